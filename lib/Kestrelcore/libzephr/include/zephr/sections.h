@@ -1,0 +1,137 @@
+// The registry of translated code: which native function stands at a guest
+// address right now. It holds the static section tables of the game and of
+// the port's patch code, the function map that lookups read, the loaded-section
+// list, the per-section address slots that relocations read, and the name
+// registries (base exports, base events, native patch symbols) that mods are
+// bound against.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "zephr/func.h"
+
+struct SectionFunction {
+    zephr_func_t* func;
+    uint32_t offset;    // from the section's start
+    uint32_t rom_size;  // length of the MIPS function; 0 for a native replacement
+};
+
+struct SectionReloc {
+    uint32_t offset;
+    uint32_t target_offset;
+    uint16_t target_section;  // 0xFFFE: the native patch symbols (target_offset is an address)
+    uint32_t type;            // MIPS ELF relocation type
+};
+
+struct CodeSection {
+    uint32_t rom;
+    uint32_t ram;
+    uint32_t size;
+    SectionFunction* functions;
+    uint64_t num_functions;
+    SectionReloc* relocs;
+    uint64_t num_relocs;
+    uint64_t index;
+};
+
+struct PatchExport {
+    const char* name;
+    uint32_t address;
+};
+
+struct ManualPatchSymbol {
+    uint32_t address;
+    zephr_func_t* func;
+};
+
+typedef void zephr_func_with_arg_t(uint8_t* rdram, zephr_context* ctx, uint64_t arg);
+
+namespace zephr {
+
+constexpr uint16_t native_symbol_section = 0xFFFE;
+
+struct LoadedSection {
+    int32_t load_address;
+    uint64_t position;  // position in the sorted game table
+};
+
+// ---- registration at start -------------------------------------------------
+void register_section_tables(CodeSection* table, size_t count, size_t total_section_count);
+void register_patch_sections(const uint8_t* bytes, size_t length, CodeSection* table, size_t count);
+void register_patch_exports(const PatchExport* list);
+void register_base_export(const std::string& name, zephr_func_t* func);
+void register_base_export_with_arg(const std::string& name, zephr_func_with_arg_t* func);
+void register_base_event_names(const char* const* names);
+
+// ---- boot ------------------------------------------------------------------
+void init_section_registry();
+void map_section(size_t position, int32_t load_address);
+void map_rom_range(uint32_t rom, int32_t load_address, uint32_t size);
+void copy_patch_data(uint8_t* rdram, uint32_t guest_address);
+
+// ---- lookup ----------------------------------------------------------------
+zephr_func_t* get_function(int32_t address);
+zephr_func_t* find_mapped_function(int32_t address);
+void map_function(int32_t address, zephr_func_t* func);
+// Removes one address from the function map (overlay eviction).
+void unmap_function(int32_t address);
+
+// ---- tables for the mod loader and the overlay paths ----------------------------
+const std::unordered_map<uint32_t, uint16_t>& code_sections_by_rom();
+const std::unordered_map<uint32_t, uint16_t>& patch_sections_by_rom();
+size_t num_code_sections();
+const CodeSection& get_code_section(size_t position);
+uint32_t get_section_ram(uint16_t position);
+std::pair<const SectionReloc*, size_t> get_section_relocs(uint16_t position);
+const SectionFunction* find_section_function(uint16_t position, uint32_t offset);
+zephr_func_t* find_function_in_section(uint16_t position, uint32_t offset);
+zephr_func_t* find_function_by_rom(uint32_t rom, uint32_t guest_address);
+constexpr bool is_native_symbol_address(uint32_t address) {
+    return address >= 0x8F000000u && address <= 0x8FFFFFFFu;
+}
+int64_t get_patch_section_ram(size_t index);
+int64_t get_patch_section_rom(size_t index);
+const SectionFunction* get_patch_function(size_t index, size_t function_index);
+const SectionFunction* find_patch_function(size_t index, uint32_t offset);
+std::pair<const SectionReloc*, size_t> get_patch_section_relocs(size_t index);
+std::pair<const uint8_t*, size_t> get_patch_data();
+std::unordered_map<zephr_func_t*, std::pair<size_t, size_t>> find_patched_game_functions();
+
+zephr_func_t* find_base_export(const std::string& name);
+zephr_func_with_arg_t* find_base_export_with_arg(const std::string& name);
+int32_t find_base_event(const std::string& name);
+size_t count_base_events();
+
+// The slots relocations read: one per section of the game build.
+uint32_t* game_section_addresses();
+size_t game_section_address_count();
+
+std::vector<LoadedSection>& loaded_sections();
+
+// When on, registering a section also moves its address slot to the load
+// address. Off by default, so translated code computes the game's own addresses.
+void set_section_relocation(bool on);
+bool section_relocation();
+
+// Forgets every registration (for tests that build their own tables).
+void reset_section_registry_for_tests();
+
+namespace overlays {
+void register_manual_patch_symbols(const ManualPatchSymbol* list);
+zephr_func_t* find_manual_patch_symbol(uint32_t address);
+}  // namespace overlays
+
+}  // namespace zephr
+
+// The high and low halves that translated code forms from a section's address
+// slot plus an offset.
+#define RELOC_HI16(section, offset) \
+    ((uint32_t)((zephr::game_section_addresses()[(section)] + (uint32_t)(offset) + 0x8000u) & 0xFFFF0000u))
+#define RELOC_LO16(section, offset) \
+    ((int32_t)(int16_t)(uint16_t)(zephr::game_section_addresses()[(section)] + (uint32_t)(offset)))

@@ -1,0 +1,24 @@
+#include "zephr/traps.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void switch_error(const char* func, uint32_t vram, uint32_t jtbl) {
+    std::printf("Switch-case out of bounds in %s at 0x%08X for jump table at 0x%08X\n", func, vram, jtbl);
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
+void do_break(uint32_t vram) {
+    std::printf("Encountered break at original vram 0x%08X\n", vram);
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
+namespace zephr {
+void unimplemented_function(const char* name, uint32_t vram) {
+    std::printf("Translated function %s at 0x%08X is not implemented yet\n", name, vram);
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+}  // namespace zephr

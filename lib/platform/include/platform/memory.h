@@ -1,0 +1,22 @@
+// Address-space reservation and page protection.
+// Knows pages and protections; knows nothing of guest memory or its layout.
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+enum class PageAccess { none, read, read_write };
+
+// Reserves `size` bytes of address space with no access. Returns null on failure.
+void* reserve_address_space(std::size_t size);
+
+// Changes the access of [address, address + size). Returns false on failure.
+bool protect_pages(void* address, std::size_t size, PageAccess access);
+
+// Gives back a reservation made by reserve_address_space.
+void release_address_space(void* address, std::size_t size);
+
+std::size_t page_size();
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+// The shared test bench itself: argument placement, the memory diff, the fakes.
+#include <gtest/gtest.h>
+
+#include "testbench/big_endian_image.h"
+#include "testbench/fakes.h"
+#include "testbench/guest_call.h"
+#include "testbench/guest_memory.h"
+#include "testbench/memory_diff.h"
+#include "zephr/sections.h"
+
+namespace {
+
+using testbench::F32;
+using testbench::F64;
+
+class TestBench : public testbench::GuestTest {
+protected:
+    void SetUp() override { zephr::reset_section_registry_for_tests(); }
+    void TearDown() override { zephr::reset_section_registry_for_tests(); }
+};
+
+TEST_F(TestBench, IntegerArgumentsFillA0ToA3ThenTheStack) {
+    testbench::set_o32_args(rdram(), &ctx, {int32_t{-1}, uint32_t{0x80001000}, int32_t{3}, int32_t{4}, int32_t{5},
+                                            uint32_t{6}});
+    EXPECT_EQ(ctx.r4, ~0ull);
+    EXPECT_EQ(ctx.r5, 0xFFFFFFFF80001000ull);
+    EXPECT_EQ(ctx.r7, 4u);
+    EXPECT_EQ(testbench::stack_word(rdram(), &ctx, 0x10), 5u);
+    EXPECT_EQ(testbench::stack_word(rdram(), &ctx, 0x14), 6u);
+}
+
+TEST_F(TestBench, LeadingFloatsGoToF12AndF14) {
+    testbench::set_o32_args(rdram(), &ctx, {F32{1.5f}, F32{-2.0f}, int32_t{7}});
+    EXPECT_EQ(ctx.f12.fl, 1.5f);
+    EXPECT_EQ(ctx.f14.fl, -2.0f);
+    EXPECT_EQ(ctx.r6, 7u);  // the third word position
+}
+
+TEST_F(TestBench, AFloatAfterAnIntegerGoesToAnIntegerRegister) {
+    testbench::set_o32_args(rdram(), &ctx, {int32_t{1}, F32{1.0f}});
+    EXPECT_EQ(ctx.r5, 0x3F800000u);
+}
+
+TEST_F(TestBench, DoublesUseRegisterPairsAndAlignedWords) {
+    testbench::set_o32_args(rdram(), &ctx, {F64{1.0}});
+    EXPECT_EQ(ctx.f12.u32l, 0u);
+    EXPECT_EQ(zephr::odd_fpr_word(&ctx, 13), 0x3FF00000u);
+    testbench::set_o32_args(rdram(), &ctx, {int32_t{1}, F64{2.0}});
+    EXPECT_EQ(ctx.r6, 0x40000000u);  // high word first, in the aligned pair a2/a3
+    EXPECT_EQ(ctx.r7, 0u);
+    testbench::set_o32_args(rdram(), &ctx, {int32_t{1}, int64_t{0x123456789ll}});
+    EXPECT_EQ(ctx.r6, 1u);
+    EXPECT_EQ(ctx.r7, 0x23456789u);
+}
+
+void add_a0_a1(uint8_t*, zephr_context* ctx) {
+    ctx->r2 = zephr::guest_address(static_cast<uint32_t>(ctx->r4 + ctx->r5));
+}
+
+TEST_F(TestBench, CallGuestGoesThroughTheFunctionMap) {
+    testbench::register_fake(0x80010000, add_a0_a1);
+    auto r = testbench::call_guest(rdram(), &ctx, 0x80010000, {int32_t{0x7FFFFFFF}, int32_t{1}});
+    EXPECT_EQ(r.v0, 0xFFFFFFFF80000000ull);
+    EXPECT_EQ(r.v0_s32(), INT32_MIN);
+}
+
+TEST_F(TestBench, RecordingFakesLogAndAnswerAsScripted) {
+    testbench::RecordingFake fake(0x80020000);
+    fake.script_returns({5, 6}, -1);
+    mem.write_u32(initial_sp + 0x10, 0xABCD);
+    auto first = testbench::call_guest(rdram(), &ctx, 0x80020000, {int32_t{1}, int32_t{2}});
+    auto second = testbench::call_guest(rdram(), &ctx, 0x80020000, {F32{0.5f}});
+    auto third = testbench::call_guest(rdram(), &ctx, 0x80020000);
+    EXPECT_EQ(first.v0_s32(), 5);
+    EXPECT_EQ(second.v0_s32(), 6);
+    EXPECT_EQ(third.v0_s32(), -1);
+    ASSERT_EQ(fake.calls().size(), 3u);
+    EXPECT_EQ(fake.calls()[0].a1, 2u);
+    EXPECT_EQ(fake.calls()[0].stack[0], 0xABCDu);
+    EXPECT_EQ(fake.calls()[1].f12, 0.5f);
+}
+
+TEST_F(TestBench, MemoryDiffReportsOnlyUndeclaredWrites) {
+    testbench::MemorySnapshot before(rdram());
+    mem.write_u32(0x80001000, 1);
+    mem.write_u8(0x80002003, 9);
+    mem.write_u32(initial_sp - 8, 7);  // the stack below sp
+    auto changes = before.unexpected_changes({{0x80001000, 4}}, initial_sp);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], 0x80002003u);
+    EXPECT_TRUE(before.describe_unexpected({{0x80001000, 4}, {0x80002003, 1}}, initial_sp).empty());
+}
+
+TEST(BigEndianImageBuilder, WritesInTheCartridgesOrder) {
+    testbench::BigEndianImage img;
+    img.u32(0x80371240).u16(0x1234).u8(0x56).align(8).put_u32(4, 0xAABBCCDD);
+    EXPECT_EQ(img.data(), (std::vector<uint8_t>{0x80, 0x37, 0x12, 0x40, 0xAA, 0xBB, 0xCC, 0xDD}));
+}
+
+TEST_F(TestBench, SentinelTablesHoldTheirIndex) {
+    mem.write_sentinel_table(0x80030000, 8);
+    EXPECT_EQ(mem.u32(0x8003001C), 7u);
+}
+
+}  // namespace

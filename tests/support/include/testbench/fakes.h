@@ -1,0 +1,53 @@
+// Fakes of other subsystems' guest functions, registered by guest address the
+// way the real functions are, so the real ones drop in without touching tests.
+//
+// Contract fakes are plain translated-form functions handed to register_fake.
+// Recording fakes log every call (a0..a3, f12, the stack words) and answer with
+// scripted v0 values.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "zephr/func.h"
+
+namespace testbench {
+
+void register_fake(uint32_t address, zephr_func_t* func);
+
+struct RecordedCall {
+    uint32_t a0, a1, a2, a3;
+    float f12;
+    uint32_t stack[4];  // sp + 0x10 .. sp + 0x1C
+};
+
+class RecordingFake {
+public:
+    // Registers the fake at `address`. At most 64 recording fakes live at once.
+    explicit RecordingFake(uint32_t address);
+    ~RecordingFake();
+    RecordingFake(const RecordingFake&) = delete;
+    RecordingFake& operator=(const RecordingFake&) = delete;
+
+    // Values v0 takes on the following calls, in order; after them, `fallback`.
+    void script_returns(std::vector<int32_t> values, int32_t fallback = 0);
+    // Runs on each call after recording (for fakes that must write memory).
+    void on_call(std::function<void(uint8_t*, zephr_context*)> action) { action_ = std::move(action); }
+
+    const std::vector<RecordedCall>& calls() const { return calls_; }
+    zephr_func_t* function() const { return func_; }
+
+    void invoke(uint8_t* rdram, zephr_context* ctx);
+
+private:
+    int slot_;
+    zephr_func_t* func_;
+    std::vector<RecordedCall> calls_;
+    std::deque<int32_t> returns_;
+    int32_t fallback_ = 0;
+    std::function<void(uint8_t*, zephr_context*)> action_;
+};
+
+}  // namespace testbench

@@ -1,0 +1,73 @@
+#include "testbench/fakes.h"
+
+#include <array>
+#include <cstdlib>
+#include <utility>
+
+#include "zephr/memory.h"
+#include "zephr/sections.h"
+
+namespace testbench {
+namespace {
+
+constexpr int max_recording_fakes = 64;
+std::array<RecordingFake*, max_recording_fakes> g_slots{};
+
+template <int I>
+void trampoline(uint8_t* rdram, zephr_context* ctx) {
+    g_slots[I]->invoke(rdram, ctx);
+}
+
+template <int... I>
+constexpr std::array<zephr_func_t*, sizeof...(I)> make_trampolines(std::integer_sequence<int, I...>) {
+    return {&trampoline<I>...};
+}
+
+constexpr auto g_trampolines = make_trampolines(std::make_integer_sequence<int, max_recording_fakes>{});
+
+}  // namespace
+
+void register_fake(uint32_t address, zephr_func_t* func) {
+    zephr::map_function(static_cast<int32_t>(address), func);
+}
+
+RecordingFake::RecordingFake(uint32_t address) : slot_(-1), func_(nullptr) {
+    for (int i = 0; i < max_recording_fakes; ++i) {
+        if (g_slots[i] == nullptr) {
+            slot_ = i;
+            break;
+        }
+    }
+    if (slot_ < 0) std::abort();
+    g_slots[slot_] = this;
+    func_ = g_trampolines[slot_];
+    register_fake(address, func_);
+}
+
+RecordingFake::~RecordingFake() { g_slots[slot_] = nullptr; }
+
+void RecordingFake::script_returns(std::vector<int32_t> values, int32_t fallback) {
+    returns_.assign(values.begin(), values.end());
+    fallback_ = fallback;
+}
+
+void RecordingFake::invoke(uint8_t* rdram, zephr_context* ctx) {
+    RecordedCall call{};
+    call.a0 = static_cast<uint32_t>(ctx->r4);
+    call.a1 = static_cast<uint32_t>(ctx->r5);
+    call.a2 = static_cast<uint32_t>(ctx->r6);
+    call.a3 = static_cast<uint32_t>(ctx->r7);
+    call.f12 = ctx->f12.fl;
+    const uint32_t sp = static_cast<uint32_t>(ctx->r29);
+    for (int i = 0; i < 4; ++i) call.stack[i] = zephr::load_u32(rdram, sp + 0x10 + 4 * i);
+    calls_.push_back(call);
+    int32_t v0 = fallback_;
+    if (!returns_.empty()) {
+        v0 = returns_.front();
+        returns_.pop_front();
+    }
+    ctx->r2 = zephr::guest_address(static_cast<uint32_t>(v0));
+    if (action_) action_(rdram, ctx);
+}
+
+}  // namespace testbench

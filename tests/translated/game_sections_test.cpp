@@ -1,0 +1,87 @@
+// The game's generated section table as the program registers it.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "testbench/guest_memory.h"
+#include "velquora/game_code.h"
+#include "velquora/patch2.h"
+#include "velquora/section_003.h"
+#include "velquora/section_006.h"
+#include "zephr/boot.h"
+#include "zephr/sections.h"
+
+namespace {
+
+class GameSections : public testbench::GuestTest {
+protected:
+    void SetUp() override {
+        zephr::reset_section_registry_for_tests();
+        velquora::register_game_sections();
+        velquora::register_game_patches();
+        zephr::boot_game_image(rdram(), &ctx, zephr::guest_address(velquora::section_3::link_address));
+    }
+    void TearDown() override { zephr::reset_section_registry_for_tests(); }
+};
+
+TEST_F(GameSections, BootRegistersExactlySections3And6) {
+    ASSERT_EQ(zephr::loaded_sections().size(), 2u);
+    const auto& first = zephr::get_code_section(zephr::loaded_sections()[0].position);
+    const auto& second = zephr::get_code_section(zephr::loaded_sections()[1].position);
+    EXPECT_EQ(first.index, 3u);
+    EXPECT_EQ(second.index, 6u);
+    EXPECT_EQ(zephr::loaded_sections()[0].load_address, static_cast<int32_t>(0x80000400));
+    EXPECT_EQ(zephr::loaded_sections()[1].load_address, static_cast<int32_t>(0x80000460));
+}
+
+TEST_F(GameSections, EveryFunctionOfTheResidentSectionsResolves) {
+    EXPECT_NE(zephr::find_mapped_function(static_cast<int32_t>(0x80000400)), nullptr);
+    const auto& s6 = zephr::get_code_section(zephr::code_sections_by_rom().at(velquora::section_6::rom));
+    ASSERT_GT(s6.num_functions, 600u);
+    for (uint64_t i = 0; i < s6.num_functions; ++i)
+        EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(s6.ram + s6.functions[i].offset)),
+                  s6.functions[i].func);
+    // Overlays are not there until loaded.
+    EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(0x801BF1A0)), nullptr);
+}
+
+TEST_F(GameSections, TheFileLoaderResolvesToThePatch) {
+    EXPECT_EQ(zephr::get_function(static_cast<int32_t>(0x8000469C)), &func_80803114_002114);
+    EXPECT_EQ(zephr::get_function(static_cast<int32_t>(0x80803114)), &func_80803114_002114);
+    EXPECT_EQ(velquora::patch2::load_file, &func_80803114_002114);
+    auto patched = zephr::find_patched_game_functions();
+    EXPECT_EQ(patched.size(), 4u);
+}
+
+TEST_F(GameSections, TableShapeAndAddressSlots) {
+    EXPECT_EQ(zephr::game_section_address_count(), 744u);
+    EXPECT_EQ(zephr::game_section_addresses()[11], 0x80107830u);
+    EXPECT_EQ(zephr::game_section_addresses()[156], 0x80358820u);
+    EXPECT_EQ(zephr::get_patch_section_ram(1), 0x80801970);
+    EXPECT_EQ(zephr::get_patch_section_ram(2), -1);
+    EXPECT_EQ(zephr::get_patch_data().second, 0x2330u);
+    // Sorted by ROM offset.
+    for (size_t i = 1; i < zephr::num_code_sections(); ++i)
+        EXPECT_LT(zephr::get_code_section(i - 1).rom, zephr::get_code_section(i).rom);
+}
+
+TEST_F(GameSections, NativePatchSymbolsAreRegistered) {
+    EXPECT_NE(zephr::find_function_in_section(zephr::native_symbol_section, 0x8F000004), nullptr);
+    EXPECT_EQ(zephr::find_function_in_section(zephr::native_symbol_section, 0x80000400), nullptr);
+}
+
+using GameSectionsDeathTest = GameSections;
+
+TEST_F(GameSectionsDeathTest, AFunctionNotTranslatedYetEndsTheProgramNamingIt) {
+    // The boot entry's translation comes with the game kernel; until then its trap stands.
+    if (velquora_trap_count == 0) GTEST_SKIP() << "every function is translated";
+    zephr_func_t* fn = zephr::get_function(static_cast<int32_t>(0x80000400));
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            fn(rdram(), &ctx);
+        },
+        ::testing::ExitedWithCode(1), "func_80000400_001000 \\(boot_entry\\) at 0x80000400 is not implemented yet");
+}
+
+}  // namespace
