@@ -221,9 +221,10 @@ def main():
             total += 1
             if fn.symbol not in defined:
                 traps += 1
-                out.append('ZEPHR_FUNC void %s(uint8_t*, zephr_context*) { zephr::unimplemented_function("%s", 0x%08X); }'
-                           % (fn.symbol, fn.symbol if fn.name.startswith('func_') else '%s (%s)' % (fn.symbol, fn.name),
-                              fn.address))
+                out.append('ZEPHR_FUNC void %s(uint8_t* rdram, zephr_context* ctx) '
+                           '{ zephr::run_stand_in_or_trap(rdram, ctx, 0x%08X, %s, "%s"); }'
+                           % (fn.symbol, fn.address, fn.symbol,
+                              fn.symbol if fn.name.startswith('func_') else '%s (%s)' % (fn.symbol, fn.name)))
     native_traps = 0
     for n in natives:
         if n['name'] not in defined_natives:

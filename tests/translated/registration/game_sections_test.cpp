@@ -85,3 +85,19 @@ TEST_F(GameSectionsDeathTest, AFunctionNotTranslatedYetEndsTheProgramNamingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+void stand_in(uint8_t*, zephr_context* ctx) {
+    ctx->r2 = 77;
+}
+
+TEST_F(GameSections, ADirectCallOfAnUnwrittenFunctionRunsAMappedStandIn) {
+    if (velquora_trap_count == 0) GTEST_SKIP() << "every function is translated";
+    zephr_func_t* trap = zephr::get_function(static_cast<int32_t>(0x80000400));
+    zephr::map_function(static_cast<int32_t>(0x80000400), stand_in);
+    trap(rdram(), &ctx);  // as a direct call from translated code would reach it
+    EXPECT_EQ(ctx.r2, 77u);
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "zephr/sections.h"
+
 void switch_error(const char* func, uint32_t vram, uint32_t jtbl) {
     std::printf("Switch-case out of bounds in %s at 0x%08X for jump table at 0x%08X\n", func, vram, jtbl);
     std::fflush(stdout);
@@ -20,5 +22,14 @@ void unimplemented_function(const char* name, uint32_t vram) {
     std::printf("Translated function %s at 0x%08X is not implemented yet\n", name, vram);
     std::fflush(stdout);
     std::_Exit(1);
+}
+
+void run_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self, const char* name) {
+    zephr_func_t* mapped = find_mapped_function(static_cast<int32_t>(vram));
+    if (mapped != nullptr && mapped != self) {
+        mapped(rdram, ctx);
+        return;
+    }
+    unimplemented_function(name, vram);
 }
 }  // namespace zephr

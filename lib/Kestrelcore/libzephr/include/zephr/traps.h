@@ -7,7 +7,14 @@
 [[noreturn]] void switch_error(const char* func, uint32_t vram, uint32_t jtbl);
 [[noreturn]] void do_break(uint32_t vram);
 
+#include "zephr/func.h"
+
 namespace zephr {
 // A listed guest function whose translation is not written yet.
 [[noreturn]] void unimplemented_function(const char* name, uint32_t vram);
+
+// The body of a not-yet-written function: when something else has been
+// mapped at its address (a test's stand-in for a neighbouring subsystem), a
+// direct call runs that; otherwise the program ends naming the function.
+void run_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self, const char* name);
 }
