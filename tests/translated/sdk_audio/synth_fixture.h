@@ -1,0 +1,75 @@
+// The guest-memory fixture of the synthesizer tests: the game's section table
+// registered as at boot, the time divisor written where the game keeps it,
+// and contract stand-ins for the library routines this side of the library
+// calls but does not own (list links, filter headers, the output filter, the
+// voice chain's constructors and parameter routines).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "testbench/fakes.h"
+#include "testbench/guest_memory.h"
+#include "velquora/sdk_audio/audio_commands.h"
+#include "velquora/sdk_audio/synth_records.h"
+
+namespace synth_test {
+
+using velquora::sdk_audio::AudioCommand;
+
+// Where the fixtures put their records.
+inline constexpr uint32_t heap_record = 0x80100000;
+inline constexpr uint32_t config_record = 0x80100100;
+inline constexpr uint32_t synth_record = 0x80100200;
+inline constexpr uint32_t cmd_len_word = 0x80100300;
+inline constexpr uint32_t heap_base = 0x80110000;
+inline constexpr uint32_t heap_length = 0x10000;
+inline constexpr uint32_t cmd_buffer = 0x80140000;
+inline constexpr uint32_t output_buffer = 0x80150000;
+inline constexpr uint32_t dma_new_routine = 0x80400200;
+inline constexpr uint32_t dma_proc_routine = 0x80400300;
+inline constexpr double microseconds_per_second = 1000000.0;
+
+// The voice chain's routines (their records' own layout is the voice chain's business).
+inline constexpr uint32_t adpcm_pull_address = 0x8002F6BC;
+inline constexpr uint32_t load_param_address = 0x8002F010;
+inline constexpr uint32_t resample_pull_address = 0x8002EC2C;
+inline constexpr uint32_t resample_param_address = 0x8002EB40;
+inline constexpr uint32_t envmixer_pull_address = 0x8002DEC0;
+inline constexpr uint32_t envmixer_param_address = 0x8002E3C8;
+inline constexpr uint32_t fx_pull_address = 0x8002D150;
+inline constexpr uint32_t fx_param_address = 0x8002D490;
+inline constexpr int32_t loader_dma_state = 0x34;
+inline constexpr int32_t loader_dma = 0x30;
+inline constexpr int32_t envmixer_ctrl_list = 0x3C;
+inline constexpr int32_t envmixer_ctrl_tail = 0x40;
+
+class SynthTest : public testbench::GuestTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    struct Config {
+        int32_t max_pvoices = 0;
+        int32_t max_updates = 0;
+        uint8_t fx_type = 0;
+        int32_t output_rate = 32000;
+        uint32_t heap_length = synth_test::heap_length;
+    };
+    // Writes the heap and configuration records and starts the library on them with alInit.
+    void start_synth(const Config& config);
+
+    // An ALPlayer at `address` whose handler is `handler`, due at `samples_left`,
+    // linked at the head of the synthesizer's client list.
+    void add_player(uint32_t address, uint32_t handler, int32_t samples_left);
+
+    std::vector<AudioCommand> commands(uint32_t address, uint32_t count) const;
+
+    uint32_t synth_field(int32_t offset) const { return mem.u32(synth_record + static_cast<uint32_t>(offset)); }
+
+    // The configuration's DMA-set-up routine: answers with dma_proc_routine.
+    std::unique_ptr<testbench::RecordingFake> dma_new_;
+};
+
+}  // namespace synth_test

@@ -1,0 +1,94 @@
+// Relocation of bank files (banks, instruments, sounds, wave tables) and
+// sequence files loaded from the cartridge: stored offsets become guest
+// addresses in place. Flags bytes mark records already relocated, so a record
+// that several others share is relocated once.
+#include "velquora/sdk_audio/filter_calls.h"
+#include "velquora/sdk_audio/synth_records.h"
+#include "velquora/section_006.h"
+
+using namespace velquora::sdk_audio;
+namespace s6 = velquora::section_6;
+
+namespace {
+
+void relocate_word(uint8_t* rdram, gpr record, int32_t field, uint32_t base) {
+    MEM_WU(field, record) = MEM_WU(field, record) + base;
+}
+
+void patch_wave_table(uint8_t* rdram, gpr table, uint32_t file, uint32_t wave_data) {
+    if (is_null_record(table) || MEM_BU(al_wave_table::flags, table) != 0) return;
+    MEM_BU(al_wave_table::flags, table) = 1;
+    relocate_word(rdram, table, al_wave_table::base, wave_data);
+    const uint8_t type = MEM_BU(al_wave_table::type, table);
+    if (type == al_wave_table::type_adpcm) {
+        relocate_word(rdram, table, al_wave_table::book, file);
+        if (MEM_WU(al_wave_table::loop, table) != 0) relocate_word(rdram, table, al_wave_table::loop, file);
+    } else if (type == al_wave_table::type_raw16) {
+        if (MEM_WU(al_wave_table::loop, table) != 0) relocate_word(rdram, table, al_wave_table::loop, file);
+    }
+}
+
+void patch_sound(uint8_t* rdram, gpr sound, uint32_t file, uint32_t wave_data) {
+    if (is_null_record(sound) || MEM_BU(al_sound::flags, sound) != 0) return;
+    MEM_BU(al_sound::flags, sound) = 1;
+    relocate_word(rdram, sound, al_sound::envelope, file);
+    relocate_word(rdram, sound, al_sound::key_map, file);
+    relocate_word(rdram, sound, al_sound::wavetable, file);
+    patch_wave_table(rdram, guest_word(MEM_WU(al_sound::wavetable, sound)), file, wave_data);
+}
+
+void patch_instrument(uint8_t* rdram, zephr_context* ctx, gpr instrument, uint32_t file, uint32_t wave_data) {
+    set_args(ctx, instrument, file, 0, wave_data);
+    s6::_bnkfPatchInst(rdram, ctx);
+}
+
+}  // namespace
+
+// _bnkfPatchInst (instrument, bank-file base, -, wave-table base)
+ZEPHR_FUNC void func_800285A0_0291A0(uint8_t* rdram, zephr_context* ctx) {
+    const gpr instrument = ctx->r4;
+    const uint32_t file = static_cast<uint32_t>(ctx->r5);
+    const uint32_t wave_data = static_cast<uint32_t>(ctx->r7);
+    if (is_null_record(instrument) || MEM_BU(al_instrument::flags, instrument) != 0) return;
+    MEM_BU(al_instrument::flags, instrument) = 1;
+    for (int32_t k = 0; k < MEM_H(al_instrument::sound_count, instrument); ++k) {
+        const int32_t entry = al_instrument::sound_array + 4 * k;
+        relocate_word(rdram, instrument, entry, file);
+        patch_sound(rdram, guest_word(MEM_WU(entry, instrument)), file, wave_data);
+    }
+}
+
+// alBnkfNew (bank file, wave-table data)
+ZEPHR_FUNC void func_80028694_029294(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x28);
+    const gpr bank_file = ctx->r4;
+    const uint32_t file = static_cast<uint32_t>(bank_file);
+    const uint32_t wave_data = static_cast<uint32_t>(ctx->r5);
+    if (MEM_HU(al_bank_file::revision, bank_file) != al_bank_file::expected_revision) return;
+    for (int32_t i = 0; i < MEM_H(al_bank_file::bank_count, bank_file); ++i) {
+        const int32_t entry = al_bank_file::bank_array + 4 * i;
+        relocate_word(rdram, bank_file, entry, file);
+        const gpr bank = guest_word(MEM_WU(entry, bank_file));
+        if (is_null_record(bank) || MEM_BU(al_bank::flags, bank) != 0) continue;
+        MEM_BU(al_bank::flags, bank) = 1;
+        if (MEM_WU(al_bank::percussion, bank) != 0) {
+            relocate_word(rdram, bank, al_bank::percussion, file);
+            patch_instrument(rdram, ctx, guest_word(MEM_WU(al_bank::percussion, bank)), file, wave_data);
+        }
+        for (int32_t j = 0; j < MEM_H(al_bank::inst_count, bank); ++j) {
+            const int32_t inst_entry = al_bank::inst_array + 4 * j;
+            relocate_word(rdram, bank, inst_entry, file);
+            const gpr instrument = guest_word(MEM_WU(inst_entry, bank));
+            if (!is_null_record(instrument)) patch_instrument(rdram, ctx, instrument, file, wave_data);
+        }
+    }
+}
+
+// alSeqFileNew (sequence file, base): nothing marks the file, so a second
+// call adds the base again.
+ZEPHR_FUNC void func_80028798_029398(uint8_t* rdram, zephr_context* ctx) {
+    const gpr seq_file = ctx->r4;
+    const uint32_t base = static_cast<uint32_t>(ctx->r5);
+    for (int32_t i = 0; i < MEM_H(al_seq_file::seq_count, seq_file); ++i)
+        relocate_word(rdram, seq_file, al_seq_file::seq_array + static_cast<int32_t>(al_seq_file::entry_size) * i, base);
+}

@@ -1,0 +1,36 @@
+// The audio heap: one block that only grows, carved into 16-byte-rounded
+// pieces for the synthesizer and the sound driver.
+#include "velquora/sdk_audio/filter_calls.h"
+#include "velquora/sdk_audio/synth_records.h"
+#include "velquora/section_006.h"
+
+using namespace velquora::sdk_audio;
+
+// alHeapInit (heap, base, len)
+ZEPHR_FUNC void func_800305D0_0311D0(uint8_t* rdram, zephr_context* ctx) {
+    const gpr heap = ctx->r4;
+    uint32_t base = static_cast<uint32_t>(ctx->r5);
+    const uint32_t misalignment = base & 0xF;
+    if (misalignment != 0) base = base - misalignment + 16;
+    MEM_WU(al_heap::base, heap) = base;
+    MEM_WU(al_heap::cur, heap) = base;
+    // The bytes skipped for alignment stay counted in the length.
+    MEM_W(al_heap::len, heap) = static_cast<int32_t>(ctx->r6);
+    MEM_W(al_heap::count, heap) = 0;
+}
+
+// alHeapDBAlloc (file, line, heap, count, size): the file and line are not read.
+ZEPHR_FUNC void func_80034A10_035610(uint8_t* rdram, zephr_context* ctx) {
+    const gpr heap = ctx->r6;
+    const uint32_t count = static_cast<uint32_t>(ctx->r7);
+    const uint32_t size = MEM_WU(first_stack_argument, ctx->r29);
+    const uint32_t bytes = (count * size + 15) & ~15u;
+    const uint32_t cur = MEM_WU(al_heap::cur, heap);
+    const uint32_t end = MEM_WU(al_heap::base, heap) + MEM_WU(al_heap::len, heap);
+    if (cur + bytes <= end) {
+        MEM_WU(al_heap::cur, heap) = cur + bytes;
+        ctx->r2 = guest_word(cur);
+    } else {
+        ctx->r2 = 0;
+    }
+}
