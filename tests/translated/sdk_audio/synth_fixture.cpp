@@ -192,12 +192,16 @@ void SynthTest::TearDown() {
     zephr::reset_section_registry_for_tests();
 }
 
-void SynthTest::start_synth(const Config& config) {
+void SynthTest::write_config(const Config& config) {
     mem.write_words(config_record, {0, static_cast<uint32_t>(config.max_pvoices),
                                     static_cast<uint32_t>(config.max_updates), 0, dma_new_routine, heap_record,
-                                    static_cast<uint32_t>(config.output_rate), 0, 0});
+                                    static_cast<uint32_t>(config.output_rate), 0, config.params});
     mem.write_u8(config_record + al_syn_config::fx_type, config.fx_type);
     testbench::call_guest(rdram(), &ctx, s6::alHeapInit_address, {heap_record, heap_base, config.heap_length});
+}
+
+void SynthTest::start_synth(const Config& config) {
+    write_config(config);
     testbench::call_guest(rdram(), &ctx, s6::alInit_address, {synth_record, config_record});
 }
 

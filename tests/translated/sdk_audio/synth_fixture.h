@@ -56,8 +56,11 @@ protected:
         uint8_t fx_type = 0;
         int32_t output_rate = 32000;
         uint32_t heap_length = synth_test::heap_length;
+        uint32_t params = 0;
     };
-    // Writes the heap and configuration records and starts the library on them with alInit.
+    // Writes the configuration record and sets the heap up on heap_base.
+    void write_config(const Config& config);
+    // write_config, then starts the library on it with alInit.
     void start_synth(const Config& config);
 
     // An ALPlayer at `address` whose handler is `handler`, due at `samples_left`,
