@@ -3,186 +3,21 @@
 #include "testbench/guest_call.h"
 #include "velquora/game_code.h"
 #include "velquora/section_003.h"
-#include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/section_006.h"
 #include "zephr/boot.h"
 #include "zephr/sections.h"
 
 namespace synth_test {
-namespace {
 
 using namespace velquora::sdk_audio;
 namespace s6 = velquora::section_6;
-
-gpr arg(const zephr_context* ctx, int n) { return guest_word((&ctx->r4)[n]); }
-
-void heap_alloc(uint8_t* rdram, zephr_context* ctx, gpr heap, uint32_t size, gpr record, int32_t field) {
-    GuestFrame frame(ctx, 0x18);
-    set_args(ctx, 0, 0, heap, 1);
-    set_stack_arg(rdram, ctx, 0, size);
-    s6::alHeapDBAlloc(rdram, ctx);
-    MEM_WU(field, record) = static_cast<uint32_t>(ctx->r2);
-}
-
-void filter_new(uint8_t* rdram, zephr_context* ctx, gpr filter, uint32_t handler, uint32_t param, int32_t type) {
-    set_args(ctx, filter, handler, param, static_cast<uint32_t>(type));
-    s6::alFilterNew(rdram, ctx);
-}
-
-// alFilterNew (f, handler, setParam, type)
-void filter_new_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    const gpr f = arg(ctx, 0);
-    MEM_WU(al_filter::source, f) = 0;
-    MEM_WU(al_filter::handler, f) = static_cast<uint32_t>(arg(ctx, 1));
-    MEM_WU(al_filter::set_param, f) = static_cast<uint32_t>(arg(ctx, 2));
-    MEM_H(al_filter::inp, f) = 0;
-    MEM_H(al_filter::outp, f) = 0;
-    MEM_WU(al_filter::type, f) = static_cast<uint32_t>(arg(ctx, 3));
-}
-
-// alLink (element, element to follow)
-void link_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    const gpr ln = arg(ctx, 0);
-    const gpr to = arg(ctx, 1);
-    const gpr next = guest_word(MEM_WU(al_link::next, to));
-    MEM_WU(al_link::next, ln) = static_cast<uint32_t>(next);
-    MEM_WU(al_link::prev, ln) = static_cast<uint32_t>(to);
-    if (!is_null_record(next)) MEM_WU(al_link::prev, next) = static_cast<uint32_t>(ln);
-    MEM_WU(al_link::next, to) = static_cast<uint32_t>(ln);
-}
-
-// alUnlink (element)
-void unlink_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    const gpr ln = arg(ctx, 0);
-    const gpr next = guest_word(MEM_WU(al_link::next, ln));
-    const gpr prev = guest_word(MEM_WU(al_link::prev, ln));
-    if (!is_null_record(next)) MEM_WU(al_link::prev, next) = static_cast<uint32_t>(prev);
-    if (!is_null_record(prev)) MEM_WU(al_link::next, prev) = static_cast<uint32_t>(next);
-}
-
-// alSynDelete (synth)
-void syn_delete_stand_in(uint8_t* rdram, zephr_context* ctx) { MEM_W(al_synth::head, arg(ctx, 0)) = 0; }
-
-// alSavePull (f, out, count, offset, cmd)
-void save_pull_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    const gpr f = arg(ctx, 0);
-    const int32_t count = static_cast<int32_t>(ctx->r6);
-    GuestFrame frame(ctx, 0x20);
-    gpr cmd = guest_word(MEM_WU(0x20 + first_stack_argument, ctx->r29));
-    cmd = call_filter_pull(rdram, ctx, guest_word(MEM_WU(al_filter::source, f)), arg(ctx, 1), count,
-                           static_cast<int32_t>(ctx->r7), cmd);
-    const uint32_t n = static_cast<uint32_t>(count);
-    cmd = write_command(rdram, cmd, setbuff_command(0, 0, 0, n * 2));
-    cmd = write_command(rdram, cmd, interleave_command(dmem::main_left, dmem::main_right));
-    cmd = write_command(rdram, cmd, setbuff_command(0, 0, 0, n * 4));
-    cmd = write_command(rdram, cmd, savebuff_command(MEM_WU(al_save::dramout, f)));
-    ctx->r2 = cmd;
-}
-
-// alSaveParam (f, id, value)
-void save_param_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    const gpr f = arg(ctx, 0);
-    const int32_t id = static_cast<int32_t>(ctx->r5);
-    if (id == filter_param::set_source) MEM_WU(al_filter::source, f) = static_cast<uint32_t>(ctx->r6);
-    if (id == filter_param::set_dram) MEM_WU(al_save::dramout, f) = static_cast<uint32_t>(ctx->r6);
-    ctx->r2 = 0;
-}
-
-// alLoadNew (loader, dmaNew, heap)
-void load_new_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    const gpr f = arg(ctx, 0);
-    const gpr dma_new = arg(ctx, 1);
-    const gpr heap = arg(ctx, 2);
-    filter_new(rdram, ctx, f, adpcm_pull_address, load_param_address, filter_type::load);
-    heap_alloc(rdram, ctx, heap, 32, f, 0x14);
-    heap_alloc(rdram, ctx, heap, 32, f, 0x18);
-    set_args(ctx, guest_word(f + loader_dma_state));
-    LOOKUP_FUNC(dma_new)(rdram, ctx);
-    MEM_WU(loader_dma, f) = static_cast<uint32_t>(ctx->r2);
-    MEM_W(0x3C, f) = 0;
-    MEM_W(0x40, f) = 1;
-    MEM_W(0x44, f) = 0;
-}
-
-// alResampleNew (resampler, heap)
-void resample_new_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    const gpr r = arg(ctx, 0);
-    const gpr heap = arg(ctx, 1);
-    filter_new(rdram, ctx, r, resample_pull_address, resample_param_address, filter_type::resample);
-    heap_alloc(rdram, ctx, heap, 32, r, 0x14);
-}
-
-// alEnvmixerNew (mixer, heap)
-void envmixer_new_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    const gpr e = arg(ctx, 0);
-    const gpr heap = arg(ctx, 1);
-    filter_new(rdram, ctx, e, envmixer_pull_address, envmixer_param_address, filter_type::envmixer);
-    heap_alloc(rdram, ctx, heap, 80, e, 0x14);
-    MEM_W(envmixer_ctrl_list, e) = 0;
-    MEM_W(envmixer_ctrl_tail, e) = 0;
-}
-
-// The parameter routines, for the ids the synthesizer's construction and the
-// update queue use: 1 sets the source (the loader ignores it), 3 queues an update.
-void set_source_param_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    if (static_cast<int32_t>(ctx->r5) == filter_param::set_source)
-        MEM_WU(al_filter::source, arg(ctx, 0)) = static_cast<uint32_t>(ctx->r6);
-    ctx->r2 = 0;
-}
-void load_param_stand_in(uint8_t*, zephr_context* ctx) { ctx->r2 = 0; }
-void envmixer_param_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    const gpr e = arg(ctx, 0);
-    const uint32_t update = static_cast<uint32_t>(ctx->r6);
-    if (static_cast<int32_t>(ctx->r5) == filter_param::add_update) {
-        const gpr tail = guest_word(MEM_WU(envmixer_ctrl_tail, e));
-        if (!is_null_record(tail)) MEM_WU(al_param::next, tail) = update;
-        else MEM_WU(envmixer_ctrl_list, e) = update;
-        MEM_WU(envmixer_ctrl_tail, e) = update;
-    }
-    set_source_param_stand_in(rdram, ctx);
-}
-
-// A mixer whose voice is not playing writes nothing.
-void envmixer_pull_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    ctx->r2 = guest_word(MEM_WU(first_stack_argument, ctx->r29));
-}
-
-// alSynAllocFX (synth, bus, config, heap): the effect inside the aux bus, fed
-// by it, as the main bus's source.
-void alloc_fx_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x20);
-    const gpr synth = arg(ctx, 0);
-    const int32_t bus = static_cast<int32_t>(ctx->r5);
-    const gpr aux = guest_word(MEM_WU(al_synth::aux_bus, synth) + static_cast<uint32_t>(bus) * al_bus::aux_size);
-    const gpr fx = guest_word(aux + al_bus::aux_fx);
-    filter_new(rdram, ctx, fx, fx_pull_address, fx_param_address, filter_type::fx);
-    MEM_WU(al_filter::source, fx) = static_cast<uint32_t>(aux);
-    set_args(ctx, MEM_WU(al_synth::main_bus, synth), filter_param::add_source, fx);
-    s6::alMainBusParam(rdram, ctx);
-    ctx->r2 = fx;
-}
-
-}  // namespace
 
 void SynthTest::SetUp() {
     zephr::reset_section_registry_for_tests();
     velquora::register_game_sections();
     zephr::boot_game_image(rdram(), &ctx, zephr::guest_address(velquora::section_3::link_address));
     mem.write_f64(time_divisor_address, microseconds_per_second);
-    testbench::register_fake(s6::alFilterNew_address, filter_new_stand_in);
-    testbench::register_fake(s6::alLink_address, link_stand_in);
-    testbench::register_fake(s6::alUnlink_address, unlink_stand_in);
-    testbench::register_fake(s6::alSynDelete_address, syn_delete_stand_in);
-    testbench::register_fake(s6::alSavePull_address, save_pull_stand_in);
-    testbench::register_fake(s6::alSaveParam_address, save_param_stand_in);
-    testbench::register_fake(s6::alLoadNew_address, load_new_stand_in);
-    testbench::register_fake(s6::alLoadParam_address, load_param_stand_in);
-    testbench::register_fake(s6::alResampleNew_address, resample_new_stand_in);
-    testbench::register_fake(s6::alResampleParam_address, set_source_param_stand_in);
-    testbench::register_fake(s6::alEnvmixerNew_address, envmixer_new_stand_in);
-    testbench::register_fake(s6::alEnvmixerParam_address, envmixer_param_stand_in);
-    testbench::register_fake(s6::alEnvmixerPull_address, envmixer_pull_stand_in);
-    testbench::register_fake(s6::alSynAllocFX_address, alloc_fx_stand_in);
+    register_synth_stand_ins();
     dma_new_ = std::make_unique<testbench::RecordingFake>(dma_new_routine);
     dma_new_->script_returns({}, static_cast<int32_t>(dma_proc_routine));
 }

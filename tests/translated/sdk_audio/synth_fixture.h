@@ -1,14 +1,13 @@
 // The guest-memory fixture of the synthesizer tests: the game's section table
 // registered as at boot, the time divisor written where the game keeps it,
-// and contract stand-ins for the library routines this side of the library
-// calls but does not own (list links, filter headers, the output filter, the
-// voice chain's constructors and parameter routines).
+// and the contract stand-ins of synth_stand_ins.h.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "synth_stand_ins.h"
 #include "testbench/fakes.h"
 #include "testbench/guest_memory.h"
 #include "velquora/sdk_audio/audio_commands.h"
@@ -30,20 +29,6 @@ inline constexpr uint32_t output_buffer = 0x80150000;
 inline constexpr uint32_t dma_new_routine = 0x80400200;
 inline constexpr uint32_t dma_proc_routine = 0x80400300;
 inline constexpr double microseconds_per_second = 1000000.0;
-
-// The voice chain's routines (their records' own layout is the voice chain's business).
-inline constexpr uint32_t adpcm_pull_address = 0x8002F6BC;
-inline constexpr uint32_t load_param_address = 0x8002F010;
-inline constexpr uint32_t resample_pull_address = 0x8002EC2C;
-inline constexpr uint32_t resample_param_address = 0x8002EB40;
-inline constexpr uint32_t envmixer_pull_address = 0x8002DEC0;
-inline constexpr uint32_t envmixer_param_address = 0x8002E3C8;
-inline constexpr uint32_t fx_pull_address = 0x8002D150;
-inline constexpr uint32_t fx_param_address = 0x8002D490;
-inline constexpr int32_t loader_dma_state = 0x34;
-inline constexpr int32_t loader_dma = 0x30;
-inline constexpr int32_t envmixer_ctrl_list = 0x3C;
-inline constexpr int32_t envmixer_ctrl_tail = 0x40;
 
 class SynthTest : public testbench::GuestTest {
 protected:
