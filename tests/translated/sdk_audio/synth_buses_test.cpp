@@ -73,6 +73,19 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Buses, ::testing::Values(aux_bus_kind, main_bus_
                              return std::string(param_info.param.name);
                          });
 
+TEST_F(SynthTest, TheOutputFilterStartsWithoutABuffer) {
+    constexpr uint32_t save = 0x80100600;
+    mem.write_words(save, {0x11, 0x22, 0x33, 0x44444444, 0x55, 0x66, 0x77});
+    call_guest(rdram(), &ctx, s6::alSaveNew_address, {save});
+    EXPECT_EQ(mem.u32(save + al_filter::source), 0u);
+    EXPECT_EQ(mem.u32(save + al_filter::handler), 0x80030810u);
+    EXPECT_EQ(mem.u32(save + al_filter::set_param), 0x8003089Cu);
+    EXPECT_EQ(mem.u32(save + al_filter::inp), 0u) << "inp and outp";
+    EXPECT_EQ(mem.s32(save + al_filter::type), filter_type::save);
+    EXPECT_EQ(mem.u32(save + al_save::dramout), 0u);
+    EXPECT_EQ(mem.u32(save + al_save::first), 1u);
+}
+
 struct PullCase {
     const char* name;
     uint32_t count;
