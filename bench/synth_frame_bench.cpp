@@ -22,18 +22,11 @@
 namespace {
 
 using namespace velquora::sdk_audio;
+using namespace synth_test;
 namespace s6 = velquora::section_6;
 
-constexpr uint32_t heap_record = 0x80100000;
-constexpr uint32_t config_record = 0x80100100;
-constexpr uint32_t synth_record = 0x80100200;
-constexpr uint32_t cmd_len_word = 0x80100300;
 constexpr uint32_t player = 0x80100400;
 constexpr uint32_t client_handler = 0x80400000;
-constexpr uint32_t dma_new_routine = 0x80400200;
-constexpr uint32_t heap_base = 0x80110000;
-constexpr uint32_t cmd_buffer = 0x80140000;
-constexpr uint32_t output_buffer = 0x80150000;
 constexpr int32_t frame_samples = 528;
 
 // A client that asks to be called again after one frame's time.

@@ -17,17 +17,6 @@ namespace synth_test {
 
 using velquora::sdk_audio::AudioCommand;
 
-// Where the fixtures put their records.
-inline constexpr uint32_t heap_record = 0x80100000;
-inline constexpr uint32_t config_record = 0x80100100;
-inline constexpr uint32_t synth_record = 0x80100200;
-inline constexpr uint32_t cmd_len_word = 0x80100300;
-inline constexpr uint32_t heap_base = 0x80110000;
-inline constexpr uint32_t heap_length = 0x10000;
-inline constexpr uint32_t cmd_buffer = 0x80140000;
-inline constexpr uint32_t output_buffer = 0x80150000;
-inline constexpr uint32_t dma_new_routine = 0x80400200;
-inline constexpr uint32_t dma_proc_routine = 0x80400300;
 inline constexpr double microseconds_per_second = 1000000.0;
 
 class SynthTest : public testbench::GuestTest {
