@@ -9,6 +9,9 @@ name_zephr(..., ZEPHR_NATIVE(name)), and writes:
   include/velquora/section_NNN.h   declarations, readable aliases and address
                                    constants of one section
   include/velquora/natives.h       the native patch symbols
+  include/velquora/unlisted_natives.h
+                                   console-library natives that translated code
+                                   calls by name, without a table entry
   section_tables.cpp               the CodeSection/SectionFunction tables, the
                                    native patch symbol list, the patch data and
                                    a trap for every listed function not written yet
@@ -151,6 +154,8 @@ def main():
             fn.rom_size = fn.size if fn.size is not None else max(4, end - fn.address)
 
     natives = read_tsv(os.path.join(args.manifests, 'natives.tsv'))
+    unlisted_path = os.path.join(args.manifests, 'unlisted_natives.tsv')
+    unlisted = read_tsv(unlisted_path) if os.path.exists(unlisted_path) else []
     patch_by_address = {}
     for s in sections:
         if s.is_patch:
@@ -203,9 +208,16 @@ def main():
     nl += ['}  // namespace zephr::natives', '']
     write_if_changed(os.path.join(inc_dir, 'natives.h'), '\n'.join(nl))
 
+    ul = ['// Generated from the manifest of natives without a table entry; do not edit.', '#pragma once', '',
+          '#include <cstdint>', '', '#include "zephr/func.h"', '']
+    for n in unlisted:
+        ul.append('ZEPHR_FUNC void %s(uint8_t* rdram, zephr_context* ctx);' % n['name'])
+    ul.append('')
+    write_if_changed(os.path.join(inc_dir, 'unlisted_natives.h'), '\n'.join(ul))
+
     out = ['// Generated from the section manifests; do not edit.',
            '#include <cstdint>', '', '#include "velquora/game_code.h"', '#include "zephr/traps.h"',
-           '#include "velquora/natives.h"']
+           '#include "velquora/natives.h"', '#include "velquora/unlisted_natives.h"']
     for s in sections:
         out.append('#include "velquora/%s.h"' % s.file_stem)
     out.append('')
@@ -231,6 +243,11 @@ def main():
             native_traps += 1
             out.append('ZEPHR_NATIVE(%s) { (void)rdram; (void)ctx; zephr::unimplemented_function("native %s", %s); }'
                        % (n['name'], n['name'], n['address']))
+    for n in unlisted:
+        if n['name'] not in defined:
+            native_traps += 1
+            out.append('ZEPHR_FUNC void %s(uint8_t* rdram, zephr_context* ctx) '
+                       '{ zephr::run_named_stand_in_or_trap(rdram, ctx, "%s"); }' % (n['name'], n['name']))
     out.append('')
     out.append('namespace {')
     for s in sections:
@@ -291,7 +308,8 @@ def main():
         f.write('\n'.join(out))
 
     print('translated functions: %d of %d written, %d traps remain; natives: %d of %d written%s'
-          % (total - traps, total, traps, len(natives) - native_traps, len(natives),
+          % (total - traps, total, traps, len(natives) + len(unlisted) - native_traps,
+             len(natives) + len(unlisted),
              '' if have_patch_data else '; patch data not built yet (zero bytes)'))
     if skipped:
         print('sections left out of the table for want of a ROM offset: %s'

@@ -31,7 +31,21 @@ void register_fake(uint32_t address, zephr_func_t* func) {
     zephr::map_function(static_cast<int32_t>(address), func);
 }
 
+void register_named_fake(const char* native_name, zephr_func_t* func) {
+    zephr::map_named_stand_in(native_name, func);
+}
+
 RecordingFake::RecordingFake(uint32_t address) : slot_(-1), func_(nullptr) {
+    take_slot();
+    register_fake(address, func_);
+}
+
+RecordingFake::RecordingFake(const char* native_name) : slot_(-1), func_(nullptr) {
+    take_slot();
+    register_named_fake(native_name, func_);
+}
+
+void RecordingFake::take_slot() {
     for (int i = 0; i < max_recording_fakes; ++i) {
         if (g_slots[i] == nullptr) {
             slot_ = i;
@@ -41,7 +55,6 @@ RecordingFake::RecordingFake(uint32_t address) : slot_(-1), func_(nullptr) {
     if (slot_ < 0) std::abort();
     g_slots[slot_] = this;
     func_ = g_trampolines[slot_];
-    register_fake(address, func_);
 }
 
 RecordingFake::~RecordingFake() { g_slots[slot_] = nullptr; }

@@ -32,6 +32,7 @@ struct Registry {
     size_t base_event_count = 0;
 
     std::unordered_map<uint32_t, zephr_func_t*> native_symbols;
+    std::unordered_map<std::string, zephr_func_t*> named_stand_ins;
     bool relocate_sections = false;
 };
 
@@ -163,6 +164,16 @@ void map_function(int32_t address, zephr_func_t* func) {
 
 void unmap_function(int32_t address) {
     registry().function_map.erase(static_cast<uint32_t>(address));
+}
+
+void map_named_stand_in(const std::string& name, zephr_func_t* func) {
+    registry().named_stand_ins[name] = func;
+}
+
+zephr_func_t* find_named_stand_in(const std::string& name) {
+    auto& stand_ins = registry().named_stand_ins;
+    auto it = stand_ins.find(name);
+    return it == stand_ins.end() ? nullptr : it->second;
 }
 
 const std::unordered_map<uint32_t, uint16_t>& code_sections_by_rom() { return registry().sections_by_rom; }

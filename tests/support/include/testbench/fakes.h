@@ -16,6 +16,8 @@
 namespace testbench {
 
 void register_fake(uint32_t address, zephr_func_t* func);
+// A stand-in for a native that translated code reaches by name only.
+void register_named_fake(const char* native_name, zephr_func_t* func);
 
 struct RecordedCall {
     uint32_t a0, a1, a2, a3;
@@ -27,6 +29,8 @@ class RecordingFake {
 public:
     // Registers the fake at `address`. At most 64 recording fakes live at once.
     explicit RecordingFake(uint32_t address);
+    // Registers the fake as the stand-in of a native that has no guest address.
+    explicit RecordingFake(const char* native_name);
     ~RecordingFake();
     RecordingFake(const RecordingFake&) = delete;
     RecordingFake& operator=(const RecordingFake&) = delete;
@@ -42,6 +46,8 @@ public:
     void invoke(uint8_t* rdram, zephr_context* ctx);
 
 private:
+    void take_slot();
+
     int slot_;
     zephr_func_t* func_;
     std::vector<RecordedCall> calls_;

@@ -81,6 +81,10 @@ zephr_func_t* find_mapped_function(int32_t address);
 void map_function(int32_t address, zephr_func_t* func);
 // Removes one address from the function map (overlay eviction).
 void unmap_function(int32_t address);
+// Stand-ins for natives that have no guest address (tests of their callers
+// map them here; a not-yet-written native of that kind runs its stand-in).
+void map_named_stand_in(const std::string& name, zephr_func_t* func);
+zephr_func_t* find_named_stand_in(const std::string& name);
 
 // ---- tables for the mod loader and the overlay paths ----------------------------
 const std::unordered_map<uint32_t, uint16_t>& code_sections_by_rom();

@@ -17,4 +17,10 @@ namespace zephr {
 // mapped at its address (a test's stand-in for a neighbouring subsystem), a
 // direct call runs that; otherwise the program ends naming the function.
 void run_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self, const char* name);
+
+// The body of a not-yet-written native that translated code reaches by name
+// only (a console-library native bound to its call sites without a table
+// entry): runs the stand-in mapped under that name, else ends the program
+// naming it.
+void run_named_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, const char* name);
 }
