@@ -139,9 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StickCase{0, 41, vk::direction_up}, StickCase{0, -41, vk::direction_down},
                       StickCase{-128, 127, vk::direction_left | vk::direction_up},
                       StickCase{127, -128, vk::direction_right | vk::direction_down}),
-    [](const ::testing::TestParamInfo<StickCase>& info) {
+    [](const ::testing::TestParamInfo<StickCase>& param_info) {
         auto part = [](int v) { return (v < 0 ? "minus" : "") + std::to_string(v < 0 ? -v : v); };
-        return "x" + part(info.param.x) + "_y" + part(info.param.y);
+        return "x" + part(param_info.param.x) + "_y" + part(param_info.param.y);
     });
 
 TEST_F(ControllerTest, ADirectionIsNewOnlyWhenItIsEntered) {

@@ -7,6 +7,7 @@
 #include "testbench/guest_memory.h"
 #include "testbench/memory_diff.h"
 #include "zephr/sections.h"
+#include "zephr/traps.h"
 
 namespace {
 
@@ -78,6 +79,18 @@ TEST_F(TestBench, RecordingFakesLogAndAnswerAsScripted) {
     EXPECT_EQ(fake.calls()[0].a1, 2u);
     EXPECT_EQ(fake.calls()[0].stack[0], 0xABCDu);
     EXPECT_EQ(fake.calls()[1].f12, 0.5f);
+}
+
+TEST_F(TestBench, ARecordingFakeCanStandInForANativeWithoutAnAddress) {
+    zephr::reset_section_registry_for_tests();
+    testbench::RecordingFake fake("osPfsNumFiles_zephr");
+    fake.script_returns({9});
+    ctx.r4 = 0x11;
+    zephr::run_named_stand_in_or_trap(rdram(), &ctx, "osPfsNumFiles_zephr");
+    EXPECT_EQ(ctx.r2, 9u);
+    ASSERT_EQ(fake.calls().size(), 1u);
+    EXPECT_EQ(fake.calls()[0].a0, 0x11u);
+    zephr::reset_section_registry_for_tests();
 }
 
 TEST_F(TestBench, MemoryDiffReportsOnlyUndeclaredWrites) {

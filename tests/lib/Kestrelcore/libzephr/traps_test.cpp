@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "zephr/error_report.h"
+#include "zephr/sections.h"
 #include "zephr/traps.h"
 
 namespace {
@@ -51,6 +52,24 @@ TEST(TrapsDeathTest, AnUnwrittenFunctionNamesItself) {
             zephr::unimplemented_function("func_80001060_001C60", 0x80001060);
         },
         ::testing::ExitedWithCode(1), "func_80001060_001C60 at 0x80001060 is not implemented yet");
+}
+
+void named_stand_in(uint8_t*, zephr_context* ctx) { ctx->r2 = 31; }
+
+TEST(TrapsDeathTest, ANativeReachedByNameRunsItsStandInOrEndsNamingItself) {
+    zephr::reset_section_registry_for_tests();
+    zephr_context ctx{};
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            zephr::run_named_stand_in_or_trap(nullptr, &ctx, "osPfsChecker_zephr");
+        },
+        ::testing::ExitedWithCode(1), "Native osPfsChecker_zephr is not implemented yet\n");
+    zephr::map_named_stand_in("osPfsChecker_zephr", named_stand_in);
+    zephr::run_named_stand_in_or_trap(nullptr, &ctx, "osPfsChecker_zephr");
+    EXPECT_EQ(ctx.r2, 31u);
+    zephr::reset_section_registry_for_tests();
+    EXPECT_EQ(zephr::find_named_stand_in("osPfsChecker_zephr"), nullptr);
 }
 
 TEST(ErrorReportDeathTest, ExitWithErrorNamesThePlace) {
