@@ -388,6 +388,14 @@ TEST_F(PakSavesTest, PerCallRoutinesPutTheChannelsRecordInPlaceAndAnswerTheLibra
                        &is_plug, &read_write})
         fake->script_returns({}, -7);
     const uint64_t minus_seven = static_cast<uint64_t>(int64_t{-7});
+    // (pfs, company code, game code, game name, extension on the stack) from the caller's identity.
+    auto expect_identity_arguments = [&](const testbench::RecordedCall& c, uint32_t channel) {
+        EXPECT_EQ(c.a0, vk::pfs_record(channel));
+        EXPECT_EQ(c.a1, 0x4134u);
+        EXPECT_EQ(c.a2, 0x4E584B45u);
+        EXPECT_EQ(c.a3, identity + ps::game_name);
+        EXPECT_EQ(c.stack[0], identity + ps::extension);
+    };
 
     EXPECT_EQ(call(s6::pak_init_address, {2u}).v0, minus_seven);
     EXPECT_EQ(init_pak.calls().back().a0, vk::si_message_queue);
@@ -399,28 +407,16 @@ TEST_F(PakSavesTest, PerCallRoutinesPutTheChannelsRecordInPlaceAndAnswerTheLibra
 
     EXPECT_EQ(call(s6::pak_allocate_file_address, {1u, identity, 0x700u, caller_byte}).v0, minus_seven);
     const auto& a = allocate.calls().back();
-    EXPECT_EQ(a.a0, vk::pfs_record(1));
-    EXPECT_EQ(a.a1, 0x4134u);
-    EXPECT_EQ(a.a2, 0x4E584B45u);
-    EXPECT_EQ(a.a3, identity + ps::game_name);
-    EXPECT_EQ(a.stack[0], identity + ps::extension);
+    expect_identity_arguments(a, 1);
     EXPECT_EQ(a.stack[1], 0x700u);
     EXPECT_EQ(a.stack[2], caller_byte);
 
     EXPECT_EQ(call(s6::pak_delete_file_address, {0u, identity}).v0, minus_seven);
-    const auto& d = remove.calls().back();
-    EXPECT_EQ(d.a0, vk::pfs_record(0));
-    EXPECT_EQ(d.a1, 0x4134u);
-    EXPECT_EQ(d.a2, 0x4E584B45u);
-    EXPECT_EQ(d.a3, identity + ps::game_name);
-    EXPECT_EQ(d.stack[0], identity + ps::extension);
+    expect_identity_arguments(remove.calls().back(), 0);
 
     EXPECT_EQ(call(s6::pak_find_file_address, {2u, identity, caller_byte}).v0, minus_seven);
-    const auto& f = find.calls().back();
-    EXPECT_EQ(f.a0, vk::pfs_record(2));
-    EXPECT_EQ(f.a3, identity + ps::game_name);
-    EXPECT_EQ(f.stack[0], identity + ps::extension);
-    EXPECT_EQ(f.stack[1], caller_byte);
+    expect_identity_arguments(find.calls().back(), 2);
+    EXPECT_EQ(find.calls().back().stack[1], caller_byte);
 
     EXPECT_EQ(call(s6::pak_file_state_address, {1u, 9u, 0x80250000u}).v0, minus_seven);
     EXPECT_EQ(file_state.calls().back().a0, vk::pfs_record(1));
