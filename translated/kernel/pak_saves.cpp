@@ -81,6 +81,14 @@ void copy_slot_identity(uint8_t* rdram, uint32_t copy, uint32_t slot) {
     store_u8(rdram, copy + pfs_state::extension, static_cast<uint8_t>(slot + save_slot_extension_base));
 }
 
+// What the slot operations do first: the probe, then, when the pak can be
+// used, the slot's identity in the frame. Answers the probe's status.
+int32_t probe_and_copy_identity(uint8_t* rdram, zephr_context* ctx, uint32_t channel, uint32_t copy, uint32_t slot) {
+    const int32_t status = probe_pak(rdram, ctx, channel);
+    if (status == 0) copy_slot_identity(rdram, copy, slot);
+    return status;
+}
+
 // The read and write of a slot's save file; only the status mapping differs.
 void transfer_save_file(uint8_t* rdram, zephr_context* ctx, uint32_t flag, uint8_t (*status_of)(int32_t)) {
     const uint32_t channel = channel_argument(ctx->r4);
@@ -225,8 +233,8 @@ ZEPHR_FUNC void func_80002DBC_0039BC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t identity = frame.at(0x20);
     const uint32_t file = frame.at(0x40);
 
-    if (const int32_t status = probe_pak(rdram, ctx, channel); status != 0) return return_value(ctx, status);
-    copy_slot_identity(rdram, identity, slot);
+    if (const int32_t status = probe_and_copy_identity(rdram, ctx, channel, identity, slot); status != 0)
+        return return_value(ctx, status);
     frame.set_stack_argument(rdram, 0x14, file);
     const int32_t result = call_with_identity(rdram, ctx, frame, osPfsFindFile_zephr, pfs_record(channel), identity);
     if (result == 0) store_u8(rdram, file_out, static_cast<uint8_t>(load_u32(rdram, file)));
@@ -242,8 +250,8 @@ ZEPHR_FUNC void func_80002EF0_003AF0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t identity = frame.at(0x20);
     const uint32_t file = frame.at(0x40);
 
-    if (const int32_t status = probe_pak(rdram, ctx, channel); status != 0) return return_value(ctx, status);
-    copy_slot_identity(rdram, identity, slot);
+    if (const int32_t status = probe_and_copy_identity(rdram, ctx, channel, identity, slot); status != 0)
+        return return_value(ctx, status);
     store_u32(rdram, identity + pfs_state::file_size, size);
     frame.set_stack_argument(rdram, 0x14, load_u32(rdram, identity + pfs_state::file_size));
     frame.set_stack_argument(rdram, 0x18, file);
