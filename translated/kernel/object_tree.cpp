@@ -180,7 +180,7 @@ ZEPHR_FUNC void func_80006214_006E14(uint8_t* rdram, zephr_context* ctx) {
         // The array holds 100 entries; objects beyond them are not listed, and
         // the count says how many were.
         for (uint32_t object = word(rdram, task + game_task::first_object);
-             object != 0 && count < walk_stack_entries; object = word(rdram, object + game_object::task_next))
+             object != 0 && count < fixed_array_entries; object = word(rdram, object + game_object::task_next))
             set_word(rdram, task_globals::task_object_array + 4 * count++, object);
     }
     zephr::set_return_u32(ctx, count);

@@ -58,7 +58,7 @@ uint32_t pop_free_task(uint8_t* rdram) {
 // words that the walk overwrites before it reads them again.
 void move_walk_entries_past(uint8_t* rdram, uint32_t task) {
     const uint32_t next = word(rdram, task + game_task::next);
-    for (uint32_t i = 0; i < walk_stack_entries; ++i) {
+    for (uint32_t i = 0; i < fixed_array_entries; ++i) {
         const uint32_t entry = task_globals::task_walk_stack + 4 * i;
         if (word(rdram, entry) == task) set_word(rdram, entry, next);
     }

@@ -68,7 +68,7 @@ public:
     bool empty() const { return depth_ == 0; }
 
     bool try_push(uint32_t value) {
-        if (depth_ >= walk_stack_entries) return false;
+        if (depth_ >= fixed_array_entries) return false;
         set_word(rdram_, base_ + 4 * depth_++, value);
         return true;
     }
@@ -82,7 +82,7 @@ public:
 
     uint32_t pop() {
         --depth_;
-        if (depth_ >= walk_stack_entries) {
+        if (depth_ >= fixed_array_entries) {
             const uint32_t value = overflow_.back();
             overflow_.pop_back();
             return value;

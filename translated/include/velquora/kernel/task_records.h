@@ -82,7 +82,7 @@ inline constexpr uint32_t frame_matrix_size = 64;
 inline constexpr uint32_t frame_block16_size = 16;
 
 // Fixed stacks and arrays of the walks and searches: 100 words each.
-inline constexpr uint32_t walk_stack_entries = 100;
+inline constexpr uint32_t fixed_array_entries = 100;
 
 // Globals. TaskSystemState is the block at 0x800892B0 that the game clears
 // at start-up; the names below give its fields by address.
