@@ -143,10 +143,7 @@ ZEPHR_FUNC void func_80006088_006C88(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t first_child = word(rdram, object + game_object::first_child);
     call(s6::free_object_node, rdram, ctx, {object});
     if (first_child == 0) return;
-    visit_preorder(rdram, task_globals::object_search_stack, first_child, [&](uint32_t node) {
-        call(s6::free_object_node, rdram, ctx, {node});
-        return false;
-    });
+    free_descendants(rdram, ctx, task_globals::object_search_stack, first_child, s6::free_object_node);
 }
 
 // replace_object(object, descriptor) -> a new object in the old one's place in the tree and in the task's list

@@ -160,10 +160,7 @@ ZEPHR_FUNC void func_80005700_006300(uint8_t* rdram, zephr_context* ctx) {
     call(s6::free_task_node, rdram, ctx, {task});
     if (first_child == 0) return;
     set_word(rdram, task + game_task::first_child, 0);
-    visit_preorder(rdram, task_globals::task_search_stack, first_child, [&](uint32_t node) {
-        call(s6::free_task_node, rdram, ctx, {node});
-        return false;
-    });
+    free_descendants(rdram, ctx, task_globals::task_search_stack, first_child, s6::free_task_node);
 }
 
 // replace_task(task, descriptor) -> the new task under the same parent, or 0

@@ -172,4 +172,14 @@ uint32_t visit_preorder(uint8_t* rdram, uint32_t stack_base, uint32_t start, Vis
     }
 }
 
+// Frees every node of the subtree that starts at `first_child` with the
+// translated `free_node` step, depth-first.
+inline void free_descendants(uint8_t* rdram, zephr_context* ctx, uint32_t stack_base, uint32_t first_child,
+                             zephr_func_t* free_node) {
+    visit_preorder(rdram, stack_base, first_child, [&](uint32_t node) {
+        call(free_node, rdram, ctx, {node});
+        return false;
+    });
+}
+
 }  // namespace velquora::kernel::access

@@ -76,42 +76,12 @@ TEST_P(ObjectKinds, EachKindTakesItsRecordAndItsSetUp) {
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, ObjectKinds, ::testing::Range<uint16_t>(0, 16));
 
-// Siblings keyed 5, 3, 3 and one more, at the top level and under a parent object.
-struct KeyCase {
-    uint32_t key;
-    size_t position;
-};
-
-class ObjectInsertion : public Objects, public ::testing::WithParamInterface<std::tuple<KeyCase, bool>> {};
-
-TEST_P(ObjectInsertion, ANewObjectGoesBeforeTheFirstLowerSiblingAndAfterEqualOnes) {
-    const auto [c, top_level] = GetParam();
-    const uint32_t parent = top_level ? 0 : object(task_a, 100);
-    auto create = [&](uint32_t key) { return top_level ? object(task_b, key) : child_object(task_b, parent, key); };
-    std::vector<uint32_t> expected = {create(5), create(3), create(3)};
-    const uint32_t added = create(c.key);
-    expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(c.position), added);
-
-    const auto list = top_level ? top_level_objects() : child_objects(parent);
-    EXPECT_EQ(list, expected);
-    expect_linked(list, top_level ? task_globals::object_root : 0, parent);
-    // The task's list keeps creation order whatever the keys.
-    std::vector<uint32_t> created = expected;
-    created.erase(created.begin() + static_cast<std::ptrdiff_t>(c.position));
-    created.push_back(added);
-    expect_task_list(task_b, created);
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, ObjectInsertion,
-                         ::testing::Combine(::testing::Values(KeyCase{3, 3}, KeyCase{4, 1}, KeyCase{0x80000000, 0},
-                                                              KeyCase{5, 1}, KeyCase{0, 3}),
-                                            ::testing::Bool()));
-
 TEST_F(Objects, EqualKeysKeepCreationOrderAndAHigherKeyGoesFirst) {
     const uint32_t first = object(task_a, 7);
     const uint32_t second = object(task_a, 7);
     const uint32_t third = object(task_a, 8);
     EXPECT_EQ(top_level_objects(), (std::vector<uint32_t>{third, first, second}));
+    expect_task_list(task_a, {first, second, third});
 }
 
 TEST_F(Objects, AKeyedCreationIsPlacedByTheGivenKeyButKeepsTheDescriptors) {

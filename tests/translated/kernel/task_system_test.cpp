@@ -110,33 +110,43 @@ TEST_F(Tasks, TheFirstChildOfATaskStandsAlone) {
     EXPECT_EQ(mem.u32(child + game_task::priority), 9u);
 }
 
-// Siblings 5, 3, 3 and one more: where it lands, at the top level and below a task.
+// Siblings 5, 3, 3 and one more: where it lands, among tasks and among
+// objects, at the top level and below a parent.
 struct InsertionCase {
-    uint32_t priority;
+    uint32_t key;
     size_t position;
 };
+enum class Tree { tasks, objects };
 
-class TaskInsertion : public TaskTreeTest, public ::testing::WithParamInterface<std::tuple<InsertionCase, bool>> {};
+class SiblingInsertion : public TaskTreeTest,
+                         public ::testing::WithParamInterface<std::tuple<InsertionCase, Tree, bool>> {};
 
-TEST_P(TaskInsertion, ANewTaskGoesBeforeTheFirstLowerSiblingAndAfterEqualOnes) {
-    const auto [c, top_level] = GetParam();
+TEST_P(SiblingInsertion, ANewNodeGoesBeforeTheFirstLowerSiblingAndAfterEqualOnes) {
+    const auto [c, tree, top_level] = GetParam();
     init();
-    const uint32_t parent = top_level ? 0 : root_task(100);
-    auto create = [&](uint32_t priority) { return top_level ? root_task(priority) : child_task(parent, priority); };
+    const bool tasks = tree == Tree::tasks;
+    const uint32_t owner = tasks && top_level ? 0 : root_task(100);
+    const uint32_t parent = top_level ? 0 : tasks ? owner : object(owner, 100);
+    auto create = [&](uint32_t key) {
+        if (tasks) return top_level ? root_task(key) : child_task(parent, key);
+        return top_level ? object(owner, key) : child_object(owner, parent, key);
+    };
     std::vector<uint32_t> expected = {create(5), create(3), create(3)};
-    const uint32_t added = create(c.priority);
+    const uint32_t added = create(c.key);
     expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(c.position), added);
 
-    const auto list = top_level ? top_level_tasks() : child_tasks(parent);
+    const std::vector<uint32_t> list = top_level ? (tasks ? top_level_tasks() : top_level_objects())
+                                                 : siblings_from(mem.u32(parent + game_task::first_child));
     EXPECT_EQ(list, expected);
-    expect_linked(list, top_level ? task_globals::task_root : 0, parent);
+    const uint32_t root = tasks ? task_globals::task_root : task_globals::object_root;
+    expect_linked(list, top_level ? root : 0, parent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Priorities, TaskInsertion,
+INSTANTIATE_TEST_SUITE_P(Keys, SiblingInsertion,
                          ::testing::Combine(::testing::Values(InsertionCase{3, 3}, InsertionCase{4, 1},
                                                               InsertionCase{0x80000000, 0}, InsertionCase{5, 1},
                                                               InsertionCase{6, 0}, InsertionCase{0, 3}),
-                                            ::testing::Bool()));
+                                            ::testing::Values(Tree::tasks, Tree::objects), ::testing::Bool()));
 
 TEST_F(Tasks, AnEmptyPoolCreatesNothingAndChangesNothing) {
     init({.tasks = 2});
