@@ -418,9 +418,7 @@ const FramePool frame_pools[] = {
     {"Blocks16", s6::alloc_frame_block16_address, task_globals::frame_block16_pointer, task_globals::frame_block16_limit,
      16}};
 
-std::string pool_name(const ::testing::TestParamInfo<FramePool>& param_info) { return param_info.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(Both, FramePools, ::testing::ValuesIn(frame_pools), pool_name);
+INSTANTIATE_TEST_SUITE_P(Both, FramePools, ::testing::ValuesIn(frame_pools), case_name<FramePool>);
 
 }  // namespace
 }  // namespace kernel_test

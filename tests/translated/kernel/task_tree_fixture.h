@@ -221,6 +221,12 @@ private:
     uint32_t next_descriptor_ = descriptor_area;
 };
 
+// Names parameterised cases by their `name` field.
+template <typename Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& param_info) {
+    return param_info.param.name;
+}
+
 // Handlers at fake guest addresses that log their calls into one script.
 class HandlerScript {
 public:

@@ -227,11 +227,6 @@ const LiveEdit live_edits[] = {
                  [](TaskWalkEdits& w, uint32_t) { w.guest(s6::set_task_priority_address, {w.task("A"), 2u}); },
                  {"A", "A1", "A2", "B", "A", "A1", "A2", "C"}, {"B", "A", "A1", "A2", "C"}}};
 
-template <typename Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& param_info) {
-    return param_info.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Handlers, TaskWalkEdits, ::testing::ValuesIn(live_edits), case_name<LiveEdit>);
 
 TEST_F(TaskWalk, ReinitialisingTheTaskSystemEndsTheWalkAtOnce) {
