@@ -48,11 +48,11 @@ ZEPHR_FUNC void func_80005D9C_00699C(uint8_t* rdram, zephr_context* ctx) {
     }
     uint32_t record;
     if (kind == first_small_record_kind || kind == last_small_record_kind) {
-        record = call(s6::alloc_small_kind_record, rdram, ctx);
+        record = call_guest(rdram, ctx, s6::alloc_small_kind_record);
         set_word(rdram, object + game_object::small_record, record);
         set_word(rdram, object + game_object::large_record, 0);
     } else {
-        record = call(s6::alloc_large_kind_record, rdram, ctx);
+        record = call_guest(rdram, ctx, s6::alloc_large_kind_record);
         set_word(rdram, object + game_object::large_record, record);
         set_word(rdram, object + game_object::small_record, 0);
     }
@@ -90,7 +90,7 @@ ZEPHR_FUNC void func_800065EC_0071EC(uint8_t* rdram, zephr_context* ctx) {
             case 13: setup = func_80011900_012500; break;
             default: break;
         }
-        if (setup != nullptr) call(setup, rdram, ctx, {object, kind_data});
+        if (setup != nullptr) call_guest(rdram, ctx, setup, object, kind_data);
     }
     zephr::set_return_u32(ctx, 0);
 }

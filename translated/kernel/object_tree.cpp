@@ -25,20 +25,20 @@ void push_free_object(uint8_t* rdram, uint32_t object) {
 // Without a free kind record the object goes back to the free list.
 bool finish_object(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t object, uint32_t descriptor) {
     const uint32_t kind = half(rdram, descriptor + object_descriptor::kind);
-    if (call(s6::assign_kind_record, rdram, ctx, {object, kind}) == 0) {
-        call(s6::unlink_object, rdram, ctx, {object});
+    if (call_guest(rdram, ctx, s6::assign_kind_record, object, kind) == 0) {
+        call_guest(rdram, ctx, s6::unlink_object, object);
         push_free_object(rdram, object);
         return false;
     }
-    call(s6::attach_object_to_task, rdram, ctx, {task, object});
-    call(s6::kind_setup_switch, rdram, ctx, {object, descriptor});
+    call_guest(rdram, ctx, s6::attach_object_to_task, task, object);
+    call_guest(rdram, ctx, s6::kind_setup_switch, object, descriptor);
     return true;
 }
 
 // A top-level object placed among its siblings by `key`.
 uint32_t create_top_level(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t descriptor, uint32_t key) {
     if (missing_record(task)) return 0;
-    const uint32_t object = call(s6::alloc_object_node, rdram, ctx, {task_globals::object_root, key});
+    const uint32_t object = call_guest(rdram, ctx, s6::alloc_object_node, task_globals::object_root, key);
     if (object == 0 || !finish_object(rdram, ctx, task, object, descriptor)) return 0;
     set_word(rdram, object + game_object::parent, 0);
     return object;
@@ -100,13 +100,13 @@ ZEPHR_FUNC void func_80005ED8_006AD8(uint8_t* rdram, zephr_context* ctx) {
 
 // create_object_wrapper(task, descriptor)
 ZEPHR_FUNC void func_80005F6C_006B6C(uint8_t* rdram, zephr_context* ctx) {
-    call(s6::create_object, rdram, ctx, {get_arg0_u32(rdram, ctx), get_arg1_u32(rdram, ctx)});
+    call_guest(rdram, ctx, s6::create_object, get_arg0_u32(rdram, ctx), get_arg1_u32(rdram, ctx));
 }
 
 // create_object_keyed_wrapper(task, descriptor, key)
 ZEPHR_FUNC void func_80005F8C_006B8C(uint8_t* rdram, zephr_context* ctx) {
-    call(s6::create_object_keyed, rdram, ctx,
-         {get_arg0_u32(rdram, ctx), get_arg1_u32(rdram, ctx), get_arg2_u32(rdram, ctx)});
+    call_guest(rdram, ctx, s6::create_object_keyed, get_arg0_u32(rdram, ctx), get_arg1_u32(rdram, ctx),
+               get_arg2_u32(rdram, ctx));
 }
 
 // create_child_object(task, parent object, descriptor) -> a child of the parent owned by the task, or 0
@@ -129,7 +129,7 @@ ZEPHR_FUNC void func_80005FAC_006BAC(uint8_t* rdram, zephr_context* ctx) {
             }
         } else {
             const uint32_t key = word(rdram, descriptor + object_descriptor::key);
-            object = call(s6::alloc_object_node, rdram, ctx, {first_child, key});
+            object = call_guest(rdram, ctx, s6::alloc_object_node, first_child, key);
         }
         if (object != 0 && !finish_object(rdram, ctx, task, object, descriptor)) object = 0;
     }
@@ -141,7 +141,7 @@ ZEPHR_FUNC void func_80006088_006C88(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t object = get_arg0_u32(rdram, ctx);
     if (missing_record(object)) return;
     const uint32_t first_child = word(rdram, object + game_object::first_child);
-    call(s6::free_object_node, rdram, ctx, {object});
+    call_guest(rdram, ctx, s6::free_object_node, object);
     if (first_child == 0) return;
     free_descendants(rdram, ctx, task_globals::object_search_stack, first_child, s6::free_object_node);
 }
@@ -157,9 +157,9 @@ ZEPHR_FUNC void func_80006148_006D48(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task_prev = word(rdram, object + game_object::task_prev);
     const uint32_t task = word(rdram, object + game_object::task);
     const uint32_t parent = word(rdram, object + game_object::parent);
-    call(s6::destroy_object, rdram, ctx, {object});
-    const uint32_t replacement = parent == 0 ? call(s6::create_object, rdram, ctx, {task, descriptor})
-                                             : call(s6::create_child_object, rdram, ctx, {task, parent, descriptor});
+    call_guest(rdram, ctx, s6::destroy_object, object);
+    const uint32_t replacement = parent == 0 ? call_guest(rdram, ctx, s6::create_object, task, descriptor)
+                                             : call_guest(rdram, ctx, s6::create_child_object, task, parent, descriptor);
     // The new object takes the old one's place: after the object that preceded
     // it. The follower is read from the list as it is now, since the old
     // object's own follower may have been one of its destroyed descendants; if
@@ -190,7 +190,7 @@ ZEPHR_FUNC void func_80006248_006E48(uint8_t* rdram, zephr_context* ctx) {
 
 // find_object_by_id(id): the search from object_root, which takes part itself
 ZEPHR_FUNC void func_800062D4_006ED4(uint8_t* rdram, zephr_context* ctx) {
-    call(s6::find_object_by_id_from, rdram, ctx, {get_arg0_u32(rdram, ctx), task_globals::object_root});
+    call_guest(rdram, ctx, s6::find_object_by_id_from, get_arg0_u32(rdram, ctx), task_globals::object_root);
 }
 
 // set_object_sort_key(object, key): moves the object among its siblings
@@ -199,12 +199,12 @@ ZEPHR_FUNC void func_800062F8_006EF8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t key = get_arg1_u32(rdram, ctx);
     if (missing_record(object)) return;
     if (word(rdram, object + game_object::prev) == 0 && word(rdram, object + game_object::next) == 0) return;
-    call(s6::unlink_object, rdram, ctx, {object});
+    call_guest(rdram, ctx, s6::unlink_object, object);
     set_word(rdram, object + game_object::key, key);
     const uint32_t parent = word(rdram, object + game_object::parent);
     const uint32_t first_sibling =
         parent != 0 ? word(rdram, parent + game_object::first_child) : task_globals::object_root;
-    call(s6::insert_object_sorted, rdram, ctx, {first_sibling, object});
+    call_guest(rdram, ctx, s6::insert_object_sorted, first_sibling, object);
 }
 
 // attach_object_to_task(task, object): at the end of the task's list
@@ -235,7 +235,7 @@ ZEPHR_FUNC void func_800063BC_006FBC(uint8_t* rdram, zephr_context* ctx) {
         set_word(rdram, object + game_object::key, key);
         set_word(rdram, object + game_object::first_child, 0);
         set_word(rdram, object + game_object::draw_word, 0);
-        call(s6::insert_object_sorted, rdram, ctx, {first_sibling, object});
+        call_guest(rdram, ctx, s6::insert_object_sorted, first_sibling, object);
     }
     zephr::set_return_u32(ctx, object);
 }
@@ -249,7 +249,7 @@ ZEPHR_FUNC void func_80006414_007014(uint8_t* rdram, zephr_context* ctx) {
 // list, its kind record released
 ZEPHR_FUNC void func_800064C4_0070C4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t object = get_arg0_u32(rdram, ctx);
-    call(s6::unlink_object, rdram, ctx, {object});
+    call_guest(rdram, ctx, s6::unlink_object, object);
 
     const uint32_t task_next = word(rdram, object + game_object::task_next);
     const uint32_t task_prev = word(rdram, object + game_object::task_prev);

@@ -22,7 +22,7 @@ struct Pool {
 };
 
 Pool alloc_pool(uint8_t* rdram, zephr_context* ctx, uint16_t count, uint32_t size) {
-    const uint32_t block = call(s6::heap_alloc, rdram, ctx, {count * size});
+    const uint32_t block = call_guest(rdram, ctx, s6::heap_alloc, count * size);
     return {block, block != 0 ? count : uint16_t{0}};
 }
 
@@ -121,8 +121,8 @@ ZEPHR_FUNC void func_80005444_006044(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80005624_006224(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t descriptor = get_arg0_u32(rdram, ctx);
     const uint32_t priority = word(rdram, descriptor + task_descriptor::priority);
-    const uint32_t task = call(s6::alloc_task_node, rdram, ctx, {task_globals::task_root, priority});
-    if (task != 0) call(s6::init_task_from_descriptor, rdram, ctx, {task, descriptor});
+    const uint32_t task = call_guest(rdram, ctx, s6::alloc_task_node, task_globals::task_root, priority);
+    if (task != 0) call_guest(rdram, ctx, s6::init_task_from_descriptor, task, descriptor);
     zephr::set_return_u32(ctx, task);
 }
 
@@ -144,9 +144,9 @@ ZEPHR_FUNC void func_80005670_006270(uint8_t* rdram, zephr_context* ctx) {
             }
         } else {
             const uint32_t priority = word(rdram, descriptor + task_descriptor::priority);
-            task = call(s6::alloc_task_node, rdram, ctx, {first_child, priority});
+            task = call_guest(rdram, ctx, s6::alloc_task_node, first_child, priority);
         }
-        if (task != 0) call(s6::init_task_from_descriptor, rdram, ctx, {task, descriptor});
+        if (task != 0) call_guest(rdram, ctx, s6::init_task_from_descriptor, task, descriptor);
     }
     zephr::set_return_u32(ctx, task);
 }
@@ -157,7 +157,7 @@ ZEPHR_FUNC void func_80005700_006300(uint8_t* rdram, zephr_context* ctx) {
     if (missing_record(task)) return;
     if (word(rdram, task_globals::task_walk_current) == task) set_word(rdram, task_globals::task_walk_current, 0);
     const uint32_t first_child = word(rdram, task + game_task::first_child);
-    call(s6::free_task_node, rdram, ctx, {task});
+    call_guest(rdram, ctx, s6::free_task_node, task);
     if (first_child == 0) return;
     set_word(rdram, task + game_task::first_child, 0);
     free_descendants(rdram, ctx, task_globals::task_search_stack, first_child, s6::free_task_node);
@@ -172,9 +172,9 @@ ZEPHR_FUNC void func_800057DC_0063DC(uint8_t* rdram, zephr_context* ctx) {
         return;
     }
     const uint32_t parent = word(rdram, task + game_task::parent);
-    call(s6::destroy_task, rdram, ctx, {task});
-    const uint32_t replacement = parent == 0 ? call(s6::create_root_task, rdram, ctx, {descriptor})
-                                             : call(s6::create_task, rdram, ctx, {parent, descriptor});
+    call_guest(rdram, ctx, s6::destroy_task, task);
+    const uint32_t replacement = parent == 0 ? call_guest(rdram, ctx, s6::create_root_task, descriptor)
+                                             : call_guest(rdram, ctx, s6::create_task, parent, descriptor);
     zephr::set_return_u32(ctx, replacement);
 }
 
@@ -192,7 +192,7 @@ ZEPHR_FUNC void func_8000582C_00642C(uint8_t* rdram, zephr_context* ctx) {
 // find_task_by_id(id): the search from task_root, which takes part itself
 ZEPHR_FUNC void func_800058B8_0064B8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t id = get_arg0_u32(rdram, ctx);
-    call(s6::find_task_by_id_from, rdram, ctx, {id, task_globals::task_root});
+    call_guest(rdram, ctx, s6::find_task_by_id_from, id, task_globals::task_root);
 }
 
 // set_task_handler(task, handler)
@@ -218,11 +218,11 @@ ZEPHR_FUNC void func_800058F4_0064F4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t prev = word(rdram, task + game_task::prev);
     if (prev == 0 && word(rdram, task + game_task::next) == 0) return;
     const uint32_t walk_prev = word(rdram, task_globals::task_walk_next) == task ? prev : 0;
-    call(s6::unlink_task, rdram, ctx, {task});
+    call_guest(rdram, ctx, s6::unlink_task, task);
     set_word(rdram, task + game_task::priority, priority);
     const uint32_t parent = word(rdram, task + game_task::parent);
     const uint32_t first_sibling = parent != 0 ? word(rdram, parent + game_task::first_child) : task_globals::task_root;
-    call(s6::insert_task_sorted, rdram, ctx, {first_sibling, task});
+    call_guest(rdram, ctx, s6::insert_task_sorted, first_sibling, task);
     if (walk_prev != 0) set_word(rdram, task_globals::task_walk_next, word(rdram, walk_prev + game_task::next));
 }
 
@@ -234,7 +234,7 @@ ZEPHR_FUNC void func_800059B0_0065B0(uint8_t* rdram, zephr_context* ctx) {
     if (task != 0) {
         set_word(rdram, task + game_task::priority, priority);
         set_word(rdram, task + game_task::first_child, 0);
-        call(s6::insert_task_sorted, rdram, ctx, {first_sibling, task});
+        call_guest(rdram, ctx, s6::insert_task_sorted, first_sibling, task);
     }
     zephr::set_return_u32(ctx, task);
 }
@@ -259,12 +259,12 @@ ZEPHR_FUNC void func_80005ACC_0066CC(uint8_t* rdram, zephr_context* ctx) {
     // visiting; like the ancestor itself it gets no further handler call.
     if (word(rdram, task_globals::task_walk_current) == task) set_word(rdram, task_globals::task_walk_current, 0);
     move_walk_entries_past(rdram, task);
-    call(s6::unlink_task, rdram, ctx, {task});
+    call_guest(rdram, ctx, s6::unlink_task, task);
     set_word(rdram, task + game_task::next, word(rdram, task_globals::task_free_list));
     set_word(rdram, task_globals::task_free_list, task);
     for (uint32_t object = word(rdram, task + game_task::first_object); object != 0;
          object = word(rdram, task + game_task::first_object))
-        call(s6::destroy_object, rdram, ctx, {object});
+        call_guest(rdram, ctx, s6::destroy_object, object);
 }
 
 // unlink_task(task): joins its neighbours; its own link words stay as they were
@@ -282,7 +282,7 @@ ZEPHR_FUNC void func_80005B98_006798(uint8_t* rdram, zephr_context* ctx) {
     set_word(rdram, task + game_task::state_handler, word(rdram, descriptor + task_descriptor::state_handler));
     set_word(rdram, task + game_task::post_handler, word(rdram, descriptor + task_descriptor::post_handler));
     set_word(rdram, task + game_task::first_object, 0);
-    call(s6::bzero, rdram, ctx, {task + game_task::work, game_task::work_size});
+    call_guest(rdram, ctx, s6::bzero, task + game_task::work, game_task::work_size);
     set_half(rdram, task + game_task::flags, 0);
 }
 
@@ -295,8 +295,8 @@ ZEPHR_FUNC void func_80005BF8_0067F8(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80005C24_006824(uint8_t* rdram, zephr_context* ctx) {
     uint32_t used = 0;
     if (task_system_ready(rdram)) {
-        const uint32_t capacity = call(s6::task_capacity, rdram, ctx);
-        const uint32_t free_tasks = call(s6::count_free_tasks, rdram, ctx);
+        const uint32_t capacity = call_guest(rdram, ctx, s6::task_capacity);
+        const uint32_t free_tasks = call_guest(rdram, ctx, s6::count_free_tasks);
         used = static_cast<uint16_t>(capacity - free_tasks);
     }
     zephr::set_return_u32(ctx, used);

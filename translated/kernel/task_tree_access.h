@@ -1,12 +1,12 @@
 // Helpers shared by the kernel's task and object code: guest word access by
-// 32-bit address, direct calls between translated functions with register
-// arguments, and the fixed 100-word stacks of the walks and searches.
+// 32-bit address, the sibling-list steps that tasks and objects share, and
+// the fixed 100-word stacks of the walks and searches.
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
+#include "velquora/kernel/guest_calls.h"
 #include "velquora/kernel/task_records.h"
 #include "zephr/args.h"
 #include "zephr/context.h"
@@ -31,26 +31,6 @@ inline void set_byte(uint8_t* rdram, uint32_t address, uint8_t value) { zephr::s
 // game would read or write through it, these functions do nothing instead
 // (and give 0 where they have a result).
 constexpr bool missing_record(uint32_t address) { return address == 0; }
-
-inline void set_arg(zephr_context* ctx, int index, uint32_t value) {
-    const gpr widened = zephr::guest_address(value);
-    switch (index) {
-        case 0: ctx->r4 = widened; break;
-        case 1: ctx->r5 = widened; break;
-        case 2: ctx->r6 = widened; break;
-        default: ctx->r7 = widened; break;
-    }
-}
-
-// A direct call of a translated function with up to four word arguments;
-// gives the low word of v0.
-inline uint32_t call(zephr_func_t* function, uint8_t* rdram, zephr_context* ctx,
-                     std::initializer_list<uint32_t> args = {}) {
-    int index = 0;
-    for (uint32_t value : args) set_arg(ctx, index++, value);
-    function(rdram, ctx);
-    return static_cast<uint32_t>(ctx->r2);
-}
 
 inline uint32_t stack_arg(const uint8_t* rdram, const zephr_context* ctx, uint32_t offset) {
     return word(rdram, static_cast<uint32_t>(ctx->r29) + offset);
@@ -177,7 +157,7 @@ uint32_t visit_preorder(uint8_t* rdram, uint32_t stack_base, uint32_t start, Vis
 inline void free_descendants(uint8_t* rdram, zephr_context* ctx, uint32_t stack_base, uint32_t first_child,
                              zephr_func_t* free_node) {
     visit_preorder(rdram, stack_base, first_child, [&](uint32_t node) {
-        call(free_node, rdram, ctx, {node});
+        call_guest(rdram, ctx, free_node, node);
         return false;
     });
 }

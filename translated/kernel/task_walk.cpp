@@ -18,9 +18,7 @@ bool handler_callable(uint32_t handler) { return handler != 0 && (handler & hand
 void call_handler(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t offset) {
     const uint32_t handler = word(rdram, task + offset);
     if (!handler_callable(handler)) return;
-    set_arg(ctx, 0, task);
-    set_arg(ctx, 1, task_globals::task_object_array);
-    LOOKUP_FUNC(handler)(rdram, ctx);
+    call_guest(rdram, ctx, LOOKUP_FUNC(handler), task, task_globals::task_object_array);
 }
 
 bool walk_stopped(const uint8_t* rdram) { return byte(rdram, task_globals::task_walk_stop) != 0; }
@@ -50,9 +48,9 @@ ZEPHR_FUNC void func_80005270_005E70(uint8_t* rdram, zephr_context* ctx) {
     set_word(rdram, task_globals::task_walk_current, task);
     while (task != 0 && !walk_stopped(rdram)) {
         set_word(rdram, task_globals::task_walk_next, word(rdram, task + game_task::next));
-        call(s6::collect_task_objects, rdram, ctx, {task});
+        call_guest(rdram, ctx, s6::collect_task_objects, task);
 
-        const bool paused = call(s6::tasks_paused, rdram, ctx) != 0 && call(s6::task_is_pausable, rdram, ctx, {task}) != 0;
+        const bool paused = call_guest(rdram, ctx, s6::tasks_paused) != 0 && call_guest(rdram, ctx, s6::task_is_pausable, task) != 0;
         if (!paused && !run_handlers(rdram, ctx, task)) return;
 
         const uint32_t current = word(rdram, task_globals::task_walk_current);
