@@ -40,7 +40,8 @@ inline uint32_t stack_arg(const uint8_t* rdram, const zephr_context* ctx, uint32
 // memory. The searches and the subtree destructions keep going past the
 // hundredth entry in host memory of their own (the game's words beyond the
 // stack belong to the next global); the task walk instead asks with
-// try_push and ends when the stack is full.
+// try_push and ends when the stack is full, since a freed task moves the
+// walk's pending entries on in the guest words only.
 class PendingStack {
 public:
     PendingStack(uint8_t* rdram, uint32_t base) : rdram_(rdram), base_(base) {}
