@@ -10,6 +10,15 @@ constexpr std::uint32_t value(E e) {
     return static_cast<std::uint32_t>(e);
 }
 
+// For enumerations whose values first..last have the Direct3D 12 numbers:
+// those values pass on, every other value becomes `fallback`.
+template <typename T, typename E>
+constexpr T sameNumberIn(E e, E first, E last, T fallback) {
+    if (value(e) < value(first) || value(e) > value(last))
+        return fallback;
+    return static_cast<T>(value(e));
+}
+
 // Newer than the Direct3D 12 headers this builds against; the number is the
 // runtime's.
 constexpr D3D12_HEAP_TYPE heapTypeGpuUpload = static_cast<D3D12_HEAP_TYPE>(5);
@@ -171,19 +180,13 @@ std::uint32_t toD3D12ComponentMapping(const RenderComponentMapping& mapping) {
 }
 
 D3D12_TEXTURE_ADDRESS_MODE toD3D12(RenderTextureAddressMode mode) {
-    // The two enumerations share their numbers.
-    if (value(mode) < value(RenderTextureAddressMode::MIRROR) ||
-        value(mode) > value(RenderTextureAddressMode::MIRROR_ONCE))
-        return D3D12_TEXTURE_ADDRESS_MODE_WRAP;
-    return static_cast<D3D12_TEXTURE_ADDRESS_MODE>(value(mode));
+    return sameNumberIn(mode, RenderTextureAddressMode::MIRROR, RenderTextureAddressMode::MIRROR_ONCE,
+                        D3D12_TEXTURE_ADDRESS_MODE_WRAP);
 }
 
 D3D12_COMPARISON_FUNC toD3D12(RenderComparisonFunction function) {
-    // The two enumerations share their numbers.
-    if (value(function) < value(RenderComparisonFunction::LESS) ||
-        value(function) > value(RenderComparisonFunction::ALWAYS))
-        return D3D12_COMPARISON_FUNC_NEVER;
-    return static_cast<D3D12_COMPARISON_FUNC>(value(function));
+    return sameNumberIn(function, RenderComparisonFunction::LESS, RenderComparisonFunction::ALWAYS,
+                        D3D12_COMPARISON_FUNC_NEVER);
 }
 
 std::array<float, 4> toD3D12BorderColor(RenderBorderColor color) {
@@ -274,11 +277,8 @@ D3D12_RESOLVE_MODE toD3D12(RenderResolveMode mode) {
 }
 
 D3D_PRIMITIVE_TOPOLOGY toD3D12(RenderPrimitiveTopology topology) {
-    // POINT_LIST .. TRIANGLE_STRIP share their numbers.
-    if (value(topology) < value(RenderPrimitiveTopology::POINT_LIST) ||
-        value(topology) > value(RenderPrimitiveTopology::TRIANGLE_STRIP))
-        return D3D_PRIMITIVE_TOPOLOGY_UNDEFINED;
-    return static_cast<D3D_PRIMITIVE_TOPOLOGY>(value(topology));
+    return sameNumberIn(topology, RenderPrimitiveTopology::POINT_LIST, RenderPrimitiveTopology::TRIANGLE_STRIP,
+                        D3D_PRIMITIVE_TOPOLOGY_UNDEFINED);
 }
 
 D3D12_PRIMITIVE_TOPOLOGY_TYPE toD3D12TopologyType(RenderPrimitiveTopology topology) {
@@ -314,19 +314,13 @@ D3D12_BLEND toD3D12(RenderBlend blend) {
     // ZERO .. SRC_ALPHA_SAT share their numbers; the rest skip the two
     // Direct3D 12 factors (12 and 13) that have no counterpart here.
     const std::uint32_t v = value(blend);
-    if (v >= value(RenderBlend::ZERO) && v <= value(RenderBlend::SRC_ALPHA_SAT))
-        return static_cast<D3D12_BLEND>(v);
     if (v >= value(RenderBlend::BLEND_FACTOR) && v <= value(RenderBlend::INV_SRC1_ALPHA))
         return static_cast<D3D12_BLEND>(v + 2);
-    return D3D12_BLEND_ZERO;
+    return sameNumberIn(blend, RenderBlend::ZERO, RenderBlend::SRC_ALPHA_SAT, D3D12_BLEND_ZERO);
 }
 
 D3D12_BLEND_OP toD3D12(RenderBlendOperation operation) {
-    // The two enumerations share their numbers.
-    if (value(operation) < value(RenderBlendOperation::SUBTRACT) ||
-        value(operation) > value(RenderBlendOperation::MAX))
-        return D3D12_BLEND_OP_ADD;
-    return static_cast<D3D12_BLEND_OP>(value(operation));
+    return sameNumberIn(operation, RenderBlendOperation::SUBTRACT, RenderBlendOperation::MAX, D3D12_BLEND_OP_ADD);
 }
 
 D3D12_LOGIC_OP toD3D12(RenderLogicOperation operation) {
@@ -338,11 +332,8 @@ D3D12_LOGIC_OP toD3D12(RenderLogicOperation operation) {
 }
 
 D3D12_STENCIL_OP toD3D12(RenderStencilOp operation) {
-    // The two enumerations share their numbers.
-    if (value(operation) < value(RenderStencilOp::ZERO) ||
-        value(operation) > value(RenderStencilOp::DECREMENT_AND_WRAP))
-        return D3D12_STENCIL_OP_KEEP;
-    return static_cast<D3D12_STENCIL_OP>(value(operation));
+    return sameNumberIn(operation, RenderStencilOp::ZERO, RenderStencilOp::DECREMENT_AND_WRAP,
+                        D3D12_STENCIL_OP_KEEP);
 }
 
 D3D12_INPUT_CLASSIFICATION toD3D12(RenderInputSlotClassification classification) {
