@@ -1,5 +1,7 @@
 #include "zephr/game_entry.h"
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -17,12 +19,32 @@ Games& games() {
     return g;
 }
 
+struct ModGames {
+    std::mutex mutex;
+    std::vector<std::string> ids;
+};
+
+ModGames& mod_games() {
+    static ModGames m;
+    return m;
+}
+
+std::atomic<int32_t> g_save_type{0};
+
 }  // namespace
 
 bool register_game(const GameEntry& entry) {
-    auto& g = games();
-    std::lock_guard lock(g.mutex);
-    g.map.emplace(entry.game_id, entry);
+    {
+        auto& g = games();
+        std::lock_guard lock(g.mutex);
+        g.map.emplace(entry.game_id, entry);
+    }
+    if (!entry.mod_game_id.empty()) {
+        auto& m = mod_games();
+        std::lock_guard lock(m.mutex);
+        if (std::find(m.ids.begin(), m.ids.end(), entry.mod_game_id) == m.ids.end())
+            m.ids.push_back(entry.mod_game_id);
+    }
     return true;
 }
 
@@ -32,6 +54,23 @@ std::optional<GameEntry> find_game(const std::string& game_id) {
     auto it = g.map.find(game_id);
     if (it == g.map.end()) return std::nullopt;
     return it->second;
+}
+
+std::vector<GameEntry> registered_games() {
+    auto& g = games();
+    std::lock_guard lock(g.mutex);
+    std::vector<GameEntry> entries;
+    entries.reserve(g.map.size());
+    for (const auto& [id, entry] : g.map) entries.push_back(entry);
+    return entries;
+}
+
+std::optional<std::size_t> mod_game_index(const std::string& mod_game_id) {
+    auto& m = mod_games();
+    std::lock_guard lock(m.mutex);
+    auto it = std::find(m.ids.begin(), m.ids.end(), mod_game_id);
+    if (it == m.ids.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - m.ids.begin());
 }
 
 void select_game(const std::string& game_id) {
@@ -49,11 +88,32 @@ std::optional<GameEntry> selected_game() {
     return it->second;
 }
 
+void set_save_type(int32_t save_type) {
+    g_save_type.store(save_type);
+}
+
+int32_t get_save_type() {
+    return g_save_type.load();
+}
+
+bool save_type_has_sram() {
+    const int32_t type = get_save_type();
+    return type == 3 || type == 5;
+}
+
 void reset_games_for_tests() {
-    auto& g = games();
-    std::lock_guard lock(g.mutex);
-    g.map.clear();
-    g.selected.reset();
+    {
+        auto& g = games();
+        std::lock_guard lock(g.mutex);
+        g.map.clear();
+        g.selected.reset();
+    }
+    {
+        auto& m = mod_games();
+        std::lock_guard lock(m.mutex);
+        m.ids.clear();
+    }
+    g_save_type.store(0);
 }
 
 }  // namespace zephr

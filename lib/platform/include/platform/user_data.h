@@ -1,0 +1,19 @@
+// Where the program keeps the user's settings, the stored ROM, saves and mods.
+#pragma once
+
+#include <filesystem>
+
+namespace platform {
+
+// The name of the program's own folder under the user's data folder.
+inline constexpr const char* user_data_folder_name = "Velquora";
+
+// The working directory when a file or folder "portable.txt" stands there
+// (portable mode); otherwise $XDG_DATA_HOME/Velquora, with ~/.local/share in
+// place of XDG_DATA_HOME when that is unset, empty or not absolute. An empty
+// path when no home folder is known. Decided anew on every call; raises the
+// file-system error when the portable test fails for another reason than
+// absence or the working directory cannot be read.
+std::filesystem::path default_user_data_folder();
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#include "platform/user_data.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::filesystem::path home_folder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') return home;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] != '\0')
+        return found->pw_dir;
+    return {};
+}
+
+}  // namespace
+
+std::filesystem::path default_user_data_folder() {
+    if (std::filesystem::exists("portable.txt")) return std::filesystem::current_path();
+
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / user_data_folder_name;
+    std::filesystem::path home = home_folder();
+    if (home.empty()) return {};
+    return home / ".local" / "share" / user_data_folder_name;
+}
+
+}  // namespace platform
