@@ -179,7 +179,7 @@ private:
 
 }  // namespace
 
-DecodeResult decode_compressed_file(std::span<const uint8_t> file, uint32_t rom_offset,
+DecodeResult expand_file(std::span<const uint8_t> file, uint32_t rom_offset,
                                     std::span<uint8_t> destination) {
     return Decoder(file, rom_offset, destination).run();
 }

@@ -64,7 +64,7 @@ std::optional<uint32_t> expand_file_table(std::span<const uint8_t> input, std::s
         const std::span<const uint8_t> stored = input.subspan(start, next - start);
         std::size_t length = stored.size();
         if ((entry & compressed_file_flag) != 0) {
-            const DecodeResult decoded = decode_compressed_file(stored, start, output.subspan(out));
+            const DecodeResult decoded = expand_file(stored, start, output.subspan(out));
             if (!decoded.ok()) {
                 error = file_name(id, start) + " cannot be expanded: " + describe_decode_error(decoded.error) +
                         " (at byte " + hex(decoded.input_offset) + " of the file)";

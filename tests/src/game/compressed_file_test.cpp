@@ -55,7 +55,7 @@ class DecodeCases : public testing::TestWithParam<DecodeCase> {};
 TEST_P(DecodeCases, Decode) {
     const DecodeCase& c = GetParam();
     Bytes destination(c.destination_size, 0xCC);
-    const velquora::DecodeResult result = velquora::decode_compressed_file(c.file, c.rom_offset, destination);
+    const velquora::DecodeResult result = velquora::expand_file(c.file, c.rom_offset, destination);
     EXPECT_EQ(result.error, c.error) << velquora::describe_decode_error(result.error);
     if (c.error == DecodeError::none) {
         ASSERT_EQ(result.length, c.expected.size());
@@ -156,14 +156,14 @@ TEST_P(RoundTrips, DecodeToTheModel) {
     const Bytes& expected = encoder.expected();
 
     Bytes exact(expected.size());
-    const velquora::DecodeResult result = velquora::decode_compressed_file(encoder.file(), GetParam().rom_offset, exact);
+    const velquora::DecodeResult result = velquora::expand_file(encoder.file(), GetParam().rom_offset, exact);
     ASSERT_TRUE(result.ok()) << velquora::describe_decode_error(result.error) << " at " << result.input_offset;
     EXPECT_EQ(result.length, expected.size());
     EXPECT_EQ(exact, expected);
 
     if (!expected.empty()) {
         Bytes short_by_one(expected.size() - 1);
-        EXPECT_EQ(velquora::decode_compressed_file(encoder.file(), GetParam().rom_offset, short_by_one).error,
+        EXPECT_EQ(velquora::expand_file(encoder.file(), GetParam().rom_offset, short_by_one).error,
                   DecodeError::output_full);
     }
 }

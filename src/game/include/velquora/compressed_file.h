@@ -49,7 +49,7 @@ struct DecodeResult {
 // Decodes the whole file (it ends where `file` ends) into `destination`.
 // `rom_offset` is the file's ROM offset, from which block alignment counts.
 // Nothing is read or written outside the two spans.
-DecodeResult decode_compressed_file(std::span<const uint8_t> file, uint32_t rom_offset,
+DecodeResult expand_file(std::span<const uint8_t> file, uint32_t rom_offset,
                                     std::span<uint8_t> destination);
 
 std::string describe_decode_error(DecodeError error);

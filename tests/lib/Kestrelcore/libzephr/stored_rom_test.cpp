@@ -55,6 +55,15 @@ protected:
         return entry;
     }
 
+    // Registers the fixture's game with a decompression hook and stores its image.
+    void store_with_hook(zephr::DecompressionHook hook, bool compressed) const {
+        zephr::GameEntry entry = entry_for(image);
+        entry.compressed = compressed;
+        entry.decompression_hook = hook;
+        zephr::register_game(entry);
+        testbench::write_file(stored, image);
+    }
+
     testbench::TempFolder folder;
     const Bytes image = cartridge();
     const fs::path dump = folder / "dump.z64";
@@ -207,11 +216,7 @@ Bytes failing_hook(std::span<const uint8_t>, std::string& error) {
 }
 
 TEST_F(StoredRom, ACompressedEntryIsExpandedAtEveryLoad) {
-    zephr::GameEntry entry = entry_for(image);
-    entry.compressed = true;
-    entry.decompression_hook = doubling_hook;
-    zephr::register_game(entry);
-    testbench::write_file(stored, image);
+    store_with_hook(doubling_hook, true);
     for (int load = 0; load < 2; ++load) {
         g_hook_input.clear();
         ASSERT_TRUE(zephr::load_stored_rom("test.game"));
@@ -222,20 +227,13 @@ TEST_F(StoredRom, ACompressedEntryIsExpandedAtEveryLoad) {
 }
 
 TEST_F(StoredRom, AHookWithoutTheCompressedMarkIsNotCalled) {
-    zephr::GameEntry entry = entry_for(image);
-    entry.decompression_hook = failing_hook;
-    zephr::register_game(entry);
-    testbench::write_file(stored, image);
+    store_with_hook(failing_hook, false);
     ASSERT_TRUE(zephr::load_stored_rom("test.game"));
     EXPECT_EQ(zephr::get_rom().size(), image.size());
 }
 
 TEST_F(StoredRom, AFailedExpansionStopsTheLoadWithItsReason) {
-    zephr::GameEntry entry = entry_for(image);
-    entry.compressed = true;
-    entry.decompression_hook = failing_hook;
-    zephr::register_game(entry);
-    testbench::write_file(stored, image);
+    store_with_hook(failing_hook, true);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(zephr::load_stored_rom("test.game"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[rom] the stored ROM could not be expanded: file 7 is broken\n");
