@@ -1,0 +1,190 @@
+#include "voice_fixture.h"
+
+#include "velquora/game_code.h"
+#include "zephr/memory.h"
+#include "zephr/sections.h"
+
+namespace voice_test {
+namespace {
+
+using zephr::load_u32;
+using zephr::store_u32;
+
+uint32_t arg(const zephr_context* ctx, int n) { return static_cast<uint32_t>((&ctx->r4)[n]); }
+void ret(zephr_context* ctx, uint32_t value) { ctx->r2 = zephr::guest_address(value); }
+
+// alFilterNew (filter, handler, setParam, type)
+void fake_filter_new(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t f = arg(ctx, 0);
+    store_u32(rdram, f + rec::filter::source, 0);
+    store_u32(rdram, f + rec::filter::handler, arg(ctx, 1));
+    store_u32(rdram, f + rec::filter::set_param, arg(ctx, 2));
+    zephr::store_u16(rdram, f + rec::filter::inp, 0);
+    zephr::store_u16(rdram, f + rec::filter::outp, 0);
+    store_u32(rdram, f + rec::filter::type, arg(ctx, 3));
+}
+
+// alHeapDBAlloc (file, line, heap, count, size at sp+16): bump allocation in
+// 16-byte steps.
+void fake_heap_alloc(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t heap = arg(ctx, 2);
+    const uint32_t bytes = (arg(ctx, 3) * load_u32(rdram, static_cast<uint32_t>(ctx->r29) + 0x10) + 15) & ~15u;
+    const uint32_t cur = load_u32(rdram, heap + 4);
+    if (cur + bytes <= load_u32(rdram, heap) + load_u32(rdram, heap + 8)) {
+        store_u32(rdram, heap + 4, cur + bytes);
+        ret(ctx, cur);
+    } else {
+        ret(ctx, 0);
+    }
+}
+
+// alCopy (source, destination, count)
+void fake_copy(uint8_t* rdram, zephr_context* ctx) {
+    for (uint32_t i = 0; i < arg(ctx, 2); ++i) zephr::store_u8(rdram, arg(ctx, 1) + i, zephr::load_u8(rdram, arg(ctx, 0) + i));
+}
+
+uint32_t active_synth(uint8_t* rdram) { return load_u32(rdram, rec::game_data::al_globals); }
+
+// __freeParam (param): back to the front of the pool.
+void fake_free_param(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t synth = active_synth(rdram);
+    store_u32(rdram, arg(ctx, 0), load_u32(rdram, synth + rec::synth::param_list));
+    store_u32(rdram, synth + rec::synth::param_list, arg(ctx, 0));
+}
+
+void unlink(uint8_t* rdram, uint32_t ln) {
+    const uint32_t next = load_u32(rdram, ln), prev = load_u32(rdram, ln + 4);
+    if (next != 0) store_u32(rdram, next + 4, prev);
+    if (prev != 0) store_u32(rdram, prev, next);
+}
+void link(uint8_t* rdram, uint32_t ln, uint32_t to) {
+    const uint32_t next = load_u32(rdram, to);
+    store_u32(rdram, ln, next);
+    store_u32(rdram, ln + 4, to);
+    if (next != 0) store_u32(rdram, next + 4, ln);
+    store_u32(rdram, to, ln);
+}
+void fake_unlink(uint8_t* rdram, zephr_context* ctx) { unlink(rdram, arg(ctx, 0)); }
+void fake_link(uint8_t* rdram, zephr_context* ctx) { link(rdram, arg(ctx, 0), arg(ctx, 1)); }
+
+// _freePVoice (synth, voice): onto the front of the lame list.
+void fake_free_pvoice(uint8_t* rdram, zephr_context* ctx) {
+    unlink(rdram, arg(ctx, 1));
+    link(rdram, arg(ctx, 1), arg(ctx, 0) + rec::synth::p_lame_list);
+}
+
+void fake_virtual_to_physical(uint8_t*, zephr_context* ctx) {
+    const uint32_t a = arg(ctx, 0);
+    ctx->r2 = (a >= 0x80000000u && a < 0xC0000000u) ? (a & 0x1FFFFFFFu) : a;
+}
+
+}  // namespace
+
+int16_t eqpower_value(int k) { return static_cast<int16_t>(32000 - 200 * k); }
+double rate_table_value(int k) { return -0.25 * k; }
+
+void VoiceTest::SetUp() {
+    zephr::reset_section_registry_for_tests();
+    velquora::register_game_sections();
+    zephr::map_rom_range(0x1000, static_cast<int32_t>(0x80000400), 0x100000);
+
+    testbench::register_fake(s6::alFilterNew_address, fake_filter_new);
+    testbench::register_fake(s6::alHeapDBAlloc_address, fake_heap_alloc);
+    testbench::register_fake(s6::alCopy_address, fake_copy);
+    testbench::register_fake(s6::__freeParam_address, fake_free_param);
+    testbench::register_fake(s6::_freePVoice_address, fake_free_pvoice);
+    testbench::register_fake(s6::alLink_address, fake_link);
+    testbench::register_fake(s6::alUnlink_address, fake_unlink);
+    testbench::register_fake(virtual_to_physical_address, fake_virtual_to_physical);
+
+    testbench::register_fake(dma_proc_address, dma_proc.function());
+    dma_proc.on_call([this](uint8_t*, zephr_context* c) {
+        ret(c, dma_window + (arg(c, 0) - sample_base) + dma_misalign);
+    });
+
+    for (int k = 0; k < 128; ++k) mem.write_u16(rec::game_data::eqpower + 2 * k, static_cast<uint16_t>(eqpower_value(k)));
+    for (int k = 0; k < 8; ++k) mem.write_f64(rec::game_data::rate_table + 8 * k, rate_table_value(k));
+    mem.write_f64(rec::game_data::rate_log_scale, rate_log_scale_value);
+    mem.write_f64(rec::game_data::rate_fraction_scale, rate_fraction_scale_value);
+    mem.write_f64(rec::game_data::max_ratio, 1.5);
+    mem.write_f32(rec::game_data::ratio_ceiling, 1.25f);
+
+    mem.write_u32(rec::game_data::al_globals, synth_address);
+    build_heap();
+}
+
+void VoiceTest::TearDown() { zephr::reset_section_registry_for_tests(); }
+
+std::vector<uint32_t> VoiceTest::param_pool() const {
+    std::vector<uint32_t> pool;
+    for (uint32_t p = mem.u32(synth_address + rec::synth::param_list); p != 0 && pool.size() < 64; p = mem.u32(p))
+        pool.push_back(p);
+    return pool;
+}
+
+std::vector<uint32_t> VoiceTest::commands_until(uint32_t end) const {
+    std::vector<uint32_t> words;
+    for (uint32_t a = command_buffer; a < end && words.size() < 1024; a += 4) words.push_back(mem.u32(a));
+    return words;
+}
+
+void VoiceTest::build_heap() {
+    mem.write_u32(heap_address + 0, heap_base);
+    mem.write_u32(heap_address + 4, heap_base);
+    mem.write_u32(heap_address + 8, 0x10000);
+    mem.write_u32(heap_address + 12, 0);
+}
+
+void VoiceTest::build_wave(uint8_t type, int32_t len, bool with_loop, uint32_t loop_start, uint32_t loop_end,
+                           int32_t loop_count, int32_t order, int32_t npredictors) {
+    mem.write_u32(wave_address + rec::wave_table::base, sample_base);
+    mem.write_u32(wave_address + rec::wave_table::len, static_cast<uint32_t>(len));
+    mem.write_u8(wave_address + rec::wave_table::type, type);
+    mem.write_u32(wave_address + rec::wave_table::loop, with_loop ? loop_address : 0);
+    mem.write_u32(wave_address + rec::wave_table::book, type == 0 ? book_address : 0);
+    mem.write_u32(book_address + rec::adpcm_book::order, static_cast<uint32_t>(order));
+    mem.write_u32(book_address + rec::adpcm_book::npredictors, static_cast<uint32_t>(npredictors));
+    mem.write_u32(loop_address + rec::wave_loop::start, loop_start);
+    mem.write_u32(loop_address + rec::wave_loop::end, loop_end);
+    mem.write_u32(loop_address + rec::wave_loop::count, static_cast<uint32_t>(loop_count));
+    for (uint32_t i = 0; i < 16; ++i) mem.write_u16(loop_address + rec::wave_loop::state + 2 * i, static_cast<uint16_t>(0x1100 + i));
+}
+
+void VoiceTest::build_loader(uint32_t handler, int32_t sample, int32_t lastsam, int32_t memin, int32_t first,
+                             int32_t book_size, uint32_t loop_start, uint32_t loop_end, int32_t loop_count) {
+    const uint32_t f = decoder_address;
+    mem.write_u32(f + rec::filter::handler, handler);
+    mem.write_u32(f + rec::filter::set_param, s6::alLoadParam_address);
+    mem.write_u32(f + rec::load_filter::state, heap_base);
+    mem.write_u32(f + rec::load_filter::lstate, heap_base + 0x20);
+    mem.write_u32(f + rec::load_filter::loop_start, loop_start);
+    mem.write_u32(f + rec::load_filter::loop_end, loop_end);
+    mem.write_u32(f + rec::load_filter::loop_count, static_cast<uint32_t>(loop_count));
+    mem.write_u32(f + rec::load_filter::table, wave_address);
+    mem.write_u32(f + rec::load_filter::book_size, static_cast<uint32_t>(book_size));
+    mem.write_u32(f + rec::load_filter::dma, dma_proc_address);
+    mem.write_u32(f + rec::load_filter::dma_state, dma_state_value);
+    mem.write_u32(f + rec::load_filter::sample, static_cast<uint32_t>(sample));
+    mem.write_u32(f + rec::load_filter::lastsam, static_cast<uint32_t>(lastsam));
+    mem.write_u32(f + rec::load_filter::first, static_cast<uint32_t>(first));
+    mem.write_u32(f + rec::load_filter::memin, static_cast<uint32_t>(memin));
+}
+
+uint32_t VoiceTest::build_update(int index, int32_t delta, int16_t type, std::vector<uint32_t> fields) {
+    const uint32_t p = update_records + 32 * static_cast<uint32_t>(index);
+    for (uint32_t i = 0; i < 7; ++i) mem.write_u32(p + 4 * i, 0);
+    mem.write_u32(p + rec::update::delta, static_cast<uint32_t>(delta));
+    mem.write_u16(p + rec::update::type, static_cast<uint16_t>(type));
+    for (uint32_t i = 0; i < fields.size(); ++i) mem.write_u32(p + rec::update::data + 4 * i, fields[i]);
+    return p;
+}
+
+uint32_t VoiceTest::pull(uint32_t function, uint32_t filter, uint32_t outp, int32_t count, int32_t offset, uint32_t cmd) {
+    return testbench::call_guest(rdram(), &ctx, function, {filter, outp, count, offset, cmd}).v0_u32();
+}
+
+int32_t VoiceTest::set_param(uint32_t function, uint32_t filter, int32_t id, uint32_t param) {
+    return testbench::call_guest(rdram(), &ctx, function, {filter, id, param}).v0_s32();
+}
+
+}  // namespace voice_test
