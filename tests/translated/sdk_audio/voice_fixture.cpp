@@ -99,7 +99,7 @@ void VoiceTest::SetUp() {
 
     testbench::register_fake(dma_proc_address, dma_proc.function());
     dma_proc.on_call([this](uint8_t*, zephr_context* c) {
-        ret(c, dma_window + (arg(c, 0) - sample_base) + dma_misalign);
+        ret(c, dma_fixed_answer != 0 ? dma_fixed_answer : dma_window + (arg(c, 0) - sample_base) + dma_misalign);
     });
 
     for (int k = 0; k < 128; ++k) mem.write_u16(rec::game_data::eqpower + 2 * k, static_cast<uint16_t>(eqpower_value(k)));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,12 @@ double rate_table_value(int k);  // -0.25 k
 inline constexpr double rate_log_scale_value = 268435456.0;  // 2^28
 inline constexpr double rate_fraction_scale_value = 65536.0;
 
+// Names parameterised cases after their `name` member.
+struct CaseName {
+    template <class T>
+    std::string operator()(const ::testing::TestParamInfo<T>& p) const { return p.param.name; }
+};
+
 class VoiceTest : public testbench::GuestTest {
 protected:
     void SetUp() override;
@@ -79,9 +86,11 @@ protected:
     uint32_t pull(uint32_t function, uint32_t filter, uint32_t outp, int32_t count, int32_t offset, uint32_t cmd);
     int32_t set_param(uint32_t function, uint32_t filter, int32_t id, uint32_t param);
 
-    // The DMA routine answers with dma_window + (memin - sample_base) + dma_misalign.
+    // The DMA routine answers with dma_window + (memin - sample_base) +
+    // dma_misalign, or with dma_fixed_answer when that is not 0.
     uint32_t dma_window = 0x80500000;
     uint32_t dma_misalign = 3;
+    uint32_t dma_fixed_answer = 0;
     testbench::RecordingFake dma_proc{dma_proc_address};
 };
 
