@@ -423,6 +423,16 @@ TEST_F(EnvMixer, ASubChunkWritesNothingUnlessPlayingAndNotEmpty) {
     EXPECT_EQ(get32(rec::envmixer::delta), 0);
 }
 
+TEST_F(EnvMixer, WithoutASourceOnlyItsOwnCommandsAreWritten) {
+    mem.write_u32(envmixer_address + rec::filter::source, 0);
+    const uint32_t end = pull_chunk(16, 0);
+    EXPECT_EQ(commands_until(end),
+              (std::vector<uint32_t>{0x08000000, 0x04400020, 0x08080580, 0x06C00800, 0x03080000, 0x00130060}));
+    // Parameters have nowhere to go.
+    EXPECT_EQ(set_param(s6::alEnvmixerParam_address, envmixer_address, 9, 0), 0);
+    EXPECT_TRUE(source_param.calls().empty());
+}
+
 TEST_F(EnvMixer, AStoppedMixerWritesNothing) {
     mem.write_u32(envmixer_address + rec::envmixer::motion, 0);
     mem.write_u32(command_buffer, 0xDEADBEEF);

@@ -215,6 +215,16 @@ TEST_F(Resampler, UnityPitchMovesTheLoadersSamplesUnchanged) {
     EXPECT_EQ(mem.s32(resampler_address + rec::resampler::first), 1);
 }
 
+TEST_F(Resampler, WithoutASourceOnlyItsOwnCommandsAreWritten) {
+    build_resampler(0.5f, 0.0f, 0, 1, 0);
+    mem.write_u16(outp_address, 0);
+    uint32_t end = pull(s6::alResamplePull_address, resampler_address, outp_address, 8, 0, command_buffer);
+    EXPECT_EQ(commands_until(end), (std::vector<uint32_t>{0x08000140, 0x00000010, 0x05014000, 0x00130040}));
+    mem.write_u32(resampler_address + rec::resampler::upitch, 1);
+    end = pull(s6::alResamplePull_address, resampler_address, outp_address, 8, 0, command_buffer);
+    EXPECT_EQ(commands_until(end), (std::vector<uint32_t>{0x0A000140, 0x00000010}));
+}
+
 TEST_F(Resampler, AnEmptyPullDoesNotPullTheLoader) {
     build_resampler(0.5f, 0.25f, 0, 1);
     mem.write_u32(command_buffer, 0xDEADBEEF);
