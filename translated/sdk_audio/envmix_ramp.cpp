@@ -15,8 +15,8 @@ using namespace velquora::sdk_audio::chain;
 // [0.5, 1) with the sign of value, in f0.
 ZEPHR_FUNC void func_8002E790_02F390(uint8_t* rdram, zephr_context* ctx) {
     const double value = get_f64(ctx, 12);
-    const uint32_t exponent_address = low32(ctx->r6);
-    store_s32(rdram, exponent_address, 0);
+    const gpr exponent_address = guest_word(ctx->r6);
+    MEM_W(0, exponent_address) = 0;
     if (value == 0.0) {
         set_f64(ctx, 0, value);
         return;
@@ -31,7 +31,7 @@ ZEPHR_FUNC void func_8002E790_02F390(uint8_t* rdram, zephr_context* ctx) {
         x = x + x;
         --exponent;
     }
-    store_s32(rdram, exponent_address, exponent);
+    MEM_W(0, exponent_address) = exponent;
     set_f64(ctx, 0, value > 0.0 ? x : -x);
 }
 
@@ -52,14 +52,14 @@ namespace {
 
 double ldexp_call(uint8_t* rdram, zephr_context* ctx, double value, int32_t n) {
     set_f64(ctx, 12, value);
-    ctx->r6 = static_cast<gpr>(static_cast<int64_t>(n));
+    ctx->r6 = sreg(n);
     func_8002E87C_02F47C(rdram, ctx);
     return get_f64(ctx, 0);
 }
 
-double frexp_call(uint8_t* rdram, zephr_context* ctx, double value, uint32_t exponent_address) {
+double frexp_call(uint8_t* rdram, zephr_context* ctx, double value, gpr exponent_address) {
     set_f64(ctx, 12, value);
-    ctx->r6 = reg(exponent_address);
+    ctx->r6 = exponent_address;
     func_8002E790_02F390(rdram, ctx);
     return get_f64(ctx, 0);
 }
@@ -71,41 +71,41 @@ double frexp_call(uint8_t* rdram, zephr_context* ctx, double value, uint32_t exp
 ZEPHR_FUNC void func_8002E8A4_02F4A4(uint8_t* rdram, zephr_context* ctx) {
     double vol = get_f64(ctx, 12);
     double tgt = get_f64(ctx, 14);
-    const uint32_t caller_sp = low32(ctx->r29);
-    const int32_t count = load_s32(rdram, caller_sp + 0x10);
-    const uint32_t ratel = load_u32(rdram, caller_sp + 0x14);
+    const int32_t count = MEM_W(first_stack_argument, ctx->r29);
+    const gpr ratel = guest_word(MEM_WU(first_stack_argument + 4, ctx->r29));
 
     if (count == 0) {
         // No ramp: jump to the target at once (full rate up, zero down).
         if (tgt >= vol) {
-            store_u16(rdram, ratel, 0xFFFF);
-            set_return(ctx, 0x7FFF);
+            MEM_HU(0, ratel) = 0xFFFF;
+            ctx->r2 = 0x7FFF;
         } else {
-            store_u16(rdram, ratel, 0);
-            set_return(ctx, 0);
+            MEM_HU(0, ratel) = 0;
+            ctx->r2 = 0;
         }
         return;
     }
     GuestFrame frame(ctx, 0x68);
-    const uint32_t exponent_address = frame.sp() + 0x1C;
+    const gpr exponent_address = frame.local(0x1C);
 
     if (tgt < 1.0) tgt = 1.0;
     if (vol <= 0.0) vol = 1.0;
     double table[8];
-    for (int i = 0; i < 8; ++i) table[i] = load_f64(rdram, game_data::rate_table + 8 * static_cast<uint32_t>(i));
+    const gpr table_address = audio_section_address(game_data::rate_table);
+    for (int i = 0; i < 8; ++i) table[i] = load_f64(rdram, table_address + 8 * static_cast<uint32_t>(i));
 
     const double invn = 1.0 / static_cast<double>(count);
     const int32_t i_invn = zephr::trunc_to_s32(ldexp_call(rdram, ctx, invn, 30));
 
     const double mant = frexp_call(rdram, ctx, tgt / vol, exponent_address);
-    const int32_t ex = load_s32(rdram, exponent_address);
+    const int32_t ex = MEM_W(0, exponent_address);
     int32_t index = zephr::trunc_to_s32(ldexp_call(rdram, ctx, mant, 4)) - 8;
     // A mantissa in [0.5, 1) always selects one of the eight entries; the
     // clamp only keeps a ratio that is not a finite positive number inside
     // the table.
     if (index < 0) index = 0;
     if (index > 7) index = 7;
-    const double eps = (table[index] + static_cast<double>(ex)) * load_f64(rdram, game_data::rate_log_scale);
+    const double eps = (table[index] + static_cast<double>(ex)) * load_f64(rdram, audio_section_address(game_data::rate_log_scale));
 
     double a = 1.0 + eps / ldexp_call(rdram, ctx, 1.0, 30);
     double r = 1.0;
@@ -118,9 +118,9 @@ ZEPHR_FUNC void func_8002E8A4_02F4A4(uint8_t* rdram, zephr_context* ctx) {
     r = r * r;
 
     const int16_t s = static_cast<int16_t>(zephr::trunc_to_s32(r));
-    const double fraction = load_f64(rdram, game_data::rate_fraction_scale) * (r - static_cast<double>(s));
-    store_u16(rdram, ratel, static_cast<uint16_t>(zephr::trunc_to_s32(fraction)));
-    ctx->r2 = static_cast<gpr>(static_cast<int64_t>(s));
+    const double fraction = load_f64(rdram, audio_section_address(game_data::rate_fraction_scale)) * (r - static_cast<double>(s));
+    MEM_HU(0, ratel) = static_cast<uint16_t>(zephr::trunc_to_s32(fraction));
+    ctx->r2 = sreg(s);
 }
 
 // _getVol (ivol in f12, samples in a1, ratem in a2, ratel in a3): the volume

@@ -8,109 +8,103 @@
 using namespace velquora::sdk_audio;
 using namespace velquora::sdk_audio::chain;
 
-namespace {
-
-gpr sext(int32_t value) { return static_cast<gpr>(static_cast<int64_t>(value)); }
-
-}  // namespace
-
 // _decodeChunk: a register-argument routine. s0 = command address, s1 =
 // nbytes, s2 = loader, s3 = input DMEM address, s4 = flags, s5 = output DMEM
 // address, s6 = sample count; the end of the commands comes back in v0 and s0.
 ZEPHR_FUNC void func_8002F590_030190(uint8_t* rdram, zephr_context* ctx) {
-    uint32_t cmd = low32(ctx->r16);
+    GuestFrame frame(ctx, 0x18);
+    gpr cmd = ctx->r16;
     int32_t nbytes = static_cast<int32_t>(ctx->r17);
-    const uint32_t f = low32(ctx->r18);
+    const gpr f = ctx->r18;
     const int16_t in = static_cast<int16_t>(ctx->r19);
-    const int32_t flags = static_cast<int32_t>(ctx->r20);
+    const uint32_t flags = static_cast<uint32_t>(ctx->r20);
     const int16_t out = static_cast<int16_t>(ctx->r21);
     const int32_t n = static_cast<int32_t>(ctx->r22);
-    GuestFrame frame(ctx, 0x18);
 
     int32_t align = 0;
     if (nbytes > 0) {
-        ctx->r4 = reg(load_u32(rdram, f + load_filter::memin));
-        ctx->r5 = sext(nbytes);
-        ctx->r6 = reg(load_u32(rdram, f + load_filter::dma_state));
-        LOOKUP_FUNC(load_u32(rdram, f + load_filter::dma))(rdram, ctx);
-        const uint32_t address = low32(ctx->r2);
+        set_args(ctx, MEM_WU(load_filter::memin, f), static_cast<uint32_t>(nbytes), MEM_WU(load_filter::dma_state, f));
+        LOOKUP_FUNC(guest_word(MEM_WU(load_filter::dma, f)))(rdram, ctx);
+        const uint32_t address = static_cast<uint32_t>(ctx->r2);
         // LOADBUFF moves whole 8-byte units from an aligned address; the
         // decode then starts `align` bytes into what was loaded.
         align = static_cast<int32_t>(address & 7);
         nbytes = add32(nbytes, align);
-        cmd = put_setbuff(rdram, cmd, 0, static_cast<uint16_t>(in), 0, static_cast<uint32_t>((nbytes & ~7) + 8));
-        cmd = put_loadbuff(rdram, cmd, address - static_cast<uint32_t>(align));
+        cmd = write_command(rdram, cmd, setbuff_command(0, static_cast<uint16_t>(in), 0, static_cast<uint32_t>((nbytes & ~7) + 8)));
+        cmd = write_command(rdram, cmd, loadbuff_command(address - static_cast<uint32_t>(align)));
     }
-    if (flags & flag_loop) cmd = put_setloop(rdram, cmd, load_u32(rdram, f + load_filter::lstate));
-    cmd = put_setbuff(rdram, cmd, 0, static_cast<uint32_t>(in + align), static_cast<uint16_t>(out),
-                      static_cast<uint32_t>(n * 2));
-    cmd = put_adpcm(rdram, cmd, static_cast<uint32_t>(flags), load_u32(rdram, f + load_filter::state));
-    store_s32(rdram, f + load_filter::first, 0);
+    if (flags & audio_flag::loop) cmd = write_command(rdram, cmd, setloop_command(MEM_WU(load_filter::lstate, f) & 0x1FFFFFFFu));
+    cmd = write_command(rdram, cmd, setbuff_command(0, static_cast<uint32_t>(in + align), static_cast<uint16_t>(out),
+                                                    static_cast<uint32_t>(n * 2)));
+    cmd = write_command(rdram, cmd, adpcm_command(flags, MEM_WU(load_filter::state, f) & 0x1FFFFFFFu));
+    MEM_W(load_filter::first, f) = 0;
 
-    ctx->r16 = reg(cmd);
-    set_return(ctx, cmd);
+    ctx->r16 = cmd;
+    ctx->r2 = cmd;
 }
 
 namespace {
 
-// alAdpcmPull keeps s0..s6 for _decodeChunk's arguments and gives the
-// caller's values back from its frame.
-class SavedArgumentRegisters {
+// alAdpcmPull lends s0..s6 to _decodeChunk and gives the caller's values back
+// from its frame.
+class SavedDecoderRegisters {
 public:
-    SavedArgumentRegisters(uint8_t* rdram, zephr_context* ctx, uint32_t save_area)
-        : rdram_(rdram), ctx_(ctx), area_(save_area) {
-        for (int i = 0; i < 7; ++i) zephr::store_u64(rdram_, area_ + 8 * i, zephr::gpr_array(ctx_)[16 + i]);
+    SavedDecoderRegisters(uint8_t* rdram, zephr_context* ctx, gpr save_area) : rdram_(rdram), ctx_(ctx), area_(save_area) {
+        for (int i = 0; i < count; ++i) SD(zephr::gpr_array(ctx_)[16 + i], 8 * i, area_);
     }
-    ~SavedArgumentRegisters() {
-        for (int i = 0; i < 7; ++i) zephr::gpr_array(ctx_)[16 + i] = zephr::load_u64(rdram_, area_ + 8 * i);
+    ~SavedDecoderRegisters() {
+        uint8_t* rdram = rdram_;
+        for (int i = 0; i < count; ++i) zephr::gpr_array(ctx_)[16 + i] = LD(8 * i, area_);
     }
-    SavedArgumentRegisters(const SavedArgumentRegisters&) = delete;
-    SavedArgumentRegisters& operator=(const SavedArgumentRegisters&) = delete;
+    SavedDecoderRegisters(const SavedDecoderRegisters&) = delete;
+    SavedDecoderRegisters& operator=(const SavedDecoderRegisters&) = delete;
 
 private:
+    static constexpr int count = 7;
     uint8_t* rdram_;
     zephr_context* ctx_;
-    uint32_t area_;
+    gpr area_;
 };
 
-uint32_t decode_chunk(uint8_t* rdram, zephr_context* ctx, uint32_t cmd, int32_t nbytes, uint32_t f, int16_t in,
-                      int32_t flags, int16_t out, int32_t n) {
-    ctx->r16 = reg(cmd);
-    ctx->r17 = sext(nbytes);
-    ctx->r18 = reg(f);
-    ctx->r19 = sext(in);
-    ctx->r20 = sext(flags);
-    ctx->r21 = sext(out);
-    ctx->r22 = sext(n);
+gpr decode_chunk(uint8_t* rdram, zephr_context* ctx, gpr cmd, int32_t nbytes, gpr f, int16_t in, int32_t flags,
+                 int16_t out, int32_t n) {
+    ctx->r16 = cmd;
+    ctx->r17 = sreg(nbytes);
+    ctx->r18 = f;
+    ctx->r19 = sreg(in);
+    ctx->r20 = sreg(flags);
+    ctx->r21 = sreg(out);
+    ctx->r22 = sreg(n);
     func_8002F590_030190(rdram, ctx);
-    return low32(ctx->r16);
+    return ctx->r16;
 }
 
 }  // namespace
 
 // alAdpcmPull (loader, outp, outCount, offset, cmd)
 ZEPHR_FUNC void func_8002F6BC_0302BC(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t f = low32(ctx->r4);
-    const uint32_t outp = low32(ctx->r5);
+    gpr cmd = guest_word(MEM_WU(first_stack_argument, ctx->r29));
+    const gpr f = ctx->r4;
+    const gpr outp = ctx->r5;
     int32_t out_count = static_cast<int32_t>(ctx->r6);
-    uint32_t cmd = load_u32(rdram, low32(ctx->r29) + 0x10);
-    const uint32_t table = load_u32(rdram, f + load_filter::table);
-    if (out_count == 0 || is_missing(table)) {
-        set_return(ctx, cmd);
+    const gpr table = guest_word(MEM_WU(load_filter::table, f));
+    if (out_count == 0 || is_null_record(table)) {
+        ctx->r2 = cmd;
         return;
     }
     GuestFrame frame(ctx, 0x48);
-    SavedArgumentRegisters saved(rdram, ctx, frame.sp() + 0x10);
+    SavedDecoderRegisters saved(rdram, ctx, frame.local(0x10));
 
-    const uint32_t book = load_u32(rdram, table + wave_table::book);
-    cmd = put_loadadpcm(rdram, cmd, load_u32(rdram, f + load_filter::book_size), (book + adpcm_book::coefficients) & 0x1FFFFFFFu);
+    const uint32_t book = MEM_WU(al_wave_table::book, table);
+    cmd = write_command(rdram, cmd, loadadpcm_command(MEM_WU(load_filter::book_size, f),
+                                                      (book + adpcm_book::coefficients) & 0x1FFFFFFFu));
 
-    const uint32_t loop_start = load_u32(rdram, f + load_filter::loop_start);
-    const uint32_t loop_end = load_u32(rdram, f + load_filter::loop_end);
-    int32_t loop_count = load_s32(rdram, f + load_filter::loop_count);
-    int32_t sample = load_s32(rdram, f + load_filter::sample);
-    int32_t lastsam = load_s32(rdram, f + load_filter::lastsam);
-    int32_t memin = load_s32(rdram, f + load_filter::memin);
+    const uint32_t loop_start = MEM_WU(load_filter::loop_start, f);
+    const uint32_t loop_end = MEM_WU(load_filter::loop_end, f);
+    int32_t loop_count = MEM_W(load_filter::loop_count, f);
+    const int32_t sample = MEM_W(load_filter::sample, f);
+    int32_t lastsam = MEM_W(load_filter::lastsam, f);
+    const int32_t memin = MEM_W(load_filter::memin, f);
 
     const bool looped = loop_end < static_cast<uint32_t>(add32(out_count, sample)) && loop_count != 0;
     int32_t n_sam = looped ? static_cast<int32_t>(loop_end - static_cast<uint32_t>(sample)) : out_count;
@@ -120,21 +114,19 @@ ZEPHR_FUNC void func_8002F6BC_0302BC(uint8_t* rdram, zephr_context* ctx) {
     if (tsam < 0) tsam = 0;
     int32_t nframes = (tsam + 15) >> 4;
     int32_t nbytes = nframes * 9;
+    const int16_t frame_start_skip = static_cast<int16_t>(lastsam != 0 ? lastsam * 2 : 32);
 
     if (looped) {
-        cmd = decode_chunk(rdram, ctx, cmd, nbytes, f, 0, load_s32(rdram, f + load_filter::first),
-                           load_s16(rdram, outp), tsam);
-        store_s16(rdram, outp, static_cast<int16_t>(load_s16(rdram, outp) + (lastsam != 0 ? lastsam * 2 : 32)));
+        cmd = decode_chunk(rdram, ctx, cmd, nbytes, f, 0, MEM_W(load_filter::first, f), MEM_H(0, outp), tsam);
+        MEM_H(0, outp) = static_cast<int16_t>(MEM_H(0, outp) + frame_start_skip);
 
         // Back to the loop start: the frame holding it is decoded from the
         // saved loop state, so fetching resumes with the frame after it.
         lastsam = static_cast<int32_t>(loop_start & 15);
-        memin = static_cast<int32_t>(load_u32(rdram, table + wave_table::base) + (loop_start >> 4) * 9 + 9);
-        sample = static_cast<int32_t>(loop_start);
-        store_s32(rdram, f + load_filter::lastsam, lastsam);
-        store_s32(rdram, f + load_filter::memin, memin);
-        store_s32(rdram, f + load_filter::sample, sample);
-        int32_t b_end = load_s16(rdram, outp);
+        MEM_W(load_filter::lastsam, f) = lastsam;
+        MEM_WU(load_filter::memin, f) = MEM_WU(al_wave_table::base, table) + (loop_start >> 4) * 9 + 9;
+        MEM_WU(load_filter::sample, f) = loop_start;
+        int32_t b_end = MEM_H(0, outp);
 
         while (n_sam < out_count) {
             // Each pass decodes into a 32-byte-aligned area past the previous
@@ -142,10 +134,7 @@ ZEPHR_FUNC void func_8002F6BC_0302BC(uint8_t* rdram, zephr_context* ctx) {
             const int32_t op = (b_end + (nframes + 1) * 32) & ~31;
             b_end += n_sam * 2;
             out_count -= n_sam;
-            if (loop_count != -1 && loop_count != 0) {
-                --loop_count;
-                store_s32(rdram, f + load_filter::loop_count, loop_count);
-            }
+            if (loop_count != -1 && loop_count != 0) MEM_W(load_filter::loop_count, f) = --loop_count;
             const uint32_t loop_length = loop_end - loop_start;
             n_sam = static_cast<uint32_t>(out_count) < loop_length ? out_count : static_cast<int32_t>(loop_length);
             tsam = lastsam + n_sam - 16;
@@ -157,20 +146,21 @@ ZEPHR_FUNC void func_8002F6BC_0302BC(uint8_t* rdram, zephr_context* ctx) {
             }
             nbytes = nframes * 9;
             cmd = decode_chunk(rdram, ctx, cmd, nbytes, f, 0,
-                               load_s32(rdram, f + load_filter::first) | static_cast<int32_t>(flag_loop),
+                               MEM_W(load_filter::first, f) | static_cast<int32_t>(audio_flag::loop),
                                static_cast<int16_t>(op), tsam);
-            cmd = put_dmemmove(rdram, cmd, static_cast<uint32_t>(op + lastsam * 2), static_cast<uint32_t>(b_end),
-                               static_cast<uint32_t>(n_sam * 2));
+            cmd = write_command(rdram, cmd,
+                                dmemmove_command(static_cast<uint32_t>(op + lastsam * 2), static_cast<uint16_t>(b_end),
+                                                 static_cast<uint32_t>(n_sam * 2)));
         }
-        store_s32(rdram, f + load_filter::lastsam, (lastsam + out_count) & 15);
-        store_s32(rdram, f + load_filter::sample, add32(sample, out_count));
-        store_s32(rdram, f + load_filter::memin, add32(memin, nbytes));
-        set_return(ctx, cmd);
+        MEM_W(load_filter::lastsam, f) = (lastsam + out_count) & 15;
+        MEM_W(load_filter::sample, f) = add32(MEM_W(load_filter::sample, f), out_count);
+        MEM_W(load_filter::memin, f) = add32(MEM_W(load_filter::memin, f), nbytes);
+        ctx->r2 = cmd;
         return;
     }
 
     n_sam = nframes << 4;
-    const int32_t data_end = add32(load_s32(rdram, table + wave_table::base), load_s32(rdram, table + wave_table::len));
+    const int32_t data_end = add32(MEM_W(al_wave_table::base, table), MEM_W(al_wave_table::len, table));
     int32_t over_flow = sub32(add32(memin, nbytes), data_end);
     int32_t n_over = over_flow > 0 ? (over_flow / 9) << 4 : 0;
     if (n_left + n_sam < n_over) n_over = n_left + n_sam;
@@ -178,23 +168,23 @@ ZEPHR_FUNC void func_8002F6BC_0302BC(uint8_t* rdram, zephr_context* ctx) {
 
     const bool decoded = (n_over & ~15) < out_count;
     if (decoded) {
-        cmd = decode_chunk(rdram, ctx, cmd, nbytes - over_flow, f, 0, load_s32(rdram, f + load_filter::first),
-                           load_s16(rdram, outp), n_sam - n_over);
-        store_s16(rdram, outp, static_cast<int16_t>(load_s16(rdram, outp) + (lastsam != 0 ? lastsam * 2 : 32)));
+        cmd = decode_chunk(rdram, ctx, cmd, nbytes - over_flow, f, 0, MEM_W(load_filter::first, f), MEM_H(0, outp),
+                           n_sam - n_over);
+        MEM_H(0, outp) = static_cast<int16_t>(MEM_H(0, outp) + frame_start_skip);
         lastsam = (lastsam + out_count) & 15;
-        store_s32(rdram, f + load_filter::sample, add32(sample, out_count));
+        MEM_W(load_filter::sample, f) = add32(sample, out_count);
     } else {
         lastsam = 0;
     }
-    store_s32(rdram, f + load_filter::memin, add32(memin, nbytes));
+    MEM_W(load_filter::memin, f) = add32(memin, nbytes);
 
     if (n_over != 0) {
         // The samples past the end of the data are silent.
         lastsam = 0;
         const int32_t start = decoded ? ((n_left + n_sam) - n_over) * 2 : 0;
-        cmd = put_clearbuff(rdram, cmd, static_cast<uint32_t>(start + load_s16(rdram, outp)),
-                            static_cast<uint32_t>(n_over * 2));
+        cmd = write_command(rdram, cmd, clearbuff_command(static_cast<uint32_t>(start + MEM_H(0, outp)),
+                                                          static_cast<uint32_t>(n_over * 2)));
     }
-    store_s32(rdram, f + load_filter::lastsam, lastsam);
-    set_return(ctx, cmd);
+    MEM_W(load_filter::lastsam, f) = lastsam;
+    ctx->r2 = cmd;
 }

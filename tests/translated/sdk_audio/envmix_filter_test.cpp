@@ -23,8 +23,8 @@ protected:
         VoiceTest::SetUp();
         testbench::register_fake(source_param_address, source_param.function());
         testbench::register_fake(source_pull_address, source_pull.function());
-        mem.write_u32(source_address + rec::filter::handler, source_pull_address);
-        mem.write_u32(source_address + rec::filter::set_param, source_param_address);
+        mem.write_u32(source_address + rec::al_filter::handler, source_pull_address);
+        mem.write_u32(source_address + rec::al_filter::set_param, source_param_address);
         source_pull.on_call([this](uint8_t*, zephr_context* c) {
             pulls.push_back({mem.s16(static_cast<uint32_t>(c->r5)), static_cast<int32_t>(c->r6),
                              static_cast<int32_t>(c->r7)});
@@ -37,9 +37,9 @@ protected:
     void build_mixer() {
         const uint32_t e = envmixer_address;
         for (uint32_t i = 0; i < 76; i += 4) mem.write_u32(e + i, 0);
-        mem.write_u32(e + rec::filter::source, source_address);
-        mem.write_u32(e + rec::filter::handler, s6::alEnvmixerPull_address);
-        mem.write_u32(e + rec::filter::set_param, s6::alEnvmixerParam_address);
+        mem.write_u32(e + rec::al_filter::source, source_address);
+        mem.write_u32(e + rec::al_filter::handler, s6::alEnvmixerPull_address);
+        mem.write_u32(e + rec::al_filter::set_param, s6::alEnvmixerParam_address);
         mem.write_u32(e + rec::envmixer::state, mixer_state);
         mem.write_u32(e + rec::envmixer::motion, 1);
         set16(rec::envmixer::volume, 8000);
@@ -82,10 +82,10 @@ TEST_F(EnvMixer, NewMixerIsStoppedAtUnitVolume) {
 
     testbench::call_guest(rdram(), &ctx, s6::alEnvmixerNew_address, {envmixer_address, heap_address});
 
-    EXPECT_EQ(mem.u32(envmixer_address + rec::filter::source), 0u);
-    EXPECT_EQ(mem.u32(envmixer_address + rec::filter::handler), 0x8002DEC0u);
-    EXPECT_EQ(mem.u32(envmixer_address + rec::filter::set_param), 0x8002E3C8u);
-    EXPECT_EQ(mem.u32(envmixer_address + rec::filter::type), 4u);
+    EXPECT_EQ(mem.u32(envmixer_address + rec::al_filter::source), 0u);
+    EXPECT_EQ(mem.u32(envmixer_address + rec::al_filter::handler), 0x8002DEC0u);
+    EXPECT_EQ(mem.u32(envmixer_address + rec::al_filter::set_param), 0x8002E3C8u);
+    EXPECT_EQ(mem.u32(envmixer_address + rec::al_filter::type), 4u);
     EXPECT_EQ(mem.u32(envmixer_address + rec::envmixer::state), heap_base);
     EXPECT_EQ(mem.u32(heap_address + 4), heap_base + 0x50);
     EXPECT_EQ(get32(rec::envmixer::first), 1);
@@ -133,7 +133,7 @@ TEST_P(EnvMixerParam, ActsOnItsOwnIdsAndPassesTheRestOn) {
         EXPECT_TRUE(source_param.calls().empty());
     }
     switch (c.id) {
-    case 1: EXPECT_EQ(mem.u32(envmixer_address + rec::filter::source), c.param); break;
+    case 1: EXPECT_EQ(mem.u32(envmixer_address + rec::al_filter::source), c.param); break;
     case 4:
         EXPECT_EQ(get32(rec::envmixer::first), 1);
         EXPECT_EQ(get32(rec::envmixer::motion), 0);
@@ -258,7 +258,7 @@ TEST_F(EnvMixer, AReleaseSkipsTheSamplesBeforeItAndHandsTheVoiceBack) {
     const uint32_t end = pull_chunk(160, 0);
 
     EXPECT_EQ(mem.u32(voice_address + rec::pvoice::offset), 0u);
-    EXPECT_EQ(mem.u32(synth_address + rec::synth::p_lame_list), voice_address);
+    EXPECT_EQ(mem.u32(synth_address + rec::al_synth::p_lame_list), voice_address);
     EXPECT_EQ(mem.u32(synth_address + 0xC), 0u);
     EXPECT_EQ(pulls, (std::vector<SourcePull>{{0, 130, 0}}));
     EXPECT_EQ(mem.u32(command_buffer + 4), 0x047C0104u);  // the rest at 60 bytes into the mix
@@ -269,7 +269,7 @@ TEST_F(EnvMixer, AReleaseNamingNoVoiceIsDropped) {
     const uint32_t update = build_update(0, 30, 0, {0});
     queue(update);
     pull_chunk(160, 0);
-    EXPECT_EQ(mem.u32(synth_address + rec::synth::p_lame_list), 0u);
+    EXPECT_EQ(mem.u32(synth_address + rec::al_synth::p_lame_list), 0u);
     EXPECT_EQ(pulls, (std::vector<SourcePull>{{0, 130, 0}}));
     EXPECT_EQ(param_pool(), std::vector<uint32_t>{update});
 }
@@ -277,7 +277,7 @@ TEST_F(EnvMixer, AReleaseNamingNoVoiceIsDropped) {
 TEST_F(EnvMixer, AStartBindsTheTableAndPlaysFromItsSample) {
     mem.write_u32(envmixer_address + rec::envmixer::motion, 0);
     const uint32_t start = build_update(0, 50, 14, {wave_address});
-    mem.write_u16(start + rec::update::unity, 1);
+    mem.write_u16(start + rec::start_param::unity, 1);
     queue(start);
 
     const uint32_t end = pull_chunk(160, 0);
@@ -424,7 +424,7 @@ TEST_F(EnvMixer, ASubChunkWritesNothingUnlessPlayingAndNotEmpty) {
 }
 
 TEST_F(EnvMixer, WithoutASourceOnlyItsOwnCommandsAreWritten) {
-    mem.write_u32(envmixer_address + rec::filter::source, 0);
+    mem.write_u32(envmixer_address + rec::al_filter::source, 0);
     const uint32_t end = pull_chunk(16, 0);
     EXPECT_EQ(commands_until(end),
               (std::vector<uint32_t>{0x08000000, 0x04400020, 0x08080580, 0x06C00800, 0x03080000, 0x00130060}));

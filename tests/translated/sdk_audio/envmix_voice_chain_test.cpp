@@ -47,8 +47,8 @@ TEST_F(VoiceChain, ConstructorsLayTheChainOverTheHeap) {
     EXPECT_EQ(mem.u32(resampler_address + rec::resampler::state), heap_base + 0x40);
     EXPECT_EQ(mem.u32(envmixer_address + rec::envmixer::state), heap_base + 0x60);
     EXPECT_EQ(mem.u32(heap_address + 4), heap_base + 0xB0);
-    EXPECT_EQ(mem.u32(resampler_address + rec::filter::source), decoder_address);
-    EXPECT_EQ(mem.u32(envmixer_address + rec::filter::source), resampler_address);
+    EXPECT_EQ(mem.u32(resampler_address + rec::al_filter::source), decoder_address);
+    EXPECT_EQ(mem.u32(envmixer_address + rec::al_filter::source), resampler_address);
 }
 
 TEST_F(VoiceChain, AStartedAdpcmVoiceWritesItsChunksWordForWord) {
@@ -129,7 +129,7 @@ TEST_F(VoiceChain, AStartedAdpcmVoiceWritesItsChunksWordForWord) {
     EXPECT_EQ(mem.s32(decoder_address + rec::load_filter::loop_count), -1);
     EXPECT_EQ(mem.f32(resampler_address + rec::resampler::delta), 0.994140625f);
     EXPECT_EQ(mem.s32(envmixer_address + rec::envmixer::delta), 0);
-    EXPECT_EQ(mem.u32(wave_address + rec::wave_table::len), 180u);
+    EXPECT_EQ(mem.u32(wave_address + rec::al_wave_table::len), 180u);
     EXPECT_EQ(mem.u16(heap_base + 0x20), 0x1100);  // the loop state copied to lstate
     EXPECT_EQ(mem.u16(heap_base + 0x3E), 0x110F);
     EXPECT_EQ(param_pool(), std::vector<uint32_t>{start});

@@ -25,10 +25,10 @@ TEST_F(LoadFilter, NewLoaderHasNoTableAndAsksTheDriverForItsDmaRoutine) {
 
     testbench::call_guest(rdram(), &ctx, s6::alLoadNew_address, {decoder_address, dma_new_address, heap_address});
 
-    EXPECT_EQ(mem.u32(decoder_address + rec::filter::source), 0u);
-    EXPECT_EQ(mem.u32(decoder_address + rec::filter::handler), 0x8002F6BCu);
-    EXPECT_EQ(mem.u32(decoder_address + rec::filter::set_param), 0x8002F010u);
-    EXPECT_EQ(mem.u32(decoder_address + rec::filter::type), 0u);
+    EXPECT_EQ(mem.u32(decoder_address + rec::al_filter::source), 0u);
+    EXPECT_EQ(mem.u32(decoder_address + rec::al_filter::handler), 0x8002F6BCu);
+    EXPECT_EQ(mem.u32(decoder_address + rec::al_filter::set_param), 0x8002F010u);
+    EXPECT_EQ(mem.u32(decoder_address + rec::al_filter::type), 0u);
     ASSERT_EQ(dma_new.calls().size(), 1u);
     EXPECT_EQ(dma_new.calls()[0].a0, decoder_address + rec::load_filter::dma_state);
     EXPECT_EQ(mem.u32(decoder_address + rec::load_filter::dma), dma_proc_address);
@@ -58,7 +58,7 @@ TEST_P(SetWaveTable, BindsTheTableByItsType) {
     const WaveCase& c = GetParam();
     build_sentinel_loader();
     build_wave(c.type, 185, c.with_loop, 40, 100, -1, 2, 4);
-    if (!c.with_book) mem.write_u32(wave_address + rec::wave_table::book, 0);
+    if (!c.with_book) mem.write_u32(wave_address + rec::al_wave_table::book, 0);
 
     EXPECT_EQ(set_param(s6::alLoadParam_address, decoder_address, 5, wave_address), 0);
 
@@ -66,8 +66,8 @@ TEST_P(SetWaveTable, BindsTheTableByItsType) {
     EXPECT_EQ(mem.u32(f + rec::load_filter::table), wave_address);
     EXPECT_EQ(mem.u32(f + rec::load_filter::memin), sample_base);
     EXPECT_EQ(mem.s32(f + rec::load_filter::sample), 0);
-    EXPECT_EQ(mem.u32(f + rec::filter::handler), c.handler);
-    EXPECT_EQ(mem.u32(wave_address + rec::wave_table::len), c.len_after);
+    EXPECT_EQ(mem.u32(f + rec::al_filter::handler), c.handler);
+    EXPECT_EQ(mem.u32(wave_address + rec::al_wave_table::len), c.len_after);
     EXPECT_EQ(mem.s32(f + rec::load_filter::book_size), c.book_size);
     EXPECT_EQ(mem.u32(f + rec::load_filter::loop_start), c.loop_start);
     EXPECT_EQ(mem.u32(f + rec::load_filter::loop_end), c.loop_end);

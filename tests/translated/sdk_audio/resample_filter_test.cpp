@@ -23,8 +23,8 @@ protected:
         VoiceTest::SetUp();
         testbench::register_fake(source_param_address, source_param.function());
         testbench::register_fake(source_pull_address, source_pull.function());
-        mem.write_u32(source_address + rec::filter::handler, source_pull_address);
-        mem.write_u32(source_address + rec::filter::set_param, source_param_address);
+        mem.write_u32(source_address + rec::al_filter::handler, source_pull_address);
+        mem.write_u32(source_address + rec::al_filter::set_param, source_param_address);
         // The stand-in loader finds its output position at 0x140 and moves it
         // on to where the samples begin.
         source_pull.on_call([this](uint8_t*, zephr_context* c) {
@@ -37,9 +37,9 @@ protected:
 
     void build_resampler(float ratio, float delta, int32_t upitch, int32_t first, uint32_t source = source_address) {
         const uint32_t r = resampler_address;
-        mem.write_u32(r + rec::filter::source, source);
-        mem.write_u32(r + rec::filter::handler, s6::alResamplePull_address);
-        mem.write_u32(r + rec::filter::set_param, s6::alResampleParam_address);
+        mem.write_u32(r + rec::al_filter::source, source);
+        mem.write_u32(r + rec::al_filter::handler, s6::alResamplePull_address);
+        mem.write_u32(r + rec::al_filter::set_param, s6::alResampleParam_address);
         mem.write_u32(r + rec::resampler::state, heap_base + 0x40);
         mem.write_f32(r + rec::resampler::ratio, ratio);
         mem.write_u32(r + rec::resampler::upitch, static_cast<uint32_t>(upitch));
@@ -59,10 +59,10 @@ TEST_F(Resampler, NewResamplerIsStoppedAtUnityRatio) {
     testbench::call_guest(rdram(), &ctx, s6::alResampleNew_address, {resampler_address, heap_address});
 
     const uint32_t r = resampler_address;
-    EXPECT_EQ(mem.u32(r + rec::filter::source), 0u);
-    EXPECT_EQ(mem.u32(r + rec::filter::handler), 0x8002EC2Cu);
-    EXPECT_EQ(mem.u32(r + rec::filter::set_param), 0x8002EB40u);
-    EXPECT_EQ(mem.u32(r + rec::filter::type), 1u);
+    EXPECT_EQ(mem.u32(r + rec::al_filter::source), 0u);
+    EXPECT_EQ(mem.u32(r + rec::al_filter::handler), 0x8002EC2Cu);
+    EXPECT_EQ(mem.u32(r + rec::al_filter::set_param), 0x8002EB40u);
+    EXPECT_EQ(mem.u32(r + rec::al_filter::type), 1u);
     EXPECT_EQ(mem.u32(r + rec::resampler::state), heap_base);
     EXPECT_EQ(mem.u32(heap_address + 4), heap_base + 0x20);
     EXPECT_EQ(mem.s32(r + rec::resampler::first), 1);
@@ -102,7 +102,7 @@ TEST_P(ResampleParam, ActsOnItsOwnIdsAndPassesTheRestToTheLoader) {
     }
     const uint32_t r = resampler_address;
     switch (c.id) {
-    case 1: EXPECT_EQ(mem.u32(r + rec::filter::source), c.param); break;
+    case 1: EXPECT_EQ(mem.u32(r + rec::al_filter::source), c.param); break;
     case 4:
         EXPECT_EQ(mem.f32(r + rec::resampler::delta), 0.0f);
         EXPECT_EQ(mem.s32(r + rec::resampler::first), 1);

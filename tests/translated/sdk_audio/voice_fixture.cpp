@@ -1,6 +1,8 @@
 #include "voice_fixture.h"
 
 #include "velquora/game_code.h"
+#include "velquora/section_003.h"
+#include "zephr/boot.h"
 #include "zephr/memory.h"
 #include "zephr/sections.h"
 
@@ -16,12 +18,12 @@ void ret(zephr_context* ctx, uint32_t value) { ctx->r2 = zephr::guest_address(va
 // alFilterNew (filter, handler, setParam, type)
 void fake_filter_new(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t f = arg(ctx, 0);
-    store_u32(rdram, f + rec::filter::source, 0);
-    store_u32(rdram, f + rec::filter::handler, arg(ctx, 1));
-    store_u32(rdram, f + rec::filter::set_param, arg(ctx, 2));
-    zephr::store_u16(rdram, f + rec::filter::inp, 0);
-    zephr::store_u16(rdram, f + rec::filter::outp, 0);
-    store_u32(rdram, f + rec::filter::type, arg(ctx, 3));
+    store_u32(rdram, f + rec::al_filter::source, 0);
+    store_u32(rdram, f + rec::al_filter::handler, arg(ctx, 1));
+    store_u32(rdram, f + rec::al_filter::set_param, arg(ctx, 2));
+    zephr::store_u16(rdram, f + rec::al_filter::inp, 0);
+    zephr::store_u16(rdram, f + rec::al_filter::outp, 0);
+    store_u32(rdram, f + rec::al_filter::type, arg(ctx, 3));
 }
 
 // alHeapDBAlloc (file, line, heap, count, size at sp+16): bump allocation in
@@ -43,13 +45,13 @@ void fake_copy(uint8_t* rdram, zephr_context* ctx) {
     for (uint32_t i = 0; i < arg(ctx, 2); ++i) zephr::store_u8(rdram, arg(ctx, 1) + i, zephr::load_u8(rdram, arg(ctx, 0) + i));
 }
 
-uint32_t active_synth(uint8_t* rdram) { return load_u32(rdram, rec::game_data::al_globals); }
+uint32_t active_synth(uint8_t* rdram) { return load_u32(rdram, rec::al_globals_address); }
 
 // __freeParam (param): back to the front of the pool.
 void fake_free_param(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t synth = active_synth(rdram);
-    store_u32(rdram, arg(ctx, 0), load_u32(rdram, synth + rec::synth::param_list));
-    store_u32(rdram, synth + rec::synth::param_list, arg(ctx, 0));
+    store_u32(rdram, arg(ctx, 0), load_u32(rdram, synth + rec::al_synth::param_list));
+    store_u32(rdram, synth + rec::al_synth::param_list, arg(ctx, 0));
 }
 
 void unlink(uint8_t* rdram, uint32_t ln) {
@@ -70,7 +72,7 @@ void fake_link(uint8_t* rdram, zephr_context* ctx) { link(rdram, arg(ctx, 0), ar
 // _freePVoice (synth, voice): onto the front of the lame list.
 void fake_free_pvoice(uint8_t* rdram, zephr_context* ctx) {
     unlink(rdram, arg(ctx, 1));
-    link(rdram, arg(ctx, 1), arg(ctx, 0) + rec::synth::p_lame_list);
+    link(rdram, arg(ctx, 1), arg(ctx, 0) + rec::al_synth::p_lame_list);
 }
 
 void fake_virtual_to_physical(uint8_t*, zephr_context* ctx) {
@@ -86,7 +88,7 @@ double rate_table_value(int k) { return -0.25 * k; }
 void VoiceTest::SetUp() {
     zephr::reset_section_registry_for_tests();
     velquora::register_game_sections();
-    zephr::map_rom_range(0x1000, static_cast<int32_t>(0x80000400), 0x100000);
+    zephr::boot_game_image(rdram(), &ctx, zephr::guest_address(velquora::section_3::link_address));
 
     testbench::register_fake(s6::alFilterNew_address, fake_filter_new);
     testbench::register_fake(s6::alHeapDBAlloc_address, fake_heap_alloc);
@@ -109,7 +111,7 @@ void VoiceTest::SetUp() {
     mem.write_f64(rec::game_data::max_ratio, 1.5);
     mem.write_f32(rec::game_data::ratio_ceiling, 1.25f);
 
-    mem.write_u32(rec::game_data::al_globals, synth_address);
+    mem.write_u32(rec::al_globals_address, synth_address);
     build_heap();
 }
 
@@ -117,7 +119,7 @@ void VoiceTest::TearDown() { zephr::reset_section_registry_for_tests(); }
 
 std::vector<uint32_t> VoiceTest::param_pool() const {
     std::vector<uint32_t> pool;
-    for (uint32_t p = mem.u32(synth_address + rec::synth::param_list); p != 0 && pool.size() < 64; p = mem.u32(p))
+    for (uint32_t p = mem.u32(synth_address + rec::al_synth::param_list); p != 0 && pool.size() < 64; p = mem.u32(p))
         pool.push_back(p);
     return pool;
 }
@@ -137,11 +139,11 @@ void VoiceTest::build_heap() {
 
 void VoiceTest::build_wave(uint8_t type, int32_t len, bool with_loop, uint32_t loop_start, uint32_t loop_end,
                            int32_t loop_count, int32_t order, int32_t npredictors) {
-    mem.write_u32(wave_address + rec::wave_table::base, sample_base);
-    mem.write_u32(wave_address + rec::wave_table::len, static_cast<uint32_t>(len));
-    mem.write_u8(wave_address + rec::wave_table::type, type);
-    mem.write_u32(wave_address + rec::wave_table::loop, with_loop ? loop_address : 0);
-    mem.write_u32(wave_address + rec::wave_table::book, type == 0 ? book_address : 0);
+    mem.write_u32(wave_address + rec::al_wave_table::base, sample_base);
+    mem.write_u32(wave_address + rec::al_wave_table::len, static_cast<uint32_t>(len));
+    mem.write_u8(wave_address + rec::al_wave_table::type, type);
+    mem.write_u32(wave_address + rec::al_wave_table::loop, with_loop ? loop_address : 0);
+    mem.write_u32(wave_address + rec::al_wave_table::book, type == 0 ? book_address : 0);
     mem.write_u32(book_address + rec::adpcm_book::order, static_cast<uint32_t>(order));
     mem.write_u32(book_address + rec::adpcm_book::npredictors, static_cast<uint32_t>(npredictors));
     mem.write_u32(loop_address + rec::wave_loop::start, loop_start);
@@ -153,8 +155,8 @@ void VoiceTest::build_wave(uint8_t type, int32_t len, bool with_loop, uint32_t l
 void VoiceTest::build_loader(uint32_t handler, int32_t sample, int32_t lastsam, int32_t memin, int32_t first,
                              int32_t book_size, uint32_t loop_start, uint32_t loop_end, int32_t loop_count) {
     const uint32_t f = decoder_address;
-    mem.write_u32(f + rec::filter::handler, handler);
-    mem.write_u32(f + rec::filter::set_param, s6::alLoadParam_address);
+    mem.write_u32(f + rec::al_filter::handler, handler);
+    mem.write_u32(f + rec::al_filter::set_param, s6::alLoadParam_address);
     mem.write_u32(f + rec::load_filter::state, heap_base);
     mem.write_u32(f + rec::load_filter::lstate, heap_base + 0x20);
     mem.write_u32(f + rec::load_filter::loop_start, loop_start);
@@ -173,9 +175,9 @@ void VoiceTest::build_loader(uint32_t handler, int32_t sample, int32_t lastsam, 
 uint32_t VoiceTest::build_update(int index, int32_t delta, int16_t type, std::vector<uint32_t> fields) {
     const uint32_t p = update_records + 32 * static_cast<uint32_t>(index);
     for (uint32_t i = 0; i < 7; ++i) mem.write_u32(p + 4 * i, 0);
-    mem.write_u32(p + rec::update::delta, static_cast<uint32_t>(delta));
-    mem.write_u16(p + rec::update::type, static_cast<uint16_t>(type));
-    for (uint32_t i = 0; i < fields.size(); ++i) mem.write_u32(p + rec::update::data + 4 * i, fields[i]);
+    mem.write_u32(p + rec::al_param::delta, static_cast<uint32_t>(delta));
+    mem.write_u16(p + rec::al_param::type, static_cast<uint16_t>(type));
+    for (uint32_t i = 0; i < fields.size(); ++i) mem.write_u32(p + rec::al_param::data + 4 * i, fields[i]);
     return p;
 }
 

@@ -13,6 +13,7 @@
 #include "testbench/fakes.h"
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
+#include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
 #include "velquora/section_006.h"
 

@@ -1,44 +1,14 @@
 // Guest-memory layouts of one physical voice's filter chain (sample loader,
-// resampler, envelope mixer), of the update records it consumes and of the
-// game data it reads. Every record lives in guest memory and is reached only
-// through these byte offsets with the memory accessors; nothing here is a
-// host struct.
+// resampler, envelope mixer), of the wave-table records the loader follows,
+// of the start records and of the game data the chain reads. Every record
+// lives in guest memory and is reached only through these byte offsets with
+// the memory accessors; nothing here is a host struct. The filter header,
+// the update record, the voice and the wave table are in synth_records.h.
 #pragma once
 
 #include <cstdint>
 
 namespace velquora::sdk_audio {
-
-// The 20-byte header that begins every filter record.
-namespace filter {
-inline constexpr int32_t source = 0x0;     // address of the filter pulled from
-inline constexpr int32_t handler = 0x4;    // guest address of the pull routine
-inline constexpr int32_t set_param = 0x8;  // guest address of the parameter routine
-inline constexpr int32_t inp = 0xC;        // s16
-inline constexpr int32_t outp = 0xE;       // s16
-inline constexpr int32_t type = 0x10;      // s32
-}  // namespace filter
-
-// Filter parameter ids, which are also the types of queued update records.
-namespace param_id {
-inline constexpr int32_t free_voice = 0;
-inline constexpr int32_t set_source = 1;
-inline constexpr int32_t add_source = 2;
-inline constexpr int32_t add_update = 3;
-inline constexpr int32_t reset = 4;
-inline constexpr int32_t set_wavetable = 5;
-inline constexpr int32_t set_dram = 6;
-inline constexpr int32_t set_pitch = 7;
-inline constexpr int32_t set_unity_pitch = 8;
-inline constexpr int32_t start = 9;
-inline constexpr int32_t set_state = 10;
-inline constexpr int32_t set_volume = 11;
-inline constexpr int32_t set_pan = 12;
-inline constexpr int32_t start_voice_alt = 13;
-inline constexpr int32_t start_voice = 14;
-inline constexpr int32_t stop_voice = 15;
-inline constexpr int32_t set_fxamt = 16;
-}  // namespace param_id
 
 // ALLoadFilter, 72 bytes.
 namespace load_filter {
@@ -57,17 +27,6 @@ inline constexpr int32_t first = 0x40;       // s32
 inline constexpr int32_t memin = 0x44;       // s32, address of the next sample byte
 inline constexpr uint32_t state_bytes = 32;
 }  // namespace load_filter
-
-// ALWaveTable and the records it points at.
-namespace wave_table {
-inline constexpr int32_t base = 0x0;
-inline constexpr int32_t len = 0x4;    // bytes
-inline constexpr int32_t type = 0x8;   // u8
-inline constexpr int32_t loop = 0xC;   // ALADPCMloop or ALRawLoop, 0 for none
-inline constexpr int32_t book = 0x10;  // ALADPCMBook (ADPCM only)
-inline constexpr uint8_t type_adpcm = 0;
-inline constexpr uint8_t type_raw16 = 1;
-}  // namespace wave_table
 
 // ALADPCMloop (start, end, count, state) and ALRawLoop (the first three).
 namespace wave_loop {
@@ -121,45 +80,20 @@ inline constexpr int32_t motion = 0x48;     // s32
 inline constexpr uint32_t state_bytes = 80;
 }  // namespace envmixer
 
-// ALParam, the 28-byte update record, and the two start records that share it.
-namespace update {
-inline constexpr int32_t next = 0x0;
-inline constexpr int32_t delta = 0x4;  // s32, synthesizer sample time
-inline constexpr int32_t type = 0x8;   // s16
-inline constexpr int32_t data = 0xC;
-inline constexpr int32_t moredata = 0x10;
-inline constexpr int32_t stillmoredata = 0x14;
-inline constexpr int32_t yetstillmoredata = 0x18;
-// ALStartParam and ALStartParamAlt
-inline constexpr int32_t unity = 0xA;         // s16
-inline constexpr int32_t start_wave = 0xC;    // ALStartParam: wave table
-inline constexpr int32_t alt_pitch = 0xC;     // f32 bits
+// The two start records that share the update record (ALParam) layout.
+namespace start_param {
+inline constexpr int32_t unity = 0xA;      // s16, both forms
+inline constexpr int32_t wave = 0xC;       // ALStartParam: wave table
+inline constexpr int32_t alt_pitch = 0xC;  // ALStartParamAlt: f32 bits
 inline constexpr int32_t alt_volume = 0x10;   // s16
 inline constexpr int32_t alt_pan = 0x12;      // u8
 inline constexpr int32_t alt_fx_mix = 0x13;   // u8
 inline constexpr int32_t alt_samples = 0x14;  // s32, ramp length
 inline constexpr int32_t alt_wave = 0x18;     // wave table
-}  // namespace update
-
-// PVoice, 220 bytes: the voice's filters are embedded at these offsets.
-namespace pvoice {
-inline constexpr int32_t decoder = 0x10;
-inline constexpr int32_t resampler = 0x58;
-inline constexpr int32_t envmixer = 0x8C;
-inline constexpr int32_t offset = 0xD8;  // s32
-}  // namespace pvoice
-
-// Synthesizer fields the voice chain touches. The synthesizer record itself
-// belongs to the synthesizer code; the offset is repeated here for the
-// fixtures that build one.
-namespace synth {
-inline constexpr int32_t p_lame_list = 0x14;
-inline constexpr int32_t param_list = 0x2C;
-}  // namespace synth
+}  // namespace start_param
 
 // Game data in the read-only segment, read where the code reads it.
 namespace game_data {
-inline constexpr uint32_t al_globals = 0x800498F0;       // word: the active synthesizer
 inline constexpr uint32_t eqpower = 0x8004AD10;          // 128 s16 gains
 inline constexpr uint32_t eqpower_mirror = 0x8004AE0E;   // eqpower[127 - k] is at this - 2k
 inline constexpr uint32_t rate_table = 0x8004AE10;       // 8 doubles
