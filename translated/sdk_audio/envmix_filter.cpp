@@ -146,11 +146,12 @@ ZEPHR_FUNC void func_8002CD2C_02D92C(uint8_t* rdram, zephr_context* ctx) {
 
 // alEnvmixerPull (envelope mixer, outp (not read), outCount, sampleOffset, cmd)
 ZEPHR_FUNC void func_8002DEC0_02EAC0(uint8_t* rdram, zephr_context* ctx) {
-    gpr cmd = guest_word(MEM_WU(first_stack_argument, ctx->r29));
+    const PullArguments pull = pull_arguments(rdram, ctx);
     GuestFrame frame(ctx, pull_frame_size);
-    const gpr e = ctx->r4;
-    int32_t out_count = static_cast<int32_t>(ctx->r6);
-    const int32_t sample_offset = static_cast<int32_t>(ctx->r7);
+    const gpr e = pull.filter;
+    int32_t out_count = pull.count;
+    const int32_t sample_offset = pull.offset;
+    gpr cmd = pull.cmd;
     const gpr inp = frame.local(input_position);
     const gpr loutp = frame.local(mix_position);
     MEM_H(0, inp) = 0;

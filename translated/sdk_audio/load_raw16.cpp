@@ -28,16 +28,14 @@ gpr load_from(uint8_t* rdram, gpr cmd, uint32_t address, int32_t nbytes, uint32_
 
 // alRaw16Pull (loader, outp, outCount, offset, cmd)
 ZEPHR_FUNC void func_8002F1E4_02FDE4(uint8_t* rdram, zephr_context* ctx) {
-    gpr cmd = guest_word(MEM_WU(first_stack_argument, ctx->r29));
-    const gpr f = ctx->r4;
-    const gpr outp = ctx->r5;
-    int32_t out_count = static_cast<int32_t>(ctx->r6);
-    const gpr table = guest_word(MEM_WU(load_filter::table, f));
-    if (out_count == 0 || is_null_record(table)) {
-        ctx->r2 = cmd;
-        return;
-    }
+    const PullArguments pull = pull_arguments(rdram, ctx);
+    if (nothing_to_load(rdram, ctx, pull)) return;
     GuestFrame frame(ctx, 0x28);
+    const gpr f = pull.filter;
+    const gpr outp = pull.outp;
+    int32_t out_count = pull.count;
+    gpr cmd = pull.cmd;
+    const gpr table = guest_word(MEM_WU(load_filter::table, f));
 
     const uint32_t loop_start = MEM_WU(load_filter::loop_start, f);
     const uint32_t loop_end = MEM_WU(load_filter::loop_end, f);

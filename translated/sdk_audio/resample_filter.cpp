@@ -74,12 +74,13 @@ ZEPHR_FUNC void func_8002EB40_02F740(uint8_t* rdram, zephr_context* ctx) {
 
 // alResamplePull (resampler, outp, outCount, offset, cmd)
 ZEPHR_FUNC void func_8002EC2C_02F82C(uint8_t* rdram, zephr_context* ctx) {
-    gpr cmd = guest_word(MEM_WU(first_stack_argument, ctx->r29));
+    const PullArguments pull = pull_arguments(rdram, ctx);
     GuestFrame frame(ctx, frame_size);
-    const gpr r = ctx->r4;
-    const gpr outp = ctx->r5;
-    const int32_t out_count = static_cast<int32_t>(ctx->r6);
-    const int32_t offset = static_cast<int32_t>(ctx->r7);
+    const gpr r = pull.filter;
+    const gpr outp = pull.outp;
+    const int32_t out_count = pull.count;
+    const int32_t offset = pull.offset;
+    gpr cmd = pull.cmd;
     const gpr inp = frame.local(input_position);
     MEM_H(0, inp) = static_cast<int16_t>(dmem::loader_output);
     if (out_count == 0) {

@@ -26,6 +26,29 @@ constexpr int32_t sub32(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
+// A pull routine's arguments as it finds them on entry: (filter, output
+// position, samples, sample offset) in a0..a3 and the command address in the
+// caller's stack word at sp + 16.
+struct PullArguments {
+    gpr filter;
+    gpr outp;
+    int32_t count;
+    int32_t offset;
+    gpr cmd;
+};
+inline PullArguments pull_arguments(uint8_t* rdram, const zephr_context* ctx) {
+    return {ctx->r4, ctx->r5, static_cast<int32_t>(ctx->r6), static_cast<int32_t>(ctx->r7),
+            guest_word(MEM_WU(first_stack_argument, ctx->r29))};
+}
+
+// A loader writes nothing when no samples are wanted or it has no wave table
+// yet; then v0 is the command address it was given.
+inline bool nothing_to_load(uint8_t* rdram, zephr_context* ctx, const PullArguments& pull) {
+    if (pull.count != 0 && !is_null_record(guest_word(MEM_WU(load_filter::table, pull.filter)))) return false;
+    ctx->r2 = pull.cmd;
+    return true;
+}
+
 // The filter-header constructor with the filter's own pull and parameter routines.
 inline void filter_new(uint8_t* rdram, zephr_context* ctx, gpr filter, uint32_t pull, uint32_t param, int32_t type) {
     set_args(ctx, filter, audio_section_address(pull), audio_section_address(param), static_cast<uint32_t>(type));

@@ -1,15 +1,11 @@
 // The envelope mixer: construction, parameters, and the pull that applies
 // queued updates at their sample times.
-#include <cstring>
 
 #include "voice_fixture.h"
 
 namespace voice_test {
 namespace {
 
-constexpr uint32_t source_address = 0x80170000;  // a stand-in resampler
-constexpr uint32_t source_param_address = 0x80400200;
-constexpr uint32_t source_pull_address = 0x80400300;
 constexpr uint32_t mixer_state = heap_base + 0x60;
 
 struct SourcePull {
@@ -21,14 +17,10 @@ class EnvMixer : public VoiceTest {
 protected:
     void SetUp() override {
         VoiceTest::SetUp();
-        testbench::register_fake(source_param_address, source_param.function());
-        testbench::register_fake(source_pull_address, source_pull.function());
-        mem.write_u32(source_address + rec::al_filter::handler, source_pull_address);
-        mem.write_u32(source_address + rec::al_filter::set_param, source_param_address);
-        source_pull.on_call([this](uint8_t*, zephr_context* c) {
+        // A stand-in resampler that writes nothing.
+        use_stand_in_source([this](zephr_context* c) {
             pulls.push_back({mem.s16(static_cast<uint32_t>(c->r5)), static_cast<int32_t>(c->r6),
                              static_cast<int32_t>(c->r7)});
-            c->r2 = zephr::guest_address(testbench::stack_word(rdram(), c, 0x10));
         });
         build_mixer();
     }
@@ -61,14 +53,6 @@ protected:
         // The mixer does not read its output-position argument.
         return pull(s6::alEnvmixerPull_address, envmixer_address, 0, count, offset, command_buffer);
     }
-    std::vector<std::pair<int32_t, uint32_t>> params_passed_on() const {
-        std::vector<std::pair<int32_t, uint32_t>> out;
-        for (const auto& c : source_param.calls()) out.emplace_back(static_cast<int32_t>(c.a1), c.a2);
-        return out;
-    }
-
-    testbench::RecordingFake source_param{source_param_address};
-    testbench::RecordingFake source_pull{source_pull_address};
     std::vector<SourcePull> pulls;
 };
 

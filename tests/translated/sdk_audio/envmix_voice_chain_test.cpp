@@ -1,18 +1,10 @@
 // One physical voice built by its constructors, started by a queued start
 // update and pulled for two chunks: every command word of the voice.
-#include <cstring>
-
 #include "testbench/memory_diff.h"
 #include "voice_fixture.h"
 
 namespace voice_test {
 namespace {
-
-uint32_t float_bits(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return bits;
-}
 
 class VoiceChain : public VoiceTest {
 protected:

@@ -1,37 +1,20 @@
 // The resampler: construction, parameters, the quantised ratio with its
 // carried fraction, the ratio bound and the unity bypass.
-#include <cstring>
-
 #include "voice_fixture.h"
 
 namespace voice_test {
 namespace {
 
-constexpr uint32_t source_address = 0x80170000;      // a stand-in source filter
-constexpr uint32_t source_param_address = 0x80400200;
-constexpr uint32_t source_pull_address = 0x80400300;
-
-uint32_t float_bits(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return bits;
-}
-
 class Resampler : public VoiceTest {
 protected:
     void SetUp() override {
         VoiceTest::SetUp();
-        testbench::register_fake(source_param_address, source_param.function());
-        testbench::register_fake(source_pull_address, source_pull.function());
-        mem.write_u32(source_address + rec::al_filter::handler, source_pull_address);
-        mem.write_u32(source_address + rec::al_filter::set_param, source_param_address);
         // The stand-in loader finds its output position at 0x140 and moves it
         // on to where the samples begin.
-        source_pull.on_call([this](uint8_t*, zephr_context* c) {
+        use_stand_in_source([this](zephr_context* c) {
             const uint32_t inp = static_cast<uint32_t>(c->r5);
             inp_seen = mem.s16(inp);
             mem.write_u16(inp, static_cast<uint16_t>(mem.s16(inp) + 0x10));
-            c->r2 = zephr::guest_address(testbench::stack_word(rdram(), c, 0x10));
         });
     }
 
@@ -47,8 +30,6 @@ protected:
         mem.write_u32(r + rec::resampler::first, static_cast<uint32_t>(first));
     }
 
-    testbench::RecordingFake source_param{source_param_address};
-    testbench::RecordingFake source_pull{source_pull_address};
     int16_t inp_seen = 0;
 };
 

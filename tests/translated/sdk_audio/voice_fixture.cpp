@@ -189,4 +189,21 @@ int32_t VoiceTest::set_param(uint32_t function, uint32_t filter, int32_t id, uin
     return testbench::call_guest(rdram(), &ctx, function, {filter, id, param}).v0_s32();
 }
 
+void VoiceTest::use_stand_in_source(std::function<void(zephr_context*)> on_pull) {
+    testbench::register_fake(source_param_address, source_param.function());
+    testbench::register_fake(source_pull_address, source_pull.function());
+    mem.write_u32(source_address + rec::al_filter::handler, source_pull_address);
+    mem.write_u32(source_address + rec::al_filter::set_param, source_param_address);
+    source_pull.on_call([this, on_pull](uint8_t*, zephr_context* c) {
+        on_pull(c);
+        c->r2 = zephr::guest_address(testbench::stack_word(rdram(), c, 0x10));
+    });
+}
+
+std::vector<std::pair<int32_t, uint32_t>> VoiceTest::params_passed_on() const {
+    std::vector<std::pair<int32_t, uint32_t>> out;
+    for (const auto& c : source_param.calls()) out.emplace_back(static_cast<int32_t>(c.a1), c.a2);
+    return out;
+}
+
 }  // namespace voice_test

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,10 @@ inline constexpr uint32_t outp_address = 0x80160000;  // an s16 output position 
 inline constexpr uint32_t dma_proc_address = 0x80400000;
 inline constexpr uint32_t dma_new_address = 0x80400100;
 inline constexpr uint32_t dma_state_value = 0x80410000;
+// A stand-in source filter whose routines are recording fakes.
+inline constexpr uint32_t source_address = 0x80170000;
+inline constexpr uint32_t source_param_address = 0x80400200;
+inline constexpr uint32_t source_pull_address = 0x80400300;
 // The game table's address-translation wrapper.
 inline constexpr uint32_t virtual_to_physical_address = 0x80028A10;
 
@@ -51,6 +58,13 @@ int16_t eqpower_value(int k);  // 32000 - 200 k
 double rate_table_value(int k);  // -0.25 k
 inline constexpr double rate_log_scale_value = 268435456.0;  // 2^28
 inline constexpr double rate_fraction_scale_value = 65536.0;
+
+// The bits of a float, as an update record or a register carries them.
+inline uint32_t float_bits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
 
 // Names parameterised cases after their `name` member.
 struct CaseName {
@@ -87,12 +101,20 @@ protected:
     uint32_t pull(uint32_t function, uint32_t filter, uint32_t outp, int32_t count, int32_t offset, uint32_t cmd);
     int32_t set_param(uint32_t function, uint32_t filter, int32_t id, uint32_t param);
 
+    // Sets the stand-in source filter up at source_address: its pull runs
+    // `on_pull` and answers with the command address it was given.
+    void use_stand_in_source(std::function<void(zephr_context*)> on_pull);
+    // The (id, parameter) pairs the stand-in source's parameter routine received.
+    std::vector<std::pair<int32_t, uint32_t>> params_passed_on() const;
+
     // The DMA routine answers with dma_window + (memin - sample_base) +
     // dma_misalign, or with dma_fixed_answer when that is not 0.
     uint32_t dma_window = 0x80500000;
     uint32_t dma_misalign = 3;
     uint32_t dma_fixed_answer = 0;
     testbench::RecordingFake dma_proc{dma_proc_address};
+    testbench::RecordingFake source_param{source_param_address};
+    testbench::RecordingFake source_pull{source_pull_address};
 };
 
 }  // namespace voice_test
