@@ -1,6 +1,5 @@
 // The envelope mixer: construction, parameters, and the pull that applies
 // queued updates at their sample times.
-
 #include "voice_fixture.h"
 
 namespace voice_test {
