@@ -161,14 +161,18 @@ void alloc_fx_stand_in(uint8_t* rdram, zephr_context* ctx) {
 
 }  // namespace
 
+void register_neighbour_stand_ins() {
+    zephr::map_function(static_cast<int32_t>(s6::alFilterNew_address), filter_new_stand_in);
+    zephr::map_function(static_cast<int32_t>(s6::alLink_address), link_stand_in);
+    zephr::map_function(static_cast<int32_t>(s6::alUnlink_address), unlink_stand_in);
+}
+
 void register_synth_stand_ins() {
+    register_neighbour_stand_ins();
     const struct {
         uint32_t address;
         zephr_func_t* func;
     } stand_ins[] = {
-        {s6::alFilterNew_address, filter_new_stand_in},
-        {s6::alLink_address, link_stand_in},
-        {s6::alUnlink_address, unlink_stand_in},
         {s6::alSynDelete_address, syn_delete_stand_in},
         {s6::alSavePull_address, save_pull_stand_in},
         {s6::alSaveParam_address, save_param_stand_in},

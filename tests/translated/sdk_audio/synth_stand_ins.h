@@ -40,5 +40,7 @@ inline constexpr int32_t envmixer_ctrl_tail = 0x40;
 
 // Maps every stand-in at its routine's address.
 void register_synth_stand_ins();
+// Maps only the stand-ins of the filter-header constructor and the list links.
+void register_neighbour_stand_ins();
 
 }  // namespace synth_test

@@ -1,5 +1,7 @@
 #include "voice_fixture.h"
 
+#include "synth_stand_ins.h"
+
 #include "velquora/game_code.h"
 #include "velquora/section_003.h"
 #include "zephr/boot.h"
@@ -9,71 +11,8 @@
 namespace voice_test {
 namespace {
 
-using zephr::load_u32;
-using zephr::store_u32;
-
 uint32_t arg(const zephr_context* ctx, int n) { return static_cast<uint32_t>((&ctx->r4)[n]); }
 void ret(zephr_context* ctx, uint32_t value) { ctx->r2 = zephr::guest_address(value); }
-
-// alFilterNew (filter, handler, setParam, type)
-void fake_filter_new(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t f = arg(ctx, 0);
-    store_u32(rdram, f + rec::al_filter::source, 0);
-    store_u32(rdram, f + rec::al_filter::handler, arg(ctx, 1));
-    store_u32(rdram, f + rec::al_filter::set_param, arg(ctx, 2));
-    zephr::store_u16(rdram, f + rec::al_filter::inp, 0);
-    zephr::store_u16(rdram, f + rec::al_filter::outp, 0);
-    store_u32(rdram, f + rec::al_filter::type, arg(ctx, 3));
-}
-
-// alHeapDBAlloc (file, line, heap, count, size at sp+16): bump allocation in
-// 16-byte steps.
-void fake_heap_alloc(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t heap = arg(ctx, 2);
-    const uint32_t bytes = (arg(ctx, 3) * load_u32(rdram, static_cast<uint32_t>(ctx->r29) + 0x10) + 15) & ~15u;
-    const uint32_t cur = load_u32(rdram, heap + 4);
-    if (cur + bytes <= load_u32(rdram, heap) + load_u32(rdram, heap + 8)) {
-        store_u32(rdram, heap + 4, cur + bytes);
-        ret(ctx, cur);
-    } else {
-        ret(ctx, 0);
-    }
-}
-
-// alCopy (source, destination, count)
-void fake_copy(uint8_t* rdram, zephr_context* ctx) {
-    for (uint32_t i = 0; i < arg(ctx, 2); ++i) zephr::store_u8(rdram, arg(ctx, 1) + i, zephr::load_u8(rdram, arg(ctx, 0) + i));
-}
-
-uint32_t active_synth(uint8_t* rdram) { return load_u32(rdram, rec::al_globals_address); }
-
-// __freeParam (param): back to the front of the pool.
-void fake_free_param(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t synth = active_synth(rdram);
-    store_u32(rdram, arg(ctx, 0), load_u32(rdram, synth + rec::al_synth::param_list));
-    store_u32(rdram, synth + rec::al_synth::param_list, arg(ctx, 0));
-}
-
-void unlink(uint8_t* rdram, uint32_t ln) {
-    const uint32_t next = load_u32(rdram, ln), prev = load_u32(rdram, ln + 4);
-    if (next != 0) store_u32(rdram, next + 4, prev);
-    if (prev != 0) store_u32(rdram, prev, next);
-}
-void link(uint8_t* rdram, uint32_t ln, uint32_t to) {
-    const uint32_t next = load_u32(rdram, to);
-    store_u32(rdram, ln, next);
-    store_u32(rdram, ln + 4, to);
-    if (next != 0) store_u32(rdram, next + 4, ln);
-    store_u32(rdram, to, ln);
-}
-void fake_unlink(uint8_t* rdram, zephr_context* ctx) { unlink(rdram, arg(ctx, 0)); }
-void fake_link(uint8_t* rdram, zephr_context* ctx) { link(rdram, arg(ctx, 0), arg(ctx, 1)); }
-
-// _freePVoice (synth, voice): onto the front of the lame list.
-void fake_free_pvoice(uint8_t* rdram, zephr_context* ctx) {
-    unlink(rdram, arg(ctx, 1));
-    link(rdram, arg(ctx, 1), arg(ctx, 0) + rec::al_synth::p_lame_list);
-}
 
 void fake_virtual_to_physical(uint8_t*, zephr_context* ctx) {
     const uint32_t a = arg(ctx, 0);
@@ -90,13 +29,7 @@ void VoiceTest::SetUp() {
     velquora::register_game_sections();
     zephr::boot_game_image(rdram(), &ctx, zephr::guest_address(velquora::section_3::link_address));
 
-    testbench::register_fake(s6::alFilterNew_address, fake_filter_new);
-    testbench::register_fake(s6::alHeapDBAlloc_address, fake_heap_alloc);
-    testbench::register_fake(s6::alCopy_address, fake_copy);
-    testbench::register_fake(s6::__freeParam_address, fake_free_param);
-    testbench::register_fake(s6::_freePVoice_address, fake_free_pvoice);
-    testbench::register_fake(s6::alLink_address, fake_link);
-    testbench::register_fake(s6::alUnlink_address, fake_unlink);
+    synth_test::register_neighbour_stand_ins();
     testbench::register_fake(virtual_to_physical_address, fake_virtual_to_physical);
 
     testbench::register_fake(dma_proc_address, dma_proc.function());

@@ -1,7 +1,8 @@
 // The guest-memory bench of the voice-chain tests: the game's section table
-// registered, contract stand-ins for the audio library's neighbours (filter
-// header, heap, byte copy, update pool, voice lists, address translation),
-// the game data the chain reads, and builders for one physical voice.
+// registered as at boot, contract stand-ins for the neighbours not written
+// yet (filter header, voice list links, address translation), the game data
+// the chain reads, an audio heap and a synthesizer, and builders for one
+// physical voice.
 #pragma once
 
 #include <cstdint>
