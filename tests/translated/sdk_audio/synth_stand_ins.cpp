@@ -26,65 +26,6 @@ void filter_new(uint8_t* rdram, zephr_context* ctx, gpr filter, uint32_t handler
     s6::alFilterNew(rdram, ctx);
 }
 
-// alFilterNew (f, handler, setParam, type)
-void filter_new_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    const gpr f = arg(ctx, 0);
-    MEM_WU(al_filter::source, f) = 0;
-    MEM_WU(al_filter::handler, f) = static_cast<uint32_t>(arg(ctx, 1));
-    MEM_WU(al_filter::set_param, f) = static_cast<uint32_t>(arg(ctx, 2));
-    MEM_H(al_filter::inp, f) = 0;
-    MEM_H(al_filter::outp, f) = 0;
-    MEM_WU(al_filter::type, f) = static_cast<uint32_t>(arg(ctx, 3));
-}
-
-// alLink (element, element to follow)
-void link_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    const gpr ln = arg(ctx, 0);
-    const gpr to = arg(ctx, 1);
-    const gpr next = guest_word(MEM_WU(al_link::next, to));
-    MEM_WU(al_link::next, ln) = static_cast<uint32_t>(next);
-    MEM_WU(al_link::prev, ln) = static_cast<uint32_t>(to);
-    if (!is_null_record(next)) MEM_WU(al_link::prev, next) = static_cast<uint32_t>(ln);
-    MEM_WU(al_link::next, to) = static_cast<uint32_t>(ln);
-}
-
-// alUnlink (element)
-void unlink_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    const gpr ln = arg(ctx, 0);
-    const gpr next = guest_word(MEM_WU(al_link::next, ln));
-    const gpr prev = guest_word(MEM_WU(al_link::prev, ln));
-    if (!is_null_record(next)) MEM_WU(al_link::prev, next) = static_cast<uint32_t>(prev);
-    if (!is_null_record(prev)) MEM_WU(al_link::next, prev) = static_cast<uint32_t>(next);
-}
-
-// alSynDelete (synth)
-void syn_delete_stand_in(uint8_t* rdram, zephr_context* ctx) { MEM_W(al_synth::head, arg(ctx, 0)) = 0; }
-
-// alSavePull (f, out, count, offset, cmd)
-void save_pull_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    const gpr f = arg(ctx, 0);
-    const int32_t count = static_cast<int32_t>(ctx->r6);
-    GuestFrame frame(ctx, 0x20);
-    gpr cmd = guest_word(MEM_WU(0x20 + first_stack_argument, ctx->r29));
-    cmd = call_filter_pull(rdram, ctx, guest_word(MEM_WU(al_filter::source, f)), arg(ctx, 1), count,
-                           static_cast<int32_t>(ctx->r7), cmd);
-    const uint32_t n = static_cast<uint32_t>(count);
-    cmd = write_command(rdram, cmd, setbuff_command(0, 0, 0, n * 2));
-    cmd = write_command(rdram, cmd, interleave_command(dmem::main_left, dmem::main_right));
-    cmd = write_command(rdram, cmd, setbuff_command(0, 0, 0, n * 4));
-    cmd = write_command(rdram, cmd, savebuff_command(MEM_WU(al_save::dramout, f)));
-    ctx->r2 = cmd;
-}
-
-// alSaveParam (f, id, value)
-void save_param_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    const gpr f = arg(ctx, 0);
-    const int32_t id = static_cast<int32_t>(ctx->r5);
-    if (id == filter_param::set_source) MEM_WU(al_filter::source, f) = static_cast<uint32_t>(ctx->r6);
-    if (id == filter_param::set_dram) MEM_WU(al_save::dramout, f) = static_cast<uint32_t>(ctx->r6);
-    ctx->r2 = 0;
-}
-
 // alLoadNew (loader, dmaNew, heap)
 void load_new_stand_in(uint8_t* rdram, zephr_context* ctx) {
     const gpr f = arg(ctx, 0);
@@ -144,38 +85,13 @@ void envmixer_pull_stand_in(uint8_t* rdram, zephr_context* ctx) {
     ctx->r2 = guest_word(MEM_WU(first_stack_argument, ctx->r29));
 }
 
-// alSynAllocFX (synth, bus, config, heap): the effect inside the aux bus, fed
-// by it, as the main bus's source.
-void alloc_fx_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x20);
-    const gpr synth = arg(ctx, 0);
-    const int32_t bus = static_cast<int32_t>(ctx->r5);
-    const gpr aux = guest_word(MEM_WU(al_synth::aux_bus, synth) + static_cast<uint32_t>(bus) * al_bus::aux_size);
-    const gpr fx = guest_word(aux + al_bus::aux_fx);
-    filter_new(rdram, ctx, fx, fx_pull_address, fx_param_address, filter_type::fx);
-    MEM_WU(al_filter::source, fx) = static_cast<uint32_t>(aux);
-    set_args(ctx, MEM_WU(al_synth::main_bus, synth), filter_param::add_source, fx);
-    s6::alMainBusParam(rdram, ctx);
-    ctx->r2 = fx;
-}
-
 }  // namespace
 
-void register_neighbour_stand_ins() {
-    zephr::map_function(static_cast<int32_t>(s6::alFilterNew_address), filter_new_stand_in);
-    zephr::map_function(static_cast<int32_t>(s6::alLink_address), link_stand_in);
-    zephr::map_function(static_cast<int32_t>(s6::alUnlink_address), unlink_stand_in);
-}
-
 void register_synth_stand_ins() {
-    register_neighbour_stand_ins();
     const struct {
         uint32_t address;
         zephr_func_t* func;
     } stand_ins[] = {
-        {s6::alSynDelete_address, syn_delete_stand_in},
-        {s6::alSavePull_address, save_pull_stand_in},
-        {s6::alSaveParam_address, save_param_stand_in},
         {s6::alLoadNew_address, load_new_stand_in},
         {s6::alLoadParam_address, load_param_stand_in},
         {s6::alResampleNew_address, resample_new_stand_in},
@@ -183,7 +99,6 @@ void register_synth_stand_ins() {
         {s6::alEnvmixerNew_address, envmixer_new_stand_in},
         {s6::alEnvmixerParam_address, envmixer_param_stand_in},
         {s6::alEnvmixerPull_address, envmixer_pull_stand_in},
-        {s6::alSynAllocFX_address, alloc_fx_stand_in},
     };
     for (const auto& s : stand_ins) zephr::map_function(static_cast<int32_t>(s.address), s.func);
 }

@@ -1,10 +1,9 @@
-// Contract stand-ins for the library routines that the synthesizer side
-// calls but does not own: list links, the filter-header constructor, the
-// output filter's pull and parameter routines, the voice chain's constructors
-// and parameter routines (for the ids construction and queueing use), a
-// mixer pull for a voice that is not playing, and the effect's allocation.
-// Each does what the routine it stands for promises, so the real routines
-// drop in without changing the tests.
+// Contract stand-ins for the voice chain's routines that the synthesizer
+// side calls but does not own: the constructors and parameter routines of
+// the sample loader, resampler and envelope mixer (for the ids construction
+// and queueing use) and a mixer pull for a voice that is not playing. Each
+// does what the routine it stands for promises, so the real routines drop in
+// without changing the tests.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +29,6 @@ inline constexpr uint32_t resample_pull_address = 0x8002EC2C;
 inline constexpr uint32_t resample_param_address = 0x8002EB40;
 inline constexpr uint32_t envmixer_pull_address = 0x8002DEC0;
 inline constexpr uint32_t envmixer_param_address = 0x8002E3C8;
-inline constexpr uint32_t fx_pull_address = 0x8002D150;
-inline constexpr uint32_t fx_param_address = 0x8002D490;
 // Fields of the voice chain's records that construction sets.
 inline constexpr int32_t loader_dma_state = 0x34;
 inline constexpr int32_t loader_dma = 0x30;
@@ -40,7 +37,5 @@ inline constexpr int32_t envmixer_ctrl_tail = 0x40;
 
 // Maps every stand-in at its routine's address.
 void register_synth_stand_ins();
-// Maps only the stand-ins of the filter-header constructor and the list links.
-void register_neighbour_stand_ins();
 
 }  // namespace synth_test

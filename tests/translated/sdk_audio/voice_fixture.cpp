@@ -1,7 +1,5 @@
 #include "voice_fixture.h"
 
-#include "synth_stand_ins.h"
-
 #include "velquora/game_code.h"
 #include "velquora/section_003.h"
 #include "zephr/boot.h"
@@ -29,7 +27,6 @@ void VoiceTest::SetUp() {
     velquora::register_game_sections();
     zephr::boot_game_image(rdram(), &ctx, zephr::guest_address(velquora::section_3::link_address));
 
-    synth_test::register_neighbour_stand_ins();
     testbench::register_fake(virtual_to_physical_address, fake_virtual_to_physical);
 
     testbench::register_fake(dma_proc_address, dma_proc.function());

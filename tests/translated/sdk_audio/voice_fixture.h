@@ -1,8 +1,7 @@
 // The guest-memory bench of the voice-chain tests: the game's section table
-// registered as at boot, contract stand-ins for the neighbours not written
-// yet (filter header, voice list links, address translation), the game data
-// the chain reads, an audio heap and a synthesizer, and builders for one
-// physical voice.
+// registered as at boot, a contract stand-in for the address translation
+// (another subsystem's native), the game data the chain reads, an audio heap
+// and a synthesizer, and builders for one physical voice.
 #pragma once
 
 #include <cstdint>

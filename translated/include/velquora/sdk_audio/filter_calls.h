@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "velquora/sdk_audio/synth_records.h"
+#include "velquora/section_006.h"
 #include "zephr/func.h"
 #include "zephr/memory.h"
 
@@ -48,6 +49,22 @@ inline void set_stack_arg(uint8_t* rdram, zephr_context* ctx, int32_t index, uin
 }
 
 inline gpr result_word(const zephr_context* ctx) { return guest_word(ctx->r2); }
+
+// alHeapDBAlloc (file 0, line 0, heap, count, size) from the caller's frame:
+// the block's address, or 0 when the heap cannot give it.
+inline gpr heap_db_alloc(uint8_t* rdram, zephr_context* ctx, gpr heap, int32_t count, uint32_t size) {
+    set_args(ctx, 0, 0, heap, static_cast<uint32_t>(count));
+    set_stack_arg(rdram, ctx, 0, size);
+    velquora::section_6::alHeapDBAlloc(rdram, ctx);
+    return result_word(ctx);
+}
+
+// osVirtualToPhysical (address): the address the RSP reaches the data by.
+inline uint32_t virtual_to_physical(uint8_t* rdram, zephr_context* ctx, gpr address) {
+    set_args(ctx, address);
+    osVirtualToPhysical_zephr(rdram, ctx);
+    return static_cast<uint32_t>(ctx->r2);
+}
 
 // A filter's pull routine: (filter, output position, samples, sample offset,
 // command address on the stack); gives the address after its commands.

@@ -1,7 +1,7 @@
 // Guest-memory layouts of the audio library's synthesizer side: the
 // synthesizer, its configuration, clients, filter headers, update records,
 // physical voices, the buses and output filter, the audio heap, bank files,
-// wave tables and sequence files. These are byte offsets into records that
+// wave tables and sequence files, the virtual voices and the effect. These are byte offsets into records that
 // live only in guest memory; code reaches the fields through the memory
 // macros. The voice chain's own records (loader, resampler, envelope mixer)
 // are in voice_records.h.
@@ -158,6 +158,106 @@ inline constexpr int32_t dramout = 0x14;
 inline constexpr int32_t first = 0x18;
 inline constexpr uint32_t size = 28;
 }  // namespace al_save
+
+// ALVoice, the sound driver's virtual voice, as the client routines use it.
+namespace al_voice {
+inline constexpr int32_t pvoice = 0x8;
+inline constexpr int32_t table = 0xC;
+inline constexpr int32_t state = 0x14;        // s16, 0 = stopped
+inline constexpr int32_t priority = 0x16;     // s16
+inline constexpr int32_t fx_bus = 0x18;       // s16
+inline constexpr int32_t unity_pitch = 0x1A;  // s16
+}  // namespace al_voice
+
+// ALVoiceConfig, handed to alSynAllocVoice.
+namespace al_voice_config {
+inline constexpr int32_t priority = 0x0;     // s16
+inline constexpr int32_t fx_bus = 0x2;       // s16
+inline constexpr int32_t unity_pitch = 0x4;  // u8
+}  // namespace al_voice_config
+
+// Fields of the start updates beyond the common ALParam ones.
+namespace al_start_param {
+inline constexpr int32_t unity = 0xA;          // s16
+inline constexpr int32_t wavetable = 0xC;      // the plain start's wave table
+inline constexpr int32_t pitch = 0xC;          // float bits, full start
+inline constexpr int32_t volume = 0x10;        // s16, full start
+inline constexpr int32_t pan = 0x12;           // u8, full start
+inline constexpr int32_t fx_mix = 0x13;        // u8, full start
+inline constexpr int32_t samples = 0x14;       // s32, full start
+inline constexpr int32_t full_wavetable = 0x18;
+}  // namespace al_start_param
+
+// The largest effect send an update carries.
+inline constexpr uint32_t max_fx_mix = 127;
+
+// A voice that is being taken from another owner waits this many samples
+// before its own updates apply; the old sound ramps to silence before that.
+inline constexpr int32_t steal_delay_samples = 512;
+inline constexpr int32_t steal_ramp_lead_samples = 64;
+
+// ALFx, the reverb and chorus effect embedded in an aux bus.
+namespace al_fx {
+inline constexpr int32_t base = 0x14;           // start of the delay line (s16 samples)
+inline constexpr int32_t input = 0x18;          // write position in the delay line
+inline constexpr int32_t length = 0x1C;         // u32, samples
+inline constexpr int32_t delay = 0x20;          // array of ALDelay
+inline constexpr int32_t section_count = 0x24;  // u8
+inline constexpr int32_t param_hdl = 0x28;
+inline constexpr uint32_t size = 44;
+}  // namespace al_fx
+
+// ALDelay, one section of the effect.
+namespace al_delay {
+inline constexpr int32_t input = 0x0;    // u32, samples behind the write position
+inline constexpr int32_t output = 0x4;   // u32, samples behind the write position
+inline constexpr int32_t ffcoef = 0x8;   // s16
+inline constexpr int32_t fbcoef = 0xA;   // s16
+inline constexpr int32_t gain = 0xC;     // s16
+inline constexpr int32_t rsinc = 0x10;   // f32
+inline constexpr int32_t rsval = 0x14;   // f32
+inline constexpr int32_t rsdelta = 0x18;  // s32, samples
+inline constexpr int32_t rsgain = 0x1C;  // f32
+inline constexpr int32_t lp = 0x20;      // ALLowPass, 0 for none
+inline constexpr int32_t rs = 0x24;      // chorus resampler, 0 for none
+inline constexpr uint32_t size = 40;
+}  // namespace al_delay
+
+// ALLowPass, a section's optional low-pass filter.
+namespace al_low_pass {
+inline constexpr int32_t fc = 0x0;       // s16
+inline constexpr int32_t fgain = 0x2;    // s16
+inline constexpr int32_t fccoef = 0x8;   // 16 x s16
+inline constexpr int32_t fstate = 0x28;  // 8-byte filter state
+inline constexpr int32_t first = 0x2C;
+inline constexpr uint32_t size = 48;
+inline constexpr uint32_t coefficient_bytes = 32;
+inline constexpr uint32_t state_bytes = 8;
+}  // namespace al_low_pass
+
+// The fields of an ALResampler that a chorus section uses.
+namespace chorus_resampler {
+inline constexpr int32_t state = 0x14;
+inline constexpr int32_t delta = 0x20;  // f32
+inline constexpr int32_t first = 0x24;
+inline constexpr uint32_t size = 52;
+inline constexpr uint32_t state_bytes = 32;
+}  // namespace chorus_resampler
+
+// The effect's data in the library's read-only data: the parameter tables
+// by effect type and the chorus-depth divisors of construction and of the
+// run-time parameter handler.
+namespace fx_data {
+// Table address of effect types 1 to 5; type 6 takes the configuration's own
+// table, every other type the table at default_params.
+inline constexpr uint32_t type_params[5] = {0x8004AB60, 0x8004ABC8, 0x8004AC78, 0x8004ACA0, 0x8004AC50};
+inline constexpr uint32_t default_params = 0x8004ACC8;
+inline constexpr uint8_t configured_type = 6;
+inline constexpr uint32_t depth_divisor = 0x8004D398;        // double
+inline constexpr uint32_t param_depth_divisor = 0x8004D3C0;  // double
+inline constexpr int32_t first_section_word = 2;
+inline constexpr int32_t words_per_section = 8;
+}  // namespace fx_data
 
 namespace al_heap {
 inline constexpr int32_t base = 0x0;

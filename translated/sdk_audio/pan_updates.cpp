@@ -1,0 +1,45 @@
+// Two more client routines that change a voice: its pan, and a start that
+// carries the wave table, pitch, volume, pan and effect send in one update.
+#include "velquora/sdk_audio/filter_calls.h"
+#include "velquora/sdk_audio/synth_records.h"
+#include "velquora/sdk_audio/update_queue.h"
+#include "velquora/section_006.h"
+
+using namespace velquora::sdk_audio;
+namespace s6 = velquora::section_6;
+
+// alSynSetPan (synth, voice, pan)
+ZEPHR_FUNC void func_8002B380_02BF80(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x20);
+    const gpr synth = ctx->r4;
+    const gpr voice = ctx->r5;
+    const uint32_t pan = static_cast<uint32_t>(ctx->r6) & 0xFF;
+    queue_voice_update(rdram, ctx, synth, voice, filter_param::set_pan,
+                       [&](gpr update) { MEM_WU(al_param::data, update) = pan; });
+}
+
+// alSynStartVoiceParams (synth, voice, wave table, pitch bits, volume, pan,
+// effect send, start time in the client time unit)
+ZEPHR_FUNC void func_80033D20_034920(uint8_t* rdram, zephr_context* ctx) {
+    const gpr caller_sp = ctx->r29;
+    const int16_t volume = static_cast<int16_t>(MEM_W(first_stack_argument + 0x0, caller_sp));
+    const uint8_t pan = static_cast<uint8_t>(MEM_WU(first_stack_argument + 0x4, caller_sp));
+    const uint32_t fx_mix = MEM_WU(first_stack_argument + 0x8, caller_sp) & 0xFF;
+    const uint32_t time = MEM_WU(first_stack_argument + 0xC, caller_sp);
+    GuestFrame frame(ctx, 0x20);
+    const gpr synth = ctx->r4;
+    const gpr voice = ctx->r5;
+    const uint32_t table = static_cast<uint32_t>(ctx->r6);
+    const uint32_t pitch_bits = static_cast<uint32_t>(ctx->r7);
+    queue_voice_update(rdram, ctx, synth, voice, filter_param::start_voice_alt, [&](gpr update) {
+        MEM_H(al_start_param::unity, update) = MEM_H(al_voice::unity_pitch, voice);
+        MEM_WU(al_start_param::pitch, update) = pitch_bits;
+        MEM_H(al_start_param::volume, update) = volume;
+        MEM_BU(al_start_param::pan, update) = pan;
+        MEM_BU(al_start_param::fx_mix, update) = static_cast<uint8_t>(fx_mix <= max_fx_mix ? fx_mix : max_fx_mix);
+        set_args(ctx, synth, time);
+        s6::_timeToSamples(rdram, ctx);
+        MEM_W(al_start_param::samples, update) = static_cast<int32_t>(ctx->r2);
+        MEM_WU(al_start_param::full_wavetable, update) = table;
+    });
+}
