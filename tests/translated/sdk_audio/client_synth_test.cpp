@@ -127,4 +127,24 @@ TEST_F(ClientTest, SetFXParamCallsTheEffectsHandler) {
     EXPECT_EQ(hdl.calls()[0].a2, 0x80100A00u);
 }
 
+TEST_F(ClientTest, CalleeSavedRegistersAndTheStackPointerComeBack) {
+    make_pool(4);
+    make_pvoice(0);
+    append_to_list(al_synth::p_alloc_list, 0);
+    constexpr uint32_t config = 0x80109100;
+    mem.write_u16(config + al_voice_config::priority, 9);
+    RecordingFake set_int_mask(set_int_mask_address);
+    mark_saved_registers();
+    call_guest(rdram(), &ctx, s6::alSynAllocVoice_address, {synth_record, 0x80109000u, config});
+    expect_saved_registers("alSynAllocVoice");
+    call_guest(rdram(), &ctx, s6::alSynStartVoiceParams_address,
+               {synth_record, 0x80109000u, 0x80102000u, 0x3F800000u, 100, 64, 20, 1000});
+    expect_saved_registers("alSynStartVoiceParams");
+    call_guest(rdram(), &ctx, s6::alSynSetVol_address, {synth_record, 0x80109000u, 100, 1000});
+    expect_saved_registers("alSynSetVol");
+    call_guest(rdram(), &ctx, s6::alSynAddPlayer_address, {synth_record, player_a});
+    expect_saved_registers("alSynAddPlayer");
+    EXPECT_EQ(channel_calls().size(), 4u);
+}
+
 }  // namespace

@@ -53,4 +53,25 @@ std::vector<AudioCommand> SynthTest::commands(uint32_t address, uint32_t count) 
     return out;
 }
 
+void SynthTest::mark_saved_registers() {
+    gpr* regs = zephr::gpr_array(&ctx);
+    for (int r = 16; r <= 23; ++r) regs[r] = 0x1111000000000000ull + static_cast<gpr>(r);
+    ctx.r28 = 0x2828;
+    ctx.r30 = 0x3030;
+    ctx.r31 = 0x3131;
+    for (int f = 20; f <= 31; ++f) zephr::fpr_array(&ctx)[f].u64 = 0xF00D000000000000ull + static_cast<uint64_t>(f);
+}
+
+void SynthTest::expect_saved_registers(const char* routine) {
+    SCOPED_TRACE(routine);
+    const gpr* regs = zephr::gpr_array(&ctx);
+    for (int r = 16; r <= 23; ++r) EXPECT_EQ(regs[r], 0x1111000000000000ull + static_cast<gpr>(r));
+    EXPECT_EQ(ctx.r28, 0x2828u);
+    EXPECT_EQ(ctx.r29, zephr::guest_address(initial_sp));
+    EXPECT_EQ(ctx.r30, 0x3030u);
+    EXPECT_EQ(ctx.r31, 0x3131u);
+    for (int f = 20; f <= 31; ++f)
+        EXPECT_EQ(zephr::fpr_array(&ctx)[f].u64, 0xF00D000000000000ull + static_cast<uint64_t>(f));
+}
+
 }  // namespace synth_test

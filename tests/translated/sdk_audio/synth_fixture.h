@@ -43,6 +43,11 @@ protected:
 
     std::vector<AudioCommand> commands(uint32_t address, uint32_t count) const;
 
+    // Puts marks in the callee-saved registers (s0-s7, gp, s8, ra, f20-f31);
+    // the check then expects them back, with sp at its starting value.
+    void mark_saved_registers();
+    void expect_saved_registers(const char* routine);
+
     uint32_t synth_field(int32_t offset) const { return mem.u32(synth_record + static_cast<uint32_t>(offset)); }
 
     // The configuration's DMA-set-up routine: answers with dma_proc_routine.

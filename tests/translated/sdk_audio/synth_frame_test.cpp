@@ -192,37 +192,19 @@ TEST_F(AudioFrame, EachVoicePullsInArrayOrderIntoTheAuxBus) {
 
 TEST_F(AudioFrame, CalleeSavedRegistersAndTheStackPointerComeBack) {
     write_config({.max_pvoices = 2, .max_updates = 2});
-    gpr* regs = zephr::gpr_array(&ctx);
-    const auto mark = [&] {
-        for (int r = 16; r <= 23; ++r) regs[r] = 0x1111000000000000ull + static_cast<gpr>(r);
-        ctx.r28 = 0x2828;
-        ctx.r30 = 0x3030;
-        ctx.r31 = 0x3131;
-        for (int f = 20; f <= 31; ++f) zephr::fpr_array(&ctx)[f].u64 = 0xF00D000000000000ull + static_cast<uint64_t>(f);
-    };
-    const auto expect_marked = [&](const char* routine) {
-        SCOPED_TRACE(routine);
-        for (int r = 16; r <= 23; ++r) EXPECT_EQ(regs[r], 0x1111000000000000ull + static_cast<gpr>(r));
-        EXPECT_EQ(ctx.r28, 0x2828u);
-        EXPECT_EQ(ctx.r29, zephr::guest_address(initial_sp));
-        EXPECT_EQ(ctx.r30, 0x3030u);
-        EXPECT_EQ(ctx.r31, 0x3131u);
-        for (int f = 20; f <= 31; ++f)
-            EXPECT_EQ(zephr::fpr_array(&ctx)[f].u64, 0xF00D000000000000ull + static_cast<uint64_t>(f));
-    };
-    mark();
+    mark_saved_registers();
     call_guest(rdram(), &ctx, s6::alInit_address, {synth_record, config_record});
-    expect_marked("alInit");
+    expect_saved_registers("alInit");
     RecordingFake client(handler_a);
     client.script_returns({}, 1000);
     add_player(player_a, handler_a, 0);
-    mark();
+    mark_saved_registers();
     frame(528);
-    expect_marked("alAudioFrame");
+    expect_saved_registers("alAudioFrame");
     EXPECT_EQ(client.calls().size(), 17u) << "every 32 samples of 528";
-    mark();
+    mark_saved_registers();
     call_guest(rdram(), &ctx, s6::alClose_address, {synth_record});
-    expect_marked("alClose");
+    expect_saved_registers("alClose");
 }
 
 TEST_F(AudioFrame, WithTheLibraryStoppedTheFrameIsEmpty) {
