@@ -92,6 +92,8 @@ TEST_F(ClientTest, GetFXRefWithoutAMainBusSourceFindsNone) {
     mem.write_u32(main_bus + al_bus::sources, main_sources);
     mem.write_u32(main_sources, 0);
     EXPECT_EQ(call_guest(rdram(), &ctx, s6::alSynGetFXRef_address, {synth_record, 0, 0}).v0, 0u);
+    mem.write_u32(main_bus + al_bus::sources, 0);
+    EXPECT_EQ(call_guest(rdram(), &ctx, s6::alSynGetFXRef_address, {synth_record, 0, 0}).v0, 0u);
     mem.write_u32(synth_record + al_synth::main_bus, 0);
     EXPECT_EQ(call_guest(rdram(), &ctx, s6::alSynGetFXRef_address, {synth_record, 0, 0}).v0, 0u);
 }
@@ -125,6 +127,8 @@ TEST_F(ClientTest, SetFXParamCallsTheEffectsHandler) {
     EXPECT_EQ(hdl.calls()[0].a0, fx);
     EXPECT_EQ(hdl.calls()[0].a1, 0xFFFFFFFEu) << "the id as a signed half-word";
     EXPECT_EQ(hdl.calls()[0].a2, 0x80100A00u);
+    call_guest(rdram(), &ctx, s6::alSynSetFXParam_address, {synth_record, 0u, 2, 0x80100A00u});
+    EXPECT_EQ(hdl.calls().size(), 1u) << "no effect, no call";
 }
 
 TEST_F(ClientTest, CalleeSavedRegistersAndTheStackPointerComeBack) {

@@ -21,6 +21,7 @@ using synth_test::heap_record;
 using testbench::call_guest;
 
 constexpr uint32_t marker = 0xA5A5A5A5;
+constexpr uint32_t length_of_small_line = 40;
 
 class FxNew : public FxTest {
 protected:
@@ -132,6 +133,23 @@ TEST_F(FxNew, ALineOf65536SamplesOrMoreIsClearedWhole) {
     EXPECT_EQ(mem.u16(line + 2 * length), 0xA5A5u) << "the line ends where it should";
 }
 
+TEST_F(FxNew, BlocksTheHeapCannotGiveAreLeftOut) {
+    // Room for the section array and the line only: the chorus and the low-pass are missing.
+    std::vector<uint32_t> words{1, length_of_small_line, 8, 24, 1, 2, 3, 1000, 500, 0x2000};
+    mem.write_words(params, words);
+    write_config({.fx_type = 6, .heap_length = 48 + 2 * length_of_small_line, .params = params});
+    call_guest(rdram(), &ctx, s6::alFxNew_address, {fx, synth_test::config_record, heap_record});
+    EXPECT_EQ(mem.u32(section(0) + al_delay::rs), 0u);
+    EXPECT_EQ(mem.u32(section(0) + al_delay::lp), 0u);
+    EXPECT_EQ(mem.s16(section(0) + al_delay::gain), 3);
+
+    write_config({.fx_type = 6, .heap_length = 0, .params = params});
+    call_guest(rdram(), &ctx, s6::alFxNew_address, {fx, synth_test::config_record, heap_record});
+    EXPECT_EQ(field(al_fx::delay), 0u);
+    EXPECT_EQ(field(al_fx::base), 0u);
+    EXPECT_EQ(mem.u8(fx + al_fx::section_count), 1u);
+}
+
 struct LowPassCase {
     int16_t fc;
     int16_t fgain;
@@ -230,6 +248,19 @@ TEST_F(FxParamHdl, ACutoffOfZeroLeavesOnlyTheUnityGain) {
     EXPECT_EQ(mem.s16(lp + al_low_pass::fgain), 16384);
     for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(mem.s16(lp + al_low_pass::fccoef + 2 * k), 0) << "coefficient " << k;
     EXPECT_EQ(mem.s32(lp + al_low_pass::first), 1) << "the filter restarts";
+}
+
+TEST_F(FxParamHdl, WithoutAValueASectionArrayOrASynthesizerNothingChanges) {
+    mem.write_u32(value_word, 2000);
+    testbench::MemorySnapshot before(rdram());
+    call_guest(rdram(), &ctx, s6::alFxParamHdl_address, {fx, 2, 0u});
+    mem.write_u32(al_globals_address, 0);
+    call_guest(rdram(), &ctx, s6::alFxParamHdl_address, {fx, 2 + 8 + 5, value_word});
+    EXPECT_EQ(before.describe_unexpected({{al_globals_address, 4}}, initial_sp), "");
+    mem.write_u32(fx + al_fx::delay, 0);
+    const auto r = call_guest(rdram(), &ctx, s6::alFxParamHdl_address, {fx, 2, value_word});
+    EXPECT_EQ(r.v0, 0u);
+    EXPECT_EQ(before.describe_unexpected({{al_globals_address, 4}, {fx + al_fx::delay, 4}}, initial_sp), "");
 }
 
 TEST_F(FxTest, FxParamSetsOnlyTheSource) {

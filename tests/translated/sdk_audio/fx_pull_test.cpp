@@ -218,6 +218,19 @@ TEST_F(FxPull, WithoutSectionsTheFoldIsTheOutput) {
     EXPECT_EQ(pull(), join({head(0), tail()}));
 }
 
+TEST_F(FxPull, AnEffectWhoseHeapRanOutWritesOnlyTheFold) {
+    mem.write_words(params, {1, length, 8, 24, 1, 2, 3, 0, 0, 0});
+    write_config({.fx_type = 6, .heap_length = 0, .params = params});
+    call_guest(rdram(), &ctx, s6::alFxNew_address, {fx, synth_test::config_record, synth_test::heap_record});
+    mem.write_u32(fx + al_filter::source, 0);
+    const auto r = call_guest(rdram(), &ctx, s6::alFxPull_address, {fx, outp, n, 0, cmd_buffer});
+    EXPECT_EQ(commands(cmd_buffer, 7),
+              (Commands{setbuff(0, 0, 32), mixer(0xDA83, 0x6C0, 0x6C0), mixer(0x5A82, 0x800, 0x6C0),
+                        setbuff(0, 0x6C0, 32), savebuff_command(0), clearbuff_command(0x800, 32),
+                        dmemmove_command(0x800, 0x6C0, 32)}));
+    EXPECT_EQ(r.v0_u32(), cmd_buffer + 7 * 8);
+}
+
 struct TransferCase {
     const char* name;
     int32_t position;  // samples from the line's start; negative lies before it
