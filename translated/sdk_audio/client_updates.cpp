@@ -2,6 +2,7 @@
 // voice's channel filter, stamped with the synthesizer's parameter time.
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
+#include "velquora/sdk_audio/voice_records.h"
 #include "velquora/sdk_audio/update_queue.h"
 #include "velquora/section_006.h"
 
@@ -30,8 +31,8 @@ ZEPHR_FUNC void func_80028F60_029B60(uint8_t* rdram, zephr_context* ctx) {
     const gpr voice = ctx->r5;
     const uint32_t table = static_cast<uint32_t>(ctx->r6);
     queue_voice_update(rdram, ctx, synth, voice, filter_param::start_voice, [&](gpr update) {
-        MEM_H(al_start_param::unity, update) = MEM_H(al_voice::unity_pitch, voice);
-        MEM_WU(al_start_param::wavetable, update) = table;
+        MEM_H(start_param::unity, update) = MEM_H(al_voice::unity_pitch, voice);
+        MEM_WU(start_param::wave, update) = table;
     });
 }
 

@@ -3,6 +3,7 @@
 // chorus resamplers.
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
+#include "velquora/sdk_audio/voice_records.h"
 #include "velquora/section_006.h"
 #include "zephr/convert.h"
 
@@ -91,9 +92,9 @@ ZEPHR_FUNC void func_8002C8F0_02D4F0(uint8_t* rdram, zephr_context* ctx) {
     MEM_BU(al_fx::section_count, r) = section_count;
     MEM_WU(al_fx::length, r) = length;
 
-    const gpr delay = heap_db_alloc(rdram, ctx, heap, section_count, al_delay::size);
+    const gpr delay = heap_alloc(rdram, ctx, heap, section_count, al_delay::size);
     MEM_WU(al_fx::delay, r) = static_cast<uint32_t>(delay);
-    const gpr base = heap_db_alloc(rdram, ctx, heap, static_cast<int32_t>(length), 2);
+    const gpr base = heap_alloc(rdram, ctx, heap, static_cast<int32_t>(length), 2);
     MEM_WU(al_fx::base, r) = static_cast<uint32_t>(base);
     MEM_WU(al_fx::input, r) = static_cast<uint32_t>(base);
     // The library clears the line with a 16-bit counter, which never ends for
@@ -121,13 +122,13 @@ ZEPHR_FUNC void func_8002C8F0_02D4F0(uint8_t* rdram, zephr_context* ctx) {
             MEM_W(al_delay::rsdelta, d) = 0;
             zephr::store_f32(rdram, static_cast<uint32_t>(d) + al_delay::rsgain,
                              chorus_gain(rdram, static_cast<int32_t>(word(field_chorus_depth)), fx_data::depth_divisor, span));
-            const gpr rs = heap_db_alloc(rdram, ctx, heap, 1, chorus_resampler::size);
+            const gpr rs = heap_alloc(rdram, ctx, heap, 1, resampler::size);
             MEM_WU(al_delay::rs, d) = static_cast<uint32_t>(rs);
-            const gpr state = heap_db_alloc(rdram, ctx, heap, 1, chorus_resampler::state_bytes);
+            const gpr state = heap_alloc(rdram, ctx, heap, 1, resampler::state_bytes);
             if (!is_null_record(rs)) {
-                MEM_WU(chorus_resampler::state, rs) = static_cast<uint32_t>(state);
-                zephr::store_f32(rdram, static_cast<uint32_t>(rs) + chorus_resampler::delta, 0.0f);
-                MEM_W(chorus_resampler::first, rs) = 1;
+                MEM_WU(resampler::state, rs) = static_cast<uint32_t>(state);
+                zephr::store_f32(rdram, static_cast<uint32_t>(rs) + resampler::delta, 0.0f);
+                MEM_W(resampler::first, rs) = 1;
             }
         } else {
             MEM_W(al_delay::rs, d) = 0;
@@ -135,9 +136,9 @@ ZEPHR_FUNC void func_8002C8F0_02D4F0(uint8_t* rdram, zephr_context* ctx) {
 
         const uint32_t cutoff = word(field_cutoff);
         if (cutoff != 0) {
-            const gpr lp = heap_db_alloc(rdram, ctx, heap, 1, al_low_pass::size);
+            const gpr lp = heap_alloc(rdram, ctx, heap, 1, al_low_pass::size);
             MEM_WU(al_delay::lp, d) = static_cast<uint32_t>(lp);
-            const gpr state = heap_db_alloc(rdram, ctx, heap, 1, al_low_pass::state_bytes);
+            const gpr state = heap_alloc(rdram, ctx, heap, 1, al_low_pass::state_bytes);
             if (!is_null_record(lp)) {
                 MEM_WU(al_low_pass::fstate, lp) = static_cast<uint32_t>(state);
                 MEM_H(al_low_pass::fc, lp) = static_cast<int16_t>(cutoff);

@@ -9,6 +9,7 @@
 #include "velquora/sdk_audio/audio_commands.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
+#include "velquora/sdk_audio/voice_records.h"
 #include "velquora/section_006.h"
 #include "zephr/convert.h"
 
@@ -177,9 +178,9 @@ ZEPHR_FUNC void func_8002D704_02E304(uint8_t* rdram, zephr_context* ctx) {
     const float fratio = static_cast<float>(1.0 - static_cast<double>(m));
 
     const uint32_t rs_address = static_cast<uint32_t>(rs);
-    const float fin = zephr::load_f32(rdram, rs_address + chorus_resampler::delta) + fratio * static_cast<float>(n);
+    const float fin = zephr::load_f32(rdram, rs_address + resampler::delta) + fratio * static_cast<float>(n);
     const int32_t count = zephr::trunc_to_s32(fin);
-    zephr::store_f32(rdram, rs_address + chorus_resampler::delta, fin - static_cast<float>(count));
+    zephr::store_f32(rdram, rs_address + resampler::delta, fin - static_cast<float>(count));
 
     const int32_t rsdelta = MEM_W(al_delay::rsdelta, d);
     const uint32_t out_ptr = input - sample_bytes(static_cast<int64_t>(MEM_WU(al_delay::output, d)) - rsdelta);
@@ -188,11 +189,11 @@ ZEPHR_FUNC void func_8002D704_02E304(uint8_t* rdram, zephr_context* ctx) {
                               dmem::chorus_input, count + static_cast<int32_t>(ramalign), cmd);
     cmd = write_command(rdram, cmd,
                         setbuff_command(audio_flag::main, dmem::chorus_input + sample_bytes(ramalign), buff, sample_bytes(n)));
-    const uint32_t first = MEM_WU(chorus_resampler::first, rs);
+    const uint32_t first = MEM_WU(resampler::first, rs);
     const uint32_t pitch = static_cast<uint32_t>(zephr::trunc_to_s32(fratio * 32768.0f));
-    const uint32_t state = virtual_to_physical(rdram, ctx, guest_word(MEM_WU(chorus_resampler::state, rs)));
+    const uint32_t state = virtual_to_physical(rdram, ctx, guest_word(MEM_WU(resampler::state, rs)));
     cmd = write_command(rdram, cmd, resample_command(first, pitch, state));
-    MEM_W(chorus_resampler::first, rs) = 0;
+    MEM_W(resampler::first, rs) = 0;
     MEM_W(al_delay::rsdelta, d) = rsdelta + (count - n);
     ctx->r2 = cmd;
 }

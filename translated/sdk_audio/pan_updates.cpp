@@ -2,6 +2,7 @@
 // carries the wave table, pitch, volume, pan and effect send in one update.
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
+#include "velquora/sdk_audio/voice_records.h"
 #include "velquora/sdk_audio/update_queue.h"
 #include "velquora/section_006.h"
 
@@ -32,14 +33,14 @@ ZEPHR_FUNC void func_80033D20_034920(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t table = static_cast<uint32_t>(ctx->r6);
     const uint32_t pitch_bits = static_cast<uint32_t>(ctx->r7);
     queue_voice_update(rdram, ctx, synth, voice, filter_param::start_voice_alt, [&](gpr update) {
-        MEM_H(al_start_param::unity, update) = MEM_H(al_voice::unity_pitch, voice);
-        MEM_WU(al_start_param::pitch, update) = pitch_bits;
-        MEM_H(al_start_param::volume, update) = volume;
-        MEM_BU(al_start_param::pan, update) = pan;
-        MEM_BU(al_start_param::fx_mix, update) = static_cast<uint8_t>(fx_mix <= max_fx_mix ? fx_mix : max_fx_mix);
+        MEM_H(start_param::unity, update) = MEM_H(al_voice::unity_pitch, voice);
+        MEM_WU(start_param::alt_pitch, update) = pitch_bits;
+        MEM_H(start_param::alt_volume, update) = volume;
+        MEM_BU(start_param::alt_pan, update) = pan;
+        MEM_BU(start_param::alt_fx_mix, update) = static_cast<uint8_t>(fx_mix <= max_fx_mix ? fx_mix : max_fx_mix);
         set_args(ctx, synth, time);
         s6::_timeToSamples(rdram, ctx);
-        MEM_W(al_start_param::samples, update) = static_cast<int32_t>(ctx->r2);
-        MEM_WU(al_start_param::full_wavetable, update) = table;
+        MEM_W(start_param::alt_samples, update) = static_cast<int32_t>(ctx->r2);
+        MEM_WU(start_param::alt_wave, update) = table;
     });
 }

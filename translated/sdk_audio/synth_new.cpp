@@ -28,25 +28,25 @@ ZEPHR_FUNC void func_8002C1D0_02CDD0(uint8_t* rdram, zephr_context* ctx) {
     // a test. Here every step that would build into a missing block is
     // skipped, and the filter calls skip missing filters, so a configuration
     // that does not fit gives a graph with parts missing instead of a crash.
-    const gpr save = heap_db_alloc(rdram, ctx, heap, 1, al_save::size);
+    const gpr save = heap_alloc(rdram, ctx, heap, 1, al_save::size);
     if (!is_null_record(save)) {
         set_args(ctx, save);
         s6::alSaveNew(rdram, ctx);
     }
     MEM_WU(al_synth::output_filter, synth) = static_cast<uint32_t>(save);
 
-    const gpr aux_bus = heap_db_alloc(rdram, ctx, heap, 1, al_bus::aux_size);
+    const gpr aux_bus = heap_alloc(rdram, ctx, heap, 1, al_bus::aux_size);
     MEM_WU(al_synth::aux_bus, synth) = static_cast<uint32_t>(aux_bus);
     MEM_W(al_synth::max_aux_busses, synth) = 1;
-    const gpr aux_sources = heap_db_alloc(rdram, ctx, heap, max_pvoices, 4);
+    const gpr aux_sources = heap_alloc(rdram, ctx, heap, max_pvoices, 4);
     if (!is_null_record(aux_bus)) {
         set_args(ctx, aux_bus, aux_sources, static_cast<uint32_t>(max_pvoices));
         s6::alAuxBusNew(rdram, ctx);
     }
 
-    const gpr main_bus = heap_db_alloc(rdram, ctx, heap, 1, al_bus::main_size);
+    const gpr main_bus = heap_alloc(rdram, ctx, heap, 1, al_bus::main_size);
     MEM_WU(al_synth::main_bus, synth) = static_cast<uint32_t>(main_bus);
-    const gpr main_sources = heap_db_alloc(rdram, ctx, heap, max_pvoices, 4);
+    const gpr main_sources = heap_alloc(rdram, ctx, heap, max_pvoices, 4);
     if (!is_null_record(main_bus)) {
         set_args(ctx, main_bus, main_sources, static_cast<uint32_t>(max_pvoices));
         s6::alMainBusNew(rdram, ctx);
@@ -64,7 +64,7 @@ ZEPHR_FUNC void func_8002C1D0_02CDD0(uint8_t* rdram, zephr_context* ctx) {
     for (int32_t field = al_synth::p_free_list; field <= al_synth::p_lame_list + al_link::prev; field += 4)
         MEM_W(field, synth) = 0;
 
-    const gpr voices = heap_db_alloc(rdram, ctx, heap, max_pvoices, pvoice::size);
+    const gpr voices = heap_alloc(rdram, ctx, heap, max_pvoices, pvoice::size);
     for (int32_t i = 0; !is_null_record(voices) && i < max_pvoices; ++i) {
         const gpr pv = guest_word(voices + static_cast<uint32_t>(i) * pvoice::size);
         set_args(ctx, pv, guest_word(synth + al_synth::p_free_list));
@@ -94,7 +94,7 @@ ZEPHR_FUNC void func_8002C1D0_02CDD0(uint8_t* rdram, zephr_context* ctx) {
                       MEM_WU(al_synth::main_bus, synth));
 
     const int32_t max_updates = MEM_W(al_syn_config::max_updates, config);
-    const gpr updates = heap_db_alloc(rdram, ctx, heap, max_updates, al_param::size);
+    const gpr updates = heap_alloc(rdram, ctx, heap, max_updates, al_param::size);
     MEM_W(al_synth::param_list, synth) = 0;
     for (int32_t i = 0; !is_null_record(updates) && i < max_updates; ++i) {
         const gpr update = guest_word(updates + static_cast<uint32_t>(i) * al_param::size);

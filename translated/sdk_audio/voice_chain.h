@@ -1,6 +1,6 @@
 // What the voice filters share beyond the library's common call helpers:
-// their construction calls, the address translation of the microcode's state
-// records, doubles in register pairs and 32-bit wrapping arithmetic.
+// their construction calls, doubles in register pairs and 32-bit wrapping
+// arithmetic.
 #pragma once
 
 #include <cstdint>
@@ -53,24 +53,6 @@ inline bool nothing_to_load(uint8_t* rdram, zephr_context* ctx, const PullArgume
 inline void filter_new(uint8_t* rdram, zephr_context* ctx, gpr filter, uint32_t pull, uint32_t param, int32_t type) {
     set_args(ctx, filter, audio_section_address(pull), audio_section_address(param), static_cast<uint32_t>(type));
     velquora::section_6::alFilterNew(rdram, ctx);
-}
-
-// A block of count x size bytes from the audio heap. The allocator's file-name
-// and line arguments are 0, as in a build without allocation tracing. The
-// caller's frame holds the stack argument.
-inline gpr heap_alloc(uint8_t* rdram, zephr_context* ctx, gpr heap, int32_t count, uint32_t size) {
-    set_args(ctx, 0, 0, heap, static_cast<uint32_t>(count));
-    set_stack_arg(rdram, ctx, 0, size);
-    velquora::section_6::alHeapDBAlloc(rdram, ctx);
-    return result_word(ctx);
-}
-
-// The console library's address translation, for the state records the
-// microcode reads.
-inline uint32_t virtual_to_physical(uint8_t* rdram, zephr_context* ctx, gpr address) {
-    set_args(ctx, address);
-    osVirtualToPhysical_zephr(rdram, ctx);
-    return static_cast<uint32_t>(ctx->r2);
 }
 
 // A double in an even register pair: the low word in the even register, the

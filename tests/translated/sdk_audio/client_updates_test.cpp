@@ -6,6 +6,7 @@
 
 #include "client_fixture.h"
 #include "testbench/memory_diff.h"
+#include "velquora/sdk_audio/voice_records.h"
 #include "velquora/section_006.h"
 
 namespace client_test {
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"SetVol", s6::alSynSetVol_address, {0xFFFFFED4, ramp_time}, filter_param::set_volume,
                    {{al_param::data, 4, 0xFFFFFED4}, {al_param::moredata, 4, ramp_samples}}},
         UpdateCase{"StartVoice", s6::alSynStartVoice_address, {wave_table}, filter_param::start_voice,
-                   {{al_start_param::unity, 2, family_voice_unity}, {al_start_param::wavetable, 4, wave_table}}},
+                   {{start_param::unity, 2, family_voice_unity}, {start_param::wave, 4, wave_table}}},
         UpdateCase{"StopVoice", s6::alSynStopVoice_address, {}, filter_param::stop_voice, {}},
         UpdateCase{"SetPitch", s6::alSynSetPitch_address, {pitch_1_5}, filter_param::set_pitch,
                    {{al_param::data, 4, pitch_1_5}}},

@@ -9,6 +9,7 @@
 #include "fx_fixture.h"
 #include "testbench/memory_diff.h"
 #include "velquora/sdk_audio/synth_records.h"
+#include "velquora/sdk_audio/voice_records.h"
 #include "velquora/section_006.h"
 
 namespace {
@@ -75,9 +76,9 @@ TEST_F(FxNew, BuildsTheSectionsFromTheTable) {
     EXPECT_EQ(mem.f32(d1 + al_delay::rsval), 1.0f);
     EXPECT_EQ(mem.s32(d1 + al_delay::rsdelta), 0);
     EXPECT_EQ(mem.f32(d1 + al_delay::rsgain), 8.0f) << "500 / 1000 of the 16 samples between the taps";
-    EXPECT_EQ(mem.u32(rs + chorus_resampler::state), rs_state);
-    EXPECT_EQ(mem.f32(rs + chorus_resampler::delta), 0.0f);
-    EXPECT_EQ(mem.s32(rs + chorus_resampler::first), 1);
+    EXPECT_EQ(mem.u32(rs + resampler::state), rs_state);
+    EXPECT_EQ(mem.f32(rs + resampler::delta), 0.0f);
+    EXPECT_EQ(mem.s32(rs + resampler::first), 1);
 }
 
 TEST_F(FxNew, ChorusTermsKeepTheirPrecisions) {

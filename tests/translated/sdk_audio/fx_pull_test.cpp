@@ -11,6 +11,7 @@
 #include "testbench/fakes.h"
 #include "velquora/sdk_audio/audio_commands.h"
 #include "velquora/sdk_audio/synth_records.h"
+#include "velquora/sdk_audio/voice_records.h"
 #include "velquora/section_006.h"
 
 namespace {
@@ -135,7 +136,7 @@ TEST_F(FxPull, AChorusSectionReadsItsOutputTapThroughTheResampler) {
     mem.write_f32(d + al_delay::rsval, 1.0f);
     mem.write_f32(d + al_delay::rsgain, 8.0f);
     const uint32_t rs = mem.u32(d + al_delay::rs);
-    const uint32_t rs_state = physical(mem.u32(rs + chorus_resampler::state));
+    const uint32_t rs_state = physical(mem.u32(rs + resampler::state));
     ASSERT_EQ(at(5) & 7, 2u) << "the fixture's alignment: the tap at sample -19 is one sample past 8 bytes";
 
     // Ratio 1 - 2/16: 14 samples read from sample -19 less one for alignment, wrapped to 20.
@@ -151,8 +152,8 @@ TEST_F(FxPull, AChorusSectionReadsItsOutputTapThroughTheResampler) {
     EXPECT_EQ(pull(), join({head(5), first_chunk, tail()}));
     EXPECT_EQ(mem.s32(d + al_delay::rsdelta), -2);
     EXPECT_EQ(mem.f32(d + al_delay::rsval), 1.25f);
-    EXPECT_EQ(mem.f32(rs + chorus_resampler::delta), 0.0f);
-    EXPECT_EQ(mem.s32(rs + chorus_resampler::first), 0);
+    EXPECT_EQ(mem.f32(rs + resampler::delta), 0.0f);
+    EXPECT_EQ(mem.s32(rs + resampler::first), 0);
     EXPECT_EQ(position(), 21u);
 
     // Ratio 1 - 4/16: 12 samples from 26 behind sample 21, three back for

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
+#include "velquora/sdk_audio/voice_records.h"
 #include "velquora/section_006.h"
 
 namespace client_test {
@@ -21,13 +22,13 @@ UpdateCase full_start(const char* name, uint32_t send, uint32_t queued_send) {
                       s6::alSynStartVoiceParams_address,
                       {wave_table, pitch_0_75, volume_minus_2, 64, send, start_time},
                       filter_param::start_voice_alt,
-                      {{al_start_param::unity, 2, family_voice_unity},
-                       {al_start_param::pitch, 4, pitch_0_75},
-                       {al_start_param::volume, 2, 0xFFFE},
-                       {al_start_param::pan, 1, 64},
-                       {al_start_param::fx_mix, 1, queued_send},
-                       {al_start_param::samples, 4, 32},
-                       {al_start_param::full_wavetable, 4, wave_table}}};
+                      {{start_param::unity, 2, family_voice_unity},
+                       {start_param::alt_pitch, 4, pitch_0_75},
+                       {start_param::alt_volume, 2, 0xFFFE},
+                       {start_param::alt_pan, 1, 64},
+                       {start_param::alt_fx_mix, 1, queued_send},
+                       {start_param::alt_samples, 4, 32},
+                       {start_param::alt_wave, 4, wave_table}}};
 }
 
 }  // namespace

@@ -50,16 +50,18 @@ inline void set_stack_arg(uint8_t* rdram, zephr_context* ctx, int32_t index, uin
 
 inline gpr result_word(const zephr_context* ctx) { return guest_word(ctx->r2); }
 
-// alHeapDBAlloc (file 0, line 0, heap, count, size) from the caller's frame:
-// the block's address, or 0 when the heap cannot give it.
-inline gpr heap_db_alloc(uint8_t* rdram, zephr_context* ctx, gpr heap, int32_t count, uint32_t size) {
+// A block of count x size bytes from the audio heap (alHeapDBAlloc), or 0
+// when the heap cannot give it. The allocator's file-name and line arguments
+// are 0, as in a build without allocation tracing. The caller's frame holds
+// the stack argument.
+inline gpr heap_alloc(uint8_t* rdram, zephr_context* ctx, gpr heap, int32_t count, uint32_t size) {
     set_args(ctx, 0, 0, heap, static_cast<uint32_t>(count));
     set_stack_arg(rdram, ctx, 0, size);
     velquora::section_6::alHeapDBAlloc(rdram, ctx);
     return result_word(ctx);
 }
 
-// osVirtualToPhysical (address): the address the RSP reaches the data by.
+// osVirtualToPhysical (address): the address the RSP reaches a record by.
 inline uint32_t virtual_to_physical(uint8_t* rdram, zephr_context* ctx, gpr address) {
     set_args(ctx, address);
     osVirtualToPhysical_zephr(rdram, ctx);

@@ -176,18 +176,6 @@ inline constexpr int32_t fx_bus = 0x2;       // s16
 inline constexpr int32_t unity_pitch = 0x4;  // u8
 }  // namespace al_voice_config
 
-// Fields of the start updates beyond the common ALParam ones.
-namespace al_start_param {
-inline constexpr int32_t unity = 0xA;          // s16
-inline constexpr int32_t wavetable = 0xC;      // the plain start's wave table
-inline constexpr int32_t pitch = 0xC;          // float bits, full start
-inline constexpr int32_t volume = 0x10;        // s16, full start
-inline constexpr int32_t pan = 0x12;           // u8, full start
-inline constexpr int32_t fx_mix = 0x13;        // u8, full start
-inline constexpr int32_t samples = 0x14;       // s32, full start
-inline constexpr int32_t full_wavetable = 0x18;
-}  // namespace al_start_param
-
 // The largest effect send an update carries.
 inline constexpr uint32_t max_fx_mix = 127;
 
@@ -219,7 +207,7 @@ inline constexpr int32_t rsval = 0x14;   // f32
 inline constexpr int32_t rsdelta = 0x18;  // s32, samples
 inline constexpr int32_t rsgain = 0x1C;  // f32
 inline constexpr int32_t lp = 0x20;      // ALLowPass, 0 for none
-inline constexpr int32_t rs = 0x24;      // chorus resampler, 0 for none
+inline constexpr int32_t rs = 0x24;      // chorus ALResampler, 0 for none; only its state, delta and first
 inline constexpr uint32_t size = 40;
 }  // namespace al_delay
 
@@ -234,15 +222,6 @@ inline constexpr uint32_t size = 48;
 inline constexpr uint32_t coefficient_bytes = 32;
 inline constexpr uint32_t state_bytes = 8;
 }  // namespace al_low_pass
-
-// The fields of an ALResampler that a chorus section uses.
-namespace chorus_resampler {
-inline constexpr int32_t state = 0x14;
-inline constexpr int32_t delta = 0x20;  // f32
-inline constexpr int32_t first = 0x24;
-inline constexpr uint32_t size = 52;
-inline constexpr uint32_t state_bytes = 32;
-}  // namespace chorus_resampler
 
 // The effect's data in the library's read-only data: the parameter tables
 // by effect type and the chorus-depth divisors of construction and of the

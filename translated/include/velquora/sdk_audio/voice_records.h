@@ -53,6 +53,7 @@ inline constexpr int32_t ctrl_list = 0x28;
 inline constexpr int32_t ctrl_tail = 0x2C;
 inline constexpr int32_t motion = 0x30;     // s32
 inline constexpr uint32_t state_bytes = 32;
+inline constexpr uint32_t size = 52;
 }  // namespace resampler
 
 // ALEnvMixer, 76 bytes.
