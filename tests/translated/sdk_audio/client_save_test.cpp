@@ -31,12 +31,8 @@ protected:
                                dramout, 1});
         mem.write_words(source, {0, source_pull, 0, 0, filter_type::main_bus});
         pull_ = std::make_unique<RecordingFake>(source_pull);
-        // The source appends one marker command.
-        pull_->on_call([](uint8_t* rdram_base, zephr_context* c) {
-            const uint32_t cmd = zephr::load_u32(rdram_base, static_cast<uint32_t>(c->r29) + 0x10);
-            zephr::store_u32(rdram_base, cmd, source_marker);
-            zephr::store_u32(rdram_base, cmd + 4, static_cast<uint32_t>(c->r6));
-            c->r2 = zephr::guest_address(cmd + 8);
+        pull_appends_one_command(*pull_, [](const zephr_context* c, uint32_t) {
+            return AudioCommand{source_marker, static_cast<uint32_t>(c->r6)};
         });
     }
     std::unique_ptr<RecordingFake> pull_;

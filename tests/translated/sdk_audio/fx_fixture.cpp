@@ -1,6 +1,5 @@
 #include "fx_fixture.h"
 
-#include "testbench/fakes.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/section_006.h"
 
@@ -9,18 +8,9 @@ namespace fx_test {
 using namespace velquora::sdk_audio;
 namespace s6 = velquora::section_6;
 
-namespace {
-
-void virtual_to_physical(uint8_t*, zephr_context* ctx) {
-    const uint32_t a = static_cast<uint32_t>(ctx->r4);
-    ctx->r2 = zephr::guest_address(a >= 0x80000000u && a < 0xC0000000u ? a & 0x1FFFFFFFu : a);
-}
-
-}  // namespace
-
 void FxTest::SetUp() {
     SynthTest::SetUp();
-    testbench::register_fake(virtual_to_physical_address, virtual_to_physical);
+    synth_test::register_virtual_to_physical_stand_in();
     mem.write_f64(fx_data::depth_divisor, depth_divisor);
     mem.write_f64(fx_data::param_depth_divisor, param_depth_divisor);
 }

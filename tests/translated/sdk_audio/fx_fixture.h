@@ -1,7 +1,6 @@
 // The fixture of the effect's tests: the effect built by alFxNew from a
 // parameter table given in the configuration, the chorus-depth divisors
-// where the game keeps them, and an address translation that recognises
-// the cached segment.
+// where the game keeps them, and the address translation's stand-in.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +13,6 @@ namespace fx_test {
 
 inline constexpr uint32_t fx = 0x80100A00;
 inline constexpr uint32_t params = 0x80100800;
-inline constexpr uint32_t virtual_to_physical_address = 0x80028A10;
 inline constexpr double depth_divisor = 1000.0;
 inline constexpr double param_depth_divisor = 50.0;
 

@@ -52,11 +52,8 @@ protected:
         mem.write_u32(fx + al_filter::source, aux_bus);
         mem.write_u32(fx + al_fx::input, at(position));
         pull_ = std::make_unique<RecordingFake>(aux_pull);
-        pull_->on_call([](uint8_t* rdram_base, zephr_context* c) {
-            const uint32_t cmd = zephr::load_u32(rdram_base, static_cast<uint32_t>(c->r29) + 0x10);
-            zephr::store_u32(rdram_base, cmd, aux_marker);
-            zephr::store_u32(rdram_base, cmd + 4, static_cast<uint32_t>(c->r6));
-            c->r2 = zephr::guest_address(cmd + 8);
+        synth_test::pull_appends_one_command(*pull_, [](const zephr_context* c, uint32_t) {
+            return AudioCommand{aux_marker, static_cast<uint32_t>(c->r6)};
         });
     }
     // Guest address of delay-line sample i.

@@ -100,11 +100,8 @@ protected:
         SynthTest::SetUp();
         for (uint32_t s : {source_a, source_b}) mem.write_words(s, {0, pull_routine, 0, 0, filter_type::envmixer});
         source_pull_ = std::make_unique<RecordingFake>(pull_routine);
-        source_pull_->on_call([](uint8_t* rdram_base, zephr_context* c) {
-            const uint32_t cmd = zephr::load_u32(rdram_base, static_cast<uint32_t>(c->r29) + 0x10);
-            zephr::store_u32(rdram_base, cmd, static_cast<uint32_t>(c->r4));
-            zephr::store_u32(rdram_base, cmd + 4, cmd);
-            c->r2 = zephr::guest_address(cmd + 8);
+        pull_appends_one_command(*source_pull_, [](const zephr_context* c, uint32_t cmd) {
+            return AudioCommand{static_cast<uint32_t>(c->r4), cmd};
         });
     }
     uint32_t pull(const BusKind& kind, uint32_t count) {

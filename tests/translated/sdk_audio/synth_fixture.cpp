@@ -12,6 +12,17 @@ namespace synth_test {
 using namespace velquora::sdk_audio;
 namespace s6 = velquora::section_6;
 
+void pull_appends_one_command(testbench::RecordingFake& pull,
+                              std::function<AudioCommand(const zephr_context*, uint32_t cmd)> make) {
+    pull.on_call([make = std::move(make)](uint8_t* rdram_base, zephr_context* c) {
+        const uint32_t cmd = zephr::load_u32(rdram_base, static_cast<uint32_t>(c->r29) + 0x10);
+        const AudioCommand command = make(c, cmd);
+        zephr::store_u32(rdram_base, cmd, command.w0);
+        zephr::store_u32(rdram_base, cmd + 4, command.w1);
+        c->r2 = zephr::guest_address(cmd + 8);
+    });
+}
+
 void SynthTest::SetUp() {
     zephr::reset_section_registry_for_tests();
     velquora::register_game_sections();

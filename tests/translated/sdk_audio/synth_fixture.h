@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,11 @@ namespace synth_test {
 using velquora::sdk_audio::AudioCommand;
 
 inline constexpr double microseconds_per_second = 1000000.0;
+
+// Makes `pull` act as a filter's pull routine that appends one command,
+// formed by `make` from the call's registers and its command address.
+void pull_appends_one_command(testbench::RecordingFake& pull,
+                              std::function<AudioCommand(const zephr_context*, uint32_t cmd)> make);
 
 class SynthTest : public testbench::GuestTest {
 protected:

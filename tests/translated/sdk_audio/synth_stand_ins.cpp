@@ -85,7 +85,16 @@ void envmixer_pull_stand_in(uint8_t* rdram, zephr_context* ctx) {
     ctx->r2 = guest_word(MEM_WU(first_stack_argument, ctx->r29));
 }
 
+void virtual_to_physical_stand_in(uint8_t*, zephr_context* ctx) {
+    const uint32_t a = static_cast<uint32_t>(ctx->r4);
+    ctx->r2 = zephr::guest_address(a >= 0x80000000u && a < 0xC0000000u ? a & 0x1FFFFFFFu : a);
+}
+
 }  // namespace
+
+void register_virtual_to_physical_stand_in() {
+    zephr::map_function(static_cast<int32_t>(virtual_to_physical_address), virtual_to_physical_stand_in);
+}
 
 void register_synth_stand_ins() {
     const struct {

@@ -38,4 +38,10 @@ inline constexpr int32_t envmixer_ctrl_tail = 0x40;
 // Maps every stand-in at its routine's address.
 void register_synth_stand_ins();
 
+// The console library's address translation (another subsystem's wrapper):
+// addresses from 0x80000000 up to 0xC0000000 lose their segment bits, others
+// pass unchanged. Mapped at the wrapper's address.
+inline constexpr uint32_t virtual_to_physical_address = 0x80028A10;
+void register_virtual_to_physical_stand_in();
+
 }  // namespace synth_test

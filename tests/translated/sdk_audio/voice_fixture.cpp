@@ -1,5 +1,6 @@
 #include "voice_fixture.h"
 
+#include "synth_stand_ins.h"
 #include "velquora/game_code.h"
 #include "velquora/section_003.h"
 #include "zephr/boot.h"
@@ -12,11 +13,6 @@ namespace {
 uint32_t arg(const zephr_context* ctx, int n) { return static_cast<uint32_t>((&ctx->r4)[n]); }
 void ret(zephr_context* ctx, uint32_t value) { ctx->r2 = zephr::guest_address(value); }
 
-void fake_virtual_to_physical(uint8_t*, zephr_context* ctx) {
-    const uint32_t a = arg(ctx, 0);
-    ctx->r2 = (a >= 0x80000000u && a < 0xC0000000u) ? (a & 0x1FFFFFFFu) : a;
-}
-
 }  // namespace
 
 int16_t eqpower_value(int k) { return static_cast<int16_t>(32000 - 200 * k); }
@@ -27,7 +23,7 @@ void VoiceTest::SetUp() {
     velquora::register_game_sections();
     zephr::boot_game_image(rdram(), &ctx, zephr::guest_address(velquora::section_3::link_address));
 
-    testbench::register_fake(virtual_to_physical_address, fake_virtual_to_physical);
+    synth_test::register_virtual_to_physical_stand_in();
 
     testbench::register_fake(dma_proc_address, dma_proc.function());
     dma_proc.on_call([this](uint8_t*, zephr_context* c) {

@@ -49,8 +49,6 @@ inline constexpr uint32_t dma_state_value = 0x80410000;
 inline constexpr uint32_t source_address = 0x80170000;
 inline constexpr uint32_t source_param_address = 0x80400200;
 inline constexpr uint32_t source_pull_address = 0x80400300;
-// The game table's address-translation wrapper.
-inline constexpr uint32_t virtual_to_physical_address = 0x80028A10;
 
 // The game data the chain reads, as the fixture writes it: values chosen so
 // that a wrong index or width shows.
