@@ -1,0 +1,304 @@
+// A guest-memory fixture for the kernel's file loading: the game's sections
+// mapped, a cartridge image on the test side with the file tables that
+// describe it, and stand-ins for what the loading code calls: the file
+// loader and the ROM DMA over that image, the heap, the resource table (in
+// the game's slot layout), the picture decoder, the expansion-memory query
+// and the cache wrappers.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testbench/compressed_file_encoder.h"
+#include "testbench/fakes.h"
+#include "testbench/guest_call.h"
+#include "testbench/guest_memory.h"
+#include "velquora/game_code.h"
+#include "velquora/kernel/file_records.h"
+#include "velquora/section_006.h"
+#include "zephr/memory.h"
+#include "zephr/sections.h"
+
+namespace kernel_file_test {
+
+using namespace velquora::kernel;
+namespace s6 = velquora::section_6;
+using testbench::GuestArg;
+
+inline constexpr uint32_t heap_start = 0x80200000;
+inline constexpr uint32_t heap_end = 0x80300000;
+inline constexpr uint32_t resource_table = 0x8008DFC0;
+inline constexpr uint32_t resource_slot_count = 256;
+inline constexpr uint32_t file_loader_address = 0x8000469C;
+inline constexpr uint32_t first_test_rom = 0x100000;
+
+struct DmaCall {
+    uint32_t rom, destination, size;
+    uint8_t loading_flag;
+    uint16_t draw_control;
+};
+
+struct LoaderCall {
+    uint32_t id, destination;
+    std::size_t registered;  // resource entries at the time of the call
+};
+
+struct Slot {
+    uint16_t tag;
+    uint32_t address;
+    bool operator==(const Slot&) const = default;
+};
+
+// A compressed file of plain blocks of `block_input` bytes each, encoded for
+// where it will lie in ROM.
+inline std::vector<uint8_t> compress(const std::vector<uint8_t>& data, uint32_t rom, uint32_t block_input) {
+    testbench::CompressedFileEncoder encoder(rom);
+    for (std::size_t at = 0; at < data.size(); at += block_input)
+        encoder.plain_block(std::span(data).subspan(at, std::min<std::size_t>(block_input, data.size() - at)));
+    EXPECT_EQ(encoder.expected(), data);
+    return encoder.file();
+}
+
+class FileLoadingTest : public testbench::GuestTest {
+protected:
+    void SetUp() override {
+        zephr::reset_section_registry_for_tests();
+        velquora::register_game_sections();
+        velquora::register_game_patches();
+        zephr::init_section_registry();
+        zephr::map_rom_range(0x1000, static_cast<int32_t>(0x80000400u), 0x100000);
+
+        dma_ = fake(s6::dma_read_rom_address, [this](uint8_t*, zephr_context* c) {
+            const DmaCall call{uint32_t(c->r4), uint32_t(c->r5), uint32_t(c->r6), mem.u8(file_tables::loading_flag),
+                                mem.u16(resource_items::draw_control)};
+            dma_calls.push_back(call);
+            copy_from_cart(call.rom, call.destination, call.size);
+        });
+        loader_ = fake(file_loader_address, [this](uint8_t*, zephr_context* c) {
+            c->r2 = zephr::guest_address(load_file(uint32_t(c->r4), uint32_t(c->r5)));
+        });
+        heap_alloc_ = fake(s6::heap_alloc_address, [this](uint8_t*, zephr_context* c) {
+            c->r2 = zephr::guest_address(heap_alloc(uint32_t(c->r4)));
+        });
+        heap_free_ = fake(s6::heap_free_address, [this](uint8_t*, zephr_context* c) { heap_frees.push_back(uint32_t(c->r4)); });
+        find_slot_ = fake(s6::find_resource_slot_address, [this](uint8_t*, zephr_context* c) {
+            c->r2 = zephr::guest_address(uint32_t(find_slot(uint16_t(c->r4))));
+        });
+        slot_address_ = fake(s6::get_resource_slot_address_address, [this](uint8_t*, zephr_context* c) {
+            const int32_t slot = int32_t(c->r4);
+            ASSERT_GE(slot, 0) << "the slot before the table was read";
+            c->r2 = zephr::guest_address(slot < 256 ? mem.u32(slot_at(uint32_t(slot)) + 4) : 0xFFFFFFFF);
+        });
+        free_slot_ = fake(s6::find_free_resource_slot_address, [this](uint8_t*, zephr_context* c) {
+            c->r2 = zephr::guest_address(free_slot());
+        });
+        tag_ = fake(s6::get_resource_tag_address, [this](uint8_t*, zephr_context* c) {
+            const uint32_t slot = uint32_t(c->r4);
+            c->r2 = slot < 256 ? mem.u16(slot_at(slot)) : 0xFFFF;
+        });
+        add_resource_ = fake(s6::add_resource_address, [this](uint8_t*, zephr_context* c) {
+            c->r2 = add_resource(uint16_t(c->r4), uint32_t(c->r5));
+        });
+        register_logged_ = fake(s6::register_loaded_file_address, [this](uint8_t*, zephr_context* c) {
+            add_resource(uint16_t(c->r4), uint32_t(c->r5));
+            c->r2 = 1;
+        });
+        expansion_ = fake(s6::has_expansion_memory_address, [this](uint8_t*, zephr_context* c) { c->r2 = expansion_memory; });
+        pic_header_ = fake(s6::pic_read_header_address, [this](uint8_t*, zephr_context* c) {
+            mem.write_u32(uint32_t(c->r5) + resource_items::pic_converted_size, uint32_t(pic_output.size()));
+        });
+        pic_decode_ = fake(s6::pic_decode_address, [this](uint8_t*, zephr_context* c) {
+            mem.write_bytes(uint32_t(c->r5), pic_output);
+        });
+        writeback_ = fake(0x80028A90, {});
+        inval_i_ = fake(0x80030640, {});
+        inval_d_ = fake(0x800306C0, {});
+    }
+    void TearDown() override { zephr::reset_section_registry_for_tests(); }
+
+    // ---- the cartridge and the file tables -----------------------------------
+    // Puts a file's ROM bytes at the next free place in the image and
+    // describes it in the tables: entry id + 1 is its end, so files that
+    // follow each other by id are added in id order.
+    void add_file(uint32_t id, const std::vector<uint8_t>& rom_bytes, uint32_t ram_size, bool compressed = false) {
+        std::copy(rom_bytes.begin(), rom_bytes.end(), cart.begin() + next_rom);
+        mem.write_u32(file_tables::rom_table + 4 * id, next_rom | (compressed ? file_tables::rom_compressed_bit : 0));
+        next_rom += static_cast<uint32_t>(rom_bytes.size());
+        mem.write_u32(file_tables::rom_table + 4 * (id + 1), next_rom);
+        const uint32_t start = 0x81000000 + 0x10000 * id;  // the link address; only the size matters here
+        mem.write_u32(file_tables::ram_table + 8 * id, start);
+        mem.write_u32(file_tables::ram_table + 8 * id + 4, start + ram_size);
+    }
+    // A compressed file encoded for where it will lie in the image.
+    std::vector<uint8_t> add_compressed_file(uint32_t id, const std::vector<uint8_t>& data, uint32_t ram_size,
+                                             uint32_t block_input = 0x1000) {
+        next_rom = (next_rom + 15) & ~15u;
+        auto packed = compress(data, next_rom, block_input);
+        add_file(id, packed, ram_size, true);
+        return packed;
+    }
+    uint32_t rom_of(uint32_t id) const { return mem.u32(file_tables::rom_table + 4 * id) & file_tables::rom_offset_mask; }
+
+    void set_segment_ranges(const std::vector<std::pair<uint16_t, uint16_t>>& ranges) {
+        uint32_t entry = file_tables::segment_ranges;
+        for (auto [bound, segment] : ranges) {
+            mem.write_u16(entry, bound);
+            mem.write_u16(entry + 2, segment);
+            entry += 4;
+        }
+        mem.write_u16(entry, 0);
+        mem.write_u16(entry + 2, 0);
+    }
+
+    void set_pack_ranges(const std::vector<std::pair<uint16_t, uint16_t>>& ranges) {
+        uint32_t entry = resource_items::pack_ranges;
+        for (auto [first, file] : ranges) {
+            mem.write_u16(entry, first);
+            mem.write_u16(entry + 2, file);
+            entry += 4;
+        }
+        mem.write_u16(entry, 0);
+        mem.write_u16(entry + 2, 0);
+    }
+    void set_item_offset(uint32_t reference, uint32_t word) {
+        mem.write_u32(resource_items::item_offsets + 4 * (reference - 0x8000), word);
+    }
+
+    struct GroupItem {
+        uint32_t reference;
+        uint32_t segmented_address;
+    };
+    // The file's group list at `list`, ended by the pair {0, end}.
+    void set_group(uint16_t file, uint32_t list, const std::vector<GroupItem>& items, uint32_t end) {
+        mem.write_u32(file_groups::group_lists + 4 * file, list);
+        for (const GroupItem& item : items) {
+            mem.write_words(list, {item.reference, item.segmented_address});
+            list += 8;
+        }
+        mem.write_words(list, {0, end});
+    }
+
+    static std::vector<uint8_t> pattern(uint32_t size, uint8_t seed) {
+        std::vector<uint8_t> bytes(size);
+        for (uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 8));
+        return bytes;
+    }
+
+    // ---- the heap ------------------------------------------------------------
+    uint32_t heap_alloc(uint32_t size) {
+        heap_requests.push_back(size);
+        const uint32_t block = heap_next_;
+        if (heap_exhausted || block + size > heap_end) return 0;
+        heap_next_ = (block + size + 0x10 + 7) & ~7u;  // a gap, so blocks never touch
+        return block;
+    }
+
+    // ---- the resource table --------------------------------------------------
+    static uint32_t slot_at(uint32_t slot) { return resource_table + 8 * slot; }
+    int32_t find_slot(uint16_t tag) const {
+        for (uint32_t i = 0; i < resource_slot_count; ++i)
+            if (mem.u16(slot_at(i)) == tag) return static_cast<int32_t>(i);
+        return -1;
+    }
+    uint32_t free_slot() const {
+        for (uint32_t i = 0; i < resource_slot_count; ++i) {
+            if (mem.u16(slot_at(i)) == 0) return i;
+            if (mem.u16(slot_at(i)) == 0xFFFF) return 255;
+        }
+        return 255;
+    }
+    uint32_t add_resource(uint16_t tag, uint32_t address) {
+        const uint32_t s = free_slot();
+        if (s >= 255) return 1;
+        mem.write_u16(slot_at(s + 1), mem.u16(slot_at(s)));
+        mem.write_u32(slot_at(s + 1) + 4, mem.u32(slot_at(s) + 4));
+        mem.write_u16(slot_at(s), tag);
+        mem.write_u32(slot_at(s) + 4, address);
+        return 0;
+    }
+    // The entries from slot 0 up to the first free slot.
+    std::vector<Slot> resources() const {
+        std::vector<Slot> slots;
+        for (uint32_t i = 0; i < resource_slot_count && mem.u16(slot_at(i)) != 0 && mem.u16(slot_at(i)) != 0xFFFF; ++i)
+            slots.push_back({mem.u16(slot_at(i)), mem.u32(slot_at(i) + 4)});
+        return slots;
+    }
+    // Entries in slots 0 to 254 and the end marker in slot 255, as removals
+    // from a full table leave it: no slot is free.
+    void fill_resource_table() {
+        for (uint32_t i = 0; i < 255; ++i) {
+            mem.write_u16(slot_at(i), static_cast<uint16_t>(0x1000 + i));
+            mem.write_u32(slot_at(i) + 4, 0x80600000 + i);
+        }
+        mem.write_u16(slot_at(255), 0xFFFF);
+        mem.write_u32(slot_at(255) + 4, 0xFFFFFFFF);
+    }
+
+    // ---- calls ---------------------------------------------------------------
+    // Calls through get_function and checks the stack pointer came back.
+    testbench::CallResult call(uint32_t address, const std::vector<GuestArg>& args = {}) {
+        const gpr sp = ctx.r29;
+        const auto result = testbench::call_guest(rdram(), &ctx, address, args);
+        EXPECT_EQ(ctx.r29, sp) << std::hex << "stack pointer of 0x" << address;
+        return result;
+    }
+    uint32_t call_u32(uint32_t address, const std::vector<GuestArg>& args = {}) { return call(address, args).v0_u32(); }
+
+    void set_budget(uint32_t budget) { mem.write_u32(load_budget::budget, budget); }
+
+    // The loader's contract: loads a plain file exactly as the game's loader
+    // does (ROM size made even, then zeros up to the RAM size) and answers
+    // the end of the RAM image, 0 for ids outside 1 to 624.
+    uint32_t load_file(uint32_t id, uint32_t destination) {
+        loader_calls.push_back({id, destination, resources().size()});
+        if (id - 1 >= 624) return 0;
+        EXPECT_EQ(mem.u32(file_tables::rom_table + 4 * id) & file_tables::rom_compressed_bit, 0u)
+            << "the loader stand-in reads plain files only";
+        const uint32_t ram_size = mem.u32(file_tables::ram_table + 8 * id + 4) - mem.u32(file_tables::ram_table + 8 * id);
+        const uint32_t rom_start = rom_of(id);
+        const uint32_t rom_size = rom_of(id + 1) - rom_start;
+        const uint32_t read = rom_size + (rom_size & 1);
+        copy_from_cart(rom_start, destination, read);
+        for (uint32_t a = destination + read; a < destination + ram_size; ++a) mem.write_u8(a, 0);
+        return destination + ram_size;
+    }
+
+    void copy_from_cart(uint32_t rom, uint32_t destination, uint32_t size) {
+        ASSERT_LE(uint64_t{rom} + size, cart.size());
+        mem.write_bytes(destination, std::vector<uint8_t>(cart.begin() + rom, cart.begin() + rom + size));
+    }
+
+    std::vector<uint8_t> cart = std::vector<uint8_t>(0x400000, 0);
+    uint32_t next_rom = first_test_rom;
+    std::vector<DmaCall> dma_calls;
+    std::vector<LoaderCall> loader_calls;
+    std::vector<uint32_t> heap_requests;
+    std::vector<uint32_t> heap_frees;
+    bool heap_exhausted = false;
+    uint32_t expansion_memory = 0;
+    std::vector<uint8_t> pic_output;
+
+    const testbench::RecordingFake& writeback_fake() const { return *writeback_; }
+    const testbench::RecordingFake& pic_decode_fake() const { return *pic_decode_; }
+    const testbench::RecordingFake& register_logged_fake() const { return *register_logged_; }
+
+private:
+    using Action = std::function<void(uint8_t*, zephr_context*)>;
+    static std::unique_ptr<testbench::RecordingFake> fake(uint32_t address, Action action) {
+        auto f = std::make_unique<testbench::RecordingFake>(address);
+        if (action) f->on_call(std::move(action));
+        return f;
+    }
+
+    uint32_t heap_next_ = heap_start;
+    std::unique_ptr<testbench::RecordingFake> dma_, loader_, heap_alloc_, heap_free_, find_slot_, slot_address_,
+        free_slot_, tag_, add_resource_, register_logged_, expansion_, pic_header_, pic_decode_, writeback_, inval_i_,
+        inval_d_;
+};
+
+}  // namespace kernel_file_test
