@@ -15,8 +15,7 @@ using zephr::store_u32;
 using zephr::store_u8;
 namespace s6 = velquora::section_6;
 
-// The game's loader entry: its table entry runs the port's file loader.
-zephr_func_t* const load_file = func_8000469C_00529C;
+using files::load_file;
 
 // A load area or cursor of 0 names no memory: a file loaded there would be
 // written through a null address, so such a load is not made and answers 0.
@@ -57,6 +56,19 @@ void process_list(uint8_t* rdram, zephr_context* ctx, uint32_t entry) {
     }
 }
 
+// Loads file a0 at the address in `word` aligned up to 8 and answers that
+// address; the word moves to the end of the file's RAM image when `advance`.
+void load_at_word(uint8_t* rdram, zephr_context* ctx, uint32_t word, bool advance) {
+    const uint32_t id = static_cast<uint32_t>(ctx->r4);
+    const uint32_t address = load_u32(rdram, word);
+    if (no_destination(address)) return return_value(ctx, 0);
+    GuestFrame frame(ctx, 0x18);
+    const uint32_t destination = files::aligned_up(address, load_destinations::alignment);
+    const int32_t end = call_guest(rdram, ctx, load_file, id, destination);
+    if (advance) store_u32(rdram, word, static_cast<uint32_t>(end));
+    return_value(ctx, static_cast<int32_t>(destination));
+}
+
 }  // namespace
 
 // queue_load_request(list)
@@ -84,25 +96,12 @@ ZEPHR_FUNC void func_8000433C_004F3C(uint8_t* rdram, zephr_context* ctx) {
 
 // load_file_to_load_area(id) -> the load address
 ZEPHR_FUNC void func_80004484_005084(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t id = static_cast<uint32_t>(ctx->r4);
-    const uint32_t area = load_u32(rdram, load_destinations::load_area);
-    if (no_destination(area)) return return_value(ctx, 0);
-    GuestFrame frame(ctx, 0x18);
-    const uint32_t destination = files::aligned_up(area, load_destinations::alignment);
-    call_guest(rdram, ctx, load_file, id, destination);
-    return_value(ctx, static_cast<int32_t>(destination));
+    load_at_word(rdram, ctx, load_destinations::load_area, false);
 }
 
 // load_file_at_cursor(id) -> the load address; the cursor moves past the file
 ZEPHR_FUNC void func_800044BC_0050BC(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t id = static_cast<uint32_t>(ctx->r4);
-    const uint32_t cursor = load_u32(rdram, load_destinations::load_cursor);
-    if (no_destination(cursor)) return return_value(ctx, 0);
-    GuestFrame frame(ctx, 0x18);
-    const uint32_t destination = files::aligned_up(cursor, load_destinations::alignment);
-    const int32_t end = call_guest(rdram, ctx, load_file, id, destination);
-    store_u32(rdram, load_destinations::load_cursor, static_cast<uint32_t>(end));
-    return_value(ctx, static_cast<int32_t>(destination));
+    load_at_word(rdram, ctx, load_destinations::load_cursor, true);
 }
 
 // load_file_to_heap(id) -> the registered heap block, 0 when none

@@ -6,9 +6,13 @@
 #include <optional>
 
 #include "velquora/kernel/file_records.h"
+#include "velquora/section_006.h"
 #include "zephr/memory.h"
 
 namespace velquora::kernel::files {
+
+// The game's file loader entry: its table entry runs the port's file loader.
+inline zephr_func_t* const load_file = func_8000469C_00529C;
 
 inline uint32_t rom_entry(const uint8_t* rdram, uint32_t id) {
     return zephr::load_u32(rdram, file_tables::rom_table + 4 * id);

@@ -20,7 +20,7 @@ using zephr::store_u32;
 using zephr::store_u8;
 namespace s6 = velquora::section_6;
 
-zephr_func_t* const load_file = func_8000469C_00529C;
+using files::load_file;
 
 bool is_file_reference(uint32_t reference) { return reference < resource_items::first_packed_reference; }
 bool is_item(uint32_t reference) { return reference < resource_items::first_non_item; }

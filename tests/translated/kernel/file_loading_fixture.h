@@ -144,26 +144,21 @@ protected:
     }
     uint32_t rom_of(uint32_t id) const { return mem.u32(file_tables::rom_table + 4 * id) & file_tables::rom_offset_mask; }
 
+    // {bound, segment number} entries, ended by a zero entry.
     void set_segment_ranges(const std::vector<std::pair<uint16_t, uint16_t>>& ranges) {
-        uint32_t entry = file_tables::segment_ranges;
-        for (auto [bound, segment] : ranges) {
-            mem.write_u16(entry, bound);
-            mem.write_u16(entry + 2, segment);
-            entry += 4;
-        }
-        mem.write_u16(entry, 0);
-        mem.write_u16(entry + 2, 0);
+        write_half_pairs(file_tables::segment_ranges, ranges);
     }
-
+    // {first reference, pack file} entries, ended by a zero entry.
     void set_pack_ranges(const std::vector<std::pair<uint16_t, uint16_t>>& ranges) {
-        uint32_t entry = resource_items::pack_ranges;
-        for (auto [first, file] : ranges) {
-            mem.write_u16(entry, first);
-            mem.write_u16(entry + 2, file);
-            entry += 4;
+        write_half_pairs(resource_items::pack_ranges, ranges);
+    }
+    void write_half_pairs(uint32_t at, std::vector<std::pair<uint16_t, uint16_t>> pairs) {
+        pairs.emplace_back(0, 0);
+        for (auto [first, second] : pairs) {
+            mem.write_u16(at, first);
+            mem.write_u16(at + 2, second);
+            at += 4;
         }
-        mem.write_u16(entry, 0);
-        mem.write_u16(entry + 2, 0);
     }
     void set_item_offset(uint32_t reference, uint32_t word) {
         mem.write_u32(resource_items::item_offsets + 4 * (reference - 0x8000), word);

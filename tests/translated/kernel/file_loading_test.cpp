@@ -2,6 +2,7 @@
 // blocks or at given addresses and registered under their ids; and the
 // queued request lists worked off once a frame, each file with its group.
 #include "file_loading_fixture.h"
+#include "velquora/patch2.h"
 
 namespace kernel_file_test {
 namespace {
@@ -58,6 +59,18 @@ TEST_F(FileLoading, AFileForTheLoadAreaGoesToItsAddressAlignedUpToEight) {
     EXPECT_EQ(loader_calls[0].destination, 0x80310008u);
     EXPECT_EQ(mem.bytes(0x80310008, 0x80), rom_bytes(3, 0x80));
     EXPECT_TRUE(resources().empty());
+}
+
+TEST_F(FileLoading, TheGamesLoaderAddressRunsThePortsLoader) {
+    // The section table's entries again, over the loader's stand-in.
+    zephr::map_rom_range(0x1000, static_cast<int32_t>(0x80000400u), 0x100000);
+    testbench::RecordingFake port_loader(velquora::patch2::load_file_address);
+    port_loader.script_returns({static_cast<int32_t>(0x80310108u)});
+    EXPECT_EQ(call_u32(s6::load_file_to_load_area_address, {3u}), 0x80310008u);
+    ASSERT_EQ(port_loader.calls().size(), 1u);
+    EXPECT_EQ(port_loader.calls()[0].a0, 3u);
+    EXPECT_EQ(port_loader.calls()[0].a1, 0x80310008u);
+    EXPECT_TRUE(loader_calls.empty());
 }
 
 TEST_F(FileLoading, WithoutALoadAreaNothingIsLoaded) {
