@@ -38,6 +38,7 @@ void call_cache_wrappers(uint8_t* rdram, zephr_context* ctx, uint32_t start, uin
 
 // stream_file_to_load_area(id) -> the destination when the file is complete, else 0
 ZEPHR_FUNC void func_800044FC_0050FC(uint8_t* rdram, zephr_context* ctx) {
+    // Both wrappers take the id as a half-word, as the heap wrapper is known to.
     const uint32_t id = static_cast<uint16_t>(ctx->r4);
     if (load_u32(rdram, stepped_load::destination) == 0)
         store_u32(rdram, stepped_load::destination,
