@@ -62,6 +62,8 @@ void block_without_guest_thread(uint8_t* rdram, Blocked blocked) {
     while (blocked()) wait_for_external_message_timed(rdram, 1);
 }
 
+// VQ_TRACE_SEND_FAIL goes through the one switch reader like every switch, so
+// it is read at the first failure and not again.
 void count_send_failure(uint8_t* rdram, uint32_t queue, uint32_t message) {
     const uint64_t failures = note_send_failure();
     if ((failures & (failures - 1)) != 0 || !zephr::env_flag("VQ_TRACE_SEND_FAIL")) return;

@@ -1,7 +1,7 @@
 #include "vantrel/threads.h"
 
 #include <atomic>
-#include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/thread.h"
@@ -51,7 +51,9 @@ void release(uint8_t* rdram, uint32_t thread) {
     load_context(rdram, thread)->run.signal();
 }
 
-// A null thread argument names the calling guest thread.
+// A null thread argument names the calling guest thread. On a host thread
+// without one (the Game Start Thread) it names no record: the calls that take
+// it then answer 0 or do nothing rather than read a record at address 0.
 uint32_t resolve(uint32_t thread) {
     return thread == 0 ? tls_guest_thread : thread;
 }
@@ -208,9 +210,12 @@ void osCreateThread(uint8_t* rdram, uint32_t thread, int32_t id, uint32_t entry,
     zephr::store_u16(rdram, thread + os_thread::state, 0);
     zephr::store_u32(rdram, thread + os_thread::start_sp, stack_pointer - 16);
 
-    auto* context = new UltraThreadContext();
-    store_context(rdram, thread, context);
+    // A host thread that cannot be started leaves neither a context nor a field pointing at one.
+    auto owned = std::make_unique<UltraThreadContext>();
+    UltraThreadContext* context = owned.get();
     context->host_thread = std::thread(guest_thread_body, rdram, thread, entry, argument, context);
+    owned.release();
+    store_context(rdram, thread, context);
     while (!context->started.wait()) {
     }
 }
@@ -251,7 +256,7 @@ void osDestroyThread(uint8_t* rdram, uint32_t thread) {
 
 void osSetThreadPri(uint8_t* rdram, uint32_t thread, int32_t priority) {
     const uint32_t target = resolve(thread);
-    if (target == 0) return;  // a null thread on a host thread without a guest thread
+    if (target == 0) return;
     if (priority == priority_of(rdram, target)) return;
     zephr::store_s32(rdram, target + os_thread::priority, priority);
     const uint32_t queue = zephr::load_u32(rdram, target + os_thread::queue);

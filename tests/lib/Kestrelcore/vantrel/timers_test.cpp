@@ -2,6 +2,9 @@
 // fake clock, so the test knows what it waits for and moves time past it.
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -173,6 +176,18 @@ TEST_F(Timers, APeriodicTimerToAFullQueueKeepsFiringAndItsMessagesAreRetried) {
     EXPECT_EQ(mem.s32(queue + vantrel::os_mesg_queue::valid_count), 1);
 }
 
+TEST_F(Timers, TheOrderIsTheDeadlineTakenAtTheCallNotTheGuestWordRewrittenLater) {
+    set_timer_and_await_wait(timer_low, 5 * counts_per_ms, 0, 0x0A);
+    EXPECT_EQ(set_timer_and_await_wait(timer_high, 3 * counts_per_ms, 0, 0x0B), 3 * ms);
+    // The game scribbles over the pending timer's deadline word.
+    std::memset(zephr::guest_ptr(rdram(), zephr::guest_address(timer_low + os_timer::value)), 0, 8);
+    EXPECT_EQ(advance_and_await_wait(3 * ms), 2 * ms);  // the earlier timer still waits for its own deadline
+    EXPECT_EQ(delivered(), (std::vector<uint32_t>{0x0B}));
+    clock.advance(2 * ms);
+    await_posts(1);
+    EXPECT_EQ(delivered(), (std::vector<uint32_t>{0x0B, 0x0A}));
+}
+
 TEST_F(Timers, SleepUntilTakesWholeMillisecondsRoundedUp) {
     const uint64_t parked = clock.parked_count();
     std::thread sleeper([&] {
@@ -183,6 +198,32 @@ TEST_F(Timers, SleepUntilTakesWholeMillisecondsRoundedUp) {
     clock.advance(2 * ms);
     sleeper.join();
     EXPECT_EQ(clock.parked_count(), parked + 1);
+}
+
+// The name as the system lists it, from /proc, for a thread other than the caller.
+bool some_thread_is_named(const std::string& name) {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) return true;
+    }
+    return false;
+}
+
+TEST(TimerThread, StartsDetachedUnderItsName) {
+    testbench::GuestMemory mem;
+    vantrel::reset_time_for_tests();
+    vantrel::start_timer_thread(mem.rdram());
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!some_thread_is_named("Timer Thread")) {
+        ASSERT_LT(std::chrono::steady_clock::now(), give_up);
+        std::this_thread::yield();
+    }
+    vantrel::request_timer_thread_stop();
+    while (some_thread_is_named("Timer Thread")) {
+        ASSERT_LT(std::chrono::steady_clock::now(), give_up);
+        std::this_thread::yield();
+    }
 }
 
 }  // namespace
