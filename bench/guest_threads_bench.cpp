@@ -98,6 +98,9 @@ void parked_receiver(uint8_t* rdram, zephr_context*) {
     }
 }
 
+// The ping-pong threads, if they ran before, rest for good: the pinger in its
+// host wait, the ponger in its queue's waiter list. So the receiver started
+// here is the only guest thread that runs game code.
 void ExternalPostDelivered(benchmark::State& state) {
     uint8_t* rdram = guest_memory();
     static const bool started = [rdram] {
