@@ -53,13 +53,30 @@ void trace_block(uint8_t* rdram, const char* what, uint32_t queue) {
                  osGetThreadId(rdram, 0), what, queue);
 }
 
+// Waits in the queue's waiter list at `list` while `blocked()` holds; true
+// when it printed the block trace.
+//
 // A host thread that is a game thread but runs no guest thread (the Game
 // Start Thread) has no turn to give up and cannot sit in a waiter list: it
 // blocks by delivering external messages, the only thing that can change a
 // queue while no guest thread runs, until the queue lets it through.
 template <typename Blocked>
-void block_without_guest_thread(uint8_t* rdram, Blocked blocked) {
-    while (blocked()) wait_for_external_message_timed(rdram, 1);
+bool wait_in_list(uint8_t* rdram, uint32_t queue, uint32_t list, const char* what, Blocked blocked) {
+    const uint32_t self = current_guest_thread();
+    if (self == 0) {
+        while (blocked()) wait_for_external_message_timed(rdram, 1);
+        return false;
+    }
+    bool traced = false;
+    do {
+        if (!traced && tracing_blocks()) {
+            trace_block(rdram, what, queue);
+            traced = true;
+        }
+        thread_queue_insert(rdram, queue + list, self);
+        osStopThread(rdram, 0);
+    } while (blocked());
+    return traced;
 }
 
 // VQ_TRACE_SEND_FAIL goes through the one switch reader like every switch, so
@@ -100,25 +117,10 @@ void osCreateMesgQueue(uint8_t* rdram, uint32_t queue, uint32_t ring, int32_t co
 }
 
 bool mesg_send(uint8_t* rdram, uint32_t queue, uint32_t message, bool jam, bool block) {
-    if (block && is_full(rdram, queue)) {
-        const uint32_t self = current_guest_thread();
-        if (self == 0) {
-            block_without_guest_thread(rdram, [&] { return is_full(rdram, queue); });
-        } else {
-            bool traced = false;
-            do {
-                if (!traced && tracing_blocks()) {
-                    trace_block(rdram, "SEND", queue);
-                    traced = true;
-                }
-                thread_queue_insert(rdram, queue + os_mesg_queue::fullqueue, self);
-                osStopThread(rdram, 0);
-            } while (is_full(rdram, queue));
-            if (traced)
-                std::fprintf(stderr, "[mq] t=%9.4f thr %2d wakes  SEND on %08X\n", trace_seconds(),
-                             osGetThreadId(rdram, 0), queue);
-        }
-    }
+    if (block && is_full(rdram, queue) &&
+        wait_in_list(rdram, queue, os_mesg_queue::fullqueue, "SEND", [&] { return is_full(rdram, queue); }))
+        std::fprintf(stderr, "[mq] t=%9.4f thr %2d wakes  SEND on %08X\n", trace_seconds(), osGetThreadId(rdram, 0),
+                     queue);
     if (is_full(rdram, queue)) return false;
 
     const int32_t count = capacity(rdram, queue);
@@ -139,26 +141,11 @@ bool mesg_send(uint8_t* rdram, uint32_t queue, uint32_t message, bool jam, bool 
 }
 
 bool mesg_recv(uint8_t* rdram, uint32_t queue, uint32_t out, bool block) {
-    if (block && is_empty(rdram, queue)) {
-        const uint32_t self = current_guest_thread();
-        if (self == 0) {
-            block_without_guest_thread(rdram, [&] { return is_empty(rdram, queue); });
-        } else {
-            bool traced = false;
-            do {
-                if (!traced && tracing_blocks()) {
-                    trace_block(rdram, "RECV", queue);
-                    traced = true;
-                }
-                thread_queue_insert(rdram, queue + os_mesg_queue::mtqueue, self);
-                osStopThread(rdram, 0);
-            } while (is_empty(rdram, queue));
-            if (traced)
-                std::fprintf(stderr, "[mq] t=%9.4f thr %2d wakes  RECV on %08X msg %08X\n", trace_seconds(),
-                             osGetThreadId(rdram, 0), queue,
-                             zephr::load_u32(rdram, ring_slot(rdram, queue, first_index(rdram, queue))));
-        }
-    }
+    if (block && is_empty(rdram, queue) &&
+        wait_in_list(rdram, queue, os_mesg_queue::mtqueue, "RECV", [&] { return is_empty(rdram, queue); }))
+        std::fprintf(stderr, "[mq] t=%9.4f thr %2d wakes  RECV on %08X msg %08X\n", trace_seconds(),
+                     osGetThreadId(rdram, 0), queue,
+                     zephr::load_u32(rdram, ring_slot(rdram, queue, first_index(rdram, queue))));
     if (is_empty(rdram, queue)) return false;
 
     const int32_t first = first_index(rdram, queue);

@@ -26,12 +26,9 @@ constexpr uint32_t waiter = 0x80300000;  // an OSThread record
 
 class MessageQueues : public testbench::GuestTest {
 protected:
-    void SetUp() override {
-        vantrel::reset_scheduler_for_tests();
-        vantrel::reset_external_messages_for_tests();
-        zephr::reset_env_switches_for_tests();
-    }
-    void TearDown() override {
+    void SetUp() override { forget_state(); }
+    void TearDown() override { forget_state(); }
+    static void forget_state() {
         vantrel::reset_scheduler_for_tests();
         vantrel::reset_external_messages_for_tests();
         zephr::reset_env_switches_for_tests();
