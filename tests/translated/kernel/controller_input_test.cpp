@@ -7,6 +7,7 @@
 #include "controller_pak_fixture.h"
 #include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
+#include "vantrel/message_queues.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 
@@ -35,8 +36,17 @@ class ControllerTest : public KernelInputTest {
 protected:
     void SetUp() override {
         KernelInputTest::SetUp();
+        vantrel::reset_external_messages_for_tests();
+        // The SI queue as controller_init leaves it; the read's completion
+        // reaches it as the console's SI event message, posted from outside.
+        vantrel::osCreateMesgQueue(rdram(), vk::si_message_queue, vk::si_message_buffer, 1);
+        start_read.on_call([](uint8_t*, zephr_context* c) {
+            vantrel::post_external_message(static_cast<uint32_t>(c->r4), 0, false, true);
+        });
         play_mode.script_returns({}, 0);
         get_read_data.on_call([this](uint8_t*, zephr_context* c) {
+            si_messages_left_at_read = vantrel::external_message_backlog() +
+                                       static_cast<uint64_t>(mem.s32(vk::si_message_queue + vantrel::os_mesg_queue::valid_count));
             const uint32_t pads = static_cast<uint32_t>(c->r4);
             for (uint32_t i = 0; i < 4; ++i) {
                 mem.write_u16(pads + 6 * i, next_pads[i].buttons);
@@ -75,9 +85,14 @@ protected:
         return seen;
     }
 
+    void TearDown() override {
+        vantrel::reset_external_messages_for_tests();
+        KernelInputTest::TearDown();
+    }
+
     std::array<Pad, 4> next_pads{};
+    uint64_t si_messages_left_at_read = ~0ull;
     testbench::RecordingFake start_read{0x800283B0};
-    testbench::RecordingFake receive{0x800266B0};
     testbench::RecordingFake get_read_data{0x80028434};
     testbench::RecordingFake play_mode{velquora::section_11::get_play_mode_address};
     testbench::RecordingFake play_mode_b{velquora::section_11::get_play_mode_b_address};
@@ -90,10 +105,9 @@ TEST_F(ControllerTest, ReadStartsTheReadWaitsForTheSiMessageAndCollectsThePads) 
     read_frame({});
     ASSERT_EQ(start_read.calls().size(), 1u);
     EXPECT_EQ(start_read.calls()[0].a0, vk::si_message_queue);
-    ASSERT_EQ(receive.calls().size(), 1u);
-    EXPECT_EQ(receive.calls()[0].a0, vk::si_message_queue);
-    EXPECT_EQ(receive.calls()[0].a1, 0u);
-    EXPECT_EQ(receive.calls()[0].a2, vk::os_mesg_block);
+    // The SI message was delivered into the SI queue and taken from it before the pads were read.
+    EXPECT_EQ(vantrel::take_delivery_stats().count, 1u);
+    EXPECT_EQ(si_messages_left_at_read, 0u);
     ASSERT_EQ(get_read_data.calls().size(), 1u);
     EXPECT_EQ(get_read_data.calls()[0].a0, vk::controller_pad_array);
     expect_callee_saved_kept();
@@ -304,7 +318,6 @@ protected:
         mem.write_u16(s + cs::repeat_interval, 77);
     }
 
-    testbench::RecordingFake create_queue{0x80030610};
     testbench::RecordingFake set_event{0x8002FB60};
     testbench::RecordingFake cont_init{0x80027F20};
 };
@@ -315,10 +328,12 @@ TEST_F(ControllerInitTest, RoutesTheSiEventAndMarksTheControllersThatAnswered) {
         uint32_t a0, a1, a2;
     };
     std::vector<Call> calls;
-    create_queue.on_call([&](uint8_t*, zephr_context* c) {
-        calls.push_back({"create", uint32_t(c->r4), uint32_t(c->r5), uint32_t(c->r6)});
-    });
+    // Each queue is created before its event is routed to it: the create is
+    // logged as the queue's capacity and ring when the event call sees it.
     set_event.on_call([&](uint8_t*, zephr_context* c) {
+        const uint32_t queue = uint32_t(c->r5);
+        calls.push_back({"create", queue, mem.u32(queue + vantrel::os_mesg_queue::msg),
+                         mem.u32(queue + vantrel::os_mesg_queue::msg_count)});
         calls.push_back({"event", uint32_t(c->r4), uint32_t(c->r5), uint32_t(c->r6)});
     });
     cont_init.on_call([&](uint8_t*, zephr_context* c) {
