@@ -97,29 +97,21 @@ void supportNothing(VulkanFeatureRecords&) {}
 // copies leave stale links, so the caller links the chain again.
 void fakeQuery(VulkanFeatureRecords& records, void (*support)(VulkanFeatureRecords&)) {
     const std::vector<VkStructureType> asked = chainTypes(records.core.pNext);
-    const auto inChain = [&](VkStructureType type) {
-        return std::find(asked.begin(), asked.end(), type) != asked.end();
-    };
     VulkanFeatureRecords offered;
     support(offered);
-    if (inChain(INDEXING))
-        records.descriptorIndexing = offered.descriptorIndexing;
-    if (inChain(SCALAR))
-        records.scalarBlockLayout = offered.scalarBlockLayout;
-    if (inChain(PRESENT_ID))
-        records.presentId = offered.presentId;
-    if (inChain(PRESENT_WAIT))
-        records.presentWait = offered.presentWait;
-    if (inChain(ROBUSTNESS2))
-        records.robustness2 = offered.robustness2;
-    if (inChain(ADDRESS))
-        records.bufferDeviceAddress = offered.bufferDeviceAddress;
-    if (inChain(PORTABILITY))
-        records.portabilitySubset = offered.portabilitySubset;
-    if (inChain(RT_PIPELINE))
-        records.rayTracingPipeline = offered.rayTracingPipeline;
-    if (inChain(RT_ACCEL))
-        records.accelerationStructure = offered.accelerationStructure;
+    const auto fillIfAsked = [&](auto& record, const auto& offeredRecord) {
+        if (std::find(asked.begin(), asked.end(), offeredRecord.sType) != asked.end())
+            record = offeredRecord;
+    };
+    fillIfAsked(records.descriptorIndexing, offered.descriptorIndexing);
+    fillIfAsked(records.scalarBlockLayout, offered.scalarBlockLayout);
+    fillIfAsked(records.presentId, offered.presentId);
+    fillIfAsked(records.presentWait, offered.presentWait);
+    fillIfAsked(records.robustness2, offered.robustness2);
+    fillIfAsked(records.bufferDeviceAddress, offered.bufferDeviceAddress);
+    fillIfAsked(records.portabilitySubset, offered.portabilitySubset);
+    fillIfAsked(records.rayTracingPipeline, offered.rayTracingPipeline);
+    fillIfAsked(records.accelerationStructure, offered.accelerationStructure);
 }
 
 TEST(VulkanFeatureChainTest, QueriedAndCarriedRecords) {
