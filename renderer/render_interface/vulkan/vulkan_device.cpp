@@ -1,0 +1,293 @@
+#include "vulkan_device.h"
+
+#include <cstdio>
+
+#include "vulkan_device_rules.h"
+#include "vulkan_extensions.h"
+#include "vulkan_support.h"
+#include "vulkan_features.h"
+#include "vulkan_interface.h"
+#include "vulkan_mapping.h"
+
+namespace torvid {
+
+std::string usingDeviceLine(const VkPhysicalDeviceProperties& properties) {
+    char line[VK_MAX_PHYSICAL_DEVICE_NAME_SIZE + 128];
+    std::snprintf(line, sizeof(line),
+                  "[torvid] Using device \"%s\" (vendor 0x%04X, device API %u.%u.%u, driver 0x%08X).\n",
+                  properties.deviceName, properties.vendorID, VK_API_VERSION_MAJOR(properties.apiVersion),
+                  VK_API_VERSION_MINOR(properties.apiVersion), VK_API_VERSION_PATCH(properties.apiVersion),
+                  properties.driverVersion);
+    return line;
+}
+
+VulkanDevice::VulkanDevice(VulkanInterface* renderInterface_, const std::string& preferredDeviceName)
+    : renderInterface(renderInterface_) {
+    rtPipelineProperties.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_TRACING_PIPELINE_PROPERTIES_KHR;
+    sampleLocationProperties.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_SAMPLE_LOCATIONS_PROPERTIES_EXT;
+    create(preferredDeviceName);
+}
+
+void VulkanDevice::create(const std::string& preferredDeviceName) {
+    const VkInstance instance = renderInterface->instance;
+
+    std::uint32_t deviceCount = 0;
+    vkEnumeratePhysicalDevices(instance, &deviceCount, nullptr);
+    std::vector<VkPhysicalDevice> devices(deviceCount);
+    vkEnumeratePhysicalDevices(instance, &deviceCount, devices.data());
+    devices.resize(deviceCount);
+    if (devices.empty()) {
+        std::fputs("Unable to find devices that support Vulkan.\n", stderr);
+        return;
+    }
+
+    std::vector<VkPhysicalDeviceProperties> properties(devices.size());
+    std::vector<VulkanDeviceCandidate> candidates;
+    for (std::size_t i = 0; i < devices.size(); i++) {
+        vkGetPhysicalDeviceProperties(devices[i], &properties[i]);
+        candidates.push_back({properties[i].deviceName, properties[i].deviceType});
+    }
+    const std::optional<std::size_t> taken = chooseVulkanDevice(candidates, preferredDeviceName);
+    if (!taken) {
+        std::fputs("Unable to find a device with the required features.\n", stderr);
+        return;
+    }
+    const VkPhysicalDeviceProperties& takenProperties = properties[*taken];
+    physicalDevice = devices[*taken];
+    description.name = takenProperties.deviceName;
+    description.type = toRenderDeviceType(takenProperties.deviceType);
+    description.driverVersion = takenProperties.driverVersion;
+    description.vendor = takenProperties.vendorID;
+    std::fputs(usingDeviceLine(takenProperties).c_str(), stdout);
+
+    std::uint32_t extensionCount = 0;
+    vkEnumerateDeviceExtensionProperties(physicalDevice, nullptr, &extensionCount, nullptr);
+    std::vector<VkExtensionProperties> extensions(extensionCount);
+    vkEnumerateDeviceExtensionProperties(physicalDevice, nullptr, &extensionCount, extensions.data());
+    extensions.resize(extensionCount);
+    std::vector<std::string> offered;
+    for (const VkExtensionProperties& extension : extensions)
+        offered.emplace_back(extension.extensionName);
+    const VulkanExtensionCheck check = checkExtensions(requiredDeviceExtensions, optionalDeviceExtensions, offered);
+    if (!check.missing.empty()) {
+        std::fputs(
+            missingExtensionsText(check.missing, "Unable to create device. Required extensions are missing.\n")
+                .c_str(),
+            stderr);
+        return;
+    }
+    const VulkanExtensionSet& enabledOptional = check.enabledOptional;
+
+    vkGetPhysicalDeviceProperties(physicalDevice, &physicalDeviceProperties);
+
+    VulkanFeatureRecords queried;
+    linkQueryChain(queried, enabledOptional);
+    vkGetPhysicalDeviceFeatures2(physicalDevice, &queried.core);
+
+    if (enabledOptional.contains("VK_KHR_ray_tracing_pipeline") &&
+        enabledOptional.contains("VK_KHR_acceleration_structure")) {
+        VkPhysicalDeviceProperties2 properties2 =
+            vulkanRecord<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
+        properties2.pNext = &rtPipelineProperties;
+        vkGetPhysicalDeviceProperties2(physicalDevice, &properties2);
+        rtPipelineProperties.pNext = nullptr;
+    }
+    if (enabledOptional.contains("VK_EXT_sample_locations")) {
+        VkPhysicalDeviceProperties2 properties2 =
+            vulkanRecord<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
+        properties2.pNext = &sampleLocationProperties;
+        vkGetPhysicalDeviceProperties2(physicalDevice, &properties2);
+        sampleLocationProperties.pNext = nullptr;
+    }
+
+    const VulkanFeatureDecision decision = decideFeatures(queried, enabledOptional);
+    VulkanFeatureRecords creation;
+    linkCreationChain(creation, queried, decision);
+    nullDescriptorSupported = decision.nullDescriptor;
+
+    std::uint32_t familyCount = 0;
+    vkGetPhysicalDeviceQueueFamilyProperties(physicalDevice, &familyCount, nullptr);
+    std::vector<VkQueueFamilyProperties> families(familyCount);
+    vkGetPhysicalDeviceQueueFamilyProperties(physicalDevice, &familyCount, families.data());
+    families.resize(familyCount);
+    const VulkanQueueFamilyChoice familyChoice = chooseQueueFamilies(families);
+    queueFamilyIndices = familyChoice.indices;
+    queueFamilies.resize(families.size());
+
+    static constexpr std::array<float, maxQueuesPerFamily> queuePriorities{1.0f, 1.0f, 1.0f, 1.0f};
+    std::vector<VkDeviceQueueCreateInfo> queueInfos;
+    for (std::uint32_t family = 0; family < families.size(); family++) {
+        if (!familyChoice.chosen[family])
+            continue;
+        VkDeviceQueueCreateInfo queueInfo =
+            vulkanRecord<VkDeviceQueueCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO);
+        queueInfo.queueFamilyIndex = family;
+        queueInfo.queueCount = queueRequestCount(families[family]);
+        queueInfo.pQueuePriorities = queuePriorities.data();
+        queueInfos.push_back(queueInfo);
+        queueFamilies[family].queues.resize(queueInfo.queueCount);
+    }
+
+    const std::vector<const char*> enabledNames = extensionNamesToEnable(requiredDeviceExtensions, enabledOptional);
+    VkDeviceCreateInfo createInfo = vulkanRecord<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);
+    createInfo.pNext = creation.core.pNext;
+    createInfo.queueCreateInfoCount = static_cast<std::uint32_t>(queueInfos.size());
+    createInfo.pQueueCreateInfos = queueInfos.data();
+    createInfo.enabledExtensionCount = static_cast<std::uint32_t>(enabledNames.size());
+    createInfo.ppEnabledExtensionNames = enabledNames.data();
+    createInfo.pEnabledFeatures = &creation.core.features;
+    VkDevice created = VK_NULL_HANDLE;
+    const VkResult result = vkCreateDevice(physicalDevice, &createInfo, nullptr, &created);
+    if (result != VK_SUCCESS) {
+        printVulkanFailure("vkCreateDevice", result);
+        return;
+    }
+    vk = created;
+    for (const VkDeviceQueueCreateInfo& queueInfo : queueInfos) {
+        std::vector<VulkanQueue>& queues = queueFamilies[queueInfo.queueFamilyIndex].queues;
+        for (std::uint32_t i = 0; i < queueInfo.queueCount; i++)
+            vkGetDeviceQueue(vk, queueInfo.queueFamilyIndex, i, &queues[i].vk);
+    }
+
+    // The allocator only reads the memory properties when it is created, so
+    // with the logical device in hand it does not fail; its result is not
+    // a reason to give the device up.
+    VulkanAllocatorCreateInfo allocatorInfo;
+    allocatorInfo.physicalDevice = physicalDevice;
+    allocatorInfo.device = vk;
+    allocatorInfo.instance = instance;
+    allocatorInfo.vulkanApiVersion = renderInterface->appInfo.apiVersion;
+    allocatorInfo.functions = loadedVulkanAllocatorFunctions();
+    allocatorInfo.bufferDeviceAddress = decision.bufferDeviceAddress;
+    VulkanAllocator::create(allocatorInfo, allocator);
+
+    VulkanCapabilityInputs capabilityInputs;
+    if (allocator)
+        capabilityInputs.memory = memoryFacts(allocator->getMemoryProperties());
+    description.dedicatedVideoMemory = capabilityInputs.memory.largestDeviceLocalHeap;
+    capabilityInputs.coreFeatures = queried.core.features;
+    capabilityInputs.decision = decision;
+    capabilityInputs.enabledOptional = enabledOptional;
+    capabilityInputs.sampleLocationSampleCounts = sampleLocationProperties.sampleLocationSampleCounts;
+    capabilityInputs.maxImageDimension2D = physicalDeviceProperties.limits.maxImageDimension2D;
+    capabilityInputs.type = description.type;
+    capabilities = deriveCapabilities(capabilityInputs);
+
+    loadStoreOpNoneSupported = enabledOptional.contains("VK_EXT_load_store_op_none");
+
+    if (!nullDescriptorSupported) {
+        RenderBufferDesc nullBufferDesc;
+        nullBufferDesc.size = 16;
+        nullBufferDesc.heapType = RenderHeapType::DEFAULT;
+        nullBufferDesc.flags = RenderBufferFlags::VERTEX;
+        nullBufferDesc.committed = false;
+        nullBuffer = createBuffer(nullBufferDesc);
+    }
+}
+
+VulkanDevice::~VulkanDevice() {
+    nullBuffer.reset();
+    allocator.reset();
+    if (vk != VK_NULL_HANDLE)
+        vkDestroyDevice(vk, nullptr);
+}
+
+// Objects of the back end other than the device are not made here yet:
+// each factory hands back no object.
+
+std::unique_ptr<RenderDescriptorSet> VulkanDevice::createDescriptorSet(const RenderDescriptorSetDesc&) {
+    return nullptr;
+}
+
+std::unique_ptr<RenderShader> VulkanDevice::createShader(const void*, std::uint64_t, const char*, RenderShaderFormat) {
+    return nullptr;
+}
+
+std::unique_ptr<RenderSampler> VulkanDevice::createSampler(const RenderSamplerDesc&) {
+    return nullptr;
+}
+
+std::unique_ptr<RenderPipeline> VulkanDevice::createComputePipeline(const RenderComputePipelineDesc&) {
+    return nullptr;
+}
+
+std::unique_ptr<RenderPipeline> VulkanDevice::createGraphicsPipeline(const RenderGraphicsPipelineDesc&) {
+    return nullptr;
+}
+
+std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const RenderRaytracingPipelineDesc&,
+                                                                       const RenderPipeline*) {
+    return nullptr;
+}
+
+std::unique_ptr<RenderCommandQueue> VulkanDevice::createCommandQueue(RenderCommandListType) {
+    return nullptr;
+}
+
+std::unique_ptr<RenderBuffer> VulkanDevice::createBuffer(const RenderBufferDesc&) {
+    return nullptr;
+}
+
+std::unique_ptr<RenderTexture> VulkanDevice::createTexture(const RenderTextureDesc&) {
+    return nullptr;
+}
+
+std::unique_ptr<RenderAccelerationStructure> VulkanDevice::createAccelerationStructure(
+    const RenderAccelerationStructureDesc&) {
+    return nullptr;
+}
+
+std::unique_ptr<RenderPool> VulkanDevice::createPool(const RenderPoolDesc&) {
+    return nullptr;
+}
+
+std::unique_ptr<RenderPipelineLayout> VulkanDevice::createPipelineLayout(const RenderPipelineLayoutDesc&) {
+    return nullptr;
+}
+
+std::unique_ptr<RenderCommandFence> VulkanDevice::createCommandFence() {
+    return nullptr;
+}
+
+std::unique_ptr<RenderCommandSemaphore> VulkanDevice::createCommandSemaphore() {
+    return nullptr;
+}
+
+std::unique_ptr<RenderFramebuffer> VulkanDevice::createFramebuffer(const RenderFramebufferDesc&) {
+    return nullptr;
+}
+
+std::unique_ptr<RenderQueryPool> VulkanDevice::createQueryPool(std::uint32_t) {
+    return nullptr;
+}
+
+void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo&, const RenderBottomLevelASMesh*,
+                                             std::uint32_t, bool, bool) {}
+
+void VulkanDevice::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo&, const RenderTopLevelASInstance*, std::uint32_t,
+                                          bool, bool) {}
+
+void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo&, const RenderShaderBindingGroups&,
+                                             const RenderPipeline*, RenderDescriptorSet**, std::uint32_t) {}
+
+const RenderDeviceCapabilities& VulkanDevice::getCapabilities() const {
+    return capabilities;
+}
+
+const RenderDeviceDescription& VulkanDevice::getDescription() const {
+    return description;
+}
+
+RenderSampleCounts VulkanDevice::getSampleCountsSupported(RenderFormat format) const {
+    return sampleCountsSupported(physicalDeviceProperties.limits, format);
+}
+
+bool VulkanDevice::reservedQuery1() const {
+    return false;
+}
+
+bool VulkanDevice::reservedQuery2() const {
+    return false;
+}
+
+}  // namespace torvid
