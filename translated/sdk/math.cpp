@@ -1,0 +1,104 @@
+// The game's single-precision sine, cosine and square root.
+//
+// Sine and cosine reduce the argument by multiples of pi in double precision
+// and evaluate one odd polynomial; their coefficients, the reduction
+// constants and the answers for huge and NaN arguments are the game's own
+// data in section 6, read where the code's relocations point.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "section6_data.h"
+#include "zephr/convert.h"
+
+namespace {
+
+// Where one routine keeps its constants.
+struct TrigConstants {
+    uint32_t p1, p2, p3, p4;
+    uint32_t reciprocal_pi, pi_high, pi_low;
+    uint32_t large_result;
+};
+
+constexpr TrigConstants sin_constants{0x8004D308, 0x8004D310, 0x8004D318, 0x8004D320,
+                                      0x8004D328, 0x8004D330, 0x8004D338, 0x8004D340};
+constexpr TrigConstants cos_constants{0x8004D488, 0x8004D490, 0x8004D498, 0x8004D4A0,
+                                      0x8004D4A8, 0x8004D4B0, 0x8004D4B8, 0x8004D4C0};
+constexpr uint32_t nan_result = 0x8004D4D0;
+
+using velquora::sdk::section6_f32;
+using velquora::sdk::section6_f64;
+
+// Twice the biased exponent plus the top mantissa bit, without the sign.
+uint32_t magnitude_class(float x) {
+    int32_t bits;
+    std::memcpy(&bits, &x, 4);
+    return static_cast<uint32_t>(bits >> 22) & 0x1FF;
+}
+
+double odd_polynomial(const uint8_t* rdram, const TrigConstants& c, double d) {
+    const double s = d * d;
+    const double poly = ((section6_f64(rdram, c.p4) * s + section6_f64(rdram, c.p3)) * s + section6_f64(rdram, c.p2)) * s +
+                        section6_f64(rdram, c.p1);
+    return d + (s * d) * poly;
+}
+
+// Nearest multiple count, halves away from zero.
+int32_t round_quotient(double q) {
+    return q >= 0.0 ? zephr::trunc_to_s32(q + 0.5) : zephr::trunc_to_s32(q - 0.5);
+}
+
+double reduce(const uint8_t* rdram, const TrigConstants& c, double d, double m) {
+    return (d - m * section6_f64(rdram, c.pi_high)) - m * section6_f64(rdram, c.pi_low);
+}
+
+float huge_argument_result(const uint8_t* rdram, const TrigConstants& c, float x) {
+    return std::isnan(x) ? section6_f32(rdram, nan_result) : section6_f32(rdram, c.large_result);
+}
+
+}  // namespace
+
+// sinf
+ZEPHR_FUNC void func_80029280_029E80(uint8_t* rdram, zephr_context* ctx) {
+    const float x = ctx->f12.fl;
+    const uint32_t k = magnitude_class(x);
+    float result;
+    if (k < 230) {
+        result = x;
+    } else if (k < 255) {
+        result = static_cast<float>(odd_polynomial(rdram, sin_constants, static_cast<double>(x)));
+    } else if (k < 310) {
+        const double d = static_cast<double>(x);
+        const int32_t n = round_quotient(d * section6_f64(rdram, sin_constants.reciprocal_pi));
+        const double reduced = reduce(rdram, sin_constants, d, static_cast<double>(n));
+        result = static_cast<float>(odd_polynomial(rdram, sin_constants, reduced));
+        if (n & 1) result = -result;
+    } else {
+        result = huge_argument_result(rdram, sin_constants, x);
+    }
+    ctx->f0.fl = result;
+}
+
+// sqrtf
+ZEPHR_FUNC void func_8002FC20_030820(uint8_t* rdram, zephr_context* ctx) {
+    ctx->f0.fl = std::sqrt(ctx->f12.fl);
+}
+
+// cosf: cos(x) = sin(|x| + pi/2), so the reduction counts half-turns offset by one half.
+ZEPHR_FUNC void func_80032720_033320(uint8_t* rdram, zephr_context* ctx) {
+    const float x = ctx->f12.fl;
+    float result;
+    if (magnitude_class(x) < 310) {
+        const float a = 0.0f < x ? x : -x;
+        const double d = static_cast<double>(a);
+        const double q = d * section6_f64(rdram, cos_constants.reciprocal_pi) + 0.5;
+        const int32_t n = round_quotient(q);
+        const double m = static_cast<double>(n) - 0.5;
+        const double reduced = reduce(rdram, cos_constants, d, m);
+        result = static_cast<float>(odd_polynomial(rdram, cos_constants, reduced));
+        if (n & 1) result = -result;
+    } else {
+        result = huge_argument_result(rdram, cos_constants, x);
+    }
+    ctx->f0.fl = result;
+}
