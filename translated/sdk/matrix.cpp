@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "section6_data.h"
+#include "velquora/float_calls.h"
 #include "velquora/section_006.h"
 #include "zephr/convert.h"
 #include "zephr/memory.h"
@@ -39,11 +40,8 @@ int32_t int_arg(const uint8_t* rdram, const zephr_context* ctx, int i) {
 }
 uint32_t pointer_arg(const zephr_context* ctx, int i) { return static_cast<uint32_t>(zephr::gpr_array(ctx)[4 + i]); }
 
-float call_float_routine(uint8_t* rdram, zephr_context* ctx, zephr_func_t* routine, float x) {
-    ctx->f12.fl = x;
-    routine(rdram, ctx);
-    return ctx->f0.fl;
-}
+using velquora::call_float_routine;
+
 float sqrt_single(uint8_t* rdram, zephr_context* ctx, float x) {
     return call_float_routine(rdram, ctx, func_8002FC20_030820, x);
 }

@@ -15,6 +15,7 @@ inline uint32_t get_arg3_u32(uint8_t*, zephr_context* ctx) { return static_cast<
 inline int32_t get_arg0_s32(uint8_t*, zephr_context* ctx) { return static_cast<int32_t>(ctx->r4); }
 inline int32_t get_arg1_s32(uint8_t*, zephr_context* ctx) { return static_cast<int32_t>(ctx->r5); }
 inline int32_t get_arg2_s32(uint8_t*, zephr_context* ctx) { return static_cast<int32_t>(ctx->r6); }
+inline int32_t get_arg3_s32(uint8_t*, zephr_context* ctx) { return static_cast<int32_t>(ctx->r7); }
 
 inline void set_return_u32(zephr_context* ctx, uint32_t value) {
     ctx->r2 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(value)));

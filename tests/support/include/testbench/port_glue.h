@@ -1,0 +1,124 @@
+// The bench for the port's patch code and its natives: the resident code
+// and the patch data in guest memory, an injected clock, settings, UI and
+// controllers that the test drives, and contract fakes of the game's 13-bit
+// angle routines. Header-only, for test programs that link the game code.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <numbers>
+#include <vector>
+
+#include "velquora/game/autosave_glue.h"
+#include "velquora/game/camera_inputs.h"
+#include "velquora/game/port_clock.h"
+#include "velquora/game/port_settings.h"
+#include "testbench/fakes.h"
+#include "testbench/resident_sections.h"
+#include "velquora/section_006.h"
+#include "zephr/env_switch.h"
+
+namespace testbench {
+
+class TestClock final : public velquora::game::Clock {
+public:
+    uint64_t nanoseconds_since_start() const override { return ns; }
+    void set_us(uint64_t us) { ns = us * 1000; }
+    void advance_us(uint64_t us) { ns += us * 1000; }
+    uint64_t ns = 1'000'000'000;
+};
+
+class TestSettings final : public velquora::game::PortSettings {
+public:
+    velquora::AnalogCamMode get_analog_cam_mode() const override { return analog_cam; }
+    velquora::CameraInvertMode get_analog_camera_invert_mode() const override { return invert; }
+    int32_t get_analog_cam_sensitivity_x() const override { return sensitivity_x; }
+    int32_t get_analog_cam_sensitivity_y() const override { return sensitivity_y; }
+    int32_t get_autosave_mode() const override { return autosave_mode; }
+    velquora::AnalogCamMode analog_cam = velquora::AnalogCamMode::On;
+    velquora::CameraInvertMode invert = velquora::CameraInvertMode::InvertNone;
+    int32_t sensitivity_x = 100;
+    int32_t sensitivity_y = 100;
+    int32_t autosave_mode = 0;
+};
+
+class TestUi final : public velquora::game::PortUi {
+public:
+    bool is_config_menu_shown() const override { return menu_shown; }
+    void notify_autosave() override { ++saved_indicators; }
+    bool menu_shown = false;
+    int saved_indicators = 0;
+};
+
+class TestControllers final : public velquora::game::CameraInputSource {
+public:
+    int controller_count() const override { return static_cast<int>(pads.size()); }
+    velquora::game::ControllerCameraInput controller(int index) const override {
+        return pads[static_cast<size_t>(index)];
+    }
+    std::vector<velquora::game::ControllerCameraInput> pads{1};
+};
+
+inline constexpr double angle_units_per_radian = 8192.0 / (2.0 * std::numbers::pi);
+
+// Contract fakes of the game's 13-bit angle routines.
+inline void fake_sin_13bit(uint8_t*, zephr_context* ctx) {
+    ctx->f0.fl = static_cast<float>(std::sin(static_cast<double>(ctx->r4 & 0x1FFF) / angle_units_per_radian));
+}
+inline void fake_cos_13bit(uint8_t*, zephr_context* ctx) {
+    ctx->f0.fl = static_cast<float>(std::cos(static_cast<double>(ctx->r4 & 0x1FFF) / angle_units_per_radian));
+}
+inline int32_t angle_of(double y, double x) {
+    return static_cast<int32_t>(std::lround(std::atan2(y, x) * angle_units_per_radian)) & 0x1FFF;
+}
+inline void fake_atan2_13bit(uint8_t*, zephr_context* ctx) {
+    ctx->r2 = static_cast<gpr>(angle_of(static_cast<double>(ctx->f12.fl), static_cast<double>(ctx->f14.fl)));
+}
+
+inline const char* const patch_switches[] = {
+    "VQ_CAM_NO_ROLL_FIX", "VQ_CAM_NO_ANCHOR", "VQ_CAM_LEGACY_NORMAL", "VQ_CAM_FORCE_DIST",
+    "VQ_CAM_NO_BASIS_FIX", "VQ_CAM_LEGACY_TRUST", "VQ_CAM_NO_MODE_GATE", "VQ_CAM_NO_AIM_RELEASE",
+    "VQ_CAM_LEGACY_RADIUS_EASE", "VQ_CAM_NO_FRAMING_GAIN", "VQ_CAM_FORCE_X", "VQ_CAM_FORCE_Y",
+    "VQ_CAM_FORCE_ZOOM", "VQ_TRACE_CAM", "VQ_TRACE_CAMMODE"};
+
+class PortGlueTest : public ResidentSectionsTest {
+protected:
+    void SetUp() override {
+        ResidentSectionsTest::SetUp();
+        map_second_segment();
+        copy_patch_data();
+        for (const char* name : patch_switches) unsetenv(name);
+        zephr::reset_env_switches_for_tests();
+        velquora::game::reset_camera_natives_for_tests();
+        velquora::game::reset_autosave_glue_for_tests();
+        velquora::game::set_clock(&clock);
+        velquora::game::set_port_settings(&settings);
+        velquora::game::set_port_ui(&ui);
+        velquora::game::set_camera_input_source(&controllers);
+        testbench::register_fake(velquora::section_6::sin_13bit_address, fake_sin_13bit);
+        testbench::register_fake(velquora::section_6::cos_13bit_address, fake_cos_13bit);
+        testbench::register_fake(velquora::section_6::atan2_13bit_address, fake_atan2_13bit);
+    }
+    void TearDown() override {
+        velquora::game::set_clock(nullptr);
+        velquora::game::set_port_settings(nullptr);
+        velquora::game::set_port_ui(nullptr);
+        velquora::game::set_camera_input_source(nullptr);
+        for (const char* name : patch_switches) unsetenv(name);
+        zephr::reset_env_switches_for_tests();
+        ResidentSectionsTest::TearDown();
+    }
+    // Sets a switch for this test (read afresh).
+    void set_switch(const char* name, const char* value = "1") {
+        setenv(name, value, 1);
+        zephr::reset_env_switches_for_tests();
+    }
+
+    TestClock clock;
+    TestSettings settings;
+    TestUi ui;
+    TestControllers controllers;
+};
+
+}  // namespace testbench

@@ -1,0 +1,410 @@
+// The autosave gate and the autosave write: the hashed regions, the manual
+// save on the trigger's rising edge, the timed save every 120 s, the
+// suppression reports, and the directory entry the write fills in.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testbench/port_glue.h"
+#include "testbench/fakes.h"
+#include "testbench/guest_call.h"
+#include "testbench/memory_diff.h"
+#include "velquora/patch1.h"
+#include "velquora/patch2.h"
+#include "velquora/patch_state.h"
+#include "velquora/section_011.h"
+
+namespace {
+
+namespace as = velquora::patch_state::autosave;
+namespace s11 = velquora::section_11;
+
+constexpr uint32_t gs = 0x801BBBF0;
+constexpr uint32_t start_us = 1000000;
+constexpr uint32_t minutes2_us = 120000000;
+
+uint32_t fnv1a(const std::vector<uint8_t>& bytes) {
+    uint32_t h = 2166136261u;
+    for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
+    return h;
+}
+
+struct RegionRange {
+    uint32_t first, length;
+};
+const RegionRange regions[7] = {{gs + 0x02, 10},   {gs + 0x0E, 16},   {gs + 0x39D, 1},   {0x8008DC20, 0x64},
+                                {0x801BED38, 0x200}, {0x8017DC40, 0x9E}, {0x80183CE0, 0x204}};
+
+class Autosave : public testbench::PortGlueTest {
+protected:
+    void SetUp() override {
+        PortGlueTest::SetUp();
+        // After the registry is built, so that the fakes stand in the function map.
+        prepare = std::make_unique<testbench::RecordingFake>(s11::prepare_save_device_address);
+        write = std::make_unique<testbench::RecordingFake>(s11::write_save_device_address);
+        area = std::make_unique<testbench::RecordingFake>(s11::compute_area_number_code_address);
+        settings.autosave_mode = 1;
+        mem.write_u8(gs + 0x29A, 2);
+        set_scene(1, 2, 3);
+        mem.write_u8(0x801BEC02, 1);
+        mem.write_u8(0x801BEC05, 2);
+        prepare->script_returns({}, 0);
+        write->script_returns({}, 0);
+        area->script_returns({}, 0x0305);
+        // Distinct contents in every hashed region.
+        for (const auto& r : regions)
+            for (uint32_t i = 0; i < r.length; ++i) mem.write_u8(r.first + i, static_cast<uint8_t>(r.first + i * 3));
+    }
+    void set_scene(uint8_t a, uint8_t b, uint8_t c) {
+        mem.write_u8(gs + 0x254, a);
+        mem.write_u8(gs + 0x255, b);
+        mem.write_u8(gs + 0x256, c);
+    }
+    void trigger(bool on) { mem.write_u16(gs + 0x9E, on ? 0x2030 : 0x2000); }
+    void gate_at(uint64_t us) {
+        clock.set_us(us);
+        testbench::call_guest(rdram(), &ctx, velquora::patch1::autosave_gate_address);
+    }
+    // Runs the gate at `us` and returns what it printed.
+    std::string gate_output_at(uint64_t us) {
+        testing::internal::CaptureStderr();
+        gate_at(us);
+        return testing::internal::GetCapturedStderr();
+    }
+    size_t saves() const { return write->calls().size(); }
+
+    std::unique_ptr<testbench::RecordingFake> prepare, write, area;
+};
+
+// ---- hashes ------------------------------------------------------------------------------------------
+
+TEST_F(Autosave, HashesAreFnv1aOverTheSevenRegions) {
+    mem.write_u8(gs + 0x39D, 'a');  // the one-byte region: a known FNV-1a value
+    gate_at(start_us);
+    EXPECT_EQ(mem.u32(as::current_hashes + 8), 0xE40C292Cu);
+    for (uint32_t i = 0; i < 7; ++i)
+        EXPECT_EQ(mem.u32(as::current_hashes + 4 * i), fnv1a(mem.bytes(regions[i].first, regions[i].length))) << i;
+    EXPECT_EQ(mem.u8(as::change_mask), 0);
+    EXPECT_EQ(mem.u32(as::last_change_us), start_us);
+    EXPECT_EQ(mem.u32(as::interval_start_us), start_us);
+}
+
+struct ChangeCase {
+    uint32_t address;
+    uint8_t mask;  // 0: outside every region
+};
+
+class ChangeMask : public Autosave, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ChangeMask, AChangedRegionSetsItsBitAndTheChangeTime) {
+    gate_at(start_us);
+    mem.write_u8(GetParam().address, static_cast<uint8_t>(mem.u8(GetParam().address) ^ 0x5A));
+    gate_at(start_us + 5000);
+    EXPECT_EQ(mem.u8(as::change_mask), GetParam().mask);
+    EXPECT_EQ(mem.u32(as::last_change_us), GetParam().mask ? start_us + 5000 : start_us);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChangeMask,
+                         ::testing::Values(ChangeCase{gs + 0x02, 0x01}, ChangeCase{gs + 0x0B, 0x01},
+                                           ChangeCase{gs + 0x0E, 0x02}, ChangeCase{gs + 0x1D, 0x02},
+                                           ChangeCase{gs + 0x39D, 0x04}, ChangeCase{0x8008DC20, 0x08},
+                                           ChangeCase{0x8008DC83, 0x08}, ChangeCase{0x801BED38, 0x10},
+                                           ChangeCase{0x801BEF37, 0x10}, ChangeCase{0x8017DC40, 0x20},
+                                           ChangeCase{0x8017DCDD, 0x20}, ChangeCase{0x80183CE0, 0x40},
+                                           ChangeCase{0x80183EE3, 0x40},
+                                           // just outside
+                                           ChangeCase{gs + 0x01, 0}, ChangeCase{gs + 0x0C, 0}, ChangeCase{gs + 0x1E, 0},
+                                           ChangeCase{gs + 0x39C, 0}, ChangeCase{gs + 0x39E, 0},
+                                           ChangeCase{0x8008DC84, 0}, ChangeCase{0x801BEF38, 0},
+                                           ChangeCase{0x8017DCDE, 0}, ChangeCase{0x80183EE4, 0}));
+
+TEST_F(Autosave, ANewMaskReplacesTheOldOnlyWhenSomethingChanged) {
+    gate_at(start_us);
+    mem.write_u8(gs + 0x02, 0xEE);
+    mem.write_u8(0x80183CE0, 0xEE);
+    gate_at(start_us + 1000);
+    EXPECT_EQ(mem.u8(as::change_mask), 0x41);
+    gate_at(start_us + 2000);
+    EXPECT_EQ(mem.u8(as::change_mask), 0x41);
+    EXPECT_EQ(mem.u32(as::last_change_us), start_us + 1000);
+}
+
+// ---- manual saves ---------------------------------------------------------------------------------------
+
+TEST_F(Autosave, TheTriggersRisingEdgeSavesWhenSafeAndSettled) {
+    gate_at(start_us);
+    trigger(true);
+    EXPECT_EQ(gate_output_at(start_us + 167000), "[autosave] manual save -> status 0: committed (device 1, slot 2)\n");
+    ASSERT_EQ(saves(), 1u);
+    EXPECT_EQ(write->calls()[0].a0, 1u);
+    EXPECT_EQ(write->calls()[0].a1, 0x801BEB84u);
+    EXPECT_EQ(ui.saved_indicators, 1);
+    EXPECT_EQ(mem.u8(as::saved_hashes_valid), 1);
+    EXPECT_EQ(mem.u32(as::interval_start_us), start_us + 167000);
+    // Held: no second save. Released and pressed again: another.
+    gate_at(start_us + 300000);
+    EXPECT_EQ(saves(), 1u);
+    trigger(false);
+    gate_at(start_us + 400000);
+    trigger(true);
+    gate_at(start_us + 500000);
+    EXPECT_EQ(saves(), 2u);
+}
+
+TEST_F(Autosave, OnlyAllThreeTriggerBitsTrigger) {
+    gate_at(start_us);
+    mem.write_u16(gs + 0x9E, 0xDFFF);  // everything but 0x2000
+    gate_at(start_us + 200000);
+    EXPECT_EQ(saves(), 0u);
+}
+
+TEST_F(Autosave, AManualSaveWaitsFor167msOfQuiet) {
+    gate_at(start_us);
+    mem.write_u8(gs + 0x10, 0xEE);
+    mem.write_u8(0x8017DC50, 0xEE);
+    gate_at(start_us + 10000);
+    trigger(true);
+    EXPECT_EQ(gate_output_at(start_us + 176000),
+              "[autosave] refused: save data not settled (166/167 ms | last change: gs-mid bulk)\n");
+    EXPECT_EQ(saves(), 0u);
+    // The edge is spent: holding the trigger does not try again.
+    EXPECT_EQ(gate_output_at(start_us + 500000), "");
+    EXPECT_EQ(saves(), 0u);
+}
+
+struct UnsafeCase {
+    const char* name;
+    uint8_t loading, scene_a, scene_b, scene_c, mode;
+    const char* line;
+};
+
+class UnsafeManual : public Autosave, public ::testing::WithParamInterface<UnsafeCase> {};
+
+TEST_P(UnsafeManual, IsRefusedAndTriedAgainEachFrameUntilSafe) {
+    const UnsafeCase& c = GetParam();
+    gate_at(start_us);
+    mem.write_u8(0x8008DC18, c.loading);
+    set_scene(c.scene_a, c.scene_b, c.scene_c);
+    mem.write_u8(gs + 0x29A, c.mode);
+    trigger(true);
+    EXPECT_EQ(gate_output_at(start_us + 200000), c.line);
+    EXPECT_EQ(gate_output_at(start_us + 250000), c.line);
+    EXPECT_EQ(saves(), 0u);
+    mem.write_u8(0x8008DC18, 0);
+    set_scene(1, 2, 3);
+    mem.write_u8(gs + 0x29A, 2);
+    gate_at(start_us + 300000);
+    EXPECT_EQ(saves(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnsafeManual,
+    ::testing::Values(
+        UnsafeCase{"Loading", 1, 1, 2, 3, 2,
+                   "[autosave] refused: unsafe state (cam mode 2 want 2 | scene 1-2-3 | loading 1)\n"},
+        UnsafeCase{"Scene281", 0, 2, 8, 1, 2,
+                   "[autosave] refused: unsafe state (cam mode 2 want 2 | scene 2-8-1 | loading 0)\n"},
+        UnsafeCase{"CameraMode", 0, 1, 2, 3, 5,
+                   "[autosave] refused: unsafe state (cam mode 5 want 2 | scene 1-2-3 | loading 0)\n"}),
+    [](const ::testing::TestParamInfo<UnsafeCase>& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(Autosave, AFailedSaveIsReportedAndNotKept) {
+    write->script_returns({5, -1});
+    gate_at(start_us);
+    trigger(true);
+    EXPECT_EQ(gate_output_at(start_us + 200000),
+              "[autosave] manual save -> status 5: save layer error (device 1, slot 2)\n");
+    trigger(false);
+    gate_at(start_us + 300000);
+    trigger(true);
+    EXPECT_EQ(gate_output_at(start_us + 400000),
+              "[autosave] manual save -> status -1: save layer error (device 1, slot 2)\n");
+    EXPECT_EQ(ui.saved_indicators, 0);
+    EXPECT_EQ(mem.u8(as::saved_hashes_valid), 0);
+}
+
+TEST_F(Autosave, ARefusedDeviceIsReportedWithItsText) {
+    mem.write_u8(0x801BEC02, 0);
+    gate_at(start_us);
+    trigger(true);
+    EXPECT_EQ(gate_output_at(start_us + 200000),
+              "[autosave] manual save -> status -2: refused: no save device selected (the save menu has not chosen "
+              "one yet) (device 0, slot 2)\n");
+    mem.write_u8(0x801BEC02, 2);
+    mem.write_u8(0x801BEC05, 4);
+    trigger(false);
+    gate_at(start_us + 300000);
+    trigger(true);
+    EXPECT_EQ(gate_output_at(start_us + 400000),
+              "[autosave] manual save -> status -3: refused: slot cursor out of range (device 2, slot 4)\n");
+}
+
+// ---- timed saves ----------------------------------------------------------------------------------------
+
+TEST_F(Autosave, SavesOnATimerAtMostOnceEvery120Seconds) {
+    gate_at(start_us);
+    EXPECT_EQ(gate_output_at(start_us + minutes2_us - 1), "");
+    EXPECT_EQ(gate_output_at(start_us + minutes2_us), "[autosave] timed save -> status 0: committed (device 1, slot 2)\n");
+    EXPECT_EQ(saves(), 1u);
+    mem.write_u8(gs + 0x02, 0xEE);
+    gate_at(start_us + minutes2_us + 1000);
+    gate_at(start_us + 2 * minutes2_us - 1);
+    EXPECT_EQ(saves(), 1u);
+    gate_at(start_us + 2 * minutes2_us);
+    EXPECT_EQ(saves(), 2u);
+}
+
+TEST_F(Autosave, ATimedCheckThatFindsNothingNewReportsOnceAndRepeatsEveryFrame) {
+    gate_at(start_us);
+    gate_at(start_us + minutes2_us);
+    ASSERT_EQ(saves(), 1u);
+    const uint32_t t = start_us + 2 * minutes2_us;
+    EXPECT_EQ(gate_output_at(t), "[autosave] interval elapsed, suppressed: nothing changed since the last save (cam "
+                                 "mode 2 | last change mask 0x00 | settled for 240000 ms)\n");
+    EXPECT_EQ(gate_output_at(t + 16000), "");
+    // A change: not settled yet (a new reason, so reported), then saved once settled.
+    mem.write_u8(0x801BED40, 0xEE);
+    EXPECT_EQ(gate_output_at(t + 32000), "[autosave] interval elapsed, suppressed: save data not settled (cam mode 2 "
+                                         "| last change mask 0x10 | settled for 0 ms)\n");
+    EXPECT_EQ(gate_output_at(t + 32000 + 166999), "");
+    EXPECT_EQ(gate_output_at(t + 32000 + 167000),
+              "[autosave] timed save -> status 0: committed (device 1, slot 2)\n");
+    EXPECT_EQ(mem.u8(as::last_reason), 0);
+}
+
+struct ReasonCase {
+    const char* name;
+    bool menu_open;
+    uint8_t mode;
+    const char* line;
+};
+
+class TimedSuppression : public Autosave, public ::testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(TimedSuppression, IsReportedOnceUntilTheReasonChanges) {
+    gate_at(start_us);
+    ui.menu_shown = GetParam().menu_open;
+    mem.write_u8(gs + 0x29A, GetParam().mode);
+    EXPECT_EQ(gate_output_at(start_us + minutes2_us), GetParam().line);
+    EXPECT_EQ(gate_output_at(start_us + minutes2_us + 16000), "");
+    EXPECT_EQ(saves(), 0u);
+    EXPECT_EQ(mem.u32(as::interval_start_us), start_us);
+    ui.menu_shown = false;
+    mem.write_u8(gs + 0x29A, 2);
+    gate_at(start_us + minutes2_us + 32000);
+    EXPECT_EQ(saves(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TimedSuppression,
+    ::testing::Values(ReasonCase{"Unsafe", false, 3,
+                                 "[autosave] interval elapsed, suppressed: unsafe state (cam mode 3 | last change mask "
+                                 "0x00 | settled for 120000 ms)\n"},
+                      ReasonCase{"MenuOpen", true, 2,
+                                 "[autosave] interval elapsed, suppressed: settings menu open (cam mode 2 | last change "
+                                 "mask 0x00 | settled for 120000 ms)\n"}),
+    [](const ::testing::TestParamInfo<ReasonCase>& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(Autosave, AnUnsafeTriggerAfterTheIntervalAlsoReportsTheSuppression) {
+    gate_at(start_us);
+    mem.write_u8(0x8008DC18, 1);
+    trigger(true);
+    EXPECT_EQ(gate_output_at(start_us + minutes2_us),
+              "[autosave] refused: unsafe state (cam mode 2 want 2 | scene 1-2-3 | loading 1)\n"
+              "[autosave] interval elapsed, suppressed: unsafe state (cam mode 2 | last change mask 0x00 | settled "
+              "for 120000 ms)\n");
+}
+
+TEST_F(Autosave, SwitchedOffItForgetsItsTimersAndStartsAgainWhenOn) {
+    gate_at(start_us);
+    settings.autosave_mode = 0;
+    testbench::MemorySnapshot before(rdram());
+    gate_at(start_us + minutes2_us);
+    EXPECT_EQ(saves(), 0u);
+    EXPECT_EQ(mem.u8(as::hashes_started), 0);
+    EXPECT_EQ(mem.u8(as::timer_started), 0);
+    EXPECT_EQ(before.describe_unexpected({{as::previous_trigger, 4}}, testbench::GuestTest::initial_sp), "");
+    settings.autosave_mode = 1;
+    const uint32_t on_again = start_us + minutes2_us + 1000;
+    gate_at(on_again);
+    EXPECT_EQ(mem.u32(as::interval_start_us), on_again);
+    gate_at(on_again + minutes2_us - 1);
+    EXPECT_EQ(saves(), 0u);
+    gate_at(on_again + minutes2_us);
+    EXPECT_EQ(saves(), 1u);
+}
+
+TEST_F(Autosave, TheCameraUpdateRunsTheGateEveryFrame) {
+    mem.write_u32(0x801BBCD8, 0);  // no camera record: only the gate runs
+    clock.set_us(start_us);
+    testbench::call_guest(rdram(), &ctx, velquora::patch2::camera_update_address, {0x80310000u, 0x80310004u});
+    EXPECT_EQ(mem.u8(as::hashes_started), 1);
+    EXPECT_EQ(mem.u32(as::interval_start_us), start_us);
+}
+
+// ---- the write ------------------------------------------------------------------------------------------
+
+struct WriteCase {
+    const char* name;
+    uint8_t device, slot;
+    int32_t prepare_status, status;
+    bool writes;
+};
+
+class Write : public Autosave, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(Write, ChecksTheChoiceThenSavesThroughTheGamesRoutines) {
+    const WriteCase& c = GetParam();
+    mem.write_u8(0x801BEC02, c.device);
+    mem.write_u8(0x801BEC05, c.slot);
+    prepare->script_returns({}, c.prepare_status);
+    bool in_progress_during_write = false;
+    write->on_call([&](uint8_t*, zephr_context*) { in_progress_during_write = velquora::game::autosave_in_progress(); });
+    testbench::MemorySnapshot before(rdram());
+    const auto result = testbench::call_guest(rdram(), &ctx, velquora::patch1::autosave_write_address);
+    EXPECT_EQ(result.v0, static_cast<uint64_t>(static_cast<int64_t>(c.status)));
+    EXPECT_EQ(prepare->calls().size(), (c.device == 1 || c.device == 2) && c.slot < 4 ? 1u : 0u);
+    EXPECT_EQ(saves(), c.writes ? 1u : 0u);
+    EXPECT_FALSE(velquora::game::autosave_in_progress());
+    std::vector<testbench::GuestRange> allowed;
+    if (c.writes) {
+        EXPECT_TRUE(in_progress_during_write);
+        const uint32_t directory = c.device == 1 ? 0x801BEB84 : 0x801BEBAC;
+        EXPECT_EQ(write->calls()[0].a1, directory);
+        allowed.push_back({directory + 8u * c.slot, 8});
+    }
+    EXPECT_EQ(before.describe_unexpected(allowed, testbench::GuestTest::initial_sp), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Write,
+    ::testing::Values(WriteCase{"Device1", 1, 0, 0, 0, true}, WriteCase{"Device2Slot3", 2, 3, 0, 0, true},
+                      WriteCase{"NoDevice", 0, 0, 0, -2, false}, WriteCase{"Device3", 3, 1, 0, -2, false},
+                      WriteCase{"Slot4", 1, 4, 0, -3, false}, WriteCase{"DeviceNotReady", 2, 1, 7, 7, false}),
+    [](const ::testing::TestParamInfo<WriteCase>& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(Autosave, TheDirectoryEntryHoldsTheSaveSummary) {
+    mem.write_u8(0x801BEC02, 2);
+    mem.write_u8(0x801BEC05, 3);
+    mem.write_u8(gs + 0x00, 0);
+    mem.write_u8(0x8017DC89, 0x77);
+    mem.write_u16(gs + 0x0A, 0xBEEF);
+    mem.write_u16(gs + 0x08, 0x1234);
+    mem.write_u8(gs + 0x1D, 0x5A);
+    testbench::call_guest(rdram(), &ctx, velquora::patch1::autosave_write_address);
+    EXPECT_EQ(mem.bytes(0x801BEBAC + 24, 8), (std::vector<uint8_t>{1, 1, 0x03, 0x77, 0xBE, 0xEF, 0x34, 0x5A}));
+    EXPECT_EQ(area->calls().size(), 1u);
+    EXPECT_EQ(write->calls()[0].a0, 2u);
+}
+
+TEST_F(Autosave, OutsideThePlayTheAreaByteIs0xFF) {
+    mem.write_u8(gs + 0x00, 1);
+    testbench::call_guest(rdram(), &ctx, velquora::patch1::autosave_write_address);
+    EXPECT_EQ(mem.u8(0x801BEB84 + 16 + 2), 0xFF);
+    EXPECT_EQ(area->calls().size(), 0u);
+}
+
+}  // namespace
