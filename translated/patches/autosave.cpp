@@ -38,13 +38,13 @@ struct Region {
     uint32_t first, last;
 };
 constexpr Region regions[as::region_count] = {
-    {game_state + 0x02, game_state + 0x0B},   // gs-head
-    {game_state + 0x0E, game_state + 0x1D},   // gs-mid
-    {game_state + 0x39D, game_state + 0x39D}, // gs-far
-    {0x8008DC20, 0x8008DC83},                 // loadblk
-    {0x801BED38, 0x801BEF37},                 // block200
-    {0x8017DC40, 0x8017DCDD},                 // bulk
-    {0x80183CE0, 0x80183EE3},                 // records
+    {game_state + 0x02, game_state + 0x0B},    // gs-head
+    {game_state + 0x0E, game_state + 0x1D},    // gs-mid
+    {game_state + 0x39D, game_state + 0x39D},  // gs-far
+    {0x8008DC20, 0x8008DC83},                  // loadblk
+    {0x801BED38, 0x801BEF37},                  // block200
+    {0x8017DC40, 0x8017DCDD},                  // bulk
+    {0x80183CE0, 0x80183EE3},                  // records
 };
 
 uint32_t fnv1a(const uint8_t* rdram, const Region& r) {
@@ -79,6 +79,7 @@ private:
     bool interval_elapsed() const { return now_ - word(as::interval_start_us) >= interval_us; }
     bool unchanged_since_save() const;
     int32_t save(int32_t event);
+    Reason timed_save_obstacle(bool unsafe);
     void suppress(Reason reason);
 
     uint8_t* rdram_;
@@ -134,6 +135,15 @@ void AutosaveGate::suppress(Reason reason) {
     native(natives::report_autosave, 4, reason, camera_mode_, (ms << 8) | byte(as::change_mask));
 }
 
+// What keeps a timed save from happening now, checked in this order.
+Reason AutosaveGate::timed_save_obstacle(bool unsafe) {
+    if (unsafe) return unsafe_state;
+    if (native(natives::config_menu_open) != 0) return menu_open;
+    if (!settled()) return not_settled;
+    if (unchanged_since_save()) return nothing_changed;
+    return no_reason;
+}
+
 void AutosaveGate::run() {
     if (native(natives::autosave_enabled) == 0) {
         set_byte(as::previous_trigger, 0);
@@ -172,11 +182,7 @@ void AutosaveGate::run() {
 
     set_byte(as::previous_trigger, trigger ? 1 : 0);
     if (!interval_elapsed()) return;
-    Reason reason = no_reason;
-    if (unsafe) reason = unsafe_state;
-    else if (native(natives::config_menu_open) != 0) reason = menu_open;
-    else if (!settled()) reason = not_settled;
-    else if (unchanged_since_save()) reason = nothing_changed;
+    const Reason reason = timed_save_obstacle(unsafe);
     if (reason != no_reason) {
         suppress(reason);
         return;
@@ -189,9 +195,7 @@ void AutosaveGate::run() {
 }  // namespace
 
 // autosave_gate()
-ZEPHR_FUNC void func_80801000_000000(uint8_t* rdram, zephr_context* ctx) {
-    AutosaveGate(rdram, ctx).run();
-}
+ZEPHR_FUNC void func_80801000_000000(uint8_t* rdram, zephr_context* ctx) { AutosaveGate(rdram, ctx).run(); }
 
 // autosave_write() -> 0 committed, -2 no device chosen, -3 slot out of range, or the save routines' status
 ZEPHR_FUNC void func_80801820_000820(uint8_t* rdram, zephr_context* ctx) {
@@ -208,9 +212,10 @@ ZEPHR_FUNC void func_80801820_000820(uint8_t* rdram, zephr_context* ctx) {
         if (status == 0) {
             const uint32_t directory = device == 1 ? device1_directory : device2_directory;
             const uint32_t entry = directory + 8u * slot;
-            const uint8_t area = zephr::load_u8(rdram, game_state) == 0
-                                     ? static_cast<uint8_t>(call_guest(rdram, ctx, velquora::section_11::compute_area_number_code) >> 8)
-                                     : 0xFF;
+            const uint8_t area =
+                zephr::load_u8(rdram, game_state) == 0
+                    ? static_cast<uint8_t>(call_guest(rdram, ctx, velquora::section_11::compute_area_number_code) >> 8)
+                    : 0xFF;
             zephr::store_u8(rdram, entry + 0, 1);
             zephr::store_u8(rdram, entry + 1, 1);
             zephr::store_u8(rdram, entry + 2, area);

@@ -127,8 +127,8 @@ private:
     float cos_13(int32_t angle) { return angle_function(s6::cos_13bit, angle); }
     float length(const Vec3& v) { return sqrt_single(v.x * v.x + v.y * v.y + v.z * v.z); }
     void trace_analog(int32_t event, float pitch) {
-        native(natives::trace_analog_camera, static_cast<uint32_t>(event), static_cast<uint32_t>(zephr::trunc_to_s32(getf(cam::yaw))),
-                static_cast<uint32_t>(zephr::trunc_to_s32(pitch)), zephr::load_u32(rdram_, cam::last_roll));
+        native(natives::trace_analog_camera, event, zephr::trunc_to_s32(getf(cam::yaw)), zephr::trunc_to_s32(pitch),
+               zephr::load_u32(rdram_, cam::last_roll));
     }
 
     // Steps -----------------------------------------------------------------------------------
@@ -149,8 +149,8 @@ private:
 
 void CameraUpdate::read_switches() {
     static zephr_func_t* const readers[cam::switch_count] = {
-        natives::camera_no_anchor,    natives::camera_legacy_normal,  natives::camera_forced_distance,
-        natives::camera_no_basis_fix, natives::camera_legacy_trust,   natives::camera_no_mode_gate,
+        natives::camera_no_anchor,      natives::camera_legacy_normal,      natives::camera_forced_distance,
+        natives::camera_no_basis_fix,   natives::camera_legacy_trust,       natives::camera_no_mode_gate,
         natives::camera_no_aim_release, natives::camera_legacy_radius_ease, natives::camera_no_framing_gain};
     for (uint32_t i = 0; i < cam::switch_count; ++i) {
         const uint32_t slot = cam::switch_slot(static_cast<cam::Switch>(i));
@@ -207,8 +207,7 @@ void CameraUpdate::engage(const Vec3& d, float h, float radius, uint32_t now) {
     const Vec3 rebuilt{at.x + radius * (cp * cos_13(yaw)), at.y + radius * sin_13(pitch),
                        at.z + radius * (cp * sin_13(yaw))};
     const float error = length(rebuilt - eye());
-    native(natives::trace_camera_rebuild, static_cast<uint32_t>(zephr::trunc_to_s32(error * 1000.0f)),
-                                           static_cast<uint32_t>(zephr::trunc_to_s32(radius * 1000.0f)));
+    native(natives::trace_camera_rebuild, zephr::trunc_to_s32(error * 1000.0f), zephr::trunc_to_s32(radius * 1000.0f));
 }
 
 float CameraUpdate::ease_target(bool anchored, float goal, float player_distance, uint32_t now, float dt) {
@@ -325,19 +324,18 @@ void CameraUpdate::orbit(const StickInput& stick, uint32_t now) {
     setf(cam::current_radius, current);
 
     // The pitch limit that keeps the eye above the look-at's floor.
-    const float limit = std::min(
-        static_cast<float>(atan2_13(sqrt_single(current * current - 196.0f), 14.0f)), pitch_bound);
+    const float limit =
+        std::min(static_cast<float>(atan2_13(sqrt_single(current * current - 196.0f), 14.0f)), pitch_bound);
     setf(cam::pitch_limit, limit);
     const float pitch = clampf(getf(cam::pitch), -limit, limit);
 
     trace_analog(2, pitch);
-    native(natives::trace_camera_room, static_cast<uint32_t>(gate_id()), camera_mode(),
-                                        static_cast<uint32_t>(anchored), zephr::load_u8(rdram_, cam::capped));
-    native(natives::trace_camera_distance, static_cast<uint32_t>(hundredfold(current)), static_cast<uint32_t>(hundredfold(target)),
-            static_cast<uint32_t>(hundredfold(desired)), static_cast<uint32_t>(hundredfold(getf(cam::zoom_scale))));
-    native(natives::trace_camera_goal, static_cast<uint32_t>(hundredfold(goal)), static_cast<uint32_t>(hundredfold(getf(cam::player_goal_distance))),
-            static_cast<uint32_t>(hundredfold(getf(cam::lookat_player_distance))),
-            (now - zephr::load_u32(rdram_, cam::goal_lookat_changed_us)) / 1000);
+    native(natives::trace_camera_room, gate_id(), camera_mode(), anchored, zephr::load_u8(rdram_, cam::capped));
+    native(natives::trace_camera_distance, hundredfold(current), hundredfold(target), hundredfold(desired),
+           hundredfold(getf(cam::zoom_scale)));
+    native(natives::trace_camera_goal, hundredfold(goal), hundredfold(getf(cam::player_goal_distance)),
+           hundredfold(getf(cam::lookat_player_distance)),
+           (now - zephr::load_u32(rdram_, cam::goal_lookat_changed_us)) / 1000);
 
     // The look-at is drawn toward a point above the player.
     Vec3 at = lookat();
@@ -364,14 +362,14 @@ void CameraUpdate::orbit(const StickInput& stick, uint32_t now) {
     const bool write_basis = !switch_on(cam::no_basis_fix) && latch == 0;
     const int32_t basis = atan2_13(at.z - new_eye.z, at.x - new_eye.x) & 0x1FFF;
     if (write_basis) zephr::store_u16(rdram_, game_state + 0x232, static_cast<uint16_t>(basis));
-    native(natives::trace_camera_basis, static_cast<uint32_t>(basis), static_cast<uint32_t>(yaw_angle), latch,
-                                         static_cast<uint32_t>(write_basis));
+    native(natives::trace_camera_basis, basis, yaw_angle, latch, write_basis);
 }
 
 bool CameraUpdate::run() {
     camera_ = camera();
     const int32_t gain = zephr::trunc_to_s32(getf(cam::framing_gain) * 100.0f);
-    native(natives::trace_camera_mode, camera_, (static_cast<uint32_t>(gain) << 8) | zephr::load_u8(rdram_, cam::engaged));
+    native(natives::trace_camera_mode, camera_,
+           (static_cast<uint32_t>(gain) << 8) | zephr::load_u8(rdram_, cam::engaged));
     velquora::patch1::autosave_gate(rdram_, ctx_);
     read_switches();
     // Without a camera record there is nothing to orbit and no view to measure.
