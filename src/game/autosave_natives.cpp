@@ -9,6 +9,7 @@
 #include "velquora/game/port_settings.h"
 #include "velquora/natives.h"
 #include "zephr/args.h"
+#include "zephr/save_memory.h"
 
 namespace velquora::game {
 namespace {
@@ -66,6 +67,11 @@ void write_rollback_copy_hook(const std::filesystem::path& save_file) {
         std::fprintf(stderr, "[autosave] failed to write rollback copy %s: %s\n", backup.string().c_str(),
                      error.message().c_str());
     }
+}
+
+void install_autosave_hooks() {
+    zephr::set_save_changed_hook(mark_save_changed_hook);
+    zephr::set_save_written_hook(write_rollback_copy_hook);
 }
 
 void reset_autosave_glue_for_tests() {

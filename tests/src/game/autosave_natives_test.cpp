@@ -2,15 +2,17 @@
 // that keep a rollback copy of the player's own saves.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "velquora/game/autosave_glue.h"
 #include "glue_fixture.h"
 #include "velquora/natives.h"
+#include "testbench/temp_folder.h"
+#include "zephr/game_entry.h"
+#include "zephr/save_memory.h"
+#include "zephr/user_data_folder.h"
 
 namespace {
 
@@ -91,39 +93,28 @@ class RollbackCopy : public AutosaveNatives {
 protected:
     void SetUp() override {
         AutosaveNatives::SetUp();
-        folder = fs::temp_directory_path() / ("vq_rollback_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         save = folder / "game.bin";
-        write_file(save, "first");
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        AutosaveNatives::TearDown();
-    }
-    static void write_file(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-    static std::string read_file(const fs::path& p) {
-        std::string text(fs::file_size(p), '\0');
-        std::ifstream(p, std::ios::binary).read(text.data(), static_cast<std::streamsize>(text.size()));
-        return text;
+        testbench::write_text_file(save, "first");
     }
     fs::path backup() const { return fs::path(save.string() + ".manual.bak"); }
     fs::path temporary() const { return fs::path(save.string() + ".manual.bak.tmp"); }
+    std::string backup_text() const { return testbench::read_text_file(backup()); }
 
-    fs::path folder, save;
+    testbench::TempFolder folder;
+    fs::path save;
 };
 
 TEST_F(RollbackCopy, APlayersChangeIsCopiedAfterTheCommitOnce) {
     mark_save_changed_hook(0, 16);
     write_rollback_copy_hook(save);
-    EXPECT_EQ(read_file(backup()), "first");
+    EXPECT_EQ(backup_text(), "first");
     EXPECT_FALSE(fs::exists(temporary()));
-    write_file(save, "second");
+    testbench::write_text_file(save, "second");
     write_rollback_copy_hook(save);  // no change since: the copy stays
-    EXPECT_EQ(read_file(backup()), "first");
+    EXPECT_EQ(backup_text(), "first");
     mark_save_changed_hook(4, 1);
     write_rollback_copy_hook(save);
-    EXPECT_EQ(read_file(backup()), "second");
+    EXPECT_EQ(backup_text(), "second");
 }
 
 TEST_F(RollbackCopy, ChangesWhileTheAutosaveWritesAreNotThePlayers) {
@@ -145,6 +136,30 @@ TEST_F(RollbackCopy, AFailedCopyIsReportedAndLeavesNoTemporaryFile) {
     EXPECT_EQ(out.rfind("[autosave] failed to write rollback copy " + backup().string() + ": ", 0), 0u) << out;
     EXPECT_FALSE(fs::exists(temporary()));
     EXPECT_FALSE(fs::exists(backup()));
+}
+
+TEST_F(RollbackCopy, TheSaveMemoryCallsTheHooksOnceInstalled) {
+    zephr::reset_games_for_tests();
+    zephr::reset_saving_for_tests();
+    zephr::set_user_data_folder(folder.path());
+    zephr::GameEntry entry;
+    entry.game_id = "test.game";
+    zephr::register_game(entry);
+    zephr::select_game("test.game");
+    zephr::set_save_type(1);
+    velquora::game::install_autosave_hooks();
+    zephr::change_save_file("", "hooked");
+    save = zephr::get_save_file_path();
+
+    zephr::write_save_file();  // nothing changed: no copy
+    EXPECT_FALSE(fs::exists(backup()));
+    zephr::notify_save_changed(0, 4);
+    zephr::write_save_file();
+    ASSERT_TRUE(fs::exists(backup()));
+    EXPECT_EQ(testbench::read_file(backup()), testbench::read_file(save));
+
+    zephr::reset_saving_for_tests();
+    zephr::reset_games_for_tests();
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ bool autosave_in_progress();
 void mark_save_changed_hook(uint32_t offset, uint32_t length);
 // The save-written hook: the path of the committed save file. Runs on the save thread.
 void write_rollback_copy_hook(const std::filesystem::path& save_file);
+// Gives the save memory the two hooks above; called once before the runtime starts.
+void install_autosave_hooks();
 
 void reset_autosave_glue_for_tests();
 
