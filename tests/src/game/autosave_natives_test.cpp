@@ -9,10 +9,10 @@
 #include "velquora/game/autosave_glue.h"
 #include "glue_fixture.h"
 #include "velquora/natives.h"
+#include "testbench/save_game.h"
 #include "testbench/temp_folder.h"
 #include "zephr/game_entry.h"
 #include "zephr/save_memory.h"
-#include "zephr/user_data_folder.h"
 
 namespace {
 
@@ -139,14 +139,7 @@ TEST_F(RollbackCopy, AFailedCopyIsReportedAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(RollbackCopy, TheSaveMemoryCallsTheHooksOnceInstalled) {
-    zephr::reset_games_for_tests();
-    zephr::reset_saving_for_tests();
-    zephr::set_user_data_folder(folder.path());
-    zephr::GameEntry entry;
-    entry.game_id = "test.game";
-    zephr::register_game(entry);
-    zephr::select_game("test.game");
-    zephr::set_save_type(1);
+    testbench::select_save_test_game(folder.path(), 1);
     velquora::game::install_autosave_hooks();
     zephr::change_save_file("", "hooked");
     save = zephr::get_save_file_path();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testbench/guest_memory.h"
+#include "testbench/save_game.h"
 #include "testbench/temp_folder.h"
 #include "zephr/error_report.h"
 #include "zephr/game_entry.h"
@@ -72,14 +73,7 @@ protected:
     void SetUp() override {
         g_observed = &observed;
         g_exit = false;
-        zephr::reset_games_for_tests();
-        zephr::reset_saving_for_tests();
-        zephr::set_user_data_folder(folder.path());
-        zephr::GameEntry entry;
-        entry.game_id = "test.game";
-        zephr::register_game(entry);
-        zephr::select_game("test.game");
-        zephr::set_save_type(5);
+        testbench::select_save_test_game(folder.path(), 5);
         zephr::set_save_written_hook(on_written);
         zephr::set_save_changed_hook(on_changed);
         zephr::set_show_message_callback(on_message);
