@@ -300,6 +300,7 @@ void CameraUpdate::orbit(const StickInput& stick, uint32_t now) {
     setf(cam::goal_distance, goal);
     const uint32_t player_object = player();
     Vec3 player_position{0.0f, 0.0f, 0.0f};
+    // Without a player object nothing anchors the radius: the target stays.
     bool anchored = false;
     float player_distance = getf(cam::player_goal_distance);
     if (player_object != 0) {
