@@ -18,6 +18,7 @@
 #include "testbench/fakes.h"
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
+#include "testbench/resident_sections.h"
 #include "velquora/game_code.h"
 #include "velquora/kernel/file_records.h"
 #include "velquora/section_006.h"
@@ -64,14 +65,10 @@ inline std::vector<uint8_t> compress(const std::vector<uint8_t>& data, uint32_t 
     return encoder.file();
 }
 
-class FileLoadingTest : public testbench::GuestTest {
+class FileLoadingTest : public testbench::ResidentSectionsTest {
 protected:
     void SetUp() override {
-        zephr::reset_section_registry_for_tests();
-        velquora::register_game_sections();
-        velquora::register_game_patches();
-        zephr::init_section_registry();
-        zephr::map_rom_range(0x1000, static_cast<int32_t>(0x80000400u), 0x100000);
+        ResidentSectionsTest::SetUp();
 
         dma_ = fake(s6::dma_read_rom_address, [this](uint8_t*, zephr_context* c) {
             const DmaCall call{uint32_t(c->r4), uint32_t(c->r5), uint32_t(c->r6), mem.u8(file_tables::loading_flag),
@@ -119,7 +116,6 @@ protected:
         inval_i_ = fake(0x80030640, {});
         inval_d_ = fake(0x800306C0, {});
     }
-    void TearDown() override { zephr::reset_section_registry_for_tests(); }
 
     // ---- the cartridge and the file tables -----------------------------------
     // Puts a file's ROM bytes at the next free place in the image and
