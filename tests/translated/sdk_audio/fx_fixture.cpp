@@ -10,7 +10,6 @@ namespace s6 = velquora::section_6;
 
 void FxTest::SetUp() {
     SynthTest::SetUp();
-    synth_test::register_virtual_to_physical_stand_in();
     mem.write_f64(fx_data::depth_divisor, depth_divisor);
     mem.write_f64(fx_data::param_depth_divisor, param_depth_divisor);
 }

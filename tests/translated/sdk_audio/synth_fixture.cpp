@@ -28,7 +28,7 @@ void SynthTest::SetUp() {
     velquora::register_game_sections();
     zephr::boot_game_image(rdram(), &ctx, zephr::guest_address(velquora::section_3::link_address));
     mem.write_f64(time_divisor_address, microseconds_per_second);
-    register_synth_stand_ins();
+    register_virtual_to_physical_stand_in();
     dma_new_ = std::make_unique<testbench::RecordingFake>(dma_new_routine);
     dma_new_->script_returns({}, static_cast<int32_t>(dma_proc_routine));
 }

@@ -1,6 +1,7 @@
 // The guest-memory fixture of the synthesizer tests: the game's section table
 // registered as at boot, the time divisor written where the game keeps it,
-// and the contract stand-ins of synth_stand_ins.h.
+// and the address-translation stand-in of synth_stand_ins.h. The voice chain
+// is the real one.
 #pragma once
 
 #include <cstdint>

@@ -151,7 +151,7 @@ TEST_F(AudioFrame, EachVoicePullsInArrayOrderIntoTheAuxBus) {
     client.script_returns({}, 1000000);
     add_player(player_a, handler_a, 0);
     // Each voice's mixer appends one marker command: its voice index and the sample offset.
-    RecordingFake envmixer_pull(envmixer_pull_address);
+    RecordingFake envmixer_pull(s6::alEnvmixerPull_address);
     const uint32_t voices = synth_field(al_synth::p_free_list) - pvoice::size;  // the free list starts at the last voice
     envmixer_pull.on_call([&](uint8_t* rdram_base, zephr_context* c) {
         const uint32_t cmd = zephr::load_u32(rdram_base, static_cast<uint32_t>(c->r29) + 0x10);

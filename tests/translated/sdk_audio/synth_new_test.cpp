@@ -6,6 +6,7 @@
 #include "synth_fixture.h"
 #include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
+#include "velquora/sdk_audio/voice_records.h"
 #include "velquora/section_006.h"
 
 namespace {
@@ -98,11 +99,13 @@ TEST_F(SynthNew, BuildsTheGraphFromTheConfiguration) {
         EXPECT_EQ(mem.u32(pv + pvoice::vvoice), 0u);
         EXPECT_EQ(mem.u32(pv + pvoice::channel_knob), envmixer);
         EXPECT_EQ(mem.u32(pv + pvoice::offset), 0xA5A5A5A5u) << "the offset is not set here";
-        expect_header(decoder, 0, adpcm_pull_address, load_param_address, filter_type::load);
-        expect_header(resampler, decoder, resample_pull_address, resample_param_address, filter_type::resample);
-        expect_header(envmixer, resampler, envmixer_pull_address, envmixer_param_address, filter_type::envmixer);
-        EXPECT_EQ(dma_new_->calls()[i].a0, decoder + loader_dma_state);
-        EXPECT_EQ(mem.u32(decoder + loader_dma), dma_proc_routine);
+        expect_header(decoder, 0, s6::alAdpcmPull_address, s6::alLoadParam_address, filter_type::load);
+        expect_header(resampler, decoder, s6::alResamplePull_address, s6::alResampleParam_address,
+                      filter_type::resample);
+        expect_header(envmixer, resampler, s6::alEnvmixerPull_address, s6::alEnvmixerParam_address,
+                      filter_type::envmixer);
+        EXPECT_EQ(dma_new_->calls()[i].a0, decoder + load_filter::dma_state);
+        EXPECT_EQ(mem.u32(decoder + load_filter::dma), dma_proc_routine);
         const uint32_t chain = voice_chain_blocks + i * voice_chain_size;
         EXPECT_EQ(mem.u32(decoder + 0x14), chain);
         EXPECT_EQ(mem.u32(decoder + 0x18), chain + 0x20);
