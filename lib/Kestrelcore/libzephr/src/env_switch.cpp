@@ -45,6 +45,16 @@ int64_t env_number(const char* name, int64_t default_value) {
     return v;
 }
 
+uint64_t env_unsigned(const char* name, uint64_t default_value) {
+    const auto text = read_once(name);
+    if (!text || text->empty() || text->front() == '-') return default_value;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text->c_str(), &end, 0);
+    if (errno != 0 || end == text->c_str() || *end != '\0' || v == 0) return default_value;
+    return v;
+}
+
 double env_double(const char* name, double default_value) {
     const auto text = read_once(name);
     if (!text || text->empty()) return default_value;

@@ -53,3 +53,21 @@ TEST_F(EnvSwitches, DoublesAndText) {
 }
 
 }  // namespace
+
+struct UnsignedCase {
+    const char* text;
+    uint64_t expected;
+};
+
+class UnsignedSwitch : public EnvSwitches, public ::testing::WithParamInterface<UnsignedCase> {};
+
+TEST_P(UnsignedSwitch, DetectsTheBaseAndKeepsTheDefaultForZeroOrJunk) {
+    setenv("VQ_TEST_SWITCH", GetParam().text, 1);
+    EXPECT_EQ(zephr::env_unsigned("VQ_TEST_SWITCH", 0x10000), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnsignedSwitch,
+                         ::testing::Values(UnsignedCase{"0x4000", 0x4000}, UnsignedCase{"100", 100},
+                                           UnsignedCase{"010", 8}, UnsignedCase{"0", 0x10000},
+                                           UnsignedCase{"12ab", 0x10000}, UnsignedCase{"-5", 0x10000},
+                                           UnsignedCase{"", 0x10000}));

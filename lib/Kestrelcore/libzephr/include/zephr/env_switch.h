@@ -12,6 +12,8 @@ namespace zephr {
 
 bool env_flag(const char* name);
 int64_t env_number(const char* name, int64_t default_value);
+// An unsigned number with the C library's base detection (0x.. hex, 0.. octal).
+uint64_t env_unsigned(const char* name, uint64_t default_value);
 double env_double(const char* name, double default_value);
 std::optional<std::string> env_text(const char* name);
 
