@@ -24,12 +24,15 @@ void unimplemented_function(const char* name, uint32_t vram) {
     std::_Exit(1);
 }
 
-void run_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self, const char* name) {
+bool run_mapped_stand_in(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self) {
     zephr_func_t* mapped = find_mapped_function(static_cast<int32_t>(vram));
-    if (mapped != nullptr && mapped != self) {
-        mapped(rdram, ctx);
-        return;
-    }
+    if (mapped == nullptr || mapped == self) return false;
+    mapped(rdram, ctx);
+    return true;
+}
+
+void run_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self, const char* name) {
+    if (run_mapped_stand_in(rdram, ctx, vram, self)) return;
     unimplemented_function(name, vram);
 }
 

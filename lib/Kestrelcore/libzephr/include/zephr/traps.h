@@ -13,6 +13,10 @@ namespace zephr {
 // A listed guest function whose translation is not written yet.
 [[noreturn]] void unimplemented_function(const char* name, uint32_t vram);
 
+// Runs what has been mapped at `vram` when that is something other than
+// `self` (a test's stand-in); false when nothing else is mapped there.
+bool run_mapped_stand_in(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self);
+
 // The body of a not-yet-written function: when something else has been
 // mapped at its address (a test's stand-in for a neighbouring subsystem), a
 // direct call runs that; otherwise the program ends naming the function.
