@@ -1,0 +1,67 @@
+// The game-table wrappers of the console's controller and motor calls.
+//
+// Each table wrapper first runs what is mapped at its own address when that
+// is not itself: the game kernel's tests stand in for these calls by mapping
+// recording fakes there, and a direct call from translated code must reach
+// the stand-in as it reaches one for a function not written yet. In the game
+// the map holds the wrapper itself, so the wrapper runs.
+#include "vantrel/controllers.h"
+#include "zephr/args.h"
+#include "zephr/func.h"
+#include "zephr/memory.h"
+#include "zephr/traps.h"
+
+ZEPHR_FUNC void __osMotorAccess_zephr(uint8_t* rdram, zephr_context* ctx) {
+    if (zephr::run_mapped_stand_in(rdram, ctx, 0x80027A90, __osMotorAccess_zephr)) return;
+    zephr::set_return_s32(
+        ctx, vantrel::__osMotorAccess(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_s32(rdram, ctx)));
+}
+
+// The pattern goes to the game's byte after the call.
+ZEPHR_FUNC void osContInit_zephr(uint8_t* rdram, zephr_context* ctx) {
+    if (zephr::run_mapped_stand_in(rdram, ctx, 0x80027F20, osContInit_zephr)) return;
+    uint8_t pattern = 0;
+    vantrel::osContInit(rdram, zephr::get_arg0_u32(rdram, ctx), &pattern, zephr::get_arg2_u32(rdram, ctx));
+    zephr::store_u8(rdram, zephr::get_arg1_u32(rdram, ctx), pattern);
+    zephr::set_return_s32(ctx, 0);
+}
+
+ZEPHR_FUNC void osContStartReadData_zephr(uint8_t* rdram, zephr_context* ctx) {
+    if (zephr::run_mapped_stand_in(rdram, ctx, 0x800283B0, osContStartReadData_zephr)) return;
+    zephr::set_return_s32(ctx, vantrel::osContStartReadData(rdram, zephr::get_arg0_u32(rdram, ctx)));
+}
+
+ZEPHR_FUNC void osContGetReadData_zephr(uint8_t* rdram, zephr_context* ctx) {
+    if (zephr::run_mapped_stand_in(rdram, ctx, 0x80028434, osContGetReadData_zephr)) return;
+    vantrel::write_controller_pads(rdram, zephr::get_arg0_u32(rdram, ctx), vantrel::osContGetReadData());
+}
+
+ZEPHR_FUNC void osMotorInit_zephr(uint8_t* rdram, zephr_context* ctx) {
+    if (zephr::run_mapped_stand_in(rdram, ctx, 0x80031FF0, osMotorInit_zephr)) return;
+    zephr::set_return_s32(ctx, vantrel::osMotorInit(rdram, zephr::get_arg0_u32(rdram, ctx),
+                                                    zephr::get_arg1_u32(rdram, ctx), zephr::get_arg2_s32(rdram, ctx)));
+}
+
+// Natives without a table entry.
+
+ZEPHR_FUNC void osContStartQuery_zephr(uint8_t* rdram, zephr_context* ctx) {
+    zephr::set_return_s32(ctx, vantrel::osContStartQuery(rdram, zephr::get_arg0_u32(rdram, ctx)));
+}
+
+ZEPHR_FUNC void osContGetQuery_zephr(uint8_t* rdram, zephr_context* ctx) {
+    vantrel::osContGetQuery(rdram, zephr::get_arg0_u32(rdram, ctx));
+}
+
+ZEPHR_FUNC void osContSetCh_zephr(uint8_t* rdram, zephr_context* ctx) {
+    zephr::set_return_s32(ctx, vantrel::osContSetCh(rdram, static_cast<uint8_t>(ctx->r4)));
+}
+
+ZEPHR_FUNC void osMotorStart_zephr(uint8_t* rdram, zephr_context* ctx) {
+    vantrel::osMotorStart(rdram, zephr::get_arg0_u32(rdram, ctx));
+    zephr::set_return_s32(ctx, 0);
+}
+
+ZEPHR_FUNC void osMotorStop_zephr(uint8_t* rdram, zephr_context* ctx) {
+    vantrel::osMotorStop(rdram, zephr::get_arg0_u32(rdram, ctx));
+    zephr::set_return_s32(ctx, 0);
+}
