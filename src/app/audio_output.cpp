@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "zephr/env_switch.h"
+#include "zephr/guest_base.h"
+#include "zephr/memory.h"
 
 namespace velquora::audio {
 namespace {
@@ -25,6 +27,11 @@ constexpr uint32_t history_frames_at_game_rate = 4;
 constexpr uint32_t stereo_s16_bytes_per_frame = 4;
 constexpr uint32_t stereo_f32_bytes_per_frame = 8;
 constexpr uint32_t vi_frames_per_second = 60;
+// The game's own pacing bounds, in frames per audio task.
+constexpr uint32_t target_frames_address = 0x80096340;
+constexpr uint32_t floor_frames_address = 0x8009633C;
+constexpr uint32_t default_target_frames = 736;
+constexpr uint32_t default_floor_frames = 720;
 
 struct Switches {
     bool legacy = zephr::env_flag("VQ_AUDIO_LEGACY");
@@ -34,6 +41,7 @@ struct Switches {
     uint64_t queue_cap_frames = zephr::env_unsigned("VQ_AUDIO_QUEUE_CAP", 0x10000);
     bool clear_on_overflow = zephr::env_flag("VQ_AUDIO_CLEAR_ON_OVERFLOW");
     uint64_t skip_ms = zephr::env_unsigned("VQ_AUDIO_SKIP_MS", 0);
+    bool trace = zephr::env_flag("VQ_TRACE_AUDIO");
 };
 
 struct OutputState {
@@ -53,6 +61,7 @@ struct OutputState {
     std::vector<float> thinned_work;
     size_t last_report_frames = 0;
     uint32_t overflow_count = 0;
+    uint32_t mismatch_count = 0;
     std::chrono::steady_clock::time_point first_overflow{};
 };
 
@@ -139,6 +148,22 @@ size_t queued_game_frames() {
     if (the_switches().legacy) return bytes / stereo_s16_bytes_per_frame;
     if (state.game_rate_hz == 0 || state.device_rate_hz <= 0) return 0;
     return bytes * state.game_rate_hz / (static_cast<uint64_t>(state.device_rate_hz) * stereo_f32_bytes_per_frame);
+}
+
+// Compares the chunk with the length the game should have chosen from the
+// last report.
+void trace_chunk_length(size_t chunk_frames) {
+    const uint8_t* rdram = zephr::host_rdram_base();
+    const uint32_t target = rdram != nullptr ? zephr::load_u32(rdram, target_frames_address) : default_target_frames;
+    const uint32_t floor = rdram != nullptr ? zephr::load_u32(rdram, floor_frames_address) : default_floor_frames;
+    const auto last_report = static_cast<uint32_t>(state.last_report_frames);
+    const int64_t rounded = static_cast<int64_t>((target - last_report) & 0xFFF0u) + 256;
+    const int64_t predicted = std::max<int64_t>(floor, rounded);
+    if (predicted == static_cast<int64_t>(chunk_frames)) return;
+    const uint32_t count = ++state.mismatch_count;
+    if ((count & (count - 1)) != 0) return;
+    std::fprintf(stderr, "[audio] MISMATCH #%u: last report %u -> predicted %d, game produced %zu (target %u floor %u)\n",
+                 count, last_report, static_cast<int>(predicted), chunk_frames, target, floor);
 }
 
 // True when the chunk may be queued.
@@ -255,6 +280,7 @@ void set_frequency(uint32_t rate_hz) {
 
 void queue_samples(const int16_t* samples, size_t count) {
     std::lock_guard lock(state_mutex);
+    if (the_switches().trace) trace_chunk_length(count / 2);
     if (!state.open) return;
     // A trailing sample without its partner would put the channels out of
     // order, so only whole frames are taken.

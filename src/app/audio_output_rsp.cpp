@@ -27,6 +27,7 @@ std::atomic<uint32_t> task_count{0};
 std::atomic<uint64_t> audio_task_count{0};
 std::atomic<uint64_t> audio_microcode_us{0};
 std::atomic<bool> overlay_check_done{false};
+std::atomic<int> trace_rsp{-1};  // -1 until the switch is read
 std::mutex current_task_mutex;
 std::optional<zephr::RspTask> current_task;
 
@@ -90,8 +91,8 @@ zephr::RspMicrocode get_rsp_microcode(const zephr::RspTask& task) {
         current_task = task;
     }
     check_overlay_hook(task_count.fetch_add(1) + 1);
-    static const bool trace_rsp = zephr::env_flag("VQ_TRACE_RSP");
-    if (trace_rsp) trace_task(task);
+    if (trace_rsp.load() < 0) trace_rsp.store(zephr::env_flag("VQ_TRACE_RSP") ? 1 : 0);
+    if (trace_rsp.load() == 1) trace_task(task);
     if (task.type == zephr::rsp_task_type_audio) {
         audio_task_count.fetch_add(1);
         return run_audio_microcode;
@@ -126,6 +127,7 @@ void reset_rsp_hook_for_tests() {
     audio_task_count.store(0);
     audio_microcode_us.store(0);
     overlay_check_done.store(false);
+    trace_rsp.store(-1);
     std::lock_guard lock(current_task_mutex);
     current_task.reset();
 }

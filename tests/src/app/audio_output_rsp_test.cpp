@@ -5,6 +5,8 @@
 #include <string>
 
 #include "testbench/guest_memory.h"
+#include "zephr/env_switch.h"
+#include "zephr/guest_base.h"
 #include "zephr/rsp.h"
 
 namespace {
@@ -141,6 +143,22 @@ TEST_F(RspHook, StaysQuietWhenOverlaysWereLoaded) {
     std::string all;
     for (int i = 0; i < 62; ++i) all += run_capturing(true);
     EXPECT_EQ(all, "");
+}
+
+TEST_F(RspHook, TheTraceGivesOneLinePerTaskWithTheGamesPacingWords) {
+    setenv("VQ_TRACE_RSP", "1", 1);
+    zephr::reset_env_switches_for_tests();
+    audio::reset_rsp_hook_for_tests();
+    audio::set_audio_microcode(fake_audio_microcode);
+    mem.write_u32(0x80096340, 736);
+    mem.write_u32(0x8009633C, 720);
+    uint8_t* previous = zephr::exchange_host_rdram_base(rdram());
+    write_task(zephr::rsp_task_type_audio, 0x10);
+    const std::string line = run_capturing(true);
+    zephr::exchange_host_rdram_base(previous);
+    unsetenv("VQ_TRACE_RSP");
+    zephr::reset_env_switches_for_tests();
+    EXPECT_EQ(line, "[rsp] task type=2 data_ptr=80300000 data_size=00000010 frames_remaining=0 target=736 floor=720\n");
 }
 
 }  // namespace

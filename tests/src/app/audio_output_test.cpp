@@ -17,7 +17,8 @@ namespace audio = velquora::audio;
 
 const char* const audio_switches[] = {"VQ_AUDIO_LEGACY",           "VQ_AUDIO_VI_OFFSET", "VQ_AUDIO_DAMP",
                                       "VQ_AUDIO_REPORT_CAP",       "VQ_AUDIO_QUEUE_CAP",
-                                      "VQ_AUDIO_CLEAR_ON_OVERFLOW", "VQ_AUDIO_SKIP_MS"};
+                                      "VQ_AUDIO_CLEAR_ON_OVERFLOW", "VQ_AUDIO_SKIP_MS",
+                                      "VQ_TRACE_AUDIO"};
 
 int volume = 100;
 
@@ -274,6 +275,31 @@ TEST_F(AudioOutput, CatchUpBelowTheThresholdQueuesEverything) {
     const auto chunk = guest_frames(736, 0, 0);
     audio::queue_samples(chunk.data(), chunk.size());
     EXPECT_EQ(device.queued.size(), 736u * 8);
+}
+
+TEST_F(AudioOutput, TheTraceReportsChunksOfAnotherLengthThanPredictedAtPowersOfTwo) {
+    setenv("VQ_TRACE_AUDIO", "1", 1);
+    audio::set_frequency(48000);
+    // No guest memory: target 736 and floor 720; no report yet, so 992.
+    const auto chunk = guest_frames(736, 0, 0);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 4; ++i) audio::queue_samples(chunk.data(), chunk.size());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[audio] MISMATCH #1: last report 0 -> predicted 992, game produced 736 (target 736 floor 720)\n"
+              "[audio] MISMATCH #2: last report 0 -> predicted 992, game produced 736 (target 736 floor 720)\n"
+              "[audio] MISMATCH #4: last report 0 -> predicted 992, game produced 736 (target 736 floor 720)\n");
+}
+
+TEST_F(AudioOutput, TheTraceIsQuietWhenTheChunkMatchesTheFloorOfThePrediction) {
+    setenv("VQ_TRACE_AUDIO", "1", 1);
+    audio::set_frequency(48000);
+    device.scripted_queued_bytes = 8 * (300 + 800);
+    ASSERT_EQ(audio::get_frames_remaining(), 300u);
+    // (736 - 300) rounded down to 16 is 432, plus 256 is below the floor.
+    const auto chunk = guest_frames(720, 0, 0);
+    testing::internal::CaptureStderr();
+    audio::queue_samples(chunk.data(), chunk.size());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
