@@ -27,7 +27,6 @@ constexpr uint32_t history_frames_at_game_rate = 4;
 constexpr uint32_t stereo_s16_bytes_per_frame = 4;
 constexpr uint32_t stereo_f32_bytes_per_frame = 8;
 constexpr uint32_t vi_frames_per_second = 60;
-// The game's own pacing bounds, in frames per audio task.
 constexpr uint32_t target_frames_address = 0x80096340;
 constexpr uint32_t floor_frames_address = 0x8009633C;
 constexpr uint32_t default_target_frames = 736;
@@ -153,9 +152,7 @@ size_t queued_game_frames() {
 // Compares the chunk with the length the game should have chosen from the
 // last report.
 void trace_chunk_length(size_t chunk_frames) {
-    const uint8_t* rdram = zephr::host_rdram_base();
-    const uint32_t target = rdram != nullptr ? zephr::load_u32(rdram, target_frames_address) : default_target_frames;
-    const uint32_t floor = rdram != nullptr ? zephr::load_u32(rdram, floor_frames_address) : default_floor_frames;
+    const auto [target, floor] = read_pacing_words();
     const auto last_report = static_cast<uint32_t>(state.last_report_frames);
     const int64_t rounded = static_cast<int64_t>((target - last_report) & 0xFFF0u) + 256;
     const int64_t predicted = std::max<int64_t>(floor, rounded);
@@ -258,6 +255,12 @@ void queue_resampled(const int16_t* samples, size_t count) {
 }
 
 }  // namespace
+
+PacingWords read_pacing_words() {
+    const uint8_t* rdram = zephr::host_rdram_base();
+    if (rdram == nullptr) return PacingWords{default_target_frames, default_floor_frames};
+    return PacingWords{zephr::load_u32(rdram, target_frames_address), zephr::load_u32(rdram, floor_frames_address)};
+}
 
 void use_audio_device(AudioDevice* device) {
     std::lock_guard lock(state_mutex);

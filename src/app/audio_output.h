@@ -56,6 +56,15 @@ void queue_samples(const int16_t* samples, size_t count);
 size_t get_frames_remaining();
 void set_frequency(uint32_t rate_hz);
 
+// The game's own pacing bounds in frames per audio task (its target and its
+// floor), read from guest memory for the traces; 736 and 720 while the host
+// has no guest memory base.
+struct PacingWords {
+    uint32_t target_frames;
+    uint32_t floor_frames;
+};
+PacingWords read_pacing_words();
+
 // Closes the device and forgets every state and switch (tests).
 void reset_audio_output_for_tests();
 

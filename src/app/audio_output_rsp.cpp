@@ -8,15 +8,12 @@
 
 #include "audio_output.h"
 #include "zephr/env_switch.h"
-#include "zephr/guest_base.h"
 #include "zephr/memory.h"
 
 namespace velquora::audio {
 namespace {
 
 constexpr uint32_t tasks_before_overlay_check = 60;
-constexpr uint32_t target_frames_address = 0x80096340;
-constexpr uint32_t floor_frames_address = 0x8009633C;
 constexpr uint32_t max_listed_command_bytes = 0x800000;
 constexpr uint32_t commands_listed = 12;
 constexpr uint32_t commands_before_invalid = 4;
@@ -44,9 +41,7 @@ void check_overlay_hook(uint32_t tasks) {
 }
 
 void trace_task(const zephr::RspTask& task) {
-    const uint8_t* rdram = zephr::host_rdram_base();
-    const uint32_t target = rdram != nullptr ? zephr::load_u32(rdram, target_frames_address) : 0;
-    const uint32_t floor = rdram != nullptr ? zephr::load_u32(rdram, floor_frames_address) : 0;
+    const auto [target, floor] = read_pacing_words();
     std::fprintf(stderr, "[rsp] task type=%u data_ptr=%08X data_size=%08X frames_remaining=%zu target=%u floor=%u\n",
                  task.type, task.data_ptr, task.data_size, get_frames_remaining(), target, floor);
 }

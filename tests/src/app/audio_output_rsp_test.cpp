@@ -122,28 +122,31 @@ TEST_F(RspHook, AListOutsideTheCachedSegmentIsNotScanned) {
               "RSP ucode 2 exited unexpectedly. exit_reason: 0\n");
 }
 
-TEST_F(RspHook, WarnsOnceAfterSixtyTasksWhenNoOverlayWasLoaded) {
+struct OverlayCheckCase {
+    uint32_t loads;
+    std::string expected;
+};
+
+class OverlayCheck : public RspHook, public ::testing::WithParamInterface<OverlayCheckCase> {};
+
+TEST_P(OverlayCheck, WarnsOnceAfterSixtyTasksOnlyWhenNoOverlayWasLoaded) {
     audio::set_audio_microcode(fake_audio_microcode);
     audio::set_overlay_load_count_source([] { return loads_so_far; });
-    loads_so_far = 0;
+    loads_so_far = GetParam().loads;
     write_task(zephr::rsp_task_type_audio, 0x10);
     std::string all;
     for (int i = 0; i < 62; ++i) all += run_capturing(true);
-    EXPECT_EQ(all,
-              "[patches] ERROR: 61 RSP tasks in and the overlay loader hook has never run.\n"
-              "[patches] The patches are not overriding the base zephrilation. Check that "
-              "tools/n64zephr-gcc-weak-zephr-func.patch is applied to lib/Kestrelcore/N64Zephr.\n");
+    EXPECT_EQ(all, GetParam().expected);
 }
 
-TEST_F(RspHook, StaysQuietWhenOverlaysWereLoaded) {
-    audio::set_audio_microcode(fake_audio_microcode);
-    audio::set_overlay_load_count_source([] { return loads_so_far; });
-    loads_so_far = 3;
-    write_task(zephr::rsp_task_type_audio, 0x10);
-    std::string all;
-    for (int i = 0; i < 62; ++i) all += run_capturing(true);
-    EXPECT_EQ(all, "");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Loads, OverlayCheck,
+    ::testing::Values(OverlayCheckCase{0,
+                                       "[patches] ERROR: 61 RSP tasks in and the overlay loader hook has never run.\n"
+                                       "[patches] The patches are not overriding the base zephrilation. Check that "
+                                       "tools/n64zephr-gcc-weak-zephr-func.patch is applied to "
+                                       "lib/Kestrelcore/N64Zephr.\n"},
+                      OverlayCheckCase{3, ""}));
 
 TEST_F(RspHook, TheTraceGivesOneLinePerTaskWithTheGamesPacingWords) {
     setenv("VQ_TRACE_RSP", "1", 1);

@@ -4,13 +4,9 @@
 
 #include <vector>
 
+#include "booted_game_fixture.h"
 #include "testbench/guest_call.h"
-#include "testbench/guest_memory.h"
 #include "vantrel/audio_interface.h"
-#include "velquora/game_code.h"
-#include "velquora/section_003.h"
-#include "zephr/boot.h"
-#include "zephr/sections.h"
 
 namespace {
 
@@ -25,13 +21,10 @@ std::vector<uint32_t> rates_set;
 std::vector<std::vector<int16_t>> chunks;
 size_t frames_remaining = 0;
 
-class AudioNatives : public testbench::GuestTest {
+class AudioNatives : public vantrel_test::BootedGameTest {
 protected:
     void SetUp() override {
-        zephr::reset_section_registry_for_tests();
-        velquora::register_game_sections();
-        velquora::register_game_patches();
-        zephr::boot_game_image(rdram(), &ctx, zephr::guest_address(velquora::section_3::link_address));
+        BootedGameTest::SetUp();
         rates_set.clear();
         chunks.clear();
         frames_remaining = 0;
@@ -42,7 +35,7 @@ protected:
     }
     void TearDown() override {
         vantrel::reset_audio_interface_for_tests();
-        zephr::reset_section_registry_for_tests();
+        BootedGameTest::TearDown();
     }
 };
 

@@ -6,14 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "booted_game_fixture.h"
 #include "testbench/guest_call.h"
-#include "testbench/guest_memory.h"
 #include "vantrel/controllers.h"
-#include "velquora/game_code.h"
-#include "velquora/section_003.h"
 #include "velquora/unlisted_natives.h"
-#include "zephr/boot.h"
-#include "zephr/sections.h"
 
 namespace {
 
@@ -42,13 +38,10 @@ std::vector<uint64_t> device_info;
 std::vector<std::optional<Pad>> inputs;
 std::vector<std::string> host_calls;
 
-class Controllers : public testbench::GuestTest {
+class Controllers : public vantrel_test::BootedGameTest {
 protected:
     void SetUp() override {
-        zephr::reset_section_registry_for_tests();
-        velquora::register_game_sections();
-        velquora::register_game_patches();
-        zephr::boot_game_image(rdram(), &ctx, zephr::guest_address(velquora::section_3::link_address));
+        BootedGameTest::SetUp();
         vantrel::reset_controllers_for_tests();
         device_info = {0x0000000100000001ull, 0, 0, 0};
         inputs = {std::nullopt, std::nullopt, std::nullopt, std::nullopt};
@@ -64,7 +57,7 @@ protected:
     }
     void TearDown() override {
         vantrel::reset_controllers_for_tests();
-        zephr::reset_section_registry_for_tests();
+        BootedGameTest::TearDown();
     }
 
     static vantrel::ControllerHost scripted_host() {
