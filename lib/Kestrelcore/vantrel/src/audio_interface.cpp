@@ -1,5 +1,6 @@
 #include "vantrel/audio_interface.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -56,7 +57,8 @@ uint32_t osAiGetLength() {
     // value, and it floors an empty queue to 0 at every common rate.
     const int64_t margin_frames = current_frequency_hz.load() / vi_frames_per_second;
     const int64_t length_bytes = remaining_bytes - margin_frames;
-    return length_bytes > 0 ? static_cast<uint32_t>(length_bytes) : 0;
+    if (length_bytes <= 0) return 0;
+    return static_cast<uint32_t>(std::min<int64_t>(length_bytes, UINT32_MAX));
 }
 
 uint32_t ai_dac_rate_for(uint32_t frequency_hz) {

@@ -95,8 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LengthCase{true, 48000, 0, 0}, LengthCase{true, 48000, 200, 0},
                       LengthCase{true, 48000, 201, 4}, LengthCase{true, 32006, 1000, 4000 - 533},
                       LengthCase{false, 48000, 0, 0}, LengthCase{false, 12000, 0, 400 - 200},
-                      // A large report stays positive and is not sign-extended.
-                      LengthCase{true, 48000, 0x20000000, 0x80000000u - 800}));
+                      // A large report is not sign-extended, and a huge one saturates.
+                      LengthCase{true, 48000, 0x20001000, 0x80004000u - 800},
+                      LengthCase{true, 48000, 0x100000000ull, 0xFFFFFFFFu}));
 
 TEST_F(AudioNatives, WithoutAHostTheCallsOnlyKeepTheFrequency) {
     vantrel::set_audio_host(vantrel::AudioHost{});
