@@ -1,6 +1,6 @@
 // The audio output on SDL's own device and queue, with SDL's dummy driver
-// (no sound card needed). The device is locked while a test looks at its
-// queue, so SDL's audio thread cannot drain it meanwhile.
+// (no sound card needed). A test pauses the device once it is open, so
+// SDL's audio thread leaves the queue alone while the test looks at it.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -38,14 +38,13 @@ TEST_F(SdlAudioOutput, ResampledChunksReachTheRealQueueAtTheDeviceRate) {
     ASSERT_NE(id, 0u) << SDL_GetError();
     audio::set_frequency(32000);
 
-    SDL_LockAudioDevice(id);
+    SDL_PauseAudioDevice(id, 1);
     SDL_ClearQueuedAudio(id);
     const auto chunk = frames(640);
     audio::queue_samples(chunk.data(), chunk.size());
     audio::queue_samples(chunk.data(), chunk.size());
     const uint32_t bytes = SDL_GetQueuedAudioSize(id);
     const size_t remaining = audio::get_frames_remaining();
-    SDL_UnlockAudioDevice(id);
 
     // 1280 frames at 32000 Hz are 1920 stereo float frames at 48000 Hz.
     EXPECT_NEAR(static_cast<double>(bytes) / 8, 1920.0, 2.0);
@@ -58,13 +57,12 @@ TEST_F(SdlAudioOutput, LegacyQueuesSixteenBitFramesThatSdlConverts) {
     const uint32_t id = audio::sdl_audio_device_id();
     ASSERT_NE(id, 0u) << SDL_GetError();
 
-    SDL_LockAudioDevice(id);
+    SDL_PauseAudioDevice(id, 1);
     SDL_ClearQueuedAudio(id);
     const auto chunk = frames(533);
     audio::queue_samples(chunk.data(), chunk.size());
     const uint32_t bytes = SDL_GetQueuedAudioSize(id);
     const size_t remaining = audio::get_frames_remaining();
-    SDL_UnlockAudioDevice(id);
 
     EXPECT_EQ(bytes, 533u * 4);
     EXPECT_EQ(remaining, 533u);
