@@ -1,0 +1,238 @@
+// The console SDK's own controller-pak internals: checksums and CRCs of the
+// pak protocol, and the file-system steps that talk to the pak. The runtime
+// answers every pak call of the game natively, so nothing runs these; any
+// that reaches the pak enters the serial-interface access routine, which ends
+// the program with its report. Each such routine is therefore built up to
+// its first pak access: the access does not return.
+#include "velquora/kernel/guest_calls.h"
+#include "velquora/section_006.h"
+#include "velquora/unlisted_natives.h"
+#include "zephr/memory.h"
+
+using velquora::kernel::call_guest;
+using velquora::kernel::GuestFrame;
+using velquora::kernel::return_value;
+using zephr::load_s32;
+using zephr::load_u16;
+using zephr::load_u32;
+using zephr::load_u8;
+using zephr::store_u16;
+using zephr::store_u32;
+using zephr::store_u8;
+
+namespace {
+
+namespace pfs {  // OSPfs fields these routines use
+constexpr uint32_t queue = 0x04;
+constexpr uint32_t channel = 0x08;
+constexpr uint32_t inode_table = 0x54;
+constexpr uint32_t first_inode_page = 0x60;
+constexpr uint32_t active_bank = 0x65;
+}  // namespace pfs
+
+constexpr uint32_t inode_cache_channel = 0x8004AB50;
+constexpr uint32_t inode_cache_bank = 0x8004AB54;
+constexpr uint32_t inode_cache = 0x800CD4F0;
+constexpr uint32_t inode_size = 0x100;
+
+constexpr uint32_t bank_select_block = 0x400;
+constexpr uint32_t id_block = 1;
+constexpr uint32_t id_copy_block = 3;
+constexpr uint32_t block_size = 32;
+constexpr uint8_t inode_write = 1;
+
+uint32_t queue_of(uint8_t* rdram, uint32_t record) { return load_u32(rdram, record + pfs::queue); }
+uint32_t channel_of(uint8_t* rdram, uint32_t record) { return load_u32(rdram, record + pfs::channel); }
+
+// __osContRamRead(queue, channel, block, buffer) of the pak behind `record`.
+int32_t read_block(uint8_t* rdram, zephr_context* ctx, uint32_t record, uint32_t block, uint32_t buffer) {
+    return call_guest(rdram, ctx, func_80034060_034C60, queue_of(rdram, record), channel_of(rdram, record), block,
+                      buffer);
+}
+
+// __osContRamWrite(queue, channel, block, buffer, force) of the pak behind `record`.
+int32_t write_block(uint8_t* rdram, zephr_context* ctx, uint32_t record, uint32_t block, uint32_t buffer,
+                    uint32_t force) {
+    GuestFrame frame(ctx, 0x18);
+    frame.set_stack_argument(rdram, 0x10, force);
+    return call_guest(rdram, ctx, func_80033E10_034A10, queue_of(rdram, record), channel_of(rdram, record), block,
+                      buffer);
+}
+
+// Bank 0 selected unless it already is; the answer of the selection, or 0.
+int32_t select_bank_zero(uint8_t* rdram, zephr_context* ctx, uint32_t record) {
+    if (load_u8(rdram, record + pfs::active_bank) == 0) return 0;
+    return call_guest(rdram, ctx, func_80032D40_033940, record, 0u);
+}
+
+}  // namespace
+
+// __osSumcalc(bytes, length) -> the bytes' sum, 16 bits.
+ZEPHR_FUNC void func_8002B410_02C010(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t bytes = static_cast<uint32_t>(ctx->r4);
+    const auto length = static_cast<int32_t>(ctx->r5);
+    uint32_t sum = 0;
+    for (int32_t i = 0; i < length; ++i) sum += load_u8(rdram, bytes + static_cast<uint32_t>(i));
+    return_value(ctx, static_cast<int32_t>(sum & 0xFFFF));
+}
+
+// __osIdCheckSum(id, sum, inverted sum): over the id's first 14 half-words.
+ZEPHR_FUNC void func_8002B484_02C084(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t id = static_cast<uint32_t>(ctx->r4);
+    uint16_t sum = 0;
+    uint16_t inverted = 0;
+    for (uint32_t i = 0; i < 14; ++i) {
+        const uint16_t half = load_u16(rdram, id + 2 * i);
+        sum = static_cast<uint16_t>(sum + half);
+        inverted = static_cast<uint16_t>(inverted + static_cast<uint16_t>(~half));
+    }
+    store_u16(rdram, static_cast<uint32_t>(ctx->r5), sum);
+    store_u16(rdram, static_cast<uint32_t>(ctx->r6), inverted);
+    return_value(ctx, 0);
+}
+
+// __osRepairPackId(pfs, damaged id, new id): a fresh id, then the pak is read.
+ZEPHR_FUNC void func_8002B580_02C180(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x58);
+    const uint32_t record = static_cast<uint32_t>(ctx->r4);
+    const uint32_t damaged = static_cast<uint32_t>(ctx->r5);
+    const uint32_t fresh = static_cast<uint32_t>(ctx->r6);
+    store_u32(rdram, fresh + 0x0, 0xFFFFFFFF);
+    store_u32(rdram, fresh + 0x4, static_cast<uint32_t>(call_guest(rdram, ctx, osGetCount_zephr)));
+    for (uint32_t word = 0x8; word <= 0x14; word += 4) store_u32(rdram, fresh + word, load_u32(rdram, damaged + word));
+    if (select_bank_zero(rdram, ctx, record) != 0) return;
+    read_block(rdram, ctx, record, 0, frame.at(0x20));
+}
+
+// __osCheckPackId(pfs, id buffer): the id copies, from block 3 on.
+ZEPHR_FUNC void func_8002B8D0_02C4D0(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x48);
+    const uint32_t record = static_cast<uint32_t>(ctx->r4);
+    const uint32_t id_buffer = static_cast<uint32_t>(ctx->r5);
+    if (select_bank_zero(rdram, ctx, record) != 0) return;
+    read_block(rdram, ctx, record, id_copy_block, id_buffer);
+}
+
+// __osGetId(pfs): reads the id area.
+ZEPHR_FUNC void func_8002BA34_02C634(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x70);
+    const uint32_t record = static_cast<uint32_t>(ctx->r4);
+    if (select_bank_zero(rdram, ctx, record) != 0) return;
+    read_block(rdram, ctx, record, id_block, frame.at(0x20));
+}
+
+// __osCheckId(pfs): reads the id area, selecting bank 0 twice when the pak
+// reports a change the first time.
+ZEPHR_FUNC void func_8002BBE0_02C7E0(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x40);
+    const uint32_t record = static_cast<uint32_t>(ctx->r4);
+    if (load_u8(rdram, record + pfs::active_bank) != 0) {
+        int32_t result = call_guest(rdram, ctx, func_80032D40_033940, record, 0u);
+        if (result == 2) result = call_guest(rdram, ctx, func_80032D40_033940, record, 0u);
+        if (result != 0) return;
+    }
+    read_block(rdram, ctx, record, id_block, frame.at(0x18));
+}
+
+// __osPfsRWInode(pfs, inode, flag, bank): a read of the cached inode page
+// comes from the cache; anything else moves the page's blocks.
+ZEPHR_FUNC void func_8002BCB4_02C8B4(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x48);
+    const uint32_t record = static_cast<uint32_t>(ctx->r4);
+    const uint32_t inode = static_cast<uint32_t>(ctx->r5);
+    const auto flag = static_cast<uint8_t>(ctx->r6);
+    const auto bank = static_cast<uint8_t>(ctx->r7);
+    if (flag != inode_write && bank == load_u8(rdram, inode_cache_bank) &&
+        load_s32(rdram, record + pfs::channel) == load_s32(rdram, inode_cache_channel)) {
+        for (uint32_t i = 0; i < inode_size; ++i) store_u8(rdram, inode + i, load_u8(rdram, inode_cache + i));
+        return_value(ctx, 0);
+        return;
+    }
+    if (select_bank_zero(rdram, ctx, record) != 0) return;
+    const uint32_t first_block =
+        load_u32(rdram, record + pfs::inode_table) + 8u * bank;
+    if (flag == inode_write) {
+        const uint32_t first_entry = bank == 0 ? load_u32(rdram, record + pfs::first_inode_page) : 1;
+        const int32_t sum = call_guest(rdram, ctx, func_8002B410_02C010, inode + 2 * first_entry,
+                                       (128 - first_entry) * 2);
+        store_u8(rdram, inode + 1, static_cast<uint8_t>(sum));
+        write_block(rdram, ctx, record, first_block, inode, 0);
+        return;
+    }
+    read_block(rdram, ctx, record, first_block, inode);
+}
+
+// __osPfsSelectBank(pfs, bank): the bank number, 32 times, to the bank block.
+ZEPHR_FUNC void func_80032D40_033940(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x40);
+    const uint32_t record = static_cast<uint32_t>(ctx->r4);
+    const auto bank = static_cast<uint8_t>(ctx->r5);
+    const uint32_t buffer = frame.at(0x18);
+    for (uint32_t i = 0; i < block_size; ++i) store_u8(rdram, buffer + i, bank);
+    const int32_t result = write_block(rdram, ctx, record, bank_select_block, buffer, 0);
+    if (result == 0) store_u8(rdram, record + pfs::active_bank, bank);
+    return_value(ctx, result);
+}
+
+// __osPfsCheckRamArea(pfs): bank 0, then its first block.
+ZEPHR_FUNC void func_800331B8_033DB8(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x68);
+    const uint32_t record = static_cast<uint32_t>(ctx->r4);
+    if (call_guest(rdram, ctx, func_80032D40_033940, record, 0u) != 0) return;
+    read_block(rdram, ctx, record, 0, frame.at(0x20));
+}
+
+// __osContRamWrite(queue, channel, block, buffer, force): the id and label
+// blocks 1 to 6 are written only when forced.
+ZEPHR_FUNC void func_80033E10_034A10(uint8_t* rdram, zephr_context* ctx) {
+    const auto block = static_cast<int32_t>(ctx->r6);
+    const int32_t force = MEM_W(0x10, ctx->r29);
+    if (force != 1 && block >= 1 && block <= 6) {
+        return_value(ctx, 0);
+        return;
+    }
+    __osSiGetAccess(rdram, ctx);
+}
+
+// __osContRamRead(queue, channel, block, buffer).
+ZEPHR_FUNC void func_80034060_034C60(uint8_t* rdram, zephr_context* ctx) { __osSiGetAccess(rdram, ctx); }
+
+// __osContAddressCrc(address): the 5-bit CRC (polynomial 0x15) of an
+// 11-bit block address, fed in from its top bit.
+ZEPHR_FUNC void func_80034290_034E90(uint8_t*, zephr_context* ctx) {
+    const uint32_t address = static_cast<uint32_t>(ctx->r4);
+    uint32_t r = 0;
+    for (uint32_t bit = 0x400; bit != 0; bit >>= 1) {
+        r <<= 1;
+        if (address & bit)
+            r = (r & 0x20) ? r ^ 0x14 : r + 1;
+        else if (r & 0x20)
+            r ^= 0x15;
+    }
+    for (int i = 0; i < 5; ++i) {
+        r <<= 1;
+        if (r & 0x20) r ^= 0x15;
+    }
+    return_value(ctx, static_cast<int32_t>(r & 0x1F));
+}
+
+// __osContDataCrc(block): the 8-bit CRC (polynomial 0x85) of 32 bytes.
+ZEPHR_FUNC void func_80034360_034F60(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t block = static_cast<uint32_t>(ctx->r4);
+    uint32_t r = 0;
+    for (uint32_t i = 0; i < block_size; ++i) {
+        const uint8_t byte = load_u8(rdram, block + i);
+        for (uint32_t bit = 0x80; bit != 0; bit >>= 1) {
+            r <<= 1;
+            if (byte & bit)
+                r = (r & 0x100) ? r ^ 0x84 : r + 1;
+            else if (r & 0x100)
+                r ^= 0x85;
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        r <<= 1;
+        if (r & 0x100) r ^= 0x85;
+    }
+    return_value(ctx, static_cast<int32_t>(r & 0xFF));
+}
