@@ -1,0 +1,198 @@
+// The console OS library's routines that stay in the game image: the PI
+// handle list, the pre-reset step, the faulted-thread query, and the
+// internal routines kept callable though nothing calls them.
+#include <cstring>
+#include <string>
+
+#include "os_library_fixture.h"
+#include "testbench/fakes.h"
+#include "testbench/memory_diff.h"
+#include "velquora/section_006.h"
+#include "zephr/memory.h"
+
+namespace sdk_os_test {
+namespace {
+
+namespace s6 = velquora::section_6;
+
+constexpr uint32_t pi_handle_list = 0x8004AB2C;
+constexpr uint32_t faulted_thread = 0x80049944;
+constexpr uint64_t sentinel = 0x5A5A5A5A5A5A5A5Aull;
+
+TEST_F(OsLibraryTest, LinkingTwoHandlesPutsTheLastFirst) {
+    constexpr uint32_t a = 0x80200000;
+    constexpr uint32_t b = 0x80200100;
+    mem.write_u32(pi_handle_list, 0x80190000);
+    const gpr sp = ctx.r29;
+    EXPECT_EQ(call(s6::osEPiLinkHandle_address, {a}).v0, 0u);
+    EXPECT_EQ(call(s6::osEPiLinkHandle_address, {b}).v0, 0u);
+    EXPECT_EQ(mem.u32(pi_handle_list), b);
+    EXPECT_EQ(mem.u32(b), a);
+    EXPECT_EQ(mem.u32(a), 0x80190000u);
+    EXPECT_EQ(ctx.r29, sp);
+}
+
+TEST_F(OsLibraryTest, TheFaultedThreadIsTheImagesWordCallAfterCall) {
+    mem.write_u32(faulted_thread, 0x80123450);
+    testbench::MemorySnapshot before(rdram());
+    EXPECT_EQ(call(s6::__osGetCurrFaultedThread_address).v0, 0xFFFFFFFF80123450ull);
+    EXPECT_EQ(call(s6::__osGetCurrFaultedThread_address).v0, 0xFFFFFFFF80123450ull);
+    EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
+    mem.write_u32(faulted_thread, 0);
+    EXPECT_EQ(call(s6::__osGetCurrFaultedThread_address).v0, 0u);
+}
+
+class AfterPreNmi : public OsLibraryTest, public ::testing::WithParamInterface<uint64_t> {};
+
+TEST_P(AfterPreNmi, AnswersTheCallersV0) {
+    ctx.r2 = GetParam();
+    const gpr sp = ctx.r29;
+    EXPECT_EQ(call(s6::osAfterPreNMI_address).v0, GetParam());
+    EXPECT_EQ(ctx.r29, sp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, AfterPreNmi, ::testing::Values(0ull, 1ull, 0xFFFFFFFF80001234ull));
+
+struct CmdQueueCase {
+    uint32_t active;
+    uint64_t v0;
+};
+
+class PiCommandQueue : public OsLibraryTest, public ::testing::WithParamInterface<CmdQueueCase> {};
+
+TEST_P(PiCommandQueue, IsTheManagersQueueOnceItRuns) {
+    mem.write_u32(0x8004AB10, GetParam().active);
+    mem.write_u32(0x8004AB18, 0x800CC000);
+    EXPECT_EQ(call(s6::osPiGetCmdQueue_address).v0, GetParam().v0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PiCommandQueue,
+                         ::testing::Values(CmdQueueCase{0, 0}, CmdQueueCase{1, 0xFFFFFFFF800CC000ull},
+                                           CmdQueueCase{0x80000000, 0xFFFFFFFF800CC000ull}));
+
+TEST_F(OsLibraryTest, TimerServicesStartWithAnEmptyList) {
+    constexpr uint32_t head = 0x800CD6A0;
+    mem.write_u32(0x8004AE60, head);
+    mem.write_words(0x800CD690, {1, 2, 3, 4});
+    mem.write_words(head, {9, 9, 9, 9, 9, 9, 9, 9});
+    mem.write_u32(head + 0x20, 0x77);
+    call(s6::__osTimerServicesInit_address);
+    EXPECT_EQ(mem.bytes(0x800CD690, 16), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(mem.u32(head + 0x00), head);
+    EXPECT_EQ(mem.u32(head + 0x04), head);
+    EXPECT_EQ(mem.bytes(head + 0x08, 0x18), std::vector<uint8_t>(0x18, 0)) << "interval, value, queue, message";
+    EXPECT_EQ(mem.u32(head + 0x20), 0x77u);
+}
+
+TEST_F(OsLibraryTest, WithoutATimerListHeadOnlyTheWordsAreCleared) {
+    mem.write_u32(0x8004AE60, 0);
+    mem.write_words(0x800CD690, {1, 2, 3, 4});
+    testbench::MemorySnapshot before(rdram());
+    call(s6::__osTimerServicesInit_address);
+    EXPECT_EQ(before.describe_unexpected({{0x800CD690, 16}}, static_cast<uint32_t>(ctx.r29)), "");
+}
+
+TEST_F(OsLibraryTest, TheVariableArgumentEntrySpillsItsRegisters) {
+    const uint32_t sp = static_cast<uint32_t>(ctx.r29);
+    call(0x80030440, {uint32_t{0x11}, uint32_t{0x22}, uint32_t{0x33}, uint32_t{0x44}});
+    EXPECT_EQ(mem.u32(sp + 0x0), 0x11u);
+    EXPECT_EQ(mem.u32(sp + 0x4), 0x22u);
+    EXPECT_EQ(mem.u32(sp + 0x8), 0x33u);
+    EXPECT_EQ(mem.u32(sp + 0xC), 0x44u);
+}
+
+class ReturnsAtOnce : public OsLibraryTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(ReturnsAtOnce, ChangesNothing) {
+    ctx.r2 = sentinel;
+    const zephr_context before = ctx;
+    testbench::MemorySnapshot memory(rdram());
+    zephr::get_function(static_cast<int32_t>(GetParam()))(rdram(), &ctx);
+    EXPECT_EQ(std::memcmp(&before, &ctx, sizeof ctx), 0);
+    EXPECT_EQ(memory.describe_unexpected({}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ReturnsAtOnce, ::testing::Values(0x80028590u, 0x800346B0u));
+
+TEST_F(OsLibraryTest, PackReadDataWritesOneRequestPerController) {
+    constexpr uint32_t block = 0x800CBF80;
+    mem.write_bytes(block, std::vector<uint8_t>(0x40, 0xAA));
+    mem.write_u8(0x800CBFC1, 2);
+    call(s6::__osPackReadData_address);
+    std::vector<uint8_t> expected = {0xFF, 0x01, 0x04, 0x01, 0xFF, 0xFF, 0xFF, 0xFF,
+                                     0xFF, 0x01, 0x04, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE};
+    expected.resize(0x3C, 0);
+    EXPECT_EQ(mem.bytes(block, 0x3C), expected);
+    EXPECT_EQ(mem.u32(block + 0x3C), 1u);
+}
+
+TEST_F(OsLibraryTest, RequestOneChannelSkipsTheChannelsBefore) {
+    constexpr uint32_t block = 0x800CC1D0;
+    mem.write_bytes(block, std::vector<uint8_t>(0x10, 0xAA));
+    call(s6::__osPfsRequestOneChannel_address, {int32_t{2}, uint32_t{0xFF}});
+    EXPECT_EQ(mem.bytes(block, 10), (std::vector<uint8_t>{0, 0, 0x01, 0x03, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xAA}));
+    EXPECT_EQ(mem.u8(0x800CBFC0), 0xFEu);
+    EXPECT_EQ(mem.u32(block + 0x3C), 1u);
+}
+
+struct ReplyCase {
+    const char* what;
+    std::vector<uint8_t> reply;  // from the channel's position on
+    uint8_t error;
+    uint16_t type;   // expected, or the record's old value on an error
+    uint8_t status;
+};
+
+class OneChannelData : public OsLibraryTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(OneChannelData, ReadsTheChannelsReply) {
+    constexpr uint32_t block = 0x800CC1D0;
+    constexpr uint32_t status = 0x80200000;
+    const ReplyCase& c = GetParam();
+    mem.write_bytes(block + 1, c.reply);
+    mem.write_u16(status, 0x1111);
+    mem.write_u8(status + 2, 0x22);
+    mem.write_u8(status + 3, 0x33);
+    call(s6::__osPfsGetOneChannelData_address, {int32_t{1}, status});
+    EXPECT_EQ(mem.u8(status + 3), c.error);
+    EXPECT_EQ(mem.u16(status), c.type);
+    EXPECT_EQ(mem.u8(status + 2), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OneChannelData,
+                         ::testing::Values(ReplyCase{"present", {0x01, 0x03, 0x00, 0x05, 0x00, 0x01}, 0, 0x0005, 1},
+                                           ReplyCase{"no_response", {0x01, 0x83, 0x00, 0x05, 0x00, 0x01}, 8, 0x1111,
+                                                     0x22},
+                                           ReplyCase{"high_type_byte", {0x01, 0x03, 0x00, 0x02, 0x80, 0x00}, 0,
+                                                     0x8002, 0}),
+                         [](const auto& p) { return std::string(p.param.what); });
+
+TEST_F(OsLibraryTest, TaskCopyGetsPhysicalBufferPointers) {
+    constexpr uint32_t task = 0x80200000;
+    constexpr uint32_t copy = 0x800CBE20;
+    testbench::RecordingFake bcopy(0x800317D0);
+    bcopy.on_call([](uint8_t* rdram, zephr_context* c) {
+        for (uint32_t i = 0; i < static_cast<uint32_t>(c->r6); ++i)
+            zephr::store_u8(rdram, static_cast<uint32_t>(c->r5) + i,
+                            zephr::load_u8(rdram, static_cast<uint32_t>(c->r4) + i));
+    });
+    testbench::RecordingFake to_physical(0x80028A10);
+    to_physical.on_call([](uint8_t*, zephr_context* c) { c->r2 = static_cast<uint32_t>(c->r4) & 0x1FFFFFFF; });
+    for (uint32_t i = 0; i < 16; ++i) mem.write_u32(task + 4 * i, 0x80100000 + 0x100 * i);
+    mem.write_u32(task + 0x18, 0);
+    EXPECT_EQ(call(s6::_VirtualToPhysicalTask_address, {task}).v0, 0xFFFFFFFF800CBE20ull);
+    ASSERT_EQ(bcopy.calls().size(), 1u);
+    EXPECT_EQ(bcopy.calls()[0].a0, task);
+    EXPECT_EQ(bcopy.calls()[0].a1, copy);
+    EXPECT_EQ(bcopy.calls()[0].a2, 0x40u);
+    EXPECT_EQ(to_physical.calls().size(), 6u) << "the null pointer is left alone";
+    for (uint32_t field = 0; field < 0x40; field += 4) {
+        const uint32_t original = field == 0x18 ? 0 : 0x80100000 + 0x40 * field;
+        const bool converted = field == 0x10 || field == 0x20 || field == 0x28 || field == 0x2C || field == 0x30 ||
+                               field == 0x38;
+        EXPECT_EQ(mem.u32(copy + field), converted ? original & 0x1FFFFFFF : original) << field;
+    }
+}
+
+}  // namespace
+}  // namespace sdk_os_test
