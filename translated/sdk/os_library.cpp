@@ -34,6 +34,7 @@ constexpr uint32_t pak_pif_block = 0x800CC1D0;
 constexpr uint32_t pak_request_marker = 0x800CBFC0;
 constexpr uint32_t pif_status_word = 0x3C;
 constexpr uint8_t pif_end_of_commands = 0xFE;
+constexpr uint32_t motor_block = 0x600;
 
 // Writes `bytes` from `address` on and returns the address after them.
 template <size_t N>
@@ -57,6 +58,23 @@ ZEPHR_FUNC void func_800269F0_0275F0(uint8_t* rdram, zephr_context* ctx) {
                   static_cast<uint32_t>(call_guest(rdram, ctx, osVirtualToPhysical_zephr, pointer)));
     }
     return_value(ctx, static_cast<int32_t>(task_copy));
+}
+
+// __osMakeMotorData(channel, PIF block): a pak write request for the motor
+// block 0x600 behind `channel` zero bytes. The 32 data bytes and the data CRC
+// are the part of the request record in its frame that the library never
+// fills; they are copied as the frame holds them.
+ZEPHR_FUNC void func_80027BF8_0287F8(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x50);
+    const auto channel = static_cast<int32_t>(ctx->r4);
+    uint32_t at = static_cast<uint32_t>(ctx->r5);
+    const uint32_t request_data = frame.at(0x18 + 6);
+    const int32_t crc = call_guest(rdram, ctx, func_80034290_034E90, motor_block);
+    for (int32_t i = 0; i < channel; ++i) store_u8(rdram, at++, 0);
+    const uint8_t header[] = {0xFF, 0x23, 0x01, 0x03, 0xC0, static_cast<uint8_t>((motor_block << 5) | crc)};
+    at = put_bytes(rdram, at, header);
+    for (uint32_t i = 0; i < 33; ++i) store_u8(rdram, at++, load_u8(rdram, request_data + i));
+    store_u8(rdram, at, pif_end_of_commands);
 }
 
 // __osPackReadData: one read request per controller into the controller PIF block.

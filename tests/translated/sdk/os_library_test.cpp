@@ -167,6 +167,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, OneChannelData,
                                                      0x8002, 0}),
                          [](const auto& p) { return std::string(p.param.what); });
 
+TEST_F(OsLibraryTest, MotorDataIsAWriteOfTheMotorBlockBehindTheChannel) {
+    constexpr uint32_t block = 0x80200000;
+    mem.write_bytes(block, std::vector<uint8_t>(0x40, 0xAA));
+    call(s6::__osMakeMotorData_address, {int32_t{1}, block});
+    EXPECT_EQ(mem.bytes(block, 7), (std::vector<uint8_t>{0x00, 0xFF, 0x23, 0x01, 0x03, 0xC0, 0x1B}));
+    EXPECT_EQ(mem.u8(block + 7 + 33), 0xFEu);
+    EXPECT_EQ(mem.u8(block + 7 + 34), 0xAAu);
+}
+
 TEST_F(OsLibraryTest, TaskCopyGetsPhysicalBufferPointers) {
     constexpr uint32_t task = 0x80200000;
     constexpr uint32_t copy = 0x800CBE20;
