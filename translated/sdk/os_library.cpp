@@ -2,6 +2,7 @@
 // the natives: the three the game calls (linking a PI handle, the pre-reset
 // step, the faulted-thread query) and the internal ones whose callers are all
 // natives now, kept callable as the library built them.
+#include "section6_data.h"
 #include "velquora/kernel/guest_calls.h"
 #include "velquora/section_006.h"
 #include "zephr/memory.h"
@@ -17,11 +18,14 @@ using zephr::store_u8;
 
 namespace {
 
-constexpr uint32_t pi_handle_list = 0x8004AB2C;      // __osPiTable
-constexpr uint32_t faulted_thread = 0x80049944;      // __osFaultedThread
-constexpr uint32_t pi_manager_active = 0x8004AB10;   // the PI manager's "started" word
-constexpr uint32_t pi_command_queue = 0x8004AB18;    // its command queue
-constexpr uint32_t timer_list_head = 0x8004AE60;     // the word naming the timer list's head
+// The library's own data, where section 6's address slot puts it.
+uint32_t datum(uint32_t address) { return velquora::sdk::section6_data_address(address); }
+
+constexpr uint32_t pi_handle_list = 0x8004AB2C;        // __osPiTable
+constexpr uint32_t faulted_thread = 0x80049944;        // __osFaultedThread
+constexpr uint32_t pi_manager_active = 0x8004AB10;     // the PI manager's "started" word
+constexpr uint32_t pi_command_queue = 0x8004AB18;      // its command queue
+constexpr uint32_t timer_list_head = 0x8004AE60;       // the word naming the timer list's head
 constexpr uint32_t timer_services_words = 0x800CD690;  // four words cleared at start
 
 constexpr uint32_t task_copy = 0x800CBE20;
@@ -50,14 +54,14 @@ uint32_t put_bytes(uint8_t* rdram, uint32_t address, const uint8_t (&bytes)[N]) 
 ZEPHR_FUNC void func_800269F0_0275F0(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
     const uint32_t task = static_cast<uint32_t>(ctx->r4);
-    call_guest(rdram, ctx, func_800317D0_0323D0, task, task_copy, task_size);  // bcopy
+    call_guest(rdram, ctx, func_800317D0_0323D0, task, datum(task_copy), task_size);  // bcopy
     for (uint32_t field : task_pointer_fields) {
-        const uint32_t pointer = load_u32(rdram, task_copy + field);
+        const uint32_t pointer = load_u32(rdram, datum(task_copy) + field);
         if (pointer == 0) continue;
-        store_u32(rdram, task_copy + field,
+        store_u32(rdram, datum(task_copy) + field,
                   static_cast<uint32_t>(call_guest(rdram, ctx, osVirtualToPhysical_zephr, pointer)));
     }
-    return_value(ctx, static_cast<int32_t>(task_copy));
+    return_value(ctx, static_cast<int32_t>(datum(task_copy)));
 }
 
 // __osMakeMotorData(channel, PIF block): a pak write request for the motor
@@ -79,11 +83,11 @@ ZEPHR_FUNC void func_80027BF8_0287F8(uint8_t* rdram, zephr_context* ctx) {
 
 // __osPackReadData: one read request per controller into the controller PIF block.
 ZEPHR_FUNC void func_800284C0_0290C0(uint8_t* rdram, zephr_context*) {
-    for (uint32_t word = 0; word < 15; ++word) store_u32(rdram, controller_pif_block + 4 * word, 0);
-    store_u32(rdram, controller_pif_block + pif_status_word, 1);
+    for (uint32_t word = 0; word < 15; ++word) store_u32(rdram, datum(controller_pif_block) + 4 * word, 0);
+    store_u32(rdram, datum(controller_pif_block) + pif_status_word, 1);
     static constexpr uint8_t read_request[] = {0xFF, 0x01, 0x04, 0x01, 0xFF, 0xFF, 0xFF, 0xFF};
-    uint32_t at = controller_pif_block;
-    const uint8_t count = load_u8(rdram, controller_count_byte);
+    uint32_t at = datum(controller_pif_block);
+    const uint8_t count = load_u8(rdram, datum(controller_count_byte));
     for (uint8_t i = 0; i < count; ++i) at = put_bytes(rdram, at, read_request);
     store_u8(rdram, at, pif_end_of_commands);
 }
@@ -96,8 +100,8 @@ ZEPHR_FUNC void func_80029580_02A180(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t handle = static_cast<uint32_t>(ctx->r4);
     __osDisableInt_zephr(rdram, ctx);
     const gpr saved_mask = ctx->r2;
-    store_u32(rdram, handle, load_u32(rdram, pi_handle_list));
-    store_u32(rdram, pi_handle_list, handle);
+    store_u32(rdram, handle, load_u32(rdram, datum(pi_handle_list)));
+    store_u32(rdram, datum(pi_handle_list), handle);
     ctx->r4 = saved_mask;
     __osRestoreInt_zephr(rdram, ctx);
     return_value(ctx, 0);
@@ -107,9 +111,9 @@ ZEPHR_FUNC void func_80029580_02A180(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80029BD0_02A7D0(uint8_t* rdram, zephr_context* ctx) {
     const auto channel = static_cast<int32_t>(ctx->r4);
     const auto command = static_cast<uint8_t>(ctx->r5);
-    store_u8(rdram, pak_request_marker, pif_end_of_commands);
-    store_u32(rdram, pak_pif_block + pif_status_word, 1);
-    uint32_t at = pak_pif_block;
+    store_u8(rdram, datum(pak_request_marker), pif_end_of_commands);
+    store_u32(rdram, datum(pak_pif_block) + pif_status_word, 1);
+    uint32_t at = datum(pak_pif_block);
     for (int32_t i = 0; i < channel; ++i) store_u8(rdram, at++, 0);
     const uint8_t request[] = {0x01, 0x03, command, 0xFF, 0xFF, 0xFF, pif_end_of_commands};
     put_bytes(rdram, at, request);
@@ -119,7 +123,7 @@ ZEPHR_FUNC void func_80029BD0_02A7D0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80029C94_02A894(uint8_t* rdram, zephr_context* ctx) {
     const auto channel = static_cast<int32_t>(ctx->r4);
     const uint32_t status = static_cast<uint32_t>(ctx->r5);
-    const uint32_t reply = pak_pif_block + static_cast<uint32_t>(channel);
+    const uint32_t reply = datum(pak_pif_block) + static_cast<uint32_t>(channel);
     const uint8_t error = static_cast<uint8_t>((load_u8(rdram, reply + 1) & 0xC0) >> 4);
     store_u8(rdram, status + 3, error);
     if (error != 0) return;
@@ -147,23 +151,24 @@ ZEPHR_FUNC void func_80030440_031040(uint8_t* rdram, zephr_context* ctx) {
 
 // __osTimerServicesInit: an empty timer list.
 ZEPHR_FUNC void func_80031220_031E20(uint8_t* rdram, zephr_context*) {
-    for (uint32_t word = 0; word < 4; ++word) store_u32(rdram, timer_services_words + 4 * word, 0);
-    const uint32_t head = load_u32(rdram, timer_list_head);
+    for (uint32_t word = 0; word < 4; ++word) store_u32(rdram, datum(timer_services_words) + 4 * word, 0);
+    const uint32_t head = load_u32(rdram, datum(timer_list_head));
     // The library's data always names a head; without one there is no list to reset.
     if (head == 0) return;
     store_u32(rdram, head + 0x00, head);  // next
     store_u32(rdram, head + 0x04, head);  // prev
-    for (uint32_t field = 0x08; field < 0x20; field += 4) store_u32(rdram, head + field, 0);  // interval, value, queue, message
+    for (uint32_t field = 0x08; field < 0x20; field += 4)
+        store_u32(rdram, head + field, 0);  // interval, value, queue, message
 }
 
 // osPiGetCmdQueue: the PI manager's command queue once it runs, else 0.
 ZEPHR_FUNC void func_800326F0_0332F0(uint8_t* rdram, zephr_context* ctx) {
-    return_value(ctx, load_u32(rdram, pi_manager_active) != 0 ? load_s32(rdram, pi_command_queue) : 0);
+    return_value(ctx, load_u32(rdram, datum(pi_manager_active)) != 0 ? load_s32(rdram, datum(pi_command_queue)) : 0);
 }
 
 ZEPHR_FUNC void func_800346B0_0352B0(uint8_t*, zephr_context*) {}
 
 // __osGetCurrFaultedThread: the library's record of the last faulted thread.
 ZEPHR_FUNC void func_80034A70_035670(uint8_t* rdram, zephr_context* ctx) {
-    return_value(ctx, load_s32(rdram, faulted_thread));
+    return_value(ctx, load_s32(rdram, datum(faulted_thread)));
 }

@@ -4,6 +4,7 @@
 // that reaches the pak enters the serial-interface access routine, which ends
 // the program with its report. Each such routine is therefore built up to
 // its first pak access: the access does not return.
+#include "section6_data.h"
 #include "velquora/kernel/guest_calls.h"
 #include "velquora/section_006.h"
 #include "velquora/unlisted_natives.h"
@@ -21,6 +22,9 @@ using zephr::store_u32;
 using zephr::store_u8;
 
 namespace {
+
+// The library's own data, where section 6's address slot puts it.
+uint32_t datum(uint32_t address) { return velquora::sdk::section6_data_address(address); }
 
 namespace pfs {  // OSPfs fields these routines use
 constexpr uint32_t queue = 0x04;
@@ -142,19 +146,18 @@ ZEPHR_FUNC void func_8002BCB4_02C8B4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t inode = static_cast<uint32_t>(ctx->r5);
     const auto flag = static_cast<uint8_t>(ctx->r6);
     const auto bank = static_cast<uint8_t>(ctx->r7);
-    if (flag != inode_write && bank == load_u8(rdram, inode_cache_bank) &&
-        load_s32(rdram, record + pfs::channel) == load_s32(rdram, inode_cache_channel)) {
-        for (uint32_t i = 0; i < inode_size; ++i) store_u8(rdram, inode + i, load_u8(rdram, inode_cache + i));
+    if (flag != inode_write && bank == load_u8(rdram, datum(inode_cache_bank)) &&
+        load_s32(rdram, record + pfs::channel) == load_s32(rdram, datum(inode_cache_channel))) {
+        for (uint32_t i = 0; i < inode_size; ++i) store_u8(rdram, inode + i, load_u8(rdram, datum(inode_cache) + i));
         return_value(ctx, 0);
         return;
     }
     if (select_bank_zero(rdram, ctx, record) != 0) return;
-    const uint32_t first_block =
-        load_u32(rdram, record + pfs::inode_table) + 8u * bank;
+    const uint32_t first_block = load_u32(rdram, record + pfs::inode_table) + 8u * bank;
     if (flag == inode_write) {
         const uint32_t first_entry = bank == 0 ? load_u32(rdram, record + pfs::first_inode_page) : 1;
-        const int32_t sum = call_guest(rdram, ctx, func_8002B410_02C010, inode + 2 * first_entry,
-                                       (128 - first_entry) * 2);
+        const int32_t sum =
+            call_guest(rdram, ctx, func_8002B410_02C010, inode + 2 * first_entry, (128 - first_entry) * 2);
         store_u8(rdram, inode + 1, static_cast<uint8_t>(sum));
         write_block(rdram, ctx, record, first_block, inode, 0);
         return;

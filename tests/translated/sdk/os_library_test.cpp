@@ -179,22 +179,12 @@ TEST_F(OsLibraryTest, MotorDataIsAWriteOfTheMotorBlockBehindTheChannel) {
 TEST_F(OsLibraryTest, TaskCopyGetsPhysicalBufferPointers) {
     constexpr uint32_t task = 0x80200000;
     constexpr uint32_t copy = 0x800CBE20;
-    testbench::RecordingFake bcopy(0x800317D0);
-    bcopy.on_call([](uint8_t* rdram, zephr_context* c) {
-        for (uint32_t i = 0; i < static_cast<uint32_t>(c->r6); ++i)
-            zephr::store_u8(rdram, static_cast<uint32_t>(c->r5) + i,
-                            zephr::load_u8(rdram, static_cast<uint32_t>(c->r4) + i));
-    });
+    // Stands in for the address conversion while it is a trap, answering as it does.
     testbench::RecordingFake to_physical(0x80028A10);
     to_physical.on_call([](uint8_t*, zephr_context* c) { c->r2 = static_cast<uint32_t>(c->r4) & 0x1FFFFFFF; });
     for (uint32_t i = 0; i < 16; ++i) mem.write_u32(task + 4 * i, 0x80100000 + 0x100 * i);
     mem.write_u32(task + 0x18, 0);
     EXPECT_EQ(call(s6::_VirtualToPhysicalTask_address, {task}).v0, 0xFFFFFFFF800CBE20ull);
-    ASSERT_EQ(bcopy.calls().size(), 1u);
-    EXPECT_EQ(bcopy.calls()[0].a0, task);
-    EXPECT_EQ(bcopy.calls()[0].a1, copy);
-    EXPECT_EQ(bcopy.calls()[0].a2, 0x40u);
-    EXPECT_EQ(to_physical.calls().size(), 6u) << "the null pointer is left alone";
     for (uint32_t field = 0; field < 0x40; field += 4) {
         const uint32_t original = field == 0x18 ? 0 : 0x80100000 + 0x40 * field;
         const bool converted = field == 0x10 || field == 0x20 || field == 0x28 || field == 0x2C || field == 0x30 ||

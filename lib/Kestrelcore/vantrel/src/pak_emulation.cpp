@@ -84,8 +84,8 @@ int32_t pfs_free_blocks(uint8_t* rdram, uint32_t, uint32_t bytes_free) {
     return pfs_ok;
 }
 
-int32_t pfs_find_file(uint8_t* rdram, uint32_t, uint32_t company, uint32_t game_code, uint32_t name,
-                      uint32_t extension, uint32_t file_number) {
+int32_t pfs_find_file(uint8_t* rdram, uint32_t, uint32_t company, uint32_t game_code, uint32_t name, uint32_t extension,
+                      uint32_t file_number) {
     store_file_zero(rdram, file_number);
     if (pfs_trace_enabled())
         std::fprintf(stderr, "[pfs] osPfsFindFile company %04X game %08X name \"%s\" ext \"%s\" -> PFS_OK, file 0\n",
@@ -119,11 +119,13 @@ int32_t pfs_read_write_file(uint8_t* rdram, uint32_t, int32_t file, uint8_t flag
                             uint32_t data) {
     if (pfs_trace_enabled())
         std::fprintf(stderr, "[pfs] osPfsReadWriteFile file %d %s offset %d size %d\n", file,
-                     flag == pfs_flag_read ? "READ" : flag == pfs_flag_write ? "WRITE" : "?", offset, size);
+                     flag == pfs_flag_read    ? "READ"
+                     : flag == pfs_flag_write ? "WRITE"
+                                              : "?",
+                     offset, size);
     if (file != 0) {
         if (pfs_trace_enabled())
-            std::fprintf(stderr, "[pfs] osPfsReadWriteFile file %d -> PFS_ERR_INVALID  <-- only file 0 exists\n",
-                         file);
+            std::fprintf(stderr, "[pfs] osPfsReadWriteFile file %d -> PFS_ERR_INVALID  <-- only file 0 exists\n", file);
         return pfs_err_invalid;
     }
     const auto guest_data = zephr::guest_address(data);
@@ -135,7 +137,8 @@ int32_t pfs_read_write_file(uint8_t* rdram, uint32_t, int32_t file, uint8_t flag
 }
 
 int32_t pfs_delete_file(uint8_t*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
-    if (pfs_trace_enabled()) std::fprintf(stderr, "[pfs] osPfsDeleteFile -> PFS_OK (no-op; the buffer is not cleared)\n");
+    if (pfs_trace_enabled())
+        std::fprintf(stderr, "[pfs] osPfsDeleteFile -> PFS_OK (no-op; the buffer is not cleared)\n");
     return pfs_ok;
 }
 

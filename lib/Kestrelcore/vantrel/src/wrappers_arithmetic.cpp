@@ -69,9 +69,7 @@ ZEPHR_FUNC void __ll_div_zephr(uint8_t*, zephr_context* ctx) {
     set_pair(ctx, signed_quotient(dividend(ctx), divisor(ctx)));
 }
 
-ZEPHR_FUNC void __ll_mul_zephr(uint8_t*, zephr_context* ctx) {
-    set_pair(ctx, dividend(ctx) * divisor(ctx));
-}
+ZEPHR_FUNC void __ll_mul_zephr(uint8_t*, zephr_context* ctx) { set_pair(ctx, dividend(ctx) * divisor(ctx)); }
 
 ZEPHR_FUNC void __ull_to_d_zephr(uint8_t*, zephr_context* ctx) {
     ctx->f0.d = static_cast<double>(pair(ctx->r4, ctx->r5));

@@ -1,9 +1,9 @@
 // The pak calls of the game's table and those bound to their call sites by
 // name, unpacked by o32 rules.
 #include "vantrel/pak_emulation.h"
+#include "wrappers_stand_in.h"
 #include "zephr/args.h"
 #include "zephr/memory.h"
-#include "wrappers_stand_in.h"
 
 namespace {
 
@@ -22,21 +22,19 @@ ZEPHR_FUNC void osPfsFreeBlocks_zephr(uint8_t* rdram, zephr_context* ctx) {
 
 ZEPHR_FUNC void osPfsReadWriteFile_zephr(uint8_t* rdram, zephr_context* ctx) {
     if (ran_stand_in(rdram, ctx, 0x80029784, osPfsReadWriteFile_zephr)) return;
-    zephr::set_return_s32(
-        ctx, vantrel::pfs_read_write_file(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_s32(rdram, ctx),
-                                          static_cast<uint8_t>(ctx->r6), static_cast<int32_t>(ctx->r7),
-                                          static_cast<int32_t>(stack_word(rdram, ctx, 0x10)),
-                                          stack_word(rdram, ctx, 0x14)));
+    zephr::set_return_s32(ctx, vantrel::pfs_read_write_file(
+                                   rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_s32(rdram, ctx),
+                                   static_cast<uint8_t>(ctx->r6), static_cast<int32_t>(ctx->r7),
+                                   static_cast<int32_t>(stack_word(rdram, ctx, 0x10)), stack_word(rdram, ctx, 0x14)));
 }
 
 ZEPHR_FUNC void osPfsAllocateFile_zephr(uint8_t* rdram, zephr_context* ctx) {
     if (ran_stand_in(rdram, ctx, 0x8002A350, osPfsAllocateFile_zephr)) return;
     zephr::set_return_s32(
-        ctx, vantrel::pfs_allocate_file(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx),
-                                        zephr::get_arg2_u32(rdram, ctx), zephr::get_arg3_u32(rdram, ctx),
-                                        stack_word(rdram, ctx, 0x10),
-                                        static_cast<int32_t>(stack_word(rdram, ctx, 0x14)),
-                                        stack_word(rdram, ctx, 0x18)));
+        ctx, vantrel::pfs_allocate_file(
+                 rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx),
+                 zephr::get_arg2_u32(rdram, ctx), zephr::get_arg3_u32(rdram, ctx), stack_word(rdram, ctx, 0x10),
+                 static_cast<int32_t>(stack_word(rdram, ctx, 0x14)), stack_word(rdram, ctx, 0x18)));
 }
 
 ZEPHR_FUNC void osPfsFindFile_zephr(uint8_t* rdram, zephr_context* ctx) {
@@ -57,16 +55,15 @@ ZEPHR_FUNC void osPfsDeleteFile_zephr(uint8_t* rdram, zephr_context* ctx) {
 
 ZEPHR_FUNC void osPfsFileState_zephr(uint8_t* rdram, zephr_context* ctx) {
     if (ran_stand_in(rdram, ctx, 0x80032DD0, osPfsFileState_zephr)) return;
-    zephr::set_return_s32(ctx, vantrel::pfs_file_state(rdram, zephr::get_arg0_u32(rdram, ctx),
-                                                       zephr::get_arg1_s32(rdram, ctx),
-                                                       zephr::get_arg2_u32(rdram, ctx)));
+    zephr::set_return_s32(
+        ctx, vantrel::pfs_file_state(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_s32(rdram, ctx),
+                                     zephr::get_arg2_u32(rdram, ctx)));
 }
 
 ZEPHR_FUNC void osPfsInitPak_zephr(uint8_t* rdram, zephr_context* ctx) {
     if (ran_stand_in(rdram, ctx, 0x80032FB0, osPfsInitPak_zephr)) return;
     zephr::set_return_s32(ctx, vantrel::pfs_init_pak(rdram, zephr::get_arg0_u32(rdram, ctx),
-                                                     zephr::get_arg1_u32(rdram, ctx),
-                                                     zephr::get_arg2_s32(rdram, ctx)));
+                                                     zephr::get_arg1_u32(rdram, ctx), zephr::get_arg2_s32(rdram, ctx)));
 }
 
 ZEPHR_FUNC void osPfsInit_zephr(uint8_t* rdram, zephr_context* ctx) {
@@ -83,9 +80,9 @@ ZEPHR_FUNC void osPfsIsPlug_zephr(uint8_t* rdram, zephr_context* ctx) {
 
 ZEPHR_FUNC void osPfsNumFiles_zephr(uint8_t* rdram, zephr_context* ctx) {
     if (ran_named_stand_in(rdram, ctx, "osPfsNumFiles_zephr")) return;
-    zephr::set_return_s32(ctx, vantrel::pfs_num_files(rdram, zephr::get_arg0_u32(rdram, ctx),
-                                                      zephr::get_arg1_u32(rdram, ctx),
-                                                      zephr::get_arg2_u32(rdram, ctx)));
+    zephr::set_return_s32(
+        ctx, vantrel::pfs_num_files(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx),
+                                    zephr::get_arg2_u32(rdram, ctx)));
 }
 
 ZEPHR_FUNC void osPfsRepairId_zephr(uint8_t* rdram, zephr_context* ctx) {
