@@ -33,10 +33,13 @@ void store_file_zero(uint8_t* rdram, uint32_t file_number) {
 
 // Both initialisation calls: the record is written unless the legacy switch
 // keeps it as the game left it.
-bool initialise(uint8_t* rdram, uint32_t queue, uint32_t pfs, int32_t channel) {
-    if (legacy_init()) return false;
-    init_pfs_record(rdram, pfs, queue, channel);
-    return true;
+int32_t initialise(uint8_t* rdram, const char* call, uint32_t queue, uint32_t pfs, int32_t channel) {
+    const bool legacy = legacy_init();
+    if (!legacy) init_pfs_record(rdram, pfs, queue, channel);
+    if (pfs_trace_enabled())
+        std::fprintf(stderr, "[pfs] %s channel %d -> PFS_OK%s\n", call, channel,
+                     legacy ? " (legacy: struct untouched)" : ", status=1");
+    return pfs_ok;
 }
 
 }  // namespace
@@ -50,19 +53,11 @@ void init_pfs_record(uint8_t* rdram, uint32_t pfs, uint32_t queue, int32_t chann
 }
 
 int32_t pfs_init(uint8_t* rdram, uint32_t queue, uint32_t pfs, int32_t channel) {
-    const bool written = initialise(rdram, queue, pfs, channel);
-    if (pfs_trace_enabled())
-        std::fprintf(stderr, "[pfs] osPfsInit channel %d -> PFS_OK%s\n", channel,
-                     written ? ", status=1" : " (legacy: struct untouched)");
-    return pfs_ok;
+    return initialise(rdram, "osPfsInit", queue, pfs, channel);
 }
 
 int32_t pfs_init_pak(uint8_t* rdram, uint32_t queue, uint32_t pfs, int32_t channel) {
-    const bool written = initialise(rdram, queue, pfs, channel);
-    if (pfs_trace_enabled())
-        std::fprintf(stderr, "[pfs] osPfsInitPak channel %d -> PFS_OK%s\n", channel,
-                     written ? ", status=1" : " (legacy: struct untouched)");
-    return pfs_ok;
+    return initialise(rdram, "osPfsInitPak", queue, pfs, channel);
 }
 
 int32_t pfs_is_plug(uint8_t* rdram, uint32_t, uint32_t pattern) {

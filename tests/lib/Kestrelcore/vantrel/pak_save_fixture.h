@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "testbench/guest_memory.h"
+#include "testbench/save_game.h"
 #include "testbench/temp_folder.h"
 #include "velquora/game_code.h"
 #include "velquora/section_003.h"
@@ -21,7 +22,6 @@
 #include "zephr/game_entry.h"
 #include "zephr/save_memory.h"
 #include "zephr/sections.h"
-#include "zephr/user_data_folder.h"
 
 namespace pak_test {
 
@@ -49,14 +49,7 @@ protected:
         zephr::boot_game_image(rdram(), &ctx, zephr::guest_address(velquora::section_3::link_address));
         g_exit = false;
         g_writes = 0;
-        zephr::reset_games_for_tests();
-        zephr::reset_saving_for_tests();
-        zephr::set_user_data_folder(folder.path());
-        zephr::GameEntry entry;
-        entry.game_id = "test.game";
-        zephr::register_game(entry);
-        zephr::select_game("test.game");
-        zephr::set_save_type(5);
+        testbench::select_save_test_game(folder.path(), 5);
         zephr::set_save_written_hook(on_written);
         zephr::init_saving(rdram(), exit_requested);
     }
