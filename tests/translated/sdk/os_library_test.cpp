@@ -42,6 +42,23 @@ TEST_F(OsLibraryTest, TheFaultedThreadIsTheImagesWordCallAfterCall) {
     EXPECT_EQ(call(s6::__osGetCurrFaultedThread_address).v0, 0u);
 }
 
+TEST_F(OsLibraryTest, TheLibrarysDataFollowsSection6sAddressSlot) {
+    constexpr uint32_t moved = 0x100000;
+    uint32_t& slot = zephr::game_section_addresses()[6];
+    const uint32_t link = slot;
+    slot = link + moved;
+    mem.write_u32(faulted_thread, 0x80111110);
+    mem.write_u32(faulted_thread + moved, 0x80222220);
+    mem.write_u32(pi_handle_list + moved, 0x80190000);
+    const uint64_t thread = call(s6::__osGetCurrFaultedThread_address).v0;
+    call(s6::osEPiLinkHandle_address, {0x80200000u});
+    slot = link;
+    EXPECT_EQ(thread, 0xFFFFFFFF80222220ull);
+    EXPECT_EQ(mem.u32(pi_handle_list + moved), 0x80200000u);
+    EXPECT_EQ(mem.u32(0x80200000), 0x80190000u);
+    EXPECT_EQ(mem.u32(pi_handle_list), 0u);
+}
+
 class AfterPreNmi : public OsLibraryTest, public ::testing::WithParamInterface<uint64_t> {};
 
 TEST_P(AfterPreNmi, AnswersTheCallersV0) {
