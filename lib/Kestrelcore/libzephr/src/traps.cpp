@@ -36,11 +36,15 @@ void run_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zep
     unimplemented_function(name, vram);
 }
 
+bool run_named_stand_in(uint8_t* rdram, zephr_context* ctx, const char* name) {
+    zephr_func_t* stand_in = find_named_stand_in(name);
+    if (stand_in == nullptr) return false;
+    stand_in(rdram, ctx);
+    return true;
+}
+
 void run_named_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, const char* name) {
-    if (zephr_func_t* stand_in = find_named_stand_in(name)) {
-        stand_in(rdram, ctx);
-        return;
-    }
+    if (run_named_stand_in(rdram, ctx, name)) return;
     std::printf("Native %s is not implemented yet\n", name);
     std::fflush(stdout);
     std::_Exit(1);

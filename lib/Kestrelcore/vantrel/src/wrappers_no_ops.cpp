@@ -2,12 +2,13 @@
 // masks, the PI and VI managers, RSP task loading and the program counter,
 // memory size and yielded tasks. A row that "leaves v0" does not touch any
 // register, even where the console function has a result.
-#include "wrappers_stand_in.h"
 #include "zephr/args.h"
 #include "zephr/func.h"
+#include "zephr/traps.h"
 
+// The synthesizer's tests script the masks a stand-in at this address answers.
 ZEPHR_FUNC void osSetIntMask_zephr(uint8_t* rdram, zephr_context* ctx) {
-    vantrel::ran_stand_in(rdram, ctx, 0x800267F0, osSetIntMask_zephr);
+    zephr::run_mapped_stand_in(rdram, ctx, 0x800267F0, osSetIntMask_zephr);
 }
 ZEPHR_FUNC void osSpTaskLoad_zephr(uint8_t*, zephr_context*) {}
 ZEPHR_FUNC void osInitialize_zephr(uint8_t*, zephr_context*) {}

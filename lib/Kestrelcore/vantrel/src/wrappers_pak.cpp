@@ -1,27 +1,32 @@
 // The pak calls of the game's table and those bound to their call sites by
 // name, unpacked by o32 rules.
 #include "vantrel/pak_emulation.h"
-#include "wrappers_stand_in.h"
 #include "zephr/args.h"
 #include "zephr/memory.h"
+#include "zephr/traps.h"
 
+// The game's own pak code is tested against scripted library answers (the
+// emulated pak never fails): each call first runs a stand-in mapped at its
+// guest address, or under its name for a call without one. In the game the
+// address maps the native itself and no name has a stand-in, so the pak
+// answers.
 namespace {
 
-using vantrel::ran_named_stand_in;
-using vantrel::ran_stand_in;
+using zephr::run_mapped_stand_in;
+using zephr::run_named_stand_in;
 
 uint32_t stack_word(uint8_t* rdram, zephr_context* ctx, int32_t offset) { return MEM_WU(offset, ctx->r29); }
 
 }  // namespace
 
 ZEPHR_FUNC void osPfsFreeBlocks_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (ran_stand_in(rdram, ctx, 0x80026450, osPfsFreeBlocks_zephr)) return;
+    if (run_mapped_stand_in(rdram, ctx, 0x80026450, osPfsFreeBlocks_zephr)) return;
     zephr::set_return_s32(
         ctx, vantrel::pfs_free_blocks(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx)));
 }
 
 ZEPHR_FUNC void osPfsReadWriteFile_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (ran_stand_in(rdram, ctx, 0x80029784, osPfsReadWriteFile_zephr)) return;
+    if (run_mapped_stand_in(rdram, ctx, 0x80029784, osPfsReadWriteFile_zephr)) return;
     zephr::set_return_s32(ctx, vantrel::pfs_read_write_file(
                                    rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_s32(rdram, ctx),
                                    static_cast<uint8_t>(ctx->r6), static_cast<int32_t>(ctx->r7),
@@ -29,7 +34,7 @@ ZEPHR_FUNC void osPfsReadWriteFile_zephr(uint8_t* rdram, zephr_context* ctx) {
 }
 
 ZEPHR_FUNC void osPfsAllocateFile_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (ran_stand_in(rdram, ctx, 0x8002A350, osPfsAllocateFile_zephr)) return;
+    if (run_mapped_stand_in(rdram, ctx, 0x8002A350, osPfsAllocateFile_zephr)) return;
     zephr::set_return_s32(
         ctx, vantrel::pfs_allocate_file(
                  rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx),
@@ -38,7 +43,7 @@ ZEPHR_FUNC void osPfsAllocateFile_zephr(uint8_t* rdram, zephr_context* ctx) {
 }
 
 ZEPHR_FUNC void osPfsFindFile_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (ran_stand_in(rdram, ctx, 0x8002EE40, osPfsFindFile_zephr)) return;
+    if (run_mapped_stand_in(rdram, ctx, 0x8002EE40, osPfsFindFile_zephr)) return;
     zephr::set_return_s32(
         ctx, vantrel::pfs_find_file(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx),
                                     zephr::get_arg2_u32(rdram, ctx), zephr::get_arg3_u32(rdram, ctx),
@@ -46,7 +51,7 @@ ZEPHR_FUNC void osPfsFindFile_zephr(uint8_t* rdram, zephr_context* ctx) {
 }
 
 ZEPHR_FUNC void osPfsDeleteFile_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (ran_stand_in(rdram, ctx, 0x80031BC0, osPfsDeleteFile_zephr)) return;
+    if (run_mapped_stand_in(rdram, ctx, 0x80031BC0, osPfsDeleteFile_zephr)) return;
     zephr::set_return_s32(
         ctx, vantrel::pfs_delete_file(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx),
                                       zephr::get_arg2_u32(rdram, ctx), zephr::get_arg3_u32(rdram, ctx),
@@ -54,39 +59,39 @@ ZEPHR_FUNC void osPfsDeleteFile_zephr(uint8_t* rdram, zephr_context* ctx) {
 }
 
 ZEPHR_FUNC void osPfsFileState_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (ran_stand_in(rdram, ctx, 0x80032DD0, osPfsFileState_zephr)) return;
+    if (run_mapped_stand_in(rdram, ctx, 0x80032DD0, osPfsFileState_zephr)) return;
     zephr::set_return_s32(
         ctx, vantrel::pfs_file_state(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_s32(rdram, ctx),
                                      zephr::get_arg2_u32(rdram, ctx)));
 }
 
 ZEPHR_FUNC void osPfsInitPak_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (ran_stand_in(rdram, ctx, 0x80032FB0, osPfsInitPak_zephr)) return;
+    if (run_mapped_stand_in(rdram, ctx, 0x80032FB0, osPfsInitPak_zephr)) return;
     zephr::set_return_s32(ctx, vantrel::pfs_init_pak(rdram, zephr::get_arg0_u32(rdram, ctx),
                                                      zephr::get_arg1_u32(rdram, ctx), zephr::get_arg2_s32(rdram, ctx)));
 }
 
 ZEPHR_FUNC void osPfsInit_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (ran_named_stand_in(rdram, ctx, "osPfsInit_zephr")) return;
+    if (run_named_stand_in(rdram, ctx, "osPfsInit_zephr")) return;
     zephr::set_return_s32(ctx, vantrel::pfs_init(rdram, zephr::get_arg0_u32(rdram, ctx),
                                                  zephr::get_arg1_u32(rdram, ctx), zephr::get_arg2_s32(rdram, ctx)));
 }
 
 ZEPHR_FUNC void osPfsIsPlug_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (ran_named_stand_in(rdram, ctx, "osPfsIsPlug_zephr")) return;
+    if (run_named_stand_in(rdram, ctx, "osPfsIsPlug_zephr")) return;
     zephr::set_return_s32(
         ctx, vantrel::pfs_is_plug(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx)));
 }
 
 ZEPHR_FUNC void osPfsNumFiles_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (ran_named_stand_in(rdram, ctx, "osPfsNumFiles_zephr")) return;
+    if (run_named_stand_in(rdram, ctx, "osPfsNumFiles_zephr")) return;
     zephr::set_return_s32(
         ctx, vantrel::pfs_num_files(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx),
                                     zephr::get_arg2_u32(rdram, ctx)));
 }
 
 ZEPHR_FUNC void osPfsRepairId_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (ran_named_stand_in(rdram, ctx, "osPfsRepairId_zephr")) return;
+    if (run_named_stand_in(rdram, ctx, "osPfsRepairId_zephr")) return;
     zephr::set_return_s32(ctx, vantrel::pfs_repair_id(rdram, zephr::get_arg0_u32(rdram, ctx)));
 }
 

@@ -22,6 +22,9 @@ bool run_mapped_stand_in(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zeph
 // direct call runs that; otherwise the program ends naming the function.
 void run_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self, const char* name);
 
+// Runs the stand-in mapped under `name`, if any, and says whether it did.
+bool run_named_stand_in(uint8_t* rdram, zephr_context* ctx, const char* name);
+
 // The body of a not-yet-written native that translated code reaches by name
 // only (a console-library native bound to its call sites without a table
 // entry): runs the stand-in mapped under that name, else ends the program
