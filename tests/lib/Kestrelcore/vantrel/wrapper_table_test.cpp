@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string>
 #include <vector>
 
 #include "game_start_thread.h"
@@ -16,6 +17,8 @@
 #include "testbench/fake_clock.h"
 #include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
+#include "vantrel/audio_interface.h"
+#include "vantrel/controllers.h"
 #include "vantrel/light_semaphore.h"
 #include "vantrel/message_queues.h"
 #include "vantrel/pak_emulation.h"
@@ -79,6 +82,38 @@ void create_test_thread(testbench::GuestMemory& mem) {
     vantrel::osCreateThread(mem.rdram(), thread, 3, entry_address, 0x8000AAAA, start_sp, 10);
 }
 
+// ---- the scripted host of the controller and audio calls ---------------------
+std::vector<std::string> g_host_calls;
+size_t g_frames_remaining = 0;
+
+vantrel::ControllerHost scripted_controllers() {
+    return vantrel::ControllerHost{
+        [] { g_host_calls.push_back("poll"); },
+        [](int i, uint16_t* buttons, float* x, float* y) {
+            if (i != 0) return false;
+            *buttons = 0x8001;
+            *x = 1.0f;
+            *y = -1.0f;
+            return true;
+        },
+        [](int channel, bool on) { g_host_calls.push_back("rumble " + std::to_string(channel) + (on ? " on" : " off")); },
+        [](int i) -> uint64_t { return i == 0 ? 0x0000000100000001ull : 0; }};
+}
+
+vantrel::AudioHost scripted_audio() {
+    return vantrel::AudioHost{
+        [](const int16_t*, size_t count) { g_host_calls.push_back("samples " + std::to_string(count)); },
+        [] { return g_frames_remaining; },
+        [](uint32_t rate) { g_host_calls.push_back("rate " + std::to_string(rate)); }};
+}
+
+void init_controllers(testbench::GuestMemory& mem) {
+    uint8_t pattern = 0;
+    vantrel::osContInit(mem.rdram(), queue, &pattern, out);
+}
+
+void expect_host_calls(const std::vector<std::string>& expected) { EXPECT_EQ(g_host_calls, expected); }
+
 uint64_t double_bits(double value) {
     uint64_t bits;
     std::memcpy(&bits, &value, 8);
@@ -93,6 +128,12 @@ protected:
         vantrel::reset_external_messages_for_tests();
         vantrel::reset_time_for_tests();
         zephr::map_function(static_cast<int32_t>(entry_address), thread_entry);
+        vantrel::reset_controllers_for_tests();
+        vantrel::set_controller_host(scripted_controllers());
+        vantrel::set_si_event_sender([] { g_host_calls.push_back("si event"); });
+        vantrel::reset_audio_interface_for_tests();
+        vantrel::set_audio_host(scripted_audio());
+        g_frames_remaining = 0;
         vantrel::start_thread_cleaner();
     }
     void TearDown() override {
@@ -102,6 +143,9 @@ protected:
             vantrel::wait_for_live_thread_contexts(0);
         }
         vantrel::join_thread_cleaner();
+        vantrel::reset_controllers_for_tests();
+        vantrel::reset_audio_interface_for_tests();
+        g_host_calls.clear();
         vantrel::reset_scheduler_for_tests();
         vantrel::reset_external_messages_for_tests();
         vantrel::reset_time_for_tests();
@@ -279,6 +323,40 @@ const Row rows[] = {
      Result::f0_float, 0x5F000001},
     {"__ull_to_f_top_bit_tie_to_even", 0x80034C58, __ull_to_f_zephr, {int64_t(0x8000008000000000ull)},
      Result::f0_float, 0x5F000000},
+    // ---- controllers and motors ------------------------------------------------
+    {"osContInit", 0x80027F20, osContInit_zephr, {queue, record, out}, Result::v0, 0, 0, false,
+     [](auto& mem) { mem.write_u8(record, 0xEE); },
+     [](auto& mem) {
+         EXPECT_EQ(mem.u8(record), 0x01u) << "the pattern byte";
+         EXPECT_EQ(mem.u16(out + vantrel::os_cont_status::type), 0x0005u);
+         EXPECT_EQ(mem.u8(out + vantrel::os_cont_status::status), 1u);
+         EXPECT_EQ(mem.u8(out + vantrel::os_cont_status::errno_), 0u);
+         EXPECT_EQ(mem.u8(out + 4 + vantrel::os_cont_status::errno_), 8u);
+     }},
+    {"osContStartReadData", 0x800283B0, osContStartReadData_zephr, {queue}, Result::v0, 0, 0, false, nullptr,
+     [](auto&) { expect_host_calls({"poll", "si event"}); }},
+    {"osContGetReadData", 0x80028434, osContGetReadData_zephr, {out}, Result::untouched, 0, 0, false,
+     init_controllers,
+     [](auto& mem) {
+         EXPECT_EQ(mem.u16(out + vantrel::os_cont_pad::button), 0x8001u);
+         EXPECT_EQ(static_cast<int8_t>(mem.u8(out + vantrel::os_cont_pad::stick_x)), 127);
+         EXPECT_EQ(static_cast<int8_t>(mem.u8(out + vantrel::os_cont_pad::stick_y)), -127);
+     }},
+    {"__osMotorAccess", 0x80027A90, __osMotorAccess_zephr, {record, int32_t{2}}, Result::v0, 0, 0, false,
+     [](auto& mem) { mem.write_u32(record + vantrel::os_pfs_channel, 3); },
+     [](auto&) { expect_host_calls({"rumble 3 on"}); }},
+    {"osMotorInit", 0x80031FF0, osMotorInit_zephr, {queue, record, int32_t{2}}, Result::v0, 0, 0, false, nullptr,
+     [](auto& mem) { EXPECT_EQ(mem.u32(record + vantrel::os_pfs_channel), 2u); }},
+    // ---- the audio interface -------------------------------------------------------
+    {"osAiSetFrequency", 0x80031670, osAiSetFrequency_zephr, {uint32_t{22050}}, Result::v0, 22047, 0, false,
+     nullptr, [](auto&) { expect_host_calls({"rate 22047"}); }},
+    {"osAiSetNextBuffer", 0x80034F70, osAiSetNextBuffer_zephr, {ring, uint32_t{8}}, Result::v0, 0, 0, false,
+     nullptr, [](auto&) { expect_host_calls({"samples 4"}); }},
+    {"osAiGetLength_zero_extended", 0x80033C60, osAiGetLength_zephr, {}, Result::v0, 0x80004000u - 800, 0, false,
+     [](auto&) {
+         vantrel::osAiSetFrequency(48000);
+         g_frames_remaining = 0x20001000;
+     }},
     // ---- fixed answers -------------------------------------------------------------
     {"osGetMemSize", 0x8002C0B0, osGetMemSize_zephr, {}, Result::v0, 0x800000},
     {"osSpTaskYielded", 0x80030FF0, osSpTaskYielded_zephr, {}, Result::v0, 0},
