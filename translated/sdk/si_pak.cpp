@@ -158,6 +158,7 @@ ZEPHR_FUNC void func_8002BCB4_02C8B4(uint8_t* rdram, zephr_context* ctx) {
         const uint32_t first_entry = bank == 0 ? load_u32(rdram, record + pfs::first_inode_page) : 1;
         const int32_t sum =
             call_guest(rdram, ctx, func_8002B410_02C010, inode + 2 * first_entry, (128 - first_entry) * 2);
+        // The checksum byte is the page byte of the page's entry 0, which no chain uses.
         store_u8(rdram, inode + 1, static_cast<uint8_t>(sum));
         write_block(rdram, ctx, record, first_block, inode, 0);
         return;
