@@ -1,10 +1,12 @@
 #include "velquora/game_code.h"
+#include "zephr/overlays.h"
 
 namespace velquora {
 
 void register_game_sections() {
     zephr::register_section_tables(velquora_game_sections, velquora_game_section_count,
                                    velquora_total_section_count);
+    zephr::read_overlay_switches_from_environment();
 }
 
 void register_game_patches() {

@@ -1,0 +1,36 @@
+// The console-library natives of the cartridge's PI calls and the whole-cache
+// writeback, in the form of translated functions (o32 arguments from the register
+// context and the guest stack, results in v0). The game's section table holds
+// them at the console library's addresses.
+#pragma once
+
+#include <cstdint>
+
+#include "zephr/func.h"
+
+namespace vantrel {
+
+// The cartridge handle the runtime builds in guest memory, above the 8 MiB
+// the game knows.
+namespace cart_handle {
+constexpr uint32_t address = 0x80800000;
+constexpr uint32_t type = 0x04;          // u8
+constexpr uint32_t domain = 0x09;        // u8
+constexpr uint32_t base_address = 0x0C;  // u32
+constexpr uint32_t rom_base = 0xB0000000;
+}  // namespace cart_handle
+
+// Fields of the console's OSIoMesg request record.
+namespace os_io_mesg {
+constexpr uint32_t ret_queue = 0x04;
+constexpr uint32_t dram_addr = 0x08;
+constexpr uint32_t dev_addr = 0x0C;
+constexpr uint32_t size = 0x10;
+}  // namespace os_io_mesg
+
+}  // namespace vantrel
+
+ZEPHR_FUNC void osPiStartDma_zephr(uint8_t* rdram, zephr_context* ctx);
+ZEPHR_FUNC void osEPiStartDma_zephr(uint8_t* rdram, zephr_context* ctx);
+ZEPHR_FUNC void osCartRomInit_zephr(uint8_t* rdram, zephr_context* ctx);
+ZEPHR_FUNC void osWritebackDCacheAll_zephr(uint8_t* rdram, zephr_context* ctx);
