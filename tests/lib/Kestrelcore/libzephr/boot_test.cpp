@@ -5,6 +5,7 @@
 #include "testbench/guest_memory.h"
 #include "zephr/boot.h"
 #include "zephr/game_entry.h"
+#include "zephr/rom_image.h"
 #include "zephr/sections.h"
 
 namespace {
@@ -70,6 +71,17 @@ TEST_F(BootImage, WritesTheBootGlobalsAndThePatchDataAndMapsTheResidentSections)
     EXPECT_NE(zephr::find_mapped_function(static_cast<int32_t>(0x80000470)), nullptr);
     EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(0x80200000)), nullptr);
     EXPECT_EQ(zephr::loaded_sections().size(), 2u);
+}
+
+TEST_F(BootImage, CopiesTheMegabyteAfterTheCartridgeHeaderToTheEntryAddress) {
+    std::vector<uint8_t> image(0x101000 + 0x10, 0xEE);
+    for (uint32_t i = 0x1000; i < 0x101000; ++i) image[i] = static_cast<uint8_t>(i * 7 + (i >> 12));
+    zephr::set_rom_contents(std::vector<uint8_t>(image));
+    mem.write_u32(0x80100400, 0x12345678);  // just past the copied megabyte
+    zephr::boot_game_image(rdram(), &ctx, zephr::guest_address(0x80000400));
+    zephr::set_rom_contents({});
+    EXPECT_EQ(mem.bytes(0x80000400, 0x100000), std::vector<uint8_t>(image.begin() + 0x1000, image.begin() + 0x101000));
+    EXPECT_EQ(mem.u32(0x80100400), 0x12345678u);
 }
 
 TEST_F(BootImage, ThreadEntryRunsTheFunctionWithAFreshContext) {

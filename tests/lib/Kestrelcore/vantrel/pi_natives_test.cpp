@@ -1,0 +1,138 @@
+// The PI natives of the game's table, called as translated code calls them:
+// through get_function at the console library's addresses, with o32
+// arguments; the completion message reaches the guest queue.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game_start_thread.h"
+#include "testbench/guest_call.h"
+#include "testbench/guest_memory.h"
+#include "vantrel/message_queues.h"
+#include "vantrel/pi_natives.h"
+#include "vantrel/threads.h"
+#include "velquora/game_code.h"
+#include "velquora/section_003.h"
+#include "zephr/boot.h"
+#include "zephr/rom_image.h"
+#include "zephr/sections.h"
+
+namespace vantrel_test {
+namespace {
+
+using testbench::call_guest;
+
+constexpr uint32_t osPiStartDma_address = 0x8002BFA0;
+constexpr uint32_t osEPiStartDma_address = 0x800304F0;
+constexpr uint32_t osCartRomInit_address = 0x80032BE0;
+constexpr uint32_t osWritebackDCacheAll_address = 0x800349E0;
+constexpr uint32_t osRecvMesg_address = 0x800266B0;
+constexpr uint32_t osCreateMesgQueue_address = 0x80030610;
+
+constexpr uint32_t queue = 0x80310000;
+constexpr uint32_t ring = 0x80310040;
+constexpr uint32_t out = 0x80310100;
+constexpr uint32_t request = 0x80310200;
+constexpr uint32_t destination = 0x80200001;
+constexpr uint64_t untouched = 0x5A5A5A5A5A5A5A5Aull;
+
+class PiNatives : public testbench::GuestTest {
+protected:
+    void SetUp() override {
+        zephr::reset_section_registry_for_tests();
+        velquora::register_game_sections();
+        velquora::register_game_patches();
+        zephr::boot_game_image(rdram(), &ctx, zephr::guest_address(velquora::section_3::link_address));
+        vantrel::reset_scheduler_for_tests();
+        vantrel::reset_external_messages_for_tests();
+        std::vector<uint8_t> image(0x4000);
+        for (uint32_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i ^ (i >> 8) ^ 0x5C);
+        rom = image;
+        zephr::set_rom_contents(std::move(image));
+        call_guest(rdram(), &ctx, osCreateMesgQueue_address, {queue, ring, int32_t{4}});
+    }
+    void TearDown() override {
+        zephr::set_rom_contents({});
+        zephr::reset_section_registry_for_tests();
+        vantrel::reset_scheduler_for_tests();
+        vantrel::reset_external_messages_for_tests();
+    }
+
+    // Receives without blocking; the message or -1.
+    int64_t receive() {
+        int64_t message = -1;
+        on_game_start_thread([&] {
+            if (call_guest(rdram(), &ctx, osRecvMesg_address, {queue, out, int32_t{0}}).v0 == 0) message = mem.u32(out);
+        });
+        return message;
+    }
+    std::vector<uint8_t> rom_bytes(uint32_t offset, uint32_t size) const {
+        return {rom.begin() + offset, rom.begin() + offset + size};
+    }
+
+    std::vector<uint8_t> rom;
+};
+
+struct DeviceCase {
+    const char* name;
+    uint32_t device_address;
+    uint32_t rom_offset;
+};
+
+class PiStartDma : public PiNatives, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(PiStartDma, TakesEveryDeviceAddressAsACartridgeOffset) {
+    const DeviceCase& c = GetParam();
+    ctx.r2 = untouched;
+    const auto result = call_guest(rdram(), &ctx, osPiStartDma_address,
+                                   {uint32_t{0x80310300}, int32_t{0}, int32_t{0}, c.device_address, destination,
+                                    uint32_t{0x13}, queue});
+    EXPECT_EQ(result.v0, 0u);
+    EXPECT_EQ(mem.bytes(destination, 0x13), rom_bytes(c.rom_offset, 0x13));
+    EXPECT_EQ(receive(), 0);
+    EXPECT_EQ(receive(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, PiStartDma,
+                         ::testing::Values(DeviceCase{"uncached_cartridge_address", 0xB0001000, 0x1000},
+                                           DeviceCase{"bare_offset", 0x00001000, 0x1000},
+                                           DeviceCase{"odd_offset", 0x10000123, 0x123}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(PiNatives, PiStartDmaNeverReachesTheSaveRegion) {
+    mem.write_u32(0x80200000, 0x11223344);
+    call_guest(rdram(), &ctx, osPiStartDma_address,
+               {uint32_t{0}, int32_t{0}, int32_t{0}, uint32_t{0x18000000}, uint32_t{0x80200000}, uint32_t{4}, queue});
+    EXPECT_EQ(mem.u32(0x80200000), 0x11223344u);  // ROM offset 0x08000000 lies past this image
+    EXPECT_EQ(receive(), 0);
+}
+
+TEST_F(PiNatives, CartRomInitBuildsTheHandleAndEPiStartDmaReadsThroughIt) {
+    mem.write_u8(vantrel::cart_handle::address + vantrel::cart_handle::type, 7);
+    mem.write_u8(vantrel::cart_handle::address + 5, 0x99);  // a field the runtime leaves alone
+    const auto handle = call_guest(rdram(), &ctx, osCartRomInit_address);
+    EXPECT_EQ(handle.v0, 0xFFFFFFFF80800000ull);
+    EXPECT_EQ(mem.u8(0x80800004), 0);
+    EXPECT_EQ(mem.u8(0x80800009), 0);
+    EXPECT_EQ(mem.u32(0x8080000C), 0xB0000000u);
+    EXPECT_EQ(mem.u8(0x80800005), 0x99);
+
+    mem.write_words(request, {0, queue, destination, 0x00001000, 0x21});
+    ctx.r2 = untouched;
+    const auto result = call_guest(rdram(), &ctx, osEPiStartDma_address, {handle.v0_u32(), request, int32_t{0}});
+    EXPECT_EQ(result.v0, 0u);
+    EXPECT_EQ(mem.bytes(destination, 0x21), rom_bytes(0x1000, 0x21));
+    EXPECT_EQ(receive(), 0);
+}
+
+TEST_F(PiNatives, TheWholeCacheWritebackChangesNothing) {
+    zephr_context before = ctx;
+    before.r2 = ctx.r2 = untouched;
+    call_guest(rdram(), &ctx, osWritebackDCacheAll_address);
+    EXPECT_EQ(ctx.r2, before.r2);
+    EXPECT_EQ(ctx.r29, before.r29);
+}
+
+}  // namespace
+}  // namespace vantrel_test
