@@ -19,10 +19,14 @@
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
 #include "testbench/resident_sections.h"
+#include "vantrel/message_queues.h"
 #include "velquora/game_code.h"
+#include "velquora/kernel/cart_records.h"
 #include "velquora/kernel/file_records.h"
 #include "velquora/section_006.h"
 #include "zephr/memory.h"
+#include "zephr/pi_dma.h"
+#include "zephr/rom_image.h"
 #include "zephr/sections.h"
 
 namespace kernel_file_test {
@@ -70,12 +74,15 @@ protected:
     void SetUp() override {
         ResidentSectionsTest::SetUp();
 
-        dma_ = fake(s6::dma_read_rom_address, [this](uint8_t*, zephr_context* c) {
-            const DmaCall call{uint32_t(c->r4), uint32_t(c->r5), uint32_t(c->r6), mem.u8(file_tables::loading_flag),
-                                mem.u16(resource_items::draw_control)};
-            dma_calls.push_back(call);
-            copy_from_cart(call.rom, call.destination, call.size);
-        });
+        // ROM reads go the game's own way (dma_read_rom, the PI request,
+        // its reply) over the cartridge image below; each is recorded when
+        // its completion is posted, from the request record it was made with.
+        current_ = this;
+        vantrel::reset_external_messages_for_tests();
+        vantrel::osCreateMesgQueue(rdram(), pi_records::reply_queue, reply_ring, 1);
+        mem.write_u32(pi_records::cart_handle, cart_handle);
+        mem.write_u32(cart_handle + pi_records::handle_base_address, 0xB0000000);
+        previous_poster_ = zephr::set_dma_completion_poster(record_completion);
         loader_ = fake(file_loader_address, [this](uint8_t*, zephr_context* c) {
             c->r2 = zephr::guest_address(load_file(uint32_t(c->r4), uint32_t(c->r5)));
         });
@@ -112,9 +119,19 @@ protected:
         pic_decode_ = fake(s6::pic_decode_address, [this](uint8_t*, zephr_context* c) {
             mem.write_bytes(uint32_t(c->r5), pic_output);
         });
-        writeback_ = fake(0x80028A90, {});
+        writeback_ = fake(0x80028A90, [this](uint8_t*, zephr_context*) {
+            sync_rom_image();
+            own_writebacks_.list.push_back(writeback_->calls().back());
+        });
         inval_i_ = fake(0x80030640, {});
         inval_d_ = fake(0x800306C0, {});
+    }
+    void TearDown() override {
+        zephr::set_dma_completion_poster(previous_poster_);
+        zephr::set_rom_contents({});
+        vantrel::reset_external_messages_for_tests();
+        current_ = nullptr;
+        ResidentSectionsTest::TearDown();
     }
 
     // ---- the cartridge and the file tables -----------------------------------
@@ -274,11 +291,44 @@ protected:
     uint32_t expansion_memory = 0;
     std::vector<uint8_t> pic_output;
 
-    const testbench::RecordingFake& writeback_fake() const { return *writeback_; }
+    // The cache writebacks of the code under test, without those that each
+    // ROM transfer makes for its own destination.
+    struct CallLog {
+        std::vector<testbench::RecordedCall> list;
+        const std::vector<testbench::RecordedCall>& calls() const { return list; }
+    };
+    const CallLog& writeback_fake() const { return own_writebacks_; }
     const testbench::RecordingFake& pic_decode_fake() const { return *pic_decode_; }
     const testbench::RecordingFake& register_logged_fake() const { return *register_logged_; }
 
 private:
+    static constexpr uint32_t cart_handle = 0x80800000;
+    static constexpr uint32_t reply_ring = 0x807F0000;
+
+    // Every transfer starts with its cache writeback: the ROM image then
+    // takes what the test has put into the cartridge since.
+    void sync_rom_image() {
+        const auto image = zephr::get_rom();
+        if (image.size() != cart.size() || !std::equal(cart.begin(), cart.end(), image.begin()))
+            zephr::set_rom_contents(std::vector<uint8_t>(cart));
+    }
+    static void record_completion(uint32_t queue, uint32_t message) {
+        FileLoadingTest& t = *current_;
+        const uint32_t request = pi_records::io_request;
+        t.dma_calls.push_back({t.mem.u32(request + pi_records::request_device_address),
+                               t.mem.u32(request + pi_records::request_ram_address),
+                               t.mem.u32(request + pi_records::request_size), t.mem.u8(file_tables::loading_flag),
+                               t.mem.u16(resource_items::draw_control)});
+        auto& writebacks = t.own_writebacks_.list;
+        const DmaCall& dma = t.dma_calls.back();
+        if (!writebacks.empty() && writebacks.back().a0 == dma.destination && writebacks.back().a1 == dma.size)
+            writebacks.pop_back();
+        vantrel::post_external_message(queue, message, false, true);
+    }
+    static inline FileLoadingTest* current_ = nullptr;
+    zephr::DmaCompletionPoster previous_poster_ = nullptr;
+    CallLog own_writebacks_;
+
     using Action = std::function<void(uint8_t*, zephr_context*)>;
     static std::unique_ptr<testbench::RecordingFake> fake(uint32_t address, Action action) {
         auto f = std::make_unique<testbench::RecordingFake>(address);
@@ -287,7 +337,7 @@ private:
     }
 
     uint32_t heap_next_ = heap_start;
-    std::unique_ptr<testbench::RecordingFake> dma_, loader_, heap_alloc_, heap_free_, find_slot_, slot_address_,
+    std::unique_ptr<testbench::RecordingFake> loader_, heap_alloc_, heap_free_, find_slot_, slot_address_,
         free_slot_, tag_, add_resource_, register_logged_, expansion_, pic_header_, pic_decode_, writeback_, inval_i_,
         inval_d_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "zephr/env_switch.h"
 #include "zephr/error_report.h"
@@ -62,7 +63,7 @@ void rom_read_word_to_guest(uint8_t* rdram, gpr guest_address, uint32_t physical
     rom_copy_to_guest(rdram, guest_address, physical_address, 4);
 }
 
-void set_dma_completion_poster(DmaCompletionPoster poster) { g_poster = poster; }
+DmaCompletionPoster set_dma_completion_poster(DmaCompletionPoster poster) { return std::exchange(g_poster, poster); }
 
 void do_dma(uint8_t* rdram, uint32_t queue, gpr guest_address, uint32_t physical_address, uint32_t size,
             int32_t direction) {

@@ -46,7 +46,7 @@ protected:
         for (uint32_t i = 0; i < rom_size; ++i) image[i] = static_cast<uint8_t>(i * 13 + (i >> 8));
         rom = image;
         zephr::set_rom_contents(std::move(image));
-        zephr::set_dma_completion_poster(record_post);
+        previous_poster_ = zephr::set_dma_completion_poster(record_post);
         zephr::reset_section_registry_for_tests();
         zephr::reset_overlays_for_tests();
         zephr::reset_env_switches_for_tests();
@@ -60,7 +60,7 @@ protected:
         zephr::reset_section_registry_for_tests();
         zephr::reset_overlays_for_tests();
         zephr::set_rom_contents({});
-        zephr::set_dma_completion_poster(nullptr);
+        zephr::set_dma_completion_poster(previous_poster_);
         g_posted = nullptr;
     }
     void set_env(const char* name) {
@@ -79,6 +79,7 @@ protected:
     std::vector<Posted> posted;
     CodeSection table_[1];
     std::vector<const char*> set_variables_;
+    zephr::DmaCompletionPoster previous_poster_ = nullptr;
 };
 
 struct PlacementCase {

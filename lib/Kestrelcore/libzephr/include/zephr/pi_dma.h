@@ -21,9 +21,10 @@ void rom_copy_to_guest(uint8_t* rdram, gpr guest_address, uint32_t physical_addr
 void rom_read_word_to_guest(uint8_t* rdram, gpr guest_address, uint32_t physical_address);
 
 // Queues a completion message (the value) for a guest message queue from
-// wherever a request is served. The OS services install theirs.
+// wherever a request is served. The OS services install theirs; the call
+// answers the poster it replaces.
 using DmaCompletionPoster = void (*)(uint32_t queue, uint32_t message);
-void set_dma_completion_poster(DmaCompletionPoster poster);
+DmaCompletionPoster set_dma_completion_poster(DmaCompletionPoster poster);
 
 // direction 0 reads from the device into guest memory, any other value
 // writes guest memory to the device; `queue` receives the completion message.
