@@ -62,14 +62,17 @@ TEST_F(FileLoading, AFileForTheLoadAreaGoesToItsAddressAlignedUpToEight) {
 }
 
 TEST_F(FileLoading, TheGamesLoaderAddressRunsThePortsLoader) {
-    // The section table's entries again, over the loader's stand-in.
-    zephr::map_rom_range(0x1000, static_cast<int32_t>(0x80000400u), 0x100000);
-    testbench::RecordingFake port_loader(velquora::patch2::load_file_address);
-    port_loader.script_returns({static_cast<int32_t>(0x80310108u)});
+    // The section table's entry again, over the loader's stand-in: the
+    // port's loader itself runs and reads the file from the cartridge.
+    zephr_func_t* const entry = zephr::find_function_by_rom(velquora::section_6::rom, file_loader_address);
+    EXPECT_EQ(entry, velquora::patch2::load_file);
+    zephr::map_function(static_cast<int32_t>(file_loader_address), entry);
+    for (uint32_t a = 0x80310008; a < 0x80310208; a += 4) mem.write_u32(a, 0xCCCCCCCC);
     EXPECT_EQ(call_u32(s6::load_file_to_load_area_address, {3u}), 0x80310008u);
-    ASSERT_EQ(port_loader.calls().size(), 1u);
-    EXPECT_EQ(port_loader.calls()[0].a0, 3u);
-    EXPECT_EQ(port_loader.calls()[0].a1, 0x80310008u);
+    EXPECT_EQ(mem.bytes(0x80310008, 0x80), rom_bytes(3, 0x80));
+    EXPECT_EQ(mem.bytes(0x80310088, 0x180), std::vector<uint8_t>(0x180, 0));
+    ASSERT_EQ(dma_calls.size(), 1u);
+    EXPECT_EQ(dma_calls[0].rom, rom_of(3));
     EXPECT_TRUE(loader_calls.empty());
 }
 
