@@ -42,7 +42,13 @@ ZEPHR_FUNC void func_80803114_002114(uint8_t* rdram, zephr_context* ctx) {
             written_end =
                 static_cast<uint32_t>(call_guest(rdram, ctx, s6::decompress_rom_file, rom_start, destination, rom_size));
         } else {
-            const uint32_t even_size = rom_size + (rom_size & 1);
+            // In the expanded image a file's ROM range runs on to the next
+            // multiple of 16; those filler bytes are no part of the file. The
+            // read stops at the file's RAM size (made even, as the game
+            // makes every read), so nothing lands past the file's place in
+            // memory.
+            const uint32_t data_size = rom_size < ram_size ? rom_size : ram_size;
+            const uint32_t even_size = data_size + (data_size & 1);
             call_guest(rdram, ctx, s6::dma_read_rom, rom_start, destination, even_size);
             written_end = destination + even_size;
         }
