@@ -9,6 +9,8 @@
 #include "velquora/section_003.h"
 #include "velquora/section_006.h"
 #include "zephr/boot.h"
+#include "zephr/env_switch.h"
+#include "zephr/overlays.h"
 #include "zephr/sections.h"
 
 namespace {
@@ -98,6 +100,27 @@ TEST_F(GameSections, ADirectCallOfAnUnwrittenFunctionRunsAMappedStandIn) {
     zephr::map_function(static_cast<int32_t>(0x80000400), stand_in);
     trap(rdram(), &ctx);  // as a direct call from translated code would reach it
     EXPECT_EQ(ctx.r2, 77u);
+}
+
+}  // namespace
+
+namespace {
+
+// The overlay switches are taken from the environment when the program
+// registers the game's sections.
+TEST(GameSectionRegistration, TakesTheOverlaySwitchesFromTheEnvironment) {
+    zephr::reset_section_registry_for_tests();
+    zephr::reset_overlays_for_tests();
+    zephr::reset_env_switches_for_tests();
+    setenv("VQ_RELOCATE_OVERLAYS", "1", 1);
+    velquora::register_game_sections();
+    unsetenv("VQ_RELOCATE_OVERLAYS");
+    EXPECT_TRUE(zephr::section_relocation());
+    zephr::reset_env_switches_for_tests();
+    velquora::register_game_sections();
+    EXPECT_FALSE(zephr::section_relocation());
+    zephr::reset_overlays_for_tests();
+    zephr::reset_section_registry_for_tests();
 }
 
 }  // namespace
