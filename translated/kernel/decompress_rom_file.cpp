@@ -2,6 +2,7 @@
 // cartridge through an 8 KiB buffer and decoded block by block straight into
 // its destination. Blocks are plain, or strided: S passes that each write
 // every S-th byte, pass p starting p bytes after the block's first output byte.
+#include "rom_stream_access.h"
 #include "velquora/kernel/cart_records.h"
 #include "velquora/kernel/guest_calls.h"
 #include "velquora/section_006.h"
@@ -18,8 +19,6 @@ using zephr::store_u32;
 using zephr::store_u8;
 namespace s6 = velquora::section_6;
 namespace rs = velquora::kernel::rom_stream;
-
-constexpr int32_t chunk_size = static_cast<int32_t>(rs::buffer_size);
 
 class FileDecoder {
 public:
@@ -130,32 +129,10 @@ ZEPHR_FUNC void func_80003824_004424(uint8_t* rdram, zephr_context* ctx) {
 
 // stream_next_byte(input pointer) -> the pointer to the next input byte
 ZEPHR_FUNC void func_80003D3C_00493C(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t pointer = static_cast<uint32_t>(ctx->r4);
-    store_u32(rdram, rs::position, load_u32(rdram, rs::position) + 1);
-    const int32_t in_buffer = load_s32(rdram, rs::left_in_buffer) - 1;
-    store_s32(rdram, rs::left_in_buffer, in_buffer);
-    store_s32(rdram, rs::left_to_decode, load_s32(rdram, rs::left_to_decode) - 1);
-    if (in_buffer != 0) return return_value(ctx, static_cast<int32_t>(pointer + 1));
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::stream_refill);
-    return_value(ctx, static_cast<int32_t>(rs::buffer));
+    streams::next_byte(rdram, ctx, streams::one_shot, s6::stream_refill);
 }
 
 // stream_refill(): the next chunk of the file into the buffer
 ZEPHR_FUNC void func_80003DB4_0049B4(uint8_t* rdram, zephr_context* ctx) {
-    int32_t not_read = load_s32(rdram, rs::not_yet_read) - chunk_size;
-    int32_t chunk = chunk_size;
-    if (not_read < 0) {
-        chunk = not_read + chunk_size;
-        chunk += chunk & 1;
-        not_read = 0;
-    }
-    store_s32(rdram, rs::not_yet_read, not_read);
-    store_s32(rdram, rs::left_in_buffer, chunk);
-    const uint32_t chunk_rom = load_u32(rdram, rs::chunk_rom);
-    if (chunk >= 1) {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s6::dma_read_rom, chunk_rom, rs::buffer, static_cast<uint32_t>(chunk));
-    }
-    store_u32(rdram, rs::chunk_rom, chunk_rom + static_cast<uint32_t>(chunk));
+    streams::refill(rdram, ctx, streams::one_shot);
 }

@@ -3,6 +3,7 @@
 // budget of compressed input is spent and going on from there at the next
 // call. It decodes plain blocks: a block header's whole word is its length.
 #include "file_table_access.h"
+#include "rom_stream_access.h"
 #include "velquora/kernel/guest_calls.h"
 #include "velquora/section_006.h"
 
@@ -18,8 +19,6 @@ using zephr::store_u32;
 using zephr::store_u8;
 namespace s6 = velquora::section_6;
 namespace sd = velquora::kernel::stepped_decode;
-
-constexpr int32_t chunk_size = static_cast<int32_t>(sd::buffer_size);
 
 // The decoder's working words live in guest memory between calls; within a
 // call the input and output pointers are kept here and stored on the way out.
@@ -123,34 +122,12 @@ bool nothing_left(const uint8_t* rdram) { return load_s32(rdram, sd::left_to_dec
 
 // step_stream_next_byte(input pointer) -> the pointer to the next input byte
 ZEPHR_FUNC void func_80003E40_004A40(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t pointer = static_cast<uint32_t>(ctx->r4);
-    store_u32(rdram, sd::position, load_u32(rdram, sd::position) + 1);
-    const int32_t in_buffer = load_s32(rdram, sd::left_in_buffer) - 1;
-    store_s32(rdram, sd::left_in_buffer, in_buffer);
-    store_s32(rdram, sd::left_to_decode, load_s32(rdram, sd::left_to_decode) - 1);
-    if (in_buffer != 0) return return_value(ctx, static_cast<int32_t>(pointer + 1));
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::step_stream_refill);
-    return_value(ctx, static_cast<int32_t>(sd::buffer));
+    streams::next_byte(rdram, ctx, streams::stepped, s6::step_stream_refill);
 }
 
 // step_stream_refill(): the next chunk of the file into the step buffer
 ZEPHR_FUNC void func_80003EB8_004AB8(uint8_t* rdram, zephr_context* ctx) {
-    int32_t not_read = load_s32(rdram, sd::not_yet_read) - chunk_size;
-    int32_t chunk = chunk_size;
-    if (not_read < 0) {
-        chunk = not_read + chunk_size;
-        chunk += chunk & 1;
-        not_read = 0;
-    }
-    store_s32(rdram, sd::not_yet_read, not_read);
-    store_s32(rdram, sd::left_in_buffer, chunk);
-    const uint32_t chunk_rom = load_u32(rdram, sd::chunk_rom);
-    if (chunk >= 1) {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s6::dma_read_rom, chunk_rom, sd::buffer, static_cast<uint32_t>(chunk));
-    }
-    store_u32(rdram, sd::chunk_rom, chunk_rom + static_cast<uint32_t>(chunk));
+    streams::refill(rdram, ctx, streams::stepped);
 }
 
 // decompress_step(ROM offset, destination, compressed size) -> the output

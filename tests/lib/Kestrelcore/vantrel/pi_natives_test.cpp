@@ -6,15 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "booted_game_fixture.h"
 #include "game_start_thread.h"
 #include "testbench/guest_call.h"
-#include "testbench/guest_memory.h"
 #include "vantrel/message_queues.h"
 #include "vantrel/pi_natives.h"
 #include "vantrel/threads.h"
-#include "velquora/game_code.h"
-#include "velquora/section_003.h"
-#include "zephr/boot.h"
 #include "zephr/rom_image.h"
 #include "zephr/sections.h"
 
@@ -37,13 +34,10 @@ constexpr uint32_t request = 0x80310200;
 constexpr uint32_t destination = 0x80200001;
 constexpr uint64_t untouched = 0x5A5A5A5A5A5A5A5Aull;
 
-class PiNatives : public testbench::GuestTest {
+class PiNatives : public BootedGameTest {
 protected:
     void SetUp() override {
-        zephr::reset_section_registry_for_tests();
-        velquora::register_game_sections();
-        velquora::register_game_patches();
-        zephr::boot_game_image(rdram(), &ctx, zephr::guest_address(velquora::section_3::link_address));
+        BootedGameTest::SetUp();
         vantrel::reset_scheduler_for_tests();
         vantrel::reset_external_messages_for_tests();
         std::vector<uint8_t> image(0x4000);
@@ -54,9 +48,9 @@ protected:
     }
     void TearDown() override {
         zephr::set_rom_contents({});
-        zephr::reset_section_registry_for_tests();
         vantrel::reset_scheduler_for_tests();
         vantrel::reset_external_messages_for_tests();
+        BootedGameTest::TearDown();
     }
 
     // Receives without blocking; the message or -1.
