@@ -13,7 +13,6 @@ using namespace velquora::kernel;
 using zephr::load_s32;
 using zephr::load_u32;
 using zephr::load_u8;
-using zephr::store_s32;
 using zephr::store_u16;
 using zephr::store_u32;
 using zephr::store_u8;
