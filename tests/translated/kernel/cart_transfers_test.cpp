@@ -22,20 +22,20 @@ class CartTransfers : public FileLoadingTest {
 protected:
     void SetUp() override {
         FileLoadingTest::SetUp();
-        link_ = std::make_unique<testbench::RecordingFake>(s6::osEPiLinkHandle_address);
         for (uint32_t i = 0; i < 0x1000; ++i) cart[0x2000 + i] = static_cast<uint8_t>(i * 5 + 1);
     }
     void TearDown() override {
-        link_.reset();
         FileLoadingTest::TearDown();
     }
     uint32_t reply_count() const { return mem.u32(pr::reply_queue + vantrel::os_mesg_queue::valid_count); }
-
-    std::unique_ptr<testbench::RecordingFake> link_;
 };
+
+constexpr uint32_t pi_handle_list = 0x8004AB2C;  // the console library's list head
+constexpr uint32_t earlier_handle = 0x80600100;
 
 TEST_F(CartTransfers, TheHandlesAreTheCartridgeHandleAndTheSramHandleLinkedOnce) {
     mem.write_u32(pr::cart_handle, 0);
+    mem.write_u32(pi_handle_list, earlier_handle);
     call(s6::init_pi_handles_address);
     EXPECT_EQ(mem.u32(pr::cart_handle), vantrel::cart_handle::address);
     EXPECT_EQ(mem.u32(0x8080000C), 0xB0000000u);
@@ -45,13 +45,14 @@ TEST_F(CartTransfers, TheHandlesAreTheCartridgeHandleAndTheSramHandleLinkedOnce)
     EXPECT_EQ(mem.u32(h + 0x0C), 0xA8000000u);
     EXPECT_EQ(mem.u32(h + 0x10), 0u);
     EXPECT_EQ(mem.bytes(h + 0x14, 96), std::vector<uint8_t>(96, 0));
-    ASSERT_EQ(link_->calls().size(), 1u);
-    EXPECT_EQ(link_->calls()[0].a0, h);
+    EXPECT_EQ(mem.u32(pi_handle_list), h);  // linked at the front of the list
+    EXPECT_EQ(mem.u32(h), earlier_handle);
 
-    mem.write_u8(h + 4, 9);  // set up already: left as it is
+    mem.write_u8(h + 4, 9);  // set up already: left as it is, not linked again
+    mem.write_u32(pi_handle_list, 0x80700000);
     EXPECT_EQ(call_u32(s6::init_sram_handle_address), h);
     EXPECT_EQ(mem.u8(h + 4), 9);
-    EXPECT_EQ(link_->calls().size(), 1u);
+    EXPECT_EQ(mem.u32(pi_handle_list), 0x80700000u);
 }
 
 TEST_F(CartTransfers, ARomReadFillsTheRequestMaintainsTheCacheAndWaitsForTheReply) {

@@ -131,11 +131,12 @@ protected:
 
     // This test's sections, and the resident entries the tests call by address.
     void register_table() {
-        link_.reset();
         cache_.clear();
         zephr::register_section_tables(table_, 3, 64);
         zephr::init_section_registry();
-        link_ = std::make_unique<testbench::RecordingFake>(s6::osEPiLinkHandle_address);
+        // The console library's data (the PI handle list) is reached through
+        // the resident segment's address slot.
+        zephr::game_section_addresses()[6] = velquora::section_6::link_address;
         for (uint32_t address : {0x80028A90u, 0x800306C0u, 0x80030640u})
             cache_.push_back(std::make_unique<testbench::RecordingFake>(address));
         zephr::map_function(static_cast<int32_t>(0x8000469C), velquora::patch2::load_file);
@@ -181,7 +182,6 @@ protected:
     uint32_t file12 = 0, c_rom = 0, file13 = 0;
     std::vector<Transfer> transfers;
     CodeSection table_[3];
-    std::unique_ptr<testbench::RecordingFake> link_;
     std::vector<std::unique_ptr<testbench::RecordingFake>> cache_;
     std::vector<const char*> set_variables_;
 };

@@ -117,11 +117,14 @@ protected:
         table_[1] = CodeSection{b_rom, slot, b_size, b_funcs, 2, nullptr, 0, 41};
         zephr::register_section_tables(table_, 2, 64);
         zephr::init_section_registry();
+        // The console library's data (the PI handle list) is reached through
+        // the resident segment's address slot.
+        zephr::game_section_addresses()[6] = velquora::section_6::link_address;
         zephr::map_function(static_cast<int32_t>(0x8000469C), velquora::patch2::load_file);
         zephr::map_function(static_cast<int32_t>(s6::dma_read_rom_address), s6::dma_read_rom);
         zephr::map_function(static_cast<int32_t>(s6::init_pi_handles_address), s6::init_pi_handles);
         zephr::map_function(static_cast<int32_t>(entry_address), loader_thread);
-        for (uint32_t address : {0x80028A90u, 0x800306C0u, 0x80030640u, s6::osEPiLinkHandle_address})
+        for (uint32_t address : {0x80028A90u, 0x800306C0u, 0x80030640u})
             fakes_.push_back(std::make_unique<testbench::RecordingFake>(address));
         vantrel::osCreateMesgQueue(rdram(), pr::reply_queue, 0x807F0000, 1);
         vantrel::start_thread_cleaner();

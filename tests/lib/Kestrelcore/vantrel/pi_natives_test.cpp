@@ -1,6 +1,7 @@
 // The PI natives of the game's table, called as translated code calls them:
 // through get_function at the console library's addresses, with o32
 // arguments; the completion message reaches the guest queue.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ constexpr uint32_t osPiStartDma_address = 0x8002BFA0;
 constexpr uint32_t osEPiStartDma_address = 0x800304F0;
 constexpr uint32_t osCartRomInit_address = 0x80032BE0;
 constexpr uint32_t osWritebackDCacheAll_address = 0x800349E0;
+constexpr uint32_t osWritebackDCache_address = 0x80028A90;
+constexpr uint32_t osInvalICache_address = 0x80030640;
+constexpr uint32_t osInvalDCache_address = 0x800306C0;
 constexpr uint32_t osRecvMesg_address = 0x800266B0;
 constexpr uint32_t osCreateMesgQueue_address = 0x80030610;
 
@@ -120,13 +124,20 @@ TEST_F(PiNatives, CartRomInitBuildsTheHandleAndEPiStartDmaReadsThroughIt) {
     EXPECT_EQ(receive(), 0);
 }
 
-TEST_F(PiNatives, TheWholeCacheWritebackChangesNothing) {
-    zephr_context before = ctx;
-    before.r2 = ctx.r2 = untouched;
-    call_guest(rdram(), &ctx, osWritebackDCacheAll_address);
-    EXPECT_EQ(ctx.r2, before.r2);
-    EXPECT_EQ(ctx.r29, before.r29);
+class CacheCall : public PiNatives, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(CacheCall, ChangesNoRegister) {
+    ctx.r2 = untouched;
+    ctx.r4 = 0x80400000;
+    ctx.r5 = 0x100;
+    const zephr_context before = ctx;
+    zephr::get_function(static_cast<int32_t>(GetParam()))(rdram(), &ctx);
+    EXPECT_EQ(std::memcmp(&before, &ctx, sizeof ctx), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, CacheCall,
+                         ::testing::Values(osWritebackDCache_address, osWritebackDCacheAll_address,
+                                           osInvalICache_address, osInvalDCache_address));
 
 }  // namespace
 }  // namespace vantrel_test

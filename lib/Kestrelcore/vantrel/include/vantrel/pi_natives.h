@@ -1,5 +1,5 @@
-// The console-library natives of the cartridge's PI calls and the whole-cache
-// writeback, in the form of translated functions (o32 arguments from the register
+// The console-library natives of the cartridge's PI calls and the cache
+// calls, in the form of translated functions (o32 arguments from the register
 // context and the guest stack, results in v0). The game's section table holds
 // them at the console library's addresses.
 #pragma once
@@ -33,4 +33,7 @@ constexpr uint32_t size = 0x10;
 ZEPHR_FUNC void osPiStartDma_zephr(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void osEPiStartDma_zephr(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void osCartRomInit_zephr(uint8_t* rdram, zephr_context* ctx);
+ZEPHR_FUNC void osWritebackDCache_zephr(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void osWritebackDCacheAll_zephr(uint8_t* rdram, zephr_context* ctx);
+ZEPHR_FUNC void osInvalICache_zephr(uint8_t* rdram, zephr_context* ctx);
+ZEPHR_FUNC void osInvalDCache_zephr(uint8_t* rdram, zephr_context* ctx);
