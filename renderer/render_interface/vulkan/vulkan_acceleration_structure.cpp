@@ -1,0 +1,43 @@
+#include "vulkan_acceleration_structure.h"
+
+#include "vulkan_buffer.h"
+#include "vulkan_device.h"
+#include "vulkan_mapping.h"
+#include "vulkan_support.h"
+
+namespace torvid {
+
+VkAccelerationStructureCreateInfoKHR accelerationStructureCreateInfo(const RenderAccelerationStructureDesc& desc,
+                                                                     VkBuffer buffer) {
+    VkAccelerationStructureCreateInfoKHR info = vulkanRecord<VkAccelerationStructureCreateInfoKHR>(
+        VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_CREATE_INFO_KHR);
+    info.buffer = buffer;
+    info.offset = desc.buffer.offset;
+    info.size = desc.size;
+    info.type = toVk(desc.type);
+    return info;
+}
+
+VulkanAccelerationStructure::VulkanAccelerationStructure(VulkanDevice* device_,
+                                                         const RenderAccelerationStructureDesc& desc)
+    : device(device_), type(desc.type) {
+    const auto* buffer = static_cast<const VulkanBuffer*>(desc.buffer.ref);
+    const VkAccelerationStructureCreateInfoKHR info =
+        accelerationStructureCreateInfo(desc, buffer != nullptr ? buffer->vk : VK_NULL_HANDLE);
+    // Without the extension the entry point is not loaded: that is a failed
+    // creation, not a call through a null pointer.
+    const VkResult result = vkCreateAccelerationStructureKHR != nullptr
+                                ? vkCreateAccelerationStructureKHR(device->vk, &info, nullptr, &vk)
+                                : VK_ERROR_EXTENSION_NOT_PRESENT;
+    if (result != VK_SUCCESS) {
+        vk = VK_NULL_HANDLE;
+        printVulkanFailure("vkCreateAccelerationStructureKHR", result);
+    }
+}
+
+VulkanAccelerationStructure::~VulkanAccelerationStructure() {
+    if (vk != VK_NULL_HANDLE)
+        vkDestroyAccelerationStructureKHR(device->vk, vk, nullptr);
+}
+
+}  // namespace torvid
