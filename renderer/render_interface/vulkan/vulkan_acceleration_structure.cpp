@@ -24,9 +24,9 @@ VulkanAccelerationStructure::VulkanAccelerationStructure(VulkanDevice* device_,
     const auto* buffer = static_cast<const VulkanBuffer*>(desc.buffer.ref);
     const VkAccelerationStructureCreateInfoKHR info =
         accelerationStructureCreateInfo(desc, buffer != nullptr ? buffer->vk : VK_NULL_HANDLE);
-    // Without the extension the entry point is not loaded: that is a failed
-    // creation, not a call through a null pointer.
-    const VkResult result = vkCreateAccelerationStructureKHR != nullptr
+    // A device without ray tracing has not enabled the extension, and its
+    // entry point must not be called: that is a failed creation.
+    const VkResult result = device->capabilities.raytracing
                                 ? vkCreateAccelerationStructureKHR(device->vk, &info, nullptr, &vk)
                                 : VK_ERROR_EXTENSION_NOT_PRESENT;
     if (result != VK_SUCCESS) {

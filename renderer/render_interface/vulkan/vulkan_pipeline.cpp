@@ -148,12 +148,24 @@ void planGraphicsPipelineState(const RenderGraphicsPipelineDesc& desc, const flo
         const RenderBlendDesc& blend = desc.renderTargetBlend[i];
         VkPipelineColorBlendAttachmentState attachment{};
         attachment.blendEnable = blend.blendEnabled;
-        attachment.srcColorBlendFactor = toVk(blend.srcBlend);
-        attachment.dstColorBlendFactor = toVk(blend.dstBlend);
-        attachment.colorBlendOp = toVk(blend.blendOp);
-        attachment.srcAlphaBlendFactor = toVk(blend.srcBlendAlpha);
-        attachment.dstAlphaBlendFactor = toVk(blend.dstBlendAlpha);
-        attachment.alphaBlendOp = toVk(blend.blendOpAlpha);
+        if (blend.blendEnabled) {
+            attachment.srcColorBlendFactor = toVk(blend.srcBlend);
+            attachment.dstColorBlendFactor = toVk(blend.dstBlend);
+            attachment.colorBlendOp = toVk(blend.blendOp);
+            attachment.srcAlphaBlendFactor = toVk(blend.srcBlendAlpha);
+            attachment.dstAlphaBlendFactor = toVk(blend.dstBlendAlpha);
+            attachment.alphaBlendOp = toVk(blend.blendOpAlpha);
+        } else {
+            // A target without blending leaves its factors UNKNOWN, which
+            // has no Vulkan value; Vulkan ignores them then but still wants
+            // valid ones, so the pass-through factors stand in.
+            attachment.srcColorBlendFactor = VK_BLEND_FACTOR_ONE;
+            attachment.dstColorBlendFactor = VK_BLEND_FACTOR_ZERO;
+            attachment.colorBlendOp = VK_BLEND_OP_ADD;
+            attachment.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
+            attachment.dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO;
+            attachment.alphaBlendOp = VK_BLEND_OP_ADD;
+        }
         attachment.colorWriteMask = toVk(static_cast<RenderColorWriteEnable>(blend.renderTargetWriteMask));
         state.blendAttachments.push_back(attachment);
     }

@@ -653,6 +653,13 @@ TEST(PipelineStateTest, RasterBlendAndDepthStencilFollowTheDescription) {
     EXPECT_EQ(state.colorBlend.logicOp, VK_LOGIC_OP_XOR);
     EXPECT_EQ(state.colorBlend.pAttachments[0].blendEnable, VK_FALSE);
     EXPECT_EQ(state.colorBlend.pAttachments[0].colorWriteMask, VkColorComponentFlags(0xF));
+    // Its UNKNOWN factors become valid pass-through ones.
+    EXPECT_EQ(state.colorBlend.pAttachments[0].srcColorBlendFactor, VK_BLEND_FACTOR_ONE);
+    EXPECT_EQ(state.colorBlend.pAttachments[0].dstColorBlendFactor, VK_BLEND_FACTOR_ZERO);
+    EXPECT_EQ(state.colorBlend.pAttachments[0].colorBlendOp, VK_BLEND_OP_ADD);
+    EXPECT_EQ(state.colorBlend.pAttachments[0].srcAlphaBlendFactor, VK_BLEND_FACTOR_ONE);
+    EXPECT_EQ(state.colorBlend.pAttachments[0].dstAlphaBlendFactor, VK_BLEND_FACTOR_ZERO);
+    EXPECT_EQ(state.colorBlend.pAttachments[0].alphaBlendOp, VK_BLEND_OP_ADD);
     const VkPipelineColorBlendAttachmentState& blend = state.colorBlend.pAttachments[1];
     EXPECT_EQ(blend.blendEnable, VK_TRUE);
     EXPECT_EQ(blend.srcColorBlendFactor, VK_BLEND_FACTOR_SRC_ALPHA);
