@@ -55,27 +55,103 @@ private:
     Pointer saved_;
 };
 
-// Counts descriptor writes while it lives, passing them on.
-class CountingDescriptorUpdates {
+// One descriptor write as the driver received it.
+struct RecordedWrite {
+    std::uint32_t binding = 0;
+    std::uint32_t arrayElement = 0;
+    VkDescriptorType type = VK_DESCRIPTOR_TYPE_MAX_ENUM;
+    VkDescriptorBufferInfo buffer{};
+    VkDescriptorImageInfo image{};
+    VkBufferView texelView = VK_NULL_HANDLE;
+};
+
+// Records descriptor writes while it lives, passing them on.
+class RecordingDescriptorUpdates {
 public:
-    CountingDescriptorUpdates() : saved_(vkUpdateDescriptorSets) {
-        writes = 0;
+    RecordingDescriptorUpdates() : saved_(vkUpdateDescriptorSets) {
+        writes.clear();
         forward = saved_;
         vkUpdateDescriptorSets = [](VkDevice device, std::uint32_t writeCount, const VkWriteDescriptorSet* writeInfos,
                                     std::uint32_t copyCount, const VkCopyDescriptorSet* copies) {
-            writes += writeCount;
+            for (std::uint32_t i = 0; i < writeCount; i++) {
+                const VkWriteDescriptorSet& info = writeInfos[i];
+                RecordedWrite write;
+                write.binding = info.dstBinding;
+                write.arrayElement = info.dstArrayElement;
+                write.type = info.descriptorType;
+                if (info.pBufferInfo != nullptr)
+                    write.buffer = *info.pBufferInfo;
+                if (info.pImageInfo != nullptr)
+                    write.image = *info.pImageInfo;
+                if (info.pTexelBufferView != nullptr)
+                    write.texelView = *info.pTexelBufferView;
+                EXPECT_EQ(info.descriptorCount, 1u);
+                writes.push_back(write);
+            }
+            EXPECT_EQ(copyCount, 0u);
             forward(device, writeCount, writeInfos, copyCount, copies);
         };
     }
-    ~CountingDescriptorUpdates() { vkUpdateDescriptorSets = saved_; }
-    CountingDescriptorUpdates(const CountingDescriptorUpdates&) = delete;
-    CountingDescriptorUpdates& operator=(const CountingDescriptorUpdates&) = delete;
+    ~RecordingDescriptorUpdates() { vkUpdateDescriptorSets = saved_; }
+    RecordingDescriptorUpdates(const RecordingDescriptorUpdates&) = delete;
+    RecordingDescriptorUpdates& operator=(const RecordingDescriptorUpdates&) = delete;
 
-    static inline std::uint32_t writes = 0;
+    static inline std::vector<RecordedWrite> writes;
 
 private:
     static inline PFN_vkUpdateDescriptorSets forward = nullptr;
     PFN_vkUpdateDescriptorSets saved_;
+};
+
+// Records the render passes and framebuffers made while it lives, passing
+// the calls on.
+class RecordingRenderPasses {
+public:
+    RecordingRenderPasses() : savedRenderPass_(vkCreateRenderPass), savedFramebuffer_(vkCreateFramebuffer) {
+        attachments.clear();
+        colorReferences.clear();
+        hasDepthReference = false;
+        framebufferViews.clear();
+        forwardRenderPass = savedRenderPass_;
+        forwardFramebuffer = savedFramebuffer_;
+        vkCreateRenderPass = [](VkDevice device, const VkRenderPassCreateInfo* info,
+                                const VkAllocationCallbacks* callbacks, VkRenderPass* renderPass) {
+            attachments.assign(info->pAttachments, info->pAttachments + info->attachmentCount);
+            const VkSubpassDescription& subpass = info->pSubpasses[0];
+            colorReferences.assign(subpass.pColorAttachments,
+                                   subpass.pColorAttachments + subpass.colorAttachmentCount);
+            hasDepthReference = subpass.pDepthStencilAttachment != nullptr;
+            if (hasDepthReference)
+                depthReference = *subpass.pDepthStencilAttachment;
+            EXPECT_EQ(info->subpassCount, 1u);
+            EXPECT_EQ(info->dependencyCount, 0u);
+            return forwardRenderPass(device, info, callbacks, renderPass);
+        };
+        vkCreateFramebuffer = [](VkDevice device, const VkFramebufferCreateInfo* info,
+                                 const VkAllocationCallbacks* callbacks, VkFramebuffer* framebuffer) {
+            framebufferViews.assign(info->pAttachments, info->pAttachments + info->attachmentCount);
+            EXPECT_EQ(info->layers, 1u);
+            return forwardFramebuffer(device, info, callbacks, framebuffer);
+        };
+    }
+    ~RecordingRenderPasses() {
+        vkCreateRenderPass = savedRenderPass_;
+        vkCreateFramebuffer = savedFramebuffer_;
+    }
+    RecordingRenderPasses(const RecordingRenderPasses&) = delete;
+    RecordingRenderPasses& operator=(const RecordingRenderPasses&) = delete;
+
+    static inline std::vector<VkAttachmentDescription> attachments;
+    static inline std::vector<VkAttachmentReference> colorReferences;
+    static inline VkAttachmentReference depthReference{};
+    static inline bool hasDepthReference = false;
+    static inline std::vector<VkImageView> framebufferViews;
+
+private:
+    static inline PFN_vkCreateRenderPass forwardRenderPass = nullptr;
+    static inline PFN_vkCreateFramebuffer forwardFramebuffer = nullptr;
+    PFN_vkCreateRenderPass savedRenderPass_;
+    PFN_vkCreateFramebuffer savedFramebuffer_;
 };
 
 std::vector<char> shaderCode(const std::string& name) {
@@ -505,7 +581,7 @@ TEST_F(VulkanObjectsTest, DescriptorSetsTakeTexturesSamplersAndBuffersByIndex) {
     const auto texelView = texels->createBufferFormattedView(RenderFormat::R32_FLOAT);
     const RenderBufferStructuredView elements{16, 4};
 
-    CountingDescriptorUpdates counting;
+    RecordingDescriptorUpdates recording;
     printed = printedBy([&] {
         set->setTexture(0, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
         set->setTexture(1, texture.get(), RenderTextureLayout::GENERAL, view.get());
@@ -521,7 +597,35 @@ TEST_F(VulkanObjectsTest, DescriptorSetsTakeTexturesSamplersAndBuffersByIndex) {
         set->setSampler(7, sampler.get());
     });
     EXPECT_EQ(printed.err, "");
-    EXPECT_EQ(CountingDescriptorUpdates::writes, 6u);
+    const std::vector<RecordedWrite>& writes = RecordingDescriptorUpdates::writes;
+    ASSERT_EQ(writes.size(), 6u);
+    const auto& vulkanTexture = static_cast<const VulkanTexture&>(*texture);
+    EXPECT_EQ(writes[0].binding, 0u);
+    EXPECT_EQ(writes[0].arrayElement, 0u);
+    EXPECT_EQ(writes[0].type, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE);
+    EXPECT_EQ(writes[0].image.imageView, vulkanTexture.imageView);
+    EXPECT_EQ(writes[0].image.imageLayout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    EXPECT_EQ(writes[1].arrayElement, 1u);
+    EXPECT_EQ(writes[1].image.imageView, static_cast<const VulkanTextureView&>(*view).vk);
+    EXPECT_EQ(writes[1].image.imageLayout, VK_IMAGE_LAYOUT_GENERAL);
+    EXPECT_EQ(writes[1].image.sampler, VK_NULL_HANDLE);
+    EXPECT_EQ(writes[2].binding, 3u);
+    EXPECT_EQ(writes[2].type, VK_DESCRIPTOR_TYPE_SAMPLER);
+    EXPECT_EQ(writes[2].image.sampler, static_cast<const VulkanSampler&>(*sampler).vk);
+    EXPECT_EQ(writes[2].image.imageView, VK_NULL_HANDLE);
+    EXPECT_EQ(writes[3].binding, 5u);
+    EXPECT_EQ(writes[3].type, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER);
+    EXPECT_EQ(writes[3].buffer.buffer, static_cast<const VulkanBuffer&>(*constants).vk);
+    EXPECT_EQ(writes[3].buffer.offset, 0u);
+    EXPECT_EQ(writes[3].buffer.range, 256u);
+    EXPECT_EQ(writes[4].binding, 6u);
+    EXPECT_EQ(writes[4].type, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
+    EXPECT_EQ(writes[4].buffer.offset, 64u);
+    EXPECT_EQ(writes[4].buffer.range, 512u);
+    EXPECT_EQ(writes[4].texelView, VK_NULL_HANDLE);
+    EXPECT_EQ(writes[5].binding, 7u);
+    EXPECT_EQ(writes[5].type, VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER);
+    EXPECT_EQ(writes[5].texelView, static_cast<const VulkanBufferFormattedView&>(*texelView).vk);
 }
 
 TEST_F(VulkanObjectsTest, BoundlessSetsAllocateTheirVariableCount) {
@@ -557,9 +661,9 @@ TEST_F(VulkanObjectsTest, DescriptorSetFailuresPrintTheirLines) {
                                "boundlessRangeSize=0 poolTypes=2).\n"
                                "  descriptorType=0 count=1\n"
                                "  descriptorType=2 count=2\n");
-        CountingDescriptorUpdates counting;
+        RecordingDescriptorUpdates recording;
         set->setSampler(2, sampler.get());
-        EXPECT_EQ(CountingDescriptorUpdates::writes, 0u);
+        EXPECT_TRUE(RecordingDescriptorUpdates::writes.empty());
     }
     {
         FailingEntryPoint failing(vkCreateDescriptorPool);
@@ -801,9 +905,23 @@ TEST_F(VulkanObjectsTest, FramebuffersGatherTheirAttachments) {
     both.colorAttachmentsCount = 2;
     both.depthAttachment = depth.get();
     testing_support::PrintedOutput printed;
+    RecordingRenderPasses recording;
     const auto framebuffer = made<RenderFramebuffer>([&] { return device->createFramebuffer(both); }, printed);
     EXPECT_EQ(printed.err, "");
     const auto& vulkanFramebuffer = static_cast<const VulkanFramebuffer&>(*framebuffer);
+    // The second colour attachment is its view's; depth follows the colours.
+    const std::vector<VkImageView> expectedViews = {static_cast<const VulkanTexture&>(*color).imageView,
+                                                    static_cast<const VulkanTextureView&>(*secondView).vk,
+                                                    static_cast<const VulkanTexture&>(*depth).imageView};
+    EXPECT_EQ(RecordingRenderPasses::framebufferViews, expectedViews);
+    ASSERT_EQ(RecordingRenderPasses::attachments.size(), 3u);
+    EXPECT_EQ(RecordingRenderPasses::attachments[1].format, VK_FORMAT_R8G8B8A8_UNORM);
+    EXPECT_EQ(RecordingRenderPasses::attachments[2].format, VK_FORMAT_D32_SFLOAT);
+    EXPECT_EQ(RecordingRenderPasses::attachments[2].loadOp, VK_ATTACHMENT_LOAD_OP_LOAD);
+    EXPECT_EQ(RecordingRenderPasses::attachments[2].initialLayout, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL);
+    EXPECT_EQ(RecordingRenderPasses::colorReferences.size(), 2u);
+    ASSERT_TRUE(RecordingRenderPasses::hasDepthReference);
+    EXPECT_EQ(RecordingRenderPasses::depthReference.attachment, 2u);
     EXPECT_NE(vulkanFramebuffer.vk, VK_NULL_HANDLE);
     EXPECT_NE(vulkanFramebuffer.renderPass, VK_NULL_HANDLE);
     EXPECT_EQ(framebuffer->getWidth(), 32u);
@@ -817,6 +935,15 @@ TEST_F(VulkanObjectsTest, FramebuffersGatherTheirAttachments) {
     depthOnly.depthAttachmentReadOnly = true;
     const auto depthFramebuffer = made<RenderFramebuffer>([&] { return device->createFramebuffer(depthOnly); }, printed);
     EXPECT_EQ(printed.err, "");
+    EXPECT_TRUE(RecordingRenderPasses::colorReferences.empty());
+    ASSERT_EQ(RecordingRenderPasses::attachments.size(), 1u);
+    const VulkanDepthAttachmentOps readOnlyOps = depthAttachmentOps(true, vulkan->loadStoreOpNoneSupported);
+    EXPECT_EQ(RecordingRenderPasses::attachments[0].loadOp, readOnlyOps.loadOp);
+    EXPECT_EQ(RecordingRenderPasses::attachments[0].storeOp, readOnlyOps.storeOp);
+    EXPECT_EQ(RecordingRenderPasses::attachments[0].stencilLoadOp, readOnlyOps.loadOp);
+    EXPECT_EQ(RecordingRenderPasses::attachments[0].stencilStoreOp, readOnlyOps.storeOp);
+    EXPECT_EQ(RecordingRenderPasses::attachments[0].initialLayout, VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL);
+    EXPECT_EQ(RecordingRenderPasses::depthReference.layout, VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL);
     EXPECT_NE(static_cast<const VulkanFramebuffer&>(*depthFramebuffer).vk, VK_NULL_HANDLE);
     EXPECT_EQ(depthFramebuffer->getWidth(), 64u);
     EXPECT_EQ(depthFramebuffer->getHeight(), 48u);
@@ -830,12 +957,16 @@ TEST_F(VulkanObjectsTest, DepthStencilAttachmentsGetAViewOfTheirOwn) {
     RenderFramebufferDesc desc;
     desc.depthAttachment = depthStencil.get();
     testing_support::PrintedOutput printed;
+    RecordingRenderPasses recording;
     const auto framebuffer = made<RenderFramebuffer>([&] { return device->createFramebuffer(desc); }, printed);
     EXPECT_EQ(printed.err, "");
     const auto& vulkanFramebuffer = static_cast<const VulkanFramebuffer&>(*framebuffer);
     EXPECT_NE(vulkanFramebuffer.vk, VK_NULL_HANDLE);
     ASSERT_NE(vulkanFramebuffer.depthAttachmentView, nullptr);
     EXPECT_NE(vulkanFramebuffer.depthAttachmentView->vk, VK_NULL_HANDLE);
+    EXPECT_EQ(RecordingRenderPasses::framebufferViews, std::vector<VkImageView>{vulkanFramebuffer.depthAttachmentView->vk});
+    ASSERT_EQ(RecordingRenderPasses::attachments.size(), 1u);
+    EXPECT_EQ(RecordingRenderPasses::attachments[0].format, VK_FORMAT_D32_SFLOAT_S8_UINT);
 }
 
 TEST_F(VulkanObjectsTest, FramebufferFailuresPrintTheirLine) {
