@@ -293,6 +293,18 @@ TEST_F(VulkanObjectsTest, BuffersOfEveryHeapAreCreatedAndMapped) {
     }
 }
 
+TEST_F(VulkanObjectsTest, TheDeviceHasANullVertexBufferOnlyWithoutNullDescriptors) {
+    if (vulkan->nullDescriptorSupported) {
+        EXPECT_EQ(vulkan->nullBuffer, nullptr);
+        return;
+    }
+    ASSERT_NE(vulkan->nullBuffer, nullptr);
+    const auto& nullBuffer = static_cast<const VulkanBuffer&>(*vulkan->nullBuffer);
+    EXPECT_NE(nullBuffer.vk, VK_NULL_HANDLE);
+    EXPECT_EQ(nullBuffer.desc.size, 16u);
+    EXPECT_EQ(nullBuffer.desc.flags, RenderBufferFlags::VERTEX);
+}
+
 TEST_F(VulkanObjectsTest, ConstantBuffersHaveADeviceAddressWhenTheDeviceOffersThem) {
     const auto constants = buffer(RenderHeapType::DEFAULT, RenderBufferFlags::CONSTANT, 256);
     const auto& vulkanBuffer = static_cast<const VulkanBuffer&>(*constants);
@@ -856,6 +868,22 @@ TEST_F(VulkanPipelinesTest, GraphicsPipelinesAreCreatedWithTheirRenderPass) {
         EXPECT_NE(graphics.renderPass, VK_NULL_HANDLE);
         EXPECT_EQ(graphics.kind, VulkanPipelineKind::GRAPHICS);
     }
+}
+
+TEST_F(VulkanPipelinesTest, GraphicsPipelinesTakeAGeometryStage) {
+    if (!vulkan->capabilities.geometryShader)
+        GTEST_SKIP() << "the device has no geometry shaders";
+    const auto layout = graphicsLayout();
+    const auto vertex = shader("triangle.vert");
+    const auto geometry = shader("passthrough.geom");
+    const auto pixel = shader("triangle.frag");
+    RenderGraphicsPipelineDesc desc = graphicsDesc(layout.get(), vertex.get(), pixel.get());
+    desc.geometryShader = geometry.get();
+    desc.primitiveTopology = RenderPrimitiveTopology::TRIANGLE_LIST;
+    testing_support::PrintedOutput printed;
+    const auto pipeline = made<RenderPipeline>([&] { return device->createGraphicsPipeline(desc); }, printed);
+    EXPECT_EQ(printed.err, "");
+    EXPECT_NE(static_cast<const VulkanGraphicsPipeline&>(*pipeline).vk, VK_NULL_HANDLE);
 }
 
 TEST_F(VulkanPipelinesTest, GraphicsFailuresPrintTheirLine) {
