@@ -29,10 +29,7 @@ VulkanAccelerationStructure::VulkanAccelerationStructure(VulkanDevice* device_,
     const VkResult result = device->capabilities.raytracing
                                 ? vkCreateAccelerationStructureKHR(device->vk, &info, nullptr, &vk)
                                 : VK_ERROR_EXTENSION_NOT_PRESENT;
-    if (result != VK_SUCCESS) {
-        vk = VK_NULL_HANDLE;
-        printVulkanFailure("vkCreateAccelerationStructureKHR", result);
-    }
+    keepHandleOnSuccess(result, "vkCreateAccelerationStructureKHR", vk);
 }
 
 VulkanAccelerationStructure::~VulkanAccelerationStructure() {

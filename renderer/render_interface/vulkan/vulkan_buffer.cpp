@@ -118,10 +118,7 @@ VulkanBufferFormattedView::VulkanBufferFormattedView(VulkanBuffer* buffer_, Rend
     info.offset = 0;
     info.range = buffer->desc.size;
     const VkResult result = vkCreateBufferView(buffer->device->vk, &info, nullptr, &vk);
-    if (result != VK_SUCCESS) {
-        vk = VK_NULL_HANDLE;
-        printVulkanFailure("vkCreateBufferView", result);
-    }
+    keepHandleOnSuccess(result, "vkCreateBufferView", vk);
 }
 
 VulkanBufferFormattedView::~VulkanBufferFormattedView() {

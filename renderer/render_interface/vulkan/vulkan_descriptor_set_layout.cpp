@@ -83,10 +83,7 @@ VulkanDescriptorSetLayout::VulkanDescriptorSetLayout(VulkanDevice* device_, cons
         info.pNext = &flagsInfo;
     }
     const VkResult result = vkCreateDescriptorSetLayout(device->vk, &info, nullptr, &vk);
-    if (result != VK_SUCCESS) {
-        vk = VK_NULL_HANDLE;
-        printVulkanFailure("vkCreateDescriptorSetLayout", result);
-    }
+    keepHandleOnSuccess(result, "vkCreateDescriptorSetLayout", vk);
     setBindings = plan.bindings;
     for (VkDescriptorSetLayoutBinding& binding : setBindings)
         binding.pImmutableSamplers = nullptr;

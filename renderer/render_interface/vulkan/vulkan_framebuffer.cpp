@@ -85,10 +85,7 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* device_, const RenderFramebuf
     info.height = height;
     info.layers = 1;
     const VkResult result = vkCreateFramebuffer(device->vk, &info, nullptr, &vk);
-    if (result != VK_SUCCESS) {
-        vk = VK_NULL_HANDLE;
-        printVulkanFailure("vkCreateFramebuffer", result);
-    }
+    keepHandleOnSuccess(result, "vkCreateFramebuffer", vk);
 }
 
 VulkanFramebuffer::~VulkanFramebuffer() {

@@ -277,10 +277,7 @@ VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice* device_, const Rend
     info.renderPass = renderPass;
     info.subpass = 0;
     const VkResult result = vkCreateGraphicsPipelines(device->vk, VK_NULL_HANDLE, 1, &info, nullptr, &vk);
-    if (result != VK_SUCCESS) {
-        vk = VK_NULL_HANDLE;
-        printVulkanFailure("vkCreateGraphicsPipelines", result);
-    }
+    keepHandleOnSuccess(result, "vkCreateGraphicsPipelines", vk);
 }
 
 VulkanGraphicsPipeline::~VulkanGraphicsPipeline() {

@@ -29,10 +29,7 @@ VulkanPipelineLayout::VulkanPipelineLayout(VulkanDevice* device_, const RenderPi
     info.pushConstantRangeCount = static_cast<std::uint32_t>(pushConstantRanges.size());
     info.pPushConstantRanges = pushConstantRanges.data();
     const VkResult result = vkCreatePipelineLayout(device->vk, &info, nullptr, &vk);
-    if (result != VK_SUCCESS) {
-        vk = VK_NULL_HANDLE;
-        printVulkanFailure("vkCreatePipelineLayout", result);
-    }
+    keepHandleOnSuccess(result, "vkCreatePipelineLayout", vk);
 }
 
 VulkanPipelineLayout::~VulkanPipelineLayout() {

@@ -29,10 +29,7 @@ VkSamplerCreateInfo samplerCreateInfo(const RenderSamplerDesc& desc) {
 VulkanSampler::VulkanSampler(VulkanDevice* device_, const RenderSamplerDesc& desc) : device(device_) {
     const VkSamplerCreateInfo info = samplerCreateInfo(desc);
     const VkResult result = vkCreateSampler(device->vk, &info, nullptr, &vk);
-    if (result != VK_SUCCESS) {
-        vk = VK_NULL_HANDLE;
-        printVulkanFailure("vkCreateSampler", result);
-    }
+    keepHandleOnSuccess(result, "vkCreateSampler", vk);
 }
 
 VulkanSampler::~VulkanSampler() {

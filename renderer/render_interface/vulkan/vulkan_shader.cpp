@@ -12,10 +12,7 @@ VulkanShader::VulkanShader(VulkanDevice* device_, const void* data, std::uint64_
     info.codeSize = static_cast<std::size_t>(size);
     info.pCode = static_cast<const std::uint32_t*>(data);
     const VkResult result = vkCreateShaderModule(device->vk, &info, nullptr, &vk);
-    if (result != VK_SUCCESS) {
-        vk = VK_NULL_HANDLE;
-        printVulkanFailure("vkCreateShaderModule", result);
-    }
+    keepHandleOnSuccess(result, "vkCreateShaderModule", vk);
 }
 
 VulkanShader::~VulkanShader() {

@@ -96,10 +96,7 @@ void VulkanTexture::fillSubresourceRange() {
 void VulkanTexture::createImageView() {
     const VkImageViewCreateInfo info = textureViewCreateInfo(vk, desc, defaultTextureViewDesc(desc));
     const VkResult result = vkCreateImageView(device->vk, &info, nullptr, &imageView);
-    if (result != VK_SUCCESS) {
-        imageView = VK_NULL_HANDLE;
-        printVulkanFailure("vkCreateImageView", result);
-    }
+    keepHandleOnSuccess(result, "vkCreateImageView", imageView);
 }
 
 VulkanTexture::~VulkanTexture() {
@@ -119,10 +116,7 @@ VulkanTextureView::VulkanTextureView(VulkanTexture* texture_, const RenderTextur
     : texture(texture_), desc(desc_) {
     const VkImageViewCreateInfo info = textureViewCreateInfo(texture->vk, texture->desc, desc);
     const VkResult result = vkCreateImageView(texture->device->vk, &info, nullptr, &vk);
-    if (result != VK_SUCCESS) {
-        vk = VK_NULL_HANDLE;
-        printVulkanFailure("vkCreateImageView", result);
-    }
+    keepHandleOnSuccess(result, "vkCreateImageView", vk);
 }
 
 VulkanTextureView::~VulkanTextureView() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "descriptor_set_records.h"
 #include "vulkan_acceleration_structure.h"
 #include "vulkan_allocator.h"
 #include "vulkan_buffer.h"
@@ -356,23 +357,8 @@ TEST(AccelerationStructurePlanTest, PlacesTheStructureInTheBufferRange) {
 
 // Descriptor sets.
 
-RenderDescriptorSetDesc setOf(const std::vector<RenderDescriptorRange>& ranges, bool boundless = false,
-                              std::uint32_t boundlessSize = 0) {
-    RenderDescriptorSetDesc desc;
-    desc.descriptorRanges = ranges.data();
-    desc.descriptorRangesCount = static_cast<std::uint32_t>(ranges.size());
-    desc.lastRangeIsBoundless = boundless;
-    desc.boundlessRangeSize = boundlessSize;
-    return desc;
-}
-
-RenderDescriptorRange range(RenderDescriptorRangeType type, std::uint32_t count, std::uint32_t binding) {
-    RenderDescriptorRange r;
-    r.type = type;
-    r.count = count;
-    r.binding = binding;
-    return r;
-}
+using testing_support::range;
+using testing_support::setOf;
 
 struct IndexCase {
     std::uint32_t index;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "descriptor_set_records.h"
 #include "vulkan_acceleration_structure.h"
 #include "vulkan_buffer.h"
 #include "vulkan_descriptor_set.h"
@@ -541,25 +542,8 @@ TEST_F(VulkanObjectsTest, AccelerationStructuresFailPlainlyWithoutTheExtension) 
 
 // Descriptor sets and pipeline layouts.
 
-RenderDescriptorRange range(RenderDescriptorRangeType type, std::uint32_t count, std::uint32_t binding,
-                            const RenderSampler* const* immutable = nullptr) {
-    RenderDescriptorRange r;
-    r.type = type;
-    r.count = count;
-    r.binding = binding;
-    r.immutableSampler = immutable;
-    return r;
-}
-
-RenderDescriptorSetDesc setOf(const std::vector<RenderDescriptorRange>& ranges, bool boundless = false,
-                              std::uint32_t boundlessSize = 0) {
-    RenderDescriptorSetDesc desc;
-    desc.descriptorRanges = ranges.data();
-    desc.descriptorRangesCount = static_cast<std::uint32_t>(ranges.size());
-    desc.lastRangeIsBoundless = boundless;
-    desc.boundlessRangeSize = boundlessSize;
-    return desc;
-}
+using testing_support::range;
+using testing_support::setOf;
 
 TEST_F(VulkanObjectsTest, DescriptorSetsTakeTexturesSamplersAndBuffersByIndex) {
     const auto sampler = device->createSampler(linearSampler());
