@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "descriptor_set_records.h"
@@ -679,6 +680,48 @@ TEST_F(VulkanObjectsTest, DescriptorSetFailuresPrintTheirLines) {
     }
 }
 
+TEST_F(VulkanObjectsTest, SetsAndLayoutsAreCreatedOnSeveralThreadsAtOnce) {
+    const auto sampler = device->createSampler(linearSampler());
+    const RenderSampler* immutable[] = {sampler.get(), sampler.get()};
+    constexpr int threadCount = 4;
+    constexpr int perThread = 16;
+    std::vector<std::unique_ptr<RenderDescriptorSet>> sets(threadCount * perThread);
+    std::vector<std::unique_ptr<RenderPipelineLayout>> layouts(threadCount * perThread);
+    printedBy([&] {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; t++) {
+            threads.emplace_back([&, t] {
+                // Each thread's own shape, so scratch shared between threads
+                // would show as a wrong layout.
+                const std::vector<RenderDescriptorRange> ranges = {
+                    range(RenderDescriptorRangeType::TEXTURE, static_cast<std::uint32_t>(t + 1), 0),
+                    range(RenderDescriptorRangeType::SAMPLER, 2, 1, immutable)};
+                const RenderDescriptorSetDesc setDesc = setOf(ranges);
+                RenderPipelineLayoutDesc layoutDesc;
+                layoutDesc.descriptorSetDescs = &setDesc;
+                layoutDesc.descriptorSetDescsCount = 1;
+                for (int i = 0; i < perThread; i++) {
+                    sets[t * perThread + i] = device->createDescriptorSet(setDesc);
+                    layouts[t * perThread + i] = device->createPipelineLayout(layoutDesc);
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+    });
+    for (int t = 0; t < threadCount; t++) {
+        for (int i = 0; i < perThread; i++) {
+            const auto& set = static_cast<const VulkanDescriptorSet&>(*sets[t * perThread + i]);
+            ASSERT_NE(set.vk, VK_NULL_HANDLE);
+            EXPECT_EQ(set.setLayout->binding(static_cast<std::uint32_t>(t + 1)),
+                      (VulkanDescriptorBinding{1, 0, VK_DESCRIPTOR_TYPE_SAMPLER}));
+            const auto& layout = static_cast<const VulkanPipelineLayout&>(*layouts[t * perThread + i]);
+            ASSERT_NE(layout.vk, VK_NULL_HANDLE);
+            EXPECT_EQ(layout.descriptorSetLayouts[0]->setBindings[0].descriptorCount, static_cast<std::uint32_t>(t + 1));
+        }
+    }
+}
+
 TEST_F(VulkanObjectsTest, PipelineLayoutsOwnTheirSetLayouts) {
     testing_support::PrintedOutput printed;
     const auto empty =
@@ -839,6 +882,7 @@ TEST_F(VulkanPipelinesTest, GraphicsPipelinesAreCreatedWithTheirRenderPass) {
     blended.depthTargetFormat = RenderFormat::UNKNOWN;
     blended.depthEnabled = false;
     blended.depthWriteEnabled = false;
+    blended.depthClipEnabled = false;
     RenderGraphicsPipelineDesc depthOnly = graphicsDesc(layout.get(), vertex.get(), nullptr);
     depthOnly.renderTargetCount = 0;
     const RenderGraphicsPipelineDesc cases[] = {graphicsDesc(layout.get(), vertex.get(), pixel.get()),
