@@ -2,7 +2,17 @@
 
 #include <cstdio>
 
+#include "vulkan_acceleration_structure.h"
+#include "vulkan_buffer.h"
+#include "vulkan_descriptor_set.h"
 #include "vulkan_device_rules.h"
+#include "vulkan_framebuffer.h"
+#include "vulkan_pipeline.h"
+#include "vulkan_pipeline_layout.h"
+#include "vulkan_query_pool.h"
+#include "vulkan_sampler.h"
+#include "vulkan_shader.h"
+#include "vulkan_texture.h"
 #include "vulkan_extensions.h"
 #include "vulkan_support.h"
 #include "vulkan_features.h"
@@ -192,27 +202,28 @@ VulkanDevice::~VulkanDevice() {
         vkDestroyDevice(vk, nullptr);
 }
 
-// Objects of the back end other than the device are not made here yet:
-// each factory hands back no object.
+// Command queues, fences, semaphores and memory pools are not made here
+// yet: those factories hand back no object.
 
-std::unique_ptr<RenderDescriptorSet> VulkanDevice::createDescriptorSet(const RenderDescriptorSetDesc&) {
-    return nullptr;
+std::unique_ptr<RenderDescriptorSet> VulkanDevice::createDescriptorSet(const RenderDescriptorSetDesc& desc) {
+    return std::make_unique<VulkanDescriptorSet>(this, desc);
 }
 
-std::unique_ptr<RenderShader> VulkanDevice::createShader(const void*, std::uint64_t, const char*, RenderShaderFormat) {
-    return nullptr;
+std::unique_ptr<RenderShader> VulkanDevice::createShader(const void* data, std::uint64_t size,
+                                                       const char* entryPointName, RenderShaderFormat format) {
+    return std::make_unique<VulkanShader>(this, data, size, entryPointName, format);
 }
 
-std::unique_ptr<RenderSampler> VulkanDevice::createSampler(const RenderSamplerDesc&) {
-    return nullptr;
+std::unique_ptr<RenderSampler> VulkanDevice::createSampler(const RenderSamplerDesc& desc) {
+    return std::make_unique<VulkanSampler>(this, desc);
 }
 
-std::unique_ptr<RenderPipeline> VulkanDevice::createComputePipeline(const RenderComputePipelineDesc&) {
-    return nullptr;
+std::unique_ptr<RenderPipeline> VulkanDevice::createComputePipeline(const RenderComputePipelineDesc& desc) {
+    return std::make_unique<VulkanComputePipeline>(this, desc);
 }
 
-std::unique_ptr<RenderPipeline> VulkanDevice::createGraphicsPipeline(const RenderGraphicsPipelineDesc&) {
-    return nullptr;
+std::unique_ptr<RenderPipeline> VulkanDevice::createGraphicsPipeline(const RenderGraphicsPipelineDesc& desc) {
+    return std::make_unique<VulkanGraphicsPipeline>(this, desc);
 }
 
 std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const RenderRaytracingPipelineDesc&,
@@ -224,25 +235,25 @@ std::unique_ptr<RenderCommandQueue> VulkanDevice::createCommandQueue(RenderComma
     return nullptr;
 }
 
-std::unique_ptr<RenderBuffer> VulkanDevice::createBuffer(const RenderBufferDesc&) {
-    return nullptr;
+std::unique_ptr<RenderBuffer> VulkanDevice::createBuffer(const RenderBufferDesc& desc) {
+    return std::make_unique<VulkanBuffer>(this, nullptr, desc);
 }
 
-std::unique_ptr<RenderTexture> VulkanDevice::createTexture(const RenderTextureDesc&) {
-    return nullptr;
+std::unique_ptr<RenderTexture> VulkanDevice::createTexture(const RenderTextureDesc& desc) {
+    return std::make_unique<VulkanTexture>(this, nullptr, desc);
 }
 
 std::unique_ptr<RenderAccelerationStructure> VulkanDevice::createAccelerationStructure(
-    const RenderAccelerationStructureDesc&) {
-    return nullptr;
+    const RenderAccelerationStructureDesc& desc) {
+    return std::make_unique<VulkanAccelerationStructure>(this, desc);
 }
 
 std::unique_ptr<RenderPool> VulkanDevice::createPool(const RenderPoolDesc&) {
     return nullptr;
 }
 
-std::unique_ptr<RenderPipelineLayout> VulkanDevice::createPipelineLayout(const RenderPipelineLayoutDesc&) {
-    return nullptr;
+std::unique_ptr<RenderPipelineLayout> VulkanDevice::createPipelineLayout(const RenderPipelineLayoutDesc& desc) {
+    return std::make_unique<VulkanPipelineLayout>(this, desc);
 }
 
 std::unique_ptr<RenderCommandFence> VulkanDevice::createCommandFence() {
@@ -253,12 +264,12 @@ std::unique_ptr<RenderCommandSemaphore> VulkanDevice::createCommandSemaphore() {
     return nullptr;
 }
 
-std::unique_ptr<RenderFramebuffer> VulkanDevice::createFramebuffer(const RenderFramebufferDesc&) {
-    return nullptr;
+std::unique_ptr<RenderFramebuffer> VulkanDevice::createFramebuffer(const RenderFramebufferDesc& desc) {
+    return std::make_unique<VulkanFramebuffer>(this, desc);
 }
 
-std::unique_ptr<RenderQueryPool> VulkanDevice::createQueryPool(std::uint32_t) {
-    return nullptr;
+std::unique_ptr<RenderQueryPool> VulkanDevice::createQueryPool(std::uint32_t queryCount) {
+    return std::make_unique<VulkanQueryPool>(this, queryCount);
 }
 
 void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo&, const RenderBottomLevelASMesh*,

@@ -14,6 +14,16 @@ inline void printVulkanFailure(const char* callName, std::int32_t result) {
     std::fprintf(stderr, "%s failed with error code 0x%X.\n", callName, static_cast<unsigned>(result));
 }
 
+// After a creation call: on failure the handle is cleared and the failure
+// printed.
+template <typename Handle>
+void keepHandleOnSuccess(VkResult result, const char* callName, Handle& handle) {
+    if (result != VK_SUCCESS) {
+        handle = VK_NULL_HANDLE;
+        printVulkanFailure(callName, result);
+    }
+}
+
 // A zeroed Vulkan record of structure type `type`.
 template <typename Record>
 constexpr Record vulkanRecord(VkStructureType type) {
