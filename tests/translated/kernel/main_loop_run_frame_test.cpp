@@ -1,0 +1,330 @@
+// run_game_frame: the resolution switches over frames, the frame-rate modes,
+// the play clock's carry and cap, and the pacing wait on an injected clock.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kernel_frame_fixture.h"
+#include "testbench/fake_clock.h"
+
+namespace kernel_frame_test {
+namespace {
+
+namespace fr = vk::frame;
+namespace gs = vk::game_state_fields;
+
+// A clock that moves on by a fixed step at every reading: a wait that polls
+// the time always comes to its end.
+class SteppingClock : public vantrel::HostClock {
+public:
+    explicit SteppingClock(int64_t step_ns) : now_(vantrel::start_time_point()), step_(step_ns) {}
+    int64_t now_ns() override { return now_ += step_; }
+    void sleep_for(int64_t duration_ns) override { now_ += duration_ns; }
+    bool wait_for(vantrel::LightSemaphore& semaphore, int64_t timeout_ns) override {
+        now_ += timeout_ns;
+        return semaphore.tryWait();
+    }
+
+private:
+    int64_t now_;
+    int64_t step_;
+};
+
+constexpr uint64_t counts_per_ms = 46875;  // the console's 46.875 MHz count
+
+uint64_t units_between(uint64_t from, uint64_t to, double unit_us) {
+    return static_cast<uint64_t>(static_cast<double>((to - from) * 64 / 3000) / unit_us);
+}
+
+class RunGameFrameTest : public KernelFrameTest {
+protected:
+    void SetUp() override {
+        KernelFrameTest::SetUp();
+        call(s6::init_frame_tasks_address);
+    }
+    uint16_t draw_control() const { return mem.u16(fr::draw_control); }
+    uint16_t counter() const { return mem.u16(fr::frame_counter); }
+};
+
+// ---- resolution switches ----------------------------------------------------
+
+struct SwitchCase {
+    const char* name;
+    uint16_t request;
+    uint32_t state_word;
+    uint32_t countdown_word;
+    uint32_t tv_type;
+    uint32_t mode_index;
+    uint32_t features;
+    uint16_t flag_after;
+    uint32_t framebuffer_1_after;
+};
+
+class ResolutionSwitchTest : public RunGameFrameTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(ResolutionSwitchTest, FadesWaitsSixFramesSwitchesThenRequestsTheGameMode) {
+    const SwitchCase& c = GetParam();
+    mem.write_u32(vk::boot::tv_type, c.tv_type);
+    mem.write_u16(vk::boot::high_resolution, c.flag_after ^ 1);
+    call(s6::init_frame_tasks_address);
+    mem.write_u32(gs::address + gs::fade_parent, 0x80123450);
+    mem.write_u8(gs::address + gs::fade_flag_15d, 7);
+    mem.write_u16(fr::draw_control, 2);
+    mem.write_u16(fr::resolution_request, c.request);
+
+    run_frame();
+    ASSERT_EQ(console().count("start_screen_fade"), 1u);
+    const kernel_fakes::Call fade = console().calls("start_screen_fade")[0];
+    EXPECT_EQ(fade.a, 0x80123450u);
+    EXPECT_EQ(fade.b, 0u) << "black";
+    EXPECT_EQ(fade.c, 15u) << "duration";
+    EXPECT_EQ(fade.d, 1u) << "mode";
+    EXPECT_EQ(console().count("reset_screen_fade"), 1u);
+    EXPECT_EQ(mem.u8(gs::address + gs::fade_flag_15d), 0);
+    EXPECT_EQ(draw_control(), 0);
+    EXPECT_EQ(mem.u32(c.state_word), 1u);
+
+    run_frame();  // the fade still runs
+    EXPECT_EQ(mem.u32(c.state_word), 1u);
+    EXPECT_EQ(draw_control(), 0);
+
+    mem.write_u8(gs::address + gs::fade_active, 0);
+    run_frame();
+    EXPECT_EQ(mem.u32(c.state_word), 2u);
+    EXPECT_EQ(mem.s32(c.countdown_word), 5);
+    EXPECT_EQ(draw_control(), 1);
+
+    for (int frame = 1; frame <= 5; ++frame) {
+        run_frame();
+        EXPECT_EQ(mem.u32(c.state_word), 2u) << "frame " << frame << " in state 2";
+        EXPECT_EQ(console().count("osViSetMode"), 0u);
+    }
+    run_frame();  // the sixth frame in state 2
+    ASSERT_EQ(console().count("osViSetMode"), 1u);
+    EXPECT_EQ(console().calls("osViSetMode")[0].a, vk::vi_mode_table + c.mode_index * 80);
+    ASSERT_EQ(console().count("osViSetSpecialFeatures"), 1u);
+    EXPECT_EQ(console().calls("osViSetSpecialFeatures")[0].a, c.features);
+    EXPECT_EQ(mem.u16(vk::boot::high_resolution), c.flag_after);
+    EXPECT_EQ(mem.u32(vk::frame_tasks::record(1) + vk::frame_task::framebuffer), c.framebuffer_1_after);
+    EXPECT_EQ(mem.u32(c.state_word), 3u);
+    EXPECT_EQ(console().count("request_game_mode"), 0u);
+    EXPECT_EQ(mem.u16(fr::resolution_request), c.request);
+
+    run_frame();
+    ASSERT_EQ(console().count("request_game_mode"), 1u);
+    const kernel_fakes::Call mode = console().calls("request_game_mode")[0];
+    EXPECT_EQ(mode.a, 23u);
+    EXPECT_EQ(mode.b, 115u);
+    EXPECT_EQ(mode.c, 1u);
+    EXPECT_EQ(mode.d, 6u) << "a3 6 and a fifth argument of 0";
+    EXPECT_EQ(mem.u32(c.state_word), 0u);
+    EXPECT_EQ(mem.u16(fr::resolution_request), 0);
+    EXPECT_EQ(draw_control(), 1);
+
+    run_frame();  // idle again
+    EXPECT_EQ(console().count("start_screen_fade"), 1u);
+    EXPECT_EQ(console().count("osViSetMode"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, ResolutionSwitchTest,
+    ::testing::Values(SwitchCase{"ToLowNtsc", 1, fr::low_switch_state, fr::low_switch_countdown, 1, 2, 74, 0,
+                                 0x8038F800 + 153600},
+                      SwitchCase{"ToLowMpal", 1, fr::low_switch_state, fr::low_switch_countdown, 2, 30, 74, 0,
+                                 0x8038F800 + 153600},
+                      SwitchCase{"ToHighNtsc", 2, fr::high_switch_state, fr::high_switch_countdown, 1, 9, 170, 1,
+                                 0x80500000},
+                      SwitchCase{"ToHighMpal", 2, fr::high_switch_state, fr::high_switch_countdown, 2, 37, 170, 1,
+                                 0x80500000}),
+    [](const ::testing::TestParamInfo<SwitchCase>& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(RunGameFrameTest, ARequestForTheOtherSwitchLeavesAnIdleSwitchAlone) {
+    mem.write_u16(fr::resolution_request, 3);
+    run_frame();
+    EXPECT_EQ(console().count("start_screen_fade"), 0u);
+    EXPECT_EQ(mem.u32(fr::low_switch_state), 0u);
+    EXPECT_EQ(mem.u32(fr::high_switch_state), 0u);
+}
+
+// ---- frame modes ------------------------------------------------------------
+
+struct ModeCase {
+    const char* name;
+    uint16_t high_resolution;
+    uint8_t mode_before;
+    uint32_t pending;
+    uint8_t mode_after;
+    bool runs;
+    bool submits;
+};
+
+class FrameModeTest : public RunGameFrameTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(FrameModeTest, PicksTheModeAndRunsDrawsAndSubmitsAsThePendingFramesAllow) {
+    const ModeCase& c = GetParam();
+    mem.write_u16(vk::boot::high_resolution, c.high_resolution);
+    mem.write_u8(fr::mode_in_force, c.mode_before);
+    mem.write_u32(scheduler + sr::frames_pending, c.pending);
+    mem.write_u32(fr::load_accounting, 0x1234);
+    mem.write_u16(fr::slot, 1);
+    mem.write_u32(fr::slot_words + 8, 0xABCD0001);
+
+    call(s6::run_game_frame_address);
+
+    EXPECT_EQ(mem.u32(fr::load_accounting), 0u);
+    EXPECT_EQ(mem.u8(fr::wanted_mode), c.high_resolution);
+    EXPECT_EQ(mem.u8(fr::mode_in_force), c.mode_after);
+    EXPECT_EQ(counter(), c.runs ? 1 : 0);
+    EXPECT_EQ(console().count("osContStartReadData"), c.runs ? 1u : 0u);
+    EXPECT_EQ(console().count("latch_frame_requests"), c.runs ? 1u : 0u);
+    EXPECT_EQ(console().count("render_frame"), c.runs ? 1u : 0u);
+    EXPECT_EQ(gfx_queue_count(), c.submits ? 1 : 0);
+    EXPECT_EQ(mem.s16(fr::slot), c.submits ? 0 : 1);
+    if (c.runs) {
+        EXPECT_EQ(mem.u32(fr::slot_word_copy), 0xABCD0001u);
+        EXPECT_EQ(console().calls("render_frame")[0].a, vk::frame_block::address(1)) << "drawn into slot 1's block";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FrameModeTest,
+    ::testing::Values(ModeCase{"LowResolutionNothingPending", 0, 0, 0, 0, true, true},
+                      ModeCase{"LowResolutionOnePending", 0, 0, 1, 0, true, true},
+                      ModeCase{"LowResolutionTwoPendingSkipsTheFrame", 0, 0, 2, 0, false, false},
+                      ModeCase{"HighResolutionNothingPending", 1, 1, 0, 1, true, true},
+                      ModeCase{"HighResolutionOnePendingDrawsButDoesNotSubmit", 1, 1, 1, 1, true, false},
+                      ModeCase{"HighResolutionTwoPendingStillRuns", 1, 1, 2, 1, true, false},
+                      ModeCase{"EntersModeOneBelowTwoPending", 1, 0, 1, 1, true, false},
+                      ModeCase{"StaysInModeZeroAtTwoPending", 1, 0, 2, 0, false, false},
+                      ModeCase{"LeavesModeOneAtOnce", 0, 1, 2, 0, false, false}),
+    [](const ::testing::TestParamInfo<ModeCase>& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(RunGameFrameTest, DrawControlTwoRunsEverythingButDrawingAndSubmission) {
+    mem.write_u16(fr::draw_control, 2);
+    call(s6::run_game_frame_address);
+    EXPECT_EQ(console().count("osContStartReadData"), 1u);
+    EXPECT_EQ(console().count("latch_frame_requests"), 1u);
+    EXPECT_EQ(console().count("render_frame"), 0u);
+    EXPECT_EQ(gfx_queue_count(), 0);
+    EXPECT_EQ(mem.s16(fr::slot), 0);
+    EXPECT_EQ(counter(), 1);
+}
+
+TEST_F(RunGameFrameTest, TheSecondDrawingPassRunsOnlyWhenTheGameStateByteIsOne) {
+    for (uint8_t value : {0, 1, 2}) {
+        console().game_state_byte_3a0 = value;
+        run_frame();
+    }
+    EXPECT_EQ(console().count("render_frame"), 3u);
+    EXPECT_EQ(console().count("render_frame_extra"), 1u);
+}
+
+TEST_F(RunGameFrameTest, SubmittedFramesAlternateTheSlot) {
+    for (int frame = 0; frame < 4; ++frame) run_frame();
+    const std::vector<kernel_fakes::Call> drawn = console().calls("render_frame");
+    ASSERT_EQ(drawn.size(), 4u);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(drawn[i].a, vk::frame_block::address(static_cast<uint32_t>(i % 2))) << "frame " << i;
+        EXPECT_EQ(drawn[i].b, i) << "the frame counter rises once per frame";
+    }
+    EXPECT_EQ(submitted_, 4);
+}
+
+// ---- the play clock -----------------------------------------------------------
+
+struct ClockCase {
+    const char* name;
+    uint16_t ticks_before;
+    uint16_t clock_before;
+    uint32_t elapsed_ms;
+    uint16_t ticks_after;
+    uint16_t clock_after;
+};
+
+class PlayClockTest : public RunGameFrameTest, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(PlayClockTest, AddsTheTicksSinceTheFrameStartWithTheMinuteAndHourCarry) {
+    const ClockCase& c = GetParam();
+    testbench::FakeClock clock(vantrel::start_time_point() + 2'000'000'000);
+    testbench::ScopedHostClock installed(clock);
+    const uint64_t now = 2000 * counts_per_ms;
+    zephr::store_u64(rdram(), fr::frame_start, now - c.elapsed_ms * counts_per_ms);
+    mem.write_u16(fr::play_clock_ticks, c.ticks_before);
+    mem.write_u16(fr::play_clock, c.clock_before);
+
+    call(s6::run_game_frame_address);
+
+    EXPECT_EQ(mem.u16(fr::play_clock_ticks), c.ticks_after);
+    EXPECT_EQ(mem.u16(fr::play_clock), c.clock_after);
+    EXPECT_EQ(zephr::load_u64(rdram(), fr::last_time), now);
+    EXPECT_EQ(zephr::load_u64(rdram(), fr::frame_start), now);
+}
+
+constexpr uint16_t hm(int hours, int minutes) { return static_cast<uint16_t>(hours * 64 + minutes); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Clock, PlayClockTest,
+    ::testing::Values(ClockCase{"TicksOnly", 100, hm(10, 5), 5, 105, hm(10, 5)},
+                      ClockCase{"MinuteCarryDropsTheExcess", 3599, hm(3, 10), 5, 0, hm(3, 11)},
+                      ClockCase{"HourCarry", 3599, hm(2, 59), 1, 0, hm(3, 0)},
+                      ClockCase{"CapAfterTheLastMinute", 3595, hm(999, 59), 5, 0, hm(999, 0)},
+                      ClockCase{"CapHoldsAtTheLastHour", 3595, hm(999, 0), 5, 0, hm(999, 0)},
+                      ClockCase{"NoTimeNoTicks", 7, hm(0, 0), 0, 7, hm(0, 0)}),
+    [](const ::testing::TestParamInfo<ClockCase>& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(RunGameFrameTest, ATwoPendingSkipLeavesTheClockAlone) {
+    testbench::FakeClock clock(vantrel::start_time_point() + 2'000'000'000);
+    testbench::ScopedHostClock installed(clock);
+    zephr::store_u64(rdram(), fr::frame_start, 0);
+    mem.write_u32(scheduler + sr::frames_pending, 2);
+    call(s6::run_game_frame_address);
+    EXPECT_EQ(mem.u16(fr::play_clock_ticks), 0);
+    EXPECT_EQ(zephr::load_u64(rdram(), fr::last_time), 0u);
+    EXPECT_EQ(zephr::load_u64(rdram(), fr::frame_start), 0u);
+}
+
+// ---- pacing -------------------------------------------------------------------
+
+struct PacingCase {
+    int32_t interval;
+    uint64_t units_waited;  // from the frame start to the last time read
+};
+
+class PacingTest : public RunGameFrameTest, public ::testing::WithParamInterface<PacingCase> {};
+
+TEST_P(PacingTest, ReturnsAtTheFirstReadingThatIsIntervalUnitsAfterTheFrameStart) {
+    const PacingCase& c = GetParam();
+    SteppingClock clock(100'000);  // 0.1 ms per reading, a tenth of the pacing unit
+    testbench::ScopedHostClock installed(clock);
+    console().frame_interval_result = static_cast<uint32_t>(c.interval);
+
+    call(s6::run_game_frame_address);
+
+    const uint64_t start = zephr::load_u64(rdram(), fr::frame_start);
+    const uint64_t last = zephr::load_u64(rdram(), fr::last_time);
+    if (c.interval <= 0) {
+        EXPECT_LT(last, start) << "no wait: the last reading is the play clock's";
+    } else {
+        EXPECT_EQ(units_between(start, last, 1000.0), c.units_waited);
+        EXPECT_LT(units_between(start, last - 100 * counts_per_ms / 1000, 1000.0), c.units_waited)
+            << "the reading before was still short of the interval";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, PacingTest,
+                         ::testing::Values(PacingCase{-1, 0}, PacingCase{0, 0}, PacingCase{1, 1}, PacingCase{2, 2},
+                                           PacingCase{3, 3}));
+
+TEST_F(RunGameFrameTest, ThePacingUnitIsReadFromGameDataAtEveryPoll) {
+    SteppingClock clock(100'000);
+    testbench::ScopedHostClock installed(clock);
+    console().frame_interval_result = 2;
+    mem.write_f64(fr::pacing_unit_us, 500.0);
+    call(s6::run_game_frame_address);
+    const uint64_t start = zephr::load_u64(rdram(), fr::frame_start);
+    const uint64_t last = zephr::load_u64(rdram(), fr::last_time);
+    EXPECT_EQ(units_between(start, last, 500.0), 2u);
+}
+
+}  // namespace
+}  // namespace kernel_frame_test
