@@ -125,6 +125,8 @@ class ItemScratch : public ResourceItems, public ::testing::WithParamInterface<S
 TEST_P(ItemScratch, IsAHeapBlockUpTo8KiBAndABorrowedFrameBufferAbove) {
     const ScratchCase c = GetParam();
     expansion_memory = c.expansion;
+    // has_expansion_memory is the game's own now: it reads the high-resolution flag.
+    mem.write_u16(0x80037758, static_cast<uint16_t>(c.expansion));
     const bool borrowed = c.scratch != 0;
     EXPECT_EQ(place(c.reference), borrowed ? 1u : 0u);
     ASSERT_EQ(dma_calls.size(), 1u);
