@@ -1,0 +1,263 @@
+// The scheduler's threads on real guest threads, with the fake VI and the
+// fake renderer: graphics tasks wait while their framebuffer is on screen or
+// next, an RSP task that arrives during a graphics task yields it, finished
+// frames are shown one swap per retrace.
+#include <string>
+#include <vector>
+
+#include "kernel_threads_fixture.h"
+
+namespace kernel_threads_test {
+namespace {
+
+constexpr uint32_t driver_thread = 0x80790000;
+constexpr uint32_t driver_stack_top = 0x807A0000;
+constexpr uint32_t driver_entry = 0x80170200;
+constexpr uint32_t sender_thread = 0x80790200;
+constexpr uint32_t sender_stack_top = 0x807B0000;
+constexpr uint32_t sender_entry = 0x80170300;
+constexpr uint32_t command_queue = 0x80791100;  // task records for the sender to submit
+constexpr uint32_t reply_queue = 0x80791200;
+
+constexpr uint32_t task_records = 0x80300000;  // FrameTaskRecords, 0x60 apart
+constexpr uint32_t display_lists = 0x80310000;  // 0x100 apart
+constexpr uint32_t reply_messages = 0x80783000;
+
+uint32_t record(uint32_t n) { return task_records + 0x60 * n; }
+uint32_t framebuffer(uint32_t n) { return 0x80400000 + 0x100000 * n; }
+
+class SchedulerThreadsTest : public KernelThreadsTest {
+protected:
+    void SetUp() override {
+        KernelThreadsTest::SetUp();
+        vantrel::osCreateMesgQueue(rdram(), command_queue, ring_of(command_queue), 8);
+        vantrel::osCreateMesgQueue(rdram(), reply_queue, ring_of(reply_queue), 16);
+        zephr::map_function(static_cast<int32_t>(driver_entry), driver_main);
+        zephr::map_function(static_cast<int32_t>(sender_entry), sender_main);
+        scenario_threads = {driver_thread,
+                            sender_thread,
+                            scheduler + sr::event_thread,
+                            scheduler + sr::rsp_task_thread,
+                            scheduler + sr::gfx_thread,
+                            scheduler + sr::swap_thread};
+    }
+
+    // A graphics task `n` drawing into `fb` (record n), or an RSP task of another type.
+    void write_task(uint32_t n, uint32_t fb, bool graphics = true) {
+        const uint32_t r = record(n);
+        const uint32_t list = display_lists + 0x100 * n;
+        mem.write_words(list, {0x01000000 | n, 0, 0xDF000000, 0});
+        mem.write_u32(r + vk::frame_task::flags, graphics ? 0x40 : 0);
+        mem.write_u32(r + vk::frame_task::framebuffer, fb);
+        mem.write_u32(r + vk::frame_task::task + vk::os_task::type, graphics ? 1 : 2);
+        mem.write_u32(r + vk::frame_task::task + vk::os_task::data_ptr, list);
+        mem.write_u32(r + vk::frame_task::task + vk::os_task::data_size, 16);
+        mem.write_u32(r + vk::frame_task::reply_queue, reply_queue);
+        mem.write_u32(r + vk::frame_task::reply_message, reply_messages + n);
+    }
+
+    // Starts the driver, which sets the scheduler up and then idles.
+    void start() {
+        console().start_gpu();
+        vantrel::osCreateThread(rdram(), driver_thread, 1, driver_entry, 0, driver_stack_top, 10);
+        vantrel::osStartThread(rdram(), driver_thread);
+        ASSERT_TRUE(console().await("osViSetEvent", 1));
+    }
+    void send_graphics(uint32_t n) { vantrel::post_external_message(command_queue, record(n), false, true); }
+    void send_rsp(uint32_t n) { vantrel::post_external_message(scheduler + sr::rsp_task_queue, record(n), false, true); }
+
+    std::vector<uint32_t> swaps() {
+        std::vector<uint32_t> out;
+        for (const kernel_fakes::Call& call : console().calls("osViSwapBuffer")) out.push_back(call.a);
+        return out;
+    }
+    std::vector<uint32_t> started() {
+        std::vector<uint32_t> out;
+        for (const kernel_fakes::Call& call : console().calls("osSpTaskStartGo")) out.push_back(call.a);
+        return out;
+    }
+    // Replies in the order they reached the reply queue (read once the scenario has ended).
+    std::vector<uint32_t> replies() const {
+        std::vector<uint32_t> out;
+        const int32_t count = mem.s32(reply_queue + vantrel::os_mesg_queue::valid_count);
+        for (int32_t i = 0; i < count; ++i) out.push_back(mem.u32(ring_of(reply_queue) + 4 * static_cast<uint32_t>(i)));
+        return out;
+    }
+
+private:
+    static void driver_main(uint8_t* rdram_base, zephr_context* ctx) {
+        testbench::call_guest(rdram_base, ctx, s6::scheduler_init_address, {scheduler, 9u, 1u});
+        vantrel::osCreateThread(rdram_base, sender_thread, 2, sender_entry, 0, sender_stack_top, 10);
+        vantrel::osStartThread(rdram_base, sender_thread);
+        current().start_terminator(rdram_base);
+        vantrel::osSetThreadPri(rdram_base, 0, 0);
+        vantrel::pause_self(rdram_base);
+    }
+    static void sender_main(uint8_t* rdram_base, zephr_context* ctx) {
+        const uint32_t slot = static_cast<uint32_t>(ctx->r29) - 0x10;
+        for (;;) {
+            vantrel::osRecvMesg(rdram_base, command_queue, slot, vantrel::os_mesg_block);
+            testbench::call_guest(rdram_base, ctx, s6::scheduler_send_task_address,
+                                  {scheduler, scheduler + sr::gfx_task_queue, zephr::load_u32(rdram_base, slot)});
+        }
+    }
+};
+
+TEST_F(SchedulerThreadsTest, SetUpRegistersTheEventsAndCreatesTheFourThreads) {
+    start();
+    finish();
+    EXPECT_EQ(console().calls("osViSetMode")[0].a, vk::vi_mode_table + 9 * 80);
+    EXPECT_EQ(console().calls("osCreateViManager")[0].a, 254u);
+    const kernel_fakes::Call event = console().calls("osViSetEvent")[0];
+    EXPECT_EQ(event.a, scheduler + sr::event_queue);
+    EXPECT_EQ(event.b, 666u);
+    EXPECT_EQ(event.c, 1u);
+    std::vector<std::vector<uint32_t>> registrations;
+    for (const kernel_fakes::Call& call : console().calls("osSetEventMesg")) registrations.push_back({call.a, call.b, call.c});
+    EXPECT_EQ(registrations, (std::vector<std::vector<uint32_t>>{{4, scheduler + 0xE8, 667},
+                                                                {9, scheduler + 0x120, 668},
+                                                                {14, scheduler + 0xB0, 669},
+                                                                {12, scheduler + 0xB0, 670}}));
+    EXPECT_EQ(console().calls("osViBlack")[0].a, 1u);
+
+    struct Expected {
+        uint32_t offset;
+        int32_t id;
+        int32_t priority;
+        uint32_t stack_top;
+    };
+    for (const Expected& e : {Expected{sr::event_thread, 19, 130, 0x8004FBD0}, Expected{sr::rsp_task_thread, 18, 120, 0x80051BD0},
+                              Expected{sr::gfx_thread, 17, 100, 0x80053BD0}, Expected{sr::swap_thread, 16, 110, 0x80055BD0}}) {
+        const uint32_t thread = scheduler + e.offset;
+        EXPECT_EQ(mem.s32(thread + vantrel::os_thread::id), e.id);
+        EXPECT_EQ(mem.s32(thread + vantrel::os_thread::priority), e.priority) << "thread " << e.id;
+        EXPECT_EQ(mem.u32(thread + vantrel::os_thread::start_sp), e.stack_top - 16) << "thread " << e.id;
+    }
+    EXPECT_EQ(mem.u16(scheduler + sr::retrace_message), 1);
+    EXPECT_EQ(mem.u16(scheduler + sr::pre_nmi_message), 3);
+    EXPECT_EQ(mem.u16(scheduler + sr::fault_message), 4);
+    EXPECT_EQ(mem.u32(scheduler + sr::unblank_pending), 1u);
+    EXPECT_EQ(mem.u32(scheduler + sr::first_swap_pending), 1u);
+    EXPECT_EQ(mem.s32(scheduler + sr::swap_queue + vantrel::os_mesg_queue::msg_count), 8);
+    EXPECT_EQ(mem.u32(scheduler + sr::swap_queue + vantrel::os_mesg_queue::msg), scheduler + 0x90);
+}
+
+TEST_F(SchedulerThreadsTest, ATaskWhoseFramebufferIsOnScreenOrNextWaitsForRetraces) {
+    write_task(0, framebuffer(0));
+    write_task(1, framebuffer(1));
+    write_task(2, framebuffer(2));
+    console().set_framebuffers(framebuffer(0), framebuffer(0));
+    start();
+
+    send_graphics(0);  // its framebuffer is on screen
+    ASSERT_TRUE(console().await("osViGetCurrentFramebuffer", 1));
+    console().retrace();  // still on screen after the retrace
+    ASSERT_TRUE(console().await("osViGetCurrentFramebuffer", 2));
+    EXPECT_TRUE(started().empty());
+    console().set_framebuffers(framebuffer(0), framebuffer(2));
+    console().retrace();  // framebuffer 2 goes on screen
+    ASSERT_TRUE(console().await("render", 1));
+    EXPECT_EQ(started(), (std::vector<uint32_t>{record(0) + 0x10}));
+
+    send_graphics(1);  // neither on screen nor next: starts at once
+    ASSERT_TRUE(console().await("render", 2));
+    ASSERT_TRUE(console().await("osViSwapBuffer", 1));
+
+    send_graphics(2);  // framebuffer 2 is on screen
+    const size_t asked = console().count("osViGetCurrentFramebuffer");
+    ASSERT_TRUE(console().await("osViGetCurrentFramebuffer", asked + 1));
+    console().retrace();
+    ASSERT_TRUE(console().await("render", 3));
+    // Its swap waits for the retrace that shows framebuffer 1; the task's
+    // reply is on its way before that retrace is handled.
+    console().retrace();
+    ASSERT_TRUE(console().await("osViSwapBuffer", 3));
+    finish();
+
+    EXPECT_EQ(swaps(), (std::vector<uint32_t>{framebuffer(0), framebuffer(1), framebuffer(2)}));
+    std::vector<uint32_t> rendered;
+    for (const kernel_fakes::Call& call : console().calls("render")) rendered.push_back(call.b);
+    EXPECT_EQ(rendered, (std::vector<uint32_t>{0x01000000, 0x01000001, 0x01000002}));
+    EXPECT_EQ(console().sequence({"osViBlack"}).size(), 2u);
+    EXPECT_EQ(console().calls("osViBlack")[1].a, 0u) << "the first graphics task unblanks the screen";
+    EXPECT_EQ(replies(), (std::vector<uint32_t>{reply_messages, reply_messages + 1, reply_messages + 2}));
+    EXPECT_EQ(mem.u32(scheduler + sr::frames_pending), 0u);
+}
+
+TEST_F(SchedulerThreadsTest, AnRspTaskDuringAGraphicsTaskYieldsItAndGivesItsSpEventBack) {
+    write_task(0, framebuffer(0));
+    write_task(5, 0, false);
+    console().hold_graphics = true;
+    start();
+
+    send_graphics(0);
+    ASSERT_TRUE(console().await("osSpTaskStartGo", 1));
+    send_rsp(5);
+    ASSERT_TRUE(console().await("osSpTaskYield", 1));
+    EXPECT_EQ(started().size(), 1u) << "the RSP task waits for the graphics task's SP event";
+    console().release_graphics();
+    ASSERT_TRUE(console().await("osViSwapBuffer", 1));
+    ASSERT_TRUE(console().await("rsp task done", 1));
+    finish();
+
+    EXPECT_EQ(started(), (std::vector<uint32_t>{record(0) + 0x10, record(5) + 0x10}))
+        << "a finished graphics task is not started again";
+    ASSERT_EQ(console().count("osSpTaskYielded"), 1u);
+    EXPECT_EQ(console().calls("osSpTaskYielded")[0].a, record(0) + 0x10);
+    EXPECT_EQ(console().count("render"), 1u);
+    EXPECT_EQ(swaps(), (std::vector<uint32_t>{framebuffer(0)}));
+    EXPECT_EQ(replies(), (std::vector<uint32_t>{reply_messages + 5, reply_messages}));
+    EXPECT_EQ(mem.u32(scheduler + sr::gfx_task_running), 0u);
+    EXPECT_EQ(mem.u32(scheduler + sr::rsp_task_running), 0u);
+}
+
+TEST_F(SchedulerThreadsTest, AYieldedGraphicsTaskIsStartedAgainAfterTheRspTask) {
+    write_task(0, framebuffer(0));
+    write_task(5, 0, false);
+    console().hold_graphics = true;
+    console().yielded_result = 1;
+    start();
+
+    send_graphics(0);
+    ASSERT_TRUE(console().await("osSpTaskStartGo", 1));
+    send_rsp(5);
+    ASSERT_TRUE(console().await("osSpTaskYield", 1));
+    console().release_graphics();  // the first run ends with the yield's SP event
+    ASSERT_TRUE(console().await("osSpTaskStartGo", 3));
+    console().release_graphics();
+    ASSERT_TRUE(console().await("osViSwapBuffer", 1));
+    finish();
+
+    EXPECT_EQ(started(), (std::vector<uint32_t>{record(0) + 0x10, record(5) + 0x10, record(0) + 0x10}));
+    EXPECT_EQ(console().count("osSpTaskLoad"), 3u);
+}
+
+TEST_F(SchedulerThreadsTest, TheFirstSwapIsAtOnceAndEachLaterOneWaitsForTheRetraceOfThePrevious) {
+    write_task(0, framebuffer(0));
+    write_task(1, framebuffer(1));
+    write_task(2, framebuffer(0));
+    start();
+
+    send_graphics(0);
+    ASSERT_TRUE(console().await("osViSwapBuffer", 1));
+    send_graphics(1);
+    ASSERT_TRUE(console().await("render", 2));
+    // The swap thread waits: framebuffer 0 is still to be shown.
+    const size_t asked = console().count("osViGetCurrentFramebuffer");
+    ASSERT_TRUE(console().await("osViGetCurrentFramebuffer", asked + 1));
+    EXPECT_EQ(swaps().size(), 1u);
+    console().retrace();
+    ASSERT_TRUE(console().await("osViSwapBuffer", 2));
+
+    send_graphics(2);  // framebuffer 0 is on screen now
+    const size_t asked_again = console().count("osViGetCurrentFramebuffer");
+    ASSERT_TRUE(console().await("osViGetCurrentFramebuffer", asked_again + 1));
+    console().retrace();
+    ASSERT_TRUE(console().await("osViSwapBuffer", 3));
+    finish();
+
+    EXPECT_EQ(swaps(), (std::vector<uint32_t>{framebuffer(0), framebuffer(1), framebuffer(0)}));
+}
+
+}  // namespace
+}  // namespace kernel_threads_test
