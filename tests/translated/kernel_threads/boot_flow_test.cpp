@@ -1,0 +1,148 @@
+// From boot_entry on a Game Start Thread to running frames: the game creates
+// its threads, sets itself up in order, and each retrace of the fake VI runs
+// a game frame whose graphics task the scheduler hands to the fake renderer
+// and whose framebuffer it then shows.
+#include <string>
+#include <vector>
+
+#include "kernel_threads_fixture.h"
+#include "velquora/kernel/controller_records.h"
+
+namespace kernel_threads_test {
+namespace {
+
+constexpr uint32_t task_handler = 0x80170400;
+constexpr uint32_t motor_access_address = 0x80027A90;
+
+class BootFlowTest : public KernelThreadsTest {
+protected:
+    void SetUp() override {
+        KernelThreadsTest::SetUp();
+        scenario_threads = {vk::boot::idle_thread,         vk::boot::game_thread,
+                            scheduler + sr::event_thread,  scheduler + sr::rsp_task_thread,
+                            scheduler + sr::gfx_thread,    scheduler + sr::swap_thread};
+        // The root task's descriptor: a task whose state handler marks each frame.
+        mem.write_words(vk::boot::root_task_descriptor, {1, 5, 0, task_handler, 0});
+        zephr::map_function(static_cast<int32_t>(task_handler),
+                            [](uint8_t*, zephr_context*) { console().note("task handler"); });
+        mem.write_f64(vk::frame::tick_length_us, 1000.0);
+        mem.write_f64(vk::frame::pacing_unit_us, 1000.0);
+        // A rumble pak on port 1 that is stopping: every retrace message reaches
+        // rumble_update, which then talks to the pak.
+        mem.write_u32(vk::rumble_present, 1);
+        mem.write_u32(vk::rumble_stop_counts, 100000);
+        testbench::register_named_fake("osPfsInit_zephr", [](uint8_t*, zephr_context* c) {
+            console().note("rumble_update");
+            c->r2 = 0;
+        });
+        testbench::register_fake(motor_access_address, [](uint8_t*, zephr_context* c) { c->r2 = 0; });
+        // The terminator comes to life on the game thread, at its first step.
+        testbench::register_fake(s6::init_pi_handles_address, [](uint8_t* rdram_base, zephr_context*) {
+            console().note("init_pi_handles");
+            current().start_terminator(rdram_base);
+        });
+        console().start_gpu();
+    }
+
+    void boot() {
+        std::thread game_start([this] {
+            vantrel::mark_game_thread();
+            zephr_context boot_context{};
+            zephr::reset_context(&boot_context);
+            testbench::call_guest(rdram(), &boot_context, velquora::section_3::boot_entry_address);
+        });
+        game_start.join();
+        ASSERT_TRUE(console().await("set_frame_interval", 1)) << "the game thread did not finish its set-up";
+    }
+
+    void run_frames(size_t count) {
+        for (size_t frame = 1; frame <= count; ++frame) {
+            console().retrace();
+            ASSERT_TRUE(console().await("osViSwapBuffer", frame)) << "frame " << frame;
+        }
+    }
+};
+
+TEST_F(BootFlowTest, TheGameCreatesItsThreadsSetsItselfUpAndRunsFramesOnRetraces) {
+    boot();
+    run_frames(4);
+    finish();
+
+    struct Expected {
+        uint32_t thread;
+        int32_t id;
+        int32_t priority;
+        uint32_t stack_top;
+    };
+    for (const Expected& e : {Expected{vk::boot::idle_thread, 1, 0, 0x80059D80},
+                              Expected{vk::boot::game_thread, 5, 10, 0x8005BF30},
+                              Expected{scheduler + sr::event_thread, 19, 130, 0x8004FBD0},
+                              Expected{scheduler + sr::rsp_task_thread, 18, 120, 0x80051BD0},
+                              Expected{scheduler + sr::gfx_thread, 17, 100, 0x80053BD0},
+                              Expected{scheduler + sr::swap_thread, 16, 110, 0x80055BD0}}) {
+        EXPECT_EQ(mem.s32(e.thread + vantrel::os_thread::id), e.id);
+        EXPECT_EQ(mem.s32(e.thread + vantrel::os_thread::priority), e.priority) << "thread " << e.id;
+        EXPECT_EQ(mem.u32(e.thread + vantrel::os_thread::start_sp), e.stack_top - 16) << "thread " << e.id;
+    }
+
+    EXPECT_EQ(console().sequence({"osInitialize", "osGetMemSize", "osCreatePiManager", "init_pi_handles",
+                                  "clear_game_globals", "osViSetMode", "osViSetEvent", "osViSetSpecialFeatures",
+                                  "osContInit", "clear_resource_table", "load_file", "heap_init",
+                                  "set_frame_interval"}),
+              (std::vector<std::string>{"osInitialize", "osGetMemSize", "osCreatePiManager", "init_pi_handles",
+                                        "clear_game_globals", "osViSetMode", "osViSetEvent",
+                                        "osViSetSpecialFeatures", "osContInit", "clear_resource_table", "load_file",
+                                        "load_file", "load_file", "load_file", "load_file", "heap_init",
+                                        "set_frame_interval"}));
+    const kernel_fakes::Call pi = console().calls("osCreatePiManager")[0];
+    EXPECT_EQ(pi.a, 150u);
+    EXPECT_EQ(pi.b, 0x8005BF30u);
+    EXPECT_EQ(pi.c, 0x8005BF48u);
+    EXPECT_EQ(pi.d, 200u);
+    EXPECT_EQ(console().calls("osViSetMode")[0].a, vk::vi_mode_table + 9 * 80) << "the high-resolution mode";
+    EXPECT_EQ(console().calls("osViSetSpecialFeatures")[0].a, 170u);
+    std::vector<std::pair<uint32_t, uint32_t>> files;
+    for (const kernel_fakes::Call& call : console().calls("load_file")) files.emplace_back(call.a, call.b);
+    EXPECT_EQ(files, (std::vector<std::pair<uint32_t, uint32_t>>{
+                         {2, 0x800CE9C0}, {4, 0x800F41C0}, {5, 0x8038F800}, {7, 0x800F51C0}, {8, 0x80107830}}));
+    EXPECT_EQ(zephr::game_section_addresses()[14], 0x801BF1A0u);
+    EXPECT_EQ(console().calls("heap_init")[0].a, 0x801BF1A0u);
+    EXPECT_EQ(console().calls("heap_init")[0].b, 0x8038F800u - 0x801BF1A0u);
+    EXPECT_EQ(console().calls("set_frame_interval")[0].a, 2u);
+    EXPECT_EQ(mem.u16(vk::boot::memory_not_4mb), 1);
+    EXPECT_EQ(mem.u16(vk::boot::high_resolution), 1);
+    EXPECT_EQ(mem.u32(vk::boot::gfx_task_queue_word), scheduler + sr::gfx_task_queue);
+
+    // Four frames: each drawn, rendered from its own display list and shown.
+    EXPECT_EQ(console().count("task handler"), 4u);
+    std::vector<uint32_t> first_commands, last_commands, shown;
+    for (const kernel_fakes::Call& call : console().calls("render")) {
+        first_commands.push_back(call.b);
+        last_commands.push_back(call.d);
+    }
+    for (const kernel_fakes::Call& call : console().calls("osViSwapBuffer")) shown.push_back(call.a);
+    EXPECT_EQ(first_commands, (std::vector<uint32_t>{0x01000000, 0x01000001, 0x01000002, 0x01000003}));
+    EXPECT_EQ(last_commands, (std::vector<uint32_t>(4, 0xDF000000)));
+    EXPECT_EQ(shown, (std::vector<uint32_t>{0x80400000, 0x80500000, 0x80600000, 0x80400000}));
+    EXPECT_EQ(mem.u16(vk::frame::frame_counter), 4);
+    EXPECT_EQ(console().count("osContStartReadData"), 4u);
+}
+
+TEST_F(BootFlowTest, AfterThePreNmiMessageRetracesOnlyServiceTheRumblePak) {
+    boot();
+    run_frames(2);
+    ASSERT_TRUE(console().await("rumble_update", 2));
+    vantrel::post_external_message(vk::boot::client_queue, scheduler + sr::pre_nmi_message, false, true);
+    console().retrace();
+    console().retrace();
+    ASSERT_TRUE(console().await("rumble_update", 4));
+    finish();
+
+    EXPECT_EQ(mem.u16(vk::boot::reset_pending), 1);
+    EXPECT_EQ(console().count("render"), 2u);
+    EXPECT_EQ(console().count("task handler"), 2u);
+    EXPECT_EQ(mem.u16(vk::frame::frame_counter), 2);
+}
+
+}  // namespace
+}  // namespace kernel_threads_test
