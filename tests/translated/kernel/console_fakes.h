@@ -406,6 +406,7 @@ struct Fakes {
             c().frame_interval_ = static_cast<int32_t>(a0(ctx));
         });
         register_fake(s11::get_frame_interval_address, [](uint8_t*, zephr_context* ctx) {
+            c().note("get_frame_interval");
             zephr::set_return_u32(ctx, c().frame_interval_result);
         });
         register_fake(s11::get_play_mode_address, [](uint8_t*, zephr_context* ctx) { zephr::set_return_s32(ctx, 0); });

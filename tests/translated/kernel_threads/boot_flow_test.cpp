@@ -13,6 +13,12 @@ namespace {
 
 constexpr uint32_t task_handler = 0x80170400;
 constexpr uint32_t motor_access_address = 0x80027A90;
+// A thread just above the parked idle thread: it runs once, when the idle
+// thread has dropped to priority 0 and every other thread waits.
+constexpr uint32_t watcher_thread = 0x80790600;
+constexpr uint32_t watcher_stack_top = 0x807D0000;
+constexpr uint32_t watcher_entry = 0x80170500;
+constexpr uint32_t watcher_queue = 0x80791300;
 
 class BootFlowTest : public KernelThreadsTest {
 protected:
@@ -20,7 +26,13 @@ protected:
         KernelThreadsTest::SetUp();
         scenario_threads = {vk::boot::idle_thread,         vk::boot::game_thread,
                             scheduler + sr::event_thread,  scheduler + sr::rsp_task_thread,
-                            scheduler + sr::gfx_thread,    scheduler + sr::swap_thread};
+                            scheduler + sr::gfx_thread,    scheduler + sr::swap_thread,
+                            watcher_thread};
+        vantrel::osCreateMesgQueue(rdram(), watcher_queue, ring_of(watcher_queue), 1);
+        zephr::map_function(static_cast<int32_t>(watcher_entry), [](uint8_t* rdram_base, zephr_context*) {
+            console().note("idle parked");
+            vantrel::osRecvMesg(rdram_base, watcher_queue, 0, vantrel::os_mesg_block);
+        });
         // The root task's descriptor: a task whose state handler marks each frame.
         mem.write_words(vk::boot::root_task_descriptor, {1, 5, 0, task_handler, 0});
         zephr::map_function(static_cast<int32_t>(task_handler),
@@ -40,6 +52,8 @@ protected:
         testbench::register_fake(s6::init_pi_handles_address, [](uint8_t* rdram_base, zephr_context*) {
             console().note("init_pi_handles");
             current().start_terminator(rdram_base);
+            vantrel::osCreateThread(rdram_base, watcher_thread, 98, watcher_entry, 0, watcher_stack_top, 1);
+            vantrel::osStartThread(rdram_base, watcher_thread);
         });
         console().start_gpu();
     }
@@ -59,6 +73,8 @@ protected:
         for (size_t frame = 1; frame <= count; ++frame) {
             console().retrace();
             ASSERT_TRUE(console().await("osViSwapBuffer", frame)) << "frame " << frame;
+            // get_frame_interval is the frame's last step.
+            ASSERT_TRUE(console().await("get_frame_interval", frame)) << "frame " << frame;
         }
     }
 };
@@ -66,6 +82,7 @@ protected:
 TEST_F(BootFlowTest, TheGameCreatesItsThreadsSetsItselfUpAndRunsFramesOnRetraces) {
     boot();
     run_frames(4);
+    ASSERT_TRUE(console().await("idle parked", 1));
     finish();
 
     struct Expected {

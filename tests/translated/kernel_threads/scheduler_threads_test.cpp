@@ -16,6 +16,9 @@ constexpr uint32_t driver_entry = 0x80170200;
 constexpr uint32_t sender_thread = 0x80790200;
 constexpr uint32_t sender_stack_top = 0x807B0000;
 constexpr uint32_t sender_entry = 0x80170300;
+constexpr uint32_t watcher_thread = 0x80790600;
+constexpr uint32_t watcher_stack_top = 0x807D0000;
+constexpr uint32_t watcher_entry = 0x80170500;
 constexpr uint32_t command_queue = 0x80791100;  // task records for the sender to submit
 constexpr uint32_t reply_queue = 0x80791200;
 
@@ -34,8 +37,10 @@ protected:
         vantrel::osCreateMesgQueue(rdram(), reply_queue, ring_of(reply_queue), 16);
         zephr::map_function(static_cast<int32_t>(driver_entry), driver_main);
         zephr::map_function(static_cast<int32_t>(sender_entry), sender_main);
+        zephr::map_function(static_cast<int32_t>(watcher_entry), watcher_main);
         scenario_threads = {driver_thread,
                             sender_thread,
+                            watcher_thread,
                             scheduler + sr::event_thread,
                             scheduler + sr::rsp_task_thread,
                             scheduler + sr::gfx_thread,
@@ -76,11 +81,10 @@ protected:
         for (const kernel_fakes::Call& call : console().calls("osSpTaskStartGo")) out.push_back(call.a);
         return out;
     }
-    // Replies in the order they reached the reply queue (read once the scenario has ended).
-    std::vector<uint32_t> replies() const {
+    // The task replies in the order the watcher received them.
+    std::vector<uint32_t> replies() {
         std::vector<uint32_t> out;
-        const int32_t count = mem.s32(reply_queue + vantrel::os_mesg_queue::valid_count);
-        for (int32_t i = 0; i < count; ++i) out.push_back(mem.u32(ring_of(reply_queue) + 4 * static_cast<uint32_t>(i)));
+        for (const kernel_fakes::Call& call : console().calls("reply")) out.push_back(call.a);
         return out;
     }
 
@@ -89,9 +93,19 @@ private:
         testbench::call_guest(rdram_base, ctx, s6::scheduler_init_address, {scheduler, 9u, 1u});
         vantrel::osCreateThread(rdram_base, sender_thread, 2, sender_entry, 0, sender_stack_top, 10);
         vantrel::osStartThread(rdram_base, sender_thread);
+        vantrel::osCreateThread(rdram_base, watcher_thread, 3, watcher_entry, 0, watcher_stack_top, 5);
+        vantrel::osStartThread(rdram_base, watcher_thread);
         current().start_terminator(rdram_base);
         vantrel::osSetThreadPri(rdram_base, 0, 0);
         vantrel::pause_self(rdram_base);
+    }
+    // Notes every task reply as it arrives.
+    static void watcher_main(uint8_t* rdram_base, zephr_context* ctx) {
+        const uint32_t slot = static_cast<uint32_t>(ctx->r29) - 0x10;
+        for (;;) {
+            vantrel::osRecvMesg(rdram_base, reply_queue, slot, vantrel::os_mesg_block);
+            console().note("reply", zephr::load_u32(rdram_base, slot));
+        }
     }
     static void sender_main(uint8_t* rdram_base, zephr_context* ctx) {
         const uint32_t slot = static_cast<uint32_t>(ctx->r29) - 0x10;
@@ -159,19 +173,21 @@ TEST_F(SchedulerThreadsTest, ATaskWhoseFramebufferIsOnScreenOrNextWaitsForRetrac
     ASSERT_TRUE(console().await("render", 1));
     EXPECT_EQ(started(), (std::vector<uint32_t>{record(0) + 0x10}));
 
+    // Each wait below counts the framebuffer checks: one per test of the
+    // graphics thread (the next framebuffer is only asked when the current one
+    // differs) and one per test of the swap thread.
     send_graphics(1);  // neither on screen nor next: starts at once
     ASSERT_TRUE(console().await("render", 2));
-    ASSERT_TRUE(console().await("osViSwapBuffer", 1));
+    ASSERT_TRUE(console().await("osViGetCurrentFramebuffer", 5)) << "its swap waits for framebuffer 0 to show";
 
     send_graphics(2);  // framebuffer 2 is on screen
-    const size_t asked = console().count("osViGetCurrentFramebuffer");
-    ASSERT_TRUE(console().await("osViGetCurrentFramebuffer", asked + 1));
-    console().retrace();
+    ASSERT_TRUE(console().await("osViGetCurrentFramebuffer", 6));
+    EXPECT_EQ(started().size(), 2u);
+    console().retrace();  // framebuffer 0 shows: task 1's swap, then task 2 starts
     ASSERT_TRUE(console().await("render", 3));
-    // Its swap waits for the retrace that shows framebuffer 1; the task's
-    // reply is on its way before that retrace is handled.
-    console().retrace();
+    console().retrace();  // framebuffer 1 shows: task 2's swap
     ASSERT_TRUE(console().await("osViSwapBuffer", 3));
+    ASSERT_TRUE(console().await("reply", 3));
     finish();
 
     EXPECT_EQ(swaps(), (std::vector<uint32_t>{framebuffer(0), framebuffer(1), framebuffer(2)}));
@@ -196,8 +212,7 @@ TEST_F(SchedulerThreadsTest, AnRspTaskDuringAGraphicsTaskYieldsItAndGivesItsSpEv
     ASSERT_TRUE(console().await("osSpTaskYield", 1));
     EXPECT_EQ(started().size(), 1u) << "the RSP task waits for the graphics task's SP event";
     console().release_graphics();
-    ASSERT_TRUE(console().await("osViSwapBuffer", 1));
-    ASSERT_TRUE(console().await("rsp task done", 1));
+    ASSERT_TRUE(console().await("reply", 2));
     finish();
 
     EXPECT_EQ(started(), (std::vector<uint32_t>{record(0) + 0x10, record(5) + 0x10}))
@@ -242,16 +257,16 @@ TEST_F(SchedulerThreadsTest, TheFirstSwapIsAtOnceAndEachLaterOneWaitsForTheRetra
     ASSERT_TRUE(console().await("osViSwapBuffer", 1));
     send_graphics(1);
     ASSERT_TRUE(console().await("render", 2));
-    // The swap thread waits: framebuffer 0 is still to be shown.
-    const size_t asked = console().count("osViGetCurrentFramebuffer");
-    ASSERT_TRUE(console().await("osViGetCurrentFramebuffer", asked + 1));
+    // The swap thread waits: framebuffer 0 is still to be shown (the third
+    // framebuffer check, after one of the graphics thread per task).
+    ASSERT_TRUE(console().await("osViGetCurrentFramebuffer", 3));
     EXPECT_EQ(swaps().size(), 1u);
     console().retrace();
     ASSERT_TRUE(console().await("osViSwapBuffer", 2));
 
     send_graphics(2);  // framebuffer 0 is on screen now
-    const size_t asked_again = console().count("osViGetCurrentFramebuffer");
-    ASSERT_TRUE(console().await("osViGetCurrentFramebuffer", asked_again + 1));
+    ASSERT_TRUE(console().await("osViGetCurrentFramebuffer", 5));
+    EXPECT_EQ(started().size(), 2u);
     console().retrace();
     ASSERT_TRUE(console().await("osViSwapBuffer", 3));
     finish();
