@@ -2,6 +2,7 @@
 // fake renderer: graphics tasks wait while their framebuffer is on screen or
 // next, an RSP task that arrives during a graphics task yields it, finished
 // frames are shown one swap per retrace.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ constexpr uint32_t sender_entry = 0x80170300;
 constexpr uint32_t watcher_thread = 0x80790600;
 constexpr uint32_t watcher_stack_top = 0x807D0000;
 constexpr uint32_t watcher_entry = 0x80170500;
+constexpr uint32_t client_watcher_thread = 0x80790800;
+constexpr uint32_t client_watcher_stack_top = 0x807E0000;
+constexpr uint32_t client_watcher_entry = 0x80170600;
+constexpr uint32_t client_record = 0x80792000;
+constexpr uint32_t client_queue = 0x80791400;  // 32 messages
 constexpr uint32_t command_queue = 0x80791100;  // task records for the sender to submit
 constexpr uint32_t reply_queue = 0x80791200;
 
@@ -35,12 +41,15 @@ protected:
         KernelThreadsTest::SetUp();
         vantrel::osCreateMesgQueue(rdram(), command_queue, ring_of(command_queue), 8);
         vantrel::osCreateMesgQueue(rdram(), reply_queue, ring_of(reply_queue), 16);
+        vantrel::osCreateMesgQueue(rdram(), client_queue, ring_of(client_queue), 32);
+        zephr::map_function(static_cast<int32_t>(client_watcher_entry), client_watcher_main);
         zephr::map_function(static_cast<int32_t>(driver_entry), driver_main);
         zephr::map_function(static_cast<int32_t>(sender_entry), sender_main);
         zephr::map_function(static_cast<int32_t>(watcher_entry), watcher_main);
         scenario_threads = {driver_thread,
                             sender_thread,
                             watcher_thread,
+                            client_watcher_thread,
                             scheduler + sr::event_thread,
                             scheduler + sr::rsp_task_thread,
                             scheduler + sr::gfx_thread,
@@ -66,7 +75,7 @@ protected:
         console().start_gpu();
         vantrel::osCreateThread(rdram(), driver_thread, 1, driver_entry, 0, driver_stack_top, 10);
         vantrel::osStartThread(rdram(), driver_thread);
-        ASSERT_TRUE(console().await("osViSetEvent", 1));
+        ASSERT_TRUE(console().await("driver ready", 1));
     }
     void send_graphics(uint32_t n) { vantrel::post_external_message(command_queue, record(n), false, true); }
     void send_rsp(uint32_t n) { vantrel::post_external_message(scheduler + sr::rsp_task_queue, record(n), false, true); }
@@ -95,7 +104,11 @@ private:
         vantrel::osStartThread(rdram_base, sender_thread);
         vantrel::osCreateThread(rdram_base, watcher_thread, 3, watcher_entry, 0, watcher_stack_top, 5);
         vantrel::osStartThread(rdram_base, watcher_thread);
+        testbench::call_guest(rdram_base, ctx, s6::scheduler_add_client_address, {scheduler, client_record, client_queue});
+        vantrel::osCreateThread(rdram_base, client_watcher_thread, 4, client_watcher_entry, 0, client_watcher_stack_top, 4);
+        vantrel::osStartThread(rdram_base, client_watcher_thread);
         current().start_terminator(rdram_base);
+        console().note("driver ready");
         vantrel::osSetThreadPri(rdram_base, 0, 0);
         vantrel::pause_self(rdram_base);
     }
@@ -105,6 +118,14 @@ private:
         for (;;) {
             vantrel::osRecvMesg(rdram_base, reply_queue, slot, vantrel::os_mesg_block);
             console().note("reply", zephr::load_u32(rdram_base, slot));
+        }
+    }
+    // Notes the type of every message the scheduler sends its client.
+    static void client_watcher_main(uint8_t* rdram_base, zephr_context* ctx) {
+        const uint32_t slot = static_cast<uint32_t>(ctx->r29) - 0x10;
+        for (;;) {
+            vantrel::osRecvMesg(rdram_base, client_queue, slot, vantrel::os_mesg_block);
+            console().note("client", zephr::load_u16(rdram_base, zephr::load_u32(rdram_base, slot)));
         }
     }
     static void sender_main(uint8_t* rdram_base, zephr_context* ctx) {
@@ -272,6 +293,74 @@ TEST_F(SchedulerThreadsTest, TheFirstSwapIsAtOnceAndEachLaterOneWaitsForTheRetra
     finish();
 
     EXPECT_EQ(swaps(), (std::vector<uint32_t>{framebuffer(0), framebuffer(1), framebuffer(0)}));
+}
+
+std::vector<uint32_t> client_types() {
+    std::vector<uint32_t> out;
+    for (const kernel_fakes::Call& call : KernelThreadsTest::console().calls("client")) out.push_back(call.a);
+    return out;
+}
+
+TEST_F(SchedulerThreadsTest, APreNmiEventStopsThreeThreadsAndPreparesTheResetOverTheFollowingRetraces) {
+    constexpr uint32_t after_pre_nmi = 0x8002FC30;
+    testbench::register_fake(after_pre_nmi, [](uint8_t*, zephr_context* c) {
+        console().note("osAfterPreNMI", static_cast<uint32_t>(c->r2));  // answers with v0 as it finds it
+    });
+    write_task(0, framebuffer(0));
+    start();
+
+    vantrel::post_external_message(scheduler + sr::event_queue, 669, false, true);
+    ASSERT_TRUE(console().await("client", 1));
+    for (size_t retrace = 1; retrace <= 22; ++retrace) {
+        console().retrace();
+        ASSERT_TRUE(console().await("client", 1 + retrace)) << "retrace " << retrace;
+    }
+    send_graphics(0);  // no graphics thread takes it any more
+    console().retrace();
+    ASSERT_TRUE(console().await("client", 24));
+    finish();
+
+    std::vector<uint32_t> expected(24, 1);
+    expected[0] = 3;
+    EXPECT_EQ(client_types(), expected) << "one pre-NMI message, then every retrace";
+    EXPECT_EQ(console().count("osViSetYScale"), 1u);
+    EXPECT_EQ(console().calls("osViSetYScale")[0].a, 1u) << "a scale of 1.0";
+    EXPECT_EQ(console().sequence({"osViBlack"}), (std::vector<std::string>{"osViBlack", "osViBlack"}));
+    EXPECT_EQ(console().calls("osViBlack")[1].a, 1u);
+    std::vector<uint32_t> prepared;
+    for (const kernel_fakes::Call& call : console().calls("osAfterPreNMI")) prepared.push_back(call.a);
+    EXPECT_EQ(prepared, (std::vector<uint32_t>{20, 21, 22})) << "from the 21st retrace on, handed the count";
+    EXPECT_EQ(mem.u32(vk::pre_nmi_state), 1u);
+    EXPECT_EQ(mem.u32(vk::pre_nmi_retraces), 23u);
+    EXPECT_TRUE(started().empty());
+}
+
+TEST_F(SchedulerThreadsTest, AFaultEventIsReportedToClientsOnlyWithAFaultedThread) {
+    constexpr uint32_t faulted_thread_query = 0x80034A70;
+    constexpr uint32_t faulted = 0x80794000;
+    static std::atomic<uint32_t> answer{0};
+    answer = 0;
+    testbench::register_fake(faulted_thread_query, [](uint8_t*, zephr_context* c) {
+        zephr::set_return_u32(c, answer.load());
+        console().note("faulted thread asked");
+    });
+    mem.write_words(vk::fault_cause_table, {0});
+    mem.write_words(vk::fault_status_table, {0});
+    mem.write_words(vk::fault_fpcsr_table, {0});
+    start();
+
+    vantrel::post_external_message(scheduler + sr::event_queue, 670, false, true);
+    ASSERT_TRUE(console().await("faulted thread asked", 1));
+    answer = faulted;
+    vantrel::post_external_message(scheduler + sr::event_queue, 670, false, true);
+    ASSERT_TRUE(console().await("client", 1));
+    vantrel::post_external_message(scheduler + sr::event_queue, 12345, false, true);
+    console().retrace();
+    ASSERT_TRUE(console().await("client", 2));
+    finish();
+
+    EXPECT_EQ(client_types(), (std::vector<uint32_t>{4, 1}));
+    EXPECT_EQ(console().count("faulted thread asked"), 2u);
 }
 
 }  // namespace
