@@ -161,5 +161,41 @@ TEST_F(BootFlowTest, AfterThePreNmiMessageRetracesOnlyServiceTheRumblePak) {
     EXPECT_EQ(mem.u16(vk::frame::frame_counter), 2);
 }
 
+struct MachineCase {
+    const char* name;
+    uint32_t memory_size;
+    uint32_t tv_type;
+    uint32_t mode_index;
+    uint32_t features;
+    uint16_t flags;
+    uint32_t framebuffer_1;
+};
+
+class BootMachineTest : public BootFlowTest, public ::testing::WithParamInterface<MachineCase> {};
+
+TEST_P(BootMachineTest, TheMemorySizeAndTvTypePickTheVideoModeFeaturesAndFramebuffers) {
+    const MachineCase& c = GetParam();
+    console().memory_size = c.memory_size;
+    mem.write_u32(vk::boot::tv_type, c.tv_type);
+    boot();
+    ASSERT_TRUE(console().await("idle parked", 1));
+    finish();
+
+    EXPECT_EQ(mem.u16(vk::boot::memory_not_4mb), c.flags);
+    EXPECT_EQ(mem.u16(vk::boot::high_resolution), c.flags);
+    EXPECT_EQ(console().calls("osViSetMode")[0].a, vk::vi_mode_table + c.mode_index * 80);
+    EXPECT_EQ(console().calls("osViSetSpecialFeatures")[0].a, c.features);
+    EXPECT_EQ(mem.u32(vk::frame_tasks::record(1) + vk::frame_task::framebuffer), c.framebuffer_1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, BootMachineTest,
+    ::testing::Values(MachineCase{"EightMegabytesNtsc", 0x800000, 1, 9, 170, 1, 0x80500000},
+                      MachineCase{"EightMegabytesMpal", 0x800000, 2, 37, 170, 1, 0x80500000},
+                      MachineCase{"FourMegabytesNtsc", 0x400000, 1, 0, 74, 0, 0x8038F800 + 153600},
+                      MachineCase{"FourMegabytesMpal", 0x400000, 2, 28, 74, 0, 0x8038F800 + 153600},
+                      MachineCase{"AnyOtherSizeCountsAsExpanded", 0x600000, 1, 9, 170, 1, 0x80500000}),
+    [](const ::testing::TestParamInfo<MachineCase>& case_info) { return std::string(case_info.param.name); });
+
 }  // namespace
 }  // namespace kernel_threads_test
