@@ -16,6 +16,7 @@ using KernelBootTest = KernelFrameTest;
 TEST_F(KernelBootTest, OnAPalConsoleGameMainParksBeforeAnyThreadExists) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     mem.write_u32(vk::boot::tv_type, 0);
+    mem.write_u16(vk::boot::memory_not_4mb, 0);
     EXPECT_EXIT(
         {
             constexpr uint32_t probe = 0x80300000;
@@ -30,7 +31,7 @@ TEST_F(KernelBootTest, OnAPalConsoleGameMainParksBeforeAnyThreadExists) {
             for (int i = 0; i < 10000 && mem.s32(probe + vantrel::os_mesg_queue::valid_count) == 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             const bool delivered = mem.s32(probe + vantrel::os_mesg_queue::valid_count) == 1;
-            const bool nothing_started = console().count("osInitialize") == 1 && console().count("osGetMemSize") == 0 &&
+            const bool nothing_started = mem.u16(vk::boot::memory_not_4mb) == 0 &&
                                          mem.s32(vk::boot::idle_thread + vantrel::os_thread::id) == 0;
             std::_Exit(delivered && nothing_started ? 7 : 8);
         },

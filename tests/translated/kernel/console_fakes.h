@@ -44,23 +44,16 @@ struct Call {
 
 // Addresses of the console natives and neighbours the fakes stand in for.
 inline constexpr uint32_t load_file_address = 0x8000469C;
-inline constexpr uint32_t osInitialize_address = 0x80028B10;
-inline constexpr uint32_t osGetMemSize_address = 0x8002C0B0;
-inline constexpr uint32_t osCreatePiManager_address = 0x8002AC60;
-inline constexpr uint32_t osCreateViManager_address = 0x800346C0;
 inline constexpr uint32_t osViSetMode_address = 0x80029FA0;
 inline constexpr uint32_t osViBlack_address = 0x800295D0;
 inline constexpr uint32_t osViSetEvent_address = 0x800329F0;
 inline constexpr uint32_t osSetEventMesg_address = 0x8002FB60;
 inline constexpr uint32_t osViSetSpecialFeatures_address = 0x80032890;
-inline constexpr uint32_t osViSetYScale_address = 0x80034DE0;
 inline constexpr uint32_t osViGetCurrentFramebuffer_address = 0x80035050;
 inline constexpr uint32_t osViGetNextFramebuffer_address = 0x80028F20;
 inline constexpr uint32_t osViSwapBuffer_address = 0x80030DC0;
-inline constexpr uint32_t osSpTaskLoad_address = 0x80026B0C;
 inline constexpr uint32_t osSpTaskStartGo_address = 0x80026C9C;
 inline constexpr uint32_t osSpTaskYield_address = 0x80029690;
-inline constexpr uint32_t osSpTaskYielded_address = 0x80030FF0;
 inline constexpr uint32_t osWritebackDCacheAll_address = 0x800349E0;
 inline constexpr uint32_t osSetIntMask_address = 0x800267F0;
 inline constexpr uint32_t osContInit_address = 0x80027F20;
@@ -77,9 +70,7 @@ public:
     }
 
     // ---- what tests set ---------------------------------------------------
-    uint32_t memory_size = 0x800000;
     uint32_t frame_interval_result = 0;  // get_frame_interval when set_frame_interval was not called
-    int32_t yielded_result = 0;
     uint8_t game_state_byte_3a0 = 0;
     bool threaded_gpu = false;  // the renderer runs on its host thread
     bool hold_graphics = false;  // a graphics task waits for release_graphics before its SP event
@@ -167,9 +158,7 @@ public:
     void reset() {
         stop_gpu();
         std::lock_guard<std::mutex> lock(mutex_);
-        memory_size = 0x800000;
         frame_interval_result = 0;
-        yielded_result = 0;
         game_state_byte_3a0 = 0;
         threaded_gpu = false;
         hold_graphics = false;
@@ -266,15 +255,6 @@ struct Fakes {
 
     static void install() {
         using testbench::register_fake;
-        register_fake(osInitialize_address, [](uint8_t*, zephr_context*) { c().note("osInitialize"); });
-        register_fake(osGetMemSize_address, [](uint8_t*, zephr_context* ctx) {
-            c().note("osGetMemSize");
-            zephr::set_return_u32(ctx, c().memory_size);
-        });
-        register_fake(osCreatePiManager_address, [](uint8_t* rdram, zephr_context* ctx) {
-            c().note("osCreatePiManager", a0(ctx), a1(ctx), a2(ctx), stack(rdram, ctx, 0x10));
-        });
-        register_fake(osCreateViManager_address, [](uint8_t*, zephr_context* ctx) { c().note("osCreateViManager", a0(ctx)); });
         register_fake(osViSetMode_address, [](uint8_t*, zephr_context* ctx) { c().note("osViSetMode", a0(ctx)); });
         register_fake(osViBlack_address, [](uint8_t*, zephr_context* ctx) { c().note("osViBlack", a0(ctx)); });
         register_fake(osViSetEvent_address, [](uint8_t*, zephr_context* ctx) {
@@ -294,9 +274,6 @@ struct Fakes {
         });
         register_fake(osViSetSpecialFeatures_address,
                       [](uint8_t*, zephr_context* ctx) { c().note("osViSetSpecialFeatures", a0(ctx)); });
-        register_fake(osViSetYScale_address, [](uint8_t*, zephr_context* ctx) {
-            c().note("osViSetYScale", ctx->f12.fl == 1.0f ? 1u : 0u);
-        });
         register_fake(osViGetCurrentFramebuffer_address, [](uint8_t*, zephr_context* ctx) {
             uint32_t fb;
             {
@@ -317,7 +294,6 @@ struct Fakes {
             }
             c().note("osViSwapBuffer", a0(ctx));
         });
-        register_fake(osSpTaskLoad_address, [](uint8_t*, zephr_context* ctx) { c().note("osSpTaskLoad", a0(ctx)); });
         register_fake(osSpTaskStartGo_address, [](uint8_t* rdram, zephr_context* ctx) {
             c().note("osSpTaskStartGo", a0(ctx));
             if (!c().threaded_gpu) return;
@@ -329,10 +305,6 @@ struct Fakes {
             c().changed_.notify_all();
         });
         register_fake(osSpTaskYield_address, [](uint8_t*, zephr_context*) { c().note("osSpTaskYield"); });
-        register_fake(osSpTaskYielded_address, [](uint8_t*, zephr_context* ctx) {
-            c().note("osSpTaskYielded", a0(ctx));
-            zephr::set_return_s32(ctx, c().yielded_result);
-        });
         register_fake(osWritebackDCacheAll_address, [](uint8_t*, zephr_context*) { c().note("osWritebackDCacheAll"); });
         register_fake(osSetIntMask_address, [](uint8_t*, zephr_context* ctx) { c().note("osSetIntMask", a0(ctx)); });
         register_fake(osContInit_address, [](uint8_t*, zephr_context*) { c().note("osContInit"); });

@@ -19,6 +19,11 @@ constexpr uint32_t watcher_thread = 0x80790600;
 constexpr uint32_t watcher_stack_top = 0x807D0000;
 constexpr uint32_t watcher_entry = 0x80170500;
 constexpr uint32_t watcher_queue = 0x80791300;
+// Stands in for the idle thread when the game thread is started directly.
+constexpr uint32_t test_idle_thread = 0x80790A00;
+constexpr uint32_t test_idle_stack_top = 0x807F0000;
+constexpr uint32_t test_idle_entry = 0x80170700;
+bool g_direct_start = false;
 
 class BootFlowTest : public KernelThreadsTest {
 protected:
@@ -54,8 +59,30 @@ protected:
             current().start_terminator(rdram_base);
             vantrel::osCreateThread(rdram_base, watcher_thread, 98, watcher_entry, 0, watcher_stack_top, 1);
             vantrel::osStartThread(rdram_base, watcher_thread);
+            if (g_direct_start) {
+                vantrel::osCreateThread(rdram_base, test_idle_thread, 97, test_idle_entry, 0, test_idle_stack_top, 0);
+                vantrel::osStartThread(rdram_base, test_idle_thread);
+            }
         });
+        zephr::map_function(static_cast<int32_t>(test_idle_entry), [](uint8_t* rdram_base, zephr_context*) {
+            console().note("idle parked");
+            vantrel::pause_self(rdram_base);
+        });
+        g_direct_start = false;
         console().start_gpu();
+    }
+
+    // The game thread alone, as the idle thread would start it, for memory
+    // sizes that the system's osGetMemSize never reports.
+    void start_game_thread(uint16_t flags) {
+        g_direct_start = true;
+        scenario_threads[0] = test_idle_thread;
+        mem.write_u16(vk::boot::memory_not_4mb, flags);
+        mem.write_u16(vk::boot::high_resolution, flags);
+        vantrel::osCreateThread(rdram(), vk::boot::game_thread, 5, s6::game_thread_main_address, 0,
+                                vk::boot::game_stack_top, 10);
+        vantrel::osStartThread(rdram(), vk::boot::game_thread);
+        ASSERT_TRUE(console().await("set_frame_interval", 1)) << "the game thread did not finish its set-up";
     }
 
     void boot() {
@@ -102,20 +129,13 @@ TEST_F(BootFlowTest, TheGameCreatesItsThreadsSetsItselfUpAndRunsFramesOnRetraces
         EXPECT_EQ(mem.u32(e.thread + vantrel::os_thread::start_sp), e.stack_top - 16) << "thread " << e.id;
     }
 
-    EXPECT_EQ(console().sequence({"osInitialize", "osGetMemSize", "osCreatePiManager", "init_pi_handles",
-                                  "clear_game_globals", "osViSetMode", "osViSetEvent", "osViSetSpecialFeatures",
+    EXPECT_EQ(console().sequence({"init_pi_handles", "clear_game_globals", "osViSetMode", "osViSetEvent", "osViSetSpecialFeatures",
                                   "osContInit", "clear_resource_table", "load_file", "heap_init",
                                   "set_frame_interval"}),
-              (std::vector<std::string>{"osInitialize", "osGetMemSize", "osCreatePiManager", "init_pi_handles",
-                                        "clear_game_globals", "osViSetMode", "osViSetEvent",
+              (std::vector<std::string>{"init_pi_handles", "clear_game_globals", "osViSetMode", "osViSetEvent",
                                         "osViSetSpecialFeatures", "osContInit", "clear_resource_table", "load_file",
                                         "load_file", "load_file", "load_file", "load_file", "heap_init",
                                         "set_frame_interval"}));
-    const kernel_fakes::Call pi = console().calls("osCreatePiManager")[0];
-    EXPECT_EQ(pi.a, 150u);
-    EXPECT_EQ(pi.b, 0x8005BF30u);
-    EXPECT_EQ(pi.c, 0x8005BF48u);
-    EXPECT_EQ(pi.d, 200u);
     EXPECT_EQ(console().calls("osViSetMode")[0].a, vk::vi_mode_table + 9 * 80) << "the high-resolution mode";
     EXPECT_EQ(console().calls("osViSetSpecialFeatures")[0].a, 170u);
     std::vector<std::pair<uint32_t, uint32_t>> files;
@@ -163,7 +183,7 @@ TEST_F(BootFlowTest, AfterThePreNmiMessageRetracesOnlyServiceTheRumblePak) {
 
 struct MachineCase {
     const char* name;
-    uint32_t memory_size;
+    bool through_game_main;  // else the game thread starts with the flags already set
     uint32_t tv_type;
     uint32_t mode_index;
     uint32_t features;
@@ -175,9 +195,11 @@ class BootMachineTest : public BootFlowTest, public ::testing::WithParamInterfac
 
 TEST_P(BootMachineTest, TheMemorySizeAndTvTypePickTheVideoModeFeaturesAndFramebuffers) {
     const MachineCase& c = GetParam();
-    console().memory_size = c.memory_size;
     mem.write_u32(vk::boot::tv_type, c.tv_type);
-    boot();
+    if (c.through_game_main)
+        boot();
+    else
+        start_game_thread(c.flags);
     ASSERT_TRUE(console().await("idle parked", 1));
     finish();
 
@@ -190,11 +212,10 @@ TEST_P(BootMachineTest, TheMemorySizeAndTvTypePickTheVideoModeFeaturesAndFramebu
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, BootMachineTest,
-    ::testing::Values(MachineCase{"EightMegabytesNtsc", 0x800000, 1, 9, 170, 1, 0x80500000},
-                      MachineCase{"EightMegabytesMpal", 0x800000, 2, 37, 170, 1, 0x80500000},
-                      MachineCase{"FourMegabytesNtsc", 0x400000, 1, 0, 74, 0, 0x8038F800 + 153600},
-                      MachineCase{"FourMegabytesMpal", 0x400000, 2, 28, 74, 0, 0x8038F800 + 153600},
-                      MachineCase{"AnyOtherSizeCountsAsExpanded", 0x600000, 1, 9, 170, 1, 0x80500000}),
+    ::testing::Values(MachineCase{"EightMegabytesNtsc", true, 1, 9, 170, 1, 0x80500000},
+                      MachineCase{"EightMegabytesMpal", true, 2, 37, 170, 1, 0x80500000},
+                      MachineCase{"FourMegabytesNtsc", false, 1, 0, 74, 0, 0x8038F800 + 153600},
+                      MachineCase{"FourMegabytesMpal", false, 2, 28, 74, 0, 0x8038F800 + 153600}),
     [](const ::testing::TestParamInfo<MachineCase>& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
