@@ -3,6 +3,7 @@
 // which sets the whole game up in a fixed order and then runs one game frame
 // per retrace message of the game's scheduler.
 #include "file_table_access.h"
+#include "thread_start.h"
 #include "velquora/kernel/guest_calls.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/section_006.h"
@@ -19,14 +20,6 @@ using zephr::store_u16;
 using zephr::store_u32;
 
 namespace {
-
-void create_and_start(uint8_t* rdram, zephr_context* ctx, const GuestFrame& frame, uint32_t thread, int32_t id,
-                      uint32_t entry, uint32_t argument, uint32_t stack_top, int32_t priority) {
-    frame.set_stack_argument(rdram, 0x10, stack_top);
-    frame.set_stack_argument(rdram, 0x14, static_cast<uint32_t>(priority));
-    call_guest(rdram, ctx, osCreateThread_zephr, thread, static_cast<uint32_t>(id), entry, argument);
-    call_guest(rdram, ctx, osStartThread_zephr, thread);
-}
 
 struct StartFile {
     uint32_t id;
@@ -58,7 +51,7 @@ ZEPHR_FUNC void func_80001078_001C78(uint8_t* rdram, zephr_context* ctx) {
     const uint16_t flag = memory == boot::four_megabytes ? 0 : 1;
     store_u16(rdram, boot::memory_not_4mb, flag);
     store_u16(rdram, boot::high_resolution, flag);
-    create_and_start(rdram, ctx, frame, boot::idle_thread, boot::idle_thread_id, s6::idle_thread_main_address, 0,
+    create_and_start_thread(rdram, ctx, frame, boot::idle_thread, boot::idle_thread_id, s6::idle_thread_main_address, 0,
                      boot::idle_stack_top, boot::idle_priority);
 }
 
@@ -69,7 +62,7 @@ ZEPHR_FUNC void func_80001124_001D24(uint8_t* rdram, zephr_context* ctx) {
     frame.set_stack_argument(rdram, 0x10, boot::pi_manager_message_count);
     call_guest(rdram, ctx, osCreatePiManager_zephr, static_cast<uint32_t>(boot::pi_manager_priority),
                boot::pi_manager_queue, boot::pi_manager_messages);
-    create_and_start(rdram, ctx, frame, boot::game_thread, boot::game_thread_id, s6::game_thread_main_address, argument,
+    create_and_start_thread(rdram, ctx, frame, boot::game_thread, boot::game_thread_id, s6::game_thread_main_address, argument,
                      boot::game_stack_top, boot::game_priority);
     call_guest(rdram, ctx, osSetThreadPri_zephr, 0u, static_cast<uint32_t>(boot::idle_priority_parked));
     vantrel::pause_self(rdram);

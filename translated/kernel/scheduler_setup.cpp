@@ -3,6 +3,7 @@
 // console's VI, SP, DP, pre-NMI and fault events.
 #include <initializer_list>
 
+#include "thread_start.h"
 #include "velquora/kernel/guest_calls.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/section_006.h"
@@ -22,14 +23,6 @@ namespace {
 void create_queue(uint8_t* rdram, zephr_context* ctx, uint32_t scheduler, uint32_t queue) {
     call_guest(rdram, ctx, osCreateMesgQueue_zephr, scheduler + queue, scheduler + sr::ring_of(queue),
                sr::queue_messages);
-}
-
-void create_and_start(uint8_t* rdram, zephr_context* ctx, const GuestFrame& frame, uint32_t thread, int32_t id,
-                      uint32_t entry, uint32_t argument, uint32_t stack_top, int32_t priority) {
-    frame.set_stack_argument(rdram, 0x10, stack_top);
-    frame.set_stack_argument(rdram, 0x14, static_cast<uint32_t>(priority));
-    call_guest(rdram, ctx, osCreateThread_zephr, thread, static_cast<uint32_t>(id), entry, argument);
-    call_guest(rdram, ctx, osStartThread_zephr, thread);
 }
 
 }  // namespace
@@ -65,14 +58,14 @@ ZEPHR_FUNC void func_80000460_001060(uint8_t* rdram, zephr_context* ctx) {
     call_guest(rdram, ctx, osSetEventMesg_zephr, os_event_fault, scheduler + sr::event_queue, event_message_fault);
 
     namespace s6 = velquora::section_6;
-    create_and_start(rdram, ctx, frame, scheduler + sr::event_thread, st::event_id, s6::scheduler_event_thread_main_address,
+    create_and_start_thread(rdram, ctx, frame, scheduler + sr::event_thread, st::event_id, s6::scheduler_event_thread_main_address,
                      scheduler, st::event_stack_top, st::event_priority);
-    create_and_start(rdram, ctx, frame, scheduler + sr::rsp_task_thread, st::rsp_task_id,
+    create_and_start_thread(rdram, ctx, frame, scheduler + sr::rsp_task_thread, st::rsp_task_id,
                      s6::scheduler_rsp_task_thread_main_address, scheduler, st::rsp_task_stack_top,
                      st::rsp_task_priority);
-    create_and_start(rdram, ctx, frame, scheduler + sr::gfx_thread, st::gfx_id, s6::scheduler_gfx_thread_main_address,
+    create_and_start_thread(rdram, ctx, frame, scheduler + sr::gfx_thread, st::gfx_id, s6::scheduler_gfx_thread_main_address,
                      scheduler, st::gfx_stack_top, st::gfx_priority);
-    create_and_start(rdram, ctx, frame, scheduler + sr::swap_thread, st::swap_id, s6::scheduler_swap_thread_main_address,
+    create_and_start_thread(rdram, ctx, frame, scheduler + sr::swap_thread, st::swap_id, s6::scheduler_swap_thread_main_address,
                      scheduler, st::swap_stack_top, st::swap_priority);
 }
 

@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include "testbench/fakes.h"
+#include "velquora/game_code.h"
+#include "velquora/section_003.h"
+#include "zephr/sections.h"
 #include "vantrel/message_queues.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/section_006.h"
@@ -36,6 +39,17 @@ namespace kernel_fakes {
 namespace vk = velquora::kernel;
 namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
+
+// A fresh registry with the game's and the patches' section tables, and the
+// code in ROM 0x1000.. mapped as the boot image is; fakes mapped afterwards
+// stand in for what is not written yet.
+inline void register_game_tables() {
+    zephr::reset_section_registry_for_tests();
+    velquora::register_game_sections();
+    velquora::register_game_patches();
+    zephr::init_section_registry();
+    zephr::map_rom_range(0x1000, static_cast<int32_t>(velquora::section_3::link_address), 0x100000);
+}
 
 struct Call {
     std::string what;

@@ -39,11 +39,7 @@ inline constexpr uint32_t matrix_pool_1 = 0x80510000;
 class KernelFrameTest : public testbench::GuestTest {
 protected:
     KernelFrameTest() {
-        zephr::reset_section_registry_for_tests();
-        velquora::register_game_sections();
-        velquora::register_game_patches();
-        zephr::init_section_registry();
-        zephr::map_rom_range(0x1000, static_cast<int32_t>(velquora::section_3::link_address), 0x100000);
+        kernel_fakes::register_game_tables();
     }
 
     void SetUp() override {
