@@ -59,9 +59,8 @@ ZEPHR_FUNC void func_80001078_001C78(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80001124_001D24(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x20);
     const uint32_t argument = static_cast<uint32_t>(ctx->r4);
-    frame.set_stack_argument(rdram, 0x10, boot::pi_manager_message_count);
     call_guest(rdram, ctx, osCreatePiManager_zephr, static_cast<uint32_t>(boot::pi_manager_priority),
-               boot::pi_manager_queue, boot::pi_manager_messages);
+               boot::pi_manager_queue, boot::pi_manager_messages, static_cast<uint32_t>(boot::pi_manager_message_count));
     create_and_start_thread(rdram, ctx, frame, boot::game_thread, boot::game_thread_id, s6::game_thread_main_address, argument,
                      boot::game_stack_top, boot::game_priority);
     call_guest(rdram, ctx, osSetThreadPri_zephr, 0u, static_cast<uint32_t>(boot::idle_priority_parked));
