@@ -267,6 +267,16 @@ struct Fakes {
         return zephr::load_u32(rdram, static_cast<uint32_t>(ctx->r29) + offset);
     }
 
+    // What clear_game_globals leaves: the cleared block and the two root sentinels.
+    static void clear_game_globals(uint8_t* rdram, zephr_context*) {
+        c().note("clear_game_globals");
+        for (uint32_t at = 0x800692B0; at < 0x8008D5B8; at += 4) zephr::store_u32(rdram, at, 0);
+        zephr::store_u32(rdram, 0x8008938C, 0xFFFFFFFF);
+        zephr::store_u32(rdram, 0x80089450, 0xFFFFFFFF);
+        zephr::store_u16(rdram, 0x80089348, 1);
+        zephr::store_u16(rdram, 0x8008934A, 2);
+    }
+
     static void install() {
         using testbench::register_fake;
         register_fake(osViSetMode_address, [](uint8_t*, zephr_context* ctx) { c().note("osViSetMode", a0(ctx)); });
@@ -331,15 +341,7 @@ struct Fakes {
         });
 
         // The game's own services around the kernel.
-        register_fake(s6::init_pi_handles_address, [](uint8_t*, zephr_context*) { c().note("init_pi_handles"); });
-        register_fake(s6::init_frame_state_address, [](uint8_t* rdram, zephr_context*) {
-            c().note("clear_game_globals");
-            for (uint32_t at = 0x800692B0; at < 0x8008D5B8; at += 4) zephr::store_u32(rdram, at, 0);
-            zephr::store_u32(rdram, 0x8008938C, 0xFFFFFFFF);
-            zephr::store_u32(rdram, 0x80089450, 0xFFFFFFFF);
-            zephr::store_u16(rdram, 0x80089348, 1);
-            zephr::store_u16(rdram, 0x8008934A, 2);
-        });
+        register_fake(s6::init_frame_state_address, clear_game_globals);
         register_fake(s6::clear_resource_table_address, [](uint8_t*, zephr_context*) { c().note("clear_resource_table"); });
         register_fake(load_file_address, [](uint8_t* rdram, zephr_context* ctx) {
             c().note("load_file", a0(ctx), a1(ctx));

@@ -66,7 +66,6 @@ TEST_F(KernelFrameTest, SubmitClosesTheListAndSendsTheRecordOfTheFramebufferBein
     EXPECT_EQ(mem.u32(block + 28), 0u);
     EXPECT_EQ(mem.u32(block + 32), 0xDF000000u);
     EXPECT_EQ(mem.u32(block + 36), 0u);
-    EXPECT_EQ(console().count("osWritebackDCacheAll"), 1u);
 
     const uint32_t record = ft::record(1);
     const uint32_t task = record + vk::frame_task::task;

@@ -12,6 +12,7 @@ namespace kernel_threads_test {
 namespace {
 
 constexpr uint32_t task_handler = 0x80170400;
+
 constexpr uint32_t motor_access_address = 0x80027A90;
 // A thread just above the parked idle thread: it runs once, when the idle
 // thread has dropped to priority 0 and every other thread waits.
@@ -53,9 +54,9 @@ protected:
             c->r2 = 0;
         });
         testbench::register_fake(motor_access_address, [](uint8_t*, zephr_context* c) { c->r2 = 0; });
-        // The terminator comes to life on the game thread, at its first step.
-        testbench::register_fake(s6::init_pi_handles_address, [](uint8_t* rdram_base, zephr_context*) {
-            console().note("init_pi_handles");
+        // The terminator comes to life on the game thread, at its second step.
+        testbench::register_fake(s6::init_frame_state_address, [](uint8_t* rdram_base, zephr_context* c) {
+            kernel_fakes::Fakes::clear_game_globals(rdram_base, c);
             current().start_terminator(rdram_base);
             vantrel::osCreateThread(rdram_base, watcher_thread, 98, watcher_entry, 0, watcher_stack_top, 1);
             vantrel::osStartThread(rdram_base, watcher_thread);
@@ -129,10 +130,10 @@ TEST_F(BootFlowTest, TheGameCreatesItsThreadsSetsItselfUpAndRunsFramesOnRetraces
         EXPECT_EQ(mem.u32(e.thread + vantrel::os_thread::start_sp), e.stack_top - 16) << "thread " << e.id;
     }
 
-    EXPECT_EQ(console().sequence({"init_pi_handles", "clear_game_globals", "osViSetMode", "osViSetEvent", "osViSetSpecialFeatures",
+    EXPECT_EQ(console().sequence({"clear_game_globals", "osViSetMode", "osViSetEvent", "osViSetSpecialFeatures",
                                   "osContInit", "clear_resource_table", "load_file", "heap_init",
                                   "set_frame_interval"}),
-              (std::vector<std::string>{"init_pi_handles", "clear_game_globals", "osViSetMode", "osViSetEvent",
+              (std::vector<std::string>{"clear_game_globals", "osViSetMode", "osViSetEvent",
                                         "osViSetSpecialFeatures", "osContInit", "clear_resource_table", "load_file",
                                         "load_file", "load_file", "load_file", "load_file", "heap_init",
                                         "set_frame_interval"}));
