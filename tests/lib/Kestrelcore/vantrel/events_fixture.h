@@ -3,6 +3,7 @@
 // recording renderer context.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -87,6 +88,21 @@ public:
         if (!changed_.wait_for(lock, std::chrono::seconds(10), [&] { return entries_.size() >= count; }))
             ADD_FAILURE() << "expected " << count << " calls, saw " << entries_.size();
         return entries_;
+    }
+    // Waits (at most 10 real seconds) until `entry` has been logged `times` times.
+    void await_entry(const std::string& entry, size_t times = 1) {
+        std::unique_lock lock(mutex_);
+        auto seen = [&] { return static_cast<size_t>(std::count(entries_.begin(), entries_.end(), entry)) >= times; };
+        if (!changed_.wait_for(lock, std::chrono::seconds(10), seen))
+            ADD_FAILURE() << "\"" << entry << "\" was not logged " << times << " times";
+    }
+    // The entries that start with `prefix`, in order.
+    std::vector<std::string> starting_with(const std::string& prefix) {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> found;
+        for (const std::string& entry : entries_)
+            if (entry.rfind(prefix, 0) == 0) found.push_back(entry);
+        return found;
     }
     std::vector<std::string> entries() {
         std::lock_guard lock(mutex_);
