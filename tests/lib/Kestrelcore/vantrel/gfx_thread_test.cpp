@@ -149,11 +149,11 @@ TEST_F(GfxThread, StartsTheRendererAndItsCallbacksThenTheViThreadAndShutsDownAft
               (std::vector<std::string>{"create window 42 developer", "gfx init", "init rsp"}));
     clock_.await_parked(1);  // the VI thread made its first tick and sleeps to the next
     g_calls.await_entry("present origin 0");
-    EXPECT_EQ(vantrel::display_refresh_rate(), 75);
-    EXPECT_EQ(vantrel::resolution_scale(), 2.0f);
     EXPECT_EQ(vantrel::renderer_setup_result(), 0);
 
     stop();
+    EXPECT_EQ(vantrel::display_refresh_rate(), 75);  // stored after the screen update
+    EXPECT_EQ(vantrel::resolution_scale(), 2.0f);
     const std::vector<std::string> calls = g_calls.entries();
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
