@@ -179,11 +179,12 @@ TEST_P(GfxStartFailure, ShowsTheTextThrowsAndNeverStartsTheViThread) {
     }
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(g_shown, GetParam().shown);
-    EXPECT_EQ(g_calls.entries(), (std::vector<std::string>{"create window 42", "destroy"}));
     EXPECT_EQ(vantrel::renderer_chosen_api(), GetParam().chosen_api);
     EXPECT_FALSE(vantrel::current_vi_state().builtin_mode);  // the VI records were never set up
     EXPECT_EQ(clock_.parked_count(), 0u);
     vantrel::join_event_threads();
+    // the graphics thread destroys the context after it has reported the start
+    EXPECT_EQ(g_calls.entries(), (std::vector<std::string>{"create window 42", "destroy"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
