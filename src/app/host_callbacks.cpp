@@ -1,0 +1,47 @@
+#include "host_callbacks.h"
+
+#include <SDL.h>
+
+#include <atomic>
+
+#include "vantrel/threads.h"
+#include "window.h"
+#include "zephr/memory.h"
+
+namespace velquora::host {
+namespace {
+
+// Returns only when the user has dismissed the box, so a fatal path that
+// ends the process right after it is seen first.
+void show_sdl_message_box(const char* text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, window_title, text, program_window());
+}
+
+std::atomic<MessagePresenter> g_presenter{show_sdl_message_box};
+
+}  // namespace
+
+// The runtime writes the text to standard error before it calls this, so
+// the text is not written a second time here.
+void show_message(const char* text) {
+    g_presenter.load()(text);
+}
+
+void set_message_presenter(MessagePresenter presenter) {
+    g_presenter.store(presenter != nullptr ? presenter : show_sdl_message_box);
+}
+
+std::string game_thread_name(uint8_t* rdram, uint32_t thread) {
+    return "[Game] " + std::to_string(zephr::load_s32(rdram, thread + vantrel::os_thread::id));
+}
+
+HostCallbackTables host_callback_tables() {
+    HostCallbackTables tables;
+    tables.gfx.init_graphics = init_graphics;
+    tables.gfx.create_window = create_window;
+    tables.errors.show_message = show_message;
+    tables.threads.get_game_thread_name = game_thread_name;
+    return tables;
+}
+
+}  // namespace velquora::host

@@ -1,0 +1,36 @@
+// The host functions that the program hands to the runtime in its callback
+// tables, and the tables filled with them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vantrel/callbacks.h"
+
+namespace velquora::host {
+
+// The error table's member: shows the text in a blocking message box (the
+// runtime has already written it to standard error).
+void show_message(const char* text);
+// How show_message presents the text; a blocking SDL message box unless
+// another presenter is installed (nullptr puts the SDL box back).
+using MessagePresenter = void (*)(const char* text);
+void set_message_presenter(MessagePresenter presenter);
+
+// The thread table's member: "[Game] " and the guest thread's id.
+std::string game_thread_name(uint8_t* rdram, uint32_t thread);
+
+struct HostCallbackTables {
+    vantrel::RspCallbacks rsp;
+    vantrel::RendererCallbacks renderer;
+    vantrel::AudioCallbacks audio;
+    vantrel::InputCallbacks input;
+    vantrel::GfxCallbacks gfx;
+    vantrel::EventCallbacks events;
+    vantrel::ErrorCallbacks errors;
+    vantrel::ThreadCallbacks threads;
+};
+// The tables as this program fills them.
+HostCallbackTables host_callback_tables();
+
+}  // namespace velquora::host

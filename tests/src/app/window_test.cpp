@@ -1,0 +1,147 @@
+// The program's window in a real X server: its size from VQ_WINDOW, its
+// handle, its icon messages, and the off-screen correction.
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "testbench/temp_folder.h"
+#include "window.h"
+#include "zephr/env_switch.h"
+
+namespace host_test {
+namespace {
+
+using velquora::host::Point;
+using velquora::host::Rect;
+
+class ProgramWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts one)";
+        unsetenv("VQ_WINDOW");
+        zephr::reset_env_switches_for_tests();
+        velquora::host::init_graphics();
+    }
+    void TearDown() override {
+        if (velquora::host::program_window() != nullptr) SDL_DestroyWindow(velquora::host::program_window());
+        unsetenv("VQ_WINDOW");
+        zephr::reset_env_switches_for_tests();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // Creates the window and returns what it printed.
+    std::string create(vantrel::WindowHandle& handle) {
+        ::testing::internal::CaptureStderr();
+        handle = velquora::host::create_window(0);
+        return ::testing::internal::GetCapturedStderr();
+    }
+};
+
+TEST_F(ProgramWindow, IsCreatedAt1280By720WithItsTitleAndANativeHandle) {
+    vantrel::WindowHandle handle;
+    const std::string printed = create(handle);
+    SDL_Window* window = velquora::host::program_window();
+    ASSERT_NE(window, nullptr) << printed;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Velquora: Zephred");
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
+    EXPECT_NE(handle.window, 0u);
+    EXPECT_NE(handle.display, nullptr);
+    EXPECT_EQ(handle.thread_id, static_cast<uint32_t>(syscall(SYS_gettid)));
+    EXPECT_NE(printed.find("[gfx] window 1280x720 at "), std::string::npos) << printed;
+    EXPECT_NE(printed.find(" via x11"), std::string::npos) << printed;
+}
+
+class WindowSizeSwitch : public ProgramWindow,
+                         public ::testing::WithParamInterface<std::tuple<const char*, int, int, const char*>> {};
+
+TEST_P(WindowSizeSwitch, GivesTheSizeAskedForOrKeepsTheDefault) {
+    const auto [value, width, height, message] = GetParam();
+    setenv("VQ_WINDOW", value, 1);
+    zephr::reset_env_switches_for_tests();
+    vantrel::WindowHandle handle;
+    const std::string printed = create(handle);
+    ASSERT_NE(velquora::host::program_window(), nullptr) << printed;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(velquora::host::program_window(), &w, &h);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    EXPECT_EQ(printed.rfind(message, 0), 0u) << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WindowSizeSwitch,
+    ::testing::Values(std::make_tuple("800x600", 800, 600, "[gfx] VQ_WINDOW=800x600\n"),
+                      std::make_tuple("320x240", 320, 240, "[gfx] VQ_WINDOW=320x240\n"),
+                      std::make_tuple("300x600", 1280, 720,
+                                      "[gfx] VQ_WINDOW=\"300x600\" ignored -- want WxH, at least 320x240.\n"),
+                      std::make_tuple("800", 1280, 720, "[gfx] VQ_WINDOW=\"800\" ignored -- want WxH, at least 320x240.\n"),
+                      std::make_tuple("abc", 1280, 720, "[gfx] VQ_WINDOW=\"abc\" ignored -- want WxH, at least 320x240.\n")));
+
+TEST_F(ProgramWindow, IconProblemsArePrintedAndLeaveTheWindowAsItIs) {
+    vantrel::WindowHandle handle;
+    create(handle);
+    SDL_Window* window = velquora::host::program_window();
+    ASSERT_NE(window, nullptr);
+    testbench::TempFolder folder;
+    const std::string missing = (folder / "icon.png").string();
+    const std::string garbage = (folder / "garbage.png").string();
+    const std::string good = (folder / "good.png").string();
+    testbench::write_text_file(garbage, "not an image");
+    const uint8_t pixels[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 0};
+    ASSERT_NE(stbi_write_png(good.c_str(), 2, 2, 4, pixels, 8), 0);
+
+    ::testing::internal::CaptureStderr();
+    velquora::host::set_window_icon(window, missing);
+    velquora::host::set_window_icon(window, garbage);
+    velquora::host::set_window_icon(window, good);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    const std::string expected_start = "[gfx] window icon not found at " + missing + "\n[gfx] window icon at " +
+                                       garbage + " is not a decodable image: ";
+    EXPECT_EQ(printed.rfind(expected_start, 0), 0u) << printed;
+    EXPECT_EQ(printed.find("good.png"), std::string::npos) << printed;
+    EXPECT_EQ(printed.back(), '\n');
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2);
+}
+
+struct PlacementCase {
+    Rect window;
+    bool moved;
+    Point to;
+};
+
+class OffscreenCorrection : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(OffscreenCorrection, MovesOnlyAWindowWhollyOutsideTheUsableAreaToItsCentre) {
+    const PlacementCase c = GetParam();
+    const std::optional<Point> move = velquora::host::offscreen_correction(c.window, Rect{0, 30, 1920, 1050});
+    ASSERT_EQ(move.has_value(), c.moved);
+    if (c.moved) {
+        EXPECT_EQ(move->x, c.to.x);
+        EXPECT_EQ(move->y, c.to.y);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, OffscreenCorrection,
+                         ::testing::Values(PlacementCase{{-1280, 100, 1280, 720}, true, {320, 195}},   // wholly left
+                                           PlacementCase{{-1279, 100, 1280, 720}, false, {}},          // one pixel in
+                                           PlacementCase{{1920, 100, 1280, 720}, true, {320, 195}},    // wholly right
+                                           PlacementCase{{100, -690, 1280, 720}, true, {320, 195}},    // above
+                                           PlacementCase{{100, 1080, 1280, 720}, true, {320, 195}},    // below
+                                           PlacementCase{{100, 1079, 1280, 720}, false, {}},
+                                           // a window larger than the area: the centre lies up and left
+                                           PlacementCase{{3000, 0, 2000, 1100}, true, {-40, 5}}));
+
+}  // namespace
+}  // namespace host_test
