@@ -6,6 +6,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 ./scripts/build.sh
+
+# The window tests need an X server: without a display, a virtual one runs
+# for the length of this script (on :99, or the next number not in use).
+if [ -z "${DISPLAY:-}" ]; then
+  display=99
+  while [ -e "/tmp/.X$display-lock" ] && [ "$display" -lt 130 ]; do display=$((display + 1)); done
+  Xvfb ":$display" -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+  export DISPLAY=":$display"
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  xdpyinfo >/dev/null 2>&1 || { echo "Xvfb does not accept connections" >&2; exit 1; }
+fi
+
 ctest --test-dir "${VQ_BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" --timeout 120
 
 if ctest --test-dir "${VQ_BUILD_DIR:-build}" -N -L tsan | grep -q 'Total Tests: [1-9]'; then
