@@ -114,9 +114,19 @@ protected:
     void stop() {
         started_ = false;
         vantrel::set_exit_flag();
-        clock_.advance(1000 * ms);
         vantrel::release_shutdown_semaphore();
+        // The VI thread may be about to sleep on the test's clock; keep moving
+        // the clock until it has seen the exit flag.
+        std::atomic<bool> joined{false};
+        std::thread clock_pump([&] {
+            while (!joined.load()) {
+                clock_.advance(1000 * ms);
+                std::this_thread::yield();
+            }
+        });
         vantrel::join_event_threads();
+        joined.store(true);
+        clock_pump.join();
     }
     // Pushes an unchanged configuration behind everything queued so far and
     // waits until the graphics thread has handled it.
