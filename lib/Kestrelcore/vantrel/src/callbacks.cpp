@@ -1,5 +1,6 @@
 #include "vantrel/callbacks.h"
 
+#include "vantrel/events.h"
 #include "vantrel/threads.h"
 #include "zephr/error_report.h"
 
@@ -9,8 +10,6 @@ namespace {
 // Written once before any reader thread exists, read without locks afterwards.
 RspCallbacks g_rsp;
 RendererCallbacks g_renderer;
-AudioCallbacks g_audio;
-InputCallbacks g_input;
 EventCallbacks g_events;
 
 }  // namespace
@@ -20,8 +19,9 @@ void preinit_callbacks(const RspCallbacks& rsp, const RendererCallbacks& rendere
                        const ErrorCallbacks& errors, const ThreadCallbacks& threads) {
     g_rsp = rsp;
     g_renderer = renderer;
-    g_audio = audio;
-    g_input = input;
+    set_audio_host(audio);
+    set_controller_host(input);
+    set_si_event_sender(send_si_event);
     g_events = events;
     zephr::set_show_message_callback(errors.show_message);
     set_game_thread_name_callback(threads.get_game_thread_name);
@@ -29,8 +29,6 @@ void preinit_callbacks(const RspCallbacks& rsp, const RendererCallbacks& rendere
 
 const RspCallbacks& rsp_callbacks() { return g_rsp; }
 const RendererCallbacks& renderer_callbacks() { return g_renderer; }
-const AudioCallbacks& audio_callbacks() { return g_audio; }
-const InputCallbacks& input_callbacks() { return g_input; }
 const EventCallbacks& event_callbacks() { return g_events; }
 
 void reset_callbacks_for_tests() {

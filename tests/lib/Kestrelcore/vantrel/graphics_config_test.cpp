@@ -119,3 +119,27 @@ TEST_F(GraphicsConfigTest, WithoutAnErrorCallbackTheMessageOnlyGoesToStandardErr
 
 }  // namespace
 }  // namespace vantrel_test
+
+namespace vantrel_test {
+namespace {
+
+uint32_t g_frequency = 0;
+
+class HandedOverTables : public EventsTest {};
+
+TEST_F(HandedOverTables, ReachTheAudioInterfaceAndTheControllersWhoseSiEventGoesThroughTheEvents) {
+    vantrel::AudioCallbacks audio;
+    audio.set_frequency = [](uint32_t rate) { g_frequency = rate; };
+    vantrel::InputCallbacks input;
+    input.get_connected_device_info = [](int controller) -> uint64_t { return controller == 0 ? 1 : 0; };
+    vantrel::preinit_callbacks({}, {}, audio, input, {}, {}, {}, {});
+    vantrel::osSetEventMesg(vantrel::os_event::si, event_queue, 0x55);
+
+    vantrel::osAiSetFrequency(vantrel::ai_start_frequency_hz);
+    EXPECT_EQ(g_frequency, vantrel::ai_start_frequency_hz);
+    vantrel::osContStartQuery(rdram(), event_queue);
+    EXPECT_EQ(take_messages(), std::vector<uint32_t>{0x55});
+}
+
+}  // namespace
+}  // namespace vantrel_test

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "vantrel/audio_interface.h"
+#include "vantrel/controllers.h"
 #include "vantrel/renderer_context.h"
 
 namespace vantrel {
@@ -33,20 +35,9 @@ struct RendererCallbacks {
     const char* (*get_graphics_api_name)(int api) = nullptr;
 };
 
-struct AudioCallbacks {
-    // `count` 16-bit samples, stereo interleaved.
-    void (*queue_samples)(int16_t* samples, std::size_t count) = nullptr;
-    std::size_t (*get_frames_remaining)() = nullptr;
-    void (*set_frequency)(uint32_t rate) = nullptr;
-};
-
-struct InputCallbacks {
-    void (*poll_input)() = nullptr;
-    bool (*get_input)(int controller, uint16_t* buttons, float* x, float* y) = nullptr;
-    void (*set_rumble)(int channel, bool on) = nullptr;
-    // Low 32 bits the device kind (0 none, 1 standard controller), high 32 bits nonzero with a pak.
-    uint64_t (*get_connected_device_info)(int controller) = nullptr;
-};
+// The audio and input tables are those of the audio interface and the controllers.
+using AudioCallbacks = AudioHost;
+using InputCallbacks = ControllerHost;
 
 // Kept by the runtime start, not by the OS services.
 struct GfxCallbacks {
@@ -70,16 +61,16 @@ struct ThreadCallbacks {
     std::string (*get_game_thread_name)(uint8_t* rdram, uint32_t thread) = nullptr;
 };
 
-// Stores every table but the graphics one; the error table goes to the
-// runtime's error report, the thread table to the guest-thread start.
+// Stores every table but the graphics one; the audio and input tables go to
+// the audio interface and the controllers (which then also send the SI event
+// through the events), the error table to the runtime's error report, the
+// thread table to the guest-thread start.
 void preinit_callbacks(const RspCallbacks& rsp, const RendererCallbacks& renderer, const AudioCallbacks& audio,
                        const InputCallbacks& input, const GfxCallbacks& gfx, const EventCallbacks& events,
                        const ErrorCallbacks& errors, const ThreadCallbacks& threads);
 
 const RspCallbacks& rsp_callbacks();
 const RendererCallbacks& renderer_callbacks();
-const AudioCallbacks& audio_callbacks();
-const InputCallbacks& input_callbacks();
 const EventCallbacks& event_callbacks();
 
 // Puts every table back to all-null.
