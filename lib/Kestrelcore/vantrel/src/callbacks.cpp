@@ -1,6 +1,8 @@
 #include "vantrel/callbacks.h"
 
 #include "vantrel/events.h"
+#include "vantrel/gfx_thread.h"
+#include "vantrel/time.h"
 #include "vantrel/threads.h"
 #include "zephr/error_report.h"
 
@@ -30,6 +32,14 @@ void preinit_callbacks(const RspCallbacks& rsp, const RendererCallbacks& rendere
 const RspCallbacks& rsp_callbacks() { return g_rsp; }
 const RendererCallbacks& renderer_callbacks() { return g_renderer; }
 const EventCallbacks& event_callbacks() { return g_events; }
+
+void start_os_threads(uint8_t* rdram, const WindowHandle& window) {
+    mark_game_thread();
+    start_event_threads(rdram, window);
+    start_timer_thread(rdram);
+    osAiSetFrequency(ai_start_frequency_hz);
+    start_thread_cleaner();
+}
 
 void reset_callbacks_for_tests() {
     preinit_callbacks({}, {}, {}, {}, {}, {}, {}, {});

@@ -73,6 +73,11 @@ const RspCallbacks& rsp_callbacks();
 const RendererCallbacks& renderer_callbacks();
 const EventCallbacks& event_callbacks();
 
+// Starts every thread of the OS services, on the Game Start Thread: marks it
+// a game thread, starts the event threads (throws when the renderer failed),
+// the timer thread, the audio device at 48000 Hz and the thread cleaner.
+void start_os_threads(uint8_t* rdram, const WindowHandle& window);
+
 // Puts every table back to all-null.
 void reset_callbacks_for_tests();
 
