@@ -8,6 +8,7 @@
 
 #include "events_fixture.h"
 #include "zephr/error_report.h"
+#include "zephr/rsp.h"
 
 namespace vantrel_test {
 namespace {
@@ -139,6 +140,13 @@ TEST_F(HandedOverTables, ReachTheAudioInterfaceAndTheControllersWhoseSiEventGoes
     EXPECT_EQ(g_frequency, vantrel::ai_start_frequency_hz);
     vantrel::osContStartQuery(rdram(), event_queue);
     EXPECT_EQ(take_messages(), std::vector<uint32_t>{0x55});
+}
+
+TEST_F(HandedOverTables, TheRuntimesOwnRspRunFillsTheRspTable) {
+    const vantrel::RspCallbacks rsp{zephr::init_rsp, zephr::run_rsp_task};
+    vantrel::preinit_callbacks(rsp, {}, {}, {}, {}, {}, {}, {});
+    EXPECT_EQ(vantrel::rsp_callbacks().init_rsp, &zephr::init_rsp);
+    EXPECT_EQ(vantrel::rsp_callbacks().run_rsp_task, &zephr::run_rsp_task);
 }
 
 }  // namespace
