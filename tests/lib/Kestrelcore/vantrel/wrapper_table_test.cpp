@@ -371,6 +371,10 @@ const Row rows[] = {
     {"__osRestoreInt", 0x800326D0, __osRestoreInt_zephr, {uint32_t{0x3FF01}}, Result::no_op},
     {"osCreateViManager", 0x800346C0, osCreateViManager_zephr, {int32_t{254}}, Result::no_op},
     {"osViSetYScale", 0x80034DE0, osViSetYScale_zephr, {F32{2.0f}}, Result::no_op},
+    {"osWritebackDCache", 0x80028A90, osWritebackDCache_zephr, {record, uint32_t{0x40}}, Result::no_op},
+    {"osInvalICache", 0x80030640, osInvalICache_zephr, {record, uint32_t{0x40}}, Result::no_op},
+    {"osInvalDCache", 0x800306C0, osInvalDCache_zephr, {record, uint32_t{0x40}}, Result::no_op},
+    {"osWritebackDCacheAll", 0x800349E0, osWritebackDCacheAll_zephr, {}, Result::no_op},
     {"__osSpSetPc", 0x80035090, __osSpSetPc_zephr, {uint32_t{0}}, Result::no_op},
 };
 
