@@ -375,6 +375,10 @@ const Row rows[] = {
     {"osInvalICache", 0x80030640, osInvalICache_zephr, {record, uint32_t{0x40}}, Result::no_op},
     {"osInvalDCache", 0x800306C0, osInvalDCache_zephr, {record, uint32_t{0x40}}, Result::no_op},
     {"osWritebackDCacheAll", 0x800349E0, osWritebackDCacheAll_zephr, {}, Result::no_op},
+    // ---- address translation and the cartridge handle --------------------------------
+    {"osVirtualToPhysical", 0x80028A10, osVirtualToPhysical_zephr, {uint32_t{0xA0700000}}, Result::v0, 0x700000},
+    {"osCartRomInit", 0x80032BE0, osCartRomInit_zephr, {}, Result::v0, 0xFFFFFFFF80800000ull, 0, false, nullptr,
+     [](auto& mem) { EXPECT_EQ(mem.u32(0x8080000C), 0xB0000000u); }},
     {"__osSpSetPc", 0x80035090, __osSpSetPc_zephr, {uint32_t{0}}, Result::no_op},
 };
 
