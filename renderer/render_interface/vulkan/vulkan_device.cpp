@@ -4,7 +4,10 @@
 
 #include "vulkan_acceleration_structure.h"
 #include "vulkan_buffer.h"
+#include "vulkan_command_queue.h"
 #include "vulkan_descriptor_set.h"
+#include "vulkan_fence.h"
+#include "vulkan_semaphore.h"
 #include "vulkan_device_rules.h"
 #include "vulkan_framebuffer.h"
 #include "vulkan_pipeline.h"
@@ -202,8 +205,7 @@ VulkanDevice::~VulkanDevice() {
         vkDestroyDevice(vk, nullptr);
 }
 
-// Command queues, fences, semaphores and memory pools are not made here
-// yet: those factories hand back no object.
+// Memory pools are not made here yet: that factory hands back no object.
 
 std::unique_ptr<RenderDescriptorSet> VulkanDevice::createDescriptorSet(const RenderDescriptorSetDesc& desc) {
     return std::make_unique<VulkanDescriptorSet>(this, desc);
@@ -231,8 +233,8 @@ std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const Ren
     return nullptr;
 }
 
-std::unique_ptr<RenderCommandQueue> VulkanDevice::createCommandQueue(RenderCommandListType) {
-    return nullptr;
+std::unique_ptr<RenderCommandQueue> VulkanDevice::createCommandQueue(RenderCommandListType type) {
+    return std::make_unique<VulkanCommandQueue>(this, type);
 }
 
 std::unique_ptr<RenderBuffer> VulkanDevice::createBuffer(const RenderBufferDesc& desc) {
@@ -257,11 +259,11 @@ std::unique_ptr<RenderPipelineLayout> VulkanDevice::createPipelineLayout(const R
 }
 
 std::unique_ptr<RenderCommandFence> VulkanDevice::createCommandFence() {
-    return nullptr;
+    return std::make_unique<VulkanCommandFence>(this);
 }
 
 std::unique_ptr<RenderCommandSemaphore> VulkanDevice::createCommandSemaphore() {
-    return nullptr;
+    return std::make_unique<VulkanCommandSemaphore>(this);
 }
 
 std::unique_ptr<RenderFramebuffer> VulkanDevice::createFramebuffer(const RenderFramebufferDesc& desc) {

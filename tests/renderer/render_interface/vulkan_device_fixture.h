@@ -1,0 +1,144 @@
+// The software device (lavapipe) the Vulkan tests run on, made once per
+// test suite, and the helpers those tests share. Any message of the
+// validation layer, switched on by the test environment, stops the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vulkan_device.h"
+#include "vulkan_interface.h"
+#include "vulkan_test_output.h"
+
+namespace torvid::testing_support {
+
+// VK_ERROR_OUT_OF_DEVICE_MEMORY as the failure lines print it.
+constexpr const char* outOfMemoryCode = "0xFFFFFFFE";
+
+// Replaces a loaded entry point by one that fails with
+// VK_ERROR_OUT_OF_DEVICE_MEMORY, for the lifetime of the object.
+template <typename Pointer>
+class FailingEntryPoint {
+public:
+    explicit FailingEntryPoint(Pointer& slot) : slot_(slot), saved_(slot) {
+        slot = [](auto...) { return VK_ERROR_OUT_OF_DEVICE_MEMORY; };
+    }
+    ~FailingEntryPoint() { slot_ = saved_; }
+    FailingEntryPoint(const FailingEntryPoint&) = delete;
+    FailingEntryPoint& operator=(const FailingEntryPoint&) = delete;
+
+private:
+    Pointer& slot_;
+    Pointer saved_;
+};
+
+inline std::vector<char> shaderCode(const std::string& name) {
+    std::ifstream file(std::string(VQ_TEST_SHADER_DIR) + "/" + name + ".spv", std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class VulkanDeviceTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        printedBy([] {
+            renderInterface = CreateVulkanInterface();
+            if (renderInterface != nullptr)
+                device = renderInterface->createDevice("");
+        });
+    }
+
+    static void TearDownTestSuite() {
+        device.reset();
+        renderInterface.reset();
+    }
+
+    void SetUp() override {
+        ASSERT_NE(device, nullptr);
+        vulkan = static_cast<VulkanDevice*>(device.get());
+        ASSERT_NE(vulkan->vk, VK_NULL_HANDLE);
+    }
+
+    template <typename Object, typename Make>
+    std::unique_ptr<Object> made(Make&& make, testing_support::PrintedOutput& printed) {
+        std::unique_ptr<Object> object;
+        printed = printedBy([&] { object = make(); });
+        return object;
+    }
+
+    static std::unique_ptr<RenderBuffer> buffer(RenderHeapType heap, RenderBufferFlags flags, std::uint64_t size,
+                                                bool committed = false) {
+        RenderBufferDesc desc;
+        desc.size = size;
+        desc.heapType = heap;
+        desc.flags = flags;
+        desc.committed = committed;
+        return device->createBuffer(desc);
+    }
+
+    static RenderTextureDesc textureDesc(RenderFormat format, RenderTextureFlags flags, std::uint32_t mipLevels = 1,
+                                         std::uint32_t arraySize = 1) {
+        RenderTextureDesc desc;
+        desc.dimension = RenderTextureDimension::TEXTURE_2D;
+        desc.width = 32;
+        desc.height = 16;
+        desc.depth = 1;
+        desc.mipLevels = mipLevels;
+        desc.arraySize = arraySize;
+        desc.format = format;
+        desc.flags = flags;
+        return desc;
+    }
+
+    static RenderSamplerDesc linearSampler() {
+        RenderSamplerDesc desc;
+        desc.minFilter = RenderFilter::LINEAR;
+        desc.magFilter = RenderFilter::LINEAR;
+        desc.addressU = RenderTextureAddressMode::CLAMP;
+        desc.addressV = RenderTextureAddressMode::CLAMP;
+        desc.addressW = RenderTextureAddressMode::CLAMP;
+        return desc;
+    }
+
+    static std::unique_ptr<RenderShader> shader(const std::string& name) {
+        const std::vector<char> code = shaderCode(name);
+        return device->createShader(code.data(), code.size(), "main", RenderShaderFormat::SPIRV);
+    }
+
+    // Records one command buffer on the direct queue, runs it and waits.
+    template <typename Record>
+    void runOnce(Record&& record) {
+        const std::uint32_t family = vulkan->queueFamilyIndices[0];
+        VkCommandPoolCreateInfo poolInfo{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO, nullptr, 0, family};
+        VkCommandPool commandPool = VK_NULL_HANDLE;
+        ASSERT_EQ(vkCreateCommandPool(vulkan->vk, &poolInfo, nullptr, &commandPool), VK_SUCCESS);
+        VkCommandBufferAllocateInfo allocateInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO, nullptr, commandPool,
+                                                 VK_COMMAND_BUFFER_LEVEL_PRIMARY, 1};
+        VkCommandBuffer commands = VK_NULL_HANDLE;
+        ASSERT_EQ(vkAllocateCommandBuffers(vulkan->vk, &allocateInfo, &commands), VK_SUCCESS);
+        VkCommandBufferBeginInfo beginInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO, nullptr,
+                                           VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT, nullptr};
+        vkBeginCommandBuffer(commands, &beginInfo);
+        record(commands);
+        vkEndCommandBuffer(commands);
+        VkSubmitInfo submit{};
+        submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+        submit.commandBufferCount = 1;
+        submit.pCommandBuffers = &commands;
+        const VkQueue queue = vulkan->queueFamilies[family].queues[0].vk;
+        EXPECT_EQ(vkQueueSubmit(queue, 1, &submit, VK_NULL_HANDLE), VK_SUCCESS);
+        vkQueueWaitIdle(queue);
+        vkDestroyCommandPool(vulkan->vk, commandPool, nullptr);
+    }
+
+    static inline std::unique_ptr<RenderInterface> renderInterface;
+    static inline std::unique_ptr<RenderDevice> device;
+    VulkanDevice* vulkan = nullptr;
+};
+
+}  // namespace torvid::testing_support
