@@ -263,5 +263,303 @@ TEST_F(VulkanSubmissionTest, CommandListFailuresPrintTheirLine) {
     }
 }
 
+// What a recording asked of Vulkan, one letter a command: [ and ] begin
+// and end a render pass, B a pipeline barrier, C a clear, D a draw, P a
+// dispatch, Y a buffer copy, Q a query reset, T a timestamp, V a resolve.
+std::string commandLog;
+PFN_vkCmdBeginRenderPass forwardBeginRenderPass = nullptr;
+PFN_vkCmdEndRenderPass forwardEndRenderPass = nullptr;
+PFN_vkCmdPipelineBarrier forwardPipelineBarrier = nullptr;
+PFN_vkCmdClearAttachments forwardClearAttachments = nullptr;
+PFN_vkCmdCopyBuffer forwardCopyBuffer = nullptr;
+PFN_vkCmdResetQueryPool forwardResetQueryPool = nullptr;
+
+// Recorded barriers, in order, with their records.
+struct RecordedBarrier {
+    VkPipelineStageFlags srcStages = 0;
+    VkPipelineStageFlags dstStages = 0;
+    std::vector<VkBufferMemoryBarrier> buffers;
+    std::vector<VkImageMemoryBarrier> images;
+};
+std::vector<RecordedBarrier> recordedBarriers;
+
+// Draws, dispatches, timestamps and resolves are logged but not passed on,
+// so the order of commands is tested without the state they need.
+class LoggingCommands {
+public:
+    LoggingCommands()
+        : begin_(vkCmdBeginRenderPass, [](VkCommandBuffer commands, const VkRenderPassBeginInfo* info,
+                                          VkSubpassContents contents) {
+              commandLog += '[';
+              forwardBeginRenderPass(commands, info, contents);
+          }),
+          end_(vkCmdEndRenderPass,
+               [](VkCommandBuffer commands) {
+                   commandLog += ']';
+                   forwardEndRenderPass(commands);
+               }),
+          barrier_(vkCmdPipelineBarrier,
+                   [](VkCommandBuffer commands, VkPipelineStageFlags src, VkPipelineStageFlags dst,
+                      VkDependencyFlags dependencies, std::uint32_t memoryCount, const VkMemoryBarrier* memory,
+                      std::uint32_t bufferCount, const VkBufferMemoryBarrier* buffers, std::uint32_t imageCount,
+                      const VkImageMemoryBarrier* images) {
+                       commandLog += 'B';
+                       EXPECT_EQ(dependencies, 0u);
+                       EXPECT_EQ(memoryCount, 0u);
+                       recordedBarriers.push_back(
+                           {src, dst, {buffers, buffers + bufferCount}, {images, images + imageCount}});
+                       forwardPipelineBarrier(commands, src, dst, dependencies, memoryCount, memory, bufferCount,
+                                              buffers, imageCount, images);
+                   }),
+          clear_(vkCmdClearAttachments,
+                 [](VkCommandBuffer commands, std::uint32_t count, const VkClearAttachment* attachments,
+                    std::uint32_t rectCount, const VkClearRect* rects) {
+                     commandLog += 'C';
+                     forwardClearAttachments(commands, count, attachments, rectCount, rects);
+                 }),
+          copy_(vkCmdCopyBuffer,
+                [](VkCommandBuffer commands, VkBuffer src, VkBuffer dst, std::uint32_t count,
+                   const VkBufferCopy* regions) {
+                    commandLog += 'Y';
+                    forwardCopyBuffer(commands, src, dst, count, regions);
+                }),
+          reset_(vkCmdResetQueryPool,
+                 [](VkCommandBuffer commands, VkQueryPool pool, std::uint32_t first, std::uint32_t count) {
+                     commandLog += 'Q';
+                     forwardResetQueryPool(commands, pool, first, count);
+                 }),
+          draw_(vkCmdDraw, [](VkCommandBuffer, std::uint32_t, std::uint32_t, std::uint32_t,
+                              std::uint32_t) { commandLog += 'D'; }),
+          dispatch_(vkCmdDispatch,
+                    [](VkCommandBuffer, std::uint32_t, std::uint32_t, std::uint32_t) { commandLog += 'P'; }),
+          timestamp_(vkCmdWriteTimestamp, [](VkCommandBuffer, VkPipelineStageFlagBits, VkQueryPool,
+                                             std::uint32_t) { commandLog += 'T'; }),
+          resolve_(vkCmdResolveImage, [](VkCommandBuffer, VkImage, VkImageLayout, VkImage, VkImageLayout,
+                                         std::uint32_t, const VkImageResolve*) { commandLog += 'V'; }) {
+        commandLog.clear();
+        recordedBarriers.clear();
+    }
+
+private:
+    // The saved entry points are the forwards, set before the swaps below.
+    struct Forwards {
+        Forwards() {
+            forwardBeginRenderPass = vkCmdBeginRenderPass;
+            forwardEndRenderPass = vkCmdEndRenderPass;
+            forwardPipelineBarrier = vkCmdPipelineBarrier;
+            forwardClearAttachments = vkCmdClearAttachments;
+            forwardCopyBuffer = vkCmdCopyBuffer;
+            forwardResetQueryPool = vkCmdResetQueryPool;
+        }
+    } forwards_;
+    SwappedEntryPoint<PFN_vkCmdBeginRenderPass> begin_;
+    SwappedEntryPoint<PFN_vkCmdEndRenderPass> end_;
+    SwappedEntryPoint<PFN_vkCmdPipelineBarrier> barrier_;
+    SwappedEntryPoint<PFN_vkCmdClearAttachments> clear_;
+    SwappedEntryPoint<PFN_vkCmdCopyBuffer> copy_;
+    SwappedEntryPoint<PFN_vkCmdResetQueryPool> reset_;
+    SwappedEntryPoint<PFN_vkCmdDraw> draw_;
+    SwappedEntryPoint<PFN_vkCmdDispatch> dispatch_;
+    SwappedEntryPoint<PFN_vkCmdWriteTimestamp> timestamp_;
+    SwappedEntryPoint<PFN_vkCmdResolveImage> resolve_;
+};
+
+// A 64 x 64 colour target with its framebuffer.
+class VulkanRecordingTest : public VulkanSubmissionTest {
+protected:
+    void SetUp() override {
+        VulkanSubmissionTest::SetUp();
+        queue = device->createCommandQueue(RenderCommandListType::DIRECT);
+        RenderTextureDesc desc = textureDesc(RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::RENDER_TARGET);
+        desc.width = 64;
+        desc.height = 64;
+        target = device->createTexture(desc);
+        const RenderTexture* colors[] = {target.get()};
+        RenderFramebufferDesc framebufferDesc;
+        framebufferDesc.colorAttachments = colors;
+        framebufferDesc.colorAttachmentsCount = 1;
+        framebuffer = device->createFramebuffer(framebufferDesc);
+    }
+
+    std::unique_ptr<RenderCommandQueue> queue;
+    std::unique_ptr<RenderTexture> target;
+    std::unique_ptr<RenderFramebuffer> framebuffer;
+};
+
+struct RenderPassCase {
+    const char* commands;  // F: setFramebuffer, b: a barrier with no entries, E: end; the rest as logged
+    const char* expected;
+};
+
+class RenderPassRules : public VulkanRecordingTest, public testing::WithParamInterface<RenderPassCase> {};
+
+TEST_P(RenderPassRules, BeginLazilyAndEndBeforeWhatVulkanForbidsInside) {
+    const auto list = queue->createCommandList();
+    const auto source = buffer(RenderHeapType::DEFAULT, RenderBufferFlags::VERTEX, 256);
+    const auto destination = buffer(RenderHeapType::DEFAULT, RenderBufferFlags::VERTEX, 256);
+    const auto queries = device->createQueryPool(2);
+    const RenderTextureBarrier toColor{target.get(), RenderTextureLayout::COLOR_WRITE};
+    list->begin();
+    list->barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1);
+    LoggingCommands logging;
+    for (const char* command = GetParam().commands; *command != '\0'; command++) {
+        switch (*command) {
+        case 'F': list->setFramebuffer(framebuffer.get()); break;
+        case 'B': list->barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1); break;
+        case 'b': list->barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, nullptr, 0); break;
+        case 'C': list->clearColor(0, RenderColor{0.0f, 0.0f, 1.0f, 1.0f}, nullptr, 0); break;
+        case 'D': list->drawInstanced(3, 1, 0, 0); break;
+        case 'P': list->dispatch(1, 1, 1); break;
+        case 'Y': list->copyBuffer(destination.get(), source.get()); break;
+        case 'Q': list->resetQueryPool(queries.get(), 0, 2); break;
+        case 'T': list->writeTimestamp(queries.get(), 0); break;
+        case 'V': list->resolveTexture(target.get(), target.get()); break;
+        case 'E': list->end(); break;
+        default: FAIL() << "no command " << *command;
+        }
+    }
+    EXPECT_EQ(commandLog, GetParam().expected);
+    EXPECT_EQ(static_cast<const VulkanCommandList&>(*list).activeRenderPass, VK_NULL_HANDLE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, RenderPassRules,
+    testing::Values(RenderPassCase{"FE", ""}, RenderPassCase{"FDDE", "[DD]"}, RenderPassCase{"FCDE", "[CD]"},
+                    RenderPassCase{"FDBDE", "[D]B[D]"}, RenderPassCase{"FDbDE", "[DD]"},
+                    RenderPassCase{"FDFDE", "[D][D]"}, RenderPassCase{"FDTDE", "[DTD]"},
+                    RenderPassCase{"FDPE", "[D]P"}, RenderPassCase{"FDYE", "[D]Y"},
+                    RenderPassCase{"FDQE", "[D]Q"}, RenderPassCase{"FDVE", "[D]V"},
+                    RenderPassCase{"FDBE", "[D]B"}),
+    [](const testing::TestParamInfo<RenderPassCase>& param) {
+        return std::string(param.param.commands) + "_" + std::to_string(param.index);
+    });
+
+TEST_F(VulkanRecordingTest, BarriersWaitOnTheStagesOfEachResourcesLastBarrier) {
+    RenderTextureDesc desc = textureDesc(RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags{}, 2, 3);
+    const auto texture = device->createTexture(desc);
+    const auto storage = buffer(RenderHeapType::DEFAULT, RenderBufferFlags::STORAGE, 512);
+    const VkPipelineStageFlags graphics = toVulkanStages(RenderBarrierStages::GRAPHICS,
+                                                         vulkan->capabilities.geometryShader,
+                                                         vulkan->capabilities.raytracing);
+    const VkPipelineStageFlags compute = toVulkanStages(RenderBarrierStages::COMPUTE,
+                                                        vulkan->capabilities.geometryShader,
+                                                        vulkan->capabilities.raytracing);
+    const auto list = queue->createCommandList();
+    list->begin();
+    {
+        LoggingCommands logging;
+        const RenderTextureBarrier toShaderRead{texture.get(), RenderTextureLayout::SHADER_READ};
+        const RenderBufferBarrier storageBarrier{storage.get(), RenderBufferAccess::READ};
+        list->barriers(RenderBarrierStages::GRAPHICS, &storageBarrier, 1, &toShaderRead, 1);
+        // Named twice: the second entry sees what the first one wrote.
+        const RenderTextureBarrier twice[] = {{texture.get(), RenderTextureLayout::COPY_DEST},
+                                              {texture.get(), RenderTextureLayout::COPY_SOURCE}};
+        list->barriers(RenderBarrierStages::COMPUTE, nullptr, 0, twice, 2);
+        ASSERT_EQ(recordedBarriers.size(), 2u);
+    }
+    list->end();
+
+    const RecordedBarrier& first = recordedBarriers[0];
+    EXPECT_EQ(first.srcStages, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT);
+    EXPECT_EQ(first.dstStages, graphics | VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
+    ASSERT_EQ(first.buffers.size(), 1u);
+    EXPECT_EQ(first.buffers[0].buffer, static_cast<const VulkanBuffer&>(*storage).vk);
+    EXPECT_EQ(first.buffers[0].offset, 0u);
+    EXPECT_EQ(first.buffers[0].size, 512u);
+    EXPECT_EQ(first.buffers[0].srcAccessMask, 0x18000u);
+    EXPECT_EQ(first.buffers[0].dstAccessMask, 0x18000u);
+    EXPECT_EQ(first.buffers[0].srcQueueFamilyIndex, VK_QUEUE_FAMILY_IGNORED);
+    ASSERT_EQ(first.images.size(), 1u);
+    EXPECT_EQ(first.images[0].oldLayout, VK_IMAGE_LAYOUT_UNDEFINED);
+    EXPECT_EQ(first.images[0].newLayout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    EXPECT_EQ(first.images[0].subresourceRange.aspectMask, VK_IMAGE_ASPECT_COLOR_BIT);
+    EXPECT_EQ(first.images[0].subresourceRange.levelCount, 2u);
+    EXPECT_EQ(first.images[0].subresourceRange.layerCount, 3u);
+    EXPECT_EQ(first.images[0].srcAccessMask, 0x18000u);
+
+    const RecordedBarrier& second = recordedBarriers[1];
+    EXPECT_EQ(second.srcStages, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT | graphics | compute);
+    EXPECT_EQ(second.dstStages, compute | VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
+    ASSERT_EQ(second.images.size(), 2u);
+    EXPECT_EQ(second.images[0].oldLayout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    EXPECT_EQ(second.images[0].newLayout, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    EXPECT_EQ(second.images[1].oldLayout, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    EXPECT_EQ(second.images[1].newLayout, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+    const auto& vulkanTexture = static_cast<const VulkanTexture&>(*texture);
+    EXPECT_EQ(vulkanTexture.textureLayout, RenderTextureLayout::COPY_SOURCE);
+    EXPECT_EQ(vulkanTexture.barrierStages, RenderBarrierStages::COMPUTE);
+    EXPECT_EQ(static_cast<const VulkanBuffer&>(*storage).barrierStages, RenderBarrierStages::GRAPHICS);
+}
+
+TEST_F(VulkanRecordingTest, AClearedTargetWithATriangleIsReadBack) {
+    const auto vertex = shader("corner.vert");
+    const auto pixel = shader("green.frag");
+    const auto layout = device->createPipelineLayout(RenderPipelineLayoutDesc{});
+    RenderGraphicsPipelineDesc pipelineDesc;
+    pipelineDesc.pipelineLayout = layout.get();
+    pipelineDesc.vertexShader = vertex.get();
+    pipelineDesc.pixelShader = pixel.get();
+    pipelineDesc.primitiveTopology = RenderPrimitiveTopology::TRIANGLE_LIST;
+    pipelineDesc.cullMode = RenderCullMode::NONE;
+    pipelineDesc.renderTargetCount = 1;
+    pipelineDesc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
+    const auto pipeline = device->createGraphicsPipeline(pipelineDesc);
+    constexpr std::uint32_t size = 64;
+    const auto readback = buffer(RenderHeapType::READBACK, RenderBufferFlags{}, size * size * 4);
+    const auto fence = device->createCommandFence();
+
+    const auto list = queue->createCommandList();
+    list->begin();
+    const RenderTextureBarrier toColor{target.get(), RenderTextureLayout::COLOR_WRITE};
+    list->barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1);
+    list->setFramebuffer(framebuffer.get());
+    const RenderViewport viewport{0.0f, 0.0f, static_cast<float>(size), static_cast<float>(size), 0.0f, 1.0f};
+    const RenderRect scissor{0, 0, static_cast<std::int32_t>(size), static_cast<std::int32_t>(size)};
+    list->setViewports(&viewport, 1);
+    list->setScissors(&scissor, 1);
+    list->clearColor(0, RenderColor{0.0f, 0.0f, 1.0f, 1.0f}, nullptr, 0);
+    list->setPipeline(pipeline.get());
+    list->setGraphicsPipelineLayout(layout.get());
+    list->drawInstanced(3, 1, 0, 0);
+    const RenderTextureBarrier toCopy{target.get(), RenderTextureLayout::COPY_SOURCE};
+    list->barriers(RenderBarrierStages::COPY, nullptr, 0, &toCopy, 1);
+    RenderTextureCopyLocation footprint;
+    footprint.buffer = readback.get();
+    footprint.type = RenderTextureCopyType::PLACED_FOOTPRINT;
+    footprint.placedFootprint = {RenderFormat::R8G8B8A8_UNORM, size, size, 1, size, 0};
+    RenderTextureCopyLocation source;
+    source.texture = target.get();
+    source.type = RenderTextureCopyType::SUBRESOURCE;
+    list->copyTextureRegion(footprint, source, 0, 0, 0, nullptr);
+    const RenderBufferBarrier toHost{readback.get(), RenderBufferAccess::READ};
+    list->barriers(RenderBarrierStages::COPY, &toHost, 1, nullptr, 0);
+    list->end();
+    const RenderCommandList* lists[] = {list.get()};
+    queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
+    queue->waitForCommandFence(fence.get());
+
+    // Green inside the triangle (x >= 8, y >= 8, x + y <= 63 by pixel
+    // centre), the clear colour elsewhere.
+    std::vector<std::uint8_t> expected(size * size * 4);
+    for (std::uint32_t y = 0; y < size; y++) {
+        for (std::uint32_t x = 0; x < size; x++) {
+            const bool inside = x >= 8 && y >= 8 && x + y <= 63;
+            const std::uint8_t pixelBytes[4] = {0, static_cast<std::uint8_t>(inside ? 255 : 0),
+                                                static_cast<std::uint8_t>(inside ? 0 : 255), 255};
+            std::memcpy(&expected[(y * size + x) * 4], pixelBytes, 4);
+        }
+    }
+    const auto* mapped = static_cast<const std::uint8_t*>(readback->map(0, nullptr));
+    ASSERT_NE(mapped, nullptr);
+    const std::vector<std::uint8_t> pixels(mapped, mapped + expected.size());
+    readback->unmap(0, nullptr);
+    std::uint32_t differing = 0;
+    for (std::size_t i = 0; i < expected.size(); i += 4) {
+        if (std::memcmp(&pixels[i], &expected[i], 4) != 0 && differing++ < 8)
+            ADD_FAILURE() << "pixel (" << (i / 4) % size << ", " << (i / 4) / size << ")";
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
 }  // namespace
 }  // namespace torvid
