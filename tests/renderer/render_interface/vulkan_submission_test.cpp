@@ -561,5 +561,149 @@ TEST_F(VulkanRecordingTest, AClearedTargetWithATriangleIsReadBack) {
     EXPECT_EQ(differing, 0u);
 }
 
+// What the binding and clear calls passed, recorded without passing them on.
+struct RecordedBindings {
+    std::vector<VkClearRect> clearRects;
+    VkClearAttachment clearAttachment{};
+    VkIndexType indexType = VK_INDEX_TYPE_MAX_ENUM;
+    VkDeviceSize indexOffset = 0;
+    std::uint32_t firstVertexBinding = 0;
+    std::vector<VkBuffer> vertexBuffers;
+    std::vector<VkDeviceSize> vertexOffsets;
+    int pipelineBinds = 0;
+};
+RecordedBindings recordedBindings;
+
+class RecordingBindings {
+public:
+    RecordingBindings()
+        : clear_(vkCmdClearAttachments,
+                 [](VkCommandBuffer, std::uint32_t, const VkClearAttachment* attachments, std::uint32_t rectCount,
+                    const VkClearRect* rects) {
+                     recordedBindings.clearAttachment = attachments[0];
+                     recordedBindings.clearRects.assign(rects, rects + rectCount);
+                 }),
+          index_(vkCmdBindIndexBuffer,
+                 [](VkCommandBuffer, VkBuffer, VkDeviceSize offset, VkIndexType type) {
+                     recordedBindings.indexType = type;
+                     recordedBindings.indexOffset = offset;
+                 }),
+          vertex_(vkCmdBindVertexBuffers,
+                  [](VkCommandBuffer, std::uint32_t first, std::uint32_t count, const VkBuffer* buffers,
+                     const VkDeviceSize* offsets) {
+                      recordedBindings.firstVertexBinding = first;
+                      recordedBindings.vertexBuffers.assign(buffers, buffers + count);
+                      recordedBindings.vertexOffsets.assign(offsets, offsets + count);
+                  }),
+          pipeline_(vkCmdBindPipeline,
+                    [](VkCommandBuffer, VkPipelineBindPoint, VkPipeline) { recordedBindings.pipelineBinds++; }) {
+        recordedBindings = RecordedBindings{};
+    }
+
+private:
+    SwappedEntryPoint<PFN_vkCmdClearAttachments> clear_;
+    SwappedEntryPoint<PFN_vkCmdBindIndexBuffer> index_;
+    SwappedEntryPoint<PFN_vkCmdBindVertexBuffers> vertex_;
+    SwappedEntryPoint<PFN_vkCmdBindPipeline> pipeline_;
+};
+
+TEST_F(VulkanRecordingTest, ClearsCoverTheWholeFramebufferOrTheirRectangles) {
+    const auto list = queue->createCommandList();
+    list->begin();
+    list->setFramebuffer(framebuffer.get());
+    RecordingBindings recording;
+    list->clearColor(0, RenderColor{0.25f, 0.5f, 0.75f, 1.0f}, nullptr, 0);
+    ASSERT_EQ(recordedBindings.clearRects.size(), 1u);
+    EXPECT_EQ(recordedBindings.clearRects[0].rect.offset.x, 0);
+    EXPECT_EQ(recordedBindings.clearRects[0].rect.extent.width, 64u);
+    EXPECT_EQ(recordedBindings.clearRects[0].rect.extent.height, 64u);
+    EXPECT_EQ(recordedBindings.clearRects[0].baseArrayLayer, 0u);
+    EXPECT_EQ(recordedBindings.clearRects[0].layerCount, 1u);
+    EXPECT_EQ(recordedBindings.clearAttachment.aspectMask, VK_IMAGE_ASPECT_COLOR_BIT);
+    EXPECT_EQ(recordedBindings.clearAttachment.clearValue.color.float32[2], 0.75f);
+
+    const RenderRect rects[] = {{2, 3, 10, 20}, {30, 31, 64, 40}};
+    list->clearColor(0, RenderColor{}, rects, 2);
+    ASSERT_EQ(recordedBindings.clearRects.size(), 2u);
+    EXPECT_EQ(recordedBindings.clearRects[1].rect.offset.x, 30);
+    EXPECT_EQ(recordedBindings.clearRects[1].rect.offset.y, 31);
+    EXPECT_EQ(recordedBindings.clearRects[1].rect.extent.width, 34u);
+    EXPECT_EQ(recordedBindings.clearRects[1].rect.extent.height, 9u);
+
+    struct DepthCase {
+        bool depth;
+        bool stencil;
+        VkImageAspectFlags expected;
+    };
+    const DepthCase depthCases[] = {{true, false, VK_IMAGE_ASPECT_DEPTH_BIT},
+                                    {false, true, VK_IMAGE_ASPECT_STENCIL_BIT},
+                                    {true, true, VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT}};
+    for (const DepthCase& c : depthCases) {
+        list->clearDepth(c.depth, c.stencil, 0.5f, 7, nullptr, 0);
+        EXPECT_EQ(recordedBindings.clearAttachment.aspectMask, c.expected);
+        EXPECT_EQ(recordedBindings.clearAttachment.clearValue.depthStencil.depth, 0.5f);
+        EXPECT_EQ(recordedBindings.clearAttachment.clearValue.depthStencil.stencil, 7u);
+    }
+    list->end();
+}
+
+TEST_F(VulkanRecordingTest, IndexAndVertexBuffersBindAsTheirViewsSay) {
+    const auto vertices = buffer(RenderHeapType::DEFAULT, RenderBufferFlags::VERTEX, 256);
+    const auto indices = buffer(RenderHeapType::DEFAULT, RenderBufferFlags::INDEX, 256);
+    const auto list = queue->createCommandList();
+    list->begin();
+    RecordingBindings recording;
+    const RenderIndexBufferView indexView{{indices.get(), 32}, 64, RenderFormat::R16_UINT};
+    list->setIndexBuffer(&indexView);
+    EXPECT_EQ(recordedBindings.indexType, VK_INDEX_TYPE_UINT16);
+    EXPECT_EQ(recordedBindings.indexOffset, 32u);
+
+    const RenderVertexBufferView views[] = {{{vertices.get(), 16}, 64}, {{nullptr, 0}, 0}};
+    list->setVertexBuffers(2, views, 2, nullptr);
+    ASSERT_EQ(recordedBindings.vertexBuffers.size(), 2u);
+    EXPECT_EQ(recordedBindings.firstVertexBinding, 2u);
+    EXPECT_EQ(recordedBindings.vertexBuffers[0], static_cast<const VulkanBuffer&>(*vertices).vk);
+    EXPECT_EQ(recordedBindings.vertexOffsets[0], 16u);
+    // A view without a buffer binds the device's stand-in where the device
+    // has no null descriptors, and no buffer where it has them.
+    const VkBuffer missing = vulkan->nullDescriptorSupported
+                                 ? VK_NULL_HANDLE
+                                 : static_cast<const VulkanBuffer&>(*vulkan->nullBuffer).vk;
+    EXPECT_EQ(recordedBindings.vertexBuffers[1], missing);
+
+    recordedBindings.vertexBuffers.clear();
+    list->setVertexBuffers(0, views, 0, nullptr);
+    list->setIndexBuffer(nullptr);
+    EXPECT_TRUE(recordedBindings.vertexBuffers.empty());
+    list->end();
+}
+
+TEST_F(VulkanRecordingTest, AComputePipelineThatFailedIsNotBound) {
+    RenderPushConstantRange push;
+    push.size = 4;
+    push.stageFlags = RenderShaderStageFlags::COMPUTE;
+    RenderPipelineLayoutDesc layoutDesc;
+    layoutDesc.pushConstantRanges = &push;
+    layoutDesc.pushConstantRangesCount = 1;
+    const auto layout = device->createPipelineLayout(layoutDesc);
+    const auto fill = shader("fill.comp");
+    RenderComputePipelineDesc desc;
+    desc.pipelineLayout = layout.get();
+    desc.computeShader = fill.get();
+    std::unique_ptr<RenderPipeline> failed;
+    printedBy([&] {
+        FailingEntryPoint failing(vkCreateComputePipelines);
+        failed = device->createComputePipeline(desc);
+    });
+    const auto list = queue->createCommandList();
+    list->begin();
+    RecordingBindings recording;
+    const auto printed = printedBy([&] { list->setPipeline(failed.get()); });
+    EXPECT_EQ(printed.err, "setPipeline: refusing to bind a compute pipeline that failed to create (vk == "
+                           "VK_NULL_HANDLE).\n");
+    EXPECT_EQ(recordedBindings.pipelineBinds, 0);
+    list->end();
+}
+
 }  // namespace
 }  // namespace torvid
