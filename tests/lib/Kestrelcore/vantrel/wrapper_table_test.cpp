@@ -19,12 +19,17 @@
 #include "testbench/memory_diff.h"
 #include "vantrel/audio_interface.h"
 #include "vantrel/controllers.h"
+#include "vantrel/events.h"
+#include "vantrel/gfx_thread.h"
 #include "vantrel/light_semaphore.h"
 #include "vantrel/message_queues.h"
 #include "vantrel/pak_emulation.h"
+#include "vantrel/pi_natives.h"
+#include "vantrel/sp_task.h"
 #include "vantrel/threads.h"
 #include "vantrel/time.h"
 #include "velquora/section_006.h"
+#include "zephr/rom_image.h"
 
 namespace pak_test {
 namespace {
@@ -41,6 +46,9 @@ constexpr uint32_t thread = 0x80300000;
 constexpr uint32_t timer = 0x80400000;
 constexpr uint32_t entry_address = 0x80320000;
 constexpr uint32_t start_sp = 0x80500000;
+constexpr uint32_t mode = 0x80330000;
+constexpr uint32_t task = 0x80360000;
+constexpr uint32_t destination = 0x80340001;
 
 enum class Result {
     untouched,  // v0 as it was
@@ -134,6 +142,7 @@ protected:
         vantrel::reset_audio_interface_for_tests();
         vantrel::set_audio_host(scripted_audio());
         g_frames_remaining = 0;
+        reset_video_and_rom();
         vantrel::start_thread_cleaner();
     }
     void TearDown() override {
@@ -149,7 +158,14 @@ protected:
         vantrel::reset_scheduler_for_tests();
         vantrel::reset_external_messages_for_tests();
         vantrel::reset_time_for_tests();
+        reset_video_and_rom();
         PakSaveTest::TearDown();
+    }
+    static void reset_video_and_rom() {
+        vantrel::reset_events_for_tests();
+        vantrel::reset_sp_task_for_tests();
+        vantrel::reset_gfx_thread_for_tests();
+        zephr::set_rom_contents({});
     }
 
     testbench::FakeClock clock;
@@ -195,6 +211,40 @@ TEST_P(WrapperTable, ReadsItsArgumentsAndAnswersAsTheRowSays) {
 constexpr uint64_t minus_one = 0xFFFFFFFFFFFFFFFFull;
 
 void queue_of(testbench::GuestMemory& mem, int32_t count) { vantrel::osCreateMesgQueue(mem.rdram(), queue, ring, count); }
+
+// ---- video state, RSP tasks and the cartridge ----------------------------------
+void init_video(testbench::GuestMemory&) { vantrel::init_vi_states(); }
+
+void set_test_mode(testbench::GuestMemory& mem) {
+    vantrel::init_vi_states();
+    mem.write_words(mode, {0x02000000, 0x311E});
+    vantrel::osViSetMode(mem.rdram(), mode);
+}
+
+uint8_t rom_byte(uint32_t offset) { return static_cast<uint8_t>(offset ^ (offset >> 8) ^ 0x5C); }
+
+// A ROM image, a queue of four with a marked first slot, and marked bytes
+// around the destination, so that the copy's extent and the message show.
+void arrange_dma(testbench::GuestMemory& mem) {
+    std::vector<uint8_t> image(0x4000);
+    for (uint32_t i = 0; i < image.size(); ++i) image[i] = rom_byte(i);
+    zephr::set_rom_contents(std::move(image));
+    queue_of(mem, 4);
+    mem.write_u32(ring, 0x5A5A5A5A);
+    for (uint32_t i = 0; i < 0x30; ++i) mem.write_u8(destination - 1 + i, 0xEE);
+}
+
+void expect_dma(testbench::GuestMemory& mem, uint32_t rom_offset, uint32_t size) {
+    std::vector<uint8_t> expected(size);
+    for (uint32_t i = 0; i < size; ++i) expected[i] = rom_byte(rom_offset + i);
+    EXPECT_EQ(mem.bytes(destination, size), expected);
+    EXPECT_EQ(mem.u8(destination - 1), 0xEEu);
+    EXPECT_EQ(mem.u8(destination + size), 0xEEu) << "no byte past the size";
+    EXPECT_EQ(mem.s32(queue + vantrel::os_mesg_queue::valid_count), 0) << "the completion waits for delivery";
+    vantrel::drain_external_messages(mem.rdram());
+    EXPECT_EQ(mem.s32(queue + vantrel::os_mesg_queue::valid_count), 1);
+    EXPECT_EQ(mem.u32(ring), 0u);
+}
 
 const Row rows[] = {
     // ---- messages --------------------------------------------------------------
@@ -357,6 +407,94 @@ const Row rows[] = {
          vantrel::osAiSetFrequency(48000);
          g_frames_remaining = 0x20001000;
      }},
+    // ---- video, events and RSP tasks -------------------------------------------------
+    {"osViSetMode", 0x80029FA0, osViSetMode_zephr, {mode}, Result::untouched, 0, 0, false,
+     [](auto& mem) {
+         vantrel::init_vi_states();
+         mem.write_words(mode, {0x02000000, 0x311E});
+     },
+     [](auto&) {
+         const vantrel::VIState next = vantrel::next_vi_state();
+         EXPECT_FALSE(next.builtin_mode);
+         EXPECT_EQ(next.mode, mode);
+         EXPECT_EQ(next.control, 0x311Eu);
+         EXPECT_TRUE(vantrel::current_vi_state().builtin_mode) << "only the next record changes";
+     }},
+    {"osViSetSpecialFeatures", 0x80032890, osViSetSpecialFeatures_zephr, {uint32_t{0x42}}, Result::untouched, 0, 0,
+     false, set_test_mode, [](auto&) { EXPECT_EQ(vantrel::next_vi_state().control, 0x13016u); }},
+    {"osViSwapBuffer", 0x80030DC0, osViSwapBuffer_zephr, {uint32_t{0x80400000}}, Result::untouched, 0, 0, false,
+     init_video,
+     [](auto&) {
+         EXPECT_EQ(vantrel::next_vi_state().framebuffer, 0x80400000u);
+         EXPECT_EQ(vantrel::current_vi_state().framebuffer, vantrel::vi_default_framebuffer);
+     }},
+    {"osViBlack", 0x800295D0, osViBlack_zephr, {uint32_t{0x101}}, Result::untouched, 0, 0, false, init_video,
+     [](auto&) { EXPECT_EQ(vantrel::next_vi_state().flags, vantrel::vi_flag_black); }},
+    {"osViBlack_low_byte_zero", 0x800295D0, osViBlack_zephr, {uint32_t{0x100}}, Result::untouched, 0, 0, false,
+     [](auto&) {
+         vantrel::init_vi_states();
+         vantrel::osViBlack(true);
+     },
+     [](auto&) { EXPECT_EQ(vantrel::next_vi_state().flags, 0u); }},
+    {"osViSetEvent", 0x800329F0, osViSetEvent_zephr, {queue, uint32_t{0x1111}, uint32_t{2}}, Result::untouched, 0, 0,
+     false, init_video,
+     [](auto&) {
+         const vantrel::VIState next = vantrel::next_vi_state();
+         EXPECT_EQ(next.retrace_queue, queue);
+         EXPECT_EQ(next.retrace_message, 0x1111u);
+         EXPECT_EQ(next.retrace_count, 2u);
+     }},
+    {"osViGetNextFramebuffer", 0x80028F20, osViGetNextFramebuffer_zephr, {}, Result::v0, 0xFFFFFFFF80400000ull, 0,
+     false,
+     [](auto&) {
+         vantrel::init_vi_states();
+         vantrel::osViSwapBuffer(0x80400000);
+     }},
+    {"osViGetCurrentFramebuffer", 0x80035050, osViGetCurrentFramebuffer_zephr, {}, Result::v0,
+     0xFFFFFFFF80700000ull, 0, false,
+     [](auto&) {
+         vantrel::init_vi_states();
+         vantrel::osViSwapBuffer(0x80400000);
+     }},
+    {"osSetEventMesg", 0x8002FB60, osSetEventMesg_zephr, {vantrel::os_event::sp, queue, uint32_t{0x44}},
+     Result::untouched, 0, 0, false, [](auto& mem) { queue_of(mem, 2); },
+     [](auto& mem) {
+         vantrel::send_sp_event();
+         vantrel::drain_external_messages(mem.rdram());
+         EXPECT_EQ(mem.s32(queue + vantrel::os_mesg_queue::valid_count), 1);
+         EXPECT_EQ(mem.u32(ring), 0x44u);
+     }},
+    {"osSpTaskStartGo", 0x80026C9C, osSpTaskStartGo_zephr, {task}, Result::untouched, 0, 0, false,
+     [](auto& mem) {
+         mem.write_u32(task + vantrel::os_task::type, vantrel::os_task_graphics);
+         mem.write_u32(task + vantrel::os_task::data_ptr, 0x80123450);
+     },
+     [](auto&) {
+         vantrel::GraphicsAction action;
+         ASSERT_TRUE(vantrel::graphics_action_queue().try_pop(action));
+         ASSERT_TRUE(std::holds_alternative<vantrel::SpTaskAction>(action));
+         const auto& words = std::get<vantrel::SpTaskAction>(action).task;
+         EXPECT_EQ(words[vantrel::os_task::type / 4], vantrel::os_task_graphics);
+         EXPECT_EQ(words[vantrel::os_task::data_ptr / 4], 0x80123450u);
+     }},
+    {"osSpTaskYield", 0x80029690, osSpTaskYield_zephr, {}, Result::untouched, 0, 0, false, nullptr,
+     [](auto&) { EXPECT_EQ(vantrel::yield_request_count(), 1u); }},
+    // ---- cartridge DMA -------------------------------------------------------------
+    {"osPiStartDma", 0x8002BFA0, osPiStartDma_zephr,
+     {uint32_t{0x80310300}, int32_t{0}, int32_t{0}, uint32_t{0xB0001000}, destination, uint32_t{0x13}, queue},
+     Result::v0, 0, 0, false, arrange_dma, [](auto& mem) { expect_dma(mem, 0x1000, 0x13); }},
+    {"osPiStartDma_bare_offset", 0x8002BFA0, osPiStartDma_zephr,
+     {uint32_t{0x80310300}, int32_t{0}, int32_t{0}, uint32_t{0x00000123}, destination, uint32_t{0x21}, queue},
+     Result::v0, 0, 0, false, arrange_dma, [](auto& mem) { expect_dma(mem, 0x123, 0x21); }},
+    {"osEPiStartDma", 0x800304F0, osEPiStartDma_zephr, {vantrel::cart_handle::address, record, int32_t{0}},
+     Result::v0, 0, 0, false,
+     [](auto& mem) {
+         arrange_dma(mem);
+         mem.write_u32(vantrel::cart_handle::address + vantrel::cart_handle::base_address,
+                       vantrel::cart_handle::rom_base);
+         mem.write_words(record, {0, queue, destination, 0x00000456, 0x21});
+     },
+     [](auto& mem) { expect_dma(mem, 0x456, 0x21); }},
     // ---- fixed answers -------------------------------------------------------------
     {"osGetMemSize", 0x8002C0B0, osGetMemSize_zephr, {}, Result::v0, 0x800000},
     {"osSpTaskYielded", 0x80030FF0, osSpTaskYielded_zephr, {}, Result::v0, 0},
