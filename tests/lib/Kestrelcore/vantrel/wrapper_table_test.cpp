@@ -9,7 +9,6 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <string>
 #include <vector>
 
 #include "game_start_thread.h"
