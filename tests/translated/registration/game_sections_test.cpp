@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testbench/guest_memory.h"
+#include "testbench/booted_game.h"
 #include "velquora/game_code.h"
 #include "velquora/patch2.h"
 #include "velquora/section_003.h"
@@ -15,16 +15,7 @@
 
 namespace {
 
-class GameSections : public testbench::GuestTest {
-protected:
-    void SetUp() override {
-        zephr::reset_section_registry_for_tests();
-        velquora::register_game_sections();
-        velquora::register_game_patches();
-        zephr::boot_game_image(rdram(), &ctx, zephr::guest_address(velquora::section_3::link_address));
-    }
-    void TearDown() override { zephr::reset_section_registry_for_tests(); }
-};
+using GameSections = testbench::BootedGameTest;
 
 TEST_F(GameSections, BootRegistersExactlySections3And6) {
     ASSERT_EQ(zephr::loaded_sections().size(), 2u);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "booted_game_fixture.h"
+#include "testbench/booted_game.h"
 #include "testbench/guest_call.h"
 #include "vantrel/audio_interface.h"
 
@@ -21,7 +21,7 @@ std::vector<uint32_t> rates_set;
 std::vector<std::vector<int16_t>> chunks;
 size_t frames_remaining = 0;
 
-class AudioNatives : public vantrel_test::BootedGameTest {
+class AudioNatives : public testbench::BootedGameTest {
 protected:
     void SetUp() override {
         BootedGameTest::SetUp();

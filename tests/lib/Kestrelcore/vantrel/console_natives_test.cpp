@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testbench/booted_game.h"
+
 #include "game_start_thread.h"
 #include "testbench/fake_clock.h"
 #include "testbench/guest_call.h"
@@ -48,23 +50,20 @@ constexpr uint32_t thread = 0x80300000;
 constexpr uint32_t timer = 0x80400000;
 constexpr uint64_t untouched = 0x5A5A5A5A5A5A5A5Aull;
 
-class ConsoleNatives : public testbench::GuestTest {
+class ConsoleNatives : public testbench::BootedGameTest {
 protected:
     void SetUp() override {
-        zephr::reset_section_registry_for_tests();
-        velquora::register_game_sections();
-        velquora::register_game_patches();
-        zephr::boot_game_image(rdram(), &ctx, zephr::guest_address(velquora::section_3::link_address));
+        BootedGameTest::SetUp();
         vantrel::reset_scheduler_for_tests();
         vantrel::reset_external_messages_for_tests();
         vantrel::reset_time_for_tests();
         ctx.r2 = untouched;
     }
     void TearDown() override {
-        zephr::reset_section_registry_for_tests();
         vantrel::reset_scheduler_for_tests();
         vantrel::reset_external_messages_for_tests();
         vantrel::reset_time_for_tests();
+        BootedGameTest::TearDown();
     }
 };
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "booted_game_fixture.h"
+#include "testbench/booted_game.h"
 #include "testbench/guest_call.h"
 #include "vantrel/controllers.h"
 #include "velquora/unlisted_natives.h"
@@ -38,7 +38,7 @@ std::vector<uint64_t> device_info;
 std::vector<std::optional<Pad>> inputs;
 std::vector<std::string> host_calls;
 
-class Controllers : public vantrel_test::BootedGameTest {
+class Controllers : public testbench::BootedGameTest {
 protected:
     void SetUp() override {
         BootedGameTest::SetUp();

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "booted_game_fixture.h"
+#include "testbench/booted_game.h"
 #include "game_start_thread.h"
 #include "testbench/guest_call.h"
 #include "vantrel/message_queues.h"
@@ -38,7 +38,7 @@ constexpr uint32_t request = 0x80310200;
 constexpr uint32_t destination = 0x80200001;
 constexpr uint64_t untouched = 0x5A5A5A5A5A5A5A5Aull;
 
-class PiNatives : public BootedGameTest {
+class PiNatives : public testbench::BootedGameTest {
 protected:
     void SetUp() override {
         BootedGameTest::SetUp();

@@ -1,5 +1,6 @@
 // A guest-memory fixture with the game's section tables registered and its
-// boot image laid out, so the natives are reached at their table addresses.
+// boot image laid out, as after boot: resident sections mapped, patch data
+// and boot globals in place, so functions are reached at their table addresses.
 #pragma once
 
 #include "testbench/guest_memory.h"
@@ -8,9 +9,9 @@
 #include "zephr/boot.h"
 #include "zephr/sections.h"
 
-namespace vantrel_test {
+namespace testbench {
 
-class BootedGameTest : public testbench::GuestTest {
+class BootedGameTest : public GuestTest {
 protected:
     void SetUp() override {
         zephr::reset_section_registry_for_tests();
@@ -21,4 +22,4 @@ protected:
     void TearDown() override { zephr::reset_section_registry_for_tests(); }
 };
 
-}  // namespace vantrel_test
+}  // namespace testbench
