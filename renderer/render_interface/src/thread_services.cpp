@@ -1,12 +1,11 @@
 #include "torvid/thread_services.h"
 
-#include <pthread.h>
-
 #include <array>
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "platform/thread.h"
 #include "platform/thread_priority.h"
 #include "torvid/utf8_to_utf16.h"
 
@@ -33,26 +32,12 @@ const PriorityLevel& priorityLevel(std::uint32_t level) {
     return priorityLevels[level < priorityLevels.size() ? level : normalLevel];
 }
 
-// Linux keeps thread names of up to 15 bytes.
-constexpr std::size_t systemThreadNameBytes = 15;
-
-// The longest head of `name` that fits the system's limit without splitting
-// a UTF-8 character.
-std::string systemThreadName(std::string_view name) {
-    if (name.size() <= systemThreadNameBytes)
-        return std::string(name);
-    std::size_t cut = systemThreadNameBytes;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-        cut--;
-    return std::string(name.substr(0, cut));
-}
-
 }  // namespace
 
 void setCurrentThreadName(std::string_view name) {
     // Validates the name as the conversion to the UTF-16 description would.
     win32::Utf8ToUtf16(name);
-    pthread_setname_np(pthread_self(), systemThreadName(name).c_str());
+    platform::set_current_thread_name(std::string(name));
 }
 
 void setCurrentThreadPriority(std::uint32_t level) {
