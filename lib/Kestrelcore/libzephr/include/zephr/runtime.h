@@ -1,0 +1,46 @@
+// The runtime start: the one call through which the host program hands
+// control to the runtime, the Game Start Thread that boots the game, and the
+// game-run state that connects the launcher to that thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vantrel/callbacks.h"
+#include "zephr/context.h"
+
+namespace zephr {
+
+struct ProjectVersion {
+    uint32_t major = 0;
+    uint32_t minor = 1;
+    uint32_t patch = 0;
+    std::string suffix;  // empty, or starting with "-" or "+"
+
+    // "major.minor.patch" with an optional suffix; `out` is left untouched on failure.
+    static bool from_string(const std::string& text, ProjectVersion& out);
+};
+
+// Installs the callback tables, creates the window, prepares the mods,
+// reserves guest memory, starts the Game Start Thread and runs the main loop
+// on the calling thread until the program quits.
+void runtime_start(const ProjectVersion& version, vantrel::WindowHandle& window, const vantrel::RspCallbacks& rsp,
+                   const vantrel::RendererCallbacks& renderer, const vantrel::AudioCallbacks& audio,
+                   const vantrel::InputCallbacks& input, const vantrel::GfxCallbacks& gfx,
+                   const vantrel::EventCallbacks& events, const vantrel::ErrorCallbacks& errors,
+                   const vantrel::ThreadCallbacks& threads);
+
+ProjectVersion get_project_version();
+
+// Game-run state: 0 idle, 1 start requested (then running), 2 quit before any start.
+void start_game(const std::string& game_id);
+bool is_game_started();
+void quit_game();
+// Throws std::bad_optional_access before a game was selected.
+std::string get_current_game_id();
+
+void game_start_thread_main(uint8_t* rdram, vantrel::WindowHandle window);
+// One pass of the Game Start Thread: true when the thread is to end.
+bool run_game(uint8_t* rdram, zephr_context* ctx);
+
+}  // namespace zephr
