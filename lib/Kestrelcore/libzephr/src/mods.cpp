@@ -41,6 +41,14 @@ void register_mod_game(const std::string& mod_game_id) {
     locked([&](ModContext& c) { c.register_game(mod_game_id); });
 }
 
+std::optional<std::size_t> find_mod_game_index(const std::string& mod_game_id) {
+    return locked([&](ModContext& c) { return c.game_index(mod_game_id); });
+}
+
+void forget_mod_games_for_tests() {
+    locked([](ModContext& c) { c.forget_games(); });
+}
+
 std::filesystem::path get_mods_directory() {
     return get_user_data_folder() / "mods";
 }
