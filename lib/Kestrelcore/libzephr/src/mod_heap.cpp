@@ -20,6 +20,8 @@ constexpr uint32_t peak_field = 144;
 constexpr uint32_t largest_field = 148;
 constexpr uint32_t failures_field = 152;  // u64, high word first
 
+constexpr uint32_t offset_mask = static_cast<uint32_t>(guest_memory_usable) - 1;
+
 // Block fields, as offsets from the block's start.
 constexpr uint32_t next_in_memory = 0;
 constexpr uint32_t prev_in_memory = 4;
@@ -31,18 +33,23 @@ constexpr uint32_t prev_free = 20;
 // The header is at a 16-byte aligned guest address, so offsets from it keep
 // the byte lanes of guest memory: a word at its own offset in host order, a
 // byte at offset XOR 3.
+//
+// The links live in guest memory, where mod code can overwrite them. Every
+// offset is therefore cut to the size of the guest segment before use: a
+// broken link then reaches guest memory (or its no-access part, which faults
+// like any stray guest access), never host memory beyond the reservation.
 class HeapView {
 public:
     explicit HeapView(void* heap) : base_(static_cast<uint8_t*>(heap)) {}
 
     uint32_t word(uint32_t offset) const {
         uint32_t v;
-        std::memcpy(&v, base_ + offset, 4);
+        std::memcpy(&v, at(offset), 4);
         return v;
     }
-    void set_word(uint32_t offset, uint32_t value) { std::memcpy(base_ + offset, &value, 4); }
-    uint8_t byte(uint32_t offset) const { return base_[offset ^ 3]; }
-    void set_byte(uint32_t offset, uint8_t value) { base_[offset ^ 3] = value; }
+    void set_word(uint32_t offset, uint32_t value) { std::memcpy(at(offset), &value, 4); }
+    uint8_t byte(uint32_t offset) const { return *at(offset ^ 3); }
+    void set_byte(uint32_t offset, uint8_t value) { *at(offset ^ 3) = value; }
     uint64_t failures() const {
         return static_cast<uint64_t>(word(failures_field)) << 32 | word(failures_field + 4);
     }
@@ -50,7 +57,7 @@ public:
         set_word(failures_field, static_cast<uint32_t>(value >> 32));
         set_word(failures_field + 4, static_cast<uint32_t>(value));
     }
-    uint8_t* at(uint32_t offset) const { return base_ + offset; }
+    uint8_t* at(uint32_t offset) const { return base_ + (offset & offset_mask); }
     uint32_t offset_of(const void* p) const {
         return static_cast<uint32_t>(static_cast<const uint8_t*>(p) - base_);
     }

@@ -257,6 +257,15 @@ TEST_F(ModHeap, FreeIgnoresWhatTheHeapDidNotHandOut) {
     EXPECT_EQ(reader.check(), "");
 }
 
+TEST_F(ModHeap, LinksOverwrittenByModCodeStayInsideGuestMemory) {
+    // High bits in a list head: the allocator still only reaches the guest
+    // segment, here the one real block.
+    const uint32_t k = HeapReader::size_class(reader.capacity());
+    mem.write_u32(heap_address + 4 * k, 0x20000000u | first_block);
+    void* p = alloc(1);
+    EXPECT_EQ(p, static_cast<uint8_t*>(heap()) + first_block + 16);
+}
+
 TEST_F(ModHeap, RandomSequencesKeepTheBlocksAndListsConsistent) {
     std::mt19937 rng(20261219);
     std::uniform_int_distribution<int> action(0, 99);

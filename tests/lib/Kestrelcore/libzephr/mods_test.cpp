@@ -62,13 +62,14 @@ TEST_F(ModGlue, ScanReportsEveryPackageAsUnopenedAndReadsTheEnabledMods) {
     EXPECT_EQ(scan(), "");  // an empty mods folder says nothing
 
     write_text_file(folder / "mods" / "b_pack.nrm", "not a mod");
+    write_text_file(folder / "mods" / "\xC3\xBC_pack.nrm", "");  // the path is printed as UTF-8
     fs::create_directory(folder / "mods" / "a_folder");
     write_text_file(folder / "mods.json", R"({"enabled_mods": ["x"], "mod_order": ["y", "x"]})");
-    const std::string unavailable = "Mod loading is not available in this build";
-    EXPECT_EQ(scan(), "Error opening mod " + (folder / "mods" / "a_folder").string() + ": " + unavailable +
-                          " (this build loads no mods)\n" + "Error opening mod " +
-                          (folder / "mods" / "b_pack.nrm").string() + ": " + unavailable +
-                          " (this build loads no mods)\n");
+    std::string expected;
+    for (const char* name : {"a_folder", "b_pack.nrm", "\xC3\xBC_pack.nrm"})
+        expected += "Error opening mod " + (folder / "mods" / name).string() +
+                    ": Mod loading is not available in this build (this build loads no mods)\n";
+    EXPECT_EQ(scan(), expected);
     EXPECT_EQ(zephr::mod_context().enabled_mod_ids(), std::set<std::string>{"x"});
     EXPECT_EQ(zephr::mod_context().mod_order(), (std::vector<std::string>{"y", "x"}));
     // Nothing was opened, so the enabled id is not an enabled mod.
