@@ -95,16 +95,19 @@ public:
         set_word(block + block_size, 0);
     }
 
+    // floor(log2(size)) - 5; kept to the 32 classes for sizes a broken link
+    // can give (below 32).
     static uint32_t size_class(uint32_t size) {
-        return static_cast<uint32_t>(std::bit_width(size)) - 1 - 5;
+        return (static_cast<uint32_t>(std::bit_width(size)) - 1 - 5) & 31;
     }
 
 private:
     uint8_t* base_;
 };
 
-// Guest offset of the heap the exports use; 0 while no heap is placed.
-std::atomic<uint32_t> g_heap_offset{0};
+// Guest offset of the heap the exports use.
+constexpr uint32_t no_heap = 0xFFFFFFFF;
+std::atomic<uint32_t> g_heap_offset{no_heap};
 
 }  // namespace
 
@@ -115,7 +118,7 @@ void init_zephr_heap(uint8_t* rdram, uint32_t heap_start) {
     std::printf("Initializing zephr heap at offset 0x%08X with size 0x%08X\n", static_cast<uint32_t>(offset),
                 static_cast<uint32_t>(size));
     std::fflush(stdout);
-    g_heap_offset.store(0);
+    g_heap_offset.store(no_heap);
     // A start below the guest segment or too close to its end leaves no heap;
     // the exports then answer every request with 0.
     if (offset < 0 || size < 192) return;
@@ -214,7 +217,7 @@ void zephr_alloc(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t size = static_cast<uint32_t>(ctx->r4);
     const uint32_t offset = g_heap_offset.load();
     uint32_t address = 0;
-    if (offset != 0) {
+    if (offset != no_heap) {
         void* payload = zephr_heap_alloc(rdram + offset, size);
         if (payload != nullptr)
             address = guest_segment_base + static_cast<uint32_t>(static_cast<uint8_t*>(payload) - rdram);
@@ -225,7 +228,7 @@ void zephr_alloc(uint8_t* rdram, zephr_context* ctx) {
 void zephr_free(uint8_t* rdram, zephr_context* ctx) {
     const int32_t address = static_cast<int32_t>(ctx->r4);
     const uint32_t offset = g_heap_offset.load();
-    if (address == 0 || offset == 0) return;
+    if (address == 0 || offset == no_heap) return;
     // Addresses outside the heap never become host pointers.
     const uint32_t in_segment = static_cast<uint32_t>(address) - guest_segment_base;
     if (in_segment < offset || in_segment >= guest_memory_usable) return;
@@ -238,7 +241,7 @@ void register_heap_exports() {
 }
 
 void forget_zephr_heap() {
-    g_heap_offset.store(0);
+    g_heap_offset.store(no_heap);
 }
 
 }  // namespace zephr

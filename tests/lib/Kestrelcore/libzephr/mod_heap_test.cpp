@@ -352,6 +352,7 @@ TEST_F(ModHeapPlacement, StartIsRoundedAndTooSmallHeapsAreNotMade) {
         const char* line;
         uint32_t capacity;  // 0: no heap
     } cases[] = {
+        {0x80000000, "Initializing zephr heap at offset 0x00000000 with size 0x20000000\n", 0x20000000 - 160},
         {0x81000001, "Initializing zephr heap at offset 0x01000010 with size 0x1EFFFFF0\n", 0x1EFFFFF0 - 160 - 16},
         {0x81234560, "Initializing zephr heap at offset 0x01234560 with size 0x1EDCBAA0\n", (0x1EDCBAA0 - 160) & ~31u},
         {0x9FFFFF40, "Initializing zephr heap at offset 0x1FFFFF40 with size 0x000000C0\n", 32},
