@@ -50,7 +50,9 @@ std::mutex& claim_mutex() {
 }
 
 const char* plural(uint32_t count) { return count == 1 ? "" : "s"; }
-bool trace_dma() { return env_flag("VQ_TRACE_DMA"); }
+// The claim's own traces look at the variable at each use; the DMA path's
+// line reads it once, at the first ROM read.
+bool trace_dma() { return env_flag_now("VQ_TRACE_DMA"); }
 
 uint32_t function_start(uint32_t load, const SectionFunction& f) { return load + f.offset; }
 
