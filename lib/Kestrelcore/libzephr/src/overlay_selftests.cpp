@@ -112,6 +112,8 @@ void dma_test() {
            yes_no(before), first.mapped_mid_load ? "YES" : "no", yes_no(after),
            verdict(first.claims == 1 && !before && !first.mapped_mid_load && after));
 
+    // "The same load" again is the same chunked replay: the section is now
+    // listed and intact, so no chunk claims and nothing is repaired.
     const Replay again = replay_in_chunks();
     report("[selftest] the same load offered again claimed %u section%s -- %s\n", again.claims, plural(again.claims),
            verdict(again.claims == 0));
