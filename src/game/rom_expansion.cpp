@@ -1,5 +1,6 @@
 #include "velquora/rom_expansion.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -79,7 +80,17 @@ std::optional<uint32_t> expand_file_table(std::span<const uint8_t> input, std::s
             std::memmove(output.data() + out, stored.data(), length);
         }
         write_be32(output, entry_at(id), out);
-        out = static_cast<uint32_t>((out + length + 15) & ~std::size_t{15});
+        // The bytes from the file's end to the next multiple of 16 are zeroed
+        // rather than left holding the copy of the input there (bytes of
+        // other, compressed files). A load reads a file's ROM range up to its
+        // RAM size, so these bytes land in the space the game expects its
+        // loader to zero-fill: on the cartridge the decompressor writes
+        // exactly the file's bytes and the loader zeroes the rest. Nothing
+        // reads them as data, so only the zeros change.
+        const std::size_t padded = (out + length + 15) & ~std::size_t{15};
+        std::fill(output.begin() + static_cast<std::ptrdiff_t>(out + length),
+                  output.begin() + static_cast<std::ptrdiff_t>(padded), uint8_t{0});
+        out = static_cast<uint32_t>(padded);
         write_be32(output, entry_at(id + 1), out);
     }
     error = "the file table has no end inside the image";

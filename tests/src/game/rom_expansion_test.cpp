@@ -141,6 +141,28 @@ INSTANTIATE_TEST_SUITE_P(Hook, OutputSizes,
                                          SizeCase{"TotalFillsTheCapacity", 0x4000000, 0x4000000}),
                          [](const auto& test) { return test.param.name; });
 
+TEST(Hook, TheBytesFromAFilesEndToTheNextMultipleOf16AreZero) {
+    testbench::RomImageBuilder builder;
+    const Bytes content = testbench::mixed_content(0x83, 5);
+    builder.compressed_file([&](testbench::CompressedFileEncoder& e) { e.plain_block(content); });
+    builder.plain_file(testbench::noise(0x40, 6));
+    const testbench::SyntheticRom rom = builder.build();
+    std::string error;
+    const Bytes expanded = velquora::expand_rom(rom.image, std::nullopt, error);
+    ASSERT_FALSE(expanded.empty()) << error;
+    const uint32_t start = rom.expanded_offsets[1], next = rom.expanded_offsets[2];
+    ASSERT_EQ(next - start, 0x90u);
+    const auto at = [&](const Bytes& bytes, uint32_t from, uint32_t to) {
+        return Bytes(bytes.begin() + from, bytes.begin() + to);
+    };
+    EXPECT_EQ(at(expanded, start, start + 0x83), content);
+    EXPECT_EQ(at(expanded, start + 0x83, next), Bytes(0xD, 0));
+    // The input held other bytes there, which a plain copy would have kept.
+    EXPECT_NE(at(rom.image, start + 0x83, next), Bytes(0xD, 0));
+    // A plain file's stored range is its data, whatever it holds.
+    EXPECT_EQ(at(expanded, next, next + 0x40), at(rom.image, rom.stored_offsets[2], rom.stored_offsets[2] + 0x40));
+}
+
 TEST(Hook, AFileThatCannotBeDecodedStopsTheExpansionNamingIt) {
     testbench::RomImageBuilder builder;
     builder.plain_file(testbench::noise(100, 1));

@@ -159,7 +159,10 @@ SyntheticRom RomImageBuilder::build() const {
         std::copy(expanded.begin(), expanded.end(), rom.expected.begin() + static_cast<std::ptrdiff_t>(out));
         rom.expanded_offsets[i + 1] = static_cast<uint32_t>(out);
         put_be32(rom.expected, table_offset + 4 * (i + 1), static_cast<uint32_t>(out));
-        out = (out + expanded.size() + 15) & ~std::size_t{15};
+        const std::size_t padded = (out + expanded.size() + 15) & ~std::size_t{15};
+        std::fill(rom.expected.begin() + static_cast<std::ptrdiff_t>(out + expanded.size()),
+                  rom.expected.begin() + static_cast<std::ptrdiff_t>(padded), uint8_t{0});
+        out = padded;
     }
     rom.expanded_offsets[ids] = static_cast<uint32_t>(out);
     put_be32(rom.expected, table_offset + 4 * ids, static_cast<uint32_t>(out));

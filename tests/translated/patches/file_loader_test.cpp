@@ -20,6 +20,7 @@
 #include "velquora/game_code.h"
 #include "velquora/kernel/file_records.h"
 #include "velquora/patch2.h"
+#include "velquora/rom_expansion.h"
 #include "velquora/section_006.h"
 #include "zephr/env_switch.h"
 #include "zephr/func.h"
@@ -248,6 +249,29 @@ TEST_F(FileLoader, ACompressedFileIsDecodedAndZeroFilledToItsRamSize) {
     EXPECT_EQ(transfers[0].rom, file13);
     EXPECT_EQ(transfers[0].ram, velquora::kernel::rom_stream::buffer);
     EXPECT_EQ(zephr::get_overlay_load_count(), 1u);
+}
+
+// A file as the decompression hook leaves it: its RAM size runs past its
+// bytes and past the next multiple of 16, and the load leaves zeros there.
+TEST_F(FileLoader, AFileOfTheExpandedImageIsFollowedByZerosUpToItsRamSize) {
+    testbench::RomImageBuilder builder;
+    const std::vector<uint8_t> content = testbench::mixed_content(0x83, 5);
+    builder.compressed_file([&](testbench::CompressedFileEncoder& e) { e.plain_block(content); });
+    builder.plain_file(testbench::noise(0x40, 6));
+    const testbench::SyntheticRom rom = builder.build();
+    std::string error;
+    std::vector<uint8_t> expanded = velquora::expand_rom(rom.image, std::nullopt, error);
+    ASSERT_FALSE(expanded.empty()) << error;
+    zephr::set_rom_contents(std::move(expanded));
+    // The game's table as the expanded image holds it: file 20 is the image's file 1.
+    set_file(20, rom.expanded_offsets[1], 0xA0);
+    mem.write_u32(ft::rom_table + 4 * 21, rom.expanded_offsets[2]);
+    const uint32_t at = 0x80500000;
+    for (uint32_t a = at; a < at + 0x100; a += 4) mem.write_u32(a, 0xCCCCCCCC);
+    EXPECT_EQ(load(20, at), at + 0xA0);
+    EXPECT_EQ(mem.bytes(at, 0x83), content);
+    EXPECT_EQ(mem.bytes(at + 0x83, 0xA0 - 0x83), std::vector<uint8_t>(0xA0 - 0x83, 0));
+    EXPECT_EQ(mem.u32(at + 0xA0), 0xCCCCCCCCu);
 }
 
 // The whole road of two overlays that share one address.

@@ -1,6 +1,10 @@
 // The game's generated section table as the program registers it.
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "testbench/booted_game.h"
@@ -61,6 +65,37 @@ TEST_F(GameSections, TableShapeAndAddressSlots) {
 TEST_F(GameSections, NativePatchSymbolsAreRegistered) {
     EXPECT_NE(zephr::find_function_in_section(zephr::native_symbol_section, 0x8F000004), nullptr);
     EXPECT_EQ(zephr::find_function_in_section(zephr::native_symbol_section, 0x80000400), nullptr);
+}
+
+// The overlay self-tests on the game's own sections 150, 153 and 156, asked
+// for all three at once: every check passes, and the registry the game
+// booted with is exactly as it was.
+TEST_F(GameSections, TheOverlaySelfTestsPassOnTheGamesSectionsAndLeaveTheRegistryAsItWas) {
+    zephr::reset_overlays_for_tests();
+    const char* const variables[] = {"VQ_SELFTEST_EVICT", "VQ_SELFTEST_DMA_OVERLAY", "VQ_SELFTEST_TAIL_CLIP"};
+    for (const char* name : variables) setenv(name, "1", 1);
+    const zephr::RegistrySnapshot before = zephr::snapshot_registry();
+    ::testing::internal::CaptureStderr();
+    zephr::announce_load(0, 0x80000000, 0);  // a range that holds no section
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    for (const char* name : variables) unsetenv(name);
+    zephr::reset_overlays_for_tests();
+
+    EXPECT_TRUE(zephr::snapshot_registry() == before);
+    std::vector<std::string> split;
+    for (size_t at = 0; at < lines.size();) {
+        const size_t end = lines.find('\n', at);
+        split.push_back(lines.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(split.size(), 12u) << lines;
+    EXPECT_EQ(split[0],
+              "[selftest] a .file_54 load at 803837E0+A5F0 over a loaded .file_56: dropped 0 sections and 22 functions "
+              "(expected 0 sections and 22 functions with the fix, 1 section and 0 functions without it)");
+    EXPECT_EQ(split[1], "[selftest] cleanup dropped 1 remaining section of .file_56");
+    EXPECT_EQ(split[6], "[selftest] cleanup dropped 0 sections of .file_56");
+    for (size_t i : {2u, 3u, 4u, 5u, 7u, 8u, 9u, 10u, 11u})
+        EXPECT_TRUE(split[i].ends_with(" -- PASS")) << split[i];
 }
 
 using GameSectionsDeathTest = GameSections;

@@ -35,6 +35,10 @@ bool env_flag(const char* name) {
     return read_once(name).has_value();
 }
 
+bool env_flag_now(const char* name) {
+    return std::getenv(name) != nullptr;
+}
+
 int64_t env_number(const char* name, int64_t default_value) {
     const auto text = read_once(name);
     if (!text || text->empty()) return default_value;

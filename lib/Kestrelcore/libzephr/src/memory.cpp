@@ -1,5 +1,8 @@
 #include "zephr/memory.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace zephr {
 namespace {
 
@@ -84,9 +87,52 @@ void do_sdr(uint8_t* rdram, gpr rt, gpr address) {
     set_aligned_dword(rdram, address, (old & ~mask) | (rt << shift));
 }
 
+namespace {
+
+// Two guest words from eight bytes in the source's (big-endian) order, as
+// guest memory holds them: each word in host byte order at its own address.
+uint64_t guest_word_pair(const uint8_t* bytes) {
+    uint64_t raw;
+    std::memcpy(&raw, bytes, 8);
+    if constexpr (std::endian::native == std::endian::little) return std::rotr(__builtin_bswap64(raw), 32);
+    else return raw;
+}
+
+uint32_t guest_word(const uint8_t* b) {
+    return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 |
+           b[3];
+}
+
+}  // namespace
+
+// Whole guest words where the byte lanes allow: the unaligned head and the
+// tail go byte by byte, and the aligned words in between are stored whole,
+// two at a time, which leaves every byte where store_u8 would put it. The
+// word loop runs over one contiguous host range at a time: guest addresses
+// are sign-extended, so the host offset jumps where the 32-bit address
+// passes 0x80000000.
 void copy_to_guest(uint8_t* rdram, uint32_t address, const void* source, uint32_t length) {
     const auto* src = static_cast<const uint8_t*>(source);
-    for (uint32_t i = 0; i < length; ++i) store_u8(rdram, address + i, src[i]);
+    uint32_t i = 0;
+    for (; i < length && ((address + i) & 3) != 0; ++i) store_u8(rdram, address + i, src[i]);
+    while (length - i >= 4) {
+        const uint32_t at = address + i;
+        const uint64_t to_jump = at < 0x80000000u ? 0x80000000u - at : uint64_t{0x100000000} - at + 0x80000000u;
+        const auto words = static_cast<uint32_t>(std::min<uint64_t>((length - i) / 4, to_jump / 4));
+        uint8_t* dst = rdram + guest_offset(guest_address(at));
+        const uint8_t* from = src + i;
+        uint32_t w = 0;
+        for (; w + 2 <= words; w += 2) {
+            const uint64_t pair = guest_word_pair(from + 4 * w);
+            std::memcpy(dst + 4 * w, &pair, 8);
+        }
+        if (w < words) {
+            const uint32_t word = guest_word(from + 4 * w);
+            std::memcpy(dst + 4 * w, &word, 4);
+        }
+        i += 4 * words;
+    }
+    for (; i < length; ++i) store_u8(rdram, address + i, src[i]);
 }
 
 void copy_from_guest(const uint8_t* rdram, uint32_t address, void* dest, uint32_t length) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -25,12 +26,23 @@ struct ClaimState {
     uint32_t next_rom = 0;
 };
 
-Switches g_switches;
-uint32_t g_dropped = 0;
-uint32_t g_kept = 0;
-uint32_t g_repaired = 0;
+// What the overlay operations change besides the registry: the switches, the
+// counters and the claim state.
+struct OverlayState {
+    Switches switches;
+    uint32_t dropped = 0;
+    uint32_t kept = 0;
+    uint32_t repaired = 0;
+    ClaimState claim;
+};
+
+OverlayState g_live;
+// The scratch copy this thread works on, if any (ScratchOverlayState).
+thread_local OverlayState* t_scratch = nullptr;
+
+OverlayState& current() { return t_scratch != nullptr ? *t_scratch : g_live; }
+
 std::atomic<uint32_t> g_load_count{0};
-ClaimState g_claim;
 
 std::mutex& claim_mutex() {
     static std::mutex m;
@@ -38,7 +50,9 @@ std::mutex& claim_mutex() {
 }
 
 const char* plural(uint32_t count) { return count == 1 ? "" : "s"; }
-bool trace_dma() { return env_flag("VQ_TRACE_DMA"); }
+// The claim's own traces look at the variable at each use; the DMA path's
+// line reads it once, at the first ROM read.
+bool trace_dma() { return env_flag_now("VQ_TRACE_DMA"); }
 
 uint32_t function_start(uint32_t load, const SectionFunction& f) { return load + f.offset; }
 
@@ -71,8 +85,8 @@ void clip(const LoadedSection& entry, uint32_t a, uint32_t end) {
         // A load that reaches only a function's last word (the delay slot of
         // its return, which the game's overlays share with the next file's
         // first word) leaves the translated function valid.
-        if (g_switches.tail_clip_keep && f.rom_size >= 5 && a >= f_end - 4) {
-            ++g_kept;
+        if (current().switches.tail_clip_keep && f.rom_size >= 5 && a >= f_end - 4) {
+            ++current().kept;
             if (trace_overlays_enabled()) {
                 std::fprintf(stderr,
                              "[overlay] tail clip: %08X-%08X keeps its entry, load %08X-%08X takes only its last word\n",
@@ -81,7 +95,7 @@ void clip(const LoadedSection& entry, uint32_t a, uint32_t end) {
             }
             continue;
         }
-        if (unmap_if_held(start, f)) ++g_dropped;
+        if (unmap_if_held(start, f)) ++current().dropped;
     }
 }
 
@@ -110,6 +124,7 @@ bool is_listed_at(std::size_t position, uint32_t address) {
 // announces the offsets of its file table, which are those of that image, and
 // the DMA claim sees the same offsets, so both find the sections by them.
 void announce_load(uint32_t rom, uint32_t ram, uint32_t size) {
+    run_requested_selftests();
     if (trace_overlays_enabled())
         std::fprintf(stderr, "[overlay] rom %08X -> ram %08X size %08X\n", rom, ram, size);
     g_load_count.fetch_add(1, std::memory_order_relaxed);
@@ -140,7 +155,7 @@ uint32_t evict_range(uint32_t a, uint32_t size) {
             ++i;
             continue;
         }
-        if ((a <= load && end >= sec_end) || !g_switches.partial_eviction) {
+        if ((a <= load && end >= sec_end) || !current().switches.partial_eviction) {
             drop_whole(loaded, i);
             ++whole;
             continue;
@@ -166,16 +181,17 @@ bool claim_unannounced_load(uint32_t rom, uint32_t ram, uint32_t size, ClaimResu
     }
 
     std::lock_guard lock(claim_mutex());
-    if (g_claim.position != found || rom != g_claim.next_rom) {
+    ClaimState& claim = current().claim;
+    if (claim.position != found || rom != claim.next_rom) {
         if (rom != sec.rom) {
-            g_claim.position = -1;
+            claim.position = -1;
             return false;
         }
-        g_claim.position = found;
+        claim.position = found;
     }
-    g_claim.next_rom = rom + size;
+    claim.next_rom = rom + size;
     if (rom + size < sec.rom + sec.size) return false;
-    g_claim.position = -1;
+    claim.position = -1;
 
     const bool tracing = trace_overlays_enabled() || trace_dma();
     if (!is_listed_at(position, sec.ram)) {
@@ -203,10 +219,10 @@ bool claim_unannounced_load(uint32_t rom, uint32_t ram, uint32_t size, ClaimResu
     for (std::size_t f = 0; f < sec.num_functions; ++f)
         if (find_mapped_function(static_cast<int32_t>(sec.ram + sec.functions[f].offset)) != sec.functions[f].func)
             ++missing;
-    if (missing != 0 && g_switches.reload_repair) {
+    if (missing != 0 && current().switches.reload_repair) {
         evict_range(sec.ram, sec.size);
         map_section(position, static_cast<int32_t>(sec.ram));
-        g_repaired += missing;
+        current().repaired += missing;
         if (tracing) {
             std::fprintf(stderr,
                          "[overlay] reload repair: rom %08X -> ram %08X restored %u of %zu functions dropped by an "
@@ -218,14 +234,14 @@ bool claim_unannounced_load(uint32_t rom, uint32_t ram, uint32_t size, ClaimResu
     return false;
 }
 
-uint32_t take_dropped_function_count() { return std::exchange(g_dropped, 0); }
-uint32_t take_kept_tail_count() { return std::exchange(g_kept, 0); }
-uint32_t take_repaired_function_count() { return std::exchange(g_repaired, 0); }
+uint32_t take_dropped_function_count() { return std::exchange(current().dropped, 0); }
+uint32_t take_kept_tail_count() { return std::exchange(current().kept, 0); }
+uint32_t take_repaired_function_count() { return std::exchange(current().repaired, 0); }
 
 void set_relocate_sections(bool on) { set_section_relocation(on); }
-void set_partial_eviction(bool on) { g_switches.partial_eviction = on; }
-void set_tail_clip_keep(bool on) { g_switches.tail_clip_keep = on; }
-void set_reload_repair(bool on) { g_switches.reload_repair = on; }
+void set_partial_eviction(bool on) { current().switches.partial_eviction = on; }
+void set_tail_clip_keep(bool on) { current().switches.tail_clip_keep = on; }
+void set_reload_repair(bool on) { current().switches.reload_repair = on; }
 
 void read_overlay_switches_from_environment() {
     set_relocate_sections(env_flag("VQ_RELOCATE_OVERLAYS"));
@@ -237,13 +253,25 @@ void read_overlay_switches_from_environment() {
 uint32_t get_overlay_load_count() { return g_load_count.load(std::memory_order_relaxed); }
 bool trace_overlays_enabled() { return env_flag("VQ_TRACE_OVERLAYS"); }
 
-void reset_overlays_for_tests() {
-    g_switches = Switches{};
-    set_section_relocation(false);
-    g_dropped = g_kept = g_repaired = 0;
-    g_load_count = 0;
+struct ScratchOverlayState::State {
+    OverlayState copy;
+    OverlayState* previous;
+};
+
+ScratchOverlayState::ScratchOverlayState() {
     std::lock_guard lock(claim_mutex());
-    g_claim = ClaimState{};
+    state_ = std::make_unique<State>(State{current(), t_scratch});
+    t_scratch = &state_->copy;
+}
+
+ScratchOverlayState::~ScratchOverlayState() { t_scratch = state_->previous; }
+
+void reset_overlays_for_tests() {
+    std::lock_guard lock(claim_mutex());
+    current() = OverlayState{};
+    set_section_relocation(false);
+    g_load_count = 0;
+    reset_selftests_for_tests();
 }
 
 }  // namespace zephr

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <unordered_map>
 
 #include "zephr/error_report.h"
@@ -10,6 +11,14 @@
 
 namespace zephr {
 namespace {
+
+// What registrations, evictions and lookups change: the function map, the
+// address slots and the loaded-section list.
+struct RegistrationState {
+    std::unordered_map<uint32_t, zephr_func_t*> function_map;
+    std::vector<uint32_t> section_addresses;
+    std::vector<LoadedSection> loaded;
+};
 
 struct Registry {
     CodeSection* game_table = nullptr;
@@ -20,9 +29,7 @@ struct Registry {
     size_t patch_count = 0;
     std::vector<uint8_t> patch_data;
 
-    std::unordered_map<uint32_t, zephr_func_t*> function_map;
-    std::vector<uint32_t> section_addresses;
-    std::vector<LoadedSection> loaded;
+    RegistrationState live;
     std::unordered_map<uint32_t, uint16_t> sections_by_rom;
     std::unordered_map<uint32_t, uint16_t> patch_by_rom;
 
@@ -39,6 +46,13 @@ struct Registry {
 Registry& registry() {
     static Registry r;
     return r;
+}
+
+// The scratch copy this thread works on, if any (ScratchRegistry).
+thread_local RegistrationState* t_scratch = nullptr;
+
+RegistrationState& state() {
+    return t_scratch != nullptr ? *t_scratch : registry().live;
 }
 
 }  // namespace
@@ -93,32 +107,34 @@ void register_base_event_names(const char* const* names) {
 
 void init_section_registry() {
     auto& r = registry();
-    r.function_map.clear();
-    r.loaded.clear();
-    r.section_addresses.assign(r.total_sections, 0);
+    auto& st = state();
+    st.function_map.clear();
+    st.loaded.clear();
+    st.section_addresses.assign(r.total_sections, 0);
     std::sort(r.game_table, r.game_table + r.game_count,
               [](const CodeSection& a, const CodeSection& b) { return a.rom < b.rom; });
     r.sections_by_rom.clear();
     for (size_t i = 0; i < r.game_count; ++i) {
         const CodeSection& sec = r.game_table[i];
-        if (sec.index < r.section_addresses.size()) r.section_addresses[sec.index] = sec.ram;
+        if (sec.index < st.section_addresses.size()) st.section_addresses[sec.index] = sec.ram;
         r.sections_by_rom[sec.rom] = static_cast<uint16_t>(i);
     }
     for (size_t s = 0; s < r.patch_count; ++s) {
         const CodeSection& sec = r.patch_table[s];
         for (size_t f = 0; f < sec.num_functions; ++f)
-            r.function_map[sec.ram + sec.functions[f].offset] = sec.functions[f].func;
+            st.function_map[sec.ram + sec.functions[f].offset] = sec.functions[f].func;
     }
 }
 
 void map_section(size_t position, int32_t load_address) {
     auto& r = registry();
+    auto& st = state();
     const CodeSection& sec = r.game_table[position];
     for (size_t f = 0; f < sec.num_functions; ++f)
-        r.function_map[static_cast<uint32_t>(load_address) + sec.functions[f].offset] = sec.functions[f].func;
-    r.loaded.push_back({load_address, position});
-    if (r.relocate_sections && sec.index < r.section_addresses.size())
-        r.section_addresses[sec.index] = static_cast<uint32_t>(load_address);
+        st.function_map[static_cast<uint32_t>(load_address) + sec.functions[f].offset] = sec.functions[f].func;
+    st.loaded.push_back({load_address, position});
+    if (r.relocate_sections && sec.index < st.section_addresses.size())
+        st.section_addresses[sec.index] = static_cast<uint32_t>(load_address);
 }
 
 void map_rom_range(uint32_t rom, int32_t load_address, uint32_t size) {
@@ -142,7 +158,7 @@ void copy_patch_data(uint8_t* rdram, uint32_t guest_address) {
 }
 
 zephr_func_t* get_function(int32_t address) {
-    auto& map = registry().function_map;
+    auto& map = state().function_map;
     auto it = map.find(static_cast<uint32_t>(address));
     if (it == map.end()) {
         std::fprintf(stderr, "Failed to find function at 0x%08X\n", static_cast<uint32_t>(address));
@@ -153,17 +169,17 @@ zephr_func_t* get_function(int32_t address) {
 }
 
 zephr_func_t* find_mapped_function(int32_t address) {
-    auto& map = registry().function_map;
+    auto& map = state().function_map;
     auto it = map.find(static_cast<uint32_t>(address));
     return it == map.end() ? nullptr : it->second;
 }
 
 void map_function(int32_t address, zephr_func_t* func) {
-    registry().function_map[static_cast<uint32_t>(address)] = func;
+    state().function_map[static_cast<uint32_t>(address)] = func;
 }
 
 void unmap_function(int32_t address) {
-    registry().function_map.erase(static_cast<uint32_t>(address));
+    state().function_map.erase(static_cast<uint32_t>(address));
 }
 
 void map_named_stand_in(const std::string& name, zephr_func_t* func) {
@@ -287,9 +303,30 @@ int32_t find_base_event(const std::string& name) {
 
 size_t count_base_events() { return registry().base_event_count; }
 
-uint32_t* game_section_addresses() { return registry().section_addresses.data(); }
-size_t game_section_address_count() { return registry().section_addresses.size(); }
-std::vector<LoadedSection>& loaded_sections() { return registry().loaded; }
+uint32_t* game_section_addresses() { return state().section_addresses.data(); }
+size_t game_section_address_count() { return state().section_addresses.size(); }
+std::vector<LoadedSection>& loaded_sections() { return state().loaded; }
+
+RegistrySnapshot snapshot_registry() {
+    const RegistrationState& st = state();
+    RegistrySnapshot snapshot;
+    snapshot.functions.assign(st.function_map.begin(), st.function_map.end());
+    std::sort(snapshot.functions.begin(), snapshot.functions.end());
+    snapshot.section_addresses = st.section_addresses;
+    snapshot.loaded = st.loaded;
+    return snapshot;
+}
+
+struct ScratchRegistry::State {
+    RegistrationState copy;
+    RegistrationState* previous;
+};
+
+ScratchRegistry::ScratchRegistry() : state_(std::make_unique<State>(State{state(), t_scratch})) {
+    t_scratch = &state_->copy;
+}
+
+ScratchRegistry::~ScratchRegistry() { t_scratch = state_->previous; }
 
 void set_section_relocation(bool on) { registry().relocate_sections = on; }
 bool section_relocation() { return registry().relocate_sections; }

@@ -29,6 +29,15 @@ TEST_F(EnvSwitches, EachSwitchIsReadOnce) {
     EXPECT_EQ(zephr::env_number("VQ_TEST_SWITCH", 1), 5);
 }
 
+TEST_F(EnvSwitches, AFlagReadNowSeesEveryChange) {
+    EXPECT_FALSE(zephr::env_flag("VQ_TEST_SWITCH"));  // cached as absent
+    setenv("VQ_TEST_SWITCH", "", 1);
+    EXPECT_TRUE(zephr::env_flag_now("VQ_TEST_SWITCH"));
+    EXPECT_FALSE(zephr::env_flag("VQ_TEST_SWITCH"));
+    unsetenv("VQ_TEST_SWITCH");
+    EXPECT_FALSE(zephr::env_flag_now("VQ_TEST_SWITCH"));
+}
+
 struct NumberCase {
     const char* text;
     int64_t expected;

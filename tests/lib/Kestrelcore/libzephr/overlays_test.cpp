@@ -297,6 +297,21 @@ TEST_F(Overlays, NoEvictIsReadAtTheFirstEvictionRequest) {
     EXPECT_EQ(listed(), 0u);
 }
 
+TEST_F(Overlays, TheClaimLooksAtDmaTracingAtEachUse) {
+    EXPECT_FALSE(zephr::env_flag("VQ_TRACE_DMA"));  // taken as absent by the once-only readers
+    set_env("VQ_TRACE_DMA");
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(zephr::claim_unannounced_load(a_rom, slot, 0x100, nullptr));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "[overlay] claiming unannounced: rom 00010000 -> ram 80100000 size 00000100 (section 0, last chunk rom "
+              "00010000 size 00000100)\n");
+    unsetenv("VQ_TRACE_DMA");
+    zephr::evict_range(slot, 0x100);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(zephr::claim_unannounced_load(a_rom, slot, 0x100, nullptr));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(Overlays, TheNativesTakeTheirArgumentsFromTheRegisters) {
     zephr_context ctx{};
     ctx.r4 = a_rom;

@@ -2,6 +2,7 @@
 // the copy, the regions and their failures, and the offer of every ROM read
 // to the overlay claim.
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -108,6 +109,46 @@ TEST_P(Placement, EveryByteLandsAtItsOwnGuestByteAddress) {
 INSTANTIATE_TEST_SUITE_P(Alignments, Placement,
                          ::testing::Values(PlacementCase{0x80200000, 0x1000, 0x100}, PlacementCase{0x80200001, 0x1003, 0x7},
                                            PlacementCase{0x80200003, 0x1002, 0x1}, PlacementCase{0x80200002, 0x0, 0x2003}));
+
+// The copy against the plain byte-by-byte one: same host bytes for every
+// alignment of destination and ROM offset and lengths around whole words.
+struct CopyCase {
+    uint32_t destination_lane, rom_lane, length;
+};
+
+class CopyAgainstBytes : public PiDma, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(CopyAgainstBytes, LeavesTheSameHostBytes) {
+    const CopyCase& c = GetParam();
+    constexpr uint32_t reference_base = 0x80200000, copy_base = 0x80240000, span = 0x2100;
+    for (uint32_t a = 0; a < span; a += 4) {
+        mem.write_u32(reference_base + a, 0xC3C3C3C3u ^ a);
+        mem.write_u32(copy_base + a, 0xC3C3C3C3u ^ a);
+    }
+    const uint32_t rom_offset = 0x1000 + c.rom_lane;
+    for (uint32_t i = 0; i < c.length; ++i)
+        zephr::store_u8(rdram(), reference_base + 8 + c.destination_lane + i, rom[rom_offset + i]);
+    zephr::rom_copy_to_guest(rdram(), zephr::guest_address(copy_base + 8 + c.destination_lane),
+                             zephr::pi_rom_base + rom_offset, c.length);
+    EXPECT_EQ(mem.bytes(reference_base, span), mem.bytes(copy_base, span));
+    EXPECT_EQ(std::memcmp(zephr::guest_ptr(rdram(), zephr::guest_address(reference_base)),
+                          zephr::guest_ptr(rdram(), zephr::guest_address(copy_base)), span),
+              0);
+}
+
+std::vector<CopyCase> copy_cases() {
+    std::vector<CopyCase> cases;
+    for (uint32_t destination_lane = 0; destination_lane < 4; ++destination_lane)
+        for (uint32_t rom_lane = 0; rom_lane < 4; ++rom_lane)
+            for (uint32_t length : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 0x41u, 0x1000u, 0x2003u})
+                cases.push_back({destination_lane, rom_lane, length});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lanes, CopyAgainstBytes, ::testing::ValuesIn(copy_cases()), [](const auto& row) {
+    return "destination" + std::to_string(row.param.destination_lane) + "_rom" + std::to_string(row.param.rom_lane) +
+           "_length" + std::to_string(row.param.length);
+});
 
 TEST_F(PiDma, AReadOfLengthZeroCopiesNothingAndStillCompletes) {
     mem.write_u32(0x80200000, 0x11223344);

@@ -11,6 +11,9 @@
 namespace zephr {
 
 bool env_flag(const char* name);
+// Presence of the variable now, read afresh at every call: for the few
+// switches that take effect at the first use that sees them.
+bool env_flag_now(const char* name);
 int64_t env_number(const char* name, int64_t default_value);
 // An unsigned number with the C library's base detection (0x.. hex, 0.. octal).
 uint64_t env_unsigned(const char* name, uint64_t default_value);

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "zephr/func.h"
+#include "zephr/sections.h"
 
 namespace zephr {
 
@@ -49,8 +51,39 @@ void read_overlay_switches_from_environment();
 uint32_t get_overlay_load_count();
 bool trace_overlays_enabled();
 
-// The switches back to their defaults, the claim state, counters and load count cleared.
+// While one lives, the overlay operations of the thread that made it work on
+// a scratch copy of the registry (ScratchRegistry) and of the switches, the
+// counters and the claim state, taken when it was made; the live ones stay
+// as they were and are in force again once it is destroyed.
+class ScratchOverlayState {
+public:
+    ScratchOverlayState();
+    ~ScratchOverlayState();
+    ScratchOverlayState(const ScratchOverlayState&) = delete;
+    ScratchOverlayState& operator=(const ScratchOverlayState&) = delete;
+
+private:
+    ScratchRegistry registry_;
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The built-in diagnostics of eviction, the DMA claim and the tail-clip rule
+// on the game's sections 150, 153 and 156. Each runs on a scratch copy of
+// the overlay state and prints its lines, ending in "PASS" or "FAIL", to
+// standard error.
+enum class OverlaySelfTest { eviction, dma, tail_clip };
+void run_overlay_selftest(OverlaySelfTest test);
+// Runs, in the order eviction, DMA, tail clip, each self-test whose variable
+// (VQ_SELFTEST_EVICT, VQ_SELFTEST_DMA_OVERLAY, VQ_SELFTEST_TAIL_CLIP) is
+// present now and whose test has not run yet in this process. Every
+// announcement calls it first.
+void run_requested_selftests();
+
+// The switches back to their defaults, the claim state, counters and load
+// count cleared, every self-test not run yet.
 void reset_overlays_for_tests();
+void reset_selftests_for_tests();
 
 }  // namespace zephr
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -59,6 +60,7 @@ constexpr uint16_t native_symbol_section = 0xFFFE;
 struct LoadedSection {
     int32_t load_address;
     uint64_t position;  // position in the sorted game table
+    bool operator==(const LoadedSection&) const = default;
 };
 
 // ---- registration at start -------------------------------------------------
@@ -122,6 +124,34 @@ std::vector<LoadedSection>& loaded_sections();
 // address. Off by default, so translated code computes the game's own addresses.
 void set_section_relocation(bool on);
 bool section_relocation();
+
+// A comparable copy of what registrations change: every entry of the
+// function map (by address), the address slots and the loaded-section list.
+struct RegistrySnapshot {
+    std::vector<std::pair<uint32_t, zephr_func_t*>> functions;
+    std::vector<uint32_t> section_addresses;
+    std::vector<LoadedSection> loaded;
+    bool operator==(const RegistrySnapshot&) const = default;
+};
+// Of the state the calling thread works on (the live one outside a scratch copy).
+RegistrySnapshot snapshot_registry();
+
+// While one lives, the registrations, evictions and lookups of the thread
+// that made it work on its own copy of the function map, the address slots
+// and the loaded-section list, taken when it was made; every other thread,
+// and the live state itself, stay as they were. Destroying it discards the
+// copy. The static tables and the name registries are shared, not copied.
+class ScratchRegistry {
+public:
+    ScratchRegistry();
+    ~ScratchRegistry();
+    ScratchRegistry(const ScratchRegistry&) = delete;
+    ScratchRegistry& operator=(const ScratchRegistry&) = delete;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Forgets every registration (for tests that build their own tables).
 void reset_section_registry_for_tests();
