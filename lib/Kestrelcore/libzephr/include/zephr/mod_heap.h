@@ -26,4 +26,8 @@ void zephr_free(uint8_t* rdram, zephr_context* ctx);
 // Registers "zephr_alloc" and "zephr_free" as base exports for mods.
 void register_heap_exports();
 
+// Forgets where the heap is, so the exports answer every request with 0 until
+// the next init_zephr_heap (a new game start after a failed mod load).
+void forget_zephr_heap();
+
 }  // namespace zephr

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "zephr/mod_types.h"
+
 namespace zephr {
 
 struct ModLoadError {
@@ -45,5 +47,45 @@ std::optional<std::string> get_mod_display_name(const std::string& mod_id);
 // start after the heap exports.
 void register_mod_config_exports();
 void register_hook_exports();
+
+// Before each game start: forgets what an earlier start loaded (the loaded
+// flag, the bytes the mods took, the heap's place), so a start after a failed
+// mod load places mods and heap anew instead of reporting "Mods already loaded!".
+void reset_mods_for_next_start();
+
+// The options of the MIPS decoder that the live translator uses: whether it
+// folds instruction patterns into pseudo-instructions. All on until
+// read_mods_file turns them off, so mod code is translated from the plain
+// instructions.
+struct DecoderOptions {
+    bool pseudo_move = true;    // addu/or with zero as "move"
+    bool pseudo_branch = true;  // beq zero, zero as "b"; beq/bne with zero as "beqz"/"bnez"; bgezal zero as "bal"
+    bool pseudo_negate = true;  // sub/subu from zero as "neg"/"negu"; nor with zero as "not"
+};
+DecoderOptions decoder_options();
+void disable_decoder_pseudo_instructions();
+
+// The wrappers through which the launcher, the menus, the UI and the mod API
+// reach the mod manager; each holds the mod mutex for the whole call. Unknown
+// ids and indices give the empty or default value.
+void close_mods();
+void enable_mod(const std::string& mod_id, bool enabled);
+bool is_mod_auto_enabled(const std::string& mod_id);
+bool is_mod_enabled(const std::string& mod_id);
+ModConfigSchema get_mod_config_schema(const std::string& mod_id);
+std::vector<uint8_t> get_mod_thumbnail(const std::string& mod_id);
+void set_mod_config_value(const std::string& mod_id, const std::string& option_id, const ModConfigValue& value);
+ModConfigValue get_mod_config_value(std::size_t mod_index, const std::string& option_id);
+ModConfigValue get_mod_config_value_by_id(const std::string& mod_id, const std::string& option_id);
+std::string get_mod_id_from_filename(const std::filesystem::path& filename);
+std::optional<ModDetails> get_details_for_mod(const std::string& mod_id);
+std::vector<ModDetails> get_mod_details(const std::string& mod_game_id);
+void set_mod_index(const std::string& mod_game_id, const std::string& mod_id, int index);
+std::string get_mod_display_name_by_index(std::size_t mod_index);
+std::string get_mod_id_by_index(std::size_t mod_index);
+std::filesystem::path get_mod_file_path_by_index(std::size_t mod_index);
+ModVersion get_mod_version_by_index(std::size_t mod_index);
+std::string get_mod_dependency_id(std::size_t mod_index, std::size_t dependency_index);
+int is_mod_dependency_met(std::size_t mod_index, const std::string& dependency_id);
 
 }  // namespace zephr
