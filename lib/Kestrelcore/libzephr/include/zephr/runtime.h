@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vantrel/callbacks.h"
 #include "zephr/context.h"
+#include "zephr/mods.h"
 
 namespace zephr {
 
@@ -58,5 +60,11 @@ void reset_game_run_state_for_tests();
 void game_start_thread_main(uint8_t* rdram, vantrel::WindowHandle window);
 // One pass of the Game Start Thread: true when the thread is to end.
 bool run_game(uint8_t* rdram, zephr_context* ctx);
+
+// The per-start mod load that run_game calls: the mod manager's load_mods
+// unless another is installed (nullptr puts the mod manager's back).
+using ModLoader = std::vector<ModLoadError> (*)(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
+                                                uint32_t& bytes_used);
+void set_mod_loader(ModLoader loader);
 
 }  // namespace zephr
