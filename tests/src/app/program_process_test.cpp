@@ -91,6 +91,10 @@ protected:
         if (pid > 0 && waitpid(pid, &wait_status, 0) == pid)
             result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
         result.err = testbench::read_text_file(err_path);
+        // The program ends with _Exit, which skips the sanitizers' own exit
+        // status, so their reports are looked for in its output.
+        for (const char* report : {"WARNING: ThreadSanitizer", "ERROR: AddressSanitizer", "runtime error:"})
+            EXPECT_EQ(result.err.find(report), std::string::npos) << result.err;
         return result;
     }
 

@@ -2,6 +2,8 @@
 // the mod load and the game's entry function replaced by recording fakes.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <memory>
 #include <ostream>
@@ -238,6 +240,33 @@ TEST_F(RunGame, TheGameStartThreadZeroesTheContextBeforeEachPassAndEndsAfterTheG
         std::_Exit(ok ? 0 : 2);
     };
     EXPECT_EXIT(run(), testing::ExitedWithCode(0), "Error loading mods:");
+}
+
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+// With the address space capped below 4 GiB the guest memory cannot be
+// reserved: the start reports it and returns without a Game Start Thread.
+TEST_F(RunGame, WhenGuestMemoryCannotBeReservedTheStartReportsItAndReturns) {
+    if (sanitized) GTEST_SKIP() << "the sanitizers' shadow memory needs the address space";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto start = [&] {
+        const rlimit cap{0x80000000ull, 0x80000000ull};
+        if (setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(3);
+        vantrel::WindowHandle window;
+        vantrel::ErrorCallbacks errors;
+        errors.show_message = record_message;
+        zephr::runtime_start(zephr::ProjectVersion{1, 2, 3, "-x"}, window, {}, {}, {}, {}, {}, {}, errors, {});
+        const zephr::ProjectVersion v = zephr::get_project_version();
+        std::_Exit(g_messages == std::vector<std::string>{"Failed to allocate memory!"} && v.major == 1 &&
+                           v.suffix == "-x"
+                       ? 0
+                       : 2);
+    };
+    EXPECT_EXIT(start(), testing::ExitedWithCode(0), "Failed to allocate memory!");
 }
 
 struct VersionCase {
