@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vantrel/callbacks.h"
 #include "zephr/context.h"
+#include "zephr/mods.h"
 
 namespace zephr {
 
@@ -33,14 +35,36 @@ void runtime_start(const ProjectVersion& version, vantrel::WindowHandle& window,
 ProjectVersion get_project_version();
 
 // Game-run state: 0 idle, 1 start requested (then running), 2 quit before any start.
+namespace game_state {
+constexpr int32_t idle = 0;
+constexpr int32_t start_requested = 1;
+constexpr int32_t quit_before_start = 2;
+}  // namespace game_state
+
+// Selects the game (not validated) and requests its start from any state.
 void start_game(const std::string& game_id);
 bool is_game_started();
+// Sets the exit flag, unpauses the VI thread, turns idle into quit-before-start
+// (a running game stays started) and clears the selected game.
 void quit_game();
 // Throws std::bad_optional_access before a game was selected.
 std::string get_current_game_id();
 
+int32_t game_run_state_value();
+// Blocks while the state is idle; returns the state that ended the wait.
+int32_t wait_for_start_request();
+void set_game_run_state(int32_t state);
+// State idle, no game selected.
+void reset_game_run_state_for_tests();
+
 void game_start_thread_main(uint8_t* rdram, vantrel::WindowHandle window);
 // One pass of the Game Start Thread: true when the thread is to end.
 bool run_game(uint8_t* rdram, zephr_context* ctx);
+
+// The per-start mod load that run_game calls: the mod manager's load_mods
+// unless another is installed (nullptr puts the mod manager's back).
+using ModLoader = std::vector<ModLoadError> (*)(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
+                                                uint32_t& bytes_used);
+void set_mod_loader(ModLoader loader);
 
 }  // namespace zephr

@@ -1,0 +1,214 @@
+// The runtime start, the Game Start Thread and its passes over the game start.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "platform/memory.h"
+#include "platform/thread.h"
+#include "vantrel/events.h"
+#include "vantrel/gfx_thread.h"
+#include "vantrel/threads.h"
+#include "zephr/boot.h"
+#include "zephr/error_report.h"
+#include "zephr/game_entry.h"
+#include "zephr/mod_heap.h"
+#include "zephr/mods.h"
+#include "zephr/rsp.h"
+#include "zephr/runtime.h"
+#include "zephr/save_memory.h"
+#include "zephr/stored_rom.h"
+
+namespace zephr {
+namespace {
+
+constexpr std::size_t guest_reservation_size = 0x100000000ull;
+constexpr std::size_t guest_readable_size = 0x20000000;
+constexpr uint32_t mods_base_address = 0x81000000u;
+constexpr uint32_t max_version_component = 65535;
+
+std::mutex g_version_mutex;
+ProjectVersion g_version;
+
+std::atomic<ModLoader> g_mod_loader{nullptr};
+
+// A decimal component: digits only, at most five of them, at most 65535.
+bool parse_version_component(std::string_view text, uint32_t& out) {
+    if (text.empty() || text.size() > 5) return false;
+    uint32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (value > max_version_component) return false;
+    out = value;
+    return true;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string mod_load_error_message(const std::vector<ModLoadError>& errors) {
+    std::string message = "Error loading mods:\n\n";
+    for (const ModLoadError& error : errors) {
+        message += get_mod_display_name(error.mod_id).value_or(error.mod_id);
+        message += ": ";
+        message += mod_load_error_to_string(error.code);
+        if (!error.detail.empty()) message += " (" + error.detail + ")";
+        message += "\n";
+    }
+    return message;
+}
+
+bool exit_requested() { return vantrel::exit_flag_set(); }
+
+}  // namespace
+
+bool ProjectVersion::from_string(const std::string& text, ProjectVersion& out) {
+    const std::size_t first_dot = text.find('.');
+    if (first_dot == std::string::npos) return false;
+    const std::size_t second_dot = text.find('.', first_dot + 1);
+    if (second_dot == std::string::npos) return false;
+    std::size_t patch_end = second_dot + 1;
+    while (patch_end < text.size() && is_digit(text[patch_end])) ++patch_end;
+    if (patch_end < text.size() && text[patch_end] != '-' && text[patch_end] != '+') return false;
+
+    const std::string_view view(text);
+    ProjectVersion parsed;
+    if (!parse_version_component(view.substr(0, first_dot), parsed.major) ||
+        !parse_version_component(view.substr(first_dot + 1, second_dot - first_dot - 1), parsed.minor) ||
+        !parse_version_component(view.substr(second_dot + 1, patch_end - second_dot - 1), parsed.patch))
+        return false;
+    parsed.suffix = text.substr(patch_end);
+    out = parsed;
+    return true;
+}
+
+ProjectVersion get_project_version() {
+    std::lock_guard lock(g_version_mutex);
+    return g_version;
+}
+
+void set_mod_loader(ModLoader loader) { g_mod_loader.store(loader); }
+
+bool run_game(uint8_t* rdram, zephr_context* ctx) {
+    if (wait_for_start_request() != game_state::start_requested) return true;
+
+    // The selected id can be cleared by a quit that comes after the start
+    // request; a start without a game then ends like a quit.
+    std::string game_id;
+    try {
+        game_id = get_current_game_id();
+    } catch (const std::bad_optional_access&) {
+        return true;
+    }
+
+    // Booting from an empty or partial image would run garbage, so a ROM that
+    // cannot be loaded ends this start: the state goes back to idle, where the
+    // launcher can be used again, and the thread waits for the next start.
+    if (!load_stored_rom(game_id)) {
+        show_error_message("Error opening stored ROM! Please restart this program.");
+        set_game_run_state(game_state::idle);
+        return false;
+    }
+
+    const GameEntry entry = find_game(game_id).value();
+    select_game(game_id);
+    boot_game_image(rdram, ctx, entry.entry_address);
+    if (entry.on_init_hook) entry.on_init_hook(rdram, ctx);
+
+    uint32_t mod_bytes = 0;
+    if (!entry.mod_game_id.empty()) {
+        const ModLoader loader = g_mod_loader.load();
+        const std::vector<ModLoadError> errors = loader ? loader(entry.mod_game_id, rdram, mods_base_address, mod_bytes)
+                                                        : load_mods(entry.mod_game_id, rdram, mods_base_address, mod_bytes);
+        if (!errors.empty()) {
+            show_error_message(mod_load_error_message(errors).c_str());
+            // The next start places mods and heap anew rather than on top of
+            // what this one left.
+            reset_mods_for_next_start();
+            set_game_run_state(game_state::idle);
+            return false;
+        }
+    }
+    init_zephr_heap(rdram, mods_base_address + mod_bytes);
+
+    set_save_type(entry.save_type);
+    init_saving(rdram, exit_requested);
+
+    try {
+        entry.entry_function(rdram, ctx);
+    } catch (const vantrel::thread_terminated&) {
+    }
+    return true;
+}
+
+void game_start_thread_main(uint8_t* rdram, vantrel::WindowHandle window) {
+    platform::set_current_thread_name("Game Start Thread");
+    vantrel::start_os_threads(rdram, window);
+    zephr_context ctx{};
+    for (;;) {
+        // Each pass starts from a zeroed context: a failed start must not
+        // leave registers behind for the next boot.
+        ctx = zephr_context{};
+        if (run_game(rdram, &ctx)) break;
+    }
+}
+
+void runtime_start(const ProjectVersion& version, vantrel::WindowHandle& window, const vantrel::RspCallbacks& rsp,
+                   const vantrel::RendererCallbacks& renderer, const vantrel::AudioCallbacks& audio,
+                   const vantrel::InputCallbacks& input, const vantrel::GfxCallbacks& gfx,
+                   const vantrel::EventCallbacks& events, const vantrel::ErrorCallbacks& errors,
+                   const vantrel::ThreadCallbacks& threads) {
+    {
+        std::lock_guard lock(g_version_mutex);
+        g_version = version;
+    }
+    refresh_valid_roms();
+    vantrel::set_game_started_query(is_game_started);
+
+    // The OS services run RSP tasks through the runtime's own dispatch unless
+    // the host brings its own; the host's microcode choice is the hook the
+    // dispatch asks (installed with set_rsp_microcode_hook).
+    vantrel::RspCallbacks runtime_rsp = rsp;
+    if (!runtime_rsp.init_rsp) runtime_rsp.init_rsp = init_rsp;
+    if (!runtime_rsp.run_rsp_task) runtime_rsp.run_rsp_task = run_rsp_task;
+    vantrel::preinit_callbacks(runtime_rsp, renderer, audio, input, gfx, events, errors, threads);
+
+    const vantrel::GfxCallbacks::GraphicsHandle graphics = gfx.init_graphics ? gfx.init_graphics() : 0;
+    if (gfx.create_window && window.window == 0 && window.thread_id == 0xFFFFFFFFu)
+        window = gfx.create_window(graphics);
+
+    read_mods_file();
+    scan_mods_folder();
+
+    void* reservation = platform::reserve_address_space(guest_reservation_size);
+    if (reservation == nullptr ||
+        !platform::protect_pages(reservation, guest_readable_size, platform::PageAccess::read_write)) {
+        if (reservation != nullptr) platform::release_address_space(reservation, guest_reservation_size);
+        show_error_message("Failed to allocate memory!");
+        return;
+    }
+    // Guest memory lives as long as the process; it is never given back.
+    auto* rdram = static_cast<uint8_t*>(reservation);
+
+    register_heap_exports();
+    register_mod_config_exports();
+    register_hook_exports();
+
+    std::thread game_start_thread(game_start_thread_main, rdram, window);
+
+    while (!vantrel::exit_flag_set()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (gfx.update_screen) gfx.update_screen(graphics);
+    }
+
+    vantrel::release_shutdown_semaphore();
+    game_start_thread.join();
+    vantrel::join_event_threads();
+    vantrel::join_thread_cleaner();
+    join_saving_thread();
+}
+
+}  // namespace zephr
