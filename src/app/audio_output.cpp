@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "audio_report.h"
+#include "vantrel/host_clock.h"
 #include "zephr/env_switch.h"
 #include "zephr/guest_base.h"
 #include "zephr/memory.h"
@@ -31,6 +35,14 @@ constexpr uint32_t target_frames_address = 0x80096340;
 constexpr uint32_t floor_frames_address = 0x8009633C;
 constexpr uint32_t default_target_frames = 736;
 constexpr uint32_t default_floor_frames = 720;
+constexpr int64_t default_report_ms = 2000;
+constexpr int64_t ns_per_ms = 1'000'000;
+
+// The report interval; values of 0 or less keep the default.
+int64_t report_interval_ms() {
+    const int64_t ms = zephr::env_number("VQ_AUDIO_REPORT_MS", default_report_ms);
+    return ms > 0 ? std::min(ms, std::numeric_limits<int64_t>::max() / ns_per_ms) : default_report_ms;
+}
 
 struct Switches {
     bool legacy = zephr::env_flag("VQ_AUDIO_LEGACY");
@@ -41,6 +53,20 @@ struct Switches {
     bool clear_on_overflow = zephr::env_flag("VQ_AUDIO_CLEAR_ON_OVERFLOW");
     uint64_t skip_ms = zephr::env_unsigned("VQ_AUDIO_SKIP_MS", 0);
     bool trace = zephr::env_flag("VQ_TRACE_AUDIO");
+    int64_t report_ms = report_interval_ms();
+};
+
+// The running interval of the periodic report. The device's consumption is
+// measured from the bytes that went into its queue and came out of it some
+// other way than by playing.
+struct ReportState {
+    bool started = false;
+    int64_t start_ns = 0;
+    SystemCounters counters_at_start;
+    ReportInterval interval;
+    uint64_t queued_bytes_at_start = 0;
+    uint64_t bytes_in = 0;
+    uint64_t bytes_discarded = 0;
 };
 
 struct OutputState {
@@ -62,6 +88,7 @@ struct OutputState {
     uint32_t overflow_count = 0;
     uint32_t mismatch_count = 0;
     std::chrono::steady_clock::time_point first_overflow{};
+    ReportState report;
 };
 
 std::mutex state_mutex;
@@ -97,7 +124,10 @@ void build_converter() {
 
 void open_legacy(uint32_t rate_hz) {
     AudioDevice& device = the_device();
-    if (state.open) device.close();
+    if (state.open) {
+        state.report.bytes_discarded += device.queued_bytes();
+        device.close();
+    }
     state.open = false;
     DeviceFormat granted{};
     std::string error;
@@ -140,6 +170,18 @@ void open_resampling(uint32_t rate_hz) {
     build_converter();
 }
 
+// Frames at the game rate that `bytes` of the device queue hold.
+double game_frames_of_bytes(double bytes) {
+    if (the_switches().legacy) return bytes / stereo_s16_bytes_per_frame;
+    if (state.game_rate_hz == 0 || state.device_rate_hz <= 0) return 0;
+    return bytes * state.game_rate_hz / (static_cast<double>(state.device_rate_hz) * stereo_f32_bytes_per_frame);
+}
+
+void queue_on_device(const void* data, uint32_t bytes) {
+    the_device().queue(data, bytes);
+    state.report.bytes_in += bytes;
+}
+
 // Frames at the game rate that the device queue holds.
 size_t queued_game_frames() {
     if (!state.open) return 0;
@@ -149,24 +191,31 @@ size_t queued_game_frames() {
     return bytes * state.game_rate_hz / (static_cast<uint64_t>(state.device_rate_hz) * stereo_f32_bytes_per_frame);
 }
 
+int peak_magnitude(const int16_t* samples, size_t count) {
+    int peak = 0;
+    for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(int{samples[i]}));
+    return peak;
+}
+
 // Compares the chunk with the length the game should have chosen from the
-// last report.
-void trace_chunk_length(size_t chunk_frames) {
+// last report, and counts it for the periodic report.
+void trace_chunk(const int16_t* samples, size_t count) {
+    const size_t chunk_frames = count / 2;
     const auto [target, floor] = read_pacing_words();
+    state.report.interval.add_buffer(chunk_frames, floor, target, peak_magnitude(samples, count));
     const auto last_report = static_cast<uint32_t>(state.last_report_frames);
     const int64_t rounded = static_cast<int64_t>((target - last_report) & 0xFFF0u) + 256;
     const int64_t predicted = std::max<int64_t>(floor, rounded);
     if (predicted == static_cast<int64_t>(chunk_frames)) return;
-    const uint32_t count = ++state.mismatch_count;
-    if ((count & (count - 1)) != 0) return;
+    const uint32_t mismatches = ++state.mismatch_count;
+    if ((mismatches & (mismatches - 1)) != 0) return;
     std::fprintf(stderr, "[audio] MISMATCH #%u: last report %u -> predicted %d, game produced %zu (target %u floor %u)\n",
-                 count, last_report, static_cast<int>(predicted), chunk_frames, target, floor);
+                 mismatches, last_report, static_cast<int>(predicted), chunk_frames, target, floor);
 }
 
 // True when the chunk may be queued.
-bool pass_overflow_check(size_t chunk_frames) {
+bool pass_overflow_check(size_t chunk_frames, size_t queued_frames) {
     const Switches& sw = the_switches();
-    const size_t queued_frames = queued_game_frames();
     if (queued_frames <= sw.queue_cap_frames) return true;
     const auto now = std::chrono::steady_clock::now();
     if (++state.overflow_count == 1) state.first_overflow = now;
@@ -178,7 +227,9 @@ bool pass_overflow_check(size_t chunk_frames) {
                      sw.clear_on_overflow ? "CLEARED THE BACKLOG" : "dropped this chunk",
                      sw.clear_on_overflow ? queued_frames : chunk_frames, count, count == 1 ? "" : "s");
     }
+    if (sw.trace) state.report.interval.add_dropped(sw.clear_on_overflow ? queued_frames : chunk_frames);
     if (!sw.clear_on_overflow) return false;
+    state.report.bytes_discarded += the_device().queued_bytes();
     the_device().clear();
     return true;
 }
@@ -196,7 +247,7 @@ void queue_legacy(const int16_t* samples, size_t count) {
         state.s16_work[i] = static_cast<int16_t>(left);
         state.s16_work[i + 1] = static_cast<int16_t>(right);
     }
-    the_device().queue(state.s16_work.data(), static_cast<uint32_t>(count * sizeof(int16_t)));
+    queue_on_device(state.s16_work.data(), static_cast<uint32_t>(count * sizeof(int16_t)));
 }
 
 // Thins the converted output when the queue runs too far ahead: every 2^k-th
@@ -251,7 +302,47 @@ void queue_resampled(const int16_t* samples, size_t count) {
     const float* kept = work + trim_floats;
     const auto kept_bytes = static_cast<uint32_t>((converted_floats - 2 * trim_floats) * sizeof(float));
     const auto [data, bytes] = thin_for_catch_up(kept, kept_bytes);
-    if (bytes != 0) the_device().queue(data, bytes);
+    if (bytes != 0) queue_on_device(data, bytes);
+}
+
+uint64_t device_queued_bytes() { return state.open ? the_device().queued_bytes() : 0; }
+
+void start_report_interval(int64_t now_ns, const SystemCounters& counters) {
+    ReportState& report = state.report;
+    report.started = true;
+    report.start_ns = now_ns;
+    report.counters_at_start = counters;
+    report.interval = ReportInterval{};
+    report.queued_bytes_at_start = device_queued_bytes();
+    report.bytes_in = 0;
+    report.bytes_discarded = 0;
+}
+
+// Once a report interval has passed since the last report, prints the
+// interval's seven lines and starts the next one. However long the gap, one
+// report covers it.
+void report_when_due(int64_t now_ns) {
+    ReportState& report = state.report;
+    if (now_ns - report.start_ns < the_switches().report_ms * ns_per_ms) return;
+    const SystemCounters counters = read_report_counters();
+    const uint64_t queued_bytes = device_queued_bytes();
+    const size_t queued_frames = queued_game_frames();
+    report.interval.note_queue(queued_frames);
+    AudioReport printed;
+    printed.seconds = static_cast<double>(now_ns - report.start_ns) / 1e9;
+    printed.interval = report.interval;
+    printed.growth = counter_growth(report.counters_at_start, counters);
+    printed.send_failures_total = counters.send_failures;
+    printed.external_drops_total = counters.external_drops;
+    printed.game_rate_hz = state.game_rate_hz;
+    const double played_bytes = static_cast<double>(report.queued_bytes_at_start) +
+                                static_cast<double>(report.bytes_in) - static_cast<double>(report.bytes_discarded) -
+                                static_cast<double>(queued_bytes);
+    printed.consumed_frames = std::max(0.0, game_frames_of_bytes(played_bytes));
+    printed.queue_frames = static_cast<uint32_t>(std::min<size_t>(queued_frames, UINT32_MAX));
+    printed.queue_cap_frames = static_cast<size_t>(the_switches().queue_cap_frames);
+    std::fputs(format_audio_report(printed).c_str(), stderr);
+    start_report_interval(now_ns, counters);
 }
 
 }  // namespace
@@ -283,17 +374,27 @@ void set_frequency(uint32_t rate_hz) {
 
 void queue_samples(const int16_t* samples, size_t count) {
     std::lock_guard lock(state_mutex);
-    if (the_switches().trace) trace_chunk_length(count / 2);
-    if (!state.open) return;
-    // A trailing sample without its partner would put the channels out of
-    // order, so only whole frames are taken.
-    count &= ~size_t{1};
-    if (!pass_overflow_check(count / 2)) return;
-    if (the_switches().legacy) {
-        queue_legacy(samples, count);
-    } else {
-        queue_resampled(samples, count);
+    const bool trace = the_switches().trace;
+    const int64_t now_ns = trace ? vantrel::host_clock().now_ns() : 0;
+    if (trace) {
+        if (!state.report.started) start_report_interval(now_ns, read_report_counters());
+        trace_chunk(samples, count);
     }
+    if (state.open) {
+        // A trailing sample without its partner would put the channels out of
+        // order, so only whole frames are taken.
+        count &= ~size_t{1};
+        const size_t queued_frames = queued_game_frames();
+        if (trace) state.report.interval.note_queue(queued_frames);
+        if (pass_overflow_check(count / 2, queued_frames)) {
+            if (the_switches().legacy) {
+                queue_legacy(samples, count);
+            } else {
+                queue_resampled(samples, count);
+            }
+        }
+    }
+    if (trace) report_when_due(now_ns);
 }
 
 size_t get_frames_remaining() {
@@ -308,6 +409,7 @@ size_t get_frames_remaining() {
     if (sw.damp > 1) frames /= sw.damp;
     frames = std::min<size_t>(frames, sw.report_cap_frames);
     state.last_report_frames = frames;
+    if (sw.trace) state.report.interval.add_read(frames);
     return frames;
 }
 
@@ -319,6 +421,7 @@ void reset_audio_output_for_tests() {
     state.device = device;
     switches.reset();
     volume_source = nullptr;
+    set_system_counter_source(nullptr);
 }
 
 }  // namespace velquora::audio

@@ -7,6 +7,10 @@
 // every chunk is resampled from the game rate with a short history so
 // consecutive chunks join seamlessly; with VQ_AUDIO_LEGACY the device is
 // opened as 16-bit stereo at the game rate and SDL converts.
+//
+// With VQ_TRACE_AUDIO the output also gathers the figures of the periodic
+// report (audio_report.h) and prints it from `queue_samples`, timed by the
+// OS services' host clock.
 #pragma once
 
 #include <cstddef>

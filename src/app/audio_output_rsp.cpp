@@ -115,6 +115,10 @@ int run_audio_microcode(uint8_t* rdram, uint32_t ucode_address) {
     return exit_code;
 }
 
+uint64_t audio_task_total() { return audio_task_count.load(); }
+
+uint64_t audio_microcode_us_total() { return audio_microcode_us.load(); }
+
 void reset_rsp_hook_for_tests() {
     audio_microcode.store(nullptr);
     overlay_load_count.store(nullptr);

@@ -21,6 +21,11 @@ void set_overlay_load_count_source(uint32_t (*count)());
 zephr::RspMicrocode get_rsp_microcode(const zephr::RspTask& task);
 int run_audio_microcode(uint8_t* rdram, uint32_t ucode_address);
 
+// Running totals for the audio report: the audio tasks handed out so far and
+// the microseconds the microcode took for them.
+uint64_t audio_task_total();
+uint64_t audio_microcode_us_total();
+
 void reset_rsp_hook_for_tests();
 
 }  // namespace velquora::audio

@@ -25,6 +25,7 @@ ViRegisters g_screen_registers{};  // touched by the graphics thread (and the re
 
 std::atomic<int> g_setup_result{0};
 std::atomic<int> g_chosen_api{0};
+std::atomic<uint64_t> g_graphics_tasks{0};
 
 LightSemaphore& shutdown_semaphore() {
     static LightSemaphore semaphore;
@@ -55,6 +56,7 @@ void handle(renderer::RendererContext& context, const GraphicsAction& action, re
         send_sp_event();
         fire_task_messages(key, 0);
         context.run_display_list(task->task.data());
+        g_graphics_tasks.fetch_add(1, std::memory_order_relaxed);
         send_dp_event();
         fire_task_messages(key, 1);
         fire_task_messages(key, 2);
@@ -166,6 +168,10 @@ int renderer_chosen_api() {
     return g_chosen_api.load();
 }
 
+uint64_t graphics_task_count() {
+    return g_graphics_tasks.load(std::memory_order_relaxed);
+}
+
 void register_task_message(uint32_t queue, uint32_t message, uint32_t key, uint32_t stage) {
     std::lock_guard lock(g_task_messages_mutex);
     g_task_messages.push_back({queue, message, key, stage});
@@ -197,6 +203,7 @@ void reset_gfx_thread_for_tests() {
     g_screen_registers = ViRegisters{};
     g_setup_result.store(0);
     g_chosen_api.store(0);
+    g_graphics_tasks.store(0);
 }
 
 }  // namespace vantrel

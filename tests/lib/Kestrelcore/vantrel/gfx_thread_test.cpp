@@ -226,6 +226,17 @@ TEST_F(GfxThread, AGraphicsTaskSendsTheSpEventThenRunsItsDisplayListThenSendsThe
     EXPECT_EQ(take_messages(), (std::vector<uint32_t>{sp_message, dp_message}));  // each record fires once
 }
 
+TEST_F(GfxThread, CountsTheGraphicsTasksWhoseDisplayListRanButNotOtherTasks) {
+    start();
+    vantrel::submit_rsp_task(rdram(), audio_task);
+    g_calls.await_entry("rsp task " + hex(audio_task) + " after 0 messages");
+    EXPECT_EQ(vantrel::graphics_task_count(), 0u);
+    vantrel::submit_rsp_task(rdram(), graphics_task);
+    vantrel::submit_rsp_task(rdram(), graphics_task);
+    flush();
+    EXPECT_EQ(vantrel::graphics_task_count(), 2u);
+}
+
 TEST_F(GfxThread, TheFirstGraphicsTaskAfterTheGameStartedEnablesGamePresentationOnce) {
     start();
     vantrel::submit_rsp_task(rdram(), graphics_task);

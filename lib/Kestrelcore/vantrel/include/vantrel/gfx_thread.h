@@ -44,6 +44,10 @@ void show_startup_error(const std::string& text);
 int renderer_setup_result();
 int renderer_chosen_api();
 
+// Graphics tasks whose display list the graphics thread has run (a running
+// total, for the audio report).
+uint64_t graphics_task_count();
+
 // Deferred messages posted when a graphics task reaches a stage (0, 1 or 2).
 void register_task_message(uint32_t queue, uint32_t message, uint32_t key, uint32_t stage);
 void fire_task_messages(uint32_t key, uint32_t stage);
