@@ -75,12 +75,19 @@ ZEPHR_FUNC void func_80004838_005438(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x28);
     const uint32_t rom_start = files::rom_offset(rdram, id);
     const uint32_t rom_size = files::rom_end(rdram, id) - rom_start;
-    const uint32_t image_end = destination + files::ram_size(rdram, id);
+    const uint32_t ram_size = files::ram_size(rdram, id);
+    const uint32_t image_end = destination + ram_size;
+    // In the expanded image a plain file's ROM range runs on to the next
+    // multiple of 16; those filler bytes are no part of the file. The reads
+    // stop at the file's RAM size (made even, as every read of the game), so
+    // nothing lands past the file's place in memory. The budget still counts
+    // the whole ROM range.
+    const uint32_t read_size = files::made_even(rom_size < ram_size ? rom_size : ram_size);
     set_loading_flag(rdram, 1);
 
     if (load_u8(rdram, stepped_load::in_progress) == 0) {
         store_u8(rdram, stepped_load::in_progress, 1);
-        store_u32(rdram, stepped_load::still_to_read, files::made_even(rom_size));
+        store_u32(rdram, stepped_load::still_to_read, read_size);
         store_u32(rdram, load_budget::used, files::made_even(rom_size));
         store_u32(rdram, stepped_load::next_rom, rom_start);
         store_u32(rdram, stepped_load::next_destination, destination);
@@ -111,7 +118,7 @@ ZEPHR_FUNC void func_80004838_005438(uint8_t* rdram, zephr_context* ctx) {
             return return_value(ctx, 0);
         }
         call_guest(rdram, ctx, s6::dma_read_rom, next_rom, next_destination, still_to_read);
-        written_end = destination + files::made_even(rom_size);
+        written_end = destination + read_size;
     }
 
     for (uint32_t address = written_end; address < image_end; ++address) store_u8(rdram, address, 0);

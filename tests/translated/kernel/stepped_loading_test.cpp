@@ -77,6 +77,21 @@ TEST_F(SteppedLoading, APlainFileIsReadInChunksOfTheBudgetAndZeroFilledAtTheEnd)
     EXPECT_EQ(mem.u8(file_tables::loading_flag), 0u);
 }
 
+// The expanded image pads a plain file's ROM range to 16 bytes: the padding
+// must not be written past the file's RAM size.
+TEST_F(SteppedLoading, ARomRangeLongerThanTheRamSizeIsReadOnlyUpToTheRamSize) {
+    constexpr uint32_t padded_file = 9;
+    add_file(padded_file, pattern(0x4F, 0x33), 0x44);
+    set_budget(0x20);
+    EXPECT_EQ(step(padded_file), 0u);
+    EXPECT_EQ(step(padded_file), 0u);
+    EXPECT_EQ(step(padded_file), destination + 0x44);
+    ASSERT_EQ(dma_calls.size(), 3u);
+    EXPECT_EQ(dma_calls[2].size, 0x4u);
+    EXPECT_EQ(mem.bytes(destination, 0x44), rom_bytes(padded_file, 0x44));
+    EXPECT_EQ(mem.bytes(destination + 0x44, 0xC), std::vector<uint8_t>(0xC, 0xCC));
+}
+
 TEST_F(SteppedLoading, ABudgetThatCoversTheFileLoadsItInOneStep) {
     set_budget(0x5002);
     EXPECT_EQ(step(plain_file), destination + 0x6000);
