@@ -1,17 +1,133 @@
-// The program's entry. For now it installs the crash handlers, registers the
-// translated code and reports what it holds; starting the game comes with the
-// runtime start-up.
-#include <cstdio>
+// The program's entry: prepares the process, registers the game, handles a
+// cartridge dump given on the command line, and hands control to the runtime
+// until the program quits.
+#include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "audio_output.h"
+#include "audio_output_rsp.h"
+#include "config.h"
+#include "host_callbacks.h"
+#include "program_entry.h"
+#include "program_paths.h"
+#include "velquora/game/autosave_glue.h"
 #include "velquora/game_code.h"
 #include "zephr/crash.h"
+#include "zephr/game_entry.h"
+#include "zephr/overlays.h"
+#include "zephr/rsp.h"
+#include "zephr/runtime.h"
+#include "zephr/stored_rom.h"
+#include "zephr/user_data_folder.h"
 
-int main(int, char**) {
+#ifndef VQ_VERSION_STRING
+#define VQ_VERSION_STRING "1.0.1"
+#endif
+
+namespace {
+
+void load_controller_mappings() {
+    const std::filesystem::path path = velquora::app::get_program_directory() / "zephrcontrollerdb.txt";
+    // Opened apart from the parse so the message names the open's own error.
+    SDL_RWops* file = SDL_RWFromFile(path.string().c_str(), "rb");
+    const int mappings = file != nullptr ? SDL_GameControllerAddMappingsFromRW(file, 1) : -1;
+    if (mappings < 0) {
+        std::fprintf(stderr, "[input] failed to load controller mappings from %s: %s\n", path.string().c_str(),
+                     SDL_GetError());
+    } else {
+        std::fprintf(stderr, "[input] %d controller mappings from %s, %d joystick(s) attached\n", mappings,
+                     path.string().c_str(), SDL_NumJoysticks());
+    }
+}
+
+// Ends the process at once: threads the runtime did not join and static
+// objects are left as they are.
+[[noreturn]] void shut_down() {
+    if (const uint32_t device = velquora::audio::sdl_audio_device_id(); device != 0) SDL_CloseAudioDevice(device);
+    SDL_Quit();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     zephr::install_crash_handlers();
+
+    SDL_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
+    SDL_SetHint("SDL_GAMECONTROLLER_USE_BUTTON_LABELS", "0");
+    SDL_SetHint("SDL_JOYSTICK_HIDAPI_PS4_RUMBLE", "1");
+    SDL_SetHint("SDL_JOYSTICK_HIDAPI_PS5_RUMBLE", "1");
+
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "Failed to initialize SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    load_controller_mappings();
+
+    const std::filesystem::path config_folder = velquora::config::get_config_path();
+    std::filesystem::create_directories(config_folder);
+    zephr::set_user_data_folder(config_folder);
+
+    const std::vector<zephr::GameEntry> games = velquora::app::program_games();
+    for (const zephr::GameEntry& game : games) zephr::register_game(game);
+    const std::string game_id = games.front().game_id;
     velquora::register_game_sections();
+
+    // The UI exports for mods come with the mod menu, which this build does
+    // not have; mods cannot be loaded yet either.
+
+    zephr::read_overlay_switches_from_environment();
     velquora::register_game_patches();
-    std::printf("Velquora native: %zu code sections registered, %zu functions not translated yet.\n",
-                velquora_game_section_count, velquora_trap_count);
-    std::printf("The game cannot be started yet: the runtime start-up is not built.\n");
-    return 0;
+
+    velquora::config::load_config();
+    velquora::audio::set_main_volume_source(velquora::config::get_main_volume);
+
+    if (argc > 1) {
+        const zephr::RomCheckResult result = zephr::check_and_store_rom(std::filesystem::u8path(argv[1]), game_id);
+        if (result != zephr::RomCheckResult::ok) {
+            std::fprintf(stderr,
+                         "ROM validation failed for %s (error %d).\nThis port wants an unmodified NTSC-U (USA) "
+                         "cartridge dump, sha1 %s.\n",
+                         argv[1], static_cast<int>(result), velquora::app::expected_rom_sha1());
+            return 1;
+        }
+    }
+
+    zephr::refresh_valid_roms();
+
+    velquora::host::HostCallbackTables tables = velquora::host::host_callback_tables();
+    velquora::app::adjust_host_tables(tables);
+    zephr::set_rsp_microcode_hook(velquora::audio::get_rsp_microcode);
+
+    if (std::getenv("VQ_AUTOSTART") != nullptr) {
+        if (!zephr::is_rom_valid(game_id)) {
+            std::fprintf(stderr,
+                         "VQ_AUTOSTART is set but no validated ROM is stored. Pass the retail ROM once:\n  %s "
+                         "\"/path/to/Velquora (USA).z64\"\n",
+                         argv[0]);
+            return 1;
+        }
+        std::fprintf(stderr, "[launcher] VQ_AUTOSTART set -- skipping the launcher.\n");
+        zephr::start_game(game_id);
+    }
+
+    zephr::ProjectVersion version;
+    if (!zephr::ProjectVersion::from_string(VQ_VERSION_STRING, version))
+        std::fprintf(stderr, "[version] VQ_VERSION_STRING \"%s\" is not major.minor.patch; using the default.\n",
+                     VQ_VERSION_STRING);
+
+    velquora::game::install_autosave_hooks();
+
+    vantrel::WindowHandle window;
+    zephr::runtime_start(version, window, tables.rsp, tables.renderer, tables.audio, tables.input, tables.gfx,
+                         tables.events, tables.errors, tables.threads);
+
+    velquora::app::after_runtime();
+    shut_down();
 }

@@ -1,7 +1,9 @@
 // The console library's serial-interface access routines. Only the game's
 // own controller-pak driver reaches them, and the runtime answers every pak
 // call itself, so arriving here means a call escaped its native: the program
-// says so and ends.
+// says so and ends. Library routines that reach the console's hardware
+// registers end the same way.
+#include "velquora/game/unsupported_paths.h"
 #include "velquora/unlisted_natives.h"
 #include "zephr/error_report.h"
 
@@ -22,6 +24,12 @@ constexpr int report_line = 81;
 }
 
 }  // namespace
+
+namespace velquora::game {
+
+void report_hardware_register_access(const char* routine) { report_serial_access(routine); }
+
+}  // namespace velquora::game
 
 ZEPHR_FUNC void __osSiGetAccess(uint8_t*, zephr_context*) { report_serial_access("__osSiGetAccess"); }
 

@@ -2,7 +2,13 @@
 // the natives: the three the game calls (linking a PI handle, the pre-reset
 // step, the faulted-thread query) and the internal ones whose callers are all
 // natives now, kept callable as the library built them.
+//
+// The console's PI, SI and VI registers lie outside the guest memory the
+// runtime backs. A routine that programs them is built up to its first
+// register access, which ends the program with the unsupported-path report
+// (it does not return), so nothing after that access is written.
 #include "section6_data.h"
+#include "velquora/game/unsupported_paths.h"
 #include "velquora/kernel/guest_calls.h"
 #include "velquora/section_006.h"
 #include "zephr/memory.h"
@@ -10,9 +16,12 @@
 using velquora::kernel::call_guest;
 using velquora::kernel::GuestFrame;
 using velquora::kernel::return_value;
+using velquora::game::report_hardware_register_access;
 using zephr::load_s32;
+using zephr::load_u16;
 using zephr::load_u32;
 using zephr::load_u8;
+using zephr::store_u16;
 using zephr::store_u32;
 using zephr::store_u8;
 
@@ -39,6 +48,28 @@ constexpr uint32_t pak_request_marker = 0x800CBFC0;
 constexpr uint32_t pif_status_word = 0x3C;
 constexpr uint8_t pif_end_of_commands = 0xFE;
 constexpr uint32_t motor_block = 0x600;
+
+constexpr uint32_t domain1_speed_handle = 0x800CC210;  // OSPiHandle records the PI timing is kept in
+constexpr uint32_t domain2_speed_handle = 0x800CC288;
+constexpr uint32_t pi_handle_type = 0x04;
+constexpr uint8_t pi_type_init = 7;
+
+constexpr uint32_t inode_cache_bank = 0x8004AB54;
+constexpr uint8_t inode_cache_bank_unset = 250;
+constexpr uint8_t pak_status_command = 0x00;  // the pak protocol's status query
+constexpr uint32_t si_write = 1;              // direction of a transfer to the PIF
+
+namespace pfs {  // OSPfs fields
+constexpr uint32_t first_inode_page = 0x60;
+constexpr uint32_t bank_count = 0x64;
+}  // namespace pfs
+
+namespace inode_link {  // values of a 16-bit inode entry that are no page
+constexpr uint16_t end_of_file = 1;
+}  // namespace inode_link
+constexpr uint32_t inode_read = 0;
+constexpr int32_t pfs_result_inconsistent = 3;
+constexpr int32_t pfs_result_invalid = 5;
 
 // Writes `bytes` from `address` on and returns the address after them.
 template <size_t N>
@@ -94,6 +125,19 @@ ZEPHR_FUNC void func_800284C0_0290C0(uint8_t* rdram, zephr_context*) {
 
 ZEPHR_FUNC void func_80028590_029190(uint8_t*, zephr_context*) {}
 
+// __createSpeedParam: both domains' timing handles start as "not matched",
+// then take the PI timing registers, from domain 1's latency register on.
+ZEPHR_FUNC void func_80028DB8_0299B8(uint8_t* rdram, zephr_context*) {
+    store_u8(rdram, datum(domain1_speed_handle) + pi_handle_type, pi_type_init);
+    store_u8(rdram, datum(domain2_speed_handle) + pi_handle_type, pi_type_init);
+    report_hardware_register_access("__createSpeedParam");  // PI domain 1 latency, 0xA4600014
+}
+
+// __osSiRawStartDma(direction, address): its first step reads the SI status.
+ZEPHR_FUNC void func_800294D0_02A0D0(uint8_t*, zephr_context*) {
+    report_hardware_register_access("__osSiRawStartDma");  // SI status, 0xA4800018
+}
+
 // osEPiLinkHandle(handle): puts the handle at the front of the PI handle list.
 ZEPHR_FUNC void func_80029580_02A180(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
@@ -105,6 +149,50 @@ ZEPHR_FUNC void func_80029580_02A180(uint8_t* rdram, zephr_context* ctx) {
     ctx->r4 = saved_mask;
     __osRestoreInt_zephr(rdram, ctx);
     return_value(ctx, 0);
+}
+
+// __osPfsGetNextPage(pfs, bank, inode, page): replaces the 16-bit inode entry
+// at `page` by the link it names in `inode`, first reloading `inode` when the
+// page lies in another bank than the byte at `bank` says is loaded. The
+// argument forms are not written down with the routine; `bank` and `page`
+// are taken as addresses, the caller's loaded bank and its current page,
+// since the routine has to hand both back changed.
+ZEPHR_FUNC void func_800296B0_02A2B0(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x28);
+    const uint32_t record = static_cast<uint32_t>(ctx->r4);
+    const uint32_t loaded_bank = static_cast<uint32_t>(ctx->r5);
+    const uint32_t inode = static_cast<uint32_t>(ctx->r6);
+    const uint32_t page = static_cast<uint32_t>(ctx->r7);
+    const uint8_t page_bank = load_u8(rdram, page + 0);
+    if (page_bank != load_u8(rdram, loaded_bank)) {
+        const int32_t result = call_guest(rdram, ctx, func_8002BCB4_02C8B4, record, inode, inode_read, page_bank);
+        if (result != 0) {
+            return_value(ctx, result);
+            return;
+        }
+        // Only a page that did load counts as loaded.
+        store_u8(rdram, loaded_bank, page_bank);
+    }
+    const uint16_t link = load_u16(rdram, inode + 2u * load_u8(rdram, page + 1));
+    store_u16(rdram, page, link);
+    const uint8_t link_bank = static_cast<uint8_t>(link >> 8);
+    const uint8_t link_page = static_cast<uint8_t>(link);
+    const bool valid = static_cast<int32_t>(link) >= load_s32(rdram, record + pfs::first_inode_page) &&
+                       link_bank < load_u8(rdram, record + pfs::bank_count) && link_page >= 1 && link_page <= 127;
+    if (valid)
+        return_value(ctx, 0);
+    else
+        return_value(ctx, link == inode_link::end_of_file ? pfs_result_invalid : pfs_result_inconsistent);
+}
+
+// __osPfsGetStatus(queue, channel): a status query of one channel, sent to
+// the PIF by an SI transfer.
+ZEPHR_FUNC void func_80029B00_02A700(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x38);
+    const auto channel = static_cast<int32_t>(ctx->r5);
+    store_u8(rdram, datum(inode_cache_bank), inode_cache_bank_unset);
+    call_guest(rdram, ctx, func_80029BD0_02A7D0, channel, pak_status_command);
+    call_guest(rdram, ctx, func_800294D0_02A0D0, si_write, datum(pak_pif_block));
 }
 
 // __osPfsRequestOneChannel(channel, command): one status request for one channel.
@@ -149,6 +237,17 @@ ZEPHR_FUNC void func_80030440_031040(uint8_t* rdram, zephr_context* ctx) {
     store_u32(rdram, sp + 0xC, static_cast<uint32_t>(ctx->r7));
 }
 
+// __osEPiRawReadIo(handle, device address, result): waits on the PI status first.
+ZEPHR_FUNC void func_80030C60_031860(uint8_t*, zephr_context*) {
+    report_hardware_register_access("__osEPiRawReadIo");  // PI status, 0xA4600010
+}
+
+// __osEPiRawStartDma(handle, direction, device address, guest address, size):
+// waits on the PI status first, whatever the direction.
+ZEPHR_FUNC void func_80030E10_031A10(uint8_t*, zephr_context*) {
+    report_hardware_register_access("__osEPiRawStartDma");  // PI status, 0xA4600010
+}
+
 // __osTimerServicesInit: an empty timer list.
 ZEPHR_FUNC void func_80031220_031E20(uint8_t* rdram, zephr_context*) {
     for (uint32_t word = 0; word < 4; ++word) store_u32(rdram, datum(timer_services_words) + 4 * word, 0);
@@ -159,6 +258,12 @@ ZEPHR_FUNC void func_80031220_031E20(uint8_t* rdram, zephr_context*) {
     store_u32(rdram, head + 0x04, head);  // prev
     for (uint32_t field = 0x08; field < 0x20; field += 4)
         store_u32(rdram, head + field, 0);  // interval, value, queue, message
+}
+
+// __osViSwapContext: the field being shown decides which origin the VI gets,
+// so the current line is read before any VI register is programmed.
+ZEPHR_FUNC void func_80032360_032F60(uint8_t*, zephr_context*) {
+    report_hardware_register_access("__osViSwapContext");  // VI current line, 0xA4400010
 }
 
 // osPiGetCmdQueue: the PI manager's command queue once it runs, else 0.

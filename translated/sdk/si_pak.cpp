@@ -3,8 +3,10 @@
 // answers every pak call of the game natively, so nothing runs these; any
 // that reaches the pak enters the serial-interface access routine, which ends
 // the program with its report. Each such routine is therefore built up to
-// its first pak access: the access does not return.
+// its first pak access: the access does not return. The two raw PI routines
+// beside them end the same way at their first PI register access.
 #include "section6_data.h"
+#include "velquora/game/unsupported_paths.h"
 #include "velquora/kernel/guest_calls.h"
 #include "velquora/section_006.h"
 #include "velquora/unlisted_natives.h"
@@ -13,6 +15,7 @@
 using velquora::kernel::call_guest;
 using velquora::kernel::GuestFrame;
 using velquora::kernel::return_value;
+using velquora::game::report_hardware_register_access;
 using zephr::load_s32;
 using zephr::load_u16;
 using zephr::load_u32;
@@ -31,6 +34,7 @@ constexpr uint32_t queue = 0x04;
 constexpr uint32_t channel = 0x08;
 constexpr uint32_t inode_table = 0x54;
 constexpr uint32_t first_inode_page = 0x60;
+constexpr uint32_t bank_count = 0x64;
 constexpr uint32_t active_bank = 0x65;
 }  // namespace pfs
 
@@ -44,6 +48,11 @@ constexpr uint32_t id_block = 1;
 constexpr uint32_t id_copy_block = 3;
 constexpr uint32_t block_size = 32;
 constexpr uint8_t inode_write = 1;
+constexpr uint8_t inode_read = 0;
+constexpr uint32_t inode_entries = 128;
+constexpr uint32_t page_map_size = 0x100;
+constexpr uint8_t no_bank_cached = 0xFF;
+constexpr int32_t checker_many_refs = 2;
 
 uint32_t queue_of(uint8_t* rdram, uint32_t record) { return load_u32(rdram, record + pfs::queue); }
 uint32_t channel_of(uint8_t* rdram, uint32_t record) { return load_u32(rdram, record + pfs::channel); }
@@ -69,7 +78,28 @@ int32_t select_bank_zero(uint8_t* rdram, zephr_context* ctx, uint32_t record) {
     return call_guest(rdram, ctx, func_80032D40_033940, record, 0u);
 }
 
+// The first entry of a bank's inode page that names a page of a file: bank 0
+// keeps its id and table pages before the first inode page, the others only
+// their checksum entry.
+uint32_t first_file_entry(uint8_t* rdram, uint32_t record, uint32_t bank) {
+    return bank == 0 ? load_u32(rdram, record + pfs::first_inode_page) : 1;
+}
+
+// The byte of the checker's page map that covers `unit`'s page: one byte for
+// four pages, 32 bytes for a bank (banks eight apart share their bytes).
+uint32_t page_map_byte(uint32_t map, uint16_t unit) {
+    const uint32_t bank = unit >> 8;
+    const uint32_t page = unit & 0xFF;
+    return map + page / 4 + (bank % 8) * 32;
+}
+
 }  // namespace
+
+// osPiRawStartDma(direction, device address, guest address, size): waits on
+// the PI status first, whatever the direction.
+ZEPHR_FUNC void func_8002B2B0_02BEB0(uint8_t*, zephr_context*) {
+    report_hardware_register_access("osPiRawStartDma");  // PI status, 0xA4600010
+}
 
 // __osSumcalc(bytes, length) -> the bytes' sum, 16 bits.
 ZEPHR_FUNC void func_8002B410_02C010(uint8_t* rdram, zephr_context* ctx) {
@@ -155,7 +185,7 @@ ZEPHR_FUNC void func_8002BCB4_02C8B4(uint8_t* rdram, zephr_context* ctx) {
     if (select_bank_zero(rdram, ctx, record) != 0) return;
     const uint32_t first_block = load_u32(rdram, record + pfs::inode_table) + 8u * bank;
     if (flag == inode_write) {
-        const uint32_t first_entry = bank == 0 ? load_u32(rdram, record + pfs::first_inode_page) : 1;
+        const uint32_t first_entry = first_file_entry(rdram, record, bank);
         const int32_t sum =
             call_guest(rdram, ctx, func_8002B410_02C010, inode + 2 * first_entry, (128 - first_entry) * 2);
         // The checksum byte is the page byte of the page's entry 0, which no chain uses.
@@ -184,6 +214,73 @@ ZEPHR_FUNC void func_800331B8_033DB8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t record = static_cast<uint32_t>(ctx->r4);
     if (call_guest(rdram, ctx, func_80032D40_033940, record, 0u) != 0) return;
     read_block(rdram, ctx, record, 0, frame.at(0x20));
+}
+
+// The pak checker keeps, in the record it is given (`cache`), a page map of
+// 256 bytes: bit (b mod 8) of a page's map byte says that bank b's inode page
+// may name that page of another bank. The record's layout beyond the map is
+// not written down with the checker, so the map is taken to be the record's
+// first 256 bytes, and the cached bank it drops is the inode cache's bank
+// (0x8004AB54), the only cached bank the library's data holds. With that
+// bank dropped the first inode page always comes from the pak. Both routines
+// look at the same entries of a bank's inode page (those from its first file
+// entry on), and an entry names a page when its 16-bit value is at least the
+// first inode page, as a valid link does.
+
+// pfs_checker_init_map(pfs, cache): the map built from every bank's inode page.
+ZEPHR_FUNC void func_800337F8_0343F8(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x130);
+    const uint32_t record = static_cast<uint32_t>(ctx->r4);
+    const uint32_t map = static_cast<uint32_t>(ctx->r5);
+    const uint32_t inode = frame.at(0x20);
+    for (uint32_t i = 0; i < page_map_size; ++i) store_u8(rdram, map + i, 0);
+    store_u8(rdram, datum(inode_cache_bank), no_bank_cached);
+    const uint8_t banks = load_u8(rdram, record + pfs::bank_count);
+    const auto first_inode_page = load_s32(rdram, record + pfs::first_inode_page);
+    for (uint32_t bank = 0; bank < banks; ++bank) {
+        const int32_t result = call_guest(rdram, ctx, func_8002BCB4_02C8B4, record, inode, inode_read, bank);
+        if (result != 0) {
+            return_value(ctx, result);
+            return;
+        }
+        for (uint32_t entry = first_file_entry(rdram, record, bank); entry < inode_entries; ++entry) {
+            const uint16_t unit = load_u16(rdram, inode + 2 * entry);
+            if (static_cast<int32_t>(unit) < first_inode_page || (unit >> 8) == bank) continue;
+            const uint32_t at = page_map_byte(map, unit);
+            store_u8(rdram, at, static_cast<uint8_t>(load_u8(rdram, at) | 1u << (bank % 8)));
+        }
+    }
+    return_value(ctx, 0);
+}
+
+// pfs_checker_count_refs(pfs, page, cache): how many entries of the banks the
+// map names for the 16-bit page `page` link to it, 2 standing for "more than
+// one".
+ZEPHR_FUNC void func_80033AC4_0346C4(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x130);
+    const uint32_t record = static_cast<uint32_t>(ctx->r4);
+    const auto unit = static_cast<uint16_t>(ctx->r5);
+    const uint32_t map = static_cast<uint32_t>(ctx->r6);
+    const uint32_t inode = frame.at(0x20);
+    const uint8_t banks_naming = load_u8(rdram, page_map_byte(map, unit));
+    const uint8_t banks = load_u8(rdram, record + pfs::bank_count);
+    int32_t found = 0;
+    for (uint32_t bank = 0; bank < banks; ++bank) {
+        if ((banks_naming & 1u << (bank % 8)) == 0) continue;
+        const int32_t result = call_guest(rdram, ctx, func_8002BCB4_02C8B4, record, inode, inode_read, bank);
+        if (result != 0) {
+            return_value(ctx, result);
+            return;
+        }
+        for (uint32_t entry = first_file_entry(rdram, record, bank); entry < inode_entries; ++entry) {
+            if (load_u16(rdram, inode + 2 * entry) != unit) continue;
+            if (++found == checker_many_refs) {
+                return_value(ctx, checker_many_refs);
+                return;
+            }
+        }
+    }
+    return_value(ctx, found);
 }
 
 // __osContRamWrite(queue, channel, block, buffer, force): the id and label
@@ -239,4 +336,9 @@ ZEPHR_FUNC void func_80034360_034F60(uint8_t* rdram, zephr_context* ctx) {
         if (r & 0x100) r ^= 0x85;
     }
     return_value(ctx, static_cast<int32_t>(r & 0xFF));
+}
+
+// osEPiRawWriteIo(handle, device address, value): waits on the PI status first.
+ZEPHR_FUNC void func_80034400_035000(uint8_t*, zephr_context*) {
+    report_hardware_register_access("osEPiRawWriteIo");  // PI status, 0xA4600010
 }

@@ -193,6 +193,72 @@ TEST_F(OsLibraryTest, MotorDataIsAWriteOfTheMotorBlockBehindTheChannel) {
     EXPECT_EQ(mem.u8(block + 7 + 34), 0xAAu);
 }
 
+// ---- following a file's page chain ------------------------------------------
+
+constexpr uint32_t pfs = 0x80210000;
+constexpr uint32_t inode = 0x80230000;
+constexpr uint32_t loaded_bank = 0x80240000;
+constexpr uint32_t cursor = 0x80240010;
+
+class NextPageTest : public OsLibraryTest {
+protected:
+    void SetUp() override {
+        OsLibraryTest::SetUp();
+        mem.write_u32(pfs + 0x60, 5);  // first inode page
+        mem.write_u8(pfs + 0x64, 2);   // banks
+        mem.write_u32(pfs + 0x08, 3);  // channel
+    }
+};
+
+struct LinkCase {
+    const char* what;
+    uint16_t link;
+    uint64_t result;
+};
+
+class NextPage : public NextPageTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(NextPage, FollowsTheLinkInTheLoadedBank) {
+    const LinkCase& c = GetParam();
+    for (uint32_t i = 0; i < 128; ++i) mem.write_u16(inode + 2 * i, static_cast<uint16_t>(0x7700 + i));
+    mem.write_u16(inode + 2 * 0x21, c.link);
+    mem.write_u8(loaded_bank, 1);
+    mem.write_u16(cursor, 0x0121);
+    const gpr sp = ctx.r29;
+    testbench::MemorySnapshot before(rdram());
+    EXPECT_EQ(call(s6::__osPfsGetNextPage_address, {pfs, loaded_bank, inode, cursor}).v0, c.result);
+    EXPECT_EQ(mem.u16(cursor), c.link);
+    EXPECT_EQ(ctx.r29, sp);
+    EXPECT_EQ(before.describe_unexpected({{cursor, 2}}, static_cast<uint32_t>(sp)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, NextPage,
+                         ::testing::Values(LinkCase{"same_bank", 0x0110, 0}, LinkCase{"first_inode_page", 0x0005, 0},
+                                           LinkCase{"last_page", 0x017F, 0}, LinkCase{"end_of_file", 0x0001, 5},
+                                           LinkCase{"free_page", 0x0003, 3},
+                                           LinkCase{"below_first_inode_page", 0x0004, 3},
+                                           LinkCase{"bank_beyond_the_pak", 0x0110 + 0x0100, 3},
+                                           LinkCase{"page_0", 0x0100, 3}, LinkCase{"page_128", 0x0180, 3}),
+                         [](const auto& p) { return std::string(p.param.what); });
+
+TEST_F(NextPageTest, APageInAnotherBankReloadsTheInodeFirst) {
+    for (uint32_t i = 0; i < 128; ++i) mem.write_u16(0x800CD4F0 + 2 * i, static_cast<uint16_t>(0x0100 + i));
+    mem.write_u16(0x800CD4F0 + 2 * 2, 0x0007);
+    mem.write_u8(0x8004AB54, 1);  // bank 1 of channel 3 is in the inode cache
+    mem.write_u32(0x8004AB50, 3);
+    mem.write_bytes(inode, std::vector<uint8_t>(0x100, 0xEE));
+    mem.write_u8(loaded_bank, 0);
+    mem.write_u16(cursor, 0x0102);
+    testbench::MemorySnapshot before(rdram());
+    EXPECT_EQ(call(s6::__osPfsGetNextPage_address, {pfs, loaded_bank, inode, cursor}).v0, 0u);
+    EXPECT_EQ(mem.bytes(inode, 0x100), mem.bytes(0x800CD4F0, 0x100));
+    EXPECT_EQ(mem.u8(loaded_bank), 1u);
+    EXPECT_EQ(mem.u16(cursor), 0x0007u);
+    EXPECT_EQ(before.describe_unexpected({{inode, 0x100}, {loaded_bank, 1}, {cursor, 2}},
+                                         static_cast<uint32_t>(ctx.r29)),
+              "");
+}
+
 TEST_F(OsLibraryTest, TaskCopyGetsPhysicalBufferPointers) {
     constexpr uint32_t task = 0x80200000;
     constexpr uint32_t copy = 0x800CBE20;

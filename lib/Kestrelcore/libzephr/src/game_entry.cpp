@@ -1,9 +1,10 @@
 #include "zephr/game_entry.h"
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
+
+#include "zephr/mods.h"
 
 namespace zephr {
 namespace {
@@ -19,16 +20,6 @@ Games& games() {
     return g;
 }
 
-struct ModGames {
-    std::mutex mutex;
-    std::vector<std::string> ids;
-};
-
-ModGames& mod_games() {
-    static ModGames m;
-    return m;
-}
-
 std::atomic<int32_t> g_save_type{0};
 
 }  // namespace
@@ -39,12 +30,7 @@ bool register_game(const GameEntry& entry) {
         std::lock_guard lock(g.mutex);
         g.map.emplace(entry.game_id, entry);
     }
-    if (!entry.mod_game_id.empty()) {
-        auto& m = mod_games();
-        std::lock_guard lock(m.mutex);
-        if (std::find(m.ids.begin(), m.ids.end(), entry.mod_game_id) == m.ids.end())
-            m.ids.push_back(entry.mod_game_id);
-    }
+    if (!entry.mod_game_id.empty()) register_mod_game(entry.mod_game_id);
     return true;
 }
 
@@ -66,11 +52,7 @@ std::vector<GameEntry> registered_games() {
 }
 
 std::optional<std::size_t> mod_game_index(const std::string& mod_game_id) {
-    auto& m = mod_games();
-    std::lock_guard lock(m.mutex);
-    auto it = std::find(m.ids.begin(), m.ids.end(), mod_game_id);
-    if (it == m.ids.end()) return std::nullopt;
-    return static_cast<std::size_t>(it - m.ids.begin());
+    return find_mod_game_index(mod_game_id);
 }
 
 void select_game(const std::string& game_id) {
@@ -108,11 +90,7 @@ void reset_games_for_tests() {
         g.map.clear();
         g.selected.reset();
     }
-    {
-        auto& m = mod_games();
-        std::lock_guard lock(m.mutex);
-        m.ids.clear();
-    }
+    forget_mod_games_for_tests();
     g_save_type.store(0);
 }
 

@@ -20,6 +20,8 @@ constexpr uint32_t peak_field = 144;
 constexpr uint32_t largest_field = 148;
 constexpr uint32_t failures_field = 152;  // u64, high word first
 
+constexpr uint32_t offset_mask = static_cast<uint32_t>(guest_memory_usable) - 1;
+
 // Block fields, as offsets from the block's start.
 constexpr uint32_t next_in_memory = 0;
 constexpr uint32_t prev_in_memory = 4;
@@ -31,18 +33,23 @@ constexpr uint32_t prev_free = 20;
 // The header is at a 16-byte aligned guest address, so offsets from it keep
 // the byte lanes of guest memory: a word at its own offset in host order, a
 // byte at offset XOR 3.
+//
+// The links live in guest memory, where mod code can overwrite them. Every
+// offset is therefore cut to the size of the guest segment before use: a
+// broken link then reaches guest memory (or its no-access part, which faults
+// like any stray guest access), never host memory beyond the reservation.
 class HeapView {
 public:
     explicit HeapView(void* heap) : base_(static_cast<uint8_t*>(heap)) {}
 
     uint32_t word(uint32_t offset) const {
         uint32_t v;
-        std::memcpy(&v, base_ + offset, 4);
+        std::memcpy(&v, at(offset), 4);
         return v;
     }
-    void set_word(uint32_t offset, uint32_t value) { std::memcpy(base_ + offset, &value, 4); }
-    uint8_t byte(uint32_t offset) const { return base_[offset ^ 3]; }
-    void set_byte(uint32_t offset, uint8_t value) { base_[offset ^ 3] = value; }
+    void set_word(uint32_t offset, uint32_t value) { std::memcpy(at(offset), &value, 4); }
+    uint8_t byte(uint32_t offset) const { return *at(offset ^ 3); }
+    void set_byte(uint32_t offset, uint8_t value) { *at(offset ^ 3) = value; }
     uint64_t failures() const {
         return static_cast<uint64_t>(word(failures_field)) << 32 | word(failures_field + 4);
     }
@@ -50,7 +57,7 @@ public:
         set_word(failures_field, static_cast<uint32_t>(value >> 32));
         set_word(failures_field + 4, static_cast<uint32_t>(value));
     }
-    uint8_t* at(uint32_t offset) const { return base_ + offset; }
+    uint8_t* at(uint32_t offset) const { return base_ + (offset & offset_mask); }
     uint32_t offset_of(const void* p) const {
         return static_cast<uint32_t>(static_cast<const uint8_t*>(p) - base_);
     }
@@ -88,16 +95,19 @@ public:
         set_word(block + block_size, 0);
     }
 
+    // floor(log2(size)) - 5; kept to the 32 classes for sizes a broken link
+    // can give (below 32).
     static uint32_t size_class(uint32_t size) {
-        return static_cast<uint32_t>(std::bit_width(size)) - 1 - 5;
+        return (static_cast<uint32_t>(std::bit_width(size)) - 1 - 5) & 31;
     }
 
 private:
     uint8_t* base_;
 };
 
-// Guest offset of the heap the exports use; 0 while no heap is placed.
-std::atomic<uint32_t> g_heap_offset{0};
+// Guest offset of the heap the exports use.
+constexpr uint32_t no_heap = 0xFFFFFFFF;
+std::atomic<uint32_t> g_heap_offset{no_heap};
 
 }  // namespace
 
@@ -108,7 +118,7 @@ void init_zephr_heap(uint8_t* rdram, uint32_t heap_start) {
     std::printf("Initializing zephr heap at offset 0x%08X with size 0x%08X\n", static_cast<uint32_t>(offset),
                 static_cast<uint32_t>(size));
     std::fflush(stdout);
-    g_heap_offset.store(0);
+    g_heap_offset.store(no_heap);
     // A start below the guest segment or too close to its end leaves no heap;
     // the exports then answer every request with 0.
     if (offset < 0 || size < 192) return;
@@ -207,7 +217,7 @@ void zephr_alloc(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t size = static_cast<uint32_t>(ctx->r4);
     const uint32_t offset = g_heap_offset.load();
     uint32_t address = 0;
-    if (offset != 0) {
+    if (offset != no_heap) {
         void* payload = zephr_heap_alloc(rdram + offset, size);
         if (payload != nullptr)
             address = guest_segment_base + static_cast<uint32_t>(static_cast<uint8_t*>(payload) - rdram);
@@ -218,7 +228,7 @@ void zephr_alloc(uint8_t* rdram, zephr_context* ctx) {
 void zephr_free(uint8_t* rdram, zephr_context* ctx) {
     const int32_t address = static_cast<int32_t>(ctx->r4);
     const uint32_t offset = g_heap_offset.load();
-    if (address == 0 || offset == 0) return;
+    if (address == 0 || offset == no_heap) return;
     // Addresses outside the heap never become host pointers.
     const uint32_t in_segment = static_cast<uint32_t>(address) - guest_segment_base;
     if (in_segment < offset || in_segment >= guest_memory_usable) return;
@@ -231,7 +241,7 @@ void register_heap_exports() {
 }
 
 void forget_zephr_heap() {
-    g_heap_offset.store(0);
+    g_heap_offset.store(no_heap);
 }
 
 }  // namespace zephr

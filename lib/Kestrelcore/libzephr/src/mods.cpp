@@ -15,6 +15,12 @@ namespace {
 // std::mutex is constant-initialised: it exists before any code runs.
 std::mutex g_mod_mutex;
 
+// The decoder folds three groups of patterns: "move" from addu/or with zero;
+// the unconditional and compare-with-zero branch forms ("b", "bal", "beqz",
+// "bnez"); and "neg"/"negu"/"not" from sub/subu/nor with zero. Which patterns
+// make up the three groups is the live translator's business; these are the
+// ones a MIPS disassembler folds by default, and turning them off leaves the
+// plain instructions whatever the exact split.
 std::atomic<bool> g_pseudo_move{true};
 std::atomic<bool> g_pseudo_branch{true};
 std::atomic<bool> g_pseudo_negate{true};
@@ -39,6 +45,14 @@ void disable_decoder_pseudo_instructions() {
 
 void register_mod_game(const std::string& mod_game_id) {
     locked([&](ModContext& c) { c.register_game(mod_game_id); });
+}
+
+std::optional<std::size_t> find_mod_game_index(const std::string& mod_game_id) {
+    return locked([&](ModContext& c) { return c.game_index(mod_game_id); });
+}
+
+void forget_mod_games_for_tests() {
+    locked([](ModContext& c) { c.forget_games(); });
 }
 
 std::filesystem::path get_mods_directory() {

@@ -29,6 +29,7 @@ public:
     // known keeps its index.
     std::size_t register_game(const std::string& mod_game_id);
     std::optional<std::size_t> game_index(const std::string& mod_game_id) const;
+    void forget_games() { game_ids_.clear(); }
 
     void set_mod_file_paths(const std::filesystem::path& mods_json, const std::filesystem::path& config_folder);
     std::filesystem::path mods_json_path() const;

@@ -23,6 +23,8 @@ struct ModLoadError {
 
 // Gives the mod manager the mod game id's index (registration order).
 void register_mod_game(const std::string& mod_game_id);
+std::optional<std::size_t> find_mod_game_index(const std::string& mod_game_id);
+void forget_mod_games_for_tests();
 
 // Once at start: decoder options for the live translator, the folders "mods"
 // and "mod_config" in the user data folder, the paths of "mods.json" and

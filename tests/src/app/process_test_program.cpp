@@ -1,0 +1,148 @@
+// The program entry of the process tests' build of the program: one game that
+// accepts the synthetic cartridge, whose entry function plays a short game on
+// real guest threads and then asks to quit; a renderer that draws nothing;
+// and lines on standard error at each step so the test can check the order.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "process_test_rom.h"
+#include "program_entry.h"
+#include "vantrel/light_semaphore.h"
+#include "vantrel/message_queues.h"
+#include "vantrel/renderer_context.h"
+#include "vantrel/threads.h"
+#include "zephr/memory.h"
+#include "zephr/runtime.h"
+#include "zephr/sections.h"
+#include "zephr/stored_rom.h"
+
+namespace {
+
+constexpr uint32_t to_main_queue = 0x80400000;
+constexpr uint32_t to_worker_queue = 0x80400100;
+constexpr uint32_t received_word = 0x80400200;
+constexpr uint32_t main_thread = 0x80410000;
+constexpr uint32_t worker_thread = 0x80410200;
+constexpr uint32_t idle_thread = 0x80410400;
+constexpr uint32_t main_entry = 0x80500000;
+constexpr uint32_t worker_entry = 0x80500010;
+constexpr uint32_t idle_entry = 0x80500020;
+constexpr int32_t block = 1;
+constexpr int rounds = 3;
+
+void say(const char* line) {
+    std::fprintf(stderr, "[test] %s\n", line);
+    std::fflush(stderr);
+}
+
+// Answers every message with ten times its value.
+void worker_main(uint8_t* rdram, zephr_context*) {
+    for (;;) {
+        vantrel::osRecvMesg(rdram, to_worker_queue, received_word, block);
+        vantrel::osSendMesg(rdram, to_main_queue, zephr::load_u32(rdram, received_word) * 10, block);
+    }
+}
+
+// Runs only once the others wait: when the game's main thread has ended and
+// the thread cleaner has joined it, asks to quit; the process ends around it.
+void idle_main(uint8_t*, zephr_context*) {
+    vantrel::wait_for_live_thread_contexts(2);
+    say("main thread ended and was joined");
+    zephr::quit_game();
+    say("quit requested");
+    vantrel::LightSemaphore never;
+    for (;;) never.wait();
+}
+
+void game_main(uint8_t* rdram, zephr_context*) {
+    vantrel::osCreateThread(rdram, worker_thread, 3, worker_entry, 0, 0x80480000, 5);
+    vantrel::osCreateThread(rdram, idle_thread, 1, idle_entry, 0, 0x80470000, 0);
+    vantrel::osStartThread(rdram, worker_thread);
+    vantrel::osStartThread(rdram, idle_thread);
+    std::string answers;
+    for (uint32_t i = 1; i <= rounds; ++i) {
+        vantrel::osSendMesg(rdram, to_worker_queue, i, block);
+        vantrel::osRecvMesg(rdram, to_main_queue, received_word, block);
+        answers += " " + std::to_string(zephr::load_u32(rdram, received_word));
+    }
+    std::fprintf(stderr, "[test] answers:%s\n", answers.c_str());
+}
+
+// The game's boot code: the queues, then the first thread, started at once.
+void test_entry(uint8_t* rdram, zephr_context*) {
+    say("entry function runs");
+    zephr::map_function(static_cast<int32_t>(main_entry), game_main);
+    zephr::map_function(static_cast<int32_t>(worker_entry), worker_main);
+    zephr::map_function(static_cast<int32_t>(idle_entry), idle_main);
+    vantrel::osCreateMesgQueue(rdram, to_main_queue, to_main_queue + 0x40, 4);
+    vantrel::osCreateMesgQueue(rdram, to_worker_queue, to_worker_queue + 0x40, 4);
+    vantrel::osCreateThread(rdram, main_thread, 2, main_entry, 0, 0x80490000, 10);
+    vantrel::osStartThread(rdram, main_thread);
+}
+
+class SilentRenderer : public vantrel::renderer::RendererContext {
+public:
+    bool is_valid() override { return true; }
+    bool update_config(const vantrel::renderer::GraphicsConfig&, const vantrel::renderer::GraphicsConfig&) override {
+        return false;
+    }
+    void enable_game_presentation(bool) override {}
+    void run_display_list(const uint32_t*) override {}
+    void present_screen() override {}
+    void shut_down() override { say("renderer shut down"); }
+    int get_display_refresh_rate() override { return 60; }
+    float get_resolution_scale() override { return 1.0f; }
+};
+
+void create_silent_renderer(std::unique_ptr<vantrel::renderer::RendererContext>& out, uint8_t*,
+                            const vantrel::WindowHandle& window, bool) {
+    std::fprintf(stderr, "[test] renderer created for a window: %s\n", window.window != 0 ? "yes" : "no");
+    out = std::make_unique<SilentRenderer>();
+}
+
+// With VQ_TEST_QUIT_WHEN_IDLE the program quits after some frames in which
+// no game was started, as the closed window would.
+void (*g_update_screen)(vantrel::GfxCallbacks::GraphicsHandle) = nullptr;
+int g_idle_frames = 0;
+void update_screen_until_idle_quit(vantrel::GfxCallbacks::GraphicsHandle handle) {
+    if (g_update_screen) g_update_screen(handle);
+    if (!zephr::is_game_started() && ++g_idle_frames == 50) {
+        say("still waiting for a start");
+        zephr::quit_game();
+    }
+}
+
+}  // namespace
+
+namespace velquora::app {
+
+std::vector<zephr::GameEntry> program_games() {
+    zephr::GameEntry entry;
+    entry.digest = zephr::rom_digest(velquora_test::process_test_rom());
+    entry.internal_name = "VELQUORAVALE";
+    entry.game_id = "velquora.us";
+    entry.mod_game_id = "velquora";
+    entry.save_type = 3;
+    entry.name_test = true;
+    entry.entry_address = 0x80000400;
+    entry.entry_function = test_entry;
+    return {entry};
+}
+
+const char* expected_rom_sha1() { return velquora_test::process_test_sha1; }
+
+void adjust_host_tables(host::HostCallbackTables& tables) {
+    tables.renderer.create_render_context = create_silent_renderer;
+    if (std::getenv("VQ_TEST_QUIT_WHEN_IDLE") != nullptr) {
+        g_update_screen = tables.gfx.update_screen;
+        tables.gfx.update_screen = update_screen_until_idle_quit;
+    }
+}
+
+void after_runtime() {
+    std::fprintf(stderr, "[test] runtime returned; guest thread contexts alive: %zu\n",
+                 vantrel::live_thread_contexts());
+}
+
+}  // namespace velquora::app

@@ -1,0 +1,241 @@
+// The program as a process: the process tests' build of it (the real main
+// with the test program entry) started with arguments, environment and
+// working directory of each case, its status and output checked.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "process_test_rom.h"
+#include "testbench/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using velquora_test::process_test_rom;
+
+struct RunResult {
+    int status = -1;
+    std::string err;
+};
+
+class ProgramProcess : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+        fs::create_directories(home());
+        fs::create_directories(work());
+        env_["HOME"] = home().string();
+        env_["XDG_DATA_HOME"] = xdg().string();
+        env_["SDL_AUDIODRIVER"] = "dummy";
+    }
+
+    fs::path home() const { return folder.path() / "home"; }
+    fs::path xdg() const { return folder.path() / "xdg"; }
+    fs::path work() const { return folder.path() / "work"; }
+    fs::path data() const { return xdg() / "Velquora"; }
+
+    void set_env(const std::string& name, const std::string& value) { env_[name] = value; }
+    void unset_env(const std::string& name) { env_.erase(name); }
+
+    // The inherited environment without VQ_ switches and the folders of the
+    // user, then this case's variables.
+    std::vector<std::string> environment() const {
+        std::map<std::string, std::string> all;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry(*e);
+            const auto eq = entry.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string name = entry.substr(0, eq);
+            if (name.rfind("VQ_", 0) == 0 || name == "XDG_DATA_HOME" || name == "HOME") continue;
+            all[name] = entry.substr(eq + 1);
+        }
+        for (const auto& [name, value] : env_) all[name] = value;
+        std::vector<std::string> out;
+        for (const auto& [name, value] : all) out.push_back(name + "=" + value);
+        return out;
+    }
+
+    RunResult run(const std::vector<std::string>& args) const {
+        const fs::path err_path = folder.path() / "stderr.txt";
+        const std::vector<std::string> env_text = environment();
+        std::vector<char*> argv = {const_cast<char*>(VQ_PROCESS_TEST_PROGRAM)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const std::string& e : env_text) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int null = open("/dev/null", O_WRONLY);
+            if (err < 0 || null < 0 || chdir(work().c_str()) != 0) _exit(120);
+            dup2(null, STDOUT_FILENO);
+            dup2(err, STDERR_FILENO);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(121);
+        }
+        RunResult result;
+        int wait_status = 0;
+        if (pid > 0 && waitpid(pid, &wait_status, 0) == pid)
+            result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+        result.err = testbench::read_text_file(err_path);
+        return result;
+    }
+
+    fs::path write_rom(const std::string& name, const std::vector<uint8_t>& image) const {
+        const fs::path path = folder.path() / name;
+        testbench::write_file(path, image);
+        return path;
+    }
+
+    testbench::TempFolder folder;
+
+private:
+    std::map<std::string, std::string> env_;
+};
+
+// The lines in the order given, each after the one before.
+void expect_in_order(const std::string& text, const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: \"" << line << "\" in\n" << text;
+        at = found + line.size();
+    }
+}
+
+const std::vector<std::string> full_run_lines = {
+    "[launcher] VQ_AUTOSTART set -- skipping the launcher.\n",
+    "[test] renderer created for a window: yes\n",
+    "[test] entry function runs\n",
+    "[test] answers: 10 20 30\n",
+    "[test] main thread ended and was joined\n",
+    "[test] quit requested\n",
+    "[test] renderer shut down\n",
+    "[test] runtime returned; guest thread contexts alive: 2\n",
+};
+
+TEST_F(ProgramProcess, AValidRomIsStoredAndAutostartRunsTheGameToAnOrderlyEnd) {
+    set_env("VQ_AUTOSTART", "1");
+    const RunResult first = run({write_rom("dump.z64", process_test_rom()).string()});
+    EXPECT_EQ(first.status, 0) << first.err;
+    expect_in_order(first.err, full_run_lines);
+    EXPECT_EQ(testbench::read_file(data() / "velquora.us.z64"), process_test_rom());
+    for (const char* name : {"general.json", "graphics.json", "sound.json", "mods", "mod_config"})
+        EXPECT_TRUE(fs::exists(data() / name)) << name;
+
+    // The stored copy alone is enough from now on.
+    const RunResult second = run({});
+    EXPECT_EQ(second.status, 0) << second.err;
+    expect_in_order(second.err, full_run_lines);
+}
+
+TEST_F(ProgramProcess, WithoutArgumentOrStoredRomTheProgramWaitsUntilItIsClosed) {
+    set_env("VQ_TEST_QUIT_WHEN_IDLE", "1");
+    const RunResult result = run({});
+    EXPECT_EQ(result.status, 0) << result.err;
+    expect_in_order(result.err, {"[test] renderer created for a window: yes\n", "[test] still waiting for a start\n",
+                                 "[test] renderer shut down\n",
+                                 "[test] runtime returned; guest thread contexts alive: 0\n"});
+    EXPECT_EQ(result.err.find("[test] entry function runs"), std::string::npos);
+}
+
+TEST_F(ProgramProcess, AutostartWithoutAStoredRomEndsWithStatusOne) {
+    set_env("VQ_AUTOSTART", "");
+    const RunResult result = run({});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(std::string("VQ_AUTOSTART is set but no validated ROM is stored. Pass the retail ROM "
+                                          "once:\n  ") +
+                              VQ_PROCESS_TEST_PROGRAM + " \"/path/to/Velquora (USA).z64\"\n"),
+              std::string::npos)
+        << result.err;
+}
+
+TEST_F(ProgramProcess, AStoredRomThatNoLongerMatchesIsDeletedAndAutostartFails) {
+    std::vector<uint8_t> changed = process_test_rom();
+    changed[0x100] ^= 0xFF;
+    fs::create_directories(data());
+    testbench::write_file(data() / "velquora.us.z64", changed);
+    set_env("VQ_AUTOSTART", "1");
+    EXPECT_EQ(run({}).status, 1);
+    EXPECT_FALSE(fs::exists(data() / "velquora.us.z64"));
+}
+
+struct RejectedRom {
+    const char* name;
+    int code;
+    bool valid_rom_stored_before;
+};
+void PrintTo(const RejectedRom& c, std::ostream* os) { *os << c.name; }
+
+class ProgramRejectsRom : public ProgramProcess, public testing::WithParamInterface<RejectedRom> {};
+
+TEST_P(ProgramRejectsRom, PrintsTheCheckResultAndEndsWithStatusOne) {
+    const RejectedRom& c = GetParam();
+    if (c.valid_rom_stored_before) {
+        fs::create_directories(data());
+        testbench::write_file(data() / "velquora.us.z64", process_test_rom());
+    }
+    fs::path dump;
+    switch (c.code) {
+        case 1: dump = folder.path() / "missing.z64"; break;
+        case 2: dump = write_rom("text.z64", {'n', 'o', 't', ' ', 'a', ' ', 'r', 'o', 'm'}); break;
+        default: {
+            std::vector<uint8_t> other = process_test_rom();
+            other[0x20] = 'X';
+            other[0x200] ^= 1;
+            dump = write_rom("other.z64", other);
+        }
+    }
+    set_env("VQ_AUTOSTART", "1");  // never reached
+    const RunResult result = run({dump.string(), "ignored-second-argument"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("ROM validation failed for " + dump.string() + " (error " + std::to_string(c.code) +
+                              ").\nThis port wants an unmodified NTSC-U (USA) cartridge dump, sha1 " +
+                              velquora_test::process_test_sha1 + ".\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("[test] entry function runs"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dumps, ProgramRejectsRom,
+                         testing::Values(RejectedRom{"missing_file", 1, false}, RejectedRom{"not_a_rom", 2, false},
+                                         RejectedRom{"another_game", 3, false},
+                                         RejectedRom{"another_game_over_a_valid_stored_rom", 3, true}),
+                         [](const testing::TestParamInfo<RejectedRom>& rom) { return std::string(rom.param.name); });
+
+TEST_F(ProgramProcess, WithoutXdgDataHomeTheUserDataLivesUnderTheHomeFolder) {
+    unset_env("XDG_DATA_HOME");
+    set_env("VQ_TEST_QUIT_WHEN_IDLE", "1");
+    const RunResult result = run({write_rom("dump.z64", process_test_rom()).string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::exists(home() / ".local/share/Velquora/velquora.us.z64"));
+    EXPECT_TRUE(fs::exists(home() / ".local/share/Velquora/general.json"));
+    EXPECT_FALSE(fs::exists(xdg()));
+}
+
+TEST_F(ProgramProcess, APortableMarkerKeepsEveryFileInTheWorkingDirectory) {
+    testbench::write_text_file(work() / "portable.txt", "");
+    set_env("VQ_AUTOSTART", "1");
+    const RunResult result = run({write_rom("dump.z64", process_test_rom()).string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    expect_in_order(result.err, full_run_lines);
+    EXPECT_EQ(testbench::read_file(work() / "velquora.us.z64"), process_test_rom());
+    for (const char* name : {"general.json", "graphics.json", "sound.json", "mods"})
+        EXPECT_TRUE(fs::exists(work() / name)) << name;
+    EXPECT_FALSE(fs::exists(data()));
+}
+
+}  // namespace
