@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "config.h"
 #include "vantrel/controllers.h"
 
 namespace velquora::input {
@@ -17,8 +18,6 @@ constexpr int16_t half_travel = 16384;
 // Each refresh outlasts a few VI ticks, so a steady strength never lapses
 // between ticks and a stopped VI thread leaves no motor running for long.
 constexpr uint32_t rumble_refresh_ms = 100;
-// No setting for the rumble strength exists yet: full strength.
-constexpr int rumble_strength_setting = 100;
 
 struct Slot {
     SDL_GameController* controller = nullptr;
@@ -193,12 +192,16 @@ float next_rumble_strength(float s, bool on) {
 void update_rumble() {
     const float s = next_rumble_strength(strength.load(), motor_on.load());
     strength.store(s);
-    const float level = s * static_cast<float>(rumble_strength_setting) / 100.0f;
-    const auto value = static_cast<uint16_t>(std::clamp(level, 0.0f, 1.0f) * 65535.0f + 0.5f);
+    const auto value = rumble_motor_value(s, config::get_rumble_strength());
     std::lock_guard lock(slots_mutex);
     for (const Slot& slot : slots) {
         if (slot.controller != nullptr) SDL_GameControllerRumble(slot.controller, value, value, rumble_refresh_ms);
     }
+}
+
+uint16_t rumble_motor_value(float s, int32_t setting) {
+    const float level = s * static_cast<float>(std::clamp(setting, 0, 100)) / 100.0f;
+    return static_cast<uint16_t>(std::clamp(level, 0.0f, 1.0f) * 65535.0f + 0.5f);
 }
 
 float rumble_strength() { return strength.load(); }

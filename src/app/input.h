@@ -74,6 +74,9 @@ uint64_t get_connected_device_info(int controller);
 // One VI tick of the rumble strength: up by 0.17 to 1 while the motor is on,
 // otherwise times 0.92 less 0.01 down to 0.
 float next_rumble_strength(float strength, bool motor_on);
+// The motors' value (0..65535, both motors alike) for a strength and the
+// rumble-strength setting (percent).
+uint16_t rumble_motor_value(float strength, int32_t setting);
 // The VI-tick hook: steps the strength and rumbles every open controller by
 // it and the rumble-strength setting.
 void update_rumble();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config.h"
 #include "input.h"
 #include "sdl_events.h"
 #include "velquora/game/camera_inputs.h"
@@ -300,20 +301,39 @@ TEST_F(VirtualControllers, TheCameraNativesSeeEveryOpenPad) {
     EXPECT_EQ(ctx.r2, 1u);
 }
 
-TEST_F(VirtualControllers, RumbleFollowsTheStrengthOnEveryOpenPad) {
+struct MotorCase {
+    float strength;
+    int32_t setting;
+    uint16_t value;
+};
+class MotorValue : public ::testing::TestWithParam<MotorCase> {};
+
+TEST_P(MotorValue, IsTheStrengthScaledByTheSetting) {
+    EXPECT_EQ(in::rumble_motor_value(GetParam().strength, GetParam().setting), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MotorValue,
+                         ::testing::Values(MotorCase{1.0f, 100, 65535}, MotorCase{1.0f, 25, 16384},
+                                           MotorCase{0.5f, 50, 16384}, MotorCase{0.0f, 100, 0},
+                                           MotorCase{1.0f, 0, 0}, MotorCase{1.0f, 250, 65535},
+                                           MotorCase{1.0f, -5, 0}));
+
+TEST_F(VirtualControllers, RumbleFollowsTheStrengthAndTheSettingOnEveryOpenPad) {
     RumbleLog log;
     plug_in(&log);
+    const int32_t setting = velquora::config::get_rumble_strength();
     in::set_rumble(0, true);
     in::update_rumble();
     EXPECT_NEAR(in::rumble_strength(), 0.17f, 1e-6f);
-    EXPECT_EQ(log.low.load(), static_cast<int>(0.17f * 65535.0f + 0.5f));
+    EXPECT_EQ(log.low.load(), in::rumble_motor_value(0.17f, setting));
     EXPECT_EQ(log.high.load(), log.low.load());
     for (int tick = 0; tick < 6; ++tick) in::update_rumble();
-    EXPECT_EQ(log.low.load(), 65535);
+    EXPECT_EQ(log.low.load(), in::rumble_motor_value(1.0f, setting));
+    EXPECT_GT(log.low.load(), 0);
     in::set_rumble(0, false);
     in::update_rumble();
     EXPECT_NEAR(in::rumble_strength(), 0.91f, 1e-6f);
-    EXPECT_EQ(log.low.load(), static_cast<int>(0.91f * 65535.0f + 0.5f));
+    EXPECT_EQ(log.low.load(), in::rumble_motor_value(0.91f, setting));
     for (int tick = 0; tick < 100; ++tick) in::update_rumble();
     EXPECT_EQ(in::rumble_strength(), 0.0f);
     EXPECT_EQ(log.low.load(), 0);
