@@ -55,6 +55,8 @@ HostCallbackTables host_callback_tables() {
     tables.gfx.create_window = create_window;
     tables.gfx.update_screen = update_screen;
     tables.events.vi_callback = input::update_rumble;
+    // The graphics-ready hook feeds the configuration menu's graphics page,
+    // which does not exist yet; the graphics thread skips an empty hook.
     tables.errors.show_message = show_message;
     tables.threads.get_game_thread_name = game_thread_name;
     return tables;
