@@ -4,6 +4,11 @@
 
 #include <atomic>
 
+#include "audio_output.h"
+#include "audio_output_rsp.h"
+#include "input.h"
+#include "render_context_factory.h"
+#include "update_screen.h"
 #include "vantrel/threads.h"
 #include "window.h"
 #include "zephr/memory.h"
@@ -37,8 +42,21 @@ std::string game_thread_name(uint8_t* rdram, uint32_t thread) {
 
 HostCallbackTables host_callback_tables() {
     HostCallbackTables tables;
+    tables.rsp_microcode = audio::get_rsp_microcode;
+    tables.renderer.create_render_context = create_render_context;
+    tables.audio.queue_samples = audio::queue_samples;
+    tables.audio.get_frames_remaining = audio::get_frames_remaining;
+    tables.audio.set_frequency = audio::set_frequency;
+    tables.input.poll_input = input::poll_input;
+    tables.input.get_input = input::get_input;
+    tables.input.set_rumble = input::set_rumble;
+    tables.input.get_connected_device_info = input::get_connected_device_info;
     tables.gfx.init_graphics = init_graphics;
     tables.gfx.create_window = create_window;
+    tables.gfx.update_screen = update_screen;
+    tables.events.vi_callback = input::update_rumble;
+    // The graphics-ready hook feeds the configuration menu's graphics page,
+    // which does not exist yet; the graphics thread skips an empty hook.
     tables.errors.show_message = show_message;
     tables.threads.get_game_thread_name = game_thread_name;
     return tables;

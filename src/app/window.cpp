@@ -138,4 +138,17 @@ SDL_Window* program_window() {
     return g_window;
 }
 
+int window_display_refresh_rate() {
+    if (g_window == nullptr) return 0;
+    const int display = SDL_GetWindowDisplayIndex(g_window);
+    SDL_DisplayMode mode;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+void destroy_program_window_for_tests() {
+    if (g_window != nullptr) SDL_DestroyWindow(g_window);
+    g_window = nullptr;
+}
+
 }  // namespace velquora::host

@@ -1,11 +1,20 @@
 // The host's callback-table members: the message box on the runtime's fatal
 // path and the guest threads' host thread names.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "audio_output.h"
+#include "audio_output_rsp.h"
 #include "host_callbacks.h"
+#include "input.h"
+#include "render_context_factory.h"
+#include "update_screen.h"
+#include "velquora/renderer/lumbrix_context.h"
+#include "window.h"
+#include "zephr/guest_base.h"
 #include "testbench/guest_memory.h"
 #include "vantrel/callbacks.h"
 #include "vantrel/threads.h"
@@ -47,6 +56,53 @@ TEST_F(HostCallbacks, GuestThreadsAreNamedAfterTheirIds) {
     EXPECT_EQ(vantrel::build_thread_name(rdram(), thread), "[Game] 7");
     mem.write_u32(thread + vantrel::os_thread::id, static_cast<uint32_t>(-3));
     EXPECT_EQ(velquora::host::game_thread_name(rdram(), thread), "[Game] -3");
+}
+
+TEST(HostCallbackTables, HoldTheHostFunctions) {
+    namespace h = velquora::host;
+    namespace a = velquora::audio;
+    namespace in = velquora::input;
+    const h::HostCallbackTables t = h::host_callback_tables();
+    EXPECT_EQ(t.rsp_microcode, &a::get_rsp_microcode);
+    EXPECT_EQ(t.rsp.init_rsp, nullptr) << "the runtime's own RSP start applies";
+    EXPECT_EQ(t.rsp.run_rsp_task, nullptr) << "the runtime's own task run applies";
+    EXPECT_EQ(t.renderer.create_render_context, &h::create_render_context);
+    EXPECT_EQ(t.renderer.get_graphics_api_name, nullptr);
+    EXPECT_EQ(t.audio.queue_samples, &a::queue_samples);
+    EXPECT_EQ(t.audio.get_frames_remaining, &a::get_frames_remaining);
+    EXPECT_EQ(t.audio.set_frequency, &a::set_frequency);
+    EXPECT_EQ(t.input.poll_input, &in::poll_input);
+    EXPECT_EQ(t.input.get_input, &in::get_input);
+    EXPECT_EQ(t.input.set_rumble, &in::set_rumble);
+    EXPECT_EQ(t.input.get_connected_device_info, &in::get_connected_device_info);
+    EXPECT_EQ(t.gfx.init_graphics, &h::init_graphics);
+    EXPECT_EQ(t.gfx.create_window, &h::create_window);
+    EXPECT_EQ(t.gfx.update_screen, &h::update_screen);
+    EXPECT_EQ(t.events.vi_callback, &in::update_rumble);
+    EXPECT_EQ(t.events.gfx_init_callback, nullptr);
+    EXPECT_EQ(t.errors.show_message, &h::show_message);
+    EXPECT_EQ(t.threads.get_game_thread_name, &h::game_thread_name);
+}
+
+class RenderContextFactory : public testbench::GuestTest {
+protected:
+    void TearDown() override { zephr::exchange_host_rdram_base(nullptr); }
+};
+
+TEST_F(RenderContextFactory, StoresTheGuestMemoryBaseThenMakesTheGamesContext) {
+    vantrel::WindowHandle window;
+    window.window = 77;
+    std::unique_ptr<vantrel::renderer::RendererContext> out;
+    velquora::host::create_render_context(out, rdram(), window, true);
+    EXPECT_EQ(zephr::host_rdram_base(), rdram());
+    auto* context = dynamic_cast<velquora::renderer::LumbrixContext*>(out.get());
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->rdram(), rdram());
+    EXPECT_EQ(context->window().window, 77u);
+    EXPECT_TRUE(context->developer_mode());
+    EXPECT_TRUE(context->is_valid());
+    const int display_rate = velquora::host::window_display_refresh_rate();
+    EXPECT_EQ(context->get_display_refresh_rate(), display_rate > 0 ? display_rate : 60);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
         velquora::host::init_graphics();
     }
     void TearDown() override {
-        if (velquora::host::program_window() != nullptr) SDL_DestroyWindow(velquora::host::program_window());
+        velquora::host::destroy_program_window_for_tests();
         unsetenv("VQ_WINDOW");
         zephr::reset_env_switches_for_tests();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -44,6 +44,17 @@ protected:
         return ::testing::internal::GetCapturedStderr();
     }
 };
+
+TEST_F(ProgramWindow, ItsDisplaysRefreshRateIsSDLsAndNoneWithoutAWindow) {
+    EXPECT_EQ(velquora::host::window_display_refresh_rate(), 0);
+    vantrel::WindowHandle handle;
+    create(handle);
+    ASSERT_NE(velquora::host::program_window(), nullptr);
+    SDL_DisplayMode mode;
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(velquora::host::program_window()), &mode), 0)
+        << SDL_GetError();
+    EXPECT_EQ(velquora::host::window_display_refresh_rate(), mode.refresh_rate);
+}
 
 TEST_F(ProgramWindow, IsCreatedAt1280By720WithItsTitleAndANativeHandle) {
     vantrel::WindowHandle handle;

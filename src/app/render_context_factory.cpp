@@ -1,0 +1,17 @@
+#include "render_context_factory.h"
+
+#include "velquora/renderer/lumbrix_context.h"
+#include "window.h"
+#include "zephr/guest_base.h"
+
+namespace velquora::host {
+
+// Runs on the graphics thread while the main thread pumps SDL's events; the
+// display mode is only read from SDL's own records of the displays, once.
+void create_render_context(std::unique_ptr<vantrel::renderer::RendererContext>& out, uint8_t* rdram,
+                           const vantrel::WindowHandle& window, bool developer_mode) {
+    zephr::exchange_host_rdram_base(rdram);
+    out = std::make_unique<renderer::LumbrixContext>(rdram, window, developer_mode, window_display_refresh_rate());
+}
+
+}  // namespace velquora::host

@@ -1,0 +1,64 @@
+#include "sdl_events.h"
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "input.h"
+#include "zephr/runtime.h"
+
+namespace velquora::host {
+namespace {
+
+bool input_opened = false;
+std::optional<bool> cursor_for_started;
+
+void apply_cursor(bool started) {
+    if (cursor_for_started == started) return;
+    cursor_for_started = started;
+    SDL_ShowCursor(started ? SDL_DISABLE : SDL_ENABLE);
+    // Refused where the video driver has no relative mode; the cursor is
+    // then only hidden.
+    SDL_SetRelativeMouseMode(started ? SDL_TRUE : SDL_FALSE);
+}
+
+}  // namespace
+
+bool handle_sdl_event(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return true;
+        case SDL_WINDOWEVENT:
+            return event.window.event == SDL_WINDOWEVENT_CLOSE;
+        case SDL_CONTROLLERDEVICEADDED:
+            input::controller_added(event.cdevice.which);
+            return false;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            input::controller_removed(event.cdevice.which);
+            return false;
+        default:
+            return false;
+    }
+}
+
+void poll_sdl_events() {
+    if (!input_opened) {
+        input_opened = true;
+        input::open_input_layer();
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (handle_sdl_event(event)) {
+            zephr::quit_game();
+            break;
+        }
+    }
+    apply_cursor(zephr::is_game_started());
+}
+
+void reset_sdl_events_for_tests() {
+    input_opened = false;
+    cursor_for_started.reset();
+}
+
+}  // namespace velquora::host

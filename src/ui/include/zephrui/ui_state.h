@@ -1,0 +1,15 @@
+// The UI's state as the host's per-frame pump reads it.
+#pragma once
+
+#include <cstdint>
+
+namespace zephrui {
+
+// True while any UI context is shown.
+bool is_any_context_shown();
+
+// The draw batches and vertices the UI renderer submitted since the previous
+// call; both counters start again from 0.
+void take_ui_draw_counts(uint64_t& batches, uint64_t& vertices);
+
+}  // namespace zephrui

@@ -1,0 +1,131 @@
+// The program itself under the X server: it opens its window, starts its
+// renderer context, pumps its events every millisecond (seen by the UI
+// trace), and closing the window ends it with status 0.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testbench/temp_folder.h"
+
+// After the test headers: Xlib's macros (None, Success) would break them.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace host_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Other tests may have windows of the same title open: the program's own is
+// the one whose _NET_WM_PID is the child's.
+bool window_pid_is(Display* d, Window w, pid_t pid) {
+    const Atom wm_pid = XInternAtom(d, "_NET_WM_PID", True);
+    if (wm_pid == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, wm_pid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success)
+        return false;
+    const bool match = data != nullptr && count == 1 && format == 32 && *reinterpret_cast<unsigned long*>(data) ==
+                                                                              static_cast<unsigned long>(pid);
+    if (data != nullptr) XFree(data);
+    return match;
+}
+
+Window find_window(Display* d, Window w, pid_t pid) {
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) != 0 && name != nullptr) {
+        const bool ours = std::strcmp(name, "Velquora: Zephred") == 0 && window_pid_is(d, w, pid);
+        XFree(name);
+        if (ours) return w;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count) == 0) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) found = find_window(d, children[i], pid);
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+// What a window manager sends when the user closes the window.
+void ask_to_close(Display* d, Window w) {
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+}
+
+// Polls until `done` or about 30 s have gone by; the limit only ends a hung run.
+template <class Done>
+bool await(Done done) {
+    for (int i = 0; i < 3000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(ProgramRun, ClosingTheWindowEndsTheProgramWithStatusZero) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    testbench::TempFolder folder;
+    const fs::path err_path = folder.path() / "stderr.txt";
+    const std::string data_home = (folder.path() / "data").string();
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = open("/dev/null", O_WRONLY);
+        if (err < 0 || null < 0 || chdir(folder.path().c_str()) != 0) _exit(120);
+        dup2(null, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VQ_TRACE_UI", "1", 1);
+        unsetenv("VQ_AUTOSTART");
+        execl(VQ_PROGRAM, VQ_PROGRAM, static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    ASSERT_GT(pid, 0);
+
+    Window window = 0;
+    const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
+    // The pump's trace line shows the main loop running with the renderer started.
+    const bool pumped = opened && await([&] {
+        return testbench::read_text_file(err_path).find("[ui] no context shown, game not started") != std::string::npos;
+    });
+    if (opened) ask_to_close(display, window);
+    else kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    XCloseDisplay(display);
+
+    const std::string err = testbench::read_text_file(err_path);
+    EXPECT_TRUE(opened) << err;
+    EXPECT_TRUE(pumped) << err;
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace host_test

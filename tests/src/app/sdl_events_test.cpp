@@ -1,0 +1,142 @@
+// The event pump: quit requests reaching the game-run state, the drain
+// ending at a quit, controller events for the input layer, and the cursor by
+// whether the game has started.
+#include <SDL.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "input.h"
+#include "sdl_events.h"
+#include "vantrel/events.h"
+#include "zephr/runtime.h"
+
+namespace host_test {
+namespace {
+
+class EventPump : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        velquora::host::reset_sdl_events_for_tests();
+        velquora::host::poll_sdl_events();  // opens the input layer, drains what SDL queued at start
+        reset_state();
+    }
+    void TearDown() override {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        velquora::input::reset_input_for_tests();
+        velquora::host::reset_sdl_events_for_tests();
+        reset_state();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    }
+    static void reset_state() {
+        zephr::reset_game_run_state_for_tests();
+        vantrel::reset_events_for_tests();
+    }
+    static void push(const SDL_Event& event) {
+        SDL_Event copy = event;
+        ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+    }
+    static SDL_Event window_event(SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = id;
+        return e;
+    }
+    static SDL_Event user_event() {
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        return e;
+    }
+    static int queued_user_events() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT); }
+};
+
+struct QuitCase {
+    const char* what;
+    SDL_Event event;
+    bool quits;
+};
+
+SDL_Event of_type(uint32_t type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+SDL_Event window_of(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    return e;
+}
+
+class QuitRequests : public EventPump, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitRequests, ReachTheGameRunStateOnlyForQuitAndClose) {
+    push(GetParam().event);
+    velquora::host::poll_sdl_events();
+    EXPECT_EQ(vantrel::exit_flag_set(), GetParam().quits) << GetParam().what;
+    EXPECT_EQ(zephr::game_run_state_value(),
+              GetParam().quits ? zephr::game_state::quit_before_start : zephr::game_state::idle)
+        << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuitRequests,
+                         ::testing::Values(QuitCase{"quit", of_type(SDL_QUIT), true},
+                                           QuitCase{"window closed", window_of(SDL_WINDOWEVENT_CLOSE), true},
+                                           QuitCase{"window resized", window_of(SDL_WINDOWEVENT_RESIZED), false},
+                                           QuitCase{"window hidden", window_of(SDL_WINDOWEVENT_HIDDEN), false},
+                                           QuitCase{"key down", of_type(SDL_KEYDOWN), false},
+                                           QuitCase{"user event", of_type(SDL_USEREVENT), false}));
+
+TEST_F(EventPump, DrainsEveryEventButStopsAtAQuitRequest) {
+    push(user_event());
+    push(user_event());
+    velquora::host::poll_sdl_events();
+    EXPECT_EQ(queued_user_events(), 0);
+    EXPECT_FALSE(vantrel::exit_flag_set());
+
+    push(user_event());
+    push(window_event(SDL_WINDOWEVENT_CLOSE));
+    push(user_event());
+    velquora::host::poll_sdl_events();
+    EXPECT_TRUE(vantrel::exit_flag_set());
+    EXPECT_EQ(queued_user_events(), 1) << "the event after the quit request stays queued";
+}
+
+TEST_F(EventPump, AQuitOfARunningGameKeepsItStarted) {
+    zephr::start_game("velquora.us");
+    push(of_type(SDL_QUIT));
+    velquora::host::poll_sdl_events();
+    EXPECT_TRUE(vantrel::exit_flag_set());
+    EXPECT_TRUE(zephr::is_game_started());
+}
+
+TEST_F(EventPump, AControllerThatCannotBeOpenedIsReportedAndSkipped) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERDEVICEADDED;
+    e.cdevice.which = 99;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(velquora::host::handle_sdl_event(e));
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.rfind("[input] controller 99 could not be opened: ", 0), 0u) << printed;
+    EXPECT_EQ(velquora::input::open_controller_count(), 0);
+    e.type = SDL_CONTROLLERDEVICEREMOVED;
+    EXPECT_FALSE(velquora::host::handle_sdl_event(e));
+}
+
+TEST_F(EventPump, TheCursorIsShownAndFreeUntilTheGameStartsThenHidden) {
+    velquora::host::poll_sdl_events();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+    zephr::start_game("velquora.us");
+    velquora::host::poll_sdl_events();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    zephr::reset_game_run_state_for_tests();
+    velquora::host::poll_sdl_events();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+}
+
+}  // namespace
+}  // namespace host_test
