@@ -42,7 +42,7 @@ std::string game_thread_name(uint8_t* rdram, uint32_t thread) {
 
 HostCallbackTables host_callback_tables() {
     HostCallbackTables tables;
-    tables.rsp_microcode = audio::get_rsp_microcode;
+    tables.rsp.get_rsp_microcode = audio::get_rsp_microcode;
     tables.renderer.create_render_context = create_render_context;
     tables.audio.queue_samples = audio::queue_samples;
     tables.audio.get_frames_remaining = audio::get_frames_remaining;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "vantrel/callbacks.h"
-#include "zephr/rsp.h"
+#include "zephr/runtime.h"
 
 namespace velquora::host {
 
@@ -22,11 +22,7 @@ void set_message_presenter(MessagePresenter presenter);
 std::string game_thread_name(uint8_t* rdram, uint32_t thread);
 
 struct HostCallbackTables {
-    // The microcode choice for non-graphics RSP tasks, for
-    // zephr::set_rsp_microcode_hook; the RSP table itself stays empty so the
-    // runtime's own RSP start and task run apply.
-    zephr::RspMicrocodeHook rsp_microcode = nullptr;
-    vantrel::RspCallbacks rsp;
+    zephr::RspHookTable rsp;
     vantrel::RendererCallbacks renderer;
     vantrel::AudioCallbacks audio;
     vantrel::InputCallbacks input;

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "audio_output.h"
-#include "audio_output_rsp.h"
 #include "config.h"
 #include "host_callbacks.h"
 #include "program_entry.h"
@@ -19,7 +18,6 @@
 #include "zephr/crash.h"
 #include "zephr/game_entry.h"
 #include "zephr/overlays.h"
-#include "zephr/rsp.h"
 #include "zephr/runtime.h"
 #include "zephr/stored_rom.h"
 #include "zephr/user_data_folder.h"
@@ -103,7 +101,6 @@ int main(int argc, char** argv) {
 
     velquora::host::HostCallbackTables tables = velquora::host::host_callback_tables();
     velquora::app::adjust_host_tables(tables);
-    zephr::set_rsp_microcode_hook(velquora::audio::get_rsp_microcode);
 
     if (std::getenv("VQ_AUTOSTART") != nullptr) {
         if (!zephr::is_rom_valid(game_id)) {

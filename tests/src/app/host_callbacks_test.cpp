@@ -40,7 +40,7 @@ protected:
 
 TEST_F(HostCallbacks, AnErrorMessageShowsOneBoxAndIsWrittenToStandardErrorOnce) {
     const velquora::host::HostCallbackTables tables = velquora::host::host_callback_tables();
-    vantrel::preinit_callbacks(tables.rsp, tables.renderer, tables.audio, tables.input, tables.gfx, tables.events,
+    vantrel::preinit_callbacks({}, tables.renderer, tables.audio, tables.input, tables.gfx, tables.events,
                                tables.errors, tables.threads);
     ::testing::internal::CaptureStderr();
     zephr::show_error_message("The renderer could not start.");
@@ -63,9 +63,7 @@ TEST(HostCallbackTables, HoldTheHostFunctions) {
     namespace a = velquora::audio;
     namespace in = velquora::input;
     const h::HostCallbackTables t = h::host_callback_tables();
-    EXPECT_EQ(t.rsp_microcode, &a::get_rsp_microcode);
-    EXPECT_EQ(t.rsp.init_rsp, nullptr) << "the runtime's own RSP start applies";
-    EXPECT_EQ(t.rsp.run_rsp_task, nullptr) << "the runtime's own task run applies";
+    EXPECT_EQ(t.rsp.get_rsp_microcode, &a::get_rsp_microcode);
     EXPECT_EQ(t.renderer.create_render_context, &h::create_render_context);
     EXPECT_EQ(t.renderer.get_graphics_api_name, nullptr);
     EXPECT_EQ(t.audio.queue_samples, &a::queue_samples);

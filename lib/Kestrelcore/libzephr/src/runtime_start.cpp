@@ -156,7 +156,7 @@ void game_start_thread_main(uint8_t* rdram, vantrel::WindowHandle window) {
     }
 }
 
-void runtime_start(const ProjectVersion& version, vantrel::WindowHandle& window, const vantrel::RspCallbacks& rsp,
+void runtime_start(const ProjectVersion& version, vantrel::WindowHandle& window, const RspHookTable& rsp_hooks,
                    const vantrel::RendererCallbacks& renderer, const vantrel::AudioCallbacks& audio,
                    const vantrel::InputCallbacks& input, const vantrel::GfxCallbacks& gfx,
                    const vantrel::EventCallbacks& events, const vantrel::ErrorCallbacks& errors,
@@ -168,12 +168,12 @@ void runtime_start(const ProjectVersion& version, vantrel::WindowHandle& window,
     refresh_valid_roms();
     vantrel::set_game_started_query(is_game_started);
 
-    // The OS services run RSP tasks through the runtime's own dispatch unless
-    // the host brings its own; the host's microcode choice is the hook the
-    // dispatch asks (installed with set_rsp_microcode_hook).
-    vantrel::RspCallbacks runtime_rsp = rsp;
-    if (!runtime_rsp.init_rsp) runtime_rsp.init_rsp = init_rsp;
-    if (!runtime_rsp.run_rsp_task) runtime_rsp.run_rsp_task = run_rsp_task;
+    // The host chooses the microcode of each non-graphics task; the OS
+    // services run those tasks through the runtime's own RSP dispatch.
+    set_rsp_microcode_hook(rsp_hooks.get_rsp_microcode);
+    vantrel::RspCallbacks runtime_rsp;
+    runtime_rsp.init_rsp = init_rsp;
+    runtime_rsp.run_rsp_task = run_rsp_task;
     vantrel::preinit_callbacks(runtime_rsp, renderer, audio, input, gfx, events, errors, threads);
 
     const vantrel::GfxCallbacks::GraphicsHandle graphics = gfx.init_graphics ? gfx.init_graphics() : 0;

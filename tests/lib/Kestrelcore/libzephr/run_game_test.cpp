@@ -20,6 +20,7 @@
 #include "zephr/game_entry.h"
 #include "zephr/mods.h"
 #include "zephr/rom_image.h"
+#include "zephr/rsp.h"
 #include "zephr/runtime.h"
 #include "zephr/save_memory.h"
 #include "zephr/stored_rom.h"
@@ -261,8 +262,11 @@ TEST_F(RunGame, WhenGuestMemoryCannotBeReservedTheStartReportsItAndReturns) {
         errors.show_message = record_message;
         zephr::runtime_start(zephr::ProjectVersion{1, 2, 3, "-x"}, window, {}, {}, {}, {}, {}, {}, errors, {});
         const zephr::ProjectVersion v = zephr::get_project_version();
+        // The OS services were handed the runtime's own RSP start and task run.
+        const bool rsp_installed = vantrel::rsp_callbacks().init_rsp == &zephr::init_rsp &&
+                                   vantrel::rsp_callbacks().run_rsp_task == &zephr::run_rsp_task;
         std::_Exit(g_messages == std::vector<std::string>{"Failed to allocate memory!"} && v.major == 1 &&
-                           v.suffix == "-x"
+                           v.suffix == "-x" && rsp_installed
                        ? 0
                        : 2);
     };

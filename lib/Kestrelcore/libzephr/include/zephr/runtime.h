@@ -9,6 +9,7 @@
 
 #include "vantrel/callbacks.h"
 #include "zephr/context.h"
+#include "zephr/rsp.h"
 #include "zephr/mods.h"
 
 namespace zephr {
@@ -23,10 +24,15 @@ struct ProjectVersion {
     static bool from_string(const std::string& text, ProjectVersion& out);
 };
 
+// The host's RSP hook table: the microcode for a non-graphics RSP task.
+struct RspHookTable {
+    RspMicrocodeHook get_rsp_microcode = nullptr;
+};
+
 // Installs the callback tables, creates the window, prepares the mods,
 // reserves guest memory, starts the Game Start Thread and runs the main loop
 // on the calling thread until the program quits.
-void runtime_start(const ProjectVersion& version, vantrel::WindowHandle& window, const vantrel::RspCallbacks& rsp,
+void runtime_start(const ProjectVersion& version, vantrel::WindowHandle& window, const RspHookTable& rsp_hooks,
                    const vantrel::RendererCallbacks& renderer, const vantrel::AudioCallbacks& audio,
                    const vantrel::InputCallbacks& input, const vantrel::GfxCallbacks& gfx,
                    const vantrel::EventCallbacks& events, const vantrel::ErrorCallbacks& errors,
