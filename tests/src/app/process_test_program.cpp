@@ -8,6 +8,7 @@
 
 #include "process_test_rom.h"
 #include "program_entry.h"
+#include "testbench/idle_renderer.h"
 #include "vantrel/light_semaphore.h"
 #include "vantrel/message_queues.h"
 #include "vantrel/renderer_context.h"
@@ -81,18 +82,9 @@ void test_entry(uint8_t* rdram, zephr_context*) {
     vantrel::osStartThread(rdram, main_thread);
 }
 
-class SilentRenderer : public vantrel::renderer::RendererContext {
+class SilentRenderer : public testbench::IdleRenderer {
 public:
-    bool is_valid() override { return true; }
-    bool update_config(const vantrel::renderer::GraphicsConfig&, const vantrel::renderer::GraphicsConfig&) override {
-        return false;
-    }
-    void enable_game_presentation(bool) override {}
-    void run_display_list(const uint32_t*) override {}
-    void present_screen() override {}
     void shut_down() override { say("renderer shut down"); }
-    int get_display_refresh_rate() override { return 60; }
-    float get_resolution_scale() override { return 1.0f; }
 };
 
 void create_silent_renderer(std::unique_ptr<vantrel::renderer::RendererContext>& out, uint8_t*,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testbench/guest_memory.h"
+#include "testbench/idle_renderer.h"
 #include "testbench/temp_folder.h"
 #include "vantrel/callbacks.h"
 #include "vantrel/events.h"
@@ -200,19 +201,7 @@ TEST_F(RunGame, ASecondStartAfterAFailedRomLoadBootsOnceTheRomIsThere) {
     EXPECT_EQ(g_entry_calls, 1);
 }
 
-class RenderingStub : public vantrel::renderer::RendererContext {
-public:
-    bool is_valid() override { return true; }
-    bool update_config(const vantrel::renderer::GraphicsConfig&, const vantrel::renderer::GraphicsConfig&) override {
-        return false;
-    }
-    void enable_game_presentation(bool) override {}
-    void run_display_list(const uint32_t*) override {}
-    void present_screen() override {}
-    void shut_down() override {}
-    int get_display_refresh_rate() override { return 60; }
-    float get_resolution_scale() override { return 1.0f; }
-};
+using RenderingStub = testbench::IdleRenderer;
 
 // The whole thread in a child process: the OS threads it starts run on for
 // the rest of the process.

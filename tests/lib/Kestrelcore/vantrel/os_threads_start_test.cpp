@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "events_fixture.h"
+#include "testbench/idle_renderer.h"
 #include "vantrel/threads.h"
 
 namespace vantrel_test {
@@ -14,19 +15,9 @@ namespace {
 int g_renderer_result = 0;
 uint32_t g_frequency = 0;
 
-class StartedRenderer : public vantrel::renderer::RendererContext {
+class StartedRenderer : public testbench::IdleRenderer {
 public:
-    StartedRenderer() { setup_result_ = g_renderer_result; }
-    bool is_valid() override { return setup_result_ == 0; }
-    bool update_config(const vantrel::renderer::GraphicsConfig&, const vantrel::renderer::GraphicsConfig&) override {
-        return false;
-    }
-    void enable_game_presentation(bool) override {}
-    void run_display_list(const uint32_t*) override {}
-    void present_screen() override {}
-    void shut_down() override {}
-    int get_display_refresh_rate() override { return 60; }
-    float get_resolution_scale() override { return 1.0f; }
+    StartedRenderer() : IdleRenderer(g_renderer_result) {}
 };
 
 class OsThreadsStart : public EventsTest {
