@@ -1,10 +1,14 @@
 // A real SDL window on the X server of the test run (scripts/test.sh starts
 // Xvfb), its handle as the renderer receives it, and what the server shows
-// in it, read back with xwd.
+// in it, read back with xwd. The window's contents are redirected to a
+// pixmap of its own, so windows of tests running at the same time may lie
+// over it without changing what xwd reads.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <xcb/composite.h>
+#include <xcb/xcb.h>
 
 #include <array>
 #include <chrono>
@@ -38,10 +42,13 @@ public:
         if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
             handle_.display = info.info.x11.display;
             handle_.window = info.info.x11.window;
+            redirect();
         }
         pump();
     }
     ~TestWindow() {
+        if (connection_ != nullptr)
+            xcb_disconnect(connection_);
         if (window_ != nullptr)
             SDL_DestroyWindow(window_);
         if (videoStarted_)
@@ -50,7 +57,7 @@ public:
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;
 
-    bool valid() const { return handle_.window != 0; }
+    bool valid() const { return handle_.window != 0 && redirected_; }
     SDL_Window* sdl() const { return window_; }
     RenderWindow handle() const { return handle_; }
 
@@ -62,6 +69,23 @@ public:
     }
 
 private:
+    // The redirection lasts while this connection is open.
+    void redirect() {
+        connection_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection_) != 0)
+            return;
+        std::free(xcb_composite_query_version_reply(
+            connection_, xcb_composite_query_version(connection_, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION),
+            nullptr));
+        xcb_generic_error_t* error = xcb_request_check(
+            connection_, xcb_composite_redirect_window_checked(connection_, static_cast<xcb_window_t>(handle_.window),
+                                                               XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+        redirected_ = error == nullptr;
+        std::free(error);
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    bool redirected_ = false;
     SDL_Window* window_ = nullptr;
     RenderWindow handle_;
     bool videoStarted_ = false;
