@@ -2,6 +2,7 @@
 // threads at once, and a swap chain presenting on that queue meanwhile.
 // The queue's lock keeps submissions and presents apart: the validation
 // layer's thread checks and ThreadSanitizer see no overlap.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,6 +18,18 @@ namespace torvid {
 namespace {
 
 class VulkanConcurrencyTest : public testing_support::VulkanDeviceTest {};
+
+// ThreadSanitizer ends a process in which a library its suppressions leave
+// to itself is unloaded, as the Vulkan loader unloads the layer and the
+// driver with the last instance. Held here, they stay to the end.
+class UninstrumentedLibrariesStay : public testing::Environment {
+public:
+    void SetUp() override {
+        for (const char* library : {"libVkLayer_khronos_validation.so", "libvulkan_lvp.so"})
+            dlopen(library, RTLD_NOW | RTLD_NODELETE);
+    }
+};
+const testing::Environment* const keptLibraries = testing::AddGlobalTestEnvironment(new UninstrumentedLibrariesStay);
 
 TEST_F(VulkanConcurrencyTest, CommandQueuesSharingAVulkanQueueSubmitFromSeveralThreads) {
     constexpr int threadCount = 4;
