@@ -346,6 +346,8 @@ VkResult VulkanAllocator::createBuffer(const VkBufferCreateInfo& bufferInfo, con
     vkGetBufferMemoryRequirements(info_.device, created, &requirements);
     const bool deviceAddress =
         info_.bufferDeviceAddress && (bufferInfo.usage & VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT) != 0;
+    // In a pool the resource always takes a range of the pool's blocks, a
+    // dedicated request included: the pool is where its maker placed it.
     if (pool)
         result = allocateInPool(pool, requirements, request.minAlignment, allocation, allocationInfo);
     else
