@@ -19,6 +19,7 @@ struct WindowClientSize {
 // The name of the surface call, as its failure line prints it.
 extern const char* const windowSurfaceCallName;
 
+// VK_ERROR_INITIALIZATION_FAILED for a record without display or window.
 VkResult createWindowSurface(VkInstance instance, const RenderWindow& window, VkSurfaceKHR& surface);
 
 // The size of the window's inside. A window that is not shown counts as

@@ -13,6 +13,9 @@ const char* const windowSurfaceCallName = "vkCreateXlibSurfaceKHR";
 
 VkResult createWindowSurface(VkInstance instance, const RenderWindow& window, VkSurfaceKHR& surface) {
     surface = VK_NULL_HANDLE;
+    // The driver would only find out on first use, inside Xlib.
+    if (window.display == nullptr || window.window == 0)
+        return VK_ERROR_INITIALIZATION_FAILED;
     // volk is built without the Xlib platform (its X11 macros would reach
     // every file of the back end), so the one Xlib entry point is fetched
     // here.

@@ -266,6 +266,14 @@ TEST_F(VulkanSwapChainTest, CreationFailuresPrintTheirLineAndTheSwapChainNeverRe
         chain.reset();
     }
     {
+        RenderSwapChainDesc noWindow = swapChainDesc();
+        noWindow.window.window = 0;
+        printed = printedBy([&] { chain = queue->createSwapChain(noWindow); });
+        EXPECT_EQ(printed.err, "vkCreateXlibSurfaceKHR failed with error code 0xFFFFFFFD.\n");
+        expectDead(*chain);
+        chain.reset();
+    }
+    {
         const FailingEntryPoint failing(vkGetPhysicalDeviceSurfaceSupportKHR);
         chain = swapChain(printed);
     }
