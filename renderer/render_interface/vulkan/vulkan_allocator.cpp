@@ -166,8 +166,7 @@ VkResult VulkanAllocator::createPool(const VulkanPoolCreateInfo& info, std::shar
         (info.maxBlockCount != 0 && info.minBlockCount > info.maxBlockCount))
         return VK_ERROR_INITIALIZATION_FAILED;
     const std::uint32_t heap = memoryProperties_.memoryTypes[info.memoryTypeIndex].heapIndex;
-    const VkDeviceSize preferred =
-        info.blockSize != 0 ? info.blockSize : preferredPoolBlockSize(memoryProperties_.memoryHeaps[heap].size);
+    const VkDeviceSize preferred = preferredPoolBlockSize(memoryProperties_.memoryHeaps[heap].size);
     std::shared_ptr<VulkanMemoryPool> made(new VulkanMemoryPool(
         info_.device, info, preferred, std::max<VkDeviceSize>(info_.bufferImageGranularity, 1),
         info_.bufferDeviceAddress));
@@ -222,10 +221,7 @@ VkResult VulkanAllocator::allocateInPool(const std::shared_ptr<VulkanMemoryPool>
         VkDeviceSize largest = 0;
         for (const std::unique_ptr<VulkanMemoryBlock>& existing : target.blocks_)
             largest = std::max(largest, existing->layout.size());
-        const VkDeviceSize blockSize = target.info_.blockSize != 0
-                                           ? target.preferredBlockSize_
-                                           : nextPoolBlockSize(target.preferredBlockSize_, largest, size);
-        const VkResult result = target.addBlock(blockSize);
+        const VkResult result = target.addBlock(nextPoolBlockSize(target.preferredBlockSize_, largest, size));
         if (result != VK_SUCCESS)
             return result;
         block = target.blocks_.back().get();

@@ -88,8 +88,6 @@ VkDeviceSize nextPoolBlockSize(VkDeviceSize preferred, VkDeviceSize largestBlock
 
 struct VulkanPoolCreateInfo {
     std::uint32_t memoryTypeIndex = 0;
-    // 0: the preferred size of the type's heap, the first blocks smaller.
-    VkDeviceSize blockSize = 0;
     std::uint32_t minBlockCount = 0;  // made with the pool and kept while it lives
     std::uint32_t maxBlockCount = 0;  // 0: no limit
     bool linear = false;
@@ -104,7 +102,8 @@ struct VulkanMemoryBlock {
     std::uint32_t mapCount = 0;  // over the block's ranges
 };
 
-// Blocks of one memory type. A pool lives as long as the resources placed
+// Blocks of one memory type, of the preferred size of its heap; the first
+// blocks beyond the minimum ones may be smaller. A pool lives as long as the resources placed
 // in it: closing it (the render pool's end) frees its empty blocks, and a
 // block still holding resources is freed with its last one. Resources of
 // one pool may be made and freed on several threads at once.

@@ -119,7 +119,6 @@ TEST(VulkanPoolDescTest, HeapTypeAndLinearFlag) {
     EXPECT_EQ(info.minBlockCount, 1u);
     EXPECT_EQ(info.maxBlockCount, 4u);
     EXPECT_TRUE(info.linear);
-    EXPECT_EQ(info.blockSize, 0u);
 }
 
 // The device's memory as the fake entry points keep it.
