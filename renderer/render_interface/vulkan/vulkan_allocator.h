@@ -1,12 +1,17 @@
 // The Vulkan back end's device-memory allocator. It keeps the device's
-// memory facts for the back end and places buffers and images: every
-// resource gets a memory allocation of its own, bound at offset 0, so any
-// alignment a resource asks for is met.
+// memory facts for the back end and places buffers and images: a resource
+// outside a pool gets a memory allocation of its own, bound at offset 0, so
+// any alignment it asks for is met; a resource in a pool gets a range of one
+// of the pool's blocks, all of the pool's memory type.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include <volk.h>
 
@@ -24,6 +29,8 @@ struct VulkanAllocatorCreateInfo {
     std::uint32_t vulkanApiVersion = 0;
     VulkanAllocatorFunctions functions;
     bool bufferDeviceAddress = false;  // memory is allocated with device addresses
+    // Linear and optimal resources in one block stay this far apart.
+    VkDeviceSize bufferImageGranularity = 1;
 };
 
 // The entry points volk loaded.
@@ -43,18 +50,104 @@ struct VulkanAllocationRequest {
     bool dedicated = false;  // the allocation is made for this resource alone
     VkMemoryPropertyFlags requiredFlags = 0;
     VkMemoryPropertyFlags preferredFlags = 0;
+    // Where a range in a pool block may start, beyond what Vulkan asks.
+    VkDeviceSize minAlignment = 0;
 
     bool operator==(const VulkanAllocationRequest&) const = default;
 };
 
-// The memory of one resource.
+// Ranges placed in one memory block. The general layout puts a range in
+// the smallest gap that holds it; the linear layout only after the last
+// range, so its space comes back as ranges are freed from the top.
+class VulkanBlockLayout {
+public:
+    VulkanBlockLayout(VkDeviceSize size, bool linear) : size_(size), linear_(linear) {}
+
+    // The offset of a new range, a multiple of `alignment` (a power of two,
+    // 0 taken as 1); none when the block has no room.
+    std::optional<VkDeviceSize> place(VkDeviceSize size, VkDeviceSize alignment);
+    // Frees the range that starts at `offset`; other offsets are ignored.
+    void release(VkDeviceSize offset);
+    bool empty() const { return ranges_.empty(); }
+    VkDeviceSize size() const { return size_; }
+    std::size_t rangeCount() const { return ranges_.size(); }
+
+private:
+    VkDeviceSize size_;
+    bool linear_;
+    std::map<VkDeviceSize, VkDeviceSize> ranges_;  // offset to size
+};
+
+// The block size of a pool over a heap of `heapSize` bytes: 256 MiB, or an
+// eighth of a heap of at most 1 GiB.
+VkDeviceSize preferredPoolBlockSize(VkDeviceSize heapSize);
+// The size of a pool's next block: the preferred size, halved at most three
+// times while the half stays larger than every block the pool has and holds
+// the request twice, so a pool in light use keeps small blocks.
+VkDeviceSize nextPoolBlockSize(VkDeviceSize preferred, VkDeviceSize largestBlock, VkDeviceSize request);
+
+struct VulkanPoolCreateInfo {
+    std::uint32_t memoryTypeIndex = 0;
+    std::uint32_t minBlockCount = 0;  // made with the pool and kept while it lives
+    std::uint32_t maxBlockCount = 0;  // 0: no limit
+    bool linear = false;
+};
+
+struct VulkanMemoryBlock {
+    VulkanMemoryBlock(VkDeviceMemory memory_, VkDeviceSize size, bool linear) : memory(memory_), layout(size, linear) {}
+
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    VulkanBlockLayout layout;
+    void* mapped = nullptr;
+    std::uint32_t mapCount = 0;  // over the block's ranges
+};
+
+// Blocks of one memory type, of the preferred size of its heap; the first
+// blocks beyond the minimum ones may be smaller. A pool lives as long as the resources placed
+// in it: closing it (the render pool's end) frees its empty blocks, and a
+// block still holding resources is freed with its last one. Resources of
+// one pool may be made and freed on several threads at once.
+class VulkanMemoryPool {
+public:
+    ~VulkanMemoryPool();
+    VulkanMemoryPool(const VulkanMemoryPool&) = delete;
+    VulkanMemoryPool& operator=(const VulkanMemoryPool&) = delete;
+
+    const VulkanPoolCreateInfo& getCreateInfo() const { return info_; }
+    std::size_t getBlockCount() const;
+    // The sizes of the blocks, in the order they were made.
+    std::vector<VkDeviceSize> getBlockSizes() const;
+    bool isClosed() const;
+
+private:
+    friend class VulkanAllocator;
+    VulkanMemoryPool(VkDevice device, const VulkanPoolCreateInfo& info, VkDeviceSize preferredBlockSize,
+                     VkDeviceSize granularity, bool deviceAddress);
+    VkResult addBlock(VkDeviceSize size);
+    void freeBlock(std::size_t index);
+
+    VkDevice device_;
+    VulkanPoolCreateInfo info_;
+    VkDeviceSize preferredBlockSize_;
+    VkDeviceSize granularity_;
+    bool deviceAddress_;
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<VulkanMemoryBlock>> blocks_;
+    bool closed_ = false;
+};
+
+// The memory of one resource: an allocation of its own, or a range of a
+// pool block.
 struct VulkanAllocation {
     VkDeviceMemory memory = VK_NULL_HANDLE;
+    VkDeviceSize offset = 0;
     VkDeviceSize size = 0;
     std::uint32_t memoryTypeIndex = 0;
     bool dedicated = false;
     void* mapped = nullptr;
     std::uint32_t mapCount = 0;
+    std::shared_ptr<VulkanMemoryPool> pool;
+    VulkanMemoryBlock* block = nullptr;
 };
 
 // What the resource learns of its memory.
@@ -82,13 +175,28 @@ public:
     // The allocator's copy, read once at creation.
     const VkPhysicalDeviceMemoryProperties& getMemoryProperties() const { return memoryProperties_; }
 
-    // A buffer with its memory bound. On failure nothing is left behind:
-    // the buffer stays null and the allocation empty. VK_ERROR_FEATURE_NOT_PRESENT
-    // when no memory type fits.
+    // A pool with its minimum blocks made; on failure none.
+    VkResult createPool(const VulkanPoolCreateInfo& info, std::shared_ptr<VulkanMemoryPool>& pool);
+    // No resource is placed in the pool afterwards.
+    void closePool(VulkanMemoryPool& pool);
+
+    // A buffer with its memory bound, in `pool` when one is given. On
+    // failure nothing is left behind: the buffer stays null and the
+    // allocation empty. VK_ERROR_FEATURE_NOT_PRESENT when no memory type
+    // fits (in a pool: when the resource cannot live in the pool's type);
+    // VK_ERROR_OUT_OF_DEVICE_MEMORY when a pool has no room and may not grow.
     VkResult createBuffer(const VkBufferCreateInfo& bufferInfo, const VulkanAllocationRequest& request,
-                          VkBuffer& buffer, VulkanAllocation& allocation, VulkanAllocationInfo& allocationInfo);
+                          VkBuffer& buffer, VulkanAllocation& allocation, VulkanAllocationInfo& allocationInfo,
+                          const std::shared_ptr<VulkanMemoryPool>& pool = nullptr);
     VkResult createImage(const VkImageCreateInfo& imageInfo, const VulkanAllocationRequest& request, VkImage& image,
-                         VulkanAllocation& allocation, VulkanAllocationInfo& allocationInfo);
+                         VulkanAllocation& allocation, VulkanAllocationInfo& allocationInfo,
+                         const std::shared_ptr<VulkanMemoryPool>& pool = nullptr);
+    // A range of a pool block for memory of these requirements, without a
+    // resource; what createBuffer and createImage place in a pool.
+    VkResult allocateInPool(const std::shared_ptr<VulkanMemoryPool>& pool, const VkMemoryRequirements& requirements,
+                            VkDeviceSize minAlignment, VulkanAllocation& allocation,
+                            VulkanAllocationInfo& allocationInfo);
+    void freeAllocation(VulkanAllocation& allocation) { release(allocation); }
     void destroyBuffer(VkBuffer buffer, VulkanAllocation& allocation);
     void destroyImage(VkImage image, VulkanAllocation& allocation);
     // The whole allocation; maps nest, the last unmap unmaps.

@@ -4,6 +4,7 @@
 
 #include "vulkan_device.h"
 #include "vulkan_mapping.h"
+#include "vulkan_pool.h"
 #include "vulkan_support.h"
 
 namespace torvid {
@@ -73,9 +74,15 @@ VulkanBuffer::VulkanBuffer(VulkanDevice* device_, VulkanPool* pool_, const Rende
     : device(device_), pool(pool_), desc(desc_) {
     const VulkanBufferPlan plan = planBuffer(desc, device->capabilities.bufferDeviceAddress,
                                              device->rtPipelineProperties.shaderGroupBaseAlignment);
-    // Every buffer gets memory of its own bound at offset 0, which meets any
-    // minimum alignment, a shader binding table's included.
-    const VkResult result = device->allocator->createBuffer(plan.info, plan.request, vk, allocation, allocationInfo);
+    // A buffer outside a pool gets memory of its own bound at offset 0,
+    // which meets any minimum alignment; in a pool the range is aligned to
+    // it, a shader binding table's included.
+    VulkanAllocationRequest request = plan.request;
+    request.minAlignment = plan.minAlignment;
+    VkResult result = VK_ERROR_INITIALIZATION_FAILED;  // a pool without memory places nothing
+    if (pool == nullptr || pool->vk)
+        result = device->allocator->createBuffer(plan.info, request, vk, allocation, allocationInfo,
+                                                 pool != nullptr ? pool->vk : nullptr);
     if (result != VK_SUCCESS)
         printVulkanFailure("vmaCreateBuffer", result);
 }

@@ -28,7 +28,8 @@ VulkanBufferPlan planBuffer(const RenderBufferDesc& desc, bool bufferDeviceAddre
 
 class VulkanBuffer : public RenderBuffer {
 public:
-    // The pool is remembered but the buffer is allocated outside it.
+    // `pool` may be null; the buffer's memory then is its own. The pool may
+    // go before the buffer: the memory stays until the buffer goes.
     VulkanBuffer(VulkanDevice* device, VulkanPool* pool, const RenderBufferDesc& desc);
     ~VulkanBuffer() override;
     VulkanBuffer(const VulkanBuffer&) = delete;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "vulkan_acceleration_structure.h"
 #include "vulkan_buffer.h"
 #include "vulkan_command_queue.h"
 #include "vulkan_descriptor_set.h"
@@ -51,7 +53,103 @@ std::uint32_t levelSize(std::uint32_t size, std::uint32_t level) {
     return std::max(size >> level, 1u);
 }
 
+VkDeviceAddress addressOf(RenderBufferReference reference) {
+    if (reference.ref == nullptr)
+        return reference.offset;
+    return static_cast<const VulkanBuffer*>(reference.ref)->getDeviceAddress() + reference.offset;
+}
+
+VkAccelerationStructureKHR structureOf(const RenderAccelerationStructure* structure) {
+    return structure != nullptr ? static_cast<const VulkanAccelerationStructure*>(structure)->vk : VK_NULL_HANDLE;
+}
+
+VkStridedDeviceAddressRegionKHR tableRegion(VkDeviceAddress tableAddress, const RenderShaderBindingGroupInfo& group) {
+    VkStridedDeviceAddressRegionKHR region{};
+    if (group.size != 0)
+        region.deviceAddress = tableAddress + group.offset + std::uint64_t{group.startIndex} * group.stride;
+    region.stride = group.stride;
+    region.size = group.size;
+    return region;
+}
+
 }  // namespace
+
+VulkanRayRegions traceRaysRegions(VkDeviceAddress tableAddress, const RenderShaderBindingGroupsInfo& groups) {
+    VulkanRayRegions regions;
+    regions.rayGen = tableRegion(tableAddress, groups.rayGen);
+    regions.rayGen.size = groups.rayGen.stride;
+    regions.miss = tableRegion(tableAddress, groups.miss);
+    regions.hitGroup = tableRegion(tableAddress, groups.hitGroup);
+    regions.callable = tableRegion(tableAddress, groups.callable);
+    return regions;
+}
+
+VkBuildAccelerationStructureFlagsKHR accelerationStructureBuildFlags(bool preferFastBuild, bool preferFastTrace) {
+    VkBuildAccelerationStructureFlagsKHR flags = 0;
+    if (preferFastBuild)
+        flags |= VK_BUILD_ACCELERATION_STRUCTURE_PREFER_FAST_BUILD_BIT_KHR;
+    if (preferFastTrace)
+        flags |= VK_BUILD_ACCELERATION_STRUCTURE_PREFER_FAST_TRACE_BIT_KHR;
+    return flags;
+}
+
+std::size_t bottomLevelBuildDataSize(std::uint32_t meshCount) {
+    return std::size_t{meshCount} * (sizeof(VkAccelerationStructureGeometryKHR) + sizeof(std::uint32_t));
+}
+
+bool bottomLevelBuildRecords(const RenderBottomLevelASBuildInfo& buildInfo, VkAccelerationStructureKHR destination,
+                             VkDeviceAddress scratchAddress, VkAccelerationStructureBuildGeometryInfoKHR& info,
+                             std::vector<VkAccelerationStructureBuildRangeInfoKHR>& ranges) {
+    ranges.clear();
+    const std::size_t geometryBytes = std::size_t{buildInfo.meshCount} * sizeof(VkAccelerationStructureGeometryKHR);
+    const bool withCounts = buildInfo.buildData.size() >= bottomLevelBuildDataSize(buildInfo.meshCount);
+    const bool singleMesh = buildInfo.meshCount == 1 && buildInfo.buildData.size() >= geometryBytes;
+    if (buildInfo.meshCount == 0 || (!withCounts && !singleMesh))
+        return false;
+    for (std::uint32_t mesh = 0; mesh < buildInfo.meshCount; mesh++) {
+        VkAccelerationStructureBuildRangeInfoKHR range{};
+        range.primitiveCount = buildInfo.primitiveCount;
+        if (withCounts)
+            std::memcpy(&range.primitiveCount,
+                        buildInfo.buildData.data() + geometryBytes + std::size_t{mesh} * sizeof(std::uint32_t),
+                        sizeof(std::uint32_t));
+        ranges.push_back(range);
+    }
+    info = vulkanRecord<VkAccelerationStructureBuildGeometryInfoKHR>(
+        VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_GEOMETRY_INFO_KHR);
+    info.type = VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR;
+    info.flags = accelerationStructureBuildFlags(buildInfo.preferFastBuild, buildInfo.preferFastTrace);
+    info.mode = VK_BUILD_ACCELERATION_STRUCTURE_MODE_BUILD_KHR;
+    info.dstAccelerationStructure = destination;
+    info.geometryCount = buildInfo.meshCount;
+    info.pGeometries = reinterpret_cast<const VkAccelerationStructureGeometryKHR*>(buildInfo.buildData.data());
+    info.scratchData.deviceAddress = scratchAddress;
+    return true;
+}
+
+void topLevelBuildRecords(const RenderTopLevelASBuildInfo& buildInfo, VkAccelerationStructureKHR destination,
+                          VkDeviceAddress scratchAddress, VkDeviceAddress instancesAddress,
+                          VkAccelerationStructureGeometryKHR& geometry,
+                          VkAccelerationStructureBuildGeometryInfoKHR& info,
+                          VkAccelerationStructureBuildRangeInfoKHR& range) {
+    geometry = vulkanRecord<VkAccelerationStructureGeometryKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_KHR);
+    geometry.geometryType = VK_GEOMETRY_TYPE_INSTANCES_KHR;
+    geometry.geometry.instances = vulkanRecord<VkAccelerationStructureGeometryInstancesDataKHR>(
+        VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_INSTANCES_DATA_KHR);
+    geometry.geometry.instances.arrayOfPointers = VK_FALSE;
+    geometry.geometry.instances.data.deviceAddress = instancesAddress;
+    info = vulkanRecord<VkAccelerationStructureBuildGeometryInfoKHR>(
+        VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_GEOMETRY_INFO_KHR);
+    info.type = VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR;
+    info.flags = accelerationStructureBuildFlags(buildInfo.preferFastBuild, buildInfo.preferFastTrace);
+    info.mode = VK_BUILD_ACCELERATION_STRUCTURE_MODE_BUILD_KHR;
+    info.dstAccelerationStructure = destination;
+    info.geometryCount = 1;
+    info.pGeometries = &geometry;
+    info.scratchData.deviceAddress = scratchAddress;
+    range = {};
+    range.primitiveCount = buildInfo.instanceCount;
+}
 
 VkPipelineStageFlags toVulkanStages(RenderBarrierStages stages, bool geometryShader, bool raytracing) {
     VkPipelineStageFlags flags = 0;
@@ -247,16 +345,49 @@ void VulkanCommandList::dispatch(std::uint32_t threadGroupCountX, std::uint32_t 
     vkCmdDispatch(vk, threadGroupCountX, threadGroupCountY, threadGroupCountZ);
 }
 
-// Ray dispatch and acceleration-structure builds are not recorded by this
-// back end yet.
-void VulkanCommandList::traceRays(std::uint32_t, std::uint32_t, std::uint32_t, RenderBufferReference,
-                                  const RenderShaderBindingGroupsInfo&) {}
+// Vulkan allows ray dispatches and structure builds only outside a render
+// pass, so each ends an open one first. On a device without the ray-tracing
+// extensions their entry points are not loaded and nothing is recorded.
+void VulkanCommandList::traceRays(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                                  RenderBufferReference shaderBindingTable,
+                                  const RenderShaderBindingGroupsInfo& shaderBindingGroupsInfo) {
+    if (vkCmdTraceRaysKHR == nullptr)
+        return;
+    endActiveRenderPass();
+    const VulkanRayRegions regions = traceRaysRegions(addressOf(shaderBindingTable), shaderBindingGroupsInfo);
+    vkCmdTraceRaysKHR(vk, &regions.rayGen, &regions.miss, &regions.hitGroup, &regions.callable, width, height,
+                      depth);
+}
 
-void VulkanCommandList::buildBottomLevelAS(const RenderAccelerationStructure*, RenderBufferReference,
-                                           const RenderBottomLevelASBuildInfo&) {}
+void VulkanCommandList::buildBottomLevelAS(const RenderAccelerationStructure* dstAccelerationStructure,
+                                           RenderBufferReference scratchBuffer,
+                                           const RenderBottomLevelASBuildInfo& buildInfo) {
+    if (vkCmdBuildAccelerationStructuresKHR == nullptr)
+        return;
+    thread_local std::vector<VkAccelerationStructureBuildRangeInfoKHR> ranges;
+    VkAccelerationStructureBuildGeometryInfoKHR info{};
+    if (!bottomLevelBuildRecords(buildInfo, structureOf(dstAccelerationStructure), addressOf(scratchBuffer), info,
+                                 ranges))
+        return;
+    endActiveRenderPass();
+    const VkAccelerationStructureBuildRangeInfoKHR* rangeList = ranges.data();
+    vkCmdBuildAccelerationStructuresKHR(vk, 1, &info, &rangeList);
+}
 
-void VulkanCommandList::buildTopLevelAS(const RenderAccelerationStructure*, RenderBufferReference,
-                                        RenderBufferReference, const RenderTopLevelASBuildInfo&) {}
+void VulkanCommandList::buildTopLevelAS(const RenderAccelerationStructure* dstAccelerationStructure,
+                                        RenderBufferReference scratchBuffer, RenderBufferReference instancesBuffer,
+                                        const RenderTopLevelASBuildInfo& buildInfo) {
+    if (vkCmdBuildAccelerationStructuresKHR == nullptr)
+        return;
+    VkAccelerationStructureGeometryKHR geometry{};
+    VkAccelerationStructureBuildGeometryInfoKHR info{};
+    VkAccelerationStructureBuildRangeInfoKHR range{};
+    topLevelBuildRecords(buildInfo, structureOf(dstAccelerationStructure), addressOf(scratchBuffer),
+                         addressOf(instancesBuffer), geometry, info, range);
+    endActiveRenderPass();
+    const VkAccelerationStructureBuildRangeInfoKHR* rangeList = &range;
+    vkCmdBuildAccelerationStructuresKHR(vk, 1, &info, &rangeList);
+}
 
 void VulkanCommandList::drawInstanced(std::uint32_t vertexCountPerInstance, std::uint32_t instanceCount,
                                       std::uint32_t startVertexLocation, std::uint32_t startInstanceLocation) {

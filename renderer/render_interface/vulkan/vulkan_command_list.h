@@ -3,7 +3,9 @@
 // and end before anything Vulkan allows only outside a render pass.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <volk.h>
 
@@ -29,6 +31,38 @@ bool isBlockCompressed(RenderFormat format);
 VkBufferImageCopy footprintCopyRegion(const RenderTextureCopyLocation& footprint,
                                       const RenderTextureCopyLocation& subresource, const RenderTextureDesc& textureDesc,
                                       std::uint32_t x, std::uint32_t y, std::uint32_t z);
+
+// The four table regions a ray dispatch reads, from the table's device
+// address: a group without programs is an empty region at address 0; the
+// ray-generation region is one record.
+struct VulkanRayRegions {
+    VkStridedDeviceAddressRegionKHR rayGen{};
+    VkStridedDeviceAddressRegionKHR miss{};
+    VkStridedDeviceAddressRegionKHR hitGroup{};
+    VkStridedDeviceAddressRegionKHR callable{};
+};
+VulkanRayRegions traceRaysRegions(VkDeviceAddress tableAddress, const RenderShaderBindingGroupsInfo& groups);
+VkBuildAccelerationStructureFlagsKHR accelerationStructureBuildFlags(bool preferFastBuild, bool preferFastTrace);
+
+// The back end's bytes of a bottom-level build info: one triangle-geometry
+// record per mesh, then each mesh's primitive count (32 bits), so a build
+// of several meshes gives each its own range. Build data holding only the
+// geometry records serves a single mesh, whose range takes the build
+// info's primitive count.
+std::size_t bottomLevelBuildDataSize(std::uint32_t meshCount);
+
+// The records of a bottom-level build: false, and nothing to record, when
+// the build data does not hold what the mesh count says.
+bool bottomLevelBuildRecords(const RenderBottomLevelASBuildInfo& buildInfo, VkAccelerationStructureKHR destination,
+                             VkDeviceAddress scratchAddress, VkAccelerationStructureBuildGeometryInfoKHR& info,
+                             std::vector<VkAccelerationStructureBuildRangeInfoKHR>& ranges);
+// The records of a top-level build over the instance records at
+// `instancesAddress`; `info` points at `geometry`.
+void topLevelBuildRecords(const RenderTopLevelASBuildInfo& buildInfo, VkAccelerationStructureKHR destination,
+                          VkDeviceAddress scratchAddress, VkDeviceAddress instancesAddress,
+                          VkAccelerationStructureGeometryKHR& geometry,
+                          VkAccelerationStructureBuildGeometryInfoKHR& info,
+                          VkAccelerationStructureBuildRangeInfoKHR& range);
 
 class VulkanCommandList : public RenderCommandList {
 public:

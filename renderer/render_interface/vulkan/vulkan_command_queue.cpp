@@ -9,6 +9,7 @@
 #include "vulkan_device_rules.h"
 #include "vulkan_fence.h"
 #include "vulkan_semaphore.h"
+#include "vulkan_swap_chain.h"
 #include "vulkan_support.h"
 
 namespace torvid {
@@ -41,9 +42,8 @@ std::unique_ptr<RenderCommandList> VulkanCommandQueue::createCommandList() {
     return std::make_unique<VulkanCommandList>(this);
 }
 
-// Swap chains are not made by this back end yet.
-std::unique_ptr<RenderSwapChain> VulkanCommandQueue::createSwapChain(const RenderSwapChainDesc&) {
-    return nullptr;
+std::unique_ptr<RenderSwapChain> VulkanCommandQueue::createSwapChain(const RenderSwapChainDesc& desc) {
+    return std::make_unique<VulkanSwapChain>(this, desc);
 }
 
 void VulkanCommandQueue::executeCommandLists(const RenderCommandList* const* commandLists,

@@ -12,6 +12,7 @@
 #include "vulkan_framebuffer.h"
 #include "vulkan_pipeline.h"
 #include "vulkan_pipeline_layout.h"
+#include "vulkan_pool.h"
 #include "vulkan_query_pool.h"
 #include "vulkan_sampler.h"
 #include "vulkan_shader.h"
@@ -172,6 +173,7 @@ void VulkanDevice::create(const std::string& preferredDeviceName) {
     allocatorInfo.vulkanApiVersion = renderInterface->appInfo.apiVersion;
     allocatorInfo.functions = loadedVulkanAllocatorFunctions();
     allocatorInfo.bufferDeviceAddress = decision.bufferDeviceAddress;
+    allocatorInfo.bufferImageGranularity = physicalDeviceProperties.limits.bufferImageGranularity;
     VulkanAllocator::create(allocatorInfo, allocator);
 
     VulkanCapabilityInputs capabilityInputs;
@@ -204,8 +206,6 @@ VulkanDevice::~VulkanDevice() {
     if (vk != VK_NULL_HANDLE)
         vkDestroyDevice(vk, nullptr);
 }
-
-// Memory pools are not made here yet: that factory hands back no object.
 
 std::unique_ptr<RenderDescriptorSet> VulkanDevice::createDescriptorSet(const RenderDescriptorSetDesc& desc) {
     return std::make_unique<VulkanDescriptorSet>(this, desc);
@@ -250,8 +250,8 @@ std::unique_ptr<RenderAccelerationStructure> VulkanDevice::createAccelerationStr
     return std::make_unique<VulkanAccelerationStructure>(this, desc);
 }
 
-std::unique_ptr<RenderPool> VulkanDevice::createPool(const RenderPoolDesc&) {
-    return nullptr;
+std::unique_ptr<RenderPool> VulkanDevice::createPool(const RenderPoolDesc& desc) {
+    return std::make_unique<VulkanPool>(this, desc);
 }
 
 std::unique_ptr<RenderPipelineLayout> VulkanDevice::createPipelineLayout(const RenderPipelineLayoutDesc& desc) {

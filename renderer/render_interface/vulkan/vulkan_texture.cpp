@@ -2,6 +2,7 @@
 
 #include "vulkan_device.h"
 #include "vulkan_mapping.h"
+#include "vulkan_pool.h"
 #include "vulkan_support.h"
 
 namespace torvid {
@@ -73,8 +74,10 @@ VulkanTexture::VulkanTexture(VulkanDevice* device_, VulkanPool* pool_, const Ren
     : device(device_), pool(pool_), ownership(true), desc(desc_) {
     imageFormat = toVk(desc.format);
     fillSubresourceRange();
-    const VkResult result = device->allocator->createImage(imageCreateInfo(desc), textureAllocationRequest(desc), vk,
-                                                           allocation, allocationInfo);
+    VkResult result = VK_ERROR_INITIALIZATION_FAILED;  // a pool without memory places nothing
+    if (pool == nullptr || pool->vk)
+        result = device->allocator->createImage(imageCreateInfo(desc), textureAllocationRequest(desc), vk, allocation,
+                                                allocationInfo, pool != nullptr ? pool->vk : nullptr);
     if (result != VK_SUCCESS) {
         printVulkanFailure("vmaCreateImage", result);
         return;

@@ -28,7 +28,8 @@ RenderTextureViewDesc defaultTextureViewDesc(const RenderTextureDesc& desc);
 
 class VulkanTexture : public RenderTexture {
 public:
-    // Allocates the image and makes its own view.
+    // Allocates the image, in `pool` when one is given, and makes its own
+    // view. The pool may go before the texture.
     VulkanTexture(VulkanDevice* device, VulkanPool* pool, const RenderTextureDesc& desc);
     // Wraps an image owned elsewhere (a swap chain's); the image is never
     // freed by the texture.

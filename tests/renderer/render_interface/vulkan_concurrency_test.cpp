@@ -1,19 +1,35 @@
 // Several command queues on one Vulkan queue, submitting from their own
-// threads at once. The queue's lock keeps the submissions apart: the
-// validation layer's thread checks and ThreadSanitizer see no overlap.
+// threads at once, and a swap chain presenting on that queue meanwhile.
+// The queue's lock keeps submissions and presents apart: the validation
+// layer's thread checks and ThreadSanitizer see no overlap.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "vulkan_command_queue.h"
 #include "vulkan_device_fixture.h"
+#include "x11_test_window.h"
 
 namespace torvid {
 namespace {
 
 class VulkanConcurrencyTest : public testing_support::VulkanDeviceTest {};
+
+// ThreadSanitizer ends a process in which a library its suppressions leave
+// to itself is unloaded, as the Vulkan loader unloads the layer and the
+// driver with the last instance. Held here, they stay to the end.
+class UninstrumentedLibrariesStay : public testing::Environment {
+public:
+    void SetUp() override {
+        for (const char* library : {"libVkLayer_khronos_validation.so", "libvulkan_lvp.so"})
+            dlopen(library, RTLD_NOW | RTLD_NODELETE);
+    }
+};
+const testing::Environment* const keptLibraries = testing::AddGlobalTestEnvironment(new UninstrumentedLibrariesStay);
 
 TEST_F(VulkanConcurrencyTest, CommandQueuesSharingAVulkanQueueSubmitFromSeveralThreads) {
     constexpr int threadCount = 4;
@@ -43,6 +59,80 @@ TEST_F(VulkanConcurrencyTest, CommandQueuesSharingAVulkanQueueSubmitFromSeveralT
     }
     for (std::thread& thread : threads)
         thread.join();
+}
+
+TEST_F(VulkanConcurrencyTest, APresentRunsWhileAnotherCommandQueueSubmits) {
+    if (!testing_support::haveDisplay())
+        GTEST_SKIP() << "no X display (scripts/test.sh starts one)";
+    testing_support::TestWindow window(160, 120);
+    ASSERT_TRUE(window.valid());
+    const auto presentQueue = device->createCommandQueue(RenderCommandListType::DIRECT);
+    const auto workQueue = device->createCommandQueue(RenderCommandListType::DIRECT);
+    // One Vulkan queue for both on this device: the lock is what parts them.
+    ASSERT_EQ(static_cast<VulkanCommandQueue&>(*presentQueue).queue,
+              static_cast<VulkanCommandQueue&>(*workQueue).queue);
+    RenderSwapChainDesc desc;
+    desc.window = window.handle();
+    desc.format = RenderFormat::B8G8R8A8_UNORM;
+    desc.textureCount = 2;
+    const auto chain = presentQueue->createSwapChain(desc);
+    ASSERT_TRUE(chain->resize());
+
+    constexpr int frames = 20;
+    std::atomic<bool> presenting{true};
+    std::atomic<int> submissions{0};
+    std::thread worker([&] {
+        const auto list = workQueue->createCommandList();
+        const auto fence = device->createCommandFence();
+        const RenderCommandList* lists[] = {list.get()};
+        while (presenting.load()) {
+            list->begin();
+            list->end();
+            workQueue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
+            workQueue->waitForCommandFence(fence.get());
+            submissions++;
+        }
+    });
+
+    const auto acquired = device->createCommandSemaphore();
+    const auto rendered = device->createCommandSemaphore();
+    const auto fence = device->createCommandFence();
+    const auto list = presentQueue->createCommandList();
+    int presented = 0;
+    for (int frame = 0; frame < frames; frame++) {
+        std::uint32_t index = 0;
+        ASSERT_TRUE(chain->acquireTexture(acquired.get(), &index));
+        RenderTexture* texture = chain->getTexture(index);
+        const RenderTexture* attachments[] = {texture};
+        RenderFramebufferDesc framebufferDesc;
+        framebufferDesc.colorAttachments = attachments;
+        framebufferDesc.colorAttachmentsCount = 1;
+        const auto framebuffer = device->createFramebuffer(framebufferDesc);
+        list->begin();
+        const RenderTextureBarrier toColor{texture, RenderTextureLayout::COLOR_WRITE};
+        list->barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1);
+        list->setFramebuffer(framebuffer.get());
+        list->clearColor(0, RenderColor{0.0f, static_cast<float>(frame) / frames, 0.0f, 1.0f}, nullptr, 0);
+        const RenderTextureBarrier toPresent{texture, RenderTextureLayout::PRESENT};
+        list->barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toPresent, 1);
+        list->end();
+        const RenderCommandList* lists[] = {list.get()};
+        RenderCommandSemaphore* waits[] = {acquired.get()};
+        RenderCommandSemaphore* signals[] = {rendered.get()};
+        presentQueue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
+        if (chain->present(index, signals, 1))
+            presented++;
+        presentQueue->waitForCommandFence(fence.get());
+    }
+    presenting = false;
+    worker.join();
+    {
+        VulkanQueue& shared = *static_cast<VulkanCommandQueue&>(*presentQueue).queue;
+        const std::lock_guard<std::mutex> lock(*shared.mutex);
+        vkQueueWaitIdle(shared.vk);
+    }
+    EXPECT_EQ(presented, frames);
+    EXPECT_GT(submissions.load(), 0);
 }
 
 }  // namespace

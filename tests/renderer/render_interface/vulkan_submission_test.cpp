@@ -265,7 +265,8 @@ TEST_F(VulkanSubmissionTest, CommandListFailuresPrintTheirLine) {
 
 // What a recording asked of Vulkan, one letter a command: [ and ] begin
 // and end a render pass, B a pipeline barrier, C a clear, D a draw, P a
-// dispatch, Y a buffer copy, Q a query reset, T a timestamp, V a resolve.
+// dispatch, Y a buffer copy, Q a query reset, T a timestamp, V a resolve,
+// R a ray dispatch, S an acceleration-structure build.
 std::string commandLog;
 PFN_vkCmdBeginRenderPass forwardBeginRenderPass = nullptr;
 PFN_vkCmdEndRenderPass forwardEndRenderPass = nullptr;
@@ -335,7 +336,16 @@ public:
           timestamp_(vkCmdWriteTimestamp, [](VkCommandBuffer, VkPipelineStageFlagBits, VkQueryPool,
                                              std::uint32_t) { commandLog += 'T'; }),
           resolve_(vkCmdResolveImage, [](VkCommandBuffer, VkImage, VkImageLayout, VkImage, VkImageLayout,
-                                         std::uint32_t, const VkImageResolve*) { commandLog += 'V'; }) {
+                                         std::uint32_t, const VkImageResolve*) { commandLog += 'V'; }),
+          // The software device has no ray tracing: these stand in for the
+          // entry points it does not load.
+          traceRays_(vkCmdTraceRaysKHR,
+                     [](VkCommandBuffer, const VkStridedDeviceAddressRegionKHR*, const VkStridedDeviceAddressRegionKHR*,
+                        const VkStridedDeviceAddressRegionKHR*, const VkStridedDeviceAddressRegionKHR*, std::uint32_t,
+                        std::uint32_t, std::uint32_t) { commandLog += 'R'; }),
+          build_(vkCmdBuildAccelerationStructuresKHR,
+                 [](VkCommandBuffer, std::uint32_t, const VkAccelerationStructureBuildGeometryInfoKHR*,
+                    const VkAccelerationStructureBuildRangeInfoKHR* const*) { commandLog += 'S'; }) {
         commandLog.clear();
         recordedBarriers.clear();
     }
@@ -362,6 +372,8 @@ private:
     SwappedEntryPoint<PFN_vkCmdDispatch> dispatch_;
     SwappedEntryPoint<PFN_vkCmdWriteTimestamp> timestamp_;
     SwappedEntryPoint<PFN_vkCmdResolveImage> resolve_;
+    SwappedEntryPoint<PFN_vkCmdTraceRaysKHR> traceRays_;
+    SwappedEntryPoint<PFN_vkCmdBuildAccelerationStructuresKHR> build_;
 };
 
 // A 64 x 64 colour target with its framebuffer.
@@ -387,7 +399,9 @@ protected:
 };
 
 struct RenderPassCase {
-    const char* commands;  // F: setFramebuffer, b: a barrier with no entries, E: end; the rest as logged
+    // F: setFramebuffer, b: a barrier with no entries, L and U: bottom- and
+    // top-level builds, E: end; the rest as logged
+    const char* commands;
     const char* expected;
 };
 
@@ -399,6 +413,11 @@ TEST_P(RenderPassRules, BeginLazilyAndEndBeforeWhatVulkanForbidsInside) {
     const auto destination = buffer(RenderHeapType::DEFAULT, RenderBufferFlags::VERTEX, 256);
     const auto queries = device->createQueryPool(2);
     const RenderTextureBarrier toColor{target.get(), RenderTextureLayout::COLOR_WRITE};
+    RenderBottomLevelASBuildInfo bottomLevel;
+    bottomLevel.meshCount = 1;
+    bottomLevel.primitiveCount = 1;
+    bottomLevel.buildData.resize(sizeof(VkAccelerationStructureGeometryKHR));
+    const RenderTopLevelASBuildInfo topLevel;
     list->begin();
     list->barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1);
     LoggingCommands logging;
@@ -414,6 +433,11 @@ TEST_P(RenderPassRules, BeginLazilyAndEndBeforeWhatVulkanForbidsInside) {
         case 'Q': list->resetQueryPool(queries.get(), 0, 2); break;
         case 'T': list->writeTimestamp(queries.get(), 0); break;
         case 'V': list->resolveTexture(target.get(), target.get()); break;
+        case 'R': list->traceRays(1, 1, 1, RenderBufferReference{}, RenderShaderBindingGroupsInfo{}); break;
+        case 'L': list->buildBottomLevelAS(nullptr, RenderBufferReference{}, bottomLevel); break;
+        case 'U':
+            list->buildTopLevelAS(nullptr, RenderBufferReference{}, RenderBufferReference{}, topLevel);
+            break;
         case 'E': list->end(); break;
         default: FAIL() << "no command " << *command;
         }
@@ -429,7 +453,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RenderPassCase{"FDFDE", "[D][D]"}, RenderPassCase{"FDTDE", "[DTD]"},
                     RenderPassCase{"FDPE", "[D]P"}, RenderPassCase{"FDYE", "[D]Y"},
                     RenderPassCase{"FDQE", "[D]Q"}, RenderPassCase{"FDVE", "[D]V"},
-                    RenderPassCase{"FDBE", "[D]B"}),
+                    RenderPassCase{"FDBE", "[D]B"}, RenderPassCase{"FDRE", "[D]R"},
+                    RenderPassCase{"FDLE", "[D]S"}, RenderPassCase{"FDUDE", "[D]S[D]"},
+                    RenderPassCase{"FLUDE", "SS[D]"}),
     [](const testing::TestParamInfo<RenderPassCase>& param) {
         return std::string(param.param.commands) + "_" + std::to_string(param.index);
     });
