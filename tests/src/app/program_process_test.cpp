@@ -66,10 +66,21 @@ protected:
         return out;
     }
 
+    // The program copied into a folder of its own, so files beside it can be
+    // laid per case; runs after this one start that copy.
+    fs::path copy_program() {
+        const fs::path bin = folder.path() / "bin";
+        fs::create_directories(bin);
+        program_ = bin / fs::path(VQ_PROCESS_TEST_PROGRAM).filename();
+        fs::copy_file(VQ_PROCESS_TEST_PROGRAM, program_);
+        return bin;
+    }
+
     RunResult run(const std::vector<std::string>& args) const {
         const fs::path err_path = folder.path() / "stderr.txt";
         const std::vector<std::string> env_text = environment();
-        std::vector<char*> argv = {const_cast<char*>(VQ_PROCESS_TEST_PROGRAM)};
+        const std::string program = program_.string();
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         std::vector<char*> envp;
@@ -108,6 +119,7 @@ protected:
 
 private:
     std::map<std::string, std::string> env_;
+    fs::path program_ = VQ_PROCESS_TEST_PROGRAM;
 };
 
 // The lines in the order given, each after the one before.
@@ -200,6 +212,52 @@ TEST_F(ProgramProcess, AStoredRomThatNoLongerMatchesIsDeletedAndAutostartFails) 
     EXPECT_EQ(run({}).status, 1);
     EXPECT_FALSE(fs::exists(data() / "velquora.us.z64"));
 }
+
+// SDL starts only its audio, joystick and game-controller parts; an audio
+// driver that does not exist makes that fail before anything else is done.
+TEST_F(ProgramProcess, WhenSdlCannotStartTheProgramSaysWhyAndEndsWithStatusOne) {
+    set_env("SDL_AUDIODRIVER", "no_such_driver");
+    set_env("VQ_AUTOSTART", "1");
+    const RunResult result = run({write_rom("dump.z64", process_test_rom()).string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Failed to initialize SDL: Audio target 'no_such_driver' not available\n");
+    EXPECT_FALSE(fs::exists(data()));
+}
+
+struct MappingCase {
+    const char* name;
+    const char* file;  // nullptr: no file beside the program
+    std::string before_path;
+    std::string after_path;  // the joystick count is the machine's
+};
+void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramControllerMappings : public ProgramProcess, public testing::WithParamInterface<MappingCase> {};
+
+// Either way the start goes on to the window and the wait.
+TEST_P(ProgramControllerMappings, AreLoadedFromBesideTheProgramOrReported) {
+    const MappingCase& c = GetParam();
+    const fs::path database = copy_program() / "zephrcontrollerdb.txt";
+    if (c.file != nullptr) testbench::write_text_file(database, c.file);
+    set_env("VQ_TEST_QUIT_WHEN_IDLE", "1");
+    const RunResult result = run({});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string expected = c.before_path + database.string() + c.after_path;
+    EXPECT_NE(result.err.find(expected), std::string::npos) << "expected: " << expected << "\nin:\n" << result.err;
+    expect_in_order(result.err, {expected, c.file != nullptr ? " joystick(s) attached\n" : "\n",
+                                 "[test] still waiting for a start\n"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProgramControllerMappings,
+    testing::Values(
+        MappingCase{"two_mappings",
+                    "# two pads\n"
+                    "03000000341200007856000001000000,First Pad,a:b0,b:b1,x:b2,y:b3,platform:Linux,\n"
+                    "03000000341200007956000001000000,Second Pad,a:b0,b:b1,platform:Linux,\n",
+                    "[input] 2 controller mappings from ", ", "},
+        MappingCase{"no_file", nullptr, "[input] failed to load controller mappings from ", ": Couldn't open "}),
+    [](const testing::TestParamInfo<MappingCase>& c) { return std::string(c.param.name); });
 
 struct RejectedRom {
     const char* name;
