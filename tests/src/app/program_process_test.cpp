@@ -2,6 +2,7 @@
 // with the test program entry) started with arguments, environment and
 // working directory of each case, its status and output checked.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,10 @@ protected:
             const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int null = open("/dev/null", O_WRONLY);
             if (err < 0 || null < 0 || chdir(work().c_str()) != 0) _exit(120);
+            if (address_space_cap_ != 0) {
+                const rlimit cap{address_space_cap_, address_space_cap_};
+                if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(122);
+            }
             dup2(null, STDOUT_FILENO);
             dup2(err, STDERR_FILENO);
             execve(argv[0], argv.data(), envp.data());
@@ -117,8 +122,12 @@ protected:
 
     testbench::TempFolder folder;
 
+    // Caps the program's address space (bytes), so large reservations fail.
+    void cap_address_space(rlim_t bytes) { address_space_cap_ = bytes; }
+
 private:
     std::map<std::string, std::string> env_;
+    rlim_t address_space_cap_ = 0;
     fs::path program_ = VQ_PROCESS_TEST_PROGRAM;
 };
 
@@ -222,6 +231,25 @@ TEST_F(ProgramProcess, WhenSdlCannotStartTheProgramSaysWhyAndEndsWithStatusOne) 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "Failed to initialize SDL: Audio target 'no_such_driver' not available\n");
     EXPECT_FALSE(fs::exists(data()));
+}
+
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+// The runtime returns at once when it cannot reserve guest memory; a start
+// that never ran is no success.
+TEST_F(ProgramProcess, WhenGuestMemoryCannotBeReservedTheProgramSaysSoAndEndsWithStatusOne) {
+    if (sanitized) GTEST_SKIP() << "the sanitizers' shadow memory needs the address space";
+    cap_address_space(0x80000000ull);
+    set_env("VQ_AUTOSTART", "1");
+    const RunResult result = run({write_rom("dump.z64", process_test_rom()).string()});
+    EXPECT_EQ(result.status, 1) << result.err;
+    expect_in_order(result.err, {"[launcher] VQ_AUTOSTART set -- skipping the launcher.\n",
+                                 "Failed to allocate memory!\n"});
+    EXPECT_EQ(result.err.find("[test] entry function runs"), std::string::npos);
 }
 
 struct MappingCase {
