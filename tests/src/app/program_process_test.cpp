@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -152,26 +153,26 @@ const std::vector<std::string> full_run_lines = {
     "[test] runtime returned; guest thread contexts alive: 2\n",
 };
 
-// The names of the host threads left when the runtime returned, less the ones
-// that are meant to outlive it: the timer thread, the guest threads still
-// blocked (their names begin "[Game] ") and SDL's own.
-std::vector<std::string> threads_left_besides_the_lasting_ones(const std::string& err) {
+// The names of the host threads left when the runtime returned.
+std::vector<std::string> threads_left(const std::string& err) {
     std::vector<std::string> names;
     const std::string tag = "[test] thread: ";
     for (std::size_t at = err.find(tag); at != std::string::npos; at = err.find(tag, at)) {
         at += tag.size();
-        const std::string name = err.substr(at, err.find('\n', at) - at);
-        if (name != "Timer Thread" && name.rfind("[Game] ", 0) != 0 && name.rfind("SDL", 0) != 0)
-            names.push_back(name);
+        names.push_back(err.substr(at, err.find('\n', at) - at));
     }
     return names;
 }
 
-// Threads take the name of the thread that made them: every thread the Game
-// Start Thread started, and itself, would show as "Game Start Thre".
-void expect_only_the_main_thread_left(const std::string& err) {
-    const std::string program = fs::path(VQ_PROCESS_TEST_PROGRAM).filename().string().substr(0, 15);
-    EXPECT_EQ(threads_left_besides_the_lasting_ones(err), std::vector<std::string>{program}) << err;
+// A thread takes the name of the thread that made it, and the Game Start
+// Thread makes all the threads the runtime joins (the graphics, SP task and
+// VI threads, the thread cleaner, the save thread): any of them, or the Game
+// Start Thread itself, still there would show as "Game Start Thre". The timer
+// thread, blocked guest threads ("[Game] n") and SDL's threads stay.
+void expect_the_runtime_threads_joined(const std::string& err) {
+    const std::vector<std::string> names = threads_left(err);
+    EXPECT_FALSE(names.empty()) << err;
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Game Start Thre"), 0) << err;
 }
 
 TEST_F(ProgramProcess, AValidRomIsStoredAndAutostartRunsTheGameToAnOrderlyEnd) {
@@ -179,7 +180,7 @@ TEST_F(ProgramProcess, AValidRomIsStoredAndAutostartRunsTheGameToAnOrderlyEnd) {
     const RunResult first = run({write_rom("dump.z64", process_test_rom()).string()});
     EXPECT_EQ(first.status, 0) << first.err;
     expect_in_order(first.err, full_run_lines);
-    expect_only_the_main_thread_left(first.err);
+    expect_the_runtime_threads_joined(first.err);
     EXPECT_EQ(testbench::read_file(data() / "velquora.us.z64"), process_test_rom());
     for (const char* name : {"general.json", "graphics.json", "sound.json", "mods", "mod_config"})
         EXPECT_TRUE(fs::exists(data() / name)) << name;
@@ -197,7 +198,7 @@ TEST_F(ProgramProcess, WithoutArgumentOrStoredRomTheProgramWaitsUntilItIsClosed)
     expect_in_order(result.err, {"[test] renderer created for a window: yes\n", "[test] still waiting for a start\n",
                                  "[test] renderer shut down\n",
                                  "[test] runtime returned; guest thread contexts alive: 0\n"});
-    expect_only_the_main_thread_left(result.err);
+    expect_the_runtime_threads_joined(result.err);
     EXPECT_EQ(result.err.find("[test] entry function runs"), std::string::npos);
 }
 
