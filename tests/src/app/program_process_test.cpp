@@ -228,6 +228,9 @@ TEST_F(ProgramProcess, AStoredRomThatNoLongerMatchesIsDeletedAndAutostartFails) 
 TEST_F(ProgramProcess, WhenSdlCannotStartTheProgramSaysWhyAndEndsWithStatusOne) {
     set_env("SDL_AUDIODRIVER", "no_such_driver");
     set_env("VQ_AUTOSTART", "1");
+    // SDL's half-done start leaves a D-Bus buffer behind that no pointer
+    // reaches any more; under AddressSanitizer that would be reported at exit.
+    set_env("ASAN_OPTIONS", "detect_leaks=0");
     const RunResult result = run({write_rom("dump.z64", process_test_rom()).string()});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "Failed to initialize SDL: Audio target 'no_such_driver' not available\n");
