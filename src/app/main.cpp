@@ -13,6 +13,7 @@
 #include "host_callbacks.h"
 #include "program_entry.h"
 #include "program_paths.h"
+#include "vantrel/events.h"
 #include "velquora/game/autosave_glue.h"
 #include "velquora/game_code.h"
 #include "zephr/crash.h"
@@ -44,11 +45,11 @@ void load_controller_mappings() {
 
 // Ends the process at once: threads the runtime did not join and static
 // objects are left as they are.
-[[noreturn]] void shut_down() {
+[[noreturn]] void shut_down(int status) {
     if (const uint32_t device = velquora::audio::sdl_audio_device_id(); device != 0) SDL_CloseAudioDevice(device);
     SDL_Quit();
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(status);
 }
 
 }  // namespace
@@ -125,6 +126,11 @@ int main(int argc, char** argv) {
     zephr::runtime_start(version, window, tables.rsp, tables.renderer, tables.audio, tables.input, tables.gfx,
                          tables.events, tables.errors, tables.threads);
 
+    // After a run the runtime returns with the exit flag set: its main loop
+    // ends only through it. Without the flag the runtime could not start (no
+    // guest memory) and has said so; that start is no success, so the status
+    // is 1 rather than the 0 of a normal run.
+    const int status = vantrel::exit_flag_set() ? 0 : 1;
     velquora::app::after_runtime();
-    shut_down();
+    shut_down(status);
 }

@@ -4,6 +4,9 @@
 // and lines on standard error at each step so the test can check the order.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <memory>
 
 #include "process_test_rom.h"
@@ -135,6 +138,13 @@ void adjust_host_tables(host::HostCallbackTables& tables) {
 void after_runtime() {
     std::fprintf(stderr, "[test] runtime returned; guest thread contexts alive: %zu\n",
                  vantrel::live_thread_contexts());
+    // The host threads still there: the runtime has joined its own by now.
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        std::fprintf(stderr, "[test] thread: %s\n", name.c_str());
+    }
 }
 
 }  // namespace velquora::app

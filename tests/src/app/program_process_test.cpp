@@ -2,11 +2,13 @@
 // with the test program entry) started with arguments, environment and
 // working directory of each case, its status and output checked.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -66,10 +68,21 @@ protected:
         return out;
     }
 
+    // The program copied into a folder of its own, so files beside it can be
+    // laid per case; runs after this one start that copy.
+    fs::path copy_program() {
+        const fs::path bin = folder.path() / "bin";
+        fs::create_directories(bin);
+        program_ = bin / fs::path(VQ_PROCESS_TEST_PROGRAM).filename();
+        fs::copy_file(VQ_PROCESS_TEST_PROGRAM, program_);
+        return bin;
+    }
+
     RunResult run(const std::vector<std::string>& args) const {
         const fs::path err_path = folder.path() / "stderr.txt";
         const std::vector<std::string> env_text = environment();
-        std::vector<char*> argv = {const_cast<char*>(VQ_PROCESS_TEST_PROGRAM)};
+        const std::string program = program_.string();
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         std::vector<char*> envp;
@@ -81,6 +94,10 @@ protected:
             const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int null = open("/dev/null", O_WRONLY);
             if (err < 0 || null < 0 || chdir(work().c_str()) != 0) _exit(120);
+            if (address_space_cap_ != 0) {
+                const rlimit cap{address_space_cap_, address_space_cap_};
+                if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(122);
+            }
             dup2(null, STDOUT_FILENO);
             dup2(err, STDERR_FILENO);
             execve(argv[0], argv.data(), envp.data());
@@ -106,8 +123,13 @@ protected:
 
     testbench::TempFolder folder;
 
+    // Caps the program's address space (bytes), so large reservations fail.
+    void cap_address_space(rlim_t bytes) { address_space_cap_ = bytes; }
+
 private:
     std::map<std::string, std::string> env_;
+    rlim_t address_space_cap_ = 0;
+    fs::path program_ = VQ_PROCESS_TEST_PROGRAM;
 };
 
 // The lines in the order given, each after the one before.
@@ -131,11 +153,34 @@ const std::vector<std::string> full_run_lines = {
     "[test] runtime returned; guest thread contexts alive: 2\n",
 };
 
+// The names of the host threads left when the runtime returned.
+std::vector<std::string> threads_left(const std::string& err) {
+    std::vector<std::string> names;
+    const std::string tag = "[test] thread: ";
+    for (std::size_t at = err.find(tag); at != std::string::npos; at = err.find(tag, at)) {
+        at += tag.size();
+        names.push_back(err.substr(at, err.find('\n', at) - at));
+    }
+    return names;
+}
+
+// A thread takes the name of the thread that made it, and the Game Start
+// Thread makes all the threads the runtime joins (the graphics, SP task and
+// VI threads, the thread cleaner, the save thread): any of them, or the Game
+// Start Thread itself, still there would show as "Game Start Thre". The timer
+// thread, blocked guest threads ("[Game] n") and SDL's threads stay.
+void expect_the_runtime_threads_joined(const std::string& err) {
+    const std::vector<std::string> names = threads_left(err);
+    EXPECT_FALSE(names.empty()) << err;
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Game Start Thre"), 0) << err;
+}
+
 TEST_F(ProgramProcess, AValidRomIsStoredAndAutostartRunsTheGameToAnOrderlyEnd) {
     set_env("VQ_AUTOSTART", "1");
     const RunResult first = run({write_rom("dump.z64", process_test_rom()).string()});
     EXPECT_EQ(first.status, 0) << first.err;
     expect_in_order(first.err, full_run_lines);
+    expect_the_runtime_threads_joined(first.err);
     EXPECT_EQ(testbench::read_file(data() / "velquora.us.z64"), process_test_rom());
     for (const char* name : {"general.json", "graphics.json", "sound.json", "mods", "mod_config"})
         EXPECT_TRUE(fs::exists(data() / name)) << name;
@@ -153,6 +198,7 @@ TEST_F(ProgramProcess, WithoutArgumentOrStoredRomTheProgramWaitsUntilItIsClosed)
     expect_in_order(result.err, {"[test] renderer created for a window: yes\n", "[test] still waiting for a start\n",
                                  "[test] renderer shut down\n",
                                  "[test] runtime returned; guest thread contexts alive: 0\n"});
+    expect_the_runtime_threads_joined(result.err);
     EXPECT_EQ(result.err.find("[test] entry function runs"), std::string::npos);
 }
 
@@ -176,6 +222,74 @@ TEST_F(ProgramProcess, AStoredRomThatNoLongerMatchesIsDeletedAndAutostartFails) 
     EXPECT_EQ(run({}).status, 1);
     EXPECT_FALSE(fs::exists(data() / "velquora.us.z64"));
 }
+
+// SDL starts only its audio, joystick and game-controller parts; an audio
+// driver that does not exist makes that fail before anything else is done.
+TEST_F(ProgramProcess, WhenSdlCannotStartTheProgramSaysWhyAndEndsWithStatusOne) {
+    set_env("SDL_AUDIODRIVER", "no_such_driver");
+    set_env("VQ_AUTOSTART", "1");
+    // SDL's half-done start leaves a D-Bus buffer behind that no pointer
+    // reaches any more; under AddressSanitizer that would be reported at exit.
+    set_env("ASAN_OPTIONS", "detect_leaks=0");
+    const RunResult result = run({write_rom("dump.z64", process_test_rom()).string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Failed to initialize SDL: Audio target 'no_such_driver' not available\n");
+    EXPECT_FALSE(fs::exists(data()));
+}
+
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+// The runtime returns at once when it cannot reserve guest memory; a start
+// that never ran is no success.
+TEST_F(ProgramProcess, WhenGuestMemoryCannotBeReservedTheProgramSaysSoAndEndsWithStatusOne) {
+    if (sanitized) GTEST_SKIP() << "the sanitizers' shadow memory needs the address space";
+    cap_address_space(0x80000000ull);
+    set_env("VQ_AUTOSTART", "1");
+    const RunResult result = run({write_rom("dump.z64", process_test_rom()).string()});
+    EXPECT_EQ(result.status, 1) << result.err;
+    expect_in_order(result.err, {"[launcher] VQ_AUTOSTART set -- skipping the launcher.\n",
+                                 "Failed to allocate memory!\n"});
+    EXPECT_EQ(result.err.find("[test] entry function runs"), std::string::npos);
+}
+
+struct MappingCase {
+    const char* name;
+    const char* file;  // nullptr: no file beside the program
+    std::string before_path;
+    std::string after_path;  // the joystick count is the machine's
+};
+void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramControllerMappings : public ProgramProcess, public testing::WithParamInterface<MappingCase> {};
+
+// Either way the start goes on to the window and the wait.
+TEST_P(ProgramControllerMappings, AreLoadedFromBesideTheProgramOrReported) {
+    const MappingCase& c = GetParam();
+    const fs::path database = copy_program() / "zephrcontrollerdb.txt";
+    if (c.file != nullptr) testbench::write_text_file(database, c.file);
+    set_env("VQ_TEST_QUIT_WHEN_IDLE", "1");
+    const RunResult result = run({});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string expected = c.before_path + database.string() + c.after_path;
+    EXPECT_NE(result.err.find(expected), std::string::npos) << "expected: " << expected << "\nin:\n" << result.err;
+    expect_in_order(result.err, {expected, c.file != nullptr ? " joystick(s) attached\n" : "\n",
+                                 "[test] still waiting for a start\n"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProgramControllerMappings,
+    testing::Values(
+        MappingCase{"two_mappings",
+                    "# two pads\n"
+                    "03000000341200007856000001000000,First Pad,a:b0,b:b1,x:b2,y:b3,platform:Linux,\n"
+                    "03000000341200007956000001000000,Second Pad,a:b0,b:b1,platform:Linux,\n",
+                    "[input] 2 controller mappings from ", ", "},
+        MappingCase{"no_file", nullptr, "[input] failed to load controller mappings from ", ": Couldn't open "}),
+    [](const testing::TestParamInfo<MappingCase>& c) { return std::string(c.param.name); });
 
 struct RejectedRom {
     const char* name;

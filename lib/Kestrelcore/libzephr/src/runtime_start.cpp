@@ -63,6 +63,17 @@ std::string mod_load_error_message(const std::vector<ModLoadError>& errors) {
 
 bool exit_requested() { return vantrel::exit_flag_set(); }
 
+// Ends a failed start: back to idle, where the launcher can start again; true
+// when the thread is to end all the same. The error message blocks this thread
+// while the main loop goes on, so a quit can come meanwhile; it found the state
+// at "start requested" and left it there, and waiting for the next start would
+// then never end while the shut-down joins this thread. A quit that sets the
+// exit flag after the check below finds the state idle and ends the next wait.
+bool end_failed_start() {
+    set_game_run_state(game_state::idle);
+    return exit_requested();
+}
+
 }  // namespace
 
 bool ProjectVersion::from_string(const std::string& text, ProjectVersion& out) {
@@ -109,8 +120,7 @@ bool run_game(uint8_t* rdram, zephr_context* ctx) {
     // launcher can be used again, and the thread waits for the next start.
     if (!load_stored_rom(game_id)) {
         show_error_message("Error opening stored ROM! Please restart this program.");
-        set_game_run_state(game_state::idle);
-        return false;
+        return end_failed_start();
     }
 
     const GameEntry entry = find_game(game_id).value();
@@ -128,8 +138,7 @@ bool run_game(uint8_t* rdram, zephr_context* ctx) {
             // The next start places mods and heap anew rather than on top of
             // what this one left.
             reset_mods_for_next_start();
-            set_game_run_state(game_state::idle);
-            return false;
+            return end_failed_start();
         }
     }
     init_zephr_heap(rdram, mods_base_address + mod_bytes);

@@ -1,6 +1,8 @@
 // The native open-file dialogs. On Linux the dialog is zenity's file
 // selection, started without a shell; the program that runs it is a seam so
-// tests answer in its place.
+// tests answer in its place. nativefiledialog-extended has no Debian package,
+// and nothing is downloaded at build time; zenity shows the same GTK file
+// chooser from a process of its own.
 #pragma once
 
 #include <filesystem>

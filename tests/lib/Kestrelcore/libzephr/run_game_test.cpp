@@ -42,6 +42,13 @@ std::vector<uint32_t> g_loader_bases;
 
 void record_message(const char* text) { g_messages.emplace_back(text); }
 
+// The error message blocks the Game Start Thread while the main loop goes on;
+// the user closes the window meanwhile.
+void record_message_and_quit(const char* text) {
+    record_message(text);
+    zephr::quit_game();
+}
+
 void entry_function(uint8_t*, zephr_context*) {
     ++g_entry_calls;
     if (g_entry_throws) throw vantrel::thread_terminated();
@@ -200,6 +207,32 @@ TEST_F(RunGame, ASecondStartAfterAFailedRomLoadBootsOnceTheRomIsThere) {
     EXPECT_TRUE(zephr::run_game(rdram(), &ctx));
     EXPECT_EQ(g_entry_calls, 1);
 }
+
+// A quit that comes while a failed start shows its message finds the state at
+// "start requested" and so cannot turn it into "quit before start": the pass
+// must end the thread, or the next wait would never end and the shut-down,
+// which joins the thread, would hang.
+class RunGameQuitDuringFailure : public RunGame, public testing::WithParamInterface<bool> {};
+
+TEST_P(RunGameQuitDuringFailure, EndsTheThreadInsteadOfWaitingAgain) {
+    const bool mods_fail = GetParam();
+    zephr::set_show_message_callback(record_message_and_quit);
+    entry.mod_game_id = "velquora";
+    zephr::register_game(entry);
+    if (mods_fail) {
+        store_rom();
+        zephr::set_mod_loader(failing_then_real);
+    }
+    zephr::start_game(game_id);
+    EXPECT_TRUE(zephr::run_game(rdram(), &ctx));
+    EXPECT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_entry_calls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, RunGameQuitDuringFailure, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& mods_fail) {
+                             return std::string(mods_fail.param ? "mod_load_error" : "stored_rom_missing");
+                         });
 
 using RenderingStub = testbench::IdleRenderer;
 
