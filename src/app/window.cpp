@@ -9,23 +9,15 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "program_paths.h"
 #include "zephr/env_switch.h"
 
 namespace velquora::host {
 namespace {
 
 SDL_Window* g_window = nullptr;
-
-// The assets folder beside the program.
-std::string icon_path() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (program.parent_path() / "assets" / "icon.png").string();
-}
 
 void report_placement(SDL_Window* window) {
     int x = 0, y = 0, w = 0, h = 0;
@@ -77,9 +69,19 @@ void set_window_icon(SDL_Window* window, const std::string& path) {
         std::fprintf(stderr, "[gfx] window icon not found at %s\n", path.c_str());
         return;
     }
-    std::ifstream file(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.good() && !file.eof()) {
+    // Read with the C library so that a failed read (a folder of that name,
+    // an unreadable file) is told apart from an empty file.
+    std::vector<unsigned char> bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    bool read = file != nullptr;
+    if (read) {
+        unsigned char chunk[4096];
+        size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+        read = std::ferror(file) == 0;
+        std::fclose(file);
+    }
+    if (!read) {
         std::fprintf(stderr, "[gfx] window icon at %s could not be read\n", path.c_str());
         return;
     }
@@ -117,7 +119,7 @@ vantrel::WindowHandle create_window(vantrel::GfxCallbacks::GraphicsHandle) {
         return {};
     }
     g_window = window;
-    set_window_icon(window, icon_path());
+    set_window_icon(window, app::get_asset_path("icon.png").string());
     report_placement(window);
     SDL_RaiseWindow(window);
 

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <tuple>
 
 #include <gtest/gtest.h>
 
+#include "program_paths.h"
 #include "testbench/temp_folder.h"
 #include "window.h"
 #include "zephr/env_switch.h"
@@ -72,6 +74,30 @@ TEST_F(ProgramWindow, IsCreatedAt1280By720WithItsTitleAndANativeHandle) {
     EXPECT_EQ(handle.thread_id, static_cast<uint32_t>(syscall(SYS_gettid)));
     EXPECT_NE(printed.find("[gfx] window 1280x720 at "), std::string::npos) << printed;
     EXPECT_NE(printed.find(" via x11"), std::string::npos) << printed;
+    // The icon is looked for in the assets folder beside the program.
+    EXPECT_NE(printed.find("[gfx] window icon not found at " + velquora::app::get_asset_path("icon.png").string() + "\n"),
+              std::string::npos)
+        << printed;
+}
+
+TEST_F(ProgramWindow, WithoutAVideoDriverBothStepsSayWhyAndTheHandleIsEmpty) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    ::testing::internal::CaptureStderr();
+    const auto graphics = velquora::host::init_graphics();
+    const std::string init_printed = ::testing::internal::GetCapturedStderr();
+    vantrel::WindowHandle handle;
+    handle.window = 1;
+    handle.thread_id = 0;
+    const std::string create_printed = create(handle);
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(graphics, 0u);
+    EXPECT_EQ(init_printed.rfind("Failed to initialize SDL video: ", 0), 0u) << init_printed;
+    EXPECT_EQ(create_printed.rfind("Failed to create window: ", 0), 0u) << create_printed;
+    EXPECT_EQ(velquora::host::program_window(), nullptr);
+    EXPECT_EQ(handle.window, 0u);
+    EXPECT_EQ(handle.display, nullptr);
+    EXPECT_EQ(handle.thread_id, 0xFFFFFFFFu);
 }
 
 class WindowSizeSwitch : public ProgramWindow,
@@ -109,21 +135,25 @@ TEST_F(ProgramWindow, IconProblemsArePrintedAndLeaveTheWindowAsItIs) {
     const std::string missing = (folder / "icon.png").string();
     const std::string garbage = (folder / "garbage.png").string();
     const std::string good = (folder / "good.png").string();
+    const std::string folder_icon = (folder / "folder.png").string();  // exists, but cannot be read as a file
     testbench::write_text_file(garbage, "not an image");
+    std::filesystem::create_directory(folder_icon);
     const uint8_t pixels[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 0};
     ASSERT_NE(stbi_write_png(good.c_str(), 2, 2, 4, pixels, 8), 0);
 
     ::testing::internal::CaptureStderr();
     velquora::host::set_window_icon(window, missing);
+    velquora::host::set_window_icon(window, folder_icon);
     velquora::host::set_window_icon(window, garbage);
     velquora::host::set_window_icon(window, good);
     const std::string printed = ::testing::internal::GetCapturedStderr();
     const std::string expected_start = "[gfx] window icon not found at " + missing + "\n[gfx] window icon at " +
-                                       garbage + " is not a decodable image: ";
+                                       folder_icon + " could not be read\n[gfx] window icon at " + garbage +
+                                       " is not a decodable image: ";
     EXPECT_EQ(printed.rfind(expected_start, 0), 0u) << printed;
     EXPECT_EQ(printed.find("good.png"), std::string::npos) << printed;
     EXPECT_EQ(printed.back(), '\n');
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 3);
 }
 
 struct PlacementCase {
