@@ -19,7 +19,9 @@ namespace {
 
 SDL_Window* g_window = nullptr;
 
-void report_placement(SDL_Window* window) {
+}  // namespace
+
+void check_window_placement(SDL_Window* window) {
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &w, &h);
@@ -42,8 +44,6 @@ void report_placement(SDL_Window* window) {
     std::fprintf(stderr, "[gfx] moved it to %d,%d (asked for %d,%d)%s\n", moved_x, moved_y, move->x, move->y,
                  moved_x != move->x || moved_y != move->y ? " -- the compositor declined" : "");
 }
-
-}  // namespace
 
 WindowSize requested_window_size() {
     const std::optional<std::string> text = zephr::env_text("VQ_WINDOW");
@@ -120,7 +120,7 @@ vantrel::WindowHandle create_window(vantrel::GfxCallbacks::GraphicsHandle) {
     }
     g_window = window;
     set_window_icon(window, app::get_asset_path("icon.png").string());
-    report_placement(window);
+    check_window_placement(window);
     SDL_RaiseWindow(window);
 
     SDL_SysWMinfo info;

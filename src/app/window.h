@@ -34,6 +34,10 @@ struct Point {
 // area's centre); nothing when it overlaps the area.
 std::optional<Point> offscreen_correction(const Rect& window, const Rect& usable);
 
+// Prints where the window lies against its display's usable area and moves
+// it to the area's centre when it lies wholly outside.
+void check_window_placement(SDL_Window* window);
+
 // Decodes an image file and makes it the window's icon; prints why when it cannot.
 void set_window_icon(SDL_Window* window, const std::string& path);
 

@@ -156,6 +156,42 @@ TEST_F(ProgramWindow, IconProblemsArePrintedAndLeaveTheWindowAsItIs) {
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 3);
 }
 
+// A real window put wholly left of the usable area is moved to its centre; one
+// that overlaps the area by one pixel stays.
+TEST_F(ProgramWindow, APlacementWhollyOutsideTheUsableAreaIsMovedBackAndSaidSo) {
+    vantrel::WindowHandle handle;
+    create(handle);
+    SDL_Window* window = velquora::host::program_window();
+    ASSERT_NE(window, nullptr);
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    const auto placement_after = [&](int x, int y) {
+        SDL_SetWindowPosition(window, x, y);
+        ::testing::internal::CaptureStderr();
+        velquora::host::check_window_placement(window);
+        return ::testing::internal::GetCapturedStderr();
+    };
+    const std::string usable_text = " (usable " + std::to_string(usable.w) + "x" + std::to_string(usable.h) + " at " +
+                                    std::to_string(usable.x) + "," + std::to_string(usable.y) + ")";
+    const int left = usable.x - 1280;
+    const std::string centre =
+        std::to_string(usable.x + (usable.w - 1280) / 2) + "," + std::to_string(usable.y + (usable.h - 720) / 2);
+
+    EXPECT_EQ(placement_after(left, usable.y + 10),
+              "[gfx] window 1280x720 at " + std::to_string(left) + "," + std::to_string(usable.y + 10) +
+                  " on display 0 via x11" + usable_text + " -- OFF-SCREEN\n[gfx] moved it to " + centre +
+                  " (asked for " + centre + ")\n");
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    EXPECT_EQ(std::to_string(x) + "," + std::to_string(y), centre);
+
+    EXPECT_EQ(placement_after(left + 1, usable.y + 10),
+              "[gfx] window 1280x720 at " + std::to_string(left + 1) + "," + std::to_string(usable.y + 10) +
+                  " on display 0 via x11" + usable_text + "\n");
+    SDL_GetWindowPosition(window, &x, &y);
+    EXPECT_EQ(x, left + 1);
+}
+
 struct PlacementCase {
     Rect window;
     bool moved;
