@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -30,7 +32,17 @@ protected:
         if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts one)";
         unsetenv("VQ_WINDOW");
         zephr::reset_env_switches_for_tests();
-        velquora::host::init_graphics();
+        // This X server now and then refuses a connection while it is still
+        // accepting an earlier one (EAGAIN), and SDL then falls back to a
+        // driver without windows; a few tries give the X11 one.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            velquora::host::init_graphics();
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (driver != nullptr && std::strcmp(driver, "x11") == 0) return;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_Delay(20);
+        }
+        FAIL() << "SDL did not start its X11 video driver";
     }
     void TearDown() override {
         velquora::host::destroy_program_window_for_tests();
@@ -82,6 +94,8 @@ TEST_F(ProgramWindow, IsCreatedAt1280By720WithItsTitleAndANativeHandle) {
 
 TEST_F(ProgramWindow, WithoutAVideoDriverBothStepsSayWhyAndTheHandleIsEmpty) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const std::optional<std::string> driver_before = chosen != nullptr ? std::optional<std::string>(chosen) : std::nullopt;
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     ::testing::internal::CaptureStderr();
     const auto graphics = velquora::host::init_graphics();
@@ -90,7 +104,8 @@ TEST_F(ProgramWindow, WithoutAVideoDriverBothStepsSayWhyAndTheHandleIsEmpty) {
     handle.window = 1;
     handle.thread_id = 0;
     const std::string create_printed = create(handle);
-    unsetenv("SDL_VIDEODRIVER");
+    if (driver_before) setenv("SDL_VIDEODRIVER", driver_before->c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(graphics, 0u);
     EXPECT_EQ(init_printed.rfind("Failed to initialize SDL video: ", 0), 0u) << init_printed;
     EXPECT_EQ(create_printed.rfind("Failed to create window: ", 0), 0u) << create_printed;
