@@ -65,7 +65,10 @@ std::optional<Point> offscreen_correction(const Rect& window, const Rect& usable
 }
 
 void set_window_icon(SDL_Window* window, const std::string& path) {
-    if (!std::filesystem::exists(path)) {
+    // A path whose state cannot be looked up (no permission, a name too
+    // long) is not "not found": the read below fails and says so.
+    std::error_code lookup_error;
+    if (std::filesystem::status(path, lookup_error).type() == std::filesystem::file_type::not_found) {
         std::fprintf(stderr, "[gfx] window icon not found at %s\n", path.c_str());
         return;
     }

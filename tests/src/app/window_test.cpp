@@ -153,22 +153,26 @@ TEST_F(ProgramWindow, IconProblemsArePrintedAndLeaveTheWindowAsItIs) {
     const std::string folder_icon = (folder / "folder.png").string();  // exists, but cannot be read as a file
     testbench::write_text_file(garbage, "not an image");
     std::filesystem::create_directory(folder_icon);
+    // A name too long to look up: the file system cannot say whether it exists.
+    const std::string unknown = (folder / std::string(300, 'x') / "icon.png").string();
     const uint8_t pixels[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 0};
     ASSERT_NE(stbi_write_png(good.c_str(), 2, 2, 4, pixels, 8), 0);
 
     ::testing::internal::CaptureStderr();
     velquora::host::set_window_icon(window, missing);
     velquora::host::set_window_icon(window, folder_icon);
+    velquora::host::set_window_icon(window, unknown);
     velquora::host::set_window_icon(window, garbage);
     velquora::host::set_window_icon(window, good);
     const std::string printed = ::testing::internal::GetCapturedStderr();
     const std::string expected_start = "[gfx] window icon not found at " + missing + "\n[gfx] window icon at " +
-                                       folder_icon + " could not be read\n[gfx] window icon at " + garbage +
+                                       folder_icon + " could not be read\n[gfx] window icon at " + unknown +
+                                       " could not be read\n[gfx] window icon at " + garbage +
                                        " is not a decodable image: ";
     EXPECT_EQ(printed.rfind(expected_start, 0), 0u) << printed;
     EXPECT_EQ(printed.find("good.png"), std::string::npos) << printed;
     EXPECT_EQ(printed.back(), '\n');
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 3);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 4);
 }
 
 // A real window put wholly left of the usable area is moved to its centre; one
