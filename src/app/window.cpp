@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -18,6 +19,16 @@ namespace velquora::host {
 namespace {
 
 SDL_Window* g_window = nullptr;
+// Taken on the main thread when the window is made: SDL's windows belong to
+// the main thread, and the renderer factory asks from the graphics thread.
+std::atomic<int> g_refresh_rate{0};
+
+int display_refresh_rate_of(SDL_Window* window) {
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_DisplayMode mode;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
 
 }  // namespace
 
@@ -125,6 +136,7 @@ vantrel::WindowHandle create_window(vantrel::GfxCallbacks::GraphicsHandle) {
     set_window_icon(window, app::get_asset_path("icon.png").string());
     check_window_placement(window);
     SDL_RaiseWindow(window);
+    g_refresh_rate.store(display_refresh_rate_of(window), std::memory_order_relaxed);
 
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -144,16 +156,13 @@ SDL_Window* program_window() {
 }
 
 int window_display_refresh_rate() {
-    if (g_window == nullptr) return 0;
-    const int display = SDL_GetWindowDisplayIndex(g_window);
-    SDL_DisplayMode mode;
-    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
-    return mode.refresh_rate;
+    return g_refresh_rate.load(std::memory_order_relaxed);
 }
 
 void destroy_program_window_for_tests() {
     if (g_window != nullptr) SDL_DestroyWindow(g_window);
     g_window = nullptr;
+    g_refresh_rate.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace velquora::host

@@ -48,8 +48,9 @@ vantrel::WindowHandle create_window(vantrel::GfxCallbacks::GraphicsHandle handle
 // The window create_window made (null before, or when it failed).
 SDL_Window* program_window();
 
-// The refresh rate in Hz of the display the program window is on; 0 when
-// there is no window or SDL does not know the rate.
+// The refresh rate in Hz of the display the program window was made on,
+// safe to ask from any thread; 0 when there is no window or SDL does not
+// know the rate.
 int window_display_refresh_rate();
 
 // Destroys the program window and forgets it.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,12 @@ TEST_F(ProgramWindow, ItsDisplaysRefreshRateIsSDLsAndNoneWithoutAWindow) {
     ASSERT_EQ(SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(velquora::host::program_window()), &mode), 0)
         << SDL_GetError();
     EXPECT_EQ(velquora::host::window_display_refresh_rate(), mode.refresh_rate);
+    // The graphics thread asks for it while the main thread owns the window.
+    int from_another_thread = -1;
+    std::thread([&] { from_another_thread = velquora::host::window_display_refresh_rate(); }).join();
+    EXPECT_EQ(from_another_thread, mode.refresh_rate);
+    velquora::host::destroy_program_window_for_tests();
+    EXPECT_EQ(velquora::host::window_display_refresh_rate(), 0);
 }
 
 TEST_F(ProgramWindow, IsCreatedAt1280By720WithItsTitleAndANativeHandle) {
