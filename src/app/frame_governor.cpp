@@ -1,6 +1,7 @@
 #include "frame_governor.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 #include "zephr/env_switch.h"
@@ -32,7 +33,9 @@ void apply_frame_governor() {
         return;
     }
     const double microseconds = zephr::env_double("VQ_FRAME_GOVERNOR_US", 0.0);
-    if (!(microseconds > 0.0)) return;
+    // Only a finite positive number: the game divides by this double, and the
+    // number parser also takes "inf".
+    if (!(microseconds > 0.0) || !std::isfinite(microseconds)) return;
     uint64_t bits;
     std::memcpy(&bits, &microseconds, sizeof bits);
     if (zephr::load_u64(rdram, frame_pacing_double_address) != bits) store_pacing_double(rdram, bits);

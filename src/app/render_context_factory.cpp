@@ -6,8 +6,8 @@
 
 namespace velquora::host {
 
-// Runs on the graphics thread while the main thread pumps SDL's events; the
-// display mode is only read from SDL's own records of the displays, once.
+// Runs on the graphics thread while the main thread pumps SDL's events, so
+// the display's refresh rate is the one the window creation took.
 void create_render_context(std::unique_ptr<vantrel::renderer::RendererContext>& out, uint8_t* rdram,
                            const vantrel::WindowHandle& window, bool developer_mode) {
     zephr::exchange_host_rdram_base(rdram);

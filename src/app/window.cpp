@@ -7,27 +7,32 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "program_paths.h"
 #include "zephr/env_switch.h"
 
 namespace velquora::host {
 namespace {
 
 SDL_Window* g_window = nullptr;
+// Taken on the main thread when the window is made: SDL's windows belong to
+// the main thread, and the renderer factory asks from the graphics thread.
+std::atomic<int> g_refresh_rate{0};
 
-// The assets folder beside the program.
-std::string icon_path() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (program.parent_path() / "assets" / "icon.png").string();
+int display_refresh_rate_of(SDL_Window* window) {
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_DisplayMode mode;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
-void report_placement(SDL_Window* window) {
+}  // namespace
+
+void check_window_placement(SDL_Window* window) {
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &w, &h);
@@ -51,8 +56,6 @@ void report_placement(SDL_Window* window) {
                  moved_x != move->x || moved_y != move->y ? " -- the compositor declined" : "");
 }
 
-}  // namespace
-
 WindowSize requested_window_size() {
     const std::optional<std::string> text = zephr::env_text("VQ_WINDOW");
     if (!text) return {default_window_width, default_window_height};
@@ -73,13 +76,26 @@ std::optional<Point> offscreen_correction(const Rect& window, const Rect& usable
 }
 
 void set_window_icon(SDL_Window* window, const std::string& path) {
-    if (!std::filesystem::exists(path)) {
+    // A path whose state cannot be looked up (no permission, a name too
+    // long) is not "not found": the read below fails and says so.
+    std::error_code lookup_error;
+    if (std::filesystem::status(path, lookup_error).type() == std::filesystem::file_type::not_found) {
         std::fprintf(stderr, "[gfx] window icon not found at %s\n", path.c_str());
         return;
     }
-    std::ifstream file(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.good() && !file.eof()) {
+    // Read with the C library so that a failed read (a folder of that name,
+    // an unreadable file) is told apart from an empty file.
+    std::vector<unsigned char> bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    bool read = file != nullptr;
+    if (read) {
+        unsigned char chunk[4096];
+        size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+        read = std::ferror(file) == 0;
+        std::fclose(file);
+    }
+    if (!read) {
         std::fprintf(stderr, "[gfx] window icon at %s could not be read\n", path.c_str());
         return;
     }
@@ -117,9 +133,10 @@ vantrel::WindowHandle create_window(vantrel::GfxCallbacks::GraphicsHandle) {
         return {};
     }
     g_window = window;
-    set_window_icon(window, icon_path());
-    report_placement(window);
+    set_window_icon(window, app::get_asset_path("icon.png").string());
+    check_window_placement(window);
     SDL_RaiseWindow(window);
+    g_refresh_rate.store(display_refresh_rate_of(window), std::memory_order_relaxed);
 
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -139,16 +156,13 @@ SDL_Window* program_window() {
 }
 
 int window_display_refresh_rate() {
-    if (g_window == nullptr) return 0;
-    const int display = SDL_GetWindowDisplayIndex(g_window);
-    SDL_DisplayMode mode;
-    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
-    return mode.refresh_rate;
+    return g_refresh_rate.load(std::memory_order_relaxed);
 }
 
 void destroy_program_window_for_tests() {
     if (g_window != nullptr) SDL_DestroyWindow(g_window);
     g_window = nullptr;
+    g_refresh_rate.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace velquora::host

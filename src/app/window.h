@@ -34,6 +34,10 @@ struct Point {
 // area's centre); nothing when it overlaps the area.
 std::optional<Point> offscreen_correction(const Rect& window, const Rect& usable);
 
+// Prints where the window lies against its display's usable area and moves
+// it to the area's centre when it lies wholly outside.
+void check_window_placement(SDL_Window* window);
+
 // Decodes an image file and makes it the window's icon; prints why when it cannot.
 void set_window_icon(SDL_Window* window, const std::string& path);
 
@@ -44,8 +48,9 @@ vantrel::WindowHandle create_window(vantrel::GfxCallbacks::GraphicsHandle handle
 // The window create_window made (null before, or when it failed).
 SDL_Window* program_window();
 
-// The refresh rate in Hz of the display the program window is on; 0 when
-// there is no window or SDL does not know the rate.
+// The refresh rate in Hz of the display the program window was made on,
+// safe to ask from any thread; 0 when there is no window or SDL does not
+// know the rate.
 int window_display_refresh_rate();
 
 // Destroys the program window and forgets it.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frame_governor.h"
+#include "platform/memory.h"
 #include "testbench/guest_memory.h"
 #include "zephr/env_switch.h"
 #include "zephr/guest_base.h"
@@ -70,6 +71,24 @@ TEST_F(FrameGovernor, APositiveMicrosecondValueIsWrittenAsTheGamesDoubleHighWord
     EXPECT_EQ(mem.u32(frame_interval_address), 2u);
 }
 
+// Guest memory that cannot be written faults, so a frame that wrote the
+// unchanged double again would end the test.
+TEST_F(FrameGovernor, WritesTheDoubleOnceAndAgainOnlyAfterTheGameChangedIt) {
+    set_switch("VQ_FRAME_GOVERNOR_US", "16666.7");
+    velquora::host::apply_frame_governor();
+    const std::size_t page_size = platform::page_size();
+    const auto host = reinterpret_cast<uintptr_t>(zephr::guest_ptr(rdram(), zephr::guest_address(frame_pacing_double_address)));
+    void* page = reinterpret_cast<void*>(host & ~(page_size - 1));
+    ASSERT_TRUE(platform::protect_pages(page, page_size, platform::PageAccess::read));
+    for (int frame = 0; frame < 3; ++frame) velquora::host::apply_frame_governor();
+    ASSERT_TRUE(platform::protect_pages(page, page_size, platform::PageAccess::read_write));
+    EXPECT_EQ(mem.f64(frame_pacing_double_address), 16666.7);
+
+    mem.write_u32(frame_pacing_double_address + 4, 0);  // the low word alone differs
+    velquora::host::apply_frame_governor();
+    EXPECT_EQ(mem.f64(frame_pacing_double_address), 16666.7);
+}
+
 class FrameGovernorIgnored : public FrameGovernor, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FrameGovernorIgnored, ValuesThatAreNotPositiveNumbersWriteNothing) {
@@ -78,7 +97,7 @@ TEST_P(FrameGovernorIgnored, ValuesThatAreNotPositiveNumbersWriteNothing) {
     EXPECT_EQ(mem.f64(frame_pacing_double_address), 16666.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FrameGovernorIgnored, ::testing::Values("0", "-5", "abc", ""));
+INSTANTIATE_TEST_SUITE_P(Values, FrameGovernorIgnored, ::testing::Values("0", "-5", "abc", "", "inf", "nan"));
 
 TEST_F(FrameGovernor, WithoutTheGuestMemoryBaseNothingIsTouchedAndReadsGiveZero) {
     set_switch("VQ_FRAME_GOVERNOR_OFF", "1");
