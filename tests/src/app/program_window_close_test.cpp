@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -83,7 +84,27 @@ bool await(Done done) {
     return false;
 }
 
-TEST(ProgramRun, ClosingTheWindowEndsTheProgramWithStatusZero) {
+// The first two words of the window's icon property: its width and height
+// (0, 0 when it has none).
+std::pair<unsigned long, unsigned long> icon_size(Display* d, Window w) {
+    const Atom icon = XInternAtom(d, "_NET_WM_ICON", True);
+    if (icon == None) return {0, 0};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, icon, 0, 2, False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success)
+        return {0, 0};
+    std::pair<unsigned long, unsigned long> size{0, 0};
+    if (data != nullptr && count == 2 && format == 32) {
+        const auto* words = reinterpret_cast<unsigned long*>(data);
+        size = {words[0], words[1]};
+    }
+    if (data != nullptr) XFree(data);
+    return size;
+}
+
+TEST(ProgramRun, ItsWindowCarriesTheShippedIconAndClosingItEndsTheProgramWithStatusZero) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
@@ -113,6 +134,7 @@ TEST(ProgramRun, ClosingTheWindowEndsTheProgramWithStatusZero) {
     const bool pumped = opened && await([&] {
         return testbench::read_text_file(err_path).find("[ui] no context shown, game not started") != std::string::npos;
     });
+    const std::pair<unsigned long, unsigned long> icon = opened ? icon_size(display, window) : std::pair{0ul, 0ul};
     if (opened) ask_to_close(display, window);
     else kill(pid, SIGKILL);
     int status = 0;
@@ -125,6 +147,8 @@ TEST(ProgramRun, ClosingTheWindowEndsTheProgramWithStatusZero) {
     ASSERT_TRUE(WIFEXITED(status)) << err;
     EXPECT_EQ(WEXITSTATUS(status), 0) << err;
     EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
+    EXPECT_EQ(err.find("window icon"), std::string::npos) << err;
+    EXPECT_EQ(icon, (std::pair{64ul, 64ul}));
 }
 
 }  // namespace
