@@ -108,14 +108,8 @@ TEST_F(VulkanConcurrencyTest, APresentRunsWhileAnotherCommandQueueSubmits) {
         framebufferDesc.colorAttachments = attachments;
         framebufferDesc.colorAttachmentsCount = 1;
         const auto framebuffer = device->createFramebuffer(framebufferDesc);
-        list->begin();
-        const RenderTextureBarrier toColor{texture, RenderTextureLayout::COLOR_WRITE};
-        list->barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1);
-        list->setFramebuffer(framebuffer.get());
-        list->clearColor(0, RenderColor{0.0f, static_cast<float>(frame) / frames, 0.0f, 1.0f}, nullptr, 0);
-        const RenderTextureBarrier toPresent{texture, RenderTextureLayout::PRESENT};
-        list->barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toPresent, 1);
-        list->end();
+        testing_support::recordClearForPresent(*list, texture, framebuffer.get(),
+                                               RenderColor{0.0f, static_cast<float>(frame) / frames, 0.0f, 1.0f});
         const RenderCommandList* lists[] = {list.get()};
         RenderCommandSemaphore* waits[] = {acquired.get()};
         RenderCommandSemaphore* signals[] = {rendered.get()};

@@ -38,6 +38,20 @@ private:
     Pointer saved_;
 };
 
+// Records a frame for a swap-chain image: into colour-write layout, the
+// framebuffer cleared to `color`, then into present layout.
+inline void recordClearForPresent(RenderCommandList& list, RenderTexture* texture,
+                                  const RenderFramebuffer* framebuffer, const RenderColor& color) {
+    list.begin();
+    const RenderTextureBarrier toColor{texture, RenderTextureLayout::COLOR_WRITE};
+    list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1);
+    list.setFramebuffer(framebuffer);
+    list.clearColor(0, color, nullptr, 0);
+    const RenderTextureBarrier toPresent{texture, RenderTextureLayout::PRESENT};
+    list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toPresent, 1);
+    list.end();
+}
+
 inline std::vector<char> shaderCode(const std::string& name) {
     std::ifstream file(std::string(VQ_TEST_SHADER_DIR) + "/" + name + ".spv", std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

@@ -73,14 +73,7 @@ protected:
         EXPECT_EQ(framebuffer->getWidth(), chain.getWidth());
 
         const auto list = queue->createCommandList();
-        list->begin();
-        const RenderTextureBarrier toColor{texture, RenderTextureLayout::COLOR_WRITE};
-        list->barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1);
-        list->setFramebuffer(framebuffer.get());
-        list->clearColor(0, color, nullptr, 0);
-        const RenderTextureBarrier toPresent{texture, RenderTextureLayout::PRESENT};
-        list->barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toPresent, 1);
-        list->end();
+        testing_support::recordClearForPresent(*list, texture, framebuffer.get(), color);
         const RenderCommandList* lists[] = {list.get()};
         RenderCommandSemaphore* waits[] = {acquired.get()};
         RenderCommandSemaphore* signals[] = {rendered.get()};
