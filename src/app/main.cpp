@@ -18,7 +18,6 @@
 #include "velquora/game_code.h"
 #include "zephr/crash.h"
 #include "zephr/game_entry.h"
-#include "zephr/overlays.h"
 #include "zephr/runtime.h"
 #include "zephr/stored_rom.h"
 #include "zephr/user_data_folder.h"
@@ -76,12 +75,11 @@ int main(int argc, char** argv) {
     const std::vector<zephr::GameEntry> games = velquora::app::program_games();
     for (const zephr::GameEntry& game : games) zephr::register_game(game);
     const std::string game_id = games.front().game_id;
-    velquora::register_game_sections();
-
     // The UI exports for mods come with the mod menu, which this build does
     // not have; mods cannot be loaded yet either.
 
-    zephr::read_overlay_switches_from_environment();
+    // Registering the game's sections also reads the overlay switches.
+    velquora::register_game_sections();
     velquora::register_game_patches();
 
     velquora::config::load_config();
