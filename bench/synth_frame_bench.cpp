@@ -94,10 +94,10 @@ void client(uint8_t* rdram, zephr_context* ctx) {
         for (uint32_t i = 0; i < client_state.voices; ++i) {
             call(rdram, ctx, s6::alSynAllocVoice_address, synth_record, voice_at(i), voice_config);
             const float pitch = 0.7f + 0.05f * static_cast<float>(i % 12);
-            set_stack_arg(rdram, ctx, 0, 0x6000);             // volume
-            set_stack_arg(rdram, ctx, 1, (i * 37) % 128);     // pan
-            set_stack_arg(rdram, ctx, 2, 32);                 // effect send
-            set_stack_arg(rdram, ctx, 3, 1000);               // start ramp, microseconds
+            frame.set_stack_argument(rdram, 0x10, 0x6000);  // volume
+            frame.set_stack_argument(rdram, 0x14, (i * 37) % 128);  // pan
+            frame.set_stack_argument(rdram, 0x18, 32);  // effect send
+            frame.set_stack_argument(rdram, 0x1C, 1000);  // start ramp, microseconds
             call(rdram, ctx, s6::alSynStartVoiceParams_address, synth_record, voice_at(i), client_state.table,
                  float_bits(pitch));
         }

@@ -9,17 +9,18 @@
 #include "zephr/args.h"
 #include "zephr/func.h"
 #include "zephr/memory.h"
+#include "velquora/native_addresses.h"
 #include "zephr/traps.h"
 
 ZEPHR_FUNC void __osMotorAccess_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (zephr::run_mapped_stand_in(rdram, ctx, 0x80027A90, __osMotorAccess_zephr)) return;
+    if (zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::__osMotorAccess_zephr, __osMotorAccess_zephr)) return;
     zephr::set_return_s32(
         ctx, vantrel::__osMotorAccess(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_s32(rdram, ctx)));
 }
 
 // The pattern goes to the game's byte after the call.
 ZEPHR_FUNC void osContInit_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (zephr::run_mapped_stand_in(rdram, ctx, 0x80027F20, osContInit_zephr)) return;
+    if (zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osContInit_zephr, osContInit_zephr)) return;
     uint8_t pattern = 0;
     vantrel::osContInit(rdram, zephr::get_arg0_u32(rdram, ctx), &pattern, zephr::get_arg2_u32(rdram, ctx));
     zephr::store_u8(rdram, zephr::get_arg1_u32(rdram, ctx), pattern);
@@ -27,17 +28,17 @@ ZEPHR_FUNC void osContInit_zephr(uint8_t* rdram, zephr_context* ctx) {
 }
 
 ZEPHR_FUNC void osContStartReadData_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (zephr::run_mapped_stand_in(rdram, ctx, 0x800283B0, osContStartReadData_zephr)) return;
+    if (zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osContStartReadData_zephr, osContStartReadData_zephr)) return;
     zephr::set_return_s32(ctx, vantrel::osContStartReadData(rdram, zephr::get_arg0_u32(rdram, ctx)));
 }
 
 ZEPHR_FUNC void osContGetReadData_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (zephr::run_mapped_stand_in(rdram, ctx, 0x80028434, osContGetReadData_zephr)) return;
+    if (zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osContGetReadData_zephr, osContGetReadData_zephr)) return;
     vantrel::write_controller_pads(rdram, zephr::get_arg0_u32(rdram, ctx), vantrel::osContGetReadData());
 }
 
 ZEPHR_FUNC void osMotorInit_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (zephr::run_mapped_stand_in(rdram, ctx, 0x80031FF0, osMotorInit_zephr)) return;
+    if (zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osMotorInit_zephr, osMotorInit_zephr)) return;
     zephr::set_return_s32(ctx, vantrel::osMotorInit(rdram, zephr::get_arg0_u32(rdram, ctx),
                                                     zephr::get_arg1_u32(rdram, ctx), zephr::get_arg2_s32(rdram, ctx)));
 }

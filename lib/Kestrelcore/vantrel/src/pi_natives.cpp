@@ -4,6 +4,7 @@
 #include "zephr/args.h"
 #include "zephr/memory.h"
 #include "zephr/pi_dma.h"
+#include "velquora/native_addresses.h"
 #include "zephr/traps.h"
 
 namespace {
@@ -58,12 +59,12 @@ ZEPHR_FUNC void osCartRomInit_zephr(uint8_t* rdram, zephr_context* ctx) {
 // The host keeps guest memory coherent: the cache calls have nothing to do.
 // The loading code's tests see the calls through stand-ins at these addresses.
 ZEPHR_FUNC void osWritebackDCache_zephr(uint8_t* rdram, zephr_context* ctx) {
-    zephr::run_mapped_stand_in(rdram, ctx, 0x80028A90, osWritebackDCache_zephr);
+    zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osWritebackDCache_zephr, osWritebackDCache_zephr);
 }
 ZEPHR_FUNC void osInvalICache_zephr(uint8_t* rdram, zephr_context* ctx) {
-    zephr::run_mapped_stand_in(rdram, ctx, 0x80030640, osInvalICache_zephr);
+    zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osInvalICache_zephr, osInvalICache_zephr);
 }
 ZEPHR_FUNC void osInvalDCache_zephr(uint8_t* rdram, zephr_context* ctx) {
-    zephr::run_mapped_stand_in(rdram, ctx, 0x800306C0, osInvalDCache_zephr);
+    zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osInvalDCache_zephr, osInvalDCache_zephr);
 }
 ZEPHR_FUNC void osWritebackDCacheAll_zephr(uint8_t*, zephr_context*) {}

@@ -4,11 +4,12 @@
 // register, even where the console function has a result.
 #include "zephr/args.h"
 #include "zephr/func.h"
+#include "velquora/native_addresses.h"
 #include "zephr/traps.h"
 
 // The synthesizer's tests script the masks a stand-in at this address answers.
 ZEPHR_FUNC void osSetIntMask_zephr(uint8_t* rdram, zephr_context* ctx) {
-    zephr::run_mapped_stand_in(rdram, ctx, 0x800267F0, osSetIntMask_zephr);
+    zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osSetIntMask_zephr, osSetIntMask_zephr);
 }
 ZEPHR_FUNC void osSpTaskLoad_zephr(uint8_t*, zephr_context*) {}
 ZEPHR_FUNC void osInitialize_zephr(uint8_t*, zephr_context*) {}

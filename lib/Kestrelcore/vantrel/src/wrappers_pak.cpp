@@ -3,6 +3,7 @@
 #include "vantrel/pak_emulation.h"
 #include "zephr/args.h"
 #include "zephr/memory.h"
+#include "velquora/native_addresses.h"
 #include "zephr/traps.h"
 
 // The game's own pak code is tested against scripted library answers (the
@@ -20,13 +21,13 @@ uint32_t stack_word(uint8_t* rdram, zephr_context* ctx, int32_t offset) { return
 }  // namespace
 
 ZEPHR_FUNC void osPfsFreeBlocks_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (run_mapped_stand_in(rdram, ctx, 0x80026450, osPfsFreeBlocks_zephr)) return;
+    if (run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osPfsFreeBlocks_zephr, osPfsFreeBlocks_zephr)) return;
     zephr::set_return_s32(
         ctx, vantrel::pfs_free_blocks(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx)));
 }
 
 ZEPHR_FUNC void osPfsReadWriteFile_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (run_mapped_stand_in(rdram, ctx, 0x80029784, osPfsReadWriteFile_zephr)) return;
+    if (run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osPfsReadWriteFile_zephr, osPfsReadWriteFile_zephr)) return;
     zephr::set_return_s32(ctx, vantrel::pfs_read_write_file(
                                    rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_s32(rdram, ctx),
                                    static_cast<uint8_t>(ctx->r6), static_cast<int32_t>(ctx->r7),
@@ -34,7 +35,7 @@ ZEPHR_FUNC void osPfsReadWriteFile_zephr(uint8_t* rdram, zephr_context* ctx) {
 }
 
 ZEPHR_FUNC void osPfsAllocateFile_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (run_mapped_stand_in(rdram, ctx, 0x8002A350, osPfsAllocateFile_zephr)) return;
+    if (run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osPfsAllocateFile_zephr, osPfsAllocateFile_zephr)) return;
     zephr::set_return_s32(
         ctx, vantrel::pfs_allocate_file(
                  rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx),
@@ -43,7 +44,7 @@ ZEPHR_FUNC void osPfsAllocateFile_zephr(uint8_t* rdram, zephr_context* ctx) {
 }
 
 ZEPHR_FUNC void osPfsFindFile_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (run_mapped_stand_in(rdram, ctx, 0x8002EE40, osPfsFindFile_zephr)) return;
+    if (run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osPfsFindFile_zephr, osPfsFindFile_zephr)) return;
     zephr::set_return_s32(
         ctx, vantrel::pfs_find_file(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx),
                                     zephr::get_arg2_u32(rdram, ctx), zephr::get_arg3_u32(rdram, ctx),
@@ -51,7 +52,7 @@ ZEPHR_FUNC void osPfsFindFile_zephr(uint8_t* rdram, zephr_context* ctx) {
 }
 
 ZEPHR_FUNC void osPfsDeleteFile_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (run_mapped_stand_in(rdram, ctx, 0x80031BC0, osPfsDeleteFile_zephr)) return;
+    if (run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osPfsDeleteFile_zephr, osPfsDeleteFile_zephr)) return;
     zephr::set_return_s32(
         ctx, vantrel::pfs_delete_file(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx),
                                       zephr::get_arg2_u32(rdram, ctx), zephr::get_arg3_u32(rdram, ctx),
@@ -59,14 +60,14 @@ ZEPHR_FUNC void osPfsDeleteFile_zephr(uint8_t* rdram, zephr_context* ctx) {
 }
 
 ZEPHR_FUNC void osPfsFileState_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (run_mapped_stand_in(rdram, ctx, 0x80032DD0, osPfsFileState_zephr)) return;
+    if (run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osPfsFileState_zephr, osPfsFileState_zephr)) return;
     zephr::set_return_s32(
         ctx, vantrel::pfs_file_state(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_s32(rdram, ctx),
                                      zephr::get_arg2_u32(rdram, ctx)));
 }
 
 ZEPHR_FUNC void osPfsInitPak_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (run_mapped_stand_in(rdram, ctx, 0x80032FB0, osPfsInitPak_zephr)) return;
+    if (run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osPfsInitPak_zephr, osPfsInitPak_zephr)) return;
     zephr::set_return_s32(ctx, vantrel::pfs_init_pak(rdram, zephr::get_arg0_u32(rdram, ctx),
                                                      zephr::get_arg1_u32(rdram, ctx), zephr::get_arg2_s32(rdram, ctx)));
 }
