@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "zephr/args.h"
 #include "zephr/context.h"
 #include "zephr/func.h"
 #include "zephr/memory.h"
@@ -114,9 +115,10 @@ inline void set_f64(zephr_context* ctx, int n, double value) {
 
 // ---- what a function finds on entry ----------------------------------------------
 
-// Integer argument word i (0..3: a0..a3).
-inline uint32_t arg_u32(const zephr_context* ctx, int i) { return static_cast<uint32_t>(zephr::gpr_array(ctx)[4 + i]); }
-inline int32_t arg_s32(const zephr_context* ctx, int i) { return static_cast<int32_t>(zephr::gpr_array(ctx)[4 + i]); }
+// Integer argument word i (0..3: a0..a3), and a 64-bit one in a pair (the runtime core's).
+using zephr::arg_s32;
+using zephr::arg_u32;
+using zephr::arg_u64;
 // The argument register as the caller left it (a sign-extended address).
 inline gpr arg_reg(const zephr_context* ctx, int i) { return zephr::gpr_array(ctx)[4 + i]; }
 // Leading floating arguments: i = 0 is f12, i = 1 is f14.
@@ -136,14 +138,12 @@ inline float arg_word_f32(const uint8_t* rdram, const zephr_context* ctx, int i)
 
 // ---- what a function leaves -------------------------------------------------------
 
-inline void return_s32(zephr_context* ctx, int32_t value) { ctx->r2 = guest_word(static_cast<uint32_t>(value)); }
-inline void return_u32(zephr_context* ctx, uint32_t value) { ctx->r2 = guest_word(value); }
-// A 64-bit result: the high word in v0, the low word in v1.
-inline void return_s64(zephr_context* ctx, int64_t value) {
-    ctx->r2 = guest_word(static_cast<uint64_t>(value) >> 32);
-    ctx->r3 = guest_word(static_cast<uint64_t>(value));
-}
-inline void return_f32(zephr_context* ctx, float value) { ctx->f0.fl = value; }
+// v0 (sign-extended), v0:v1 (high word first) and f0: the runtime core's.
+using zephr::return_f32;
+using zephr::return_s32;
+using zephr::return_u32;
+using zephr::return_u64;
+inline void return_s64(zephr_context* ctx, int64_t value) { return_u64(ctx, static_cast<uint64_t>(value)); }
 inline void return_f64(zephr_context* ctx, double value) { set_f64(ctx, 0, value); }
 
 // What the called function left.

@@ -23,29 +23,29 @@ void post_completion(uint32_t queue, uint32_t message) {
 }  // namespace
 
 ZEPHR_FUNC void osPiStartDma_zephr(uint8_t* rdram, zephr_context* ctx) {
-    const int32_t direction = zephr::get_arg2_s32(rdram, ctx);
-    const uint32_t device = zephr::get_arg3_u32(rdram, ctx);
+    const int32_t direction = zephr::arg_s32(ctx, 2);
+    const uint32_t device = zephr::arg_u32(ctx, 3);
     const uint32_t dram = MEM_WU(0x10, ctx->r29);
     const uint32_t size = MEM_WU(0x14, ctx->r29);
     const uint32_t queue = MEM_WU(0x18, ctx->r29);
     // Every device address is taken as a cartridge offset.
     const uint32_t physical = (device & 0x0FFFFFFF) | zephr::pi_rom_base;
     zephr::do_dma(rdram, queue, zephr::guest_address(dram), physical, size, direction);
-    zephr::set_return_s32(ctx, 0);
+    zephr::return_s32(ctx, 0);
 }
 
 ZEPHR_FUNC void osEPiStartDma_zephr(uint8_t* rdram, zephr_context* ctx) {
     using namespace vantrel;
-    const uint32_t handle = zephr::get_arg0_u32(rdram, ctx);
-    const uint32_t request = zephr::get_arg1_u32(rdram, ctx);
-    const int32_t direction = zephr::get_arg2_s32(rdram, ctx);
+    const uint32_t handle = zephr::arg_u32(ctx, 0);
+    const uint32_t request = zephr::arg_u32(ctx, 1);
+    const int32_t direction = zephr::arg_s32(ctx, 2);
     const uint32_t physical =
         (zephr::load_u32(rdram, request + os_io_mesg::dev_addr) | zephr::load_u32(rdram, handle + cart_handle::base_address)) &
         0x1FFFFFFF;
     zephr::do_dma(rdram, zephr::load_u32(rdram, request + os_io_mesg::ret_queue),
                   zephr::guest_address(zephr::load_u32(rdram, request + os_io_mesg::dram_addr)), physical,
                   zephr::load_u32(rdram, request + os_io_mesg::size), direction);
-    zephr::set_return_s32(ctx, 0);
+    zephr::return_s32(ctx, 0);
 }
 
 ZEPHR_FUNC void osCartRomInit_zephr(uint8_t* rdram, zephr_context* ctx) {
@@ -53,7 +53,7 @@ ZEPHR_FUNC void osCartRomInit_zephr(uint8_t* rdram, zephr_context* ctx) {
     zephr::store_u8(rdram, cart_handle::address + cart_handle::type, 0);
     zephr::store_u8(rdram, cart_handle::address + cart_handle::domain, 0);
     zephr::store_u32(rdram, cart_handle::address + cart_handle::base_address, cart_handle::rom_base);
-    zephr::set_return_u32(ctx, cart_handle::address);
+    zephr::return_u32(ctx, cart_handle::address);
 }
 
 // The host keeps guest memory coherent: the cache calls have nothing to do.

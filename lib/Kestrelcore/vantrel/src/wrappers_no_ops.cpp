@@ -22,7 +22,7 @@ ZEPHR_FUNC void __osSpSetPc_zephr(uint8_t*, zephr_context*) {}
 // The video scales come from the mode.
 ZEPHR_FUNC void osViSetYScale_zephr(uint8_t*, zephr_context*) {}
 
-ZEPHR_FUNC void osGetMemSize_zephr(uint8_t*, zephr_context* ctx) { zephr::set_return_s32(ctx, 0x800000); }
-ZEPHR_FUNC void osSpTaskYielded_zephr(uint8_t*, zephr_context* ctx) { zephr::set_return_s32(ctx, 0); }
+ZEPHR_FUNC void osGetMemSize_zephr(uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0x800000); }
+ZEPHR_FUNC void osSpTaskYielded_zephr(uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0); }
 // An entry point the game never calls.
-ZEPHR_FUNC void return_zero_stub_zephr(uint8_t*, zephr_context* ctx) { zephr::set_return_s32(ctx, 0); }
+ZEPHR_FUNC void return_zero_stub_zephr(uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0); }

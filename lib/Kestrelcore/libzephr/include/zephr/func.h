@@ -12,7 +12,7 @@ typedef void zephr_func_t(uint8_t* rdram, zephr_context* ctx);
 #define ZEPHR_FUNC extern "C" __attribute__((noipa))
 
 // A host function that the patch code reaches through a native patch symbol.
-#define ZEPHR_NATIVE(name) __attribute__((noipa)) void zephr::natives::name(uint8_t* rdram, zephr_context* ctx)
+#define ZEPHR_NATIVE(name) __attribute__((noipa)) void zephr::natives::name([[maybe_unused]] uint8_t* rdram, zephr_context* ctx)
 
 namespace zephr {
 // The function at a guest address now; ends the program when there is none.
