@@ -11,7 +11,12 @@ namespace Rml {
 
 Context::Context(const String& name) : name_(name) {}
 
-Context::~Context() { UnloadAllDocuments(); }
+// The documents go without "unload" events: at shut-down their listeners'
+// owners may be half gone.
+Context::~Context() {
+    focus_ = nullptr;
+    documents_.clear();
+}
 
 ElementDocument* Context::Adopt(std::unique_ptr<ElementDocument> document) {
     if (!document) return nullptr;
@@ -34,7 +39,11 @@ ElementDocument* Context::LoadDocument(const String& path) {
 }
 
 ElementDocument* Context::LoadDocumentFromMemory(const String& rml, const String& source_url) {
-    return Adopt(LoadRmlDocument(rml, source_url));
+    ElementDocument* document = Adopt(LoadRmlDocument(rml, source_url));
+    if (!document) return nullptr;
+    const std::weak_ptr<int> alive = document->AliveToken();
+    document->DispatchEvent(EventId::Load);
+    return alive.expired() ? nullptr : document;
 }
 
 void Context::UnloadDocument(ElementDocument* document) {

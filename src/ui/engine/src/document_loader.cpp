@@ -42,9 +42,17 @@ bool IsBlank(const char* text) {
     return true;
 }
 
+// Deeper trees are cut: nothing the UI shows nests this deep, and the
+// recursive build and teardown must not run out of stack.
+constexpr int kMaxDepth = 256;
+
 // The children of `node` become children of `parent`. White space between
 // elements makes no text node.
-void BuildChildren(Element* parent, const pugi::xml_node& node) {
+void BuildChildren(Element* parent, const pugi::xml_node& node, int depth = 0) {
+    if (depth == kMaxDepth) {
+        Log::Message(Log::LT_WARNING, "elements nested deeper than %d are left out", kMaxDepth);
+        return;
+    }
     for (const pugi::xml_node& child : node.children()) {
         switch (child.type()) {
             case pugi::node_pcdata:
@@ -59,7 +67,7 @@ void BuildChildren(Element* parent, const pugi::xml_node& node) {
                 Element* element = parent->AppendChild(Factory::InstanceElement(parent, tag, attributes));
                 for (const pugi::xml_attribute& attribute : child.attributes())
                     element->SetAttribute(attribute.name(), Variant(String(attribute.value())));
-                BuildChildren(element, child);
+                BuildChildren(element, child, depth + 1);
                 break;
             }
             default: break;

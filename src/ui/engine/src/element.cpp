@@ -375,9 +375,11 @@ bool Element::Focus(bool focus_visible) {
     if (old == this) return true;
     SetPseudoClass("focus", true);
     if (old) {
+        const std::weak_ptr<int> alive = alive_;
         old->SetPseudoClass("focus", false);
         old->SetPseudoClass("focus-visible", false);
         old->DispatchEvent(EventId::Blur);
+        if (alive.expired()) return false;
     }
     DispatchEvent(EventId::Focus);
     return true;

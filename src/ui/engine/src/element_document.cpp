@@ -39,7 +39,9 @@ Element* FindAutofocus(Element* element) {
 
 void ElementDocument::Show(ModalFlag, FocusFlag focus) {
     SetProperty(PropertyId::Visibility, Property(0, Unit::KEYWORD));
+    const std::weak_ptr<int> alive = AliveToken();
     DispatchEvent(EventId::Show);
+    if (alive.expired()) return;
     Element* previous = focus_leaf_ && focus_leaf_ != this ? focus_leaf_ : nullptr;
     switch (focus) {
         case FocusFlag::None: break;
@@ -55,7 +57,9 @@ void ElementDocument::Show(ModalFlag, FocusFlag focus) {
 
 void ElementDocument::Hide() {
     SetProperty(PropertyId::Visibility, Property(1, Unit::KEYWORD));
+    const std::weak_ptr<int> alive = AliveToken();
     DispatchEvent(EventId::Hide);
+    if (alive.expired()) return;
     if (!context_ || !context_->focus_ || context_->focus_->GetOwnerDocument() != this) return;
     // The focus goes to the front-most other shown document.
     for (int i = context_->GetNumDocuments() - 1; i >= 0; --i) {

@@ -31,10 +31,12 @@ T NumberOf(const std::variant<std::monostate, bool, int, int64_t, float, double,
     }
 }
 
-String FormatNumber(double v) {
+// The shortest text that reads back as the same number.
+template <typename T>
+String FormatNumber(T v) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", v);
-    return buffer;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return String(buffer, result.ptr);
 }
 
 }  // namespace
@@ -64,7 +66,7 @@ String Variant::Get<String>(String fallback) const {
         case 1: return std::get<bool>(value_) ? "true" : "false";
         case 2: return std::to_string(std::get<int>(value_));
         case 3: return std::to_string(std::get<int64_t>(value_));
-        case 4: return FormatNumber(static_cast<double>(std::get<float>(value_)));
+        case 4: return FormatNumber(std::get<float>(value_));
         case 5: return FormatNumber(std::get<double>(value_));
         case 6: return std::get<String>(value_);
         case 7: {

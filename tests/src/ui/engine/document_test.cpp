@@ -172,6 +172,34 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDocumentCase{"wrong_root", "<html><body/></html>"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST_F(DocumentTest, ADeeplyNestedDocumentIsCutWithOneLine) {
+    std::string body;
+    for (int i = 0; i < 300; ++i) body += "<div>";
+    for (int i = 0; i < 300; ++i) body += "</div>";
+    Rml::ElementDocument* document = Load(body);
+    ASSERT_NE(document, nullptr);
+    int depth = 0;
+    for (Rml::Element* e = document; e->GetNumChildren(); e = e->GetChild(0)) ++depth;
+    EXPECT_EQ(depth, 256);
+    EXPECT_EQ(system.lines.size(), 1u);
+}
+
+TEST_F(DocumentTest, ALoadedDocumentHearsItsLoadEvent) {
+    std::vector<std::string> heard;
+    uitest::PhaseRecorder recorder(heard);
+    class Instancer : public Rml::EventListenerInstancer {
+    public:
+        explicit Instancer(Rml::EventListener* l) : listener(l) {}
+        Rml::EventListener* InstanceEventListener(const Rml::String&, Rml::Element*) override { return listener; }
+        Rml::EventListener* listener;
+    } instancer(&recorder);
+    Rml::Factory::RegisterEventListenerInstancer(&instancer);
+    Rml::ElementDocument* document = context->LoadDocumentFromMemory(R"(<rml><body id="b" onload="x"/></rml>)");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"b:target"}));
+    document->RemoveAttribute("onload");  // the recorder goes before the document
+}
+
 TEST_F(DocumentTest, AMissingFileLoadsAsNullWithOneLine) {
     EXPECT_EQ(context->LoadDocument("/nonexistent/launcher.rml"), nullptr);
     ASSERT_EQ(system.lines.size(), 1u);

@@ -1,5 +1,6 @@
 // The engine's entry points: start and stop, the system interface, and the
-// contexts by name.
+// contexts by name. The engine has no locks: one thread at a time uses it
+// (the UI layer's mutex sees to that).
 #pragma once
 
 #include "rml/Context.h"

@@ -111,6 +111,9 @@ public:
 protected:
     // Marks this element and its descendants for a new style-sheet match.
     void DirtyStyle();
+    // Expires when the element is destroyed (a listener may destroy the
+    // element whose event it handles).
+    std::weak_ptr<int> AliveToken() const { return alive_; }
 
 private:
     friend class ElementDocument;
