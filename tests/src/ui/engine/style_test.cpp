@@ -60,6 +60,21 @@ INSTANTIATE_TEST_SUITE_P(
         CascadeCase{"attribute_other_value", R"(<span id="t" kind="small"/>)", "", 0}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST_F(CascadeTest, DisabledAndCheckedFollowTheirAttributes) {
+    Rml::ElementDocument* document =
+        Load(R"(<div id="t" disabled=""/>)", "<style>div:disabled { color: red; } div:checked { color: blue; }</style>");
+    Rml::Element* element = document->GetElementById("t");
+    EXPECT_TRUE(element->IsPseudoClassSet("disabled"));
+    EXPECT_EQ(element->GetProperty("color")->Get<Rml::Colourb>(), Rml::Colourb(255, 0, 0));
+    element->SetAttribute("disabled", false);  // present, but false
+    EXPECT_TRUE(element->HasAttribute("disabled"));
+    EXPECT_FALSE(element->IsPseudoClassSet("disabled"));
+    element->SetAttribute("checked", true);
+    EXPECT_EQ(element->GetProperty("color")->Get<Rml::Colourb>(), Rml::Colourb(0, 0, 255));
+    element->RemoveAttribute("checked");
+    EXPECT_EQ(element->GetProperty("color")->Get<Rml::Colourb>(), Rml::Colourb(255, 255, 255));
+}
+
 TEST(SelectorSpecificity, IdsClassesAndTags) {
     EXPECT_EQ(Rml::SelectorSpecificity("div"), 1);
     EXPECT_EQ(Rml::SelectorSpecificity(".a:hover [b]"), 300);
