@@ -127,7 +127,11 @@ std::unique_ptr<ElementDocument> LoadRmlDocument(const String& rml, const String
             StyleSheetContainer linked;
             if (linked.LoadStyleSheetContainer(&stream)) sheet->MergeStyleSheetContainer(linked);
         } else if (name == "style") {
-            StreamMemory stream(TextOf(child));
+            // Leading line breaks make the sheet's line numbers those of the
+            // document.
+            const pugi::xml_node first = child.first_child();
+            const int line = first ? LineAt(text, first.offset_debug()) : 1;
+            StreamMemory stream(String(static_cast<size_t>(line - 1), '\n') + TextOf(child));
             stream.SetSourceURL(source_url);
             StyleSheetContainer inline_sheet;
             if (inline_sheet.LoadStyleSheetContainer(&stream)) sheet->MergeStyleSheetContainer(inline_sheet);

@@ -249,7 +249,8 @@ TEST_F(DocumentTest, ASheetFromAStreamNamesItsSource) {
 }
 
 TEST_F(DocumentTest, UnknownTagsLoadAsPlainElementsAndTheDiagnosticListsThem) {
-    Rml::ElementDocument* document = context->LoadDocumentFromMemory(R"(<rml><head><style>
+    Rml::ElementDocument* document = context->LoadDocumentFromMemory(R"(<rml>
+<head><style>
 div { colour: red; width: 3em; }
 span { color: red; }
 div span:hover..x { color: red; }
@@ -264,9 +265,9 @@ div span:hover..x { color: red; }
 
     using K = Rml::Diagnostic::Kind;
     const std::vector<Rml::Diagnostic> expected = {
-        {K::UnknownProperty, "colour", "strict.rml:2"},
-        {K::InvalidValue, "width: 3em", "strict.rml:2"},
-        {K::InvalidSelector, "div span:hover..x", "strict.rml:4"},
+        {K::UnknownProperty, "colour", "strict.rml:3"},
+        {K::InvalidValue, "width: 3em", "strict.rml:3"},
+        {K::InvalidSelector, "div span:hover..x", "strict.rml:5"},
         {K::UnknownTag, "blink", "strict.rml: body > blink#b"},
         {K::UnknownAttribute, "onfrobnicate", "strict.rml: body > blink#b"},
         {K::UnknownAttribute, "wobble", "strict.rml: body > blink#b"},
