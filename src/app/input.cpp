@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "config.h"
+#include "velquora/config/settings.h"
 #include "vantrel/controllers.h"
 
 namespace velquora::input {

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "audio_output.h"
-#include "config.h"
+#include "velquora/config/config_files.h"
+#include "velquora/config/settings.h"
 #include "host_callbacks.h"
 #include "program_entry.h"
 #include "program_paths.h"
