@@ -366,6 +366,10 @@ void reset_input_binding_to_default(InputDevice device, int input) {
 
 // ---- sound.json -------------------------------------------------------
 
+void apply_json_value_if_present(void (*set)(int), const json& root, const char* key) {
+    if (root.is_object() && root.contains(key)) set(int_from_json(root.at(key), key));
+}
+
 bool save_sound_config(const fs::path& path) {
     json root = json::object();
     root["main_volume"] = get_main_volume();
@@ -377,8 +381,7 @@ bool load_sound_config(const fs::path& path) {
     if (!read_json_file(path, root)) return false;
     reset_main_volume();
     try {
-        if (root.is_object() && root.contains("main_volume"))
-            set_main_volume(int_from_json(root.at("main_volume"), "main_volume"));
+        apply_json_value_if_present(set_main_volume, root, "main_volume");
     } catch (const ConversionError&) {
         return false;
     }

@@ -102,6 +102,9 @@ void reset_input_binding_to_default(input::InputDevice device, int input);
 // ---- sound.json -------------------------------------------------------
 bool save_sound_config(const std::filesystem::path& path);
 bool load_sound_config(const std::filesystem::path& path);
+// Calls `set` with the member `key` read as an integer, when `root` is an
+// object that has it.
+void apply_json_value_if_present(void (*set)(int), const json& root, const char* key);
 
 // ---- the whole set ----------------------------------------------------
 // General, graphics, controls, sound in turn; also installs the settings
