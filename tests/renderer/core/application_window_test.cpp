@@ -19,8 +19,9 @@ namespace {
 
 using Lumbrix::ApplicationWindow;
 
-// SDL_PollEvent pushes a marker event of its own through the filters.
-constexpr std::uint32_t pollSentinel = 0x7F00;
+// The filters also see SDL's own events (window events arriving late, the
+// marker SDL_PollEvent pushes): only the tests' own are recorded.
+bool pushedByTest(std::uint32_t type) { return type == SDL_KEYDOWN || type == SDL_USEREVENT; }
 
 class RecordingListener : public ApplicationWindow::Listener {
 public:
@@ -28,7 +29,7 @@ public:
     bool usesWindowMessageFilter() override { return developer; }
     // Consumes key presses, lets everything else through.
     bool sdlEventFilter(SDL_Event* event) override {
-        if (event->type != pollSentinel) seen.push_back(event->type);
+        if (pushedByTest(event->type)) seen.push_back(event->type);
         return event->type == SDL_KEYDOWN;
     }
     bool windowMessageFilter(std::uint32_t, std::uintptr_t, std::intptr_t) override { return false; }
@@ -39,7 +40,7 @@ public:
 
 std::vector<std::uint32_t> g_previousSeen;
 int previousFilter(void* answer, SDL_Event* event) {
-    if (event->type != pollSentinel) g_previousSeen.push_back(event->type);
+    if (pushedByTest(event->type)) g_previousSeen.push_back(event->type);
     return *static_cast<int*>(answer);
 }
 
