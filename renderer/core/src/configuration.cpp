@@ -45,6 +45,10 @@ struct TypeError {
     std::string what;
 };
 
+TypeError typeError(const char* expected, const json& value) {
+    return {std::string("[json.exception.type_error.302] type must be ") + expected + ", but is " + value.type_name()};
+}
+
 const json* member(const json& object, const char* key) {
     return object.contains(key) ? &object.at(key) : nullptr;
 }
@@ -81,8 +85,7 @@ void readInteger(const json& object, const char* key, std::int32_t& field, bool 
     } else if (acceptsBooleans && found->is_boolean()) {
         field = found->get<bool>() ? 1 : 0;
     } else {
-        throw TypeError{std::string("[json.exception.type_error.302] type must be number, but is ") +
-                        found->type_name()};
+        throw typeError("number", *found);
     }
 }
 
@@ -90,8 +93,7 @@ void readDouble(const json& object, const char* key, double& field) {
     const json* found = member(object, key);
     if (found == nullptr) return;
     if (!found->is_number())
-        throw TypeError{std::string("[json.exception.type_error.302] type must be number, but is ") +
-                        found->type_name()};
+        throw typeError("number", *found);
     field = found->get<double>();
 }
 
@@ -99,8 +101,7 @@ void readBool(const json& object, const char* key, bool& field) {
     const json* found = member(object, key);
     if (found == nullptr) return;
     if (!found->is_boolean())
-        throw TypeError{std::string("[json.exception.type_error.302] type must be boolean, but is ") +
-                        found->type_name()};
+        throw typeError("boolean", *found);
     field = found->get<bool>();
 }
 
@@ -185,8 +186,7 @@ bool readUserConfiguration(UserConfiguration& config, std::istream& stream) {
         const json* found = member(root, "configuration");
         if (found != nullptr) {
             if (!found->is_object())
-                throw TypeError{std::string("[json.exception.type_error.302] type must be object, but is ") +
-                                found->type_name()};
+                throw typeError("object", *found);
             readFields(*found, read);
         }
     } catch (const json::exception& error) {

@@ -241,38 +241,40 @@ float4x4 lerpMatrixParts(const float4x4& a, const float4x4& b, bool blendTransla
 
 bool nearlyEqual(float a, float b) { return std::fabs(a - b) < 1.1920929e-7f; }
 
-float determinant(const float4x4& m) {
-    const auto& a = m.m;
-    const float s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
-    const float s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
-    const float s2 = a[0][0] * a[1][3] - a[1][0] * a[0][3];
-    const float s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
-    const float s4 = a[0][1] * a[1][3] - a[1][1] * a[0][3];
-    const float s5 = a[0][2] * a[1][3] - a[1][2] * a[0][3];
-    const float c5 = a[2][2] * a[3][3] - a[3][2] * a[2][3];
-    const float c4 = a[2][1] * a[3][3] - a[3][1] * a[2][3];
-    const float c3 = a[2][1] * a[3][2] - a[3][1] * a[2][2];
-    const float c2 = a[2][0] * a[3][3] - a[3][0] * a[2][3];
-    const float c1 = a[2][0] * a[3][2] - a[3][0] * a[2][2];
-    const float c0 = a[2][0] * a[3][1] - a[3][0] * a[2][1];
-    return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
-}
+namespace {
+
+// The 2x2 determinants of rows 0-1 (s) and rows 2-3 (c) that both the
+// determinant and the inverse are built from.
+struct Cofactors {
+    float s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5;
+
+    explicit Cofactors(const float4x4& m) {
+        const auto& a = m.m;
+        s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
+        s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
+        s2 = a[0][0] * a[1][3] - a[1][0] * a[0][3];
+        s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
+        s4 = a[0][1] * a[1][3] - a[1][1] * a[0][3];
+        s5 = a[0][2] * a[1][3] - a[1][2] * a[0][3];
+        c5 = a[2][2] * a[3][3] - a[3][2] * a[2][3];
+        c4 = a[2][1] * a[3][3] - a[3][1] * a[2][3];
+        c3 = a[2][1] * a[3][2] - a[3][1] * a[2][2];
+        c2 = a[2][0] * a[3][3] - a[3][0] * a[2][3];
+        c1 = a[2][0] * a[3][2] - a[3][0] * a[2][2];
+        c0 = a[2][0] * a[3][1] - a[3][0] * a[2][1];
+    }
+    float determinant() const { return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0; }
+};
+
+}  // namespace
+
+float determinant(const float4x4& m) { return Cofactors(m).determinant(); }
 
 float4x4 inverse(const float4x4& m) {
     const auto& a = m.m;
-    const float s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
-    const float s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
-    const float s2 = a[0][0] * a[1][3] - a[1][0] * a[0][3];
-    const float s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
-    const float s4 = a[0][1] * a[1][3] - a[1][1] * a[0][3];
-    const float s5 = a[0][2] * a[1][3] - a[1][2] * a[0][3];
-    const float c5 = a[2][2] * a[3][3] - a[3][2] * a[2][3];
-    const float c4 = a[2][1] * a[3][3] - a[3][1] * a[2][3];
-    const float c3 = a[2][1] * a[3][2] - a[3][1] * a[2][2];
-    const float c2 = a[2][0] * a[3][3] - a[3][0] * a[2][3];
-    const float c1 = a[2][0] * a[3][2] - a[3][0] * a[2][2];
-    const float c0 = a[2][0] * a[3][1] - a[3][0] * a[2][1];
-    const float inv = 1.0f / (s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0);
+    const Cofactors k(m);
+    const auto [s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5] = k;
+    const float inv = 1.0f / k.determinant();
     float4x4 r;
     auto& b = r.m;
     b[0][0] = (a[1][1] * c5 - a[1][2] * c4 + a[1][3] * c3) * inv;
