@@ -15,6 +15,9 @@ layout(set = 0, binding = 1) uniform texture2DMS gInput;
 #else
 layout(set = 0, binding = 1) uniform texture2D gInput;
 #endif
+// The full-screen triangle's uv, declared so that the stage interfaces match;
+// the copy addresses texels by the fragment's position instead.
+layout(location = 0) in vec2 inUV;
 layout(location = 0) out vec4 outColor;
 
 #ifdef SAMPLES

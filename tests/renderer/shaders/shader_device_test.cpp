@@ -1,0 +1,489 @@
+// The shader library on the software device with the validation layer on
+// (any message it prints stops the test): every pipeline is created, and the
+// shaders compute what they should on tiny fixtures read back from the GPU.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "lumbrix/descriptor_sets.h"
+#include "lumbrix/render_queue_worker.h"
+#include "lumbrix/shader_library.h"
+#include "vulkan_device_fixture.h"
+#include "vulkan_pipeline.h"
+
+namespace {
+
+using namespace torvid;
+using namespace Lumbrix;
+using torvid::testing_support::PrintedOutput;
+using torvid::testing_support::printedBy;
+
+class ShaderDevice : public torvid::testing_support::VulkanDeviceTest {
+protected:
+    static void SetUpTestSuite() {
+        VulkanDeviceTest::SetUpTestSuite();
+        if (device == nullptr)
+            return;
+        library = std::make_unique<ShaderLibrary>(false, false);
+        setupOutput = printedBy([] {
+            library->setupCommonShaders(renderInterface.get(), device.get());
+            RenderMultisampling multisampling;
+            multisampling.sampleCount = RenderSampleCounts::COUNT_4;
+            library->setupMultisamplingShaders(renderInterface.get(), device.get(), multisampling);
+        });
+        worker = std::make_unique<RenderQueueWorker>(device.get(), "Framebuffer Graphics", RenderCommandListType::DIRECT);
+    }
+
+    static void TearDownTestSuite() {
+        worker.reset();
+        library.reset();
+        VulkanDeviceTest::TearDownTestSuite();
+    }
+
+    // A host-visible buffer holding `bytes`, usable by shaders and as a copy
+    // destination, or (upload heap) as a copy source.
+    std::unique_ptr<RenderBuffer> hostBuffer(const void* bytes, std::size_t size, RenderBufferFlags flags,
+                                             RenderHeapType heap = RenderHeapType::READBACK) {
+        auto made = buffer(heap, flags, size);
+        void* mapped = made->map(0, nullptr);
+        if (bytes != nullptr)
+            std::memcpy(mapped, bytes, size);
+        else
+            std::memset(mapped, 0, size);
+        made->unmap(0, nullptr);
+        return made;
+    }
+
+    template <typename T>
+    std::vector<T> contents(RenderBuffer& source, std::size_t count) {
+        std::vector<T> values(count);
+        const void* mapped = source.map(0, nullptr);
+        std::memcpy(values.data(), mapped, count * sizeof(T));
+        source.unmap(0, nullptr);
+        return values;
+    }
+
+    std::unique_ptr<RenderTexture> texture(RenderFormat format, std::uint32_t width, std::uint32_t height,
+                                           RenderTextureFlags flags, RenderTextureDimension dimension =
+                                                                         RenderTextureDimension::TEXTURE_2D) {
+        RenderTextureDesc desc;
+        desc.dimension = dimension;
+        desc.width = width;
+        desc.height = height;
+        desc.depth = 1;
+        desc.mipLevels = 1;
+        desc.arraySize = 1;
+        desc.format = format;
+        desc.flags = flags;
+        return device->createTexture(desc);
+    }
+
+    // Records the copy of `bytes` into the texture, left in `layout`.
+    void upload(RenderCommandList& list, RenderTexture* target, RenderFormat format, std::uint32_t width,
+                std::uint32_t height, const void* bytes, std::size_t size, RenderTextureLayout layout) {
+        staging.push_back(hostBuffer(bytes, size, RenderBufferFlags{}, RenderHeapType::UPLOAD));
+        const RenderTextureBarrier toCopy{target, RenderTextureLayout::COPY_DEST};
+        list.barriers(RenderBarrierStages::COPY, nullptr, 0, &toCopy, 1);
+        RenderTextureCopyLocation destination;
+        destination.texture = target;
+        destination.type = RenderTextureCopyType::SUBRESOURCE;
+        RenderTextureCopyLocation source;
+        source.buffer = staging.back().get();
+        source.type = RenderTextureCopyType::PLACED_FOOTPRINT;
+        source.placedFootprint = {format, width, height, 1, width, 0};
+        list.copyTextureRegion(destination, source, 0, 0, 0, nullptr);
+        const RenderTextureBarrier toUse{target, layout};
+        list.barriers(RenderBarrierStages::COMPUTE | RenderBarrierStages::GRAPHICS, nullptr, 0, &toUse, 1);
+    }
+
+    // Records the copy of a texture into a new host buffer.
+    RenderBuffer* download(RenderCommandList& list, RenderTexture* source, RenderFormat format, std::uint32_t width,
+                           std::uint32_t height, std::uint32_t bytesPerPixel) {
+        staging.push_back(hostBuffer(nullptr, std::size_t{width} * height * bytesPerPixel, RenderBufferFlags{}));
+        const RenderTextureBarrier toCopy{source, RenderTextureLayout::COPY_SOURCE};
+        list.barriers(RenderBarrierStages::COPY, nullptr, 0, &toCopy, 1);
+        RenderTextureCopyLocation destination;
+        destination.buffer = staging.back().get();
+        destination.type = RenderTextureCopyType::PLACED_FOOTPRINT;
+        destination.placedFootprint = {format, width, height, 1, width, 0};
+        RenderTextureCopyLocation from;
+        from.texture = source;
+        from.type = RenderTextureCopyType::SUBRESOURCE;
+        list.copyTextureRegion(destination, from, 0, 0, 0, nullptr);
+        const RenderBufferBarrier toHost{staging.back().get(), RenderBufferAccess::READ};
+        list.barriers(RenderBarrierStages::COPY, &toHost, 1, nullptr, 0);
+        return staging.back().get();
+    }
+
+    static void storageImage(RenderCommandList& list, RenderTexture* image) {
+        const RenderTextureBarrier toGeneral{image, RenderTextureLayout::GENERAL};
+        list.barriers(RenderBarrierStages::COMPUTE, nullptr, 0, &toGeneral, 1);
+    }
+
+    static void afterCompute(RenderCommandList& list, RenderBuffer* written) {
+        const RenderBufferBarrier toRead{written, RenderBufferAccess::READ};
+        list.barriers(RenderBarrierStages::COPY | RenderBarrierStages::COMPUTE, &toRead, 1, nullptr, 0);
+    }
+
+    // Records with the worker, then runs and waits; nothing may be printed.
+    void run(const std::function<void(RenderCommandList&)>& record) {
+        const PrintedOutput printed = printedBy([&] {
+            worker->commandList->begin();
+            record(*worker->commandList);
+            worker->commandList->end();
+            worker->execute();
+            worker->wait();
+        });
+        EXPECT_EQ(printed.err, "");
+        EXPECT_EQ(printed.out, "");
+    }
+
+    static void compute(RenderCommandList& list, const ShaderLibrary::Pipeline& pipeline,
+                        const ShaderLibrary::Layout& layout, const void* constants,
+                        std::initializer_list<RenderDescriptorSet*> sets, std::uint32_t x, std::uint32_t y) {
+        list.setPipeline(pipeline.get());
+        list.setComputePipelineLayout(layout.get());
+        if (constants != nullptr)
+            list.setComputePushConstants(0, constants, 0, 0);
+        std::uint32_t index = 0;
+        for (RenderDescriptorSet* set : sets)
+            list.setComputeDescriptorSet(set, index++);
+        list.dispatch(x, y, 1);
+    }
+
+    static inline std::unique_ptr<ShaderLibrary> library;
+    static inline std::unique_ptr<RenderQueueWorker> worker;
+    static inline PrintedOutput setupOutput;
+    std::vector<std::unique_ptr<RenderBuffer>> staging;
+};
+
+constexpr RenderBufferFlags formattedStorage = RenderBufferFlags::FORMATTED | RenderBufferFlags::STORAGE;
+constexpr RenderTextureFlags storageFlags = RenderTextureFlags::STORAGE | RenderTextureFlags::UNORDERED_ACCESS;
+
+TEST_F(ShaderDevice, EveryOneOfTheThirtySixPipelinesIsCreated) {
+    EXPECT_EQ(setupOutput.err, "");
+    EXPECT_EQ(setupOutput.out, "");
+    const ShaderLibrary::Pipeline* compute[] = {
+        &library->bicubicScaling,   &library->boxFilter,        &library->idle,          &library->fbChangesClear,
+        &library->fbReadAnyChanges, &library->fbReadAnyFull,    &library->fbReinterpret, &library->fbWriteColor,
+        &library->fbWriteDepth,     &library->fbWriteDepthMS,   &library->gaussianFilter, &library->histogramAverage,
+        &library->histogramClear,   &library->histogramSet,     &library->luminanceHistogram, &library->rspModify,
+        &library->rspProcess,       &library->rspSmoothNormal,  &library->rspWorld,      &library->textureDecode,
+        &library->rspVertexTestZ,   &library->rspVertexTestZMS};
+    const ShaderLibrary::Pipeline* graphics[] = {
+        &library->compose,            &library->textureCopy,          &library->videoInterfaceNearest,
+        &library->videoInterfaceLinear, &library->videoInterfacePixel, &library->fbChangesDrawColor,
+        &library->fbChangesDrawDepth, &library->rtCopyDepthToColor,   &library->rtCopyDepthToColorMS,
+        &library->rtCopyColorToDepth, &library->rtCopyColorToDepthMS, &library->postProcess,
+        &library->debug,              &library->textureCopyMS};
+    EXPECT_EQ(std::size(compute) + std::size(graphics), 36u);
+    for (const ShaderLibrary::Pipeline* pipeline : compute) {
+        ASSERT_NE(*pipeline, nullptr);
+        EXPECT_NE(static_cast<const VulkanComputePipeline&>(**pipeline).vk, VK_NULL_HANDLE);
+    }
+    for (const ShaderLibrary::Pipeline* pipeline : graphics) {
+        ASSERT_NE(*pipeline, nullptr);
+        EXPECT_NE(static_cast<const VulkanGraphicsPipeline&>(**pipeline).vk, VK_NULL_HANDLE);
+    }
+}
+
+struct FbCommonCB {
+    std::uint32_t offset[2];
+    std::uint32_t resolution[2];
+    std::uint32_t fmt;
+    std::uint32_t siz;
+    std::uint32_t ditherPattern;
+    std::uint32_t ditherRandomSeed;
+    std::uint32_t usesHDR;
+};
+static_assert(sizeof(FbCommonCB) == 36);
+
+// The change images of a framebuffer read and their descriptor sets.
+struct ChangeTargets {
+    std::unique_ptr<RenderTexture> color, depth, flags;
+    FbChangesDescriptorSet set;
+};
+
+TEST_F(ShaderDevice, AFullReadTurnsThe16BitPixel01F8IntoOpaqueRed) {
+    const std::uint16_t pixels[2] = {0x01F8, 0x0000};
+    auto input = hostBuffer(pixels, sizeof(pixels), formattedStorage);
+    auto view = input->createBufferFormattedView(RenderFormat::R16_UINT);
+    auto count = hostBuffer(nullptr, 4, RenderBufferFlags::STORAGE);
+    FbReadAnyDescriptorSet readSet(device.get());
+    readSet.set->setBuffer(readSet.gNewInput, input.get(), 0, nullptr, view.get());
+    readSet.set->setBuffer(readSet.gCurInput, input.get(), 0, nullptr, view.get());
+    readSet.set->setBuffer(readSet.gOutputCount, count.get(), 0, nullptr, nullptr);
+    auto color = texture(RenderFormat::R32G32B32A32_FLOAT, 2, 1, storageFlags);
+    auto depth = texture(RenderFormat::R32_FLOAT, 2, 1, storageFlags);
+    auto flags = texture(RenderFormat::R8_UINT, 2, 1, storageFlags);
+    FbChangesDescriptorSet changes(device.get());
+    changes.set->setTexture(changes.gOutputChangeColor, color.get(), RenderTextureLayout::GENERAL, nullptr);
+    changes.set->setTexture(changes.gOutputChangeDepth, depth.get(), RenderTextureLayout::GENERAL, nullptr);
+    changes.set->setTexture(changes.gOutputChangeBoolean, flags.get(), RenderTextureLayout::GENERAL, nullptr);
+    const FbCommonCB constants{{0, 0}, {2, 1}, 0, 2, 3, 0, 0};
+    RenderBuffer* colors = nullptr;
+    RenderBuffer* flagBytes = nullptr;
+    run([&](RenderCommandList& list) {
+        storageImage(list, color.get());
+        storageImage(list, depth.get());
+        storageImage(list, flags.get());
+        compute(list, library->fbReadAnyFull, library->fbReadAnyFullLayout, &constants, {readSet.set.get(), changes.set.get()}, 1, 1);
+        colors = download(list, color.get(), RenderFormat::R32G32B32A32_FLOAT, 2, 1, 16);
+        flagBytes = download(list, flags.get(), RenderFormat::R8_UINT, 2, 1, 1);
+    });
+    const std::vector<float> rgba = contents<float>(*colors, 8);
+    EXPECT_EQ(rgba, (std::vector<float>{1, 0, 0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(contents<std::uint8_t>(*flagBytes, 2), (std::vector<std::uint8_t>{1, 1}));
+}
+
+TEST_F(ShaderDevice, AChangesReadCountsExactlyTheChangedPixels) {
+    const std::uint32_t current[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::uint32_t fresh[8] = {1, 9, 3, 4, 0xFF0000FF, 6, 7, 0};
+    auto newInput = hostBuffer(fresh, sizeof(fresh), formattedStorage);
+    auto curInput = hostBuffer(current, sizeof(current), formattedStorage);
+    auto newView = newInput->createBufferFormattedView(RenderFormat::R32_UINT);
+    auto curView = curInput->createBufferFormattedView(RenderFormat::R32_UINT);
+    const std::uint32_t stale = 77;
+    auto count = hostBuffer(&stale, 4, RenderBufferFlags::STORAGE);
+    FbChangesClearDescriptorSet clearSet(device.get());
+    clearSet.set->setBuffer(clearSet.gOutputCount, count.get(), 0, nullptr, nullptr);
+    FbReadAnyDescriptorSet readSet(device.get());
+    readSet.set->setBuffer(readSet.gNewInput, newInput.get(), 0, nullptr, newView.get());
+    readSet.set->setBuffer(readSet.gCurInput, curInput.get(), 0, nullptr, curView.get());
+    readSet.set->setBuffer(readSet.gOutputCount, count.get(), 0, nullptr, nullptr);
+    auto color = texture(RenderFormat::R32G32B32A32_FLOAT, 4, 2, storageFlags);
+    auto depth = texture(RenderFormat::R32_FLOAT, 4, 2, storageFlags);
+    auto flags = texture(RenderFormat::R8_UINT, 4, 2, storageFlags);
+    FbChangesDescriptorSet changes(device.get());
+    changes.set->setTexture(changes.gOutputChangeColor, color.get(), RenderTextureLayout::GENERAL, nullptr);
+    changes.set->setTexture(changes.gOutputChangeDepth, depth.get(), RenderTextureLayout::GENERAL, nullptr);
+    changes.set->setTexture(changes.gOutputChangeBoolean, flags.get(), RenderTextureLayout::GENERAL, nullptr);
+    const FbCommonCB constants{{0, 0}, {4, 2}, 0, 3, 3, 0, 0};
+    RenderBuffer* flagBytes = nullptr;
+    RenderBuffer* colors = nullptr;
+    run([&](RenderCommandList& list) {
+        storageImage(list, color.get());
+        storageImage(list, depth.get());
+        storageImage(list, flags.get());
+        compute(list, library->fbChangesClear, library->fbChangesClearLayout, nullptr, {clearSet.set.get()}, 1, 1);
+        afterCompute(list, count.get());
+        compute(list, library->fbReadAnyChanges, library->fbReadAnyChangesLayout, &constants,
+                {readSet.set.get(), changes.set.get()}, 1, 1);
+        afterCompute(list, count.get());
+        flagBytes = download(list, flags.get(), RenderFormat::R8_UINT, 4, 2, 1);
+        colors = download(list, color.get(), RenderFormat::R32G32B32A32_FLOAT, 4, 2, 16);
+    });
+    EXPECT_EQ(contents<std::uint32_t>(*count, 1)[0], 3u);
+    EXPECT_EQ(contents<std::uint8_t>(*flagBytes, 8), (std::vector<std::uint8_t>{0, 1, 0, 0, 1, 0, 0, 1}));
+    // 0xFF0000FF in guest byte order is the word 0xFF0000FF reversed: red 0xFF, alpha 0xFF.
+    const std::vector<float> rgba = contents<float>(*colors, 32);
+    EXPECT_EQ(std::vector<float>(rgba.begin() + 16, rgba.begin() + 20), (std::vector<float>{1, 0, 0, 1}));
+}
+
+// Runs fbWriteColor or fbWriteDepth over an input texture into a formatted
+// buffer of `bytesPerPixel`, returning the buffer's bytes.
+class GuestWrite : public ShaderDevice {
+protected:
+    std::vector<std::uint8_t> write(const ShaderLibrary::Pipeline& pipeline, const ShaderLibrary::Layout& layout,
+                                    RenderFormat inputFormat, const void* texels, std::size_t texelBytes,
+                                    std::uint32_t width, std::uint32_t height, const FbCommonCB& constants,
+                                    RenderFormat outputFormat, std::uint32_t bytesPerPixel) {
+        auto input = texture(inputFormat, width, height, RenderTextureFlags{});
+        const std::size_t outputSize = std::size_t{width} * height * bytesPerPixel;
+        auto output = hostBuffer(nullptr, outputSize < 4 ? 4 : outputSize, formattedStorage);
+        auto view = output->createBufferFormattedView(outputFormat);
+        FbWriteDescriptorSet writeSet(device.get());
+        writeSet.set->setBuffer(writeSet.gOutput, output.get(), 0, nullptr, view.get());
+        FbWriteInputDescriptorSet inputSet(device.get());
+        inputSet.set->setTexture(inputSet.gInput, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        run([&](RenderCommandList& list) {
+            upload(list, input.get(), inputFormat, width, height, texels, texelBytes, RenderTextureLayout::SHADER_READ);
+            compute(list, pipeline, layout, &constants, {writeSet.set.get(), inputSet.set.get()}, 1, 1);
+            afterCompute(list, output.get());
+        });
+        return contents<std::uint8_t>(*output, outputSize);
+    }
+};
+
+TEST_F(GuestWrite, EightBitIntensityTakesRedOnEvenColumnsAndGreenOnOdd) {
+    const std::uint8_t texels[4][4] = {{51, 204, 0, 255}, {51, 204, 0, 255}, {51, 204, 0, 255}, {51, 204, 0, 255}};
+    const FbCommonCB constants{{0, 0}, {4, 1}, 4, 1, 3, 0, 0};
+    EXPECT_EQ(write(library->fbWriteColor, library->fbWriteColorLayout, RenderFormat::R8G8B8A8_UNORM, texels,
+                    sizeof(texels), 4, 1, constants, RenderFormat::R8_UINT, 1),
+              (std::vector<std::uint8_t>{51, 204, 51, 204}));
+}
+
+TEST_F(GuestWrite, Depth1Becomes0xFFFCInGuestByteOrder) {
+    const float depths[2] = {1.0f, 1.0f};
+    const FbCommonCB constants{{0, 0}, {2, 1}, 5, 2, 3, 0, 0};
+    EXPECT_EQ(write(library->fbWriteDepth, library->fbWriteDepthLayout, RenderFormat::R32_FLOAT, depths,
+                    sizeof(depths), 2, 1, constants, RenderFormat::R16_UINT, 2),
+              (std::vector<std::uint8_t>{0xFF, 0xFC, 0xFF, 0xFC}));
+}
+
+TEST_F(GuestWrite, DitherPattern3AddsNothingWhereTheBayerPatternDoes) {
+    // Red 13: 13 >> 3 = 1 without dither; the Bayer value 4 at column 1 makes it 17 >> 3 = 2.
+    const std::uint8_t texels[4][4] = {{13, 0, 0, 255}, {13, 0, 0, 255}, {13, 0, 0, 255}, {13, 0, 0, 255}};
+    auto red = [](const std::vector<std::uint8_t>& bytes, int pixel) {
+        const std::uint16_t value = static_cast<std::uint16_t>((bytes[2 * pixel] << 8) | bytes[2 * pixel + 1]);
+        return value >> 11;
+    };
+    const FbCommonCB none{{0, 0}, {4, 1}, 0, 2, 3, 0, 0};
+    const std::vector<std::uint8_t> plain = write(library->fbWriteColor, library->fbWriteColorLayout,
+                                                  RenderFormat::R8G8B8A8_UNORM, texels, sizeof(texels), 4, 1, none,
+                                                  RenderFormat::R16_UINT, 2);
+    for (int pixel = 0; pixel < 4; pixel++)
+        EXPECT_EQ(red(plain, pixel), 1) << pixel;
+    const FbCommonCB bayer{{0, 0}, {4, 1}, 0, 2, 1, 0, 0};
+    const std::vector<std::uint8_t> dithered = write(library->fbWriteColor, library->fbWriteColorLayout,
+                                                     RenderFormat::R8G8B8A8_UNORM, texels, sizeof(texels), 4, 1,
+                                                     bayer, RenderFormat::R16_UINT, 2);
+    EXPECT_EQ(red(dithered, 0), 1);
+    EXPECT_EQ(red(dithered, 1), 2);
+}
+
+TEST_F(ShaderDevice, AReinterpretationThroughAnRGBA16PaletteReadsTheEntryAt2048Plus8TimesTheIndex) {
+    // The colour's 16-bit word is 0x0805: index 0x08 on even columns, 0x05 on odd ones.
+    const std::uint8_t texels[2][4] = {{8, 0, 16, 255}, {8, 0, 16, 255}};
+    std::vector<std::uint8_t> tmem(4096, 0);
+    tmem[2048 + 8 * 8] = 0xF8;
+    tmem[2049 + 8 * 8] = 0x01;  // opaque red
+    tmem[2048 + 8 * 5] = 0x07;
+    tmem[2049 + 8 * 5] = 0xC1;  // opaque green
+    auto color = texture(RenderFormat::R8G8B8A8_UNORM, 2, 1, RenderTextureFlags{});
+    auto tlut = texture(RenderFormat::R8_UINT, 4096, 1, RenderTextureFlags{}, RenderTextureDimension::TEXTURE_1D);
+    auto output = texture(RenderFormat::R32G32B32A32_FLOAT, 2, 1, storageFlags);
+    FbReinterpretDescriptorSet set(device.get());
+    set.set->setTexture(set.gInputColor, color.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    set.set->setTexture(set.gInputTLUT, tlut.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    set.set->setTexture(set.gOutput, output.get(), RenderTextureLayout::GENERAL, nullptr);
+    struct {
+        std::uint32_t resolution[2] = {2, 1};
+        float sampleScale = 1.0f;
+        std::uint32_t srcSiz = 2, srcFmt = 0, dstSiz = 1, dstFmt = 2, tlutFormat = 0x8001, ditherPattern = 3,
+                      ditherRandomSeed = 0;
+        std::uint32_t ditherOffset[2] = {0, 0};
+        std::uint32_t usesHDR = 0;
+    } constants;
+    static_assert(sizeof(constants) == 52);
+    RenderBuffer* result = nullptr;
+    run([&](RenderCommandList& list) {
+        upload(list, color.get(), RenderFormat::R8G8B8A8_UNORM, 2, 1, texels, sizeof(texels), RenderTextureLayout::SHADER_READ);
+        upload(list, tlut.get(), RenderFormat::R8_UINT, 4096, 1, tmem.data(), tmem.size(), RenderTextureLayout::SHADER_READ);
+        storageImage(list, output.get());
+        compute(list, library->fbReinterpret, library->fbReinterpretLayout, &constants, {set.set.get()}, 1, 1);
+        result = download(list, output.get(), RenderFormat::R32G32B32A32_FLOAT, 2, 1, 16);
+    });
+    EXPECT_EQ(contents<float>(*result, 8), (std::vector<float>{1, 0, 0, 1, 0, 1, 0, 1}));
+}
+
+TEST_F(ShaderDevice, TheFullScreenTriangleCopiesTexelZeroToPixelZero) {
+    constexpr std::uint32_t size = 4;
+    std::vector<std::uint8_t> texels(size * size * 4);
+    for (std::uint32_t i = 0; i < size * size; i++) {
+        texels[4 * i] = static_cast<std::uint8_t>(16 * (i % size));
+        texels[4 * i + 1] = static_cast<std::uint8_t>(16 * (i / size));
+        texels[4 * i + 2] = static_cast<std::uint8_t>(i);
+        texels[4 * i + 3] = 255;
+    }
+    auto input = texture(RenderFormat::R8G8B8A8_UNORM, size, size, RenderTextureFlags{});
+    auto target = texture(RenderFormat::R8G8B8A8_UNORM, size, size, RenderTextureFlags::RENDER_TARGET);
+    const RenderTexture* attachments[] = {target.get()};
+    RenderFramebufferDesc framebufferDesc;
+    framebufferDesc.colorAttachments = attachments;
+    framebufferDesc.colorAttachmentsCount = 1;
+    auto framebuffer = device->createFramebuffer(framebufferDesc);
+    TextureDescriptorSet set(device.get());
+    set.set->setTexture(set.gInput, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    const float constants[4] = {0.0f, 0.0f, static_cast<float>(size), static_cast<float>(size)};
+    RenderBuffer* result = nullptr;
+    run([&](RenderCommandList& list) {
+        upload(list, input.get(), RenderFormat::R8G8B8A8_UNORM, size, size, texels.data(), texels.size(),
+               RenderTextureLayout::SHADER_READ);
+        const RenderTextureBarrier toColor{target.get(), RenderTextureLayout::COLOR_WRITE};
+        list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1);
+        list.setFramebuffer(framebuffer.get());
+        const RenderViewport viewport{0.0f, 0.0f, float(size), float(size), 0.0f, 1.0f};
+        const RenderRect scissor{0, 0, std::int32_t(size), std::int32_t(size)};
+        list.setViewports(&viewport, 1);
+        list.setScissors(&scissor, 1);
+        list.setPipeline(library->textureCopy.get());
+        list.setGraphicsPipelineLayout(library->textureCopyLayout.get());
+        list.setGraphicsPushConstants(0, constants, 0, 0);
+        list.setGraphicsDescriptorSet(set.set.get(), 0);
+        list.drawInstanced(3, 1, 0, 0);
+        list.setFramebuffer(nullptr);
+        result = download(list, target.get(), RenderFormat::R8G8B8A8_UNORM, size, size, 4);
+    });
+    EXPECT_EQ(contents<std::uint8_t>(*result, texels.size()), texels);
+}
+
+TEST_F(ShaderDevice, TheVertexDepthTestCollapsesTheTrianglesWhenTheBackgroundIsNotBehind) {
+    // Vertex 0 at depth 0.5 over background 0.5 collapses; vertex 1 at 0.25 over 0.5 keeps its triangles.
+    const float positions[2][4] = {{0.5f, 0.5f, 0.5f, 1.0f}, {1.5f, 0.5f, 0.25f, 1.0f}};
+    const std::uint32_t faces[6] = {3, 4, 5, 6, 7, 8};
+    const float background[2] = {0.5f, 0.5f};
+    auto screen = hostBuffer(positions, sizeof(positions), RenderBufferFlags::STORAGE);
+    auto source = hostBuffer(faces, sizeof(faces), RenderBufferFlags::STORAGE);
+    auto destination = hostBuffer(nullptr, 2 * sizeof(faces), RenderBufferFlags::STORAGE);
+    auto depth = texture(RenderFormat::R32_FLOAT, 2, 1, RenderTextureFlags{});
+    auto parameters = hostBuffer(nullptr, 256, RenderBufferFlags::CONSTANT);
+    RSPVertexTestZDescriptorSet testSet(device.get());
+    const RenderBufferStructuredView positionView{16, 0};
+    const RenderBufferStructuredView indexView{4, 0};
+    testSet.set->setBuffer(testSet.screenPos, screen.get(), 0, &positionView, nullptr);
+    testSet.set->setBuffer(testSet.srcFaceIndices, source.get(), 0, &indexView, nullptr);
+    testSet.set->setBuffer(testSet.dstFaceIndices, destination.get(), 0, &indexView, nullptr);
+    FramebufferDescriptorSet framebufferSet(device.get());
+    framebufferSet.set->setBuffer(framebufferSet.FbParams, parameters.get(), 0, nullptr, nullptr);
+    framebufferSet.set->setTexture(framebufferSet.gBackgroundDepth, depth.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    struct {
+        float resolutionScale[2] = {1.0f, 1.0f};
+        std::uint32_t vertexIndex = 0, srcIndexStart = 0, dstIndexStart = 0, indexCount = 6;
+    } first;
+    static_assert(sizeof(first) == 24);
+    auto second = first;
+    second.vertexIndex = 1;
+    second.dstIndexStart = 6;
+    run([&](RenderCommandList& list) {
+        upload(list, depth.get(), RenderFormat::R32_FLOAT, 2, 1, background, sizeof(background),
+               RenderTextureLayout::SHADER_READ);
+        compute(list, library->rspVertexTestZ, library->rspVertexTestZLayout, &first,
+                {testSet.set.get(), framebufferSet.set.get()}, 1, 1);
+        compute(list, library->rspVertexTestZ, library->rspVertexTestZLayout, &second,
+                {testSet.set.get(), framebufferSet.set.get()}, 1, 1);
+        afterCompute(list, destination.get());
+    });
+    EXPECT_EQ(contents<std::uint32_t>(*destination, 12),
+              (std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(ShaderDevice, TheHistogramAverageWithEveryPixelInBin0DividesByOne) {
+    std::uint32_t bins[64] = {};
+    bins[0] = 100;
+    auto histogram = hostBuffer(bins, sizeof(bins), RenderBufferFlags::STORAGE);
+    auto luminance = texture(RenderFormat::R32_FLOAT, 1, 1, storageFlags);
+    HistogramAverageDescriptorSet set(device.get());
+    set.set->setBuffer(set.LuminanceHistogram, histogram.get(), 0, nullptr, nullptr);
+    set.set->setTexture(set.LuminanceOutput, luminance.get(), RenderTextureLayout::GENERAL, nullptr);
+    // mean = (0 / 1 - 1) / 62; target = mean x 6.2 + 1 = 0.9; the step reaches it at once.
+    const struct {
+        std::uint32_t pixelCount = 100;
+        float minLuminance = 1.0f, luminanceRange = 6.2f, timeDelta = 1.0f, tau = 1000.0f;
+    } constants;
+    static_assert(sizeof(constants) == 20);
+    const float previous = 0.5f;
+    RenderBuffer* result = nullptr;
+    run([&](RenderCommandList& list) {
+        upload(list, luminance.get(), RenderFormat::R32_FLOAT, 1, 1, &previous, 4, RenderTextureLayout::GENERAL);
+        compute(list, library->histogramAverage, library->histogramAverageLayout, &constants, {set.set.get()}, 1, 1);
+        result = download(list, luminance.get(), RenderFormat::R32_FLOAT, 1, 1, 4);
+    });
+    EXPECT_NEAR(contents<float>(*result, 1)[0], 0.9f, 1e-5f);
+}
+
+}  // namespace
