@@ -486,4 +486,210 @@ TEST_F(ShaderDevice, TheHistogramAverageWithEveryPixelInBin0DividesByOne) {
     EXPECT_NEAR(contents<float>(*result, 1)[0], 0.9f, 1e-5f);
 }
 
+// The RSP vertex pipeline over single vertices, with identity matrices and
+// the viewport scale (2, 3, 4), translation (10, 20, 30).
+class RspProcess : public ShaderDevice {
+protected:
+    static constexpr std::uint32_t count = 7;
+
+    struct Light {
+        float posDir[3];
+        float col[3];
+        float colc[3];
+        std::uint32_t kc, kl, kq;
+    };
+    static_assert(sizeof(Light) == 48);
+
+    struct Outputs {
+        std::vector<float> positions, texcoords, colors;
+    };
+
+    Outputs process(float curFrameWeight) {
+        const float positions[count][3] = {{2, 3, 0.5f}, {0, 0, 0.5f}, {0, 0, 0.5f}, {0, 0, 0.5f},
+                                           {0, 0, 0.5f}, {0, 0, 0.5f}, {0, 0, 0.5f}};
+        float velocities[count][3] = {};
+        velocities[0][0] = 1;
+        velocities[0][1] = 1;
+        float texcoords[count][2] = {{1, 2}};
+        texcoords[5][0] = texcoords[6][0] = 65536;
+        texcoords[5][1] = texcoords[6][1] = 131072;
+        float texcoordVelocities[count][2] = {{0.5f, 0.5f}};
+        std::uint8_t colors[count][4];
+        for (auto& color : colors) {
+            color[0] = 10;
+            color[1] = 20;
+            color[2] = 30;
+            color[3] = 40;
+        }
+        std::int8_t normals[count][4];
+        for (auto& normal : normals) {
+            normal[0] = 0;
+            normal[1] = 0;
+            normal[2] = 127;
+            normal[3] = 0;
+        }
+        const std::uint32_t zeros[count] = {};
+        const std::uint32_t fogIndices[count] = {0, 1, 0, 0, 0, 0, 0};
+        const std::uint32_t lightIndices[count] = {0, 0, 0, 1, 3, 0, 0};
+        const std::uint32_t lightCounts[count] = {0, 0, 1, 2, 2, 0, 0};
+        const std::uint32_t lookAtIndices[count] = {0, 0, 0, 0, 0, 1, 3};
+        const float viewport[6] = {2, 3, 4, 10, 20, 30};
+        const float fog[2] = {102, 51};
+        const Light lights[5] = {
+            {{0, 0, 0}, {0.1f, 0.2f, 0.3f}, {}, 0, 0, 0},
+            {{0, 0, 1}, {0.5f, 0.25f, 0}, {}, 0, 0, 0},
+            {{0, 0, 0}, {0.1f, 0.2f, 0.3f}, {}, 0, 0, 0},
+            {{0, 0, 0.5f}, {1, 1, 1}, {}, 8, 0, 0},  // at the vertex itself
+            {{0, 0, 0}, {0.1f, 0.2f, 0.3f}, {}, 0, 0, 0},
+        };
+        const float lookAt[6] = {1, 0, 0, 0, 1, 0};
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+        RSPProcessDescriptorSet set(device.get());
+        std::vector<std::unique_ptr<RenderBuffer>> buffers;
+        std::vector<std::unique_ptr<RenderBufferFormattedView>> views;
+        auto formatted = [&](std::uint32_t index, const void* data, std::size_t size, RenderFormat format) {
+            buffers.push_back(hostBuffer(data, size, RenderBufferFlags::FORMATTED));
+            views.push_back(buffers.back()->createBufferFormattedView(format));
+            set.set->setBuffer(index, buffers.back().get(), 0, nullptr, views.back().get());
+        };
+        auto structured = [&](std::uint32_t index, const void* data, std::size_t size, std::uint32_t stride) {
+            buffers.push_back(hostBuffer(data, size, RenderBufferFlags::STORAGE));
+            const RenderBufferStructuredView view{stride, 0};
+            set.set->setBuffer(index, buffers.back().get(), 0, &view, nullptr);
+            return buffers.back().get();
+        };
+        formatted(set.srcPos, positions, sizeof(positions), RenderFormat::R32_FLOAT);
+        formatted(set.srcVel, velocities, sizeof(velocities), RenderFormat::R32_FLOAT);
+        formatted(set.srcTc, texcoords, sizeof(texcoords), RenderFormat::R32_FLOAT);
+        formatted(set.srcTcVel, texcoordVelocities, sizeof(texcoordVelocities), RenderFormat::R32_FLOAT);
+        formatted(set.srcCol, colors, sizeof(colors), RenderFormat::R8_UINT);
+        formatted(set.srcNorm, normals, sizeof(normals), RenderFormat::R8_SINT);
+        formatted(set.srcViewProjIndices, zeros, sizeof(zeros), RenderFormat::R32_UINT);
+        formatted(set.srcWorldIndices, zeros, sizeof(zeros), RenderFormat::R32_UINT);
+        formatted(set.srcFogIndices, fogIndices, sizeof(fogIndices), RenderFormat::R32_UINT);
+        formatted(set.srcLightIndices, lightIndices, sizeof(lightIndices), RenderFormat::R32_UINT);
+        formatted(set.srcLightCounts, lightCounts, sizeof(lightCounts), RenderFormat::R32_UINT);
+        formatted(set.srcLookAtIndices, lookAtIndices, sizeof(lookAtIndices), RenderFormat::R32_UINT);
+        structured(set.rspViewportVector, viewport, sizeof(viewport), 24);
+        structured(set.rspFogVector, fog, sizeof(fog), 8);
+        structured(set.rspLightVector, lights, sizeof(lights), 48);
+        structured(set.rspLookAtVector, lookAt, sizeof(lookAt), 24);
+        structured(set.viewProjTransforms, identity, sizeof(identity), 64);
+        structured(set.worldTransforms, identity, sizeof(identity), 64);
+        RenderBuffer* dstPos = structured(set.dstPos, nullptr, count * 16, 16);
+        RenderBuffer* dstTc = structured(set.dstTc, nullptr, count * 8, 8);
+        RenderBuffer* dstCol = structured(set.dstCol, nullptr, count * 16, 16);
+        const struct {
+            std::uint32_t vertexStart = 0, vertexCount = count;
+            float prevFrameWeight = 0.0f, curFrameWeight;
+        } constants{0, count, 0.0f, curFrameWeight};
+        static_assert(sizeof(constants) == 16);
+        run([&](RenderCommandList& list) {
+            compute(list, library->rspProcess, library->rspProcessLayout, &constants, {set.set.get()}, 1, 1);
+            afterCompute(list, dstCol);
+        });
+        return {contents<float>(*dstPos, count * 4), contents<float>(*dstTc, count * 2),
+                contents<float>(*dstCol, count * 4)};
+    }
+
+    static std::vector<float> part(const std::vector<float>& values, std::size_t vertex, std::size_t width) {
+        return std::vector<float>(values.begin() + vertex * width, values.begin() + (vertex + 1) * width);
+    }
+};
+
+void expectNear(const std::vector<float>& actual, const std::vector<float>& expected, float tolerance = 1e-5f) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); i++)
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i;
+}
+
+TEST_F(RspProcess, WeightOneKeepsThePositionAndWeightZeroTakesTheVelocityOff) {
+    const Outputs current = process(1.0f);
+    expectNear(part(current.positions, 0, 4), {14, 11, 32, 1});
+    expectNear(part(current.texcoords, 0, 2), {1, 2});
+    const Outputs previous = process(0.0f);
+    expectNear(part(previous.positions, 0, 4), {12, 14, 32, 1});
+    expectNear(part(previous.texcoords, 0, 2), {0.5f, 1.5f});
+}
+
+TEST_F(RspProcess, FogIndexZeroKeepsTheColoursAlphaAndIndexOneUsesTheFirstFogRecord) {
+    const Outputs outputs = process(1.0f);
+    expectNear(part(outputs.colors, 0, 4), {10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 40 / 255.0f});
+    // (0.5 / 1 x 102 + 51) / 255
+    EXPECT_NEAR(outputs.colors[4 * 1 + 3], 0.4f, 1e-6f);
+}
+
+TEST_F(RspProcess, LightCountsZeroOneAndTwoAndAPointLightAtTheVertex) {
+    const Outputs outputs = process(1.0f);
+    expectNear(std::vector<float>(outputs.colors.begin(), outputs.colors.begin() + 3),
+               {10 / 255.0f, 20 / 255.0f, 30 / 255.0f});
+    expectNear(part(outputs.colors, 2, 4), {0.1f, 0.2f, 0.3f, 40 / 255.0f});
+    expectNear(part(outputs.colors, 3, 4), {0.6f, 0.45f, 0.3f, 40 / 255.0f});
+    expectNear(part(outputs.colors, 4, 4), {0.1f, 0.2f, 0.3f, 40 / 255.0f});
+}
+
+TEST_F(RspProcess, ANormalPerpendicularToBothLookAtVectorsGeneratesG512) {
+    const Outputs outputs = process(1.0f);
+    expectNear(part(outputs.texcoords, 5, 2), {512, 1024});
+    // acos(0) x 325.9493103027344 is about 512.
+    expectNear(part(outputs.texcoords, 6, 2), {512, 1024}, 0.01f);
+}
+
+// Texture memory holds its own address's low byte in the low half and that
+// byte inverted in the high half; textures start at 0x40, 8 bytes a row.
+struct DecodeCase {
+    const char* name;
+    std::uint32_t siz, fmt, tlut, palette, x, y;
+    std::uint8_t expected[4];
+};
+
+class TextureDecode : public ShaderDevice, public testing::WithParamInterface<DecodeCase> {};
+
+TEST_P(TextureDecode, DecodesTheTexel) {
+    const DecodeCase& decode = GetParam();
+    std::vector<std::uint8_t> tmem(4096);
+    for (std::uint32_t i = 0; i < 4096; i++)
+        tmem[i] = static_cast<std::uint8_t>(i < 2048 ? (i & 255) : ((i & 255) ^ 0xFF));
+    auto memory = texture(RenderFormat::R8_UINT, 4096, 1, RenderTextureFlags{}, RenderTextureDimension::TEXTURE_1D);
+    auto output = texture(RenderFormat::R32G32B32A32_FLOAT, 4, 2, storageFlags);
+    TextureDecodeDescriptorSet set(device.get());
+    set.set->setTexture(set.TMEM, memory.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    set.set->setTexture(set.RGBA32, output.get(), RenderTextureLayout::GENERAL, nullptr);
+    const struct {
+        std::uint32_t resolution[2] = {4, 2};
+        std::uint32_t fmt, siz, address = 0x40, stride = 8, tlut, palette;
+    } constants{{4, 2}, decode.fmt, decode.siz, 0x40, 8, decode.tlut, decode.palette};
+    static_assert(sizeof(constants) == 32);
+    RenderBuffer* result = nullptr;
+    run([&](RenderCommandList& list) {
+        upload(list, memory.get(), RenderFormat::R8_UINT, 4096, 1, tmem.data(), tmem.size(),
+               RenderTextureLayout::SHADER_READ);
+        storageImage(list, output.get());
+        compute(list, library->textureDecode, library->textureDecodeLayout, &constants, {set.set.get()}, 1, 1);
+        result = download(list, output.get(), RenderFormat::R32G32B32A32_FLOAT, 4, 2, 16);
+    });
+    const std::vector<float> texels = contents<float>(*result, 4 * 2 * 4);
+    const std::size_t at = 4 * (decode.y * 4 + decode.x);
+    for (int c = 0; c < 4; c++)
+        EXPECT_NEAR(texels[at + c] * 255.0f, decode.expected[c], 1e-3f) << "channel " << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizAndFmt, TextureDecode,
+    testing::Values(
+        // 0x4243: 5551 channels 8, 9, 1 and alpha.
+        DecodeCase{"Rgba16EvenRow", 2, 0, 0, 0, 1, 0, {66, 74, 8, 255}},
+        // The odd row reads 0x4E4F: the two words of its 8-byte unit swapped (straight it would be 0x4A4B).
+        DecodeCase{"Rgba16OddRowSwapsTheWords", 2, 0, 0, 0, 1, 1, {74, 206, 57, 255}},
+        DecodeCase{"Intensity8", 1, 4, 0, 0, 3, 0, {67, 67, 67, 67}},
+        DecodeCase{"Intensity4HighNibble", 0, 4, 0, 0, 0, 0, {68, 68, 68, 68}},
+        DecodeCase{"Intensity4LowNibble", 0, 4, 0, 0, 1, 0, {0, 0, 0, 0}},
+        // Red and green from the low half of texture memory, blue and alpha from the high half.
+        DecodeCase{"Rgba32", 3, 0, 0, 0, 1, 0, {66, 67, 189, 188}},
+        // Nibble 4 of palette 1: the entry at 2048 + 128 + 32 holds 0x5F5E.
+        DecodeCase{"ColorIndex4ThroughAnRgba16Palette", 0, 2, 0x8000, 1, 0, 0, {90, 239, 123, 0}},
+        DecodeCase{"ColorIndex4WithoutAPaletteIsGrey", 0, 2, 0, 3, 0, 0, {52, 52, 52, 52}}),
+    [](const testing::TestParamInfo<DecodeCase>& named) { return std::string(named.param.name); });
+
 }  // namespace
