@@ -189,6 +189,17 @@ protected:
     std::vector<std::unique_ptr<RenderFramebuffer>> framebuffers;
 };
 
+struct FbCommonCB {
+    std::uint32_t offset[2];
+    std::uint32_t resolution[2];
+    std::uint32_t fmt;
+    std::uint32_t siz;
+    std::uint32_t ditherPattern;
+    std::uint32_t ditherRandomSeed;
+    std::uint32_t usesHDR;
+};
+static_assert(sizeof(FbCommonCB) == 36);
+
 constexpr RenderBufferFlags formattedStorage = RenderBufferFlags::FORMATTED | RenderBufferFlags::STORAGE;
 constexpr RenderTextureFlags storageFlags = RenderTextureFlags::STORAGE | RenderTextureFlags::UNORDERED_ACCESS;
 

@@ -43,17 +43,6 @@ TEST_F(ShaderDevice, EveryOneOfTheThirtySixPipelinesIsCreated) {
     }
 }
 
-struct FbCommonCB {
-    std::uint32_t offset[2];
-    std::uint32_t resolution[2];
-    std::uint32_t fmt;
-    std::uint32_t siz;
-    std::uint32_t ditherPattern;
-    std::uint32_t ditherRandomSeed;
-    std::uint32_t usesHDR;
-};
-static_assert(sizeof(FbCommonCB) == 36);
-
 TEST_F(ShaderDevice, AFullReadTurnsThe16BitPixel01F8IntoOpaqueRed) {
     const std::uint16_t pixels[2] = {0x01F8, 0x0000};
     auto input = hostBuffer(pixels, sizeof(pixels), formattedStorage);

@@ -370,4 +370,100 @@ TEST_F(ShaderDevice, TheChangedPixelDrawKeepsTheTargetWhereNothingChanged) {
     EXPECT_EQ(contents<std::uint8_t>(*result, 8), (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
 }
 
+// A 4-sample target where the changed-pixel draw, its viewport moved right
+// by `shift` pixels, covered only the samples right of the shift in pixel 0
+// (the standard 4-sample positions have x = 0.375, 0.875, 0.125, 0.625).
+class FourSamples : public ShaderDevice {
+protected:
+    std::unique_ptr<RenderTexture> drawRed(RenderCommandList& list, float shift) {
+        RenderTextureDesc desc;
+        desc.dimension = RenderTextureDimension::TEXTURE_2D;
+        desc.width = 2;
+        desc.height = 1;
+        desc.depth = 1;
+        desc.mipLevels = 1;
+        desc.arraySize = 1;
+        desc.multisampling.sampleCount = RenderSampleCounts::COUNT_4;
+        desc.format = RenderFormat::R8G8B8A8_UNORM;
+        desc.flags = RenderTextureFlags::RENDER_TARGET;
+        auto target = device->createTexture(desc);
+        red = texture(RenderFormat::R8G8B8A8_UNORM, 2, 1, RenderTextureFlags{});
+        mask = texture(RenderFormat::R8_UINT, 2, 1, RenderTextureFlags{});
+        depth = texture(RenderFormat::R32_FLOAT, 2, 1, RenderTextureFlags{});
+        drawSet = std::make_unique<FbChangesDrawDescriptorSet>(device.get());
+        drawSet->set->setTexture(drawSet->gColor, red.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        drawSet->set->setTexture(drawSet->gDepth, depth.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        drawSet->set->setTexture(drawSet->gBoolean, mask.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        const std::uint8_t reds[2][4] = {{255, 0, 0, 255}, {255, 0, 0, 255}};
+        const std::uint8_t changed[2] = {1, 1};
+        const float zeros[2] = {0, 0};
+        upload(list, red.get(), RenderFormat::R8G8B8A8_UNORM, 2, 1, reds, sizeof(reds), RenderTextureLayout::SHADER_READ);
+        upload(list, mask.get(), RenderFormat::R8_UINT, 2, 1, changed, sizeof(changed), RenderTextureLayout::SHADER_READ);
+        upload(list, depth.get(), RenderFormat::R32_FLOAT, 2, 1, zeros, sizeof(zeros), RenderTextureLayout::SHADER_READ);
+
+        const RenderTexture* attachments[] = {target.get()};
+        RenderFramebufferDesc framebufferDesc;
+        framebufferDesc.colorAttachments = attachments;
+        framebufferDesc.colorAttachmentsCount = 1;
+        framebuffers.push_back(device->createFramebuffer(framebufferDesc));
+        const RenderTextureBarrier toColor{target.get(), RenderTextureLayout::COLOR_WRITE};
+        list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1);
+        list.setFramebuffer(framebuffers.back().get());
+        const RenderRect scissor{0, 0, 2, 1};
+        list.setScissors(&scissor, 1);
+        list.clearColor(0, RenderColor{0, 0, 0, 0}, nullptr, 0);
+        const RenderViewport viewport{shift, 0.0f, 2.0f, 1.0f, 0.0f, 1.0f};
+        list.setViewports(&viewport, 1);
+        list.setPipeline(library->fbChangesDrawColor.get());
+        list.setGraphicsPipelineLayout(library->fbChangesDrawColorLayout.get());
+        const std::uint32_t resolution[2] = {2, 1};
+        list.setGraphicsPushConstants(0, resolution, 0, 0);
+        list.setGraphicsDescriptorSet(drawSet->set.get(), 0);
+        list.drawInstanced(3, 1, 0, 0);
+        list.setFramebuffer(nullptr);
+        const RenderTextureBarrier toRead{target.get(), RenderTextureLayout::SHADER_READ};
+        list.barriers(RenderBarrierStages::GRAPHICS | RenderBarrierStages::COMPUTE, nullptr, 0, &toRead, 1);
+        return target;
+    }
+
+    std::unique_ptr<RenderTexture> red, mask, depth;
+    std::unique_ptr<FbChangesDrawDescriptorSet> drawSet;
+};
+
+TEST_F(FourSamples, TheMultisampledTextureCopyAveragesExactlyFourSamples) {
+    auto output = texture(RenderFormat::R8G8B8A8_UNORM, 2, 1, RenderTextureFlags::RENDER_TARGET);
+    TextureDescriptorSet copySet(device.get());
+    std::unique_ptr<RenderTexture> samples;
+    const float constants[4] = {0.0f, 0.0f, 2.0f, 1.0f};
+    RenderBuffer* result = nullptr;
+    run([&](RenderCommandList& list) {
+        samples = drawRed(list, 0.25f);
+        copySet.set->setTexture(copySet.gInput, samples.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        drawFullScreen(list, library->textureCopyMS, library->textureCopyMSLayout, constants, copySet.set.get(),
+                       output.get(), 2, 1);
+        result = download(list, output.get(), RenderFormat::R8G8B8A8_UNORM, 2, 1, 4);
+    });
+    // Pixel 0: three of four samples red, 0.75 x 255; pixel 1: all four.
+    EXPECT_EQ(contents<std::uint8_t>(*result, 8), (std::vector<std::uint8_t>{191, 0, 0, 191, 255, 0, 0, 255}));
+}
+
+TEST_F(FourSamples, TheMultisampledDepthWriterReadsSampleZero) {
+    // Shifted by half a pixel, sample 0 of pixel 0 (x = 0.375) stays 0 while samples 1 and 3 are 1.
+    auto output = hostBuffer(nullptr, 4, formattedStorage);
+    auto view = output->createBufferFormattedView(RenderFormat::R16_UINT);
+    FbWriteDescriptorSet writeSet(device.get());
+    writeSet.set->setBuffer(writeSet.gOutput, output.get(), 0, nullptr, view.get());
+    FbWriteInputDescriptorSet inputSet(device.get());
+    std::unique_ptr<RenderTexture> samples;
+    const FbCommonCB constants{{0, 0}, {2, 1}, 5, 2, 3, 0, 0};
+    run([&](RenderCommandList& list) {
+        samples = drawRed(list, 0.5f);
+        inputSet.set->setTexture(inputSet.gInput, samples.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        compute(list, library->fbWriteDepthMS, library->fbWriteDepthMSLayout, &constants,
+                {writeSet.set.get(), inputSet.set.get()}, 1, 1);
+        afterCompute(list, output.get());
+    });
+    EXPECT_EQ(contents<std::uint8_t>(*output, 4), (std::vector<std::uint8_t>{0x00, 0x00, 0xFF, 0xFC}));
+}
+
 }  // namespace
