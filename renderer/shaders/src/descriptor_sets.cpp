@@ -18,8 +18,7 @@ std::uint32_t FixedDescriptorSet::addSampler(std::uint32_t binding, const torvid
     return addImmutableSampler(binding, &sampler, 1);
 }
 
-void FixedDescriptorSet::finish(torvid::RenderDevice* device, bool lastRangeIsBoundless,
-                                std::uint32_t boundlessSize) {
+void FixedDescriptorSet::finish(torvid::RenderDevice* device, bool lastRangeIsBoundless, std::uint32_t boundlessSize) {
     end(lastRangeIsBoundless, boundlessSize);
     if (device != nullptr)
         set = device->createDescriptorSet(getDescriptorSetDesc());
@@ -308,12 +307,28 @@ FramebufferRendererDescriptorSet::FramebufferRendererDescriptorSet(const ShaderL
                                         &gFormattedOutput44};
     for (std::uint32_t* index : formatted)
         *index = add(Type::READ_WRITE_FORMATTED_BUFFER, binding++);
-    std::uint32_t* const images[] = {
-        &gOutput45,      &gShadingPosition,  &gShadingNormal,      &gShadingSpecular, &gDiffuse,
-        &gInstanceId,    &gDirectLightAccum, &gIndirectLightAccum, &gReflection,      &gRefraction,
-        &gTransparent,   &gFlow,             &gReactiveMask,       &gLockMask,        &gOutput59,
-        &gDepth,         &gOutput61,         &gOutput62,           &gOutput63,        &gOutput64,
-        &gFilteredDirectLight, &gFilteredIndirectLight};
+    std::uint32_t* const images[] = {&gOutput45,
+                                     &gShadingPosition,
+                                     &gShadingNormal,
+                                     &gShadingSpecular,
+                                     &gDiffuse,
+                                     &gInstanceId,
+                                     &gDirectLightAccum,
+                                     &gIndirectLightAccum,
+                                     &gReflection,
+                                     &gRefraction,
+                                     &gTransparent,
+                                     &gFlow,
+                                     &gReactiveMask,
+                                     &gLockMask,
+                                     &gOutput59,
+                                     &gDepth,
+                                     &gOutput61,
+                                     &gOutput62,
+                                     &gOutput63,
+                                     &gOutput64,
+                                     &gFilteredDirectLight,
+                                     &gFilteredIndirectLight};
     for (std::uint32_t* index : images)
         *index = add(Type::READ_WRITE_TEXTURE, binding++);
     gTexture67 = add(Type::TEXTURE, binding);

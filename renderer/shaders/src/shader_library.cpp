@@ -147,6 +147,24 @@ public:
         desc.depthWriteEnabled = true;
     }
 
+    // A compute row of its own: its layout and the pipeline made with it.
+    void computeRow(std::unique_ptr<RenderPipelineLayout>& layoutMember,
+                    std::unique_ptr<RenderPipeline>& pipelineMember, const ShaderBlobs& blobs,
+                    std::uint32_t pushConstantSize, std::initializer_list<const DescriptorSetBuilder*> sets,
+                    std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+        describe(pushConstantSize, RenderShaderStageFlags::COMPUTE, sets);
+        computeWithLayout(layoutMember, pipelineMember, blobs, x, y, z);
+    }
+
+    // A layout of its own from the current description, and the compute
+    // pipeline made with it.
+    void computeWithLayout(std::unique_ptr<RenderPipelineLayout>& layoutMember,
+                           std::unique_ptr<RenderPipeline>& pipelineMember, const ShaderBlobs& blobs, std::uint32_t x,
+                           std::uint32_t y, std::uint32_t z) {
+        layoutMember = layout();
+        pipelineMember = compute(layoutMember.get(), blobs, x, y, z);
+    }
+
     std::unique_ptr<RenderPipeline> graphics(const RenderGraphicsPipelineDesc& desc) const {
         return device->createGraphicsPipeline(desc);
     }
@@ -192,44 +210,9 @@ const MultisampledShaders* multisampledShadersFor(RenderSampleCounts sampleCount
 ShaderLibrary::ShaderLibrary(bool usesHDR_, bool usesHardwareResolve_)
     : usesHDR(usesHDR_), usesHardwareResolve(usesHardwareResolve_) {}
 
-ShaderLibrary::~ShaderLibrary() {
-    Pipeline* const pipelines[] = {
-        &bicubicScaling,     &boxFilter,          &compose,           &debug,
-        &fbChangesClear,     &fbChangesDrawColor, &fbChangesDrawDepth, &fbReadAnyChanges,
-        &fbReadAnyFull,      &fbReinterpret,      &fbWriteColor,      &fbWriteDepth,
-        &fbWriteDepthMS,     &gaussianFilter,     &histogramAverage,  &histogramClear,
-        &histogramSet,       &idle,               &luminanceHistogram, &postProcess,
-        &rspModify,          &rspProcess,         &rspSmoothNormal,   &rspVertexTestZ,
-        &rspVertexTestZMS,   &rspWorld,           &rtCopyColorToDepth, &rtCopyColorToDepthMS,
-        &rtCopyDepthToColor, &rtCopyDepthToColorMS, &textureCopy,     &textureCopyMS,
-        &textureDecode,      &videoInterfaceLinear, &videoInterfaceNearest, &videoInterfacePixel};
-    Layout* const layouts[] = {
-        &bicubicScalingLayout,     &boxFilterLayout,          &composeLayout,           &debugLayout,
-        &fbChangesClearLayout,     &fbChangesDrawColorLayout, &fbChangesDrawDepthLayout, &fbReadAnyChangesLayout,
-        &fbReadAnyFullLayout,      &fbReinterpretLayout,      &fbWriteColorLayout,      &fbWriteDepthLayout,
-        &fbWriteDepthMSLayout,     &gaussianFilterLayout,     &histogramAverageLayout,  &histogramClearLayout,
-        &histogramSetLayout,       &idleLayout,               &luminanceHistogramLayout, &postProcessLayout,
-        &rspModifyLayout,          &rspProcessLayout,         &rspSmoothNormalLayout,   &rspVertexTestZLayout,
-        &rspVertexTestZMSLayout,   &rspWorldLayout,           &rtCopyColorToDepthLayout, &rtCopyColorToDepthMSLayout,
-        &rtCopyDepthToColorLayout, &rtCopyDepthToColorMSLayout, &textureCopyLayout,     &textureCopyMSLayout,
-        &textureDecodeLayout,      &videoInterfaceLinearLayout, &videoInterfaceNearestLayout,
-        &videoInterfacePixelLayout};
-    // Each pipeline is declared before its layout: release from the last
-    // pair back to the first, the layout of a pair before its pipeline.
-    for (std::size_t i = std::size(pipelines); i-- > 0;) {
-        layouts[i]->reset();
-        pipelines[i]->reset();
-    }
-    SamplerSet* const samplerSets[] = {&nearestSamplers, &linearSamplers};
-    for (SamplerSet* samplers : samplerSets) {
-        std::unique_ptr<RenderSampler>* const slots[] = {
-            &samplers->borderBorder, &samplers->clampClamp, &samplers->clampMirror, &samplers->clampWrap,
-            &samplers->mirrorClamp,  &samplers->mirrorMirror, &samplers->mirrorWrap, &samplers->wrapClamp,
-            &samplers->wrapMirror,   &samplers->wrapWrap};
-        for (std::unique_ptr<RenderSampler>* slot : slots)
-            slot->reset();
-    }
-}
+// The members go in reverse declaration order: every pipeline and layout
+// (declared last), then the nearest samplers, then the linear samplers.
+ShaderLibrary::~ShaderLibrary() = default;
 
 void ShaderLibrary::setupCommonShaders(RenderInterface* renderInterface, RenderDevice* device) {
     PipelineFactory factory(renderInterface, device);
@@ -238,15 +221,11 @@ void ShaderLibrary::setupCommonShaders(RenderInterface* renderInterface, RenderD
 
     {
         const BicubicScalingDescriptorSet sets(this);
-        factory.describe(16, computeStage, {&sets});
-        bicubicScalingLayout = factory.layout();
-        bicubicScaling = factory.compute(bicubicScalingLayout.get(), prebuilt::bicubicScalingCS, 8, 8, 1);
+        factory.computeRow(bicubicScalingLayout, bicubicScaling, prebuilt::bicubicScalingCS, 16, {&sets}, 8, 8, 1);
     }
     {
         const BoxFilterDescriptorSet sets;
-        factory.describe(24, computeStage, {&sets});
-        boxFilterLayout = factory.layout();
-        boxFilter = factory.compute(boxFilterLayout.get(), prebuilt::boxFilterCS, 8, 8, 1);
+        factory.computeRow(boxFilterLayout, boxFilter, prebuilt::boxFilterCS, 24, {&sets}, 8, 8, 1);
     }
     {
         const ComposeDescriptorSet sets(this);
@@ -258,111 +237,79 @@ void ShaderLibrary::setupCommonShaders(RenderInterface* renderInterface, RenderD
         PipelineFactory::enableAlphaBlending(desc);
         compose = factory.graphics(desc);
     }
-    {
-        factory.describe(0, computeStage, {});
-        idleLayout = factory.layout();
-        idle = factory.compute(idleLayout.get(), prebuilt::idleCS, 1, 1, 1);
-    }
+    { factory.computeRow(idleLayout, idle, prebuilt::idleCS, 0, {}, 1, 1, 1); }
     {
         const FbChangesClearDescriptorSet sets;
-        factory.describe(0, computeStage, {&sets});
-        fbChangesClearLayout = factory.layout();
-        fbChangesClear = factory.compute(fbChangesClearLayout.get(), prebuilt::fbChangesClearCS, 1, 1, 1);
+        factory.computeRow(fbChangesClearLayout, fbChangesClear, prebuilt::fbChangesClearCS, 0, {&sets}, 1, 1, 1);
     }
     {
         const FbReadAnyDescriptorSet readSet;
         const FbChangesDescriptorSet changesSet;
         factory.describe(36, computeStage, {&readSet, &changesSet});
-        fbReadAnyChangesLayout = factory.layout();
-        fbReadAnyChanges = factory.compute(fbReadAnyChangesLayout.get(), prebuilt::fbReadAnyChangesCS, 8, 8, 1);
-        fbReadAnyFullLayout = factory.layout();
-        fbReadAnyFull = factory.compute(fbReadAnyFullLayout.get(), prebuilt::fbReadAnyFullCS, 8, 8, 1);
+        factory.computeWithLayout(fbReadAnyChangesLayout, fbReadAnyChanges, prebuilt::fbReadAnyChangesCS, 8, 8, 1);
+        factory.computeWithLayout(fbReadAnyFullLayout, fbReadAnyFull, prebuilt::fbReadAnyFullCS, 8, 8, 1);
     }
     {
         const FbReinterpretDescriptorSet sets;
-        factory.describe(52, computeStage, {&sets});
-        fbReinterpretLayout = factory.layout();
-        fbReinterpret = factory.compute(fbReinterpretLayout.get(), prebuilt::fbReinterpretCS, 8, 8, 1);
+        factory.computeRow(fbReinterpretLayout, fbReinterpret, prebuilt::fbReinterpretCS, 52, {&sets}, 8, 8, 1);
     }
     {
         const FbWriteDescriptorSet writeSet;
         const FbWriteInputDescriptorSet inputSet;
         factory.describe(36, computeStage, {&writeSet, &inputSet});
-        fbWriteColorLayout = factory.layout();
-        fbWriteColor = factory.compute(fbWriteColorLayout.get(), prebuilt::fbWriteColorCS, 8, 8, 1);
-        fbWriteDepthLayout = factory.layout();
-        fbWriteDepth = factory.compute(fbWriteDepthLayout.get(), prebuilt::fbWriteDepthCS, 8, 8, 1);
-        fbWriteDepthMSLayout = factory.layout();
-        fbWriteDepthMS = factory.compute(fbWriteDepthMSLayout.get(), prebuilt::fbWriteDepthMSCS, 8, 8, 1);
+        factory.computeWithLayout(fbWriteColorLayout, fbWriteColor, prebuilt::fbWriteColorCS, 8, 8, 1);
+        factory.computeWithLayout(fbWriteDepthLayout, fbWriteDepth, prebuilt::fbWriteDepthCS, 8, 8, 1);
+        factory.computeWithLayout(fbWriteDepthMSLayout, fbWriteDepthMS, prebuilt::fbWriteDepthMSCS, 8, 8, 1);
     }
     {
         const GaussianFilterDescriptorSet sets(this);
-        factory.describe(16, computeStage, {&sets});
-        gaussianFilterLayout = factory.layout();
-        gaussianFilter = factory.compute(gaussianFilterLayout.get(), prebuilt::gaussianFilterCS, 8, 8, 1);
+        factory.computeRow(gaussianFilterLayout, gaussianFilter, prebuilt::gaussianFilterCS, 16, {&sets}, 8, 8, 1);
     }
     {
         const HistogramAverageDescriptorSet sets;
-        factory.describe(20, computeStage, {&sets});
-        histogramAverageLayout = factory.layout();
-        histogramAverage = factory.compute(histogramAverageLayout.get(), prebuilt::histogramAverageCS, 8, 8, 1);
+        factory.computeRow(histogramAverageLayout, histogramAverage, prebuilt::histogramAverageCS, 20, {&sets}, 8, 8,
+                           1);
     }
     {
         const HistogramClearDescriptorSet sets;
-        factory.describe(0, computeStage, {&sets});
-        histogramClearLayout = factory.layout();
-        histogramClear = factory.compute(histogramClearLayout.get(), prebuilt::histogramClearCS, 8, 8, 1);
+        factory.computeRow(histogramClearLayout, histogramClear, prebuilt::histogramClearCS, 0, {&sets}, 8, 8, 1);
     }
     {
         const HistogramSetDescriptorSet sets;
-        factory.describe(4, computeStage, {&sets});
-        histogramSetLayout = factory.layout();
-        histogramSet = factory.compute(histogramSetLayout.get(), prebuilt::histogramSetCS, 1, 1, 1);
+        factory.computeRow(histogramSetLayout, histogramSet, prebuilt::histogramSetCS, 4, {&sets}, 1, 1, 1);
     }
     {
         const LuminanceHistogramDescriptorSet sets;
-        factory.describe(16, computeStage, {&sets});
-        luminanceHistogramLayout = factory.layout();
-        luminanceHistogram =
-            factory.compute(luminanceHistogramLayout.get(), prebuilt::luminanceHistogramCS, 8, 8, 1);
+        factory.computeRow(luminanceHistogramLayout, luminanceHistogram, prebuilt::luminanceHistogramCS, 16, {&sets}, 8,
+                           8, 1);
     }
     {
         const RSPModifyDescriptorSet sets;
-        factory.describe(4, computeStage, {&sets});
-        rspModifyLayout = factory.layout();
-        rspModify = factory.compute(rspModifyLayout.get(), prebuilt::rspModifyCS, 64, 1, 1);
+        factory.computeRow(rspModifyLayout, rspModify, prebuilt::rspModifyCS, 4, {&sets}, 64, 1, 1);
     }
     {
         const RSPProcessDescriptorSet sets;
-        factory.describe(16, computeStage, {&sets});
-        rspProcessLayout = factory.layout();
-        rspProcess = factory.compute(rspProcessLayout.get(), prebuilt::rspProcessCS, 64, 1, 1);
+        factory.computeRow(rspProcessLayout, rspProcess, prebuilt::rspProcessCS, 16, {&sets}, 64, 1, 1);
     }
     {
         const RSPSmoothNormalDescriptorSet sets;
-        factory.describe(8, computeStage, {&sets});
-        rspSmoothNormalLayout = factory.layout();
-        rspSmoothNormal = factory.compute(rspSmoothNormalLayout.get(), prebuilt::rspSmoothNormalCS, 64, 1, 1);
+        factory.computeRow(rspSmoothNormalLayout, rspSmoothNormal, prebuilt::rspSmoothNormalCS, 8, {&sets}, 64, 1, 1);
     }
     {
         const RSPWorldDescriptorSet sets;
-        factory.describe(16, computeStage, {&sets});
-        rspWorldLayout = factory.layout();
-        rspWorld = factory.compute(rspWorldLayout.get(), prebuilt::rspWorldCS, 64, 1, 1);
+        factory.computeRow(rspWorldLayout, rspWorld, prebuilt::rspWorldCS, 16, {&sets}, 64, 1, 1);
     }
     {
         const TextureDescriptorSet sets;
         factory.describe(16, pixelStage, {&sets});
         textureCopyLayout = factory.layout();
         const std::unique_ptr<RenderShader> pixelShader = factory.shader(prebuilt::textureCopyPS, "PSMain");
-        textureCopy =
-            factory.graphics(factory.graphicsDesc(textureCopyLayout.get(), pixelShader.get(), colorBufferFormat(usesHDR)));
+        textureCopy = factory.graphics(
+            factory.graphicsDesc(textureCopyLayout.get(), pixelShader.get(), colorBufferFormat(usesHDR)));
     }
     {
         const TextureDecodeDescriptorSet sets;
-        factory.describe(32, computeStage, {&sets});
-        textureDecodeLayout = factory.layout();
-        textureDecode = factory.compute(textureDecodeLayout.get(), prebuilt::textureDecodeCS, 8, 8, 1);
+        factory.computeRow(textureDecodeLayout, textureDecode, prebuilt::textureDecodeCS, 32, {&sets}, 8, 8, 1);
     }
     {
         const std::unique_ptr<RenderShader> plainShader = factory.shader(prebuilt::videoInterfacePS, "PSMain");
@@ -468,10 +415,8 @@ void ShaderLibrary::setupMultisamplingShaders(RenderInterface* renderInterface, 
         const RSPVertexTestZDescriptorSet testSet;
         const FramebufferDescriptorSet framebufferSet;
         factory.describe(24, computeStage, {&testSet, &framebufferSet});
-        rspVertexTestZLayout = factory.layout();
-        rspVertexTestZ = factory.compute(rspVertexTestZLayout.get(), prebuilt::rspVertexTestZCS, 1, 1, 1);
-        rspVertexTestZMSLayout = factory.layout();
-        rspVertexTestZMS = factory.compute(rspVertexTestZMSLayout.get(), prebuilt::rspVertexTestZMSCS, 1, 1, 1);
+        factory.computeWithLayout(rspVertexTestZLayout, rspVertexTestZ, prebuilt::rspVertexTestZCS, 1, 1, 1);
+        factory.computeWithLayout(rspVertexTestZMSLayout, rspVertexTestZMS, prebuilt::rspVertexTestZMSCS, 1, 1, 1);
     }
     if (multisampled != nullptr) {
         const TextureDescriptorSet sets;

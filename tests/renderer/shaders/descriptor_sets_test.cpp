@@ -55,88 +55,123 @@ std::vector<LayoutCase> layoutCases() {
     using I = std::vector<std::uint32_t>&;
     return {
         {"BicubicScaling",
-         [](L l, I i) { return described(std::make_unique<BicubicScalingDescriptorSet>(&l), i,
-                                         &BicubicScalingDescriptorSet::gInput, &BicubicScalingDescriptorSet::gOutput,
-                                         &BicubicScalingDescriptorSet::gSampler); },
+         [](L l, I i) {
+             return described(std::make_unique<BicubicScalingDescriptorSet>(&l), i,
+                              &BicubicScalingDescriptorSet::gInput, &BicubicScalingDescriptorSet::gOutput,
+                              &BicubicScalingDescriptorSet::gSampler);
+         },
          {{1, Kind::TEXTURE}, {2, Kind::READ_WRITE_TEXTURE}, {3, Kind::SAMPLER}}},
         {"BoxFilter",
-         [](L, I i) { return described(std::make_unique<BoxFilterDescriptorSet>(), i, &BoxFilterDescriptorSet::gInput,
-                                       &BoxFilterDescriptorSet::gOutput); },
+         [](L, I i) {
+             return described(std::make_unique<BoxFilterDescriptorSet>(), i, &BoxFilterDescriptorSet::gInput,
+                              &BoxFilterDescriptorSet::gOutput);
+         },
          {{1, Kind::TEXTURE}, {2, Kind::READ_WRITE_TEXTURE}}},
         {"Compose",
-         [](L l, I i) { return described(std::make_unique<ComposeDescriptorSet>(&l), i, &ComposeDescriptorSet::gSampler,
-                                         &ComposeDescriptorSet::gDiffuse, &ComposeDescriptorSet::gDirectLight,
-                                         &ComposeDescriptorSet::gIndirectLight, &ComposeDescriptorSet::gReflection,
-                                         &ComposeDescriptorSet::gRefraction, &ComposeDescriptorSet::gTransparent); },
-         {{0, Kind::SAMPLER}, {2, Kind::TEXTURE}, {3, Kind::TEXTURE}, {4, Kind::TEXTURE}, {5, Kind::TEXTURE},
-          {6, Kind::TEXTURE}, {7, Kind::TEXTURE}}},
+         [](L l, I i) {
+             return described(std::make_unique<ComposeDescriptorSet>(&l), i, &ComposeDescriptorSet::gSampler,
+                              &ComposeDescriptorSet::gDiffuse, &ComposeDescriptorSet::gDirectLight,
+                              &ComposeDescriptorSet::gIndirectLight, &ComposeDescriptorSet::gReflection,
+                              &ComposeDescriptorSet::gRefraction, &ComposeDescriptorSet::gTransparent);
+         },
+         {{0, Kind::SAMPLER},
+          {2, Kind::TEXTURE},
+          {3, Kind::TEXTURE},
+          {4, Kind::TEXTURE},
+          {5, Kind::TEXTURE},
+          {6, Kind::TEXTURE},
+          {7, Kind::TEXTURE}}},
         {"FbChangesClear",
-         [](L, I i) { return described(std::make_unique<FbChangesClearDescriptorSet>(), i,
-                                       &FbChangesClearDescriptorSet::gOutputCount); },
+         [](L, I i) {
+             return described(std::make_unique<FbChangesClearDescriptorSet>(), i,
+                              &FbChangesClearDescriptorSet::gOutputCount);
+         },
          {{0, Kind::READ_WRITE_STRUCTURED_BUFFER}}},
         {"FbReadAny",
-         [](L, I i) { return described(std::make_unique<FbReadAnyDescriptorSet>(), i, &FbReadAnyDescriptorSet::gNewInput,
-                                       &FbReadAnyDescriptorSet::gCurInput, &FbReadAnyDescriptorSet::gOutputCount); },
+         [](L, I i) {
+             return described(std::make_unique<FbReadAnyDescriptorSet>(), i, &FbReadAnyDescriptorSet::gNewInput,
+                              &FbReadAnyDescriptorSet::gCurInput, &FbReadAnyDescriptorSet::gOutputCount);
+         },
          {{1, Kind::FORMATTED_BUFFER}, {2, Kind::FORMATTED_BUFFER}, {3, Kind::READ_WRITE_STRUCTURED_BUFFER}}},
         {"FbChanges",
-         [](L, I i) { return described(std::make_unique<FbChangesDescriptorSet>(), i,
-                                       &FbChangesDescriptorSet::gOutputChangeColor,
-                                       &FbChangesDescriptorSet::gOutputChangeDepth,
-                                       &FbChangesDescriptorSet::gOutputChangeBoolean); },
+         [](L, I i) {
+             return described(std::make_unique<FbChangesDescriptorSet>(), i,
+                              &FbChangesDescriptorSet::gOutputChangeColor, &FbChangesDescriptorSet::gOutputChangeDepth,
+                              &FbChangesDescriptorSet::gOutputChangeBoolean);
+         },
          {{0, Kind::READ_WRITE_TEXTURE}, {1, Kind::READ_WRITE_TEXTURE}, {2, Kind::READ_WRITE_TEXTURE}}},
         {"FbChangesDraw",
-         [](L, I i) { return described(std::make_unique<FbChangesDrawDescriptorSet>(), i,
-                                       &FbChangesDrawDescriptorSet::gColor, &FbChangesDrawDescriptorSet::gDepth,
-                                       &FbChangesDrawDescriptorSet::gBoolean); },
+         [](L, I i) {
+             return described(std::make_unique<FbChangesDrawDescriptorSet>(), i, &FbChangesDrawDescriptorSet::gColor,
+                              &FbChangesDrawDescriptorSet::gDepth, &FbChangesDrawDescriptorSet::gBoolean);
+         },
          {{1, Kind::TEXTURE}, {2, Kind::TEXTURE}, {3, Kind::TEXTURE}}},
         {"FbReinterpret",
-         [](L, I i) { return described(std::make_unique<FbReinterpretDescriptorSet>(), i,
-                                       &FbReinterpretDescriptorSet::gInputColor, &FbReinterpretDescriptorSet::gInputTLUT,
-                                       &FbReinterpretDescriptorSet::gOutput); },
+         [](L, I i) {
+             return described(std::make_unique<FbReinterpretDescriptorSet>(), i,
+                              &FbReinterpretDescriptorSet::gInputColor, &FbReinterpretDescriptorSet::gInputTLUT,
+                              &FbReinterpretDescriptorSet::gOutput);
+         },
          {{1, Kind::TEXTURE}, {2, Kind::TEXTURE}, {3, Kind::READ_WRITE_TEXTURE}}},
         {"FbWrite",
          [](L, I i) { return described(std::make_unique<FbWriteDescriptorSet>(), i, &FbWriteDescriptorSet::gOutput); },
          {{1, Kind::READ_WRITE_FORMATTED_BUFFER}}},
         {"FbWriteInput",
-         [](L, I i) { return described(std::make_unique<FbWriteInputDescriptorSet>(), i,
-                                       &FbWriteInputDescriptorSet::gInput); },
+         [](L, I i) {
+             return described(std::make_unique<FbWriteInputDescriptorSet>(), i, &FbWriteInputDescriptorSet::gInput);
+         },
          {{0, Kind::TEXTURE}}},
         {"GaussianFilter",
-         [](L l, I i) { return described(std::make_unique<GaussianFilterDescriptorSet>(&l), i,
-                                         &GaussianFilterDescriptorSet::gInput, &GaussianFilterDescriptorSet::gOutput,
-                                         &GaussianFilterDescriptorSet::gSampler); },
+         [](L l, I i) {
+             return described(std::make_unique<GaussianFilterDescriptorSet>(&l), i,
+                              &GaussianFilterDescriptorSet::gInput, &GaussianFilterDescriptorSet::gOutput,
+                              &GaussianFilterDescriptorSet::gSampler);
+         },
          {{1, Kind::TEXTURE}, {2, Kind::READ_WRITE_TEXTURE}, {3, Kind::SAMPLER}}},
         {"HistogramAverage",
-         [](L, I i) { return described(std::make_unique<HistogramAverageDescriptorSet>(), i,
-                                       &HistogramAverageDescriptorSet::LuminanceHistogram,
-                                       &HistogramAverageDescriptorSet::LuminanceOutput); },
+         [](L, I i) {
+             return described(std::make_unique<HistogramAverageDescriptorSet>(), i,
+                              &HistogramAverageDescriptorSet::LuminanceHistogram,
+                              &HistogramAverageDescriptorSet::LuminanceOutput);
+         },
          {{1, Kind::BYTE_ADDRESS_BUFFER}, {2, Kind::READ_WRITE_TEXTURE}}},
         {"HistogramClear",
-         [](L, I i) { return described(std::make_unique<HistogramClearDescriptorSet>(), i,
-                                       &HistogramClearDescriptorSet::LuminanceHistogram); },
+         [](L, I i) {
+             return described(std::make_unique<HistogramClearDescriptorSet>(), i,
+                              &HistogramClearDescriptorSet::LuminanceHistogram);
+         },
          {{0, Kind::READ_WRITE_BYTE_ADDRESS_BUFFER}}},
         {"HistogramSet",
-         [](L, I i) { return described(std::make_unique<HistogramSetDescriptorSet>(), i,
-                                       &HistogramSetDescriptorSet::LuminanceOutput); },
+         [](L, I i) {
+             return described(std::make_unique<HistogramSetDescriptorSet>(), i,
+                              &HistogramSetDescriptorSet::LuminanceOutput);
+         },
          {{1, Kind::READ_WRITE_TEXTURE}}},
         {"LuminanceHistogram",
-         [](L, I i) { return described(std::make_unique<LuminanceHistogramDescriptorSet>(), i,
-                                       &LuminanceHistogramDescriptorSet::HDRTexture,
-                                       &LuminanceHistogramDescriptorSet::LuminanceHistogram); },
+         [](L, I i) {
+             return described(std::make_unique<LuminanceHistogramDescriptorSet>(), i,
+                              &LuminanceHistogramDescriptorSet::HDRTexture,
+                              &LuminanceHistogramDescriptorSet::LuminanceHistogram);
+         },
          {{1, Kind::TEXTURE}, {2, Kind::READ_WRITE_BYTE_ADDRESS_BUFFER}}},
         {"PostProcess",
-         [](L l, I i) { return described(std::make_unique<PostProcessDescriptorSet>(&l), i,
-                                         &PostProcessDescriptorSet::RtParams, &PostProcessDescriptorSet::gInput,
-                                         &PostProcessDescriptorSet::gFlow, &PostProcessDescriptorSet::gLumaAvg,
-                                         &PostProcessDescriptorSet::gSampler); },
+         [](L l, I i) {
+             return described(std::make_unique<PostProcessDescriptorSet>(&l), i, &PostProcessDescriptorSet::RtParams,
+                              &PostProcessDescriptorSet::gInput, &PostProcessDescriptorSet::gFlow,
+                              &PostProcessDescriptorSet::gLumaAvg, &PostProcessDescriptorSet::gSampler);
+         },
          {{0, Kind::CONSTANT_BUFFER}, {1, Kind::TEXTURE}, {2, Kind::TEXTURE}, {3, Kind::TEXTURE}, {4, Kind::SAMPLER}}},
         {"RenderTargetCopy",
-         [](L, I i) { return described(std::make_unique<RenderTargetCopyDescriptorSet>(), i,
-                                       &RenderTargetCopyDescriptorSet::gInput); },
+         [](L, I i) {
+             return described(std::make_unique<RenderTargetCopyDescriptorSet>(), i,
+                              &RenderTargetCopyDescriptorSet::gInput);
+         },
          {{1, Kind::TEXTURE}}},
         {"RSPModify",
-         [](L, I i) { return described(std::make_unique<RSPModifyDescriptorSet>(), i,
-                                       &RSPModifyDescriptorSet::srcModifyPos, &RSPModifyDescriptorSet::screenPos); },
+         [](L, I i) {
+             return described(std::make_unique<RSPModifyDescriptorSet>(), i, &RSPModifyDescriptorSet::srcModifyPos,
+                              &RSPModifyDescriptorSet::screenPos);
+         },
          {{1, Kind::FORMATTED_BUFFER}, {2, Kind::READ_WRITE_STRUCTURED_BUFFER}}},
         {"RSPProcess",
          [](L, I i) {
@@ -149,9 +184,12 @@ std::vector<LayoutCase> layoutCases() {
          },
          [] {
              std::vector<Range> r;
-             for (std::uint32_t b = 1; b <= 12; b++) r.push_back({b, Kind::FORMATTED_BUFFER});
-             for (std::uint32_t b = 13; b <= 18; b++) r.push_back({b, Kind::STRUCTURED_BUFFER});
-             for (std::uint32_t b = 19; b <= 21; b++) r.push_back({b, Kind::READ_WRITE_STRUCTURED_BUFFER});
+             for (std::uint32_t b = 1; b <= 12; b++)
+                 r.push_back({b, Kind::FORMATTED_BUFFER});
+             for (std::uint32_t b = 13; b <= 18; b++)
+                 r.push_back({b, Kind::STRUCTURED_BUFFER});
+             for (std::uint32_t b = 19; b <= 21; b++)
+                 r.push_back({b, Kind::READ_WRITE_STRUCTURED_BUFFER});
              return r;
          }()},
         {"RSPSmoothNormal",
@@ -160,7 +198,9 @@ std::vector<LayoutCase> layoutCases() {
              return described(std::make_unique<S>(), i, &S::srcWorldPos, &S::srcCol, &S::srcFaceIndices,
                               &S::dstWorldNorm);
          },
-         {{1, Kind::STRUCTURED_BUFFER}, {2, Kind::STRUCTURED_BUFFER}, {3, Kind::STRUCTURED_BUFFER},
+         {{1, Kind::STRUCTURED_BUFFER},
+          {2, Kind::STRUCTURED_BUFFER},
+          {3, Kind::STRUCTURED_BUFFER},
           {4, Kind::READ_WRITE_STRUCTURED_BUFFER}}},
         {"RSPVertexTestZ",
          [](L, I i) {
@@ -172,27 +212,38 @@ std::vector<LayoutCase> layoutCases() {
          [](L, I i) {
              using S = RSPWorldDescriptorSet;
              return described(std::make_unique<S>(), i, &S::srcPos, &S::srcVel, &S::srcNorm, &S::srcIndices,
-                              &S::worldMats, &S::invTWorldMats, &S::prevWorldMats, &S::dstPos, &S::dstNorm,
-                              &S::dstVel);
+                              &S::worldMats, &S::invTWorldMats, &S::prevWorldMats, &S::dstPos, &S::dstNorm, &S::dstVel);
          },
-         {{1, Kind::FORMATTED_BUFFER}, {2, Kind::FORMATTED_BUFFER}, {3, Kind::FORMATTED_BUFFER},
-          {4, Kind::FORMATTED_BUFFER}, {5, Kind::STRUCTURED_BUFFER}, {6, Kind::STRUCTURED_BUFFER},
-          {7, Kind::STRUCTURED_BUFFER}, {8, Kind::READ_WRITE_STRUCTURED_BUFFER},
-          {9, Kind::READ_WRITE_STRUCTURED_BUFFER}, {10, Kind::READ_WRITE_STRUCTURED_BUFFER}}},
+         {{1, Kind::FORMATTED_BUFFER},
+          {2, Kind::FORMATTED_BUFFER},
+          {3, Kind::FORMATTED_BUFFER},
+          {4, Kind::FORMATTED_BUFFER},
+          {5, Kind::STRUCTURED_BUFFER},
+          {6, Kind::STRUCTURED_BUFFER},
+          {7, Kind::STRUCTURED_BUFFER},
+          {8, Kind::READ_WRITE_STRUCTURED_BUFFER},
+          {9, Kind::READ_WRITE_STRUCTURED_BUFFER},
+          {10, Kind::READ_WRITE_STRUCTURED_BUFFER}}},
         {"Texture",
          [](L, I i) { return described(std::make_unique<TextureDescriptorSet>(), i, &TextureDescriptorSet::gInput); },
          {{1, Kind::TEXTURE}}},
         {"TextureDecode",
-         [](L, I i) { return described(std::make_unique<TextureDecodeDescriptorSet>(), i,
-                                       &TextureDecodeDescriptorSet::TMEM, &TextureDecodeDescriptorSet::RGBA32); },
+         [](L, I i) {
+             return described(std::make_unique<TextureDecodeDescriptorSet>(), i, &TextureDecodeDescriptorSet::TMEM,
+                              &TextureDecodeDescriptorSet::RGBA32);
+         },
          {{1, Kind::TEXTURE}, {2, Kind::READ_WRITE_TEXTURE}}},
         {"VideoInterface",
-         [](L l, I i) { return described(std::make_unique<VideoInterfaceDescriptorSet>(l.linearSamplers.borderBorder.get()),
-                                         i, &VideoInterfaceDescriptorSet::gInput, &VideoInterfaceDescriptorSet::gSampler); },
+         [](L l, I i) {
+             return described(std::make_unique<VideoInterfaceDescriptorSet>(l.linearSamplers.borderBorder.get()), i,
+                              &VideoInterfaceDescriptorSet::gInput, &VideoInterfaceDescriptorSet::gSampler);
+         },
          {{1, Kind::TEXTURE}, {2, Kind::SAMPLER}}},
         {"Framebuffer",
-         [](L, I i) { return described(std::make_unique<FramebufferDescriptorSet>(), i,
-                                       &FramebufferDescriptorSet::FbParams, &FramebufferDescriptorSet::gBackgroundDepth); },
+         [](L, I i) {
+             return described(std::make_unique<FramebufferDescriptorSet>(), i, &FramebufferDescriptorSet::FbParams,
+                              &FramebufferDescriptorSet::gBackgroundDepth);
+         },
          {{0, Kind::CONSTANT_BUFFER}, {2, Kind::TEXTURE}}},
     };
 }
@@ -281,13 +332,19 @@ TEST_P(FramebufferRendererLayout, HasBinding26OnlyWithRayTracingAndShiftsTheRest
     std::vector<Range> expected = {{1, Kind::CONSTANT_BUFFER},   {2, Kind::STRUCTURED_BUFFER},
                                    {3, Kind::STRUCTURED_BUFFER}, {4, Kind::STRUCTURED_BUFFER},
                                    {5, Kind::STRUCTURED_BUFFER}, {6, Kind::STRUCTURED_BUFFER}};
-    for (std::uint32_t b = 7; b <= 24; b++) expected.push_back({b, Kind::SAMPLER});
+    for (std::uint32_t b = 7; b <= 24; b++)
+        expected.push_back({b, Kind::SAMPLER});
     expected.push_back({25, Kind::CONSTANT_BUFFER});
-    if (raytracing) expected.push_back({26, Kind::ACCELERATION_STRUCTURE});
-    for (std::uint32_t b = 27; b <= 35; b++) expected.push_back({b, Kind::BYTE_ADDRESS_BUFFER});
-    for (std::uint32_t b = 36; b <= 40; b++) expected.push_back({b, Kind::STRUCTURED_BUFFER});
-    for (std::uint32_t b = 41; b <= 44; b++) expected.push_back({b, Kind::READ_WRITE_FORMATTED_BUFFER});
-    for (std::uint32_t b = 45; b <= 66; b++) expected.push_back({b, Kind::READ_WRITE_TEXTURE});
+    if (raytracing)
+        expected.push_back({26, Kind::ACCELERATION_STRUCTURE});
+    for (std::uint32_t b = 27; b <= 35; b++)
+        expected.push_back({b, Kind::BYTE_ADDRESS_BUFFER});
+    for (std::uint32_t b = 36; b <= 40; b++)
+        expected.push_back({b, Kind::STRUCTURED_BUFFER});
+    for (std::uint32_t b = 41; b <= 44; b++)
+        expected.push_back({b, Kind::READ_WRITE_FORMATTED_BUFFER});
+    for (std::uint32_t b = 45; b <= 66; b++)
+        expected.push_back({b, Kind::READ_WRITE_TEXTURE});
     expected.push_back({67, Kind::TEXTURE});
     ASSERT_EQ(recorded.ranges.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); i++) {
@@ -303,18 +360,17 @@ TEST_P(FramebufferRendererLayout, HasBinding26OnlyWithRayTracingAndShiftsTheRest
     EXPECT_EQ(set.RtParams, 24u);
     EXPECT_EQ(set.accelerationStructure, raytracing ? 25u : 0u);
     EXPECT_EQ(set.gByteAddress27, 25u + shift);
-    EXPECT_EQ(set.gShadingPosition, 44u + shift);  // binding 46
-    EXPECT_EQ(set.gDepth, 58u + shift);            // binding 60
+    EXPECT_EQ(set.gShadingPosition, 44u + shift);        // binding 46
+    EXPECT_EQ(set.gDepth, 58u + shift);                  // binding 60
     EXPECT_EQ(set.gFilteredIndirectLight, 64u + shift);  // binding 66
     EXPECT_EQ(set.gTexture67, 65u + shift);
     // The sampler table: linear then nearest, each U-major over wrap, mirror, clamp.
     const SamplerSet* sets[] = {&library.linearSamplers, &library.nearestSamplers};
     for (int s = 0; s < 2; s++) {
-        const torvid::RenderSampler* table[] = {sets[s]->wrapWrap.get(),     sets[s]->wrapMirror.get(),
-                                                sets[s]->wrapClamp.get(),    sets[s]->mirrorWrap.get(),
-                                                sets[s]->mirrorMirror.get(), sets[s]->mirrorClamp.get(),
-                                                sets[s]->clampWrap.get(),    sets[s]->clampMirror.get(),
-                                                sets[s]->clampClamp.get()};
+        const torvid::RenderSampler* table[] = {
+            sets[s]->wrapWrap.get(),   sets[s]->wrapMirror.get(),   sets[s]->wrapClamp.get(),
+            sets[s]->mirrorWrap.get(), sets[s]->mirrorMirror.get(), sets[s]->mirrorClamp.get(),
+            sets[s]->clampWrap.get(),  sets[s]->clampMirror.get(),  sets[s]->clampClamp.get()};
         for (int k = 0; k < 9; k++)
             EXPECT_EQ(recorded.ranges[6 + 9 * s + k].immutableSamplers.at(0), table[k]);
     }

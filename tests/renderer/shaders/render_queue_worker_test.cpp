@@ -15,8 +15,8 @@ using Lumbrix::RenderQueueWorker;
 using Strings = std::vector<std::string>;
 
 TEST(RenderQueueWorkers, TheSixWorkersHaveTheirNamesAndTypes) {
-    const Strings names = {"Framebuffer Graphics", "Texture Direct", "Texture Copy", "Workload Graphics",
-                           "Present Graphics", "Lumbrix Stream Worker"};
+    const Strings names = {"Framebuffer Graphics", "Texture Direct",   "Texture Copy",
+                           "Workload Graphics",    "Present Graphics", "Lumbrix Stream Worker"};
     const std::vector<std::uint32_t> types = {1, 1, 3, 1, 1, 3};
     ASSERT_EQ(std::size(Lumbrix::renderQueueWorkerKinds), names.size());
     for (std::size_t i = 0; i < names.size(); i++) {
@@ -76,11 +76,10 @@ TEST_P(AFailedMember, ReleasesTheBuiltOnesInReverseOrderAndPassesTheExceptionOn)
     EXPECT_EQ(released, GetParam().released);
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, AFailedMember,
-                         testing::Values(FailedMember{"createCommandQueue", {}},
-                                         FailedMember{"createCommandList", {"~RenderCommandQueue"}},
-                                         FailedMember{"createCommandFence",
-                                                      {"~RenderCommandList", "~RenderCommandQueue"}}),
-                         [](const testing::TestParamInfo<FailedMember>& named) { return named.param.creation; });
+INSTANTIATE_TEST_SUITE_P(
+    Each, AFailedMember,
+    testing::Values(FailedMember{"createCommandQueue", {}}, FailedMember{"createCommandList", {"~RenderCommandQueue"}},
+                    FailedMember{"createCommandFence", {"~RenderCommandList", "~RenderCommandQueue"}}),
+    [](const testing::TestParamInfo<FailedMember>& named) { return named.param.creation; });
 
 }  // namespace

@@ -20,8 +20,8 @@ namespace shader_device {
 
 using namespace torvid;
 using namespace Lumbrix;
-using torvid::testing_support::PrintedOutput;
 using torvid::testing_support::printedBy;
+using torvid::testing_support::PrintedOutput;
 
 class ShaderDevice : public torvid::testing_support::VulkanDeviceTest {
 protected:
@@ -36,7 +36,8 @@ protected:
             multisampling.sampleCount = RenderSampleCounts::COUNT_4;
             library->setupMultisamplingShaders(renderInterface.get(), device.get(), multisampling);
         });
-        worker = std::make_unique<RenderQueueWorker>(device.get(), "Framebuffer Graphics", RenderCommandListType::DIRECT);
+        worker =
+            std::make_unique<RenderQueueWorker>(device.get(), "Framebuffer Graphics", RenderCommandListType::DIRECT);
     }
 
     static void TearDownTestSuite() {
@@ -69,8 +70,8 @@ protected:
     }
 
     std::unique_ptr<RenderTexture> texture(RenderFormat format, std::uint32_t width, std::uint32_t height,
-                                           RenderTextureFlags flags, RenderTextureDimension dimension =
-                                                                         RenderTextureDimension::TEXTURE_2D) {
+                                           RenderTextureFlags flags,
+                                           RenderTextureDimension dimension = RenderTextureDimension::TEXTURE_2D) {
         RenderTextureDesc desc;
         desc.dimension = dimension;
         desc.width = width;
@@ -156,6 +157,23 @@ protected:
         list.dispatch(x, y, 1);
     }
 
+    // A host buffer with a typed view, bound at `index`; kept for the test.
+    void bindFormatted(RenderDescriptorSet& set, std::uint32_t index, const void* data, std::size_t size,
+                       RenderFormat format) {
+        bound.push_back(hostBuffer(data, size, RenderBufferFlags::FORMATTED));
+        boundViews.push_back(bound.back()->createBufferFormattedView(format));
+        set.setBuffer(index, bound.back().get(), 0, nullptr, boundViews.back().get());
+    }
+
+    // A host buffer of records of `stride` bytes, bound at `index`; kept for the test.
+    RenderBuffer* bindStructured(RenderDescriptorSet& set, std::uint32_t index, const void* data, std::size_t size,
+                                 std::uint32_t stride) {
+        bound.push_back(hostBuffer(data, size, RenderBufferFlags::STORAGE));
+        const RenderBufferStructuredView view{stride, 0};
+        set.setBuffer(index, bound.back().get(), 0, &view, nullptr);
+        return bound.back().get();
+    }
+
     // Records one full-screen triangle drawn with `pipeline` into `target`,
     // which is left in the colour-write layout.
     void drawFullScreen(RenderCommandList& list, const ShaderLibrary::Pipeline& pipeline,
@@ -187,6 +205,8 @@ protected:
     static inline PrintedOutput setupOutput;
     std::vector<std::unique_ptr<RenderBuffer>> staging;
     std::vector<std::unique_ptr<RenderFramebuffer>> framebuffers;
+    std::vector<std::unique_ptr<RenderBuffer>> bound;
+    std::vector<std::unique_ptr<RenderBufferFormattedView>> boundViews;
 };
 
 struct FbCommonCB {

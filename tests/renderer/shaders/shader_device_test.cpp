@@ -20,18 +20,28 @@ TEST_F(ShaderDevice, EveryOneOfTheThirtySixPipelinesIsCreated) {
     EXPECT_EQ(setupOutput.err, "");
     EXPECT_EQ(setupOutput.out, "");
     const ShaderLibrary::Pipeline* compute[] = {
-        &library->bicubicScaling,   &library->boxFilter,        &library->idle,          &library->fbChangesClear,
-        &library->fbReadAnyChanges, &library->fbReadAnyFull,    &library->fbReinterpret, &library->fbWriteColor,
-        &library->fbWriteDepth,     &library->fbWriteDepthMS,   &library->gaussianFilter, &library->histogramAverage,
-        &library->histogramClear,   &library->histogramSet,     &library->luminanceHistogram, &library->rspModify,
-        &library->rspProcess,       &library->rspSmoothNormal,  &library->rspWorld,      &library->textureDecode,
-        &library->rspVertexTestZ,   &library->rspVertexTestZMS};
-    const ShaderLibrary::Pipeline* graphics[] = {
-        &library->compose,            &library->textureCopy,          &library->videoInterfaceNearest,
-        &library->videoInterfaceLinear, &library->videoInterfacePixel, &library->fbChangesDrawColor,
-        &library->fbChangesDrawDepth, &library->rtCopyDepthToColor,   &library->rtCopyDepthToColorMS,
-        &library->rtCopyColorToDepth, &library->rtCopyColorToDepthMS, &library->postProcess,
-        &library->debug,              &library->textureCopyMS};
+        &library->bicubicScaling,  &library->boxFilter,        &library->idle,
+        &library->fbChangesClear,  &library->fbReadAnyChanges, &library->fbReadAnyFull,
+        &library->fbReinterpret,   &library->fbWriteColor,     &library->fbWriteDepth,
+        &library->fbWriteDepthMS,  &library->gaussianFilter,   &library->histogramAverage,
+        &library->histogramClear,  &library->histogramSet,     &library->luminanceHistogram,
+        &library->rspModify,       &library->rspProcess,       &library->rspSmoothNormal,
+        &library->rspWorld,        &library->textureDecode,    &library->rspVertexTestZ,
+        &library->rspVertexTestZMS};
+    const ShaderLibrary::Pipeline* graphics[] = {&library->compose,
+                                                 &library->textureCopy,
+                                                 &library->videoInterfaceNearest,
+                                                 &library->videoInterfaceLinear,
+                                                 &library->videoInterfacePixel,
+                                                 &library->fbChangesDrawColor,
+                                                 &library->fbChangesDrawDepth,
+                                                 &library->rtCopyDepthToColor,
+                                                 &library->rtCopyDepthToColorMS,
+                                                 &library->rtCopyColorToDepth,
+                                                 &library->rtCopyColorToDepthMS,
+                                                 &library->postProcess,
+                                                 &library->debug,
+                                                 &library->textureCopyMS};
     EXPECT_EQ(std::size(compute) + std::size(graphics), 36u);
     for (const ShaderLibrary::Pipeline* pipeline : compute) {
         ASSERT_NE(*pipeline, nullptr);
@@ -43,7 +53,31 @@ TEST_F(ShaderDevice, EveryOneOfTheThirtySixPipelinesIsCreated) {
     }
 }
 
-TEST_F(ShaderDevice, AFullReadTurnsThe16BitPixel01F8IntoOpaqueRed) {
+// The three change images of a framebuffer read, in a set, in the general
+// layout once `prepare` is recorded.
+class FramebufferRead : public ShaderDevice {
+protected:
+    void makeChangeImages(std::uint32_t width, std::uint32_t height) {
+        color = texture(RenderFormat::R32G32B32A32_FLOAT, width, height, storageFlags);
+        depth = texture(RenderFormat::R32_FLOAT, width, height, storageFlags);
+        flags = texture(RenderFormat::R8_UINT, width, height, storageFlags);
+        changes = std::make_unique<FbChangesDescriptorSet>(device.get());
+        changes->set->setTexture(changes->gOutputChangeColor, color.get(), RenderTextureLayout::GENERAL, nullptr);
+        changes->set->setTexture(changes->gOutputChangeDepth, depth.get(), RenderTextureLayout::GENERAL, nullptr);
+        changes->set->setTexture(changes->gOutputChangeBoolean, flags.get(), RenderTextureLayout::GENERAL, nullptr);
+    }
+
+    void prepare(RenderCommandList& list) {
+        storageImage(list, color.get());
+        storageImage(list, depth.get());
+        storageImage(list, flags.get());
+    }
+
+    std::unique_ptr<RenderTexture> color, depth, flags;
+    std::unique_ptr<FbChangesDescriptorSet> changes;
+};
+
+TEST_F(FramebufferRead, AFullReadTurnsThe16BitPixel01F8IntoOpaqueRed) {
     const std::uint16_t pixels[2] = {0x01F8, 0x0000};
     auto input = hostBuffer(pixels, sizeof(pixels), formattedStorage);
     auto view = input->createBufferFormattedView(RenderFormat::R16_UINT);
@@ -52,21 +86,14 @@ TEST_F(ShaderDevice, AFullReadTurnsThe16BitPixel01F8IntoOpaqueRed) {
     readSet.set->setBuffer(readSet.gNewInput, input.get(), 0, nullptr, view.get());
     readSet.set->setBuffer(readSet.gCurInput, input.get(), 0, nullptr, view.get());
     readSet.set->setBuffer(readSet.gOutputCount, count.get(), 0, nullptr, nullptr);
-    auto color = texture(RenderFormat::R32G32B32A32_FLOAT, 2, 1, storageFlags);
-    auto depth = texture(RenderFormat::R32_FLOAT, 2, 1, storageFlags);
-    auto flags = texture(RenderFormat::R8_UINT, 2, 1, storageFlags);
-    FbChangesDescriptorSet changes(device.get());
-    changes.set->setTexture(changes.gOutputChangeColor, color.get(), RenderTextureLayout::GENERAL, nullptr);
-    changes.set->setTexture(changes.gOutputChangeDepth, depth.get(), RenderTextureLayout::GENERAL, nullptr);
-    changes.set->setTexture(changes.gOutputChangeBoolean, flags.get(), RenderTextureLayout::GENERAL, nullptr);
+    makeChangeImages(2, 1);
     const FbCommonCB constants{{0, 0}, {2, 1}, 0, 2, 3, 0, 0};
     RenderBuffer* colors = nullptr;
     RenderBuffer* flagBytes = nullptr;
     run([&](RenderCommandList& list) {
-        storageImage(list, color.get());
-        storageImage(list, depth.get());
-        storageImage(list, flags.get());
-        compute(list, library->fbReadAnyFull, library->fbReadAnyFullLayout, &constants, {readSet.set.get(), changes.set.get()}, 1, 1);
+        prepare(list);
+        compute(list, library->fbReadAnyFull, library->fbReadAnyFullLayout, &constants,
+                {readSet.set.get(), changes->set.get()}, 1, 1);
         colors = download(list, color.get(), RenderFormat::R32G32B32A32_FLOAT, 2, 1, 16);
         flagBytes = download(list, flags.get(), RenderFormat::R8_UINT, 2, 1, 1);
     });
@@ -75,7 +102,7 @@ TEST_F(ShaderDevice, AFullReadTurnsThe16BitPixel01F8IntoOpaqueRed) {
     EXPECT_EQ(contents<std::uint8_t>(*flagBytes, 2), (std::vector<std::uint8_t>{1, 1}));
 }
 
-TEST_F(ShaderDevice, AChangesReadCountsExactlyTheChangedPixels) {
+TEST_F(FramebufferRead, AChangesReadCountsExactlyTheChangedPixels) {
     const std::uint32_t current[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     const std::uint32_t fresh[8] = {1, 9, 3, 4, 0xFF0000FF, 6, 7, 0};
     auto newInput = hostBuffer(fresh, sizeof(fresh), formattedStorage);
@@ -90,24 +117,16 @@ TEST_F(ShaderDevice, AChangesReadCountsExactlyTheChangedPixels) {
     readSet.set->setBuffer(readSet.gNewInput, newInput.get(), 0, nullptr, newView.get());
     readSet.set->setBuffer(readSet.gCurInput, curInput.get(), 0, nullptr, curView.get());
     readSet.set->setBuffer(readSet.gOutputCount, count.get(), 0, nullptr, nullptr);
-    auto color = texture(RenderFormat::R32G32B32A32_FLOAT, 4, 2, storageFlags);
-    auto depth = texture(RenderFormat::R32_FLOAT, 4, 2, storageFlags);
-    auto flags = texture(RenderFormat::R8_UINT, 4, 2, storageFlags);
-    FbChangesDescriptorSet changes(device.get());
-    changes.set->setTexture(changes.gOutputChangeColor, color.get(), RenderTextureLayout::GENERAL, nullptr);
-    changes.set->setTexture(changes.gOutputChangeDepth, depth.get(), RenderTextureLayout::GENERAL, nullptr);
-    changes.set->setTexture(changes.gOutputChangeBoolean, flags.get(), RenderTextureLayout::GENERAL, nullptr);
+    makeChangeImages(4, 2);
     const FbCommonCB constants{{0, 0}, {4, 2}, 0, 3, 3, 0, 0};
     RenderBuffer* flagBytes = nullptr;
     RenderBuffer* colors = nullptr;
     run([&](RenderCommandList& list) {
-        storageImage(list, color.get());
-        storageImage(list, depth.get());
-        storageImage(list, flags.get());
+        prepare(list);
         compute(list, library->fbChangesClear, library->fbChangesClearLayout, nullptr, {clearSet.set.get()}, 1, 1);
         afterCompute(list, count.get());
         compute(list, library->fbReadAnyChanges, library->fbReadAnyChangesLayout, &constants,
-                {readSet.set.get(), changes.set.get()}, 1, 1);
+                {readSet.set.get(), changes->set.get()}, 1, 1);
         afterCompute(list, count.get());
         flagBytes = download(list, flags.get(), RenderFormat::R8_UINT, 4, 2, 1);
         colors = download(list, color.get(), RenderFormat::R32G32B32A32_FLOAT, 4, 2, 16);
@@ -155,8 +174,8 @@ TEST_F(GuestWrite, EightBitIntensityTakesRedOnEvenColumnsAndGreenOnOdd) {
 TEST_F(GuestWrite, Depth1Becomes0xFFFCInGuestByteOrder) {
     const float depths[2] = {1.0f, 1.0f};
     const FbCommonCB constants{{0, 0}, {2, 1}, 5, 2, 3, 0, 0};
-    EXPECT_EQ(write(library->fbWriteDepth, library->fbWriteDepthLayout, RenderFormat::R32_FLOAT, depths,
-                    sizeof(depths), 2, 1, constants, RenderFormat::R16_UINT, 2),
+    EXPECT_EQ(write(library->fbWriteDepth, library->fbWriteDepthLayout, RenderFormat::R32_FLOAT, depths, sizeof(depths),
+                    2, 1, constants, RenderFormat::R16_UINT, 2),
               (std::vector<std::uint8_t>{0xFF, 0xFC, 0xFF, 0xFC}));
 }
 
@@ -168,15 +187,15 @@ TEST_F(GuestWrite, DitherPattern3AddsNothingWhereTheBayerPatternDoes) {
         return value >> 11;
     };
     const FbCommonCB none{{0, 0}, {4, 1}, 0, 2, 3, 0, 0};
-    const std::vector<std::uint8_t> plain = write(library->fbWriteColor, library->fbWriteColorLayout,
-                                                  RenderFormat::R8G8B8A8_UNORM, texels, sizeof(texels), 4, 1, none,
-                                                  RenderFormat::R16_UINT, 2);
+    const std::vector<std::uint8_t> plain =
+        write(library->fbWriteColor, library->fbWriteColorLayout, RenderFormat::R8G8B8A8_UNORM, texels, sizeof(texels),
+              4, 1, none, RenderFormat::R16_UINT, 2);
     for (int pixel = 0; pixel < 4; pixel++)
         EXPECT_EQ(red(plain, pixel), 1) << pixel;
     const FbCommonCB bayer{{0, 0}, {4, 1}, 0, 2, 1, 0, 0};
-    const std::vector<std::uint8_t> dithered = write(library->fbWriteColor, library->fbWriteColorLayout,
-                                                     RenderFormat::R8G8B8A8_UNORM, texels, sizeof(texels), 4, 1,
-                                                     bayer, RenderFormat::R16_UINT, 2);
+    const std::vector<std::uint8_t> dithered =
+        write(library->fbWriteColor, library->fbWriteColorLayout, RenderFormat::R8G8B8A8_UNORM, texels, sizeof(texels),
+              4, 1, bayer, RenderFormat::R16_UINT, 2);
     EXPECT_EQ(red(dithered, 0), 1);
     EXPECT_EQ(red(dithered, 1), 2);
 }
@@ -207,8 +226,10 @@ TEST_F(ShaderDevice, AReinterpretationThroughAnRGBA16PaletteReadsTheEntryAt2048P
     static_assert(sizeof(constants) == 52);
     RenderBuffer* result = nullptr;
     run([&](RenderCommandList& list) {
-        upload(list, color.get(), RenderFormat::R8G8B8A8_UNORM, 2, 1, texels, sizeof(texels), RenderTextureLayout::SHADER_READ);
-        upload(list, tlut.get(), RenderFormat::R8_UINT, 4096, 1, tmem.data(), tmem.size(), RenderTextureLayout::SHADER_READ);
+        upload(list, color.get(), RenderFormat::R8G8B8A8_UNORM, 2, 1, texels, sizeof(texels),
+               RenderTextureLayout::SHADER_READ);
+        upload(list, tlut.get(), RenderFormat::R8_UINT, 4096, 1, tmem.data(), tmem.size(),
+               RenderTextureLayout::SHADER_READ);
         storageImage(list, output.get());
         compute(list, library->fbReinterpret, library->fbReinterpretLayout, &constants, {set.set.get()}, 1, 1);
         result = download(list, output.get(), RenderFormat::R32G32B32A32_FLOAT, 2, 1, 16);
@@ -259,7 +280,8 @@ TEST_F(ShaderDevice, TheVertexDepthTestCollapsesTheTrianglesWhenTheBackgroundIsN
     testSet.set->setBuffer(testSet.dstFaceIndices, destination.get(), 0, &indexView, nullptr);
     FramebufferDescriptorSet framebufferSet(device.get());
     framebufferSet.set->setBuffer(framebufferSet.FbParams, parameters.get(), 0, nullptr, nullptr);
-    framebufferSet.set->setTexture(framebufferSet.gBackgroundDepth, depth.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    framebufferSet.set->setTexture(framebufferSet.gBackgroundDepth, depth.get(), RenderTextureLayout::SHADER_READ,
+                                   nullptr);
     struct {
         float resolutionScale[2] = {1.0f, 1.0f};
         std::uint32_t vertexIndex = 0, srcIndexStart = 0, dstIndexStart = 0, indexCount = 6;
@@ -365,40 +387,27 @@ protected:
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
         RSPProcessDescriptorSet set(device.get());
-        std::vector<std::unique_ptr<RenderBuffer>> buffers;
-        std::vector<std::unique_ptr<RenderBufferFormattedView>> views;
-        auto formatted = [&](std::uint32_t index, const void* data, std::size_t size, RenderFormat format) {
-            buffers.push_back(hostBuffer(data, size, RenderBufferFlags::FORMATTED));
-            views.push_back(buffers.back()->createBufferFormattedView(format));
-            set.set->setBuffer(index, buffers.back().get(), 0, nullptr, views.back().get());
-        };
-        auto structured = [&](std::uint32_t index, const void* data, std::size_t size, std::uint32_t stride) {
-            buffers.push_back(hostBuffer(data, size, RenderBufferFlags::STORAGE));
-            const RenderBufferStructuredView view{stride, 0};
-            set.set->setBuffer(index, buffers.back().get(), 0, &view, nullptr);
-            return buffers.back().get();
-        };
-        formatted(set.srcPos, positions, sizeof(positions), RenderFormat::R32_FLOAT);
-        formatted(set.srcVel, velocities, sizeof(velocities), RenderFormat::R32_FLOAT);
-        formatted(set.srcTc, texcoords, sizeof(texcoords), RenderFormat::R32_FLOAT);
-        formatted(set.srcTcVel, texcoordVelocities, sizeof(texcoordVelocities), RenderFormat::R32_FLOAT);
-        formatted(set.srcCol, colors, sizeof(colors), RenderFormat::R8_UINT);
-        formatted(set.srcNorm, normals, sizeof(normals), RenderFormat::R8_SINT);
-        formatted(set.srcViewProjIndices, zeros, sizeof(zeros), RenderFormat::R32_UINT);
-        formatted(set.srcWorldIndices, zeros, sizeof(zeros), RenderFormat::R32_UINT);
-        formatted(set.srcFogIndices, fogIndices, sizeof(fogIndices), RenderFormat::R32_UINT);
-        formatted(set.srcLightIndices, lightIndices, sizeof(lightIndices), RenderFormat::R32_UINT);
-        formatted(set.srcLightCounts, lightCounts, sizeof(lightCounts), RenderFormat::R32_UINT);
-        formatted(set.srcLookAtIndices, lookAtIndices, sizeof(lookAtIndices), RenderFormat::R32_UINT);
-        structured(set.rspViewportVector, viewport, sizeof(viewport), 24);
-        structured(set.rspFogVector, fog, sizeof(fog), 8);
-        structured(set.rspLightVector, lights, sizeof(lights), 48);
-        structured(set.rspLookAtVector, lookAt, sizeof(lookAt), 24);
-        structured(set.viewProjTransforms, identity, sizeof(identity), 64);
-        structured(set.worldTransforms, identity, sizeof(identity), 64);
-        RenderBuffer* dstPos = structured(set.dstPos, nullptr, count * 16, 16);
-        RenderBuffer* dstTc = structured(set.dstTc, nullptr, count * 8, 8);
-        RenderBuffer* dstCol = structured(set.dstCol, nullptr, count * 16, 16);
+        bindFormatted(*set.set, set.srcPos, positions, sizeof(positions), RenderFormat::R32_FLOAT);
+        bindFormatted(*set.set, set.srcVel, velocities, sizeof(velocities), RenderFormat::R32_FLOAT);
+        bindFormatted(*set.set, set.srcTc, texcoords, sizeof(texcoords), RenderFormat::R32_FLOAT);
+        bindFormatted(*set.set, set.srcTcVel, texcoordVelocities, sizeof(texcoordVelocities), RenderFormat::R32_FLOAT);
+        bindFormatted(*set.set, set.srcCol, colors, sizeof(colors), RenderFormat::R8_UINT);
+        bindFormatted(*set.set, set.srcNorm, normals, sizeof(normals), RenderFormat::R8_SINT);
+        bindFormatted(*set.set, set.srcViewProjIndices, zeros, sizeof(zeros), RenderFormat::R32_UINT);
+        bindFormatted(*set.set, set.srcWorldIndices, zeros, sizeof(zeros), RenderFormat::R32_UINT);
+        bindFormatted(*set.set, set.srcFogIndices, fogIndices, sizeof(fogIndices), RenderFormat::R32_UINT);
+        bindFormatted(*set.set, set.srcLightIndices, lightIndices, sizeof(lightIndices), RenderFormat::R32_UINT);
+        bindFormatted(*set.set, set.srcLightCounts, lightCounts, sizeof(lightCounts), RenderFormat::R32_UINT);
+        bindFormatted(*set.set, set.srcLookAtIndices, lookAtIndices, sizeof(lookAtIndices), RenderFormat::R32_UINT);
+        bindStructured(*set.set, set.rspViewportVector, viewport, sizeof(viewport), 24);
+        bindStructured(*set.set, set.rspFogVector, fog, sizeof(fog), 8);
+        bindStructured(*set.set, set.rspLightVector, lights, sizeof(lights), 48);
+        bindStructured(*set.set, set.rspLookAtVector, lookAt, sizeof(lookAt), 24);
+        bindStructured(*set.set, set.viewProjTransforms, identity, sizeof(identity), 64);
+        bindStructured(*set.set, set.worldTransforms, identity, sizeof(identity), 64);
+        RenderBuffer* dstPos = bindStructured(*set.set, set.dstPos, nullptr, count * 16, 16);
+        RenderBuffer* dstTc = bindStructured(*set.set, set.dstTc, nullptr, count * 8, 8);
+        RenderBuffer* dstCol = bindStructured(*set.set, set.dstCol, nullptr, count * 16, 16);
         const struct {
             std::uint32_t vertexStart = 0, vertexCount = count;
             float prevFrameWeight = 0.0f, curFrameWeight;

@@ -153,8 +153,8 @@ TEST_F(ShaderDevice, DepthOneCopiedToColourIsTheDepthWordsFiveBitChannels) {
     run([&](RenderCommandList& list) {
         upload(list, input.get(), RenderFormat::R32_FLOAT, 2, 2, depths, sizeof(depths),
                RenderTextureLayout::SHADER_READ);
-        drawFullScreen(list, library->rtCopyDepthToColor, library->rtCopyDepthToColorLayout, &usesHDR,
-                       set.set.get(), target.get(), 2, 2);
+        drawFullScreen(list, library->rtCopyDepthToColor, library->rtCopyDepthToColorLayout, &usesHDR, set.set.get(),
+                       target.get(), 2, 2);
         result = download(list, target.get(), RenderFormat::R8G8B8A8_UNORM, 2, 2, 4);
     });
     // 0xFFFC: red 31, green 31, blue 30 (widened to 247), alpha bit 0.
@@ -181,8 +181,8 @@ TEST_F(ShaderDevice, ComposeLightsTheDiffuseWhereItsAlphaIsSetAndGammaCorrectsIt
     set.set->setTexture(set.gRefraction, refraction.get(), RenderTextureLayout::SHADER_READ, nullptr);
     set.set->setTexture(set.gTransparent, transparent.get(), RenderTextureLayout::SHADER_READ, nullptr);
     auto compose = [&](std::initializer_list<float> diffuseValue) {
-        const std::vector<float> values[6] = {diffuseValue,           {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1},
-                                              {0.1f, 0, 0, 1},        {0, 0.1f, 0, 1},       {0, 0, 0.1f, 1}};
+        const std::vector<float> values[6] = {diffuseValue,    {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1},
+                                              {0.1f, 0, 0, 1}, {0, 0.1f, 0, 1},       {0, 0, 0.1f, 1}};
         RenderTexture* textures[6] = {diffuse.get(),    direct.get(),     indirect.get(),
                                       reflection.get(), refraction.get(), transparent.get()};
         RenderBuffer* result = nullptr;
@@ -190,8 +190,7 @@ TEST_F(ShaderDevice, ComposeLightsTheDiffuseWhereItsAlphaIsSetAndGammaCorrectsIt
             for (int i = 0; i < 6; i++)
                 upload(list, textures[i], RenderFormat::R32G32B32A32_FLOAT, 1, 1, values[i].data(), 16,
                        RenderTextureLayout::SHADER_READ);
-            drawFullScreen(list, library->compose, library->composeLayout, nullptr, set.set.get(), target.get(), 1,
-                           1);
+            drawFullScreen(list, library->compose, library->composeLayout, nullptr, set.set.get(), target.get(), 1, 1);
             result = download(list, target.get(), RenderFormat::R32G32B32A32_FLOAT, 1, 1, 16);
         });
         return contents<float>(*result, 4);
@@ -201,8 +200,7 @@ TEST_F(ShaderDevice, ComposeLightsTheDiffuseWhereItsAlphaIsSetAndGammaCorrectsIt
     expectNear(compose({0.25f, 0.5f, 1.0f, 1.0f}),
                {std::pow(0.25f, gamma) + 0.1f, std::pow(0.5f, gamma) + 0.1f, 1.0f + 0.1f, 1.0f}, 1e-4f);
     // Unlit: only the diffuse, gamma corrected.
-    expectNear(compose({0.25f, 0.5f, 1.0f, 0.0f}), {std::pow(0.25f, gamma), std::pow(0.5f, gamma), 1.0f, 1.0f},
-               1e-4f);
+    expectNear(compose({0.25f, 0.5f, 1.0f, 0.0f}), {std::pow(0.25f, gamma), std::pow(0.5f, gamma), 1.0f, 1.0f}, 1e-4f);
 }
 
 TEST_F(ShaderDevice, TheLuminanceHistogramCountsDarkPixelsInBin0AndBrightOnesInTheLastBin) {
@@ -231,8 +229,8 @@ TEST_F(ShaderDevice, TheLuminanceHistogramCountsDarkPixelsInBin0AndBrightOnesInT
                RenderTextureLayout::SHADER_READ);
         compute(list, library->histogramClear, library->histogramClearLayout, nullptr, {clearSet.set.get()}, 1, 1);
         afterCompute(list, histogram.get());
-        compute(list, library->luminanceHistogram, library->luminanceHistogramLayout, &constants,
-                {countSet.set.get()}, 1, 1);
+        compute(list, library->luminanceHistogram, library->luminanceHistogramLayout, &constants, {countSet.set.get()},
+                1, 1);
         afterCompute(list, histogram.get());
         storageImage(list, luminance.get());
         compute(list, library->histogramSet, library->histogramSetLayout, &fixed, {setSet.set.get()}, 1, 1);
@@ -275,29 +273,16 @@ TEST_F(ShaderDevice, TheWorldStageTransformsPositionsNormalsAndMotion) {
     const float inverseTransposed[16] = {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const float previous[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     RSPWorldDescriptorSet set(device.get());
-    std::vector<std::unique_ptr<RenderBuffer>> buffers;
-    std::vector<std::unique_ptr<RenderBufferFormattedView>> views;
-    auto formatted = [&](std::uint32_t index, const void* data, std::size_t size, RenderFormat format) {
-        buffers.push_back(hostBuffer(data, size, RenderBufferFlags::FORMATTED));
-        views.push_back(buffers.back()->createBufferFormattedView(format));
-        set.set->setBuffer(index, buffers.back().get(), 0, nullptr, views.back().get());
-    };
-    auto structured = [&](std::uint32_t index, const void* data, std::size_t size, std::uint32_t stride) {
-        buffers.push_back(hostBuffer(data, size, RenderBufferFlags::STORAGE));
-        const RenderBufferStructuredView structuredView{stride, 0};
-        set.set->setBuffer(index, buffers.back().get(), 0, &structuredView, nullptr);
-        return buffers.back().get();
-    };
-    formatted(set.srcPos, positions, sizeof(positions), RenderFormat::R32_FLOAT);
-    formatted(set.srcVel, velocities, sizeof(velocities), RenderFormat::R32_FLOAT);
-    formatted(set.srcNorm, normals, sizeof(normals), RenderFormat::R8_SINT);
-    formatted(set.srcIndices, indices, sizeof(indices), RenderFormat::R32_UINT);
-    structured(set.worldMats, world, sizeof(world), 64);
-    structured(set.invTWorldMats, inverseTransposed, sizeof(inverseTransposed), 64);
-    structured(set.prevWorldMats, previous, sizeof(previous), 64);
-    RenderBuffer* dstPos = structured(set.dstPos, nullptr, 32, 16);
-    RenderBuffer* dstNorm = structured(set.dstNorm, nullptr, 32, 16);
-    RenderBuffer* dstVel = structured(set.dstVel, nullptr, 32, 16);
+    bindFormatted(*set.set, set.srcPos, positions, sizeof(positions), RenderFormat::R32_FLOAT);
+    bindFormatted(*set.set, set.srcVel, velocities, sizeof(velocities), RenderFormat::R32_FLOAT);
+    bindFormatted(*set.set, set.srcNorm, normals, sizeof(normals), RenderFormat::R8_SINT);
+    bindFormatted(*set.set, set.srcIndices, indices, sizeof(indices), RenderFormat::R32_UINT);
+    bindStructured(*set.set, set.worldMats, world, sizeof(world), 64);
+    bindStructured(*set.set, set.invTWorldMats, inverseTransposed, sizeof(inverseTransposed), 64);
+    bindStructured(*set.set, set.prevWorldMats, previous, sizeof(previous), 64);
+    RenderBuffer* dstPos = bindStructured(*set.set, set.dstPos, nullptr, 32, 16);
+    RenderBuffer* dstNorm = bindStructured(*set.set, set.dstNorm, nullptr, 32, 16);
+    RenderBuffer* dstVel = bindStructured(*set.set, set.dstVel, nullptr, 32, 16);
     const struct {
         std::uint32_t vertexStart = 0, vertexCount = 2;
         float prevFrameWeight = 0.0f, curFrameWeight = 1.0f;
@@ -358,8 +343,10 @@ TEST_F(ShaderDevice, TheChangedPixelDrawKeepsTheTargetWhereNothingChanged) {
     run([&](RenderCommandList& list) {
         upload(list, color.get(), RenderFormat::R8G8B8A8_UNORM, 2, 1, colors, sizeof(colors),
                RenderTextureLayout::SHADER_READ);
-        upload(list, depth.get(), RenderFormat::R32_FLOAT, 2, 1, zeros, sizeof(zeros), RenderTextureLayout::SHADER_READ);
-        upload(list, mask.get(), RenderFormat::R8_UINT, 2, 1, changed, sizeof(changed), RenderTextureLayout::SHADER_READ);
+        upload(list, depth.get(), RenderFormat::R32_FLOAT, 2, 1, zeros, sizeof(zeros),
+               RenderTextureLayout::SHADER_READ);
+        upload(list, mask.get(), RenderFormat::R8_UINT, 2, 1, changed, sizeof(changed),
+               RenderTextureLayout::SHADER_READ);
         const std::uint8_t blue[2][4] = {{0, 0, 255, 255}, {0, 0, 255, 255}};
         upload(list, target.get(), RenderFormat::R8G8B8A8_UNORM, 2, 1, blue, sizeof(blue),
                RenderTextureLayout::COLOR_WRITE);
@@ -397,9 +384,12 @@ protected:
         const std::uint8_t reds[2][4] = {{255, 0, 0, 255}, {255, 0, 0, 255}};
         const std::uint8_t changed[2] = {1, 1};
         const float zeros[2] = {0, 0};
-        upload(list, red.get(), RenderFormat::R8G8B8A8_UNORM, 2, 1, reds, sizeof(reds), RenderTextureLayout::SHADER_READ);
-        upload(list, mask.get(), RenderFormat::R8_UINT, 2, 1, changed, sizeof(changed), RenderTextureLayout::SHADER_READ);
-        upload(list, depth.get(), RenderFormat::R32_FLOAT, 2, 1, zeros, sizeof(zeros), RenderTextureLayout::SHADER_READ);
+        upload(list, red.get(), RenderFormat::R8G8B8A8_UNORM, 2, 1, reds, sizeof(reds),
+               RenderTextureLayout::SHADER_READ);
+        upload(list, mask.get(), RenderFormat::R8_UINT, 2, 1, changed, sizeof(changed),
+               RenderTextureLayout::SHADER_READ);
+        upload(list, depth.get(), RenderFormat::R32_FLOAT, 2, 1, zeros, sizeof(zeros),
+               RenderTextureLayout::SHADER_READ);
 
         const RenderTexture* attachments[] = {target.get()};
         RenderFramebufferDesc framebufferDesc;

@@ -166,7 +166,9 @@ TEST_F(Library, GraphicsPipelinesShareTheFullScreenStateWithTheirOwnTargetAndBle
     }
     // The nearest border sampler for videoInterfaceNearest, the linear one for the other two.
     auto samplerOf = [&](const ShaderLibrary::Layout& layout) {
-        return device.layouts[static_cast<std::size_t>(device.layoutIndex(layout.get()))].sets[0].ranges[1]
+        return device.layouts[static_cast<std::size_t>(device.layoutIndex(layout.get()))]
+            .sets[0]
+            .ranges[1]
             .immutableSamplers[0];
     };
     EXPECT_EQ(samplerOf(library.videoInterfaceNearestLayout), library.nearestSamplers.borderBorder.get());
@@ -289,8 +291,10 @@ TEST_F(Library, MultisamplingSetupBuildsItsPipelinesWithTheRecord) {
     EXPECT_TRUE(recorded(library.debug).graphics.renderTargetBlend[0].blendEnabled);
 
     // The multisampled copies take their single-sample sibling's layout.
-    EXPECT_EQ(recorded(library.rtCopyDepthToColorMS).layout, device.layoutIndex(library.rtCopyDepthToColorLayout.get()));
-    EXPECT_EQ(recorded(library.rtCopyColorToDepthMS).layout, device.layoutIndex(library.rtCopyColorToDepthLayout.get()));
+    EXPECT_EQ(recorded(library.rtCopyDepthToColorMS).layout,
+              device.layoutIndex(library.rtCopyDepthToColorLayout.get()));
+    EXPECT_EQ(recorded(library.rtCopyColorToDepthMS).layout,
+              device.layoutIndex(library.rtCopyColorToDepthLayout.get()));
 
     const testbench::RecordedLayout& testZ =
         device.layouts[static_cast<std::size_t>(device.layoutIndex(library.rspVertexTestZLayout.get()))];
@@ -309,7 +313,8 @@ TEST_F(Library, MultisamplingSetupBuildsItsPipelinesWithTheRecord) {
     EXPECT_TRUE(device.layouts[static_cast<std::size_t>(device.layoutIndex(library.postProcessLayout.get()))]
                     .pushConstants.empty());
     EXPECT_EQ(device.layouts[static_cast<std::size_t>(device.layoutIndex(library.textureCopyMSLayout.get()))]
-                  .pushConstants.at(0).size,
+                  .pushConstants.at(0)
+                  .size,
               16u);
 }
 

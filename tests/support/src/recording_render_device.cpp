@@ -65,8 +65,7 @@ public:
                    const RenderBufferFormattedView*) override {
         device.log.push_back("setBuffer " + std::to_string(index));
     }
-    void setTexture(std::uint32_t index, const RenderTexture*, RenderTextureLayout,
-                    const RenderTextureView*) override {
+    void setTexture(std::uint32_t index, const RenderTexture*, RenderTextureLayout, const RenderTextureView*) override {
         device.log.push_back("setTexture " + std::to_string(index));
     }
     void setSampler(std::uint32_t index, const RenderSampler*) override {
@@ -175,9 +174,8 @@ public:
         return std::make_unique<CommandList>(device, "RenderCommandList");
     }
     std::unique_ptr<RenderSwapChain> createSwapChain(const RenderSwapChainDesc&) override { return nullptr; }
-    void executeCommandLists(const RenderCommandList* const*, std::uint32_t listCount,
-                             RenderCommandSemaphore* const*, std::uint32_t waitCount,
-                             RenderCommandSemaphore* const*, std::uint32_t signalCount,
+    void executeCommandLists(const RenderCommandList* const*, std::uint32_t listCount, RenderCommandSemaphore* const*,
+                             std::uint32_t waitCount, RenderCommandSemaphore* const*, std::uint32_t signalCount,
                              RenderCommandFence* fence) override {
         device.log.push_back("executeCommandLists " + std::to_string(listCount) + " " + std::to_string(waitCount) +
                              " " + std::to_string(signalCount) + (fence != nullptr ? " fence" : " no fence"));
@@ -309,7 +307,8 @@ std::unique_ptr<RenderPool> RecordingRenderDevice::createPool(const RenderPoolDe
     return nullptr;
 }
 
-std::unique_ptr<RenderPipelineLayout> RecordingRenderDevice::createPipelineLayout(const RenderPipelineLayoutDesc& desc) {
+std::unique_ptr<RenderPipelineLayout> RecordingRenderDevice::createPipelineLayout(
+    const RenderPipelineLayoutDesc& desc) {
     announce(*this, "createPipelineLayout");
     RecordedLayout layout;
     layout.pushConstants.assign(desc.pushConstantRanges, desc.pushConstantRanges + desc.pushConstantRangesCount);

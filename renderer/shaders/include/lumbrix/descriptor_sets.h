@@ -145,10 +145,9 @@ public:
 class RSPProcessDescriptorSet : public FixedDescriptorSet {
 public:
     explicit RSPProcessDescriptorSet(torvid::RenderDevice* device = nullptr);
-    std::uint32_t srcPos, srcVel, srcTc, srcTcVel, srcCol, srcNorm, srcViewProjIndices, srcWorldIndices,
-        srcFogIndices, srcLightIndices, srcLightCounts, srcLookAtIndices;
-    std::uint32_t rspViewportVector, rspFogVector, rspLightVector, rspLookAtVector, viewProjTransforms,
-        worldTransforms;
+    std::uint32_t srcPos, srcVel, srcTc, srcTcVel, srcCol, srcNorm, srcViewProjIndices, srcWorldIndices, srcFogIndices,
+        srcLightIndices, srcLightCounts, srcLookAtIndices;
+    std::uint32_t rspViewportVector, rspFogVector, rspLightVector, rspLookAtVector, viewProjTransforms, worldTransforms;
     std::uint32_t dstPos, dstTc, dstCol;
 };
 
@@ -223,25 +222,24 @@ public:
                                      torvid::RenderDevice* device = nullptr);
 
     std::uint32_t FrParams, instanceRDPParams, RDPTiles, GPUTiles, instanceRenderIndices, DynamicRenderParams;
-    std::uint32_t gLinearWrapWrapSampler, gLinearWrapMirrorSampler, gLinearWrapClampSampler,
-        gLinearMirrorWrapSampler, gLinearMirrorMirrorSampler, gLinearMirrorClampSampler, gLinearClampWrapSampler,
-        gLinearClampMirrorSampler, gLinearClampClampSampler;
+    std::uint32_t gLinearWrapWrapSampler, gLinearWrapMirrorSampler, gLinearWrapClampSampler, gLinearMirrorWrapSampler,
+        gLinearMirrorMirrorSampler, gLinearMirrorClampSampler, gLinearClampWrapSampler, gLinearClampMirrorSampler,
+        gLinearClampClampSampler;
     std::uint32_t gNearestWrapWrapSampler, gNearestWrapMirrorSampler, gNearestWrapClampSampler,
-        gNearestMirrorWrapSampler, gNearestMirrorMirrorSampler, gNearestMirrorClampSampler,
-        gNearestClampWrapSampler, gNearestClampMirrorSampler, gNearestClampClampSampler;
+        gNearestMirrorWrapSampler, gNearestMirrorMirrorSampler, gNearestMirrorClampSampler, gNearestClampWrapSampler,
+        gNearestClampMirrorSampler, gNearestClampClampSampler;
     std::uint32_t RtParams;
     // 0 when ray tracing is not supported (no range is added).
     std::uint32_t accelerationStructure = 0;
     // Bindings 27 to 45 and 59, 61 to 64 and 67 are read by no shader of the
     // program yet; they are named by kind and binding.
-    std::uint32_t gByteAddress27, gByteAddress28, gByteAddress29, gByteAddress30, gByteAddress31,
-        gByteAddress32, gByteAddress33, gByteAddress34, gByteAddress35;
+    std::uint32_t gByteAddress27, gByteAddress28, gByteAddress29, gByteAddress30, gByteAddress31, gByteAddress32,
+        gByteAddress33, gByteAddress34, gByteAddress35;
     std::uint32_t gStructured36, gStructured37, gStructured38, gStructured39, gStructured40;
     std::uint32_t gFormattedOutput41, gFormattedOutput42, gFormattedOutput43, gFormattedOutput44;
     std::uint32_t gOutput45, gShadingPosition, gShadingNormal, gShadingSpecular, gDiffuse, gInstanceId,
-        gDirectLightAccum, gIndirectLightAccum, gReflection, gRefraction, gTransparent, gFlow, gReactiveMask,
-        gLockMask, gOutput59, gDepth, gOutput61, gOutput62, gOutput63, gOutput64, gFilteredDirectLight,
-        gFilteredIndirectLight;
+        gDirectLightAccum, gIndirectLightAccum, gReflection, gRefraction, gTransparent, gFlow, gReactiveMask, gLockMask,
+        gOutput59, gDepth, gOutput61, gOutput62, gOutput63, gOutput64, gFilteredDirectLight, gFilteredIndirectLight;
     std::uint32_t gTexture67;
 };
 

@@ -15,7 +15,7 @@ struct ShaderBlob {
 };
 
 struct ShaderBlobs {
-    ShaderBlob dxil;   // empty where the DirectX shader compiler is not available
+    ShaderBlob dxil;  // empty where the DirectX shader compiler is not available
     ShaderBlob spirv;
 
     // DXIL for Direct3D 12, SPIR-V for Vulkan; any other format gets the

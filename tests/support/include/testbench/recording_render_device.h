@@ -46,8 +46,8 @@ struct RecordedLayout {
 // and for graphics pipelines a copy of the description.
 struct RecordedPipeline {
     bool compute = false;
-    int layout = -1;         // index into layouts, -1 when unknown
-    int shader = -1;         // compute shader, or pixel shader of a graphics pipeline
+    int layout = -1;  // index into layouts, -1 when unknown
+    int shader = -1;  // compute shader, or pixel shader of a graphics pipeline
     int vertexShader = -1;
     std::uint32_t groupSize[3] = {0, 0, 0};
     torvid::RenderGraphicsPipelineDesc graphics;
@@ -58,12 +58,15 @@ public:
     RecordingRenderDevice();
     ~RecordingRenderDevice() override;
 
-    std::unique_ptr<torvid::RenderDescriptorSet> createDescriptorSet(const torvid::RenderDescriptorSetDesc& desc) override;
+    std::unique_ptr<torvid::RenderDescriptorSet> createDescriptorSet(
+        const torvid::RenderDescriptorSetDesc& desc) override;
     std::unique_ptr<torvid::RenderShader> createShader(const void* data, std::uint64_t size, const char* entryPointName,
                                                        torvid::RenderShaderFormat format) override;
     std::unique_ptr<torvid::RenderSampler> createSampler(const torvid::RenderSamplerDesc& desc) override;
-    std::unique_ptr<torvid::RenderPipeline> createComputePipeline(const torvid::RenderComputePipelineDesc& desc) override;
-    std::unique_ptr<torvid::RenderPipeline> createGraphicsPipeline(const torvid::RenderGraphicsPipelineDesc& desc) override;
+    std::unique_ptr<torvid::RenderPipeline> createComputePipeline(
+        const torvid::RenderComputePipelineDesc& desc) override;
+    std::unique_ptr<torvid::RenderPipeline> createGraphicsPipeline(
+        const torvid::RenderGraphicsPipelineDesc& desc) override;
     std::unique_ptr<torvid::RenderPipeline> createRaytracingPipeline(const torvid::RenderRaytracingPipelineDesc& desc,
                                                                      const torvid::RenderPipeline* previous) override;
     std::unique_ptr<torvid::RenderCommandQueue> createCommandQueue(torvid::RenderCommandListType type) override;
@@ -72,7 +75,8 @@ public:
     std::unique_ptr<torvid::RenderAccelerationStructure> createAccelerationStructure(
         const torvid::RenderAccelerationStructureDesc& desc) override;
     std::unique_ptr<torvid::RenderPool> createPool(const torvid::RenderPoolDesc& desc) override;
-    std::unique_ptr<torvid::RenderPipelineLayout> createPipelineLayout(const torvid::RenderPipelineLayoutDesc& desc) override;
+    std::unique_ptr<torvid::RenderPipelineLayout> createPipelineLayout(
+        const torvid::RenderPipelineLayoutDesc& desc) override;
     std::unique_ptr<torvid::RenderCommandFence> createCommandFence() override;
     std::unique_ptr<torvid::RenderCommandSemaphore> createCommandSemaphore() override;
     std::unique_ptr<torvid::RenderFramebuffer> createFramebuffer(const torvid::RenderFramebufferDesc& desc) override;
