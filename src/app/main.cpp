@@ -9,11 +9,12 @@
 #include <string>
 
 #include "audio_output.h"
-#include "config.h"
 #include "host_callbacks.h"
 #include "program_entry.h"
 #include "program_paths.h"
 #include "vantrel/events.h"
+#include "velquora/config/config_files.h"
+#include "velquora/config/settings.h"
 #include "velquora/game/autosave_glue.h"
 #include "velquora/game_code.h"
 #include "velquora/rom_messages.h"

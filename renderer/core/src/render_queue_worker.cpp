@@ -1,0 +1,36 @@
+#include "lumbrix/render_queue_worker.h"
+
+namespace Lumbrix {
+
+RenderQueueWorker::RenderQueueWorker(torvid::RenderDevice* device_, const std::string& name_,
+                                     torvid::RenderCommandListType type)
+    : device(device_), name(name_) {
+    commandQueue = device->createCommandQueue(type);
+    if (commandQueue != nullptr) commandList = commandQueue->createCommandList();
+    commandFence = device->createCommandFence();
+}
+
+RenderQueueWorker::~RenderQueueWorker() {
+    commandFence.reset();
+    commandList.reset();
+    commandQueue.reset();
+}
+
+void RenderQueueWorker::execute() {
+    const torvid::RenderCommandList* lists[] = {commandList.get()};
+    commandQueue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, commandFence.get());
+}
+
+void RenderQueueWorker::wait() { commandQueue->waitForCommandFence(commandFence.get()); }
+
+RenderQueueWorkerScope::RenderQueueWorkerScope(RenderQueueWorker* worker_) : worker(worker_) {
+    worker->commandList->begin();
+}
+
+RenderQueueWorkerScope::~RenderQueueWorkerScope() {
+    worker->commandList->end();
+    worker->execute();
+    worker->wait();
+}
+
+}  // namespace Lumbrix
