@@ -8,7 +8,8 @@ RenderQueueWorker::RenderQueueWorker(torvid::RenderDevice* device_, const std::s
                                      torvid::RenderCommandListType commandListType)
     : device(device_), name(name_) {
     commandQueue = device->createCommandQueue(commandListType);
-    commandList = commandQueue->createCommandList();
+    if (commandQueue != nullptr)
+        commandList = commandQueue->createCommandList();
     commandFence = device->createCommandFence();
 }
 
@@ -25,6 +26,16 @@ void RenderQueueWorker::execute() {
 
 void RenderQueueWorker::wait() {
     commandQueue->waitForCommandFence(commandFence.get());
+}
+
+RenderQueueWorkerScope::RenderQueueWorkerScope(RenderQueueWorker* worker_) : worker(worker_) {
+    worker->commandList->begin();
+}
+
+RenderQueueWorkerScope::~RenderQueueWorkerScope() {
+    worker->commandList->end();
+    worker->execute();
+    worker->wait();
 }
 
 }  // namespace Lumbrix

@@ -44,6 +44,19 @@ TEST(RenderQueueWorkers, ExecuteSubmitsTheListAloneSignallingTheFenceAndWaitWait
     EXPECT_EQ(device.log, (Strings{"executeCommandLists 1 0 0 fence", "waitForCommandFence"}));
 }
 
+TEST(RenderQueueWorkers, AScopeBeginsTheListAndAtItsEndEndsExecutesAndWaits) {
+    testbench::RecordingRenderDevice device;
+    RenderQueueWorker worker(&device, "Framebuffer Graphics", torvid::RenderCommandListType::DIRECT);
+    device.log.clear();
+    {
+        Lumbrix::RenderQueueWorkerScope scope(&worker);
+        EXPECT_EQ(device.log, (Strings{"begin"}));
+        worker.commandList->dispatch(1, 2, 3);
+    }
+    EXPECT_EQ(device.log,
+              (Strings{"begin", "dispatch 1 2 3", "end", "executeCommandLists 1 0 0 fence", "waitForCommandFence"}));
+}
+
 TEST(RenderQueueWorkers, ReleaseTheFenceTheListThenTheQueue) {
     testbench::RecordingRenderDevice device;
     {

@@ -14,7 +14,7 @@
 #include "lumbrix/descriptor_sets.h"
 #include "lumbrix/render_queue_worker.h"
 #include "lumbrix/shader_library.h"
-#include "vulkan_device_fixture.h"
+#include "testbench/vulkan_device_fixture.h"
 
 namespace shader_device {
 
@@ -134,11 +134,8 @@ protected:
     // Records with the worker, then runs and waits; nothing may be printed.
     void run(const std::function<void(RenderCommandList&)>& record) {
         const PrintedOutput printed = printedBy([&] {
-            worker->commandList->begin();
+            RenderQueueWorkerScope scope(worker.get());
             record(*worker->commandList);
-            worker->commandList->end();
-            worker->execute();
-            worker->wait();
         });
         EXPECT_EQ(printed.err, "");
         EXPECT_EQ(printed.out, "");

@@ -12,8 +12,7 @@
 
 namespace Lumbrix {
 
-class RenderQueueWorker {
-public:
+struct RenderQueueWorker {
     // Creates the queue, its command list and the fence, in that order. If
     // one of them throws, those made already are released in reverse order
     // and the exception goes on. A member the back end fails to make is kept
@@ -36,6 +35,20 @@ public:
     std::unique_ptr<torvid::RenderCommandQueue> commandQueue;
     std::unique_ptr<torvid::RenderCommandList> commandList;
     std::unique_ptr<torvid::RenderCommandFence> commandFence;
+};
+
+// A scoped recording: begins the worker's list; at the end of the scope ends
+// it, executes and waits, even when nothing was recorded. A failure inside
+// the destruction ends the program (the destructor does not throw).
+class RenderQueueWorkerScope {
+public:
+    explicit RenderQueueWorkerScope(RenderQueueWorker* worker);
+    ~RenderQueueWorkerScope();
+    RenderQueueWorkerScope(const RenderQueueWorkerScope&) = delete;
+    RenderQueueWorkerScope& operator=(const RenderQueueWorkerScope&) = delete;
+
+private:
+    RenderQueueWorker* worker;
 };
 
 // The workers of the renderer, by name and command-list type.
