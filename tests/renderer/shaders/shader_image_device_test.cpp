@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "shader_device_fixture.h"
@@ -454,6 +455,143 @@ TEST_F(FourSamples, TheMultisampledDepthWriterReadsSampleZero) {
         afterCompute(list, output.get());
     });
     EXPECT_EQ(contents<std::uint8_t>(*output, 4), (std::vector<std::uint8_t>{0x00, 0x00, 0xFF, 0xFC}));
+}
+
+TEST_F(ShaderDevice, AtTwiceTheSizeThePixelSharpVideoInterfaceKeepsTexelsWhereTheLinearOneBlends) {
+    // One row of four texels, red 0, 64, 128, 192, shown on eight pixels.
+    std::vector<std::uint8_t> texels;
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 4; x++)
+            texels.insert(texels.end(), {static_cast<std::uint8_t>(64 * x), 0, 0, 255});
+    auto input = texture(RenderFormat::R8G8B8A8_UNORM, 4, 4, RenderTextureFlags{});
+    auto target = texture(RenderFormat::B8G8R8A8_UNORM, 8, 8, RenderTextureFlags::RENDER_TARGET);
+    VideoInterfaceDescriptorSet set(library->linearSamplers.borderBorder.get(), device.get());
+    set.set->setTexture(set.gInput, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    const struct {
+        float videoResolution[2] = {4, 4};
+        float textureResolution[2] = {4, 4};
+        float gamma = 1.0f;
+    } constants;
+    RenderBuffer* linear = nullptr;
+    RenderBuffer* sharp = nullptr;
+    run([&](RenderCommandList& list) {
+        upload(list, input.get(), RenderFormat::R8G8B8A8_UNORM, 4, 4, texels.data(), texels.size(),
+               RenderTextureLayout::SHADER_READ);
+        drawFullScreen(list, library->videoInterfaceLinear, library->videoInterfaceLinearLayout, &constants,
+                       set.set.get(), target.get(), 8, 8);
+        linear = download(list, target.get(), RenderFormat::B8G8R8A8_UNORM, 8, 8, 4);
+        drawFullScreen(list, library->videoInterfacePixel, library->videoInterfacePixelLayout, &constants,
+                       set.set.get(), target.get(), 8, 8);
+        sharp = download(list, target.get(), RenderFormat::B8G8R8A8_UNORM, 8, 8, 4);
+    });
+    auto reds = [&](RenderBuffer& pixels) {
+        const std::vector<std::uint8_t> bytes = contents<std::uint8_t>(pixels, 8 * 8 * 4);
+        std::vector<int> row;
+        for (int x = 0; x < 8; x++)
+            row.push_back(bytes[4 * (8 * 3 + x) + 2]);
+        return row;
+    };
+    // Inside the picture the pixel-sharp form shows each texel on two whole
+    // pixels, where the plain linear form blends neighbours (pixel 2 lies a
+    // quarter texel left of texel 1's centre, pixel 3 a quarter right; the
+    // exact blend depends on the device's anisotropic filter). The
+    // two edge pixels are left out: there the clamp bends the coordinate, and
+    // lavapipe's anisotropic filter (on for the linear samplers) widens its
+    // footprint.
+    const std::vector<int> linearRow = reds(*linear);
+    const std::vector<int> sharpRow = reds(*sharp);
+    EXPECT_EQ(std::vector<int>(sharpRow.begin() + 2, sharpRow.begin() + 6), (std::vector<int>{64, 64, 128, 128}));
+    EXPECT_GT(linearRow[2], 0);
+    EXPECT_LT(linearRow[2], 64);
+    EXPECT_GT(linearRow[3], 64);
+    EXPECT_LT(linearRow[3], 128);
+}
+
+TEST_F(ShaderDevice, AColourCopiedToDepthIsTheDepthOfItsSixteenBitWord) {
+    // (255, 255, 247, 0) is the word 0xFFFC, depth 1; (0, 8, 0, 0) is 0x0040,
+    // exponent 0 and mantissa 16: 1024 / 262143.
+    const std::uint8_t colors[2][4] = {{255, 255, 247, 0}, {0, 8, 0, 0}};
+    auto input = texture(RenderFormat::R8G8B8A8_UNORM, 2, 1, RenderTextureFlags{});
+    auto color = texture(RenderFormat::R8G8B8A8_UNORM, 2, 1, RenderTextureFlags::RENDER_TARGET);
+    auto depth = texture(RenderFormat::D32_FLOAT, 2, 1, RenderTextureFlags::DEPTH_TARGET);
+    RenderTargetCopyDescriptorSet set(device.get());
+    set.set->setTexture(set.gInput, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    const RenderTexture* attachments[] = {color.get()};
+    RenderFramebufferDesc framebufferDesc;
+    framebufferDesc.colorAttachments = attachments;
+    framebufferDesc.colorAttachmentsCount = 1;
+    framebufferDesc.depthAttachment = depth.get();
+    auto framebuffer = device->createFramebuffer(framebufferDesc);
+    const std::uint32_t usesHDR = 0;
+    RenderBuffer* result = nullptr;
+    run([&](RenderCommandList& list) {
+        upload(list, input.get(), RenderFormat::R8G8B8A8_UNORM, 2, 1, colors, sizeof(colors),
+               RenderTextureLayout::SHADER_READ);
+        const RenderTextureBarrier targets[] = {{color.get(), RenderTextureLayout::COLOR_WRITE},
+                                                {depth.get(), RenderTextureLayout::DEPTH_WRITE}};
+        list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, targets, 2);
+        list.setFramebuffer(framebuffer.get());
+        const RenderViewport viewport{0.0f, 0.0f, 2.0f, 1.0f, 0.0f, 1.0f};
+        const RenderRect scissor{0, 0, 2, 1};
+        list.setViewports(&viewport, 1);
+        list.setScissors(&scissor, 1);
+        list.clearDepth(true, false, 0.5f, 0, nullptr, 0);
+        list.setPipeline(library->rtCopyColorToDepth.get());
+        list.setGraphicsPipelineLayout(library->rtCopyColorToDepthLayout.get());
+        list.setGraphicsPushConstants(0, &usesHDR, 0, 0);
+        list.setGraphicsDescriptorSet(set.set.get(), 0);
+        list.drawInstanced(3, 1, 0, 0);
+        list.setFramebuffer(nullptr);
+        result = download(list, depth.get(), RenderFormat::D32_FLOAT, 2, 1, 4);
+    });
+    const std::vector<float> depths = contents<float>(*result, 2);
+    EXPECT_EQ(depths[0], 1.0f);
+    EXPECT_FLOAT_EQ(depths[1], 1024.0f / 262143.0f);
+}
+
+// The post-process pass at one sample: a library of its own set up without
+// multisampling.
+TEST_F(ShaderDevice, PostProcessingMapsTheColourThroughExposureBlackAndWhite) {
+    ShaderLibrary single(false, false);
+    const PrintedOutput printed = printedBy([&] {
+        single.setupCommonShaders(renderInterface.get(), device.get());
+        single.setupMultisamplingShaders(renderInterface.get(), device.get(), RenderMultisampling{});
+    });
+    EXPECT_EQ(printed.err, "");
+    const std::vector<float> inputTexels = solid(4, {0.5f, 0.25f, 2.0f, 1.0f});
+    const std::vector<float> flowTexels = solid(4, {0, 0, 0, 0});
+    const float luma[4] = {1.0f, 0, 0, 0};
+    auto input = texture(RenderFormat::R32G32B32A32_FLOAT, 2, 2, RenderTextureFlags{});
+    auto flow = texture(RenderFormat::R32G32B32A32_FLOAT, 2, 2, RenderTextureFlags{});
+    auto lumaAvg = texture(RenderFormat::R32G32B32A32_FLOAT, 1, 1, RenderTextureFlags{});
+    auto target = texture(RenderFormat::R8G8B8A8_UNORM, 2, 2, RenderTextureFlags::RENDER_TARGET);
+    // The ray-tracing parameters in their constant-buffer layout: the tone map
+    // at 560 (exposure), 564 (white), 568 (black); motion blur at 556 and 596.
+    std::vector<std::uint8_t> parameters(640, 0);
+    const float exposure = 2.0f, white = 2.0f, black = 0.0f;
+    std::memcpy(&parameters[560], &exposure, 4);
+    std::memcpy(&parameters[564], &white, 4);
+    std::memcpy(&parameters[568], &black, 4);
+    auto rtParams = hostBuffer(parameters.data(), parameters.size(), RenderBufferFlags::CONSTANT);
+    PostProcessDescriptorSet set(&single, device.get());
+    set.set->setBuffer(set.RtParams, rtParams.get(), 0, nullptr, nullptr);
+    set.set->setTexture(set.gInput, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    set.set->setTexture(set.gFlow, flow.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    set.set->setTexture(set.gLumaAvg, lumaAvg.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    RenderBuffer* result = nullptr;
+    run([&](RenderCommandList& list) {
+        upload(list, input.get(), RenderFormat::R32G32B32A32_FLOAT, 2, 2, inputTexels.data(), 64,
+               RenderTextureLayout::SHADER_READ);
+        upload(list, flow.get(), RenderFormat::R32G32B32A32_FLOAT, 2, 2, flowTexels.data(), 64,
+               RenderTextureLayout::SHADER_READ);
+        upload(list, lumaAvg.get(), RenderFormat::R32G32B32A32_FLOAT, 1, 1, luma, 16, RenderTextureLayout::SHADER_READ);
+        drawFullScreen(list, single.postProcess, single.postProcessLayout, nullptr, set.set.get(), target.get(), 2, 2);
+        result = download(list, target.get(), RenderFormat::R8G8B8A8_UNORM, 2, 2, 4);
+    });
+    // (0.5, 0.25, 2) x 2 / 2, clamped: (0.5, 0.25, 1), alpha 1 over the target.
+    const std::vector<std::uint8_t> pixels = contents<std::uint8_t>(*result, 16);
+    EXPECT_EQ(std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + 4),
+              (std::vector<std::uint8_t>{128, 64, 255, 255}));
 }
 
 }  // namespace
