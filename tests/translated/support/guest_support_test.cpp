@@ -36,14 +36,14 @@ TEST_F(GuestSupport, AccessorsKeepTheByteLanesAndTheHighWordFirst) {
 
 TEST_F(GuestSupport, AnAddressCountsByItsLow32BitsInEitherForm) {
     store_u32(rdram(), record, 7);
-    const gpr widened = 0xFFFFFFFF80100000ull;
-    EXPECT_EQ(load_u32(rdram(), widened), 7u);
+    ctx.r4 = 0xFFFFFFFF80100000ull;  // the address as a register holds it
+    EXPECT_EQ(load_u32(rdram(), ctx.r4), 7u);
     EXPECT_EQ(load_u32(rdram(), uint32_t{record}), 7u);
     EXPECT_EQ(guest_word(0x80000000u), 0xFFFFFFFF80000000ull);
     EXPECT_EQ(guest_word(0x7FFFFFFFu), 0x7FFFFFFFull);
     EXPECT_TRUE(missing(0));
     EXPECT_TRUE(missing(0xFFFFFFFF00000000ull));
-    EXPECT_FALSE(missing(widened));
+    EXPECT_FALSE(missing(ctx.r4));
 }
 
 TEST_F(GuestSupport, AStoredAngleKeepsItsLow16Bits) {

@@ -7,8 +7,8 @@
 //
 // Memory: a guest address is taken in any integer form (a 32-bit value or a
 // register's sign-extended 64 bits); only its low 32 bits count. Bytes and
-// half-words sit in their byte lanes (MEM_*), a double word is two words, the
-// high one first.
+// half-words sit in their byte lanes (as MEM_* reach them), a double word is
+// two words, the high one first.
 //
 // Registers: 32-bit results are sign-extended into the 64-bit registers.
 // Floating registers follow the FR mode the context is in: a double in an
@@ -40,54 +40,37 @@ constexpr gpr guest_word(uint64_t value) {
 // where the step has a result) instead of faulting on the host.
 constexpr bool missing(uint64_t address) { return static_cast<uint32_t>(address) == 0; }
 
-// ---- typed accessors over MEM_* -----------------------------------------------
+// ---- typed accessors -----------------------------------------------------------
 
-#define VQ_GUEST_ACCESSORS(name, type, macro)                                        \
-    inline type load_##name(const uint8_t* memory, uint64_t address) {               \
-        uint8_t* rdram = const_cast<uint8_t*>(memory);                               \
-        return macro(0, guest_word(address));                                        \
-    }                                                                                \
-    inline void store_##name(uint8_t* rdram, uint64_t address, type value) {         \
-        macro(0, guest_word(address)) = value;                                       \
-    }
-VQ_GUEST_ACCESSORS(u8, uint8_t, MEM_BU)
-VQ_GUEST_ACCESSORS(s8, int8_t, MEM_B)
-VQ_GUEST_ACCESSORS(u16, uint16_t, MEM_HU)
-VQ_GUEST_ACCESSORS(s16, int16_t, MEM_H)
-VQ_GUEST_ACCESSORS(u32, uint32_t, MEM_WU)
-VQ_GUEST_ACCESSORS(s32, int32_t, MEM_W)
-#undef VQ_GUEST_ACCESSORS
-
-inline uint64_t load_u64(const uint8_t* memory, uint64_t address) {
-    return static_cast<uint64_t>(load_u32(memory, address)) << 32 | load_u32(memory, address + 4);
-}
-inline void store_u64(uint8_t* rdram, uint64_t address, uint64_t value) {
-    store_u32(rdram, address, static_cast<uint32_t>(value >> 32));
-    store_u32(rdram, address + 4, static_cast<uint32_t>(value));
-}
-inline int64_t load_s64(const uint8_t* memory, uint64_t address) {
-    return static_cast<int64_t>(load_u64(memory, address));
-}
-inline void store_s64(uint8_t* rdram, uint64_t address, int64_t value) {
+// The runtime core's accessors by 32-bit guest address; a register's 64-bit
+// form converts to its low 32 bits on the way in.
+using zephr::load_f32;
+using zephr::load_f64;
+using zephr::load_s16;
+using zephr::load_s32;
+using zephr::load_s8;
+using zephr::load_u16;
+using zephr::load_u32;
+using zephr::load_u64;
+using zephr::load_u8;
+using zephr::store_f32;
+using zephr::store_f64;
+using zephr::store_s16;
+using zephr::store_s32;
+using zephr::store_u16;
+using zephr::store_u32;
+using zephr::store_u64;
+using zephr::store_u8;
+inline void store_s8(uint8_t* rdram, uint32_t address, int8_t value) { store_u8(rdram, address, static_cast<uint8_t>(value)); }
+inline int64_t load_s64(const uint8_t* rdram, uint32_t address) { return static_cast<int64_t>(load_u64(rdram, address)); }
+inline void store_s64(uint8_t* rdram, uint32_t address, int64_t value) {
     store_u64(rdram, address, static_cast<uint64_t>(value));
-}
-inline float load_f32(const uint8_t* memory, uint64_t address) {
-    return std::bit_cast<float>(load_u32(memory, address));
-}
-inline void store_f32(uint8_t* rdram, uint64_t address, float value) {
-    store_u32(rdram, address, std::bit_cast<uint32_t>(value));
-}
-inline double load_f64(const uint8_t* memory, uint64_t address) {
-    return std::bit_cast<double>(load_u64(memory, address));
-}
-inline void store_f64(uint8_t* rdram, uint64_t address, double value) {
-    store_u64(rdram, address, std::bit_cast<uint64_t>(value));
 }
 
 // The game's angles are signed half-words; a stored angle keeps the low 16
 // bits of the value, so turning past a half circle wraps as on the console.
-inline int16_t load_angle(const uint8_t* memory, uint64_t address) { return load_s16(memory, address); }
-inline void store_angle(uint8_t* rdram, uint64_t address, int32_t angle) {
+inline int16_t load_angle(const uint8_t* rdram, uint32_t address) { return load_s16(rdram, address); }
+inline void store_angle(uint8_t* rdram, uint32_t address, int32_t angle) {
     store_s16(rdram, address, static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(angle))));
 }
 
