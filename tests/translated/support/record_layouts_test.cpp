@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "velquora/kernel/cart_records.h"
 #include "velquora/kernel/controller_records.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/kernel/task_records.h"
@@ -181,5 +182,70 @@ const LayoutRow kVoiceChainRows[] = {
     {"envmixer::motion", velquora::sdk_audio::envmixer::motion, 0x48},
 };
 INSTANTIATE_TEST_SUITE_P(VoiceChain, RecordLayout, ::testing::ValuesIn(kVoiceChainRows));
+
+const LayoutRow kControllerStateRows[] = {
+    {"controller_state::first_address", velquora::kernel::controller_state::first_address, 0x80089474},
+    {"controller_state::stride", velquora::kernel::controller_state::stride, 32},
+    {"controller_state::connected", velquora::kernel::controller_state::connected, 0x00},
+    {"controller_state::held", velquora::kernel::controller_state::held, 0x02},
+    {"controller_state::pressed", velquora::kernel::controller_state::pressed, 0x04},
+    {"controller_state::stick_x", velquora::kernel::controller_state::stick_x, 0x06},
+    {"controller_state::stick_y", velquora::kernel::controller_state::stick_y, 0x08},
+    {"controller_state::directions_held", velquora::kernel::controller_state::directions_held, 0x0A},
+    {"controller_state::directions_new", velquora::kernel::controller_state::directions_new, 0x0C},
+    {"controller_state::repeat_counter", velquora::kernel::controller_state::repeat_counter, 0x0E},
+    {"controller_state::repeat_mask", velquora::kernel::controller_state::repeat_mask, 0x10},
+    {"controller_state::repeat_previous", velquora::kernel::controller_state::repeat_previous, 0x14},
+    {"controller_state::repeat_first_delay", velquora::kernel::controller_state::repeat_first_delay, 0x18},
+    {"controller_state::repeat_interval", velquora::kernel::controller_state::repeat_interval, 0x1A},
+    {"controller_state::repeat_stage", velquora::kernel::controller_state::repeat_stage, 0x1C},
+    {"cont_status::stride", velquora::kernel::cont_status::stride, 4},
+    {"cont_status::error", velquora::kernel::cont_status::error, 3},
+    {"cont_pad::stride", velquora::kernel::cont_pad::stride, 6},
+    {"cont_pad::buttons", velquora::kernel::cont_pad::buttons, 0},
+    {"cont_pad::stick_x", velquora::kernel::cont_pad::stick_x, 2},
+    {"cont_pad::stick_y", velquora::kernel::cont_pad::stick_y, 3},
+    {"controller_status_array", velquora::kernel::controller_status_array, 0x8005CE40},
+};
+INSTANTIATE_TEST_SUITE_P(ControllerState, RecordLayout, ::testing::ValuesIn(kControllerStateRows));
+
+const LayoutRow kTaskRows[] = {
+    {"os_task::size", velquora::kernel::os_task::size, 64},
+    {"os_task::type", velquora::kernel::os_task::type, 0x00},
+    {"os_task::flags", velquora::kernel::os_task::flags, 0x04},
+    {"os_task::ucode_boot", velquora::kernel::os_task::ucode_boot, 0x08},
+    {"os_task::ucode_boot_size", velquora::kernel::os_task::ucode_boot_size, 0x0C},
+    {"os_task::ucode", velquora::kernel::os_task::ucode, 0x10},
+    {"os_task::ucode_size", velquora::kernel::os_task::ucode_size, 0x14},
+    {"os_task::ucode_data", velquora::kernel::os_task::ucode_data, 0x18},
+    {"os_task::ucode_data_size", velquora::kernel::os_task::ucode_data_size, 0x1C},
+    {"os_task::dram_stack", velquora::kernel::os_task::dram_stack, 0x20},
+    {"os_task::dram_stack_size", velquora::kernel::os_task::dram_stack_size, 0x24},
+    {"os_task::output_buff", velquora::kernel::os_task::output_buff, 0x28},
+    {"os_task::output_buff_size", velquora::kernel::os_task::output_buff_size, 0x2C},
+    {"os_task::data_ptr", velquora::kernel::os_task::data_ptr, 0x30},
+    {"os_task::data_size", velquora::kernel::os_task::data_size, 0x34},
+    {"os_task::yield_data_ptr", velquora::kernel::os_task::yield_data_ptr, 0x38},
+    {"os_task::yield_data_size", velquora::kernel::os_task::yield_data_size, 0x3C},
+};
+INSTANTIATE_TEST_SUITE_P(OsTask, RecordLayout, ::testing::ValuesIn(kTaskRows));
+
+const LayoutRow kCartRows[] = {
+    {"pi_records::cart_handle", velquora::kernel::pi_records::cart_handle, 0x8005CD98},
+    {"pi_records::handle_type", velquora::kernel::pi_records::handle_type, 0x04},
+    {"pi_records::handle_latency", velquora::kernel::pi_records::handle_latency, 0x05},
+    {"pi_records::handle_page_size", velquora::kernel::pi_records::handle_page_size, 0x06},
+    {"pi_records::handle_rel_duration", velquora::kernel::pi_records::handle_rel_duration, 0x07},
+    {"pi_records::handle_pulse", velquora::kernel::pi_records::handle_pulse, 0x08},
+    {"pi_records::handle_domain", velquora::kernel::pi_records::handle_domain, 0x09},
+    {"pi_records::handle_base_address", velquora::kernel::pi_records::handle_base_address, 0x0C},
+    {"pi_records::handle_speed", velquora::kernel::pi_records::handle_speed, 0x10},
+    {"pi_records::handle_transfer_info", velquora::kernel::pi_records::handle_transfer_info, 0x14},
+    {"pi_records::request_reply_queue", velquora::kernel::pi_records::request_reply_queue, 0x04},
+    {"pi_records::request_ram_address", velquora::kernel::pi_records::request_ram_address, 0x08},
+    {"pi_records::request_device_address", velquora::kernel::pi_records::request_device_address, 0x0C},
+    {"pi_records::request_size", velquora::kernel::pi_records::request_size, 0x10},
+};
+INSTANTIATE_TEST_SUITE_P(CartTransfers, RecordLayout, ::testing::ValuesIn(kCartRows));
 
 }  // namespace
