@@ -4,6 +4,7 @@
 // per retrace message of the game's scheduler.
 #include "file_table_access.h"
 #include "thread_start.h"
+#include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/section_006.h"
@@ -23,7 +24,9 @@ struct StartFile {
     uint32_t destination;
 };
 constexpr StartFile start_files[] = {
-    {2, 0x800CE9C0}, {4, 0x800F41C0}, {5, 0x8038F800}, {7, 0x800F51C0}, {8, 0x80107830},
+    {2, velquora::globals::start_file_2_destination}, {4, velquora::globals::start_file_4_destination},
+    {5, velquora::globals::low_frame_buffers},        {7, velquora::globals::start_file_7_destination},
+    {8, velquora::globals::start_file_8_destination},
 };
 
 }  // namespace

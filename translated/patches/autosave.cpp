@@ -43,10 +43,10 @@ constexpr Region regions[as::region_count] = {
     {game_state + 0x02, game_state + 0x0B},    // gs-head
     {game_state + 0x0E, game_state + 0x1D},    // gs-mid
     {game_state + 0x39D, game_state + 0x39D},  // gs-far
-    {0x8008DC20, 0x8008DC83},                  // loadblk
-    {0x801BED38, 0x801BEF37},                  // block200
-    {0x8017DC40, 0x8017DCDD},                  // bulk
-    {0x80183CE0, 0x80183EE3},                  // records
+    {velquora::globals::autosave_load_block, velquora::globals::autosave_load_block_last},
+    {velquora::globals::autosave_block200, velquora::globals::autosave_block200_last},
+    {velquora::globals::autosave_bulk, velquora::globals::autosave_bulk_last},
+    {velquora::globals::autosave_records, velquora::globals::autosave_records_last},
 };
 
 uint32_t fnv1a(const uint8_t* rdram, const Region& r) {

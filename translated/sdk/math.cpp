@@ -24,10 +24,12 @@ struct TrigConstants {
     uint32_t large_result;
 };
 
-constexpr TrigConstants sin_constants{0x8004D308, 0x8004D310, 0x8004D318, 0x8004D320,
-                                      0x8004D328, 0x8004D330, 0x8004D338, 0x8004D340};
-constexpr TrigConstants cos_constants{0x8004D488, 0x8004D490, 0x8004D498, 0x8004D4A0,
-                                      0x8004D4A8, 0x8004D4B0, 0x8004D4B8, 0x8004D4C0};
+// Eight doubles, 8 bytes apart, in the order of the record.
+constexpr TrigConstants constants_at(uint32_t first) {
+    return {first, first + 8, first + 16, first + 24, first + 32, first + 40, first + 48, first + 56};
+}
+constexpr TrigConstants sin_constants = constants_at(velquora::globals::sin_constants);
+constexpr TrigConstants cos_constants = constants_at(velquora::globals::cos_constants);
 constexpr uint32_t nan_result = velquora::globals::nan_result;
 
 using velquora::sdk::section6_f32;

@@ -112,8 +112,9 @@ inline constexpr uint32_t os_event_pre_nmi = 14;
 // The scheduler's thread ids, entries, stack tops and priorities.
 namespace scheduler_threads {
 inline constexpr int32_t swap_id = 16, gfx_id = 17, rsp_task_id = 18, event_id = 19;
-inline constexpr uint32_t swap_stack_top = 0x80055BD0, gfx_stack_top = 0x80053BD0;
-inline constexpr uint32_t rsp_task_stack_top = 0x80051BD0, event_stack_top = 0x8004FBD0;
+inline constexpr uint32_t swap_stack_top = globals::swap_thread_stack_top, gfx_stack_top = globals::gfx_thread_stack_top;
+inline constexpr uint32_t rsp_task_stack_top = globals::rsp_task_thread_stack_top,
+                          event_stack_top = globals::event_thread_stack_top;
 inline constexpr int32_t swap_priority = 110, gfx_priority = 100, rsp_task_priority = 120, event_priority = 130;
 }  // namespace scheduler_threads
 

@@ -228,7 +228,8 @@ inline constexpr uint32_t state_bytes = 8;
 namespace fx_data {
 // Table address of effect types 1 to 5; type 6 takes the configuration's own
 // table, every other type the table at default_params.
-inline constexpr uint32_t type_params[5] = {0x8004AB60, 0x8004ABC8, 0x8004AC78, 0x8004ACA0, 0x8004AC50};
+inline constexpr uint32_t type_params[5] = {globals::fx_type1_params, globals::fx_type2_params, globals::fx_type3_params,
+                                           globals::fx_type4_params, globals::fx_type5_params};
 inline constexpr uint32_t default_params = globals::default_params;
 inline constexpr uint8_t configured_type = 6;
 inline constexpr uint32_t depth_divisor = globals::depth_divisor;        // double
