@@ -1,14 +1,17 @@
 // The raster shaders on the software device: the raster pipeline layout (the
-// push constants and the four sets), ubershader pipelines made on demand per
-// target format and blend state, and one draw of a few vertices with its
-// buffers, tiles, texture memory and textures, read back as float colours.
+// push constants and the four sets), one ubershader pipeline, and one draw of
+// a few vertices with its buffers, tiles, texture memory and textures, read
+// back as float colours and depths.
+//
+// The pipeline blends by the second output (source x factor + target x
+// (1 - factor)), so a factor of 1 writes the colour as it is, and writes
+// every fragment's depth into a D32 target: one pipeline serves every case,
+// since the software device takes seconds to compile the ubershader.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 #include "lumbrix/raster_interface.h"
@@ -76,9 +79,6 @@ struct DrawInput {
     std::uint32_t highlightColor = 0;
     std::array<float, 4> clear{0.0f, 0.0f, 0.0f, 0.0f};
     float backgroundDepth = 0.0f;
-    bool dualSourceBlend = false;                                // blend as the specialized pipelines do
-    bool depthTarget = false;                                    // a D32 target, depth always written
-    RenderFormat targetFormat = RenderFormat::R32G32B32A32_FLOAT;  // or R8G8B8A8_UNORM
 };
 
 struct DrawOutput {
@@ -143,21 +143,20 @@ protected:
         const ShaderBlob pixel = prebuilt::rasterUberPS.forFormat(RenderShaderFormat::SPIRV);
         vertexShader = device->createShader(vertex.data, vertex.size, "VSMain", RenderShaderFormat::SPIRV);
         pixelShader = device->createShader(pixel.data, pixel.size, "PSMain", RenderShaderFormat::SPIRV);
+        makePipeline();
     }
 
     static void TearDownTestSuite() {
-        pipelines.clear();
+        pipeline.reset();
         vertexShader.reset();
         pixelShader.reset();
         pipelineLayout.reset();
         ShaderDevice::TearDownTestSuite();
     }
 
-    static RenderPipeline* pipelineFor(RenderFormat format, bool blend, bool depth) {
-        const auto key = std::make_tuple(format, blend, depth);
-        auto found = pipelines.find(key);
-        if (found != pipelines.end())
-            return found->second.get();
+    static void makePipeline() {
+        constexpr bool blend = true;
+        constexpr bool depth = true;
         RenderGraphicsPipelineDesc desc;
         desc.pipelineLayout = pipelineLayout.get();
         desc.vertexShader = vertexShader.get();
@@ -171,7 +170,7 @@ protected:
         desc.cullMode = RenderCullMode::NONE;
         desc.frontFace = RenderFrontFace::CLOCKWISE;
         desc.renderTargetCount = 1;
-        desc.renderTargetFormat[0] = format;
+        desc.renderTargetFormat[0] = RenderFormat::R32G32B32A32_FLOAT;
         RenderBlendDesc& b = desc.renderTargetBlend[0];
         b.blendEnabled = blend;
         b.srcBlend = blend ? RenderBlend::SRC1_COLOR : RenderBlend::ONE;
@@ -191,10 +190,7 @@ protected:
         desc.inputSlotsCount = 3;
         desc.inputElements = elements;
         desc.inputElementsCount = 3;
-        auto made = device->createGraphicsPipeline(desc);
-        RenderPipeline* pipeline = made.get();
-        pipelines.emplace(key, std::move(made));
-        return pipeline;
+        pipeline = device->createGraphicsPipeline(desc);
     }
 
     // Set 0's buffers, sets 1 and 2 (slot 1 holds the draw's texture and
@@ -293,7 +289,6 @@ protected:
             sized.framebuffer.resolution[1] = float(input.height);
             return draw(sized);
         }
-        RenderPipeline* pipeline = pipelineFor(input.targetFormat, input.dualSourceBlend, input.depthTarget);
         raster::RenderIndices index;
         index.rdpTileCount = static_cast<std::uint32_t>(input.tiles.size());
         index.highlightColor = input.highlightColor;
@@ -315,37 +310,31 @@ protected:
                                          {1, raster::texcoordStride, RenderInputSlotClassification::PER_VERTEX_DATA},
                                          {2, raster::colorStride, RenderInputSlotClassification::PER_VERTEX_DATA}};
 
-        auto target = texture(input.targetFormat, input.width, input.height, RenderTextureFlags::RENDER_TARGET);
-        std::unique_ptr<RenderTexture> depth;
+        auto target =
+            texture(RenderFormat::R32G32B32A32_FLOAT, input.width, input.height, RenderTextureFlags::RENDER_TARGET);
+        auto depth = texture(RenderFormat::D32_FLOAT, input.width, input.height, RenderTextureFlags::DEPTH_TARGET);
         const RenderTexture* attachments[] = {target.get()};
         RenderFramebufferDesc framebufferDesc;
         framebufferDesc.colorAttachments = attachments;
         framebufferDesc.colorAttachmentsCount = 1;
-        if (input.depthTarget) {
-            depth = texture(RenderFormat::D32_FLOAT, input.width, input.height, RenderTextureFlags::DEPTH_TARGET);
-            framebufferDesc.depthAttachment = depth.get();
-        }
+        framebufferDesc.depthAttachment = depth.get();
         framebuffers.push_back(device->createFramebuffer(framebufferDesc));
-        const bool rgba8 = input.targetFormat == RenderFormat::R8G8B8A8_UNORM;
         RenderBuffer* colorResult = nullptr;
         RenderBuffer* depthResult = nullptr;
         run([&](RenderCommandList& list) {
             uploadSets(list, input, sets);
             const RenderTextureBarrier toColor{target.get(), RenderTextureLayout::COLOR_WRITE};
             list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1);
-            if (depth) {
-                const RenderTextureBarrier toDepth{depth.get(), RenderTextureLayout::DEPTH_WRITE};
-                list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toDepth, 1);
-            }
+            const RenderTextureBarrier toDepth{depth.get(), RenderTextureLayout::DEPTH_WRITE};
+            list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toDepth, 1);
             list.setFramebuffer(framebuffers.back().get());
             const RenderViewport viewport{0.0f, 0.0f, float(input.width), float(input.height), 0.0f, 1.0f};
             const RenderRect scissor{0, 0, std::int32_t(input.width), std::int32_t(input.height)};
             list.setViewports(&viewport, 1);
             list.setScissors(&scissor, 1);
             list.clearColor(0, RenderColor{input.clear[0], input.clear[1], input.clear[2], input.clear[3]}, nullptr, 0);
-            if (depth)
-                list.clearDepth(true, false, 1.0f, 0, nullptr, 0);
-            list.setPipeline(pipeline);
+            list.clearDepth(true, false, 1.0f, 0, nullptr, 0);
+            list.setPipeline(pipeline.get());
             list.setGraphicsPipelineLayout(pipelineLayout.get());
             list.setGraphicsPushConstants(0, &input.push, 0, 0);
             list.setGraphicsDescriptorSet(sets.renderer->set.get(), 0);
@@ -355,27 +344,20 @@ protected:
             list.setVertexBuffers(0, views, 3, slots);
             list.drawInstanced(static_cast<std::uint32_t>(input.vertices.size()), 1, 0, 0);
             list.setFramebuffer(nullptr);
-            colorResult = download(list, target.get(), input.targetFormat, input.width, input.height, rgba8 ? 4 : 16);
-            if (depth)
-                depthResult = download(list, depth.get(), RenderFormat::D32_FLOAT, input.width, input.height, 4);
+            colorResult = download(list, target.get(), RenderFormat::R32G32B32A32_FLOAT, input.width, input.height, 16);
+            depthResult = download(list, depth.get(), RenderFormat::D32_FLOAT, input.width, input.height, 4);
         });
         DrawOutput output;
         const std::size_t pixels = std::size_t{input.width} * input.height;
-        if (rgba8) {
-            for (std::uint8_t byte : contents<std::uint8_t>(*colorResult, pixels * 4))
-                output.colors.push_back(byte / 255.0f);
-        } else {
-            output.colors = contents<float>(*colorResult, pixels * 4);
-        }
-        if (depthResult != nullptr)
-            output.depths = contents<float>(*depthResult, pixels);
+        output.colors = contents<float>(*colorResult, pixels * 4);
+        output.depths = contents<float>(*depthResult, pixels);
         return output;
     }
 
     static inline std::uint32_t textureCount = 0;
     static inline std::unique_ptr<RenderPipelineLayout> pipelineLayout;
     static inline std::unique_ptr<RenderShader> vertexShader, pixelShader;
-    static inline std::map<std::tuple<RenderFormat, bool, bool>, std::unique_ptr<RenderPipeline>> pipelines;
+    static inline std::unique_ptr<RenderPipeline> pipeline;
 };
 
 }  // namespace raster_device
