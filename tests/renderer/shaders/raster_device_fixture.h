@@ -68,6 +68,10 @@ struct DrawInput {
     std::vector<Vertex> vertices;
     std::uint32_t width = 4;
     std::uint32_t height = 4;
+    // The viewport (and, unless set, the framebuffer resolution) when larger
+    // than the target; the scissor stays the target.
+    std::uint32_t viewportWidth = 0;
+    std::uint32_t viewportHeight = 0;
     std::vector<std::uint8_t> tmem;  // 4096 bytes, bound at gTMEM[1]
     // An RGBA8 texture bound at gTextures[1] (textureIndex 1).
     std::vector<std::uint8_t> texture;
@@ -113,6 +117,62 @@ inline raster::RDPTile tmemTile(std::int32_t fmt, std::int32_t siz, std::int32_t
     tile.lrs = float(4 * (w - 1));
     tile.lrt = float(4 * (h - 1));
     return tile;
+}
+
+// A solid 4x4 RGBA8 texture.
+inline std::vector<std::uint8_t> solidTexture(std::array<std::uint8_t, 4> texel) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 16; i++)
+        bytes.insert(bytes.end(), texel.begin(), texel.end());
+    return bytes;
+}
+
+// One cycle over the whole 4x4 target, blender passing the combined colour,
+// full coverage (7/255 in alpha).
+inline DrawInput oneCycle(const Cycle& cycle) {
+    DrawInput input;
+    const auto [ccL, ccH] = combinerWords(passing(15, 7), cycle);
+    input.params = {ccL, ccH, 2u << 8, mode::oneCycle | mode::perspective, raster::RenderFlag::smoothShade};
+    input.vertices = rectangle(0, 0, 4, 4, {0, 0}, {4, 4}, {0.2f, 0.6f, 1.0f, 0.25f});
+    return input;
+}
+
+constexpr std::uint32_t sampleTMEM = raster::RenderFlag::smoothShade | raster::RenderFlag::sampleTexture0;
+
+// A draw over a `width` x `height` target whose texture coordinates are the
+// pixel coordinates, sampling tile 0 from texture memory slot 1.
+inline DrawInput tmemDraw(std::vector<std::uint8_t> tmem, raster::RDPTile tile, std::uint32_t width, std::uint32_t height,
+                   std::uint32_t omH) {
+    DrawInput input;
+    input.width = width;
+    input.height = height;
+    input.tmem = std::move(tmem);
+    input.tiles[0] = tile;
+    input.gpuTiles[0].textureIndex = 1;
+    input.params = {0, 0, 2u << 8, omH | mode::perspective, sampleTMEM};
+    input.vertices = rectangle(0, 0, float(width), float(height), {0, 0}, {float(width), float(height)},
+                               {1.0f, 1.0f, 1.0f, 1.0f});
+    return input;
+}
+
+// One cycle whose colour is texel 0 (d = 1), or texel 0's alpha broadcast
+// ((1 - 0) x texel-0 alpha + 0).
+inline void combineTexel0(DrawInput& input, bool alphaAsColor) {
+    const auto [ccL, ccH] = combinerWords(passing(15, 7), alphaAsColor ? Cycle{6, 8, 8, 7, 7, 7, 7, 6}
+                                                                       : passing(1, 1));
+    input.params.ccL = ccL;
+    input.params.ccH = ccH;
+    input.params.omH = (input.params.omH & ~(3u << 20)) | mode::oneCycle;
+}
+
+inline std::vector<std::uint8_t> noiseMemory() {
+    std::vector<std::uint8_t> tmem(4096);
+    std::uint32_t r = 12345;
+    for (std::uint8_t& byte : tmem) {
+        r = r * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(r >> 16);
+    }
+    return tmem;
 }
 
 class RasterDevice : public ShaderDevice {
@@ -283,10 +343,16 @@ protected:
     // Draws the input's vertices with render index 0 (instance 0, tiles
     // from 0) and reads the target back.
     DrawOutput draw(const DrawInput& input) {
-        if (input.framebuffer.resolution[0] == 0.0f) {
+        if (input.viewportWidth == 0 || input.framebuffer.resolution[0] == 0.0f) {
             DrawInput sized = input;
-            sized.framebuffer.resolution[0] = float(input.width);
-            sized.framebuffer.resolution[1] = float(input.height);
+            if (sized.viewportWidth == 0) {
+                sized.viewportWidth = input.width;
+                sized.viewportHeight = input.height;
+            }
+            if (sized.framebuffer.resolution[0] == 0.0f) {
+                sized.framebuffer.resolution[0] = float(sized.viewportWidth);
+                sized.framebuffer.resolution[1] = float(sized.viewportHeight);
+            }
             return draw(sized);
         }
         raster::RenderIndices index;
@@ -328,7 +394,8 @@ protected:
             const RenderTextureBarrier toDepth{depth.get(), RenderTextureLayout::DEPTH_WRITE};
             list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toDepth, 1);
             list.setFramebuffer(framebuffers.back().get());
-            const RenderViewport viewport{0.0f, 0.0f, float(input.width), float(input.height), 0.0f, 1.0f};
+            const RenderViewport viewport{0.0f, 0.0f, float(input.viewportWidth), float(input.viewportHeight), 0.0f,
+                                          1.0f};
             const RenderRect scissor{0, 0, std::int32_t(input.width), std::int32_t(input.height)};
             list.setViewports(&viewport, 1);
             list.setScissors(&scissor, 1);

@@ -9,27 +9,9 @@ namespace {
 
 using namespace raster_device;
 
-// A solid 4x4 RGBA8 texture.
-std::vector<std::uint8_t> solidTexture(std::array<std::uint8_t, 4> texel) {
-    std::vector<std::uint8_t> bytes;
-    for (int i = 0; i < 16; i++)
-        bytes.insert(bytes.end(), texel.begin(), texel.end());
-    return bytes;
-}
-
 void expectColor(const std::array<float, 4>& actual, std::array<float, 4> expected, float tolerance = 1e-5f) {
     for (int c = 0; c < 4; c++)
         EXPECT_NEAR(actual[c], expected[c], tolerance) << "channel " << c;
-}
-
-// One cycle over the whole 4x4 target, blender passing the combined colour,
-// full coverage (7/255 in alpha).
-DrawInput oneCycle(const Cycle& cycle) {
-    DrawInput input;
-    const auto [ccL, ccH] = combinerWords(passing(15, 7), cycle);
-    input.params = {ccL, ccH, 2u << 8, mode::oneCycle | mode::perspective, raster::RenderFlag::smoothShade};
-    input.vertices = rectangle(0, 0, 4, 4, {0, 0}, {4, 4}, {0.2f, 0.6f, 1.0f, 0.25f});
-    return input;
 }
 
 TEST_F(RasterDevice, OneCycleTexel0TimesKeyScale) {

@@ -12,44 +12,6 @@ namespace {
 
 using namespace raster_device;
 
-constexpr std::uint32_t sampleTMEM = raster::RenderFlag::smoothShade | raster::RenderFlag::sampleTexture0;
-
-// A draw over a `width` x `height` target whose texture coordinates are the
-// pixel coordinates, sampling tile 0 from texture memory slot 1.
-DrawInput tmemDraw(std::vector<std::uint8_t> tmem, raster::RDPTile tile, std::uint32_t width, std::uint32_t height,
-                   std::uint32_t omH) {
-    DrawInput input;
-    input.width = width;
-    input.height = height;
-    input.tmem = std::move(tmem);
-    input.tiles[0] = tile;
-    input.gpuTiles[0].textureIndex = 1;
-    input.params = {0, 0, 2u << 8, omH | mode::perspective, sampleTMEM};
-    input.vertices = rectangle(0, 0, float(width), float(height), {0, 0}, {float(width), float(height)},
-                               {1.0f, 1.0f, 1.0f, 1.0f});
-    return input;
-}
-
-// One cycle whose colour is texel 0 (d = 1), or texel 0's alpha broadcast
-// ((1 - 0) x texel-0 alpha + 0).
-void combineTexel0(DrawInput& input, bool alphaAsColor) {
-    const auto [ccL, ccH] = combinerWords(passing(15, 7), alphaAsColor ? Cycle{6, 8, 8, 7, 7, 7, 7, 6}
-                                                                       : passing(1, 1));
-    input.params.ccL = ccL;
-    input.params.ccH = ccH;
-    input.params.omH = (input.params.omH & ~(3u << 20)) | mode::oneCycle;
-}
-
-std::vector<std::uint8_t> noiseMemory() {
-    std::vector<std::uint8_t> tmem(4096);
-    std::uint32_t r = 12345;
-    for (std::uint8_t& byte : tmem) {
-        r = r * 1103515245u + 12345u;
-        byte = static_cast<std::uint8_t>(r >> 16);
-    }
-    return tmem;
-}
-
 struct FormatCase {
     std::uint32_t siz, fmt, tlut;
 };
