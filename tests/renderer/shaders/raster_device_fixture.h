@@ -203,7 +203,7 @@ protected:
         const ShaderBlob pixel = prebuilt::rasterUberPS.forFormat(RenderShaderFormat::SPIRV);
         vertexShader = device->createShader(vertex.data, vertex.size, "VSMain", RenderShaderFormat::SPIRV);
         pixelShader = device->createShader(pixel.data, pixel.size, "PSMain", RenderShaderFormat::SPIRV);
-        makePipeline();
+        pipeline = makePipeline(vertexShader.get(), pixelShader.get());
     }
 
     static void TearDownTestSuite() {
@@ -214,13 +214,13 @@ protected:
         ShaderDevice::TearDownTestSuite();
     }
 
-    static void makePipeline() {
+    static std::unique_ptr<RenderPipeline> makePipeline(const RenderShader* vertex, const RenderShader* pixel) {
         constexpr bool blend = true;
         constexpr bool depth = true;
         RenderGraphicsPipelineDesc desc;
         desc.pipelineLayout = pipelineLayout.get();
-        desc.vertexShader = vertexShader.get();
-        desc.pixelShader = pixelShader.get();
+        desc.vertexShader = vertex;
+        desc.pixelShader = pixel;
         desc.depthFunction = depth ? RenderComparisonFunction::ALWAYS : RenderComparisonFunction::NEVER;
         desc.depthEnabled = depth;
         desc.depthWriteEnabled = depth;
@@ -250,7 +250,7 @@ protected:
         desc.inputSlotsCount = 3;
         desc.inputElements = elements;
         desc.inputElementsCount = 3;
-        pipeline = device->createGraphicsPipeline(desc);
+        return device->createGraphicsPipeline(desc);
     }
 
     // Set 0's buffers, sets 1 and 2 (slot 1 holds the draw's texture and
@@ -341,8 +341,9 @@ protected:
     }
 
     // Draws the input's vertices with render index 0 (instance 0, tiles
-    // from 0) and reads the target back.
-    DrawOutput draw(const DrawInput& input) {
+    // from 0), through the ubershader or the pipeline given, and reads the
+    // target back.
+    DrawOutput draw(const DrawInput& input, const RenderPipeline* with = nullptr) {
         if (input.viewportWidth == 0 || input.framebuffer.resolution[0] == 0.0f) {
             DrawInput sized = input;
             if (sized.viewportWidth == 0) {
@@ -353,7 +354,7 @@ protected:
                 sized.framebuffer.resolution[0] = float(sized.viewportWidth);
                 sized.framebuffer.resolution[1] = float(sized.viewportHeight);
             }
-            return draw(sized);
+            return draw(sized, with);
         }
         raster::RenderIndices index;
         index.rdpTileCount = static_cast<std::uint32_t>(input.tiles.size());
@@ -401,7 +402,7 @@ protected:
             list.setScissors(&scissor, 1);
             list.clearColor(0, RenderColor{input.clear[0], input.clear[1], input.clear[2], input.clear[3]}, nullptr, 0);
             list.clearDepth(true, false, 1.0f, 0, nullptr, 0);
-            list.setPipeline(pipeline.get());
+            list.setPipeline(with != nullptr ? with : pipeline.get());
             list.setGraphicsPipelineLayout(pipelineLayout.get());
             list.setGraphicsPushConstants(0, &input.push, 0, 0);
             list.setGraphicsDescriptorSet(sets.renderer->set.get(), 0);
