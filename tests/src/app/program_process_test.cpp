@@ -257,12 +257,19 @@ TEST_F(ProgramProcess, AKeyPressedIntoTheWindowReachesTheGamesControllerReadAsIt
         window = window.substr(0, window.find('\n'));
         return !window.empty();
     });
+    // Other tests' windows may take the focus meanwhile, which releases the
+    // key (and a key pressed then goes to them): the press is tried again.
     bool pressed = false;
     if (reading) {
-        EXPECT_FALSE(xdotool({"windowfocus", "--sync", window}).empty());
-        EXPECT_FALSE(xdotool({"keydown", "space"}).empty());
-        pressed = await([&] { return printed("[test] controller 0 buttons 0x8000"); });
-        EXPECT_FALSE(xdotool({"keyup", "space"}).empty());
+        for (int attempt = 0; attempt < 10 && !pressed; ++attempt) {
+            xdotool({"windowfocus", "--sync", window});
+            xdotool({"keydown", "space"});
+            for (int i = 0; i < 200 && !pressed; ++i) {
+                pressed = printed("[test] controller 0 buttons 0x8000");
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_FALSE(xdotool({"keyup", "space"}).empty());
+        }
     } else {
         kill(pid, SIGKILL);
     }
