@@ -253,7 +253,7 @@ TEST_F(ProgramProcess, AKeyPressedIntoTheWindowReachesTheGamesControllerReadAsIt
     };
     std::string window;
     const bool reading = await([&] { return printed("[test] reading controller 0"); }) && await([&] {
-        window = xdotool({"search", "--pid", std::to_string(pid), "--name", "^Velquora: Zephred$"});
+        window = xdotool({"search", "--all", "--pid", std::to_string(pid), "--name", "^Velquora: Zephred$"});
         window = window.substr(0, window.find('\n'));
         return !window.empty();
     });
