@@ -51,6 +51,32 @@ TEST(InputMapping, TheCameraReadsTheRightStickUpPositiveAndItsButtons) {
     EXPECT_FALSE(in::camera_input_of(in::PadSample{}).right_shoulder_held);
 }
 
+// A hand-edited controls file can name any kind and identifier: those that
+// name nothing give 0 even with every key, button and axis pressed.
+struct StrayBindingCase {
+    uint32_t type;
+    int32_t id;
+};
+class StrayBinding : public ::testing::TestWithParam<StrayBindingCase> {};
+
+TEST_P(StrayBinding, GivesNothing) {
+    in::KeysHeld keys;
+    keys.set();
+    in::PadSample pad;
+    pad.buttons = 0xFFFFFFFFu;
+    for (int16_t& a : pad.axes) a = 32767;
+    EXPECT_EQ(in::binding_value({GetParam().type, GetParam().id}, keys, pad, false), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StrayBinding,
+                         ::testing::Values(StrayBindingCase{0, 5}, StrayBindingCase{1, -1},
+                                           StrayBindingCase{1, SDL_NUM_SCANCODES}, StrayBindingCase{2, -1},
+                                           StrayBindingCase{2, SDL_CONTROLLER_BUTTON_MAX}, StrayBindingCase{3, 0},
+                                           StrayBindingCase{3, SDL_CONTROLLER_AXIS_MAX + 1},
+                                           StrayBindingCase{3, -SDL_CONTROLLER_AXIS_MAX - 1},
+                                           StrayBindingCase{3, -(SDL_CONTROLLER_AXIS_TRIGGERLEFT + 1)},
+                                           StrayBindingCase{4, 1}, StrayBindingCase{0xFFFFFFFFu, 1}));
+
 TEST(InputDevices, OnlyControllerZeroIsReportedWithAPak) {
     EXPECT_EQ(in::get_connected_device_info(0), 0x0000000100000001ull);
     for (int i : {1, 2, 3, -1, 4}) EXPECT_EQ(in::get_connected_device_info(i), 0u) << i;
