@@ -25,6 +25,7 @@
 
 #include "process_test_rom.h"
 #include "platform/file_dialog.h"
+#include "testbench/await.h"
 #include "testbench/temp_folder.h"
 
 extern char** environ;
@@ -219,15 +220,7 @@ TEST_F(ProgramProcess, WithoutArgumentOrStoredRomTheProgramWaitsUntilItIsClosed)
     EXPECT_EQ(result.err.find("[test] entry function runs"), std::string::npos);
 }
 
-// Polls until `done` or about 30 s have gone by; the limit only ends a hung run.
-template <class Done>
-bool await(Done done) {
-    for (int i = 0; i < 3000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+using testbench::await;
 
 // xdotool with its arguments; its standard output, empty when it failed.
 std::string xdotool(const std::vector<std::string>& args) {
