@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "generator_driver.h"
 #include "operation_rows.h"
@@ -531,7 +533,7 @@ TEST_F(CallTest, EntryAndReturnHooksReachRunHook) {
 
 TEST_F(CallTest, RunTimeCallsGetTheirArguments) {
     inputs.base_event_index = 40;
-    recorder().status_to_read = 0x24000000;
+    recorder().status_to_read = 0x84000000;
     ASSERT_TRUE(build_one([&](LiveGenerator& g) {
         g.emit_cop0_status_read(8);
         g.emit_cop0_status_write(9);
@@ -542,7 +544,7 @@ TEST_F(CallTest, RunTimeCallsGetTheirArguments) {
     }));
     set_gpr(9, 0x0400FF01);
     run();
-    EXPECT_EQ(gpr(8), 0x24000000u);
+    EXPECT_EQ(gpr(8), 0xFFFFFFFF84000000ull);  // sign-extended, as mfc0 gives it
     ASSERT_EQ(recorder().calls.size(), 6u);
     EXPECT_EQ(recorder().calls[1].what, "status_write");
     EXPECT_EQ(recorder().calls[1].a, 0x0400FF01u);
@@ -611,6 +613,30 @@ TEST_F(GeneratorTest, HiAndLoRelocationsGiveTheExactAddress) {
     EXPECT_EQ(gpr(9), 0xFFFFFFFF80408010ull);
     EXPECT_EQ(gpr(10), 0xFFFFFFFFCAFEF00Dull);
     EXPECT_EQ(mem.u32(0x80408020), 0x5150u);
+}
+
+// ---- code pages ------------------------------------------------------------------------
+
+// The protection of the mapping that holds `address`, as /proc/self/maps shows it.
+std::string protection_of(const void* address) {
+    std::ifstream maps("/proc/self/maps");
+    const auto target = reinterpret_cast<uintptr_t>(address);
+    std::string line;
+    while (std::getline(maps, line)) {
+        uintptr_t begin = 0, end = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &begin, &end, perms) == 3 && target >= begin && target < end) {
+            return perms;
+        }
+    }
+    return "";
+}
+
+TEST_F(GeneratorTest, GeneratedCodeIsExecutableButNeverWritable) {
+    ASSERT_TRUE(build_one([](LiveGenerator&) {}));
+    EXPECT_EQ(protection_of(reinterpret_cast<const void*>(output.functions[0])), "r-xp");
+    JitCodeBlock block = make_jit_trampoline(nullptr, 0);
+    EXPECT_EQ(protection_of(reinterpret_cast<const void*>(block.entry)), "r-xp");
 }
 
 // ---- exceptions through generated frames --------------------------------------------------
