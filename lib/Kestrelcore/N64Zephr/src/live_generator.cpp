@@ -213,24 +213,32 @@ void emit_shift(LiveGeneratorEmitter& e, BinaryOp op, const Xbyak::Reg& value, c
 // The guest address in scratch 0 as the host memory operand.
 Xbyak::RegExp guest(LiveGeneratorEmitter& e) { return e.guest_base + e.scratch0; }
 
-void emit_unaligned_load(LiveGeneratorEmitter& e, BinaryOp op, const Operand& output) {
-    const bool dword = op == BinaryOp::LoadDwordLeft || op == BinaryOp::LoadDwordRight;
-    const bool left = op == BinaryOp::LoadDwordLeft || op == BinaryOp::LoadWordLeft;
+// The first steps of every unaligned form, with the guest address in scratch
+// 0: scratch 1 = the byte offset in the aligned word or doubleword (from its
+// end for the right forms) times 8, scratch 0 = the aligned address, and
+// `aligned` = the value there (a word sign-extended, or the doubleword).
+void split_unaligned_address(LiveGeneratorEmitter& e, bool dword, bool left, const Xbyak::Reg64& aligned) {
     const int m = dword ? 7 : 3;
     e.mov(e.rcx, e.rax);
     e.and_(e.ecx, m);
     e.and_(e.rax, ~static_cast<uint32_t>(m));
     if (dword) {
-        e.mov(e.rax, e.qword[guest(e)]);
-        e.rol(e.rax, 32);
+        e.mov(aligned, e.qword[guest(e)]);
+        e.rol(aligned, 32);
     } else {
-        e.movsxd(e.rax, e.dword[guest(e)]);
+        e.movsxd(aligned, e.dword[guest(e)]);
     }
     if (!left) {
         e.neg(e.rcx);
         e.add(e.rcx, m);
     }
     e.shl(e.ecx, 3);
+}
+
+void emit_unaligned_load(LiveGeneratorEmitter& e, BinaryOp op, const Operand& output) {
+    const bool dword = op == BinaryOp::LoadDwordLeft || op == BinaryOp::LoadDwordRight;
+    const bool left = op == BinaryOp::LoadDwordLeft || op == BinaryOp::LoadWordLeft;
+    split_unaligned_address(e, dword, left, e.rax);
     if (dword) {
         e.mov(e.rdx, -1);
         left ? e.shl(e.rdx, e.cl) : e.shr(e.rdx, e.cl);
@@ -253,21 +261,7 @@ void emit_unaligned_load(LiveGeneratorEmitter& e, BinaryOp op, const Operand& ou
 void emit_unaligned_store(LiveGeneratorEmitter& e, StoreOp op, const Operand& value) {
     const bool dword = op == StoreOp::StoreDwordLeft || op == StoreOp::StoreDwordRight;
     const bool left = op == StoreOp::StoreDwordLeft || op == StoreOp::StoreWordLeft;
-    const int m = dword ? 7 : 3;
-    e.mov(e.rcx, e.rax);
-    e.and_(e.ecx, m);
-    e.and_(e.rax, ~static_cast<uint32_t>(m));
-    if (dword) {
-        e.mov(e.rdx, e.qword[guest(e)]);
-        e.rol(e.rdx, 32);
-    } else {
-        e.movsxd(e.rdx, e.dword[guest(e)]);
-    }
-    if (!left) {
-        e.neg(e.rcx);
-        e.add(e.rcx, m);
-    }
-    e.shl(e.ecx, 3);
+    split_unaligned_address(e, dword, left, e.rdx);
     e.load64(e.r8, value);
     left ? e.shr(e.r8, e.cl) : e.shl(e.r8, e.cl);
     if (dword) {

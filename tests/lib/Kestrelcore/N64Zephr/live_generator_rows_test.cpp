@@ -113,6 +113,27 @@ protected:
         for (auto& b : bytes) b = static_cast<uint8_t>(random());
         mem.write_bytes(window, bytes);
     }
+    // A fresh window, base register rs at its middle, a random offset (aligned
+    // to the access unless unaligned), and one random value in both rt and
+    // float register 4 (the row's ft).
+    struct MemoryCase {
+        uint32_t address;
+        InstructionFields fields;
+        uint64_t register_value;
+    };
+    MemoryCase memory_case(int size, bool unaligned) {
+        fill_window();
+        int16_t offset = static_cast<int16_t>(static_cast<int>(random() % 64) - 32);
+        if (!unaligned) offset = static_cast<int16_t>(offset & ~(size - 1));
+        const uint32_t base = window + 0x80;
+        MemoryCase c{base + static_cast<uint32_t>(offset), fields(0, rs_reg, rt_reg, 0, static_cast<uint16_t>(offset)),
+                     any64()};
+        c.fields.ft = 4;
+        set_gpr(rs_reg, sign_extended(base));
+        set_gpr(rt_reg, c.register_value);
+        f(4).u64 = c.register_value;
+        return c;
+    }
     void emit_marker(LiveGenerator& g) {
         g.emit_binary_operation(binary_row("ori").entry, fields(0, 0, marker_reg, 0, 1));
     }
@@ -152,18 +173,10 @@ TEST_P(BinaryRowTest, ComputesTheRow) {
         const bool unaligned = op >= BinaryOp::LoadDwordLeft;
         const bool float_out = n == "lwc1" || n == "ldc1";
         for (int i = 0; i < 16; ++i) {
-            fill_window();
-            int16_t offset = static_cast<int16_t>(static_cast<int>(random() % 64) - 32);
-            if (!unaligned) offset = static_cast<int16_t>(offset & ~(size - 1));
-            const uint32_t base = window + 0x80;
-            const uint32_t address = base + static_cast<uint32_t>(offset);
-            InstructionFields fl = fields(0, rs_reg, rt_reg, 0, static_cast<uint16_t>(offset));
-            fl.ft = 4;
-            ASSERT_TRUE(build_one([&](LiveGenerator& g) { g.emit_binary_operation(row.entry, fl); }));
-            const uint64_t old = any64();
-            set_gpr(rs_reg, sign_extended(base));
-            set_gpr(rt_reg, old);
-            f(4).u64 = old;
+            const MemoryCase c = memory_case(size, unaligned);
+            const uint32_t address = c.address;
+            ASSERT_TRUE(build_one([&](LiveGenerator& g) { g.emit_binary_operation(row.entry, c.fields); }));
+            const uint64_t old = c.register_value;
             uint64_t expected = 0;
             if (unaligned) {
                 expected = unaligned_load_model(mem, op == BinaryOp::LoadDwordLeft || op == BinaryOp::LoadWordLeft, size,
@@ -398,18 +411,10 @@ TEST_P(StoreRowTest, WritesTheBytes) {
                            op == StoreOp::StoreWordLeft || op == StoreOp::StoreWordRight;
     const bool left = op == StoreOp::StoreDwordLeft || op == StoreOp::StoreWordLeft;
     for (int i = 0; i < 16; ++i) {
-        fill_window();
-        int16_t offset = static_cast<int16_t>(static_cast<int>(random() % 64) - 32);
-        if (!unaligned) offset = static_cast<int16_t>(offset & ~(size - 1));
-        const uint32_t base = window + 0x80;
-        const uint32_t address = base + static_cast<uint32_t>(offset);
-        InstructionFields fl = fields(0, rs_reg, rt_reg, 0, static_cast<uint16_t>(offset));
-        fl.ft = 4;
-        ASSERT_TRUE(build_one([&](LiveGenerator& g) { g.emit_store_operation(row.entry, fl); }));
-        const uint64_t value = any64();
-        set_gpr(rs_reg, sign_extended(base));
-        set_gpr(rt_reg, value);
-        f(4).u64 = value;
+        const MemoryCase c = memory_case(size, unaligned);
+        const uint32_t address = c.address;
+        ASSERT_TRUE(build_one([&](LiveGenerator& g) { g.emit_store_operation(row.entry, c.fields); }));
+        const uint64_t value = c.register_value;
         std::vector<uint8_t> expected = mem.bytes(window, 0x100);
         if (unaligned) {
             unaligned_store_model(expected, window, left, size, address, value);

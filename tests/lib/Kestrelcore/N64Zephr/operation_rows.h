@@ -171,21 +171,13 @@ inline const std::vector<StoreRow>& store_rows() {
     return rows;
 }
 
-inline const BinaryRow& binary_row(const char* name) {
-    for (const auto& row : binary_rows()) if (std::string(row.name) == name) return row;
+template <typename Row> const Row& find_row(const std::vector<Row>& rows, const char* name) {
+    for (const auto& row : rows) if (std::string(row.name) == name) return row;
     throw std::out_of_range(name);
 }
-inline const UnaryRow& unary_row(const char* name) {
-    for (const auto& row : unary_rows()) if (std::string(row.name) == name) return row;
-    throw std::out_of_range(name);
-}
-inline const BranchRow& branch_row(const char* name) {
-    for (const auto& row : branch_rows()) if (std::string(row.name) == name) return row;
-    throw std::out_of_range(name);
-}
-inline const StoreRow& store_row(const char* name) {
-    for (const auto& row : store_rows()) if (std::string(row.name) == name) return row;
-    throw std::out_of_range(name);
-}
+inline const BinaryRow& binary_row(const char* name) { return find_row(binary_rows(), name); }
+inline const UnaryRow& unary_row(const char* name) { return find_row(unary_rows(), name); }
+inline const BranchRow& branch_row(const char* name) { return find_row(branch_rows(), name); }
+inline const StoreRow& store_row(const char* name) { return find_row(store_rows(), name); }
 
 }  // namespace n64zephr_test
