@@ -352,11 +352,11 @@ void LiveGenerator::emit_binary_operation(const BinaryOpEntry& op, const Instruc
             break;
         case BinaryOp::DwordAdd: case BinaryOp::DwordSub: case BinaryOp::BitAnd: case BinaryOp::BitOr:
         case BinaryOp::BitXor: case BinaryOp::BitNor: {
-            static const Alu alu_of[] = {Alu::add, Alu::sub};
-            Alu alu = op.op == BinaryOp::DwordAdd || op.op == BinaryOp::DwordSub
-                          ? alu_of[op.op == BinaryOp::DwordSub]
-                          : op.op == BinaryOp::BitAnd ? Alu::and_
-                          : op.op == BinaryOp::BitXor ? Alu::xor_ : Alu::or_;
+            const Alu alu = op.op == BinaryOp::DwordAdd ? Alu::add
+                            : op.op == BinaryOp::DwordSub ? Alu::sub
+                            : op.op == BinaryOp::BitAnd   ? Alu::and_
+                            : op.op == BinaryOp::BitXor   ? Alu::xor_
+                                                          : Alu::or_;  // BitOr, and BitNor before its not
             e.load64(e.rax, a);
             e.alu64(alu, e.rax, b);
             if (op.op == BinaryOp::BitNor) e.not_(e.rax);
