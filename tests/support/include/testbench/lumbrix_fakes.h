@@ -19,6 +19,7 @@
 namespace testbench::lumbrix_fakes {
 
 struct Log {
+    bool recording = true;  // off: nothing is added to `calls` (benchmarks)
     std::vector<std::string> calls;                    // in order, e.g. "get 0x00100000 2 320 240"
     std::map<std::uint32_t, Lumbrix::TileRegionMatch> tileRegions;  // findTileRegion's answers by TMEM address
     std::function<void(const Lumbrix::FramebufferManager*)> managerDestroyed;
@@ -28,6 +29,7 @@ struct Log {
     std::map<std::uint32_t, std::vector<std::uint8_t>> previousUploads;
 
     void clear() {
+        recording = true;
         calls.clear();
         tileRegions.clear();
         previousUploads.clear();

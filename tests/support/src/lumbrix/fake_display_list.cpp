@@ -8,11 +8,19 @@
 
 namespace Lumbrix {
 
+namespace {
+
+void record(const char* call) {
+    if (testbench::lumbrix_fakes::log().recording) testbench::lumbrix_fakes::log().calls.emplace_back(call);
+}
+
+}  // namespace
+
 RSP::RSP(State* state_) : state(state_) {}
 RSP::~RSP() = default;
 
 void RSP::reset() {
-    testbench::lumbrix_fakes::log().calls.push_back("RSP::reset");
+    record("RSP::reset");
     geometryModeDepth = 1;
     geometryModeStack[0] = 0;
     lightCount = 0;
@@ -21,7 +29,7 @@ void RSP::reset() {
 }
 
 void RSP::resetExtended() {
-    testbench::lumbrix_fakes::log().calls.push_back("RSP::resetExtended");
+    record("RSP::resetExtended");
     vertexTestMode = 0;
     vertexTestIndex = 0;
 }
@@ -30,7 +38,7 @@ RDP::RDP(State* state_) : state(state_) {}
 RDP::~RDP() = default;
 
 void RDP::reset() {
-    testbench::lumbrix_fakes::log().calls.push_back("RDP::reset");
+    record("RDP::reset");
     for (std::int32_t& size : stackSizes) size = 1;
     otherModeL = otherModeH = 0;
     combineStack[0] = 0;
@@ -41,7 +49,7 @@ void RDP::reset() {
 }
 
 void RDP::resetExtended() {
-    testbench::lumbrix_fakes::log().calls.push_back("RDP::resetExtended");
+    record("RDP::resetExtended");
     scissorLeftOrigins[0] = scissorRightOrigins[0] = 2048;
     extendedFlags = 0;
 }

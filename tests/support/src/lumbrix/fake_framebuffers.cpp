@@ -28,6 +28,7 @@ struct FramebufferManager::Internals {};
 namespace {
 
 __attribute__((format(printf, 1, 2))) void record(const char* format, ...) {
+    if (!testbench::lumbrix_fakes::log().recording) return;
     char line[160];
     va_list arguments;
     va_start(arguments, format);
