@@ -2,37 +2,20 @@
 // the capture of changed state (with one texture tile) and flush, over the
 // recording RSP, RDP and framebuffer manager with their log off. Frames of
 // 1000 calls; each frame closes its pair and resets the workload as the
-// full sync does. An operator new hook counts the heap allocations of the
-// frames after the first three (reported as allocs_per_frame; 0 means a
-// steady frame allocates nothing; allocs_first_frame shows the hook at work).
+// full sync does. The tests' allocation counter counts this thread's heap
+// allocations in the frames after the first three (allocs_per_frame: 0 means
+// a steady frame allocates nothing; allocs_first_frame shows the counter at
+// work).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "lumbrix/state.h"
+#include "testbench/allocation_counter.h"
 #include "testbench/display_list_script.h"
 #include "testbench/lumbrix_fakes.h"
-
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-// The blocks come from malloc in the operator new below.
-[[gnu::noinline]] void releaseBlock(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { releaseBlock(p); }
-void operator delete[](void* p) noexcept { releaseBlock(p); }
-void operator delete(void* p, std::size_t) noexcept { releaseBlock(p); }
-void operator delete[](void* p, std::size_t) noexcept { releaseBlock(p); }
 
 namespace {
 
@@ -77,14 +60,14 @@ void BM_DrawCalls(benchmark::State& bench) {
         state.rdp->colorImageChanged = true;
     };
     // The first frame grows the lists: it shows the hook counts.
-    const std::uint64_t start = allocations.load(std::memory_order_relaxed);
+    const std::uint64_t start = testbench::thread_allocations();
     runFrame();
-    const std::uint64_t firstFrame = allocations.load(std::memory_order_relaxed) - start;
+    const std::uint64_t firstFrame = testbench::thread_allocations() - start;
     for (int warmUp = 1; warmUp < 3; warmUp++) runFrame();
     for (auto _ : bench) {
-        const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+        const std::uint64_t before = testbench::thread_allocations();
         runFrame();
-        counted += allocations.load(std::memory_order_relaxed) - before;
+        counted += testbench::thread_allocations() - before;
         countedFrames++;
     }
     bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations()) * callsPerFrame);

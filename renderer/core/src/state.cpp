@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "lumbrix/shader_library.h"
 #include "lumbrix/shared_state.h"
 
 namespace Lumbrix {
@@ -100,6 +101,24 @@ State::~State() {
 
 void State::setup(const StateExternal& ext) {
     external = ext;
+    renderTargetManager->setMultisampling(multisamplingRecord());
+    if (external.shaderLibrary != nullptr) renderTargetManager->setUsesHDR(external.shaderLibrary->usesHDR);
+    updateSampleCountShift();
+}
+
+torvid::RenderMultisampling State::multisamplingRecord() const {
+    // The sample count of the user configuration; the sample positions are
+    // the multisampling builder's once the raster shaders provide it.
+    torvid::RenderMultisampling record;
+    record.sampleCount = static_cast<torvid::RenderSampleCounts>(userConfig().msaaSampleCount());
+    return record;
+}
+
+void State::updateMultisampling() {
+    const torvid::RenderMultisampling record = multisamplingRecord();
+    renderTargetManager->destroyAll();
+    renderTargetManager->setMultisampling(record);
+    dummyDepthTarget.reset();
     updateSampleCountShift();
 }
 

@@ -142,6 +142,26 @@ TEST_F(FrameState, TheWorkloadResetsForTheNextFrameRestoreTheOverrides) {
     EXPECT_EQ(fakes::log().calls, (std::vector<std::string>{"RSP::resetExtended", "RDP::resetExtended"}));
 }
 
+TEST_F(FrameState, SetupTakesTheSampleCountAndAChangeDestroysTheRenderTargets) {
+    UserConfiguration user;
+    user.antialiasing = Antialiasing::MSAA4X;
+    StateExternal external;
+    external.userConfig = &user;
+    state->setup(external);
+    EXPECT_EQ(state->renderTargetManager->multisampling.sampleCount, torvid::RenderSampleCounts::COUNT_4);
+    EXPECT_EQ(state->sampleCountShift, 2u);
+    ASSERT_NE(state->renderTargetManager->get({colorA, 320, 2, 1}, true), nullptr);
+    state->dummyDepthTarget = std::make_unique<RenderTarget>(0, 2);
+    user.antialiasing = Antialiasing::MSAA8X;
+    state->updateMultisampling();
+    EXPECT_EQ(state->renderTargetManager->size(), 0u);
+    EXPECT_EQ(state->dummyDepthTarget, nullptr);
+    EXPECT_EQ(state->sampleCountShift, 3u);
+    user.antialiasing = Antialiasing::None;
+    state->updateMultisampling();
+    EXPECT_EQ(state->sampleCountShift, 0u);
+}
+
 struct DirtyBitCase {
     std::uint32_t attribute, mask;
 };

@@ -148,6 +148,9 @@ public:
     // Takes the application's objects; the State fills the workload queue's
     // slots from then on.
     void setup(const StateExternal& external);
+    // After the antialiasing changed: every render target goes, new ones
+    // take the new sample count.
+    void updateMultisampling();
     void updateSampleCountShift();
 
     void reset();
@@ -192,6 +195,7 @@ public:
     const UserConfiguration& userConfig() const;
 
 private:
+    torvid::RenderMultisampling multisamplingRecord() const;
     void captureTiles(Workload& workload);
     void registerFootprint(Framebuffer& framebuffer, std::uint32_t width, std::uint8_t fmt, std::uint64_t stamp);
 
