@@ -8,6 +8,16 @@ namespace Lumbrix {
 
 namespace {
 
+// Stores `value` under the lock, then wakes the waiters.
+template <typename T>
+void storeAndWake(std::mutex& mutex, std::condition_variable& condition, T& field, T value) {
+    {
+        std::lock_guard lock(mutex);
+        field = value;
+    }
+    condition.notify_all();
+}
+
 // Spins (lock, read, unlock) until the next slot is not the barrier, then
 // moves the write cursor there and wakes the consumer.
 void advanceCursor(std::mutex& mutex, std::condition_variable& condition, std::uint32_t& writeCursor,
@@ -17,11 +27,14 @@ void advanceCursor(std::mutex& mutex, std::condition_variable& condition, std::u
         std::lock_guard lock(mutex);
         if (barrierCursor != next) break;
     }
-    {
-        std::lock_guard lock(mutex);
-        writeCursor = next;
-    }
-    condition.notify_all();
+    storeAndWake(mutex, condition, writeCursor, next);
+}
+
+// Waits until `field` reaches `id` or the queue stops.
+void waitUntilReached(std::mutex& mutex, std::condition_variable& condition, const std::uint64_t& field,
+                      std::uint64_t id, const std::atomic<bool>& running) {
+    std::unique_lock lock(mutex);
+    condition.wait(lock, [&] { return field >= id || !running; });
 }
 
 }  // namespace
@@ -37,28 +50,15 @@ void WorkloadQueue::reset() {
 
 void WorkloadQueue::advanceWriteCursor() { advanceCursor(cursorMutex, cursorCondition, writeCursor, barrierCursor, size); }
 
-void WorkloadQueue::repeatLastWorkload() {
-    {
-        std::lock_guard lock(cursorMutex);
-        processCursor = lastWrittenIndex();
-    }
-    cursorCondition.notify_all();
-}
+void WorkloadQueue::repeatLastWorkload() { storeAndWake(cursorMutex, cursorCondition, processCursor, lastWrittenIndex()); }
 
 void WorkloadQueue::waitForIdle() { std::lock_guard lock(processMutex); }
 
 void WorkloadQueue::waitForWorkloadId(std::uint64_t id) {
-    std::unique_lock lock(idMutex);
-    idCondition.wait(lock, [&] { return processedWorkloadId >= id || !running; });
+    waitUntilReached(idMutex, idCondition, processedWorkloadId, id, running);
 }
 
-void WorkloadQueue::setProcessedWorkloadId(std::uint64_t id) {
-    {
-        std::lock_guard lock(idMutex);
-        processedWorkloadId = id;
-    }
-    idCondition.notify_all();
-}
+void WorkloadQueue::setProcessedWorkloadId(std::uint64_t id) { storeAndWake(idMutex, idCondition, processedWorkloadId, id); }
 
 PresentQueue::PresentQueue() { reset(); }
 
@@ -69,27 +69,14 @@ void PresentQueue::reset() {
 
 void PresentQueue::advanceWriteCursor() { advanceCursor(cursorMutex, cursorCondition, writeCursor, barrierCursor, size); }
 
-void PresentQueue::repeatLastPresent() {
-    {
-        std::lock_guard lock(cursorMutex);
-        presentCursor = lastWrittenIndex();
-    }
-    cursorCondition.notify_all();
-}
+void PresentQueue::repeatLastPresent() { storeAndWake(cursorMutex, cursorCondition, presentCursor, lastWrittenIndex()); }
 
 void PresentQueue::waitForIdle() { std::lock_guard lock(presentingMutex); }
 
 void PresentQueue::waitForPresentId(std::uint64_t id) {
-    std::unique_lock lock(presentIdMutex);
-    presentIdCondition.wait(lock, [&] { return presentId >= id || !running; });
+    waitUntilReached(presentIdMutex, presentIdCondition, presentId, id, running);
 }
 
-void PresentQueue::setPresentId(std::uint64_t id) {
-    {
-        std::lock_guard lock(presentIdMutex);
-        presentId = id;
-    }
-    presentIdCondition.notify_all();
-}
+void PresentQueue::setPresentId(std::uint64_t id) { storeAndWake(presentIdMutex, presentIdCondition, presentId, id); }
 
 }  // namespace Lumbrix

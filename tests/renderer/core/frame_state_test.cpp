@@ -1218,6 +1218,25 @@ TEST(WorkloadRecord, UploadRangesFollowTheListsAndMarkUploadedCatchesUp) {
 
 // --- The queues' producer side -------------------------------------------------
 
+// The next advanceWriteCursor of `queue` waits until the consumer moves the
+// barrier to `freed`.
+template <typename Queue>
+void expectAdvanceWaitsForTheBarrier(Queue& queue, std::uint32_t freed) {
+    std::atomic<bool> advanced{false};
+    std::thread producer([&] {
+        queue.advanceWriteCursor();
+        advanced = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(advanced);
+    {
+        std::lock_guard lock(queue.cursorMutex);
+        queue.barrierCursor = freed;
+    }
+    producer.join();
+    EXPECT_TRUE(advanced);
+}
+
 TEST(WorkloadQueueProducer, TheWriteCursorStopsBeforeTheBarrier) {
     auto queue = std::make_unique<WorkloadQueue>();
     EXPECT_EQ(queue->barrierCursor, 3u);
@@ -1228,19 +1247,7 @@ TEST(WorkloadQueueProducer, TheWriteCursorStopsBeforeTheBarrier) {
     EXPECT_EQ(queue->lastWrittenIndex(), 1u);
     EXPECT_EQ(&queue->currentWorkload(), &queue->workloads[2]);
     // The third advance waits for the consumer to free slot 0.
-    std::atomic<bool> advanced{false};
-    std::thread producer([&] {
-        queue->advanceWriteCursor();
-        advanced = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(advanced);
-    {
-        std::lock_guard lock(queue->cursorMutex);
-        queue->barrierCursor = 0;
-    }
-    producer.join();
-    EXPECT_TRUE(advanced);
+    expectAdvanceWaitsForTheBarrier(*queue, 0);
     EXPECT_EQ(queue->writeCursor, 3u);
     queue->repeatLastWorkload();
     EXPECT_EQ(queue->processCursor, 2u);
@@ -1271,18 +1278,7 @@ TEST(PresentQueueProducer, AdvancesPastThreeEntriesBeforeWaitingForTheFirst) {
     queue->advanceWriteCursor();
     queue->advanceWriteCursor();
     EXPECT_EQ(queue->writeCursor, 3u);
-    std::atomic<bool> advanced{false};
-    std::thread producer([&] {
-        queue->advanceWriteCursor();
-        advanced = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(advanced);
-    {
-        std::lock_guard lock(queue->cursorMutex);
-        queue->barrierCursor = 1;
-    }
-    producer.join();
+    expectAdvanceWaitsForTheBarrier(*queue, 1);
     EXPECT_EQ(queue->writeCursor, 0u);
     EXPECT_EQ(queue->lastWrittenIndex(), 3u);
     queue->repeatLastPresent();
