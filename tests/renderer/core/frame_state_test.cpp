@@ -109,6 +109,13 @@ TEST_F(FrameState, ConstructionResetsEverythingAndMarksEveryCategoryChanged) {
     EXPECT_EQ(fresh.refreshRateOverride, 0xFFFF);
     EXPECT_EQ(fresh.renderToRAMOverride, 0xFF);
     EXPECT_EQ(fresh.renderScale, 1.0f);
+    EXPECT_EQ(fresh.configurationSavePending, 0);
+    EXPECT_EQ(fresh.workloadId, 0u);
+    EXPECT_EQ(fresh.presentId, 0u);
+    EXPECT_EQ(fresh.rdramCopyCount, 0u);
+    EXPECT_FALSE(fresh.debugger.paused);
+    EXPECT_EQ(fresh.newPresetName, "New preset name");
+    EXPECT_EQ(fresh.deletePresetText, "Delete preset");
     // Null configuration pointers read as the defaults.
     EXPECT_TRUE(fresh.emulatorConfig() == EmulatorConfiguration());
     EXPECT_TRUE(fresh.enhancementConfig() == EnhancementConfiguration());

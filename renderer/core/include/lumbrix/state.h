@@ -13,11 +13,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "lumbrix/configuration.h"
 #include "lumbrix/draw_call.h"
 #include "lumbrix/framebuffer_manager.h"
+#include "lumbrix/matrix_math.h"
 #include "lumbrix/present_queue.h"
 #include "lumbrix/render_target_services.h"
 #include "lumbrix/rdp.h"
@@ -43,6 +45,20 @@ class ShaderLibrary;
 class TextureCache;
 struct RendererSharedState;
 struct RenderQueueWorker;
+
+// The frame debugger's record kept in the State: the pause flag read when a
+// workload closes and at screen updates, the free camera copied into
+// workloads and presents, the view shown and the framebuffer picked.
+struct FrameDebugger {
+    bool paused = false;
+    bool freeCameraEnabled = false;
+    std::uint32_t freeCameraGroup = 0;
+    float4x4 freeCameraView = identity();
+    float4x4 freeCameraProj = identity();
+    std::uint32_t view = 0;
+    std::uint32_t selectedFramebufferAddress = 0;
+    std::int32_t selectedFramebufferIndex = -1;
+};
 
 // What the application hands the State once its device, queues and caches
 // exist. Every pointer is borrowed.
@@ -120,6 +136,9 @@ public:
     std::uint32_t sameVICount = 0;
     VIHistory viHistory;
 
+    FrameDebugger debugger;
+    std::string newPresetName = "New preset name";
+    std::string deletePresetText = "Delete preset";
     std::uint8_t configurationSavePending = 0;
     ProfilingTimer displayListTimer{120};
     ProfilingTimer screenUpdateTimer{120};
