@@ -1,64 +1,117 @@
-// What the mod manager and the runtime's mod glue say about mods: error codes,
-// versions, details and configuration values.
+// What the mod loader, the runtime's mod glue and the menus say about mods:
+// the three error enumerations with their user texts, the details record the
+// menus show, and one configuration value.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "zephr/project_version.h"
+
 namespace zephr {
 
-// Error codes of opening a package.
-enum ModOpenErrorCode : int {
-    mod_open_good = 0,
-    mod_open_loading_unavailable = 1,
+// Opening a package: its file handle, its manifest, its registration.
+enum class ModOpenError : uint32_t {
+    Good = 0,
+    DoesNotExist,
+    NotFileOrFolder,
+    FileReadError,
+    InvalidZip,
+    ManifestMissing,
+    ManifestParseFailed,
+    InvalidManifestSchema,
+    IncorrectManifestFieldType,
+    MissingConfigSchemaField,
+    IncorrectConfigSchemaFieldType,
+    InvalidConfigSchemaDefault,
+    InvalidVersionString,
+    InvalidMinimumZephrVersionString,
+    InvalidDependencyString,
+    MissingManifestField,
+    DuplicateMod,
+    WrongGame,
 };
 
-// Error codes of loading a mod at a game start.
-enum ModLoadErrorCode : int {
-    mod_load_good = 0,
-    mod_load_already_loaded = 1,
+// Loading an enabled mod at a game start.
+enum class ModLoadError : uint32_t {
+    Good = 0,
+    InvalidGame,
+    NewerVersionRequired,
+    MissingDependency,
+    WrongDependencyVersion,
+    CodeLoadFailed,
+    RomPatchConflict,
+    InvalidRomPatch,
 };
 
-struct ModOpenError {
-    std::filesystem::path path;
-    int code = mod_open_good;
-    std::string detail;
+// Loading a mod's code (symbol file, libraries, imports, hooks).
+enum class CodeModLoadError : uint32_t {
+    Good = 0,
+    InternalError,
+    SymbolFileWithoutBinary,
+    BinaryWithoutSymbolFile,
+    SymbolFileParseFailed,
+    DependencyNotInManifest,
+    OfflineLibraryLoadFailed,
+    LibraryLoadFailed,
+    NativeExportNotFound,
+    TranslationFailed,
+    ReferenceSymbolMissing,
+    ImportNotFound,
+    CallbackEventNotFound,
+    ReplacedFunctionMissing,
+    HooksUnavailable,
+    HookedFunctionMissing,
+    FunctionNotHookable,
+    ReplacementNotFound,
+    ReplacesBasePatch,
+    ConflictsWithOtherMod,
+    DuplicateExports,
+    OfflineModFunctionHooked,
+    LibraryApiVersionMissing,
+    LibraryApiVersionUnsupported,
 };
 
-struct ModVersion {
-    uint16_t major = 0;
-    uint16_t minor = 0;
-    uint16_t patch = 0;
-    std::string suffix;
-    bool operator==(const ModVersion&) const = default;
+std::string mod_open_error_text(ModOpenError error);
+std::string mod_load_error_text(ModLoadError error);
+std::string code_mod_load_error_text(CodeModLoadError error);
+
+// One problem of a game start's mod load.
+struct ModLoadErrorDetails {
+    std::string mod_id;
+    ModLoadError error = ModLoadError::Good;
+    std::string details;
 };
 
+// One configuration value: none, an enum option's entry index, a number
+// option's value, a string option's value.
+using ConfigValueVariant = std::variant<std::monostate, uint32_t, double, std::string>;
+
+namespace mods {
+
+// What the menus show of one opened mod.
 struct ModDetails {
+    struct DependencyDetails {
+        std::string mod_id;
+        ProjectVersion version;
+        bool operator==(const DependencyDetails&) const = default;
+    };
     std::string mod_id;
     std::string display_name;
     std::string description;
     std::string short_description;
-    ModVersion version;
+    ProjectVersion version;
     std::vector<std::string> authors;
+    std::vector<DependencyDetails> dependencies;
+    bool runtime_toggleable = false;
+    bool enabled_by_default = false;
 };
 
-// A configuration value: none, u32, double or string.
-using ModConfigValue = std::variant<std::monostate, uint32_t, double, std::string>;
+}  // namespace mods
 
-struct ModConfigOption {
-    std::string id;
-    std::string name;
-    ModConfigValue default_value;
-};
-
-struct ModConfigSchema {
-    std::vector<ModConfigOption> options;
-};
-
-// Results of is_mod_dependency_met.
+// Results of get_dependency_status.
 enum ModDependencyStatus : int {
     mod_dependency_met = 0,
     mod_dependency_not_declared = 1,

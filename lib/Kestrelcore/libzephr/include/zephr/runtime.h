@@ -11,18 +11,9 @@
 #include "zephr/context.h"
 #include "zephr/rsp.h"
 #include "zephr/mods.h"
+#include "zephr/project_version.h"
 
 namespace zephr {
-
-struct ProjectVersion {
-    uint32_t major = 0;
-    uint32_t minor = 1;
-    uint32_t patch = 0;
-    std::string suffix;  // empty, or starting with "-" or "+"
-
-    // "major.minor.patch" with an optional suffix; `out` is left untouched on failure.
-    static bool from_string(const std::string& text, ProjectVersion& out);
-};
 
 // The host's RSP hook table: the microcode for a non-graphics RSP task.
 struct RspHookTable {
@@ -37,8 +28,6 @@ void runtime_start(const ProjectVersion& version, vantrel::WindowHandle& window,
                    const vantrel::InputCallbacks& input, const vantrel::GfxCallbacks& gfx,
                    const vantrel::EventCallbacks& events, const vantrel::ErrorCallbacks& errors,
                    const vantrel::ThreadCallbacks& threads);
-
-ProjectVersion get_project_version();
 
 // Game-run state: 0 idle, 1 start requested (then running), 2 quit before any start.
 namespace game_state {
@@ -69,7 +58,7 @@ bool run_game(uint8_t* rdram, zephr_context* ctx);
 
 // The per-start mod load that run_game calls: the mod manager's load_mods
 // unless another is installed (nullptr puts the mod manager's back).
-using ModLoader = std::vector<ModLoadError> (*)(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
+using ModLoader = std::vector<ModLoadErrorDetails> (*)(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
                                                 uint32_t& bytes_used);
 void set_mod_loader(ModLoader loader);
 
