@@ -31,7 +31,8 @@ TEST(ModGlueThreads, ScansWrappersLoadsAndTheSaveThreadRunTogether) {
                       mod_test::manifest("b", {{"dependencies", nlohmann::json::array({"a"})},
                                                {"enabled_by_default", false}}));
     testbench::write_text_file(folder / "mods.json", R"({"enabled_mods": ["a"], "mod_order": ["b", "a"]})");
-    zephr::mod_context().set_config_save_batch_timeout(std::chrono::milliseconds(1));
+    // No wait for further requests: batches are written while the others change the state.
+    zephr::mod_context().set_config_save_batch_timeout(std::chrono::microseconds(0));
     zephr::start_mod_config_saving();
 
     std::atomic<int> loads{0};
