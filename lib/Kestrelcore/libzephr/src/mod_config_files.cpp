@@ -54,12 +54,8 @@ bool read_mods_config_file(const std::filesystem::path& path, std::unordered_set
     if (!read_json_with_backup(path, value)) return false;
     if (!value.is_object()) return true;
 
-    if (auto it = value.find("enabled_mods"); it != value.end() && it->is_array()) {
-        bool strings = true;
-        for (const json& id : *it) strings = strings && id.is_string();
-        if (strings)
-            for (const json& id : *it) enabled.insert(id.get<std::string>());
-    }
+    if (auto it = value.find("enabled_mods"); it != value.end() && is_string_array(*it))
+        for (const json& id : *it) enabled.insert(id.get<std::string>());
     if (auto it = value.find("mod_order"); it != value.end() && it->is_array()) {
         order.clear();
         for (const json& id : *it) {

@@ -28,6 +28,28 @@ const json* member(const json& object, const char* key) {
     return it == object.end() ? nullptr : &*it;
 }
 
+// A present field of one JSON type: its value; absent: the default, or
+// missing when required.
+template <typename T>
+ModOpenError get_scalar_field(T& out, const json& object, const char* key, bool required, std::string& error_param,
+                              const T& default_value, bool (json::*is_type)() const noexcept) {
+    const json* value = member(object, key);
+    if (value == nullptr) {
+        if (required) {
+            error_param = key;
+            return ModOpenError::MissingManifestField;
+        }
+        out = default_value;
+        return ModOpenError::Good;
+    }
+    if (!(value->*is_type)()) {
+        error_param = key;
+        return ModOpenError::IncorrectManifestFieldType;
+    }
+    out = value->get<T>();
+    return ModOpenError::Good;
+}
+
 ModOpenError read_dependencies(ModManifest& manifest, const json& object, const char* key, bool optional,
                                std::string& error_param) {
     std::vector<std::string> texts;
@@ -130,10 +152,7 @@ const std::map<std::string, ConfigOptionType>& option_types() {
 
 ModOpenError parse_enum(ConfigOptionEnum& out, const json& object, std::string& error_param) {
     if (const json* options = member(object, "options")) {
-        bool strings = options->is_array();
-        if (strings)
-            for (const json& o : *options) strings = strings && o.is_string();
-        if (!strings) {
+        if (!is_string_array(*options)) {
             error_param = "options";
             return ModOpenError::IncorrectConfigSchemaFieldType;
         }
@@ -188,6 +207,13 @@ const ConfigOption* ModConfigSchema::find(const std::string& option_id) const {
 
 ModManifest::ModManifest() : minimum_zephr_version(unset_version()), version(unset_version()) {}
 
+bool is_string_array(const json& value) {
+    if (!value.is_array()) return false;
+    for (const json& element : value)
+        if (!element.is_string()) return false;
+    return true;
+}
+
 bool is_plain_file_name(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (char c : name) {
@@ -199,21 +225,7 @@ bool is_plain_file_name(const std::string& name) {
 
 ModOpenError get_string_field(std::string& out, const json& object, const char* key, bool required,
                               std::string& error_param, const std::string& default_value) {
-    const json* value = member(object, key);
-    if (value == nullptr) {
-        if (required) {
-            error_param = key;
-            return ModOpenError::MissingManifestField;
-        }
-        out = default_value;
-        return ModOpenError::Good;
-    }
-    if (!value->is_string()) {
-        error_param = key;
-        return ModOpenError::IncorrectManifestFieldType;
-    }
-    out = value->get<std::string>();
-    return ModOpenError::Good;
+    return get_scalar_field(out, object, key, required, error_param, default_value, &json::is_string);
 }
 
 ModOpenError get_string_array_field(std::vector<std::string>& out, const json& object, const char* key,
@@ -224,10 +236,7 @@ ModOpenError get_string_array_field(std::vector<std::string>& out, const json& o
         error_param = key;
         return ModOpenError::MissingManifestField;
     }
-    bool strings = value->is_array();
-    if (strings)
-        for (const json& element : *value) strings = strings && element.is_string();
-    if (!strings) {
+    if (!is_string_array(*value)) {
         out.clear();
         error_param = key;
         return ModOpenError::IncorrectManifestFieldType;
@@ -239,21 +248,7 @@ ModOpenError get_string_array_field(std::vector<std::string>& out, const json& o
 
 ModOpenError get_bool_field(bool& out, const json& object, const char* key, bool required, std::string& error_param,
                             bool default_value) {
-    const json* value = member(object, key);
-    if (value == nullptr) {
-        if (required) {
-            error_param = key;
-            return ModOpenError::MissingManifestField;
-        }
-        out = default_value;
-        return ModOpenError::Good;
-    }
-    if (!value->is_boolean()) {
-        error_param = key;
-        return ModOpenError::IncorrectManifestFieldType;
-    }
-    out = value->get<bool>();
-    return ModOpenError::Good;
+    return get_scalar_field(out, object, key, required, error_param, default_value, &json::is_boolean);
 }
 
 ModOpenError get_version_field(ProjectVersion& out, const json& object, const char* key, std::string& error_param,

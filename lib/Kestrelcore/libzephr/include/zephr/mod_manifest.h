@@ -109,6 +109,9 @@ ModOpenError get_bool_field(bool& out, const nlohmann::json& json, const char* k
 ModOpenError get_version_field(ProjectVersion& out, const nlohmann::json& json, const char* key,
                                std::string& error_param, ModOpenError error_code);
 
+// Whether `value` is an array whose every element is a string.
+bool is_string_array(const nlohmann::json& value);
+
 // Whether `name` can stand as one file-name component: not empty, not "."
 // or "..", no "/", "\", NUL or other control character.
 bool is_plain_file_name(const std::string& name);
