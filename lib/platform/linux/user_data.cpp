@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -24,7 +25,13 @@ std::filesystem::path home_folder() {
 }  // namespace
 
 std::filesystem::path default_user_data_folder() {
-    if (std::filesystem::exists("portable.txt")) return std::filesystem::current_path();
+    // A test that fails (or a working directory that cannot be read) counts
+    // as no marker, so the start never stops on it.
+    std::error_code error;
+    if (std::filesystem::exists("portable.txt", error)) {
+        std::filesystem::path working = std::filesystem::current_path(error);
+        if (!error) return working;
+    }
 
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / user_data_folder_name;

@@ -149,6 +149,11 @@ TEST(ProgramRun, ItsWindowCarriesTheShippedIconAndClosingItEndsTheProgramWithSta
     EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
     EXPECT_EQ(err.find("window icon"), std::string::npos) << err;
     EXPECT_EQ(icon, (std::pair{64ul, 64ul}));
+    // The first run leaves the four settings files with their defaults.
+    for (const char* name : {"general.json", "graphics.json", "controls.json", "sound.json"})
+        EXPECT_EQ(testbench::read_text_file(fs::path(data_home) / "Velquora" / name),
+                  testbench::read_text_file(fs::path(VQ_SETTINGS_GOLDEN_DIR) / name))
+            << name;
 }
 
 }  // namespace

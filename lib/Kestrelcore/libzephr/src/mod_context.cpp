@@ -75,7 +75,7 @@ mods::ModDetails ModHandle::get_details() const {
     details.short_description = manifest.short_description;
     details.version = manifest.version;
     details.authors = manifest.authors;
-    for (const mods::Dependency& d : manifest.dependencies) details.dependencies.push_back({d.mod_id, d.version});
+    details.dependencies = manifest.dependencies;
     details.runtime_toggleable = runtime_toggleable;
     details.enabled_by_default = manifest.enabled_by_default;
     return details;

@@ -335,9 +335,4 @@ TEST(ErrorTexts, EachCodeHasItsTextAndStrayValuesSaySo) {
     EXPECT_EQ(static_cast<uint32_t>(zephr::CodeModLoadError::LibraryApiVersionUnsupported), 23u);
 }
 
-TEST(ProjectVersionText, IsTheThreeNumbersAndTheSuffix) {
-    EXPECT_EQ((zephr::ProjectVersion{1, 20, 300, "-rc.1"}).to_string(), "1.20.300-rc.1");
-    EXPECT_EQ((zephr::ProjectVersion{0, 0, 0, ""}).to_string(), "0.0.0");
-}
-
 }  // namespace

@@ -57,12 +57,6 @@ struct ModConfigSchema {
 
 namespace mods {
 
-struct Dependency {
-    std::string mod_id;
-    ProjectVersion version;  // the lowest version that satisfies it
-    bool optional = false;
-};
-
 struct NativeLibraryManifest {
     std::string name;
     std::vector<std::string> exports;

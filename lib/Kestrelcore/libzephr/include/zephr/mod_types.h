@@ -91,25 +91,31 @@ using ConfigValueVariant = std::variant<std::monostate, uint32_t, double, std::s
 
 namespace mods {
 
+// A mod that another needs, with the lowest version that satisfies it.
+struct Dependency {
+    std::string mod_id;
+    ProjectVersion version;
+    bool optional = false;
+    bool operator==(const Dependency&) const = default;
+};
+
 // What the menus show of one opened mod.
 struct ModDetails {
-    struct DependencyDetails {
-        std::string mod_id;
-        ProjectVersion version;
-        bool operator==(const DependencyDetails&) const = default;
-    };
     std::string mod_id;
     std::string display_name;
     std::string description;
     std::string short_description;
     ProjectVersion version;
     std::vector<std::string> authors;
-    std::vector<DependencyDetails> dependencies;
+    std::vector<Dependency> dependencies;
     bool runtime_toggleable = false;
     bool enabled_by_default = false;
 };
 
 }  // namespace mods
+
+using ModDetails = mods::ModDetails;
+using ModDependency = mods::Dependency;
 
 // Results of get_dependency_status.
 enum ModDependencyStatus : int {
