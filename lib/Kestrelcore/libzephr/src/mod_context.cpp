@@ -319,6 +319,8 @@ std::vector<ModOpenFailure> ModContext::scan_mod_folder(const fs::path& folder) 
             open_mod_from_path(entry, details, container->supported_content_types, container->requires_manifest);
         if (error != ModOpenError::Good) failures.push_back({entry, error, details});
     }
+    // Packages held in memory come after the folder's entries, in name order,
+    // without a line of their own; a failure names the package by its name.
     for (const auto& [name, block] : in_memory_mods_) {
         std::string details;
         const ModOpenError error = open_mod_from_memory(block.first, block.second, details, {}, true);
