@@ -33,11 +33,17 @@ std::filesystem::path default_user_data_folder() {
         if (!error) return working;
     }
 
+    std::filesystem::path data_home = xdg_data_home();
+    if (data_home.empty()) return {};
+    return data_home / user_data_folder_name;
+}
+
+std::filesystem::path xdg_data_home() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / user_data_folder_name;
+    if (xdg != nullptr && std::filesystem::path(xdg).is_absolute()) return xdg;
     std::filesystem::path home = home_folder();
     if (home.empty()) return {};
-    return home / ".local" / "share" / user_data_folder_name;
+    return home / ".local" / "share";
 }
 
 }  // namespace platform

@@ -16,4 +16,8 @@ inline constexpr const char* user_data_folder_name = "Velquora";
 // read, counts as no marker.
 std::filesystem::path default_user_data_folder();
 
+// The user's data folder by the XDG rule: $XDG_DATA_HOME when it is set and
+// absolute, else ~/.local/share; empty when no home folder is known.
+std::filesystem::path xdg_data_home();
+
 }  // namespace platform
