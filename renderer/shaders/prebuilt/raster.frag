@@ -461,7 +461,9 @@ bool rasterPS(RenderParams rp, vec4 fragCoord, vec2 uv, vec4 smoothColor, vec4 f
         float lod = max(abs(uvDx.x), abs(uvDy.y)) * scale;
         if (sharpen && !detail)
             lod = max(lod, params.primLOD.y);
-        int n = int(floor(log2(lod)));
+        // A coordinate without slope has lod 0, whose logarithm has no
+        // integer: it counts as the smallest level step.
+        int n = int(floor(log2(max(lod, 1e-30))));
         float frac = lod / exp2(float(max(n, 0))) - 1.0;
         if (sharpen && lod < 1.0)
             frac = lod - 1.0;

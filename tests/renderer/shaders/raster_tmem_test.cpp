@@ -4,6 +4,7 @@
 // palettes, and the three-point bilinear filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "raster_device_fixture.h"
@@ -203,5 +204,23 @@ INSTANTIATE_TEST_SUITE_P(
         // At a texel centre the texel itself.
         FilterCase{"TexelCentre", 1.5f, 0.5f, 100.0f}),
     [](const testing::TestParamInfo<FilterCase>& named) { return std::string(named.param.name); });
+
+TEST_F(RasterDevice, WithoutLevelOfDetailTexel1SamplesTheTileAfterTheFirst) {
+    // Tile 0 holds I8 texels of 10 at TMEM 0, tile 1 texels of 200 at 0x100;
+    // the combiner passes texel 1 (d = 2).
+    std::vector<std::uint8_t> tmem(4096, 0);
+    std::fill(tmem.begin(), tmem.begin() + 32, std::uint8_t{10});
+    std::fill(tmem.begin() + 0x100, tmem.begin() + 0x120, std::uint8_t{200});
+    DrawInput input = tmemDraw(tmem, tmemTile(4, 1, 8, 4, 4), 4, 4, mode::oneCycle);
+    raster::RDPTile second = tmemTile(4, 1, 8, 4, 4);
+    second.address = 0x100;
+    input.tiles.push_back(second);
+    input.gpuTiles.push_back(input.gpuTiles[0]);
+    const auto [ccL, ccH] = combinerWords(passing(15, 7), passing(2, 2));
+    input.params.ccL = ccL;
+    input.params.ccH = ccH;
+    input.params.flags |= raster::RenderFlag::sampleTexture1;
+    EXPECT_NEAR(draw(input).at(2, 2, 4)[0] * 255.0f, 200.0f, 1e-3f);
+}
 
 }  // namespace
