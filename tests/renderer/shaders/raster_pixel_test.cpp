@@ -189,4 +189,31 @@ TEST_F(RasterDevice, BlendingWithTheTargetUsesTheSecondOutputAsTheFactor) {
     expectColor(draw(input).at(2, 1, 4), {0.25f, 0.0f, 0.75f, 7.0f / 255.0f}, 1e-5f);
 }
 
+struct DecalCase {
+    const char* name;
+    float background;
+    bool drawn;
+};
+
+class DecalDepth : public RasterDevice, public testing::WithParamInterface<DecalCase> {};
+
+TEST_P(DecalDepth, DrawsOnlyWithinTheToleranceOfTheTargetsDepth) {
+    // Depth mode 3 at z = 0.5 over a flat rectangle (slope 0). A target depth
+    // of 0.5 or more gives q >= 131072 (bit 17), so e = 1 and the tolerance is
+    // 0.0005 / 2; below 0.5, q < 131072 and e = 0: a tolerance of 0.0005.
+    DrawInput input = oneCycle(passing(4, 4));
+    input.params.omL |= 3u << 10;
+    input.backgroundDepth = GetParam().background;
+    input.clear = {0.0f, 0.0f, 1.0f, 1.0f};
+    const std::array<float, 4> pixel = draw(input).at(1, 1, 4);
+    EXPECT_EQ(pixel[0] == 0.2f, GetParam().drawn) << pixel[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(ModeThree, DecalDepth,
+                         testing::Values(DecalCase{"SameDepth", 0.5f, true}, DecalCase{"Within", 0.5002f, true},
+                                         DecalCase{"Beyond", 0.5004f, false},
+                                         DecalCase{"BelowWithinTheWiderTolerance", 0.4996f, true},
+                                         DecalCase{"BelowBeyond", 0.4994f, false}),
+                         [](const testing::TestParamInfo<DecalCase>& named) { return std::string(named.param.name); });
+
 }  // namespace
