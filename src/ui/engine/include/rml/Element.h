@@ -155,6 +155,11 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
+// Called whenever code sets a property by id on any element (tests count
+// what reaches the engine through it); null switches it off.
+using PropertySetObserver = void (*)(const Element& element, PropertyId id);
+void SetPropertySetObserver(PropertySetObserver observer);
+
 // A text node ("#text"), made for the text of RML.
 class ElementText : public Element {
 public:
