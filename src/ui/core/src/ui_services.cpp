@@ -155,4 +155,19 @@ Rml::ElementDocument* create_empty_document() {
     return state && state->context ? state->context->CreateDocument("body") : nullptr;
 }
 
+namespace {
+ImageQueue* image_queue() {
+    std::lock_guard lock(ui_mutex());
+    return ui_state() ? ui_state()->render_interface : nullptr;
+}
+}  // namespace
+
+void queue_image_from_bytes_file(const std::string& name, std::vector<uint8_t> bytes) {
+    if (ImageQueue* queue = image_queue()) queue->queue_image_from_bytes_file(name, std::move(bytes));
+}
+
+void queue_image_from_bytes_rgba32(const std::string& name, std::vector<uint8_t> pixels, int32_t width, int32_t height) {
+    if (ImageQueue* queue = image_queue()) queue->queue_image_from_bytes_rgba32(name, std::move(pixels), width, height);
+}
+
 }  // namespace zephrui

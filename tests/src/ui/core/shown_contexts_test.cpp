@@ -133,4 +133,30 @@ TEST_F(Shown, DocumentsAreMadeInTheMainContext) {
     EXPECT_EQ(load_document("/nonexistent/menu.rml"), nullptr);
 }
 
+class RecordingImageQueue : public ImageQueue {
+public:
+    void queue_image_from_bytes_file(const std::string& name, std::vector<uint8_t> bytes) override {
+        lines.push_back("file " + name + " " + std::to_string(bytes.size()));
+    }
+    void queue_image_from_bytes_rgba32(const std::string& name, std::vector<uint8_t> pixels, int32_t width,
+                                       int32_t height) override {
+        lines.push_back("rgba " + name + " " + std::to_string(pixels.size()) + " " + std::to_string(width) + "x" +
+                        std::to_string(height));
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(Shown, ImagesGoToTheRenderInterfacesQueueAndNowhereWithoutIt) {
+    queue_image_from_bytes_file("lost", {1});  // no render interface yet
+    RecordingImageQueue queue;
+    ui_state()->render_interface = &queue;
+    queue_image_from_bytes_file("icon", {1, 2, 3});
+    queue_image_from_bytes_rgba32("swatch", std::vector<uint8_t>(16), 2, 2);
+    EXPECT_EQ(queue.lines, (std::vector<std::string>{"file icon 3", "rgba swatch 16 2x2"}));
+    std::unique_ptr<UIState> kept = install_ui_state(nullptr);
+    queue_image_from_bytes_file("after", {1});
+    EXPECT_EQ(queue.lines.size(), 2u);
+    install_ui_state(std::move(kept));
+}
+
 }  // namespace

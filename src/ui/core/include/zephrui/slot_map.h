@@ -123,17 +123,22 @@ private:
         uint16_t version = 0;
         uint8_t tombstone = 1;
     };
+    // A value and its metadata side by side: a lookup touches one cache
+    // line.
+    struct Slot {
+        alignas(T) unsigned char value[sizeof(T)];
+        Meta meta;
+    };
     struct Page {
-        alignas(T) unsigned char values[page_slots * sizeof(T)];
-        Meta meta[page_slots];
+        Slot slots[page_slots];
     };
 
     static uint32_t key_of(uint32_t index, uint32_t version) {
         return index | ((version & version_mask) << version_shift);
     }
-    Meta& meta_at(uint32_t index) { return pages_[index / page_slots]->meta[index % page_slots]; }
+    Meta& meta_at(uint32_t index) { return pages_[index / page_slots]->slots[index % page_slots].meta; }
     T* value_ptr(uint32_t index) {
-        return std::launder(reinterpret_cast<T*>(pages_[index / page_slots]->values + (index % page_slots) * sizeof(T)));
+        return std::launder(reinterpret_cast<T*>(pages_[index / page_slots]->slots[index % page_slots].value));
     }
 
     uint32_t append_slot() {

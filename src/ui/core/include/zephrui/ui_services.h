@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <cstdint>
 #include <vector>
 
 #include "rml/Context.h"
@@ -34,11 +35,23 @@ public:
     virtual void make_bindings(Rml::Context* context) = 0;
 };
 
+// The UI render interface's queue of named images: it accepts images from
+// any thread and turns them into textures when the engine next asks for
+// one, on the present thread.
+class ImageQueue {
+public:
+    virtual ~ImageQueue() = default;
+    virtual void queue_image_from_bytes_file(const std::string& name, std::vector<uint8_t> bytes) = 0;
+    virtual void queue_image_from_bytes_rgba32(const std::string& name, std::vector<uint8_t> pixels, int32_t width,
+                                               int32_t height) = 0;
+};
+
 // The one UI state. The members here are those the shown-context services
 // use; the UI start-up fills the rest in.
 struct UIState {
     std::vector<ShownContext> shown_contexts;  // the last entry is the top
     Rml::Context* context = nullptr;           // the engine context "main"
+    ImageQueue* render_interface = nullptr;    // not owned
 };
 
 // Guards the UI state pointer and everything reached through it. Recursive:
@@ -67,5 +80,10 @@ void set_message_box_presenter_for_tests(MessageBoxPresenter presenter);
 
 Rml::ElementDocument* load_document(const std::string& path);
 Rml::ElementDocument* create_empty_document();
+
+// Hand named images to the render interface (the UI mutex is held only to
+// reach it).
+void queue_image_from_bytes_file(const std::string& name, std::vector<uint8_t> bytes);
+void queue_image_from_bytes_rgba32(const std::string& name, std::vector<uint8_t> pixels, int32_t width, int32_t height);
 
 }  // namespace zephrui
