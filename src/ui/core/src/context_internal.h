@@ -17,7 +17,10 @@ void destroy_resource_quietly(ResourceId resource);
 class ContextAccess {
 public:
     static void set_shim(Element& element, bool shim) { element.shim_ = shim; }
-    static void set_base(Element& element, Rml::Element* base) { element.base_ = base; }
+    static void set_base(Element& element, Rml::Element* base) {
+        element.base_ = base;
+        element.base_alive_ = base ? base->AliveToken() : std::weak_ptr<int>();
+    }
     static void mark_loose(Element& element) { element.loose_ = true; }
 };
 

@@ -31,6 +31,7 @@ Element::Element(Element* parent, uint32_t events_enabled, std::string tag, bool
     : can_set_text_(can_set_text) {
     ContextId context = get_current_context();
     base_owning_ = context.get_document()->CreateElement(tag);
+    base_alive_ = base_owning_->AliveToken();
     if (parent) {
         base_ = parent->base_->AppendChild(std::move(base_owning_));
         parent->add_child(this);
@@ -38,16 +39,18 @@ Element::Element(Element* parent, uint32_t events_enabled, std::string tag, bool
         base_ = base_owning_.get();
     }
     set_display(Display::Block);
-    set_property(P::BoxSizing, Rml::Property(Rml::Variant(1), Rml::Unit::KEYWORD));  // border-box
+    set_property(P::BoxSizing, Rml::Property(1, Rml::Unit::KEYWORD));  // border-box
     register_event_listeners(events_enabled);
 }
 
-Element::Element(Rml::Element* base) : base_(base), shim_(true) {}
+Element::Element(Rml::Element* base) : base_(base), shim_(true) {
+    if (base_) base_alive_ = base_->AliveToken();
+}
 
 Element::~Element() {
     if (!shim_) {
         clear_children();
-        if (!base_owning_ && base_) {
+        if (!base_owning_ && base_ && !base_alive_.expired()) {
             if (Rml::Element* parent = base_->GetParentNode()) {
                 // Hands the engine element back and lets it go here.
                 parent->RemoveChild(base_);
@@ -207,7 +210,7 @@ void Element::set_tab_index_auto() { set_tab_index(TabIndex::Auto); }
 void Element::set_tab_index_none() { set_tab_index(TabIndex::None); }
 
 void Element::set_focusable(bool focusable) {
-    set_property(P::Focus, Rml::Property(Rml::Variant(focusable ? 1 : 0), Rml::Unit::KEYWORD));
+    set_property(P::Focus, Rml::Property(focusable ? 1 : 0, Rml::Unit::KEYWORD));
 }
 
 void Element::focus() { base_->Focus(false); }

@@ -12,10 +12,10 @@ namespace {
 
 using P = Rml::PropertyId;
 
-Rml::Property length(float value, Unit unit) { return Rml::Property(Rml::Variant(value), to_rml_unit(unit)); }
-Rml::Property keyword(int index) { return Rml::Property(Rml::Variant(index), Rml::Unit::KEYWORD); }
-Rml::Property number(float value) { return Rml::Property(Rml::Variant(value), Rml::Unit::NUMBER); }
-Rml::Property colour(const Color& c) { return Rml::Property(Rml::Variant(Rml::Colourb(c.r, c.g, c.b, c.a)), Rml::Unit::COLOUR); }
+Rml::Property length(float value, Unit unit) { return Rml::Property(value, to_rml_unit(unit)); }
+Rml::Property keyword(int index) { return Rml::Property(index, Rml::Unit::KEYWORD); }
+Rml::Property number(float value) { return Rml::Property(value, Rml::Unit::NUMBER); }
+Rml::Property colour(const Color& c) { return Rml::Property(Rml::Colourb(c.r, c.g, c.b, c.a), Rml::Unit::COLOUR); }
 
 // A keyword that is the enum's own value while it is below `count`, else
 // the property's default keyword.

@@ -105,21 +105,21 @@ bool is_context_shown(ContextId id) {
     return std::any_of(stack.begin(), stack.end(), [id](const ShownContext& shown) { return shown.id == id; });
 }
 
-bool any_shown_context_captures_input() {
+namespace {
+// Walks the stack from the bottom and stops at the first context whose flag
+// is set.
+bool any_shown_context(bool (ContextId::*flag)() const) {
     std::lock_guard lock(ui_mutex());
     if (!ui_state()) return false;
     for (ShownContext shown : ui_state()->shown_contexts)
-        if (shown.id.captures_input()) return true;
+        if ((shown.id.*flag)()) return true;
     return false;
 }
+}  // namespace
 
-bool any_shown_context_captures_mouse() {
-    std::lock_guard lock(ui_mutex());
-    if (!ui_state()) return false;
-    for (ShownContext shown : ui_state()->shown_contexts)
-        if (shown.id.captures_mouse()) return true;
-    return false;
-}
+bool any_shown_context_captures_input() { return any_shown_context(&ContextId::captures_input); }
+
+bool any_shown_context_captures_mouse() { return any_shown_context(&ContextId::captures_mouse); }
 
 void update_shown_contexts() {
     std::lock_guard lock(ui_mutex());

@@ -159,10 +159,11 @@ TEST_F(Elements, AChildIsTheLastOfItsParentAndATextParentKeepsNoList) {
     EXPECT_TRUE(label->get_children().empty());
     EXPECT_EQ(label->get_base()->GetLastChild(), inside->get_base());
 
-    EXPECT_TRUE(parent->remove_child(first->resource_id()));
+    const ResourceId first_id = first->resource_id();
+    EXPECT_TRUE(parent->remove_child(first_id));
     EXPECT_EQ(parent->get_children(), (std::vector<Element*>{second, label}));
     EXPECT_EQ(parent->get_base()->GetNumChildren(), 2);
-    EXPECT_FALSE(parent->remove_child(first->resource_id()));
+    EXPECT_FALSE(parent->remove_child(first_id)) << "no longer a child";
     const ResourceId second_id = second->resource_id();
     parent->clear_children();
     EXPECT_EQ(parent->get_base()->GetNumChildren(), 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "rml/Core.h"
 #include "zephrui/element.h"
 #include "zephrui/ui_context.h"
@@ -26,16 +27,6 @@ inline std::vector<std::string>& message_boxes() {
 
 inline void record_message_box(const char* text) { message_boxes().push_back(text); }
 [[noreturn]] inline void throw_context_error(uint32_t error) { throw ContextErrorRaised{error}; }
-
-// Keeps the engine's log lines instead of printing them.
-class QuietSystemInterface : public Rml::SystemInterface {
-public:
-    bool LogMessage(Rml::Log::Type, const Rml::String& message) override {
-        lines.push_back(message);
-        return true;
-    }
-    std::vector<std::string> lines;
-};
 
 // The seams only: no engine, no UI state.
 class UiSeamTest : public ::testing::Test {
@@ -83,7 +74,7 @@ protected:
         Rml::Shutdown();
     }
 
-    QuietSystemInterface system;
+    RecordingSystemInterface system;
     Rml::Context* context = nullptr;
 };
 

@@ -93,6 +93,10 @@ private:
     void send(const Event& event) { handle_event(event); }
 
     Rml::Element* base_ = nullptr;
+    // Expires when the engine element goes with its engine parent (a child
+    // made under a text element is not in the parent's list, and markup set
+    // on a parent replaces its engine children).
+    std::weak_ptr<int> base_alive_;
     Rml::ElementPtr base_owning_;
     uint32_t events_enabled_ = 0;
     std::vector<Style*> styles_;

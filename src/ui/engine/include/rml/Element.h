@@ -108,12 +108,13 @@ public:
     bool Focus(bool focus_visible = false);
     void Blur();
 
+    // Expires when the element is destroyed (a listener may destroy the
+    // element whose event it handles; a parent takes its children along).
+    std::weak_ptr<int> AliveToken() const { return alive_; }
+
 protected:
     // Marks this element and its descendants for a new style-sheet match.
     void DirtyStyle();
-    // Expires when the element is destroyed (a listener may destroy the
-    // element whose event it handles).
-    std::weak_ptr<int> AliveToken() const { return alive_; }
 
 private:
     friend class ElementDocument;
