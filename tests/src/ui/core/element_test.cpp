@@ -201,6 +201,64 @@ TEST_F(Elements, CallbacksAreQueuedInOrderBeforeTheElementHandlesTheEvent) {
     EXPECT_EQ(element->events.size(), 1u);
 }
 
+TEST_F(Elements, FocusAndNavigationReachTheEngineElement) {
+    RecordingElement* target = make(id.get_root_element(), 0);
+    auto pending = std::make_unique<RecordingElement>(id.get_root_element(), 0, "div", false);
+    RecordingElement* element = make(id.get_root_element(), 0);
+    Rml::Element* base = element->get_base();
+    element->set_nav(NavDirection::Down, pending.get());
+    EXPECT_EQ(base->GetLocalProperty(P::NavDown)->Get<std::string>(), "#") << "not added yet: no id text";
+    element->set_nav(NavDirection::Up, target);
+    EXPECT_EQ(base->GetLocalProperty(P::NavUp)->Get<std::string>(), "#" + target->get_id());
+    EXPECT_EQ(base->GetLocalProperty(P::NavUp)->unit, Rml::Unit::STRING);
+
+    element->enable_focus();
+    for (P nav : {P::NavUp, P::NavRight, P::NavDown, P::NavLeft})
+        EXPECT_EQ(*base->GetLocalProperty(nav), Rml::Property(1, Rml::Unit::KEYWORD));
+    EXPECT_EQ(*base->GetLocalProperty(P::TabIndex), Rml::Property(1, Rml::Unit::KEYWORD));
+    EXPECT_EQ(*base->GetLocalProperty(P::Focus), Rml::Property(1, Rml::Unit::KEYWORD));
+    id.get_document()->Show();
+    element->focus();
+    EXPECT_EQ(context->GetFocusElement(), base);
+    element->blur();
+    EXPECT_NE(context->GetFocusElement(), base);
+    element->set_focusable(false);
+    element->focus();
+    EXPECT_NE(context->GetFocusElement(), base) << "focus none refuses the focus";
+    id.add_resource(std::move(pending));
+}
+
+class ValuedElement : public RecordingElement {
+public:
+    using RecordingElement::RecordingElement;
+    ElementValue get_element_value() override { return value; }
+    ElementValue value = std::monostate{};
+};
+
+TEST_F(Elements, InputValuesConvertTheAlternativeHeld) {
+    auto* element = static_cast<ValuedElement*>(
+        id.add_resource(std::make_unique<ValuedElement>(id.get_root_element(), 0, "input", false)));
+    EXPECT_EQ(element->get_input_value_u32(), 0u);
+    EXPECT_EQ(element->get_input_value_double(), 0.0);
+    element->value = 7.9f;
+    EXPECT_EQ(element->get_input_value_u32(), 7u) << "cut toward zero";
+    EXPECT_EQ(element->get_input_value_float(), 7.9f);
+    element->value = 2.5;
+    EXPECT_EQ(element->get_input_value_float(), 2.5f);
+    element->value = 12u;
+    EXPECT_EQ(element->get_input_value_double(), 12.0);
+    element->value = -3.0f;
+    EXPECT_EQ(element->get_input_value_u32(), 0u) << "no undefined conversion of a negative value";
+
+    EXPECT_EQ(element->get_input_text(), "");
+    element->set_input_text("abc");
+    EXPECT_EQ(element->get_input_text(), "abc");
+    element->set_src("icon.png");
+    element->set_attribute("data-x", "1");
+    EXPECT_EQ(element->get_base()->GetAttribute<std::string>("src", ""), "icon.png");
+    EXPECT_EQ(element->get_base()->GetAttribute<std::string>("data-x", ""), "1");
+}
+
 // One line per event: the type and its payload.
 std::string describe(const Event& event) {
     std::ostringstream out;
