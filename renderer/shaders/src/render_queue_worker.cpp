@@ -2,11 +2,14 @@
 
 namespace Lumbrix {
 
+// The members are unique pointers declared in creation order, so a throw
+// from a later creation releases the earlier ones in reverse order.
 RenderQueueWorker::RenderQueueWorker(torvid::RenderDevice* device_, const std::string& name_,
-                                     torvid::RenderCommandListType type)
+                                     torvid::RenderCommandListType commandListType)
     : device(device_), name(name_) {
-    commandQueue = device->createCommandQueue(type);
-    if (commandQueue != nullptr) commandList = commandQueue->createCommandList();
+    commandQueue = device->createCommandQueue(commandListType);
+    if (commandQueue != nullptr)
+        commandList = commandQueue->createCommandList();
     commandFence = device->createCommandFence();
 }
 
@@ -21,7 +24,9 @@ void RenderQueueWorker::execute() {
     commandQueue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, commandFence.get());
 }
 
-void RenderQueueWorker::wait() { commandQueue->waitForCommandFence(commandFence.get()); }
+void RenderQueueWorker::wait() {
+    commandQueue->waitForCommandFence(commandFence.get());
+}
 
 RenderQueueWorkerScope::RenderQueueWorkerScope(RenderQueueWorker* worker_) : worker(worker_) {
     worker->commandList->begin();
