@@ -95,6 +95,15 @@ TEST(D3D12DescriptorRunsRefusal, AFreeOverlappingAFreeRunIsRefusedWithOneLine) {
     EXPECT_EQ(runs.getFreeCount(), 8u);
 }
 
+TEST(D3D12DescriptorRunsRefusal, AFreeOutsideTheHeapIsRefusedWithOneLine) {
+    D3D12DescriptorRuns runs(8);
+    ASSERT_EQ(runs.allocate(8), 0);
+    const auto printed = testing_support::printedBy([&] { runs.free(6, 4); });
+    EXPECT_EQ(printed.err, "[torvid] Descriptor run 6+4 lies outside the heap and is not freed.\n");
+    EXPECT_EQ(runs.getFreeCount(), 0u);
+    EXPECT_EQ(runs.checkInvariants(), "");
+}
+
 TEST(D3D12DescriptorRunsRefusal, APartOfARunMayBeFreed) {
     D3D12DescriptorRuns runs(8);
     ASSERT_EQ(runs.allocate(8), 0);
