@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "d3d12_adapter_choice.h"
+#include "d3d12_interface.h"
 
 namespace torvid {
 namespace {
@@ -166,6 +167,11 @@ TEST(D3D12SampleCountsTest, BitsOfTheCountsWithQualityLevels) {
     EXPECT_EQ(asked, (std::vector<std::uint32_t>{1, 2, 4, 8, 16, 32, 64}));
     EXPECT_EQ(d3d12SampleCounts([](std::uint32_t) { return std::optional<std::uint32_t>(); }),
               RenderSampleCounts::NONE);
+}
+
+// The application falls back to Vulkan when there is no Direct3D 12.
+TEST(D3D12InterfaceTest, ThereIsNoInterfaceWithoutDirect3D12) {
+    EXPECT_EQ(CreateD3D12Interface(), nullptr);
 }
 
 }  // namespace
