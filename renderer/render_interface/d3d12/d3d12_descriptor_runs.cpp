@@ -60,33 +60,43 @@ std::uint32_t D3D12DescriptorRuns::smallestSizeFrom(std::uint32_t count) const {
     return none;
 }
 
-void D3D12DescriptorRuns::markSlots(std::uint32_t offset, std::uint32_t count, bool free) {
+namespace {
+
+// Calls `word(index, mask)` for each 64-bit word of a slot bit set that
+// [offset, offset + count) touches, until it returns false.
+template <typename Word>
+void forEachSlotWord(std::uint32_t offset, std::uint32_t count, Word&& word) {
     std::uint32_t slot = offset;
     const std::uint32_t end = offset + count;
     while (slot < end) {
         const std::uint32_t bit = slot % 64;
         const std::uint32_t take = std::min<std::uint32_t>(64 - bit, end - slot);
         const std::uint64_t mask = (take == 64 ? ~0ull : ((1ull << take) - 1)) << bit;
-        if (free)
-            freeSlots_[slot / 64] |= mask;
-        else
-            freeSlots_[slot / 64] &= ~mask;
+        if (!word(slot / 64, mask))
+            return;
         slot += take;
     }
 }
 
+}  // namespace
+
+void D3D12DescriptorRuns::markSlots(std::uint32_t offset, std::uint32_t count, bool free) {
+    forEachSlotWord(offset, count, [&](std::uint32_t index, std::uint64_t mask) {
+        if (free)
+            freeSlots_[index] |= mask;
+        else
+            freeSlots_[index] &= ~mask;
+        return true;
+    });
+}
+
 bool D3D12DescriptorRuns::anySlotFree(std::uint32_t offset, std::uint32_t count) const {
-    std::uint32_t slot = offset;
-    const std::uint32_t end = offset + count;
-    while (slot < end) {
-        const std::uint32_t bit = slot % 64;
-        const std::uint32_t take = std::min<std::uint32_t>(64 - bit, end - slot);
-        const std::uint64_t mask = (take == 64 ? ~0ull : ((1ull << take) - 1)) << bit;
-        if ((freeSlots_[slot / 64] & mask) != 0)
-            return true;
-        slot += take;
-    }
-    return false;
+    bool any = false;
+    forEachSlotWord(offset, count, [&](std::uint32_t index, std::uint64_t mask) {
+        any = (freeSlots_[index] & mask) != 0;
+        return !any;
+    });
+    return any;
 }
 
 void D3D12DescriptorRuns::addFreeRun(std::uint32_t offset, std::uint32_t size) {

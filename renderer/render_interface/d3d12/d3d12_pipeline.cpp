@@ -8,12 +8,13 @@
 
 namespace torvid {
 
-std::wstring d3d12ObjectName(const std::string& name) {
+void setD3D12ObjectName(ID3D12Object* object, const std::string& name) {
+    if (!object)
+        return;
     try {
         const std::u16string utf16 = win32::Utf8ToUtf16(name);
-        return std::wstring(utf16.begin(), utf16.end());
+        object->SetName(std::wstring(utf16.begin(), utf16.end()).c_str());
     } catch (const std::exception&) {
-        return {};  // a name that is no UTF-8 names nothing
     }
 }
 
@@ -89,8 +90,7 @@ D3D12ComputePipeline::~D3D12ComputePipeline() {
 }
 
 void D3D12ComputePipeline::setName(const std::string& name) {
-    if (d3d)
-        d3d->SetName(d3d12ObjectName(name).c_str());
+    setD3D12ObjectName(d3d, name);
 }
 
 RenderPipelineProgram D3D12ComputePipeline::getProgram(const std::string&) const {
@@ -119,8 +119,7 @@ D3D12GraphicsPipeline::~D3D12GraphicsPipeline() {
 }
 
 void D3D12GraphicsPipeline::setName(const std::string& name) {
-    if (d3d)
-        d3d->SetName(d3d12ObjectName(name).c_str());
+    setD3D12ObjectName(d3d, name);
 }
 
 RenderPipelineProgram D3D12GraphicsPipeline::getProgram(const std::string&) const {

@@ -62,7 +62,8 @@ public:
     std::uint32_t stencilReference = 0;
 };
 
-// The UTF-16 form of an object name.
-std::wstring d3d12ObjectName(const std::string& name);
+// Names an object for debuggers, the UTF-8 name as UTF-16; a null object or
+// a name that is no UTF-8 names nothing.
+void setD3D12ObjectName(ID3D12Object* object, const std::string& name);
 
 }  // namespace torvid

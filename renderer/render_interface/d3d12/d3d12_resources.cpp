@@ -13,28 +13,34 @@ D3D12_RANGE rangeOf(const RenderRange& range) {
     return {static_cast<SIZE_T>(range.begin), static_cast<SIZE_T>(range.end)};
 }
 
-std::shared_ptr<D3D12MemoryPool> memoryPoolOf(D3D12Pool* pool) {
-    return pool ? pool->d3d : nullptr;
+// The resource of a buffer or texture, placed or committed by the device's
+// allocator; a failure is printed and leaves no resource. A pool whose
+// creation failed (and said so) makes nothing.
+void createResource(D3D12Device* device, D3D12Pool* pool, bool committed, D3D12_HEAP_TYPE heapType,
+                    const D3D12_RESOURCE_DESC& resourceDesc, D3D12_RESOURCE_STATES state,
+                    const D3D12_CLEAR_VALUE* clearValue, std::unique_ptr<D3D12Allocation>& allocation,
+                    ID3D12Resource*& resource) {
+    D3D12AllocationDesc allocationDesc;
+    allocationDesc.committed = committed;
+    allocationDesc.heapType = heapType;
+    allocationDesc.pool = pool ? pool->d3d : nullptr;
+    if (pool && !allocationDesc.pool)
+        return;
+    const HRESULT result =
+        device->allocator->createResource(allocationDesc, resourceDesc, state, clearValue, allocation, &resource);
+    if (FAILED(result)) {
+        printD3D12Failure("CreateResource", result);
+        resource = nullptr;
+    }
 }
 
 }  // namespace
 
 D3D12Buffer::D3D12Buffer(D3D12Device* device_, D3D12Pool* pool_, const RenderBufferDesc& desc_)
     : device(device_), pool(pool_), desc(desc_) {
-    const D3D12_RESOURCE_DESC resource = d3d12BufferResourceDesc(desc);
     resourceStates = d3d12BufferInitialState(desc);
-    D3D12AllocationDesc allocationDesc;
-    allocationDesc.committed = desc.committed;
-    allocationDesc.heapType = toD3D12(desc.heapType);
-    allocationDesc.pool = memoryPoolOf(pool);
-    if (pool && !allocationDesc.pool)
-        return;  // the pool's creation failed and said so
-    const HRESULT result =
-        device->allocator->createResource(allocationDesc, resource, resourceStates, nullptr, allocation, &d3d);
-    if (FAILED(result)) {
-        printD3D12Failure("CreateResource", result);
-        d3d = nullptr;
-    }
+    createResource(device, pool, desc.committed, toD3D12(desc.heapType), d3d12BufferResourceDesc(desc), resourceStates,
+                   nullptr, allocation, d3d);
 }
 
 D3D12Buffer::~D3D12Buffer() {
@@ -70,8 +76,7 @@ std::unique_ptr<RenderBufferFormattedView> D3D12Buffer::createBufferFormattedVie
 }
 
 void D3D12Buffer::setName(const std::string& name) {
-    if (d3d)
-        d3d->SetName(d3d12ObjectName(name).c_str());
+    setD3D12ObjectName(d3d, name);
 }
 
 std::uint64_t D3D12Buffer::getDeviceAddress() const {
@@ -80,23 +85,11 @@ std::uint64_t D3D12Buffer::getDeviceAddress() const {
 
 D3D12Texture::D3D12Texture(D3D12Device* device_, D3D12Pool* pool_, const RenderTextureDesc& desc_)
     : device(device_), pool(pool_), desc(desc_) {
-    const D3D12_RESOURCE_DESC resource = d3d12TextureResourceDesc(desc);
-    D3D12AllocationDesc allocationDesc;
-    allocationDesc.committed = desc.committed;
-    allocationDesc.heapType = D3D12_HEAP_TYPE_DEFAULT;
-    allocationDesc.pool = memoryPoolOf(pool);
-    if (pool && !allocationDesc.pool)
-        return;
     D3D12_CLEAR_VALUE clear{};
     if (desc.optimizedClearValue)
         clear = d3d12ClearValue(*desc.optimizedClearValue);
-    const HRESULT result = device->allocator->createResource(allocationDesc, resource, resourceStates,
-                                                             desc.optimizedClearValue ? &clear : nullptr,
-                                                             allocation, &d3d);
-    if (FAILED(result)) {
-        printD3D12Failure("CreateResource", result);
-        d3d = nullptr;
-    }
+    createResource(device, pool, desc.committed, D3D12_HEAP_TYPE_DEFAULT, d3d12TextureResourceDesc(desc),
+                   resourceStates, desc.optimizedClearValue ? &clear : nullptr, allocation, d3d);
 }
 
 D3D12Texture::~D3D12Texture() {
@@ -111,8 +104,7 @@ std::unique_ptr<RenderTextureView> D3D12Texture::createTextureView(const RenderT
 }
 
 void D3D12Texture::setName(const std::string& name) {
-    if (d3d)
-        d3d->SetName(d3d12ObjectName(name).c_str());
+    setD3D12ObjectName(d3d, name);
 }
 
 D3D12Pool::D3D12Pool(D3D12Device* device_, const RenderPoolDesc& desc_, bool gpuUploadHeapFallback)
