@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test through CTest.
+# Installs what is missing, builds and runs every test through CTest, then
+# builds the Direct3D 12 back end for Windows with mingw-w64 (build-mingw/).
 # Then builds the ThreadSanitizer configuration and runs the tests labelled "tsan",
 # and the AddressSanitizer configuration for the tests labelled "asan".
 set -euo pipefail
