@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test through CTest.
+# Installs what is missing, builds and runs every test through CTest, then
+# builds the Direct3D 12 back end for Windows with mingw-w64 (build-mingw/).
 # Then builds the ThreadSanitizer configuration and runs the tests labelled "tsan",
 # and the AddressSanitizer configuration for the tests labelled "asan".
 set -euo pipefail
@@ -25,6 +26,15 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 ctest --test-dir "${VQ_BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" --timeout 120
+
+# The Direct3D 12 back end's Windows classes, compiled and linked with
+# mingw-w64 together with the render interface and a small program that
+# makes a device (nothing runs it here).
+if [ ! -f build-mingw/build.ninja ]; then
+  cmake -S renderer/render_interface/d3d12/link_check -B build-mingw -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
+fi
+cmake --build build-mingw --parallel "$(nproc)"
 
 if ctest --test-dir "${VQ_BUILD_DIR:-build}" -N -L tsan | grep -q 'Total Tests: [1-9]'; then
   VQ_BUILD_DIR=build-tsan ./scripts/build.sh -DVQ_SANITIZE_THREAD=ON -DVQ_BUILD_BENCHMARKS=OFF
