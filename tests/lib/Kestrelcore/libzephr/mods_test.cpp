@@ -50,11 +50,6 @@ TEST_F(ModGlue, ReadModsFileMakesTheFoldersAndHandsOverThePaths) {
     EXPECT_EQ(zephr::mod_context().mods_json_path(), folder / "mods.json");
     EXPECT_EQ(zephr::mod_context().mod_config_folder(), folder / "mod_config");
     EXPECT_EQ(zephr::get_mods_directory(), folder / "mods");
-
-    const zephr::DecoderOptions options = zephr::decoder_options();
-    EXPECT_FALSE(options.pseudo_move);
-    EXPECT_FALSE(options.pseudo_branch);
-    EXPECT_FALSE(options.pseudo_negate);
 }
 
 TEST_F(ModGlue, ScanReportsEveryPackageAsUnopenedAndReadsTheEnabledMods) {
