@@ -13,6 +13,17 @@ if(VQ_SANITIZE_ADDRESS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build (clang only): coverage for libFuzzer and AddressSanitizer in
+# every target; the fuzz targets link libFuzzer itself.
+option(VQ_FUZZ "Build the libFuzzer targets (clang)" OFF)
+if(VQ_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VQ_FUZZ needs clang (for example -DCMAKE_CXX_COMPILER=clang++-14)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Warnings for the project's own code (not for generated tables).
 function(vq_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow

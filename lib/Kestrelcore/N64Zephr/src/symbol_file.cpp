@@ -404,6 +404,7 @@ int parse_mod_symbols(std::span<const uint8_t> symbol_file, std::span<const uint
     }
     for (size_t f = 0; f < context.functions.size(); ++f) {
         Function& function = context.functions[f];
+        if (function_sizes[f] == 0) continue;  // an empty image has no data pointer to copy from
         function.words.resize(function_sizes[f] / 4);
         // Kept in the image's byte order: the bytes as they stand.
         std::memcpy(function.words.data(), image.data() + function.rom_offset, function_sizes[f]);

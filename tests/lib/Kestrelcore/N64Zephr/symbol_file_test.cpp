@@ -376,6 +376,18 @@ TEST(SymbolFile, AFunctionMayEndAtTheEndOfTheImage) {
     EXPECT_EQ(std::vector<uint8_t>(last, last + 4), std::vector<uint8_t>(image.begin() + 0x34, image.end()));
 }
 
+TEST(SymbolFile, AnEmptyFunctionNeedsNoImage) {
+    ModSymbolsFile f;
+    ModSymbolsFile::Section s;
+    s.vram = 0x80400000;
+    s.functions = {{0x0, 0x0}};
+    f.sections.push_back(s);
+    N64Zephr::TranslationContext ctx;
+    ASSERT_EQ(parse(f.bytes(), {}, ctx).result, 0);
+    ASSERT_EQ(ctx.functions.size(), 1u);
+    EXPECT_TRUE(ctx.functions[0].words.empty());
+}
+
 // A mod with two sections, every relocation target kind and every binding table.
 ModSymbolsFile realistic_file() {
     ModSymbolsFile f;
