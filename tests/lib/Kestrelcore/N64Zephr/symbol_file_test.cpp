@@ -79,6 +79,12 @@ TEST_P(SymbolFileFailures, GiveTheirResultAndLineAndAnEmptyContext) {
     EXPECT_TRUE(is_empty(ctx));
 }
 
+// The file with count `index` of the counts block (0 sections ... 8 hooks) set to `value`.
+std::vector<uint8_t> with_count(std::vector<uint8_t> bytes, size_t index, uint32_t value) {
+    for (size_t n = 0; n < 4; ++n) bytes[12 + 4 * index + n] = static_cast<uint8_t>(value >> (8 * n));
+    return bytes;
+}
+
 std::vector<uint8_t> with_bytes(std::vector<uint8_t> bytes, std::initializer_list<uint8_t> more) {
     bytes.insert(bytes.end(), more);
     return bytes;
@@ -139,6 +145,25 @@ INSTANTIATE_TEST_SUITE_P(
                         return with_bytes(f.bytes(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // 64 bytes
                     },
                     0, 3, ""},
+        FailureCase{"import_count_the_file_cannot_hold",
+                    [] { return with_count(ModSymbolsFile{}.bytes(), 2, 0xFFFFFFFF); }, 0, 3,
+                    "Failed to read imports (count: 4294967295)\n"},
+        FailureCase{"export_count_the_file_cannot_hold",
+                    [] { return with_count(ModSymbolsFile{}.bytes(), 5, 0x40000000); }, 0, 3,
+                    "Failed to read exports (count: 1073741824)\n"},
+        FailureCase{"callback_count_the_file_cannot_hold",
+                    [] { return with_count(ModSymbolsFile{}.bytes(), 6, 0xFFFFFFFF); }, 0, 3,
+                    "Failed to read callbacks (count: 4294967295)\n"},
+        FailureCase{"dependency_event_count_the_file_cannot_hold",
+                    [] { return with_count(ModSymbolsFile{}.bytes(), 3, 0x80000000); }, 0, 3,
+                    "Failed to read dependency events (count: 2147483648)\n"},
+        FailureCase{"function_count_the_file_cannot_hold",
+                    [] {
+                        auto f = one_section();
+                        f.sections[0].function_count = 0xFFFFFFFF;
+                        return f.bytes();
+                    },
+                    0x40, 3, "Failed to read funcs (count: -1)\n"},
         FailureCase{"flags_1",
                     [] {
                         auto f = one_section();
