@@ -16,6 +16,7 @@
 #include "vantrel/events.h"
 #include "velquora/game/autosave_glue.h"
 #include "velquora/game_code.h"
+#include "velquora/rom_messages.h"
 #include "zephr/crash.h"
 #include "zephr/game_entry.h"
 #include "zephr/runtime.h"
@@ -88,10 +89,9 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         const zephr::RomCheckResult result = zephr::check_and_store_rom(std::filesystem::u8path(argv[1]), game_id);
         if (result != zephr::RomCheckResult::ok) {
-            std::fprintf(stderr,
-                         "ROM validation failed for %s (error %d).\nThis port wants an unmodified NTSC-U (USA) "
-                         "cartridge dump, sha1 %s.\n",
-                         argv[1], static_cast<int>(result), velquora::app::expected_rom_sha1());
+            const std::string text = velquora::rom_validation_failure_text(
+                argv[1], std::filesystem::u8path(argv[1]), static_cast<int>(result), velquora::app::expected_rom_sha1());
+            std::fputs(text.c_str(), stderr);
             return 1;
         }
     }

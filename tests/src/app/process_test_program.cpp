@@ -125,7 +125,13 @@ std::vector<zephr::GameEntry> program_games() {
     return {entry};
 }
 
+// A build made without the expected dump's digests has an empty SHA-1; its
+// entry keeps the test image's digest, which no changed dump matches.
+#ifdef VQ_TEST_BUILD_WITHOUT_DIGEST
+const char* expected_rom_sha1() { return ""; }
+#else
 const char* expected_rom_sha1() { return velquora_test::process_test_sha1; }
+#endif
 
 void adjust_host_tables(host::HostCallbackTables& tables) {
     tables.renderer.create_render_context = create_silent_renderer;

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -122,6 +126,9 @@ protected:
     }
 
     testbench::TempFolder folder;
+
+    // Runs another build of the program from here on.
+    void use_program(const fs::path& program) { program_ = program; }
 
     // Caps the program's address space (bytes), so large reservations fail.
     void cap_address_space(rlim_t bytes) { address_space_cap_ = bytes; }
@@ -333,6 +340,62 @@ INSTANTIATE_TEST_SUITE_P(Dumps, ProgramRejectsRom,
                                          RejectedRom{"another_game", 3, false},
                                          RejectedRom{"another_game_over_a_valid_stored_rom", 3, true}),
                          [](const testing::TestParamInfo<RejectedRom>& rom) { return std::string(rom.param.name); });
+
+std::string sha1sum_of(const fs::path& file) {
+    FILE* pipe = popen(("sha1sum '" + file.string() + "'").c_str(), "r");
+    if (pipe == nullptr) return {};
+    char line[128] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    pclose(pipe);
+    return read ? std::string(line, 40) : std::string{};
+}
+
+// A build without the expected digests cannot accept any dump: it says so,
+// names the two build settings and shows the offered dump's own digests (of
+// its big-endian image, whatever order the file has).
+TEST_F(ProgramProcess, ABuildWithoutTheExpectedDigestShowsTheOfferedDumpsDigests) {
+    use_program(VQ_PROCESS_TEST_PROGRAM_NO_DIGEST);
+    std::vector<uint8_t> other = process_test_rom();
+    other[0x200] ^= 1;
+    const fs::path big_endian = write_rom("big_endian.z64", other);
+    std::vector<uint8_t> swapped = other;
+    for (std::size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+    const fs::path dump = write_rom("swapped.v64", swapped);
+
+    char xxh3[19];
+    std::snprintf(xxh3, sizeof xxh3, "0x%016llx", static_cast<unsigned long long>(XXH3_64bits(other.data(), other.size())));
+    const std::string sha1 = sha1sum_of(big_endian);
+    ASSERT_EQ(sha1.size(), 40u);
+
+    const RunResult result = run({dump.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("ROM validation failed for " + dump.string() + " (error 5).\n"
+                              "This build has no expected digest of the NTSC-U (USA) cartridge dump: it was built "
+                              "without the settings VQ_ROM_XXH3 and VQ_ROM_SHA1, so no dump can pass the check.\n"
+                              "The dump offered has, in big-endian order, XXH3-64 " + std::string(xxh3) +
+                              " and SHA-1 " + sha1 + ".\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("build with -DVQ_ROM_XXH3=" + std::string(xxh3) + " -DVQ_ROM_SHA1=" + sha1 + ".\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("sha1 ."), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(data() / "velquora.us.z64"));
+}
+
+TEST_F(ProgramProcess, ABuildWithoutTheExpectedDigestSaysWhenTheFileIsNoDump) {
+    use_program(VQ_PROCESS_TEST_PROGRAM_NO_DIGEST);
+    const fs::path dump = write_rom("text.z64", {'n', 'o', 't', ' ', 'a', ' ', 'r', 'o', 'm'});
+    const RunResult result = run({dump.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("ROM validation failed for " + dump.string() + " (error 2).\nThis build has no expected "
+                              "digest"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("The file offered is not a cartridge dump that could be read, so it has no digests.\n"),
+              std::string::npos)
+        << result.err;
+}
 
 TEST_F(ProgramProcess, WithoutXdgDataHomeTheUserDataLivesUnderTheHomeFolder) {
     unset_env("XDG_DATA_HOME");

@@ -12,6 +12,7 @@
 
 #include "zephr/rom_image.h"
 #include "zephr/safe_write.h"
+#include "zephr/sha1.h"
 #include "zephr/user_data_folder.h"
 
 namespace zephr {
@@ -91,6 +92,12 @@ bool convert_to_big_endian(std::vector<uint8_t>& image) {
 
 uint64_t rom_digest(std::span<const uint8_t> image) {
     return XXH3_64bits(image.data(), image.size());
+}
+
+std::optional<DumpDigests> dump_digests(const fs::path& path) {
+    std::vector<uint8_t> image = read_whole_file(path);
+    if (image.empty() || !convert_to_big_endian(image)) return std::nullopt;
+    return DumpDigests{rom_digest(image), sha1_hex(image)};
 }
 
 RomCheckResult check_and_store_rom(const fs::path& path, const std::string& game_id) {

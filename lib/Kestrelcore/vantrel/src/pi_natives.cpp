@@ -47,12 +47,38 @@ ZEPHR_FUNC void osEPiStartDma_zephr(uint8_t* rdram, zephr_context* ctx) {
     zephr::set_return_s32(ctx, 0);
 }
 
-ZEPHR_FUNC void osCartRomInit_zephr(uint8_t* rdram, zephr_context* ctx) {
+namespace {
+
+// Writes the three fields the runtime owns; the handle's other fields keep
+// what guest memory holds.
+void init_handle(uint8_t* rdram, zephr_context* ctx, uint32_t address, uint8_t type, uint32_t base) {
     using namespace vantrel;
-    zephr::store_u8(rdram, cart_handle::address + cart_handle::type, 0);
-    zephr::store_u8(rdram, cart_handle::address + cart_handle::domain, 0);
-    zephr::store_u32(rdram, cart_handle::address + cart_handle::base_address, cart_handle::rom_base);
-    zephr::set_return_u32(ctx, cart_handle::address);
+    zephr::store_u8(rdram, address + cart_handle::type, type);
+    zephr::store_u8(rdram, address + cart_handle::domain, 0);
+    zephr::store_u32(rdram, address + cart_handle::base_address, base);
+    zephr::set_return_u32(ctx, address);
+}
+
+}  // namespace
+
+ZEPHR_FUNC void osCartRomInit_zephr(uint8_t* rdram, zephr_context* ctx) {
+    init_handle(rdram, ctx, vantrel::cart_handle::address, 0, vantrel::cart_handle::rom_base);
+}
+
+ZEPHR_FUNC void osDriveRomInit_zephr(uint8_t* rdram, zephr_context* ctx) {
+    init_handle(rdram, ctx, vantrel::drive_handle::address, vantrel::drive_handle::drive_type,
+                vantrel::drive_handle::rom_base);
+}
+
+ZEPHR_FUNC void osEPiReadIo_zephr(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t handle = zephr::get_arg0_u32(rdram, ctx);
+    const uint32_t device = zephr::get_arg1_u32(rdram, ctx);
+    const uint32_t data = zephr::get_arg2_u32(rdram, ctx);
+    const uint32_t physical =
+        (zephr::load_u32(rdram, handle + vantrel::cart_handle::base_address) | device) & 0x1FFFFFFF;
+    // Only the cartridge's ROM answers here; any other device leaves the word.
+    if (physical >= zephr::pi_rom_base) zephr::rom_read_word_to_guest(rdram, zephr::guest_address(data), physical);
+    zephr::set_return_s32(ctx, 0);
 }
 
 // The host keeps guest memory coherent: the cache calls have nothing to do.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -276,3 +280,50 @@ TEST(GameMap, OnlySramTypesServeTheSaveRegion) {
 }
 
 }  // namespace
+
+// The digests a dump is named by are those of its big-endian image, whatever
+// byte order the file has; the expected values come from libxxhash itself
+// and from the system's sha1sum over the big-endian bytes.
+namespace digests {
+
+std::string sha1sum_of(const fs::path& file) {
+    FILE* pipe = popen(("sha1sum '" + file.string() + "'").c_str(), "r");
+    if (pipe == nullptr) return {};
+    char line[128] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    pclose(pipe);
+    return read ? std::string(line, 40) : std::string{};
+}
+
+struct OrderCase {
+    const char* name;
+    Bytes (*order)(Bytes);
+};
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class DumpDigests : public StoredRom, public testing::WithParamInterface<OrderCase> {};
+
+TEST_P(DumpDigests, AreThoseOfTheBigEndianImage) {
+    testbench::write_file(dump, GetParam().order(image));
+    const fs::path big_endian = folder / "big_endian.z64";
+    testbench::write_file(big_endian, image);
+
+    const std::optional<zephr::DumpDigests> digests = zephr::dump_digests(dump);
+    ASSERT_TRUE(digests.has_value());
+    EXPECT_EQ(digests->xxh3, XXH3_64bits(image.data(), image.size()));
+    EXPECT_EQ(digests->sha1, sha1sum_of(big_endian));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, DumpDigests,
+                         testing::Values(OrderCase{"big_endian", [](Bytes b) { return b; }},
+                                         OrderCase{"word_swapped", word_swapped},
+                                         OrderCase{"half_swapped", half_swapped}),
+                         [](const testing::TestParamInfo<OrderCase>& c) { return std::string(c.param.name); });
+
+TEST_F(StoredRom, AFileThatIsNoDumpHasNoDigests) {
+    EXPECT_FALSE(zephr::dump_digests(folder / "missing.z64").has_value());
+    testbench::write_file(dump, {'n', 'o', 't', ' ', 'a', ' ', 'r', 'o', 'm'});
+    EXPECT_FALSE(zephr::dump_digests(dump).has_value());
+}
+
+}  // namespace digests

@@ -124,6 +124,59 @@ TEST_F(PiNatives, CartRomInitBuildsTheHandleAndEPiStartDmaReadsThroughIt) {
     EXPECT_EQ(receive(), 0);
 }
 
+// osEPiReadIo and osDriveRomInit have no caller in the game, so no address:
+// they are called as the natives they are, with o32 arguments.
+struct ReadIoCase {
+    const char* name;
+    uint32_t base_address;    // the handle's baseAddress word
+    uint32_t device_address;
+    bool reads_rom;
+    uint32_t rom_offset;
+};
+
+class EPiReadIo : public PiNatives, public ::testing::WithParamInterface<ReadIoCase> {};
+
+TEST_P(EPiReadIo, CopiesTheRomWordAtTheHandlesAddressOrLeavesTheWord) {
+    const ReadIoCase& c = GetParam();
+    constexpr uint32_t handle = 0x80310400;
+    constexpr uint32_t word = 0x80310420;
+    mem.write_u32(handle + 0x0C, c.base_address);
+    mem.write_u32(word, 0xDEADBEEF);
+    ctx.r2 = untouched;
+    testbench::set_o32_args(rdram(), &ctx, {handle, c.device_address, word});
+    osEPiReadIo_zephr(rdram(), &ctx);
+    EXPECT_EQ(ctx.r2, 0u);
+    if (c.reads_rom) {
+        const std::vector<uint8_t> b = rom_bytes(c.rom_offset, 4);
+        EXPECT_EQ(mem.u32(word), uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3]);
+    } else {
+        EXPECT_EQ(mem.u32(word), 0xDEADBEEFu);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handles, EPiReadIo,
+    ::testing::Values(ReadIoCase{"cartridge_base_within_a_page", 0xB0000000, 0x00001234, true, 0x1234},
+                      ReadIoCase{"high_bits_of_the_base_masked_off", 0xF0000000, 0x00002F08, true, 0x2F08},
+                      ReadIoCase{"device_address_carries_the_region", 0x00000000, 0x10000ABC, true, 0xABC},
+                      ReadIoCase{"drive_region_leaves_the_word", 0xA6000000, 0x00000010, false, 0},
+                      ReadIoCase{"save_region_leaves_the_word", 0xA8000000, 0x00000010, false, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(PiNatives, DriveRomInitBuildsTheDriveHandle) {
+    mem.write_u8(0x8080005C + 0x04, 7);
+    mem.write_u8(0x8080005C + 0x09, 3);
+    mem.write_u8(0x8080005C + 0x05, 0x99);  // a field the runtime leaves alone
+    mem.write_u32(0x8080005C + 0x10, 0x12345678);
+    osDriveRomInit_zephr(rdram(), &ctx);
+    EXPECT_EQ(ctx.r2, 0xFFFFFFFF8080005Cull);
+    EXPECT_EQ(mem.u8(0x80800060), 1);
+    EXPECT_EQ(mem.u8(0x80800065), 0);
+    EXPECT_EQ(mem.u32(0x80800068), 0xA6000000u);
+    EXPECT_EQ(mem.u8(0x80800061), 0x99);
+    EXPECT_EQ(mem.u32(0x8080006C), 0x12345678u);
+}
+
 class CacheCall : public PiNatives, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(CacheCall, ChangesNoRegister) {

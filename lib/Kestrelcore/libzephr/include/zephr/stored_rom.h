@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -48,6 +49,14 @@ std::filesystem::path stored_rom_path(const std::string& game_id);
 // three known byte orders.
 bool convert_to_big_endian(std::vector<uint8_t>& image);
 uint64_t rom_digest(std::span<const uint8_t> image);
+
+// A dump's digests as the check sees it: of its big-endian image. Nothing
+// when the file cannot be read or is not a cartridge image.
+struct DumpDigests {
+    uint64_t xxh3;
+    std::string sha1;
+};
+std::optional<DumpDigests> dump_digests(const std::filesystem::path& path);
 
 void reset_valid_roms_for_tests();
 

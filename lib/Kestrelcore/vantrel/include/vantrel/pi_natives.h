@@ -20,6 +20,13 @@ constexpr uint32_t base_address = 0x0C;  // u32
 constexpr uint32_t rom_base = 0xB0000000;
 }  // namespace cart_handle
 
+// The 64DD drive's handle, laid out as the cartridge's, right after it.
+namespace drive_handle {
+constexpr uint32_t address = 0x8080005C;
+constexpr uint32_t drive_type = 1;
+constexpr uint32_t rom_base = 0xA6000000;
+}  // namespace drive_handle
+
 // Fields of the console's OSIoMesg request record.
 namespace os_io_mesg {
 constexpr uint32_t ret_queue = 0x04;
@@ -33,6 +40,8 @@ constexpr uint32_t size = 0x10;
 ZEPHR_FUNC void osPiStartDma_zephr(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void osEPiStartDma_zephr(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void osCartRomInit_zephr(uint8_t* rdram, zephr_context* ctx);
+ZEPHR_FUNC void osDriveRomInit_zephr(uint8_t* rdram, zephr_context* ctx);
+ZEPHR_FUNC void osEPiReadIo_zephr(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void osWritebackDCache_zephr(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void osWritebackDCacheAll_zephr(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void osInvalICache_zephr(uint8_t* rdram, zephr_context* ctx);
