@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <mutex>
 
-#include "config.h"
 #include "vantrel/controllers.h"
+#include "velquora/config/settings.h"
 
 namespace velquora::input {
 namespace {

@@ -9,14 +9,17 @@
 #include <string>
 
 #include "audio_output.h"
-#include "config.h"
+#include "audio_output_rsp.h"
 #include "host_callbacks.h"
 #include "program_entry.h"
 #include "program_paths.h"
 #include "vantrel/events.h"
+#include "velquora/config/config_files.h"
+#include "velquora/config/settings.h"
 #include "velquora/game/autosave_glue.h"
 #include "velquora/game_code.h"
 #include "velquora/rom_messages.h"
+#include "velquora/rsp/asp_main.h"
 #include "zephr/crash.h"
 #include "zephr/game_entry.h"
 #include "zephr/runtime.h"
@@ -85,6 +88,7 @@ int main(int argc, char** argv) {
 
     velquora::config::load_config();
     velquora::audio::set_main_volume_source(velquora::config::get_main_volume);
+    velquora::audio::set_audio_microcode(velquora::rsp::aspMain);
 
     if (argc > 1) {
         const zephr::RomCheckResult result = zephr::check_and_store_rom(std::filesystem::u8path(argv[1]), game_id);

@@ -60,13 +60,19 @@ TEST_P(SettingsChange, OfAnyFieldIsAccepted) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryField, SettingsChange,
-    ::testing::Values([](GraphicsConfig& c) { c.developer_mode = true; }, [](GraphicsConfig& c) { c.res_option = 1; },
-                      [](GraphicsConfig& c) { c.wm_option = 1; }, [](GraphicsConfig& c) { c.hr_option = 1; },
-                      [](GraphicsConfig& c) { c.api_option = 2; }, [](GraphicsConfig& c) { c.ar_option = 1; },
-                      [](GraphicsConfig& c) { c.msaa_option = 4; }, [](GraphicsConfig& c) { c.rr_option = 2; },
-                      [](GraphicsConfig& c) { c.hpfb_option = 1; }, [](GraphicsConfig& c) { c.fbe_option = 1; },
-                      [](GraphicsConfig& c) { c.vsync_option = 1; },
-                      [](GraphicsConfig& c) { c.rr_manual_value = 120; }, [](GraphicsConfig& c) { c.ds_option = 1; }));
+    ::testing::Values([](GraphicsConfig& c) { c.developer_mode = true; },
+                      [](GraphicsConfig& c) { c.res_option = vantrel::renderer::Resolution{1}; },
+                      [](GraphicsConfig& c) { c.wm_option = vantrel::renderer::WindowMode{1}; },
+                      [](GraphicsConfig& c) { c.hr_option = vantrel::renderer::HUDRatioMode{1}; },
+                      [](GraphicsConfig& c) { c.api_option = vantrel::renderer::GraphicsApi{2}; },
+                      [](GraphicsConfig& c) { c.ar_option = vantrel::renderer::AspectRatio{1}; },
+                      [](GraphicsConfig& c) { c.msaa_option = vantrel::renderer::Antialiasing{4}; },
+                      [](GraphicsConfig& c) { c.rr_option = vantrel::renderer::RefreshRate{2}; },
+                      [](GraphicsConfig& c) { c.hpfb_option = vantrel::renderer::HighPrecisionFramebuffer{1}; },
+                      [](GraphicsConfig& c) { c.fbe_option = vantrel::renderer::FramebufferEffects{1}; },
+                      [](GraphicsConfig& c) { c.vsync_option = vantrel::renderer::VSync{1}; },
+                      [](GraphicsConfig& c) { c.rr_manual_value = 120; },
+                      [](GraphicsConfig& c) { c.ds_option = 1; }));
 
 TEST(LumbrixContext, ADeveloperModeChangeIsTakenOver) {
     LumbrixContext context(nullptr, {}, false, 60);

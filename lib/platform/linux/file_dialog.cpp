@@ -31,12 +31,7 @@ std::vector<std::filesystem::path> split_lines(const std::string& output) {
 
 // The chosen paths; empty on cancel. A dialog that cannot be shown counts as
 // a cancel, with a line on standard error.
-std::vector<std::filesystem::path> run_dialog(bool multiple) {
-    std::vector<std::string> argv = {"zenity", "--file-selection"};
-    if (multiple) {
-        argv.emplace_back("--multiple");
-        argv.emplace_back("--separator=\n");
-    }
+std::vector<std::filesystem::path> run_zenity(const std::vector<std::string>& argv) {
     int status = 0;
     std::string output;
     if (!g_runner.load()(argv, status, output) || status == 127) {
@@ -45,6 +40,15 @@ std::vector<std::filesystem::path> run_dialog(bool multiple) {
     }
     if (status != 0) return {};
     return split_lines(output);
+}
+
+std::vector<std::filesystem::path> run_dialog(bool multiple) {
+    std::vector<std::string> argv = {"zenity", "--file-selection"};
+    if (multiple) {
+        argv.emplace_back("--multiple");
+        argv.emplace_back("--separator=\n");
+    }
+    return run_zenity(argv);
 }
 
 }  // namespace
@@ -102,6 +106,27 @@ void open_file_dialog(const std::function<void(bool, const std::filesystem::path
 void open_file_dialog_multiple(const std::function<void(bool, const std::vector<std::filesystem::path>&)>& callback) {
     const std::vector<std::filesystem::path> paths = run_dialog(true);
     callback(!paths.empty(), paths);
+}
+
+std::filesystem::path run_file_dialog(FileDialogKind kind, const std::vector<FileFilter>& filters) {
+    std::vector<std::string> argv = {"zenity", "--file-selection"};
+    if (kind == FileDialogKind::save) argv.emplace_back("--save");
+    if (kind == FileDialogKind::folder) {
+        argv.emplace_back("--directory");
+    } else {
+        // zenity's filter form: "name | *.a *.b"; each argument goes to it
+        // unchanged, without a shell.
+        for (const FileFilter& filter : filters) {
+            std::string pattern;
+            for (const std::string& extension : filter.extensions) {
+                if (!pattern.empty()) pattern += ' ';
+                pattern += "*." + extension;
+            }
+            argv.push_back("--file-filter=" + filter.description + " | " + pattern);
+        }
+    }
+    const std::vector<std::filesystem::path> paths = run_zenity(argv);
+    return paths.empty() ? std::filesystem::path() : paths.front();
 }
 
 }  // namespace platform

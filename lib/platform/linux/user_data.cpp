@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -24,13 +25,25 @@ std::filesystem::path home_folder() {
 }  // namespace
 
 std::filesystem::path default_user_data_folder() {
-    if (std::filesystem::exists("portable.txt")) return std::filesystem::current_path();
+    // A test that fails (or a working directory that cannot be read) counts
+    // as no marker, so the start never stops on it.
+    std::error_code error;
+    if (std::filesystem::exists("portable.txt", error)) {
+        std::filesystem::path working = std::filesystem::current_path(error);
+        if (!error) return working;
+    }
 
+    std::filesystem::path data_home = xdg_data_home();
+    if (data_home.empty()) return {};
+    return data_home / user_data_folder_name;
+}
+
+std::filesystem::path xdg_data_home() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / user_data_folder_name;
+    if (xdg != nullptr && std::filesystem::path(xdg).is_absolute()) return xdg;
     std::filesystem::path home = home_folder();
     if (home.empty()) return {};
-    return home / ".local" / "share" / user_data_folder_name;
+    return home / ".local" / "share";
 }
 
 }  // namespace platform

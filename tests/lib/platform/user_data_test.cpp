@@ -77,4 +77,17 @@ TEST(PortableMode, APortableMarkerMakesTheWorkingDirectoryTheFolder) {
     fs::current_path(previous);
 }
 
+TEST(PortableMode, AMarkerThatCannotBeTestedCountsAsNone) {
+    testbench::TempFolder folder;
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder.path());
+    ScopedEnv xdg("XDG_DATA_HOME", "/data/home");
+    fs::create_symlink("portable.txt", folder / "portable.txt");  // a loop: its test fails with ELOOP
+    std::error_code error;
+    EXPECT_FALSE(fs::exists("portable.txt", error));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(platform::default_user_data_folder(), fs::path("/data/home/Velquora"));
+    fs::current_path(previous);
+}
+
 }  // namespace

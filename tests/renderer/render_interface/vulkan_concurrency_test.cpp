@@ -2,7 +2,6 @@
 // threads at once, and a swap chain presenting on that queue meanwhile.
 // The queue's lock keeps submissions and presents apart: the validation
 // layer's thread checks and ThreadSanitizer see no overlap.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,7 +10,7 @@
 #include <vector>
 
 #include "vulkan_command_queue.h"
-#include "vulkan_device_fixture.h"
+#include "testbench/vulkan_device_fixture.h"
 #include "x11_test_window.h"
 
 namespace torvid {
@@ -19,17 +18,8 @@ namespace {
 
 class VulkanConcurrencyTest : public testing_support::VulkanDeviceTest {};
 
-// ThreadSanitizer ends a process in which a library its suppressions leave
-// to itself is unloaded, as the Vulkan loader unloads the layer and the
-// driver with the last instance. Held here, they stay to the end.
-class UninstrumentedLibrariesStay : public testing::Environment {
-public:
-    void SetUp() override {
-        for (const char* library : {"libVkLayer_khronos_validation.so", "libvulkan_lvp.so"})
-            dlopen(library, RTLD_NOW | RTLD_NODELETE);
-    }
-};
-const testing::Environment* const keptLibraries = testing::AddGlobalTestEnvironment(new UninstrumentedLibrariesStay);
+const testing::Environment* const keptLibraries =
+    testing::AddGlobalTestEnvironment(new testing_support::UninstrumentedLibrariesStay);
 
 TEST_F(VulkanConcurrencyTest, CommandQueuesSharingAVulkanQueueSubmitFromSeveralThreads) {
     constexpr int threadCount = 4;

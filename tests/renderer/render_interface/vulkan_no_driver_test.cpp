@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "vulkan_interface.h"
-#include "vulkan_test_output.h"
+#include "testbench/vulkan_test_output.h"
 
 namespace torvid {
 namespace {

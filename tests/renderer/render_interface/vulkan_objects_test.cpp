@@ -28,8 +28,8 @@
 #include "vulkan_query_pool.h"
 #include "vulkan_sampler.h"
 #include "vulkan_shader.h"
-#include "vulkan_device_fixture.h"
-#include "vulkan_test_output.h"
+#include "testbench/vulkan_device_fixture.h"
+#include "testbench/vulkan_test_output.h"
 #include "vulkan_texture.h"
 
 namespace torvid {

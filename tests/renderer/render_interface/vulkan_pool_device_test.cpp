@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "vulkan_buffer.h"
-#include "vulkan_device_fixture.h"
+#include "testbench/vulkan_device_fixture.h"
 #include "vulkan_pool.h"
 #include "vulkan_texture.h"
 

@@ -14,7 +14,7 @@
 #include "vulkan_buffer.h"
 #include "vulkan_command_list.h"
 #include "vulkan_command_queue.h"
-#include "vulkan_device_fixture.h"
+#include "testbench/vulkan_device_fixture.h"
 #include "vulkan_fence.h"
 #include "vulkan_framebuffer.h"
 #include "vulkan_semaphore.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "vulkan_command_queue.h"
-#include "vulkan_device_fixture.h"
+#include "testbench/vulkan_device_fixture.h"
 #include "vulkan_swap_chain.h"
 #include "vulkan_texture.h"
 #include "x11_test_window.h"

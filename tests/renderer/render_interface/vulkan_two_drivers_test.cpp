@@ -6,7 +6,7 @@
 
 #include "vulkan_device.h"
 #include "vulkan_interface.h"
-#include "vulkan_test_output.h"
+#include "testbench/vulkan_test_output.h"
 
 namespace torvid {
 namespace {

@@ -11,10 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "config.h"
 #include "input.h"
 #include "sdl_events.h"
+#include "velquora/config/settings.h"
 #include "velquora/game/camera_inputs.h"
+#include "velquora/input_bindings.h"
 #include "velquora/natives.h"
 #include "zephr/context.h"
 
@@ -106,6 +107,42 @@ TEST(InputMapping, TheCameraReadsTheRightStickUpPositiveAndItsButtons) {
     EXPECT_TRUE(c.right_stick_pressed);
     EXPECT_TRUE(c.right_shoulder_held);
     EXPECT_FALSE(in::camera_input_of(in::PadSample{}).right_shoulder_held);
+}
+
+// The controller's default bindings name what the fixed mapping reads: each
+// bound button or full stick deflection drives its input, and nothing else
+// of the console pad.
+TEST(InputMapping, TheControllersDefaultBindingsAreWhatTheMappingReads) {
+    struct Effect {
+        uint16_t buttons;
+        float x;
+        float y;
+    };
+    const Effect effects[18] = {
+        {0, 0, 1},        {0, 0, -1},          {0, -1, 0},         {0, 1, 0},          {bt::a, 0, 0},
+        {bt::b, 0, 0},    {bt::z, 0, 0},       {bt::l, 0, 0},      {bt::r, 0, 0},      {bt::start, 0, 0},
+        {bt::c_up, 0, 0}, {bt::c_down, 0, 0},  {bt::c_left, 0, 0}, {bt::c_right, 0, 0}, {bt::d_up, 0, 0},
+        {bt::d_down, 0, 0}, {bt::d_left, 0, 0}, {bt::d_right, 0, 0},
+    };
+    const in::DefaultBindings& defaults = in::default_controller_bindings();
+    for (int input = 0; input < 18; ++input) {
+        ASSERT_FALSE(defaults[static_cast<size_t>(input)].empty()) << input;
+        for (const in::InputBinding& binding : defaults[static_cast<size_t>(input)]) {
+            in::PadSample sample;
+            if (binding.input_type == static_cast<uint32_t>(in::InputType::ControllerDigital)) {
+                sample = pressing({static_cast<SDL_GameControllerButton>(binding.input_id)});
+            } else {
+                ASSERT_EQ(binding.input_type, static_cast<uint32_t>(in::InputType::ControllerAnalog)) << input;
+                const int axis = std::abs(binding.input_id) - 1;
+                sample = tilting(static_cast<SDL_GameControllerAxis>(axis), binding.input_id < 0 ? -32767 : 32767);
+            }
+            const in::ConsolePad pad = in::map_to_console(sample, false);
+            const Effect& e = effects[input];
+            EXPECT_EQ(pad.buttons, e.buttons) << in::get_input_enum_name(input) << " " << binding.to_string();
+            EXPECT_FLOAT_EQ(pad.x, e.x) << in::get_input_enum_name(input);
+            EXPECT_FLOAT_EQ(pad.y, e.y) << in::get_input_enum_name(input);
+        }
+    }
 }
 
 TEST(InputDevices, OnlyControllerZeroIsReportedWithAPak) {

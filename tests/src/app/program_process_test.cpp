@@ -189,7 +189,7 @@ TEST_F(ProgramProcess, AValidRomIsStoredAndAutostartRunsTheGameToAnOrderlyEnd) {
     expect_in_order(first.err, full_run_lines);
     expect_the_runtime_threads_joined(first.err);
     EXPECT_EQ(testbench::read_file(data() / "velquora.us.z64"), process_test_rom());
-    for (const char* name : {"general.json", "graphics.json", "sound.json", "mods", "mod_config"})
+    for (const char* name : {"general.json", "graphics.json", "controls.json", "sound.json", "mods", "mod_config"})
         EXPECT_TRUE(fs::exists(data() / name)) << name;
 
     // The stored copy alone is enough from now on.
@@ -414,8 +414,13 @@ TEST_F(ProgramProcess, APortableMarkerKeepsEveryFileInTheWorkingDirectory) {
     EXPECT_EQ(result.status, 0) << result.err;
     expect_in_order(result.err, full_run_lines);
     EXPECT_EQ(testbench::read_file(work() / "velquora.us.z64"), process_test_rom());
-    for (const char* name : {"general.json", "graphics.json", "sound.json", "mods"})
+    for (const char* name : {"general.json", "graphics.json", "controls.json", "sound.json", "mods"})
         EXPECT_TRUE(fs::exists(work() / name)) << name;
+    // A first run leaves the four settings files with their defaults.
+    for (const char* name : {"general.json", "graphics.json", "controls.json", "sound.json"})
+        EXPECT_EQ(testbench::read_text_file(work() / name),
+                  testbench::read_text_file(fs::path(VQ_SETTINGS_GOLDEN_DIR) / name))
+            << name;
     EXPECT_FALSE(fs::exists(data()));
 }
 

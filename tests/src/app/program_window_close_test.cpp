@@ -44,7 +44,23 @@ bool window_pid_is(Display* d, Window w, pid_t pid) {
     return match;
 }
 
+// Windows of tests beside this one come and go while the tree is walked: a
+// window gone between the query and the next request is an X error that
+// Xlib's default handler would end this program for. Ignored here, the walk
+// passes over it.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+Window find_window_in(Display* d, Window w, pid_t pid);
+
 Window find_window(Display* d, Window w, pid_t pid) {
+    const auto previous = XSetErrorHandler(ignore_x_error);
+    const Window found = find_window_in(d, w, pid);
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    return found;
+}
+
+Window find_window_in(Display* d, Window w, pid_t pid) {
     char* name = nullptr;
     if (XFetchName(d, w, &name) != 0 && name != nullptr) {
         const bool ours = std::strcmp(name, "Velquora: Zephred") == 0 && window_pid_is(d, w, pid);
@@ -55,7 +71,7 @@ Window find_window(Display* d, Window w, pid_t pid) {
     unsigned int count = 0;
     if (XQueryTree(d, w, &root, &parent, &children, &count) == 0) return 0;
     Window found = 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i) found = find_window(d, children[i], pid);
+    for (unsigned int i = 0; i < count && found == 0; ++i) found = find_window_in(d, children[i], pid);
     if (children != nullptr) XFree(children);
     return found;
 }
@@ -149,6 +165,11 @@ TEST(ProgramRun, ItsWindowCarriesTheShippedIconAndClosingItEndsTheProgramWithSta
     EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
     EXPECT_EQ(err.find("window icon"), std::string::npos) << err;
     EXPECT_EQ(icon, (std::pair{64ul, 64ul}));
+    // The first run leaves the four settings files with their defaults.
+    for (const char* name : {"general.json", "graphics.json", "controls.json", "sound.json"})
+        EXPECT_EQ(testbench::read_text_file(fs::path(data_home) / "Velquora" / name),
+                  testbench::read_text_file(fs::path(VQ_SETTINGS_GOLDEN_DIR) / name))
+            << name;
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ void ModContext::set_mod_index(const std::string&, const std::string&, int) {}
 std::string ModContext::get_mod_display_name_by_index(std::size_t) const { return {}; }
 std::string ModContext::get_mod_id_by_index(std::size_t) const { return {}; }
 std::filesystem::path ModContext::get_mod_file_path_by_index(std::size_t) const { return {}; }
-ModVersion ModContext::get_mod_version_by_index(std::size_t) const { return {}; }
+// No mod is opened, so every index answers 0.0.0.
+ProjectVersion ModContext::get_mod_version_by_index(std::size_t) const { return {0, 0, 0, {}}; }
 std::string ModContext::get_mod_dependency_id(std::size_t, std::size_t) const { return {}; }
 // A mod that is not opened declares no dependencies, so whatever is asked
 // about is "not a declared dependency" rather than "met".

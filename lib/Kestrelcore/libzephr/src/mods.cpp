@@ -150,7 +150,7 @@ std::string get_mod_id_by_index(std::size_t mod_index) {
 std::filesystem::path get_mod_file_path_by_index(std::size_t mod_index) {
     return locked([&](ModContext& c) { return c.get_mod_file_path_by_index(mod_index); });
 }
-ModVersion get_mod_version_by_index(std::size_t mod_index) {
+ProjectVersion get_mod_version_by_index(std::size_t mod_index) {
     return locked([&](ModContext& c) { return c.get_mod_version_by_index(mod_index); });
 }
 std::string get_mod_dependency_id(std::size_t mod_index, std::size_t dependency_index) {

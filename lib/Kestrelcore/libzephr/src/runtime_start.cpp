@@ -27,27 +27,11 @@ namespace {
 constexpr std::size_t guest_reservation_size = 0x100000000ull;
 constexpr std::size_t guest_readable_size = 0x20000000;
 constexpr uint32_t mods_base_address = 0x81000000u;
-constexpr uint32_t max_version_component = 65535;
 
 std::mutex g_version_mutex;
 ProjectVersion g_version;
 
 std::atomic<ModLoader> g_mod_loader{nullptr};
-
-// A decimal component: digits only, at most five of them, at most 65535.
-bool parse_version_component(std::string_view text, uint32_t& out) {
-    if (text.empty() || text.size() > 5) return false;
-    uint32_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<uint32_t>(c - '0');
-    }
-    if (value > max_version_component) return false;
-    out = value;
-    return true;
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string mod_load_error_message(const std::vector<ModLoadError>& errors) {
     std::string message = "Error loading mods:\n\n";
@@ -75,26 +59,6 @@ bool end_failed_start() {
 }
 
 }  // namespace
-
-bool ProjectVersion::from_string(const std::string& text, ProjectVersion& out) {
-    const std::size_t first_dot = text.find('.');
-    if (first_dot == std::string::npos) return false;
-    const std::size_t second_dot = text.find('.', first_dot + 1);
-    if (second_dot == std::string::npos) return false;
-    std::size_t patch_end = second_dot + 1;
-    while (patch_end < text.size() && is_digit(text[patch_end])) ++patch_end;
-    if (patch_end < text.size() && text[patch_end] != '-' && text[patch_end] != '+') return false;
-
-    const std::string_view view(text);
-    ProjectVersion parsed;
-    if (!parse_version_component(view.substr(0, first_dot), parsed.major) ||
-        !parse_version_component(view.substr(first_dot + 1, second_dot - first_dot - 1), parsed.minor) ||
-        !parse_version_component(view.substr(second_dot + 1, patch_end - second_dot - 1), parsed.patch))
-        return false;
-    parsed.suffix = text.substr(patch_end);
-    out = parsed;
-    return true;
-}
 
 ProjectVersion get_project_version() {
     std::lock_guard lock(g_version_mutex);

@@ -63,8 +63,8 @@ float resolution_scale() {
 
 int target_frame_rate(int game_rate) {
     const renderer::GraphicsConfig config = get_graphics_config();
-    if (config.rr_option == renderer::rr_option_display) return display_refresh_rate();
-    if (config.rr_option == renderer::rr_option_manual) return config.rr_manual_value;
+    if (config.rr_option == renderer::RefreshRate::Display) return display_refresh_rate();
+    if (config.rr_option == renderer::RefreshRate::Manual) return config.rr_manual_value;
     return game_rate;
 }
 

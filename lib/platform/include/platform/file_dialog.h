@@ -27,4 +27,16 @@ void open_file_dialog(const std::function<void(bool chosen, const std::filesyste
 void open_file_dialog_multiple(
     const std::function<void(bool chosen, const std::vector<std::filesystem::path>& paths)>& callback);
 
+// A file-type choice of the open and save dialogs: its name and the
+// extensions it shows (without the dot).
+struct FileFilter {
+    std::string description;
+    std::vector<std::string> extensions;
+};
+enum class FileDialogKind { open, save, folder };
+// Shows one dialog on the calling thread (no default folder or name) and
+// returns the chosen path; empty on cancel or when it cannot be shown.
+// Filters apply to the open and save dialogs, in order.
+std::filesystem::path run_file_dialog(FileDialogKind kind, const std::vector<FileFilter>& filters);
+
 }  // namespace platform

@@ -11,9 +11,13 @@ inline constexpr const char* user_data_folder_name = "Velquora";
 // The working directory when a file or folder "portable.txt" stands there
 // (portable mode); otherwise $XDG_DATA_HOME/Velquora, with ~/.local/share in
 // place of XDG_DATA_HOME when that is unset, empty or not absolute. An empty
-// path when no home folder is known. Decided anew on every call; raises the
-// file-system error when the portable test fails for another reason than
-// absence or the working directory cannot be read.
+// path when no home folder is known. Decided anew on every call; never
+// raises: a portable test that fails, or a working directory that cannot be
+// read, counts as no marker.
 std::filesystem::path default_user_data_folder();
+
+// The user's data folder by the XDG rule: $XDG_DATA_HOME when it is set and
+// absolute, else ~/.local/share; empty when no home folder is known.
+std::filesystem::path xdg_data_home();
 
 }  // namespace platform

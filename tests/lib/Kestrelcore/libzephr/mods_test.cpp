@@ -223,7 +223,7 @@ TEST(ModWrappers, UnknownIdsAndIndicesGiveTheEmptyOrDefaultValue) {
     EXPECT_EQ(zephr::get_mod_display_name_by_index(0), "");
     EXPECT_EQ(zephr::get_mod_id_by_index(0), "");
     EXPECT_EQ(zephr::get_mod_file_path_by_index(0), fs::path{});
-    EXPECT_EQ(zephr::get_mod_version_by_index(0), zephr::ModVersion{});
+    EXPECT_EQ(zephr::get_mod_version_by_index(0), (zephr::ProjectVersion{0, 0, 0, ""}));
     EXPECT_EQ(zephr::get_mod_dependency_id(0, 0), "");
     EXPECT_EQ(zephr::is_mod_dependency_met(0, "other"), zephr::mod_dependency_not_declared);
 }

@@ -341,6 +341,16 @@ INSTANTIATE_TEST_SUITE_P(Texts, ProjectVersionParse,
                                          VersionCase{"1.0.1.2", false, 0, 0, 0, ""},
                                          VersionCase{"", false, 0, 0, 0, ""}));
 
+TEST(ProjectVersionText, IsTheThreeNumbersThenTheSuffixAsItIs) {
+    const std::pair<zephr::ProjectVersion, const char*> cases[] = {
+        {{1, 0, 1, "-dev"}, "1.0.1-dev"},
+        {{1, 0, 1, ""}, "1.0.1"},
+        {{65535, 10, 300, "+build.7"}, "65535.10.300+build.7"},
+        {{0, 1, 0, "x"}, "0.1.0x"},
+    };
+    for (const auto& [version, text] : cases) EXPECT_EQ(version.to_string(), text);
+}
+
 TEST(ProjectVersionDefault, IsZeroOneZeroWithoutSuffix) {
     const zephr::ProjectVersion version;
     EXPECT_EQ(version.major, 0u);

@@ -46,7 +46,8 @@ public:
     bool is_valid() override { return setup_result_ == 0; }
     bool update_config(const vantrel::renderer::GraphicsConfig& old_config,
                        const vantrel::renderer::GraphicsConfig& new_config) override {
-        g_calls.add("config " + std::to_string(old_config.res_option) + "->" + std::to_string(new_config.res_option));
+        g_calls.add("config " + std::to_string(static_cast<int>(old_config.res_option)) + "->" +
+                    std::to_string(static_cast<int>(new_config.res_option)));
         return old_config.res_option != new_config.res_option;
     }
     void enable_game_presentation(bool) override { g_calls.add("present game"); }
@@ -136,7 +137,7 @@ protected:
     }
     void set_res_option(int res_option) {
         vantrel::renderer::GraphicsConfig config = vantrel::get_graphics_config();
-        config.res_option = res_option;
+        config.res_option = vantrel::renderer::Resolution{res_option};
         vantrel::set_graphics_config(config);
     }
 

@@ -46,7 +46,7 @@ class FrameRate : public GraphicsConfigTest, public ::testing::WithParamInterfac
 TEST_P(FrameRate, FollowsTheRefreshRateOption) {
     const auto [rr_option, expected] = GetParam();
     vantrel::renderer::GraphicsConfig config;
-    config.rr_option = rr_option;
+    config.rr_option = vantrel::renderer::RefreshRate{rr_option};
     config.rr_manual_value = 90;
     vantrel::set_graphics_config(config);
     vantrel::store_renderer_results(144, 1.5f);
@@ -62,12 +62,12 @@ INSTANTIATE_TEST_SUITE_P(Options, FrameRate,
 TEST_F(GraphicsConfigTest, SettingTheConfigurationCopiesEveryFieldAndQueuesOneUpdate) {
     vantrel::renderer::GraphicsConfig config;
     config.developer_mode = true;
-    config.res_option = 3;
+    config.res_option = vantrel::renderer::Resolution::Original4x;
     config.ds_option = 4;
     vantrel::set_graphics_config(config);
     const vantrel::renderer::GraphicsConfig copy = vantrel::get_graphics_config();
     EXPECT_TRUE(copy.developer_mode);
-    EXPECT_EQ(copy.res_option, 3);
+    EXPECT_EQ(copy.res_option, vantrel::renderer::Resolution::Original4x);
     EXPECT_EQ(copy.ds_option, 4);
     vantrel::GraphicsAction action;
     ASSERT_TRUE(vantrel::graphics_action_queue().try_pop(action));

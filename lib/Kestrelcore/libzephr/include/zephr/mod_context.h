@@ -67,7 +67,7 @@ public:
     std::string get_mod_display_name_by_index(std::size_t mod_index) const;
     std::string get_mod_id_by_index(std::size_t mod_index) const;
     std::filesystem::path get_mod_file_path_by_index(std::size_t mod_index) const;
-    ModVersion get_mod_version_by_index(std::size_t mod_index) const;
+    ProjectVersion get_mod_version_by_index(std::size_t mod_index) const;
     std::string get_mod_dependency_id(std::size_t mod_index, std::size_t dependency_index) const;
     int is_mod_dependency_met(std::size_t mod_index, const std::string& dependency_id) const;
 

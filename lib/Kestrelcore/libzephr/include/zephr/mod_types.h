@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "zephr/project_version.h"
+
 namespace zephr {
 
 // Error codes of opening a package.
@@ -28,21 +30,24 @@ struct ModOpenError {
     std::string detail;
 };
 
-struct ModVersion {
-    uint16_t major = 0;
-    uint16_t minor = 0;
-    uint16_t patch = 0;
-    std::string suffix;
-    bool operator==(const ModVersion&) const = default;
+// A mod that another needs, with the lowest version that satisfies it.
+struct ModDependency {
+    std::string mod_id;
+    ProjectVersion version;
+    bool optional = false;
 };
 
+// What the menus know of one mod.
 struct ModDetails {
     std::string mod_id;
     std::string display_name;
     std::string description;
     std::string short_description;
-    ModVersion version;
+    ProjectVersion version;
     std::vector<std::string> authors;
+    std::vector<ModDependency> dependencies;
+    bool runtime_toggleable = false;
+    bool enabled_by_default = false;
 };
 
 // A configuration value: none, u32, double or string.

@@ -75,7 +75,7 @@ void set_mod_index(const std::string& mod_game_id, const std::string& mod_id, in
 std::string get_mod_display_name_by_index(std::size_t mod_index);
 std::string get_mod_id_by_index(std::size_t mod_index);
 std::filesystem::path get_mod_file_path_by_index(std::size_t mod_index);
-ModVersion get_mod_version_by_index(std::size_t mod_index);
+ProjectVersion get_mod_version_by_index(std::size_t mod_index);
 std::string get_mod_dependency_id(std::size_t mod_index, std::size_t dependency_index);
 int is_mod_dependency_met(std::size_t mod_index, const std::string& dependency_id);
 

@@ -11,18 +11,9 @@
 #include "zephr/context.h"
 #include "zephr/rsp.h"
 #include "zephr/mods.h"
+#include "zephr/project_version.h"
 
 namespace zephr {
-
-struct ProjectVersion {
-    uint32_t major = 0;
-    uint32_t minor = 1;
-    uint32_t patch = 0;
-    std::string suffix;  // empty, or starting with "-" or "+"
-
-    // "major.minor.patch" with an optional suffix; `out` is left untouched on failure.
-    static bool from_string(const std::string& text, ProjectVersion& out);
-};
 
 // The host's RSP hook table: the microcode for a non-graphics RSP task.
 struct RspHookTable {

@@ -14,27 +14,46 @@ namespace vantrel::renderer {
 
 class RendererContext;
 
+// The graphics settings' enumerations (32-bit, as the settings files and
+// the menus number them).
+enum class Resolution : int32_t {
+    Original = 0,  // the console's 240 lines
+    Original2x = 1,
+    Original3x = 2,
+    Original4x = 3,
+    Original6x = 4,
+    Original8x = 5,
+    Auto = 6,
+};
+enum class WindowMode : int32_t { Windowed = 0, Fullscreen = 1 };
+enum class HUDRatioMode : int32_t { Original = 0, Clamp16x9 = 1, Full = 2 };
+enum class GraphicsApi : int32_t { Auto = 0, D3D12 = 1, Vulkan = 2, Metal = 3 };
+enum class AspectRatio : int32_t { Original = 0, Expand = 1, Manual = 2 };
+enum class Antialiasing : int32_t { None = 0, MSAA2X = 1, MSAA4X = 2, MSAA8X = 3 };
+enum class RefreshRate : int32_t { Original = 0, Display = 1, Manual = 2 };
+enum class HighPrecisionFramebuffer : int32_t { Auto = 0, On = 1, Off = 2 };
+enum class FramebufferEffects : int32_t { On = 0, Off = 1 };
+enum class VSync : int32_t { On = 0, Off = 1 };
+
+// The members start at 0; the settings give the user's defaults.
 class GraphicsConfig {
 public:
     virtual ~GraphicsConfig() = default;
 
     bool developer_mode = false;
-    int32_t res_option = 0;
-    int32_t wm_option = 0;
-    int32_t hr_option = 0;
-    int32_t api_option = 0;
-    int32_t ar_option = 0;
-    int32_t msaa_option = 0;
-    int32_t rr_option = 0;  // 0 Original, 1 Display, 2 Manual
-    int32_t hpfb_option = 0;
-    int32_t fbe_option = 0;
-    int32_t vsync_option = 0;
+    Resolution res_option{};
+    WindowMode wm_option{};
+    HUDRatioMode hr_option{};
+    GraphicsApi api_option{};
+    AspectRatio ar_option{};
+    Antialiasing msaa_option{};
+    RefreshRate rr_option{};
+    HighPrecisionFramebuffer hpfb_option{};
+    FramebufferEffects fbe_option{};
+    VSync vsync_option{};
     int32_t rr_manual_value = 0;
     int32_t ds_option = 0;
 };
-
-constexpr int32_t rr_option_display = 1;
-constexpr int32_t rr_option_manual = 2;
 
 }  // namespace vantrel::renderer
 

@@ -9,13 +9,6 @@
 
 namespace vantrel::renderer {
 
-enum class GraphicsApi : int {
-    Auto = 0,
-    D3D12 = 1,
-    Vulkan = 2,
-    Metal = 3,
-};
-
 // Outcomes of the renderer's start.
 namespace setup_result {
 constexpr int started = 0;

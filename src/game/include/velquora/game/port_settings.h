@@ -11,6 +11,8 @@ namespace velquora {
 
 enum class AnalogCamMode : int32_t { On = 0, Off = 1 };
 enum class CameraInvertMode : int32_t { InvertNone = 0, InvertX = 1, InvertY = 2, InvertBoth = 3 };
+enum class TouchControlsMode : int32_t { Auto = 0, On = 1, Off = 2 };
+enum class AutosaveMode : int32_t { Off = 0, On = 1 };
 
 }  // namespace velquora
 

@@ -1,8 +1,10 @@
-// The software device (lavapipe) the Vulkan tests run on, made once per
-// test suite, and the helpers those tests share. Any message of the
-// validation layer, switched on by the test environment, stops the test.
+// The software device (lavapipe) the renderer's Vulkan tests run on, made
+// once per test suite, and the helpers those tests share. Any message of the
+// validation layer, switched on by the test environment (${vulkan_validation}
+// ${lavapipe} in tests/CMakeLists.txt), stops the test.
 #pragma once
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +16,7 @@
 
 #include "vulkan_device.h"
 #include "vulkan_interface.h"
-#include "vulkan_test_output.h"
+#include "testbench/vulkan_test_output.h"
 
 namespace torvid::testing_support {
 
@@ -52,10 +54,25 @@ inline void recordClearForPresent(RenderCommandList& list, RenderTexture* textur
     list.end();
 }
 
+#ifdef VQ_TEST_SHADER_DIR
+// The render-interface tests' shaders, compiled to SPIR-V at build time.
 inline std::vector<char> shaderCode(const std::string& name) {
     std::ifstream file(std::string(VQ_TEST_SHADER_DIR) + "/" + name + ".spv", std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+#endif
+
+// ThreadSanitizer ends a process in which a library its suppressions leave
+// to itself is unloaded, as the Vulkan loader unloads the layer and the
+// driver with the last instance. A threaded test program adds this as a
+// global environment so that they stay to the end.
+class UninstrumentedLibrariesStay : public testing::Environment {
+public:
+    void SetUp() override {
+        for (const char* library : {"libVkLayer_khronos_validation.so", "libvulkan_lvp.so"})
+            dlopen(library, RTLD_NOW | RTLD_NODELETE);
+    }
+};
 
 class VulkanDeviceTest : public testing::Test {
 protected:
@@ -119,10 +136,12 @@ protected:
         return desc;
     }
 
+#ifdef VQ_TEST_SHADER_DIR
     static std::unique_ptr<RenderShader> shader(const std::string& name) {
         const std::vector<char> code = shaderCode(name);
         return device->createShader(code.data(), code.size(), "main", RenderShaderFormat::SPIRV);
     }
+#endif
 
     // Records one command buffer on the direct queue, runs it and waits.
     template <typename Record>

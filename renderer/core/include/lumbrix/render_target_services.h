@@ -1,0 +1,72 @@
+// What the shared state holds of the display-list code's framebuffer
+// tracking and render targets. That code replaces these classes with its
+// own when it lands; until then they are the least it promises: render
+// targets kept by key, created on request and destroyed together, and a
+// framebuffer manager with nothing tracked.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace Lumbrix {
+
+struct RenderTargetKey {
+    std::uint32_t address = 0;
+    std::uint32_t width = 0;
+    std::uint32_t pixelSize = 0;
+    std::uint32_t usage = 0;  // 1 colour, 2 depth
+
+    bool isNull() const { return address == 0 && width == 0 && pixelSize == 0 && usage == 0; }
+    bool operator<(const RenderTargetKey& o) const {
+        return std::tie(address, width, pixelSize, usage) < std::tie(o.address, o.width, o.pixelSize, o.usage);
+    }
+};
+
+struct RenderTarget {
+    std::uint32_t address = 0;
+    std::uint32_t usage = 0;
+    // Called when the target goes (tests watch the order of releases).
+    std::function<void()> released;
+
+    RenderTarget(std::uint32_t address_, std::uint32_t usage_) : address(address_), usage(usage_) {}
+    ~RenderTarget() {
+        if (released) released();
+    }
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+};
+
+class RenderTargetManager {
+public:
+    ~RenderTargetManager() { destroyAll(); }
+    // The target for `key`, made when absent and `create` is set; else null.
+    RenderTarget* get(const RenderTargetKey& key, bool create);
+    void destroyAll() { targets.clear(); }
+    std::size_t size() const { return targets.size(); }
+
+private:
+    std::map<RenderTargetKey, std::unique_ptr<RenderTarget>> targets;
+};
+
+class FramebufferManager {
+public:
+    std::function<void()> released;
+    FramebufferManager() = default;
+    ~FramebufferManager() {
+        if (released) released();
+    }
+    FramebufferManager(const FramebufferManager&) = delete;
+    FramebufferManager& operator=(const FramebufferManager&) = delete;
+};
+
+inline RenderTarget* RenderTargetManager::get(const RenderTargetKey& key, bool create) {
+    const auto found = targets.find(key);
+    if (found != targets.end()) return found->second.get();
+    if (!create) return nullptr;
+    return targets.emplace(key, std::make_unique<RenderTarget>(key.address, key.usage)).first->second.get();
+}
+
+}  // namespace Lumbrix

@@ -1,0 +1,166 @@
+#include "lumbrix/application_window.h"
+
+#include <SDL_syswm.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace Lumbrix {
+
+// What SDL's event filter is handed: it outlives the window when another
+// filter was installed in front of ours, so a filter call after the window
+// is gone passes the event on instead of reaching a destroyed listener.
+struct ApplicationWindow::FilterLink {
+    std::mutex mutex;
+    ApplicationWindow* window = nullptr;
+    SDL_EventFilter previous = nullptr;
+    void* previousUserdata = nullptr;
+
+    static int filter(void* userdata, SDL_Event* event) {
+        auto* link = static_cast<FilterLink*>(userdata);
+        std::lock_guard lock(link->mutex);
+        if (link->window != nullptr && link->window->listener != nullptr &&
+            link->window->listener->sdlEventFilter(event))
+            return 0;
+        return link->previous != nullptr ? link->previous(link->previousUserdata, event) : 1;
+    }
+};
+
+ApplicationWindow::~ApplicationWindow() {
+    if (filterLink == nullptr) return;
+    SDL_EventFilter current = nullptr;
+    void* currentUserdata = nullptr;
+    if (SDL_GetEventFilter(&current, &currentUserdata) == SDL_TRUE && current == &FilterLink::filter &&
+        currentUserdata == filterLink) {
+        // Ours is the one in place: put back the filter it stood in front of.
+        SDL_SetEventFilter(filterLink->previous, filterLink->previousUserdata);
+        delete filterLink;
+    } else {
+        // Another filter stands in front and may still call ours: the link
+        // stays, forwarding to the filter before it.
+        std::lock_guard lock(filterLink->mutex);
+        filterLink->window = nullptr;
+    }
+    filterLink = nullptr;
+}
+
+void ApplicationWindow::setup(const torvid::RenderWindow& handle, Listener* windowListener, std::uint32_t) {
+    windowHandle = handle;
+    listener = windowListener;
+    if (listener == nullptr || !listener->usesWindowMessageFilter()) return;
+    if (sdlWindow != nullptr) return;
+    // X11 has no message hook for another thread's window: without an SDL
+    // window, input is not filtered.
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) sdlWindow = SDL_GetWindowFromID(1);
+}
+
+void ApplicationWindow::create(const char* title, Listener* windowListener) {
+    SDL_Rect screen{0, 0, 1280, 720};
+    SDL_GetDisplayBounds(0, &screen);
+    const int left = (screen.w - 1280) / 2;
+    const int top = (screen.h - 720) / 2;
+    sdlWindow = SDL_CreateWindow(title, left, top, 1280, 720, SDL_WINDOW_RESIZABLE);
+    torvid::RenderWindow handle{};
+    if (sdlWindow != nullptr) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(sdlWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+            handle.display = info.info.x11.display;
+            handle.window = info.info.x11.window;
+        }
+    }
+    setup(handle, windowListener, static_cast<std::uint32_t>(syscall(SYS_gettid)));
+}
+
+void ApplicationWindow::onOwnerThread(std::function<void()> operation) {
+    if (ownerThreadPost) {
+        ownerThreadPost(std::move(operation));
+    } else {
+        operation();
+    }
+}
+
+void ApplicationWindow::setFullScreen(bool on) {
+    if (on == fullScreen) return;
+    fullScreen = on;
+    onOwnerThread([this, on] { switchFullScreen(on); });
+}
+
+void ApplicationWindow::switchFullScreen(bool on) {
+    if (sdlWindow == nullptr) return;
+    if (on) {
+        lastMaximized = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_MAXIMIZED) != 0;
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(sdlWindow, &x, &y);
+        SDL_GetWindowSize(sdlWindow, &w, &h);
+        lastWindowRect = {x, y, x + w, y + h};
+        SDL_Rect monitor{x, y, w, h};
+        const int display = SDL_GetWindowDisplayIndex(sdlWindow);
+        if (display >= 0) SDL_GetDisplayBounds(display, &monitor);
+        if (lastMaximized) SDL_RestoreWindow(sdlWindow);
+        SDL_SetWindowBordered(sdlWindow, SDL_FALSE);
+        SDL_SetWindowPosition(sdlWindow, monitor.x, monitor.y);
+        SDL_SetWindowSize(sdlWindow, monitor.w, monitor.h);
+    } else {
+        SDL_SetWindowBordered(sdlWindow, SDL_TRUE);
+        if (lastMaximized) {
+            SDL_MaximizeWindow(sdlWindow);
+        } else {
+            SDL_SetWindowPosition(sdlWindow, lastWindowRect.left, lastWindowRect.top);
+            SDL_SetWindowSize(sdlWindow, lastWindowRect.right - lastWindowRect.left,
+                              lastWindowRect.bottom - lastWindowRect.top);
+            SDL_RestoreWindow(sdlWindow);
+        }
+    }
+}
+
+std::uint32_t ApplicationWindow::displayRefreshRate(std::uint32_t frequency) {
+    return frequency % 10 == 9 ? frequency + 1 : frequency;
+}
+
+void ApplicationWindow::detectRefreshRate() {
+    const int display = sdlWindow != nullptr ? SDL_GetWindowDisplayIndex(sdlWindow) : 0;
+    if (display < 0) {
+        std::fprintf(stderr, "SDL_GetWindowDisplayIndex failed.\n");
+        return;
+    }
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(display, &mode) != 0) {
+        std::fprintf(stderr, "SDL_GetCurrentDisplayMode failed.\n");
+        return;
+    }
+    refreshRate = displayRefreshRate(mode.refresh_rate > 0 ? static_cast<std::uint32_t>(mode.refresh_rate) : 0);
+}
+
+bool ApplicationWindow::detectWindowMoved() {
+    if (sdlWindow == nullptr) return false;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(sdlWindow, &x, &y);
+    if (x == lastWindowX && y == lastWindowY) return false;
+    lastWindowX = x;
+    lastWindowY = y;
+    return true;
+}
+
+void ApplicationWindow::installSdlEventFilter() {
+    if (listener == nullptr || !listener->usesWindowMessageFilter() || eventFilterInstalled || sdlWindow == nullptr)
+        return;
+    if (SDL_GetEventFilter(&previousEventFilter, &previousEventFilterUserdata) != SDL_TRUE) {
+        previousEventFilter = nullptr;
+        previousEventFilterUserdata = nullptr;
+    }
+    filterLink = new FilterLink;
+    filterLink->window = this;
+    filterLink->previous = previousEventFilter;
+    filterLink->previousUserdata = previousEventFilterUserdata;
+    SDL_SetEventFilter(&FilterLink::filter, filterLink);
+    eventFilterInstalled = true;
+}
+
+void ApplicationWindow::makeResizable() {
+    if (sdlWindow != nullptr) SDL_SetWindowResizable(sdlWindow, SDL_TRUE);
+}
+
+}  // namespace Lumbrix

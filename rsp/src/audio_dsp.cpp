@@ -1,0 +1,213 @@
+#include "audio_dsp.h"
+
+#include <algorithm>
+#include <array>
+
+#include "velquora/rsp/audio_arithmetic.h"
+
+namespace velquora::rsp {
+
+using namespace audio_arithmetic;
+
+void Dmem::move(uint32_t from, uint32_t to, uint32_t count) {
+    if (to == from || count == 0) return;
+    if (((from | to | count) & 3) == 0) {
+        if (to < from) {
+            for (uint32_t i = 0; i < count; i += 4) set_word(to + i, word(from + i));
+        } else {
+            for (uint32_t i = count; i > 0; i -= 4) set_word(to + i - 4, word(from + i - 4));
+        }
+        return;
+    }
+    if (to < from) {
+        for (uint32_t i = 0; i < count; ++i) set_byte(to + i, byte(from + i));
+    } else {
+        for (uint32_t i = count; i > 0; --i) set_byte(to + i - 1, byte(from + i - 1));
+    }
+}
+
+namespace {
+
+// One group of the predictor form: outputs from the two before, the
+// predictor's vectors and the group's inputs, with `bits` fractional bits.
+void predict_group(const int16_t* v0, const int16_t* v1, int32_t before2, int32_t before1, const int32_t* input,
+                   uint32_t count, int bits, int16_t* output) {
+    for (uint32_t i = 0; i < count; ++i) {
+        int64_t total = int64_t{v0[i]} * before2 + int64_t{v1[i]} * before1 + (int64_t{input[i]} << bits);
+        for (uint32_t k = 0; k < i; ++k) total += int64_t{v1[i - 1 - k]} * input[k];
+        output[i] = saturate(total >> bits);
+    }
+}
+
+}  // namespace
+
+void decode_adpcm(Dmem& dmem, const int16_t* book, uint32_t in, uint32_t out, uint32_t frames, int16_t* state) {
+    for (uint32_t i = 0; i < adpcm_state_samples; ++i) dmem.set_sample(out + 2 * i, state[i]);
+    int32_t before2 = state[adpcm_state_samples - 2];
+    int32_t before1 = state[adpcm_state_samples - 1];
+    uint32_t target = out + 2 * adpcm_state_samples;
+    std::array<int16_t, adpcm_frame_samples> decoded{};
+    for (uint32_t f = 0; f < frames; ++f) {
+        const uint32_t source = in + f * adpcm_frame_bytes;
+        const uint8_t header = dmem.byte(source);
+        const int32_t scale = int32_t{1} << (header >> 4);
+        const int16_t* v0 = book + (header & 0xF) * adpcm_predictor_coefficients;
+        const int16_t* v1 = v0 + adpcm_group_samples;
+        for (uint32_t g = 0; g < adpcm_frame_samples / adpcm_group_samples; ++g) {
+            int32_t residuals[adpcm_group_samples];
+            for (uint32_t j = 0; j < adpcm_group_samples; ++j) {
+                const uint8_t packed = dmem.byte(source + 1 + g * 4 + j / 2);
+                const int32_t nibble = (j & 1) ? (packed & 0xF) : (packed >> 4);
+                residuals[j] = (nibble >= 8 ? nibble - 16 : nibble) * scale;
+            }
+            int16_t* group = decoded.data() + g * adpcm_group_samples;
+            predict_group(v0, v1, before2, before1, residuals, adpcm_group_samples, adpcm_fraction_bits, group);
+            before2 = group[adpcm_group_samples - 2];
+            before1 = group[adpcm_group_samples - 1];
+        }
+        for (uint32_t i = 0; i < adpcm_frame_samples; ++i) dmem.set_sample(target + 2 * i, decoded[i]);
+        target += 2 * adpcm_frame_samples;
+    }
+    if (frames > 0) std::copy(decoded.begin(), decoded.end(), state);
+}
+
+void resample(Dmem& dmem, uint32_t in, uint32_t out, uint32_t samples, uint32_t pitch, int16_t* state) {
+    const int32_t history2 = state[0];
+    const int32_t history1 = state[1];
+    // Input sample i of this chunk; -2 and -1 are the last chunk's two.
+    auto input = [&](int32_t i) -> int32_t {
+        if (i < -1) return history2;
+        if (i < 0) return history1;
+        return dmem.sample(in + 2 * static_cast<uint32_t>(i));
+    };
+    uint64_t position = static_cast<uint16_t>(state[2]) & 0x7FFF;
+    for (uint32_t j = 0; j < samples; ++j) {
+        const int32_t index = static_cast<int32_t>(position >> pitch_fraction_bits) - resample_latency;
+        const int32_t fraction = static_cast<int32_t>(position & 0x7FFF);
+        const int32_t x0 = input(index);
+        const int32_t x1 = input(index + 1);
+        dmem.set_sample(out + 2 * j, saturate(x0 + ((x1 - x0) * fraction >> pitch_fraction_bits)));
+        position += pitch;
+    }
+    const int32_t consumed = static_cast<int32_t>(position >> pitch_fraction_bits);
+    state[0] = static_cast<int16_t>(input(consumed - 2));
+    state[1] = static_cast<int16_t>(input(consumed - 1));
+    state[2] = static_cast<int16_t>(position & 0x7FFF);
+}
+
+EnvelopeState EnvelopeState::from_words(const uint32_t* words) {
+    EnvelopeState s;
+    s.volume[0] = static_cast<int32_t>(words[0]);
+    s.volume[1] = static_cast<int32_t>(words[1]);
+    s.target[0] = static_cast<int32_t>(words[2]);
+    s.target[1] = static_cast<int32_t>(words[3]);
+    s.rate[0] = words[4];
+    s.rate[1] = words[5];
+    s.dry = static_cast<int32_t>(words[6]);
+    s.wet = static_cast<int32_t>(words[7]);
+    return s;
+}
+
+void EnvelopeState::to_words(uint32_t* words) const {
+    words[0] = static_cast<uint32_t>(volume[0]);
+    words[1] = static_cast<uint32_t>(volume[1]);
+    words[2] = static_cast<uint32_t>(target[0]);
+    words[3] = static_cast<uint32_t>(target[1]);
+    words[4] = rate[0];
+    words[5] = rate[1];
+    words[6] = static_cast<uint32_t>(dry);
+    words[7] = static_cast<uint32_t>(wet);
+}
+
+EnvelopeState start_envelope(const EnvelopeSettings& settings) {
+    EnvelopeState s;
+    for (int side = 0; side < 2; ++side) {
+        s.volume[side] = int32_t{settings.volume[side]} * (1 << volume_fraction_bits);
+        s.target[side] = settings.target[side];
+        s.rate[side] = settings.rate[side];
+    }
+    s.dry = settings.dry;
+    s.wet = settings.wet;
+    return s;
+}
+
+namespace {
+
+void add_saturated(Dmem& dmem, uint32_t k, int32_t value) { dmem.set_sample(k, saturate(int32_t{dmem.sample(k)} + value)); }
+
+// One step of the ramp: the volume times the rate, stopped at the target.
+int32_t ramp(int32_t volume, int32_t target, uint32_t rate) {
+    const int64_t goal = int64_t{target} * (1 << volume_fraction_bits);
+    int64_t next = (int64_t{volume} * rate) >> volume_fraction_bits;
+    if (rate >= (1u << volume_fraction_bits)) {
+        next = std::min(next, goal);
+    } else {
+        next = std::max(next, goal);
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(next, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+void mix_envelope(Dmem& dmem, EnvelopeState& state, const EnvelopeBuffers& b, uint32_t samples) {
+    for (uint32_t start = 0; start < samples; start += envelope_group_samples) {
+        const uint32_t end = std::min(samples, start + envelope_group_samples);
+        const int32_t left = state.volume[0] >> volume_fraction_bits;
+        const int32_t right = state.volume[1] >> volume_fraction_bits;
+        for (uint32_t i = start; i < end; ++i) {
+            const int32_t sample = dmem.sample(b.in + 2 * i);
+            const int32_t l = (sample * left) >> gain_fraction_bits;
+            const int32_t r = (sample * right) >> gain_fraction_bits;
+            add_saturated(dmem, b.dry_left + 2 * i, (l * state.dry) >> gain_fraction_bits);
+            add_saturated(dmem, b.dry_right + 2 * i, (r * state.dry) >> gain_fraction_bits);
+            add_saturated(dmem, b.wet_left + 2 * i, (l * state.wet) >> gain_fraction_bits);
+            add_saturated(dmem, b.wet_right + 2 * i, (r * state.wet) >> gain_fraction_bits);
+        }
+        for (int side = 0; side < 2; ++side)
+            state.volume[side] = ramp(state.volume[side], state.target[side], state.rate[side]);
+    }
+}
+
+void mix(Dmem& dmem, uint32_t in, uint32_t out, uint32_t samples, int16_t gain) {
+    for (uint32_t i = 0; i < samples; ++i)
+        add_saturated(dmem, out + 2 * i, (int32_t{dmem.sample(in + 2 * i)} * gain) >> gain_fraction_bits);
+}
+
+void interleave(Dmem& dmem, uint32_t left, uint32_t right, uint32_t out, uint32_t samples) {
+    // Both channels are read before any pair is written: the pairs may land
+    // over either of them.
+    std::array<int16_t, 0x800> l{};
+    std::array<int16_t, 0x800> r{};
+    samples = std::min<uint32_t>(samples, l.size());
+    for (uint32_t i = 0; i < samples; ++i) {
+        l[i] = dmem.sample(left + 2 * i);
+        r[i] = dmem.sample(right + 2 * i);
+    }
+    for (uint32_t i = 0; i < samples; ++i) {
+        dmem.set_sample(out + 4 * i, l[i]);
+        dmem.set_sample(out + 4 * i + 2, r[i]);
+    }
+}
+
+void pole_filter(Dmem& dmem, const int16_t* coefficients, uint32_t in, uint32_t out, uint32_t samples, int16_t gain,
+                 int16_t* state) {
+    int32_t before2 = state[0];
+    int32_t before1 = state[1];
+    const int16_t* v0 = coefficients;
+    const int16_t* v1 = coefficients + adpcm_group_samples;
+    for (uint32_t start = 0; start < samples; start += adpcm_group_samples) {
+        const uint32_t count = std::min(samples - start, adpcm_group_samples);
+        int32_t input[adpcm_group_samples];
+        for (uint32_t i = 0; i < count; ++i)
+            input[i] = (int32_t{dmem.sample(in + 2 * (start + i))} * gain) >> polef_fraction_bits;
+        int16_t output[adpcm_group_samples];
+        predict_group(v0, v1, before2, before1, input, count, polef_fraction_bits, output);
+        for (uint32_t i = 0; i < count; ++i) dmem.set_sample(out + 2 * (start + i), output[i]);
+        before2 = count >= 2 ? output[count - 2] : before1;
+        before1 = output[count - 1];
+    }
+    state[0] = static_cast<int16_t>(before2);
+    state[1] = static_cast<int16_t>(before1);
+}
+
+}  // namespace velquora::rsp

@@ -1,0 +1,21 @@
+// Pieces of the style code that the element and document code share.
+#pragma once
+
+#include "rml/StyleSheet.h"
+
+namespace Rml {
+
+// The declarations of a "style" attribute; problems go to `diagnostics`
+// with `source` and the line within the attribute.
+PropertyDictionary ParseInlineStyle(const String& style, const String& source, std::vector<Diagnostic>& diagnostics);
+
+// The engine's run state and its registrations.
+struct EngineState {
+    bool initialised = false;
+    class SystemInterface* system_interface = nullptr;
+    class EventListenerInstancer* listener_instancer = nullptr;
+    std::unordered_map<String, class ElementInstancer*> element_instancers;
+};
+EngineState& Engine();
+
+}  // namespace Rml
