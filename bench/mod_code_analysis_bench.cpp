@@ -29,10 +29,10 @@ N64Zephr::TranslationContext make_image() {
     section.size = 4 * image_words;
     ctx.sections.push_back(section);
     std::mt19937 rng(7);
-    const uint32_t body[] = {m::lw(m::t0, 0x10, m::a0), m::addiu(m::a0, m::a0, 4), m::addu(m::v0, m::v0, m::t0),
-                             m::sll(m::t1, m::t0, 2), m::lui(m::at, 0x8100), m::ori(m::at, m::at, 0x1234),
-                             m::sw(m::t1, 0x18, m::sp), m::lw(m::t2, 0x18, m::sp), m::bne(m::t0, m::zero, 3),
-                             m::jal(0x81000400), m::lwc1(4, 8, m::a1), m::cop1(m::fmt_s, 4, 2, 0, 0),
+    const uint32_t body[] = {m::lw(m::t0, 0x10, m::a0), m::addiu(m::a0, m::a0, 4),     m::addu(m::v0, m::v0, m::t0),
+                             m::sll(m::t1, m::t0, 2),   m::lui(m::at, 0x8100),         m::ori(m::at, m::at, 0x1234),
+                             m::sw(m::t1, 0x18, m::sp), m::lw(m::t2, 0x18, m::sp),     m::bne(m::t0, m::zero, 3),
+                             m::jal(0x81000400),        m::lwc1(4, 8, m::a1),          m::cop1(m::fmt_s, 4, 2, 0, 0),
                              m::sltiu(m::t3, m::t0, 9), m::or_(m::a0, m::s0, m::zero), m::nop()};
     std::vector<uint32_t> words;
     for (uint32_t f = 0; f < image_words / function_words; ++f) {
@@ -44,8 +44,7 @@ N64Zephr::TranslationContext make_image() {
         const int32_t lo = static_cast<int16_t>(table & 0xFFFF);
         for (uint32_t w : {m::sltiu(m::at, m::a0, 4), m::beq(m::at, m::zero, 6), m::sll(m::t6, m::a0, 2),
                            m::lui(m::at, hi), m::addu(m::at, m::at, m::t6), m::lw(m::t6, lo, m::at), m::jr(m::t6),
-                           m::nop(), m::lw(m::ra, 0x14, m::sp), m::jr(m::ra), m::addiu(m::sp, m::sp, 0x20),
-                           m::nop()})
+                           m::nop(), m::lw(m::ra, 0x14, m::sp), m::jr(m::ra), m::addiu(m::sp, m::sp, 0x20), m::nop()})
             code.push_back(w);
         for (uint32_t k = 0; k < 4; ++k) code.push_back(vram + 4 * (10 + k));
         N64Zephr::Function function;
@@ -74,7 +73,8 @@ void BM_DecodeAndAnalyse(benchmark::State& state) {
             for (size_t k = 0; k < function.words.size(); ++k)
                 instructions.push_back(N64Zephr::decode(__builtin_bswap32(function.words[k]),
                                                         function.vram + static_cast<uint32_t>(4 * k)));
-            if (!N64Zephr::analyze_function(ctx, function, instructions, tables)) state.SkipWithError("analysis failed");
+            if (!N64Zephr::analyze_function(ctx, function, instructions, tables))
+                state.SkipWithError("analysis failed");
             found += tables.size();
         }
     }

@@ -53,8 +53,8 @@ void run_mod_symbols_input(const uint8_t* data, size_t size) {
     for (const N64Zephr::Function& function : ctx.functions) {
         instructions.clear();
         for (size_t k = 0; k < function.words.size(); ++k) {
-            const N64Zephr::Instruction instruction = N64Zephr::decode(
-                __builtin_bswap32(function.words[k]), function.vram + static_cast<uint32_t>(4 * k));
+            const N64Zephr::Instruction instruction =
+                N64Zephr::decode(__builtin_bswap32(function.words[k]), function.vram + static_cast<uint32_t>(4 * k));
             (void)instruction.text();
             instructions.push_back(instruction);
         }
@@ -63,7 +63,8 @@ void run_mod_symbols_input(const uint8_t* data, size_t size) {
 
     // What the writer gives reads back.
     ctx.section_functions.resize(ctx.sections.size());
-    for (size_t f = 0; f < ctx.functions.size(); ++f) ctx.section_functions[ctx.functions[f].section_index].push_back(f);
+    for (size_t f = 0; f < ctx.functions.size(); ++f)
+        ctx.section_functions[ctx.functions[f].section_index].push_back(f);
     ctx.reference_sections.resize(8);
     for (const auto& [vrom, index] : base_sections()) ctx.reference_sections[index].vrom = vrom;
     const std::vector<uint8_t> written = N64Zephr::write_mod_symbols(ctx);
@@ -85,11 +86,11 @@ std::vector<std::vector<uint8_t>> mod_symbols_seed_inputs() {
     // One function with a switch through a jump table that follows it.
     std::vector<uint8_t> image;
     const uint32_t vram = 0x81000000, table = vram + 0x40;
-    for (uint32_t w : {m::lui(m::at, (table + 0x8000) >> 16), m::addu(m::at, m::at, m::t6),
-                       m::lw(m::t6, static_cast<int16_t>(table & 0xFFFF), m::at), m::jr(m::t6), m::nop(),
-                       m::addiu(m::sp, m::sp, -0x18), m::sw(m::ra, 0x14, m::sp), m::jal(0x81000000),
-                       m::lw(m::ra, 0x14, m::sp), m::jr(m::ra), m::addiu(m::sp, m::sp, 0x18), m::nop(), m::nop(),
-                       m::nop(), m::nop(), m::nop()})
+    for (uint32_t w :
+         {m::lui(m::at, (table + 0x8000) >> 16), m::addu(m::at, m::at, m::t6),
+          m::lw(m::t6, static_cast<int16_t>(table & 0xFFFF), m::at), m::jr(m::t6), m::nop(),
+          m::addiu(m::sp, m::sp, -0x18), m::sw(m::ra, 0x14, m::sp), m::jal(0x81000000), m::lw(m::ra, 0x14, m::sp),
+          m::jr(m::ra), m::addiu(m::sp, m::sp, 0x18), m::nop(), m::nop(), m::nop(), m::nop(), m::nop()})
         put_be32(image, w);
     for (uint32_t k = 0; k < 3; ++k) put_be32(image, vram + 4 * (5 + k));
     put_be32(image, 0);
@@ -110,7 +111,7 @@ std::vector<std::vector<uint8_t>> mod_symbols_seed_inputs() {
     code.vram = vram;
     code.size = 0x50;
     code.functions = {{0x0, 0x40}};
-    code.relocs = {{0x0, 5, 0x40, 0x80000000}, {0x8, 6, 0x40, 0x80000000}, {0x1C, 4, 0, 0xFFFFFFFE},
+    code.relocs = {{0x0, 5, 0x40, 0x80000000},  {0x8, 6, 0x40, 0x80000000},  {0x1C, 4, 0, 0xFFFFFFFE},
                    {0x40, 2, 0x14, 0x80000000}, {0x44, 2, 0x20, 0x00001000}, {0x48, 4, 0, 0xFFFFFFFD}};
     f.sections = {code};
     seeds.push_back(input_of(f.bytes(), image));

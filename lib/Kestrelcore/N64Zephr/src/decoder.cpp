@@ -423,7 +423,8 @@ std::string Instruction::text(std::string_view replacement) const {
             return fmt::format("{} {}, {}, {}", m, gpr(rt()), gpr(rs()), imm_or(signed_hex(simm16())));
         case OperandLayout::rt_rs_uimm:
             return fmt::format("{} {}, {}, {}", m, gpr(rt()), gpr(rs()), imm_or(fmt::format("0x{:X}", imm16())));
-        case OperandLayout::rt_uimm: return fmt::format("{} {}, {}", m, gpr(rt()), imm_or(fmt::format("0x{:X}", imm16())));
+        case OperandLayout::rt_uimm:
+            return fmt::format("{} {}, {}", m, gpr(rt()), imm_or(fmt::format("0x{:X}", imm16())));
         case OperandLayout::rt_offset_base:
             return fmt::format("{} {}, {}({})", m, gpr(rt()), imm_or(signed_hex(simm16())), gpr(rs()));
         case OperandLayout::ft_offset_base:

@@ -62,6 +62,23 @@ struct Strings {
     }
 };
 
+// A binding block, or its "Failed to read" line.
+bool read_block(Cursor& in, uint32_t count, size_t record_size, const char* what, std::span<const uint8_t>& block) {
+    if (in.block(count, record_size, block)) return true;
+    std::printf("Failed to read %s (count: %zu)\n", what, size_t(count));
+    return false;
+}
+
+// Whether a name lies inside the string data, or the line that says it does not.
+bool name_fits(const Strings& strings, const char* kind, size_t index, uint32_t start, uint32_t size) {
+    if (strings.holds(start, size)) return true;
+    std::printf(
+        "%s %zu has a name start of %u and size of %u, which extend beyond the string data's total size of "
+        "%zu\n",
+        kind, index, start, size, strings.data.size());
+    return false;
+}
+
 bool read_sections(Cursor& in, uint32_t section_count, const BaseSectionMap& base_sections, TranslationContext& ctx,
                    std::vector<uint32_t>& function_sizes) {
     // Every section needs at least its header: a count the file cannot hold
@@ -180,47 +197,36 @@ bool read_sections(Cursor& in, uint32_t section_count, const BaseSectionMap& bas
     return true;
 }
 
+// A replacement or hook record, all four fields as they stand.
+template <typename Binding>
+Binding game_binding(std::span<const uint8_t> block, size_t n) {
+    static_assert(replacement_record_size == hook_record_size);
+    return {field(block, hook_record_size, n, 0), field(block, hook_record_size, n, 4),
+            field(block, hook_record_size, n, 8), field(block, hook_record_size, n, 12)};
+}
+
 bool read_bindings(Cursor& in, const uint32_t* counts, const Strings& strings, TranslationContext& ctx) {
     const uint32_t dependency_count = counts[1], import_count = counts[2], dependency_event_count = counts[3],
                    replacement_count = counts[4], export_count = counts[5], callback_count = counts[6],
                    event_count = counts[7], hook_count = counts[8];
-    const size_t string_size = strings.data.size();
     std::span<const uint8_t> block;
 
-    if (!in.block(dependency_count, dependency_record_size, block)) {
-        std::printf("Failed to read dependencies (count: %zu)\n", size_t(dependency_count));
-        return false;
-    }
+    if (!read_block(in, dependency_count, dependency_record_size, "dependencies", block)) return false;
     ctx.dependencies.reserve(dependency_count);
     for (size_t d = 0; d < dependency_count; ++d) {
         const uint32_t start = field(block, dependency_record_size, d, 4);
         const uint32_t size = field(block, dependency_record_size, d, 8);
-        if (!strings.holds(start, size)) {
-            std::printf(
-                "Dependency %zu has a name start of %u and size of %u, which extend beyond the string data's total "
-                "size of %zu\n",
-                d, start, size, string_size);
-            return false;
-        }
+        if (!name_fits(strings, "Dependency", d, start, size)) return false;
         ctx.add_dependency(strings.name(start, size));
     }
 
-    if (!in.block(import_count, import_record_size, block)) {
-        std::printf("Failed to read imports (count: %zu)\n", size_t(import_count));
-        return false;
-    }
+    if (!read_block(in, import_count, import_record_size, "imports", block)) return false;
     ctx.import_symbols.reserve(import_count);
     for (size_t n = 0; n < import_count; ++n) {
         const uint32_t start = field(block, import_record_size, n, 0);
         const uint32_t size = field(block, import_record_size, n, 4);
         const uint32_t dependency = field(block, import_record_size, n, 8);
-        if (!strings.holds(start, size)) {
-            std::printf(
-                "Import %zu has a name start of %u and size of %u, which extend beyond the string data's total size "
-                "of %zu\n",
-                n, start, size, string_size);
-            return false;
-        }
+        if (!name_fits(strings, "Import", n, start, size)) return false;
         if (dependency >= ctx.dependencies.size()) {
             std::printf("Import %zu belongs to dependency %u, but only %zu dependencies were specified\n", n,
                         dependency, ctx.dependencies.size());
@@ -229,41 +235,23 @@ bool read_bindings(Cursor& in, const uint32_t* counts, const Strings& strings, T
         ctx.add_import_symbol(strings.name(start, size), dependency);
     }
 
-    if (!in.block(dependency_event_count, dependency_event_record_size, block)) {
-        std::printf("Failed to read dependency events (count: %zu)\n", size_t(dependency_event_count));
-        return false;
-    }
+    if (!read_block(in, dependency_event_count, dependency_event_record_size, "dependency events", block)) return false;
     ctx.dependency_events.reserve(dependency_event_count);
     for (size_t n = 0; n < dependency_event_count; ++n) {
         const uint32_t start = field(block, dependency_event_record_size, n, 0);
         const uint32_t size = field(block, dependency_event_record_size, n, 4);
         const uint32_t dependency = field(block, dependency_event_record_size, n, 8);
-        if (!strings.holds(start, size)) {
-            std::printf(
-                "Dependency event %zu has a name start of %u and size of %u, which extend beyond the string data's "
-                "total size of %zu\n",
-                n, start, size, string_size);
-            return false;
-        }
+        if (!name_fits(strings, "Dependency event", n, start, size)) return false;
         size_t unused_index = 0;
         ctx.add_dependency_event(strings.name(start, size), dependency, unused_index);
     }
 
-    if (!in.block(replacement_count, replacement_record_size, block)) {
-        std::printf("Failed to read replacements (count: %zu)\n", size_t(replacement_count));
-        return false;
-    }
+    if (!read_block(in, replacement_count, replacement_record_size, "replacements", block)) return false;
     ctx.replacements.reserve(replacement_count);
     for (size_t n = 0; n < replacement_count; ++n)
-        ctx.replacements.push_back({field(block, replacement_record_size, n, 0),
-                                    field(block, replacement_record_size, n, 4),
-                                    field(block, replacement_record_size, n, 8),
-                                    field(block, replacement_record_size, n, 12)});
+        ctx.replacements.push_back(game_binding<FunctionReplacement>(block, n));
 
-    if (!in.block(export_count, export_record_size, block)) {
-        std::printf("Failed to read exports (count: %zu)\n", size_t(export_count));
-        return false;
-    }
+    if (!read_block(in, export_count, export_record_size, "exports", block)) return false;
     ctx.exported_functions.resize(export_count);
     for (size_t e = 0; e < export_count; ++e) {
         const uint32_t function_index = field(block, export_record_size, e, 0);
@@ -274,13 +262,7 @@ bool read_bindings(Cursor& in, const uint32_t* counts, const Strings& strings, T
                         function_index, ctx.functions.size());
             return false;
         }
-        if (!strings.holds(start, size)) {
-            std::printf(
-                "Export %zu has a name start of %u and size of %u, which extend beyond the string data's total size "
-                "of %zu\n",
-                e, start, size, string_size);
-            return false;
-        }
+        if (!name_fits(strings, "Export", e, start, size)) return false;
         Function& function = ctx.functions[function_index];
         const std::string name = strings.name(start, size);
         if (!function.name.empty()) {
@@ -292,18 +274,16 @@ bool read_bindings(Cursor& in, const uint32_t* counts, const Strings& strings, T
         function.name = name;
     }
 
-    if (!in.block(callback_count, callback_record_size, block)) {
-        std::printf("Failed to read callbacks (count: %zu)\n", size_t(callback_count));
-        return false;
-    }
+    if (!read_block(in, callback_count, callback_record_size, "callbacks", block)) return false;
     ctx.callbacks.reserve(callback_count);
     for (size_t c = 0; c < callback_count; ++c) {
         const uint32_t event_index = field(block, callback_record_size, c, 0);
         const uint32_t function_index = field(block, callback_record_size, c, 4);
         if (event_index >= ctx.dependency_events.size()) {
-            std::printf("Callback %zu is connected to dependency event %u, but only %zu dependency events were "
-                        "specified\n",
-                        c, event_index, ctx.dependency_events.size());
+            std::printf(
+                "Callback %zu is connected to dependency event %u, but only %zu dependency events were "
+                "specified\n",
+                c, event_index, ctx.dependency_events.size());
             return false;
         }
         if (function_index >= ctx.functions.size()) {
@@ -314,32 +294,18 @@ bool read_bindings(Cursor& in, const uint32_t* counts, const Strings& strings, T
         ctx.add_callback(event_index, function_index);
     }
 
-    if (!in.block(event_count, event_record_size, block)) {
-        std::printf("Failed to read events (count: %zu)\n", size_t(event_count));
-        return false;
-    }
+    if (!read_block(in, event_count, event_record_size, "events", block)) return false;
     ctx.event_symbols.reserve(event_count);
     for (size_t n = 0; n < event_count; ++n) {
         const uint32_t start = field(block, event_record_size, n, 0);
         const uint32_t size = field(block, event_record_size, n, 4);
-        if (!strings.holds(start, size)) {
-            std::printf(
-                "Event %zu has a name start of %u and size of %u, which extend beyond the string data's total size "
-                "of %zu\n",
-                n, start, size, string_size);
-            return false;
-        }
+        if (!name_fits(strings, "Event", n, start, size)) return false;
         ctx.add_event_symbol(strings.name(start, size));
     }
 
-    if (!in.block(hook_count, hook_record_size, block)) {
-        std::printf("Failed to read hooks (count: %zu)\n", size_t(hook_count));
-        return false;
-    }
+    if (!read_block(in, hook_count, hook_record_size, "hooks", block)) return false;
     ctx.hooks.reserve(hook_count);
-    for (size_t n = 0; n < hook_count; ++n)
-        ctx.hooks.push_back({field(block, hook_record_size, n, 0), field(block, hook_record_size, n, 4),
-                             field(block, hook_record_size, n, 8), field(block, hook_record_size, n, 12)});
+    for (size_t n = 0; n < hook_count; ++n) ctx.hooks.push_back(game_binding<FunctionHook>(block, n));
     return true;
 }
 
@@ -395,9 +361,10 @@ int parse_mod_symbols(std::span<const uint8_t> symbol_file, std::span<const uint
     for (size_t i = 0; i < context.sections.size(); ++i) {
         const Section& section = context.sections[i];
         if (uint64_t(section.rom_offset) + section.size > image.size()) {
-            std::printf("Section %zu has a data offset of %u and size of %u, which extend beyond the code image's size "
-                        "of %zu\n",
-                        i, section.rom_offset, section.size, image.size());
+            std::printf(
+                "Section %zu has a data offset of %u and size of %u, which extend beyond the code image's size "
+                "of %zu\n",
+                i, section.rom_offset, section.size, image.size());
             reset(context);
             return mod_symbols_beyond_image;
         }
@@ -469,9 +436,10 @@ std::vector<uint8_t> write_mod_symbols(const TranslationContext& context) {
     for (size_t e = 0; e < context.exported_functions.size(); ++e) {
         const uint64_t f = context.exported_functions[e];
         if (f >= context.functions.size()) {
-            std::printf("Internal error: export %zu names function %llu, but only %zu exist. Please report this "
-                        "issue.\n",
-                        e, static_cast<unsigned long long>(f), context.functions.size());
+            std::printf(
+                "Internal error: export %zu names function %llu, but only %zu exist. Please report this "
+                "issue.\n",
+                e, static_cast<unsigned long long>(f), context.functions.size());
             return {};
         }
         export_starts.push_back(add_string(context.functions[f].name));
@@ -496,9 +464,10 @@ std::vector<uint8_t> write_mod_symbols(const TranslationContext& context) {
         out.u32(static_cast<uint32_t>(section.relocs.size()));
         for (size_t f : functions) {
             if (f >= context.functions.size()) {
-                std::printf("Internal error: section %zu lists function %zu, but only %zu exist. Please report this "
-                            "issue.\n",
-                            i, f, context.functions.size());
+                std::printf(
+                    "Internal error: section %zu lists function %zu, but only %zu exist. Please report this "
+                    "issue.\n",
+                    i, f, context.functions.size());
                 return {};
             }
             out.u32(context.functions[f].vram - section.vram);
@@ -515,24 +484,27 @@ std::vector<uint8_t> write_mod_symbols(const TranslationContext& context) {
                 out.u32(reloc.symbol_index);
                 out.u32(symbol_file_import_section);
             } else if (reloc.target_section == section_absolute) {
-                std::printf("Internal error: reloc %zu in section %zu references an absolute symbol and should have "
-                            "been relocated already. Please report this issue.\n",
-                            k, i);
+                std::printf(
+                    "Internal error: reloc %zu in section %zu references an absolute symbol and should have "
+                    "been relocated already. Please report this issue.\n",
+                    k, i);
                 return {};
             } else if (reloc.reference_symbol) {
                 if (reloc.target_section >= context.reference_sections.size()) {
-                    std::printf("Internal error: reloc %zu in section %zu references reference section %u, but only "
-                                "%zu exist. Please report this issue.\n",
-                                k, i, unsigned(reloc.target_section), context.reference_sections.size());
+                    std::printf(
+                        "Internal error: reloc %zu in section %zu references reference section %u, but only "
+                        "%zu exist. Please report this issue.\n",
+                        k, i, unsigned(reloc.target_section), context.reference_sections.size());
                     return {};
                 }
                 out.u32(reloc.target_section_offset);
                 out.u32(context.reference_sections[reloc.target_section].vrom);
             } else {
                 if (reloc.target_section >= context.sections.size()) {
-                    std::printf("Internal error: reloc %zu in section %zu references section %u, but only %zu exist. "
-                                "Please report this issue.\n",
-                                k, i, unsigned(reloc.target_section), context.sections.size());
+                    std::printf(
+                        "Internal error: reloc %zu in section %zu references section %u, but only %zu exist. "
+                        "Please report this issue.\n",
+                        k, i, unsigned(reloc.target_section), context.sections.size());
                     return {};
                 }
                 out.u32(reloc.target_section_offset);

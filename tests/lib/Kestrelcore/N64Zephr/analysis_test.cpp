@@ -79,8 +79,8 @@ const std::vector<uint32_t> three_cases = {at(8), at(10), at(12), 0x80200000};
 
 TEST(Analysis, LuiAddiuAdduLwJrIsOneTableAtUpperPlusLow) {
     // 0x80108000 = (0x8011 << 16) - 0x8000
-    const Fixture f({m::lui(m::t0, hi(table_vram)), m::addiu(m::t0, m::t0, lo(table_vram)), m::addu(m::t0, m::t0, m::t1),
-                     m::lw(m::t0, 0, m::t0), m::jr(m::t0)},
+    const Fixture f({m::lui(m::t0, hi(table_vram)), m::addiu(m::t0, m::t0, lo(table_vram)),
+                     m::addu(m::t0, m::t0, m::t1), m::lw(m::t0, 0, m::t0), m::jr(m::t0)},
                     three_cases);
     const auto run = f.analyze();
     ASSERT_TRUE(run.ok) << run.out << run.err;
@@ -133,17 +133,18 @@ TEST(Analysis, AnAddiuAndALoadOffsetTogetherAreNoTable) {
 }
 
 TEST(Analysis, TwoJumpsThroughOneTableFail) {
-    const Fixture f({m::lui(m::t0, hi(table_vram)), m::addiu(m::t0, m::t0, lo(table_vram)), m::addu(m::t0, m::t0, m::t1),
-                     m::lw(m::t2, 0, m::t0), m::jr(m::t2), m::lw(m::t3, 0, m::t0), m::jr(m::t3)},
-                    three_cases);
+    const Fixture f(
+        {m::lui(m::t0, hi(table_vram)), m::addiu(m::t0, m::t0, lo(table_vram)), m::addu(m::t0, m::t0, m::t1),
+         m::lw(m::t2, 0, m::t0), m::jr(m::t2), m::lw(m::t3, 0, m::t0), m::jr(m::t3)},
+        three_cases);
     const auto run = f.analyze();
     EXPECT_FALSE(run.ok);
     EXPECT_EQ(run.out, "Failed to determine size of jump table at 0x80108000 for instruction at 0x80107FD0\n");
 }
 
 TEST(Analysis, TheLastTableStopsAtTheEndOfTheImage) {
-    const Fixture f({m::lui(m::t0, hi(table_vram)), m::addiu(m::t0, m::t0, lo(table_vram)), m::addu(m::t0, m::t0, m::t1),
-                     m::lw(m::t0, 0, m::t0), m::jr(m::t0)},
+    const Fixture f({m::lui(m::t0, hi(table_vram)), m::addiu(m::t0, m::t0, lo(table_vram)),
+                     m::addu(m::t0, m::t0, m::t1), m::lw(m::t0, 0, m::t0), m::jr(m::t0)},
                     {at(1), at(15)});
     const auto run = f.analyze();
     ASSERT_TRUE(run.ok);
@@ -152,8 +153,8 @@ TEST(Analysis, TheLastTableStopsAtTheEndOfTheImage) {
 }
 
 TEST(Analysis, ATableWhoseFirstWordIsOutsideTheFunctionFails) {
-    const Fixture f({m::lui(m::t0, hi(table_vram)), m::addiu(m::t0, m::t0, lo(table_vram)), m::addu(m::t0, m::t0, m::t1),
-                     m::lw(m::t0, 0, m::t0), m::jr(m::t0)},
+    const Fixture f({m::lui(m::t0, hi(table_vram)), m::addiu(m::t0, m::t0, lo(table_vram)),
+                     m::addu(m::t0, m::t0, m::t1), m::lw(m::t0, 0, m::t0), m::jr(m::t0)},
                     {at(16)});  // the function's end address itself
     const auto run = f.analyze();
     EXPECT_FALSE(run.ok);
@@ -164,8 +165,8 @@ TEST(Analysis, TwoTablesEndWhereTheNextBegins) {
     // Table B at 0x80108008 is found first; table A at 0x80108000 ends where B begins.
     const uint32_t b_vram = table_vram + 8;
     const Fixture f({m::lui(m::t0, hi(b_vram)), m::addiu(m::t0, m::t0, lo(b_vram)), m::addu(m::t0, m::t0, m::t1),
-                     m::lw(m::t0, 0, m::t0), m::jr(m::t0), m::lui(m::t4, hi(table_vram)),
-                     m::addu(m::t4, m::t4, m::t5), m::lw(m::t4, lo(table_vram), m::t4), m::jr(m::t4)},
+                     m::lw(m::t0, 0, m::t0), m::jr(m::t0), m::lui(m::t4, hi(table_vram)), m::addu(m::t4, m::t4, m::t5),
+                     m::lw(m::t4, lo(table_vram), m::t4), m::jr(m::t4)},
                     {at(9), at(10), at(11), at(12), at(13), 0});
     const auto run = f.analyze();
     ASSERT_TRUE(run.ok) << run.out;
@@ -180,10 +181,10 @@ TEST(Analysis, TwoTablesEndWhereTheNextBegins) {
 }
 
 TEST(Analysis, ATableAddressSurvivesTheStack) {
-    const Fixture f({m::lui(m::t0, hi(table_vram)), m::addiu(m::t0, m::t0, lo(table_vram)), m::addu(m::t0, m::t0, m::t1),
-                     m::lw(m::t0, 0, m::t0), m::sw(m::t0, 0x14, m::sp), m::lui(m::t0, 0),
-                     m::lw(m::t6, 0x14, m::sp), m::jr(m::t6)},
-                    three_cases);
+    const Fixture f(
+        {m::lui(m::t0, hi(table_vram)), m::addiu(m::t0, m::t0, lo(table_vram)), m::addu(m::t0, m::t0, m::t1),
+         m::lw(m::t0, 0, m::t0), m::sw(m::t0, 0x14, m::sp), m::lui(m::t0, 0), m::lw(m::t6, 0x14, m::sp), m::jr(m::t6)},
+        three_cases);
     const auto run = f.analyze();
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.tables.size(), 1u);
@@ -198,8 +199,8 @@ TEST(Analysis, NoTableFromAStackWordNothingWrote) {
 }
 
 TEST(Analysis, AnInstructionThatWritesTheRegisterForgetsTheTable) {
-    const Fixture f({m::lui(m::t0, hi(table_vram)), m::addiu(m::t0, m::t0, lo(table_vram)), m::addu(m::t0, m::t0, m::t1),
-                     m::lw(m::t0, 0, m::t0), m::sll(m::t0, m::t0, 2), m::jr(m::t0)},
+    const Fixture f({m::lui(m::t0, hi(table_vram)), m::addiu(m::t0, m::t0, lo(table_vram)),
+                     m::addu(m::t0, m::t0, m::t1), m::lw(m::t0, 0, m::t0), m::sll(m::t0, m::t0, 2), m::jr(m::t0)},
                     three_cases);
     const auto run = f.analyze();
     EXPECT_TRUE(run.ok);
@@ -207,8 +208,8 @@ TEST(Analysis, AnInstructionThatWritesTheRegisterForgetsTheTable) {
 }
 
 TEST(Analysis, JrRaAndPlainRegisterJumpsRecordNothing) {
-    const Fixture f({m::lui(m::ra, hi(table_vram)), m::addiu(m::ra, m::ra, lo(table_vram)), m::addu(m::ra, m::ra, m::t1),
-                     m::lw(m::ra, 0, m::ra), m::jr(m::ra), m::jr(m::t9)},
+    const Fixture f({m::lui(m::ra, hi(table_vram)), m::addiu(m::ra, m::ra, lo(table_vram)),
+                     m::addu(m::ra, m::ra, m::t1), m::lw(m::ra, 0, m::ra), m::jr(m::ra), m::jr(m::t9)},
                     three_cases);
     const auto run = f.analyze();
     EXPECT_TRUE(run.ok);
@@ -266,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
     Analysis, StackOffsets,
     ::testing::Values(
         // The alignment check comes first: 0xFFFE is both.
-        StackCase{"sw_misaligned_and_negative", m::sw(m::ra, -2, m::sp), "Invalid alignment on offset for sw to stack: -2\n"},
+        StackCase{"sw_misaligned_and_negative", m::sw(m::ra, -2, m::sp),
+                  "Invalid alignment on offset for sw to stack: -2\n"},
         StackCase{"sw_negative", m::sw(m::ra, -8, m::sp), "Negative offset for sw to stack: -8\n"},
         StackCase{"lw_misaligned", m::lw(m::ra, 0x12, m::sp), "Invalid alignment on offset for lw from stack: 18\n"},
         StackCase{"lw_negative", m::lw(m::ra, -4, m::sp), "Negative offset for lw from stack: -4\n"}),

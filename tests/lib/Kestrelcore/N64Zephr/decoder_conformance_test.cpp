@@ -26,8 +26,8 @@ std::vector<std::string> objdump_mnemonics(const std::vector<uint32_t>& words) {
     for (uint32_t w : words)
         for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(w >> shift));
     testbench::write_file(folder / "words.bin", bytes);
-    const std::string command = std::string(VQ_MIPS_OBJDUMP) +
-                                " -D -b binary -m mips:4300 -EB -M no-aliases " + (folder / "words.bin").string();
+    const std::string command = std::string(VQ_MIPS_OBJDUMP) + " -D -b binary -m mips:4300 -EB -M no-aliases " +
+                                (folder / "words.bin").string();
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::vector<std::string> mnemonics;
     if (!pipe) return mnemonics;
@@ -61,8 +61,9 @@ const std::vector<Difference>& justified_differences() {
          [](auto& i, auto& o) { return i.id == InstrId::b && o == "beq"; }},
         {"sub, dsub and dsubu from $zero stay plain; objdump writes neg, dneg and dnegu even without aliases",
          [](auto& i, auto& o) {
-             return rs(i.word) == 0 && ((i.id == InstrId::sub && o == "neg") || (i.id == InstrId::dsub && o == "dneg") ||
-                                        (i.id == InstrId::dsubu && o == "dnegu"));
+             return rs(i.word) == 0 &&
+                    ((i.id == InstrId::sub && o == "neg") || (i.id == InstrId::dsub && o == "dneg") ||
+                     (i.id == InstrId::dsubu && o == "dnegu"));
          }},
         {"ori from $zero stays ori; objdump writes dli even without aliases",
          [](auto& i, auto& o) { return i.id == InstrId::ori && rs(i.word) == 0 && o == "dli"; }},

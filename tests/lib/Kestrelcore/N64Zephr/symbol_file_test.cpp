@@ -59,6 +59,14 @@ ModSymbolsFile one_section() {
     return f;
 }
 
+// one_section() with a change to its section.
+template <typename Change>
+std::vector<uint8_t> one_section_with(Change change) {
+    auto f = one_section();
+    change(f.sections[0]);
+    return f.bytes();
+}
+
 struct FailureCase {
     const char* name;
     std::function<std::vector<uint8_t>()> symbols;
@@ -158,54 +166,30 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return with_count(ModSymbolsFile{}.bytes(), 3, 0x80000000); }, 0, 3,
                     "Failed to read dependency events (count: 2147483648)\n"},
         FailureCase{"function_count_the_file_cannot_hold",
-                    [] {
-                        auto f = one_section();
-                        f.sections[0].function_count = 0xFFFFFFFF;
-                        return f.bytes();
-                    },
+                    [] { return one_section_with([](auto& s) { s.function_count = 0xFFFFFFFF; }); },
                     0x40, 3, "Failed to read funcs (count: -1)\n"},
         FailureCase{"flags_1",
-                    [] {
-                        auto f = one_section();
-                        f.sections[0].flags = 1;
-                        return f.bytes();
-                    },
+                    [] { return one_section_with([](auto& s) { s.flags = 1; }); },
                     0x40, 3, "Fixed address sections that aren't globally loaded aren't currently supported\n"},
         FailureCase{"flags_2",
-                    [] {
-                        auto f = one_section();
-                        f.sections[0].flags = 2;
-                        return f.bytes();
-                    },
+                    [] { return one_section_with([](auto& s) { s.flags = 2; }); },
                     0x40, 3, "A globally loaded section must have a fixed address\n"},
         FailureCase{"funcs_short",
-                    [] {
-                        auto f = one_section();
-                        f.sections[0].function_count = 5;
-                        return f.bytes();
-                    },
+                    [] { return one_section_with([](auto& s) { s.function_count = 5; }); },
                     0x40, 3, "Failed to read funcs (count: 5)\n"},
         FailureCase{"relocs_short_even_with_a_bad_function",
                     [] {
-                        auto f = one_section();
-                        f.sections[0].functions[0].size = 6;
-                        f.sections[0].reloc_count = 2;
-                        return f.bytes();
+                        return one_section_with([](auto& s) {
+                            s.functions[0].size = 6;
+                            s.reloc_count = 2;
+                        });
                     },
                     0x40, 3, "Failed to read relocs (count: 2)\n"},
         FailureCase{"function_offset_unaligned",
-                    [] {
-                        auto f = one_section();
-                        f.sections[0].functions[1].offset = 0x12;
-                        return f.bytes();
-                    },
+                    [] { return one_section_with([](auto& s) { s.functions[1].offset = 0x12; }); },
                     0x40, 3, "Function 1 in section 0 file offset is not a multiple of 4\n"},
         FailureCase{"function_size_unaligned",
-                    [] {
-                        auto f = one_section();
-                        f.sections[0].functions[1].size = 6;
-                        return f.bytes();
-                    },
+                    [] { return one_section_with([](auto& s) { s.functions[1].size = 6; }); },
                     0x40, 3, "Function 1 in section 0 size is not a multiple of 4\n"},
         FailureCase{"reloc_names_local_section_2_of_2",
                     [] {
@@ -217,19 +201,16 @@ INSTANTIATE_TEST_SUITE_P(
                     0x40, 3, "Reloc 0 in section 0 references local section 2, but only 2 exist\n"},
         FailureCase{"reloc_vrom_of_no_game_section",
                     [] {
-                        auto f = one_section();
-                        f.sections[0].relocs = {{0x0, 5, 0, 0x00ABCDE0}, {0x4, 5, 0, 0x00ABCDEF}};
-                        f.sections[0].relocs[0].target_section = 0x00001000;
-                        return f.bytes();
+                        return one_section_with(
+                            [](auto& s) { s.relocs = {{0x0, 5, 0, 0x00001000}, {0x4, 5, 0, 0x00ABCDEF}}; });
                     },
                     0x40, 3,
                     "Reloc 1 in section 0 has a target section vrom (00ABCDEF) that doesn't match any original "
                     "section\n"},
         FailureCase{"reloc_word_outside_its_section",
                     [] {
-                        auto f = one_section();
-                        f.sections[0].relocs = {{0x14, 2, 0, 0x80000000}, {0x15, 2, 0, 0x80000000}};
-                        return f.bytes();
+                        return one_section_with(
+                            [](auto& s) { s.relocs = {{0x14, 2, 0, 0x80000000}, {0x15, 2, 0, 0x80000000}}; });
                     },
                     0x40, 3, "Reloc 1 in section 0 has an offset of 21, which is outside the section's size of 24\n"},
         FailureCase{"dependency_name_one_byte_past_the_strings",
@@ -331,25 +312,13 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     0, 3, "Failed to read hooks (count: 2)\n"},
         FailureCase{"function_one_word_past_the_image",
-                    [] {
-                        auto f = one_section();
-                        f.sections[0].functions[1].size = 0xC;
-                        return f.bytes();
-                    },
+                    [] { return one_section_with([](auto& s) { s.functions[1].size = 0xC; }); },
                     0x38, 4, ""},
         FailureCase{"function_of_four_gigabytes",
-                    [] {
-                        auto f = one_section();
-                        f.sections[0].functions[1].size = 0xFFFFFFFC;
-                        return f.bytes();
-                    },
+                    [] { return one_section_with([](auto& s) { s.functions[1].size = 0xFFFFFFFC; }); },
                     0x40, 4, ""},
         FailureCase{"section_data_past_the_image",
-                    [] {
-                        auto f = one_section();
-                        f.sections[0].size = 0x24;
-                        return f.bytes();
-                    },
+                    [] { return one_section_with([](auto& s) { s.size = 0x24; }); },
                     0x40, 4,
                     "Section 0 has a data offset of 32 and size of 36, which extend beyond the code image's size of "
                     "64\n"}),
