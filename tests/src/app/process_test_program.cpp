@@ -1,17 +1,20 @@
 // The program entry of the process tests' build of the program: one game that
 // accepts the synthetic cartridge, whose entry function plays a short game on
-// real guest threads and then asks to quit; a renderer that draws nothing;
+// real guest threads (or reads the controller) and then asks to quit; a renderer that draws nothing;
 // and lines on standard error at each step so the test can check the order.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <memory>
+#include <thread>
 
 #include "process_test_rom.h"
 #include "program_entry.h"
 #include "testbench/idle_renderer.h"
+#include "vantrel/controllers.h"
 #include "vantrel/light_semaphore.h"
 #include "vantrel/message_queues.h"
 #include "vantrel/renderer_context.h"
@@ -59,11 +62,43 @@ void idle_main(uint8_t*, zephr_context*) {
     for (;;) never.wait();
 }
 
+// With VQ_TEST_READ_CONTROLLER the game's main thread reads controller 0 as
+// the game does, every 10 ms, and says each change of its buttons; it ends
+// after a press has been let go again, or after about 30 s.
+constexpr uint32_t status_array = 0x80400300;
+constexpr uint32_t pad_array = 0x80400340;
+void read_controller(uint8_t* rdram) {
+    uint8_t pattern = 0;
+    vantrel::osContInit(rdram, 0, &pattern, status_array);
+    std::fprintf(stderr, "[test] reading controller 0, pattern 0x%02X\n", pattern);
+    std::fflush(stderr);
+    uint16_t last = 0;
+    bool pressed = false;
+    for (int round = 0; round < 3000; ++round) {
+        vantrel::osContStartReadData(rdram, 0);
+        vantrel::write_controller_pads(rdram, pad_array, vantrel::osContGetReadData());
+        const uint16_t buttons = zephr::load_u16(rdram, pad_array + vantrel::os_cont_pad::button);
+        if (buttons != last) {
+            std::fprintf(stderr, "[test] controller 0 buttons 0x%04X\n", buttons);
+            std::fflush(stderr);
+            last = buttons;
+            pressed = pressed || buttons != 0;
+            if (pressed && buttons == 0) return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    say("no press seen");
+}
+
 void game_main(uint8_t* rdram, zephr_context*) {
     vantrel::osCreateThread(rdram, worker_thread, 3, worker_entry, 0, 0x80480000, 5);
     vantrel::osCreateThread(rdram, idle_thread, 1, idle_entry, 0, 0x80470000, 0);
     vantrel::osStartThread(rdram, worker_thread);
     vantrel::osStartThread(rdram, idle_thread);
+    if (std::getenv("VQ_TEST_READ_CONTROLLER") != nullptr) {
+        read_controller(rdram);
+        return;
+    }
     std::string answers;
     for (uint32_t i = 1; i <= rounds; ++i) {
         vantrel::osSendMesg(rdram, to_worker_queue, i, block);

@@ -12,15 +12,20 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "process_test_rom.h"
+#include "platform/file_dialog.h"
+#include "testbench/await.h"
 #include "testbench/temp_folder.h"
 
 extern char** environ;
@@ -82,8 +87,10 @@ protected:
         return bin;
     }
 
-    RunResult run(const std::vector<std::string>& args) const {
-        const fs::path err_path = folder.path() / "stderr.txt";
+    RunResult run(const std::vector<std::string>& args) const { return finish(start(args)); }
+
+    // Starts the program; finish waits for it to end.
+    pid_t start(const std::vector<std::string>& args) const {
         const std::vector<std::string> env_text = environment();
         const std::string program = program_.string();
         std::vector<char*> argv = {const_cast<char*>(program.c_str())};
@@ -95,7 +102,7 @@ protected:
 
         const pid_t pid = fork();
         if (pid == 0) {
-            const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(err_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int null = open("/dev/null", O_WRONLY);
             if (err < 0 || null < 0 || chdir(work().c_str()) != 0) _exit(120);
             if (address_space_cap_ != 0) {
@@ -107,17 +114,21 @@ protected:
             execve(argv[0], argv.data(), envp.data());
             _exit(121);
         }
+        return pid;
+    }
+    RunResult finish(pid_t pid) const {
         RunResult result;
         int wait_status = 0;
         if (pid > 0 && waitpid(pid, &wait_status, 0) == pid)
             result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-        result.err = testbench::read_text_file(err_path);
+        result.err = testbench::read_text_file(err_path());
         // The program ends with _Exit, which skips the sanitizers' own exit
         // status, so their reports are looked for in its output.
         for (const char* report : {"WARNING: ThreadSanitizer", "ERROR: AddressSanitizer", "runtime error:"})
             EXPECT_EQ(result.err.find(report), std::string::npos) << result.err;
         return result;
     }
+    fs::path err_path() const { return folder.path() / "stderr.txt"; }
 
     fs::path write_rom(const std::string& name, const std::vector<uint8_t>& image) const {
         const fs::path path = folder.path() / name;
@@ -207,6 +218,61 @@ TEST_F(ProgramProcess, WithoutArgumentOrStoredRomTheProgramWaitsUntilItIsClosed)
                                  "[test] runtime returned; guest thread contexts alive: 0\n"});
     expect_the_runtime_threads_joined(result.err);
     EXPECT_EQ(result.err.find("[test] entry function runs"), std::string::npos);
+}
+
+using testbench::await;
+
+// xdotool with its arguments; its standard output, empty when it failed.
+std::string xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int status = -1;
+    std::string output;
+    if (!platform::run_command(argv, status, output) || status != 0) return {};
+    return output.empty() ? std::string("\n") : output;
+}
+
+// The key goes in through the X server as a user's would, to the window that
+// has the focus; the game's controller thread sees Space as A and its
+// release as nothing held.
+TEST_F(ProgramProcess, AKeyPressedIntoTheWindowReachesTheGamesControllerReadAsItsButton) {
+    ASSERT_FALSE(xdotool({"version"}).empty()) << "xdotool is needed (deps/debian-packages.txt)";
+    set_env("VQ_AUTOSTART", "1");
+    set_env("VQ_TEST_READ_CONTROLLER", "1");
+    const pid_t pid = start({write_rom("dump.z64", process_test_rom()).string()});
+    ASSERT_GT(pid, 0);
+    const auto printed = [&](const char* line) {
+        return testbench::read_text_file(err_path()).find(line) != std::string::npos;
+    };
+    std::string window;
+    const bool reading = await([&] { return printed("[test] reading controller 0"); }) && await([&] {
+        window = xdotool({"search", "--all", "--pid", std::to_string(pid), "--name", "^Velquora: Zephred$"});
+        window = window.substr(0, window.find('\n'));
+        return !window.empty();
+    });
+    // Other tests' windows may take the focus meanwhile, which releases the
+    // key (and a key pressed then goes to them): the press is tried again.
+    bool pressed = false;
+    if (reading) {
+        for (int attempt = 0; attempt < 10 && !pressed; ++attempt) {
+            xdotool({"windowfocus", "--sync", window});
+            xdotool({"keydown", "space"});
+            for (int i = 0; i < 200 && !pressed; ++i) {
+                pressed = printed("[test] controller 0 buttons 0x8000");
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_FALSE(xdotool({"keyup", "space"}).empty());
+        }
+    } else {
+        kill(pid, SIGKILL);
+    }
+    const RunResult result = finish(pid);
+    EXPECT_TRUE(reading) << result.err;
+    EXPECT_TRUE(pressed) << result.err;
+    EXPECT_EQ(result.status, 0) << result.err;
+    expect_in_order(result.err, {"[test] entry function runs\n", "[test] reading controller 0, pattern 0x01\n",
+                                 "[test] controller 0 buttons 0x8000\n", "[test] controller 0 buttons 0x0000\n",
+                                 "[test] main thread ended and was joined\n", "[test] quit requested\n"});
 }
 
 TEST_F(ProgramProcess, AutostartWithoutAStoredRomEndsWithStatusOne) {

@@ -6,6 +6,7 @@
 
 #include "n64zephr/decoder.h"
 #include "n64zephr/operations.h"
+#include "operation_rows.h"
 #include "testbench/mips_encoder.h"
 
 namespace {
@@ -194,6 +195,58 @@ TEST(OperationTables, TheDecodersPseudoFormsFindTheirRecords) {
     const BranchOpEntry* bgezal_record = branch_op_table.find(decode(m::bgezal(m::zero, 1), 0).id);
     ASSERT_NE(bgezal_record, nullptr);
     EXPECT_TRUE(bgezal_record->link);
+}
+
+}  // namespace
+
+namespace {
+
+// The generator's tests keep their own transcription of the records; both
+// transcriptions must name the same records for the same instructions.
+
+N64Zephr::InstrId id_named(const char* name) {
+    for (size_t n = 0; n < static_cast<size_t>(N64Zephr::InstrId::count); ++n)
+        if (N64Zephr::mnemonic(static_cast<N64Zephr::InstrId>(n)) == name) return static_cast<N64Zephr::InstrId>(n);
+    return N64Zephr::InstrId::invalid;
+}
+
+bool same_inputs(const N64Zephr::BinaryInputs& a, const N64Zephr::BinaryInputs& b) {
+    return a.input_ops == b.input_ops && a.inputs == b.inputs;
+}
+
+TEST(OperationTables, AgreeWithTheGeneratorTestsRows) {
+    size_t rows = 0;
+    for (const auto& row : n64zephr_test::binary_rows()) {
+        const auto* e = N64Zephr::binary_op_table.find(id_named(row.name));
+        ASSERT_NE(e, nullptr) << row.name;
+        EXPECT_TRUE(e->op == row.entry.op && e->output == row.entry.output && same_inputs(e->inputs, row.entry.inputs) &&
+                    e->check_fr == row.entry.check_fr && e->check_nan == row.entry.check_nan)
+            << row.name;
+        ++rows;
+    }
+    for (const auto& row : n64zephr_test::unary_rows()) {
+        const auto* e = N64Zephr::unary_op_table.find(id_named(row.name));
+        ASSERT_NE(e, nullptr) << row.name;
+        EXPECT_TRUE(e->op == row.entry.op && e->output == row.entry.output && e->input == row.entry.input &&
+                    e->check_fr == row.entry.check_fr && e->check_nan == row.entry.check_nan)
+            << row.name;
+        ++rows;
+    }
+    for (const auto& row : n64zephr_test::branch_rows()) {
+        const auto* e = N64Zephr::branch_op_table.find(id_named(row.name));
+        ASSERT_NE(e, nullptr) << row.name;
+        EXPECT_TRUE(e->comparison == row.entry.comparison && same_inputs(e->inputs, row.entry.inputs) &&
+                    e->link == row.entry.link && e->likely == row.entry.likely)
+            << row.name;
+        ++rows;
+    }
+    for (const auto& row : n64zephr_test::store_rows()) {
+        const auto* e = N64Zephr::store_op_table.find(id_named(row.name));
+        ASSERT_NE(e, nullptr) << row.name;
+        EXPECT_TRUE(e->op == row.entry.op && e->value == row.entry.value) << row.name;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 35u + 92u + 20u + 10u);
 }
 
 }  // namespace
