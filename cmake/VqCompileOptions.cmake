@@ -8,19 +8,14 @@ if(VQ_SANITIZE_THREAD)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
-if(VQ_SANITIZE_ADDRESS)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+# Fuzzing (clang only): every target is instrumented for libFuzzer and
+# checked by AddressSanitizer; the fuzz programs add libFuzzer's main.
+if(VQ_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
-
-# The fuzz build (clang only): coverage for libFuzzer and AddressSanitizer in
-# every target; the fuzz targets link libFuzzer itself.
-option(VQ_FUZZ "Build the libFuzzer targets (clang)" OFF)
-if(VQ_FUZZ)
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(FATAL_ERROR "VQ_FUZZ needs clang (for example -DCMAKE_CXX_COMPILER=clang++-14)")
-  endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+if(VQ_SANITIZE_ADDRESS)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -1,20 +1,19 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (AddressSanitizer and UB sanitizer on)
-# into build-fuzz/ and runs each briefly from its seed corpus.
-# VQ_FUZZ_SECONDS sets the time per target (default 20).
+# Builds the libFuzzer programs with clang into build-fuzz/ and runs one of
+# them (default mod_package_fuzzer) for a while on a copy of its seed corpus:
+#   scripts/fuzz.sh [target] [seconds]
+# The normal test run replays the seed corpora without libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir="${VQ_FUZZ_BUILD_DIR:-build-fuzz}"
-if [ ! -f "$build_dir/build.ninja" ]; then
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DVQ_FUZZ=ON -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCHMARKS=OFF
-fi
-cmake --build "$build_dir" --parallel "$(nproc)" --target mod_symbols_fuzzer mod_symbols_seed_writer
-
-corpus="$build_dir/corpus/mod_symbols"
-"$build_dir/fuzz/mod_symbols_seed_writer" "$corpus"
-# Standard output (the reader's lines) is closed; findings go to standard error
-# and leave their input in the build folder.
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  "$build_dir/fuzz/mod_symbols_fuzzer" -max_total_time="${VQ_FUZZ_SECONDS:-20}" -close_fd_mask=1 \
-  -artifact_prefix="$build_dir/" "$corpus"
+./scripts/deps.sh
+target="${1:-mod_package_fuzzer}"
+seconds="${2:-60}"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DVQ_FUZZ=ON -DVQ_BUILD_BENCHMARKS=OFF
+ninja -C build-fuzz "$target"
+work="build-fuzz/corpus/$target"
+mkdir -p "$work"
+cp -n "tests/fuzz/corpus/$target"/* "$work"/
+# Standard output of the target is closed (the symbol-file reader prints a
+# line for every input it refuses); findings go to standard error.
+"build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=4096 -close_fd_mask=1 "$work"

@@ -38,6 +38,6 @@ if ctest --test-dir "${VQ_BUILD_DIR:-build}" -N -L asan | grep -q 'Total Tests: 
     ctest --test-dir build-asan -L asan --output-on-failure --parallel "$(nproc)" --timeout 300
 fi
 
-# The fuzz targets, built with clang's libFuzzer under AddressSanitizer, run
-# briefly from their seed corpus.
-./scripts/fuzz.sh
+# The symbol-file fuzzer, built with clang's libFuzzer under AddressSanitizer,
+# runs briefly from its seed corpus.
+./scripts/fuzz.sh mod_symbols_fuzzer 20
