@@ -47,3 +47,7 @@ if ctest --test-dir "${VQ_BUILD_DIR:-build}" -N -L asan | grep -q 'Total Tests: 
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan -L asan --output-on-failure --parallel "$(nproc)" --timeout 300
 fi
+
+# The symbol-file fuzzer, built with clang's libFuzzer under AddressSanitizer,
+# runs briefly from its seed corpus.
+./scripts/fuzz.sh mod_symbols_fuzzer 20
