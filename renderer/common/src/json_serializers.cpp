@@ -36,54 +36,49 @@ void from_json(const nlohmann::json& j, float4& v) {
     for (int i = 0; i < 4; ++i) v[i] = j.at(static_cast<std::size_t>(i)).get<float>();
 }
 
-void to_json(nlohmann::json& j, const TileDescriptor& t) {
-    j["fmt"] = unsigned{t.fmt};
-    j["siz"] = unsigned{t.siz};
-    j["line"] = unsigned{t.line};
-    j["tmem"] = unsigned{t.tmem};
-    j["palette"] = unsigned{t.palette};
-    j["cms"] = unsigned{t.cms};
-    j["cmt"] = unsigned{t.cmt};
-    j["masks"] = unsigned{t.masks};
-    j["maskt"] = unsigned{t.maskt};
-    j["shifts"] = unsigned{t.shifts};
-    j["shiftt"] = unsigned{t.shiftt};
-    j["uls"] = unsigned{t.uls};
-    j["ult"] = unsigned{t.ult};
-    j["lrs"] = unsigned{t.lrs};
-    j["lrt"] = unsigned{t.lrt};
+namespace {
+
+// Each key with its field, for writing and reading alike.
+template <typename Tile, typename Visit>
+void visitFields(Tile& t, Visit&& visit) {
+    visit("fmt", t.fmt);
+    visit("siz", t.siz);
+    visit("line", t.line);
+    visit("tmem", t.tmem);
+    visit("palette", t.palette);
+    visit("cms", t.cms);
+    visit("cmt", t.cmt);
+    visit("masks", t.masks);
+    visit("maskt", t.maskt);
+    visit("shifts", t.shifts);
+    visit("shiftt", t.shiftt);
+    visit("uls", t.uls);
+    visit("ult", t.ult);
+    visit("lrs", t.lrs);
+    visit("lrt", t.lrt);
 }
 
-void from_json(const nlohmann::json& j, TileDescriptor& t) {
-    readField(j, "fmt", t.fmt);
-    readField(j, "siz", t.siz);
-    readField(j, "line", t.line);
-    readField(j, "tmem", t.tmem);
-    readField(j, "palette", t.palette);
-    readField(j, "cms", t.cms);
-    readField(j, "cmt", t.cmt);
-    readField(j, "masks", t.masks);
-    readField(j, "maskt", t.maskt);
-    readField(j, "shifts", t.shifts);
-    readField(j, "shiftt", t.shiftt);
-    readField(j, "uls", t.uls);
-    readField(j, "ult", t.ult);
-    readField(j, "lrs", t.lrs);
-    readField(j, "lrt", t.lrt);
+template <typename Image, typename Visit>
+void visitImageFields(Image& image, Visit&& visit) {
+    visit("address", image.address);
+    visit("fmt", image.fmt);
+    visit("siz", image.siz);
+    visit("width", image.width);
 }
 
-void to_json(nlohmann::json& j, const ImageDescriptor& image) {
-    j["address"] = image.address;
-    j["fmt"] = unsigned{image.fmt};
-    j["siz"] = unsigned{image.siz};
-    j["width"] = unsigned{image.width};
+// Fields of 8 and 16 bits become unsigned numbers, the address too.
+auto writer(nlohmann::json& j) {
+    return [&j](const char* key, const auto& field) { j[key] = std::uint32_t{field}; };
+}
+auto reader(const nlohmann::json& j) {
+    return [&j](const char* key, auto& field) { readField(j, key, field); };
 }
 
-void from_json(const nlohmann::json& j, ImageDescriptor& image) {
-    readField(j, "address", image.address);
-    readField(j, "fmt", image.fmt);
-    readField(j, "siz", image.siz);
-    readField(j, "width", image.width);
-}
+}  // namespace
+
+void to_json(nlohmann::json& j, const TileDescriptor& tile) { visitFields(tile, writer(j)); }
+void from_json(const nlohmann::json& j, TileDescriptor& tile) { visitFields(tile, reader(j)); }
+void to_json(nlohmann::json& j, const ImageDescriptor& image) { visitImageFields(image, writer(j)); }
+void from_json(const nlohmann::json& j, ImageDescriptor& image) { visitImageFields(image, reader(j)); }
 
 }  // namespace Lumbrix
