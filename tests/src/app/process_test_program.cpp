@@ -20,6 +20,7 @@
 #include "vantrel/renderer_context.h"
 #include "vantrel/threads.h"
 #include "zephr/memory.h"
+#include "zephr/mods.h"
 #include "zephr/runtime.h"
 #include "zephr/sections.h"
 #include "zephr/stored_rom.h"
@@ -135,8 +136,26 @@ void create_silent_renderer(std::unique_ptr<vantrel::renderer::RendererContext>&
 // no game was started, as the closed window would.
 void (*g_update_screen)(vantrel::GfxCallbacks::GraphicsHandle) = nullptr;
 int g_idle_frames = 0;
+// With VQ_TEST_SET_MOD_OPTION="mod:option:text" the tenth idle frame prints
+// that string option's value and then sets it, as the mod menu would.
+void set_mod_option_once() {
+    const char* request = std::getenv("VQ_TEST_SET_MOD_OPTION");
+    if (request == nullptr) return;
+    const std::string text(request);
+    const std::size_t first = text.find(':');
+    const std::size_t second = text.find(':', first + 1);
+    if (first == std::string::npos || second == std::string::npos) return;
+    const std::string mod_id = text.substr(0, first);
+    const std::string option = text.substr(first + 1, second - first - 1);
+    const zephr::ConfigValueVariant before = zephr::get_mod_config_value(mod_id, option);
+    const auto* value = std::get_if<std::string>(&before);
+    std::fprintf(stderr, "[test] mod option before: %s\n", value != nullptr ? value->c_str() : "(not a string)");
+    zephr::set_mod_config_value(mod_id, option, text.substr(second + 1));
+}
+
 void update_screen_until_idle_quit(vantrel::GfxCallbacks::GraphicsHandle handle) {
     if (g_update_screen) g_update_screen(handle);
+    if (!zephr::is_game_started() && g_idle_frames == 9) set_mod_option_once();
     if (!zephr::is_game_started() && ++g_idle_frames == 50) {
         say("still waiting for a start");
         zephr::quit_game();

@@ -27,6 +27,7 @@
 #include "platform/file_dialog.h"
 #include "testbench/await.h"
 #include "testbench/temp_folder.h"
+#include "testbench/zip_builder.h"
 
 extern char** environ;
 
@@ -38,6 +39,7 @@ using velquora_test::process_test_rom;
 struct RunResult {
     int status = -1;
     std::string err;
+    std::string out;
 };
 
 class ProgramProcess : public testing::Test {
@@ -103,13 +105,13 @@ protected:
         const pid_t pid = fork();
         if (pid == 0) {
             const int err = open(err_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int null = open("/dev/null", O_WRONLY);
-            if (err < 0 || null < 0 || chdir(work().c_str()) != 0) _exit(120);
+            const int out = open(out_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err < 0 || out < 0 || chdir(work().c_str()) != 0) _exit(120);
             if (address_space_cap_ != 0) {
                 const rlimit cap{address_space_cap_, address_space_cap_};
                 if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(122);
             }
-            dup2(null, STDOUT_FILENO);
+            dup2(out, STDOUT_FILENO);
             dup2(err, STDERR_FILENO);
             execve(argv[0], argv.data(), envp.data());
             _exit(121);
@@ -122,6 +124,7 @@ protected:
         if (pid > 0 && waitpid(pid, &wait_status, 0) == pid)
             result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
         result.err = testbench::read_text_file(err_path());
+        result.out = testbench::read_text_file(out_path());
         // The program ends with _Exit, which skips the sanitizers' own exit
         // status, so their reports are looked for in its output.
         for (const char* report : {"WARNING: ThreadSanitizer", "ERROR: AddressSanitizer", "runtime error:"})
@@ -129,6 +132,7 @@ protected:
         return result;
     }
     fs::path err_path() const { return folder.path() / "stderr.txt"; }
+    fs::path out_path() const { return folder.path() / "stdout.txt"; }
 
     fs::path write_rom(const std::string& name, const std::vector<uint8_t>& image) const {
         const fs::path path = folder.path() / name;
@@ -207,6 +211,42 @@ TEST_F(ProgramProcess, AValidRomIsStoredAndAutostartRunsTheGameToAnOrderlyEnd) {
     const RunResult second = run({});
     EXPECT_EQ(second.status, 0) << second.err;
     expect_in_order(second.err, full_run_lines);
+}
+
+std::string mod_manifest(const std::string& id, const std::string& more = "") {
+    return R"({"game_id": "velquora", "id": ")" + id + R"(", "display_name": ")" + id +
+           R"(", "version": "1.0.0", "authors": [], "minimum_zephr_version": "0.0.1")" + more + "}";
+}
+
+// A mods folder laid out before the start: the scan's lines at start, and a
+// setting changed less than a second before quitting is in its file after it.
+TEST_F(ProgramProcess, TheModsFolderIsScannedAndAChangedSettingSurvivesQuitting) {
+    const fs::path mods = data() / "mods";
+    fs::create_directories(mods);
+    testbench::write_file(mods / "A.zpm", testbench::build_zip({{"mod.json", mod_manifest("a"), true, {}}}));
+    testbench::write_entries_to_folder(
+        mods / "B", {{"mod.json",
+                      mod_manifest("b", R"(, "config_schema": {"options": [{"id": "name", "name": "Name",
+                                       "type": "String", "default": "first"}]})"),
+                      false,
+                      {}}});
+    testbench::write_text_file(mods / "notes.txt", "not a mod");
+    fs::create_directories(mods / "D");
+    set_env("VQ_TEST_QUIT_WHEN_IDLE", "1");
+    set_env("VQ_TEST_SET_MOD_OPTION", "b:name:changed");
+
+    const RunResult first = run({});
+    EXPECT_EQ(first.status, 0) << first.err;
+    expect_in_order(first.out, {"Opening mod A\n", "Opening mod B\n", "Opening mod D\n",
+                                "Skipping non-mod notes.txt\n",
+                                "Error opening mod " + (mods / "D").string() + ": Mod is missing a mod.json ()\n"});
+    expect_in_order(first.err, {"[test] mod option before: first\n", "[test] still waiting for a start\n"});
+    EXPECT_NE(testbench::read_text_file(data() / "mod_config" / "b.json").find("\"name\": \"changed\""),
+              std::string::npos);
+
+    const RunResult second = run({});
+    EXPECT_EQ(second.status, 0) << second.err;
+    expect_in_order(second.err, {"[test] mod option before: changed\n"});
 }
 
 TEST_F(ProgramProcess, WithoutArgumentOrStoredRomTheProgramWaitsUntilItIsClosed) {
