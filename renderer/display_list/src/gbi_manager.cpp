@@ -10,6 +10,7 @@
 
 #include "lumbrix/extended_commands.h"
 #include "lumbrix/gbi.h"
+#include "lumbrix/guest_range.h"
 
 namespace Lumbrix {
 
@@ -58,6 +59,7 @@ std::uint32_t bigEndianHalf(const std::uint8_t* window, std::size_t offset) {
 // missing rows can be added.
 void searchName(const std::uint8_t* rdram, std::uint32_t dataAddress) {
     constexpr std::size_t windowSize = 2048;
+    if (!guestRangeUsable(dataAddress, windowSize)) return;
     std::uint8_t window[windowSize];
     for (std::size_t k = 0; k < windowSize; ++k) window[k] = rdram[(dataAddress + k) ^ 3];
     const std::string_view text(reinterpret_cast<const char*>(window), windowSize);
@@ -89,6 +91,8 @@ void sortGBITable(std::vector<GBISegment>& table) {
 }
 
 int matchGBISegment(const std::uint8_t* rdram, std::uint32_t address, const std::vector<GBISegment>& table) {
+    // A segment whose longest prefix leaves guest memory matches nothing.
+    if (table.empty() || !guestRangeUsable(address, table.back().size)) return -1;
     XXH3_state_t* hashState = XXH3_createState();
     XXH3_64bits_reset(hashState);
     const std::uint8_t* cursor = rdram + address;

@@ -155,6 +155,18 @@ TEST_F(Detection, AFamilyZeroMicrocodeGetsARecordThatStaysUnsetUp) {
     EXPECT_TRUE(gbi->constants.empty());
 }
 
+TEST_F(Detection, SegmentsThatLeaveGuestMemoryMatchNothing) {
+    const GBIDescription* d = named("F3DEX2.fifo 2.05");
+    std::vector<GBISegment> text = {GBISegment{0x200, 1, {d}}};
+    std::vector<GBISegment> data = {GBISegment{0x100, 1, {d}}};
+    testing::internal::CaptureStderr();
+    // 0x100 bytes before the end of the usable part: neither the prefix of
+    // 0x200 bytes nor the name window of 2048 bytes is read.
+    EXPECT_EQ(manager.detect(mem.rdram(), 0x1FFFFF00, 0x1FFFFF00, text, data), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Unable to find a matching GBI in the current database. This game is not supported in HLE.\n");
+}
+
 TEST_F(Detection, AProbeRowPrintsTheHashOfItsPrefix) {
     testing::internal::CaptureStdout();
     detect({GBISegment{0x40, GBISegment::probeHash, {named("F3DEX 1.21")}}}, {});
