@@ -58,10 +58,16 @@ protected:
     RDP& rdp() { return *state->rdp; }
     RSP& rsp() { return *state->rsp; }
 
-    int callsStartingWith(const std::string& prefix) const {
-        int n = 0;
-        for (const std::string& call : fakes::log().calls) n += call.rfind(prefix, 0) == 0 ? 1 : 0;
-        return n;
+    // One-byte records at `end - 1` (inside a marked range) and `end` (just
+    // past it): `markedUpTo` tells whether a range marked as overlapped
+    // ended exactly at `end`.
+    void plantProbes(std::uint32_t end) {
+        state->framebufferManager->get(end - 1, 1, 1, 1);
+        state->framebufferManager->get(end, 1, 1, 1);
+    }
+    bool markedUpTo(std::uint32_t end) {
+        FramebufferManager& manager = *state->framebufferManager;
+        return manager.find(end - 1)->overlapped == 1 && manager.find(end)->overlapped == 0;
     }
 
     // A pair on colorA (16-bit, 320 wide) with one projection, ready for calls.
@@ -633,7 +639,17 @@ TEST_F(TileCapture, ATileCopyOfAFramebufferIsSampledWithCopyWithGpu) {
     match.siz = 2;
     match.fmt = 0;
     match.overlapsDrawn = 1;
-    fakes::log().tileRegions[0] = match;
+    // A region of TMEM word 0 loaded from a 64 x 32 rectangle, 32 texels a
+    // line, of a 16-bit RGBA framebuffer: found only for (0, 32, 2, 0).
+    std::vector<TMEMRegion*> added;
+    state->framebufferManager->recordRegions(colorA, 0, 64, 511, false, true, &added);
+    ASSERT_EQ(added.size(), 1u);
+    added[0]->tileCopyId = 42;
+    added[0]->tile.address = colorA;
+    added[0]->tile.siz = 2;
+    added[0]->tile.right = 64;
+    added[0]->tile.bottom = 32;
+    added[0]->tile.lineWidth = 32;
     capture();
     const DrawCallTile& d = callTile(0);
     EXPECT_EQ(d.loadedFromFramebuffer, 1);
@@ -644,7 +660,6 @@ TEST_F(TileCapture, ATileCopyOfAFramebufferIsSampledWithCopyWithGpu) {
     EXPECT_EQ(d.copySiz, 2);
     EXPECT_EQ(d.reinterpretation, 0);
     EXPECT_EQ(gpuTile(0).nativeSampler, 0u);
-    EXPECT_EQ(callsStartingWith("findTileRegion 0 32 2 0"), 1);
     // A palette asks for a reinterpretation.
     rdp().otherModeH = oneCycle | 0x8000;
     capture();
@@ -861,7 +876,7 @@ TEST_F(FrameState, APairWithNoDrawnColourAreaClosesWithoutTheFramebufferManager)
     state->closeFramebufferPair(FlushReason::ColorImageChanged);
     const FramebufferPair& pair = workload().framebufferPairs[0];
     EXPECT_EQ(pair.flushReason, 3u);
-    EXPECT_EQ(callsStartingWith("get"), 0);
+    EXPECT_TRUE(state->framebufferManager->framebuffers.empty());
     EXPECT_EQ(pair.discardAddresses, std::vector<std::uint32_t>{colorB});
     ASSERT_EQ(pair.startOperations.size(), 1u);
     EXPECT_EQ(pair.startOperations[0].scratchTextureId, 3u);
@@ -886,7 +901,7 @@ TEST_F(FrameState, ClosingRegistersTheColourFootprint) {
     older.gpuBytes = 500;
     older.clearChangeFlags();
     const Framebuffer& unrelated = manager.get(colorB, 2, 320, 240);
-    fakes::log().calls.clear();
+    plantProbes(0x00125800);
 
     FramebufferPair& pair = openPair();
     pair.drawColorRect = FixedRect(0, 0, 1280, 960);  // 320 x 240
@@ -894,8 +909,11 @@ TEST_F(FrameState, ClosingRegistersTheColourFootprint) {
     addCall(oneCycle, 0);
     state->closeFramebufferPair(FlushReason::ColorImageChanged);
     const Framebuffer& a = *manager.find(colorA);
-    EXPECT_EQ(fakes::log().calls,
-              (std::vector<std::string>{"get 0x00100000 2 320 240", "markOverlapped 0x00100000 0x00125800"}));
+    EXPECT_EQ(a.siz, 2);
+    EXPECT_EQ(a.width, 320u);
+    EXPECT_EQ(a.height, 240u);
+    EXPECT_EQ(a.addressEnd, 0x00125800u);
+    EXPECT_TRUE(markedUpTo(0x00125800));
     EXPECT_EQ(a.gpuBytes, 153600u);
     EXPECT_EQ(a.cpuChangedBytes, 200000 - 153600);
     EXPECT_EQ(a.writeId, 1u);  // the first stamp
@@ -953,6 +971,7 @@ TEST_F(FrameState, AChangedOrOverwrittenFramebufferRequiresASync) {
 }
 
 TEST_F(FrameState, AColourAreaOnTheFirstLineRegistersOnlyUpToItsRightEdge) {
+    plantProbes(0x00100050);
     FramebufferPair& pair = openPair();
     pair.drawColorRect = FixedRect(0, 0, 160, 4);  // 40 pixels of line 0
     addCall(oneCycle, 0);
@@ -961,7 +980,7 @@ TEST_F(FrameState, AColourAreaOnTheFirstLineRegistersOnlyUpToItsRightEdge) {
     EXPECT_EQ(a.width, 320u);
     EXPECT_EQ(a.height, 1u);
     EXPECT_EQ(a.gpuBytes, 80u);
-    EXPECT_EQ(callsStartingWith("markOverlapped 0x00100000 0x00100050"), 1);
+    EXPECT_TRUE(markedUpTo(0x00100050));
 }
 
 TEST_F(FrameState, APairThatReadsDepthButNeverWritesItRegistersNoDepthFootprint) {
@@ -969,13 +988,19 @@ TEST_F(FrameState, APairThatReadsDepthButNeverWritesItRegistersNoDepthFootprint)
     pair.drawColorRect = FixedRect(0, 0, 1280, 960);
     pair.drawDepthRect = FixedRect(0, 0, 1280, 960);
     addCall(oneCycle, zCompare);
+    plantProbes(0x00125800);
+    plantProbes(depthZ + 100);
     state->closeFramebufferPair(FlushReason::ColorImageChanged);
-    EXPECT_EQ(callsStartingWith("get 0x00300000 2 320 240"), 1);
     const Framebuffer& z = *state->framebufferManager->find(depthZ);
+    EXPECT_EQ(z.siz, 2);
+    EXPECT_EQ(z.width, 320u);
+    EXPECT_EQ(z.height, 240u);
     EXPECT_EQ(pair.depthFramebufferFlag, 1);
     EXPECT_EQ(z.gpuBytes, 0u);
     EXPECT_EQ(z.usedAsDepth, 1);
-    EXPECT_EQ(callsStartingWith("markOverlapped"), 1);
+    // Only the colour footprint marked its overlaps.
+    EXPECT_TRUE(markedUpTo(0x00125800));
+    EXPECT_EQ(state->framebufferManager->find(depthZ + 99)->overlapped, 0);
 }
 
 TEST_F(FrameState, ADepthWritingPairRegistersTheDepthFootprintWithTheSameStamp) {
@@ -983,6 +1008,7 @@ TEST_F(FrameState, ADepthWritingPairRegistersTheDepthFootprintWithTheSameStamp) 
     pair.drawColorRect = FixedRect(0, 0, 1280, 960);
     pair.drawDepthRect = FixedRect(0, 0, 640, 480);
     addCall(oneCycle, zCompare | zUpdate);
+    plantProbes(0x00325800);
     state->closeFramebufferPair(FlushReason::ColorImageChanged);
     const Framebuffer& a = *state->framebufferManager->find(colorA);
     const Framebuffer& z = *state->framebufferManager->find(depthZ);
@@ -990,7 +1016,7 @@ TEST_F(FrameState, ADepthWritingPairRegistersTheDepthFootprintWithTheSameStamp) 
     EXPECT_EQ(z.fmt, 5);
     EXPECT_EQ(z.writeId, a.writeId);
     EXPECT_EQ(z.counters[0], 0u);  // counters go to the colour framebuffer only
-    EXPECT_EQ(callsStartingWith("markOverlapped 0x00300000 0x00325800"), 1);
+    EXPECT_TRUE(markedUpTo(0x00325800));
 }
 
 TEST_F(FrameState, AFillRectanglePairOnTheNextDepthImageClearsIt) {

@@ -55,6 +55,7 @@ struct AlignRecord {
 };
 
 struct GBI;
+struct TMEMRegion;
 
 // One texture-memory load as the workload keeps it.
 struct LoadOperation {
@@ -123,7 +124,7 @@ public:
     std::int32_t carryMissing = 0;
     alignas(8) std::uint8_t carryBuffer[256] = {};
     std::vector<float> triangleScratch;
-    std::vector<void*> regionScratch;
+    std::vector<TMEMRegion*> regionScratch;  // regions the last framebuffer load recorded
 
     explicit RDP(State* state);
     ~RDP();
@@ -138,6 +139,33 @@ public:
     // Before each draw: when an image changed, closes the current pair and
     // opens the next one.
     void checkFramebufferPair();
+
+    // The three load commands: store the coordinates, do the framebuffer
+    // bookkeeping at once and record the load in the workload. TMEM itself
+    // is written when the recorded loads are replayed.
+    void loadTile(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt);
+    void loadBlock(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t dxt);
+    void loadTLUT(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt);
+    // With `checkFramebuffers` the framebuffer bookkeeping of a load, else
+    // its TMEM writes.
+    void performLoadTile(const TileDescriptor& tile, const ImageRecord& image, bool checkFramebuffers);
+    void performLoadBlock(const TileDescriptor& tile, const ImageRecord& image, bool checkFramebuffers);
+    void performLoadTLUT(const TileDescriptor& tile, const ImageRecord& image, bool checkFramebuffers);
+    // A load of guest bytes [start, end) that reads what the current pair
+    // drew closes the pair first.
+    void checkLoadOverlap(std::uint32_t start, std::uint32_t end);
+    void loadFromFramebuffer(std::uint32_t tmemAddress, std::uint32_t words, std::uint32_t mask, std::uint32_t start,
+                             std::uint32_t end, std::uint32_t lineTexels, std::uint32_t rows, bool split,
+                             bool computeTiles);
+    // Whether the background commands can draw this load's area from a
+    // framebuffer tile copy.
+    bool tileCopyFromFramebuffer(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs,
+                                 std::uint16_t lrt);
+    // The digest of a load's guest bytes and four record fields, and whether
+    // a texture pack replaces it.
+    bool computeLoadTileHash(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs,
+                             std::uint16_t lrt, std::uint8_t a, std::uint8_t b, std::uint16_t c, std::uint16_t d,
+                             std::uint64_t& hash);
 
     // The entry at the top of a stack group.
     int top(StackGroup group) const { return stackSizes[group] - 1; }

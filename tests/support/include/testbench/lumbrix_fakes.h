@@ -1,14 +1,14 @@
-// Definitions of the display-list and framebuffer classes the renderer core
-// calls, for the core's tests until the real ones land: the RSP and the RDP
-// are plain records the tests set, the framebuffer manager keeps its records
-// as the core expects and logs the calls it gets, and its re-upload of CPU
-// writes copies the guest bytes on the worker into a readback buffer the
-// test can read.
+// Definitions of what the renderer's tests need of classes that have not
+// landed: the scratch texture pool, the framebuffer manager's re-upload of
+// CPU writes (it copies the guest bytes on the worker into a readback buffer
+// the test can read and logs the call) and the texture cache's replacement
+// query (answered from a set the test fills).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,8 +21,8 @@ namespace testbench::lumbrix_fakes {
 struct Log {
     bool recording = true;  // off: nothing is added to `calls` (benchmarks)
     std::vector<std::string> calls;                    // in order, e.g. "get 0x00100000 2 320 240"
-    std::map<std::uint32_t, Lumbrix::TileRegionMatch> tileRegions;  // findTileRegion's answers by TMEM address
-    std::function<void(const Lumbrix::FramebufferManager*)> managerDestroyed;
+    std::set<std::uint64_t> replacementHashes;  // hashes the texture cache has replacements for
+    std::function<void(const Lumbrix::ScratchTexturePool*)> poolDestroyed;
     // The bytes of each framebuffer's last re-upload from guest memory, by
     // address: a re-upload counts the pixels that differ from them (all
     // without one). Tests may seed an earlier upload.
@@ -31,9 +31,9 @@ struct Log {
     void clear() {
         recording = true;
         calls.clear();
-        tileRegions.clear();
+        replacementHashes.clear();
         previousUploads.clear();
-        managerDestroyed = nullptr;
+        poolDestroyed = nullptr;
     }
 };
 
