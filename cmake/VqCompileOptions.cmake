@@ -27,8 +27,9 @@ function(vq_warnings target)
 endfunction()
 
 # Translated game code: every function keeps its own entry so that mods can
-# patch it, so nothing may be inlined, cloned or folded across functions.
+# patch it, so nothing may be inlined, cloned or folded across functions, and
+# every entry starts with 16 bytes of padding that a patch's jump overwrites.
 function(vq_translated_code target)
-  target_compile_options(${target} PRIVATE -fno-ipa-icf -fno-inline-functions
+  target_compile_options(${target} PRIVATE -fno-ipa-icf -fno-inline-functions -fpatchable-function-entry=16
     -fno-optimize-sibling-calls -Wno-unused-parameter -Wno-unused-variable)
 endfunction()
