@@ -27,9 +27,9 @@ function(vq_warnings target)
 endfunction()
 
 # Translated game code: every function keeps its own entry so that mods can
-# patch it, so nothing may be inlined, cloned or folded across functions, and
-# every entry starts with 16 bytes of padding that a patch's jump overwrites.
+# patch it, so nothing may be inlined, cloned or folded across functions. (The
+# 16 bytes of entry padding that a patch overwrites come from ZEPHR_FUNC.)
 function(vq_translated_code target)
-  target_compile_options(${target} PRIVATE -fno-ipa-icf -fno-inline-functions -fpatchable-function-entry=16
+  target_compile_options(${target} PRIVATE -fno-ipa-icf -fno-inline-functions
     -fno-optimize-sibling-calls -Wno-unused-parameter -Wno-unused-variable)
 endfunction()

@@ -1,9 +1,9 @@
 // Entry patching: a translated function is replaced, for every caller at
 // once (direct calls, the function map, pointers held anywhere), by writing
 // an absolute jump over the first bytes of its host code; writing the saved
-// bytes back undoes it. Translated game code is compiled with 16 bytes of
-// padding at every entry (-fpatchable-function-entry=16), so the jump never
-// splits an instruction or reaches into a neighbour.
+// bytes back undoes it. Every translated function starts with 16 bytes of
+// padding (ZEPHR_FUNC), so the jump never splits an instruction or reaches
+// into a neighbour.
 #pragma once
 
 #include <array>
