@@ -106,26 +106,37 @@ TEST_F(HookSlots, HooksDoNotSeeEachOthersRegistersNorChangeTheCallers) {
     EXPECT_EQ(mem.u32(0x80100004u), 0xA1u);
 }
 
-// A hook that runs another slot, as a hook calling a hooked function does.
-void nesting_hook(uint8_t* rdram, zephr_context* ctx) {
+// A hook or callback that runs another slot or event, as a hook calling a
+// hooked function does, logging the registers around it.
+template <void (*Inner)(uint8_t*, zephr_context*)>
+void nesting(uint8_t* rdram, zephr_context* ctx) {
     g_seen.push_back({"outer", ctx->r4, ctx->r2});
     ctx->r4 = 0x99;
-    run_hook(rdram, ctx, 1);
+    Inner(rdram, ctx);
     g_seen.push_back({"outer_after", ctx->r4, ctx->r2});
+}
+void run_slot_1(uint8_t* rdram, zephr_context* ctx) { run_hook(rdram, ctx, 1); }
+void trigger_event_1(uint8_t* rdram, zephr_context* ctx) { zephr::zephr_trigger_event(rdram, ctx, 1); }
+
+// After nesting<…> ran at point 0 with logging_function<1> behind it, and
+// logging_function<2> at point 1.
+void expect_nested_run(const zephr_context& ctx) {
+    std::vector<std::string> names;
+    for (const Seen& s : g_seen) names.push_back(s.who);
+    ASSERT_EQ(names, (std::vector<std::string>{"outer", "f2", "outer_after", "f1"}));
+    EXPECT_EQ(g_seen[1].a0, 0x99u);  // the inner point starts from the outer one's registers
+    EXPECT_EQ(g_seen[2].a0, 0x99u);  // and gives them back
+    EXPECT_EQ(g_seen[3].a0, 0x44u);  // the outer point gives the next one its own copy
+    EXPECT_EQ(ctx.r4, 0x44u);
 }
 
 TEST_F(HookSlots, ANestedSlotRestoresItsOwnCallersRegisters) {
     resize_hook_table(2);
-    add_hook(0, 0, nesting_hook);
+    add_hook(0, 0, nesting<run_slot_1>);
     add_hook(0, 1, logging_function<1>);
     add_hook(1, 0, logging_function<2>);
     run_hook(rdram(), &ctx, 0);
-
-    ASSERT_EQ(order(), (std::vector<std::string>{"outer", "f2", "outer_after", "f1"}));
-    EXPECT_EQ(g_seen[1].a0, 0x99u);  // the inner slot starts from the outer hook's registers
-    EXPECT_EQ(g_seen[2].a0, 0x99u);  // and gives them back
-    EXPECT_EQ(g_seen[3].a0, 0x44u);  // the outer slot gives the next hook its own copy
-    EXPECT_EQ(ctx.r4, 0x44u);
+    expect_nested_run(ctx);
 }
 
 // The user's order decides, not the scan order: mods d, c, b, a opened in
@@ -284,25 +295,13 @@ TEST_F(ModEvents, CallbacksRunInModOrderEachFromTheTriggersRegisters) {
     EXPECT_EQ(mem.u32(0x80100004u), 0xA1u);
 }
 
-void nesting_callback(uint8_t* rdram, zephr_context* ctx) {
-    g_seen.push_back({"outer", ctx->r4, ctx->r2});
-    ctx->r4 = 0x99;
-    zephr::zephr_trigger_event(rdram, ctx, 1);
-    g_seen.push_back({"outer_after", ctx->r4, ctx->r2});
-}
-
 TEST_F(ModEvents, ANestedTriggerRestoresItsOwnCallersRegisters) {
     resize_event_table(2);
-    add_event_callback(0, 0, nesting_callback);
+    add_event_callback(0, 0, nesting<trigger_event_1>);
     add_event_callback(0, 1, logging_function<1>);
     add_event_callback(1, 0, logging_function<2>);
     zephr::zephr_trigger_event(rdram(), &ctx, 0);
-
-    ASSERT_EQ(order(), (std::vector<std::string>{"outer", "f2", "outer_after", "f1"}));
-    EXPECT_EQ(g_seen[1].a0, 0x99u);
-    EXPECT_EQ(g_seen[2].a0, 0x99u);
-    EXPECT_EQ(g_seen[3].a0, 0x44u);
-    EXPECT_EQ(ctx.r4, 0x44u);
+    expect_nested_run(ctx);
 }
 
 TEST_F(ModEvents, AnEventEqualToTheCountEndsTheProgram) {
