@@ -31,5 +31,5 @@ endfunction()
 # 16 bytes of entry padding that a patch overwrites come from ZEPHR_FUNC.)
 function(vq_translated_code target)
   target_compile_options(${target} PRIVATE -fno-ipa-icf -fno-inline-functions
-    -fno-optimize-sibling-calls -Wno-unused-parameter -Wno-unused-variable)
+    -fno-optimize-sibling-calls)
 endfunction()
