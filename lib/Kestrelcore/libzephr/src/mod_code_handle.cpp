@@ -4,10 +4,7 @@
 #include <cstdio>
 
 #include "n64zephr/generator_records.h"
-#include "zephr/cop0.h"
-#include "zephr/mod_events.h"
 #include "zephr/sections.h"
-#include "zephr/traps.h"
 
 namespace zephr::mods {
 namespace {
@@ -20,19 +17,6 @@ T* symbol_as(const DynamicLibrary& library, const char* name) {
 }
 
 }  // namespace
-
-ModCodeHandleInputs runtime_code_handle_inputs(uint32_t base_event_index) {
-    ModCodeHandleInputs inputs;
-    inputs.base_event_index = base_event_index;
-    inputs.zephr_trigger_event = zephr::zephr_trigger_event;
-    inputs.get_function = zephr::get_function;
-    inputs.cop0_status_write = cop0_status_write;
-    inputs.cop0_status_read = cop0_status_read;
-    inputs.switch_error = ::switch_error;
-    inputs.do_break = ::do_break;
-    inputs.reference_section_addresses = game_section_addresses();
-    return inputs;
-}
 
 std::string mod_function_symbol(const std::string& name, std::size_t function_index) {
     return name.empty() ? "mod_func_" + std::to_string(function_index) : name;

@@ -40,9 +40,6 @@ struct ModCodeHandleInputs {
     const uint32_t* reference_section_addresses = nullptr;
 };
 
-// The runtime's own functions for the inputs above (event index 0).
-ModCodeHandleInputs runtime_code_handle_inputs(uint32_t base_event_index);
-
 class ModCodeHandle {
 public:
     virtual ~ModCodeHandle() = default;
