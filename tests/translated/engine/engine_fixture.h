@@ -109,7 +109,10 @@ protected:
         testbench::MemorySnapshot before(rdram());
         const uint32_t sp = static_cast<uint32_t>(ctx.r29);
         testbench::CallResult r = call(address, args);
-        EXPECT_EQ(before.describe_unexpected(allowed, sp), "");
+        // The caller's outgoing argument words at sp + 0x10.. are the test's own.
+        std::vector<testbench::GuestRange> with_arguments = allowed;
+        with_arguments.push_back({sp + 0x10, 0x30});
+        EXPECT_EQ(before.describe_unexpected(with_arguments, sp), "");
         EXPECT_EQ(static_cast<uint32_t>(ctx.r29), sp) << "the stack pointer comes back";
         return r;
     }
