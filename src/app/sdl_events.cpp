@@ -29,7 +29,14 @@ bool handle_sdl_event(const SDL_Event& event) {
         case SDL_QUIT:
             return true;
         case SDL_WINDOWEVENT:
+            // The releases of keys held while the focus goes elsewhere never
+            // reach the window, so losing it releases them all.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input::release_all_keys();
             return event.window.event == SDL_WINDOWEVENT_CLOSE;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            input::key_changed(event.key.keysym.scancode, event.type == SDL_KEYDOWN);
+            return false;
         case SDL_CONTROLLERDEVICEADDED:
             input::controller_added(event.cdevice.which);
             return false;

@@ -1,5 +1,6 @@
-// The main thread's drain of SDL's event queue: quit requests, controllers
-// coming and going, and the cursor by whether the game has started.
+// The main thread's drain of SDL's event queue: quit requests, keys and
+// controllers for the input layer, and the cursor by whether the game has
+// started.
 #pragma once
 
 #include <SDL_events.h>

@@ -2,8 +2,6 @@
 
 namespace zephrui {
 
-bool is_any_context_shown() { return false; }
-
 void take_ui_draw_counts(uint64_t& batches, uint64_t& vertices) {
     batches = 0;
     vertices = 0;

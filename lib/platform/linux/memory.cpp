@@ -27,6 +27,7 @@ bool protect_pages(void* address, std::size_t size, PageAccess access) {
     int prot = PROT_NONE;
     if (access == PageAccess::read) prot = PROT_READ;
     if (access == PageAccess::read_write) prot = PROT_READ | PROT_WRITE;
+    if (access == PageAccess::read_execute) prot = PROT_READ | PROT_EXEC;
     return mprotect(address, size, prot) == 0;
 }
 

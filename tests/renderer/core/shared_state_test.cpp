@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lumbrix/shared_state.h"
+#include "testbench/lumbrix_fakes.h"
 
 namespace {
 
@@ -42,7 +43,10 @@ TEST(RendererSharedState, ReleasesInterpolationTargetsThenRenderTargetsThenTheFr
     std::vector<std::string> order;
     {
         RendererSharedState state;
-        state.framebufferManager.released = [&] { order.push_back("framebuffer manager"); };
+        testbench::lumbrix_fakes::log().managerDestroyed = [&, manager = &state.framebufferManager](
+                                                               const Lumbrix::FramebufferManager* gone) {
+            if (gone == manager) order.push_back("framebuffer manager");
+        };
         Lumbrix::RenderTarget* colour = state.renderTargetManager.get({0x100000, 320, 2, 1}, true);
         ASSERT_NE(colour, nullptr);
         EXPECT_EQ(state.renderTargetManager.get({0x100000, 320, 2, 1}, false), colour);
@@ -51,6 +55,7 @@ TEST(RendererSharedState, ReleasesInterpolationTargetsThenRenderTargetsThenTheFr
         state.interpolationTargets.push_back(std::make_unique<Lumbrix::RenderTarget>(0, 1));
         state.interpolationTargets.back()->released = [&] { order.push_back("interpolation target"); };
     }
+    testbench::lumbrix_fakes::log().managerDestroyed = nullptr;
     EXPECT_EQ(order, (std::vector<std::string>{"interpolation target", "render target", "framebuffer manager"}));
 }
 

@@ -1,22 +1,26 @@
 // The program entry of the process tests' build of the program: one game that
 // accepts the synthetic cartridge, whose entry function plays a short game on
-// real guest threads and then asks to quit; a renderer that draws nothing;
+// real guest threads (or reads the controller) and then asks to quit; a renderer that draws nothing;
 // and lines on standard error at each step so the test can check the order.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <memory>
+#include <thread>
 
 #include "process_test_rom.h"
 #include "program_entry.h"
 #include "testbench/idle_renderer.h"
+#include "vantrel/controllers.h"
 #include "vantrel/light_semaphore.h"
 #include "vantrel/message_queues.h"
 #include "vantrel/renderer_context.h"
 #include "vantrel/threads.h"
 #include "zephr/memory.h"
+#include "zephr/mods.h"
 #include "zephr/runtime.h"
 #include "zephr/sections.h"
 #include "zephr/stored_rom.h"
@@ -59,11 +63,43 @@ void idle_main(uint8_t*, zephr_context*) {
     for (;;) never.wait();
 }
 
+// With VQ_TEST_READ_CONTROLLER the game's main thread reads controller 0 as
+// the game does, every 10 ms, and says each change of its buttons; it ends
+// after a press has been let go again, or after about 30 s.
+constexpr uint32_t status_array = 0x80400300;
+constexpr uint32_t pad_array = 0x80400340;
+void read_controller(uint8_t* rdram) {
+    uint8_t pattern = 0;
+    vantrel::osContInit(rdram, 0, &pattern, status_array);
+    std::fprintf(stderr, "[test] reading controller 0, pattern 0x%02X\n", pattern);
+    std::fflush(stderr);
+    uint16_t last = 0;
+    bool pressed = false;
+    for (int round = 0; round < 3000; ++round) {
+        vantrel::osContStartReadData(rdram, 0);
+        vantrel::write_controller_pads(rdram, pad_array, vantrel::osContGetReadData());
+        const uint16_t buttons = zephr::load_u16(rdram, pad_array + vantrel::os_cont_pad::button);
+        if (buttons != last) {
+            std::fprintf(stderr, "[test] controller 0 buttons 0x%04X\n", buttons);
+            std::fflush(stderr);
+            last = buttons;
+            pressed = pressed || buttons != 0;
+            if (pressed && buttons == 0) return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    say("no press seen");
+}
+
 void game_main(uint8_t* rdram, zephr_context*) {
     vantrel::osCreateThread(rdram, worker_thread, 3, worker_entry, 0, 0x80480000, 5);
     vantrel::osCreateThread(rdram, idle_thread, 1, idle_entry, 0, 0x80470000, 0);
     vantrel::osStartThread(rdram, worker_thread);
     vantrel::osStartThread(rdram, idle_thread);
+    if (std::getenv("VQ_TEST_READ_CONTROLLER") != nullptr) {
+        read_controller(rdram);
+        return;
+    }
     std::string answers;
     for (uint32_t i = 1; i <= rounds; ++i) {
         vantrel::osSendMesg(rdram, to_worker_queue, i, block);
@@ -100,8 +136,26 @@ void create_silent_renderer(std::unique_ptr<vantrel::renderer::RendererContext>&
 // no game was started, as the closed window would.
 void (*g_update_screen)(vantrel::GfxCallbacks::GraphicsHandle) = nullptr;
 int g_idle_frames = 0;
+// With VQ_TEST_SET_MOD_OPTION="mod:option:text" the tenth idle frame prints
+// that string option's value and then sets it, as the mod menu would.
+void set_mod_option_once() {
+    const char* request = std::getenv("VQ_TEST_SET_MOD_OPTION");
+    if (request == nullptr) return;
+    const std::string text(request);
+    const std::size_t first = text.find(':');
+    const std::size_t second = text.find(':', first + 1);
+    if (first == std::string::npos || second == std::string::npos) return;
+    const std::string mod_id = text.substr(0, first);
+    const std::string option = text.substr(first + 1, second - first - 1);
+    const zephr::ConfigValueVariant before = zephr::get_mod_config_value(mod_id, option);
+    const auto* value = std::get_if<std::string>(&before);
+    std::fprintf(stderr, "[test] mod option before: %s\n", value != nullptr ? value->c_str() : "(not a string)");
+    zephr::set_mod_config_value(mod_id, option, text.substr(second + 1));
+}
+
 void update_screen_until_idle_quit(vantrel::GfxCallbacks::GraphicsHandle handle) {
     if (g_update_screen) g_update_screen(handle);
+    if (!zephr::is_game_started() && g_idle_frames == 9) set_mod_option_once();
     if (!zephr::is_game_started() && ++g_idle_frames == 50) {
         say("still waiting for a start");
         zephr::quit_game();

@@ -12,16 +12,22 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "process_test_rom.h"
+#include "platform/file_dialog.h"
+#include "testbench/await.h"
 #include "testbench/temp_folder.h"
+#include "testbench/zip_builder.h"
 
 extern char** environ;
 
@@ -33,6 +39,7 @@ using velquora_test::process_test_rom;
 struct RunResult {
     int status = -1;
     std::string err;
+    std::string out;
 };
 
 class ProgramProcess : public testing::Test {
@@ -82,8 +89,10 @@ protected:
         return bin;
     }
 
-    RunResult run(const std::vector<std::string>& args) const {
-        const fs::path err_path = folder.path() / "stderr.txt";
+    RunResult run(const std::vector<std::string>& args) const { return finish(start(args)); }
+
+    // Starts the program; finish waits for it to end.
+    pid_t start(const std::vector<std::string>& args) const {
         const std::vector<std::string> env_text = environment();
         const std::string program = program_.string();
         std::vector<char*> argv = {const_cast<char*>(program.c_str())};
@@ -95,29 +104,35 @@ protected:
 
         const pid_t pid = fork();
         if (pid == 0) {
-            const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int null = open("/dev/null", O_WRONLY);
-            if (err < 0 || null < 0 || chdir(work().c_str()) != 0) _exit(120);
+            const int err = open(err_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out = open(out_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err < 0 || out < 0 || chdir(work().c_str()) != 0) _exit(120);
             if (address_space_cap_ != 0) {
                 const rlimit cap{address_space_cap_, address_space_cap_};
                 if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(122);
             }
-            dup2(null, STDOUT_FILENO);
+            dup2(out, STDOUT_FILENO);
             dup2(err, STDERR_FILENO);
             execve(argv[0], argv.data(), envp.data());
             _exit(121);
         }
+        return pid;
+    }
+    RunResult finish(pid_t pid) const {
         RunResult result;
         int wait_status = 0;
         if (pid > 0 && waitpid(pid, &wait_status, 0) == pid)
             result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-        result.err = testbench::read_text_file(err_path);
+        result.err = testbench::read_text_file(err_path());
+        result.out = testbench::read_text_file(out_path());
         // The program ends with _Exit, which skips the sanitizers' own exit
         // status, so their reports are looked for in its output.
         for (const char* report : {"WARNING: ThreadSanitizer", "ERROR: AddressSanitizer", "runtime error:"})
             EXPECT_EQ(result.err.find(report), std::string::npos) << result.err;
         return result;
     }
+    fs::path err_path() const { return folder.path() / "stderr.txt"; }
+    fs::path out_path() const { return folder.path() / "stdout.txt"; }
 
     fs::path write_rom(const std::string& name, const std::vector<uint8_t>& image) const {
         const fs::path path = folder.path() / name;
@@ -198,6 +213,42 @@ TEST_F(ProgramProcess, AValidRomIsStoredAndAutostartRunsTheGameToAnOrderlyEnd) {
     expect_in_order(second.err, full_run_lines);
 }
 
+std::string mod_manifest(const std::string& id, const std::string& more = "") {
+    return R"({"game_id": "velquora", "id": ")" + id + R"(", "display_name": ")" + id +
+           R"(", "version": "1.0.0", "authors": [], "minimum_zephr_version": "0.0.1")" + more + "}";
+}
+
+// A mods folder laid out before the start: the scan's lines at start, and a
+// setting changed less than a second before quitting is in its file after it.
+TEST_F(ProgramProcess, TheModsFolderIsScannedAndAChangedSettingSurvivesQuitting) {
+    const fs::path mods = data() / "mods";
+    fs::create_directories(mods);
+    testbench::write_file(mods / "A.zpm", testbench::build_zip({{"mod.json", mod_manifest("a"), true, {}}}));
+    testbench::write_entries_to_folder(
+        mods / "B", {{"mod.json",
+                      mod_manifest("b", R"(, "config_schema": {"options": [{"id": "name", "name": "Name",
+                                       "type": "String", "default": "first"}]})"),
+                      false,
+                      {}}});
+    testbench::write_text_file(mods / "notes.txt", "not a mod");
+    fs::create_directories(mods / "D");
+    set_env("VQ_TEST_QUIT_WHEN_IDLE", "1");
+    set_env("VQ_TEST_SET_MOD_OPTION", "b:name:changed");
+
+    const RunResult first = run({});
+    EXPECT_EQ(first.status, 0) << first.err;
+    expect_in_order(first.out, {"Opening mod A\n", "Opening mod B\n", "Opening mod D\n",
+                                "Skipping non-mod notes.txt\n",
+                                "Error opening mod " + (mods / "D").string() + ": Mod is missing a mod.json ()\n"});
+    expect_in_order(first.err, {"[test] mod option before: first\n", "[test] still waiting for a start\n"});
+    EXPECT_NE(testbench::read_text_file(data() / "mod_config" / "b.json").find("\"name\": \"changed\""),
+              std::string::npos);
+
+    const RunResult second = run({});
+    EXPECT_EQ(second.status, 0) << second.err;
+    expect_in_order(second.err, {"[test] mod option before: changed\n"});
+}
+
 TEST_F(ProgramProcess, WithoutArgumentOrStoredRomTheProgramWaitsUntilItIsClosed) {
     set_env("VQ_TEST_QUIT_WHEN_IDLE", "1");
     const RunResult result = run({});
@@ -207,6 +258,61 @@ TEST_F(ProgramProcess, WithoutArgumentOrStoredRomTheProgramWaitsUntilItIsClosed)
                                  "[test] runtime returned; guest thread contexts alive: 0\n"});
     expect_the_runtime_threads_joined(result.err);
     EXPECT_EQ(result.err.find("[test] entry function runs"), std::string::npos);
+}
+
+using testbench::await;
+
+// xdotool with its arguments; its standard output, empty when it failed.
+std::string xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int status = -1;
+    std::string output;
+    if (!platform::run_command(argv, status, output) || status != 0) return {};
+    return output.empty() ? std::string("\n") : output;
+}
+
+// The key goes in through the X server as a user's would, to the window that
+// has the focus; the game's controller thread sees Space as A and its
+// release as nothing held.
+TEST_F(ProgramProcess, AKeyPressedIntoTheWindowReachesTheGamesControllerReadAsItsButton) {
+    ASSERT_FALSE(xdotool({"version"}).empty()) << "xdotool is needed (deps/debian-packages.txt)";
+    set_env("VQ_AUTOSTART", "1");
+    set_env("VQ_TEST_READ_CONTROLLER", "1");
+    const pid_t pid = start({write_rom("dump.z64", process_test_rom()).string()});
+    ASSERT_GT(pid, 0);
+    const auto printed = [&](const char* line) {
+        return testbench::read_text_file(err_path()).find(line) != std::string::npos;
+    };
+    std::string window;
+    const bool reading = await([&] { return printed("[test] reading controller 0"); }) && await([&] {
+        window = xdotool({"search", "--all", "--pid", std::to_string(pid), "--name", "^Velquora: Zephred$"});
+        window = window.substr(0, window.find('\n'));
+        return !window.empty();
+    });
+    // Other tests' windows may take the focus meanwhile, which releases the
+    // key (and a key pressed then goes to them): the press is tried again.
+    bool pressed = false;
+    if (reading) {
+        for (int attempt = 0; attempt < 10 && !pressed; ++attempt) {
+            xdotool({"windowfocus", "--sync", window});
+            xdotool({"keydown", "space"});
+            for (int i = 0; i < 200 && !pressed; ++i) {
+                pressed = printed("[test] controller 0 buttons 0x8000");
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_FALSE(xdotool({"keyup", "space"}).empty());
+        }
+    } else {
+        kill(pid, SIGKILL);
+    }
+    const RunResult result = finish(pid);
+    EXPECT_TRUE(reading) << result.err;
+    EXPECT_TRUE(pressed) << result.err;
+    EXPECT_EQ(result.status, 0) << result.err;
+    expect_in_order(result.err, {"[test] entry function runs\n", "[test] reading controller 0, pattern 0x01\n",
+                                 "[test] controller 0 buttons 0x8000\n", "[test] controller 0 buttons 0x0000\n",
+                                 "[test] main thread ended and was joined\n", "[test] quit requested\n"});
 }
 
 TEST_F(ProgramProcess, AutostartWithoutAStoredRomEndsWithStatusOne) {

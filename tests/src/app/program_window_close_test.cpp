@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testbench/await.h"
 #include "testbench/temp_folder.h"
 
 // After the test headers: Xlib's macros (None, Success) would break them.
@@ -90,15 +91,7 @@ void ask_to_close(Display* d, Window w) {
     XFlush(d);
 }
 
-// Polls until `done` or about 30 s have gone by; the limit only ends a hung run.
-template <class Done>
-bool await(Done done) {
-    for (int i = 0; i < 3000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+using testbench::await;
 
 // The first two words of the window's icon property: its width and height
 // (0, 0 when it has none).

@@ -1,3 +1,4 @@
+#include "zephr/mod_context.h"
 #include "zephr/mods.h"
 
 #include <atomic>
@@ -69,51 +70,43 @@ void read_mods_file() {
         std::filesystem::create_directories(user / "mods", ec);
         std::filesystem::create_directories(user / "mod_config", ec);
     }
-    locked([&](ModContext& c) { c.set_mod_file_paths(user / "mods.json", user / "mod_config"); });
+    locked([&](ModContext& c) {
+        c.set_mods_config_path(user.empty() ? user : user / "mods.json");
+        c.set_mod_config_directory(user.empty() ? user : user / "mod_config");
+    });
 }
 
 void scan_mods_folder() {
     const std::filesystem::path folder = get_mods_directory();
-    const std::vector<ModOpenError> errors = locked([&](ModContext& c) { return c.scan_mod_folder(folder); });
-    // The path is printed as UTF-8 text (%s): the native path encoding here.
-    for (const auto& e : errors)
-        std::printf("Error opening mod %s: %s (%s)\n", e.path.string().c_str(),
-                    mod_open_error_to_string(e.code).c_str(), e.detail.c_str());
+    const std::vector<ModOpenFailure> failures = locked([&](ModContext& c) { return c.scan_mod_folder(folder); });
+    // The path is printed as it is stored (%s): the native path encoding here.
+    for (const ModOpenFailure& f : failures)
+        std::printf("Error opening mod %s: %s (%s)\n", f.mod_path.c_str(), mod_open_error_text(f.error).c_str(),
+                    f.details.c_str());
     std::fflush(stdout);
-    // The manager's own lock guards the configuration it reads.
-    mod_context().load_mods_config();
+    // Under the mod mutex as well: the menus read the enabled sets and the
+    // order under that mutex alone, so changing them without it would race.
+    locked([](ModContext& c) { c.load_mods_config(); });
 }
 
-std::vector<ModLoadError> load_mods(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
-                                    uint32_t& bytes_used) {
+void start_mod_config_saving() {
+    locked([](ModContext& c) { c.start_config_save_thread(); });
+}
+
+void stop_mod_config_saving() {
+    // Not under the mod mutex: the thread takes the context's own locks
+    // while it writes the last batch, and a wrapper call must not wait on it.
+    mod_context().stop_config_save_thread();
+}
+
+std::vector<ModLoadErrorDetails> load_mods(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
+                                           uint32_t& bytes_used) {
     return locked([&](ModContext& c) { return c.load_mods(mod_game_id, rdram, base, bytes_used); });
 }
 
 void reset_mods_for_next_start() {
     locked([](ModContext& c) { c.unload_mods(); });
     forget_zephr_heap();
-}
-
-std::string mod_open_error_to_string(int code) {
-    switch (code) {
-        case mod_open_good: return "Good";
-        case mod_open_loading_unavailable: return "Mod loading is not available in this build";
-        default: return "Unknown error";
-    }
-}
-
-std::string mod_load_error_to_string(int code) {
-    switch (code) {
-        case mod_load_good: return "Good";
-        case mod_load_already_loaded: return "Mods already loaded!";
-        default: return "Unknown error";
-    }
-}
-
-std::optional<std::string> get_mod_display_name(const std::string& mod_id) {
-    auto details = get_details_for_mod(mod_id);
-    if (!details) return std::nullopt;
-    return details->display_name;
 }
 
 // The configuration, save-path and mod-information exports and the
@@ -124,17 +117,30 @@ std::optional<std::string> get_mod_display_name(const std::string& mod_id) {
 void register_mod_config_exports() {}
 void register_hook_exports() {}
 
-void close_mods() {
-    locked([](ModContext& c) { c.close_mods(); });
+ModContentTypeId register_content_type(const ModContentType& type) {
+    return locked([&](ModContext& c) { return c.register_content_type(type); });
+}
+bool register_container_type(const std::string& extension, const std::vector<ModContentTypeId>& content_types,
+                             bool requires_manifest) {
+    return locked([&](ModContext& c) { return c.register_container_type(extension, content_types, requires_manifest); });
+}
+std::string get_mod_display_name(std::size_t mod_index) {
+    return locked([&](ModContext& c) { return c.get_mod_display_name(mod_index); });
+}
+std::filesystem::path get_mod_path(std::size_t mod_index) {
+    return locked([&](ModContext& c) { return c.get_mod_path(mod_index); });
+}
+int get_dependency_status(std::size_t mod_index, const std::string& dependency_id) {
+    return locked([&](ModContext& c) { return c.get_dependency_status(mod_index, dependency_id); });
 }
 void enable_mod(const std::string& mod_id, bool enabled) {
-    locked([&](ModContext& c) { c.enable_mod(mod_id, enabled); });
-}
-bool is_mod_auto_enabled(const std::string& mod_id) {
-    return locked([&](ModContext& c) { return c.is_mod_auto_enabled(mod_id); });
+    locked([&](ModContext& c) { c.enable_mod(mod_id, enabled, true); });
 }
 bool is_mod_enabled(const std::string& mod_id) {
     return locked([&](ModContext& c) { return c.is_mod_enabled(mod_id); });
+}
+bool is_mod_auto_enabled(const std::string& mod_id) {
+    return locked([&](ModContext& c) { return c.is_mod_auto_enabled(mod_id); });
 }
 ModConfigSchema get_mod_config_schema(const std::string& mod_id) {
     return locked([&](ModContext& c) { return c.get_mod_config_schema(mod_id); });
@@ -142,44 +148,47 @@ ModConfigSchema get_mod_config_schema(const std::string& mod_id) {
 std::vector<uint8_t> get_mod_thumbnail(const std::string& mod_id) {
     return locked([&](ModContext& c) { return c.get_mod_thumbnail(mod_id); });
 }
-void set_mod_config_value(const std::string& mod_id, const std::string& option_id, const ModConfigValue& value) {
+void set_mod_config_value(std::size_t mod_index, const std::string& option_id, const ConfigValueVariant& value) {
+    locked([&](ModContext& c) { c.set_mod_config_value(mod_index, option_id, value); });
+}
+void set_mod_config_value(const std::string& mod_id, const std::string& option_id, const ConfigValueVariant& value) {
     locked([&](ModContext& c) { c.set_mod_config_value(mod_id, option_id, value); });
 }
-ModConfigValue get_mod_config_value(std::size_t mod_index, const std::string& option_id) {
+ConfigValueVariant get_mod_config_value(std::size_t mod_index, const std::string& option_id) {
     return locked([&](ModContext& c) { return c.get_mod_config_value(mod_index, option_id); });
 }
-ModConfigValue get_mod_config_value_by_id(const std::string& mod_id, const std::string& option_id) {
-    return locked([&](ModContext& c) { return c.get_mod_config_value_by_id(mod_id, option_id); });
+ConfigValueVariant get_mod_config_value(const std::string& mod_id, const std::string& option_id) {
+    return locked([&](ModContext& c) { return c.get_mod_config_value(mod_id, option_id); });
 }
 std::string get_mod_id_from_filename(const std::filesystem::path& filename) {
     return locked([&](ModContext& c) { return c.get_mod_id_from_filename(filename); });
 }
-std::optional<ModDetails> get_details_for_mod(const std::string& mod_id) {
+std::filesystem::path get_mod_filename(const std::string& mod_id) {
+    return locked([&](ModContext& c) { return c.get_mod_filename(mod_id); });
+}
+std::size_t get_mod_order_index(const std::string& mod_id) {
+    return locked([&](ModContext& c) { return c.get_mod_order_index(mod_id); });
+}
+std::size_t get_mod_order_index(std::size_t mod_index) {
+    return locked([&](ModContext& c) { return c.get_mod_order_index(mod_index); });
+}
+std::optional<mods::ModDetails> get_details_for_mod(const std::string& mod_id) {
     return locked([&](ModContext& c) { return c.get_details_for_mod(mod_id); });
 }
-std::vector<ModDetails> get_mod_details(const std::string& mod_game_id) {
+std::vector<mods::ModDetails> get_mod_details(const std::string& mod_game_id) {
     return locked([&](ModContext& c) { return c.get_mod_details(mod_game_id); });
 }
-void set_mod_index(const std::string& mod_game_id, const std::string& mod_id, int index) {
+ProjectVersion get_mod_version(std::size_t mod_index) {
+    return locked([&](ModContext& c) { return c.get_mod_version(mod_index); });
+}
+std::string get_mod_id(std::size_t mod_index) {
+    return locked([&](ModContext& c) { return c.get_mod_id(mod_index); });
+}
+void set_mod_index(const std::string& mod_game_id, const std::string& mod_id, std::size_t index) {
     locked([&](ModContext& c) { c.set_mod_index(mod_game_id, mod_id, index); });
 }
-std::string get_mod_display_name_by_index(std::size_t mod_index) {
-    return locked([&](ModContext& c) { return c.get_mod_display_name_by_index(mod_index); });
-}
-std::string get_mod_id_by_index(std::size_t mod_index) {
-    return locked([&](ModContext& c) { return c.get_mod_id_by_index(mod_index); });
-}
-std::filesystem::path get_mod_file_path_by_index(std::size_t mod_index) {
-    return locked([&](ModContext& c) { return c.get_mod_file_path_by_index(mod_index); });
-}
-ProjectVersion get_mod_version_by_index(std::size_t mod_index) {
-    return locked([&](ModContext& c) { return c.get_mod_version_by_index(mod_index); });
-}
-std::string get_mod_dependency_id(std::size_t mod_index, std::size_t dependency_index) {
-    return locked([&](ModContext& c) { return c.get_mod_dependency_id(mod_index, dependency_index); });
-}
-int is_mod_dependency_met(std::size_t mod_index, const std::string& dependency_id) {
-    return locked([&](ModContext& c) { return c.is_mod_dependency_met(mod_index, dependency_id); });
+void clear_opened_mods() {
+    locked([](ModContext& c) { c.clear_opened_mods(); });
 }
 
 }  // namespace zephr

@@ -1,19 +1,23 @@
 #include "zephr/project_version.h"
 
+#include <mutex>
 #include <string_view>
 
 namespace zephr {
 namespace {
 
-constexpr uint32_t max_version_component = 65535;
+constexpr int32_t max_version_component = 65535;
+
+std::mutex g_version_mutex;
+ProjectVersion g_version;
 
 // A decimal component: digits only, at most five of them, at most 65535.
-bool parse_version_component(std::string_view text, uint32_t& out) {
+bool parse_version_component(std::string_view text, int32_t& out) {
     if (text.empty() || text.size() > 5) return false;
-    uint32_t value = 0;
+    int32_t value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<uint32_t>(c - '0');
+        value = value * 10 + (c - '0');
     }
     if (value > max_version_component) return false;
     out = value;
@@ -46,6 +50,16 @@ bool ProjectVersion::from_string(const std::string& text, ProjectVersion& out) {
 
 std::string ProjectVersion::to_string() const {
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch) + suffix;
+}
+
+ProjectVersion get_project_version() {
+    std::lock_guard lock(g_version_mutex);
+    return g_version;
+}
+
+void set_project_version(const ProjectVersion& version) {
+    std::lock_guard lock(g_version_mutex);
+    g_version = version;
 }
 
 }  // namespace zephr

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
-#include <string_view>
+#include <optional>
 #include <thread>
 
 #include "platform/memory.h"
@@ -28,18 +28,16 @@ constexpr std::size_t guest_reservation_size = 0x100000000ull;
 constexpr std::size_t guest_readable_size = 0x20000000;
 constexpr uint32_t mods_base_address = 0x81000000u;
 
-std::mutex g_version_mutex;
-ProjectVersion g_version;
-
 std::atomic<ModLoader> g_mod_loader{nullptr};
 
-std::string mod_load_error_message(const std::vector<ModLoadError>& errors) {
+std::string mod_load_error_message(const std::vector<ModLoadErrorDetails>& errors) {
     std::string message = "Error loading mods:\n\n";
-    for (const ModLoadError& error : errors) {
-        message += get_mod_display_name(error.mod_id).value_or(error.mod_id);
+    for (const ModLoadErrorDetails& error : errors) {
+        const std::optional<mods::ModDetails> details = get_details_for_mod(error.mod_id);
+        message += details ? details->display_name : error.mod_id;
         message += ": ";
-        message += mod_load_error_to_string(error.code);
-        if (!error.detail.empty()) message += " (" + error.detail + ")";
+        message += mod_load_error_text(error.error);
+        if (!error.details.empty()) message += " (" + error.details + ")";
         message += "\n";
     }
     return message;
@@ -59,11 +57,6 @@ bool end_failed_start() {
 }
 
 }  // namespace
-
-ProjectVersion get_project_version() {
-    std::lock_guard lock(g_version_mutex);
-    return g_version;
-}
 
 void set_mod_loader(ModLoader loader) { g_mod_loader.store(loader); }
 
@@ -95,7 +88,7 @@ bool run_game(uint8_t* rdram, zephr_context* ctx) {
     uint32_t mod_bytes = 0;
     if (!entry.mod_game_id.empty()) {
         const ModLoader loader = g_mod_loader.load();
-        const std::vector<ModLoadError> errors = loader ? loader(entry.mod_game_id, rdram, mods_base_address, mod_bytes)
+        const std::vector<ModLoadErrorDetails> errors = loader ? loader(entry.mod_game_id, rdram, mods_base_address, mod_bytes)
                                                         : load_mods(entry.mod_game_id, rdram, mods_base_address, mod_bytes);
         if (!errors.empty()) {
             show_error_message(mod_load_error_message(errors).c_str());
@@ -134,10 +127,7 @@ void runtime_start(const ProjectVersion& version, vantrel::WindowHandle& window,
                    const vantrel::InputCallbacks& input, const vantrel::GfxCallbacks& gfx,
                    const vantrel::EventCallbacks& events, const vantrel::ErrorCallbacks& errors,
                    const vantrel::ThreadCallbacks& threads) {
-    {
-        std::lock_guard lock(g_version_mutex);
-        g_version = version;
-    }
+    set_project_version(version);
     refresh_valid_roms();
     vantrel::set_game_started_query(is_game_started);
 
@@ -154,6 +144,7 @@ void runtime_start(const ProjectVersion& version, vantrel::WindowHandle& window,
         window = gfx.create_window(graphics);
 
     read_mods_file();
+    start_mod_config_saving();
     scan_mods_folder();
 
     void* reservation = platform::reserve_address_space(guest_reservation_size);
@@ -161,6 +152,7 @@ void runtime_start(const ProjectVersion& version, vantrel::WindowHandle& window,
         !platform::protect_pages(reservation, guest_readable_size, platform::PageAccess::read_write)) {
         if (reservation != nullptr) platform::release_address_space(reservation, guest_reservation_size);
         show_error_message("Failed to allocate memory!");
+        stop_mod_config_saving();
         return;
     }
     // Guest memory lives as long as the process; it is never given back.
@@ -182,6 +174,7 @@ void runtime_start(const ProjectVersion& version, vantrel::WindowHandle& window,
     vantrel::join_event_threads();
     vantrel::join_thread_cleaner();
     join_saving_thread();
+    stop_mod_config_saving();
 }
 
 }  // namespace zephr

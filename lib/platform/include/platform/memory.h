@@ -6,7 +6,9 @@
 
 namespace platform {
 
-enum class PageAccess { none, read, read_write };
+// Pages are never writable and executable at once: code is written, then
+// switched to read_execute.
+enum class PageAccess { none, read, read_write, read_execute };
 
 // Reserves `size` bytes of address space with no access. Returns null on failure.
 void* reserve_address_space(std::size_t size);

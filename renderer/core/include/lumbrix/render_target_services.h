@@ -1,8 +1,8 @@
-// What the shared state holds of the display-list code's framebuffer
-// tracking and render targets. That code replaces these classes with its
-// own when it lands; until then they are the least it promises: render
-// targets kept by key, created on request and destroyed together, and a
-// framebuffer manager with nothing tracked.
+// What the shared state and the State hold of the display-list code's
+// render targets. That code replaces these classes with its own when it
+// lands; until then they are the least it promises: render targets kept by
+// key, created on request and destroyed together, with the multisampling
+// record and the HDR choice for new targets.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,9 @@
 #include <map>
 #include <memory>
 #include <tuple>
+
+#include "lumbrix/framebuffer_manager.h"
+#include "torvid/render_records.h"
 
 namespace Lumbrix {
 
@@ -46,20 +49,14 @@ public:
     RenderTarget* get(const RenderTargetKey& key, bool create);
     void destroyAll() { targets.clear(); }
     std::size_t size() const { return targets.size(); }
+    void setMultisampling(const torvid::RenderMultisampling& record) { multisampling = record; }
+    void setUsesHDR(bool on) { usesHDR = on; }
+
+    torvid::RenderMultisampling multisampling;  // sample count 1 at start
+    bool usesHDR = false;
 
 private:
     std::map<RenderTargetKey, std::unique_ptr<RenderTarget>> targets;
-};
-
-class FramebufferManager {
-public:
-    std::function<void()> released;
-    FramebufferManager() = default;
-    ~FramebufferManager() {
-        if (released) released();
-    }
-    FramebufferManager(const FramebufferManager&) = delete;
-    FramebufferManager& operator=(const FramebufferManager&) = delete;
 };
 
 inline RenderTarget* RenderTargetManager::get(const RenderTargetKey& key, bool create) {

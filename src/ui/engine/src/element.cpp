@@ -149,9 +149,16 @@ bool Element::SetProperty(const String& name, const String& value) {
     return true;
 }
 
+namespace {
+PropertySetObserver g_property_set_observer = nullptr;
+}  // namespace
+
+void SetPropertySetObserver(PropertySetObserver observer) { g_property_set_observer = observer; }
+
 bool Element::SetProperty(PropertyId id, const Property& property) {
     const PropertyDefinition* definition = StyleSheetSpecification::GetProperty(id);
     if (!definition) return false;
+    if (g_property_set_observer) g_property_set_observer(*this, id);
     Property& stored = inline_properties_[id] = property;
     if (!stored.definition) stored.definition = definition;
     return true;

@@ -3,10 +3,9 @@
 
 #include <cstdint>
 
-namespace zephrui {
+#include "zephrui/ui_services.h"  // is_any_context_shown
 
-// True while any UI context is shown.
-bool is_any_context_shown();
+namespace zephrui {
 
 // The draw batches and vertices the UI renderer submitted since the previous
 // call; both counters start again from 0.

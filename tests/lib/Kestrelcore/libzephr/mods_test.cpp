@@ -1,9 +1,12 @@
+// The runtime's mod glue over the one mod manager: the folders made at start,
+// the scan with its printed lines, the per-start load, and the wrappers.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "mod_test_packages.h"
 #include "testbench/guest_memory.h"
 #include "testbench/temp_folder.h"
 #include "zephr/game_entry.h"
@@ -19,25 +22,30 @@ namespace fs = std::filesystem;
 using testbench::TempFolder;
 using testbench::write_text_file;
 
-// Each test gets its own user data folder and a mod manager with nothing loaded.
+// Each test gets its own user data folder and a mod manager with nothing
+// opened or loaded, and the game "velquora" registered.
 class ModGlue : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_folder = zephr::get_user_data_folder();
         zephr::set_user_data_folder(folder.path());
         zephr::reset_mods_for_next_start();
+        zephr::clear_opened_mods();
+        zephr::forget_mod_games_for_tests();
+        zephr::register_mod_game("velquora");
     }
     void TearDown() override {
         zephr::reset_mods_for_next_start();
+        zephr::clear_opened_mods();
+        zephr::forget_mod_games_for_tests();
         zephr::set_user_data_folder(previous_folder);
     }
-
     std::string scan() {
         testing::internal::CaptureStdout();
         zephr::scan_mods_folder();
         return testing::internal::GetCapturedStdout();
     }
-
+    fs::path mods() const { return folder / "mods"; }
     TempFolder folder;
     fs::path previous_folder;
 };
@@ -47,79 +55,60 @@ TEST_F(ModGlue, ReadModsFileMakesTheFoldersAndHandsOverThePaths) {
     zephr::read_mods_file();
     EXPECT_TRUE(fs::is_directory(folder / "mods"));
     EXPECT_TRUE(fs::is_regular_file(folder / "mod_config"));
-    EXPECT_EQ(zephr::mod_context().mods_json_path(), folder / "mods.json");
-    EXPECT_EQ(zephr::mod_context().mod_config_folder(), folder / "mod_config");
+    EXPECT_EQ(zephr::mod_context().mods_config_path(), folder / "mods.json");
+    EXPECT_EQ(zephr::mod_context().mod_config_directory(), folder / "mod_config");
     EXPECT_EQ(zephr::get_mods_directory(), folder / "mods");
-
     const zephr::DecoderOptions options = zephr::decoder_options();
     EXPECT_FALSE(options.pseudo_move);
     EXPECT_FALSE(options.pseudo_branch);
     EXPECT_FALSE(options.pseudo_negate);
+    // Nothing but the two folders was made.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"mod_config", "mods"}));
 }
 
-TEST_F(ModGlue, ScanReportsEveryPackageAsUnopenedAndReadsTheEnabledMods) {
+TEST_F(ModGlue, TheScanPrintsEachEntryAndEachFailureThenAppliesModsJson) {
     zephr::read_mods_file();
     EXPECT_EQ(scan(), "");  // an empty mods folder says nothing
+    mod_test::zip_mod(mods() / "A.zpm", mod_test::manifest("a"));
+    mod_test::folder_mod(mods() / "B", mod_test::manifest("b", {{"enabled_by_default", false}}));
+    write_text_file(mods() / "notes.txt", "not a mod");
+    mod_test::zip_mod(mods() / "C.ZPM", mod_test::manifest("c"));
+    fs::create_directory(mods() / "D");
+    write_text_file(folder / "mods.json", R"({"enabled_mods": ["b"], "mod_order": ["b"]})");
 
-    write_text_file(folder / "mods" / "b_pack.nrm", "not a mod");
-    write_text_file(folder / "mods" / "\xC3\xBC_pack.nrm", "");  // the path is printed as UTF-8
-    fs::create_directory(folder / "mods" / "a_folder");
-    write_text_file(folder / "mods.json", R"({"enabled_mods": ["x"], "mod_order": ["y", "x"]})");
-    std::string expected;
-    for (const char* name : {"a_folder", "b_pack.nrm", "\xC3\xBC_pack.nrm"})
-        expected += "Error opening mod " + (folder / "mods" / name).string() +
-                    ": Mod loading is not available in this build (this build loads no mods)\n";
-    EXPECT_EQ(scan(), expected);
-    EXPECT_EQ(zephr::mod_context().enabled_mod_ids(), std::set<std::string>{"x"});
-    EXPECT_EQ(zephr::mod_context().mod_order(), (std::vector<std::string>{"y", "x"}));
-    // Nothing was opened, so the enabled id is not an enabled mod.
-    EXPECT_FALSE(zephr::is_mod_enabled("x"));
-    EXPECT_TRUE(zephr::get_mod_details("velquora").empty());
+    EXPECT_EQ(scan(), "Opening mod A\n"
+                      "Opening mod B\n"
+                      "Skipping non-mod C.ZPM\n"
+                      "Opening mod D\n"
+                      "Skipping non-mod notes.txt\n"
+                      "Error opening mod " +
+                          (mods() / "D").string() + ": Mod is missing a mod.json ()\n");
+    EXPECT_TRUE(zephr::is_mod_enabled("a"));  // by default
+    EXPECT_TRUE(zephr::is_mod_enabled("b"));  // by the file
+    const std::vector<zephr::mods::ModDetails> details = zephr::get_mod_details("velquora");
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_EQ(details[0].mod_id, "a");  // not named by the file: first
+    EXPECT_EQ(details[1].mod_id, "b");
+    EXPECT_EQ(zephr::get_mod_id(1), "b");
+    EXPECT_EQ(zephr::get_mod_display_name(1), "Mod b");
+    EXPECT_EQ(zephr::get_mod_path(0), mods() / "A.zpm");
+    EXPECT_EQ(zephr::get_mod_filename("b"), mods() / "B");
+    EXPECT_EQ(zephr::get_mod_id_from_filename("A.zpm"), "a");
+    EXPECT_EQ(zephr::get_mod_order_index("b"), 1u);
+    EXPECT_EQ(zephr::get_mod_order_index(std::size_t{0}), 0u);
+    EXPECT_EQ(zephr::get_mod_version(0), (zephr::ProjectVersion{1, 0, 0, ""}));
 }
 
-TEST_F(ModGlue, ScanWithoutAModsFolderSaysNothing) {
-    EXPECT_EQ(scan(), "");
-}
+TEST_F(ModGlue, ScanWithoutAModsFolderSaysNothing) { EXPECT_EQ(scan(), ""); }
 
-TEST(ModConfig, ModsJsonIsReadWhenItIsTheExpectedShape) {
-    const struct {
-        const char* name;
-        const char* text;  // nullptr: no file
-        std::set<std::string> enabled;
-        std::vector<std::string> order;
-    } cases[] = {
-        {"absent", nullptr, {}, {}},
-        {"valid", R"({"enabled_mods": ["a", "b"], "mod_order": ["b", "c", "a"]})", {"a", "b"}, {"b", "c", "a"}},
-        {"malformed", R"({"enabled_mods": ["a")", {}, {}},
-        {"not an object", R"(["a"])", {}, {}},
-        {"wrong kinds", R"({"enabled_mods": "a", "mod_order": [1, "b", null, "b"]})", {}, {"b"}},
-        {"other keys kept out", R"({"other": ["z"], "enabled_mods": []})", {}, {}},
-        {"empty", "", {}, {}},
-    };
-    for (const auto& c : cases) {
-        TempFolder folder;
-        zephr::ModContext context;
-        if (c.text) write_text_file(folder / "mods.json", c.text);
-        context.set_mod_file_paths(folder / "mods.json", folder / "mod_config");
-        context.load_mods_config();
-        EXPECT_EQ(context.enabled_mod_ids(), c.enabled) << c.name;
-        EXPECT_EQ(context.mod_order(), c.order) << c.name;
-        if (c.text) {
-            EXPECT_EQ(testbench::read_text_file(folder / "mods.json"), c.text) << c.name;
-        }
-    }
-}
-
-TEST(ModConfig, ReadingAgainReplacesTheEarlierConfiguration) {
-    TempFolder folder;
-    zephr::ModContext context;
-    context.set_mod_file_paths(folder / "mods.json", folder / "mod_config");
-    write_text_file(folder / "mods.json", R"({"enabled_mods": ["a"], "mod_order": ["a"]})");
-    context.load_mods_config();
-    fs::remove(folder / "mods.json");
-    context.load_mods_config();
-    EXPECT_TRUE(context.enabled_mod_ids().empty());
-    EXPECT_TRUE(context.mod_order().empty());
+TEST_F(ModGlue, ANonUtf8FolderNameIsPrintedAsItIs) {
+    zephr::read_mods_file();
+    fs::create_directory(mods() / "\xFF\xFE");
+    EXPECT_EQ(scan(), "Opening mod \xFF\xFE\nError opening mod " + (mods() / "\xFF\xFE").string() +
+                          ": Mod is missing a mod.json ()\n");
 }
 
 TEST(ModContextGames, EachModGameIdGetsTheNextIndexOnce) {
@@ -147,10 +136,9 @@ class ModStart : public ModGlue {
 protected:
     testbench::GuestMemory mem;
     zephr_context ctx{};
-
     // What a game start does with the mods: load them, then the heap above them.
-    std::vector<zephr::ModLoadError> load(uint32_t& bytes_used) {
-        return zephr::load_mods("velquora", mem.rdram(), 0x81000000, bytes_used);
+    std::vector<zephr::ModLoadErrorDetails> load(uint32_t& bytes_used, const std::string& game = "velquora") {
+        return zephr::load_mods(game, mem.rdram(), 0x81000000, bytes_used);
     }
     uint32_t alloc(uint32_t size) {
         ctx.r4 = size;
@@ -159,17 +147,44 @@ protected:
     }
 };
 
-TEST_F(ModStart, WithoutModsNothingIsPlacedAndASecondLoadIsRefused) {
+TEST_F(ModStart, WithoutEnabledModsNothingIsPlacedAndTheGameIsLoaded) {
     uint32_t bytes_used = 0xDEAD;
     EXPECT_TRUE(load(bytes_used).empty());
     EXPECT_EQ(bytes_used, 0u);
+    EXPECT_EQ(zephr::mod_context().loaded_game_index(), 0u);
+    // Nothing was replaced, so a second load loads again.
+    bytes_used = 0xDEAD;
+    EXPECT_TRUE(load(bytes_used).empty());
+    EXPECT_EQ(bytes_used, 0u);
+}
 
+TEST_F(ModStart, AnUnregisteredGameIsOneError) {
+    uint32_t bytes_used = 0xDEAD;
+    const auto errors = load(bytes_used, "unknown_game");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].mod_id, "unknown_game");
+    EXPECT_EQ(errors[0].error, zephr::ModLoadError::InvalidGame);
+    EXPECT_EQ(errors[0].details, "");
+    EXPECT_EQ(bytes_used, 0u);
+}
+
+TEST_F(ModStart, EnabledModsOfTheGameAreRefusedAsThisBuildLoadsNone) {
+    zephr::read_mods_file();
+    mod_test::folder_mod(mods() / "on", mod_test::manifest("on"));
+    mod_test::folder_mod(mods() / "off", mod_test::manifest("off", {{"enabled_by_default", false}}));
+    mod_test::folder_mod(mods() / "elsewhere", mod_test::manifest("elsewhere", {{"game_id", "other"}}));
+    zephr::register_mod_game("other");
+    scan();
+    uint32_t bytes_used = 0xDEAD;
     const auto errors = load(bytes_used);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].mod_id, "");
-    EXPECT_EQ(zephr::mod_load_error_to_string(errors[0].code), "Mods already loaded!");
-    EXPECT_EQ(errors[0].detail, "");
-    EXPECT_EQ(bytes_used, 0u);
+    EXPECT_EQ(errors[0].mod_id, "on");
+    EXPECT_EQ(errors[0].error, zephr::ModLoadError::CodeLoadFailed);
+    EXPECT_EQ(errors[0].details, "Code mod loading internal error:mod loading is not available in this build");
+    EXPECT_EQ(zephr::mod_context().loaded_game_index(), zephr::no_game_index);
+    // With the mod disabled the game starts.
+    zephr::enable_mod("on", false);
+    EXPECT_TRUE(load(bytes_used).empty());
 }
 
 TEST_F(ModStart, AStartAfterAFailedLoadBeginsClean) {
@@ -180,14 +195,10 @@ TEST_F(ModStart, AStartAfterAFailedLoadBeginsClean) {
     zephr::init_zephr_heap(mem.rdram(), 0x81000000 + bytes_used);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(alloc(64), 0x810000B0u);
-
-    // A start that does not forget the first one fails to load.
-    EXPECT_EQ(load(bytes_used).size(), 1u);
-
-    // The next start forgets it: the load succeeds, no heap answers before it
-    // is placed again, and the new heap starts empty at the same place.
+    // The next start forgets it: no heap answers before it is placed again,
+    // and the new heap starts empty at the same place.
     zephr::reset_mods_for_next_start();
-    EXPECT_FALSE(zephr::mod_context().mods_loaded());
+    EXPECT_EQ(zephr::mod_context().loaded_game_index(), zephr::no_game_index);
     EXPECT_EQ(alloc(64), 0u);
     bytes_used = 0xDEAD;
     ASSERT_TRUE(load(bytes_used).empty());
@@ -200,37 +211,38 @@ TEST_F(ModStart, AStartAfterAFailedLoadBeginsClean) {
     EXPECT_EQ(alloc(64), 0x810000B0u);
 }
 
-TEST(ModErrors, CodesHaveTheirTexts) {
-    EXPECT_EQ(zephr::mod_open_error_to_string(zephr::mod_open_good), "Good");
-    EXPECT_EQ(zephr::mod_open_error_to_string(zephr::mod_open_loading_unavailable),
-              "Mod loading is not available in this build");
-    EXPECT_EQ(zephr::mod_open_error_to_string(99), "Unknown error");
-    EXPECT_EQ(zephr::mod_load_error_to_string(zephr::mod_load_good), "Good");
-    EXPECT_EQ(zephr::mod_load_error_to_string(zephr::mod_load_already_loaded), "Mods already loaded!");
-    EXPECT_EQ(zephr::mod_load_error_to_string(-1), "Unknown error");
-}
-
 TEST(ModWrappers, UnknownIdsAndIndicesGiveTheEmptyOrDefaultValue) {
+    zephr::clear_opened_mods();
     zephr::enable_mod("nobody", true);
     zephr::set_mod_config_value("nobody", "option", uint32_t{3});
+    zephr::set_mod_config_value(std::size_t{7}, "option", uint32_t{3});
     zephr::set_mod_index("velquora", "nobody", 0);
-    zephr::close_mods();
     EXPECT_FALSE(zephr::is_mod_enabled("nobody"));
     EXPECT_FALSE(zephr::is_mod_auto_enabled("nobody"));
     EXPECT_TRUE(zephr::get_mod_config_schema("nobody").options.empty());
     EXPECT_TRUE(zephr::get_mod_thumbnail("nobody").empty());
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(zephr::get_mod_config_value(0, "option")));
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(zephr::get_mod_config_value_by_id("nobody", "option")));
-    EXPECT_EQ(zephr::get_mod_id_from_filename("pack.nrm"), "");
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(zephr::get_mod_config_value(std::size_t{0}, "option")));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(zephr::get_mod_config_value("nobody", "option")));
+    EXPECT_EQ(zephr::get_mod_id_from_filename("pack.zpm"), "");
+    EXPECT_EQ(zephr::get_mod_filename("nobody"), fs::path{});
     EXPECT_FALSE(zephr::get_details_for_mod("nobody").has_value());
-    EXPECT_FALSE(zephr::get_mod_display_name("nobody").has_value());
-    EXPECT_TRUE(zephr::get_mod_details("velquora").empty());
-    EXPECT_EQ(zephr::get_mod_display_name_by_index(0), "");
-    EXPECT_EQ(zephr::get_mod_id_by_index(0), "");
-    EXPECT_EQ(zephr::get_mod_file_path_by_index(0), fs::path{});
-    EXPECT_EQ(zephr::get_mod_version_by_index(0), (zephr::ProjectVersion{0, 0, 0, ""}));
-    EXPECT_EQ(zephr::get_mod_dependency_id(0, 0), "");
-    EXPECT_EQ(zephr::is_mod_dependency_met(0, "other"), zephr::mod_dependency_not_declared);
+    EXPECT_TRUE(zephr::get_mod_details("").empty());
+    EXPECT_EQ(zephr::get_mod_display_name(0), "");
+    EXPECT_EQ(zephr::get_mod_id(0), "");
+    EXPECT_EQ(zephr::get_mod_path(0), fs::path{});
+    EXPECT_EQ(zephr::get_mod_order_index("nobody"), static_cast<std::size_t>(-1));
+    EXPECT_EQ(zephr::get_mod_order_index(std::size_t{3}), static_cast<std::size_t>(-1));
+    EXPECT_EQ(zephr::get_dependency_status(0, "other"), zephr::mod_dependency_not_declared);
+}
+
+TEST(ModWrappers, RegisterContentAndContainerTypes) {
+    zephr::ModContentType type;
+    type.content_filename = "wrapper_test.bin";
+    const zephr::ModContentTypeId id = zephr::register_content_type(type);
+    EXPECT_GE(id, 2u);  // after the two built-in types
+    EXPECT_TRUE(zephr::register_container_type("wrappertest", {id}, false));
+    EXPECT_FALSE(zephr::register_container_type("wrappertest", {}, false));
+    EXPECT_FALSE(zephr::register_container_type("bad", {id + 1}, false));
 }
 
 }  // namespace

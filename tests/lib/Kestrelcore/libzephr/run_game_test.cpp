@@ -63,15 +63,14 @@ void dirty_on_init(uint8_t*, zephr_context* ctx) {
     ctx->r31 = 0x80001234;
 }
 
-// Fails the first load with two errors, then lets the mod manager load; a
-// manager still holding the first pass's load would answer "already loaded".
-std::vector<zephr::ModLoadError> failing_then_real(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
+// Fails the first load with two errors, then lets the mod manager load.
+std::vector<zephr::ModLoadErrorDetails> failing_then_real(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
                                                    uint32_t& bytes_used) {
     g_loader_bases.push_back(base);
     auto errors = zephr::load_mods(mod_game_id, rdram, base, bytes_used);
     if (++g_loader_calls == 1) {
-        errors.push_back({"mod.one", 1, "bad header"});
-        errors.push_back({"mod.two", 7, ""});
+        errors.push_back({"mod.one", zephr::ModLoadError::InvalidGame, "bad header"});
+        errors.push_back({"mod.two", zephr::ModLoadError::InvalidRomPatch, ""});
     } else {
         bytes_used = 0x2000;
     }
@@ -182,8 +181,7 @@ TEST_F(RunGame, AModLoadErrorShowsTheListGoesBackToIdleAndTheNextStartLoadsAnew)
     zephr::start_game(game_id);
     EXPECT_FALSE(zephr::run_game(rdram(), &ctx));
     ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_EQ(g_messages[0], "Error loading mods:\n\nmod.one: " + zephr::mod_load_error_to_string(1) +
-                                 " (bad header)\nmod.two: " + zephr::mod_load_error_to_string(7) + "\n");
+    EXPECT_EQ(g_messages[0], "Error loading mods:\n\nmod.one: Invalid game (bad header)\nmod.two: Invalid ROM patch\n");
     EXPECT_EQ(zephr::game_run_state_value(), zephr::game_state::idle);
     EXPECT_EQ(g_entry_calls, 0);
 
@@ -298,7 +296,7 @@ TEST_F(RunGame, WhenGuestMemoryCannotBeReservedTheStartReportsItAndReturns) {
 struct VersionCase {
     std::string text;
     bool parses;
-    uint32_t major, minor, patch;
+    int32_t major, minor, patch;
     std::string suffix;
 };
 
@@ -316,9 +314,9 @@ TEST_P(ProjectVersionParse, ParsesOrLeavesTheOutputUntouched) {
         EXPECT_EQ(out.patch, c.patch);
         EXPECT_EQ(out.suffix, c.suffix);
     } else {
-        EXPECT_EQ(out.major, 9u);
-        EXPECT_EQ(out.minor, 9u);
-        EXPECT_EQ(out.patch, 9u);
+        EXPECT_EQ(out.major, 9);
+        EXPECT_EQ(out.minor, 9);
+        EXPECT_EQ(out.patch, 9);
         EXPECT_EQ(out.suffix, "-keep");
     }
 }
@@ -353,9 +351,9 @@ TEST(ProjectVersionText, IsTheThreeNumbersThenTheSuffixAsItIs) {
 
 TEST(ProjectVersionDefault, IsZeroOneZeroWithoutSuffix) {
     const zephr::ProjectVersion version;
-    EXPECT_EQ(version.major, 0u);
-    EXPECT_EQ(version.minor, 1u);
-    EXPECT_EQ(version.patch, 0u);
+    EXPECT_EQ(version.major, 0);
+    EXPECT_EQ(version.minor, 1);
+    EXPECT_EQ(version.patch, 0);
     EXPECT_EQ(version.suffix, "");
 }
 

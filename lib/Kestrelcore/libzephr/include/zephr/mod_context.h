@@ -1,86 +1,240 @@
-// The mod manager as the runtime sees it: one object that knows the games mods
-// can target, the mod packages found in the mods folder, the enabled set and
-// order read from "mods.json", and the per-start load of the enabled mods.
+// The one mod manager. It owns every mod that the last scan of the mods
+// folder opened (each a ModHandle, addressed by id or by its index in scan
+// order), the user's enabled set and order ("mods.json"), each mod's option
+// values (one file per mod in "mod_config"), and the thread that writes those
+// files in batches.
 //
-// This build carries no mod loader: no package is ever opened, so every query
-// about a mod id or index answers its empty or default value. The interface is
-// the one the real loader provides, so it can replace these insides without
-// touching the runtime's glue (zephr/mods.h), which calls every operation here
-// under the mod mutex.
+// Locks, always taken in this order: the runtime's mod mutex (zephr/mods.h,
+// held by every wrapper), then `mod_state_mutex_` (enabled sets, order, the
+// list of opened mods as the save thread reads it), then `config_mutex_`
+// (option values). Files are written only by the save thread, holding no lock.
+//
+// Loading the enabled mods into a game (code, hooks, ROM patches) is not in
+// this build: load_mods refuses every enabled mod of the game it is asked for.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
 #include <vector>
 
+#include "zephr/mod_config_files.h"
+#include "zephr/mod_manifest.h"
 #include "zephr/mod_types.h"
-#include "zephr/mods.h"
 
 namespace zephr {
 
+class ModContext;
+struct ModHandle;
+
+using ModContentTypeId = uint64_t;
+constexpr std::size_t no_mod_position = static_cast<std::size_t>(-1);
+constexpr uint64_t no_game_index = static_cast<uint64_t>(-1);
+
+// One kind of mod content, marked by a file in the package.
+struct ModContentType {
+    std::string content_filename;
+    bool allow_runtime_toggle = false;
+    std::function<void(ModContext&, const ModHandle&)> on_enabled;
+    std::function<void(ModContext&, const ModHandle&)> on_disabled;
+    std::function<void(ModContext&)> on_reordered;
+};
+
+// One registered package extension.
+struct ModContainerType {
+    std::vector<ModContentTypeId> supported_content_types;
+    bool requires_manifest = true;
+};
+
+// A package that the scan could not open.
+struct ModOpenFailure {
+    std::filesystem::path mod_path;
+    ModOpenError error = ModOpenError::Good;
+    std::string details;
+};
+
+// One opened mod.
+struct ModHandle {
+    ModHandle(const std::vector<ModContentType>& registered_types, ModManifest manifest, ModConfigValues config_values,
+              std::vector<std::size_t> game_indices, std::vector<ModContentTypeId> content_types,
+              std::vector<uint8_t> thumbnail);
+    ModHandle(ModHandle&&) noexcept = default;
+    ModHandle& operator=(ModHandle&&) noexcept = default;
+
+    mods::ModDetails get_details() const;
+    bool is_for_game(std::size_t game_index) const;
+
+    ModManifest manifest;
+    ModConfigValues config_values;  // only the options that were set
+    std::vector<uint32_t> section_load_addresses;
+    std::vector<ModContentTypeId> content_types;
+    std::vector<uint8_t> thumbnail;
+    std::vector<std::size_t> game_indices;
+    bool runtime_toggleable = true;
+};
+
+namespace mods {
+// Requests to the config save thread.
+struct ModConfigQueueSaveMod {
+    std::string mod_id;
+};
+struct ModConfigQueueSave {};
+struct ModConfigQueueEnd {};
+using ModConfigQueueItem = std::variant<ModConfigQueueSaveMod, ModConfigQueueSave, ModConfigQueueEnd>;
+}  // namespace mods
+
 class ModContext {
 public:
-    // Gives a mod game id the next game index (0 for the first); an id already
-    // known keeps its index.
+    ModContext();
+    ~ModContext();
+    ModContext(const ModContext&) = delete;
+    ModContext& operator=(const ModContext&) = delete;
+
+    // Registration.
+    ModContentTypeId register_content_type(ModContentType type);
+    bool register_container_type(const std::string& extension, const std::vector<ModContentTypeId>& content_types,
+                                 bool requires_manifest);
+    // Gives a mod game id the next game index (0 for the first); an id
+    // already known keeps its index.
     std::size_t register_game(const std::string& mod_game_id);
     std::optional<std::size_t> game_index(const std::string& mod_game_id) const;
-    void forget_games() { game_ids_.clear(); }
+    void forget_games() { game_indices_.clear(); }
+    // A zipped package held in memory, opened by every scan; the block must
+    // outlive the context.
+    void add_in_memory_mod(const std::string& name, const void* data, std::size_t size);
 
-    void set_mod_file_paths(const std::filesystem::path& mods_json, const std::filesystem::path& config_folder);
-    std::filesystem::path mods_json_path() const;
-    std::filesystem::path mod_config_folder() const;
+    // The files of the enabled set and of each mod's options.
+    // (Under `mod_state_mutex_`: the save thread reads them.) An empty path
+    // means no file: nothing is read or written there.
+    void set_mods_config_path(const std::filesystem::path& path);
+    void set_mod_config_directory(const std::filesystem::path& path);
+    std::filesystem::path mods_config_path() const;
+    std::filesystem::path mod_config_directory() const;
 
-    // Opens every package and folder in `mods_folder`; the ones that failed.
-    std::vector<ModOpenError> scan_mod_folder(const std::filesystem::path& mods_folder);
-    // Reads "mods.json" ("enabled_mods", "mod_order"). Runs without the mod
-    // mutex, so the configuration has a lock of its own.
+    // The config save thread. Stopping writes what is pending (on the
+    // calling thread when no save thread could be started), then joins.
+    void start_config_save_thread();
+    void stop_config_save_thread();
+    // How long the thread waits for a further request before it writes a
+    // batch (one second unless a test sets another).
+    void set_config_save_batch_timeout(std::chrono::microseconds timeout) { batch_timeout_us_ = timeout.count(); }
+    // Files the save thread has written (attempts, whatever their result).
+    uint64_t mod_config_file_writes() const { return mod_config_writes_.load(); }
+    uint64_t mods_config_file_writes() const { return mods_config_writes_.load(); }
+
+    // Opening packages.
+    ModOpenError open_mod_from_path(const std::filesystem::path& path, std::string& error_param,
+                                    const std::vector<ModContentTypeId>& supported_content_types,
+                                    bool requires_manifest);
+    ModOpenError open_mod_from_memory(const void* data, std::size_t size, std::string& error_param,
+                                      const std::vector<ModContentTypeId>& supported_content_types,
+                                      bool requires_manifest);
+    ModOpenError open_mod_from_manifest(ModManifest& manifest, std::string& error_param,
+                                        const std::vector<ModContentTypeId>& supported_content_types,
+                                        bool requires_manifest);
+    std::vector<ModOpenFailure> scan_mod_folder(const std::filesystem::path& folder);
+    void clear_opened_mods();
+    void add_opened_mod(ModManifest manifest, ModConfigValues config_values, std::vector<std::size_t> game_indices,
+                        std::vector<ModContentTypeId> content_types, std::vector<uint8_t> thumbnail);
+
+    // Enabled state and order; each takes `mod_state_mutex_` itself.
     void load_mods_config();
-    std::set<std::string> enabled_mod_ids() const;
-    std::vector<std::string> mod_order() const;
+    void enable_mod(const std::string& mod_id, bool enabled, bool trigger_save);
+    void set_mod_index(const std::string& mod_game_id, const std::string& mod_id, std::size_t index);
 
-    // Places the enabled mods of a game from guest address `base` up.
-    std::vector<ModLoadError> load_mods(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
-                                        uint32_t& bytes_used);
-    // Forgets what the previous game start loaded, so the next start loads anew.
-    void unload_mods();
-    bool mods_loaded() const { return mods_loaded_; }
-    uint32_t bytes_used() const { return bytes_used_; }
-
-    void close_mods();
-    void enable_mod(const std::string& mod_id, bool enabled);
-    bool is_mod_auto_enabled(const std::string& mod_id) const;
+    // Queries. Unknown ids give the empty answer; an index must be below
+    // get_mod_count() unless said otherwise.
     bool is_mod_enabled(const std::string& mod_id) const;
-    ModConfigSchema get_mod_config_schema(const std::string& mod_id) const;
-    std::vector<uint8_t> get_mod_thumbnail(const std::string& mod_id) const;
-    void set_mod_config_value(const std::string& mod_id, const std::string& option_id, const ModConfigValue& value);
-    ModConfigValue get_mod_config_value(std::size_t mod_index, const std::string& option_id) const;
-    ModConfigValue get_mod_config_value_by_id(const std::string& mod_id, const std::string& option_id) const;
+    bool is_mod_auto_enabled(const std::string& mod_id) const;
+    std::size_t get_mod_count() const { return opened_mods_.size(); }
+    std::string get_mod_id(std::size_t index) const;
+    std::string get_mod_display_name(std::size_t index) const;
+    std::filesystem::path get_mod_path(std::size_t index) const;
+    ProjectVersion get_mod_version(std::size_t index) const;
+    std::filesystem::path get_mod_filename(const std::string& mod_id) const;
     std::string get_mod_id_from_filename(const std::filesystem::path& filename) const;
-    std::optional<ModDetails> get_details_for_mod(const std::string& mod_id) const;
-    std::vector<ModDetails> get_mod_details(const std::string& mod_game_id) const;
-    void set_mod_index(const std::string& mod_game_id, const std::string& mod_id, int index);
-    std::string get_mod_display_name_by_index(std::size_t mod_index) const;
-    std::string get_mod_id_by_index(std::size_t mod_index) const;
-    std::filesystem::path get_mod_file_path_by_index(std::size_t mod_index) const;
-    ProjectVersion get_mod_version_by_index(std::size_t mod_index) const;
-    std::string get_mod_dependency_id(std::size_t mod_index, std::size_t dependency_index) const;
-    int is_mod_dependency_met(std::size_t mod_index, const std::string& dependency_id) const;
+    std::size_t get_mod_order_index(const std::string& mod_id) const;
+    std::size_t get_mod_order_index(std::size_t index) const;
+    std::optional<mods::ModDetails> get_details_for_mod(const std::string& mod_id) const;
+    std::vector<mods::ModDetails> get_mod_details(const std::string& mod_game_id) const;
+    const ModConfigSchema& get_mod_config_schema(const std::string& mod_id) const;
+    const std::vector<uint8_t>& get_mod_thumbnail(const std::string& mod_id) const;
+    int get_dependency_status(std::size_t index, const std::string& dependency_id) const;
+    const std::vector<std::size_t>& mod_order() const { return mod_order_; }
+    const std::unordered_set<std::string>& enabled_mods() const { return enabled_mods_; }
+    const std::unordered_set<std::string>& auto_enabled_mods() const { return auto_enabled_mods_; }
+
+    // Option values.
+    void set_mod_config_value(std::size_t index, const std::string& option_id, const ConfigValueVariant& value);
+    void set_mod_config_value(const std::string& mod_id, const std::string& option_id, const ConfigValueVariant& value);
+    ConfigValueVariant get_mod_config_value(std::size_t index, const std::string& option_id) const;
+    ConfigValueVariant get_mod_config_value(const std::string& mod_id, const std::string& option_id) const;
+
+    // The per-start load (refuses every enabled mod, see above) and its undoing.
+    std::vector<ModLoadErrorDetails> load_mods(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
+                                               uint32_t& bytes_used);
+    void unload_mods();
+    uint64_t loaded_game_index() const { return loaded_game_index_; }
+
+    ModContentTypeId code_content_type() const { return code_content_type_; }
+    ModContentTypeId rom_patch_content_type() const { return rom_patch_content_type_; }
 
 private:
-    std::vector<std::string> game_ids_;
-    std::filesystem::path mods_json_;
-    std::filesystem::path config_folder_;
-    bool mods_loaded_ = false;
-    uint32_t bytes_used_ = 0;
+    std::optional<std::size_t> find_mod(const std::string& mod_id) const;
+    void rebuild_mod_order_lookup();
+    // Adds every required dependency reachable from `mod_id` to `into`;
+    // `notify` is told of each newly added id.
+    void walk_required_dependencies(const std::string& mod_id, std::unordered_set<std::string>& into,
+                                    const std::function<void(const std::string&)>& notify) const;
+    void notify_content_types(const ModHandle& mod, bool enabled);
+    void push_save(mods::ModConfigQueueItem item);
+    void config_save_thread_main();
+    void write_pending(std::unordered_set<std::string>& pending_ids, bool& save_mods_file);
 
+    std::vector<ModContentType> content_types_;
+    std::unordered_map<std::string, ModContainerType> container_types_;
+    std::unordered_map<std::string, std::size_t> game_indices_;
+    std::map<std::string, std::pair<const void*, std::size_t>> in_memory_mods_;
+    std::vector<ModHandle> opened_mods_;
+    std::unordered_map<std::string, std::size_t> mod_ids_;
+    std::unordered_map<std::string, std::size_t> mod_filenames_;
+    std::vector<std::size_t> mod_order_;
+    std::vector<std::size_t> mod_order_lookup_;
+    mutable std::mutex mod_state_mutex_;
+    std::unordered_set<std::string> opened_mod_ids_;
+    std::unordered_set<std::string> enabled_mods_;
+    std::unordered_set<std::string> auto_enabled_mods_;
+    std::unordered_map<std::string, std::size_t> loaded_mods_by_id_;
+    std::vector<std::size_t> loaded_code_mods_;
+
+    struct SaveQueue;
+    std::unique_ptr<SaveQueue> save_queue_;
+    std::thread config_save_thread_;
+    std::atomic<int64_t> batch_timeout_us_{1'000'000};
+    std::atomic<uint64_t> mod_config_writes_{0};
+    std::atomic<uint64_t> mods_config_writes_{0};
+
+    std::filesystem::path mods_config_path_;
+    std::filesystem::path mod_config_directory_;
     mutable std::mutex config_mutex_;
-    std::set<std::string> enabled_;
-    std::vector<std::string> order_;
+
+    ModConfigSchema empty_schema_;
+    std::vector<uint8_t> empty_thumbnail_;
+    ModContentTypeId code_content_type_ = 0;
+    ModContentTypeId rom_patch_content_type_ = 0;
+    uint64_t loaded_game_index_ = no_game_index;
 };
 
 // The one mod manager: created before main runs and never destroyed. Call

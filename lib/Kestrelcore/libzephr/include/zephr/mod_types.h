@@ -1,9 +1,9 @@
-// What the mod manager and the runtime's mod glue say about mods: error codes,
-// versions, details and configuration values.
+// What the mod loader, the runtime's mod glue and the menus say about mods:
+// the three error enumerations with their user texts, the details record the
+// menus show, and one configuration value.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,32 +12,94 @@
 
 namespace zephr {
 
-// Error codes of opening a package.
-enum ModOpenErrorCode : int {
-    mod_open_good = 0,
-    mod_open_loading_unavailable = 1,
+// Opening a package: its file handle, its manifest, its registration.
+enum class ModOpenError : uint32_t {
+    Good = 0,
+    DoesNotExist,
+    NotFileOrFolder,
+    FileReadError,
+    InvalidZip,
+    ManifestMissing,
+    ManifestParseFailed,
+    InvalidManifestSchema,
+    IncorrectManifestFieldType,
+    MissingConfigSchemaField,
+    IncorrectConfigSchemaFieldType,
+    InvalidConfigSchemaDefault,
+    InvalidVersionString,
+    InvalidMinimumZephrVersionString,
+    InvalidDependencyString,
+    MissingManifestField,
+    DuplicateMod,
+    WrongGame,
 };
 
-// Error codes of loading a mod at a game start.
-enum ModLoadErrorCode : int {
-    mod_load_good = 0,
-    mod_load_already_loaded = 1,
+// Loading an enabled mod at a game start.
+enum class ModLoadError : uint32_t {
+    Good = 0,
+    InvalidGame,
+    NewerVersionRequired,
+    MissingDependency,
+    WrongDependencyVersion,
+    CodeLoadFailed,
+    RomPatchConflict,
+    InvalidRomPatch,
 };
 
-struct ModOpenError {
-    std::filesystem::path path;
-    int code = mod_open_good;
-    std::string detail;
+// Loading a mod's code (symbol file, libraries, imports, hooks).
+enum class CodeModLoadError : uint32_t {
+    Good = 0,
+    InternalError,
+    SymbolFileWithoutBinary,
+    BinaryWithoutSymbolFile,
+    SymbolFileParseFailed,
+    DependencyNotInManifest,
+    OfflineLibraryLoadFailed,
+    LibraryLoadFailed,
+    NativeExportNotFound,
+    TranslationFailed,
+    ReferenceSymbolMissing,
+    ImportNotFound,
+    CallbackEventNotFound,
+    ReplacedFunctionMissing,
+    HooksUnavailable,
+    HookedFunctionMissing,
+    FunctionNotHookable,
+    ReplacementNotFound,
+    ReplacesBasePatch,
+    ConflictsWithOtherMod,
+    DuplicateExports,
+    OfflineModFunctionHooked,
+    LibraryApiVersionMissing,
+    LibraryApiVersionUnsupported,
 };
+
+std::string mod_open_error_text(ModOpenError error);
+std::string mod_load_error_text(ModLoadError error);
+std::string code_mod_load_error_text(CodeModLoadError error);
+
+// One problem of a game start's mod load.
+struct ModLoadErrorDetails {
+    std::string mod_id;
+    ModLoadError error = ModLoadError::Good;
+    std::string details;
+};
+
+// One configuration value: none, an enum option's entry index, a number
+// option's value, a string option's value.
+using ConfigValueVariant = std::variant<std::monostate, uint32_t, double, std::string>;
+
+namespace mods {
 
 // A mod that another needs, with the lowest version that satisfies it.
-struct ModDependency {
+struct Dependency {
     std::string mod_id;
     ProjectVersion version;
     bool optional = false;
+    bool operator==(const Dependency&) const = default;
 };
 
-// What the menus know of one mod.
+// What the menus show of one opened mod.
 struct ModDetails {
     std::string mod_id;
     std::string display_name;
@@ -45,25 +107,17 @@ struct ModDetails {
     std::string short_description;
     ProjectVersion version;
     std::vector<std::string> authors;
-    std::vector<ModDependency> dependencies;
+    std::vector<Dependency> dependencies;
     bool runtime_toggleable = false;
     bool enabled_by_default = false;
 };
 
-// A configuration value: none, u32, double or string.
-using ModConfigValue = std::variant<std::monostate, uint32_t, double, std::string>;
+}  // namespace mods
 
-struct ModConfigOption {
-    std::string id;
-    std::string name;
-    ModConfigValue default_value;
-};
+using ModDetails = mods::ModDetails;
+using ModDependency = mods::Dependency;
 
-struct ModConfigSchema {
-    std::vector<ModConfigOption> options;
-};
-
-// Results of is_mod_dependency_met.
+// Results of get_dependency_status.
 enum ModDependencyStatus : int {
     mod_dependency_met = 0,
     mod_dependency_not_declared = 1,

@@ -1,7 +1,8 @@
 // The runtime's side of the mod manager: the one mod context, the mod mutex
 // held around every call into it, the preparation of the mod folders at
-// start, the scan of the mods folder, the per-start load, and the wrappers
-// through which the launcher, the menus, the UI and the mod API reach it.
+// start, the scan of the mods folder, the config save thread's start and
+// end, the per-start load, and the wrappers through which the launcher, the
+// menus, the UI and the mod API reach it.
 #pragma once
 
 #include <cstddef>
@@ -11,15 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "zephr/mod_manifest.h"
 #include "zephr/mod_types.h"
 
 namespace zephr {
 
-struct ModLoadError {
-    std::string mod_id;
-    int code = 0;
-    std::string detail;
-};
+struct ModContentType;
+struct ModContainerType;
+using ModContentTypeId = uint64_t;
 
 // Gives the mod manager the mod game id's index (registration order).
 void register_mod_game(const std::string& mod_game_id);
@@ -30,20 +30,20 @@ void forget_mod_games_for_tests();
 // and "mod_config" in the user data folder, the paths of "mods.json" and
 // "mod_config" handed to the mod manager.
 void read_mods_file();
-// Opens every package in the mods folder (errors printed), then reads the
-// enabled mods and their order from "mods.json".
+// Opens every package in the mods folder, prints each failure, then applies
+// the enabled mods and their order from "mods.json".
 void scan_mods_folder();
 std::filesystem::path get_mods_directory();
 
+// The config save thread: started by the runtime start, ended by its
+// shut-down, which writes what is still pending.
+void start_mod_config_saving();
+void stop_mod_config_saving();
+
 // Loads the enabled mods of a game from guest address `base` up, under the
 // mod mutex; `bytes_used` receives the size they take. An empty list is success.
-std::vector<ModLoadError> load_mods(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
-                                    uint32_t& bytes_used);
-std::string mod_load_error_to_string(int code);
-std::string mod_open_error_to_string(int code);
-
-// The display name of a known mod, for messages; empty when the id is not opened.
-std::optional<std::string> get_mod_display_name(const std::string& mod_id);
+std::vector<ModLoadErrorDetails> load_mods(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
+                                           uint32_t& bytes_used);
 
 // The mod manager's exports for mod code, registered once by the runtime
 // start after the heap exports.
@@ -51,8 +51,7 @@ void register_mod_config_exports();
 void register_hook_exports();
 
 // Before each game start: forgets what an earlier start loaded (the loaded
-// flag, the bytes the mods took, the heap's place), so a start after a failed
-// mod load places mods and heap anew instead of reporting "Mods already loaded!".
+// game, the heap's place), so a start after a failed mod load begins clean.
 void reset_mods_for_next_start();
 
 // The options of the MIPS decoder that the live translator uses: whether it
@@ -67,27 +66,32 @@ struct DecoderOptions {
 DecoderOptions decoder_options();
 void disable_decoder_pseudo_instructions();
 
-// The wrappers through which the launcher, the menus, the UI and the mod API
-// reach the mod manager; each holds the mod mutex for the whole call. Unknown
-// ids and indices give the empty or default value.
-void close_mods();
+// The wrappers; each holds the mod mutex for the whole call. Unknown ids and
+// indices give the empty or default value. Schemas and thumbnails are copies.
+ModContentTypeId register_content_type(const ModContentType& type);
+bool register_container_type(const std::string& extension, const std::vector<ModContentTypeId>& content_types,
+                             bool requires_manifest);
+std::string get_mod_display_name(std::size_t mod_index);
+std::filesystem::path get_mod_path(std::size_t mod_index);
+int get_dependency_status(std::size_t mod_index, const std::string& dependency_id);
 void enable_mod(const std::string& mod_id, bool enabled);
-bool is_mod_auto_enabled(const std::string& mod_id);
 bool is_mod_enabled(const std::string& mod_id);
+bool is_mod_auto_enabled(const std::string& mod_id);
 ModConfigSchema get_mod_config_schema(const std::string& mod_id);
 std::vector<uint8_t> get_mod_thumbnail(const std::string& mod_id);
-void set_mod_config_value(const std::string& mod_id, const std::string& option_id, const ModConfigValue& value);
-ModConfigValue get_mod_config_value(std::size_t mod_index, const std::string& option_id);
-ModConfigValue get_mod_config_value_by_id(const std::string& mod_id, const std::string& option_id);
+void set_mod_config_value(std::size_t mod_index, const std::string& option_id, const ConfigValueVariant& value);
+void set_mod_config_value(const std::string& mod_id, const std::string& option_id, const ConfigValueVariant& value);
+ConfigValueVariant get_mod_config_value(std::size_t mod_index, const std::string& option_id);
+ConfigValueVariant get_mod_config_value(const std::string& mod_id, const std::string& option_id);
 std::string get_mod_id_from_filename(const std::filesystem::path& filename);
-std::optional<ModDetails> get_details_for_mod(const std::string& mod_id);
-std::vector<ModDetails> get_mod_details(const std::string& mod_game_id);
-void set_mod_index(const std::string& mod_game_id, const std::string& mod_id, int index);
-std::string get_mod_display_name_by_index(std::size_t mod_index);
-std::string get_mod_id_by_index(std::size_t mod_index);
-std::filesystem::path get_mod_file_path_by_index(std::size_t mod_index);
-ProjectVersion get_mod_version_by_index(std::size_t mod_index);
-std::string get_mod_dependency_id(std::size_t mod_index, std::size_t dependency_index);
-int is_mod_dependency_met(std::size_t mod_index, const std::string& dependency_id);
+std::filesystem::path get_mod_filename(const std::string& mod_id);
+std::size_t get_mod_order_index(const std::string& mod_id);
+std::size_t get_mod_order_index(std::size_t mod_index);
+std::optional<mods::ModDetails> get_details_for_mod(const std::string& mod_id);
+std::vector<mods::ModDetails> get_mod_details(const std::string& mod_game_id);
+ProjectVersion get_mod_version(std::size_t mod_index);
+std::string get_mod_id(std::size_t mod_index);
+void set_mod_index(const std::string& mod_game_id, const std::string& mod_id, std::size_t index);
+void clear_opened_mods();
 
 }  // namespace zephr

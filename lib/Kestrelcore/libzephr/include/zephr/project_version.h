@@ -1,4 +1,5 @@
-// A version of the program or of a mod: major.minor.patch and a suffix.
+// The version record of the program and of mods: "major.minor.patch" with an
+// optional suffix, and the program's own version that the runtime start sets.
 #pragma once
 
 #include <cstdint>
@@ -7,17 +8,20 @@
 namespace zephr {
 
 struct ProjectVersion {
-    uint32_t major = 0;
-    uint32_t minor = 1;
-    uint32_t patch = 0;
+    int32_t major = 0;
+    int32_t minor = 1;
+    int32_t patch = 0;
     std::string suffix;  // empty, or starting with "-" or "+"
-
-    bool operator==(const ProjectVersion&) const = default;
 
     // "major.minor.patch" with an optional suffix; `out` is left untouched on failure.
     static bool from_string(const std::string& text, ProjectVersion& out);
-    // The three numbers in decimal joined by ".", then the suffix as it is.
+    // "major.minor.patch" in decimal followed by the suffix.
     std::string to_string() const;
+
+    bool operator==(const ProjectVersion&) const = default;
 };
+
+ProjectVersion get_project_version();
+void set_project_version(const ProjectVersion& version);
 
 }  // namespace zephr

@@ -29,8 +29,6 @@ void runtime_start(const ProjectVersion& version, vantrel::WindowHandle& window,
                    const vantrel::EventCallbacks& events, const vantrel::ErrorCallbacks& errors,
                    const vantrel::ThreadCallbacks& threads);
 
-ProjectVersion get_project_version();
-
 // Game-run state: 0 idle, 1 start requested (then running), 2 quit before any start.
 namespace game_state {
 constexpr int32_t idle = 0;
@@ -60,7 +58,7 @@ bool run_game(uint8_t* rdram, zephr_context* ctx);
 
 // The per-start mod load that run_game calls: the mod manager's load_mods
 // unless another is installed (nullptr puts the mod manager's back).
-using ModLoader = std::vector<ModLoadError> (*)(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
+using ModLoader = std::vector<ModLoadErrorDetails> (*)(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
                                                 uint32_t& bytes_used);
 void set_mod_loader(ModLoader loader);
 

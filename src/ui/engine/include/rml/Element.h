@@ -108,12 +108,13 @@ public:
     bool Focus(bool focus_visible = false);
     void Blur();
 
+    // Expires when the element is destroyed (a listener may destroy the
+    // element whose event it handles; a parent takes its children along).
+    std::weak_ptr<int> AliveToken() const { return alive_; }
+
 protected:
     // Marks this element and its descendants for a new style-sheet match.
     void DirtyStyle();
-    // Expires when the element is destroyed (a listener may destroy the
-    // element whose event it handles).
-    std::weak_ptr<int> AliveToken() const { return alive_; }
 
 private:
     friend class ElementDocument;
@@ -154,6 +155,11 @@ private:
     // its listeners destroyed.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
+
+// Called whenever code sets a property by id on any element (tests count
+// what reaches the engine through it); null switches it off.
+using PropertySetObserver = void (*)(const Element& element, PropertyId id);
+void SetPropertySetObserver(PropertySetObserver observer);
 
 // A text node ("#text"), made for the text of RML.
 class ElementText : public Element {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <type_traits>
 
 #include "rml/Types.h"
 
@@ -63,6 +64,11 @@ struct Property {
 
     Property() = default;
     Property(Variant v, Unit u, int spec = -1) : value(std::move(v)), unit(u), specificity(spec) {}
+    // Builds the value in place (no Variant is moved, which some compilers
+    // under sanitizers mistake for a read of an unset text).
+    template <typename V>
+        requires std::is_arithmetic_v<V> || std::is_same_v<V, Colourb>
+    Property(V v, Unit u, int spec = -1) : value(v), unit(u), specificity(spec) {}
 
     template <typename T>
     T Get() const { return value.Get<T>(); }

@@ -1,0 +1,89 @@
+// The UI state's services: the UI mutex, the stack of shown contexts (which
+// contexts are on screen, in which order, and whether one of them captures
+// input or the mouse), documents in the engine context "main", and the
+// error message box. Without a UI state (before the UI starts and after it
+// stops) every operation is a no-op giving false, null or nothing.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <cstdint>
+#include <vector>
+
+#include "rml/Context.h"
+#include "zephrui/ids.h"
+
+namespace zephrui {
+
+class UiEventListenerInstancer;
+
+struct ShownContext {
+    ContextId id;
+    Rml::ElementDocument* document;  // the context's document when it was shown
+};
+
+// The built-in menus (launcher, configuration menu).
+class MenuController {
+public:
+    virtual ~MenuController() = default;
+    // Loads the menu's document into a new UI context and keeps its id.
+    virtual void load_document() = 0;
+    // Binds the menu's event names.
+    virtual void register_events(UiEventListenerInstancer& instancer) = 0;
+    // Builds the menu's data models.
+    virtual void make_bindings(Rml::Context* context) = 0;
+};
+
+// The UI render interface's queue of named images: it accepts images from
+// any thread and turns them into textures when the engine next asks for
+// one, on the present thread.
+class ImageQueue {
+public:
+    virtual ~ImageQueue() = default;
+    virtual void queue_image_from_bytes_file(const std::string& name, std::vector<uint8_t> bytes) = 0;
+    virtual void queue_image_from_bytes_rgba32(const std::string& name, std::vector<uint8_t> pixels, int32_t width,
+                                               int32_t height) = 0;
+};
+
+// The one UI state. The members here are those the shown-context services
+// use; the UI start-up fills the rest in.
+struct UIState {
+    std::vector<ShownContext> shown_contexts;  // the last entry is the top
+    Rml::Context* context = nullptr;           // the engine context "main"
+    ImageQueue* render_interface = nullptr;    // not owned
+};
+
+// Guards the UI state pointer and everything reached through it. Recursive:
+// the frame holds it while event handlers call back in here.
+std::recursive_mutex& ui_mutex();
+// The current UI state (null when there is none); read under the UI mutex.
+UIState* ui_state();
+// Makes `state` the current UI state, returning the previous one.
+std::unique_ptr<UIState> install_ui_state(std::unique_ptr<UIState> state);
+
+void show_context(ContextId id);
+void hide_context(ContextId id);
+void hide_all_contexts();
+bool is_any_context_shown();
+bool is_context_shown(ContextId id);
+bool any_shown_context_captures_input();
+bool any_shown_context_captures_mouse();
+void update_shown_contexts();
+
+// A blocking error message box titled with the window title, then
+// "[ERROR] <text>" on standard output.
+void message_box(const char* text);
+// Tests replace the box (the standard-output line stays).
+using MessageBoxPresenter = void (*)(const char* text);
+void set_message_box_presenter_for_tests(MessageBoxPresenter presenter);
+
+Rml::ElementDocument* load_document(const std::string& path);
+Rml::ElementDocument* create_empty_document();
+
+// Hand named images to the render interface (the UI mutex is held only to
+// reach it).
+void queue_image_from_bytes_file(const std::string& name, std::vector<uint8_t> bytes);
+void queue_image_from_bytes_rgba32(const std::string& name, std::vector<uint8_t> pixels, int32_t width, int32_t height);
+
+}  // namespace zephrui

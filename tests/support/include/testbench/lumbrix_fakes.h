@@ -1,0 +1,49 @@
+// Definitions of the display-list and framebuffer classes the renderer core
+// calls, for the core's tests until the real ones land: the RSP and the RDP
+// are plain records the tests set, the framebuffer manager keeps its records
+// as the core expects and logs the calls it gets, and its re-upload of CPU
+// writes copies the guest bytes on the worker into a readback buffer the
+// test can read.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "lumbrix/framebuffer_manager.h"
+#include "lumbrix/scratch_texture_pool.h"
+#include "torvid/render_objects.h"
+
+namespace testbench::lumbrix_fakes {
+
+struct Log {
+    bool recording = true;  // off: nothing is added to `calls` (benchmarks)
+    std::vector<std::string> calls;                    // in order, e.g. "get 0x00100000 2 320 240"
+    std::map<std::uint32_t, Lumbrix::TileRegionMatch> tileRegions;  // findTileRegion's answers by TMEM address
+    std::function<void(const Lumbrix::FramebufferManager*)> managerDestroyed;
+    // The bytes of each framebuffer's last re-upload from guest memory, by
+    // address: a re-upload counts the pixels that differ from them (all
+    // without one). Tests may seed an earlier upload.
+    std::map<std::uint32_t, std::vector<std::uint8_t>> previousUploads;
+
+    void clear() {
+        recording = true;
+        calls.clear();
+        tileRegions.clear();
+        previousUploads.clear();
+        managerDestroyed = nullptr;
+    }
+};
+
+// The one log every fake writes to.
+Log& log();
+
+// The guest bytes a scratch texture of `pool` received, read back from the
+// GPU after the worker ran (empty for an unknown id).
+std::vector<std::uint8_t> scratchBytes(Lumbrix::ScratchTexturePool& pool, std::uint64_t id);
+// Scratch textures lent out and not released.
+std::size_t scratchInUse(const Lumbrix::ScratchTexturePool& pool);
+
+}  // namespace testbench::lumbrix_fakes
