@@ -40,33 +40,22 @@ struct Guest {
     zephr_context ctx{};
 };
 
-void BM_Sine(benchmark::State& state) {
+// One table routine over angles that visit every quarter.
+template <zephr_func_t* Routine>
+void BM_AngleRoutine(benchmark::State& state) {
     Guest guest;
     uint8_t* rdram = guest.mem.rdram();
     int32_t angle = 0;
     float sum = 0.0f;
     for (auto _ : state) {
-        sum += call_guest_f32(rdram, &guest.ctx, s6::sin_13bit, angle);
-        angle += 2731;  // visits every quarter
-    }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_Sine);
-
-void BM_Cosine(benchmark::State& state) {
-    Guest guest;
-    uint8_t* rdram = guest.mem.rdram();
-    int32_t angle = 0;
-    float sum = 0.0f;
-    for (auto _ : state) {
-        sum += call_guest_f32(rdram, &guest.ctx, s6::cos_13bit, angle);
+        sum += call_guest_f32(rdram, &guest.ctx, Routine, angle);
         angle += 2731;
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Cosine);
+BENCHMARK(BM_AngleRoutine<s6::sin_13bit>)->Name("BM_Sine");
+BENCHMARK(BM_AngleRoutine<s6::cos_13bit>)->Name("BM_Cosine");
 
 void BM_Arctangent(benchmark::State& state) {
     Guest guest;

@@ -47,6 +47,34 @@ int64_t block_size_for(int32_t n) { return (static_cast<int64_t>(n) + 23) & ~int
 
 void set_mask(uint8_t* rdram, uint32_t mask) { store_u32(rdram, heap_align_mask, mask); }
 
+// Links a new block [start, start + size) in between the headers below and
+// above it and answers its start.
+void link_in(uint8_t* rdram, zephr_context* ctx, uint32_t start, int64_t size, uint32_t below, uint32_t above) {
+    const uint32_t header = start + static_cast<uint32_t>(size) - hb::header_size;
+    write_header(rdram, header, start, static_cast<uint32_t>(size), below, above);
+    store_u32(rdram, below + hb::next, header);
+    store_u32(rdram, above + hb::prev, header);
+    return_u32(ctx, start);
+}
+
+// The aligned allocators: the plain one with 4096-byte alignment; the mask
+// word goes back to 7 whatever the result.
+void alloc_page_aligned(uint8_t* rdram, zephr_context* ctx, zephr_func_t* allocator) {
+    set_mask(rdram, heap_mask_page);
+    const int32_t block = call_guest(rdram, ctx, allocator, arg_s32(ctx, 0));
+    set_mask(rdram, heap_mask_at_rest);
+    return_s32(ctx, block);
+}
+
+// The zeroed allocators: the plain one, then the n requested bytes cleared.
+// A failed allocation clears nothing.
+void alloc_zeroed(uint8_t* rdram, zephr_context* ctx, zephr_func_t* allocator) {
+    const int32_t n = arg_s32(ctx, 0);
+    const int32_t block = call_guest(rdram, ctx, allocator, n);
+    if (block != 0) call_guest(rdram, ctx, s6::zero_memory, block, n);
+    return_s32(ctx, block);
+}
+
 }  // namespace
 
 // zero_memory(pointer, length): clears exactly `length` bytes; nothing for
@@ -95,26 +123,14 @@ ZEPHR_FUNC void func_8001F290_01FE90(uint8_t* rdram, zephr_context* ctx) {
     for (uint32_t cur = link(rdram, prev, hb::next); cur != 0 && reachable(cur); cur = link(rdram, cur, hb::next)) {
         const uint32_t start = (prev + hb::header_size + mask) & ~mask;
         const int32_t gap = static_cast<int32_t>(link(rdram, cur, hb::start) - start);
-        if (gap >= size) {
-            const uint32_t header = start + static_cast<uint32_t>(size) - hb::header_size;
-            write_header(rdram, header, start, static_cast<uint32_t>(size), prev, cur);
-            store_u32(rdram, prev + hb::next, header);
-            store_u32(rdram, cur + hb::prev, header);
-            return return_u32(ctx, start);
-        }
+        if (gap >= size) return link_in(rdram, ctx, start, size, prev, cur);
         prev = cur;
     }
     return_s32(ctx, 0);
 }
 
-// heap_alloc_aligned(n): heap_alloc with 4096-byte alignment; the mask word
-// goes back to 7 whatever the result.
-ZEPHR_FUNC void func_8001F334_01FF34(uint8_t* rdram, zephr_context* ctx) {
-    set_mask(rdram, heap_mask_page);
-    const int32_t block = call_guest(rdram, ctx, s6::heap_alloc, arg_s32(ctx, 0));
-    set_mask(rdram, heap_mask_at_rest);
-    return_s32(ctx, block);
-}
+// heap_alloc_aligned(n): heap_alloc with 4096-byte alignment.
+ZEPHR_FUNC void func_8001F334_01FF34(uint8_t* rdram, zephr_context* ctx) { alloc_page_aligned(rdram, ctx, s6::heap_alloc); }
 
 // heap_alloc_high(n): first fit from the top; v0 = the block start or 0.
 ZEPHR_FUNC void func_8001F364_01FF64(uint8_t* rdram, zephr_context* ctx) {
@@ -129,14 +145,8 @@ ZEPHR_FUNC void func_8001F364_01FF64(uint8_t* rdram, zephr_context* ctx) {
          lower = link(rdram, lower, hb::prev)) {
         // Formed wide: a block larger than everything below upper has no start.
         const int64_t start = (static_cast<int64_t>(link(rdram, upper, hb::start)) - size) & ~static_cast<int64_t>(mask);
-        if (start >= static_cast<int64_t>(lower) + hb::header_size) {
-            const uint32_t s = static_cast<uint32_t>(start);
-            const uint32_t header = s + static_cast<uint32_t>(size) - hb::header_size;
-            write_header(rdram, header, s, static_cast<uint32_t>(size), lower, upper);
-            store_u32(rdram, lower + hb::next, header);
-            store_u32(rdram, upper + hb::prev, header);
-            return return_u32(ctx, s);
-        }
+        if (start >= static_cast<int64_t>(lower) + hb::header_size)
+            return link_in(rdram, ctx, static_cast<uint32_t>(start), size, lower, upper);
         upper = lower;
     }
     return_s32(ctx, 0);
@@ -144,28 +154,14 @@ ZEPHR_FUNC void func_8001F364_01FF64(uint8_t* rdram, zephr_context* ctx) {
 
 // heap_alloc_high_aligned(n): heap_alloc_high with 4096-byte alignment.
 ZEPHR_FUNC void func_8001F400_020000(uint8_t* rdram, zephr_context* ctx) {
-    set_mask(rdram, heap_mask_page);
-    const int32_t block = call_guest(rdram, ctx, s6::heap_alloc_high, arg_s32(ctx, 0));
-    set_mask(rdram, heap_mask_at_rest);
-    return_s32(ctx, block);
+    alloc_page_aligned(rdram, ctx, s6::heap_alloc_high);
 }
 
-// heap_alloc_zeroed(n): heap_alloc, then the n requested bytes cleared. A
-// failed allocation clears nothing.
-ZEPHR_FUNC void func_8001F430_020030(uint8_t* rdram, zephr_context* ctx) {
-    const int32_t n = arg_s32(ctx, 0);
-    const int32_t block = call_guest(rdram, ctx, s6::heap_alloc, n);
-    if (block != 0) call_guest(rdram, ctx, s6::zero_memory, block, n);
-    return_s32(ctx, block);
-}
+// heap_alloc_zeroed(n): heap_alloc, then the n requested bytes cleared.
+ZEPHR_FUNC void func_8001F430_020030(uint8_t* rdram, zephr_context* ctx) { alloc_zeroed(rdram, ctx, s6::heap_alloc); }
 
 // heap_alloc_high_zeroed(n): the same from the top.
-ZEPHR_FUNC void func_8001F464_020064(uint8_t* rdram, zephr_context* ctx) {
-    const int32_t n = arg_s32(ctx, 0);
-    const int32_t block = call_guest(rdram, ctx, s6::heap_alloc_high, n);
-    if (block != 0) call_guest(rdram, ctx, s6::zero_memory, block, n);
-    return_s32(ctx, block);
-}
+ZEPHR_FUNC void func_8001F464_020064(uint8_t* rdram, zephr_context* ctx) { alloc_zeroed(rdram, ctx, s6::heap_alloc_high); }
 
 // heap_relink(h): repairs the list from the tail down. The first block,
 // walking down, whose lower neighbour does not link forward to it becomes
