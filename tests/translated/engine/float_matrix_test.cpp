@@ -4,7 +4,7 @@
 // fixture's offsets; matrices of quarter-turn angles are exact.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <bit>
 
 #include "engine_fixture.h"
 
@@ -34,11 +34,6 @@ constexpr uint32_t second_matrix = 0x80300100;
 constexpr uint32_t fixed = 0x80300200;
 constexpr uint32_t second_fixed = 0x80300300;
 
-uint32_t bits(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
 
 using Rows = float[4][4];
 
@@ -79,7 +74,7 @@ class AtanF32 : public FloatMatrix, public ::testing::WithParamInterface<AtanCas
 
 TEST_P(AtanF32, EvaluatesTheContinuedFractionInDouble) {
     const auto r = call_changing(atan_f32, {F32{GetParam().x}}, {});
-    EXPECT_EQ(bits(r.f0), GetParam().result_bits) << r.f0;
+    EXPECT_EQ(std::bit_cast<uint32_t>(r.f0), GetParam().result_bits) << r.f0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, AtanF32,
