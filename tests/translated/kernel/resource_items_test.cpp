@@ -137,7 +137,9 @@ TEST_P(ItemScratch, IsAHeapBlockUpTo8KiBAndABorrowedFrameBufferAbove) {
     // A heap scratch is given back: the heap holds no block afterwards, and the
     // scratch's 0x2000 bytes and header read zero again.
     EXPECT_TRUE(heap_block_sizes().empty());
-    if (!borrowed) EXPECT_TRUE(cleared(heap_start, testbench::heap_block_size(0x2000)));
+    if (!borrowed) {
+        EXPECT_TRUE(cleared(heap_start, testbench::heap_block_size(0x2000)));
+    }
     EXPECT_EQ(mem.bytes(destination, c.size), rom_bytes(11, dma_calls[0].rom - rom_of(11), c.size));
     ASSERT_EQ(writeback_fake().calls().size(), 1u);
     EXPECT_EQ(writeback_fake().calls()[0].a0, destination);
