@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "n64zephr/generator_records.h"
+#include "n64zephr/context.h"
 #include "zephr/sections.h"
 
 namespace zephr::mods {
@@ -29,14 +29,14 @@ std::string missing_reference_detail(uint16_t section, uint32_t offset) {
 }
 
 DynamicLibraryCodeHandle::DynamicLibraryCodeHandle(const std::filesystem::path& library_path,
-                                                   const std::vector<std::string>& function_names,
+                                                   const N64Zephr::TranslationContext& context,
                                                    const ModCodeHandleInputs& inputs)
     : library_(open_dynamic_library(library_path)) {
     if (!library_->loaded()) return;
 
-    functions_.resize(function_names.size());
-    for (std::size_t i = 0; i < function_names.size(); ++i) {
-        const std::string symbol = mod_function_symbol(function_names[i], i);
+    functions_.resize(context.functions.size());
+    for (std::size_t i = 0; i < context.functions.size(); ++i) {
+        const std::string symbol = mod_function_symbol(context.functions[i].name, i);
         functions_[i] = reinterpret_cast<zephr_func_t*>(library_->find_symbol(symbol.c_str()));
         if (functions_[i] == nullptr) return;
     }

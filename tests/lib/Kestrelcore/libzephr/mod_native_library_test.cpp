@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "n64zephr/generator_records.h"
+#include "n64zephr/context.h"
 #include "platform/dynamic_library.h"
 #include "testbench/guest_memory.h"
 #include "testbench/temp_folder.h"
@@ -47,8 +47,16 @@ ModCodeHandleInputs fake_inputs(uint32_t base_event_index) {
     return in;
 }
 
-// The symbol file's functions: function 0 named, 1 to 7 without names.
-const std::vector<std::string> g_function_names = {"mod_named_entry", "", "", "", "", "", "", ""};
+// A context of eight functions: function 0 named, 1 to 7 without names.
+const N64Zephr::TranslationContext& eight_functions() {
+    static const N64Zephr::TranslationContext context = [] {
+        N64Zephr::TranslationContext c;
+        c.functions.resize(8);
+        c.functions[0].name = "mod_named_entry";
+        return c;
+    }();
+    return context;
+}
 
 // A second reference to a fixture library, to read back what the loader
 // wrote into it (the loader's handle and this one share one loaded copy).
@@ -111,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     VersionCase{0x80000000u, CodeModLoadError::LibraryApiVersionUnsupported, "-2147483648"}));
 
 TEST_F(NativeLibraries, AGoodLibraryGetsTheInputsAndGivesTheModsFunctions) {
-    DynamicLibraryCodeHandle handle(fixture("good_code"), g_function_names, fake_inputs(37));
+    DynamicLibraryCodeHandle handle(fixture("good_code"), eight_functions(), fake_inputs(37));
     ASSERT_TRUE(handle.is_good());
     EXPECT_EQ(handle.api_version(), 1u);
     EXPECT_EQ(handle.first_event_index(), 37u);
@@ -147,7 +155,7 @@ struct BadLibraryCase {
 };
 class BadCodeLibraries : public testing::TestWithParam<BadLibraryCase> {};
 TEST_P(BadCodeLibraries, AreNotGood) {
-    DynamicLibraryCodeHandle handle(fixture(GetParam().library), g_function_names, fake_inputs(0));
+    DynamicLibraryCodeHandle handle(fixture(GetParam().library), eight_functions(), fake_inputs(0));
     EXPECT_FALSE(handle.is_good());
 }
 INSTANTIATE_TEST_SUITE_P(Table, BadCodeLibraries,
@@ -158,10 +166,10 @@ INSTANTIATE_TEST_SUITE_P(Table, BadCodeLibraries,
                          [](const testing::TestParamInfo<BadLibraryCase>& p) { return std::string(p.param.name); });
 
 TEST_F(NativeLibraries, TheVersionIsTheLoadersToCheck) {
-    DynamicLibraryCodeHandle two(fixture("version_two"), g_function_names, fake_inputs(0));
+    DynamicLibraryCodeHandle two(fixture("version_two"), eight_functions(), fake_inputs(0));
     EXPECT_TRUE(two.is_good());
     EXPECT_EQ(two.api_version(), 2u);
-    DynamicLibraryCodeHandle none(fixture("no_version"), g_function_names, fake_inputs(0));
+    DynamicLibraryCodeHandle none(fixture("no_version"), eight_functions(), fake_inputs(0));
     EXPECT_EQ(none.api_version(), 0xFFFFFFFFu);
 }
 
@@ -194,7 +202,7 @@ protected:
 };
 
 TEST_F(ReferenceBinding, EachReferenceCallIsBoundInOrderAndOthersAreSkipped) {
-    DynamicLibraryCodeHandle handle(fixture("good_code"), g_function_names, fake_inputs(0));
+    DynamicLibraryCodeHandle handle(fixture("good_code"), eight_functions(), fake_inputs(0));
     ASSERT_TRUE(handle.is_good());
     add_reloc(0, 5, true, 0, 0x40);                        // %hi: not a call
     add_reloc(0, 4, false, 0, 0x40);                       // a call inside the mod
@@ -213,7 +221,7 @@ TEST_F(ReferenceBinding, EachReferenceCallIsBoundInOrderAndOthersAreSkipped) {
 }
 
 TEST_F(ReferenceBinding, AGameFunctionTheRuntimeLacksIsNamed) {
-    DynamicLibraryCodeHandle handle(fixture("good_code"), g_function_names, fake_inputs(0));
+    DynamicLibraryCodeHandle handle(fixture("good_code"), eight_functions(), fake_inputs(0));
     add_reloc(0, 4, true, 0, 0x40);
     add_reloc(1, 4, true, 0x1f, 0x1a0);
     std::string detail;

@@ -61,9 +61,7 @@ std::string mod_function_symbol(const std::string& name, std::size_t function_in
 
 class DynamicLibraryCodeHandle final : public ModCodeHandle {
 public:
-    // `function_names` are the names of the context's functions in index
-    // order (empty for an unnamed one).
-    DynamicLibraryCodeHandle(const std::filesystem::path& library_path, const std::vector<std::string>& function_names,
+    DynamicLibraryCodeHandle(const std::filesystem::path& library_path, const N64Zephr::TranslationContext& context,
                              const ModCodeHandleInputs& inputs);
 
     bool is_good() const override { return library_->loaded() && good_; }
