@@ -37,6 +37,9 @@ public:
     float size = 0;
     FontMetrics metrics;
     std::unordered_map<char32_t, CachedGlyph> glyphs;
+    std::unordered_map<uint64_t, float> kerning;
+    // Widths of recent texts (layout measures the same words every pass).
+    std::unordered_map<String, float> widths;
 };
 
 namespace {
@@ -44,6 +47,7 @@ namespace {
 struct FaceEntry {
     FT_Face face = nullptr;
     String family;
+    String family_key;  // lower case, for matching
     Style::FontStyle style = Style::FontStyle::Normal;
     int weight = 400;
     bool fallback = false;
@@ -94,6 +98,7 @@ void add_face(FT_Face face, bool fallback, int weight) {
     auto entry = std::make_unique<FaceEntry>();
     entry->face = face;
     entry->family = face->family_name ? face->family_name : "";
+    entry->family_key = lower(entry->family);
     entry->style = (face->style_flags & FT_STYLE_FLAG_ITALIC) ? Style::FontStyle::Italic : Style::FontStyle::Normal;
     entry->weight = weight;
     entry->fallback = fallback;
@@ -248,7 +253,7 @@ FontFaceHandle* GetFontFaceHandle(const FontDescription& description) {
     long best_score = 0;
     auto family_known = [&](const String& name) {
         for (auto& entry : faces)
-            if (lower(entry->family) == name) return true;
+            if (entry->family_key == name) return true;
         return false;
     };
     if (!family.empty()) {
@@ -271,13 +276,13 @@ FontFaceHandle* GetFontFaceHandle(const FontDescription& description) {
     if (family.empty()) {
         for (auto& entry : faces)
             if (!entry->fallback) {
-                family = lower(entry->family);
+                family = entry->family_key;
                 break;
             }
-        if (family.empty()) family = lower(faces.front()->family);
+        if (family.empty()) family = faces.front()->family_key;
     }
     for (auto& entry : faces) {
-        if (lower(entry->family) != family) continue;
+        if (entry->family_key != family) continue;
         long score = (entry->style == description.style ? 0 : 100000) + std::abs(entry->weight - description.weight) * 2 +
                      (entry->weight < description.weight ? 1 : 0);
         if (!best || score < best_score) {
@@ -298,18 +303,28 @@ GlyphPlacement GetGlyph(FontFaceHandle* handle, char32_t code_point) {
 
 float GetKerning(FontFaceHandle* handle, char32_t left, char32_t right) {
     if (!handle) return 0;
+    const uint64_t key = (static_cast<uint64_t>(left) << 32) | right;
+    if (auto it = handle->kerning.find(key); it != handle->kerning.end()) return it->second;
+    float& cached = handle->kerning[key];
+    cached = 0;
     const CachedGlyph& a = glyph(handle, left);
     const CachedGlyph& b = glyph(handle, right);
-    if (a.face != b.face || !FT_HAS_KERNING(a.face->face)) return 0;
+    if (a.face != b.face || !FT_HAS_KERNING(a.face->face)) return cached;
     FontFaceHandle* source = a.face == handle->entry ? handle : handle_for(a.face, handle->size);
     set_size(source);
     FT_Vector delta{};
     FT_Get_Kerning(a.face->face, a.index, b.index, FT_KERNING_UNFITTED, &delta);
-    return static_cast<float>(delta.x) / 64.0f;
+    if (source != handle) set_size(handle);
+    cached = static_cast<float>(delta.x) / 64.0f;
+    return cached;
 }
 
 float GetStringWidth(FontFaceHandle* handle, const String& text, float letter_spacing) {
     if (!handle) return 0;
+    String key = text;
+    key.append(reinterpret_cast<const char*>(&letter_spacing), sizeof letter_spacing);
+    if (auto it = handle->widths.find(key); it != handle->widths.end()) return it->second;
+    if (handle->widths.size() > 8192) handle->widths.clear();
     float width = 0;
     char32_t previous = 0;
     for (char32_t cp : DecodeUtf8(text)) {
@@ -317,6 +332,7 @@ float GetStringWidth(FontFaceHandle* handle, const String& text, float letter_sp
         width += glyph(handle, cp).placement.advance + letter_spacing;
         previous = cp;
     }
+    handle->widths.emplace(std::move(key), width);
     return width;
 }
 

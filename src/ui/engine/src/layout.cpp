@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 #include "rml/Context.h"
 #include "rml/ElementDocument.h"
@@ -74,7 +75,14 @@ private:
         }
     }
 
-    BoxStyle Resolve(const Element& e) const {
+    // Styles do not change during a pass: each element's is read once.
+    const BoxStyle& Resolve(const Element& e) {
+        auto [it, added] = box_styles_.try_emplace(&e);
+        if (added) it->second = ReadBoxStyle(e);
+        return it->second;
+    }
+
+    BoxStyle ReadBoxStyle(const Element& e) const {
         BoxStyle s;
         auto kw = [&](P id) { return e.GetProperty(id)->Get<int>(); };
         auto len = [&](P id) { return ToLength(e.GetProperty(id)); };
@@ -172,7 +180,7 @@ private:
     // The widest the element's border box gets when nothing wraps.
     float MaxContentWidth(Element& e) {
         if (IsText(e)) return InlineWidth(e);
-        const BoxStyle s = Resolve(e);
+        const BoxStyle& s = Resolve(e);
         if (s.display == DisplayNone) return 0;
         ResolveEdges(e, s, 0);
         const float edges = EdgesX(e.box_);
@@ -184,8 +192,10 @@ private:
             const bool row = s.flex_direction < 2;
             int count = 0;
             for (auto& child : e.children_) {
-                const BoxStyle cs = IsText(*child) ? BoxStyle{} : Resolve(*child);
-                if (!IsText(*child) && (cs.display == DisplayNone || IsOutOfFlow(cs))) continue;
+                if (!IsText(*child)) {
+                    const BoxStyle& cs = Resolve(*child);
+                    if (cs.display == DisplayNone || IsOutOfFlow(cs)) continue;
+                }
                 const float w = OuterWidth(*child);
                 content = row ? content + w : std::max(content, w);
                 ++count;
@@ -198,7 +208,7 @@ private:
                     run += InlineWidth(*child);
                     continue;
                 }
-                const BoxStyle cs = Resolve(*child);
+                const BoxStyle& cs = Resolve(*child);
                 if (cs.display == DisplayNone || IsOutOfFlow(cs)) continue;
                 if (child->GetTagName() == "br") {
                     content = std::max(content, run);
@@ -218,7 +228,7 @@ private:
     float OuterWidth(Element& e) {
         const float w = MaxContentWidth(e);
         if (IsText(e)) return w;
-        const BoxStyle s = Resolve(e);
+        const BoxStyle& s = Resolve(e);
         return w + s.margin[1].Resolve(0) + s.margin[3].Resolve(0);
     }
 
@@ -226,7 +236,7 @@ private:
     // children's boxes. `available` is the width its margin box may take.
     void LayoutBox(Element& e, float available, float cb_width, float cb_height, std::optional<float> forced_width,
                    std::optional<float> forced_height, std::vector<Element*>& absolutes, bool is_root = false) {
-        const BoxStyle s = Resolve(e);
+        const BoxStyle& s = Resolve(e);
         Box& b = e.box_;
         ResolveEdges(e, s, cb_width);
         const float ex = EdgesX(b), ey = EdgesY(b);
@@ -288,7 +298,7 @@ private:
         b.position = {x + b.margin.left, y + b.margin.top};
         child.offset_parent_ = &parent;
         if (IsText(child)) return;
-        const BoxStyle s = Resolve(child);
+        const BoxStyle& s = Resolve(child);
         if (s.position == Relative) {
             const float w = parent.box_.size.x, h = parent.box_.size.y;
             if (!s.inset[3].IsAuto()) b.position.x += s.inset[3].Resolve(w);
@@ -299,7 +309,7 @@ private:
     }
 
     void LayoutAbsolute(Element& e, Element& block) {
-        const BoxStyle s = Resolve(e);
+        const BoxStyle& s = Resolve(e);
         const Box& cb = block.box_;
         const float pw = cb.size.x - cb.border.left - cb.border.right;
         const float ph = cb.size.y - cb.border.top - cb.border.bottom;
@@ -348,7 +358,7 @@ private:
                 run.push_back(&child);
                 continue;
             }
-            const BoxStyle cs = Resolve(child);
+            const BoxStyle& cs = Resolve(child);
             if (cs.display == DisplayNone) continue;
             if (IsOutOfFlow(cs)) {
                 absolutes.push_back(&child);
@@ -377,7 +387,13 @@ private:
         int align = 0;
     };
 
-    TextStyle ResolveText(const Element& e) const {
+    const TextStyle& ResolveText(const Element& e) {
+        auto [it, added] = text_styles_.try_emplace(&e);
+        if (added) it->second = ReadTextStyle(e);
+        return it->second;
+    }
+
+    TextStyle ReadTextStyle(const Element& e) const {
         TextStyle t;
         FontDescription d;
         d.family = e.GetProperty(P::FontFamily)->Get<String>();
@@ -428,7 +444,7 @@ private:
     float InlineWidth(Element& text) {
         const Element* parent = text.GetParentNode();
         if (!parent) return 0;
-        const TextStyle t = ResolveText(*parent);
+        const TextStyle& t = ResolveText(*parent);
         String drawn = DrawnText(static_cast<ElementText&>(text).GetText(), t.transform);
         while (!drawn.empty() && drawn.front() == ' ') drawn.erase(0, 1);
         while (!drawn.empty() && drawn.back() == ' ') drawn.pop_back();
@@ -448,7 +464,8 @@ private:
 
     void CollectPieces(Element& e, std::vector<Piece>& pieces, float content_width, std::vector<Element*>& absolutes) {
         if (IsText(e)) {
-            const TextStyle t = ResolveText(*e.GetParentNode());
+            static_cast<ElementText&>(e).lines_.clear();
+            const TextStyle& t = ResolveText(*e.GetParentNode());
             const String drawn = DrawnText(static_cast<ElementText&>(e).GetText(), t.transform);
             bool space = false;
             size_t i = 0;
@@ -469,7 +486,7 @@ private:
             if (space) pieces.push_back({&e, String(), 0, 0, true, false});
             return;
         }
-        const BoxStyle s = Resolve(e);
+        const BoxStyle& s = Resolve(e);
         if (s.display == DisplayNone) return;
         if (IsOutOfFlow(s)) {
             absolutes.push_back(&e);
@@ -497,7 +514,7 @@ private:
                        std::vector<Element*>& absolutes) {
         std::vector<Piece> pieces;
         for (Element* e : run) CollectPieces(*e, pieces, content_width, absolutes);
-        const TextStyle block_text = ResolveText(block);
+        const TextStyle& block_text = ResolveText(block);
         const float space_fallback = block_text.font ? FontEngine::GetStringWidth(block_text.font, " ", block_text.letter_spacing) : 0;
 
         struct Line {
@@ -508,7 +525,7 @@ private:
         Line line{0, 0, 0, 0};
         auto space_width = [&](const Piece& p) {
             if (!IsText(*p.owner)) return space_fallback;
-            const TextStyle t = ResolveText(*p.owner->GetParentNode());
+            const TextStyle& t = ResolveText(*p.owner->GetParentNode());
             return FontEngine::GetStringWidth(t.font, " ", t.letter_spacing);
         };
         for (size_t i = 0; i < pieces.size(); ++i) {
@@ -585,7 +602,7 @@ private:
             for (const TextLine& l : text->lines_) grow(l.position, {l.width, h});
             for (TextLine& l : text->lines_) l.position = {l.position.x - bounds.x, l.position.y - bounds.y};
         } else {
-            const BoxStyle s = Resolve(e);
+            const BoxStyle& s = Resolve(e);
             if (s.display == DisplayNone || IsOutOfFlow(s)) return;
             if (s.display != DisplayInline || e.GetTagName() == "img" || e.GetTagName() == "br") {
                 e.offset_parent_ = e.GetParentNode();
@@ -617,6 +634,10 @@ private:
         float basis, target, min, max, margin_main, margin_cross;
         bool frozen;
         float cross;
+        // A layout made while measuring: kept when the final size is the
+        // same, with the absolutely positioned boxes it found.
+        bool laid = false;
+        std::vector<Element*> pending;
     };
 
     float LayoutFlex(Element& e, const BoxStyle& s, float content_width, float content_height, std::vector<Element*>& absolutes) {
@@ -631,13 +652,13 @@ private:
             Element& child = *owned;
             if (IsText(child)) {
                 // Bare text in a flex box: laid out as a box of its own lines.
-                Item item{&child, BoxStyle{}, 0, 0, 0, 0, 0, 0, false, 0};
+                Item item{&child, BoxStyle{}, 0, 0, 0, 0, 0, 0, false, 0, false, {}};
                 item.s.display = DisplayInline;
                 item.basis = row ? InlineWidth(child) : 0;
                 items.push_back(item);
                 continue;
             }
-            Item item{&child, Resolve(child), 0, 0, 0, 0, 0, 0, false, 0};
+            Item item{&child, Resolve(child), 0, 0, 0, 0, 0, 0, false, 0, false, {}};
             if (item.s.display == DisplayNone) continue;
             if (IsOutOfFlow(item.s)) {
                 absolutes.push_back(&child);
@@ -651,9 +672,9 @@ private:
             else if (size.Definite(main_size)) item.basis = ToBorderBox(item.s, size.Resolve(main_size), edges);
             else if (row) item.basis = MaxContentWidth(child);
             else {
-                std::vector<Element*> ignored;
                 LayoutBox(child, content_width, content_width, content_height, CrossFor(item, row, content_width), std::nullopt,
-                          ignored);
+                          item.pending);
+                item.laid = true;
                 item.basis = child.box_.size.y;
             }
             const Length& max = row ? item.s.max_width : item.s.max_height;
@@ -679,15 +700,16 @@ private:
         const float cross_ref = row ? content_height : content_width;
         float line_cross = 0;
         for (Item& item : items) {
-            std::vector<Element*> ignored;
             if (IsText(*item.e)) {
                 item.cross = row ? ResolveText(e).line_height : 0;
                 line_cross = std::max(line_cross, item.cross);
                 continue;
             }
             if (row) {
+                item.pending.clear();
                 LayoutBox(*item.e, item.target + item.margin_main, content_width, content_height, item.target, std::nullopt,
-                          ignored);
+                          item.pending);
+                item.laid = true;
                 item.cross = item.e->box_.size.y;
             } else {
                 item.cross = CrossFor(item, row, content_width).value_or(0);
@@ -759,7 +781,10 @@ private:
             std::optional<float> fw = row ? std::optional<float>(item.target) : std::optional<float>(cross);
             std::optional<float> fh = row ? std::optional<float>(cross) : std::optional<float>(item.target);
             const Edges kept_margin = cb.margin;
-            LayoutBox(child, row ? item.target : content_width, content_width, content_height, fw, fh, absolutes);
+            if (item.laid && child.box_.size.x == *fw && child.box_.size.y == *fh)
+                absolutes.insert(absolutes.end(), item.pending.begin(), item.pending.end());
+            else
+                LayoutBox(child, row ? item.target : content_width, content_width, content_height, fw, fh, absolutes);
             child.box_.margin = kept_margin;
             const float outer_main = lead + item.target + trail;
             const float start = reverse ? container_main - cursor - outer_main : cursor;
@@ -860,6 +885,8 @@ private:
     }
 
     float dp_;
+    std::unordered_map<const Element*, BoxStyle> box_styles_;
+    std::unordered_map<const Element*, TextStyle> text_styles_;
 
 public:
     static void ClearTree(Element& e) { Clear(e); }

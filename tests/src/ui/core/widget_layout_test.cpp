@@ -51,6 +51,11 @@ TEST_F(WidgetLayout, APrimaryOkButtonIsLineHeightPlusPaddingPlusBorderTall) {
     Rml::FontFaceHandle* bold = Rml::GetFontFaceHandle({"DejaVu Sans", Rml::Style::FontStyle::Normal, 700, 28});
     ASSERT_EQ(Rml::FontEngine::GetWeight(bold), 700);
     EXPECT_FLOAT_EQ(button->get_client_width(), Rml::FontEngine::GetStringWidth(bold, "OK", 3.08f) + 46.0f);
+    // Laid out more than once inside the flex column, the text keeps one line.
+    auto* text = dynamic_cast<Rml::ElementText*>(button->get_base()->GetFirstChild());
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->GetLines().size(), 1u);
+    EXPECT_EQ(text->GetLines()[0].text, "OK");
     EXPECT_EQ(button->get_absolute_left(), 0.0f);
     EXPECT_EQ(button->get_absolute_top(), 0.0f);
 }
