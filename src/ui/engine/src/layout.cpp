@@ -578,13 +578,13 @@ private:
         }
         // Text nodes and inline elements: boxes around what they hold,
         // positions relative to their parents.
-        for (Element* e : run) FinishInline(*e, block);
+        for (Element* e : run) FinishInline(*e);
         return y;
     }
 
     // Gives an inline element or text node the box around its pieces
     // (block-relative until here), then makes positions parent-relative.
-    void FinishInline(Element& e, Element& block) {
+    void FinishInline(Element& e) {
         Rectanglef bounds{};
         bool any = false;
         auto grow = [&](Vector2f p, Vector2f size) {
@@ -609,7 +609,7 @@ private:
                 return;  // atomic: positioned already
             }
             for (auto& child : e.children_) {
-                FinishInline(*child, block);
+                FinishInline(*child);
                 const Box& cb = child->box_;
                 if (cb.size.x > 0 || cb.size.y > 0) grow(cb.position, cb.size);
             }
@@ -623,7 +623,6 @@ private:
             child->box_.position.x -= bounds.x;
             child->box_.position.y -= bounds.y;
         }
-        (void)block;
     }
 
     // Flex ------------------------------------------------------------------

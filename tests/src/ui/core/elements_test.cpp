@@ -12,22 +12,12 @@ namespace {
 using namespace zephrui;
 using P = Rml::PropertyId;
 
-class Widgets : public uitest::UiTest {
+class Widgets : public uitest::OpenContextTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        id = create_context();
-        id.open();
-    }
-    void TearDown() override {
-        try_close_current_context();
-        UiTest::TearDown();
-    }
     template <typename T, typename... A>
     T* make(A&&... args) {
-        return static_cast<T*>(id.add_resource(std::make_unique<T>(id.get_root_element(), std::forward<A>(args)...)));
+        return make_under<T>(id.get_root_element(), std::forward<A>(args)...);
     }
-    ContextId id;
 };
 
 struct Rgba {

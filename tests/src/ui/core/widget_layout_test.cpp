@@ -12,29 +12,22 @@ namespace {
 
 using namespace zephrui;
 
-class WidgetLayout : public uitest::UiTest {
+class WidgetLayout : public uitest::OpenContextTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
+        OpenContextTest::SetUp();
         ASSERT_TRUE(Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
         ASSERT_TRUE(Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
-        id = create_context();
-        id.open();
-    }
-    void TearDown() override {
-        try_close_current_context();
-        UiTest::TearDown();
     }
     template <typename T, typename... A>
     T* make(Element* parent, A&&... args) {
-        return static_cast<T*>(id.add_resource(std::make_unique<T>(parent, std::forward<A>(args)...)));
+        return make_under<T>(parent, std::forward<A>(args)...);
     }
     Element* plain(Element* parent) { return make<Element>(parent, 0u, std::string("div"), false); }
     void Layout() {
         id.process_updates();
         context->Update();
     }
-    ContextId id;
 };
 
 TEST_F(WidgetLayout, APrimaryOkButtonIsLineHeightPlusPaddingPlusBorderTall) {
@@ -67,7 +60,7 @@ struct Prompt {
     Button* buttons[3];
 };
 
-Prompt BuildPrompt(WidgetLayout& t, ContextId id, const std::function<Element*(Element*)>& plain,
+Prompt BuildPrompt(ContextId id, const std::function<Element*(Element*)>& plain,
                    const std::function<Button*(Element*)>& button, const std::function<Label*(Element*, LabelStyle)>& label) {
     Prompt p{};
     Element* container = plain(id.get_root_element());
@@ -123,14 +116,13 @@ Prompt BuildPrompt(WidgetLayout& t, ContextId id, const std::function<Element*(E
         b->set_text_align(TextAlign::Center);
     }
     p.buttons[1]->set_display(Display::None);
-    (void)t;
     return p;
 }
 
 TEST_F(WidgetLayout, ThePromptIs700DpWideAndCentredAndDoublesAtTwiceTheRatio) {
     context->SetDimensions({1920, 1080});
     const Prompt p = BuildPrompt(
-        *this, id, [&](Element* parent) { return plain(parent); },
+        id, [&](Element* parent) { return plain(parent); },
         [&](Element* parent) { return make<Button>(parent, std::string_view(), ButtonStyle::Primary); },
         [&](Element* parent, LabelStyle style) { return make<Label>(parent, std::string_view(), style); });
     p.header->set_text("Delete save?");
