@@ -65,6 +65,21 @@ const std::vector<Module>& modules() {
         {"debugPS", &debugPS, Stage::Fragment},
         {"rspVertexTestZCS", &rspVertexTestZCS, Stage::Compute},
         {"rspVertexTestZMSCS", &rspVertexTestZMSCS, Stage::Compute},
+        {"rasterUberVS", &rasterUberVS, Stage::Vertex},
+        {"rasterUberPS", &rasterUberPS, Stage::Fragment},
+        {"rasterUberMSPS", &rasterUberMSPS, Stage::Fragment},
+        {"rasterUberSingleOutputPS", &rasterUberSingleOutputPS, Stage::Fragment},
+        {"rasterUberSingleOutputMSPS", &rasterUberSingleOutputMSPS, Stage::Fragment},
+        {"rasterSpecVS0", &rasterSpecVS0, Stage::Vertex},
+        {"rasterSpecVS1", &rasterSpecVS1, Stage::Vertex},
+        {"rasterSpecPS2", &rasterSpecPS2, Stage::Fragment},
+        {"rasterSpecPS3", &rasterSpecPS3, Stage::Fragment},
+        {"rasterSpecPS8", &rasterSpecPS8, Stage::Fragment},
+        {"rasterSpecPS9", &rasterSpecPS9, Stage::Fragment},
+        {"rasterSpecPS10", &rasterSpecPS10, Stage::Fragment},
+        {"rasterSpecPS11", &rasterSpecPS11, Stage::Fragment},
+        {"rasterSpecPS12", &rasterSpecPS12, Stage::Fragment},
+        {"rasterSpecPS13", &rasterSpecPS13, Stage::Fragment},
     };
     return all;
 }

@@ -305,11 +305,11 @@ struct Fakes {
                 fb = c().current_fb_;
             }
             c().note("osViGetCurrentFramebuffer", fb);
-            zephr::set_return_u32(ctx, fb);
+            zephr::return_u32(ctx, fb);
         });
         register_fake(osViGetNextFramebuffer_address, [](uint8_t*, zephr_context* ctx) {
             std::lock_guard<std::mutex> lock(c().mutex_);
-            zephr::set_return_u32(ctx, c().next_fb_);
+            zephr::return_u32(ctx, c().next_fb_);
         });
         register_fake(osViSwapBuffer_address, [](uint8_t*, zephr_context* ctx) {
             {
@@ -346,7 +346,7 @@ struct Fakes {
         register_fake(load_file_address, [](uint8_t* rdram, zephr_context* ctx) {
             c().note("load_file", a0(ctx), a1(ctx));
             zephr::store_u32(rdram, a1(ctx), a0(ctx));
-            zephr::set_return_u32(ctx, a1(ctx) + 0x100);
+            zephr::return_u32(ctx, a1(ctx) + 0x100);
         });
         register_fake(s6::heap_init_address, [](uint8_t*, zephr_context* ctx) {
             c().note("heap_init", a0(ctx), a1(ctx));
@@ -360,13 +360,13 @@ struct Fakes {
                 block = c().heap_next_;
                 c().heap_next_ += (a0(ctx) + 15) & ~15u;
             }
-            zephr::set_return_u32(ctx, block);
+            zephr::return_u32(ctx, block);
         });
         register_fake(s6::bzero_address, [](uint8_t* rdram, zephr_context* ctx) {
             for (uint32_t i = 0; i < a1(ctx); ++i) zephr::store_u8(rdram, a0(ctx) + i, 0);
         });
-        register_fake(s6::tasks_paused_address, [](uint8_t*, zephr_context* ctx) { zephr::set_return_s32(ctx, 0); });
-        register_fake(s6::task_is_pausable_address, [](uint8_t*, zephr_context* ctx) { zephr::set_return_s32(ctx, 0); });
+        register_fake(s6::tasks_paused_address, [](uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0); });
+        register_fake(s6::task_is_pausable_address, [](uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0); });
         register_fake(s6::reset_screen_fade_address, [](uint8_t*, zephr_context*) { c().note("reset_screen_fade"); });
         register_fake(s6::start_screen_fade_address, [](uint8_t* rdram, zephr_context* ctx) {
             c().note("start_screen_fade", a0(ctx), a1(ctx) | a2(ctx) | a3(ctx), stack(rdram, ctx, 0x10),
@@ -384,7 +384,7 @@ struct Fakes {
         register_fake(s6::run_hit_detection_address, [](uint8_t*, zephr_context*) { c().note("render_frame_extra"); });
         register_fake(s11::advance_request_flags_address, [](uint8_t*, zephr_context*) { c().note("latch_frame_requests"); });
         register_fake(s11::get_game_state_byte_3a0_address,
-                      [](uint8_t*, zephr_context* ctx) { zephr::set_return_s32(ctx, c().game_state_byte_3a0); });
+                      [](uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, c().game_state_byte_3a0); });
         register_fake(s11::request_game_mode_address, [](uint8_t* rdram, zephr_context* ctx) {
             c().note("request_game_mode", a0(ctx), a1(ctx), a2(ctx), a3(ctx) | stack(rdram, ctx, 0x10) << 8);
         });
@@ -395,9 +395,9 @@ struct Fakes {
         });
         register_fake(s11::get_frame_interval_address, [](uint8_t*, zephr_context* ctx) {
             c().note("get_frame_interval");
-            zephr::set_return_u32(ctx, c().frame_interval_result);
+            zephr::return_u32(ctx, c().frame_interval_result);
         });
-        register_fake(s11::get_play_mode_address, [](uint8_t*, zephr_context* ctx) { zephr::set_return_s32(ctx, 0); });
+        register_fake(s11::get_play_mode_address, [](uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0); });
     }
 };
 
