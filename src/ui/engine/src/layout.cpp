@@ -48,6 +48,7 @@ public:
 
     void LayoutDocument(ElementDocument& document, Vector2f viewport) {
         std::vector<Element*> absolutes;
+        viewport_ = viewport;
         document.offset_parent_ = nullptr;
         LayoutBox(document, viewport.x, viewport.x, viewport.y, std::nullopt, std::nullopt, absolutes, true);
         const Edges& m = document.box_.margin;
@@ -278,6 +279,10 @@ private:
         std::vector<Element*> own_absolutes;
         const bool positioned = s.position != Static || is_root;
         std::vector<Element*>& child_absolutes = positioned ? own_absolutes : absolutes;
+        if (is_root) {
+            fixed_ = &own_absolutes;
+            fixed_owner_ = &e;
+        }
 
         float used = 0;
         if (s.display == DisplayFlex || s.display == DisplayInlineFlex)
@@ -289,6 +294,12 @@ private:
 
         for (Element* absolute : own_absolutes) LayoutAbsolute(*absolute, e);
         ComputeScrollExtent(e);
+    }
+
+    // An absolutely positioned box waits for its containing block: the
+    // nearest positioned ancestor, or for a fixed one the document.
+    void Defer(Element& e, std::vector<Element*>& absolutes) {
+        (Resolve(e).position == Fixed && fixed_ ? *fixed_ : absolutes).push_back(&e);
     }
 
     // Places `child` at (x, y) of its margin box within its parent's
@@ -310,9 +321,15 @@ private:
 
     void LayoutAbsolute(Element& e, Element& block) {
         const BoxStyle& s = Resolve(e);
-        const Box& cb = block.box_;
-        const float pw = cb.size.x - cb.border.left - cb.border.right;
-        const float ph = cb.size.y - cb.border.top - cb.border.bottom;
+        // A fixed box is placed on the viewport, measured from the
+        // document's border box (which sits at its margins).
+        Box viewport;
+        viewport.size = viewport_;
+        viewport.border = {-block.box_.margin.top, 0, 0, -block.box_.margin.left};
+        const bool fixed = s.position == Fixed && &block == fixed_owner_;
+        const Box& cb = fixed ? viewport : block.box_;
+        const float pw = fixed ? viewport_.x : cb.size.x - cb.border.left - cb.border.right;
+        const float ph = fixed ? viewport_.y : cb.size.y - cb.border.top - cb.border.bottom;
         ResolveEdges(e, s, pw);
         const Box& b = e.box_;
         const float l = s.inset[3].Resolve(pw), r = s.inset[1].Resolve(pw);
@@ -361,7 +378,7 @@ private:
             const BoxStyle& cs = Resolve(child);
             if (cs.display == DisplayNone) continue;
             if (IsOutOfFlow(cs)) {
-                absolutes.push_back(&child);
+                Defer(child, absolutes);
                 continue;
             }
             if (IsInlineLevel(child, cs)) {
@@ -489,7 +506,7 @@ private:
         const BoxStyle& s = Resolve(e);
         if (s.display == DisplayNone) return;
         if (IsOutOfFlow(s)) {
-            absolutes.push_back(&e);
+            Defer(e, absolutes);
             return;
         }
         if (e.GetTagName() == "br") {
@@ -660,7 +677,7 @@ private:
             Item item{&child, Resolve(child), 0, 0, 0, 0, 0, 0, false, 0, false, {}};
             if (item.s.display == DisplayNone) continue;
             if (IsOutOfFlow(item.s)) {
-                absolutes.push_back(&child);
+                Defer(child, absolutes);
                 continue;
             }
             ResolveEdges(child, item.s, content_width);
@@ -884,6 +901,9 @@ private:
     }
 
     float dp_;
+    std::vector<Element*>* fixed_ = nullptr;
+    const Element* fixed_owner_ = nullptr;
+    Vector2f viewport_;
     std::unordered_map<const Element*, BoxStyle> box_styles_;
     std::unordered_map<const Element*, TextStyle> text_styles_;
 

@@ -40,6 +40,20 @@ float FreeTypeWidth(const std::string& file, float size, const std::u32string& t
     return width;
 }
 
+TEST(Utf8, DecodesEveryLengthAndReplacesMalformedBytes) {
+    const std::pair<std::string, std::u32string> table[] = {
+        {"", U""},
+        {"Az", U"Az"},
+        {"\xC3\xA9", U"\u00E9"},
+        {"\xE2\x82\xAC", U"\u20AC"},
+        {"\xF0\x9F\x99\x82", U"\U0001F642"},
+        {"a\xC3", U"a\uFFFD"},             // cut short
+        {"\x80z", U"\uFFFDz"},             // stray continuation byte
+        {"\xE2\x28\xA1", U"\uFFFD(\uFFFD"},  // bad continuation
+    };
+    for (const auto& [in, out] : table) EXPECT_EQ(Rml::DecodeUtf8(in), out) << in;
+}
+
 class RecordingRenderInterface : public Rml::RenderInterface {
 public:
     bool LoadTexture(Rml::TextureHandle& handle, Rml::Vector2i& dimensions, const Rml::String& source) override {

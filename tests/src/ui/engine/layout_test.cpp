@@ -94,6 +94,10 @@ const LayoutCase layout_cases[] = {
      "<div style='position:relative; width:200px; height:100px'>"
      "<div id='abs' style='position:absolute; right:10px; bottom:20px; width:30px; height:40px'/></div>",
      1, {{"abs", {160, 40, 30, 40}}}},
+    {"FixedIsPlacedOnTheViewport",
+     "<div style='position:relative; margin:50px; width:100px; height:100px'>"
+     "<div id='f' style='position:fixed; right:0; bottom:0; width:10px; height:10px'/></div>",
+     1, {{"f", {1270, 710, 10, 10}}}},
     {"PercentagesAndMinMax",
      "<div style='width:400px; height:200px'><div id='a' style='width:50%; height:25%'/>"
      "<div id='b' style='width:10%; min-width:100px; height:50px; max-height:10px'/>"
