@@ -537,6 +537,7 @@ private:
         struct Line {
             size_t first, last;
             float width, height;
+            bool forced = false;  // ended by <br/>
         };
         std::vector<Line> lines;
         Line line{0, 0, 0, 0};
@@ -550,6 +551,7 @@ private:
             if (p.line_break) {
                 line.height = std::max(line.height, p.height);
                 line.last = i + 1;
+                line.forced = true;
                 lines.push_back(line);
                 line = {i + 1, i + 1, 0, 0};
                 continue;
@@ -580,9 +582,20 @@ private:
             float shift = 0;
             if (block_text.align == 1) shift = content_width - l.width;
             else if (block_text.align == 2) shift = (content_width - l.width) / 2;
+            // Justified lines (all but the last and those a <br/> ends) share
+            // the rest of the line among their spaces.
+            float per_gap = 0;
+            if (block_text.align == 3 && !l.forced && &l != &lines.back()) {
+                int gaps = 0;
+                for (size_t i = l.first + 1; i < l.last; ++i)
+                    if (pieces[i].space_before && pieces[i].width > 0) ++gaps;
+                if (gaps > 0) per_gap = (content_width - l.width) / static_cast<float>(gaps);
+            }
+            int gaps_before = 0;
             for (size_t i = l.first; i < l.last; ++i) {
                 Piece& p = pieces[i];
-                p.x += left + shift;
+                if (i > l.first && p.space_before && p.width > 0) ++gaps_before;
+                p.x += left + shift + per_gap * static_cast<float>(gaps_before);
                 const float py = top + y + (l.height - p.height) / 2;
                 if (IsText(*p.owner)) {
                     if (!p.text.empty())

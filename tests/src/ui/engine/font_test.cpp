@@ -198,6 +198,22 @@ TEST_F(Fonts, AFixedWidthParagraphWrapsAtSpacesIntoTheExpectedLines) {
     EXPECT_EQ(p->GetOffsetHeight(), 72.0f);
 }
 
+TEST_F(Fonts, JustifiedLinesFillTheWidthButTheLastKeepsItsSpaces) {
+    Rml::FontFaceHandle* face = Face("DejaVu Sans", 400, 20);
+    const float word = Rml::FontEngine::GetStringWidth(face, "mmmm");
+    const float space = Rml::FontEngine::GetStringWidth(face, " ");
+    const float width = 2 * word + space + 10;
+    Rml::ElementDocument* document = Load(
+        "<div id='p' style='text-align:justify; width:" + std::to_string(width) + "px'>mmmm mmmm mmmm mmmm</div>", text_sheet);
+    context->Update();
+    auto* text = dynamic_cast<Rml::ElementText*>(document->GetElementById("p")->GetFirstChild());
+    ASSERT_NE(text, nullptr);
+    const std::vector<Rml::TextLine> lines = text->GetLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_FLOAT_EQ(lines[1].position.x + word, width);  // first line: the second word ends at the edge
+    EXPECT_FLOAT_EQ(lines[3].position.x, word + space);  // last line: left aligned
+}
+
 TEST_F(Fonts, BreaksSpansAlignmentAndTransform) {
     Rml::FontFaceHandle* face = Face("DejaVu Sans", 400, 20);
     const float ab = Rml::FontEngine::GetStringWidth(face, "ab");
@@ -215,10 +231,12 @@ TEST_F(Fonts, BreaksSpansAlignmentAndTransform) {
     EXPECT_FLOAT_EQ(first->GetAbsoluteLeft(), (200 - ab) / 2);
     EXPECT_FLOAT_EQ(second->GetAbsoluteTop(), 24.0f);
 
-    auto* hello = static_cast<Rml::ElementText*>(document->GetElementById("t")->GetFirstChild());
-    ASSERT_EQ(hello->GetLines().size(), 1u);
-    EXPECT_EQ(hello->GetLines()[0].text, "HELLO");
-    EXPECT_FLOAT_EQ(hello->GetLines()[0].width, upper);
+    auto* hello = dynamic_cast<Rml::ElementText*>(document->GetElementById("t")->GetFirstChild());
+    ASSERT_NE(hello, nullptr);
+    const std::vector<Rml::TextLine> hello_lines = hello->GetLines();
+    ASSERT_EQ(hello_lines.size(), 1u);
+    EXPECT_EQ(hello_lines[0].text, "HELLO");
+    EXPECT_FLOAT_EQ(hello_lines[0].width, upper);
 
     Rml::Element* s = document->GetElementById("s");
     EXPECT_FLOAT_EQ(s->GetAbsoluteLeft() + s->GetOffsetWidth(), 200.0f);
