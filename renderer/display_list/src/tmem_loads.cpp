@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "lumbrix/draw_call.h"
 #include "lumbrix/framebuffer_manager.h"
@@ -88,88 +90,86 @@ void skipRows(LoadSource& l, std::int64_t& rows, std::uint64_t stride, std::uint
 
 }  // namespace
 
-void RDP::loadTile(std::uint8_t tileIndex, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt) {
-    TileDescriptor& tile = tiles[tileIndex & 7];
+namespace {
+
+void storeCoordinates(TileDescriptor& tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs,
+                      std::uint16_t lrt) {
     tile.uls = uls;
     tile.ult = ult;
     tile.lrs = lrs;
     tile.lrt = lrt;
+}
+
+// A developer-mode message about load `index`.
+void addLoadMessage(Workload& workload, unsigned index, std::string text) {
+    WorkloadMessage message;
+    message.kind = 0;
+    message.index = index;
+    message.text = std::move(text);
+    workload.messages.push_back(std::move(message));
+}
+
+unsigned nextLoadIndex(State& state) { return static_cast<unsigned>(state.currentWorkload().loadOperations.size()); }
+
+// Tile and block loads warn when the image and the tile differ in pixel size.
+void warnSizeMismatch(State& state, const char* command, const ImageRecord& image, std::uint8_t tileIndex,
+                      const TileDescriptor& tile) {
+    if (!state.userConfig().developerMode || tile.siz == image.siz) return;
+    const unsigned n = nextLoadIndex(state);
+    addLoadMessage(state.currentWorkload(), n,
+                   format_string("Load Operation #%u: RDP::%s called with texture image siz %u and tile descriptor "
+                                 "#%u with siz %u. Pixel size mismatch might not work correctly.",
+                                 n, command, unsigned{image.siz}, unsigned{tileIndex}, unsigned{tile.siz}));
+}
+
+void recordLoad(State& state, std::uint32_t kind, const TileDescriptor& tile, const ImageRecord& image,
+                std::uint8_t tileIndex, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt) {
+    state.currentWorkload().loadOperations.push_back({kind, tile, image, tileIndex, uls, ult, lrs, lrt});
+    state.markDirty(DrawAttribute::Texture);
+}
+
+}  // namespace
+
+void RDP::loadTile(std::uint8_t tileIndex, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt) {
+    TileDescriptor& tile = tiles[tileIndex & 7];
+    storeCoordinates(tile, uls, ult, lrs, lrt);
     if (uls > lrs) return;
-    Workload& workload = state->currentWorkload();
-    const auto n = static_cast<unsigned>(workload.loadOperations.size());
-    if (state->userConfig().developerMode && tile.siz != textureImage.siz) {
-        WorkloadMessage message;
-        message.kind = 0;
-        message.index = n;
-        message.text = format_string(
-            "Load Operation #%u: RDP::loadTile called with texture image siz %u and tile descriptor #%u with siz %u. "
-            "Pixel size mismatch might not work correctly.",
-            n, unsigned{textureImage.siz}, unsigned{tileIndex}, unsigned{tile.siz});
-        workload.messages.push_back(std::move(message));
-    }
+    warnSizeMismatch(*state, "loadTile", textureImage, tileIndex, tile);
     performLoadTile(tile, textureImage, true);
-    state->currentWorkload().loadOperations.push_back({0, tile, textureImage, tileIndex, uls, ult, lrs, lrt});
-    state->markDirty(DrawAttribute::Texture);
+    recordLoad(*state, 0, tile, textureImage, tileIndex, uls, ult, lrs, lrt);
 }
 
 void RDP::loadBlock(std::uint8_t tileIndex, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs,
                     std::uint16_t dxt) {
     TileDescriptor& tile = tiles[tileIndex & 7];
-    tile.uls = uls;
-    tile.ult = ult;
-    tile.lrs = lrs;
-    tile.lrt = dxt;
+    storeCoordinates(tile, uls, ult, lrs, dxt);
     if (uls > lrs || lrs >= 2048) return;
-    Workload& workload = state->currentWorkload();
-    const auto n = static_cast<unsigned>(workload.loadOperations.size());
-    if (state->userConfig().developerMode && tile.siz != textureImage.siz) {
-        WorkloadMessage message;
-        message.kind = 0;
-        message.index = n;
-        message.text = format_string(
-            "Load Operation #%u: RDP::loadBlock called with texture image siz %u and tile descriptor #%u with siz "
-            "%u. Pixel size mismatch might not work correctly.",
-            n, unsigned{textureImage.siz}, unsigned{tileIndex}, unsigned{tile.siz});
-        workload.messages.push_back(std::move(message));
-    }
+    warnSizeMismatch(*state, "loadBlock", textureImage, tileIndex, tile);
     performLoadBlock(tile, textureImage, true);
-    state->currentWorkload().loadOperations.push_back({1, tile, textureImage, tileIndex, uls, ult, lrs, dxt});
-    state->markDirty(DrawAttribute::Texture);
+    recordLoad(*state, 1, tile, textureImage, tileIndex, uls, ult, lrs, dxt);
 }
 
 void RDP::loadTLUT(std::uint8_t tileIndex, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt) {
     TileDescriptor& tile = tiles[tileIndex & 7];
-    tile.uls = uls;
-    tile.ult = ult;
-    tile.lrs = lrs;
-    tile.lrt = lrt;
-    Workload& workload = state->currentWorkload();
-    const auto n = static_cast<unsigned>(workload.loadOperations.size());
+    storeCoordinates(tile, uls, ult, lrs, lrt);
     if (state->userConfig().developerMode) {
+        const unsigned n = nextLoadIndex(*state);
         if (textureImage.siz != 2) {
-            WorkloadMessage message;
-            message.kind = 0;
-            message.index = n;
-            message.text = format_string(
-                "Load Operation #%u: RDP::loadTLUT called with incorrect texture image siz %u. Loading TLUTs that "
-                "don't use 16-bit formats might not work correctly.",
-                n, unsigned{textureImage.siz});
-            workload.messages.push_back(std::move(message));
+            addLoadMessage(state->currentWorkload(), n,
+                           format_string("Load Operation #%u: RDP::loadTLUT called with incorrect texture image siz "
+                                         "%u. Loading TLUTs that don't use 16-bit formats might not work correctly.",
+                                         n, unsigned{textureImage.siz}));
         }
         if (tile.siz != 0) {
-            WorkloadMessage message;
-            message.kind = 0;
-            message.index = n;
-            message.text = format_string(
-                "Load Operation #%u: RDP::loadTLUT called with incorrect tile descriptor #%u with siz %u. Loading "
-                "TLUTs that don't use 4-bit formats as their tile size might not work correctly.",
-                n, unsigned{tileIndex}, unsigned{tile.siz});
-            workload.messages.push_back(std::move(message));
+            addLoadMessage(state->currentWorkload(), n,
+                           format_string("Load Operation #%u: RDP::loadTLUT called with incorrect tile descriptor #%u "
+                                         "with siz %u. Loading TLUTs that don't use 4-bit formats as their tile size "
+                                         "might not work correctly.",
+                                         n, unsigned{tileIndex}, unsigned{tile.siz}));
         }
     }
     performLoadTLUT(tile, textureImage, true);
-    state->currentWorkload().loadOperations.push_back({2, tile, textureImage, tileIndex, uls, ult, lrs, lrt});
-    state->markDirty(DrawAttribute::Texture);
+    recordLoad(*state, 2, tile, textureImage, tileIndex, uls, ult, lrs, lrt);
 }
 
 void RDP::performLoadTile(const TileDescriptor& tile, const ImageRecord& image, bool checkFramebuffers) {
@@ -399,10 +399,7 @@ bool RDP::tileCopyFromFramebuffer(std::uint8_t tileIndex, std::uint16_t uls, std
     if (uls > lrs || !state->emulatorConfig().copyWithGPU) return false;
     const TileDescriptor& descriptor = tiles[tileIndex & 7];
     TileDescriptor area = descriptor;
-    area.uls = uls;
-    area.ult = ult;
-    area.lrs = lrs;
-    area.lrt = lrt;
+    storeCoordinates(area, uls, ult, lrs, lrt);
     const LoadSource l = loadSource(area, textureImage);
     if (l.rows <= 0) return false;
     const std::uint32_t siz = descriptor.siz & 3;
@@ -425,10 +422,7 @@ bool RDP::computeLoadTileHash(std::uint8_t tileIndex, std::uint16_t uls, std::ui
     if (uls > lrs) return false;
     TileDescriptor area = tiles[tileIndex & 7];
     const std::uint32_t siz = area.siz & 3;
-    area.uls = uls;
-    area.ult = ult;
-    area.lrs = lrs;
-    area.lrt = lrt;
+    storeCoordinates(area, uls, ult, lrs, lrt);
     const LoadSource l = loadSource(area, textureImage);
     if (l.rows <= 0) return false;
     const std::uint64_t length =
