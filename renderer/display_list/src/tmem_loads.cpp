@@ -74,10 +74,16 @@ inline void copySplitWord(std::uint8_t* tmem, std::uint32_t d, std::uint32_t swa
     }
 }
 
-// When a load's rows wrap round TMEM more than once only the last ones that
-// fit stay; the ones before are skipped.
-void skipRows(LoadSource& l, std::int64_t& rows, std::uint64_t stride, std::uint64_t rowBytes, std::uint32_t tmemBytes,
-              std::uint32_t base, std::uint32_t alignMask, std::uint32_t& row, std::uint32_t& swap) {
+// The first row's TMEM byte and half swap. When a load's rows wrap round
+// TMEM more than once only the last ones that fit stay; the ones before are
+// skipped.
+void startRows(LoadSource& l, std::int64_t& rows, std::uint64_t stride, std::uint64_t rowBytes, bool rgba32,
+               std::uint32_t base, std::uint32_t& row, std::uint32_t& swap) {
+    const std::uint32_t alignMask = rgba32 ? 0x7F8 : 0xFF8;
+    const std::uint32_t tmemBytes = rgba32 ? 2048 : 4096;
+    rows = l.rows;
+    row = base & alignMask;
+    swap = 0;
     if (stride == 0 || rowBytes > stride) return;
     const std::int64_t fit = static_cast<std::int64_t>((stride + tmemBytes - 1) / stride);
     if (rows <= fit) return;
@@ -194,11 +200,9 @@ void RDP::performLoadTile(const TileDescriptor& tile, const ImageRecord& image, 
         return;
     }
 
-    std::int64_t rows = l.rows;
-    std::uint32_t swap = 0;
-    const std::uint32_t alignMask = rgba32 ? 0x7F8 : 0xFF8;
-    std::uint32_t row = base & alignMask;
-    skipRows(l, rows, lineBytes, words * (rgba32 ? 4 : 8), rgba32 ? 2048 : 4096, base, alignMask, row, swap);
+    std::int64_t rows;
+    std::uint32_t row, swap;
+    startRows(l, rows, lineBytes, words * (rgba32 ? 4 : 8), rgba32, base, row, swap);
     // A load that reads outside guest memory writes nothing.
     if (!guestRangeUsable(l.start, l.rowBytes * static_cast<std::uint64_t>(rows - 1) + words * 8)) return;
     const std::uint8_t* source = state->rdram;
@@ -291,11 +295,9 @@ void RDP::performLoadTLUT(const TileDescriptor& tile, const ImageRecord& image, 
         return;
     }
 
-    std::int64_t rows = l.rows;
-    std::uint32_t swap = 0;
-    const std::uint32_t alignMask = rgba32 ? 0x7F8 : 0xFF8;
-    std::uint32_t row = base & alignMask;
-    skipRows(l, rows, stride, entries * (rgba32 ? 4 : 8), rgba32 ? 2048 : 4096, base, alignMask, row, swap);
+    std::int64_t rows;
+    std::uint32_t row, swap;
+    startRows(l, rows, stride, entries * (rgba32 ? 4 : 8), rgba32, base, row, swap);
     if (!guestRangeUsable(l.start, l.rowBytes * static_cast<std::uint64_t>(rows - 1) + entries * 2)) return;
     const std::uint8_t* source = state->rdram;
     for (std::int64_t r = 0; r < rows; r++) {
