@@ -10,6 +10,7 @@
 #include "testbench/resident_sections.h"
 #include "velquora/section_006.h"
 #include "velquora/sound/sound_driver_records.h"
+#include "velquora/sound/sound_driver_setup.h"
 #include "velquora/sound/sound_frame.h"
 
 namespace {
@@ -276,5 +277,33 @@ TEST_F(SoundRequests, SoundGroupPlayingIdAnswersTheGroupsId) {
     EXPECT_EQ(call(0x80020EA0, {uint32_t{2}}).v0_s32(), 44);
     EXPECT_EQ(call(0x80020EA0, {uint32_t{3}}).v0_s32(), 0);
 }
+
+// The samples of one sound frame from the floor, the target and the queued frames.
+namespace frame_length {
+
+struct FrameCase {
+    const char* name;
+    uint32_t floor, target, queued, samples;
+};
+
+class FrameSamples : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameSamples, FollowsTheGapToTheTarget) {
+    const FrameCase& c = GetParam();
+    EXPECT_EQ(velquora::sound::setup::frame_samples(c.floor, c.target, c.queued), c.samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FrameSamples,
+    ::testing::Values(FrameCase{"EmptyQueue", 720, 736, 0, 992},               // 736 + 256
+                      FrameCase{"GapRoundedDownTo16", 720, 736, 243, 736},     // 493 -> 480, + 256
+                      FrameCase{"SmallGapGivesTheFloor", 720, 736, 700, 720},  // 32 + 256 < 720
+                      FrameCase{"QueuePastTheTargetGivesTheFloor", 720, 736, 800, 720},
+                      FrameCase{"TargetZeroGivesTheFloor", 720, 0, 100, 720},
+                      FrameCase{"FloorNotAMultipleOf16RoundsUp", 730, 0, 0, 736},
+                      FrameCase{"ClampedToTheBuffer", 720, 4000, 0, 2048}),
+    [](const auto& case_info) { return case_info.param.name; });
+
+}  // namespace frame_length
 
 }  // namespace
