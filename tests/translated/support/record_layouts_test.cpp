@@ -12,6 +12,7 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
+#include "velquora/sound/sound_driver_records.h"
 
 namespace {
 
@@ -35,6 +36,24 @@ const LayoutRow kControllerRows[] = {
     {"pak_directory::size", velquora::kernel::pak_directory::size, 0x4B2},
 };
 INSTANTIATE_TEST_SUITE_P(Controller, RecordLayout, ::testing::ValuesIn(kControllerRows));
+
+const LayoutRow kSoundDriverRows[] = {
+    {"sound_param_change::queue", velquora::sound::sound_param_change::queue, 0x800CBAF0},
+    {"sound_param_change::count", velquora::sound::sound_param_change::count, 0x800CBB20},
+    {"sound_param_change::stride", velquora::sound::sound_param_change::stride, 6},
+    {"sound_param_change::limits", velquora::sound::sound_param_change::limits, 0x80047E00},
+    {"sound_param_change::limits_stride", velquora::sound::sound_param_change::limits_stride, 4},
+    {"sound_ring::entries", velquora::sound::sound_ring::entries, 0x800CBB98},
+    {"sound_ring::count", velquora::sound::sound_ring::count, 0x800CBB90},
+    {"sound_ring::first", velquora::sound::sound_ring::first, 0x800CBB91},
+    {"sound_ring::lock", velquora::sound::sound_ring::lock, 0x800CBAB1},
+    {"sound_ring::stride", velquora::sound::sound_ring::stride, 4},
+    {"sound_ring::parameter", velquora::sound::sound_ring::parameter, 2},
+    {"sound_channel::parameters", velquora::sound::sound_channel::parameters, 0xA2},
+    {"sound_channel::playing_value", velquora::sound::sound_channel::playing_value, 0xB4},
+    {"music_table", velquora::sound::music_table, 0x80153030},
+};
+INSTANTIATE_TEST_SUITE_P(SoundDriver, RecordLayout, ::testing::ValuesIn(kSoundDriverRows));
 
 const LayoutRow kTasksAndObjectsRows[] = {
     {"game_task::next", velquora::kernel::game_task::next, 0x0},
