@@ -321,9 +321,7 @@ void State::captureTiles(Workload& workload) {
         };
         tile.sampleWidth = sampleSize(d.masks, d.cms, d.uls, d.lrs);
         tile.sampleHeight = sampleSize(d.maskt, d.cmt, d.ult, d.lrt);
-        const std::int64_t reach = ((static_cast<std::int64_t>(tile.sampleWidth) << std::min<int>(d.siz, 2)) / 2) +
-                                   (static_cast<std::int64_t>(tile.sampleHeight) * 8 - 8) * d.line;
-        tile.tmemOverflow = reach > (rgba32 ? 2048 : 4096) ? 1 : 0;
+        tile.tmemOverflow = tmemOverflows(tile) ? 1 : 0;
 
         gpu.fmt = d.fmt;
         gpu.siz = d.siz;

@@ -23,6 +23,7 @@
 #include "lumbrix/present_queue.h"
 #include "lumbrix/render_target_services.h"
 #include "lumbrix/rdp.h"
+#include "lumbrix/renderer_tools.h"
 #include "lumbrix/rsp.h"
 #include "lumbrix/scratch_texture_pool.h"
 #include "lumbrix/timers.h"
@@ -80,6 +81,7 @@ struct StateExternal {
     TextureCache* textureCache = nullptr;
     EmulatorConfiguration* emulatorConfig = nullptr;
     EnhancementConfiguration* enhancementConfig = nullptr;
+    RendererTools* tools = nullptr;
     UserConfiguration* userConfig = nullptr;
     ProfilingTimer* displayListApiTimer = nullptr;
     ProfilingTimer* screenUpdateApiTimer = nullptr;
@@ -90,6 +92,9 @@ struct StateExternal {
 // `separateOneCycle` false a one-cycle mode counts every texel it reads as
 // texture 0.
 bool usesTexture(const std::uint32_t combine[2], std::uint32_t otherModeH, int texture, bool separateOneCycle);
+
+// Whether a tile's sampled size can reach past the TMEM it may use.
+bool tmemOverflows(const DrawCallTile& tile);
 
 // The shift scale of a tile shift value 0 to 15.
 float tileShiftScale(std::uint32_t shift);
@@ -137,6 +142,7 @@ public:
     VIHistory viHistory;
 
     FrameDebugger debugger;
+    PresetLibraries presets;
     std::string newPresetName = "New preset name";
     std::string deletePresetText = "Delete preset";
     std::uint8_t configurationSavePending = 0;
@@ -190,6 +196,12 @@ public:
     void endCallGroup();
     void checkFramebufferRDRAM();
 
+    // The passes that finish a workload before it is rendered, in this order
+    // (the materials once its pairs were rendered or prepared).
+    void checkTextureTiles(Workload& workload);
+    void computeRenderFlags(Workload& workload);
+    void applyMaterials(Workload& workload);
+
     void raiseDPInterrupt();
     void raiseSPInterrupt();
     void pushReturnAddress(const void* command) { displayListStack.push_back(command); }
@@ -216,11 +228,13 @@ public:
 private:
     torvid::RenderMultisampling multisamplingRecord() const;
     void captureTiles(Workload& workload);
+    void applyMaterialPreset(Workload& workload, DrawCall& call, const MaterialPreset& preset);
     void registerFootprint(Framebuffer& framebuffer, std::uint32_t width, std::uint8_t fmt, std::uint64_t stamp);
 
     std::unique_ptr<WorkloadQueue> ownWorkloadQueue;
     std::size_t loadOperationMark = 0;  // load operations seen at the previous capture
     std::vector<FramebufferOperation> checkOperations;
+    std::vector<std::uint32_t> presetMatches;
 };
 
 }  // namespace Lumbrix
