@@ -86,11 +86,13 @@ State::State(std::uint8_t* rdram_, std::uint32_t* miInterrupt_, InterruptCheck c
     scratchTexturePool = std::make_unique<ScratchTexturePool>();
     renderTargetManager = std::make_unique<RenderTargetManager>();
     ownWorkloadQueue = std::make_unique<WorkloadQueue>();
+    ownPresentQueue = std::make_unique<PresentQueue>();
     reset();
 }
 
 State::~State() {
     dummyDepthTarget.reset();
+    ownPresentQueue.reset();
     ownWorkloadQueue.reset();
     renderTargetManager.reset();
     scratchTexturePool.reset();

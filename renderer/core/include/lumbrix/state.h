@@ -218,7 +218,15 @@ public:
     void setExtendedOpcode(std::uint8_t opcode) { extendedOpcode = opcode; }
     void clearExtendedOpcode() { extendedOpcode = 0; }
 
+    // The screen entry point: queues a present when the VI, a displayed
+    // framebuffer in guest memory or the displayed image changed (always
+    // when `forced`), and keeps the VI history.
+    void updateScreen(const VI& vi, bool forced);
+    void fillPresentHeader(Present& present, bool paused);
+    void fillWorkloadHeader(Workload& workload, bool paused);
+
     WorkloadQueue& workloadQueue() { return external.workloadQueue != nullptr ? *external.workloadQueue : *ownWorkloadQueue; }
+    PresentQueue& presentQueue() { return external.presentQueue != nullptr ? *external.presentQueue : *ownPresentQueue; }
     Workload& currentWorkload() { return workloadQueue().currentWorkload(); }
     // The configuration records, or their defaults before `setup`.
     const EmulatorConfiguration& emulatorConfig() const;
@@ -232,6 +240,7 @@ private:
     void registerFootprint(Framebuffer& framebuffer, std::uint32_t width, std::uint8_t fmt, std::uint64_t stamp);
 
     std::unique_ptr<WorkloadQueue> ownWorkloadQueue;
+    std::unique_ptr<PresentQueue> ownPresentQueue;
     std::size_t loadOperationMark = 0;  // load operations seen at the previous capture
     std::vector<FramebufferOperation> checkOperations;
     std::vector<std::uint32_t> presetMatches;

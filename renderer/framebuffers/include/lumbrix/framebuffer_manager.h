@@ -15,7 +15,9 @@
 
 namespace Lumbrix {
 
+struct FramebufferChange;
 struct RDRAMSnapshot;
+class RenderTargetManager;
 class ScratchTexturePool;
 class ShaderLibrary;
 
@@ -92,6 +94,15 @@ public:
                        const ShaderLibrary* shaderLibrary);
     TileRegionMatch findTileRegion(std::uint32_t tmem, std::uint32_t lineWidth, std::uint8_t siz, std::uint8_t fmt);
     std::uint64_t nextWriteId() { return ++writeCounter; }
+
+    // A present's changes: the guest writes into `framebuffer`, copied into
+    // scratch textures of `pool`, appended to `changes`.
+    void recordChanges(RenderQueueWorker* worker, std::vector<FramebufferChange>& changes, Framebuffer& framebuffer,
+                       const std::uint8_t* rdram, ScratchTexturePool& pool, std::vector<Framebuffer*>& changedList,
+                       const ShaderLibrary* shaderLibrary);
+    // Draws recorded changes into the render targets.
+    void applyChanges(RenderQueueWorker* worker, ScratchTexturePool& pool, const std::vector<FramebufferChange>& changes,
+                      RenderTargetManager& targets, float scaleX, float scaleY, std::uint64_t workloadCounter);
 
     struct Internals;
     std::unique_ptr<Internals> internals;

@@ -27,12 +27,15 @@ struct Log {
     // address: a re-upload counts the pixels that differ from them (all
     // without one). Tests may seed an earlier upload.
     std::map<std::uint32_t, std::vector<std::uint8_t>> previousUploads;
+    // The kind of the change `recordChanges` records (1 an RDRAM upload).
+    std::uint32_t changeKind = 1;
 
     void clear() {
         recording = true;
         calls.clear();
         tileRegions.clear();
         previousUploads.clear();
+        changeKind = 1;
         managerDestroyed = nullptr;
     }
 };

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "lumbrix/framebuffer_manager.h"
+#include "lumbrix/present_queue.h"
 #include "lumbrix/projection.h"
 #include "lumbrix/scratch_texture_pool.h"
 #include "testbench/lumbrix_fakes.h"
@@ -163,6 +164,20 @@ TileRegionMatch FramebufferManager::findTileRegion(std::uint32_t tmem, std::uint
     const auto& regions = testbench::lumbrix_fakes::log().tileRegions;
     const auto found = regions.find(tmem);
     return found == regions.end() ? TileRegionMatch() : found->second;
+}
+
+void FramebufferManager::recordChanges(RenderQueueWorker*, std::vector<FramebufferChange>& changes,
+                                       Framebuffer& framebuffer, const std::uint8_t*, ScratchTexturePool&,
+                                       std::vector<Framebuffer*>&, const ShaderLibrary*) {
+    record("recordChanges 0x%08X", framebuffer.addressStart);
+    changes.push_back({testbench::lumbrix_fakes::log().changeKind, framebuffer.addressStart, 0});
+}
+
+void FramebufferManager::applyChanges(RenderQueueWorker*, ScratchTexturePool&,
+                                      const std::vector<FramebufferChange>& changes, RenderTargetManager&, float scaleX,
+                                      float scaleY, std::uint64_t workloadCounter) {
+    record("applyChanges %zu %.1f %.1f %llu", changes.size(), static_cast<double>(scaleX),
+           static_cast<double>(scaleY), static_cast<unsigned long long>(workloadCounter));
 }
 
 }  // namespace Lumbrix
