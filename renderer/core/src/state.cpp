@@ -5,6 +5,7 @@
 
 #include "lumbrix/shader_library.h"
 #include "lumbrix/shared_state.h"
+#include "lumbrix/texture_dumper.h"
 
 namespace Lumbrix {
 
@@ -87,11 +88,13 @@ State::State(std::uint8_t* rdram_, std::uint32_t* miInterrupt_, InterruptCheck c
     renderTargetManager = std::make_unique<RenderTargetManager>();
     ownWorkloadQueue = std::make_unique<WorkloadQueue>();
     ownPresentQueue = std::make_unique<PresentQueue>();
+    textureDumper = std::make_unique<TextureDumper>();
     reset();
 }
 
 State::~State() {
     dummyDepthTarget.reset();
+    textureDumper.reset();
     ownPresentQueue.reset();
     ownWorkloadQueue.reset();
     renderTargetManager.reset();

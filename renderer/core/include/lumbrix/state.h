@@ -13,9 +13,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "lumbrix/buffer_uploader.h"
 #include "lumbrix/configuration.h"
 #include "lumbrix/draw_call.h"
 #include "lumbrix/framebuffer_manager.h"
@@ -40,6 +42,10 @@ namespace Lumbrix {
 class Application;
 class ApplicationWindow;
 class BufferUploader;
+class DrawDescriptorSets;
+class FramebufferRenderer;
+class TargetFramebufferCache;
+class TextureDumper;
 class DisplayListInterpreter;
 class RasterShaderCache;
 class ShaderLibrary;
@@ -82,6 +88,9 @@ struct StateExternal {
     EmulatorConfiguration* emulatorConfig = nullptr;
     EnhancementConfiguration* enhancementConfig = nullptr;
     RendererTools* tools = nullptr;
+    FramebufferRenderer* framebufferRenderer = nullptr;
+    TargetFramebufferCache* targetFramebufferCache = nullptr;
+    DrawDescriptorSets* drawDescriptorSets = nullptr;
     UserConfiguration* userConfig = nullptr;
     ProfilingTimer* displayListApiTimer = nullptr;
     ProfilingTimer* screenUpdateApiTimer = nullptr;
@@ -113,6 +122,7 @@ public:
     std::unique_ptr<ScratchTexturePool> scratchTexturePool;
     std::unique_ptr<RenderTargetManager> renderTargetManager;
     std::unique_ptr<RenderTarget> dummyDepthTarget;
+    std::unique_ptr<TextureDumper> textureDumper;
 
     DrawCall drawCall;
     std::uint32_t dirtyMask = 0;
@@ -202,6 +212,15 @@ public:
     void computeRenderFlags(Workload& workload);
     void applyMaterials(Workload& workload);
 
+    // The RDP's full sync: finishes the current workload, uploads it,
+    // renders it into guest memory when rendering to RAM, hands it to the
+    // workload queue and makes the next slot current.
+    void fullSync();
+    void replayTextureLoads(Workload& workload, FramebufferPair& pair, std::uint32_t& loadIndex,
+                            std::uint32_t& tileIndex);
+    void resizeRenderTargets(bool any);
+    void releaseFramebufferRendererTargets();
+
     void raiseDPInterrupt();
     void raiseSPInterrupt();
     void pushReturnAddress(const void* command) { displayListStack.push_back(command); }
@@ -244,6 +263,40 @@ private:
     std::size_t loadOperationMark = 0;  // load operations seen at the previous capture
     std::vector<FramebufferOperation> checkOperations;
     std::vector<std::uint32_t> presetMatches;
+
+    // The pair being rendered to RAM: its framebuffer records and targets.
+    struct PairTargets {
+        Framebuffer* color = nullptr;
+        Framebuffer* depth = nullptr;
+        std::uint32_t height = 0;
+        std::uint32_t width = 0;
+        std::uint32_t depthWidth = 0;
+        std::uint32_t colorTop = 0;
+        std::uint32_t colorBottom = 0;
+        std::uint32_t depthTop = 0;
+        std::uint32_t depthBottom = 0;
+        RenderTarget* colorTarget = nullptr;
+        RenderTarget* depthTarget = nullptr;
+    };
+    void renderToRAM(Workload& workload, std::uint32_t& loadIndex, std::uint32_t& tileIndex);
+    void prepareTargets(Workload& workload);
+    void beginRenderBatch(Workload& workload);
+    void renderPairs(Workload& workload, std::uint32_t count);
+    void renderPair(Workload& workload, std::uint32_t index, PairTargets& targets);
+    void presentEarly(Workload& workload);
+    void resolveTile(DrawCallTile& tile, const DrawCall& call, FramebufferPair& pair);
+
+    // Working sets of the full sync, emptied and reused.
+    std::set<RenderTarget*> resizedTargets;
+    std::vector<PairTargets> pairTargets;
+    std::vector<BufferUploader*> waitUploaders;
+    std::set<std::uint32_t> seenColorAddresses;
+    std::vector<BufferUploadRecord> transformRecords;
+    std::uint32_t processedPairs = 0;
+    std::uint32_t renderPassCount = 0;
+    std::uint64_t uploadedTiles = 0;
+    std::uint64_t replayedTiles = 0;
+    bool firstRender = true;
 };
 
 }  // namespace Lumbrix

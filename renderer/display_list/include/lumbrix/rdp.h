@@ -92,6 +92,12 @@ public:
     std::int32_t convertK[6] = {};
     float keyCenter[4] = {};
     float keyScale[4] = {};
+    std::uint8_t tmem[4096] = {};
+    LoadOperation lastLoads[8] = {};  // the last load of each tile
+
+    // Performs a recorded load again (tile, block or TLUT load by its kind)
+    // without recording a new one.
+    void replayLoad(const LoadOperation& operation);
 
     explicit RDP(State* state);
     ~RDP();

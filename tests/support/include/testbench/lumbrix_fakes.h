@@ -29,6 +29,9 @@ struct Log {
     std::map<std::uint32_t, std::vector<std::uint8_t>> previousUploads;
     // The kind of the change `recordChanges` records (1 an RDRAM upload).
     std::uint32_t changeKind = 1;
+    // What the next `RenderTarget::resize` calls answer (true: new textures).
+    bool resizeRecreates = false;
+    std::uint64_t nextTileCopy = 100;
 
     void clear() {
         recording = true;
@@ -36,12 +39,16 @@ struct Log {
         tileRegions.clear();
         previousUploads.clear();
         changeKind = 1;
+        resizeRecreates = false;
+        nextTileCopy = 100;
         managerDestroyed = nullptr;
     }
 };
 
 // The one log every fake writes to.
 Log& log();
+// Adds a printf-formatted line to the log while it records.
+void record(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The guest bytes a scratch texture of `pool` received, read back from the
 // GPU after the worker ran (empty for an unknown id).

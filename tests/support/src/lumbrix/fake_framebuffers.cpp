@@ -26,19 +26,7 @@ struct ScratchTexturePool::Storage {
 
 struct FramebufferManager::Internals {};
 
-namespace {
-
-__attribute__((format(printf, 1, 2))) void record(const char* format, ...) {
-    if (!testbench::lumbrix_fakes::log().recording) return;
-    char line[160];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof(line), format, arguments);
-    va_end(arguments);
-    testbench::lumbrix_fakes::log().calls.emplace_back(line);
-}
-
-}  // namespace
+using testbench::lumbrix_fakes::record;
 
 ScratchTexturePool::ScratchTexturePool() : storage(std::make_unique<Storage>()) {}
 ScratchTexturePool::~ScratchTexturePool() = default;
@@ -153,7 +141,7 @@ void FramebufferManager::uploadChanged(RenderQueueWorker* worker, Framebuffer* c
         if (discard && static_cast<std::uint32_t>(f.cpuChangedBytes) >= f.gpuBytes / 4) {
             discarded.push_back(f.addressStart);
         } else {
-            operations.push_back({1, f.addressStart, id});
+            operations.push_back({1, f.addressStart, id, {}, 0});
         }
     }
 }
@@ -187,6 +175,16 @@ namespace testbench::lumbrix_fakes {
 Log& log() {
     static Log instance;
     return instance;
+}
+
+void record(const char* format, ...) {
+    if (!log().recording) return;
+    char line[160];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof(line), format, arguments);
+    va_end(arguments);
+    log().calls.emplace_back(line);
 }
 
 std::vector<std::uint8_t> scratchBytes(Lumbrix::ScratchTexturePool& pool, std::uint64_t id) {
