@@ -36,7 +36,7 @@ void BM_GetFunctionHit(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(zephr::get_function(addresses[i]));
-        i = (i + 1) % addresses.size();
+        if (++i == addresses.size()) i = 0;  // no division in the timed loop
     }
 }
 BENCHMARK(BM_GetFunctionHit);
@@ -47,7 +47,7 @@ void BM_LookupFuncCall(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         LOOKUP_FUNC(addresses[i])(nullptr, &ctx);
-        i = (i + 1) % addresses.size();
+        if (++i == addresses.size()) i = 0;  // no division in the timed loop
     }
     g_sink += static_cast<int>(ctx.r2);
 }

@@ -1,116 +1,32 @@
 // alAudioFrame on a synthesizer built by alInit, one client, a frame of 528
 // samples (four chunks) per iteration, with 0, 8 or 24 voices playing through
-// the voice chain (sample loader, resampler, envelope mixer).
+// the voice chain (sample loader, resampler, envelope mixer); and the same
+// frame followed by the audio microcode that turns its command list into
+// samples, with the effect on.
 //
 // The client does what the game's sound driver does: on its first call it
 // binds each voice with alSynAllocVoice and starts it with
 // alSynStartVoiceParams; later calls only ask to be called again after one
 // frame. Every voice plays a wave table that loops for ever, so after the
-// warm-up frame each iteration is a steady frame of playing voices. The DMA
-// routine answers with the sample address it is asked for: the wave data
-// already lies in guest memory.
+// warm-up frame each iteration is a steady frame of playing voices.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <numbers>
 
 #include "platform/memory.h"
-#include "synth_stand_ins.h"
-#include "velquora/game_code.h"
-#include "velquora/sdk_audio/filter_calls.h"
-#include "velquora/sdk_audio/synth_records.h"
-#include "velquora/sdk_audio/voice_records.h"
-#include "velquora/section_003.h"
-#include "velquora/section_006.h"
-#include "zephr/boot.h"
+#include "synth_frame_driver.h"
+#include "testbench/allocation_counter.h"
+#include "velquora/rsp/asp_main.h"
 #include "zephr/memory.h"
-#include "zephr/sections.h"
+#include "zephr/rsp.h"
+#include "synth_stand_ins.h"
 
 namespace {
 
-using namespace velquora::sdk_audio;
 using namespace synth_test;
-namespace s6 = velquora::section_6;
 
-constexpr uint32_t player = 0x80100400;
-constexpr uint32_t voice_config = 0x80100440;
-constexpr uint32_t voices_base = 0x80160000;  // the client's ALVoice records
-constexpr uint32_t voice_stride = 0x20;
-constexpr uint32_t client_handler = 0x80400000;
-constexpr uint32_t set_int_mask_address = 0x800267F0;
 constexpr int32_t frame_samples = 528;
-constexpr int32_t frame_microseconds = 16500;  // 528 samples at 32 kHz
-constexpr int32_t output_rate = 32000;
-
-// Two wave tables of 4096 samples that loop from sample 1024 to the end for ever.
-constexpr uint32_t wave_samples = 4096;
-constexpr uint32_t loop_start = 1024;
-constexpr uint32_t adpcm_table = 0x80180000;
-constexpr uint32_t adpcm_book = 0x80180040;
-constexpr uint32_t adpcm_loop = 0x80180100;
-constexpr uint32_t adpcm_data = 0x80200000;
-constexpr uint32_t raw_table = 0x80180200;
-constexpr uint32_t raw_loop = 0x80180240;
-constexpr uint32_t raw_data = 0x80210000;
-
-enum class Wave { adpcm = 0, raw16 = 1 };
-
-struct ClientState {
-    uint32_t voices = 0;
-    uint32_t table = 0;
-    bool started = false;
-};
-ClientState client_state;
-
-void set_call_args(zephr_context* ctx, uint32_t a0, uint32_t a1 = 0, uint32_t a2 = 0, uint32_t a3 = 0) {
-    ctx->r4 = zephr::guest_address(a0);
-    ctx->r5 = zephr::guest_address(a1);
-    ctx->r6 = zephr::guest_address(a2);
-    ctx->r7 = zephr::guest_address(a3);
-}
-
-void call(uint8_t* rdram, zephr_context* ctx, uint32_t address, uint32_t a0, uint32_t a1 = 0, uint32_t a2 = 0,
-          uint32_t a3 = 0) {
-    set_call_args(ctx, a0, a1, a2, a3);
-    zephr::get_function(static_cast<int32_t>(address))(rdram, ctx);
-}
-
-uint32_t float_bits(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return bits;
-}
-
-uint32_t voice_at(uint32_t i) { return voices_base + i * voice_stride; }
-
-// The client: starts every voice on its first call, each with its own pitch
-// and pan, then asks to be called again after one frame.
-void client(uint8_t* rdram, zephr_context* ctx) {
-    if (!client_state.started) {
-        client_state.started = true;
-        GuestFrame frame(ctx, 0x20);
-        for (uint32_t i = 0; i < client_state.voices; ++i) {
-            call(rdram, ctx, s6::alSynAllocVoice_address, synth_record, voice_at(i), voice_config);
-            const float pitch = 0.7f + 0.05f * static_cast<float>(i % 12);
-            set_stack_arg(rdram, ctx, 0, 0x6000);             // volume
-            set_stack_arg(rdram, ctx, 1, (i * 37) % 128);     // pan
-            set_stack_arg(rdram, ctx, 2, 32);                 // effect send
-            set_stack_arg(rdram, ctx, 3, 1000);               // start ramp, microseconds
-            call(rdram, ctx, s6::alSynStartVoiceParams_address, synth_record, voice_at(i), client_state.table,
-                 float_bits(pitch));
-        }
-    }
-    ctx->r2 = frame_microseconds;
-}
-
-// The sound driver's DMA routines: one routine for every loader, which
-// answers with the address it is given.
-void dma_new(uint8_t*, zephr_context* ctx) { ctx->r2 = zephr::guest_address(dma_proc_routine); }
-void dma_proc(uint8_t*, zephr_context* ctx) { ctx->r2 = ctx->r4; }
-// The interrupt mask wrapper does nothing in this system and leaves v0 alone.
-void set_int_mask(uint8_t*, zephr_context*) {}
+constexpr uint32_t audio_task = 0x80104000;
 
 class GuestBlock {
 public:
@@ -126,116 +42,32 @@ private:
     uint8_t* base_;
 };
 
-// The game data the frame reads. The values are a plausible set, not the
-// cartridge's: an equal-power pan curve, a base-2 logarithm table of the
-// mantissa's eighths for the ramp rates, and a pitch ceiling near 2.
-void write_game_data(uint8_t* rdram) {
-    zephr::store_f64(rdram, time_divisor_address, 1000000.0);
-    for (uint32_t k = 0; k < 128; ++k) {
-        const double gain = 32767.0 * std::cos(static_cast<double>(k) * std::numbers::pi / 254.0);
-        zephr::store_u16(rdram, game_data::eqpower + 2 * k, static_cast<uint16_t>(std::lround(gain)));
+struct Bench {
+    GuestBlock block;
+    zephr_context ctx;
+    Bench() {
+        zephr::reset_context(&ctx);
+        ctx.r29 = zephr::guest_address(0x80700000);
     }
-    for (uint32_t k = 0; k < 8; ++k)
-        zephr::store_f64(rdram, game_data::rate_table + 8 * k, std::log2((static_cast<double>(k) + 8.5) / 16.0));
-    zephr::store_f64(rdram, game_data::rate_log_scale, std::numbers::ln2);
-    zephr::store_f64(rdram, game_data::rate_fraction_scale, 65536.0);
-    zephr::store_f64(rdram, game_data::max_ratio, 1.99996);
-    zephr::store_f32(rdram, game_data::ratio_ceiling, 1.99996f);
-}
-
-void write_wave_tables(uint8_t* rdram) {
-    // ADPCM: 9-byte frames of 16 samples, a book of order 2 with 2 predictors.
-    const uint32_t adpcm_bytes = wave_samples / 16 * 9;
-    for (uint32_t i = 0; i < adpcm_bytes; ++i) zephr::store_u8(rdram, adpcm_data + i, static_cast<uint8_t>(i * 29 + 7));
-    zephr::store_u32(rdram, adpcm_table + al_wave_table::base, adpcm_data);
-    zephr::store_u32(rdram, adpcm_table + al_wave_table::len, adpcm_bytes);
-    zephr::store_u8(rdram, adpcm_table + al_wave_table::type, al_wave_table::type_adpcm);
-    zephr::store_u32(rdram, adpcm_table + al_wave_table::loop, adpcm_loop);
-    zephr::store_u32(rdram, adpcm_table + al_wave_table::book, adpcm_book);
-    zephr::store_u32(rdram, adpcm_book + adpcm_book::order, 2);
-    zephr::store_u32(rdram, adpcm_book + adpcm_book::npredictors, 2);
-    for (uint32_t i = 0; i < 32; ++i)
-        zephr::store_u16(rdram, adpcm_book + adpcm_book::coefficients + 2 * i, static_cast<uint16_t>(i * 311));
-    zephr::store_u32(rdram, adpcm_loop + wave_loop::start, loop_start);
-    zephr::store_u32(rdram, adpcm_loop + wave_loop::end, wave_samples);
-    zephr::store_u32(rdram, adpcm_loop + wave_loop::count, 0xFFFFFFFFu);
-    for (uint32_t i = 0; i < 16; ++i) zephr::store_u16(rdram, adpcm_loop + wave_loop::state + 2 * i, 0);
-
-    // Raw 16-bit samples.
-    for (uint32_t i = 0; i < wave_samples; ++i) zephr::store_u16(rdram, raw_data + 2 * i, static_cast<uint16_t>(i * 97));
-    zephr::store_u32(rdram, raw_table + al_wave_table::base, raw_data);
-    zephr::store_u32(rdram, raw_table + al_wave_table::len, wave_samples * 2);
-    zephr::store_u8(rdram, raw_table + al_wave_table::type, al_wave_table::type_raw16);
-    zephr::store_u32(rdram, raw_table + al_wave_table::loop, raw_loop);
-    zephr::store_u32(rdram, raw_table + al_wave_table::book, 0);
-    zephr::store_u32(rdram, raw_loop + wave_loop::start, loop_start);
-    zephr::store_u32(rdram, raw_loop + wave_loop::end, wave_samples);
-    zephr::store_u32(rdram, raw_loop + wave_loop::count, 0xFFFFFFFFu);
-}
-
-// Whether every voice is bound to a physical voice whose chain plays `table`.
-bool all_voices_play(uint8_t* rdram, uint32_t voices, uint32_t table) {
-    for (uint32_t i = 0; i < voices; ++i) {
-        const uint32_t pv = zephr::load_u32(rdram, voice_at(i) + al_voice::pvoice);
-        if (pv == 0) return false;
-        if (zephr::load_u32(rdram, pv + pvoice::decoder + load_filter::table) != table) return false;
-        if (zephr::load_u32(rdram, pv + pvoice::resampler + resampler::motion) != 1) return false;
-        if (zephr::load_u32(rdram, pv + pvoice::envmixer + envmixer::motion) != 1) return false;
-    }
-    return true;
-}
+};
 
 void BM_AudioFrame(benchmark::State& state) {
-    const auto voices = static_cast<uint32_t>(state.range(0));
-    const auto wave = static_cast<Wave>(state.range(1));
-    GuestBlock block;
-    uint8_t* rdram = block.rdram();
-    zephr_context ctx;
-    zephr::reset_context(&ctx);
-    ctx.r29 = zephr::guest_address(0x80700000);
-
-    zephr::reset_section_registry_for_tests();
-    velquora::register_game_sections();
-    zephr::boot_game_image(rdram, &ctx, zephr::guest_address(velquora::section_3::link_address));
-    register_virtual_to_physical_stand_in();
-    zephr::map_function(static_cast<int32_t>(set_int_mask_address), set_int_mask);
-    zephr::map_function(static_cast<int32_t>(client_handler), client);
-    zephr::map_function(static_cast<int32_t>(dma_new_routine), dma_new);
-    zephr::map_function(static_cast<int32_t>(dma_proc_routine), dma_proc);
-    write_game_data(rdram);
-    write_wave_tables(rdram);
-
-    // With no voices the update pool is left out too: a zero-sized source
-    // array would share its address with it.
-    const uint32_t updates = voices == 0 ? 0u : 4 * voices;
-    const uint32_t config[] = {voices, voices, updates, 0, dma_new_routine, heap_record, output_rate, 0, 0};
-    for (uint32_t i = 0; i < 9; ++i) zephr::store_u32(rdram, config_record + 4 * i, config[i]);
-    call(rdram, &ctx, s6::alHeapInit_address, heap_record, heap_base, heap_length);
-    call(rdram, &ctx, s6::alInit_address, synth_record, config_record);
-    zephr::store_u16(rdram, voice_config + al_voice_config::priority, 5);
-    zephr::store_u16(rdram, voice_config + al_voice_config::fx_bus, 0);
-    zephr::store_u8(rdram, voice_config + al_voice_config::unity_pitch, 0);
-    client_state = {voices, wave == Wave::adpcm ? adpcm_table : raw_table, false};
-    call(rdram, &ctx, s6::alSynAddPlayer_address, synth_record, player);
-    zephr::store_u32(rdram, player + al_player::handler, client_handler);
-
-    const auto frame = [&] {
-        call(rdram, &ctx, s6::alAudioFrame_address, cmd_buffer, cmd_len_word, output_buffer,
-             static_cast<uint32_t>(frame_samples));
-    };
-    frame();  // the voices start in this frame
-    if (!all_voices_play(rdram, voices, client_state.table)) {
+    Bench b;
+    DriverConfig config;
+    config.voices = static_cast<uint32_t>(state.range(0));
+    config.wave = state.range(1) != 0 ? Wave::raw16 : Wave::adpcm;
+    SynthFrameDriver driver(b.block.rdram(), &b.ctx, config);
+    driver.frame(frame_samples);  // the voices start in this frame
+    if (!driver.all_voices_play()) {
         state.SkipWithError("not every voice plays after the first frame");
-        zephr::reset_section_registry_for_tests();
         return;
     }
     for (auto _ : state) {
-        frame();
-        benchmark::DoNotOptimize(ctx.r2);
+        driver.frame(frame_samples);
+        benchmark::DoNotOptimize(b.ctx.r2);
     }
-    if (!all_voices_play(rdram, voices, client_state.table)) state.SkipWithError("a voice stopped while timed");
-    state.counters["commands"] = zephr::load_u32(rdram, cmd_len_word);
-    zephr::reset_section_registry_for_tests();
+    if (!driver.all_voices_play()) state.SkipWithError("a voice stopped while timed");
+    state.counters["commands"] = driver.command_count();
 }
 BENCHMARK(BM_AudioFrame)
     ->ArgNames({"voices", "raw16"})
@@ -244,6 +76,46 @@ BENCHMARK(BM_AudioFrame)
     ->Args({24, 0})
     ->Args({8, 1})
     ->Args({24, 1});
+
+// The frame and the microcode over its list: 24 ADPCM voices at pitches that
+// are not unity, the effect on (one section with a low-pass). The rate is
+// reported as times real time (a 528-sample frame is 16.5 ms at 32 kHz).
+void BM_AudioFrameAndMicrocode(benchmark::State& state) {
+    Bench b;
+    uint8_t* rdram = b.block.rdram();
+    DriverConfig config;
+    config.voices = 24;
+    EffectSection section{0, 2400, 9830, -9830, 11469};
+    section.cutoff = 9000;
+    config.effect = {section};
+    config.effect_length = 3200;
+    SynthFrameDriver driver(rdram, &b.ctx, config);
+    auto run_microcode = [&] {
+        // OSTask of the list: type 2, the list at +0x30, its size at +0x34.
+        const uint32_t fields[16] = {2, 0, 0, 0, 0, 0, audio_task, 0, 0, 0, 0, 0, cmd_buffer,
+                                     driver.command_count() * 8, 0, 0};
+        for (uint32_t i = 0; i < 16; ++i)
+            std::memcpy(zephr::rsp_dmem().data() + zephr::dmem_task_offset + 4 * i, &fields[i], 4);
+        return velquora::rsp::aspMain(rdram, 0);
+    };
+    driver.frame(frame_samples);
+    if (!driver.all_voices_play() || run_microcode() != velquora::rsp::asp_exit::finished) {
+        state.SkipWithError("the first frame did not play");
+        return;
+    }
+    const uint64_t allocations = testbench::thread_allocations();
+    uint64_t commands = 0;
+    for (auto _ : state) {
+        driver.frame(frame_samples);
+        commands += driver.command_count();
+        benchmark::DoNotOptimize(run_microcode());
+    }
+    state.counters["real_time_x"] = benchmark::Counter(static_cast<double>(state.iterations()) * 0.0165,
+                                                        benchmark::Counter::kIsRate);
+    state.counters["allocations_per_command"] =
+        static_cast<double>(testbench::thread_allocations() - allocations) / static_cast<double>(commands);
+}
+BENCHMARK(BM_AudioFrameAndMicrocode);
 
 }  // namespace
 

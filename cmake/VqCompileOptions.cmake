@@ -30,5 +30,5 @@ endfunction()
 # patch it, so nothing may be inlined, cloned or folded across functions.
 function(vq_translated_code target)
   target_compile_options(${target} PRIVATE -fno-ipa-icf -fno-inline-functions
-    -fno-optimize-sibling-calls -Wno-unused-parameter -Wno-unused-variable)
+    -fno-optimize-sibling-calls)
 endfunction()

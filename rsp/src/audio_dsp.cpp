@@ -26,7 +26,38 @@ void Dmem::move(uint32_t from, uint32_t to, uint32_t count) {
     }
 }
 
+void Dmem::read_samples(uint32_t k, uint32_t count, int16_t* out) const {
+    uint32_t i = 0;
+    if ((k & 1) == 0) {
+        if ((k & 2) != 0 && count > 0) out[i++] = sample(k);
+        for (; i + 2 <= count; i += 2) {
+            const uint32_t w = word(k + 2 * i);
+            out[i] = static_cast<int16_t>(w >> 16);
+            out[i + 1] = static_cast<int16_t>(w);
+        }
+    }
+    for (; i < count; ++i) out[i] = sample(k + 2 * i);
+}
+
+void Dmem::write_samples(uint32_t k, uint32_t count, const int16_t* in) {
+    uint32_t i = 0;
+    if ((k & 1) == 0) {
+        if ((k & 2) != 0 && count > 0) {
+            set_sample(k, in[0]);
+            i = 1;
+        }
+        for (; i + 2 <= count; i += 2)
+            set_word(k + 2 * i, uint32_t{static_cast<uint16_t>(in[i])} << 16 | static_cast<uint16_t>(in[i + 1]));
+    }
+    for (; i < count; ++i) set_sample(k + 2 * i, in[i]);
+}
+
 namespace {
+
+// Samples of one command's buffers in host order; no buffer of a checked
+// list is longer than DMEM below the task record.
+constexpr uint32_t most_samples = 0xFC0 / 2;
+using SampleBuffer = std::array<int16_t, most_samples + 8>;
 
 // One group of the predictor form: outputs from the two before, the
 // predictor's vectors and the group's inputs, with `bits` fractional bits.
@@ -42,57 +73,62 @@ void predict_group(const int16_t* v0, const int16_t* v1, int32_t before2, int32_
 }  // namespace
 
 void decode_adpcm(Dmem& dmem, const int16_t* book, uint32_t in, uint32_t out, uint32_t frames, int16_t* state) {
-    for (uint32_t i = 0; i < adpcm_state_samples; ++i) dmem.set_sample(out + 2 * i, state[i]);
+    // The state first, then the frames, written out in one pass.
+    frames = std::min<uint32_t>(frames, most_samples / adpcm_frame_samples);
+    SampleBuffer decoded;
+    std::copy(state, state + adpcm_state_samples, decoded.begin());
     int32_t before2 = state[adpcm_state_samples - 2];
     int32_t before1 = state[adpcm_state_samples - 1];
-    uint32_t target = out + 2 * adpcm_state_samples;
-    std::array<int16_t, adpcm_frame_samples> decoded{};
+    int16_t* target = decoded.data() + adpcm_state_samples;
     for (uint32_t f = 0; f < frames; ++f) {
-        const uint32_t source = in + f * adpcm_frame_bytes;
-        const uint8_t header = dmem.byte(source);
-        const int32_t scale = int32_t{1} << (header >> 4);
-        const int16_t* v0 = book + (header & 0xF) * adpcm_predictor_coefficients;
+        uint8_t frame[adpcm_frame_bytes];
+        for (uint32_t i = 0; i < adpcm_frame_bytes; ++i) frame[i] = dmem.byte(in + f * adpcm_frame_bytes + i);
+        const int32_t scale = int32_t{1} << (frame[0] >> 4);
+        const int16_t* v0 = book + (frame[0] & 0xF) * adpcm_predictor_coefficients;
         const int16_t* v1 = v0 + adpcm_group_samples;
         for (uint32_t g = 0; g < adpcm_frame_samples / adpcm_group_samples; ++g) {
             int32_t residuals[adpcm_group_samples];
             for (uint32_t j = 0; j < adpcm_group_samples; ++j) {
-                const uint8_t packed = dmem.byte(source + 1 + g * 4 + j / 2);
+                const uint8_t packed = frame[1 + g * 4 + j / 2];
                 const int32_t nibble = (j & 1) ? (packed & 0xF) : (packed >> 4);
                 residuals[j] = (nibble >= 8 ? nibble - 16 : nibble) * scale;
             }
-            int16_t* group = decoded.data() + g * adpcm_group_samples;
-            predict_group(v0, v1, before2, before1, residuals, adpcm_group_samples, adpcm_fraction_bits, group);
-            before2 = group[adpcm_group_samples - 2];
-            before1 = group[adpcm_group_samples - 1];
+            predict_group(v0, v1, before2, before1, residuals, adpcm_group_samples, adpcm_fraction_bits, target);
+            before2 = target[adpcm_group_samples - 2];
+            before1 = target[adpcm_group_samples - 1];
+            target += adpcm_group_samples;
         }
-        for (uint32_t i = 0; i < adpcm_frame_samples; ++i) dmem.set_sample(target + 2 * i, decoded[i]);
-        target += 2 * adpcm_frame_samples;
     }
-    if (frames > 0) std::copy(decoded.begin(), decoded.end(), state);
+    const uint32_t total = adpcm_state_samples + frames * adpcm_frame_samples;
+    dmem.write_samples(out, total, decoded.data());
+    std::copy(decoded.begin() + (total - adpcm_state_samples), decoded.begin() + total, state);
 }
 
 void resample(Dmem& dmem, uint32_t in, uint32_t out, uint32_t samples, uint32_t pitch, int16_t* state) {
-    const int32_t history2 = state[0];
-    const int32_t history1 = state[1];
-    // Input sample i of this chunk; -2 and -1 are the last chunk's two.
-    auto input = [&](int32_t i) -> int32_t {
-        if (i < -1) return history2;
-        if (i < 0) return history1;
-        return dmem.sample(in + 2 * static_cast<uint32_t>(i));
-    };
+    // The input as read: the last chunk's two samples, then this chunk's.
     uint64_t position = static_cast<uint16_t>(state[2]) & 0x7FFF;
+    const uint64_t end = position + uint64_t{samples} * pitch;
+    const uint32_t consumed = static_cast<uint32_t>(end >> pitch_fraction_bits);
+    SampleBuffer input;
+    input[0] = state[0];
+    input[1] = state[1];
+    const uint32_t available = std::min<uint32_t>(consumed, most_samples);
+    dmem.read_samples(in, available, input.data() + resample_latency);
+    SampleBuffer output;
+    samples = std::min(samples, most_samples);
     for (uint32_t j = 0; j < samples; ++j) {
-        const int32_t index = static_cast<int32_t>(position >> pitch_fraction_bits) - resample_latency;
+        // Read position minus the latency, plus the latency's two history samples.
+        const uint32_t index = static_cast<uint32_t>(position >> pitch_fraction_bits);
         const int32_t fraction = static_cast<int32_t>(position & 0x7FFF);
-        const int32_t x0 = input(index);
-        const int32_t x1 = input(index + 1);
-        dmem.set_sample(out + 2 * j, saturate(x0 + ((x1 - x0) * fraction >> pitch_fraction_bits)));
+        const int32_t x0 = input[index];
+        const int32_t x1 = input[index + 1];
+        output[j] = saturate32(x0 + ((x1 - x0) * fraction >> pitch_fraction_bits));
         position += pitch;
     }
-    const int32_t consumed = static_cast<int32_t>(position >> pitch_fraction_bits);
-    state[0] = static_cast<int16_t>(input(consumed - 2));
-    state[1] = static_cast<int16_t>(input(consumed - 1));
-    state[2] = static_cast<int16_t>(position & 0x7FFF);
+    dmem.write_samples(out, samples, output.data());
+    state[0] = input[consumed];
+    state[1] = input[consumed + 1];
+    state[2] = static_cast<int16_t>(end & 0x7FFF);
 }
 
 EnvelopeState EnvelopeState::from_words(const uint32_t* words) {
@@ -133,8 +169,6 @@ EnvelopeState start_envelope(const EnvelopeSettings& settings) {
 
 namespace {
 
-void add_saturated(Dmem& dmem, uint32_t k, int32_t value) { dmem.set_sample(k, saturate(int32_t{dmem.sample(k)} + value)); }
-
 // One step of the ramp: the volume times the rate, stopped at the target.
 int32_t ramp(int32_t volume, int32_t target, uint32_t rate) {
     const int64_t goal = int64_t{target} * (1 << volume_fraction_bits);
@@ -150,27 +184,46 @@ int32_t ramp(int32_t volume, int32_t target, uint32_t rate) {
 }  // namespace
 
 void mix_envelope(Dmem& dmem, EnvelopeState& state, const EnvelopeBuffers& b, uint32_t samples) {
+    samples = std::min(samples, most_samples);
+    SampleBuffer input, dry_left, dry_right, wet_left, wet_right;
+    dmem.read_samples(b.in, samples, input.data());
+    dmem.read_samples(b.dry_left, samples, dry_left.data());
+    dmem.read_samples(b.dry_right, samples, dry_right.data());
+    dmem.read_samples(b.wet_left, samples, wet_left.data());
+    dmem.read_samples(b.wet_right, samples, wet_right.data());
+    auto add = [](int16_t& target, int32_t value) { target = saturate32(int32_t{target} + value); };
     for (uint32_t start = 0; start < samples; start += envelope_group_samples) {
         const uint32_t end = std::min(samples, start + envelope_group_samples);
         const int32_t left = state.volume[0] >> volume_fraction_bits;
         const int32_t right = state.volume[1] >> volume_fraction_bits;
         for (uint32_t i = start; i < end; ++i) {
-            const int32_t sample = dmem.sample(b.in + 2 * i);
+            const int32_t sample = input[i];
             const int32_t l = (sample * left) >> gain_fraction_bits;
             const int32_t r = (sample * right) >> gain_fraction_bits;
-            add_saturated(dmem, b.dry_left + 2 * i, (l * state.dry) >> gain_fraction_bits);
-            add_saturated(dmem, b.dry_right + 2 * i, (r * state.dry) >> gain_fraction_bits);
-            add_saturated(dmem, b.wet_left + 2 * i, (l * state.wet) >> gain_fraction_bits);
-            add_saturated(dmem, b.wet_right + 2 * i, (r * state.wet) >> gain_fraction_bits);
+            add(dry_left[i], (l * state.dry) >> gain_fraction_bits);
+            add(dry_right[i], (r * state.dry) >> gain_fraction_bits);
+            add(wet_left[i], (l * state.wet) >> gain_fraction_bits);
+            add(wet_right[i], (r * state.wet) >> gain_fraction_bits);
         }
         for (int side = 0; side < 2; ++side)
             state.volume[side] = ramp(state.volume[side], state.target[side], state.rate[side]);
     }
+    // Written back in the order the buffers are named, so buffers that are the
+    // same DMEM keep the last one's sums.
+    dmem.write_samples(b.dry_left, samples, dry_left.data());
+    dmem.write_samples(b.dry_right, samples, dry_right.data());
+    dmem.write_samples(b.wet_left, samples, wet_left.data());
+    dmem.write_samples(b.wet_right, samples, wet_right.data());
 }
 
 void mix(Dmem& dmem, uint32_t in, uint32_t out, uint32_t samples, int16_t gain) {
+    samples = std::min(samples, most_samples);
+    SampleBuffer source, target;
+    dmem.read_samples(in, samples, source.data());
+    dmem.read_samples(out, samples, target.data());
     for (uint32_t i = 0; i < samples; ++i)
-        add_saturated(dmem, out + 2 * i, (int32_t{dmem.sample(in + 2 * i)} * gain) >> gain_fraction_bits);
+        target[i] = saturate32(int32_t{target[i]} + ((int32_t{source[i]} * gain) >> gain_fraction_bits));
+    dmem.write_samples(out, samples, target.data());
 }
 
 void interleave(Dmem& dmem, uint32_t left, uint32_t right, uint32_t out, uint32_t samples) {

@@ -42,6 +42,10 @@ public:
     }
     // Moves count bytes as memmove does: overlapping ranges read the old bytes.
     void move(uint32_t from, uint32_t to, uint32_t count);
+    // Copies `count` samples at k to host order and back, whole words at a
+    // time where k allows, so the signal loops run over plain arrays.
+    void read_samples(uint32_t k, uint32_t count, int16_t* out) const;
+    void write_samples(uint32_t k, uint32_t count, const int16_t* in);
 
 private:
     uint8_t* bytes_;

@@ -85,11 +85,11 @@ using namespace velquora::game;
 
 ZEPHR_NATIVE(autosave_enabled) {
     (void)rdram;
-    zephr::set_return_s32(ctx, port_settings().get_autosave_mode() == 1 ? 1 : 0);
+    zephr::return_s32(ctx, port_settings().get_autosave_mode() == 1 ? 1 : 0);
 }
 
 ZEPHR_NATIVE(set_autosave_in_progress) {
-    velquora::game::set_autosave_in_progress(zephr::get_arg0_u32(rdram, ctx) != 0);
+    velquora::game::set_autosave_in_progress(zephr::arg_u32(ctx, 0) != 0);
 }
 
 ZEPHR_NATIVE(signal_autosave) {
@@ -100,14 +100,14 @@ ZEPHR_NATIVE(signal_autosave) {
 
 ZEPHR_NATIVE(config_menu_open) {
     (void)rdram;
-    zephr::set_return_s32(ctx, port_ui().is_config_menu_shown() ? 1 : 0);
+    zephr::return_s32(ctx, port_ui().is_config_menu_shown() ? 1 : 0);
 }
 
 ZEPHR_NATIVE(report_autosave) {
-    const int32_t event = zephr::get_arg0_s32(rdram, ctx);
-    const int32_t a = zephr::get_arg1_s32(rdram, ctx);
-    const int32_t b = zephr::get_arg2_s32(rdram, ctx);
-    const int32_t c = zephr::get_arg3_s32(rdram, ctx);
+    const int32_t event = zephr::arg_s32(ctx, 0);
+    const int32_t a = zephr::arg_s32(ctx, 1);
+    const int32_t b = zephr::arg_s32(ctx, 2);
+    const int32_t c = zephr::arg_s32(ctx, 3);
     switch (event) {
     case 0:
     case 1:

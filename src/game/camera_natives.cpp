@@ -41,7 +41,7 @@ void for_each_controller(Fn&& fn) {
 
 float clamp_unit(float v) { return std::clamp(v, -1.0f, 1.0f); }
 
-void set_flag_result(zephr_context* ctx, bool on) { zephr::set_return_s32(ctx, on ? 1 : 0); }
+void set_flag_result(zephr_context* ctx, bool on) { zephr::return_s32(ctx, on ? 1 : 0); }
 
 bool camera_traced() { return zephr::env_flag("VQ_TRACE_CAM"); }
 
@@ -71,7 +71,7 @@ using namespace velquora::game;
 
 ZEPHR_NATIVE(get_time_us) {
     (void)rdram;
-    zephr::set_return_u32(ctx, static_cast<uint32_t>(time_since_start() / 1000));
+    zephr::return_u32(ctx, static_cast<uint32_t>(time_since_start() / 1000));
 }
 
 ZEPHR_NATIVE(analog_camera_enabled) {
@@ -81,13 +81,13 @@ ZEPHR_NATIVE(analog_camera_enabled) {
 
 ZEPHR_NATIVE(get_camera_invert) {
     const auto mode = static_cast<int32_t>(port_settings().get_analog_camera_invert_mode());
-    zephr::store_u32(rdram, zephr::get_arg0_u32(rdram, ctx), (mode == 1 || mode == 3) ? 1 : 0);
-    zephr::store_u32(rdram, zephr::get_arg1_u32(rdram, ctx), (mode == 2 || mode == 3) ? 1 : 0);
+    zephr::store_u32(rdram, zephr::arg_u32(ctx, 0), (mode == 1 || mode == 3) ? 1 : 0);
+    zephr::store_u32(rdram, zephr::arg_u32(ctx, 1), (mode == 2 || mode == 3) ? 1 : 0);
 }
 
 ZEPHR_NATIVE(get_camera_sensitivity) {
-    zephr::store_s32(rdram, zephr::get_arg0_u32(rdram, ctx), port_settings().get_analog_cam_sensitivity_x());
-    zephr::store_s32(rdram, zephr::get_arg1_u32(rdram, ctx), port_settings().get_analog_cam_sensitivity_y());
+    zephr::store_s32(rdram, zephr::arg_u32(ctx, 0), port_settings().get_analog_cam_sensitivity_x());
+    zephr::store_s32(rdram, zephr::arg_u32(ctx, 1), port_settings().get_analog_cam_sensitivity_y());
 }
 
 ZEPHR_NATIVE(read_right_stick) {
@@ -117,8 +117,8 @@ ZEPHR_NATIVE(read_right_stick) {
             y = clamp_unit(y * s);
         }
     }
-    zephr::store_f32(rdram, zephr::get_arg0_u32(rdram, ctx), x);
-    zephr::store_f32(rdram, zephr::get_arg1_u32(rdram, ctx), y);
+    zephr::store_f32(rdram, zephr::arg_u32(ctx, 0), x);
+    zephr::store_f32(rdram, zephr::arg_u32(ctx, 1), y);
 }
 
 ZEPHR_NATIVE(right_stick_clicked) {
@@ -128,9 +128,9 @@ ZEPHR_NATIVE(right_stick_clicked) {
     set_flag_result(ctx, pressed);
 }
 
-ZEPHR_NATIVE(hold_right_stick_bindings) { set_hold(right_stick_hold_end, zephr::get_arg0_u32(rdram, ctx) != 0); }
+ZEPHR_NATIVE(hold_right_stick_bindings) { set_hold(right_stick_hold_end, zephr::arg_u32(ctx, 0) != 0); }
 
-ZEPHR_NATIVE(hold_c_down) { set_hold(c_down_hold_end, zephr::get_arg0_u32(rdram, ctx) != 0); }
+ZEPHR_NATIVE(hold_c_down) { set_hold(c_down_hold_end, zephr::arg_u32(ctx, 0) != 0); }
 
 ZEPHR_NATIVE(camera_zoom_pressed) {
     (void)rdram;
@@ -178,7 +178,7 @@ ZEPHR_NATIVE(camera_no_framing_gain) {
 
 ZEPHR_NATIVE(camera_forced_distance) {
     (void)rdram;
-    zephr::set_return_s32(ctx, static_cast<int32_t>(zephr::env_number("VQ_CAM_FORCE_DIST", 0)));
+    zephr::return_s32(ctx, static_cast<int32_t>(zephr::env_number("VQ_CAM_FORCE_DIST", 0)));
 }
 
 // ---- traces: they print and change nothing -------------------------------------------
@@ -186,48 +186,48 @@ ZEPHR_NATIVE(camera_forced_distance) {
 ZEPHR_NATIVE(trace_analog_camera) {
     if (!camera_traced()) return;
     static const char* const events[] = {"released", "engaged", "holding"};
-    const uint32_t event = zephr::get_arg0_u32(rdram, ctx);
+    const uint32_t event = zephr::arg_u32(ctx, 0);
     std::fprintf(stderr, "[cam] %s: yaw %d pitch %d roll %d\n", event < 3 ? events[event] : "event",
-                 zephr::get_arg1_s32(rdram, ctx), zephr::get_arg2_s32(rdram, ctx), zephr::get_arg3_s32(rdram, ctx));
+                 zephr::arg_s32(ctx, 1), zephr::arg_s32(ctx, 2), zephr::arg_s32(ctx, 3));
 }
 
 ZEPHR_NATIVE(trace_camera_rebuild) {
     if (!camera_traced()) return;
     std::fprintf(stderr, "[cam] rebuilt eye off by %.3f at radius %.3f\n",
-                 static_cast<double>(zephr::get_arg0_s32(rdram, ctx)) / 1000.0,
-                 static_cast<double>(zephr::get_arg1_s32(rdram, ctx)) / 1000.0);
+                 static_cast<double>(zephr::arg_s32(ctx, 0)) / 1000.0,
+                 static_cast<double>(zephr::arg_s32(ctx, 1)) / 1000.0);
 }
 
 ZEPHR_NATIVE(trace_camera_basis) {
     if (!camera_traced()) return;
-    std::fprintf(stderr, "[cam] basis yaw %d (camera yaw %d, latch %d, written %d)\n", zephr::get_arg0_s32(rdram, ctx),
-                 zephr::get_arg1_s32(rdram, ctx), zephr::get_arg2_s32(rdram, ctx), zephr::get_arg3_s32(rdram, ctx));
+    std::fprintf(stderr, "[cam] basis yaw %d (camera yaw %d, latch %d, written %d)\n", zephr::arg_s32(ctx, 0),
+                 zephr::arg_s32(ctx, 1), zephr::arg_s32(ctx, 2), zephr::arg_s32(ctx, 3));
 }
 
 ZEPHR_NATIVE(trace_camera_distance) {
     if (!camera_traced()) return;
     std::fprintf(stderr, "[cam] radius %.2f target %.2f desired %.2f zoom %.2f\n",
-                 hundredths(zephr::get_arg0_s32(rdram, ctx)), hundredths(zephr::get_arg1_s32(rdram, ctx)),
-                 hundredths(zephr::get_arg2_s32(rdram, ctx)), hundredths(zephr::get_arg3_s32(rdram, ctx)));
+                 hundredths(zephr::arg_s32(ctx, 0)), hundredths(zephr::arg_s32(ctx, 1)),
+                 hundredths(zephr::arg_s32(ctx, 2)), hundredths(zephr::arg_s32(ctx, 3)));
 }
 
 ZEPHR_NATIVE(trace_camera_room) {
     if (!camera_traced()) return;
     std::fprintf(stderr, "[cam] room: gate %d, camera mode %d, anchored %d, capped %d\n",
-                 zephr::get_arg0_s32(rdram, ctx), zephr::get_arg1_s32(rdram, ctx), zephr::get_arg2_s32(rdram, ctx),
-                 zephr::get_arg3_s32(rdram, ctx));
+                 zephr::arg_s32(ctx, 0), zephr::arg_s32(ctx, 1), zephr::arg_s32(ctx, 2),
+                 zephr::arg_s32(ctx, 3));
 }
 
 ZEPHR_NATIVE(trace_camera_goal) {
     if (!camera_traced()) return;
     std::fprintf(stderr, "[cam] goal distance %.2f, player to goal %.2f, look-at to player %.2f, goal still for %d ms\n",
-                 hundredths(zephr::get_arg0_s32(rdram, ctx)), hundredths(zephr::get_arg1_s32(rdram, ctx)),
-                 hundredths(zephr::get_arg2_s32(rdram, ctx)), zephr::get_arg3_s32(rdram, ctx));
+                 hundredths(zephr::arg_s32(ctx, 0)), hundredths(zephr::arg_s32(ctx, 1)),
+                 hundredths(zephr::arg_s32(ctx, 2)), zephr::arg_s32(ctx, 3));
 }
 
 ZEPHR_NATIVE(trace_camera_mode) {
     if (!zephr::env_flag("VQ_TRACE_CAMMODE")) return;
-    const int32_t packed = zephr::get_arg1_s32(rdram, ctx);
-    std::fprintf(stderr, "[cammode] camera 0x%08X framing gain %.2f engaged %d\n", zephr::get_arg0_u32(rdram, ctx),
+    const int32_t packed = zephr::arg_s32(ctx, 1);
+    std::fprintf(stderr, "[cammode] camera 0x%08X framing gain %.2f engaged %d\n", zephr::arg_u32(ctx, 0),
                  hundredths(packed >> 8), packed & 0xFF);
 }

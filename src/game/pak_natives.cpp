@@ -39,14 +39,14 @@ void reset_pak_probe_trace_for_tests() {
 
 ZEPHR_NATIVE(pak_legacy_probe_enabled) {
     (void)rdram;
-    zephr::set_return_s32(ctx, zephr::env_flag("VQ_PAK_LEGACY_PROBE") ? 1 : 0);
+    zephr::return_s32(ctx, zephr::env_flag("VQ_PAK_LEGACY_PROBE") ? 1 : 0);
 }
 
 // a0 channel, a1 osPfsInitPak result (-1 on the legacy path), a2 status.
 ZEPHR_NATIVE(trace_pak_probe) {
-    const int32_t channel = zephr::get_arg0_s32(rdram, ctx);
-    const int32_t result = zephr::get_arg1_s32(rdram, ctx);
-    const uint32_t status = zephr::get_arg2_u32(rdram, ctx);
+    const int32_t channel = zephr::arg_s32(ctx, 0);
+    const int32_t result = zephr::arg_s32(ctx, 1);
+    const uint32_t status = zephr::arg_u32(ctx, 2);
     if (!zephr::env_flag("VQ_TRACE_PFS") || channel < 0 || channel > 3) return;
     if (g_last_printed_status[channel].exchange(status) == static_cast<int64_t>(status)) return;
     if (result < 0)

@@ -4,7 +4,8 @@
 // per retrace message of the game's scheduler.
 #include "file_table_access.h"
 #include "thread_start.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/game_globals.h"
+#include "velquora/guest.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
@@ -12,12 +13,9 @@
 #include "zephr/memory.h"
 #include "zephr/sections.h"
 
+using namespace velquora::guest;
 using namespace velquora::kernel;
 namespace s6 = velquora::section_6;
-using zephr::load_u16;
-using zephr::load_u32;
-using zephr::store_u16;
-using zephr::store_u32;
 
 namespace {
 
@@ -26,19 +24,21 @@ struct StartFile {
     uint32_t destination;
 };
 constexpr StartFile start_files[] = {
-    {2, 0x800CE9C0}, {4, 0x800F41C0}, {5, 0x8038F800}, {7, 0x800F51C0}, {8, 0x80107830},
+    {2, velquora::globals::start_file_2_destination}, {4, velquora::globals::start_file_4_destination},
+    {5, velquora::globals::low_frame_buffers},        {7, velquora::globals::start_file_7_destination},
+    {8, velquora::globals::start_file_8_destination},
 };
 
 }  // namespace
 
 // has_expansion_memory -> the high-resolution flag
 ZEPHR_FUNC void func_80001060_001C60(uint8_t* rdram, zephr_context* ctx) {
-    return_value(ctx, load_u16(rdram, boot::high_resolution));
+    return_s32(ctx, load_u16(rdram, boot::high_resolution));
 }
 
 // get_expansion_memory_flag -> 1 when the memory at boot was not 4 MB
 ZEPHR_FUNC void func_8000106C_001C6C(uint8_t* rdram, zephr_context* ctx) {
-    return_value(ctx, load_u16(rdram, boot::memory_not_4mb));
+    return_s32(ctx, load_u16(rdram, boot::memory_not_4mb));
 }
 
 // game_main

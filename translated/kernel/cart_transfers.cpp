@@ -2,16 +2,15 @@
 // transfer routine that fills the I/O request, starts it and waits for the
 // reply, and the ROM read and SRAM read and write built on it.
 #include "velquora/kernel/cart_records.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/section_006.h"
+
+using namespace velquora::guest;
 
 namespace {
 
 using namespace velquora::kernel;
 using namespace velquora::kernel::pi_records;
-using zephr::load_u32;
-using zephr::store_u32;
-using zephr::store_u8;
 namespace s6 = velquora::section_6;
 
 constexpr int32_t os_mesg_block = 1;
@@ -36,7 +35,7 @@ ZEPHR_FUNC void func_80001E70_002A70(uint8_t* rdram, zephr_context* ctx) {
 // init_sram_handle() -> the SRAM handle, set up and linked the first time
 ZEPHR_FUNC void func_80001EA0_002AA0(uint8_t* rdram, zephr_context* ctx) {
     constexpr uint32_t h = sram_handle_record;
-    if (load_u32(rdram, h + handle_base_address) == sram_base_address) return return_value(ctx, static_cast<int32_t>(h));
+    if (load_u32(rdram, h + handle_base_address) == sram_base_address) return return_s32(ctx, static_cast<int32_t>(h));
     store_u8(rdram, h + handle_type, 3);
     store_u8(rdram, h + handle_latency, 5);
     store_u8(rdram, h + handle_page_size, 13);
@@ -50,7 +49,7 @@ ZEPHR_FUNC void func_80001EA0_002AA0(uint8_t* rdram, zephr_context* ctx) {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s6::osEPiLinkHandle, h);
     }
-    return_value(ctx, static_cast<int32_t>(h));
+    return_s32(ctx, static_cast<int32_t>(h));
 }
 
 // pi_transfer(handle, direction, RAM address, device address, size): returns

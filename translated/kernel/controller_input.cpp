@@ -3,19 +3,13 @@
 // into direction bits, the attract-mode demo taking over controller 1, and an
 // auto-repeat that turns held inputs into repeated presses.
 #include "velquora/kernel/controller_records.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "zephr/memory.h"
 
+using namespace velquora::guest;
 using namespace velquora::kernel;
-using zephr::load_s8;
-using zephr::load_u16;
-using zephr::load_u32;
-using zephr::load_u8;
-using zephr::store_u16;
-using zephr::store_u32;
-using zephr::store_u8;
 
 namespace {
 
@@ -80,8 +74,8 @@ ZEPHR_FUNC void func_800021B4_002DB4(uint8_t* rdram, zephr_context* ctx) {
         }
 
         // The demo player may have rewritten the stick, so read it back.
-        const uint16_t directions = stick_directions(zephr::load_s16(rdram, state + controller_state::stick_x),
-                                                     zephr::load_s16(rdram, state + controller_state::stick_y));
+        const uint16_t directions = stick_directions(load_s16(rdram, state + controller_state::stick_x),
+                                                     load_s16(rdram, state + controller_state::stick_y));
         const uint16_t old_directions = load_u16(rdram, state + controller_state::directions_held);
         store_u16(rdram, state + controller_state::directions_held, directions);
         store_u16(rdram, state + controller_state::directions_new, directions & ~old_directions);

@@ -4,18 +4,14 @@
 // every S-th byte, pass p starting p bytes after the block's first output byte.
 #include "rom_stream_access.h"
 #include "velquora/kernel/cart_records.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/section_006.h"
+
+using namespace velquora::guest;
 
 namespace {
 
 using namespace velquora::kernel;
-using zephr::load_s32;
-using zephr::load_u32;
-using zephr::load_u8;
-using zephr::store_u16;
-using zephr::store_u32;
-using zephr::store_u8;
 namespace s6 = velquora::section_6;
 namespace rs = velquora::kernel::rom_stream;
 
@@ -123,7 +119,7 @@ ZEPHR_FUNC void func_80003824_004424(uint8_t* rdram, zephr_context* ctx) {
         }
         decoder.skip((rs::block_alignment - (end & 15)) & 15);
     }
-    return_value(ctx, static_cast<int32_t>(decoder.output()));
+    return_s32(ctx, static_cast<int32_t>(decoder.output()));
 }
 
 // stream_next_byte(input pointer) -> the pointer to the next input byte

@@ -3,16 +3,14 @@
 // registered in the resource table under its file id; and the queued load
 // requests that the frame routine works off, each file followed by its group.
 #include "file_table_access.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/section_006.h"
+
+using namespace velquora::guest;
 
 namespace {
 
 using namespace velquora::kernel;
-using zephr::load_u32;
-using zephr::load_u8;
-using zephr::store_u32;
-using zephr::store_u8;
 namespace s6 = velquora::section_6;
 
 using files::load_file;
@@ -61,12 +59,12 @@ void process_list(uint8_t* rdram, zephr_context* ctx, uint32_t entry) {
 void load_at_word(uint8_t* rdram, zephr_context* ctx, uint32_t word, bool advance) {
     const uint32_t id = static_cast<uint32_t>(ctx->r4);
     const uint32_t address = load_u32(rdram, word);
-    if (no_destination(address)) return return_value(ctx, 0);
+    if (no_destination(address)) return return_s32(ctx, 0);
     GuestFrame frame(ctx, 0x18);
     const uint32_t destination = files::aligned_up(address, load_destinations::alignment);
     const int32_t end = call_guest(rdram, ctx, load_file, id, destination);
     if (advance) store_u32(rdram, word, static_cast<uint32_t>(end));
-    return_value(ctx, static_cast<int32_t>(destination));
+    return_s32(ctx, static_cast<int32_t>(destination));
 }
 
 }  // namespace
@@ -107,15 +105,15 @@ ZEPHR_FUNC void func_800044BC_0050BC(uint8_t* rdram, zephr_context* ctx) {
 // load_file_to_heap(id) -> the registered heap block, 0 when none
 ZEPHR_FUNC void func_800045E8_0051E8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t id = static_cast<uint32_t>(ctx->r4);
-    if (!files::is_file_id(id)) return return_value(ctx, 0);
+    if (!files::is_file_id(id)) return return_s32(ctx, 0);
     GuestFrame frame(ctx, 0x20);
     const uint32_t size = static_cast<uint32_t>(call_guest(rdram, ctx, s6::file_ram_size, id));
     const uint32_t block = static_cast<uint32_t>(call_guest(rdram, ctx, s6::heap_alloc, size));
     // An exhausted heap gives no block; nothing is loaded or registered.
-    if (block == 0) return return_value(ctx, 0);
+    if (block == 0) return return_s32(ctx, 0);
     call_guest(rdram, ctx, load_file, id, block);
     call_guest(rdram, ctx, s6::add_resource, id & 0xFFFF, block);
-    return_value(ctx, static_cast<int32_t>(block));
+    return_s32(ctx, static_cast<int32_t>(block));
 }
 
 // load_file_as_resource(id, destination) -> the destination
@@ -125,5 +123,5 @@ ZEPHR_FUNC void func_80004664_005264(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::add_resource, id & 0xFFFF, destination);
     call_guest(rdram, ctx, load_file, id, destination);
-    return_value(ctx, static_cast<int32_t>(destination));
+    return_s32(ctx, static_cast<int32_t>(destination));
 }

@@ -1,14 +1,12 @@
 // The decoder of one compressed block that already lies in guest memory: a
 // size word (the whole block, the word included), then the same byte codes
 // as the ROM files' blocks, with no stride.
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "zephr/memory.h"
 
-namespace {
+using namespace velquora::guest;
 
-using zephr::load_u32;
-using zephr::load_u8;
-using zephr::store_u8;
+namespace {
 
 // A back copy from a block that does not hold one reaches at most 1023 bytes
 // before the output; what lies below guest memory reads as zero.
@@ -45,5 +43,5 @@ ZEPHR_FUNC void func_800036D0_0042D0(uint8_t* rdram, zephr_context* ctx) {
             for (uint32_t i = 0; i < count; ++i) write(0);
         }
     }
-    velquora::kernel::return_value(ctx, static_cast<int32_t>(output));
+    return_s32(ctx, static_cast<int32_t>(output));
 }

@@ -2,26 +2,18 @@
 // between the high- and low-resolution video modes over several frames, picks
 // the frame-rate mode, advances the play clock, runs input, the task tree and
 // drawing, submits the display list, and waits out the frame interval.
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "zephr/convert.h"
 #include "zephr/memory.h"
 
+using namespace velquora::guest;
 using namespace velquora::kernel;
 namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
 namespace gs = velquora::kernel::game_state_fields;
-using zephr::load_f64;
-using zephr::load_s32;
-using zephr::load_u16;
-using zephr::load_u32;
-using zephr::load_u8;
-using zephr::store_s32;
-using zephr::store_u16;
-using zephr::store_u32;
-using zephr::store_u8;
 
 namespace {
 
@@ -96,13 +88,13 @@ uint64_t read_time(uint8_t* rdram, zephr_context* ctx) {
 
 uint64_t read_and_keep_time(uint8_t* rdram, zephr_context* ctx) {
     const uint64_t now = read_time(rdram, ctx);
-    zephr::store_u64(rdram, frame::last_time, now);
+    store_u64(rdram, frame::last_time, now);
     return now;
 }
 
 // Whole units of the double at `unit_us` microseconds since the frame start.
 uint64_t units_since_frame_start(const uint8_t* rdram, uint64_t now, uint32_t unit_us) {
-    const uint64_t elapsed_us = (now - zephr::load_u64(rdram, frame::frame_start)) * 64 / 3000;
+    const uint64_t elapsed_us = (now - load_u64(rdram, frame::frame_start)) * 64 / 3000;
     return zephr::trunc_to_u64(static_cast<double>(elapsed_us) / load_f64(rdram, unit_us));
 }
 
@@ -142,7 +134,7 @@ ZEPHR_FUNC void func_80001454_002054(uint8_t* rdram, zephr_context* ctx) {
 
     const uint64_t now = read_and_keep_time(rdram, ctx);
     advance_play_clock(rdram, units_since_frame_start(rdram, now, frame::tick_length_us));
-    zephr::store_u64(rdram, frame::frame_start, read_time(rdram, ctx));
+    store_u64(rdram, frame::frame_start, read_time(rdram, ctx));
 
     call_guest(rdram, ctx, s6::read_controllers);
     if (every_retrace) call_guest(rdram, ctx, s6::begin_frame_block);
@@ -151,13 +143,13 @@ ZEPHR_FUNC void func_80001454_002054(uint8_t* rdram, zephr_context* ctx) {
 
     if (load_u16(rdram, frame::draw_control) != frame::draw_skip) {
         if (!every_retrace) call_guest(rdram, ctx, s6::begin_frame_block);
-        const int32_t slot = zephr::load_s16(rdram, frame::slot);
+        const int32_t slot = load_s16(rdram, frame::slot);
         store_u32(rdram, frame::slot_word_copy, load_u32(rdram, frame::slot_words + 8 * static_cast<uint32_t>(slot)));
         call_guest(rdram, ctx, s6::render_frame);
         if (call_guest(rdram, ctx, s11::get_game_state_byte_3a0) == 1) call_guest(rdram, ctx, s6::run_hit_detection);
         if (!every_retrace || pending_frames(rdram, ctx) == 0) {
             call_guest(rdram, ctx, s6::submit_frame_display_list);
-            zephr::store_s16(rdram, frame::slot, static_cast<int16_t>(zephr::load_s16(rdram, frame::slot) ^ 1));
+            store_s16(rdram, frame::slot, static_cast<int16_t>(load_s16(rdram, frame::slot) ^ 1));
         }
     }
 

@@ -3,18 +3,14 @@
 // draws into, and the submission of its display list as a graphics task.
 #include <initializer_list>
 
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/section_006.h"
 #include "zephr/memory.h"
 
+using namespace velquora::guest;
 using namespace velquora::kernel;
 namespace ft = velquora::kernel::frame_tasks;
-using zephr::load_s16;
-using zephr::load_u16;
-using zephr::load_u32;
-using zephr::store_u16;
-using zephr::store_u32;
 
 namespace {
 

@@ -7,18 +7,14 @@
 // Every routine takes its channel as a byte, as the save-file operations
 // declare it, so the OSPfs address stays among the game's records.
 #include "velquora/kernel/controller_records.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/patch2.h"
 #include "velquora/section_006.h"
 #include "velquora/unlisted_natives.h"
 #include "zephr/memory.h"
 
+using namespace velquora::guest;
 using namespace velquora::kernel;
-using zephr::load_u16;
-using zephr::load_u32;
-using zephr::load_u8;
-using zephr::store_u32;
-using zephr::store_u8;
 
 namespace {
 
@@ -99,14 +95,14 @@ void transfer_save_file(uint8_t* rdram, zephr_context* ctx, uint32_t flag, uint8
     GuestFrame frame(ctx, 0x28);
     const uint32_t file = frame.at(0x20);
 
-    if (const int32_t status = probe_pak(rdram, ctx, channel); status != 0) return return_value(ctx, status);
+    if (const int32_t status = probe_pak(rdram, ctx, channel); status != 0) return return_s32(ctx, status);
     if (const int32_t status = call_guest(rdram, ctx, func_80002DBC_0039BC, channel, slot, file); status != 0)
-        return return_value(ctx, status);
+        return return_s32(ctx, status);
     frame.set_stack_argument(rdram, 0x10, size);
     frame.set_stack_argument(rdram, 0x14, buffer);
     const int32_t result = call_guest(rdram, ctx, osPfsReadWriteFile_zephr, pfs_record(channel),
                                       uint32_t{load_u8(rdram, file)}, flag, offset);
-    return_value(ctx, status_of(result));
+    return_s32(ctx, status_of(result));
 }
 
 // The per-call read and write: (channel, file, offset, size, buffer).
@@ -131,7 +127,7 @@ ZEPHR_FUNC void func_800024D0_0030D0(uint8_t* rdram, zephr_context* ctx) {
     for (uint32_t channel = 0; channel < controller_channel_count; ++channel)
         if (call_guest(rdram, ctx, osPfsInitPak_zephr, si_message_queue, pfs_record(channel), channel) != 0)
             failed |= 1 << channel;
-    return_value(ctx, failed);
+    return_s32(ctx, failed);
 }
 
 // pak_init(channel)
@@ -221,7 +217,7 @@ ZEPHR_FUNC void func_80002D00_003900(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t pfs = pfs_record(channel);
     int32_t result = call_guest(rdram, ctx, osPfsInitPak_zephr, si_message_queue, pfs, channel);
     if (result == 10) result = call_guest(rdram, ctx, osPfsRepairId_zephr, pfs);
-    return_value(ctx, open_status(result));
+    return_s32(ctx, open_status(result));
 }
 
 // pak_find_save_file(channel, slot, u8 *file number) -> status
@@ -234,11 +230,11 @@ ZEPHR_FUNC void func_80002DBC_0039BC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t file = frame.at(0x40);
 
     if (const int32_t status = probe_and_copy_identity(rdram, ctx, channel, identity, slot); status != 0)
-        return return_value(ctx, status);
+        return return_s32(ctx, status);
     frame.set_stack_argument(rdram, 0x14, file);
     const int32_t result = call_with_identity(rdram, ctx, frame, osPfsFindFile_zephr, pfs_record(channel), identity);
     if (result == 0) store_u8(rdram, file_out, static_cast<uint8_t>(load_u32(rdram, file)));
-    return_value(ctx, file_status(result));
+    return_s32(ctx, file_status(result));
 }
 
 // pak_create_save_file(channel, slot, size) -> status
@@ -251,13 +247,13 @@ ZEPHR_FUNC void func_80002EF0_003AF0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t file = frame.at(0x40);
 
     if (const int32_t status = probe_and_copy_identity(rdram, ctx, channel, identity, slot); status != 0)
-        return return_value(ctx, status);
+        return return_s32(ctx, status);
     store_u32(rdram, identity + pfs_state::file_size, size);
     frame.set_stack_argument(rdram, 0x14, load_u32(rdram, identity + pfs_state::file_size));
     frame.set_stack_argument(rdram, 0x18, file);
     const int32_t result =
         call_with_identity(rdram, ctx, frame, osPfsAllocateFile_zephr, pfs_record(channel), identity);
-    return_value(ctx, create_status(result));
+    return_s32(ctx, create_status(result));
 }
 
 // pak_delete_save_file(channel, file number) -> status
@@ -267,11 +263,11 @@ ZEPHR_FUNC void func_8000303C_003C3C(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x48);
     const uint32_t state = frame.at(0x20);
 
-    if (const int32_t status = probe_pak(rdram, ctx, channel); status != 0) return return_value(ctx, status);
+    if (const int32_t status = probe_pak(rdram, ctx, channel); status != 0) return return_s32(ctx, status);
     int32_t result = call_guest(rdram, ctx, osPfsFileState_zephr, pfs_record(channel), file, state);
     if (result == 0)
         result = call_with_identity(rdram, ctx, frame, osPfsDeleteFile_zephr, pfs_record(channel), state);
-    return_value(ctx, file_status(result));
+    return_s32(ctx, file_status(result));
 }
 
 // pak_get_free_pages(channel, u8 *pages) -> status; *pages is 0 unless the pak answers.
@@ -282,11 +278,11 @@ ZEPHR_FUNC void func_80003118_003D18(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t free_bytes = frame.at(0x18);
 
     store_u8(rdram, pages_out, 0);
-    if (const int32_t status = probe_pak(rdram, ctx, channel); status != 0) return return_value(ctx, status);
+    if (const int32_t status = probe_pak(rdram, ctx, channel); status != 0) return return_s32(ctx, status);
     const int32_t result = call_guest(rdram, ctx, osPfsFreeBlocks_zephr, pfs_record(channel), free_bytes);
     if (result == 0)
-        store_u8(rdram, pages_out, static_cast<uint8_t>(zephr::load_s32(rdram, free_bytes) / int32_t{pak_page_size}));
-    return_value(ctx, file_status(result));
+        store_u8(rdram, pages_out, static_cast<uint8_t>(load_s32(rdram, free_bytes) / int32_t{pak_page_size}));
+    return_s32(ctx, file_status(result));
 }
 
 // pak_read_save_file(channel, slot, offset, size, buffer) -> status

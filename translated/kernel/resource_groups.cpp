@@ -2,16 +2,14 @@
 // loaded, all in one call or spread over the steps of a stepped load under
 // the loading budget.
 #include "file_table_access.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/section_006.h"
+
+using namespace velquora::guest;
 
 namespace {
 
 using namespace velquora::kernel;
-using zephr::load_u32;
-using zephr::load_u8;
-using zephr::store_u32;
-using zephr::store_u8;
 namespace s6 = velquora::section_6;
 
 uint32_t group_list(const uint8_t* rdram, uint16_t file) {
@@ -38,14 +36,14 @@ ZEPHR_FUNC void func_80004ADC_0056DC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t base = static_cast<uint32_t>(ctx->r5);
     const uint32_t list = group_list(rdram, file);
     const auto segment = files::segment_of(rdram, file);
-    if (!segment) return return_value(ctx, 0);
+    if (!segment) return return_s32(ctx, 0);
     GuestFrame frame(ctx, 0x20);
     const uint32_t shift = segment_shift(*segment, base);
     if (!no_group(list))
         for (uint32_t pair = list; pair_reference(rdram, pair) != 0; pair += file_groups::pair_size)
             call_guest(rdram, ctx, s6::load_resource_item, pair_reference(rdram, pair),
                        shift + pair_address(rdram, pair));
-    return_value(ctx, 1);
+    return_s32(ctx, 1);
 }
 
 // load_file_group_budgeted(u16 file, base) -> 1 when the group is complete,
@@ -56,7 +54,7 @@ ZEPHR_FUNC void func_80004BB0_0057B0(uint8_t* rdram, zephr_context* ctx) {
     if (load_u8(rdram, file_groups::in_progress) == 0)
         store_u32(rdram, file_groups::next_pair, group_list(rdram, file));
     const auto segment = files::segment_of(rdram, file);
-    if (!segment) return return_value(ctx, 0);
+    if (!segment) return return_s32(ctx, 0);
     GuestFrame frame(ctx, 0x28);
     const uint32_t shift = segment_shift(*segment, base);
     store_u8(rdram, file_groups::in_progress, 1);
@@ -70,7 +68,7 @@ ZEPHR_FUNC void func_80004BB0_0057B0(uint8_t* rdram, zephr_context* ctx) {
             const uint32_t address = shift + pair_address(rdram, pair);
             if (load_u32(rdram, load_budget::budget) < (address - first) + used) {
                 store_u32(rdram, load_budget::used, 0);
-                return return_value(ctx, 0);
+                return return_s32(ctx, 0);
             }
             call_guest(rdram, ctx, s6::load_resource_item, pair_reference(rdram, pair), address);
             store_u32(rdram, file_groups::next_pair, pair + file_groups::pair_size);
@@ -79,5 +77,5 @@ ZEPHR_FUNC void func_80004BB0_0057B0(uint8_t* rdram, zephr_context* ctx) {
     }
     store_u8(rdram, file_groups::in_progress, 0);
     store_u32(rdram, load_budget::frame_amount, load_u32(rdram, load_budget::frame_amount) + placed);
-    return_value(ctx, 1);
+    return_s32(ctx, 1);
 }

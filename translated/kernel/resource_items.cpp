@@ -6,18 +6,14 @@
 #include <optional>
 
 #include "file_table_access.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/section_006.h"
+
+using namespace velquora::guest;
 
 namespace {
 
 using namespace velquora::kernel;
-using zephr::load_u16;
-using zephr::load_u32;
-using zephr::load_u8;
-using zephr::store_u16;
-using zephr::store_u32;
-using zephr::store_u8;
 namespace s6 = velquora::section_6;
 
 using files::load_file;
@@ -123,13 +119,13 @@ ZEPHR_FUNC void func_80004D20_005920(uint8_t* rdram, zephr_context* ctx) {
     uint16_t saved_draw_control = 0;
     if (borrowed) {
         scratch = frame_buffer(rdram, ctx);
-        if (needed > scratch.capacity) return return_value(ctx, 0);
+        if (needed > scratch.capacity) return return_s32(ctx, 0);
         saved_draw_control = load_u16(rdram, resource_items::draw_control);
         store_u16(rdram, resource_items::draw_control, resource_items::draw_control_buffer_borrowed);
     } else {
         scratch = {static_cast<uint32_t>(call_guest(rdram, ctx, s6::heap_alloc, resource_items::heap_scratch_size)),
                    resource_items::heap_scratch_size};
-        if (scratch.address == 0) return return_value(ctx, 0);
+        if (scratch.address == 0) return return_s32(ctx, 0);
     }
 
     const uint32_t end = static_cast<uint32_t>(call_guest(rdram, ctx, s6::read_item, reference, scratch.address));
@@ -143,24 +139,24 @@ ZEPHR_FUNC void func_80004D20_005920(uint8_t* rdram, zephr_context* ctx) {
         store_u16(rdram, resource_items::draw_control, saved_draw_control);
     else
         call_guest(rdram, ctx, s6::heap_free, scratch.address);
-    return_value(ctx, borrowed ? 1 : 0);
+    return_s32(ctx, borrowed ? 1 : 0);
 }
 
 // read_item(reference, destination) -> the end of the data read
 ZEPHR_FUNC void func_80004EE8_005AE8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t reference = static_cast<uint32_t>(ctx->r4);
     const uint32_t destination = static_cast<uint32_t>(ctx->r5);
-    if (!is_item(reference)) return return_value(ctx, static_cast<int32_t>(destination));
+    if (!is_item(reference)) return return_s32(ctx, static_cast<int32_t>(destination));
     GuestFrame frame(ctx, 0x20);
-    if (is_file_reference(reference)) return return_value(ctx, call_guest(rdram, ctx, load_file, reference, destination));
+    if (is_file_reference(reference)) return return_s32(ctx, call_guest(rdram, ctx, load_file, reference, destination));
 
     const uint32_t rom_offset_out = frame.at(0x1C);
     const uint32_t size = static_cast<uint32_t>(call_guest(rdram, ctx, s6::item_rom_size, reference, rom_offset_out));
-    if (size == 0) return return_value(ctx, static_cast<int32_t>(destination));
+    if (size == 0) return return_s32(ctx, static_cast<int32_t>(destination));
     store_u8(rdram, file_tables::loading_flag, 1);
     call_guest(rdram, ctx, s6::dma_read_rom, load_u32(rdram, rom_offset_out), destination, size);
     store_u8(rdram, file_tables::loading_flag, 0);
-    return_value(ctx, static_cast<int32_t>(destination + size));
+    return_s32(ctx, static_cast<int32_t>(destination + size));
 }
 
 // item_rom_size(reference, ROM offset out or 0) -> the item's ROM size
@@ -169,5 +165,5 @@ ZEPHR_FUNC void func_80004F98_005B98(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t offset_out = static_cast<uint32_t>(ctx->r5);
     const ItemRange range = item_range(rdram, reference);
     if (offset_out != 0) store_u32(rdram, offset_out, range.rom_offset);
-    return_value(ctx, static_cast<int32_t>(range.size));
+    return_s32(ctx, static_cast<int32_t>(range.size));
 }

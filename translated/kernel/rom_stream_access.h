@@ -7,10 +7,12 @@
 
 #include "velquora/kernel/cart_records.h"
 #include "velquora/kernel/file_records.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/section_006.h"
 
 namespace velquora::kernel::streams {
+
+using namespace velquora::guest;
 
 struct StreamWords {
     uint32_t chunk_rom;       // ROM offset of the next chunk
@@ -33,33 +35,33 @@ inline constexpr int32_t chunk_size = static_cast<int32_t>(rom_stream::buffer_si
 // is refilled (through `refill`) as soon as its last byte has been consumed.
 inline void next_byte(uint8_t* rdram, zephr_context* ctx, const StreamWords& s, zephr_func_t* refill) {
     const uint32_t pointer = static_cast<uint32_t>(ctx->r4);
-    zephr::store_u32(rdram, s.position, zephr::load_u32(rdram, s.position) + 1);
-    const int32_t in_buffer = zephr::load_s32(rdram, s.left_in_buffer) - 1;
-    zephr::store_s32(rdram, s.left_in_buffer, in_buffer);
-    zephr::store_s32(rdram, s.left_to_decode, zephr::load_s32(rdram, s.left_to_decode) - 1);
-    if (in_buffer != 0) return return_value(ctx, static_cast<int32_t>(pointer + 1));
+    store_u32(rdram, s.position, load_u32(rdram, s.position) + 1);
+    const int32_t in_buffer = load_s32(rdram, s.left_in_buffer) - 1;
+    store_s32(rdram, s.left_in_buffer, in_buffer);
+    store_s32(rdram, s.left_to_decode, load_s32(rdram, s.left_to_decode) - 1);
+    if (in_buffer != 0) return return_s32(ctx, static_cast<int32_t>(pointer + 1));
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, refill);
-    return_value(ctx, static_cast<int32_t>(s.buffer));
+    return_s32(ctx, static_cast<int32_t>(s.buffer));
 }
 
 // refill(): the next chunk into the buffer; the last chunk made even.
 inline void refill(uint8_t* rdram, zephr_context* ctx, const StreamWords& s) {
-    int32_t not_read = zephr::load_s32(rdram, s.not_yet_read) - chunk_size;
+    int32_t not_read = load_s32(rdram, s.not_yet_read) - chunk_size;
     int32_t chunk = chunk_size;
     if (not_read < 0) {
         chunk = not_read + chunk_size;
         chunk += chunk & 1;
         not_read = 0;
     }
-    zephr::store_s32(rdram, s.not_yet_read, not_read);
-    zephr::store_s32(rdram, s.left_in_buffer, chunk);
-    const uint32_t chunk_rom = zephr::load_u32(rdram, s.chunk_rom);
+    store_s32(rdram, s.not_yet_read, not_read);
+    store_s32(rdram, s.left_in_buffer, chunk);
+    const uint32_t chunk_rom = load_u32(rdram, s.chunk_rom);
     if (chunk >= 1) {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, velquora::section_6::dma_read_rom, chunk_rom, s.buffer, static_cast<uint32_t>(chunk));
     }
-    zephr::store_u32(rdram, s.chunk_rom, chunk_rom + static_cast<uint32_t>(chunk));
+    store_u32(rdram, s.chunk_rom, chunk_rom + static_cast<uint32_t>(chunk));
 }
 
 }  // namespace velquora::kernel::streams

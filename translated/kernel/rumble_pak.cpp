@@ -3,16 +3,13 @@
 // on that many retraces, re-initialising the pak each time. A pak that fails
 // on the way is forgotten until it initialises again.
 #include "velquora/kernel/controller_records.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "velquora/unlisted_natives.h"
 #include "zephr/memory.h"
 
+using namespace velquora::guest;
 using namespace velquora::kernel;
-using zephr::load_s32;
-using zephr::load_u32;
-using zephr::store_s32;
-using zephr::store_u32;
 
 namespace {
 
@@ -61,7 +58,7 @@ ZEPHR_FUNC void func_80002A94_003694(uint8_t* rdram, zephr_context* ctx) {
         case 11: code = 4; break;
         default: break;
     }
-    return_value(ctx, code);
+    return_s32(ctx, code);
 }
 
 // rumble_start(channel) -> the motor command's result, or 255 without a pak.
@@ -71,7 +68,7 @@ ZEPHR_FUNC void func_80002B44_003744(uint8_t* rdram, zephr_context* ctx) {
     uint8_t result = 255;
     if (load_u32(rdram, present_word(channel)) != 0)
         result = static_cast<uint8_t>(call_guest(rdram, ctx, __osMotorAccess_zephr, pfs_record(channel), 1u));
-    return_value(ctx, result);
+    return_s32(ctx, result);
 }
 
 // rumble_stop(channel) -> 0; the motor goes off over the next retraces.
@@ -79,5 +76,5 @@ ZEPHR_FUNC void func_80002BAC_0037AC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t channel = static_cast<uint8_t>(ctx->r4);
     if (load_u32(rdram, present_word(channel)) != 0)
         store_s32(rdram, stop_count_word(channel), rumble_stop_commands);
-    return_value(ctx, 0);
+    return_s32(ctx, 0);
 }

@@ -4,19 +4,16 @@
 #include <initializer_list>
 
 #include "thread_start.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/section_006.h"
 #include "vantrel/message_queues.h"
 #include "zephr/memory.h"
 
+using namespace velquora::guest;
 using namespace velquora::kernel;
 namespace sr = velquora::kernel::scheduler_record;
 namespace st = velquora::kernel::scheduler_threads;
-using zephr::load_u16;
-using zephr::load_u32;
-using zephr::store_u16;
-using zephr::store_u32;
 
 namespace {
 
@@ -71,17 +68,17 @@ ZEPHR_FUNC void func_80000460_001060(uint8_t* rdram, zephr_context* ctx) {
 
 // scheduler_get_rsp_task_queue(record) -> record + 0x08
 ZEPHR_FUNC void func_800006F4_0012F4(uint8_t*, zephr_context* ctx) {
-    return_value(ctx, static_cast<int32_t>(static_cast<uint32_t>(ctx->r4) + sr::rsp_task_queue));
+    return_s32(ctx, static_cast<int32_t>(static_cast<uint32_t>(ctx->r4) + sr::rsp_task_queue));
 }
 
 // scheduler_get_gfx_task_queue(record) -> record + 0x40
 ZEPHR_FUNC void func_800006FC_0012FC(uint8_t*, zephr_context* ctx) {
-    return_value(ctx, static_cast<int32_t>(static_cast<uint32_t>(ctx->r4) + sr::gfx_task_queue));
+    return_s32(ctx, static_cast<int32_t>(static_cast<uint32_t>(ctx->r4) + sr::gfx_task_queue));
 }
 
 // scheduler_get_framebuffer_index(record)
 ZEPHR_FUNC void func_80000704_001304(uint8_t* rdram, zephr_context* ctx) {
-    return_value(ctx, static_cast<int32_t>(load_u32(rdram, static_cast<uint32_t>(ctx->r4) + sr::framebuffer_index)));
+    return_s32(ctx, static_cast<int32_t>(load_u32(rdram, static_cast<uint32_t>(ctx->r4) + sr::framebuffer_index)));
 }
 
 // scheduler_stop_threads(record): the graphics, swap and RSP task threads end.
@@ -143,7 +140,7 @@ ZEPHR_FUNC void func_80000A0C_00160C(uint8_t* rdram, zephr_context* ctx) {
 
 // scheduler_get_pending_frames(record)
 ZEPHR_FUNC void func_80000EC8_001AC8(uint8_t* rdram, zephr_context* ctx) {
-    return_value(ctx, static_cast<int32_t>(load_u32(rdram, static_cast<uint32_t>(ctx->r4) + sr::frames_pending)));
+    return_s32(ctx, static_cast<int32_t>(load_u32(rdram, static_cast<uint32_t>(ctx->r4) + sr::frames_pending)));
 }
 
 // scheduler_send_task(record, queue, task). A task that is to be shown moves

@@ -3,19 +3,16 @@
 // graphics task that is on the RSP), the graphics thread runs graphics tasks
 // whose framebuffer is off screen, and the swap thread shows finished frames
 // one swap per retrace. Also the fault report, which prints nothing.
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/section_006.h"
 #include "vantrel/message_queues.h"
 #include "zephr/memory.h"
 
+using namespace velquora::guest;
 using namespace velquora::kernel;
 namespace sr = velquora::kernel::scheduler_record;
 namespace s6 = velquora::section_6;
-using zephr::load_s32;
-using zephr::load_u32;
-using zephr::store_s32;
-using zephr::store_u32;
 
 namespace {
 
@@ -63,14 +60,13 @@ void on_retrace(uint8_t* rdram, zephr_context* ctx, uint32_t scheduler) {
     if (load_u32(rdram, pre_nmi_state) == 0) return;
     const int32_t count = load_s32(rdram, pre_nmi_retraces);
     if (count == 0) {
-        ctx->f12.fl = 1.0f;
-        call_guest(rdram, ctx, osViSetYScale_zephr);
+        call_guest(rdram, ctx, osViSetYScale_zephr, 1.0f);
         call_guest(rdram, ctx, osViBlack_zephr, 1u);
         for (uint32_t channel = 0; channel < 4; ++channel) call_guest(rdram, ctx, s6::rumble_stop, channel);
     } else if (count >= static_cast<int32_t>(pre_nmi_prepare_after) && load_u32(rdram, pre_nmi_state) == 1) {
         // osAfterPreNMI answers with whatever v0 holds when it is called,
         // which in the game's code is the retrace count just compared.
-        ctx->r2 = zephr::guest_address(static_cast<uint32_t>(count));
+        return_u32(ctx, zephr::guest_address(static_cast<uint32_t>(count)));
         if (call_guest(rdram, ctx, s6::osAfterPreNMI) == 0) store_u32(rdram, pre_nmi_state, 2);
     }
     store_s32(rdram, pre_nmi_retraces, load_s32(rdram, pre_nmi_retraces) + 1);

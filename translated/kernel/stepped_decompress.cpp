@@ -4,18 +4,14 @@
 // call. It decodes plain blocks: a block header's whole word is its length.
 #include "file_table_access.h"
 #include "rom_stream_access.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/section_006.h"
+
+using namespace velquora::guest;
 
 namespace {
 
 using namespace velquora::kernel;
-using zephr::load_s32;
-using zephr::load_u32;
-using zephr::load_u8;
-using zephr::store_u16;
-using zephr::store_u32;
-using zephr::store_u8;
 namespace s6 = velquora::section_6;
 namespace sd = velquora::kernel::stepped_decode;
 
@@ -155,7 +151,7 @@ ZEPHR_FUNC void func_80003F44_004B44(uint8_t* rdram, zephr_context* ctx) {
                 if (load_u32(rdram, load_budget::budget) < position - load_u32(rdram, sd::step_start)) {
                     store_u32(rdram, sd::step_start, position);
                     store_u8(rdram, sd::resume, 1);
-                    return return_value(ctx, 0);
+                    return return_s32(ctx, 0);
                 }
                 decoder.decode_code();
             }
@@ -163,5 +159,5 @@ ZEPHR_FUNC void func_80003F44_004B44(uint8_t* rdram, zephr_context* ctx) {
         } while (!nothing_left(rdram));
     }
     store_u8(rdram, sd::resume, 0);
-    return_value(ctx, static_cast<int32_t>(decoder.output()));
+    return_s32(ctx, static_cast<int32_t>(decoder.output()));
 }

@@ -4,17 +4,14 @@
 // destination on the first step (the load area, or a heap block registered
 // under the file id) and keep it in the destination word for the later ones.
 #include "file_table_access.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/section_006.h"
+
+using namespace velquora::guest;
 
 namespace {
 
 using namespace velquora::kernel;
-using zephr::load_s32;
-using zephr::load_u32;
-using zephr::load_u8;
-using zephr::store_u32;
-using zephr::store_u8;
 namespace s6 = velquora::section_6;
 
 void set_loading_flag(uint8_t* rdram, uint8_t value) { store_u8(rdram, file_tables::loading_flag, value); }
@@ -45,9 +42,9 @@ ZEPHR_FUNC void func_800044FC_0050FC(uint8_t* rdram, zephr_context* ctx) {
                   files::aligned_up(load_u32(rdram, load_destinations::load_area), load_destinations::alignment));
     // Without a load area there is nowhere to load to: the step fails with 0
     // and leaves the destination word 0, as a heap that has no block does.
-    if (load_u32(rdram, stepped_load::destination) == 0) return return_value(ctx, 0);
+    if (load_u32(rdram, stepped_load::destination) == 0) return return_s32(ctx, 0);
     GuestFrame frame(ctx, 0x18);
-    return_value(ctx, step_at_destination(rdram, ctx, id));
+    return_s32(ctx, step_at_destination(rdram, ctx, id));
 }
 
 // stream_file_to_heap(id) -> the heap block when the file is complete, else 0
@@ -59,11 +56,11 @@ ZEPHR_FUNC void func_80004560_005160(uint8_t* rdram, zephr_context* ctx) {
         // An exhausted heap fails the load: 0 with the destination word left
         // 0 and nothing registered. It is not a step to repeat; the caller
         // ends the stepped load when it sees the word still 0.
-        if (block == 0) return return_value(ctx, 0);
+        if (block == 0) return return_s32(ctx, 0);
         store_u32(rdram, stepped_load::destination, block);
         call_guest(rdram, ctx, s6::register_loaded_file, id, block);
     }
-    return_value(ctx, step_at_destination(rdram, ctx, id));
+    return_s32(ctx, step_at_destination(rdram, ctx, id));
 }
 
 // load_file_step(id, destination) -> the end of the file's RAM image once the
@@ -71,7 +68,7 @@ ZEPHR_FUNC void func_80004560_005160(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80004838_005438(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t id = static_cast<uint32_t>(ctx->r4);
     const uint32_t destination = static_cast<uint32_t>(ctx->r5);
-    if (!files::is_file_id(id)) return return_value(ctx, 0);
+    if (!files::is_file_id(id)) return return_s32(ctx, 0);
     GuestFrame frame(ctx, 0x28);
     const uint32_t rom_start = files::rom_offset(rdram, id);
     const uint32_t rom_size = files::rom_end(rdram, id) - rom_start;
@@ -100,7 +97,7 @@ ZEPHR_FUNC void func_80004838_005438(uint8_t* rdram, zephr_context* ctx) {
         call_cache_wrappers(rdram, ctx, destination, out);
         if (out == 0) {
             set_loading_flag(rdram, 0);
-            return return_value(ctx, 0);
+            return return_s32(ctx, 0);
         }
         store_u32(rdram, load_budget::used, out - load_u32(rdram, load_budget::used));
         written_end = out;
@@ -115,7 +112,7 @@ ZEPHR_FUNC void func_80004838_005438(uint8_t* rdram, zephr_context* ctx) {
             store_u32(rdram, stepped_load::next_rom, next_rom + budget);
             store_u32(rdram, stepped_load::next_destination, next_destination + budget);
             set_loading_flag(rdram, 0);
-            return return_value(ctx, 0);
+            return return_s32(ctx, 0);
         }
         call_guest(rdram, ctx, s6::dma_read_rom, next_rom, next_destination, still_to_read);
         written_end = destination + read_size;
@@ -124,5 +121,5 @@ ZEPHR_FUNC void func_80004838_005438(uint8_t* rdram, zephr_context* ctx) {
     for (uint32_t address = written_end; address < image_end; ++address) store_u8(rdram, address, 0);
     store_u8(rdram, stepped_load::in_progress, 0);
     set_loading_flag(rdram, 0);
-    return_value(ctx, static_cast<int32_t>(image_end));
+    return_s32(ctx, static_cast<int32_t>(image_end));
 }

@@ -3,8 +3,11 @@
 // Handlers edit the tree while it runs; the walk keeps its place only through
 // the guest words task_walk_current and task_walk_next, which the tree
 // operations keep up to date.
+#include "velquora/guest.h"
 #include "task_tree_access.h"
 #include "velquora/section_006.h"
+
+using namespace velquora::guest;
 
 namespace {
 
@@ -16,12 +19,12 @@ bool handler_callable(uint32_t handler) { return handler != 0 && (handler & hand
 
 // Calls the handler in the word at task + offset, read just before the call.
 void call_handler(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t offset) {
-    const uint32_t handler = word(rdram, task + offset);
+    const uint32_t handler = load_u32(rdram, task + offset);
     if (!handler_callable(handler)) return;
     call_guest(rdram, ctx, LOOKUP_FUNC(handler), task, task_globals::task_object_array);
 }
 
-bool walk_stopped(const uint8_t* rdram) { return byte(rdram, task_globals::task_walk_stop) != 0; }
+bool walk_stopped(const uint8_t* rdram) { return load_u8(rdram, task_globals::task_walk_stop) != 0; }
 
 // Runs the task's handlers. A handler that re-initialises the task system sets
 // the stop flag and leaves task_walk_current naming a record that is free
@@ -30,7 +33,7 @@ bool walk_stopped(const uint8_t* rdram) { return byte(rdram, task_globals::task_
 bool run_handlers(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
     const uint32_t handlers[] = {game_task::pre_handler, game_task::state_handler, game_task::post_handler};
     for (uint32_t offset : handlers) {
-        if (offset != game_task::pre_handler && word(rdram, task_globals::task_walk_current) != task) break;
+        if (offset != game_task::pre_handler && load_u32(rdram, task_globals::task_walk_current) != task) break;
         call_handler(rdram, ctx, task, offset);
         if (walk_stopped(rdram)) return false;
     }
@@ -41,21 +44,21 @@ bool run_handlers(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
 
 // run_task_tree
 ZEPHR_FUNC void func_80005270_005E70(uint8_t* rdram, zephr_context* ctx) {
-    set_byte(rdram, task_globals::task_walk_stop, 0);
+    store_u8(rdram, task_globals::task_walk_stop, 0);
     PendingStack pending(rdram, task_globals::task_walk_stack);
 
-    uint32_t task = word(rdram, task_globals::task_root + game_task::next);
-    set_word(rdram, task_globals::task_walk_current, task);
+    uint32_t task = load_u32(rdram, task_globals::task_root + game_task::next);
+    store_u32(rdram, task_globals::task_walk_current, task);
     while (task != 0 && !walk_stopped(rdram)) {
-        set_word(rdram, task_globals::task_walk_next, word(rdram, task + game_task::next));
+        store_u32(rdram, task_globals::task_walk_next, load_u32(rdram, task + game_task::next));
         call_guest(rdram, ctx, s6::collect_task_objects, task);
 
         const bool paused = call_guest(rdram, ctx, s6::tasks_paused) != 0 && call_guest(rdram, ctx, s6::task_is_pausable, task) != 0;
         if (!paused && !run_handlers(rdram, ctx, task)) return;
 
-        const uint32_t current = word(rdram, task_globals::task_walk_current);
-        const uint32_t next = word(rdram, task_globals::task_walk_next);
-        const uint32_t child = current != 0 ? word(rdram, current + game_task::first_child) : 0;
+        const uint32_t current = load_u32(rdram, task_globals::task_walk_current);
+        const uint32_t next = load_u32(rdram, task_globals::task_walk_next);
+        const uint32_t child = current != 0 ? load_u32(rdram, current + game_task::first_child) : 0;
         if (child != 0) {
             // A tree deeper than the stack is beyond what the game supports: the
             // walk ends there rather than write past the stack.
@@ -68,6 +71,6 @@ ZEPHR_FUNC void func_80005270_005E70(uint8_t* rdram, zephr_context* ctx) {
             task = 0;
             while (task == 0 && !pending.empty()) task = pending.pop();
         }
-        set_word(rdram, task_globals::task_walk_current, task);
+        store_u32(rdram, task_globals::task_walk_current, task);
     }
 }

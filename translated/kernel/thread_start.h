@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/section_006.h"
 
 namespace velquora::kernel {
+
+using namespace velquora::guest;
 
 inline void create_and_start_thread(uint8_t* rdram, zephr_context* ctx, const GuestFrame& frame, uint32_t thread,
                                     int32_t id, uint32_t entry, uint32_t argument, uint32_t stack_top,

@@ -9,26 +9,28 @@
 // or when nothing changed since the last committed save.
 #include <cstdint>
 
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/game_globals.h"
+#include "velquora/guest.h"
 #include "velquora/natives.h"
 #include "velquora/patch1.h"
 #include "velquora/patch_state.h"
 #include "velquora/section_011.h"
 #include "zephr/memory.h"
 
+using namespace velquora::guest;
+
 namespace {
 
 namespace as = velquora::patch_state::autosave;
 namespace natives = zephr::natives;
-using velquora::kernel::call_guest;
 
-constexpr uint32_t game_state = 0x801BBBF0;
-constexpr uint32_t loading_flag = 0x8008DC18;
-constexpr uint32_t chosen_device = 0x801BEC02;
-constexpr uint32_t chosen_slot = 0x801BEC05;
-constexpr uint32_t device1_directory = 0x801BEB84;
-constexpr uint32_t device2_directory = 0x801BEBAC;
-constexpr uint32_t area_byte = 0x8017DC89;
+constexpr uint32_t game_state = velquora::globals::game_state;
+constexpr uint32_t loading_flag = velquora::globals::loading_flag;
+constexpr uint32_t chosen_device = velquora::globals::chosen_device;
+constexpr uint32_t chosen_slot = velquora::globals::chosen_slot;
+constexpr uint32_t device1_directory = velquora::globals::device1_directory;
+constexpr uint32_t device2_directory = velquora::globals::device2_directory;
+constexpr uint32_t area_byte = velquora::globals::area_byte;
 
 constexpr uint32_t settle_us = 167000;
 constexpr uint32_t interval_us = 120000000;
@@ -41,16 +43,16 @@ constexpr Region regions[as::region_count] = {
     {game_state + 0x02, game_state + 0x0B},    // gs-head
     {game_state + 0x0E, game_state + 0x1D},    // gs-mid
     {game_state + 0x39D, game_state + 0x39D},  // gs-far
-    {0x8008DC20, 0x8008DC83},                  // loadblk
-    {0x801BED38, 0x801BEF37},                  // block200
-    {0x8017DC40, 0x8017DCDD},                  // bulk
-    {0x80183CE0, 0x80183EE3},                  // records
+    {velquora::globals::autosave_load_block, velquora::globals::autosave_load_block_last},
+    {velquora::globals::autosave_block200, velquora::globals::autosave_block200_last},
+    {velquora::globals::autosave_bulk, velquora::globals::autosave_bulk_last},
+    {velquora::globals::autosave_records, velquora::globals::autosave_records_last},
 };
 
 uint32_t fnv1a(const uint8_t* rdram, const Region& r) {
     uint32_t hash = 0x811C9DC5u;
     for (uint32_t a = r.first; a <= r.last; ++a) {
-        hash ^= zephr::load_u8(rdram, a);
+        hash ^= load_u8(rdram, a);
         hash *= 0x01000193u;
     }
     return hash;
@@ -64,19 +66,15 @@ public:
     void run();
 
 private:
-    uint8_t byte(uint32_t a) const { return zephr::load_u8(rdram_, a); }
-    void set_byte(uint32_t a, uint8_t v) { zephr::store_u8(rdram_, a, v); }
-    uint32_t word(uint32_t a) const { return zephr::load_u32(rdram_, a); }
-    void set_word(uint32_t a, uint32_t v) { zephr::store_u32(rdram_, a, v); }
     template <typename... Args>
     int32_t native(zephr_func_t* f, Args... args) {
         return call_guest(rdram_, ctx_, f, args...);
     }
 
     void hash_regions();
-    uint32_t ms_since_change() const { return (now_ - word(as::last_change_us)) / 1000; }
-    bool settled() const { return now_ - word(as::last_change_us) >= settle_us; }
-    bool interval_elapsed() const { return now_ - word(as::interval_start_us) >= interval_us; }
+    uint32_t ms_since_change() const { return (now_ - load_u32(rdram_, as::last_change_us)) / 1000; }
+    bool settled() const { return now_ - load_u32(rdram_, as::last_change_us) >= settle_us; }
+    bool interval_elapsed() const { return now_ - load_u32(rdram_, as::interval_start_us) >= interval_us; }
     bool unchanged_since_save() const;
     int32_t save(int32_t event);
     Reason timed_save_obstacle(bool unsafe);
@@ -92,34 +90,34 @@ void AutosaveGate::hash_regions() {
     uint32_t mask = 0;
     for (uint32_t i = 0; i < as::region_count; ++i) {
         const uint32_t hash = fnv1a(rdram_, regions[i]);
-        if (hash != word(as::current_hashes + 4 * i)) mask |= 1u << i;
-        set_word(as::current_hashes + 4 * i, hash);
+        if (hash != load_u32(rdram_, as::current_hashes + 4 * i)) mask |= 1u << i;
+        store_u32(rdram_, as::current_hashes + 4 * i, hash);
     }
-    if (byte(as::hashes_started) == 0) {
-        set_byte(as::hashes_started, 1);
-        set_byte(as::change_mask, 0);
-        set_word(as::last_change_us, now_);
+    if (load_u8(rdram_, as::hashes_started) == 0) {
+        store_u8(rdram_, as::hashes_started, 1);
+        store_u8(rdram_, as::change_mask, 0);
+        store_u32(rdram_, as::last_change_us, now_);
     } else if (mask != 0) {
-        set_byte(as::change_mask, static_cast<uint8_t>(mask));
-        set_word(as::last_change_us, now_);
+        store_u8(rdram_, as::change_mask, static_cast<uint8_t>(mask));
+        store_u32(rdram_, as::last_change_us, now_);
     }
 }
 
 bool AutosaveGate::unchanged_since_save() const {
-    if (byte(as::saved_hashes_valid) == 0) return false;
+    if (load_u8(rdram_, as::saved_hashes_valid) == 0) return false;
     for (uint32_t i = 0; i < as::region_count; ++i)
-        if (word(as::saved_hashes + 4 * i) != word(as::current_hashes + 4 * i)) return false;
+        if (load_u32(rdram_, as::saved_hashes + 4 * i) != load_u32(rdram_, as::current_hashes + 4 * i)) return false;
     return true;
 }
 
 // Event 0 for a manual save, 1 for a timed one.
-int32_t AutosaveGate::save(int32_t event) {
+int32_t AutosaveGate::save([[maybe_unused]] int32_t event) {
     const int32_t status = native(velquora::patch1::autosave_write);
-    set_word(as::interval_start_us, now_);
+    store_u32(rdram_, as::interval_start_us, now_);
     if (status == 0) {
         for (uint32_t i = 0; i < as::region_count; ++i)
-            set_word(as::saved_hashes + 4 * i, word(as::current_hashes + 4 * i));
-        set_byte(as::saved_hashes_valid, 1);
+            store_u32(rdram_, as::saved_hashes + 4 * i, load_u32(rdram_, as::current_hashes + 4 * i));
+        store_u8(rdram_, as::saved_hashes_valid, 1);
         native(natives::signal_autosave);
     }
     return status;
@@ -128,11 +126,11 @@ int32_t AutosaveGate::save(int32_t event) {
 // A reason is reported once, until another takes its place. The interval
 // start stays, so the check comes again next frame.
 void AutosaveGate::suppress(Reason reason) {
-    if (byte(as::last_reason) == reason) return;
-    set_byte(as::last_reason, reason);
+    if (load_u8(rdram_, as::last_reason) == reason) return;
+    store_u8(rdram_, as::last_reason, reason);
     uint32_t ms = ms_since_change();
     if (ms > 0xFFFFF) ms = 0xFFFFF;
-    native(natives::report_autosave, 4, reason, camera_mode_, (ms << 8) | byte(as::change_mask));
+    native(natives::report_autosave, 4, reason, camera_mode_, (ms << 8) | load_u8(rdram_, as::change_mask));
 }
 
 // What keeps a timed save from happening now, checked in this order.
@@ -146,26 +144,26 @@ Reason AutosaveGate::timed_save_obstacle(bool unsafe) {
 
 void AutosaveGate::run() {
     if (native(natives::autosave_enabled) == 0) {
-        set_byte(as::previous_trigger, 0);
-        set_byte(as::hashes_started, 0);
-        set_byte(as::timer_started, 0);
-        set_byte(as::last_reason, no_reason);
+        store_u8(rdram_, as::previous_trigger, 0);
+        store_u8(rdram_, as::hashes_started, 0);
+        store_u8(rdram_, as::timer_started, 0);
+        store_u8(rdram_, as::last_reason, no_reason);
         return;
     }
     now_ = static_cast<uint32_t>(native(natives::get_time_us));
     hash_regions();
-    if (byte(as::timer_started) == 0) {
-        set_byte(as::timer_started, 1);
-        set_word(as::interval_start_us, now_);
+    if (load_u8(rdram_, as::timer_started) == 0) {
+        store_u8(rdram_, as::timer_started, 1);
+        store_u32(rdram_, as::interval_start_us, now_);
     }
 
-    const uint8_t loading = byte(loading_flag);
-    const uint8_t a = byte(game_state + 0x254), b = byte(game_state + 0x255), c = byte(game_state + 0x256);
-    camera_mode_ = byte(game_state + 0x29A);
+    const uint8_t loading = load_u8(rdram_, loading_flag);
+    const uint8_t a = load_u8(rdram_, game_state + 0x254), b = load_u8(rdram_, game_state + 0x255), c = load_u8(rdram_, game_state + 0x256);
+    camera_mode_ = load_u8(rdram_, game_state + 0x29A);
     const bool unsafe = loading != 0 || (a == 2 && b == 8 && c == 1) || camera_mode_ != 2;
 
-    const bool trigger = (zephr::load_u16(rdram_, game_state + 0x9E) & 0x2030) == 0x2030;
-    if (trigger && byte(as::previous_trigger) == 0) {
+    const bool trigger = (load_u16(rdram_, game_state + 0x9E) & 0x2030) == 0x2030;
+    if (trigger && load_u8(rdram_, as::previous_trigger) == 0) {
         if (unsafe) {
             // The trigger stays unanswered, so the save is tried again next frame.
             native(natives::report_autosave, 2, camera_mode_, static_cast<uint32_t>(a << 16 | b << 8 | c), loading);
@@ -173,14 +171,14 @@ void AutosaveGate::run() {
             return;
         }
         if (!settled()) {
-            native(natives::report_autosave, 3, byte(as::change_mask), ms_since_change(), settle_us / 1000);
+            native(natives::report_autosave, 3, load_u8(rdram_, as::change_mask), ms_since_change(), settle_us / 1000);
         } else {
             const int32_t status = save(0);
-            native(natives::report_autosave, 0, static_cast<uint32_t>(status), byte(chosen_device), byte(chosen_slot));
+            native(natives::report_autosave, 0, static_cast<uint32_t>(status), load_u8(rdram_, chosen_device), load_u8(rdram_, chosen_slot));
         }
     }
 
-    set_byte(as::previous_trigger, trigger ? 1 : 0);
+    store_u8(rdram_, as::previous_trigger, trigger ? 1 : 0);
     if (!interval_elapsed()) return;
     const Reason reason = timed_save_obstacle(unsafe);
     if (reason != no_reason) {
@@ -188,8 +186,8 @@ void AutosaveGate::run() {
         return;
     }
     const int32_t status = save(1);
-    set_byte(as::last_reason, no_reason);
-    native(natives::report_autosave, 1, static_cast<uint32_t>(status), byte(chosen_device), byte(chosen_slot));
+    store_u8(rdram_, as::last_reason, no_reason);
+    native(natives::report_autosave, 1, static_cast<uint32_t>(status), load_u8(rdram_, chosen_device), load_u8(rdram_, chosen_slot));
 }
 
 }  // namespace
@@ -200,8 +198,8 @@ ZEPHR_FUNC void func_80801000_000000(uint8_t* rdram, zephr_context* ctx) { Autos
 // autosave_write() -> 0 committed, -2 no device chosen, -3 slot out of range, or the save routines' status
 ZEPHR_FUNC void func_80801820_000820(uint8_t* rdram, zephr_context* ctx) {
     call_guest(rdram, ctx, natives::set_autosave_in_progress, 1);
-    const uint8_t device = zephr::load_u8(rdram, chosen_device);
-    const uint8_t slot = zephr::load_u8(rdram, chosen_slot);
+    const uint8_t device = load_u8(rdram, chosen_device);
+    const uint8_t slot = load_u8(rdram, chosen_slot);
     int32_t status;
     if (device != 1 && device != 2) {
         status = -2;
@@ -213,21 +211,21 @@ ZEPHR_FUNC void func_80801820_000820(uint8_t* rdram, zephr_context* ctx) {
             const uint32_t directory = device == 1 ? device1_directory : device2_directory;
             const uint32_t entry = directory + 8u * slot;
             const uint8_t area =
-                zephr::load_u8(rdram, game_state) == 0
+                load_u8(rdram, game_state) == 0
                     ? static_cast<uint8_t>(call_guest(rdram, ctx, velquora::section_11::compute_area_number_code) >> 8)
                     : 0xFF;
-            zephr::store_u8(rdram, entry + 0, 1);
-            zephr::store_u8(rdram, entry + 1, 1);
-            zephr::store_u8(rdram, entry + 2, area);
-            zephr::store_u8(rdram, entry + 3, zephr::load_u8(rdram, area_byte));
-            zephr::store_u16(rdram, entry + 4, zephr::load_u16(rdram, game_state + 0x0A));
-            zephr::store_u8(rdram, entry + 6, static_cast<uint8_t>(zephr::load_u16(rdram, game_state + 0x08)));
-            zephr::store_u8(rdram, entry + 7, zephr::load_u8(rdram, game_state + 0x1D));
+            store_u8(rdram, entry + 0, 1);
+            store_u8(rdram, entry + 1, 1);
+            store_u8(rdram, entry + 2, area);
+            store_u8(rdram, entry + 3, load_u8(rdram, area_byte));
+            store_u16(rdram, entry + 4, load_u16(rdram, game_state + 0x0A));
+            store_u8(rdram, entry + 6, static_cast<uint8_t>(load_u16(rdram, game_state + 0x08)));
+            store_u8(rdram, entry + 7, load_u8(rdram, game_state + 0x1D));
             status = call_guest(rdram, ctx, velquora::section_11::write_save_device, device, directory);
         }
     }
     // Cleared on every path, so that a refused or failed save leaves the
     // player's own saves counted.
     call_guest(rdram, ctx, natives::set_autosave_in_progress, 0);
-    velquora::kernel::return_value(ctx, status);
+    return_s32(ctx, status);
 }

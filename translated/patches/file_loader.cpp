@@ -3,16 +3,16 @@
 // overwrites and then which ROM range it loads where, so that the function
 // map follows the overlays.
 #include "velquora/kernel/file_records.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/natives.h"
 #include "velquora/section_006.h"
 #include "zephr/memory.h"
 
+using namespace velquora::guest;
+
 namespace {
 
 using namespace velquora::kernel;
-using zephr::load_u32;
-using zephr::store_u8;
 namespace s6 = velquora::section_6;
 namespace ft = velquora::kernel::file_tables;
 
@@ -25,7 +25,7 @@ uint32_t rom_entry(const uint8_t* rdram, uint32_t id) { return load_u32(rdram, f
 ZEPHR_FUNC void func_80803114_002114(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t id = static_cast<uint32_t>(ctx->r4);
     const uint32_t destination = static_cast<uint32_t>(ctx->r5);
-    if (id - ft::first_file_id >= ft::file_count) return return_value(ctx, 0);
+    if (id - ft::first_file_id >= ft::file_count) return return_s32(ctx, 0);
     const uint32_t ram_entry = ft::ram_table + ft::ram_entry_size * id;
     const uint32_t ram_size = load_u32(rdram, ram_entry + ft::ram_end) - load_u32(rdram, ram_entry + ft::ram_start);
     const uint32_t rom_start = rom_entry(rdram, id) & ft::rom_offset_mask;
@@ -55,5 +55,5 @@ ZEPHR_FUNC void func_80803114_002114(uint8_t* rdram, zephr_context* ctx) {
     }
     store_u8(rdram, ft::loading_flag, 0);
     for (uint32_t at = written_end; at < end; ++at) store_u8(rdram, at, 0);
-    return_value(ctx, static_cast<int32_t>(end));
+    return_s32(ctx, static_cast<int32_t>(end));
 }

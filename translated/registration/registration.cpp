@@ -1,5 +1,6 @@
 #include "velquora/game_code.h"
 #include "zephr/overlays.h"
+#include "zephr/sections.h"
 
 namespace velquora {
 

@@ -8,8 +8,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "velquora/game_globals.h"
+#include "velquora/guest.h"
 #include "section6_data.h"
 #include "zephr/convert.h"
+
+using namespace velquora::guest;
 
 namespace {
 
@@ -20,11 +24,13 @@ struct TrigConstants {
     uint32_t large_result;
 };
 
-constexpr TrigConstants sin_constants{0x8004D308, 0x8004D310, 0x8004D318, 0x8004D320,
-                                      0x8004D328, 0x8004D330, 0x8004D338, 0x8004D340};
-constexpr TrigConstants cos_constants{0x8004D488, 0x8004D490, 0x8004D498, 0x8004D4A0,
-                                      0x8004D4A8, 0x8004D4B0, 0x8004D4B8, 0x8004D4C0};
-constexpr uint32_t nan_result = 0x8004D4D0;
+// Eight doubles, 8 bytes apart, in the order of the record.
+constexpr TrigConstants constants_at(uint32_t first) {
+    return {first, first + 8, first + 16, first + 24, first + 32, first + 40, first + 48, first + 56};
+}
+constexpr TrigConstants sin_constants = constants_at(velquora::globals::sin_constants);
+constexpr TrigConstants cos_constants = constants_at(velquora::globals::cos_constants);
+constexpr uint32_t nan_result = velquora::globals::nan_result;
 
 using velquora::sdk::section6_f32;
 using velquora::sdk::section6_f64;
@@ -60,7 +66,7 @@ float huge_argument_result(const uint8_t* rdram, const TrigConstants& c, float x
 
 // sinf
 ZEPHR_FUNC void func_80029280_029E80(uint8_t* rdram, zephr_context* ctx) {
-    const float x = ctx->f12.fl;
+    const float x = arg_f32(ctx, 0);
     const uint32_t k = magnitude_class(x);
     float result;
     if (k < 230) {
@@ -76,17 +82,17 @@ ZEPHR_FUNC void func_80029280_029E80(uint8_t* rdram, zephr_context* ctx) {
     } else {
         result = huge_argument_result(rdram, sin_constants, x);
     }
-    ctx->f0.fl = result;
+    return_f32(ctx, result);
 }
 
 // sqrtf
-ZEPHR_FUNC void func_8002FC20_030820(uint8_t* rdram, zephr_context* ctx) {
-    ctx->f0.fl = std::sqrt(ctx->f12.fl);
+ZEPHR_FUNC void func_8002FC20_030820([[maybe_unused]] uint8_t* rdram, zephr_context* ctx) {
+    return_f32(ctx, std::sqrt(arg_f32(ctx, 0)));
 }
 
 // cosf: cos(x) = sin(|x| + pi/2), so the reduction counts half-turns offset by one half.
 ZEPHR_FUNC void func_80032720_033320(uint8_t* rdram, zephr_context* ctx) {
-    const float x = ctx->f12.fl;
+    const float x = arg_f32(ctx, 0);
     float result;
     if (magnitude_class(x) < 310) {
         const float a = 0.0f < x ? x : -x;
@@ -100,5 +106,5 @@ ZEPHR_FUNC void func_80032720_033320(uint8_t* rdram, zephr_context* ctx) {
     } else {
         result = huge_argument_result(rdram, cos_constants, x);
     }
-    ctx->f0.fl = result;
+    return_f32(ctx, result);
 }

@@ -6,55 +6,40 @@
 // elements to a word. Each builder works in single precision except where a
 // step is written out in double; the fixed-point wrappers build in a float
 // matrix in their own guest frame and convert it.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "velquora/game_globals.h"
 #include "section6_data.h"
-#include "velquora/float_calls.h"
+#include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "zephr/convert.h"
 #include "zephr/memory.h"
 
+using namespace velquora::guest;
+
 namespace {
 
-constexpr uint32_t perspective_degrees_to_radians = 0x8004D2F0;
-constexpr uint32_t light1_min_half_length = 0x8004D470;
-constexpr uint32_t light2_min_half_length = 0x8004D478;
+constexpr uint32_t perspective_degrees_to_radians = velquora::globals::perspective_degrees_to_radians;
+constexpr uint32_t light1_min_half_length = velquora::globals::light1_min_half_length;
+constexpr uint32_t light2_min_half_length = velquora::globals::light2_min_half_length;
 
 uint32_t element(uint32_t mf, int row, int column) { return mf + static_cast<uint32_t>(row * 16 + column * 4); }
 
-float bits_to_float(uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
-// Argument word i of the call as a float: a0..a3, then the caller's stack from sp + 16.
-float float_arg(const uint8_t* rdram, const zephr_context* ctx, int i) {
-    if (i < 4) return bits_to_float(static_cast<uint32_t>(zephr::gpr_array(ctx)[4 + i]));
-    return zephr::load_f32(rdram, static_cast<uint32_t>(ctx->r29) + static_cast<uint32_t>(4 * i));
-}
-int32_t int_arg(const uint8_t* rdram, const zephr_context* ctx, int i) {
-    if (i < 4) return static_cast<int32_t>(zephr::gpr_array(ctx)[4 + i]);
-    return zephr::load_s32(rdram, static_cast<uint32_t>(ctx->r29) + static_cast<uint32_t>(4 * i));
-}
-uint32_t pointer_arg(const zephr_context* ctx, int i) { return static_cast<uint32_t>(zephr::gpr_array(ctx)[4 + i]); }
-
-using velquora::call_float_routine;
 
 float sqrt_single(uint8_t* rdram, zephr_context* ctx, float x) {
-    return call_float_routine(rdram, ctx, func_8002FC20_030820, x);
+    return call_guest_f32(rdram, ctx, func_8002FC20_030820, x);
 }
 
 void identity(uint8_t* rdram, zephr_context* ctx, uint32_t mf) {
-    ctx->r4 = zephr::guest_address(mf);
-    func_80029E30_02AA30(rdram, ctx);
+    call_guest(rdram, ctx, func_80029E30_02AA30, mf);
 }
 
 void scale_all(uint8_t* rdram, uint32_t mf, float scale) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            zephr::store_f32(rdram, element(mf, r, c), zephr::load_f32(rdram, element(mf, r, c)) * scale);
+            store_f32(rdram, element(mf, r, c), load_f32(rdram, element(mf, r, c)) * scale);
 }
 
 struct Vec3 {
@@ -91,17 +76,17 @@ ViewBasis view_basis(uint8_t* rdram, zephr_context* ctx, const Vec3& eye, const 
 void write_view_matrix(uint8_t* rdram, uint32_t mf, const Vec3& eye, const ViewBasis& b) {
     const Vec3 columns[3] = {b.right, b.up, b.look};
     for (int c = 0; c < 3; ++c) {
-        zephr::store_f32(rdram, element(mf, 0, c), columns[c].x);
-        zephr::store_f32(rdram, element(mf, 1, c), columns[c].y);
-        zephr::store_f32(rdram, element(mf, 2, c), columns[c].z);
-        zephr::store_f32(rdram, element(mf, 3, c), -dot(eye, columns[c]));
-        zephr::store_f32(rdram, element(mf, c, 3), 0.0f);
+        store_f32(rdram, element(mf, 0, c), columns[c].x);
+        store_f32(rdram, element(mf, 1, c), columns[c].y);
+        store_f32(rdram, element(mf, 2, c), columns[c].z);
+        store_f32(rdram, element(mf, 3, c), -dot(eye, columns[c]));
+        store_f32(rdram, element(mf, c, 3), 0.0f);
     }
-    zephr::store_f32(rdram, element(mf, 3, 3), 1.0f);
+    store_f32(rdram, element(mf, 3, 3), 1.0f);
 }
 
 Vec3 vec_args(const uint8_t* rdram, const zephr_context* ctx, int first) {
-    return {float_arg(rdram, ctx, first), float_arg(rdram, ctx, first + 1), float_arg(rdram, ctx, first + 2)};
+    return {arg_word_f32(rdram, ctx, first), arg_word_f32(rdram, ctx, first + 1), arg_word_f32(rdram, ctx, first + 2)};
 }
 
 // One reflection light: its highlight offset in texels (x, y).
@@ -131,14 +116,14 @@ uint8_t direction_byte(float c) {
 void write_light_directions(uint8_t* rdram, uint32_t lookat, const ViewBasis& b) {
     static constexpr uint8_t second_light_colours[8] = {0x00, 0x80, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00};
     for (uint32_t i = 0; i < 8; ++i) {
-        zephr::store_u8(rdram, lookat + i, 0);
-        zephr::store_u8(rdram, lookat + 16 + i, second_light_colours[i]);
+        store_u8(rdram, lookat + i, 0);
+        store_u8(rdram, lookat + 16 + i, second_light_colours[i]);
     }
     const float right[3] = {b.right.x, b.right.y, b.right.z};
     const float up[3] = {b.up.x, b.up.y, b.up.z};
     for (uint32_t i = 0; i < 3; ++i) {
-        zephr::store_u8(rdram, lookat + 8 + i, direction_byte(right[i]));
-        zephr::store_u8(rdram, lookat + 24 + i, direction_byte(up[i]));
+        store_u8(rdram, lookat + 8 + i, direction_byte(right[i]));
+        store_u8(rdram, lookat + 24 + i, direction_byte(up[i]));
     }
 }
 
@@ -147,19 +132,16 @@ void write_light_directions(uint8_t* rdram, uint32_t lookat, const ViewBasis& b)
 void build_fixed(uint8_t* rdram, zephr_context* ctx, zephr_func_t* builder, uint32_t frame_size,
                  uint32_t matrix_offset, int stack_arg_words) {
     const gpr caller_sp = ctx->r29;
-    const uint32_t m = pointer_arg(ctx, 0);
+    const uint32_t m = arg_u32(ctx, 0);
     ctx->r29 = caller_sp - frame_size;
     const uint32_t sp = static_cast<uint32_t>(ctx->r29);
     const uint32_t mf = sp + matrix_offset;
     for (int i = 0; i < stack_arg_words; ++i) {
         const uint32_t offset = static_cast<uint32_t>(16 + 4 * i);
-        zephr::store_u32(rdram, sp + offset, zephr::load_u32(rdram, static_cast<uint32_t>(caller_sp) + offset));
+        store_u32(rdram, sp + offset, load_u32(rdram, static_cast<uint32_t>(caller_sp) + offset));
     }
-    ctx->r4 = zephr::guest_address(mf);
-    builder(rdram, ctx);
-    ctx->r4 = zephr::guest_address(mf);
-    ctx->r5 = zephr::guest_address(m);
-    func_80029D30_02A930(rdram, ctx);
+    call_guest(rdram, ctx, builder, mf);
+    call_guest(rdram, ctx, func_80029D30_02A930, mf, m);
     ctx->r29 = caller_sp;
 }
 
@@ -167,27 +149,27 @@ void build_fixed(uint8_t* rdram, zephr_context* ctx, zephr_func_t* builder, uint
 
 // guPerspectiveF(mf, perspNorm, fovy, aspect, near, far, scale)
 ZEPHR_FUNC void func_80028FF0_029BF0(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t mf = pointer_arg(ctx, 0);
-    const uint32_t persp_norm = pointer_arg(ctx, 1);
-    float fovy = float_arg(rdram, ctx, 2);
-    const float aspect = float_arg(rdram, ctx, 3);
-    const float z_near = float_arg(rdram, ctx, 4);
-    const float z_far = float_arg(rdram, ctx, 5);
-    const float scale = float_arg(rdram, ctx, 6);
+    const uint32_t mf = arg_u32(ctx, 0);
+    const uint32_t persp_norm = arg_u32(ctx, 1);
+    float fovy = arg_word_f32(rdram, ctx, 2);
+    const float aspect = arg_word_f32(rdram, ctx, 3);
+    const float z_near = arg_word_f32(rdram, ctx, 4);
+    const float z_far = arg_word_f32(rdram, ctx, 5);
+    const float scale = arg_word_f32(rdram, ctx, 6);
 
     identity(rdram, ctx, mf);
     fovy = static_cast<float>(static_cast<double>(fovy) *
                               velquora::sdk::section6_f64(rdram, perspective_degrees_to_radians));
     const float half = fovy * 0.5f;
-    const float cos_half = call_float_routine(rdram, ctx, func_80032720_033320, half);
-    const float sin_half = call_float_routine(rdram, ctx, func_80029280_029E80, half);
+    const float cos_half = call_guest_f32(rdram, ctx, func_80032720_033320, half);
+    const float sin_half = call_guest_f32(rdram, ctx, func_80029280_029E80, half);
     const float cot = cos_half / sin_half;
-    zephr::store_f32(rdram, element(mf, 0, 0), cot / aspect);
-    zephr::store_f32(rdram, element(mf, 1, 1), cot);
-    zephr::store_f32(rdram, element(mf, 2, 2), (z_near + z_far) / (z_near - z_far));
-    zephr::store_f32(rdram, element(mf, 2, 3), -1.0f);
-    zephr::store_f32(rdram, element(mf, 3, 2), ((2.0f * z_near) * z_far) / (z_near - z_far));
-    zephr::store_f32(rdram, element(mf, 3, 3), 0.0f);
+    store_f32(rdram, element(mf, 0, 0), cot / aspect);
+    store_f32(rdram, element(mf, 1, 1), cot);
+    store_f32(rdram, element(mf, 2, 2), (z_near + z_far) / (z_near - z_far));
+    store_f32(rdram, element(mf, 2, 3), -1.0f);
+    store_f32(rdram, element(mf, 3, 2), ((2.0f * z_near) * z_far) / (z_near - z_far));
+    store_f32(rdram, element(mf, 3, 3), 0.0f);
     scale_all(rdram, mf, scale);
 
     if (persp_norm != 0) {
@@ -197,7 +179,7 @@ ZEPHR_FUNC void func_80028FF0_029BF0(uint8_t* rdram, zephr_context* ctx) {
             norm = static_cast<uint16_t>(zephr::trunc_to_s32(131072.0 / sum));
             if (norm == 0) norm = 1;
         }
-        zephr::store_u16(rdram, persp_norm, norm);
+        store_u16(rdram, persp_norm, norm);
     }
 }
 
@@ -208,22 +190,22 @@ ZEPHR_FUNC void func_80029220_029E20(uint8_t* rdram, zephr_context* ctx) {
 
 // guMtxF2L(mf, m)
 ZEPHR_FUNC void func_80029D30_02A930(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t mf = pointer_arg(ctx, 0);
-    const uint32_t m = pointer_arg(ctx, 1);
+    const uint32_t mf = arg_u32(ctx, 0);
+    const uint32_t m = arg_u32(ctx, 1);
     for (uint32_t k = 0; k < 8; ++k) {
         const uint32_t first = mf + k * 8;
-        const auto e1 = static_cast<uint32_t>(zephr::trunc_to_s32(zephr::load_f32(rdram, first) * 65536.0f));
-        const auto e2 = static_cast<uint32_t>(zephr::trunc_to_s32(zephr::load_f32(rdram, first + 4) * 65536.0f));
-        zephr::store_u32(rdram, m + k * 4, (e1 & 0xFFFF0000u) | (e2 >> 16));
-        zephr::store_u32(rdram, m + 32 + k * 4, (e1 << 16) | (e2 & 0xFFFFu));
+        const auto e1 = static_cast<uint32_t>(zephr::trunc_to_s32(load_f32(rdram, first) * 65536.0f));
+        const auto e2 = static_cast<uint32_t>(zephr::trunc_to_s32(load_f32(rdram, first + 4) * 65536.0f));
+        store_u32(rdram, m + k * 4, (e1 & 0xFFFF0000u) | (e2 >> 16));
+        store_u32(rdram, m + 32 + k * 4, (e1 << 16) | (e2 & 0xFFFFu));
     }
 }
 
 // guMtxIdentF(mf)
 ZEPHR_FUNC void func_80029E30_02AA30(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t mf = pointer_arg(ctx, 0);
+    const uint32_t mf = arg_u32(ctx, 0);
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) zephr::store_f32(rdram, element(mf, r, c), r == c ? 1.0f : 0.0f);
+        for (int c = 0; c < 4; ++c) store_f32(rdram, element(mf, r, c), r == c ? 1.0f : 0.0f);
 }
 
 // guMtxIdent(m)
@@ -233,22 +215,22 @@ ZEPHR_FUNC void func_80029EB8_02AAB8(uint8_t* rdram, zephr_context* ctx) {
 
 // guMtxL2F(mf, m)
 ZEPHR_FUNC void func_80029EE8_02AAE8(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t mf = pointer_arg(ctx, 0);
-    const uint32_t m = pointer_arg(ctx, 1);
-    const float one_over_65536 = bits_to_float(0x37800000);
+    const uint32_t mf = arg_u32(ctx, 0);
+    const uint32_t m = arg_u32(ctx, 1);
+    const float one_over_65536 = std::bit_cast<float>(0x37800000u);
     for (uint32_t k = 0; k < 8; ++k) {
-        const uint32_t integer = zephr::load_u32(rdram, m + k * 4);
-        const uint32_t fraction = zephr::load_u32(rdram, m + 32 + k * 4);
+        const uint32_t integer = load_u32(rdram, m + k * 4);
+        const uint32_t fraction = load_u32(rdram, m + 32 + k * 4);
         const auto e1 = static_cast<int32_t>((integer & 0xFFFF0000u) | (fraction >> 16));
         const auto e2 = static_cast<int32_t>((integer << 16) | (fraction & 0xFFFFu));
-        zephr::store_f32(rdram, mf + k * 8, static_cast<float>(e1) * one_over_65536);
-        zephr::store_f32(rdram, mf + k * 8 + 4, static_cast<float>(e2) * one_over_65536);
+        store_f32(rdram, mf + k * 8, static_cast<float>(e1) * one_over_65536);
+        store_f32(rdram, mf + k * 8 + 4, static_cast<float>(e2) * one_over_65536);
     }
 }
 
 // guLookAtF(mf, xEye, yEye, zEye, xAt, yAt, zAt, xUp, yUp, zUp)
 ZEPHR_FUNC void func_8002A010_02AC10(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t mf = pointer_arg(ctx, 0);
+    const uint32_t mf = arg_u32(ctx, 0);
     const Vec3 eye = vec_args(rdram, ctx, 1);
     const Vec3 at = vec_args(rdram, ctx, 4);
     const Vec3 up = vec_args(rdram, ctx, 7);
@@ -263,16 +245,16 @@ ZEPHR_FUNC void func_8002A2C8_02AEC8(uint8_t* rdram, zephr_context* ctx) {
 
 // guLookAtHiliteF(mf, lookat, hilite, eye, at, up, light 1, light 2, twidth, theight)
 ZEPHR_FUNC void func_8002FC50_030850(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t mf = pointer_arg(ctx, 0);
-    const uint32_t lookat = pointer_arg(ctx, 1);
-    const uint32_t hilite = pointer_arg(ctx, 2);
+    const uint32_t mf = arg_u32(ctx, 0);
+    const uint32_t lookat = arg_u32(ctx, 1);
+    const uint32_t hilite = arg_u32(ctx, 2);
     const Vec3 eye = vec_args(rdram, ctx, 3);
     const Vec3 at = vec_args(rdram, ctx, 6);
     const Vec3 up = vec_args(rdram, ctx, 9);
     const Vec3 light1 = vec_args(rdram, ctx, 12);
     const Vec3 light2 = vec_args(rdram, ctx, 15);
-    const int32_t twidth = int_arg(rdram, ctx, 18);
-    const int32_t theight = int_arg(rdram, ctx, 19);
+    const int32_t twidth = static_cast<int32_t>(arg_word(rdram, ctx, 18));
+    const int32_t theight = static_cast<int32_t>(arg_word(rdram, ctx, 19));
 
     identity(rdram, ctx, mf);
     const ViewBasis basis = view_basis(rdram, ctx, eye, at, up);
@@ -280,10 +262,10 @@ ZEPHR_FUNC void func_8002FC50_030850(uint8_t* rdram, zephr_context* ctx) {
                                              velquora::sdk::section6_f64(rdram, light1_min_half_length), twidth, theight);
     const HiliteOffset second = hilite_offset(rdram, ctx, basis, light2,
                                               velquora::sdk::section6_f64(rdram, light2_min_half_length), twidth, theight);
-    zephr::store_s32(rdram, hilite + 0, first.x);
-    zephr::store_s32(rdram, hilite + 4, first.y);
-    zephr::store_s32(rdram, hilite + 8, second.x);
-    zephr::store_s32(rdram, hilite + 12, second.y);
+    store_s32(rdram, hilite + 0, first.x);
+    store_s32(rdram, hilite + 4, first.y);
+    store_s32(rdram, hilite + 8, second.x);
+    store_s32(rdram, hilite + 12, second.y);
     write_light_directions(rdram, lookat, basis);
     write_view_matrix(rdram, mf, eye, basis);
 }
@@ -295,22 +277,22 @@ ZEPHR_FUNC void func_80030388_030F88(uint8_t* rdram, zephr_context* ctx) {
 
 // guOrthoF(mf, left, right, bottom, top, near, far, scale)
 ZEPHR_FUNC void func_80031E30_032A30(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t mf = pointer_arg(ctx, 0);
-    const float left = float_arg(rdram, ctx, 1);
-    const float right = float_arg(rdram, ctx, 2);
-    const float bottom = float_arg(rdram, ctx, 3);
-    const float top = float_arg(rdram, ctx, 4);
-    const float z_near = float_arg(rdram, ctx, 5);
-    const float z_far = float_arg(rdram, ctx, 6);
-    const float scale = float_arg(rdram, ctx, 7);
+    const uint32_t mf = arg_u32(ctx, 0);
+    const float left = arg_word_f32(rdram, ctx, 1);
+    const float right = arg_word_f32(rdram, ctx, 2);
+    const float bottom = arg_word_f32(rdram, ctx, 3);
+    const float top = arg_word_f32(rdram, ctx, 4);
+    const float z_near = arg_word_f32(rdram, ctx, 5);
+    const float z_far = arg_word_f32(rdram, ctx, 6);
+    const float scale = arg_word_f32(rdram, ctx, 7);
     identity(rdram, ctx, mf);
-    zephr::store_f32(rdram, element(mf, 0, 0), 2.0f / (right - left));
-    zephr::store_f32(rdram, element(mf, 1, 1), 2.0f / (top - bottom));
-    zephr::store_f32(rdram, element(mf, 2, 2), -2.0f / (z_far - z_near));
-    zephr::store_f32(rdram, element(mf, 3, 0), -(left + right) / (right - left));
-    zephr::store_f32(rdram, element(mf, 3, 1), -(top + bottom) / (top - bottom));
-    zephr::store_f32(rdram, element(mf, 3, 2), -(z_near + z_far) / (z_far - z_near));
-    zephr::store_f32(rdram, element(mf, 3, 3), 1.0f);
+    store_f32(rdram, element(mf, 0, 0), 2.0f / (right - left));
+    store_f32(rdram, element(mf, 1, 1), 2.0f / (top - bottom));
+    store_f32(rdram, element(mf, 2, 2), -2.0f / (z_far - z_near));
+    store_f32(rdram, element(mf, 3, 0), -(left + right) / (right - left));
+    store_f32(rdram, element(mf, 3, 1), -(top + bottom) / (top - bottom));
+    store_f32(rdram, element(mf, 3, 2), -(z_near + z_far) / (z_far - z_near));
+    store_f32(rdram, element(mf, 3, 3), 1.0f);
     scale_all(rdram, mf, scale);
 }
 

@@ -5,8 +5,11 @@
 // byte by byte. The effect on guest memory is that of a byte-wise loop.
 #include <cstdint>
 
+#include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "zephr/memory.h"
+
+using namespace velquora::guest;
 
 namespace {
 
@@ -73,7 +76,7 @@ ZEPHR_FUNC void func_80031070_031C70(uint8_t* rdram, zephr_context* ctx) {
     const gpr first = zephr::guest_address(static_cast<uint32_t>(ctx->r4));
     const gpr second = zephr::guest_address(static_cast<uint32_t>(ctx->r5));
     const int32_t count = static_cast<int32_t>(ctx->r6);
-    ctx->r2 = count > 0 && !ranges_equal(rdram, first, second, static_cast<uint32_t>(count)) ? 1 : 0;
+    return_u32(ctx, count > 0 && !ranges_equal(rdram, first, second, static_cast<uint32_t>(count)) ? 1 : 0);
 }
 
 // bcopy(source, destination, count) -> destination
@@ -81,7 +84,7 @@ ZEPHR_FUNC void func_800317D0_0323D0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t source = static_cast<uint32_t>(ctx->r4);
     const uint32_t destination = static_cast<uint32_t>(ctx->r5);
     const int32_t count = static_cast<int32_t>(ctx->r6);
-    ctx->r2 = zephr::guest_address(destination);
+    return_u32(ctx, zephr::guest_address(destination));
     // A negative count lies outside the routine's contract; it copies nothing
     // rather than sweeping the whole address space.
     if (count <= 0 || source == destination) return;

@@ -7,54 +7,47 @@
 // runtime backs. A routine that programs them is built up to its first
 // register access, which ends the program with the unsupported-path report
 // (it does not return), so nothing after that access is written.
+#include "velquora/game_globals.h"
 #include "section6_data.h"
 #include "velquora/game/unsupported_paths.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "zephr/memory.h"
 
-using velquora::kernel::call_guest;
-using velquora::kernel::GuestFrame;
-using velquora::kernel::return_value;
+using namespace velquora::guest;
+
 using velquora::game::report_hardware_register_access;
-using zephr::load_s32;
-using zephr::load_u16;
-using zephr::load_u32;
-using zephr::load_u8;
-using zephr::store_u16;
-using zephr::store_u32;
-using zephr::store_u8;
 
 namespace {
 
 // The library's own data, where section 6's address slot puts it.
 uint32_t datum(uint32_t address) { return velquora::sdk::section6_data_address(address); }
 
-constexpr uint32_t pi_handle_list = 0x8004AB2C;        // __osPiTable
-constexpr uint32_t faulted_thread = 0x80049944;        // __osFaultedThread
-constexpr uint32_t pi_manager_active = 0x8004AB10;     // the PI manager's "started" word
-constexpr uint32_t pi_command_queue = 0x8004AB18;      // its command queue
-constexpr uint32_t timer_list_head = 0x8004AE60;       // the word naming the timer list's head
-constexpr uint32_t timer_services_words = 0x800CD690;  // four words cleared at start
+constexpr uint32_t pi_handle_list = velquora::globals::pi_handle_list;        // __osPiTable
+constexpr uint32_t faulted_thread = velquora::globals::faulted_thread;        // __osFaultedThread
+constexpr uint32_t pi_manager_active = velquora::globals::pi_manager_active;     // the PI manager's "started" word
+constexpr uint32_t pi_command_queue = velquora::globals::pi_command_queue;      // its command queue
+constexpr uint32_t timer_list_head = velquora::globals::timer_list_head;       // the word naming the timer list's head
+constexpr uint32_t timer_services_words = velquora::globals::timer_services_words;  // four words cleared at start
 
-constexpr uint32_t task_copy = 0x800CBE20;
+constexpr uint32_t task_copy = velquora::globals::task_copy;
 constexpr uint32_t task_size = 0x40;
 constexpr uint32_t task_pointer_fields[] = {0x10, 0x18, 0x20, 0x28, 0x2C, 0x30, 0x38};
 
-constexpr uint32_t controller_pif_block = 0x800CBF80;
-constexpr uint32_t controller_count_byte = 0x800CBFC1;
-constexpr uint32_t pak_pif_block = 0x800CC1D0;
-constexpr uint32_t pak_request_marker = 0x800CBFC0;
+constexpr uint32_t controller_pif_block = velquora::globals::controller_pif_block;
+constexpr uint32_t controller_count_byte = velquora::globals::controller_count_byte;
+constexpr uint32_t pak_pif_block = velquora::globals::pak_pif_block;
+constexpr uint32_t pak_request_marker = velquora::globals::pak_request_marker;
 constexpr uint32_t pif_status_word = 0x3C;
 constexpr uint8_t pif_end_of_commands = 0xFE;
 constexpr uint32_t motor_block = 0x600;
 
-constexpr uint32_t domain1_speed_handle = 0x800CC210;  // OSPiHandle records the PI timing is kept in
-constexpr uint32_t domain2_speed_handle = 0x800CC288;
+constexpr uint32_t domain1_speed_handle = velquora::globals::domain1_speed_handle;  // OSPiHandle records the PI timing is kept in
+constexpr uint32_t domain2_speed_handle = velquora::globals::domain2_speed_handle;
 constexpr uint32_t pi_handle_type = 0x04;
 constexpr uint8_t pi_type_init = 7;
 
-constexpr uint32_t inode_cache_bank = 0x8004AB54;
+constexpr uint32_t inode_cache_bank = velquora::globals::inode_cache_bank;
 constexpr uint8_t inode_cache_bank_unset = 250;
 constexpr uint8_t pak_status_command = 0x00;  // the pak protocol's status query
 constexpr uint32_t si_write = 1;              // direction of a transfer to the PIF
@@ -92,7 +85,7 @@ ZEPHR_FUNC void func_800269F0_0275F0(uint8_t* rdram, zephr_context* ctx) {
         store_u32(rdram, datum(task_copy) + field,
                   static_cast<uint32_t>(call_guest(rdram, ctx, osVirtualToPhysical_zephr, pointer)));
     }
-    return_value(ctx, static_cast<int32_t>(datum(task_copy)));
+    return_s32(ctx, static_cast<int32_t>(datum(task_copy)));
 }
 
 // __osMakeMotorData(channel, PIF block): a pak write request for the motor
@@ -146,9 +139,8 @@ ZEPHR_FUNC void func_80029580_02A180(uint8_t* rdram, zephr_context* ctx) {
     const gpr saved_mask = ctx->r2;
     store_u32(rdram, handle, load_u32(rdram, datum(pi_handle_list)));
     store_u32(rdram, datum(pi_handle_list), handle);
-    ctx->r4 = saved_mask;
-    __osRestoreInt_zephr(rdram, ctx);
-    return_value(ctx, 0);
+    call_guest(rdram, ctx, __osRestoreInt_zephr, saved_mask);
+    return_s32(ctx, 0);
 }
 
 // __osPfsGetNextPage(pfs, bank, inode, page): replaces the 16-bit inode entry
@@ -167,7 +159,7 @@ ZEPHR_FUNC void func_800296B0_02A2B0(uint8_t* rdram, zephr_context* ctx) {
     if (page_bank != load_u8(rdram, loaded_bank)) {
         const int32_t result = call_guest(rdram, ctx, func_8002BCB4_02C8B4, record, inode, inode_read, page_bank);
         if (result != 0) {
-            return_value(ctx, result);
+            return_s32(ctx, result);
             return;
         }
         // Only a page that did load counts as loaded.
@@ -180,9 +172,9 @@ ZEPHR_FUNC void func_800296B0_02A2B0(uint8_t* rdram, zephr_context* ctx) {
     const bool valid = static_cast<int32_t>(link) >= load_s32(rdram, record + pfs::first_inode_page) &&
                        link_bank < load_u8(rdram, record + pfs::bank_count) && link_page >= 1 && link_page <= 127;
     if (valid)
-        return_value(ctx, 0);
+        return_s32(ctx, 0);
     else
-        return_value(ctx, link == inode_link::end_of_file ? pfs_result_invalid : pfs_result_inconsistent);
+        return_s32(ctx, link == inode_link::end_of_file ? pfs_result_invalid : pfs_result_inconsistent);
 }
 
 // __osPfsGetStatus(queue, channel): a status query of one channel, sent to
@@ -215,7 +207,7 @@ ZEPHR_FUNC void func_80029C94_02A894(uint8_t* rdram, zephr_context* ctx) {
     const uint8_t error = static_cast<uint8_t>((load_u8(rdram, reply + 1) & 0xC0) >> 4);
     store_u8(rdram, status + 3, error);
     if (error != 0) return;
-    zephr::store_u16(rdram, status + 0,
+    store_u16(rdram, status + 0,
                      static_cast<uint16_t>(load_u8(rdram, reply + 4) << 8 | load_u8(rdram, reply + 3)));
     store_u8(rdram, status + 2, load_u8(rdram, reply + 5));
 }
@@ -223,8 +215,7 @@ ZEPHR_FUNC void func_80029C94_02A894(uint8_t* rdram, zephr_context* ctx) {
 // osAfterPreNMI: stops the RSP; answers what __osSpSetPc leaves in v0.
 ZEPHR_FUNC void func_8002FC30_030830(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
-    ctx->r4 = 0;
-    __osSpSetPc_zephr(rdram, ctx);
+    call_guest(rdram, ctx, __osSpSetPc_zephr, 0);
 }
 
 // A variable-argument entry: the four argument registers go into the
@@ -268,12 +259,12 @@ ZEPHR_FUNC void func_80032360_032F60(uint8_t*, zephr_context*) {
 
 // osPiGetCmdQueue: the PI manager's command queue once it runs, else 0.
 ZEPHR_FUNC void func_800326F0_0332F0(uint8_t* rdram, zephr_context* ctx) {
-    return_value(ctx, load_u32(rdram, datum(pi_manager_active)) != 0 ? load_s32(rdram, datum(pi_command_queue)) : 0);
+    return_s32(ctx, load_u32(rdram, datum(pi_manager_active)) != 0 ? load_s32(rdram, datum(pi_command_queue)) : 0);
 }
 
 ZEPHR_FUNC void func_800346B0_0352B0(uint8_t*, zephr_context*) {}
 
 // __osGetCurrFaultedThread: the library's record of the last faulted thread.
 ZEPHR_FUNC void func_80034A70_035670(uint8_t* rdram, zephr_context* ctx) {
-    return_value(ctx, load_s32(rdram, datum(faulted_thread)));
+    return_s32(ctx, load_s32(rdram, datum(faulted_thread)));
 }

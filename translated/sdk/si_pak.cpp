@@ -5,24 +5,17 @@
 // the program with its report. Each such routine is therefore built up to
 // its first pak access: the access does not return. The two raw PI routines
 // beside them end the same way at their first PI register access.
+#include "velquora/game_globals.h"
 #include "section6_data.h"
 #include "velquora/game/unsupported_paths.h"
-#include "velquora/kernel/guest_calls.h"
+#include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "velquora/unlisted_natives.h"
 #include "zephr/memory.h"
 
-using velquora::kernel::call_guest;
-using velquora::kernel::GuestFrame;
-using velquora::kernel::return_value;
+using namespace velquora::guest;
+
 using velquora::game::report_hardware_register_access;
-using zephr::load_s32;
-using zephr::load_u16;
-using zephr::load_u32;
-using zephr::load_u8;
-using zephr::store_u16;
-using zephr::store_u32;
-using zephr::store_u8;
 
 namespace {
 
@@ -38,9 +31,9 @@ constexpr uint32_t bank_count = 0x64;
 constexpr uint32_t active_bank = 0x65;
 }  // namespace pfs
 
-constexpr uint32_t inode_cache_channel = 0x8004AB50;
-constexpr uint32_t inode_cache_bank = 0x8004AB54;
-constexpr uint32_t inode_cache = 0x800CD4F0;
+constexpr uint32_t inode_cache_channel = velquora::globals::inode_cache_channel;
+constexpr uint32_t inode_cache_bank = velquora::globals::inode_cache_bank;
+constexpr uint32_t inode_cache = velquora::globals::inode_cache;
 constexpr uint32_t inode_size = 0x100;
 
 constexpr uint32_t bank_select_block = 0x400;
@@ -107,7 +100,7 @@ ZEPHR_FUNC void func_8002B410_02C010(uint8_t* rdram, zephr_context* ctx) {
     const auto length = static_cast<int32_t>(ctx->r5);
     uint32_t sum = 0;
     for (int32_t i = 0; i < length; ++i) sum += load_u8(rdram, bytes + static_cast<uint32_t>(i));
-    return_value(ctx, static_cast<int32_t>(sum & 0xFFFF));
+    return_s32(ctx, static_cast<int32_t>(sum & 0xFFFF));
 }
 
 // __osIdCheckSum(id, sum, inverted sum): over the id's first 14 half-words.
@@ -122,7 +115,7 @@ ZEPHR_FUNC void func_8002B484_02C084(uint8_t* rdram, zephr_context* ctx) {
     }
     store_u16(rdram, static_cast<uint32_t>(ctx->r5), sum);
     store_u16(rdram, static_cast<uint32_t>(ctx->r6), inverted);
-    return_value(ctx, 0);
+    return_s32(ctx, 0);
 }
 
 // __osRepairPackId(pfs, damaged id, new id): a fresh id, then the pak is read.
@@ -179,7 +172,7 @@ ZEPHR_FUNC void func_8002BCB4_02C8B4(uint8_t* rdram, zephr_context* ctx) {
     if (flag != inode_write && bank == load_u8(rdram, datum(inode_cache_bank)) &&
         load_s32(rdram, record + pfs::channel) == load_s32(rdram, datum(inode_cache_channel))) {
         for (uint32_t i = 0; i < inode_size; ++i) store_u8(rdram, inode + i, load_u8(rdram, datum(inode_cache) + i));
-        return_value(ctx, 0);
+        return_s32(ctx, 0);
         return;
     }
     if (select_bank_zero(rdram, ctx, record) != 0) return;
@@ -205,7 +198,7 @@ ZEPHR_FUNC void func_80032D40_033940(uint8_t* rdram, zephr_context* ctx) {
     for (uint32_t i = 0; i < block_size; ++i) store_u8(rdram, buffer + i, bank);
     const int32_t result = write_block(rdram, ctx, record, bank_select_block, buffer, 0);
     if (result == 0) store_u8(rdram, record + pfs::active_bank, bank);
-    return_value(ctx, result);
+    return_s32(ctx, result);
 }
 
 // __osPfsCheckRamArea(pfs): bank 0, then its first block.
@@ -240,7 +233,7 @@ ZEPHR_FUNC void func_800337F8_0343F8(uint8_t* rdram, zephr_context* ctx) {
     for (uint32_t bank = 0; bank < banks; ++bank) {
         const int32_t result = call_guest(rdram, ctx, func_8002BCB4_02C8B4, record, inode, inode_read, bank);
         if (result != 0) {
-            return_value(ctx, result);
+            return_s32(ctx, result);
             return;
         }
         for (uint32_t entry = first_file_entry(rdram, record, bank); entry < inode_entries; ++entry) {
@@ -250,7 +243,7 @@ ZEPHR_FUNC void func_800337F8_0343F8(uint8_t* rdram, zephr_context* ctx) {
             store_u8(rdram, at, static_cast<uint8_t>(load_u8(rdram, at) | 1u << (bank % 8)));
         }
     }
-    return_value(ctx, 0);
+    return_s32(ctx, 0);
 }
 
 // pfs_checker_count_refs(pfs, page, cache): how many entries of the banks the
@@ -269,18 +262,18 @@ ZEPHR_FUNC void func_80033AC4_0346C4(uint8_t* rdram, zephr_context* ctx) {
         if ((banks_naming & 1u << (bank % 8)) == 0) continue;
         const int32_t result = call_guest(rdram, ctx, func_8002BCB4_02C8B4, record, inode, inode_read, bank);
         if (result != 0) {
-            return_value(ctx, result);
+            return_s32(ctx, result);
             return;
         }
         for (uint32_t entry = first_file_entry(rdram, record, bank); entry < inode_entries; ++entry) {
             if (load_u16(rdram, inode + 2 * entry) != unit) continue;
             if (++found == checker_many_refs) {
-                return_value(ctx, checker_many_refs);
+                return_s32(ctx, checker_many_refs);
                 return;
             }
         }
     }
-    return_value(ctx, found);
+    return_s32(ctx, found);
 }
 
 // __osContRamWrite(queue, channel, block, buffer, force): the id and label
@@ -289,7 +282,7 @@ ZEPHR_FUNC void func_80033E10_034A10(uint8_t* rdram, zephr_context* ctx) {
     const auto block = static_cast<int32_t>(ctx->r6);
     const int32_t force = MEM_W(0x10, ctx->r29);
     if (force != 1 && block >= 1 && block <= 6) {
-        return_value(ctx, 0);
+        return_s32(ctx, 0);
         return;
     }
     __osSiGetAccess(rdram, ctx);
@@ -314,7 +307,7 @@ ZEPHR_FUNC void func_80034290_034E90(uint8_t*, zephr_context* ctx) {
         r <<= 1;
         if (r & 0x20) r ^= 0x15;
     }
-    return_value(ctx, static_cast<int32_t>(r & 0x1F));
+    return_s32(ctx, static_cast<int32_t>(r & 0x1F));
 }
 
 // __osContDataCrc(block): the 8-bit CRC (polynomial 0x85) of 32 bytes.
@@ -335,7 +328,7 @@ ZEPHR_FUNC void func_80034360_034F60(uint8_t* rdram, zephr_context* ctx) {
         r <<= 1;
         if (r & 0x100) r ^= 0x85;
     }
-    return_value(ctx, static_cast<int32_t>(r & 0xFF));
+    return_s32(ctx, static_cast<int32_t>(r & 0xFF));
 }
 
 // osEPiRawWriteIo(handle, device address, value): waits on the PI status first.

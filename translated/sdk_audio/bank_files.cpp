@@ -2,10 +2,12 @@
 // sequence files loaded from the cartridge: stored offsets become guest
 // addresses in place. Flags bytes mark records already relocated, so a record
 // that several others share is relocated once.
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/section_006.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 namespace s6 = velquora::section_6;
 
@@ -16,7 +18,7 @@ void relocate_word(uint8_t* rdram, gpr record, int32_t field, uint32_t base) {
 }
 
 void patch_wave_table(uint8_t* rdram, gpr table, uint32_t file, uint32_t wave_data) {
-    if (is_null_record(table) || MEM_BU(al_wave_table::flags, table) != 0) return;
+    if (missing(table) || MEM_BU(al_wave_table::flags, table) != 0) return;
     MEM_BU(al_wave_table::flags, table) = 1;
     relocate_word(rdram, table, al_wave_table::base, wave_data);
     const uint8_t type = MEM_BU(al_wave_table::type, table);
@@ -29,7 +31,7 @@ void patch_wave_table(uint8_t* rdram, gpr table, uint32_t file, uint32_t wave_da
 }
 
 void patch_sound(uint8_t* rdram, gpr sound, uint32_t file, uint32_t wave_data) {
-    if (is_null_record(sound) || MEM_BU(al_sound::flags, sound) != 0) return;
+    if (missing(sound) || MEM_BU(al_sound::flags, sound) != 0) return;
     MEM_BU(al_sound::flags, sound) = 1;
     relocate_word(rdram, sound, al_sound::envelope, file);
     relocate_word(rdram, sound, al_sound::key_map, file);
@@ -38,8 +40,7 @@ void patch_sound(uint8_t* rdram, gpr sound, uint32_t file, uint32_t wave_data) {
 }
 
 void patch_instrument(uint8_t* rdram, zephr_context* ctx, gpr instrument, uint32_t file, uint32_t wave_data) {
-    set_args(ctx, instrument, file, 0, wave_data);
-    s6::_bnkfPatchInst(rdram, ctx);
+    call_guest(rdram, ctx, s6::_bnkfPatchInst, instrument, file, 0, wave_data);
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ ZEPHR_FUNC void func_800285A0_0291A0(uint8_t* rdram, zephr_context* ctx) {
     const gpr instrument = ctx->r4;
     const uint32_t file = static_cast<uint32_t>(ctx->r5);
     const uint32_t wave_data = static_cast<uint32_t>(ctx->r7);
-    if (is_null_record(instrument) || MEM_BU(al_instrument::flags, instrument) != 0) return;
+    if (missing(instrument) || MEM_BU(al_instrument::flags, instrument) != 0) return;
     MEM_BU(al_instrument::flags, instrument) = 1;
     for (int32_t k = 0; k < MEM_H(al_instrument::sound_count, instrument); ++k) {
         const int32_t entry = al_instrument::sound_array + 4 * k;
@@ -69,7 +70,7 @@ ZEPHR_FUNC void func_80028694_029294(uint8_t* rdram, zephr_context* ctx) {
         const int32_t entry = al_bank_file::bank_array + 4 * i;
         relocate_word(rdram, bank_file, entry, file);
         const gpr bank = guest_word(MEM_WU(entry, bank_file));
-        if (is_null_record(bank) || MEM_BU(al_bank::flags, bank) != 0) continue;
+        if (missing(bank) || MEM_BU(al_bank::flags, bank) != 0) continue;
         MEM_BU(al_bank::flags, bank) = 1;
         if (MEM_WU(al_bank::percussion, bank) != 0) {
             relocate_word(rdram, bank, al_bank::percussion, file);
@@ -79,7 +80,7 @@ ZEPHR_FUNC void func_80028694_029294(uint8_t* rdram, zephr_context* ctx) {
             const int32_t inst_entry = al_bank::inst_array + 4 * j;
             relocate_word(rdram, bank, inst_entry, file);
             const gpr instrument = guest_word(MEM_WU(inst_entry, bank));
-            if (!is_null_record(instrument)) patch_instrument(rdram, ctx, instrument, file, wave_data);
+            if (!missing(instrument)) patch_instrument(rdram, ctx, instrument, file, wave_data);
         }
     }
 }

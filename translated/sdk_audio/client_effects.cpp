@@ -1,8 +1,10 @@
 // Finding, building and tuning the effect that an aux bus carries.
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/section_006.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 namespace s6 = velquora::section_6;
 
@@ -20,9 +22,8 @@ ZEPHR_FUNC void func_80028EE0_029AE0(uint8_t* rdram, zephr_context* ctx) {
     const gpr fx = ctx->r5;
     const int16_t id = static_cast<int16_t>(ctx->r6);
     const gpr value = ctx->r7;
-    if (is_null_record(fx)) return;
-    set_args(ctx, fx, static_cast<uint32_t>(static_cast<int32_t>(id)), value);
-    LOOKUP_FUNC(guest_word(MEM_WU(al_fx::param_hdl, fx)))(rdram, ctx);
+    if (missing(fx)) return;
+    call_guest(rdram, ctx, LOOKUP_FUNC(guest_word(MEM_WU(al_fx::param_hdl, fx))), fx, static_cast<uint32_t>(static_cast<int32_t>(id)), value);
 }
 
 // alSynGetFXRef (synth, bus, index): the effect record, when the main bus's
@@ -32,15 +33,15 @@ ZEPHR_FUNC void func_80030930_031530(uint8_t* rdram, zephr_context* ctx) {
     const gpr synth = ctx->r4;
     const int16_t bus = static_cast<int16_t>(ctx->r5);
     const int16_t index = static_cast<int16_t>(ctx->r6);
-    ctx->r2 = 0;
+    return_u32(ctx, 0);
     const gpr main_bus = guest_word(MEM_WU(al_synth::main_bus, synth));
-    if (is_null_record(main_bus)) return;
+    if (missing(main_bus)) return;
     const gpr sources = guest_word(MEM_WU(al_bus::sources, main_bus));
-    if (is_null_record(sources)) return;
+    if (missing(sources)) return;
     const gpr first = guest_word(MEM_WU(0, sources));
-    if (is_null_record(first) || MEM_W(al_filter::type, first) != filter_type::fx) return;
-    ctx->r2 = guest_word(aux_bus_of(rdram, synth, bus) + al_bus::aux_fx +
-                         static_cast<uint32_t>(static_cast<int32_t>(index)) * al_fx::size);
+    if (missing(first) || MEM_W(al_filter::type, first) != filter_type::fx) return;
+    return_u32(ctx, guest_word(aux_bus_of(rdram, synth, bus) + al_bus::aux_fx +
+                         static_cast<uint32_t>(static_cast<int32_t>(index)) * al_fx::size));
 }
 
 // alSynAllocFX (synth, bus, effect configuration, heap): the effect inside
@@ -52,11 +53,8 @@ ZEPHR_FUNC void func_80034E40_035A40(uint8_t* rdram, zephr_context* ctx) {
     const gpr config = ctx->r6;
     const gpr heap = ctx->r7;
     const gpr fx = guest_word(aux_bus_of(rdram, synth, bus) + al_bus::aux_fx);
-    set_args(ctx, fx, config, heap);
-    s6::alFxNew(rdram, ctx);
-    set_args(ctx, fx, filter_param::set_source, aux_bus_of(rdram, synth, bus));
-    s6::alFxParam(rdram, ctx);
-    set_args(ctx, MEM_WU(al_synth::main_bus, synth), filter_param::add_source, fx);
-    s6::alMainBusParam(rdram, ctx);
-    ctx->r2 = fx;
+    call_guest(rdram, ctx, s6::alFxNew, fx, config, heap);
+    call_guest(rdram, ctx, s6::alFxParam, fx, filter_param::set_source, aux_bus_of(rdram, synth, bus));
+    call_guest(rdram, ctx, s6::alMainBusParam, MEM_WU(al_synth::main_bus, synth), filter_param::add_source, fx);
+    return_u32(ctx, fx);
 }

@@ -1,10 +1,12 @@
 // The output filter at the top of the filter graph: it interleaves the main
 // left and right mixes and stores the chunk in the frame's output buffer.
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/audio_commands.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/section_006.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 
 // alSavePull (filter, outp, count, offset, cmd)
@@ -20,7 +22,7 @@ ZEPHR_FUNC void func_80030810_031410(uint8_t* rdram, zephr_context* ctx) {
     cmd = write_command(rdram, cmd, interleave_command(dmem::main_left, dmem::main_right));
     cmd = write_command(rdram, cmd, setbuff_command(audio_flag::main, 0, 0, samples * 4));
     cmd = write_command(rdram, cmd, savebuff_command(MEM_WU(al_save::dramout, f)));
-    ctx->r2 = cmd;
+    return_u32(ctx, cmd);
 }
 
 // alSaveParam (filter, id, value): the source and the output address.
@@ -30,5 +32,5 @@ ZEPHR_FUNC void func_8003089C_03149C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t value = static_cast<uint32_t>(ctx->r6);
     if (id == filter_param::set_source) MEM_WU(al_filter::source, f) = value;
     else if (id == filter_param::set_dram) MEM_WU(al_save::dramout, f) = value;
-    ctx->r2 = 0;
+    return_u32(ctx, 0);
 }

@@ -1,11 +1,13 @@
 // The client routines that change a voice: each queues one update on the
 // voice's channel filter, stamped with the synthesizer's parameter time.
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
 #include "velquora/sdk_audio/update_queue.h"
 #include "velquora/section_006.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 namespace s6 = velquora::section_6;
 
@@ -18,8 +20,7 @@ ZEPHR_FUNC void func_80026950_027550(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t time = static_cast<uint32_t>(ctx->r7);
     queue_voice_update(rdram, ctx, synth, voice, filter_param::set_volume, [&](gpr update) {
         MEM_W(al_param::data, update) = volume;
-        set_args(ctx, synth, time);
-        s6::_timeToSamples(rdram, ctx);
+        call_guest(rdram, ctx, s6::_timeToSamples, synth, time);
         MEM_W(al_param::moredata, update) = static_cast<int32_t>(ctx->r2);
     });
 }

@@ -2,11 +2,13 @@
 // voice is taken first; when there is none, the voice of the lowest-priority
 // owner at or below the request is stolen: its old sound ramps to silence
 // and stops, and the new owner's updates wait until then.
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/update_queue.h"
 #include "velquora/section_006.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 namespace s6 = velquora::section_6;
 
@@ -18,12 +20,10 @@ constexpr uint32_t pvoice_slot = 0x24;  // word: the physical voice _allocatePVo
 // Takes the first voice of a spare list onto the allocated list.
 bool take_spare(uint8_t* rdram, zephr_context* ctx, gpr synth, int32_t list, gpr out) {
     const gpr voice = guest_word(MEM_WU(list + al_link::next, synth));
-    if (is_null_record(voice)) return false;
+    if (missing(voice)) return false;
     MEM_WU(0, out) = static_cast<uint32_t>(voice);
-    set_args(ctx, voice);
-    s6::alUnlink(rdram, ctx);
-    set_args(ctx, voice, guest_word(synth + al_synth::p_alloc_list));
-    s6::alLink(rdram, ctx);
+    call_guest(rdram, ctx, s6::alUnlink, voice);
+    call_guest(rdram, ctx, s6::alLink, voice, guest_word(synth + al_synth::p_alloc_list));
     return true;
 }
 
@@ -38,16 +38,16 @@ ZEPHR_FUNC void func_800287E0_0293E0(uint8_t* rdram, zephr_context* ctx) {
     int16_t priority = static_cast<int16_t>(ctx->r6);
     if (take_spare(rdram, ctx, synth, al_synth::p_lame_list, out) ||
         take_spare(rdram, ctx, synth, al_synth::p_free_list, out)) {
-        ctx->r2 = 0;
+        return_u32(ctx, 0);
         return;
     }
     int32_t stolen = 0;
-    for (gpr pv = guest_word(MEM_WU(al_synth::p_alloc_list + al_link::next, synth)); !is_null_record(pv);
+    for (gpr pv = guest_word(MEM_WU(al_synth::p_alloc_list + al_link::next, synth)); !missing(pv);
          pv = guest_word(MEM_WU(al_link::next, pv))) {
         const gpr owner = guest_word(MEM_WU(pvoice::vvoice, pv));
         // A voice already being stolen is never taken again. One without an
         // owner has no priority to compare and is passed over.
-        if (MEM_W(pvoice::offset, pv) != 0 || is_null_record(owner)) continue;
+        if (MEM_W(pvoice::offset, pv) != 0 || missing(owner)) continue;
         const int16_t owner_priority = MEM_H(al_voice::priority, owner);
         if (owner_priority <= priority) {
             MEM_WU(0, out) = static_cast<uint32_t>(pv);
@@ -55,7 +55,7 @@ ZEPHR_FUNC void func_800287E0_0293E0(uint8_t* rdram, zephr_context* ctx) {
             stolen = 1;
         }
     }
-    ctx->r2 = stolen;
+    return_u32(ctx, stolen);
 }
 
 // alSynAllocVoice (synth, voice, config): v0 = 1 when a physical voice is bound.
@@ -72,14 +72,13 @@ ZEPHR_FUNC void func_800288C8_0294C8(uint8_t* rdram, zephr_context* ctx) {
     MEM_W(al_voice::pvoice, voice) = 0;
     MEM_H(al_voice::fx_bus, voice) = MEM_H(al_voice_config::fx_bus, config);
 
-    const gpr pv_slot = frame.local(pvoice_slot);
+    const gpr pv_slot = frame.at(pvoice_slot);
     MEM_W(0, pv_slot) = 0;
-    set_args(ctx, synth, pv_slot, static_cast<uint32_t>(static_cast<int32_t>(priority)));
-    s6::_allocatePVoice(rdram, ctx);
+    call_guest(rdram, ctx, s6::_allocatePVoice, synth, pv_slot, static_cast<uint32_t>(static_cast<int32_t>(priority)));
     const bool stolen = static_cast<int32_t>(ctx->r2) != 0;
     const gpr pv = guest_word(MEM_WU(0, pv_slot));
-    if (is_null_record(pv)) {
-        ctx->r2 = 0;
+    if (missing(pv)) {
+        return_u32(ctx, 0);
         return;
     }
 
@@ -100,5 +99,5 @@ ZEPHR_FUNC void func_800288C8_0294C8(uint8_t* rdram, zephr_context* ctx) {
     }
     MEM_WU(pvoice::vvoice, pv) = static_cast<uint32_t>(voice);
     MEM_WU(al_voice::pvoice, voice) = static_cast<uint32_t>(pv);
-    ctx->r2 = 1;
+    return_u32(ctx, 1);
 }

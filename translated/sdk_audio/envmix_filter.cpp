@@ -2,10 +2,12 @@
 // voice's queued parameter updates, applies each at its own sample by
 // splitting the chunk at the update times, and writes the voice's volume
 // ramps and its dry and effect-send mixing into the bus buffers.
+#include "velquora/guest.h"
 #include "voice_chain.h"
 
 #include "zephr/convert.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 using namespace velquora::sdk_audio::chain;
 namespace s6 = velquora::section_6;
@@ -33,29 +35,16 @@ int16_t squared(int32_t v) {
 
 gpr pull_sub_frame(uint8_t* rdram, zephr_context* ctx, gpr e, gpr inp, gpr outp, int32_t count, int32_t offset,
                    gpr cmd) {
-    set_args(ctx, e, inp, outp, static_cast<uint32_t>(count));
-    set_stack_arg(rdram, ctx, 0, static_cast<uint32_t>(offset));
-    set_stack_arg(rdram, ctx, 1, cmd);
-    func_8002E4A8_02F0A8(rdram, ctx);
+    call_guest(rdram, ctx, func_8002E4A8_02F0A8, e, inp, outp, static_cast<uint32_t>(count), static_cast<uint32_t>(offset), cmd);
     return result_word(ctx);
 }
 
 float get_vol(uint8_t* rdram, zephr_context* ctx, float ivol, int32_t samples, int16_t ratem, uint16_t ratel) {
-    ctx->f12.fl = ivol;
-    ctx->r5 = sreg(samples);
-    ctx->r6 = sreg(ratem);
-    ctx->r7 = ratel;
-    func_8002EA88_02F688(rdram, ctx);
-    return ctx->f0.fl;
+    return call_guest_f32(rdram, ctx, func_8002EA88_02F688, ivol, samples, ratem, ratel);
 }
 
 int16_t get_rate(uint8_t* rdram, zephr_context* ctx, double vol, double tgt, int32_t count, gpr ratel) {
-    set_f64(ctx, 12, vol);
-    set_f64(ctx, 14, tgt);
-    set_stack_arg(rdram, ctx, 0, static_cast<uint32_t>(count));
-    set_stack_arg(rdram, ctx, 1, ratel);
-    func_8002E8A4_02F4A4(rdram, ctx);
-    return static_cast<int16_t>(ctx->r2);
+    return static_cast<int16_t>(call_guest(rdram, ctx, func_8002E8A4_02F4A4, vol, tgt, count, ratel));
 }
 
 // Where a volume ramp stands after a sub-chunk: part way along it, or at its
@@ -152,13 +141,13 @@ ZEPHR_FUNC void func_8002DEC0_02EAC0(uint8_t* rdram, zephr_context* ctx) {
     int32_t out_count = pull.count;
     const int32_t sample_offset = pull.offset;
     gpr cmd = pull.cmd;
-    const gpr inp = frame.local(input_position);
-    const gpr loutp = frame.local(mix_position);
+    const gpr inp = frame.at(input_position);
+    const gpr loutp = frame.at(mix_position);
     MEM_H(0, inp) = 0;
     MEM_H(0, loutp) = 0;
 
     int32_t this_offset = sample_offset;
-    for (gpr record = guest_word(MEM_WU(envmixer::ctrl_list, e)); !is_null_record(record);
+    for (gpr record = guest_word(MEM_WU(envmixer::ctrl_list, e)); !missing(record);
          record = guest_word(MEM_WU(envmixer::ctrl_list, e))) {
         const int32_t last_offset = this_offset;
         this_offset = MEM_W(al_param::delta, record);
@@ -170,10 +159,9 @@ ZEPHR_FUNC void func_8002DEC0_02EAC0(uint8_t* rdram, zephr_context* ctx) {
         case filter_param::free_voice: {
             const gpr voice = guest_word(MEM_WU(al_param::data, record));
             // A release that names no voice has nothing to release.
-            if (!is_null_record(voice)) {
+            if (!missing(voice)) {
                 MEM_W(pvoice::offset, voice) = 0;
-                set_args(ctx, MEM_WU(0, audio_section_address(al_globals_address)), voice);
-                s6::_freePVoice(rdram, ctx);
+                call_guest(rdram, ctx, s6::_freePVoice, MEM_WU(0, audio_section_address(al_globals_address)), voice);
             }
             break;
         }
@@ -219,13 +207,12 @@ ZEPHR_FUNC void func_8002DEC0_02EAC0(uint8_t* rdram, zephr_context* ctx) {
         const uint32_t next = MEM_WU(al_param::next, record);
         MEM_WU(envmixer::ctrl_list, e) = next;
         if (next == 0) MEM_WU(envmixer::ctrl_tail, e) = 0;
-        set_args(ctx, record);
-        s6::__freeParam(rdram, ctx);
+        call_guest(rdram, ctx, s6::__freeParam, record);
     }
 
     cmd = pull_sub_frame(rdram, ctx, e, inp, loutp, out_count, sample_offset, cmd);
     if (MEM_W(envmixer::delta, e) > MEM_W(envmixer::seg_end, e)) MEM_W(envmixer::delta, e) = MEM_W(envmixer::seg_end, e);
-    ctx->r2 = cmd;
+    return_u32(ctx, cmd);
 }
 
 // alEnvmixerParam (envelope mixer, id, param)
@@ -240,7 +227,7 @@ ZEPHR_FUNC void func_8002E3C8_02EFC8(uint8_t* rdram, zephr_context* ctx) {
     case filter_param::add_update: {
         // Kept in arrival order, not sorted by time.
         const gpr tail = guest_word(MEM_WU(envmixer::ctrl_tail, e));
-        if (!is_null_record(tail)) MEM_WU(al_param::next, tail) = param;
+        if (!missing(tail)) MEM_WU(al_param::next, tail) = param;
         else MEM_WU(envmixer::ctrl_list, e) = param;
         MEM_WU(envmixer::ctrl_tail, e) = param;
         break;
@@ -262,7 +249,7 @@ ZEPHR_FUNC void func_8002E3C8_02EFC8(uint8_t* rdram, zephr_context* ctx) {
         call_filter_param(rdram, ctx, source, id, param);
         break;
     }
-    ctx->r2 = 0;
+    return_u32(ctx, 0);
 }
 
 // _pullSubFrame (envelope mixer, inp, outp, count, offset at sp+16, cmd at sp+20)
@@ -274,7 +261,7 @@ ZEPHR_FUNC void func_8002E4A8_02F0A8(uint8_t* rdram, zephr_context* ctx) {
     const gpr outp = ctx->r6;
     const int32_t count = static_cast<int32_t>(ctx->r7);
     if (MEM_W(envmixer::motion, e) != 1 || count == 0) {
-        ctx->r2 = cmd;
+        return_u32(ctx, cmd);
         return;
     }
     GuestFrame frame(ctx, 0x30);
@@ -327,5 +314,5 @@ ZEPHR_FUNC void func_8002E4A8_02F0A8(uint8_t* rdram, zephr_context* ctx) {
 
     MEM_H(0, inp) = static_cast<int16_t>(MEM_H(0, inp) + count * 2);
     MEM_W(envmixer::delta, e) = add32(MEM_W(envmixer::delta, e), count);
-    ctx->r2 = cmd;
+    return_u32(ctx, cmd);
 }

@@ -4,10 +4,12 @@
 // table-driven logarithm of the ratio and an exponentiation by squaring;
 // _getVol applies a rate over a number of samples to find where a ramp
 // stands when it is interrupted.
+#include "velquora/guest.h"
 #include "voice_chain.h"
 
 #include "zephr/convert.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 using namespace velquora::sdk_audio::chain;
 
@@ -37,7 +39,7 @@ ZEPHR_FUNC void func_8002E790_02F390(uint8_t* rdram, zephr_context* ctx) {
 
 // _ldexpf (value in f12, n in a2): value x 2^n in f0, for the small n the
 // ramp code uses; the power is formed as a 32-bit shift.
-ZEPHR_FUNC void func_8002E87C_02F47C(uint8_t* rdram, zephr_context* ctx) {
+ZEPHR_FUNC void func_8002E87C_02F47C([[maybe_unused]] uint8_t* rdram, zephr_context* ctx) {
     const double value = get_f64(ctx, 12);
     const int32_t n = static_cast<int32_t>(ctx->r6);
     if (n != 0) {
@@ -51,17 +53,11 @@ ZEPHR_FUNC void func_8002E87C_02F47C(uint8_t* rdram, zephr_context* ctx) {
 namespace {
 
 double ldexp_call(uint8_t* rdram, zephr_context* ctx, double value, int32_t n) {
-    set_f64(ctx, 12, value);
-    ctx->r6 = sreg(n);
-    func_8002E87C_02F47C(rdram, ctx);
-    return get_f64(ctx, 0);
+    return call_guest_f64(rdram, ctx, func_8002E87C_02F47C, value, n);
 }
 
 double frexp_call(uint8_t* rdram, zephr_context* ctx, double value, gpr exponent_address) {
-    set_f64(ctx, 12, value);
-    ctx->r6 = exponent_address;
-    func_8002E790_02F390(rdram, ctx);
-    return get_f64(ctx, 0);
+    return call_guest_f64(rdram, ctx, func_8002E790_02F390, value, exponent_address);
 }
 
 }  // namespace
@@ -78,15 +74,15 @@ ZEPHR_FUNC void func_8002E8A4_02F4A4(uint8_t* rdram, zephr_context* ctx) {
         // No ramp: jump to the target at once (full rate up, zero down).
         if (tgt >= vol) {
             MEM_HU(0, ratel) = 0xFFFF;
-            ctx->r2 = 0x7FFF;
+            return_u32(ctx, 0x7FFF);
         } else {
             MEM_HU(0, ratel) = 0;
-            ctx->r2 = 0;
+            return_u32(ctx, 0);
         }
         return;
     }
     GuestFrame frame(ctx, 0x68);
-    const gpr exponent_address = frame.local(0x1C);
+    const gpr exponent_address = frame.at(0x1C);
 
     if (tgt < 1.0) tgt = 1.0;
     if (vol <= 0.0) vol = 1.0;
@@ -120,18 +116,18 @@ ZEPHR_FUNC void func_8002E8A4_02F4A4(uint8_t* rdram, zephr_context* ctx) {
     const int16_t s = static_cast<int16_t>(zephr::trunc_to_s32(r));
     const double fraction = load_f64(rdram, audio_section_address(game_data::rate_fraction_scale)) * (r - static_cast<double>(s));
     MEM_HU(0, ratel) = static_cast<uint16_t>(zephr::trunc_to_s32(fraction));
-    ctx->r2 = sreg(s);
+    return_u32(ctx, guest_word(s));
 }
 
 // _getVol (ivol in f12, samples in a1, ratem in a2, ratel in a3): the volume
 // after samples / 8 steps of the rate, in f0.
-ZEPHR_FUNC void func_8002EA88_02F688(uint8_t* rdram, zephr_context* ctx) {
-    const float ivol = ctx->f12.fl;
+ZEPHR_FUNC void func_8002EA88_02F688([[maybe_unused]] uint8_t* rdram, zephr_context* ctx) {
+    const float ivol = arg_f32(ctx, 0);
     int32_t n = static_cast<int32_t>(ctx->r5) >> 3;
     const int16_t ratem = static_cast<int16_t>(ctx->r6);
     const uint16_t ratel = static_cast<uint16_t>(ctx->r7);
     if (n == 0) {
-        ctx->f0.fl = ivol;
+        return_f32(ctx, ivol);
         return;
     }
     const int32_t high = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int32_t>(ratem)) << 16);
@@ -143,5 +139,5 @@ ZEPHR_FUNC void func_8002EA88_02F688(uint8_t* rdram, zephr_context* ctx) {
         if (n == 0) break;
         r = r * r;
     }
-    ctx->f0.fl = ivol * a;
+    return_f32(ctx, ivol * a);
 }

@@ -1,9 +1,11 @@
 // The doubly linked list the voice lists are made of, and the header every
 // filter record starts with.
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/section_006.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 
 // alUnlink (element): its neighbours are joined; its own links keep their values.

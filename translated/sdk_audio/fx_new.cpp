@@ -1,12 +1,14 @@
 // Building and tuning the reverb and chorus effect: its delay line, its
 // sections from one of the parameter tables, their low-pass filters and
 // chorus resamplers.
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
 #include "velquora/section_006.h"
 #include "zephr/convert.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 namespace s6 = velquora::section_6;
 
@@ -35,13 +37,12 @@ float chorus_increment(int32_t rate, int32_t output_rate) {
 
 // The chorus depth in samples, scaled by the span between the section's taps.
 float chorus_gain(uint8_t* rdram, int32_t depth, uint32_t divisor_address, uint32_t tap_span) {
-    const double divisor = zephr::load_f64(rdram, static_cast<uint32_t>(audio_section_address(divisor_address)));
+    const double divisor = load_f64(rdram, static_cast<uint32_t>(audio_section_address(divisor_address)));
     return static_cast<float>(static_cast<double>(static_cast<float>(depth)) / divisor * static_cast<double>(tap_span));
 }
 
 void init_low_pass(uint8_t* rdram, zephr_context* ctx, gpr lp) {
-    set_args(ctx, lp);
-    s6::_init_lpfilter(rdram, ctx);
+    call_guest(rdram, ctx, s6::_init_lpfilter, lp);
 }
 
 gpr parameter_table(uint8_t* rdram, gpr config) {
@@ -78,15 +79,14 @@ ZEPHR_FUNC void func_8002C8F0_02D4F0(uint8_t* rdram, zephr_context* ctx) {
     const gpr config = ctx->r5;
     const gpr heap = ctx->r6;
 
-    set_args(ctx, r, 0, audio_section_address(s6::alFxParam_address), static_cast<uint32_t>(filter_type::fx));
-    s6::alFilterNew(rdram, ctx);
+    call_guest(rdram, ctx, s6::alFilterNew, r, 0, audio_section_address(s6::alFxParam_address), static_cast<uint32_t>(filter_type::fx));
     MEM_WU(al_filter::handler, r) = static_cast<uint32_t>(audio_section_address(s6::alFxPull_address));
     MEM_WU(al_fx::param_hdl, r) = static_cast<uint32_t>(audio_section_address(s6::alFxParamHdl_address));
 
     // A configuration that asks for its own table without giving one gets an
     // effect without sections and without a delay line.
     const gpr table = parameter_table(rdram, config);
-    const bool has_table = !is_null_record(table);
+    const bool has_table = !missing(table);
     const uint8_t section_count = has_table ? static_cast<uint8_t>(MEM_WU(0, table)) : 0;
     const uint32_t length = has_table ? MEM_WU(4, table) : 0;
     MEM_BU(al_fx::section_count, r) = section_count;
@@ -100,9 +100,9 @@ ZEPHR_FUNC void func_8002C8F0_02D4F0(uint8_t* rdram, zephr_context* ctx) {
     // The library clears the line with a 16-bit counter, which never ends for
     // a line of 65536 samples or more; the whole line is cleared here, so any
     // length starts silent.
-    for (uint32_t i = 0; !is_null_record(base) && i < length; ++i) MEM_H(2 * i, base) = 0;
+    for (uint32_t i = 0; !missing(base) && i < length; ++i) MEM_H(2 * i, base) = 0;
 
-    if (is_null_record(delay)) return;
+    if (missing(delay)) return;
     const int32_t output_rate = MEM_W(al_syn_config::output_rate, config);
     int32_t j = fx_data::first_section_word;
     for (uint16_t i = 0; i < section_count; ++i, j += fx_data::words_per_section) {
@@ -117,17 +117,17 @@ ZEPHR_FUNC void func_8002C8F0_02D4F0(uint8_t* rdram, zephr_context* ctx) {
         const int32_t rate = static_cast<int32_t>(word(field_chorus_rate));
         if (rate != 0) {
             const uint32_t span = MEM_WU(al_delay::output, d) - MEM_WU(al_delay::input, d);
-            zephr::store_f32(rdram, static_cast<uint32_t>(d) + al_delay::rsinc, chorus_increment(rate, output_rate));
-            zephr::store_f32(rdram, static_cast<uint32_t>(d) + al_delay::rsval, 1.0f);
+            store_f32(rdram, static_cast<uint32_t>(d) + al_delay::rsinc, chorus_increment(rate, output_rate));
+            store_f32(rdram, static_cast<uint32_t>(d) + al_delay::rsval, 1.0f);
             MEM_W(al_delay::rsdelta, d) = 0;
-            zephr::store_f32(rdram, static_cast<uint32_t>(d) + al_delay::rsgain,
+            store_f32(rdram, static_cast<uint32_t>(d) + al_delay::rsgain,
                              chorus_gain(rdram, static_cast<int32_t>(word(field_chorus_depth)), fx_data::depth_divisor, span));
             const gpr rs = heap_alloc(rdram, ctx, heap, 1, resampler::size);
             MEM_WU(al_delay::rs, d) = static_cast<uint32_t>(rs);
             const gpr state = heap_alloc(rdram, ctx, heap, 1, resampler::state_bytes);
-            if (!is_null_record(rs)) {
+            if (!missing(rs)) {
                 MEM_WU(resampler::state, rs) = static_cast<uint32_t>(state);
-                zephr::store_f32(rdram, static_cast<uint32_t>(rs) + resampler::delta, 0.0f);
+                store_f32(rdram, static_cast<uint32_t>(rs) + resampler::delta, 0.0f);
                 MEM_W(resampler::first, rs) = 1;
             }
         } else {
@@ -139,7 +139,7 @@ ZEPHR_FUNC void func_8002C8F0_02D4F0(uint8_t* rdram, zephr_context* ctx) {
             const gpr lp = heap_alloc(rdram, ctx, heap, 1, al_low_pass::size);
             MEM_WU(al_delay::lp, d) = static_cast<uint32_t>(lp);
             const gpr state = heap_alloc(rdram, ctx, heap, 1, al_low_pass::state_bytes);
-            if (!is_null_record(lp)) {
+            if (!missing(lp)) {
                 MEM_WU(al_low_pass::fstate, lp) = static_cast<uint32_t>(state);
                 MEM_H(al_low_pass::fc, lp) = static_cast<int16_t>(cutoff);
                 init_low_pass(rdram, ctx, lp);
@@ -154,7 +154,7 @@ ZEPHR_FUNC void func_8002C8F0_02D4F0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8002D490_02E090(uint8_t* rdram, zephr_context* ctx) {
     if (static_cast<int32_t>(ctx->r5) == filter_param::set_source)
         MEM_WU(al_filter::source, ctx->r4) = static_cast<uint32_t>(ctx->r6);
-    ctx->r2 = 0;
+    return_u32(ctx, 0);
 }
 
 // alFxParamHdl (effect, id, address of the value): id 2 + 8 x section + field.
@@ -163,9 +163,9 @@ ZEPHR_FUNC void func_8002D4A8_02E0A8(uint8_t* rdram, zephr_context* ctx) {
     const gpr r = ctx->r4;
     const int32_t id = static_cast<int32_t>(ctx->r5);
     const gpr param = ctx->r6;
-    ctx->r2 = 0;
+    return_u32(ctx, 0);
     const gpr delay = guest_word(MEM_WU(al_fx::delay, r));
-    if (is_null_record(param) || is_null_record(delay)) return;
+    if (missing(param) || missing(delay)) return;
     const int32_t v = MEM_W(0, param);
     const int32_t field = (id - fx_data::first_section_word) & 7;
     const int32_t section = (id - fx_data::first_section_word) / fx_data::words_per_section;
@@ -179,20 +179,20 @@ ZEPHR_FUNC void func_8002D4A8_02E0A8(uint8_t* rdram, zephr_context* ctx) {
         case field_chorus_rate: {
             // Without an active synthesizer there is no output rate to scale by.
             const gpr synth = guest_word(MEM_WU(0, audio_section_address(al_globals_address)));
-            if (is_null_record(synth)) break;
-            zephr::store_f32(rdram, static_cast<uint32_t>(d) + al_delay::rsinc,
+            if (missing(synth)) break;
+            store_f32(rdram, static_cast<uint32_t>(d) + al_delay::rsinc,
                              chorus_increment(v, MEM_W(al_synth::output_rate, synth)));
             break;
         }
         case field_chorus_depth: {
             const uint32_t span = MEM_WU(al_delay::output, d) - MEM_WU(al_delay::input, d);
-            zephr::store_f32(rdram, static_cast<uint32_t>(d) + al_delay::rsgain,
+            store_f32(rdram, static_cast<uint32_t>(d) + al_delay::rsgain,
                              chorus_gain(rdram, v, fx_data::param_depth_divisor, span));
             break;
         }
         case field_cutoff: {
             const gpr lp = guest_word(MEM_WU(al_delay::lp, d));
-            if (is_null_record(lp)) break;
+            if (missing(lp)) break;
             MEM_H(al_low_pass::fc, lp) = static_cast<int16_t>(v);
             init_low_pass(rdram, ctx, lp);
             break;

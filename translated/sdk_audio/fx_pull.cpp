@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/audio_commands.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
@@ -13,6 +14,7 @@
 #include "velquora/section_006.h"
 #include "zephr/convert.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 namespace s6 = velquora::section_6;
 
@@ -36,9 +38,7 @@ gpr stack_command(uint8_t* rdram, const zephr_context* ctx) {
 // One of the routines of shape (effect, position or section, DMEM buffer, count, cmd on the stack).
 gpr call_buffer_routine(uint8_t* rdram, zephr_context* ctx, zephr_func_t* routine, gpr r, gpr where, uint32_t buff,
                         int32_t n, gpr cmd) {
-    set_args(ctx, r, where, buff, static_cast<uint32_t>(n));
-    set_stack_arg(rdram, ctx, 0, cmd);
-    routine(rdram, ctx);
+    call_guest(rdram, ctx, routine, r, where, buff, static_cast<uint32_t>(n), cmd);
     return result_word(ctx);
 }
 
@@ -81,7 +81,7 @@ void delay_line_transfer(uint8_t* rdram, zephr_context* ctx, bool save) {
         transfer(buff, sample_bytes(n), pos);
         if (!save) cmd = write_command(rdram, cmd, setbuff_command(audio_flag::main, 0, 0, sample_bytes(n)));
     }
-    ctx->r2 = cmd;
+    return_u32(ctx, cmd);
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ ZEPHR_FUNC void func_8002D150_02DD50(uint8_t* rdram, zephr_context* ctx) {
     uint32_t buff1 = scratch_a;
     uint32_t buff2 = scratch_b;
     const uint8_t section_count = MEM_BU(al_fx::section_count, r);
-    for (uint16_t i = 0; !is_null_record(delay) && i < section_count; ++i) {
+    for (uint16_t i = 0; !missing(delay) && i < section_count; ++i) {
         const gpr d = guest_word(delay + static_cast<uint32_t>(i) * al_delay::size);
         const gpr in_ptr = guest_word(input - sample_bytes(MEM_WU(al_delay::input, d)));
         const gpr out_ptr = guest_word(input - sample_bytes(MEM_WU(al_delay::output, d)));
@@ -122,7 +122,7 @@ ZEPHR_FUNC void func_8002D150_02DD50(uint8_t* rdram, zephr_context* ctx) {
         const int16_t ffcoef = MEM_H(al_delay::ffcoef, d);
         if (ffcoef != 0) {
             cmd = mix(rdram, cmd, ffcoef, buff1, buff2);
-            if (!chorus && is_null_record(lp))
+            if (!chorus && missing(lp))
                 cmd = call_buffer_routine(rdram, ctx, s6::_saveBuffer, r, out_ptr, buff2, n, cmd);
         }
         const int16_t fbcoef = MEM_H(al_delay::fbcoef, d);
@@ -130,9 +130,8 @@ ZEPHR_FUNC void func_8002D150_02DD50(uint8_t* rdram, zephr_context* ctx) {
             cmd = mix(rdram, cmd, fbcoef, buff2, buff1);
             cmd = call_buffer_routine(rdram, ctx, s6::_saveBuffer, r, in_ptr, buff1, n, cmd);
         }
-        if (!is_null_record(lp)) {
-            set_args(ctx, lp, buff2, static_cast<uint32_t>(n), cmd);
-            s6::_filterBuffer(rdram, ctx);
+        if (!missing(lp)) {
+            call_guest(rdram, ctx, s6::_filterBuffer, lp, buff2, static_cast<uint32_t>(n), cmd);
             cmd = result_word(ctx);
         }
         if (!chorus) cmd = call_buffer_routine(rdram, ctx, s6::_saveBuffer, r, out_ptr, buff2, n, cmd);
@@ -148,7 +147,7 @@ ZEPHR_FUNC void func_8002D150_02DD50(uint8_t* rdram, zephr_context* ctx) {
     if (next_input > MEM_WU(al_fx::base, r) + length_bytes) next_input -= length_bytes;
     MEM_WU(al_fx::input, r) = next_input;
     cmd = write_command(rdram, cmd, dmemmove_command(fx_output, fx_input, bytes));
-    ctx->r2 = cmd;
+    return_u32(ctx, cmd);
 }
 
 // _loadOutputBuffer (effect, section, DMEM buffer, count, cmd): the section's
@@ -163,24 +162,23 @@ ZEPHR_FUNC void func_8002D704_02E304(uint8_t* rdram, zephr_context* ctx) {
     const int32_t n = static_cast<int32_t>(ctx->r7);
     const uint32_t input = MEM_WU(al_fx::input, r);
     const gpr rs = guest_word(MEM_WU(al_delay::rs, d));
-    if (is_null_record(rs)) {
+    if (missing(rs)) {
         const gpr pos = guest_word(input - sample_bytes(MEM_WU(al_delay::output, d)));
-        ctx->r2 = call_buffer_routine(rdram, ctx, s6::_loadBuffer, r, pos, buff, n, cmd);
+        return_u32(ctx, call_buffer_routine(rdram, ctx, s6::_loadBuffer, r, pos, buff, n, cmd));
         return;
     }
 
     const int32_t length = static_cast<int32_t>(MEM_WU(al_delay::output, d) - MEM_WU(al_delay::input, d));
-    set_args(ctx, d, static_cast<uint32_t>(n));
-    s6::_doModFunc(rdram, ctx);
-    float m = ctx->f0.fl;
+    call_guest(rdram, ctx, s6::_doModFunc, d, static_cast<uint32_t>(n));
+    float m = result_f32(ctx);
     m = m / static_cast<float>(length);
     m = static_cast<float>(zephr::trunc_to_s32(m * 32768.0f)) / 32768.0f;
     const float fratio = static_cast<float>(1.0 - static_cast<double>(m));
 
     const uint32_t rs_address = static_cast<uint32_t>(rs);
-    const float fin = zephr::load_f32(rdram, rs_address + resampler::delta) + fratio * static_cast<float>(n);
+    const float fin = load_f32(rdram, rs_address + resampler::delta) + fratio * static_cast<float>(n);
     const int32_t count = zephr::trunc_to_s32(fin);
-    zephr::store_f32(rdram, rs_address + resampler::delta, fin - static_cast<float>(count));
+    store_f32(rdram, rs_address + resampler::delta, fin - static_cast<float>(count));
 
     const int32_t rsdelta = MEM_W(al_delay::rsdelta, d);
     const uint32_t out_ptr = input - sample_bytes(static_cast<int64_t>(MEM_WU(al_delay::output, d)) - rsdelta);
@@ -195,7 +193,7 @@ ZEPHR_FUNC void func_8002D704_02E304(uint8_t* rdram, zephr_context* ctx) {
     cmd = write_command(rdram, cmd, resample_command(first, pitch, state));
     MEM_W(resampler::first, rs) = 0;
     MEM_W(al_delay::rsdelta, d) = rsdelta + (count - n);
-    ctx->r2 = cmd;
+    return_u32(ctx, cmd);
 }
 
 // _loadBuffer (effect, delay-line position, DMEM buffer, count, cmd)
@@ -223,7 +221,7 @@ ZEPHR_FUNC void func_8002DC50_02E850(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t state = virtual_to_physical(rdram, ctx, guest_word(MEM_WU(al_low_pass::fstate, lp)));
     cmd = write_command(rdram, cmd, polef_command(first, gain, state));
     MEM_W(al_low_pass::first, lp) = 0;
-    ctx->r2 = cmd;
+    return_u32(ctx, cmd);
 }
 
 // _doModFunc (section, count): f0 = the chorus tap's movement in samples, a
@@ -231,11 +229,11 @@ ZEPHR_FUNC void func_8002DC50_02E850(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8002DD00_02E900(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t d = static_cast<uint32_t>(ctx->r4);
     const int32_t n = static_cast<int32_t>(ctx->r5);
-    float rsval = zephr::load_f32(rdram, d + al_delay::rsval) +
-                  zephr::load_f32(rdram, d + al_delay::rsinc) * static_cast<float>(n);
+    float rsval = load_f32(rdram, d + al_delay::rsval) +
+                  load_f32(rdram, d + al_delay::rsinc) * static_cast<float>(n);
     if (static_cast<double>(rsval) > 2.0) rsval = static_cast<float>(static_cast<double>(rsval) - 4.0);
-    zephr::store_f32(rdram, d + al_delay::rsval, rsval);
+    store_f32(rdram, d + al_delay::rsval, rsval);
     float v = std::fabs(rsval);
     v = static_cast<float>(static_cast<double>(v) - 1.0);
-    ctx->f0.fl = zephr::load_f32(rdram, d + al_delay::rsgain) * v;
+    return_f32(ctx, load_f32(rdram, d + al_delay::rsgain) * v);
 }

@@ -1,9 +1,11 @@
 // The audio heap: one block that only grows, carved into 16-byte-rounded
 // pieces for the synthesizer and the sound driver.
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/section_006.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 
 // alHeapInit (heap, base, len)
@@ -29,8 +31,8 @@ ZEPHR_FUNC void func_80034A10_035610(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t end = MEM_WU(al_heap::base, heap) + MEM_WU(al_heap::len, heap);
     if (cur + bytes <= end) {
         MEM_WU(al_heap::cur, heap) = cur + bytes;
-        ctx->r2 = guest_word(cur);
+        return_u32(ctx, guest_word(cur));
     } else {
-        ctx->r2 = 0;
+        return_u32(ctx, 0);
     }
 }

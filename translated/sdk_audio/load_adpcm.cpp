@@ -3,8 +3,10 @@
 // codebook, follows the wave table's loop with the predictor state saved at
 // the loop start, and writes silence past the end of a sample that does not
 // loop.
+#include "velquora/guest.h"
 #include "voice_chain.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 using namespace velquora::sdk_audio::chain;
 
@@ -23,8 +25,7 @@ ZEPHR_FUNC void func_8002F590_030190(uint8_t* rdram, zephr_context* ctx) {
 
     int32_t align = 0;
     if (nbytes > 0) {
-        set_args(ctx, MEM_WU(load_filter::memin, f), static_cast<uint32_t>(nbytes), MEM_WU(load_filter::dma_state, f));
-        LOOKUP_FUNC(guest_word(MEM_WU(load_filter::dma, f)))(rdram, ctx);
+        call_guest(rdram, ctx, LOOKUP_FUNC(guest_word(MEM_WU(load_filter::dma, f))), MEM_WU(load_filter::memin, f), static_cast<uint32_t>(nbytes), MEM_WU(load_filter::dma_state, f));
         const uint32_t address = static_cast<uint32_t>(ctx->r2);
         // LOADBUFF moves whole 8-byte units from an aligned address; the
         // decode then starts `align` bytes into what was loaded.
@@ -40,7 +41,7 @@ ZEPHR_FUNC void func_8002F590_030190(uint8_t* rdram, zephr_context* ctx) {
     MEM_W(load_filter::first, f) = 0;
 
     ctx->r16 = cmd;
-    ctx->r2 = cmd;
+    return_u32(ctx, cmd);
 }
 
 namespace {
@@ -69,12 +70,12 @@ private:
 gpr decode_chunk(uint8_t* rdram, zephr_context* ctx, gpr cmd, int32_t nbytes, gpr f, int16_t in, int32_t flags,
                  int16_t out, int32_t n) {
     ctx->r16 = cmd;
-    ctx->r17 = sreg(nbytes);
+    ctx->r17 = guest_word(nbytes);
     ctx->r18 = f;
-    ctx->r19 = sreg(in);
-    ctx->r20 = sreg(flags);
-    ctx->r21 = sreg(out);
-    ctx->r22 = sreg(n);
+    ctx->r19 = guest_word(in);
+    ctx->r20 = guest_word(flags);
+    ctx->r21 = guest_word(out);
+    ctx->r22 = guest_word(n);
     func_8002F590_030190(rdram, ctx);
     return ctx->r16;
 }
@@ -91,7 +92,7 @@ ZEPHR_FUNC void func_8002F6BC_0302BC(uint8_t* rdram, zephr_context* ctx) {
     int32_t out_count = pull.count;
     gpr cmd = pull.cmd;
     const gpr table = guest_word(MEM_WU(load_filter::table, f));
-    SavedDecoderRegisters saved(rdram, ctx, frame.local(0x10));
+    SavedDecoderRegisters saved(rdram, ctx, frame.at(0x10));
 
     const uint32_t book = MEM_WU(al_wave_table::book, table);
     cmd = write_command(rdram, cmd, loadadpcm_command(MEM_WU(load_filter::book_size, f),
@@ -153,7 +154,7 @@ ZEPHR_FUNC void func_8002F6BC_0302BC(uint8_t* rdram, zephr_context* ctx) {
         MEM_W(load_filter::lastsam, f) = (lastsam + out_count) & 15;
         MEM_W(load_filter::sample, f) = add32(MEM_W(load_filter::sample, f), out_count);
         MEM_W(load_filter::memin, f) = add32(MEM_W(load_filter::memin, f), nbytes);
-        ctx->r2 = cmd;
+        return_u32(ctx, cmd);
         return;
     }
 
@@ -184,5 +185,5 @@ ZEPHR_FUNC void func_8002F6BC_0302BC(uint8_t* rdram, zephr_context* ctx) {
                                                           static_cast<uint32_t>(n_over * 2)));
     }
     MEM_W(load_filter::lastsam, f) = lastsam;
-    ctx->r2 = cmd;
+    return_u32(ctx, cmd);
 }

@@ -1,7 +1,9 @@
 // The sample loader's construction and parameters: the first filter of each
 // physical voice, bound to a wave table whose samples it brings into DMEM.
+#include "velquora/guest.h"
 #include "voice_chain.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 using namespace velquora::sdk_audio::chain;
 namespace s6 = velquora::section_6;
@@ -18,8 +20,7 @@ ZEPHR_FUNC void func_8002CDD4_02D9D4(uint8_t* rdram, zephr_context* ctx) {
     MEM_WU(load_filter::lstate, f) = static_cast<uint32_t>(heap_alloc(rdram, ctx, heap, 1, load_filter::state_bytes));
 
     // The sound driver's DMA set-up may keep per-loader state in dmaState.
-    set_args(ctx, guest_word(f + load_filter::dma_state));
-    LOOKUP_FUNC(dma_new)(rdram, ctx);
+    call_guest(rdram, ctx, LOOKUP_FUNC(dma_new), guest_word(f + load_filter::dma_state));
     MEM_WU(load_filter::dma, f) = static_cast<uint32_t>(ctx->r2);
 
     MEM_W(load_filter::lastsam, f) = 0;
@@ -30,7 +31,7 @@ ZEPHR_FUNC void func_8002CDD4_02D9D4(uint8_t* rdram, zephr_context* ctx) {
 namespace {
 
 void read_loop(uint8_t* rdram, gpr f, gpr loop) {
-    const bool has_loop = !is_null_record(loop);
+    const bool has_loop = !missing(loop);
     MEM_WU(load_filter::loop_start, f) = has_loop ? MEM_WU(wave_loop::start, loop) : 0;
     MEM_WU(load_filter::loop_end, f) = has_loop ? MEM_WU(wave_loop::end, loop) : 0;
     MEM_W(load_filter::loop_count, f) = has_loop ? MEM_W(wave_loop::count, loop) : 0;
@@ -50,13 +51,12 @@ void bind_wave_table(uint8_t* rdram, zephr_context* ctx, gpr f, gpr table) {
         const gpr book = guest_word(MEM_WU(al_wave_table::book, table));
         // A table without a codebook loads an empty one.
         MEM_WU(load_filter::book_size, f) =
-            is_null_record(book) ? 0 : MEM_WU(adpcm_book::order, book) * MEM_WU(adpcm_book::npredictors, book) * 16;
+            missing(book) ? 0 : MEM_WU(adpcm_book::order, book) * MEM_WU(adpcm_book::npredictors, book) * 16;
         read_loop(rdram, f, loop);
-        if (!is_null_record(loop)) {
+        if (!missing(loop)) {
             GuestFrame frame(ctx, 0x18);
-            set_args(ctx, guest_word(loop + wave_loop::state), guest_word(MEM_WU(load_filter::lstate, f)),
-                     load_filter::state_bytes);
-            s6::alCopy(rdram, ctx);
+            call_guest(rdram, ctx, s6::alCopy, loop + wave_loop::state, MEM_WU(load_filter::lstate, f),
+                       load_filter::state_bytes);
         }
         break;
     }
@@ -83,11 +83,11 @@ ZEPHR_FUNC void func_8002F010_02FC10(uint8_t* rdram, zephr_context* ctx) {
         MEM_W(load_filter::first, f) = 1;
         MEM_W(load_filter::sample, f) = 0;
         const gpr table = guest_word(MEM_WU(load_filter::table, f));
-        if (!is_null_record(table)) {
+        if (!missing(table)) {
             MEM_WU(load_filter::memin, f) = MEM_WU(al_wave_table::base, table);
             const uint8_t type = MEM_BU(al_wave_table::type, table);
             const gpr loop = guest_word(MEM_WU(al_wave_table::loop, table));
-            if ((type == al_wave_table::type_adpcm || type == al_wave_table::type_raw16) && !is_null_record(loop))
+            if ((type == al_wave_table::type_adpcm || type == al_wave_table::type_raw16) && !missing(loop))
                 MEM_W(load_filter::loop_count, f) = MEM_W(wave_loop::count, loop);
         }
         break;
@@ -95,10 +95,10 @@ ZEPHR_FUNC void func_8002F010_02FC10(uint8_t* rdram, zephr_context* ctx) {
     case filter_param::set_wavetable:
         // Binding no table at all is ignored: there is nothing to read its
         // base, length and loop from.
-        if (!is_null_record(param)) bind_wave_table(rdram, ctx, f, param);
+        if (!missing(param)) bind_wave_table(rdram, ctx, f, param);
         break;
     default:
         break;
     }
-    ctx->r2 = 0;
+    return_u32(ctx, 0);
 }

@@ -1,8 +1,10 @@
 // The raw 16-bit sample loader: loads the samples through the sound driver's
 // DMA routine straight into DMEM, follows the wave table's loop and writes
 // silence past the end of a sample that does not loop.
+#include "velquora/guest.h"
 #include "voice_chain.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 using namespace velquora::sdk_audio::chain;
 
@@ -10,8 +12,7 @@ namespace {
 
 // Asks the DMA routine where nbytes of sample data at memin can be loaded.
 uint32_t dma_address(uint8_t* rdram, zephr_context* ctx, gpr f, int32_t memin, int32_t nbytes) {
-    set_args(ctx, static_cast<uint32_t>(memin), static_cast<uint32_t>(nbytes), MEM_WU(load_filter::dma_state, f));
-    LOOKUP_FUNC(guest_word(MEM_WU(load_filter::dma, f)))(rdram, ctx);
+    call_guest(rdram, ctx, LOOKUP_FUNC(guest_word(MEM_WU(load_filter::dma, f))), static_cast<uint32_t>(memin), static_cast<uint32_t>(nbytes), MEM_WU(load_filter::dma_state, f));
     return static_cast<uint32_t>(ctx->r2);
 }
 
@@ -75,7 +76,7 @@ ZEPHR_FUNC void func_8002F1E4_02FDE4(uint8_t* rdram, zephr_context* ctx) {
         }
         MEM_W(load_filter::sample, f) = add32(static_cast<int32_t>(loop_start), out_count);
         MEM_W(load_filter::memin, f) = add32(loop_memin, out_count * 2);
-        ctx->r2 = cmd;
+        return_u32(ctx, cmd);
         return;
     }
 
@@ -101,5 +102,5 @@ ZEPHR_FUNC void func_8002F1E4_02FDE4(uint8_t* rdram, zephr_context* ctx) {
         cmd = write_command(rdram, cmd, clearbuff_command(static_cast<uint32_t>(loaded + MEM_H(0, outp)),
                                                           static_cast<uint32_t>(over_flow)));
     }
-    ctx->r2 = cmd;
+    return_u32(ctx, cmd);
 }

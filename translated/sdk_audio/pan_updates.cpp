@@ -1,11 +1,13 @@
 // Two more client routines that change a voice: its pan, and a start that
 // carries the wave table, pitch, volume, pan and effect send in one update.
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
 #include "velquora/sdk_audio/update_queue.h"
 #include "velquora/section_006.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 namespace s6 = velquora::section_6;
 
@@ -38,8 +40,7 @@ ZEPHR_FUNC void func_80033D20_034920(uint8_t* rdram, zephr_context* ctx) {
         MEM_H(start_param::alt_volume, update) = volume;
         MEM_BU(start_param::alt_pan, update) = pan;
         MEM_BU(start_param::alt_fx_mix, update) = static_cast<uint8_t>(fx_mix <= max_fx_mix ? fx_mix : max_fx_mix);
-        set_args(ctx, synth, time);
-        s6::_timeToSamples(rdram, ctx);
+        call_guest(rdram, ctx, s6::_timeToSamples, synth, time);
         MEM_W(start_param::alt_samples, update) = static_cast<int32_t>(ctx->r2);
         MEM_WU(start_param::alt_wave, update) = table;
     });

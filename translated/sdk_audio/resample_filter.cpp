@@ -3,10 +3,12 @@
 // pulls them from the sample loader and has the microcode resample them to
 // the wanted count. The ratio is quantised to the microcode's 1/32768 steps
 // and the fractional input sample left over is carried to the next pull.
+#include "velquora/guest.h"
 #include "voice_chain.h"
 
 #include "zephr/convert.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 using namespace velquora::sdk_audio::chain;
 namespace s6 = velquora::section_6;
@@ -69,7 +71,7 @@ ZEPHR_FUNC void func_8002EB40_02F740(uint8_t* rdram, zephr_context* ctx) {
         call_filter_param(rdram, ctx, source, id, param);
         break;
     }
-    ctx->r2 = 0;
+    return_u32(ctx, 0);
 }
 
 // alResamplePull (resampler, outp, outCount, offset, cmd)
@@ -81,10 +83,10 @@ ZEPHR_FUNC void func_8002EC2C_02F82C(uint8_t* rdram, zephr_context* ctx) {
     const int32_t out_count = pull.count;
     const int32_t offset = pull.offset;
     gpr cmd = pull.cmd;
-    const gpr inp = frame.local(input_position);
+    const gpr inp = frame.at(input_position);
     MEM_H(0, inp) = static_cast<int16_t>(dmem::loader_output);
     if (out_count == 0) {
-        ctx->r2 = cmd;
+        return_u32(ctx, cmd);
         return;
     }
     const gpr source = guest_word(MEM_WU(al_filter::source, r));
@@ -95,7 +97,7 @@ ZEPHR_FUNC void func_8002EC2C_02F82C(uint8_t* rdram, zephr_context* ctx) {
         cmd = write_command(rdram, cmd, dmemmove_command(static_cast<uint32_t>(static_cast<int32_t>(MEM_H(0, inp))),
                                                          static_cast<uint16_t>(MEM_H(0, outp)),
                                                          static_cast<uint32_t>(out_count * 2)));
-        ctx->r2 = cmd;
+        return_u32(ctx, cmd);
         return;
     }
 
@@ -118,5 +120,5 @@ ZEPHR_FUNC void func_8002EC2C_02F82C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t state = virtual_to_physical(rdram, ctx, guest_word(MEM_WU(resampler::state, r)));
     cmd = write_command(rdram, cmd, resample_command(MEM_WU(resampler::first, r), pitch, state));
     MEM_W(resampler::first, r) = 0;
-    ctx->r2 = cmd;
+    return_u32(ctx, cmd);
 }

@@ -1,7 +1,9 @@
 // The audio library's byte copy.
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/section_006.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 
 // alCopy (source, destination, count): forward, a byte at a time (count AND 3

@@ -1,8 +1,10 @@
 // Starting and stopping the audio library around its one synthesizer.
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/section_006.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 namespace s6 = velquora::section_6;
 
@@ -13,8 +15,7 @@ ZEPHR_FUNC void func_800268E4_0274E4(uint8_t* rdram, zephr_context* ctx) {
     const gpr al_globals = audio_section_address(al_globals_address);
     if (MEM_W(0, al_globals) == 0) return;
     // The synthesizer at the start of the record passed in, whichever one is active.
-    set_args(ctx, globals);
-    s6::alSynDelete(rdram, ctx);
+    call_guest(rdram, ctx, s6::alSynDelete, globals);
     MEM_W(0, al_globals) = 0;
 }
 
@@ -26,6 +27,5 @@ ZEPHR_FUNC void func_8002691C_02751C(uint8_t* rdram, zephr_context* ctx) {
     const gpr al_globals = audio_section_address(al_globals_address);
     if (MEM_W(0, al_globals) != 0) return;
     MEM_WU(0, al_globals) = static_cast<uint32_t>(globals);
-    set_args(ctx, globals, config);
-    s6::alSynNew(rdram, ctx);
+    call_guest(rdram, ctx, s6::alSynNew, globals, config);
 }

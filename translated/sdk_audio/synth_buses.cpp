@@ -1,10 +1,12 @@
 // The top of the filter graph: the aux bus that gathers the voices, the main
 // bus that takes the aux bus (or the effect fed by it), and the output filter.
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/audio_commands.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/section_006.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 namespace s6 = velquora::section_6;
 
@@ -14,8 +16,7 @@ void bus_new(uint8_t* rdram, zephr_context* ctx, uint32_t pull, uint32_t param, 
     const gpr bus = ctx->r4;
     const gpr sources = ctx->r5;
     const int32_t max_sources = static_cast<int32_t>(ctx->r6);
-    set_args(ctx, bus, audio_section_address(pull), audio_section_address(param), static_cast<uint32_t>(type));
-    s6::alFilterNew(rdram, ctx);
+    call_guest(rdram, ctx, s6::alFilterNew, bus, audio_section_address(pull), audio_section_address(param), static_cast<uint32_t>(type));
     MEM_W(al_bus::source_count, bus) = 0;
     MEM_W(al_bus::max_sources, bus) = max_sources;
     MEM_WU(al_bus::sources, bus) = static_cast<uint32_t>(sources);
@@ -29,12 +30,12 @@ void bus_param(uint8_t* rdram, zephr_context* ctx) {
     if (id == filter_param::add_source) {
         const gpr sources = guest_word(MEM_WU(al_bus::sources, bus));
         const int32_t count = MEM_W(al_bus::source_count, bus);
-        if (!is_null_record(sources)) {
+        if (!missing(sources)) {
             MEM_WU(4 * count, sources) = source;
             MEM_W(al_bus::source_count, bus) = count + 1;
         }
     }
-    ctx->r2 = 0;
+    return_u32(ctx, 0);
 }
 
 gpr pull_sources(uint8_t* rdram, zephr_context* ctx, gpr bus, gpr outp, int32_t count, int32_t offset, gpr cmd,
@@ -64,7 +65,7 @@ void bus_pull(uint8_t* rdram, zephr_context* ctx, uint32_t left, uint32_t right,
     cmd = write_command(rdram, cmd, clearbuff_command(left, bytes));
     cmd = write_command(rdram, cmd, clearbuff_command(right, bytes));
     cmd = pull_sources(rdram, ctx, bus, outp, count, offset, cmd, mix_aux_into_main);
-    ctx->r2 = cmd;
+    return_u32(ctx, cmd);
 }
 
 }  // namespace
@@ -85,9 +86,8 @@ ZEPHR_FUNC void func_8002CF5C_02DB5C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8002CFB0_02DBB0(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
     const gpr save = ctx->r4;
-    set_args(ctx, save, audio_section_address(s6::alSavePull_address), audio_section_address(s6::alSaveParam_address),
-             static_cast<uint32_t>(filter_type::save));
-    s6::alFilterNew(rdram, ctx);
+    call_guest(rdram, ctx, s6::alFilterNew, save, audio_section_address(s6::alSavePull_address),
+               audio_section_address(s6::alSaveParam_address), filter_type::save);
     MEM_W(al_save::dramout, save) = 0;
     MEM_W(al_save::first, save) = 1;
 }

@@ -2,12 +2,14 @@
 // inside the frame, then the filter graph writes the frame's command list in
 // chunks of at most maxOutSamples samples. Also the clock arithmetic the
 // clients are scheduled by.
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/audio_commands.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/section_006.h"
 #include "zephr/convert.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 namespace s6 = velquora::section_6;
 
@@ -20,8 +22,7 @@ constexpr uint32_t output_position = 0x44;  // s16: the output position every pu
 constexpr int32_t round_down_16(int32_t samples) { return samples & ~15; }
 
 int32_t next_sample_time(uint8_t* rdram, zephr_context* ctx, gpr drvr, gpr client_word) {
-    set_args(ctx, drvr, client_word);
-    s6::__nextSampleTime(rdram, ctx);
+    call_guest(rdram, ctx, s6::__nextSampleTime, drvr, client_word);
     return static_cast<int32_t>(ctx->r2);
 }
 
@@ -32,10 +33,8 @@ void call_clients_due(uint8_t* rdram, zephr_context* ctx, gpr drvr, gpr client_w
                                 static_cast<uint32_t>(MEM_W(al_synth::cur_samples, drvr))) < out_len) {
         MEM_W(al_synth::param_samples, drvr) = round_down_16(param_samples);
         const gpr client = guest_word(MEM_WU(0, client_word));
-        set_args(ctx, client);
-        LOOKUP_FUNC(guest_word(MEM_WU(al_player::handler, client)))(rdram, ctx);
-        set_args(ctx, drvr, ctx->r2);
-        s6::_timeToSamplesNoRound(rdram, ctx);
+        call_guest(rdram, ctx, LOOKUP_FUNC(guest_word(MEM_WU(al_player::handler, client))), client);
+        call_guest(rdram, ctx, s6::_timeToSamplesNoRound, drvr, ctx->r2);
         MEM_WU(al_player::samples_left, client) = MEM_WU(al_player::samples_left, client) + static_cast<uint32_t>(ctx->r2);
         param_samples = next_sample_time(rdram, ctx, drvr, client_word);
         MEM_W(al_synth::param_samples, drvr) = param_samples;
@@ -52,19 +51,19 @@ ZEPHR_FUNC void func_8002C4D0_02D0D0(uint8_t* rdram, zephr_context* ctx) {
     const gpr cmd_len = ctx->r5;
     uint32_t buf = static_cast<uint32_t>(ctx->r6);
     int32_t out_len = static_cast<int32_t>(ctx->r7);
-    const gpr outp = frame.local(output_position);
+    const gpr outp = frame.at(output_position);
     MEM_H(0, outp) = 0;
 
     // With the library stopped there is no synthesizer to read; the frame is
     // empty, as one without clients.
     const gpr drvr = guest_word(MEM_WU(0, audio_section_address(al_globals_address)));
-    if (is_null_record(drvr) || MEM_W(al_synth::head, drvr) == 0) {
+    if (missing(drvr) || MEM_W(al_synth::head, drvr) == 0) {
         MEM_W(0, cmd_len) = 0;
-        ctx->r2 = cmd_list;
+        return_u32(ctx, cmd_list);
         return;
     }
 
-    call_clients_due(rdram, ctx, drvr, frame.local(client_slot), out_len);
+    call_clients_due(rdram, ctx, drvr, frame.at(client_slot), out_len);
 
     gpr cmd = cmd_list;
     while (out_len > 0) {
@@ -80,9 +79,8 @@ ZEPHR_FUNC void func_8002C4D0_02D0D0(uint8_t* rdram, zephr_context* ctx) {
     }
     MEM_W(0, cmd_len) = static_cast<int32_t>(static_cast<uint32_t>(cmd) - static_cast<uint32_t>(cmd_list)) / 8;
 
-    set_args(ctx, drvr);
-    s6::_collectPVoices(rdram, ctx);
-    ctx->r2 = cmd;
+    call_guest(rdram, ctx, s6::_collectPVoices, drvr);
+    return_u32(ctx, cmd);
 }
 
 // _timeToSamplesNoRound (synth, time): the product in single precision, the
@@ -92,16 +90,16 @@ ZEPHR_FUNC void func_8002C780_02D380(uint8_t* rdram, zephr_context* ctx) {
     const float time = static_cast<float>(static_cast<int32_t>(ctx->r5));
     const float rate = static_cast<float>(MEM_W(al_synth::output_rate, synth));
     const float product = time * rate;
-    const double divisor = zephr::load_f64(rdram, static_cast<uint32_t>(audio_section_address(time_divisor_address)));
+    const double divisor = load_f64(rdram, static_cast<uint32_t>(audio_section_address(time_divisor_address)));
     const double rounded = static_cast<double>(product) / divisor + 0.5;
-    ctx->r2 = guest_word(static_cast<uint32_t>(zephr::trunc_to_s32(static_cast<float>(rounded))));
+    return_u32(ctx, guest_word(static_cast<uint32_t>(zephr::trunc_to_s32(static_cast<float>(rounded)))));
 }
 
 // _timeToSamples (synth, time): whole 16-sample steps.
 ZEPHR_FUNC void func_8002C7CC_02D3CC(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
     s6::_timeToSamplesNoRound(rdram, ctx);
-    ctx->r2 = guest_word(static_cast<uint32_t>(round_down_16(static_cast<int32_t>(ctx->r2))));
+    return_u32(ctx, guest_word(static_cast<uint32_t>(round_down_16(static_cast<int32_t>(ctx->r2)))));
 }
 
 // __nextSampleTime (drvr, address of the client word): the client due first,
@@ -112,7 +110,7 @@ ZEPHR_FUNC void func_8002C7F4_02D3F4(uint8_t* rdram, zephr_context* ctx) {
     MEM_W(0, client_word) = 0;
     int32_t best = 0x7FFFFFFF;
     gpr chosen = 0;
-    for (gpr player = guest_word(MEM_WU(al_synth::head, drvr)); !is_null_record(player);
+    for (gpr player = guest_word(MEM_WU(al_synth::head, drvr)); !missing(player);
          player = guest_word(MEM_WU(al_player::next, player))) {
         const int32_t due = static_cast<int32_t>(MEM_WU(al_player::samples_left, player) -
                                                  MEM_WU(al_synth::cur_samples, drvr));
@@ -125,7 +123,7 @@ ZEPHR_FUNC void func_8002C7F4_02D3F4(uint8_t* rdram, zephr_context* ctx) {
     // When no client is nearer than 0x7FFFFFFF samples (or there is none), the
     // game would read the time of client 0; here the answer is that distance
     // from now, so the frame calls no client.
-    const uint32_t time = is_null_record(chosen) ? MEM_WU(al_synth::cur_samples, drvr) + 0x7FFFFFFFu
+    const uint32_t time = missing(chosen) ? MEM_WU(al_synth::cur_samples, drvr) + 0x7FFFFFFFu
                                                  : MEM_WU(al_player::samples_left, chosen);
-    ctx->r2 = guest_word(time);
+    return_u32(ctx, guest_word(time));
 }

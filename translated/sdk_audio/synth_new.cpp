@@ -1,10 +1,12 @@
 // Construction of the synthesizer: the output filter, the two buses, the
 // physical voices with their filter chains, and the pool of update records,
 // all taken from the configuration's audio heap.
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/section_006.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 namespace s6 = velquora::section_6;
 
@@ -29,9 +31,8 @@ ZEPHR_FUNC void func_8002C1D0_02CDD0(uint8_t* rdram, zephr_context* ctx) {
     // skipped, and the filter calls skip missing filters, so a configuration
     // that does not fit gives a graph with parts missing instead of a crash.
     const gpr save = heap_alloc(rdram, ctx, heap, 1, al_save::size);
-    if (!is_null_record(save)) {
-        set_args(ctx, save);
-        s6::alSaveNew(rdram, ctx);
+    if (!missing(save)) {
+        call_guest(rdram, ctx, s6::alSaveNew, save);
     }
     MEM_WU(al_synth::output_filter, synth) = static_cast<uint32_t>(save);
 
@@ -39,23 +40,20 @@ ZEPHR_FUNC void func_8002C1D0_02CDD0(uint8_t* rdram, zephr_context* ctx) {
     MEM_WU(al_synth::aux_bus, synth) = static_cast<uint32_t>(aux_bus);
     MEM_W(al_synth::max_aux_busses, synth) = 1;
     const gpr aux_sources = heap_alloc(rdram, ctx, heap, max_pvoices, 4);
-    if (!is_null_record(aux_bus)) {
-        set_args(ctx, aux_bus, aux_sources, static_cast<uint32_t>(max_pvoices));
-        s6::alAuxBusNew(rdram, ctx);
+    if (!missing(aux_bus)) {
+        call_guest(rdram, ctx, s6::alAuxBusNew, aux_bus, aux_sources, static_cast<uint32_t>(max_pvoices));
     }
 
     const gpr main_bus = heap_alloc(rdram, ctx, heap, 1, al_bus::main_size);
     MEM_WU(al_synth::main_bus, synth) = static_cast<uint32_t>(main_bus);
     const gpr main_sources = heap_alloc(rdram, ctx, heap, max_pvoices, 4);
-    if (!is_null_record(main_bus)) {
-        set_args(ctx, main_bus, main_sources, static_cast<uint32_t>(max_pvoices));
-        s6::alMainBusNew(rdram, ctx);
+    if (!missing(main_bus)) {
+        call_guest(rdram, ctx, s6::alMainBusNew, main_bus, main_sources, static_cast<uint32_t>(max_pvoices));
     }
 
     if (MEM_BU(al_syn_config::fx_type, config) != 0) {
-        if (!is_null_record(aux_bus) && !is_null_record(main_bus)) {
-            set_args(ctx, synth, 0, config, heap);
-            s6::alSynAllocFX(rdram, ctx);
+        if (!missing(aux_bus) && !missing(main_bus)) {
+            call_guest(rdram, ctx, s6::alSynAllocFX, synth, 0, config, heap);
         }
     } else {
         call_filter_param(rdram, ctx, main_bus, filter_param::add_source, aux_bus);
@@ -65,25 +63,21 @@ ZEPHR_FUNC void func_8002C1D0_02CDD0(uint8_t* rdram, zephr_context* ctx) {
         MEM_W(field, synth) = 0;
 
     const gpr voices = heap_alloc(rdram, ctx, heap, max_pvoices, pvoice::size);
-    for (int32_t i = 0; !is_null_record(voices) && i < max_pvoices; ++i) {
+    for (int32_t i = 0; !missing(voices) && i < max_pvoices; ++i) {
         const gpr pv = guest_word(voices + static_cast<uint32_t>(i) * pvoice::size);
-        set_args(ctx, pv, guest_word(synth + al_synth::p_free_list));
-        s6::alLink(rdram, ctx);
+        call_guest(rdram, ctx, s6::alLink, pv, guest_word(synth + al_synth::p_free_list));
         MEM_W(pvoice::vvoice, pv) = 0;
 
         const gpr decoder = guest_word(pv + pvoice::decoder);
-        set_args(ctx, decoder, MEM_WU(al_synth::dma, synth), heap);
-        s6::alLoadNew(rdram, ctx);
+        call_guest(rdram, ctx, s6::alLoadNew, decoder, MEM_WU(al_synth::dma, synth), heap);
         call_filter_param(rdram, ctx, decoder, filter_param::set_source, 0);
 
         const gpr resampler = guest_word(pv + pvoice::resampler);
-        set_args(ctx, resampler, heap);
-        s6::alResampleNew(rdram, ctx);
+        call_guest(rdram, ctx, s6::alResampleNew, resampler, heap);
         call_filter_param(rdram, ctx, resampler, filter_param::set_source, decoder);
 
         const gpr envmixer = guest_word(pv + pvoice::envmixer);
-        set_args(ctx, envmixer, heap);
-        s6::alEnvmixerNew(rdram, ctx);
+        call_guest(rdram, ctx, s6::alEnvmixerNew, envmixer, heap);
         call_filter_param(rdram, ctx, envmixer, filter_param::set_source, resampler);
 
         call_filter_param(rdram, ctx, guest_word(MEM_WU(al_synth::aux_bus, synth)), filter_param::add_source, envmixer);
@@ -96,7 +90,7 @@ ZEPHR_FUNC void func_8002C1D0_02CDD0(uint8_t* rdram, zephr_context* ctx) {
     const int32_t max_updates = MEM_W(al_syn_config::max_updates, config);
     const gpr updates = heap_alloc(rdram, ctx, heap, max_updates, al_param::size);
     MEM_W(al_synth::param_list, synth) = 0;
-    for (int32_t i = 0; !is_null_record(updates) && i < max_updates; ++i) {
+    for (int32_t i = 0; !missing(updates) && i < max_updates; ++i) {
         const gpr update = guest_word(updates + static_cast<uint32_t>(i) * al_param::size);
         MEM_WU(al_param::next, update) = MEM_WU(al_synth::param_list, synth);
         MEM_WU(al_synth::param_list, synth) = static_cast<uint32_t>(update);

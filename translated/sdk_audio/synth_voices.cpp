@@ -1,19 +1,19 @@
 // The physical voices' lists: a voice freed during a frame waits on the lame
 // list until the frame ends, so it cannot be allocated again inside it.
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/section_006.h"
 
+using namespace velquora::guest;
 using namespace velquora::sdk_audio;
 namespace s6 = velquora::section_6;
 
 namespace {
 
 void move_to_front(uint8_t* rdram, zephr_context* ctx, gpr voice, gpr list_head) {
-    set_args(ctx, voice);
-    s6::alUnlink(rdram, ctx);
-    set_args(ctx, voice, list_head);
-    s6::alLink(rdram, ctx);
+    call_guest(rdram, ctx, s6::alUnlink, voice);
+    call_guest(rdram, ctx, s6::alLink, voice, list_head);
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ ZEPHR_FUNC void func_8002C6E8_02D2E8(uint8_t* rdram, zephr_context* ctx) {
     const gpr drvr = ctx->r4;
     const gpr lame_list = guest_word(drvr + al_synth::p_lame_list);
     const gpr free_list = guest_word(drvr + al_synth::p_free_list);
-    for (gpr voice = guest_word(MEM_WU(al_link::next, lame_list)); !is_null_record(voice);
+    for (gpr voice = guest_word(MEM_WU(al_link::next, lame_list)); !missing(voice);
          voice = guest_word(MEM_WU(al_link::next, lame_list)))
         move_to_front(rdram, ctx, voice, free_list);
 }

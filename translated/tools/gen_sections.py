@@ -2,26 +2,39 @@
 """Generates the section tables of the translated game code.
 
 Reads the section manifests (manifests/sections.tsv and one section_*.tsv per
-section: address, size, name, replaced_by), scans the given source files for
-the functions that are written (ZEPHR_FUNC void func_..., ZEPHR_FUNC void
-name_zephr(..., ZEPHR_NATIVE(name)), and writes:
+section: address, size, name, replaced_by) and manifests/globals.tsv, and in
+two steps writes:
 
+--headers (from the manifests alone, before any translated code compiles)
   include/velquora/section_NNN.h   declarations, readable aliases and address
                                    constants of one section
   include/velquora/natives.h       the native patch symbols
   include/velquora/unlisted_natives.h
                                    console-library natives that translated code
                                    calls by name, without a table entry
-  section_tables.cpp               the CodeSection/SectionFunction tables, the
-                                   native patch symbol list, the patch data and
-                                   a trap for every listed function not written yet
+  include/velquora/native_addresses.h
+                                   the guest addresses of the console-library natives
+  include/velquora/game_globals.h  the fixed guest addresses of the game's data
 
-and prints how many traps remain.
+--tables (after the translated code has compiled: a function is written when
+its symbol is defined in one of the compiled objects, as nm lists them)
+  tables/section_NNN.cpp           one section's SectionFunction table and a trap
+                                   for each of its listed functions not written yet
+  tables/sections.cpp              the CodeSection tables, the native patch symbol
+                                   list and the patch data
+  tables/trap_count.cpp            the number of traps
+  trap_report.txt                  written and trap counts per section
+
+Natives (names ending in _zephr, the native patch symbols) get no trap: they
+are written in the OS services and the port glue, so a missing one is a link
+error. Every file is written only when its content changed, so touching one
+translated source recompiles at most its own section's table.
 """
 import argparse
 import keyword
 import os
 import re
+import subprocess
 import sys
 
 DEF_RE = re.compile(r'ZEPHR_FUNC\s+void\s+([A-Za-z_][A-Za-z0-9_]*)\s*\(')
@@ -110,39 +123,37 @@ def alias_names(section):
     return aliases
 
 
-def scan_definitions(paths):
-    defined, natives = set(), set()
-    for path in paths:
-        try:
-            with open(path, encoding='utf-8', errors='replace') as f:
-                text = f.read()
-        except OSError:
-            continue
-        defined.update(DEF_RE.findall(text))
-        natives.update(NATIVE_RE.findall(text))
-    return defined, natives
+def compiled_definitions(object_paths):
+    """Global functions defined in the compiled objects (nm's T entries)."""
+    defined = set()
+    paths = [p for p in object_paths if p]
+    for i in range(0, len(paths), 200):
+        out = subprocess.run(['nm', '--defined-only', '-g', '-P'] + paths[i:i + 200],
+                             check=True, capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            cells = line.split()
+            if len(cells) >= 2 and cells[1] in ('T', 't'):
+                defined.add(cells[0])
+    return defined
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument('--manifests', required=True)
-    ap.add_argument('--out', required=True)
-    ap.add_argument('--sources', required=True, help='file listing the sources to scan, one a line')
-    ap.add_argument('--patch-data', required=True)
-    ap.add_argument('--patch-data-size', type=lambda t: int(t, 0), required=True,
-                    help='length of the patch data (code and the data after it)')
-    ap.add_argument('--total-sections', type=int, default=744)
-    args = ap.parse_args()
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding='utf-8') as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write(text)
 
-    with open(args.sources, encoding='utf-8') as f:
-        source_paths = [l.strip() for l in f if l.strip()]
-    defined, defined_natives = scan_definitions(source_paths)
 
-    sections = [Section(r) for r in read_tsv(os.path.join(args.manifests, 'sections.tsv'))]
+def load_sections(manifests):
+    sections = [Section(r) for r in read_tsv(os.path.join(manifests, 'sections.tsv'))]
     skipped = [s for s in sections if not s.is_patch and s.rom is None]
     sections = [s for s in sections if s not in skipped]
     for s in sections:
-        for row in read_tsv(os.path.join(args.manifests, s.file_stem + '.tsv')):
+        for row in read_tsv(os.path.join(manifests, s.file_stem + '.tsv')):
             s.functions.append(Function(s, row))
         s.functions.sort(key=lambda fn: fn.address)
         # A function's ROM size: its stated size, else up to the next function
@@ -152,29 +163,12 @@ def main():
                 continue
             end = s.functions[i + 1].address if i + 1 < len(s.functions) else s.ram + s.size
             fn.rom_size = fn.size if fn.size is not None else max(4, end - fn.address)
+    return sections, skipped
 
-    natives = read_tsv(os.path.join(args.manifests, 'natives.tsv'))
-    unlisted_path = os.path.join(args.manifests, 'unlisted_natives.tsv')
-    unlisted = read_tsv(unlisted_path) if os.path.exists(unlisted_path) else []
-    patch_by_address = {}
-    for s in sections:
-        if s.is_patch:
-            for fn in s.functions:
-                patch_by_address[fn.address] = fn
 
+def write_headers(args, sections, skipped, natives, unlisted):
     inc_dir = os.path.join(args.out, 'include', 'velquora')
     os.makedirs(inc_dir, exist_ok=True)
-
-    def write_if_changed(path, text):
-        try:
-            with open(path, encoding='utf-8') as f:
-                if f.read() == text:
-                    return
-        except OSError:
-            pass
-        with open(path, 'w', encoding='utf-8') as f:
-            f.write(text)
-
     for s in sections:
         lines = ['// Generated from the section manifest; do not edit.',
                  '#pragma once', '', '#include <cstdint>', '', '#include "zephr/func.h"', '']
@@ -215,43 +209,75 @@ def main():
     ul.append('')
     write_if_changed(os.path.join(inc_dir, 'unlisted_natives.h'), '\n'.join(ul))
 
-    out = ['// Generated from the section manifests; do not edit.',
-           '#include <cstdint>', '', '#include "velquora/game_code.h"', '#include "zephr/traps.h"',
-           '#include "velquora/natives.h"', '#include "velquora/unlisted_natives.h"']
+    al = ['// Generated from the section manifests; do not edit.',
+          '// The guest addresses of the console-library natives that stand in the game\'s',
+          '// section table, named as the natives are.', '#pragma once', '', '#include <cstdint>', '',
+          'namespace velquora::native_addresses {']
     for s in sections:
-        out.append('#include "velquora/%s.h"' % s.file_stem)
-    out.append('')
+        for fn in s.functions:
+            if fn.native:
+                al.append('inline constexpr uint32_t %s = 0x%08X;' % (fn.symbol, fn.address))
+    al += ['}  // namespace velquora::native_addresses', '']
+    write_if_changed(os.path.join(inc_dir, 'native_addresses.h'), '\n'.join(al))
+
+    gl = ['// Generated from manifests/globals.tsv; do not edit.',
+          '// The fixed guest addresses of the game\'s data that translated code reaches.',
+          '#pragma once', '', '#include <cstdint>', '', 'namespace velquora::globals {']
+    seen = set()
+    for row in read_tsv(os.path.join(args.manifests, 'globals.tsv')):
+        name = row['name']
+        if not IDENT_RE.match(name) or name in seen:
+            sys.exit('globals.tsv: bad or repeated name %r' % name)
+        seen.add(name)
+        note = ('  // ' + row['note']) if row.get('note') else ''
+        gl.append('inline constexpr uint32_t %s = 0x%08X;%s' % (name, hexint(row['address']), note))
+    gl += ['}  // namespace velquora::globals', '']
+    write_if_changed(os.path.join(inc_dir, 'game_globals.h'), '\n'.join(gl))
+
+
+def write_tables(args, sections, skipped, natives, unlisted):
+    with open(args.objects, encoding='utf-8') as f:
+        object_paths = [p for l in f for p in l.strip().split(';') if p]
+    defined = compiled_definitions(object_paths)
+    out_dir = os.path.join(args.out, 'tables')
+    os.makedirs(out_dir, exist_ok=True)
+    patch_by_address = {}
+    for s in sections:
+        if s.is_patch:
+            for fn in s.functions:
+                patch_by_address[fn.address] = fn
 
     traps = 0
     total = 0
     seen_symbols = set()
+    report = []
     for s in sections:
+        out = ['// Generated from the section manifest and the compiled translated code; do not edit.',
+               '#include <cstdint>', '', '#include "zephr/section_table.h"', '#include "zephr/traps.h"',
+               '#include "velquora/%s.h"' % s.file_stem]
+        hosts = {fn.replaced_by for fn in s.functions if fn.replaced_by is not None}
+        for stem in sorted({patch_by_address[a].section.file_stem for a in hosts}):
+            out.append('#include "velquora/%s.h"' % stem)
+        out.append('')
+        written = section_traps = 0
         for fn in s.functions:
             if fn.symbol in seen_symbols:
                 continue
             seen_symbols.add(fn.symbol)
             total += 1
-            if fn.symbol not in defined:
-                traps += 1
-                out.append('ZEPHR_FUNC void %s(uint8_t* rdram, zephr_context* ctx) '
-                           '{ zephr::run_stand_in_or_trap(rdram, ctx, 0x%08X, %s, "%s"); }'
-                           % (fn.symbol, fn.address, fn.symbol,
-                              fn.symbol if fn.name.startswith('func_') else '%s (%s)' % (fn.symbol, fn.name)))
-    native_traps = 0
-    for n in natives:
-        if n['name'] not in defined_natives:
-            native_traps += 1
-            out.append('ZEPHR_NATIVE(%s) { (void)rdram; (void)ctx; zephr::unimplemented_function("native %s", %s); }'
-                       % (n['name'], n['name'], n['address']))
-    for n in unlisted:
-        if n['name'] not in defined:
-            native_traps += 1
+            if fn.native or fn.symbol in defined:
+                written += 1
+                continue
+            section_traps += 1
             out.append('ZEPHR_FUNC void %s(uint8_t* rdram, zephr_context* ctx) '
-                       '{ zephr::run_named_stand_in_or_trap(rdram, ctx, "%s"); }' % (n['name'], n['name']))
-    out.append('')
-    out.append('namespace {')
-    for s in sections:
-        out.append('SectionFunction %s_functions[] = {' % s.cpp_name)
+                       '{ zephr::run_stand_in_or_trap(rdram, ctx, 0x%08X, %s, "%s"); }'
+                       % (fn.symbol, fn.address, fn.symbol,
+                          fn.symbol if fn.name.startswith('func_') else '%s (%s)' % (fn.symbol, fn.name)))
+        traps += section_traps
+        report.append((s.name, written, section_traps))
+        out.append('')
+        out.append('extern SectionFunction velquora_%s_functions[];' % s.cpp_name)
+        out.append('SectionFunction velquora_%s_functions[] = {' % s.cpp_name)
         for fn in s.functions:
             host = fn.symbol
             if fn.replaced_by is not None:
@@ -260,16 +286,24 @@ def main():
         if not s.functions:
             out.append('    {nullptr, 0, 0},')
         out.append('};')
-    out.append('}  // namespace')
-    out.append('')
+        out.append('')
+        write_if_changed(os.path.join(out_dir, s.file_stem + '.cpp'), '\n'.join(out))
+
+    for s in skipped:
+        write_if_changed(os.path.join(out_dir, s.file_stem + '.cpp'),
+                         '// Generated: this section has no known ROM offset yet, so it has no table.\n')
 
     game = [s for s in sections if not s.is_patch]
     patches = [s for s in sections if s.is_patch]
+    out = ['// Generated from the section manifests; do not edit.',
+           '#include <cstdint>', '', '#include "velquora/game_code.h"', '#include "velquora/natives.h"', '']
+    for s in sections:
+        out.append('extern SectionFunction velquora_%s_functions[];' % s.cpp_name)
+    out.append('')
 
     def table_row(s, index):
-        count = len(s.functions)
-        return '    {0x%X, 0x%08X, 0x%X, %s_functions, %d, nullptr, 0, %d},' % (
-            s.rom, s.ram, s.size, s.cpp_name, count, index)
+        return '    {0x%X, 0x%08X, 0x%X, velquora_%s_functions, %d, nullptr, 0, %d},' % (
+            s.rom, s.ram, s.size, s.cpp_name, len(s.functions), index)
 
     out.append('CodeSection velquora_game_sections[] = {')
     for s in game:
@@ -301,19 +335,54 @@ def main():
         out.append('    {%s, zephr::natives::%s},' % (n['address'], n['name']))
     out.append('    {0, nullptr},')
     out.append('};')
-    out.append('const std::size_t velquora_trap_count = %d;' % (traps + native_traps))
     out.append('')
-    # Always rewritten: it is the command's output, so its time tells the build it is current.
-    with open(os.path.join(args.out, 'section_tables.cpp'), 'w', encoding='utf-8') as f:
-        f.write('\n'.join(out))
+    write_if_changed(os.path.join(out_dir, 'sections.cpp'), '\n'.join(out))
+    write_if_changed(os.path.join(out_dir, 'trap_count.cpp'),
+                     '\n'.join(['// Generated from the compiled translated code; do not edit.',
+                                '#include <cstddef>', '',
+                                'extern const std::size_t velquora_trap_count;',
+                                'const std::size_t velquora_trap_count = %d;' % traps, '']))
 
-    print('translated functions: %d of %d written, %d traps remain; natives: %d of %d written%s'
-          % (total - traps, total, traps, len(natives) + len(unlisted) - native_traps,
-             len(natives) + len(unlisted),
-             '' if have_patch_data else '; patch data not built yet (zero bytes)'))
+    native_count = len(natives) + len(unlisted)
+    summary = ('translated functions: %d of %d written, %d traps remain; natives: %d of %d written%s'
+               % (total - traps, total, traps, native_count, native_count,
+                  '' if have_patch_data else '; patch data not built yet (zero bytes)'))
+    lines = [summary, '', 'section\twritten\ttraps']
+    lines += ['%s\t%d\t%d' % row for row in report]
     if skipped:
-        print('sections left out of the table for want of a ROM offset: %s'
-              % ', '.join(s.name for s in skipped))
+        lines.append('sections left out of the table for want of a ROM offset: %s'
+                     % ', '.join(s.name for s in skipped))
+    write_if_changed(os.path.join(args.out, 'trap_report.txt'), '\n'.join(lines) + '\n')
+    print(summary)
+    # The stamp tells the build the tables are current, whether or not a table changed.
+    with open(os.path.join(args.out, 'tables.stamp'), 'w', encoding='utf-8') as f:
+        f.write(summary + '\n')
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--manifests', required=True)
+    ap.add_argument('--out', required=True)
+    mode = ap.add_mutually_exclusive_group(required=True)
+    mode.add_argument('--headers', action='store_true')
+    mode.add_argument('--tables', action='store_true')
+    ap.add_argument('--objects', help='file listing the compiled translated objects')
+    ap.add_argument('--patch-data')
+    ap.add_argument('--patch-data-size', type=lambda t: int(t, 0), default=0,
+                    help='length of the patch data (code and the data after it)')
+    ap.add_argument('--total-sections', type=int, default=744)
+    args = ap.parse_args()
+
+    sections, skipped = load_sections(args.manifests)
+    natives = read_tsv(os.path.join(args.manifests, 'natives.tsv'))
+    unlisted_path = os.path.join(args.manifests, 'unlisted_natives.tsv')
+    unlisted = read_tsv(unlisted_path) if os.path.exists(unlisted_path) else []
+    if args.headers:
+        write_headers(args, sections, skipped, natives, unlisted)
+        with open(os.path.join(args.out, 'headers.stamp'), 'w', encoding='utf-8') as f:
+            f.write('current\n')
+    else:
+        write_tables(args, sections, skipped, natives, unlisted)
 
 
 if __name__ == '__main__':

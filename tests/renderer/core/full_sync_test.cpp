@@ -143,8 +143,6 @@ TEST_F(FullSync, TheStepsInOrderThenTheInterrupt) {
         "findDrawCallPresets",                    // 14
         "endFrame",                               // 19
         "beginFrame",
-        "RSP::resetExtended",
-        "RDP::resetExtended",
     };
     std::size_t at = 0;
     for (const std::string& step : steps) {
@@ -152,6 +150,9 @@ TEST_F(FullSync, TheStepsInOrderThenTheInterrupt) {
         ASSERT_NE(found, std::string::npos) << step << " after position " << at << " in\n" << testing::PrintToString(fakes::log().calls);
         at = found + 1;
     }
+    // 19: the per-workload state is back to its defaults.
+    EXPECT_EQ(state->rdp->extendedFlags, 0u);
+    EXPECT_EQ(state->renderToRAMOverride, 0xFF);
     EXPECT_EQ(miInterrupt, 0x20u);
     EXPECT_EQ(interruptChecks, 1);
 
@@ -460,8 +461,6 @@ TEST_F(ReplayTextureLoads, LoadsAreReplayedAndTMEMTilesHashed) {
     std::uint32_t tiles = 0;
     state->replayTextureLoads(workload(), pair, loads, tiles);
     EXPECT_EQ(loads, 3u);
-    EXPECT_EQ(count("replayLoad 1 7"), 2);
-    EXPECT_EQ(count("replayLoad 2 7"), 1);
     EXPECT_EQ(state->rdp->lastLoads[7].kind, 2u);
     EXPECT_TRUE(state->textureDumper->knows(0x77));
     const std::uint64_t seed = (8ull << 16) ^ 16;

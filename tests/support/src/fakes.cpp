@@ -1,6 +1,7 @@
 #include "testbench/fakes.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <utility>
 
@@ -21,6 +22,12 @@ void trampoline(uint8_t* rdram, zephr_context* ctx) {
 template <int... I>
 constexpr std::array<zephr_func_t*, sizeof...(I)> make_trampolines(std::integer_sequence<int, I...>) {
     return {&trampoline<I>...};
+}
+
+double double_in_pair(zephr_context* ctx, int even) {
+    const uint64_t bits =
+        static_cast<uint64_t>(zephr::odd_fpr_word(ctx, even + 1)) << 32 | zephr::fpr_array(ctx)[even].u32l;
+    return std::bit_cast<double>(bits);
 }
 
 constexpr auto g_trampolines = make_trampolines(std::make_integer_sequence<int, max_recording_fakes>{});
@@ -71,8 +78,11 @@ void RecordingFake::invoke(uint8_t* rdram, zephr_context* ctx) {
     call.a2 = static_cast<uint32_t>(ctx->r6);
     call.a3 = static_cast<uint32_t>(ctx->r7);
     call.f12 = ctx->f12.fl;
+    call.f14 = ctx->f14.fl;
+    call.f12_double = double_in_pair(ctx, 12);
+    call.f14_double = double_in_pair(ctx, 14);
     const uint32_t sp = static_cast<uint32_t>(ctx->r29);
-    for (int i = 0; i < 4; ++i) call.stack[i] = zephr::load_u32(rdram, sp + 0x10 + 4 * i);
+    for (int i = 0; i < recorded_stack_words; ++i) call.stack[i] = zephr::load_u32(rdram, sp + 0x10 + 4 * i);
     calls_.push_back(call);
     int32_t v0 = fallback_;
     if (!returns_.empty()) {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zephr/sections.h"
+#include "zephr/section_table.h"
 
 extern CodeSection velquora_game_sections[];
 extern const std::size_t velquora_game_section_count;

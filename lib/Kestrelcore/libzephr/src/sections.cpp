@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/memory.h"
 #include "zephr/error_report.h"
 #include "zephr/memory.h"
 
@@ -55,7 +56,45 @@ RegistrationState& state() {
     return t_scratch != nullptr ? *t_scratch : registry().live;
 }
 
+zephr_func_t** allocate_function_slots() {
+    // 32 MiB of address space; only the pages of mapped code get backed.
+    void* table = platform::allocate_sparse_table(function_slot_count * sizeof(zephr_func_t*));
+    if (table == nullptr) {
+        std::fprintf(stderr, "The function lookup table could not be allocated\n");
+        std::_Exit(1);
+    }
+    return static_cast<zephr_func_t**>(table);
+}
+
+uint32_t slot_of(uint32_t address) {
+    const uint32_t offset = address - function_slot_base;
+    return offset >> 2 | offset << 30;
+}
+
+// Every change to a function map goes through these, so the live map's
+// lookup slots stay what the map says. (The slots exist from static
+// initialisation on; nothing registers before that.)
+void set_entry(RegistrationState& st, uint32_t address, zephr_func_t* func) {
+    st.function_map[address] = func;
+    if (&st == &registry().live && function_slots != nullptr && slot_of(address) < function_slot_count) function_slots[slot_of(address)] = func;
+}
+
+void erase_entry(RegistrationState& st, uint32_t address) {
+    st.function_map.erase(address);
+    if (&st == &registry().live && function_slots != nullptr && slot_of(address) < function_slot_count) function_slots[slot_of(address)] = nullptr;
+}
+
+void clear_entries(RegistrationState& st) {
+    if (&st == &registry().live && function_slots != nullptr)
+        for (const auto& entry : st.function_map)
+            if (slot_of(entry.first) < function_slot_count) function_slots[slot_of(entry.first)] = nullptr;
+    st.function_map.clear();
+}
+
 }  // namespace
+
+zephr_func_t** const function_slots = allocate_function_slots();
+int scratch_registry_count = 0;
 
 void register_section_tables(CodeSection* table, size_t count, size_t total_section_count) {
     auto& r = registry();
@@ -108,7 +147,7 @@ void register_base_event_names(const char* const* names) {
 void init_section_registry() {
     auto& r = registry();
     auto& st = state();
-    st.function_map.clear();
+    clear_entries(st);
     st.loaded.clear();
     st.section_addresses.assign(r.total_sections, 0);
     std::sort(r.game_table, r.game_table + r.game_count,
@@ -122,7 +161,7 @@ void init_section_registry() {
     for (size_t s = 0; s < r.patch_count; ++s) {
         const CodeSection& sec = r.patch_table[s];
         for (size_t f = 0; f < sec.num_functions; ++f)
-            st.function_map[sec.ram + sec.functions[f].offset] = sec.functions[f].func;
+            set_entry(st, sec.ram + sec.functions[f].offset, sec.functions[f].func);
     }
 }
 
@@ -131,7 +170,7 @@ void map_section(size_t position, int32_t load_address) {
     auto& st = state();
     const CodeSection& sec = r.game_table[position];
     for (size_t f = 0; f < sec.num_functions; ++f)
-        st.function_map[static_cast<uint32_t>(load_address) + sec.functions[f].offset] = sec.functions[f].func;
+        set_entry(st, static_cast<uint32_t>(load_address) + sec.functions[f].offset, sec.functions[f].func);
     st.loaded.push_back({load_address, position});
     if (r.relocate_sections && sec.index < st.section_addresses.size())
         st.section_addresses[sec.index] = static_cast<uint32_t>(load_address);
@@ -158,6 +197,9 @@ void copy_patch_data(uint8_t* rdram, uint32_t guest_address) {
 }
 
 zephr_func_t* get_function(int32_t address) {
+    const uint32_t slot = slot_of(static_cast<uint32_t>(address));
+    if (t_scratch == nullptr && slot < function_slot_count && function_slots[slot] != nullptr)
+        return function_slots[slot];
     auto& map = state().function_map;
     auto it = map.find(static_cast<uint32_t>(address));
     if (it == map.end()) {
@@ -175,11 +217,11 @@ zephr_func_t* find_mapped_function(int32_t address) {
 }
 
 void map_function(int32_t address, zephr_func_t* func) {
-    state().function_map[static_cast<uint32_t>(address)] = func;
+    set_entry(state(), static_cast<uint32_t>(address), func);
 }
 
 void unmap_function(int32_t address) {
-    state().function_map.erase(static_cast<uint32_t>(address));
+    erase_entry(state(), static_cast<uint32_t>(address));
 }
 
 void map_named_stand_in(const std::string& name, zephr_func_t* func) {
@@ -324,14 +366,19 @@ struct ScratchRegistry::State {
 
 ScratchRegistry::ScratchRegistry() : state_(std::make_unique<State>(State{state(), t_scratch})) {
     t_scratch = &state_->copy;
+    __atomic_add_fetch(&scratch_registry_count, 1, __ATOMIC_SEQ_CST);
 }
 
-ScratchRegistry::~ScratchRegistry() { t_scratch = state_->previous; }
+ScratchRegistry::~ScratchRegistry() {
+    t_scratch = state_->previous;
+    __atomic_sub_fetch(&scratch_registry_count, 1, __ATOMIC_SEQ_CST);
+}
 
 void set_section_relocation(bool on) { registry().relocate_sections = on; }
 bool section_relocation() { return registry().relocate_sections; }
 
 void reset_section_registry_for_tests() {
+    clear_entries(registry().live);
     registry() = Registry{};
 }
 

@@ -24,8 +24,12 @@ void unimplemented_function(const char* name, uint32_t vram) {
     std::_Exit(1);
 }
 
-bool run_mapped_stand_in(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self) {
-    zephr_func_t* mapped = find_mapped_function(static_cast<int32_t>(vram));
+StandInLookup installed_stand_in_lookup = nullptr;
+
+void install_stand_in_lookup(StandInLookup lookup) { installed_stand_in_lookup = lookup; }
+
+bool run_installed_stand_in(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self) {
+    zephr_func_t* mapped = installed_stand_in_lookup(static_cast<int32_t>(vram));
     if (mapped == nullptr || mapped == self) return false;
     mapped(rdram, ctx);
     return true;
@@ -37,6 +41,8 @@ void run_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zep
 }
 
 bool run_named_stand_in(uint8_t* rdram, zephr_context* ctx, const char* name) {
+    // Named stand-ins exist in test programs only, the ones with the seam installed.
+    if (installed_stand_in_lookup == nullptr) return false;
     zephr_func_t* stand_in = find_named_stand_in(name);
     if (stand_in == nullptr) return false;
     stand_in(rdram, ctx);

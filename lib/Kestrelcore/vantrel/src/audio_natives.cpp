@@ -7,12 +7,12 @@
 ZEPHR_FUNC void osAiSetFrequency_zephr(uint8_t*, zephr_context* ctx) {
     const uint32_t adjusted_hz = vantrel::ai_dac_rate_for(static_cast<uint32_t>(ctx->r4));
     vantrel::osAiSetFrequency(adjusted_hz);
-    zephr::set_return_s32(ctx, static_cast<int32_t>(adjusted_hz));
+    zephr::return_s32(ctx, static_cast<int32_t>(adjusted_hz));
 }
 
 ZEPHR_FUNC void osAiSetNextBuffer_zephr(uint8_t* rdram, zephr_context* ctx) {
-    vantrel::osAiSetNextBuffer(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx));
-    zephr::set_return_s32(ctx, 0);
+    vantrel::osAiSetNextBuffer(rdram, zephr::arg_u32(ctx, 0), zephr::arg_u32(ctx, 1));
+    zephr::return_s32(ctx, 0);
 }
 
 // Zero-extended.

@@ -9,59 +9,60 @@
 #include "zephr/args.h"
 #include "zephr/func.h"
 #include "zephr/memory.h"
+#include "velquora/native_addresses.h"
 #include "zephr/traps.h"
 
 ZEPHR_FUNC void __osMotorAccess_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (zephr::run_mapped_stand_in(rdram, ctx, 0x80027A90, __osMotorAccess_zephr)) return;
-    zephr::set_return_s32(
-        ctx, vantrel::__osMotorAccess(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_s32(rdram, ctx)));
+    if (zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::__osMotorAccess_zephr, __osMotorAccess_zephr)) return;
+    zephr::return_s32(
+        ctx, vantrel::__osMotorAccess(rdram, zephr::arg_u32(ctx, 0), zephr::arg_s32(ctx, 1)));
 }
 
 // The pattern goes to the game's byte after the call.
 ZEPHR_FUNC void osContInit_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (zephr::run_mapped_stand_in(rdram, ctx, 0x80027F20, osContInit_zephr)) return;
+    if (zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osContInit_zephr, osContInit_zephr)) return;
     uint8_t pattern = 0;
-    vantrel::osContInit(rdram, zephr::get_arg0_u32(rdram, ctx), &pattern, zephr::get_arg2_u32(rdram, ctx));
-    zephr::store_u8(rdram, zephr::get_arg1_u32(rdram, ctx), pattern);
-    zephr::set_return_s32(ctx, 0);
+    vantrel::osContInit(rdram, zephr::arg_u32(ctx, 0), &pattern, zephr::arg_u32(ctx, 2));
+    zephr::store_u8(rdram, zephr::arg_u32(ctx, 1), pattern);
+    zephr::return_s32(ctx, 0);
 }
 
 ZEPHR_FUNC void osContStartReadData_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (zephr::run_mapped_stand_in(rdram, ctx, 0x800283B0, osContStartReadData_zephr)) return;
-    zephr::set_return_s32(ctx, vantrel::osContStartReadData(rdram, zephr::get_arg0_u32(rdram, ctx)));
+    if (zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osContStartReadData_zephr, osContStartReadData_zephr)) return;
+    zephr::return_s32(ctx, vantrel::osContStartReadData(rdram, zephr::arg_u32(ctx, 0)));
 }
 
 ZEPHR_FUNC void osContGetReadData_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (zephr::run_mapped_stand_in(rdram, ctx, 0x80028434, osContGetReadData_zephr)) return;
-    vantrel::write_controller_pads(rdram, zephr::get_arg0_u32(rdram, ctx), vantrel::osContGetReadData());
+    if (zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osContGetReadData_zephr, osContGetReadData_zephr)) return;
+    vantrel::write_controller_pads(rdram, zephr::arg_u32(ctx, 0), vantrel::osContGetReadData());
 }
 
 ZEPHR_FUNC void osMotorInit_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (zephr::run_mapped_stand_in(rdram, ctx, 0x80031FF0, osMotorInit_zephr)) return;
-    zephr::set_return_s32(ctx, vantrel::osMotorInit(rdram, zephr::get_arg0_u32(rdram, ctx),
-                                                    zephr::get_arg1_u32(rdram, ctx), zephr::get_arg2_s32(rdram, ctx)));
+    if (zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osMotorInit_zephr, osMotorInit_zephr)) return;
+    zephr::return_s32(ctx, vantrel::osMotorInit(rdram, zephr::arg_u32(ctx, 0),
+                                                    zephr::arg_u32(ctx, 1), zephr::arg_s32(ctx, 2)));
 }
 
 // Natives without a table entry.
 
 ZEPHR_FUNC void osContStartQuery_zephr(uint8_t* rdram, zephr_context* ctx) {
-    zephr::set_return_s32(ctx, vantrel::osContStartQuery(rdram, zephr::get_arg0_u32(rdram, ctx)));
+    zephr::return_s32(ctx, vantrel::osContStartQuery(rdram, zephr::arg_u32(ctx, 0)));
 }
 
 ZEPHR_FUNC void osContGetQuery_zephr(uint8_t* rdram, zephr_context* ctx) {
-    vantrel::osContGetQuery(rdram, zephr::get_arg0_u32(rdram, ctx));
+    vantrel::osContGetQuery(rdram, zephr::arg_u32(ctx, 0));
 }
 
 ZEPHR_FUNC void osContSetCh_zephr(uint8_t* rdram, zephr_context* ctx) {
-    zephr::set_return_s32(ctx, vantrel::osContSetCh(rdram, static_cast<uint8_t>(ctx->r4)));
+    zephr::return_s32(ctx, vantrel::osContSetCh(rdram, static_cast<uint8_t>(ctx->r4)));
 }
 
 ZEPHR_FUNC void osMotorStart_zephr(uint8_t* rdram, zephr_context* ctx) {
-    vantrel::osMotorStart(rdram, zephr::get_arg0_u32(rdram, ctx));
-    zephr::set_return_s32(ctx, 0);
+    vantrel::osMotorStart(rdram, zephr::arg_u32(ctx, 0));
+    zephr::return_s32(ctx, 0);
 }
 
 ZEPHR_FUNC void osMotorStop_zephr(uint8_t* rdram, zephr_context* ctx) {
-    vantrel::osMotorStop(rdram, zephr::get_arg0_u32(rdram, ctx));
-    zephr::set_return_s32(ctx, 0);
+    vantrel::osMotorStop(rdram, zephr::arg_u32(ctx, 0));
+    zephr::return_s32(ctx, 0);
 }

@@ -4,6 +4,7 @@
 #include "zephr/args.h"
 #include "zephr/memory.h"
 #include "zephr/pi_dma.h"
+#include "velquora/native_addresses.h"
 #include "zephr/traps.h"
 
 namespace {
@@ -22,29 +23,29 @@ void post_completion(uint32_t queue, uint32_t message) {
 }  // namespace
 
 ZEPHR_FUNC void osPiStartDma_zephr(uint8_t* rdram, zephr_context* ctx) {
-    const int32_t direction = zephr::get_arg2_s32(rdram, ctx);
-    const uint32_t device = zephr::get_arg3_u32(rdram, ctx);
+    const int32_t direction = zephr::arg_s32(ctx, 2);
+    const uint32_t device = zephr::arg_u32(ctx, 3);
     const uint32_t dram = MEM_WU(0x10, ctx->r29);
     const uint32_t size = MEM_WU(0x14, ctx->r29);
     const uint32_t queue = MEM_WU(0x18, ctx->r29);
     // Every device address is taken as a cartridge offset.
     const uint32_t physical = (device & 0x0FFFFFFF) | zephr::pi_rom_base;
     zephr::do_dma(rdram, queue, zephr::guest_address(dram), physical, size, direction);
-    zephr::set_return_s32(ctx, 0);
+    zephr::return_s32(ctx, 0);
 }
 
 ZEPHR_FUNC void osEPiStartDma_zephr(uint8_t* rdram, zephr_context* ctx) {
     using namespace vantrel;
-    const uint32_t handle = zephr::get_arg0_u32(rdram, ctx);
-    const uint32_t request = zephr::get_arg1_u32(rdram, ctx);
-    const int32_t direction = zephr::get_arg2_s32(rdram, ctx);
+    const uint32_t handle = zephr::arg_u32(ctx, 0);
+    const uint32_t request = zephr::arg_u32(ctx, 1);
+    const int32_t direction = zephr::arg_s32(ctx, 2);
     const uint32_t physical =
         (zephr::load_u32(rdram, request + os_io_mesg::dev_addr) | zephr::load_u32(rdram, handle + cart_handle::base_address)) &
         0x1FFFFFFF;
     zephr::do_dma(rdram, zephr::load_u32(rdram, request + os_io_mesg::ret_queue),
                   zephr::guest_address(zephr::load_u32(rdram, request + os_io_mesg::dram_addr)), physical,
                   zephr::load_u32(rdram, request + os_io_mesg::size), direction);
-    zephr::set_return_s32(ctx, 0);
+    zephr::return_s32(ctx, 0);
 }
 
 namespace {
@@ -56,7 +57,7 @@ void init_handle(uint8_t* rdram, zephr_context* ctx, uint32_t address, uint8_t t
     zephr::store_u8(rdram, address + cart_handle::type, type);
     zephr::store_u8(rdram, address + cart_handle::domain, 0);
     zephr::store_u32(rdram, address + cart_handle::base_address, base);
-    zephr::set_return_u32(ctx, address);
+    zephr::return_u32(ctx, address);
 }
 
 }  // namespace
@@ -71,25 +72,25 @@ ZEPHR_FUNC void osDriveRomInit_zephr(uint8_t* rdram, zephr_context* ctx) {
 }
 
 ZEPHR_FUNC void osEPiReadIo_zephr(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t handle = zephr::get_arg0_u32(rdram, ctx);
-    const uint32_t device = zephr::get_arg1_u32(rdram, ctx);
-    const uint32_t data = zephr::get_arg2_u32(rdram, ctx);
+    const uint32_t handle = zephr::arg_u32(ctx, 0);
+    const uint32_t device = zephr::arg_u32(ctx, 1);
+    const uint32_t data = zephr::arg_u32(ctx, 2);
     const uint32_t physical =
         (zephr::load_u32(rdram, handle + vantrel::cart_handle::base_address) | device) & 0x1FFFFFFF;
     // Only the cartridge's ROM answers here; any other device leaves the word.
     if (physical >= zephr::pi_rom_base) zephr::rom_read_word_to_guest(rdram, zephr::guest_address(data), physical);
-    zephr::set_return_s32(ctx, 0);
+    zephr::return_s32(ctx, 0);
 }
 
 // The host keeps guest memory coherent: the cache calls have nothing to do.
 // The loading code's tests see the calls through stand-ins at these addresses.
 ZEPHR_FUNC void osWritebackDCache_zephr(uint8_t* rdram, zephr_context* ctx) {
-    zephr::run_mapped_stand_in(rdram, ctx, 0x80028A90, osWritebackDCache_zephr);
+    zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osWritebackDCache_zephr, osWritebackDCache_zephr);
 }
 ZEPHR_FUNC void osInvalICache_zephr(uint8_t* rdram, zephr_context* ctx) {
-    zephr::run_mapped_stand_in(rdram, ctx, 0x80030640, osInvalICache_zephr);
+    zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osInvalICache_zephr, osInvalICache_zephr);
 }
 ZEPHR_FUNC void osInvalDCache_zephr(uint8_t* rdram, zephr_context* ctx) {
-    zephr::run_mapped_stand_in(rdram, ctx, 0x800306C0, osInvalDCache_zephr);
+    zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osInvalDCache_zephr, osInvalDCache_zephr);
 }
 ZEPHR_FUNC void osWritebackDCacheAll_zephr(uint8_t*, zephr_context*) {}

@@ -4,22 +4,14 @@
 #include <cstdint>
 #include <limits>
 
+#include "zephr/args.h"
 #include "zephr/func.h"
 #include "zephr/memory.h"
 
 namespace {
 
-uint64_t pair(gpr high, gpr low) {
-    return static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32 | static_cast<uint32_t>(low);
-}
-
-uint64_t dividend(zephr_context* ctx) { return pair(ctx->r4, ctx->r5); }
-uint64_t divisor(zephr_context* ctx) { return pair(ctx->r6, ctx->r7); }
-
-void set_pair(zephr_context* ctx, uint64_t value) {
-    ctx->r2 = zephr::guest_address(static_cast<uint32_t>(value >> 32));
-    ctx->r3 = zephr::guest_address(static_cast<uint32_t>(value));
-}
+uint64_t dividend(zephr_context* ctx) { return zephr::arg_u64(ctx, 0); }
+uint64_t divisor(zephr_context* ctx) { return zephr::arg_u64(ctx, 2); }
 
 bool both_fit_in_32_bits(uint64_t a, uint64_t b) { return (a >> 32) == 0 && (b >> 32) == 0; }
 
@@ -58,23 +50,23 @@ float unsigned_to_float(uint64_t value) {
 }  // namespace
 
 ZEPHR_FUNC void __ull_rem_zephr(uint8_t*, zephr_context* ctx) {
-    set_pair(ctx, unsigned_remainder(dividend(ctx), divisor(ctx)));
+    zephr::return_u64(ctx, unsigned_remainder(dividend(ctx), divisor(ctx)));
 }
 
 ZEPHR_FUNC void __ull_div_zephr(uint8_t*, zephr_context* ctx) {
-    set_pair(ctx, unsigned_quotient(dividend(ctx), divisor(ctx)));
+    zephr::return_u64(ctx, unsigned_quotient(dividend(ctx), divisor(ctx)));
 }
 
 ZEPHR_FUNC void __ll_div_zephr(uint8_t*, zephr_context* ctx) {
-    set_pair(ctx, signed_quotient(dividend(ctx), divisor(ctx)));
+    zephr::return_u64(ctx, signed_quotient(dividend(ctx), divisor(ctx)));
 }
 
-ZEPHR_FUNC void __ll_mul_zephr(uint8_t*, zephr_context* ctx) { set_pair(ctx, dividend(ctx) * divisor(ctx)); }
+ZEPHR_FUNC void __ll_mul_zephr(uint8_t*, zephr_context* ctx) { zephr::return_u64(ctx, dividend(ctx) * divisor(ctx)); }
 
 ZEPHR_FUNC void __ull_to_d_zephr(uint8_t*, zephr_context* ctx) {
-    ctx->f0.d = static_cast<double>(pair(ctx->r4, ctx->r5));
+    ctx->f0.d = static_cast<double>(zephr::arg_u64(ctx, 0));
 }
 
 ZEPHR_FUNC void __ull_to_f_zephr(uint8_t*, zephr_context* ctx) {
-    ctx->f0.fl = unsigned_to_float(pair(ctx->r4, ctx->r5));
+    ctx->f0.fl = unsigned_to_float(zephr::arg_u64(ctx, 0));
 }

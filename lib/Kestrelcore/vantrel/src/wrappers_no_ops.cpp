@@ -4,11 +4,12 @@
 // register, even where the console function has a result.
 #include "zephr/args.h"
 #include "zephr/func.h"
+#include "velquora/native_addresses.h"
 #include "zephr/traps.h"
 
 // The synthesizer's tests script the masks a stand-in at this address answers.
 ZEPHR_FUNC void osSetIntMask_zephr(uint8_t* rdram, zephr_context* ctx) {
-    zephr::run_mapped_stand_in(rdram, ctx, 0x800267F0, osSetIntMask_zephr);
+    zephr::run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osSetIntMask_zephr, osSetIntMask_zephr);
 }
 ZEPHR_FUNC void osSpTaskLoad_zephr(uint8_t*, zephr_context*) {}
 ZEPHR_FUNC void osInitialize_zephr(uint8_t*, zephr_context*) {}
@@ -21,7 +22,7 @@ ZEPHR_FUNC void __osSpSetPc_zephr(uint8_t*, zephr_context*) {}
 // The video scales come from the mode.
 ZEPHR_FUNC void osViSetYScale_zephr(uint8_t*, zephr_context*) {}
 
-ZEPHR_FUNC void osGetMemSize_zephr(uint8_t*, zephr_context* ctx) { zephr::set_return_s32(ctx, 0x800000); }
-ZEPHR_FUNC void osSpTaskYielded_zephr(uint8_t*, zephr_context* ctx) { zephr::set_return_s32(ctx, 0); }
+ZEPHR_FUNC void osGetMemSize_zephr(uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0x800000); }
+ZEPHR_FUNC void osSpTaskYielded_zephr(uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0); }
 // An entry point the game never calls.
-ZEPHR_FUNC void return_zero_stub_zephr(uint8_t*, zephr_context* ctx) { zephr::set_return_s32(ctx, 0); }
+ZEPHR_FUNC void return_zero_stub_zephr(uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0); }

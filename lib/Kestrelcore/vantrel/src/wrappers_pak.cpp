@@ -3,6 +3,7 @@
 #include "vantrel/pak_emulation.h"
 #include "zephr/args.h"
 #include "zephr/memory.h"
+#include "velquora/native_addresses.h"
 #include "zephr/traps.h"
 
 // The game's own pak code is tested against scripted library answers (the
@@ -20,81 +21,81 @@ uint32_t stack_word(uint8_t* rdram, zephr_context* ctx, int32_t offset) { return
 }  // namespace
 
 ZEPHR_FUNC void osPfsFreeBlocks_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (run_mapped_stand_in(rdram, ctx, 0x80026450, osPfsFreeBlocks_zephr)) return;
-    zephr::set_return_s32(
-        ctx, vantrel::pfs_free_blocks(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx)));
+    if (run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osPfsFreeBlocks_zephr, osPfsFreeBlocks_zephr)) return;
+    zephr::return_s32(
+        ctx, vantrel::pfs_free_blocks(rdram, zephr::arg_u32(ctx, 0), zephr::arg_u32(ctx, 1)));
 }
 
 ZEPHR_FUNC void osPfsReadWriteFile_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (run_mapped_stand_in(rdram, ctx, 0x80029784, osPfsReadWriteFile_zephr)) return;
-    zephr::set_return_s32(ctx, vantrel::pfs_read_write_file(
-                                   rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_s32(rdram, ctx),
+    if (run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osPfsReadWriteFile_zephr, osPfsReadWriteFile_zephr)) return;
+    zephr::return_s32(ctx, vantrel::pfs_read_write_file(
+                                   rdram, zephr::arg_u32(ctx, 0), zephr::arg_s32(ctx, 1),
                                    static_cast<uint8_t>(ctx->r6), static_cast<int32_t>(ctx->r7),
                                    static_cast<int32_t>(stack_word(rdram, ctx, 0x10)), stack_word(rdram, ctx, 0x14)));
 }
 
 ZEPHR_FUNC void osPfsAllocateFile_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (run_mapped_stand_in(rdram, ctx, 0x8002A350, osPfsAllocateFile_zephr)) return;
-    zephr::set_return_s32(
+    if (run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osPfsAllocateFile_zephr, osPfsAllocateFile_zephr)) return;
+    zephr::return_s32(
         ctx, vantrel::pfs_allocate_file(
-                 rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx),
-                 zephr::get_arg2_u32(rdram, ctx), zephr::get_arg3_u32(rdram, ctx), stack_word(rdram, ctx, 0x10),
+                 rdram, zephr::arg_u32(ctx, 0), zephr::arg_u32(ctx, 1),
+                 zephr::arg_u32(ctx, 2), zephr::arg_u32(ctx, 3), stack_word(rdram, ctx, 0x10),
                  static_cast<int32_t>(stack_word(rdram, ctx, 0x14)), stack_word(rdram, ctx, 0x18)));
 }
 
 ZEPHR_FUNC void osPfsFindFile_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (run_mapped_stand_in(rdram, ctx, 0x8002EE40, osPfsFindFile_zephr)) return;
-    zephr::set_return_s32(
-        ctx, vantrel::pfs_find_file(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx),
-                                    zephr::get_arg2_u32(rdram, ctx), zephr::get_arg3_u32(rdram, ctx),
+    if (run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osPfsFindFile_zephr, osPfsFindFile_zephr)) return;
+    zephr::return_s32(
+        ctx, vantrel::pfs_find_file(rdram, zephr::arg_u32(ctx, 0), zephr::arg_u32(ctx, 1),
+                                    zephr::arg_u32(ctx, 2), zephr::arg_u32(ctx, 3),
                                     stack_word(rdram, ctx, 0x10), stack_word(rdram, ctx, 0x14)));
 }
 
 ZEPHR_FUNC void osPfsDeleteFile_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (run_mapped_stand_in(rdram, ctx, 0x80031BC0, osPfsDeleteFile_zephr)) return;
-    zephr::set_return_s32(
-        ctx, vantrel::pfs_delete_file(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx),
-                                      zephr::get_arg2_u32(rdram, ctx), zephr::get_arg3_u32(rdram, ctx),
+    if (run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osPfsDeleteFile_zephr, osPfsDeleteFile_zephr)) return;
+    zephr::return_s32(
+        ctx, vantrel::pfs_delete_file(rdram, zephr::arg_u32(ctx, 0), zephr::arg_u32(ctx, 1),
+                                      zephr::arg_u32(ctx, 2), zephr::arg_u32(ctx, 3),
                                       stack_word(rdram, ctx, 0x10)));
 }
 
 ZEPHR_FUNC void osPfsFileState_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (run_mapped_stand_in(rdram, ctx, 0x80032DD0, osPfsFileState_zephr)) return;
-    zephr::set_return_s32(
-        ctx, vantrel::pfs_file_state(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_s32(rdram, ctx),
-                                     zephr::get_arg2_u32(rdram, ctx)));
+    if (run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osPfsFileState_zephr, osPfsFileState_zephr)) return;
+    zephr::return_s32(
+        ctx, vantrel::pfs_file_state(rdram, zephr::arg_u32(ctx, 0), zephr::arg_s32(ctx, 1),
+                                     zephr::arg_u32(ctx, 2)));
 }
 
 ZEPHR_FUNC void osPfsInitPak_zephr(uint8_t* rdram, zephr_context* ctx) {
-    if (run_mapped_stand_in(rdram, ctx, 0x80032FB0, osPfsInitPak_zephr)) return;
-    zephr::set_return_s32(ctx, vantrel::pfs_init_pak(rdram, zephr::get_arg0_u32(rdram, ctx),
-                                                     zephr::get_arg1_u32(rdram, ctx), zephr::get_arg2_s32(rdram, ctx)));
+    if (run_mapped_stand_in(rdram, ctx, velquora::native_addresses::osPfsInitPak_zephr, osPfsInitPak_zephr)) return;
+    zephr::return_s32(ctx, vantrel::pfs_init_pak(rdram, zephr::arg_u32(ctx, 0),
+                                                     zephr::arg_u32(ctx, 1), zephr::arg_s32(ctx, 2)));
 }
 
 ZEPHR_FUNC void osPfsInit_zephr(uint8_t* rdram, zephr_context* ctx) {
     if (run_named_stand_in(rdram, ctx, "osPfsInit_zephr")) return;
-    zephr::set_return_s32(ctx, vantrel::pfs_init(rdram, zephr::get_arg0_u32(rdram, ctx),
-                                                 zephr::get_arg1_u32(rdram, ctx), zephr::get_arg2_s32(rdram, ctx)));
+    zephr::return_s32(ctx, vantrel::pfs_init(rdram, zephr::arg_u32(ctx, 0),
+                                                 zephr::arg_u32(ctx, 1), zephr::arg_s32(ctx, 2)));
 }
 
 ZEPHR_FUNC void osPfsIsPlug_zephr(uint8_t* rdram, zephr_context* ctx) {
     if (run_named_stand_in(rdram, ctx, "osPfsIsPlug_zephr")) return;
-    zephr::set_return_s32(
-        ctx, vantrel::pfs_is_plug(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx)));
+    zephr::return_s32(
+        ctx, vantrel::pfs_is_plug(rdram, zephr::arg_u32(ctx, 0), zephr::arg_u32(ctx, 1)));
 }
 
 ZEPHR_FUNC void osPfsNumFiles_zephr(uint8_t* rdram, zephr_context* ctx) {
     if (run_named_stand_in(rdram, ctx, "osPfsNumFiles_zephr")) return;
-    zephr::set_return_s32(
-        ctx, vantrel::pfs_num_files(rdram, zephr::get_arg0_u32(rdram, ctx), zephr::get_arg1_u32(rdram, ctx),
-                                    zephr::get_arg2_u32(rdram, ctx)));
+    zephr::return_s32(
+        ctx, vantrel::pfs_num_files(rdram, zephr::arg_u32(ctx, 0), zephr::arg_u32(ctx, 1),
+                                    zephr::arg_u32(ctx, 2)));
 }
 
 ZEPHR_FUNC void osPfsRepairId_zephr(uint8_t* rdram, zephr_context* ctx) {
     if (run_named_stand_in(rdram, ctx, "osPfsRepairId_zephr")) return;
-    zephr::set_return_s32(ctx, vantrel::pfs_repair_id(rdram, zephr::get_arg0_u32(rdram, ctx)));
+    zephr::return_s32(ctx, vantrel::pfs_repair_id(rdram, zephr::arg_u32(ctx, 0)));
 }
 
 ZEPHR_FUNC void osPfsChecker_zephr(uint8_t* rdram, zephr_context* ctx) {
-    zephr::set_return_s32(ctx, vantrel::pfs_checker(rdram, zephr::get_arg0_u32(rdram, ctx)));
+    zephr::return_s32(ctx, vantrel::pfs_checker(rdram, zephr::arg_u32(ctx, 0)));
 }

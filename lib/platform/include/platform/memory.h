@@ -21,4 +21,9 @@ void release_address_space(void* address, std::size_t size);
 
 std::size_t page_size();
 
+// A zero-filled read-write block whose pages are backed only once written,
+// in large pages where the system offers them (for tables read at random,
+// where small pages would miss the address-translation cache). Null on failure.
+void* allocate_sparse_table(std::size_t size);
+
 }  // namespace platform

@@ -48,5 +48,9 @@ inline constexpr int polef_fraction_bits = 14;
 inline int16_t saturate(int64_t value) {
     return static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
 }
+// The same for sums that fit 32 bits, which the signal loops can vectorise.
+inline int16_t saturate32(int32_t value) {
+    return static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
+}
 
 }  // namespace velquora::rsp::audio_arithmetic

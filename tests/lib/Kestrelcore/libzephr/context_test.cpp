@@ -82,15 +82,15 @@ TEST(ArgumentAccessors, ReadTheLow32BitsAndReturnSignExtended) {
     ctx.r5 = 0x00000000FFFFFFFFull;
     ctx.r6 = 0x123456789ull;
     ctx.r7 = 42;
-    EXPECT_EQ(zephr::get_arg0_u32(nullptr, &ctx), 0x80001234u);
-    EXPECT_EQ(zephr::get_arg1_s32(nullptr, &ctx), -1);
-    EXPECT_EQ(zephr::get_arg2_u32(nullptr, &ctx), 0x23456789u);
-    EXPECT_EQ(zephr::get_arg3_u32(nullptr, &ctx), 42u);
-    zephr::set_return_u32(&ctx, 0x80000000u);
+    EXPECT_EQ(zephr::arg_u32(&ctx, 0), 0x80001234u);
+    EXPECT_EQ(zephr::arg_s32(&ctx, 1), -1);
+    EXPECT_EQ(zephr::arg_u32(&ctx, 2), 0x23456789u);
+    EXPECT_EQ(zephr::arg_u32(&ctx, 3), 42u);
+    zephr::return_u32(&ctx, 0x80000000u);
     EXPECT_EQ(ctx.r2, 0xFFFFFFFF80000000ull);
-    EXPECT_EQ(zephr::set_return_s32(&ctx, 5), 5);
+    zephr::return_s32(&ctx, 5);
     EXPECT_EQ(ctx.r2, 5u);
-    zephr::set_return_float(&ctx, 2.5f);
+    zephr::return_f32(&ctx, 2.5f);
     EXPECT_EQ(ctx.f0.fl, 2.5f);
 }
 

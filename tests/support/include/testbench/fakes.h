@@ -2,8 +2,9 @@
 // way the real functions are, so the real ones drop in without touching tests.
 //
 // Contract fakes are plain translated-form functions handed to register_fake.
-// Recording fakes log every call (a0..a3, f12, the stack words) and answer with
-// scripted v0 values.
+// Recording fakes log every call (a0..a3, f12 and f14 as singles and as the
+// doubles of their pairs, and the 24 stack words from sp + 0x10, which covers
+// calls of up to 28 argument words) and answer with scripted v0 values.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +20,13 @@ void register_fake(uint32_t address, zephr_func_t* func);
 // A stand-in for a native that translated code reaches by name only.
 void register_named_fake(const char* native_name, zephr_func_t* func);
 
+inline constexpr int recorded_stack_words = 24;
+
 struct RecordedCall {
     uint32_t a0, a1, a2, a3;
-    float f12;
-    uint32_t stack[4];  // sp + 0x10 .. sp + 0x1C
+    float f12, f14;
+    double f12_double, f14_double;  // the pairs f12/f13 and f14/f15 in the context's FR mode
+    uint32_t stack[recorded_stack_words];  // sp + 0x10 .. sp + 0x6C: argument words 4 .. 27
 };
 
 class RecordingFake {

@@ -1,11 +1,10 @@
 // What the full sync calls to render framebuffer pairs into guest memory:
 // the framebuffer manager's frame and pair operations, the framebuffer
 // records' copies and write backs, render targets, the framebuffer
-// renderer, its framebuffer cache and descriptor sets, and the RDP's load
-// replays. Every call is logged; render targets take the sizes asked.
+// renderer, its framebuffer cache and descriptor sets. Every call is
+// logged; render targets take the sizes asked.
 #include "lumbrix/framebuffer_manager.h"
 #include "lumbrix/framebuffer_renderer.h"
-#include "lumbrix/rdp.h"
 #include "lumbrix/render_target_services.h"
 #include "testbench/lumbrix_fakes.h"
 
@@ -86,10 +85,6 @@ void RenderTarget::copyFromScratchTexture(RenderQueueWorker*, std::uint64_t, std
 
 void RenderTarget::clearColorTarget(RenderQueueWorker*) { record("clearColorTarget 0x%08X", address); }
 void RenderTarget::clearDepthTarget(RenderQueueWorker*) { record("clearDepthTarget 0x%08X", address); }
-
-void RDP::replayLoad(const LoadOperation& operation) {
-    record("replayLoad %u %u", operation.kind, unsigned{operation.tileIndex});
-}
 
 void DrawDescriptorSets::update(RenderQueueWorker*, Workload&, DrawBufferPair*, OutputBuffer*, float currentWeight,
                                 float previousWeight) {

@@ -5,14 +5,16 @@
 
 #include <cstdint>
 
+#include "velquora/game_globals.h"
+
 namespace velquora::kernel {
 
 namespace pi_records {
-inline constexpr uint32_t cart_handle = 0x8005CD98;   // word: the handle osCartRomInit answered
-inline constexpr uint32_t sram_handle = 0x8005CD9C;   // word: the SRAM handle once set up
-inline constexpr uint32_t sram_handle_record = 0x8005CDA0;
-inline constexpr uint32_t io_request = 0x8005CD80;    // the OSIoMesg of every transfer
-inline constexpr uint32_t reply_queue = 0x8005C268;   // OSMesgQueue, created by the game thread
+inline constexpr uint32_t cart_handle = globals::cart_handle;   // word: the handle osCartRomInit answered
+inline constexpr uint32_t sram_handle = globals::sram_handle;   // word: the SRAM handle once set up
+inline constexpr uint32_t sram_handle_record = globals::sram_handle_record;
+inline constexpr uint32_t io_request = globals::io_request;    // the OSIoMesg of every transfer
+inline constexpr uint32_t reply_queue = globals::pi_reply_queue;   // OSMesgQueue, created by the game thread
 
 // OSPiHandle fields.
 inline constexpr uint32_t handle_type = 0x04;           // u8
@@ -37,14 +39,14 @@ inline constexpr uint32_t request_size = 0x10;
 
 // The one-shot decoder's input stream.
 namespace rom_stream {
-inline constexpr uint32_t chunk_rom = 0x8005D010;       // ROM offset of the next chunk
-inline constexpr uint32_t position = 0x8005D014;        // ROM offset of the next input byte
-inline constexpr uint32_t not_yet_read = 0x8005D018;    // s32
-inline constexpr uint32_t left_to_decode = 0x8005D01C;  // s32, minus one
-inline constexpr uint32_t left_in_buffer = 0x8005D020;  // s32
-inline constexpr uint32_t pass = 0x8005D024;            // u16
-inline constexpr uint32_t stride = 0x8005D026;          // u16
-inline constexpr uint32_t buffer = 0x80089518;
+inline constexpr uint32_t chunk_rom = globals::rom_stream_chunk_rom;       // ROM offset of the next chunk
+inline constexpr uint32_t position = globals::rom_stream_position;        // ROM offset of the next input byte
+inline constexpr uint32_t not_yet_read = globals::rom_stream_not_yet_read;    // s32
+inline constexpr uint32_t left_to_decode = globals::rom_stream_left_to_decode;  // s32, minus one
+inline constexpr uint32_t left_in_buffer = globals::rom_stream_left_in_buffer;  // s32
+inline constexpr uint32_t pass = globals::rom_stream_pass;            // u16
+inline constexpr uint32_t stride = globals::rom_stream_stride;          // u16
+inline constexpr uint32_t buffer = globals::rom_stream_buffer;
 inline constexpr uint32_t buffer_size = 0x2000;
 inline constexpr uint32_t block_alignment = 16;
 }  // namespace rom_stream

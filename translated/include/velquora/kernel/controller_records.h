@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
+#include "velquora/game_globals.h"
+
 namespace velquora::kernel {
 
 inline constexpr uint32_t controller_channel_count = 4;
 
 // ControllerState: one 32-byte record per controller port.
 namespace controller_state {
-inline constexpr uint32_t first_address = 0x80089474;
+inline constexpr uint32_t first_address = globals::controller_state_first_address;
 inline constexpr uint32_t stride = 0x20;
 inline constexpr uint32_t connected = 0x00;           // u16
 inline constexpr uint32_t held = 0x02;                // u16 console button bits
@@ -43,10 +45,10 @@ inline constexpr uint16_t default_repeat_first_delay = 10;
 inline constexpr uint16_t default_repeat_interval = 2;
 
 // The game's console-library records.
-inline constexpr uint32_t si_message_queue = 0x8005CE20;
-inline constexpr uint32_t si_message_buffer = 0x8005CE38;
-inline constexpr uint32_t controller_status_array = 0x8005CE40;  // 4 x OSContStatus
-inline constexpr uint32_t controller_pad_array = 0x8005CE50;     // 4 x OSContPad
+inline constexpr uint32_t si_message_queue = globals::si_message_queue;
+inline constexpr uint32_t si_message_buffer = globals::si_message_buffer;
+inline constexpr uint32_t controller_status_array = globals::controller_status_array;  // 4 x OSContStatus
+inline constexpr uint32_t controller_pad_array = globals::controller_pad_array;     // 4 x OSContPad
 
 namespace cont_status {
 inline constexpr uint32_t stride = 4;
@@ -69,13 +71,13 @@ inline constexpr uint32_t os_pfs_write = 1;
 inline constexpr uint32_t os_mesg_queue_size = 0x18;
 
 // The game's OSPfs record of each channel, shared by rumble and pak saves.
-inline constexpr uint32_t pfs_records = 0x8005CE70;
+inline constexpr uint32_t pfs_records = globals::pfs_records;
 inline constexpr uint32_t pfs_record_stride = 104;
 constexpr uint32_t pfs_record(uint32_t channel) { return pfs_records + pfs_record_stride * channel; }
 
 // Rumble pak words, one per channel.
-inline constexpr uint32_t rumble_stop_counts = 0x80037770;  // s32 motor-off commands still to send
-inline constexpr uint32_t rumble_present = 0x80037780;      // u32 1 once the pak initialised
+inline constexpr uint32_t rumble_stop_counts = globals::rumble_stop_counts;  // s32 motor-off commands still to send
+inline constexpr uint32_t rumble_present = globals::rumble_present;      // u32 1 once the pak initialised
 inline constexpr int32_t rumble_stop_commands = 3;
 
 // OSPfsState, the console's file state (also the layout of the save file
@@ -92,12 +94,12 @@ inline constexpr uint32_t game_name_length = 16;
 }  // namespace pfs_state
 
 // The game's save file identity; the first extension byte tells the slots apart.
-inline constexpr uint32_t save_file_identity = 0x80037790;
+inline constexpr uint32_t save_file_identity = globals::save_file_identity;
 inline constexpr uint8_t save_slot_extension_base = 16;
 
 // Pak character code -> two text bytes: 160 entries of two u16, the text
 // bytes being their low bytes.
-inline constexpr uint32_t pak_character_table = 0x800377B0;
+inline constexpr uint32_t pak_character_table = globals::pak_character_table;
 inline constexpr uint32_t pak_character_count = 160;
 inline constexpr uint32_t pak_character_table_size = 640;
 inline constexpr uint8_t pak_blank_text_byte = 0xA1;
@@ -139,11 +141,11 @@ inline constexpr uint8_t legacy_rumble_pak = 15;
 
 // The pak probe's map from an osPfsInitPak result to a game status code:
 // bytes of the patch data, indexed by results below the count.
-inline constexpr uint32_t pak_probe_result_map = 0x808032F0;
+inline constexpr uint32_t pak_probe_result_map = globals::pak_probe_result_map;
 inline constexpr uint32_t pak_probe_result_count = 12;
 
 // The game-state record of the second segment, for the demo check.
-inline constexpr uint32_t game_state = 0x801BBBF0;
+inline constexpr uint32_t game_state = globals::game_state;
 inline constexpr uint32_t game_state_scene_word = 0x2C;  // u16, 5 during the attract-mode demo
 inline constexpr uint16_t attract_demo_scene = 5;
 inline constexpr int32_t play_mode_demo = 2;

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 
+#include "velquora/game_globals.h"
+
 namespace velquora::kernel {
 
 // SchedulerRecord: 0x8C8 bytes; the game has one.
 namespace scheduler_record {
-inline constexpr uint32_t address = 0x8005C4B0;
+inline constexpr uint32_t address = globals::scheduler_record_address;
 inline constexpr uint32_t size = 0x8C8;
 inline constexpr uint32_t retrace_message = 0x000;  // u16, holds 1
 inline constexpr uint32_t pre_nmi_message = 0x002;  // u16, holds 3
@@ -110,26 +112,27 @@ inline constexpr uint32_t os_event_pre_nmi = 14;
 // The scheduler's thread ids, entries, stack tops and priorities.
 namespace scheduler_threads {
 inline constexpr int32_t swap_id = 16, gfx_id = 17, rsp_task_id = 18, event_id = 19;
-inline constexpr uint32_t swap_stack_top = 0x80055BD0, gfx_stack_top = 0x80053BD0;
-inline constexpr uint32_t rsp_task_stack_top = 0x80051BD0, event_stack_top = 0x8004FBD0;
+inline constexpr uint32_t swap_stack_top = globals::swap_thread_stack_top, gfx_stack_top = globals::gfx_thread_stack_top;
+inline constexpr uint32_t rsp_task_stack_top = globals::rsp_task_thread_stack_top,
+                          event_stack_top = globals::event_thread_stack_top;
 inline constexpr int32_t swap_priority = 110, gfx_priority = 100, rsp_task_priority = 120, event_priority = 130;
 }  // namespace scheduler_threads
 
 // Pre-NMI state of the event thread.
-inline constexpr uint32_t pre_nmi_state = 0x80037350;  // 0 none, 1 requested, 2 prepared
-inline constexpr uint32_t pre_nmi_retraces = 0x80037354;
+inline constexpr uint32_t pre_nmi_state = globals::pre_nmi_state;  // 0 none, 1 requested, 2 prepared
+inline constexpr uint32_t pre_nmi_retraces = globals::pre_nmi_retraces;
 inline constexpr uint32_t pre_nmi_prepare_after = 20;
 
 // The fault description tables.
-inline constexpr uint32_t fault_cause_table = 0x80037358;
-inline constexpr uint32_t fault_status_table = 0x800374A8;
-inline constexpr uint32_t fault_fpcsr_table = 0x8003761C;
+inline constexpr uint32_t fault_cause_table = globals::fault_cause_table;
+inline constexpr uint32_t fault_status_table = globals::fault_status_table;
+inline constexpr uint32_t fault_fpcsr_table = globals::fault_fpcsr_table;
 inline constexpr uint32_t os_thread_status = 0x118;
 inline constexpr uint32_t os_thread_cause = 0x120;
 inline constexpr uint32_t os_thread_fpcsr = 0x12C;
 
 // The game's video modes: 80-byte OSViMode records.
-inline constexpr uint32_t vi_mode_table = 0x80049990;
+inline constexpr uint32_t vi_mode_table = globals::vi_mode_table;
 inline constexpr uint32_t vi_mode_size = 80;
 inline constexpr uint32_t vi_mode_low_resolution = 2;
 inline constexpr uint32_t vi_mode_high_resolution = 9;
@@ -139,69 +142,69 @@ inline constexpr uint32_t vi_features_high_resolution = 170;
 inline constexpr uint32_t vi_features_low_resolution = 74;
 
 // Two framebuffers instead of three while this u16 is non-zero.
-inline constexpr uint32_t two_framebuffers_flag = 0x80089356;
+inline constexpr uint32_t two_framebuffers_flag = globals::two_framebuffers_flag;
 
 // Boot, threads and the game thread's records.
 namespace boot {
-inline constexpr uint32_t tv_type = 0x80000300;  // 0 PAL, 1 NTSC, 2 MPAL
+inline constexpr uint32_t tv_type = globals::tv_type;  // 0 PAL, 1 NTSC, 2 MPAL
 inline constexpr uint32_t tv_type_pal = 0, tv_type_mpal = 2;
-inline constexpr uint32_t bss_start = 0x8004DBD0;
+inline constexpr uint32_t bss_start = globals::bss_start;
 inline constexpr uint32_t bss_size = 0x80DB8;
-inline constexpr uint32_t boot_stack_top = 0x80057BD0;
-inline constexpr uint32_t idle_thread = 0x80057BD0;
-inline constexpr uint32_t idle_stack_top = 0x80059D80;
+inline constexpr uint32_t boot_stack_top = globals::boot_stack_top;
+inline constexpr uint32_t idle_thread = globals::idle_thread;
+inline constexpr uint32_t idle_stack_top = globals::idle_stack_top;
 inline constexpr int32_t idle_thread_id = 1, idle_priority = 9, idle_priority_parked = 0;
-inline constexpr uint32_t game_thread = 0x80059D80;
-inline constexpr uint32_t game_stack_top = 0x8005BF30;
+inline constexpr uint32_t game_thread = globals::game_thread;
+inline constexpr uint32_t game_stack_top = globals::game_stack_top;
 inline constexpr int32_t game_thread_id = 5, game_priority = 10;
-inline constexpr uint32_t pi_manager_queue = 0x8005BF30;
-inline constexpr uint32_t pi_manager_messages = 0x8005BF48;
+inline constexpr uint32_t pi_manager_queue = globals::pi_manager_queue;
+inline constexpr uint32_t pi_manager_messages = globals::pi_manager_messages;
 inline constexpr int32_t pi_manager_priority = 150, pi_manager_message_count = 200;
-inline constexpr uint32_t pi_reply_queue = 0x8005C268;
-inline constexpr uint32_t pi_reply_messages = 0x8005C280;
-inline constexpr uint32_t client_queue = 0x8005C288;
-inline constexpr uint32_t client_messages = 0x8005C2A0;
+inline constexpr uint32_t pi_reply_queue = globals::pi_reply_queue;
+inline constexpr uint32_t pi_reply_messages = globals::pi_reply_messages;
+inline constexpr uint32_t client_queue = globals::client_queue;
+inline constexpr uint32_t client_messages = globals::client_messages;
 inline constexpr int32_t client_message_count = 64;
-inline constexpr uint32_t gfx_task_queue_word = 0x8005CD78;
-inline constexpr uint32_t reset_pending = 0x80037748;     // u16
-inline constexpr uint32_t memory_not_4mb = 0x80037754;    // u16
-inline constexpr uint32_t high_resolution = 0x80037758;   // u16
+inline constexpr uint32_t gfx_task_queue_word = globals::gfx_task_queue_word;
+inline constexpr uint32_t reset_pending = globals::reset_pending;     // u16
+inline constexpr uint32_t memory_not_4mb = globals::memory_not_4mb;    // u16
+inline constexpr uint32_t high_resolution = globals::high_resolution;   // u16
 inline constexpr uint32_t four_megabytes = 0x400000;
-inline constexpr uint32_t root_task_descriptor = 0x80162DD0;
-inline constexpr uint32_t heap_end = 0x8038F800;
+inline constexpr uint32_t root_task_descriptor = globals::root_task_descriptor;
+inline constexpr uint32_t heap_end = globals::low_frame_buffers;
 inline constexpr uint32_t heap_section = 14;
 }  // namespace boot
 
 // The frame words of the main loop.
 namespace frame {
-inline constexpr uint32_t low_switch_state = 0x80037730;
-inline constexpr uint32_t low_switch_countdown = 0x80037734;
-inline constexpr uint32_t high_switch_state = 0x80037738;
-inline constexpr uint32_t high_switch_countdown = 0x8003773C;
-inline constexpr uint32_t resolution_request = 0x80037750;  // u16: 1 to low, 2 to high
+inline constexpr uint32_t low_switch_state = globals::low_switch_state;
+inline constexpr uint32_t low_switch_countdown = globals::low_switch_countdown;
+inline constexpr uint32_t high_switch_state = globals::high_switch_state;
+inline constexpr uint32_t high_switch_countdown = globals::high_switch_countdown;
+inline constexpr uint32_t resolution_request = globals::resolution_request;  // u16: 1 to low, 2 to high
 inline constexpr uint16_t request_low = 1, request_high = 2;
-inline constexpr uint32_t frame_start = 0x80037760;  // u64, high word first
-inline constexpr uint32_t last_time = 0x80037768;    // u64, high word first
-inline constexpr uint32_t wanted_mode = 0x8008D544;  // u8
-inline constexpr uint32_t mode_in_force = 0x8008D545;  // u8
-inline constexpr uint32_t slot = 0x8008934C;            // s16
-inline constexpr uint32_t matrices_per_frame = 0x80089340;  // u16
-inline constexpr uint32_t draw_control = 0x80089354;        // u16
+inline constexpr uint32_t frame_start = globals::frame_start;  // u64, high word first
+inline constexpr uint32_t last_time = globals::last_time;    // u64, high word first
+inline constexpr uint32_t wanted_mode = globals::wanted_mode;  // u8
+inline constexpr uint32_t mode_in_force = globals::mode_in_force;  // u8
+inline constexpr uint32_t slot = globals::frame_slot;            // s16
+inline constexpr uint32_t matrices_per_frame = globals::frame_matrix_count;  // u16
+inline constexpr uint32_t draw_control = globals::draw_control;        // u16
 inline constexpr uint16_t draw_skip = 2, draw_switching = 1, draw_normal = 0;
-inline constexpr uint32_t frame_counter = 0x80089358;  // u16
-inline constexpr uint32_t slot_words = 0x8008D530;     // u32 per slot, 8 apart
-inline constexpr uint32_t slot_word_copy = 0x8008D540;
-inline constexpr uint32_t load_accounting = 0x8008D580;
-inline constexpr uint32_t display_list_head = 0x8008D5BC;
-inline constexpr uint32_t block16_pointer = 0x8008D5C0;
-inline constexpr uint32_t block16_limit = 0x8008D5C4;
-inline constexpr uint32_t matrix_pointer = 0x8008D5C8;
-inline constexpr uint32_t matrix_limit = 0x8008D5CC;
+inline constexpr uint32_t frame_counter = globals::frame_counter;  // u16
+inline constexpr uint32_t slot_words = globals::slot_words;     // u32 per slot, 8 apart
+inline constexpr uint32_t slot_word_copy = globals::slot_word_copy;
+inline constexpr uint32_t load_accounting = globals::frame_load_amount;
+inline constexpr uint32_t display_list_head = globals::display_list_head;
+inline constexpr uint32_t block16_pointer = globals::frame_block16_pointer;
+inline constexpr uint32_t block16_limit = globals::frame_block16_limit;
+inline constexpr uint32_t matrix_pointer = globals::frame_matrix_pointer;
+inline constexpr uint32_t matrix_limit = globals::frame_matrix_limit;
 inline constexpr uint32_t matrix_size = 64;
-inline constexpr uint32_t tick_length_us = 0x8004B900;  // f64
-inline constexpr uint32_t pacing_unit_us = 0x8004B908;  // f64
-inline constexpr uint32_t play_clock = 0x801BBBFA;       // u16: hours * 64 + minutes
-inline constexpr uint32_t play_clock_ticks = 0x801BBBFC;  // u16
+inline constexpr uint32_t tick_length_us = globals::tick_length_us;  // f64
+inline constexpr uint32_t pacing_unit_us = globals::pacing_unit_us;  // f64
+inline constexpr uint32_t play_clock = globals::play_clock;       // u16: hours * 64 + minutes
+inline constexpr uint32_t play_clock_ticks = globals::play_clock_ticks;  // u16
 inline constexpr uint16_t ticks_per_minute = 3600;
 inline constexpr uint16_t play_clock_cap = 63936;  // 999 hours 0 minutes
 inline constexpr int32_t switch_countdown = 5;
@@ -209,7 +212,7 @@ inline constexpr int32_t switch_countdown = 5;
 
 // The game-state fields the main loop reads and writes.
 namespace game_state_fields {
-inline constexpr uint32_t address = 0x801BBBF0;
+inline constexpr uint32_t address = globals::game_state;
 inline constexpr uint32_t fade_parent = 0x3C;  // u32
 inline constexpr uint32_t fade_flag_15d = 0x15D;  // u8
 inline constexpr uint32_t fade_active = 0x164;  // u8
@@ -217,7 +220,7 @@ inline constexpr uint32_t fade_active = 0x164;  // u8
 
 // Frame blocks: display list, four 16-byte blocks, the matrix pool's address.
 namespace frame_block {
-inline constexpr uint32_t first = 0x800692B0;
+inline constexpr uint32_t first = globals::frame_block_first;
 inline constexpr uint32_t stride = 0x10048;
 inline constexpr uint32_t block16_area = 0x10000;
 inline constexpr uint32_t block16_end = 0x10040;
@@ -227,23 +230,23 @@ constexpr uint32_t address(uint32_t slot) { return first + slot * stride; }
 
 // The game's three frame task records and their task-done messages.
 namespace frame_tasks {
-inline constexpr uint32_t messages = 0x8005C3A0;  // u16 each, 2 apart
-inline constexpr uint32_t records = 0x8005C3A8;   // FrameTaskRecord each, 88 apart
+inline constexpr uint32_t messages = globals::frame_tasks_messages;  // u16 each, 2 apart
+inline constexpr uint32_t records = globals::frame_tasks_records;   // FrameTaskRecord each, 88 apart
 inline constexpr uint32_t count = 3;
-inline constexpr uint32_t high_framebuffers = 0x80400000;
+inline constexpr uint32_t high_framebuffers = globals::expansion_frame_buffers;
 inline constexpr uint32_t high_framebuffer_stride = 0x100000;
-inline constexpr uint32_t low_framebuffers = 0x8038F800;
+inline constexpr uint32_t low_framebuffers = globals::low_frame_buffers;
 inline constexpr uint32_t low_framebuffer_stride = 153600;
-inline constexpr uint32_t boot_ucode = 0x800350D0;
-inline constexpr uint32_t ucode = 0x800351A0;
+inline constexpr uint32_t boot_ucode = globals::boot_ucode;
+inline constexpr uint32_t ucode = globals::ucode;
 inline constexpr uint32_t ucode_size = 4096;
-inline constexpr uint32_t ucode_data = 0x8004D4F0;
+inline constexpr uint32_t ucode_data = globals::ucode_data;
 inline constexpr uint32_t ucode_data_size = 2048;
-inline constexpr uint32_t dram_stack = 0x80063EB0;
+inline constexpr uint32_t dram_stack = globals::dram_stack;
 inline constexpr uint32_t dram_stack_size = 1024;
-inline constexpr uint32_t output_buffer = 0x800642B0;
+inline constexpr uint32_t output_buffer = globals::output_buffer;
 inline constexpr uint32_t output_buffer_size = 0x4000;
-inline constexpr uint32_t yield_data = 0x800682B0;
+inline constexpr uint32_t yield_data = globals::yield_data;
 inline constexpr uint32_t yield_data_size = 3072;
 constexpr uint32_t message(uint32_t i) { return messages + 2 * i; }
 constexpr uint32_t record(uint32_t i) { return records + frame_task::size * i; }

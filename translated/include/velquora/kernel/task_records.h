@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "velquora/game_globals.h"
+
 namespace velquora::kernel {
 
 // GameTask: one node of the task tree, 180 bytes.
@@ -87,37 +89,37 @@ inline constexpr uint32_t fixed_array_entries = 100;
 // Globals. TaskSystemState is the block at 0x800892B0 that the game clears
 // at start-up; the names below give its fields by address.
 namespace task_globals {
-inline constexpr uint32_t task_system_marker = 0x80043394;
+inline constexpr uint32_t task_system_marker = globals::task_system_marker;
 inline constexpr uint32_t task_system_marker_value = 0x43781902;
-inline constexpr uint32_t task_capacity_word = 0x80043398;  // u16
+inline constexpr uint32_t task_capacity_word = globals::task_capacity_word;  // u16
 
-inline constexpr uint32_t task_system_state = 0x800892B0;
-inline constexpr uint32_t frame_matrix_pool_0 = 0x800792F0;    // frame block 0's matrix pool
-inline constexpr uint32_t frame_matrix_pool_1 = 0x80089338;    // state + 0x88, frame block 1's
-inline constexpr uint32_t frame_matrix_count = 0x80089340;     // u16, state + 0x90
-inline constexpr uint32_t task_free_list = 0x8008935C;         // state + 0xAC
-inline constexpr uint32_t object_free_list = 0x80089360;       // state + 0xB0
-inline constexpr uint32_t large_record_count = 0x80089364;     // u16, state + 0xB4
-inline constexpr uint32_t small_record_count = 0x80089366;     // u16, state + 0xB6
-inline constexpr uint32_t large_record_pool = 0x80089368;      // state + 0xB8
-inline constexpr uint32_t small_record_pool = 0x8008936C;      // state + 0xBC
-inline constexpr uint32_t large_record_in_use = 0x80089370;    // state + 0xC0
-inline constexpr uint32_t small_record_in_use = 0x80089374;    // state + 0xC4
-inline constexpr uint32_t task_root = 0x80089378;              // state + 0xC8, a GameTask-shaped sentinel
-inline constexpr uint32_t object_root = 0x8008942C;            // state + 0x17C, a GameObject-shaped sentinel
-inline constexpr uint32_t task_walk_stop = 0x8008946C;         // u8, state + 0x1BC
+inline constexpr uint32_t task_system_state = globals::task_system_state;
+inline constexpr uint32_t frame_matrix_pool_0 = globals::frame_matrix_pool_0;    // frame block 0's matrix pool
+inline constexpr uint32_t frame_matrix_pool_1 = globals::frame_matrix_pool_1;    // state + 0x88, frame block 1's
+inline constexpr uint32_t frame_matrix_count = globals::frame_matrix_count;     // u16, state + 0x90
+inline constexpr uint32_t task_free_list = globals::task_free_list;         // state + 0xAC
+inline constexpr uint32_t object_free_list = globals::object_free_list;       // state + 0xB0
+inline constexpr uint32_t large_record_count = globals::large_record_count;     // u16, state + 0xB4
+inline constexpr uint32_t small_record_count = globals::small_record_count;     // u16, state + 0xB6
+inline constexpr uint32_t large_record_pool = globals::large_record_pool;      // state + 0xB8
+inline constexpr uint32_t small_record_pool = globals::small_record_pool;      // state + 0xBC
+inline constexpr uint32_t large_record_in_use = globals::large_record_in_use;    // state + 0xC0
+inline constexpr uint32_t small_record_in_use = globals::small_record_in_use;    // state + 0xC4
+inline constexpr uint32_t task_root = globals::task_root;              // state + 0xC8, a GameTask-shaped sentinel
+inline constexpr uint32_t object_root = globals::object_root;            // state + 0x17C, a GameObject-shaped sentinel
+inline constexpr uint32_t task_walk_stop = globals::task_walk_stop;         // u8, state + 0x1BC
 
-inline constexpr uint32_t pause_word = 0x8008D54C;
-inline constexpr uint32_t frame_block16_pointer = 0x8008D5C0;
-inline constexpr uint32_t frame_block16_limit = 0x8008D5C4;
-inline constexpr uint32_t frame_matrix_pointer = 0x8008D5C8;
-inline constexpr uint32_t frame_matrix_limit = 0x8008D5CC;
-inline constexpr uint32_t task_walk_next = 0x8008D5D0;
-inline constexpr uint32_t task_walk_current = 0x8008D5D4;
-inline constexpr uint32_t task_walk_stack = 0x8008D5D8;        // 100 words, shared with the object draw walk
-inline constexpr uint32_t task_search_stack = 0x8008D768;      // 100 words
-inline constexpr uint32_t object_search_stack = 0x8008D8F8;    // 100 words
-inline constexpr uint32_t task_object_array = 0x8008DA88;      // 100 words
+inline constexpr uint32_t pause_word = globals::pause_word;
+inline constexpr uint32_t frame_block16_pointer = globals::frame_block16_pointer;
+inline constexpr uint32_t frame_block16_limit = globals::frame_block16_limit;
+inline constexpr uint32_t frame_matrix_pointer = globals::frame_matrix_pointer;
+inline constexpr uint32_t frame_matrix_limit = globals::frame_matrix_limit;
+inline constexpr uint32_t task_walk_next = globals::task_walk_next;
+inline constexpr uint32_t task_walk_current = globals::task_walk_current;
+inline constexpr uint32_t task_walk_stack = globals::task_walk_stack;        // 100 words, shared with the object draw walk
+inline constexpr uint32_t task_search_stack = globals::task_search_stack;      // 100 words
+inline constexpr uint32_t object_search_stack = globals::object_search_stack;    // 100 words
+inline constexpr uint32_t task_object_array = globals::task_object_array;      // 100 words
 }  // namespace task_globals
 
 }  // namespace velquora::kernel

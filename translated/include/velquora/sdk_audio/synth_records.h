@@ -9,11 +9,15 @@
 
 #include <cstdint>
 
+#include "velquora/game_globals.h"
+#include "velquora/guest.h"
 #include "zephr/context.h"
 #include "zephr/memory.h"
 #include "zephr/sections.h"
 
 namespace velquora::sdk_audio {
+
+using namespace velquora::guest;
 
 // The audio library's code and data lie in section 6; its data addresses are
 // formed from that section's address slot, as the game's relocations do.
@@ -26,13 +30,8 @@ inline gpr audio_section_address(uint32_t link_address) {
 }
 
 // Words of the library's data.
-inline constexpr uint32_t al_globals_address = 0x800498F0;       // the active ALGlobals, 0 while stopped
-inline constexpr uint32_t time_divisor_address = 0x8004D370;     // double: client time unit per second
-
-// The 32-bit result of an address or counter sum, widened as the MIPS code holds it.
-constexpr gpr guest_word(uint64_t value) {
-    return zephr::guest_address(static_cast<uint32_t>(value));
-}
+inline constexpr uint32_t al_globals_address = globals::al_globals_address;       // the active ALGlobals, 0 while stopped
+inline constexpr uint32_t time_divisor_address = globals::time_divisor_address;     // double: client time unit per second
 
 namespace al_link {
 inline constexpr int32_t next = 0x0;
@@ -229,11 +228,12 @@ inline constexpr uint32_t state_bytes = 8;
 namespace fx_data {
 // Table address of effect types 1 to 5; type 6 takes the configuration's own
 // table, every other type the table at default_params.
-inline constexpr uint32_t type_params[5] = {0x8004AB60, 0x8004ABC8, 0x8004AC78, 0x8004ACA0, 0x8004AC50};
-inline constexpr uint32_t default_params = 0x8004ACC8;
+inline constexpr uint32_t type_params[5] = {globals::fx_type1_params, globals::fx_type2_params, globals::fx_type3_params,
+                                           globals::fx_type4_params, globals::fx_type5_params};
+inline constexpr uint32_t default_params = globals::default_params;
 inline constexpr uint8_t configured_type = 6;
-inline constexpr uint32_t depth_divisor = 0x8004D398;        // double
-inline constexpr uint32_t param_depth_divisor = 0x8004D3C0;  // double
+inline constexpr uint32_t depth_divisor = globals::depth_divisor;        // double
+inline constexpr uint32_t param_depth_divisor = globals::param_depth_divisor;  // double
 inline constexpr int32_t first_section_word = 2;
 inline constexpr int32_t words_per_section = 8;
 }  // namespace fx_data

@@ -6,11 +6,14 @@
 
 #include <cstdint>
 
+#include "velquora/guest.h"
 #include "velquora/sdk_audio/filter_calls.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/section_006.h"
 
 namespace velquora::sdk_audio {
+
+using namespace velquora::guest;
 
 // __allocParam (): a record from the pool, or 0 when the pool is empty.
 inline gpr alloc_update(uint8_t* rdram, zephr_context* ctx) {
@@ -23,7 +26,7 @@ inline gpr alloc_update(uint8_t* rdram, zephr_context* ctx) {
 template <class Fill>
 void queue_update(uint8_t* rdram, zephr_context* ctx, gpr channel, int32_t delta, int32_t type, Fill fill) {
     const gpr update = alloc_update(rdram, ctx);
-    if (is_null_record(update)) return;
+    if (missing(update)) return;
     MEM_W(al_param::delta, update) = delta;
     MEM_H(al_param::type, update) = static_cast<int16_t>(type);
     fill(update);
@@ -35,9 +38,9 @@ void queue_update(uint8_t* rdram, zephr_context* ctx, gpr channel, int32_t delta
 // without a physical voice (or no voice at all) takes no updates.
 template <class Fill>
 void queue_voice_update(uint8_t* rdram, zephr_context* ctx, gpr synth, gpr voice, int32_t type, Fill fill) {
-    if (is_null_record(voice)) return;
+    if (missing(voice)) return;
     const gpr pv = guest_word(MEM_WU(al_voice::pvoice, voice));
-    if (is_null_record(pv)) return;
+    if (missing(pv)) return;
     const int32_t delta = static_cast<int32_t>(MEM_WU(al_synth::param_samples, synth) + MEM_WU(pvoice::offset, pv));
     queue_update(rdram, ctx, guest_word(MEM_WU(pvoice::channel_knob, pv)), delta, type, [&](gpr update) {
         fill(update);

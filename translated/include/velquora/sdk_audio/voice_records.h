@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "velquora/game_globals.h"
+
 namespace velquora::sdk_audio {
 
 // ALLoadFilter, 72 bytes.
@@ -95,13 +97,13 @@ inline constexpr int32_t alt_wave = 0x18;     // wave table
 
 // Game data in the read-only segment, read where the code reads it.
 namespace game_data {
-inline constexpr uint32_t eqpower = 0x8004AD10;          // 128 s16 gains
-inline constexpr uint32_t eqpower_mirror = 0x8004AE0E;   // eqpower[127 - k] is at this - 2k
-inline constexpr uint32_t rate_table = 0x8004AE10;       // 8 doubles
-inline constexpr uint32_t rate_log_scale = 0x8004D418;   // double
-inline constexpr uint32_t rate_fraction_scale = 0x8004D420;  // double
-inline constexpr uint32_t max_ratio = 0x8004D458;        // double
-inline constexpr uint32_t ratio_ceiling = 0x8004D460;    // float put in place of a larger ratio
+inline constexpr uint32_t eqpower = globals::eqpower;          // 128 s16 gains
+inline constexpr uint32_t eqpower_mirror = globals::eqpower_mirror;   // eqpower[127 - k] is at this - 2k
+inline constexpr uint32_t rate_table = globals::rate_table;       // 8 doubles
+inline constexpr uint32_t rate_log_scale = globals::rate_log_scale;   // double
+inline constexpr uint32_t rate_fraction_scale = globals::rate_fraction_scale;  // double
+inline constexpr uint32_t max_ratio = globals::max_ratio;        // double
+inline constexpr uint32_t ratio_ceiling = globals::ratio_ceiling;    // float put in place of a larger ratio
 }  // namespace game_data
 
 }  // namespace velquora::sdk_audio

@@ -12,11 +12,30 @@ typedef void zephr_func_t(uint8_t* rdram, zephr_context* ctx);
 #define ZEPHR_FUNC extern "C" __attribute__((noipa))
 
 // A host function that the patch code reaches through a native patch symbol.
-#define ZEPHR_NATIVE(name) __attribute__((noipa)) void zephr::natives::name(uint8_t* rdram, zephr_context* ctx)
+#define ZEPHR_NATIVE(name) __attribute__((noipa)) void zephr::natives::name([[maybe_unused]] uint8_t* rdram, zephr_context* ctx)
 
 namespace zephr {
+// The function at a guest address now; ends the program when there is none.
 zephr_func_t* get_function(int32_t address);
+
+// The hit path of a lookup: one slot per word of the first 16 MiB of guest
+// addresses (code, patch code), mirroring the live function map. A slot is
+// 0 where nothing is mapped; other addresses, misaligned ones, threads working
+// on a scratch copy of the registry and misses take get_function.
+inline constexpr uint32_t function_slot_base = 0x80000000u;
+inline constexpr uint32_t function_slot_count = 0x1000000u / 4;
+extern zephr_func_t** const function_slots;
+extern int scratch_registry_count;  // read without a lock: registrations come before guest threads run
+
+inline zephr_func_t* lookup_function(int32_t address) {
+    const uint32_t offset = static_cast<uint32_t>(address) - function_slot_base;
+    const uint32_t slot = offset >> 2 | offset << 30;  // a misaligned address rotates out of range
+    if (slot < function_slot_count && __atomic_load_n(&scratch_registry_count, __ATOMIC_RELAXED) == 0) [[likely]] {
+        if (zephr_func_t* func = function_slots[slot]) [[likely]] return func;
+    }
+    return get_function(address);
 }
+}  // namespace zephr
 
 // A call through a guest address, or into a range that several overlays share.
-#define LOOKUP_FUNC(address) (zephr::get_function((int32_t)(address)))
+#define LOOKUP_FUNC(address) (zephr::lookup_function((int32_t)(address)))

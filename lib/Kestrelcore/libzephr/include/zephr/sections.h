@@ -16,40 +16,7 @@
 #include <vector>
 
 #include "zephr/func.h"
-
-struct SectionFunction {
-    zephr_func_t* func;
-    uint32_t offset;    // from the section's start
-    uint32_t rom_size;  // length of the MIPS function; 0 for a native replacement
-};
-
-struct SectionReloc {
-    uint32_t offset;
-    uint32_t target_offset;
-    uint16_t target_section;  // 0xFFFE: the native patch symbols (target_offset is an address)
-    uint32_t type;            // MIPS ELF relocation type
-};
-
-struct CodeSection {
-    uint32_t rom;
-    uint32_t ram;
-    uint32_t size;
-    SectionFunction* functions;
-    uint64_t num_functions;
-    SectionReloc* relocs;
-    uint64_t num_relocs;
-    uint64_t index;
-};
-
-struct PatchExport {
-    const char* name;
-    uint32_t address;
-};
-
-struct ManualPatchSymbol {
-    uint32_t address;
-    zephr_func_t* func;
-};
+#include "zephr/section_table.h"
 
 typedef void zephr_func_with_arg_t(uint8_t* rdram, zephr_context* ctx, uint64_t arg);
 

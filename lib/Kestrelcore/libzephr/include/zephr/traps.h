@@ -13,9 +13,23 @@ namespace zephr {
 // A listed guest function whose translation is not written yet.
 [[noreturn]] void unimplemented_function(const char* name, uint32_t vram);
 
-// Runs what has been mapped at `vram` when that is something other than
-// `self` (a test's stand-in); false when nothing else is mapped there.
-bool run_mapped_stand_in(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self);
+// The stand-in seam of the tests. A test bench installs a lookup here so that
+// the traps and the console wrappers run what a test has mapped at their
+// address (a neighbour's stand-in, an injected error code). The program never
+// installs one, so there a wrapper's check is a test of one pointer and no map
+// lookup.
+using StandInLookup = zephr_func_t* (*)(int32_t address);
+extern StandInLookup installed_stand_in_lookup;
+void install_stand_in_lookup(StandInLookup lookup);
+
+bool run_installed_stand_in(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self);
+
+// Runs what a test has mapped at `vram` when that is something other than
+// `self`; false when no lookup is installed or nothing else is mapped there.
+inline bool run_mapped_stand_in(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self) {
+    if (installed_stand_in_lookup == nullptr) [[likely]] return false;
+    return run_installed_stand_in(rdram, ctx, vram, self);
+}
 
 // The body of a not-yet-written function: when something else has been
 // mapped at its address (a test's stand-in for a neighbouring subsystem), a

@@ -1,0 +1,268 @@
+// Record layouts against the offsets and sizes the records are defined with,
+// written here as literals: a header constant that moves fails its row.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+
+#include "velquora/engine/heap_records.h"
+#include "velquora/kernel/cart_records.h"
+#include "velquora/kernel/controller_records.h"
+#include "velquora/kernel/scheduler_records.h"
+#include "velquora/kernel/task_records.h"
+#include "velquora/sdk_audio/synth_records.h"
+#include "velquora/sdk_audio/voice_records.h"
+
+namespace {
+
+struct LayoutRow {
+    const char* field;
+    int64_t header;
+    int64_t expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const LayoutRow& row) { return os << row.field; }
+
+class RecordLayout : public ::testing::TestWithParam<LayoutRow> {};
+
+TEST_P(RecordLayout, TheHeaderConstantIsTheRecordsOffset) {
+    EXPECT_EQ(GetParam().header, GetParam().expected) << GetParam().field;
+}
+
+const LayoutRow kControllerRows[] = {
+    {"controller_state::connected", velquora::kernel::controller_state::connected, 0x0},
+    {"pak_directory::status", velquora::kernel::pak_directory::status, 0x200},
+    {"pak_directory::size", velquora::kernel::pak_directory::size, 0x4B2},
+};
+INSTANTIATE_TEST_SUITE_P(Controller, RecordLayout, ::testing::ValuesIn(kControllerRows));
+
+const LayoutRow kTasksAndObjectsRows[] = {
+    {"game_task::next", velquora::kernel::game_task::next, 0x0},
+    {"game_task::prev", velquora::kernel::game_task::prev, 0x4},
+    {"game_task::first_child", velquora::kernel::game_task::first_child, 0x8},
+    {"game_task::parent", velquora::kernel::game_task::parent, 0xC},
+    {"game_task::id", velquora::kernel::game_task::id, 0x10},
+    {"game_task::priority", velquora::kernel::game_task::priority, 0x14},
+    {"game_task::pre_handler", velquora::kernel::game_task::pre_handler, 0x18},
+    {"game_task::state_handler", velquora::kernel::game_task::state_handler, 0x1C},
+    {"game_task::post_handler", velquora::kernel::game_task::post_handler, 0x20},
+    {"game_task::first_object", velquora::kernel::game_task::first_object, 0x24},
+    {"game_task::flags", velquora::kernel::game_task::flags, 0x28},
+    {"game_task::work", velquora::kernel::game_task::work, 0x2C},
+    {"game_task::size", velquora::kernel::game_task::size, 0xB4},
+    {"game_object::next", velquora::kernel::game_object::next, 0x0},
+    {"game_object::prev", velquora::kernel::game_object::prev, 0x4},
+    {"game_object::first_child", velquora::kernel::game_object::first_child, 0x8},
+    {"game_object::parent", velquora::kernel::game_object::parent, 0xC},
+    {"game_object::task_next", velquora::kernel::game_object::task_next, 0x10},
+    {"game_object::task_prev", velquora::kernel::game_object::task_prev, 0x14},
+    {"game_object::task", velquora::kernel::game_object::task, 0x18},
+    {"game_object::draw_word", velquora::kernel::game_object::draw_word, 0x1C},
+    {"game_object::id", velquora::kernel::game_object::id, 0x20},
+    {"game_object::visible", velquora::kernel::game_object::visible, 0x22},
+    {"game_object::key", velquora::kernel::game_object::key, 0x24},
+    {"game_object::pass_mask", velquora::kernel::game_object::pass_mask, 0x28},
+    {"game_object::kind", velquora::kernel::game_object::kind, 0x2A},
+    {"game_object::large_record", velquora::kernel::game_object::large_record, 0x2C},
+    {"game_object::small_record", velquora::kernel::game_object::small_record, 0x30},
+    {"game_object::size", velquora::kernel::game_object::size, 0x34},
+    {"object_descriptor::id", velquora::kernel::object_descriptor::id, 0x0},
+    {"object_descriptor::kind", velquora::kernel::object_descriptor::kind, 0xA},
+};
+INSTANTIATE_TEST_SUITE_P(TasksAndObjects, RecordLayout, ::testing::ValuesIn(kTasksAndObjectsRows));
+
+const LayoutRow kHeapRows[] = {
+    {"heap_descriptor::address", velquora::engine::heap_descriptor::address, 0x80091BC0},
+    {"heap_descriptor::base", velquora::engine::heap_descriptor::base, 0x0},
+    {"heap_descriptor::size", velquora::engine::heap_descriptor::size, 0x4},
+    {"heap_descriptor::head", velquora::engine::heap_descriptor::head, 0x8},
+    {"heap_descriptor::tail", velquora::engine::heap_descriptor::tail, 0xC},
+    {"heap_block::start", velquora::engine::heap_block::start, 0x0},
+    {"heap_block::size", velquora::engine::heap_block::size, 0x4},
+    {"heap_block::prev", velquora::engine::heap_block::prev, 0x8},
+    {"heap_block::next", velquora::engine::heap_block::next, 0xC},
+    {"heap_block::header_size", velquora::engine::heap_block::header_size, 16},
+    {"heap_align_mask", velquora::engine::heap_align_mask, 0x80047940},
+    {"pause_word", velquora::kernel::task_globals::pause_word, 0x8008D54C},
+};
+INSTANTIATE_TEST_SUITE_P(Heap, RecordLayout, ::testing::ValuesIn(kHeapRows));
+
+const LayoutRow kSchedulerRows[] = {
+    {"scheduler_record::size", velquora::kernel::scheduler_record::size, 0x8C8},
+    {"frame_task::flags", velquora::kernel::frame_task::flags, 0x8},
+    {"frame_task::framebuffer", velquora::kernel::frame_task::framebuffer, 0xC},
+    {"frame_task::size", velquora::kernel::frame_task::size, 0x58},
+};
+INSTANTIATE_TEST_SUITE_P(Scheduler, RecordLayout, ::testing::ValuesIn(kSchedulerRows));
+
+const LayoutRow kSynthesizerRows[] = {
+    {"al_syn_config::max_vvoices", velquora::sdk_audio::al_syn_config::max_vvoices, 0x0},
+    {"al_syn_config::max_pvoices", velquora::sdk_audio::al_syn_config::max_pvoices, 0x4},
+    {"al_syn_config::max_updates", velquora::sdk_audio::al_syn_config::max_updates, 0x8},
+    {"al_syn_config::dmaproc", velquora::sdk_audio::al_syn_config::dmaproc, 0x10},
+    {"al_syn_config::heap", velquora::sdk_audio::al_syn_config::heap, 0x14},
+    {"al_syn_config::output_rate", velquora::sdk_audio::al_syn_config::output_rate, 0x18},
+    {"al_syn_config::fx_type", velquora::sdk_audio::al_syn_config::fx_type, 0x1C},
+    {"al_syn_config::params", velquora::sdk_audio::al_syn_config::params, 0x20},
+    {"al_synth::head", velquora::sdk_audio::al_synth::head, 0x0},
+    {"al_synth::p_free_list", velquora::sdk_audio::al_synth::p_free_list, 0x4},
+    {"al_synth::p_alloc_list", velquora::sdk_audio::al_synth::p_alloc_list, 0xC},
+    {"al_synth::p_lame_list", velquora::sdk_audio::al_synth::p_lame_list, 0x14},
+    {"al_synth::param_samples", velquora::sdk_audio::al_synth::param_samples, 0x1C},
+    {"al_synth::cur_samples", velquora::sdk_audio::al_synth::cur_samples, 0x20},
+    {"al_synth::dma", velquora::sdk_audio::al_synth::dma, 0x24},
+    {"al_synth::heap", velquora::sdk_audio::al_synth::heap, 0x28},
+    {"al_synth::param_list", velquora::sdk_audio::al_synth::param_list, 0x2C},
+    {"al_synth::main_bus", velquora::sdk_audio::al_synth::main_bus, 0x30},
+    {"al_synth::aux_bus", velquora::sdk_audio::al_synth::aux_bus, 0x34},
+    {"al_synth::output_filter", velquora::sdk_audio::al_synth::output_filter, 0x38},
+    {"al_synth::num_pvoices", velquora::sdk_audio::al_synth::num_pvoices, 0x3C},
+    {"al_synth::max_aux_busses", velquora::sdk_audio::al_synth::max_aux_busses, 0x40},
+    {"al_synth::output_rate", velquora::sdk_audio::al_synth::output_rate, 0x44},
+    {"al_synth::max_out_samples", velquora::sdk_audio::al_synth::max_out_samples, 0x48},
+    {"al_synth::size", velquora::sdk_audio::al_synth::size, 0x4C},
+    {"al_filter::source", velquora::sdk_audio::al_filter::source, 0x0},
+    {"al_filter::handler", velquora::sdk_audio::al_filter::handler, 0x4},
+    {"al_filter::set_param", velquora::sdk_audio::al_filter::set_param, 0x8},
+    {"al_filter::inp", velquora::sdk_audio::al_filter::inp, 0xC},
+    {"al_filter::outp", velquora::sdk_audio::al_filter::outp, 0xE},
+    {"al_filter::type", velquora::sdk_audio::al_filter::type, 0x10},
+    {"pvoice::node", velquora::sdk_audio::pvoice::node, 0x0},
+    {"pvoice::vvoice", velquora::sdk_audio::pvoice::vvoice, 0x8},
+    {"pvoice::channel_knob", velquora::sdk_audio::pvoice::channel_knob, 0xC},
+    {"pvoice::decoder", velquora::sdk_audio::pvoice::decoder, 0x10},
+    {"pvoice::resampler", velquora::sdk_audio::pvoice::resampler, 0x58},
+    {"pvoice::envmixer", velquora::sdk_audio::pvoice::envmixer, 0x8C},
+    {"pvoice::offset", velquora::sdk_audio::pvoice::offset, 0xD8},
+    {"pvoice::size", velquora::sdk_audio::pvoice::size, 0xDC},
+    {"al_fx::base", velquora::sdk_audio::al_fx::base, 0x14},
+    {"al_fx::input", velquora::sdk_audio::al_fx::input, 0x18},
+    {"al_fx::length", velquora::sdk_audio::al_fx::length, 0x1C},
+    {"al_fx::delay", velquora::sdk_audio::al_fx::delay, 0x20},
+    {"al_fx::section_count", velquora::sdk_audio::al_fx::section_count, 0x24},
+    {"al_fx::param_hdl", velquora::sdk_audio::al_fx::param_hdl, 0x28},
+    {"al_fx::size", velquora::sdk_audio::al_fx::size, 0x2C},
+    {"al_delay::input", velquora::sdk_audio::al_delay::input, 0x0},
+    {"al_delay::output", velquora::sdk_audio::al_delay::output, 0x4},
+    {"al_delay::ffcoef", velquora::sdk_audio::al_delay::ffcoef, 0x8},
+    {"al_delay::fbcoef", velquora::sdk_audio::al_delay::fbcoef, 0xA},
+    {"al_delay::gain", velquora::sdk_audio::al_delay::gain, 0xC},
+    {"al_delay::rsinc", velquora::sdk_audio::al_delay::rsinc, 0x10},
+    {"al_delay::rsval", velquora::sdk_audio::al_delay::rsval, 0x14},
+    {"al_delay::rsdelta", velquora::sdk_audio::al_delay::rsdelta, 0x18},
+    {"al_delay::rsgain", velquora::sdk_audio::al_delay::rsgain, 0x1C},
+    {"al_delay::lp", velquora::sdk_audio::al_delay::lp, 0x20},
+    {"al_delay::rs", velquora::sdk_audio::al_delay::rs, 0x24},
+    {"al_delay::size", velquora::sdk_audio::al_delay::size, 0x28},
+};
+INSTANTIATE_TEST_SUITE_P(Synthesizer, RecordLayout, ::testing::ValuesIn(kSynthesizerRows));
+
+const LayoutRow kVoiceChainRows[] = {
+    {"load_filter::state", velquora::sdk_audio::load_filter::state, 0x14},
+    {"load_filter::lstate", velquora::sdk_audio::load_filter::lstate, 0x18},
+    {"load_filter::table", velquora::sdk_audio::load_filter::table, 0x28},
+    {"load_filter::book_size", velquora::sdk_audio::load_filter::book_size, 0x2C},
+    {"load_filter::dma", velquora::sdk_audio::load_filter::dma, 0x30},
+    {"load_filter::dma_state", velquora::sdk_audio::load_filter::dma_state, 0x34},
+    {"load_filter::sample", velquora::sdk_audio::load_filter::sample, 0x38},
+    {"load_filter::lastsam", velquora::sdk_audio::load_filter::lastsam, 0x3C},
+    {"load_filter::first", velquora::sdk_audio::load_filter::first, 0x40},
+    {"load_filter::memin", velquora::sdk_audio::load_filter::memin, 0x44},
+    {"resampler::state", velquora::sdk_audio::resampler::state, 0x14},
+    {"resampler::ratio", velquora::sdk_audio::resampler::ratio, 0x18},
+    {"resampler::upitch", velquora::sdk_audio::resampler::upitch, 0x1C},
+    {"resampler::delta", velquora::sdk_audio::resampler::delta, 0x20},
+    {"resampler::first", velquora::sdk_audio::resampler::first, 0x24},
+    {"resampler::ctrl_list", velquora::sdk_audio::resampler::ctrl_list, 0x28},
+    {"resampler::ctrl_tail", velquora::sdk_audio::resampler::ctrl_tail, 0x2C},
+    {"resampler::motion", velquora::sdk_audio::resampler::motion, 0x30},
+    {"resampler::size", velquora::sdk_audio::resampler::size, 0x34},
+    {"envmixer::state", velquora::sdk_audio::envmixer::state, 0x14},
+    {"envmixer::pan", velquora::sdk_audio::envmixer::pan, 0x18},
+    {"envmixer::volume", velquora::sdk_audio::envmixer::volume, 0x1A},
+    {"envmixer::cvol_l", velquora::sdk_audio::envmixer::cvol_l, 0x1C},
+    {"envmixer::cvol_r", velquora::sdk_audio::envmixer::cvol_r, 0x1E},
+    {"envmixer::dryamt", velquora::sdk_audio::envmixer::dryamt, 0x20},
+    {"envmixer::wetamt", velquora::sdk_audio::envmixer::wetamt, 0x22},
+    {"envmixer::lratl", velquora::sdk_audio::envmixer::lratl, 0x24},
+    {"envmixer::lratm", velquora::sdk_audio::envmixer::lratm, 0x26},
+    {"envmixer::ltgt", velquora::sdk_audio::envmixer::ltgt, 0x28},
+    {"envmixer::rratl", velquora::sdk_audio::envmixer::rratl, 0x2A},
+    {"envmixer::rratm", velquora::sdk_audio::envmixer::rratm, 0x2C},
+    {"envmixer::rtgt", velquora::sdk_audio::envmixer::rtgt, 0x2E},
+    {"envmixer::delta", velquora::sdk_audio::envmixer::delta, 0x30},
+    {"envmixer::seg_end", velquora::sdk_audio::envmixer::seg_end, 0x34},
+    {"envmixer::first", velquora::sdk_audio::envmixer::first, 0x38},
+    {"envmixer::ctrl_list", velquora::sdk_audio::envmixer::ctrl_list, 0x3C},
+    {"envmixer::ctrl_tail", velquora::sdk_audio::envmixer::ctrl_tail, 0x40},
+    {"envmixer::sources", velquora::sdk_audio::envmixer::sources, 0x44},
+    {"envmixer::motion", velquora::sdk_audio::envmixer::motion, 0x48},
+};
+INSTANTIATE_TEST_SUITE_P(VoiceChain, RecordLayout, ::testing::ValuesIn(kVoiceChainRows));
+
+const LayoutRow kControllerStateRows[] = {
+    {"controller_state::first_address", velquora::kernel::controller_state::first_address, 0x80089474},
+    {"controller_state::stride", velquora::kernel::controller_state::stride, 32},
+    {"controller_state::connected", velquora::kernel::controller_state::connected, 0x00},
+    {"controller_state::held", velquora::kernel::controller_state::held, 0x02},
+    {"controller_state::pressed", velquora::kernel::controller_state::pressed, 0x04},
+    {"controller_state::stick_x", velquora::kernel::controller_state::stick_x, 0x06},
+    {"controller_state::stick_y", velquora::kernel::controller_state::stick_y, 0x08},
+    {"controller_state::directions_held", velquora::kernel::controller_state::directions_held, 0x0A},
+    {"controller_state::directions_new", velquora::kernel::controller_state::directions_new, 0x0C},
+    {"controller_state::repeat_counter", velquora::kernel::controller_state::repeat_counter, 0x0E},
+    {"controller_state::repeat_mask", velquora::kernel::controller_state::repeat_mask, 0x10},
+    {"controller_state::repeat_previous", velquora::kernel::controller_state::repeat_previous, 0x14},
+    {"controller_state::repeat_first_delay", velquora::kernel::controller_state::repeat_first_delay, 0x18},
+    {"controller_state::repeat_interval", velquora::kernel::controller_state::repeat_interval, 0x1A},
+    {"controller_state::repeat_stage", velquora::kernel::controller_state::repeat_stage, 0x1C},
+    {"cont_status::stride", velquora::kernel::cont_status::stride, 4},
+    {"cont_status::error", velquora::kernel::cont_status::error, 3},
+    {"cont_pad::stride", velquora::kernel::cont_pad::stride, 6},
+    {"cont_pad::buttons", velquora::kernel::cont_pad::buttons, 0},
+    {"cont_pad::stick_x", velquora::kernel::cont_pad::stick_x, 2},
+    {"cont_pad::stick_y", velquora::kernel::cont_pad::stick_y, 3},
+    {"controller_status_array", velquora::kernel::controller_status_array, 0x8005CE40},
+};
+INSTANTIATE_TEST_SUITE_P(ControllerState, RecordLayout, ::testing::ValuesIn(kControllerStateRows));
+
+const LayoutRow kTaskRows[] = {
+    {"os_task::size", velquora::kernel::os_task::size, 64},
+    {"os_task::type", velquora::kernel::os_task::type, 0x00},
+    {"os_task::flags", velquora::kernel::os_task::flags, 0x04},
+    {"os_task::ucode_boot", velquora::kernel::os_task::ucode_boot, 0x08},
+    {"os_task::ucode_boot_size", velquora::kernel::os_task::ucode_boot_size, 0x0C},
+    {"os_task::ucode", velquora::kernel::os_task::ucode, 0x10},
+    {"os_task::ucode_size", velquora::kernel::os_task::ucode_size, 0x14},
+    {"os_task::ucode_data", velquora::kernel::os_task::ucode_data, 0x18},
+    {"os_task::ucode_data_size", velquora::kernel::os_task::ucode_data_size, 0x1C},
+    {"os_task::dram_stack", velquora::kernel::os_task::dram_stack, 0x20},
+    {"os_task::dram_stack_size", velquora::kernel::os_task::dram_stack_size, 0x24},
+    {"os_task::output_buff", velquora::kernel::os_task::output_buff, 0x28},
+    {"os_task::output_buff_size", velquora::kernel::os_task::output_buff_size, 0x2C},
+    {"os_task::data_ptr", velquora::kernel::os_task::data_ptr, 0x30},
+    {"os_task::data_size", velquora::kernel::os_task::data_size, 0x34},
+    {"os_task::yield_data_ptr", velquora::kernel::os_task::yield_data_ptr, 0x38},
+    {"os_task::yield_data_size", velquora::kernel::os_task::yield_data_size, 0x3C},
+};
+INSTANTIATE_TEST_SUITE_P(OsTask, RecordLayout, ::testing::ValuesIn(kTaskRows));
+
+const LayoutRow kCartRows[] = {
+    {"pi_records::cart_handle", velquora::kernel::pi_records::cart_handle, 0x8005CD98},
+    {"pi_records::handle_type", velquora::kernel::pi_records::handle_type, 0x04},
+    {"pi_records::handle_latency", velquora::kernel::pi_records::handle_latency, 0x05},
+    {"pi_records::handle_page_size", velquora::kernel::pi_records::handle_page_size, 0x06},
+    {"pi_records::handle_rel_duration", velquora::kernel::pi_records::handle_rel_duration, 0x07},
+    {"pi_records::handle_pulse", velquora::kernel::pi_records::handle_pulse, 0x08},
+    {"pi_records::handle_domain", velquora::kernel::pi_records::handle_domain, 0x09},
+    {"pi_records::handle_base_address", velquora::kernel::pi_records::handle_base_address, 0x0C},
+    {"pi_records::handle_speed", velquora::kernel::pi_records::handle_speed, 0x10},
+    {"pi_records::handle_transfer_info", velquora::kernel::pi_records::handle_transfer_info, 0x14},
+    {"pi_records::request_reply_queue", velquora::kernel::pi_records::request_reply_queue, 0x04},
+    {"pi_records::request_ram_address", velquora::kernel::pi_records::request_ram_address, 0x08},
+    {"pi_records::request_device_address", velquora::kernel::pi_records::request_device_address, 0x0C},
+    {"pi_records::request_size", velquora::kernel::pi_records::request_size, 0x10},
+};
+INSTANTIATE_TEST_SUITE_P(CartTransfers, RecordLayout, ::testing::ValuesIn(kCartRows));
+
+}  // namespace
