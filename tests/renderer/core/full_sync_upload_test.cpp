@@ -6,9 +6,11 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "lumbrix/buffer_uploader.h"
+#include "lumbrix/framebuffer_renderer.h"
 #include "lumbrix/state.h"
 #include "testbench/lumbrix_fakes.h"
 #include "testbench/vulkan_device_fixture.h"
@@ -120,6 +122,45 @@ TEST_F(FullSyncUpload, TheDrawDataAndTransformsReachTheGPU) {
     EXPECT_EQ(uploaded.flags, 0x0000000Bu);
     // Everything is marked uploaded.
     EXPECT_EQ(sent.uploadRanges[Workload::WorldTransformsBuffer - 1].begin, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Rendering to RAM on the device: every batch is recorded, executed and
+// waited for on the worker (the framebuffer classes are the recording
+// ones), and the first batch waits for the draw-data upload.
+TEST_F(FullSyncUpload, RenderToRAMExecutesOneBatchPerPairWithoutGPUCopies) {
+    emulator.renderToRAM = true;
+    emulator.copyWithGPU = false;
+    Lumbrix::FramebufferRenderer renderer;
+    Lumbrix::TargetFramebufferCache framebufferCache;
+    Lumbrix::DrawDescriptorSets descriptorSets;
+    state->external.framebufferRenderer = &renderer;
+    state->external.targetFramebufferCache = &framebufferCache;
+    state->external.drawDescriptorSets = &descriptorSets;
+    Workload& workload = state->currentWorkload();
+    for (std::uint32_t p = 0; p < 3; p++) {
+        if (p > 0) state->closeFramebufferPair(FlushReason::ColorImageChanged);
+        workload.addFramebufferPair(0x00100000 + p * 0x40000, 0, 2, 320, 0x00300000);
+        FramebufferPair& pair = workload.currentFramebufferPair();
+        pair.addProjection(0, Projection::Perspective);
+        pair.drawColorRect = FixedRect(0, 0, 1280, 960);
+        state->drawCall.triangleCount = 1;
+        state->flush();
+    }
+    fakes::log().calls.clear();
+    state->fullSync();
+    int batches = 0;
+    int writeBacks = 0;
+    for (const std::string& call : fakes::log().calls) {
+        batches += call == "endRecording" ? 1 : 0;
+        writeBacks += call.rfind("writeBack 0x", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(batches, 3);
+    EXPECT_EQ(writeBacks, 3);
+    EXPECT_EQ(state->workloadQueue().workloads[0].workloadId, 1u);
 }
 
 }  // namespace
