@@ -60,16 +60,7 @@ void BM_FullSyncRenderToRAM(benchmark::State& bench) {
             bench.PauseTiming();
             WorkloadQueue& queue = state->workloadQueue();
             queue.barrierCursor = (queue.writeCursor + WorkloadQueue::size - 1) % WorkloadQueue::size;
-            Workload& workload = state->currentWorkload();
-            for (std::uint32_t p = 0; p < pairs; p++) {
-                if (p > 0) state->closeFramebufferPair(FlushReason::ColorImageChanged);
-                workload.addFramebufferPair(0x00100000 + p * 0x40000, 0, 2, 320, 0x00F00000);
-                FramebufferPair& pair = workload.currentFramebufferPair();
-                pair.addProjection(0, Projection::Perspective);
-                pair.drawColorRect = FixedRect(0, 0, 1280, 960);
-                state->drawCall.triangleCount = 2;
-                state->flush();
-            }
+            testbench::lumbrix_fakes::drawPairs(*state, pairs, 0x00100000, 0x00F00000);
             log.calls.clear();
             bench.ResumeTiming();
             state->fullSync();

@@ -140,16 +140,7 @@ TEST_F(FullSyncUpload, RenderToRAMExecutesOneBatchPerPairWithoutGPUCopies) {
     state->external.framebufferRenderer = &renderer;
     state->external.targetFramebufferCache = &framebufferCache;
     state->external.drawDescriptorSets = &descriptorSets;
-    Workload& workload = state->currentWorkload();
-    for (std::uint32_t p = 0; p < 3; p++) {
-        if (p > 0) state->closeFramebufferPair(FlushReason::ColorImageChanged);
-        workload.addFramebufferPair(0x00100000 + p * 0x40000, 0, 2, 320, 0x00300000);
-        FramebufferPair& pair = workload.currentFramebufferPair();
-        pair.addProjection(0, Projection::Perspective);
-        pair.drawColorRect = FixedRect(0, 0, 1280, 960);
-        state->drawCall.triangleCount = 1;
-        state->flush();
-    }
+    fakes::drawPairs(*state, 3, 0x00100000, 0x00300000);
     fakes::log().calls.clear();
     state->fullSync();
     int batches = 0;

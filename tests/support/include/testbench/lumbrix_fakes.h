@@ -16,6 +16,10 @@
 #include "lumbrix/scratch_texture_pool.h"
 #include "torvid/render_objects.h"
 
+namespace Lumbrix {
+class State;
+}
+
 namespace testbench::lumbrix_fakes {
 
 struct Log {
@@ -47,6 +51,12 @@ struct Log {
 
 // The one log every fake writes to.
 Log& log();
+// Opens `count` framebuffer pairs on 16-bit 320 x 240 colour images 0x40000
+// apart from `firstColor` (sharing `depth`), each with a perspective
+// projection, one drawn call and a fully drawn colour area; every pair but
+// the last is closed.
+void drawPairs(Lumbrix::State& state, std::uint32_t count, std::uint32_t firstColor, std::uint32_t depth);
+
 // Adds a printf-formatted line to the log while it records.
 void record(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

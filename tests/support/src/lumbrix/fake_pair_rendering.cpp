@@ -6,6 +6,7 @@
 #include "lumbrix/framebuffer_manager.h"
 #include "lumbrix/framebuffer_renderer.h"
 #include "lumbrix/render_target_services.h"
+#include "lumbrix/state.h"
 #include "testbench/lumbrix_fakes.h"
 
 namespace Lumbrix {
@@ -122,3 +123,18 @@ void FramebufferRenderer::endRecording() { record("endRecording"); }
 void FramebufferRenderer::finishFrame() { record("finishFrame"); }
 
 }  // namespace Lumbrix
+
+void testbench::lumbrix_fakes::drawPairs(Lumbrix::State& state, std::uint32_t count, std::uint32_t firstColor,
+                                         std::uint32_t depth) {
+    using namespace Lumbrix;
+    Workload& workload = state.currentWorkload();
+    for (std::uint32_t p = 0; p < count; p++) {
+        if (p > 0) state.closeFramebufferPair(FlushReason::ColorImageChanged);
+        workload.addFramebufferPair(firstColor + p * 0x40000, 0, 2, 320, depth);
+        FramebufferPair& pair = workload.currentFramebufferPair();
+        pair.addProjection(0, Projection::Perspective);
+        pair.drawColorRect = FixedRect(0, 0, 320 * 4, 240 * 4);
+        state.drawCall.triangleCount = 1;
+        state.flush();
+    }
+}
