@@ -833,7 +833,7 @@ TEST_F(FrameState, OpeningAPairAfterAnEmptyOneReusesIt) {
     EXPECT_EQ(w.framebufferPairs[0].colorSiz, 3);
     EXPECT_EQ(w.framebufferPairs[0].colorWidth, 640);
     // An operation makes a pair non-empty.
-    w.framebufferPairs[0].startOperations.push_back({1, colorA, 1});
+    w.framebufferPairs[0].startOperations.push_back({1, colorA, 1, {}, 0});
     EXPECT_TRUE(w.addFramebufferPair(colorA, 0, 2, 320, depthZ));
     EXPECT_EQ(w.pairCount, 2u);
     EXPECT_EQ(w.currentFramebufferPairIndex(), 1);
@@ -855,7 +855,7 @@ TEST_F(FrameState, APairWithNoDrawnColourAreaClosesWithoutTheFramebufferManager)
     openPair();
     addCall(oneCycle, 0);
     state->pendingDiscardAddresses.push_back(colorB);
-    state->pendingFramebufferOperations.push_back({1, colorB, 3});
+    state->pendingFramebufferOperations.push_back({1, colorB, 3, {}, 0});
     state->displayListAddress = 0x80123450;
     state->displayListCounter = 9;
     state->closeFramebufferPair(FlushReason::ColorImageChanged);
@@ -1167,7 +1167,7 @@ TEST(WorkloadRecord, AResetLeavesTheNeutralEntryZeroInEveryPerTransformList) {
     workload->pairCount = 3;
     workload->closedPairCount = 2;
     workload->drawCallCounter = 9;
-    workload->messages.push_back({1, 0, "text"});
+    workload->messages.push_back({1, "text", 0, 0, 0});
     workload->renderScale = 2.0f;
     workload->reset(17);
     EXPECT_EQ(workload->id, 17u);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -15,7 +16,11 @@
 
 namespace Lumbrix {
 
+struct FramebufferChange;
+struct RenderTarget;
+class TextureCache;
 struct RDRAMSnapshot;
+class RenderTargetManager;
 class ScratchTexturePool;
 class ShaderLibrary;
 
@@ -39,6 +44,19 @@ struct Framebuffer {
     std::uint8_t sizChanged = 0;
     std::uint8_t overlapped = 0;
     std::uint8_t usedAsDepth = 0;
+    std::uint32_t uploadedLines = 0;  // guest lines already in the render target
+
+    bool lastWrittenByOtherUsage(std::uint32_t usage) const { return lastUsage != 0 && lastUsage != usage; }
+    // Forgets the modified region and its writer.
+    void resetModifiedTracking();
+    // Records the GPU copy of `target`'s lines [top, bottom) for the write
+    // back; the largest cycle-type counter picks how the copy is made.
+    void recordCopy(RenderQueueWorker* worker, RenderTarget* target, std::uint32_t copyWidth, std::uint32_t top,
+                    std::uint32_t bottom, std::uint8_t format, std::uint32_t copyNumber,
+                    const ShaderLibrary* shaderLibrary);
+    // Writes the copied lines [top, end) of `copyWidth` texels into guest
+    // memory at `rdram` + the framebuffer's address.
+    void writeBack(std::uint8_t* rdram, std::uint32_t top, std::uint32_t end, std::uint32_t copyWidth);
 
     std::uint32_t rowBytes(std::uint32_t w) const { return (w << siz) >> 1; }
     bool overlaps(std::uint32_t start, std::uint32_t end) const { return start < addressEnd && addressStart < end; }
@@ -48,6 +66,26 @@ struct Framebuffer {
     }
 };
 
+// How a framebuffer tile copy is read as another texel format: hashed as
+// bytes, so it has no padding.
+struct TileReinterpretation {
+    std::uint64_t source = 0;  // the tile copy
+    std::uint64_t tlutHash = 0;
+    std::uint32_t sourceSiz = 0;
+    std::uint32_t sourceFmt = 0;
+    std::uint32_t siz = 0;
+    std::uint32_t fmt = 0;
+    float ulScaleS = 1.0f;
+    float ulScaleT = 1.0f;
+    std::uint32_t texelShiftS = 0;
+    std::uint32_t texelShiftT = 0;
+    std::uint32_t texelMaskS = 0xFFFFFFFF;
+    std::uint32_t texelMaskT = 0xFFFFFFFF;
+    std::uint32_t fix = 1;
+    std::uint32_t unused = 0;
+};
+static_assert(sizeof(TileReinterpretation) == 64);
+
 // A framebuffer operation recorded before or after a pair's draws; kind 1
 // draws a framebuffer's re-uploaded guest bytes (a scratch texture) into its
 // render target.
@@ -55,6 +93,8 @@ struct FramebufferOperation {
     std::uint32_t kind = 0;
     std::uint32_t address = 0;
     std::uint64_t scratchTextureId = 0;
+    TileReinterpretation reinterpretation;  // kind 2
+    std::uint64_t destination = 0;          // kind 2: the new tile copy
 };
 
 // Whether TMEM words came from a framebuffer, and the tile copy to sample.
@@ -92,6 +132,34 @@ public:
                        const ShaderLibrary* shaderLibrary);
     TileRegionMatch findTileRegion(std::uint32_t tmem, std::uint32_t lineWidth, std::uint8_t siz, std::uint8_t fmt);
     std::uint64_t nextWriteId() { return ++writeCounter; }
+
+    // The operations of a frame, and of the pairs it renders.
+    void beginFrame();
+    void endFrame();
+    void resetOperations();
+    void prepareOperations(RenderQueueWorker* worker, const std::vector<FramebufferOperation>& operations, float scale,
+                           RenderTargetManager& targets, std::set<RenderTarget*>& resizedTargets);
+    void performOperations(RenderQueueWorker* worker, ScratchTexturePool& pool, RDRAMSnapshot& snapshot,
+                           const ShaderLibrary* shaderLibrary, TextureCache* textureCache,
+                           const std::vector<FramebufferOperation>& operations, RenderTargetManager& targets,
+                           float scale, std::uint32_t pairIndex, std::uint64_t workloadId);
+    // Writes every framebuffer the GPU drew back into guest memory.
+    void writeBackFramebuffers(std::uint8_t* rdram);
+
+    // Tile copies read as another format, by the XXH3 hash of their
+    // description, and the source of new tile-copy ids.
+    std::unordered_map<std::uint64_t, std::uint64_t> reinterpretedTileCopies;
+    std::uint64_t takeTileCopy(std::uint32_t width, std::uint32_t height);
+    FramebufferOperation makeReinterpretation(const TileReinterpretation& description, std::uint64_t destination);
+
+    // A present's changes: the guest writes into `framebuffer`, copied into
+    // scratch textures of `pool`, appended to `changes`.
+    void recordChanges(RenderQueueWorker* worker, std::vector<FramebufferChange>& changes, Framebuffer& framebuffer,
+                       const std::uint8_t* rdram, ScratchTexturePool& pool, std::vector<Framebuffer*>& changedList,
+                       const ShaderLibrary* shaderLibrary);
+    // Draws recorded changes into the render targets.
+    void applyChanges(RenderQueueWorker* worker, ScratchTexturePool& pool, const std::vector<FramebufferChange>& changes,
+                      RenderTargetManager& targets, float scaleX, float scaleY, std::uint64_t workloadCounter);
 
     struct Internals;
     std::unique_ptr<Internals> internals;

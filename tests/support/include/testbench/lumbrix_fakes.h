@@ -16,6 +16,10 @@
 #include "lumbrix/scratch_texture_pool.h"
 #include "torvid/render_objects.h"
 
+namespace Lumbrix {
+class State;
+}
+
 namespace testbench::lumbrix_fakes {
 
 struct Log {
@@ -27,18 +31,34 @@ struct Log {
     // address: a re-upload counts the pixels that differ from them (all
     // without one). Tests may seed an earlier upload.
     std::map<std::uint32_t, std::vector<std::uint8_t>> previousUploads;
+    // The kind of the change `recordChanges` records (1 an RDRAM upload).
+    std::uint32_t changeKind = 1;
+    // What the next `RenderTarget::resize` calls answer (true: new textures).
+    bool resizeRecreates = false;
+    std::uint64_t nextTileCopy = 100;
 
     void clear() {
         recording = true;
         calls.clear();
         tileRegions.clear();
         previousUploads.clear();
+        changeKind = 1;
+        resizeRecreates = false;
+        nextTileCopy = 100;
         managerDestroyed = nullptr;
     }
 };
 
 // The one log every fake writes to.
 Log& log();
+// Opens `count` framebuffer pairs on 16-bit 320 x 240 colour images 0x40000
+// apart from `firstColor` (sharing `depth`), each with a perspective
+// projection, one drawn call and a fully drawn colour area; every pair but
+// the last is closed.
+void drawPairs(Lumbrix::State& state, std::uint32_t count, std::uint32_t firstColor, std::uint32_t depth);
+
+// Adds a printf-formatted line to the log while it records.
+void record(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The guest bytes a scratch texture of `pool` received, read back from the
 // GPU after the worker ran (empty for an unknown id).

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "lumbrix/framebuffer_manager.h"
+#include "lumbrix/present_queue.h"
 #include "lumbrix/projection.h"
 #include "lumbrix/scratch_texture_pool.h"
 #include "testbench/lumbrix_fakes.h"
@@ -25,19 +26,7 @@ struct ScratchTexturePool::Storage {
 
 struct FramebufferManager::Internals {};
 
-namespace {
-
-__attribute__((format(printf, 1, 2))) void record(const char* format, ...) {
-    if (!testbench::lumbrix_fakes::log().recording) return;
-    char line[160];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof(line), format, arguments);
-    va_end(arguments);
-    testbench::lumbrix_fakes::log().calls.emplace_back(line);
-}
-
-}  // namespace
+using testbench::lumbrix_fakes::record;
 
 ScratchTexturePool::ScratchTexturePool() : storage(std::make_unique<Storage>()) {}
 ScratchTexturePool::~ScratchTexturePool() = default;
@@ -152,7 +141,7 @@ void FramebufferManager::uploadChanged(RenderQueueWorker* worker, Framebuffer* c
         if (discard && static_cast<std::uint32_t>(f.cpuChangedBytes) >= f.gpuBytes / 4) {
             discarded.push_back(f.addressStart);
         } else {
-            operations.push_back({1, f.addressStart, id});
+            operations.push_back({1, f.addressStart, id, {}, 0});
         }
     }
 }
@@ -165,6 +154,20 @@ TileRegionMatch FramebufferManager::findTileRegion(std::uint32_t tmem, std::uint
     return found == regions.end() ? TileRegionMatch() : found->second;
 }
 
+void FramebufferManager::recordChanges(RenderQueueWorker*, std::vector<FramebufferChange>& changes,
+                                       Framebuffer& framebuffer, const std::uint8_t*, ScratchTexturePool&,
+                                       std::vector<Framebuffer*>&, const ShaderLibrary*) {
+    record("recordChanges 0x%08X", framebuffer.addressStart);
+    changes.push_back({testbench::lumbrix_fakes::log().changeKind, framebuffer.addressStart, 0});
+}
+
+void FramebufferManager::applyChanges(RenderQueueWorker*, ScratchTexturePool&,
+                                      const std::vector<FramebufferChange>& changes, RenderTargetManager&, float scaleX,
+                                      float scaleY, std::uint64_t workloadCounter) {
+    record("applyChanges %zu %.1f %.1f %llu", changes.size(), static_cast<double>(scaleX),
+           static_cast<double>(scaleY), static_cast<unsigned long long>(workloadCounter));
+}
+
 }  // namespace Lumbrix
 
 namespace testbench::lumbrix_fakes {
@@ -172,6 +175,16 @@ namespace testbench::lumbrix_fakes {
 Log& log() {
     static Log instance;
     return instance;
+}
+
+void record(const char* format, ...) {
+    if (!log().recording) return;
+    char line[160];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof(line), format, arguments);
+    va_end(arguments);
+    log().calls.emplace_back(line);
 }
 
 std::vector<std::uint8_t> scratchBytes(Lumbrix::ScratchTexturePool& pool, std::uint64_t id) {
