@@ -4,6 +4,7 @@
 // and a call that checks no byte outside the allowed ranges moved.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
