@@ -1,6 +1,6 @@
 // The second segment's most called game-state services on guest memory:
-// the random-number generator, a game-flag test, and the layer-parent search
-// over a parent with 999 children of its layer.
+// the random-number generator, a game-flag test, the layer-parent search
+// over a parent with 999 children of its layer, and binding a bank entry.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -74,6 +74,30 @@ void BM_find_layer_parent_999_children(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_find_layer_parent_999_children);
+
+// Binding bank 3's entry 1 to object 0's large kind record.
+void BM_set_indexed_object_bank_entry(benchmark::State& state) {
+    Guest g;
+    const uint32_t bank = 0x80380000, ids = 0x80380100, entries = 0x80380200, object = 0x803A0000, record = 0x803B0000;
+    g.mem.write_u32(velquora::globals::bank_table + 4 * 3, bank);
+    g.mem.write_u32(bank, ids);
+    g.mem.write_u32(bank + 4, entries);
+    g.mem.write_u16(ids, 5);
+    g.mem.write_u16(ids + 2, 9);
+    g.mem.write_u32(entries + 4, 0x06001230);
+    g.mem.write_u32(velquora::globals::task_object_array, object);
+    g.mem.write_u32(object + 0x2C, record);
+    for (auto _ : state) {
+        g.ctx.r5 = 0;
+        g.ctx.r6 = 3;
+        g.ctx.r7 = 1;
+        s11::set_indexed_object_bank_entry(g.mem.rdram(), &g.ctx);
+        benchmark::DoNotOptimize(g.ctx.r2);
+    }
+    if (g.mem.u32(record + 0x28) != 0x06001230) state.SkipWithError("the entry was not bound");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_set_indexed_object_bank_entry);
 
 }  // namespace
 

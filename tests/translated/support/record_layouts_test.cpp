@@ -287,6 +287,29 @@ const LayoutRow kGameStateRows[] = {
 #undef GS
 INSTANTIATE_TEST_SUITE_P(GameState, RecordLayout, ::testing::ValuesIn(kGameStateRows));
 
+namespace s11r = velquora::section11;
+const LayoutRow kBankRows[] = {
+    {"bank_table", velquora::globals::bank_table, 0x80171CEC},
+    {"bank_record::resource_ids", s11r::bank_record::resource_ids, 0x00},
+    {"bank_record::entries", s11r::bank_record::entries, 0x04},
+    {"bound_kind_record::first_resource", s11r::bound_kind_record::first_resource, 0x00},
+    {"bound_kind_record::position", s11r::bound_kind_record::position, 0x04},
+    {"bound_kind_record::angles", s11r::bound_kind_record::angles, 0x10},
+    {"bound_kind_record::render_word", s11r::bound_kind_record::render_word, 0x24},
+    {"bound_kind_record::entry_word", s11r::bound_kind_record::entry_word, 0x28},
+    {"bound_kind_record::second_resource", s11r::bound_kind_record::second_resource, 0x2C},
+    {"bound_kind_record::display_data", s11r::bound_kind_record::display_data, 0x30},
+    {"bound_kind_record::model_40", s11r::bound_kind_record::model_40, 0x40},
+    {"bound_kind_record::model_44", s11r::bound_kind_record::model_44, 0x44},
+    {"bound_kind_record::colour", s11r::bound_kind_record::colour, 0x4C},
+    {"collision_task::type", s11r::collision_task::type, 0x36},
+    {"collision_task::mesh", s11r::collision_task::mesh, 0x74},
+    {"collision_task::position", s11r::collision_task::position, 0x78},
+    {"collision_task::angles", s11r::collision_task::angles, 0x84},
+    {"collision_task::collidable", s11r::collision_task::collidable, 0x800},
+};
+INSTANTIATE_TEST_SUITE_P(BankTable, RecordLayout, ::testing::ValuesIn(kBankRows));
+
 // The record ends right before the words that follow it, and side B follows side A.
 TEST(GameStateLayout, TheRecordEndsBeforeTheFrameWordsAndTheCombatantsAreAdjacent) {
     namespace gs = velquora::section11::game_state;

@@ -116,3 +116,36 @@ inline constexpr uint32_t scale_z = 0x20;
 }  // namespace kind_position
 
 }  // namespace velquora::section11
+
+namespace velquora::section11 {
+
+// A bank record of the bank table: two pointers.
+namespace bank_record {
+inline constexpr uint32_t resource_ids = 0x00;  // -> u16 id 0, u16 id 1
+inline constexpr uint32_t entries = 0x04;       // -> entry words
+}  // namespace bank_record
+
+// The kind-record fields the bank services bind.
+namespace bound_kind_record {
+inline constexpr uint32_t first_resource = 0x00;   // u16
+inline constexpr uint32_t position = 0x04;         // f32 x3
+inline constexpr uint32_t angles = 0x10;           // s16 x3
+inline constexpr uint32_t render_word = 0x24;      // u32
+inline constexpr uint32_t entry_word = 0x28;       // u32
+inline constexpr uint32_t second_resource = 0x2C;  // u16
+inline constexpr uint32_t display_data = 0x30;     // u32
+inline constexpr uint32_t model_40 = 0x40;         // u32
+inline constexpr uint32_t model_44 = 0x44;         // u32
+inline constexpr uint32_t colour = 0x4C;           // u8 x4
+}  // namespace bound_kind_record
+
+// The task fields of a collidable task.
+namespace collision_task {
+inline constexpr uint32_t type = 0x36;      // u16: the task's own bank number
+inline constexpr uint32_t mesh = 0x74;      // u32
+inline constexpr uint32_t position = 0x78;  // f32 x3
+inline constexpr uint32_t angles = 0x84;    // s16 x3
+inline constexpr uint32_t collidable = 0x800;  // work flag at +0x2C
+}  // namespace collision_task
+
+}  // namespace velquora::section11
