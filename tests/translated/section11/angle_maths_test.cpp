@@ -217,5 +217,87 @@ TEST_F(Maths, NormalisingLeavesZeroAndUnitVectorsAlone) {
     EXPECT_EQ(call(0x80130F74, {vector}, {{vector, 12}}).v0, 0u);
 }
 
+// ---- projection to the screen -------------------------------------------------
+
+constexpr uint32_t camera = 0x803A0000, out_u = 0x803B0000, out_v = 0x803B0004;
+constexpr uint32_t vertical_threshold = 0x8018D6B0, expansion_halfword = 0x80037758;
+
+class Projection : public Maths {
+protected:
+    void SetUp() override {
+        Maths::SetUp();
+        mem.write_f64(vertical_threshold, 1.0e-4);
+        // Eye at z = 10 looking at the origin, 90 degrees of view, a 320 x 240 viewport in quarter pixels.
+        for (uint32_t i = 0; i < 3; ++i) mem.write_f32(camera + 0x30 + 4 * i, i == 2 ? 10.0f : 0.0f);
+        for (uint32_t i = 0; i < 3; ++i) mem.write_f32(camera + 0x3C + 4 * i, 0.0f);
+        mem.write_f32(camera + 0x1C, 90.0f);
+        mem.write_u16(camera + 0x08, 640);
+        mem.write_u16(camera + 0x0A, 480);
+        mem.write_u16(camera + 0x10, 640);
+        mem.write_u16(camera + 0x12, 480);
+        mem.write_f32(out_u, 123.0f);
+        mem.write_f32(out_v, 456.0f);
+    }
+    testbench::CallResult project(uint32_t function, float x, float y, float z) {
+        return call(function, {camera, std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y), std::bit_cast<uint32_t>(z), out_u, out_v},
+                    {{out_u, 8}});
+    }
+};
+
+TEST_F(Projection, TheBasisChangeUsesTheViewDirectionOrTheVerticalBranch) {
+    const uint32_t v = 0x803C0000, out = 0x803C0010, d = 0x803C0020;
+    mem.write_words(v, {std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(2.0f), std::bit_cast<uint32_t>(3.0f)});
+    mem.write_words(d, {std::bit_cast<uint32_t>(0.6f), 0, std::bit_cast<uint32_t>(0.8f)});
+    EXPECT_EQ(call(0x80131074, {v, out, d}, {{out, 12}}).v0, 1u);
+    EXPECT_FLOAT_EQ(mem.f32(out), 0.8f * 1.0f - 0.6f * 3.0f);
+    EXPECT_FLOAT_EQ(mem.f32(out + 4), 2.0f);
+    EXPECT_FLOAT_EQ(mem.f32(out + 8), 0.6f + 2.4f);
+
+    mem.write_words(d, {0, std::bit_cast<uint32_t>(1.0f), 0});  // looking straight down
+    EXPECT_EQ(call(0x80131074, {v, out, d}, {{out, 12}}).v0, 0u);
+    EXPECT_EQ(mem.f32(out), 1.0f);
+    EXPECT_EQ(mem.f32(out + 4), -3.0f);
+    EXPECT_EQ(mem.f32(out + 8), 2.0f);
+    mem.write_words(d, {0, std::bit_cast<uint32_t>(-1.0f), 0});  // straight up
+    EXPECT_EQ(call(0x80131074, {v, out, d}, {{out, 12}}).v0, 0u);
+    EXPECT_EQ(mem.f32(out + 4), 3.0f);
+    EXPECT_EQ(mem.f32(out + 8), -2.0f);
+}
+
+TEST_F(Projection, ThePointAheadIsTheViewportCentreHalvedWithTheExpansion) {
+    auto r = project(0x80130CBC, 0.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(r.f0, 10.0f);
+    EXPECT_EQ(mem.f32(out_u), 0.0f);
+    EXPECT_EQ(mem.f32(out_v), 0.0f);
+    r = project(0x80130E34, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(mem.f32(out_u), 160.0f);
+    EXPECT_EQ(mem.f32(out_v), 120.0f);
+    mem.write_u16(expansion_halfword, 1);
+    project(0x80130E34, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(mem.f32(out_u), 80.0f);
+    EXPECT_EQ(mem.f32(out_v), 60.0f);
+}
+
+TEST_F(Projection, AnOffsetPointLandsRightAndUp) {
+    project(0x80130CBC, 5.0f, 2.5f, 0.0f);
+    EXPECT_FLOAT_EQ(mem.f32(out_u), 0.5f);
+    EXPECT_FLOAT_EQ(mem.f32(out_v), 0.25f);
+    project(0x80130E34, 5.0f, 2.5f, 0.0f);
+    EXPECT_FLOAT_EQ(mem.f32(out_u), (640 * 0.5f * 0.75f + 640) * 0.25f);
+    EXPECT_FLOAT_EQ(mem.f32(out_v), (480 * -0.25f + 480) * 0.25f);
+}
+
+TEST_F(Projection, BehindTheEyeNothingIsWrittenAndInItsPlaneTheDivisionIsByZero) {
+    for (uint32_t function : {0x80130CBCu, 0x80130E34u}) {
+        auto r = call(function, {camera, 0u, 0u, std::bit_cast<uint32_t>(20.0f), out_u, out_v}, {});
+        EXPECT_LT(r.f0, 0.0f);
+        EXPECT_EQ(mem.f32(out_u), 123.0f);
+        EXPECT_EQ(mem.f32(out_v), 456.0f);
+    }
+    project(0x80130CBC, 3.0f, 0.0f, 10.0f);
+    EXPECT_TRUE(std::isinf(mem.f32(out_u)));
+    EXPECT_TRUE(std::isnan(mem.f32(out_v)));
+}
+
 }  // namespace
 }  // namespace state_test
