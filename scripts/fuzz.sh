@@ -14,4 +14,9 @@ ninja -C build-fuzz "$target"
 work="build-fuzz/corpus/$target"
 mkdir -p "$work"
 cp -n "tests/fuzz/corpus/$target"/* "$work"/
-"build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=4096 "$work"
+# Standard output of the target is closed (the symbol-file reader prints a
+# line for every input it refuses); findings go to standard error.
+# VQ_FUZZ_SEED fixes libFuzzer's random seed, so a run repeats its inputs.
+seed=()
+if [ -n "${VQ_FUZZ_SEED:-}" ]; then seed=(-seed="$VQ_FUZZ_SEED"); fi
+"build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=4096 -close_fd_mask=1 "${seed[@]}" "$work"

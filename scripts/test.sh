@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test through CTest.
+# Installs what is missing, builds and runs every test through CTest, then
+# builds the Direct3D 12 back end for Windows with mingw-w64 (build-mingw/).
 # Then builds the ThreadSanitizer configuration and runs the tests labelled "tsan",
 # and the AddressSanitizer configuration for the tests labelled "asan".
 set -euo pipefail
@@ -26,6 +27,15 @@ fi
 
 ctest --test-dir "${VQ_BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" --timeout 120
 
+# The Direct3D 12 back end's Windows classes, compiled and linked with
+# mingw-w64 together with the render interface and a small program that
+# makes a device (nothing runs it here).
+if [ ! -f build-mingw/build.ninja ]; then
+  cmake -S renderer/render_interface/d3d12/link_check -B build-mingw -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
+fi
+cmake --build build-mingw --parallel "$(nproc)"
+
 if ctest --test-dir "${VQ_BUILD_DIR:-build}" -N -L tsan | grep -q 'Total Tests: [1-9]'; then
   VQ_BUILD_DIR=build-tsan ./scripts/build.sh -DVQ_SANITIZE_THREAD=ON -DVQ_BUILD_BENCHMARKS=OFF
   ctest --test-dir build-tsan -L tsan --output-on-failure --parallel "$(nproc)" --timeout 300
@@ -37,3 +47,7 @@ if ctest --test-dir "${VQ_BUILD_DIR:-build}" -N -L asan | grep -q 'Total Tests: 
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan -L asan --output-on-failure --parallel "$(nproc)" --timeout 300
 fi
+
+# The symbol-file fuzzer, built with clang's libFuzzer under AddressSanitizer,
+# runs briefly from its seed corpus, with a fixed seed so a run repeats.
+VQ_FUZZ_SEED=1 ./scripts/fuzz.sh mod_symbols_fuzzer 20

@@ -7,11 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#if !defined(_WIN32)
-#include <wsl/winadapter.h>
-#endif
-#include <directx/d3d12.h>
-#include <directx/dxgiformat.h>
+#include "d3d12_headers.h"
 
 #include "torvid/render_enums.h"
 #include "torvid/render_format.h"

@@ -46,46 +46,6 @@ VkDeviceSize alignUp(VkDeviceSize value, VkDeviceSize alignment) {
 
 }  // namespace
 
-std::optional<VkDeviceSize> VulkanBlockLayout::place(VkDeviceSize size, VkDeviceSize alignment) {
-    if (alignment == 0)
-        alignment = 1;
-    if (size == 0 || size > size_)
-        return std::nullopt;
-    if (linear_) {
-        const VkDeviceSize top = ranges_.empty() ? 0 : ranges_.rbegin()->first + ranges_.rbegin()->second;
-        const VkDeviceSize offset = alignUp(top, alignment);
-        if (offset > size_ - size)
-            return std::nullopt;
-        ranges_.emplace(offset, size);
-        return offset;
-    }
-    std::optional<VkDeviceSize> best;
-    VkDeviceSize bestGap = 0;
-    VkDeviceSize gapStart = 0;
-    auto consider = [&](VkDeviceSize gapEnd) {
-        const VkDeviceSize offset = alignUp(gapStart, alignment);
-        if (offset >= gapEnd || gapEnd - offset < size)
-            return;
-        const VkDeviceSize gap = gapEnd - gapStart;
-        if (!best || gap < bestGap) {
-            best = offset;
-            bestGap = gap;
-        }
-    };
-    for (const auto& [offset, rangeSize] : ranges_) {
-        consider(offset);
-        gapStart = offset + rangeSize;
-    }
-    consider(size_);
-    if (best)
-        ranges_.emplace(*best, size);
-    return best;
-}
-
-void VulkanBlockLayout::release(VkDeviceSize offset) {
-    ranges_.erase(offset);
-}
-
 VkDeviceSize preferredPoolBlockSize(VkDeviceSize heapSize) {
     constexpr VkDeviceSize largeBlock = 256ull << 20;
     constexpr VkDeviceSize smallHeap = 1ull << 30;

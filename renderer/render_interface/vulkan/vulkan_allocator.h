@@ -15,6 +15,8 @@
 
 #include <volk.h>
 
+#include "torvid/block_layout.h"
+
 namespace torvid {
 
 // The Vulkan entry points the allocator calls, as the loader resolved them.
@@ -56,27 +58,8 @@ struct VulkanAllocationRequest {
     bool operator==(const VulkanAllocationRequest&) const = default;
 };
 
-// Ranges placed in one memory block. The general layout puts a range in
-// the smallest gap that holds it; the linear layout only after the last
-// range, so its space comes back as ranges are freed from the top.
-class VulkanBlockLayout {
-public:
-    VulkanBlockLayout(VkDeviceSize size, bool linear) : size_(size), linear_(linear) {}
-
-    // The offset of a new range, a multiple of `alignment` (a power of two,
-    // 0 taken as 1); none when the block has no room.
-    std::optional<VkDeviceSize> place(VkDeviceSize size, VkDeviceSize alignment);
-    // Frees the range that starts at `offset`; other offsets are ignored.
-    void release(VkDeviceSize offset);
-    bool empty() const { return ranges_.empty(); }
-    VkDeviceSize size() const { return size_; }
-    std::size_t rangeCount() const { return ranges_.size(); }
-
-private:
-    VkDeviceSize size_;
-    bool linear_;
-    std::map<VkDeviceSize, VkDeviceSize> ranges_;  // offset to size
-};
+// The shared block layout under the Vulkan name the pools use.
+using VulkanBlockLayout = BlockLayout;
 
 // The block size of a pool over a heap of `heapSize` bytes: 256 MiB, or an
 // eighth of a heap of at most 1 GiB.

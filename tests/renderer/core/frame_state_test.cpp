@@ -120,8 +120,12 @@ TEST_F(FrameState, ConstructionResetsEverythingAndMarksEveryCategoryChanged) {
     EXPECT_TRUE(fresh.emulatorConfig() == EmulatorConfiguration());
     EXPECT_TRUE(fresh.enhancementConfig() == EnhancementConfiguration());
     EXPECT_TRUE(fresh.userConfig() == UserConfiguration());
-    const std::vector<std::string> resets = {"RSP::reset", "RSP::resetExtended", "RDP::reset", "RDP::resetExtended"};
-    EXPECT_EQ(fakes::log().calls, resets);
+    // The RSP and the RDP start from their resets.
+    EXPECT_EQ(fresh.rsp->otherMode().high, 0x00080CFFu);
+    EXPECT_EQ(fresh.rsp->geometryMode(), 0x00800000u);
+    EXPECT_EQ(fresh.rsp->viewportOrigin, 2048);
+    EXPECT_EQ(fresh.rdp->scissorStack[0], FixedRect(0, 0, 8192, 8192));
+    EXPECT_EQ(fresh.rdp->scissorLeftOrigins[0], 2048);
 }
 
 TEST_F(FrameState, TheWorkloadResetsForTheNextFrameRestoreTheOverrides) {
@@ -138,6 +142,10 @@ TEST_F(FrameState, TheWorkloadResetsForTheNextFrameRestoreTheOverrides) {
     state->clearExtendedOpcode();
     EXPECT_EQ(state->extendedOpcode, 0);
     state->vertexTestZActive = 1;
+    state->rsp->vertexTestMode = 1;
+    state->rsp->geometryModeStack[0] = 5;
+    state->rdp->extendedFlags = 3;
+    state->rdp->otherModeL = 7;
     state->resetForNextWorkload();
     EXPECT_EQ(state->frameOffset[0], 8092.0f);
     EXPECT_EQ(state->frameOffset[1], 8092.0f);
@@ -146,7 +154,11 @@ TEST_F(FrameState, TheWorkloadResetsForTheNextFrameRestoreTheOverrides) {
     EXPECT_EQ(state->renderToRAMOverride, 0xFF);
     EXPECT_EQ(state->physicalAddressing, 0);
     EXPECT_EQ(state->vertexTestZActive, 0);
-    EXPECT_EQ(fakes::log().calls, (std::vector<std::string>{"RSP::resetExtended", "RDP::resetExtended"}));
+    // Only the extended state of the RSP and the RDP is reset.
+    EXPECT_EQ(state->rsp->vertexTestMode, 0);
+    EXPECT_EQ(state->rdp->extendedFlags, 0u);
+    EXPECT_EQ(state->rsp->geometryModeStack[0], 5u);
+    EXPECT_EQ(state->rdp->otherModeL, 7u);
 }
 
 TEST_F(FrameState, SetupTakesTheSampleCountAndAChangeDestroysTheRenderTargets) {

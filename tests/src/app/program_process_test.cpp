@@ -263,8 +263,10 @@ TEST_F(ProgramProcess, WithoutArgumentOrStoredRomTheProgramWaitsUntilItIsClosed)
 using testbench::await;
 
 // xdotool with its arguments; its standard output, empty when it failed.
+// Each call is bounded: a focus wait (--sync) can block for ever when another
+// test's window keeps the focus.
 std::string xdotool(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"xdotool"};
+    std::vector<std::string> argv = {"timeout", "5", "xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
     int status = -1;
     std::string output;
@@ -294,7 +296,7 @@ TEST_F(ProgramProcess, AKeyPressedIntoTheWindowReachesTheGamesControllerReadAsIt
     // key (and a key pressed then goes to them): the press is tried again.
     bool pressed = false;
     if (reading) {
-        for (int attempt = 0; attempt < 10 && !pressed; ++attempt) {
+        for (int attempt = 0; attempt < 6 && !pressed; ++attempt) {
             xdotool({"windowfocus", "--sync", window});
             xdotool({"keydown", "space"});
             for (int i = 0; i < 200 && !pressed; ++i) {

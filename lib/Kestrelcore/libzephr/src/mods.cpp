@@ -1,7 +1,6 @@
 #include "zephr/mod_context.h"
 #include "zephr/mods.h"
 
-#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <system_error>
@@ -16,16 +15,6 @@ namespace {
 // std::mutex is constant-initialised: it exists before any code runs.
 std::mutex g_mod_mutex;
 
-// The decoder folds three groups of patterns: "move" from addu/or with zero;
-// the unconditional and compare-with-zero branch forms ("b", "bal", "beqz",
-// "bnez"); and "neg"/"negu"/"not" from sub/subu/nor with zero. Which patterns
-// make up the three groups is the live translator's business; these are the
-// ones a MIPS disassembler folds by default, and turning them off leaves the
-// plain instructions whatever the exact split.
-std::atomic<bool> g_pseudo_move{true};
-std::atomic<bool> g_pseudo_branch{true};
-std::atomic<bool> g_pseudo_negate{true};
-
 template <typename F>
 auto locked(F&& f) {
     std::lock_guard lock(g_mod_mutex);
@@ -33,16 +22,6 @@ auto locked(F&& f) {
 }
 
 }  // namespace
-
-DecoderOptions decoder_options() {
-    return {g_pseudo_move.load(), g_pseudo_branch.load(), g_pseudo_negate.load()};
-}
-
-void disable_decoder_pseudo_instructions() {
-    g_pseudo_move.store(false);
-    g_pseudo_branch.store(false);
-    g_pseudo_negate.store(false);
-}
 
 void register_mod_game(const std::string& mod_game_id) {
     locked([&](ModContext& c) { c.register_game(mod_game_id); });
@@ -61,7 +40,6 @@ std::filesystem::path get_mods_directory() {
 }
 
 void read_mods_file() {
-    disable_decoder_pseudo_instructions();
     const std::filesystem::path user = get_user_data_folder();
     // Without a user data folder there is no place for the folders: they are
     // not made in the working folder instead.
@@ -109,13 +87,12 @@ void reset_mods_for_next_start() {
     forget_zephr_heap();
 }
 
-// The configuration, save-path and mod-information exports and the
-// return-hook exports take their arguments and the calling mod from the mod
-// loader's binding of each mod, which this build does not have; what they read
-// from registers is defined by that loader. So there is nothing to register
-// yet, and mods (which cannot be loaded here) find none of them.
+// The configuration, save-path and mod-information exports take their
+// arguments and the calling mod from the mod loader's binding of each mod,
+// which this build does not have; what they read from registers is defined
+// by that loader. So there is nothing to register yet, and mods (which
+// cannot be loaded here) find none of them.
 void register_mod_config_exports() {}
-void register_hook_exports() {}
 
 ModContentTypeId register_content_type(const ModContentType& type) {
     return locked([&](ModContext& c) { return c.register_content_type(type); });

@@ -1,11 +1,12 @@
-// The emulated RDP as the renderer core reads it: tile descriptors, the
-// images, the other mode, the combine and colour stacks, the scissor stack
-// and the extended flags. The display-list code owns this class; the core
-// only reads these fields, sets the two image-changed flags and calls the
-// members declared here.
+// The emulated RDP: texture memory, the texture, colour and depth images,
+// the eight tile descriptors, the other mode, and the combine, colour and
+// scissor registers as stacks of sixteen so the extended commands can push
+// and pop them. Every setter that changes what a draw call sees marks its
+// category in the State.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "lumbrix/fixed_rect.h"
 
@@ -36,7 +37,24 @@ struct ImageRecord {
     std::uint8_t fmt = 0;
     std::uint8_t siz = 0;
     std::uint16_t width = 0;
+    bool operator==(const ImageRecord&) const = default;
 };
+using ImageDescriptor = ImageRecord;
+
+// Where a rectangle or scissor is placed relative to the colour image's
+// edges: origins in 1/256 of its width (2048 or more: none), offsets in
+// quarter pixels, and the bounds a scissor is clamped to.
+struct AlignRecord {
+    std::uint16_t leftOrigin = 2048;
+    std::uint16_t rightOrigin = 2048;
+    std::int32_t offsetUlx = 0;
+    std::int32_t offsetUly = 0;
+    std::int32_t offsetLrx = 0;
+    std::int32_t offsetLry = 0;
+    FixedRect bounds{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+};
+
+struct GBI;
 
 // One texture-memory load as the workload keeps it.
 struct LoadOperation {
@@ -66,6 +84,10 @@ public:
         StackGroupCount
     };
 
+    static constexpr std::uint32_t tmemSize = 4096;
+
+    std::uint8_t tmem[tmemSize] = {};  // console byte order
+    ImageRecord textureImage;
     TileDescriptor tiles[8] = {};
     std::uint64_t tileReplacementHashes[8] = {};
     ImageRecord colorImage;
@@ -74,7 +96,12 @@ public:
     bool depthImageChanged = false;
     std::uint16_t scissorLeftOrigins[stackDepth] = {};
     std::uint16_t scissorRightOrigins[stackDepth] = {};
+    AlignRecord rectAlign;
+    AlignRecord scissorAlign;
     std::uint32_t extendedFlags = 0;
+    LoadOperation tmemLoadHistory[512] = {};
+    GBI* gbi = nullptr;  // the table of raw RDP commands
+    std::uint8_t commandWordCount[256] = {};
     State* state = nullptr;
     std::uint32_t otherModeL = 0;
     std::uint32_t otherModeH = 0;
@@ -92,12 +119,19 @@ public:
     std::int32_t convertK[6] = {};
     float keyCenter[4] = {};
     float keyScale[4] = {};
+    std::int32_t carryHeld = 0;
+    std::int32_t carryMissing = 0;
+    alignas(8) std::uint8_t carryBuffer[256] = {};
+    std::vector<float> triangleScratch;
+    std::vector<void*> regionScratch;
 
     explicit RDP(State* state);
     ~RDP();
     RDP(const RDP&) = delete;
     RDP& operator=(const RDP&) = delete;
 
+    // Takes the raw RDP command table of the GBI manager.
+    void setGBI(GBI* rawRDP) { gbi = rawRDP; }
     void reset();
     // The end-of-workload reset of the extended state.
     void resetExtended();
@@ -107,6 +141,62 @@ public:
 
     // The entry at the top of a stack group.
     int top(StackGroup group) const { return stackSizes[group] - 1; }
+
+    // Bit 31 passes through with extended addressing on; else 24 bits.
+    std::uint32_t maskAddress(std::uint32_t address) const;
+    // x in quarter pixels, moved by an origin in 1/256 of the image width.
+    std::int32_t applyOrigin(std::int32_t x, std::uint16_t origin) const;
+
+    void setColorImage(std::uint8_t fmt, std::uint8_t siz, std::uint16_t width, std::uint32_t address);
+    void setDepthImage(std::uint32_t address);
+    void setTextureImage(std::uint8_t fmt, std::uint8_t siz, std::uint16_t width, std::uint32_t address);
+    void setCombine(std::uint64_t combine);
+    void setOtherMode(std::uint32_t high, std::uint32_t low);
+    void setTile(std::uint8_t tile, std::uint8_t fmt, std::uint8_t siz, std::uint16_t line, std::uint16_t tmemAddress,
+                 std::uint8_t palette, std::uint8_t cmt, std::uint8_t cms, std::uint8_t maskt, std::uint8_t masks,
+                 std::uint8_t shiftt, std::uint8_t shifts);
+    void setTileSize(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt);
+    void setTileReplacementHash(std::uint8_t tile, std::uint64_t hash);
+    void clearTileReplacementHash(std::uint8_t tile);
+    void setEnvColor(std::uint32_t color);
+    void setPrimColor(std::uint8_t lodFraction, std::uint8_t minLevel, std::uint32_t color);
+    void setPrimDepth(std::uint16_t z, std::uint16_t dz);
+    void setBlendColor(std::uint32_t color);
+    void setFogColor(std::uint32_t color);
+    void setFillColor(std::uint32_t color);
+    void setScissor(std::uint8_t mode, std::int32_t ulx, std::int32_t uly, std::int32_t lrx, std::int32_t lry);
+    void setScissor(std::uint8_t mode, std::int32_t ulx, std::int32_t uly, std::int32_t lrx, std::int32_t lry,
+                    const AlignRecord& align);
+    void setConvert(const std::int32_t (&k)[6]);
+    void setKeyR(std::uint32_t centerR, std::uint32_t scaleR, std::uint32_t widthR);
+    void setKeyGB(std::uint32_t centerG, std::uint32_t scaleG, std::uint32_t widthG, std::uint32_t centerB,
+                  std::uint32_t scaleB, std::uint32_t widthB);
+    void setRectAlign(const AlignRecord& align) { rectAlign = align; }
+    void setScissorAlign(const AlignRecord& align) { scissorAlign = align; }
+    void setExtendedFlagBit0(bool on);
+    void setExtendedFlagBits1to2(std::uint32_t value);
+    void setExtendedFlagBit3(bool on);
+
+    void pushCombine() { push(CombineStack); }
+    void popCombine() { pop(CombineStack); }
+    void pushEnvColor() { push(EnvColorStack); }
+    void popEnvColor() { pop(EnvColorStack); }
+    void pushPrimColor() { push(PrimColorStack); }
+    void popPrimColor() { pop(PrimColorStack); }
+    void pushPrimDepth() { push(PrimDepthStack); }
+    void popPrimDepth() { pop(PrimDepthStack); }
+    void pushBlendColor() { push(BlendColorStack); }
+    void popBlendColor() { pop(BlendColorStack); }
+    void pushFogColor() { push(FogColorStack); }
+    void popFogColor() { pop(FogColorStack); }
+    void pushFillColor() { push(FillColorStack); }
+    void popFillColor() { pop(FillColorStack); }
+    void pushScissor() { push(ScissorStack); }
+    void popScissor() { pop(ScissorStack); }
+
+private:
+    void push(StackGroup group);
+    void pop(StackGroup group);
 };
 
 }  // namespace Lumbrix

@@ -1,11 +1,15 @@
-// The emulated RSP as the renderer core reads it: the texture state, the
-// lights, the geometry-mode stack, the current microcode's constants, the
-// vertex depth test and the 2D object render mode. The display-list code
-// owns this class; the core only reads these fields and calls the members
-// declared here.
+// The emulated RSP: matrix stacks, the vertex buffer, lights, viewports,
+// fog, texture state, the geometry-mode and other-mode stacks, the segment
+// table, the constants of the current microcode family and the renderer's
+// extended state. The renderer core's State owns one; the decoders change it
+// and the core reads it when it closes a draw call.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
+
+#include "lumbrix/gbi.h"
+#include "lumbrix/matrix_math.h"
 
 namespace Lumbrix {
 
@@ -34,42 +38,168 @@ struct RSPLookAt {
 };
 static_assert(sizeof(RSPViewport) == 24 && sizeof(RSPFog) == 8 && sizeof(RSPLight) == 48 && sizeof(RSPLookAt) == 24);
 
-// What the core reads of the current microcode's command table.
-struct GBI {
-    std::uint8_t flagNoN = 0;
-    std::uint8_t pointLighting = 0;  // 1: the microcode lights points
+// How the transforms of one group take part in frame interpolation.
+struct TransformGroup {
+    std::int32_t id = -1;
+    std::uint8_t mode = 1;
+    std::uint8_t pos = 2;
+    std::uint8_t rot = 2;
+    std::uint8_t sca = 2;
+    std::uint8_t skew = 2;
+    std::uint8_t persp = 2;
+    std::uint8_t vert = 0;
+    std::uint8_t tc = 0;
+    std::uint8_t tile = 2;
+    std::uint8_t lookAt = 2;
+    std::uint8_t order = 1;
+    std::uint8_t aspect = 0;
+    bool operator==(const TransformGroup&) const = default;
+};
+
+struct OtherModeWords {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
 };
 
 class RSP {
 public:
+    static constexpr int modelViewStackDepth = 32;
+    static constexpr int projectionStackDepth = 16;
+    static constexpr int viewportStackDepth = 16;
     static constexpr int geometryModeStackDepth = 16;
+    static constexpr int otherModeStackDepth = 16;
+    static constexpr int groupStackDepth = 256;
 
     State* state = nullptr;
     const GBI* gbi = nullptr;  // the current microcode's table; null before one is chosen
+    float4x4 modelViewStack[modelViewStackDepth] = {};
+    std::uint32_t modelViewSegmentedAddresses[modelViewStackDepth] = {};
+    std::uint32_t modelViewPhysicalAddresses[modelViewStackDepth] = {};
+    std::int32_t modelViewDepth = 1;
+    float4x4 projectionViewStack[projectionStackDepth] = {};
+    float4x4 projectionProjStack[projectionStackDepth] = {};
+    float4x4 projectionStack[projectionStackDepth] = {};
+    float4x4 projectionInverseStack[projectionStackDepth] = {};
+    std::uint32_t projectionSegmentedAddresses[projectionStackDepth] = {};
+    std::uint32_t projectionPhysicalAddresses[projectionStackDepth] = {};
+    std::int32_t projectionDepth = 1;
+    std::uint16_t viewProjIndex = 0;
+    std::uint16_t worldIndex = 0;
+    std::uint16_t fogIndex = 0;
+    std::uint16_t lightIndex = 0;
+    std::uint16_t lookAtIndex = 0;
+    std::uint8_t lightCountOut = 0;
+    bool projectionChanged = false;
+    bool projectionInverseValid = false;
+    bool viewportChanged = false;
+    float4x4 modelViewProjection = {};
+    bool modelViewProjectionDirty = false;
+    bool modelViewProjectionForced = false;
+    std::int32_t pairProjectionIndex = -1;
+    RSPViewport viewportStack[viewportStackDepth] = {};
+    std::int32_t viewportDepth = 1;
+    std::int16_t clipRatios[4] = {1, 1, -1, -1};
+    std::uint8_t vertices[256][16] = {};  // guest word order
+    std::uint32_t vertexIndices[256] = {};
+    std::bitset<256> vertexUsed;
     std::uint8_t lights[8][16] = {};  // the game's light records, words in host order
     std::uint32_t lightCount = 0;     // the record after them is the ambient light
+    std::int32_t fogRecordIndex = 0;
+    std::int32_t lightRecordIndex = 0;
+    std::int32_t lightRecordCount = 0;
+    std::int32_t lookAtRecordIndex = 0;
+    std::uint32_t vertexColorBase = 0;
+    bool fogChanged = true;
+    bool lightsChanged = false;
+    bool lookAtChanged = true;
+    RSPLookAt lookAt;
+    OtherModeWords otherModeStack[otherModeStackDepth] = {};
+    std::int32_t otherModeDepth = 1;
     std::uint32_t geometryModeStack[geometryModeStackDepth] = {};
     std::int32_t geometryModeDepth = 1;
     std::uint8_t textureTile = 0;
     std::uint8_t textureLevels = 0;
     std::uint8_t textureOn = 0;
+    std::uint16_t textureScaleS = 0;
+    std::uint16_t textureScaleT = 0;
     std::uint32_t objRenderMode = 0;
+    RSPFog fog;
     bool noN = false;
     std::uint32_t cullBothMask = 0;
+    std::uint32_t cullFrontValue = 0;
+    std::uint32_t matrixProjectionFlag = 0;
+    std::uint32_t matrixLoadFlag = 0;
+    std::uint32_t matrixPushFlag = 0;
     std::uint32_t shadingSmoothFlag = 0;
+    std::uint32_t segments[16] = {};
+    std::uint8_t objectMemory[284] = {};
+    std::int16_t viewportOrigin = 0x0800;
+    std::int16_t viewportOffsetX = 0;
+    std::int16_t viewportOffsetY = 0;
+    std::int16_t viewportOrigins[viewportStackDepth] = {};
     std::uint8_t vertexTestMode = 0;  // 0 none, 1 begin, 2 end
     std::uint32_t vertexTestIndex = 0;
+    TransformGroup modelViewGroups[groupStackDepth];
+    std::int32_t modelViewGroupDepth = 1;
+    bool modelViewGroupPending = false;
+    std::int32_t modelViewGroupIndex = 0;
+    TransformGroup projectionGroups[groupStackDepth];
+    std::int32_t projectionGroupDepth = 1;
+    bool projectionGroupPending = false;
+    std::int32_t projectionGroupIndex = 0;
+    float4x4 extendedView = {};
+    float4x4 extendedProjection = {};
+    float4x4 extendedViewProjection = {};
+    float4x4 extendedViewInverse = {};
+    float4x4 extendedProjectionInverse = {};
+    float4x4 extendedViewProjectionInverse = {};
+    std::uint32_t vertexOverrideAddresses[2] = {};  // slot 0 positions, slot 1 velocities
+    std::uint32_t vertexOverrideBases[2] = {};
+    bool vertexOverrideEnabled[2] = {};
+    bool branchCullingDisabled = false;
 
     explicit RSP(State* state);
     ~RSP();
     RSP(const RSP&) = delete;
     RSP& operator=(const RSP&) = delete;
 
+    // Before every graphics task.
     void reset();
     // The end-of-workload reset of the extended state.
     void resetExtended();
 
+    // Segmented addressing: bit 31 with extended addressing on passes through.
+    std::uint32_t fromSegmented(std::uint32_t address) const;
+    std::uint32_t fromSegmentedMasked(std::uint32_t address) const;
+    std::uint32_t fromSegmentedMasked4(std::uint32_t address) const;
+    void setSegment(std::uint32_t index, std::uint32_t value) { segments[index & 0xF] = value; }
+    // Takes the constants of the family just selected.
+    void setGBI(GBI* selected);
+
+    void setGeometryMode(std::uint32_t bits);
+    void clearGeometryMode(std::uint32_t bits);
+    void modifyGeometryMode(std::uint32_t keepMask, std::uint32_t setBits);
+    std::int32_t pushGeometryMode();
+    void popGeometryMode();
+
+    void setOtherMode(std::uint32_t high, std::uint32_t low);
+    void setOtherModeL(std::uint32_t length, std::uint32_t shift, std::uint32_t value);
+    void setOtherModeH(std::uint32_t length, std::uint32_t shift, std::uint32_t value);
+    std::int32_t pushOtherMode();
+    void popOtherMode();
+
+    void setColorImage(std::uint8_t fmt, std::uint8_t siz, std::uint16_t width, std::uint32_t address);
+    void setDepthImage(std::uint32_t address);
+    void setTextureImage(std::uint8_t fmt, std::uint8_t siz, std::uint16_t width, std::uint32_t address);
+    void setObjRenderMode(std::uint32_t mode);
+    void setNoN(bool value);
+    void setBranchCullingDisabled(bool value) { branchCullingDisabled = value; }
+
     std::uint32_t geometryMode() const { return geometryModeStack[geometryModeDepth - 1]; }
+    const OtherModeWords& otherMode() const { return otherModeStack[otherModeDepth - 1]; }
+
+private:
+    void passOtherModeOn();
 };
 
 }  // namespace Lumbrix

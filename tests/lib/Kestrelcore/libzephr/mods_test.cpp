@@ -58,10 +58,6 @@ TEST_F(ModGlue, ReadModsFileMakesTheFoldersAndHandsOverThePaths) {
     EXPECT_EQ(zephr::mod_context().mods_config_path(), folder / "mods.json");
     EXPECT_EQ(zephr::mod_context().mod_config_directory(), folder / "mod_config");
     EXPECT_EQ(zephr::get_mods_directory(), folder / "mods");
-    const zephr::DecoderOptions options = zephr::decoder_options();
-    EXPECT_FALSE(options.pseudo_move);
-    EXPECT_FALSE(options.pseudo_branch);
-    EXPECT_FALSE(options.pseudo_negate);
     // Nothing but the two folders was made.
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(folder.path())) names.push_back(e.path().filename().string());

@@ -34,6 +34,12 @@ TEST(ModGlueThreads, ScansWrappersLoadsAndTheSaveThreadRunTogether) {
     // No wait for further requests: batches are written while the others change the state.
     zephr::mod_context().set_config_save_batch_timeout(std::chrono::microseconds(0));
     zephr::start_mod_config_saving();
+    // The mods are known before the threads start, so the settings changes
+    // below find mod "a" however the threads are scheduled; the rescans then
+    // run beside them.
+    testing::internal::CaptureStdout();
+    zephr::scan_mods_folder();
+    testing::internal::GetCapturedStdout();
 
     std::atomic<int> loads{0};
     std::vector<std::thread> threads;

@@ -26,9 +26,10 @@ void register_mod_game(const std::string& mod_game_id);
 std::optional<std::size_t> find_mod_game_index(const std::string& mod_game_id);
 void forget_mod_games_for_tests();
 
-// Once at start: decoder options for the live translator, the folders "mods"
-// and "mod_config" in the user data folder, the paths of "mods.json" and
-// "mod_config" handed to the mod manager.
+// Once at start: the folders "mods" and "mod_config" in the user data folder,
+// the paths of "mods.json" and "mod_config" handed to the mod manager. (The
+// live translator's decoder has one fixed set of pseudo forms, so there are
+// no decoder options to set here.)
 void read_mods_file();
 // Opens every package in the mods folder, prints each failure, then applies
 // the enabled mods and their order from "mods.json".
@@ -46,25 +47,12 @@ std::vector<ModLoadErrorDetails> load_mods(const std::string& mod_game_id, uint8
                                            uint32_t& bytes_used);
 
 // The mod manager's exports for mod code, registered once by the runtime
-// start after the heap exports.
+// start after the heap exports (the hook return exports: zephr/mod_hooks.h).
 void register_mod_config_exports();
-void register_hook_exports();
 
 // Before each game start: forgets what an earlier start loaded (the loaded
 // game, the heap's place), so a start after a failed mod load begins clean.
 void reset_mods_for_next_start();
-
-// The options of the MIPS decoder that the live translator uses: whether it
-// folds instruction patterns into pseudo-instructions. All on until
-// read_mods_file turns them off, so mod code is translated from the plain
-// instructions.
-struct DecoderOptions {
-    bool pseudo_move = true;    // addu/or with zero as "move"
-    bool pseudo_branch = true;  // beq zero, zero as "b"; beq/bne with zero as "beqz"/"bnez"; bgezal zero as "bal"
-    bool pseudo_negate = true;  // sub/subu from zero as "neg"/"negu"; nor with zero as "not"
-};
-DecoderOptions decoder_options();
-void disable_decoder_pseudo_instructions();
 
 // The wrappers; each holds the mod mutex for the whole call. Unknown ids and
 // indices give the empty or default value. Schemas and thumbnails are copies.

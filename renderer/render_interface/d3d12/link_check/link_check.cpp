@@ -1,0 +1,31 @@
+// Makes the Direct3D 12 interface and a device on the adapter named by the
+// first argument (or the one with the most dedicated memory) and prints
+// what the device reports.
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "d3d12_interface.h"
+
+int main(int argc, char** argv) {
+    const std::unique_ptr<torvid::RenderInterface> renderInterface = torvid::CreateD3D12Interface();
+    if (!renderInterface) {
+        std::puts("No Direct3D 12 interface.");
+        return 1;
+    }
+    for (const std::string& name : renderInterface->getDeviceNames())
+        std::printf("Adapter: %s\n", name.c_str());
+    const std::unique_ptr<torvid::RenderDevice> device = renderInterface->createDevice(argc > 1 ? argv[1] : "");
+    if (!device) {
+        std::puts("No Direct3D 12 device.");
+        return 1;
+    }
+    const torvid::RenderDeviceDescription& description = device->getDescription();
+    std::printf("Device: %s\nVendor: 0x%X\nDriver version: 0x%" PRIX64 "\nDedicated video memory: %" PRIu64 " bytes\n",
+                description.name.c_str(), description.vendor, description.driverVersion,
+                description.dedicatedVideoMemory);
+    const torvid::RenderDeviceCapabilities& capabilities = device->getCapabilities();
+    std::printf("Ray tracing: %s\nUMA: %s\n", capabilities.raytracing ? "yes" : "no", capabilities.uma ? "yes" : "no");
+    return 0;
+}
