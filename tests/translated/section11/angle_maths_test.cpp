@@ -16,12 +16,11 @@ namespace {
 constexpr uint32_t low_bytes = 0x80176BA8, breakpoints = 0x80178BAC;
 constexpr uint32_t atan2_threshold = 0x8018D680, sin_factor = 0x8018D688, cos_factor = 0x8018D690,
                    asin_of_one = 0x8018D698, quarter_wave = 0x801763A0;
-constexpr uint32_t sin_13bit = 0x8001EAD0, cos_13bit = 0x8001EB64, atan2_f32 = 0x80014798;
+constexpr uint32_t sine_table_13bit = 0x80044930, atan2_f32 = 0x80014798;
 constexpr uint32_t vector = 0x80390000;
 
 class Maths : public StateTest {
 protected:
-    std::unique_ptr<testbench::RecordingFake> sin13, cos13;
     void SetUp() override {
         StateTest::SetUp();
         // Low bytes t & 0xFF and breakpoints 256 (k + 1): the lookup gives t back,
@@ -30,16 +29,9 @@ protected:
         for (uint32_t k = 0; k < 32; ++k) mem.write_u16(breakpoints + 2 * k, static_cast<uint16_t>(256 * (k + 1)));
         mem.write_f64(atan2_threshold, 1.0e30);  // no normalisation unless a test lowers it
         sdk_tests::write_trig_tables(mem);  // the maths library's constants
-        // The 13-bit sine and cosine, exact at quarter turns as the game's table is.
-        sin13 = std::make_unique<testbench::RecordingFake>(sin_13bit);
-        cos13 = std::make_unique<testbench::RecordingFake>(cos_13bit);
-        sin13->on_call([](uint8_t*, zephr_context* c) { c->f0.fl = turn(static_cast<int32_t>(c->r4), false); });
-        cos13->on_call([](uint8_t*, zephr_context* c) { c->f0.fl = turn(static_cast<int32_t>(c->r4), true); });
-    }
-    static float turn(int32_t angle, bool cosine) {
-        const int32_t a = (angle + (cosine ? 2048 : 0)) & 0x1FFF;
-        if (a % 2048 == 0) return std::array{0.0f, 1.0f, 0.0f, -1.0f}[a / 2048];
-        return static_cast<float>(std::sin(a * 2.0 * std::numbers::pi / 8192.0));
+        // The 13-bit sine's quarter-wave table as the cartridge holds it: exact at quarter turns.
+        for (uint32_t i = 0; i <= 2048; ++i)
+            mem.write_f32(sine_table_13bit + 4 * i, static_cast<float>(std::sin(i * 2.0 * std::numbers::pi / 8192.0)));
     }
     uint32_t angle_of(float y, float x) { return call(0x801303D8, {testbench::F32{y}, testbench::F32{x}}, {}).v0_u32(); }
     void write_vector(float x, float y, float z) {
@@ -147,16 +139,14 @@ TEST_F(Maths, TenBitSinesReadTheQuarterWaveTableByQuadrant) {
 }
 
 TEST_F(Maths, TheArcsineOfPlusOneIsTheStoredValueAndOtherwiseAnArctangent) {
-    testbench::RecordingFake atan2(atan2_f32);
-    atan2.on_call([](uint8_t*, zephr_context* c) { c->f0.fl = 42.0f; });
+    for (uint32_t i = 0; i <= 512; ++i) mem.write_f32(0x80043860 + 4 * i, 1000.0f + static_cast<float>(i));  // atan2_f32's table
     mem.write_f32(asin_of_one, 1.25f);
     EXPECT_EQ(call(0x80130A18, {testbench::F32{1.0f}}, {}).f0, 1.25f);
     EXPECT_EQ(call(0x80130A18, {testbench::F32{-1.0f}}, {}).f0, 0.0f);
-    EXPECT_TRUE(atan2.calls().empty());
-    EXPECT_EQ(call(0x80130A18, {testbench::F32{0.6f}}, {}).f0, 42.0f);
-    ASSERT_EQ(atan2.calls().size(), 1u);
-    EXPECT_EQ(atan2.calls()[0].f12, 0.6f);
-    EXPECT_EQ(atan2.calls()[0].f14, std::sqrt(1.0f - 0.6f * 0.6f));
+    const float c = std::sqrt(1.0f - 0.6f * 0.6f);
+    const float expected = testbench::call_guest(rdram(), &ctx, atan2_f32, {testbench::F32{0.6f}, testbench::F32{c}}).f0;
+    EXPECT_EQ(call(0x80130A18, {testbench::F32{0.6f}}, {}).f0, expected);
+    EXPECT_NE(expected, 0.0f);
 }
 
 TEST_F(Maths, TheEulerRotationIsRzRyRxOfTheOldValues) {
