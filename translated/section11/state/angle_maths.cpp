@@ -10,6 +10,7 @@
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "zephr/convert.h"
+#include "state_access.h"
 
 using namespace velquora::guest;
 
@@ -23,7 +24,7 @@ float call_f32(uint8_t* rdram, zephr_context* ctx, zephr_func_t* function, float
     GuestFrame frame(ctx, 0x18);
     return call_guest_f32(rdram, ctx, function, x);
 }
-float sqrt_f32(uint8_t* rdram, zephr_context* ctx, float x) { return call_f32(rdram, ctx, s6::sqrtf, x); }
+using velquora::section11::access::sqrt_f32;
 
 float angle_13bit(uint8_t* rdram, zephr_context* ctx, zephr_func_t* function, int32_t angle) {
     GuestFrame frame(ctx, 0x18);

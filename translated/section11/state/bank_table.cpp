@@ -8,6 +8,7 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section_006.h"
+#include "state_access.h"
 
 using namespace velquora::guest;
 
@@ -41,14 +42,8 @@ uint32_t object_at(const uint8_t* rdram, uint32_t index) {
     return load_u32(rdram, globals::task_object_array + 4 * index);
 }
 
-// The object's kind record: its large record, else its small one.
-uint32_t kind_record_of(const uint8_t* rdram, uint32_t obj) {
-    if (missing(obj)) return 0;
-    const uint32_t large = load_u32(rdram, obj + object::large_record);
-    return large != 0 ? large : load_u32(rdram, obj + object::small_record);
-}
-
-uint32_t first_object(const uint8_t* rdram, uint32_t t) { return missing(t) ? 0 : load_u32(rdram, t + task::first_object); }
+using velquora::section11::access::first_object;
+using velquora::section11::access::kind_record_of;
 
 // (resource base + entry word) AND 0xFFFFFF: the carry of the offset stays,
 // the segment bits and the base's top byte go. The slot search runs first,

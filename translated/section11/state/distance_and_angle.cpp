@@ -4,6 +4,7 @@
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
+#include "state_access.h"
 
 using namespace velquora::guest;
 
@@ -11,10 +12,7 @@ namespace {
 
 namespace globals = velquora::globals;
 
-float sqrt_f32(uint8_t* rdram, zephr_context* ctx, float x) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest_f32(rdram, ctx, velquora::section_6::sqrtf, x);
-}
+using velquora::section11::access::sqrt_f32;
 
 uint32_t breakpoint(const uint8_t* rdram, uint32_t k) { return load_u16(rdram, globals::angle_breakpoints + 2 * k); }
 

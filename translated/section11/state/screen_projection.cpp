@@ -9,6 +9,7 @@
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "zephr/convert.h"
+#include "state_access.h"
 
 using namespace velquora::guest;
 
@@ -67,11 +68,7 @@ ZEPHR_FUNC void func_80131074_510784(uint8_t* rdram, zephr_context* ctx) {
     if (missing(pv) || missing(out) || missing(pd)) return return_s32(ctx, 0);
     const float vx = load_f32(rdram, pv), vy = load_f32(rdram, pv + 4), vz = load_f32(rdram, pv + 8);
     const float dx = load_f32(rdram, pd), dy = load_f32(rdram, pd + 4), dz = load_f32(rdram, pd + 8);
-    float h;
-    {
-        GuestFrame frame(ctx, 0x18);
-        h = call_guest_f32(rdram, ctx, s6::sqrtf, dx * dx + dz * dz);
-    }
+    const float h = velquora::section11::access::sqrt_f32(rdram, ctx, dx * dx + dz * dz);
     float ox, oy, oz;
     int32_t result = 1;
     if (load_f64(rdram, velquora::globals::vertical_view_threshold) > static_cast<double>(std::fabs(h))) {

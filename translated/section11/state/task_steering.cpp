@@ -8,6 +8,7 @@
 #include "velquora/section11/game_state.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
+#include "state_access.h"
 
 using namespace velquora::guest;
 
@@ -21,13 +22,11 @@ namespace object = velquora::kernel::game_object;
 constexpr uint32_t x_field = 0x04, y_field = 0x08, z_field = 0x0C, yaw_field = 0x12;
 constexpr uint32_t velocity = 0x40;  // task +0x40, +0x44, +0x48
 
-uint32_t first_object(const uint8_t* rdram, uint32_t t) { return missing(t) ? 0 : load_u32(rdram, t + task::first_object); }
-// The first object's large record, else its small one.
+using velquora::section11::access::first_object;
+using velquora::section11::access::sqrt_f32;
+
 uint32_t task_record(const uint8_t* rdram, uint32_t t) {
-    const uint32_t first = first_object(rdram, t);
-    if (missing(first)) return 0;
-    const uint32_t large = load_u32(rdram, first + object::large_record);
-    return large != 0 ? large : load_u32(rdram, first + object::small_record);
+    return velquora::section11::access::kind_record_of(rdram, first_object(rdram, t));
 }
 // The first object's large record only.
 uint32_t task_large_record(const uint8_t* rdram, uint32_t t) {
@@ -42,10 +41,6 @@ uint32_t player_record(const uint8_t* rdram) {
 int32_t atan2_13bit(uint8_t* rdram, zephr_context* ctx, float dx, float dz) {
     GuestFrame frame(ctx, 0x18);
     return call_guest(rdram, ctx, s6::atan2_13bit, dx, dz);
-}
-float sqrt_f32(uint8_t* rdram, zephr_context* ctx, float x) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest_f32(rdram, ctx, s6::sqrtf, x);
 }
 
 // Turns the yaw at `record` toward `target` by at most `step` the shorter way:
