@@ -10,6 +10,7 @@
 #include "velquora/kernel/controller_records.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/kernel/task_records.h"
+#include "velquora/section11/game_state.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
 #include "velquora/sound/sound_driver_records.h"
@@ -283,5 +284,74 @@ const LayoutRow kCartRows[] = {
     {"pi_records::request_size", velquora::kernel::pi_records::request_size, 0x10},
 };
 INSTANTIATE_TEST_SUITE_P(CartTransfers, RecordLayout, ::testing::ValuesIn(kCartRows));
+
+#define GS(field, offset) {"game_state::" #field, velquora::section11::game_state::field, offset}
+const LayoutRow kGameStateRows[] = {
+    {"game_state::address", velquora::section11::game_state::address, 0x801BBBF0},
+    {"game_state::size", velquora::section11::game_state::size, 0x1158},
+    GS(variant_bits, 0x02), GS(request_area_id, 0x04), GS(saved_sound_ids, 0x0E), GS(state_byte_16, 0x16),
+    GS(option_bytes, 0x17), GS(load_area, 0x20), GS(rng_seed, 0x2A), GS(scene_kind, 0x2C),
+    GS(current_area_id, 0x2E), GS(frame_counter, 0x30), GS(area_root_task, 0x3C), GS(main_character_task, 0x40),
+    GS(descriptor_task, 0x44), GS(character_task_4c, 0x4C), GS(character_task_50, 0x50), GS(player_input, 0x9C),
+    GS(player_object, 0xE0), GS(camera_object, 0xE8), GS(selection_id, 0x108), GS(fade_mode, 0x15D),
+    GS(transition_running, 0x164), GS(next_play_mode, 0x16A), GS(play_mode, 0x16B), GS(play_mode_c, 0x16D),
+    GS(mode_state, 0x17E), GS(request_latch, 0x18E), GS(request_value, 0x190), GS(request_value_copy, 0x192),
+    GS(request_ready, 0x196), GS(layer4_cap, 0x22C), GS(shake_offset, 0x324), GS(hit_surface_type, 0x35A),
+    GS(hit_point, 0x374), GS(fight_byte, 0x3A0), GS(pending_variant_bits, 0x3A2), GS(fight_flag, 0x3A4),
+    GS(side_a_actor, 0x444), GS(side_b_actor, 0x448), GS(combatant_a, 0x44C), GS(combatant_b, 0x7E8),
+    GS(combatant_size, 0x39C), GS(reference_points_a, 0xBA8), GS(reference_points_b, 0xC68),
+    GS(player_status, 0xEF0), GS(ambient_colour, 0xF20), GS(scene_colour, 0xF32), GS(look_at_records, 0xF50),
+    GS(highlight_records, 0xF90), GS(view_matrices, 0xFB0), GS(fight_phase, 0x1031), GS(shake_active, 0x112C),
+    GS(shake_frames, 0x1138), GS(field_mode_word, 0x1150),
+    {"current_look_at_record", velquora::section11::current_look_at_record, 0x801BCD48},
+    {"current_highlight_record", velquora::section11::current_highlight_record, 0x801BCD4C},
+    {"current_view_matrix", velquora::section11::current_view_matrix, 0x801BCD50},
+    {"game_flags::main_array", velquora::section11::game_flags::main_array, 0x8008DC20},
+    {"game_flags::array_b", velquora::section11::game_flags::array_b, 0x801BCD90},
+    {"game_flags::array_c", velquora::section11::game_flags::array_c, 0x801BCDF8},
+    {"game_flags::array_bytes", velquora::section11::game_flags::array_bytes, 100},
+    {"created_task::status", velquora::section11::created_task::status, 0x30},
+    {"created_task::layer", velquora::section11::created_task::layer, 0x34},
+    {"created_task::selection_id", velquora::section11::created_task::selection_id, 0x35},
+    {"created_task::gravity_divisor", velquora::section11::created_task::gravity_divisor, 0x3E},
+    {"created_task::prim_color_list", velquora::section11::created_task::prim_color_list, 0x9C},
+    {"kind_position::x", velquora::section11::kind_position::x, 0x04},
+    {"kind_position::z", velquora::section11::kind_position::z, 0x0C},
+    {"kind_position::scale_x", velquora::section11::kind_position::scale_x, 0x18},
+    {"kind_position::scale_z", velquora::section11::kind_position::scale_z, 0x20},
+};
+#undef GS
+INSTANTIATE_TEST_SUITE_P(GameState, RecordLayout, ::testing::ValuesIn(kGameStateRows));
+
+namespace s11r = velquora::section11;
+const LayoutRow kBankRows[] = {
+    {"bank_table", velquora::globals::bank_table, 0x80171CEC},
+    {"bank_record::resource_ids", s11r::bank_record::resource_ids, 0x00},
+    {"bank_record::entries", s11r::bank_record::entries, 0x04},
+    {"bound_kind_record::first_resource", s11r::bound_kind_record::first_resource, 0x00},
+    {"bound_kind_record::position", s11r::bound_kind_record::position, 0x04},
+    {"bound_kind_record::angles", s11r::bound_kind_record::angles, 0x10},
+    {"bound_kind_record::render_word", s11r::bound_kind_record::render_word, 0x24},
+    {"bound_kind_record::entry_word", s11r::bound_kind_record::entry_word, 0x28},
+    {"bound_kind_record::second_resource", s11r::bound_kind_record::second_resource, 0x2C},
+    {"bound_kind_record::display_data", s11r::bound_kind_record::display_data, 0x30},
+    {"bound_kind_record::model_40", s11r::bound_kind_record::model_40, 0x40},
+    {"bound_kind_record::model_44", s11r::bound_kind_record::model_44, 0x44},
+    {"bound_kind_record::colour", s11r::bound_kind_record::colour, 0x4C},
+    {"collision_task::type", s11r::collision_task::type, 0x36},
+    {"collision_task::mesh", s11r::collision_task::mesh, 0x74},
+    {"collision_task::position", s11r::collision_task::position, 0x78},
+    {"collision_task::angles", s11r::collision_task::angles, 0x84},
+    {"collision_task::collidable", s11r::collision_task::collidable, 0x800},
+};
+INSTANTIATE_TEST_SUITE_P(BankTable, RecordLayout, ::testing::ValuesIn(kBankRows));
+
+// The record ends right before the words that follow it, and side B follows side A.
+TEST(GameStateLayout, TheRecordEndsBeforeTheFrameWordsAndTheCombatantsAreAdjacent) {
+    namespace gs = velquora::section11::game_state;
+    EXPECT_EQ(gs::end, 0x801BCD48u);
+    EXPECT_EQ(gs::combatant_a + gs::combatant_size, 0x7E8u);
+    EXPECT_EQ(velquora::section11::game_flags::array_c - velquora::section11::game_flags::array_b, 104u);
+}
 
 }  // namespace
