@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "testbench/guest_memory.h"
+#include "testbench/memory_diff.h"
 #include "vantrel/message_queues.h"
 #include "velquora/kernel/cart_records.h"
 #include "velquora/kernel/file_records.h"
@@ -89,9 +90,17 @@ public:
     // Runs for each transfer once it is recorded, before its completion is posted.
     std::function<void(const CartTransfer&)> on_transfer;
 
-private:
+    // Where the PI handle and the reply queue's ring lie in guest memory.
     static constexpr uint32_t handle = 0x80800000;
     static constexpr uint32_t reply_ring = 0x807F0000;
+    // What every transfer writes besides its destination: the game's I/O
+    // request, the reply queue and its ring (for memory-diff checks).
+    static std::vector<GuestRange> transfer_records() {
+        namespace pr = velquora::kernel::pi_records;
+        return {{pr::io_request, 0x18}, {pr::reply_queue, 0x18}, {reply_ring, 4}};
+    }
+
+private:
 
     static void record_completion(uint32_t queue, uint32_t message) {
         namespace pr = velquora::kernel::pi_records;
