@@ -16,4 +16,7 @@ mkdir -p "$work"
 cp -n "tests/fuzz/corpus/$target"/* "$work"/
 # Standard output of the target is closed (the symbol-file reader prints a
 # line for every input it refuses); findings go to standard error.
-"build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=4096 -close_fd_mask=1 "$work"
+# VQ_FUZZ_SEED fixes libFuzzer's random seed, so a run repeats its inputs.
+seed=()
+if [ -n "${VQ_FUZZ_SEED:-}" ]; then seed=(-seed="$VQ_FUZZ_SEED"); fi
+"build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=4096 -close_fd_mask=1 "${seed[@]}" "$work"

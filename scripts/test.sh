@@ -49,5 +49,5 @@ if ctest --test-dir "${VQ_BUILD_DIR:-build}" -N -L asan | grep -q 'Total Tests: 
 fi
 
 # The symbol-file fuzzer, built with clang's libFuzzer under AddressSanitizer,
-# runs briefly from its seed corpus.
-./scripts/fuzz.sh mod_symbols_fuzzer 20
+# runs briefly from its seed corpus, with a fixed seed so a run repeats.
+VQ_FUZZ_SEED=1 ./scripts/fuzz.sh mod_symbols_fuzzer 20

@@ -1,10 +1,11 @@
 // Stand-ins for what the game kernel's boot, scheduler and frame code call
 // outside itself: the console's VI, SP and controller calls, and the game's
-// drawing, fade, heap and game-state services. They are contract fakes: a VI
-// with a current and a next framebuffer and a registered retrace queue, an RSP
-// that hands tasks to a fake renderer (inline, or on a host thread of its own
-// that posts the SP and DP events as the system's graphics thread does), a
-// bump heap, a fade that runs until the test ends it.
+// drawing, fade and game-state services not written yet (the heap and the
+// pause state are the game's own). They are contract fakes: a VI with a
+// current and a next framebuffer and a registered retrace queue, an RSP that
+// hands tasks to a fake renderer (inline, or on a host thread of its own that
+// posts the SP and DP events as the system's graphics thread does), a fade
+// that runs until the test ends it.
 //
 // Every call is logged under a lock, so a test's host thread can wait for a
 // step of the guest threads while they run.
@@ -74,7 +75,6 @@ inline constexpr uint32_t osContInit_address = 0x80027F20;
 inline constexpr uint32_t osContStartReadData_address = 0x800283B0;
 inline constexpr uint32_t osContGetReadData_address = 0x80028434;
 
-inline constexpr uint32_t heap_descriptor_start = 0x80400000;  // the bump heap's first block
 
 class FakeConsole {
 public:
@@ -182,7 +182,6 @@ public:
         tasks_.clear();
         gpu_stop_ = false;
         graphics_releases_ = 0;
-        heap_next_ = heap_descriptor_start;
         frame_interval_ = -1;
         rdram_ = nullptr;
     }
@@ -211,7 +210,6 @@ private:
     std::deque<uint32_t> tasks_;
     bool gpu_stop_ = false;
     uint64_t graphics_releases_ = 0;
-    uint32_t heap_next_ = heap_descriptor_start;
     int32_t frame_interval_ = -1;
     uint8_t* rdram_ = nullptr;
     std::thread gpu_;
@@ -348,25 +346,9 @@ struct Fakes {
             zephr::store_u32(rdram, a1(ctx), a0(ctx));
             zephr::return_u32(ctx, a1(ctx) + 0x100);
         });
-        register_fake(s6::heap_init_address, [](uint8_t*, zephr_context* ctx) {
-            c().note("heap_init", a0(ctx), a1(ctx));
-            std::lock_guard<std::mutex> lock(c().mutex_);
-            c().heap_next_ = a0(ctx);
-        });
-        register_fake(s6::heap_alloc_address, [](uint8_t*, zephr_context* ctx) {
-            uint32_t block;
-            {
-                std::lock_guard<std::mutex> lock(c().mutex_);
-                block = c().heap_next_;
-                c().heap_next_ += (a0(ctx) + 15) & ~15u;
-            }
-            zephr::return_u32(ctx, block);
-        });
         register_fake(s6::bzero_address, [](uint8_t* rdram, zephr_context* ctx) {
             for (uint32_t i = 0; i < a1(ctx); ++i) zephr::store_u8(rdram, a0(ctx) + i, 0);
         });
-        register_fake(s6::tasks_paused_address, [](uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0); });
-        register_fake(s6::task_is_pausable_address, [](uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0); });
         register_fake(s6::reset_screen_fade_address, [](uint8_t*, zephr_context*) { c().note("reset_screen_fade"); });
         register_fake(s6::start_screen_fade_address, [](uint8_t* rdram, zephr_context* ctx) {
             c().note("start_screen_fade", a0(ctx), a1(ctx) | a2(ctx) | a3(ctx), stack(rdram, ctx, 0x10),

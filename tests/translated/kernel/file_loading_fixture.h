@@ -1,9 +1,10 @@
 // A guest-memory fixture for the kernel's file loading: the game's sections
 // mapped, a cartridge image on the test side with the file tables that
-// describe it, and stand-ins for what the loading code calls: the file
-// loader and the ROM DMA over that image, the heap, the resource table (in
-// the game's slot layout), the picture decoder, the expansion-memory query
-// and the cache wrappers.
+// describe it, the game's own heap (its first block at heap_start), and
+// stand-ins for what the loading code calls that is not written yet: the file
+// loader and the ROM DMA over that image, the resource table (in the game's
+// slot layout), the picture decoder, the expansion-memory query and the cache
+// wrappers.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "testbench/compressed_file_encoder.h"
 #include "testbench/fakes.h"
+#include "testbench/game_heap.h"
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
 #include "testbench/resident_sections.h"
@@ -36,7 +38,8 @@ using namespace velquora::kernel;
 namespace s6 = velquora::section_6;
 using testbench::GuestArg;
 
-inline constexpr uint32_t heap_start = 0x80200000;
+inline constexpr uint32_t heap_start = 0x80200000;  // the first block: the head sentinel's 16 bytes lie below
+inline constexpr uint32_t heap_base = heap_start - 16;
 inline constexpr uint32_t heap_end = 0x80300000;
 inline constexpr uint32_t resource_table = 0x8008DFC0;
 inline constexpr uint32_t resource_slot_count = 256;
@@ -83,10 +86,7 @@ protected:
         loader_ = fake(file_loader_address, [this](uint8_t*, zephr_context* c) {
             c->r2 = zephr::guest_address(load_file(uint32_t(c->r4), uint32_t(c->r5)));
         });
-        heap_alloc_ = fake(s6::heap_alloc_address, [this](uint8_t*, zephr_context* c) {
-            c->r2 = zephr::guest_address(heap_alloc(uint32_t(c->r4)));
-        });
-        heap_free_ = fake(s6::heap_free_address, [this](uint8_t*, zephr_context* c) { heap_frees.push_back(uint32_t(c->r4)); });
+        testbench::init_game_heap(rdram(), &ctx, heap_base, heap_end - heap_base);
         find_slot_ = fake(s6::find_resource_slot_address, [this](uint8_t*, zephr_context* c) {
             c->r2 = zephr::guest_address(uint32_t(find_slot(uint16_t(c->r4))));
         });
@@ -183,13 +183,11 @@ protected:
     }
 
     // ---- the heap ------------------------------------------------------------
-    uint32_t heap_alloc(uint32_t size) {
-        heap_requests.push_back(size);
-        const uint32_t block = heap_next_;
-        if (heap_exhausted || block + size > heap_end) return 0;
-        heap_next_ = (block + size + 0x10 + 7) & ~7u;  // a gap, so blocks never touch
-        return block;
-    }
+    // A heap with room for nothing but its two sentinels.
+    void exhaust_heap() { testbench::init_game_heap(rdram(), &ctx, heap_base, 32); }
+    std::vector<uint32_t> heap_block_sizes() const { return testbench::game_heap_block_sizes(mem); }
+    // Every byte of [address, address + size) reads zero.
+    bool cleared(uint32_t address, uint32_t size) const { return mem.bytes(address, size) == std::vector<uint8_t>(size, 0); }
 
     // ---- the resource table --------------------------------------------------
     static uint32_t slot_at(uint32_t slot) { return resource_table + 8 * slot; }
@@ -271,9 +269,6 @@ protected:
     uint32_t& next_rom = cartridge.next_rom;
     std::vector<DmaCall>& dma_calls = cartridge.transfers;
     std::vector<LoaderCall> loader_calls;
-    std::vector<uint32_t> heap_requests;
-    std::vector<uint32_t> heap_frees;
-    bool heap_exhausted = false;
     uint32_t expansion_memory = 0;
     std::vector<uint8_t> pic_output;
 
@@ -297,8 +292,7 @@ private:
         return f;
     }
 
-    uint32_t heap_next_ = heap_start;
-    std::unique_ptr<testbench::RecordingFake> loader_, heap_alloc_, heap_free_, find_slot_, slot_address_,
+    std::unique_ptr<testbench::RecordingFake> loader_, find_slot_, slot_address_,
         free_slot_, tag_, add_resource_, register_logged_, expansion_, pic_header_, pic_decode_, writeback_, inval_i_,
         inval_d_;
 };

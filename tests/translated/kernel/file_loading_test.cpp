@@ -103,7 +103,7 @@ TEST_F(FileLoading, ACursorLeftAtZeroByAnInvalidIdLoadsNothingMore) {
 TEST_F(FileLoading, AHeapLoadTakesABlockOfTheRamSizeAndRegistersItUnderTheId) {
     const uint32_t block = call_u32(s6::load_file_to_heap_address, {3u});
     EXPECT_EQ(block, heap_start);
-    EXPECT_EQ(heap_requests, (std::vector<uint32_t>{0x200}));
+    EXPECT_EQ(heap_block_sizes(), testbench::heap_block_sizes_for({0x200}));
     EXPECT_EQ(resources(), (std::vector<Slot>{{3, block}}));
     EXPECT_EQ(mem.bytes(block, 0x80), rom_bytes(3, 0x80));
     EXPECT_EQ(mem.bytes(block + 0x80, 0x180), std::vector<uint8_t>(0x180, 0));
@@ -113,7 +113,7 @@ class HeapLoadOfInvalidId : public FileLoading, public ::testing::WithParamInter
 
 TEST_P(HeapLoadOfInvalidId, AllocatesNothing) {
     EXPECT_EQ(call(s6::load_file_to_heap_address, {GetParam()}).v0, 0u);
-    EXPECT_TRUE(heap_requests.empty());
+    EXPECT_TRUE(heap_block_sizes().empty());
     EXPECT_TRUE(loader_calls.empty());
     EXPECT_TRUE(resources().empty());
 }
@@ -121,9 +121,9 @@ TEST_P(HeapLoadOfInvalidId, AllocatesNothing) {
 INSTANTIATE_TEST_SUITE_P(Ids, HeapLoadOfInvalidId, ::testing::Values(0u, 625u, 0x10003u));
 
 TEST_F(FileLoading, AnExhaustedHeapGivesZeroAndLoadsAndRegistersNothing) {
-    heap_exhausted = true;
+    exhaust_heap();
     EXPECT_EQ(call(s6::load_file_to_heap_address, {3u}).v0, 0u);
-    EXPECT_EQ(heap_requests.size(), 1u);
+    EXPECT_TRUE(heap_block_sizes().empty());
     EXPECT_TRUE(loader_calls.empty());
     EXPECT_TRUE(resources().empty());
 }
@@ -162,7 +162,9 @@ TEST_F(FileLoading, AnAlreadyRegisteredFileIsSkippedWithItsGroup) {
     EXPECT_EQ(loader_calls[0].destination, 0x80360000u);
     EXPECT_TRUE(group_placed_at(0x80360000));
     EXPECT_FALSE(group_placed_at(0x80350000));
-    EXPECT_EQ(heap_requests, (std::vector<uint32_t>{0x2000}));  // the group's scratch only
+    // The group's scratch only, taken at the bottom and given back cleared.
+    EXPECT_TRUE(heap_block_sizes().empty());
+    EXPECT_TRUE(cleared(heap_start, testbench::heap_block_size(0x2000)));
     EXPECT_EQ(slot(0), 0u);
     EXPECT_EQ(mem.u8(load_requests::next_slot), 0u);
 }
@@ -213,12 +215,12 @@ TEST_F(FileLoading, AllEightSlotsAreWorkedOffWhateverTheCount) {
 }
 
 TEST_F(FileLoading, AFileTheHeapCannotHoldHasNoGroupPlaced) {
-    heap_exhausted = true;
+    exhaust_heap();
     queue(request_list(request_lists, {{0x40000003, 0}}));
     process();
     EXPECT_TRUE(loader_calls.empty());
     EXPECT_TRUE(dma_calls.empty());
-    EXPECT_EQ(heap_requests, (std::vector<uint32_t>{0x200}));
+    EXPECT_TRUE(heap_block_sizes().empty());
     EXPECT_EQ(slot(0), 0u);
 }
 

@@ -57,7 +57,7 @@ TEST_F(ResourceGroups, AFileOutsideEverySegmentRangePlacesNothing) {
     EXPECT_EQ(call(s6::load_file_group_address, {0x250u, base}).v0, 0u);
     EXPECT_EQ(call(s6::load_file_group_budgeted_address, {0x250u, base}).v0, 0u);
     EXPECT_TRUE(dma_calls.empty());
-    EXPECT_TRUE(heap_requests.empty());
+    EXPECT_TRUE(heap_block_sizes().empty());
     EXPECT_EQ(mem.u8(file_groups::in_progress), 1u);
     EXPECT_EQ(mem.u32(file_groups::next_pair), 0x80555550u);
 }

@@ -134,8 +134,12 @@ TEST_P(ItemScratch, IsAHeapBlockUpTo8KiBAndABorrowedFrameBufferAbove) {
     EXPECT_EQ(dma_calls[0].size, c.size);
     EXPECT_EQ(dma_calls[0].draw_control, borrowed ? 1u : 2u);
     EXPECT_EQ(mem.u16(resource_items::draw_control), 2u);
-    EXPECT_EQ(heap_requests, borrowed ? std::vector<uint32_t>{} : std::vector<uint32_t>{0x2000});
-    EXPECT_EQ(heap_frees, borrowed ? std::vector<uint32_t>{} : std::vector<uint32_t>{heap_start});
+    // A heap scratch is given back: the heap holds no block afterwards, and the
+    // scratch's 0x2000 bytes and header read zero again.
+    EXPECT_TRUE(heap_block_sizes().empty());
+    if (!borrowed) {
+        EXPECT_TRUE(cleared(heap_start, testbench::heap_block_size(0x2000)));
+    }
     EXPECT_EQ(mem.bytes(destination, c.size), rom_bytes(11, dma_calls[0].rom - rom_of(11), c.size));
     ASSERT_EQ(writeback_fake().calls().size(), 1u);
     EXPECT_EQ(writeback_fake().calls()[0].a0, destination);
@@ -155,17 +159,17 @@ TEST_F(ResourceItems, AnItemLargerThanTheFrameBufferIsNotRead) {
     mem.write_u32(destination, 0x5EB05EB0);
     EXPECT_EQ(place(0x8202), 0u);
     EXPECT_TRUE(dma_calls.empty());
-    EXPECT_TRUE(heap_requests.empty());
+    EXPECT_TRUE(heap_block_sizes().empty());
     EXPECT_EQ(mem.u16(resource_items::draw_control), 2u);
     EXPECT_EQ(mem.u32(destination), 0x5EB05EB0u);
 }
 
 TEST_F(ResourceItems, WithoutAHeapScratchTheItemIsSkipped) {
-    heap_exhausted = true;
+    exhaust_heap();
     mem.write_u32(destination, 0x5EB05EB0);
     EXPECT_EQ(place(0x80FE), 0u);
     EXPECT_TRUE(dma_calls.empty());
-    EXPECT_TRUE(heap_frees.empty());
+    EXPECT_TRUE(heap_block_sizes().empty());
     EXPECT_EQ(mem.u32(destination), 0x5EB05EB0u);
 }
 
@@ -174,7 +178,7 @@ TEST_F(ResourceItems, AFileWhoseRamImageOutgrowsTheHeapScratchBorrowsAFrameBuffe
     EXPECT_EQ(place(13), 1u);
     ASSERT_EQ(loader_calls.size(), 1u);
     EXPECT_EQ(loader_calls[0].destination, frame_buffer_1);
-    EXPECT_TRUE(heap_requests.empty());
+    EXPECT_TRUE(heap_block_sizes().empty());
     EXPECT_EQ(mem.bytes(destination, 0x100), rom_bytes(13, 0, 0x100));
     EXPECT_EQ(mem.bytes(destination + 0x100, 0x2F00), std::vector<uint8_t>(0x2F00, 0));
     EXPECT_EQ(mem.u32(destination + 0x3000), 0u);
@@ -192,7 +196,8 @@ TEST_F(ResourceItems, APictureIsConvertedIntoTheDestination) {
     EXPECT_EQ(mem.bytes(destination, 0x50), pic_output);
     ASSERT_EQ(writeback_fake().calls().size(), 1u);
     EXPECT_EQ(writeback_fake().calls()[0].a1, 0x50u);
-    EXPECT_EQ(heap_frees, (std::vector<uint32_t>{heap_start}));
+    EXPECT_TRUE(heap_block_sizes().empty());  // the scratch at heap_start given back
+    EXPECT_TRUE(cleared(heap_start, testbench::heap_block_size(0x2000)));
 }
 
 TEST_F(ResourceItems, DataWhoseThirdByteIsNotCIsCopiedRaw) {

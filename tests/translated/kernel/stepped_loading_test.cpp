@@ -181,7 +181,7 @@ TEST_F(SteppedLoading, WithoutALoadAreaTheStreamFailsAndKeepsNoDestination) {
 TEST_F(SteppedLoading, AHeapStreamAllocatesAndRegistersOnlyOnTheFirstStep) {
     set_budget(0x2000);
     EXPECT_EQ(steps_to_complete(s6::stream_file_to_heap_address, 0x10000 | plain_file, heap_start), 3u);
-    EXPECT_EQ(heap_requests, (std::vector<uint32_t>{0x6000}));
+    EXPECT_EQ(heap_block_sizes(), testbench::heap_block_sizes_for({0x6000}));
     ASSERT_EQ(register_logged_fake().calls().size(), 1u);
     EXPECT_EQ(register_logged_fake().calls()[0].a0, plain_file);
     EXPECT_EQ(register_logged_fake().calls()[0].a1, heap_start);
@@ -191,7 +191,7 @@ TEST_F(SteppedLoading, AHeapStreamAllocatesAndRegistersOnlyOnTheFirstStep) {
 }
 
 TEST_F(SteppedLoading, AnExhaustedHeapFailsTheStreamWithZeroAndNoDestination) {
-    heap_exhausted = true;
+    exhaust_heap();
     set_budget(0x2000);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(call(s6::stream_file_to_heap_address, {plain_file}).v0, 0u);
     EXPECT_EQ(mem.u32(sl::destination), 0u);

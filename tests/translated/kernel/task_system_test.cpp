@@ -12,7 +12,7 @@ TEST_F(Tasks, InitTakesEveryPoolFromTheHeapInOrderAndLinksThem) {
     mem.write_u32(task_globals::task_root, 0x80123456);
     init({.tasks = 3, .objects = 2, .matrices = 5, .large_records = 4, .small_records = 6});
 
-    EXPECT_EQ(heap_requests, (std::vector<int32_t>{3 * 180, 2 * 52, 4 * 184, 4, 6 * 80, 6, 5 * 64, 5 * 64}));
+    EXPECT_EQ(heap_block_sizes(), testbench::heap_block_sizes_for({3 * 180, 2 * 52, 4 * 184, 4, 6 * 80, 6, 5 * 64, 5 * 64}));
     EXPECT_EQ(mem.u8(task_globals::task_walk_stop), 1);
     EXPECT_EQ(mem.u32(task_globals::task_system_marker), 0x43781902u);
     EXPECT_EQ(mem.u16(task_globals::task_capacity_word), 3);
@@ -44,7 +44,7 @@ TEST_F(Tasks, PoolsOfOneAndNoneLeaveFreeListsThatMatchTheirCounts) {
 }
 
 TEST_F(Tasks, AHeapThatCannotGiveAPoolLeavesItEmpty) {
-    heap_fails = true;
+    exhaust_heap();
     init();
     EXPECT_EQ(mem.u32(task_globals::task_free_list), 0u);
     EXPECT_EQ(mem.u16(task_globals::task_capacity_word), 0);

@@ -1,7 +1,8 @@
 // A guest-memory fixture for the task and object trees: the game's sections
-// mapped, stand-ins for the engine services the kernel calls (heap, memory
-// clearing, pause state, kind set-ups), the sentinels as the game's start-up
-// leaves them, and builders and readers of tasks and objects.
+// mapped, the game's own heap over a test area (its free space filled with a
+// garbage byte, so a field nobody writes shows), stand-ins for the services
+// not written yet (memory clearing, kind set-ups), the sentinels as the game's
+// start-up leaves them, and builders and readers of tasks and objects.
 #pragma once
 
 #include <array>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "testbench/fakes.h"
+#include "testbench/game_heap.h"
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
 #include "testbench/memory_diff.h"
@@ -56,40 +58,27 @@ protected:
         zephr::init_section_registry();
         zephr::map_rom_range(0x1000, static_cast<int32_t>(0x80000400u), 0x100000);
 
-        heap_ = std::make_unique<testbench::RecordingFake>(s6::heap_alloc_address);
         bzero_ = std::make_unique<testbench::RecordingFake>(s6::bzero_address);
-        paused_ = std::make_unique<testbench::RecordingFake>(s6::tasks_paused_address);
-        pausable_ = std::make_unique<testbench::RecordingFake>(s6::task_is_pausable_address);
-        heap_->on_call([this](uint8_t*, zephr_context* c) { c->r2 = zephr::guest_address(heap_alloc(static_cast<int32_t>(c->r4))); });
         bzero_->on_call([](uint8_t* rdram, zephr_context* c) {
             const int32_t count = static_cast<int32_t>(c->r5);
             for (int32_t i = 0; i < count; ++i) zephr::store_u8(rdram, static_cast<uint32_t>(c->r4) + i, 0);
         });
-        paused_->on_call([](uint8_t* rdram, zephr_context* c) {
-            c->r2 = zephr::load_u32(rdram, task_globals::pause_word) & 1;
-        });
-        pausable_->on_call([](uint8_t* rdram, zephr_context* c) {
-            c->r2 = zephr::load_u16(rdram, static_cast<uint32_t>(c->r4) + game_task::flags) & 1;
-        });
         for (uint32_t address : kind_setup_addresses) kind_setups_.push_back(std::make_unique<testbench::RecordingFake>(address));
 
-        std::memset(zephr::guest_ptr(rdram(), zephr::guest_address(heap_start)), heap_garbage, heap_size);
+        reset_heap();
+        std::memset(zephr::guest_ptr(rdram(), zephr::guest_address(heap_start + 16)), heap_garbage, heap_size - 32);
         // What the game's start-up leaves in the sentinels.
         mem.write_u32(task_globals::task_root + game_task::priority, 0xFFFFFFFF);
         mem.write_u32(task_globals::object_root + game_object::key, 0xFFFFFFFF);
     }
     void TearDown() override { zephr::reset_section_registry_for_tests(); }
 
-    // ---- engine stand-ins ----------------------------------------------------
-    uint32_t heap_alloc(int32_t size) {
-        heap_requests.push_back(size);
-        if (heap_fails || size <= 0) return 0;
-        const uint32_t block = heap_next_;
-        heap_next_ += (static_cast<uint32_t>(size) + 15) & ~7u;  // a gap, so blocks never touch
-        return block;
-    }
-
-    void reset_heap() { heap_next_ = heap_start; }
+    // ---- the heap ----------------------------------------------------------------
+    // The game's heap set up afresh over the test area (cleared, as the game does).
+    void reset_heap() { testbench::init_game_heap(rdram(), &ctx, heap_start, heap_size); }
+    // A heap with room for nothing but its two sentinels.
+    void exhaust_heap() { testbench::init_game_heap(rdram(), &ctx, heap_start, 32); }
+    std::vector<uint32_t> heap_block_sizes() const { return testbench::game_heap_block_sizes(mem); }
 
     void init(const PoolSizes& sizes = {}) {
         call_guest(rdram(), &ctx, s6::init_task_system_address,
@@ -210,14 +199,10 @@ protected:
         }
     }
 
-    std::vector<int32_t> heap_requests;
-    bool heap_fails = false;
-
-    std::unique_ptr<testbench::RecordingFake> heap_, bzero_, paused_, pausable_;
+    std::unique_ptr<testbench::RecordingFake> bzero_;
     std::vector<std::unique_ptr<testbench::RecordingFake>> kind_setups_;
 
 private:
-    uint32_t heap_next_ = heap_start;
     uint32_t next_descriptor_ = descriptor_area;
 };
 

@@ -75,7 +75,6 @@ TEST_F(TaskWalk, AnEmptyTreeCallsNothing) {
     EXPECT_EQ(frame(), Names{});
     EXPECT_EQ(mem.u32(task_globals::task_walk_current), 0u);
     EXPECT_EQ(mem.u8(task_globals::task_walk_stop), 0);
-    EXPECT_TRUE(paused_->calls().empty());
 }
 
 TEST_F(TaskWalk, VisitsInPreOrderWithEachTasksHandlersInTurn) {
@@ -260,10 +259,14 @@ TEST_P(TaskWalkPause, PausableTasksSkipTheirHandlersWhilePaused) {
     const uint32_t parent = root_task(5, 0x100, handler("parent"));
     const uint32_t child = child_task(parent, 5, 0x200, handler("child"));
     root_task(1, 0x100, handler("next"));
-    mem.write_u32(task_globals::pause_word, c.paused ? 1 : 0);
-    mem.write_u16(parent + game_task::flags, c.parent_pausable ? game_task::flag_pausable : 0);
-    mem.write_u16(child + game_task::flags, c.child_pausable ? game_task::flag_pausable : 0);
+    // Through the game's own pause and flag routines.
+    if (c.paused) call_guest(rdram(), &ctx, s6::pause_tasks_address);
+    if (c.parent_pausable) call_guest(rdram(), &ctx, s6::set_task_pausable_address, {parent});
+    if (c.child_pausable) call_guest(rdram(), &ctx, s6::set_task_pausable_address, {child});
     EXPECT_EQ(frame(), c.expected);
+    // Resumed, every task runs again from the next frame.
+    call_guest(rdram(), &ctx, s6::resume_tasks_address);
+    EXPECT_EQ(frame(), (Names{"parent", "child", "next"}));
 }
 
 const PauseCase pause_cases[] = {PauseCase{"PausedPausableParent", true, true, false, {"child", "next"}},

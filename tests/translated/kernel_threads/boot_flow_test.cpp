@@ -131,12 +131,10 @@ TEST_F(BootFlowTest, TheGameCreatesItsThreadsSetsItselfUpAndRunsFramesOnRetraces
     }
 
     EXPECT_EQ(console().sequence({"clear_game_globals", "osViSetMode", "osViSetEvent", "osViSetSpecialFeatures",
-                                  "osContInit", "clear_resource_table", "load_file", "heap_init",
-                                  "set_frame_interval"}),
+                                  "osContInit", "clear_resource_table", "load_file", "set_frame_interval"}),
               (std::vector<std::string>{"clear_game_globals", "osViSetMode", "osViSetEvent",
                                         "osViSetSpecialFeatures", "osContInit", "clear_resource_table", "load_file",
-                                        "load_file", "load_file", "load_file", "load_file", "heap_init",
-                                        "set_frame_interval"}));
+                                        "load_file", "load_file", "load_file", "load_file", "set_frame_interval"}));
     EXPECT_EQ(console().calls("osViSetMode")[0].a, vk::vi_mode_table + 9 * 80) << "the high-resolution mode";
     EXPECT_EQ(console().calls("osViSetSpecialFeatures")[0].a, 170u);
     std::vector<std::pair<uint32_t, uint32_t>> files;
@@ -144,8 +142,12 @@ TEST_F(BootFlowTest, TheGameCreatesItsThreadsSetsItselfUpAndRunsFramesOnRetraces
     EXPECT_EQ(files, (std::vector<std::pair<uint32_t, uint32_t>>{
                          {2, 0x800CE9C0}, {4, 0x800F41C0}, {5, 0x8038F800}, {7, 0x800F51C0}, {8, 0x80107830}}));
     EXPECT_EQ(zephr::game_section_addresses()[14], 0x801BF1A0u);
-    EXPECT_EQ(console().calls("heap_init")[0].a, 0x801BF1A0u);
-    EXPECT_EQ(console().calls("heap_init")[0].b, 0x8038F800u - 0x801BF1A0u);
+    // The game's heap over the overlay area up to the first framebuffer: its
+    // descriptor {base, size, head, tail}.
+    EXPECT_EQ(mem.u32(0x80091BC0), 0x801BF1A0u);
+    EXPECT_EQ(mem.u32(0x80091BC4), 0x8038F800u - 0x801BF1A0u);
+    EXPECT_EQ(mem.u32(0x80091BC8), 0x801BF1A0u);
+    EXPECT_EQ(mem.u32(0x80091BCC), 0x8038F800u - 16);
     EXPECT_EQ(console().calls("set_frame_interval")[0].a, 2u);
     EXPECT_EQ(mem.u16(vk::boot::memory_not_4mb), 1);
     EXPECT_EQ(mem.u16(vk::boot::high_resolution), 1);

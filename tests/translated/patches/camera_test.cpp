@@ -21,7 +21,6 @@
 namespace {
 
 namespace cam = velquora::patch_state::camera;
-using testbench::angle_of;
 
 constexpr uint32_t gs = 0x801BBBF0;
 constexpr uint32_t holder = 0x80300000;
@@ -213,11 +212,14 @@ TEST_F(Camera, YawWrapsFrom8191To0) {
     const double a = 8000.0 / testbench::angle_units_per_radian;
     set_eye({static_cast<float>(100.0 * std::cos(a)), 0.0f, static_cast<float>(100.0 * std::sin(a))});
     set_goal(eye(), {0, 0, 0});
+    // The game's table lookup truncates the ratio index: one unit short of 8000.
+    const float engaged_yaw = static_cast<float>(game_atan2(eye().z, eye().x));
+    ASSERT_EQ(engaged_yaw, 7999.0f);
     stick(1.0f, 0.0f);
     frame();
-    ASSERT_EQ(state(cam::yaw), 8000.0f);
+    ASSERT_EQ(state(cam::yaw), engaged_yaw);
     frame();
-    EXPECT_NEAR(state(cam::yaw), 108.0f, 0.01f);
+    EXPECT_NEAR(state(cam::yaw), engaged_yaw + 300.0f - 8192.0f, 0.01f);
 }
 
 struct ZoomCase {
@@ -255,7 +257,7 @@ TEST_F(Camera, TheZoomButtonOfAnyControllerCounts) {
 
 struct LimitCase {
     float radius;
-    float limit;  // through the contract atan2, rounded to whole units
+    float limit;  // 0: the game's atan2(sqrt(radius^2 - 196), 14)
 };
 
 class PitchLimit : public Camera, public ::testing::WithParamInterface<LimitCase> {};
@@ -267,16 +269,17 @@ TEST_P(PitchLimit, ThePitchStopsAtTheLimitOfTheRadius) {
     stick(0.0f, -1.0f);  // up: 120 units a frame
     frame();
     frames(20);
-    EXPECT_EQ(state(cam::pitch_limit), GetParam().limit);
-    EXPECT_EQ(state(cam::pitch), GetParam().limit);
+    const float limit =
+        GetParam().limit != 0.0f ? GetParam().limit : static_cast<float>(game_atan2(std::sqrt(r * r - 196.0f), 14.0f));
+    EXPECT_EQ(state(cam::pitch_limit), limit);
+    EXPECT_EQ(state(cam::pitch), limit);
     EXPECT_NEAR(state(cam::current_radius), r, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PitchLimit,
                          ::testing::Values(LimitCase{16.0f, 659.0f},     // atan2(sqrt(60), 14)
                                            LimitCase{400.0f, 1536.0f},   // capped at 1536
-                                           LimitCase{30.0f, static_cast<float>(angle_of(std::sqrt(900.0 - 196.0),
-                                                                                        14.0))}));
+                                           LimitCase{30.0f, 0.0f}));
 
 TEST_F(Camera, AtRadius16TheEyeStays14OutAndSqrt60Up) {
     set_eye({16, 0, 0});
@@ -321,7 +324,7 @@ TEST_F(Camera, AClickReleasesAndTheNextDeflectionEngagesAtTheCurrentEye) {
     controllers.pads[0].right_stick_pressed = false;
     frame();
     EXPECT_TRUE(engaged());
-    EXPECT_EQ(state(cam::yaw), static_cast<float>(angle_of(moved.z, moved.x)));
+    EXPECT_EQ(state(cam::yaw), static_cast<float>(game_atan2(moved.z, moved.x)));
 }
 
 struct GateCase {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "velquora/engine/heap_records.h"
 #include "velquora/kernel/cart_records.h"
 #include "velquora/kernel/controller_records.h"
 #include "velquora/kernel/scheduler_records.h"
@@ -69,6 +70,22 @@ const LayoutRow kTasksAndObjectsRows[] = {
     {"object_descriptor::kind", velquora::kernel::object_descriptor::kind, 0xA},
 };
 INSTANTIATE_TEST_SUITE_P(TasksAndObjects, RecordLayout, ::testing::ValuesIn(kTasksAndObjectsRows));
+
+const LayoutRow kHeapRows[] = {
+    {"heap_descriptor::address", velquora::engine::heap_descriptor::address, 0x80091BC0},
+    {"heap_descriptor::base", velquora::engine::heap_descriptor::base, 0x0},
+    {"heap_descriptor::size", velquora::engine::heap_descriptor::size, 0x4},
+    {"heap_descriptor::head", velquora::engine::heap_descriptor::head, 0x8},
+    {"heap_descriptor::tail", velquora::engine::heap_descriptor::tail, 0xC},
+    {"heap_block::start", velquora::engine::heap_block::start, 0x0},
+    {"heap_block::size", velquora::engine::heap_block::size, 0x4},
+    {"heap_block::prev", velquora::engine::heap_block::prev, 0x8},
+    {"heap_block::next", velquora::engine::heap_block::next, 0xC},
+    {"heap_block::header_size", velquora::engine::heap_block::header_size, 16},
+    {"heap_align_mask", velquora::engine::heap_align_mask, 0x80047940},
+    {"pause_word", velquora::kernel::task_globals::pause_word, 0x8008D54C},
+};
+INSTANTIATE_TEST_SUITE_P(Heap, RecordLayout, ::testing::ValuesIn(kHeapRows));
 
 const LayoutRow kSchedulerRows[] = {
     {"scheduler_record::size", velquora::kernel::scheduler_record::size, 0x8C8},

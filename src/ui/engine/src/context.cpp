@@ -5,11 +5,29 @@
 #include <sstream>
 
 #include "document_loader.h"
+#include "rml/FontEngine.h"
 #include "rml/SystemInterface.h"
 
 namespace Rml {
 
 Context::Context(const String& name) : name_(name) {}
+
+void Context::SetDimensions(Vector2i dimensions) {
+    if (dimensions == dimensions_) return;
+    dimensions_ = dimensions;
+    for (auto& document : documents_) document->layout_dirty_ = true;
+}
+
+void Context::SetDensityIndependentPixelRatio(float ratio) {
+    if (ratio == dp_ratio_) return;
+    dp_ratio_ = ratio;
+    for (auto& document : documents_) document->layout_dirty_ = true;
+}
+
+void Context::Update() {
+    for (auto& document : documents_) document->UpdateLayout();
+    FontEngine::UpdateTextures();
+}
 
 // The documents go without "unload" events: at shut-down their listeners'
 // owners may be half gone.

@@ -1,6 +1,9 @@
 // Start and stop, the contexts, the system interface and logging.
 #include "rml/Core.h"
 
+#include "rml/FontEngine.h"
+#include "rml/RenderInterface.h"
+
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -80,8 +83,17 @@ bool Initialise() {
     return true;
 }
 
+namespace {
+RenderInterface* g_render_interface = nullptr;
+}  // namespace
+
+void SetRenderInterface(RenderInterface* render_interface) { g_render_interface = render_interface; }
+RenderInterface* GetRenderInterface() { return g_render_interface; }
+
 void Shutdown() {
     Contexts().clear();
+    FontEngine::Release();
+    g_render_interface = nullptr;
     Factory::Reset();
     Engine().system_interface = nullptr;
     Engine().initialised = false;

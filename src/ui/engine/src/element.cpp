@@ -122,7 +122,12 @@ bool Element::IsPseudoClassSet(const String& name) const { return pseudo_classes
 
 // Style -------------------------------------------------------------------
 
+void Element::DirtyLayout() {
+    if (owner_document_) owner_document_->layout_dirty_ = true;
+}
+
 void Element::DirtyStyle() {
+    DirtyLayout();
     style_dirty_ = true;
     for (const ElementPtr& child : children_) child->DirtyStyle();
 }
@@ -146,6 +151,7 @@ bool Element::SetProperty(const String& name, const String& value) {
         return false;
     }
     for (auto& [id, property] : parsed) inline_properties_[id] = std::move(property);
+    DirtyLayout();
     return true;
 }
 
@@ -159,6 +165,7 @@ bool Element::SetProperty(PropertyId id, const Property& property) {
     const PropertyDefinition* definition = StyleSheetSpecification::GetProperty(id);
     if (!definition) return false;
     if (g_property_set_observer) g_property_set_observer(*this, id);
+    DirtyLayout();
     Property& stored = inline_properties_[id] = property;
     if (!stored.definition) stored.definition = definition;
     return true;
@@ -173,7 +180,9 @@ void Element::RemoveProperty(const String& name) {
     RemoveProperty(StyleSheetSpecification::GetPropertyId(name));
 }
 
-void Element::RemoveProperty(PropertyId id) { inline_properties_.erase(id); }
+void Element::RemoveProperty(PropertyId id) {
+    if (inline_properties_.erase(id)) DirtyLayout();
+}
 
 const Property* Element::GetLocalProperty(PropertyId id) const {
     auto it = inline_properties_.find(id);
@@ -225,7 +234,9 @@ Element* Element::GetPreviousSibling() const {
 }
 
 void Element::SetOwnerDocument(ElementDocument* document) {
+    DirtyLayout();
     owner_document_ = document;
+    DirtyLayout();
     style_dirty_ = true;
     for (const ElementPtr& child : children_) child->SetOwnerDocument(document);
 }

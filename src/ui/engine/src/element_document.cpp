@@ -1,5 +1,7 @@
 #include "rml/ElementDocument.h"
 
+#include "layout_internal.h"
+
 #include <algorithm>
 
 #include "rml/Context.h"
@@ -36,6 +38,13 @@ Element* FindAutofocus(Element* element) {
 }
 
 }  // namespace
+
+void ElementDocument::UpdateLayout() {
+    if (!layout_dirty_) return;
+    LayoutDocument(*this);
+    layout_dirty_ = false;
+    ++layout_count_;
+}
 
 void ElementDocument::Show(ModalFlag, FocusFlag focus) {
     SetProperty(PropertyId::Visibility, Property(0, Unit::KEYWORD));

@@ -31,22 +31,12 @@ TEST(EscapeText, ReplacesTheFiveMarkupBytesAndNothingElse) {
     for (const auto& [in, out] : table) EXPECT_EQ(escape_text(in), out) << in;
 }
 
-class Elements : public uitest::UiTest {
+class Elements : public uitest::OpenContextTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        id = create_context();
-        id.open();
-    }
-    void TearDown() override {
-        try_close_current_context();
-        UiTest::TearDown();
-    }
     RecordingElement* make(Element* parent, uint32_t mask, bool can_set_text = false) {
         return static_cast<RecordingElement*>(
             id.add_resource(std::make_unique<RecordingElement>(parent, mask, "div", can_set_text)));
     }
-    ContextId id;
 };
 
 std::vector<bool> enable_events(const RecordingElement& element) {

@@ -93,4 +93,24 @@ public:
     std::vector<zephrui::ContextId> open_while_handling;
 };
 
+// A code-built context, open on the test's thread; `make` adds a widget
+// made under `parent` to its resources.
+class OpenContextTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        id = zephrui::create_context();
+        id.open();
+    }
+    void TearDown() override {
+        zephrui::try_close_current_context();
+        UiTest::TearDown();
+    }
+    template <typename T, typename... A>
+    T* make_under(zephrui::Element* parent, A&&... args) {
+        return static_cast<T*>(id.add_resource(std::make_unique<T>(parent, std::forward<A>(args)...)));
+    }
+    zephrui::ContextId id;
+};
+
 }  // namespace uitest

@@ -1,7 +1,8 @@
 // The bench for the port's patch code and its natives: the resident code
 // and the patch data in guest memory, an injected clock, settings, UI and
-// controllers that the test drives, and contract fakes of the game's 13-bit
-// angle routines. Header-only, for test programs that link the game code.
+// controllers that the test drives, and the game's 13-bit angle tables
+// generated in guest memory for the real angle routines. Header-only, for
+// test programs that link the game code.
 #pragma once
 
 #include <cmath>
@@ -15,8 +16,11 @@
 #include "velquora/game/port_clock.h"
 #include "velquora/game/port_settings.h"
 #include "testbench/fakes.h"
+#include "testbench/guest_call.h"
 #include "testbench/resident_sections.h"
+#include "velquora/game_globals.h"
 #include "velquora/section_006.h"
+#include "zephr/memory.h"
 #include "zephr/env_switch.h"
 
 namespace testbench {
@@ -62,20 +66,17 @@ public:
 
 inline constexpr double angle_units_per_radian = 8192.0 / (2.0 * std::numbers::pi);
 
-// Contract fakes of the game's 13-bit angle routines.
-inline void fake_sin_13bit(uint8_t*, zephr_context* ctx) {
-    ctx->f0.fl = static_cast<float>(std::sin(static_cast<double>(ctx->r4 & 0x1FFF) / angle_units_per_radian));
+// The game's angle tables as the cartridge holds them, generated: the sine of
+// a quarter wave (2049 floats) and the 13-bit angle of each octant ratio
+// i / 2048 (2049 half-words), back to back. The real routines read them.
+inline void write_angle_tables(uint8_t* rdram) {
+    for (uint32_t i = 0; i <= 2048; ++i) {
+        zephr::store_f32(rdram, velquora::globals::sine_table + 4 * i,
+                         static_cast<float>(std::sin(static_cast<double>(i) / angle_units_per_radian)));
+        zephr::store_u16(rdram, velquora::globals::atan_table + 2 * i,
+                         static_cast<uint16_t>(std::lround(std::atan(i / 2048.0) * angle_units_per_radian)));
+    }
 }
-inline void fake_cos_13bit(uint8_t*, zephr_context* ctx) {
-    ctx->f0.fl = static_cast<float>(std::cos(static_cast<double>(ctx->r4 & 0x1FFF) / angle_units_per_radian));
-}
-inline int32_t angle_of(double y, double x) {
-    return static_cast<int32_t>(std::lround(std::atan2(y, x) * angle_units_per_radian)) & 0x1FFF;
-}
-inline void fake_atan2_13bit(uint8_t*, zephr_context* ctx) {
-    ctx->r2 = static_cast<gpr>(angle_of(static_cast<double>(ctx->f12.fl), static_cast<double>(ctx->f14.fl)));
-}
-
 inline const char* const patch_switches[] = {
     "VQ_CAM_NO_ROLL_FIX", "VQ_CAM_NO_ANCHOR", "VQ_CAM_LEGACY_NORMAL", "VQ_CAM_FORCE_DIST",
     "VQ_CAM_NO_BASIS_FIX", "VQ_CAM_LEGACY_TRUST", "VQ_CAM_NO_MODE_GATE", "VQ_CAM_NO_AIM_RELEASE",
@@ -96,9 +97,7 @@ protected:
         velquora::game::set_port_settings(&settings);
         velquora::game::set_port_ui(&ui);
         velquora::game::set_camera_input_source(&controllers);
-        testbench::register_fake(velquora::section_6::sin_13bit_address, fake_sin_13bit);
-        testbench::register_fake(velquora::section_6::cos_13bit_address, fake_cos_13bit);
-        testbench::register_fake(velquora::section_6::atan2_13bit_address, fake_atan2_13bit);
+        write_angle_tables(rdram());
     }
     void TearDown() override {
         velquora::game::set_clock(nullptr);
@@ -108,6 +107,11 @@ protected:
         for (const char* name : patch_switches) unsetenv(name);
         zephr::reset_env_switches_for_tests();
         ResidentSectionsTest::TearDown();
+    }
+    // The game's arctangent of (s, c), through its table: what the patch code
+    // gets when it asks for the heading of a vector.
+    int32_t game_atan2(float s, float c) {
+        return call_guest(rdram(), &ctx, velquora::section_6::atan2_13bit_address, {F32{s}, F32{c}}).v0_s32();
     }
     // Sets a switch for this test (read afresh).
     void set_switch(const char* name, const char* value = "1") {

@@ -63,6 +63,15 @@ public:
     void register_callback(uint32_t context, uint32_t function, uint32_t user_data);
     void handle_event(const Event& event);
 
+    // Geometry of the engine element after its last layout: the border
+    // box's corner, and the padding box (left and top are the border widths).
+    float get_absolute_left() const { return base_->GetAbsoluteLeft(); }
+    float get_absolute_top() const { return base_->GetAbsoluteTop(); }
+    float get_client_left() const { return base_->GetClientLeft(); }
+    float get_client_top() const { return base_->GetClientTop(); }
+    float get_client_width() const { return base_->GetClientWidth(); }
+    float get_client_height() const { return base_->GetClientHeight(); }
+
     // Focus.
     void enable_focus();
     void set_tab_index_auto();

@@ -12,9 +12,10 @@ public:
     ~Context();
 
     const String& GetName() const { return name_; }
-    void SetDimensions(Vector2i dimensions) { dimensions_ = dimensions; }
+    void SetDimensions(Vector2i dimensions);
     Vector2i GetDimensions() const { return dimensions_; }
-    void SetDensityIndependentPixelRatio(float ratio) { dp_ratio_ = ratio; }
+    // The pixels of one dp length.
+    void SetDensityIndependentPixelRatio(float ratio);
     float GetDensityIndependentPixelRatio() const { return dp_ratio_; }
 
     // A new empty document of the tag, hidden.
@@ -32,6 +33,10 @@ public:
     ElementDocument* GetDocument(const String& id) const;
 
     Element* GetFocusElement() const { return focus_; }
+
+    // Lays out the documents that changed and hands new glyph atlas pages
+    // to the render interface.
+    void Update();
 
 private:
     friend class Element;

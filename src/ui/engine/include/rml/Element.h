@@ -2,9 +2,11 @@
 // style properties, children (owned) and event listeners (not owned).
 #pragma once
 
+#include <algorithm>
 #include <set>
 
 #include "rml/Event.h"
+#include "rml/Layout.h"
 #include "rml/Property.h"
 
 namespace Rml {
@@ -112,13 +114,47 @@ public:
     // element whose event it handles; a parent takes its children along).
     std::weak_ptr<int> AliveToken() const { return alive_; }
 
+    // Layout results (after the document's last layout). Boxes are in
+    // pixels of the context; scrolling of ancestors is applied.
+    const Box& GetBox() const { return box_; }
+    // The element that `GetBox().position` is measured from: the parent,
+    // or for an absolutely positioned element its containing block.
+    Element* GetOffsetParent() const { return offset_parent_; }
+    float GetAbsoluteLeft() const;  // border box
+    float GetAbsoluteTop() const;
+    float GetOffsetWidth() const { return box_.size.x; }
+    float GetOffsetHeight() const { return box_.size.y; }
+    // The padding box: left and top are the border widths.
+    float GetClientLeft() const { return box_.border.left; }
+    float GetClientTop() const { return box_.border.top; }
+    float GetClientWidth() const { return box_.size.x - box_.border.left - box_.border.right; }
+    float GetClientHeight() const { return box_.size.y - box_.border.top - box_.border.bottom; }
+    // The scrolled content's extent (at least the client size), and the
+    // scroll position, kept within 0 .. extent - client size.
+    float GetScrollWidth() const { return std::max(scroll_size_.x, GetClientWidth()); }
+    float GetScrollHeight() const { return std::max(scroll_size_.y, GetClientHeight()); }
+    float GetScrollLeft() const { return scroll_.x; }
+    float GetScrollTop() const { return scroll_.y; }
+    void SetScrollLeft(float value);
+    void SetScrollTop(float value);
+    // Scrolls every clipping ancestor so the element's border box starts at
+    // the top (or ends at the bottom) of the ancestor's padding box.
+    void ScrollIntoView(bool align_with_top = true);
+    // The region the element's content is drawn in: the intersection of the
+    // padding boxes of itself and its ancestors whose overflow is not
+    // visible. False when nothing clips it.
+    bool GetClippingRegion(Rectanglef& region) const;
+
 protected:
     // Marks this element and its descendants for a new style-sheet match.
     void DirtyStyle();
+    // Asks the owning document for a new layout.
+    void DirtyLayout();
 
 private:
     friend class ElementDocument;
     friend class StyleSheetContainer;
+    friend class LayoutEngine;
     struct Listener {
         EventId id;
         String type;
@@ -154,6 +190,16 @@ private:
     // Expires with the element, so an event in flight notices elements that
     // its listeners destroyed.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+
+    Box box_;
+    Element* offset_parent_ = nullptr;
+    Vector2f scroll_size_;
+    Vector2f scroll_;
+    // The picture of an img: its source and the size its texture reported.
+    String image_source_;
+    Vector2i image_size_;
+    TextureHandle image_texture_ = 0;
+    bool image_loaded_ = false;
 };
 
 // Called whenever code sets a property by id on any element (tests count
@@ -166,10 +212,17 @@ class ElementText : public Element {
 public:
     explicit ElementText(const String& text = {}) : Element("#text"), text_(text) {}
     const String& GetText() const { return text_; }
-    void SetText(const String& text) { text_ = text; }
+    void SetText(const String& text) {
+        text_ = text;
+        DirtyLayout();
+    }
+    // The laid-out lines, relative to the text node's border box.
+    const std::vector<TextLine>& GetLines() const { return lines_; }
 
 private:
+    friend class LayoutEngine;
     String text_;
+    std::vector<TextLine> lines_;
 };
 
 }  // namespace Rml

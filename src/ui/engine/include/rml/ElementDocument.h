@@ -43,6 +43,12 @@ public:
     // while nothing in it was focused.
     Element* GetFocusLeafNode() const { return focus_leaf_; }
 
+    // Lays the document out when something changed since its last layout
+    // (the context's Update calls it); the count of layouts it ran.
+    void UpdateLayout();
+    bool IsLayoutDirty() const { return layout_dirty_; }
+    int GetLayoutCount() const { return layout_count_; }
+
 private:
     friend class Element;
     friend class Context;
@@ -53,6 +59,8 @@ private:
     String title_;
     String source_url_;
     Element* focus_leaf_ = nullptr;
+    bool layout_dirty_ = true;
+    int layout_count_ = 0;
 };
 
 // Lists what the engine does not know in a document: the unknown
