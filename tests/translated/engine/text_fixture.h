@@ -94,14 +94,6 @@ protected:
         return pairs;
     }
 
-    testbench::CallResult call(uint32_t address, const std::vector<GuestArg>& args = {}) {
-        const gpr sp = ctx.r29;
-        const auto result = testbench::call_guest(rdram(), &ctx, address, args);
-        EXPECT_EQ(ctx.r29, sp) << std::hex << "stack pointer of 0x" << address;
-        return result;
-    }
-    uint32_t call_u32(uint32_t address, const std::vector<GuestArg>& args = {}) { return call(address, args).v0_u32(); }
-
     // What a glyph's transfer may change besides the texture: the glyph
     // pair, the loading byte and the game's PI request and reply queue.
     static std::vector<testbench::GuestRange> transfer_outputs() {

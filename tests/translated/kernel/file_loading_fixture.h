@@ -230,16 +230,6 @@ protected:
         mem.write_u32(slot_at(255) + 4, 0xFFFFFFFF);
     }
 
-    // ---- calls ---------------------------------------------------------------
-    // Calls through get_function and checks the stack pointer came back.
-    testbench::CallResult call(uint32_t address, const std::vector<GuestArg>& args = {}) {
-        const gpr sp = ctx.r29;
-        const auto result = testbench::call_guest(rdram(), &ctx, address, args);
-        EXPECT_EQ(ctx.r29, sp) << std::hex << "stack pointer of 0x" << address;
-        return result;
-    }
-    uint32_t call_u32(uint32_t address, const std::vector<GuestArg>& args = {}) { return call(address, args).v0_u32(); }
-
     void set_budget(uint32_t budget) { mem.write_u32(load_budget::budget, budget); }
 
     // The loader's contract: loads a plain file exactly as the game's loader
