@@ -21,6 +21,7 @@
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
 #include "testbench/resident_sections.h"
+#include "testbench/test_cartridge.h"
 #include "vantrel/message_queues.h"
 #include "velquora/game_code.h"
 #include "velquora/kernel/cart_records.h"
@@ -45,11 +46,7 @@ inline constexpr uint32_t resource_slot_count = 256;
 inline constexpr uint32_t file_loader_address = 0x8000469C;
 inline constexpr uint32_t first_test_rom = 0x100000;
 
-struct DmaCall {
-    uint32_t rom, destination, size;
-    uint8_t loading_flag;
-    uint16_t draw_control;
-};
+using DmaCall = testbench::CartTransfer;
 
 struct LoaderCall {
     uint32_t id, destination;
@@ -78,14 +75,14 @@ protected:
         ResidentSectionsTest::SetUp();
 
         // ROM reads go the game's own way (dma_read_rom, the PI request,
-        // its reply) over the cartridge image below; each is recorded when
-        // its completion is posted, from the request record it was made with.
-        current_ = this;
-        vantrel::reset_external_messages_for_tests();
-        vantrel::osCreateMesgQueue(rdram(), pi_records::reply_queue, reply_ring, 1);
-        mem.write_u32(pi_records::cart_handle, cart_handle);
-        mem.write_u32(cart_handle + pi_records::handle_base_address, 0xB0000000);
-        previous_poster_ = zephr::set_dma_completion_poster(record_completion);
+        // its reply) over the test cartridge; each is recorded when its
+        // completion is posted, and the transfer's own cache writeback is
+        // taken out of the writebacks the code under test made.
+        cartridge.on_transfer = [this](const DmaCall& dma) {
+            auto& writebacks = own_writebacks_.list;
+            if (!writebacks.empty() && writebacks.back().a0 == dma.destination && writebacks.back().a1 == dma.size)
+                writebacks.pop_back();
+        };
         loader_ = fake(file_loader_address, [this](uint8_t*, zephr_context* c) {
             c->r2 = zephr::guest_address(load_file(uint32_t(c->r4), uint32_t(c->r5)));
         });
@@ -120,32 +117,20 @@ protected:
             mem.write_bytes(uint32_t(c->r5), pic_output);
         });
         writeback_ = fake(0x80028A90, [this](uint8_t*, zephr_context*) {
-            sync_rom_image();
+            cartridge.sync();
             own_writebacks_.list.push_back(writeback_->calls().back());
         });
         inval_i_ = fake(0x80030640, {});
         inval_d_ = fake(0x800306C0, {});
     }
     void TearDown() override {
-        zephr::set_dma_completion_poster(previous_poster_);
-        zephr::set_rom_contents({});
-        vantrel::reset_external_messages_for_tests();
-        current_ = nullptr;
+        cartridge.on_transfer = nullptr;
         ResidentSectionsTest::TearDown();
     }
 
     // ---- the cartridge and the file tables -----------------------------------
-    // Puts a file's ROM bytes at the next free place in the image and
-    // describes it in the tables: entry id + 1 is its end, so files that
-    // follow each other by id are added in id order.
     void add_file(uint32_t id, const std::vector<uint8_t>& rom_bytes, uint32_t ram_size, bool compressed = false) {
-        std::copy(rom_bytes.begin(), rom_bytes.end(), cart.begin() + next_rom);
-        mem.write_u32(file_tables::rom_table + 4 * id, next_rom | (compressed ? file_tables::rom_compressed_bit : 0));
-        next_rom += static_cast<uint32_t>(rom_bytes.size());
-        mem.write_u32(file_tables::rom_table + 4 * (id + 1), next_rom);
-        const uint32_t start = 0x81000000 + 0x10000 * id;  // the link address; only the size matters here
-        mem.write_u32(file_tables::ram_table + 8 * id, start);
-        mem.write_u32(file_tables::ram_table + 8 * id + 4, start + ram_size);
+        cartridge.add_file(id, rom_bytes, ram_size, compressed);
     }
     // A compressed file encoded for where it will lie in the image.
     std::vector<uint8_t> add_compressed_file(uint32_t id, const std::vector<uint8_t>& data, uint32_t ram_size,
@@ -155,7 +140,7 @@ protected:
         add_file(id, packed, ram_size, true);
         return packed;
     }
-    uint32_t rom_of(uint32_t id) const { return mem.u32(file_tables::rom_table + 4 * id) & file_tables::rom_offset_mask; }
+    uint32_t rom_of(uint32_t id) const { return cartridge.rom_of(id); }
 
     // {bound, segment number} entries, ended by a zero entry.
     void set_segment_ranges(const std::vector<std::pair<uint16_t, uint16_t>>& ranges) {
@@ -245,16 +230,6 @@ protected:
         mem.write_u32(slot_at(255) + 4, 0xFFFFFFFF);
     }
 
-    // ---- calls ---------------------------------------------------------------
-    // Calls through get_function and checks the stack pointer came back.
-    testbench::CallResult call(uint32_t address, const std::vector<GuestArg>& args = {}) {
-        const gpr sp = ctx.r29;
-        const auto result = testbench::call_guest(rdram(), &ctx, address, args);
-        EXPECT_EQ(ctx.r29, sp) << std::hex << "stack pointer of 0x" << address;
-        return result;
-    }
-    uint32_t call_u32(uint32_t address, const std::vector<GuestArg>& args = {}) { return call(address, args).v0_u32(); }
-
     void set_budget(uint32_t budget) { mem.write_u32(load_budget::budget, budget); }
 
     // The loader's contract: loads a plain file exactly as the game's loader
@@ -279,9 +254,10 @@ protected:
         mem.write_bytes(destination, std::vector<uint8_t>(cart.begin() + rom, cart.begin() + rom + size));
     }
 
-    std::vector<uint8_t> cart = std::vector<uint8_t>(0x400000, 0);
-    uint32_t next_rom = first_test_rom;
-    std::vector<DmaCall> dma_calls;
+    testbench::TestCartridge cartridge{mem, testbench::TestCartridge::default_size, first_test_rom};
+    std::vector<uint8_t>& cart = cartridge.image;
+    uint32_t& next_rom = cartridge.next_rom;
+    std::vector<DmaCall>& dma_calls = cartridge.transfers;
     std::vector<LoaderCall> loader_calls;
     uint32_t expansion_memory = 0;
     std::vector<uint8_t> pic_output;
@@ -297,31 +273,6 @@ protected:
     const testbench::RecordingFake& register_logged_fake() const { return *register_logged_; }
 
 private:
-    static constexpr uint32_t cart_handle = 0x80800000;
-    static constexpr uint32_t reply_ring = 0x807F0000;
-
-    // Every transfer starts with its cache writeback: the ROM image then
-    // takes what the test has put into the cartridge since.
-    void sync_rom_image() {
-        const auto image = zephr::get_rom();
-        if (image.size() != cart.size() || !std::equal(cart.begin(), cart.end(), image.begin()))
-            zephr::set_rom_contents(std::vector<uint8_t>(cart));
-    }
-    static void record_completion(uint32_t queue, uint32_t message) {
-        FileLoadingTest& t = *current_;
-        const uint32_t request = pi_records::io_request;
-        t.dma_calls.push_back({t.mem.u32(request + pi_records::request_device_address),
-                               t.mem.u32(request + pi_records::request_ram_address),
-                               t.mem.u32(request + pi_records::request_size), t.mem.u8(file_tables::loading_flag),
-                               t.mem.u16(resource_items::draw_control)});
-        auto& writebacks = t.own_writebacks_.list;
-        const DmaCall& dma = t.dma_calls.back();
-        if (!writebacks.empty() && writebacks.back().a0 == dma.destination && writebacks.back().a1 == dma.size)
-            writebacks.pop_back();
-        vantrel::post_external_message(queue, message, false, true);
-    }
-    static inline FileLoadingTest* current_ = nullptr;
-    zephr::DmaCompletionPoster previous_poster_ = nullptr;
     CallLog own_writebacks_;
 
     using Action = std::function<void(uint8_t*, zephr_context*)>;
