@@ -340,7 +340,6 @@ struct Fakes {
 
         // The game's own services around the kernel.
         register_fake(s6::init_frame_state_address, clear_game_globals);
-        register_fake(s6::clear_resource_table_address, [](uint8_t*, zephr_context*) { c().note("clear_resource_table"); });
         register_fake(load_file_address, [](uint8_t* rdram, zephr_context* ctx) {
             c().note("load_file", a0(ctx), a1(ctx));
             zephr::store_u32(rdram, a1(ctx), a0(ctx));

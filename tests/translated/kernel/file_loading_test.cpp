@@ -192,13 +192,24 @@ TEST_F(FileLoading, EachDestinationWordPicksItsLoader) {
 }
 
 TEST_F(FileLoading, AFullResourceTableDropsTheListWithItsRemainingEntries) {
-    fill_resource_table();
+    fill_resource_table_to_its_end_marker();
     queue(request_list(request_lists, {{3, 0}, {0x40000123, 0}}));
     process();
     EXPECT_TRUE(loader_calls.empty());
     EXPECT_EQ(slot(0), 0u);
     process();
     EXPECT_TRUE(loader_calls.empty());
+}
+
+TEST_F(FileLoading, AFullTableWhoseLastSlotIsFreeLoadsTheListsFilesWithoutRegisteringThem) {
+    // The list stops only when the slot that find_free_resource_slot names
+    // carries a tag; after 255 adds that slot (255) is free.
+    fill_resource_table();
+    queue(request_list(request_lists, {{0x40000003, 0}}));
+    process();
+    ASSERT_EQ(loader_calls.size(), 1u);
+    EXPECT_EQ(find_slot(3), -1);
+    EXPECT_EQ(resources().size(), 255u);
 }
 
 TEST_F(FileLoading, AllEightSlotsAreWorkedOffWhateverTheCount) {
