@@ -77,6 +77,23 @@ bool marked(uint8_t* rdram, zephr_context* ctx, uint32_t bitmap, int32_t p) {
     return call_guest(rdram, ctx, s6::bitmap_test, bitmap, p) != 0;
 }
 
+// The fill of 8- and 16-bit pictures, on the bytes or half-words themselves.
+void fill_in_place(uint8_t* rdram, zephr_context* ctx, uint32_t bitmap, uint32_t destination, int32_t texels,
+                   uint32_t texel_bytes) {
+    uint32_t value = 0;
+    for (int32_t p = 0; p < texels; ++p) {
+        const uint32_t at = destination + texel_bytes * static_cast<uint32_t>(p);
+        const bool named = marked(rdram, ctx, bitmap, p);
+        if (texel_bytes == 2) {
+            if (named) value = load_u16(rdram, at);
+            store_u16(rdram, at, static_cast<uint16_t>(value));
+        } else {
+            if (named) value = load_u8(rdram, at);
+            store_u8(rdram, at, static_cast<uint8_t>(value));
+        }
+    }
+}
+
 uint32_t aligned8(uint32_t address) { return (address + 7) & ~7u; }
 
 // Sets the palette (when the stream carries one) at the first multiple of 8
@@ -164,14 +181,8 @@ ZEPHR_FUNC void func_80015680_016280(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t info = arg_u32(ctx, 2);
     set_destination(rdram, info, destination, pg::rgba_base);
     const int32_t texels = field(rdram, info, pi::width) * field(rdram, info, pi::height);
-    decode_marked(rdram, ctx, info, texels, [&](uint32_t bitmap) {
-        uint32_t value = 0;
-        for (int32_t p = 0; p < texels; ++p) {
-            const uint32_t at = destination + 2 * static_cast<uint32_t>(p);
-            if (marked(rdram, ctx, bitmap, p)) value = load_u16(rdram, at);
-            store_u16(rdram, at, static_cast<uint16_t>(value));
-        }
-    });
+    decode_marked(rdram, ctx, info, texels,
+                  [&](uint32_t bitmap) { fill_in_place(rdram, ctx, bitmap, destination, texels, 2); });
     return_s32(ctx, static_cast<int32_t>(destination));
 }
 
@@ -182,14 +193,8 @@ ZEPHR_FUNC void func_80015798_016398(uint8_t* rdram, zephr_context* ctx) {
     set_destination(rdram, info, destination, pg::indexed_base);
     const int32_t texels = field(rdram, info, pi::width) * field(rdram, info, pi::height);
     read_palette_if_any(rdram, ctx, info, destination + static_cast<uint32_t>(texels), 256);
-    decode_marked(rdram, ctx, info, texels, [&](uint32_t bitmap) {
-        uint32_t value = 0;
-        for (int32_t p = 0; p < texels; ++p) {
-            const uint32_t at = destination + static_cast<uint32_t>(p);
-            if (marked(rdram, ctx, bitmap, p)) value = load_u8(rdram, at);
-            store_u8(rdram, at, static_cast<uint8_t>(value));
-        }
-    });
+    decode_marked(rdram, ctx, info, texels,
+                  [&](uint32_t bitmap) { fill_in_place(rdram, ctx, bitmap, destination, texels, 1); });
     return_s32(ctx, static_cast<int32_t>(destination));
 }
 
