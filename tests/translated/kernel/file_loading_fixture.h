@@ -19,6 +19,7 @@
 #include "testbench/game_heap.h"
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
+#include "testbench/pic_stream_writer.h"
 #include "testbench/resident_sections.h"
 #include "vantrel/message_queues.h"
 #include "velquora/game_code.h"
@@ -70,6 +71,20 @@ inline std::vector<uint8_t> compress(const std::vector<uint8_t>& data, uint32_t 
     EXPECT_EQ(encoder.expected(), data);
     return encoder.file();
 }
+
+// A PIC picture of 8-bit indexes without a palette, 4 x 2, and the texels
+// it decodes to: 0x41 named at 0, 0x42 at 3 and (by a chain) at 7, then 0x43
+// at 7; every other texel takes the last named one before it.
+inline std::vector<uint8_t> small_picture() {
+    testbench::PicStreamWriter picture;
+    picture.header("", 4, 8, 4, 2);
+    picture.run(1).index(0x41, 8).no_chain();
+    picture.run(3).index(0x42, 8).chain().step(0).end_chain();
+    picture.run(4).index(0x43, 8).no_chain();
+    picture.run(1);
+    return picture.bytes(0);
+}
+inline const std::vector<uint8_t> small_picture_texels = {0x41, 0x41, 0x41, 0x42, 0x42, 0x42, 0x42, 0x43};
 
 class FileLoadingTest : public testbench::ResidentSectionsTest {
 protected:

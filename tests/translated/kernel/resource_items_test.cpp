@@ -2,7 +2,6 @@
 // item, and placing it through a heap scratch or a borrowed frame buffer,
 // raw or converted from a "PIC" picture.
 #include "file_loading_fixture.h"
-#include "testbench/pic_stream_writer.h"
 
 namespace kernel_file_test {
 namespace {
@@ -20,15 +19,9 @@ protected:
         add_file(7, pattern(0x300, 0x10), 0x300);
         add_file(9, pattern(0x200, 0x20), 0x200);
         add_file(11, pattern(0x60000, 0x30), 0x60000);
-        // Item 0x8300 is a PIC picture: 8-bit indexes without a palette, 4 x 2.
-        testbench::PicStreamWriter picture;
-        picture.header("", 4, 8, 4, 2);
-        picture.run(1).index(0x41, 8).no_chain();                    // (0,0)
-        picture.run(3).index(0x42, 8).chain().step(0).end_chain();  // (3,0); chain (3,1)
-        picture.run(4).index(0x43, 8).no_chain();                    // (3,1)
-        picture.run(1);                                              // past the end
+        // Item 0x8300 is a PIC picture.
         std::vector<uint8_t> pictures = pattern(0x40, 0x50);
-        const std::vector<uint8_t> stream = picture.bytes(0);
+        const std::vector<uint8_t> stream = small_picture();
         EXPECT_LE(stream.size(), 0x20u);
         std::copy(stream.begin(), stream.end(), pictures.begin());
         std::copy_n("PIX", 3, pictures.begin() + 0x20);
@@ -198,9 +191,8 @@ TEST_F(ResourceItems, APictureIsDecodedIntoTheDestination) {
     for (uint32_t i = 0; i < 0x10; ++i) mem.write_u8(destination + i, 0);
     mem.write_u8(destination + 8, 0xCC);
     EXPECT_EQ(place(0x8300), 0u);
-    // Named texels 0x41 at 0, 0x42 at 3 and (by the chain) 7, then 0x43 at 7;
-    // every other texel takes the last named one before it.
-    EXPECT_EQ(mem.bytes(destination, 9), (std::vector<uint8_t>{0x41, 0x41, 0x41, 0x42, 0x42, 0x42, 0x42, 0x43, 0xCC}));
+    EXPECT_EQ(mem.bytes(destination, 8), small_picture_texels);
+    EXPECT_EQ(mem.u8(destination + 8), 0xCC);
     ASSERT_EQ(writeback_fake().calls().size(), 1u);
     EXPECT_EQ(writeback_fake().calls()[0].a0, destination);
     EXPECT_EQ(writeback_fake().calls()[0].a1, 8u) << "the picture's output size";
