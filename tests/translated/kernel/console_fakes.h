@@ -337,7 +337,6 @@ struct Fakes {
 
         // The game's own services around the kernel.
         register_fake(s6::init_frame_state_address, clear_game_globals);
-        register_fake(s6::clear_resource_table_address, [](uint8_t*, zephr_context*) { c().note("clear_resource_table"); });
         // Also notes the frame-interval word at each load, which shows the order of the steps.
         register_fake(load_file_address, [](uint8_t* rdram, zephr_context* ctx) {
             c().note("load_file", a0(ctx), a1(ctx), zephr::load_u32(rdram, frame_interval_word));

@@ -1,9 +1,8 @@
 // A guest-memory fixture for the kernel's file loading: the game's sections
 // mapped, a cartridge image on the test side with the file tables that
-// describe it, the game's own heap (its first block at heap_start), and
-// stand-ins for what the loading code calls that is not written yet: the file
-// loader and the ROM DMA over that image, the resource table (in the game's
-// slot layout), the picture decoder, the expansion-memory query and the cache
+// describe it, the game's own heap (its first block at heap_start) and
+// resource table, and stand-ins for what the loading code calls that is not
+// written yet: the file loader and the ROM DMA over that image, and the cache
 // wrappers.
 #pragma once
 
@@ -20,6 +19,7 @@
 #include "testbench/game_heap.h"
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
+#include "testbench/pic_stream_writer.h"
 #include "testbench/resident_sections.h"
 #include "testbench/test_cartridge.h"
 #include "vantrel/message_queues.h"
@@ -69,6 +69,20 @@ inline std::vector<uint8_t> compress(const std::vector<uint8_t>& data, uint32_t 
     return encoder.file();
 }
 
+// A PIC picture of 8-bit indexes without a palette, 4 x 2, and the texels
+// it decodes to: 0x41 named at 0, 0x42 at 3 and (by a chain) at 7, then 0x43
+// at 7; every other texel takes the last named one before it.
+inline std::vector<uint8_t> small_picture() {
+    testbench::PicStreamWriter picture;
+    picture.header("", 4, 8, 4, 2);
+    picture.run(1).index(0x41, 8).no_chain();
+    picture.run(3).index(0x42, 8).chain().step(0).end_chain();
+    picture.run(4).index(0x43, 8).no_chain();
+    picture.run(1);
+    return picture.bytes(0);
+}
+inline const std::vector<uint8_t> small_picture_texels = {0x41, 0x41, 0x41, 0x42, 0x42, 0x42, 0x42, 0x43};
+
 class FileLoadingTest : public testbench::ResidentSectionsTest {
 protected:
     void SetUp() override {
@@ -87,35 +101,7 @@ protected:
             c->r2 = zephr::guest_address(load_file(uint32_t(c->r4), uint32_t(c->r5)));
         });
         testbench::init_game_heap(rdram(), &ctx, heap_base, heap_end - heap_base);
-        find_slot_ = fake(s6::find_resource_slot_address, [this](uint8_t*, zephr_context* c) {
-            c->r2 = zephr::guest_address(uint32_t(find_slot(uint16_t(c->r4))));
-        });
-        slot_address_ = fake(s6::get_resource_slot_address_address, [this](uint8_t*, zephr_context* c) {
-            const int32_t slot = int32_t(c->r4);
-            ASSERT_GE(slot, 0) << "the slot before the table was read";
-            c->r2 = zephr::guest_address(slot < 256 ? mem.u32(slot_at(uint32_t(slot)) + 4) : 0xFFFFFFFF);
-        });
-        free_slot_ = fake(s6::find_free_resource_slot_address, [this](uint8_t*, zephr_context* c) {
-            c->r2 = zephr::guest_address(free_slot());
-        });
-        tag_ = fake(s6::get_resource_tag_address, [this](uint8_t*, zephr_context* c) {
-            const uint32_t slot = uint32_t(c->r4);
-            c->r2 = slot < 256 ? mem.u16(slot_at(slot)) : 0xFFFF;
-        });
-        add_resource_ = fake(s6::add_resource_address, [this](uint8_t*, zephr_context* c) {
-            c->r2 = add_resource(uint16_t(c->r4), uint32_t(c->r5));
-        });
-        register_logged_ = fake(s6::register_loaded_file_address, [this](uint8_t*, zephr_context* c) {
-            add_resource(uint16_t(c->r4), uint32_t(c->r5));
-            c->r2 = 1;
-        });
         expansion_ = fake(s6::has_expansion_memory_address, [this](uint8_t*, zephr_context* c) { c->r2 = expansion_memory; });
-        pic_header_ = fake(s6::pic_read_header_address, [this](uint8_t*, zephr_context* c) {
-            mem.write_u32(uint32_t(c->r5) + resource_items::pic_converted_size, uint32_t(pic_output.size()));
-        });
-        pic_decode_ = fake(s6::pic_decode_address, [this](uint8_t*, zephr_context* c) {
-            mem.write_bytes(uint32_t(c->r5), pic_output);
-        });
         writeback_ = fake(0x80028A90, [this](uint8_t*, zephr_context*) {
             cartridge.sync();
             own_writebacks_.list.push_back(writeback_->calls().back());
@@ -190,27 +176,11 @@ protected:
     bool cleared(uint32_t address, uint32_t size) const { return mem.bytes(address, size) == std::vector<uint8_t>(size, 0); }
 
     // ---- the resource table --------------------------------------------------
+    // The game's own table routines; the entries are read back from its slots.
     static uint32_t slot_at(uint32_t slot) { return resource_table + 8 * slot; }
-    int32_t find_slot(uint16_t tag) const {
-        for (uint32_t i = 0; i < resource_slot_count; ++i)
-            if (mem.u16(slot_at(i)) == tag) return static_cast<int32_t>(i);
-        return -1;
-    }
-    uint32_t free_slot() const {
-        for (uint32_t i = 0; i < resource_slot_count; ++i) {
-            if (mem.u16(slot_at(i)) == 0) return i;
-            if (mem.u16(slot_at(i)) == 0xFFFF) return 255;
-        }
-        return 255;
-    }
+    int32_t find_slot(uint16_t tag) { return call(s6::find_resource_slot_address, {uint32_t{tag}}).v0_s32(); }
     uint32_t add_resource(uint16_t tag, uint32_t address) {
-        const uint32_t s = free_slot();
-        if (s >= 255) return 1;
-        mem.write_u16(slot_at(s + 1), mem.u16(slot_at(s)));
-        mem.write_u32(slot_at(s + 1) + 4, mem.u32(slot_at(s) + 4));
-        mem.write_u16(slot_at(s), tag);
-        mem.write_u32(slot_at(s) + 4, address);
-        return 0;
+        return call(s6::add_resource_address, {uint32_t{tag}, address}).v0_u32();
     }
     // The entries from slot 0 up to the first free slot.
     std::vector<Slot> resources() const {
@@ -219,15 +189,24 @@ protected:
             slots.push_back({mem.u16(slot_at(i)), mem.u32(slot_at(i) + 4)});
         return slots;
     }
-    // Entries in slots 0 to 254 and the end marker in slot 255, as removals
-    // from a full table leave it: no slot is free.
+    // 255 entries added: the table is full (slot 255 stays free, and
+    // add_resource answers 1).
     void fill_resource_table() {
-        for (uint32_t i = 0; i < 255; ++i) {
-            mem.write_u16(slot_at(i), static_cast<uint16_t>(0x1000 + i));
-            mem.write_u32(slot_at(i) + 4, 0x80600000 + i);
-        }
-        mem.write_u16(slot_at(255), 0xFFFF);
-        mem.write_u32(slot_at(255) + 4, 0xFFFFFFFF);
+        for (uint32_t i = 0; i < 255; ++i) ASSERT_EQ(add_resource(static_cast<uint16_t>(0x1000 + i), 0x80600000 + i), 0u);
+    }
+    // A full table whose free slot 255 was removed: the end marker stands
+    // there, the form in which the kernel's loaders see the table as full.
+    void fill_resource_table_to_its_end_marker() {
+        fill_resource_table();
+        ASSERT_EQ(call(s6::remove_resource_slot_address, {255u}).v0, 0u);
+        ASSERT_EQ(mem.u16(slot_at(255)), 0xFFFFu);
+    }
+    // The loaded-file list: {id, reference count} of entries 0 to n - 1.
+    std::vector<std::pair<uint16_t, int16_t>> loaded_files() const {
+        std::vector<std::pair<uint16_t, int16_t>> list;
+        for (uint32_t i = 0; i < mem.u16(0x8008D5AC) && i < 256; ++i)
+            list.emplace_back(mem.u16(0x8008E7C0 + 2 * i), static_cast<int16_t>(mem.u16(0x8008E9C0 + 2 * i)));
+        return list;
     }
 
     void set_budget(uint32_t budget) { mem.write_u32(load_budget::budget, budget); }
@@ -260,7 +239,6 @@ protected:
     std::vector<DmaCall>& dma_calls = cartridge.transfers;
     std::vector<LoaderCall> loader_calls;
     uint32_t expansion_memory = 0;
-    std::vector<uint8_t> pic_output;
 
     // The cache writebacks of the code under test, without those that each
     // ROM transfer makes for its own destination.
@@ -269,8 +247,6 @@ protected:
         const std::vector<testbench::RecordedCall>& calls() const { return list; }
     };
     const CallLog& writeback_fake() const { return own_writebacks_; }
-    const testbench::RecordingFake& pic_decode_fake() const { return *pic_decode_; }
-    const testbench::RecordingFake& register_logged_fake() const { return *register_logged_; }
 
 private:
     CallLog own_writebacks_;
@@ -282,9 +258,7 @@ private:
         return f;
     }
 
-    std::unique_ptr<testbench::RecordingFake> loader_, find_slot_, slot_address_,
-        free_slot_, tag_, add_resource_, register_logged_, expansion_, pic_header_, pic_decode_, writeback_, inval_i_,
-        inval_d_;
+    std::unique_ptr<testbench::RecordingFake> loader_, expansion_, writeback_, inval_i_, inval_d_;
 };
 
 }  // namespace kernel_file_test

@@ -46,6 +46,8 @@ protected:
         });
         // The root task's descriptor: a task whose state handler marks each frame.
         mem.write_words(vk::boot::root_task_descriptor, {1, 5, 0, task_handler, 0});
+        // Resource slots from before the boot: the boot clears the table.
+        for (uint32_t i = 0; i < 256; ++i) mem.write_words(0x8008DFC0 + 8 * i, {0x0123ABCD, 0x80456789});
         zephr::map_function(static_cast<int32_t>(task_handler),
                             [](uint8_t*, zephr_context*) { console().note("task handler"); });
         mem.write_f64(vk::frame::tick_length_us, 1000.0);
@@ -140,9 +142,9 @@ TEST_F(BootFlowTest, TheGameCreatesItsThreadsSetsItselfUpAndRunsFramesOnRetraces
     }
 
     EXPECT_EQ(console().sequence({"clear_game_globals", "osViSetMode", "osViSetEvent", "osViSetSpecialFeatures",
-                                  "osContInit", "clear_resource_table", "load_file"}),
+                                  "osContInit", "load_file"}),
               (std::vector<std::string>{"clear_game_globals", "osViSetMode", "osViSetEvent",
-                                        "osViSetSpecialFeatures", "osContInit", "clear_resource_table", "load_file",
+                                        "osViSetSpecialFeatures", "osContInit", "load_file",
                                         "load_file", "load_file", "load_file", "load_file"}));
     EXPECT_EQ(console().calls("load_file").back().c, 0x7777u) << "the frame interval is set after the loads";
     EXPECT_EQ(console().calls("osViSetMode")[0].a, vk::vi_mode_table + 9 * 80) << "the high-resolution mode";
@@ -152,6 +154,12 @@ TEST_F(BootFlowTest, TheGameCreatesItsThreadsSetsItselfUpAndRunsFramesOnRetraces
     EXPECT_EQ(files, (std::vector<std::pair<uint32_t, uint32_t>>{
                          {2, 0x800CE9C0}, {4, 0x800F41C0}, {5, 0x8038F800}, {7, 0x800F51C0}, {8, 0x80107830}}));
     EXPECT_EQ(zephr::game_section_addresses()[14], 0x801BF1A0u);
+    // The resource table cleared: tag and address 0 in every slot (the
+    // unused half-word of each is never written).
+    for (uint32_t i = 0; i < 256; ++i) {
+        ASSERT_EQ(mem.u16(0x8008DFC0 + 8 * i), 0u) << "slot " << i;
+        ASSERT_EQ(mem.u32(0x8008DFC4 + 8 * i), 0u) << "slot " << i;
+    }
     // The game's heap over the overlay area up to the first framebuffer: its
     // descriptor {base, size, head, tail}.
     EXPECT_EQ(mem.u32(0x80091BC0), 0x801BF1A0u);

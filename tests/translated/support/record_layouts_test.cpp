@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include "velquora/engine/heap_records.h"
+#include "velquora/engine/pic_records.h"
+#include "velquora/engine/resource_records.h"
 #include "velquora/kernel/cart_records.h"
 #include "velquora/kernel/controller_records.h"
 #include "velquora/kernel/scheduler_records.h"
@@ -106,6 +108,55 @@ const LayoutRow kHeapRows[] = {
     {"pause_word", velquora::kernel::task_globals::pause_word, 0x8008D54C},
 };
 INSTANTIATE_TEST_SUITE_P(Heap, RecordLayout, ::testing::ValuesIn(kHeapRows));
+
+namespace ve = velquora::engine;
+const LayoutRow kResourceRows[] = {
+    {"resource_slot::table", ve::resource_slot::table, 0x8008DFC0},
+    {"resource_slot::count", ve::resource_slot::count, 256},
+    {"resource_slot::size", ve::resource_slot::size, 8},
+    {"resource_slot::tag", ve::resource_slot::tag, 0x0},
+    {"resource_slot::address", ve::resource_slot::address, 0x4},
+    {"resource_slot::load_area_tag", ve::resource_slot::load_area_tag, 0xFFFE},
+    {"load_area_pointer", ve::load_area_pointer, 0x801BBC10},
+    {"loaded_files::count", ve::loaded_files::count, 0x8008D5AC},
+    {"loaded_files::ids", ve::loaded_files::ids, 0x8008E7C0},
+    {"loaded_files::counts", ve::loaded_files::counts, 0x8008E9C0},
+    {"resource_list::entry_size", ve::resource_list::entry_size, 8},
+    {"resource_list::last_entry_bit", ve::resource_list::last_entry_bit, 0x40000000},
+};
+INSTANTIATE_TEST_SUITE_P(Resources, RecordLayout, ::testing::ValuesIn(kResourceRows));
+
+const LayoutRow kPictureRows[] = {
+    {"pic_info::width", ve::pic_info::width, 0x00},
+    {"pic_info::height", ve::pic_info::height, 0x04},
+    {"pic_info::depth", ve::pic_info::depth, 0x08},
+    {"pic_info::output_size", ve::pic_info::output_size, 0x0C},
+    {"pic_info::palette_mode", ve::pic_info::palette_mode, 0x10},
+    {"pic_info::color_key", ve::pic_info::color_key, 0x14},
+    {"pic_info::source", ve::pic_info::source, 0x18},
+    {"pic_info::destination", ve::pic_info::destination, 0x1C},
+    {"pic_info::palette", ve::pic_info::palette, 0x20},
+    {"pic_info::texel_writer", ve::pic_info::texel_writer, 0x24},
+    {"pic_info::texel_reader", ve::pic_info::texel_reader, 0x28},
+    {"pic_info::size", ve::pic_info::size, 44},
+    {"pic_globals::bits_left", ve::pic_globals::bits_left, 0x80044084},
+    {"pic_globals::current_byte", ve::pic_globals::current_byte, 0x8004408C},
+    {"pic_globals::next_byte", ve::pic_globals::next_byte, 0x8008DFB8},
+    {"pic_globals::width", ve::pic_globals::width, 0x8008DC94},
+    {"pic_globals::height", ve::pic_globals::height, 0x8008DC98},
+    {"pic_globals::color_key", ve::pic_globals::color_key, 0x8008DC9C},
+    {"pic_globals::rgba_base", ve::pic_globals::rgba_base, 0x8008DFAC},
+    {"pic_globals::indexed_base", ve::pic_globals::indexed_base, 0x8008DFB0},
+    {"pic_globals::bitmap", ve::pic_globals::bitmap, 0x8008DFB4},
+    {"pic_globals::digit_table", ve::pic_globals::digit_table, 0x8004C964},
+    {"pic_color_cache::entries", ve::pic_color_cache::entries, 0x8008DCA8},
+    {"pic_color_cache::head", ve::pic_color_cache::head, 0x8008DFA8},
+    {"pic_color_cache::entry_size", ve::pic_color_cache::entry_size, 6},
+    {"pic_color_cache::color", ve::pic_color_cache::color, 0x0},
+    {"pic_color_cache::older", ve::pic_color_cache::older, 0x2},
+    {"pic_color_cache::newer", ve::pic_color_cache::newer, 0x4},
+};
+INSTANTIATE_TEST_SUITE_P(Pictures, RecordLayout, ::testing::ValuesIn(kPictureRows));
 
 const LayoutRow kSchedulerRows[] = {
     {"scheduler_record::size", velquora::kernel::scheduler_record::size, 0x8C8},
