@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "fake_ui_device.h"
+#include "testbench/fake_ui_device.h"
 #include "testbench/recording_render_device.h"
 #include "torvid/render_enums.h"
 #include "zephrui/rml_render_interface.h"
