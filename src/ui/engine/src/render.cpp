@@ -263,6 +263,15 @@ private:
 
 }  // namespace
 
+void Element::ReleaseImageTexture(const String& source) {
+    if (!image_loaded_ || image_source_ != source) return;
+    if (RenderInterface* render = GetRenderInterface(); render && image_texture_) render->ReleaseTexture(image_texture_);
+    image_texture_ = 0;
+    image_size_ = {};
+    image_loaded_ = false;
+    DirtyLayout();
+}
+
 void Context::Render() {
     RenderInterface* render = GetRenderInterface();
     if (!render) return;

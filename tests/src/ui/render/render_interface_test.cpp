@@ -7,6 +7,7 @@
 #include "testbench/fake_ui_device.h"
 #include "testbench/recording_render_device.h"
 #include "torvid/render_enums.h"
+#include "rml/Core.h"
 #include "zephrui/rml_render_interface.h"
 
 namespace {
@@ -441,6 +442,52 @@ TEST_F(UiRenderInterface, ADxilDeviceGetsNoShaders) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(device.shaders.empty());
     EXPECT_EQ(err, "[ui] the UI shaders are not available in shader format 1\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The engine asks for images by name through this interface.
+class NamedImagesInTheEngine : public UiRenderInterface {
+protected:
+    void SetUp() override {
+        UiRenderInterface::SetUp();
+        Init();
+        ASSERT_TRUE(Rml::Initialise());
+        Rml::SetRenderInterface(rml);
+        context = Rml::CreateContext("images", {200, 100});
+    }
+    void TearDown() override {
+        Rml::SetRenderInterface(nullptr);
+        Rml::Shutdown();
+    }
+    Rml::Context* context = nullptr;
+};
+
+TEST_F(NamedImagesInTheEngine, AfterReleaseImageNewBytesUnderTheSameNameStillDrawTheFirstImage) {
+    ui.queue_image_from_bytes_rgba32("?/test/released", rgba(2, 1, 10), 2, 1);
+    Rml::ElementDocument* document =
+        context->LoadDocumentFromMemory("<rml><body><img id='i' src='?/test/released'/></body></rml>");
+    ASSERT_NE(document, nullptr);
+    document->Show();
+    context->Update();
+    Rml::Element* image = document->GetElementById("i");
+    EXPECT_EQ(image->GetImageTexture(), 2u);
+    EXPECT_EQ(image->GetOffsetWidth(), 2.0f);
+
+    zephrui::release_image("?/test/released");
+    EXPECT_EQ(image->GetImageTexture(), 0u);
+    ui.queue_image_from_bytes_rgba32("?/test/released", rgba(5, 1, 20), 5, 1);
+    context->Update();
+    EXPECT_EQ(image->GetImageTexture(), 3u);
+    EXPECT_EQ(image->GetOffsetWidth(), 2.0f);  // the first image's size
+    ui.start(&list, 200, 100);
+    context->Render();
+    ui.end(&list, nullptr);
+    EXPECT_EQ(list.of("drawIndexed").size(), 1u);
+    // The released texture went at that start.
+    EXPECT_EQ(Count("~RenderTexture"), 1);
 }
 
 }  // namespace

@@ -146,6 +146,9 @@ public:
     bool GetClippingRegion(Rectanglef& region) const;
     // An img's texture (0 when it has none).
     TextureHandle GetImageTexture() const { return image_texture_; }
+    // An img showing `source` gives its texture back to the render
+    // interface and loads it again at the next layout.
+    void ReleaseImageTexture(const String& source);
 
 protected:
     // Marks this element and its descendants for a new style-sheet match.
