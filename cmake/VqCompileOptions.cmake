@@ -27,7 +27,8 @@ function(vq_warnings target)
 endfunction()
 
 # Translated game code: every function keeps its own entry so that mods can
-# patch it, so nothing may be inlined, cloned or folded across functions.
+# patch it, so nothing may be inlined, cloned or folded across functions. (The
+# 16 bytes of entry padding that a patch overwrites come from ZEPHR_FUNC.)
 function(vq_translated_code target)
   target_compile_options(${target} PRIVATE -fno-ipa-icf -fno-inline-functions
     -fno-optimize-sibling-calls)

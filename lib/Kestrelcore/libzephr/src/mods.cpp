@@ -87,13 +87,12 @@ void reset_mods_for_next_start() {
     forget_zephr_heap();
 }
 
-// The configuration, save-path and mod-information exports and the
-// return-hook exports take their arguments and the calling mod from the mod
-// loader's binding of each mod, which this build does not have; what they read
-// from registers is defined by that loader. So there is nothing to register
-// yet, and mods (which cannot be loaded here) find none of them.
+// The configuration, save-path and mod-information exports take their
+// arguments and the calling mod from the mod loader's binding of each mod,
+// which this build does not have; what they read from registers is defined
+// by that loader. So there is nothing to register yet, and mods (which
+// cannot be loaded here) find none of them.
 void register_mod_config_exports() {}
-void register_hook_exports() {}
 
 ModContentTypeId register_content_type(const ModContentType& type) {
     return locked([&](ModContext& c) { return c.register_content_type(type); });

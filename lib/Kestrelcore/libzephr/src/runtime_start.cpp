@@ -15,6 +15,7 @@
 #include "zephr/error_report.h"
 #include "zephr/game_entry.h"
 #include "zephr/mod_heap.h"
+#include "zephr/mod_hooks.h"
 #include "zephr/mods.h"
 #include "zephr/rsp.h"
 #include "zephr/runtime.h"
@@ -160,7 +161,7 @@ void runtime_start(const ProjectVersion& version, vantrel::WindowHandle& window,
 
     register_heap_exports();
     register_mod_config_exports();
-    register_hook_exports();
+    register_hook_return_exports();
 
     std::thread game_start_thread(game_start_thread_main, rdram, window);
 

@@ -30,8 +30,10 @@
 #include <variant>
 #include <vector>
 
+#include "zephr/mod_code_handle.h"
 #include "zephr/mod_config_files.h"
 #include "zephr/mod_manifest.h"
+#include "zephr/mod_native_library.h"
 #include "zephr/mod_types.h"
 
 namespace zephr {
@@ -76,11 +78,24 @@ struct ModHandle {
     mods::ModDetails get_details() const;
     bool is_for_game(std::size_t game_index) const;
 
+    // Loads one native library that the manifest lists, from the folder that
+    // holds the mod's package, and adds its listed exports to the native
+    // exports. The library stays loaded, whatever the result, as long as the
+    // handle lives.
+    CodeModLoadError load_native_library(const mods::NativeLibraryManifest& entry, std::string& detail);
+    // The mod's export as other mods import it: a function of its code by
+    // name, else a native library's export.
+    bool get_export_function(const std::string& name, zephr_func_t*& function) const;
+
     ModManifest manifest;
     ModConfigValues config_values;  // only the options that were set
+    std::unique_ptr<mods::ModCodeHandle> code_handle;
     std::vector<uint32_t> section_load_addresses;
     std::vector<ModContentTypeId> content_types;
     std::vector<uint8_t> thumbnail;
+    std::unordered_map<std::string, std::size_t> exports_by_name;
+    std::unordered_map<std::string, zephr_func_t*> native_exports;
+    std::vector<std::unique_ptr<mods::DynamicLibrary>> native_libraries;
     std::vector<std::size_t> game_indices;
     bool runtime_toggleable = true;
 };

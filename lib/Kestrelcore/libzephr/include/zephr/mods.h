@@ -47,9 +47,8 @@ std::vector<ModLoadErrorDetails> load_mods(const std::string& mod_game_id, uint8
                                            uint32_t& bytes_used);
 
 // The mod manager's exports for mod code, registered once by the runtime
-// start after the heap exports.
+// start after the heap exports (the hook return exports: zephr/mod_hooks.h).
 void register_mod_config_exports();
-void register_hook_exports();
 
 // Before each game start: forgets what an earlier start loaded (the loaded
 // game, the heap's place), so a start after a failed mod load begins clean.
