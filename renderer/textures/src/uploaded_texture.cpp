@@ -55,6 +55,47 @@ std::vector<std::uint8_t> readDds(const std::vector<std::uint8_t>& bytes, std::u
 
 }  // namespace
 
+RenderTextureDesc rgba8TextureDesc(std::uint32_t width, std::uint32_t height) {
+    RenderTextureDesc desc;
+    desc.dimension = RenderTextureDimension::TEXTURE_2D;
+    desc.width = width;
+    desc.height = height;
+    desc.depth = 1;
+    desc.mipLevels = 1;
+    desc.arraySize = 1;
+    desc.format = RenderFormat::R8G8B8A8_UNORM;
+    return desc;
+}
+
+std::uint32_t stagingRowPitch(std::uint32_t width) {
+    return (width * 4 + pitchAlignment - 1) / pitchAlignment * pitchAlignment;
+}
+
+void copyRows(std::uint8_t* destination, std::uint32_t destinationPitch, const std::uint8_t* source,
+              std::uint32_t sourcePitch, std::uint32_t rowBytes, std::uint32_t rows) {
+    if (destinationPitch == rowBytes && sourcePitch == rowBytes) {
+        std::memcpy(destination, source, std::uint64_t{rowBytes} * rows);
+        return;
+    }
+    for (std::uint32_t row = 0; row < rows; row++)
+        std::memcpy(destination + std::uint64_t{row} * destinationPitch, source + std::uint64_t{row} * sourcePitch,
+                    rowBytes);
+}
+
+void recordTextureUpload(RenderCommandList* list, RenderTexture* texture, const RenderBuffer* staging,
+                         std::uint32_t width, std::uint32_t height, std::uint32_t pitch) {
+    const RenderTextureBarrier toCopy{texture, RenderTextureLayout::COPY_DEST};
+    list->barriers(RenderBarrierStages::COPY, nullptr, 0, &toCopy, 1);
+    RenderTextureCopyLocation destination;
+    destination.texture = texture;
+    destination.type = RenderTextureCopyType::SUBRESOURCE;
+    RenderTextureCopyLocation source;
+    source.buffer = staging;
+    source.type = RenderTextureCopyType::PLACED_FOOTPRINT;
+    source.placedFootprint = {RenderFormat::R8G8B8A8_UNORM, width, height, 1, pitch / 4, 0};
+    list->copyTextureRegion(destination, source, 0, 0, 0, nullptr);
+}
+
 bool UploadedTexture::uploadPixelsRGBA32(RenderDevice* device, RenderCommandList* list, const std::uint8_t* pixels,
                                          std::uint64_t byteCount, std::uint32_t textureWidth,
                                          std::uint32_t textureHeight, std::uint32_t rowPitch,
@@ -62,19 +103,9 @@ bool UploadedTexture::uploadPixelsRGBA32(RenderDevice* device, RenderCommandList
     if (textureWidth == 0 || textureHeight == 0 || rowPitch < textureWidth * 4 ||
         byteCount < std::uint64_t{rowPitch} * (textureHeight - 1) + textureWidth * 4)
         return false;
-    RenderTextureDesc desc;
-    desc.dimension = RenderTextureDimension::TEXTURE_2D;
-    desc.width = textureWidth;
-    desc.height = textureHeight;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.format = RenderFormat::R8G8B8A8_UNORM;
-    std::unique_ptr<RenderTexture> made = device->createTexture(desc);
+    std::unique_ptr<RenderTexture> made = device->createTexture(rgba8TextureDesc(textureWidth, textureHeight));
     if (!made) return false;
-
-    const std::uint32_t rowBytes = textureWidth * 4;
-    const std::uint32_t pitch = (rowBytes + pitchAlignment - 1) / pitchAlignment * pitchAlignment;
+    const std::uint32_t pitch = stagingRowPitch(textureWidth);
     RenderBufferDesc bufferDesc;
     bufferDesc.size = std::uint64_t{pitch} * textureHeight;
     bufferDesc.heapType = RenderHeapType::UPLOAD;
@@ -82,21 +113,9 @@ bool UploadedTexture::uploadPixelsRGBA32(RenderDevice* device, RenderCommandList
     if (!staging) return false;
     auto* mapped = static_cast<std::uint8_t*>(staging->map(0, nullptr));
     if (!mapped) return false;
-    for (std::uint32_t row = 0; row < textureHeight; row++)
-        std::memcpy(mapped + std::uint64_t{row} * pitch, pixels + std::uint64_t{row} * rowPitch, rowBytes);
+    copyRows(mapped, pitch, pixels, rowPitch, textureWidth * 4, textureHeight);
     staging->unmap(0, nullptr);
-
-    const RenderTextureBarrier toCopy{made.get(), RenderTextureLayout::COPY_DEST};
-    list->barriers(RenderBarrierStages::COPY, nullptr, 0, &toCopy, 1);
-    RenderTextureCopyLocation destination;
-    destination.texture = made.get();
-    destination.type = RenderTextureCopyType::SUBRESOURCE;
-    RenderTextureCopyLocation source;
-    source.buffer = staging.get();
-    source.type = RenderTextureCopyType::PLACED_FOOTPRINT;
-    source.placedFootprint = {RenderFormat::R8G8B8A8_UNORM, textureWidth, textureHeight, 1, pitch / 4, 0};
-    list->copyTextureRegion(destination, source, 0, 0, 0, nullptr);
-
+    recordTextureUpload(list, made.get(), staging.get(), textureWidth, textureHeight, pitch);
     texture = std::move(made);
     width = textureWidth;
     height = textureHeight;

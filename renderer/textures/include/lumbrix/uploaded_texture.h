@@ -28,6 +28,19 @@ struct UploadedTexture {
                             const void* reserved1 = nullptr, const void* reserved2 = nullptr);
 };
 
+// The pieces of an upload, shared with callers that keep their own staging
+// buffer: a 2D R8G8B8A8_UNORM texture's description (one level, one layer),
+// the row pitch of a staging image (rows padded to 256 bytes), the copy of
+// rows into it, and the barrier to the copy-destination layout with the copy
+// into the texture.
+torvid::RenderTextureDesc rgba8TextureDesc(std::uint32_t width, std::uint32_t height);
+std::uint32_t stagingRowPitch(std::uint32_t width);
+void copyRows(std::uint8_t* destination, std::uint32_t destinationPitch, const std::uint8_t* source,
+              std::uint32_t sourcePitch, std::uint32_t rowBytes, std::uint32_t rows);
+void recordTextureUpload(torvid::RenderCommandList* list, torvid::RenderTexture* texture,
+                         const torvid::RenderBuffer* staging, std::uint32_t width, std::uint32_t height,
+                         std::uint32_t pitch);
+
 // Data beginning "DDS " is read as an uncompressed 32-bit DDS file, data
 // with the PNG signature is decoded to RGBA8; anything else, or a failed
 // decode, gives null.

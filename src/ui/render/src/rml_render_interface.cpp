@@ -467,19 +467,10 @@ void RmlRenderInterface_Lumbrix_impl::store_texture(Rml::TextureHandle handle, s
 
 bool RmlRenderInterface_Lumbrix_impl::create_texture(Rml::TextureHandle handle, const std::uint8_t* pixels,
                                                      std::uint32_t width, std::uint32_t height) {
-    RenderTextureDesc desc;
-    desc.dimension = RenderTextureDimension::TEXTURE_2D;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.format = RenderFormat::R8G8B8A8_UNORM;
-    std::unique_ptr<RenderTexture> texture = device_->createTexture(desc);
+    std::unique_ptr<RenderTexture> texture = device_->createTexture(Lumbrix::rgba8TextureDesc(width, height));
     if (!texture || !upload_list_) return false;
-
-    const std::uint32_t row_bytes = width * 4;
-    const std::uint32_t pitch = row_bytes % 256 == 0 ? row_bytes : (row_bytes / 256 + 1) * 256;
+    // The staging buffer is kept and grows by half again when too small.
+    const std::uint32_t pitch = Lumbrix::stagingRowPitch(width);
     const std::uint64_t needed = std::uint64_t{pitch} * height;
     if (staging_capacity_ < needed || !staging_) {
         staging_capacity_ = needed * 3 / 2;
@@ -491,25 +482,10 @@ bool RmlRenderInterface_Lumbrix_impl::create_texture(Rml::TextureHandle handle, 
     }
     auto* mapped = static_cast<std::uint8_t*>(staging_->map(0, nullptr));
     if (!mapped) return false;
-    if (pitch == row_bytes) {
-        std::memcpy(mapped, pixels, needed);
-    } else {
-        for (std::uint32_t row = 0; row < height; row++)
-            std::memcpy(mapped + std::uint64_t{row} * pitch, pixels + std::uint64_t{row} * row_bytes, row_bytes);
-    }
+    Lumbrix::copyRows(mapped, pitch, pixels, width * 4, width * 4, height);
     staging_->unmap(0, nullptr);
-
     upload_list_->begin();
-    const RenderTextureBarrier to_copy{texture.get(), RenderTextureLayout::COPY_DEST};
-    upload_list_->barriers(RenderBarrierStages::COPY, nullptr, 0, &to_copy, 1);
-    RenderTextureCopyLocation destination;
-    destination.texture = texture.get();
-    destination.type = RenderTextureCopyType::SUBRESOURCE;
-    RenderTextureCopyLocation source;
-    source.buffer = staging_.get();
-    source.type = RenderTextureCopyType::PLACED_FOOTPRINT;
-    source.placedFootprint = {RenderFormat::R8G8B8A8_UNORM, width, height, 1, pitch / 4, 0};
-    upload_list_->copyTextureRegion(destination, source, 0, 0, 0, nullptr);
+    Lumbrix::recordTextureUpload(upload_list_.get(), texture.get(), staging_.get(), width, height, pitch);
     upload_list_->end();
     execute_upload();
     store_texture(handle, std::move(texture));
