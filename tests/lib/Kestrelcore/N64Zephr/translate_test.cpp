@@ -3,6 +3,8 @@
 // and the generated code runs over the guest-memory fixture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "generator_driver.h"
@@ -293,6 +295,123 @@ TEST_F(TranslateTest, ImportCarryingHi16FailsTheCall) {
     CaptureStderr();
     EXPECT_FALSE(translate());
     EXPECT_NE(GetCapturedStderr().find("Unsupported reloc type 5 on jal instruction in bad\n"), std::string::npos);
+}
+
+// Records the driver's operations by name; comments by their address.
+class RecordingGenerator final : public Generator {
+public:
+    std::vector<std::string> ops;
+
+    void emit_binary_operation(const BinaryOpEntry&, const InstructionFields&) override { ops.push_back("binary"); }
+    void emit_unary_operation(const UnaryOpEntry&, const InstructionFields&) override { ops.push_back("unary"); }
+    void emit_store_operation(const StoreOpEntry&, const InstructionFields&) override { ops.push_back("store"); }
+    void emit_function_begin(const std::string& name, uint64_t) override { ops.push_back("begin " + name); }
+    void emit_function_end() override { ops.push_back("end"); }
+    void emit_call_by_lookup(uint32_t) override { ops.push_back("call_by_lookup"); }
+    void emit_call_by_register(int) override { ops.push_back("call_by_register"); }
+    void emit_call_reference_symbol(const TranslationContext&, uint16_t, uint64_t, uint32_t) override {
+        ops.push_back("call_reference");
+    }
+    void emit_call_function(const TranslationContext&, uint64_t index) override {
+        ops.push_back("call " + std::to_string(index));
+    }
+    void emit_call_named_function(const std::string& name) override { ops.push_back("call " + name); }
+    void emit_goto(const std::string& name) override { ops.push_back("goto " + name); }
+    void emit_label(const std::string& name) override { ops.push_back("label " + name); }
+    void emit_jump_table_addend(const JumpTable&, uint32_t) override { ops.push_back("addend"); }
+    void emit_branch_begin(const BranchOpEntry&, const InstructionFields&) override { ops.push_back("branch"); }
+    void emit_branch_end() override { ops.push_back("branch_end"); }
+    void emit_switch_begin(const TranslationContext&, const JumpTable&, int) override { ops.push_back("switch"); }
+    void emit_switch_case(int, const std::string&) override { ops.push_back("case"); }
+    void emit_switch_error(uint32_t, uint32_t) override { ops.push_back("switch_error"); }
+    void emit_switch_end() override { ops.push_back("switch_end"); }
+    void emit_return(const TranslationContext&, uint64_t) override { ops.push_back("return"); }
+    void emit_check_fr(int) override { ops.push_back("check_fr"); }
+    void emit_check_nan(int, bool) override { ops.push_back("check_nan"); }
+    void emit_cop0_status_read(int) override { ops.push_back("status_read"); }
+    void emit_cop0_status_write(int) override { ops.push_back("status_write"); }
+    void emit_cop1_cs_read(int) override { ops.push_back("cs_read"); }
+    void emit_cop1_cs_write(int) override { ops.push_back("cs_write"); }
+    void emit_muldiv(MulDivOp, int, int) override { ops.push_back("muldiv"); }
+    void emit_syscall(uint32_t) override { ops.push_back("syscall"); }
+    void emit_do_break(uint32_t) override { ops.push_back("break"); }
+    void emit_pause_self() override { ops.push_back("pause_self"); }
+    void emit_trigger_event(uint32_t index) override { ops.push_back("trigger " + std::to_string(index)); }
+    void emit_comment(const std::string& text) override { ops.push_back("# " + text.substr(2, 8)); }
+};
+
+class TranslateSequenceTest : public TranslateTest {
+protected:
+    std::vector<std::string> record(size_t function_index = 0) {
+        RecordingGenerator generator;
+        std::ostringstream text;
+        EXPECT_TRUE(translate_function(generator, context, function_index, text, {}, true));
+        return generator.ops;
+    }
+};
+
+using Ops = std::vector<std::string>;
+
+TEST_F(TranslateSequenceTest, BranchLikelySkipsItsDelaySlotOnFallThrough) {
+    using namespace m;
+    add_function("f", {nop(), nop(), nop(), beql(a0, zero, 1), addiu(v0, zero, 1), jr(ra), nop()});
+    const Ops ops = record();
+    const Ops expected = {
+        "begin f", "# 80001000", "# 80001004", "# 80001008",
+        "# 8000100C", "branch", "# 80001010", "binary", "goto L_80001014", "branch_end",
+        "goto skip_0", "# 80001010", "binary", "label skip_0",
+        "label L_80001014", "# 80001014", "# 80001018", "return",
+        "# 80001018", "end"};
+    EXPECT_EQ(ops, expected);
+}
+
+TEST_F(TranslateSequenceTest, CallReturnsAfterItsDelaySlot) {
+    using namespace m;
+    add_function("f", {nop(), nop(), nop(), nop(), nop(), jal(code_base + 9 * 4), addiu(a0, zero, 1), jr(ra), nop()});
+    add_function("g", {jr(ra), nop()});
+    const Ops ops = record();
+    const Ops expected = {
+        "begin f", "# 80001000", "# 80001004", "# 80001008", "# 8000100C", "# 80001010",
+        "# 80001014", "# 80001018", "binary", "call 1", "goto after_0",
+        "# 80001018", "binary", "label after_0",
+        "# 8000101C", "# 80001020", "return", "# 80001020", "end"};
+    EXPECT_EQ(ops, expected);
+}
+
+TEST_F(TranslateSequenceTest, TwoBranchesToOneAddressShareOneLabel) {
+    using namespace m;
+    add_function("f", {beq(a0, zero, 3), nop(), bne(a1, zero, 1), nop(), jr(ra), nop()});
+    const Ops ops = record();
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "label L_80001010"), 1);
+    const auto label = std::find(ops.begin(), ops.end(), "label L_80001010");
+    ASSERT_NE(label, ops.end());
+    EXPECT_EQ(*(label + 1), "# 80001010");
+}
+
+TEST_F(TranslateSequenceTest, StubbedFunctionIsOnlyBeginAndEnd) {
+    add_function("stub", {m::tlbp()});
+    context.functions[0].stubbed = true;
+    EXPECT_EQ(record(), (Ops{"begin stub", "end"}));
+}
+
+TEST_F(TranslateSequenceTest, FailingInstructionStopsBeforeTheEnd) {
+    add_function("bad", {m::nop(), m::tlbp(), m::nop()});
+    RecordingGenerator generator;
+    std::ostringstream text;
+    CaptureStderr();
+    EXPECT_FALSE(translate_function(generator, context, 0, text, {}, true));
+    GetCapturedStderr();
+    EXPECT_EQ(generator.ops, (Ops{"begin bad", "# 80001000", "# 80001004"}));
+}
+
+TEST_F(TranslateSequenceTest, StaticCallTargetIsNamedAndListed) {
+    add_function("f", {m::jal(code_base + 8), m::nop(), m::nop(), m::jr(m::ra), m::nop()});
+    std::vector<std::vector<uint32_t>> statics(1);
+    RecordingGenerator generator;
+    std::ostringstream text;
+    EXPECT_TRUE(translate_function(generator, context, 0, text, statics, true));
+    EXPECT_NE(std::find(generator.ops.begin(), generator.ops.end(), "call static_0_80001008"), generator.ops.end());
+    EXPECT_EQ(statics[0], (std::vector<uint32_t>{0x80001008}));
 }
 
 }  // namespace
