@@ -30,6 +30,12 @@
 
 namespace N64Zephr {
 
+// Whether a generator keeps the comment of each instruction; the machine-code
+// generator drops them, so their text need not be built.
+template <typename G> inline constexpr bool keeps_comments = true;
+class LiveGenerator;
+template <> inline constexpr bool keeps_comments<LiveGenerator> = false;
+
 namespace translate_detail {
 
 constexpr const char* unit = "    ";
@@ -168,15 +174,17 @@ public:
             if (indent_) out << unit;
         }
 
-        std::string shown;
-        if (instruction_.is_branch() || instruction_.id == InstrId::j)
-            shown = instruction_.text(fmt::format("L_{:08X}", instruction_.target()));
-        else if (instruction_.id == InstrId::jal)
-            shown = instruction_.text(fmt::format("0x{:08X}", instruction_.target()));
-        else
-            shown = instruction_.text();
         out << unit;
-        g.emit_comment(fmt::format("0x{:08X}: {}", address_, shown));
+        if constexpr (keeps_comments<G>) {
+            std::string shown;
+            if (instruction_.is_branch() || instruction_.id == InstrId::j)
+                shown = instruction_.text(fmt::format("L_{:08X}", instruction_.target()));
+            else if (instruction_.id == InstrId::jal)
+                shown = instruction_.text(fmt::format("0x{:08X}", instruction_.target()));
+            else
+                shown = instruction_.text();
+            g.emit_comment(fmt::format("0x{:08X}: {}", address_, shown));
+        }
 
         id_ = instruction_.id;
         if (in_.jump_table_loads.contains(address_)) id_ = InstrId::addiu;
