@@ -29,6 +29,7 @@ struct Program {
     const char* name;
     Kind kind;
     unsigned seed;
+    bool words_only = false;
 };
 
 constexpr Program programs[] = {
@@ -38,11 +39,14 @@ constexpr Program programs[] = {
     {"branches_a", Kind::branches, 7}, {"branches_b", Kind::branches, 8}, {"likely_a", Kind::likely, 9},
     {"likely_b", Kind::likely, 10},   {"loop_a", Kind::loop, 11},       {"loop_b", Kind::loop, 12},
     {"calls_a", Kind::calls, 13},     {"calls_b", Kind::calls, 14},
+    {"integer32", Kind::integer, 21, true}, {"memory32", Kind::memory, 22, true},
+    {"branches32", Kind::branches, 23, true}, {"likely32", Kind::likely, 24, true},
+    {"loop32", Kind::loop, 25, true},         {"calls32", Kind::calls, 26, true},
 };
 
 class Writer {
 public:
-    explicit Writer(unsigned seed) : random_(seed) {}
+    Writer(unsigned seed, bool words_only) : random_(seed), words_only_(words_only) {}
 
     uint32_t pick(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(random_); }
     m::Reg dest() { return static_cast<m::Reg>(destinations[pick(std::size(destinations))]); }
@@ -54,14 +58,18 @@ public:
     }
 
     uint32_t integer_op() {
-        static constexpr uint32_t r_functs[] = {33, 35, 36, 37, 38, 39, 42, 43, 45, 47, 4, 6, 7, 20, 22, 23};
+        // The doubleword forms come last in each list.
+        static constexpr uint32_t r_functs[] = {33, 35, 36, 37, 38, 39, 42, 43, 4, 6, 7, 45, 47, 20, 22, 23};
         static constexpr uint32_t sa_functs[] = {0, 2, 3, 56, 58, 59, 60, 62, 63};
         static constexpr uint32_t i_ops[] = {9, 10, 11, 12, 13, 14, 15, 25};
+        const uint32_t r_count = words_only_ ? 11 : std::size(r_functs);
+        const uint32_t sa_count = words_only_ ? 3 : std::size(sa_functs);
+        const uint32_t i_count = words_only_ ? 7 : std::size(i_ops);
         switch (pick(4)) {
-        case 0: return m::r_type(source(), source(), dest(), 0, r_functs[pick(std::size(r_functs))]);
-        case 1: return m::r_type(0, source(), dest(), pick(32), sa_functs[pick(std::size(sa_functs))]);
+        case 0: return m::r_type(source(), source(), dest(), 0, r_functs[pick(r_count)]);
+        case 1: return m::r_type(0, source(), dest(), pick(32), sa_functs[pick(sa_count)]);
         case 2: {
-            const uint32_t op = i_ops[pick(std::size(i_ops))];
+            const uint32_t op = i_ops[pick(i_count)];
             return m::i_type(op, op == 15 ? uint32_t{0} : uint32_t{source()}, dest(), pick(0x10000));
         }
         default: return 0;  // placeholder, replaced by a multiply pair below
@@ -81,8 +89,8 @@ public:
 
     void memory(std::vector<uint32_t>& words) {
         // lb lh lwl lw lbu lhu lwr lwu / sb sh swl sw swr
-        static constexpr uint32_t ops[] = {32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 46};
-        const uint32_t op = ops[pick(std::size(ops))];
+        static constexpr uint32_t ops[] = {32, 33, 34, 35, 36, 37, 38, 40, 41, 42, 43, 46, 39};  // lwu last
+        const uint32_t op = ops[pick(words_only_ ? std::size(ops) - 1 : std::size(ops))];
         uint32_t offset = pick(differential_window_size - 8);
         if (op == 35 || op == 39 || op == 43) offset &= ~3u;
         if (op == 33 || op == 37 || op == 41) offset &= ~1u;
@@ -127,6 +135,7 @@ public:
     }
 
     std::mt19937 random_;
+    bool words_only_;
 };
 
 void add_function(TranslationContext& context, const std::string& name, const std::vector<uint32_t>& words) {
@@ -159,6 +168,8 @@ size_t differential_program_count() { return std::size(programs); }
 
 std::string differential_program_name(size_t index) { return programs[index].name; }
 
+bool differential_program_is_32_bit(size_t index) { return programs[index].words_only; }
+
 void build_differential_program(size_t index, TranslationContext& context) {
     context = TranslationContext();
     context.sections.resize(1);
@@ -167,7 +178,7 @@ void build_differential_program(size_t index, TranslationContext& context) {
     const Program& program = programs[index];
     const std::string f0 = fmt::format("p{}_f0", index);
     const std::string f1 = fmt::format("p{}_f1", index);
-    Writer w(program.seed);
+    Writer w(program.seed, program.words_only);
     std::vector<uint32_t> words;
 
     if (index == 0) {
@@ -201,12 +212,15 @@ void build_differential_program(size_t index, TranslationContext& context) {
         finish(callee);
         w.body(words, Kind::memory, 6);
         // f0 is 6 + words so far + jal + delay + 6 + 2 words long.
+        // $ra is kept in t8 around the call, as real code saves it.
+        words.push_back(m::or_(m::t8, m::ra, m::zero));
         const size_t head = words.size();
-        const uint32_t f0_size = static_cast<uint32_t>(head + 2 + 6 + 2);
+        const uint32_t f0_size = static_cast<uint32_t>(head + 2 + 6 + 1 + 2);
         words.push_back(m::jal(code_base + 4 * f0_size));
         w.single(words);
         while (words.size() < head + 2 + 6) w.integer(words);
         words.resize(head + 2 + 6);
+        words.push_back(m::or_(m::ra, m::t8, m::zero));
         finish(words);
         add_function(context, f0, words);
         add_function(context, f1, callee);

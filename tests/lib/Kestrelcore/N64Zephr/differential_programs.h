@@ -22,5 +22,8 @@ size_t differential_program_count();
 // are unique across programs ("p<index>_f<function>").
 void build_differential_program(size_t index, N64Zephr::TranslationContext& context);
 std::string differential_program_name(size_t index);
+// Programs of 32-bit operations only (no doubleword forms, no lwu), which the
+// MIPS32 oracle can run too; their calls keep $ra in t8 around the jal.
+bool differential_program_is_32_bit(size_t index);
 
 }  // namespace n64zephr_test

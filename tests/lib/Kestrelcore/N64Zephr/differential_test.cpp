@@ -7,6 +7,7 @@
 
 #include "differential_programs.h"
 #include "generator_driver.h"
+#include "mips32_oracle.h"
 
 using c_text_entry = void (*)(uint8_t* rdram, zephr_context* ctx);
 extern const c_text_entry c_text_programs[];
@@ -18,14 +19,17 @@ namespace {
 
 class DifferentialTest : public GeneratorTest, public testing::WithParamInterface<size_t> {
 protected:
+    static constexpr uint32_t stop_address = 0x80000F00;
     void seed_state(unsigned seed) {
         std::mt19937 random(seed);
         ctx = zephr_context{};
         for (int r = 1; r < 32; ++r) set_gpr(r, static_cast<uint64_t>(static_cast<int32_t>(random())));
         set_gpr(16, 0xFFFFFFFF00000000ull | differential_window);  // s0
         set_gpr(25, 0);                                              // t9
+        set_gpr(31, 0xFFFFFFFF00000000ull | stop_address);           // ra
         for (uint32_t a = 0; a < differential_window_size; a += 4) mem.write_u32(differential_window + a, random());
     }
+    Mips32Oracle oracle;
     std::vector<uint64_t> registers() const {
         std::vector<uint64_t> r;
         for (int i = 0; i < 32; ++i) r.push_back(gpr(i));
@@ -56,6 +60,20 @@ TEST_P(DifferentialTest, LiveCodeAndCTextAgree) {
         EXPECT_EQ(registers(), live_registers) << differential_program_name(program) << " seed " << seed;
         EXPECT_EQ(mem.bytes(differential_window, differential_window_size), live_memory)
             << differential_program_name(program) << " seed " << seed;
+
+        if (!differential_program_is_32_bit(program)) continue;
+        // The same start under the MIPS32 oracle, as 32-bit values.
+        seed_state(seed * 977 + static_cast<unsigned>(program));
+        uint32_t regs[32] = {};
+        for (int r = 1; r < 32; ++r) regs[r] = static_cast<uint32_t>(gpr(r));
+        std::vector<uint8_t> window = mem.bytes(differential_window, differential_window_size);
+        window.resize(Mips32Oracle::window_size);
+        ASSERT_TRUE(oracle.run_program(context.rom, stop_address, regs, window)) << differential_program_name(program);
+        window.resize(differential_window_size);
+        for (int r = 1; r < 32; ++r)
+            EXPECT_EQ(live_registers[r], static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(regs[r]))))
+                << differential_program_name(program) << " seed " << seed << " register " << r;
+        EXPECT_EQ(window, live_memory) << differential_program_name(program) << " seed " << seed;
     }
 }
 
