@@ -11,26 +11,24 @@ namespace {
 
 constexpr uint32_t bank_table = 0x80171CEC;
 constexpr uint32_t object_array = 0x8008DA88;
-constexpr uint32_t find_resource_slot = 0x80017064;
-constexpr uint32_t get_resource_slot_address = 0x8001703C;
+constexpr uint32_t resource_table = 0x8008DFC0;  // 256 slots: u16 tag, u32 address at +4
 constexpr uint32_t bank_record = 0x80380000, bank_ids = 0x80380100, bank_entries = 0x80380200;
 constexpr uint32_t first_base = 0x80250000, second_base = 0x80260000;  // tags 5 and 9
 
 class Banks : public StateTest {
 protected:
-    std::unique_ptr<testbench::RecordingFake> slots, addresses;
     void SetUp() override {
         StateTest::SetUp();
-        // The resource table: tag 5 in slot 1, tag 9 in slot 2, nothing else.
-        slots = std::make_unique<testbench::RecordingFake>(find_resource_slot);
-        slots->on_call([](uint8_t*, zephr_context* c) {
-            const uint16_t tag = static_cast<uint16_t>(c->r4);
-            c->r2 = tag == 5 ? 1 : tag == 9 ? 2 : static_cast<uint64_t>(-1);
-        });
-        addresses = std::make_unique<testbench::RecordingFake>(get_resource_slot_address);
-        addresses->on_call([](uint8_t*, zephr_context* c) {
-            c->r2 = zephr::guest_address(static_cast<uint32_t>(c->r4) == 1 ? first_base : second_base);
-        });
+        // The real resource table: tag 5 in slot 1, tag 9 in slot 2, every
+        // other slot carrying a tag no entry names.
+        for (uint32_t slot = 0; slot < 256; ++slot) {
+            mem.write_u16(resource_table + 8 * slot, 0xFFFF);
+            mem.write_u32(resource_table + 8 * slot + 4, 0);
+        }
+        mem.write_u16(resource_table + 8 * 1, 5);
+        mem.write_u32(resource_table + 8 * 1 + 4, first_base);
+        mem.write_u16(resource_table + 8 * 2, 9);
+        mem.write_u32(resource_table + 8 * 2 + 4, second_base);
         mem.write_u32(bank_table + 4 * 3, bank_record);
         mem.write_u32(bank_record + 0, bank_ids);
         mem.write_u32(bank_record + 4, bank_entries);
@@ -65,7 +63,6 @@ TEST_F(Banks, TheEntrysSegmentPicksTheResourceAndTheSumIsMaskedTo24Bits) {
                                  ResolveCase{3, 0x251234, 5}, ResolveCase{4, 0x251230, 5},
                                  ResolveCase{5, 0x24FFF0, 5}}) {  // 0x8124FFF0 before the mask
         EXPECT_EQ(resolve(3, c.entry), c.address) << c.entry;
-        EXPECT_EQ(slots->calls().back().a0, c.tag) << "the slot search runs on the entry's tag";
     }
     EXPECT_EQ(resolve(0x10003, 4), 0x251230u) << "only the low 16 bits of the bank count";
 }
