@@ -121,6 +121,9 @@ std::string binary_expression(BinaryOp op, OperandKind output, const BinaryInput
                               const InstructionFields& fields) {
     const std::string a = input_text(inputs, 0, fields);
     const std::string b = input_text(inputs, 1, fields);
+    // A shifted zero is zero; written out it would be an int literal shifted
+    // by up to 63, which C does not define.
+    if (op >= BinaryOp::WordShiftLeft && op <= BinaryOp::DwordShiftRightArith && a == "0") return "0";
     if (op == BinaryOp::CmpEq && is_plain_zero(inputs, 1)) return "!" + a;
     if (op == BinaryOp::CmpNe && is_plain_zero(inputs, 1)) return a;
     const auto v = static_cast<size_t>(op);
