@@ -36,7 +36,7 @@ void trace_ui() {
     last_line_ns = now;
     uint64_t batches = 0;
     uint64_t vertices = 0;
-    zephrui::take_ui_draw_counts(batches, vertices);
+    zephrui::take_render_stats(batches, vertices);
     const double seconds = static_cast<double>(elapsed) / static_cast<double>(ns_per_second);
     const std::string line =
         ui_trace_line(zephrui::is_any_context_shown(), zephr::is_game_started(), batches, vertices, seconds);

@@ -5,6 +5,7 @@
 
 #include "lumbrix/shader_library.h"
 #include "lumbrix/shared_state.h"
+#include "lumbrix/texture_dumper.h"
 
 namespace Lumbrix {
 
@@ -86,11 +87,15 @@ State::State(std::uint8_t* rdram_, std::uint32_t* miInterrupt_, InterruptCheck c
     scratchTexturePool = std::make_unique<ScratchTexturePool>();
     renderTargetManager = std::make_unique<RenderTargetManager>();
     ownWorkloadQueue = std::make_unique<WorkloadQueue>();
+    ownPresentQueue = std::make_unique<PresentQueue>();
+    textureDumper = std::make_unique<TextureDumper>();
     reset();
 }
 
 State::~State() {
     dummyDepthTarget.reset();
+    textureDumper.reset();
+    ownPresentQueue.reset();
     ownWorkloadQueue.reset();
     renderTargetManager.reset();
     scratchTexturePool.reset();
@@ -321,9 +326,7 @@ void State::captureTiles(Workload& workload) {
         };
         tile.sampleWidth = sampleSize(d.masks, d.cms, d.uls, d.lrs);
         tile.sampleHeight = sampleSize(d.maskt, d.cmt, d.ult, d.lrt);
-        const std::int64_t reach = ((static_cast<std::int64_t>(tile.sampleWidth) << std::min<int>(d.siz, 2)) / 2) +
-                                   (static_cast<std::int64_t>(tile.sampleHeight) * 8 - 8) * d.line;
-        tile.tmemOverflow = reach > (rgba32 ? 2048 : 4096) ? 1 : 0;
+        tile.tmemOverflow = tmemOverflows(tile) ? 1 : 0;
 
         gpu.fmt = d.fmt;
         gpu.siz = d.siz;

@@ -106,15 +106,6 @@ void storeCoordinates(TileDescriptor& tile, std::uint16_t uls, std::uint16_t ult
     tile.lrt = lrt;
 }
 
-// A developer-mode message about load `index`.
-void addLoadMessage(Workload& workload, unsigned index, std::string text) {
-    WorkloadMessage message;
-    message.kind = 0;
-    message.index = index;
-    message.text = std::move(text);
-    workload.messages.push_back(std::move(message));
-}
-
 unsigned nextLoadIndex(State& state) { return static_cast<unsigned>(state.currentWorkload().loadOperations.size()); }
 
 // Tile and block loads warn when the image and the tile differ in pixel size.
@@ -122,10 +113,10 @@ void warnSizeMismatch(State& state, const char* command, const ImageRecord& imag
                       const TileDescriptor& tile) {
     if (!state.userConfig().developerMode || tile.siz == image.siz) return;
     const unsigned n = nextLoadIndex(state);
-    addLoadMessage(state.currentWorkload(), n,
-                   format_string("Load Operation #%u: RDP::%s called with texture image siz %u and tile descriptor "
-                                 "#%u with siz %u. Pixel size mismatch might not work correctly.",
-                                 n, command, unsigned{image.siz}, unsigned{tileIndex}, unsigned{tile.siz}));
+    state.currentWorkload().addLoadMessage(
+        n, format_string("Load Operation #%u: RDP::%s called with texture image siz %u and tile descriptor #%u with "
+                         "siz %u. Pixel size mismatch might not work correctly.",
+                         n, command, unsigned{image.siz}, unsigned{tileIndex}, unsigned{tile.siz}));
 }
 
 void recordLoad(State& state, std::uint32_t kind, const TileDescriptor& tile, const ImageRecord& image,
@@ -161,17 +152,17 @@ void RDP::loadTLUT(std::uint8_t tileIndex, std::uint16_t uls, std::uint16_t ult,
     if (state->userConfig().developerMode) {
         const unsigned n = nextLoadIndex(*state);
         if (textureImage.siz != 2) {
-            addLoadMessage(state->currentWorkload(), n,
-                           format_string("Load Operation #%u: RDP::loadTLUT called with incorrect texture image siz "
-                                         "%u. Loading TLUTs that don't use 16-bit formats might not work correctly.",
-                                         n, unsigned{textureImage.siz}));
+            state->currentWorkload().addLoadMessage(
+                n, format_string("Load Operation #%u: RDP::loadTLUT called with incorrect texture image siz %u. "
+                                 "Loading TLUTs that don't use 16-bit formats might not work correctly.",
+                                 n, unsigned{textureImage.siz}));
         }
         if (tile.siz != 0) {
-            addLoadMessage(state->currentWorkload(), n,
-                           format_string("Load Operation #%u: RDP::loadTLUT called with incorrect tile descriptor #%u "
-                                         "with siz %u. Loading TLUTs that don't use 4-bit formats as their tile size "
-                                         "might not work correctly.",
-                                         n, unsigned{tileIndex}, unsigned{tile.siz}));
+            state->currentWorkload().addLoadMessage(
+                n, format_string("Load Operation #%u: RDP::loadTLUT called with incorrect tile descriptor #%u with "
+                                 "siz %u. Loading TLUTs that don't use 4-bit formats as their tile size might not work "
+                                 "correctly.",
+                                 n, unsigned{tileIndex}, unsigned{tile.siz}));
         }
     }
     performLoadTLUT(tile, textureImage, true);

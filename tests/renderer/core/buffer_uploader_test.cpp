@@ -232,6 +232,8 @@ TEST_F(BufferUploaderTest, TheUploadThreadIsNamedLumbrixBuffer) {
         return n;
     };
     uploader.reset();
+    // A joined thread can stay listed in /proc for a moment after it ended.
+    for (int tries = 0; tries < 1000 && countNamed() != 0; tries++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(countNamed(), 0);
     BufferUploader named(device.get());
     // The thread names itself when it starts.

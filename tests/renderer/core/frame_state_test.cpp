@@ -1193,7 +1193,7 @@ TEST(WorkloadRecord, AResetLeavesTheNeutralEntryZeroInEveryPerTransformList) {
     workload->pairCount = 3;
     workload->closedPairCount = 2;
     workload->drawCallCounter = 9;
-    workload->messages.push_back({1, 0, "text"});
+    workload->messages.push_back({1, "text", 0, 0, 0});
     workload->renderScale = 2.0f;
     workload->reset(17);
     EXPECT_EQ(workload->id, 17u);

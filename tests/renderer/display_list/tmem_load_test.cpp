@@ -231,7 +231,7 @@ TEST_F(DeveloperMessages, NameTheLoadIndexAndBothTlutMismatches) {
     const std::uint32_t indices[4] = {1, 2, 3, 3};
     for (int i = 0; i < 4; i++) {
         EXPECT_EQ(m[i].kind, 0u);
-        EXPECT_EQ(m[i].index, indices[i]);
+        EXPECT_EQ(m[i].index0, indices[i]);
     }
 }
 
@@ -375,11 +375,15 @@ TEST_F(TmemLoads, TheLoadTileHashCoversTheBytesThenTheFourFields) {
     std::uint64_t hash = 0;
     EXPECT_FALSE(rdp().computeLoadTileHash(0, 0, 0, 12, 4, a, b, c, d, hash));  // no cache yet
     EXPECT_EQ(hash, expectedHash);
-    TextureCache cache;
+    TextureCache cache(nullptr, nullptr, 1, nullptr);
     StateExternal external;
     external.textureCache = &cache;
     state->setup(external);
-    testbench::lumbrix_fakes::log().replacementHashes.insert(expectedHash);
+    hash = 0;
+    EXPECT_FALSE(rdp().computeLoadTileHash(0, 0, 0, 12, 4, a, b, c, d, hash));  // no replacement level holds it
+    EXPECT_EQ(hash, expectedHash);
+    cache.addReplacementLevel({expectedHash});
+    cache.addReplacementLevel({expectedHash + 1});
     hash = 0;
     EXPECT_TRUE(rdp().computeLoadTileHash(0, 0, 0, 12, 4, a, b, c, d, hash));
     EXPECT_EQ(hash, expectedHash);

@@ -449,15 +449,6 @@ INSTANTIATE_TEST_SUITE_P(Dumps, ProgramRejectsRom,
                                          RejectedRom{"another_game_over_a_valid_stored_rom", 3, true}),
                          [](const testing::TestParamInfo<RejectedRom>& rom) { return std::string(rom.param.name); });
 
-std::string sha1sum_of(const fs::path& file) {
-    FILE* pipe = popen(("sha1sum '" + file.string() + "'").c_str(), "r");
-    if (pipe == nullptr) return {};
-    char line[128] = {};
-    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-    pclose(pipe);
-    return read ? std::string(line, 40) : std::string{};
-}
-
 // A build without the expected digests cannot accept any dump: it says so,
 // names the two build settings and shows the offered dump's own digests (of
 // its big-endian image, whatever order the file has).
@@ -472,7 +463,7 @@ TEST_F(ProgramProcess, ABuildWithoutTheExpectedDigestShowsTheOfferedDumpsDigests
 
     char xxh3[19];
     std::snprintf(xxh3, sizeof xxh3, "0x%016llx", static_cast<unsigned long long>(XXH3_64bits(other.data(), other.size())));
-    const std::string sha1 = sha1sum_of(big_endian);
+    const std::string sha1 = testbench::sha1sum_of(big_endian);
     ASSERT_EQ(sha1.size(), 40u);
 
     const RunResult result = run({dump.string()});

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/file_dialog.h"
+
 namespace testbench {
 
 TempFolder::TempFolder() {
@@ -36,6 +38,13 @@ std::vector<uint8_t> read_file(const std::filesystem::path& path) {
 std::string read_text_file(const std::filesystem::path& path) {
     const std::vector<uint8_t> bytes = read_file(path);
     return std::string(bytes.begin(), bytes.end());
+}
+
+std::string sha1sum_of(const std::filesystem::path& path) {
+    int status = -1;
+    std::string output;
+    if (!platform::run_command({"sha1sum", path.string()}, status, output) || status != 0 || output.size() < 40) return {};
+    return output.substr(0, 40);
 }
 
 }  // namespace testbench

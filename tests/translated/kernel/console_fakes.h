@@ -58,6 +58,9 @@ struct Call {
 };
 
 // Addresses of the console natives and neighbours the fakes stand in for.
+// The second segment's frame-interval word and the game state's fight byte (+0x3A0).
+inline constexpr uint32_t frame_interval_word = 0x8017AA90;
+inline constexpr uint32_t fight_byte = 0x801BBBF0 + 0x3A0;
 inline constexpr uint32_t load_file_address = 0x8000469C;
 inline constexpr uint32_t osViSetMode_address = 0x80029FA0;
 inline constexpr uint32_t osViBlack_address = 0x800295D0;
@@ -84,8 +87,6 @@ public:
     }
 
     // ---- what tests set ---------------------------------------------------
-    uint32_t frame_interval_result = 0;  // get_frame_interval when set_frame_interval was not called
-    uint8_t game_state_byte_3a0 = 0;
     bool threaded_gpu = false;  // the renderer runs on its host thread
     bool hold_graphics = false;  // a graphics task waits for release_graphics before its SP event
 
@@ -172,8 +173,6 @@ public:
     void reset() {
         stop_gpu();
         std::lock_guard<std::mutex> lock(mutex_);
-        frame_interval_result = 0;
-        game_state_byte_3a0 = 0;
         threaded_gpu = false;
         hold_graphics = false;
         log_.clear();
@@ -182,7 +181,6 @@ public:
         tasks_.clear();
         gpu_stop_ = false;
         graphics_releases_ = 0;
-        frame_interval_ = -1;
         rdram_ = nullptr;
     }
 
@@ -210,7 +208,6 @@ private:
     std::deque<uint32_t> tasks_;
     bool gpu_stop_ = false;
     uint64_t graphics_releases_ = 0;
-    int32_t frame_interval_ = -1;
     uint8_t* rdram_ = nullptr;
     std::thread gpu_;
 
@@ -340,9 +337,9 @@ struct Fakes {
 
         // The game's own services around the kernel.
         register_fake(s6::init_frame_state_address, clear_game_globals);
-        register_fake(s6::clear_resource_table_address, [](uint8_t*, zephr_context*) { c().note("clear_resource_table"); });
+        // Also notes the frame-interval word at each load, which shows the order of the steps.
         register_fake(load_file_address, [](uint8_t* rdram, zephr_context* ctx) {
-            c().note("load_file", a0(ctx), a1(ctx));
+            c().note("load_file", a0(ctx), a1(ctx), zephr::load_u32(rdram, frame_interval_word));
             zephr::store_u32(rdram, a1(ctx), a0(ctx));
             zephr::return_u32(ctx, a1(ctx) + 0x100);
         });
@@ -365,19 +362,8 @@ struct Fakes {
         });
         register_fake(s6::run_hit_detection_address, [](uint8_t*, zephr_context*) { c().note("render_frame_extra"); });
         register_fake(s11::advance_request_flags_address, [](uint8_t*, zephr_context*) { c().note("latch_frame_requests"); });
-        register_fake(s11::get_game_state_byte_3a0_address,
-                      [](uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, c().game_state_byte_3a0); });
         register_fake(s11::request_game_mode_address, [](uint8_t* rdram, zephr_context* ctx) {
             c().note("request_game_mode", a0(ctx), a1(ctx), a2(ctx), a3(ctx) | stack(rdram, ctx, 0x10) << 8);
-        });
-        register_fake(s11::set_frame_interval_address, [](uint8_t*, zephr_context* ctx) {
-            c().note("set_frame_interval", a0(ctx));
-            std::lock_guard<std::mutex> lock(c().mutex_);
-            c().frame_interval_ = static_cast<int32_t>(a0(ctx));
-        });
-        register_fake(s11::get_frame_interval_address, [](uint8_t*, zephr_context* ctx) {
-            c().note("get_frame_interval");
-            zephr::return_u32(ctx, c().frame_interval_result);
         });
         register_fake(s11::get_play_mode_address, [](uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0); });
     }

@@ -1,9 +1,8 @@
 // A guest-memory fixture for the kernel's file loading: the game's sections
 // mapped, a cartridge image on the test side with the file tables that
-// describe it, the game's own heap (its first block at heap_start), and
-// stand-ins for what the loading code calls that is not written yet: the file
-// loader and the ROM DMA over that image, the resource table (in the game's
-// slot layout), the picture decoder, the expansion-memory query and the cache
+// describe it, the game's own heap (its first block at heap_start) and
+// resource table, and stand-ins for what the loading code calls that is not
+// written yet: the file loader and the ROM DMA over that image, and the cache
 // wrappers.
 #pragma once
 
@@ -20,7 +19,9 @@
 #include "testbench/game_heap.h"
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
+#include "testbench/pic_stream_writer.h"
 #include "testbench/resident_sections.h"
+#include "testbench/test_cartridge.h"
 #include "vantrel/message_queues.h"
 #include "velquora/game_code.h"
 #include "velquora/kernel/cart_records.h"
@@ -45,11 +46,7 @@ inline constexpr uint32_t resource_slot_count = 256;
 inline constexpr uint32_t file_loader_address = 0x8000469C;
 inline constexpr uint32_t first_test_rom = 0x100000;
 
-struct DmaCall {
-    uint32_t rom, destination, size;
-    uint8_t loading_flag;
-    uint16_t draw_control;
-};
+using DmaCall = testbench::CartTransfer;
 
 struct LoaderCall {
     uint32_t id, destination;
@@ -72,80 +69,54 @@ inline std::vector<uint8_t> compress(const std::vector<uint8_t>& data, uint32_t 
     return encoder.file();
 }
 
+// A PIC picture of 8-bit indexes without a palette, 4 x 2, and the texels
+// it decodes to: 0x41 named at 0, 0x42 at 3 and (by a chain) at 7, then 0x43
+// at 7; every other texel takes the last named one before it.
+inline std::vector<uint8_t> small_picture() {
+    testbench::PicStreamWriter picture;
+    picture.header("", 4, 8, 4, 2);
+    picture.run(1).index(0x41, 8).no_chain();
+    picture.run(3).index(0x42, 8).chain().step(0).end_chain();
+    picture.run(4).index(0x43, 8).no_chain();
+    picture.run(1);
+    return picture.bytes(0);
+}
+inline const std::vector<uint8_t> small_picture_texels = {0x41, 0x41, 0x41, 0x42, 0x42, 0x42, 0x42, 0x43};
+
 class FileLoadingTest : public testbench::ResidentSectionsTest {
 protected:
     void SetUp() override {
         ResidentSectionsTest::SetUp();
 
         // ROM reads go the game's own way (dma_read_rom, the PI request,
-        // its reply) over the cartridge image below; each is recorded when
-        // its completion is posted, from the request record it was made with.
-        current_ = this;
-        vantrel::reset_external_messages_for_tests();
-        vantrel::osCreateMesgQueue(rdram(), pi_records::reply_queue, reply_ring, 1);
-        mem.write_u32(pi_records::cart_handle, cart_handle);
-        mem.write_u32(cart_handle + pi_records::handle_base_address, 0xB0000000);
-        previous_poster_ = zephr::set_dma_completion_poster(record_completion);
+        // its reply) over the test cartridge; each is recorded when its
+        // completion is posted, and the transfer's own cache writeback is
+        // taken out of the writebacks the code under test made.
+        cartridge.on_transfer = [this](const DmaCall& dma) {
+            auto& writebacks = own_writebacks_.list;
+            if (!writebacks.empty() && writebacks.back().a0 == dma.destination && writebacks.back().a1 == dma.size)
+                writebacks.pop_back();
+        };
         loader_ = fake(file_loader_address, [this](uint8_t*, zephr_context* c) {
             c->r2 = zephr::guest_address(load_file(uint32_t(c->r4), uint32_t(c->r5)));
         });
         testbench::init_game_heap(rdram(), &ctx, heap_base, heap_end - heap_base);
-        find_slot_ = fake(s6::find_resource_slot_address, [this](uint8_t*, zephr_context* c) {
-            c->r2 = zephr::guest_address(uint32_t(find_slot(uint16_t(c->r4))));
-        });
-        slot_address_ = fake(s6::get_resource_slot_address_address, [this](uint8_t*, zephr_context* c) {
-            const int32_t slot = int32_t(c->r4);
-            ASSERT_GE(slot, 0) << "the slot before the table was read";
-            c->r2 = zephr::guest_address(slot < 256 ? mem.u32(slot_at(uint32_t(slot)) + 4) : 0xFFFFFFFF);
-        });
-        free_slot_ = fake(s6::find_free_resource_slot_address, [this](uint8_t*, zephr_context* c) {
-            c->r2 = zephr::guest_address(free_slot());
-        });
-        tag_ = fake(s6::get_resource_tag_address, [this](uint8_t*, zephr_context* c) {
-            const uint32_t slot = uint32_t(c->r4);
-            c->r2 = slot < 256 ? mem.u16(slot_at(slot)) : 0xFFFF;
-        });
-        add_resource_ = fake(s6::add_resource_address, [this](uint8_t*, zephr_context* c) {
-            c->r2 = add_resource(uint16_t(c->r4), uint32_t(c->r5));
-        });
-        register_logged_ = fake(s6::register_loaded_file_address, [this](uint8_t*, zephr_context* c) {
-            add_resource(uint16_t(c->r4), uint32_t(c->r5));
-            c->r2 = 1;
-        });
         expansion_ = fake(s6::has_expansion_memory_address, [this](uint8_t*, zephr_context* c) { c->r2 = expansion_memory; });
-        pic_header_ = fake(s6::pic_read_header_address, [this](uint8_t*, zephr_context* c) {
-            mem.write_u32(uint32_t(c->r5) + resource_items::pic_converted_size, uint32_t(pic_output.size()));
-        });
-        pic_decode_ = fake(s6::pic_decode_address, [this](uint8_t*, zephr_context* c) {
-            mem.write_bytes(uint32_t(c->r5), pic_output);
-        });
         writeback_ = fake(0x80028A90, [this](uint8_t*, zephr_context*) {
-            sync_rom_image();
+            cartridge.sync();
             own_writebacks_.list.push_back(writeback_->calls().back());
         });
         inval_i_ = fake(0x80030640, {});
         inval_d_ = fake(0x800306C0, {});
     }
     void TearDown() override {
-        zephr::set_dma_completion_poster(previous_poster_);
-        zephr::set_rom_contents({});
-        vantrel::reset_external_messages_for_tests();
-        current_ = nullptr;
+        cartridge.on_transfer = nullptr;
         ResidentSectionsTest::TearDown();
     }
 
     // ---- the cartridge and the file tables -----------------------------------
-    // Puts a file's ROM bytes at the next free place in the image and
-    // describes it in the tables: entry id + 1 is its end, so files that
-    // follow each other by id are added in id order.
     void add_file(uint32_t id, const std::vector<uint8_t>& rom_bytes, uint32_t ram_size, bool compressed = false) {
-        std::copy(rom_bytes.begin(), rom_bytes.end(), cart.begin() + next_rom);
-        mem.write_u32(file_tables::rom_table + 4 * id, next_rom | (compressed ? file_tables::rom_compressed_bit : 0));
-        next_rom += static_cast<uint32_t>(rom_bytes.size());
-        mem.write_u32(file_tables::rom_table + 4 * (id + 1), next_rom);
-        const uint32_t start = 0x81000000 + 0x10000 * id;  // the link address; only the size matters here
-        mem.write_u32(file_tables::ram_table + 8 * id, start);
-        mem.write_u32(file_tables::ram_table + 8 * id + 4, start + ram_size);
+        cartridge.add_file(id, rom_bytes, ram_size, compressed);
     }
     // A compressed file encoded for where it will lie in the image.
     std::vector<uint8_t> add_compressed_file(uint32_t id, const std::vector<uint8_t>& data, uint32_t ram_size,
@@ -155,7 +126,7 @@ protected:
         add_file(id, packed, ram_size, true);
         return packed;
     }
-    uint32_t rom_of(uint32_t id) const { return mem.u32(file_tables::rom_table + 4 * id) & file_tables::rom_offset_mask; }
+    uint32_t rom_of(uint32_t id) const { return cartridge.rom_of(id); }
 
     // {bound, segment number} entries, ended by a zero entry.
     void set_segment_ranges(const std::vector<std::pair<uint16_t, uint16_t>>& ranges) {
@@ -205,27 +176,11 @@ protected:
     bool cleared(uint32_t address, uint32_t size) const { return mem.bytes(address, size) == std::vector<uint8_t>(size, 0); }
 
     // ---- the resource table --------------------------------------------------
+    // The game's own table routines; the entries are read back from its slots.
     static uint32_t slot_at(uint32_t slot) { return resource_table + 8 * slot; }
-    int32_t find_slot(uint16_t tag) const {
-        for (uint32_t i = 0; i < resource_slot_count; ++i)
-            if (mem.u16(slot_at(i)) == tag) return static_cast<int32_t>(i);
-        return -1;
-    }
-    uint32_t free_slot() const {
-        for (uint32_t i = 0; i < resource_slot_count; ++i) {
-            if (mem.u16(slot_at(i)) == 0) return i;
-            if (mem.u16(slot_at(i)) == 0xFFFF) return 255;
-        }
-        return 255;
-    }
+    int32_t find_slot(uint16_t tag) { return call(s6::find_resource_slot_address, {uint32_t{tag}}).v0_s32(); }
     uint32_t add_resource(uint16_t tag, uint32_t address) {
-        const uint32_t s = free_slot();
-        if (s >= 255) return 1;
-        mem.write_u16(slot_at(s + 1), mem.u16(slot_at(s)));
-        mem.write_u32(slot_at(s + 1) + 4, mem.u32(slot_at(s) + 4));
-        mem.write_u16(slot_at(s), tag);
-        mem.write_u32(slot_at(s) + 4, address);
-        return 0;
+        return call(s6::add_resource_address, {uint32_t{tag}, address}).v0_u32();
     }
     // The entries from slot 0 up to the first free slot.
     std::vector<Slot> resources() const {
@@ -234,26 +189,25 @@ protected:
             slots.push_back({mem.u16(slot_at(i)), mem.u32(slot_at(i) + 4)});
         return slots;
     }
-    // Entries in slots 0 to 254 and the end marker in slot 255, as removals
-    // from a full table leave it: no slot is free.
+    // 255 entries added: the table is full (slot 255 stays free, and
+    // add_resource answers 1).
     void fill_resource_table() {
-        for (uint32_t i = 0; i < 255; ++i) {
-            mem.write_u16(slot_at(i), static_cast<uint16_t>(0x1000 + i));
-            mem.write_u32(slot_at(i) + 4, 0x80600000 + i);
-        }
-        mem.write_u16(slot_at(255), 0xFFFF);
-        mem.write_u32(slot_at(255) + 4, 0xFFFFFFFF);
+        for (uint32_t i = 0; i < 255; ++i) ASSERT_EQ(add_resource(static_cast<uint16_t>(0x1000 + i), 0x80600000 + i), 0u);
     }
-
-    // ---- calls ---------------------------------------------------------------
-    // Calls through get_function and checks the stack pointer came back.
-    testbench::CallResult call(uint32_t address, const std::vector<GuestArg>& args = {}) {
-        const gpr sp = ctx.r29;
-        const auto result = testbench::call_guest(rdram(), &ctx, address, args);
-        EXPECT_EQ(ctx.r29, sp) << std::hex << "stack pointer of 0x" << address;
-        return result;
+    // A full table whose free slot 255 was removed: the end marker stands
+    // there, the form in which the kernel's loaders see the table as full.
+    void fill_resource_table_to_its_end_marker() {
+        fill_resource_table();
+        ASSERT_EQ(call(s6::remove_resource_slot_address, {255u}).v0, 0u);
+        ASSERT_EQ(mem.u16(slot_at(255)), 0xFFFFu);
     }
-    uint32_t call_u32(uint32_t address, const std::vector<GuestArg>& args = {}) { return call(address, args).v0_u32(); }
+    // The loaded-file list: {id, reference count} of entries 0 to n - 1.
+    std::vector<std::pair<uint16_t, int16_t>> loaded_files() const {
+        std::vector<std::pair<uint16_t, int16_t>> list;
+        for (uint32_t i = 0; i < mem.u16(0x8008D5AC) && i < 256; ++i)
+            list.emplace_back(mem.u16(0x8008E7C0 + 2 * i), static_cast<int16_t>(mem.u16(0x8008E9C0 + 2 * i)));
+        return list;
+    }
 
     void set_budget(uint32_t budget) { mem.write_u32(load_budget::budget, budget); }
 
@@ -279,12 +233,12 @@ protected:
         mem.write_bytes(destination, std::vector<uint8_t>(cart.begin() + rom, cart.begin() + rom + size));
     }
 
-    std::vector<uint8_t> cart = std::vector<uint8_t>(0x400000, 0);
-    uint32_t next_rom = first_test_rom;
-    std::vector<DmaCall> dma_calls;
+    testbench::TestCartridge cartridge{mem, testbench::TestCartridge::default_size, first_test_rom};
+    std::vector<uint8_t>& cart = cartridge.image;
+    uint32_t& next_rom = cartridge.next_rom;
+    std::vector<DmaCall>& dma_calls = cartridge.transfers;
     std::vector<LoaderCall> loader_calls;
     uint32_t expansion_memory = 0;
-    std::vector<uint8_t> pic_output;
 
     // The cache writebacks of the code under test, without those that each
     // ROM transfer makes for its own destination.
@@ -293,35 +247,8 @@ protected:
         const std::vector<testbench::RecordedCall>& calls() const { return list; }
     };
     const CallLog& writeback_fake() const { return own_writebacks_; }
-    const testbench::RecordingFake& pic_decode_fake() const { return *pic_decode_; }
-    const testbench::RecordingFake& register_logged_fake() const { return *register_logged_; }
 
 private:
-    static constexpr uint32_t cart_handle = 0x80800000;
-    static constexpr uint32_t reply_ring = 0x807F0000;
-
-    // Every transfer starts with its cache writeback: the ROM image then
-    // takes what the test has put into the cartridge since.
-    void sync_rom_image() {
-        const auto image = zephr::get_rom();
-        if (image.size() != cart.size() || !std::equal(cart.begin(), cart.end(), image.begin()))
-            zephr::set_rom_contents(std::vector<uint8_t>(cart));
-    }
-    static void record_completion(uint32_t queue, uint32_t message) {
-        FileLoadingTest& t = *current_;
-        const uint32_t request = pi_records::io_request;
-        t.dma_calls.push_back({t.mem.u32(request + pi_records::request_device_address),
-                               t.mem.u32(request + pi_records::request_ram_address),
-                               t.mem.u32(request + pi_records::request_size), t.mem.u8(file_tables::loading_flag),
-                               t.mem.u16(resource_items::draw_control)});
-        auto& writebacks = t.own_writebacks_.list;
-        const DmaCall& dma = t.dma_calls.back();
-        if (!writebacks.empty() && writebacks.back().a0 == dma.destination && writebacks.back().a1 == dma.size)
-            writebacks.pop_back();
-        vantrel::post_external_message(queue, message, false, true);
-    }
-    static inline FileLoadingTest* current_ = nullptr;
-    zephr::DmaCompletionPoster previous_poster_ = nullptr;
     CallLog own_writebacks_;
 
     using Action = std::function<void(uint8_t*, zephr_context*)>;
@@ -331,9 +258,7 @@ private:
         return f;
     }
 
-    std::unique_ptr<testbench::RecordingFake> loader_, find_slot_, slot_address_,
-        free_slot_, tag_, add_resource_, register_logged_, expansion_, pic_header_, pic_decode_, writeback_, inval_i_,
-        inval_d_;
+    std::unique_ptr<testbench::RecordingFake> loader_, expansion_, writeback_, inval_i_, inval_d_;
 };
 
 }  // namespace kernel_file_test

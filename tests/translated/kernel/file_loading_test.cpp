@@ -20,11 +20,18 @@ protected:
         set_segment_ranges({{0x0300, 2}});
         add_file(3, pattern(0x80, 1), 0x200);
         add_file(4, pattern(0x21, 2), 0x40);
-        add_file(pack_file, pattern(0x100, 0x40), 0x100);
+        // The pack file's second item, from 0x30 on, is a PIC picture.
+        std::vector<uint8_t> pack = pattern(0x100, 0x40);
+        const std::vector<uint8_t> picture = small_picture();
+        std::copy(picture.begin(), picture.end(), pack.begin() + 0x30);
+        add_file(pack_file, pack, 0x100);
         add_file(0x123, pattern(0x60, 3), 0x100);
         set_pack_ranges({{0x8000, pack_file}});
         set_item_offset(packed_item, 0x10);
         set_item_offset(packed_item + 1, 0x30);
+        set_item_offset(packed_item + 2, 0x30 + static_cast<uint32_t>(picture.size()));
+        // File 4 places the picture 0x10 bytes into its image.
+        set_group(4, group_area + 0x80, {{packed_item + 1, 0x02000010}}, 0x02000040);
         // Files 3 and 0x123 each place the packed item 0x100 bytes into their image.
         set_group(3, group_area, {{packed_item, 0x02000100}}, 0x02000200);
         set_group(0x123, group_area + 0x40, {{packed_item, 0x02000100}}, 0x02000200);
@@ -192,13 +199,34 @@ TEST_F(FileLoading, EachDestinationWordPicksItsLoader) {
 }
 
 TEST_F(FileLoading, AFullResourceTableDropsTheListWithItsRemainingEntries) {
-    fill_resource_table();
+    fill_resource_table_to_its_end_marker();
     queue(request_list(request_lists, {{3, 0}, {0x40000123, 0}}));
     process();
     EXPECT_TRUE(loader_calls.empty());
     EXPECT_EQ(slot(0), 0u);
     process();
     EXPECT_TRUE(loader_calls.empty());
+}
+
+TEST_F(FileLoading, AFullTableWhoseLastSlotIsFreeLoadsTheListsFilesWithoutRegisteringThem) {
+    // The list stops only when the slot that find_free_resource_slot names
+    // carries a tag; after 255 adds that slot (255) is free.
+    fill_resource_table();
+    queue(request_list(request_lists, {{0x40000003, 0}}));
+    process();
+    ASSERT_EQ(loader_calls.size(), 1u);
+    EXPECT_EQ(find_slot(3), -1);
+    EXPECT_EQ(resources().size(), 255u);
+}
+
+TEST_F(FileLoading, ARequestedFileIsRegisteredAndThePictureOfItsGroupDecodedIntoIt) {
+    queue(request_list(request_lists, {{0x40000004, 0}}));
+    process();
+    EXPECT_EQ(resources(), (std::vector<Slot>{{4, heap_start}}));
+    EXPECT_EQ(mem.bytes(heap_start, 0x10), rom_bytes(4, 0x10));
+    EXPECT_EQ(mem.bytes(heap_start + 0x10, 8), small_picture_texels);
+    // The group's scratch and the decoder's bitmap were given back: the file's block alone.
+    EXPECT_EQ(heap_block_sizes(), testbench::heap_block_sizes_for({0x40}));
 }
 
 TEST_F(FileLoading, AllEightSlotsAreWorkedOffWhateverTheCount) {

@@ -212,7 +212,7 @@ TEST_F(RunGameFrameTest, DrawControlTwoRunsEverythingButDrawingAndSubmission) {
 
 TEST_F(RunGameFrameTest, TheSecondDrawingPassRunsOnlyWhenTheGameStateByteIsOne) {
     for (uint8_t value : {0, 1, 2}) {
-        console().game_state_byte_3a0 = value;
+        mem.write_u8(kernel_fakes::fight_byte, value);
         run_frame();
     }
     EXPECT_EQ(console().count("render_frame"), 3u);
@@ -296,7 +296,7 @@ TEST_P(PacingTest, ReturnsAtTheFirstReadingThatIsIntervalUnitsAfterTheFrameStart
     const PacingCase& c = GetParam();
     SteppingClock clock(100'000);  // 0.1 ms per reading, a tenth of the pacing unit
     testbench::ScopedHostClock installed(clock);
-    console().frame_interval_result = static_cast<uint32_t>(c.interval);
+    mem.write_u32(kernel_fakes::frame_interval_word, static_cast<uint32_t>(c.interval));
 
     call(s6::run_game_frame_address);
 
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Intervals, PacingTest,
 TEST_F(RunGameFrameTest, ThePacingUnitIsReadFromGameDataAtEveryPoll) {
     SteppingClock clock(100'000);
     testbench::ScopedHostClock installed(clock);
-    console().frame_interval_result = 2;
+    mem.write_u32(kernel_fakes::frame_interval_word, 2);
     mem.write_f64(fr::pacing_unit_us, 500.0);
     call(s6::run_game_frame_address);
     const uint64_t start = zephr::load_u64(rdram(), fr::frame_start);

@@ -19,8 +19,11 @@ protected:
         add_file(7, pattern(0x300, 0x10), 0x300);
         add_file(9, pattern(0x200, 0x20), 0x200);
         add_file(11, pattern(0x60000, 0x30), 0x60000);
+        // Item 0x8300 is a PIC picture.
         std::vector<uint8_t> pictures = pattern(0x40, 0x50);
-        std::copy_n("PIC", 3, pictures.begin());
+        const std::vector<uint8_t> stream = small_picture();
+        EXPECT_LE(stream.size(), 0x20u);
+        std::copy(stream.begin(), stream.end(), pictures.begin());
         std::copy_n("PIX", 3, pictures.begin() + 0x20);
         add_file(12, pictures, 0x40);
         add_file(13, pattern(0x100, 0x60), 0x3000);
@@ -184,25 +187,22 @@ TEST_F(ResourceItems, AFileWhoseRamImageOutgrowsTheHeapScratchBorrowsAFrameBuffe
     EXPECT_EQ(mem.u32(destination + 0x3000), 0u);
 }
 
-TEST_F(ResourceItems, APictureIsConvertedIntoTheDestination) {
-    pic_output = pattern(0x50, 0x77);
+TEST_F(ResourceItems, APictureIsDecodedIntoTheDestination) {
+    for (uint32_t i = 0; i < 0x10; ++i) mem.write_u8(destination + i, 0);
+    mem.write_u8(destination + 8, 0xCC);
     EXPECT_EQ(place(0x8300), 0u);
-    const auto& decode = pic_decode_fake().calls();
-    ASSERT_EQ(decode.size(), 1u);
-    EXPECT_EQ(decode[0].a0, heap_start);
-    EXPECT_EQ(decode[0].a1, destination);
-    EXPECT_LT(decode[0].a2, testbench::GuestTest::initial_sp);  // the header record lies in the caller's frame
-    EXPECT_GE(decode[0].a2, testbench::GuestTest::initial_sp - 0x100);
-    EXPECT_EQ(mem.bytes(destination, 0x50), pic_output);
+    EXPECT_EQ(mem.bytes(destination, 8), small_picture_texels);
+    EXPECT_EQ(mem.u8(destination + 8), 0xCC);
     ASSERT_EQ(writeback_fake().calls().size(), 1u);
-    EXPECT_EQ(writeback_fake().calls()[0].a1, 0x50u);
-    EXPECT_TRUE(heap_block_sizes().empty());  // the scratch at heap_start given back
+    EXPECT_EQ(writeback_fake().calls()[0].a0, destination);
+    EXPECT_EQ(writeback_fake().calls()[0].a1, 8u) << "the picture's output size";
+    EXPECT_TRUE(heap_block_sizes().empty()) << "the scratch and the bitmap given back";
     EXPECT_TRUE(cleared(heap_start, testbench::heap_block_size(0x2000)));
+    EXPECT_TRUE(resources().empty()) << "an item is placed, not registered";
 }
 
 TEST_F(ResourceItems, DataWhoseThirdByteIsNotCIsCopiedRaw) {
     EXPECT_EQ(place(0x8301), 0u);
-    EXPECT_TRUE(pic_decode_fake().calls().empty());
     EXPECT_EQ(mem.bytes(destination, 0x20), rom_bytes(12, 0x20, 0x20));
 }
 

@@ -182,9 +182,8 @@ TEST_F(SteppedLoading, AHeapStreamAllocatesAndRegistersOnlyOnTheFirstStep) {
     set_budget(0x2000);
     EXPECT_EQ(steps_to_complete(s6::stream_file_to_heap_address, 0x10000 | plain_file, heap_start), 3u);
     EXPECT_EQ(heap_block_sizes(), testbench::heap_block_sizes_for({0x6000}));
-    ASSERT_EQ(register_logged_fake().calls().size(), 1u);
-    EXPECT_EQ(register_logged_fake().calls()[0].a0, plain_file);
-    EXPECT_EQ(register_logged_fake().calls()[0].a1, heap_start);
+    // Registered once, in the table and in the loaded-file list.
+    EXPECT_EQ(loaded_files(), (std::vector<std::pair<uint16_t, int16_t>>{{plain_file, 1}}));
     EXPECT_EQ(resources(), (std::vector<Slot>{{plain_file, heap_start}}));
     EXPECT_EQ(mem.u32(sl::destination), heap_start);
     EXPECT_EQ(mem.bytes(heap_start, 0x5002), rom_bytes(plain_file, 0x5002));
@@ -195,7 +194,7 @@ TEST_F(SteppedLoading, AnExhaustedHeapFailsTheStreamWithZeroAndNoDestination) {
     set_budget(0x2000);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(call(s6::stream_file_to_heap_address, {plain_file}).v0, 0u);
     EXPECT_EQ(mem.u32(sl::destination), 0u);
-    EXPECT_TRUE(register_logged_fake().calls().empty());
+    EXPECT_TRUE(loaded_files().empty());
     EXPECT_TRUE(resources().empty());
     EXPECT_TRUE(dma_calls.empty());
     EXPECT_EQ(mem.u8(sl::in_progress), 0u);

@@ -12,10 +12,12 @@ namespace kernel_threads_test {
 namespace {
 
 constexpr uint32_t task_handler = 0x80170400;
+using kernel_fakes::frame_interval_word;
 
 constexpr uint32_t motor_access_address = 0x80027A90;
-// A thread just above the parked idle thread: it runs once, when the idle
-// thread has dropped to priority 0 and every other thread waits.
+// A thread just above the parked idle thread: it runs when the idle thread
+// has dropped to priority 0 and every other thread waits (once at first, and
+// once more after each message to its queue).
 constexpr uint32_t watcher_thread = 0x80790600;
 constexpr uint32_t watcher_stack_top = 0x807D0000;
 constexpr uint32_t watcher_entry = 0x80170500;
@@ -35,16 +37,22 @@ protected:
                             scheduler + sr::gfx_thread,    scheduler + sr::swap_thread,
                             watcher_thread};
         vantrel::osCreateMesgQueue(rdram(), watcher_queue, ring_of(watcher_queue), 1);
+        // Each message to its queue lets it run once more, when every other thread waits again.
         zephr::map_function(static_cast<int32_t>(watcher_entry), [](uint8_t* rdram_base, zephr_context*) {
-            console().note("idle parked");
-            vantrel::osRecvMesg(rdram_base, watcher_queue, 0, vantrel::os_mesg_block);
+            for (;;) {
+                console().note("idle parked");
+                vantrel::osRecvMesg(rdram_base, watcher_queue, 0, vantrel::os_mesg_block);
+            }
         });
         // The root task's descriptor: a task whose state handler marks each frame.
         mem.write_words(vk::boot::root_task_descriptor, {1, 5, 0, task_handler, 0});
+        // Resource slots from before the boot: the boot clears the table.
+        for (uint32_t i = 0; i < 256; ++i) mem.write_words(0x8008DFC0 + 8 * i, {0x0123ABCD, 0x80456789});
         zephr::map_function(static_cast<int32_t>(task_handler),
                             [](uint8_t*, zephr_context*) { console().note("task handler"); });
         mem.write_f64(vk::frame::tick_length_us, 1000.0);
         mem.write_f64(vk::frame::pacing_unit_us, 1000.0);
+        mem.write_u32(frame_interval_word, 0x7777);  // a value the set-up replaces
         // A rumble pak on port 1 that is stopping: every retrace message reaches
         // rumble_update, which then talks to the pak.
         mem.write_u32(vk::rumble_present, 1);
@@ -83,7 +91,7 @@ protected:
         vantrel::osCreateThread(rdram(), vk::boot::game_thread, 5, s6::game_thread_main_address, 0,
                                 vk::boot::game_stack_top, 10);
         vantrel::osStartThread(rdram(), vk::boot::game_thread);
-        ASSERT_TRUE(console().await("set_frame_interval", 1)) << "the game thread did not finish its set-up";
+        ASSERT_TRUE(console().await("idle parked", 1)) << "the game thread did not finish its set-up";
     }
 
     void boot() {
@@ -94,15 +102,19 @@ protected:
             testbench::call_guest(rdram(), &boot_context, velquora::section_3::boot_entry_address);
         });
         game_start.join();
-        ASSERT_TRUE(console().await("set_frame_interval", 1)) << "the game thread did not finish its set-up";
+        // Every thread waits once the game thread has set itself up and waits for its first message.
+        ASSERT_TRUE(console().await("idle parked", 1)) << "the game thread did not finish its set-up";
+        EXPECT_EQ(mem.s32(frame_interval_word), 2) << "the set-up's last step";
     }
 
     void run_frames(size_t count) {
         for (size_t frame = 1; frame <= count; ++frame) {
             console().retrace();
             ASSERT_TRUE(console().await("osViSwapBuffer", frame)) << "frame " << frame;
-            // get_frame_interval is the frame's last step.
-            ASSERT_TRUE(console().await("get_frame_interval", frame)) << "frame " << frame;
+            // The watcher runs again only once the game thread has finished the
+            // frame (its pacing wait the last step) and waits for the next retrace.
+            vantrel::post_external_message(watcher_queue, 0, false, false);
+            ASSERT_TRUE(console().await("idle parked", frame + 1)) << "frame " << frame;
         }
     }
 };
@@ -110,7 +122,6 @@ protected:
 TEST_F(BootFlowTest, TheGameCreatesItsThreadsSetsItselfUpAndRunsFramesOnRetraces) {
     boot();
     run_frames(4);
-    ASSERT_TRUE(console().await("idle parked", 1));
     finish();
 
     struct Expected {
@@ -131,10 +142,11 @@ TEST_F(BootFlowTest, TheGameCreatesItsThreadsSetsItselfUpAndRunsFramesOnRetraces
     }
 
     EXPECT_EQ(console().sequence({"clear_game_globals", "osViSetMode", "osViSetEvent", "osViSetSpecialFeatures",
-                                  "osContInit", "clear_resource_table", "load_file", "set_frame_interval"}),
+                                  "osContInit", "load_file"}),
               (std::vector<std::string>{"clear_game_globals", "osViSetMode", "osViSetEvent",
-                                        "osViSetSpecialFeatures", "osContInit", "clear_resource_table", "load_file",
-                                        "load_file", "load_file", "load_file", "load_file", "set_frame_interval"}));
+                                        "osViSetSpecialFeatures", "osContInit", "load_file",
+                                        "load_file", "load_file", "load_file", "load_file"}));
+    EXPECT_EQ(console().calls("load_file").back().c, 0x7777u) << "the frame interval is set after the loads";
     EXPECT_EQ(console().calls("osViSetMode")[0].a, vk::vi_mode_table + 9 * 80) << "the high-resolution mode";
     EXPECT_EQ(console().calls("osViSetSpecialFeatures")[0].a, 170u);
     std::vector<std::pair<uint32_t, uint32_t>> files;
@@ -142,13 +154,19 @@ TEST_F(BootFlowTest, TheGameCreatesItsThreadsSetsItselfUpAndRunsFramesOnRetraces
     EXPECT_EQ(files, (std::vector<std::pair<uint32_t, uint32_t>>{
                          {2, 0x800CE9C0}, {4, 0x800F41C0}, {5, 0x8038F800}, {7, 0x800F51C0}, {8, 0x80107830}}));
     EXPECT_EQ(zephr::game_section_addresses()[14], 0x801BF1A0u);
+    // The resource table cleared: tag and address 0 in every slot (the
+    // unused half-word of each is never written).
+    for (uint32_t i = 0; i < 256; ++i) {
+        ASSERT_EQ(mem.u16(0x8008DFC0 + 8 * i), 0u) << "slot " << i;
+        ASSERT_EQ(mem.u32(0x8008DFC4 + 8 * i), 0u) << "slot " << i;
+    }
     // The game's heap over the overlay area up to the first framebuffer: its
     // descriptor {base, size, head, tail}.
     EXPECT_EQ(mem.u32(0x80091BC0), 0x801BF1A0u);
     EXPECT_EQ(mem.u32(0x80091BC4), 0x8038F800u - 0x801BF1A0u);
     EXPECT_EQ(mem.u32(0x80091BC8), 0x801BF1A0u);
     EXPECT_EQ(mem.u32(0x80091BCC), 0x8038F800u - 16);
-    EXPECT_EQ(console().calls("set_frame_interval")[0].a, 2u);
+    EXPECT_EQ(mem.s32(frame_interval_word), 2);
     EXPECT_EQ(mem.u16(vk::boot::memory_not_4mb), 1);
     EXPECT_EQ(mem.u16(vk::boot::high_resolution), 1);
     EXPECT_EQ(mem.u32(vk::boot::gfx_task_queue_word), scheduler + sr::gfx_task_queue);

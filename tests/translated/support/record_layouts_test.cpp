@@ -6,12 +6,16 @@
 #include <ostream>
 
 #include "velquora/engine/heap_records.h"
+#include "velquora/engine/pic_records.h"
+#include "velquora/engine/resource_records.h"
 #include "velquora/kernel/cart_records.h"
 #include "velquora/kernel/controller_records.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/kernel/task_records.h"
+#include "velquora/section11/game_state.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
+#include "velquora/sound/sound_driver_records.h"
 
 namespace {
 
@@ -35,6 +39,24 @@ const LayoutRow kControllerRows[] = {
     {"pak_directory::size", velquora::kernel::pak_directory::size, 0x4B2},
 };
 INSTANTIATE_TEST_SUITE_P(Controller, RecordLayout, ::testing::ValuesIn(kControllerRows));
+
+const LayoutRow kSoundDriverRows[] = {
+    {"sound_param_change::queue", velquora::sound::sound_param_change::queue, 0x800CBAF0},
+    {"sound_param_change::count", velquora::sound::sound_param_change::count, 0x800CBB20},
+    {"sound_param_change::stride", velquora::sound::sound_param_change::stride, 6},
+    {"sound_param_change::limits", velquora::sound::sound_param_change::limits, 0x80047E00},
+    {"sound_param_change::limits_stride", velquora::sound::sound_param_change::limits_stride, 4},
+    {"sound_ring::entries", velquora::sound::sound_ring::entries, 0x800CBB98},
+    {"sound_ring::count", velquora::sound::sound_ring::count, 0x800CBB90},
+    {"sound_ring::first", velquora::sound::sound_ring::first, 0x800CBB91},
+    {"sound_ring::lock", velquora::sound::sound_ring::lock, 0x800CBAB1},
+    {"sound_ring::stride", velquora::sound::sound_ring::stride, 4},
+    {"sound_ring::parameter", velquora::sound::sound_ring::parameter, 2},
+    {"sound_channel::parameters", velquora::sound::sound_channel::parameters, 0xA2},
+    {"sound_channel::playing_value", velquora::sound::sound_channel::playing_value, 0xB4},
+    {"music_table", velquora::sound::music_table, 0x80153030},
+};
+INSTANTIATE_TEST_SUITE_P(SoundDriver, RecordLayout, ::testing::ValuesIn(kSoundDriverRows));
 
 const LayoutRow kTasksAndObjectsRows[] = {
     {"game_task::next", velquora::kernel::game_task::next, 0x0},
@@ -86,6 +108,55 @@ const LayoutRow kHeapRows[] = {
     {"pause_word", velquora::kernel::task_globals::pause_word, 0x8008D54C},
 };
 INSTANTIATE_TEST_SUITE_P(Heap, RecordLayout, ::testing::ValuesIn(kHeapRows));
+
+namespace ve = velquora::engine;
+const LayoutRow kResourceRows[] = {
+    {"resource_slot::table", ve::resource_slot::table, 0x8008DFC0},
+    {"resource_slot::count", ve::resource_slot::count, 256},
+    {"resource_slot::size", ve::resource_slot::size, 8},
+    {"resource_slot::tag", ve::resource_slot::tag, 0x0},
+    {"resource_slot::address", ve::resource_slot::address, 0x4},
+    {"resource_slot::load_area_tag", ve::resource_slot::load_area_tag, 0xFFFE},
+    {"load_area_pointer", ve::load_area_pointer, 0x801BBC10},
+    {"loaded_files::count", ve::loaded_files::count, 0x8008D5AC},
+    {"loaded_files::ids", ve::loaded_files::ids, 0x8008E7C0},
+    {"loaded_files::counts", ve::loaded_files::counts, 0x8008E9C0},
+    {"resource_list::entry_size", ve::resource_list::entry_size, 8},
+    {"resource_list::last_entry_bit", ve::resource_list::last_entry_bit, 0x40000000},
+};
+INSTANTIATE_TEST_SUITE_P(Resources, RecordLayout, ::testing::ValuesIn(kResourceRows));
+
+const LayoutRow kPictureRows[] = {
+    {"pic_info::width", ve::pic_info::width, 0x00},
+    {"pic_info::height", ve::pic_info::height, 0x04},
+    {"pic_info::depth", ve::pic_info::depth, 0x08},
+    {"pic_info::output_size", ve::pic_info::output_size, 0x0C},
+    {"pic_info::palette_mode", ve::pic_info::palette_mode, 0x10},
+    {"pic_info::color_key", ve::pic_info::color_key, 0x14},
+    {"pic_info::source", ve::pic_info::source, 0x18},
+    {"pic_info::destination", ve::pic_info::destination, 0x1C},
+    {"pic_info::palette", ve::pic_info::palette, 0x20},
+    {"pic_info::texel_writer", ve::pic_info::texel_writer, 0x24},
+    {"pic_info::texel_reader", ve::pic_info::texel_reader, 0x28},
+    {"pic_info::size", ve::pic_info::size, 44},
+    {"pic_globals::bits_left", ve::pic_globals::bits_left, 0x80044084},
+    {"pic_globals::current_byte", ve::pic_globals::current_byte, 0x8004408C},
+    {"pic_globals::next_byte", ve::pic_globals::next_byte, 0x8008DFB8},
+    {"pic_globals::width", ve::pic_globals::width, 0x8008DC94},
+    {"pic_globals::height", ve::pic_globals::height, 0x8008DC98},
+    {"pic_globals::color_key", ve::pic_globals::color_key, 0x8008DC9C},
+    {"pic_globals::rgba_base", ve::pic_globals::rgba_base, 0x8008DFAC},
+    {"pic_globals::indexed_base", ve::pic_globals::indexed_base, 0x8008DFB0},
+    {"pic_globals::bitmap", ve::pic_globals::bitmap, 0x8008DFB4},
+    {"pic_globals::digit_table", ve::pic_globals::digit_table, 0x8004C964},
+    {"pic_color_cache::entries", ve::pic_color_cache::entries, 0x8008DCA8},
+    {"pic_color_cache::head", ve::pic_color_cache::head, 0x8008DFA8},
+    {"pic_color_cache::entry_size", ve::pic_color_cache::entry_size, 6},
+    {"pic_color_cache::color", ve::pic_color_cache::color, 0x0},
+    {"pic_color_cache::older", ve::pic_color_cache::older, 0x2},
+    {"pic_color_cache::newer", ve::pic_color_cache::newer, 0x4},
+};
+INSTANTIATE_TEST_SUITE_P(Pictures, RecordLayout, ::testing::ValuesIn(kPictureRows));
 
 const LayoutRow kSchedulerRows[] = {
     {"scheduler_record::size", velquora::kernel::scheduler_record::size, 0x8C8},
@@ -264,5 +335,74 @@ const LayoutRow kCartRows[] = {
     {"pi_records::request_size", velquora::kernel::pi_records::request_size, 0x10},
 };
 INSTANTIATE_TEST_SUITE_P(CartTransfers, RecordLayout, ::testing::ValuesIn(kCartRows));
+
+#define GS(field, offset) {"game_state::" #field, velquora::section11::game_state::field, offset}
+const LayoutRow kGameStateRows[] = {
+    {"game_state::address", velquora::section11::game_state::address, 0x801BBBF0},
+    {"game_state::size", velquora::section11::game_state::size, 0x1158},
+    GS(variant_bits, 0x02), GS(request_area_id, 0x04), GS(saved_sound_ids, 0x0E), GS(state_byte_16, 0x16),
+    GS(option_bytes, 0x17), GS(load_area, 0x20), GS(rng_seed, 0x2A), GS(scene_kind, 0x2C),
+    GS(current_area_id, 0x2E), GS(frame_counter, 0x30), GS(area_root_task, 0x3C), GS(main_character_task, 0x40),
+    GS(descriptor_task, 0x44), GS(character_task_4c, 0x4C), GS(character_task_50, 0x50), GS(player_input, 0x9C),
+    GS(player_object, 0xE0), GS(camera_object, 0xE8), GS(selection_id, 0x108), GS(fade_mode, 0x15D),
+    GS(transition_running, 0x164), GS(next_play_mode, 0x16A), GS(play_mode, 0x16B), GS(play_mode_c, 0x16D),
+    GS(mode_state, 0x17E), GS(request_latch, 0x18E), GS(request_value, 0x190), GS(request_value_copy, 0x192),
+    GS(request_ready, 0x196), GS(layer4_cap, 0x22C), GS(shake_offset, 0x324), GS(hit_surface_type, 0x35A),
+    GS(hit_point, 0x374), GS(fight_byte, 0x3A0), GS(pending_variant_bits, 0x3A2), GS(fight_flag, 0x3A4),
+    GS(side_a_actor, 0x444), GS(side_b_actor, 0x448), GS(combatant_a, 0x44C), GS(combatant_b, 0x7E8),
+    GS(combatant_size, 0x39C), GS(reference_points_a, 0xBA8), GS(reference_points_b, 0xC68),
+    GS(player_status, 0xEF0), GS(ambient_colour, 0xF20), GS(scene_colour, 0xF32), GS(look_at_records, 0xF50),
+    GS(highlight_records, 0xF90), GS(view_matrices, 0xFB0), GS(fight_phase, 0x1031), GS(shake_active, 0x112C),
+    GS(shake_frames, 0x1138), GS(field_mode_word, 0x1150),
+    {"current_look_at_record", velquora::section11::current_look_at_record, 0x801BCD48},
+    {"current_highlight_record", velquora::section11::current_highlight_record, 0x801BCD4C},
+    {"current_view_matrix", velquora::section11::current_view_matrix, 0x801BCD50},
+    {"game_flags::main_array", velquora::section11::game_flags::main_array, 0x8008DC20},
+    {"game_flags::array_b", velquora::section11::game_flags::array_b, 0x801BCD90},
+    {"game_flags::array_c", velquora::section11::game_flags::array_c, 0x801BCDF8},
+    {"game_flags::array_bytes", velquora::section11::game_flags::array_bytes, 100},
+    {"created_task::status", velquora::section11::created_task::status, 0x30},
+    {"created_task::layer", velquora::section11::created_task::layer, 0x34},
+    {"created_task::selection_id", velquora::section11::created_task::selection_id, 0x35},
+    {"created_task::gravity_divisor", velquora::section11::created_task::gravity_divisor, 0x3E},
+    {"created_task::prim_color_list", velquora::section11::created_task::prim_color_list, 0x9C},
+    {"kind_position::x", velquora::section11::kind_position::x, 0x04},
+    {"kind_position::z", velquora::section11::kind_position::z, 0x0C},
+    {"kind_position::scale_x", velquora::section11::kind_position::scale_x, 0x18},
+    {"kind_position::scale_z", velquora::section11::kind_position::scale_z, 0x20},
+};
+#undef GS
+INSTANTIATE_TEST_SUITE_P(GameState, RecordLayout, ::testing::ValuesIn(kGameStateRows));
+
+namespace s11r = velquora::section11;
+const LayoutRow kBankRows[] = {
+    {"bank_table", velquora::globals::bank_table, 0x80171CEC},
+    {"bank_record::resource_ids", s11r::bank_record::resource_ids, 0x00},
+    {"bank_record::entries", s11r::bank_record::entries, 0x04},
+    {"bound_kind_record::first_resource", s11r::bound_kind_record::first_resource, 0x00},
+    {"bound_kind_record::position", s11r::bound_kind_record::position, 0x04},
+    {"bound_kind_record::angles", s11r::bound_kind_record::angles, 0x10},
+    {"bound_kind_record::render_word", s11r::bound_kind_record::render_word, 0x24},
+    {"bound_kind_record::entry_word", s11r::bound_kind_record::entry_word, 0x28},
+    {"bound_kind_record::second_resource", s11r::bound_kind_record::second_resource, 0x2C},
+    {"bound_kind_record::display_data", s11r::bound_kind_record::display_data, 0x30},
+    {"bound_kind_record::model_40", s11r::bound_kind_record::model_40, 0x40},
+    {"bound_kind_record::model_44", s11r::bound_kind_record::model_44, 0x44},
+    {"bound_kind_record::colour", s11r::bound_kind_record::colour, 0x4C},
+    {"collision_task::type", s11r::collision_task::type, 0x36},
+    {"collision_task::mesh", s11r::collision_task::mesh, 0x74},
+    {"collision_task::position", s11r::collision_task::position, 0x78},
+    {"collision_task::angles", s11r::collision_task::angles, 0x84},
+    {"collision_task::collidable", s11r::collision_task::collidable, 0x800},
+};
+INSTANTIATE_TEST_SUITE_P(BankTable, RecordLayout, ::testing::ValuesIn(kBankRows));
+
+// The record ends right before the words that follow it, and side B follows side A.
+TEST(GameStateLayout, TheRecordEndsBeforeTheFrameWordsAndTheCombatantsAreAdjacent) {
+    namespace gs = velquora::section11::game_state;
+    EXPECT_EQ(gs::end, 0x801BCD48u);
+    EXPECT_EQ(gs::combatant_a + gs::combatant_size, 0x7E8u);
+    EXPECT_EQ(velquora::section11::game_flags::array_c - velquora::section11::game_flags::array_b, 104u);
+}
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "lumbrix/fixed_rect.h"
+#include "lumbrix/raster_interface.h"
+#include "lumbrix/shader_description.h"
 
 namespace Lumbrix {
 
@@ -37,32 +39,64 @@ enum : std::uint32_t {
 };
 }  // namespace DrawAttribute
 
-// Shared with the shaders: 128 bytes.
-struct RDPParams {
-    float primColor[4] = {};
-    float primLOD[2] = {};  // fraction, minimum
-    float primDepth[2] = {};  // z, dz
-    float envColor[4] = {};
-    float fogColor[4] = {};
-    float blendColor[4] = {};
-    float keyCenter[3] = {};
-    float keyScale[3] = {};
-    std::int32_t convertK[6] = {};
-};
-static_assert(sizeof(RDPParams) == 128);
+// The per-call records the shaders read are the raster interface's own:
+// the RDP colours and parameters, and the five words of the shader
+// description (combine, other mode, render flags).
+using RDPParams = raster::RDPParams;
+using RenderParams = ShaderDescription;
 
-// Shared with the shaders: 20 bytes.
-struct RenderParams {
-    std::uint32_t ccL = 0;
-    std::uint32_t ccH = 0;
-    std::uint32_t omL = 0;
-    std::uint32_t omH = 0;
-    std::uint32_t flags = 0;
-};
-static_assert(sizeof(RenderParams) == 20);
+// The per-call material the workload uploads beside the draw data; also the
+// attribute block of a material preset.
+struct DrawMaterial {
+    float rspLightDiffuseMix = 0.0f;
+    std::uint32_t reserved = 0;
+    float ignoreNormalFactor = 0.0f;
+    float uvDetailScale = 1.0f;
+    float reflectionFactor = 0.0f;
+    float reflectionFresnelFactor = 1.0f;
+    float roughnessFactor = 0.0f;
+    float refractionFactor = 0.0f;
+    float shadowCatcherFactor = 0.0f;
+    float specularColor[3] = {0.5f, 0.5f, 0.5f};
+    float specularExponent = 5.0f;
+    float solidAlphaMultiplier = 1.0f;
+    float shadowAlphaMultiplier = 1.0f;
+    float depthOrderBias = 0.0f;
+    float depthDecalBias = 0.0f;
+    float shadowRayBias = 1.0f;
+    float selfLight[3] = {0.0f, 0.0f, 0.0f};
+    std::uint32_t lightGroupMaskBits = 0xFFFFFFFF;
+    float diffuseColorMix[4] = {};
+    std::uint32_t enabledAttributes = 0;
 
-// The per-call material that closing the frame fills in.
-struct DrawMaterial {};
+    // The bits of `enabledAttributes` that let a preset set a field. Bit 12
+    // enables nothing; the decal bias sits at 18, as stored presets have it.
+    enum Attribute : std::uint32_t {
+        IgnoreNormalFactor = 1u << 0,
+        UVDetailScale = 1u << 1,
+        ReflectionFactor = 1u << 2,
+        ReflectionFresnelFactor = 1u << 3,
+        RoughnessFactor = 1u << 4,
+        RefractionFactor = 1u << 5,
+        ShadowCatcherFactor = 1u << 6,
+        SpecularColor = 1u << 7,
+        SpecularExponent = 1u << 8,
+        SolidAlphaMultiplier = 1u << 9,
+        ShadowAlphaMultiplier = 1u << 10,
+        DepthOrderBias = 1u << 11,
+        ShadowRayBias = 1u << 13,
+        SelfLight = 1u << 14,
+        LightGroupMaskBits = 1u << 15,
+        DiffuseColorMix = 1u << 16,
+        RSPLightDiffuseMix = 1u << 17,
+        DepthDecalBias = 1u << 18,
+    };
+
+    // Copies every field of `preset` whose bit is set in `enabled`.
+    void applyAttributes(const DrawMaterial& preset, std::uint32_t enabled);
+    bool operator==(const DrawMaterial&) const = default;
+};
+static_assert(sizeof(DrawMaterial) == 108);
 
 struct DrawCall {
     std::uint32_t uid = 0;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "lumbrix/scratch_texture_pool.h"
 #include "lumbrix/vi.h"
 
 namespace Lumbrix {
@@ -18,6 +19,7 @@ namespace Lumbrix {
 // A guest-memory write into a framebuffer to apply to its render target
 // before presenting.
 struct FramebufferChange {
+    std::uint32_t kind = 0;  // 1: guest bytes uploaded into the target
     std::uint32_t address = 0;
     std::uint64_t scratchTextureId = 0;
 };
@@ -48,6 +50,12 @@ public:
     std::condition_variable presentIdCondition;
     std::mutex presentingMutex;  // held while one entry is presented
     std::atomic<bool> running{false};
+    // Presents show the guest's framebuffer bytes instead of the targets.
+    bool presentFromRAM = false;
+    // Held while framebuffer changes are recorded into or applied from
+    // `changeScratchPool`, which the present thread uses too.
+    std::mutex changeMutex;
+    ScratchTexturePool changeScratchPool;
 
     PresentQueue();
     PresentQueue(const PresentQueue&) = delete;

@@ -16,6 +16,8 @@
 
 namespace Lumbrix {
 
+class ShaderLibrary;
+
 struct RenderTargetKey {
     std::uint32_t address = 0;
     std::uint32_t width = 0;
@@ -31,6 +33,8 @@ struct RenderTargetKey {
 struct RenderTarget {
     std::uint32_t address = 0;
     std::uint32_t usage = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
     // Called when the target goes (tests watch the order of releases).
     std::function<void()> released;
 
@@ -40,6 +44,17 @@ struct RenderTarget {
     }
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
+
+    // True when the textures were made anew.
+    bool resize(RenderQueueWorker* worker, std::uint32_t newWidth, std::uint32_t newHeight);
+    void setupDepth(RenderQueueWorker* worker, std::uint32_t newWidth, std::uint32_t newHeight);
+    void copyFromTarget(RenderQueueWorker* worker, RenderTarget* source, std::int32_t left, std::int32_t top,
+                        std::int32_t copyWidth, std::int32_t copyHeight, const ShaderLibrary* shaderLibrary);
+    void copyFromScratchTexture(RenderQueueWorker* worker, std::uint64_t texture, std::uint32_t textureWidth,
+                                std::uint32_t lineCount, std::uint32_t firstLine, const ShaderLibrary* shaderLibrary);
+    void clearColorTarget(RenderQueueWorker* worker);
+    void clearDepthTarget(RenderQueueWorker* worker);
+    bool isEmpty() const { return width == 0 || height == 0; }
 };
 
 class RenderTargetManager {

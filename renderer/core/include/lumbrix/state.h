@@ -13,9 +13,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "lumbrix/buffer_uploader.h"
 #include "lumbrix/configuration.h"
 #include "lumbrix/draw_call.h"
 #include "lumbrix/framebuffer_manager.h"
@@ -23,6 +25,7 @@
 #include "lumbrix/present_queue.h"
 #include "lumbrix/render_target_services.h"
 #include "lumbrix/rdp.h"
+#include "lumbrix/renderer_tools.h"
 #include "lumbrix/rsp.h"
 #include "lumbrix/scratch_texture_pool.h"
 #include "lumbrix/timers.h"
@@ -39,6 +42,10 @@ namespace Lumbrix {
 class Application;
 class ApplicationWindow;
 class BufferUploader;
+class DrawDescriptorSets;
+class FramebufferRenderer;
+class TargetFramebufferCache;
+class TextureDumper;
 class DisplayListInterpreter;
 class RasterShaderCache;
 class ShaderLibrary;
@@ -80,6 +87,10 @@ struct StateExternal {
     TextureCache* textureCache = nullptr;
     EmulatorConfiguration* emulatorConfig = nullptr;
     EnhancementConfiguration* enhancementConfig = nullptr;
+    RendererTools* tools = nullptr;
+    FramebufferRenderer* framebufferRenderer = nullptr;
+    TargetFramebufferCache* targetFramebufferCache = nullptr;
+    DrawDescriptorSets* drawDescriptorSets = nullptr;
     UserConfiguration* userConfig = nullptr;
     ProfilingTimer* displayListApiTimer = nullptr;
     ProfilingTimer* screenUpdateApiTimer = nullptr;
@@ -90,6 +101,9 @@ struct StateExternal {
 // `separateOneCycle` false a one-cycle mode counts every texel it reads as
 // texture 0.
 bool usesTexture(const std::uint32_t combine[2], std::uint32_t otherModeH, int texture, bool separateOneCycle);
+
+// Whether a tile's sampled size can reach past the TMEM it may use.
+bool tmemOverflows(const DrawCallTile& tile);
 
 // The shift scale of a tile shift value 0 to 15.
 float tileShiftScale(std::uint32_t shift);
@@ -108,6 +122,7 @@ public:
     std::unique_ptr<ScratchTexturePool> scratchTexturePool;
     std::unique_ptr<RenderTargetManager> renderTargetManager;
     std::unique_ptr<RenderTarget> dummyDepthTarget;
+    std::unique_ptr<TextureDumper> textureDumper;
 
     DrawCall drawCall;
     std::uint32_t dirtyMask = 0;
@@ -137,6 +152,7 @@ public:
     VIHistory viHistory;
 
     FrameDebugger debugger;
+    PresetLibraries presets;
     std::string newPresetName = "New preset name";
     std::string deletePresetText = "Delete preset";
     std::uint8_t configurationSavePending = 0;
@@ -190,6 +206,21 @@ public:
     void endCallGroup();
     void checkFramebufferRDRAM();
 
+    // The passes that finish a workload before it is rendered, in this order
+    // (the materials once its pairs were rendered or prepared).
+    void checkTextureTiles(Workload& workload);
+    void computeRenderFlags(Workload& workload);
+    void applyMaterials(Workload& workload);
+
+    // The RDP's full sync: finishes the current workload, uploads it,
+    // renders it into guest memory when rendering to RAM, hands it to the
+    // workload queue and makes the next slot current.
+    void fullSync();
+    void replayTextureLoads(Workload& workload, FramebufferPair& pair, std::uint32_t& loadIndex,
+                            std::uint32_t& tileIndex);
+    void resizeRenderTargets(bool any);
+    void releaseFramebufferRendererTargets();
+
     void raiseDPInterrupt();
     void raiseSPInterrupt();
     void pushReturnAddress(const void* command) { displayListStack.push_back(command); }
@@ -206,7 +237,15 @@ public:
     void setExtendedOpcode(std::uint8_t opcode) { extendedOpcode = opcode; }
     void clearExtendedOpcode() { extendedOpcode = 0; }
 
+    // The screen entry point: queues a present when the VI, a displayed
+    // framebuffer in guest memory or the displayed image changed (always
+    // when `forced`), and keeps the VI history.
+    void updateScreen(const VI& vi, bool forced);
+    void fillPresentHeader(Present& present, bool paused);
+    void fillWorkloadHeader(Workload& workload, bool paused);
+
     WorkloadQueue& workloadQueue() { return external.workloadQueue != nullptr ? *external.workloadQueue : *ownWorkloadQueue; }
+    PresentQueue& presentQueue() { return external.presentQueue != nullptr ? *external.presentQueue : *ownPresentQueue; }
     Workload& currentWorkload() { return workloadQueue().currentWorkload(); }
     // The configuration records, or their defaults before `setup`.
     const EmulatorConfiguration& emulatorConfig() const;
@@ -216,11 +255,48 @@ public:
 private:
     torvid::RenderMultisampling multisamplingRecord() const;
     void captureTiles(Workload& workload);
+    void applyMaterialPreset(Workload& workload, DrawCall& call, const MaterialPreset& preset);
     void registerFootprint(Framebuffer& framebuffer, std::uint32_t width, std::uint8_t fmt, std::uint64_t stamp);
 
     std::unique_ptr<WorkloadQueue> ownWorkloadQueue;
+    std::unique_ptr<PresentQueue> ownPresentQueue;
     std::size_t loadOperationMark = 0;  // load operations seen at the previous capture
     std::vector<FramebufferOperation> checkOperations;
+    std::vector<std::uint32_t> presetMatches;
+
+    // The pair being rendered to RAM: its framebuffer records and targets.
+    struct PairTargets {
+        Framebuffer* color = nullptr;
+        Framebuffer* depth = nullptr;
+        std::uint32_t height = 0;
+        std::uint32_t width = 0;
+        std::uint32_t depthWidth = 0;
+        std::uint32_t colorTop = 0;
+        std::uint32_t colorBottom = 0;
+        std::uint32_t depthTop = 0;
+        std::uint32_t depthBottom = 0;
+        RenderTarget* colorTarget = nullptr;
+        RenderTarget* depthTarget = nullptr;
+    };
+    void renderToRAM(Workload& workload, std::uint32_t& loadIndex, std::uint32_t& tileIndex);
+    void prepareTargets(Workload& workload);
+    void beginRenderBatch(Workload& workload);
+    void renderPairs(Workload& workload, std::uint32_t count);
+    void renderPair(Workload& workload, std::uint32_t index, PairTargets& targets);
+    void presentEarly(Workload& workload);
+    void resolveTile(DrawCallTile& tile, const DrawCall& call, FramebufferPair& pair);
+
+    // Working sets of the full sync, emptied and reused.
+    std::set<RenderTarget*> resizedTargets;
+    std::vector<PairTargets> pairTargets;
+    std::vector<BufferUploader*> waitUploaders;
+    std::set<std::uint32_t> seenColorAddresses;
+    std::vector<BufferUploadRecord> transformRecords;
+    std::uint32_t processedPairs = 0;
+    std::uint32_t renderPassCount = 0;
+    std::uint64_t uploadedTiles = 0;
+    std::uint64_t replayedTiles = 0;
+    bool firstRender = true;
 };
 
 }  // namespace Lumbrix

@@ -38,9 +38,15 @@ static_assert(sizeof(GPUTile) == 52);
 
 // A warning about the game's draw calls, shown by the tools.
 struct WorkloadMessage {
-    std::uint32_t kind = 0;  // 0 load operation, 1 draw call
-    std::uint32_t index = 0;
+    enum Kind : std::uint32_t { LoadOperation = 0, TextureTile = 1, DrawCall = 2 };
+
+    std::uint32_t kind = 0;
     std::string text;
+    // The load-operation index, the index in `drawCallTiles`, or the pair,
+    // projection and call indices.
+    std::uint32_t index0 = 0;
+    std::uint32_t index1 = 0;
+    std::uint32_t index2 = 0;
 };
 
 // Elements [begin, end) of a list not uploaded yet.
@@ -90,6 +96,9 @@ struct Workload {
         DrawBufferCount = 30,
     };
     static constexpr std::uint32_t uploadRangeCount = 29;
+    // The upload ranges of the face indices and the raw positions.
+    static constexpr std::uint32_t faceIndicesRange = FaceIndicesBuffer;
+    static constexpr std::uint32_t rawPositionsRange = RawPositionsBuffer - 1;
     static constexpr std::uint32_t outputBufferCount = 7;  // numbered 1 to 7
 
     std::uint64_t id = 0;
@@ -193,6 +202,10 @@ struct Workload {
     void uploadDrawData(RenderQueueWorker* worker, BufferUploader* uploader);
     void reserveOutputBuffers(RenderQueueWorker* worker);
     void markUploaded();
+
+    void addLoadMessage(std::uint32_t loadIndex, std::string text);
+    void addTileMessage(std::string text, std::uint32_t tileIndex);
+    void addDrawCallMessage(std::string text, std::uint32_t pair, std::uint32_t projection, std::uint32_t call);
 
     int currentFramebufferPairIndex() const { return pairCount == 0 ? 0 : static_cast<int>(pairCount) - 1; }
     FramebufferPair& currentFramebufferPair() { return framebufferPairs[currentFramebufferPairIndex()]; }

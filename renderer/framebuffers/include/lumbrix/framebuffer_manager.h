@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -27,7 +28,11 @@ class RenderTexture;
 
 namespace Lumbrix {
 
+struct FramebufferChange;
+struct RenderTarget;
+class TextureCache;
 struct RDRAMSnapshot;
+class RenderTargetManager;
 class ShaderLibrary;
 
 struct Framebuffer {
@@ -68,7 +73,36 @@ struct Framebuffer {
     }
     // The index of the largest counter; the first wins a tie.
     std::uint32_t dominantCounter() const;
+
+    // Records the GPU copy of `target`'s lines [top, bottom) for the write
+    // back; the largest counter picks how the copy is made.
+    void recordCopy(RenderQueueWorker* worker, RenderTarget* target, std::uint32_t copyWidth, std::uint32_t top,
+                    std::uint32_t bottom, std::uint8_t format, std::uint32_t copyNumber,
+                    const ShaderLibrary* shaderLibrary);
+    // Writes the copied lines [top, end) of `copyWidth` texels into guest
+    // memory at `rdram` + the framebuffer's address.
+    void writeBack(std::uint8_t* rdram, std::uint32_t top, std::uint32_t end, std::uint32_t copyWidth);
 };
+
+// How the renderer core describes a tile copy read as another texel format.
+// Its XXH3 digest is the key of `reinterpretCache`, so it has no padding.
+struct TileReinterpretation {
+    std::uint64_t source = 0;  // the tile copy
+    std::uint64_t tlutHash = 0;
+    std::uint32_t sourceSiz = 0;
+    std::uint32_t sourceFmt = 0;
+    std::uint32_t siz = 0;
+    std::uint32_t fmt = 0;
+    float ulScaleS = 1.0f;
+    float ulScaleT = 1.0f;
+    std::uint32_t texelShiftS = 0;
+    std::uint32_t texelShiftT = 0;
+    std::uint32_t texelMaskS = 0xFFFFFFFF;
+    std::uint32_t texelMaskT = 0xFFFFFFFF;
+    std::uint32_t fix = 1;
+    std::uint32_t unused = 0;
+};
+static_assert(sizeof(TileReinterpretation) == 64);
 
 class FramebufferManager {
 public:
@@ -116,6 +150,26 @@ public:
     static FramebufferOperation makeTileCopyOperation(std::uint64_t tileCopyId, const FramebufferTile& tile);
     static FramebufferOperation makeReinterpretOperation(std::uint64_t sourceTileCopyId, const ReinterpretFields& fields);
     static std::uint64_t tileDigest(const FramebufferTile& tile);
+
+    // The framebuffer pass: the operations of the pairs a workload renders,
+    // the write back of what they drew, and a present's changes.
+    void resetOperations();
+    void prepareOperations(RenderQueueWorker* worker, const std::vector<FramebufferOperation>& operations, float scale,
+                           RenderTargetManager& targets, std::set<RenderTarget*>& resizedTargets);
+    void performOperations(RenderQueueWorker* worker, ScratchTexturePool& pool, RDRAMSnapshot& snapshot,
+                           const ShaderLibrary* shaderLibrary, TextureCache* textureCache,
+                           const std::vector<FramebufferOperation>& operations, RenderTargetManager& targets,
+                           float scale, std::uint32_t pairIndex, std::uint64_t workloadId);
+    // Writes every framebuffer the GPU drew back into guest memory.
+    void writeBackFramebuffers(std::uint8_t* rdram);
+    // A present's changes: the guest writes into `framebuffer`, copied into
+    // scratch textures of `pool`, appended to `changes`.
+    void recordChanges(RenderQueueWorker* worker, std::vector<FramebufferChange>& changes, Framebuffer& framebuffer,
+                       const std::uint8_t* rdram, ScratchTexturePool& pool, std::vector<Framebuffer*>& changedList,
+                       const ShaderLibrary* shaderLibrary);
+    // Draws recorded changes into the render targets.
+    void applyChanges(RenderQueueWorker* worker, ScratchTexturePool& pool, const std::vector<FramebufferChange>& changes,
+                      RenderTargetManager& targets, float scaleX, float scaleY, std::uint64_t workloadCounter);
 
 private:
     void invalidateRange(std::uint32_t start, std::uint32_t end);

@@ -12,7 +12,7 @@ def main():
         grammar = json.load(f)
 
     # Several names may share one opcode (aliases of extensions); the first
-    # in the grammar is the one the specification spells.
+    # in the grammar is the name the SPIR-V registry gives first.
     by_opcode = {}
     for instruction in grammar['instructions']:
         opcode = instruction['opcode']

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "rml/Core.h"
 #include "zephrui/ui_context.h"
 
 namespace zephrui {
@@ -168,6 +169,12 @@ void queue_image_from_bytes_file(const std::string& name, std::vector<uint8_t> b
 
 void queue_image_from_bytes_rgba32(const std::string& name, std::vector<uint8_t> pixels, int32_t width, int32_t height) {
     if (ImageQueue* queue = image_queue()) queue->queue_image_from_bytes_rgba32(name, std::move(pixels), width, height);
+}
+
+// Under the UI mutex: the draw hook samples the engine's textures.
+void release_image(const std::string& name) {
+    const std::lock_guard lock(ui_mutex());
+    Rml::ReleaseTexture(name);
 }
 
 }  // namespace zephrui

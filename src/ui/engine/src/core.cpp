@@ -129,4 +129,16 @@ bool RemoveContext(const String& name) {
     return false;
 }
 
+namespace {
+void ReleaseImages(Element& e, const String& source) {
+    e.ReleaseImageTexture(source);
+    for (int i = 0; i < e.GetNumChildren(); ++i) ReleaseImages(*e.GetChild(i), source);
+}
+}  // namespace
+
+void ReleaseTexture(const String& source) {
+    for (const auto& context : Contexts())
+        for (int i = 0; i < context->GetNumDocuments(); ++i) ReleaseImages(*context->GetDocument(i), source);
+}
+
 }  // namespace Rml

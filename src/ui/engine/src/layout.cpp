@@ -629,6 +629,11 @@ private:
         if (auto* text = dynamic_cast<ElementText*>(&e)) {
             const Element* parent = text->GetParentNode();
             const float h = parent ? ResolveText(*parent).line_height : 0;
+            if (parent) {
+                text->font_ = ResolveText(*parent).font;
+                text->letter_spacing_ = ResolveText(*parent).letter_spacing;
+            }
+            text->line_height_ = h;
             for (const TextLine& l : text->lines_) grow(l.position, {l.width, h});
             for (TextLine& l : text->lines_) l.position = {l.position.x - bounds.x, l.position.y - bounds.y};
         } else {

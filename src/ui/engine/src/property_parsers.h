@@ -1,4 +1,4 @@
-// The engine's value parsers (registered by the style-sheet specification).
+// The engine's value parsers (registered with the style-sheet property registry).
 #pragma once
 
 #include "rml/PropertyParser.h"

@@ -33,6 +33,22 @@ bool Mips32Oracle::run(uint32_t word, uint32_t regs[32], std::vector<uint8_t>& w
     return true;
 }
 
+bool Mips32Oracle::run_program(const std::vector<uint8_t>& code, uint32_t stop_address, uint32_t regs[32],
+                               std::vector<uint8_t>& window) {
+    if (uc_ == nullptr) return false;
+    uc_mem_write(uc_, code_address - 0x80000000u, code.data(), code.size());
+    uc_mem_write(uc_, window_address - 0x80000000u, window.data(), window.size());
+    for (int n = 1; n < 32; ++n) uc_reg_write(uc_, UC_MIPS_REG_0 + n, &regs[n]);
+    // A bound on the instructions run, so a wrong program cannot hang the test.
+    if (uc_emu_start(uc_, code_address, stop_address, 0, 1000000) != UC_ERR_OK) return false;
+    uint32_t pc = 0;
+    uc_reg_read(uc_, UC_MIPS_REG_PC, &pc);
+    if (pc != stop_address) return false;
+    for (int n = 1; n < 32; ++n) uc_reg_read(uc_, UC_MIPS_REG_0 + n, &regs[n]);
+    uc_mem_read(uc_, window_address - 0x80000000u, window.data(), window.size());
+    return true;
+}
+
 uint32_t encode_r(uint32_t funct, int rd, int rs, int rt, int sa) {
     return (uint32_t(rs) << 21) | (uint32_t(rt) << 16) | (uint32_t(rd) << 11) | (uint32_t(sa) << 6) | funct;
 }

@@ -27,6 +27,11 @@ public:
     // and the window's bytes in big-endian order; both are updated in place.
     bool run(uint32_t word, uint32_t regs[32], std::vector<uint8_t>& window, uint32_t& hi, uint32_t& lo);
 
+    // Runs `code` (big-endian words placed at code_address) from its start
+    // until control reaches `stop_address`, which the caller puts in $ra.
+    bool run_program(const std::vector<uint8_t>& code, uint32_t stop_address, uint32_t regs[32],
+                     std::vector<uint8_t>& window);
+
 private:
     uc_struct* uc_ = nullptr;
 };

@@ -36,16 +36,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Vector{"a_million_a", std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"}),
     [](const testing::TestParamInfo<Vector>& v) { return std::string(v.param.name); });
 
-std::string sha1sum_of(const std::filesystem::path& file) {
-    const std::string command = "sha1sum '" + file.string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return {};
-    char line[128] = {};
-    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-    pclose(pipe);
-    return read ? std::string(line, 40) : std::string{};
-}
-
 TEST(Sha1, AgreesWithSha1sumAroundTheBlockBoundaries) {
     testbench::TempFolder folder;
     for (std::size_t length : {1u, 55u, 56u, 63u, 64u, 65u, 119u, 120u, 128u, 1000u}) {
@@ -53,7 +43,7 @@ TEST(Sha1, AgreesWithSha1sumAroundTheBlockBoundaries) {
         for (std::size_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(i * 37 + length);
         const auto file = folder.path() / ("data" + std::to_string(length));
         testbench::write_file(file, data);
-        EXPECT_EQ(zephr::sha1_hex(data), sha1sum_of(file)) << length << " bytes";
+        EXPECT_EQ(zephr::sha1_hex(data), testbench::sha1sum_of(file)) << length << " bytes";
     }
 }
 

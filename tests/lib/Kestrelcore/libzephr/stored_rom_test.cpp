@@ -286,15 +286,6 @@ TEST(GameMap, OnlySramTypesServeTheSaveRegion) {
 // and from the system's sha1sum over the big-endian bytes.
 namespace digests {
 
-std::string sha1sum_of(const fs::path& file) {
-    FILE* pipe = popen(("sha1sum '" + file.string() + "'").c_str(), "r");
-    if (pipe == nullptr) return {};
-    char line[128] = {};
-    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-    pclose(pipe);
-    return read ? std::string(line, 40) : std::string{};
-}
-
 struct OrderCase {
     const char* name;
     Bytes (*order)(Bytes);
@@ -311,7 +302,7 @@ TEST_P(DumpDigests, AreThoseOfTheBigEndianImage) {
     const std::optional<zephr::DumpDigests> digests = zephr::dump_digests(dump);
     ASSERT_TRUE(digests.has_value());
     EXPECT_EQ(digests->xxh3, XXH3_64bits(image.data(), image.size()));
-    EXPECT_EQ(digests->sha1, sha1sum_of(big_endian));
+    EXPECT_EQ(digests->sha1, testbench::sha1sum_of(big_endian));
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, DumpDigests,

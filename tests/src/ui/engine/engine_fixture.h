@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rml/Core.h"
+#include "rml/RenderInterface.h"
 
 namespace uitest {
 
@@ -19,6 +20,58 @@ public:
         return true;
     }
     std::vector<std::string> lines;
+};
+
+// Gives "thumb.png" as a 64 x 32 texture (handle 7), numbers generated
+// textures from 100, and records every draw, scissor and transform call.
+class RecordingRenderInterface : public Rml::RenderInterface {
+public:
+    struct Draw {
+        std::vector<Rml::Vertex> vertices;
+        std::vector<int> indices;
+        Rml::TextureHandle texture;
+        Rml::Vector2f translation;
+        bool scissor;
+        int scissor_region[4];
+    };
+    bool LoadTexture(Rml::TextureHandle& handle, Rml::Vector2i& dimensions, const Rml::String& source) override {
+        if (source != "thumb.png") return false;
+        handle = 7;
+        dimensions = {64, 32};
+        return true;
+    }
+    bool GenerateTexture(Rml::TextureHandle& handle, const uint8_t* pixels, Rml::Vector2i dimensions) override {
+        handle = static_cast<Rml::TextureHandle>(100 + generated.size());
+        generated.emplace_back(pixels, pixels + dimensions.x * dimensions.y * 4);
+        sizes.push_back(dimensions);
+        return true;
+    }
+    void ReleaseTexture(Rml::TextureHandle handle) override { released.push_back(handle); }
+    void RenderGeometry(Rml::Vertex* vertices, int num_vertices, int* indices, int num_indices,
+                        Rml::TextureHandle texture, const Rml::Vector2f& translation) override {
+        draws.push_back({{vertices, vertices + num_vertices},
+                         {indices, indices + num_indices},
+                         texture,
+                         translation,
+                         scissor_on,
+                         {scissor[0], scissor[1], scissor[2], scissor[3]}});
+    }
+    void EnableScissorRegion(bool enable) override { scissor_on = enable; }
+    void SetScissorRegion(int x, int y, int width, int height) override {
+        scissor[0] = x;
+        scissor[1] = y;
+        scissor[2] = width;
+        scissor[3] = height;
+    }
+    void SetTransform(const Rml::Matrix4f* transform) override { transforms.push_back(transform != nullptr); }
+
+    std::vector<std::vector<uint8_t>> generated;
+    std::vector<Rml::Vector2i> sizes;
+    std::vector<Rml::TextureHandle> released;
+    std::vector<Draw> draws;
+    std::vector<bool> transforms;
+    bool scissor_on = false;
+    int scissor[4] = {0, 0, 0, 0};
 };
 
 class EngineTest : public ::testing::Test {

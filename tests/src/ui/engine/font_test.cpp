@@ -54,25 +54,7 @@ TEST(Utf8, DecodesEveryLengthAndReplacesMalformedBytes) {
     for (const auto& [in, out] : table) EXPECT_EQ(Rml::DecodeUtf8(in), out) << in;
 }
 
-class RecordingRenderInterface : public Rml::RenderInterface {
-public:
-    bool LoadTexture(Rml::TextureHandle& handle, Rml::Vector2i& dimensions, const Rml::String& source) override {
-        if (source != "thumb.png") return false;
-        handle = 7;
-        dimensions = {64, 32};
-        return true;
-    }
-    bool GenerateTexture(Rml::TextureHandle& handle, const uint8_t* pixels, Rml::Vector2i dimensions) override {
-        handle = static_cast<Rml::TextureHandle>(100 + generated.size());
-        generated.emplace_back(pixels, pixels + dimensions.x * dimensions.y * 4);
-        sizes.push_back(dimensions);
-        return true;
-    }
-    void ReleaseTexture(Rml::TextureHandle handle) override { released.push_back(handle); }
-    std::vector<std::vector<uint8_t>> generated;
-    std::vector<Rml::Vector2i> sizes;
-    std::vector<Rml::TextureHandle> released;
-};
+using uitest::RecordingRenderInterface;
 
 class Fonts : public uitest::EngineTest {
 protected:

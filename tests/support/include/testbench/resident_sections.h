@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
 #include "velquora/game_code.h"
 #include "velquora/section_011.h"
@@ -32,6 +34,15 @@ protected:
     }
     // The port's patch data (code and initial state) in guest memory, as boot puts it.
     void copy_patch_data() { zephr::copy_patch_data(rdram(), 0x80801000); }
+
+    // Calls through get_function and checks that the stack pointer came back.
+    CallResult call(uint32_t address, const std::vector<GuestArg>& args = {}) {
+        const gpr sp = ctx.r29;
+        const CallResult result = call_guest(rdram(), &ctx, address, args);
+        EXPECT_EQ(ctx.r29, sp) << std::hex << "stack pointer of 0x" << address;
+        return result;
+    }
+    uint32_t call_u32(uint32_t address, const std::vector<GuestArg>& args = {}) { return call(address, args).v0_u32(); }
 };
 
 }  // namespace testbench

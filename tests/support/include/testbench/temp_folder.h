@@ -28,5 +28,8 @@ void write_text_file(const std::filesystem::path& path, const std::string& text)
 // The whole file; empty when it cannot be read.
 std::vector<uint8_t> read_file(const std::filesystem::path& path);
 std::string read_text_file(const std::filesystem::path& path);
+// The system's sha1sum of a file, 40 hexadecimal digits: an oracle apart from
+// the code under test. Empty when the tool cannot run.
+std::string sha1sum_of(const std::filesystem::path& path);
 
 }  // namespace testbench

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "lumbrix/framebuffer_manager.h"
+#include "lumbrix/present_queue.h"
 #include "lumbrix/projection.h"
 #include "lumbrix/scratch_texture_pool.h"
-#include "lumbrix/texture_cache.h"
 #include "testbench/lumbrix_fakes.h"
 
 namespace Lumbrix {
@@ -24,19 +24,7 @@ struct ScratchTexturePool::Storage {
     std::vector<Entry> entries;  // id = index + 1
 };
 
-namespace {
-
-__attribute__((format(printf, 1, 2))) void record(const char* format, ...) {
-    if (!testbench::lumbrix_fakes::log().recording) return;
-    char line[160];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof(line), format, arguments);
-    va_end(arguments);
-    testbench::lumbrix_fakes::log().calls.emplace_back(line);
-}
-
-}  // namespace
+using testbench::lumbrix_fakes::record;
 
 ScratchTexturePool::ScratchTexturePool() : storage(std::make_unique<Storage>()) {}
 ScratchTexturePool::~ScratchTexturePool() {
@@ -100,9 +88,18 @@ void FramebufferManager::uploadChanged(RenderQueueWorker* worker, Framebuffer* c
     }
 }
 
-bool TextureCache::hasReplacement(std::uint64_t hash) {
-    record("hasReplacement 0x%016llX", static_cast<unsigned long long>(hash));
-    return testbench::lumbrix_fakes::log().replacementHashes.count(hash) != 0;
+void FramebufferManager::recordChanges(RenderQueueWorker*, std::vector<FramebufferChange>& changes,
+                                       Framebuffer& framebuffer, const std::uint8_t*, ScratchTexturePool&,
+                                       std::vector<Framebuffer*>&, const ShaderLibrary*) {
+    record("recordChanges 0x%08X", framebuffer.addressStart);
+    changes.push_back({testbench::lumbrix_fakes::log().changeKind, framebuffer.addressStart, 0});
+}
+
+void FramebufferManager::applyChanges(RenderQueueWorker*, ScratchTexturePool&,
+                                      const std::vector<FramebufferChange>& changes, RenderTargetManager&, float scaleX,
+                                      float scaleY, std::uint64_t workloadCounter) {
+    record("applyChanges %zu %.1f %.1f %llu", changes.size(), static_cast<double>(scaleX),
+           static_cast<double>(scaleY), static_cast<unsigned long long>(workloadCounter));
 }
 
 }  // namespace Lumbrix
@@ -112,6 +109,16 @@ namespace testbench::lumbrix_fakes {
 Log& log() {
     static Log instance;
     return instance;
+}
+
+void record(const char* format, ...) {
+    if (!log().recording) return;
+    char line[160];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof(line), format, arguments);
+    va_end(arguments);
+    log().calls.emplace_back(line);
 }
 
 std::vector<std::uint8_t> scratchBytes(Lumbrix::ScratchTexturePool& pool, std::uint64_t id) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -83,6 +85,11 @@ public:
     ~LiveGenerator();
     LiveGenerator(const LiveGenerator&) = delete;
     LiveGenerator& operator=(const LiveGenerator&) = delete;
+
+    // Translates one function of the context into this generator (the
+    // functions of a mod are translated in index order, then `finish`).
+    bool translate_function_live(const TranslationContext& context, size_t function_index, std::ostream& output,
+                                 std::span<std::vector<uint32_t>> static_functions, bool tag_reference_relocations);
 
     LiveGeneratorOutput finish();
     bool failed() const { return failed_; }

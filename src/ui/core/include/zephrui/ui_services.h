@@ -85,5 +85,8 @@ Rml::ElementDocument* create_empty_document();
 // reach it).
 void queue_image_from_bytes_file(const std::string& name, std::vector<uint8_t> bytes);
 void queue_image_from_bytes_rgba32(const std::string& name, std::vector<uint8_t> pixels, int32_t width, int32_t height);
+// Releases the engine's texture loaded from that source name; the next use
+// of the name loads it again, from the first image registered under it.
+void release_image(const std::string& name);
 
 }  // namespace zephrui

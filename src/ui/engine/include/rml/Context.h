@@ -37,6 +37,9 @@ public:
     // Lays out the documents that changed and hands new glyph atlas pages
     // to the render interface.
     void Update();
+    // Draws the shown documents, back to front, through the render
+    // interface (nothing without one). Lay out with Update first.
+    void Render();
 
 private:
     friend class Element;

@@ -23,5 +23,8 @@ void Shutdown();
 Context* CreateContext(const String& name, Vector2i dimensions);
 Context* GetContext(const String& name);
 bool RemoveContext(const String& name);
+// Releases the texture of every img whose source is `source`, in every
+// context; the next layout asks the render interface for it again.
+void ReleaseTexture(const String& source);
 
 }  // namespace Rml

@@ -144,6 +144,11 @@ public:
     // padding boxes of itself and its ancestors whose overflow is not
     // visible. False when nothing clips it.
     bool GetClippingRegion(Rectanglef& region) const;
+    // An img's texture (0 when it has none).
+    TextureHandle GetImageTexture() const { return image_texture_; }
+    // An img showing `source` gives its texture back to the render
+    // interface and loads it again at the next layout.
+    void ReleaseImageTexture(const String& source);
 
 protected:
     // Marks this element and its descendants for a new style-sheet match.
@@ -207,6 +212,8 @@ private:
 using PropertySetObserver = void (*)(const Element& element, PropertyId id);
 void SetPropertySetObserver(PropertySetObserver observer);
 
+class FontFaceHandle;
+
 // A text node ("#text"), made for the text of RML.
 class ElementText : public Element {
 public:
@@ -218,11 +225,18 @@ public:
     }
     // The laid-out lines, relative to the text node's border box.
     const std::vector<TextLine>& GetLines() const { return lines_; }
+    // The face, line height and letter spacing the lines were laid out with.
+    FontFaceHandle* GetFontFace() const { return font_; }
+    float GetLineHeight() const { return line_height_; }
+    float GetLetterSpacing() const { return letter_spacing_; }
 
 private:
     friend class LayoutEngine;
     String text_;
     std::vector<TextLine> lines_;
+    FontFaceHandle* font_ = nullptr;
+    float line_height_ = 0;
+    float letter_spacing_ = 0;
 };
 
 }  // namespace Rml

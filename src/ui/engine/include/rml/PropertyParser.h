@@ -1,5 +1,5 @@
 // Parsers that turn a style-sheet value text into a property value. The
-// style-sheet specification registers one parser per kind of value under a
+// style-sheet property registry holds one parser per kind of value under a
 // name ("number", "length", "length_percent", "keyword", "string", "color").
 #pragma once
 

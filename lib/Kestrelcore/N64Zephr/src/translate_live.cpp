@@ -1,0 +1,12 @@
+#include "n64zephr/live_generator.h"
+#include "n64zephr/translate.h"
+
+namespace N64Zephr {
+
+bool LiveGenerator::translate_function_live(const TranslationContext& context, size_t function_index,
+                                            std::ostream& output, std::span<std::vector<uint32_t>> static_functions,
+                                            bool tag_reference_relocations) {
+    return translate_function(*this, context, function_index, output, static_functions, tag_reference_relocations);
+}
+
+}  // namespace N64Zephr

@@ -1,0 +1,87 @@
+// The texture cache as far as the renderer core needs it: the textures it
+// holds by hash with the workload that last used them, the upload queue
+// served by the cache's upload thread, the lock that keeps textures
+// resident while a workload renders (frees wait until it is released),
+// eviction of textures unused for long enough, the memory budget and the
+// debugging switch, and which hashes the loaded replacement levels hold.
+// Texture decoding, reading replacement packs and streaming come with the
+// texture code itself.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+namespace Lumbrix {
+
+class ShaderLibrary;
+struct RenderQueueWorker;
+
+class TextureCache {
+public:
+    // Workloads a texture may go unused before it is evicted.
+    static constexpr std::uint64_t evictionAgeInWorkloads = 600;
+
+    TextureCache(RenderQueueWorker* directWorker, RenderQueueWorker* copyWorker, std::uint32_t threadCount,
+                 const ShaderLibrary* shaderLibrary, std::uint64_t evictionAge = evictionAgeInWorkloads);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    void setMemoryBudget(std::uint64_t bytes);
+    std::uint64_t memoryBudget();
+
+    void incrementLock();
+    // At zero, the frees deferred while locked happen.
+    void decrementLock();
+
+    // Queues `upload` for the upload thread; the texture counts as held
+    // from now on, used at `workloadCounter`.
+    void queueUpload(std::uint64_t hash, std::uint64_t workloadCounter, std::function<void()> upload);
+    void useTexture(std::uint64_t hash, std::uint64_t workloadCounter);
+    // Blocks until the upload queue is empty and no upload runs.
+    void waitForUploads();
+
+    // Evicts the textures last used `evictionAge` or more workloads before
+    // `workloadCounter`; their hashes go into `evicted` (emptied first).
+    bool evict(std::uint64_t workloadCounter, std::vector<std::uint64_t>& evicted);
+
+    bool contains(std::uint64_t hash);
+
+    // Adds a loaded replacement level: the image hashes it replaces.
+    void addReplacementLevel(std::unordered_set<std::uint64_t> hashes);
+    // True when one of the loaded replacement levels, the last loaded
+    // first, holds `hash`.
+    bool hasReplacement(std::uint64_t hash);
+    // Evicted textures whose storage waits for the lock to be released.
+    std::size_t deferredFrees();
+
+    // Flipped by the F4 hot key; the framebuffer renderer copies it into
+    // each frame's draw parameters.
+    bool debugging = false;
+
+private:
+    void uploadLoop();
+
+    std::mutex mutex;
+    std::condition_variable queueCondition;
+    std::condition_variable idleCondition;
+    std::deque<std::function<void()>> uploads;
+    bool uploading = false;
+    bool running = true;
+    std::map<std::uint64_t, std::uint64_t> lastUse;  // hash -> workload counter
+    std::vector<std::uint64_t> pendingFrees;
+    std::vector<std::unordered_set<std::uint64_t>> replacementLevels;
+    std::uint32_t lockCount = 0;
+    std::uint64_t budget = 0;
+    std::uint64_t evictionAge;
+    std::thread uploadThread;
+};
+
+}  // namespace Lumbrix

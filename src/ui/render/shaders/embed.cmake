@@ -1,0 +1,16 @@
+# Writes the SPIR-V modules given as NAME=path pairs in SHADERS (joined by |) into OUTPUT
+# as byte arrays of namespace zephrui::ui_shaders.
+set(text "// Generated from the UI's shaders at build time.\n#include <cstddef>\n#include <cstdint>\n\nnamespace zephrui::ui_shaders {\n")
+string(REPLACE "|" ";" pairs "${SHADERS}")
+foreach(pair ${pairs})
+  string(REPLACE "=" ";" parts ${pair})
+  list(GET parts 0 name)
+  list(GET parts 1 path)
+  file(READ ${path} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND text "alignas(4) extern const std::uint8_t ${name}[${size}] = {${bytes}};\nextern const std::size_t ${name}_size = ${size};\n")
+endforeach()
+string(APPEND text "}  // namespace zephrui::ui_shaders\n")
+file(WRITE ${OUTPUT} "${text}")

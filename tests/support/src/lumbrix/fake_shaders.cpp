@@ -1,0 +1,24 @@
+// The raster shader cache as the renderer core calls it: requests and waits
+// are logged, nothing is compiled.
+#include <cstdio>
+
+#include "lumbrix/raster_shader_cache.h"
+#include "testbench/lumbrix_fakes.h"
+
+namespace Lumbrix {
+
+void RasterShaderCache::submit(const ShaderDescription& d) {
+    auto& log = testbench::lumbrix_fakes::log();
+    if (!log.recording) return;
+    char line[96];
+    std::snprintf(line, sizeof(line), "submit 0x%08X 0x%08X 0x%08X 0x%08X 0x%08X", d.ccL, d.ccH, d.omL, d.omH,
+                  d.flags);
+    log.calls.emplace_back(line);
+}
+
+void RasterShaderUber::waitForPipelineCreation() {
+    auto& log = testbench::lumbrix_fakes::log();
+    if (log.recording) log.calls.emplace_back("waitForPipelineCreation");
+}
+
+}  // namespace Lumbrix

@@ -1,0 +1,73 @@
+// The game's text slots, glyph entries and fonts, as a memory format: the 28
+// slot records that formatted printing fills, the glyph attributes copied
+// into each entry, the per-font tables, the glyph index tables, and the
+// slot-pair textures the glyphs are drawn into. Field offsets and guest
+// addresses only; everything lives in guest memory.
+#pragma once
+
+#include <cstdint>
+
+#include "velquora/game_globals.h"
+
+namespace velquora::engine {
+
+// TextSlot: 282 bytes, so records are only 2-byte aligned.
+namespace text_slot {
+inline constexpr uint32_t table = globals::text_slots;
+inline constexpr uint32_t count = 28;
+inline constexpr uint32_t size = 282;
+inline constexpr uint32_t changed = 0x00;      // u8: the text-slot task copies the slot and clears it
+inline constexpr uint32_t visible = 0x01;      // u8
+inline constexpr uint32_t x = 0x02;            // s16: left edge of the line
+inline constexpr uint32_t y = 0x04;            // s16
+inline constexpr uint32_t line_value = 0x06;   // u16: the delay base of the slot's object
+inline constexpr uint32_t line_flag = 0x08;    // u8, the first byte of the style block
+inline constexpr uint32_t style = 0x08;        // 10 bytes
+inline constexpr uint32_t style_size = 10;
+inline constexpr uint32_t entries = 0x12;      // GlyphEntry records
+inline constexpr uint32_t entry_count = 33;    // the end marker included
+}  // namespace text_slot
+
+// GlyphEntry and GlyphAttributes: 8 bytes, one layout.
+namespace glyph_entry {
+inline constexpr uint32_t size = 8;
+inline constexpr uint32_t font = 0x0;          // u8, 0..5; end_marker ends the line
+inline constexpr uint32_t event = 0x1;         // u8
+inline constexpr uint32_t alpha = 0x2;         // u8
+inline constexpr uint32_t colour = 0x3;        // u8: colour number 0..6
+inline constexpr uint32_t advance = 0x4;       // u8: pixels
+inline constexpr uint32_t delay = 0x5;         // u8: reveal time, summed by print_text
+inline constexpr uint32_t blink = 0x6;         // u8: blink period
+inline constexpr uint32_t pulse = 0x7;         // u8: pulse period
+inline constexpr uint8_t end_marker = 0xFF;
+}  // namespace glyph_entry
+
+// Per-font tables, indexed by font 0..5.
+namespace fonts {
+inline constexpr uint32_t base_advances = globals::font_base_advances;    // u8
+inline constexpr uint32_t pair_sizes = globals::font_pair_sizes;          // u8
+inline constexpr uint32_t file_ids = globals::font_file_ids;              // u16
+inline constexpr uint32_t row_bytes = globals::font_row_bytes;            // u8
+inline constexpr uint32_t bitmap_offsets = globals::font_bitmap_offsets;  // u8, from glyph_buffer_area
+inline constexpr uint32_t glyph_buffer_area = globals::glyph_buffer_area;
+inline constexpr uint32_t glyph_pair_buffer = globals::glyph_pair_buffer;
+inline constexpr uint32_t rows_drawn = 13;
+}  // namespace fonts
+
+// Slot textures: one per slot pair, 256 x 14 texels of 4 bits; the even
+// slot owns bits 3-2 of every texel, the odd slot bits 1-0.
+namespace slot_textures {
+inline constexpr uint32_t base = globals::start_file_7_destination;
+inline constexpr uint32_t size = 1792;
+inline constexpr uint32_t row_bytes = 128;
+}  // namespace slot_textures
+
+// Font 3's sparse kanji index: a row record per JIS row below 48.
+namespace font3_rows {
+inline constexpr uint32_t pointers = globals::font3_row_pointers;   // word per row, 0 for none
+inline constexpr uint32_t row_count = 48;
+inline constexpr uint32_t base_index = 0x0;    // u16
+inline constexpr uint32_t bitmaps = 0x2;       // six u16, sixteen cells each
+}  // namespace font3_rows
+
+}  // namespace velquora::engine
