@@ -426,7 +426,7 @@ void State::replayTextureLoads(Workload& workload, FramebufferPair& pair, std::u
             while (loadIndex < call.loadOperationIndex + call.loadOperationCount &&
                    loadIndex < workload.loadOperations.size()) {
                 const LoadOperation& operation = workload.loadOperations[loadIndex];
-                rdp->lastLoads[operation.tileIndex & 7] = operation;
+                rdp->tmemLoadHistory[operation.tile.tmem & 511] = operation;
                 rdp->replayLoad(operation);
                 loadIndex++;
             }

@@ -169,6 +169,22 @@ void RDP::loadTLUT(std::uint8_t tileIndex, std::uint16_t uls, std::uint16_t ult,
     recordLoad(*state, 2, tile, textureImage, tileIndex, uls, ult, lrs, lrt);
 }
 
+void RDP::replayLoad(const LoadOperation& operation) {
+    switch (operation.kind) {
+        case 0:
+            performLoadTile(operation.tile, operation.textureImage, false);
+            break;
+        case 1:
+            performLoadBlock(operation.tile, operation.textureImage, false);
+            break;
+        case 2:
+            performLoadTLUT(operation.tile, operation.textureImage, false);
+            break;
+        default:
+            break;
+    }
+}
+
 void RDP::performLoadTile(const TileDescriptor& tile, const ImageRecord& image, bool checkFramebuffers) {
     LoadSource l = loadSource(tile, image);
     if (l.rows <= 0 || l.s1 < l.s0) return;

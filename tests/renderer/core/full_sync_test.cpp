@@ -466,11 +466,22 @@ TEST_F(ReplayTextureLoads, LoadsAreReplayedAndTMEMTilesHashed) {
     workload().addFramebufferPair(colorA, 0, 2, 320, depthZ);
     FramebufferPair& pair = workload().currentFramebufferPair();
     pair.addProjection(0, Projection::Perspective);
+    // Two block loads of one zero word into TMEM word 16, then a TLUT load
+    // of two entries from guest 0x2000 into word 64, the tiles' region.
+    rdram[0x2000 ^ 3] = 0xAB;
+    rdram[0x2001 ^ 3] = 0xCD;
+    rdram[0x2002 ^ 3] = 0x12;
+    rdram[0x2003 ^ 3] = 0x34;
     LoadOperation load;
     load.kind = 1;
     load.tileIndex = 7;
+    load.tile.tmem = 16;
     workload().loadOperations.assign(3, load);
-    workload().loadOperations[2].kind = 2;
+    LoadOperation& tlut = workload().loadOperations[2];
+    tlut.kind = 2;
+    tlut.tile.tmem = 64;
+    tlut.tile.lrs = 4;  // entries 0 and 1
+    tlut.textureImage = {0x2000, 0, 2, 16};
     DrawCall call;
     call.loadOperationIndex = 0;
     call.loadOperationCount = 3;
@@ -493,7 +504,18 @@ TEST_F(ReplayTextureLoads, LoadsAreReplayedAndTMEMTilesHashed) {
     std::uint32_t tiles = 0;
     state->replayTextureLoads(workload(), pair, loads, tiles);
     EXPECT_EQ(loads, 3u);
-    EXPECT_EQ(state->rdp->lastLoads[7].kind, 2u);
+    // Each replayed record is kept under its tile's TMEM word, and TMEM holds
+    // what the loads wrote: zeros at word 16, each TLUT entry four times.
+    EXPECT_EQ(state->rdp->tmemLoadHistory[16].kind, 1u);
+    EXPECT_EQ(state->rdp->tmemLoadHistory[64].kind, 2u);
+    EXPECT_EQ(state->rdp->tmemLoadHistory[64].tile.lrs, 4);
+    for (std::uint32_t i = 128; i < 136; i++) EXPECT_EQ(state->rdp->tmem[i], 0) << i;
+    for (std::uint32_t j = 0; j < 4; j++) {
+        EXPECT_EQ(state->rdp->tmem[512 + 2 * j], 0xAB);
+        EXPECT_EQ(state->rdp->tmem[513 + 2 * j], 0xCD);
+        EXPECT_EQ(state->rdp->tmem[520 + 2 * j], 0x12);
+        EXPECT_EQ(state->rdp->tmem[521 + 2 * j], 0x34);
+    }
     EXPECT_TRUE(state->textureDumper->knows(0x77));
     const std::uint64_t seed = (8ull << 16) ^ 16;
     EXPECT_EQ(workload().drawCallTiles[1].texture, XXH3_64bits_withSeed(state->rdp->tmem + 512, 256, seed));

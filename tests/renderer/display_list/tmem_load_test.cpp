@@ -148,6 +148,44 @@ TEST_F(TmemLoads, RowsOrEntriesBelowTheFirstAreAnEmptyLoad) {
     expectTmem();
 }
 
+TEST_F(TmemLoads, RecordedLoadsReplayIntoTmemWithoutNewRecords) {
+    // The three commands record; replaying their records writes TMEM as the
+    // cases above: the 16-bit tile at word 0, the block at word 32, the TLUT
+    // at word 256.
+    rdp().setTextureImage(0, 2, 32, image);
+    rdp().setTile(1, 0, 2, 8, 0, 0, 0, 0, 0, 0, 0, 0);
+    rdp().loadTile(1, 0, 0, 124, 4);
+    rdp().setTile(2, 0, 2, 1, 32, 0, 0, 0, 0, 0, 0, 0);
+    rdp().loadBlock(2, 0, 0, 15, 2048);
+    rdp().setTile(3, 0, 0, 1, 256, 0, 0, 0, 0, 0, 0, 0);
+    rdp().loadTLUT(3, 0, 0, 60, 0);
+    const std::vector<LoadOperation> recorded = workload().loadOperations;
+    ASSERT_EQ(recorded.size(), 3u);
+    expectTmem();  // recording wrote nothing
+
+    for (const LoadOperation& operation : recorded) rdp().replayLoad(operation);
+    for (std::uint32_t i = 0; i < 64; i++) expected[i] = g(image + i);
+    for (std::uint32_t i = 0; i < 64; i++) expected[64 + (i ^ 4)] = g(image + 64 + i);
+    for (std::uint32_t w = 0; w < 4; w++)
+        for (std::uint32_t i = 0; i < 8; i++) expected[256 + 16 * w + (i ^ ((w & 1) * 4))] = g(image + 8 * w + i);
+    for (std::uint32_t e = 0; e < 16; e++) {
+        for (std::uint32_t j = 0; j < 4; j++) {
+            expected[2048 + 8 * e + 2 * j] = g(image + 2 * e);
+            expected[2048 + 8 * e + 2 * j + 1] = g(image + 2 * e + 1);
+        }
+    }
+    expectTmem();
+    EXPECT_EQ(workload().loadOperations.size(), 3u);
+    EXPECT_TRUE(workload().messages.empty());
+
+    // A record of no known kind writes nothing.
+    LoadOperation unknown = recorded[0];
+    unknown.kind = 3;
+    unknown.tile.tmem = 400;
+    rdp().replayLoad(unknown);
+    expectTmem();
+}
+
 // --- Records and messages ----------------------------------------------------
 
 TEST_F(TmemLoads, LoadsAppendTheirRecordsInOrderAndMarkTheTextureCategory) {

@@ -125,15 +125,14 @@ public:
     alignas(8) std::uint8_t carryBuffer[256] = {};
     std::vector<float> triangleScratch;
     std::vector<TMEMRegion*> regionScratch;  // regions the last framebuffer load recorded
-    LoadOperation lastLoads[8] = {};  // the last load of each tile
 
     explicit RDP(State* state);
     ~RDP();
     RDP(const RDP&) = delete;
     RDP& operator=(const RDP&) = delete;
 
-    // Performs a recorded load again (tile, block or TLUT load by its kind)
-    // without recording a new one.
+    // Writes a recorded load into TMEM again (tile, block or TLUT load by its
+    // kind) without the framebuffer bookkeeping and without recording it.
     void replayLoad(const LoadOperation& operation);
 
     // Takes the raw RDP command table of the GBI manager.
