@@ -283,7 +283,7 @@ void State::captureTiles(Workload& workload) {
 
     const std::size_t tileIndex = workload.rdpTiles.size();
     c.tileIndex = static_cast<std::uint32_t>(tileIndex);
-    workload.rdpTiles.resize(tileIndex + count);
+    workload.rdpTiles.resize(tileIndex + count, zeroFilled<RDPTile>());
     workload.drawCallTiles.resize(tileIndex + count);
     const bool copyWithGPU = emulatorConfig().copyWithGPU;
     const std::uint32_t tlut = c.otherModeH & 0xC000;

@@ -274,7 +274,7 @@ void State::computeRenderFlags(Workload& workload) {
             }
         }
     }
-    workload.gpuTiles.resize(workload.drawCallTiles.size(), GPUTile());
+    workload.gpuTiles.resize(workload.drawCallTiles.size(), zeroFilled<GPUTile>());
 }
 
 void DrawMaterial::applyAttributes(const DrawMaterial& preset, std::uint32_t enabled) {

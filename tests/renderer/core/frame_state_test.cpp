@@ -481,21 +481,21 @@ TEST_F(TileCapture, CopiesTheDescriptorAndDerivesTheGpuRecord) {
     EXPECT_EQ(d.texture, 0x1000u);
     EXPECT_EQ(d.fromFramebuffer, 0);
     const RDPTile& g = gpuTile(0);
-    EXPECT_EQ(g.fmt, 2u);
-    EXPECT_EQ(g.siz, 1u);
-    EXPECT_EQ(g.stride, 32u);
-    EXPECT_EQ(g.address, 2048u);
-    EXPECT_EQ(g.palette, 3u);
-    EXPECT_EQ(g.masks, 16u);
-    EXPECT_EQ(g.maskt, 0u);
+    EXPECT_EQ(g.fmt, 2);
+    EXPECT_EQ(g.siz, 1);
+    EXPECT_EQ(g.stride, 32);
+    EXPECT_EQ(g.address, 2048);
+    EXPECT_EQ(g.palette, 3);
+    EXPECT_EQ(g.masks, 16);
+    EXPECT_EQ(g.maskt, 0);
     EXPECT_EQ(g.shifts, 0.5f);
     EXPECT_EQ(g.shiftt, 16.0f);
     EXPECT_EQ(g.uls, 8.0f);
     EXPECT_EQ(g.ult, 12.0f);
     EXPECT_EQ(g.lrs, 68.0f);
     EXPECT_EQ(g.lrt, 40.0f);
-    EXPECT_EQ(g.cms, 1u);
-    EXPECT_EQ(g.cmt, 2u);  // mask 0 adds the clamp bit
+    EXPECT_EQ(g.cms, 1);
+    EXPECT_EQ(g.cmt, 2);  // mask 0 adds the clamp bit
 }
 
 TEST_F(TileCapture, ALineOfZeroGivesAnInvalidEntryAndAZeroGpuRecord) {
@@ -503,8 +503,9 @@ TEST_F(TileCapture, ALineOfZeroGivesAnInvalidEntryAndAZeroGpuRecord) {
     capture();
     ASSERT_EQ(state->drawCall.tileCount, 1u);
     EXPECT_EQ(callTile(0).valid, 0);
-    const RDPTile zero;
-    EXPECT_EQ(std::memcmp(&gpuTile(0), &zero, sizeof(RDPTile)), 0);
+    const std::uint8_t zero[64] = {};
+    static_assert(sizeof(RDPTile) == sizeof(zero));
+    EXPECT_EQ(std::memcmp(&gpuTile(0), zero, sizeof(zero)), 0);
 }
 
 TEST_F(TileCapture, TheLodBitTakesTheLevelCountAndZeroLevelsCaptureNothing) {
@@ -618,8 +619,8 @@ TEST_F(TileCapture, TextureOffRepeatsTheUpperLeftCornerAndClamps) {
     capture();
     EXPECT_EQ(gpuTile(0).lrs, 16.0f);
     EXPECT_EQ(gpuTile(0).lrt, 20.0f);
-    EXPECT_EQ(gpuTile(0).cms & 2, 2u);
-    EXPECT_EQ(gpuTile(0).cmt & 2, 2u);
+    EXPECT_EQ(gpuTile(0).cms & 2, 2);
+    EXPECT_EQ(gpuTile(0).cmt & 2, 2);
 }
 
 TEST_F(TileCapture, RGBA32LinesHoldFourTexelsPerWord) {
@@ -1172,7 +1173,7 @@ TEST_F(FrameState, AScriptedFrameYieldsTheExpectedWorkload) {
     EXPECT_EQ(w.drawCallTiles[0].lineWidth, 32u);
     EXPECT_EQ(w.drawCallTiles[1].fmt, 4);
     EXPECT_EQ(w.drawCallTiles[1].sampleWidth, 16);
-    EXPECT_EQ(w.rdpTiles[1].address, 2048u);
+    EXPECT_EQ(w.rdpTiles[1].address, 2048);
     EXPECT_EQ(w.loadOperations.size(), 2u);
 
     // Both pairs registered their footprints; B's pair wrote no depth.

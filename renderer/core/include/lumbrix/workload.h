@@ -24,17 +24,8 @@
 
 namespace Lumbrix {
 
-// Shared with the shaders: 52 bytes. The framebuffer renderer fills it.
-struct GPUTile {
-    float ulScale[2] = {};
-    float tcScale[2] = {};
-    float texelShift[2] = {};
-    float texelMask[2] = {};
-    std::uint32_t textureIndex = 0;
-    float textureDimensions[3] = {};
-    std::uint32_t flags = 0;
-};
-static_assert(sizeof(GPUTile) == 52);
+// The shaders' per-tile texture record; the framebuffer renderer fills it.
+using GPUTile = raster::GPUTile;
 
 // A warning about the game's draw calls, shown by the tools.
 struct WorkloadMessage {
