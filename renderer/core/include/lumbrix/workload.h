@@ -169,7 +169,9 @@ struct Workload {
     float4x4 freeCameraView;
     float4x4 freeCameraProj;
     std::multimap<std::uint32_t, std::uint32_t> groupIdMap;  // group id -> world transform
-    std::map<std::uint32_t, std::uint32_t> transformPairMap;
+    // Physical matrix address -> record number of the world or projection
+    // transform loaded from it; equal addresses in insertion order.
+    std::multimap<std::uint32_t, std::uint32_t> transformIndexByAddress;
 
     std::uint64_t workloadId = 0;
     std::uint64_t presentId = 0;
