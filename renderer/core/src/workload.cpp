@@ -60,6 +60,7 @@ void Workload::resetDrawData() {
     for (auto* list : {&viewProjIndices, &worldIndices, &fogIndices, &lightIndices, &lookAtIndices}) list->clear();
     faceIndices.clear();
     vertexIndexList.clear();
+    screenOverrides.clear();
     rdpParams.clear();
     materials.clear();
     renderParams.clear();

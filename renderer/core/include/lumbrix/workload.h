@@ -109,6 +109,9 @@ struct Workload {
     std::vector<std::uint32_t> vertexIndexList;
     std::vector<float> posTransformed;  // 4 per vertex
     std::vector<float> posScreen;
+    // Screen positions the game set by hand: (2 x vertex entry, value) for
+    // x and y, (2 x vertex entry + 1, value) for depth.
+    std::vector<std::array<std::uint32_t, 2>> screenOverrides;
     std::vector<RDPParams> rdpParams;
     std::vector<DrawMaterial> materials;
     std::vector<RenderParams> renderParams;

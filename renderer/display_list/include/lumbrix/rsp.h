@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <vector>
 
 #include "lumbrix/gbi.h"
 #include "lumbrix/matrix_group.h"
@@ -203,6 +204,23 @@ public:
     // viewport changed, and the projection to the current framebuffer pair.
     void addProjection(std::uint32_t type);
 
+    // Vertex loading and processing (rsp_vertices.cpp): the loaders copy
+    // into the vertex buffer and append every vertex with the indices of
+    // its records to the draw data; the GPU lights, fogs and generates
+    // texture coordinates from those.
+    void setVertex(std::uint32_t address, std::uint32_t count, std::uint32_t index);
+    void setVertexPacked(std::uint32_t address, std::uint32_t count, std::uint32_t index);
+    void setVertexColorBase(std::uint32_t address) { vertexColorBase = fromSegmentedMasked(address); }
+    void setVertexWithVelocity(std::uint32_t address, std::uint32_t count, std::uint32_t index);
+    void processVertices(std::uint32_t physicalAddress, std::uint32_t start, std::uint32_t end);
+    void processVerticesPacked(std::uint32_t physicalAddress, std::uint32_t start, std::uint32_t end);
+    void processVerticesWithVelocity(std::uint32_t physicalAddress, std::uint32_t start, std::uint32_t end);
+    void setVertexOverride(bool enabled, std::uint32_t slot, std::uint32_t overrideAddress, std::uint32_t baseAddress);
+    void applyVertexOverride(std::uint32_t physicalAddress, std::uint32_t start, std::uint32_t end,
+                             std::uint32_t firstIndex, std::uint32_t slot, std::vector<float>& array,
+                             std::uint32_t stride);
+    void modifyVertex(std::uint32_t vertex, std::uint32_t fieldOffset, std::uint32_t value);
+
     // Transform groups (rsp_matrices.cpp).
     void matrixGroup(std::uint32_t id, bool push, bool projection, std::uint8_t mode, std::uint8_t pos,
                      std::uint8_t rot, std::uint8_t sca, std::uint8_t skew, std::uint8_t persp, std::uint8_t vert,
@@ -234,6 +252,12 @@ public:
 
 private:
     void passOtherModeOn();
+    // The three processing members share one body; they differ in the
+    // vertex stride and in who appends the velocities.
+    void processVertexRange(std::uint32_t physicalAddress, std::uint32_t start, std::uint32_t end,
+                            std::uint32_t stride, bool velocitiesAppended);
+    void addWorldTransform(const float4x4& world);
+    void appendLightRecords();
 };
 
 }  // namespace Lumbrix
