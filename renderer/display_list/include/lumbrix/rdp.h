@@ -209,6 +209,25 @@ public:
     void setExtendedFlagBits1to2(std::uint32_t value);
     void setExtendedFlagBit3(bool on);
 
+    // Rectangles and raw triangles (rdp_rectangles.cpp). Coordinates in
+    // quarter pixels, s and t in 10.5, dsdx and dtdy in 5.10 fixed point.
+    void texRect(std::int32_t ulx, std::int32_t uly, std::int32_t lrx, std::int32_t lry, std::uint8_t tile,
+                 std::int16_t s, std::int16_t t, std::int16_t dsdx, std::int16_t dtdy, bool flip);
+    void texRect(std::int32_t ulx, std::int32_t uly, std::int32_t lrx, std::int32_t lry, std::uint8_t tile,
+                 std::int16_t s, std::int16_t t, std::int16_t dsdx, std::int16_t dtdy, bool flip,
+                 const AlignRecord& align);
+    void fillRect(std::int32_t ulx, std::int32_t uly, std::int32_t lrx, std::int32_t lry);
+    void fillRect(std::int32_t ulx, std::int32_t uly, std::int32_t lrx, std::int32_t lry, const AlignRecord& align);
+    void drawRect(std::int32_t ulx, std::int32_t uly, std::int32_t lrx, std::int32_t lry, std::int16_t s,
+                  std::int16_t t, std::int16_t dsdx, std::int16_t dtdy, bool flip, const AlignRecord& align);
+    // `count` triangles of 3 vertices: positions 4 floats, texture
+    // coordinates 2 and colours 4 floats a vertex.
+    void drawTriangles(std::uint32_t count, const float* positions, const float* texcoords, const float* colors,
+                       std::uint8_t tile, std::uint8_t levels);
+    // Widens the sampled bounds of the current draw call's tiles by a
+    // texture coordinate in texels.
+    void extendTileBounds(float s, float t);
+
     void pushCombine() { push(CombineStack); }
     void popCombine() { pop(CombineStack); }
     void pushEnvColor() { push(EnvColorStack); }
@@ -227,6 +246,8 @@ public:
     void popScissor() { pop(ScissorStack); }
 
 private:
+    // The textured-draw settings of the pending call: tile and tile count.
+    void setTexturedDraw(std::uint8_t tile, std::uint8_t count);
     void push(StackGroup group);
     void pop(StackGroup group);
 };

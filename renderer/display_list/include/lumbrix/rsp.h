@@ -221,6 +221,15 @@ public:
                              std::uint32_t stride);
     void modifyVertex(std::uint32_t vertex, std::uint32_t fieldOffset, std::uint32_t value);
 
+    // Triangles, vertex depth tests and depth branches (rsp_triangles.cpp).
+    // `a`, `b`, `c` are buffer slots, or draw-data vertices with `rawIndices`.
+    void drawIndexedTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, bool rawIndices);
+    void drawTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { drawIndexedTriangle(a, b, c, false); }
+    void vertexTestBegin(std::uint32_t vertex);
+    void vertexTestEnd();
+    void branchZ(std::uint32_t address, std::uint32_t vertex, std::uint32_t zValue, DisplayListCommand& cursor);
+    void branchW(std::uint32_t address, std::uint32_t vertex, std::uint32_t wValue, DisplayListCommand& cursor);
+
     // Transform groups (rsp_matrices.cpp).
     void matrixGroup(std::uint32_t id, bool push, bool projection, std::uint8_t mode, std::uint8_t pos,
                      std::uint8_t rot, std::uint8_t sca, std::uint8_t skew, std::uint8_t persp, std::uint8_t vert,
@@ -258,6 +267,8 @@ private:
                             std::uint32_t stride, bool velocitiesAppended);
     void addWorldTransform(const float4x4& world);
     void appendLightRecords();
+    bool branchTaken(std::uint32_t vertex, float value, bool depth) const;
+    void branchTo(std::uint32_t address, DisplayListCommand& cursor) const;
 };
 
 }  // namespace Lumbrix
