@@ -211,7 +211,7 @@ void RSP::addProjection(std::uint32_t type) {
     if (projectionChanged || viewportChanged) {
         const int n = projectionDepth - 1;
         viewProjIndex = static_cast<std::uint16_t>(workload.viewTransforms.size());
-        workload.transformIndexByAddress.emplace(projectionPhysicalAddresses[n],
+        workload.transformIndexByAddress.emplace_back(projectionPhysicalAddresses[n],
                                                  static_cast<std::uint32_t>(workload.viewProjGroupIndices.size()));
         workload.viewTransforms.push_back(extendedViewInverse * projectionViewStack[n]);
         workload.projTransforms.push_back(extendedProjectionInverse * projectionProjStack[n]);
@@ -244,9 +244,9 @@ void RSP::matrixGroup(std::uint32_t id, bool push, bool projection, std::uint8_t
     // The edit form changes the groups already recorded for the transforms
     // loaded from one matrix address, when they allow it.
     Workload& workload = state->currentWorkload();
-    const auto [first, last] = workload.transformIndexByAddress.equal_range(fromSegmentedMasked(id));
-    for (auto entry = first; entry != last; ++entry) {
-        const std::uint32_t n = entry->second;
+    const std::uint32_t key = fromSegmentedMasked(id);
+    for (const auto& [address, n] : workload.transformIndexByAddress) {
+        if (address != key) continue;
         std::uint32_t g;
         if (projection && n < workload.viewProjGroupIndices.size()) {
             g = workload.viewProjGroupIndices[n];

@@ -103,7 +103,7 @@ void RSP::addWorldTransform(const float4x4& world) {
     const int top = modelViewDepth - 1;
     worldIndex = static_cast<std::uint16_t>(workload.worldTransforms.size());
     workload.worldTransforms.push_back(world);
-    workload.transformIndexByAddress.emplace(modelViewPhysicalAddresses[top],
+    workload.transformIndexByAddress.emplace_back(modelViewPhysicalAddresses[top],
                                              static_cast<std::uint32_t>(workload.worldGroupIndices.size()));
     workload.worldGroupIndices.push_back(static_cast<std::uint32_t>(modelViewGroupIndex));
     workload.worldSegmentedAddresses.push_back(modelViewSegmentedAddresses[top]);

@@ -242,8 +242,8 @@ TEST_F(RSPGeometry, AProjectionRecordIsAddedOncePerChange) {
     EXPECT_EQ(workload().viewportClipRatios[1], (std::array<std::int16_t, 4>{2, 2, -2, -2}));
     EXPECT_EQ(workload().viewportOrigins[1], 0x0800);
     ASSERT_EQ(workload().viewports.size(), 2u);
-    ASSERT_EQ(workload().transformIndexByAddress.count(0x1000), 1u);
-    EXPECT_EQ(workload().transformIndexByAddress.find(0x1000)->second, 1u);
+    EXPECT_EQ(workload().transformIndexByAddress,
+              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0x1000, 1}}));
     EXPECT_FALSE(rsp().projectionChanged);
     EXPECT_FALSE(rsp().viewportChanged);
     const FramebufferPair& pair = workload().currentFramebufferPair();

@@ -142,7 +142,8 @@ TEST_F(RSPVertices, LoadsUnderOneMatrixShareTheirWorldTransform) {
     EXPECT_EQ(workload().worldTransforms[2], scaleMatrix(3.0f));
     EXPECT_EQ(workload().worldVertexStarts[2], 4u);
     EXPECT_EQ(workload().worldIndices, (std::vector<std::uint16_t>{1, 1, 1, 1, 2, 2}));
-    EXPECT_EQ(workload().transformIndexByAddress.find(0x3040)->second, 2u);
+    // The world transforms by address, in load order.
+    EXPECT_EQ(workload().transformIndexByAddress.back(), (std::pair<std::uint32_t, std::uint32_t>{0x3040, 2}));
 }
 
 TEST_F(RSPVertices, AForcedProductIsTakenBackThroughTheProjection) {

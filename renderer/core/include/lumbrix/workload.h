@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lumbrix/buffer_uploader.h"
@@ -172,9 +173,10 @@ struct Workload {
     float4x4 freeCameraView;
     float4x4 freeCameraProj;
     std::multimap<std::uint32_t, std::uint32_t> groupIdMap;  // group id -> world transform
-    // Physical matrix address -> record number of the world or projection
-    // transform loaded from it; equal addresses in insertion order.
-    std::multimap<std::uint32_t, std::uint32_t> transformIndexByAddress;
+    // (physical matrix address, record number) of every world or projection
+    // transform in load order, so that the transforms of one address come in
+    // that order. A list rather than a tree: steady frames allocate nothing.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> transformIndexByAddress;
 
     std::uint64_t workloadId = 0;
     std::uint64_t presentId = 0;
