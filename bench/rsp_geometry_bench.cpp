@@ -15,6 +15,7 @@
 #include "lumbrix/state.h"
 #include "testbench/allocation_counter.h"
 #include "testbench/lumbrix_fakes.h"
+#include "testbench/rsp_guest_records.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr int loadsPerFrame = 256;
 constexpr int trianglesPerLoad = 30;
 
 void guestHalf(std::vector<std::uint8_t>& rdram, std::uint32_t address, std::int16_t value) {
-    std::memcpy(&rdram[address ^ 2], &value, 2);
+    testbench::writeGuestHalf(rdram.data(), address, value);
 }
 
 // Guest data: 32 vertices on a grid, fixed-point scale matrices, a
@@ -43,13 +44,8 @@ void writeScene(std::vector<std::uint8_t>& rdram) {
         guestHalf(rdram, a + 10, static_cast<std::int16_t>(v * 16));
         rdram[(a + 12) ^ 3] = 0x7F;
     }
-    for (std::uint32_t m = 0; m < 8; m++) {
-        const std::uint32_t a = matricesAddress + 64 * m;
-        for (int d = 0; d < 4; d++) {
-            const std::int16_t integer = d == 3 ? 1 : static_cast<std::int16_t>(1 + m);
-            std::memcpy(&rdram[a + 2 * (4 * d + (d ^ 1))], &integer, 2);
-        }
-    }
+    for (std::uint32_t m = 0; m < 8; m++)
+        testbench::writeFixedMatrix(rdram.data(), matricesAddress + 64 * m, scaleMatrix(static_cast<float>(1 + m)));
     const std::int16_t viewport[8] = {640, 480, 511, 0, 640, 480, 511, 0};
     for (std::uint32_t i = 0; i < 8; i++) guestHalf(rdram, viewportAddress + 2 * i, viewport[i]);
     for (std::uint32_t i = 0; i < 48; i++) rdram[lightsAddress + i] = static_cast<std::uint8_t>(i * 5);

@@ -12,6 +12,7 @@
 #include "lumbrix/rdp.h"
 #include "lumbrix/rsp.h"
 #include "lumbrix/state.h"
+#include "testbench/rsp_guest_records.h"
 
 namespace {
 
@@ -45,23 +46,12 @@ protected:
     RSP& rsp() { return *state->rsp; }
     Workload& workload() { return state->currentWorkload(); }
 
-    // The console's fixed-point matrix: 16 integer halves, then 16 fraction
-    // halves, element (r, c) at host half-word 4r + (c XOR 1) of each half.
     void writeFixedMatrix(std::uint32_t address, const float4x4& m) {
-        for (int r = 0; r < 4; r++) {
-            for (int c = 0; c < 4; c++) {
-                const auto fixed = static_cast<std::int32_t>(std::lround(static_cast<double>(m.m[r][c]) * 65536.0));
-                const auto integer = static_cast<std::uint16_t>(static_cast<std::uint32_t>(fixed) >> 16);
-                const auto fraction = static_cast<std::uint16_t>(fixed & 0xFFFF);
-                const std::uint32_t half = static_cast<std::uint32_t>(4 * r + (c ^ 1));
-                std::memcpy(&rdram[address + 2 * half], &integer, 2);
-                std::memcpy(&rdram[address + 32 + 2 * half], &fraction, 2);
-            }
-        }
+        testbench::writeFixedMatrix(rdram.data(), address, m);
     }
     // A guest byte or half-word at its big-endian address.
-    void guestByte(std::uint32_t address, std::uint8_t value) { rdram[address ^ 3] = value; }
-    void guestHalf(std::uint32_t address, std::int16_t value) { std::memcpy(&rdram[address ^ 2], &value, 2); }
+    void guestByte(std::uint32_t address, std::uint8_t value) { testbench::writeGuestByte(rdram.data(), address, value); }
+    void guestHalf(std::uint32_t address, std::int16_t value) { testbench::writeGuestHalf(rdram.data(), address, value); }
 
     static void expectNear(const float4x4& actual, const float4x4& expected, float tolerance) {
         for (int r = 0; r < 4; r++)

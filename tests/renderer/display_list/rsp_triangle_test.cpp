@@ -12,6 +12,7 @@
 #include "lumbrix/rdp.h"
 #include "lumbrix/rsp.h"
 #include "lumbrix/state.h"
+#include "testbench/rsp_guest_records.h"
 
 namespace {
 
@@ -48,13 +49,8 @@ protected:
     Workload& workload() { return state->currentWorkload(); }
     FramebufferPair& pair() { return workload().currentFramebufferPair(); }
 
-    void guestHalf(std::uint32_t address, std::int16_t value) { std::memcpy(&rdram[address ^ 2], &value, 2); }
-    void writeIdentity(std::uint32_t address) {
-        for (int d = 0; d < 4; d++) {
-            const std::int16_t one = 1;
-            std::memcpy(&rdram[address + 2 * (4 * d + (d ^ 1))], &one, 2);
-        }
-    }
+    void guestHalf(std::uint32_t address, std::int16_t value) { testbench::writeGuestHalf(rdram.data(), address, value); }
+    void writeIdentity(std::uint32_t address) { testbench::writeFixedMatrix(rdram.data(), address, identity()); }
     // Loads vertices at slots from 0: (x, y, z) each.
     void loadVertices(const std::vector<std::array<std::int16_t, 3>>& points) {
         for (std::uint32_t i = 0; i < points.size(); i++)
