@@ -137,6 +137,16 @@ TEST_F(NearestScene, AtEqualDistancesTheEarlierTaskWins) {
     EXPECT_EQ(mem.u32(hit_task), twin);
 }
 
+TEST_F(NearestScene, TheSmallKindRecordHoldsTheTransformWhenTheObjectHasBoth) {
+    const uint32_t both = collidable(3, floor_mesh(3, 0x01), {0, 4, 0});  // small record: raised to y = 4
+    const uint32_t large = 0x80338000;
+    mem.write_f32(large + 8, -4.0f);  // the large record would put it at y = -4
+    mem.write_u32(mem.u32(both + 0x24) + 0x2C, large);
+    scene({both});
+    EXPECT_EQ(nearest(raycast_nearest, {4, 8, 4}, {4, -8, 4}).v0, 1u);
+    expect_f3(f3(hit_point), {4, 4.25f, 4}, "hit point");
+}
+
 struct Eligibility {
     const char* name;
     uint32_t offset, value;
@@ -291,6 +301,19 @@ TEST_F(MovedObjects, AFaceMovingAwayOrFromBehindIsNoHit) {
     EXPECT_EQ(sweep({4, 1, 4}).v0, 0u);
     EXPECT_EQ(predicate->calls().size(), 1u);  // tested, and passed over from its back
     expect_previous(platform, {0, 0, 0}, 0);
+}
+
+TEST_F(MovedObjects, ATurningObjectCarriesThePointWithItsRotation) {
+    // A quarter turn about z: the floor's plane y = 0 turns into x = 0 facing -x,
+    // sweeping over (4, 4, 4) on its way.
+    previous(platform, {0, 0, 0});
+    place(platform, {0, 0, 0}, 0, 0, 2048);
+    EXPECT_EQ(sweep({4, 4, 4}).v0, 1u);
+    expect_f3(f3(slide_point), {-0.25f, 4, 4}, "slide point");
+    expect_f3(f3(slide_delta), {-4.25f, 0, 0}, "slide delta");
+    expect_f3(f3(hit_point), {-0.25f, 4, 4}, "hit point");
+    expect_f3(f3(hit_normal), {-256, 0, 0}, "normal");
+    EXPECT_EQ(mem.s16(platform + 0x88), 2048);
 }
 
 TEST_F(MovedObjects, APushIntoAnotherFaceStopsShortAndReportsThatFace) {

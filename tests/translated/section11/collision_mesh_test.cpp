@@ -167,6 +167,22 @@ TEST_F(NodeWalk, OnlyRunsWhoseBoxMeetsTheSegmentBoxAreTested) {
     EXPECT_EQ(predicate->calls().size(), 2u);
 }
 
+TEST_F(CollisionTest, ANodeBoxThatMissesTheSegmentHidesItsRunWhateverTheRunHolds) {
+    for (const P3 lo : {P3{200, -1, 0}, P3{0, 9, 0}, P3{0, -1, 5}}) {  // beyond on x, above on y, beyond on z
+        Mesh m = mesh(0);
+        const uint32_t n = m.node(0xFE, 2, lo, {216, 16, 16});
+        m.end();
+        m.face(0x01, floor_a, floor_b, floor_c);
+        m.end();
+        for (uint32_t walker : {mesh_cast_nearest, mesh_cast_any_front, mesh_cast_any_two_sided}) {
+            set_work(work, n, {4, 8, 4}, {4, -8, 4});
+            EXPECT_EQ(call(walker, {work}, {{work, 0x34}}).v0_u32(), 0u) << std::hex << walker;
+            EXPECT_EQ(mem.u32(work), n);
+        }
+    }
+    EXPECT_EQ(predicate->calls().size(), 0u);
+}
+
 TEST_F(NodeWalk, TheSegmentBoxWrapsToSixteenBits) {
     // x = 65640 truncates to 65640, whose low 16 bits are 104: inside node 1's box.
     // The face test itself works in floats and misses; the predicate shows the run was tested.
