@@ -58,17 +58,13 @@ struct Face {
     int32_t v[3][3];  // vertices A, B, C; coordinates x, y, z
 };
 
-Face face_at(const uint8_t* rdram, uint32_t f) {
-    Face out{};
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) out.v[i][k] = load_s16(rdram, f + face::vertex_a + 6 * i + 2 * k);
-    return out;
-}
-
-bool boxes_overlap(const Face& f, const Segment& seg) {
+// Reads the face's coordinates axis by axis while its box overlaps the
+// segment's (x, then y, then z); false at the first axis that does not.
+bool read_overlapping_face(const uint8_t* rdram, uint32_t f, const Segment& seg, Face& out) {
     for (int k = 0; k < 3; ++k) {
-        const int32_t lo = std::min({f.v[0][k], f.v[1][k], f.v[2][k]});
-        const int32_t hi = std::max({f.v[0][k], f.v[1][k], f.v[2][k]});
+        for (int i = 0; i < 3; ++i) out.v[i][k] = load_s16(rdram, f + face::vertex_a + 6 * i + 2 * k);
+        const int32_t lo = std::min({out.v[0][k], out.v[1][k], out.v[2][k]});
+        const int32_t hi = std::max({out.v[0][k], out.v[1][k], out.v[2][k]});
         if (!(static_cast<float>(lo) <= seg.hi[k])) return false;
         if (!(seg.lo[k] <= static_cast<float>(hi))) return false;
     }
@@ -141,8 +137,8 @@ int32_t test_faces(uint8_t* rdram, zephr_context* ctx, uint32_t w) {
         const uint32_t f = load_u32(rdram, w + work::record) + face::size * k;
         const uint8_t attribute = load_u8(rdram, f + face::attribute);
         if (attribute == cd::end_tag) break;
-        const Face tri = face_at(rdram, f);
-        if (!boxes_overlap(tri, seg)) continue;
+        Face tri;
+        if (!read_overlapping_face(rdram, f, seg, tri)) continue;
         if (!filter_accepts(rdram, ctx, attribute)) continue;
         const Plane p = plane_of(tri);
         const float nd = along_normal(p, seg.d);
