@@ -116,13 +116,7 @@ TEST_F(NearestScene, ARotatedTaskIsCastInItsOwnFrame) {
     scene({t0, t1, t2});
     // Unrotated, the floor triangle would lie at z 0..16 and this segment would miss it.
     EXPECT_EQ(nearest(raycast_nearest, {104, 8, -4}, {104, -8, -4}).v0, 1u);
-    EXPECT_EQ(mem.u32(hit_task), t1);
-    expect_f3(f3(hit_point), {104, 0.25f, -4}, "hit point");
-    expect_f3(f3(slide_point), {104, 0.25f, -4}, "slide point");
-    expect_f3(f3(slide_delta), {0, 8.25f, 0}, "slide delta");
-    expect_f3(f3(hit_normal), {0, 256, 0}, "normal");
-    EXPECT_EQ(mem.u8(surface_type), 0x0B);
-    EXPECT_EQ(mem.u8(surface_class), 2);
+    expect_result({{104, 0.25f, -4}, {104, 0.25f, -4}, {0, 8.25f, 0}, {0, 256, 0}, 0x0B, 2, t1});
     // A segment over the unrotated place of that triangle misses it.
     EXPECT_EQ(nearest(raycast_nearest, {104, 8, 4}, {104, -8, 4}).v0, 0u);
 }
@@ -173,13 +167,7 @@ TEST_F(NearestScene, AClearSlideEndsOnTheFacesPlaneBeyondTheEnd) {
     scene({t0});
     EXPECT_EQ(nearest(raycast_nearest, {2, 3, 2}, {10, -1, 2}).v0, 1u);
     const float four_l = 4.0f * std::sqrt(80.0f);  // a quarter unit back along d = (8, -4, 0)
-    expect_f3(f3(hit_point), {8.0f - 8.0f / four_l, 0.0f + 4.0f / four_l, 2.0f}, "hit point");
-    expect_f3(f3(slide_point), {10, 0.25f, 2}, "slide point");
-    expect_f3(f3(slide_delta), {0, 1.25f, 0}, "slide delta");
-    expect_f3(f3(hit_normal), {0, 256, 0}, "normal");
-    EXPECT_EQ(mem.u8(surface_type), 0x07);
-    EXPECT_EQ(mem.u8(surface_class), 1);
-    EXPECT_EQ(mem.u32(hit_task), t0);
+    expect_result({{8.0f - 8.0f / four_l, 0.0f + 4.0f / four_l, 2.0f}, {10, 0.25f, 2}, {0, 1.25f, 0}, {0, 256, 0}, 0x07, 1, t0});
 }
 
 TEST_F(NearestScene, ABlockedSlideStopsAtTheHitPointAndKeepsTheFirstFace) {
@@ -235,13 +223,9 @@ protected:
         platform = collidable(0, floor_mesh(0, 0x46));
         scene({platform});
     }
+    // The transform the task kept at the previous sweep.
     void previous(uint32_t t, F3 position, int16_t rx = 0, int16_t ry = 0, int16_t rz = 0) {
-        mem.write_f32(t + 0x78, position.x);
-        mem.write_f32(t + 0x7C, position.y);
-        mem.write_f32(t + 0x80, position.z);
-        mem.write_u16(t + 0x84, static_cast<uint16_t>(rx));
-        mem.write_u16(t + 0x86, static_cast<uint16_t>(ry));
-        mem.write_u16(t + 0x88, static_cast<uint16_t>(rz));
+        write_transform(t + 0x78, t + 0x84, position, rx, ry, rz);
     }
     testbench::CallResult sweep(F3 p) {
         return call(raycast_moved_objects, {testbench::F32{p.x}, testbench::F32{p.y}, bits(p.z)},
@@ -258,13 +242,7 @@ TEST_F(MovedObjects, AFaceRisingThroughThePointPushesItOut) {
     previous(platform, {0, 0, 0});
     place(platform, {0, 2, 0});
     EXPECT_EQ(sweep({4, 1, 4}).v0, 1u);
-    expect_f3(f3(slide_point), {4, 2.25f, 4}, "slide point");
-    expect_f3(f3(slide_delta), {0, 1.25f, 0}, "slide delta");
-    expect_f3(f3(hit_point), {4, 2.25f, 4}, "hit point");
-    expect_f3(f3(hit_normal), {0, 256, 0}, "normal");
-    EXPECT_EQ(mem.u8(surface_type), 0x06);
-    EXPECT_EQ(mem.u8(surface_class), 1);
-    EXPECT_EQ(mem.u32(hit_task), platform);
+    expect_result({{4, 2.25f, 4}, {4, 2.25f, 4}, {0, 1.25f, 0}, {0, 256, 0}, 0x06, 1, platform});
     expect_previous(platform, {0, 2, 0}, 0);
     // Nothing moved since: the second call finds nothing and clears the block.
     EXPECT_EQ(sweep({4, 1, 4}).v0, 0u);

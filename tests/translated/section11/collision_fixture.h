@@ -99,6 +99,12 @@ private:
     uint32_t base_, next_;
 };
 
+inline void expect_f3(F3 actual, F3 expected, const char* what) {
+    EXPECT_EQ(actual.x, expected.x) << what << " x";
+    EXPECT_EQ(actual.y, expected.y) << what << " y";
+    EXPECT_EQ(actual.z, expected.z) << what << " z";
+}
+
 // The floor triangle A(0,0,0), B(0,0,16), C(16,0,0): n = (0, 256, 0), facing +y.
 inline constexpr P3 floor_a{0, 0, 0}, floor_b{0, 0, 16}, floor_c{16, 0, 0};
 
@@ -142,14 +148,18 @@ protected:
         const uint32_t object = mem.u32(t + 0x24);
         return mem.u32(object + 0x30) != 0 ? mem.u32(object + 0x30) : mem.u32(object + 0x2C);
     }
+    // Three floats of position at `position` and three angles at `angles`.
+    void write_transform(uint32_t position, uint32_t angles, F3 p, int16_t rx, int16_t ry, int16_t rz) {
+        mem.write_f32(position, p.x);
+        mem.write_f32(position + 4, p.y);
+        mem.write_f32(position + 8, p.z);
+        mem.write_u16(angles, static_cast<uint16_t>(rx));
+        mem.write_u16(angles + 2, static_cast<uint16_t>(ry));
+        mem.write_u16(angles + 4, static_cast<uint16_t>(rz));
+    }
+    // The task's current transform, in its kind record.
     void place(uint32_t t, F3 position, int16_t rx = 0, int16_t ry = 0, int16_t rz = 0) {
-        const uint32_t record = record_of(t);
-        mem.write_f32(record + 4, position.x);
-        mem.write_f32(record + 8, position.y);
-        mem.write_f32(record + 12, position.z);
-        mem.write_u16(record + 0x10, static_cast<uint16_t>(rx));
-        mem.write_u16(record + 0x12, static_cast<uint16_t>(ry));
-        mem.write_u16(record + 0x14, static_cast<uint16_t>(rz));
+        write_transform(record_of(t) + 4, record_of(t) + 0x10, position, rx, ry, rz);
     }
     void scene(const std::vector<uint32_t>& tasks) { link_children(parent, tasks); }
 
@@ -171,14 +181,24 @@ protected:
                     allowed);
     }
 
+    struct Result {
+        F3 hit_point, slide_point, slide_delta, normal;
+        uint8_t type, surface_class;
+        uint32_t task;
+    };
+    // The whole result block after a reported hit.
+    void expect_result(const Result& r) {
+        expect_f3(f3(hit_point), r.hit_point, "hit point");
+        expect_f3(f3(slide_point), r.slide_point, "slide point");
+        expect_f3(f3(slide_delta), r.slide_delta, "slide delta");
+        expect_f3(f3(hit_normal), r.normal, "normal");
+        EXPECT_EQ(mem.u8(surface_type), r.type);
+        EXPECT_EQ(mem.u8(surface_class), r.surface_class);
+        EXPECT_EQ(mem.u32(hit_task), r.task);
+    }
+
     static constexpr uint32_t parent = state_test::task_area + 40 * 0xB4;
     std::unique_ptr<testbench::RecordingFake> predicate;
 };
-
-inline void expect_f3(F3 actual, F3 expected, const char* what) {
-    EXPECT_EQ(actual.x, expected.x) << what << " x";
-    EXPECT_EQ(actual.y, expected.y) << what << " y";
-    EXPECT_EQ(actual.z, expected.z) << what << " z";
-}
 
 }  // namespace collision_test
