@@ -438,6 +438,10 @@ const LayoutRow kCollisionRows[] = {
     {"surface_skip_list_3", velquora::globals::surface_skip_list_3, 0x801635F0},
     {"surface_skip_list_4", velquora::globals::surface_skip_list_4, 0x80163630},
     {"surface_skip_list_5", velquora::globals::surface_skip_list_5, 0x80163670},
+    {"tilt_vertical_threshold", velquora::globals::tilt_vertical_threshold, 0x8018D6B8},
+    {"tilt_pos_z_threshold", velquora::globals::tilt_pos_z_threshold, 0x8018D6C0},
+    {"tilt_neg_z_threshold", velquora::globals::tilt_neg_z_threshold, 0x8018D6C8},
+    {"tilt_general_threshold", velquora::globals::tilt_general_threshold, 0x8018D6D0},
 };
 INSTANTIATE_TEST_SUITE_P(Collision, RecordLayout, ::testing::ValuesIn(kCollisionRows));
 
