@@ -21,6 +21,7 @@ using state_test::game_state;
 inline constexpr uint32_t area_task_word = 0x801BBAD0;
 inline constexpr uint32_t surface_filter = 0x801BBAD4;
 inline constexpr uint32_t skip_list[7] = {0, 0x80163530, 0x80163570, 0x801635F0, 0x80163630, 0x80163670, 0x801635B0};
+// The engine's own table, where its sine routine reads it (some neighbours' summaries give 0x80054930).
 inline constexpr uint32_t sine_table = 0x80044930;
 
 // Result block offsets in game_state.
