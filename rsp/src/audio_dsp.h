@@ -40,6 +40,10 @@ public:
     void clear(uint32_t k, uint32_t count) {
         for (uint32_t i = 0; i < count; ++i) set_byte(k + i, 0);
     }
+    // The bytes from a word boundary k on: whole words there hold samples in
+    // pairs, so lane-wise arithmetic over buffers that all start on words
+    // sees each sample at the same place in every buffer.
+    uint8_t* words_at(uint32_t k) { return bytes_ + k; }
     // Moves count bytes as memmove does: overlapping ranges read the old bytes.
     void move(uint32_t from, uint32_t to, uint32_t count);
     // Copies `count` samples at k to host order and back, whole words at a

@@ -3,6 +3,7 @@
 // and every result is read back from guest memory through SAVEBUFF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -270,6 +271,78 @@ TEST_F(AudioTaskTest, TheEnvelopeRampsEveryEightSamplesToItsTargetAndResumesFrom
         EXPECT_NEAR(mem.s16(result + 0x100 + 2 * s), dc * later / 32768.0 * 0x7FFF / 32768.0, 2.0) << s;
     }
 }
+
+// A held envelope on extreme samples and sums: each output is
+// sum + ((in x side >> 15) x send >> 15), saturated, for whole groups of 8
+// and the tail alike, at the edge gains too.
+struct HeldEnvelope {
+    const char* name;
+    int16_t left;
+    int16_t right;
+    int16_t dry;
+    int16_t wet;
+    uint32_t shift;  // 2 puts every buffer off its word boundary
+};
+void PrintTo(const HeldEnvelope& c, std::ostream* os) { *os << c.name; }
+
+class HeldEnvelopes : public AudioTaskTest, public testing::WithParamInterface<HeldEnvelope> {};
+
+TEST_P(HeldEnvelopes, AddTheSendsOfEachSideSaturated) {
+    const HeldEnvelope& c = GetParam();
+    constexpr uint32_t state = 0x80430000;
+    constexpr uint32_t count = 20;  // two groups of 8 and a tail of 4
+    const int16_t pattern[] = {32767, -32768, 12345, -1, 0, 1, -32767, 20000, -20000, 16384};
+    const int16_t sums[] = {30000, -30000, 0, 32767, -32768, 100, -100, 25000, -25000, 7};
+    std::vector<int16_t> input(count), before[4];
+    for (uint32_t i = 0; i < count; ++i) input[i] = pattern[(i * 3) % 10];
+    for (uint32_t k = 0; k < 4; ++k) {
+        before[k].resize(count);
+        for (uint32_t i = 0; i < count; ++i) before[k][i] = sums[(i + 2 * k) % 10];
+    }
+    write_samples(source, input);
+    for (uint32_t k = 0; k < 4; ++k) write_samples(source + 0x100 * (k + 1), before[k]);
+    const uint32_t in = c.shift;
+    const uint32_t buffers[4] = {0x440 + c.shift, 0x580 + c.shift, 0x6C0 + c.shift, 0x800 + c.shift};
+    std::vector<AudioCommand> commands = {setbuff_command(0, in, 0, 2 * count), loadbuff_command(physical(source))};
+    for (uint32_t k = 0; k < 4; ++k) {
+        commands.push_back(setbuff_command(0, buffers[k], 0, 2 * count));
+        commands.push_back(loadbuff_command(physical(source + 0x100 * (k + 1))));
+    }
+    // Rate 1.0 at the current volume: the envelope holds.
+    const auto u16 = [](int16_t v) { return static_cast<uint32_t>(static_cast<uint16_t>(v)); };
+    commands.insert(commands.end(), {setbuff_command(0, in, buffers[0], 2 * count),
+                             setbuff_command(audio_flag::aux, buffers[1], buffers[2], buffers[3]),
+                             setvol_command(0x06, u16(c.left), 0, 0), setvol_command(0x04, u16(c.right), 0, 0),
+                             setvol_command(0x02, u16(c.left), 1, 0), setvol_command(0x00, u16(c.right), 1, 0),
+                             setvol_command(0x08, u16(c.dry), 0, u16(c.wet)),
+                             envmixer_command(audio_flag::init | audio_flag::aux, physical(state))});
+    for (uint32_t k = 0; k < 4; ++k) {
+        commands.push_back(setbuff_command(0, 0, buffers[k], 2 * count));
+        commands.push_back(savebuff_command(physical(result + 0x100 * k)));
+    }
+    ASSERT_EQ(run(commands), exit_code::finished);
+
+    const int32_t side[4] = {c.left, c.right, c.left, c.right};
+    const int32_t send[4] = {c.dry, c.dry, c.wet, c.wet};
+    for (uint32_t k = 0; k < 4; ++k) {
+        const std::vector<int16_t> got = samples(result + 0x100 * k, count);
+        for (uint32_t i = 0; i < count; ++i) {
+            const int32_t scaled = (int32_t{input[i]} * side[k]) >> 15;
+            const int32_t sum = before[k][i] + ((scaled * send[k]) >> 15);
+            EXPECT_EQ(got[i], std::clamp(sum, -32768, 32767)) << "buffer " << k << " sample " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gains, HeldEnvelopes,
+    testing::Values(HeldEnvelope{"full_and_inverted", 32767, -32767, 32767, -32768, 0},
+                    HeldEnvelope{"most_negative_side", -32768, 32767, -32768, 32767, 0},
+                    HeldEnvelope{"both_sides_most_negative", -32768, -32768, -32768, -32768, 0},
+                    HeldEnvelope{"quiet", 3, -5, 1, 16384, 0},
+                    HeldEnvelope{"full_and_inverted_off_words", 32767, -32767, 32767, -32768, 2},
+                    HeldEnvelope{"both_sides_most_negative_off_words", -32768, -32768, -32768, -32768, 2}),
+    [](const testing::TestParamInfo<HeldEnvelope>& c) { return std::string(c.param.name); });
 
 // The pole filter with the coefficients of a cutoff of 0 (all zero, gain
 // 16384) passes its input unchanged.
