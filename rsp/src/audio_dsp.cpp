@@ -113,6 +113,64 @@ void predict_group(const int16_t* v0, const int16_t* v1, int32_t before2, int32_
     }
 }
 
+#if defined(__SSE2__)
+// The predictor form in vector lanes: output i of a group is the sum of ten
+// 16-bit products, the two outputs before times the predictor's vectors and
+// each residual times its column (2048 on the diagonal, the second vector
+// below it). It is exact while every residual fits 16 bits and ten products
+// fit 32 bits, which the limits below guarantee for samples of any value.
+constexpr int32_t vector_scale_limit = 1 << 12;  // residuals within -32768..28672
+constexpr int16_t vector_coefficient_limit = 6553;  // 10 x 6553 x 32768 < 2^31
+
+bool coefficients_within_vector_limit(const int16_t* v0) {
+    const __m128i limit = _mm_set1_epi16(vector_coefficient_limit);
+    const __m128i low = _mm_set1_epi16(-vector_coefficient_limit);
+    __m128i outside = _mm_setzero_si128();
+    for (int half = 0; half < 2; ++half) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v0 + 8 * half));
+        outside = _mm_or_si128(outside, _mm_or_si128(_mm_cmpgt_epi16(c, limit), _mm_cmplt_epi16(c, low)));
+    }
+    return _mm_movemask_epi8(outside) == 0;
+}
+
+// Adds the 32-bit products of eight 16-bit columns with one 16-bit value.
+void multiply_add(__m128i& low, __m128i& high, __m128i column, int32_t value) {
+    const __m128i x = _mm_set1_epi16(static_cast<int16_t>(value));
+    const __m128i product_low = _mm_mullo_epi16(column, x);
+    const __m128i product_high = _mm_mulhi_epi16(column, x);
+    low = _mm_add_epi32(low, _mm_unpacklo_epi16(product_low, product_high));
+    high = _mm_add_epi32(high, _mm_unpackhi_epi16(product_low, product_high));
+}
+
+template <int K>
+void add_residual(__m128i& low, __m128i& high, __m128i v1, const int32_t* input) {
+    const __m128i column = _mm_insert_epi16(_mm_slli_si128(v1, 2 * (K + 1)), 1 << adpcm_fraction_bits, K);
+    multiply_add(low, high, column, input[K]);
+}
+
+void predict_group_vector(const int16_t* v0, const int16_t* v1, int32_t before2, int32_t before1,
+                          const int32_t* input, int16_t* output) {
+    const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v0));
+    const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v1));
+    __m128i low = _mm_setzero_si128();
+    __m128i high = _mm_setzero_si128();
+    multiply_add(low, high, c0, before2);
+    multiply_add(low, high, c1, before1);
+    add_residual<0>(low, high, c1, input);
+    add_residual<1>(low, high, c1, input);
+    add_residual<2>(low, high, c1, input);
+    add_residual<3>(low, high, c1, input);
+    add_residual<4>(low, high, c1, input);
+    add_residual<5>(low, high, c1, input);
+    add_residual<6>(low, high, c1, input);
+    add_residual<7>(low, high, c1, input);
+    // Arithmetic shifts, then the pack's saturation to 16 bits.
+    low = _mm_srai_epi32(low, adpcm_fraction_bits);
+    high = _mm_srai_epi32(high, adpcm_fraction_bits);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(output), _mm_packs_epi32(low, high));
+}
+#endif
+
 }  // namespace
 
 void decode_adpcm(Dmem& dmem, const int16_t* book, uint32_t in, uint32_t out, uint32_t frames, int16_t* state) {
@@ -129,6 +187,9 @@ void decode_adpcm(Dmem& dmem, const int16_t* book, uint32_t in, uint32_t out, ui
         const int32_t scale = int32_t{1} << (frame[0] >> 4);
         const int16_t* v0 = book + (frame[0] & 0xF) * adpcm_predictor_coefficients;
         const int16_t* v1 = v0 + adpcm_group_samples;
+#if defined(__SSE2__)
+        const bool vector_exact = scale <= vector_scale_limit && coefficients_within_vector_limit(v0);
+#endif
         for (uint32_t g = 0; g < adpcm_frame_samples / adpcm_group_samples; ++g) {
             // Signed nibbles, high one first: an arithmetic shift of the
             // byte (or of its low nibble moved up) extends the sign.
@@ -138,7 +199,12 @@ void decode_adpcm(Dmem& dmem, const int16_t* book, uint32_t in, uint32_t out, ui
                 residuals[2 * j] = (packed >> 4) * scale;
                 residuals[2 * j + 1] = (static_cast<int8_t>(static_cast<uint8_t>(packed) << 4) >> 4) * scale;
             }
-            predict_fixed<adpcm_group_samples>(v0, v1, before2, before1, residuals, adpcm_fraction_bits, target);
+#if defined(__SSE2__)
+            if (vector_exact) {
+                predict_group_vector(v0, v1, before2, before1, residuals, target);
+            } else
+#endif
+                predict_fixed<adpcm_group_samples>(v0, v1, before2, before1, residuals, adpcm_fraction_bits, target);
             before2 = target[adpcm_group_samples - 2];
             before1 = target[adpcm_group_samples - 1];
             target += adpcm_group_samples;

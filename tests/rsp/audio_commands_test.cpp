@@ -165,6 +165,81 @@ TEST_F(AudioTaskTest, AdpcmPredictsFromTheStateItContinuesOrTheLoopState) {
     EXPECT_EQ(mem.s16(loop_state + 30), -500);
 }
 
+// ADPCM against the predictor form written out: each output is
+// (v0[i] x the output two before the group + v1[i] x the one before +
+// residual i x 2048 + the sum of v1[i - 1 - k] x residual k for k < i) >> 11,
+// saturated. Books and scales from small to the extremes, frames of every
+// scale, state carried in from a saved record.
+struct AdpcmBook {
+    const char* name;
+    int16_t v0;  // every entry of the first vector
+    int16_t v1;  // entries of the second vector alternate v1 and -v1 / 2
+};
+void PrintTo(const AdpcmBook& c, std::ostream* os) { *os << c.name; }
+
+class AdpcmBooks : public AudioTaskTest, public testing::WithParamInterface<AdpcmBook> {};
+
+TEST_P(AdpcmBooks, DecodeAsThePredictorFormSays) {
+    const AdpcmBook& c = GetParam();
+    constexpr uint32_t book = 0x80420000;
+    constexpr uint32_t state = 0x80430000;
+    constexpr uint32_t frames = 8;
+    std::vector<int16_t> coefficients(32);
+    for (uint32_t i = 0; i < 8; ++i) {
+        coefficients[16 + i] = c.v0;  // predictor 1
+        coefficients[24 + i] = static_cast<int16_t>(i % 2 == 0 ? c.v1 : -(c.v1 / 2));
+    }
+    write_samples(book, coefficients);
+    std::vector<int16_t> saved(16);
+    for (uint32_t i = 0; i < 16; ++i) saved[i] = static_cast<int16_t>(i % 2 == 0 ? 32767 : -32768);
+    write_samples(state, saved);
+    const uint8_t scales[frames] = {0, 4, 11, 12, 13, 15, 12, 1};
+    std::vector<uint8_t> bytes;
+    uint32_t seed = 12345;
+    for (uint32_t f = 0; f < frames; ++f) {
+        bytes.push_back(static_cast<uint8_t>(scales[f] << 4 | 1));
+        for (int k = 0; k < 8; ++k) {
+            seed = seed * 1103515245 + 12345;
+            bytes.push_back(static_cast<uint8_t>(seed >> 16));
+        }
+    }
+    mem.write_bytes(source, bytes);
+    ASSERT_EQ(run({loadadpcm_command(64, physical(book)), setbuff_command(0, 0x100, 0, frames * 32),
+                   loadbuff_command(physical(source)), setbuff_command(0, 0x100, 0x200, frames * 32),
+                   adpcm_command(audio_flag::continue_, physical(state)),
+                   setbuff_command(0, 0, 0x200, 32 + frames * 32), savebuff_command(physical(result))}),
+              exit_code::finished);
+
+    const std::vector<int16_t> got = samples(result, 16 + frames * 16);
+    int64_t before2 = saved[14], before1 = saved[15];
+    for (uint32_t f = 0; f < frames; ++f) {
+        const int64_t scale = int64_t{1} << scales[f];
+        for (uint32_t g = 0; g < 2; ++g) {
+            int64_t r[8];
+            for (uint32_t j = 0; j < 8; ++j) {
+                const int nibble = (bytes[f * 9 + 1 + g * 4 + j / 2] >> (j % 2 == 0 ? 4 : 0)) & 0xF;
+                r[j] = (nibble >= 8 ? nibble - 16 : nibble) * scale;
+            }
+            int64_t out[8];
+            for (uint32_t i = 0; i < 8; ++i) {
+                int64_t total = coefficients[16 + i] * before2 + coefficients[24 + i] * before1 + r[i] * 2048;
+                for (uint32_t k = 0; k < i; ++k) total += coefficients[24 + (i - 1 - k)] * r[k];
+                out[i] = std::clamp<int64_t>(total >> 11, -32768, 32767);
+                EXPECT_EQ(got[16 + f * 16 + g * 8 + i], out[i]) << "frame " << f << " sample " << g * 8 + i;
+            }
+            before2 = out[6];
+            before1 = out[7];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Books, AdpcmBooks,
+    testing::Values(AdpcmBook{"typical", -1800, 3900}, AdpcmBook{"at_the_vector_limit", 6553, -6553},
+                    AdpcmBook{"past_the_vector_limit", 6554, 6554}, AdpcmBook{"extreme", -32768, 32767},
+                    AdpcmBook{"none", 0, 0}),
+    [](const testing::TestParamInfo<AdpcmBook>& c) { return std::string(c.param.name); });
+
 // RESAMPLE at pitch 0x8000 gives its input unchanged two samples later,
 // across chunks, through its state record.
 TEST_F(AudioTaskTest, ResampleAtUnityPitchRepeatsTheInputAfterAFixedLatency) {
