@@ -32,8 +32,6 @@ void Dmem::move(uint32_t from, uint32_t to, uint32_t count) {
     }
 }
 
-namespace {
-
 // A DMEM word holds two samples, the first in its high half: swapping the
 // halves of every word turns a run of words into host-order samples and back.
 void swap_word_halves(const uint8_t* from, uint8_t* to, uint32_t words) {
@@ -52,8 +50,6 @@ void swap_word_halves(const uint8_t* from, uint8_t* to, uint32_t words) {
         std::memcpy(to + 4 * i, &w, 4);
     }
 }
-
-}  // namespace
 
 void Dmem::read_samples(uint32_t k, uint32_t count, int16_t* out) const {
     uint32_t i = 0;
@@ -93,8 +89,10 @@ using SampleBuffer = std::array<int16_t, most_samples + 8>;
 template <uint32_t Count>
 void predict_fixed(const int16_t* v0, const int16_t* v1, int32_t before2, int32_t before1, const int32_t* input,
                    int bits, int16_t* output) {
+#pragma GCC unroll 8
     for (uint32_t i = 0; i < Count; ++i) {
         int64_t total = int64_t{v0[i]} * before2 + int64_t{v1[i]} * before1 + (int64_t{input[i]} << bits);
+#pragma GCC unroll 8
         for (uint32_t k = 0; k < i; ++k) total += int64_t{v1[i - 1 - k]} * input[k];
         output[i] = saturate(total >> bits);
     }
@@ -114,59 +112,63 @@ void predict_group(const int16_t* v0, const int16_t* v1, int32_t before2, int32_
 }
 
 #if defined(__SSE2__)
-// The predictor form in vector lanes: output i of a group is the sum of ten
-// 16-bit products, the two outputs before times the predictor's vectors and
-// each residual times its column (2048 on the diagonal, the second vector
-// below it). It is exact while every residual fits 16 bits and ten products
-// fit 32 bits, which the limits below guarantee for samples of any value.
-constexpr int32_t vector_scale_limit = 1 << 12;  // residuals within -32768..28672
-constexpr int16_t vector_coefficient_limit = 6553;  // 10 x 6553 x 32768 < 2^31
-
-bool coefficients_within_vector_limit(const int16_t* v0) {
-    const __m128i limit = _mm_set1_epi16(vector_coefficient_limit);
-    const __m128i low = _mm_set1_epi16(-vector_coefficient_limit);
-    __m128i outside = _mm_setzero_si128();
-    for (int half = 0; half < 2; ++half) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v0 + 8 * half));
-        outside = _mm_or_si128(outside, _mm_or_si128(_mm_cmpgt_epi16(c, limit), _mm_cmplt_epi16(c, low)));
-    }
-    return _mm_movemask_epi8(outside) == 0;
+// The predictor form in vector lanes. For output i of a group the sum splits
+// into A = v0[i] x before2 + v1[i] x before1 and the residual part
+// R x 2^s, where R sums each nibble times its column (2048 on the diagonal,
+// the second vector below it) and s is the frame's scale shift. Both are
+// pairs of 16-bit products summed exactly in 32 bits (|R| < 2^21), and
+//   (A + R x 2^s) >> 11 = (A >> 11) + (((A & 2047) + (R << s)) >> 11)  for s < 11,
+//                         (A >> 11) + (R << (s - 11))                  for s >= 11,
+// whose parts fit 32 bits. Only a coefficient of -32768 can carry A past
+// 32 bits; such books take the scalar form.
+bool book_fits_vector_form(const int16_t* v0) {
+    const __m128i most_negative = _mm_set1_epi16(-32768);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v0));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v0 + 8));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(a, most_negative), _mm_cmpeq_epi16(b, most_negative))) == 0;
 }
 
-// Adds the 32-bit products of eight 16-bit columns with one 16-bit value.
-void multiply_add(__m128i& low, __m128i& high, __m128i column, int32_t value) {
-    const __m128i x = _mm_set1_epi16(static_cast<int16_t>(value));
-    const __m128i product_low = _mm_mullo_epi16(column, x);
-    const __m128i product_high = _mm_mulhi_epi16(column, x);
-    low = _mm_add_epi32(low, _mm_unpacklo_epi16(product_low, product_high));
-    high = _mm_add_epi32(high, _mm_unpackhi_epi16(product_low, product_high));
+// Adds column_a x a + column_b x b to the eight 32-bit sums.
+void add_pair(__m128i& low, __m128i& high, __m128i column_a, __m128i column_b, int32_t a, int32_t b) {
+    const __m128i x = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint16_t>(a) |
+                                                          uint32_t{static_cast<uint16_t>(b)} << 16));
+    low = _mm_add_epi32(low, _mm_madd_epi16(_mm_unpacklo_epi16(column_a, column_b), x));
+    high = _mm_add_epi32(high, _mm_madd_epi16(_mm_unpackhi_epi16(column_a, column_b), x));
 }
 
 template <int K>
-void add_residual(__m128i& low, __m128i& high, __m128i v1, const int32_t* input) {
-    const __m128i column = _mm_insert_epi16(_mm_slli_si128(v1, 2 * (K + 1)), 1 << adpcm_fraction_bits, K);
-    multiply_add(low, high, column, input[K]);
+__m128i residual_column(__m128i v1) {
+    return _mm_insert_epi16(_mm_slli_si128(v1, 2 * (K + 1)), 1 << adpcm_fraction_bits, K);
 }
 
+// One group from its nibbles (-8..7) and the frame's scale shift.
 void predict_group_vector(const int16_t* v0, const int16_t* v1, int32_t before2, int32_t before1,
-                          const int32_t* input, int16_t* output) {
+                          const int32_t* nibbles, int shift, int16_t* output) {
     const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v0));
     const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v1));
-    __m128i low = _mm_setzero_si128();
-    __m128i high = _mm_setzero_si128();
-    multiply_add(low, high, c0, before2);
-    multiply_add(low, high, c1, before1);
-    add_residual<0>(low, high, c1, input);
-    add_residual<1>(low, high, c1, input);
-    add_residual<2>(low, high, c1, input);
-    add_residual<3>(low, high, c1, input);
-    add_residual<4>(low, high, c1, input);
-    add_residual<5>(low, high, c1, input);
-    add_residual<6>(low, high, c1, input);
-    add_residual<7>(low, high, c1, input);
-    // Arithmetic shifts, then the pack's saturation to 16 bits.
-    low = _mm_srai_epi32(low, adpcm_fraction_bits);
-    high = _mm_srai_epi32(high, adpcm_fraction_bits);
+    __m128i a_low = _mm_setzero_si128(), a_high = _mm_setzero_si128();
+    add_pair(a_low, a_high, c0, c1, before2, before1);
+    __m128i r_low = _mm_setzero_si128(), r_high = _mm_setzero_si128();
+    add_pair(r_low, r_high, residual_column<0>(c1), residual_column<1>(c1), nibbles[0], nibbles[1]);
+    add_pair(r_low, r_high, residual_column<2>(c1), residual_column<3>(c1), nibbles[2], nibbles[3]);
+    add_pair(r_low, r_high, residual_column<4>(c1), residual_column<5>(c1), nibbles[4], nibbles[5]);
+    add_pair(r_low, r_high, residual_column<6>(c1), residual_column<7>(c1), nibbles[6], nibbles[7]);
+    __m128i low, high;
+    if (shift >= adpcm_fraction_bits) {
+        const __m128i count = _mm_cvtsi32_si128(shift - adpcm_fraction_bits);
+        low = _mm_add_epi32(_mm_srai_epi32(a_low, adpcm_fraction_bits), _mm_sll_epi32(r_low, count));
+        high = _mm_add_epi32(_mm_srai_epi32(a_high, adpcm_fraction_bits), _mm_sll_epi32(r_high, count));
+    } else {
+        const __m128i count = _mm_cvtsi32_si128(shift);
+        const __m128i fraction = _mm_set1_epi32((1 << adpcm_fraction_bits) - 1);
+        auto combine = [&](__m128i a, __m128i r) {
+            const __m128i carried = _mm_add_epi32(_mm_and_si128(a, fraction), _mm_sll_epi32(r, count));
+            return _mm_add_epi32(_mm_srai_epi32(a, adpcm_fraction_bits), _mm_srai_epi32(carried, adpcm_fraction_bits));
+        };
+        low = combine(a_low, r_low);
+        high = combine(a_high, r_high);
+    }
+    // The pack saturates to 16 bits.
     _mm_storeu_si128(reinterpret_cast<__m128i*>(output), _mm_packs_epi32(low, high));
 }
 #endif
@@ -184,27 +186,32 @@ void decode_adpcm(Dmem& dmem, const int16_t* book, uint32_t in, uint32_t out, ui
     for (uint32_t f = 0; f < frames; ++f) {
         uint8_t frame[adpcm_frame_bytes];
         for (uint32_t i = 0; i < adpcm_frame_bytes; ++i) frame[i] = dmem.byte(in + f * adpcm_frame_bytes + i);
-        const int32_t scale = int32_t{1} << (frame[0] >> 4);
+        const int shift = frame[0] >> 4;
+        const int32_t scale = int32_t{1} << shift;
         const int16_t* v0 = book + (frame[0] & 0xF) * adpcm_predictor_coefficients;
         const int16_t* v1 = v0 + adpcm_group_samples;
 #if defined(__SSE2__)
-        const bool vector_exact = scale <= vector_scale_limit && coefficients_within_vector_limit(v0);
+        const bool vector_form = book_fits_vector_form(v0);
 #endif
         for (uint32_t g = 0; g < adpcm_frame_samples / adpcm_group_samples; ++g) {
             // Signed nibbles, high one first: an arithmetic shift of the
             // byte (or of its low nibble moved up) extends the sign.
-            int32_t residuals[adpcm_group_samples];
+            int32_t nibbles[adpcm_group_samples];
             for (uint32_t j = 0; j < adpcm_group_samples / 2; ++j) {
                 const int8_t packed = static_cast<int8_t>(frame[1 + g * 4 + j]);
-                residuals[2 * j] = (packed >> 4) * scale;
-                residuals[2 * j + 1] = (static_cast<int8_t>(static_cast<uint8_t>(packed) << 4) >> 4) * scale;
+                nibbles[2 * j] = packed >> 4;
+                nibbles[2 * j + 1] = static_cast<int8_t>(static_cast<uint8_t>(packed) << 4) >> 4;
             }
 #if defined(__SSE2__)
-            if (vector_exact) {
-                predict_group_vector(v0, v1, before2, before1, residuals, target);
+            if (vector_form) {
+                predict_group_vector(v0, v1, before2, before1, nibbles, shift, target);
             } else
 #endif
+            {
+                int32_t residuals[adpcm_group_samples];
+                for (uint32_t j = 0; j < adpcm_group_samples; ++j) residuals[j] = nibbles[j] * scale;
                 predict_fixed<adpcm_group_samples>(v0, v1, before2, before1, residuals, adpcm_fraction_bits, target);
+            }
             before2 = target[adpcm_group_samples - 2];
             before1 = target[adpcm_group_samples - 1];
             target += adpcm_group_samples;
@@ -470,7 +477,7 @@ void pole_filter(Dmem& dmem, const int16_t* coefficients, uint32_t in, uint32_t 
         int32_t input[adpcm_group_samples];
         for (uint32_t i = 0; i < count; ++i)
             input[i] = (int32_t{dmem.sample(in + 2 * (start + i))} * gain) >> polef_fraction_bits;
-        int16_t output[adpcm_group_samples];
+        int16_t output[adpcm_group_samples] = {};
         predict_group(v0, v1, before2, before1, input, count, polef_fraction_bits, output);
         for (uint32_t i = 0; i < count; ++i) dmem.set_sample(out + 2 * (start + i), output[i]);
         before2 = count >= 2 ? output[count - 2] : before1;

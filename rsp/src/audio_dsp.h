@@ -55,6 +55,11 @@ private:
     uint8_t* bytes_;
 };
 
+// Swaps the 16-bit halves of `words` words: guest memory and DMEM hold two
+// samples a word, the first in the high half, so this turns whole words into
+// host-order samples and back.
+void swap_word_halves(const uint8_t* from, uint8_t* to, uint32_t words);
+
 // Decodes `frames` ADPCM frames from DMEM `in` to `out` + 32, after writing
 // the 16 state samples at `out`; `state` becomes the last 16 samples.
 void decode_adpcm(Dmem& dmem, const int16_t* book, uint32_t in, uint32_t out, uint32_t frames, int16_t* state);

@@ -235,9 +235,9 @@ TEST_P(AdpcmBooks, DecodeAsThePredictorFormSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Books, AdpcmBooks,
-    testing::Values(AdpcmBook{"typical", -1800, 3900}, AdpcmBook{"at_the_vector_limit", 6553, -6553},
-                    AdpcmBook{"past_the_vector_limit", 6554, 6554}, AdpcmBook{"extreme", -32768, 32767},
-                    AdpcmBook{"none", 0, 0}),
+    testing::Values(AdpcmBook{"typical", -1800, 3900}, AdpcmBook{"large", 6554, 6554},
+                    AdpcmBook{"nearly_extreme", 32767, -32767}, AdpcmBook{"most_negative_first", -32768, 32767},
+                    AdpcmBook{"most_negative_second", 100, -32768}, AdpcmBook{"none", 0, 0}),
     [](const testing::TestParamInfo<AdpcmBook>& c) { return std::string(c.param.name); });
 
 // RESAMPLE at pitch 0x8000 gives its input unchanged two samples later,
