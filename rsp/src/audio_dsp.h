@@ -38,7 +38,11 @@ public:
         std::memcpy(bytes_ + (k ^ 2), &v, 2);
     }
     void clear(uint32_t k, uint32_t count) {
-        for (uint32_t i = 0; i < count; ++i) set_byte(k + i, 0);
+        uint32_t i = 0;
+        for (; i < count && ((k + i) & 3) != 0; ++i) set_byte(k + i, 0);
+        const uint32_t words = (count - i) & ~3u;
+        std::memset(bytes_ + k + i, 0, words);
+        for (i += words; i < count; ++i) set_byte(k + i, 0);
     }
     // The bytes from a word boundary k on: whole words there hold samples in
     // pairs, so lane-wise arithmetic over buffers that all start on words

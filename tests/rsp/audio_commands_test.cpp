@@ -50,16 +50,28 @@ INSTANTIATE_TEST_SUITE_P(
                     MixCase{"mono_fold_gain", 0x4000, 0, 0x5A82, 0x2D41}),
     [](const testing::TestParamInfo<MixCase>& c) { return std::string(c.param.name); });
 
-TEST_F(AudioTaskTest, ClearbuffClearsItsCountAndLeavesTheNextByte) {
+// CLEARBUFF clears exactly its count from its start, at any alignment.
+struct ClearCase {
+    uint32_t start;  // offset from DMEM 0x100
+    uint32_t count;
+};
+class Clearbuff : public AudioTaskTest, public testing::WithParamInterface<ClearCase> {};
+
+TEST_P(Clearbuff, ClearsItsCountAndLeavesTheBytesAround) {
+    const ClearCase& c = GetParam();
     mem.write_bytes(source, std::vector<uint8_t>(32, 0xAA));
     const int exit = run({setbuff_command(0, 0x100, 0, 32), loadbuff_command(physical(source)),
-                          clearbuff_command(0x100, 16), setbuff_command(0, 0, 0x100, 32),
+                          clearbuff_command(0x100 + c.start, c.count), setbuff_command(0, 0, 0x100, 32),
                           savebuff_command(physical(result))});
     EXPECT_EQ(exit, exit_code::finished);
     const std::vector<uint8_t> bytes = mem.bytes(result, 32);
-    for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(bytes[i], 0) << i;
-    for (uint32_t i = 16; i < 32; ++i) EXPECT_EQ(bytes[i], 0xAA) << i;
+    for (uint32_t i = 0; i < 32; ++i)
+        EXPECT_EQ(bytes[i], i >= c.start && i < c.start + c.count ? 0 : 0xAA) << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(Ranges, Clearbuff,
+                         testing::Values(ClearCase{0, 16}, ClearCase{1, 6}, ClearCase{2, 13}, ClearCase{3, 1},
+                                         ClearCase{5, 0}, ClearCase{7, 21}));
 
 TEST_F(AudioTaskTest, InterleavePutsLeftInTheHighHalfOfEachWord) {
     write_samples(source, {1, 0, 0, 0});
