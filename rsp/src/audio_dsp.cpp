@@ -234,7 +234,36 @@ void resample(Dmem& dmem, uint32_t in, uint32_t out, uint32_t samples, uint32_t 
     dmem.read_samples(in, available, input.data() + resample_latency);
     SampleBuffer output;
     samples = std::min(samples, most_samples);
-    for (uint32_t j = 0; j < samples; ++j) {
+    uint32_t j = 0;
+#if defined(__SSE2__)
+    // Four outputs at a time: (x1 - x0) x f from one multiply-add of the
+    // pairs (x1, x0) with (f, -f), then x0 added back from the same pairs.
+    // The positions stay below 2^32: at most 0x7FFF + 2016 x 0xFFFF.
+    {
+        uint32_t p = static_cast<uint32_t>(position);
+        const __m128i steps = _mm_setr_epi32(0, static_cast<int32_t>(pitch), static_cast<int32_t>(2 * pitch),
+                                             static_cast<int32_t>(3 * pitch));
+        const __m128i fraction_mask = _mm_set1_epi32(0x7FFF);
+        auto four = [&](uint32_t at) {
+            const uint32_t i0 = at >> pitch_fraction_bits, i1 = (at + pitch) >> pitch_fraction_bits,
+                           i2 = (at + 2 * pitch) >> pitch_fraction_bits, i3 = (at + 3 * pitch) >> pitch_fraction_bits;
+            const __m128i pairs = _mm_setr_epi16(input[i0 + 1], input[i0], input[i1 + 1], input[i1], input[i2 + 1],
+                                                 input[i2], input[i3 + 1], input[i3]);
+            const __m128i f = _mm_and_si128(_mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(at)), steps), fraction_mask);
+            const __m128i weights = _mm_or_si128(f, _mm_slli_epi32(_mm_sub_epi32(_mm_setzero_si128(), f), 16));
+            const __m128i step = _mm_srai_epi32(_mm_madd_epi16(pairs, weights), pitch_fraction_bits);
+            return _mm_add_epi32(step, _mm_srai_epi32(pairs, 16));
+        };
+        for (; j + 8 <= samples; j += 8) {
+            const __m128i low = four(p);
+            const __m128i high = four(p + 4 * pitch);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(output.data() + j), _mm_packs_epi32(low, high));
+            p += 8 * pitch;
+        }
+        position = p;
+    }
+#endif
+    for (; j < samples; ++j) {
         // Read position minus the latency, plus the latency's two history samples.
         const uint32_t index = static_cast<uint32_t>(position >> pitch_fraction_bits);
         const int32_t fraction = static_cast<int32_t>(position & 0x7FFF);

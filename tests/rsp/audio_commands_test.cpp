@@ -252,6 +252,37 @@ INSTANTIATE_TEST_SUITE_P(
                     AdpcmBook{"most_negative_second", 100, -32768}, AdpcmBook{"none", 0, 0}),
     [](const testing::TestParamInfo<AdpcmBook>& c) { return std::string(c.param.name); });
 
+// RESAMPLE over extreme samples: output j is x0 + ((x1 - x0) x f >> 15) at
+// read position j x pitch, two samples behind (the first two come from the
+// cleared state), whole groups of 8 and the tail alike.
+class ResampleExtremes : public AudioTaskTest, public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(ResampleExtremes, InterpolateEachOutputBetweenItsTwoInputs) {
+    constexpr uint32_t state = 0x80430000;
+    constexpr uint32_t outputs = 45;
+    const uint32_t pitch = GetParam();
+    const int16_t pattern[] = {32767, -32768, 32767, -32768, 0, -1, 1, 32767, 32767, -32768, 12345};
+    std::vector<int16_t> wave(outputs * 2);
+    for (uint32_t i = 0; i < wave.size(); ++i) wave[i] = pattern[(i * 7) % 11];
+    write_samples(source, wave);
+    ASSERT_EQ(run({setbuff_command(0, 0x140, 0, 2 * static_cast<uint32_t>(wave.size())),
+                   loadbuff_command(physical(source)), setbuff_command(0, 0x140, 0x400, 2 * outputs),
+                   resample_command(audio_flag::init, pitch, physical(state)),
+                   setbuff_command(0, 0, 0x400, 2 * outputs), savebuff_command(physical(result))}),
+              exit_code::finished);
+    std::vector<int32_t> history = {0, 0};
+    history.insert(history.end(), wave.begin(), wave.end());
+    const std::vector<int16_t> got = samples(result, outputs);
+    for (uint32_t j = 0; j < outputs; ++j) {
+        const uint64_t position = uint64_t{j} * pitch;
+        const int32_t x0 = history[position >> 15], x1 = history[(position >> 15) + 1];
+        const int32_t f = static_cast<int32_t>(position & 0x7FFF);
+        EXPECT_EQ(got[j], x0 + ((x1 - x0) * f >> 15)) << "output " << j;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pitches, ResampleExtremes, testing::Values(0x5555u, 0x8001u, 0xC000u, 0xFFFFu));
+
 // RESAMPLE at pitch 0x8000 gives its input unchanged two samples later,
 // across chunks, through its state record.
 TEST_F(AudioTaskTest, ResampleAtUnityPitchRepeatsTheInputAfterAFixedLatency) {
