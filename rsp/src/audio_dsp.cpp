@@ -142,7 +142,8 @@ __m128i residual_column(__m128i v1) {
 }
 
 // One group from its nibbles (-8..7) and the frame's scale shift.
-void predict_group_vector(const int16_t* v0, const int16_t* v1, int32_t before2, int32_t before1,
+// Writes the group's outputs and leaves its last two in before2 and before1.
+void predict_group_vector(const int16_t* v0, const int16_t* v1, int32_t& before2, int32_t& before1,
                           const int32_t* nibbles, int shift, int16_t* output) {
     const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v0));
     const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v1));
@@ -168,8 +169,12 @@ void predict_group_vector(const int16_t* v0, const int16_t* v1, int32_t before2,
         low = combine(a_low, r_low);
         high = combine(a_high, r_high);
     }
-    // The pack saturates to 16 bits.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(output), _mm_packs_epi32(low, high));
+    // The pack saturates to 16 bits. The last two outputs come from the
+    // register, not back from memory, for the next group.
+    const __m128i packed = _mm_packs_epi32(low, high);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(output), packed);
+    before2 = static_cast<int16_t>(_mm_extract_epi16(packed, 6));
+    before1 = static_cast<int16_t>(_mm_extract_epi16(packed, 7));
 }
 #endif
 
@@ -205,13 +210,13 @@ void decode_adpcm(Dmem& dmem, const int16_t* book, uint32_t in, uint32_t out, ui
 #if defined(__SSE2__)
             if (vector_form) {
                 predict_group_vector(v0, v1, before2, before1, nibbles, shift, target);
-            } else
-#endif
-            {
-                int32_t residuals[adpcm_group_samples];
-                for (uint32_t j = 0; j < adpcm_group_samples; ++j) residuals[j] = nibbles[j] * scale;
-                predict_fixed<adpcm_group_samples>(v0, v1, before2, before1, residuals, adpcm_fraction_bits, target);
+                target += adpcm_group_samples;
+                continue;
             }
+#endif
+            int32_t residuals[adpcm_group_samples];
+            for (uint32_t j = 0; j < adpcm_group_samples; ++j) residuals[j] = nibbles[j] * scale;
+            predict_fixed<adpcm_group_samples>(v0, v1, before2, before1, residuals, adpcm_fraction_bits, target);
             before2 = target[adpcm_group_samples - 2];
             before1 = target[adpcm_group_samples - 1];
             target += adpcm_group_samples;
