@@ -28,7 +28,7 @@ constexpr uint32_t game_state = 0x801BBBF0;
 constexpr uint32_t parent = 0x80300000, tasks = 0x80301000, objects = 0x80302000, records = 0x80303000;
 constexpr uint32_t data_area = 0x80400000;
 constexpr int task_count = 4;
-constexpr float extent = 2048.0f;  // the scene covers [0, extent) in x and z
+constexpr float extent = 512.0f;  // the scene covers [0, extent) in x and z
 constexpr int segment_count = 4096;
 
 uint64_t g_predicate_calls = 0;
