@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "rml/Debugger.h"
 #include "rml/Elements.h"
+#include "rml/FontEngine.h"
 #include "rml/FocusNavigation.h"
 
 namespace {
@@ -389,6 +391,47 @@ TEST_F(InputTest, TabSetGathersTabsAndPanelsAndSwitchesPanels) {
     set->SetActiveTab(2);
     set->SetActiveTab(9);
     EXPECT_EQ(log.entries, (std::vector<std::string>{"tabchange@set#4", "tabchange@set#2"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputTest, DebuggerOutlinesTheHoveredElementWithItsCaption) {
+    uitest::RecordingRenderInterface render;
+    Rml::SetRenderInterface(&render);
+    ASSERT_TRUE(Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    Rml::ElementDocument* document =
+        Show("<div id='box' class='a b' style='position: absolute; left: 10px; top: 40px; width: 100px; height: 30px; "
+             "background-color: #102030'/>");
+    Rml::Element* box = document->GetElementById("box");
+    EXPECT_EQ(Rml::Debugger::DescribeElement(*box), "div#box.a.b (10, 40) 100 x 30");
+    EXPECT_FALSE(Rml::Debugger::Initialise(nullptr));
+    ASSERT_TRUE(Rml::Debugger::Initialise(context));
+    context->ProcessMouseMove(20, 50, 0);
+    context->Render();
+    const size_t plain = render.draws.size();
+    render.draws.clear();
+    Rml::Debugger::SetVisible(true);
+    EXPECT_TRUE(Rml::Debugger::IsVisible());
+    context->Render();
+    ASSERT_EQ(render.draws.size(), plain + 3);  // outline, caption box, caption text
+    const auto& outline = render.draws[plain];
+    ASSERT_EQ(outline.vertices.size(), 16u);
+    EXPECT_EQ(outline.vertices[0].position, (Rml::Vector2f{9, 39}));
+    EXPECT_EQ(outline.vertices[2].position, (Rml::Vector2f{111, 40}));   // top edge, 1 px
+    EXPECT_EQ(outline.vertices[6].position, (Rml::Vector2f{111, 71}));   // bottom edge
+    const auto& caption_box = render.draws[plain + 1];
+    EXPECT_EQ(caption_box.vertices[0].position, (Rml::Vector2f{10, 19}));  // above the box
+    EXPECT_NE(render.draws[plain + 2].texture, 0u);
+    // Nothing hovered: nothing outlined.
+    context->ProcessMouseLeave();
+    render.draws.clear();
+    context->Render();
+    EXPECT_EQ(render.draws.size(), plain);
+    Rml::Debugger::Shutdown();
+    EXPECT_FALSE(Rml::Debugger::IsVisible());
+    Rml::SetRenderInterface(nullptr);
 }
 
 }  // namespace
