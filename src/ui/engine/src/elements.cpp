@@ -83,6 +83,14 @@ String ElementFormControlInput::GetDisplayText() const {
     return type == "text" ? GetValue() : String();
 }
 
+String ElementFormControlInput::GetDisplayTextBeforeCaret() const {
+    const String before = GetValue().substr(0, std::min(caret_, GetValue().size()));
+    if (GetType() != "password") return before;
+    String bullets;
+    for (size_t i = CharacterCount(before); i > 0; --i) bullets += "\xE2\x80\xA2";
+    return bullets;
+}
+
 void ElementFormControlInput::SetSelectionRange(size_t anchor, size_t caret) {
     const String value = GetValue();
     anchor_ = std::min(anchor, value.size());

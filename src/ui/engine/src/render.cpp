@@ -12,6 +12,7 @@
 
 #include "rml/Context.h"
 #include "rml/Debugger.h"
+#include "rml/Elements.h"
 #include "rml/FontEngine.h"
 #include "rml/RenderInterface.h"
 
@@ -77,6 +78,28 @@ private:
                 const bool positioned = child.GetTagName() != "#text" && child.GetProperty(P::Position)->Get<int>() != 0;
                 if (positioned == (pass == 1)) Paint(child, opacity);
             }
+        if (IsTextField(&e) && e.IsPseudoClassSet("focus") && e.GetProperty(P::Visibility)->Get<int>() == 0)
+            PaintCaret(static_cast<const ElementFormControlInput&>(e), opacity);
+    }
+
+    // A focused text field's caret: a line one pixel wide, as tall as the
+    // text's line, after the shown text before it.
+    void PaintCaret(const ElementFormControlInput& input, float opacity) {
+        const ElementText* node = input.GetDisplayNode();
+        const Box& b = input.GetBox();
+        float x = input.GetAbsoluteLeft() + b.border.left + b.padding.left;
+        float y = input.GetAbsoluteTop() + b.border.top + b.padding.top;
+        float height = b.size.y - b.border.top - b.border.bottom - b.padding.top - b.padding.bottom;
+        if (node && node->GetFontFace()) {
+            const TextLine* line = node->GetLines().empty() ? nullptr : &node->GetLines().front();
+            x = node->GetAbsoluteLeft() + (line ? line->position.x : 0);
+            y = node->GetAbsoluteTop() + (line ? line->position.y : 0);
+            height = node->GetLineHeight();
+            x += FontEngine::GetStringWidth(node->GetFontFace(), input.GetDisplayTextBeforeCaret(), node->GetLetterSpacing());
+        }
+        if (height <= 0) return;
+        Quad({std::round(x), y, 1, height}, Faded(input.GetProperty(P::Color)->Get<Colourb>(), opacity), {0, 0}, {0, 0});
+        Draw(0);
     }
 
     // The scissor for what `parent` holds: its clipping region, if any.

@@ -2,6 +2,7 @@
 // form controls and the tab set.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -431,6 +432,41 @@ TEST_F(InputTest, DebuggerOutlinesTheHoveredElementWithItsCaption) {
     EXPECT_EQ(render.draws.size(), plain);
     Rml::Debugger::Shutdown();
     EXPECT_FALSE(Rml::Debugger::IsVisible());
+    Rml::SetRenderInterface(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputTest, AFocusedFieldDrawsItsCaretAfterTheTextBeforeIt) {
+    uitest::RecordingRenderInterface render;
+    Rml::SetRenderInterface(&render);
+    ASSERT_TRUE(Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    Rml::ElementDocument* document =
+        Show("<input id='f' type='password' value='abc' style='position: absolute; left: 10px; top: 10px; width: 200px; "
+             "font-size: 20px; line-height: 24px; color: #ff0000'/>");
+    auto* field = dynamic_cast<Rml::ElementFormControlInput*>(document->GetElementById("f"));
+    const auto caret_draws = [&] {
+        std::vector<Rml::Vector2f> corners;
+        for (const auto& d : render.draws)
+            if (d.texture == 0 && d.vertices.size() == 4 && d.vertices[1].position.x - d.vertices[0].position.x == 1)
+                corners.push_back(d.vertices[0].position);
+        return corners;
+    };
+    context->Update();
+    context->Render();
+    EXPECT_TRUE(caret_draws().empty());  // not focused
+    field->Focus();
+    context->ProcessKeyDown(KI_LEFT, 0);
+    context->Update();
+    render.draws.clear();
+    context->Render();
+    Rml::ElementText* node = field->GetDisplayNode();
+    ASSERT_NE(node->GetFontFace(), nullptr);
+    const float x = std::round(node->GetAbsoluteLeft() +
+                               Rml::FontEngine::GetStringWidth(node->GetFontFace(), "\xE2\x80\xA2\xE2\x80\xA2"));
+    EXPECT_EQ(caret_draws(), (std::vector<Rml::Vector2f>{{x, node->GetAbsoluteTop()}}));
     Rml::SetRenderInterface(nullptr);
 }
 

@@ -26,6 +26,8 @@ public:
     size_t GetSelectionAnchor() const { return anchor_; }
     void SetSelectionRange(size_t anchor, size_t caret);
     String GetDisplayText() const;
+    // The shown text before the caret.
+    String GetDisplayTextBeforeCaret() const;
     // The text node that shows the value (the control's only child).
     ElementText* GetDisplayNode() const;
 
