@@ -122,15 +122,23 @@ void Context::UpdateHover() {
     }
     std::vector<Tracked> old_chain = std::move(hover_chain_);
     hover_chain_ = ChainOf(new_hover);
+    // Each element that leaves the chain gets "mouseout" (innermost
+    // first), each one that enters it "mouseover" (outermost first), so
+    // an element knows the pointer is over it or one of its descendants.
+    std::vector<Tracked> leaving, entering;
     for (const Tracked& t : old_chain)
-        if (Element* e = t.get(); e && !Contains(hover_chain_, e)) e->SetPseudoClass("hover", false);
-    for (const Tracked& t : hover_chain_)
-        if (Element* e = t.get(); e && !Contains(old_chain, e)) e->SetPseudoClass("hover", true);
+        if (Element* e = t.get(); e && !Contains(hover_chain_, e)) leaving.push_back(t);
+    for (auto it = hover_chain_.rbegin(); it != hover_chain_.rend(); ++it)
+        if (Element* e = it->get(); e && !Contains(old_chain, e)) entering.push_back(*it);
+    for (const Tracked& t : leaving)
+        if (Element* e = t.get()) e->SetPseudoClass("hover", false);
+    for (const Tracked& t : entering)
+        if (Element* e = t.get()) e->SetPseudoClass("hover", true);
     const Dictionary parameters = MouseParameters(0);
-    const Tracked incoming(new_hover);
-    if (!old_chain.empty())
-        if (Element* e = old_chain.front().get()) e->DispatchEvent(EventId::Mouseout, parameters);
-    if (Element* e = incoming.get()) e->DispatchEvent(EventId::Mouseover, parameters);
+    for (const Tracked& t : leaving)
+        if (Element* e = t.get()) e->DispatchEvent(EventId::Mouseout, parameters);
+    for (const Tracked& t : entering)
+        if (Element* e = t.get()) e->DispatchEvent(EventId::Mouseover, parameters);
     UpdateCursor();
 }
 

@@ -301,4 +301,18 @@ TEST_F(InputWidgets, ToggleCallsAtOnceAndSlidesTheKnobOnTheClock) {
     EXPECT_EQ(toggled.size(), 1u);
 }
 
+TEST_F(InputWidgets, TheToggleStaysHoveredWhileThePointerIsOverItsKnob) {
+    auto* toggle = make_under<Toggle>(id.get_root_element());
+    Layout();
+    const Element* knob = toggle->knob();
+    const int y = static_cast<int>(toggle->get_absolute_top() + 36);
+    context->ProcessMouseMove(static_cast<int>(toggle->get_absolute_left() + 150), y, 0);  // right of the knob
+    EXPECT_TRUE(toggle->is_style_enabled("hover"));
+    context->ProcessMouseMove(static_cast<int>(knob->get_absolute_left() + 10), y, 0);
+    EXPECT_EQ(context->GetHoverElement(), knob->get_base());
+    EXPECT_TRUE(toggle->is_style_enabled("hover"));
+    context->ProcessMouseMove(600, 600, 0);
+    EXPECT_FALSE(toggle->is_style_enabled("hover"));
+}
+
 }  // namespace

@@ -16,11 +16,13 @@ namespace {
 
 using namespace Rml::Input;
 
-// Records "<event>@<current id>" plus the coordinates of pointer events.
+// Records "<event>@<current id>", then ">target id" when the event bubbled
+// up from a descendant, and the coordinates, value or tab index it carries.
 class Log : public Rml::EventListener {
 public:
     void ProcessEvent(Rml::Event& event) override {
         std::string entry = event.GetType() + "@" + event.GetCurrentElement()->GetId();
+        if (event.GetTargetElement() != event.GetCurrentElement()) entry += ">" + event.GetTargetElement()->GetId();
         if (event.GetParameters().count("mouse_x"))
             entry += "(" + std::to_string(event.GetParameter<int>("mouse_x", -1)) + "," +
                      std::to_string(event.GetParameter<int>("mouse_y", -1)) + ")";
@@ -169,8 +171,8 @@ TEST_F(InputTest, PointerHoverChainActiveAndClick) {
     EXPECT_FALSE(outer->IsPseudoClassSet("hover"));
     EXPECT_FALSE(context->ProcessMouseMove(600, 600, 0));
     EXPECT_EQ(log.entries, (std::vector<std::string>{
-                               "mouseover@outer(20,30)", "mousedown@outer(20,30)", "mouseout@outer(150,80)",
-                               "mouseover@outer(150,80)", "mouseup@outer(150,80)", "mousedown@outer(150,80)",
+                               "mouseover@outer(20,30)", "mouseover@outer>inner(20,30)", "mousedown@outer>inner(20,30)",
+                               "mouseout@outer>inner(150,80)", "mouseup@outer(150,80)", "mousedown@outer(150,80)",
                                "mouseup@outer(150,80)", "mousedown@outer(150,80)", "mouseup@outer(150,80)",
                                "click@outer(150,80)", "mouseout@outer(320,20)"}));
 }
