@@ -62,6 +62,13 @@ void ModifierParameters(Dictionary& parameters, int state) {
     parameters["scroll_lock_key"] = (state & Input::KM_SCROLLLOCK) ? 1 : 0;
 }
 
+Dictionary KeyParameters(Input::KeyIdentifier key, int state) {
+    Dictionary parameters;
+    parameters["key_identifier"] = static_cast<int>(key);
+    ModifierParameters(parameters, state);
+    return parameters;
+}
+
 }  // namespace
 
 Context::Tracked::Tracked(Element* e) : element(e), alive(e ? e->AliveToken() : std::weak_ptr<int>()) {}
@@ -251,11 +258,8 @@ bool Context::ProcessMouseLeave() {
 bool Context::ProcessKeyDown(Input::KeyIdentifier key, int key_modifier_state) {
     Element* focus = focus_;
     if (!focus) return false;
-    Dictionary parameters;
-    parameters["key_identifier"] = static_cast<int>(key);
-    ModifierParameters(parameters, key_modifier_state);
     const Tracked target(focus);
-    if (!focus->DispatchEvent(EventId::Keydown, parameters)) return true;
+    if (!focus->DispatchEvent(EventId::Keydown, KeyParameters(key, key_modifier_state))) return true;
     focus = target.get();
     if (!focus || focus_ != focus) return true;  // a listener moved the focus
 
@@ -297,11 +301,8 @@ bool Context::ProcessKeyDown(Input::KeyIdentifier key, int key_modifier_state) {
 bool Context::ProcessKeyUp(Input::KeyIdentifier key, int key_modifier_state) {
     Element* focus = focus_;
     if (!focus) return false;
-    Dictionary parameters;
-    parameters["key_identifier"] = static_cast<int>(key);
-    ModifierParameters(parameters, key_modifier_state);
     const Tracked target(focus);
-    const bool propagated = focus->DispatchEvent(EventId::Keyup, parameters);
+    const bool propagated = focus->DispatchEvent(EventId::Keyup, KeyParameters(key, key_modifier_state));
     return !propagated || (target.get() && IsTextField(target.get()));
 }
 

@@ -45,6 +45,13 @@ String Printable(const String& text) {
 
 bool Disabled(const Element& e) { return e.IsPseudoClassSet("disabled"); }
 
+// A password shows one bullet (U+2022) per character.
+String Bullets(const String& text) {
+    String bullets;
+    for (size_t i = CharacterCount(text); i > 0; --i) bullets += "\xE2\x80\xA2";
+    return bullets;
+}
+
 String NumberText(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.9g", value);
@@ -75,20 +82,13 @@ ElementText* ElementFormControlInput::GetDisplayNode() const {
 
 String ElementFormControlInput::GetDisplayText() const {
     const String type = GetType();
-    if (type == "password") {
-        String bullets;
-        for (size_t i = CharacterCount(GetValue()); i > 0; --i) bullets += "\xE2\x80\xA2";  // U+2022
-        return bullets;
-    }
+    if (type == "password") return Bullets(GetValue());
     return type == "text" ? GetValue() : String();
 }
 
 String ElementFormControlInput::GetDisplayTextBeforeCaret() const {
     const String before = GetValue().substr(0, std::min(caret_, GetValue().size()));
-    if (GetType() != "password") return before;
-    String bullets;
-    for (size_t i = CharacterCount(before); i > 0; --i) bullets += "\xE2\x80\xA2";
-    return bullets;
+    return GetType() == "password" ? Bullets(before) : before;
 }
 
 void ElementFormControlInput::SetSelectionRange(size_t anchor, size_t caret) {

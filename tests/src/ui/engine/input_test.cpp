@@ -396,14 +396,22 @@ TEST_F(InputTest, TabSetGathersTabsAndPanelsAndSwitchesPanels) {
     EXPECT_EQ(log.entries, (std::vector<std::string>{"tabchange@set#4", "tabchange@set#2"}));
 }
 
-}  // namespace
-
-namespace {
-
-TEST_F(InputTest, DebuggerOutlinesTheHoveredElementWithItsCaption) {
+// With a recording render interface and a font.
+class DrawnInputTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        Rml::SetRenderInterface(&render);
+        ASSERT_TRUE(Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    }
+    void TearDown() override {
+        InputTest::TearDown();
+        Rml::SetRenderInterface(nullptr);
+    }
     uitest::RecordingRenderInterface render;
-    Rml::SetRenderInterface(&render);
-    ASSERT_TRUE(Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+};
+
+TEST_F(DrawnInputTest, DebuggerOutlinesTheHoveredElementWithItsCaption) {
     Rml::ElementDocument* document =
         Show("<div id='box' class='a b' style='position: absolute; left: 10px; top: 40px; width: 100px; height: 30px; "
              "background-color: #102030'/>");
@@ -434,17 +442,9 @@ TEST_F(InputTest, DebuggerOutlinesTheHoveredElementWithItsCaption) {
     EXPECT_EQ(render.draws.size(), plain);
     Rml::Debugger::Shutdown();
     EXPECT_FALSE(Rml::Debugger::IsVisible());
-    Rml::SetRenderInterface(nullptr);
 }
 
-}  // namespace
-
-namespace {
-
-TEST_F(InputTest, AFocusedFieldDrawsItsCaretAfterTheTextBeforeIt) {
-    uitest::RecordingRenderInterface render;
-    Rml::SetRenderInterface(&render);
-    ASSERT_TRUE(Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+TEST_F(DrawnInputTest, AFocusedFieldDrawsItsCaretAfterTheTextBeforeIt) {
     Rml::ElementDocument* document =
         Show("<input id='f' type='password' value='abc' style='position: absolute; left: 10px; top: 10px; width: 200px; "
              "font-size: 20px; line-height: 24px; color: #ff0000'/>");
@@ -469,7 +469,6 @@ TEST_F(InputTest, AFocusedFieldDrawsItsCaretAfterTheTextBeforeIt) {
     const float x = std::round(node->GetAbsoluteLeft() +
                                Rml::FontEngine::GetStringWidth(node->GetFontFace(), "\xE2\x80\xA2\xE2\x80\xA2"));
     EXPECT_EQ(caret_draws(), (std::vector<Rml::Vector2f>{{x, node->GetAbsoluteTop()}}));
-    Rml::SetRenderInterface(nullptr);
 }
 
 }  // namespace
