@@ -28,6 +28,7 @@ void Context::SetDensityIndependentPixelRatio(float ratio) {
 void Context::Update() {
     for (auto& document : documents_) document->UpdateLayout();
     FontEngine::UpdateTextures();
+    RefreshHover();
 }
 
 // The documents go without "unload" events: at shut-down their listeners'

@@ -168,8 +168,13 @@ bool Context::ProcessMouseMove(int x, int y, int key_modifier_state) {
     return hover != nullptr || dragging;
 }
 
+void Context::RefreshHover() {
+    if (mouse_inside_) UpdateHover();
+}
+
 bool Context::ProcessMouseButtonDown(int button_index, int key_modifier_state) {
     if (button_index >= 0 && button_index < 31) buttons_down_ |= 1 << button_index;
+    RefreshHover();
     Element* hover = GetHoverElement();
     if (!hover) return false;
     const Tracked target(hover);
@@ -197,6 +202,7 @@ bool Context::ProcessMouseButtonDown(int button_index, int key_modifier_state) {
 
 bool Context::ProcessMouseButtonUp(int button_index, int key_modifier_state) {
     if (button_index >= 0 && button_index < 31) buttons_down_ &= ~(1 << button_index);
+    RefreshHover();
     Element* hover = GetHoverElement();
     const Tracked target(hover);
     if (hover) hover->DispatchEvent(EventId::Mouseup, MouseParameters(key_modifier_state, button_index));
@@ -227,6 +233,7 @@ bool Context::ProcessMouseButtonUp(int button_index, int key_modifier_state) {
 }
 
 bool Context::ProcessMouseWheel(float wheel_delta, int key_modifier_state) {
+    RefreshHover();
     Element* hover = GetHoverElement();
     if (!hover) return false;
     Dictionary parameters = MouseParameters(key_modifier_state);

@@ -177,6 +177,22 @@ TEST_F(InputTest, PointerHoverChainActiveAndClick) {
                                "click@outer(150,80)", "mouseout@outer(320,20)"}));
 }
 
+TEST_F(InputTest, APressAfterTheDocumentWasHiddenDoesNotReachIt) {
+    Rml::ElementDocument* back = Show("<div id='under' style='position: absolute; left: 0px; top: 0px; width: 50px; height: 50px'/>");
+    Rml::ElementDocument* front = Show("<div id='over' style='position: absolute; left: 0px; top: 0px; width: 50px; height: 50px'/>");
+    log.Listen(back->GetElementById("under"), {"click"});
+    log.Listen(front->GetElementById("over"), {"click"});
+    context->ProcessMouseMove(5, 5, 0);
+    EXPECT_EQ(context->GetHoverElement(), front->GetElementById("over"));
+    front->Hide();
+    context->ProcessMouseButtonDown(0, 0);
+    context->ProcessMouseButtonUp(0, 0);
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"click@under(5,5)"}));
+    front->Show();
+    context->Update();  // the layout shows the front document again under the pointer
+    EXPECT_EQ(context->GetHoverElement(), front->GetElementById("over"));
+}
+
 TEST_F(InputTest, ButtonParameterAndMouseLeave) {
     Rml::ElementDocument* document =
         Show("<div id='box' style='position: absolute; left: 0px; top: 0px; width: 50px; height: 50px'/>");

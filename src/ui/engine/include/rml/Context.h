@@ -81,6 +81,9 @@ private:
 
     Element* HitTest(Vector2f point) const;
     void UpdateHover();
+    // The element under a pointer that did not move may have changed: a
+    // document was shown or hidden, or the layout moved things.
+    void RefreshHover();
     Dictionary MouseParameters(int key_modifier_state) const;
     Dictionary MouseParameters(int key_modifier_state, int button) const;
     void UpdateCursor();
