@@ -132,6 +132,11 @@ TEST_F(InputWidgets, RadioPassesFocusOnToTheSelectedOption) {
     id.process_updates();
     EXPECT_EQ(context->GetFocusElement(), radio->get_options()[1]->get_base());
     EXPECT_EQ(focus, (std::vector<bool>{false, true, true}));
+    // The focused option's text pulses while it keeps the focus.
+    clock.advance(375 * ms);
+    id.process_updates();
+    const Rml::Colourb text = radio->get_options()[1]->get_base()->GetProperty(Rml::PropertyId::Color)->Get<Rml::Colourb>();
+    EXPECT_EQ(text, (Rml::Colourb{23, 214, 232, 255}));
 }
 
 // A slider 380 dp wide: its label takes 60 + 20, the bar the other 300.
