@@ -109,6 +109,8 @@ void RDP::drawRect(std::int32_t ulx, std::int32_t uly, std::int32_t lrx, std::in
 
     const FixedRect scissor = scissorStack[top(ScissorStack)];
     if (!scissor.isNull() && state->enhancementConfig().fixLRWithScissor) {
+        // "Less than 5 from it" on either side: an edge just past the
+        // scissor snaps back to it as well.
         if (std::abs(scissor.lrx - lrx) < 5 && ulx < scissor.lrx) lrx = scissor.lrx;
         if (std::abs(scissor.lry - lry) < 5 && uly < scissor.lry) lry = scissor.lry;
     }
