@@ -112,11 +112,12 @@ protected:
 
 private:
     // The set-ups' contract: kind 13 copies 60 bytes and sets both scales to
-    // 1.0; kind 12 keeps its init block's fields and sets colour slot 1 to
-    // opaque black and the visible byte to 1.
+    // 1.0; kind 12 stores its render set-up and makes colour slot 1 opaque
+    // black. Both leave the object shown, as the kind set-ups do.
     void set_up(uint32_t kind, zephr_context* c) {
         const uint32_t object = static_cast<uint32_t>(c->r4), block = static_cast<uint32_t>(c->r5);
         snapshots.push_back({object, block, mem.bytes(block, 0x40)});
+        mem.write_u8(object + 0x22, 1);
         const uint32_t record = mem.u32(object + 0x30);
         if (record == 0) return;
         if (kind == 13) {
@@ -126,7 +127,6 @@ private:
         } else {
             mem.write_u32(record + 0x30, 0x80199990);
             mem.write_bytes(record + 0x48, {0, 0, 0, 255});
-            mem.write_u8(object + 0x22, 1);
         }
     }
 
