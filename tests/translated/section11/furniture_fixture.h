@@ -48,7 +48,7 @@ protected:
         testbench::init_game_heap(rdram(), &ctx, heap_start, heap_size);
         mem.write_u32(0x80089378 + 0x14, 0xFFFFFFFF);  // the task root sentinel's priority
         mem.write_u32(0x8008942C + 0x24, 0xFFFFFFFF);  // the object root sentinel's key
-        init_tasks(10, 20, 8, 8);
+        init_tasks(10, 20, 8, 16);
         // The template of the kind-13 spawners: id, key, draw passes, kind 13.
         mem.write_u32(screen_template + 0x00, 0x77);
         mem.write_u32(screen_template + 0x04, 0x1000);

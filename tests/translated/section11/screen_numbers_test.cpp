@@ -44,6 +44,7 @@ struct DisplayCase {
     uint16_t value;
     std::vector<uint8_t> visible;  // units first
 };
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << "value " << c.value; }
 class NumberDisplays : public Numbers, public testing::WithParamInterface<DisplayCase> {};
 
 TEST_P(NumberDisplays, ShowTheDigitsRightToLeftAndHideLeadingZeros) {
@@ -187,6 +188,7 @@ TEST_F(Alarm, TheAlertSoundMutesTheAlarm) {
 
 struct GaugeColorCase {
     int16_t value;
+    friend void PrintTo(const GaugeColorCase& c, std::ostream* os) { *os << "value " << c.value; }
     std::vector<uint8_t> slot1;  // after; the palette's 28 = (200, 100, 50), 5 = (80, 60, 40), 3 = (255, 9, 3)
     std::vector<uint32_t> sounds;
 };

@@ -14,6 +14,7 @@
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/kernel/task_records.h"
 #include "velquora/section11/game_state.h"
+#include "velquora/section11/screen_records.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
 #include "velquora/sound/sound_driver_records.h"
@@ -754,6 +755,78 @@ const LayoutRow kFileRows[] = {
 };
 #undef FILE_ROW
 INSTANTIATE_TEST_SUITE_P(FileRecords, RecordLayout, ::testing::ValuesIn(kFileRows));
+
+// The overlays' screen furniture: screen rectangles and their init block,
+// model objects' init block and where it lands in the kind-12 record, the
+// colour slots by kind, the gauge vertex and the one-light set.
+#define SCREEN(field, value) {#field, velquora::section11::field, value}
+const LayoutRow kScreenRows[] = {
+    SCREEN(screen_rect::size, 80),
+    SCREEN(screen_rect::x, 0x00),
+    SCREEN(screen_rect::y, 0x02),
+    SCREEN(screen_rect::width, 0x04),
+    SCREEN(screen_rect::height, 0x06),
+    SCREEN(screen_rect::fill_color, 0x08),
+    SCREEN(screen_rect::second_color, 0x0C),
+    SCREEN(screen_rect::flags, 0x10),
+    SCREEN(screen_rect::border_width, 0x12),
+    SCREEN(screen_rect::border_color, 0x14),
+    SCREEN(screen_rect::texture_id, 0x18),
+    SCREEN(screen_rect::texture, 0x1C),
+    SCREEN(screen_rect::second_texture_id, 0x20),
+    SCREEN(screen_rect::second_texture, 0x24),
+    SCREEN(screen_rect::texture_width, 0x28),
+    SCREEN(screen_rect::texture_height, 0x2A),
+    SCREEN(screen_rect::texture_t, 0x2C),
+    SCREEN(screen_rect::texture_s, 0x2E),
+    SCREEN(screen_rect::width_copy, 0x30),
+    SCREEN(screen_rect::height_copy, 0x32),
+    SCREEN(screen_rect::x_scale, 0x34),
+    SCREEN(screen_rect::y_scale, 0x38),
+    SCREEN(screen_rect::flag_border, 0x0001),
+    SCREEN(screen_rect::flag_textured, 0x0004),
+    SCREEN(model_init::position, 0x00),
+    SCREEN(model_init::angles, 0x0C),
+    SCREEN(model_init::render_word, 0x14),
+    SCREEN(model_init::first_resource, 0x18),
+    SCREEN(model_init::model, 0x1C),
+    SCREEN(model_init::model_resource, 0x20),
+    SCREEN(model_init::scale, 0x30),
+    SCREEN(model_record::first_resource, 0x00),
+    SCREEN(model_record::position, 0x04),
+    SCREEN(model_record::angles, 0x10),
+    SCREEN(model_record::scale, 0x18),
+    SCREEN(model_record::render_word, 0x24),
+    SCREEN(model_record::model, 0x28),
+    SCREEN(model_record::model_resource, 0x2C),
+    SCREEN(model_record::render_setup, 0x30),
+    SCREEN(model_record::color1, 0x48),
+    SCREEN(model_record::color2, 0x4C),
+    SCREEN(part_record::render_word, 0x24),
+    SCREEN(part_record::render_setup, 0x30),
+    SCREEN(part_record::extra_render_word, 0x34),
+    SCREEN(render_address_flag, 0x40000000),
+    SCREEN(part_model::part_table, 0x04),
+    SCREEN(part_model::part_count, 0x0C),
+    SCREEN(gauge_vertex::size, 16),
+    SCREEN(gauge_vertex::x, 0x00),
+    SCREEN(gauge_vertex::y, 0x02),
+    SCREEN(gauge_vertex::z, 0x04),
+    SCREEN(gauge_vertex::s, 0x08),
+    SCREEN(gauge_vertex::t, 0x0A),
+    SCREEN(light_set::size, 24),
+    SCREEN(light_set::ambient, 0x00),
+    SCREEN(light_set::ambient_copy, 0x04),
+    SCREEN(light_set::diffuse, 0x08),
+    SCREEN(light_set::diffuse_copy, 0x0C),
+    SCREEN(light_set::direction, 0x10),
+    SCREEN(light_set::address(2), 0x80181590 + 48),
+    SCREEN(palette_entry_size, 4),
+    SCREEN(palette_no_change, 34),
+    SCREEN(color_phase_count, 5),
+};
+#undef SCREEN
+INSTANTIATE_TEST_SUITE_P(ScreenFurniture, RecordLayout, ::testing::ValuesIn(kScreenRows));
 
 const LayoutRow kTaskRows[] = {
     {"os_task::size", velquora::kernel::os_task::size, 64},
