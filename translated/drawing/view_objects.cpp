@@ -74,7 +74,9 @@ void store_rectangle(uint8_t* rdram, uint32_t record, const Rectangle& r) {
     store_s16(rdram, record + vr::bottom, r.bottom);
 }
 
-// The record of a fresh view, shown; 0 when the object has none.
+// The record of a fresh view, shown; 0 when the object has none. An object
+// made without set-up data (a descriptor word of 0) keeps whatever its record
+// held in the parameters: the data is not read through address 0.
 uint32_t begin_setup(uint8_t* rdram, uint32_t object) {
     store_u8(rdram, object + obj::visible, 1);
     return load_u32(rdram, object + obj::large_record);
@@ -189,6 +191,7 @@ ZEPHR_FUNC void func_80007BD0_0087D0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t record = begin_setup(rdram, arg_u32(ctx, 0));
     if (missing(record)) return;
     perspective_screen(rdram, ctx, record);
+    if (missing(data)) return;
     copy_words(rdram, record + vr::fovy, data, 14);
 }
 
@@ -201,6 +204,7 @@ ZEPHR_FUNC void func_800080D4_008CD4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t record = begin_setup(rdram, arg_u32(ctx, 0));
     if (missing(record)) return;
     perspective_screen(rdram, ctx, record);
+    if (missing(data)) return;
     copy_words(rdram, record + vr::fovy, data, 8);
     copy_halves(rdram, record + vr::angles, data + 0x20, 3);
 }
@@ -214,6 +218,7 @@ ZEPHR_FUNC void func_800085A0_0091A0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t record = begin_setup(rdram, arg_u32(ctx, 0));
     if (missing(record)) return;
     orthographic_screen(rdram, ctx, record);
+    if (missing(data)) return;
     copy_words(rdram, record + vr::ortho, data, 16);
 }
 
@@ -226,6 +231,7 @@ ZEPHR_FUNC void func_80008A0C_00960C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t record = begin_setup(rdram, arg_u32(ctx, 0));
     if (missing(record)) return;
     orthographic_screen(rdram, ctx, record);
+    if (missing(data)) return;
     copy_words(rdram, record + vr::ortho, data, 10);
     copy_halves(rdram, record + vr::ortho_angles, data + 0x28, 3);
 }
@@ -239,6 +245,7 @@ ZEPHR_FUNC void func_80008E60_009A60(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t record = begin_setup(rdram, arg_u32(ctx, 0));
     if (missing(record)) return;
     store_rectangle(rdram, record, expanded(rdram, ctx) ? full_expanded : low);
+    if (missing(data)) return;
     store_u32(rdram, record + vr::render_mode, load_u32(rdram, data));
 }
 

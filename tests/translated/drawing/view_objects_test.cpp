@@ -170,6 +170,27 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ViewSetupCopies,
                                            CopyCase{"Kind5RenderMode", 5, 1, 0x08, 0, 0}),
                          case_name<CopyCase>);
 
+class ViewsWithoutData : public ViewObjects, public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(ViewsWithoutData, SetTheScreenButReadNoParametersThroughAddressZero) {
+    const uint32_t view = frames.create_object(task, {.key = 0xFFFFFFFF, .pass_mask = 0x8000, .kind = GetParam(), .kind_data = 0});
+    const uint32_t record = record_of(view);
+    EXPECT_EQ(mem.u8(view + 0x22), 1);
+    EXPECT_EQ(mem.s16(record + 4), 304);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ViewsWithoutData, ::testing::Values(1, 2, 3, 4, 5));
+
+TEST_F(ViewObjects, AViewWithoutARecordRecordsItselfAndDrawsNothing) {
+    const uint32_t view = screen_view(0xFFFFFFFF, 0x8000);
+    mem.write_u32(view + obj::large_record, 0);
+    for (uint16_t kind : {1, 2, 3, 4, 5}) {
+        mem.write_u16(view + obj::kind, kind);
+        EXPECT_EQ(draw_first_pass(), std::vector<DisplayCommand>{}) << "kind " << kind;
+        EXPECT_EQ(mem.u32(state(0x1B0)), view);
+    }
+}
+
 TEST_F(ViewObjects, KindTwoHandsTheNegatedPositionAndAnglesToTheViewMatrix) {
     std::vector<uint32_t> data;
     for (float f : {60.0f, 1.5f, 5.0f, 500.0f, 2.0f, 1.0f, 2.0f, 3.0f}) data.push_back(bits(f));
