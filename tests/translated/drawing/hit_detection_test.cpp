@@ -102,6 +102,13 @@ TEST_F(HitDetection, DrawnKindSixPartsWithTypeBitsGoToTheirSidesGroup) {
     EXPECT_EQ(mem.u32(entry(2, 0)), neutral);
 }
 
+TEST_F(HitDetection, APartWithoutItsRecordIsNoVolume) {
+    const uint32_t p = part(Part().flags(0x0312));
+    mem.write_u32(p + 0x2C, 0);
+    run();
+    EXPECT_EQ(count(0), 0u);
+}
+
 TEST_F(HitDetection, AGroupStopsAtSixtyEntriesAndTheCountsStayIntact) {
     for (int i = 0; i < 5; ++i) part(Part().flags(0x0114).mask(0xFFFF));  // 5 x 16 passes = 80 for side 1
     part(Part().flags(0x0130).mask(0x8000));
