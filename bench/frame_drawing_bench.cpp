@@ -18,6 +18,7 @@
 #include "testbench/frame_stepper.h"
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
+#include "testbench/resident_sections.h"
 #include "velquora/game_code.h"
 #include "velquora/section_006.h"
 #include "zephr/sections.h"
@@ -35,11 +36,7 @@ struct Bench {
     uint32_t task = 0;
 
     explicit Bench(uint16_t objects) {
-        zephr::reset_section_registry_for_tests();
-        velquora::register_game_sections();
-        velquora::register_game_patches();
-        zephr::init_section_registry();
-        zephr::map_rom_range(0x1000, static_cast<int32_t>(0x80000400), 0x100000);
+        testbench::register_resident_sections();
         zephr::reset_context(&ctx);
         ctx.r29 = zephr::guest_address(0x80700000);
         frames.install_game_state_contracts();
