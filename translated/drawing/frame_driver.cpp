@@ -101,6 +101,7 @@ ZEPHR_FUNC void func_800068C0_0074C0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_800069A8_0075A8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t object = arg_u32(ctx, 0);
     store_u32(rdram, object + obj::draw_word, 0);
+    // The builders are resident: each is called directly, as the kind set-ups are.
     zephr_func_t* builder = nullptr;
     switch (load_u16(rdram, object + obj::kind)) {
         case 1: builder = s6::kind1_draw; break;

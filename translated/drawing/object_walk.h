@@ -59,6 +59,7 @@ inline uint32_t find_pass_view(uint8_t* rdram, zephr_context* ctx, uint32_t mask
     namespace obj = kernel::game_object;
     uint32_t object = guest::load_u32(rdram, task_system::at(task_system::object_root));
     while (!guest::missing(object) && guest::load_u32(rdram, object + obj::key) >= first_view_key) {
+        // Kinds below the models include 0, which the game accepts as a view too.
         if (guest::load_u16(rdram, object + obj::kind) < first_model_kind && object_in_pass(rdram, ctx, object, mask))
             return object;
         object = guest::load_u32(rdram, object + obj::next);

@@ -351,3 +351,22 @@ TEST_F(DrawingLimitsDeathTest, TheWalkHoldsAHundredPendingSiblingsAndEndsTheProg
 
 }  // namespace
 }  // namespace drawing_test
+
+namespace drawing_test {
+namespace {
+
+TEST_F(DrawingTest, TheFrameStepperAlternatesTheFrameRecordsAndTheSpritePools) {
+    mem.write_u32(0x8008D530, 0x80123000);
+    mem.write_u32(0x8008D538, 0x80456000);
+    frames.step();
+    EXPECT_EQ(frames.frame_list_start(), 0x800692B0u);
+    EXPECT_EQ(mem.u32(0x8008D540), 0x80123000u);
+    EXPECT_EQ(frames.frame_list().front(), (DisplayCommand{0xDB060000, 0}));
+    frames.step();
+    EXPECT_EQ(frames.frame_list_start(), 0x800792F8u);
+    EXPECT_EQ(mem.u32(0x8008D540), 0x80456000u);
+    EXPECT_EQ(frames.frame_list().size(), 16u) << "the opening commands, no view";
+}
+
+}  // namespace
+}  // namespace drawing_test

@@ -3,8 +3,8 @@
 // (init_frame_state, the game heap and the task system with its object and
 // kind-record pools), objects made by the kernel's own create_object (so the
 // kinds' set-ups run), and then per frame what the main loop does between the
-// task walk and the submission: begin_frame_block, run_task_tree,
-// render_frame and, when get_game_state_byte_3a0 answers 1, run_hit_detection;
+// task walk and the submission: run_task_tree, begin_frame_block, the
+// sprite vertex pointer of the slot, render_frame and, when get_game_state_byte_3a0 answers 1, run_hit_detection;
 // after the frame the slot flips as after a submission. The frame's list is
 // left at gfx_write_pointer for the display-list probe; the submission itself
 // (full sync, end, the graphics task) belongs to the scheduler and is run by
@@ -97,7 +97,10 @@ public:
         call(velquora::section_6::run_task_tree_address);
         if (mem_.u16(vk::frame::draw_control) == vk::frame::draw_skip) return;
         call(velquora::section_6::begin_frame_block_address);
-        last_list_ = vk::frame_block::address(static_cast<uint32_t>(mem_.s16(vk::frame::slot)) & 1u);
+        const uint32_t slot = static_cast<uint32_t>(mem_.s16(vk::frame::slot)) & 1u;
+        last_list_ = vk::frame_block::address(slot);
+        // The sprite vertex pointer at the start of the slot's pool, as the main loop sets it.
+        mem_.write_u32(vk::frame::slot_word_copy, mem_.u32(vk::frame::slot_words + 8 * slot));
         call(velquora::section_6::render_frame_address);
         if (call(velquora::section_11::get_game_state_byte_3a0_address).v0_s32() == 1)
             call(velquora::section_6::run_hit_detection_address);

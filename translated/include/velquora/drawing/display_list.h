@@ -18,7 +18,8 @@ namespace velquora::drawing {
 // Ends the program: the list is full, or the write pointer lies outside it.
 [[noreturn]] void display_list_overflow(uint32_t write_pointer, uint32_t list_start);
 
-// The first byte of the current frame record's display list.
+// The first byte of the current frame record's display list: the record the
+// kernel's frame block is taken from (TaskSystemState + 0x9C).
 inline uint32_t current_list_start(const uint8_t* rdram) {
     const uint32_t index = guest::load_u16(rdram, task_system::at(task_system::frame_index)) & 1u;
     return kernel::frame_block::address(index);
