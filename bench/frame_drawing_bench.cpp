@@ -39,7 +39,6 @@ struct Bench {
         testbench::register_resident_sections();
         zephr::reset_context(&ctx);
         ctx.r29 = zephr::guest_address(0x80700000);
-        frames.install_game_state_contracts();
         // The model set-up is not written yet: the parts are shown by hand.
         testbench::register_fake(0x8000B960, [](uint8_t*, zephr_context*) {});
         testbench::FramePools pools;

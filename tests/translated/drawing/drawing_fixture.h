@@ -1,7 +1,6 @@
 // A guest-memory fixture for the frame driver, the view objects and the hit
 // detection: the resident sections mapped, the frame stepper booted (the real
-// init_frame_state, heap and task system), contract stand-ins for the second
-// segment's game-state queries, and builders of view and model objects made
+// init_frame_state, heap and task system), and builders of view and model objects made
 // through the kernel's create_object. Kinds 6 to 13 have no set-ups or
 // builders written yet: their set-ups are stand-ins that show the object (as
 // the real ones do), and a test maps recording builders where it needs them.
@@ -51,7 +50,6 @@ class DrawingTest : public testbench::ResidentSectionsTest {
 protected:
     void SetUp() override {
         ResidentSectionsTest::SetUp();
-        frames.install_game_state_contracts();
         for (uint16_t kind = 6; kind <= 13; ++kind) {
             setups_.push_back(std::make_unique<testbench::RecordingFake>(setup_of[kind]));
             setups_.back()->on_call([](uint8_t* rdram, zephr_context* c) {

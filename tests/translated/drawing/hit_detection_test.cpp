@@ -142,6 +142,17 @@ TEST_F(HitDetection, EveryCollectedPartsHitRecordIsClearedEvenWithoutHitBits) {
     EXPECT_EQ(mem.u8(entry(2, 0) + 0x80), 0x55) << "no hit bits: no points computed";
 }
 
+TEST_F(HitDetection, TheFrameStepsRunItInTheFightModeOnly) {
+    testbench::RecordingFake models(builder_of[6]);
+    part(Part().flags(0x0312));
+    frames.step();
+    EXPECT_EQ(count(0), 0u);
+    mem.write_u8(fight_byte, 1);
+    frames.step();
+    EXPECT_EQ(count(0), 1u);
+    EXPECT_EQ(models.calls().size(), 2u) << "drawn in both frames";
+}
+
 // ---- points ---------------------------------------------------------------------
 
 struct ChainCase {

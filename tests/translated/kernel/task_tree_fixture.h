@@ -3,9 +3,8 @@
 // garbage byte, so a field nobody writes shows), stand-ins for the services
 // not written yet (memory clearing, kind set-ups), the sentinels as the game's
 // start-up leaves them, and builders and readers of tasks and objects. The
-// set-ups of the view kinds 1 to 5 are the game's own; they ask the second
-// segment's display-option queries, which stand here as contract fakes (a
-// console without the memory expansion); kinds 6 to 13 are recorded.
+// set-ups of the view kinds 1 to 5 are the game's own (on a console without
+// the memory expansion here); those of kinds 6 to 13 are recorded.
 #pragma once
 
 #include <array>
@@ -26,15 +25,12 @@
 #include "velquora/game_code.h"
 #include "velquora/kernel/task_records.h"
 #include "velquora/section_006.h"
-#include "velquora/section_011.h"
-#include "zephr/args.h"
 #include "zephr/sections.h"
 
 namespace kernel_test {
 
 using namespace velquora::kernel;
 namespace s6 = velquora::section_6;
-namespace s11 = velquora::section_11;
 using testbench::call_guest;
 
 inline constexpr uint32_t heap_start = 0x80200000;
@@ -84,8 +80,6 @@ protected:
             kind_setups_.push_back(kind <= last_view_kind
                                        ? nullptr
                                        : std::make_unique<testbench::RecordingFake>(kind_setup_addresses[kind - 1]));
-        for (uint32_t address : {s11::is_expanded_and_option_0_address, s11::is_expanded_and_option_1_address})
-            testbench::register_fake(address, [](uint8_t*, zephr_context* c) { zephr::return_s32(c, 0); });
 
         reset_heap();
         std::memset(zephr::guest_ptr(rdram(), zephr::guest_address(heap_start + 16)), heap_garbage, heap_size - 32);

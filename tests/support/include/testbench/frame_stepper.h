@@ -4,19 +4,19 @@
 // kind-record pools), objects made by the kernel's own create_object (so the
 // kinds' set-ups run), and then per frame what the main loop does between the
 // task walk and the submission: run_task_tree, begin_frame_block, the
-// sprite vertex pointer of the slot, render_frame and, when get_game_state_byte_3a0 answers 1, run_hit_detection;
+// sprite vertex pointer of the slot, render_frame and, when
+// get_game_state_byte_3a0 answers 1 (the fight mode), run_hit_detection;
 // after the frame the slot flips as after a submission. The frame's list is
 // left at gfx_write_pointer for the display-list probe; the submission itself
 // (full sync, end, the graphics task) belongs to the scheduler and is run by
 // the kernel's threaded tests.
 //
-// Functions of later work that the drawing reaches (the second segment's
-// game-state queries among them) are traps until written; a test maps
-// stand-ins for them, for instance with install_game_state_contracts().
+// Functions of later work that the drawing reaches (the builders of the
+// kinds not written yet, their set-ups) are traps until written; a test maps
+// stand-ins for them at their addresses.
 //
 // Typical use, in a testbench::ResidentSectionsTest:
 //   testbench::FrameStepper frames(mem, ctx);
-//   frames.install_game_state_contracts();
 //   frames.boot();
 //   const uint32_t task = frames.create_task();
 //   const uint32_t view = frames.create_object(task, {.key = 0xFFFFFFFF, .pass_mask = 0x8000, .kind = 5, .kind_data = d});
@@ -30,7 +30,6 @@
 #include <vector>
 
 #include "testbench/display_list_probe.h"
-#include "testbench/fakes.h"
 #include "testbench/game_heap.h"
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
@@ -38,8 +37,6 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
-#include "zephr/args.h"
-#include "zephr/memory.h"
 
 namespace testbench {
 
@@ -102,8 +99,9 @@ public:
         // The sprite vertex pointer at the start of the slot's pool, as the main loop sets it.
         mem_.write_u32(vk::frame::slot_word_copy, mem_.u32(vk::frame::slot_words + 8 * slot));
         call(velquora::section_6::render_frame_address);
-        if (call(velquora::section_11::get_game_state_byte_3a0_address).v0_s32() == 1)
-            call(velquora::section_6::run_hit_detection_address);
+        // A direct call, as the main loop makes it: the second segment need not be mapped.
+        velquora::section_11::get_game_state_byte_3a0(mem_.rdram(), &ctx_);
+        if (static_cast<int32_t>(ctx_.r2) == 1) call(velquora::section_6::run_hit_detection_address);
         last_end_ = mem_.u32(vk::frame::display_list_head);
         mem_.write_u16(vk::frame::slot, static_cast<uint16_t>(mem_.s16(vk::frame::slot) ^ 1));
     }
@@ -111,27 +109,6 @@ public:
     // The commands the last step drew (its list up to gfx_write_pointer).
     std::vector<DisplayCommand> frame_list() const { return read_display_list(mem_, last_list_, last_end_); }
     uint32_t frame_list_start() const { return last_list_; }
-
-    // Contract stand-ins for the second segment's game-state queries that the
-    // drawing and the frame steps call: the fight byte (game_state + 0x3A0),
-    // and the expansion memory with display option 0 or 1 (byte 0x801760B4).
-    void install_game_state_contracts() {
-        register_fake(velquora::section_11::get_game_state_byte_3a0_address, [](uint8_t* rdram, zephr_context* c) {
-            zephr::return_s32(c, zephr::load_u8(rdram, velquora::globals::game_state + 0x3A0));
-        });
-        register_fake(velquora::section_11::is_expanded_and_option_0_address, [](uint8_t* rdram, zephr_context* c) {
-            zephr::return_s32(c, expanded_with_option(rdram, 0));
-        });
-        register_fake(velquora::section_11::is_expanded_and_option_1_address, [](uint8_t* rdram, zephr_context* c) {
-            zephr::return_s32(c, expanded_with_option(rdram, 1));
-        });
-    }
-    static int32_t expanded_with_option(const uint8_t* rdram, uint8_t option) {
-        return zephr::load_u16(rdram, velquora::globals::high_resolution) != 0 &&
-                       zephr::load_u8(rdram, velquora::globals::screen_mode_option) == option
-                   ? 1
-                   : 0;
-    }
 
 private:
     CallResult call(uint32_t address, const std::vector<GuestArg>& args = {}) {
