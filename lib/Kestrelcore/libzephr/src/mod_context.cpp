@@ -60,6 +60,7 @@ ModHandle::ModHandle(const std::vector<ModContentType>& registered_types, ModMan
                      std::vector<ModContentTypeId> content_types_in, std::vector<uint8_t> thumbnail_in)
     : manifest(std::move(manifest_in)),
       config_values(std::move(config_values_in)),
+      translation_context(std::make_unique<N64Zephr::TranslationContext>()),
       content_types(std::move(content_types_in)),
       thumbnail(std::move(thumbnail_in)),
       game_indices(std::move(game_indices_in)) {

@@ -30,6 +30,7 @@
 #include <variant>
 #include <vector>
 
+#include "n64zephr/context.h"
 #include "zephr/mod_code_handle.h"
 #include "zephr/mod_config_files.h"
 #include "zephr/mod_manifest.h"
@@ -86,15 +87,21 @@ struct ModHandle {
     // The mod's export as other mods import it: a function of its code by
     // name, else a native library's export.
     bool get_export_function(const std::string& name, zephr_func_t*& function) const;
+    // The global index of one of the mod's own events (its code handle's
+    // first event index plus the local index); none without code or event.
+    std::optional<uint32_t> get_global_event_index(const std::string& event_name) const;
 
     ModManifest manifest;
     ModConfigValues config_values;  // only the options that were set
     std::unique_ptr<mods::ModCodeHandle> code_handle;
+    // Filled from the symbol file when the mod's code loads.
+    std::unique_ptr<N64Zephr::TranslationContext> translation_context;
     std::vector<uint32_t> section_load_addresses;
     std::vector<ModContentTypeId> content_types;
     std::vector<uint8_t> thumbnail;
     std::unordered_map<std::string, std::size_t> exports_by_name;
     std::unordered_map<std::string, zephr_func_t*> native_exports;
+    std::unordered_map<std::string, std::size_t> events_by_name;
     std::vector<std::unique_ptr<mods::DynamicLibrary>> native_libraries;
     std::vector<std::size_t> game_indices;
     bool runtime_toggleable = true;
