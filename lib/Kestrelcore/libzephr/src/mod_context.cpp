@@ -597,39 +597,6 @@ ConfigValueVariant ModContext::get_mod_config_value(const std::string& mod_id, c
     return index ? get_mod_config_value(*index, option_id) : ConfigValueVariant{};
 }
 
-// ---- the game start's load ----
-
-std::vector<ModLoadErrorDetails> ModContext::load_mods(const std::string& mod_game_id, uint8_t*, uint32_t,
-                                                       uint32_t& bytes_used) {
-    bytes_used = 0;
-    loaded_code_mods_.clear();
-    const auto game = game_index(mod_game_id);
-    if (!game) return {{mod_game_id, ModLoadError::InvalidGame, ""}};
-    // This build places no mod code, applies no ROM patch and binds nothing,
-    // so a game started with an enabled mod would run without what the user
-    // chose. Every mod the load would take is refused instead, and the game
-    // stays unstarted with the list in front of the user.
-    std::vector<ModLoadErrorDetails> errors;
-    for (const ModHandle& mod : opened_mods_) {
-        const std::string& id = mod.manifest.mod_id;
-        if (!mod.is_for_game(*game) || !(enabled_mods_.contains(id) || auto_enabled_mods_.contains(id))) continue;
-        errors.push_back({id, ModLoadError::CodeLoadFailed,
-                          code_mod_load_error_text(CodeModLoadError::InternalError) +
-                              ":mod loading is not available in this build"});
-    }
-    if (!errors.empty()) {
-        unload_mods();
-        return errors;
-    }
-    loaded_game_index_ = *game;
-    return {};
-}
-
-void ModContext::unload_mods() {
-    loaded_mods_by_id_.clear();
-    loaded_game_index_ = no_game_index;
-}
-
 // ---- the config save thread ----
 
 void ModContext::push_save(mods::ModConfigQueueItem item) { save_queue_->queue.enqueue(std::move(item)); }
