@@ -190,6 +190,16 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game, ui
     }
     if (!errors.empty()) return fail();
 
+    // A code image without a symbol file marks no code content, so no code
+    // step would see it; the mod would run without its code.
+    for (std::size_t index : loaded) {
+        ModHandle& mod = opened_mods_[index];
+        if (std::find(loaded_code_mods_.begin(), loaded_code_mods_.end(), index) == loaded_code_mods_.end() &&
+            mod.manifest.file_handle && mod.manifest.file_handle->file_exists("mod_binary.bin"))
+            errors.push_back(code_error(mod.manifest.mod_id, CodeModLoadError::BinaryWithoutSymbolFile, ""));
+    }
+    if (!errors.empty()) return fail();
+
     // Code placement, in code mod order.
     std::vector<uint32_t> base_event_indices(opened_mods_.size(), 0);
     uint32_t load_address = base;
