@@ -54,7 +54,7 @@ void set_result_u32(zephr_context* ctx, uint32_t value) {
 // A new mod-heap block holding the bytes and a zero; 0 when the heap has no
 // room, and then nothing is written.
 uint32_t new_guest_string(uint8_t* rdram, const std::string& text) {
-    const uint32_t size = (static_cast<uint32_t>(text.size()) & ~15u) + 16;
+    const uint32_t size = guest_string_block_size(text.size());
     const uint32_t block = zephr_heap_alloc_guest(rdram, size);
     if (block == 0) return 0;
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -144,6 +144,8 @@ void is_dependency_met_export(uint8_t* rdram, zephr_context* ctx, uint64_t mod_i
 }
 
 }  // namespace
+
+uint32_t guest_string_block_size(std::size_t length) { return (static_cast<uint32_t>(length) & ~15u) + 16; }
 
 void register_mod_config_exports() {
     register_base_export_with_arg("zephr_get_config_u32", get_config_u32);

@@ -56,8 +56,13 @@ std::vector<ModLoadErrorDetails> load_mods(const GameEntry& game, uint8_t* rdram
 void unload_mods_for_tests();
 
 // The mod manager's exports for mod code, registered once by the runtime
-// start after the heap exports (the hook return exports: zephr/mod_hooks.h).
+// start after the heap exports (the hook return exports: zephr/mod_hooks.h):
+// configuration values, the mod's version, its save file, three paths and
+// whether a dependency is met.
 void register_mod_config_exports();
+// The mod-heap block a returned string of that length takes (always larger
+// than the length, a multiple of 16).
+uint32_t guest_string_block_size(std::size_t length);
 
 // Before each game start: forgets the mod heap's place, so a start after a
 // failed mod load places it anew (a failed load has undone itself; mods that
