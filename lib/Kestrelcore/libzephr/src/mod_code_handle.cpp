@@ -29,7 +29,7 @@ std::string mod_function_symbol(const std::string& name, std::size_t function_in
     return name.empty() ? "mod_func_" + std::to_string(function_index) : name;
 }
 
-ModCodeHandleInputs runtime_code_load_inputs(uint32_t base_event_index) {
+ModCodeHandleInputs runtime_code_load_inputs(uint32_t base_event_index, const uint32_t* reference_section_addresses) {
     ModCodeHandleInputs in;
     in.base_event_index = base_event_index;
     in.zephr_trigger_event = zephr_trigger_event;
@@ -38,7 +38,7 @@ ModCodeHandleInputs runtime_code_load_inputs(uint32_t base_event_index) {
     in.cop0_status_read = ::cop0_status_read;
     in.switch_error = ::switch_error;
     in.do_break = ::do_break;
-    in.reference_section_addresses = game_section_addresses();
+    in.reference_section_addresses = reference_section_addresses;
     return in;
 }
 

@@ -186,7 +186,7 @@ CodeModLoadError ModContext::create_mod_code_handle(ModHandle& mod, uint32_t bas
             hook_slots_served_[slot->second] = true;
         }
     }
-    const mods::ModCodeHandleInputs inputs = mods::runtime_code_load_inputs(base_event_index);
+    const mods::ModCodeHandleInputs inputs = mods::runtime_code_load_inputs(base_event_index, reference_section_addresses_.data());
 
     const std::filesystem::path& root = mod.manifest.mod_root_path;
     if (is_offline_package(root)) {

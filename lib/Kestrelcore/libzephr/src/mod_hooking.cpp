@@ -188,7 +188,7 @@ std::unique_ptr<mods::ModCodeHandle> ModContext::compile_hook_patch(const mods::
     context.lookup_all_calls = true;
     std::vector<uint64_t> section_indices;
     for (const mods::HookPatchInput::Section& s : input.sections) section_indices.push_back(s.source_index);
-    auto handle = std::make_unique<mods::LiveZephrilerCodeHandle>(context, mods::runtime_code_load_inputs(0),
+    auto handle = std::make_unique<mods::LiveZephrilerCodeHandle>(context, mods::runtime_code_load_inputs(0, reference_section_addresses_.data()),
                                                                   input.entry_hooks, input.return_hooks,
                                                                   section_indices, true);
     if (!handle->is_good()) return nullptr;

@@ -125,6 +125,14 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game, ui
 
     num_events_ = count_base_events();
     loaded_code_mods_.clear();
+    // Generated code keeps reading this table: it is filled once per load
+    // and kept (never resized) while the mods stay loaded.
+    reference_section_addresses_.assign(num_code_sections() + 1, 0);
+    for (std::size_t p = 0; p < num_code_sections(); ++p) {
+        const CodeSection& section = get_code_section(p);
+        reference_section_addresses_[p] =
+            section.index < game_section_address_count() ? game_section_addresses()[section.index] : section.ram;
+    }
     const mods::BasePatchedSet base_patched = find_patched_game_functions();
     std::vector<ModLoadErrorDetails> errors;
     auto fail = [&] {

@@ -91,7 +91,8 @@ protected:
              .type = 4, .reference_symbol = true});
     }
     static ModCodeHandleInputs inputs(uint32_t base_event_index = 0) {
-        return zephr::mods::runtime_code_load_inputs(base_event_index);
+        static const uint32_t addresses[1] = {0x80000400};  // the game section, by its place
+        return zephr::mods::runtime_code_load_inputs(base_event_index, addresses);
     }
 
     CodeSection game_[1];

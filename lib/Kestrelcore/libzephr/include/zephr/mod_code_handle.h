@@ -44,8 +44,9 @@ struct ModCodeHandleInputs {
 };
 
 // The inputs of the running program: its trigger, lookup, status and trap
-// functions and its section address table.
-ModCodeHandleInputs runtime_code_load_inputs(uint32_t base_event_index);
+// functions, with a table of the game sections' addresses by their place in
+// the registry (as the symbol file's reference sections number them).
+ModCodeHandleInputs runtime_code_load_inputs(uint32_t base_event_index, const uint32_t* reference_section_addresses);
 
 class ModCodeHandle {
 public:

@@ -377,6 +377,9 @@ private:
     std::vector<std::pair<uint32_t, zephr_func_t*>> registered_functions_;
     uint64_t num_events_ = 0;
     uint32_t loaded_ram_used_ = 0;
+    // The game sections' guest addresses by registry place, which mod code
+    // and translated-again functions read their references from.
+    std::vector<uint32_t> reference_section_addresses_;
 
     ModConfigSchema empty_schema_;
     std::vector<uint8_t> empty_thumbnail_;

@@ -329,6 +329,16 @@ TEST_F(ModLoad, ImportsBindToBaseExportsOwnExportsAndOtherModsExports) {
     EXPECT_EQ(call(mod_function(0x81000450)), 7u);  // b's own function is registered too
 }
 
+TEST_F(ModLoad, AReferenceToAGameSectionReadsThatSectionsAddress) {
+    ModSource a;
+    a.add_section(mod_vram, {{m::lui(m::v0, 0), m::addiu(m::v0, m::v0, 0), m::jr(m::ra), m::nop()}});
+    a.reloc(0, 0, reloc_hi16, 0x20, game_section_rom);
+    a.reloc(0, 4, reloc_lo16, 0x20, game_section_rom);
+    a.write(mods() / "a", mod_test::manifest("a"));
+    ASSERT_TRUE(load().empty()) << load_output;
+    EXPECT_EQ(call(mod_function(0x81000000)), 0xFFFFFFFF80000480u);  // game_add's address
+}
+
 struct ImportCase {
     const char* name;
     const char* dependency;
