@@ -525,6 +525,49 @@ TEST_F(ModLoad, HooksNeedAGameImage) {
     expect_code_error(load(used, &compressed), "a", CodeModLoadError::HooksUnavailable);
 }
 
+// ---- offline-translated packages ------------------------------------------------
+
+class OfflineMods : public ModLoad {
+protected:
+    // "x.offline.zpm" with eight functions (0 named mod_named_entry, as the
+    // fixture library exports it); function 3 replaces game_add. The fixture
+    // library `library` ships beside it as "x.offline.so" (none when empty).
+    void write_package(const std::string& library) {
+        ModSource code;
+        code.add_section(mod_vram, std::vector<std::vector<uint32_t>>(8, returns(0)));
+        code.export_function(0, "mod_named_entry");
+        code.replace(3, game_section_rom, game_add_vram);
+        mod_test::zip_mod(mods() / "x.offline.zpm", mod_test::manifest("x"),
+                          {{"mod_syms.bin", ModSource::text(code.syms.bytes()), false, {}},
+                           {"mod_binary.bin", ModSource::text(code.binary), false, {}}});
+        if (!library.empty())
+            fs::copy_file(fs::path(VQ_NATIVE_MOD_DIR) / (library + ".so"), mods() / "x.offline.so");
+    }
+};
+
+TEST_F(OfflineMods, TakeTheirFunctionsFromTheLibraryBesideThePackage) {
+    write_package("good_code");
+    ASSERT_TRUE(load().empty()) << load_output;
+    EXPECT_EQ(call(game_add, 1, 2), 3u);  // the library's mod_func_3
+    EXPECT_EQ(call(mod_function(0x81000000 + 8 * 7)), 7u);
+}
+
+TEST_F(OfflineMods, ReportTheirLibrarysProblems) {
+    write_package("");
+    expect_code_error(load(), "x", CodeModLoadError::OfflineLibraryLoadFailed, (mods() / "x.offline.so").string());
+    fs::copy_file(fs::path(VQ_NATIVE_MOD_DIR) / "version_two.so", mods() / "x.offline.so");
+    expect_code_error(load(), "x", CodeModLoadError::LibraryApiVersionUnsupported, "x.offline.so:2");
+}
+
+TEST_F(OfflineMods, CannotRunHooksOfTheFunctionsTheyReplace) {
+    write_package("good_code");
+    ModSource h;
+    h.add_section(mod_vram, {returns(0)});
+    h.hook(0, game_section_rom, game_add_vram, false);
+    h.write(mods() / "y", mod_test::manifest("y"));
+    expect_code_error(load(), "x", CodeModLoadError::OfflineModFunctionHooked);
+}
+
 // ---- dependency checks ------------------------------------------------------------
 
 struct DependencyCase {
