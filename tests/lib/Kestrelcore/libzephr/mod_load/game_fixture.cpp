@@ -14,6 +14,10 @@ ZEPHR_FUNC void game_native(uint8_t*, zephr_context* ctx) { ctx->r2 = 0; }
 ZEPHR_FUNC void game_double(uint8_t*, zephr_context* ctx) {
     ctx->r2 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(ctx->r4 + ctx->r4)));
 }
+ZEPHR_FUNC void game_add_doubled(uint8_t* rdram, zephr_context* ctx) {
+    game_add(rdram, ctx);
+    ctx->r2 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(ctx->r2 + ctx->r2)));
+}
 ZEPHR_FUNC void calls_game_add(uint8_t* rdram, zephr_context* ctx) {
     game_add(rdram, ctx);
     ctx->r3 = 1;
@@ -25,7 +29,10 @@ namespace {
 namespace m = testbench::mips;
 
 SectionFunction g_functions[] = {
-    {game_patched, 0x00, 0x10}, {game_add, 0x20, 0x10}, {game_native, 0x40, 0}, {game_double, 0x60, 0x10}};
+    {game_patched, 0x00, 0x10}, {game_add, 0x20, 0x10},        {game_native, 0x40, 0},
+    {game_double, 0x60, 0x10},  {game_add_doubled, 0x80, 0x10}};
+// The registry's place of the section (its only one) is 0.
+SectionReloc g_relocs[] = {{0x80, 0x20, 0, 4}};
 SectionFunction g_patch_functions[] = {{game_patched, 0x00, 0x10}};
 CodeSection g_sections[1];
 CodeSection g_patch_sections[1];
@@ -49,12 +56,13 @@ std::vector<uint8_t> game_rom_image() {
     put_words(image, 0x1060, {m::jr(m::ra), m::addiu(m::v0, m::a0, 50), m::nop(), m::nop()});
     put_words(image, 0x1080, {m::jr(m::ra), m::addu(m::v0, m::a0, m::a1), m::nop(), m::nop()});
     put_words(image, 0x10C0, {m::jr(m::ra), m::addu(m::v0, m::a0, m::a0), m::nop(), m::nop()});
+    put_words(image, 0x10E0, {m::jal(0), m::nop(), m::jr(m::ra), m::addu(m::v0, m::v0, m::v0)});
     return image;
 }
 
 void register_game_fixture() {
     zephr::reset_section_registry_for_tests();
-    g_sections[0] = CodeSection{game_section_rom, game_section_vram, 0x80, g_functions, 4, nullptr, 0,
+    g_sections[0] = CodeSection{game_section_rom, game_section_vram, 0xA0, g_functions, 5, g_relocs, 1,
                                 game_section_number};
     zephr::register_section_tables(g_sections, 1, 8);
     static const std::vector<uint8_t> patch = patch_image();

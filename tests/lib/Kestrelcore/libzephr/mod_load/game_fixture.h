@@ -14,12 +14,15 @@
 //   +0x20 game_add      v0 = a0 + a1
 //   +0x40 game_native   a console-library native (no MIPS code)
 //   +0x60 game_double   v0 = a0 + a0
+//   +0x80 game_add_doubled  v0 = 2 * game_add(a0, a1), its call relocated
+//         (R_MIPS_26 against this section's offset 0x20)
 // Base patch section 0: patch image offset 0, guest 0x80801000, one function
 // (game_patched) whose MIPS twin is v0 = a0 + 50.
 ZEPHR_FUNC void game_patched(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void game_add(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void game_native(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void game_double(uint8_t* rdram, zephr_context* ctx);
+ZEPHR_FUNC void game_add_doubled(uint8_t* rdram, zephr_context* ctx);
 // Compiled code that calls game_add directly, as translated callers do.
 ZEPHR_FUNC void calls_game_add(uint8_t* rdram, zephr_context* ctx);
 

@@ -459,6 +459,20 @@ TEST_F(ModLoad, EntryAndReturnHooksShareOneTranslatedAgainFunction) {
     EXPECT_EQ(mem.u32(0x80100000), 0u);
 }
 
+TEST_F(ModLoad, ATranslatedAgainFunctionsRelocatedCallReachesTheReplacement) {
+    ModSource r;
+    r.add_section(mod_vram, {subtracts()});
+    r.replace(0, game_section_rom, game_add_vram);
+    r.write(mods() / "a", mod_test::manifest("a"));
+    ModSource h;
+    h.add_section(mod_vram, {stores(m::a0, 0x80100000)});
+    h.hook(0, game_section_rom, game_section_vram + 0x80, false);
+    h.write(mods() / "b", mod_test::manifest("b"));
+    ASSERT_TRUE(load().empty()) << load_output;
+    EXPECT_EQ(call(game_add_doubled, 9, 2), 14u);  // 2 * (9 - 2)
+    EXPECT_EQ(mem.u32(0x80100000), 9u);
+}
+
 TEST_F(ModLoad, AHookOnAReplacedFunctionIsRunByTheReplacingMod) {
     ModSource r;
     r.add_section(mod_vram, {subtracts()});
