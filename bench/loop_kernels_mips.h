@@ -8,6 +8,7 @@
 
 #include "n64zephr/context.h"
 #include "testbench/mips_encoder.h"
+#include "testbench/mips_function_builder.h"
 
 enum Kernel { checksum = 0, word_copy = 1, float_sum = 2 };
 
@@ -32,21 +33,7 @@ inline void build_loop_kernel_context(N64Zephr::TranslationContext& context) {
     context.sections.resize(1);
     context.sections[0].vram = 0x80001000;
     context.section_functions.resize(1);
-    uint32_t vram = 0x80001000;
-    const char* names[] = {"c_text_checksum", "c_text_word_copy", "c_text_float_sum"};
-    for (Kernel k : {checksum, word_copy, float_sum}) {
-        N64Zephr::Function function;
-        function.vram = vram;
-        function.rom_offset = vram - 0x80001000;
-        function.name = names[k];
-        for (uint32_t w : kernel_words(k)) {
-            function.words.push_back(__builtin_bswap32(w));
-            for (int shift = 24; shift >= 0; shift -= 8) context.rom.push_back(static_cast<uint8_t>(w >> shift));
-        }
-        vram += 4 * static_cast<uint32_t>(function.words.size());
-        context.functions_by_vram[function.vram].push_back(context.functions.size());
-        context.section_functions[0].push_back(context.functions.size());
-        context.functions.push_back(std::move(function));
-    }
-    context.sections[0].size = vram - 0x80001000;
+    testbench::add_mips_function(context, "c_text_checksum", kernel_words(checksum));
+    testbench::add_mips_function(context, "c_text_word_copy", kernel_words(word_copy));
+    testbench::add_mips_function(context, "c_text_float_sum", kernel_words(float_sum));
 }

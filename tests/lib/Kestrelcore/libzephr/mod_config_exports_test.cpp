@@ -3,6 +3,7 @@
 // guest memory out, the calling mod's index through a trampoline as the
 // binding makes it.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,13 +30,7 @@ protected:
     void SetUp() override {
         zephr::reset_section_registry_for_tests();
         zephr::register_mod_config_exports();
-        previous_folder = zephr::get_user_data_folder();
-        zephr::set_user_data_folder(folder.path());
-        zephr::unload_mods_for_tests();
-        zephr::clear_opened_mods();
-        zephr::forget_mod_games_for_tests();
-        zephr::register_mod_game("velquora");
-        zephr::read_mods_file();
+        manager.emplace(folder.path());
         nlohmann::json changes = mod_test::options_schema();
         changes["version"] = "3.14.15-rc1";
         changes["optional_dependencies"] = {"other"};
@@ -50,10 +45,8 @@ protected:
     }
     void TearDown() override {
         for (auto& t : trampolines) t.release();
-        zephr::clear_opened_mods();
-        zephr::forget_mod_games_for_tests();
+        manager.reset();
         zephr::forget_zephr_heap();
-        zephr::set_user_data_folder(previous_folder);
         zephr::reset_section_registry_for_tests();
     }
 
@@ -79,7 +72,7 @@ protected:
     uint32_t heap_in_use() const { return mem.u32(0x81000000 + 140); }
 
     testbench::TempFolder folder;
-    fs::path previous_folder;
+    std::optional<mod_test::FreshModManager> manager;
     std::vector<N64Zephr::JitCodeBlock> trampolines;
 };
 

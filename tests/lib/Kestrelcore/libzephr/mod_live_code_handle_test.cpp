@@ -3,7 +3,6 @@
 // section registry, its section table, the hook slots it runs, and a body
 // that cannot be translated.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "n64zephr/context.h"
 #include "testbench/guest_memory.h"
 #include "testbench/mips_encoder.h"
+#include "testbench/mips_function_builder.h"
 #include "zephr/mod_code_handle.h"
 #include "zephr/mod_hooks.h"
 #include "zephr/sections.h"
@@ -44,13 +44,6 @@ std::vector<uint64_t> g_hook_order;
 void entry_hook(uint8_t*, zephr_context* ctx) { g_hook_order.push_back(0x100 + ctx->r4); }
 void return_hook(uint8_t*, zephr_context* ctx) { g_hook_order.push_back(0x200 + ctx->r2); }
 
-uint32_t image_word(uint32_t value) {
-    const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
-    uint32_t word;
-    std::memcpy(&word, bytes, 4);
-    return word;
-}
-
 class LiveCodeHandle : public testbench::GuestTest {
 protected:
     void SetUp() override {
@@ -71,19 +64,7 @@ protected:
     }
 
     size_t add_function(const std::vector<uint32_t>& words) {
-        N64Zephr::Function function;
-        function.vram = mod_base + static_cast<uint32_t>(context.rom.size());
-        function.rom_offset = static_cast<uint32_t>(context.rom.size());
-        for (uint32_t w : words) {
-            function.words.push_back(image_word(w));
-            for (int shift = 24; shift >= 0; shift -= 8) context.rom.push_back(uint8_t(w >> shift));
-        }
-        context.sections[0].size = static_cast<uint32_t>(context.rom.size());
-        const size_t index = context.functions.size();
-        context.functions_by_vram[function.vram].push_back(index);
-        context.section_functions[0].push_back(index);
-        context.functions.push_back(std::move(function));
-        return index;
+        return testbench::add_mips_function(context, "", words);
     }
     void add_call_reloc(uint32_t address, uint16_t section, uint32_t offset, uint32_t symbol = 0) {
         context.sections[0].relocs.push_back(

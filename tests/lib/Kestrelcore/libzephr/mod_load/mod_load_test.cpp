@@ -3,6 +3,7 @@
 // MIPS twins in a small ROM image, and one base patch section) and mods that
 // are folders holding hand-assembled MIPS code and its symbol file.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,19 +63,10 @@ protected:
         register_game_fixture();
         zephr::register_base_export("test_triple", triple);
         zephr::register_base_export_with_arg("test_mod_index", report_mod_index);
-        previous_folder = zephr::get_user_data_folder();
-        zephr::set_user_data_folder(folder.path());
-        zephr::unload_mods_for_tests();
-        zephr::clear_opened_mods();
-        zephr::forget_mod_games_for_tests();
-        zephr::register_mod_game("velquora");
-        zephr::read_mods_file();
+        manager.emplace(folder.path());
     }
     void TearDown() override {
-        zephr::unload_mods_for_tests();
-        zephr::clear_opened_mods();
-        zephr::forget_mod_games_for_tests();
-        zephr::set_user_data_folder(previous_folder);
+        manager.reset();
         zephr::reset_section_registry_for_tests();
         zephr::set_rom_contents({});
     }
@@ -112,7 +104,7 @@ protected:
     zephr_func_t* mod_function(uint32_t guest_address) { return zephr::find_mapped_function(static_cast<int32_t>(guest_address)); }
 
     testbench::TempFolder folder;
-    fs::path previous_folder;
+    std::optional<mod_test::FreshModManager> manager;
     std::string load_output;
 };
 
