@@ -259,6 +259,9 @@ ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::stri
 }
 
 void ModContext::clear_opened_mods() {
+    // Loaded mods' code is reached through patched game functions, hooks and
+    // the function map: their handles must outlive the run.
+    if (loaded_game_index_ != no_game_index) return;
     std::lock_guard lock(mod_state_mutex_);
     mod_ids_.clear();
     mod_filenames_.clear();
@@ -284,6 +287,11 @@ void ModContext::add_opened_mod(ModManifest manifest, ModConfigValues config_val
 }
 
 std::vector<ModOpenFailure> ModContext::scan_mod_folder(const fs::path& folder) {
+    if (loaded_game_index_ != no_game_index) {
+        std::printf("Mods are loaded; the mods folder is scanned again when the program next starts\n");
+        std::fflush(stdout);
+        return {};
+    }
     clear_opened_mods();
     std::vector<ModOpenFailure> failures;
 

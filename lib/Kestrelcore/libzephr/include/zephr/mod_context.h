@@ -235,6 +235,8 @@ public:
     ModOpenError open_mod_from_manifest(ModManifest& manifest, std::string& error_param,
                                         const std::vector<ModContentTypeId>& supported_content_types,
                                         bool requires_manifest);
+    // Neither changes anything while mods are loaded (their code stays in use
+    // for the run); the scan then says so.
     std::vector<ModOpenFailure> scan_mod_folder(const std::filesystem::path& folder);
     void clear_opened_mods();
     void add_opened_mod(ModManifest manifest, ModConfigValues config_values, std::vector<std::size_t> game_indices,

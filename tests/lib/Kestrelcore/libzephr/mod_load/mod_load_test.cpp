@@ -407,6 +407,22 @@ TEST_F(ModLoad, AReplacementTakesDirectCallsFromCompiledCode) {
     EXPECT_EQ(zephr::mod_context().patched_function_count(), 1u);
 }
 
+TEST_F(ModLoad, WhileModsAreLoadedAScanKeepsThem) {
+    ModSource a;
+    a.add_section(mod_vram, {subtracts()});
+    a.replace(0, game_section_rom, game_add_vram);
+    a.write(mods() / "a", mod_test::manifest("a"));
+    ASSERT_TRUE(load().empty()) << load_output;
+    fs::remove_all(mods() / "a");
+    testing::internal::CaptureStdout();
+    zephr::scan_mods_folder();
+    zephr::clear_opened_mods();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Mods are loaded; the mods folder is scanned again"),
+              std::string::npos);
+    EXPECT_EQ(zephr::get_mod_id(0), "a");
+    EXPECT_EQ(call(game_add, 10, 4), 6u);  // the mod's code still runs
+}
+
 TEST_F(ModLoad, TheSecondModReplacingAFunctionConflicts) {
     for (const char* id : {"a", "b"}) {
         ModSource code;
