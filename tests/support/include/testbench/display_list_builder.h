@@ -120,6 +120,7 @@ constexpr GbiCommand fillRectangle(std::uint32_t ulx, std::uint32_t uly, std::ui
     return {op(0xF6) | field(lrx, 12, 12) | field(lry, 0, 12), field(ulx, 12, 12) | field(uly, 0, 12)};
 }
 constexpr GbiCommand setFillColor(std::uint32_t color) { return {op(0xF7), color}; }
+constexpr GbiCommand setEnvColor(std::uint32_t color) { return {op(0xFB), color}; }
 constexpr GbiCommand setPrimColor(std::uint32_t minLevel, std::uint32_t lodFraction, std::uint32_t color) {
     return {op(0xFA) | field(minLevel, 8, 5) | field(lodFraction, 0, 8), color};
 }
