@@ -152,6 +152,23 @@ TEST_F(Sprites, ACopiedBackgroundIsDrawnInStripsOfTmemRows) {
     EXPECT_EQ(rdp().tiles[0].line, 80);  // 320 16-bit texels in 64-bit words
 }
 
+TEST_F(Sprites, ACopiedBackgroundOf8BitTexelsHasRowsIn64BitWords) {
+    writeBackground(0, 0, 128);
+    writeHalves(record + 20, {0, 0x0001, 0, 0, 0, 128});  // 8-bit texels
+    run(withImages().command(0x02000000, record).command(f3dEnd, 0));
+    EXPECT_EQ(rdp().tiles[0].line, 40);  // 320 bytes a row
+    EXPECT_EQ(rdp().tiles[7].line, 40);
+}
+
+TEST_F(Sprites, WithTheFastPathTheStripsFormOneCallGroup) {
+    enhancement.framebufferFastPath = true;  // nothing replaces the image: it is still drawn in strips
+    writeBackground(0, 0, 128);
+    run(withImages().command(0x02000000, record).command(f3dEnd, 0));
+    EXPECT_EQ(workload().loadOperations.size(), 7u);
+    ASSERT_EQ(workload().callGroups.size(), 1u);
+    EXPECT_EQ(workload().callGroups[0].owner, mem.rdram() + record);
+}
+
 TEST_F(Sprites, AScaledBackgroundTakesScaleZeroAsOne) {
     const auto drawn = [&](std::uint16_t scale) {
         state = std::make_unique<State>(mem.rdram(), &miInterrupt, nullptr);

@@ -83,6 +83,22 @@ TEST_F(ControlFlow, ATextureRectangleAtTheEndOfGuestMemoryEndsTheList) {
     EXPECT_EQ(state->drawCall.triangleCount, 0u);
 }
 
+TEST_F(ControlFlow, AMicrocodeLoadSwitchesTheTableForTheRestOfTheList) {
+    // The new microcode's data address comes from the last G_RDPHALF_1.
+    selectMicrocode("F3DEX2.fifo 2.04H", text + 0x20000, data + 0x20000);
+    selectMicrocode("F3DEX2.fifo 2.05");
+    ASSERT_EQ(interpreter.currentGBI->flagH(), 0);
+    rsp().modelViewProjection.m[0][0] = 7.0f;
+    run(list(mainList)
+            .command(gbi::rdpHalf1(data + 0x20000))
+            .command(0xDD000000, text + 0x20000)
+            .command(0xD5000001, 0)  // recomputes the product only under the H build
+            .command(gbi::endDisplayList()));
+    EXPECT_EQ(interpreter.ucodeTextAddress, text + 0x20000);
+    EXPECT_EQ(interpreter.currentGBI->flagH(), 1);
+    EXPECT_NE(rsp().modelViewProjection.m[0][0], 7.0f);
+}
+
 // Raw RDP buffers go through the family-1 table.
 class RawCommands : public DecoderTest {
 protected:
