@@ -18,6 +18,7 @@
 #include "lumbrix/state.h"
 #include "testbench/allocation_counter.h"
 #include "testbench/display_list_builder.h"
+#include "testbench/gbi_records.h"
 #include "testbench/lumbrix_fakes.h"
 #include "testbench/rsp_guest_records.h"
 
@@ -52,10 +53,7 @@ struct Decoder {
         state.setup(external);
         interpreter.setState(&state);
         GBI& record = interpreter.gbiManager.gbis[FamilyF3DEX2];
-        const std::uint32_t constants[11] = {0x0, 0x4, 0x0, 0x2, 0x0, 0x1, 0x0, 0x200000, 0x200, 0x400, 0x600};
-        for (std::uint32_t id = 0; id < 11; ++id) record.constants[id] = constants[id];
-        record.family = FamilyF3DEX2;
-        GBI::setupFamily(record, FamilyF3DEX2);
+        testbench::setUpFamilyRecord(record, FamilyF3DEX2);
         state.rsp->setGBI(&record);
         interpreter.currentGBI = &record;
 

@@ -17,6 +17,7 @@
 #include "lumbrix/rsp.h"
 #include "lumbrix/state.h"
 #include "testbench/display_list_builder.h"
+#include "testbench/gbi_records.h"
 #include "testbench/guest_memory.h"
 
 namespace decoder_tests {
@@ -66,12 +67,7 @@ protected:
     // directly, with the command numbering's constants.
     void useFamily(std::uint32_t family) {
         GBI& record = interpreter.gbiManager.gbis[family];
-        const bool f3dStyle = family <= FamilyF3DEX || family == FamilyS2DEX;
-        const std::uint32_t f3d[11] = {0x0, 0x1, 0x0, 0x2, 0x0, 0x4, 0x2, 0x200, 0x1000, 0x2000, 0x3000};
-        const std::uint32_t f3dex2[11] = {0x0, 0x4, 0x0, 0x2, 0x0, 0x1, 0x0, 0x200000, 0x200, 0x400, 0x600};
-        for (std::uint32_t id = 0; id < 11; ++id) record.constants[id] = f3dStyle ? f3d[id] : f3dex2[id];
-        record.family = family;
-        GBI::setupFamily(record, family);
+        testbench::setUpFamilyRecord(record, family);
         state->rsp->setGBI(&record);
         interpreter.currentGBI = &record;
     }

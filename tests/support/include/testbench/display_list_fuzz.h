@@ -19,6 +19,7 @@
 #include "lumbrix/rsp.h"
 #include "lumbrix/state.h"
 #include "lumbrix/workload_queue.h"
+#include "testbench/gbi_records.h"
 #include "testbench/guest_memory.h"
 
 namespace testbench {
@@ -52,13 +53,7 @@ public:
         });
         interpreter.setState(&state);
         for (std::uint32_t family = 0; family < Lumbrix::FamilyCount; ++family) {
-            Lumbrix::GBI& record = interpreter.gbiManager.gbis[family];
-            const bool f3dStyle = family <= Lumbrix::FamilyF3DEX || family == Lumbrix::FamilyS2DEX;
-            const std::uint32_t f3d[11] = {0x0, 0x1, 0x0, 0x2, 0x0, 0x4, 0x2, 0x200, 0x1000, 0x2000, 0x3000};
-            const std::uint32_t f3dex2[11] = {0x0, 0x4, 0x0, 0x2, 0x0, 0x1, 0x0, 0x200000, 0x200, 0x400, 0x600};
-            for (std::uint32_t id = 0; id < 11; ++id) record.constants[id] = f3dStyle ? f3d[id] : f3dex2[id];
-            record.family = family;
-            Lumbrix::GBI::setupFamily(record, family);
+            setUpFamilyRecord(interpreter.gbiManager.gbis[family], family);
         }
         state.rdp->setGBI(&interpreter.gbiManager.gbis[Lumbrix::FamilyRawRDP]);
     }
