@@ -284,3 +284,36 @@ TEST_F(Extended, TheMatrixGroupTakesItsSettingsFromTheNextCommand) {
 
 }  // namespace
 }  // namespace decoder_tests
+
+namespace decoder_tests {
+namespace {
+
+// A pending call keeps its texture state across a full sync; its tile
+// records must be those of the new workload.
+TEST_F(RawCommands, ATexturedCallAfterAFullSyncHasTilesOfTheNewWorkload) {
+    const std::vector<std::uint32_t> triangle = {0x0A000000 | (8 * 4), (4u * 4) << 16, 8u << 16, 0, 0, 0, 0, 0,
+                                                 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    rdp().setColorImage(0, 2, 320, 0x00300000);
+    rdp().setCombine(std::uint64_t{0xFFFFFFFF} << 32 | 0xFC121824);  // samples texture 0
+    rdp().setTile(0, 0, 2, 8, 0, 0, 0, 0, 0, 0, 0, 0);
+    std::vector<std::uint32_t> words = triangle;
+    words.insert(words.end(), {0x29000000, 0});  // full sync
+    words.insert(words.end(), triangle.begin(), triangle.end());
+    words.insert(words.end(), {0x29000000, 0});
+    feed(words);
+    for (const Workload& w : state->workloadQueue().workloads) {
+        for (std::uint32_t p = 0; p < w.pairCount; ++p) {
+            const FramebufferPair& pair = w.framebufferPairs[p];
+            for (std::uint32_t j = 0; j < pair.projectionCount; ++j) {
+                for (std::uint32_t k = 0; k < pair.projections[j].drawCallCount; ++k) {
+                    const DrawCall& call = pair.projections[j].drawCalls[k];
+                    EXPECT_LE(call.tileIndex + call.tileCount, w.drawCallTiles.size());
+                    EXPECT_GT(call.tileCount, 0u);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace decoder_tests

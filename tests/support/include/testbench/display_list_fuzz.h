@@ -95,13 +95,13 @@ public:
         }
         if (family == Lumbrix::FamilyRawRDP) {
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(words);
-            interpreter.processRDPLists(0, bytes, bytes + count * 8);
+            if (count > 0) interpreter.processRDPLists(0, bytes, bytes + count * 8);
             return;
         }
         Lumbrix::GBI& record = interpreter.gbiManager.gbis[family];
         state.rsp->setGBI(&record);
         interpreter.currentGBI = &record;
-        std::memcpy(mem.rdram() + listAddress, words, count * 8);
+        if (count > 0) std::memcpy(mem.rdram() + listAddress, words, count * 8);
         // The family's end of list after the stream.
         const std::uint32_t end[2] = {family >= Lumbrix::FamilyF3DEX2 && family != Lumbrix::FamilyS2DEX ? 0xDF000000u
                                                                                                            : 0xB8000000u,
