@@ -126,8 +126,9 @@ bool readBackground(State& s, DisplayListCommand c, Background& b, const void*& 
     b.frameH = lo(3);
     b.imagePtr = wordAt(r, 4);
     b.imageLoad = hi(5);
-    b.imageFmt = (wordAt(r, 5) >> 8) & 0xFF;
-    b.imageSiz = wordAt(r, 5) & 0xFF;
+    // Bytes in the record; the RDP's format and size fields are 3 and 2 bits.
+    b.imageFmt = (wordAt(r, 5) >> 8) & 7;
+    b.imageSiz = wordAt(r, 5) & 3;
     b.imagePal = hi(6);
     b.imageFlip = lo(6);
     b.scaleW = hi(7);
@@ -167,7 +168,7 @@ void backgroundCopy(State& s, DisplayListCommand& c) {
     rdp.setTextureImage(u8(b.imageFmt), u8(b.imageSiz), u16(b.imageW >> 2), s.rsp->fromSegmented(b.imagePtr));
     // The row length in 64-bit TMEM words; 32-bit rows are split in two
     // halves, so they take as many words as 16-bit rows.
-    const std::uint32_t line = b.imageSiz >= 2 ? b.imageW >> 4 : b.imageW >> (6 - (b.imageSiz & 3));
+    const std::uint32_t line = b.imageSiz >= 2 ? b.imageW >> 4 : b.imageW >> (6 - b.imageSiz);
     for (std::uint8_t tile : {std::uint8_t{7}, std::uint8_t{0}}) {
         rdp.setTile(tile, u8(b.imageFmt), u8(b.imageSiz), u16(line), 0, u8(b.imagePal), 0, 0, 0, 0, 0, 0);
     }
@@ -253,7 +254,7 @@ public:
             loadWidth = std::min(frameW * sw / 128 + extra * 32, imageW * 8);
             budget = b.imageFmt == 2 ? 256 : 512;
         }
-        const std::int64_t n = 512 >> (b.imageSiz & 3);
+        const std::int64_t n = 512 >> b.imageSiz;
         line = (loadWidth + n - 1) / n + 1;
         const std::int64_t P = budget / line - extra;
         // A row wider than TMEM leaves no rows to load.
