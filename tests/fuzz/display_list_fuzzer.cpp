@@ -11,13 +11,15 @@
 #include "testbench/display_list_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static testbench::DisplayListFuzzBench* bench = [] {
-        auto* b = new testbench::DisplayListFuzzBench;
-        for (std::uint32_t family = 0; family < Lumbrix::FamilyCount; ++family) b->fillWindow(family, family);
-        return b;
-    }();
+    static auto* bench = new testbench::DisplayListFuzzBench;
+    static std::uint32_t filledFor = Lumbrix::FamilyCount;
     if (size < 1) return 0;
-    const std::uint32_t family = data[0];
+    const std::uint32_t family = data[0] % Lumbrix::FamilyCount;
+    // The window holds commands of the family being run.
+    if (family != filledFor) {
+        bench->fillWindow(family, family);
+        filledFor = family;
+    }
     std::vector<std::uint32_t> words((size - 1) / 8 * 2);
     if (!words.empty()) std::memcpy(words.data(), data + 1, words.size() * 4);
     bench->run(family, words.data(), words.size() / 2);
