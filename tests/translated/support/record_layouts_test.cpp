@@ -13,6 +13,9 @@
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/kernel/task_records.h"
 #include "velquora/section11/game_state.h"
+#include "velquora/section11/placement_records.h"
+#include "velquora/section11/progress_records.h"
+#include "velquora/section11/save_file_records.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
 #include "velquora/sound/sound_driver_records.h"
@@ -354,6 +357,9 @@ const LayoutRow kGameStateRows[] = {
     GS(player_status, 0xEF0), GS(ambient_colour, 0xF20), GS(scene_colour, 0xF32), GS(look_at_records, 0xF50),
     GS(highlight_records, 0xF90), GS(view_matrices, 0xFB0), GS(fight_phase, 0x1031), GS(shake_active, 0x112C),
     GS(shake_frames, 0x1138), GS(field_mode_word, 0x1150),
+    GS(menu_opened, 0x00), GS(first_scene_mask, 0x06), GS(placement_id, 0x08), GS(play_clock, 0x0A),
+    GS(difficulty, 0x1D), GS(scene_mask_replacement, 0x18C), GS(status_panel_shown, 0x39D),
+    GS(side_1_item_counts, 0xB20),
     {"current_look_at_record", velquora::section11::current_look_at_record, 0x801BCD48},
     {"current_highlight_record", velquora::section11::current_highlight_record, 0x801BCD4C},
     {"current_view_matrix", velquora::section11::current_view_matrix, 0x801BCD50},
@@ -396,6 +402,170 @@ const LayoutRow kBankRows[] = {
     {"collision_task::collidable", s11r::collision_task::collidable, 0x800},
 };
 INSTANTIATE_TEST_SUITE_P(BankTable, RecordLayout, ::testing::ValuesIn(kBankRows));
+
+// The progress records, their templates and the roster table.
+namespace pr = velquora::section11::progress;
+const LayoutRow kProgressRows[] = {
+    {"side_record::side_0", pr::side_record::side_0, 0x8017DC40},
+    {"side_record::side_1", pr::side_record::side_1, 0x8017DCDE},
+    {"side_record::size", pr::side_record::size, 158},
+    {"side_record::gauge_maximum", pr::side_record::gauge_maximum, 0x00},
+    {"side_record::gauge_value", pr::side_record::gauge_value, 0x02},
+    {"side_record::byte_49", pr::side_record::byte_49, 0x49},
+    {"side_record::total_88", pr::side_record::total_88, 0x88},
+    {"side_record::total_89", pr::side_record::total_89, 0x89},
+    {"side_record::total_8a", pr::side_record::total_8a, 0x8A},
+    {"side_record::total_9c", pr::side_record::total_9c, 0x9C},
+    {"side_record::defaults", pr::side_record::defaults, 0x801834F8},
+    {"side_record::stocked", pr::side_record::stocked, 0x801837E4},
+    {"roster_record::address", pr::roster_record::address, 0x8017DD7C},
+    {"roster_record::size", pr::roster_record::size, 40},
+    {"roster_record::counts", pr::roster_record::counts, 0x00},
+    {"roster_record::side_0_bits", pr::roster_record::side_0_bits, 0x02},
+    {"roster_record::side_1_bits", pr::roster_record::side_1_bits, 0x08},
+    {"roster_record::flag_byte", pr::roster_record::flag_byte, 5},
+    {"roster_record::counters", pr::roster_record::counters, 0x0E},
+    {"roster_record::type_id_a", pr::roster_record::type_id_a, 0x10},
+    {"roster_record::type_id_b", pr::roster_record::type_id_b, 0x12},
+    {"roster_record::roster_mode", pr::roster_record::roster_mode, 0x16},
+    {"roster_record::byte_17", pr::roster_record::byte_17, 0x17},
+    {"roster_record::five_entry_list", pr::roster_record::five_entry_list, 0x18},
+    {"roster_record::list_index", pr::roster_record::list_index, 0x22},
+    {"roster_record::defaults", pr::roster_record::defaults, 0x801837B4},
+    {"roster_record::stocked", pr::roster_record::stocked, 0x80183AA0},
+    {"counters::address", pr::counters::address, 0x8017DDA4},
+    {"counters::size", pr::counters::size, 6},
+    {"counters::step_9c", pr::counters::step_9c, 0},
+    {"counters::step_88", pr::counters::step_88, 2},
+    {"counters::step_89", pr::counters::step_89, 3},
+    {"counters::step_8a", pr::counters::step_8a, 4},
+    {"counters::defaults", pr::counters::defaults, 0x801837DC},
+    {"counters::reset_value", pr::counters::reset_value, 0x80181580},
+    {"entry7::table_a", pr::entry7::table_a, 0x8017DF14},
+    {"entry7::table_b", pr::entry7::table_b, 0x8017DF2C},
+    {"entry7::table_size", pr::entry7::table_size, 21},
+    {"entry7::defaults", pr::entry7::defaults, 0x80183598},
+    {"entry7::stocked", pr::entry7::stocked, 0x80183884},
+    {"entry6::table_c", pr::entry6::table_c, 0x80183CE0},
+    {"entry6::table_d", pr::entry6::table_d, 0x80183EE4},
+    {"entry6::flags", pr::entry6::flags, 0x801840E8},
+    {"entry6::entry_size", pr::entry6::entry_size, 6},
+    {"entry6::entries", pr::entry6::entries, 86},
+    {"entry6::value_2", pr::entry6::value_2, 2},
+    {"entry6::byte_4", pr::entry6::byte_4, 4},
+    {"entry6::defaults", pr::entry6::defaults, 0x801835B0},
+    {"entry6::stocked", pr::entry6::stocked, 0x8018389C},
+    {"items::count_of(1)", pr::items::count_of(1), 0x8017E008},
+    {"items::count_of(45)", pr::items::count_of(45), 0x8017E168},
+    {"roster_table::address", pr::roster_table::address, 0x80183AD0},
+    {"roster_table::stride", pr::roster_table::stride, 12},
+    {"roster_table::word", pr::roster_table::word, 4},
+    {"roster_table::value", pr::roster_table::value, 8},
+};
+INSTANTIATE_TEST_SUITE_P(ProgressRecords, RecordLayout, ::testing::ValuesIn(kProgressRows));
+
+// LivePlacement, SavedPlacement, the id words, the placement task and the shape tables.
+namespace pl = velquora::section11::placements;
+const LayoutRow kPlacementRows[] = {
+    {"live::slots", pl::live::slots, 0x801BEF38},
+    {"live::slot(47) end", pl::live::slot(47) + pl::live::size, 0x801BF178},
+    {"live::size", pl::live::size, 12},
+    {"live::flags", pl::live::flags, 0},
+    {"live::extra", pl::live::extra, 1},
+    {"live::id", pl::live::id, 2},
+    {"live::task", pl::live::task, 4},
+    {"live::type", pl::live::type, 8},
+    {"live::variant", pl::live::variant, 9},
+    {"saved::records", pl::saved::records, 0x801BED38},
+    {"saved::record(31) end", pl::saved::record(31) + pl::saved::size, 0x801BEF38},
+    {"saved::block_size", pl::saved::block_size, 512},
+    {"saved::flags", pl::saved::flags, 0},
+    {"saved::extra", pl::saved::extra, 1},
+    {"saved::x", pl::saved::x, 2},
+    {"saved::y", pl::saved::y, 4},
+    {"saved::z", pl::saved::z, 6},
+    {"saved::angle", pl::saved::angle, 8},
+    {"saved::id", pl::saved::id, 10},
+    {"saved::type", pl::saved::type, 12},
+    {"saved::variant", pl::saved::variant, 13},
+    {"saved::area", pl::saved::area, 14},
+    {"ids::next", pl::ids::next, 0x801BED30},
+    {"ids::wrapped", pl::ids::wrapped, 0x801BED32},
+    {"task::x", pl::task::x, 0x90},
+    {"task::y", pl::task::y, 0x94},
+    {"task::z", pl::task::z, 0x98},
+    {"task::angle", pl::task::angle, 0x9C},
+    {"task::stage", pl::task::stage, 0x9E},
+    {"task::type", pl::task::type, 0x9F},
+    {"task::variant", pl::task::variant, 0xA0},
+    {"task::slot", pl::task::slot, 0xA4},
+    {"task::task_flags", pl::task::task_flags, 0xA8},
+    {"shapes::plain", pl::shapes::plain, 0x80181E40},
+    {"shapes::staged", pl::shapes::staged, 0x80181F94},
+    {"shapes::search_start", pl::shapes::search_start, 0x8019026C},
+    {"shapes::radius", pl::shapes::radius, 12},
+    {"null_task_image", velquora::globals::null_task_image, 0x80000000},
+};
+INSTANTIATE_TEST_SUITE_P(Placements, RecordLayout, ::testing::ValuesIn(kPlacementRows));
+
+// The pak save file: header page, SaveEntry, slot image, packed record and the game_state block.
+namespace sf = velquora::section11::save_file;
+const LayoutRow kSaveFileRows[] = {
+    {"save_file::size", sf::size, 0x3500},
+    {"slot_image::file_offset(3) end", sf::slot_image::file_offset(3) + sf::slot_image::size, 0x3500},
+    {"header::size", sf::header::size, 256},
+    {"header::signature", sf::header::signature, 0},
+    {"header::signature_size", sf::header::signature_size, 13},
+    {"header::entry(0)", sf::header::entry(0), 16},
+    {"header::entry(3)", sf::header::entry(3), 40},
+    {"header::checksum", sf::header::checksum, 255},
+    {"header::blank_signature", sf::header::blank_signature, 0x80181480},
+    {"header::checked_signature", sf::header::checked_signature, 0x80181490},
+    {"header::written_signature", sf::header::written_signature, 0x801814A0},
+    {"save_entry::size", sf::save_entry::size, 8},
+    {"save_entry::used", sf::save_entry::used, 0},
+    {"save_entry::marker", sf::save_entry::marker, 1},
+    {"save_entry::area_code", sf::save_entry::area_code, 2},
+    {"save_entry::area_byte", sf::save_entry::area_byte, 3},
+    {"save_entry::play_clock", sf::save_entry::play_clock, 4},
+    {"save_entry::placement", sf::save_entry::placement, 6},
+    {"save_entry::difficulty", sf::save_entry::difficulty, 7},
+    {"slot_image::size", sf::slot_image::size, 3328},
+    {"slot_image::game_flags", sf::slot_image::game_flags, 768},
+    {"slot_image::placements", sf::slot_image::placements, 868},
+    {"slot_image::state_block", sf::slot_image::state_block, 1380},
+    {"slot_image::checksum", sf::slot_image::checksum, 3327},
+    {"packed::size", sf::packed::size, 488},
+    {"packed::entry6", sf::packed::entry6, 158},
+    {"packed::items", sf::packed::items, 416},
+    {"packed::entry7", sf::packed::entry7, 461},
+    {"packed::roster", sf::packed::roster, 482},
+    {"state_block::size", sf::state_block::size, 29},
+    {"state_block::variant_bits", sf::state_block::variant_bits, 0},
+    {"state_block::area_id", sf::state_block::area_id, 2},
+    {"state_block::first_scene_mask", sf::state_block::first_scene_mask, 4},
+    {"state_block::sound_ids", sf::state_block::sound_ids, 6},
+    {"state_block::state_byte_16", sf::state_block::state_byte_16, 14},
+    {"state_block::option_18", sf::state_block::option_18, 16},
+    {"state_block::placement_id", sf::state_block::placement_id, 18},
+    {"state_block::option_19", sf::state_block::option_19, 20},
+    {"state_block::option_17", sf::state_block::option_17, 21},
+    {"state_block::status_panel", sf::state_block::status_panel, 22},
+    {"state_block::play_clock", sf::state_block::play_clock, 23},
+    {"state_block::option_1a", sf::state_block::option_1a, 25},
+    {"state_block::option_1b", sf::state_block::option_1b, 26},
+    {"state_block::option_1c", sf::state_block::option_1c, 27},
+    {"state_block::difficulty", sf::state_block::difficulty, 28},
+};
+INSTANTIATE_TEST_SUITE_P(SaveFile, RecordLayout, ::testing::ValuesIn(kSaveFileRows));
+
+// The records of one side follow each other: side 1 right after side 0, the roster record after side 1.
+TEST(ProgressRecordLayout, TheSideRecordsAndThePackedBlockAreContiguous) {
+    EXPECT_EQ(pr::side_record::side_1 + pr::side_record::size, 0x8017DD7Cu);
+    EXPECT_EQ(sf::packed::roster + sf::packed::roster_size, 488u);
+    EXPECT_EQ(sf::slot_image::placements + pl::saved::block_size, 1380u);
+    EXPECT_EQ(sf::slot_image::state_block + sf::state_block::size, 1409u);
+}
 
 // The record ends right before the words that follow it, and side B follows side A.
 TEST(GameStateLayout, TheRecordEndsBeforeTheFrameWordsAndTheCombatantsAreAdjacent) {

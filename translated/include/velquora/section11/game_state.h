@@ -16,11 +16,16 @@ inline constexpr uint32_t size = 0x1158;
 inline constexpr uint32_t end = address + size;
 
 // Area and mode.
+inline constexpr uint32_t menu_opened = 0x00;       // u8
 inline constexpr uint32_t variant_bits = 0x02;      // u16
 inline constexpr uint32_t request_area_id = 0x04;   // u16
+inline constexpr uint32_t first_scene_mask = 0x06;  // u16
+inline constexpr uint32_t placement_id = 0x08;      // u16
+inline constexpr uint32_t play_clock = 0x0A;        // u16: hours * 64 + minutes
 inline constexpr uint32_t saved_sound_ids = 0x0E;   // u16 x4, sound groups 0..3
 inline constexpr uint32_t state_byte_16 = 0x16;     // u8
 inline constexpr uint32_t option_bytes = 0x17;      // u8 x6
+inline constexpr uint32_t difficulty = 0x1D;        // u8: 0, 1 or 2
 inline constexpr uint32_t load_area = 0x20;         // u32
 inline constexpr uint32_t rng_seed = 0x2A;          // u16
 inline constexpr uint32_t scene_kind = 0x2C;        // u16
@@ -45,6 +50,7 @@ inline constexpr uint32_t next_play_mode = 0x16A;   // u8
 inline constexpr uint32_t play_mode = 0x16B;        // u8
 inline constexpr uint32_t play_mode_c = 0x16D;      // u8
 inline constexpr uint32_t mode_state = 0x17E;       // u8
+inline constexpr uint32_t scene_mask_replacement = 0x18C;  // u16: replaces +0x06 at scene set-up
 inline constexpr uint32_t request_latch = 0x18E;    // u16
 inline constexpr uint32_t request_value = 0x190;    // u16
 inline constexpr uint32_t request_value_copy = 0x192;  // u16
@@ -55,6 +61,7 @@ inline constexpr uint32_t layer4_cap = 0x22C;       // s32
 inline constexpr uint32_t shake_offset = 0x324;     // f32
 inline constexpr uint32_t hit_surface_type = 0x35A; // u8
 inline constexpr uint32_t hit_point = 0x374;        // f32 x3
+inline constexpr uint32_t status_panel_shown = 0x39D;  // u8
 inline constexpr uint32_t fight_byte = 0x3A0;       // u8
 inline constexpr uint32_t pending_variant_bits = 0x3A2;  // u16
 inline constexpr uint32_t fight_flag = 0x3A4;       // u16
@@ -67,6 +74,7 @@ inline constexpr uint32_t combatant_b = 0x7E8;
 inline constexpr uint32_t combatant_size = 0x39C;
 
 // Effects, reference points, player status; lights; the fight tail.
+inline constexpr uint32_t side_1_item_counts = 0xB20;  // u8 x45: side 1's counts of items 1..45
 inline constexpr uint32_t reference_points_a = 0xBA8;  // f32 x16 x, y, z
 inline constexpr uint32_t reference_points_b = 0xC68;
 inline constexpr uint32_t player_status = 0xEF0;    // u16
