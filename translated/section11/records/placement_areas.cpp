@@ -10,7 +10,6 @@
 #include "velquora/section11/placement_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
-#include "zephr/convert.h"
 
 using namespace velquora::guest;
 
@@ -29,10 +28,6 @@ bool in_use(const uint8_t* rdram, uint32_t record) { return (load_u8(rdram, reco
 
 uint16_t current_area(uint8_t* rdram, zephr_context* ctx) {
     return static_cast<uint16_t>(call_guest(rdram, ctx, s11::get_current_area_id));
-}
-
-int16_t truncated(const uint8_t* rdram, uint32_t address) {
-    return static_cast<int16_t>(static_cast<uint16_t>(zephr::trunc_to_s32(load_f32(rdram, address))));
 }
 
 // The sphere list of a slot's shape: by variant for a staged slot, by type otherwise.
@@ -85,9 +80,9 @@ ZEPHR_FUNC void func_8014B8DC_52AFEC(uint8_t* rdram, zephr_context* ctx) {
         const uint32_t task = pl::task_fields(load_u32(rdram, slot + live::task));
         store_u8(rdram, record + saved::flags, load_u8(rdram, slot + live::flags));
         store_u8(rdram, record + saved::extra, load_u8(rdram, slot + live::extra));
-        store_s16(rdram, record + saved::x, truncated(rdram, task + ptask::x));
-        store_s16(rdram, record + saved::y, truncated(rdram, task + ptask::y));
-        store_s16(rdram, record + saved::z, truncated(rdram, task + ptask::z));
+        store_s16(rdram, record + saved::x, pl::saved_coordinate(load_f32(rdram, task + ptask::x)));
+        store_s16(rdram, record + saved::y, pl::saved_coordinate(load_f32(rdram, task + ptask::y)));
+        store_s16(rdram, record + saved::z, pl::saved_coordinate(load_f32(rdram, task + ptask::z)));
         store_u16(rdram, record + saved::angle, load_u16(rdram, task + ptask::angle));
         store_u16(rdram, record + saved::id, id);
         store_u16(rdram, record + saved::area, area);

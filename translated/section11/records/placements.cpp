@@ -9,7 +9,6 @@
 #include "velquora/section11/placement_records.h"
 #include "velquora/section_011.h"
 #include "velquora/section_017.h"
-#include "zephr/convert.h"
 
 using namespace velquora::guest;
 
@@ -83,8 +82,6 @@ void add_live(uint8_t* rdram, zephr_context* ctx, const LiveKind& kind) {
     return_u32(ctx, missing(task) ? 0 : load_u16(rdram, slot + live::id));
 }
 
-int16_t truncated(float value) { return static_cast<int16_t>(static_cast<uint16_t>(zephr::trunc_to_s32(value))); }
-
 // add_saved_placement and add_saved_staged_placement: the same but for the flags they add.
 void add_saved(uint8_t* rdram, zephr_context* ctx, uint8_t added_flags) {
     const float x = arg_f32(ctx, 0);
@@ -106,9 +103,9 @@ void add_saved(uint8_t* rdram, zephr_context* ctx, uint8_t added_flags) {
     // No range check on type or variant here: the add routines checked them when the placement was made.
     store_u8(rdram, record + saved::flags, static_cast<uint8_t>(flags | added_flags));
     store_u8(rdram, record + saved::extra, extra);
-    store_s16(rdram, record + saved::x, truncated(x));
-    store_s16(rdram, record + saved::y, truncated(y));
-    store_s16(rdram, record + saved::z, truncated(z));
+    store_s16(rdram, record + saved::x, pl::saved_coordinate(x));
+    store_s16(rdram, record + saved::y, pl::saved_coordinate(y));
+    store_s16(rdram, record + saved::z, pl::saved_coordinate(z));
     store_u16(rdram, record + saved::angle, angle);
     store_u16(rdram, record + saved::id, id);
     store_u16(rdram, record + saved::area, area);
