@@ -206,7 +206,7 @@ ZEPHR_FUNC void func_80801820_000820(uint8_t* rdram, zephr_context* ctx) {
     } else if (slot >= 4) {
         status = -3;
     } else {
-        status = call_guest(rdram, ctx, velquora::section_11::prepare_save_device, device);
+        status = call_guest(rdram, ctx, velquora::section_11::save_slot_of_pak, device, static_cast<uint32_t>(slot));
         if (status == 0) {
             const uint32_t directory = device == 1 ? device1_directory : device2_directory;
             const uint32_t entry = directory + 8u * slot;
@@ -221,7 +221,7 @@ ZEPHR_FUNC void func_80801820_000820(uint8_t* rdram, zephr_context* ctx) {
             store_u16(rdram, entry + 4, load_u16(rdram, game_state + 0x0A));
             store_u8(rdram, entry + 6, static_cast<uint8_t>(load_u16(rdram, game_state + 0x08)));
             store_u8(rdram, entry + 7, load_u8(rdram, game_state + 0x1D));
-            status = call_guest(rdram, ctx, velquora::section_11::write_save_device, device, directory);
+            status = call_guest(rdram, ctx, velquora::section_11::write_header_of_pak, device, directory);
         }
     }
     // Cleared on every path, so that a refused or failed save leaves the

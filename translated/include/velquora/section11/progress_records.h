@@ -18,6 +18,7 @@ inline constexpr uint32_t side_1 = globals::side_record_1;
 inline constexpr uint32_t size = 0x9E;
 inline constexpr uint32_t gauge_maximum = 0x00;  // u16
 inline constexpr uint32_t gauge_value = 0x02;    // u16: non-zero lets door surfaces report the door
+inline constexpr uint32_t half_48 = 0x48;        // u16: its low byte is byte_49
 inline constexpr uint32_t byte_49 = 0x49;        // u8
 inline constexpr uint32_t total_88 = 0x88;       // u8, a save adds counter +2
 inline constexpr uint32_t total_89 = 0x89;       // u8, a save adds counter +3

@@ -14,6 +14,7 @@ namespace velquora::section11::save_file {
 inline constexpr uint32_t size = 0x3500;
 inline constexpr uint32_t slot_count = 4;
 inline constexpr uint16_t status_rejected = 14;  // a page or image that is not the game's own, or damaged
+inline constexpr uint16_t status_no_used_entry = 253;  // the header was read cleanly and lists no save
 
 // The header page.
 namespace header {
@@ -84,5 +85,22 @@ inline constexpr uint32_t option_1b = 26;        // u8
 inline constexpr uint32_t option_1c = 27;        // u8
 inline constexpr uint32_t difficulty = 28;       // u8
 }  // namespace state_block
+
+// PakListing: the menus' copy of a pak's header entries (the four SaveEntry
+// records from +4); the routines take the address of the first entry.
+namespace pak_listing {
+inline constexpr uint32_t entries = 4;
+inline constexpr uint32_t pak_1_entries = globals::device1_directory;
+inline constexpr uint32_t pak_2_entries = globals::device2_directory;
+inline constexpr uint32_t copy_source_entries = globals::copy_source_entries;
+inline constexpr uint32_t copy_target_entries = globals::copy_target_entries;
+}  // namespace pak_listing
+
+// The menus' choice: the pak number, the entry and its row in the listing window.
+namespace choice {
+inline constexpr uint32_t pak = globals::chosen_device;     // u8: 1 or 2
+inline constexpr uint32_t entry = globals::chosen_slot;     // u8: 0..3
+inline constexpr uint32_t row = globals::cursor_row_0;      // u8: 0 or 1
+}  // namespace choice
 
 }  // namespace velquora::section11::save_file

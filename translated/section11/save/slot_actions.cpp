@@ -1,0 +1,91 @@
+// What the one-player pak menus do with the chosen pak and entry: save the
+// game there and refresh the listing, load it, tell whether it is free, and
+// redraw the listing window at the choice.
+#include <cstdint>
+
+#include "velquora/guest.h"
+#include "velquora/section11/game_state.h"
+#include "velquora/section11/progress_records.h"
+#include "velquora/section11/save_file_records.h"
+#include "velquora/section_011.h"
+
+using namespace velquora::guest;
+
+namespace {
+
+namespace s11 = velquora::section_11;
+namespace gs = velquora::section11::game_state;
+namespace sf = velquora::section11::save_file;
+namespace entry = sf::save_entry;
+namespace choice = sf::choice;
+namespace side = velquora::section11::progress::side_record;
+
+constexpr uint8_t entry_used = 1;
+
+// The chosen pak's listing, 0 for a pak number other than 1 and 2.
+uint32_t chosen_listing(const uint8_t* rdram) {
+    switch (load_u8(rdram, choice::pak)) {
+    case 1: return sf::pak_listing::pak_1_entries;
+    case 2: return sf::pak_listing::pak_2_entries;
+    default: return 0;
+    }
+}
+
+// The first entry the two-row window shows: the chosen one less its row.
+uint32_t window_top(const uint8_t* rdram, uint32_t listing) {
+    const int32_t first = int32_t{load_u8(rdram, choice::entry)} - int32_t{load_u8(rdram, choice::row)};
+    return listing + static_cast<uint32_t>(first * static_cast<int32_t>(entry::size));
+}
+
+}  // namespace
+
+// redraw_listing_at_selection(): pak 1's two rows from the window's top entry.
+ZEPHR_FUNC void func_80141108_520818(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::draw_listing_rows, 1u, 1u, window_top(rdram, sf::pak_listing::pak_1_entries));
+}
+
+// selected_entry_is_free() -> 0 when the chosen entry is used, else 1
+ZEPHR_FUNC void func_8014115C_52086C(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t listing = chosen_listing(rdram);
+    const uint32_t chosen = listing + entry::size * load_u8(rdram, choice::entry);
+    return_s32(ctx, !missing(listing) && load_u8(rdram, chosen + entry::used) == entry_used ? 0 : 1);
+}
+
+// load_selected_entry() -> the load's status, or 1 when the chosen entry is not used
+ZEPHR_FUNC void func_801411D0_5208E0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t listing = chosen_listing(rdram);
+    const uint8_t e = load_u8(rdram, choice::entry);
+    if (missing(listing) || load_u8(rdram, listing + entry::size * e + entry::used) != entry_used)
+        return return_s32(ctx, 1);
+    GuestFrame frame(ctx, 0x18);
+    return_s32(ctx, call_guest(rdram, ctx, s11::load_slot_of_pak, static_cast<uint32_t>(load_u8(rdram, choice::pak)),
+                               static_cast<uint32_t>(e)));
+}
+
+// save_to_selected_entry() -> the save's status; the entry is filled and the header written only after the slot was
+ZEPHR_FUNC void func_80141268_520978(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t listing = chosen_listing(rdram);
+    // A chosen pak other than 1 or 2 saves nothing and answers "no pak".
+    if (missing(listing)) return return_s32(ctx, 1);
+    const uint32_t pak = load_u8(rdram, choice::pak);
+    const uint8_t e = load_u8(rdram, choice::entry);
+    GuestFrame frame(ctx, 0x18);
+    uint8_t s = static_cast<uint8_t>(call_guest(rdram, ctx, s11::save_slot_of_pak, pak, static_cast<uint32_t>(e)));
+    if (s == 0) {
+        const uint32_t at = listing + entry::size * e;
+        store_u8(rdram, at + entry::used, entry_used);
+        store_u8(rdram, at + entry::marker, 1);
+        const uint8_t area = load_u8(rdram, gs::address + gs::menu_opened) != 0
+                                 ? 0xFF
+                                 : static_cast<uint8_t>(call_guest(rdram, ctx, s11::compute_area_number_code) >> 8);
+        store_u8(rdram, at + entry::area_code, area);
+        store_u8(rdram, at + entry::area_byte, static_cast<uint8_t>(load_u16(rdram, side::side_0 + side::half_48)));
+        store_u16(rdram, at + entry::play_clock, load_u16(rdram, gs::address + gs::play_clock));
+        store_u8(rdram, at + entry::placement, static_cast<uint8_t>(load_u16(rdram, gs::address + gs::placement_id)));
+        store_u8(rdram, at + entry::difficulty, load_u8(rdram, gs::address + gs::difficulty));
+        s = static_cast<uint8_t>(call_guest(rdram, ctx, s11::write_header_of_pak, pak, listing));
+    }
+    if (s == 0) call_guest(rdram, ctx, s11::draw_pak_listing, 0u, 0u, window_top(rdram, listing));
+    return_u32(ctx, s);
+}
