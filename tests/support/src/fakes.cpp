@@ -93,4 +93,12 @@ void RecordingFake::invoke(uint8_t* rdram, zephr_context* ctx) {
     if (action_) action_(rdram, ctx);
 }
 
+PatchedEntryFake::PatchedEntryFake(uint32_t address, zephr_func_t* written)
+    : RecordingFake(address), written_(written),
+      saved_(zephr::mods::read_entry_window(reinterpret_cast<const void*>(written))) {
+    if (!zephr::mods::patch_function_entry(reinterpret_cast<void*>(written_), function())) std::abort();
+}
+
+PatchedEntryFake::~PatchedEntryFake() { zephr::mods::restore_function_entry(reinterpret_cast<void*>(written_), saved_); }
+
 }  // namespace testbench

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "zephr/func.h"
+#include "zephr/mod_entry_patch.h"
 
 namespace testbench {
 
@@ -58,6 +59,19 @@ private:
     std::deque<int32_t> returns_;
     int32_t fallback_ = 0;
     std::function<void(uint8_t*, zephr_context*)> action_;
+};
+
+// A recording fake over a neighbour that is already written and that the code
+// under test calls directly: the written function's entry is patched to jump
+// to the fake (so every caller reaches it), and put back when the fake goes.
+class PatchedEntryFake : public RecordingFake {
+public:
+    PatchedEntryFake(uint32_t address, zephr_func_t* written);
+    ~PatchedEntryFake();
+
+private:
+    zephr_func_t* written_;
+    zephr::mods::EntryWindow saved_;
 };
 
 }  // namespace testbench
