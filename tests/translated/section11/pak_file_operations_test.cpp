@@ -112,6 +112,21 @@ TEST_F(PakFiles, PakNumbersOtherThanOneAndTwoAnswerZeroAndCallNothing) {
     EXPECT_EQ(init.calls().back().a2, 1u);
 }
 
+// The statuses the emulated pak never gives, scripted at the library calls.
+TEST_F(PakFiles, CreationStatusesPassThroughButAnExistingFileIsReset) {
+    testbench::RecordingFake allocate(0x8002A350u);  // osPfsAllocateFile
+    for (const auto& [result, status] : std::vector<std::pair<int32_t, uint32_t>>{{7, 10}, {8, 11}, {9, 0}}) {
+        put_pak_bytes(0, std::vector<uint8_t>(256, 0x11));
+        allocate.script_returns({result});
+        EXPECT_EQ(run(0x80142240, {uint32_t{0}}).v0, status) << result;
+        EXPECT_EQ(pak_bytes(20, 1)[0], status == 0 ? 0 : 0x11) << "only a created or existing file gets the blank header";
+    }
+    testbench::RecordingFake read_write(os_pfs_read_write_file);
+    read_write.script_returns({6});
+    EXPECT_EQ(run(0x801422E4, {uint32_t{0}, entries}).v0, 13u) << "bad data read";
+    EXPECT_TRUE(heap_empty());
+}
+
 // The game expects the heap to have room; without it the routines answer 8 and leave the pak alone.
 TEST_F(PakFiles, WithoutAHeapBufferNothingTouchesThePak) {
     testbench::init_game_heap(rdram(), &ctx, heap_base, 0x100);

@@ -251,6 +251,30 @@ TEST_F(Scroll, FiveStepsOfEightPixelsEndTheScrollAndClearWindow5) {
     }
 }
 
+// Each kind's own starter and step, called as themselves, do what the dispatchers reach them for.
+TEST_F(Scroll, TheStartersAndStepsOfEachKindAreTheDispatchersTargets) {
+    const uint32_t starter[4] = {0x80143C08, 0x80143E38, 0x8014405C, 0x8014428C};
+    const uint32_t step[4] = {0x80143D38, 0x80143F5C, 0x8014418C, 0x801443B0};
+    for (uint32_t k = 0; k < 4; ++k) {
+        draw(0x80143AC4, {k / 2, k % 2, entries + 16});
+        const std::vector<TextCall> through_dispatch = log;
+        draw(starter[k], {entries + 16});
+        EXPECT_EQ(log, through_dispatch) << k;
+        mem.write_u8(scroll_kind, static_cast<uint8_t>(k));
+        mem.write_u16(scroll_offset, 38);
+        const auto dispatched = draw(0x80143B5C);
+        const std::vector<TextCall> step_through_dispatch = log;
+        mem.write_u16(scroll_offset, 38);
+        const auto direct = draw(step[k]);
+        EXPECT_EQ(log, step_through_dispatch) << k;
+        EXPECT_EQ(direct.v0, 1u);
+        EXPECT_EQ(dispatched.v0, 1u);
+    }
+    draw(0x801444B0, {uint32_t{0x103}});  // only the window's low byte counts
+    expect_calls({W(blank(3, 0x8018F624)), P({12, 0, 0, 0x8018F634}), P({13, 0, 0, 0x8018F638}),
+                  P({14, 0, 0, 0x8018F63C}), P({15, 0, 0, 0x8018F640})});
+}
+
 TEST_F(Scroll, KindFourStartsAndStepsNothing) {
     draw(0x80143AC4, {uint32_t{2}, uint32_t{0}, entries});
     EXPECT_EQ(mem.u8(scroll_kind), 4);

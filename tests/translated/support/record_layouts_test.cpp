@@ -13,6 +13,7 @@
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/kernel/task_records.h"
 #include "velquora/section11/game_state.h"
+#include "velquora/section11/pak_screen_records.h"
 #include "velquora/section11/placement_records.h"
 #include "velquora/section11/progress_records.h"
 #include "velquora/section11/save_file_records.h"
@@ -558,6 +559,39 @@ const LayoutRow kSaveFileRows[] = {
     {"state_block::difficulty", sf::state_block::difficulty, 28},
 };
 INSTANTIATE_TEST_SUITE_P(SaveFile, RecordLayout, ::testing::ValuesIn(kSaveFileRows));
+
+// PakListing, the menus' choice, the pak panels and the scroll state.
+namespace pks = velquora::section11::pak_screens;
+const LayoutRow kPakScreenRows[] = {
+    {"pak_listing::entries", sf::pak_listing::entries, 4},
+    {"pak_listing::pak_1_entries", sf::pak_listing::pak_1_entries, 0x801BEB84},
+    {"pak_listing::pak_2_entries", sf::pak_listing::pak_2_entries, 0x801BEBAC},
+    {"pak_listing::copy_source_entries", sf::pak_listing::copy_source_entries, 0x801BEC10},
+    {"pak_listing::copy_target_entries", sf::pak_listing::copy_target_entries, 0x801BEC30},
+    {"choice::pak", sf::choice::pak, 0x801BEC02},
+    {"choice::entry", sf::choice::entry, 0x801BEC05},
+    {"choice::row", sf::choice::row, 0x801BEC04},
+    {"status_no_used_entry", sf::status_no_used_entry, 253},
+    {"panel::size", pks::panel::size, 10},
+    {"panel::first_row_window", pks::panel::first_row_window, 1},
+    {"panel::second_row_window", pks::panel::second_row_window, 3},
+    {"panel::rows_x", pks::panel::rows_x, 4},
+    {"panel::first_slot", pks::panel::first_slot, 7},
+    {"panel::status_x", pks::panel::status_x, 8},
+    {"tables::highlight_row_windows", pks::tables::highlight_row_windows, 0x801814B0},
+    {"tables::reset_row_windows", pks::tables::reset_row_windows, 0x801814B4},
+    {"tables::listing_panels", pks::tables::listing_panels, 0x801814B8},
+    {"tables::row_panels", pks::tables::row_panels, 0x801814CC},
+    {"tables::scroll_starts", pks::tables::scroll_starts, 0x801814E0},
+    {"tables::scroll_steps", pks::tables::scroll_steps, 0x801814EC},
+    {"tables::entry_table_1", pks::tables::entry_table_1, 0x80181540},
+    {"tables::entry_table_2", pks::tables::entry_table_2, 0x80181560},
+    {"scroll::kind", pks::scroll::kind, 0x801BEC50},
+    {"scroll::offset", pks::scroll::offset, 0x801BEC52},
+    {"texts::base", pks::texts::base, 0x8018F0F0},
+    {"texts::clip_window_spec", pks::texts::clip_window_spec, 0x8018F7D4},
+};
+INSTANTIATE_TEST_SUITE_P(PakScreens, RecordLayout, ::testing::ValuesIn(kPakScreenRows));
 
 // The records of one side follow each other: side 1 right after side 0, the roster record after side 1.
 TEST(ProgressRecordLayout, TheSideRecordsAndThePackedBlockAreContiguous) {
