@@ -4,8 +4,7 @@
 #include <cstdint>
 
 #include "velquora/guest.h"
-#include "velquora/section11/game_state.h"
-#include "velquora/section11/progress_records.h"
+#include "velquora/section11/save_entry_fill.h"
 #include "velquora/section11/save_file_records.h"
 #include "velquora/section_011.h"
 
@@ -14,11 +13,9 @@ using namespace velquora::guest;
 namespace {
 
 namespace s11 = velquora::section_11;
-namespace gs = velquora::section11::game_state;
 namespace sf = velquora::section11::save_file;
 namespace entry = sf::save_entry;
 namespace choice = sf::choice;
-namespace side = velquora::section11::progress::side_record;
 
 constexpr uint8_t entry_used = 1;
 
@@ -73,17 +70,7 @@ ZEPHR_FUNC void func_80141268_520978(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
     uint8_t s = static_cast<uint8_t>(call_guest(rdram, ctx, s11::save_slot_of_pak, pak, static_cast<uint32_t>(e)));
     if (s == 0) {
-        const uint32_t at = listing + entry::size * e;
-        store_u8(rdram, at + entry::used, entry_used);
-        store_u8(rdram, at + entry::marker, 1);
-        const uint8_t area = load_u8(rdram, gs::address + gs::menu_opened) != 0
-                                 ? 0xFF
-                                 : static_cast<uint8_t>(call_guest(rdram, ctx, s11::compute_area_number_code) >> 8);
-        store_u8(rdram, at + entry::area_code, area);
-        store_u8(rdram, at + entry::area_byte, static_cast<uint8_t>(load_u16(rdram, side::side_0 + side::half_48)));
-        store_u16(rdram, at + entry::play_clock, load_u16(rdram, gs::address + gs::play_clock));
-        store_u8(rdram, at + entry::placement, static_cast<uint8_t>(load_u16(rdram, gs::address + gs::placement_id)));
-        store_u8(rdram, at + entry::difficulty, load_u8(rdram, gs::address + gs::difficulty));
+        sf::fill_save_entry(rdram, ctx, listing + entry::size * e);
         s = static_cast<uint8_t>(call_guest(rdram, ctx, s11::write_header_of_pak, pak, listing));
     }
     if (s == 0) call_guest(rdram, ctx, s11::draw_pak_listing, 0u, 0u, window_top(rdram, listing));
