@@ -76,14 +76,13 @@ void BM_find_placement_at_point_48_slots_4_spheres(benchmark::State& state) {
 }
 BENCHMARK(BM_find_placement_at_point_48_slots_4_spheres);
 
-// The neighbours the save path reaches that are not written yet answer 0 here.
+// The play mode, which the save path reaches and which is not written yet, answers 0 here.
 void BM_gather_and_restore_slot_image(benchmark::State& state) {
     Guest g;
     zephr::reset_section_registry_for_tests();
     velquora::register_game_sections();
     zephr::init_section_registry();
     testbench::register_fake(s11::get_play_mode_address, &answer_zero);
-    testbench::register_fake(s11::save_playing_sound_ids_address, &answer_zero);
     for (uint32_t i = 16; i < pl::live::slot_count; ++i) g.mem.write_u8(pl::live::slot(i) + pl::live::flags, 0);
     g.mem.write_u16(gs::address + gs::current_area_id, 7);
     for (auto _ : state) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "testbench/port_glue.h"
+#include "testbench/area_task.h"
 #include "testbench/fakes.h"
 #include "testbench/game_heap.h"
 #include "testbench/save_game.h"
@@ -32,6 +33,7 @@ namespace as = velquora::patch_state::autosave;
 namespace s11 = velquora::section_11;
 
 constexpr uint32_t gs = 0x801BBBF0;
+constexpr uint32_t area_task_word = 0x801BBAD0;
 constexpr uint32_t start_us = 1000000;
 constexpr uint32_t minutes2_us = 120000000;
 
@@ -66,9 +68,7 @@ protected:
         zephr::join_saving_thread();
         testbench::init_game_heap(rdram(), &ctx, 0x80500000, 0x40000);
         // After the registry is built, so that the fakes stand in the function map.
-        area = std::make_unique<testbench::RecordingFake>(s11::compute_area_number_code_address);
         play_mode = std::make_unique<testbench::RecordingFake>(s11::get_play_mode_address);
-        sounds = std::make_unique<testbench::RecordingFake>(s11::save_playing_sound_ids_address);
         read_write = std::make_unique<testbench::RecordingFake>(0x80029784u);  // osPfsReadWriteFile
         read_write->on_call([this](uint8_t* r, zephr_context* c) {
             const uint32_t sp = static_cast<uint32_t>(c->r29);
@@ -86,10 +86,14 @@ protected:
         set_scene(1, 2, 3);
         mem.write_u8(0x801BEC02, 1);
         mem.write_u8(0x801BEC05, 2);
-        area->script_returns({}, 0x0305);
+        play_mode->script_returns({}, 0);  // not demo play
         // Distinct contents in every hashed region.
         for (const auto& r : regions)
             for (uint32_t i = 0; i < r.length; ++i) mem.write_u8(r.first + i, static_cast<uint8_t>(r.first + i * 3));
+        // The sound ids as the save's refresh writes them here (no sound playing), so a save changes no hash.
+        for (uint32_t g = 0; g < 4; ++g) mem.write_u16(gs + 0x0E + 2 * g, 0);
+        set_area_task(24);  // area code 0x0305
+        mem.write_u32(area_task_word, 0xDEADBEEF);
     }
     void TearDown() override {
         zephr::reset_saving_for_tests();
@@ -101,6 +105,7 @@ protected:
         mem.write_u8(gs + 0x255, b);
         mem.write_u8(gs + 0x256, c);
     }
+    void set_area_task(uint16_t area_id) { testbench::put_area_task(mem, area_id); }
     void trigger(bool on) { mem.write_u16(gs + 0x9E, on ? 0x2030 : 0x2000); }
     void gate_at(uint64_t us) {
         clock.set_us(us);
@@ -132,7 +137,7 @@ protected:
     }
 
     testbench::TempFolder folder;
-    std::unique_ptr<testbench::RecordingFake> area, play_mode, sounds, read_write;
+    std::unique_ptr<testbench::RecordingFake> play_mode, read_write;
     std::vector<PakAccess> accesses;
     bool in_progress_at_header = false;
 };
@@ -440,6 +445,7 @@ TEST_P(Write, ChecksTheChoiceThenSavesThroughTheGamesRoutines) {
         const uint32_t directory = c.device == 1 ? 0x801BEB84 : 0x801BEBAC;
         EXPECT_EQ(pak_bytes(16, 32), mem.bytes(directory, 32));
         allowed.push_back({directory + 8u * c.slot, 8});
+        allowed.push_back({area_task_word, 4});  // the area code finds the area task again
     }
     EXPECT_EQ(before.describe_unexpected(allowed, testbench::GuestTest::initial_sp), "");
 }
@@ -461,7 +467,7 @@ TEST_F(Autosave, TheDirectoryEntryHoldsTheSaveSummary) {
     mem.write_u8(gs + 0x1D, 0x5A);
     testbench::call_guest(rdram(), &ctx, velquora::patch1::autosave_write_address);
     EXPECT_EQ(mem.bytes(0x801BEBAC + 24, 8), (std::vector<uint8_t>{1, 1, 0x03, 0x77, 0xBE, 0xEF, 0x34, 0x5A}));
-    EXPECT_EQ(area->calls().size(), 1u);
+    EXPECT_EQ(mem.u32(area_task_word), 0x80300000u);  // the area code was computed
     EXPECT_EQ(last_header_write().channel, 1u) << "device 2 is controller 1's pak";
 }
 
@@ -469,7 +475,7 @@ TEST_F(Autosave, OutsideThePlayTheAreaByteIs0xFF) {
     mem.write_u8(gs + 0x00, 1);
     testbench::call_guest(rdram(), &ctx, velquora::patch1::autosave_write_address);
     EXPECT_EQ(mem.u8(0x801BEB84 + 16 + 2), 0xFF);
-    EXPECT_EQ(area->calls().size(), 0u);
+    EXPECT_EQ(mem.u32(area_task_word), 0xDEADBEEFu);  // the area code was not asked for
 }
 
 // What the autosave wrote is a slot the game's own load brings back.

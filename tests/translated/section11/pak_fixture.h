@@ -2,7 +2,7 @@
 // the records fixture with the port's patch data (the pak probe), a game
 // whose save image lives in a test folder, the game heap (so every transfer
 // buffer can be seen to come back), and stand-ins for the neighbours the save
-// path reaches that are not written yet.
+// path reaches that are not written yet (the play mode).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "records_fixture.h"
+#include "testbench/area_task.h"
 #include "testbench/game_heap.h"
 #include "testbench/save_game.h"
 #include "testbench/temp_folder.h"
@@ -20,7 +21,7 @@ namespace records_test {
 
 inline constexpr uint32_t heap_base = 0x80500000, heap_size = 0x40000;
 inline constexpr uint32_t pak_scratch = 0x80480000;  // where the tests read the pak image into
-inline constexpr uint32_t compute_area_number_code = 0x80108280;
+inline constexpr uint32_t area_task_word = 0x801BBAD0;  // where the area number code records the area task
 inline constexpr uint32_t os_pfs_read_write_file = 0x80029784, os_pfs_init_pak = 0x80032FB0;
 inline constexpr uint32_t os_pfs_find_file = 0x8002EE40, os_pfs_delete_file = 0x80031BC0;
 inline constexpr uint32_t pak_1_entries = 0x801BEB84, pak_2_entries = 0x801BEBAC;
@@ -35,8 +36,6 @@ protected:
         zephr::init_saving(rdram(), [] { return true; });  // sizes the image; the thread ends at once
         zephr::join_saving_thread();
         testbench::init_game_heap(rdram(), &ctx, heap_base, heap_size);
-        sounds = std::make_unique<testbench::RecordingFake>(save_playing_sound_ids);
-        area_code = std::make_unique<testbench::RecordingFake>(compute_area_number_code);
         for (uint32_t s : signature_copies) mem.write_bytes(s, {'V', 'Q', '-', 'S', 'A', 'V', 'E', '-', 'T', 'E', 'S', 'T', '!'});
     }
     void TearDown() override {
@@ -59,7 +58,6 @@ protected:
     }
 
     testbench::TempFolder folder;
-    std::unique_ptr<testbench::RecordingFake> sounds, area_code;
 };
 
 }  // namespace records_test

@@ -35,7 +35,7 @@ inline constexpr uint32_t create_plain = 0x801FF180, create_staged = 0x801FF260;
 inline constexpr uint32_t start_stage = 0x801FF348, finish_stage = 0x801FF3D0, replace_task = 0x801FF438;
 
 // The neighbours' routines the save path calls.
-inline constexpr uint32_t get_play_mode = 0x80151BC4, save_playing_sound_ids = 0x80126968;
+inline constexpr uint32_t get_play_mode = 0x80151BC4, sound_group_playing_id = 0x80020EA0;
 
 inline constexpr uint32_t sine_table = 0x80044930;  // 2049 f32, the 13-bit sine's quarter wave
 inline constexpr uint32_t placement_tasks = 0x80300000;  // 0xB4 apart

@@ -3,6 +3,7 @@
 // the slot image's layout with its game_state block (sign- and zero-extended
 // bytes, the unaligned play clock), and restoring an image into side 0 or 1.
 #include "records_fixture.h"
+#include "velquora/section_006.h"
 
 namespace records_test {
 namespace {
@@ -94,11 +95,10 @@ class SlotImage : public RecordsTest {
 protected:
     void SetUp() override {
         RecordsTest::SetUp();
-        sounds = std::make_unique<testbench::RecordingFake>(save_playing_sound_ids);
-        // The refresh writes the ids of the sounds still playing just before the block takes them.
-        sounds->on_call([this](uint8_t*, zephr_context*) {
-            for (uint32_t g = 0; g < 4; ++g) mem.write_u16(game_state + 0x0E + 2 * g, static_cast<uint16_t>(0x0A10 + g));
-        });
+        // The refresh asks the sound driver for the id still playing in each group just before the block takes them.
+        sounds = std::make_unique<testbench::PatchedEntryFake>(sound_group_playing_id, velquora::section_6::sound_group_playing_id);
+        sounds->on_call([](uint8_t*, zephr_context* c) { c->r2 = 0x0A10 + c->r4; });
+        for (uint32_t g = 0; g < 4; ++g) mem.write_u16(game_state + 0x0E + 2 * g, 0xEEEE);
         mem.write_u16(current_area, 0x0044);
         mem.write_u16(game_state + 0x02, 0x0102);
         mem.write_u16(game_state + 0x04, 0x0304);
@@ -123,7 +123,7 @@ protected:
         call(0x80141F28, {image},
              {{image, 3328}, {game_state + 0x0E, 8}, {0x8017DCC8, 4}, {0x8017DCDC, 2}, {0x8017DDA4, 6}});
     }
-    std::unique_ptr<testbench::RecordingFake> sounds;
+    std::unique_ptr<testbench::PatchedEntryFake> sounds;
 };
 
 TEST_F(SlotImage, GatheringLaysOutTheRecordFlagsPlacementsAndBlockAndSealsTheImage) {
@@ -140,7 +140,7 @@ TEST_F(SlotImage, GatheringLaysOutTheRecordFlagsPlacementsAndBlockAndSealsTheIma
         << "+0x18 = 0x80 as 0xFF 0x80, +0xA high byte at 23, the refreshed sound ids";
     for (uint32_t i = 1409; i < 3327; ++i) ASSERT_EQ(b[i], 0) << i;
     EXPECT_EQ(b[3327], sum_of(b, 3327));
-    EXPECT_EQ(sounds->calls().size(), 1u);
+    EXPECT_EQ(sounds->calls().size(), 4u) << "one question per sound group";
 }
 
 TEST_F(SlotImage, RestoringPutsBackTheFieldsFlagsAndPlacementsAndCopiesTheSceneMask) {

@@ -16,7 +16,6 @@ protected:
     void SetUp() override {
         RecordsTest::SetUp();
         install_task_creators();
-        sounds = std::make_unique<testbench::RecordingFake>(save_playing_sound_ids);
         // The overlay's stage start as it behaves for a staged task at stage 0 (its per-variant routine left out).
         stage_start = std::make_unique<testbench::RecordingFake>(start_stage);
         stage_start->on_call([this](uint8_t*, zephr_context* c) {
@@ -36,7 +35,7 @@ protected:
                     {{live_slots, 48 * 12}, {next_id, 8 + 512}, {placement_tasks, 0xB4 * 8}, {image, 3328},
                      {game_state, 0x1158}, {game_flags, 100}, {0x8017DC40, 0x80184140 - 0x8017DC40}});
     }
-    std::unique_ptr<testbench::RecordingFake> sounds, stage_start;
+    std::unique_ptr<testbench::RecordingFake> stage_start;
 };
 
 TEST_F(SaveScenario, AnAreasPersistentPlacementsComeBackAfterASaveAndALoad) {

@@ -21,7 +21,8 @@ protected:
         mem.write_u16(game_state + 0x0A, 0x0C2D);
         mem.write_u16(game_state + 0x08, 0x1234);
         mem.write_u8(game_state + 0x1D, 2);
-        area_code->script_returns({}, 0x0317);  // area 23: bits 8..15 are 3
+        testbench::put_area_task(mem, 23, 0x80440000);  // area 23: the code 0x0304, bits 8..15 are 3
+        mem.write_u32(area_task_word, 0xDEADBEEF);
         run(0x80142240, {uint32_t{0}});         // a blank save file
     }
     void choose(uint8_t pak, uint8_t entry, uint8_t row) {
@@ -41,7 +42,7 @@ TEST_F(SlotActions, SavingFillsTheEntryWritesTheHeaderAndRedrawsFromTheWindowsTo
     choose(1, 3, 1);
     EXPECT_EQ(run(0x80141268).v0, 0u);
     EXPECT_EQ(mem.bytes(pak_1_entries + 24, 8), (std::vector<uint8_t>{1, 1, 3, 0x5C, 0x0C, 0x2D, 0x34, 2}));
-    EXPECT_EQ(area_code->calls().size(), 1u);
+    EXPECT_EQ(mem.u32(area_task_word), 0x80440000u) << "the area code was computed";
     EXPECT_EQ(pak_bytes(16 + 24, 8), mem.bytes(pak_1_entries + 24, 8)) << "the header on the pak lists it";
     EXPECT_EQ(pak_bytes(256 + 3328 * 3 + 1380 + 23, 2), (std::vector<uint8_t>{0x0C, 0x2D})) << "slot 3 holds the game";
     ASSERT_EQ(listing_draw->calls().size(), 1u);
@@ -56,7 +57,7 @@ TEST_F(SlotActions, OutsideThePlayTheAreaIs255AndNotAsked) {
     choose(2, 0, 0);
     EXPECT_EQ(run(0x80141268).v0, 0u);
     EXPECT_EQ(mem.u8(pak_2_entries + 2), 0xFF);
-    EXPECT_TRUE(area_code->calls().empty());
+    EXPECT_EQ(mem.u32(area_task_word), 0xDEADBEEFu) << "the area code was not asked for";
     EXPECT_EQ(listing_draw->calls().at(0).a2, pak_2_entries);
 }
 
