@@ -107,6 +107,11 @@ TEST_F(Entries, AUsedEntryShowsItsAreaItsByte3AndItsClock) {
     expect_calls({W(entry_window(1, 10, 20)), P({4, 14, 18, 0x8018F6BC, 0, 0x32, 0x72}),
                   P({6, 14, 42, 0x8018F73C, 0, 0, 0})});
     EXPECT_EQ(log.size(), 3u) << "byte +7 of 3 leaves line 1 as it was";
+
+    draw(0x8014456C, {uint32_t{1}, uint32_t{10}, uint32_t{20}, uint32_t{1}, uint32_t{0}, uint32_t{0x19}, uint32_t{64},
+                      uint32_t{7}, uint32_t{0x101}});  // byte +7 by its low byte: 1
+    expect_calls({W(entry_window(1, 10, 20)), P({4, 14, 18, 0x8018F6BC, 0, 0x38, 0x78}),
+                  P({5, 14, 30, 0x8018F6FC, 0, 0x19}), P({6, 14, 42, 0x8018F73C, 0, 1, 0})});
 }
 
 struct EntryForm {
