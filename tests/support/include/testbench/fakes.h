@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "testbench/section_stand_ins.h"
 #include "zephr/func.h"
 
 namespace testbench {
@@ -35,6 +36,9 @@ public:
     explicit RecordingFake(uint32_t address);
     // Registers the fake as the stand-in of a native that has no guest address.
     explicit RecordingFake(const char* native_name);
+    // Binds the fake to one section's entry (see section_stand_ins.h); the
+    // binding ends with the fake.
+    explicit RecordingFake(SectionAddress where);
     ~RecordingFake();
     RecordingFake(const RecordingFake&) = delete;
     RecordingFake& operator=(const RecordingFake&) = delete;
@@ -54,6 +58,7 @@ private:
 
     int slot_;
     zephr_func_t* func_;
+    zephr_func_t* bound_entry_ = nullptr;  // the section entry it is bound to, if any
     std::vector<RecordedCall> calls_;
     std::deque<int32_t> returns_;
     int32_t fallback_ = 0;
