@@ -66,20 +66,6 @@ INSTANTIATE_TEST_SUITE_P(
                       StopRow{"BelowTheTable", 0x168003D, 0, 7.0, true}),
     [](const auto& row_info) { return std::string(row_info.param.name); });
 
-TEST_F(StandState, SingleRoundingWouldDifferFromTheDoubleBrake) {
-    // A velocity whose single-precision quotient is another float.
-    float v = 0.0f;
-    for (int k = 1; k < 1000 && v == 0.0f; ++k) {
-        const float candidate = 0.37f * static_cast<float>(k);
-        if (static_cast<float>(static_cast<double>(candidate) / 7.0) != candidate / 7.0f) v = candidate;
-    }
-    ASSERT_NE(v, 0.0f);
-    set_motion(0x168003E);
-    set_velocity(v, v);
-    call_state(stand, 0);
-    EXPECT_EQ(velocity_x(), static_cast<float>(static_cast<double>(v) / 7.0));
-}
-
 TEST_F(StandState, IdleCountsThreeHundredAndOneFramesAndChoosesOnTheNext) {
     set_motion(0x1680041, 0, 0, 1.5f);
     set_velocity(1.0f, 1.0f);

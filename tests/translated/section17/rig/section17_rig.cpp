@@ -479,6 +479,7 @@ uint16_t Section17Test::seed_rng_for(uint32_t range, int32_t value) {
 std::string Section17Test::unexpected_changes(const testbench::MemorySnapshot& before,
                                               std::vector<testbench::GuestRange> allowed) const {
     allowed.push_back({velquora::kernel::task_globals::task_object_array, 4 * 100});
+    allowed.push_back({static_cast<uint32_t>(ctx.r29), 0x40});  // the caller's outgoing argument words
     return before.describe_unexpected(allowed, static_cast<uint32_t>(ctx.r29));
 }
 

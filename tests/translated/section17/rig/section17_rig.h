@@ -214,8 +214,8 @@ protected:
     // A seed of rng_next (game_state +0x2A) on which the game's rng_next(range)
     // answers `value` (found by running it); the seed is left set.
     uint16_t seed_rng_for(uint32_t range, int32_t value);
-    // Guest memory that a call may change besides the stack: the object array
-    // the walk fills and the given ranges.
+    // The changes a call made outside the given ranges, the object array the
+    // walk fills, the stack below sp and the caller's argument words above it.
     std::string unexpected_changes(const testbench::MemorySnapshot& before,
                                    std::vector<testbench::GuestRange> allowed) const;
 
