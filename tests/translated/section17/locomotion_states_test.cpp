@@ -96,7 +96,15 @@ TEST_P(WalkState, KeepsOrBlendsAndMovesByTheMotion) {
     set_motion(row.motion, 0, 0, 1.0f);
     set_magnitude(row.magnitude);
     set_velocity(0.0f, 0.75f);
+    const testbench::MemorySnapshot before(rdram());
     call_state(walk, 0);
+    // The velocity, the work flags, and what the motion calls hand to the parts.
+    const uint32_t parts[] = {character.player_record(mem), mem.u32(character.objects[1] + 0x2C),
+                              mem.u32(character.objects[2] + 0x2C)};
+    EXPECT_EQ(unexpected_changes(before, {{character.task + 0x2C, 4}, {character.task + 0x40, 12},
+                                          {character.model + 0x1C, 12}, {character.model + 0x76, 1},
+                                          {parts[0] + 0x5C, 12}, {parts[1] + 0x5C, 12}, {parts[2] + 0x5C, 12}}),
+              "");
     if (std::isnan(row.speed)) EXPECT_EQ(velocity_z(), 0.75f);
     else EXPECT_FLOAT_EQ(velocity_z(), row.speed);
     if (row.blend_triple < 0) {
@@ -125,7 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Locomotion, SlowWalkAtFivePointNine) {
     set_motion(0x168003E, 0, 0, 0.5f);
     set_magnitude(5.9f);
+    const testbench::MemorySnapshot before(rdram());
     call_state(slow_walk, 0);
+    const uint32_t parts[] = {character.player_record(mem), mem.u32(character.objects[1] + 0x2C),
+                              mem.u32(character.objects[2] + 0x2C)};
+    EXPECT_EQ(unexpected_changes(before, {{character.task + 0x2C, 4}, {character.task + 0x40, 12},
+                                          {character.model + 0x1C, 12}, {character.model + 0x76, 1},
+                                          {parts[0] + 0x5C, 12}, {parts[1] + 0x5C, 12}, {parts[2] + 0x5C, 12}}),
+              "");
     EXPECT_NEAR(velocity_z(), 0.5444f, 0.00005f);
     EXPECT_EQ(velocity_z(), static_cast<float>(1.0 * (static_cast<double>(5.9f) - 1.0) / 9.0));
     EXPECT_EQ(mem.f32(character.model + 0x24), 1.0f);

@@ -63,11 +63,28 @@ TEST_F(PlayerQueries, FlagTwentyAnswersWithoutReadingThePad) {
     EXPECT_EQ(call_u32(flag20_or_b), 1u);
 }
 
-TEST_F(PlayerQueries, TheTwoStateBytes) {
+TEST_F(PlayerQueries, TheTwoStateBytesAndTheQueriesChangeNothing) {
     mem.write_u8(gs::address + 0xEF6, 17);
     mem.write_u8(gs::address + 0xEF7, 0xC8);
+    set_flags(0x0880);
+    set_pad(0, 0x4000, 0, 0);
+    const testbench::MemorySnapshot before(rdram());
     EXPECT_EQ(call(byte_ef6).v0, 17u);
     EXPECT_EQ(call(byte_ef7).v0, 0xC8u);
+    EXPECT_EQ(call_u32(flag20_or_b), 1u);
+    EXPECT_EQ(call_u32(count_flags), 0u);
+    EXPECT_EQ(unexpected_changes(before, {}), "");
+}
+
+TEST_F(PlayerQueries, WithoutAPlayerObjectTheDriftAndTheApproachSkipTheirWork) {
+    mem.write_u32(gs::address + gs::player_object, 0);
+    set_velocity(0.5f, 0.5f);
+    EXPECT_EQ(call_u32(drift), 0u);
+    EXPECT_EQ(call_u32(0x801F11C0, {testbench::F32{1.0f}, testbench::F32{0.0f}, testbench::F32{1.0f},
+                                    testbench::F32{1.0f}, uint32_t{0}}),
+              0u);
+    EXPECT_EQ(velocity_x(), 0.5f);
+    EXPECT_TRUE(world->segments.empty());
 }
 
 class SurfaceDrift : public PlayerQueries {

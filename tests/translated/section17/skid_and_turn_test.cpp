@@ -78,8 +78,9 @@ TEST_F(SkidAndTurn, TheTurnAroundStartsHaltedAndEndsFacingTheOtherWay) {
     EXPECT_EQ(work_flags() & 0x80, 0x80u);
     EXPECT_EQ(player_yaw(), 0x1800);
 
+    const testbench::MemorySnapshot before(rdram());
     call_state(turn, 0);
-    EXPECT_EQ(motion_id(), 0x1680022u);
+    EXPECT_EQ(unexpected_changes(before, {}), "");
     EXPECT_EQ(animation->step.calls().size(), 0u);
 
     call_state(turn, 1);

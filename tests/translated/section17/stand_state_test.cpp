@@ -145,7 +145,10 @@ TEST_F(StandState, TheLoopCountsAndEndsPastThreeHundred) {
     EXPECT_EQ(animation->clear_0300.calls().size(), 1u);
     EXPECT_EQ(motion_id(), 0x1680056u);
     EXPECT_EQ(mem.f32(character.model + 0x24), 1.0f);
+    set_velocity(0.25f, 0.5f);
+    const testbench::MemorySnapshot before(rdram());
     call_state(stand, 0);
+    EXPECT_EQ(unexpected_changes(before, {{character.task + 0x2C, 4}}), "") << "nothing but bit 0x40";
     EXPECT_EQ(motion_id(), 0x1680056u);
     call_state(stand, 1);
     EXPECT_EQ(motion_id(), 0x1680041u);
