@@ -181,16 +181,6 @@ TEST_F(StandState, TheSecondFidgetLoopsThenPlaysBackFromFrameTwentySevenIntoIdle
     expect_blend_into(animation->blend.calls()[0], data.idle_animation, 10);
 }
 
-// The character's handler stands in here as the frame's model step and the stand state.
-void step_and_stand(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = static_cast<uint32_t>(ctx->r4);
-    const uint32_t objects_array = static_cast<uint32_t>(ctx->r5);
-    const uint32_t model = zephr::load_u32(rdram, task + 0x5C);
-    const uint32_t result = static_cast<uint32_t>(
-        testbench::call_guest(rdram, ctx, 0x80010550, {objects_array, model}).v0 & 0xFFFF);
-    testbench::call_guest(rdram, ctx, stand, {task, objects_array, model, result});
-}
-
 struct IdleRun {
     const char* name;
     int32_t choice;
@@ -201,11 +191,13 @@ std::ostream& operator<<(std::ostream& os, const IdleRun& r) { return os << r.na
 class FourHundredIdleFrames : public StandState, public ::testing::WithParamInterface<IdleRun> {};
 
 // From a counter of 0: 301 idle frames, the choice on the 302nd, then the
-// fidget, whose loop lasts until the counter passes 300 again.
+// fidget, whose loop lasts until the counter passes 300 again. The frames run
+// the character's own handler over solid ground with the stick at rest.
 TEST_P(FourHundredIdleFrames, ShowTheFidgetSequence) {
     data = DataImage::game_like();
     data.write(mem);
-    testbench::register_section_fake({17, character_handler}, step_and_stand);
+    world->floor(0.0f, -100.0f, 100.0f, -100.0f, 100.0f);
+    set_player(0.0f, 0.0f, 0.0f, 0);
     animation->last_frame[0x1680057] = 30;
     animation->last_frame[0x1680054] = 12;
     seed_rng_for(4, GetParam().choice);

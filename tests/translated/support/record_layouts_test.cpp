@@ -458,6 +458,17 @@ const LayoutRow kCharacterRows[] = {
     GS(nearest_hit_point, 0x380),
     GS(nearest_hit_surface, 0x38C),
     GS(model_point, 0x438),
+    GS(scene_change_pending, 0x182),
+    GS(subscene_change_pending, 0x187),
+    GS(request_latch, 0x18E),
+    GS(request_value, 0x190),
+    GS(under_sequence, 0x230),
+    GS(kept_view_heading, 0x232),
+    GS(control_off, 0xBA4),
+    GS(combatant_state_1035, 0x1035),
+    {"pause_task_descriptor", velquora::globals::pause_task_descriptor, 0x80181D64},
+    {"camera_goal_tag", velquora::globals::camera_goal_tag, 0x80218120},
+    {"field_camera_behaviour", velquora::globals::field_camera_behaviour, 0x801E4010},
 };
 #undef GS
 INSTANTIATE_TEST_SUITE_P(CharacterControl, RecordLayout, ::testing::ValuesIn(kCharacterRows));

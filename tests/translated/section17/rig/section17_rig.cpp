@@ -108,6 +108,7 @@ DataImage DataImage::distinct() {
     d.stop_divisor = 7.0;
     d.approach_arrival_distance = 0.375;
     d.surface_drag_factor = 0.6;
+    d.pause_task_id = 0x00507A5E;
     return d;
 }
 
@@ -132,6 +133,7 @@ void DataImage::write(testbench::GuestMemory& mem) const {
     mem.write_f64(g::stop_divisor, stop_divisor);
     mem.write_f64(g::approach_arrival_distance, approach_arrival_distance);
     mem.write_f64(g::surface_drag_factor, surface_drag_factor);
+    mem.write_words(g::pause_task_descriptor, {pause_task_id, 7, 0, 0, 0});
 }
 
 // ---- BoxWorld ---------------------------------------------------------------------------
@@ -314,6 +316,44 @@ int AnimationStandIns::frame_of(uint32_t model) const {
     return found == playing_.end() ? -1 : found->second.frame;
 }
 
+// ---- NeighbourStandIns ----------------------------------------------------------------------
+
+NeighbourStandIns::NeighbourStandIns() {
+    for (auto& [name, fake] : all()) {
+        testbench::RecordingFake* f = fake;
+        fake->on_call([this, f](uint8_t* rdram, zephr_context*) {
+            flags_[f].push_back(zephr::load_u16(rdram, gs::address + gs::control_flags));
+        });
+    }
+}
+
+std::vector<std::pair<const char*, testbench::RecordingFake*>> NeighbourStandIns::all() {
+    return {{"jump", &jump},
+            {"fall", &fall},
+            {"crawl", &crawl},
+            {"ledge", &ledge},
+            {"orbit", &orbit},
+            {"climb", &climb},
+            {"fall_and_land", &fall_and_land},
+            {"slope", &slope},
+            {"finish_action", &finish_action},
+            {"placement", &placement},
+            {"part_points", &part_points},
+            {"request_byte", &request_byte},
+            {"start_combatant", &start_combatant},
+            {"reset_combatant", &reset_combatant},
+            {"spot_is_clear", &spot_is_clear},
+            {"camera_goal", &camera_goal},
+            {"camera_state_code", &camera_state_code},
+            {"camera_byte_29a", &camera_byte_29a}};
+}
+
+const std::vector<uint16_t>& NeighbourStandIns::flags_at_calls(const testbench::RecordingFake& fake) const {
+    static const std::vector<uint16_t> none;
+    const auto found = flags_.find(&fake);
+    return found == flags_.end() ? none : found->second;
+}
+
 // ---- Character ------------------------------------------------------------------------
 
 uint32_t Character::player_record(const testbench::GuestMemory& mem) const {
@@ -337,11 +377,13 @@ void Section17Test::SetUp() {
     mem.write_f64(g::rng_scale, 1.0 / 4535.0);
     animation = std::make_unique<AnimationStandIns>();
     world = std::make_unique<BoxWorld>();
+    neighbours = std::make_unique<NeighbourStandIns>();
     build_task_pool();
     build_character();
 }
 
 void Section17Test::TearDown() {
+    neighbours.reset();
     world.reset();
     animation.reset();
     kind_setups_.clear();

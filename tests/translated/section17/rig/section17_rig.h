@@ -71,6 +71,7 @@ struct DataImage {
     double stop_divisor;
     double approach_arrival_distance;
     double surface_drag_factor;
+    uint32_t pause_task_id;  // id word of the pause task's descriptor (section-11 data, handlers 0)
 
     // Values no literal of the code passes for.
     static DataImage distinct();
@@ -167,6 +168,44 @@ private:
     std::map<uint32_t, Blending> blending_;
 };
 
+// ---- the neighbours the character's handler calls ------------------------------------------
+
+// Recording stand-ins of the overlay's modes that are not written yet and of
+// the services of sections 11 and 14 that the handler calls. Each keeps the
+// control flags (game_state +0xEF0) it was called with; v0 follows its script
+// (0 by default).
+class NeighbourStandIns {
+public:
+    NeighbourStandIns();
+
+    testbench::RecordingFake jump{testbench::SectionAddress{17, 0x801E7C30}};
+    testbench::RecordingFake fall{testbench::SectionAddress{17, 0x801E8BD0}};
+    testbench::RecordingFake crawl{testbench::SectionAddress{17, 0x801E95D4}};
+    testbench::RecordingFake ledge{testbench::SectionAddress{17, 0x801EACA4}};
+    testbench::RecordingFake orbit{testbench::SectionAddress{17, 0x801EB7A8}};
+    testbench::RecordingFake climb{testbench::SectionAddress{17, 0x801ED72C}};
+    testbench::RecordingFake fall_and_land{testbench::SectionAddress{17, 0x801EDF0C}};
+    testbench::RecordingFake slope{testbench::SectionAddress{17, 0x801EEC58}};
+    testbench::RecordingFake finish_action{testbench::SectionAddress{17, 0x801EF6F8}};
+    testbench::RecordingFake placement{testbench::SectionAddress{17, 0x80216550}};
+    testbench::RecordingFake part_points{testbench::SectionAddress{14, 0x801C4A5C}};
+    testbench::RecordingFake request_byte{testbench::SectionAddress{14, 0x801BF1A0}};
+    testbench::RecordingFake start_combatant{testbench::SectionAddress{14, 0x801CC9B0}};
+    testbench::RecordingFake reset_combatant{testbench::SectionAddress{14, 0x801C89D8}};
+    testbench::RecordingFake spot_is_clear{testbench::SectionAddress{14, 0x801C7B18}};
+    testbench::RecordingFake camera_goal{testbench::SectionAddress{11, 0x8011AAF4}};
+    testbench::RecordingFake camera_state_code{testbench::SectionAddress{11, 0x8011B260}};
+    testbench::RecordingFake camera_byte_29a{testbench::SectionAddress{11, 0x8011B254}};
+
+    // Every stand-in above with its name.
+    std::vector<std::pair<const char*, testbench::RecordingFake*>> all();
+    // The control flags at each call of a stand-in.
+    const std::vector<uint16_t>& flags_at_calls(const testbench::RecordingFake& fake) const;
+
+private:
+    std::map<const testbench::RecordingFake*, std::vector<uint16_t>> flags_;
+};
+
 // ---- the character --------------------------------------------------------------------
 
 inline constexpr uint32_t pad_address = 0x80089474;
@@ -227,6 +266,7 @@ protected:
     Character character;
     std::unique_ptr<AnimationStandIns> animation;
     std::unique_ptr<BoxWorld> world;
+    std::unique_ptr<NeighbourStandIns> neighbours;
 
 private:
     void build_task_pool();

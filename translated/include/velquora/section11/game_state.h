@@ -46,6 +46,8 @@ inline constexpr uint32_t next_play_mode = 0x16A;   // u8
 inline constexpr uint32_t play_mode = 0x16B;        // u8
 inline constexpr uint32_t play_mode_c = 0x16D;      // u8
 inline constexpr uint32_t mode_state = 0x17E;       // u8
+inline constexpr uint32_t scene_change_pending = 0x182;     // u8
+inline constexpr uint32_t subscene_change_pending = 0x187;  // u8
 inline constexpr uint32_t request_latch = 0x18E;    // u16
 inline constexpr uint32_t request_value = 0x190;    // u16
 inline constexpr uint32_t request_value_copy = 0x192;  // u16
@@ -53,6 +55,8 @@ inline constexpr uint32_t request_ready = 0x196;    // u16
 
 // Camera, collision results and fight links.
 inline constexpr uint32_t layer4_cap = 0x22C;       // s32
+inline constexpr uint32_t under_sequence = 0x230;   // u8: 1 while a sequence controls the character
+inline constexpr uint32_t kept_view_heading = 0x232;  // s16, 13-bit
 inline constexpr uint32_t shake_offset = 0x324;     // f32
 inline constexpr uint32_t hit_surface_type = 0x35A; // u8
 inline constexpr uint32_t hit_point = 0x374;        // f32 x3
@@ -72,6 +76,7 @@ inline constexpr uint32_t combatant_b = 0x7E8;
 inline constexpr uint32_t combatant_size = 0x39C;
 
 // Effects, reference points, player status; lights; the fight tail.
+inline constexpr uint32_t control_off = 0xBA4;     // u8
 inline constexpr uint32_t reference_points_a = 0xBA8;  // f32 x16 x, y, z
 inline constexpr uint32_t reference_points_b = 0xC68;
 inline constexpr uint32_t player_status = 0xEF0;    // u16
@@ -89,6 +94,7 @@ inline constexpr uint32_t look_at_records = 0xF50;  // 2 x 32 bytes
 inline constexpr uint32_t highlight_records = 0xF90;  // 2 x 16 bytes
 inline constexpr uint32_t view_matrices = 0xFB0;    // 2 x 64 bytes
 inline constexpr uint32_t fight_phase = 0x1031;     // u8
+inline constexpr uint32_t combatant_state_1035 = 0x1035;  // u8: 2 starts the field support module's combatant state
 inline constexpr uint32_t shake_active = 0x112C;    // u32
 inline constexpr uint32_t shake_frames = 0x1138;    // s32
 inline constexpr uint32_t field_mode_word = 0x1150; // u32

@@ -10,6 +10,7 @@
 
 #include "velquora/game_globals.h"
 #include "velquora/section_006.h"
+#include "velquora/section_011.h"
 #include "velquora/section_014.h"
 #include "velquora/section_017.h"
 #include "velquora/section_data.h"
@@ -138,6 +139,7 @@ namespace neighbours {
 inline constexpr uint32_t step_model_animation_address = section_6::animate_model_address;
 inline constexpr zephr_func_t* step_model_animation = section_6::animate_model;
 inline constexpr uint32_t set_overlay14_request_byte_address = section_14::set_field_camera_case_address;
+inline constexpr zephr_func_t* get_game_state_byte_29a = section_11::get_current_camera_mode;
 }  // namespace neighbours
 
 }  // namespace velquora::section17
