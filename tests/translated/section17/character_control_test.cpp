@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -253,6 +255,7 @@ TEST_F(CharacterControl, TheCountdownRunsWhileFlag2000IsSet) {
 // ---- the pause --------------------------------------------------------------------------------
 
 TEST_F(CharacterControl, StartOpensThePauseMenuAndStopsEveryRumble) {
+    for (uint32_t channel = 0; channel < 4; ++channel) mem.write_u32(g::rumble_present + 4 * channel, 1);
     const uint32_t free_before = call_u32(velquora::section_6::count_free_tasks_address);
     run(0, 0x1000);
     EXPECT_EQ(flags(), 0x0010);
@@ -262,6 +265,8 @@ TEST_F(CharacterControl, StartOpensThePauseMenuAndStopsEveryRumble) {
     const uint32_t menu = mem.u32(character.task + 0x08);  // the character task's first child
     ASSERT_NE(menu, 0u);
     EXPECT_EQ(mem.u32(menu + 0x10), data.pause_task_id);
+    for (uint32_t channel = 0; channel < 4; ++channel)
+        EXPECT_NE(mem.s32(g::rumble_stop_counts + 4 * channel), 0) << "channel " << channel;
     EXPECT_EQ(animation->step.calls().size(), 0u);
     EXPECT_EQ(handler_word(), handler);
 }
@@ -477,6 +482,27 @@ TEST_F(CharacterControl, TheSkidAsksForTheTurnWhenTheStickPointsBack) {
     EXPECT_EQ(mem.u8(g::skid_turn_request), 1);
 }
 
+TEST_F(CharacterControl, TheSkidsTurnRequestCoversTheBackHalfFromC00ToBelow1400) {
+    struct {
+        int32_t d;
+        uint8_t request;
+    } rows[] = {{0xBFF, 0}, {0xC00, 1}, {0x13FF, 1}, {0x1400, 0}};
+    for (const auto& row : rows) {
+        set_motion(0x1680007);
+        set_flags(0);  // flag 0x0800 of the last frame would select the kept heading
+        mem.write_u8(g::skid_turn_request, 0);
+        set_player(10.0f, 0.0f, 20.0f, static_cast<int16_t>(0x2000 - row.d));
+        run(0, 0, 0, 80);
+        EXPECT_EQ(mem.u8(g::skid_turn_request), row.request) << std::hex << row.d;
+        EXPECT_EQ(player_yaw(), 0x2000 - row.d) << "the yaw stays";
+    }
+    // At rest there is no request.
+    set_motion(0x1680007);
+    set_player(10.0f, 0.0f, 20.0f, 0x1000);
+    run(0, 0, 20, 0);
+    EXPECT_EQ(mem.u8(g::skid_turn_request), 0);
+}
+
 struct CrawlRow {
     const char* name;
     int16_t stick_x, stick_y;
@@ -502,6 +528,78 @@ INSTANTIATE_TEST_SUITE_P(Rows, CrawlDirection,
                                            CrawlRow{"Back", 10, -80, 0x0102, 2},           // a = 0x1000 + 162: 0x100 + 162 / 64
                                            CrawlRow{"Right", 80, 0, 0x00E0, 1}),           // 0x100 - (0x2000 - 0x1800) / 64
                          [](const auto& row_info) { return std::string(row_info.param.name); });
+
+// The bounds of the crawl's stick angle, with a stick found for each angle
+// by the game's own arctangent: below 0x871 a turn toward the stick, up to
+// 0xA38 none, up to 0x15C7 a turn back, up to 0x178E none, then a turn toward.
+class CrawlBounds : public CharacterControl {
+protected:
+    // A stick (x, y) whose angle atan2(-x / 20, y / 20) is `angle`: lattice
+    // points near the ray of that angle, ever farther out, until one hits it.
+    std::pair<int16_t, int16_t> stick_for(int32_t angle) {
+        const double t = angle * 2.0 * 3.14159265358979323846 / 8192.0;
+        for (int r = 80; r <= 8000; r += 7)
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const auto x = static_cast<int16_t>(std::lround(-std::sin(t) * r) + dx);
+                    const auto y = static_cast<int16_t>(std::lround(std::cos(t) * r) + dy);
+                    const float sx = static_cast<float>(-static_cast<double>(x) / 20.0);
+                    const float sy = static_cast<float>(static_cast<double>(y) / 20.0);
+                    if (call(velquora::section_6::atan2_13bit_address, {testbench::F32{sx}, testbench::F32{sy}}).v0_s32() ==
+                        angle)
+                        return {x, y};
+                }
+        ADD_FAILURE() << "no stick for angle " << angle;
+        return {0, 0};
+    }
+    void crawl_with(int32_t angle, int16_t yaw) {
+        const auto [x, y] = stick_for(angle);
+        set_motion(0x1680017);
+        set_player(10.0f, 0.0f, 20.0f, yaw);
+        neighbours->crawl.script_returns({});
+        const size_t before = neighbours->crawl.calls().size();
+        run(0, 0, x, y);
+        ASSERT_EQ(neighbours->crawl.calls().size(), before + 1);
+    }
+    uint32_t direction() { return neighbours->crawl.calls().back().stack[0]; }
+};
+
+TEST_F(CrawlBounds, TurnsByAQuarterOfTheStickAngleOverSixteenTruncatedTowardZero) {
+    struct Row {
+        int32_t angle;
+        int16_t yaw;
+        int16_t yaw_after;
+        uint32_t direction;
+    } rows[] = {
+        {0x870, 0x100, 0x100 + 33, 1},                      // 0x100 + 2160 / 64 = 289.75
+        {0x871, 0x100, 0x100, 0},
+        {0xA37, 0x100, 0x100, 0},
+        {0xA38, 0x010, 0x1FF9, 2},                          // 16 - 1480 / 64 = -7.125, truncated to -7
+        {0x15C6, 0x100, 0x100 + 23, 2},                     // 256 - (4096 - 5574) / 64 = 256 + 23.09
+        {0x15C7, 0x100, 0x100, 0},
+        {0x178D, 0x100, 0x100, 0},
+        {0x178E, 0x100, 0x100 - 34, 1},                     // 256 - (8192 - 6030) / 64 = 222.22
+    };
+    for (const Row& row : rows) {
+        crawl_with(row.angle, row.yaw);
+        EXPECT_EQ(direction(), row.direction) << std::hex << row.angle;
+        EXPECT_EQ(player_yaw(), row.yaw_after) << std::hex << row.angle;
+    }
+}
+
+TEST_F(CharacterControl, APushedStickAtRunStrengthKeepsTheHeadingOfGameState232) {
+    // With flag 0x0800 from the last frame and a magnitude of 14 or more the
+    // heading is (0x800 - s16 +0x232) & 0x1FFF, not the camera's.
+    set_flags(0x0800);
+    mem.write_u16(gs::address + 0x232, 0x0300);
+    set_motion(0x1680030);
+    run(0, 0, 0, 80);
+    EXPECT_EQ(player_yaw(), 0x0500);
+    set_flags(0x0800);
+    set_motion(0x1680030);
+    run(0, 0, 0, 60);  // magnitude 9: the camera's heading 0
+    EXPECT_EQ(player_yaw(), 0x0000);
+}
 
 TEST_F(CharacterControl, ZOnTheCrawlGivesDirectionThree) {
     set_motion(0x1680015);
@@ -718,4 +816,58 @@ TEST_F(CharacterControl, InMotion2WithTheStickAlignedTheSlowWalkBlendStartsTheSa
     EXPECT_EQ(velocity_z(), static_cast<float>(15.0 / 40.0));
 }
 
+// ---- a walk in the box world with the real locomotion states --------------------------------------
+
+TEST_F(CharacterControl, AWalkWithLimitedTurnsFallsOffTheEdgeAndRHandsOverToTheAimStance) {
+    data = DataImage::game_like();
+    data.write(mem);
+    world->quads.clear();
+    world->floor(0.0f, -100.0f, 100.0f, -100.0f, 30.0f);  // the edge at z = 30
+    set_player(0.0f, 0.0f, 0.0f, 0);
+    set_motion(0x1680041);
+    move_by_velocity = true;
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(motion_id(), 0x1680041u) << "standing";
+    EXPECT_EQ(flags(), 0x0080);
+
+    // The stick straight up: the slow-walk blend, then the walk.
+    std::vector<uint32_t> motions;
+    for (int i = 0; i < 20; ++i) {
+        frame(0, 0, 0, 55);  // magnitude 7.5625
+        if (motions.empty() || motions.back() != motion_id()) motions.push_back(motion_id());
+        EXPECT_EQ(flags() & 0x0100, 0);
+        EXPECT_EQ(flags() & 0x0800, 0x0800);
+        EXPECT_LE(std::fabs(velocity_z()), 2.5f);
+    }
+    EXPECT_EQ(motions, (std::vector<uint32_t>{0x1680041, 0x168003E, 0x168003F}));
+    EXPECT_FLOAT_EQ(velocity_z(), static_cast<float>((7.5625 - 1.0) * 0.125));
+    const float z_before_turn = mem.f32(character.player_record(mem) + 0xC);
+    EXPECT_GT(z_before_turn, 5.0f);
+
+    // The stick to the right: the walk turns at most 0x100 a frame.
+    int32_t yaw = player_yaw();
+    for (int i = 0; i < 4; ++i) {
+        frame(0, 0, 55, 0);
+        const int32_t step = ((player_yaw() - yaw) & 0x1FFF);
+        EXPECT_TRUE(step == 0x1F00 || step == 0x0100) << std::hex << step;
+        yaw = player_yaw();
+    }
+    // Straight on again, past the edge.
+    int frames = 0;
+    while (motion_id() != 0x1680053 && frames++ < 200) frame(0, 0, 0, 55);
+    ASSERT_EQ(motion_id(), 0x1680053u) << "the fall starts at the edge";
+    EXPECT_GT(mem.f32(character.player_record(mem) + 0xC), 30.0f);
+    EXPECT_EQ(flags() & 0x0208, 0x0208);
+    frame();
+    EXPECT_EQ(neighbours->fall_and_land.calls().size(), 1u);
+
+    // Back on the ground and still: R hands the character to the aim stance.
+    set_player(0.0f, 0.0f, 0.0f, 0);
+    set_motion(0x1680041);
+    set_velocity(0.0f, 0.0f);
+    frame(0x0010);
+    EXPECT_EQ(mem.u32(character.task + 0x1C), 0x801EFF78u);
+}
+
 }  // namespace
+

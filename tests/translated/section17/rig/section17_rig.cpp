@@ -477,6 +477,10 @@ void Section17Test::set_pad(uint16_t held, uint16_t pressed, int16_t stick_x, in
 void Section17Test::frame(uint16_t held, uint16_t pressed, int16_t stick_x, int16_t stick_y) {
     set_pad(held, pressed, stick_x, stick_y);
     call(s6::run_task_tree_address);
+    if (!move_by_velocity) return;
+    const uint32_t record = character.player_record(mem);
+    for (uint32_t k = 0; k < 3; ++k)
+        mem.write_f32(record + 4 + 4 * k, mem.f32(record + 4 + 4 * k) + mem.f32(character.task + 0x40 + 4 * k));
 }
 
 void Section17Test::set_motion(uint32_t id, uint16_t frame, uint16_t flags, float rate) {

@@ -236,8 +236,11 @@ protected:
 
     // The pad of the character.
     void set_pad(uint16_t held, uint16_t pressed, int16_t stick_x, int16_t stick_y);
-    // One frame: the pad, then one task walk.
+    // One frame: the pad, then one task walk, then (when `move_by_velocity` is
+    // on) the stand-in of the game's movement pass: the player's position
+    // plus the character task's velocity.
     void frame(uint16_t held = 0, uint16_t pressed = 0, int16_t stick_x = 0, int16_t stick_y = 0);
+    bool move_by_velocity = false;
 
     // The motion block of the character's model.
     void set_motion(uint32_t id, uint16_t frame = 0, uint16_t flags = 0, float rate = 1.0f);
