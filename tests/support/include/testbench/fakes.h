@@ -49,6 +49,8 @@ public:
     void on_call(std::function<void(uint8_t*, zephr_context*)> action) { action_ = std::move(action); }
 
     const std::vector<RecordedCall>& calls() const { return calls_; }
+    // Forgets the calls recorded so far (long runs keep the log short).
+    void clear_calls() { calls_.clear(); }
     zephr_func_t* function() const { return func_; }
 
     void invoke(uint8_t* rdram, zephr_context* ctx);
