@@ -23,6 +23,15 @@ protected:
         set_player(0.0f, 0.0f, 0.0f, 0);  // facing +z: velocity x = 0, z = the speed
     }
     void set_magnitude(float m) { mem.write_f32(g::stick_magnitude, m); }
+    // Changes outside the velocity, the work flags, the motion block and the
+    // triple that the motion calls hand to the model and its parts.
+    std::string changes_beside_the_motion(const testbench::MemorySnapshot& before) const {
+        const uint32_t parts[] = {character.player_record(mem), mem.u32(character.objects[1] + 0x2C),
+                                  mem.u32(character.objects[2] + 0x2C)};
+        return unexpected_changes(before, {{character.task + 0x2C, 4}, {character.task + 0x40, 12},
+                                           {character.model + 0x1C, 12}, {character.model + 0x76, 1},
+                                           {parts[0] + 0x5C, 12}, {parts[1] + 0x5C, 12}, {parts[2] + 0x5C, 12}});
+    }
 };
 
 TEST_F(Locomotion, RunFromRestAtFullDeflectionMovesAnEighthOfAFrameFasterEachTime) {
@@ -98,13 +107,7 @@ TEST_P(WalkState, KeepsOrBlendsAndMovesByTheMotion) {
     set_velocity(0.0f, 0.75f);
     const testbench::MemorySnapshot before(rdram());
     call_state(walk, 0);
-    // The velocity, the work flags, and what the motion calls hand to the parts.
-    const uint32_t parts[] = {character.player_record(mem), mem.u32(character.objects[1] + 0x2C),
-                              mem.u32(character.objects[2] + 0x2C)};
-    EXPECT_EQ(unexpected_changes(before, {{character.task + 0x2C, 4}, {character.task + 0x40, 12},
-                                          {character.model + 0x1C, 12}, {character.model + 0x76, 1},
-                                          {parts[0] + 0x5C, 12}, {parts[1] + 0x5C, 12}, {parts[2] + 0x5C, 12}}),
-              "");
+    EXPECT_EQ(changes_beside_the_motion(before), "");
     if (std::isnan(row.speed)) EXPECT_EQ(velocity_z(), 0.75f);
     else EXPECT_FLOAT_EQ(velocity_z(), row.speed);
     if (row.blend_triple < 0) {
@@ -135,12 +138,7 @@ TEST_F(Locomotion, SlowWalkAtFivePointNine) {
     set_magnitude(5.9f);
     const testbench::MemorySnapshot before(rdram());
     call_state(slow_walk, 0);
-    const uint32_t parts[] = {character.player_record(mem), mem.u32(character.objects[1] + 0x2C),
-                              mem.u32(character.objects[2] + 0x2C)};
-    EXPECT_EQ(unexpected_changes(before, {{character.task + 0x2C, 4}, {character.task + 0x40, 12},
-                                          {character.model + 0x1C, 12}, {character.model + 0x76, 1},
-                                          {parts[0] + 0x5C, 12}, {parts[1] + 0x5C, 12}, {parts[2] + 0x5C, 12}}),
-              "");
+    EXPECT_EQ(changes_beside_the_motion(before), "");
     EXPECT_NEAR(velocity_z(), 0.5444f, 0.00005f);
     EXPECT_EQ(velocity_z(), static_cast<float>(1.0 * (static_cast<double>(5.9f) - 1.0) / 9.0));
     EXPECT_EQ(mem.f32(character.model + 0x24), 1.0f);
