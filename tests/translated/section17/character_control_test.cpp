@@ -309,13 +309,51 @@ INSTANTIATE_TEST_SUITE_P(Rows, Stick,
                          ::testing::Values(StickRow{80, 0, -4.0f, 16.0f}, StickRow{80, 80, -4.0f, 16.0f},
                                            StickRow{20, 0, -1.0f, 1.0f}, StickRow{0, -40, 0.0f, 4.0f}));
 
-TEST_F(CharacterControl, TheModelStepLeavesThePlayerWhereItWas) {
+TEST_F(CharacterControl, TheModelStepLeavesThePlayerWhereItWasBitForBit) {
     animation->root_motion_x = 3.0f;
     set_player(1.25f, 2.5f, -3.75f, 0);
+    const uint32_t record = character.player_record(mem);
+    mem.write_u32(record + 4, 0x807FFFFF);  // a negative subnormal x: a float round trip through arithmetic shows
+    set_motion(0x168004C);                  // a mode stand-in after the step: nothing else moves the player
+    const testbench::MemorySnapshot before(rdram());
     run();
     ASSERT_EQ(animation->step.calls().size(), 1u);
-    EXPECT_EQ(mem.f32(character.player_record(mem) + 4), 1.25f);
-    EXPECT_EQ(mem.f32(character.player_record(mem) + 8), 2.5f);
+    EXPECT_EQ(mem.u32(record + 4), 0x807FFFFFu);
+    EXPECT_EQ(mem.f32(record + 8), 2.5f);
+    EXPECT_EQ(mem.f32(record + 0xC), -3.75f);
+    EXPECT_EQ(unexpected_changes(before, {{pad_address, 10}, {gs::address + 0x230, 1}, {gs::address + 0xEF0, 2},
+                                          {gs::address + 0x438, 12}, {g::stick_magnitude, 4},
+                                          {g::idle_frame_count, 2}, {g::fall_frame_count, 2}}),
+              "");
+}
+
+TEST_F(CharacterControl, TheHandlersItInstallsRunOnTheNextWalkAsTheirSectionsFunctions) {
+    struct {
+        uint16_t section;
+        uint32_t address;
+        std::function<void()> set_up;
+    } rows[] = {
+        {153, 0x8037BE10, [&] { mem.write_u32(gs::address + 0xEF8, 1); }},
+        {153, 0x8037D0F8, [&] { set_flags(0x4000); }},
+        {14, 0x801C1970, [&] {
+             mem.write_u16(gs::address + 0x18E, 1);
+             neighbours->finish_action.script_returns({1});
+         }},
+        {11, 0x80118500, [&] { set_pad(0x0004, 0, 0, 0); }},
+    };
+    for (auto& row : rows) {
+        testbench::RecordingFake installed({row.section, row.address});
+        mem.write_u32(character.task + 0x1C, handler);
+        set_flags(0);
+        mem.write_u32(gs::address + 0xEF8, 0);
+        mem.write_u16(gs::address + 0x18E, 0);
+        row.set_up();
+        call(velquora::section_6::run_task_tree_address);  // the frame that hands over
+        EXPECT_EQ(handler_word(), row.address);
+        call(velquora::section_6::run_task_tree_address);  // the next walk finds the section's function
+        ASSERT_EQ(installed.calls().size(), 1u) << std::hex << row.address;
+        EXPECT_EQ(installed.calls()[0].a0, character.task);
+    }
 }
 
 // ---- dispatch on the played motion ---------------------------------------------------------------
@@ -599,6 +637,12 @@ TEST_F(CharacterControl, APushedStickAtRunStrengthKeepsTheHeadingOfGameState232)
     set_motion(0x1680030);
     run(0, 0, 0, 60);  // magnitude 9: the camera's heading 0
     EXPECT_EQ(player_yaw(), 0x0000);
+    // The yaw stores of the pushed stick are not masked: 0x1800 + 0xF00.
+    set_flags(0x0800);
+    mem.write_u16(gs::address + 0x232, static_cast<uint16_t>(-0x0700));
+    set_motion(0x1680030);
+    run(0, 0, 80, 0);
+    EXPECT_EQ(mem.u16(character.player_record(mem) + 0x12), 0x2700);
 }
 
 TEST_F(CharacterControl, ZOnTheCrawlGivesDirectionThree) {
@@ -734,6 +778,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, TurnLimit,
                          [](const auto& row_info) { return std::string(row_info.param.name); });
 
 TEST_F(CharacterControl, TheSpeedCapAppliesOnlyToLimitedTurnsOfTheTwoWalks) {
+    set_motion(0x168003E);
+    set_player(10.0f, 0.0f, 20.0f, 0x0000);  // no turn to limit
+    run(0, 0, 0, 80);
+    EXPECT_EQ(mem.f32(g::stick_magnitude), 16.0f);
+    set_motion(0x168003E);
+    set_player(10.0f, 0.0f, 20.0f, 0x1000);
+    run(0, 0, 0, 80);
+    EXPECT_EQ(mem.f32(g::stick_magnitude), 12.5f);
     set_motion(0x168003F);
     set_player(10.0f, 0.0f, 20.0f, 0x1000);
     run(0, 0, 0, 80);
