@@ -650,8 +650,11 @@ ZEPHR_FUNC void func_801E5010_596010(uint8_t* rdram, zephr_context* ctx) {
     if (missing(f.task)) return;
     f.model = load_u32(rdram, f.task + task_field::model);
     f.pad_state = load_u32(rdram, f.task + task_field::controller);
-    if (missing(f.model) || missing(record_of_player(rdram))) return;
+    if (missing(f.model)) return;
     if (hand_over(rdram, ctx, f)) return;
+    // The game does not check the player object; without one the frame ends
+    // before its first use.
+    if (missing(record_of_player(rdram))) return;
     set_up_frame(rdram, ctx, f);
     if (run_action_state(rdram, ctx, f)) return;
     default_path(rdram, ctx, f);

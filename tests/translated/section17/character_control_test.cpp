@@ -252,6 +252,15 @@ TEST_F(CharacterControl, TheCountdownRunsWhileFlag2000IsSet) {
     EXPECT_EQ(mem.s16(g::control_flag_2000_countdown), 0);
 }
 
+TEST_F(CharacterControl, WithoutAPlayerObjectTheHandOversRunAndTheFrameEndsBeforeTheModelStep) {
+    mem.write_u32(gs::address + gs::player_object, 0);
+    run();
+    EXPECT_EQ(animation->step.calls().size(), 0u);
+    set_flags(0x4000);
+    run();
+    EXPECT_EQ(handler_word(), 0x8037D0F8u);
+}
+
 // ---- the pause --------------------------------------------------------------------------------
 
 TEST_F(CharacterControl, StartOpensThePauseMenuAndStopsEveryRumble) {
