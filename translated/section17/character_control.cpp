@@ -462,7 +462,7 @@ void default_path(uint8_t* rdram, zephr_context* ctx, Frame& f) {
 
     // Step 20: the ground below.
     if (ground_cast(rdram, ctx, x, y, z, x, y - 18.0f, z) &&
-        load_u8(rdram, gs::address + gs::hit_surface_type) == slope_surface_kind) {
+        load_u8(rdram, gs::address + gs::cast_surface_type) == slope_surface_kind) {
         run_mode(rdram, ctx, s17::slope_slide_mode, f, r);
         return;
     }
@@ -530,7 +530,7 @@ void default_path(uint8_t* rdram, zephr_context* ctx, Frame& f) {
         }
         if ((buttons & pad::button_z) != 0) {
             const bool hit = ground_cast(rdram, ctx, x, y + 1.0f, z, x, y - 3.0f, z);
-            const uint8_t kind = load_u8(rdram, gs::address + gs::hit_surface_type);
+            const uint8_t kind = load_u8(rdram, gs::address + gs::cast_surface_type);
             if (hit && kind != 0x11 && kind != 0x28) {
                 GuestFrame frame(ctx, 0x18);
                 if (call_guest(rdram, ctx, LOOKUP_FUNC(s14::player_spot_is_clear_address)) != 0) {

@@ -68,11 +68,11 @@ ZEPHR_FUNC void func_801F1888_5A2888(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x30);
     const bool hit = call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_14::raycast_skip_surfaces_1_hit_address), x,
                                 y + 2.0f, z, x, y - 2.0f, z) != 0;
-    if (hit && load_u8(rdram, gs::address + gs::hit_surface_type) == current_surface_kind) {
+    if (hit && load_u8(rdram, gs::address + gs::cast_surface_type) == current_surface_kind) {
         const uint32_t local = static_cast<uint32_t>(frame.at(current_record));
         // The scene module's query is reached through the module loaded now.
         call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_35::scene35_flow_surface_push_address),
-                   load_u32(rdram, gs::address + gs::nearest_hit_surface), local);
+                   load_u32(rdram, gs::address + gs::cast_hit_task), local);
         const int32_t heading = load_u16(rdram, local + 0xC);
         const float strength = load_f32(rdram, local + 0x10);
         const float s = sin_13bit(rdram, ctx, heading);

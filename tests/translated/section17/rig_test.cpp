@@ -61,7 +61,10 @@ TEST_F(Rig, TheBoxWorldAnswersTheNearestQuadAndLogsTheSegment) {
     EXPECT_EQ(mem.u32(gs::address + 0x38C), 0x80561000u);
     ASSERT_EQ(world->segments.size(), 1u);
     EXPECT_EQ(world->segments[0].to[1], -10.0f);
-    EXPECT_EQ(call(0x8010843C, {F32{1.0f}, F32{5.0f}, F32{2.0f}, F32{1.0f}, F32{1.0f}, F32{2.0f}}).v0_u32(), 0u);
+    EXPECT_EQ(call(0x801C5A1C, {F32{1.0f}, F32{5.0f}, F32{2.0f}, F32{1.0f}, F32{1.0f}, F32{2.0f}}).v0_u32(), 0u);
+    world->quads[0].hidden_from = 1;  // a surface the cast skips
+    EXPECT_EQ(call(0x801C5A1C, {F32{1.0f}, F32{5.0f}, F32{2.0f}, F32{1.0f}, F32{-10.0f}, F32{2.0f}}).v0_u32(), 1u);
+    EXPECT_EQ(mem.u8(gs::address + 0x35A), 3) << "the floor below it";
 }
 
 TEST_F(Rig, AMotionEndsAtItsLastFrameAndABlendCompletesOnItsNthCall) {

@@ -139,12 +139,10 @@ void DataImage::write(testbench::GuestMemory& mem) const {
 // ---- BoxWorld ---------------------------------------------------------------------------
 
 BoxWorld::BoxWorld() {
-    const testbench::SectionAddress casts[] = {{14, 0x801C5A1C}, {11, 0x8010843C}, {11, 0x80108590}};
-    for (int i = 0; i < 3; ++i) {
-        fakes_.push_back(std::make_unique<testbench::RecordingFake>(casts[i]));
-        const Cast which = static_cast<Cast>(i);
-        fakes_.back()->on_call([this, which](uint8_t* rdram, zephr_context* ctx) { answer(rdram, ctx, which); });
-    }
+    // The field support module's cast; the resident segment's casts (0x8010843C,
+    // 0x80108590) are written and cast against real collision data.
+    fakes_.push_back(std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{14, 0x801C5A1C}));
+    fakes_.back()->on_call([this](uint8_t* rdram, zephr_context* ctx) { answer(rdram, ctx, Cast::skip_surfaces_1); });
 }
 
 Quad& BoxWorld::floor(float y, float x0, float x1, float z0, float z1, uint8_t kind) {
@@ -189,12 +187,12 @@ bool BoxWorld::cast(uint8_t* rdram, Cast which, const float from[3], const float
     }
     segments.push_back({which, {from[0], from[1], from[2]}, {to[0], to[1], to[2]}, nearest != nullptr});
     if (nearest == nullptr) return false;
-    zephr::store_u8(rdram, gs::address + gs::hit_surface_type, nearest->kind);
+    zephr::store_u8(rdram, gs::address + gs::cast_surface_type, nearest->kind);
     for (uint32_t k = 0; k < 3; ++k) {
-        zephr::store_f32(rdram, gs::address + gs::nearest_hit_normal + 4 * k, nearest->normal[k]);
-        zephr::store_f32(rdram, gs::address + gs::nearest_hit_point + 4 * k, static_cast<float>(point[k]));
+        zephr::store_f32(rdram, gs::address + gs::cast_hit_normal + 4 * k, nearest->normal[k]);
+        zephr::store_f32(rdram, gs::address + gs::cast_hit_point + 4 * k, static_cast<float>(point[k]));
     }
-    zephr::store_u32(rdram, gs::address + gs::nearest_hit_surface, nearest->record);
+    zephr::store_u32(rdram, gs::address + gs::cast_hit_task, nearest->record);
     return true;
 }
 

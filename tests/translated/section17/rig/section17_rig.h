@@ -19,9 +19,11 @@
 //    records (object 0 is the player object), a model record with three
 //    parts, the camera object, game_state +0xDC/+0xE0/+0xE8, the pad at
 //    0x80089474 in task +0x68. A frame is: the pad set, one task walk.
-//  - BoxWorld: axis-aligned quads that answer the ray casts 0x801C5A1C
-//    (section 14), 0x8010843C and 0x80108590 (section 11), write the
-//    nearest hit into game_state +0x35A..+0x38C and log every segment.
+//  - BoxWorld: axis-aligned quads that answer the field support module's ray
+//    cast 0x801C5A1C (section 14), write the nearest hit into game_state
+//    +0x35A..+0x38C and log every segment. (The resident segment's casts
+//    0x8010843C and 0x80108590 are written: they cast against the collision
+//    data of collidable tasks, which a test builds where it needs them.)
 //  - AnimationStandIns: contract stand-ins of the model-animation calls
 //    (section 6) and of set_objects_vec5c_* (section 11): a motion ends at a
 //    per-motion last frame, the flags 0x1 hold, 0x2 play backwards, 0x100 and
@@ -84,7 +86,7 @@ struct DataImage {
 
 // ---- the world of quads -----------------------------------------------------------
 
-enum class Cast { skip_surfaces_1 = 0, any_surface = 1, skip_surfaces_4 = 2 };
+enum class Cast { skip_surfaces_1 = 0 };
 
 struct Quad {
     int axis;       // 0: x = plane, 1: y = plane, 2: z = plane
@@ -94,7 +96,7 @@ struct Quad {
     uint8_t kind;        // surface kind written to game_state +0x35A
     uint32_t record;     // surface record written to +0x38C
     float normal[3];
-    uint8_t hidden_from = 0;  // bit per Cast that does not see it
+    uint8_t hidden_from = 0;  // bit per Cast that does not see it (bit 0: the skip-surfaces-1 cast)
 };
 
 struct Segment {
