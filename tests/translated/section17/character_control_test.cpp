@@ -786,6 +786,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, TurnLimit,
                                            TurnRow{"OtherMotionsTurnAtOnce", 0x1680030, 0x0800, 0x0000}),
                          [](const auto& row_info) { return std::string(row_info.param.name); });
 
+TEST_F(CharacterControl, TheSpeedCapTakesOnlyMagnitudesAboveThirteen) {
+    // (40, 60): sx = -2, sy = 3, exactly 13.0; (40, 62): 13.61.
+    set_motion(0x168003F);
+    set_player(10.0f, 0.0f, 20.0f, 0x1000);
+    run(0, 0, 40, 60);
+    EXPECT_EQ(mem.f32(g::stick_magnitude), 13.0f);
+    set_motion(0x168003F);
+    set_player(10.0f, 0.0f, 20.0f, 0x1000);
+    run(0, 0, 40, 62);
+    EXPECT_EQ(mem.f32(g::stick_magnitude), 12.5f);
+}
+
 TEST_F(CharacterControl, TheSpeedCapAppliesOnlyToLimitedTurnsOfTheTwoWalks) {
     set_motion(0x168003E);
     set_player(10.0f, 0.0f, 20.0f, 0x0000);  // no turn to limit
