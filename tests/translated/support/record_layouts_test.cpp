@@ -21,6 +21,7 @@
 #include "velquora/section11/progress_records.h"
 #include "velquora/section11/save_file_records.h"
 #include "velquora/section11/screen_records.h"
+#include "velquora/section17/character_records.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
 #include "velquora/sound/sound_driver_records.h"
@@ -1213,6 +1214,78 @@ TEST(ProgressRecordLayout, TheSideRecordsAndThePackedBlockAreContiguous) {
     EXPECT_EQ(sf::slot_image::placements + pl::saved::block_size, 1380u);
     EXPECT_EQ(sf::slot_image::state_block + sf::state_block::size, 1409u);
 }
+// The character-control overlay's records and data (section 17).
+namespace s17 = velquora::section17;
+#define GS(field, offset) {"game_state::" #field, velquora::section11::game_state::field, offset}
+const LayoutRow kCharacterRows[] = {
+    {"motion_block::motion_id", s17::motion_block::motion_id, 0x1C},
+    {"motion_block::frame", s17::motion_block::frame, 0x20},
+    {"motion_block::flags", s17::motion_block::flags, 0x22},
+    {"motion_block::rate", s17::motion_block::rate, 0x24},
+    {"motion_triple::motion_id", s17::motion_triple::motion_id, 0x0},
+    {"motion_triple::frame", s17::motion_triple::frame, 0x4},
+    {"motion_triple::flags", s17::motion_triple::flags, 0x6},
+    {"motion_triple::rate", s17::motion_triple::rate, 0x8},
+    {"motion_triple::size", s17::motion_triple::size, 12},
+    {"character_task::work_flags", s17::character_task::work_flags, 0x2C},
+    {"character_task::status", s17::character_task::status, 0x30},
+    {"character_task::velocity_x", s17::character_task::velocity_x, 0x40},
+    {"character_task::velocity_y", s17::character_task::velocity_y, 0x44},
+    {"character_task::velocity_z", s17::character_task::velocity_z, 0x48},
+    {"character_task::part_mask", s17::character_task::part_mask, 0x54},
+    {"character_task::model", s17::character_task::model, 0x5C},
+    {"character_task::controller", s17::character_task::controller, 0x68},
+    {"player_record::x", s17::player_record::x, 0x4},
+    {"player_record::y", s17::player_record::y, 0x8},
+    {"player_record::z", s17::player_record::z, 0xC},
+    {"player_record::yaw", s17::player_record::yaw, 0x12},
+    {"pad::held", s17::pad::held, 0x2},
+    {"pad::pressed", s17::pad::pressed, 0x4},
+    {"pad::stick_x", s17::pad::stick_x, 0x6},
+    {"pad::stick_y", s17::pad::stick_y, 0x8},
+    {"stick_magnitude", velquora::globals::stick_magnitude, 0x8021AFB0},
+    {"fall_frame_count", velquora::globals::fall_frame_count, 0x80216BF0},
+    {"idle_frame_count", velquora::globals::idle_frame_count, 0x80216BF4},
+    {"control_flag_2000_countdown", velquora::globals::control_flag_2000_countdown, 0x80216BF8},
+    {"idle_fidget_active", velquora::globals::idle_fidget_active, 0x8021AFC2},
+    {"idle_animation", velquora::globals::idle_animation, 0x80216B90},
+    {"slow_walk_animation", velquora::globals::slow_walk_animation, 0x80216B9C},
+    {"stance_break_animation", velquora::globals::stance_break_animation, 0x80216BA8},
+    {"idle_fidget_animation", velquora::globals::idle_fidget_animation, 0x80216BE4},
+    {"skid_turn_request", velquora::globals::skid_turn_request, 0x80216C0C},
+    {"stop_divisor_run", velquora::globals::stop_divisor_run, 0x80218548},
+    {"stop_divisor_walk", velquora::globals::stop_divisor_walk, 0x80218550},
+    {"stop_divisor", velquora::globals::stop_divisor, 0x80218558},
+    {"approach_arrival_distance", velquora::globals::approach_arrival_distance, 0x802187A8},
+    {"surface_drag_factor", velquora::globals::surface_drag_factor, 0x802187B8},
+    {"section_17::link_address", velquora::section_17::link_address, 0x801E4AA0},
+    {"section_17::rom", velquora::section_17::rom, 0x595AA0},
+    {"section_17::size", velquora::section_17::size, 0x36510},
+    GS(character_task, 0xDC),
+    GS(control_flags, 0xEF0),
+    GS(control_option_bits, 0xEF4),
+    GS(surface_sequence_phase, 0xEF5),
+    GS(ground_kind, 0xEF6),
+    GS(player_state_byte_ef7, 0xEF7),
+    GS(surface_sequence_request, 0xEF8),
+    GS(saved_part_mask, 0xEFC),
+    GS(normal_part_mask, 0xEFE),
+    GS(model_point, 0x438),
+    GS(scene_change_pending, 0x182),
+    GS(subscene_change_pending, 0x187),
+    GS(request_latch, 0x18E),
+    GS(request_value, 0x190),
+    GS(under_sequence, 0x230),
+    GS(kept_view_heading, 0x232),
+    GS(control_off, 0xBA4),
+    GS(combatant_state_1035, 0x1035),
+    {"pause_task_descriptor", velquora::globals::pause_task_descriptor, 0x80181D64},
+    {"camera_goal_tag", velquora::globals::camera_goal_tag, 0x80218120},
+    {"field_camera_behaviour", velquora::globals::field_camera_behaviour, 0x801E4010},
+};
+#undef GS
+INSTANTIATE_TEST_SUITE_P(CharacterControl, RecordLayout, ::testing::ValuesIn(kCharacterRows));
+
 namespace cr = velquora::section11;
 const LayoutRow kCollisionRows[] = {
     {"collision_data::record_size", cr::collision_data::record_size, 20},
