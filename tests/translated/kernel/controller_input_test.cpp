@@ -43,7 +43,6 @@ protected:
         start_read.on_call([](uint8_t*, zephr_context* c) {
             vantrel::post_external_message(static_cast<uint32_t>(c->r4), 0, false, true);
         });
-        play_mode.script_returns({}, 0);
         get_read_data.on_call([this](uint8_t*, zephr_context* c) {
             si_messages_left_at_read = vantrel::external_message_backlog() +
                                        static_cast<uint64_t>(mem.s32(vk::si_message_queue + vantrel::os_mesg_queue::valid_count));
