@@ -52,7 +52,7 @@ class DrawingTest : public testbench::ResidentSectionsTest {
 protected:
     void SetUp() override {
         ResidentSectionsTest::SetUp();
-        for (uint32_t kind : {6u, 7u, 9u, 10u, 11u, 12u}) {
+        for (uint32_t kind : {6u, 7u, 9u, 10u, 12u}) {
             setups_.push_back(std::make_unique<testbench::RecordingFake>(setup_of[kind]));
             setups_.back()->on_call([](uint8_t* rdram, zephr_context* c) {
                 zephr::store_u8(rdram, static_cast<uint32_t>(c->r4) + obj::visible, 1);

@@ -77,7 +77,7 @@ TEST_P(ObjectKinds, EachKindTakesItsRecordAndItsSetUp) {
         EXPECT_EQ(kind_setups_[k - 1]->calls().size(), k == kind ? 1u : 0u) << "set-up of kind " << k;
     }
     EXPECT_EQ(view_setup_ran(mem, o), kind >= 1 && kind <= last_view_kind) << "the view set-ups";
-    EXPECT_EQ(screen_setup_ran(mem, o, kind, 0x80110000), kind == 8 || kind == 13)
+    EXPECT_EQ(screen_setup_ran(mem, o, kind, 0x80110000), kind == 8 || kind == 11 || kind == 13)
         << "the screen set-ups";
 }
 

@@ -48,7 +48,7 @@ inline constexpr std::array<uint32_t, 13> kind_setup_addresses = {
 // screen boxes (8), tile layers (11) and screen rectangles (13).
 inline constexpr uint32_t last_view_kind = 5;
 inline constexpr bool setup_written(uint32_t kind) {
-    return kind <= last_view_kind || kind == 8 || kind == 13;
+    return kind <= last_view_kind || kind == 8 || kind == 11 || kind == 13;
 }
 
 // What a view's set-up leaves on a console without the memory expansion: the
