@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "velquora/drawing/draw_records.h"
+#include "velquora/engine/fade_records.h"
 #include "velquora/engine/heap_records.h"
 #include "velquora/engine/pic_records.h"
 #include "velquora/engine/resource_records.h"
@@ -116,6 +117,89 @@ const LayoutRow kDrawingRows[] = {
     {"combatant::radius_factor", vd::combatant::radius_factor, 0x2EC},
 };
 INSTANTIATE_TEST_SUITE_P(Drawing, RecordLayout, ::testing::ValuesIn(kDrawingRows));
+
+const LayoutRow kScreenObjectRows[] = {
+    {"screen_box::x", vd::screen_box::x, 0x00},
+    {"screen_box::y", vd::screen_box::y, 0x02},
+    {"screen_box::fill_colour", vd::screen_box::fill_colour, 0x04},
+    {"screen_box::frame_colour", vd::screen_box::frame_colour, 0x08},
+    {"screen_box::width", vd::screen_box::width, 0x0C},
+    {"screen_box::height", vd::screen_box::height, 0x0E},
+    {"screen_box::thickness", vd::screen_box::thickness, 0x10},
+    {"screen_rect::x", vd::screen_rect::x, 0x00},
+    {"screen_rect::y", vd::screen_rect::y, 0x02},
+    {"screen_rect::width", vd::screen_rect::width, 0x04},
+    {"screen_rect::height", vd::screen_rect::height, 0x06},
+    {"screen_rect::colour", vd::screen_rect::colour, 0x08},
+    {"screen_rect::alpha", vd::screen_rect::alpha, 0x0B},
+    {"screen_rect::second_colour", vd::screen_rect::second_colour, 0x0C},
+    {"screen_rect::flags", vd::screen_rect::flags, 0x10},
+    {"screen_rect::border_width", vd::screen_rect::border_width, 0x12},
+    {"screen_rect::border_colour", vd::screen_rect::border_colour, 0x14},
+    {"screen_rect::texture_tag", vd::screen_rect::texture_tag, 0x18},
+    {"screen_rect::texture_offset", vd::screen_rect::texture_offset, 0x1C},
+    {"screen_rect::second_texture_tag", vd::screen_rect::second_texture_tag, 0x20},
+    {"screen_rect::second_texture_offset", vd::screen_rect::second_texture_offset, 0x24},
+    {"screen_rect::texture_width", vd::screen_rect::texture_width, 0x28},
+    {"screen_rect::texture_height", vd::screen_rect::texture_height, 0x2A},
+    {"screen_rect::t_start", vd::screen_rect::t_start, 0x2C},
+    {"screen_rect::s_start", vd::screen_rect::s_start, 0x2E},
+    {"screen_rect::scale_x", vd::screen_rect::scale_x, 0x34},
+    {"screen_rect::scale_y", vd::screen_rect::scale_y, 0x38},
+    {"screen_rect::copied_size", vd::screen_rect::copied_size, 60},
+    {"tile_layer::scroll_x", vd::tile_layer::scroll_x, 0x00},
+    {"tile_layer::scroll_y", vd::tile_layer::scroll_y, 0x04},
+    {"tile_layer::unused_f32", vd::tile_layer::unused_f32, 0x08},
+    {"tile_layer::unused_u16", vd::tile_layer::unused_u16, 0x10},
+    {"tile_layer::map_width", vd::tile_layer::map_width, 0x14},
+    {"tile_layer::map_height", vd::tile_layer::map_height, 0x15},
+    {"tile_layer::chunk_width", vd::tile_layer::chunk_width, 0x16},
+    {"tile_layer::chunk_height", vd::tile_layer::chunk_height, 0x17},
+    {"tile_layer::colour", vd::tile_layer::colour, 0x18},
+    {"tile_layer::alpha", vd::tile_layer::alpha, 0x1B},
+    {"tile_layer::tile_format", vd::tile_layer::tile_format, 0x1C},
+    {"tile_layer::resource_tag", vd::tile_layer::resource_tag, 0x1E},
+    {"tile_layer::map_offset", vd::tile_layer::map_offset, 0x20},
+    {"tile_layer::chunk_table_offset", vd::tile_layer::chunk_table_offset, 0x24},
+    {"tile_layer::tile_image", vd::tile_layer::tile_image, 0x28},
+    {"tile_layer::palette", vd::tile_layer::palette, 0x2C},
+    {"tile_layer::data_scroll_y", vd::tile_layer::data_scroll_y, 0x02},
+    {"tile_layer::data_dimensions", vd::tile_layer::data_dimensions, 0x04},
+    {"tile_layer::data_tile_format", vd::tile_layer::data_tile_format, 0x08},
+    {"tile_layer::data_resource_tag", vd::tile_layer::data_resource_tag, 0x0A},
+    {"tile_layer::data_offsets", vd::tile_layer::data_offsets, 0x0C},
+    {"rect_texture_list_one", velquora::globals::rect_texture_list_one, 0x80043790},
+    {"rect_texture_list_two", velquora::globals::rect_texture_list_two, 0x800437E0},
+    {"tile_layer_list_opaque", velquora::globals::tile_layer_list_opaque, 0x80043830},
+    {"tile_layer_list_tinted", velquora::globals::tile_layer_list_tinted, 0x80043848},
+};
+INSTANTIATE_TEST_SUITE_P(ScreenObjects, RecordLayout, ::testing::ValuesIn(kScreenObjectRows));
+
+namespace ve = velquora::engine;
+const LayoutRow kFadeRows[] = {
+    {"fade::duration", ve::fade::at(ve::fade::duration), 0x801BBD44},
+    {"fade::hold", ve::fade::at(ve::fade::hold), 0x801BBD46},
+    {"fade::counter", ve::fade::at(ve::fade::counter), 0x801BBD48},
+    {"fade::red", ve::fade::at(ve::fade::red), 0x801BBD4A},
+    {"fade::green", ve::fade::at(ve::fade::green), 0x801BBD4B},
+    {"fade::blue", ve::fade::at(ve::fade::blue), 0x801BBD4C},
+    {"fade::flags", ve::fade::at(ve::fade::flags), 0x801BBD4D},
+    {"fade::pass_select", ve::fade::at(ve::fade::pass_select), 0x801BBD4E},
+    {"fade::task", ve::fade::at(ve::fade::task), 0x801BBD50},
+    {"fade::started", ve::fade::at(ve::fade::started), 0x801BBD54},
+    {"fade::task_descriptor", ve::fade::task_descriptor, 0x800448E0},
+    {"fade::object_descriptor", ve::fade::object_descriptor, 0x800448F4},
+    {"fade::saved_frame_slot", ve::fade::saved_frame_slot, 0x80044914},
+    {"fade_rect::x", ve::fade_rect::x, 0},
+    {"fade_rect::y", ve::fade_rect::y, 2},
+    {"fade_rect::width", ve::fade_rect::width, 4},
+    {"fade_rect::height", ve::fade_rect::height, 6},
+    {"fade_rect::colour", ve::fade_rect::colour, 8},
+    {"fade_rect::alpha", ve::fade_rect::alpha, 11},
+    {"fade_rect::flags", ve::fade_rect::flags, 16},
+    {"fade_rect::border_width", ve::fade_rect::border_width, 18},
+};
+INSTANTIATE_TEST_SUITE_P(Fade, RecordLayout, ::testing::ValuesIn(kFadeRows));
 
 const LayoutRow kControllerRows[] = {
     {"controller_state::connected", velquora::kernel::controller_state::connected, 0x0},
