@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "texture_rectangle.h"
 #include "velquora/drawing/display_list.h"
 #include "velquora/drawing/draw_records.h"
 #include "velquora/game_globals.h"
@@ -121,30 +122,17 @@ void load_textures(uint8_t* rdram, zephr_context* ctx, uint32_t copy, uint16_t f
     block_load(rdram, texture_address(rdram, ctx, copy, rect::texture_tag, rect::texture_offset), t, tile_bits);
 }
 
-uint32_t rect_field(int16_t value) { return static_cast<uint32_t>(std::max<int16_t>(value, 0)) & 0xFFF; }
-
-// The texture coordinate moved on by the part of the rectangle clipped off
-// the screen's edge (`edge` < 0, in 10.2), for a step of `step` per pixel.
-int32_t clip_correction(int16_t edge, float step) {
-    if (edge >= 0) return 0;
-    const int32_t d = static_cast<int16_t>(zephr::trunc_to_s32(step));
-    const int32_t p = (edge * d) >> 7;
-    return d < 0 ? std::max(p, 0) : std::min(p, 0);
-}
-
 void texture_rectangle(uint8_t* rdram, uint32_t copy, const ScreenRectangle& r) {
-    const int16_t xl = static_cast<int16_t>(r.x0 * 4), yl = static_cast<int16_t>(r.y0 * 4);
-    const int16_t xh = static_cast<int16_t>(r.x1 * 4), yh = static_cast<int16_t>(r.y1 * 4);
-    emit(rdram, 0xE4000000 | rect_field(xh) << 12 | rect_field(yh), rect_field(xl) << 12 | rect_field(yl));
     const float fs = static_cast<float>(r.step) / load_f32(rdram, copy + rect::scale_x);
     const float ft = static_cast<float>(r.step) / load_f32(rdram, copy + rect::scale_y);
-    const int32_t s = (int32_t{load_u16(rdram, copy + rect::s_start)} << 5) - clip_correction(xl, fs);
-    const int32_t t = (int32_t{load_u16(rdram, copy + rect::t_start)} << 5) - clip_correction(yl, ft);
-    emit(rdram, 0xE1000000, static_cast<uint32_t>(s) << 16 | (static_cast<uint32_t>(t) & 0xFFFF));
-    // A zero or negative scale gives a step the truncation helper defines; its low 16 bits are kept.
-    const uint32_t dsdx = static_cast<uint32_t>(zephr::trunc_to_s32(fs)) & 0xFFFF;
-    const uint32_t dtdy = static_cast<uint32_t>(zephr::trunc_to_s32(ft)) & 0xFFFF;
-    emit(rdram, 0xF1000000, dsdx << 16 | dtdy);
+    // The steps are truncated (a zero or negative scale through the helper's
+    // defined result) and kept to their low 16 bits.
+    emit_texture_rectangle(rdram, {static_cast<int16_t>(r.x0 * 4), static_cast<int16_t>(r.y0 * 4),
+                                   static_cast<int16_t>(r.x1 * 4), static_cast<int16_t>(r.y1 * 4),
+                                   int32_t{load_u16(rdram, copy + rect::s_start)} << 5,
+                                   int32_t{load_u16(rdram, copy + rect::t_start)} << 5,
+                                   static_cast<int16_t>(zephr::trunc_to_s32(fs)),
+                                   static_cast<int16_t>(zephr::trunc_to_s32(ft))});
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 // its cells are drawn right after the load, so a layer costs one texture load
 // per distinct tile. A tile covers 64 x 64 pixels on a console with the
 // memory expansion.
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
+#include "texture_rectangle.h"
 #include "velquora/drawing/display_list.h"
 #include "velquora/drawing/draw_records.h"
 #include "velquora/game_globals.h"
@@ -94,31 +94,14 @@ void load_tile(uint8_t* rdram, uint32_t record, uint16_t tile) {
     emit(rdram, 0xF2000000, 0x0007C07C);
 }
 
-uint32_t rect_field(int16_t value) { return static_cast<uint32_t>(std::max<int16_t>(value, 0)) & 0xFFF; }
-
-// The texture coordinate moved on by the part clipped off the screen's edge.
-int32_t clip_correction(int16_t edge, int32_t step) {
-    if (edge >= 0) return 0;
-    const int32_t p = (edge * step) >> 7;
-    return step < 0 ? std::max(p, 0) : std::min(p, 0);
-}
-
 void tile_rectangle(uint8_t* rdram, bool expanded, int32_t x, int32_t y, uint16_t entry) {
     const bool flip_s = (entry & tl::entry_flip_s) != 0, flip_t = (entry & tl::entry_flip_t) != 0;
-    const int32_t s = flip_s ? 0x3E0 : 0, t = flip_t ? 0x3E0 : 0;
-    int32_t dsdx = flip_s ? -0x400 : 0x400, dtdy = flip_t ? -0x400 : 0x400;
     const int32_t scale = expanded ? 8 : 4;
-    if (expanded) {
-        dsdx /= 2;
-        dtdy /= 2;
-    }
-    const int16_t xl = static_cast<int16_t>(x * scale), yl = static_cast<int16_t>(y * scale);
-    const int16_t xh = static_cast<int16_t>((x + cell) * scale), yh = static_cast<int16_t>((y + cell) * scale);
-    emit(rdram, 0xE4000000 | rect_field(xh) << 12 | rect_field(yh), rect_field(xl) << 12 | rect_field(yl));
-    emit(rdram, 0xE1000000,
-         static_cast<uint32_t>(s - clip_correction(xl, dsdx)) << 16 |
-             (static_cast<uint32_t>(t - clip_correction(yl, dtdy)) & 0xFFFF));
-    emit(rdram, 0xF1000000, static_cast<uint32_t>(dsdx) << 16 | (static_cast<uint32_t>(dtdy) & 0xFFFF));
+    const int16_t step = expanded ? 0x200 : 0x400;
+    emit_texture_rectangle(rdram, {static_cast<int16_t>(x * scale), static_cast<int16_t>(y * scale),
+                                   static_cast<int16_t>((x + cell) * scale), static_cast<int16_t>((y + cell) * scale),
+                                   flip_s ? 0x3E0 : 0, flip_t ? 0x3E0 : 0, static_cast<int16_t>(flip_s ? -step : step),
+                                   static_cast<int16_t>(flip_t ? -step : step)});
 }
 
 }  // namespace
