@@ -125,9 +125,22 @@ std::vector<DisplayCommand> four_bit_load(uint32_t tile) {
 
 constexpr size_t opening_size = 9;  // pipe sync, segment, list, palette load of six
 
+TEST_F(TileLayers, WithoutSetUpDataTheObjectIsShownAndTheRecordKept) {
+    const uint32_t o = plain_object(0x10, 0x8000, 11);
+    mem.write_u8(o + 0x22, 0);
+    testbench::MemorySnapshot before(rdram());
+    call(setup_layer, {o, 0u});
+    EXPECT_EQ(mem.u8(o + 0x22), 1);
+    EXPECT_EQ(before.describe_unexpected({{o + 0x22, 1}}, static_cast<uint32_t>(ctx.r29)), "");
+}
+
 TEST_F(TileLayers, TheSetUpFillsTheRecordFromTheData) {
-    const uint32_t o = layer_object({5, 6, 7, 8, 0x1234}, -3, 17);
+    const uint32_t o = plain_object(0x10, 0x8000, 11);
     const uint32_t r = record_of(o);
+    for (uint32_t i = 0; i < 0x30; i += 4) mem.write_u32(r + i, 0xA5A5A5A5);
+    const uint32_t d = take_data(0x20);
+    mem.write_words(d, {0xFFFD0011, 0x05060708, 0x12340777, map_offset, chunk_offset, tile_image, palette});
+    call(setup_layer, {o, d});
     EXPECT_EQ(mem.u8(o + 0x22), 1);
     EXPECT_EQ(mem.f32(r + 0x00), -3.0f);
     EXPECT_EQ(mem.f32(r + 0x04), 17.0f);
