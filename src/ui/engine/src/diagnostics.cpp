@@ -27,8 +27,20 @@ const std::set<String>& KnownAttributes() {
     return attributes;
 }
 
+bool StartsWith(const String& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool KnownDataAttribute(const String& name) {
+    static const std::set<String> exact = {"data-model", "data-if", "data-visible", "data-for", "data-value",
+                                           "data-checked"};
+    if (exact.count(name)) return true;
+    for (const char* prefix : {"data-class-", "data-attr-", "data-style-", "data-event-"})
+        if (StartsWith(name, prefix) && name.size() > std::char_traits<char>::length(prefix)) return true;
+    return false;
+}
+
 bool KnownAttribute(const String& name) {
     if (KnownAttributes().count(name)) return true;
+    if (StartsWith(name, "data-")) return KnownDataAttribute(name);
     // Inline listeners of the engine's event types.
     return name.size() > 2 && name.compare(0, 2, "on") == 0 && GetEventId(name.substr(2)) != EventId::Custom;
 }
@@ -61,6 +73,7 @@ std::vector<Diagnostic> DiagnoseDocument(const ElementDocument& document) {
     std::vector<Diagnostic> out;
     if (const auto& sheet = document.GetStyleSheetContainer()) out = sheet->GetDiagnostics();
     Walk(document, document.GetSourceURL(), out);
+    out.insert(out.end(), document.data_diagnostics_.begin(), document.data_diagnostics_.end());
     return out;
 }
 
