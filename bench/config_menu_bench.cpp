@@ -4,8 +4,6 @@
 // nothing marked must read no variable at all.
 #include <benchmark/benchmark.h>
 
-#include <nlohmann/json.hpp>
-
 #include "rml/Core.h"
 #include "velquora/config/config_files.h"
 #include "velquora/menu/config_menu_models.h"
