@@ -86,12 +86,23 @@ void ConfigMenu::make_nav_help_bindings(Rml::Context* context) {
     publish_model_handle(config::nav_help_model_handle, constructor.GetModelHandle());
 }
 
+// A model that starts with the focused-row binding and publishes its handle
+// before its settings are bound (their setters keep the handle).
+namespace {
+Rml::DataModelConstructor create_settings_list_model(Rml::Context* context, const char* name, const char* failure,
+                                                     config::DataModelHandle& published) {
+    Rml::DataModelConstructor constructor = create_model(context, name, failure);
+    ConfigMenu::bind_config_list_events(constructor);
+    publish_model_handle(published, constructor.GetModelHandle());
+    return constructor;
+}
+}  // namespace
+
 void ConfigMenu::make_general_bindings(Rml::Context* context) {
     Rml::DataModelConstructor constructor =
-        create_model(context, "general_model", "Failed to make RmlUi data model for the control options menu");
-    bind_config_list_events(constructor);
+        create_settings_list_model(context, "general_model", "Failed to make RmlUi data model for the control options menu",
+                                   config::general_model_handle);
     const Rml::DataModelHandle handle = constructor.GetModelHandle();
-    publish_model_handle(config::general_model_handle, handle);
 
     const config::SettingAtomics& s = config::setting_atomics();
     bind_atomic<int>(constructor, handle, "rumble_strength", &s.rumble_strength);
@@ -116,12 +127,10 @@ void ConfigMenu::make_general_bindings(Rml::Context* context) {
 }
 
 void ConfigMenu::make_sound_bindings(Rml::Context* context) {
-    Rml::DataModelConstructor constructor =
-        create_model(context, "sound_options_model", "Failed to make RmlUi data model for the sound options menu");
-    bind_config_list_events(constructor);
-    const Rml::DataModelHandle handle = constructor.GetModelHandle();
-    publish_model_handle(config::sound_model_handle, handle);
-    bind_atomic<int>(constructor, handle, "main_volume", &config::setting_atomics().main_volume);
+    Rml::DataModelConstructor constructor = create_settings_list_model(
+        context, "sound_options_model", "Failed to make RmlUi data model for the sound options menu",
+        config::sound_model_handle);
+    bind_atomic<int>(constructor, constructor.GetModelHandle(), "main_volume", &config::setting_atomics().main_volume);
 }
 
 void set_nav_help_device(bool controller_active) {

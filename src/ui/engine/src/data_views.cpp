@@ -5,6 +5,7 @@
 #include "data_model_internal.h"
 #include "rml/Core.h"
 #include "rml/ElementDocument.h"
+#include "style_internal.h"
 
 namespace Rml {
 
@@ -76,34 +77,27 @@ private:
     bool visibility_;
 };
 
-class ClassView final : public ExpressionView {
+// data-class-NAME, data-attr-NAME and data-style-NAME.
+class NamedView final : public ExpressionView {
 public:
-    ClassView(Element* e, DataExpression x, String name) : ExpressionView(e, std::move(x)), name_(std::move(name)) {}
-    void Apply(Element& element, const Variant& value) override { element.SetClass(name_, value.Get<bool>()); }
-
-private:
-    String name_;
-};
-
-class AttributeView final : public ExpressionView {
-public:
-    AttributeView(Element* e, DataExpression x, String name) : ExpressionView(e, std::move(x)), name_(std::move(name)) {}
+    enum class Kind { Class, Attribute, Style };
+    NamedView(Element* e, DataExpression x, Kind kind, String name)
+        : ExpressionView(e, std::move(x)), kind_(kind), name_(std::move(name)) {}
     void Apply(Element& element, const Variant& value) override {
-        const String text = value.Get<String>();
-        const Variant* old = element.GetAttribute(name_);
-        if (!old || old->Get<String>() != text) element.SetAttribute(name_, Variant(text));
+        switch (kind_) {
+            case Kind::Class: element.SetClass(name_, value.Get<bool>()); break;
+            case Kind::Attribute: {
+                const String text = value.Get<String>();
+                const Variant* old = element.GetAttribute(name_);
+                if (!old || old->Get<String>() != text) element.SetAttribute(name_, Variant(text));
+                break;
+            }
+            case Kind::Style: element.SetProperty(name_, value.Get<String>()); break;
+        }
     }
 
 private:
-    String name_;
-};
-
-class StyleView final : public ExpressionView {
-public:
-    StyleView(Element* e, DataExpression x, String name) : ExpressionView(e, std::move(x)), name_(std::move(name)) {}
-    void Apply(Element& element, const Variant& value) override { element.SetProperty(name_, value.Get<String>()); }
-
-private:
+    Kind kind_;
     String name_;
 };
 
@@ -282,17 +276,16 @@ private:
 
 namespace {
 
-String PathOf(const Element& element) {
-    String path;
-    for (const Element* e = &element; e; e = e->GetParentNode()) {
-        String step = e->GetTagName();
-        if (!e->GetId().empty()) step += "#" + e->GetId();
-        path = path.empty() ? step : step + " > " + path;
-    }
-    return path;
+const NamedView::Kind* NamedViewKind(const String& attribute) {
+    static const std::pair<const char*, NamedView::Kind> prefixes[] = {
+        {"data-class-", NamedView::Kind::Class},
+        {"data-attr-", NamedView::Kind::Attribute},
+        {"data-style-", NamedView::Kind::Style},
+    };
+    for (const auto& [prefix, kind] : prefixes)
+        if (StartsWith(attribute, prefix)) return &kind;
+    return nullptr;
 }
-
-bool StartsWith(const String& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
 
@@ -302,7 +295,7 @@ DataModel::~DataModel() = default;
 void DataModel::BindElement(Element* element, const DataAliasMap& aliases, std::vector<Diagnostic>& diagnostics) {
     auto where = [element] {
         const ElementDocument* document = element->GetOwnerDocument();
-        return (document ? document->GetSourceURL() + ": " : String()) + PathOf(*element);
+        return (document ? document->GetSourceURL() + ": " : String()) + ElementPath(*element);
     };
     auto compile = [&](const String& text, bool event, DataExpression& expression) {
         String error;
@@ -373,15 +366,10 @@ void DataModel::BindElement(Element* element, const DataAliasMap& aliases, std::
         if (name == "data-if" || name == "data-visible") {
             if (compile(text, false, expression))
                 add(std::make_unique<IfView>(element, std::move(expression), name == "data-visible"));
-        } else if (StartsWith(name, "data-class-")) {
+        } else if (const NamedView::Kind* kind = NamedViewKind(name)) {
+            const String target = name.substr(name.find('-', 5) + 1);
             if (compile(text, false, expression))
-                add(std::make_unique<ClassView>(element, std::move(expression), name.substr(11)));
-        } else if (StartsWith(name, "data-attr-")) {
-            if (compile(text, false, expression))
-                add(std::make_unique<AttributeView>(element, std::move(expression), name.substr(10)));
-        } else if (StartsWith(name, "data-style-")) {
-            if (compile(text, false, expression))
-                add(std::make_unique<StyleView>(element, std::move(expression), name.substr(11)));
+                add(std::make_unique<NamedView>(element, std::move(expression), *kind, target));
         } else if (StartsWith(name, "data-event-")) {
             if (compile(text, true, expression))
                 add(std::make_unique<EventView>(element, name.substr(11), std::move(expression), *this));
@@ -426,7 +414,7 @@ void BindDocumentDataModels(ElementDocument* document, const std::unordered_map<
             auto it = models.find(name->Get<String>());
             if (it == models.end()) {
                 diagnostics.push_back({Diagnostic::Kind::UnknownVariable, name->Get<String>(),
-                                       document->GetSourceURL() + ": " + PathOf(*element)});
+                                       document->GetSourceURL() + ": " + ElementPath(*element)});
             } else {
                 it->second->BindElement(element, {}, diagnostics);
             }

@@ -27,8 +27,6 @@ const std::set<String>& KnownAttributes() {
     return attributes;
 }
 
-bool StartsWith(const String& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 bool KnownDataAttribute(const String& name) {
     static const std::set<String> exact = {"data-model", "data-if", "data-visible", "data-for", "data-value",
                                            "data-checked"};
@@ -45,18 +43,8 @@ bool KnownAttribute(const String& name) {
     return name.size() > 2 && name.compare(0, 2, "on") == 0 && GetEventId(name.substr(2)) != EventId::Custom;
 }
 
-String PathOf(const Element& element) {
-    String path;
-    for (const Element* e = &element; e; e = e->GetParentNode()) {
-        String step = e->GetTagName();
-        if (!e->GetId().empty()) step += "#" + e->GetId();
-        path = path.empty() ? step : step + " > " + path;
-    }
-    return path;
-}
-
 void Walk(const Element& element, const String& url, std::vector<Diagnostic>& out) {
-    const String where = url + ": " + PathOf(element);
+    const String where = url + ": " + ElementPath(element);
     const String& tag = element.GetTagName();
     if (!KnownTags().count(tag) && !Factory::GetElementInstancer(tag))
         out.push_back({Diagnostic::Kind::UnknownTag, tag, where});
@@ -68,6 +56,16 @@ void Walk(const Element& element, const String& url, std::vector<Diagnostic>& ou
 }
 
 }  // namespace
+
+String ElementPath(const Element& element) {
+    String path;
+    for (const Element* e = &element; e; e = e->GetParentNode()) {
+        String step = e->GetTagName();
+        if (!e->GetId().empty()) step += "#" + e->GetId();
+        path = path.empty() ? step : step + " > " + path;
+    }
+    return path;
+}
 
 std::vector<Diagnostic> DiagnoseDocument(const ElementDocument& document) {
     std::vector<Diagnostic> out;
