@@ -203,6 +203,23 @@ TEST_F(ModelsTest, GraphicsSupportFillsTheFlagsAndCopiesTheLiveRecord) {
     EXPECT_EQ(Read("graphics_model", "res_option"), "Auto");  // the live record's again
 }
 
+TEST_F(ModelsTest, TheDisplayRefreshRateIsTheRenderersAndReadOnly) {
+    vantrel::store_renderer_results(144, 1.0f);
+    EXPECT_EQ(Read("graphics_model", "display_refresh_rate"), "144");
+    Write("graphics_model", "display_refresh_rate", "30");
+    EXPECT_EQ(Read("graphics_model", "display_refresh_rate"), "144");
+}
+
+TEST_F(ModelsTest, TheSettingsSettersMarkTheirVariablesInTheBuiltModels) {
+    const std::string shown = Read("general_model", "rumble_strength");
+    config::set_rumble_strength(150);  // the accessor clamps, the model does not
+    EXPECT_TRUE(Handle("general_model").IsVariableDirty("rumble_strength"));
+    EXPECT_EQ(Read("general_model", "rumble_strength"), "100");
+    config::reset_main_volume();
+    EXPECT_TRUE(Handle("sound_options_model").IsVariableDirty("cur_config_index"));  // the whole model
+    EXPECT_NE(shown, "100");
+}
+
 // ---- Navigation hints and the apply hint -------------------------------------------------
 
 TEST_F(ModelsTest, TheApplyHintShowsTheFKeyOrTheControllersApplyBindings) {

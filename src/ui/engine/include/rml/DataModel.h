@@ -10,6 +10,8 @@
 // `data-checked`, `data-event-*`). Code marks variables dirty through the
 // model's handle; the context's Update refreshes only the views that read a
 // dirty variable, so a frame with nothing dirty reads no variable at all.
+// A controller or an assignment in an event expression that writes a
+// variable marks that variable itself.
 #pragma once
 
 #include <functional>
