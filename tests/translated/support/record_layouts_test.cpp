@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "velquora/drawing/draw_records.h"
 #include "velquora/engine/heap_records.h"
 #include "velquora/engine/pic_records.h"
 #include "velquora/engine/resource_records.h"
@@ -13,7 +14,9 @@
 #include "velquora/kernel/file_records.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/kernel/task_records.h"
+#include "velquora/section11/collision_records.h"
 #include "velquora/section11/game_state.h"
+#include "velquora/section11/screen_records.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
 #include "velquora/sound/sound_driver_records.h"
@@ -33,6 +36,86 @@ class RecordLayout : public ::testing::TestWithParam<LayoutRow> {};
 TEST_P(RecordLayout, TheHeaderConstantIsTheRecordsOffset) {
     EXPECT_EQ(GetParam().header, GetParam().expected) << GetParam().field;
 }
+
+namespace vd = velquora::drawing;
+const LayoutRow kDrawingRows[] = {
+    {"task_system::address", vd::task_system::address, 0x800892B0},
+    {"task_system::clear_red", vd::task_system::clear_red, 0x92},
+    {"task_system::clear_green", vd::task_system::clear_green, 0x94},
+    {"task_system::clear_blue", vd::task_system::clear_blue, 0x96},
+    {"task_system::clear_alpha", vd::task_system::clear_alpha, 0x98},
+    {"task_system::color_image_size", vd::task_system::color_image_size, 0x9A},
+    {"task_system::frame_index", vd::task_system::frame_index, 0x9C},
+    {"task_system::skip_depth_clear", vd::task_system::skip_depth_clear, 0x9E},
+    {"task_system::skip_color_clear", vd::task_system::skip_color_clear, 0xA0},
+    {"task_system::display_suspend", vd::task_system::display_suspend, 0xA4},
+    {"task_system::kernel_word_dc", vd::task_system::kernel_word_dc, 0xDC},
+    {"task_system::object_root", vd::task_system::object_root, 0x17C},
+    {"task_system::kernel_word_1a0", vd::task_system::kernel_word_1a0, 0x1A0},
+    {"task_system::current_view", vd::task_system::current_view, 0x1B0},
+    {"task_system::view_left", vd::task_system::view_left, 0x1B4},
+    {"task_system::view_top", vd::task_system::view_top, 0x1B6},
+    {"task_system::view_right", vd::task_system::view_right, 0x1B8},
+    {"task_system::view_bottom", vd::task_system::view_bottom, 0x1BA},
+    {"task_system::render_setup_cache", vd::task_system::render_setup_cache, 0x4298},
+    {"render_setup_cache global", velquora::globals::render_setup_cache, 0x8008D548},
+    {"gfx_write_pointer", velquora::globals::gfx_write_pointer, 0x8008D5BC},
+    {"frame_state_start", vd::frame_state_start, 0x800692B0},
+    {"frame_state_size", vd::frame_state_size, 148232},
+    {"object_walk_stack", vd::object_walk_stack, 0x8008D5D8},
+    {"view_record::left", vd::view_record::left, 0x00},
+    {"view_record::top", vd::view_record::top, 0x02},
+    {"view_record::right", vd::view_record::right, 0x04},
+    {"view_record::bottom", vd::view_record::bottom, 0x06},
+    {"view_record::viewport", vd::view_record::viewport, 0x08},
+    {"view_record::render_mode", vd::view_record::render_mode, 0x08},
+    {"view_record::persp_norm", vd::view_record::persp_norm, 0x18},
+    {"view_record::fovy", vd::view_record::fovy, 0x1C},
+    {"view_record::look_eye", vd::view_record::look_eye, 0x30},
+    {"view_record::look_target", vd::view_record::look_target, 0x3C},
+    {"view_record::look_up", vd::view_record::look_up, 0x48},
+    {"view_record::position", vd::view_record::position, 0x30},
+    {"view_record::angles", vd::view_record::angles, 0x3C},
+    {"view_record::ortho", vd::view_record::ortho, 0x18},
+    {"view_record::ortho_eye", vd::view_record::ortho_eye, 0x34},
+    {"view_record::ortho_target", vd::view_record::ortho_target, 0x40},
+    {"view_record::ortho_up", vd::view_record::ortho_up, 0x4C},
+    {"view_record::ortho_position", vd::view_record::ortho_position, 0x34},
+    {"view_record::ortho_angles", vd::view_record::ortho_angles, 0x40},
+    {"viewport_low", velquora::globals::viewport_low, 0x800433A0},
+    {"viewport_expanded", velquora::globals::viewport_expanded, 0x800433B0},
+    {"viewport_expanded_letterbox", velquora::globals::viewport_expanded_letterbox, 0x800433C0},
+    {"viewport_expanded_ortho", velquora::globals::viewport_expanded_ortho, 0x800433D0},
+    {"view_setup_list", velquora::globals::view_setup_list, 0x800433E0},
+    {"screen_setup_list_a", velquora::globals::screen_setup_list_a, 0x80043430},
+    {"screen_setup_list_b", velquora::globals::screen_setup_list_b, 0x800434A0},
+    {"screen_setup_list_c", velquora::globals::screen_setup_list_c, 0x80043510},
+    {"model_record::position", vd::model_record::position, 0x04},
+    {"model_record::part_number", vd::model_record::part_number, 0x68},
+    {"model_record::hit_flags", vd::model_record::hit_flags, 0x6C},
+    {"model_record::hit_radius", vd::model_record::hit_radius, 0x70},
+    {"model_record::hit_record", vd::model_record::hit_record, 0x74},
+    {"model_record::hit_count", vd::model_record::hit_count, 0x75},
+    {"model_record::point_a", vd::model_record::point_a, 0x98},
+    {"model_record::point_b", vd::model_record::point_b, 0xA4},
+    {"hit_volume::part", vd::hit_volume::part, 0x00},
+    {"hit_volume::points", vd::hit_volume::points, 0x04},
+    {"hit_volume::chain_length", vd::hit_volume::chain_length, 0x7C},
+    {"hit_volume::point_count", vd::hit_volume::point_count, 0x80},
+    {"hit_volume::size", vd::hit_volume::size, 132},
+    {"hit_volume::list(0)", vd::hit_volume::list(0), 0x8005D050},
+    {"hit_volume::list(1)", vd::hit_volume::list(1), 0x8005EF40},
+    {"hit_volume::list(2)", vd::hit_volume::list(2), 0x80060E30},
+    {"hit_volume::counts", vd::hit_volume::counts, 0x80062D20},
+    {"combatant::side_0", vd::combatant::side_0, 0x801BC03C},
+    {"combatant::side_1", vd::combatant::side_1, 0x801BC3D8},
+    {"combatant::hit_enable", vd::combatant::hit_enable, 0x2DE},
+    {"combatant::parts_hit_count", vd::combatant::parts_hit_count, 0x2DF},
+    {"combatant::parts_hit", vd::combatant::parts_hit, 0x2E0},
+    {"combatant::hit_state", vd::combatant::hit_state, 0x2E8},
+    {"combatant::radius_factor", vd::combatant::radius_factor, 0x2EC},
+};
+INSTANTIATE_TEST_SUITE_P(Drawing, RecordLayout, ::testing::ValuesIn(kDrawingRows));
 
 const LayoutRow kControllerRows[] = {
     {"controller_state::connected", velquora::kernel::controller_state::connected, 0x0},
@@ -755,6 +838,78 @@ const LayoutRow kFileRows[] = {
 #undef FILE_ROW
 INSTANTIATE_TEST_SUITE_P(FileRecords, RecordLayout, ::testing::ValuesIn(kFileRows));
 
+// The overlays' screen furniture: screen rectangles and their init block,
+// model objects' init block and where it lands in the kind-12 record, the
+// colour slots by kind, the gauge vertex and the one-light set.
+#define SCREEN(field, value) {#field, velquora::section11::field, value}
+const LayoutRow kScreenRows[] = {
+    SCREEN(screen_rect::size, 80),
+    SCREEN(screen_rect::x, 0x00),
+    SCREEN(screen_rect::y, 0x02),
+    SCREEN(screen_rect::width, 0x04),
+    SCREEN(screen_rect::height, 0x06),
+    SCREEN(screen_rect::fill_color, 0x08),
+    SCREEN(screen_rect::second_color, 0x0C),
+    SCREEN(screen_rect::flags, 0x10),
+    SCREEN(screen_rect::border_width, 0x12),
+    SCREEN(screen_rect::border_color, 0x14),
+    SCREEN(screen_rect::texture_id, 0x18),
+    SCREEN(screen_rect::texture, 0x1C),
+    SCREEN(screen_rect::second_texture_id, 0x20),
+    SCREEN(screen_rect::second_texture, 0x24),
+    SCREEN(screen_rect::texture_width, 0x28),
+    SCREEN(screen_rect::texture_height, 0x2A),
+    SCREEN(screen_rect::texture_t, 0x2C),
+    SCREEN(screen_rect::texture_s, 0x2E),
+    SCREEN(screen_rect::width_copy, 0x30),
+    SCREEN(screen_rect::height_copy, 0x32),
+    SCREEN(screen_rect::x_scale, 0x34),
+    SCREEN(screen_rect::y_scale, 0x38),
+    SCREEN(screen_rect::flag_border, 0x0001),
+    SCREEN(screen_rect::flag_textured, 0x0004),
+    SCREEN(model_init::position, 0x00),
+    SCREEN(model_init::angles, 0x0C),
+    SCREEN(model_init::render_word, 0x14),
+    SCREEN(model_init::first_resource, 0x18),
+    SCREEN(model_init::model, 0x1C),
+    SCREEN(model_init::model_resource, 0x20),
+    SCREEN(model_init::scale, 0x30),
+    SCREEN(model_record::first_resource, 0x00),
+    SCREEN(model_record::position, 0x04),
+    SCREEN(model_record::angles, 0x10),
+    SCREEN(model_record::scale, 0x18),
+    SCREEN(model_record::render_word, 0x24),
+    SCREEN(model_record::model, 0x28),
+    SCREEN(model_record::model_resource, 0x2C),
+    SCREEN(model_record::render_setup, 0x30),
+    SCREEN(model_record::color1, 0x48),
+    SCREEN(model_record::color2, 0x4C),
+    SCREEN(part_record::render_word, 0x24),
+    SCREEN(part_record::render_setup, 0x30),
+    SCREEN(part_record::extra_render_word, 0x34),
+    SCREEN(render_address_flag, 0x40000000),
+    SCREEN(part_model::part_table, 0x04),
+    SCREEN(part_model::part_count, 0x0C),
+    SCREEN(gauge_vertex::size, 16),
+    SCREEN(gauge_vertex::x, 0x00),
+    SCREEN(gauge_vertex::y, 0x02),
+    SCREEN(gauge_vertex::z, 0x04),
+    SCREEN(gauge_vertex::s, 0x08),
+    SCREEN(gauge_vertex::t, 0x0A),
+    SCREEN(light_set::size, 24),
+    SCREEN(light_set::ambient, 0x00),
+    SCREEN(light_set::ambient_copy, 0x04),
+    SCREEN(light_set::diffuse, 0x08),
+    SCREEN(light_set::diffuse_copy, 0x0C),
+    SCREEN(light_set::direction, 0x10),
+    SCREEN(light_set::address(2), 0x80181590 + 48),
+    SCREEN(palette_entry_size, 4),
+    SCREEN(palette_no_change, 34),
+    SCREEN(color_phase_count, 5),
+};
+#undef SCREEN
+INSTANTIATE_TEST_SUITE_P(ScreenFurniture, RecordLayout, ::testing::ValuesIn(kScreenRows));
+
 const LayoutRow kTaskRows[] = {
     {"os_task::size", velquora::kernel::os_task::size, 64},
     {"os_task::type", velquora::kernel::os_task::type, 0x00},
@@ -805,8 +960,8 @@ const LayoutRow kGameStateRows[] = {
     GS(player_object, 0xE0), GS(camera_object, 0xE8), GS(selection_id, 0x108), GS(fade_mode, 0x15D),
     GS(transition_running, 0x164), GS(next_play_mode, 0x16A), GS(play_mode, 0x16B), GS(play_mode_c, 0x16D),
     GS(mode_state, 0x17E), GS(request_latch, 0x18E), GS(request_value, 0x190), GS(request_value_copy, 0x192),
-    GS(request_ready, 0x196), GS(layer4_cap, 0x22C), GS(shake_offset, 0x324), GS(hit_surface_type, 0x35A),
-    GS(hit_point, 0x374), GS(fight_byte, 0x3A0), GS(pending_variant_bits, 0x3A2), GS(fight_flag, 0x3A4),
+    GS(request_ready, 0x196), GS(layer4_cap, 0x22C), GS(shake_offset, 0x324), GS(cast_surface_type, 0x35A),
+    GS(cast_slide_point, 0x374), GS(fight_byte, 0x3A0), GS(pending_variant_bits, 0x3A2), GS(fight_flag, 0x3A4),
     GS(side_a_actor, 0x444), GS(side_b_actor, 0x448), GS(combatant_a, 0x44C), GS(combatant_b, 0x7E8),
     GS(combatant_size, 0x39C), GS(reference_points_a, 0xBA8), GS(reference_points_b, 0xC68),
     GS(player_status, 0xEF0), GS(ambient_colour, 0xF20), GS(scene_colour, 0xF32), GS(look_at_records, 0xF50),
@@ -854,6 +1009,53 @@ const LayoutRow kBankRows[] = {
     {"collision_task::collidable", s11r::collision_task::collidable, 0x800},
 };
 INSTANTIATE_TEST_SUITE_P(BankTable, RecordLayout, ::testing::ValuesIn(kBankRows));
+
+namespace cr = velquora::section11;
+const LayoutRow kCollisionRows[] = {
+    {"collision_data::record_size", cr::collision_data::record_size, 20},
+    {"collision_face::attribute", cr::collision_face::attribute, 0},
+    {"collision_face::vertex_a", cr::collision_face::vertex_a, 2},
+    {"collision_face::vertex_b", cr::collision_face::vertex_b, 8},
+    {"collision_face::vertex_c", cr::collision_face::vertex_c, 14},
+    {"collision_face::size", cr::collision_face::size, 20},
+    {"collision_box_node::tag", cr::collision_box_node::tag, 0},
+    {"collision_box_node::run_index", cr::collision_box_node::run_index, 4},
+    {"collision_box_node::box_min", cr::collision_box_node::box_min, 8},
+    {"collision_box_node::box_max", cr::collision_box_node::box_max, 14},
+    {"collision_box_node::size", cr::collision_box_node::size, 20},
+    {"cast_work::record", cr::cast_work::record, 0x00},
+    {"cast_work::start", cr::cast_work::start, 0x04},
+    {"cast_work::end", cr::cast_work::end, 0x10},
+    {"cast_work::attribute", cr::cast_work::attribute, 0x1C},
+    {"cast_work::distance2", cr::cast_work::distance2, 0x20},
+    {"cast_work::normal", cr::cast_work::normal, 0x24},
+    {"cast_work::plane_d", cr::cast_work::plane_d, 0x30},
+    {"cast_work::size", cr::cast_work::size, 0x34},
+    {"cast_work::no_hit_distance2_bits", cr::cast_work::no_hit_distance2_bits, 0x4F000000},
+    {"kind_transform::position", cr::kind_transform::position, 0x04},
+    {"kind_transform::rotation", cr::kind_transform::rotation, 0x10},
+    {"game_state::cast_surface_type", cr::game_state::cast_surface_type, 0x35A},
+    {"game_state::cast_surface_class", cr::game_state::cast_surface_class, 0x35B},
+    {"game_state::cast_hit_normal", cr::game_state::cast_hit_normal, 0x35C},
+    {"game_state::cast_slide_delta", cr::game_state::cast_slide_delta, 0x368},
+    {"game_state::cast_slide_point", cr::game_state::cast_slide_point, 0x374},
+    {"game_state::cast_hit_point", cr::game_state::cast_hit_point, 0x380},
+    {"game_state::cast_hit_task", cr::game_state::cast_hit_task, 0x38C},
+    {"cast_hit_point address", cr::game_state::address + cr::game_state::cast_hit_point, 0x801BBF70},
+    {"area_task", velquora::globals::area_task, 0x801BBAD0},
+    {"surface_filter", velquora::globals::surface_filter, 0x801BBAD4},
+    {"surface_skip_list_1", velquora::globals::surface_skip_list_1, 0x80163530},
+    {"surface_skip_list_2", velquora::globals::surface_skip_list_2, 0x80163570},
+    {"surface_skip_list_6", velquora::globals::surface_skip_list_6, 0x801635B0},
+    {"surface_skip_list_3", velquora::globals::surface_skip_list_3, 0x801635F0},
+    {"surface_skip_list_4", velquora::globals::surface_skip_list_4, 0x80163630},
+    {"surface_skip_list_5", velquora::globals::surface_skip_list_5, 0x80163670},
+    {"tilt_vertical_threshold", velquora::globals::tilt_vertical_threshold, 0x8018D6B8},
+    {"tilt_pos_z_threshold", velquora::globals::tilt_pos_z_threshold, 0x8018D6C0},
+    {"tilt_neg_z_threshold", velquora::globals::tilt_neg_z_threshold, 0x8018D6C8},
+    {"tilt_general_threshold", velquora::globals::tilt_general_threshold, 0x8018D6D0},
+};
+INSTANTIATE_TEST_SUITE_P(Collision, RecordLayout, ::testing::ValuesIn(kCollisionRows));
 
 // The record ends right before the words that follow it, and side B follows side A.
 TEST(GameStateLayout, TheRecordEndsBeforeTheFrameWordsAndTheCombatantsAreAdjacent) {
