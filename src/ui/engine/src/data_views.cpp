@@ -131,16 +131,17 @@ private:
     String shown_;
 };
 
-// data-value: the control's "value" follows the variable; a change writes
-// it back.
-class ValueView final : public DataView {
+// A control bound to a variable: the control shows the variable, and its
+// "change" events write the variable back (and mark it).
+class ControllerView : public DataView {
 public:
-    ValueView(Element* element, DataAddress address, DataModel& model) : DataView(element), address_(std::move(address)) {
+    ControllerView(Element* element, DataAddress address, DataModel& model)
+        : DataView(element), address_(std::move(address)) {
         dependencies_.push_back(address_.front().name);
         listener_ = std::make_unique<ViewListener>(element, "change", [this, &model](Event& event) {
             Element* e = GetElement();
-            if (!e || event.GetTargetElement() != e) return;
-            const Variant value = event.GetParameter<String>("value", e->GetAttribute<String>("value", String()));
+            Variant value;
+            if (!e || event.GetTargetElement() != e || !ValueOf(*e, event, value)) return;
             if (model.GetVariable(address_).Set(value)) model.DirtyVariable(address_.front().name);
         });
     }
@@ -149,51 +150,56 @@ public:
         if (!e) return;
         Variant value;
         model.GetVariable(address_).Get(value);
-        const String text = value.Get<String>();
-        if (e->GetAttribute<String>("value", String()) != text || !e->HasAttribute("value")) e->SetAttribute("value", Variant(text));
+        Show(*e, value);
     }
+
+protected:
+    // The value a change writes; false when it writes none.
+    virtual bool ValueOf(Element& element, const Event& event, Variant& value) = 0;
+    virtual void Show(Element& element, const Variant& value) = 0;
 
 private:
     DataAddress address_;
     std::unique_ptr<ViewListener> listener_;
 };
 
-// data-checked: a checkbox follows a boolean; a radio is checked while the
-// variable equals its value. A change writes back.
-class CheckedView final : public DataView {
+// data-value: the control's "value".
+class ValueView final : public ControllerView {
 public:
-    CheckedView(Element* element, DataAddress address, DataModel& model) : DataView(element), address_(std::move(address)) {
-        dependencies_.push_back(address_.front().name);
-        listener_ = std::make_unique<ViewListener>(element, "change", [this, &model](Event& event) {
-            Element* e = GetElement();
-            if (!e || event.GetTargetElement() != e) return;
-            const bool checked = e->IsPseudoClassSet("checked");
-            Variant value;
-            if (IsRadio(*e)) {
-                if (!checked) return;
-                value = Variant(e->GetAttribute<String>("value", String()));
-            } else {
-                value = Variant(checked);
-            }
-            if (model.GetVariable(address_).Set(value)) model.DirtyVariable(address_.front().name);
-        });
+    using ControllerView::ControllerView;
+
+private:
+    bool ValueOf(Element& e, const Event& event, Variant& value) override {
+        value = event.GetParameter<String>("value", e.GetAttribute<String>("value", String()));
+        return true;
     }
-    void Refresh(DataModel& model) override {
-        Element* e = GetElement();
-        if (!e) return;
-        Variant value;
-        model.GetVariable(address_).Get(value);
-        const bool checked = IsRadio(*e) ? value.Get<String>() == e->GetAttribute<String>("value", String())
-                                         : value.Get<bool>();
-        if (checked == e->IsPseudoClassSet("checked")) return;
-        if (checked) e->SetAttribute("checked", Variant(String()));
-        else e->RemoveAttribute("checked");
+    void Show(Element& e, const Variant& value) override {
+        const String text = value.Get<String>();
+        if (e.GetAttribute<String>("value", String()) != text || !e.HasAttribute("value")) e.SetAttribute("value", Variant(text));
     }
+};
+
+// data-checked: a checkbox follows a boolean; a radio is checked while the
+// variable equals its value, and a check writes its value.
+class CheckedView final : public ControllerView {
+public:
+    using ControllerView::ControllerView;
 
 private:
     static bool IsRadio(const Element& e) { return e.GetAttribute<String>("type", String()) == "radio"; }
-    DataAddress address_;
-    std::unique_ptr<ViewListener> listener_;
+    bool ValueOf(Element& e, const Event&, Variant& value) override {
+        const bool checked = e.IsPseudoClassSet("checked");
+        if (!IsRadio(e)) value = Variant(checked);
+        else if (checked) value = Variant(e.GetAttribute<String>("value", String()));
+        return !IsRadio(e) || checked;
+    }
+    void Show(Element& e, const Variant& value) override {
+        const bool checked = IsRadio(e) ? value.Get<String>() == e.GetAttribute<String>("value", String())
+                                        : value.Get<bool>();
+        if (checked == e.IsPseudoClassSet("checked")) return;
+        if (checked) e.SetAttribute("checked", Variant(String()));
+        else e.RemoveAttribute("checked");
+    }
 };
 
 // data-event-TYPE: runs the expression on each event of the type.
