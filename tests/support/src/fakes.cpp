@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <map>
 #include <utility>
 
 #include "zephr/memory.h"
@@ -32,7 +33,37 @@ double double_in_pair(zephr_context* ctx, int even) {
 
 constexpr auto g_trampolines = make_trampolines(std::make_integer_sequence<int, max_recording_fakes>{});
 
+std::map<std::pair<uint16_t, uint32_t>, zephr_func_t*>& section_fakes() {
+    static std::map<std::pair<uint16_t, uint32_t>, zephr_func_t*> fakes;
+    return fakes;
+}
+
 }  // namespace
+
+int section_loaded_at(uint32_t address) {
+    for (const zephr::LoadedSection& loaded : zephr::loaded_sections()) {
+        const ::CodeSection& section = zephr::get_code_section(loaded.position);
+        const uint32_t base = static_cast<uint32_t>(loaded.load_address);
+        if (address >= base && address - base < section.size) return static_cast<int>(section.index);
+    }
+    return -1;
+}
+
+void register_section_fake(SectionAddress at, zephr_func_t* func) { section_fakes()[{at.section, at.address}] = func; }
+void unregister_section_fake(SectionAddress at) { section_fakes().erase({at.section, at.address}); }
+void clear_section_fakes() { section_fakes().clear(); }
+
+zephr_func_t* find_stand_in(int32_t address) {
+    const auto& fakes = section_fakes();
+    if (!fakes.empty()) {
+        const int section = section_loaded_at(static_cast<uint32_t>(address));
+        if (section >= 0) {
+            auto it = fakes.find({static_cast<uint16_t>(section), static_cast<uint32_t>(address)});
+            if (it != fakes.end()) return it->second;
+        }
+    }
+    return zephr::find_mapped_function(address);
+}
 
 void register_fake(uint32_t address, zephr_func_t* func) {
     zephr::map_function(static_cast<int32_t>(address), func);
@@ -52,6 +83,13 @@ RecordingFake::RecordingFake(const char* native_name) : slot_(-1), func_(nullptr
     register_named_fake(native_name, func_);
 }
 
+RecordingFake::RecordingFake(SectionAddress at) : slot_(-1), func_(nullptr), keyed_(true), key_(at) {
+    take_slot();
+    auto it = section_fakes().find({at.section, at.address});
+    if (it != section_fakes().end()) replaced_ = it->second;
+    register_section_fake(at, func_);
+}
+
 void RecordingFake::take_slot() {
     for (int i = 0; i < max_recording_fakes; ++i) {
         if (g_slots[i] == nullptr) {
@@ -64,7 +102,16 @@ void RecordingFake::take_slot() {
     func_ = g_trampolines[slot_];
 }
 
-RecordingFake::~RecordingFake() { g_slots[slot_] = nullptr; }
+RecordingFake::~RecordingFake() {
+    if (keyed_) {
+        auto it = section_fakes().find({key_.section, key_.address});
+        if (it != section_fakes().end() && it->second == func_) {
+            if (replaced_ != nullptr) it->second = replaced_;
+            else section_fakes().erase(it);
+        }
+    }
+    g_slots[slot_] = nullptr;
+}
 
 void RecordingFake::script_returns(std::vector<int32_t> values, int32_t fallback) {
     returns_.assign(values.begin(), values.end());
