@@ -1,0 +1,65 @@
+// The character task in the field with the animation routines it drives
+// standing in: step_model_animation and play_animation_request record and
+// answer scripted results, play_armed_animation_request is a contract fake of
+// what it promises (0 when the request is not armed; otherwise it plays the
+// request and, when that reports done, disarms it and answers 0; else 1).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "testbench/fakes.h"
+#include "testbench/section14.h"
+#include "zephr/sections.h"
+
+namespace field_test {
+
+inline constexpr uint32_t step_model_animation = 0x80010550;
+inline constexpr uint32_t play_animation_request = 0x80011140;
+inline constexpr uint32_t play_armed_animation_request = 0x8012CE9C;
+inline constexpr uint32_t set_parts_animation_by_mask = 0x8013A1B4;
+inline constexpr uint32_t character_control_handler = 0x801E5010;
+
+inline void armed_request_contract(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t model = static_cast<uint32_t>(ctx->r5);
+    if (zephr::load_u16(rdram, model + 0x78) == 0) {
+        ctx->r2 = 0;
+        return;
+    }
+    zephr::get_function(static_cast<int32_t>(play_animation_request))(rdram, ctx);
+    if (static_cast<uint32_t>(ctx->r2) != 0) {
+        zephr::store_u16(rdram, model + 0x78, 0);
+        ctx->r2 = 0;
+    } else {
+        ctx->r2 = 1;
+    }
+}
+
+class FieldTaskTest : public testbench::Section14Test {
+protected:
+    void SetUp() override {
+        testbench::Section14Test::SetUp();
+        testbench::register_fake(play_armed_animation_request, armed_request_contract);
+        step_ = std::make_unique<testbench::RecordingFake>(step_model_animation);
+        play_ = std::make_unique<testbench::RecordingFake>(play_animation_request);
+        s = &scene();
+        mem.write_u32(s->task + 0x1C, 0xDEAD0000);  // the handler before the call
+    }
+    // Runs the state handler at `address` once, as the task walk does.
+    void run(uint32_t address) { call(address, {s->task, s->object_array}); }
+    uint32_t handler() const { return mem.u32(s->task + 0x1C); }
+    uint16_t state_u16(uint32_t offset) const { return mem.u16(game_state + offset); }
+    bool armed() const { return mem.u16(s->model + 0x78) != 0; }
+
+    // Fakes that map at resident addresses are made once the sections are registered.
+    testbench::RecordingFake& step() { return *step_; }
+    testbench::RecordingFake& play() { return *play_; }
+    const testbench::section14_fixture::FieldScene* s = nullptr;
+
+private:
+    std::unique_ptr<testbench::RecordingFake> step_, play_;
+};
+
+}  // namespace field_test
