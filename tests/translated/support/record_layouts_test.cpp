@@ -13,6 +13,7 @@
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/kernel/task_records.h"
 #include "velquora/section11/game_state.h"
+#include "velquora/section14/field_support.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
 #include "velquora/sound/sound_driver_records.h"
@@ -404,5 +405,79 @@ TEST(GameStateLayout, TheRecordEndsBeforeTheFrameWordsAndTheCombatantsAreAdjacen
     EXPECT_EQ(gs::combatant_a + gs::combatant_size, 0x7E8u);
     EXPECT_EQ(velquora::section11::game_flags::array_c - velquora::section11::game_flags::array_b, 104u);
 }
+
+namespace f14 = velquora::section14;
+const LayoutRow kFieldSupportRows[] = {
+    {"action::control_mode", f14::action::control_mode, 0x18E},
+    {"action::request_mode", f14::action::request_mode, 0x190},
+    {"action::move_id", f14::action::move_id, 0x192},
+    {"action::move_command", f14::action::move_command, 0x194},
+    {"action::move_status", f14::action::move_status, 0x196},
+    {"action::walk_target_x", f14::action::walk_target_x, 0x198},
+    {"action::walk_target_y", f14::action::walk_target_y, 0x19C},
+    {"action::walk_target_z", f14::action::walk_target_z, 0x1A0},
+    {"action::result", f14::action::result, 0x1A4},
+    {"action::activated_task", f14::action::activated_task, 0x1A8},
+    {"action::word_1ac", f14::action::word_1ac, 0x1AC},
+    {"action::action_id", f14::action::action_id, 0x1B2},
+    {"action::restart", f14::action::restart, 0x1B4},
+    {"action::parameters", f14::action::parameters, 0x1B8},
+    {"action::dmove_id", f14::action::dmove_id, 0x1D8},
+    {"action::dmove_command", f14::action::dmove_command, 0x1DA},
+    {"action::dmove_status", f14::action::dmove_status, 0x1DC},
+    {"action::saved_speed", f14::action::saved_speed, 0x1E0},
+    {"action::saved_part_mask", f14::action::saved_part_mask, 0x1E4},
+    {"animation_parameters::mode_bits", f14::action::animation_parameters::mode_bits, 0x1B8},
+    {"animation_parameters::animation_id", f14::action::animation_parameters::animation_id, 0x1BC},
+    {"animation_parameters::speed", f14::action::animation_parameters::speed, 0x1C0},
+    {"animation_parameters::frames", f14::action::animation_parameters::frames, 0x1C4},
+    {"walk_parameters::point_x", f14::action::walk_parameters::point_x, 0x1B8},
+    {"walk_parameters::point_z", f14::action::walk_parameters::point_z, 0x1BC},
+    {"walk_parameters::walk_speed", f14::action::walk_parameters::walk_speed, 0x1C0},
+    {"walk_parameters::mode_bits", f14::action::walk_parameters::mode_bits, 0x1C4},
+    {"walk_parameters::animation_id", f14::action::walk_parameters::animation_id, 0x1C8},
+    {"walk_parameters::animation_speed", f14::action::walk_parameters::animation_speed, 0x1CC},
+    {"walk_parameters::facing_offset", f14::action::walk_parameters::facing_offset, 0x1D0},
+    {"walk_parameters::frame_limit", f14::action::walk_parameters::frame_limit, 0x1D2},
+    {"walk_parameters::final_heading", f14::action::walk_parameters::final_heading, 0x1D4},
+    {"move::character_flags", f14::move::character_flags, 0xEF0},
+    {"move::part_mask", f14::move::part_mask, 0xEFC},
+    {"move::mode_bits", f14::move::mode_bits, 0xF00},
+    {"move::walk_speed", f14::move::walk_speed, 0xF04},
+    {"move::animation_speed", f14::move::animation_speed, 0xF08},
+    {"move::facing_offset", f14::move::facing_offset, 0xF0C},
+    {"move::animation_id", f14::move::animation_id, 0xF10},
+    {"anim_request::animation_id", f14::anim_request::animation_id, 0x0},
+    {"anim_request::unused_half", f14::anim_request::unused_half, 0x4},
+    {"anim_request::mode_bits", f14::anim_request::mode_bits, 0x6},
+    {"anim_request::speed", f14::anim_request::speed, 0x8},
+    {"anim_request::size", f14::anim_request::size, 12},
+    {"data::move_request", 0x801BF1A0 + f14::data::move_request, 0x801E0B00},
+    {"data::action_request", 0x801BF1A0 + f14::data::action_request, 0x801E0B10},
+    {"data::dmove_request", 0x801BF1A0 + f14::data::dmove_request, 0x801E0B20},
+    {"data::camera_path_points", f14::data::camera_path_points, 0x217D4},
+    {"data::camera_path_segments", f14::data::camera_path_segments, 0x21810},
+    {"data::camera_path_views", f14::data::camera_path_views, 0x21840},
+    {"data::part_marker_descriptor", 0x801BF1A0 + f14::data::part_marker_descriptor, 0x801E0BE4},
+    {"data::part_marker_banks", 0x801BF1A0 + f14::data::part_marker_banks, 0x801E0C24},
+    {"data::part_marker_scale", 0x801BF1A0 + f14::data::part_marker_scale, 0x801E3020},
+    {"code_and_data_size", f14::code_and_data_size, 0x24E70},
+    {"field_camera::vars", 0x801BF1A0 + f14::field_camera::vars, 0x801E4010},
+    {"field_camera::state", f14::field_camera::state, 0x0},
+    {"field_camera::side", f14::field_camera::side, 0x1},
+    {"field_camera::segment_index", f14::field_camera::segment_index, 0x2},
+    {"field_camera::segment_started", f14::field_camera::segment_started, 0x3},
+    {"field_camera::path_half", f14::field_camera::path_half, 0x4},
+    {"field_camera::path_eye_rate", f14::field_camera::path_eye_rate, 0x8},
+    {"field_camera::path_target_rate", f14::field_camera::path_target_rate, 0xC},
+    {"saved_combatant_state::offset", 0x801BF1A0 + f14::saved_combatant_state::offset, 0x801E4040},
+    {"saved_combatant_state::character_flags", f14::saved_combatant_state::character_flags, 0x00},
+    {"saved_combatant_state::animation_id", f14::saved_combatant_state::animation_id, 0x08},
+    {"saved_combatant_state::animation_frame", f14::saved_combatant_state::animation_frame, 0x0C},
+    {"saved_combatant_state::animation_rate", f14::saved_combatant_state::animation_rate, 0x10},
+    {"saved_combatant_state::part_mask", f14::saved_combatant_state::part_mask, 0x14},
+    {"saved_combatant_state::task_flags", f14::saved_combatant_state::task_flags, 0x18},
+};
+INSTANTIATE_TEST_SUITE_P(FieldSupport, RecordLayout, ::testing::ValuesIn(kFieldSupportRows));
 
 }  // namespace
