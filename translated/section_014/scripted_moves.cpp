@@ -63,6 +63,14 @@ void fill_from_parameters(uint8_t* rdram, uint32_t request) {
                  state_word(rdram, mv::animation_speed));
 }
 
+// A move that plays its own animation: the request filled and armed, then `next`.
+void start_with_parameters(uint8_t* rdram, zephr_context* ctx, uint32_t request, uint32_t next) {
+    const uint32_t task = arg_u32(ctx, 0);
+    fill_from_parameters(rdram, request);
+    arm_request(rdram, task);
+    next_state(rdram, ctx, task, next);
+}
+
 bool heavy_mode(const uint8_t* rdram) { return state_u16(rdram, act::request_mode) == 4; }
 
 }  // namespace
@@ -107,10 +115,7 @@ ZEPHR_FUNC void func_801C1E2C_5738BC(uint8_t* rdram, zephr_context* ctx) {
 
 // move_walk_start(task, objects): the walk's animation, then the walk state.
 ZEPHR_FUNC void func_801C2110_573BA0(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    fill_from_parameters(rdram, move_request());
-    arm_request(rdram, task);
-    next_state(rdram, ctx, task, move_walk_step);
+    start_with_parameters(rdram, ctx, move_request(), move_walk_step);
 }
 
 // func_801C3070_574B00(task, objects): the dispatched family's dispatcher by the move id.
@@ -136,10 +141,7 @@ ZEPHR_FUNC void func_801C32EC_574D7C(uint8_t* rdram, zephr_context* ctx) {
 
 // dmove_pose_start(task, objects): the pose's animation, then its wait.
 ZEPHR_FUNC void func_801C35B8_575048(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    fill_from_parameters(rdram, dmove_request());
-    arm_request(rdram, task);
-    next_state(rdram, ctx, task, dmove_pose_wait_state);
+    start_with_parameters(rdram, ctx, dmove_request(), dmove_pose_wait_state);
 }
 
 // dmove_pose_wait(task, objects): once the request is done and the model finishes, move 1.
@@ -153,10 +155,7 @@ ZEPHR_FUNC void func_801C3618_5750A8(uint8_t* rdram, zephr_context* ctx) {
 
 // dmove_walk_start(task, objects): the walk's animation, then the walk.
 ZEPHR_FUNC void func_801C3828_5752B8(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    fill_from_parameters(rdram, dmove_request());
-    arm_request(rdram, task);
-    next_state(rdram, ctx, task, dmove_walk_state);
+    start_with_parameters(rdram, ctx, dmove_request(), dmove_walk_state);
 }
 
 // dmove_walk(task, objects): steers to the walk target; the end command beats the
