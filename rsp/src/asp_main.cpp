@@ -8,6 +8,7 @@
 // word-aligned alike.
 #include "velquora/rsp/asp_main.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -138,26 +139,47 @@ void load_to_dmem(const uint8_t* rdram, Dmem& dmem, uint32_t physical, uint32_t 
     uint32_t i = 0;
     if (((source ^ address) & 3) == 0) {
         for (; i < count && ((address + i) & 3) != 0; ++i) dmem.set_byte(address + i, zephr::load_u8(rdram, source + i));
-        for (; i + 4 <= count; i += 4) dmem.set_word(address + i, zephr::load_u32(rdram, source + i));
+        // Guest memory and DMEM keep words the same way: whole words copy as bytes.
+        const uint32_t words = (count - i) & ~3u;
+        std::memcpy(dmem.words_at(address + i), rdram + zephr::guest_offset(zephr::guest_address(source + i)), words);
+        i += words;
     }
     for (; i < count; ++i) dmem.set_byte(address + i, zephr::load_u8(rdram, source + i));
 }
 
-void save_from_dmem(uint8_t* rdram, const Dmem& dmem, uint32_t physical, uint32_t address, uint32_t count) {
+void save_from_dmem(uint8_t* rdram, Dmem& dmem, uint32_t physical, uint32_t address, uint32_t count) {
     const uint32_t target = guest_of(physical);
     uint32_t i = 0;
     if (((target ^ address) & 3) == 0) {
         for (; i < count && ((address + i) & 3) != 0; ++i) zephr::store_u8(rdram, target + i, dmem.byte(address + i));
-        for (; i + 4 <= count; i += 4) zephr::store_u32(rdram, target + i, dmem.word(address + i));
+        const uint32_t words = (count - i) & ~3u;
+        std::memcpy(zephr::guest_ptr(rdram, zephr::guest_address(target + i)), dmem.words_at(address + i), words);
+        i += words;
     }
     for (; i < count; ++i) zephr::store_u8(rdram, target + i, dmem.byte(address + i));
 }
 
 void read_guest_s16(const uint8_t* rdram, uint32_t physical, int16_t* values, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) values[i] = zephr::load_s16(rdram, guest_of(physical) + 2 * i);
+    const uint32_t source = guest_of(physical);
+    uint32_t i = 0;
+    if ((source & 3) == 0) {
+        const uint32_t words = count / 2;
+        swap_word_halves(rdram + zephr::guest_offset(zephr::guest_address(source)), reinterpret_cast<uint8_t*>(values),
+                         words);
+        i = 2 * words;
+    }
+    for (; i < count; ++i) values[i] = zephr::load_s16(rdram, source + 2 * i);
 }
 void write_guest_s16(uint8_t* rdram, uint32_t physical, const int16_t* values, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) zephr::store_s16(rdram, guest_of(physical) + 2 * i, values[i]);
+    const uint32_t target = guest_of(physical);
+    uint32_t i = 0;
+    if ((target & 3) == 0) {
+        const uint32_t words = count / 2;
+        swap_word_halves(reinterpret_cast<const uint8_t*>(values), zephr::guest_ptr(rdram, zephr::guest_address(target)),
+                         words);
+        i = 2 * words;
+    }
+    for (; i < count; ++i) zephr::store_s16(rdram, target + 2 * i, values[i]);
 }
 void read_guest_u32(const uint8_t* rdram, uint32_t physical, uint32_t* values, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) values[i] = zephr::load_u32(rdram, guest_of(physical) + 4 * i);
@@ -211,8 +233,8 @@ int aspMain(uint8_t* rdram, uint32_t) {
             case op::dmemmove: dmem.move(low24(w0), high16(w1), low16(w1)); break;
             case op::loadadpcm: {
                 const uint32_t bytes = low24(w0);
-                book.fill(0);
                 read_guest_s16(rdram, w1, book.data(), bytes / 2);
+                std::fill(book.begin() + bytes / 2, book.end(), int16_t{0});
                 break;
             }
             case op::adpcm: {

@@ -38,8 +38,16 @@ public:
         std::memcpy(bytes_ + (k ^ 2), &v, 2);
     }
     void clear(uint32_t k, uint32_t count) {
-        for (uint32_t i = 0; i < count; ++i) set_byte(k + i, 0);
+        uint32_t i = 0;
+        for (; i < count && ((k + i) & 3) != 0; ++i) set_byte(k + i, 0);
+        const uint32_t words = (count - i) & ~3u;
+        std::memset(bytes_ + k + i, 0, words);
+        for (i += words; i < count; ++i) set_byte(k + i, 0);
     }
+    // The bytes from a word boundary k on: whole words there hold samples in
+    // pairs, so lane-wise arithmetic over buffers that all start on words
+    // sees each sample at the same place in every buffer.
+    uint8_t* words_at(uint32_t k) { return bytes_ + k; }
     // Moves count bytes as memmove does: overlapping ranges read the old bytes.
     void move(uint32_t from, uint32_t to, uint32_t count);
     // Copies `count` samples at k to host order and back, whole words at a
@@ -50,6 +58,11 @@ public:
 private:
     uint8_t* bytes_;
 };
+
+// Swaps the 16-bit halves of `words` words: guest memory and DMEM hold two
+// samples a word, the first in the high half, so this turns whole words into
+// host-order samples and back.
+void swap_word_halves(const uint8_t* from, uint8_t* to, uint32_t words);
 
 // Decodes `frames` ADPCM frames from DMEM `in` to `out` + 32, after writing
 // the 16 state samples at `out`; `state` becomes the last 16 samples.

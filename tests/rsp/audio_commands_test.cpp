@@ -3,6 +3,7 @@
 // and every result is read back from guest memory through SAVEBUFF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -49,16 +50,28 @@ INSTANTIATE_TEST_SUITE_P(
                     MixCase{"mono_fold_gain", 0x4000, 0, 0x5A82, 0x2D41}),
     [](const testing::TestParamInfo<MixCase>& c) { return std::string(c.param.name); });
 
-TEST_F(AudioTaskTest, ClearbuffClearsItsCountAndLeavesTheNextByte) {
+// CLEARBUFF clears exactly its count from its start, at any alignment.
+struct ClearCase {
+    uint32_t start;  // offset from DMEM 0x100
+    uint32_t count;
+};
+class Clearbuff : public AudioTaskTest, public testing::WithParamInterface<ClearCase> {};
+
+TEST_P(Clearbuff, ClearsItsCountAndLeavesTheBytesAround) {
+    const ClearCase& c = GetParam();
     mem.write_bytes(source, std::vector<uint8_t>(32, 0xAA));
     const int exit = run({setbuff_command(0, 0x100, 0, 32), loadbuff_command(physical(source)),
-                          clearbuff_command(0x100, 16), setbuff_command(0, 0, 0x100, 32),
+                          clearbuff_command(0x100 + c.start, c.count), setbuff_command(0, 0, 0x100, 32),
                           savebuff_command(physical(result))});
     EXPECT_EQ(exit, exit_code::finished);
     const std::vector<uint8_t> bytes = mem.bytes(result, 32);
-    for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(bytes[i], 0) << i;
-    for (uint32_t i = 16; i < 32; ++i) EXPECT_EQ(bytes[i], 0xAA) << i;
+    for (uint32_t i = 0; i < 32; ++i)
+        EXPECT_EQ(bytes[i], i >= c.start && i < c.start + c.count ? 0 : 0xAA) << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(Ranges, Clearbuff,
+                         testing::Values(ClearCase{0, 16}, ClearCase{1, 6}, ClearCase{2, 13}, ClearCase{3, 1},
+                                         ClearCase{5, 0}, ClearCase{7, 21}));
 
 TEST_F(AudioTaskTest, InterleavePutsLeftInTheHighHalfOfEachWord) {
     write_samples(source, {1, 0, 0, 0});
@@ -163,6 +176,112 @@ TEST_F(AudioTaskTest, AdpcmPredictsFromTheStateItContinuesOrTheLoopState) {
     EXPECT_EQ(mem.s16(state), -499);  // the decoder state is written to its own record, not the loop's
     EXPECT_EQ(mem.s16(loop_state + 30), -500);
 }
+
+// ADPCM against the predictor form written out: each output is
+// (v0[i] x the output two before the group + v1[i] x the one before +
+// residual i x 2048 + the sum of v1[i - 1 - k] x residual k for k < i) >> 11,
+// saturated. Books and scales from small to the extremes, frames of every
+// scale, state carried in from a saved record.
+struct AdpcmBook {
+    const char* name;
+    int16_t v0;  // every entry of the first vector
+    int16_t v1;  // entries of the second vector alternate v1 and -v1 / 2
+};
+void PrintTo(const AdpcmBook& c, std::ostream* os) { *os << c.name; }
+
+class AdpcmBooks : public AudioTaskTest, public testing::WithParamInterface<AdpcmBook> {};
+
+TEST_P(AdpcmBooks, DecodeAsThePredictorFormSays) {
+    const AdpcmBook& c = GetParam();
+    constexpr uint32_t book = 0x80420000;
+    constexpr uint32_t state = 0x80430000;
+    constexpr uint32_t frames = 8;
+    std::vector<int16_t> coefficients(32);
+    for (uint32_t i = 0; i < 8; ++i) {
+        coefficients[16 + i] = c.v0;  // predictor 1
+        coefficients[24 + i] = static_cast<int16_t>(i % 2 == 0 ? c.v1 : -(c.v1 / 2));
+    }
+    write_samples(book, coefficients);
+    std::vector<int16_t> saved(16);
+    for (uint32_t i = 0; i < 16; ++i) saved[i] = static_cast<int16_t>(i % 2 == 0 ? 32767 : -32768);
+    write_samples(state, saved);
+    const uint8_t scales[frames] = {0, 4, 11, 12, 13, 15, 12, 1};
+    std::vector<uint8_t> bytes;
+    uint32_t seed = 12345;
+    for (uint32_t f = 0; f < frames; ++f) {
+        bytes.push_back(static_cast<uint8_t>(scales[f] << 4 | 1));
+        for (int k = 0; k < 8; ++k) {
+            seed = seed * 1103515245 + 12345;
+            bytes.push_back(static_cast<uint8_t>(seed >> 16));
+        }
+    }
+    mem.write_bytes(source, bytes);
+    ASSERT_EQ(run({loadadpcm_command(64, physical(book)), setbuff_command(0, 0x100, 0, frames * 32),
+                   loadbuff_command(physical(source)), setbuff_command(0, 0x100, 0x200, frames * 32),
+                   adpcm_command(audio_flag::continue_, physical(state)),
+                   setbuff_command(0, 0, 0x200, 32 + frames * 32), savebuff_command(physical(result))}),
+              exit_code::finished);
+
+    const std::vector<int16_t> got = samples(result, 16 + frames * 16);
+    int64_t before2 = saved[14], before1 = saved[15];
+    for (uint32_t f = 0; f < frames; ++f) {
+        const int64_t scale = int64_t{1} << scales[f];
+        for (uint32_t g = 0; g < 2; ++g) {
+            int64_t r[8];
+            for (uint32_t j = 0; j < 8; ++j) {
+                const int nibble = (bytes[f * 9 + 1 + g * 4 + j / 2] >> (j % 2 == 0 ? 4 : 0)) & 0xF;
+                r[j] = (nibble >= 8 ? nibble - 16 : nibble) * scale;
+            }
+            int64_t out[8];
+            for (uint32_t i = 0; i < 8; ++i) {
+                int64_t total = coefficients[16 + i] * before2 + coefficients[24 + i] * before1 + r[i] * 2048;
+                for (uint32_t k = 0; k < i; ++k) total += coefficients[24 + (i - 1 - k)] * r[k];
+                out[i] = std::clamp<int64_t>(total >> 11, -32768, 32767);
+                EXPECT_EQ(got[16 + f * 16 + g * 8 + i], out[i]) << "frame " << f << " sample " << g * 8 + i;
+            }
+            before2 = out[6];
+            before1 = out[7];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Books, AdpcmBooks,
+    testing::Values(AdpcmBook{"typical", -1800, 3900}, AdpcmBook{"large", 6554, 6554},
+                    AdpcmBook{"nearly_extreme", 32767, -32767}, AdpcmBook{"most_negative_first", -32768, 32767},
+                    AdpcmBook{"most_negative_second", 100, -32768}, AdpcmBook{"none", 0, 0}),
+    [](const testing::TestParamInfo<AdpcmBook>& c) { return std::string(c.param.name); });
+
+// RESAMPLE over extreme samples: output j is x0 + ((x1 - x0) x f >> 15) at
+// read position j x pitch, two samples behind (the first two come from the
+// cleared state), whole groups of 8 and the tail alike.
+class ResampleExtremes : public AudioTaskTest, public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(ResampleExtremes, InterpolateEachOutputBetweenItsTwoInputs) {
+    constexpr uint32_t state = 0x80430000;
+    constexpr uint32_t outputs = 45;
+    const uint32_t pitch = GetParam();
+    const int16_t pattern[] = {32767, -32768, 32767, -32768, 0, -1, 1, 32767, 32767, -32768, 12345};
+    std::vector<int16_t> wave(outputs * 2);
+    for (uint32_t i = 0; i < wave.size(); ++i) wave[i] = pattern[(i * 7) % 11];
+    write_samples(source, wave);
+    ASSERT_EQ(run({setbuff_command(0, 0x140, 0, 2 * static_cast<uint32_t>(wave.size())),
+                   loadbuff_command(physical(source)), setbuff_command(0, 0x140, 0x400, 2 * outputs),
+                   resample_command(audio_flag::init, pitch, physical(state)),
+                   setbuff_command(0, 0, 0x400, 2 * outputs), savebuff_command(physical(result))}),
+              exit_code::finished);
+    std::vector<int32_t> history = {0, 0};
+    history.insert(history.end(), wave.begin(), wave.end());
+    const std::vector<int16_t> got = samples(result, outputs);
+    for (uint32_t j = 0; j < outputs; ++j) {
+        const uint64_t position = uint64_t{j} * pitch;
+        const int32_t x0 = history[position >> 15], x1 = history[(position >> 15) + 1];
+        const int32_t f = static_cast<int32_t>(position & 0x7FFF);
+        EXPECT_EQ(got[j], x0 + ((x1 - x0) * f >> 15)) << "output " << j;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pitches, ResampleExtremes, testing::Values(0x5555u, 0x8001u, 0xC000u, 0xFFFFu));
 
 // RESAMPLE at pitch 0x8000 gives its input unchanged two samples later,
 // across chunks, through its state record.
@@ -270,6 +389,78 @@ TEST_F(AudioTaskTest, TheEnvelopeRampsEveryEightSamplesToItsTargetAndResumesFrom
         EXPECT_NEAR(mem.s16(result + 0x100 + 2 * s), dc * later / 32768.0 * 0x7FFF / 32768.0, 2.0) << s;
     }
 }
+
+// A held envelope on extreme samples and sums: each output is
+// sum + ((in x side >> 15) x send >> 15), saturated, for whole groups of 8
+// and the tail alike, at the edge gains too.
+struct HeldEnvelope {
+    const char* name;
+    int16_t left;
+    int16_t right;
+    int16_t dry;
+    int16_t wet;
+    uint32_t shift;  // 2 puts every buffer off its word boundary
+};
+void PrintTo(const HeldEnvelope& c, std::ostream* os) { *os << c.name; }
+
+class HeldEnvelopes : public AudioTaskTest, public testing::WithParamInterface<HeldEnvelope> {};
+
+TEST_P(HeldEnvelopes, AddTheSendsOfEachSideSaturated) {
+    const HeldEnvelope& c = GetParam();
+    constexpr uint32_t state = 0x80430000;
+    constexpr uint32_t count = 20;  // two groups of 8 and a tail of 4
+    const int16_t pattern[] = {32767, -32768, 12345, -1, 0, 1, -32767, 20000, -20000, 16384};
+    const int16_t sums[] = {30000, -30000, 0, 32767, -32768, 100, -100, 25000, -25000, 7};
+    std::vector<int16_t> input(count), before[4];
+    for (uint32_t i = 0; i < count; ++i) input[i] = pattern[(i * 3) % 10];
+    for (uint32_t k = 0; k < 4; ++k) {
+        before[k].resize(count);
+        for (uint32_t i = 0; i < count; ++i) before[k][i] = sums[(i + 2 * k) % 10];
+    }
+    write_samples(source, input);
+    for (uint32_t k = 0; k < 4; ++k) write_samples(source + 0x100 * (k + 1), before[k]);
+    const uint32_t in = c.shift;
+    const uint32_t buffers[4] = {0x440 + c.shift, 0x580 + c.shift, 0x6C0 + c.shift, 0x800 + c.shift};
+    std::vector<AudioCommand> commands = {setbuff_command(0, in, 0, 2 * count), loadbuff_command(physical(source))};
+    for (uint32_t k = 0; k < 4; ++k) {
+        commands.push_back(setbuff_command(0, buffers[k], 0, 2 * count));
+        commands.push_back(loadbuff_command(physical(source + 0x100 * (k + 1))));
+    }
+    // Rate 1.0 at the current volume: the envelope holds.
+    const auto u16 = [](int16_t v) { return static_cast<uint32_t>(static_cast<uint16_t>(v)); };
+    commands.insert(commands.end(), {setbuff_command(0, in, buffers[0], 2 * count),
+                             setbuff_command(audio_flag::aux, buffers[1], buffers[2], buffers[3]),
+                             setvol_command(0x06, u16(c.left), 0, 0), setvol_command(0x04, u16(c.right), 0, 0),
+                             setvol_command(0x02, u16(c.left), 1, 0), setvol_command(0x00, u16(c.right), 1, 0),
+                             setvol_command(0x08, u16(c.dry), 0, u16(c.wet)),
+                             envmixer_command(audio_flag::init | audio_flag::aux, physical(state))});
+    for (uint32_t k = 0; k < 4; ++k) {
+        commands.push_back(setbuff_command(0, 0, buffers[k], 2 * count));
+        commands.push_back(savebuff_command(physical(result + 0x100 * k)));
+    }
+    ASSERT_EQ(run(commands), exit_code::finished);
+
+    const int32_t side[4] = {c.left, c.right, c.left, c.right};
+    const int32_t send[4] = {c.dry, c.dry, c.wet, c.wet};
+    for (uint32_t k = 0; k < 4; ++k) {
+        const std::vector<int16_t> got = samples(result + 0x100 * k, count);
+        for (uint32_t i = 0; i < count; ++i) {
+            const int32_t scaled = (int32_t{input[i]} * side[k]) >> 15;
+            const int32_t sum = before[k][i] + ((scaled * send[k]) >> 15);
+            EXPECT_EQ(got[i], std::clamp(sum, -32768, 32767)) << "buffer " << k << " sample " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gains, HeldEnvelopes,
+    testing::Values(HeldEnvelope{"full_and_inverted", 32767, -32767, 32767, -32768, 0},
+                    HeldEnvelope{"most_negative_side", -32768, 32767, -32768, 32767, 0},
+                    HeldEnvelope{"both_sides_most_negative", -32768, -32768, -32768, -32768, 0},
+                    HeldEnvelope{"quiet", 3, -5, 1, 16384, 0},
+                    HeldEnvelope{"full_and_inverted_off_words", 32767, -32767, 32767, -32768, 2},
+                    HeldEnvelope{"both_sides_most_negative_off_words", -32768, -32768, -32768, -32768, 2}),
+    [](const testing::TestParamInfo<HeldEnvelope>& c) { return std::string(c.param.name); });
 
 // The pole filter with the coefficients of a cutoff of 0 (all zero, gain
 // 16384) passes its input unchanged.
