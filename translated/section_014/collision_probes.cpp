@@ -16,7 +16,7 @@ namespace {
 
 using velquora::section14::field_data_address;
 
-constexpr uint32_t probe_table = 0x21990;           // {u16 mask, u16 part}, ended by mask 0
+constexpr uint32_t probe_table = velquora::section14::probe_entry::table;
 constexpr uint32_t floor_threshold = 0x23D38;       // f64
 constexpr uint32_t previous_position = 0x24E80 + 0x0C;  // BSS record 0x801E4020, +0x0C..+0x14
 constexpr uint32_t probe_routine = 0x801C5A5C;
@@ -27,12 +27,16 @@ constexpr uint32_t set_half_1a4 = 0x801C3B48;
 // Side record 0 opens the saved progress records; its halfword +0x02 says how doors are taken.
 constexpr uint32_t door_progress = velquora::globals::autosave_bulk + 0x02;
 
-// game_state fields of the collision block and the hit record.
-constexpr uint32_t hit_type = 0x35A, hit_normal = 0x35C, hit_offset = 0x368, surface_point = 0x380, hit_task = 0x38C;
-constexpr uint32_t part_start = 0xD40, part_end = 0xE00;  // x, y, z tables of 16 floats, 0x40 apart
-constexpr uint32_t enabled_masks = 0xEC0, result_bits = 0xEC4, ground_normal = 0xED8, wall_normal = 0xEE4;
-constexpr uint32_t collision_flags = 0xEF0, reported_flags = 0xEF2, contact_code = 0xEF5, ground_type = 0xEF6,
-                   probe2_type = 0xEF7, contact_task = 0xEF8;
+namespace col = velquora::section14::collision;
+namespace hit = velquora::section14::hit_record;
+constexpr uint32_t hit_type = hit::type, hit_normal = hit::normal, hit_offset = hit::offset,
+                   surface_point = hit::surface_point, hit_task = hit::task;
+constexpr uint32_t part_start = col::part_start_x, part_end = col::part_end_x;
+constexpr uint32_t enabled_masks = col::enabled_masks, result_bits = col::result_bits,
+                   ground_normal = col::ground_normal, wall_normal = col::wall_normal;
+constexpr uint32_t collision_flags = col::collision_flags, reported_flags = col::reported_flags,
+                   contact_code = col::contact_code, ground_type = col::ground_type, probe2_type = col::probe2_type,
+                   contact_task = col::contact_task;
 
 struct Vec3 {
     float x, y, z;

@@ -8,7 +8,10 @@
 // base.
 //
 // Section 14's small game_state accessors that other work owns stand in as
-// contract fakes keyed by (14, address), so they give way once written.
+// contract fakes keyed by (14, address), so they give way once written:
+// the halfword setters of +0x18E, +0x190 and +0x1B2, the getter of +0x18E,
+// the setter of the word +0x1A8, take_overlay14_action_result, the restore of
+// the saved part mask and set_field_camera_case.
 // Fakes of a test are keyed the same way:
 //     testbench::RecordingFake cast({14, 0x801C5A1C});
 // and answer only while section 14 is the occupant of the slot.
@@ -68,6 +71,10 @@ inline void fake_restore_part_mask(uint8_t* rdram, zephr_context*) {
     if (task != 0) zephr::store_u32(rdram, task + 0x54, saved);
     zephr::store_u32(rdram, game_state + 0x1E4, 0);
 }
+inline void fake_get_half_18e(uint8_t* rdram, zephr_context* ctx) { ctx->r2 = zephr::load_u16(rdram, game_state + 0x18E); }
+inline void fake_set_word_1a8(uint8_t* rdram, zephr_context* ctx) {
+    zephr::store_u32(rdram, game_state + 0x1A8, static_cast<uint32_t>(ctx->r4));
+}
 inline void fake_set_field_camera_case(uint8_t* rdram, zephr_context* ctx) {
     zephr::store_u8(rdram, base + code_and_data_size, static_cast<uint8_t>(ctx->r4));
 }
@@ -91,6 +98,8 @@ protected:
         register_section_fake({14, 0x801C3B5C}, f::fake_take_result);
         register_section_fake({14, 0x801C3BF0}, f::fake_restore_part_mask);
         register_section_fake({14, 0x801BF1A0}, f::fake_set_field_camera_case);
+        register_section_fake({14, 0x801C3B20}, f::fake_get_half_18e);
+        register_section_fake({14, 0x801C3B7C}, f::fake_set_word_1a8);
     }
 
     static constexpr uint32_t game_state = section14_fixture::game_state;

@@ -125,4 +125,61 @@ inline constexpr uint32_t part_mask = 0x14;
 inline constexpr uint32_t task_flags = 0x18;
 }  // namespace saved_combatant_state
 
+// The collision block of game_state and the hit record a ray cast leaves there.
+namespace collision {
+inline constexpr uint32_t part_start_x = 0xD40;  // f32[16]; y at +0xD80, z at +0xDC0
+inline constexpr uint32_t part_start_y = 0xD80;
+inline constexpr uint32_t part_start_z = 0xDC0;
+inline constexpr uint32_t part_end_x = 0xE00;    // f32[16]; y at +0xE40, z at +0xE80
+inline constexpr uint32_t part_end_y = 0xE40;
+inline constexpr uint32_t part_end_z = 0xE80;
+inline constexpr uint32_t enabled_masks = 0xEC0;   // u32
+inline constexpr uint32_t result_bits = 0xEC4;     // u32
+inline constexpr uint32_t ground_normal = 0xED8;   // f32 x3
+inline constexpr uint32_t wall_normal = 0xEE4;     // f32 x3
+inline constexpr uint32_t collision_flags = 0xEF0; // u16
+inline constexpr uint32_t reported_flags = 0xEF2;  // u16
+inline constexpr uint32_t contact_code = 0xEF5;    // u8
+inline constexpr uint32_t ground_type = 0xEF6;     // u8
+inline constexpr uint32_t probe2_type = 0xEF7;     // u8
+inline constexpr uint32_t contact_task = 0xEF8;    // u32
+inline constexpr uint32_t no_task_on_type_5 = 0x28;  // u8
+}  // namespace collision
+namespace hit_record {
+inline constexpr uint32_t type = 0x35A;          // u8: attribute & 0x3F
+inline constexpr uint32_t marking = 0x35B;       // u8: attribute >> 6
+inline constexpr uint32_t normal = 0x35C;        // f32 x3
+inline constexpr uint32_t offset = 0x368;        // f32 x3: hit point minus the segment's end
+inline constexpr uint32_t point = 0x374;         // f32 x3
+inline constexpr uint32_t surface_point = 0x380; // f32 x3
+inline constexpr uint32_t task = 0x38C;          // u32
+}  // namespace hit_record
+// collision_probe_table entries at +0x21990: {u16 mask, u16 part}, ended by mask 0.
+namespace probe_entry {
+inline constexpr uint32_t table = 0x21990;
+inline constexpr uint32_t mask = 0x0;
+inline constexpr uint32_t part = 0x2;
+inline constexpr uint32_t size = 0x4;
+}  // namespace probe_entry
+
+// The argument words of the two effect spawners (offsets in the caller's frame).
+namespace effect_spawner_args {  // spawn_effect 0x801E02DC
+inline constexpr uint32_t velocity_y = 0x10, velocity_z = 0x14, task_float = 0x18;
+inline constexpr uint32_t red = 0x1C, green = 0x20, blue = 0x24, alpha = 0x34;
+inline constexpr uint32_t mode = 0x38, scale = 0x3C, kind = 0x40, flags = 0x44;
+}  // namespace effect_spawner_args
+namespace coloured_spawner_args {  // spawn_colored_effect_uniform_scale 0x801CE330
+inline constexpr uint32_t position_z = 0x10, first_byte = 0x14, last_byte = 0x34;
+inline constexpr uint32_t time = 0x38, scale = 0x3C, mode = 0x40;
+}  // namespace coloured_spawner_args
+// The work area of the burst and two-vector tasks.
+namespace burst_task {
+inline constexpr uint32_t position = 0x6C;      // f32 x3 (or three words)
+inline constexpr uint32_t armed = 0x78;         // u8
+inline constexpr uint32_t byte_7a = 0x7A;       // u8
+inline constexpr uint32_t counter = 0x7B;       // u8
+inline constexpr uint32_t more_words = 0x7C;    // three words
+}  // namespace burst_task
+inline constexpr uint32_t effect_owner_task = 0x24EE0;  // BSS word 0x801E4080
+
 }  // namespace velquora::section14
