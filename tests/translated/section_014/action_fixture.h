@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "testbench/fakes.h"
+#include "testbench/game_heap.h"
+#include "testbench/guest_call.h"
 #include "testbench/section14.h"
+#include "velquora/kernel/task_records.h"
+#include "velquora/section_006.h"
 #include "zephr/sections.h"
 
 namespace field_test {
@@ -51,6 +55,28 @@ protected:
     void run(uint32_t address) { call(address, {s->task, s->object_array}); }
     uint32_t handler() const { return mem.u32(s->task + 0x1C); }
     uint16_t state_u16(uint32_t offset) const { return mem.u16(game_state + offset); }
+
+    // The game's own task and object core over a test heap (memory clearing and
+    // the kind set-up of kind 12 stand in); answers a root task.
+    uint32_t start_task_core(uint32_t tasks = 8, uint32_t objects = 24) {
+        namespace s6 = velquora::section_6;
+        bzero_ = std::make_unique<testbench::RecordingFake>(s6::bzero_address);
+        bzero_->on_call([](uint8_t* rdram, zephr_context* c) {
+            for (uint32_t i = 0; i < static_cast<uint32_t>(c->r5); ++i)
+                zephr::store_u8(rdram, static_cast<uint32_t>(c->r4) + i, 0);
+        });
+        kind12_setup_ = std::make_unique<testbench::RecordingFake>(0x8000BAD8);
+        testbench::init_game_heap(rdram(), &ctx, 0x80200000, 0x80000);
+        mem.write_u32(velquora::kernel::task_globals::task_root + 0x14, 0xFFFFFFFF);  // as start-up leaves them
+        mem.write_u32(velquora::kernel::task_globals::object_root + 0x24, 0xFFFFFFFF);
+        testbench::call_guest(rdram(), &ctx, s6::init_task_system_address, {tasks, objects, 2u, 4u, 20u});
+        mem.write_words(0x80100000, {0x300, 0x10, 0, 0x80120000, 0});
+        return testbench::call_guest(rdram(), &ctx, s6::create_root_task_address, {0x80100000u}).v0_u32();
+    }
+    uint32_t free_tasks() {
+        return testbench::call_guest(rdram(), &ctx, velquora::section_6::count_free_tasks_address).v0_u32();
+    }
+    testbench::RecordingFake& kind12_setup() { return *kind12_setup_; }
     bool armed() const { return mem.u16(s->model + 0x78) != 0; }
 
     // Fakes that map at resident addresses are made once the sections are registered.
@@ -59,7 +85,7 @@ protected:
     const testbench::section14_fixture::FieldScene* s = nullptr;
 
 private:
-    std::unique_ptr<testbench::RecordingFake> step_, play_;
+    std::unique_ptr<testbench::RecordingFake> step_, play_, bzero_, kind12_setup_;
 };
 
 }  // namespace field_test

@@ -93,18 +93,7 @@ class PartMarkers : public PlayerServices {
 protected:
     void SetUp() override {
         PlayerServices::SetUp();
-        bzero_ = std::make_unique<testbench::RecordingFake>(s6::bzero_address);
-        bzero_->on_call([](uint8_t* rdram, zephr_context* c) {
-            for (uint32_t i = 0; i < static_cast<uint32_t>(c->r5); ++i)
-                zephr::store_u8(rdram, static_cast<uint32_t>(c->r4) + i, 0);
-        });
-        kind12_setup_ = std::make_unique<testbench::RecordingFake>(0x8000BAD8);
-        testbench::init_game_heap(rdram(), &ctx, 0x80200000, 0x80000);
-        mem.write_u32(velquora::kernel::task_globals::task_root + 0x14, 0xFFFFFFFF);  // as start-up leaves them
-        mem.write_u32(velquora::kernel::task_globals::object_root + 0x24, 0xFFFFFFFF);
-        testbench::call_guest(rdram(), &ctx, s6::init_task_system_address, {8u, 24u, 2u, 4u, 20u});
-        mem.write_words(0x80100000, {0x300, 0x10, 0, 0x80120000, 0});
-        task = testbench::call_guest(rdram(), &ctx, s6::create_root_task_address, {0x80100000u}).v0_u32();
+        task = start_task_core();
         ASSERT_NE(task, 0u);
         // The marker descriptor: kind 12, and the sixteen bank pairs {bank i, entry 2i}.
         s14.words(0x21A44, {0x00050001, 0x40, 0x00010000 | 12, 0x80130000});
@@ -121,13 +110,12 @@ protected:
         s14.f32(0x23E80, 0.625f);
     }
     uint32_t task = 0;
-    std::unique_ptr<testbench::RecordingFake> bzero_, kind12_setup_;
 };
 
 TEST_F(PartMarkers, SixteenMarkersWithTheirBanksScaleAndNoYaw) {
     call(markers, {task, uint32_t{0x8008DA88}});
     EXPECT_EQ(mem.u32(task + 0x1C), 0x801C8BC0u);
-    EXPECT_EQ(kind12_setup_->calls().size(), 16u);
+    EXPECT_EQ(kind12_setup().calls().size(), 16u);
     for (uint32_t i = 0; i < 16; ++i) {
         const uint32_t object = mem.u32(0x8008DA88 + 4 * i);
         ASSERT_NE(object, 0u) << i;
