@@ -1,7 +1,9 @@
-// The field camera behaviour per call, one run per state: section 14 loaded
-// in its slot, the player and the camera in guest memory, the camera
-// system's goal request and the ray casts as constant-cost stand-ins (the
-// goal answers "moving", the casts miss).
+// The field support overlay's per-frame routines over guest memory, section 14
+// loaded in its slot: the field camera behaviour per state, the collision
+// probes over a 12-entry probe table, and the step effects' busiest row. The
+// camera system's goal request, the ray casts and the effect spawner are
+// constant-cost stand-ins (the goal answers "moving"; the camera's casts miss,
+// the probes' cast hits a fixed wall or floor).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -21,6 +23,15 @@ constexpr uint32_t game_state = 0x801BBBF0;
 constexpr uint32_t camera_state = 0x801E4010;
 
 void answer_zero(uint8_t*, zephr_context* ctx) { ctx->r2 = 0; }
+// A cast that always hits: a floor-like hit record with a small offset.
+void answer_hit(uint8_t* rdram, zephr_context* ctx) {
+    zephr::store_u8(rdram, game_state + 0x35A, 3);
+    zephr::store_f32(rdram, game_state + 0x360, 1.0f);
+    zephr::store_f32(rdram, game_state + 0x368, -0.5f);
+    zephr::store_f32(rdram, game_state + 0x36C, 0.25f);
+    zephr::store_f32(rdram, game_state + 0x370, 0.125f);
+    ctx->r2 = 1;
+}
 void answer_moving(uint8_t*, zephr_context* ctx) { ctx->r2 = 1; }
 void store_camera_state(uint8_t* rdram, zephr_context* ctx) {
     zephr::store_u8(rdram, camera_state, static_cast<uint8_t>(ctx->r4));
@@ -92,6 +103,58 @@ void BM_run_field_camera_behaviour(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_run_field_camera_behaviour)->DenseRange(1, 15);
+
+// Twelve enabled probes (ground, the side probe, ceiling, lower ground, lower and
+// upper wall and six wall probes), every cast hitting.
+void BM_probe_task_part_collisions_12_entries(benchmark::State& state) {
+    Field field;
+    testbench::register_section_fake({14, 0x801C5A1C}, answer_hit);
+    testbench::register_section_fake({14, 0x801C3B20}, answer_zero);
+    const uint16_t masks[12] = {0x1, 0x2, 0x20, 0x40, 0x400, 0x800, 0x4, 0x8, 0x10, 0x80, 0x100, 0x200};
+    uint32_t enabled = 0;
+    for (uint32_t i = 0; i < 12; ++i) {
+        field.mem.write_u16(0x801BF1A0 + 0x21990 + 4 * i, masks[i]);
+        field.mem.write_u16(0x801BF1A0 + 0x21990 + 4 * i + 2, static_cast<uint16_t>(i));
+        enabled |= masks[i];
+    }
+    field.mem.write_u16(0x801BF1A0 + 0x21990 + 48, 0);
+    field.mem.write_u32(game_state + 0xEC0, enabled);
+    const uint32_t task = 0x80300000;
+    field.mem.write_u32(0x80301000 + 0x2C, 0x80302000);
+    field.mem.write_u32(task + 0x2C, 0x100);  // contact flags on, push-out off: the position stays put
+    zephr_func_t* probe = zephr::get_function(static_cast<int32_t>(0x801C5A5C));
+    for (auto _ : state) {
+        field.ctx.r4 = zephr::guest_address(task);
+        probe(field.mem.rdram(), &field.ctx);
+        benchmark::DoNotOptimize(field.ctx.r2);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_probe_task_part_collisions_12_entries);
+
+// The step handler's busiest row: 0x1680040 at rate 0.0 on frame 0 fires all six foot events.
+void BM_step_effects_busiest_row(benchmark::State& state) {
+    Field field;
+    testbench::register_section_fake({14, 0x801C5A1C}, answer_hit);
+    testbench::register_section_fake({14, 0x801E02DC}, answer_zero);
+    field.mem.write_u8(game_state + 0x35B, 3);
+    field.mem.write_u16(game_state + 0x04, 77);
+    field.mem.write_f64(0x8018D530, 1.0 / 4535.0);
+    const uint32_t model = 0x80303000;
+    field.mem.write_u32(0x80300000 + 0x5C, model);
+    field.mem.write_u32(model + 0x1C, 0x1680040);
+    field.mem.write_u16(model + 0x20, 0);
+    field.mem.write_f32(model + 0x24, 0.0f);
+    zephr_func_t* handler = zephr::get_function(static_cast<int32_t>(0x801C8E84));
+    for (auto _ : state) {
+        field.mem.write_u8(game_state + 0x35B, 3);
+        field.ctx.r4 = zephr::guest_address(0x80300000u);
+        handler(field.mem.rdram(), &field.ctx);
+        benchmark::DoNotOptimize(field.ctx.r2);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_step_effects_busiest_row);
 
 }  // namespace
 
