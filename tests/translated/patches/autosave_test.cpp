@@ -23,6 +23,7 @@ namespace as = velquora::patch_state::autosave;
 namespace s11 = velquora::section_11;
 
 constexpr uint32_t gs = 0x801BBBF0;
+constexpr uint32_t area_task_word = 0x801BBAD0;
 constexpr uint32_t start_us = 1000000;
 constexpr uint32_t minutes2_us = 120000000;
 
@@ -45,7 +46,7 @@ protected:
         // After the registry is built, so that the fakes stand in the function map.
         prepare = std::make_unique<testbench::RecordingFake>(s11::prepare_save_device_address);
         write = std::make_unique<testbench::RecordingFake>(s11::write_save_device_address);
-        area = std::make_unique<testbench::RecordingFake>(s11::compute_area_number_code_address);
+        play_mode = std::make_unique<testbench::RecordingFake>(s11::get_play_mode_address);
         settings.autosave_mode = 1;
         mem.write_u8(gs + 0x29A, 2);
         set_scene(1, 2, 3);
@@ -53,15 +54,33 @@ protected:
         mem.write_u8(0x801BEC05, 2);
         prepare->script_returns({}, 0);
         write->script_returns({}, 0);
-        area->script_returns({}, 0x0305);
+        play_mode->script_returns({}, 0);  // not demo play
         // Distinct contents in every hashed region.
         for (const auto& r : regions)
             for (uint32_t i = 0; i < r.length; ++i) mem.write_u8(r.first + i, static_cast<uint8_t>(r.first + i * 3));
+        set_area_task(24);  // area code 0x0305
+        mem.write_u32(area_task_word, 0xDEADBEEF);
     }
     void set_scene(uint8_t a, uint8_t b, uint8_t c) {
         mem.write_u8(gs + 0x254, a);
         mem.write_u8(gs + 0x255, b);
         mem.write_u8(gs + 0x256, c);
+    }
+    // One collidable child of game_state + 0x50 whose collision data starts
+    // with a header record: the area task, with `area_id` as the current area.
+    void set_area_task(uint16_t area_id) {
+        const uint32_t parent = 0x80300400, task = 0x80300000, object = 0x80300100, record = 0x80300200,
+                       data = 0x80300300;
+        mem.write_u32(gs + 0x50, parent);
+        mem.write_u32(parent + 0x08, task);
+        mem.write_u32(task + 0x00, 0);
+        mem.write_u32(task + 0x24, object);
+        mem.write_u32(task + 0x2C, 0x800);
+        mem.write_u32(task + 0x74, data);
+        mem.write_u32(object + 0x30, record);
+        mem.write_u8(data, 0xFD);
+        mem.write_u16(gs + 0x04, 1);
+        mem.write_u16(gs + 0x2E, area_id);
     }
     void trigger(bool on) { mem.write_u16(gs + 0x9E, on ? 0x2030 : 0x2000); }
     void gate_at(uint64_t us) {
@@ -76,7 +95,7 @@ protected:
     }
     size_t saves() const { return write->calls().size(); }
 
-    std::unique_ptr<testbench::RecordingFake> prepare, write, area;
+    std::unique_ptr<testbench::RecordingFake> prepare, write, play_mode;
 };
 
 // ---- hashes ------------------------------------------------------------------------------------------
@@ -375,6 +394,7 @@ TEST_P(Write, ChecksTheChoiceThenSavesThroughTheGamesRoutines) {
         const uint32_t directory = c.device == 1 ? 0x801BEB84 : 0x801BEBAC;
         EXPECT_EQ(write->calls()[0].a1, directory);
         allowed.push_back({directory + 8u * c.slot, 8});
+        allowed.push_back({area_task_word, 4});  // the area code finds the area task again
     }
     EXPECT_EQ(before.describe_unexpected(allowed, testbench::GuestTest::initial_sp), "");
 }
@@ -396,7 +416,8 @@ TEST_F(Autosave, TheDirectoryEntryHoldsTheSaveSummary) {
     mem.write_u8(gs + 0x1D, 0x5A);
     testbench::call_guest(rdram(), &ctx, velquora::patch1::autosave_write_address);
     EXPECT_EQ(mem.bytes(0x801BEBAC + 24, 8), (std::vector<uint8_t>{1, 1, 0x03, 0x77, 0xBE, 0xEF, 0x34, 0x5A}));
-    EXPECT_EQ(area->calls().size(), 1u);
+    EXPECT_EQ(mem.u32(area_task_word), 0x80300000u);  // the area code was computed
+    EXPECT_EQ(play_mode->calls().size(), 2u);
     EXPECT_EQ(write->calls()[0].a0, 2u);
 }
 
@@ -404,7 +425,7 @@ TEST_F(Autosave, OutsideThePlayTheAreaByteIs0xFF) {
     mem.write_u8(gs + 0x00, 1);
     testbench::call_guest(rdram(), &ctx, velquora::patch1::autosave_write_address);
     EXPECT_EQ(mem.u8(0x801BEB84 + 16 + 2), 0xFF);
-    EXPECT_EQ(area->calls().size(), 0u);
+    EXPECT_EQ(mem.u32(area_task_word), 0xDEADBEEFu);  // the area code was not asked for
 }
 
 }  // namespace

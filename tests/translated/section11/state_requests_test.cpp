@@ -1,8 +1,11 @@
 // Small services over single game-state values: the variant bits for after a
-// fight, the request latch, the fight byte, the area id in and out of demo
+// fight, the request latch, the fight byte, the saved sound ids, the area id in and out of demo
 // play, the state byte, the input hold, the screen mode options, the
 // selection id and its cycle, and the tinted task's display list.
+#include <vector>
+
 #include "state_fixture.h"
+#include "velquora/sound/sound_driver_records.h"
 
 namespace state_test {
 namespace {
@@ -12,6 +15,7 @@ constexpr uint32_t screen_option = 0x801760B4;
 constexpr uint32_t hold_halfword = 0x80089354;
 
 using Requests = StateTest;
+namespace vs = velquora::sound;
 
 TEST_F(Requests, VariantBitsForAfterTheFightDefaultToTheCurrentOnes) {
     mem.write_u16(game_state + 0x02, 0x0005);
@@ -35,6 +39,50 @@ TEST_F(Requests, TheStateRequestIsALatchTheFirstRequestWins) {
     mem.write_u16(game_state + 0x18E, 0);  // the consumer took it
     EXPECT_EQ(call(0x801268F4, {uint32_t{4}}, {{game_state + 0x18E, 10}}).v0, 1u);
     EXPECT_EQ(mem.u16(game_state + 0x192), 4);
+}
+
+// The sound driver's side, through its own records: the channel table of
+// record addresses (id, group) and the music request queue that play_music fills.
+class SavedSoundIds : public StateTest {
+protected:
+    void channel(uint32_t index, uint8_t group, uint16_t id) {
+        const uint32_t record = channel_records + index * vs::sound_channel::size;
+        mem.write_u32(vs::sound_channel::table + 4 * index, record);
+        mem.write_u8(record + vs::sound_channel::group, group);
+        mem.write_u16(record + vs::sound_channel::sound_id, id);
+    }
+    static constexpr uint32_t channel_records = 0x80380000;
+};
+
+TEST_F(SavedSoundIds, EachGroupKeepsTheIdItStillPlays) {
+    for (uint32_t i = 0; i < 8; ++i) mem.write_u16(game_state + 0x0E + 2 * (i % 4), 0xEEEE);
+    channel(1, 2, 0x0055);
+    channel(3, 0, 0x0111);
+    channel(5, 2, 0x0077);  // group 2's second channel: the first one found counts
+    channel(6, 3, 0);       // idle
+    EXPECT_EQ(call(0x80126968, {}, {{game_state + 0x0E, 8}}).v0, 1u);
+    EXPECT_EQ(mem.u16(game_state + 0x0E), 0x0111);
+    EXPECT_EQ(mem.u16(game_state + 0x10), 0);
+    EXPECT_EQ(mem.u16(game_state + 0x12), 0x0055);
+    EXPECT_EQ(mem.u16(game_state + 0x14), 0);
+}
+
+TEST_F(SavedSoundIds, NothingPlayingSavesFourZeroesAndResumingPlaysTheSavedIdsInGroupOrder) {
+    for (uint32_t g = 0; g < 4; ++g) mem.write_u16(game_state + 0x0E + 2 * g, 0xEEEE);
+    EXPECT_EQ(call(0x80126968, {}, {{game_state + 0x0E, 8}}).v0, 1u);
+    EXPECT_EQ(mem.bytes(game_state + 0x0E, 8), std::vector<uint8_t>(8, 0));
+    // Zero ids queue nothing.
+    EXPECT_EQ(call(0x801269C0, {}, {}).v0, 1u);
+    EXPECT_EQ(mem.u8(vs::music_requests::count), 0);
+    mem.write_u16(game_state + 0x0E, 0x0123);
+    mem.write_u16(game_state + 0x12, 0x0456);
+    mem.write_u16(game_state + 0x14, 0x0789);
+    EXPECT_EQ(call(0x801269C0, {}, {{vs::music_requests::queue, 0x11}}).v0, 1u);
+    EXPECT_EQ(mem.u8(vs::music_requests::count), 3);
+    EXPECT_EQ(mem.u16(vs::music_requests::queue), 0x0123);
+    EXPECT_EQ(mem.u16(vs::music_requests::queue + 2), 0x0456);
+    EXPECT_EQ(mem.u16(vs::music_requests::queue + 4), 0x0789);
+    EXPECT_EQ(mem.u16(game_state + 0x0E), 0x0123) << "the saved ids stay";
 }
 
 TEST_F(Requests, TheFightByteKeepsTheLowByte) {

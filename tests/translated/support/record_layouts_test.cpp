@@ -13,6 +13,7 @@
 #include "velquora/kernel/file_records.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/kernel/task_records.h"
+#include "velquora/section11/collision_records.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section14/field_support.h"
 #include "velquora/sdk_audio/synth_records.h"
@@ -806,8 +807,8 @@ const LayoutRow kGameStateRows[] = {
     GS(player_object, 0xE0), GS(camera_object, 0xE8), GS(selection_id, 0x108), GS(fade_mode, 0x15D),
     GS(transition_running, 0x164), GS(next_play_mode, 0x16A), GS(play_mode, 0x16B), GS(play_mode_c, 0x16D),
     GS(mode_state, 0x17E), GS(request_latch, 0x18E), GS(request_value, 0x190), GS(request_value_copy, 0x192),
-    GS(request_ready, 0x196), GS(layer4_cap, 0x22C), GS(shake_offset, 0x324), GS(hit_surface_type, 0x35A),
-    GS(hit_point, 0x374), GS(fight_byte, 0x3A0), GS(pending_variant_bits, 0x3A2), GS(fight_flag, 0x3A4),
+    GS(request_ready, 0x196), GS(layer4_cap, 0x22C), GS(shake_offset, 0x324), GS(cast_surface_type, 0x35A),
+    GS(cast_slide_point, 0x374), GS(fight_byte, 0x3A0), GS(pending_variant_bits, 0x3A2), GS(fight_flag, 0x3A4),
     GS(side_a_actor, 0x444), GS(side_b_actor, 0x448), GS(combatant_a, 0x44C), GS(combatant_b, 0x7E8),
     GS(combatant_size, 0x39C), GS(reference_points_a, 0xBA8), GS(reference_points_b, 0xC68),
     GS(player_status, 0xEF0), GS(ambient_colour, 0xF20), GS(scene_colour, 0xF32), GS(look_at_records, 0xF50),
@@ -855,6 +856,53 @@ const LayoutRow kBankRows[] = {
     {"collision_task::collidable", s11r::collision_task::collidable, 0x800},
 };
 INSTANTIATE_TEST_SUITE_P(BankTable, RecordLayout, ::testing::ValuesIn(kBankRows));
+
+namespace cr = velquora::section11;
+const LayoutRow kCollisionRows[] = {
+    {"collision_data::record_size", cr::collision_data::record_size, 20},
+    {"collision_face::attribute", cr::collision_face::attribute, 0},
+    {"collision_face::vertex_a", cr::collision_face::vertex_a, 2},
+    {"collision_face::vertex_b", cr::collision_face::vertex_b, 8},
+    {"collision_face::vertex_c", cr::collision_face::vertex_c, 14},
+    {"collision_face::size", cr::collision_face::size, 20},
+    {"collision_box_node::tag", cr::collision_box_node::tag, 0},
+    {"collision_box_node::run_index", cr::collision_box_node::run_index, 4},
+    {"collision_box_node::box_min", cr::collision_box_node::box_min, 8},
+    {"collision_box_node::box_max", cr::collision_box_node::box_max, 14},
+    {"collision_box_node::size", cr::collision_box_node::size, 20},
+    {"cast_work::record", cr::cast_work::record, 0x00},
+    {"cast_work::start", cr::cast_work::start, 0x04},
+    {"cast_work::end", cr::cast_work::end, 0x10},
+    {"cast_work::attribute", cr::cast_work::attribute, 0x1C},
+    {"cast_work::distance2", cr::cast_work::distance2, 0x20},
+    {"cast_work::normal", cr::cast_work::normal, 0x24},
+    {"cast_work::plane_d", cr::cast_work::plane_d, 0x30},
+    {"cast_work::size", cr::cast_work::size, 0x34},
+    {"cast_work::no_hit_distance2_bits", cr::cast_work::no_hit_distance2_bits, 0x4F000000},
+    {"kind_transform::position", cr::kind_transform::position, 0x04},
+    {"kind_transform::rotation", cr::kind_transform::rotation, 0x10},
+    {"game_state::cast_surface_type", cr::game_state::cast_surface_type, 0x35A},
+    {"game_state::cast_surface_class", cr::game_state::cast_surface_class, 0x35B},
+    {"game_state::cast_hit_normal", cr::game_state::cast_hit_normal, 0x35C},
+    {"game_state::cast_slide_delta", cr::game_state::cast_slide_delta, 0x368},
+    {"game_state::cast_slide_point", cr::game_state::cast_slide_point, 0x374},
+    {"game_state::cast_hit_point", cr::game_state::cast_hit_point, 0x380},
+    {"game_state::cast_hit_task", cr::game_state::cast_hit_task, 0x38C},
+    {"cast_hit_point address", cr::game_state::address + cr::game_state::cast_hit_point, 0x801BBF70},
+    {"area_task", velquora::globals::area_task, 0x801BBAD0},
+    {"surface_filter", velquora::globals::surface_filter, 0x801BBAD4},
+    {"surface_skip_list_1", velquora::globals::surface_skip_list_1, 0x80163530},
+    {"surface_skip_list_2", velquora::globals::surface_skip_list_2, 0x80163570},
+    {"surface_skip_list_6", velquora::globals::surface_skip_list_6, 0x801635B0},
+    {"surface_skip_list_3", velquora::globals::surface_skip_list_3, 0x801635F0},
+    {"surface_skip_list_4", velquora::globals::surface_skip_list_4, 0x80163630},
+    {"surface_skip_list_5", velquora::globals::surface_skip_list_5, 0x80163670},
+    {"tilt_vertical_threshold", velquora::globals::tilt_vertical_threshold, 0x8018D6B8},
+    {"tilt_pos_z_threshold", velquora::globals::tilt_pos_z_threshold, 0x8018D6C0},
+    {"tilt_neg_z_threshold", velquora::globals::tilt_neg_z_threshold, 0x8018D6C8},
+    {"tilt_general_threshold", velquora::globals::tilt_general_threshold, 0x8018D6D0},
+};
+INSTANTIATE_TEST_SUITE_P(Collision, RecordLayout, ::testing::ValuesIn(kCollisionRows));
 
 // The record ends right before the words that follow it, and side B follows side A.
 TEST(GameStateLayout, TheRecordEndsBeforeTheFrameWordsAndTheCombatantsAreAdjacent) {

@@ -1,5 +1,6 @@
 // Small services over single game-state values: the variant bits to apply
-// after a fight, the one-slot field action request, the fight byte, the area
+// after a fight, the one-slot field action request, the fight byte, the
+// sound ids of the four sound groups saved and played again, the area
 // id (with the fixed answers of demo play), the state byte +0x16, the input
 // hold, the screen mode option tests, the selection id and its cycle, and
 // the three-command display list of a tinted task.
@@ -25,6 +26,7 @@ namespace globals = velquora::globals;
 
 constexpr uint32_t state = gs::address;
 constexpr uint8_t demo_play = 2;
+constexpr uint32_t sound_groups = 4;
 
 bool has_selected_id(const uint8_t* rdram, uint32_t group) {
     const uint8_t selected = load_u8(rdram, state + gs::selection_id);
@@ -73,6 +75,23 @@ ZEPHR_FUNC void func_80126930_506040(uint8_t* rdram, zephr_context* ctx) {
 // get_game_state_byte_3a0() -> the fight byte
 ZEPHR_FUNC void func_80126944_506054(uint8_t* rdram, zephr_context* ctx) {
     return_u32(ctx, load_u8(rdram, state + gs::fight_byte));
+}
+
+// save_playing_sound_ids(): the id still playing in each of the four sound groups, 0 for none. -> 1
+ZEPHR_FUNC void func_80126968_506078(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    for (uint32_t group = 0; group < sound_groups; ++group)
+        store_u16(rdram, state + gs::saved_sound_ids + 2 * group,
+                  static_cast<uint16_t>(call_guest(rdram, ctx, s6::sound_group_playing_id, group)));
+    return_s32(ctx, 1);
+}
+
+// resume_saved_sound_ids(): plays the four saved ids again, zeros included. -> 1
+ZEPHR_FUNC void func_801269C0_5060D0(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    for (uint32_t group = 0; group < sound_groups; ++group)
+        call_guest(rdram, ctx, s6::play_music, static_cast<uint32_t>(load_u16(rdram, state + gs::saved_sound_ids + 2 * group)));
+    return_s32(ctx, 1);
 }
 
 // task_group_has_selected_id(task) -> 1 when the task or one of its children carries the selection id

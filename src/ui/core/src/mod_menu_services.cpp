@@ -2,8 +2,12 @@
 // the callbacks it is given (nothing runs them yet) and no sub-menu.
 #include "zephrui/mod_menu_services.h"
 
+#include <cmath>
 #include <mutex>
 #include <utility>
+
+#include "rml/FocusNavigation.h"
+#include "vantrel/time.h"
 
 namespace zephrui {
 namespace {
@@ -24,5 +28,21 @@ std::vector<QueuedCallback> take_queued_ui_callbacks() {
 }
 
 ContextId get_config_sub_menu_context_id() { return no_context; }
+
+int can_focus_element(Rml::Element* element) { return Rml::CanFocusElement(element); }
+
+Rml::Element* find_next_tab_element(Rml::Element* from, bool forward) { return Rml::FindNextTabElement(from, forward); }
+
+Color pulse_color(uint32_t period_ms) {
+    // A period of 0 has no phase: the colour of a period's start.
+    float t = 1.0f;
+    if (period_ms != 0) {
+        const int64_t ms = vantrel::time_since_start() / 1'000'000;
+        const uint64_t remainder = static_cast<uint64_t>(ms < 0 ? 0 : ms) % period_ms;
+        t = std::fabs(2.0f * static_cast<float>(remainder) / static_cast<float>(period_ms) - 1.0f);
+    }
+    const auto channel = [t](float from, float to) { return static_cast<uint8_t>(from + (to - from) * t); };
+    return {channel(23, 162), channel(214, 239), channel(232, 246), channel(255, 255)};
+}
 
 }  // namespace zephrui

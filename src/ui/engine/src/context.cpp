@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "document_loader.h"
+#include "rml/Debugger.h"
 #include "rml/FontEngine.h"
 #include "rml/SystemInterface.h"
 
@@ -27,11 +28,13 @@ void Context::SetDensityIndependentPixelRatio(float ratio) {
 void Context::Update() {
     for (auto& document : documents_) document->UpdateLayout();
     FontEngine::UpdateTextures();
+    RefreshHover();
 }
 
 // The documents go without "unload" events: at shut-down their listeners'
 // owners may be half gone.
 Context::~Context() {
+    if (Debugger::GetContext() == this) Debugger::Shutdown();
     focus_ = nullptr;
     documents_.clear();
 }

@@ -1,5 +1,6 @@
 // Start and stop, the contexts, the system interface and logging.
 #include "rml/Core.h"
+#include "rml/Debugger.h"
 
 #include "rml/FontEngine.h"
 #include "rml/RenderInterface.h"
@@ -91,6 +92,7 @@ void SetRenderInterface(RenderInterface* render_interface) { g_render_interface 
 RenderInterface* GetRenderInterface() { return g_render_interface; }
 
 void Shutdown() {
+    Debugger::Shutdown();
     Contexts().clear();
     FontEngine::Release();
     g_render_interface = nullptr;

@@ -68,6 +68,7 @@ void Element::SetAttribute(const String& name, const Variant& value) {
     }
     UpdateDerivedPseudoClass(name);
     DirtyStyle();
+    OnAttributeChange(name);
 }
 
 const Variant* Element::GetAttribute(const String& name) const {
@@ -82,6 +83,7 @@ void Element::RemoveAttribute(const String& name) {
     else if (name.size() > 2 && name.compare(0, 2, "on") == 0) SetInlineListener(name, {});
     UpdateDerivedPseudoClass(name);
     DirtyStyle();
+    OnAttributeChange(name);
 }
 
 void Element::SetInlineListener(const String& attribute, const String& value) {
@@ -250,6 +252,7 @@ Element* Element::InsertBefore(ElementPtr child, Element* adjacent) {
     auto it = std::find_if(children_.begin(), children_.end(), [adjacent](const ElementPtr& e) { return e.get() == adjacent; });
     children_.insert(it, std::move(child));
     raw->SetOwnerDocument(owner_document_);
+    OnChildAdd(raw);
     return raw;
 }
 
@@ -377,7 +380,20 @@ bool Element::DispatchEvent(const String& type, const Dictionary& parameters) {
             it->first->CallListeners(event, false, true);
         }
     }
-    return event.propagating_ && !target_alive.expired();
+    if (!event.propagating_ || target_alive.expired()) return false;
+    // Default actions: the target's, then its ancestors' for bubbling events.
+    event.phase_ = EventPhase::Target;
+    event.current_ = this;
+    ProcessDefaultAction(event);
+    if (EventBubbles(event.GetId())) {
+        event.phase_ = EventPhase::Bubble;
+        for (auto it = ancestors.begin(); it != ancestors.end(); ++it) {
+            if (it->second.expired() || target_alive.expired()) break;
+            event.current_ = it->first;
+            it->first->ProcessDefaultAction(event);
+        }
+    }
+    return !target_alive.expired();
 }
 
 // Focus -------------------------------------------------------------------

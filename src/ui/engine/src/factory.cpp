@@ -1,5 +1,6 @@
 #include "rml/Factory.h"
 
+#include "rml/Elements.h"
 #include "style_internal.h"
 
 namespace Rml {
@@ -18,6 +19,9 @@ ElementInstancer* Factory::GetElementInstancer(const String& tag) {
 ElementPtr Factory::InstanceElement(Element* parent, const String& tag, const XMLAttributes& attributes) {
     if (ElementInstancer* instancer = GetElementInstancer(tag))
         if (ElementPtr element = instancer->InstanceElement(parent, tag, attributes)) return element;
+    if (tag == "input") return std::make_unique<ElementFormControlInput>(tag);
+    if (tag == "label") return std::make_unique<ElementLabel>(tag);
+    if (tag == "tabset") return std::make_unique<ElementTabSet>(tag);
     return std::make_unique<Element>(tag);
 }
 

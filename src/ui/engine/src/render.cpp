@@ -11,6 +11,8 @@
 #include <numbers>
 
 #include "rml/Context.h"
+#include "rml/Debugger.h"
+#include "rml/Elements.h"
 #include "rml/FontEngine.h"
 #include "rml/RenderInterface.h"
 
@@ -76,6 +78,28 @@ private:
                 const bool positioned = child.GetTagName() != "#text" && child.GetProperty(P::Position)->Get<int>() != 0;
                 if (positioned == (pass == 1)) Paint(child, opacity);
             }
+        if (IsTextField(&e) && e.IsPseudoClassSet("focus") && e.GetProperty(P::Visibility)->Get<int>() == 0)
+            PaintCaret(static_cast<const ElementFormControlInput&>(e), opacity);
+    }
+
+    // A focused text field's caret: a line one pixel wide, as tall as the
+    // text's line, after the shown text before it.
+    void PaintCaret(const ElementFormControlInput& input, float opacity) {
+        const ElementText* node = input.GetDisplayNode();
+        const Box& b = input.GetBox();
+        float x = input.GetAbsoluteLeft() + b.border.left + b.padding.left;
+        float y = input.GetAbsoluteTop() + b.border.top + b.padding.top;
+        float height = b.size.y - b.border.top - b.border.bottom - b.padding.top - b.padding.bottom;
+        if (node && node->GetFontFace()) {
+            const TextLine* line = node->GetLines().empty() ? nullptr : &node->GetLines().front();
+            x = node->GetAbsoluteLeft() + (line ? line->position.x : 0);
+            y = node->GetAbsoluteTop() + (line ? line->position.y : 0);
+            height = node->GetLineHeight();
+            x += FontEngine::GetStringWidth(node->GetFontFace(), input.GetDisplayTextBeforeCaret(), node->GetLetterSpacing());
+        }
+        if (height <= 0) return;
+        Quad({std::round(x), y, 1, height}, Faded(input.GetProperty(P::Color)->Get<Colourb>(), opacity), {0, 0}, {0, 0});
+        Draw(0);
     }
 
     // The scissor for what `parent` holds: its clipping region, if any.
@@ -207,42 +231,88 @@ private:
         if (!font) return;
         const Colourb colour = Faded(text.GetProperty(P::Color)->Get<Colourb>(), opacity);
         if (colour.alpha == 0) return;
-        const FontMetrics metrics = FontEngine::GetMetrics(font);
-        const float page_size = static_cast<float>(FontEngine::GetPageSize());
         const float x0 = text.GetAbsoluteLeft(), y0 = text.GetAbsoluteTop();
         pages_.clear();
-        for (const TextLine& line : text.GetLines())
-            for (char32_t c : DecodeUtf8(line.text)) {
-                const int page = FontEngine::GetGlyph(font, c).page;
-                if (page >= 0 && std::find(pages_.begin(), pages_.end(), page) == pages_.end()) pages_.push_back(page);
-            }
+        for (const TextLine& line : text.GetLines()) AddPages(font, line.text);
         for (int page : pages_) {
             vertices_.clear();
             indices_.clear();
-            for (const TextLine& line : text.GetLines()) {
-                const float baseline = std::round(y0 + line.position.y +
-                                                  (text.GetLineHeight() - metrics.ascent - metrics.descent) / 2 +
-                                                  metrics.ascent);
-                float pen = x0 + line.position.x;
-                char32_t previous = 0;
-                for (char32_t c : DecodeUtf8(line.text)) {
-                    if (previous) pen += FontEngine::GetKerning(font, previous, c);
-                    const GlyphPlacement g = FontEngine::GetGlyph(font, c);
-                    if (g.page == page && g.size.x > 0 && g.size.y > 0) {
-                        const Rectanglef r{std::round(pen) + static_cast<float>(g.bearing.x),
-                                           baseline - static_cast<float>(g.bearing.y), static_cast<float>(g.size.x),
-                                           static_cast<float>(g.size.y)};
-                        const Vector2f uv0{static_cast<float>(g.atlas_position.x) / page_size,
-                                           static_cast<float>(g.atlas_position.y) / page_size};
-                        const Vector2f uv1{static_cast<float>(g.atlas_position.x + g.size.x) / page_size,
-                                           static_cast<float>(g.atlas_position.y + g.size.y) / page_size};
-                        Quad(r, colour, uv0, uv1, true);
-                    }
-                    pen += g.advance + text.GetLetterSpacing();
-                    previous = c;
-                }
-            }
+            for (const TextLine& line : text.GetLines())
+                PaintLine(font, line.text, {x0 + line.position.x, y0 + line.position.y}, text.GetLineHeight(),
+                          text.GetLetterSpacing(), colour, page);
             Draw(FontEngine::GetPageTexture(page));
+        }
+    }
+
+public:
+    // The outline of the element under the pointer and its caption above
+    // it (below when there is no room above).
+    void PaintDebugOverlay(const Element& e) {
+        const Colourb outline{255, 64, 255, 255};
+        const float x = e.GetAbsoluteLeft(), y = e.GetAbsoluteTop(), w = e.GetOffsetWidth(), h = e.GetOffsetHeight();
+        vertices_.clear();
+        indices_.clear();
+        Quad({x - 1, y - 1, w + 2, 1}, outline, {0, 0}, {0, 0}, true);
+        Quad({x - 1, y + h, w + 2, 1}, outline, {0, 0}, {0, 0}, true);
+        Quad({x - 1, y, 1, h}, outline, {0, 0}, {0, 0}, true);
+        Quad({x + w, y, 1, h}, outline, {0, 0}, {0, 0}, true);
+        Draw(0);
+
+        FontFaceHandle* font = GetFontFaceHandle({String(), Style::FontStyle::Normal, 400, 14});
+        if (!font) return;
+        const String caption = Debugger::DescribeElement(e);
+        const float line_height = 18, width = FontEngine::GetStringWidth(font, caption) + 8;
+        float top = y - line_height - 3;
+        if (top < 0) top = y + h + 2;
+        Quad({x, top, width, line_height}, {0, 0, 0, 200}, {0, 0}, {0, 0});
+        Draw(0);
+        pages_.clear();
+        AddPages(font, caption);
+        for (int page : pages_) {
+            vertices_.clear();
+            indices_.clear();
+            PaintLine(font, caption, {x + 4, top}, line_height, 0, {255, 255, 255, 255}, page);
+            Draw(FontEngine::GetPageTexture(page));
+        }
+    }
+
+    static void TouchText(FontFaceHandle* font, const String& text) {
+        for (char32_t c : DecodeUtf8(text)) FontEngine::GetGlyph(font, c);
+    }
+
+private:
+    void AddPages(FontFaceHandle* font, const String& text) {
+        for (char32_t c : DecodeUtf8(text)) {
+            const int page = FontEngine::GetGlyph(font, c).page;
+            if (page >= 0 && std::find(pages_.begin(), pages_.end(), page) == pages_.end()) pages_.push_back(page);
+        }
+    }
+
+    // The quads of one line's glyphs that lie on `page`, the line's box
+    // starting at `top_left`.
+    void PaintLine(FontFaceHandle* font, const String& text, Vector2f top_left, float line_height, float letter_spacing,
+                   Colourb colour, int page) {
+        const FontMetrics metrics = FontEngine::GetMetrics(font);
+        const float page_size = static_cast<float>(FontEngine::GetPageSize());
+        const float baseline =
+            std::round(top_left.y + (line_height - metrics.ascent - metrics.descent) / 2 + metrics.ascent);
+        float pen = top_left.x;
+        char32_t previous = 0;
+        for (char32_t c : DecodeUtf8(text)) {
+            if (previous) pen += FontEngine::GetKerning(font, previous, c);
+            const GlyphPlacement g = FontEngine::GetGlyph(font, c);
+            if (g.page == page && g.size.x > 0 && g.size.y > 0) {
+                const Rectanglef r{std::round(pen) + static_cast<float>(g.bearing.x),
+                                   baseline - static_cast<float>(g.bearing.y), static_cast<float>(g.size.x),
+                                   static_cast<float>(g.size.y)};
+                const Vector2f uv0{static_cast<float>(g.atlas_position.x) / page_size,
+                                   static_cast<float>(g.atlas_position.y) / page_size};
+                const Vector2f uv1{static_cast<float>(g.atlas_position.x + g.size.x) / page_size,
+                                   static_cast<float>(g.atlas_position.y + g.size.y) / page_size};
+                Quad(r, colour, uv0, uv1, true);
+            }
+            pen += g.advance + letter_spacing;
+            previous = c;
         }
     }
 
@@ -277,12 +347,17 @@ void Context::Render() {
     if (!render) return;
     for (auto& document : documents_)
         if (document->IsVisible()) Painter::TouchGlyphs(*document);
+    const bool overlay = Debugger::IsVisible() && Debugger::GetContext() == this && GetHoverElement();
+    FontFaceHandle* caption_font = overlay ? GetFontFaceHandle({String(), Style::FontStyle::Normal, 400, 14}) : nullptr;
+    if (caption_font) Painter::TouchText(caption_font, Debugger::DescribeElement(*GetHoverElement()));
     FontEngine::UpdateTextures();
     render->SetTransform(nullptr);
     Painter painter(*render, dp_ratio_);
     for (auto& document : documents_)
         if (document->IsVisible()) painter.PaintDocument(*document);
     render->EnableScissorRegion(false);
+    if (Debugger::IsVisible() && Debugger::GetContext() == this)
+        if (Element* hover = GetHoverElement()) painter.PaintDebugOverlay(*hover);
 }
 
 }  // namespace Rml

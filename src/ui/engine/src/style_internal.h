@@ -15,6 +15,9 @@ struct EngineState {
     class SystemInterface* system_interface = nullptr;
     class EventListenerInstancer* listener_instancer = nullptr;
     std::unordered_map<String, class ElementInstancer*> element_instancers;
+    // The debugger overlay's context and whether it is shown.
+    class Context* debugger_context = nullptr;
+    bool debugger_visible = false;
 };
 EngineState& Engine();
 

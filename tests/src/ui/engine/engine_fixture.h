@@ -12,14 +12,20 @@
 
 namespace uitest {
 
-// Keeps the engine's log lines instead of printing them.
+// Keeps the engine's log lines instead of printing them, the cursors it
+// asks for, and a clipboard of its own.
 class RecordingSystemInterface : public Rml::SystemInterface {
 public:
     bool LogMessage(Rml::Log::Type, const Rml::String& message) override {
         lines.push_back(message);
         return true;
     }
+    void SetMouseCursor(const Rml::String& cursor_name) override { cursors.push_back(cursor_name); }
+    void SetClipboardText(const Rml::String& text) override { clipboard = text; }
+    void GetClipboardText(Rml::String& text) override { text = clipboard; }
     std::vector<std::string> lines;
+    std::vector<std::string> cursors;
+    std::string clipboard;
 };
 
 // Gives "thumb.png" as a 64 x 32 texture (handle 7), numbers generated

@@ -32,7 +32,7 @@ inline constexpr uint32_t area_root_task = 0x3C;    // layers 8 and above
 inline constexpr uint32_t main_character_task = 0x40;  // layer 0
 inline constexpr uint32_t descriptor_task = 0x44;   // layers 3, 4, 6
 inline constexpr uint32_t character_task_4c = 0x4C; // layer 1
-inline constexpr uint32_t character_task_50 = 0x50; // layers 2, 7
+inline constexpr uint32_t character_task_50 = 0x50; // layers 2, 7; the parent of the collidable tasks
 inline constexpr uint32_t player_input = 0x9C;      // ControllerState, 32 bytes
 inline constexpr uint32_t player_object = 0xE0;     // u32
 inline constexpr uint32_t camera_object = 0xE8;     // u32
@@ -53,8 +53,14 @@ inline constexpr uint32_t request_ready = 0x196;    // u16
 // Camera, collision results and fight links.
 inline constexpr uint32_t layer4_cap = 0x22C;       // s32
 inline constexpr uint32_t shake_offset = 0x324;     // f32
-inline constexpr uint32_t hit_surface_type = 0x35A; // u8
-inline constexpr uint32_t hit_point = 0x374;        // f32 x3
+// The result block of the nearest and moved-object casts.
+inline constexpr uint32_t cast_surface_type = 0x35A;   // u8: attribute & 0x3F
+inline constexpr uint32_t cast_surface_class = 0x35B;  // u8: attribute >> 6
+inline constexpr uint32_t cast_hit_normal = 0x35C;     // f32 x3, not unit length
+inline constexpr uint32_t cast_slide_delta = 0x368;    // f32 x3
+inline constexpr uint32_t cast_slide_point = 0x374;    // f32 x3
+inline constexpr uint32_t cast_hit_point = 0x380;      // f32 x3
+inline constexpr uint32_t cast_hit_task = 0x38C;       // u32
 inline constexpr uint32_t fight_byte = 0x3A0;       // u8
 inline constexpr uint32_t pending_variant_bits = 0x3A2;  // u16
 inline constexpr uint32_t fight_flag = 0x3A4;       // u16

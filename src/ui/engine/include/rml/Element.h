@@ -151,6 +151,14 @@ public:
     void ReleaseImageTexture(const String& source);
 
 protected:
+    // What the element itself does with an event that no listener stopped:
+    // called on the target, then (for bubbling events) on each ancestor,
+    // after the listeners. Form controls edit, toggle and select here.
+    virtual void ProcessDefaultAction(Event& /*event*/) {}
+    // After an attribute was set or removed, and after a child was added.
+    virtual void OnAttributeChange(const String& /*name*/) {}
+    virtual void OnChildAdd(Element* /*child*/) {}
+
     // Marks this element and its descendants for a new style-sheet match.
     void DirtyStyle();
     // Asks the owning document for a new layout.
@@ -238,5 +246,11 @@ private:
     float line_height_ = 0;
     float letter_spacing_ = 0;
 };
+
+// The element as a derived class, or null when it is not one.
+template <typename T>
+T rmlui_dynamic_cast(Element* element) {
+    return dynamic_cast<T>(element);
+}
 
 }  // namespace Rml

@@ -1,0 +1,175 @@
+// The nearest cast through raycast_nearest_skip_surfaces_2 over seeded
+// scenes: four collidable tasks whose collision data hold 1k, 5k or 20k small
+// triangles under 16 to 256 box nodes in all, cast with segments of 5, 25 or
+// 100 units. Reported beside the rate: the faces whose box met the segment's
+// (the faces that reached the surface predicate) per cast.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "testbench/guest_memory.h"
+#include "velquora/game_code.h"
+#include "velquora/game_globals.h"
+#include "velquora/section_011.h"
+#include "zephr/context.h"
+#include "zephr/memory.h"
+#include "zephr/sections.h"
+
+namespace {
+
+namespace s11 = velquora::section_11;
+
+constexpr uint32_t game_state = 0x801BBBF0;
+constexpr uint32_t parent = 0x80300000, tasks = 0x80301000, objects = 0x80302000, records = 0x80303000;
+constexpr uint32_t data_area = 0x80400000;
+constexpr int task_count = 4;
+constexpr float extent = 512.0f;  // the scene covers [0, extent) in x and z
+constexpr int segment_count = 4096;
+
+uint64_t g_predicate_calls = 0;
+// The predicate's stand-in for the counting pass: accepts every face.
+void counting_predicate(uint8_t*, zephr_context* ctx) {
+    ++g_predicate_calls;
+    ctx->r2 = 1;
+}
+
+struct Segment {
+    float s[3], e[3];
+};
+
+class Scene {
+public:
+    Scene(int faces, int nodes, float length) {
+        zephr::reset_section_registry_for_tests();
+        velquora::register_game_sections();
+        velquora::register_game_patches();
+        zephr::init_section_registry();
+        zephr::map_rom_range(s11::rom, static_cast<int32_t>(s11::link_address), s11::size);
+        ctx.r29 = zephr::guest_address(0x80700000u);
+        mem.write_bytes(velquora::globals::surface_skip_list_2, {0x3E, 0x3D, 0xFF});
+
+        std::mt19937 rng(1234567);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        mem.write_u32(game_state + 0x50, parent);
+        mem.write_u32(parent + 0x08, tasks);
+        uint32_t data = data_area;
+        const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(nodes / task_count))));
+        for (int t = 0; t < task_count; ++t) {
+            const uint32_t task = tasks + 0xB4 * static_cast<uint32_t>(t);
+            mem.write_u32(task + 0x00, t + 1 < task_count ? task + 0xB4 : 0);
+            mem.write_u32(task + 0x24, objects + 0x34 * static_cast<uint32_t>(t));
+            mem.write_u32(task + 0x2C, 0x800);
+            mem.write_u32(task + 0x74, data);
+            mem.write_u32(objects + 0x34 * static_cast<uint32_t>(t) + 0x30, records + 0xB8 * static_cast<uint32_t>(t));
+            data = build_task_data(data, rng, unit, faces / task_count, nodes / task_count, side, t);
+        }
+        for (int i = 0; i < segment_count; ++i) {
+            Segment seg{};
+            const float theta = unit(rng) * 6.2831853f, phi = (unit(rng) - 0.5f) * 3.1415926f;
+            const float d[3] = {std::cos(phi) * std::cos(theta), std::sin(phi), std::cos(phi) * std::sin(theta)};
+            seg.s[0] = unit(rng) * extent;
+            seg.s[1] = (unit(rng) - 0.5f) * 64.0f;
+            seg.s[2] = unit(rng) * extent;
+            for (int k = 0; k < 3; ++k) seg.e[k] = seg.s[k] + d[k] * length;
+            segments.push_back(seg);
+        }
+    }
+    ~Scene() { zephr::reset_section_registry_for_tests(); }
+
+    int32_t cast(const Segment& seg) {
+        ctx.f12.fl = seg.s[0];
+        ctx.f14.fl = seg.s[1];
+        ctx.r6 = static_cast<int32_t>(std::bit_cast<uint32_t>(seg.s[2]));
+        ctx.r7 = static_cast<int32_t>(std::bit_cast<uint32_t>(seg.e[0]));
+        mem.write_f32(static_cast<uint32_t>(ctx.r29) + 0x10, seg.e[1]);
+        mem.write_f32(static_cast<uint32_t>(ctx.r29) + 0x14, seg.e[2]);
+        s11::raycast_nearest_skip_surfaces_2(mem.rdram(), &ctx);
+        return static_cast<int32_t>(ctx.r2);
+    }
+
+    // Faces that reached the predicate per cast, from one untimed pass with a counting stand-in.
+    double faces_tested_per_cast() {
+        zephr::map_function(static_cast<int32_t>(s11::surface_filter_skip_list_2_address), counting_predicate);
+        g_predicate_calls = 0;
+        for (const Segment& seg : segments) cast(seg);
+        zephr::map_function(static_cast<int32_t>(s11::surface_filter_skip_list_2_address),
+                            s11::surface_filter_skip_list_2);
+        return static_cast<double>(g_predicate_calls) / segment_count;
+    }
+
+    testbench::GuestMemory mem;
+    zephr_context ctx{};
+    std::vector<Segment> segments;
+
+private:
+    void put_p3(uint32_t at, const int16_t v[3]) {
+        for (int k = 0; k < 3; ++k) mem.write_u16(at + 2 * static_cast<uint32_t>(k), static_cast<uint16_t>(v[k]));
+    }
+
+    // One task's data: a node per cell of a side x side grid over the task's
+    // strip of the scene, each over its own face run of small triangles.
+    uint32_t build_task_data(uint32_t at, std::mt19937& rng, std::uniform_real_distribution<float>& unit, int faces,
+                             int nodes, int side, int t) {
+        const uint32_t first_node = at;
+        const float strip = extent / task_count;
+        const int per_node = std::max(1, faces / nodes);
+        uint32_t run = first_node + 20u * static_cast<uint32_t>(nodes + 1);
+        for (int n = 0; n < nodes; ++n) {
+            const uint32_t node = first_node + 20u * static_cast<uint32_t>(n);
+            const float cell_x = strip / static_cast<float>(side), cell_z = extent / static_cast<float>(side);
+            const float x0 = strip * static_cast<float>(t) + cell_x * static_cast<float>(n % side);
+            const float z0 = cell_z * static_cast<float>(n / side);
+            int16_t lo[3] = {32767, 32767, 32767}, hi[3] = {-32768, -32768, -32768};
+            const uint32_t run_start = run;
+            for (int f = 0; f < per_node; ++f, run += 20) {
+                const float cx = x0 + unit(rng) * cell_x, cy = (unit(rng) - 0.5f) * 64.0f, cz = z0 + unit(rng) * cell_z;
+                int16_t v[3][3];
+                for (auto& vertex : v) {
+                    vertex[0] = static_cast<int16_t>(cx + (unit(rng) - 0.5f) * 24.0f);
+                    vertex[1] = static_cast<int16_t>(cy + (unit(rng) - 0.5f) * 24.0f);
+                    vertex[2] = static_cast<int16_t>(cz + (unit(rng) - 0.5f) * 24.0f);
+                    for (int k = 0; k < 3; ++k) {
+                        lo[k] = std::min(lo[k], vertex[k]);
+                        hi[k] = std::max(hi[k], vertex[k]);
+                    }
+                }
+                mem.write_u8(run, static_cast<uint8_t>(rng() & 0x3F));
+                for (int i = 0; i < 3; ++i) put_p3(run + 2 + 6 * static_cast<uint32_t>(i), v[i]);
+            }
+            mem.write_u8(run, 0xFF);
+            run += 20;
+            mem.write_u8(node, n == 0 ? 0xFE : 0x00);
+            mem.write_u16(node + 4, static_cast<uint16_t>((run_start - first_node) / 20));
+            put_p3(node + 8, lo);
+            put_p3(node + 14, hi);
+        }
+        mem.write_u8(first_node + 20u * static_cast<uint32_t>(nodes), 0xFF);
+        return run;
+    }
+};
+
+void BM_raycast_nearest_skip_surfaces_2(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<float>(state.range(2)));
+    size_t i = 0;
+    int64_t hits = 0;
+    for (auto _ : state) {
+        hits += scene.cast(scene.segments[i]);
+        i = (i + 1) & (segment_count - 1);
+    }
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["casts_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["faces_tested_per_cast"] = scene.faces_tested_per_cast();
+}
+BENCHMARK(BM_raycast_nearest_skip_surfaces_2)
+    ->ArgNames({"faces", "nodes", "length"})
+    ->ArgsProduct({{1000, 5000, 20000}, {16, 64, 256}, {5, 25, 100}});
+
+}  // namespace
+
+BENCHMARK_MAIN();
