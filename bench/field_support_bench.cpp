@@ -1,9 +1,10 @@
 // The field support overlay's per-frame routines over guest memory, section 14
 // loaded in its slot: the field camera behaviour per state, the collision
 // probes over a 12-entry probe table, and the step effects' busiest row. The
-// camera system's goal request, the ray casts and the effect spawner are
-// constant-cost stand-ins (the goal answers "moving"; the camera's casts miss,
-// the probes' cast hits a fixed wall or floor).
+// camera system's goal request, section 14's own ray cast and the effect
+// spawner are constant-cost stand-ins (the goal answers "moving"; the probes'
+// cast hits a fixed surface); the second segment's cast runs over a scene
+// without collidable tasks, so the camera's probes miss.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -60,7 +61,6 @@ struct Field {
         testbench::write_angle_tables(mem.rdram());
         testbench::register_fake(0x8011AAF4, answer_moving);  // set_camera_goal
         testbench::register_fake(0x8011B260, answer_zero);    // get_camera_state_code
-        testbench::register_fake(0x801084C4, answer_zero);    // raycast_nearest_skip_surfaces_2
         testbench::register_section_fake({14, 0x801C5A1C}, answer_zero);
         testbench::register_section_fake({14, 0x801BF1A0}, store_camera_state);
         ctx.r29 = zephr::guest_address(0x80700000u);

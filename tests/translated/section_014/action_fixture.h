@@ -5,11 +5,13 @@
 // request and, when that reports done, disarms it and answers 0; else 1).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "testbench/collision_mesh.h"
 #include "testbench/fakes.h"
 #include "testbench/game_heap.h"
 #include "testbench/guest_call.h"
@@ -77,6 +79,45 @@ protected:
         return testbench::call_guest(rdram(), &ctx, velquora::section_6::count_free_tasks_address).v0_u32();
     }
     testbench::RecordingFake& kind12_setup() { return *kind12_setup_; }
+
+    // One collidable task at the origin under game_state+0x50, its collision
+    // data a mesh to fill (faces in world units), for the segment casts of the
+    // second segment; their skip lists empty.
+    testbench::Mesh collidable_mesh() {
+        const uint32_t parent = 0x80360000, child = 0x80360100, object = 0x80360200, record = 0x80360300,
+                       mesh = 0x80361000;
+        mem.write_u32(game_state + 0x50, parent);
+        mem.write_u32(parent + 0x08, child);
+        mem.write_u32(child + 0x00, 0);
+        mem.write_u32(child + 0x24, object);
+        mem.write_u32(child + 0x2C, 0x800);
+        mem.write_u32(child + 0x74, mesh);
+        mem.write_u32(object + 0x2C, 0);
+        mem.write_u32(object + 0x30, record);
+        for (uint32_t i = 0; i < 0x50; i += 4) mem.write_u32(record + i, 0);
+        for (uint32_t list : {0x80163530u, 0x80163570u}) mem.write_u8(list, 0xFF);
+        return testbench::Mesh(mem, mesh);
+    }
+    // A wall quad from two faces: corners in order, facing (p1 - p0) x (p3 - p0).
+    static void quad(testbench::Mesh& m, uint8_t attribute, testbench::P3 p0, testbench::P3 p1, testbench::P3 p2,
+                     testbench::P3 p3) {
+        m.face(attribute, p0, p1, p2);
+        m.face(attribute, p0, p2, p3);
+    }
+    struct CastResult {
+        bool hit;
+        uint8_t type;
+        float point[3];  // game_state+0x380..
+    };
+    // What the real cast at `address` reports for the segment (an oracle from the neighbour itself).
+    CastResult real_cast(uint32_t address, const float from[3], const float to[3]) {
+        const auto r = testbench::call_guest(rdram(), &ctx, address,
+                                             {testbench::F32{from[0]}, testbench::F32{from[1]},
+                                              std::bit_cast<uint32_t>(from[2]), std::bit_cast<uint32_t>(to[0]),
+                                              std::bit_cast<uint32_t>(to[1]), std::bit_cast<uint32_t>(to[2])});
+        return {r.v0 != 0, mem.u8(game_state + 0x35A),
+                {mem.f32(game_state + 0x380), mem.f32(game_state + 0x384), mem.f32(game_state + 0x388)}};
+    }
     bool armed() const { return mem.u16(s->model + 0x78) != 0; }
 
     // Fakes that map at resident addresses are made once the sections are registered.

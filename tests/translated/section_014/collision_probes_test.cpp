@@ -91,14 +91,14 @@ TEST_F(Probes, AnEmptyTableOrNoEnabledMaskCastsNothing) {
 
 struct FloorRow {
     float h;
-    float expected_dy;  // the down ray ends at y = 1.0; the surface point lies 0.25 above the hit
+    float expected_dy;  // the down ray ends at y = 1.0, its end lifted onto the floor: dy = h + 0.25 - 1.0
 };
 class Floor : public Probes, public ::testing::WithParamInterface<FloorRow> {};
 
 TEST_P(Floor, TheDownRayLiftsOntoTheFloorTakingTheSurfacePointFromOneUp) {
     table({{0x1, 0}});
     segment(0, {0, 10, 0}, {0, 2, 0});
-    floor(GetParam().h, 3, {0, 0.25f, 0});
+    floor(GetParam().h, 3, {0, 0.25f, 0});  // the surface point 0.25 above the lifted hit
     EXPECT_EQ(run_probe(), 0x1);
     EXPECT_EQ(position().y, 50.0f + GetParam().expected_dy);
     EXPECT_EQ(mem.u8(game_state + 0xEF6), 3u);
@@ -106,9 +106,10 @@ TEST_P(Floor, TheDownRayLiftsOntoTheFloorTakingTheSurfacePointFromOneUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, Floor,
-                         ::testing::Values(FloorRow{1.5f, 0.5f},     // dy 0.5 stays
-                                           FloorRow{1.75f, 0.75f},
-                                           FloorRow{2.5f, 1.75f}));  // dy 1.5 >= 1.0: 2.75 - 1.0
+                         ::testing::Values(FloorRow{1.5f, 0.75f},      // dy 0.75 stays
+                                           FloorRow{1.625f, 0.875f},
+                                           FloorRow{1.75f, 1.25f},     // dy 1.0: from the surface point, 2.25 - 1.0
+                                           FloorRow{2.5f, 2.0f}));     // dy 1.75: 3.0 - 1.0
 
 TEST_F(Probes, NoGroundClearsTheTypeUnderTheFeet) {
     table({{0x1, 0}});
@@ -122,8 +123,9 @@ TEST_F(Probes, NoGroundClearsTheTypeUnderTheFeet) {
 struct WallRow {
     float end_x;
     uint8_t type;
-    float expected_dx;
+    float expected_dx;  // the end lifted back onto the wall, 0.25 before it
     uint32_t bits;
+    float skin;
 };
 class Wall : public Probes, public ::testing::WithParamInterface<WallRow> {};
 
@@ -132,23 +134,25 @@ TEST_P(Wall, AWallAtTenPushesBackUnlessTheOffsetIsZeroOrTheTypeNeverPushes) {
     table({{0x4, 0}});
     segment(0, {0, 5, 0}, {row.end_x, 5, 0});
     wall_x(10, row.type);
+    geo().skin = row.skin;
     EXPECT_EQ(run_probe(), static_cast<int32_t>(row.bits));
     EXPECT_EQ(position().x, 100.0f + row.expected_dx);
     EXPECT_EQ(mem.f32(game_state + 0xEE4), row.type == 2 ? -1.0f : 0.0f) << "the wall normal";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Wall,
-                         ::testing::Values(WallRow{12, 2, -2.0f, 0x4}, WallRow{10, 2, 0.0f, 0},
-                                           WallRow{12, 18, 0.0f, 0}, WallRow{12, 33, 0.0f, 0}));
+                         ::testing::Values(WallRow{12, 2, -2.25f, 0x4, 0.25f},
+                                           WallRow{10, 2, 0.0f, 0, 0.0f},  // a hit with both offsets 0.0
+                                           WallRow{12, 18, 0.0f, 0, 0.25f}, WallRow{12, 33, 0.0f, 0, 0.25f}));
 
 TEST_F(Probes, TheCeilingTakesTheLowestOffset) {
     table({{0x20, 1}, {0x20, 2}});
     segment(1, {0, 5, 0}, {0, 10, 0});
     segment(2, {20, 5, 0}, {20, 10, 0});
-    ceiling(10.5f, -5, 5);   // dy -0.5 against the ray's end at 11
-    ceiling(10.25f, 15, 25); // dy -0.75
+    ceiling(10.5f, -5, 5);   // dy 10.25 - 11 = -0.75
+    ceiling(10.25f, 15, 25); // dy -1.0
     EXPECT_EQ(run_probe(), 0x20);
-    EXPECT_EQ(position().y, 49.25f);
+    EXPECT_EQ(position().y, 49.0f);
 }
 
 TEST_F(Probes, GroundAndCeilingTogetherPutThePlayerBackAndAnswerZero) {
@@ -186,7 +190,7 @@ TEST_P(StandingOn, DoorAndLatchSurfacesKeepTheHeight) {
     geo().add({1, 1.5f, {25, 0, -5}, {35, 0, 5}, {0, 1, 0}, 3, surface_task});
     run_probe();
     EXPECT_EQ(mem.u8(game_state + 0xEF6), GetParam());
-    EXPECT_EQ(position().y, GetParam() == 3 ? 50.5f : 50.0f);
+    EXPECT_EQ(position().y, GetParam() == 3 ? 50.75f : 50.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, StandingOn, ::testing::Values(uint8_t{22}, uint8_t{26}, uint8_t{3}));
@@ -195,14 +199,14 @@ INSTANTIATE_TEST_SUITE_P(Types, StandingOn, ::testing::Values(uint8_t{22}, uint8
 
 TEST_F(Probes, TheLargerMagnitudeWinsOnEachAxis) {
     table({{0x4, 0}, {0x8, 1}, {0x10, 2}});
-    segment(0, {0, 5, 0}, {12, 5, 0});   // x wall at 10: dx -2
-    segment(1, {0, 5, 0}, {0, 5, 12});   // z wall at 9: dz -3
-    segment(2, {0, 5, 20}, {11.5f, 5, 20});  // dx -1.5, smaller
+    segment(0, {0, 5, 0}, {12, 5, 0});   // x wall at 10: dx -2.25
+    segment(1, {0, 5, 0}, {0, 5, 12});   // z wall at 9: dz -3.25
+    segment(2, {0, 5, 20}, {11.5f, 5, 20});  // dx -1.75, smaller
     wall_x(10, 2);
     wall_z(9, 2, -5, 5);
     EXPECT_EQ(run_probe(), 0x1C);
-    EXPECT_EQ(position().x, 98.0f);
-    EXPECT_EQ(position().z, 197.0f);
+    EXPECT_EQ(position().x, 97.75f);
+    EXPECT_EQ(position().z, 196.75f);
 }
 
 TEST_F(Probes, ALowerWallHitWithNothingAboveKeepsItsRawOffset) {
@@ -211,14 +215,14 @@ TEST_F(Probes, ALowerWallHitWithNothingAboveKeepsItsRawOffset) {
     segment(1, {0, 60, 0}, {12, 60, 0});  // above the wall
     geo().add({0, 10, {0, -50, -50}, {0, 50, 50}, {-1, 0, 0}, 2, 0}).surface_offset = {0.5f, 0, 0};
     EXPECT_EQ(run_probe(), 0x400);
-    EXPECT_EQ(position().x, 98.0f) << "raw -2, not the surface point's -1.5";
+    EXPECT_EQ(position().x, 97.75f) << "raw -2.25, not the surface point's -1.75";
     EXPECT_EQ(position().z, 200.0f);
 
     // With the upper probe hitting too, the projected offsets stand.
     place(s->record, 100.0f, 50.0f, 200.0f);
     segment(1, {0, 6, 0}, {12, 6, 0});
     EXPECT_EQ(run_probe(), 0xC00);
-    EXPECT_EQ(position().x, 98.5f);
+    EXPECT_EQ(position().x, 98.25f);
 }
 
 TEST_F(Probes, TheLowerGroundProbeOnTypeThirteenDuringTheClimbLiftsByTwoAndAHalf) {
@@ -232,7 +236,7 @@ TEST_F(Probes, TheLowerGroundProbeOnTypeThirteenDuringTheClimbLiftsByTwoAndAHalf
     mem.write_u32(s->model + 0x1C, 0x1680041);
     place(s->record, 100.0f, 50.0f, 200.0f);
     EXPECT_EQ(run_probe(), 0x40);
-    EXPECT_EQ(position().x, 98.0f);
+    EXPECT_EQ(position().x, 97.75f);
 }
 
 // ---- special surfaces ----------------------------------------------------------------------
@@ -450,20 +454,44 @@ INSTANTIATE_TEST_SUITE_P(Normals, Steepness,
                                            SteepRow{{0, 0, 0}, 0x0, false}));  // no normal: the marker 5.0
 
 TEST_F(Probes, TheClippedRayEndsAtTheHit) {
-    testbench::GeometricCast any(0x8010843Cu);
-    any.add({1, 2.0f, {-50, 0, -50}, {50, 0, 50}, {0, 1, 0}, 3, 0});
+    testbench::Mesh m = collidable_mesh();
+    quad(m, 3, {-16, 2, -16}, {-16, 2, 16}, {16, 2, 16}, {16, 2, -16});  // a floor at y = 2
+    m.end();
     const uint32_t x1 = 0x80600000, y1 = 0x80600004, z1 = 0x80600008;
     mem.write_f32(x1, 1.0f);
     mem.write_f32(y1, -20.0f);
     mem.write_f32(z1, 3.0f);
     EXPECT_NE(call(clip, {testbench::F32{1.0f}, testbench::F32{40.0f}, std::bit_cast<uint32_t>(3.0f), x1, y1, z1}).v0, 0u);
-    EXPECT_EQ(mem.f32(y1), 2.0f);
-    EXPECT_EQ(mem.f32(x1), 1.0f);
-    any.clear();
-    mem.write_f32(y1, -20.0f);
+    EXPECT_EQ(mem.u32(x1), mem.u32(game_state + 0x374));
+    EXPECT_EQ(mem.u32(y1), mem.u32(game_state + 0x378));
+    EXPECT_EQ(mem.u32(z1), mem.u32(game_state + 0x37C));
+    mem.write_f32(y1, 20.0f);  // the segment ends above the floor: a miss leaves the end point
     EXPECT_EQ(call(clip, {testbench::F32{1.0f}, testbench::F32{40.0f}, std::bit_cast<uint32_t>(3.0f), x1, y1, z1}).v0, 0u);
-    EXPECT_EQ(mem.f32(y1), -20.0f);
-    EXPECT_EQ(any.calls().size(), 2u);
+    EXPECT_EQ(mem.f32(y1), 20.0f);
+}
+
+// The geometric stand-in and the game's own cast agree on one triangle.
+TEST_F(Probes, TheGeometricStandInAgreesWithTheGamesCastOnATriangle) {
+    testbench::Mesh m = collidable_mesh();
+    m.face(0x40 | 7, {0, 0, 0}, {0, 0, 16}, {16, 0, 0});  // type 7, marking 1, facing +y
+    m.end();
+    const float from[3] = {4.0f, 10.0f, 4.0f}, to[3] = {4.0f, -10.0f, 4.0f};
+    const auto game = real_cast(0x8010843C, from, to);
+    ASSERT_TRUE(game.hit);
+    const std::vector<uint8_t> game_record = mem.bytes(game_state + 0x35A, 0x36);
+    geo().add({1, 0.0f, {0, 0, 0}, {16, 0, 16}, {0, 256, 0}, 7, 0x80360100, 1});
+    testbench::call_guest(rdram(), &ctx, 0x801C5A1C,
+                          {testbench::F32{from[0]}, testbench::F32{from[1]}, std::bit_cast<uint32_t>(from[2]),
+                           std::bit_cast<uint32_t>(to[0]), std::bit_cast<uint32_t>(to[1]), std::bit_cast<uint32_t>(to[2])});
+    EXPECT_EQ(mem.u8(game_state + 0x35A), game_record[0]) << "type";
+    EXPECT_EQ(mem.u8(game_state + 0x35B), game_record[1]) << "marking";
+    const auto game_word = [&](uint32_t at) {
+        const uint32_t i = at - 0x35A;
+        return uint32_t{game_record[i]} << 24 | uint32_t{game_record[i + 1]} << 16 | uint32_t{game_record[i + 2]} << 8 |
+               game_record[i + 3];
+    };
+    for (uint32_t at = 0x35C; at < 0x390; at += 4)
+        EXPECT_EQ(mem.u32(game_state + at), game_word(at)) << std::hex << "+0x" << at;
 }
 
 }  // namespace

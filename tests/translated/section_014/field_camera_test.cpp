@@ -40,11 +40,9 @@ protected:
         FieldTaskTest::SetUp();
         goal_ = std::make_unique<testbench::RecordingFake>(0x8011AAF4);
         code_ = std::make_unique<testbench::RecordingFake>(0x8011B260);
-        cast2_ = std::make_unique<testbench::RecordingFake>(0x801084C4);
         cast1_ = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{14, 0x801C5A1C});
         goal().script_returns({}, 1);
-        for (auto* cast : {&cast1(), &cast2()})
-            cast->on_call([this](uint8_t*, zephr_context* c) { answer_cast(c); });
+        cast1().on_call([this](uint8_t*, zephr_context* c) { answer_cast(c); });
         mem.write_u8(game_state + 0xF5, 1);
         // The section's constants, distinct so a swapped one shows.
         s14.f64(0x23410, 1.5);
@@ -68,10 +66,10 @@ protected:
     testbench::RecordingFake& goal() { return *goal_; }
     testbench::RecordingFake& code() { return *code_; }
     testbench::RecordingFake& cast1() { return *cast1_; }
-    testbench::RecordingFake& cast2() { return *cast2_; }
-    size_t casts() const { return cast1_->calls().size() + cast2_->calls().size(); }
+    size_t casts() const { return cast1_->calls().size(); }
 
-    // Cast outcomes in call order (both casts share them): {hit, surface type, hit point}.
+    // Outcomes of the section's own cast in call order: {hit, surface type, hit point}. The
+    // second segment's cast runs itself, over the meshes a test builds.
     struct CastAnswer {
         bool hit;
         uint8_t type;
@@ -140,7 +138,7 @@ protected:
 
 private:
     size_t next_answer_ = 0;
-    std::unique_ptr<testbench::RecordingFake> goal_, code_, cast1_, cast2_;
+    std::unique_ptr<testbench::RecordingFake> goal_, code_, cast1_;
 };
 
 // ---- the entry ------------------------------------------------------------------------
@@ -271,14 +269,6 @@ TEST_P(StateGoals, Six_KeepsFacingWithAFreeFront) {
     const float fx = f(px() + sn(a) * 30.0), fz = f(pz() + cs(a) * 30.0);
     expect_goal(0, {0x23124, 309, 0, 1, 10.0f, {ease(e_.x, fx), ease(e_.y, py() + 8.0), ease(e_.z, fz)}, 10.0f,
                     {p_.x, ease(t_.y, py() + 4.0), p_.z}});
-    ASSERT_EQ(cast2().calls().size(), 1u);
-    const auto& c = cast2().calls()[0];
-    EXPECT_EQ(c.f12, p_.x);
-    EXPECT_EQ(c.f14, f(py() + 4.0));
-    EXPECT_EQ(c.a2, bits(p_.z));
-    EXPECT_EQ(c.a3, bits(fx));
-    EXPECT_EQ(c.stack[0], bits(f(py() + 8.0)));
-    EXPECT_EQ(c.stack[1], bits(fz));
     EXPECT_EQ(state(), 6u);
 }
 
@@ -287,7 +277,6 @@ TEST_P(StateGoals, Seven_PlacesTheCameraInFront) {
     run();
     expect_goal(0, {0x23168, 334, 0, 1, 10.0f, {f(px() + sn(yaw_) * 50.0), f(py() + 8.0), f(pz() + cs(yaw_) * 50.0)},
                     10.0f, {p_.x, f(py() + 8.0), p_.z}});
-    EXPECT_EQ(cast2().calls().at(0).f14, p_.y) << "cast from the player's own point";
     EXPECT_EQ(state(), 8u);
 }
 
@@ -340,9 +329,6 @@ TEST_P(StateGoals, Twelve_PullsBackBehindTimed) {
     run();
     expect_goal(0, {0x232BC, 443, 0, 2, 1.5f, {f(px() - 33.0 * sn(yaw_)), f(py() + 25.0), f(pz() - 34.0 * cs(yaw_))},
                     2.75f, {p_.x, f(py() + 15.0), p_.z}});
-    const auto& c = cast2().calls().at(0);
-    EXPECT_EQ(c.a3, bits(f(px() - 40.0 * sn(yaw_))));
-    EXPECT_EQ(c.stack[1], bits(f(pz() - 40.0 * cs(yaw_))));
     EXPECT_EQ(state(), 12u);
 }
 
@@ -351,7 +337,6 @@ TEST_P(StateGoals, Thirteen_PullsBackBehind) {
     run();
     expect_goal(0, {0x23300, 467, 2, 1, 1.5f, {f(px() - 36.0 * sn(yaw_)), f(py() + 25.0), f(pz() - 37.0 * cs(yaw_))},
                     3.75f, {p_.x, f(py() + 15.0), p_.z}});
-    EXPECT_EQ(cast2().calls().at(0).a3, bits(f(px() - 45.0 * sn(yaw_))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, StateGoals,
@@ -392,7 +377,6 @@ TEST_F(FieldCameraTest, TheVerticalProbeRunsFromAboveToBelowBehindThePlayer) {
     EXPECT_EQ(c.a3, bits(x));
     EXPECT_EQ(c.stack[0], bits(-26.0f));
     EXPECT_EQ(c.stack[1], bits(z));
-    EXPECT_EQ(cast2().calls().size(), 0u);
 
     // State 2's drop probes down to the player's height and puts the eye 25 below a hit.
     mem.write_u8(substate_byte, 2);
@@ -403,84 +387,156 @@ TEST_F(FieldCameraTest, TheVerticalProbeRunsFromAboveToBelowBehindThePlayer) {
     EXPECT_EQ(goal().calls().at(1).stack[3], bits(-14.0f));
 }
 
-TEST_F(FieldCameraTest, StateSixFallsBackFromTheFrontToTheSidesToTheEasedView) {
-    set_player({8.0f, 4.0f, -2.0f}, 0);
+// The probes of the second segment's cast over walls built as meshes. The player stands at
+// (8, 4, -2) facing +z (yaw 0): the front probe runs toward -z, the side probes to the
+// front-left and front-right.
+class CameraProbes : public FieldCameraTest {
+protected:
+    void SetUp() override {
+        FieldCameraTest::SetUp();
+        set_player({8.0f, 4.0f, -2.0f}, 0);
+    }
+    using P = testbench::P3;
+    // A wall on z = at over x [x0, x1], y [0, 40], facing +z or -z.
+    static void wall_z(testbench::Mesh& m, uint8_t type, int16_t at, int16_t x0, int16_t x1, bool facing_plus) {
+        if (facing_plus) quad(m, type, P{x0, 0, at}, P{x1, 0, at}, P{x1, 40, at}, P{x0, 40, at});
+        else quad(m, type, P{x0, 0, at}, P{x0, 40, at}, P{x1, 40, at}, P{x1, 0, at});
+    }
+    // A wall on x = at over z [z0, z1], y [0, 40], facing +x or -x.
+    static void wall_x(testbench::Mesh& m, uint8_t type, int16_t at, int16_t z0, int16_t z1, bool facing_plus) {
+        if (facing_plus) quad(m, type, P{at, 0, z0}, P{at, 40, z0}, P{at, 40, z1}, P{at, 0, z1});
+        else quad(m, type, P{at, 0, z0}, P{at, 0, z1}, P{at, 40, z1}, P{at, 40, z0});
+    }
+    bool hits(const V3& from, const V3& to) {
+        const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+        return real_cast(0x801084C4, a, b).hit;
+    }
+};
+
+TEST_F(CameraProbes, StateSixFallsBackFromTheFrontToTheSidesToTheEasedView) {
     mem.write_u16(game_state + 0xEF0, 0x100);
     const V3 from{8.0f, 8.0f, -2.0f};
-    auto side = [&](int32_t a) { return V3{f(8.0 + sn(a) * 30.0), f(4.0 + 25.0), f(-2.0 + cs(a) * 30.0)}; };
-
-    answers = {{true, 0x1A, {}}};  // a type-0x1A hit leaves the front free
-    set_state(6);
-    run();
-    EXPECT_EQ(casts(), 1u);
-    EXPECT_EQ(goal().calls().at(0).stack[3], bits(ease(e_.y, 4.0 + 8.0)));
-
-    answers = {{true, 0x1A, {}}, {true, 5, {}}, {false, 0, {}}};
-    run();
-    EXPECT_EQ(casts(), 3u);
-    expect_goal(1, {0x23124, 309, 0, 1, 10.0f, side(0x400), 10.0f, from});
-
-    answers = {{true, 0x1A, {}}, {true, 5, {}}, {false, 0, {}}, {true, 1, {}}, {true, 2, {}}, {true, 0x1A, {}}};
-    run();
-    EXPECT_EQ(casts(), 6u);
-    expect_goal(2, {0x23124, 309, 0, 1, 10.0f, side(-0x400), 10.0f, from});
-
-    answers.insert(answers.end(), {{true, 1, {}}, {true, 1, {}}, {true, 1, {}}});
-    run();
-    EXPECT_EQ(casts(), 9u);
-    expect_goal(3, {0x23124, 309, 0, 1, 10.0f,
-                    {ease(e_.x, 8.0 - sn(0) * 10.0), ease(e_.y, 4.0 + 25.0), ease(e_.z, -2.0 - cs(0) * 10.0)}, 10.0f,
-                    {f(double(t_.x) + double(8.0f - t_.x) * 0.125), ease(t_.y, 4.0 + 4.0), f(double(t_.z) + double(-2.0f - t_.z) * 0.125)}});
+    auto point = [&](int32_t a, float y) { return V3{f(8.0 + sn(a) * 30.0), y, f(-2.0 + cs(a) * 30.0)}; };
+    const V3 front = point(0x1000, 12.0f), left = point(0x400, 29.0f), right = point(-0x400, 29.0f);
+    struct Case {
+        uint8_t front_type;  // 0: no wall
+        bool left_wall, right_wall;
+    };
+    const Case cases[] = {{26, false, false}, {5, false, false}, {5, true, false}, {5, true, true}};
+    for (size_t n = 0; n < 4; ++n) {
+        const Case& k = cases[n];
+        testbench::Mesh m = collidable_mesh();
+        wall_z(m, k.front_type, -20, 0, 16, true);
+        if (k.left_wall) wall_x(m, 5, 20, 0, 30, false);
+        if (k.right_wall) wall_x(m, 5, -5, 0, 30, true);
+        m.end();
+        ASSERT_TRUE(hits(from, front)) << n;
+        if (k.left_wall) {
+            ASSERT_TRUE(hits(from, left)) << n;
+        }
+        if (k.right_wall) {
+            ASSERT_TRUE(hits(from, right)) << n;
+        }
+        set_state(6);
+        run();
+        if (n == 0)  // a hit of type 0x1A leaves the front free
+            expect_goal(n, {0x23124, 309, 0, 1, 10.0f, {ease(e_.x, double(front.x)), ease(e_.y, 4.0 + 8.0), ease(e_.z, double(front.z))},
+                            10.0f, {8.0f, ease(t_.y, 4.0 + 4.0), -2.0f}});
+        if (n == 1) expect_goal(n, {0x23124, 309, 0, 1, 10.0f, left, 10.0f, from});
+        if (n == 2) expect_goal(n, {0x23124, 309, 0, 1, 10.0f, right, 10.0f, from});
+        if (n == 3)
+            expect_goal(n, {0x23124, 309, 0, 1, 10.0f,
+                            {ease(e_.x, 8.0 - sn(0) * 10.0), ease(e_.y, 4.0 + 25.0), ease(e_.z, -2.0 - cs(0) * 10.0)}, 10.0f,
+                            {f(double(t_.x) + double(8.0f - t_.x) * 0.125), ease(t_.y, 4.0 + 4.0),
+                             f(double(t_.z) + double(-2.0f - t_.z) * 0.125)}});
+    }
 }
 
-TEST_F(FieldCameraTest, StateSevenCountsEveryHitAsBlockedAndCastsAtMostTwice) {
-    set_player({8.0f, 4.0f, -2.0f}, 0);
+TEST_F(CameraProbes, StateSevenCountsEveryHitAsBlocked) {
     auto eye = [&](int32_t a) { return V3{f(8.0 + sn(a) * 50.0), 12.0f, f(-2.0 + cs(a) * 50.0)}; };
-    answers = {{true, 0x1A, {}}, {false, 0, {}}};
+    {
+        testbench::Mesh m = collidable_mesh();
+        wall_z(m, 26, 20, 0, 16, false);  // type 0x1A, free for state 6, blocks state 7
+        m.end();
+    }
+    ASSERT_TRUE(hits(p_, eye(0)));
+    ASSERT_FALSE(hits(p_, eye(0x600)));
     set_state(7);
     run();
-    EXPECT_EQ(casts(), 2u);
-    EXPECT_EQ(cast2().calls()[1].a3, bits(eye(0x600).x));
     expect_goal(0, {0x23168, 334, 0, 1, 10.0f, eye(0x600), 10.0f, {8.0f, 12.0f, -2.0f}});
-
-    answers.insert(answers.end(), {{true, 1, {}}, {true, 1, {}}});
+    {
+        testbench::Mesh m = collidable_mesh();
+        wall_z(m, 26, 20, 0, 16, false);
+        wall_x(m, 3, 30, 0, 20, false);
+        m.end();
+    }
+    ASSERT_TRUE(hits(p_, eye(0x600)));
     set_state(7);
     run();
-    EXPECT_EQ(casts(), 4u) << "no third cast";
     expect_goal(1, {0x23168, 334, 0, 1, 10.0f, eye(-0x600), 10.0f, {8.0f, 12.0f, -2.0f}});
 }
 
-TEST_F(FieldCameraTest, StateNineTakesTheHitsOfItsTargetAndEyeCasts) {
-    set_player({8.0f, 4.0f, -2.0f}, 0);
+TEST_F(CameraProbes, StateNineTakesTheHitsOfItsTargetAndEyeCasts) {
     mem.write_u16(game_state + 0xEF0, 0x4);
     mem.write_u8(camera_side, 1);
     const float ks = 4.0f * f(sn(0x800)), kc = 4.0f * f(cs(0x800));
-    answers = {{true, 3, {50.0f, 60.0f, 70.0f}}, {true, 0x1A, {1.0f, 2.0f, 3.0f}}};
-    set_state(9);
-    run();
     const V3 eye{ease(e_.x, 8.0 - 22.0 * sn(0)), ease(e_.y, 4.0 + 25.0), ease(e_.z, -2.0 - 26.0 * cs(0))};
     const float ty = ease(t_.y, 4.0 + 15.0);
-    expect_goal(0, {0x231F0, 381, 0, 1, 10.0f, eye, 10.0f, {50.0f, ty, 70.0f}});
-    EXPECT_EQ(cast2().calls()[0].f14, ty) << "the target cast starts at the target's height";
-    EXPECT_EQ(cast2().calls()[1].f12, 50.0f) << "the eye cast starts at the target";
-
-    answers.insert(answers.end(), {{false, 0, {}}, {true, 4, {1.0f, 2.0f, 3.0f}}});
+    const V3 target{ease(t_.x, 8.0 + double(ks) * 5.0), ty, ease(t_.z, -2.0 + double(kc) * 5.0)};
+    for (uint8_t type : {4, 26}) {
+        {
+            testbench::Mesh m = collidable_mesh();
+            wall_z(m, type, -15, -10, 20, true);  // behind the player: the eye cast hits it
+            m.end();
+        }
+        ASSERT_FALSE(hits({8.0f, ty, -2.0f}, target));
+        const float from[3] = {target.x, target.y, target.z}, to[3] = {eye.x, eye.y, eye.z};
+        const CastResult eye_hit = real_cast(0x801084C4, from, to);
+        ASSERT_TRUE(eye_hit.hit);
+        const size_t n = goal().calls().size();
+        set_state(9);
+        run();
+        if (type == 26)  // a hit of type 0x1A leaves the eye
+            expect_goal(n, {0x231F0, 381, 0, 1, 10.0f, eye, 10.0f, target});
+        else
+            expect_goal(n, {0x231F0, 381, 0, 1, 10.0f, {eye_hit.point[0], eye_hit.point[1], eye_hit.point[2]}, 10.0f,
+                            {ease(t_.x, 8.0 + double(ks) * 2.0), ty, ease(t_.z, -2.0 + double(kc) * 2.0)}});
+    }
+    // The target cast's hit moves the target onto it; it starts at the target's height.
+    {
+        testbench::Mesh m = collidable_mesh();
+        wall_x(m, 4, 6, -1, 1, true);  // across the target cast only
+        m.end();
+    }
+    const float tf[3] = {8.0f, ty, -2.0f}, tt[3] = {target.x, target.y, target.z};
+    const CastResult target_hit = real_cast(0x801084C4, tf, tt);
+    ASSERT_TRUE(target_hit.hit);
+    const V3 moved{target_hit.point[0], ty, target_hit.point[2]};
+    ASSERT_FALSE(hits(moved, eye));
+    const size_t n = goal().calls().size();
+    set_state(9);
     run();
-    expect_goal(1, {0x231F0, 381, 0, 1, 10.0f, {1.0f, 2.0f, 3.0f}, 10.0f,
-                    {ease(t_.x, 8.0 + double(ks) * 2.0), ty, ease(t_.z, -2.0 + double(kc) * 2.0)}});
+    expect_goal(n, {0x231F0, 381, 0, 1, 10.0f, eye, 10.0f, moved});
 }
 
-TEST_F(FieldCameraTest, StatesTwelveAndThirteenPutTheEyeOnAHit) {
-    set_player({8.0f, 4.0f, -2.0f}, 0);
+TEST_F(CameraProbes, StatesTwelveAndThirteenPutTheEyeOnAHit) {
+    {
+        testbench::Mesh m = collidable_mesh();
+        wall_z(m, 4, -20, 0, 16, true);
+        m.end();
+    }
     for (uint8_t st : {12, 13}) {
-        answers.push_back({true, 9, {5.0f, 6.0f, 7.0f}});
+        const double reach = st == 12 ? 40.0 : 45.0;
+        const float from[3] = {8.0f, 19.0f, -2.0f};
+        const float to[3] = {f(8.0 - reach * sn(0)), 29.0f, f(-2.0 - reach * cs(0))};
+        const CastResult hit = real_cast(0x801084C4, from, to);
+        ASSERT_TRUE(hit.hit);
         set_state(st);
         run();
-        EXPECT_EQ(goal().calls().back().stack[2], bits(5.0f));
-        EXPECT_EQ(goal().calls().back().stack[3], bits(6.0f));
-        EXPECT_EQ(goal().calls().back().stack[4], bits(7.0f));
+        EXPECT_EQ(goal().calls().back().stack[2], bits(hit.point[0]));
+        EXPECT_EQ(goal().calls().back().stack[3], bits(hit.point[1]));
+        EXPECT_EQ(goal().calls().back().stack[4], bits(hit.point[2]));
     }
-    EXPECT_EQ(cast2().calls()[0].f14, 19.0f) << "from 15 above the player";
 }
 
 // ---- the lifecycle --------------------------------------------------------------------

@@ -986,7 +986,7 @@ const LayoutRow kFieldSupportRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(FieldSupport, RecordLayout, ::testing::ValuesIn(kFieldSupportRows));
 
-const LayoutRow kCollisionRows[] = {
+const LayoutRow kFieldCollisionRows[] = {
     {"collision::part_start_x", f14::collision::part_start_x, 0xD40},
     {"collision::part_start_y", f14::collision::part_start_y, 0xD80},
     {"collision::part_start_z", f14::collision::part_start_z, 0xDC0},
@@ -1039,6 +1039,6 @@ const LayoutRow kCollisionRows[] = {
     {"burst_task::more_words", f14::burst_task::more_words, 0x7C},
     {"effect_owner_task", 0x801BF1A0 + f14::effect_owner_task, 0x801E4080},
 };
-INSTANTIATE_TEST_SUITE_P(FieldCollisionAndEffects, RecordLayout, ::testing::ValuesIn(kCollisionRows));
+INSTANTIATE_TEST_SUITE_P(FieldCollisionAndEffects, RecordLayout, ::testing::ValuesIn(kFieldCollisionRows));
 
 }  // namespace

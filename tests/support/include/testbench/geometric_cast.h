@@ -1,14 +1,18 @@
 // A geometric stand-in for the game's ray casts: a scene of axis-aligned
 // rectangles (a box is six of them), each with a surface type, a ground
-// marking, a normal, the collidable task it belongs to and an offset of the
-// "surface point" the cast reports beside the hit. A cast clears the whole
-// hit record in game_state (+0x35A..+0x38F) and fills it with the nearest
-// hit of the segment, as the game's casts do; v0 = 1 on a hit. Every call is
+// marking, a normal, the collidable task it belongs to and an extra offset of
+// the point the cast reports at +0x380. A cast clears the whole hit record in
+// game_state (+0x35A..+0x38F) and fills it with the nearest hit of the
+// segment as the game's casts do: the normal as given; +0x380 the hit point
+// and +0x374 the segment's end projected onto the plane, both lifted off the
+// surface by `skin` along the unit normal (0.25, as the game's casts do);
+// +0x368 the projected end minus the end. v0 = 1 on a hit. Every call is
 // recorded (RecordingFake), so tests can count and read the casts.
 // Header-only.
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -42,6 +46,7 @@ public:
     }
 
     Rect& add(const Rect& r) { return rects_.emplace_back(r); }
+    float skin = 0.25f;
     void clear() { rects_.clear(); }
     // The six faces of the box [lo, hi], outward normals.
     void box(V3 lo, V3 hi, uint8_t type, uint32_t task = 0) {
@@ -93,11 +98,18 @@ private:
         const Rect& r = *nearest;
         zephr::store_u8(rdram, game_state + 0x35A, r.type);
         zephr::store_u8(rdram, game_state + 0x35B, r.marking);
-        const V3 rows[5] = {r.normal,
-                            {point.x - e.x, point.y - e.y, point.z - e.z},
-                            point,
-                            {point.x + r.surface_offset.x, point.y + r.surface_offset.y, point.z + r.surface_offset.z},
-                            {}};
+        const float length = std::sqrt(r.normal.x * r.normal.x + r.normal.y * r.normal.y + r.normal.z * r.normal.z);
+        const V3 lift = length == 0.0f ? V3{0, 0, 0}
+                                       : V3{r.normal.x / length * skin, r.normal.y / length * skin,
+                                            r.normal.z / length * skin};
+        V3 slide = e;
+        set(slide, r.axis, r.at);
+        slide = {slide.x + lift.x, slide.y + lift.y, slide.z + lift.z};
+        const V3 rows[4] = {r.normal,
+                            {slide.x - e.x, slide.y - e.y, slide.z - e.z},
+                            slide,
+                            {point.x + lift.x + r.surface_offset.x, point.y + lift.y + r.surface_offset.y,
+                             point.z + lift.z + r.surface_offset.z}};
         const uint32_t at[4] = {0x35C, 0x368, 0x374, 0x380};
         for (int row = 0; row < 4; ++row) {
             zephr::store_f32(rdram, game_state + at[row], rows[row].x);
