@@ -89,6 +89,29 @@ TEST_F(Probes, AnEmptyTableOrNoEnabledMaskCastsNothing) {
     EXPECT_EQ(position().x, 100.0f);
 }
 
+TEST_F(Probes, ATaskWithoutAFirstObjectIsNotProbedNorMoved) {
+    table({{0x4, 0}});
+    segment(0, {0, 5, 0}, {12, 5, 0});
+    wall_x(10, 2);
+    mem.write_u32(s->task + 0x24, 0);
+    EXPECT_EQ(run_probe(), 0);
+    EXPECT_EQ(casts(), 0u);
+    EXPECT_EQ(position().x, 100.0f);
+}
+
+TEST_F(Probes, TheContactCodeIsNeverClearedHere) {
+    table({{0x1, 0}, {0x2, 1}});
+    segment(0, {0, 10, 0}, {0, 2, 0});
+    segment(1, {0, 5, 0}, {0, 5, 6});
+    floor(1.5f, 5);
+    wall_z(4, 21, -5, 5);
+    mem.write_u8(game_state + 0xEF5, 42);
+    mem.write_u32(game_state + 0xEF8, 0x1234);
+    run_probe();
+    EXPECT_EQ(mem.u8(game_state + 0xEF5), 42u);
+    EXPECT_EQ(mem.u32(game_state + 0xEF8), 0x1234u) << "with a code set, type 5 takes no task and nothing clears it";
+}
+
 struct FloorRow {
     float h;
     float expected_dy;  // the down ray ends at y = 1.0, its end lifted onto the floor: dy = h + 0.25 - 1.0
