@@ -44,15 +44,6 @@ bool still_far(float goal, float current) {
     return zephr::trunc_to_s32(static_cast<double>(d) * 0.5) != 0;
 }
 
-float sin13(uint8_t* rdram, zephr_context* ctx, int32_t a) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest_f32(rdram, ctx, s6::sin_13bit, a);
-}
-float cos13(uint8_t* rdram, zephr_context* ctx, int32_t a) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest_f32(rdram, ctx, s6::cos_13bit, a);
-}
-
 // The orbit of both camera_orbit_target forms: the eye turned about the target by
 // `turn`, moved out by `distance` and up by `height`.
 int32_t orbit(uint8_t* rdram, zephr_context* ctx, uint32_t tag_offset, uint32_t number, float b) {
@@ -68,11 +59,11 @@ int32_t orbit(uint8_t* rdram, zephr_context* ctx, uint32_t tag_offset, uint32_t 
     {
         GuestFrame frame(ctx, 0x18);
         a = call_guest(rdram, ctx, s6::atan2_13bit, dx, dz);
-        r = call_guest_f32(rdram, ctx, s6::sqrtf, dx * dx + dz * dz) + distance;
+        r = sqrt_f32(rdram, ctx, dx * dx + dz * dz) + distance;
     }
     const int32_t turned = (a + turn) & 0x1FFF;
-    const Vec3 eye{c.target.x + r * sin13(rdram, ctx, turned), c.eye.y + height,
-                   c.target.z + cos13(rdram, ctx, turned) * r};
+    const Vec3 eye{c.target.x + r * sin_13bit(rdram, ctx, turned), c.eye.y + height,
+                   c.target.z + cos_13bit(rdram, ctx, turned) * r};
     return request_goal(rdram, ctx, tag_offset, number, owner, eye, c.target, b);
 }
 
@@ -86,11 +77,7 @@ ZEPHR_FUNC void func_801C3D20_5757B0(uint8_t* rdram, zephr_context* ctx) {
     if (missing(player)) return return_s32(ctx, 0);
     const float dx = load_f32(rdram, player + 0x04) - x;
     const float dz = load_f32(rdram, player + 0x0C) - z;
-    float d;
-    {
-        GuestFrame frame(ctx, 0x18);
-        d = call_guest_f32(rdram, ctx, s6::sqrtf, dz * dz + dx * dx);
-    }
+    const float d = sqrt_f32(rdram, ctx, dz * dz + dx * dx);
     return_s32(ctx, d <= radius ? 1 : 0);
 }
 

@@ -28,9 +28,12 @@ constexpr uint32_t set_half_1a4 = 0x801C3B48;
 constexpr uint32_t door_progress = velquora::globals::autosave_bulk + 0x02;
 
 namespace col = velquora::section14::collision;
-namespace hit = velquora::section14::hit_record;
-constexpr uint32_t hit_type = hit::type, hit_normal = hit::normal, hit_offset = hit::offset,
-                   surface_point = hit::surface_point, hit_task = hit::task;
+namespace gs = velquora::section11::game_state;
+namespace calls = velquora::section14::calls;
+// The casts' result block: the surface type, the normal, the slide point minus the segment's
+// end (the offset a probe pushes by), the hit point beside it, and the task hit.
+constexpr uint32_t hit_type = gs::cast_surface_type, hit_normal = gs::cast_hit_normal,
+                   hit_offset = gs::cast_slide_delta, surface_point = gs::cast_hit_point, hit_task = gs::cast_hit_task;
 constexpr uint32_t part_start = col::part_start_x, part_end = col::part_end_x;
 constexpr uint32_t enabled_masks = col::enabled_masks, result_bits = col::result_bits,
                    ground_normal = col::ground_normal, wall_normal = col::wall_normal;
@@ -74,18 +77,9 @@ private:
                           std::bit_cast<uint32_t>(from.z), std::bit_cast<uint32_t>(to.x), std::bit_cast<uint32_t>(to.y),
                           std::bit_cast<uint32_t>(to.z)) != 0;
     }
-    float sqrt_f32(float x) {
-        GuestFrame frame(ctx_, 0x18);
-        return call_guest_f32(rdram_, ctx_, s6::sqrtf, x);
-    }
-    float sin13(int32_t a) {
-        GuestFrame frame(ctx_, 0x18);
-        return call_guest_f32(rdram_, ctx_, s6::sin_13bit, static_cast<int32_t>(static_cast<int16_t>(a)));
-    }
-    float cos13(int32_t a) {
-        GuestFrame frame(ctx_, 0x18);
-        return call_guest_f32(rdram_, ctx_, s6::cos_13bit, static_cast<int32_t>(static_cast<int16_t>(a)));
-    }
+    float sqrt_f32(float x) { return calls::sqrt_f32(rdram_, ctx_, x); }
+    float sin13(int32_t a) { return sin_13bit(rdram_, ctx_, a); }
+    float cos13(int32_t a) { return cos_13bit(rdram_, ctx_, a); }
 
     // ---- the probes' shared steps ---------------------------------------------------------
     Vec3 wall_end() const { return {end_.x, end_.y + dy_total_, end_.z}; }
@@ -410,11 +404,7 @@ ZEPHR_FUNC void func_801C787C_57930C(uint8_t* rdram, zephr_context* ctx) {
     if (r == 0) return;
     const float x = load_f32(rdram, game_state + wall_normal), y = load_f32(rdram, game_state + wall_normal + 4),
                 z = load_f32(rdram, game_state + wall_normal + 8);
-    float len;
-    {
-        GuestFrame frame(ctx, 0x18);
-        len = call_guest_f32(rdram, ctx, s6::sqrtf, x * x + y * y + z * z);
-    }
+    const float len = sqrt_f32(rdram, ctx, x * x + y * y + z * z);
     const float ny = len != 0.0f ? y / len : 5.0f;  // 5.0: no wall normal
     const uint8_t ground = load_u8(rdram, game_state + ground_type);
     if ((r & 0x1) != 0 && lands(ground)) {
@@ -444,9 +434,9 @@ ZEPHR_FUNC void func_801C7FEC_579A7C(uint8_t* rdram, zephr_context* ctx) {
                          load_u32(rdram, y1), load_u32(rdram, z1));
     }
     if (hit == 1) {
-        store_u32(rdram, x1, load_u32(rdram, game_state + 0x374));
-        store_u32(rdram, y1, load_u32(rdram, game_state + 0x378));
-        store_u32(rdram, z1, load_u32(rdram, game_state + 0x37C));
+        for (uint32_t axis = 0; axis < 3; ++axis)
+            store_u32(rdram, (axis == 0 ? x1 : axis == 1 ? y1 : z1),
+                      load_u32(rdram, game_state + gs::cast_slide_point + 4 * axis));
     }
     return_s32(ctx, hit);
 }

@@ -69,6 +69,20 @@ inline uint32_t task_record(const uint8_t* rdram, uint32_t task) { return kind_r
 inline uint32_t model_record(const uint8_t* rdram, uint32_t task) { return load_u32(rdram, task + 0x5C); }
 inline uint32_t combatant_task(const uint8_t* rdram) { return state_word(rdram, action::combatant_task); }
 
+// The 13-bit sine and cosine of an angle passed as a signed halfword, and sqrtf, called as the game calls them.
+inline float sin_13bit(uint8_t* rdram, zephr_context* ctx, int32_t angle) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest_f32(rdram, ctx, s6::sin_13bit, static_cast<int32_t>(static_cast<int16_t>(angle)));
+}
+inline float cos_13bit(uint8_t* rdram, zephr_context* ctx, int32_t angle) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest_f32(rdram, ctx, s6::cos_13bit, static_cast<int32_t>(static_cast<int16_t>(angle)));
+}
+inline float sqrt_f32(uint8_t* rdram, zephr_context* ctx, float x) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest_f32(rdram, ctx, s6::sqrtf, x);
+}
+
 inline void set_task_handler(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t handler) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::set_task_handler, task, handler);

@@ -21,6 +21,8 @@ using namespace velquora::section14::calls;
 namespace {
 
 namespace cam = velquora::section14::field_camera;
+namespace gs = velquora::section11::game_state;
+namespace calls = velquora::section14::calls;
 namespace data = velquora::section14::data;
 using velquora::section14::field_data_address;
 
@@ -57,18 +59,9 @@ public:
 
 private:
     // ---- the game's services -------------------------------------------------------
-    double s(int32_t angle) {
-        GuestFrame frame(ctx_, 0x18);
-        return call_guest_f32(rdram_, ctx_, s6::sin_13bit, static_cast<int32_t>(static_cast<int16_t>(angle)));
-    }
-    double c(int32_t angle) {
-        GuestFrame frame(ctx_, 0x18);
-        return call_guest_f32(rdram_, ctx_, s6::cos_13bit, static_cast<int32_t>(static_cast<int16_t>(angle)));
-    }
-    float sqrt_f32(float x) {
-        GuestFrame frame(ctx_, 0x18);
-        return call_guest_f32(rdram_, ctx_, s6::sqrtf, x);
-    }
+    double s(int32_t angle) { return sin_13bit(rdram_, ctx_, angle); }
+    double c(int32_t angle) { return cos_13bit(rdram_, ctx_, angle); }
+    float sqrt_f32(float x) { return calls::sqrt_f32(rdram_, ctx_, x); }
     double data_f64(uint32_t offset) const { return load_f64(rdram_, field_data_address(offset)); }
     float data_f32(uint32_t offset) const { return load_f32(rdram_, field_data_address(offset)); }
     uint32_t vars() const { return field_data_address(cam::vars); }
@@ -89,9 +82,9 @@ private:
     bool cast_skip_2(const Vec3& from, const Vec3& to) { return cast(s11::raycast_nearest_skip_surfaces_2, from, to); }
     // A probe counts as free without a hit, or with a hit on a surface of type 0x1A.
     bool free_probe(const Vec3& from, const Vec3& to) {
-        return !cast_skip_2(from, to) || load_u8(rdram_, game_state + 0x35A) == free_surface_type;
+        return !cast_skip_2(from, to) || load_u8(rdram_, game_state + gs::cast_surface_type) == free_surface_type;
     }
-    float hit(uint32_t axis) const { return load_f32(rdram_, game_state + 0x380 + 4 * axis); }
+    float hit(uint32_t axis) const { return load_f32(rdram_, game_state + gs::cast_hit_point + 4 * axis); }
     Vec3 hit_point() const { return {hit(0), hit(1), hit(2)}; }
 
     int32_t goal(const GoalForm& form, const Vec3& eye, const Vec3& target) {
@@ -287,7 +280,7 @@ void FieldCamera::look_past_side_close() {
         target.x = hit(0);
         target.z = hit(2);
     }
-    if (cast_skip_2(target, eye) && load_u8(rdram_, game_state + 0x35A) != free_surface_type) {
+    if (cast_skip_2(target, eye) && load_u8(rdram_, game_state + gs::cast_surface_type) != free_surface_type) {
         eye = hit_point();
         target = {ease(t_.x, d(p_.x) + d(ks) * 2.0), ease(t_.y, d(p_.y) + 15.0), ease(t_.z, d(p_.z) + d(kc) * 2.0)};
     }

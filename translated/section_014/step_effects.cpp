@@ -32,14 +32,8 @@ public:
     void run();
 
 private:
-    float sin13(int32_t a) {
-        GuestFrame frame(ctx_, 0x18);
-        return call_guest_f32(rdram_, ctx_, s6::sin_13bit, static_cast<int32_t>(static_cast<int16_t>(a)));
-    }
-    float cos13(int32_t a) {
-        GuestFrame frame(ctx_, 0x18);
-        return call_guest_f32(rdram_, ctx_, s6::cos_13bit, static_cast<int32_t>(static_cast<int16_t>(a)));
-    }
+    float sin13(int32_t a) { return sin_13bit(rdram_, ctx_, a); }
+    float cos13(int32_t a) { return cos_13bit(rdram_, ctx_, a); }
     int32_t rng(int32_t n) {
         GuestFrame frame(ctx_, 0x18);
         return call_guest(rdram_, ctx_, s11::rng_next, n);
@@ -97,7 +91,7 @@ void StepEffects::run() {
         const float ax = x_ + 5.0f * sin13(yaw_), az = z_ + 5.0f * cos13(yaw_);
         if (!ground_at(ax, az)) return;
     }
-    const uint8_t marking = load_u8(rdram_, game_state + 0x35B);
+    const uint8_t marking = load_u8(rdram_, game_state + velquora::section11::game_state::cast_surface_class);
     const uint16_t scene = state_u16(rdram_, 0x04);
     if (scene == 77 || scene == 80) {
         if (marking < 2) return;

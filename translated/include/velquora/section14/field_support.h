@@ -125,7 +125,7 @@ inline constexpr uint32_t part_mask = 0x14;
 inline constexpr uint32_t task_flags = 0x18;
 }  // namespace saved_combatant_state
 
-// The collision block of game_state and the hit record a ray cast leaves there.
+// The collision block of game_state (the casts' result block is game_state.h's cast_* fields).
 namespace collision {
 inline constexpr uint32_t part_start_x = 0xD40;  // f32[16]; y at +0xD80, z at +0xDC0
 inline constexpr uint32_t part_start_y = 0xD80;
@@ -145,15 +145,6 @@ inline constexpr uint32_t probe2_type = 0xEF7;     // u8
 inline constexpr uint32_t contact_task = 0xEF8;    // u32
 inline constexpr uint32_t no_task_on_type_5 = 0x28;  // u8
 }  // namespace collision
-namespace hit_record {
-inline constexpr uint32_t type = 0x35A;          // u8: attribute & 0x3F
-inline constexpr uint32_t marking = 0x35B;       // u8: attribute >> 6
-inline constexpr uint32_t normal = 0x35C;        // f32 x3
-inline constexpr uint32_t offset = 0x368;        // f32 x3: hit point minus the segment's end
-inline constexpr uint32_t point = 0x374;         // f32 x3
-inline constexpr uint32_t surface_point = 0x380; // f32 x3
-inline constexpr uint32_t task = 0x38C;          // u32
-}  // namespace hit_record
 // collision_probe_table entries at +0x21990: {u16 mask, u16 part}, ended by mask 0.
 namespace probe_entry {
 inline constexpr uint32_t table = 0x21990;
