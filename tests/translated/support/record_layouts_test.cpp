@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "velquora/drawing/draw_records.h"
 #include "velquora/engine/heap_records.h"
 #include "velquora/engine/pic_records.h"
 #include "velquora/engine/resource_records.h"
@@ -15,6 +16,7 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/section11/collision_records.h"
 #include "velquora/section11/game_state.h"
+#include "velquora/section11/screen_records.h"
 #include "velquora/section14/field_support.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
@@ -35,6 +37,86 @@ class RecordLayout : public ::testing::TestWithParam<LayoutRow> {};
 TEST_P(RecordLayout, TheHeaderConstantIsTheRecordsOffset) {
     EXPECT_EQ(GetParam().header, GetParam().expected) << GetParam().field;
 }
+
+namespace vd = velquora::drawing;
+const LayoutRow kDrawingRows[] = {
+    {"task_system::address", vd::task_system::address, 0x800892B0},
+    {"task_system::clear_red", vd::task_system::clear_red, 0x92},
+    {"task_system::clear_green", vd::task_system::clear_green, 0x94},
+    {"task_system::clear_blue", vd::task_system::clear_blue, 0x96},
+    {"task_system::clear_alpha", vd::task_system::clear_alpha, 0x98},
+    {"task_system::color_image_size", vd::task_system::color_image_size, 0x9A},
+    {"task_system::frame_index", vd::task_system::frame_index, 0x9C},
+    {"task_system::skip_depth_clear", vd::task_system::skip_depth_clear, 0x9E},
+    {"task_system::skip_color_clear", vd::task_system::skip_color_clear, 0xA0},
+    {"task_system::display_suspend", vd::task_system::display_suspend, 0xA4},
+    {"task_system::kernel_word_dc", vd::task_system::kernel_word_dc, 0xDC},
+    {"task_system::object_root", vd::task_system::object_root, 0x17C},
+    {"task_system::kernel_word_1a0", vd::task_system::kernel_word_1a0, 0x1A0},
+    {"task_system::current_view", vd::task_system::current_view, 0x1B0},
+    {"task_system::view_left", vd::task_system::view_left, 0x1B4},
+    {"task_system::view_top", vd::task_system::view_top, 0x1B6},
+    {"task_system::view_right", vd::task_system::view_right, 0x1B8},
+    {"task_system::view_bottom", vd::task_system::view_bottom, 0x1BA},
+    {"task_system::render_setup_cache", vd::task_system::render_setup_cache, 0x4298},
+    {"render_setup_cache global", velquora::globals::render_setup_cache, 0x8008D548},
+    {"gfx_write_pointer", velquora::globals::gfx_write_pointer, 0x8008D5BC},
+    {"frame_state_start", vd::frame_state_start, 0x800692B0},
+    {"frame_state_size", vd::frame_state_size, 148232},
+    {"object_walk_stack", vd::object_walk_stack, 0x8008D5D8},
+    {"view_record::left", vd::view_record::left, 0x00},
+    {"view_record::top", vd::view_record::top, 0x02},
+    {"view_record::right", vd::view_record::right, 0x04},
+    {"view_record::bottom", vd::view_record::bottom, 0x06},
+    {"view_record::viewport", vd::view_record::viewport, 0x08},
+    {"view_record::render_mode", vd::view_record::render_mode, 0x08},
+    {"view_record::persp_norm", vd::view_record::persp_norm, 0x18},
+    {"view_record::fovy", vd::view_record::fovy, 0x1C},
+    {"view_record::look_eye", vd::view_record::look_eye, 0x30},
+    {"view_record::look_target", vd::view_record::look_target, 0x3C},
+    {"view_record::look_up", vd::view_record::look_up, 0x48},
+    {"view_record::position", vd::view_record::position, 0x30},
+    {"view_record::angles", vd::view_record::angles, 0x3C},
+    {"view_record::ortho", vd::view_record::ortho, 0x18},
+    {"view_record::ortho_eye", vd::view_record::ortho_eye, 0x34},
+    {"view_record::ortho_target", vd::view_record::ortho_target, 0x40},
+    {"view_record::ortho_up", vd::view_record::ortho_up, 0x4C},
+    {"view_record::ortho_position", vd::view_record::ortho_position, 0x34},
+    {"view_record::ortho_angles", vd::view_record::ortho_angles, 0x40},
+    {"viewport_low", velquora::globals::viewport_low, 0x800433A0},
+    {"viewport_expanded", velquora::globals::viewport_expanded, 0x800433B0},
+    {"viewport_expanded_letterbox", velquora::globals::viewport_expanded_letterbox, 0x800433C0},
+    {"viewport_expanded_ortho", velquora::globals::viewport_expanded_ortho, 0x800433D0},
+    {"view_setup_list", velquora::globals::view_setup_list, 0x800433E0},
+    {"screen_setup_list_a", velquora::globals::screen_setup_list_a, 0x80043430},
+    {"screen_setup_list_b", velquora::globals::screen_setup_list_b, 0x800434A0},
+    {"screen_setup_list_c", velquora::globals::screen_setup_list_c, 0x80043510},
+    {"model_record::position", vd::model_record::position, 0x04},
+    {"model_record::part_number", vd::model_record::part_number, 0x68},
+    {"model_record::hit_flags", vd::model_record::hit_flags, 0x6C},
+    {"model_record::hit_radius", vd::model_record::hit_radius, 0x70},
+    {"model_record::hit_record", vd::model_record::hit_record, 0x74},
+    {"model_record::hit_count", vd::model_record::hit_count, 0x75},
+    {"model_record::point_a", vd::model_record::point_a, 0x98},
+    {"model_record::point_b", vd::model_record::point_b, 0xA4},
+    {"hit_volume::part", vd::hit_volume::part, 0x00},
+    {"hit_volume::points", vd::hit_volume::points, 0x04},
+    {"hit_volume::chain_length", vd::hit_volume::chain_length, 0x7C},
+    {"hit_volume::point_count", vd::hit_volume::point_count, 0x80},
+    {"hit_volume::size", vd::hit_volume::size, 132},
+    {"hit_volume::list(0)", vd::hit_volume::list(0), 0x8005D050},
+    {"hit_volume::list(1)", vd::hit_volume::list(1), 0x8005EF40},
+    {"hit_volume::list(2)", vd::hit_volume::list(2), 0x80060E30},
+    {"hit_volume::counts", vd::hit_volume::counts, 0x80062D20},
+    {"combatant::side_0", vd::combatant::side_0, 0x801BC03C},
+    {"combatant::side_1", vd::combatant::side_1, 0x801BC3D8},
+    {"combatant::hit_enable", vd::combatant::hit_enable, 0x2DE},
+    {"combatant::parts_hit_count", vd::combatant::parts_hit_count, 0x2DF},
+    {"combatant::parts_hit", vd::combatant::parts_hit, 0x2E0},
+    {"combatant::hit_state", vd::combatant::hit_state, 0x2E8},
+    {"combatant::radius_factor", vd::combatant::radius_factor, 0x2EC},
+};
+INSTANTIATE_TEST_SUITE_P(Drawing, RecordLayout, ::testing::ValuesIn(kDrawingRows));
 
 const LayoutRow kControllerRows[] = {
     {"controller_state::connected", velquora::kernel::controller_state::connected, 0x0},
@@ -756,6 +838,78 @@ const LayoutRow kFileRows[] = {
 };
 #undef FILE_ROW
 INSTANTIATE_TEST_SUITE_P(FileRecords, RecordLayout, ::testing::ValuesIn(kFileRows));
+
+// The overlays' screen furniture: screen rectangles and their init block,
+// model objects' init block and where it lands in the kind-12 record, the
+// colour slots by kind, the gauge vertex and the one-light set.
+#define SCREEN(field, value) {#field, velquora::section11::field, value}
+const LayoutRow kScreenRows[] = {
+    SCREEN(screen_rect::size, 80),
+    SCREEN(screen_rect::x, 0x00),
+    SCREEN(screen_rect::y, 0x02),
+    SCREEN(screen_rect::width, 0x04),
+    SCREEN(screen_rect::height, 0x06),
+    SCREEN(screen_rect::fill_color, 0x08),
+    SCREEN(screen_rect::second_color, 0x0C),
+    SCREEN(screen_rect::flags, 0x10),
+    SCREEN(screen_rect::border_width, 0x12),
+    SCREEN(screen_rect::border_color, 0x14),
+    SCREEN(screen_rect::texture_id, 0x18),
+    SCREEN(screen_rect::texture, 0x1C),
+    SCREEN(screen_rect::second_texture_id, 0x20),
+    SCREEN(screen_rect::second_texture, 0x24),
+    SCREEN(screen_rect::texture_width, 0x28),
+    SCREEN(screen_rect::texture_height, 0x2A),
+    SCREEN(screen_rect::texture_t, 0x2C),
+    SCREEN(screen_rect::texture_s, 0x2E),
+    SCREEN(screen_rect::width_copy, 0x30),
+    SCREEN(screen_rect::height_copy, 0x32),
+    SCREEN(screen_rect::x_scale, 0x34),
+    SCREEN(screen_rect::y_scale, 0x38),
+    SCREEN(screen_rect::flag_border, 0x0001),
+    SCREEN(screen_rect::flag_textured, 0x0004),
+    SCREEN(model_init::position, 0x00),
+    SCREEN(model_init::angles, 0x0C),
+    SCREEN(model_init::render_word, 0x14),
+    SCREEN(model_init::first_resource, 0x18),
+    SCREEN(model_init::model, 0x1C),
+    SCREEN(model_init::model_resource, 0x20),
+    SCREEN(model_init::scale, 0x30),
+    SCREEN(model_record::first_resource, 0x00),
+    SCREEN(model_record::position, 0x04),
+    SCREEN(model_record::angles, 0x10),
+    SCREEN(model_record::scale, 0x18),
+    SCREEN(model_record::render_word, 0x24),
+    SCREEN(model_record::model, 0x28),
+    SCREEN(model_record::model_resource, 0x2C),
+    SCREEN(model_record::render_setup, 0x30),
+    SCREEN(model_record::color1, 0x48),
+    SCREEN(model_record::color2, 0x4C),
+    SCREEN(part_record::render_word, 0x24),
+    SCREEN(part_record::render_setup, 0x30),
+    SCREEN(part_record::extra_render_word, 0x34),
+    SCREEN(render_address_flag, 0x40000000),
+    SCREEN(part_model::part_table, 0x04),
+    SCREEN(part_model::part_count, 0x0C),
+    SCREEN(gauge_vertex::size, 16),
+    SCREEN(gauge_vertex::x, 0x00),
+    SCREEN(gauge_vertex::y, 0x02),
+    SCREEN(gauge_vertex::z, 0x04),
+    SCREEN(gauge_vertex::s, 0x08),
+    SCREEN(gauge_vertex::t, 0x0A),
+    SCREEN(light_set::size, 24),
+    SCREEN(light_set::ambient, 0x00),
+    SCREEN(light_set::ambient_copy, 0x04),
+    SCREEN(light_set::diffuse, 0x08),
+    SCREEN(light_set::diffuse_copy, 0x0C),
+    SCREEN(light_set::direction, 0x10),
+    SCREEN(light_set::address(2), 0x80181590 + 48),
+    SCREEN(palette_entry_size, 4),
+    SCREEN(palette_no_change, 34),
+    SCREEN(color_phase_count, 5),
+};
+#undef SCREEN
+INSTANTIATE_TEST_SUITE_P(ScreenFurniture, RecordLayout, ::testing::ValuesIn(kScreenRows));
 
 const LayoutRow kTaskRows[] = {
     {"os_task::size", velquora::kernel::os_task::size, 64},
