@@ -3,7 +3,6 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
-#include <map>
 #include <utility>
 
 #include "zephr/memory.h"
@@ -33,37 +32,7 @@ double double_in_pair(zephr_context* ctx, int even) {
 
 constexpr auto g_trampolines = make_trampolines(std::make_integer_sequence<int, max_recording_fakes>{});
 
-std::map<std::pair<uint16_t, uint32_t>, zephr_func_t*>& section_fakes() {
-    static std::map<std::pair<uint16_t, uint32_t>, zephr_func_t*> fakes;
-    return fakes;
-}
-
 }  // namespace
-
-int section_loaded_at(uint32_t address) {
-    for (const zephr::LoadedSection& loaded : zephr::loaded_sections()) {
-        const ::CodeSection& section = zephr::get_code_section(loaded.position);
-        const uint32_t base = static_cast<uint32_t>(loaded.load_address);
-        if (address >= base && address - base < section.size) return static_cast<int>(section.index);
-    }
-    return -1;
-}
-
-void register_section_fake(SectionAddress at, zephr_func_t* func) { section_fakes()[{at.section, at.address}] = func; }
-void unregister_section_fake(SectionAddress at) { section_fakes().erase({at.section, at.address}); }
-void clear_section_fakes() { section_fakes().clear(); }
-
-zephr_func_t* find_stand_in(int32_t address) {
-    const auto& fakes = section_fakes();
-    if (!fakes.empty()) {
-        const int section = section_loaded_at(static_cast<uint32_t>(address));
-        if (section >= 0) {
-            auto it = fakes.find({static_cast<uint16_t>(section), static_cast<uint32_t>(address)});
-            if (it != fakes.end()) return it->second;
-        }
-    }
-    return zephr::find_mapped_function(address);
-}
 
 void register_fake(uint32_t address, zephr_func_t* func) {
     zephr::map_function(static_cast<int32_t>(address), func);
@@ -83,11 +52,9 @@ RecordingFake::RecordingFake(const char* native_name) : slot_(-1), func_(nullptr
     register_named_fake(native_name, func_);
 }
 
-RecordingFake::RecordingFake(SectionAddress at) : slot_(-1), func_(nullptr), keyed_(true), key_(at) {
+RecordingFake::RecordingFake(SectionAddress where) : slot_(-1), func_(nullptr) {
     take_slot();
-    auto it = section_fakes().find({at.section, at.address});
-    if (it != section_fakes().end()) replaced_ = it->second;
-    register_section_fake(at, func_);
+    bound_entry_ = register_section_fake(where, func_);
 }
 
 void RecordingFake::take_slot() {
@@ -103,13 +70,7 @@ void RecordingFake::take_slot() {
 }
 
 RecordingFake::~RecordingFake() {
-    if (keyed_) {
-        auto it = section_fakes().find({key_.section, key_.address});
-        if (it != section_fakes().end() && it->second == func_) {
-            if (replaced_ != nullptr) it->second = replaced_;
-            else section_fakes().erase(it);
-        }
-    }
+    if (bound_entry_ != nullptr) unbind_section_entry(bound_entry_);
     g_slots[slot_] = nullptr;
 }
 
@@ -139,5 +100,13 @@ void RecordingFake::invoke(uint8_t* rdram, zephr_context* ctx) {
     ctx->r2 = zephr::guest_address(static_cast<uint32_t>(v0));
     if (action_) action_(rdram, ctx);
 }
+
+PatchedEntryFake::PatchedEntryFake(uint32_t address, zephr_func_t* written)
+    : RecordingFake(address), written_(written),
+      saved_(zephr::mods::read_entry_window(reinterpret_cast<const void*>(written))) {
+    if (!zephr::mods::patch_function_entry(reinterpret_cast<void*>(written_), function())) std::abort();
+}
+
+PatchedEntryFake::~PatchedEntryFake() { zephr::mods::restore_function_entry(reinterpret_cast<void*>(written_), saved_); }
 
 }  // namespace testbench

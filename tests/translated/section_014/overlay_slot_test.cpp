@@ -55,7 +55,7 @@ TEST_F(OverlaySlot, WithSection57LoadedThereNoSection14FunctionOrFakeAnswers) {
     EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(0x801BF1A0)), &answer_41);
 }
 
-TEST_F(OverlaySlot, AKeyedFakeRunsInPlaceOfAnUnwrittenFunctionAndGivesBackTheOneItReplaced) {
+TEST_F(OverlaySlot, AKeyedFakeRunsInPlaceOfAnUnwrittenFunctionUntilItEnds) {
     zephr_func_t* trap = zephr::get_function(static_cast<int32_t>(0x801C3B10));
     {
         testbench::RecordingFake fake({14, 0x801C3B10});
@@ -65,10 +65,9 @@ TEST_F(OverlaySlot, AKeyedFakeRunsInPlaceOfAnUnwrittenFunctionAndGivesBackTheOne
         ASSERT_EQ(fake.calls().size(), 1u);
         EXPECT_EQ(fake.calls()[0].a0, 3u);
         EXPECT_EQ(ctx.r2, 5u);
+        EXPECT_EQ(mem.u16(game_state + 0x18E), 0u) << "the contract fake did not run";
     }
-    ctx.r4 = 9;
-    trap(rdram(), &ctx);
-    EXPECT_EQ(mem.u16(game_state + 0x18E), 9u) << "the contract fake is back";
+    EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(0x801C3B10)), trap) << "the binding ended";
 }
 
 TEST_F(OverlaySlot, TheBuilderWritesDataAndBssByOffset) {

@@ -1,6 +1,5 @@
-// The game's 13-bit angle tables as the cartridge holds them, generated in
-// guest memory so that the real angle routines (sine, cosine, arctangent)
-// can run in tests. Header-only.
+// The game's 13-bit angle tables, generated in guest memory for the real
+// angle routines (sine, cosine, arctangent) to read. Header-only.
 #pragma once
 
 #include <cmath>
@@ -14,8 +13,9 @@ namespace testbench {
 
 inline constexpr double angle_units_per_radian = 8192.0 / (2.0 * std::numbers::pi);
 
-// The sine of a quarter wave (2049 floats) and the 13-bit angle of each
-// octant ratio i / 2048 (2049 half-words), back to back.
+// The game's angle tables as the cartridge holds them, generated: the sine of
+// a quarter wave (2049 floats) and the 13-bit angle of each octant ratio
+// i / 2048 (2049 half-words), back to back. The real routines read them.
 inline void write_angle_tables(uint8_t* rdram) {
     for (uint32_t i = 0; i <= 2048; ++i) {
         zephr::store_f32(rdram, velquora::globals::sine_table + 4 * i,

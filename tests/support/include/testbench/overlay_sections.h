@@ -2,9 +2,9 @@
 // file loader does it (the occupants of the range evicted, the section's ROM
 // range announced through zephr/overlays.h), and a builder for the data and
 // BSS of a loaded section. Fakes of overlay functions are keyed by (section,
-// address) (testbench::SectionAddress in fakes.h): a section's fake answers
-// only while that section is loaded there. Header-only, for test programs
-// that link the game code.
+// address) (testbench/section_stand_ins.h): a section's fake answers only
+// while that section is loaded there. Header-only, for test programs that
+// link the game code.
 //
 // A fixture for one overlay derives from OverlaySectionsTest, loads its
 // section (and the sections it calls into) in SetUp and keeps an OverlayImage
@@ -108,7 +108,15 @@ protected:
             }
         }
     }
-    static int section_at(uint32_t address) { return section_loaded_at(address); }
+    // The number of the section loaded over `address`, or -1.
+    static int section_at(uint32_t address) {
+        for (const zephr::LoadedSection& loaded : zephr::loaded_sections()) {
+            const ::CodeSection& section = zephr::get_code_section(loaded.position);
+            const uint32_t base = static_cast<uint32_t>(loaded.load_address);
+            if (address >= base && address - base < section.size) return static_cast<int>(section.index);
+        }
+        return -1;
+    }
 };
 
 }  // namespace testbench
