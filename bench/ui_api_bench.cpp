@@ -4,13 +4,11 @@
 // (records per second).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/memory.h"
+#include "testbench/guest_memory.h"
 #include "rml/Core.h"
 #include "zephr/args.h"
 #include "zephr/memory.h"
@@ -27,15 +25,8 @@ constexpr uint32_t stack_top = 0x80700000;
 constexpr uint32_t mod_function = 0x80300000;
 
 uint8_t* guest_memory() {
-    static uint8_t* base = [] {
-        auto* b = static_cast<uint8_t*>(platform::reserve_address_space(zephr::guest_memory_reserve));
-        if (b == nullptr || !platform::protect_pages(b, zephr::guest_memory_usable, platform::PageAccess::read_write)) {
-            std::fprintf(stderr, "could not reserve guest memory\n");
-            std::abort();
-        }
-        return b;
-    }();
-    return base;
+    static testbench::GuestMemory memory;
+    return memory.rdram();
 }
 
 // Counts what it is given; the render side's copy is what costs.
