@@ -16,7 +16,12 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/section11/collision_records.h"
 #include "velquora/section11/game_state.h"
+#include "velquora/section11/pak_screen_records.h"
+#include "velquora/section11/placement_records.h"
+#include "velquora/section11/progress_records.h"
+#include "velquora/section11/save_file_records.h"
 #include "velquora/section11/screen_records.h"
+#include "velquora/section17/character_records.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
 #include "velquora/sound/sound_driver_records.h"
@@ -967,6 +972,9 @@ const LayoutRow kGameStateRows[] = {
     GS(player_status, 0xEF0), GS(ambient_colour, 0xF20), GS(scene_colour, 0xF32), GS(look_at_records, 0xF50),
     GS(highlight_records, 0xF90), GS(view_matrices, 0xFB0), GS(fight_phase, 0x1031), GS(shake_active, 0x112C),
     GS(shake_frames, 0x1138), GS(field_mode_word, 0x1150),
+    GS(menu_opened, 0x00), GS(first_scene_mask, 0x06), GS(placement_id, 0x08), GS(play_clock, 0x0A),
+    GS(difficulty, 0x1D), GS(scene_mask_replacement, 0x18C), GS(status_panel_shown, 0x39D),
+    GS(side_1_item_counts, 0xB20),
     {"current_look_at_record", velquora::section11::current_look_at_record, 0x801BCD48},
     {"current_highlight_record", velquora::section11::current_highlight_record, 0x801BCD4C},
     {"current_view_matrix", velquora::section11::current_view_matrix, 0x801BCD50},
@@ -1009,6 +1017,274 @@ const LayoutRow kBankRows[] = {
     {"collision_task::collidable", s11r::collision_task::collidable, 0x800},
 };
 INSTANTIATE_TEST_SUITE_P(BankTable, RecordLayout, ::testing::ValuesIn(kBankRows));
+
+// The progress records, their templates and the roster table.
+namespace pr = velquora::section11::progress;
+const LayoutRow kProgressRows[] = {
+    {"side_record::side_0", pr::side_record::side_0, 0x8017DC40},
+    {"side_record::side_1", pr::side_record::side_1, 0x8017DCDE},
+    {"side_record::size", pr::side_record::size, 158},
+    {"side_record::gauge_maximum", pr::side_record::gauge_maximum, 0x00},
+    {"side_record::gauge_value", pr::side_record::gauge_value, 0x02},
+    {"side_record::byte_49", pr::side_record::byte_49, 0x49},
+    {"side_record::total_88", pr::side_record::total_88, 0x88},
+    {"side_record::total_89", pr::side_record::total_89, 0x89},
+    {"side_record::total_8a", pr::side_record::total_8a, 0x8A},
+    {"side_record::total_9c", pr::side_record::total_9c, 0x9C},
+    {"side_record::defaults", pr::side_record::defaults, 0x801834F8},
+    {"side_record::stocked", pr::side_record::stocked, 0x801837E4},
+    {"roster_record::address", pr::roster_record::address, 0x8017DD7C},
+    {"roster_record::size", pr::roster_record::size, 40},
+    {"roster_record::counts", pr::roster_record::counts, 0x00},
+    {"roster_record::side_0_bits", pr::roster_record::side_0_bits, 0x02},
+    {"roster_record::side_1_bits", pr::roster_record::side_1_bits, 0x08},
+    {"roster_record::flag_byte", pr::roster_record::flag_byte, 5},
+    {"roster_record::counters", pr::roster_record::counters, 0x0E},
+    {"roster_record::type_id_a", pr::roster_record::type_id_a, 0x10},
+    {"roster_record::type_id_b", pr::roster_record::type_id_b, 0x12},
+    {"roster_record::roster_mode", pr::roster_record::roster_mode, 0x16},
+    {"roster_record::byte_17", pr::roster_record::byte_17, 0x17},
+    {"roster_record::five_entry_list", pr::roster_record::five_entry_list, 0x18},
+    {"roster_record::list_index", pr::roster_record::list_index, 0x22},
+    {"roster_record::defaults", pr::roster_record::defaults, 0x801837B4},
+    {"roster_record::stocked", pr::roster_record::stocked, 0x80183AA0},
+    {"counters::address", pr::counters::address, 0x8017DDA4},
+    {"counters::size", pr::counters::size, 6},
+    {"counters::step_9c", pr::counters::step_9c, 0},
+    {"counters::step_88", pr::counters::step_88, 2},
+    {"counters::step_89", pr::counters::step_89, 3},
+    {"counters::step_8a", pr::counters::step_8a, 4},
+    {"counters::defaults", pr::counters::defaults, 0x801837DC},
+    {"counters::reset_value", pr::counters::reset_value, 0x80181580},
+    {"entry7::table_a", pr::entry7::table_a, 0x8017DF14},
+    {"entry7::table_b", pr::entry7::table_b, 0x8017DF2C},
+    {"entry7::table_size", pr::entry7::table_size, 21},
+    {"entry7::defaults", pr::entry7::defaults, 0x80183598},
+    {"entry7::stocked", pr::entry7::stocked, 0x80183884},
+    {"entry6::table_c", pr::entry6::table_c, 0x80183CE0},
+    {"entry6::table_d", pr::entry6::table_d, 0x80183EE4},
+    {"entry6::flags", pr::entry6::flags, 0x801840E8},
+    {"entry6::entry_size", pr::entry6::entry_size, 6},
+    {"entry6::entries", pr::entry6::entries, 86},
+    {"entry6::value_2", pr::entry6::value_2, 2},
+    {"entry6::byte_4", pr::entry6::byte_4, 4},
+    {"entry6::defaults", pr::entry6::defaults, 0x801835B0},
+    {"entry6::stocked", pr::entry6::stocked, 0x8018389C},
+    {"items::count_of(1)", pr::items::count_of(1), 0x8017E008},
+    {"items::count_of(45)", pr::items::count_of(45), 0x8017E168},
+    {"roster_table::address", pr::roster_table::address, 0x80183AD0},
+    {"roster_table::stride", pr::roster_table::stride, 12},
+    {"roster_table::word", pr::roster_table::word, 4},
+    {"roster_table::value", pr::roster_table::value, 8},
+};
+INSTANTIATE_TEST_SUITE_P(ProgressRecords, RecordLayout, ::testing::ValuesIn(kProgressRows));
+
+// LivePlacement, SavedPlacement, the id words, the placement task and the shape tables.
+namespace pl = velquora::section11::placements;
+const LayoutRow kPlacementRows[] = {
+    {"live::slots", pl::live::slots, 0x801BEF38},
+    {"live::slot(47) end", pl::live::slot(47) + pl::live::size, 0x801BF178},
+    {"live::size", pl::live::size, 12},
+    {"live::flags", pl::live::flags, 0},
+    {"live::extra", pl::live::extra, 1},
+    {"live::id", pl::live::id, 2},
+    {"live::task", pl::live::task, 4},
+    {"live::type", pl::live::type, 8},
+    {"live::variant", pl::live::variant, 9},
+    {"saved::records", pl::saved::records, 0x801BED38},
+    {"saved::record(31) end", pl::saved::record(31) + pl::saved::size, 0x801BEF38},
+    {"saved::block_size", pl::saved::block_size, 512},
+    {"saved::flags", pl::saved::flags, 0},
+    {"saved::extra", pl::saved::extra, 1},
+    {"saved::x", pl::saved::x, 2},
+    {"saved::y", pl::saved::y, 4},
+    {"saved::z", pl::saved::z, 6},
+    {"saved::angle", pl::saved::angle, 8},
+    {"saved::id", pl::saved::id, 10},
+    {"saved::type", pl::saved::type, 12},
+    {"saved::variant", pl::saved::variant, 13},
+    {"saved::area", pl::saved::area, 14},
+    {"ids::next", pl::ids::next, 0x801BED30},
+    {"ids::wrapped", pl::ids::wrapped, 0x801BED32},
+    {"task::x", pl::task::x, 0x90},
+    {"task::y", pl::task::y, 0x94},
+    {"task::z", pl::task::z, 0x98},
+    {"task::angle", pl::task::angle, 0x9C},
+    {"task::stage", pl::task::stage, 0x9E},
+    {"task::type", pl::task::type, 0x9F},
+    {"task::variant", pl::task::variant, 0xA0},
+    {"task::slot", pl::task::slot, 0xA4},
+    {"task::task_flags", pl::task::task_flags, 0xA8},
+    {"shapes::plain", pl::shapes::plain, 0x80181E40},
+    {"shapes::staged", pl::shapes::staged, 0x80181F94},
+    {"shapes::search_start", pl::shapes::search_start, 0x8019026C},
+    {"shapes::radius", pl::shapes::radius, 12},
+    {"null_task_image", velquora::globals::null_task_image, 0x80000000},
+};
+INSTANTIATE_TEST_SUITE_P(Placements, RecordLayout, ::testing::ValuesIn(kPlacementRows));
+
+// The pak save file: header page, SaveEntry, slot image, packed record and the game_state block.
+namespace sf = velquora::section11::save_file;
+const LayoutRow kSaveFileRows[] = {
+    {"save_file::size", sf::size, 0x3500},
+    {"slot_image::file_offset(3) end", sf::slot_image::file_offset(3) + sf::slot_image::size, 0x3500},
+    {"header::size", sf::header::size, 256},
+    {"header::signature", sf::header::signature, 0},
+    {"header::signature_size", sf::header::signature_size, 13},
+    {"header::entry(0)", sf::header::entry(0), 16},
+    {"header::entry(3)", sf::header::entry(3), 40},
+    {"header::checksum", sf::header::checksum, 255},
+    {"header::blank_signature", sf::header::blank_signature, 0x80181480},
+    {"header::checked_signature", sf::header::checked_signature, 0x80181490},
+    {"header::written_signature", sf::header::written_signature, 0x801814A0},
+    {"save_entry::size", sf::save_entry::size, 8},
+    {"save_entry::used", sf::save_entry::used, 0},
+    {"save_entry::marker", sf::save_entry::marker, 1},
+    {"save_entry::area_code", sf::save_entry::area_code, 2},
+    {"save_entry::area_byte", sf::save_entry::area_byte, 3},
+    {"save_entry::play_clock", sf::save_entry::play_clock, 4},
+    {"save_entry::placement", sf::save_entry::placement, 6},
+    {"save_entry::difficulty", sf::save_entry::difficulty, 7},
+    {"slot_image::size", sf::slot_image::size, 3328},
+    {"slot_image::game_flags", sf::slot_image::game_flags, 768},
+    {"slot_image::placements", sf::slot_image::placements, 868},
+    {"slot_image::state_block", sf::slot_image::state_block, 1380},
+    {"slot_image::checksum", sf::slot_image::checksum, 3327},
+    {"packed::size", sf::packed::size, 488},
+    {"packed::entry6", sf::packed::entry6, 158},
+    {"packed::items", sf::packed::items, 416},
+    {"packed::entry7", sf::packed::entry7, 461},
+    {"packed::roster", sf::packed::roster, 482},
+    {"state_block::size", sf::state_block::size, 29},
+    {"state_block::variant_bits", sf::state_block::variant_bits, 0},
+    {"state_block::area_id", sf::state_block::area_id, 2},
+    {"state_block::first_scene_mask", sf::state_block::first_scene_mask, 4},
+    {"state_block::sound_ids", sf::state_block::sound_ids, 6},
+    {"state_block::state_byte_16", sf::state_block::state_byte_16, 14},
+    {"state_block::option_18", sf::state_block::option_18, 16},
+    {"state_block::placement_id", sf::state_block::placement_id, 18},
+    {"state_block::option_19", sf::state_block::option_19, 20},
+    {"state_block::option_17", sf::state_block::option_17, 21},
+    {"state_block::status_panel", sf::state_block::status_panel, 22},
+    {"state_block::play_clock", sf::state_block::play_clock, 23},
+    {"state_block::option_1a", sf::state_block::option_1a, 25},
+    {"state_block::option_1b", sf::state_block::option_1b, 26},
+    {"state_block::option_1c", sf::state_block::option_1c, 27},
+    {"state_block::difficulty", sf::state_block::difficulty, 28},
+};
+INSTANTIATE_TEST_SUITE_P(SaveFile, RecordLayout, ::testing::ValuesIn(kSaveFileRows));
+
+// PakListing, the menus' choice, the pak panels and the scroll state.
+namespace pks = velquora::section11::pak_screens;
+const LayoutRow kPakScreenRows[] = {
+    {"pak_listing::entries", sf::pak_listing::entries, 4},
+    {"pak_listing::pak_1_entries", sf::pak_listing::pak_1_entries, 0x801BEB84},
+    {"pak_listing::pak_2_entries", sf::pak_listing::pak_2_entries, 0x801BEBAC},
+    {"pak_listing::copy_source_entries", sf::pak_listing::copy_source_entries, 0x801BEC10},
+    {"pak_listing::copy_target_entries", sf::pak_listing::copy_target_entries, 0x801BEC30},
+    {"choice::pak", sf::choice::pak, 0x801BEC02},
+    {"choice::entry", sf::choice::entry, 0x801BEC05},
+    {"choice::row", sf::choice::row, 0x801BEC04},
+    {"status_no_used_entry", sf::status_no_used_entry, 253},
+    {"panel::size", pks::panel::size, 10},
+    {"panel::first_row_window", pks::panel::first_row_window, 1},
+    {"panel::second_row_window", pks::panel::second_row_window, 3},
+    {"panel::rows_x", pks::panel::rows_x, 4},
+    {"panel::first_slot", pks::panel::first_slot, 7},
+    {"panel::status_x", pks::panel::status_x, 8},
+    {"tables::highlight_row_windows", pks::tables::highlight_row_windows, 0x801814B0},
+    {"tables::reset_row_windows", pks::tables::reset_row_windows, 0x801814B4},
+    {"tables::listing_panels", pks::tables::listing_panels, 0x801814B8},
+    {"tables::row_panels", pks::tables::row_panels, 0x801814CC},
+    {"tables::scroll_starts", pks::tables::scroll_starts, 0x801814E0},
+    {"tables::scroll_steps", pks::tables::scroll_steps, 0x801814EC},
+    {"tables::entry_table_1", pks::tables::entry_table_1, 0x80181540},
+    {"tables::entry_table_2", pks::tables::entry_table_2, 0x80181560},
+    {"scroll::kind", pks::scroll::kind, 0x801BEC50},
+    {"scroll::offset", pks::scroll::offset, 0x801BEC52},
+    {"texts::base", pks::texts::base, 0x8018F0F0},
+    {"texts::clip_window_spec", pks::texts::clip_window_spec, 0x8018F7D4},
+};
+INSTANTIATE_TEST_SUITE_P(PakScreens, RecordLayout, ::testing::ValuesIn(kPakScreenRows));
+
+// The records of one side follow each other: side 1 right after side 0, the roster record after side 1.
+TEST(ProgressRecordLayout, TheSideRecordsAndThePackedBlockAreContiguous) {
+    EXPECT_EQ(pr::side_record::side_1 + pr::side_record::size, 0x8017DD7Cu);
+    EXPECT_EQ(sf::packed::roster + sf::packed::roster_size, 488u);
+    EXPECT_EQ(sf::slot_image::placements + pl::saved::block_size, 1380u);
+    EXPECT_EQ(sf::slot_image::state_block + sf::state_block::size, 1409u);
+}
+// The character-control overlay's records and data (section 17).
+namespace s17 = velquora::section17;
+#define GS(field, offset) {"game_state::" #field, velquora::section11::game_state::field, offset}
+const LayoutRow kCharacterRows[] = {
+    {"motion_block::motion_id", s17::motion_block::motion_id, 0x1C},
+    {"motion_block::frame", s17::motion_block::frame, 0x20},
+    {"motion_block::flags", s17::motion_block::flags, 0x22},
+    {"motion_block::rate", s17::motion_block::rate, 0x24},
+    {"motion_triple::motion_id", s17::motion_triple::motion_id, 0x0},
+    {"motion_triple::frame", s17::motion_triple::frame, 0x4},
+    {"motion_triple::flags", s17::motion_triple::flags, 0x6},
+    {"motion_triple::rate", s17::motion_triple::rate, 0x8},
+    {"motion_triple::size", s17::motion_triple::size, 12},
+    {"character_task::work_flags", s17::character_task::work_flags, 0x2C},
+    {"character_task::status", s17::character_task::status, 0x30},
+    {"character_task::velocity_x", s17::character_task::velocity_x, 0x40},
+    {"character_task::velocity_y", s17::character_task::velocity_y, 0x44},
+    {"character_task::velocity_z", s17::character_task::velocity_z, 0x48},
+    {"character_task::part_mask", s17::character_task::part_mask, 0x54},
+    {"character_task::model", s17::character_task::model, 0x5C},
+    {"character_task::controller", s17::character_task::controller, 0x68},
+    {"player_record::x", s17::player_record::x, 0x4},
+    {"player_record::y", s17::player_record::y, 0x8},
+    {"player_record::z", s17::player_record::z, 0xC},
+    {"player_record::yaw", s17::player_record::yaw, 0x12},
+    {"pad::held", s17::pad::held, 0x2},
+    {"pad::pressed", s17::pad::pressed, 0x4},
+    {"pad::stick_x", s17::pad::stick_x, 0x6},
+    {"pad::stick_y", s17::pad::stick_y, 0x8},
+    {"stick_magnitude", velquora::globals::stick_magnitude, 0x8021AFB0},
+    {"fall_frame_count", velquora::globals::fall_frame_count, 0x80216BF0},
+    {"idle_frame_count", velquora::globals::idle_frame_count, 0x80216BF4},
+    {"control_flag_2000_countdown", velquora::globals::control_flag_2000_countdown, 0x80216BF8},
+    {"idle_fidget_active", velquora::globals::idle_fidget_active, 0x8021AFC2},
+    {"idle_animation", velquora::globals::idle_animation, 0x80216B90},
+    {"slow_walk_animation", velquora::globals::slow_walk_animation, 0x80216B9C},
+    {"stance_break_animation", velquora::globals::stance_break_animation, 0x80216BA8},
+    {"idle_fidget_animation", velquora::globals::idle_fidget_animation, 0x80216BE4},
+    {"skid_turn_request", velquora::globals::skid_turn_request, 0x80216C0C},
+    {"stop_divisor_run", velquora::globals::stop_divisor_run, 0x80218548},
+    {"stop_divisor_walk", velquora::globals::stop_divisor_walk, 0x80218550},
+    {"stop_divisor", velquora::globals::stop_divisor, 0x80218558},
+    {"approach_arrival_distance", velquora::globals::approach_arrival_distance, 0x802187A8},
+    {"surface_drag_factor", velquora::globals::surface_drag_factor, 0x802187B8},
+    {"section_17::link_address", velquora::section_17::link_address, 0x801E4AA0},
+    {"section_17::rom", velquora::section_17::rom, 0x595AA0},
+    {"section_17::size", velquora::section_17::size, 0x36510},
+    GS(character_task, 0xDC),
+    GS(control_flags, 0xEF0),
+    GS(control_option_bits, 0xEF4),
+    GS(surface_sequence_phase, 0xEF5),
+    GS(ground_kind, 0xEF6),
+    GS(player_state_byte_ef7, 0xEF7),
+    GS(surface_sequence_request, 0xEF8),
+    GS(saved_part_mask, 0xEFC),
+    GS(normal_part_mask, 0xEFE),
+    GS(model_point, 0x438),
+    GS(scene_change_pending, 0x182),
+    GS(subscene_change_pending, 0x187),
+    GS(request_latch, 0x18E),
+    GS(request_value, 0x190),
+    GS(under_sequence, 0x230),
+    GS(kept_view_heading, 0x232),
+    GS(control_off, 0xBA4),
+    GS(combatant_state_1035, 0x1035),
+    {"pause_task_descriptor", velquora::globals::pause_task_descriptor, 0x80181D64},
+    {"camera_goal_tag", velquora::globals::camera_goal_tag, 0x80218120},
+    {"field_camera_behaviour", velquora::globals::field_camera_behaviour, 0x801E4010},
+};
+#undef GS
+INSTANTIATE_TEST_SUITE_P(CharacterControl, RecordLayout, ::testing::ValuesIn(kCharacterRows));
 
 namespace cr = velquora::section11;
 const LayoutRow kCollisionRows[] = {
