@@ -97,6 +97,17 @@ TEST_F(F3DFamilies, F3DEXTrianglesUseDoubledIndices) {
     EXPECT_EQ(faces(), (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 1}));
 }
 
+TEST_F(F3DFamilies, OtherModeFieldsPastTheWordAreSaturated) {
+    // F3D keeps length and shift as bytes: a length of 255 is the whole
+    // word, a shift of 200 none of it.
+    useFamily(FamilyF3D);
+    rsp().setOtherMode(0x0000FFFF, 0);
+    run(list(mainList).command(0xBA0000FF, 0x12340000).command(f3dEnd, 0));
+    EXPECT_EQ(rsp().otherMode().high, 0x12340000u);
+    run(list(mainList).command(0xBA00C801, 0x00000001).command(f3dEnd, 0));
+    EXPECT_EQ(rsp().otherMode().high, 0x12340001u);
+}
+
 TEST_F(F3DFamilies, TheDefaultHookSetsLookAtAndFog) {
     useFamily(FamilyF3D);
     interpreter.currentGBI->frameStartHook(*state);
