@@ -4,6 +4,7 @@
 
 #include "decoder_fixture.h"
 #include "lumbrix/matrix_math.h"
+#include "lumbrix/texture_cache.h"
 #include "testbench/rsp_guest_records.h"
 
 namespace decoder_tests {
@@ -178,6 +179,42 @@ TEST_F(Sprites, WithTheFastPathTheStripsFormOneCallGroup) {
     EXPECT_EQ(workload().loadOperations.size(), 7u);
     ASSERT_EQ(workload().callGroups.size(), 1u);
     EXPECT_EQ(workload().callGroups[0].owner, mem.rdram() + record);
+}
+
+TEST_F(Sprites, WithTheFastPathAReplacedBackgroundIsOneRectangle) {
+    enhancement.framebufferFastPath = true;
+    writeBackground(0, 0, 128);
+    writeHalves(record + 20, {0x0123, 0x0002, 0x0045, 0, 0, 128});  // imageLoad 0x123, imagePal 0x45
+    // The load's digest: the 240 rows of 640 bytes as they lie in guest
+    // memory, then siz, fmt, imageLoad and imagePal.
+    XXH3_state_t* stream = XXH3_createState();
+    XXH3_64bits_reset(stream);
+    XXH3_64bits_update(stream, mem.rdram() + image, 640 * 240);
+    const std::uint8_t siz = 2, fmt = 0;
+    const std::uint16_t load = 0x123, palette = 0x45;
+    XXH3_64bits_update(stream, &siz, 1);
+    XXH3_64bits_update(stream, &fmt, 1);
+    XXH3_64bits_update(stream, &load, 2);
+    XXH3_64bits_update(stream, &palette, 2);
+    const std::uint64_t digest = XXH3_64bits_digest(stream);
+    XXH3_freeState(stream);
+    TextureCache cache(nullptr, nullptr, 1, nullptr);
+    cache.addReplacementLevel({digest});
+    StateExternal external;
+    external.interpreter = &interpreter;
+    external.enhancementConfig = &enhancement;
+    external.emulatorConfig = &emulator;
+    external.textureCache = &cache;
+    state->setup(external);
+
+    run(withImages().command(0x02000000, record).command(f3dEnd, 0));
+    const std::vector<LoadOperation>& loads = workload().loadOperations;
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].lrs, 1276);
+    EXPECT_EQ(loads[0].lrt, 956);
+    EXPECT_EQ(workload().rawPositions.size(), 24u);
+    EXPECT_EQ(rdp().tileReplacementHashes[0], 0u);  // cleared after the rectangle
+    ASSERT_EQ(workload().callGroups.size(), 1u);
 }
 
 TEST_F(Sprites, AScaledBackgroundTakesScaleZeroAsOne) {
