@@ -34,8 +34,10 @@ protected:
     }
     std::string Read(const std::string& model, const std::string& expression) {
         Rml::ElementDocument* probe = Load("<p data-model='" + model + "'>{{ " + expression + " }}</p>");
+        if (!probe) return "no document";
         context->Update();
-        const auto* text = dynamic_cast<const Rml::ElementText*>(probe->GetFirstChild()->GetFirstChild());
+        const Rml::Element* paragraph = probe->GetFirstChild();
+        const auto* text = paragraph ? dynamic_cast<const Rml::ElementText*>(paragraph->GetFirstChild()) : nullptr;
         std::string shown = text ? text->GetText() : std::string();
         context->UnloadDocument(probe);
         return shown;
