@@ -26,11 +26,12 @@ void init_autosave_indicator() {
         std::lock_guard ui(ui_mutex());
         const ContextId context = create_context();
         indicator_context = context;
-        context.open();
         context.set_captures_input(false);
         context.set_captures_mouse(false);
+        Element* root = context.get_root_element();
+        context.open();
 
-        Element* layer = add_element_resource(context, context.get_root_element());
+        Element* layer = add_element_resource(context, root);
         layer->set_display(Display::Flex);
         layer->set_position(Position::Absolute);
         layer->set_top(0, Unit::Dp);

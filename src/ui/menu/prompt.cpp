@@ -176,9 +176,12 @@ void init_prompt_context() {
     std::lock_guard lock(prompt_mutex);
     PromptParts& parts = prompt.parts;
     parts.context = context;
+    // The root is read before the context is opened: the contexts table's
+    // lock is never taken while a context's own lock is held here.
+    Element* root = context.get_root_element();
     context.open();
 
-    Element* container = add_element_resource(context, context.get_root_element());
+    Element* container = add_element_resource(context, root);
     container->set_display(Display::Flex);
     container->set_flex_direction(FlexDirection::Column);
     container->set_background_color({0, 0, 0, 0});
