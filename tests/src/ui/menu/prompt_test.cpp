@@ -11,6 +11,7 @@
 #include "testbench/fake_clock.h"
 #include "ui_fixture.h"
 #include "vantrel/host_clock.h"
+#include "velquora/game/port_settings.h"
 #include "zephrui/ui_services.h"
 
 namespace {
@@ -290,6 +291,17 @@ TEST_F(BadgeTest, TwoAutosavesOneAndAHalfSecondsApartKeepTheBadgeUntilTwoSeconds
               "[autosave] indicator shown\n"
               "[autosave] indicator re-triggered while visible\n"
               "[autosave] indicator hidden\n");
+}
+
+TEST_F(BadgeTest, TheNativesAutosaveCallReachesTheBadge) {
+    install_port_ui();
+    testing::internal::CaptureStdout();
+    velquora::game::port_ui().notify_autosave();
+    update_autosave_indicator();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[autosave] indicator shown\n");
+    EXPECT_TRUE(is_context_shown(autosave_indicator_context()));
+    EXPECT_FALSE(velquora::game::port_ui().is_config_menu_shown());
+    velquora::game::set_port_ui(nullptr);
 }
 
 TEST_F(BadgeTest, NothingHappensBeforeTheBadgeExists) {
