@@ -47,20 +47,6 @@ void fill_inset(Style& s) {
     s.set_left(0, Unit::Dp);
 }
 
-// Closes the calling thread's open context for the scope and reopens it at
-// the end, so the UI mutex is never waited for while a context lock is held.
-class ContextSetAside {
-public:
-    ContextSetAside() : previous_(try_close_current_context()) {}
-    ~ContextSetAside() {
-        if (previous_ != no_context) previous_.open();
-    }
-    ContextSetAside(const ContextSetAside&) = delete;
-    ContextSetAside& operator=(const ContextSetAside&) = delete;
-
-private:
-    ContextId previous_;
-};
 
 // Focuses the element the caller named with the prompt, in any shown
 // document, if it is there. Under the UI mutex.

@@ -17,6 +17,7 @@
 namespace {
 
 using namespace zephrui;
+using uitest::shown_text;
 
 void push_drop(Uint32 type, const char* file) {
     SDL_Event event{};
@@ -26,17 +27,6 @@ void push_drop(Uint32 type, const char* file) {
         std::strcpy(event.drop.file, file);
     }
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
-
-std::string shown_text(const Element* element) {
-    std::string text;
-    const Rml::Element* base = element->get_base();
-    for (int i = 0; i < base->GetNumChildren(); ++i) {
-        const Rml::Element* child = base->GetChild(i);
-        if (const auto* node = dynamic_cast<const Rml::ElementText*>(child)) text += node->GetText();
-        else if (child->GetTagName() == "br") text += "\n";
-    }
-    return text;
 }
 
 class DropPump : public uitest::UiTest {

@@ -16,18 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace zephrui;
-
-// The label's text with line breaks as "\n".
-std::string shown_text(const Element* element) {
-    std::string text;
-    const Rml::Element* base = element->get_base();
-    for (int i = 0; i < base->GetNumChildren(); ++i) {
-        const Rml::Element* child = base->GetChild(i);
-        if (const auto* node = dynamic_cast<const Rml::ElementText*>(child)) text += node->GetText();
-        else if (child->GetTagName() == "br") text += "\n";
-    }
-    return text;
-}
+using uitest::shown_text;
 
 class RecordingServices : public ModInstallServices {
 public:
