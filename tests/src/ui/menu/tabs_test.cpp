@@ -60,6 +60,8 @@ protected:
         reset_gpu_driver_tab_for_tests();
         make_gpu_driver_bindings(context);
     }
+    // Outlives the engine (shut down in TearDown), whose elements hold its listeners.
+    UiEventListenerInstancer instancer;
 };
 
 TEST_F(DriverTab, StartsUnsupportedAndEmpty) {
@@ -79,7 +81,6 @@ TEST_F(DriverTab, StartsUnsupportedAndEmpty) {
 }
 
 TEST_F(DriverTab, ItsThreeEventsChangeNothingAndItsFrameHookDoesNothing) {
-    UiEventListenerInstancer instancer;
     register_gpu_driver_events(instancer);
     Rml::Factory::RegisterEventListenerInstancer(&instancer);
     Rml::ElementDocument* document = Load(
