@@ -1,0 +1,107 @@
+// What the camera routines share: the camera record and the player's kind
+// record as the game state points at them, the camera block's fields, and
+// the trigonometry and square root called the way the game calls them.
+#pragma once
+
+#include <cstdint>
+
+#include "velquora/game_globals.h"
+#include "velquora/guest.h"
+#include "velquora/kernel/task_records.h"
+#include "velquora/patch2.h"
+#include "velquora/section11/game_state.h"
+#include "velquora/section_006.h"
+
+namespace velquora::section11::camera {
+
+// The camera record (the camera object's kind record, word +0x2C).
+namespace record {
+inline constexpr uint32_t fov = 0x1C, aspect = 0x20, near_plane = 0x24, far_plane = 0x28;
+inline constexpr uint32_t eye = 0x30, target = 0x3C, up = 0x48;
+inline constexpr uint32_t size = 0x5C;
+}  // namespace record
+
+// The camera block of the game state (offsets from game_state).
+namespace block {
+inline constexpr uint32_t zone_task = 0x248, mode_task = 0x24C, main_task = 0x250;
+inline constexpr uint32_t zone_bytes = 0x254;  // u8 x3: area, sub-area, zone id
+inline constexpr uint32_t mode_objects = 0x258;  // u32 x16
+inline constexpr uint32_t own_request_off = 0x298, swing_settled = 0x299;
+inline constexpr uint32_t current_mode = 0x29A;  // s8
+inline constexpr uint32_t near_plane = 0x29C, far_plane = 0x2A0;
+inline constexpr uint32_t follow_request = 0x2AC, goal_active = 0x2AD, requested_mode = 0x2AE;
+inline constexpr uint32_t goal_owner = 0x2B0, owner_waiting = 0x2B4, goal_kind = 0x2B5;
+inline constexpr uint32_t eye_speed = 0x2B8, eye_x = 0x2BC, eye_y = 0x2C8, eye_z = 0x2D4;
+inline constexpr uint32_t target_speed = 0x2E0, target_x = 0x2E4, target_y = 0x2F0, target_z = 0x2FC;
+inline constexpr uint32_t fov_speed = 0x308, fov = 0x30C;
+inline constexpr uint32_t roll_step = 0x318, roll = 0x31A;  // s16
+inline constexpr uint32_t height_level_offset = 0x320, frame_height_offset = 0x324;
+inline constexpr uint32_t view_heading = 0x232, heading_hold = 0x234;
+}  // namespace block
+
+inline constexpr uint32_t gs = globals::game_state;
+
+inline uint32_t kind_record(const uint8_t* rdram, uint32_t object) {
+    return guest::missing(object) ? 0 : guest::load_u32(rdram, object + kernel::game_object::large_record);
+}
+inline uint32_t camera_record(const uint8_t* rdram) {
+    return kind_record(rdram, guest::load_u32(rdram, gs + game_state::camera_object));
+}
+inline uint32_t player_record(const uint8_t* rdram) {
+    return kind_record(rdram, guest::load_u32(rdram, gs + game_state::player_object));
+}
+
+// A signed 13-bit angle from any angle value: bit 12 set reads as -4096..-1.
+inline int32_t wrap13s(int32_t d) { return (d & 0x1000) ? (d | ~0x1FFF) : (d & 0xFFF); }
+
+struct Vec3 {
+    float x, y, z;
+};
+inline Vec3 load_vec(const uint8_t* rdram, uint32_t address, uint32_t stride = 4) {
+    return {guest::load_f32(rdram, address), guest::load_f32(rdram, address + stride),
+            guest::load_f32(rdram, address + 2 * stride)};
+}
+inline void store_vec(uint8_t* rdram, uint32_t address, const Vec3& v, uint32_t stride = 4) {
+    guest::store_f32(rdram, address, v.x);
+    guest::store_f32(rdram, address + stride, v.y);
+    guest::store_f32(rdram, address + 2 * stride, v.z);
+}
+
+inline float sin13(uint8_t* rdram, zephr_context* ctx, int32_t angle) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest_f32(rdram, ctx, section_6::sin_13bit, angle);
+}
+inline float cos13(uint8_t* rdram, zephr_context* ctx, int32_t angle) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest_f32(rdram, ctx, section_6::cos_13bit, angle);
+}
+// atan2_13bit(f12 = y, f14 = x)
+inline int32_t atan2_13(uint8_t* rdram, zephr_context* ctx, float y, float x) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest(rdram, ctx, section_6::atan2_13bit, y, x);
+}
+inline float sqrt_f32(uint8_t* rdram, zephr_context* ctx, float x) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest_f32(rdram, ctx, section_6::sqrtf, x);
+}
+inline float distance3(uint8_t* rdram, zephr_context* ctx, const Vec3& a, const Vec3& b) {
+    const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    return sqrt_f32(rdram, ctx, dx * dx + dy * dy + dz * dz);
+}
+// Heading of the camera's eye-to-target vector.
+inline int32_t view_heading_of(uint8_t* rdram, zephr_context* ctx, uint32_t camera) {
+    const Vec3 e = load_vec(rdram, camera + record::eye), t = load_vec(rdram, camera + record::target);
+    return atan2_13(rdram, ctx, t.z - e.z, t.x - e.x);
+}
+
+// camera_update(&yaw, &pitch): the view's yaw and pitch from the port's camera patch.
+inline void camera_update(uint8_t* rdram, zephr_context* ctx, uint32_t yaw_out, uint32_t pitch_out) {
+    guest::GuestFrame frame(ctx, 0x18);
+    guest::call_guest(rdram, ctx, patch2::camera_update, yaw_out, pitch_out);
+}
+inline int32_t camera_get_roll(uint8_t* rdram, zephr_context* ctx, uint32_t roll_out) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest(rdram, ctx, patch2::camera_get_roll, roll_out);
+}
+
+}  // namespace velquora::section11::camera
