@@ -7,16 +7,15 @@
 #include <bit>
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 #include "state_fixture.h"
+#include "testbench/angle_tables.h"
 #include "velquora/patch2.h"
 
 namespace camera_test {
 
 using state_test::game_state;
 inline constexpr uint32_t gs = game_state;
-inline constexpr uint32_t sine_table = 0x80044930, atan_table = 0x80046934;
 inline constexpr uint32_t camera_object = 0x80310000, camera = 0x80310100;  // camera record
 inline constexpr uint32_t player_object = 0x80311000, player = 0x80311100;  // player kind record
 inline constexpr uint32_t patch_state = 0x80803000;                          // the camera patch's own state
@@ -30,11 +29,7 @@ class CameraTest : public state_test::StateTest {
 protected:
     void SetUp() override {
         StateTest::SetUp();
-        const double units_per_radian = 8192.0 / (2.0 * std::numbers::pi);
-        for (uint32_t i = 0; i <= 2048; ++i) {
-            mem.write_f32(sine_table + 4 * i, static_cast<float>(std::sin(i / units_per_radian)));
-            mem.write_u16(atan_table + 2 * i, static_cast<uint16_t>(std::lround(std::atan(i / 2048.0) * units_per_radian)));
-        }
+        testbench::write_angle_tables(rdram());
         mem.write_u32(gs + 0xE8, camera_object);
         mem.write_u32(camera_object + 0x2C, camera);
         mem.write_u32(gs + 0xE0, player_object);
