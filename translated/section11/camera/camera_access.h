@@ -9,35 +9,11 @@
 #include "velquora/guest.h"
 #include "velquora/kernel/task_records.h"
 #include "velquora/patch2.h"
+#include "velquora/section11/camera_records.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section_006.h"
 
 namespace velquora::section11::camera {
-
-// The camera record (the camera object's kind record, word +0x2C).
-namespace record {
-inline constexpr uint32_t fov = 0x1C, aspect = 0x20, near_plane = 0x24, far_plane = 0x28;
-inline constexpr uint32_t eye = 0x30, target = 0x3C, up = 0x48;
-inline constexpr uint32_t size = 0x5C;
-}  // namespace record
-
-// The camera block of the game state (offsets from game_state).
-namespace block {
-inline constexpr uint32_t zone_task = 0x248, mode_task = 0x24C, main_task = 0x250;
-inline constexpr uint32_t zone_bytes = 0x254;  // u8 x3: area, sub-area, zone id
-inline constexpr uint32_t mode_objects = 0x258;  // u32 x16
-inline constexpr uint32_t own_request_off = 0x298, swing_settled = 0x299;
-inline constexpr uint32_t current_mode = 0x29A;  // s8
-inline constexpr uint32_t near_plane = 0x29C, far_plane = 0x2A0;
-inline constexpr uint32_t follow_request = 0x2AC, goal_active = 0x2AD, requested_mode = 0x2AE;
-inline constexpr uint32_t goal_owner = 0x2B0, owner_waiting = 0x2B4, goal_kind = 0x2B5;
-inline constexpr uint32_t eye_speed = 0x2B8, eye_x = 0x2BC, eye_y = 0x2C8, eye_z = 0x2D4;
-inline constexpr uint32_t target_speed = 0x2E0, target_x = 0x2E4, target_y = 0x2F0, target_z = 0x2FC;
-inline constexpr uint32_t fov_speed = 0x308, fov = 0x30C;
-inline constexpr uint32_t roll_step = 0x318, roll = 0x31A;  // s16
-inline constexpr uint32_t height_level_offset = 0x320, frame_height_offset = 0x324;
-inline constexpr uint32_t view_heading = 0x232, heading_hold = 0x234;
-}  // namespace block
 
 inline constexpr uint32_t gs = globals::game_state;
 
