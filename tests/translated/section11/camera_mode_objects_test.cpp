@@ -100,7 +100,8 @@ TEST_F(CameraModeObjects, TheMirrorCopiesTheCameraRecordFieldByField) {
     EXPECT_EQ(mem.u32(gs + 0x270), made_object);
     EXPECT_EQ(mem.u32(main_task + 0x1C), camera_mirror_handler);
     for (uint32_t o = 0; o < 0x5C; o += 2) {
-        if (o != 0x1A) EXPECT_EQ(mem.u16(made_record + o), mem.u16(camera + o)) << o;
+        if (o == 0x1A) continue;
+        EXPECT_EQ(mem.u16(made_record + o), mem.u16(camera + o)) << o;
     }
     EXPECT_EQ(mem.u16(made_record + 0x1A), 0xBEEF);
 
