@@ -31,12 +31,12 @@ ZEPHR_FUNC void func_80123270_502980(uint8_t* rdram, zephr_context* ctx) {
 
 // get_point_ahead_of_placement(&x, &y, &z, &heading): 40 units along the heading, facing back
 ZEPHR_FUNC void func_8012329C_5029AC(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t px = arg_u32(ctx, 0), py = arg_u32(ctx, 1), pz = arg_u32(ctx, 2), ph = arg_u32(ctx, 3);
     const int32_t h = load_s16(rdram, gs + placement_heading);
     const int32_t a = (6144 - h) & 0x1FFF;
     const Vec3 p = load_vec(rdram, gs + placement);
     const float x = p.x - 40.0f * cos13(rdram, ctx, a);
     const float z = p.z - 40.0f * sin13(rdram, ctx, a);
-    const uint32_t px = arg_u32(ctx, 0), py = arg_u32(ctx, 1), pz = arg_u32(ctx, 2), ph = arg_u32(ctx, 3);
     if (!missing(px)) store_f32(rdram, px, x);
     if (!missing(py)) store_f32(rdram, py, p.y);
     if (!missing(pz)) store_f32(rdram, pz, z);
