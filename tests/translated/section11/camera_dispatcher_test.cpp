@@ -1,0 +1,442 @@
+// The camera mode dispatcher and the modes that stand on goal entry 0, on the
+// kernel's own task system: mode installation by replace_task, the default
+// placement, the mode-change preparation of goal entries 0..2, and a timed
+// camera request carried out by mode 0 while the task tree runs.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "../kernel/task_tree_fixture.h"
+#include "testbench/angle_tables.h"
+#include "testbench/memory_diff.h"
+#include "velquora/patch2.h"
+#include "velquora/section_011.h"
+
+namespace {
+
+namespace s11 = velquora::section_11;
+using kernel_test::TaskTreeTest;
+using testbench::call_guest;
+namespace s6 = velquora::section_6;
+using gpr = uint64_t;
+
+constexpr uint32_t gs = 0x801BBBF0;
+constexpr uint32_t master_init = 0x8010DCF0, dispatcher = 0x8010DD4C, idle = 0x8010E668;
+constexpr uint32_t mode0_start = 0x8010E680, mode0_hold = 0x8010E794, mode0_move = 0x8010E76C;
+constexpr uint32_t mode5_hold = 0x801154A4, mode6_hold = 0x80115734, mode7_hold = 0x80115C64;
+constexpr uint32_t mode_task_descriptor = 0x8016372C, main_task_descriptor = 0x80163718;
+constexpr uint32_t mode_descriptors[9] = {0x80163750, 0x801637D4, 0x801638A0, 0x80163990, 0x80163A24,
+                                          0x80163AD0, 0x80163B40, 0x80163BB0, 0x80163C2C};
+constexpr uint32_t first_states[9] = {0x8010E680, 0x8010E890, 0x8010F6E0, 0x80113148, 0x801147C0,
+                                      0x80115390, 0x80115620, 0x80115B50, 0x80115F10};
+constexpr uint32_t pending = 0x80163740, installed = 0x80163744, previous = 0x80163748;
+constexpr uint32_t owner_handler = 0x80500100;
+constexpr uint32_t player_object = 0x80311000, player = 0x80311100;
+constexpr float not_given = 4294967296.0f;
+
+struct F3 {
+    float x, y, z;
+};
+uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+class CameraModes : public TaskTreeTest {
+protected:
+    void SetUp() override {
+        TaskTreeTest::SetUp();
+        zephr::map_rom_range(velquora::section_11::rom, static_cast<int32_t>(velquora::section_11::link_address),
+                             velquora::section_11::size);
+        testbench::write_angle_tables(rdram());
+        init({.tasks = 10, .objects = 10, .large_records = 4});
+        mem.write_words(mode_task_descriptor, {0x300, 5, 0, 0, 0});
+        mem.write_words(main_task_descriptor, {0x301, 4, 0, 0, 0});
+        for (int m = 0; m < 9; ++m) mem.write_words(mode_descriptors[m], {0x310u + m, 5, 0, first_states[m], 0});
+        for (uint32_t d : {0x8016379Cu, 0x80163B1Cu, 0x80163B8Cu, 0x80163BFCu}) {  // the modes' camera objects, kind 1
+            mem.write_words(d, {0x20, 1, 0x00030001, 0x80110000});
+        }
+        mem.write_f64(0x80189E80, 1.0);
+        mem.write_f64(0x80189E88, 180.0);
+        mem.write_f64(0x80189E90, 5.0);
+        mem.write_f32(gs + 0x29C, 5.0f);
+        mem.write_f32(gs + 0x2A0, 1800.0f);
+        mem.write_u32(gs + 0xE0, player_object);
+        mem.write_u32(player_object + 0x2C, player);
+        view = std::make_unique<testbench::PatchedEntryFake>(0x80801970, velquora::patch2::camera_update);
+        cast = std::make_unique<testbench::PatchedEntryFake>(s11::raycast_nearest_any_surface_address,
+                                                             s11::raycast_nearest_any_surface);
+        master = root_task(10);
+        call_guest(rdram(), &ctx, master_init, {master, uint32_t{0}});
+    }
+    void TearDown() override {
+        view.reset();
+        cast.reset();
+        TaskTreeTest::TearDown();
+    }
+    uint32_t mode_task() const { return mem.u32(gs + 0x24C); }
+    uint32_t camera() const { return mem.u32(mem.u32(gs + 0xE8) + 0x2C); }
+    void entry(uint32_t i, F3 e, F3 t, float fov = 35.0f, int16_t roll = -1) {
+        for (uint32_t k = 0; k < 3; ++k) {
+            mem.write_f32(gs + 0x2BC + 4 * i + 12 * k, (&e.x)[k]);
+            mem.write_f32(gs + 0x2E4 + 4 * i + 12 * k, (&t.x)[k]);
+        }
+        mem.write_f32(gs + 0x30C + 4 * i, fov);
+        mem.write_u16(gs + 0x31A + 2 * i, static_cast<uint16_t>(roll));
+    }
+    F3 entry_eye(uint32_t i) const { return {mem.f32(gs + 0x2BC + 4 * i), mem.f32(gs + 0x2C8 + 4 * i), mem.f32(gs + 0x2D4 + 4 * i)}; }
+    F3 entry_target(uint32_t i) const {
+        return {mem.f32(gs + 0x2E4 + 4 * i), mem.f32(gs + 0x2F0 + 4 * i), mem.f32(gs + 0x2FC + 4 * i)};
+    }
+    F3 at(uint32_t a) const { return {mem.f32(a), mem.f32(a + 4), mem.f32(a + 8)}; }
+    void dispatch() { call_guest(rdram(), &ctx, dispatcher, {master}); }
+    void frame() { call_guest(rdram(), &ctx, s6::run_task_tree_address); }
+    // Installs mode 0 with a placement at entry 1 and runs its start state.
+    void start_mode0(F3 eye, F3 target) {
+        mem.write_u8(gs + 0x298, 1);
+        entry(1, eye, target);
+        dispatch();
+        call_guest(rdram(), &ctx, mode0_start, {mode_task(), uint32_t{0}});
+    }
+
+    uint32_t master = 0;
+    std::unique_ptr<testbench::PatchedEntryFake> view, cast;
+};
+
+TEST_F(CameraModes, MasterInitMakesTheTwoTasksAndInstallsTheDispatcher) {
+    ASSERT_NE(mode_task(), 0u);
+    EXPECT_EQ(mem.u32(mode_task() + 0x10), 0x300u);
+    EXPECT_EQ(mem.u32(mode_task() + 0x1C), 0u);
+    EXPECT_EQ(mem.u32(mem.u32(gs + 0x250) + 0x10), 0x301u);
+    EXPECT_EQ(mem.u32(master + 0x1C), dispatcher);
+}
+
+TEST_F(CameraModes, TheFirstInstallationPlacesTheDefaultCameraBehindThePlacementPoint) {
+    mem.write_f64(0x80185CB8, 40.0);  // D1, probe
+    mem.write_f64(0x80185CC8, 20.0);  // D2
+    mem.write_f64(0x80185CD0, 30.0);  // D3
+    mem.write_f32(gs + 0x198, 100.0f);
+    mem.write_f32(gs + 0x19C, 10.0f);
+    mem.write_f32(gs + 0x1A0, 200.0f);
+    mem.write_u16(gs + 0x32, 0);  // heading 0: a = 0x800
+    mem.write_u8(pending, 3);
+    const uint32_t old_task = mode_task();
+    dispatch();
+    EXPECT_EQ(mode_task(), old_task);  // the freed node comes back: the word is not rewritten
+    EXPECT_EQ(mem.u32(mode_task() + 0x10), 0x313u);
+    EXPECT_EQ(mem.u32(mode_task() + 0x1C), first_states[3]);
+    EXPECT_EQ(static_cast<int8_t>(mem.u8(gs + 0x29A)), 3);
+    EXPECT_EQ(static_cast<int8_t>(mem.u8(installed)), 3);
+    const auto& probe = cast->calls().at(0);
+    EXPECT_EQ(probe.f12, 100.0f);
+    EXPECT_EQ(probe.f14, 25.0f);
+    EXPECT_NEAR(std::bit_cast<float>(probe.a3), 100.0f, 1e-4f);
+    EXPECT_EQ(probe.stack[0], bits(35.0f));
+    EXPECT_NEAR(std::bit_cast<float>(probe.stack[1]), 160.0f, 1e-4f);
+    for (uint32_t i : {0u, 1u}) {
+        const F3 e = entry_eye(i), t = entry_target(i);
+        EXPECT_NEAR(e.x, 100.0f, 1e-4f);
+        EXPECT_EQ(e.y, 35.0f);
+        EXPECT_NEAR(e.z, 170.0f, 1e-4f);
+        EXPECT_EQ(t.y, 25.0f);
+        EXPECT_EQ(mem.f32(gs + 0x30C + 4 * i), 35.0f);
+        EXPECT_EQ(mem.s16(gs + 0x31A + 2 * i), 0);
+    }
+    EXPECT_EQ(mem.u8(gs + 0x2AC), 0);
+}
+
+TEST_F(CameraModes, AWallOnTheProbePutsTheEyeThereAndAsksTheFollowToSettle) {
+    cast->script_returns({1});
+    cast->on_call([](uint8_t* r, zephr_context*) {
+        for (uint32_t k = 0; k < 3; ++k) zephr::store_f32(r, gs + 0x380 + 4 * k, 7.0f + static_cast<float>(k));
+    });
+    dispatch();
+    EXPECT_EQ(entry_eye(1).x, 7.0f);
+    EXPECT_EQ(entry_eye(1).z, 9.0f);
+    EXPECT_EQ(mem.u8(gs + 0x2AC), 1);
+}
+
+TEST_F(CameraModes, ARequestForTheInstalledModeChangesNothing) {
+    mem.write_u8(gs + 0x298, 1);
+    dispatch();  // mode 0 installed
+    mem.write_u8(gs + 0x2AD, 1);
+    mem.write_u8(gs + 0x2AE, 0);
+    testbench::MemorySnapshot before(rdram());
+    dispatch();
+    EXPECT_EQ(before.describe_unexpected({{pending, 1}}, static_cast<uint32_t>(ctx.r29)), "");
+    mem.write_u8(gs + 0x2AD, 0);
+    mem.write_u8(gs + 0x2AE, 4);  // no active request: nothing either
+    dispatch();
+    EXPECT_EQ(static_cast<int8_t>(mem.u8(installed)), 0);
+}
+
+TEST_F(CameraModes, ModeSevenKeepsTheRequestAsOffsetsFromThePlayer) {
+    mem.write_u8(gs + 0x298, 1);
+    dispatch();
+    mem.write_f32(player + 0x04, 100.0f);
+    mem.write_f32(player + 0x08, 0.0f);
+    mem.write_f32(player + 0x0C, 200.0f);
+    entry(1, {0, 30, -60}, {0, 10, 0});
+    mem.write_u8(gs + 0x2AD, 1);
+    mem.write_u8(gs + 0x2AE, 7);
+    mem.write_u8(gs + 0x2B5, 1);
+    dispatch();
+    const F3 e2 = entry_eye(2), t2 = entry_target(2), e1 = entry_eye(1), t1 = entry_target(1), e0 = entry_eye(0);
+    EXPECT_EQ(e2.y, 30.0f);
+    EXPECT_EQ(e2.z, -60.0f);
+    EXPECT_EQ(t2.y, 10.0f);
+    EXPECT_EQ(e1.x, 100.0f);
+    EXPECT_EQ(e1.y, 30.0f);
+    EXPECT_EQ(e1.z, 140.0f);
+    EXPECT_EQ(t1.x, 100.0f);
+    EXPECT_EQ(t1.y, 10.0f);
+    EXPECT_EQ(t1.z, 200.0f);
+    EXPECT_EQ(e0.z, 140.0f);  // kind 1: entry 0 = entry 1
+    EXPECT_EQ(mem.u32(mode_task() + 0x1C), first_states[7]);
+    EXPECT_EQ(static_cast<int8_t>(mem.u8(previous)), 0);
+    EXPECT_EQ(static_cast<int8_t>(mem.u8(installed)), 7);
+}
+
+TEST_F(CameraModes, ATimedRequestChangingTheModeStartsFromTheCurrentCameraAndRoll) {
+    start_mode0({0, 0, 0}, {0, 0, 50});
+    mem.write_f32(camera() + 0x1C, 42.0f);
+    mem.write_f32(camera() + 0x4C, 0.0f);  // up along +z at yaw 0, pitch 0: roll 2048
+    mem.write_f32(camera() + 0x50, 1.0f);
+    entry(1, {5, 5, 5}, {9, 9, 9});
+    mem.write_u8(gs + 0x2AD, 1);
+    mem.write_u8(gs + 0x2AE, 2);
+    mem.write_u8(gs + 0x2B5, 2);
+    mem.write_u8(gs + 0x2AC, 1);  // the follow asked to settle: the request's target stays
+    dispatch();
+    EXPECT_EQ(entry_eye(0).z, 0.0f);
+    EXPECT_EQ(entry_target(0).z, 50.0f);
+    EXPECT_EQ(mem.f32(gs + 0x30C), 42.0f);
+    EXPECT_NEAR(mem.s16(gs + 0x31A), 2048, 1);
+    EXPECT_EQ(entry_target(1).x, 9.0f);
+    EXPECT_EQ(mem.u32(mode_task() + 0x1C), first_states[2]);
+}
+
+TEST_F(CameraModes, ModeTwoAndFiveTakeTheirTargetFromThePlayer) {
+    mem.write_u8(gs + 0x298, 1);
+    dispatch();
+    mem.write_f32(player + 0x04, 1.0f);
+    mem.write_f32(player + 0x08, 2.0f);
+    mem.write_f32(player + 0x0C, 3.0f);
+    mem.write_u8(gs + 0x2AD, 1);
+    mem.write_u8(gs + 0x2B5, 1);
+    mem.write_u8(gs + 0x2AE, 2);
+    dispatch();
+    EXPECT_EQ(entry_target(1).y, 17.0f);
+    mem.write_u8(gs + 0x2AD, 1);
+    mem.write_u8(gs + 0x2AE, 5);
+    dispatch();
+    EXPECT_EQ(entry_target(1).y, 2.0f);
+}
+
+TEST_F(CameraModes, ModeMinusOneInstallsTheIdleStateOnTheSameTask) {
+    mem.write_u8(gs + 0x298, 1);
+    dispatch();
+    const uint32_t t = mode_task();
+    mem.write_u8(gs + 0x2AD, 1);
+    mem.write_u8(gs + 0x2AE, 0xFF);
+    mem.write_u32(gs + 0x2B0, 0x80399999);
+    dispatch();
+    EXPECT_EQ(mode_task(), t);
+    EXPECT_EQ(mem.u32(t + 0x1C), idle);
+    EXPECT_EQ(mem.u8(gs + 0x2AD), 0);
+    EXPECT_EQ(mem.u32(gs + 0x2B0), 0x80399999u);
+    EXPECT_EQ(static_cast<int8_t>(mem.u8(gs + 0x29A)), -1);
+    testbench::MemorySnapshot before(rdram());
+    const uint32_t sp = static_cast<uint32_t>(ctx.r29);
+    call_guest(rdram(), &ctx, idle, {t, uint32_t{0x80400000}});
+    EXPECT_EQ(before.describe_unexpected({{sp, 8}}, sp), "");
+}
+
+TEST_F(CameraModes, AModeOutsideTheTableIsRecordedButInstallsNothing) {
+    mem.write_u8(gs + 0x298, 1);
+    dispatch();
+    mem.write_u8(gs + 0x2AD, 1);
+    mem.write_u8(gs + 0x2AE, 9);
+    dispatch();
+    EXPECT_EQ(mem.u32(mode_task() + 0x1C), first_states[0]);
+    EXPECT_EQ(static_cast<int8_t>(mem.u8(installed)), 9);
+    EXPECT_EQ(static_cast<int8_t>(mem.u8(gs + 0x29A)), 9);
+}
+
+TEST_F(CameraModes, TheDebugPadTogglesOnlyWithROnThePlayersPad) {
+    mem.write_u16(gs + 0x80, 0x001F);
+    dispatch();
+    for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(mem.u8(0x801636F0 + 4 * i), 0) << i;
+    mem.write_u16(gs + 0x9E, 0x0010);
+    mem.write_u16(gs + 0x80, 0x0018);  // flips 0x801636F0 and 0x801636F4
+    dispatch();
+    EXPECT_EQ(mem.u8(0x801636F0), 1);
+    EXPECT_EQ(mem.u8(0x801636F4), 1);
+    EXPECT_EQ(mem.u8(0x801636F8), 0);
+    mem.write_u16(gs + 0x80, 0x0013);
+    dispatch();
+    EXPECT_EQ(mem.u8(0x801636F0), 0);
+    EXPECT_EQ(mem.u8(0x801636FC), 1);
+    EXPECT_EQ(mem.u8(0x80163700), 1);
+}
+
+TEST_F(CameraModes, ModeZeroServesATimedRequestOnTheTaskWalk) {
+    mem.write_u8(gs + 0x298, 1);
+    entry(1, {0, 0, 0}, {0, 0, 50});
+    const uint32_t owner = root_task(1, 0x400, owner_handler);
+    std::vector<int32_t> answers;
+    testbench::RecordingFake owner_fake(owner_handler);
+    owner_fake.on_call([&](uint8_t* r, zephr_context* c) {
+        if (!answers.empty() && answers.back() == 0) return;
+        const gpr sp = c->r29;
+        c->r29 = sp - 0x100;
+        answers.push_back(testbench::call_guest(r, c, 0x8011AAF4,
+                                                {uint32_t{0}, uint32_t{1}, owner, uint32_t{0}, uint32_t{2}, bits(10.0f),
+                                                 bits(0.0f), bits(0.0f), bits(20.0f), bits(10.0f), bits(0.0f),
+                                                 bits(0.0f), bits(50.0f), bits(0.0f), bits(35.0f), 0xFFFFFFFFu,
+                                                 0xFFFFFFFFu})
+                              .v0_s32());
+        c->r29 = sp;
+    });
+    for (int i = 0; i < 8; ++i) frame();
+    ASSERT_NE(mem.u32(gs + 0xE8), 0u);
+    EXPECT_EQ(at(camera() + 0x30).z, 20.0f);
+    EXPECT_EQ(mem.u32(mode_task() + 0x1C), mode0_hold);
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers.back(), 0);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), 0), 1);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), 2), 0);
+    EXPECT_EQ(mem.u32(gs + 0x2B0), 0u);  // the camera is free again
+    EXPECT_EQ(mem.u8(gs + 0x2B4), 0);
+    EXPECT_EQ(mem.u8(gs + 0x2AD), 0);
+}
+
+TEST_F(CameraModes, ModeZeroHoldDropsAnUnknownKindAndKeepsThePointInSceneSixteen) {
+    start_mode0({0, 0, 0}, {0, 0, 50});
+    EXPECT_EQ(mem.u32(mode_task() + 0x1C), mode0_hold);  // a placement: released at once
+    EXPECT_EQ(mem.u32(gs + 0x54), mode_task());
+    EXPECT_EQ(mem.f32(camera() + 0x24), 5.0f);
+    EXPECT_EQ(mem.f32(camera() + 0x28), 1800.0f);
+    mem.write_f32(player + 0x04, 33.0f);
+    mem.write_u8(gs + 0x2AD, 1);
+    mem.write_u8(gs + 0x2B5, 3);
+    mem.write_u16(gs + 0x2C, 16);
+    call_guest(rdram(), &ctx, mode0_hold, {mode_task(), uint32_t{0}});
+    EXPECT_EQ(mem.u8(gs + 0x2AD), 0);
+    EXPECT_EQ(mem.u8(gs + 0x2B5), 0);
+    EXPECT_EQ(mem.f32(0x801637AC), 0.0f);
+    mem.write_u16(gs + 0x2C, 0);
+    call_guest(rdram(), &ctx, mode0_hold, {mode_task(), uint32_t{0}});
+    EXPECT_EQ(mem.f32(0x801637AC), 33.0f);
+    (void)mode0_move;
+}
+
+class AnchoredModes : public CameraModes {
+protected:
+    // Installs mode m (5..7) with a placement at entry 1 and runs its start state.
+    void start_mode(int m, F3 eye, F3 target) {
+        mem.write_u8(gs + 0x298, 1);
+        mem.write_u8(pending, static_cast<uint8_t>(m));
+        entry(1, eye, target);
+        entry(0, eye, target);
+        dispatch();
+        call_guest(rdram(), &ctx, first_states[m], {mode_task(), uint32_t{0}});
+    }
+    void hold(uint32_t address) { call_guest(rdram(), &ctx, address, {mode_task(), uint32_t{0}}); }
+    void player_at(F3 p) {
+        mem.write_f32(player + 0x04, p.x);
+        mem.write_f32(player + 0x08, p.y);
+        mem.write_f32(player + 0x0C, p.z);
+    }
+};
+
+TEST_F(AnchoredModes, ModeFiveKeepsTheEyeAndLooksAtThePlayer) {
+    start_mode(5, {0, 10, 0}, {0, 0, 50});
+    EXPECT_EQ(mem.u32(mode_task() + 0x1C), mode5_hold);
+    player_at({10, 0, 30});
+    mem.write_f32(camera() + 0x48, 0.0f);
+    mem.write_f32(camera() + 0x4C, 0.0f);
+    mem.write_f32(camera() + 0x50, 1.0f);  // roll 2048 at yaw 0, pitch 0
+    hold(mode5_hold);
+    EXPECT_EQ(at(camera() + 0x30).y, 10.0f);
+    EXPECT_EQ(at(camera() + 0x3C).x, 10.0f);
+    EXPECT_EQ(at(camera() + 0x3C).z, 30.0f);
+    EXPECT_NEAR(mem.f32(camera() + 0x50), 1.0f, 1e-3f);  // the same roll rebuilt
+    EXPECT_EQ(mem.f32(0x80163B2C), 10.0f);
+}
+
+TEST_F(AnchoredModes, ModeSixRunsTheEyeOnTheLineBesideThePlayer) {
+    start_mode(6, {0, 10, 0}, {0, 0, 50});
+    player_at({125, 0, 0});
+    hold(mode6_hold);
+    EXPECT_EQ(at(camera() + 0x30).x, 125.0f);
+    EXPECT_EQ(at(camera() + 0x30).y, 3.0f);
+    EXPECT_EQ(at(camera() + 0x30).z, 30.0f);
+    EXPECT_EQ(at(camera() + 0x3C).x, 125.0f);
+    EXPECT_EQ(at(camera() + 0x3C).y, 17.0f);
+    EXPECT_EQ(at(camera() + 0x3C).z, 0.0f);
+    // A focus at greater z: the eye goes to the lower-z side, the target between the two.
+    const uint32_t focus = root_task(1);
+    const uint32_t focus_object = object(focus, 1);
+    const uint32_t record = mem.u32(focus_object + 0x2C);
+    ASSERT_NE(record, 0u);
+    mem.write_f32(record + 0x04, 125.0f);
+    mem.write_f32(record + 0x0C, 100.0f);
+    mem.write_u32(gs + 0x1048, focus);
+    hold(mode6_hold);
+    EXPECT_EQ(at(camera() + 0x30).z, -30.0f);
+    EXPECT_EQ(at(camera() + 0x3C).z, 50.0f);
+}
+
+TEST_F(AnchoredModes, ModeSixKeepsAFarPlayerInView) {
+    start_mode(6, {0, 10, 0}, {0, 0, 50});
+    player_at({0, 0, 0});  // the eye at x = 125 looks along -x; the focus pulls the target far in z
+    const uint32_t focus = root_task(1);
+    const uint32_t record = mem.u32(object(focus, 1) + 0x2C);
+    mem.write_f32(record + 0x04, 0.0f);
+    mem.write_f32(record + 0x0C, 1000.0f);
+    mem.write_u32(gs + 0x1048, focus);
+    hold(mode6_hold);
+    const F3 e = at(camera() + 0x30), t = at(camera() + 0x3C);
+    EXPECT_EQ(e.z, -30.0f);
+    const double a = std::atan2(-static_cast<double>(e.z), -static_cast<double>(e.x)),
+                 v = std::atan2(static_cast<double>(t.z - e.z), static_cast<double>(t.x - e.x));
+    EXPECT_NEAR(std::fabs(a - v) * testbench::angle_units_per_radian, 384.0, 3.0);
+    EXPECT_NEAR(std::hypot(t.x - e.x, t.z - e.z), std::hypot(0.0 - 125.0, 500.0 + 30.0), 0.1);
+}
+
+TEST_F(AnchoredModes, ModeSevenHangsTheCameraOnThePlayerAndPullsItInSceneThirtySeven) {
+    start_mode(7, {0, 10, 0}, {0, 0, 50});
+    entry(2, {0, 30, -60}, {0, 10, 0});
+    mem.write_f64(0x80188A08, 4.0);
+    mem.write_u16(gs + 0x04, 37);
+    player_at({40.0f + 3 * 4.0f + 2.0f, 0, 200});
+    for (float expected : {50.0f, 46.0f, 42.0f, 40.0f}) {
+        hold(mode7_hold);
+        EXPECT_EQ(mem.f32(player + 0x04), expected);
+    }
+    EXPECT_EQ(at(camera() + 0x30).z, 140.0f);
+    EXPECT_EQ(at(camera() + 0x30).x, 40.0f);
+    EXPECT_EQ(at(camera() + 0x3C).y, 10.0f);
+    mem.write_u16(gs + 0x04, 36);
+    player_at({90, 0, 0});
+    hold(mode7_hold);
+    EXPECT_EQ(mem.f32(player + 0x04), 90.0f);
+}
+
+TEST_F(AnchoredModes, ATimedRequestInAHoldStateRunsTheMoveState) {
+    start_mode(5, {0, 10, 0}, {0, 0, 50});
+    entry(1, {0, 10, 30}, {0, 0, 50});
+    mem.write_f32(gs + 0x2B8, 10.0f);
+    mem.write_u16(gs + 0x318, 0xFFFF);
+    mem.write_u8(gs + 0x2AD, 1);
+    mem.write_u8(gs + 0x2B5, 2);
+    hold(mode5_hold);
+    EXPECT_EQ(mem.u32(mode_task() + 0x1C), 0x8011547Cu);
+    EXPECT_EQ(at(camera() + 0x30).z, 10.0f);
+    call_guest(rdram(), &ctx, 0x8011547C, {mode_task(), uint32_t{0}});
+    call_guest(rdram(), &ctx, 0x8011547C, {mode_task(), uint32_t{0}});
+    EXPECT_EQ(mem.u32(mode_task() + 0x1C), mode5_hold);
+    EXPECT_EQ(mem.u8(gs + 0x2AD), 0);
+}
+
+}  // namespace
