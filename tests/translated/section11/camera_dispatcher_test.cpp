@@ -330,6 +330,54 @@ TEST_F(CameraModes, ModeZeroHoldDropsAnUnknownKindAndKeepsThePointInSceneSixteen
     (void)mode0_move;
 }
 
+TEST_F(CameraModes, ModeTwoStartsTheFollowFromEntryZeroWithItsMarkers) {
+    mem.write_words(0x801638EC, {0x20, 1, 0x00030001, 0x80110000});   // camera object, kind 1
+    mem.write_words(0x801638FC, {0x21, 1, 0x0003000C, 0x80110000});   // markers, kind 12 (80-byte record)
+    mem.write_f32(0x80187420, 0.5f);
+    mem.write_f32(0x80187424, 0.25f);
+    testbench::PatchedEntryFake bank(s11::set_indexed_object_bank_entry_address, s11::set_indexed_object_bank_entry);
+    mem.write_u8(gs + 0x298, 1);
+    mem.write_u8(pending, 2);
+    entry(0, {0, 10, 0}, {0, 5, 50});
+    entry(1, {0, 10, 0}, {0, 5, 50});
+    mem.write_u8(gs + 0x2AC, 1);  // the default placement hit a wall
+    mem.write_u8(gs + 0x2AD, 1);
+    mem.write_u8(gs + 0x2B5, 1);
+    dispatch();
+    const uint32_t t = mode_task();
+    const uint32_t objects = velquora::kernel::task_globals::task_object_array;
+    call_guest(rdram(), &ctx, 0x8010F6E0, {t, objects});
+    for (uint32_t flag : {0x8016387Cu}) EXPECT_EQ(mem.u8(flag), 1);
+    EXPECT_EQ(mem.u8(0x80163880), 0);
+    for (uint32_t flag : {0x80163870u, 0x80163874u, 0x80163878u}) EXPECT_EQ(mem.u8(flag), 1) << std::hex << flag;
+    EXPECT_EQ(mem.u8(gs + 0x2AC), 0);
+    const uint32_t cam = mem.u32(gs + 0xE8);
+    EXPECT_EQ(cam, mem.u32(objects));
+    EXPECT_EQ(at(camera() + 0x3C).z, 50.0f);
+    EXPECT_EQ(at(t + 0x9C).z, 50.0f);  // the task's copies of target and eye
+    EXPECT_EQ(at(t + 0x90).y, 10.0f);
+    for (uint32_t i : {1u, 2u}) {
+        const uint32_t marker = mem.u32(objects + 4 * i);
+        EXPECT_EQ(mem.u8(marker + 0x22), 0);
+        const uint32_t record = mem.u32(marker + 0x30);
+        EXPECT_EQ(mem.f32(record + 0x18), i == 1 ? 0.5f : 0.25f);
+        EXPECT_EQ(mem.f32(record + 0x0C), 50.0f);
+    }
+    ASSERT_EQ(bank.calls().size(), 2u);
+    EXPECT_EQ(bank.calls()[1].a1, 2u);
+    EXPECT_EQ(bank.calls()[1].a2, 202u);
+    EXPECT_EQ(bank.calls()[1].a3, 2u);
+    EXPECT_EQ(mem.u32(t + 0x1C), 0x8010FABCu);  // a placement: the follow runs from the next frame
+    EXPECT_EQ(mem.u8(gs + 0x2AD), 0);
+    EXPECT_EQ(mem.u16(t + 0x28) & 1, 1);        // pausable
+    entry(1, {0, 10, 20}, {0, 5, 50});
+    mem.write_f32(gs + 0x2B8, 10.0f);
+    mem.write_u16(gs + 0x318, 0xFFFF);
+    call_guest(rdram(), &ctx, 0x8010FA10, {t, objects});
+    EXPECT_EQ(at(t + 0x90).z, 10.0f);
+    EXPECT_EQ(mem.u32(t + 0x1C), 0x8010FABCu);  // still moving: the handler stays as it was
+}
+
 class AnchoredModes : public CameraModes {
 protected:
     // Installs mode m (5..7) with a placement at entry 1 and runs its start state.
