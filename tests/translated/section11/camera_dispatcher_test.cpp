@@ -378,6 +378,163 @@ TEST_F(CameraModes, ModeTwoStartsTheFollowFromEntryZeroWithItsMarkers) {
     EXPECT_EQ(mem.u32(t + 0x1C), 0x8010FABCu);  // still moving: the handler stays as it was
 }
 
+class CameraEditor : public CameraModes {
+protected:
+    void SetUp() override {
+        CameraModes::SetUp();
+        mem.write_words(0x80163A70, {0x20, 1, 0x00030001, 0x80110000});
+        mem.write_words(0x80163A80, {0x21, 1, 0x0003000C, 0x80110000});
+        mem.write_f32(0x8018848C, 0.75f);
+        bank = std::make_unique<testbench::PatchedEntryFake>(s11::set_indexed_object_bank_entry_address,
+                                                             s11::set_indexed_object_bank_entry);
+        repeat = std::make_unique<testbench::PatchedEntryFake>(s6::set_button_repeat_address, s6::set_button_repeat);
+        no_repeat = std::make_unique<testbench::PatchedEntryFake>(s6::clear_button_repeat_address, s6::clear_button_repeat);
+        text = std::make_unique<testbench::PatchedEntryFake>(s6::print_text_ex_address, s6::print_text_ex);
+        mem.write_u8(gs + 0x298, 1);
+        mem.write_u8(pending, 4);
+        entry(0, {0, 10, 0}, {0, 10, 50});
+        entry(1, {0, 10, 0}, {0, 10, 50});
+        dispatch();
+        call_guest(rdram(), &ctx, 0x801147C0, {mode_task(), objects});
+        marker = mem.u32(objects + 4);
+    }
+    void TearDown() override {
+        bank.reset();
+        repeat.reset();
+        no_repeat.reset();
+        text.reset();
+        CameraModes::TearDown();
+    }
+    void edit_frame(uint16_t pressed, uint16_t held = 0, uint16_t stick = 0) {
+        mem.write_u16(gs + 0x80, pressed);
+        mem.write_u16(gs + 0x7E, held);
+        mem.write_u16(gs + 0x88, stick);
+        text->clear_calls();
+        call_guest(rdram(), &ctx, 0x801149C4, {mode_task(), objects});
+    }
+    uint8_t row() const { return mem.u8(0x80163ABC); }
+    uint8_t column() const { return mem.u8(0x80163AB8); }
+    const testbench::RecordedCall& line(uint32_t n) const {
+        // The last call for the line: lines 1..9 are first printed with their headers.
+        for (auto c = text->calls().rbegin(); c != text->calls().rend(); ++c)
+            if (c->a0 == n) return *c;
+        static testbench::RecordedCall none{};
+        ADD_FAILURE() << "no line " << n;
+        return none;
+    }
+    static constexpr uint32_t objects = velquora::kernel::task_globals::task_object_array;
+    uint32_t marker = 0;
+    std::unique_ptr<testbench::PatchedEntryFake> bank, repeat, no_repeat, text;
+};
+
+TEST_F(CameraEditor, TheStartMakesCameraAndHiddenMarkerAndSetsTheAutoRepeat) {
+    EXPECT_EQ(mem.u32(gs + 0xE8), mem.u32(objects));
+    EXPECT_EQ(mem.u8(marker + 0x22), 0);
+    const uint32_t r = mem.u32(marker + 0x30);
+    EXPECT_EQ(mem.f32(r + 0x18), 0.75f);
+    EXPECT_EQ(mem.f32(r + 0x20), 0.75f);
+    EXPECT_EQ(mem.f32(r + 0x0C), 50.0f);
+    ASSERT_EQ(no_repeat->calls().size(), 1u);
+    EXPECT_EQ(no_repeat->calls()[0].a0, 3u);
+    ASSERT_EQ(repeat->calls().size(), 1u);
+    EXPECT_EQ(repeat->calls()[0].a0, 0xC000u);
+    EXPECT_EQ(repeat->calls()[0].a1, 10u);
+    EXPECT_EQ(repeat->calls()[0].a2, 0u);
+    EXPECT_EQ(repeat->calls()[0].a3, 3u);
+    EXPECT_EQ(bank->calls().at(0).a2, 202u);
+    EXPECT_EQ(mem.u32(mode_task() + 0x1C), 0x801149C4u);
+}
+
+TEST_F(CameraEditor, TheCursorWrapsAndRowsTwoAndThreeHaveOneColumn) {
+    mem.write_u8(0x80163ABC, 0);
+    mem.write_u8(0x80163AB8, 2);
+    mem.write_u8(0x80163AC0, 2);
+    edit_frame(0x0100);
+    EXPECT_EQ(column(), 0);
+    edit_frame(0x0200);
+    EXPECT_EQ(column(), 2);
+    edit_frame(0, 0, 0x0100);  // a stick flick to the right
+    EXPECT_EQ(column(), 0);
+    edit_frame(0x0200);
+    edit_frame(0x0800);        // row 0 up: row 3, one column
+    EXPECT_EQ(row(), 3);
+    EXPECT_EQ(column(), 0);
+    edit_frame(0x0400);        // back to row 0: the remembered column
+    EXPECT_EQ(row(), 0);
+    EXPECT_EQ(column(), 2);
+    EXPECT_EQ(line(1).a1, 145u);  // the cursor line at 45 + 50 * column
+    EXPECT_EQ(line(1).a2, 30u);
+}
+
+TEST_F(CameraEditor, TheFovStaysBelow360AndAboveZero) {
+    mem.write_u8(0x80163ABC, 2);
+    edit_frame(0x8000);
+    EXPECT_EQ(mem.f32(camera() + 0x1C), 36.0f);
+    edit_frame(0x8000, 0x0010);
+    EXPECT_EQ(mem.f32(camera() + 0x1C), 46.0f);
+    mem.write_f32(camera() + 0x1C, 355.0f);
+    edit_frame(0x8000, 0x0010);
+    EXPECT_EQ(mem.f32(camera() + 0x1C), 355.0f);
+    mem.write_f32(camera() + 0x1C, 5.0f);
+    edit_frame(0x4000, 0x0010);
+    EXPECT_EQ(mem.f32(camera() + 0x1C), 5.0f);
+    edit_frame(0x4000);
+    EXPECT_EQ(mem.f32(camera() + 0x1C), 4.0f);
+    EXPECT_EQ(line(8).stack[0], 5u);  // printed before this frame's change
+}
+
+TEST_F(CameraEditor, TheMarkerLineFollowsAAndB) {
+    mem.write_u8(0x80163ABC, 3);
+    edit_frame(0x8000);
+    EXPECT_EQ(mem.u8(marker + 0x22), 1);
+    EXPECT_EQ(line(9).stack[0], 0x80188308u);  // printed hidden before A showed it
+    edit_frame(0);
+    EXPECT_EQ(line(9).stack[0], 0x80188304u);
+    edit_frame(0x4000);
+    EXPECT_EQ(mem.u8(marker + 0x22), 0);
+}
+
+TEST_F(CameraEditor, EditingTheEyeMovesTheViewAndTheValueLinesTruncate) {
+    mem.write_u8(0x80163ABC, 1);
+    mem.write_u8(0x80163AC0, 0);
+    mem.write_f32(camera() + 0x30, -3.75f);
+    edit_frame(0x8000, 0x0010);  // target x + 10
+    EXPECT_EQ(mem.f32(camera() + 0x3C), 10.0f);
+    EXPECT_EQ(line(2).stack[0], static_cast<uint32_t>(-3));
+    EXPECT_EQ(line(2).a1, 20u);
+    EXPECT_EQ(line(4).a1, 152u);
+    EXPECT_EQ(mem.f32(mem.u32(marker + 0x30) + 0x04), 10.0f);  // the marker sits on the new target
+    EXPECT_NE(mem.u16(gs + 0x232), 2048u);
+    EXPECT_EQ(mem.s32(0x80163AC4), 1);  // R held one frame
+    call_guest(rdram(), &ctx, 0x801152B8, {});
+    EXPECT_EQ(mem.s16(0x80163A14), 0);
+    mem.write_f32(camera() + 0x40, 0.0f);  // the target below the eye: a negative pitch
+    call_guest(rdram(), &ctx, 0x801152B8, {});
+    EXPECT_LT(mem.s16(0x80163A14), 0);
+    EXPECT_NEAR(mem.f32(0x80163A1C), std::hypot(13.75, 50.0), 1e-3);
+}
+
+TEST_F(CameraEditor, APlacementRequestIsAppliedAndATimedOneRunsTheMoveState) {
+    entry(1, {1, 2, 3}, {1, 2, 30});
+    mem.write_u8(gs + 0x2AD, 1);
+    mem.write_u8(gs + 0x2B5, 1);
+    edit_frame(0);
+    EXPECT_EQ(mem.f32(camera() + 0x30), 1.0f);
+    EXPECT_EQ(mem.u8(gs + 0x2AD), 0);
+    entry(1, {1, 2, 13}, {1, 2, 30});
+    mem.write_f32(gs + 0x2B8, 5.0f);
+    mem.write_u16(gs + 0x318, 0xFFFF);
+    mem.write_u8(gs + 0x2AD, 1);
+    mem.write_u8(gs + 0x2B5, 2);
+    edit_frame(0);
+    EXPECT_EQ(mem.f32(camera() + 0x38), 8.0f);  // the first step of the move is made at once
+    EXPECT_EQ(mem.u32(mode_task() + 0x1C), 0x80114980u);
+    call_guest(rdram(), &ctx, 0x80114980, {mode_task(), objects});
+    EXPECT_EQ(mem.f32(camera() + 0x38), 13.0f);
+    EXPECT_EQ(mem.u32(mode_task() + 0x1C), 0x801149C4u);
+    EXPECT_EQ(mem.u8(gs + 0x2AD), 0);
+}
+
 class AnchoredModes : public CameraModes {
 protected:
     // Installs mode m (5..7) with a placement at entry 1 and runs its start state.
