@@ -535,6 +535,120 @@ TEST_F(CameraEditor, APlacementRequestIsAppliedAndATimedOneRunsTheMoveState) {
     EXPECT_EQ(mem.u8(gs + 0x2AD), 0);
 }
 
+class FreeFly : public CameraModes {
+protected:
+    void SetUp() override {
+        CameraModes::SetUp();
+        mem.write_words(0x80163820, {0x20, 1, 0x00030001, 0x80110000});
+        mem.write_words(0x80163830, {0x21, 1, 0x0003000C, 0x80110000});
+        for (uint32_t i = 0; i < 7; ++i) mem.write_f32(0x80163840 + 4 * i, static_cast<float>(1u << i));  // 1, 2, 4 .. 64
+        mem.write_f32(0x80186158, 90.0f);
+        bank = std::make_unique<testbench::PatchedEntryFake>(s11::set_indexed_object_bank_entry_address,
+                                                             s11::set_indexed_object_bank_entry);
+        text = std::make_unique<testbench::PatchedEntryFake>(s6::print_text_ex_address, s6::print_text_ex);
+        acos = std::make_unique<testbench::PatchedEntryFake>(s6::acos_13bit_address, s6::acos_13bit);
+        acos->script_returns({}, 100);
+        mem.write_u8(gs + 0x298, 1);
+        mem.write_u8(pending, 1);
+        entry(0, {0, 0, 0}, {100, 0, 0});
+        entry(1, {0, 0, 0}, {100, 0, 0});
+        mem.write_u8(gs + 0x2AD, 1);
+        mem.write_u8(gs + 0x2B5, 1);  // a placement: the start measures the view
+        dispatch();
+        call_guest(rdram(), &ctx, 0x8010E890, {mode_task(), objects});
+    }
+    void TearDown() override {
+        bank.reset();
+        text.reset();
+        acos.reset();
+        CameraModes::TearDown();
+    }
+    void fly(uint16_t pressed, uint16_t held = 0, uint16_t directions = 0) {
+        mem.write_u16(gs + 0x80, pressed);
+        mem.write_u16(gs + 0x7E, held);
+        mem.write_u16(gs + 0x86, directions);
+        text->clear_calls();
+        call_guest(rdram(), &ctx, 0x8010EA78, {mode_task(), objects});
+    }
+    static constexpr uint32_t objects = velquora::kernel::task_globals::task_object_array;
+    std::unique_ptr<testbench::PatchedEntryFake> bank, text, acos;
+};
+
+TEST_F(FreeFly, TheSpeedLevelStaysWithinItsTable) {
+    EXPECT_EQ(mem.u32(mode_task() + 0x1C), 0x8010EA78u);
+    mem.write_u8(0x8016385C, 6);
+    fly(0x8000);
+    EXPECT_EQ(mem.u8(0x8016385C), 6);
+    mem.write_u8(0x8016385C, 0);
+    fly(0x4000);
+    EXPECT_EQ(mem.u8(0x8016385C), 0);
+    fly(0x8000);
+    EXPECT_EQ(mem.u8(0x8016385C), 1);
+}
+
+TEST_F(FreeFly, YawWrapsAndPitchStopsBelowAQuarterTurn) {
+    mem.write_u8(0x8016385C, 1);  // v = 2: a step of 32
+    mem.write_u16(0x801637C0, 16);
+    fly(0, 0x02);
+    EXPECT_EQ(mem.u16(0x801637C0), 0x1FF0);
+    mem.write_u16(0x801637C4, 2000);
+    fly(0, 0x08);
+    EXPECT_EQ(mem.s16(0x801637C4), 2032);
+    fly(0, 0x08);
+    EXPECT_EQ(mem.s16(0x801637C4), 2032);
+}
+
+TEST_F(FreeFly, UpAndRightMoveAlongAndAcrossTheYawInOneFrame) {
+    EXPECT_EQ(mem.f32(0x801637D0), 100.0f);  // measured by the placement at the start
+    mem.write_u8(0x8016385C, 3);              // v = 8
+    fly(0, 0, 0x0900);
+    const F3 e = at(camera() + 0x30);
+    EXPECT_NEAR(e.x, 8.0f, 1e-4f);
+    EXPECT_NEAR(e.z, 8.0f, 1e-4f);
+    EXPECT_NEAR(at(camera() + 0x3C).x, 108.0f, 1e-3f);  // the target 100 ahead along the yaw
+    EXPECT_EQ(mem.u16(gs + 0x232), 0u);
+    ASSERT_FALSE(text->calls().empty());
+    EXPECT_EQ(text->calls().back().a0, 8u);  // the angle line
+    EXPECT_EQ(text->calls().back().stack[0], 100u);
+}
+
+TEST_F(FreeFly, WithCollisionOnTheEyeStopsOnTheSlidePoint) {
+    cast->script_returns({1});
+    cast->on_call([](uint8_t* r, zephr_context*) {
+        for (uint32_t k = 0; k < 3; ++k) zephr::store_f32(r, gs + 0x374 + 4 * k, 0.5f);
+    });
+    mem.write_u8(0x8016385C, 3);
+    fly(0x0800, 0, 0x0800);
+    EXPECT_EQ(mem.u8(0x80163860), 1);
+    EXPECT_EQ(at(camera() + 0x30).x, 0.5f);
+    EXPECT_NEAR(at(camera() + 0x3C).x, 108.0f, 1e-3f);  // the target stays where the angles put it
+}
+
+TEST_F(FreeFly, TheRollLinePrintsThePreviousUpVectorAndTheFovStaysInItsRange) {
+    mem.write_u8(0x80163864, 1);
+    mem.write_f32(camera() + 0x48, 0.0f);
+    mem.write_f32(camera() + 0x4C, 1.0f);
+    mem.write_f32(camera() + 0x50, 0.0f);
+    fly(0x0400, 0x0200);  // D-down: the roll item
+    EXPECT_EQ(mem.u8(0x80163864), 2);
+    const auto& roll_line = text->calls().at(0);
+    EXPECT_EQ(roll_line.a0, 7u);
+    EXPECT_EQ(roll_line.a3, 0x80186010u);
+    EXPECT_EQ(roll_line.stack[1], 1000u);  // up y of the previous frame
+    EXPECT_EQ(roll_line.stack[3], static_cast<uint32_t>(0x1FF0));  // 0 - 16: wrapped
+    mem.write_u8(0x80163864, 0);
+    mem.write_f32(camera() + 0x1C, 90.0f);
+    fly(0x0400, 0x0200);  // fov item, D-left at the limit
+    EXPECT_EQ(mem.f32(camera() + 0x1C), 90.0f);
+    EXPECT_EQ(text->calls().at(0).stack[0], 90u);
+    fly(0x0400);          // 2
+    fly(0x0400);          // 3, the marker item
+    EXPECT_EQ(text->calls().at(0).stack[0], 0x80186030u);  // hidden
+    fly(0x0400, 0x0100);  // 3 -> 1 again, D-right lowers the fov
+    EXPECT_EQ(mem.u8(0x80163864), 1);
+    EXPECT_EQ(mem.f32(camera() + 0x1C), 89.0f);
+}
+
 class AnchoredModes : public CameraModes {
 protected:
     // Installs mode m (5..7) with a placement at entry 1 and runs its start state.
