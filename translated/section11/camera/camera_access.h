@@ -80,4 +80,24 @@ inline int32_t camera_get_roll(uint8_t* rdram, zephr_context* ctx, uint32_t roll
     return guest::call_guest(rdram, ctx, patch2::camera_get_roll, roll_out);
 }
 
+// set_task_handler(task, handler)
+inline void set_handler(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t handler) {
+    guest::GuestFrame frame(ctx, 0x18);
+    guest::call_guest(rdram, ctx, section_6::set_task_handler, task, handler);
+}
+// The camera handlers keep the near and far planes of the camera record current.
+inline void copy_planes(uint8_t* rdram, uint32_t camera) {
+    if (guest::missing(camera)) return;
+    guest::store_u32(rdram, camera + record::near_plane, guest::load_u32(rdram, globals::game_state + block::near_plane));
+    guest::store_u32(rdram, camera + record::far_plane, guest::load_u32(rdram, globals::game_state + block::far_plane));
+}
+// A mode's marker: entry 1 of the task's object array; its 80-byte kind record sits on the camera target.
+inline uint32_t marker_of(const uint8_t* rdram, uint32_t objects) {
+    return guest::missing(objects) ? 0 : guest::load_u32(rdram, objects + 4);
+}
+inline void place_marker(uint8_t* rdram, uint32_t marker, uint32_t camera) {
+    const uint32_t r = guest::missing(marker) ? 0 : guest::load_u32(rdram, marker + kernel::game_object::small_record);
+    if (!guest::missing(r) && !guest::missing(camera)) guest::copy_guest_bytes(rdram, r + 0x04, camera + record::target, 12);
+}
+
 }  // namespace velquora::section11::camera

@@ -33,23 +33,10 @@ void call0(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, f);
 }
-void set_handler(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t handler) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::set_task_handler, t, handler);
-}
 void step_then(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s11::camera_goal_step_then, t, s11::camera_mode4_move_address,
                s11::camera_mode4_editor_address);
-}
-void copy_planes(uint8_t* rdram, uint32_t camera) {
-    store_u32(rdram, camera + record::near_plane, load_u32(rdram, gs + block::near_plane));
-    store_u32(rdram, camera + record::far_plane, load_u32(rdram, gs + block::far_plane));
-}
-uint32_t marker_object(const uint8_t* rdram, uint32_t objects) { return missing(objects) ? 0 : load_u32(rdram, objects + 4); }
-void place_marker(uint8_t* rdram, uint32_t marker, uint32_t camera) {
-    const uint32_t r = missing(marker) ? 0 : load_u32(rdram, marker + object::small_record);
-    if (!missing(r)) copy_guest_bytes(rdram, r + 0x04, camera + record::target, 12);
 }
 
 // The cursor moves by the pressed buttons and the stick flicks of the debug pad.
@@ -103,7 +90,7 @@ ZEPHR_FUNC void func_801147C0_4F3ED0(uint8_t* rdram, zephr_context* ctx) {
     store_u32(rdram, gs + 0x54, t);
     store_u32(rdram, gs + 0xE4, t);
     store_u32(rdram, gs + velquora::section11::game_state::camera_object, load_u32(rdram, t + task::first_object));
-    const uint32_t marker = marker_object(rdram, objects);
+    const uint32_t marker = marker_of(rdram, objects);
     if (!missing(marker)) store_u8(rdram, marker + object::visible, 0);
     {
         GuestFrame frame(ctx, 0x18);
@@ -206,7 +193,7 @@ ZEPHR_FUNC void func_801149C4_4F40D4(uint8_t* rdram, zephr_context* ctx) {
     for (const ValueLine& v : values)
         print(rdram, ctx, v.line, v.x, v.y, v.format,
               static_cast<uint32_t>(zephr::trunc_to_s32(load_f32(rdram, camera + v.field))));
-    const uint32_t marker = marker_object(rdram, objects);
+    const uint32_t marker = marker_of(rdram, objects);
     const bool shown = !missing(marker) && load_u8(rdram, marker + object::visible) != 0;
     print(rdram, ctx, 9, 20, 60, globals::editor_marker_format,
           shown ? globals::editor_marker_shown : globals::editor_marker_hidden);

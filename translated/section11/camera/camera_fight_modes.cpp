@@ -61,14 +61,6 @@ uint32_t opponent_record(const uint8_t* rdram) {
 void copy_position(uint8_t* rdram, uint32_t to, uint32_t record) {
     if (!missing(record)) copy_guest_bytes(rdram, to, record + 0x04, 12);
 }
-void set_handler(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t handler) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::set_task_handler, t, handler);
-}
-void copy_planes(uint8_t* rdram, uint32_t camera) {
-    store_u32(rdram, camera + record::near_plane, load_u32(rdram, gs + block::near_plane));
-    store_u32(rdram, camera + record::far_plane, load_u32(rdram, gs + block::far_plane));
-}
 void debug_dispatch(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t debug_switch = globals::camera_debug_toggles + 4;
     GuestFrame frame(ctx, 0x18);

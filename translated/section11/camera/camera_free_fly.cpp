@@ -30,10 +30,6 @@ int32_t keep_13_bits(int32_t angle) { return (angle < 0 || angle >= 0x2000) ? (a
 float speed(const uint8_t* rdram) {
     return load_f32(rdram, globals::fly_speed_table + 4 * static_cast<uint32_t>(load_u8(rdram, globals::fly_speed_level)));
 }
-void set_handler(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t handler) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::set_task_handler, t, handler);
-}
 void call0(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, f);
@@ -42,15 +38,6 @@ void step_then(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s11::camera_goal_step_then, t, s11::camera_mode1_move_address,
                s11::camera_mode1_free_fly_address);
-}
-void copy_planes(uint8_t* rdram, uint32_t camera) {
-    store_u32(rdram, camera + record::near_plane, load_u32(rdram, gs + block::near_plane));
-    store_u32(rdram, camera + record::far_plane, load_u32(rdram, gs + block::far_plane));
-}
-uint32_t marker_of(const uint8_t* rdram, uint32_t objects) { return missing(objects) ? 0 : load_u32(rdram, objects + 4); }
-void place_marker(uint8_t* rdram, uint32_t marker, uint32_t camera) {
-    const uint32_t r = missing(marker) ? 0 : load_u32(rdram, marker + object::small_record);
-    if (!missing(r)) copy_guest_bytes(rdram, r + 0x04, camera + record::target, 12);
 }
 // print_text_ex(line, x, y, format, words...) with the words from sp + 0x10.
 void print(uint8_t* rdram, zephr_context* ctx, int32_t line, int32_t x, int32_t y, uint32_t format,

@@ -27,10 +27,6 @@ bool below(float value, uint8_t* rdram, uint32_t threshold) {
     return std::fabs(static_cast<double>(value)) < load_f64(rdram, threshold);
 }
 
-void set_handler(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t handler) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::set_task_handler, task, handler);
-}
 int32_t goal_step(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
     return call_guest(rdram, ctx, s11::camera_goal_step);

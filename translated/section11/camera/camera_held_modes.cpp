@@ -18,10 +18,6 @@ namespace s11 = velquora::section_11;
 namespace task = velquora::kernel::game_task;
 namespace object = velquora::kernel::game_object;
 
-void set_handler(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t handler) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::set_task_handler, t, handler);
-}
 void call1(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f, uint32_t a0) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, f, a0);
@@ -45,12 +41,6 @@ void adopt_camera_object(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
     store_u32(rdram, gs + 0x54, t);
     store_u32(rdram, gs + 0xE4, t);
     store_u32(rdram, gs + velquora::section11::game_state::camera_object, load_u32(rdram, t + task::first_object));
-}
-void copy_planes(uint8_t* rdram) {
-    const uint32_t camera = camera_record(rdram);
-    if (missing(camera)) return;
-    store_u32(rdram, camera + record::near_plane, load_u32(rdram, gs + block::near_plane));
-    store_u32(rdram, camera + record::far_plane, load_u32(rdram, gs + block::far_plane));
 }
 // The start state's last step: the first request decides the next state.
 void serve_first_request(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t move, uint32_t hold) {
@@ -105,7 +95,7 @@ void anchored_start(uint8_t* rdram, zephr_context* ctx, const Family& f) {
     make_camera_object(rdram, ctx, t, f.object_descriptor);
     adopt_camera_object(rdram, ctx, t);
     call1(rdram, ctx, s11::camera_snap_to_goal_entry, 0);
-    copy_planes(rdram);
+    copy_planes(rdram, camera_record(rdram));
     serve_first_request(rdram, ctx, t, f.move, f.hold);
 }
 void anchored_move(uint8_t* rdram, zephr_context* ctx, const Family& f) {
@@ -159,7 +149,7 @@ void rule_mode7(uint8_t* rdram, uint32_t camera, uint32_t player) {
 
 void anchored_hold(uint8_t* rdram, zephr_context* ctx, const Family& f, int mode) {
     const uint32_t t = arg_u32(ctx, 0);
-    copy_planes(rdram);
+    copy_planes(rdram, camera_record(rdram));
     if (!serve_requests(rdram, ctx, t, f.move, f.hold)) return;
     GuestFrame frame(ctx, 0x28);
     const uint32_t roll = frame.at(0x18), yaw = frame.at(0x1A), pitch = frame.at(0x1C);
@@ -179,7 +169,7 @@ void anchored_hold(uint8_t* rdram, zephr_context* ctx, const Family& f, int mode
 }
 
 // Mode 2's markers: object i of the array, its kind record at object +0x30.
-void place_marker(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t i, uint32_t scale) {
+void place_mode2_marker(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t i, uint32_t scale) {
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, t, i, 202, i);
@@ -211,7 +201,7 @@ ZEPHR_FUNC void func_8010E680_4EDD90(uint8_t* rdram, zephr_context* ctx) {
     make_camera_object(rdram, ctx, t, globals::camera_mode0_object_descriptor);
     adopt_camera_object(rdram, ctx, t);
     call1(rdram, ctx, s11::camera_snap_to_goal_entry, 0);
-    copy_planes(rdram);
+    copy_planes(rdram, camera_record(rdram));
     serve_first_request(rdram, ctx, t, s11::camera_mode0_move_address, s11::camera_mode0_hold_address);
 }
 
@@ -225,7 +215,7 @@ ZEPHR_FUNC void func_8010E76C_4EDE7C(uint8_t* rdram, zephr_context* ctx) {
 // camera_mode0_hold(task): requests, then the view heading from the player's last position
 ZEPHR_FUNC void func_8010E794_4EDEA4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    copy_planes(rdram);
+    copy_planes(rdram, camera_record(rdram));
     if (!serve_requests(rdram, ctx, t, s11::camera_mode0_move_address, s11::camera_mode0_hold_address)) return;
     heading_from(rdram, ctx, globals::held_player_point);
     if (load_u16(rdram, gs + velquora::section11::game_state::scene_kind) != 16)
@@ -256,9 +246,9 @@ ZEPHR_FUNC void func_8010F6E0_4EEDF0(uint8_t* rdram, zephr_context* ctx) {
     store_u32(rdram, gs + velquora::section11::game_state::camera_object, load_u32(rdram, t + task::first_object));
     call1(rdram, ctx, s11::camera_snap_to_goal_entry, 0);
     copy_view_to_task(rdram, ctx, t);
-    place_marker(rdram, ctx, t, objects, 1, globals::mode2_marker_1_scale);
-    place_marker(rdram, ctx, t, objects, 2, globals::mode2_marker_2_scale);
-    copy_planes(rdram);
+    place_mode2_marker(rdram, ctx, t, objects, 1, globals::mode2_marker_1_scale);
+    place_mode2_marker(rdram, ctx, t, objects, 2, globals::mode2_marker_2_scale);
+    copy_planes(rdram, camera_record(rdram));
     serve_first_request(rdram, ctx, t, s11::camera_mode2_move_address, s11::main_camera_update_address);
     call1(rdram, ctx, s6::set_task_pausable, t);
 }

@@ -47,10 +47,6 @@ struct RearmRule {
 };
 constexpr RearmRule rearm_rules[] = {{3, 1, 1, 3, 1, 2}, {4, 1, 3, 4, 1, 4}, {4, 8, 3, 4, 8, 4}, {5, 1, 1, 5, 1, 2}};
 
-void set_handler(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t handler) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::set_task_handler, task, handler);
-}
 }  // namespace
 
 // camera_zone_monitor_handler(task): records a zone change and installs the zone camera
