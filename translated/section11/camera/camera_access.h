@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
@@ -12,6 +13,7 @@
 #include "velquora/section11/camera_records.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section_006.h"
+#include "velquora/section_011.h"
 
 namespace velquora::section11::camera {
 
@@ -98,6 +100,31 @@ inline uint32_t marker_of(const uint8_t* rdram, uint32_t objects) {
 inline void place_marker(uint8_t* rdram, uint32_t marker, uint32_t camera) {
     const uint32_t r = guest::missing(marker) ? 0 : guest::load_u32(rdram, marker + kernel::game_object::small_record);
     if (!guest::missing(r) && !guest::missing(camera)) guest::copy_guest_bytes(rdram, r + 0x04, camera + record::target, 12);
+}
+
+// The end of a start state with a marker (modes 1 and 4): the marker's scale and position, the planes, then the
+// first request: a placement is measured and released, a timed move starts, anything else goes to the steady state.
+inline void finish_marker_mode_start(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t marker,
+                                     uint32_t scale_address, zephr_func_t* measure, uint32_t move, uint32_t steady) {
+    const uint32_t camera = camera_record(rdram);
+    const uint32_t r = guest::missing(marker) ? 0 : guest::load_u32(rdram, marker + kernel::game_object::small_record);
+    if (!guest::missing(r)) {
+        const uint32_t scale = guest::load_u32(rdram, scale_address);
+        for (uint32_t o : {0x20u, 0x1Cu, 0x18u}) guest::store_u32(rdram, r + o, scale);
+    }
+    if (guest::missing(camera)) return;
+    place_marker(rdram, marker, camera);
+    copy_planes(rdram, camera);
+    guest::GuestFrame frame(ctx, 0x18);
+    switch (guest::load_u8(rdram, globals::game_state + block::goal_kind)) {
+    case 1:
+        guest::call_guest(rdram, ctx, measure);
+        guest::call_guest(rdram, ctx, section_11::release_camera_goal);
+        guest::call_guest(rdram, ctx, section_6::set_task_handler, task, steady);
+        break;
+    case 2: guest::call_guest(rdram, ctx, section_11::camera_goal_step_then, task, move, steady); break;
+    default: guest::call_guest(rdram, ctx, section_6::set_task_handler, task, steady); break;
+    }
 }
 
 }  // namespace velquora::section11::camera

@@ -29,10 +29,6 @@ void print_no_value(uint8_t* rdram, zephr_context* ctx, int32_t line, int32_t x,
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::print_text_ex, line, x, y, format);
 }
-void call0(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, f);
-}
 void step_then(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s11::camera_goal_step_then, t, s11::camera_mode4_move_address,
@@ -100,26 +96,8 @@ ZEPHR_FUNC void func_801147C0_4F3ED0(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, s6::set_button_repeat, 0xC000, 10, 0, 3);  // A and B of the fourth controller
         call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, t, 1, 202, 1);
     }
-    const uint32_t camera = camera_record(rdram);
-    const uint32_t r = missing(marker) ? 0 : load_u32(rdram, marker + object::small_record);
-    if (!missing(r)) {
-        const uint32_t scale = load_u32(rdram, globals::editor_marker_scale);
-        store_u32(rdram, r + 0x20, scale);
-        store_u32(rdram, r + 0x1C, scale);
-        store_u32(rdram, r + 0x18, scale);
-    }
-    if (missing(camera)) return;
-    place_marker(rdram, marker, camera);
-    copy_planes(rdram, camera);
-    switch (load_u8(rdram, gs + block::goal_kind)) {
-    case 1:
-        call0(rdram, ctx, s11::camera_mode4_measure_view);
-        call0(rdram, ctx, s11::release_camera_goal);
-        set_handler(rdram, ctx, t, s11::camera_mode4_editor_address);
-        break;
-    case 2: step_then(rdram, ctx, t); break;
-    default: set_handler(rdram, ctx, t, s11::camera_mode4_editor_address); break;
-    }
+    finish_marker_mode_start(rdram, ctx, t, marker, globals::editor_marker_scale, s11::camera_mode4_measure_view,
+                             s11::camera_mode4_move_address, s11::camera_mode4_editor_address);
 }
 
 // camera_mode4_move(task): a timed move, then back to the editor

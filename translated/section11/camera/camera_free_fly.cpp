@@ -30,10 +30,6 @@ int32_t keep_13_bits(int32_t angle) { return (angle < 0 || angle >= 0x2000) ? (a
 float speed(const uint8_t* rdram) {
     return load_f32(rdram, globals::fly_speed_table + 4 * static_cast<uint32_t>(load_u8(rdram, globals::fly_speed_level)));
 }
-void call0(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, f);
-}
 void step_then(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s11::camera_goal_step_then, t, s11::camera_mode1_move_address,
@@ -142,24 +138,8 @@ ZEPHR_FUNC void func_8010E890_4EDFA0(uint8_t* rdram, zephr_context* ctx) {
         store_s16(rdram, globals::fly_roll, 0);
         call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, t, 1, 202, 1);
     }
-    const uint32_t camera = camera_record(rdram);
-    const uint32_t r = missing(marker) ? 0 : load_u32(rdram, marker + object::small_record);
-    if (!missing(r)) {
-        const uint32_t scale = load_u32(rdram, globals::fly_marker_scale);
-        for (uint32_t o : {0x18u, 0x1Cu, 0x20u}) store_u32(rdram, r + o, scale);
-    }
-    if (missing(camera)) return;
-    place_marker(rdram, marker, camera);
-    copy_planes(rdram, camera);
-    switch (load_u8(rdram, gs + block::goal_kind)) {
-    case 1:
-        call0(rdram, ctx, s11::measure_camera_view_vector);
-        call0(rdram, ctx, s11::release_camera_goal);
-        set_handler(rdram, ctx, t, s11::camera_mode1_free_fly_address);
-        break;
-    case 2: step_then(rdram, ctx, t); break;
-    default: set_handler(rdram, ctx, t, s11::camera_mode1_free_fly_address); break;
-    }
+    finish_marker_mode_start(rdram, ctx, t, marker, globals::fly_marker_scale, s11::measure_camera_view_vector,
+                             s11::camera_mode1_move_address, s11::camera_mode1_free_fly_address);
 }
 
 // camera_mode1_move(task): a timed move; when it arrives the angles are measured and the flight resumes
