@@ -226,4 +226,24 @@ TEST_F(BackgroundLoading, ReleaseDropsOneReference) {
     EXPECT_EQ(find_slot(small_file), -1);
 }
 
+// The preload of a bank: its first file, then the companion file of the
+// character banks; each file loads at once with the loader closed.
+struct PreloadCase {
+    uint32_t bank;
+    std::vector<uint32_t> files;
+};
+class PreloadBankFiles : public BackgroundLoading, public ::testing::WithParamInterface<PreloadCase> {};
+TEST_P(PreloadBankFiles, TheBanksFirstFileAndTheCompanionOfTheCharacterBanks) {
+    const PreloadCase c = GetParam();
+    for (uint32_t id : {143u, 248u, 260u, 0x71u, 0x72u}) add_file(id, pattern(0x100, 0x44), 0x100);
+    set_bank(c.bank & 0xFFF, 0x71, 0x72);
+    call(s11::preload_bank_files_address, {c.bank});
+    std::vector<uint32_t> loaded;
+    for (const LoaderCall& l : loader_calls) loaded.push_back(l.id);
+    EXPECT_EQ(loaded, c.files);
+}
+INSTANTIATE_TEST_SUITE_P(Banks, PreloadBankFiles,
+                         ::testing::Values(PreloadCase{0x1029, {0x71, 143}}, PreloadCase{46, {0x71}},
+                                           PreloadCase{284, {0x71, 248}}, PreloadCase{321, {0x71, 260}}));
+
 }  // namespace
