@@ -82,6 +82,12 @@ protected:
     }
     // One pass of the kernel's task walk: every task's handlers once.
     void walk() { call(s6::run_task_tree_address); }
+    // What the main loop does before the walk: the frame's loader byte count
+    // zeroed and the request flags moved on.
+    void next_frame() {
+        mem.write_u32(loader + 0x30, 0);
+        call(s11::advance_request_flags_address);
+    }
     uint32_t handler_of(uint32_t task) const { return mem.u32(task + 0x1C); }
     uint8_t state_number() const { return mem.u8(game_state + 0x17E); }
 
