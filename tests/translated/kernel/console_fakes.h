@@ -361,10 +361,6 @@ struct Fakes {
             c().note("render_frame", head, counter);
         });
         register_fake(s6::run_hit_detection_address, [](uint8_t*, zephr_context*) { c().note("render_frame_extra"); });
-        register_fake(s11::advance_request_flags_address, [](uint8_t*, zephr_context*) { c().note("latch_frame_requests"); });
-        register_fake(s11::request_game_mode_address, [](uint8_t* rdram, zephr_context* ctx) {
-            c().note("request_game_mode", a0(ctx), a1(ctx), a2(ctx), a3(ctx) | stack(rdram, ctx, 0x10) << 8);
-        });
         register_fake(s11::get_play_mode_address, [](uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0); });
     }
 };
