@@ -11,6 +11,7 @@
 
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
+#include "testbench/resident_sections.h"
 #include "testbench/synthetic_rom.h"
 #include "testbench/test_cartridge.h"
 #include "velquora/engine/text_records.h"
@@ -32,11 +33,7 @@ struct Bench {
     testbench::TestCartridge cartridge{mem};
 
     Bench() {
-        zephr::reset_section_registry_for_tests();
-        velquora::register_game_sections();
-        velquora::register_game_patches();
-        zephr::init_section_registry();
-        zephr::map_rom_range(0x1000, static_cast<int32_t>(0x80000400), 0x100000);
+        testbench::register_resident_sections();
         zephr::reset_context(&ctx);
         ctx.r29 = zephr::guest_address(0x80700000);
 

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     for (const zephr::GameEntry& game : games) zephr::register_game(game);
     const std::string game_id = games.front().game_id;
     // The UI exports for mods come with the mod menu, which this build does
-    // not have; mods cannot be loaded yet either.
+    // not have.
 
     // Registering the game's sections also reads the overlay switches.
     velquora::register_game_sections();

@@ -162,10 +162,6 @@ void reset_attributes(uint8_t* rdram) {
     store_u8(rdram, attributes + glyph_entry::alpha, 255);
 }
 
-void copy_bytes(uint8_t* rdram, uint32_t from, uint32_t to, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) store_u8(rdram, to + i, load_u8(rdram, from + i));
-}
-
 // The text of a number being written into a buffer: its sign on creation
 // (a negative value is a '-' and its magnitude, the most negative one taken
 // as unsigned so that it prints as the others do), then its digits through
@@ -222,8 +218,8 @@ ZEPHR_FUNC void func_8001B204_01BE04(uint8_t* rdram, zephr_context* ctx) {
         store_s16(rdram, record + text_slot::x, 0);
         store_s16(rdram, record + text_slot::y, 0);
         store_u16(rdram, record + text_slot::line_value, 0);
-        copy_bytes(rdram, g::text_slot_default_style, record + text_slot::style, text_slot::style_size);
-        copy_bytes(rdram, g::text_slot_default_entry, record + text_slot::entries, glyph_entry::size);
+        copy_guest_bytes(rdram, record + text_slot::style, g::text_slot_default_style, text_slot::style_size);
+        copy_guest_bytes(rdram, record + text_slot::entries, g::text_slot_default_entry, glyph_entry::size);
         return return_s32(ctx, 0);
     }
 
@@ -272,7 +268,7 @@ ZEPHR_FUNC void func_8001BC04_01C804(uint8_t* rdram, zephr_context* ctx) {
     }
     const uint32_t index = static_cast<uint16_t>(call_guest(rdram, ctx, s6::glyph_index, font, code));
     call_guest(rdram, ctx, s6::draw_glyph, slot, x, font, index);
-    copy_bytes(rdram, attributes, entry, glyph_entry::size);
+    copy_guest_bytes(rdram, entry, attributes, glyph_entry::size);
     store_u8(rdram, entry + glyph_entry::size, glyph_entry::end_marker);
     return_s32(ctx, 1);
 }

@@ -14,6 +14,7 @@
 #include "velquora/natives.h"
 #include "velquora/patch1.h"
 #include "velquora/patch_state.h"
+#include "velquora/section11/save_entry_fill.h"
 #include "velquora/section_011.h"
 #include "zephr/memory.h"
 
@@ -30,7 +31,6 @@ constexpr uint32_t chosen_device = velquora::globals::chosen_device;
 constexpr uint32_t chosen_slot = velquora::globals::chosen_slot;
 constexpr uint32_t device1_directory = velquora::globals::device1_directory;
 constexpr uint32_t device2_directory = velquora::globals::device2_directory;
-constexpr uint32_t area_byte = velquora::globals::area_byte;
 
 constexpr uint32_t settle_us = 167000;
 constexpr uint32_t interval_us = 120000000;
@@ -206,22 +206,11 @@ ZEPHR_FUNC void func_80801820_000820(uint8_t* rdram, zephr_context* ctx) {
     } else if (slot >= 4) {
         status = -3;
     } else {
-        status = call_guest(rdram, ctx, velquora::section_11::prepare_save_device, device);
+        status = call_guest(rdram, ctx, velquora::section_11::save_slot_of_pak, device, static_cast<uint32_t>(slot));
         if (status == 0) {
             const uint32_t directory = device == 1 ? device1_directory : device2_directory;
-            const uint32_t entry = directory + 8u * slot;
-            const uint8_t area =
-                load_u8(rdram, game_state) == 0
-                    ? static_cast<uint8_t>(call_guest(rdram, ctx, velquora::section_11::compute_area_number_code) >> 8)
-                    : 0xFF;
-            store_u8(rdram, entry + 0, 1);
-            store_u8(rdram, entry + 1, 1);
-            store_u8(rdram, entry + 2, area);
-            store_u8(rdram, entry + 3, load_u8(rdram, area_byte));
-            store_u16(rdram, entry + 4, load_u16(rdram, game_state + 0x0A));
-            store_u8(rdram, entry + 6, static_cast<uint8_t>(load_u16(rdram, game_state + 0x08)));
-            store_u8(rdram, entry + 7, load_u8(rdram, game_state + 0x1D));
-            status = call_guest(rdram, ctx, velquora::section_11::write_save_device, device, directory);
+            velquora::section11::save_file::fill_save_entry(rdram, ctx, directory + 8u * slot);
+            status = call_guest(rdram, ctx, velquora::section_11::write_header_of_pak, device, directory);
         }
     }
     // Cleared on every path, so that a refused or failed save leaves the

@@ -132,7 +132,7 @@ void State::fullSync() {
     workloadCounter++;
 
     framebufferManager->endFrame();
-    framebufferManager->beginFrame();
+    framebufferManager->resetFrameCounters();
     clearExtendedOpcode();
     resetForNextWorkload();
 }
@@ -202,8 +202,8 @@ void State::prepareTargets(Workload& workload) {
             t.depthBottom = edgeDown(pair.drawDepthRect.bottom(1));
         }
         t.colorTarget = renderTargetManager->get({pair.colorAddress, pair.colorWidth, pair.colorSiz, colorUsage}, true);
-        t.color->resetModifiedTracking();
-        if (t.depth != nullptr) t.depth->resetModifiedTracking();
+        t.color->resetModifiedRect();
+        if (t.depth != nullptr) t.depth->resetModifiedRect();
         if (t.colorTarget->resize(worker, t.width, t.height)) resizedTargets.insert(t.colorTarget);
         if (t.depth == nullptr) {
             if (!dummyDepthTarget) {
@@ -363,8 +363,8 @@ void State::renderPair(Workload& workload, std::uint32_t index, PairTargets& t) 
                        std::uint32_t address, std::uint32_t width, bool depth) {
         bool copied = false;
         if (flag != 0) {
-            record.resetModifiedTracking();
-        } else if (record.lastWrittenByOtherUsage(usage)) {
+            record.resetModifiedRect();
+        } else if (record.usedInOtherRole(usage)) {
             const std::uint32_t otherUsage = usage == colorUsage ? depthUsage : colorUsage;
             RenderTarget* other = renderTargetManager->get({address, width, record.siz, otherUsage}, false);
             if (other != nullptr && !other->isEmpty()) {
@@ -372,25 +372,25 @@ void State::renderPair(Workload& workload, std::uint32_t index, PairTargets& t) 
                 target->copyFromTarget(worker, other, r.left(0), r.top(0), r.width(0, 1), r.height(0, 1), library);
                 copied = true;
             }
-            record.resetModifiedTracking();
+            record.resetModifiedRect();
         }
-        if ((!copied && record.uploadedLines == 0) || flag != 0) {
+        if ((!copied && record.rdramRows == 0) || flag != 0) {
             if (depth) {
                 target->clearDepthTarget(worker);
             } else {
                 target->clearColorTarget(worker);
             }
-            record.uploadedLines = 0;
+            record.rdramRows = 0;
         }
         bool uploaded = false;
-        if (record.uploadedLines < record.height) {
-            const std::uint32_t first = record.uploadedLines;
+        if (record.rdramRows < record.height) {
+            const std::uint32_t first = record.rdramRows;
             const std::uint32_t lines = record.height - first;
             const std::uint32_t rowBytes = record.rowBytes(record.width);
             workload.rdramSnapshot.capture(index, address + first * rowBytes, rdram + address + first * rowBytes,
                                            lines * rowBytes);
             target->copyFromScratchTexture(worker, 0, record.width, lines, first, library);
-            record.uploadedLines = record.height;
+            record.rdramRows = record.height;
             uploaded = true;
         }
         return copied || uploaded;
@@ -426,7 +426,7 @@ void State::replayTextureLoads(Workload& workload, FramebufferPair& pair, std::u
             while (loadIndex < call.loadOperationIndex + call.loadOperationCount &&
                    loadIndex < workload.loadOperations.size()) {
                 const LoadOperation& operation = workload.loadOperations[loadIndex];
-                rdp->lastLoads[operation.tileIndex & 7] = operation;
+                rdp->tmemLoadHistory[operation.tile.tmem & 511] = operation;
                 rdp->replayLoad(operation);
                 loadIndex++;
             }
@@ -478,14 +478,27 @@ void State::resolveTile(DrawCallTile& tile, const DrawCall& call, FramebufferPai
                                              : TextureDumper::hashTMEM(tmem, 0x800, 2048, 0, 0, 0);
     }
     const std::uint64_t hash = XXH3_64bits(&description, sizeof(description));
-    auto& copies = framebufferManager->reinterpretedTileCopies;
+    auto& copies = framebufferManager->reinterpretCache;
     const auto found = copies.find(hash);
     if (found != copies.end()) {
         tile.texture = found->second;
         return;
     }
-    const std::uint64_t copy = framebufferManager->takeTileCopy(tile.copyWidth, tile.copyHeight);
-    pair.startOperations.push_back(framebufferManager->makeReinterpretation(description, copy));
+    const std::uint64_t copy = framebufferManager->allocateTileCopy(tile.copyWidth, tile.copyHeight);
+    ReinterpretFields fields{};
+    fields.sourceSiz = tile.copySiz;
+    fields.sourceFmt = tile.copyFmt;
+    fields.destinationTileCopyId = copy;
+    fields.destinationSiz = tile.siz;
+    fields.destinationFmt = tile.fmt;
+    fields.scaleFlagX = description.ulScaleS != 0.0f ? 1 : 0;
+    fields.texelShift[0] = description.texelShiftS;
+    fields.texelShift[1] = description.texelShiftT;
+    fields.texelMask[0] = description.texelMaskS;
+    fields.texelMask[1] = description.texelMaskT;
+    fields.paletteHash = description.tlutHash;
+    fields.paletteType = tile.tlut;
+    pair.startOperations.push_back(FramebufferManager::makeReinterpretOperation(tile.texture, fields));
     copies.emplace(hash, copy);
     tile.texture = copy;
 }

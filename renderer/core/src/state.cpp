@@ -152,6 +152,8 @@ void State::reset() {
 
 void State::resetDrawCallState() {
     DrawCall& c = drawCall;
+    rdpTexturedDraw = TexturedDraw();
+    rdpTexturing = false;
     c.uid = 0;
     c.minWorldMatrix = 0xFFFF;
     c.maxWorldMatrix = 0;
@@ -245,9 +247,9 @@ void State::updateDrawCallState() {
         c.scissorRightOrigin = r.scissorRightOrigins[top];
     }
     if (textureChanged) {
-        c.textureOn = rsp->textureOn;
-        c.textureTile = rsp->textureTile;
-        c.textureLevels = rsp->textureLevels;
+        c.textureOn = rdpTexturing ? rdpTexturedDraw.on : rsp->textureOn;
+        c.textureTile = rdpTexturing ? rdpTexturedDraw.tile : rsp->textureTile;
+        c.textureLevels = rdpTexturing ? rdpTexturedDraw.count : rsp->textureLevels;
     }
     if (combineChanged || otherModeChanged || textureChanged) {
         captureTiles(workload);
@@ -283,7 +285,7 @@ void State::captureTiles(Workload& workload) {
 
     const std::size_t tileIndex = workload.rdpTiles.size();
     c.tileIndex = static_cast<std::uint32_t>(tileIndex);
-    workload.rdpTiles.resize(tileIndex + count);
+    workload.rdpTiles.resize(tileIndex + count, zeroFilled<RDPTile>());
     workload.drawCallTiles.resize(tileIndex + count);
     const bool copyWithGPU = emulatorConfig().copyWithGPU;
     const std::uint32_t tlut = c.otherModeH & 0xC000;

@@ -41,7 +41,7 @@ void Workload::reset(std::uint64_t newId) {
     scratchTexturePool.releaseAll();
     rdramSnapshot.clear();
     groupIdMap.clear();
-    transformPairMap.clear();
+    transformIndexByAddress.clear();
     if (framebufferPairs.empty()) framebufferPairs.resize(1);
     framebufferPairs[0].reset();
     resetDrawData();
@@ -60,6 +60,7 @@ void Workload::resetDrawData() {
     for (auto* list : {&viewProjIndices, &worldIndices, &fogIndices, &lightIndices, &lookAtIndices}) list->clear();
     faceIndices.clear();
     vertexIndexList.clear();
+    screenOverrides.clear();
     rdpParams.clear();
     materials.clear();
     renderParams.clear();
@@ -80,15 +81,7 @@ void Workload::resetDrawData() {
     clearAndAppend(viewports, RSPViewport{{1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}});
     for (auto* list : {&viewTransforms, &projTransforms, &viewProjTransforms, &worldTransforms})
         clearAndAppend(*list, identity());
-    MatrixGroup automatic;
-    automatic.id = 0xFFFFFFFF;
-    automatic.decompose = 1;
-    automatic.position = automatic.rotation = automatic.scale = automatic.skew = automatic.perspective = 2;
-    automatic.vertex = automatic.texcoord = 0;
-    automatic.tile = automatic.lookAt = 2;
-    automatic.order = 1;
-    automatic.aspect = automatic.edit = 0;
-    clearAndAppend(matrixGroups, automatic);
+    clearAndAppend(matrixGroups, MatrixGroup());
     for (auto* list : {&worldGroupIndices, &viewProjGroupIndices, &worldSegmentedAddresses, &worldPhysicalAddresses,
                        &worldVertexStarts})
         clearAndAppend(*list, 0u);

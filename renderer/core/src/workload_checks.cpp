@@ -110,6 +110,10 @@ bool tmemOverflows(const DrawCallTile& tile) {
     return reach > (rgba32 ? 2048 : 4096);
 }
 
+void Workload::addLoadMessage(std::uint32_t loadIndex, std::string text) {
+    messages.push_back({WorkloadMessage::LoadOperation, std::move(text), loadIndex, 0, 0});
+}
+
 void Workload::addTileMessage(std::string text, std::uint32_t tileIndex) {
     messages.push_back({WorkloadMessage::TextureTile, std::move(text), tileIndex, 0, 0});
 }
@@ -270,7 +274,7 @@ void State::computeRenderFlags(Workload& workload) {
             }
         }
     }
-    workload.gpuTiles.resize(workload.drawCallTiles.size(), GPUTile());
+    workload.gpuTiles.resize(workload.drawCallTiles.size(), zeroFilled<GPUTile>());
 }
 
 void DrawMaterial::applyAttributes(const DrawMaterial& preset, std::uint32_t enabled) {

@@ -77,10 +77,6 @@ void RDP::resetExtended() {
     scissorAlign = AlignRecord();
 }
 
-// The loads themselves (tile, block and TLUT into TMEM) come with the RDP's
-// load commands; until those exist a replay keeps TMEM as it is.
-void RDP::replayLoad(const LoadOperation&) {}
-
 void RDP::checkFramebufferPair() {
     if (!colorImageChanged && !depthImageChanged) return;
     state->flush();

@@ -57,6 +57,17 @@ void TextureCache::useTexture(std::uint64_t hash, std::uint64_t workloadCounter)
     if (found != lastUse.end()) found->second = std::max(found->second, workloadCounter);
 }
 
+void TextureCache::addReplacementLevel(std::unordered_set<std::uint64_t> hashes) {
+    std::lock_guard lock(mutex);
+    replacementLevels.push_back(std::move(hashes));
+}
+
+bool TextureCache::hasReplacement(std::uint64_t hash) {
+    std::lock_guard lock(mutex);
+    return std::any_of(replacementLevels.rbegin(), replacementLevels.rend(),
+                       [hash](const auto& level) { return level.count(hash) != 0; });
+}
+
 void TextureCache::waitForUploads() {
     std::unique_lock lock(mutex);
     idleCondition.wait(lock, [this] { return uploads.empty() && !uploading; });

@@ -58,10 +58,16 @@ protected:
     RDP& rdp() { return *state->rdp; }
     RSP& rsp() { return *state->rsp; }
 
-    int callsStartingWith(const std::string& prefix) const {
-        int n = 0;
-        for (const std::string& call : fakes::log().calls) n += call.rfind(prefix, 0) == 0 ? 1 : 0;
-        return n;
+    // One-byte records at `end - 1` (inside a marked range) and `end` (just
+    // past it): `markedUpTo` tells whether a range marked as overlapped
+    // ended exactly at `end`.
+    void plantProbes(std::uint32_t end) {
+        state->framebufferManager->get(end - 1, 1, 1, 1);
+        state->framebufferManager->get(end, 1, 1, 1);
+    }
+    bool markedUpTo(std::uint32_t end) {
+        FramebufferManager& manager = *state->framebufferManager;
+        return manager.find(end - 1)->overlapped == 1 && manager.find(end)->overlapped == 0;
     }
 
     // A pair on colorA (16-bit, 320 wide) with one projection, ready for calls.
@@ -475,21 +481,21 @@ TEST_F(TileCapture, CopiesTheDescriptorAndDerivesTheGpuRecord) {
     EXPECT_EQ(d.texture, 0x1000u);
     EXPECT_EQ(d.fromFramebuffer, 0);
     const RDPTile& g = gpuTile(0);
-    EXPECT_EQ(g.fmt, 2u);
-    EXPECT_EQ(g.siz, 1u);
-    EXPECT_EQ(g.stride, 32u);
-    EXPECT_EQ(g.address, 2048u);
-    EXPECT_EQ(g.palette, 3u);
-    EXPECT_EQ(g.masks, 16u);
-    EXPECT_EQ(g.maskt, 0u);
+    EXPECT_EQ(g.fmt, 2);
+    EXPECT_EQ(g.siz, 1);
+    EXPECT_EQ(g.stride, 32);
+    EXPECT_EQ(g.address, 2048);
+    EXPECT_EQ(g.palette, 3);
+    EXPECT_EQ(g.masks, 16);
+    EXPECT_EQ(g.maskt, 0);
     EXPECT_EQ(g.shifts, 0.5f);
     EXPECT_EQ(g.shiftt, 16.0f);
     EXPECT_EQ(g.uls, 8.0f);
     EXPECT_EQ(g.ult, 12.0f);
     EXPECT_EQ(g.lrs, 68.0f);
     EXPECT_EQ(g.lrt, 40.0f);
-    EXPECT_EQ(g.cms, 1u);
-    EXPECT_EQ(g.cmt, 2u);  // mask 0 adds the clamp bit
+    EXPECT_EQ(g.cms, 1);
+    EXPECT_EQ(g.cmt, 2);  // mask 0 adds the clamp bit
 }
 
 TEST_F(TileCapture, ALineOfZeroGivesAnInvalidEntryAndAZeroGpuRecord) {
@@ -497,8 +503,9 @@ TEST_F(TileCapture, ALineOfZeroGivesAnInvalidEntryAndAZeroGpuRecord) {
     capture();
     ASSERT_EQ(state->drawCall.tileCount, 1u);
     EXPECT_EQ(callTile(0).valid, 0);
-    const RDPTile zero;
-    EXPECT_EQ(std::memcmp(&gpuTile(0), &zero, sizeof(RDPTile)), 0);
+    const std::uint8_t zero[64] = {};
+    static_assert(sizeof(RDPTile) == sizeof(zero));
+    EXPECT_EQ(std::memcmp(&gpuTile(0), zero, sizeof(zero)), 0);
 }
 
 TEST_F(TileCapture, TheLodBitTakesTheLevelCountAndZeroLevelsCaptureNothing) {
@@ -612,8 +619,8 @@ TEST_F(TileCapture, TextureOffRepeatsTheUpperLeftCornerAndClamps) {
     capture();
     EXPECT_EQ(gpuTile(0).lrs, 16.0f);
     EXPECT_EQ(gpuTile(0).lrt, 20.0f);
-    EXPECT_EQ(gpuTile(0).cms & 2, 2u);
-    EXPECT_EQ(gpuTile(0).cmt & 2, 2u);
+    EXPECT_EQ(gpuTile(0).cms & 2, 2);
+    EXPECT_EQ(gpuTile(0).cmt & 2, 2);
 }
 
 TEST_F(TileCapture, RGBA32LinesHoldFourTexelsPerWord) {
@@ -633,7 +640,17 @@ TEST_F(TileCapture, ATileCopyOfAFramebufferIsSampledWithCopyWithGpu) {
     match.siz = 2;
     match.fmt = 0;
     match.overlapsDrawn = 1;
-    fakes::log().tileRegions[0] = match;
+    // A region of TMEM word 0 loaded from a 64 x 32 rectangle, 32 texels a
+    // line, of a 16-bit RGBA framebuffer: found only for (0, 32, 2, 0).
+    std::vector<TMEMRegion*> added;
+    state->framebufferManager->recordRegions(colorA, 0, 64, 511, false, true, &added);
+    ASSERT_EQ(added.size(), 1u);
+    added[0]->tileCopyId = 42;
+    added[0]->tile.address = colorA;
+    added[0]->tile.siz = 2;
+    added[0]->tile.right = 64;
+    added[0]->tile.bottom = 32;
+    added[0]->tile.lineWidth = 32;
     capture();
     const DrawCallTile& d = callTile(0);
     EXPECT_EQ(d.loadedFromFramebuffer, 1);
@@ -644,7 +661,6 @@ TEST_F(TileCapture, ATileCopyOfAFramebufferIsSampledWithCopyWithGpu) {
     EXPECT_EQ(d.copySiz, 2);
     EXPECT_EQ(d.reinterpretation, 0);
     EXPECT_EQ(gpuTile(0).nativeSampler, 0u);
-    EXPECT_EQ(callsStartingWith("findTileRegion 0 32 2 0"), 1);
     // A palette asks for a reinterpretation.
     rdp().otherModeH = oneCycle | 0x8000;
     capture();
@@ -833,7 +849,7 @@ TEST_F(FrameState, OpeningAPairAfterAnEmptyOneReusesIt) {
     EXPECT_EQ(w.framebufferPairs[0].colorSiz, 3);
     EXPECT_EQ(w.framebufferPairs[0].colorWidth, 640);
     // An operation makes a pair non-empty.
-    w.framebufferPairs[0].startOperations.push_back({1, colorA, 1, {}, 0});
+    w.framebufferPairs[0].startOperations.push_back({1, colorA, 1});
     EXPECT_TRUE(w.addFramebufferPair(colorA, 0, 2, 320, depthZ));
     EXPECT_EQ(w.pairCount, 2u);
     EXPECT_EQ(w.currentFramebufferPairIndex(), 1);
@@ -855,13 +871,13 @@ TEST_F(FrameState, APairWithNoDrawnColourAreaClosesWithoutTheFramebufferManager)
     openPair();
     addCall(oneCycle, 0);
     state->pendingDiscardAddresses.push_back(colorB);
-    state->pendingFramebufferOperations.push_back({1, colorB, 3, {}, 0});
+    state->pendingFramebufferOperations.push_back({1, colorB, 3});
     state->displayListAddress = 0x80123450;
     state->displayListCounter = 9;
     state->closeFramebufferPair(FlushReason::ColorImageChanged);
     const FramebufferPair& pair = workload().framebufferPairs[0];
     EXPECT_EQ(pair.flushReason, 3u);
-    EXPECT_EQ(callsStartingWith("get"), 0);
+    EXPECT_TRUE(state->framebufferManager->framebuffers.empty());
     EXPECT_EQ(pair.discardAddresses, std::vector<std::uint32_t>{colorB});
     ASSERT_EQ(pair.startOperations.size(), 1u);
     EXPECT_EQ(pair.startOperations[0].scratchTextureId, 3u);
@@ -886,7 +902,7 @@ TEST_F(FrameState, ClosingRegistersTheColourFootprint) {
     older.gpuBytes = 500;
     older.clearChangeFlags();
     const Framebuffer& unrelated = manager.get(colorB, 2, 320, 240);
-    fakes::log().calls.clear();
+    plantProbes(0x00125800);
 
     FramebufferPair& pair = openPair();
     pair.drawColorRect = FixedRect(0, 0, 1280, 960);  // 320 x 240
@@ -894,8 +910,11 @@ TEST_F(FrameState, ClosingRegistersTheColourFootprint) {
     addCall(oneCycle, 0);
     state->closeFramebufferPair(FlushReason::ColorImageChanged);
     const Framebuffer& a = *manager.find(colorA);
-    EXPECT_EQ(fakes::log().calls,
-              (std::vector<std::string>{"get 0x00100000 2 320 240", "markOverlapped 0x00100000 0x00125800"}));
+    EXPECT_EQ(a.siz, 2);
+    EXPECT_EQ(a.width, 320u);
+    EXPECT_EQ(a.height, 240u);
+    EXPECT_EQ(a.addressEnd, 0x00125800u);
+    EXPECT_TRUE(markedUpTo(0x00125800));
     EXPECT_EQ(a.gpuBytes, 153600u);
     EXPECT_EQ(a.cpuChangedBytes, 200000 - 153600);
     EXPECT_EQ(a.writeId, 1u);  // the first stamp
@@ -953,6 +972,7 @@ TEST_F(FrameState, AChangedOrOverwrittenFramebufferRequiresASync) {
 }
 
 TEST_F(FrameState, AColourAreaOnTheFirstLineRegistersOnlyUpToItsRightEdge) {
+    plantProbes(0x00100050);
     FramebufferPair& pair = openPair();
     pair.drawColorRect = FixedRect(0, 0, 160, 4);  // 40 pixels of line 0
     addCall(oneCycle, 0);
@@ -961,7 +981,7 @@ TEST_F(FrameState, AColourAreaOnTheFirstLineRegistersOnlyUpToItsRightEdge) {
     EXPECT_EQ(a.width, 320u);
     EXPECT_EQ(a.height, 1u);
     EXPECT_EQ(a.gpuBytes, 80u);
-    EXPECT_EQ(callsStartingWith("markOverlapped 0x00100000 0x00100050"), 1);
+    EXPECT_TRUE(markedUpTo(0x00100050));
 }
 
 TEST_F(FrameState, APairThatReadsDepthButNeverWritesItRegistersNoDepthFootprint) {
@@ -969,13 +989,19 @@ TEST_F(FrameState, APairThatReadsDepthButNeverWritesItRegistersNoDepthFootprint)
     pair.drawColorRect = FixedRect(0, 0, 1280, 960);
     pair.drawDepthRect = FixedRect(0, 0, 1280, 960);
     addCall(oneCycle, zCompare);
+    plantProbes(0x00125800);
+    plantProbes(depthZ + 100);
     state->closeFramebufferPair(FlushReason::ColorImageChanged);
-    EXPECT_EQ(callsStartingWith("get 0x00300000 2 320 240"), 1);
     const Framebuffer& z = *state->framebufferManager->find(depthZ);
+    EXPECT_EQ(z.siz, 2);
+    EXPECT_EQ(z.width, 320u);
+    EXPECT_EQ(z.height, 240u);
     EXPECT_EQ(pair.depthFramebufferFlag, 1);
     EXPECT_EQ(z.gpuBytes, 0u);
     EXPECT_EQ(z.usedAsDepth, 1);
-    EXPECT_EQ(callsStartingWith("markOverlapped"), 1);
+    // Only the colour footprint marked its overlaps.
+    EXPECT_TRUE(markedUpTo(0x00125800));
+    EXPECT_EQ(state->framebufferManager->find(depthZ + 99)->overlapped, 0);
 }
 
 TEST_F(FrameState, ADepthWritingPairRegistersTheDepthFootprintWithTheSameStamp) {
@@ -983,6 +1009,7 @@ TEST_F(FrameState, ADepthWritingPairRegistersTheDepthFootprintWithTheSameStamp) 
     pair.drawColorRect = FixedRect(0, 0, 1280, 960);
     pair.drawDepthRect = FixedRect(0, 0, 640, 480);
     addCall(oneCycle, zCompare | zUpdate);
+    plantProbes(0x00325800);
     state->closeFramebufferPair(FlushReason::ColorImageChanged);
     const Framebuffer& a = *state->framebufferManager->find(colorA);
     const Framebuffer& z = *state->framebufferManager->find(depthZ);
@@ -990,7 +1017,7 @@ TEST_F(FrameState, ADepthWritingPairRegistersTheDepthFootprintWithTheSameStamp) 
     EXPECT_EQ(z.fmt, 5);
     EXPECT_EQ(z.writeId, a.writeId);
     EXPECT_EQ(z.counters[0], 0u);  // counters go to the colour framebuffer only
-    EXPECT_EQ(callsStartingWith("markOverlapped 0x00300000 0x00325800"), 1);
+    EXPECT_TRUE(markedUpTo(0x00325800));
 }
 
 TEST_F(FrameState, AFillRectanglePairOnTheNextDepthImageClearsIt) {
@@ -1146,7 +1173,7 @@ TEST_F(FrameState, AScriptedFrameYieldsTheExpectedWorkload) {
     EXPECT_EQ(w.drawCallTiles[0].lineWidth, 32u);
     EXPECT_EQ(w.drawCallTiles[1].fmt, 4);
     EXPECT_EQ(w.drawCallTiles[1].sampleWidth, 16);
-    EXPECT_EQ(w.rdpTiles[1].address, 2048u);
+    EXPECT_EQ(w.rdpTiles[1].address, 2048);
     EXPECT_EQ(w.loadOperations.size(), 2u);
 
     // Both pairs registered their footprints; B's pair wrote no depth.

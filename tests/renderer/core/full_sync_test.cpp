@@ -114,7 +114,6 @@ TEST_F(FullSync, TheStepsInOrderThenTheInterrupt) {
 
     // Each step's first call, in the order of the full sync.
     const std::vector<std::string> steps = {
-        "get 0x00100000 2 320 240",               // 1: the last pair closes
         "submit 0x00000000 0x00000000 0x00000000 0x00000000 0x08000000",  // 4: render flags
         "updateDescriptorSets 1.0 0.0",           // 7
         "waitForPipelineCreation",                // 8
@@ -141,8 +140,6 @@ TEST_F(FullSync, TheStepsInOrderThenTheInterrupt) {
         "finishFrame",
         "runGameEditor",                          // 13
         "findDrawCallPresets",                    // 14
-        "endFrame",                               // 19
-        "beginFrame",
     };
     std::size_t at = 0;
     for (const std::string& step : steps) {
@@ -150,7 +147,15 @@ TEST_F(FullSync, TheStepsInOrderThenTheInterrupt) {
         ASSERT_NE(found, std::string::npos) << step << " after position " << at << " in\n" << testing::PrintToString(fakes::log().calls);
         at = found + 1;
     }
-    // 19: the per-workload state is back to its defaults.
+    // 1: the last pair closed into the handed-over workload.
+    EXPECT_EQ(state->workloadQueue().workloads[0].closedPairCount, 1u);
+    // 19: the manager's frame ended and the next one begins with clear
+    // per-frame counts.
+    EXPECT_EQ(state->framebufferManager->currentFrame(), 1u);
+    ASSERT_NE(state->framebufferManager->find(colorA), nullptr);
+    EXPECT_EQ(state->framebufferManager->find(colorA)->frameHeight, 0u);
+    EXPECT_EQ(state->framebufferManager->find(colorA)->counters[0], 0u);
+    // The per-workload state is back to its defaults.
     EXPECT_EQ(state->rdp->extendedFlags, 0u);
     EXPECT_EQ(state->renderToRAMOverride, 0xFF);
     EXPECT_EQ(miInterrupt, 0x20u);
@@ -287,7 +292,7 @@ TEST_F(FullSync, NoDrawMakesNoPairUnlessOperationsWerePending) {
 
     state->rdp->colorImage = {colorB, 0, 2, 320};
     state->rdp->depthImageAddress = depthZ;
-    state->pendingFramebufferOperations.push_back({1, colorB, 9, {}, 0});
+    state->pendingFramebufferOperations.push_back({1, colorB, 9});
     state->fullSync();
     const Workload& second = state->workloadQueue().workloads[1];
     ASSERT_EQ(second.pairCount, 1u);
@@ -339,14 +344,19 @@ protected:
         workload().drawCallTiles.push_back(tile);
         return workload().drawCallTiles.back();
     }
-    const TileReinterpretation& replay() {
+    const FramebufferOperation& replay() {
         std::uint32_t loads = 0;
         std::uint32_t tiles = 0;
         FramebufferPair& pair = workload().currentFramebufferPair();
         state->replayTextureLoads(workload(), pair, loads, tiles);
         EXPECT_EQ(tiles, 1u);
         EXPECT_EQ(pair.startOperations.size(), 1u);
-        return pair.startOperations.back().reinterpretation;
+        return pair.startOperations.back();
+    }
+    // Whether the manager holds a reinterpreted copy under the digest of
+    // `description`.
+    bool cached(const TileReinterpretation& description) {
+        return state->framebufferManager->reinterpretCache.count(XXH3_64bits(&description, sizeof(description))) != 0;
     }
 };
 
@@ -367,20 +377,40 @@ TEST_P(Reinterpretation, FollowsTheRow) {
     const ReinterpretRow& row = GetParam();
     enhancement.reinterpretationFixULS = row.fixULS;
     framebufferTile(row.dsdx, row.siz, row.copySiz, row.uls);
-    const TileReinterpretation& d = replay();
-    EXPECT_EQ(d.source, 55u);
-    EXPECT_EQ(d.sourceSiz, row.copySiz);
-    EXPECT_EQ(d.siz, row.siz);
-    EXPECT_EQ(d.fmt, 2u);
-    EXPECT_EQ(d.texelMaskS, row.mask);
-    EXPECT_EQ(d.texelShiftS, row.shift);
-    EXPECT_EQ(d.ulScaleS, row.ulScale);
-    EXPECT_EQ(d.fix, row.fix);
-    EXPECT_EQ(d.texelMaskT, 0xFFFFFFFFu);
-    EXPECT_EQ(d.texelShiftT, 0u);
-    EXPECT_EQ(d.ulScaleT, 1.0f);
-    EXPECT_EQ(d.tlutHash, 0u);
-    EXPECT_EQ(workload().drawCallTiles[0].texture, 100u);  // the new tile copy
+    const FramebufferOperation& operation = replay();
+    EXPECT_EQ(operation.kind, 3u);
+    EXPECT_EQ(operation.sourceTileCopyId, 55u);
+    const ReinterpretFields& f = operation.reinterpret;
+    EXPECT_EQ(f.sourceSiz, row.copySiz);
+    EXPECT_EQ(f.sourceFmt, 0);
+    EXPECT_EQ(f.destinationTileCopyId, 1u);  // the manager's first tile copy
+    EXPECT_EQ(f.destinationSiz, row.siz);
+    EXPECT_EQ(f.destinationFmt, 2);
+    EXPECT_EQ(f.scaleFlagX, row.ulScale != 0.0f ? 1 : 0);
+    EXPECT_EQ(f.reinterpreted, 1);
+    EXPECT_EQ(f.texelMask[0], row.mask);
+    EXPECT_EQ(f.texelShift[0], row.shift);
+    EXPECT_EQ(f.texelMask[1], 0xFFFFFFFFu);
+    EXPECT_EQ(f.texelShift[1], 0u);
+    EXPECT_EQ(f.paletteHash, 0u);
+    EXPECT_EQ(f.paletteType, 0u);
+    EXPECT_EQ(workload().drawCallTiles[0].texture, 1u);  // the new tile copy
+    const TileCopy& copy = state->framebufferManager->tileCopies.at(1);
+    EXPECT_EQ(copy.width, 64u);
+    EXPECT_EQ(copy.height, 32u);
+
+    // The whole description, the fix flag and the UL scales included, is the
+    // key of the manager's map.
+    TileReinterpretation expected;
+    expected.source = 55;
+    expected.sourceSiz = row.copySiz;
+    expected.siz = row.siz;
+    expected.fmt = 2;
+    expected.texelMaskS = row.mask;
+    expected.texelShiftS = row.shift;
+    expected.ulScaleS = row.ulScale;
+    expected.fix = row.fix;
+    EXPECT_TRUE(cached(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -405,13 +435,15 @@ TEST_F(ReplayTextureLoads, TLUTHashesCoverThePaletteOrTheWholeTable) {
     DrawCallTile& fourBit = framebufferTile(0x0400, 0, 2, 0);
     fourBit.tlut = 0x8000;
     fourBit.palette = 3;
-    EXPECT_EQ(replay().tlutHash, XXH3_64bits(state->rdp->tmem + 0x800 + 3 * 128, 256));
+    const FramebufferOperation& fromPalette = replay();
+    EXPECT_EQ(fromPalette.reinterpret.paletteHash, XXH3_64bits(state->rdp->tmem + 0x800 + 3 * 128, 256));
+    EXPECT_EQ(fromPalette.reinterpret.paletteType, 0x8000u);
 
     workload().reset(0);
     DrawCallTile& eightBit = framebufferTile(0x0400, 1, 2, 0);
     eightBit.tlut = 0x8000;
     eightBit.palette = 3;
-    EXPECT_EQ(replay().tlutHash, XXH3_64bits(state->rdp->tmem + 0x800, 2048));
+    EXPECT_EQ(replay().reinterpret.paletteHash, XXH3_64bits(state->rdp->tmem + 0x800, 2048));
 }
 
 TEST_F(ReplayTextureLoads, AnEqualDescriptionReusesTheTileCopy) {
@@ -422,9 +454,9 @@ TEST_F(ReplayTextureLoads, AnEqualDescriptionReusesTheTileCopy) {
     std::uint32_t tiles = 0;
     for (std::uint32_t p = 0; p < workload().pairCount; p++)
         state->replayTextureLoads(workload(), workload().framebufferPairs[p], loads, tiles);
-    EXPECT_EQ(count("takeTileCopy 64 32"), 1);
-    EXPECT_EQ(workload().drawCallTiles[0].texture, 100u);
-    EXPECT_EQ(workload().drawCallTiles[1].texture, 100u);
+    EXPECT_EQ(state->framebufferManager->tileCopies.size(), 1u);
+    EXPECT_EQ(workload().drawCallTiles[0].texture, 1u);
+    EXPECT_EQ(workload().drawCallTiles[1].texture, 1u);
     EXPECT_EQ(workload().framebufferPairs[0].startOperations.size(), 1u);
     EXPECT_TRUE(workload().framebufferPairs[1].startOperations.empty());
 }
@@ -434,11 +466,22 @@ TEST_F(ReplayTextureLoads, LoadsAreReplayedAndTMEMTilesHashed) {
     workload().addFramebufferPair(colorA, 0, 2, 320, depthZ);
     FramebufferPair& pair = workload().currentFramebufferPair();
     pair.addProjection(0, Projection::Perspective);
+    // Two block loads of one zero word into TMEM word 16, then a TLUT load
+    // of two entries from guest 0x2000 into word 64, the tiles' region.
+    rdram[0x2000 ^ 3] = 0xAB;
+    rdram[0x2001 ^ 3] = 0xCD;
+    rdram[0x2002 ^ 3] = 0x12;
+    rdram[0x2003 ^ 3] = 0x34;
     LoadOperation load;
     load.kind = 1;
     load.tileIndex = 7;
+    load.tile.tmem = 16;
     workload().loadOperations.assign(3, load);
-    workload().loadOperations[2].kind = 2;
+    LoadOperation& tlut = workload().loadOperations[2];
+    tlut.kind = 2;
+    tlut.tile.tmem = 64;
+    tlut.tile.lrs = 4;  // entries 0 and 1
+    tlut.textureImage = {0x2000, 0, 2, 16};
     DrawCall call;
     call.loadOperationIndex = 0;
     call.loadOperationCount = 3;
@@ -461,7 +504,18 @@ TEST_F(ReplayTextureLoads, LoadsAreReplayedAndTMEMTilesHashed) {
     std::uint32_t tiles = 0;
     state->replayTextureLoads(workload(), pair, loads, tiles);
     EXPECT_EQ(loads, 3u);
-    EXPECT_EQ(state->rdp->lastLoads[7].kind, 2u);
+    // Each replayed record is kept under its tile's TMEM word, and TMEM holds
+    // what the loads wrote: zeros at word 16, each TLUT entry four times.
+    EXPECT_EQ(state->rdp->tmemLoadHistory[16].kind, 1u);
+    EXPECT_EQ(state->rdp->tmemLoadHistory[64].kind, 2u);
+    EXPECT_EQ(state->rdp->tmemLoadHistory[64].tile.lrs, 4);
+    for (std::uint32_t i = 128; i < 136; i++) EXPECT_EQ(state->rdp->tmem[i], 0) << i;
+    for (std::uint32_t j = 0; j < 4; j++) {
+        EXPECT_EQ(state->rdp->tmem[512 + 2 * j], 0xAB);
+        EXPECT_EQ(state->rdp->tmem[513 + 2 * j], 0xCD);
+        EXPECT_EQ(state->rdp->tmem[520 + 2 * j], 0x12);
+        EXPECT_EQ(state->rdp->tmem[521 + 2 * j], 0x34);
+    }
     EXPECT_TRUE(state->textureDumper->knows(0x77));
     const std::uint64_t seed = (8ull << 16) ^ 16;
     EXPECT_EQ(workload().drawCallTiles[1].texture, XXH3_64bits_withSeed(state->rdp->tmem + 512, 256, seed));

@@ -43,9 +43,10 @@ TEST(RendererSharedState, ReleasesInterpolationTargetsThenRenderTargetsThenTheFr
     std::vector<std::string> order;
     {
         RendererSharedState state;
-        testbench::lumbrix_fakes::log().managerDestroyed = [&, manager = &state.framebufferManager](
-                                                               const Lumbrix::FramebufferManager* gone) {
-            if (gone == manager) order.push_back("framebuffer manager");
+        // The manager's release is seen through its scratch pool's.
+        testbench::lumbrix_fakes::log().poolDestroyed = [&, pool = &state.framebufferManager.scratchPool](
+                                                            const Lumbrix::ScratchTexturePool* gone) {
+            if (gone == pool) order.push_back("framebuffer manager");
         };
         Lumbrix::RenderTarget* colour = state.renderTargetManager.get({0x100000, 320, 2, 1}, true);
         ASSERT_NE(colour, nullptr);
@@ -55,7 +56,7 @@ TEST(RendererSharedState, ReleasesInterpolationTargetsThenRenderTargetsThenTheFr
         state.interpolationTargets.push_back(std::make_unique<Lumbrix::RenderTarget>(0, 1));
         state.interpolationTargets.back()->released = [&] { order.push_back("interpolation target"); };
     }
-    testbench::lumbrix_fakes::log().managerDestroyed = nullptr;
+    testbench::lumbrix_fakes::log().poolDestroyed = nullptr;
     EXPECT_EQ(order, (std::vector<std::string>{"interpolation target", "render target", "framebuffer manager"}));
 }
 

@@ -3,6 +3,7 @@
 // checks with their messages, and the materials with presets and lights.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -382,8 +383,8 @@ TEST_F(TileFlags, OverflowSetsBit8AndAFramebufferLoadRequiresASync) {
     EXPECT_EQ(lastCall().renderParams.flags & (1u << 8), 0u);
     // The GPU tiles follow the tile list, zero-filled.
     ASSERT_EQ(workload().gpuTiles.size(), 1u);
-    EXPECT_EQ(workload().gpuTiles[0].ulScale[0], 0.0f);
-    EXPECT_EQ(workload().gpuTiles[0].textureIndex, 0u);
+    const std::uint8_t zero[52] = {};
+    EXPECT_EQ(std::memcmp(&workload().gpuTiles[0], zero, sizeof(zero)), 0);
 }
 
 // ---- Tile checks ----
@@ -735,6 +736,8 @@ namespace {
 TEST(CallRecords, AreTheShadersOwn) {
     static_assert(std::is_same_v<Lumbrix::RDPParams, Lumbrix::raster::RDPParams>);
     static_assert(std::is_same_v<Lumbrix::RenderParams, Lumbrix::ShaderDescription>);
+    static_assert(std::is_same_v<Lumbrix::RDPTile, Lumbrix::raster::RDPTile>);
+    static_assert(std::is_same_v<Lumbrix::GPUTile, Lumbrix::raster::GPUTile>);
     Lumbrix::DrawCall call;
     call.renderParams = {1, 2, 3, 4, 5};
     EXPECT_EQ(call.renderParams.hash(), (Lumbrix::ShaderDescription{1, 2, 3, 4, 5}.hash()));

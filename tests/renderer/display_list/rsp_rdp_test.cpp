@@ -50,9 +50,9 @@ TEST_F(Coprocessors, ResetsGiveTheStartingValues) {
     EXPECT_TRUE(rsp().lookAtChanged);
     EXPECT_EQ(rsp().viewportOrigin, 2048);
     EXPECT_EQ(rsp().viewportOrigins[0], 2048);
-    EXPECT_EQ(rsp().modelViewGroups[0].id, -1);
-    EXPECT_EQ(rsp().projectionGroups[0].id, -1);
-    EXPECT_EQ(rsp().modelViewGroups[0], (TransformGroup{-1, 1, 2, 2, 2, 2, 2, 0, 0, 2, 2, 1, 0}));
+    EXPECT_EQ(rsp().modelViewGroups[0].id, 0xFFFFFFFFu);  // -1
+    EXPECT_EQ(rsp().projectionGroups[0].id, 0xFFFFFFFFu);
+    EXPECT_EQ(rsp().modelViewGroups[0], (TransformGroup{0xFFFFFFFF, 1, 2, 2, 2, 2, 2, 0, 0, 2, 2, 1, 0, 0}));
     EXPECT_EQ(rsp().extendedView, identity());
     EXPECT_EQ(rsp().modelViewDepth, 1);
 

@@ -22,6 +22,7 @@
 #include "zephr/memory.h"
 #include "zephr/mods.h"
 #include "zephr/runtime.h"
+#include "zephr/func.h"
 #include "zephr/sections.h"
 #include "zephr/stored_rom.h"
 
@@ -109,9 +110,22 @@ void game_main(uint8_t* rdram, zephr_context*) {
     std::fprintf(stderr, "[test] answers:%s\n", answers.c_str());
 }
 
+// With VQ_TEST_MOD_GAME_FUNCTION the game code is one section (ROM 0x1000,
+// guest 0x80000400) holding one game function, which the entry calls
+// directly and reports: a mod may replace it.
+ZEPHR_FUNC void process_test_game_function(uint8_t*, zephr_context* ctx) { ctx->r2 = 1; }
+SectionFunction g_mod_test_functions[] = {{process_test_game_function, 0, 0x10}};
+CodeSection g_mod_test_sections[] = {{0x1000, 0x80000400, 0x20, g_mod_test_functions, 1, nullptr, 0, 0}};
+
 // The game's boot code: the queues, then the first thread, started at once.
-void test_entry(uint8_t* rdram, zephr_context*) {
+void test_entry(uint8_t* rdram, zephr_context* ctx) {
     say("entry function runs");
+    if (std::getenv("VQ_TEST_MOD_GAME_FUNCTION") != nullptr) {
+        zephr_context call = *ctx;
+        process_test_game_function(rdram, &call);
+        std::fprintf(stderr, "[test] game function gives %d\n", static_cast<int>(call.r2));
+        std::fflush(stderr);
+    }
     zephr::map_function(static_cast<int32_t>(main_entry), game_main);
     zephr::map_function(static_cast<int32_t>(worker_entry), worker_main);
     zephr::map_function(static_cast<int32_t>(idle_entry), idle_main);
@@ -188,6 +202,7 @@ const char* expected_rom_sha1() { return velquora_test::process_test_sha1; }
 #endif
 
 void adjust_host_tables(host::HostCallbackTables& tables) {
+    if (std::getenv("VQ_TEST_MOD_GAME_FUNCTION") != nullptr) zephr::register_section_tables(g_mod_test_sections, 1, 1);
     tables.renderer.create_render_context = create_silent_renderer;
     if (std::getenv("VQ_TEST_QUIT_WHEN_IDLE") != nullptr) {
         g_update_screen = tables.gfx.update_screen;

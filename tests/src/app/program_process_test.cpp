@@ -23,7 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "mod_source.h"
 #include "process_test_rom.h"
+#include "testbench/mips_encoder.h"
 #include "platform/file_dialog.h"
 #include "testbench/await.h"
 #include "testbench/temp_folder.h"
@@ -272,6 +274,32 @@ std::string xdotool(const std::vector<std::string>& args) {
     std::string output;
     if (!platform::run_command(argv, status, output) || status != 0) return {};
     return output.empty() ? std::string("\n") : output;
+}
+
+// A folder mod whose MIPS code reads its own option through the mod API and
+// replaces the game function that the entry then calls directly.
+TEST_F(ProgramProcess, AModReplacesAGameFunctionAndReadsItsOptionThroughTheModApi) {
+    namespace m = testbench::mips;
+    using namespace mod_load_test;
+    ModSource code;
+    code.add_section(0x80F00000,
+                     {{m::lui(m::a0, 0), m::addiu(m::a0, m::a0, 0), m::jal(0), m::nop(), m::jr(m::ra), m::nop()}},
+                     {'l', 'e', 'v', 'e', 'l', 0, 0, 0});
+    code.reloc(0, 0, reloc_hi16, 0x18, local_section);
+    code.reloc(0, 4, reloc_lo16, 0x18, local_section);
+    code.import("zephr_get_config_u32", code.dependency("*"));
+    code.reloc(0, 8, reloc_26, 0, import_section);
+    code.replace(0, 0x1000, 0x80000400);
+    code.write(data() / "mods" / "m",
+               mod_manifest("m", R"(, "config_schema": {"options": [{"id": "level", "name": "Level",
+                                 "type": "Number", "default": 7}]})"));
+    set_env("VQ_AUTOSTART", "1");
+    set_env("VQ_TEST_MOD_GAME_FUNCTION", "1");
+    const RunResult result = run({write_rom("dump.z64", process_test_rom()).string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Loading mod m\n"), std::string::npos) << result.out;
+    expect_in_order(result.err, {"[test] entry function runs\n", "[test] game function gives 7\n",
+                                 "[test] answers: 10 20 30\n"});
 }
 
 // The key goes in through the X server as a user's would, to the window that

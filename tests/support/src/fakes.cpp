@@ -52,6 +52,11 @@ RecordingFake::RecordingFake(const char* native_name) : slot_(-1), func_(nullptr
     register_named_fake(native_name, func_);
 }
 
+RecordingFake::RecordingFake(SectionAddress where) : slot_(-1), func_(nullptr) {
+    take_slot();
+    bound_entry_ = register_section_fake(where, func_);
+}
+
 void RecordingFake::take_slot() {
     for (int i = 0; i < max_recording_fakes; ++i) {
         if (g_slots[i] == nullptr) {
@@ -64,7 +69,10 @@ void RecordingFake::take_slot() {
     func_ = g_trampolines[slot_];
 }
 
-RecordingFake::~RecordingFake() { g_slots[slot_] = nullptr; }
+RecordingFake::~RecordingFake() {
+    if (bound_entry_ != nullptr) unbind_section_entry(bound_entry_);
+    g_slots[slot_] = nullptr;
+}
 
 void RecordingFake::script_returns(std::vector<int32_t> values, int32_t fallback) {
     returns_.assign(values.begin(), values.end());
@@ -92,5 +100,13 @@ void RecordingFake::invoke(uint8_t* rdram, zephr_context* ctx) {
     ctx->r2 = zephr::guest_address(static_cast<uint32_t>(v0));
     if (action_) action_(rdram, ctx);
 }
+
+PatchedEntryFake::PatchedEntryFake(uint32_t address, zephr_func_t* written)
+    : RecordingFake(address), written_(written),
+      saved_(zephr::mods::read_entry_window(reinterpret_cast<const void*>(written))) {
+    if (!zephr::mods::patch_function_entry(reinterpret_cast<void*>(written_), function())) std::abort();
+}
+
+PatchedEntryFake::~PatchedEntryFake() { zephr::mods::restore_function_entry(reinterpret_cast<void*>(written_), saved_); }
 
 }  // namespace testbench

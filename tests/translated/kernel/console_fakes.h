@@ -1,7 +1,7 @@
 // Stand-ins for what the game kernel's boot, scheduler and frame code call
 // outside itself: the console's VI, SP and controller calls, and the game's
-// drawing, fade and game-state services not written yet (the heap and the
-// pause state are the game's own). They are contract fakes: a VI with a
+// fade and game-state services not written yet (the heap, the pause state
+// and the frame driver with its drawing are the game's own). They are contract fakes: a VI with a
 // current and a next framebuffer and a registered retrace queue, an RSP that
 // hands tasks to a fake renderer (inline, or on a host thread of its own that
 // posts the SP and DP events as the system's graphics thread does), a fade
@@ -98,6 +98,12 @@ public:
         }
         changed_.notify_all();
     }
+    // The command words (word 0, word 1, ...) of each graphics task's display
+    // list, copied when the fake renderer took it.
+    std::vector<std::vector<uint32_t>> rendered_lists() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return rendered_lists_;
+    }
     std::vector<Call> calls(const std::string& what) {
         std::lock_guard<std::mutex> lock(mutex_);
         std::vector<Call> out;
@@ -179,6 +185,7 @@ public:
         current_fb_ = next_fb_ = vi_queue_ = vi_message_ = 0;
         event_queues_.clear();
         tasks_.clear();
+        rendered_lists_.clear();
         gpu_stop_ = false;
         graphics_releases_ = 0;
         rdram_ = nullptr;
@@ -206,6 +213,7 @@ private:
     uint32_t current_fb_ = 0, next_fb_ = 0, vi_queue_ = 0, vi_message_ = 0;
     std::map<uint32_t, std::pair<uint32_t, uint32_t>> event_queues_;
     std::deque<uint32_t> tasks_;
+    std::vector<std::vector<uint32_t>> rendered_lists_;
     bool gpu_stop_ = false;
     uint64_t graphics_releases_ = 0;
     uint8_t* rdram_ = nullptr;
@@ -214,8 +222,9 @@ private:
     friend struct Fakes;
 };
 
-// The fake renderer: notes each graphics task with its display list's first
-// command and its command count, then (threaded) posts the DP event.
+// The fake renderer: keeps each graphics task's display list and notes it
+// with its first command and its command count, then (threaded) posts the DP
+// event.
 inline void FakeConsole::run_task(uint8_t* rdram, uint32_t task) {
     const bool graphics = zephr::load_u32(rdram, task + vk::os_task::type) == vk::os_task::type_graphics;
     if (!graphics) {
@@ -232,6 +241,12 @@ inline void FakeConsole::run_task(uint8_t* rdram, uint32_t task) {
     post_event(vk::os_event_sp);
     const uint32_t list = zephr::load_u32(rdram, task + vk::os_task::data_ptr);
     const uint32_t size = zephr::load_u32(rdram, task + vk::os_task::data_size);
+    {
+        std::vector<uint32_t> words;
+        for (uint32_t at = list; at < list + size; at += 4) words.push_back(zephr::load_u32(rdram, at));
+        std::lock_guard<std::mutex> lock(mutex_);
+        rendered_lists_.push_back(std::move(words));
+    }
     note("render", list, zephr::load_u32(rdram, list), size / 8, zephr::load_u32(rdram, list + size - 8));
     post_event(vk::os_event_dp);
 }
@@ -260,16 +275,6 @@ struct Fakes {
     static uint32_t a3(zephr_context* ctx) { return static_cast<uint32_t>(ctx->r7); }
     static uint32_t stack(uint8_t* rdram, zephr_context* ctx, uint32_t offset) {
         return zephr::load_u32(rdram, static_cast<uint32_t>(ctx->r29) + offset);
-    }
-
-    // What clear_game_globals leaves: the cleared block and the two root sentinels.
-    static void clear_game_globals(uint8_t* rdram, zephr_context*) {
-        c().note("clear_game_globals");
-        for (uint32_t at = 0x800692B0; at < 0x8008D5B8; at += 4) zephr::store_u32(rdram, at, 0);
-        zephr::store_u32(rdram, 0x8008938C, 0xFFFFFFFF);
-        zephr::store_u32(rdram, 0x80089450, 0xFFFFFFFF);
-        zephr::store_u16(rdram, 0x80089348, 1);
-        zephr::store_u16(rdram, 0x8008934A, 2);
     }
 
     static void install() {
@@ -336,7 +341,6 @@ struct Fakes {
         });
 
         // The game's own services around the kernel.
-        register_fake(s6::init_frame_state_address, clear_game_globals);
         // Also notes the frame-interval word at each load, which shows the order of the steps.
         register_fake(load_file_address, [](uint8_t* rdram, zephr_context* ctx) {
             c().note("load_file", a0(ctx), a1(ctx), zephr::load_u32(rdram, frame_interval_word));
@@ -352,15 +356,6 @@ struct Fakes {
                      stack(rdram, ctx, 0x18));
             zephr::store_u8(rdram, vk::game_state_fields::address + vk::game_state_fields::fade_active, 1);
         });
-        register_fake(s6::render_frame_address, [](uint8_t* rdram, zephr_context*) {
-            const uint32_t head = zephr::load_u32(rdram, vk::frame::display_list_head);
-            const uint32_t counter = zephr::load_u16(rdram, vk::frame::frame_counter);
-            zephr::store_u32(rdram, head, 0x01000000 | counter);
-            zephr::store_u32(rdram, head + 4, zephr::load_u32(rdram, vk::frame::slot_word_copy));
-            zephr::store_u32(rdram, vk::frame::display_list_head, head + 8);
-            c().note("render_frame", head, counter);
-        });
-        register_fake(s6::run_hit_detection_address, [](uint8_t*, zephr_context*) { c().note("render_frame_extra"); });
         register_fake(s11::get_play_mode_address, [](uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0); });
     }
 };

@@ -44,6 +44,10 @@ protected:
         call(s6::init_frame_tasks_address);
     }
     uint16_t draw_control() const { return mem.u16(fr::draw_control); }
+    // The frame driver drew into the slot's block: its list opens with the segment command.
+    bool drawn_into(uint32_t slot) const { return mem.u32(vk::frame_block::address(slot)) == 0xDB060000; }
+    static constexpr uint32_t fighter_0_hit_enable = 0x801BC03C + 0x2DE;
+    static constexpr uint32_t hit_volume_counts = 0x80062D20;  // three bytes, then one more
     uint16_t counter() const { return mem.u16(fr::frame_counter); }
 };
 
@@ -184,12 +188,12 @@ TEST_P(FrameModeTest, PicksTheModeAndRunsDrawsAndSubmitsAsThePendingFramesAllow)
     // The request flags moved on: last frame's scene change is pending now.
     EXPECT_EQ(mem.u8(game_state + 0x182), c.runs ? 1u : 0u);
     EXPECT_EQ(mem.u8(game_state + 0x181), c.runs ? 0u : 1u);
-    EXPECT_EQ(console().count("render_frame"), c.runs ? 1u : 0u);
+    EXPECT_EQ(drawn_into(1), c.runs) << "drawn into slot 1's block";
+    EXPECT_FALSE(drawn_into(0));
     EXPECT_EQ(gfx_queue_count(), c.submits ? 1 : 0);
     EXPECT_EQ(mem.s16(fr::slot), c.submits ? 0 : 1);
     if (c.runs) {
         EXPECT_EQ(mem.u32(fr::slot_word_copy), 0xABCD0001u);
-        EXPECT_EQ(console().calls("render_frame")[0].a, vk::frame_block::address(1)) << "drawn into slot 1's block";
     }
 }
 
@@ -213,30 +217,40 @@ TEST_F(RunGameFrameTest, DrawControlTwoRunsEverythingButDrawingAndSubmission) {
     EXPECT_EQ(console().count("osContStartReadData"), 1u);
     EXPECT_EQ(mem.u8(game_state + 0x187), 1u) << "the request flags moved on";
     EXPECT_EQ(mem.u8(game_state + 0x186), 0u);
-    EXPECT_EQ(console().count("render_frame"), 0u);
+    EXPECT_FALSE(drawn_into(0));
     EXPECT_EQ(gfx_queue_count(), 0);
     EXPECT_EQ(mem.s16(fr::slot), 0);
     EXPECT_EQ(counter(), 1);
 }
 
-TEST_F(RunGameFrameTest, TheSecondDrawingPassRunsOnlyWhenTheGameStateByteIsOne) {
+TEST_F(RunGameFrameTest, TheHitDetectionRunsOnlyWhenTheGameStateByteIsOne) {
+    // With a fighter's hit test enabled, the hit detection clears the three
+    // volume counts at its start; nothing else here shows that it ran.
+    mem.write_u8(fighter_0_hit_enable, 1);
     for (uint8_t value : {0, 1, 2}) {
+        mem.write_words(hit_volume_counts, {0x33333300});
         mem.write_u8(kernel_fakes::fight_byte, value);
         run_frame();
+        EXPECT_EQ(mem.u32(hit_volume_counts), value == 1 ? 0u : 0x33333300u) << "fight byte " << int{value};
+        EXPECT_TRUE(drawn_into(static_cast<uint32_t>(value % 2)));
     }
-    EXPECT_EQ(console().count("render_frame"), 3u);
-    EXPECT_EQ(console().count("render_frame_extra"), 1u);
 }
 
 TEST_F(RunGameFrameTest, SubmittedFramesAlternateTheSlot) {
-    for (int frame = 0; frame < 4; ++frame) run_frame();
-    const std::vector<kernel_fakes::Call> drawn = console().calls("render_frame");
-    ASSERT_EQ(drawn.size(), 4u);
-    for (size_t i = 0; i < drawn.size(); ++i) {
-        EXPECT_EQ(drawn[i].a, vk::frame_block::address(static_cast<uint32_t>(i % 2))) << "frame " << i;
-        EXPECT_EQ(drawn[i].b, i) << "the frame counter rises once per frame";
+    for (uint32_t frame = 0; frame < 4; ++frame) {
+        call(s6::run_game_frame_address);
+        ASSERT_EQ(gfx_queue_count(), 1) << "frame " << frame;
+        const uint32_t task = gfx_queue_first() + vk::frame_task::task;
+        const uint32_t list = mem.u32(task + vk::os_task::data_ptr);
+        const uint32_t size = mem.u32(task + vk::os_task::data_size);
+        EXPECT_EQ(list, vk::frame_block::address(frame % 2)) << "frame " << frame;
+        EXPECT_EQ(mem.u32(list), 0xDB060000u) << "the frame driver's first command";
+        EXPECT_EQ(mem.u32(list + size - 16), 0xE9000000u);
+        EXPECT_EQ(mem.u32(list + size - 8), 0xDF000000u);
+        EXPECT_EQ(counter(), frame + 1) << "the frame counter rises once per frame";
+        reset_gfx_queue();
+        mem.write_u32(scheduler + sr::frames_pending, 0);  // the task done
     }
-    EXPECT_EQ(submitted_, 4);
 }
 
 // ---- the play clock -----------------------------------------------------------

@@ -37,6 +37,7 @@ protected:
 TEST_F(Objects, CreationFillsTheObjectFromTheDescriptor) {
     const uint32_t record = mem.u32(task_globals::object_free_list);  // heap garbage in it
     const uint32_t d = object_descriptor(0x12345678, 0x40, 1, 0x0005, 0x80110040);
+    mem.write_u32(0x80110040, 0x600DF00D);  // the kind data's first word
     const uint32_t o = call_guest(rdram(), &ctx, s6::create_object_address, {task_a, d}).v0_u32();
     ASSERT_EQ(o, record);
     EXPECT_EQ(mem.u16(o + game_object::id), 0x5678);
@@ -52,9 +53,9 @@ TEST_F(Objects, CreationFillsTheObjectFromTheDescriptor) {
     EXPECT_EQ(mem.u8(o + 0x23), heap_garbage);  // not the object core's
     expect_task_list(task_a, {o});
     EXPECT_EQ(top_level_objects(), std::vector<uint32_t>{o});
-    ASSERT_EQ(kind_setups_[0]->calls().size(), 1u);
-    EXPECT_EQ(kind_setups_[0]->calls()[0].a0, o);
-    EXPECT_EQ(kind_setups_[0]->calls()[0].a1, 0x80110040u);
+    // The kind's set-up ran on the object with the descriptor's kind data.
+    EXPECT_TRUE(view_setup_ran(mem, o));
+    EXPECT_EQ(mem.u32(mem.u32(o + game_object::large_record) + 0x1C), 0x600DF00Du);
 }
 
 // Each kind's record size and set-up routine.
@@ -70,8 +71,11 @@ TEST_P(ObjectKinds, EachKindTakesItsRecordAndItsSetUp) {
     EXPECT_EQ(taken(task_globals::small_record_in_use, 3), small ? 1u : 0u);
     EXPECT_EQ(taken(task_globals::large_record_in_use, 12), small ? 0u : 1u);
     EXPECT_EQ(mem.u16(o + game_object::kind), kind);
-    for (uint16_t k = 1; k <= 13; ++k)
+    for (uint16_t k = 1; k <= 13; ++k) {
+        if (!kind_setups_[k - 1]) continue;
         EXPECT_EQ(kind_setups_[k - 1]->calls().size(), k == kind ? 1u : 0u) << "set-up of kind " << k;
+    }
+    EXPECT_EQ(view_setup_ran(mem, o), kind >= 1 && kind <= last_view_kind) << "the view set-ups";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, ObjectKinds, ::testing::Range<uint16_t>(0, 16));
@@ -303,12 +307,12 @@ TEST_F(Objects, InternalStepsWorkThroughTheirOwnEntries) {
     expect_task_list(task_b, {node});
     EXPECT_EQ(call_guest(rdram(), &ctx, s6::assign_kind_record_address, {node, 12u}).v0_u32(),
               mem.u32(task_globals::small_record_pool));
-    const uint32_t d = object_descriptor(0xABCD, 6, 4, 0x0F, 0x80110080);
+    const uint32_t d = object_descriptor(0xABCD, 6, 7, 0x0F, 0x80110080);
     EXPECT_EQ(call_guest(rdram(), &ctx, s6::kind_setup_switch_address, {node, d}).v0_u32(), 0u);
     EXPECT_EQ(mem.u16(node + game_object::id), 0xABCD);
     EXPECT_EQ(mem.u32(node + game_object::key), 6u);  // stored, not moved
     EXPECT_EQ(top_level_objects(), (std::vector<uint32_t>{a, b, node}));
-    EXPECT_EQ(kind_setups_[3]->calls().back().a1, 0x80110080u);
+    EXPECT_EQ(kind_setups_[6]->calls().back().a1, 0x80110080u);
 
     const uint32_t head = mem.u32(task_globals::object_free_list);
     mem.write_u32(node + game_object::draw_word, 0x1234);

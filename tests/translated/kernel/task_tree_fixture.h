@@ -2,7 +2,9 @@
 // mapped, the game's own heap over a test area (its free space filled with a
 // garbage byte, so a field nobody writes shows), stand-ins for the services
 // not written yet (memory clearing, kind set-ups), the sentinels as the game's
-// start-up leaves them, and builders and readers of tasks and objects.
+// start-up leaves them, and builders and readers of tasks and objects. The
+// set-ups of the view kinds 1 to 5 are the game's own (on a console without
+// the memory expansion here); those of kinds 6 to 13 are recorded.
 #pragma once
 
 #include <array>
@@ -42,6 +44,17 @@ inline constexpr std::array<uint32_t, 13> kind_setup_addresses = {
     0x80007BD0, 0x800080D4, 0x800085A0, 0x80008A0C, 0x80008E60, 0x8000B960, 0x8000D100,
     0x8000A780, 0x80009190, 0x8000A060, 0x80013730, 0x8000BAD8, 0x80011900};
 
+// Kinds 1 to 5 are views, whose set-ups run as written.
+inline constexpr uint32_t last_view_kind = 5;
+
+// What a view's set-up leaves on a console without the memory expansion: the
+// object shown and its record's rectangle at (16, 8) to (304, 232).
+inline bool view_setup_ran(const testbench::GuestMemory& mem, uint32_t object) {
+    const uint32_t record = mem.u32(object + game_object::large_record);
+    return mem.u8(object + game_object::visible) == 1 && record != 0 && mem.u16(record) == 16 &&
+           mem.u16(record + 2) == 8 && mem.u16(record + 4) == 304 && mem.u16(record + 6) == 232;
+}
+
 struct PoolSizes {
     uint16_t tasks = 10;
     uint16_t objects = 20;
@@ -63,7 +76,10 @@ protected:
             const int32_t count = static_cast<int32_t>(c->r5);
             for (int32_t i = 0; i < count; ++i) zephr::store_u8(rdram, static_cast<uint32_t>(c->r4) + i, 0);
         });
-        for (uint32_t address : kind_setup_addresses) kind_setups_.push_back(std::make_unique<testbench::RecordingFake>(address));
+        for (uint32_t kind = 1; kind <= 13; ++kind)
+            kind_setups_.push_back(kind <= last_view_kind
+                                       ? nullptr
+                                       : std::make_unique<testbench::RecordingFake>(kind_setup_addresses[kind - 1]));
 
         reset_heap();
         std::memset(zephr::guest_ptr(rdram(), zephr::guest_address(heap_start + 16)), heap_garbage, heap_size - 32);
@@ -200,6 +216,7 @@ protected:
     }
 
     std::unique_ptr<testbench::RecordingFake> bzero_;
+    // By kind - 1; null for the view kinds.
     std::vector<std::unique_ptr<testbench::RecordingFake>> kind_setups_;
 
 private:

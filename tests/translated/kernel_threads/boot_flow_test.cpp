@@ -27,6 +27,7 @@ constexpr uint32_t test_idle_thread = 0x80790A00;
 constexpr uint32_t test_idle_stack_top = 0x807F0000;
 constexpr uint32_t test_idle_entry = 0x80170700;
 bool g_direct_start = false;
+bool g_scenario_started = false;
 
 class BootFlowTest : public KernelThreadsTest {
 protected:
@@ -62,9 +63,13 @@ protected:
             c->r2 = 0;
         });
         testbench::register_fake(motor_access_address, [](uint8_t*, zephr_context* c) { c->r2 = 0; });
-        // The terminator comes to life on the game thread, at its second step.
-        testbench::register_fake(s6::init_frame_state_address, [](uint8_t* rdram_base, zephr_context* c) {
-            kernel_fakes::Fakes::clear_game_globals(rdram_base, c);
+        // The terminator comes to life on the game thread, at the scheduler's
+        // set-up of the video mode (after the game's own init_frame_state).
+        g_scenario_started = false;
+        testbench::register_fake(kernel_fakes::osViSetMode_address, [](uint8_t* rdram_base, zephr_context* c) {
+            console().note("osViSetMode", static_cast<uint32_t>(c->r4));
+            if (g_scenario_started) return;
+            g_scenario_started = true;
             current().start_terminator(rdram_base);
             vantrel::osCreateThread(rdram_base, watcher_thread, 98, watcher_entry, 0, watcher_stack_top, 1);
             vantrel::osStartThread(rdram_base, watcher_thread);
@@ -141,11 +146,15 @@ TEST_F(BootFlowTest, TheGameCreatesItsThreadsSetsItselfUpAndRunsFramesOnRetraces
         EXPECT_EQ(mem.u32(e.thread + vantrel::os_thread::start_sp), e.stack_top - 16) << "thread " << e.id;
     }
 
-    EXPECT_EQ(console().sequence({"clear_game_globals", "osViSetMode", "osViSetEvent", "osViSetSpecialFeatures",
-                                  "osContInit", "load_file"}),
-              (std::vector<std::string>{"clear_game_globals", "osViSetMode", "osViSetEvent",
-                                        "osViSetSpecialFeatures", "osContInit", "load_file",
-                                        "load_file", "load_file", "load_file", "load_file"}));
+    EXPECT_EQ(console().sequence({"osViSetMode", "osViSetEvent", "osViSetSpecialFeatures", "osContInit", "load_file"}),
+              (std::vector<std::string>{"osViSetMode", "osViSetEvent", "osViSetSpecialFeatures", "osContInit",
+                                        "load_file", "load_file", "load_file", "load_file", "load_file"}));
+    // What init_frame_state left: the clear colour's alpha, a 16-bit colour
+    // image, and the two root sentinels' keys (their priority and sort key).
+    EXPECT_EQ(mem.u16(0x80089348), 1);
+    EXPECT_EQ(mem.u16(0x8008934A), 2);
+    EXPECT_EQ(mem.u32(0x8008938C), 0xFFFFFFFFu);
+    EXPECT_EQ(mem.u32(0x80089450), 0xFFFFFFFFu);
     EXPECT_EQ(console().calls("load_file").back().c, 0x7777u) << "the frame interval is set after the loads";
     EXPECT_EQ(console().calls("osViSetMode")[0].a, vk::vi_mode_table + 9 * 80) << "the high-resolution mode";
     EXPECT_EQ(console().calls("osViSetSpecialFeatures")[0].a, 170u);
@@ -171,17 +180,30 @@ TEST_F(BootFlowTest, TheGameCreatesItsThreadsSetsItselfUpAndRunsFramesOnRetraces
     EXPECT_EQ(mem.u16(vk::boot::high_resolution), 1);
     EXPECT_EQ(mem.u32(vk::boot::gfx_task_queue_word), scheduler + sr::gfx_task_queue);
 
-    // Four frames: each drawn, rendered from its own display list and shown.
+    // Four frames: each drawn by the frame driver into its own display list,
+    // rendered and shown. The tree holds no objects, so each list is the
+    // opening sequence of the expanded screen (depth clear, colour image at
+    // the framebuffer the frame is shown from, colour clear in black with
+    // alpha 1), then the kernel's full sync and end.
     EXPECT_EQ(console().count("task handler"), 4u);
-    std::vector<uint32_t> first_commands, last_commands, shown;
-    for (const kernel_fakes::Call& call : console().calls("render")) {
-        first_commands.push_back(call.b);
-        last_commands.push_back(call.d);
-    }
+    std::vector<uint32_t> shown;
     for (const kernel_fakes::Call& call : console().calls("osViSwapBuffer")) shown.push_back(call.a);
-    EXPECT_EQ(first_commands, (std::vector<uint32_t>{0x01000000, 0x01000001, 0x01000002, 0x01000003}));
-    EXPECT_EQ(last_commands, (std::vector<uint32_t>(4, 0xDF000000)));
     EXPECT_EQ(shown, (std::vector<uint32_t>{0x80400000, 0x80500000, 0x80600000, 0x80400000}));
+    const std::vector<std::vector<uint32_t>> lists = console().rendered_lists();
+    ASSERT_EQ(lists.size(), 4u);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const std::vector<uint32_t> expected = {
+            0xDB060000, 0,                                                   // segment 0
+            0xE7000000, 0,          0xE3000A01, 0x00300000, 0xED000000, 0x00A00780,  // depth clear
+            0xFF10027F, 0x00700000, 0xFE000000, 0x00700000, 0xF7000000, 0xFFFCFFFC,
+            0xF69FC77C, 0,          0xE7000000, 0,
+            0xE7000000, 0,          0xED000000, 0x00A00780,                    // colour image
+            0xFF10027F, shown[i] - 0x80000000,
+            0xE3000A01, 0x00300000, 0xF7000000, 0x00010001,                    // colour clear
+            0xF69FC77C, 0,          0xE7000000, 0,
+            0xE9000000, 0,          0xDF000000, 0};                            // full sync, end
+        EXPECT_EQ(lists[i], expected) << "frame " << i;
+    }
     EXPECT_EQ(mem.u16(vk::frame::frame_counter), 4);
     EXPECT_EQ(console().count("osContStartReadData"), 4u);
 }

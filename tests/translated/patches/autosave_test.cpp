@@ -1,6 +1,9 @@
 // The autosave gate and the autosave write: the hashed regions, the manual
 // save on the trigger's rising edge, the timed save every 120 s, the
-// suppression reports, and the directory entry the write fills in.
+// suppression reports, and the directory entry the write fills in. The write
+// goes through the game's own pak routines to the emulated pak (a save image
+// in a test folder); the library's read/write call is watched, and its
+// failures scripted, at the console native.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,7 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "testbench/port_glue.h"
+#include "testbench/area_task.h"
 #include "testbench/fakes.h"
+#include "testbench/game_heap.h"
+#include "testbench/save_game.h"
+#include "testbench/temp_folder.h"
+#include "vantrel/pak_emulation.h"
+#include "zephr/game_entry.h"
+#include "zephr/save_memory.h"
 #include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
 #include "velquora/patch1.h"
@@ -39,49 +49,63 @@ struct RegionRange {
 const RegionRange regions[7] = {{gs + 0x02, 10},   {gs + 0x0E, 16},   {gs + 0x39D, 1},   {0x8008DC20, 0x64},
                                 {0x801BED38, 0x200}, {0x8017DC40, 0x9E}, {0x80183CE0, 0x204}};
 
+// One transfer of the library's read/write call: which channel's record, which way, where.
+struct PakAccess {
+    uint32_t channel;
+    bool write;
+    uint32_t offset;
+};
+
+constexpr uint32_t pfs_records = 0x8005CE70, pfs_record_size = 104;
+constexpr uint32_t header_size = 256, slot_size = 3328;
+
 class Autosave : public testbench::PortGlueTest {
 protected:
     void SetUp() override {
         PortGlueTest::SetUp();
+        testbench::select_save_test_game(folder.path(), 5);
+        zephr::init_saving(rdram(), [] { return true; });  // sizes the image; the thread ends at once
+        zephr::join_saving_thread();
+        testbench::init_game_heap(rdram(), &ctx, 0x80500000, 0x40000);
         // After the registry is built, so that the fakes stand in the function map.
-        prepare = std::make_unique<testbench::RecordingFake>(s11::prepare_save_device_address);
-        write = std::make_unique<testbench::RecordingFake>(s11::write_save_device_address);
         play_mode = std::make_unique<testbench::RecordingFake>(s11::get_play_mode_address);
+        read_write = std::make_unique<testbench::RecordingFake>(0x80029784u);  // osPfsReadWriteFile
+        read_write->on_call([this](uint8_t* r, zephr_context* c) {
+            const uint32_t sp = static_cast<uint32_t>(c->r29);
+            const bool write = static_cast<uint8_t>(c->r6) == 1;
+            accesses.push_back({(static_cast<uint32_t>(c->r4) - pfs_records) / pfs_record_size, write,
+                                static_cast<uint32_t>(c->r7)});
+            if (write && c->r7 == 0) in_progress_at_header = velquora::game::autosave_in_progress();
+            if (c->r2 != 0) return;  // a scripted failure: the pak is not touched
+            c->r2 = vantrel::pfs_read_write_file(r, static_cast<uint32_t>(c->r4), static_cast<int32_t>(c->r5),
+                                                 static_cast<uint8_t>(c->r6), static_cast<int32_t>(c->r7),
+                                                 static_cast<int32_t>(mem.u32(sp + 0x10)), mem.u32(sp + 0x14));
+        });
         settings.autosave_mode = 1;
         mem.write_u8(gs + 0x29A, 2);
         set_scene(1, 2, 3);
         mem.write_u8(0x801BEC02, 1);
         mem.write_u8(0x801BEC05, 2);
-        prepare->script_returns({}, 0);
-        write->script_returns({}, 0);
         play_mode->script_returns({}, 0);  // not demo play
         // Distinct contents in every hashed region.
         for (const auto& r : regions)
             for (uint32_t i = 0; i < r.length; ++i) mem.write_u8(r.first + i, static_cast<uint8_t>(r.first + i * 3));
+        // The sound ids as the save's refresh writes them here (no sound playing), so a save changes no hash.
+        for (uint32_t g = 0; g < 4; ++g) mem.write_u16(gs + 0x0E + 2 * g, 0);
         set_area_task(24);  // area code 0x0305
         mem.write_u32(area_task_word, 0xDEADBEEF);
+    }
+    void TearDown() override {
+        zephr::reset_saving_for_tests();
+        zephr::reset_games_for_tests();
+        PortGlueTest::TearDown();
     }
     void set_scene(uint8_t a, uint8_t b, uint8_t c) {
         mem.write_u8(gs + 0x254, a);
         mem.write_u8(gs + 0x255, b);
         mem.write_u8(gs + 0x256, c);
     }
-    // One collidable child of game_state + 0x50 whose collision data starts
-    // with a header record: the area task, with `area_id` as the current area.
-    void set_area_task(uint16_t area_id) {
-        const uint32_t parent = 0x80300400, task = 0x80300000, object = 0x80300100, record = 0x80300200,
-                       data = 0x80300300;
-        mem.write_u32(gs + 0x50, parent);
-        mem.write_u32(parent + 0x08, task);
-        mem.write_u32(task + 0x00, 0);
-        mem.write_u32(task + 0x24, object);
-        mem.write_u32(task + 0x2C, 0x800);
-        mem.write_u32(task + 0x74, data);
-        mem.write_u32(object + 0x30, record);
-        mem.write_u8(data, 0xFD);
-        mem.write_u16(gs + 0x04, 1);
-        mem.write_u16(gs + 0x2E, area_id);
-    }
+    void set_area_task(uint16_t area_id) { testbench::put_area_task(mem, area_id); }
     void trigger(bool on) { mem.write_u16(gs + 0x9E, on ? 0x2030 : 0x2000); }
     void gate_at(uint64_t us) {
         clock.set_us(us);
@@ -93,9 +117,29 @@ protected:
         gate_at(us);
         return testing::internal::GetCapturedStderr();
     }
-    size_t saves() const { return write->calls().size(); }
+    // Header pages written: one per save that got as far as its listing.
+    size_t saves() const { return count_writes([](const PakAccess& a) { return a.offset == 0; }); }
+    size_t slot_writes() const { return count_writes([](const PakAccess& a) { return a.offset >= header_size; }); }
+    template <typename Pred>
+    size_t count_writes(Pred pred) const {
+        size_t n = 0;
+        for (const PakAccess& a : accesses) n += a.write && pred(a) ? 1 : 0;
+        return n;
+    }
+    const PakAccess& last_header_write() const {
+        for (auto it = accesses.rbegin(); it != accesses.rend(); ++it)
+            if (it->write && it->offset == 0) return *it;
+        return accesses.front();
+    }
+    std::vector<uint8_t> pak_bytes(uint32_t offset, uint32_t length) {
+        zephr::save_read(rdram(), zephr::guest_address(0x80480000u), offset, length);
+        return mem.bytes(0x80480000u, length);
+    }
 
-    std::unique_ptr<testbench::RecordingFake> prepare, write, play_mode;
+    testbench::TempFolder folder;
+    std::unique_ptr<testbench::RecordingFake> play_mode, read_write;
+    std::vector<PakAccess> accesses;
+    bool in_progress_at_header = false;
 };
 
 // ---- hashes ------------------------------------------------------------------------------------------
@@ -158,8 +202,8 @@ TEST_F(Autosave, TheTriggersRisingEdgeSavesWhenSafeAndSettled) {
     trigger(true);
     EXPECT_EQ(gate_output_at(start_us + 167000), "[autosave] manual save -> status 0: committed (device 1, slot 2)\n");
     ASSERT_EQ(saves(), 1u);
-    EXPECT_EQ(write->calls()[0].a0, 1u);
-    EXPECT_EQ(write->calls()[0].a1, 0x801BEB84u);
+    EXPECT_EQ(last_header_write().channel, 0u) << "device 1 is controller 0's pak";
+    EXPECT_EQ(pak_bytes(16, 32), mem.bytes(0x801BEB84, 32)) << "device 1's listing went to the header";
     EXPECT_EQ(ui.saved_indicators, 1);
     EXPECT_EQ(mem.u8(as::saved_hashes_valid), 1);
     EXPECT_EQ(mem.u32(as::interval_start_us), start_us + 167000);
@@ -231,16 +275,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UnsafeCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Autosave, AFailedSaveIsReportedAndNotKept) {
-    write->script_returns({5, -1});
+    read_write->script_returns({0, 1, 2});  // the header write fails, then the next slot write
     gate_at(start_us);
     trigger(true);
     EXPECT_EQ(gate_output_at(start_us + 200000),
-              "[autosave] manual save -> status 5: save layer error (device 1, slot 2)\n");
+              "[autosave] manual save -> status 1: save layer error (device 1, slot 2)\n");
     trigger(false);
     gate_at(start_us + 300000);
     trigger(true);
     EXPECT_EQ(gate_output_at(start_us + 400000),
-              "[autosave] manual save -> status -1: save layer error (device 1, slot 2)\n");
+              "[autosave] manual save -> status 2: save layer error (device 1, slot 2)\n");
     EXPECT_EQ(ui.saved_indicators, 0);
     EXPECT_EQ(mem.u8(as::saved_hashes_valid), 0);
 }
@@ -369,7 +413,7 @@ TEST_F(Autosave, TheCameraUpdateRunsTheGateEveryFrame) {
 struct WriteCase {
     const char* name;
     uint8_t device, slot;
-    int32_t prepare_status, status;
+    int32_t slot_write_result, status;  // the library's answer to the slot write, the write's status
     bool writes;
 };
 
@@ -379,20 +423,27 @@ TEST_P(Write, ChecksTheChoiceThenSavesThroughTheGamesRoutines) {
     const WriteCase& c = GetParam();
     mem.write_u8(0x801BEC02, c.device);
     mem.write_u8(0x801BEC05, c.slot);
-    prepare->script_returns({}, c.prepare_status);
-    bool in_progress_during_write = false;
-    write->on_call([&](uint8_t*, zephr_context*) { in_progress_during_write = velquora::game::autosave_in_progress(); });
+    read_write->script_returns({c.slot_write_result}, 0);
     testbench::MemorySnapshot before(rdram());
     const auto result = testbench::call_guest(rdram(), &ctx, velquora::patch1::autosave_write_address);
     EXPECT_EQ(result.v0, static_cast<uint64_t>(static_cast<int64_t>(c.status)));
-    EXPECT_EQ(prepare->calls().size(), (c.device == 1 || c.device == 2) && c.slot < 4 ? 1u : 0u);
+    const bool chosen = (c.device == 1 || c.device == 2) && c.slot < 4;
+    EXPECT_EQ(slot_writes(), chosen ? 1u : 0u);
     EXPECT_EQ(saves(), c.writes ? 1u : 0u);
     EXPECT_FALSE(velquora::game::autosave_in_progress());
-    std::vector<testbench::GuestRange> allowed;
+    // The game's routines take their buffers from the heap, fold the running counters into side record 0,
+    // initialise the pak records and use their frames; besides these only the chosen entry may change.
+    std::vector<testbench::GuestRange> allowed{{0x80500000, 0x40000}, {pfs_records, 4 * pfs_record_size},
+                                               {0x8017DCC8, 0x16}, {0x8017DDA4, 6}, {0x80091BC0, 0x20},
+                                               {0x80480000, 32}};  // and where the test reads the pak
+    if (chosen) {
+        EXPECT_EQ(accesses.front().offset, header_size + slot_size * c.slot) << "a1 carries the chosen slot";
+        EXPECT_EQ(accesses.front().channel, c.device - 1u);
+    }
     if (c.writes) {
-        EXPECT_TRUE(in_progress_during_write);
+        EXPECT_TRUE(in_progress_at_header);
         const uint32_t directory = c.device == 1 ? 0x801BEB84 : 0x801BEBAC;
-        EXPECT_EQ(write->calls()[0].a1, directory);
+        EXPECT_EQ(pak_bytes(16, 32), mem.bytes(directory, 32));
         allowed.push_back({directory + 8u * c.slot, 8});
         allowed.push_back({area_task_word, 4});  // the area code finds the area task again
     }
@@ -403,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Write,
     ::testing::Values(WriteCase{"Device1", 1, 0, 0, 0, true}, WriteCase{"Device2Slot3", 2, 3, 0, 0, true},
                       WriteCase{"NoDevice", 0, 0, 0, -2, false}, WriteCase{"Device3", 3, 1, 0, -2, false},
-                      WriteCase{"Slot4", 1, 4, 0, -3, false}, WriteCase{"DeviceNotReady", 2, 1, 7, 7, false}),
+                      WriteCase{"Slot4", 1, 4, 0, -3, false}, WriteCase{"DeviceNotReady", 2, 1, 1, 1, false}),
     [](const ::testing::TestParamInfo<WriteCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Autosave, TheDirectoryEntryHoldsTheSaveSummary) {
@@ -417,8 +468,7 @@ TEST_F(Autosave, TheDirectoryEntryHoldsTheSaveSummary) {
     testbench::call_guest(rdram(), &ctx, velquora::patch1::autosave_write_address);
     EXPECT_EQ(mem.bytes(0x801BEBAC + 24, 8), (std::vector<uint8_t>{1, 1, 0x03, 0x77, 0xBE, 0xEF, 0x34, 0x5A}));
     EXPECT_EQ(mem.u32(area_task_word), 0x80300000u);  // the area code was computed
-    EXPECT_EQ(play_mode->calls().size(), 2u);
-    EXPECT_EQ(write->calls()[0].a0, 2u);
+    EXPECT_EQ(last_header_write().channel, 1u) << "device 2 is controller 1's pak";
 }
 
 TEST_F(Autosave, OutsideThePlayTheAreaByteIs0xFF) {
@@ -426,6 +476,19 @@ TEST_F(Autosave, OutsideThePlayTheAreaByteIs0xFF) {
     testbench::call_guest(rdram(), &ctx, velquora::patch1::autosave_write_address);
     EXPECT_EQ(mem.u8(0x801BEB84 + 16 + 2), 0xFF);
     EXPECT_EQ(mem.u32(area_task_word), 0xDEADBEEFu);  // the area code was not asked for
+}
+
+// What the autosave wrote is a slot the game's own load brings back.
+TEST_F(Autosave, AnAutosaveLoadsBack) {
+    mem.write_u16(gs + 0x0A, 0x0C2D);
+    mem.write_u8(0x8008DC20 + 7, 0x81);
+    ASSERT_EQ(testbench::call_guest(rdram(), &ctx, velquora::patch1::autosave_write_address).v0, 0u);
+    mem.write_u16(gs + 0x0A, 0);
+    mem.write_u8(0x8008DC20 + 7, 0);
+    EXPECT_EQ(testbench::call_guest(rdram(), &ctx, s11::load_slot_of_pak_address, {uint32_t{1}, uint32_t{2}}).v0, 0u);
+    EXPECT_EQ(mem.u16(gs + 0x0A), 0x0C2D);
+    EXPECT_EQ(mem.u8(0x8008DC20 + 7), 0x81);
+    EXPECT_TRUE(testbench::game_heap_blocks(mem).empty());
 }
 
 }  // namespace

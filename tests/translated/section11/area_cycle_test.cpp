@@ -86,7 +86,6 @@ TEST_F(AreaCycle, FromAResetToARunningAreaAndOnToTheNext) {
     frames.push_back(run_frame());  // its start
     EXPECT_EQ(frames, (std::vector<Frame>{{8, 1}, {9, 1}, {9, 1}, {3, 1}, {4, 1}}));
     EXPECT_EQ(mem.u16(game_state + 0x2E), next_area);
-    EXPECT_EQ(fakes->save_placements.calls().size(), 2u);
 }
 
 }  // namespace

@@ -83,7 +83,6 @@ TEST_F(AreaStart, TheAreaFieldsGetTheirStartingValues) {
     EXPECT_EQ(mem.f32(game_state + 0x2A8), 1800.0f);
     for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(mem.f32(game_state + 0x30C + 4 * i), 35.0f);
     EXPECT_EQ(mem.u16(game_state + 0x18C), 0u);
-    EXPECT_EQ(fakes->reset_live_placements.calls().size(), 1u);
     EXPECT_EQ(fakes->reset_table.calls().size(), 1u);
     EXPECT_EQ(fakes->reset_play_modes.calls().size(), 1u);
     EXPECT_EQ(handler_of(task), s11::scene_tasks_setup_handler_address);

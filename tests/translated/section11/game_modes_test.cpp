@@ -72,7 +72,6 @@ TEST_P(SwitchGameMode, EachClassTakesItsSetUpPath) {
     mem.write_u16(0x80089354, 2);
     mem.write_u16(0x80089356, 1);
     call(s11::switch_game_mode_address, {mode_task});
-    EXPECT_EQ(fakes->save_placements.calls().size(), 1u);
     EXPECT_EQ(mem.u8(game_state + 0x3A6), c.clears_fight_bytes ? 0u : 0x11u);
     EXPECT_EQ(mem.u32(game_state + 0x3B4), c.clears_fight_bytes ? 0u : 0x12345678u);
     const uint32_t first_root = mem.u32(0x80089378 + 0x00);
@@ -128,10 +127,8 @@ TEST_F(GameModes, TheRunningAreaLeavesThroughItsTransitionAndSwitchesWhenItEnds)
     walk();
     EXPECT_EQ(state_number(), 9u);
     EXPECT_EQ(fakes->run_frame_step.calls().size(), 3u);
-    EXPECT_EQ(fakes->save_placements.calls().size(), 0u);
     mem.write_u8(game_state + 0x164, 0);
     walk();
-    EXPECT_EQ(fakes->save_placements.calls().size(), 1u);  // class 4: a new area root
     EXPECT_NE(mem.u32(root_word), mode_task);
 }
 
@@ -144,7 +141,6 @@ TEST_F(GameModes, SceneKind16SkipsTheFrameStepInState8AndALeaveWithoutTransition
     EXPECT_EQ(fakes->run_frame_step.calls().size(), 0u);
     EXPECT_EQ(request(5, 41, 0, 0), 1u);
     walk();
-    EXPECT_EQ(fakes->save_placements.calls().size(), 1u);  // switched in the frame that saw the request
     EXPECT_EQ(handler_of(mode_task), s11::field_mode_setup_handler_address);
     // State 9 runs the frame step even for kind 16.
     call(s11::scene_exit_handler_address, {mode_task, 0x8008DA88u});

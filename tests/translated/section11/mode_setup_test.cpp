@@ -9,6 +9,7 @@ namespace {
 using namespace mode_test;
 
 constexpr uint32_t overlay_region = 0x801BF1A0;
+constexpr uint32_t saved_placements = 0x801BED38;  // eight 64-byte records
 
 class ModeSetup : public ModeTest {
 protected:
@@ -17,6 +18,7 @@ protected:
         for (uint32_t id = 1; id <= 60; ++id) add_file(id, pattern(0x44, static_cast<uint8_t>(id)), 0x44);
         add_files({99, 100});
         for (uint32_t d : {0x80164E44u, 0x80164E58u, 0x80164E6Cu}) descriptor(d, d & 0xFFFF, 0);
+        for (uint32_t i = 0; i < 8 * 64; i += 4) mem.write_u32(saved_placements + i, 0xABABABAB);
     }
     void set_area(uint32_t area, uint16_t kind) {
         mem.write_u16(game_state + 0x04, static_cast<uint16_t>(area));
@@ -96,8 +98,9 @@ TEST_P(FieldModeSetup, TheAreaGroupsPlacementsAndTheModulesAtTheirLinkAddresses)
     if (c.group >= 0) {
         ASSERT_EQ(fakes->group_placements.calls().size(), 1u);
         EXPECT_EQ(fakes->group_placements.calls()[0].a0, static_cast<uint32_t>(c.group));
-        EXPECT_EQ(fakes->clear_saved_placements.calls().size(), 1u);
+        EXPECT_EQ(mem.u32(saved_placements), 0u);  // the saved records cleared first
     } else {
+        EXPECT_EQ(mem.u32(saved_placements), 0xABABABABu);
         EXPECT_TRUE(fakes->group_placements.calls().empty());
     }
     // The new area root in a task system of 150 tasks.
@@ -117,7 +120,7 @@ TEST_F(ModeSetup, ModeTwentyFourKeepsTheSavedPlacementsAndTheKindsModuleFollowsF
     mem.write_u8(game_state + 0x17C, 24);
     call(s11::field_mode_setup_handler_address, {root_task(0x80164E44), 0x8008DA88u});
     EXPECT_TRUE(fakes->group_placements.calls().empty());
-    EXPECT_TRUE(fakes->clear_saved_placements.calls().empty());
+    EXPECT_EQ(mem.u32(saved_placements + 7 * 64), 0xABABABABu);
     EXPECT_EQ(loaded_ids(), (std::vector<uint32_t>{9, 10, 11, 15, 55, 56}));  // 13 + 20 / 10
     EXPECT_EQ(destination_of(56), 0x803757E0u);
 }
@@ -151,7 +154,7 @@ TEST_P(GameReset, TheResetRequestsItsFirstModeAndRebuildsMemory) {
     EXPECT_EQ(mem.u32(game_state + 0x20), 0x803837E0u);
     EXPECT_EQ(mem.u32(mem.u32(root_word) + 0x10), 0x4E6Cu);
     EXPECT_EQ(call_u32(s6::count_free_tasks_address), 99u);
-    EXPECT_EQ(fakes->clear_saved_placements.calls().size(), 1u);
+    EXPECT_EQ(mem.u32(saved_placements + 7 * 64), 0u);
 }
 INSTANTIATE_TEST_SUITE_P(FirstModes, GameReset,
                          ::testing::Values(ResetCase{0, 1, 1, 36, 118}, ResetCase{1, 1, 1, 7, 260},

@@ -130,10 +130,8 @@ TEST_F(SceneScript, EventAndPlaySetUpOperationsCallTheirServices) {
     EXPECT_EQ(fakes->set_play_mode_c.calls()[0].a0, 3u);
     EXPECT_EQ(mem.u16(0x8017DC40), 1365u);
     EXPECT_EQ(mem.u16(0x8017DC42), 1365u);
-    EXPECT_TRUE(fakes->prepare_playback.calls().empty());
     fakes->get_play_mode_c.script_returns({3});
     EXPECT_EQ(run(), 1u);
-    EXPECT_EQ(fakes->prepare_playback.calls().size(), 1u);
 }
 
 TEST_F(SceneScript, ABankWithoutAMatchingMaskIsSkippedWithBothArguments) {

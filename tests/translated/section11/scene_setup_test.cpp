@@ -130,7 +130,6 @@ TEST_F(SceneSetup, TheEntryWaitsForTheSceneChangeAndThePlayersObjectThenEntersWi
     EXPECT_EQ(mem.u16(game_state + 0x30), 0u);
     EXPECT_EQ(mem.u16(game_state + 0x17A), 5u);
     EXPECT_EQ(mem.u8(game_state + 0x1D), 0u);
-    EXPECT_EQ(fakes->restore_placements.calls().size(), 1u);
     EXPECT_EQ(mem.u8(game_state + 0x17D), 0u);  // enter type 0: straight to state 8
     EXPECT_EQ(handler_of(root), s11::scene_run_handler_address);
 }

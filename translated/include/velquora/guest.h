@@ -74,6 +74,15 @@ inline void store_angle(uint8_t* rdram, uint32_t address, int32_t angle) {
     store_s16(rdram, address, static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(angle))));
 }
 
+// Byte runs between guest addresses, one byte at a time in ascending order
+// (as the game's own copy loops go), so any alignment and byte lane is right.
+inline void copy_guest_bytes(uint8_t* rdram, uint32_t to, uint32_t from, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) store_u8(rdram, to + i, load_u8(rdram, from + i));
+}
+inline void fill_guest_bytes(uint8_t* rdram, uint32_t to, uint8_t value, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) store_u8(rdram, to + i, value);
+}
+
 // ---- floating registers ---------------------------------------------------------
 
 // Single-precision register n (0..31).

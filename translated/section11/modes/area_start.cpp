@@ -29,9 +29,9 @@ constexpr uint32_t input_record_size = 32;
 constexpr uint16_t debug_hold_button = 0x2000;
 // The scene character record's fields: the two character banks of scene
 // kind 10 and the selector of the +0xF4 rule.
-constexpr uint32_t character_bank_a = globals::scene_character_record + 0x10;
-constexpr uint32_t character_bank_b = globals::scene_character_record + 0x12;
-constexpr uint32_t character_selector = globals::scene_character_record + 0x16;
+constexpr uint32_t character_bank_a = globals::roster_record + 0x10;
+constexpr uint32_t character_bank_b = globals::roster_record + 0x12;
+constexpr uint32_t character_selector = globals::roster_record + 0x16;
 
 void zero_u8(uint8_t* rdram, std::initializer_list<uint32_t> offsets) {
     for (uint32_t o : offsets) store_u8(rdram, state + o, 0);

@@ -61,7 +61,7 @@ bool is_kind(uint16_t kind, std::initializer_list<uint16_t> kinds) {
 // Kind 10's characters take their type from the scene character record.
 void set_character_type(uint8_t* rdram, uint32_t t, uint32_t field, uint16_t fallback) {
     if (missing(t)) return;
-    const uint16_t type = load_u16(rdram, globals::scene_character_record + field);
+    const uint16_t type = load_u16(rdram, globals::roster_record + field);
     store_u16(rdram, t + spawned::type, type != 0 ? type : fallback);
 }
 

@@ -60,6 +60,7 @@ ModHandle::ModHandle(const std::vector<ModContentType>& registered_types, ModMan
                      std::vector<ModContentTypeId> content_types_in, std::vector<uint8_t> thumbnail_in)
     : manifest(std::move(manifest_in)),
       config_values(std::move(config_values_in)),
+      translation_context(std::make_unique<N64Zephr::TranslationContext>()),
       content_types(std::move(content_types_in)),
       thumbnail(std::move(thumbnail_in)),
       game_indices(std::move(game_indices_in)) {
@@ -258,6 +259,9 @@ ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::stri
 }
 
 void ModContext::clear_opened_mods() {
+    // Loaded mods' code is reached through patched game functions, hooks and
+    // the function map: their handles must outlive the run.
+    if (loaded_game_index_ != no_game_index) return;
     std::lock_guard lock(mod_state_mutex_);
     mod_ids_.clear();
     mod_filenames_.clear();
@@ -283,6 +287,11 @@ void ModContext::add_opened_mod(ModManifest manifest, ModConfigValues config_val
 }
 
 std::vector<ModOpenFailure> ModContext::scan_mod_folder(const fs::path& folder) {
+    if (loaded_game_index_ != no_game_index) {
+        std::printf("Mods are loaded; the mods folder is scanned again when the program next starts\n");
+        std::fflush(stdout);
+        return {};
+    }
     clear_opened_mods();
     std::vector<ModOpenFailure> failures;
 
@@ -594,39 +603,6 @@ ConfigValueVariant ModContext::get_mod_config_value(std::size_t index, const std
 ConfigValueVariant ModContext::get_mod_config_value(const std::string& mod_id, const std::string& option_id) const {
     const auto index = find_mod(mod_id);
     return index ? get_mod_config_value(*index, option_id) : ConfigValueVariant{};
-}
-
-// ---- the game start's load ----
-
-std::vector<ModLoadErrorDetails> ModContext::load_mods(const std::string& mod_game_id, uint8_t*, uint32_t,
-                                                       uint32_t& bytes_used) {
-    bytes_used = 0;
-    loaded_code_mods_.clear();
-    const auto game = game_index(mod_game_id);
-    if (!game) return {{mod_game_id, ModLoadError::InvalidGame, ""}};
-    // This build places no mod code, applies no ROM patch and binds nothing,
-    // so a game started with an enabled mod would run without what the user
-    // chose. Every mod the load would take is refused instead, and the game
-    // stays unstarted with the list in front of the user.
-    std::vector<ModLoadErrorDetails> errors;
-    for (const ModHandle& mod : opened_mods_) {
-        const std::string& id = mod.manifest.mod_id;
-        if (!mod.is_for_game(*game) || !(enabled_mods_.contains(id) || auto_enabled_mods_.contains(id))) continue;
-        errors.push_back({id, ModLoadError::CodeLoadFailed,
-                          code_mod_load_error_text(CodeModLoadError::InternalError) +
-                              ":mod loading is not available in this build"});
-    }
-    if (!errors.empty()) {
-        unload_mods();
-        return errors;
-    }
-    loaded_game_index_ = *game;
-    return {};
-}
-
-void ModContext::unload_mods() {
-    loaded_mods_by_id_.clear();
-    loaded_game_index_ = no_game_index;
 }
 
 // ---- the config save thread ----

@@ -20,6 +20,9 @@ constexpr SizeCap size_caps[] = {
     {"mod.json", 1 * mib},
     {"thumb.dds", 16 * mib},
     {"thumb.png", 16 * mib},
+    // Mod code is placed in the guest memory above 0x81000000, far smaller.
+    {"mod_syms.bin", 64 * mib},
+    {"mod_binary.bin", 64 * mib},
 };
 // Code, symbols and ROM patches of a mod are far below this; the cap only
 // stops a lying size from reserving the machine's memory.

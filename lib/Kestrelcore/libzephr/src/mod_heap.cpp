@@ -213,26 +213,29 @@ void zephr_heap_free(void* heap_header, void* payload) {
     heap.push_free(result);
 }
 
-void zephr_alloc(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t size = static_cast<uint32_t>(ctx->r4);
+uint32_t zephr_heap_alloc_guest(uint8_t* rdram, uint32_t size) {
     const uint32_t offset = g_heap_offset.load();
-    uint32_t address = 0;
-    if (offset != no_heap) {
-        void* payload = zephr_heap_alloc(rdram + offset, size);
-        if (payload != nullptr)
-            address = guest_segment_base + static_cast<uint32_t>(static_cast<uint8_t*>(payload) - rdram);
-    }
-    ctx->r2 = guest_address(address);
+    if (offset == no_heap) return 0;
+    void* payload = zephr_heap_alloc(rdram + offset, size);
+    if (payload == nullptr) return 0;
+    return guest_segment_base + static_cast<uint32_t>(static_cast<uint8_t*>(payload) - rdram);
 }
 
-void zephr_free(uint8_t* rdram, zephr_context* ctx) {
-    const int32_t address = static_cast<int32_t>(ctx->r4);
+void zephr_heap_free_guest(uint8_t* rdram, uint32_t address) {
     const uint32_t offset = g_heap_offset.load();
     if (address == 0 || offset == no_heap) return;
     // Addresses outside the heap never become host pointers.
-    const uint32_t in_segment = static_cast<uint32_t>(address) - guest_segment_base;
+    const uint32_t in_segment = address - guest_segment_base;
     if (in_segment < offset || in_segment >= guest_memory_usable) return;
     zephr_heap_free(rdram + offset, rdram + in_segment);
+}
+
+void zephr_alloc(uint8_t* rdram, zephr_context* ctx) {
+    ctx->r2 = guest_address(zephr_heap_alloc_guest(rdram, static_cast<uint32_t>(ctx->r4)));
+}
+
+void zephr_free(uint8_t* rdram, zephr_context* ctx) {
+    zephr_heap_free_guest(rdram, static_cast<uint32_t>(ctx->r4));
 }
 
 void register_heap_exports() {

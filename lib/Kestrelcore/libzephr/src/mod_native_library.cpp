@@ -86,4 +86,10 @@ bool ModHandle::get_export_function(const std::string& name, zephr_func_t*& func
     return false;
 }
 
+std::optional<uint32_t> ModHandle::get_global_event_index(const std::string& event_name) const {
+    const auto it = events_by_name.find(event_name);
+    if (it == events_by_name.end() || code_handle == nullptr) return std::nullopt;
+    return code_handle->first_event_index() + static_cast<uint32_t>(it->second);
+}
+
 }  // namespace zephr

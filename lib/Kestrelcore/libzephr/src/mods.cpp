@@ -77,22 +77,13 @@ void stop_mod_config_saving() {
     mod_context().stop_config_save_thread();
 }
 
-std::vector<ModLoadErrorDetails> load_mods(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
-                                           uint32_t& bytes_used) {
-    return locked([&](ModContext& c) { return c.load_mods(mod_game_id, rdram, base, bytes_used); });
-}
-
 void reset_mods_for_next_start() {
-    locked([](ModContext& c) { c.unload_mods(); });
+    // A failed load has already undone itself; a successful one stays, so
+    // the next start finds the mods in place.
     forget_zephr_heap();
 }
 
-// The configuration, save-path and mod-information exports take their
-// arguments and the calling mod from the mod loader's binding of each mod,
-// which this build does not have; what they read from registers is defined
-// by that loader. So there is nothing to register yet, and mods (which
-// cannot be loaded here) find none of them.
-void register_mod_config_exports() {}
+std::mutex& mod_mutex() { return g_mod_mutex; }
 
 ModContentTypeId register_content_type(const ModContentType& type) {
     return locked([&](ModContext& c) { return c.register_content_type(type); });

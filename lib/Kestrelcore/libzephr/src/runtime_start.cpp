@@ -90,7 +90,7 @@ bool run_game(uint8_t* rdram, zephr_context* ctx) {
     if (!entry.mod_game_id.empty()) {
         const ModLoader loader = g_mod_loader.load();
         const std::vector<ModLoadErrorDetails> errors = loader ? loader(entry.mod_game_id, rdram, mods_base_address, mod_bytes)
-                                                        : load_mods(entry.mod_game_id, rdram, mods_base_address, mod_bytes);
+                                                        : load_mods(entry, rdram, mods_base_address, mod_bytes);
         if (!errors.empty()) {
             show_error_message(mod_load_error_message(errors).c_str());
             // The next start places mods and heap anew rather than on top of

@@ -3,6 +3,9 @@
 // categories of state that changed before it, and its texture tiles.
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "lumbrix/fixed_rect.h"
@@ -176,26 +179,16 @@ struct DrawCallTile {
     std::uint8_t valid = 0;
 };
 
-// Shared with the shaders: 64 bytes.
-struct RDPTile {
-    std::uint32_t fmt = 0;
-    std::uint32_t siz = 0;
-    std::uint32_t stride = 0;   // bytes
-    std::uint32_t address = 0;  // TMEM bytes
-    std::uint32_t palette = 0;
-    std::uint32_t masks = 0;  // wrap size, 0 none
-    std::uint32_t maskt = 0;
-    float shifts = 0.0f;  // shift scale
-    float shiftt = 0.0f;
-    float uls = 0.0f;  // 10.2 units
-    float ult = 0.0f;
-    float lrs = 0.0f;
-    float lrt = 0.0f;
-    std::uint32_t cms = 0;
-    std::uint32_t cmt = 0;
-    std::uint32_t nativeSampler = 0;  // 0 none, 1 + 3 x S mode + T mode
-};
-static_assert(sizeof(RDPTile) == 64);
+// The shaders' tile record (`uls`..`lrt` in 10.2 units, `masks` and `maskt`
+// as wrap sizes, `nativeSampler` 0 none or 1 + 3 x S mode + T mode).
+using RDPTile = raster::RDPTile;
+
+// A shader record with every byte zero: the workload's tile lists start
+// zero-filled, not with the shaders' neutral defaults.
+template <typename Record>
+Record zeroFilled() {
+    return std::bit_cast<Record>(std::array<std::byte, sizeof(Record)>{});
+}
 
 // The calls of one S2DEX object run, kept together.
 struct CallGroup {

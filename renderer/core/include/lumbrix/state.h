@@ -126,6 +126,15 @@ public:
 
     DrawCall drawCall;
     std::uint32_t dirtyMask = 0;
+    // The RDP's textured-draw settings (rectangles and raw triangles): while
+    // `rdpTexturing` is set, a texture change takes them instead of the
+    // RSP's texture state; an RSP triangle clears it.
+    struct TexturedDraw {
+        std::uint8_t on = 0;
+        std::uint8_t tile = 0;
+        std::uint8_t count = 0;
+    } rdpTexturedDraw;
+    bool rdpTexturing = false;
     CallGroup callGroup;
     std::uint8_t lightsPresent = 0;
     std::vector<FramebufferOperation> pendingFramebufferOperations;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lumbrix/buffer_uploader.h"
@@ -24,17 +25,8 @@
 
 namespace Lumbrix {
 
-// Shared with the shaders: 52 bytes. The framebuffer renderer fills it.
-struct GPUTile {
-    float ulScale[2] = {};
-    float tcScale[2] = {};
-    float texelShift[2] = {};
-    float texelMask[2] = {};
-    std::uint32_t textureIndex = 0;
-    float textureDimensions[3] = {};
-    std::uint32_t flags = 0;
-};
-static_assert(sizeof(GPUTile) == 52);
+// The shaders' per-tile texture record; the framebuffer renderer fills it.
+using GPUTile = raster::GPUTile;
 
 // A warning about the game's draw calls, shown by the tools.
 struct WorkloadMessage {
@@ -118,6 +110,9 @@ struct Workload {
     std::vector<std::uint32_t> vertexIndexList;
     std::vector<float> posTransformed;  // 4 per vertex
     std::vector<float> posScreen;
+    // Screen positions the game set by hand: (2 x vertex entry, value) for
+    // x and y, (2 x vertex entry + 1, value) for depth.
+    std::vector<std::array<std::uint32_t, 2>> screenOverrides;
     std::vector<RDPParams> rdpParams;
     std::vector<DrawMaterial> materials;
     std::vector<RenderParams> renderParams;
@@ -178,7 +173,10 @@ struct Workload {
     float4x4 freeCameraView;
     float4x4 freeCameraProj;
     std::multimap<std::uint32_t, std::uint32_t> groupIdMap;  // group id -> world transform
-    std::map<std::uint32_t, std::uint32_t> transformPairMap;
+    // (physical matrix address, record number) of every world or projection
+    // transform in load order, so that the transforms of one address come in
+    // that order. A list rather than a tree: steady frames allocate nothing.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> transformIndexByAddress;
 
     std::uint64_t workloadId = 0;
     std::uint64_t presentId = 0;
@@ -203,6 +201,7 @@ struct Workload {
     void reserveOutputBuffers(RenderQueueWorker* worker);
     void markUploaded();
 
+    void addLoadMessage(std::uint32_t loadIndex, std::string text);
     void addTileMessage(std::string text, std::uint32_t tileIndex);
     void addDrawCallMessage(std::string text, std::uint32_t pair, std::uint32_t projection, std::uint32_t call);
 

@@ -55,6 +55,7 @@ struct AlignRecord {
 };
 
 struct GBI;
+struct TMEMRegion;
 
 // One texture-memory load as the workload keeps it.
 struct LoadOperation {
@@ -123,16 +124,15 @@ public:
     std::int32_t carryMissing = 0;
     alignas(8) std::uint8_t carryBuffer[256] = {};
     std::vector<float> triangleScratch;
-    std::vector<void*> regionScratch;
-    LoadOperation lastLoads[8] = {};  // the last load of each tile
+    std::vector<TMEMRegion*> regionScratch;  // regions the last framebuffer load recorded
 
     explicit RDP(State* state);
     ~RDP();
     RDP(const RDP&) = delete;
     RDP& operator=(const RDP&) = delete;
 
-    // Performs a recorded load again (tile, block or TLUT load by its kind)
-    // without recording a new one.
+    // Writes a recorded load into TMEM again (tile, block or TLUT load by its
+    // kind) without the framebuffer bookkeeping and without recording it.
     void replayLoad(const LoadOperation& operation);
 
     // Takes the raw RDP command table of the GBI manager.
@@ -143,6 +143,33 @@ public:
     // Before each draw: when an image changed, closes the current pair and
     // opens the next one.
     void checkFramebufferPair();
+
+    // The three load commands: store the coordinates, do the framebuffer
+    // bookkeeping at once and record the load in the workload. TMEM itself
+    // is written when the recorded loads are replayed.
+    void loadTile(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt);
+    void loadBlock(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t dxt);
+    void loadTLUT(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt);
+    // With `checkFramebuffers` the framebuffer bookkeeping of a load, else
+    // its TMEM writes.
+    void performLoadTile(const TileDescriptor& tile, const ImageRecord& image, bool checkFramebuffers);
+    void performLoadBlock(const TileDescriptor& tile, const ImageRecord& image, bool checkFramebuffers);
+    void performLoadTLUT(const TileDescriptor& tile, const ImageRecord& image, bool checkFramebuffers);
+    // A load of guest bytes [start, end) that reads what the current pair
+    // drew closes the pair first.
+    void checkLoadOverlap(std::uint32_t start, std::uint32_t end);
+    void loadFromFramebuffer(std::uint32_t tmemAddress, std::uint32_t words, std::uint32_t mask, std::uint32_t start,
+                             std::uint32_t end, std::uint32_t lineTexels, std::uint32_t rows, bool split,
+                             bool computeTiles);
+    // Whether the background commands can draw this load's area from a
+    // framebuffer tile copy.
+    bool tileCopyFromFramebuffer(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs,
+                                 std::uint16_t lrt);
+    // The digest of a load's guest bytes and four record fields, and whether
+    // a texture pack replaces it.
+    bool computeLoadTileHash(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs,
+                             std::uint16_t lrt, std::uint8_t a, std::uint8_t b, std::uint16_t c, std::uint16_t d,
+                             std::uint64_t& hash);
 
     // The entry at the top of a stack group.
     int top(StackGroup group) const { return stackSizes[group] - 1; }
@@ -182,6 +209,25 @@ public:
     void setExtendedFlagBits1to2(std::uint32_t value);
     void setExtendedFlagBit3(bool on);
 
+    // Rectangles and raw triangles (rdp_rectangles.cpp). Coordinates in
+    // quarter pixels, s and t in 10.5, dsdx and dtdy in 5.10 fixed point.
+    void texRect(std::int32_t ulx, std::int32_t uly, std::int32_t lrx, std::int32_t lry, std::uint8_t tile,
+                 std::int16_t s, std::int16_t t, std::int16_t dsdx, std::int16_t dtdy, bool flip);
+    void texRect(std::int32_t ulx, std::int32_t uly, std::int32_t lrx, std::int32_t lry, std::uint8_t tile,
+                 std::int16_t s, std::int16_t t, std::int16_t dsdx, std::int16_t dtdy, bool flip,
+                 const AlignRecord& align);
+    void fillRect(std::int32_t ulx, std::int32_t uly, std::int32_t lrx, std::int32_t lry);
+    void fillRect(std::int32_t ulx, std::int32_t uly, std::int32_t lrx, std::int32_t lry, const AlignRecord& align);
+    void drawRect(std::int32_t ulx, std::int32_t uly, std::int32_t lrx, std::int32_t lry, std::int16_t s,
+                  std::int16_t t, std::int16_t dsdx, std::int16_t dtdy, bool flip, const AlignRecord& align);
+    // `count` triangles of 3 vertices: positions 4 floats, texture
+    // coordinates 2 and colours 4 floats a vertex.
+    void drawTriangles(std::uint32_t count, const float* positions, const float* texcoords, const float* colors,
+                       std::uint8_t tile, std::uint8_t levels);
+    // Widens the sampled bounds of the current draw call's tiles by a
+    // texture coordinate in texels.
+    void extendTileBounds(float s, float t);
+
     void pushCombine() { push(CombineStack); }
     void popCombine() { pop(CombineStack); }
     void pushEnvColor() { push(EnvColorStack); }
@@ -200,6 +246,8 @@ public:
     void popScissor() { pop(ScissorStack); }
 
 private:
+    // The textured-draw settings of the pending call: tile and tile count.
+    void setTexturedDraw(std::uint8_t tile, std::uint8_t count);
     void push(StackGroup group);
     void pop(StackGroup group);
 };

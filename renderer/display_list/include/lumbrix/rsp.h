@@ -7,8 +7,10 @@
 
 #include <bitset>
 #include <cstdint>
+#include <vector>
 
 #include "lumbrix/gbi.h"
+#include "lumbrix/matrix_group.h"
 #include "lumbrix/matrix_math.h"
 
 namespace Lumbrix {
@@ -38,23 +40,9 @@ struct RSPLookAt {
 };
 static_assert(sizeof(RSPViewport) == 24 && sizeof(RSPFog) == 8 && sizeof(RSPLight) == 48 && sizeof(RSPLookAt) == 24);
 
-// How the transforms of one group take part in frame interpolation.
-struct TransformGroup {
-    std::int32_t id = -1;
-    std::uint8_t mode = 1;
-    std::uint8_t pos = 2;
-    std::uint8_t rot = 2;
-    std::uint8_t sca = 2;
-    std::uint8_t skew = 2;
-    std::uint8_t persp = 2;
-    std::uint8_t vert = 0;
-    std::uint8_t tc = 0;
-    std::uint8_t tile = 2;
-    std::uint8_t lookAt = 2;
-    std::uint8_t order = 1;
-    std::uint8_t aspect = 0;
-    bool operator==(const TransformGroup&) const = default;
-};
+// How the transforms of one group take part in frame interpolation: the
+// workload's own record.
+using TransformGroup = MatrixGroup;
 
 struct OtherModeWords {
     std::uint32_t low = 0;
@@ -195,11 +183,92 @@ public:
     void setNoN(bool value);
     void setBranchCullingDisabled(bool value) { branchCullingDisabled = value; }
 
+    // Matrices and projection records (rsp_matrices.cpp). `params` carries
+    // the family's projection, load and push bits in its low byte.
+    void matrix(std::uint32_t address, std::uint32_t params);
+    void matrixFloat(std::uint32_t address, std::uint32_t params);
+    void applyMatrix(const float4x4& m, std::uint32_t address, std::uint32_t params);
+    void popMatrix(std::uint32_t count);
+    std::int32_t pushProjectionMatrix();
+    std::int32_t popProjectionMatrix();
+    void insertMatrix(std::uint32_t offset, std::uint32_t value);
+    void forceMatrix(std::uint32_t address);
+    void setModelViewProjectionDirty(bool dirty) { modelViewProjectionDirty = dirty; }
+    void computeModelViewProjection();
+    void updateModelViewProjection() { computeModelViewProjection(); }
+    void setViewMatrix(std::uint32_t address);
+    void setProjectionMatrix(std::uint32_t address);
+    // 1 perspective, 2 orthographic, as `Projection::Type` numbers them.
+    std::uint32_t projectionType() const;
+    // Adds the current projection's records to the draw data when it or the
+    // viewport changed, and the projection to the current framebuffer pair.
+    void addProjection(std::uint32_t type);
+
+    // Vertex loading and processing (rsp_vertices.cpp): the loaders copy
+    // into the vertex buffer and append every vertex with the indices of
+    // its records to the draw data; the GPU lights, fogs and generates
+    // texture coordinates from those.
+    void setVertex(std::uint32_t address, std::uint32_t count, std::uint32_t index);
+    void setVertexPacked(std::uint32_t address, std::uint32_t count, std::uint32_t index);
+    void setVertexColorBase(std::uint32_t address) { vertexColorBase = fromSegmentedMasked(address); }
+    void setVertexWithVelocity(std::uint32_t address, std::uint32_t count, std::uint32_t index);
+    void processVertices(std::uint32_t physicalAddress, std::uint32_t start, std::uint32_t end);
+    void processVerticesPacked(std::uint32_t physicalAddress, std::uint32_t start, std::uint32_t end);
+    void processVerticesWithVelocity(std::uint32_t physicalAddress, std::uint32_t start, std::uint32_t end);
+    void setVertexOverride(bool enabled, std::uint32_t slot, std::uint32_t overrideAddress, std::uint32_t baseAddress);
+    void applyVertexOverride(std::uint32_t physicalAddress, std::uint32_t start, std::uint32_t end,
+                             std::uint32_t firstIndex, std::uint32_t slot, std::vector<float>& array,
+                             std::uint32_t stride);
+    void modifyVertex(std::uint32_t vertex, std::uint32_t fieldOffset, std::uint32_t value);
+
+    // Triangles, vertex depth tests and depth branches (rsp_triangles.cpp).
+    // `a`, `b`, `c` are buffer slots, or draw-data vertices with `rawIndices`.
+    void drawIndexedTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, bool rawIndices);
+    void drawTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { drawIndexedTriangle(a, b, c, false); }
+    void vertexTestBegin(std::uint32_t vertex);
+    void vertexTestEnd();
+    void branchZ(std::uint32_t address, std::uint32_t vertex, std::uint32_t zValue, DisplayListCommand& cursor);
+    void branchW(std::uint32_t address, std::uint32_t vertex, std::uint32_t wValue, DisplayListCommand& cursor);
+
+    // Transform groups (rsp_matrices.cpp).
+    void matrixGroup(std::uint32_t id, bool push, bool projection, std::uint8_t mode, std::uint8_t pos,
+                     std::uint8_t rot, std::uint8_t sca, std::uint8_t skew, std::uint8_t persp, std::uint8_t vert,
+                     std::uint8_t tc, std::uint8_t tile, std::uint8_t lookAtSetting, std::uint8_t order,
+                     std::uint8_t aspect, std::uint8_t edit, bool editExisting);
+    void popMatrixGroup(std::uint8_t count, bool projection);
+
+    // Lights, fog, look-at, viewports and texture state (rsp_lights.cpp).
+    void setLight(std::uint32_t index, std::uint32_t address);
+    void setLightColor(std::uint32_t index, std::uint32_t value);
+    void setLightCount(std::uint32_t count);
+    void setLookAt(bool isY, std::uint32_t address);
+    void setLookAtVectors(const float x[3], const float y[3]);
+    void setFog(std::uint16_t mul, std::uint16_t offset);
+    void setViewport(std::uint32_t address);
+    void setViewportAdjusted(std::uint32_t address, std::uint16_t origin, std::uint16_t offsetX,
+                             std::uint16_t offsetY);
+    void setViewportOrigin(std::uint16_t origin, std::uint16_t offsetX, std::uint16_t offsetY);
+    std::int32_t pushViewport();
+    std::int32_t popViewport();
+    void setClipRatio(std::uint32_t index, std::uint16_t value);
+    void setClipRatios(std::uint16_t value);
+    void setPerspNorm(std::uint16_t) {}  // the perspective normalisation has no effect here
+    void setTexture(std::uint8_t tile, std::uint8_t levels, std::uint8_t on, std::uint16_t scaleS,
+                    std::uint16_t scaleT);
+
     std::uint32_t geometryMode() const { return geometryModeStack[geometryModeDepth - 1]; }
     const OtherModeWords& otherMode() const { return otherModeStack[otherModeDepth - 1]; }
 
 private:
     void passOtherModeOn();
+    // The three processing members share one body; they differ in the
+    // vertex stride and in who appends the velocities.
+    void processVertexRange(std::uint32_t physicalAddress, std::uint32_t start, std::uint32_t end,
+                            std::uint32_t stride, bool velocitiesAppended);
+    void addWorldTransform(const float4x4& world);
+    void appendLightRecords();
+    bool branchTaken(std::uint32_t vertex, float value, bool depth) const;
+    void branchTo(std::uint32_t address, DisplayListCommand& cursor) const;
 };
 
 }  // namespace Lumbrix

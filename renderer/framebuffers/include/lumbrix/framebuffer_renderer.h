@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lumbrix/raster_interface.h"
 #include "lumbrix/render_queue_worker.h"
 #include "torvid/render_records.h"
 
@@ -23,7 +24,6 @@ class RasterShaderCache;
 class TextureCache;
 struct DrawBufferPair;
 struct DrawCallTile;
-struct GPUTile;
 struct OutputBuffer;
 struct RenderTarget;
 struct RenderTargetKey;
@@ -65,7 +65,7 @@ public:
     void begin(RenderQueueWorker* worker, std::uint32_t pass, float renderScale,
                const torvid::RenderMultisampling& multisampling);
     void setTextureCache(TextureCache* textureCache);
-    void resolveTextureRecords(const DrawCallTile* entries, std::size_t count, GPUTile* records,
+    void resolveTextureRecords(const DrawCallTile* entries, std::size_t count, raster::GPUTile* records,
                                FramebufferManager& framebufferManager, TextureCache* textureCache,
                                std::uint64_t workloadId);
     void recordUploadWaits(RenderQueueWorker* worker, const std::vector<BufferUploader*>& uploaders,

@@ -3,8 +3,9 @@
 // served by the cache's upload thread, the lock that keeps textures
 // resident while a workload renders (frees wait until it is released),
 // eviction of textures unused for long enough, the memory budget and the
-// debugging switch. Texture decoding, replacement packs and streaming come
-// with the texture code itself.
+// debugging switch, and which hashes the loaded replacement levels hold.
+// Texture decoding, reading replacement packs and streaming come with the
+// texture code itself.
 #pragma once
 
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace Lumbrix {
@@ -51,6 +53,12 @@ public:
     bool evict(std::uint64_t workloadCounter, std::vector<std::uint64_t>& evicted);
 
     bool contains(std::uint64_t hash);
+
+    // Adds a loaded replacement level: the image hashes it replaces.
+    void addReplacementLevel(std::unordered_set<std::uint64_t> hashes);
+    // True when one of the loaded replacement levels, the last loaded
+    // first, holds `hash`.
+    bool hasReplacement(std::uint64_t hash);
     // Evicted textures whose storage waits for the lock to be released.
     std::size_t deferredFrees();
 
@@ -69,6 +77,7 @@ private:
     bool running = true;
     std::map<std::uint64_t, std::uint64_t> lastUse;  // hash -> workload counter
     std::vector<std::uint64_t> pendingFrees;
+    std::vector<std::unordered_set<std::uint64_t>> replacementLevels;
     std::uint32_t lockCount = 0;
     std::uint64_t budget = 0;
     std::uint64_t evictionAge;

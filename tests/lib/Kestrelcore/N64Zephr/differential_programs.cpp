@@ -1,4 +1,5 @@
 #include "differential_programs.h"
+#include "testbench/mips_function_builder.h"
 
 #include <cstring>
 #include <random>
@@ -139,22 +140,7 @@ public:
 };
 
 void add_function(TranslationContext& context, const std::string& name, const std::vector<uint32_t>& words) {
-    Function function;
-    function.vram = code_base + static_cast<uint32_t>(context.rom.size());
-    function.rom_offset = static_cast<uint32_t>(context.rom.size());
-    function.name = name;
-    for (uint32_t w : words) {
-        const uint8_t bytes[4] = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w)};
-        uint32_t image;
-        std::memcpy(&image, bytes, 4);
-        function.words.push_back(image);
-        context.rom.insert(context.rom.end(), bytes, bytes + 4);
-    }
-    context.sections[0].size = static_cast<uint32_t>(context.rom.size());
-    const size_t index = context.functions.size();
-    context.functions_by_vram[function.vram].push_back(index);
-    context.section_functions[0].push_back(index);
-    context.functions.push_back(std::move(function));
+    testbench::add_mips_function(context, name, words);
 }
 
 void finish(std::vector<uint32_t>& words) {

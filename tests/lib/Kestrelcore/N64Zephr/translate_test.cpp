@@ -10,6 +10,7 @@
 #include "generator_driver.h"
 #include "n64zephr/translate.h"
 #include "testbench/mips_encoder.h"
+#include "testbench/mips_function_builder.h"
 
 namespace n64zephr_test {
 namespace {
@@ -22,13 +23,6 @@ using testing::internal::GetCapturedStdout;
 
 constexpr uint32_t code_base = 0x80001000;
 
-uint32_t image_word(uint32_t value) {
-    const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
-    uint32_t word;
-    std::memcpy(&word, bytes, 4);
-    return word;
-}
-
 class TranslateTest : public GeneratorTest {
 protected:
     TranslateTest() {
@@ -38,20 +32,7 @@ protected:
 
     // Appends a function of section 0 at the next free address of the image.
     size_t add_function(const std::string& name, const std::vector<uint32_t>& words) {
-        Function function;
-        function.vram = code_base + static_cast<uint32_t>(context.rom.size());
-        function.rom_offset = static_cast<uint32_t>(context.rom.size());
-        function.name = name;
-        for (uint32_t w : words) {
-            function.words.push_back(image_word(w));
-            for (int shift = 24; shift >= 0; shift -= 8) context.rom.push_back(uint8_t(w >> shift));
-        }
-        context.sections[0].size = static_cast<uint32_t>(context.rom.size());
-        const size_t index = context.functions.size();
-        context.functions_by_vram[function.vram].push_back(index);
-        context.section_functions[0].push_back(index);
-        context.functions.push_back(std::move(function));
-        return index;
+        return testbench::add_mips_function(context, name, words);
     }
     // Data words after the code (a jump table), at the next free address.
     uint32_t add_data(const std::vector<uint32_t>& words) {

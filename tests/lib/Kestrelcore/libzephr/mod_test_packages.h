@@ -10,6 +10,8 @@
 
 #include "testbench/temp_folder.h"
 #include "testbench/zip_builder.h"
+#include "zephr/mods.h"
+#include "zephr/user_data_folder.h"
 
 namespace mod_test {
 
@@ -43,5 +45,32 @@ inline nlohmann::json options_schema() {
                 {{"id", "scale"}, {"name", "Scale"}, {"type", "Number"}, {"default", 1.5}},
                 {{"id", "name"}, {"name", "Name"}, {"type", "String"}, {"default", "none"}}}}}}};
 }
+
+// The one mod manager made fresh for a test that loads mods: the user data
+// folder given (its "mods" and "mod_config" made), nothing opened or loaded,
+// the game "velquora" registered; undone again when it ends.
+class FreshModManager {
+public:
+    explicit FreshModManager(const std::filesystem::path& user_folder)
+        : previous_folder_(zephr::get_user_data_folder()) {
+        zephr::set_user_data_folder(user_folder);
+        zephr::unload_mods_for_tests();
+        zephr::clear_opened_mods();
+        zephr::forget_mod_games_for_tests();
+        zephr::register_mod_game("velquora");
+        zephr::read_mods_file();
+    }
+    ~FreshModManager() {
+        zephr::unload_mods_for_tests();
+        zephr::clear_opened_mods();
+        zephr::forget_mod_games_for_tests();
+        zephr::set_user_data_folder(previous_folder_);
+    }
+    FreshModManager(const FreshModManager&) = delete;
+    FreshModManager& operator=(const FreshModManager&) = delete;
+
+private:
+    std::filesystem::path previous_folder_;
+};
 
 }  // namespace mod_test

@@ -29,12 +29,14 @@ protected:
     void SetUp() override {
         previous_folder = zephr::get_user_data_folder();
         zephr::set_user_data_folder(folder.path());
+        zephr::unload_mods_for_tests();
         zephr::reset_mods_for_next_start();
         zephr::clear_opened_mods();
         zephr::forget_mod_games_for_tests();
         zephr::register_mod_game("velquora");
     }
     void TearDown() override {
+        zephr::unload_mods_for_tests();
         zephr::reset_mods_for_next_start();
         zephr::clear_opened_mods();
         zephr::forget_mod_games_for_tests();
@@ -148,9 +150,11 @@ TEST_F(ModStart, WithoutEnabledModsNothingIsPlacedAndTheGameIsLoaded) {
     EXPECT_TRUE(load(bytes_used).empty());
     EXPECT_EQ(bytes_used, 0u);
     EXPECT_EQ(zephr::mod_context().loaded_game_index(), 0u);
-    // Nothing was replaced, so a second load loads again.
+    // Loaded mods stay: a second load places nothing and gives the same size.
     bytes_used = 0xDEAD;
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(load(bytes_used).empty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Mods already loaded!\n");
     EXPECT_EQ(bytes_used, 0u);
 }
 
@@ -164,7 +168,7 @@ TEST_F(ModStart, AnUnregisteredGameIsOneError) {
     EXPECT_EQ(bytes_used, 0u);
 }
 
-TEST_F(ModStart, EnabledModsOfTheGameAreRefusedAsThisBuildLoadsNone) {
+TEST_F(ModStart, OnlyTheEnabledModsOfTheGameAreLoaded) {
     zephr::read_mods_file();
     mod_test::folder_mod(mods() / "on", mod_test::manifest("on"));
     mod_test::folder_mod(mods() / "off", mod_test::manifest("off", {{"enabled_by_default", false}}));
@@ -172,15 +176,15 @@ TEST_F(ModStart, EnabledModsOfTheGameAreRefusedAsThisBuildLoadsNone) {
     zephr::register_mod_game("other");
     scan();
     uint32_t bytes_used = 0xDEAD;
+    testing::internal::CaptureStdout();
     const auto errors = load(bytes_used);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].mod_id, "on");
-    EXPECT_EQ(errors[0].error, zephr::ModLoadError::CodeLoadFailed);
-    EXPECT_EQ(errors[0].details, "Code mod loading internal error:mod loading is not available in this build");
-    EXPECT_EQ(zephr::mod_context().loaded_game_index(), zephr::no_game_index);
-    // With the mod disabled the game starts.
-    zephr::enable_mod("on", false);
-    EXPECT_TRUE(load(bytes_used).empty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading mod on\n");
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(bytes_used, 0u);  // no code
+    EXPECT_EQ(zephr::mod_context().loaded_game_index(), 0u);
+    EXPECT_NE(zephr::mod_context().loaded_mod("on"), nullptr);
+    EXPECT_EQ(zephr::mod_context().loaded_mod("off"), nullptr);
+    EXPECT_EQ(zephr::mod_context().loaded_mod("elsewhere"), nullptr);
 }
 
 TEST_F(ModStart, AStartAfterAFailedLoadBeginsClean) {
@@ -191,13 +195,16 @@ TEST_F(ModStart, AStartAfterAFailedLoadBeginsClean) {
     zephr::init_zephr_heap(mem.rdram(), 0x81000000 + bytes_used);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(alloc(64), 0x810000B0u);
-    // The next start forgets it: no heap answers before it is placed again,
-    // and the new heap starts empty at the same place.
+    // The next start forgets the heap: no heap answers before it is placed
+    // again, and the new heap starts empty at the same place. The mods stay
+    // loaded, above which the heap goes again.
     zephr::reset_mods_for_next_start();
-    EXPECT_EQ(zephr::mod_context().loaded_game_index(), zephr::no_game_index);
+    EXPECT_EQ(zephr::mod_context().loaded_game_index(), 0u);
     EXPECT_EQ(alloc(64), 0u);
     bytes_used = 0xDEAD;
+    testing::internal::CaptureStdout();
     ASSERT_TRUE(load(bytes_used).empty());
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(bytes_used, 0u);
     testing::internal::CaptureStdout();
     zephr::init_zephr_heap(mem.rdram(), 0x81000000 + bytes_used);

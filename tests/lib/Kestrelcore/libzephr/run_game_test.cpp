@@ -91,6 +91,7 @@ protected:
         zephr::reset_games_for_tests();
         zephr::reset_valid_roms_for_tests();
         zephr::reset_game_run_state_for_tests();
+        zephr::unload_mods_for_tests();
         zephr::reset_mods_for_next_start();
         vantrel::reset_events_for_tests();
         zephr::set_rom_contents({});
@@ -116,6 +117,7 @@ protected:
         zephr::set_mod_loader(nullptr);
         zephr::set_show_message_callback(nullptr);
         zephr::reset_game_run_state_for_tests();
+        zephr::unload_mods_for_tests();
         zephr::reset_mods_for_next_start();
         zephr::reset_games_for_tests();
         vantrel::reset_events_for_tests();

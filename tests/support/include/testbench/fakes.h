@@ -12,7 +12,9 @@
 #include <functional>
 #include <vector>
 
+#include "testbench/section_stand_ins.h"
 #include "zephr/func.h"
+#include "zephr/mod_entry_patch.h"
 
 namespace testbench {
 
@@ -35,6 +37,9 @@ public:
     explicit RecordingFake(uint32_t address);
     // Registers the fake as the stand-in of a native that has no guest address.
     explicit RecordingFake(const char* native_name);
+    // Binds the fake to one section's entry (see section_stand_ins.h); the
+    // binding ends with the fake.
+    explicit RecordingFake(SectionAddress where);
     ~RecordingFake();
     RecordingFake(const RecordingFake&) = delete;
     RecordingFake& operator=(const RecordingFake&) = delete;
@@ -45,6 +50,8 @@ public:
     void on_call(std::function<void(uint8_t*, zephr_context*)> action) { action_ = std::move(action); }
 
     const std::vector<RecordedCall>& calls() const { return calls_; }
+    // Forgets the calls recorded so far (long runs keep the log short).
+    void clear_calls() { calls_.clear(); }
     zephr_func_t* function() const { return func_; }
 
     void invoke(uint8_t* rdram, zephr_context* ctx);
@@ -54,10 +61,24 @@ private:
 
     int slot_;
     zephr_func_t* func_;
+    zephr_func_t* bound_entry_ = nullptr;  // the section entry it is bound to, if any
     std::vector<RecordedCall> calls_;
     std::deque<int32_t> returns_;
     int32_t fallback_ = 0;
     std::function<void(uint8_t*, zephr_context*)> action_;
+};
+
+// A recording fake over a neighbour that is already written and that the code
+// under test calls directly: the written function's entry is patched to jump
+// to the fake (so every caller reaches it), and put back when the fake goes.
+class PatchedEntryFake : public RecordingFake {
+public:
+    PatchedEntryFake(uint32_t address, zephr_func_t* written);
+    ~PatchedEntryFake();
+
+private:
+    zephr_func_t* written_;
+    zephr::mods::EntryWindow saved_;
 };
 
 }  // namespace testbench

@@ -1,9 +1,11 @@
-// Definitions of the display-list and framebuffer classes the renderer core
-// calls, for the core's tests until the real ones land: the RSP and the RDP
-// are plain records the tests set, the framebuffer manager keeps its records
-// as the core expects and logs the calls it gets, and its re-upload of CPU
-// writes copies the guest bytes on the worker into a readback buffer the
-// test can read.
+// Definitions of what the renderer's tests need of classes that have not
+// landed: the scratch texture pool; the framebuffer manager's re-upload of
+// CPU writes (it copies the guest bytes on the worker into a readback buffer
+// the test can read and logs the call), its present changes and the
+// operations of its framebuffer pass; the framebuffer records' copies and
+// write backs; render targets, the framebuffer renderer, its framebuffer
+// cache and descriptor sets, and the raster shader cache. Every call is
+// logged.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +27,7 @@ namespace testbench::lumbrix_fakes {
 struct Log {
     bool recording = true;  // off: nothing is added to `calls` (benchmarks)
     std::vector<std::string> calls;                    // in order, e.g. "get 0x00100000 2 320 240"
-    std::map<std::uint32_t, Lumbrix::TileRegionMatch> tileRegions;  // findTileRegion's answers by TMEM address
-    std::function<void(const Lumbrix::FramebufferManager*)> managerDestroyed;
+    std::function<void(const Lumbrix::ScratchTexturePool*)> poolDestroyed;
     // The bytes of each framebuffer's last re-upload from guest memory, by
     // address: a re-upload counts the pixels that differ from them (all
     // without one). Tests may seed an earlier upload.
@@ -35,17 +36,14 @@ struct Log {
     std::uint32_t changeKind = 1;
     // What the next `RenderTarget::resize` calls answer (true: new textures).
     bool resizeRecreates = false;
-    std::uint64_t nextTileCopy = 100;
 
     void clear() {
         recording = true;
         calls.clear();
-        tileRegions.clear();
         previousUploads.clear();
         changeKind = 1;
         resizeRecreates = false;
-        nextTileCopy = 100;
-        managerDestroyed = nullptr;
+        poolDestroyed = nullptr;
     }
 };
 

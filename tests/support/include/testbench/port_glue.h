@@ -15,6 +15,7 @@
 #include "velquora/game/camera_inputs.h"
 #include "velquora/game/port_clock.h"
 #include "velquora/game/port_settings.h"
+#include "testbench/angle_tables.h"
 #include "testbench/fakes.h"
 #include "testbench/guest_call.h"
 #include "testbench/resident_sections.h"
@@ -64,19 +65,6 @@ public:
     std::vector<velquora::game::ControllerCameraInput> pads{1};
 };
 
-inline constexpr double angle_units_per_radian = 8192.0 / (2.0 * std::numbers::pi);
-
-// The game's angle tables as the cartridge holds them, generated: the sine of
-// a quarter wave (2049 floats) and the 13-bit angle of each octant ratio
-// i / 2048 (2049 half-words), back to back. The real routines read them.
-inline void write_angle_tables(uint8_t* rdram) {
-    for (uint32_t i = 0; i <= 2048; ++i) {
-        zephr::store_f32(rdram, velquora::globals::sine_table + 4 * i,
-                         static_cast<float>(std::sin(static_cast<double>(i) / angle_units_per_radian)));
-        zephr::store_u16(rdram, velquora::globals::atan_table + 2 * i,
-                         static_cast<uint16_t>(std::lround(std::atan(i / 2048.0) * angle_units_per_radian)));
-    }
-}
 inline const char* const patch_switches[] = {
     "VQ_CAM_NO_ROLL_FIX", "VQ_CAM_NO_ANCHOR", "VQ_CAM_LEGACY_NORMAL", "VQ_CAM_FORCE_DIST",
     "VQ_CAM_NO_BASIS_FIX", "VQ_CAM_LEGACY_TRUST", "VQ_CAM_NO_MODE_GATE", "VQ_CAM_NO_AIM_RELEASE",

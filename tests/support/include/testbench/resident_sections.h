@@ -15,15 +15,19 @@
 
 namespace testbench {
 
+// A fresh registry with the game's and the patches' section tables and the
+// resident code mapped at its link addresses (for fixtures and benchmarks).
+inline void register_resident_sections() {
+    zephr::reset_section_registry_for_tests();
+    velquora::register_game_sections();
+    velquora::register_game_patches();
+    zephr::init_section_registry();
+    zephr::map_rom_range(0x1000, static_cast<int32_t>(0x80000400), 0x100000);
+}
+
 class ResidentSectionsTest : public GuestTest {
 protected:
-    void SetUp() override {
-        zephr::reset_section_registry_for_tests();
-        velquora::register_game_sections();
-        velquora::register_game_patches();
-        zephr::init_section_registry();
-        zephr::map_rom_range(0x1000, static_cast<int32_t>(0x80000400), 0x100000);
-    }
+    void SetUp() override { register_resident_sections(); }
     void TearDown() override { zephr::reset_section_registry_for_tests(); }
 
     // The second resident segment, where the game functions that the port's

@@ -24,12 +24,13 @@ struct ScratchTexturePool::Storage {
     std::vector<Entry> entries;  // id = index + 1
 };
 
-struct FramebufferManager::Internals {};
-
 using testbench::lumbrix_fakes::record;
 
 ScratchTexturePool::ScratchTexturePool() : storage(std::make_unique<Storage>()) {}
-ScratchTexturePool::~ScratchTexturePool() = default;
+ScratchTexturePool::~ScratchTexturePool() {
+    auto& log = testbench::lumbrix_fakes::log();
+    if (log.poolDestroyed) log.poolDestroyed(this);
+}
 
 void ScratchTexturePool::releaseAll() {
     for (Storage::Entry& entry : storage->entries) entry.inUse = false;
@@ -37,65 +38,6 @@ void ScratchTexturePool::releaseAll() {
 
 void ScratchTexturePool::release(std::uint64_t id) {
     if (id >= 1 && id <= storage->entries.size()) storage->entries[id - 1].inUse = false;
-}
-
-FramebufferManager::FramebufferManager() : internals(std::make_unique<Internals>()) {}
-
-FramebufferManager::~FramebufferManager() {
-    auto& log = testbench::lumbrix_fakes::log();
-    if (log.managerDestroyed) log.managerDestroyed(this);
-}
-
-Framebuffer& FramebufferManager::get(std::uint32_t address, std::uint8_t siz, std::uint32_t width,
-                                     std::uint32_t height) {
-    record("get 0x%08X %u %u %u", address, unsigned{siz}, width, height);
-    Framebuffer& f = framebuffers[address];
-    f.widthChanged = f.width != width ? 1 : 0;
-    f.sizChanged = f.siz != siz ? 1 : 0;
-    if (f.widthChanged || f.sizChanged) {
-        f.frameHeight = height;
-        f.rdramRows = 0;
-    } else {
-        f.frameHeight = std::max(f.frameHeight, height);
-    }
-    f.height = f.frameHeight;
-    f.siz = siz;
-    f.width = width;
-    f.addressStart = address;
-    f.addressEnd = address + f.rowBytes(width) * f.height;
-    return f;
-}
-
-Framebuffer* FramebufferManager::find(std::uint32_t address) {
-    const auto found = framebuffers.find(address);
-    return found == framebuffers.end() ? nullptr : &found->second;
-}
-
-void FramebufferManager::markOverlapped(const Framebuffer* self, std::uint32_t start, std::uint32_t end) {
-    record("markOverlapped 0x%08X 0x%08X", start, end);
-    for (auto& [address, f] : framebuffers)
-        if (&f != self && f.overlaps(start, end)) f.overlapped = 1;
-}
-
-void FramebufferManager::eraseFramebuffers(const std::vector<std::uint32_t>& addresses) {
-    for (const std::uint32_t address : addresses) {
-        record("erase 0x%08X", address);
-        framebuffers.erase(address);
-        testbench::lumbrix_fakes::log().previousUploads.erase(address);
-    }
-}
-
-void FramebufferManager::snapshotRDRAM(RDRAMSnapshot& snapshot, const std::uint8_t* rdram, std::uint32_t pairIndex) {
-    for (const auto& [address, f] : framebuffers) snapshot.capture(pairIndex, address, rdram + address, f.gpuBytes);
-}
-
-void FramebufferManager::collectChanged(const std::uint8_t* rdram, std::vector<Framebuffer*>& changed, bool store) {
-    changed.clear();
-    for (auto& [address, f] : framebuffers) {
-        const std::uint64_t hash = XXH3_64bits(rdram + address, f.gpuBytes);
-        if (hash != f.rdramHash) changed.push_back(&f);
-        if (store) f.rdramHash = hash;
-    }
 }
 
 void FramebufferManager::uploadChanged(RenderQueueWorker* worker, Framebuffer* const* records, std::size_t count,
@@ -141,17 +83,9 @@ void FramebufferManager::uploadChanged(RenderQueueWorker* worker, Framebuffer* c
         if (discard && static_cast<std::uint32_t>(f.cpuChangedBytes) >= f.gpuBytes / 4) {
             discarded.push_back(f.addressStart);
         } else {
-            operations.push_back({1, f.addressStart, id, {}, 0});
+            operations.push_back({1, f.addressStart, id});
         }
     }
-}
-
-TileRegionMatch FramebufferManager::findTileRegion(std::uint32_t tmem, std::uint32_t lineWidth, std::uint8_t siz,
-                                                   std::uint8_t fmt) {
-    record("findTileRegion %u %u %u %u", tmem, lineWidth, unsigned{siz}, unsigned{fmt});
-    const auto& regions = testbench::lumbrix_fakes::log().tileRegions;
-    const auto found = regions.find(tmem);
-    return found == regions.end() ? TileRegionMatch() : found->second;
 }
 
 void FramebufferManager::recordChanges(RenderQueueWorker*, std::vector<FramebufferChange>& changes,

@@ -14,8 +14,6 @@ namespace Lumbrix {
 using testbench::lumbrix_fakes::log;
 using testbench::lumbrix_fakes::record;
 
-void FramebufferManager::beginFrame() { record("beginFrame"); }
-void FramebufferManager::endFrame() { record("endFrame"); }
 void FramebufferManager::resetOperations() { record("resetOperations"); }
 
 void FramebufferManager::prepareOperations(RenderQueueWorker*, const std::vector<FramebufferOperation>& operations,
@@ -31,26 +29,6 @@ void FramebufferManager::performOperations(RenderQueueWorker*, ScratchTexturePoo
 }
 
 void FramebufferManager::writeBackFramebuffers(std::uint8_t*) { record("writeBackFramebuffers"); }
-
-std::uint64_t FramebufferManager::takeTileCopy(std::uint32_t width, std::uint32_t height) {
-    record("takeTileCopy %u %u", width, height);
-    return log().nextTileCopy++;
-}
-
-FramebufferOperation FramebufferManager::makeReinterpretation(const TileReinterpretation& description,
-                                                              std::uint64_t destination) {
-    record("makeReinterpretation %llu", static_cast<unsigned long long>(destination));
-    FramebufferOperation operation;
-    operation.kind = 2;
-    operation.reinterpretation = description;
-    operation.destination = destination;
-    return operation;
-}
-
-void Framebuffer::resetModifiedTracking() {
-    lastUsage = 0;
-    modifiedRect = FixedRect();
-}
 
 void Framebuffer::recordCopy(RenderQueueWorker*, RenderTarget*, std::uint32_t copyWidth, std::uint32_t top,
                              std::uint32_t bottom, std::uint8_t format, std::uint32_t copyNumber, const ShaderLibrary*) {

@@ -16,11 +16,16 @@ inline constexpr uint32_t size = 0x1158;
 inline constexpr uint32_t end = address + size;
 
 // Area and mode.
+inline constexpr uint32_t menu_opened = 0x00;       // u8
 inline constexpr uint32_t variant_bits = 0x02;      // u16
 inline constexpr uint32_t request_area_id = 0x04;   // u16
+inline constexpr uint32_t first_scene_mask = 0x06;  // u16
+inline constexpr uint32_t placement_id = 0x08;      // u16
+inline constexpr uint32_t play_clock = 0x0A;        // u16: hours * 64 + minutes
 inline constexpr uint32_t saved_sound_ids = 0x0E;   // u16 x4, sound groups 0..3
 inline constexpr uint32_t state_byte_16 = 0x16;     // u8
 inline constexpr uint32_t option_bytes = 0x17;      // u8 x6
+inline constexpr uint32_t difficulty = 0x1D;        // u8: 0, 1 or 2
 inline constexpr uint32_t load_area = 0x20;         // u32
 inline constexpr uint32_t rng_seed = 0x2A;          // u16
 inline constexpr uint32_t scene_kind = 0x2C;        // u16
@@ -34,6 +39,7 @@ inline constexpr uint32_t descriptor_task = 0x44;   // layers 3, 4, 6
 inline constexpr uint32_t character_task_4c = 0x4C; // layer 1
 inline constexpr uint32_t character_task_50 = 0x50; // layers 2, 7; the parent of the collidable tasks
 inline constexpr uint32_t player_input = 0x9C;      // ControllerState, 32 bytes
+inline constexpr uint32_t character_task = 0xDC;    // u32: the character-control task
 inline constexpr uint32_t player_object = 0xE0;     // u32
 inline constexpr uint32_t camera_object = 0xE8;     // u32
 
@@ -45,6 +51,9 @@ inline constexpr uint32_t next_play_mode = 0x16A;   // u8
 inline constexpr uint32_t play_mode = 0x16B;        // u8
 inline constexpr uint32_t play_mode_c = 0x16D;      // u8
 inline constexpr uint32_t mode_state = 0x17E;       // u8
+inline constexpr uint32_t scene_mask_replacement = 0x18C;  // u16: replaces +0x06 at scene set-up
+inline constexpr uint32_t scene_change_pending = 0x182;     // u8
+inline constexpr uint32_t subscene_change_pending = 0x187;  // u8
 inline constexpr uint32_t request_latch = 0x18E;    // u16
 inline constexpr uint32_t request_value = 0x190;    // u16
 inline constexpr uint32_t request_value_copy = 0x192;  // u16
@@ -52,6 +61,8 @@ inline constexpr uint32_t request_ready = 0x196;    // u16
 
 // Camera, collision results and fight links.
 inline constexpr uint32_t layer4_cap = 0x22C;       // s32
+inline constexpr uint32_t under_sequence = 0x230;   // u8: 1 while a sequence controls the character
+inline constexpr uint32_t kept_view_heading = 0x232;  // s16, 13-bit
 inline constexpr uint32_t shake_offset = 0x324;     // f32
 // The result block of the nearest and moved-object casts.
 inline constexpr uint32_t cast_surface_type = 0x35A;   // u8: attribute & 0x3F
@@ -61,6 +72,8 @@ inline constexpr uint32_t cast_slide_delta = 0x368;    // f32 x3
 inline constexpr uint32_t cast_slide_point = 0x374;    // f32 x3
 inline constexpr uint32_t cast_hit_point = 0x380;      // f32 x3
 inline constexpr uint32_t cast_hit_task = 0x38C;       // u32
+inline constexpr uint32_t status_panel_shown = 0x39D;  // u8
+inline constexpr uint32_t model_point = 0x438;      // f32 x3: copied by the model step
 inline constexpr uint32_t fight_byte = 0x3A0;       // u8
 inline constexpr uint32_t pending_variant_bits = 0x3A2;  // u16
 inline constexpr uint32_t fight_flag = 0x3A4;       // u16
@@ -73,15 +86,26 @@ inline constexpr uint32_t combatant_b = 0x7E8;
 inline constexpr uint32_t combatant_size = 0x39C;
 
 // Effects, reference points, player status; lights; the fight tail.
+inline constexpr uint32_t side_1_item_counts = 0xB20;  // u8 x45: side 1's counts of items 1..45
+inline constexpr uint32_t control_off = 0xBA4;     // u8
 inline constexpr uint32_t reference_points_a = 0xBA8;  // f32 x16 x, y, z
 inline constexpr uint32_t reference_points_b = 0xC68;
 inline constexpr uint32_t player_status = 0xEF0;    // u16
+inline constexpr uint32_t control_flags = player_status;  // u16: the character's control flags
+inline constexpr uint32_t control_option_bits = 0xEF4;    // u8
+inline constexpr uint32_t surface_sequence_phase = 0xEF5; // u8: tens digit = phase
+inline constexpr uint32_t ground_kind = 0xEF6;            // u8: ground kind under the character
+inline constexpr uint32_t player_state_byte_ef7 = 0xEF7;  // u8
+inline constexpr uint32_t surface_sequence_request = 0xEF8;  // u32
+inline constexpr uint32_t saved_part_mask = 0xEFC;        // u32; its low half +0xEFE is the normal part mask
+inline constexpr uint32_t normal_part_mask = 0xEFE;       // u16
 inline constexpr uint32_t ambient_colour = 0xF20;   // u8 x3
 inline constexpr uint32_t scene_colour = 0xF32;     // u8 x4
 inline constexpr uint32_t look_at_records = 0xF50;  // 2 x 32 bytes
 inline constexpr uint32_t highlight_records = 0xF90;  // 2 x 16 bytes
 inline constexpr uint32_t view_matrices = 0xFB0;    // 2 x 64 bytes
 inline constexpr uint32_t fight_phase = 0x1031;     // u8
+inline constexpr uint32_t combatant_state_1035 = 0x1035;  // u8: 2 starts the field support module's combatant state
 inline constexpr uint32_t shake_active = 0x112C;    // u32
 inline constexpr uint32_t shake_frames = 0x1138;    // s32
 inline constexpr uint32_t field_mode_word = 0x1150; // u32

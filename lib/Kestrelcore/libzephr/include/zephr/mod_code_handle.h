@@ -3,7 +3,9 @@
 // addresses of what the code needs from outside (imports, the game functions
 // it calls by reference, the guest addresses of its own sections) and tells
 // the mod's first global event index. DynamicLibraryCodeHandle takes the
-// functions from a native library translated ahead of time.
+// functions from a native library translated ahead of time;
+// LiveZephrilerCodeHandle translates the mod's MIPS functions into machine
+// code when it is made (and translates hooked game functions again).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,7 @@
 
 namespace N64Zephr {
 struct TranslationContext;
+struct LiveGeneratorOutput;
 }
 
 namespace zephr::mods {
@@ -39,6 +42,11 @@ struct ModCodeHandleInputs {
     void (*do_break)(uint32_t instruction_address) = nullptr;
     const uint32_t* reference_section_addresses = nullptr;
 };
+
+// The inputs of the running program: its trigger, lookup, status and trap
+// functions, with a table of the game sections' addresses by their place in
+// the registry (as the symbol file's reference sections number them).
+ModCodeHandleInputs runtime_code_load_inputs(uint32_t base_event_index, const uint32_t* reference_section_addresses);
 
 class ModCodeHandle {
 public:
@@ -91,6 +99,41 @@ private:
     void** do_break_ = nullptr;
     const uint32_t** reference_section_addresses_ = nullptr;
     uint32_t* section_addresses_ = nullptr;
+};
+
+// Function index → hook slot.
+using HookSlotMap = std::unordered_map<uint64_t, uint64_t>;
+
+class LiveZephrilerCodeHandle final : public ModCodeHandle {
+public:
+    // Translates every function of the context in index order, stopping at
+    // the first that fails. A translation of hooked game functions is a
+    // patch: its relocations read the runtime's own section address table
+    // (through `section_table_indices`) and it has no section table of its own.
+    LiveZephrilerCodeHandle(const N64Zephr::TranslationContext& context, const ModCodeHandleInputs& inputs,
+                            const HookSlotMap& entry_hooks, const HookSlotMap& return_hooks,
+                            const std::vector<uint64_t>& section_table_indices, bool is_patch);
+    ~LiveZephrilerCodeHandle() override;
+
+    bool is_good() const override { return good_; }
+    uint32_t api_version() const override { return 1; }
+    void set_import(std::size_t import_index, zephr_func_t* function) override;
+    CodeModLoadError bind_reference_symbols(const N64Zephr::TranslationContext& context, std::string& detail,
+                                            const BasePatchedSet& base_patched) override;
+    uint32_t first_event_index() const override { return first_event_index_; }
+    void set_section_address(std::size_t section_index, uint32_t guest_address) override;
+    zephr_func_t* function_at(std::size_t function_index) const override;
+
+    std::size_t function_count() const;
+    // The mod's section addresses as the generated code reads them (empty for a patch).
+    const std::vector<uint32_t>* section_addresses() const { return section_addresses_.get(); }
+
+private:
+    uint32_t first_event_index_ = 0;
+    std::unique_ptr<N64Zephr::LiveGeneratorOutput> output_;
+    bool good_ = false;
+    // Generated code reads this table, so it never moves while the code lives.
+    std::unique_ptr<std::vector<uint32_t>> section_addresses_;
 };
 
 // Text of a reference call that the runtime cannot bind.

@@ -9,8 +9,10 @@
 // list of opened mods as the save thread reads it), then `config_mutex_`
 // (option values). Files are written only by the save thread, holding no lock.
 //
-// Loading the enabled mods into a game (code, hooks, ROM patches) is not in
-// this build: load_mods refuses every enabled mod of the game it is asked for.
+// Loading the enabled mods into a game (admission, the ROM patch,
+// dependencies, code placement and binding, replacements and hooks) is built
+// in the target zephr_mod_code (mod_loading.cpp and its neighbours), which
+// holds the live translator; load_mods and unload_mods are defined there.
 #pragma once
 
 #include <atomic>
@@ -23,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -30,8 +33,11 @@
 #include <variant>
 #include <vector>
 
+#include "n64zephr/context.h"
 #include "zephr/mod_code_handle.h"
+#include "zephr/game_entry.h"
 #include "zephr/mod_config_files.h"
+#include "zephr/mod_entry_patch.h"
 #include "zephr/mod_manifest.h"
 #include "zephr/mod_native_library.h"
 #include "zephr/mod_types.h"
@@ -86,21 +92,91 @@ struct ModHandle {
     // The mod's export as other mods import it: a function of its code by
     // name, else a native library's export.
     bool get_export_function(const std::string& name, zephr_func_t*& function) const;
+    // The global index of one of the mod's own events (its code handle's
+    // first event index plus the local index); none without code or event.
+    std::optional<uint32_t> get_global_event_index(const std::string& event_name) const;
 
     ModManifest manifest;
     ModConfigValues config_values;  // only the options that were set
     std::unique_ptr<mods::ModCodeHandle> code_handle;
+    // Filled from the symbol file when the mod's code loads.
+    std::unique_ptr<N64Zephr::TranslationContext> translation_context;
     std::vector<uint32_t> section_load_addresses;
     std::vector<ModContentTypeId> content_types;
     std::vector<uint8_t> thumbnail;
     std::unordered_map<std::string, std::size_t> exports_by_name;
     std::unordered_map<std::string, zephr_func_t*> native_exports;
+    std::unordered_map<std::string, std::size_t> events_by_name;
     std::vector<std::unique_ptr<mods::DynamicLibrary>> native_libraries;
     std::vector<std::size_t> game_indices;
     bool runtime_toggleable = true;
 };
 
 namespace mods {
+// Code the load makes outside any code handle (trampolines), released by
+// unload_mods; the loader's own block type derives from it.
+struct LoadedCodeBlock {
+    virtual ~LoadedCodeBlock() = default;
+};
+
+// One point of a game function that mods hook.
+struct HookSlotKey {
+    uint32_t section_rom = 0;
+    uint32_t vram = 0;
+    bool at_return = false;
+    bool operator==(const HookSlotKey&) const = default;
+};
+struct HookSlotKeyHash {
+    std::size_t operator()(const HookSlotKey& k) const {
+        return std::hash<uint64_t>()((uint64_t{k.section_rom} << 32) | k.vram | (k.at_return ? 1u : 0u));
+    }
+};
+
+// A hook slot that no mod's code runs: the loader translates the function again.
+struct HookTarget {
+    uint32_t section_rom = 0;
+    uint32_t vram = 0;
+    bool at_return = false;
+    uint64_t slot = 0;
+};
+
+// What the loader translates again for hooks, and which entries it patches.
+struct HookPatchInput {
+    struct Section {
+        uint32_t rom = 0;
+        uint32_t vram = 0;
+        uint16_t source_index = 0;
+        uint64_t first_function = 0;
+        uint64_t first_reloc = 0;
+        bool relocatable = false;
+    };
+    struct Function {
+        uint32_t offset = 0;
+        uint32_t size = 0;
+    };
+    struct Reloc {
+        uint32_t offset = 0;
+        uint32_t target_section = 0;
+        uint32_t target_section_offset = 0;
+        uint32_t type = 0;
+    };
+    struct BasePatchHook {
+        std::size_t patch_section = 0;
+        std::size_t patch_function = 0;
+        uint32_t section_rom = 0;
+        uint32_t vram = 0;
+        bool at_return = false;
+        uint64_t slot = 0;
+    };
+    std::vector<Section> sections;
+    std::vector<Function> functions;
+    std::vector<Reloc> relocs;
+    std::vector<zephr_func_t*> entries_to_patch;
+    std::unordered_map<uint64_t, uint64_t> entry_hooks;
+    std::unordered_map<uint64_t, uint64_t> return_hooks;
+    std::vector<BasePatchHook> base_patch_hooks;
+};
+
 // Requests to the config save thread.
 struct ModConfigQueueSaveMod {
     std::string mod_id;
@@ -159,6 +235,8 @@ public:
     ModOpenError open_mod_from_manifest(ModManifest& manifest, std::string& error_param,
                                         const std::vector<ModContentTypeId>& supported_content_types,
                                         bool requires_manifest);
+    // Neither changes anything while mods are loaded (their code stays in use
+    // for the run); the scan then says so.
     std::vector<ModOpenFailure> scan_mod_folder(const std::filesystem::path& folder);
     void clear_opened_mods();
     void add_opened_mod(ModManifest manifest, ModConfigValues config_values, std::vector<std::size_t> game_indices,
@@ -197,16 +275,55 @@ public:
     ConfigValueVariant get_mod_config_value(std::size_t index, const std::string& option_id) const;
     ConfigValueVariant get_mod_config_value(const std::string& mod_id, const std::string& option_id) const;
 
-    // The per-start load (refuses every enabled mod, see above) and its undoing.
+    // The per-start load of the enabled mods of a game, from guest address
+    // `base` up; an empty list is success. A failed load undoes itself. The
+    // form with a mod game id reads the ROM image as it stands (not compressed).
+    std::vector<ModLoadErrorDetails> load_mods(const GameEntry& game, uint8_t* rdram, uint32_t base,
+                                               uint32_t& bytes_used);
     std::vector<ModLoadErrorDetails> load_mods(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
                                                uint32_t& bytes_used);
+    // Undoes a load: every patched entry gets its bytes back, every function
+    // the load registered leaves the function map, code handles and native
+    // libraries of the loaded mods are released.
     void unload_mods();
     uint64_t loaded_game_index() const { return loaded_game_index_; }
+    // The dependency problems of one opened mod against the mods the current
+    // load took in (clears runtime toggling as the checks say).
+    void check_dependencies(ModHandle& mod, std::vector<std::pair<ModLoadError, std::string>>& problems);
+    // {dependency id, function name} of one import of a mod's code.
+    std::pair<std::string, std::string> get_mod_import_info(std::size_t mod_index, std::size_t import_index) const;
+    // Load state, for tests and the menus.
+    std::size_t hook_slot_count() const { return hook_slots_.size(); }
+    std::size_t patched_function_count() const { return patched_functions_.size(); }
+    std::size_t trampoline_count() const { return trampolines_.size(); }
+    uint64_t event_count() const { return num_events_; }
+    const ModHandle* loaded_mod(const std::string& mod_id) const;
 
     ModContentTypeId code_content_type() const { return code_content_type_; }
     ModContentTypeId rom_patch_content_type() const { return rom_patch_content_type_; }
 
 private:
+    // The load's steps (mod_loading.cpp, mod_code_loading.cpp, mod_hooking.cpp).
+    std::pair<ModLoadError, std::string> admit_mod(ModHandle& mod);
+    CodeModLoadError load_mod_code(uint8_t* rdram, const std::unordered_map<uint32_t, uint16_t>& reference_sections,
+                                   ModHandle& mod, uint32_t load_address, bool hooks_available, uint32_t& used,
+                                   std::string& detail);
+    CodeModLoadError create_mod_code_handle(ModHandle& mod, uint32_t base_event_index, std::string& detail);
+    CodeModLoadError link_mod_code(ModHandle& mod, std::size_t mod_index, const mods::BasePatchedSet& base_patched,
+                                   std::string& detail);
+    std::vector<ModLoadErrorDetails> apply_base_hooks(const std::vector<mods::HookTarget>& targets,
+                                                      const mods::BasePatchedSet& base_patched,
+                                                      std::span<const uint8_t> rom_view);
+    std::vector<ModLoadErrorDetails> build_hook_patch(const std::vector<mods::HookTarget>& targets,
+                                                      const mods::BasePatchedSet& base_patched,
+                                                      mods::HookPatchInput& out);
+    std::vector<ModLoadErrorDetails> build_base_patch_hook_patch(const std::vector<mods::HookTarget>& targets,
+                                                                 mods::HookPatchInput& out);
+    std::unique_ptr<mods::ModCodeHandle> compile_hook_patch(const mods::HookPatchInput& input,
+                                                            std::span<const uint8_t> image);
+    void restore_base_hook_entries();
+    zephr_func_t* make_trampoline(void (*handler)(uint8_t*, zephr_context*, uint64_t), uint64_t value);
+
     std::optional<std::size_t> find_mod(const std::string& mod_id) const;
     void rebuild_mod_order_lookup();
     // Adds every required dependency reachable from `mod_id` to `into`;
@@ -244,6 +361,27 @@ private:
     std::filesystem::path mods_config_path_;
     std::filesystem::path mod_config_directory_;
     mutable std::mutex config_mutex_;
+
+    struct PatchedFunction {
+        mods::EntryWindow saved{};
+        std::string mod_id;
+    };
+    std::unordered_map<zephr_func_t*, PatchedFunction> patched_functions_;
+    std::unique_ptr<mods::ModCodeHandle> base_hook_code_;
+    std::unique_ptr<mods::ModCodeHandle> base_patch_hook_code_;
+    // The entries the hook patches wrote, with the bytes that stood there.
+    std::vector<std::pair<zephr_func_t*, mods::EntryWindow>> base_hook_entries_;
+    std::unordered_map<mods::HookSlotKey, uint64_t, mods::HookSlotKeyHash> hook_slots_;
+    std::vector<bool> hook_slots_served_;
+    std::vector<std::unique_ptr<mods::LoadedCodeBlock>> trampolines_;
+    // Guest addresses this load entered in the function map, with what the
+    // map held there before.
+    std::vector<std::pair<uint32_t, zephr_func_t*>> registered_functions_;
+    uint64_t num_events_ = 0;
+    uint32_t loaded_ram_used_ = 0;
+    // The game sections' guest addresses by registry place, which mod code
+    // and translated-again functions read their references from.
+    std::vector<uint32_t> reference_section_addresses_;
 
     ModConfigSchema empty_schema_;
     std::vector<uint8_t> empty_thumbnail_;

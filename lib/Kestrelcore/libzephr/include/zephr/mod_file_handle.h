@@ -29,7 +29,8 @@ enum class ModFileRead {
 };
 
 // The most bytes a read of `filename` takes: 1 MiB for "mod.json", 16 MiB
-// for the thumbnails, 512 MiB for anything else.
+// for the thumbnails, 64 MiB for "mod_syms.bin" and "mod_binary.bin", 512 MiB
+// for anything else.
 uint64_t mod_file_size_cap(std::string_view filename);
 
 class ModFileHandle {

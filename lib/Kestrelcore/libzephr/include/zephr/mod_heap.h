@@ -19,6 +19,11 @@ void init_zephr_heap(uint8_t* rdram, uint32_t heap_start);
 void* zephr_heap_alloc(void* heap, uint32_t size);
 void zephr_heap_free(void* heap, void* payload);
 
+// The same by guest address: 0 when no block can be had; freeing 0 or an
+// address outside the heap does nothing.
+uint32_t zephr_heap_alloc_guest(uint8_t* rdram, uint32_t size);
+void zephr_heap_free_guest(uint8_t* rdram, uint32_t address);
+
 // The base exports: a0 size -> v0 guest address (0 when none); a0 guest address.
 void zephr_alloc(uint8_t* rdram, zephr_context* ctx);
 void zephr_free(uint8_t* rdram, zephr_context* ctx);

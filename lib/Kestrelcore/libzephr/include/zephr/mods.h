@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 
 namespace zephr {
 
+struct GameEntry;
 struct ModContentType;
 struct ModContainerType;
 using ModContentTypeId = uint64_t;
@@ -41,17 +43,30 @@ std::filesystem::path get_mods_directory();
 void start_mod_config_saving();
 void stop_mod_config_saving();
 
+// The runtime's mod mutex, held around every call into the mod manager.
+std::mutex& mod_mutex();
+
 // Loads the enabled mods of a game from guest address `base` up, under the
 // mod mutex; `bytes_used` receives the size they take. An empty list is success.
 std::vector<ModLoadErrorDetails> load_mods(const std::string& mod_game_id, uint8_t* rdram, uint32_t base,
                                            uint32_t& bytes_used);
+std::vector<ModLoadErrorDetails> load_mods(const GameEntry& game, uint8_t* rdram, uint32_t base, uint32_t& bytes_used);
+
+// Undoes a successful load (tests that load more than once in one process).
+void unload_mods_for_tests();
 
 // The mod manager's exports for mod code, registered once by the runtime
-// start after the heap exports (the hook return exports: zephr/mod_hooks.h).
+// start after the heap exports (the hook return exports: zephr/mod_hooks.h):
+// configuration values, the mod's version, its save file, three paths and
+// whether a dependency is met.
 void register_mod_config_exports();
+// The mod-heap block a returned string of that length takes (always larger
+// than the length, a multiple of 16).
+uint32_t guest_string_block_size(std::size_t length);
 
-// Before each game start: forgets what an earlier start loaded (the loaded
-// game, the heap's place), so a start after a failed mod load begins clean.
+// Before each game start: forgets the mod heap's place, so a start after a
+// failed mod load places it anew (a failed load has undone itself; mods that
+// loaded stay loaded).
 void reset_mods_for_next_start();
 
 // The wrappers; each holds the mod mutex for the whole call. Unknown ids and

@@ -65,3 +65,7 @@ inline void do_swr(uint8_t* rdram, int64_t offset, gpr base, gpr value) {
 }
 
 #define TRACE_RETURN()
+// The float-mode and NaN checks: the live code makes neither, so the text
+// that runs beside it makes none either.
+#define CHECK_FR(ctx, reg) ((void)(ctx))
+#define NAN_CHECK(value) ((void)0)

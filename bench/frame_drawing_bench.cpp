@@ -1,0 +1,131 @@
+// The frame driver and the hit detection over guest memory, on the test
+// bench's frame stepper (the real init_frame_state, heap, task system and
+// create_object). Items per second are frames per second.
+//
+// BM_WalkTwoThousandObjects: 16 screen views, one per pass, and 2,000 objects
+// (a quarter of them children) spread over the passes; each frame is
+// begin_frame_block and render_frame, so every pass walks the tree from its
+// view and hands the objects of its pass to draw_object.
+// BM_HitDetection: 15 parts a side, 3 chains of 5 points each among them,
+// every one both hitting and hittable and none in contact, so every pair
+// tests all its points. BM_HitDetectionWorstCase: 60 volumes in each of the
+// three groups, each a chain of 10 points, none in contact.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "testbench/fakes.h"
+#include "testbench/frame_stepper.h"
+#include "testbench/guest_call.h"
+#include "testbench/guest_memory.h"
+#include "testbench/resident_sections.h"
+#include "velquora/game_code.h"
+#include "velquora/section_006.h"
+#include "zephr/sections.h"
+
+namespace {
+
+namespace s6 = velquora::section_6;
+constexpr uint32_t view_data = 0x80330000;
+constexpr uint32_t fighters[2] = {0x801BC03C, 0x801BC3D8};
+
+struct Bench {
+    testbench::GuestMemory mem;
+    zephr_context ctx{};
+    testbench::FrameStepper frames{mem, ctx};
+    uint32_t task = 0;
+
+    explicit Bench(uint16_t objects) {
+        testbench::register_resident_sections();
+        zephr::reset_context(&ctx);
+        ctx.r29 = zephr::guest_address(0x80700000);
+        // The model set-up is not written yet: the parts are shown by hand.
+        testbench::register_fake(0x8000B960, [](uint8_t*, zephr_context*) {});
+        testbench::FramePools pools;
+        pools.objects = static_cast<uint16_t>(objects + 32);
+        pools.large_records = static_cast<uint16_t>(objects + 32);
+        pools.heap_size = 0x200000;
+        frames.boot(pools);
+        task = frames.create_task();
+        mem.write_u32(view_data, 7);  // screen views without a render-mode list
+    }
+    ~Bench() { zephr::reset_section_registry_for_tests(); }
+
+    uint32_t object(uint32_t key, uint16_t mask, uint16_t kind, uint32_t parent = 0) {
+        const testbench::FrameStepper::Object o{.id = 1, .key = key, .pass_mask = mask, .kind = kind,
+                                                .kind_data = kind == 5 ? view_data : 0};
+        const uint32_t made = parent == 0 ? frames.create_object(task, o) : frames.create_child_object(task, parent, o);
+        mem.write_u8(made + 0x22, 1);
+        return made;
+    }
+    void call(uint32_t address) { testbench::call_guest(mem.rdram(), &ctx, address); }
+};
+
+void BM_WalkTwoThousandObjects(benchmark::State& state) {
+    Bench b(2000 + 16);
+    for (int pass = 0; pass < 16; ++pass) b.object(0xFFFFFFFF, static_cast<uint16_t>(0x8000u >> pass), 5);
+    uint32_t last = 0;
+    for (uint32_t i = 0; i < 2000; ++i) {
+        const uint16_t mask = static_cast<uint16_t>(0x8000u >> (i % 16));
+        last = (i % 4 == 3) ? b.object(0x10, mask, 0, last) : b.object(0x1000 - i, mask, 0);
+    }
+    for (auto _ : state) {
+        b.call(s6::begin_frame_block_address);
+        b.call(s6::render_frame_address);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WalkTwoThousandObjects);
+
+// A volume part: flags, radius, and point A and B far from every other part.
+uint32_t volume_part(Bench& b, uint32_t index, uint16_t side_bits, bool chain, float length) {
+    const uint32_t o = b.object(0x100, 0x8000, 6);
+    const uint32_t r = b.mem.u32(o + 0x2C);
+    b.mem.write_u16(r + 0x6C, static_cast<uint16_t>(0x0300 | side_bits | (chain ? 0xA0 : 0x30)));
+    b.mem.write_f32(r + 0x70, 2.0f);
+    const float x = 100.0f * static_cast<float>(index);
+    b.mem.write_f32(r + 0x98, x);
+    b.mem.write_f32(r + 0x9C, 0.0f);
+    b.mem.write_f32(r + 0xA0, length);
+    b.mem.write_f32(r + 0xA4, x);
+    b.mem.write_f32(r + 0xA8, 0.0f);
+    b.mem.write_f32(r + 0xAC, 0.0f);
+    return o;
+}
+
+void run_hits(benchmark::State& state, Bench& b) {
+    for (auto _ : state) {
+        for (uint32_t f : fighters) {
+            b.mem.write_u8(f + 0x2DE, 1);
+            b.mem.write_u8(f + 0x2E8, 0);
+        }
+        b.call(s6::run_hit_detection_address);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_HitDetection(benchmark::State& state) {
+    Bench b(64);
+    b.object(0xFFFFFFFF, 0x8000, 5);
+    for (uint32_t f : fighters) b.mem.write_f32(f + 0x2EC, 1.0f);
+    uint32_t index = 0;
+    for (uint16_t side : {uint16_t{0x2}, uint16_t{0x4}})
+        for (uint32_t i = 0; i < 15; ++i) volume_part(b, index++, side, i < 3, 12.0f);  // 12 / 2: five points
+    run_hits(state, b);
+}
+BENCHMARK(BM_HitDetection);
+
+void BM_HitDetectionWorstCase(benchmark::State& state) {
+    Bench b(200);
+    b.object(0xFFFFFFFF, 0x8000, 5);
+    for (uint32_t f : fighters) b.mem.write_f32(f + 0x2EC, 1.0f);
+    uint32_t index = 0;
+    for (uint16_t side : {uint16_t{0x2}, uint16_t{0x4}, uint16_t{0x0}})
+        for (uint32_t i = 0; i < 60; ++i) volume_part(b, index++, side, true, 40.0f);  // ten points
+    run_hits(state, b);
+}
+BENCHMARK(BM_HitDetectionWorstCase);
+
+}  // namespace
+
+BENCHMARK_MAIN();
