@@ -1,6 +1,7 @@
 // The start of an area over the kernel's real heap, resource table and file
 // loader: its starting values, the loader opened by the request's load
 // kind, and the common files of the scene kind with the character banks.
+#include "bank_builder.h"
 #include "mode_fixture.h"
 
 namespace {
@@ -30,11 +31,7 @@ protected:
         set_bank(80, 0x54);
     }
     void set_bank(uint32_t bank, uint16_t first) {
-        const uint32_t record = 0x80392000 + 0x10 * bank, pair = record + 8;  // above the heap
-        mem.write_u32(bank_table + 4 * bank, record);
-        mem.write_u32(record, pair);
-        mem.write_u16(pair, first);
-        mem.write_u16(pair + 2, 0);
+        section11_test::write_bank(mem, 0x80392000, bank, first, 0);  // above the heap
     }
     void start(uint32_t area, uint16_t kind, uint8_t load_kind = 0) {
         mem.write_u16(game_state + 0x04, static_cast<uint16_t>(area));

@@ -3,6 +3,7 @@
 // wrapper, and the request functions' frame lock and single owner over
 // frames (the frame's byte count zeroed and the request flags advanced at
 // the start of each, as the main loop does).
+#include "bank_builder.h"
 #include "../kernel/file_loading_fixture.h"
 #include "velquora/section_011.h"
 
@@ -18,7 +19,6 @@ constexpr uint32_t load_owner = game_state + 0x188;
 constexpr uint32_t big_file = 5;     // 0x5000 bytes: two steps of 0x3000
 constexpr uint32_t small_file = 7;   // 0x800 bytes: one step
 constexpr uint32_t other_file = 9;   // 0x4000 bytes
-constexpr uint32_t bank_table = 0x80171CEC;
 constexpr uint32_t task_a = 0x80340000, task_b = 0x803400B4;
 constexpr uint32_t retire = 0x80126EAC;
 
@@ -43,13 +43,8 @@ protected:
         call(s11::advance_request_flags_address);
     }
     void open(uint32_t limit) { ASSERT_EQ(call_u32(s11::begin_background_loading_address, {limit}), 1u); }
-    // Bank b's files: bank_table[b] -> record whose first word -> {first, second}.
     void set_bank(uint32_t bank, uint16_t first, uint16_t second) {
-        const uint32_t record = 0x80330000 + 0x10 * bank, pair = record + 8;
-        mem.write_u32(bank_table + 4 * bank, record);
-        mem.write_u32(record, pair);
-        mem.write_u16(pair, first);
-        mem.write_u16(pair + 2, second);
+        section11_test::write_bank(mem, 0x80330000, bank, first, second);
     }
 };
 

@@ -23,7 +23,6 @@ inline constexpr uint32_t root_word = 0x8008D5D4;
 inline constexpr uint32_t loader = 0x8008D550;
 inline constexpr uint32_t scene_table = 0x80175490;
 inline constexpr uint32_t area_kinds = 0x80175940;
-inline constexpr uint32_t bank_table = 0x80171CEC;
 
 // The stand-ins, made after the section registry is set up so that they
 // are the last word on their addresses.

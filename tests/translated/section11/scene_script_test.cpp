@@ -1,6 +1,7 @@
 // The scene resource script over the real loader: operations and their
 // argument counts, the quiet modes and mode 24, the bank operations and a
 // stop at a file that needs several frames, resumed at the same operation.
+#include "bank_builder.h"
 #include "mode_fixture.h"
 
 namespace {
@@ -29,11 +30,7 @@ protected:
     }
     uint32_t run(uint32_t variants = 0) { return call_u32(s11::run_scene_resource_script_address, {area, variants}); }
     void set_bank(uint32_t bank, uint16_t first, uint16_t second) {
-        const uint32_t record = 0x80393000 + 0x10 * bank, pair = record + 8;
-        mem.write_u32(bank_table + 4 * bank, record);
-        mem.write_u32(record, pair);
-        mem.write_u16(pair, first);
-        mem.write_u16(pair + 2, second);
+        section11_test::write_bank(mem, 0x80393000, bank, first, second);  // above the heap
     }
 };
 

@@ -2,6 +2,7 @@
 // successor with the type and countdown 5, the release of the bank's files on
 // the successor's sixth run, and the actor slot released first for actor
 // tasks.
+#include "bank_builder.h"
 #include "../kernel/task_tree_fixture.h"
 #include "state_fixture.h"
 #include "velquora/section_011.h"
@@ -11,7 +12,6 @@ namespace {
 namespace s11 = velquora::section_11;
 using state_test::game_state;
 
-constexpr uint32_t bank_table = 0x80171CEC;
 constexpr uint32_t release_descriptor = 0x80164E80;
 constexpr uint32_t loaded_ids = 0x8008E7C0, loaded_counts = 0x8008E9C0, loaded_count = 0x8008D5AC;
 constexpr uint32_t resource_slots = 0x8008DFC0;
@@ -29,11 +29,7 @@ protected:
         mem.write_words(release_descriptor, {0x777, 3, 0, 0x80126F4C, 0});
     }
     void set_bank(uint32_t bank, uint16_t first, uint16_t second) {
-        const uint32_t record = 0x80330000 + 0x10 * bank, pair = record + 8;
-        mem.write_u32(bank_table + 4 * bank, record);
-        mem.write_u32(record, pair);
-        mem.write_u16(pair, first);
-        mem.write_u16(pair + 2, second);
+        section11_test::write_bank(mem, 0x80330000, bank, first, second);
     }
     // Files resident with two references each, so a release shows as one less.
     void make_resident(const std::vector<uint16_t>& ids) {
