@@ -10,6 +10,10 @@
 // every one both hitting and hittable and none in contact, so every pair
 // tests all its points. BM_HitDetectionWorstCase: 60 volumes in each of the
 // three groups, each a chain of 10 points, none in contact.
+// BM_TileLayerDistinctTiles and BM_TileLayerOneTile: one kind 11 layer drawn
+// alone into a fresh frame list (items are layers): a map of 16 x 12 tiles
+// scrolled so that all 99 cells of the grid show 99 different tiles (99
+// loads), and a map of one tile (one load, 99 rectangles after it).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -127,5 +131,50 @@ void BM_HitDetectionWorstCase(benchmark::State& state) {
 BENCHMARK(BM_HitDetectionWorstCase);
 
 }  // namespace
+
+// A tile layer of 4 x 3 chunks of 4 x 4 tiles over one registered resource;
+// entry(tx, ty) is the tile at each position of the map.
+template <typename Entry>
+uint32_t tile_layer(Bench& b, Entry entry, int16_t scroll_y) {
+    constexpr uint32_t resource = 0x80390000, map = resource + 0x100, chunks = resource + 0x400, data = 0x80338000;
+    testbench::call_guest(b.mem.rdram(), &b.ctx, 0x80016DF0);                        // clear_resource_table
+    testbench::call_guest(b.mem.rdram(), &b.ctx, 0x80016EAC, {0x0777u, resource});  // add_resource
+    for (uint32_t c = 0; c < 12; ++c) {
+        b.mem.write_u8(map + c, static_cast<uint8_t>(c));
+        for (uint32_t i = 0; i < 16; ++i) {
+            const uint32_t tx = (c % 4) * 4 + i % 4, ty = (c / 4) * 4 + i / 4;
+            b.mem.write_u16(chunks + 2 * (16 * c + i), entry(tx, ty));
+        }
+    }
+    b.mem.write_u16(data + 0x00, 0);
+    b.mem.write_u16(data + 0x02, static_cast<uint16_t>(scroll_y));
+    b.mem.write_bytes(data + 0x04, {4, 3, 4, 4});
+    b.mem.write_u16(data + 0x08, 1);
+    b.mem.write_u16(data + 0x0A, 0x0777);
+    b.mem.write_words(data + 0x0C, {0x100, 0x400, 0x03004000, 0x03000020});
+    b.mem.write_words(0x800892B0 + 0x1B4, {0x00000000, 0x014000F0});  // the viewport (0, 0)-(320, 240)
+    return b.frames.create_object(b.task, {.id = 1, .key = 0x10, .pass_mask = 0x8000, .kind = 11, .kind_data = data});
+}
+
+void run_layer(benchmark::State& state, Bench& b, uint32_t layer) {
+    for (auto _ : state) {
+        b.call(s6::begin_frame_block_address);
+        testbench::call_guest(b.mem.rdram(), &b.ctx, s6::kind11_draw_address, {layer});
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_TileLayerDistinctTiles(benchmark::State& state) {
+    Bench b(8);
+    // Scrolled 372 pixels down: nine rows of the twelve show, each tile once.
+    run_layer(state, b, tile_layer(b, [](uint32_t tx, uint32_t ty) { return static_cast<uint16_t>(ty * 16 + tx); }, 372));
+}
+BENCHMARK(BM_TileLayerDistinctTiles);
+
+void BM_TileLayerOneTile(benchmark::State& state) {
+    Bench b(8);
+    run_layer(state, b, tile_layer(b, [](uint32_t, uint32_t) { return uint16_t{5}; }, 0));
+}
+BENCHMARK(BM_TileLayerOneTile);
 
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include "render_context_factory.h"
 #include "update_screen.h"
 #include "vantrel/threads.h"
+#include "velquora/menu/config_menu_models.h"
 #include "window.h"
 #include "zephr/memory.h"
 
@@ -55,8 +56,9 @@ HostCallbackTables host_callback_tables() {
     tables.gfx.create_window = create_window;
     tables.gfx.update_screen = update_screen;
     tables.events.vi_callback = input::update_rumble;
-    // The graphics-ready hook feeds the configuration menu's graphics page,
-    // which does not exist yet; the graphics thread skips an empty hook.
+    // Once the graphics device exists: the graphics tab's support flags and
+    // working copy.
+    tables.events.gfx_init_callback = menu::update_graphics_support;
     tables.errors.show_message = show_message;
     tables.threads.get_game_thread_name = game_thread_name;
     return tables;

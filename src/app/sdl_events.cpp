@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "input.h"
+#include "velquora/input_scanner.h"
+#include "velquora/menu/config_menu_models.h"
 #include "zephr/runtime.h"
 
 namespace velquora::host {
@@ -22,9 +24,18 @@ void apply_cursor(bool started) {
     SDL_SetRelativeMouseMode(started ? SDL_TRUE : SDL_FALSE);
 }
 
+bool is_fullscreen_toggle(const SDL_KeyboardEvent& key) {
+    if (key.repeat != 0) return false;
+    if (key.keysym.scancode == SDL_SCANCODE_F11) return true;
+    const bool enter = key.keysym.scancode == SDL_SCANCODE_RETURN || key.keysym.scancode == SDL_SCANCODE_KP_ENTER;
+    return enter && (key.keysym.mod & KMOD_ALT) != 0;
+}
+
 }  // namespace
 
 bool handle_sdl_event(const SDL_Event& event) {
+    // A press that a binding capture takes goes nowhere else.
+    if (input::scan_input_event(event)) return false;
     switch (event.type) {
         case SDL_QUIT:
             return true;
@@ -34,6 +45,8 @@ bool handle_sdl_event(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input::release_all_keys();
             return event.window.event == SDL_WINDOWEVENT_CLOSE;
         case SDL_KEYDOWN:
+            if (is_fullscreen_toggle(event.key)) menu::toggle_fullscreen();
+            [[fallthrough]];
         case SDL_KEYUP:
             input::key_changed(event.key.keysym.scancode, event.type == SDL_KEYDOWN);
             return false;

@@ -12,7 +12,9 @@ namespace velquora::host {
 // before the game starts, hidden and in relative mode once it has.
 void poll_sdl_events();
 
-// One event to the input layer; true when it asks to quit.
+// One event to the input layer; true when it asks to quit. A binding
+// capture takes the presses it scans first; F11 and Alt+Enter also toggle
+// fullscreen.
 bool handle_sdl_event(const SDL_Event& event);
 
 // Forgets the cursor state applied and that the input layer was opened.

@@ -48,6 +48,16 @@ const AccessorSettings accessor_settings;
 
 }  // namespace
 
+const SettingAtomics& setting_atomics() {
+    static const SettingAtomics atomics{
+        rumble_strength,         gyro_sensitivity,          mouse_sensitivity,        joystick_deadzone,
+        background_input_mode,   analog_cam_mode,           touch_controls_mode,      touch_stick_sensitivity,
+        autosave_mode,           analog_camera_invert_mode, analog_cam_sensitivity_x, analog_cam_sensitivity_y,
+        debug_mode,              main_volume,
+    };
+    return atomics;
+}
+
 int get_rumble_strength() { return rumble_strength.load(); }
 void set_rumble_strength(int value) { store_general(rumble_strength, clamp_percent(value), "rumble_strength"); }
 int get_gyro_sensitivity() { return gyro_sensitivity.load(); }

@@ -12,6 +12,7 @@
 #include "input.h"
 #include "render_context_factory.h"
 #include "update_screen.h"
+#include "velquora/menu/config_menu_models.h"
 #include "velquora/renderer/lumbrix_context.h"
 #include "window.h"
 #include "zephr/guest_base.h"
@@ -77,7 +78,7 @@ TEST(HostCallbackTables, HoldTheHostFunctions) {
     EXPECT_EQ(t.gfx.create_window, &h::create_window);
     EXPECT_EQ(t.gfx.update_screen, &h::update_screen);
     EXPECT_EQ(t.events.vi_callback, &in::update_rumble);
-    EXPECT_EQ(t.events.gfx_init_callback, nullptr);
+    EXPECT_EQ(t.events.gfx_init_callback, &velquora::menu::update_graphics_support);
     EXPECT_EQ(t.errors.show_message, &h::show_message);
     EXPECT_EQ(t.threads.get_game_thread_name, &h::game_thread_name);
 }

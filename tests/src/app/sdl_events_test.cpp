@@ -10,6 +10,9 @@
 #include "input.h"
 #include "sdl_events.h"
 #include "vantrel/events.h"
+#include "vantrel/graphics_config.h"
+#include "velquora/input_scanner.h"
+#include "velquora/menu/config_menu_models.h"
 #include "zephr/runtime.h"
 
 namespace host_test {
@@ -136,6 +139,50 @@ TEST_F(EventPump, TheCursorIsShownAndFreeUntilTheGameStartsThenHidden) {
     velquora::host::poll_sdl_events();
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+}
+
+SDL_Event key_down(SDL_Scancode scancode, uint16_t modifiers = KMOD_NONE, uint8_t repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.mod = modifiers;
+    e.key.repeat = repeat;
+    return e;
+}
+
+struct ToggleCase {
+    const char* what;
+    SDL_Event event;
+    bool toggles;
+};
+class FullscreenKeys : public EventPump, public ::testing::WithParamInterface<ToggleCase> {};
+
+TEST_P(FullscreenKeys, F11AndAltEnterToggleTheLiveWindowMode) {
+    vantrel::reset_graphics_config_for_tests();
+    velquora::menu::reset_config_menu_models_for_tests();
+    EXPECT_FALSE(velquora::host::handle_sdl_event(GetParam().event));
+    EXPECT_EQ(vantrel::get_graphics_config().wm_option,
+              GetParam().toggles ? vantrel::renderer::WindowMode::Fullscreen : vantrel::renderer::WindowMode::Windowed);
+    vantrel::reset_graphics_config_for_tests();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FullscreenKeys,
+    ::testing::Values(ToggleCase{"F11", key_down(SDL_SCANCODE_F11), true},
+                      ToggleCase{"LeftAltEnter", key_down(SDL_SCANCODE_RETURN, KMOD_LALT), true},
+                      ToggleCase{"RightAltKeypadEnter", key_down(SDL_SCANCODE_KP_ENTER, KMOD_RALT), true},
+                      ToggleCase{"Enter", key_down(SDL_SCANCODE_RETURN), false},
+                      ToggleCase{"CtrlEnter", key_down(SDL_SCANCODE_RETURN, KMOD_LCTRL), false},
+                      ToggleCase{"HeldF11", key_down(SDL_SCANCODE_F11, KMOD_NONE, 1), false}),
+    [](const auto& test_case) { return std::string(test_case.param.what); });
+
+TEST_F(EventPump, AKeyboardCaptureTakesTheNextKeyPressOfThePump) {
+    velquora::input::start_scanning_input(velquora::input::InputDevice::Keyboard);
+    push(key_down(SDL_SCANCODE_K));
+    velquora::host::poll_sdl_events();
+    EXPECT_FALSE(velquora::input::is_scanning_input());
+    EXPECT_EQ(velquora::input::take_scanned_input(),
+              (velquora::input::InputBinding{static_cast<uint32_t>(velquora::input::InputType::Keyboard), SDL_SCANCODE_K}));
 }
 
 }  // namespace

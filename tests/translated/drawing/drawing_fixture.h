@@ -1,9 +1,11 @@
 // A guest-memory fixture for the frame driver, the view objects and the hit
 // detection: the resident sections mapped, the frame stepper booted (the real
 // init_frame_state, heap and task system), and builders of view and model objects made
-// through the kernel's create_object. Kinds 6 to 13 have no set-ups or
-// builders written yet: their set-ups are stand-ins that show the object (as
-// the real ones do), and a test maps recording builders where it needs them.
+// through the kernel's create_object. Kinds 6, 7, 9, 10 and 12 have no set-ups
+// or builders written yet: their set-ups are stand-ins that show the object
+// (as the real ones do), and a test maps recording builders where it needs
+// them. The screen boxes, rectangles and tile layers (kinds 8, 13, 11) run
+// their own.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +52,7 @@ class DrawingTest : public testbench::ResidentSectionsTest {
 protected:
     void SetUp() override {
         ResidentSectionsTest::SetUp();
-        for (uint16_t kind = 6; kind <= 13; ++kind) {
+        for (uint32_t kind : {6u, 7u, 9u, 10u, 12u}) {
             setups_.push_back(std::make_unique<testbench::RecordingFake>(setup_of[kind]));
             setups_.back()->on_call([](uint8_t* rdram, zephr_context* c) {
                 zephr::store_u8(rdram, static_cast<uint32_t>(c->r4) + obj::visible, 1);
@@ -78,6 +80,15 @@ protected:
         return parent == 0 ? frames.create_object(task, o) : frames.create_child_object(task, parent, o);
     }
     uint32_t record_of(uint32_t object) const { return mem.u32(object + obj::large_record); }
+    uint32_t small_record_of(uint32_t object) const { return mem.u32(object + obj::small_record); }
+
+    // The commands one builder appends for `object`, drawn alone into a fresh frame list.
+    std::vector<DisplayCommand> draw_alone(uint32_t builder, uint32_t object) {
+        call(s6::begin_frame_block_address);
+        const uint32_t start = mem.u32(gfx_write_pointer);
+        call(builder, {object});
+        return testbench::read_display_list(mem, start, mem.u32(gfx_write_pointer));
+    }
 
     uint32_t take_data(uint32_t size) {
         const uint32_t d = next_data_;

@@ -1,11 +1,11 @@
 // Stand-ins for what the game kernel's boot, scheduler and frame code call
 // outside itself: the console's VI, SP and controller calls, and the game's
-// fade and game-state services not written yet (the heap, the pause state
-// and the frame driver with its drawing are the game's own). They are contract fakes: a VI with a
-// current and a next framebuffer and a registered retrace queue, an RSP that
-// hands tasks to a fake renderer (inline, or on a host thread of its own that
-// posts the SP and DP events as the system's graphics thread does), a fade
-// that runs until the test ends it.
+// camera and game-state services not written yet (the heap, the pause state,
+// the screen fade and the frame driver with its drawing are the game's own).
+// They are contract fakes: a VI with a current and a next framebuffer and a
+// registered retrace queue, an RSP that hands tasks to a fake renderer
+// (inline, or on a host thread of its own that posts the SP and DP events as
+// the system's graphics thread does), camera mode tasks that are only noted.
 //
 // Every call is logged under a lock, so a test's host thread can wait for a
 // step of the guest threads while they run.
@@ -350,12 +350,11 @@ struct Fakes {
         register_fake(s6::bzero_address, [](uint8_t* rdram, zephr_context* ctx) {
             for (uint32_t i = 0; i < a1(ctx); ++i) zephr::store_u8(rdram, a0(ctx) + i, 0);
         });
-        register_fake(s6::reset_screen_fade_address, [](uint8_t*, zephr_context*) { c().note("reset_screen_fade"); });
-        register_fake(s6::start_screen_fade_address, [](uint8_t* rdram, zephr_context* ctx) {
-            c().note("start_screen_fade", a0(ctx), a1(ctx) | a2(ctx) | a3(ctx), stack(rdram, ctx, 0x10),
-                     stack(rdram, ctx, 0x18));
-            zephr::store_u8(rdram, vk::game_state_fields::address + vk::game_state_fields::fade_active, 1);
-        });
+        // The camera mode tasks the screen fade starts and stops.
+        register_fake(s11::start_camera_mode_task_address,
+                      [](uint8_t*, zephr_context* ctx) { c().note("start_camera_mode_task", a0(ctx)); });
+        register_fake(s11::stop_camera_mode_task_address,
+                      [](uint8_t*, zephr_context* ctx) { c().note("stop_camera_mode_task", a0(ctx)); });
         register_fake(s11::get_play_mode_address, [](uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0); });
     }
 };

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "kernel_frame_fixture.h"
+#include "testbench/game_heap.h"
+#include "velquora/kernel/task_records.h"
 #include "testbench/fake_clock.h"
 
 namespace kernel_frame_test {
@@ -65,35 +67,76 @@ struct SwitchCase {
     uint32_t framebuffer_1_after;
 };
 
-class ResolutionSwitchTest : public RunGameFrameTest, public ::testing::WithParamInterface<SwitchCase> {};
+// The switches run the game's own screen fade over the kernel's task system;
+// only the camera mode tasks it starts and stops are noted by the fakes.
+class ResolutionSwitchTest : public RunGameFrameTest, public ::testing::WithParamInterface<SwitchCase> {
+protected:
+    static constexpr uint32_t heap_base = 0x80600000, heap_size = 0x80000;
+    static constexpr uint32_t parent_descriptor = 0x80680000;
+    static constexpr uint32_t fade_task_descriptor = 0x800448E0, fade_object_descriptor = 0x800448F4;
+    static constexpr uint32_t fade_duration = 0x801BBD44, fade_hold = 0x801BBD46, fade_colour = 0x801BBD4A;
+    static constexpr uint32_t fade_flags = 0x801BBD4D, fade_pass_select = 0x801BBD4E, fade_task = 0x801BBD50;
+
+    void SetUp() override {
+        RunGameFrameTest::SetUp();
+        mem.write_u32(vk::task_globals::task_root + vk::game_task::priority, 0xFFFFFFFF);
+        mem.write_u32(vk::task_globals::object_root + vk::game_object::key, 0xFFFFFFFF);
+        on_game_thread([&] { testbench::init_game_heap(rdram(), &ctx, heap_base, heap_size); });
+        call(s6::init_task_system_address, {16u, 32u, 4u, 16u, 8u});
+        mem.write_words(fade_task_descriptor, {0x0F00, 7, 0, 0x8001E4C0, 0});  // first state fade_task_start
+        mem.write_words(fade_object_descriptor, {0x0F01, 0x1000, 0x0000000D, 0});
+        mem.write_words(parent_descriptor, {0x100, 1, 0, 0, 0});
+        parent = call(s6::create_root_task_address, {parent_descriptor}).v0_u32();
+        ASSERT_NE(parent, 0u);
+    }
+    uint32_t parent = 0;
+};
 
 TEST_P(ResolutionSwitchTest, FadesWaitsSixFramesSwitchesThenRequestsTheGameMode) {
     const SwitchCase& c = GetParam();
     mem.write_u32(vk::boot::tv_type, c.tv_type);
     mem.write_u16(vk::boot::high_resolution, c.flag_after ^ 1);
     call(s6::init_frame_tasks_address);
-    mem.write_u32(gs::address + gs::fade_parent, 0x80123450);
-    mem.write_u8(gs::address + gs::fade_flag_15d, 7);
+    mem.write_u32(gs::address + gs::fade_parent, parent);
+    // A stale active fade: unless the switch forgets it first, no fade could start.
+    mem.write_u8(fade_flags, 0x87);
+    mem.write_u32(fade_task, 0x80123450);
     mem.write_u16(fr::draw_control, 2);
     mem.write_u16(fr::resolution_request, c.request);
 
     run_frame();
-    ASSERT_EQ(console().count("start_screen_fade"), 1u);
-    const kernel_fakes::Call fade = console().calls("start_screen_fade")[0];
-    EXPECT_EQ(fade.a, 0x80123450u);
-    EXPECT_EQ(fade.b, 0u) << "black";
-    EXPECT_EQ(fade.c, 15u) << "duration";
-    EXPECT_EQ(fade.d, 1u) << "mode";
-    EXPECT_EQ(console().count("reset_screen_fade"), 1u);
-    EXPECT_EQ(mem.u8(gs::address + gs::fade_flag_15d), 0);
+    // A black mode-1 fade of 15 frames, drawn in pass 4, under the fade parent.
+    const uint32_t task = mem.u32(fade_task);
+    ASSERT_NE(task, 0u);
+    ASSERT_NE(task, 0x80123450u);
+    EXPECT_EQ(mem.u32(task + vk::game_task::parent), parent);
+    EXPECT_EQ(mem.u16(fade_duration), 15);
+    EXPECT_EQ(mem.u16(fade_hold), 0);
+    EXPECT_EQ(mem.bytes(fade_colour, 3), (std::vector<uint8_t>{0, 0, 0}));
+    EXPECT_EQ(mem.u8(fade_flags) & 0x0F, 1) << "mode 1";
+    EXPECT_EQ(mem.u8(fade_pass_select), 0);
+    ASSERT_EQ(console().count("start_camera_mode_task"), 1u);
+    EXPECT_EQ(console().calls("start_camera_mode_task")[0].a, 4u);
     EXPECT_EQ(draw_control(), 0);
     EXPECT_EQ(mem.u32(c.state_word), 1u);
 
-    run_frame();  // the fade still runs
+    // The switch waits out the fade: its first state on the frame that started
+    // it, fifteen frames to full colour, one more for the buffer flip, the hold,
+    // and the frame that ends it.
+    int frames = 1;
+    while (mem.u8(gs::address + gs::fade_active) != 0 && frames < 40) {
+        EXPECT_EQ(mem.u32(c.state_word), 1u) << "frame " << frames;
+        run_frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 19);
+    EXPECT_EQ(mem.u32(fade_task), 0u);
+    EXPECT_EQ(mem.u8(fade_flags), 0);
+    EXPECT_EQ(draw_control(), 2) << "the fade leaves the display suspended";
+    ASSERT_EQ(console().count("stop_camera_mode_task"), 1u);
+    EXPECT_EQ(console().calls("stop_camera_mode_task")[0].a, 4u);
     EXPECT_EQ(mem.u32(c.state_word), 1u);
-    EXPECT_EQ(draw_control(), 0);
 
-    mem.write_u8(gs::address + gs::fade_active, 0);
     run_frame();
     EXPECT_EQ(mem.u32(c.state_word), 2u);
     EXPECT_EQ(mem.s32(c.countdown_word), 5);
@@ -130,7 +173,7 @@ TEST_P(ResolutionSwitchTest, FadesWaitsSixFramesSwitchesThenRequestsTheGameMode)
     EXPECT_EQ(draw_control(), 1);
 
     run_frame();  // idle again
-    EXPECT_EQ(console().count("start_screen_fade"), 1u);
+    EXPECT_EQ(console().count("start_camera_mode_task"), 1u) << "no second fade";
     EXPECT_EQ(console().count("osViSetMode"), 1u);
 }
 
@@ -149,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RunGameFrameTest, ARequestForTheOtherSwitchLeavesAnIdleSwitchAlone) {
     mem.write_u16(fr::resolution_request, 3);
     run_frame();
-    EXPECT_EQ(console().count("start_screen_fade"), 0u);
+    EXPECT_EQ(mem.u32(0x801BBD50), 0u) << "no fade task";
+    EXPECT_EQ(console().count("start_camera_mode_task"), 0u);
     EXPECT_EQ(mem.u32(fr::low_switch_state), 0u);
     EXPECT_EQ(mem.u32(fr::high_switch_state), 0u);
 }

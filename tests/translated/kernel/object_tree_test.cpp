@@ -63,6 +63,7 @@ class ObjectKinds : public Objects, public ::testing::WithParamInterface<uint16_
 
 TEST_P(ObjectKinds, EachKindTakesItsRecordAndItsSetUp) {
     const uint16_t kind = GetParam();
+    mem.write_words(0x80110000, {0x00050007, 0x01020304});  // the kind data: a box at (5, 7)
     const uint32_t o = object(task_a, 1, kind);
     ASSERT_NE(o, 0u);
     const bool small = kind == 12 || kind == 13;
@@ -76,6 +77,8 @@ TEST_P(ObjectKinds, EachKindTakesItsRecordAndItsSetUp) {
         EXPECT_EQ(kind_setups_[k - 1]->calls().size(), k == kind ? 1u : 0u) << "set-up of kind " << k;
     }
     EXPECT_EQ(view_setup_ran(mem, o), kind >= 1 && kind <= last_view_kind) << "the view set-ups";
+    EXPECT_EQ(screen_setup_ran(mem, o, kind, 0x80110000), kind == 8 || kind == 11 || kind == 13)
+        << "the screen set-ups";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, ObjectKinds, ::testing::Range<uint16_t>(0, 16));

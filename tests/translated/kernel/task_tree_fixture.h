@@ -44,8 +44,12 @@ inline constexpr std::array<uint32_t, 13> kind_setup_addresses = {
     0x80007BD0, 0x800080D4, 0x800085A0, 0x80008A0C, 0x80008E60, 0x8000B960, 0x8000D100,
     0x8000A780, 0x80009190, 0x8000A060, 0x80013730, 0x8000BAD8, 0x80011900};
 
-// Kinds 1 to 5 are views, whose set-ups run as written.
+// Kinds 1 to 5 are views, whose set-ups run as written; so do those of the
+// screen boxes (8), tile layers (11) and screen rectangles (13).
 inline constexpr uint32_t last_view_kind = 5;
+inline constexpr bool setup_written(uint32_t kind) {
+    return kind <= last_view_kind || kind == 8 || kind == 11 || kind == 13;
+}
 
 // What a view's set-up leaves on a console without the memory expansion: the
 // object shown and its record's rectangle at (16, 8) to (304, 232).
@@ -53,6 +57,21 @@ inline bool view_setup_ran(const testbench::GuestMemory& mem, uint32_t object) {
     const uint32_t record = mem.u32(object + game_object::large_record);
     return mem.u8(object + game_object::visible) == 1 && record != 0 && mem.u16(record) == 16 &&
            mem.u16(record + 2) == 8 && mem.u16(record + 4) == 304 && mem.u16(record + 6) == 232;
+}
+
+// What the screen set-ups leave: the object shown and a mark of each kind's
+// record: a box's copied position, a tile layer's opaque white colour, a
+// rectangle's scales of 1.0.
+inline bool screen_setup_ran(const testbench::GuestMemory& mem, uint32_t object, uint32_t kind, uint32_t kind_data) {
+    if (mem.u8(object + game_object::visible) != 1) return false;
+    const uint32_t large = mem.u32(object + game_object::large_record);
+    const uint32_t small = mem.u32(object + game_object::small_record);
+    switch (kind) {
+        case 8: return large != 0 && mem.u32(large) == mem.u32(kind_data);
+        case 11: return large != 0 && mem.u32(large + 0x18) == 0xFFFFFFFFu;
+        case 13: return small != 0 && mem.f32(small + 0x34) == 1.0f && mem.f32(small + 0x38) == 1.0f;
+        default: return false;
+    }
 }
 
 struct PoolSizes {
@@ -77,7 +96,7 @@ protected:
             for (int32_t i = 0; i < count; ++i) zephr::store_u8(rdram, static_cast<uint32_t>(c->r4) + i, 0);
         });
         for (uint32_t kind = 1; kind <= 13; ++kind)
-            kind_setups_.push_back(kind <= last_view_kind
+            kind_setups_.push_back(setup_written(kind)
                                        ? nullptr
                                        : std::make_unique<testbench::RecordingFake>(kind_setup_addresses[kind - 1]));
 

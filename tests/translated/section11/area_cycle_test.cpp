@@ -77,8 +77,8 @@ TEST_F(AreaCycle, FromAResetToARunningAreaAndOnToTheNext) {
     ASSERT_EQ(call_u32(s11::request_game_mode_address, {5u, next_area, 0u, 1u, 0u}), 1u);
     frames.clear();
     frames.push_back(run_frame());  // state 8 starts the leave transition
-    EXPECT_EQ(fakes->fade.calls().size(), 1u);
-    mem.write_u8(game_state + 0x164, 1);
+    EXPECT_EQ(mem.u8(game_state + 0x15D), 1u);  // a fade-out of mode 1 started
+    EXPECT_EQ(mem.u8(game_state + 0x164), 1u);
     frames.push_back(run_frame());  // state 9 while it runs
     mem.write_u8(game_state + 0x164, 0);
     frames.push_back(run_frame());  // ended: switched to the field set-up

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "state_fixture.h"
+#include "testbench/collision_mesh.h"
 
 namespace collision_test {
 
@@ -50,55 +51,12 @@ inline constexpr uint32_t counting_predicate = 0x80400100;  // no game code live
 inline constexpr uint32_t work = 0x80350000, work_b = 0x80350040, outputs = 0x80350100;
 inline constexpr uint32_t mesh_area = 0x80340000, object_area = 0x80320000, record_area = 0x80330000;
 
-struct P3 {
-    int16_t x, y, z;
-};
+using testbench::Mesh;
+using testbench::P3;
 struct F3 {
     float x, y, z;
 };
 inline testbench::GuestArg bits(float v) { return std::bit_cast<uint32_t>(v); }
-
-// Collision data built record by record; every record is cleared first.
-class Mesh {
-public:
-    Mesh(testbench::GuestMemory& mem, uint32_t base) : mem_(mem), base_(base), next_(base) {}
-    uint32_t address() const { return base_; }
-    uint32_t tag(uint8_t tag) {
-        const uint32_t at = take();
-        mem_.write_u8(at, tag);
-        return at;
-    }
-    uint32_t header() { return tag(0xFD); }
-    uint32_t end() { return tag(0xFF); }
-    uint32_t face(uint8_t attribute, P3 a, P3 b, P3 c) {
-        const uint32_t at = tag(attribute);
-        const P3 v[3] = {a, b, c};
-        for (int i = 0; i < 3; ++i) put(at + 2 + 6 * i, v[i]);
-        return at;
-    }
-    uint32_t node(uint8_t tag_byte, int16_t run_index, P3 lo, P3 hi) {
-        const uint32_t at = tag(tag_byte);
-        mem_.write_u16(at + 4, static_cast<uint16_t>(run_index));
-        put(at + 8, lo);
-        put(at + 14, hi);
-        return at;
-    }
-
-private:
-    uint32_t take() {
-        const uint32_t at = next_;
-        next_ += 20;
-        for (uint32_t i = 0; i < 20; ++i) mem_.write_u8(at + i, 0);
-        return at;
-    }
-    void put(uint32_t at, P3 p) {
-        mem_.write_u16(at, static_cast<uint16_t>(p.x));
-        mem_.write_u16(at + 2, static_cast<uint16_t>(p.y));
-        mem_.write_u16(at + 4, static_cast<uint16_t>(p.z));
-    }
-    testbench::GuestMemory& mem_;
-    uint32_t base_, next_;
-};
 
 inline void expect_f3(F3 actual, F3 expected, const char* what) {
     EXPECT_EQ(actual.x, expected.x) << what << " x";

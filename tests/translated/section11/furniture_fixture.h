@@ -1,15 +1,17 @@
 // A guest-memory fixture for the overlays' screen furniture: the game-state
 // fixture with the kernel's real task system over a test heap, one task to
-// own the objects, the kind-12 and kind-13 set-ups standing in as their
-// contract says (the init block copied into the kind record) while keeping
-// a snapshot of each block they were handed, a bank table, the palette and
-// the 13-bit sine table as the cartridge holds them.
+// own the objects, the kind-12 set-up standing in as its contract says while
+// keeping a snapshot of each block it was handed, the real kind-13 set-up
+// (its record, the image of the block it was handed, is snapshotted after
+// each checked call), a bank table, the palette and the 13-bit sine table as
+// the cartridge holds them.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <set>
 #include <vector>
 
 #include "state_fixture.h"
@@ -35,16 +37,13 @@ protected:
     struct Snapshot {
         uint32_t object;
         uint32_t block;
-        std::vector<uint8_t> bytes;  // the block's first 0x40 bytes during the set-up
+        std::vector<uint8_t> bytes;  // the block's first 0x40 bytes during the set-up; kind 13: its record after it
     };
 
     void SetUp() override {
         StateTest::SetUp();
-        for (uint32_t kind : {12u, 13u}) {
-            auto fake = std::make_unique<testbench::RecordingFake>(kind == 12 ? 0x8000BAD8u : 0x80011900u);
-            fake->on_call([this, kind](uint8_t*, zephr_context* c) { set_up(kind, c); });
-            setups_.push_back(std::move(fake));
-        }
+        sprite_setup_ = std::make_unique<testbench::RecordingFake>(0x8000BAD8u);
+        sprite_setup_->on_call([this](uint8_t*, zephr_context* c) { set_up_sprite(c); });
         testbench::init_game_heap(rdram(), &ctx, heap_start, heap_size);
         mem.write_u32(0x80089378 + 0x14, 0xFFFFFFFF);  // the task root sentinel's priority
         mem.write_u32(0x8008942C + 0x24, 0xFFFFFFFF);  // the object root sentinel's key
@@ -64,6 +63,17 @@ protected:
             {uint32_t{tasks}, uint32_t{objects}, uint32_t{4}, uint32_t{large}, uint32_t{small}});
         mem.write_words(descriptors, {0x300, 0x10, 0, 0, 0});
         owner = run(velquora::section_6::create_root_task_address, {descriptors}).v0_u32();
+    }
+    // A checked call (see StateTest::call); the kind-13 objects it made are
+    // snapshotted afterwards, in creation order.
+    testbench::CallResult call(uint32_t address, const std::vector<testbench::GuestArg>& args,
+                               const std::vector<testbench::GuestRange>& allowed) {
+        auto result = StateTest::call(address, args, allowed);
+        for (uint32_t object : objects_of(owner)) {
+            if (mem.u16(object + 0x2A) != 13 || !seen_.insert(object).second || small_record(object) == 0) continue;
+            snapshots.push_back({object, mem.u32(screen_template + 0x0C), mem.bytes(small_record(object), 0x40)});
+        }
+        return result;
     }
     // A call without the memory check, for set-up.
     testbench::CallResult run(uint32_t address, const std::vector<testbench::GuestArg>& args = {}) {
@@ -100,6 +110,7 @@ protected:
         mem.write_bytes(block, std::vector<uint8_t>(0x40, fill));
         mem.write_words(d, {0x50, 0x2000 + next_descriptor_, uint32_t{0x0001} << 16 | kind, block});
         const uint32_t object = run(velquora::section_6::create_object_address, {task, d}).v0_u32();
+        seen_.insert(object);
         if (object != 0 && small_record(object) != 0) {
             mem.write_bytes(small_record(object), std::vector<uint8_t>(80, fill));
             if (kind == 12) mem.write_bytes(small_record(object) + 0x48, {0, 0, 0, 255});
@@ -111,26 +122,21 @@ protected:
     std::vector<Snapshot> snapshots;
 
 private:
-    // The set-ups' contract: kind 13 copies 60 bytes and sets both scales to
-    // 1.0; kind 12 stores its render set-up and makes colour slot 1 opaque
-    // black. Both leave the object shown, as the kind set-ups do.
-    void set_up(uint32_t kind, zephr_context* c) {
+    // The kind-12 set-up's contract: it stores its render set-up and makes
+    // colour slot 1 opaque black, and leaves the object shown, as the kind
+    // set-ups do.
+    void set_up_sprite(zephr_context* c) {
         const uint32_t object = static_cast<uint32_t>(c->r4), block = static_cast<uint32_t>(c->r5);
         snapshots.push_back({object, block, mem.bytes(block, 0x40)});
         mem.write_u8(object + 0x22, 1);
         const uint32_t record = mem.u32(object + 0x30);
         if (record == 0) return;
-        if (kind == 13) {
-            mem.write_bytes(record, mem.bytes(block, 60));
-            mem.write_f32(record + 0x34, 1.0f);
-            mem.write_f32(record + 0x38, 1.0f);
-        } else {
-            mem.write_u32(record + 0x30, 0x80199990);
-            mem.write_bytes(record + 0x48, {0, 0, 0, 255});
-        }
+        mem.write_u32(record + 0x30, 0x80199990);
+        mem.write_bytes(record + 0x48, {0, 0, 0, 255});
     }
 
-    std::vector<std::unique_ptr<testbench::RecordingFake>> setups_;
+    std::unique_ptr<testbench::RecordingFake> sprite_setup_;
+    std::set<uint32_t> seen_;
     uint32_t next_bank_ = 0;
     uint32_t next_descriptor_ = 0;
 };

@@ -2,7 +2,7 @@
 // and file loader, the second segment mapped, the kernel's real heap, task
 // system and task walk, and recording stand-ins for the neighbours of other
 // subsystems that are not written yet (play modes, the frame step, actor
-// slots, the fade, rumble, event numbers, the placement module).
+// slots, rumble, event numbers, the placement module).
 #pragma once
 
 #include <memory>
@@ -42,8 +42,6 @@ struct Neighbours {
     testbench::RecordingFake run_frame_step{s11::run_frame_step_address};
     testbench::RecordingFake clear_actor_slots{s11::clear_actor_slots_address};
     testbench::RecordingFake rumble{s11::set_controller_rumble_address};
-    testbench::RecordingFake fade{s6::start_screen_fade_address};
-    testbench::RecordingFake reset_fade{s6::reset_screen_fade_address};
     testbench::RecordingFake group_placements{0x80383888};  // the module of file 55
     testbench::RecordingFake event_mode{0x801BF610};
     testbench::RecordingFake event_number{0x801BF61C};

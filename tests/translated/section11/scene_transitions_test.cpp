@@ -13,12 +13,12 @@ namespace s11 = velquora::section_11;
 using state_test::game_state;
 
 constexpr uint32_t hold = 0x80089354;
+constexpr uint32_t fade_descriptor = 0x800448E0;
 constexpr uint32_t panel_descriptor = 0x80178C10, pair_a = 0x80178CB4, pair_b = 0x80178CC8;
 
 class Transitions : public kernel_test::TaskTreeTest {
 protected:
     uint32_t parent = 0;
-    std::unique_ptr<testbench::RecordingFake> fade, reset;
     void SetUp() override {
         kernel_test::TaskTreeTest::SetUp();
         zephr::map_rom_range(velquora::section_11::rom, static_cast<int32_t>(velquora::section_11::link_address),
@@ -29,8 +29,7 @@ protected:
         mem.write_words(panel_descriptor, {0x601, 1, 0, 0, 0});
         mem.write_words(pair_a, {0x602, 1, 0, 0, 0});
         mem.write_words(pair_b, {0x603, 1, 0, 0, 0});
-        fade = std::make_unique<testbench::RecordingFake>(s6::start_screen_fade_address);
-        reset = std::make_unique<testbench::RecordingFake>(s6::reset_screen_fade_address);
+        mem.write_words(fade_descriptor, {0xFADE, 1, 0, 0, 0});
     }
     uint32_t start(uint32_t function, uint8_t type, uint32_t type_offset) {
         mem.write_u8(game_state + type_offset, type);
@@ -39,7 +38,13 @@ protected:
         mem.write_u8(game_state + 0x15D, 0x80);
         return testbench::call_guest(rdram(), &ctx, function, {parent}).v0_u32();
     }
-    std::vector<uint32_t> made() const { return siblings_from(mem.u32(parent + 0x08)); }
+    // The transition tasks made under the parent, the fade's own task aside.
+    std::vector<uint32_t> made() const {
+        std::vector<uint32_t> tasks;
+        for (uint32_t t : siblings_from(mem.u32(parent + 0x08)))
+            if (mem.u32(t + 0x10) != 0xFADE) tasks.push_back(t);
+        return tasks;
+    }
 };
 
 struct StarterCase {
@@ -66,29 +71,26 @@ INSTANTIATE_TEST_SUITE_P(Types, Starters,
                                            StarterCase{255, 0, 0, 0, 0x7777, 0}));
 
 TEST_F(Transitions, TheEnterFadeResetsTheFadeFirstTheLeaveFadeOnlyClearsItsBytes) {
+    // A fade still marked running with a task: the enter fade resets it and starts its own.
+    mem.write_u32(game_state + 0x160, 0x80123450);
     EXPECT_EQ(start(s11::start_scene_enter_transition_address, 2, 0x165), 1u);
-    ASSERT_EQ(reset->calls().size(), 1u);
-    ASSERT_EQ(fade->calls().size(), 1u);
-    const auto& enter = fade->calls()[0];
-    EXPECT_EQ(enter.a0, parent);
-    EXPECT_EQ(enter.a1, 255u);
-    EXPECT_EQ(enter.a2, 255u);
-    EXPECT_EQ(enter.a3, 255u);
-    EXPECT_EQ(enter.stack[0], 15u);
-    EXPECT_EQ(enter.stack[1], 0u);
-    EXPECT_EQ(enter.stack[2], 2u);
-    EXPECT_EQ(enter.stack[3], 0u);
-    EXPECT_EQ(mem.u8(game_state + 0x164), 0u);
-    EXPECT_EQ(mem.u8(game_state + 0x15D), 0x80u);
+    const uint32_t enter_task = mem.u32(game_state + 0x160);
+    ASSERT_NE(enter_task, 0x80123450u);
+    EXPECT_EQ(mem.u32(enter_task + 0x0C), parent);
+    EXPECT_EQ(mem.u16(game_state + 0x154), 15u);  // duration
+    EXPECT_EQ(mem.u16(game_state + 0x156), 0u);
+    EXPECT_EQ(mem.u8(game_state + 0x15A), 255u);
+    EXPECT_EQ(mem.u8(game_state + 0x15B), 255u);
+    EXPECT_EQ(mem.u8(game_state + 0x15C), 255u);
+    EXPECT_EQ(mem.u8(game_state + 0x15D), 2u);    // fade mode 2
+    EXPECT_EQ(mem.u8(game_state + 0x164), 1u);
 
+    // The leave fade clears the running and mode bytes only: a new black fade of mode 1.
     EXPECT_EQ(start(s11::start_scene_leave_transition_address, 1, 0x166), 1u);
-    EXPECT_EQ(reset->calls().size(), 1u);
-    const auto& leave = fade->calls()[1];
-    EXPECT_EQ(leave.a1, 0u);
-    EXPECT_EQ(leave.stack[0], 15u);
-    EXPECT_EQ(leave.stack[2], 1u);
-    EXPECT_EQ(mem.u8(game_state + 0x164), 0u);
-    EXPECT_EQ(mem.u8(game_state + 0x15D), 0u);
+    EXPECT_EQ(mem.u8(game_state + 0x15A), 0u);
+    EXPECT_EQ(mem.u8(game_state + 0x15D), 1u);
+    EXPECT_EQ(mem.u16(game_state + 0x154), 15u);
+    EXPECT_EQ(mem.u8(game_state + 0x164), 1u);
 }
 
 TEST_F(Transitions, PanelsCarryTheirIndexAndTheDirectionFlag) {

@@ -1,5 +1,5 @@
 // The screen furniture spawners on the kernel's real object pool: the init
-// block each one hands the kind's set-up (snapshotted during the call), the
+// block each one hands the kind's set-up (as the set-up copied it), the
 // texture sizes by bank and entry, the spawn counter, failures with the
 // pool exhausted, and the kind-12 sprite's fix-ups.
 #include <bit>
@@ -40,7 +40,8 @@ TEST_F(Spawners, TwoColorsWritesItsFieldsAndCountsTheObject) {
     EXPECT_EQ(mem.u8(counter_byte), 5);
     ASSERT_EQ(snapshots.size(), 1u);
     const auto& b = last().bytes;
-    EXPECT_EQ(mem.u32(screen_template + 0x0C), last().block) << "the template points at the spawner's own block";
+    EXPECT_EQ(mem.bytes(last().block, 0x30), std::vector<uint8_t>(b.begin(), b.begin() + 0x30))
+        << "the template points at the spawner's own block, which the set-up copied";
     EXPECT_EQ(half_at(b, 0x00), 10);
     EXPECT_EQ(half_at(b, 0x02), 20);
     EXPECT_EQ(half_at(b, 0x04), 30);

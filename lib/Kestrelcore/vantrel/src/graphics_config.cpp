@@ -73,7 +73,20 @@ void store_renderer_results(int refresh_rate, float scale) {
     g_resolution_scale.store(scale);
 }
 
+namespace {
+std::atomic<int> g_max_msaa_level{0};
+std::atomic<bool> g_sample_positions_supported{false};
+}  // namespace
+
+int get_max_msaa_level() { return g_max_msaa_level.load(); }
+bool get_sample_positions_supported() { return g_sample_positions_supported.load(); }
+void store_device_support(int max_msaa_level, bool sample_positions_supported) {
+    g_max_msaa_level.store(max_msaa_level);
+    g_sample_positions_supported.store(sample_positions_supported);
+}
+
 void reset_graphics_config_for_tests() {
+    store_device_support(0, false);
     {
         std::lock_guard lock(g_config_mutex);
         g_config = renderer::GraphicsConfig{};

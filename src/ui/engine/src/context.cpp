@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data_model_internal.h"
 #include "document_loader.h"
 #include "rml/Debugger.h"
 #include "rml/FontEngine.h"
@@ -11,7 +12,7 @@
 
 namespace Rml {
 
-Context::Context(const String& name) : name_(name) {}
+Context::Context(const String& name) : name_(name), type_register_(std::make_unique<DataTypeRegister>()) {}
 
 void Context::SetDimensions(Vector2i dimensions) {
     if (dimensions == dimensions_) return;
@@ -26,6 +27,7 @@ void Context::SetDensityIndependentPixelRatio(float ratio) {
 }
 
 void Context::Update() {
+    for (auto& [name, model] : data_models_) model->Update();
     for (auto& document : documents_) document->UpdateLayout();
     FontEngine::UpdateTextures();
     RefreshHover();
@@ -37,7 +39,25 @@ Context::~Context() {
     if (Debugger::GetContext() == this) Debugger::Shutdown();
     focus_ = nullptr;
     documents_.clear();
+    data_models_.clear();
 }
+
+DataModelConstructor Context::CreateDataModel(const String& name, DataTypeRegister* type_register) {
+    if (data_models_.count(name)) {
+        Log::Message(Log::LT_ERROR, "data model %s exists already", name.c_str());
+        return {};
+    }
+    DataTypeRegister* types = type_register ? type_register : type_register_.get();
+    auto& model = data_models_[name] = std::make_unique<DataModel>(name, types);
+    return DataModelConstructor(model.get(), types);
+}
+
+DataModelConstructor Context::GetDataModel(const String& name) {
+    auto it = data_models_.find(name);
+    return it == data_models_.end() ? DataModelConstructor() : DataModelConstructor(it->second.get(), it->second->GetDataTypeRegister());
+}
+
+bool Context::RemoveDataModel(const String& name) { return data_models_.erase(name) != 0; }
 
 ElementDocument* Context::Adopt(std::unique_ptr<ElementDocument> document) {
     if (!document) return nullptr;
@@ -62,6 +82,7 @@ ElementDocument* Context::LoadDocument(const String& path) {
 ElementDocument* Context::LoadDocumentFromMemory(const String& rml, const String& source_url) {
     ElementDocument* document = Adopt(LoadRmlDocument(rml, source_url));
     if (!document) return nullptr;
+    BindDocumentDataModels(document, data_models_, document->data_diagnostics_);
     const std::weak_ptr<int> alive = document->AliveToken();
     document->DispatchEvent(EventId::Load);
     return alive.expired() ? nullptr : document;

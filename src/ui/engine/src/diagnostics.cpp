@@ -27,24 +27,24 @@ const std::set<String>& KnownAttributes() {
     return attributes;
 }
 
+bool KnownDataAttribute(const String& name) {
+    static const std::set<String> exact = {"data-model", "data-if", "data-visible", "data-for", "data-value",
+                                           "data-checked"};
+    if (exact.count(name)) return true;
+    for (const char* prefix : {"data-class-", "data-attr-", "data-style-", "data-event-"})
+        if (StartsWith(name, prefix) && name.size() > std::char_traits<char>::length(prefix)) return true;
+    return false;
+}
+
 bool KnownAttribute(const String& name) {
     if (KnownAttributes().count(name)) return true;
+    if (StartsWith(name, "data-")) return KnownDataAttribute(name);
     // Inline listeners of the engine's event types.
     return name.size() > 2 && name.compare(0, 2, "on") == 0 && GetEventId(name.substr(2)) != EventId::Custom;
 }
 
-String PathOf(const Element& element) {
-    String path;
-    for (const Element* e = &element; e; e = e->GetParentNode()) {
-        String step = e->GetTagName();
-        if (!e->GetId().empty()) step += "#" + e->GetId();
-        path = path.empty() ? step : step + " > " + path;
-    }
-    return path;
-}
-
 void Walk(const Element& element, const String& url, std::vector<Diagnostic>& out) {
-    const String where = url + ": " + PathOf(element);
+    const String where = url + ": " + ElementPath(element);
     const String& tag = element.GetTagName();
     if (!KnownTags().count(tag) && !Factory::GetElementInstancer(tag))
         out.push_back({Diagnostic::Kind::UnknownTag, tag, where});
@@ -57,10 +57,21 @@ void Walk(const Element& element, const String& url, std::vector<Diagnostic>& ou
 
 }  // namespace
 
+String ElementPath(const Element& element) {
+    String path;
+    for (const Element* e = &element; e; e = e->GetParentNode()) {
+        String step = e->GetTagName();
+        if (!e->GetId().empty()) step += "#" + e->GetId();
+        path = path.empty() ? step : step + " > " + path;
+    }
+    return path;
+}
+
 std::vector<Diagnostic> DiagnoseDocument(const ElementDocument& document) {
     std::vector<Diagnostic> out;
     if (const auto& sheet = document.GetStyleSheetContainer()) out = sheet->GetDiagnostics();
     Walk(document, document.GetSourceURL(), out);
+    out.insert(out.end(), document.data_diagnostics_.begin(), document.data_diagnostics_.end());
     return out;
 }
 

@@ -9,6 +9,11 @@ namespace Rml {
 // with `source` and the line within the attribute.
 PropertyDictionary ParseInlineStyle(const String& style, const String& source, std::vector<Diagnostic>& diagnostics);
 
+// "tag#id > tag > ..." from the document down to the element, for
+// diagnostics.
+String ElementPath(const class Element& element);
+inline bool StartsWith(const String& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
 // The engine's run state and its registrations.
 struct EngineState {
     bool initialised = false;

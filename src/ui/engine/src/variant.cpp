@@ -57,6 +57,22 @@ template <>
 unsigned Variant::Get<unsigned>(unsigned fallback) const {
     return static_cast<unsigned>(NumberOf<int64_t>(value_, fallback));
 }
+template <>
+uint64_t Variant::Get<uint64_t>(uint64_t fallback) const {
+    switch (value_.index()) {
+        case 1: return std::get<bool>(value_) ? 1 : 0;
+        case 2: return static_cast<uint64_t>(static_cast<int64_t>(std::get<int>(value_)));
+        case 3: return static_cast<uint64_t>(std::get<int64_t>(value_));
+        case 4:
+        case 5:
+        case 6: {
+            const double v = NumberOf<double>(value_, 0.0);
+            if (!(v > -9.2e18 && v < 1.8e19)) return fallback;
+            return v < 0 ? static_cast<uint64_t>(static_cast<int64_t>(v)) : static_cast<uint64_t>(v);
+        }
+        default: return fallback;
+    }
+}
 template <> float Variant::Get<float>(float fallback) const { return NumberOf<float>(value_, fallback); }
 template <> double Variant::Get<double>(double fallback) const { return NumberOf<double>(value_, fallback); }
 

@@ -1,7 +1,8 @@
 // The drawing code's records and globals as a memory format: the kernel
-// fields the frame driver reads, the view objects' kind record, the model
-// record's hit-volume fields, the hit-volume lists and the fighters' hit
-// fields. Offsets and guest addresses only; the records live in guest memory.
+// fields the frame driver reads, the kind records of the view objects, screen
+// boxes, screen rectangles and tile layers, the model record's hit-volume
+// fields, the hit-volume lists and the fighters' hit fields. Offsets and
+// guest addresses only; the records live in guest memory.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +78,90 @@ inline constexpr uint32_t ortho_up = 0x4C;
 inline constexpr uint32_t ortho_position = 0x34;  // f32 x3 (kind 4)
 inline constexpr uint32_t ortho_angles = 0x40;    // s16 x3 (kind 4)
 }  // namespace view_record
+
+// ScreenBox: the large kind record of kind 8; its set-up data has the same
+// layout for its first 0x12 bytes.
+namespace screen_box {
+inline constexpr uint32_t x = 0x00;          // s16, left edge of the inner box
+inline constexpr uint32_t y = 0x02;          // s16, top edge
+inline constexpr uint32_t fill_colour = 0x04;   // u8 x4 R, G, B, A; A 0: no fill
+inline constexpr uint32_t frame_colour = 0x08;  // u8 x4 R, G, B, A; A 0: no frame
+inline constexpr uint32_t width = 0x0C;      // u16
+inline constexpr uint32_t height = 0x0E;     // u16
+inline constexpr uint32_t thickness = 0x10;  // u16, frame bars; 0: no frame
+}  // namespace screen_box
+
+// ScreenRect: the small kind record of kind 13. Its set-up copies the first
+// 60 bytes of the set-up data, then sets both scales to 1.0.
+namespace screen_rect {
+inline constexpr uint32_t x = 0x00;       // s16 each, 320 x 240 screen space
+inline constexpr uint32_t y = 0x02;
+inline constexpr uint32_t width = 0x04;
+inline constexpr uint32_t height = 0x06;
+inline constexpr uint32_t colour = 0x08;         // u8 x4: fill, primitive colour of textures
+inline constexpr uint32_t alpha = 0x0B;
+inline constexpr uint32_t second_colour = 0x0C;  // u8 x4: environment colour of textures
+inline constexpr uint32_t flags = 0x10;          // u16
+inline constexpr uint32_t border_width = 0x12;   // u16, pixels of the drawn screen
+inline constexpr uint32_t border_colour = 0x14;  // u8 x4
+inline constexpr uint32_t texture_tag = 0x18;    // u16
+inline constexpr uint32_t texture_offset = 0x1C;
+inline constexpr uint32_t second_texture_tag = 0x20;  // u16
+inline constexpr uint32_t second_texture_offset = 0x24;
+inline constexpr uint32_t texture_width = 0x28;  // u16 each, texels
+inline constexpr uint32_t texture_height = 0x2A;
+inline constexpr uint32_t t_start = 0x2C;        // u16, first texel row shown
+inline constexpr uint32_t s_start = 0x2E;        // u16, first texel column shown
+inline constexpr uint32_t scale_x = 0x34;        // f32
+inline constexpr uint32_t scale_y = 0x38;        // f32
+inline constexpr uint32_t copied_size = 60;      // bytes the set-up copies and the draw reads
+inline constexpr uint16_t flag_border = 0x0001;
+inline constexpr uint16_t flag_translucent = 0x0002;
+inline constexpr uint16_t flag_textured = 0x0004;
+inline constexpr uint16_t flag_border_translucent = 0x0008;
+inline constexpr uint16_t flag_repeat = 0x0010;
+inline constexpr uint16_t flag_ia8 = 0x0020;
+inline constexpr uint16_t flag_tint_from_second = 0x0040;
+inline constexpr uint16_t flag_mirror = 0x0080;
+inline constexpr uint16_t flag_coverage_save = 0x1000;
+inline constexpr uint16_t flag_two_textures = 0x2000;
+}  // namespace screen_rect
+
+// TileLayer: the large kind record of kind 11, a scrolling map of chunks of
+// 32 x 32 colour-indexed tiles.
+namespace tile_layer {
+inline constexpr uint32_t scroll_x = 0x00;      // f32 each, pixels of the 320 x 240 screen
+inline constexpr uint32_t scroll_y = 0x04;
+inline constexpr uint32_t unused_f32 = 0x08;    // f32 x2, zeroed by the set-up
+inline constexpr uint32_t unused_u16 = 0x10;    // u16 x2, zeroed by the set-up
+inline constexpr uint32_t map_width = 0x14;     // u8 each: chunks across, chunks down,
+inline constexpr uint32_t map_height = 0x15;    // tiles across a chunk, tiles down a chunk
+inline constexpr uint32_t chunk_width = 0x16;
+inline constexpr uint32_t chunk_height = 0x17;
+inline constexpr uint32_t colour = 0x18;        // u8 x4, 255 each after the set-up
+inline constexpr uint32_t alpha = 0x1B;
+inline constexpr uint32_t tile_format = 0x1C;   // u16, low 2 bits: 1 CI 4-bit, 2 CI 8-bit
+inline constexpr uint32_t resource_tag = 0x1E;  // u16
+inline constexpr uint32_t map_offset = 0x20;
+inline constexpr uint32_t chunk_table_offset = 0x24;
+inline constexpr uint32_t tile_image = 0x28;    // address as G_SETTIMG takes it
+inline constexpr uint32_t palette = 0x2C;       // address as G_SETTIMG takes it
+// Set-up data.
+inline constexpr uint32_t data_scroll_x = 0x00;  // s16 each
+inline constexpr uint32_t data_scroll_y = 0x02;
+inline constexpr uint32_t data_dimensions = 0x04;  // u8 x4: map width, height, chunk width, height
+inline constexpr uint32_t data_tile_format = 0x08;  // u16
+inline constexpr uint32_t data_resource_tag = 0x0A;  // u16
+inline constexpr uint32_t data_offsets = 0x0C;       // u32 x4: map, chunk table, tile image, palette
+// The visible grid and the tiles.
+inline constexpr int grid_rows = 9;
+inline constexpr int grid_columns = 11;
+inline constexpr int32_t tile_pixels = 32;
+inline constexpr uint16_t entry_tile = 0x03FF;         // tile number
+inline constexpr uint16_t entry_flip_t = 0x0400;       // vertical flip
+inline constexpr uint16_t entry_flip_s = 0x0800;       // horizontal flip
+inline constexpr uint16_t entry_without_flips = 0xF3FF;
+}  // namespace tile_layer
 
 // ModelRecord fields of the hit detection (kind 6's large record).
 namespace model_record {

@@ -78,6 +78,13 @@ int target_frame_rate(int game_rate);
 // Written by the graphics thread after every screen update.
 void store_renderer_results(int refresh_rate, float scale);
 
+// What the graphics device supports, stored once it is created (0 and false
+// until then): the highest MSAA level (0 none, 1 2x, 2 4x, 3 8x, as
+// renderer::Antialiasing numbers them) and programmable sample positions.
+int get_max_msaa_level();
+bool get_sample_positions_supported();
+void store_device_support(int max_msaa_level, bool sample_positions_supported);
+
 void reset_graphics_config_for_tests();
 
 }  // namespace vantrel

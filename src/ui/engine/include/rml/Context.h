@@ -2,6 +2,7 @@
 // focused element.
 #pragma once
 
+#include "rml/DataModel.h"
 #include "rml/ElementDocument.h"
 #include "rml/Input.h"
 
@@ -35,6 +36,15 @@ public:
 
     Element* GetFocusElement() const { return focus_; }
 
+    // Data models. A model is created empty and bound through the returned
+    // constructor before documents that use it are loaded; a name that is
+    // taken gives an invalid constructor. Without a register the model uses
+    // the context's own, which every model of the context shares.
+    DataModelConstructor CreateDataModel(const String& name, DataTypeRegister* type_register = nullptr);
+    DataModelConstructor GetDataModel(const String& name);
+    bool RemoveDataModel(const String& name);
+    DataTypeRegister& GetDataTypeRegister() { return *type_register_; }
+
     // Input, in context pixels. Pointer events go to the element under the
     // pointer (front-most shown document first) as of the last layout, keys
     // and text to the focused element. Each returns whether the UI consumed
@@ -58,8 +68,8 @@ public:
     Element* GetHoverElement() const;
     Vector2i GetMousePosition() const { return mouse_position_; }
 
-    // Lays out the documents that changed and hands new glyph atlas pages
-    // to the render interface.
+    // Refreshes the data views of dirty variables, lays out the documents
+    // that changed and hands new glyph atlas pages to the render interface.
     void Update();
     // Draws the shown documents, back to front, through the render
     // interface (nothing without one). Lay out with Update first.
@@ -89,6 +99,8 @@ private:
     void UpdateCursor();
 
     String name_;
+    std::unique_ptr<DataTypeRegister> type_register_;
+    std::unordered_map<String, std::unique_ptr<DataModel>> data_models_;
     Vector2i dimensions_;
     float dp_ratio_ = 1.0f;
     std::vector<std::unique_ptr<ElementDocument>> documents_;

@@ -53,6 +53,7 @@ private:
     friend class Element;
     friend class Context;
     friend std::unique_ptr<ElementDocument> LoadRmlDocument(const String& rml, const String& source_url);
+    friend std::vector<Diagnostic> DiagnoseDocument(const ElementDocument& document);
 
     Context* context_ = nullptr;
     std::shared_ptr<StyleSheetContainer> style_sheet_;
@@ -61,12 +62,16 @@ private:
     Element* focus_leaf_ = nullptr;
     bool layout_dirty_ = true;
     int layout_count_ = 0;
+    // Unknown variables and malformed expressions met while binding.
+    std::vector<Diagnostic> data_diagnostics_;
 };
 
 // Lists what the engine does not know in a document: the unknown
 // properties, invalid values, selectors and rules of its style sheet, then
-// the unknown tags, attributes and inline-style properties of its tree in
-// document order.
+// the unknown tags, attributes (data attributes included) and inline-style
+// properties of its tree in document order, then the unknown variables,
+// models, callbacks and transforms and the malformed expressions its data
+// bindings met.
 std::vector<Diagnostic> DiagnoseDocument(const ElementDocument& document);
 
 }  // namespace Rml

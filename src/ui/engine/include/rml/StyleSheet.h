@@ -26,7 +26,8 @@ using Stream = StreamMemory;
 
 // One problem found while reading a sheet, a document or an inline style.
 struct Diagnostic {
-    enum class Kind { UnknownProperty, InvalidValue, UnknownTag, UnknownAttribute, InvalidSelector, UnsupportedRule };
+    enum class Kind { UnknownProperty, InvalidValue, UnknownTag, UnknownAttribute, InvalidSelector, UnsupportedRule,
+                      UnknownVariable };
     Kind kind;
     String name;    // the property, tag, attribute, selector or rule
     String source;  // "<url>:<line>" or the element path

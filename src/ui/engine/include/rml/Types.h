@@ -79,6 +79,9 @@ template <> bool Variant::Get<bool>(bool) const;
 template <> int Variant::Get<int>(int) const;
 template <> int64_t Variant::Get<int64_t>(int64_t) const;
 template <> unsigned Variant::Get<unsigned>(unsigned) const;
+// A negative number wraps ("-1" gives the largest value); a number beyond
+// the 64-bit range gives the fallback.
+template <> uint64_t Variant::Get<uint64_t>(uint64_t) const;
 template <> float Variant::Get<float>(float) const;
 template <> double Variant::Get<double>(double) const;
 template <> String Variant::Get<String>(String) const;

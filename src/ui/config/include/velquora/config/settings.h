@@ -9,6 +9,7 @@
 // settings loader before any model exists.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "velquora/config/settings_enums.h"
@@ -51,6 +52,26 @@ int get_main_volume();
 void set_main_volume(int value);
 // Stores 100 and marks every variable of the sound model dirty.
 void reset_main_volume();
+
+// The atomics behind the accessors. The menus' data models read and write
+// them directly: their stores are unclamped and mark their own variables.
+struct SettingAtomics {
+    std::atomic<int>& rumble_strength;
+    std::atomic<int>& gyro_sensitivity;
+    std::atomic<int>& mouse_sensitivity;
+    std::atomic<int>& joystick_deadzone;
+    std::atomic<zephr::BackgroundInputMode>& background_input_mode;
+    std::atomic<AnalogCamMode>& analog_cam_mode;
+    std::atomic<TouchControlsMode>& touch_controls_mode;
+    std::atomic<int>& touch_stick_sensitivity;
+    std::atomic<AutosaveMode>& autosave_mode;
+    std::atomic<CameraInvertMode>& analog_camera_invert_mode;
+    std::atomic<int>& analog_cam_sensitivity_x;
+    std::atomic<int>& analog_cam_sensitivity_y;
+    std::atomic<bool>& debug_mode;
+    std::atomic<int>& main_volume;
+};
+const SettingAtomics& setting_atomics();
 
 // The game's natives' view of these settings (camera and autosave).
 const game::PortSettings& port_settings_from_accessors();

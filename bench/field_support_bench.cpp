@@ -1,0 +1,161 @@
+// The field support overlay's per-frame routines over guest memory, section 14
+// loaded in its slot: the field camera behaviour per state, the collision
+// probes over a 12-entry probe table, and the step effects' busiest row. The
+// camera system's goal request, section 14's own ray cast and the effect
+// spawner are constant-cost stand-ins (the goal answers "moving"; the probes'
+// cast hits a fixed surface); the second segment's cast runs over a scene
+// without collidable tasks, so the camera's probes miss.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "testbench/angle_tables.h"
+#include "testbench/fakes.h"
+#include "testbench/guest_memory.h"
+#include "velquora/game_code.h"
+#include "zephr/context.h"
+#include "zephr/memory.h"
+#include "zephr/overlays.h"
+#include "zephr/sections.h"
+
+namespace {
+
+constexpr uint32_t game_state = 0x801BBBF0;
+constexpr uint32_t camera_state = 0x801E4010;
+
+void answer_zero(uint8_t*, zephr_context* ctx) { ctx->r2 = 0; }
+// A cast that always hits: a floor-like hit record with a small offset.
+void answer_hit(uint8_t* rdram, zephr_context* ctx) {
+    zephr::store_u8(rdram, game_state + 0x35A, 3);
+    zephr::store_f32(rdram, game_state + 0x360, 1.0f);
+    zephr::store_f32(rdram, game_state + 0x368, -0.5f);
+    zephr::store_f32(rdram, game_state + 0x36C, 0.25f);
+    zephr::store_f32(rdram, game_state + 0x370, 0.125f);
+    ctx->r2 = 1;
+}
+void answer_moving(uint8_t*, zephr_context* ctx) { ctx->r2 = 1; }
+void store_camera_state(uint8_t* rdram, zephr_context* ctx) {
+    zephr::store_u8(rdram, camera_state, static_cast<uint8_t>(ctx->r4));
+}
+
+void load(uint16_t index) {
+    for (size_t i = 0; i < zephr::num_code_sections(); ++i) {
+        const auto& s = zephr::get_code_section(i);
+        if (s.index == index) zephr::announce_load(s.rom, s.ram, s.size);
+    }
+}
+
+struct Field {
+    testbench::GuestMemory mem;
+    zephr_context ctx{};
+    Field() {
+        zephr::reset_section_registry_for_tests();
+        velquora::register_game_sections();
+        velquora::register_game_patches();
+        zephr::init_section_registry();
+        zephr::map_rom_range(0x1000, static_cast<int32_t>(0x80000400), 0x100000);
+        zephr::map_rom_range(0x4E6F40, static_cast<int32_t>(0x80107830), 0x89CF0);
+        load(14);
+        load(17);
+        load(20);
+        testbench::write_angle_tables(mem.rdram());
+        testbench::register_fake(0x8011AAF4, answer_moving);  // set_camera_goal
+        testbench::register_fake(0x8011B260, answer_zero);    // get_camera_state_code
+        testbench::register_section_fake({14, 0x801C5A1C}, answer_zero);
+        testbench::register_section_fake({14, 0x801BF1A0}, store_camera_state);
+        ctx.r29 = zephr::guest_address(0x80700000u);
+        const uint32_t task = 0x80300000, object = 0x80301000, player = 0x80301100, player_record = 0x80302200,
+                       camera = 0x80301200, camera_record = 0x80302400;
+        mem.write_u32(game_state + 0xDC, task);
+        mem.write_u32(task + 0x24, object);
+        mem.write_u32(game_state + 0xE0, player);
+        mem.write_u32(player + 0x2C, player_record);
+        mem.write_u32(game_state + 0xE8, camera);
+        mem.write_u32(camera + 0x2C, camera_record);
+        mem.write_u8(game_state + 0xF5, 1);
+        mem.write_u16(game_state + 0xEF0, 0x104);
+        for (uint32_t i = 0; i < 3; ++i) mem.write_f32(player_record + 4 + 4 * i, 8.0f - 6.0f * static_cast<float>(i));
+        mem.write_u16(player_record + 0x12, 0x0345);
+        for (uint32_t i = 0; i < 6; ++i) mem.write_f32(camera_record + 0x30 + 4 * i, 3.0f * static_cast<float>(i) - 7.0f);
+        // A two-point path with a timed segment.
+        mem.write_words(0x801BF1A0 + 0x21810, {0x0002000A, 0x00010007, 0});
+        mem.write_f32(0x801BF1A0 + 0x217D4, 100.0f);
+        mem.write_f32(0x801BF1A0 + 0x217E0, 9.0f);
+        mem.write_f32(0x801BF1A0 + 0x217EC, 0.0f);
+    }
+    ~Field() {
+        testbench::clear_section_fakes();
+        zephr::reset_section_registry_for_tests();
+    }
+};
+
+void BM_run_field_camera_behaviour(benchmark::State& state) {
+    Field field;
+    const auto camera_case = static_cast<uint8_t>(state.range(0));
+    zephr_func_t* behaviour = zephr::get_function(static_cast<int32_t>(0x801BF1C0));
+    for (auto _ : state) {
+        field.mem.write_u8(camera_state, camera_case);
+        field.mem.write_u8(camera_state + 2, 0);
+        field.ctx.r4 = zephr::guest_address(0x80555000u);
+        behaviour(field.mem.rdram(), &field.ctx);
+        benchmark::DoNotOptimize(field.ctx.r2);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_run_field_camera_behaviour)->DenseRange(1, 15);
+
+// Twelve enabled probes (ground, the side probe, ceiling, lower ground, lower and
+// upper wall and six wall probes), every cast hitting.
+void BM_probe_task_part_collisions_12_entries(benchmark::State& state) {
+    Field field;
+    testbench::register_section_fake({14, 0x801C5A1C}, answer_hit);
+    testbench::register_section_fake({14, 0x801C3B20}, answer_zero);
+    const uint16_t masks[12] = {0x1, 0x2, 0x20, 0x40, 0x400, 0x800, 0x4, 0x8, 0x10, 0x80, 0x100, 0x200};
+    uint32_t enabled = 0;
+    for (uint32_t i = 0; i < 12; ++i) {
+        field.mem.write_u16(0x801BF1A0 + 0x21990 + 4 * i, masks[i]);
+        field.mem.write_u16(0x801BF1A0 + 0x21990 + 4 * i + 2, static_cast<uint16_t>(i));
+        enabled |= masks[i];
+    }
+    field.mem.write_u16(0x801BF1A0 + 0x21990 + 48, 0);
+    field.mem.write_u32(game_state + 0xEC0, enabled);
+    const uint32_t task = 0x80300000;
+    field.mem.write_u32(0x80301000 + 0x2C, 0x80302000);
+    field.mem.write_u32(task + 0x2C, 0x100);  // contact flags on, push-out off: the position stays put
+    zephr_func_t* probe = zephr::get_function(static_cast<int32_t>(0x801C5A5C));
+    for (auto _ : state) {
+        field.ctx.r4 = zephr::guest_address(task);
+        probe(field.mem.rdram(), &field.ctx);
+        benchmark::DoNotOptimize(field.ctx.r2);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_probe_task_part_collisions_12_entries);
+
+// The step handler's busiest row: 0x1680040 at rate 0.0 on frame 0 fires all six foot events.
+void BM_step_effects_busiest_row(benchmark::State& state) {
+    Field field;
+    testbench::register_section_fake({14, 0x801C5A1C}, answer_hit);
+    testbench::register_section_fake({14, 0x801E02DC}, answer_zero);
+    field.mem.write_u8(game_state + 0x35B, 3);
+    field.mem.write_u16(game_state + 0x04, 77);
+    field.mem.write_f64(0x8018D530, 1.0 / 4535.0);
+    const uint32_t model = 0x80303000;
+    field.mem.write_u32(0x80300000 + 0x5C, model);
+    field.mem.write_u32(model + 0x1C, 0x1680040);
+    field.mem.write_u16(model + 0x20, 0);
+    field.mem.write_f32(model + 0x24, 0.0f);
+    zephr_func_t* handler = zephr::get_function(static_cast<int32_t>(0x801C8E84));
+    for (auto _ : state) {
+        field.mem.write_u8(game_state + 0x35B, 3);
+        field.ctx.r4 = zephr::guest_address(0x80300000u);
+        handler(field.mem.rdram(), &field.ctx);
+        benchmark::DoNotOptimize(field.ctx.r2);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_step_effects_busiest_row);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,87 @@
+// Section 14 in its shared slot: loaded, every function of its table
+// resolves at its address; with section 57 loaded over it, none of them does
+// and no fake keyed to section 14 answers; loaded again, they are back. The
+// data builder reaches the section's data and BSS by offset.
+#include <gtest/gtest.h>
+
+#include "testbench/section14.h"
+#include "velquora/section_014.h"
+#include "zephr/sections.h"
+#include "zephr/traps.h"
+
+namespace {
+
+using OverlaySlot = testbench::Section14Test;
+
+void answer_41(uint8_t*, zephr_context* ctx) { ctx->r2 = 41; }
+
+TEST_F(OverlaySlot, TheSectionSpansItsCodeAndDataUpToItsBss) {
+    EXPECT_EQ(velquora::section_14::size, 0x24E70u);
+    EXPECT_EQ(velquora::section_14::rom, 0x570C30u);
+    EXPECT_EQ(code_section(14).size, 0x24E70u);
+    EXPECT_EQ(s14.bss_address(), 0x801E4010u);
+    EXPECT_EQ(s14.at(0x21970), 0x801E0B10u);
+}
+
+TEST_F(OverlaySlot, LoadedEveryFunctionOfTheSectionResolves) {
+    const ::CodeSection& s = code_section(14);
+    ASSERT_GT(s.num_functions, 300u);
+    for (uint64_t i = 0; i < s.num_functions; ++i)
+        EXPECT_EQ(zephr::get_function(static_cast<int32_t>(s.ram + s.functions[i].offset)), s.functions[i].func)
+            << std::hex << s.ram + s.functions[i].offset;
+    EXPECT_EQ(section_at(0x801C2580), 14);
+    EXPECT_EQ(section_at(0x801E4010), -1) << "the BSS is no part of the section's range";
+}
+
+TEST_F(OverlaySlot, WithSection57LoadedThereNoSection14FunctionOrFakeAnswers) {
+    testbench::register_section_fake({14, 0x801BF1A0}, answer_41);
+    ASSERT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(0x801BF1A0)), &answer_41);
+
+    load_section(57);
+    EXPECT_EQ(section_at(0x801C2580), 57);
+    EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(0x801C2580)), nullptr)
+        << "section 57 has no function at the action task's address";
+    EXPECT_NE(zephr::find_mapped_function(static_cast<int32_t>(0x801C2580)), &func_801C2580_574010);
+    // Both sections have a function at the slot's first address: section 57's answers.
+    zephr_func_t* at_base = zephr::find_mapped_function(static_cast<int32_t>(0x801BF1A0));
+    ASSERT_NE(at_base, nullptr);
+    EXPECT_NE(at_base, &func_801BF1A0_570C30);
+    EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(0x801BF1A0)), at_base);
+    EXPECT_NE(zephr::installed_stand_in_lookup(static_cast<int32_t>(0x801C3B10)),
+              &testbench::section14_fixture::fake_set_half_18e);
+
+    load_section(14);
+    EXPECT_EQ(zephr::get_function(static_cast<int32_t>(0x801C2580)), &func_801C2580_574010);
+    EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(0x801BF1A0)), &answer_41);
+}
+
+TEST_F(OverlaySlot, AKeyedFakeRunsInPlaceOfAnUnwrittenFunctionUntilItEnds) {
+    zephr_func_t* trap = zephr::get_function(static_cast<int32_t>(0x801C3B10));
+    {
+        testbench::RecordingFake fake({14, 0x801C3B10});
+        fake.script_returns({5});
+        ctx.r4 = 3;
+        trap(rdram(), &ctx);  // as a call from translated code reaches it
+        ASSERT_EQ(fake.calls().size(), 1u);
+        EXPECT_EQ(fake.calls()[0].a0, 3u);
+        EXPECT_EQ(ctx.r2, 5u);
+        EXPECT_EQ(mem.u16(game_state + 0x18E), 0u) << "the contract fake did not run";
+    }
+    EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(0x801C3B10)), trap) << "the binding ended";
+}
+
+TEST_F(OverlaySlot, TheBuilderWritesDataAndBssByOffset) {
+    s14.anim_request(0x21970, 0x01680041, 0x1100, 1.5f);
+    EXPECT_EQ(mem.u32(0x801E0B10), 0x01680041u);
+    EXPECT_EQ(mem.u16(0x801E0B14), 0u);
+    EXPECT_EQ(mem.u16(0x801E0B16), 0x1100u);
+    EXPECT_EQ(mem.f32(0x801E0B18), 1.5f);
+    s14.f64(0x23410, 2.5);
+    EXPECT_EQ(mem.f64(0x801E25B0), 2.5);
+    s14.u8(0x24E70, 7);
+    EXPECT_EQ(mem.u8(0x801E4010), 7u);
+    s14.clear_bss();
+    EXPECT_EQ(mem.u8(0x801E4010), 0u);
+}
+
+}  // namespace
