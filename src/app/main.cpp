@@ -25,6 +25,7 @@
 #include "zephr/runtime.h"
 #include "zephr/stored_rom.h"
 #include "zephr/user_data_folder.h"
+#include "zephrui/ui_api.h"
 
 #ifndef VQ_VERSION_STRING
 #define VQ_VERSION_STRING "1.0.1"
@@ -79,8 +80,7 @@ int main(int argc, char** argv) {
     const std::vector<zephr::GameEntry> games = velquora::app::program_games();
     for (const zephr::GameEntry& game : games) zephr::register_game(game);
     const std::string game_id = games.front().game_id;
-    // The UI exports for mods come with the mod menu, which this build does
-    // not have.
+    zephrui::register_ui_api();
 
     // Registering the game's sections also reads the overlay switches.
     velquora::register_game_sections();

@@ -437,6 +437,10 @@ ZEPHR_FUNC void func_80801970_000970(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t yaw_out = static_cast<uint32_t>(ctx->r4);
     const uint32_t pitch_out = static_cast<uint32_t>(ctx->r5);
     GuestFrame frame(ctx, update_frame_size);
+    // Once a frame on the game's main thread, where no UI context is open:
+    // mod UI callbacks run here, with the frame's home area at sp as their
+    // event record.
+    call_guest(rdram, ctx, zephr::natives::run_mod_ui_callbacks);
     CameraUpdate update(rdram, ctx, frame.at(0));
     if (update.run()) update.write_angles(yaw_out, pitch_out);
 }

@@ -355,7 +355,6 @@ struct Fakes {
                       [](uint8_t*, zephr_context* ctx) { c().note("start_camera_mode_task", a0(ctx)); });
         register_fake(s11::stop_camera_mode_task_address,
                       [](uint8_t*, zephr_context* ctx) { c().note("stop_camera_mode_task", a0(ctx)); });
-        register_fake(s11::get_play_mode_address, [](uint8_t*, zephr_context* ctx) { zephr::return_s32(ctx, 0); });
     }
 };
 

@@ -43,7 +43,6 @@ protected:
         start_read.on_call([](uint8_t*, zephr_context* c) {
             vantrel::post_external_message(static_cast<uint32_t>(c->r4), 0, false, true);
         });
-        play_mode.script_returns({}, 0);
         get_read_data.on_call([this](uint8_t*, zephr_context* c) {
             si_messages_left_at_read = vantrel::external_message_backlog() +
                                        static_cast<uint64_t>(mem.s32(vk::si_message_queue + vantrel::os_mesg_queue::valid_count));
@@ -94,10 +93,6 @@ protected:
     uint64_t si_messages_left_at_read = ~0ull;
     testbench::RecordingFake start_read{0x800283B0};
     testbench::RecordingFake get_read_data{0x80028434};
-    testbench::RecordingFake play_mode{velquora::section_11::get_play_mode_address};
-    testbench::RecordingFake play_mode_b{velquora::section_11::get_play_mode_b_address};
-    testbench::RecordingFake demo_playback{velquora::section_11::run_demo_playback_address};
-    testbench::RecordingFake advance_demo{velquora::section_11::advance_demo_frame_address};
 };
 
 TEST_F(ControllerTest, ReadStartsTheReadWaitsForTheSiMessageAndCollectsThePads) {
@@ -267,45 +262,51 @@ TEST_F(ControllerTest, ClearingRepeatLeavesMask0AndTheDefaultDelays) {
     }
 }
 
+// The attract-mode demo over the real play-mode bytes and demo player: a
+// script of two pad records in place of controller 0's buttons and stick.
 class DemoTest : public ControllerTest {
 protected:
-    void enter_demo(int32_t mode, uint16_t scene, int32_t mode_b) {
-        play_mode.script_returns({}, mode);
-        play_mode_b.script_returns({}, mode_b);
+    static constexpr uint32_t script = 0x80250000;
+    static constexpr uint32_t record_index = vk::game_state + 0x16E;
+    void SetUp() override {
+        ControllerTest::SetUp();
+        // (held, pressed, stick x, stick y) records; the caption strings empty.
+        mem.write_words(script, {0x00200000, 0x64C40010, 0x00000000});
+        mem.write_u32(vk::game_state + 0x170, script);
+        for (uint32_t s : {0x801909F0u, 0x801909FCu, 0x80190A08u}) mem.write_u32(s, 0);
+    }
+    void enter_demo(uint8_t mode, uint16_t scene, uint8_t mode_b) {
+        mem.write_u8(vk::game_state + 0x16B, mode);
+        mem.write_u8(vk::game_state + 0x16C, mode_b);
         mem.write_u16(vk::game_state + vk::game_state_scene_word, scene);
     }
 };
 
 TEST_F(DemoTest, TheDemoPlayerRewritesController1AndItsDirectionsFollow) {
     enter_demo(2, 5, 0);
-    demo_playback.on_call([this](uint8_t*, zephr_context* c) {
-        mem.write_u16(static_cast<uint32_t>(c->r4) + cs::stick_x, 100);
-        mem.write_u16(static_cast<uint32_t>(c->r4) + cs::stick_y, static_cast<uint16_t>(-60));
-    });
     read_frame({Pad{}, Pad{0, 100, 0}, Pad{}, Pad{}});
-    ASSERT_EQ(demo_playback.calls().size(), 1u);
-    EXPECT_EQ(demo_playback.calls()[0].a0, state(0));
-    EXPECT_EQ(play_mode.calls().size(), 1u);
-    EXPECT_TRUE(advance_demo.calls().empty());
+    EXPECT_EQ(mem.u16(state(0) + cs::held), 0x0020) << "the script's buttons";
+    EXPECT_EQ(static_cast<int16_t>(mem.u16(state(0) + cs::stick_x)), 100);
+    EXPECT_EQ(static_cast<int16_t>(mem.u16(state(0) + cs::stick_y)), -60);
+    EXPECT_EQ(mem.u16(record_index), 1);
     EXPECT_EQ(directions(0), vk::direction_right | vk::direction_down);
     EXPECT_EQ(directions(1), vk::direction_right);
 }
 
 TEST_F(DemoTest, WithTheSecondPlayModeSetTheDemoFrameAdvancesInstead) {
     enter_demo(2, 5, 1);
-    read_frame({});
-    EXPECT_EQ(advance_demo.calls().size(), 1u);
-    EXPECT_TRUE(demo_playback.calls().empty());
+    read_frame({Pad{0x8000, 5, 5}, Pad{}, Pad{}, Pad{}});
+    EXPECT_EQ(mem.u16(record_index), 1);
+    EXPECT_EQ(mem.u16(state(0) + cs::held), 0x8000) << "the pad's own state";
 }
 
 TEST_F(DemoTest, OutsideTheAttractDemoTheDemoPlayerIsNotAsked) {
     enter_demo(2, 4, 0);
-    read_frame({});
+    read_frame({Pad{0x4000, 0, 0}, Pad{}, Pad{}, Pad{}});
     enter_demo(1, 5, 0);
-    read_frame({});
-    EXPECT_TRUE(demo_playback.calls().empty());
-    EXPECT_TRUE(advance_demo.calls().empty());
-    EXPECT_EQ(play_mode.calls().size(), 2u);
+    read_frame({Pad{0x4000, 0, 0}, Pad{}, Pad{}, Pad{}});
+    EXPECT_EQ(mem.u16(record_index), 0);
+    EXPECT_EQ(mem.u16(state(0) + cs::held), 0x4000);
 }
 
 class ControllerInitTest : public KernelInputTest {

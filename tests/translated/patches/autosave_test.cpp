@@ -68,7 +68,6 @@ protected:
         zephr::join_saving_thread();
         testbench::init_game_heap(rdram(), &ctx, 0x80500000, 0x40000);
         // After the registry is built, so that the fakes stand in the function map.
-        play_mode = std::make_unique<testbench::RecordingFake>(s11::get_play_mode_address);
         read_write = std::make_unique<testbench::RecordingFake>(0x80029784u);  // osPfsReadWriteFile
         read_write->on_call([this](uint8_t* r, zephr_context* c) {
             const uint32_t sp = static_cast<uint32_t>(c->r29);
@@ -86,10 +85,10 @@ protected:
         set_scene(1, 2, 3);
         mem.write_u8(0x801BEC02, 1);
         mem.write_u8(0x801BEC05, 2);
-        play_mode->script_returns({}, 0);  // not demo play
         // Distinct contents in every hashed region.
         for (const auto& r : regions)
             for (uint32_t i = 0; i < r.length; ++i) mem.write_u8(r.first + i, static_cast<uint8_t>(r.first + i * 3));
+        mem.write_u8(0x801BBBF0 + 0x16B, 0);  // the play mode: not demo play
         // The sound ids as the save's refresh writes them here (no sound playing), so a save changes no hash.
         for (uint32_t g = 0; g < 4; ++g) mem.write_u16(gs + 0x0E + 2 * g, 0);
         set_area_task(24);  // area code 0x0305
@@ -137,7 +136,7 @@ protected:
     }
 
     testbench::TempFolder folder;
-    std::unique_ptr<testbench::RecordingFake> play_mode, read_write;
+    std::unique_ptr<testbench::RecordingFake> read_write;
     std::vector<PakAccess> accesses;
     bool in_progress_at_header = false;
 };

@@ -17,6 +17,7 @@
 #include "velquora/patch2.h"
 #include "velquora/patch_state.h"
 #include "velquora/section_011.h"
+#include "zephrui/mod_menu_services.h"
 
 namespace {
 
@@ -125,6 +126,14 @@ INSTANTIATE_TEST_SUITE_P(Table, PlainAngles,
                                            ViewCase{{0, 0, 0}, {-10, 10, 0}, 4096, 1024},
                                            // pitch below the horizon comes back as a negative 13-bit angle
                                            ViewCase{{0, 10, 0}, {0, 0, -10}, 6144, -1024}));
+
+TEST_F(Camera, EachFrameDrainsTheModUiCallbackQueue) {
+    zephrui::take_queued_ui_callbacks();
+    // A Text record has no guest form: the drain takes it without a call.
+    zephrui::queue_ui_callback(0x40100000, {zephrui::EventType::Text, zephrui::EventText{"typed"}}, {0, 0x80300000, 0});
+    frame();
+    EXPECT_TRUE(zephrui::take_queued_ui_callbacks().empty());
+}
 
 TEST_F(Camera, ThePatchDataCarriesTheInitialOrbitState) {
     EXPECT_EQ(state(cam::framing_gain), 1.0f);

@@ -15,7 +15,7 @@ class AreaCode : public CollisionTest {
 protected:
     void SetUp() override {
         CollisionTest::SetUp();
-        play_mode = std::make_unique<testbench::RecordingFake>(get_play_mode);
+        play_mode = std::make_unique<testbench::PatchedEntryFake>(get_play_mode, velquora::section_11::get_play_mode);
         play_mode->script_returns({}, 0);  // not demo play: the area id is game_state + 0x2E
         mem.write_u32(area_task_word, 0xDEADBEEF);
     }
@@ -31,7 +31,7 @@ protected:
         mem.write_u16(game_state + 0x2E, area_id);
     }
     uint32_t code() { return call(compute_area_number_code, {}, {{area_task_word, 4}}).v0_u32(); }
-    std::unique_ptr<testbench::RecordingFake> play_mode;
+    std::unique_ptr<testbench::PatchedEntryFake> play_mode;
 };
 
 struct CodeCase {

@@ -81,7 +81,6 @@ TEST_F(AreaStart, TheAreaFieldsGetTheirStartingValues) {
     for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(mem.f32(game_state + 0x30C + 4 * i), 35.0f);
     EXPECT_EQ(mem.u16(game_state + 0x18C), 0u);
     EXPECT_EQ(fakes->reset_table.calls().size(), 1u);
-    EXPECT_EQ(fakes->reset_play_modes.calls().size(), 1u);
     EXPECT_EQ(handler_of(task), s11::scene_tasks_setup_handler_address);
     EXPECT_EQ(loaded_ids(), (std::vector<uint32_t>{143, 126, 118, 115}));
     EXPECT_EQ(mem.u8(0x8008D550), 0u);

@@ -35,7 +35,7 @@ inline constexpr uint32_t create_plain = 0x801FF180, create_staged = 0x801FF260;
 inline constexpr uint32_t start_stage = 0x801FF348, finish_stage = 0x801FF3D0, replace_task = 0x801FF438;
 
 // The neighbours' routines the save path calls.
-inline constexpr uint32_t get_play_mode = 0x80151BC4, sound_group_playing_id = 0x80020EA0;
+inline constexpr uint32_t sound_group_playing_id = 0x80020EA0;
 
 inline constexpr uint32_t sine_table = 0x80044930;  // 2049 f32, the 13-bit sine's quarter wave
 inline constexpr uint32_t placement_tasks = 0x80300000;  // 0xB4 apart
@@ -50,7 +50,6 @@ protected:
         namespace s17 = velquora::section_17;
         zephr::map_rom_range(s17::rom, static_cast<int32_t>(s17::link_address), s17::size);
         // Outside demo play the area id is the game_state field.
-        play_mode = std::make_unique<testbench::RecordingFake>(get_play_mode);
     }
 
     // The quarter-wave table of the 13-bit sine as the cartridge holds it: exact at quarter turns.
@@ -111,7 +110,7 @@ protected:
         staged_creator->on_call([this](uint8_t*, zephr_context* c) { make_task(c, 2); });
     }
 
-    std::unique_ptr<testbench::RecordingFake> play_mode, plain_creator, staged_creator;
+    std::unique_ptr<testbench::RecordingFake> plain_creator, staged_creator;
     uint32_t next_task = 0;
 
 private:

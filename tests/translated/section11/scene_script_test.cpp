@@ -115,20 +115,23 @@ TEST_F(SceneScript, OperationSixteenCopiesTheDistancesEvenWhenTheMaskDoesNotMatc
 }
 
 TEST_F(SceneScript, EventAndPlaySetUpOperationsCallTheirServices) {
-    write_script({12, 5, -6,  19, 0x101, 3,  -1});
+    write_script({12, 5, -6,  19, 0x101, 2,  -1});
     mem.write_u16(game_state + 0x2C, 5);
-    fakes->get_play_mode_c.script_returns({2});
+    const uint8_t queued = mem.u8(sound_queue_count);
     EXPECT_EQ(run(), 1u);
     ASSERT_EQ(fakes->event_mode.calls().size(), 1u);
     EXPECT_EQ(fakes->event_mode.calls()[0].a0, 5u);
     EXPECT_EQ(fakes->event_number.calls()[0].a0, 0xFFFFFFFAu);
-    EXPECT_EQ(fakes->set_next_play_mode.calls()[0].a0, 2u);
-    EXPECT_EQ(fakes->set_play_mode_b.calls()[0].a0, 1u);  // the low byte
-    EXPECT_EQ(fakes->set_play_mode_c.calls()[0].a0, 3u);
+    EXPECT_EQ(mem.u8(game_state + 0x16A), 2u);  // the next play mode
+    EXPECT_EQ(mem.u8(game_state + 0x16C), 1u);  // play-mode byte B: the low byte of 0x101
+    EXPECT_EQ(mem.u8(game_state + 0x16D), 2u);  // byte C
     EXPECT_EQ(mem.u16(0x8017DC40), 1365u);
     EXPECT_EQ(mem.u16(0x8017DC42), 1365u);
-    fakes->get_play_mode_c.script_returns({3});
+    EXPECT_EQ(mem.u8(sound_queue_count), queued);  // byte B set: no sound
+    // Byte B 0 in scene kind 5: sound 110.
+    write_script({19, 0, 1,  -1});
     EXPECT_EQ(run(), 1u);
+    EXPECT_EQ(mem.u8(sound_queue_count), queued + 1);
 }
 
 TEST_F(SceneScript, ABankWithoutAMatchingMaskIsSkippedWithBothArguments) {

@@ -57,7 +57,6 @@ TEST_F(SceneSetup, TheCommonSetRecordsItsRoleTasksAndIssuesTheFirstSceneChange) 
     EXPECT_EQ(mem.u16(game_state + 0x18C), 0u);
     EXPECT_EQ(mem.u16(game_state + 0x1114), 7u);  // the first scene change used the mask
     EXPECT_EQ(mem.u8(game_state + 0x182), 1u);
-    EXPECT_EQ(fakes->load_play_files.calls().size(), 1u);
     EXPECT_EQ(handler_of(root), s11::scene_entry_handler_address);
 }
 
@@ -107,7 +106,8 @@ TEST_F(SceneSetup, TheEntryWaitsForTheSceneChangeAndThePlayersObjectThenEntersWi
     mem.write_u8(game_state + 0x1D, 4);
     mem.write_u16(game_state + 0x2A, 99);
     mem.write_u16(game_state + 0x30, 99);
-    fakes->get_next_play_mode.script_returns({}, 2);
+    mem.write_u8(game_state + 0x16A, 2);  // the next play mode
+    mem.write_u8(game_state + 0x16B, 0);
     next_frame();
     walk();  // the scene change of the last frame is pending in this one
     EXPECT_EQ(state_number(), 6u);
@@ -116,7 +116,7 @@ TEST_F(SceneSetup, TheEntryWaitsForTheSceneChangeAndThePlayersObjectThenEntersWi
     walk();  // no object on the player's task yet
     EXPECT_EQ(mem.u16(game_state + 0xEF0), 0x0101u);
     EXPECT_EQ(mem.u32(game_state + 0xE0), 0u);
-    EXPECT_TRUE(fakes->set_play_mode.calls().empty());
+    EXPECT_EQ(mem.u8(game_state + 0x16B), 0u) << "the play mode is not applied yet";
     const uint32_t player = mem.u32(game_state + 0xDC);
     mem.write_u32(player + 0x24, 0x80394000);
     mem.write_u32(mem.u32(game_state + 0x54) + 0x24, 0x80394100);
@@ -124,8 +124,7 @@ TEST_F(SceneSetup, TheEntryWaitsForTheSceneChangeAndThePlayersObjectThenEntersWi
     EXPECT_EQ(mem.u32(game_state + 0xE0), 0x80394000u);
     EXPECT_EQ(mem.u32(game_state + 0xE4), mem.u32(game_state + 0x54));
     EXPECT_EQ(mem.u32(game_state + 0xE8), 0x80394100u);
-    ASSERT_EQ(fakes->set_play_mode.calls().size(), 1u);
-    EXPECT_EQ(fakes->set_play_mode.calls()[0].a0, 2u);
+    EXPECT_EQ(mem.u8(game_state + 0x16B), 2u) << "the next play mode applied";
     EXPECT_EQ(mem.u16(game_state + 0x2A), 0u);
     EXPECT_EQ(mem.u16(game_state + 0x30), 0u);
     EXPECT_EQ(mem.u16(game_state + 0x17A), 5u);

@@ -1,5 +1,5 @@
 // The screen shake over frames: the offsets and their decay, the frame
-// count, the stop level, and the rumble on every seventh frame.
+// count and the stop level.
 #include <bit>
 
 #include "state_fixture.h"
@@ -14,12 +14,10 @@ constexpr uint32_t stop_level = 0x8018D670;
 
 class ScreenShake : public state_test::StateTest {
 protected:
-    std::unique_ptr<testbench::RecordingFake> rumble;
     void SetUp() override {
         StateTest::SetUp();
         mem.write_f64(stop_level, 0.5);
         mem.write_u16(game_state + 0x30, 1);  // not a rumble frame
-        rumble = std::make_unique<testbench::RecordingFake>(s11::set_controller_rumble_address);
     }
     void start(float amplitude, int32_t frames, float decay, float threshold) {
         testbench::call_guest(rdram(), &ctx, s11::start_screen_shake_address,
@@ -75,28 +73,6 @@ TEST_F(ScreenShake, WithACountTheOffsetChangesOnEvenCountsAndTheLastFrameStops) 
     start(4.0f, 1, 1.0f, 0.0f);
     EXPECT_EQ(update(), 99.0f);
     EXPECT_FALSE(active());
-}
-
-TEST_F(ScreenShake, TheRumbleRunsOnFramesThatAreMultiplesOfSevenWithTheAmplitudesStrength) {
-    start(7.0f, 3, 1.0f, 0.0f);   // count 3 -> 2: an update this frame
-    const uint16_t frames[] = {14, 15, 21};
-    mem.write_u16(game_state + 0x30, frames[0]);
-    update();
-    ASSERT_EQ(rumble->calls().size(), 1u);
-    EXPECT_EQ(rumble->calls()[0].a0, 0u);
-    EXPECT_EQ(rumble->calls()[0].a1, 5u);  // trunc(7 * 5 / 7)
-    EXPECT_EQ(rumble->calls()[0].a2, 8u);
-    mem.write_u16(game_state + 0x30, frames[1]);
-    update();                              // count 1: no update, no rumble frame
-    EXPECT_EQ(rumble->calls().size(), 1u);
-
-    struct Case { float amplitude; uint32_t strength; };
-    for (Case c : {Case{12.0f, 7}, Case{11.2f, 7}, Case{1.4f, 0}, Case{1.41f, 1}, Case{-1.41f, 255}, Case{-7.0f, 251}}) {
-        start(c.amplitude, 4, 1.0f, 0.0f);  // count 3 after this frame: odd, so only the rumble
-        mem.write_u16(game_state + 0x30, frames[2]);
-        update();
-        EXPECT_EQ(rumble->calls().back().a1, c.strength) << c.amplitude;
-    }
 }
 
 }  // namespace

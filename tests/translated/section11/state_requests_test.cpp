@@ -102,7 +102,9 @@ TEST_F(Requests, TheAreaIdInDemoPlayFollowsItsThirdByte) {
     mem.write_u16(game_state + 0x2E, 0x1234);
     for (const AreaCase& c : {AreaCase{2, 2, 50}, AreaCase{2, 1, 3}, AreaCase{2, 103, 3}, AreaCase{2, 0, 0x1234},
                               AreaCase{2, 3, 0x1234}, AreaCase{0, 2, 0x1234}, AreaCase{1, 1, 0x1234}}) {
-        testbench::RecordingFake play_mode(0x80151BC4), demo_byte(0x80151C34);
+        // The play-mode getters are written: their entries point at recorders for the count.
+        testbench::PatchedEntryFake play_mode(0x80151BC4, velquora::section_11::get_play_mode);
+        testbench::PatchedEntryFake demo_byte(0x80151C34, velquora::section_11::get_demo_index);
         play_mode.script_returns({}, c.play_mode);
         demo_byte.script_returns({}, c.demo_byte);
         EXPECT_EQ(call(0x8012FF58, {}, {}).v0_u32(), c.expected) << c.play_mode << " " << c.demo_byte;

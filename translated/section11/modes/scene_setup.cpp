@@ -161,7 +161,7 @@ ZEPHR_FUNC void func_801243DC_503AEC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t area = load_u16(rdram, state + gs::request_area_id);
     const uint32_t variants = load_u16(rdram, state + gs::variant_bits);
     if (call_guest(rdram, ctx, s11::run_scene_resource_script, area, variants) == 0) return;
-    call_guest(rdram, ctx, s11::load_play_files);
+    call_guest(rdram, ctx, s11::prepare_demo_script);  // the play files of the next play mode
     // Scene kinds without a task set stay in this state.
     if (!create_task_set(rdram, ctx, root, load_u16(rdram, state + ms::scene_kind))) return;
     call_guest(rdram, ctx, s11::run_scene_setup_lists, uint32_t{load_u16(rdram, state + gs::request_area_id)},

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "zephr/args.h"
 #include "zephr/error_report.h"
 #include "zephr/memory.h"
 #include "zephr/mod_context.h"
@@ -18,11 +21,7 @@
 namespace zephr {
 namespace {
 
-constexpr uint64_t guest_memory_end = guest_segment_base + guest_memory_usable;
-
-bool in_guest_memory(uint32_t address, uint32_t length) {
-    return address >= guest_segment_base && uint64_t{address} + length <= guest_memory_end;
-}
+bool in_guest_memory(uint32_t address, uint32_t length) { return guest_range_readable(address, length); }
 
 [[noreturn]] void bad_guest_argument(const char* function, const char* what, uint32_t address) {
     std::printf("%s: %s at 0x%08X is not in guest memory\n", function, what, address);
@@ -31,20 +30,12 @@ bool in_guest_memory(uint32_t address, uint32_t length) {
     exit_with_error("mod_config_exports", __LINE__, function, 1);
 }
 
-// A zero-terminated guest string, byte by byte in guest byte order. One that
-// runs off the end of guest memory ends the program.
+// A zero-terminated guest string; one that runs off the end of guest memory
+// ends the program.
 std::string read_guest_string(const uint8_t* rdram, uint32_t address, const char* function) {
-    if (!in_guest_memory(address, 1)) bad_guest_argument(function, "string", address);
-    uint32_t length = 0;
-    for (;;) {
-        if (!in_guest_memory(address + length, 1)) bad_guest_argument(function, "unterminated string", address);
-        if (load_u8(rdram, address + length) == 0) break;
-        ++length;
-    }
-    std::string text;
-    text.reserve(length);
-    for (uint32_t i = 0; i < length; ++i) text.push_back(static_cast<char>(load_u8(rdram, address + i)));
-    return text;
+    std::optional<std::string> text = zephr::read_guest_string(rdram, address);
+    if (!text) bad_guest_argument(function, in_guest_memory(address, 1) ? "unterminated string" : "string", address);
+    return std::move(*text);
 }
 
 void set_result_u32(zephr_context* ctx, uint32_t value) {

@@ -1,9 +1,10 @@
-// The least of the mod side that the UI framework calls: a queue that keeps
-// the callbacks it is given (nothing runs them yet) and no sub-menu.
+// The mod side that the UI framework calls: the queue of mod UI callbacks
+// (the mod UI interface drains it on a guest thread) and no sub-menu.
 #include "zephrui/mod_menu_services.h"
 
+#include <concurrentqueue/concurrentqueue.h>
+
 #include <cmath>
-#include <mutex>
 #include <utility>
 
 #include "rml/FocusNavigation.h"
@@ -12,19 +13,22 @@
 namespace zephrui {
 namespace {
 
-std::mutex g_queue_mutex;
-std::vector<QueuedCallback> g_queue;
+// Built before main; producers never block and the queue grows as needed.
+moodycamel::ConcurrentQueue<QueuedCallback> g_queue(1024);
 
 }  // namespace
 
 void queue_ui_callback(uint32_t resource, const Event& event, const UICallback& callback) {
-    std::lock_guard lock(g_queue_mutex);
-    g_queue.push_back({resource, event, callback});
+    g_queue.enqueue(QueuedCallback{resource, event, callback});
 }
 
+bool take_queued_ui_callback(QueuedCallback& out) { return g_queue.try_dequeue(out); }
+
 std::vector<QueuedCallback> take_queued_ui_callbacks() {
-    std::lock_guard lock(g_queue_mutex);
-    return std::exchange(g_queue, {});
+    std::vector<QueuedCallback> taken;
+    QueuedCallback record;
+    while (g_queue.try_dequeue(record)) taken.push_back(std::move(record));
+    return taken;
 }
 
 ContextId get_config_sub_menu_context_id() { return no_context; }

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "zephr/context.h"
+#include "zephr/memory.h"
 
 namespace zephr {
 
@@ -33,6 +36,47 @@ inline void return_u64(zephr_context* ctx, uint64_t value) {
 }
 inline void return_f32(zephr_context* ctx, float value) {
     ctx->f0.fl = value;
+}
+
+// Guest memory that a native may read or write for its caller: the readable,
+// writable span from 0x80000000. Addresses that natives take from mod code
+// are checked against it, so a bad pointer never faults the host.
+inline bool guest_range_readable(uint32_t address, uint64_t length) {
+    return address >= guest_segment_base && uint64_t{address} - guest_segment_base + length <= guest_memory_usable;
+}
+
+// A zero-terminated guest string, byte by byte in guest byte order (no
+// character-set conversion); none when it starts outside guest memory or has
+// no terminator before guest memory ends.
+inline std::optional<std::string> read_guest_string(const uint8_t* rdram, uint32_t address) {
+    if (!guest_range_readable(address, 1)) return std::nullopt;
+    const uint64_t limit = guest_segment_base + guest_memory_usable - uint64_t{address};
+    uint32_t length = 0;
+    while (load_u8(rdram, address + length) != 0) {
+        if (++length == limit) return std::nullopt;
+    }
+    std::string text;
+    text.reserve(length);
+    for (uint32_t i = 0; i < length; ++i) text.push_back(static_cast<char>(load_u8(rdram, address + i)));
+    return text;
+}
+
+inline std::optional<std::string> get_string_arg1(const uint8_t* rdram, const zephr_context* ctx) {
+    return read_guest_string(rdram, arg_u32(ctx, 1));
+}
+inline std::optional<std::string> get_string_arg2(const uint8_t* rdram, const zephr_context* ctx) {
+    return read_guest_string(rdram, arg_u32(ctx, 2));
+}
+
+// Four guest bytes r, g, b, a (guest byte 0 is red).
+struct GuestColor {
+    uint8_t r, g, b, a;
+};
+inline std::optional<GuestColor> get_color_arg1(const uint8_t* rdram, const zephr_context* ctx) {
+    const uint32_t address = arg_u32(ctx, 1);
+    if (!guest_range_readable(address, 4)) return std::nullopt;
+    return GuestColor{load_u8(rdram, address), load_u8(rdram, address + 1), load_u8(rdram, address + 2),
+                      load_u8(rdram, address + 3)};
 }
 
 }  // namespace zephr

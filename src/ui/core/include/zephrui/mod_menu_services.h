@@ -1,7 +1,8 @@
 // What the UI framework needs of the mod menu and the mod UI interface: the
-// mod callback queue, the id of the mod configuration sub-menu, the tab-focus
-// rule and the pulsing focus colour. The mod side is not built yet: the
-// queue only keeps what it is given, and there is no sub-menu context.
+// mod callback queue (lock-free; records of one producing thread come out in
+// the order they went in), the id of the mod configuration sub-menu, the
+// tab-focus rule and the pulsing focus colour. There is no sub-menu context
+// yet.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct QueuedCallback {
 };
 
 void queue_ui_callback(uint32_t resource, const Event& event, const UICallback& callback);
+// Takes one queued callback; false when the queue is empty.
+bool take_queued_ui_callback(QueuedCallback& out);
 // Takes every queued callback, oldest first.
 std::vector<QueuedCallback> take_queued_ui_callbacks();
 
