@@ -326,15 +326,11 @@ NeighbourStandIns::NeighbourStandIns() {
 }
 
 std::vector<std::pair<const char*, testbench::RecordingFake*>> NeighbourStandIns::all() {
-    return {{"jump", &jump},
-            {"fall", &fall},
-            {"crawl", &crawl},
+    return {{"crawl", &crawl},
             {"ledge", &ledge},
             {"orbit", &orbit},
             {"climb", &climb},
-            {"fall_and_land", &fall_and_land},
             {"slope", &slope},
-            {"finish_action", &finish_action},
             {"placement", &placement},
             {"part_points", &part_points},
             {"request_byte", &request_byte},

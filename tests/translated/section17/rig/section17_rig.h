@@ -180,15 +180,11 @@ class NeighbourStandIns {
 public:
     NeighbourStandIns();
 
-    testbench::RecordingFake jump{testbench::SectionAddress{17, 0x801E7C30}};
-    testbench::RecordingFake fall{testbench::SectionAddress{17, 0x801E8BD0}};
     testbench::RecordingFake crawl{testbench::SectionAddress{17, 0x801E95D4}};
     testbench::RecordingFake ledge{testbench::SectionAddress{17, 0x801EACA4}};
     testbench::RecordingFake orbit{testbench::SectionAddress{17, 0x801EB7A8}};
     testbench::RecordingFake climb{testbench::SectionAddress{17, 0x801ED72C}};
-    testbench::RecordingFake fall_and_land{testbench::SectionAddress{17, 0x801EDF0C}};
     testbench::RecordingFake slope{testbench::SectionAddress{17, 0x801EEC58}};
-    testbench::RecordingFake finish_action{testbench::SectionAddress{17, 0x801EF6F8}};
     testbench::RecordingFake placement{testbench::SectionAddress{17, 0x80216550}};
     testbench::RecordingFake part_points{testbench::SectionAddress{14, 0x801C4A5C}};
     testbench::RecordingFake request_byte{testbench::SectionAddress{14, 0x801BF1A0}};
