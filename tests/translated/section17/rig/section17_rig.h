@@ -73,6 +73,17 @@ struct DataImage {
     double stop_divisor;
     double approach_arrival_distance;
     double surface_drag_factor;
+    // The airborne modes' doubles, each probe its own.
+    double jump_block_probe_height;
+    double jump_hang_depth;
+    double jump_damping;
+    double fall_steer_factor_x;
+    double fall_steer_factor_z;
+    double fall_block_probe_height;
+    double fall_hang_depth;
+    double landing_block_probe_height;
+    double landing_hang_depth;
+    double landing_damping;
     uint32_t pause_task_id;  // id word of the pause task's descriptor (section-11 data, handlers 0)
 
     // Values no literal of the code passes for.
