@@ -111,7 +111,7 @@ DataImage DataImage::distinct() {
     d.jump_block_probe_height = 14.7;
     d.jump_hang_depth = 19.3;
     d.jump_damping = 0.93;
-    d.fall_steer_factor_x = 0.11;
+    d.fall_steer_factor_x = 0.23;
     d.fall_steer_factor_z = 0.13;
     d.fall_block_probe_height = 15.1;
     d.fall_hang_depth = 18.7;
