@@ -260,6 +260,10 @@ AnimationStandIns::AnimationStandIns() {
                     ended = 1;
                 }
             }
+            if (write_frame) {
+                zephr::store_u16(rdram, model + 0x20, static_cast<uint16_t>(p.frame));
+                p.frame_word = word(rdram, model + 0x20);
+            }
             for (uint32_t k = 0; k < 3; ++k)
                 zephr::store_u32(rdram, gs::address + gs::model_point + 4 * k, word(rdram, model + 0x44 + 4 * k));
         }

@@ -150,6 +150,9 @@ public:
     // Added to the player's x on every step, so a caller that must keep the
     // player in place shows when it does not.
     float root_motion_x = 0.0f;
+    // When set, the step writes the frame it reached into the model's +0x20, as
+    // the game's step does, for runs in which states test their frame.
+    bool write_frame = false;
 
     testbench::RecordingFake step{testbench::SectionAddress{6, 0x80010550}};
     testbench::RecordingFake blend{testbench::SectionAddress{6, 0x80011140}};
