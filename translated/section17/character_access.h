@@ -12,6 +12,9 @@
 #include "velquora/section17/character_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
+#include "velquora/section_014.h"
+#include "velquora/section_017.h"
+#include "zephr/func.h"
 
 namespace velquora::section17::access {
 
@@ -113,5 +116,61 @@ inline int32_t player_yaw(const uint8_t* rdram) {
 constexpr int32_t signed_13bit(int32_t difference) {
     return (difference & 0x1000) != 0 ? (difference | ~0x1FFF) : (difference & 0xFFF);
 }
+
+// The control flags, u16 game_state +0xEF0.
+inline uint16_t movement_flags(const uint8_t* rdram) { return guest::load_u16(rdram, gs::address + gs::control_flags); }
+inline void store_movement_flags(uint8_t* rdram, uint32_t value) {
+    guest::store_u16(rdram, gs::address + gs::control_flags, static_cast<uint16_t>(value));
+}
+inline uint16_t normal_part_mask(const uint8_t* rdram) { return guest::load_u16(rdram, gs::address + gs::normal_part_mask); }
+
+// The field support module's request byte, through what occupies its slot now.
+inline void set_overlay14_request_byte(uint8_t* rdram, zephr_context* ctx, uint32_t value) {
+    guest::GuestFrame frame(ctx, 0x18);
+    guest::call_guest(rdram, ctx, LOOKUP_FUNC(neighbours::set_overlay14_request_byte_address), value);
+}
+
+// The field support module's segment cast; the hit lands in game_state +0x35A..+0x38C.
+inline bool ground_cast(uint8_t* rdram, zephr_context* ctx, float x0, float y0, float z0, float x1, float y1, float z1) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest(rdram, ctx, LOOKUP_FUNC(section_14::raycast_skip_surfaces_1_hit_address), x0, y0, z0, x1, y1,
+                             z1) != 0;
+}
+
+inline void set_player_part_mask(uint8_t* rdram, zephr_context* ctx, uint32_t mask) {
+    guest::GuestFrame frame(ctx, 0x18);
+    guest::call_guest(rdram, ctx, section_17::set_player_part_mask, mask);
+}
+
+inline void set_controller_rumble(uint8_t* rdram, zephr_context* ctx, uint32_t channel, uint32_t strength,
+                                  uint32_t duration) {
+    guest::GuestFrame frame(ctx, 0x18);
+    guest::call_guest(rdram, ctx, section_11::set_controller_rumble, channel, strength, duration);
+}
+
+// step_model_animation(objects, model), its result as the u16 the modes test.
+inline uint32_t step_model(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t model) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return static_cast<uint16_t>(guest::call_guest(rdram, ctx, neighbours::step_model_animation, objects, model));
+}
+
+// The hand-over steps' model step: the animation advances, the player stays
+// where it was before it.
+inline uint32_t step_model_in_place(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t model) {
+    uint32_t record = player_record(rdram);
+    if (guest::missing(record)) return step_model(rdram, ctx, objects, model);
+    const float x = guest::load_f32(rdram, record + player_record::x);
+    const float y = guest::load_f32(rdram, record + player_record::y);
+    const float z = guest::load_f32(rdram, record + player_record::z);
+    const uint32_t result = step_model(rdram, ctx, objects, model);
+    record = player_record(rdram);
+    if (guest::missing(record)) return result;
+    guest::store_f32(rdram, record + player_record::x, x);
+    guest::store_f32(rdram, record + player_record::y, y);
+    guest::store_f32(rdram, record + player_record::z, z);
+    return result;
+}
+
+inline double data_f64(const uint8_t* rdram, uint32_t datum) { return guest::load_f64(rdram, section_data(datum)); }
 
 }  // namespace velquora::section17::access

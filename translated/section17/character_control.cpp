@@ -91,17 +91,6 @@ int32_t run_mode(uint8_t* rdram, zephr_context* ctx, zephr_func_t* mode, const F
     return call_guest(rdram, ctx, mode, f.task, f.objects, f.model, model_result, fifth);
 }
 
-// The field support module's request byte, through what occupies its slot now.
-void set_overlay14_request_byte(uint8_t* rdram, zephr_context* ctx, uint32_t value) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section17::neighbours::set_overlay14_request_byte_address), value);
-}
-
-bool ground_cast(uint8_t* rdram, zephr_context* ctx, float x0, float y0, float z0, float x1, float y1, float z1) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, LOOKUP_FUNC(s14::raycast_skip_surfaces_1_hit_address), x0, y0, z0, x1, y1, z1) != 0;
-}
-
 int32_t stick_angle(uint8_t* rdram, zephr_context* ctx, const Frame& f) {
     GuestFrame frame(ctx, 0x18);
     return call_guest(rdram, ctx, s6::atan2_13bit, f.sx, f.sy);

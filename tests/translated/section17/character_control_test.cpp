@@ -136,11 +136,12 @@ std::ostream& operator<<(std::ostream& os, const HandOverRow& r) { return os << 
 class HandOver : public CharacterControl, public ::testing::WithParamInterface<HandOverRow> {
 public:
     void flags_to(uint16_t f) { set_flags(f); }
+    void motion_to(uint32_t id) { set_motion(id); }
 };
 
 TEST_P(HandOver, HandsTheTaskOverOrGoesOn) {
     const HandOverRow& row = GetParam();
-    set_motion(0x168004C);  // a frame that goes on ends in the jump mode's stand-in (flag 0x0200)
+    set_motion(0x168004C);  // in flight at frame 0: the jump mode (flag 0x0200) and the driver wait
     mem.write_u8(gs::address + 0x230, 7);
     row.set_up(*this, mem, *neighbours);
     run();
@@ -163,11 +164,16 @@ INSTANTIATE_TEST_SUITE_P(
         HandOverRow{"Flag4000", flags_of(0x4000), 0x8037D0F8, 0x4000, 7, 0, false},
         HandOverRow{"Flag40", flags_of(0x0E4E), 0x8037BE10, 0x0060, 7, 0, false},
         HandOverRow{"Flag40InActionWaits",
-                    [](T& fixture, M&, N& n) { static_cast<HandOver&>(fixture).flags_to(0x0140); n.finish_action.script_returns({0}); },
-                    handler, 0x0140, 7, 0, false},
+                    // the driver steps the flight once (0x0200) and waits
+                    [](T& fixture, M&, N&) { static_cast<HandOver&>(fixture).flags_to(0x0140); },
+                    handler, 0x0340, 7, 0, true},
         HandOverRow{"Flag40InActionFinished",
-                    [](T& fixture, M&, N& n) { static_cast<HandOver&>(fixture).flags_to(0x0140); n.finish_action.script_returns({1}); },
-                    0x8037BE10, 0x0140, 7, 0, false},
+                    // a fidget ends at once in idle: the driver clears 0x0F0E and reports idle (0x0020)
+                    [](T& fixture, M&, N&) {
+                        static_cast<HandOver&>(fixture).flags_to(0x0140);
+                        static_cast<HandOver&>(fixture).motion_to(0x1680054);
+                    },
+                    0x8037BE10, 0x0060, 7, 0, false},
         HandOverRow{"SurfaceRequest",
                     [](T&, M& m, N&) { m.write_u32(gs::address + 0xEF8, 0x80123450); },
                     0x8037BE10, 0x0060, 7, 0, false},
@@ -178,17 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     handler, 0x0200, 1, 0, true},
         HandOverRow{"RequestWaitsForTheAction",
-                    [](T&, M& m, N& n) {
-                        m.write_u16(gs::address + 0x18E, 1);
-                        n.finish_action.script_returns({0});
-                    },
-                    handler, 0x0000, 1, 1, false},
+                    [](T&, M& m, N&) { m.write_u16(gs::address + 0x18E, 1); },
+                    handler, 0x0200, 1, 1, true},
         HandOverRow{"RequestTakenOver",
-                    [](T&, M& m, N& n) {
+                    [](T& fixture, M& m, N&) {
                         m.write_u16(gs::address + 0x18E, 1);
-                        n.finish_action.script_returns({1});
+                        static_cast<HandOver&>(fixture).motion_to(0x1680054);
                     },
-                    0x801C1970, 0x0000, 7, 2, false},
+                    0x801C1970, 0x0020, 7, 2, false},
         HandOverRow{"RequestThree",
                     [](T& fixture, M& m, N&) {
                         static_cast<HandOver&>(fixture).flags_to(0x3000);
@@ -224,14 +227,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CharacterControl, TheRequestTakenOverClearsHoldAndTellsTheFieldSupportModule) {
     mem.write_u16(gs::address + 0x18E, 1);
-    neighbours->finish_action.script_returns({1});
+    set_motion(0x1680054);  // the driver turns the fidget into idle and reports it at once
     run();
     ASSERT_EQ(animation->clear_0001.calls().size(), 1u);
     EXPECT_EQ(animation->clear_0001.calls()[0].a1, character.model + 0x22);
-    ASSERT_EQ(neighbours->request_byte.calls().size(), 1u);
-    EXPECT_EQ(neighbours->request_byte.calls()[0].a0, 0u);
-    ASSERT_EQ(neighbours->finish_action.calls().size(), 1u);
-    EXPECT_EQ(neighbours->finish_action.calls()[0].a2, character.model);
+    ASSERT_EQ(neighbours->request_byte.calls().size(), 2u);
+    EXPECT_EQ(neighbours->request_byte.calls()[0].a0, 1u) << "the driver's hand-over";
+    EXPECT_EQ(neighbours->request_byte.calls()[1].a0, 0u);
+    EXPECT_EQ(motion_id(), 0x1680041u);
 }
 
 TEST_F(CharacterControl, RequestThreeResetsTheCombatantModel) {
@@ -346,7 +349,7 @@ TEST_F(CharacterControl, TheHandlersItInstallsRunOnTheNextWalkAsTheirSectionsFun
         {153, 0x8037D0F8, [&] { set_flags(0x4000); }},
         {14, 0x801C1970, [&] {
              mem.write_u16(gs::address + 0x18E, 1);
-             neighbours->finish_action.script_returns({1});
+             set_motion(0x1680041);
          }},
         {11, 0x80118500, [&] { set_pad(0x0004, 0, 0, 0); }},
     };
@@ -397,13 +400,10 @@ class DispatchOnMotion : public CharacterControl, public ::testing::WithParamInt
 protected:
     testbench::RecordingFake* fake_for(Callee c) {
         switch (c) {
-        case Callee::jump: return &neighbours->jump;
-        case Callee::fall: return &neighbours->fall;
         case Callee::crawl: return &neighbours->crawl;
         case Callee::ledge: return &neighbours->ledge;
         case Callee::orbit: return &neighbours->orbit;
         case Callee::climb: return &neighbours->climb;
-        case Callee::fall_and_land: return &neighbours->fall_and_land;
         case Callee::slope: return &neighbours->slope;
         default: return nullptr;
         }
@@ -434,7 +434,41 @@ TEST_P(DispatchOnMotion, CallsTheModeWithTheBitsSetAfterTheMask) {
         EXPECT_EQ(neighbours->flags_at_calls(*fake).at(0), expected.bits) << std::hex << id;
         return;
     }
+    const uint32_t blend_id = animation->blend.calls().empty() ? 0 : animation->blend.calls().back().a2;
     switch (expected.callee) {
+    // The airborne modes run for real, each from its flags 0x0200 at the call; their effects at model result 1
+    // and frame 0 with no ground show which one ran.
+    case Callee::jump:
+        if (id == 0x168004C) {  // frame 0 of the flight: nothing but the mode's own flag
+            EXPECT_EQ(motion_id(), id);
+            EXPECT_EQ(flags(), 0x0200);
+        } else if (id == 0x168004D) {  // the landing clears 0x0208 and blends toward idle over 6
+            EXPECT_EQ(blend_id, data.idle_animation.motion_id);
+            EXPECT_EQ(animation->blend.calls().back().stack[1], 6u);
+            EXPECT_EQ(mem.u32(g::landing_blend_count), 1u);
+            EXPECT_EQ(flags(), 0x0000);
+        } else {  // the landing into a run runs on
+            EXPECT_EQ(motion_id(), 0x1680040u);
+            EXPECT_EQ(flags(), 0x0200);
+        }
+        break;
+    case Callee::fall:
+        EXPECT_EQ(motion_id(), 0x1680050u) << std::hex << id;  // the start ends; the fall goes on
+        EXPECT_EQ(flags(), 0x0200);
+        break;
+    case Callee::fall_and_land:
+        if (id == 0x1680051) {  // standing after a landing clears 0x0200, then the hard-landing blend
+            EXPECT_EQ(blend_id, data.idle_animation.motion_id);
+            EXPECT_EQ(flags(), 0x0000);
+        } else if (id == 0x1680052) {
+            EXPECT_EQ(blend_id, data.idle_animation.motion_id);
+            EXPECT_EQ(flags(), 0x0200);
+        } else {  // falling counts the frame; after the wall bounce the pose blend first
+            EXPECT_EQ(mem.u16(g::fall_frame_count), 1) << std::hex << id;
+            EXPECT_EQ(blend_id, id == 0x168002A ? data.fall_pose_triple.motion_id : 0u);
+            EXPECT_EQ(flags(), 0x0200);
+        }
+        break;
     case Callee::skid:  // the real skid state: on its end the skid turns to the stop, the stop blends into idle
         if (id == 0x1680007) {
             EXPECT_EQ(motion_id(), 0x1680021u);
@@ -449,9 +483,9 @@ TEST_P(DispatchOnMotion, CallsTheModeWithTheBitsSetAfterTheMask) {
         break;
     default:  // the default path clears 0x0100 and, at rest on the ground, stands and sets 0x0080
         EXPECT_EQ(flags(), 0x0080) << std::hex << id;
-        for (auto& [name, f] : {std::pair{"jump", &neighbours->jump}, {"fall", &neighbours->fall},
-                                {"crawl", &neighbours->crawl}, {"climb", &neighbours->climb}})
+        for (auto& [name, f] : {std::pair{"crawl", &neighbours->crawl}, {"climb", &neighbours->climb}})
             EXPECT_EQ(f->calls().size(), 0u) << name;
+        EXPECT_EQ(motion_id() >= 0x168004C && motion_id() <= 0x1680050, false) << "no jump or fall started";
         break;
     }
 }
@@ -688,7 +722,8 @@ TEST_F(CharacterControl, NoGroundStartsTheFallAndTheNextFrameRunsTheLandingMode)
     EXPECT_EQ(world->segments[2].from[1], 2.0f);
     EXPECT_EQ(world->segments[2].to[1], -15.0f);
     run();
-    EXPECT_EQ(neighbours->fall_and_land.calls().size(), 1u);
+    EXPECT_EQ(motion_id(), 0x1680053u) << "the landing mode falls on";
+    EXPECT_EQ(mem.u16(g::fall_frame_count), 1) << "and counts the frame";
     EXPECT_EQ(velocity_x(), 0.5f) << "halved once";
 }
 
@@ -744,10 +779,10 @@ TEST_F(CharacterControl, AAtRestTriesTheClimbThenTheFallMode) {
     run(0, 0x8000);
     EXPECT_EQ(neighbours->climb.calls().size(), 1u);
     EXPECT_EQ(neighbours->climb.calls()[0].a3, 0u);
-    EXPECT_EQ(neighbours->fall.calls().size(), 0u);
+    EXPECT_EQ(motion_id(), 0x1680041u) << "the climb took the frame";
     run(0, 0x8000);
-    ASSERT_EQ(neighbours->fall.calls().size(), 1u);
-    EXPECT_EQ(neighbours->fall.calls()[0].stack[0], pad_address);
+    EXPECT_EQ(motion_id(), 0x168004Fu) << "the fall starts";
+    EXPECT_EQ(flags() & 0x0008, 0x0008);
 }
 
 TEST_F(CharacterControl, ZAtRestCrawlsWhereThereIsRoom) {
@@ -842,12 +877,13 @@ TEST_F(CharacterControl, AtAWallAClimbsFirstThenFallsElseJumps) {
     neighbours->climb.script_returns({1, 0});
     run(0, 0x8000, 0, 80);
     EXPECT_EQ(neighbours->climb.calls().size(), 1u);
-    EXPECT_EQ(neighbours->fall.calls().size(), 0u);
+    EXPECT_EQ(motion_id(), 0x168003Fu);
     run(0, 0x8000, 0, 80);
-    EXPECT_EQ(neighbours->fall.calls().size(), 1u);
+    EXPECT_EQ(motion_id(), 0x168004Fu) << "the fall starts";
     world->quads.pop_back();
+    set_motion(0x168003F);
     run(0, 0x8000, 0, 80);
-    EXPECT_EQ(neighbours->jump.calls().size(), 1u);
+    EXPECT_EQ(motion_id(), 0x168004Cu) << "the jump starts";
 }
 
 TEST_F(CharacterControl, APlacementWithinReachHandsOverToSection153) {
@@ -932,7 +968,8 @@ TEST_F(CharacterControl, AWalkWithLimitedTurnsFallsOffTheEdgeAndRHandsOverToTheA
     EXPECT_GT(mem.f32(character.player_record(mem) + 0xC), 30.0f);
     EXPECT_EQ(flags() & 0x0208, 0x0208);
     frame();
-    EXPECT_EQ(neighbours->fall_and_land.calls().size(), 1u);
+    EXPECT_EQ(motion_id(), 0x1680053u);
+    EXPECT_EQ(mem.u16(g::fall_frame_count), 1) << "the landing mode counts the flight";
 
     // Back on the ground and still: R hands the character to the aim stance.
     set_player(0.0f, 0.0f, 0.0f, 0);

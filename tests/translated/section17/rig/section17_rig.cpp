@@ -108,6 +108,16 @@ DataImage DataImage::distinct() {
     d.stop_divisor = 7.0;
     d.approach_arrival_distance = 0.375;
     d.surface_drag_factor = 0.6;
+    d.jump_block_probe_height = 14.7;
+    d.jump_hang_depth = 19.3;
+    d.jump_damping = 0.93;
+    d.fall_steer_factor_x = 0.23;
+    d.fall_steer_factor_z = 0.13;
+    d.fall_block_probe_height = 15.1;
+    d.fall_hang_depth = 18.7;
+    d.landing_block_probe_height = 13.9;
+    d.landing_hang_depth = 19.7;
+    d.landing_damping = 0.87;
     d.pause_task_id = 0x00507A5E;
     return d;
 }
@@ -133,6 +143,16 @@ void DataImage::write(testbench::GuestMemory& mem) const {
     mem.write_f64(g::stop_divisor, stop_divisor);
     mem.write_f64(g::approach_arrival_distance, approach_arrival_distance);
     mem.write_f64(g::surface_drag_factor, surface_drag_factor);
+    mem.write_f64(g::jump_block_probe_height, jump_block_probe_height);
+    mem.write_f64(g::jump_hang_depth, jump_hang_depth);
+    mem.write_f64(g::jump_damping, jump_damping);
+    mem.write_f64(g::fall_steer_factor_x, fall_steer_factor_x);
+    mem.write_f64(g::fall_steer_factor_z, fall_steer_factor_z);
+    mem.write_f64(g::fall_block_probe_height, fall_block_probe_height);
+    mem.write_f64(g::fall_hang_depth, fall_hang_depth);
+    mem.write_f64(g::landing_block_probe_height, landing_block_probe_height);
+    mem.write_f64(g::landing_hang_depth, landing_hang_depth);
+    mem.write_f64(g::landing_damping, landing_damping);
     mem.write_words(g::pause_task_descriptor, {pause_task_id, 7, 0, 0, 0});
 }
 
@@ -240,6 +260,10 @@ AnimationStandIns::AnimationStandIns() {
                     ended = 1;
                 }
             }
+            if (write_frame) {
+                zephr::store_u16(rdram, model + 0x20, static_cast<uint16_t>(p.frame));
+                p.frame_word = word(rdram, model + 0x20);
+            }
             for (uint32_t k = 0; k < 3; ++k)
                 zephr::store_u32(rdram, gs::address + gs::model_point + 4 * k, word(rdram, model + 0x44 + 4 * k));
         }
@@ -326,15 +350,11 @@ NeighbourStandIns::NeighbourStandIns() {
 }
 
 std::vector<std::pair<const char*, testbench::RecordingFake*>> NeighbourStandIns::all() {
-    return {{"jump", &jump},
-            {"fall", &fall},
-            {"crawl", &crawl},
+    return {{"crawl", &crawl},
             {"ledge", &ledge},
             {"orbit", &orbit},
             {"climb", &climb},
-            {"fall_and_land", &fall_and_land},
             {"slope", &slope},
-            {"finish_action", &finish_action},
             {"placement", &placement},
             {"part_points", &part_points},
             {"request_byte", &request_byte},

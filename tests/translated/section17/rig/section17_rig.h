@@ -74,6 +74,17 @@ struct DataImage {
     double stop_divisor;
     double approach_arrival_distance;
     double surface_drag_factor;
+    // The airborne modes' doubles, each probe its own.
+    double jump_block_probe_height;
+    double jump_hang_depth;
+    double jump_damping;
+    double fall_steer_factor_x;
+    double fall_steer_factor_z;
+    double fall_block_probe_height;
+    double fall_hang_depth;
+    double landing_block_probe_height;
+    double landing_hang_depth;
+    double landing_damping;
     uint32_t pause_task_id;  // id word of the pause task's descriptor (section-11 data, handlers 0)
 
     // Values no literal of the code passes for.
@@ -140,6 +151,9 @@ public:
     // Added to the player's x on every step, so a caller that must keep the
     // player in place shows when it does not.
     float root_motion_x = 0.0f;
+    // When set, the step writes the frame it reached into the model's +0x20, as
+    // the game's step does, for runs in which states test their frame.
+    bool write_frame = false;
 
     testbench::RecordingFake step{testbench::SectionAddress{6, 0x80010550}};
     testbench::RecordingFake blend{testbench::SectionAddress{6, 0x80011140}};
@@ -181,15 +195,11 @@ class NeighbourStandIns {
 public:
     NeighbourStandIns();
 
-    testbench::RecordingFake jump{testbench::SectionAddress{17, 0x801E7C30}};
-    testbench::RecordingFake fall{testbench::SectionAddress{17, 0x801E8BD0}};
     testbench::RecordingFake crawl{testbench::SectionAddress{17, 0x801E95D4}};
     testbench::RecordingFake ledge{testbench::SectionAddress{17, 0x801EACA4}};
     testbench::RecordingFake orbit{testbench::SectionAddress{17, 0x801EB7A8}};
     testbench::RecordingFake climb{testbench::SectionAddress{17, 0x801ED72C}};
-    testbench::RecordingFake fall_and_land{testbench::SectionAddress{17, 0x801EDF0C}};
     testbench::RecordingFake slope{testbench::SectionAddress{17, 0x801EEC58}};
-    testbench::RecordingFake finish_action{testbench::SectionAddress{17, 0x801EF6F8}};
     testbench::RecordingFake placement{testbench::SectionAddress{17, 0x80216550}};
     testbench::RecordingFake part_points{testbench::SectionAddress{14, 0x801C4A5C}};
     testbench::RecordingFake request_byte{testbench::SectionAddress{14, 0x801BF1A0}};
