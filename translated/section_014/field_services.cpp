@@ -12,8 +12,7 @@ namespace {
 namespace act = velquora::section14::action;
 using velquora::section14::field_data_address;
 
-constexpr uint32_t scene_camera_flag = 0xBA3;      // u8
-constexpr uint32_t model_step_offset = 0x438;      // f32 x, y, z of the last animation step
+namespace rq = velquora::section14::request;
 
 struct Xz {
     float x, z;
@@ -31,7 +30,7 @@ ZEPHR_FUNC void func_801BF1A0_570C30(uint8_t* rdram, zephr_context* ctx) {
 
 // set_game_state_byte_ba3(flag): the scene flag that chooses camera case 12 or 13.
 ZEPHR_FUNC void func_801BF1B0_570C40(uint8_t* rdram, zephr_context* ctx) {
-    store_u8(rdram, game_state + scene_camera_flag, static_cast<uint8_t>(arg_u32(ctx, 0)));
+    store_u8(rdram, game_state + rq::scene_camera_flag, static_cast<uint8_t>(arg_u32(ctx, 0)));
 }
 
 // apply_model_step_offset(task, limit): moves the task's first object by the
@@ -39,9 +38,9 @@ ZEPHR_FUNC void func_801BF1B0_570C40(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801C3C60_5756F0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const float limit = arg_word_f32(rdram, ctx, 1);
-    const float x = load_f32(rdram, game_state + model_step_offset);
-    const float y = load_f32(rdram, game_state + model_step_offset + 4);
-    const float z = load_f32(rdram, game_state + model_step_offset + 8);
+    const float x = load_f32(rdram, game_state + rq::model_step_offset);
+    const float y = load_f32(rdram, game_state + rq::model_step_offset + 4);
+    const float z = load_f32(rdram, game_state + rq::model_step_offset + 8);
     const float length = sqrt_f32(rdram, ctx, x * x + y * y + z * z);
     if (!(limit >= length)) return return_s32(ctx, 0);
     const uint32_t record = task_record(rdram, task);

@@ -12,11 +12,7 @@ namespace {
 namespace col = velquora::section14::collision;
 using velquora::section14::field_data_address;
 
-constexpr uint32_t part_point_table = 0x21990;  // {u16 part bit, u16 slot}, ended by part bit 0
-constexpr uint32_t scale_k1 = 0x23C28;          // f64
-constexpr uint32_t scale_k2 = 0x23C30;          // f64
-constexpr uint32_t position_history = 0x24E80;  // f32 current x, y, z, previous x, y, z
-constexpr uint32_t history_valid = 0x219D4;     // u8
+namespace pp = velquora::section14::part_points;
 constexpr uint16_t crouch_flag = 0x1000;        // game_state+0xEF0: part 0x0002 sits lower
 
 struct PointSet {
@@ -62,8 +58,8 @@ Offset local_offset(uint16_t part, uint32_t mode, double w, double h, double d, 
 
 // Mode 0's record of the player's current and previous positions.
 void update_position_history(uint8_t* rdram, bool has_object) {
-    const uint32_t history = field_data_address(position_history);
-    const uint32_t valid = field_data_address(history_valid);
+    const uint32_t history = field_data_address(pp::history);
+    const uint32_t valid = field_data_address(pp::history_valid);
     if (!has_object) {
         for (uint32_t i = 0; i < 6; ++i) store_f32(rdram, history + 4 * i, 0.0f);
         store_u8(rdram, valid, 0);
@@ -107,14 +103,14 @@ ZEPHR_FUNC void func_801C4A5C_5764EC(uint8_t* rdram, zephr_context* ctx) {
     // Mode 1 fills the second set; any other mode is mode 0.
     const PointSet& set = mode == 1 ? second : primary;
     if (mode != 1) update_position_history(rdram, object != 0);
-    const uint32_t table = field_data_address(part_point_table);
+    const uint32_t table = field_data_address(pp::table);
     if (object == 0 || load_u16(rdram, table) == 0) return;
     uint32_t record = missing(object) ? 0 : load_u32(rdram, object + 0x2C);
     if (record == 0 && !missing(object)) record = load_u32(rdram, object + 0x30);
     if (missing(record)) return;
 
-    const double k1 = load_f64(rdram, field_data_address(scale_k1));
-    const double k2 = load_f64(rdram, field_data_address(scale_k2));
+    const double k1 = load_f64(rdram, field_data_address(pp::scale_k1));
+    const double k2 = load_f64(rdram, field_data_address(pp::scale_k2));
     const bool crouched = (state_u16(rdram, col::collision_flags) & crouch_flag) != 0;
     const float px = load_f32(rdram, record + 0x04), py = load_f32(rdram, record + 0x08),
                 pz = load_f32(rdram, record + 0x0C);

@@ -16,7 +16,6 @@ constexpr uint32_t scene_request_handler = 0x802488E8;  // in the scene module's
 constexpr uint32_t submode_dispatcher = 0x801C1A34;
 constexpr uint32_t action_mode_handler = 0x801C2580;
 constexpr uint32_t second_family_dispatcher = 0x801C3070;
-constexpr uint32_t action_mode_entered = 0x230;  // u8, cleared on entering the action mode
 constexpr uint16_t control_flag_1000 = 0x1000;
 
 // The first family's set-up by sub-mode 1..7.
@@ -40,7 +39,7 @@ ZEPHR_FUNC void func_801C1970_573400(uint8_t* rdram, zephr_context* ctx) {
     case 0:
     case 5: set_task_handler(rdram, ctx, task, scene_request_handler); break;
     case 2:
-        store_u8(rdram, game_state + action_mode_entered, 0);
+        store_u8(rdram, game_state + velquora::section14::request::action_mode_entered, 0);
         set_task_handler(rdram, ctx, task, s14_address(action_mode_handler));
         break;
     case 3: set_task_handler(rdram, ctx, task, s14_address(second_family_dispatcher)); break;

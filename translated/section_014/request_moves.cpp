@@ -14,8 +14,6 @@ namespace {
 namespace act = velquora::section14::action;
 namespace mv = velquora::section14::move;
 
-constexpr uint32_t look_at_x = 0xF14;              // f32
-constexpr uint32_t look_at_z = 0xF18;              // f32
 constexpr uint32_t step_and_face_triple = 0x80388500;  // kept by the module resident at that address
 constexpr uint32_t face_step = 256;
 constexpr uint32_t one_step_bits = 0x3F800000;     // 1.0f
@@ -92,8 +90,8 @@ void step_and_face(uint8_t* rdram, zephr_context* ctx, const Family& f, bool rep
     int32_t turning;
     {
         GuestFrame frame(ctx, 0x18);
-        turning = call_guest(rdram, ctx, s11::turn_task_toward_xz, task, state_word(rdram, look_at_x),
-                             state_word(rdram, look_at_z), face_step);
+        turning = call_guest(rdram, ctx, s11::turn_task_toward_xz, task, state_word(rdram, mv::look_at_x),
+                             state_word(rdram, mv::look_at_z), face_step);
     }
     if (turning != 0) return;
     arm_request(rdram, task);
