@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "state_fixture.h"
+#include "velquora/section_011.h"
 
 namespace state_test {
 namespace {
@@ -189,9 +190,10 @@ protected:
         mem.write_u32(player + 0x2C, player_record);
         mem.write_u32(game_state + 0xE8, camera);
         mem.write_u32(camera + 0x2C, camera_record);
-        up_ = std::make_unique<testbench::RecordingFake>(0x8011A148);
-        // The camera system behind the port's camera routines is not written yet.
-        roll_ = std::make_unique<testbench::RecordingFake>(0x8011A06C);
+        // The camera's up-vector routines are written and called directly: their entries are patched to the fakes.
+        up_ = std::make_unique<testbench::PatchedEntryFake>(0x8011A148, velquora::section_11::camera_up_from_angles);
+        roll_ = std::make_unique<testbench::PatchedEntryFake>(0x8011A06C,
+                                                              velquora::section_11::camera_roll_from_up_vector);
         // Command 2 at record 0: yaw bytes 0x34, 0x12; player x 401, z -81;
         // target x bytes (0x10, 0x02); eye x 120, z -40; target z bytes (0xF0, 0xFF).
         mem.write_u16(script + 0, 0x0C00);
@@ -206,7 +208,7 @@ protected:
         mem.write_u16(script + 18, 0x0044);
         mem.write_u32(script_word, script);
     }
-    std::unique_ptr<testbench::RecordingFake> up_, roll_;
+    std::unique_ptr<testbench::PatchedEntryFake> up_, roll_;
 };
 
 TEST_F(Placement, CommandTwoPlacesThePlayerAndTheCameraInFortieths) {

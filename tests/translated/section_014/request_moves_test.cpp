@@ -168,7 +168,9 @@ TEST_P(StepAndFace, PartZeroOnlyUntilItFacesTheLookAtPoint) {
         mem.write_u32(s->task + 0x54, 0x77);
         run_kept(row.handler);
         EXPECT_EQ(mem.u32(s->task + 0x54), 1u) << "frame " << frames;
-        if (handler() != row.stand) EXPECT_EQ(mem.u16(game_state + row.status), 2u);
+        if (handler() != row.stand) {
+            EXPECT_EQ(mem.u16(game_state + row.status), 2u);
+        }
         ++frames;
     }
     EXPECT_EQ(handler(), row.stand);

@@ -15,6 +15,7 @@
 #include "velquora/kernel/file_records.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/kernel/task_records.h"
+#include "velquora/section11/camera_records.h"
 #include "velquora/section11/collision_records.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section11/pak_screen_records.h"
@@ -43,6 +44,66 @@ class RecordLayout : public ::testing::TestWithParam<LayoutRow> {};
 TEST_P(RecordLayout, TheHeaderConstantIsTheRecordsOffset) {
     EXPECT_EQ(GetParam().header, GetParam().expected) << GetParam().field;
 }
+
+namespace vcam = velquora::section11::camera;
+const LayoutRow kCameraRows[] = {
+    {"record::fov", vcam::record::fov, 0x1C},
+    {"record::aspect", vcam::record::aspect, 0x20},
+    {"record::near_plane", vcam::record::near_plane, 0x24},
+    {"record::far_plane", vcam::record::far_plane, 0x28},
+    {"record::eye", vcam::record::eye, 0x30},
+    {"record::target", vcam::record::target, 0x3C},
+    {"record::up", vcam::record::up, 0x48},
+    {"record::size", vcam::record::size, 0x5C},
+    {"block::zone_task", vcam::block::zone_task, 0x248},
+    {"block::mode_task", vcam::block::mode_task, 0x24C},
+    {"block::main_task", vcam::block::main_task, 0x250},
+    {"block::zone_bytes", vcam::block::zone_bytes, 0x254},
+    {"block::mode_objects", vcam::block::mode_objects, 0x258},
+    {"block::own_request_off", vcam::block::own_request_off, 0x298},
+    {"block::swing_settled", vcam::block::swing_settled, 0x299},
+    {"block::current_mode", vcam::block::current_mode, 0x29A},
+    {"block::near_plane", vcam::block::near_plane, 0x29C},
+    {"block::far_plane", vcam::block::far_plane, 0x2A0},
+    {"block::follow_request", vcam::block::follow_request, 0x2AC},
+    {"block::goal_active", vcam::block::goal_active, 0x2AD},
+    {"block::requested_mode", vcam::block::requested_mode, 0x2AE},
+    {"block::goal_owner", vcam::block::goal_owner, 0x2B0},
+    {"block::owner_waiting", vcam::block::owner_waiting, 0x2B4},
+    {"block::goal_kind", vcam::block::goal_kind, 0x2B5},
+    {"block::eye_speed", vcam::block::eye_speed, 0x2B8},
+    {"block::eye_x", vcam::block::eye_x, 0x2BC},
+    {"block::eye_y", vcam::block::eye_y, 0x2C8},
+    {"block::eye_z", vcam::block::eye_z, 0x2D4},
+    {"block::target_speed", vcam::block::target_speed, 0x2E0},
+    {"block::target_x", vcam::block::target_x, 0x2E4},
+    {"block::target_y", vcam::block::target_y, 0x2F0},
+    {"block::target_z", vcam::block::target_z, 0x2FC},
+    {"block::fov_speed", vcam::block::fov_speed, 0x308},
+    {"block::fov", vcam::block::fov, 0x30C},
+    {"block::roll_step", vcam::block::roll_step, 0x318},
+    {"block::roll", vcam::block::roll, 0x31A},
+    {"block::height_level_offset", vcam::block::height_level_offset, 0x320},
+    {"block::frame_height_offset", vcam::block::frame_height_offset, 0x324},
+    {"block::view_heading", vcam::block::view_heading, 0x232},
+    {"block::heading_hold", vcam::block::heading_hold, 0x234},
+    {"zone::centre", vcam::zone::centre, 0x00},
+    {"zone::radius", vcam::zone::radius, 0x0C},
+    {"zone::half_height", vcam::zone::half_height, 0x10},
+    {"zone::preset", vcam::zone::preset, 0x14},
+    {"zone::type", vcam::zone::type, 0x18},
+    {"zone::disabled", vcam::zone::disabled, 0x19},
+    {"preset::zone_id", vcam::preset::zone_id, 0x00},
+    {"preset::mode", vcam::preset::mode, 0x01},
+    {"preset::kind", vcam::preset::kind, 0x02},
+    {"preset::eye_speed", vcam::preset::eye_speed, 0x04},
+    {"preset::eye", vcam::preset::eye, 0x08},
+    {"preset::target_speed", vcam::preset::target_speed, 0x14},
+    {"preset::target", vcam::preset::target, 0x18},
+    {"preset::fov_speed", vcam::preset::fov_speed, 0x24},
+    {"preset::fov", vcam::preset::fov, 0x28},
+};
+INSTANTIATE_TEST_SUITE_P(Camera, RecordLayout, ::testing::ValuesIn(kCameraRows));
 
 namespace vd = velquora::drawing;
 const LayoutRow kDrawingRows[] = {
