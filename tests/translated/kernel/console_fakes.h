@@ -358,10 +358,6 @@ struct Fakes {
         stop_mode.clear_calls();
         start_mode.on_call([](uint8_t*, zephr_context* ctx) { c().note("start_camera_mode_task", a0(ctx)); });
         stop_mode.on_call([](uint8_t*, zephr_context* ctx) { c().note("stop_camera_mode_task", a0(ctx)); });
-        register_fake(s11::advance_request_flags_address, [](uint8_t*, zephr_context*) { c().note("latch_frame_requests"); });
-        register_fake(s11::request_game_mode_address, [](uint8_t* rdram, zephr_context* ctx) {
-            c().note("request_game_mode", a0(ctx), a1(ctx), a2(ctx), a3(ctx) | stack(rdram, ctx, 0x10) << 8);
-        });
     }
 };
 
