@@ -42,7 +42,8 @@ public:
         world->segments.clear();
         for (testbench::RecordingFake* fake :
              {&animation->step, &animation->blend, &animation->set_0100, &animation->clear_0300, &animation->vec5c_all,
-              &animation->clear_0001, &neighbours->placement, &neighbours->part_points})
+              &animation->clear_0001, &neighbours->placement,
+              static_cast<testbench::RecordingFake*>(&neighbours->part_points)})
             fake->clear_calls();
         return casts;
     }

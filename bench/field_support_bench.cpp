@@ -1,20 +1,24 @@
 // The field support overlay's per-frame routines over guest memory, section 14
 // loaded in its slot: the field camera behaviour per state, the collision
-// probes over a 12-entry probe table, and the step effects' busiest row. The
-// camera system's goal request, section 14's own ray cast and the effect
-// spawner are constant-cost stand-ins (the goal answers "moving"; the probes'
-// cast hits a fixed surface); the second segment's cast runs over a scene
+// probes over a 12-entry probe table, the step effects' busiest row and the
+// part points of sixteen parts. The camera system's goal request and the
+// effect spawner are constant-cost stand-ins (the goal answers "moving"); for
+// the probes and the step effects the cast under section 14's cast wrapper
+// hits a fixed surface; elsewhere the second segment's casts run over a scene
 // without collidable tasks, so the camera's probes miss.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "testbench/angle_tables.h"
 #include "testbench/fakes.h"
 #include "testbench/guest_memory.h"
 #include "velquora/game_code.h"
+#include "velquora/section_011.h"
 #include "zephr/context.h"
 #include "zephr/memory.h"
+#include "zephr/mod_entry_patch.h"
 #include "zephr/overlays.h"
 #include "zephr/sections.h"
 
@@ -34,9 +38,17 @@ void answer_hit(uint8_t* rdram, zephr_context* ctx) {
     ctx->r2 = 1;
 }
 void answer_moving(uint8_t*, zephr_context* ctx) { ctx->r2 = 1; }
-void store_camera_state(uint8_t* rdram, zephr_context* ctx) {
-    zephr::store_u8(rdram, camera_state, static_cast<uint8_t>(ctx->r4));
-}
+
+// Section 14's cast reaches the second segment's written cast directly: its
+// entry is patched to answer a hit at constant cost.
+struct HittingCast {
+    zephr_func_t* const written = velquora::section_11::raycast_nearest_skip_surfaces_1;
+    zephr::mods::EntryWindow saved = zephr::mods::read_entry_window(reinterpret_cast<const void*>(written));
+    HittingCast() {
+        if (!zephr::mods::patch_function_entry(reinterpret_cast<void*>(written), answer_hit)) std::abort();
+    }
+    ~HittingCast() { zephr::mods::restore_function_entry(reinterpret_cast<void*>(written), saved); }
+};
 
 void load(uint16_t index) {
     for (size_t i = 0; i < zephr::num_code_sections(); ++i) {
@@ -61,8 +73,6 @@ struct Field {
         testbench::write_angle_tables(mem.rdram());
         testbench::register_fake(0x8011AAF4, answer_moving);  // set_camera_goal
         testbench::register_fake(0x8011B260, answer_zero);    // get_camera_state_code
-        testbench::register_section_fake({14, 0x801C5A1C}, answer_zero);
-        testbench::register_section_fake({14, 0x801BF1A0}, store_camera_state);
         ctx.r29 = zephr::guest_address(0x80700000u);
         const uint32_t task = 0x80300000, object = 0x80301000, player = 0x80301100, player_record = 0x80302200,
                        camera = 0x80301200, camera_record = 0x80302400;
@@ -108,8 +118,7 @@ BENCHMARK(BM_run_field_camera_behaviour)->DenseRange(1, 15);
 // upper wall and six wall probes), every cast hitting.
 void BM_probe_task_part_collisions_12_entries(benchmark::State& state) {
     Field field;
-    testbench::register_section_fake({14, 0x801C5A1C}, answer_hit);
-    testbench::register_section_fake({14, 0x801C3B20}, answer_zero);
+    HittingCast cast;
     const uint16_t masks[12] = {0x1, 0x2, 0x20, 0x40, 0x400, 0x800, 0x4, 0x8, 0x10, 0x80, 0x100, 0x200};
     uint32_t enabled = 0;
     for (uint32_t i = 0; i < 12; ++i) {
@@ -135,7 +144,7 @@ BENCHMARK(BM_probe_task_part_collisions_12_entries);
 // The step handler's busiest row: 0x1680040 at rate 0.0 on frame 0 fires all six foot events.
 void BM_step_effects_busiest_row(benchmark::State& state) {
     Field field;
-    testbench::register_section_fake({14, 0x801C5A1C}, answer_hit);
+    HittingCast cast;
     testbench::register_section_fake({14, 0x801E02DC}, answer_zero);
     field.mem.write_u8(game_state + 0x35B, 3);
     field.mem.write_u16(game_state + 0x04, 77);
@@ -155,6 +164,30 @@ void BM_step_effects_busiest_row(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_step_effects_busiest_row);
+
+// The part points of a task with all sixteen parts selected, in modes 0 and 1.
+void BM_update_task_part_points_16_parts(benchmark::State& state) {
+    Field field;
+    const uint32_t task = 0x80300000, record = 0x80302000;
+    field.mem.write_u32(0x80301000 + 0x2C, record);
+    field.mem.write_u32(task + 0x54, 0xFFFF);
+    field.mem.write_bytes(task + 0x4C, {4, 32, 8, 0xFE});
+    field.mem.write_f64(0x801BF1A0 + 0x23C28, 0.75);
+    field.mem.write_f64(0x801BF1A0 + 0x23C30, 0.5);
+    for (uint32_t i = 0; i < 16; ++i) field.mem.write_u32(0x801BF1A0 + 0x21990 + 4 * i, (1u << (16 + i)) | i);
+    field.mem.write_u32(0x801BF1A0 + 0x21990 + 64, 0);
+    for (uint32_t i = 0; i < 3; ++i) field.mem.write_f32(record + 4 + 4 * i, 10.0f * static_cast<float>(i) - 3.0f);
+    field.mem.write_u16(record + 0x12, 0x0456);
+    const auto mode = static_cast<uint32_t>(state.range(0));
+    zephr_func_t* update = zephr::get_function(static_cast<int32_t>(0x801C4A5C));
+    for (auto _ : state) {
+        field.ctx.r4 = zephr::guest_address(task);
+        field.ctx.r5 = mode;
+        update(field.mem.rdram(), &field.ctx);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_update_task_part_points_16_parts)->Arg(0)->Arg(1);
 
 }  // namespace
 

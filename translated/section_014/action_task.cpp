@@ -4,10 +4,12 @@
 // requested action; the states here are action 5's last one and action 6's
 // walk and closing turn. Every state first checks the restart bit, which a
 // new request sets while one runs, and then goes back to idle.
-#include "field_calls.h"
+#include "action_steps.h"
 
 using namespace velquora::guest;
 using namespace velquora::section14::calls;
+using velquora::section14::steps::restarted;
+using velquora::section14::steps::walk_to_block_point;
 
 namespace {
 
@@ -32,22 +34,11 @@ constexpr uint32_t take_result = 0x801C3B5C;
 constexpr uint32_t set_half_1b2 = 0x801C3BAC;
 constexpr uint32_t get_half_1b2 = 0x801C3BBC;
 constexpr uint32_t restore_part_mask = 0x801C3BF0;
-constexpr uint32_t override_part_mask = 0x801C3C3C;
 
 constexpr uint32_t keep_walk_request_id = 0x01680041;
-constexpr uint32_t arrival_radius_bits = 0x3FC00000;  // 1.5f
 constexpr uint32_t heading_fraction_bits = 0x3DCCCCCD; // 0.1f
 
 uint32_t action_request() { return field_data_address(data::action_request); }
-
-// A new action was requested while this one ran: back to idle, which starts it next frame.
-bool restarted(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
-    const uint16_t bits = state_u16(rdram, act::restart);
-    if ((bits & 1) == 0) return false;
-    set_state_u16(rdram, act::restart, bits & ~1u);
-    set_task_handler(rdram, ctx, task, s14_address(idle_state));
-    return true;
-}
 
 void hand_back(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
     set_task_handler(rdram, ctx, task, s17_address(character_control_handler));
@@ -123,33 +114,7 @@ ZEPHR_FUNC void func_801C2C80_574710(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (restarted(rdram, ctx, task)) return;
-    const uint32_t record = task_record(rdram, task);
-    const uint32_t x_bits = state_word(rdram, walk::point_x), z_bits = state_word(rdram, walk::point_z);
-    steer_with_offset(rdram, ctx, task, x_bits, z_bits, state_u16(rdram, walk::facing_offset),
-                      state_word(rdram, walk::walk_speed));
-
-    const uint32_t model = model_record(rdram, task);
-    if (play_request(rdram, ctx, play_armed_animation_request, objects, model, action_request(), 10) != 0) return;
-    step_model(rdram, ctx, objects, model);
-
-    bool ran_out = false;
-    const uint16_t limit = state_u16(rdram, walk::frame_limit);
-    if (limit != 0) {
-        set_state_u16(rdram, walk::frame_limit, limit - 1);
-        if (limit - 1 == 0) {
-            set_state_u16(rdram, walk::frame_limit, 0);
-            ran_out = true;
-            call_s14(rdram, ctx, override_part_mask, 0);
-            if (!missing(record)) {
-                store_u32(rdram, record + 0x04, x_bits);
-                store_u32(rdram, record + 0x0C, z_bits);
-            }
-        }
-    }
-    const int32_t outside = task_outside_radius(rdram, ctx, task, x_bits, z_bits, arrival_radius_bits);
-    if (outside != 0 && !ran_out) return;
-
-    for (uint32_t axis = 0; axis < 3; ++axis) store_f32(rdram, task + 0x40 + 4 * axis, 0.0f);
+    if (!walk_to_block_point(rdram, ctx, task, objects)) return;
     store_u32(rdram, action_request() + velquora::section14::anim_request::animation_id, keep_walk_request_id);
     store_u16(rdram, action_request() + velquora::section14::anim_request::mode_bits, 0);
     set_task_handler(rdram, ctx, task, s14_address(closing_turn_state));

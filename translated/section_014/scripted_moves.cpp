@@ -4,10 +4,11 @@
 // animation; the dispatched family (request mode 3) runs one move per id.
 // The requester drives both through a command halfword (1 next move, 2 end)
 // and reads a status halfword (1 when a move has finished).
-#include "field_calls.h"
+#include "move_steps.h"
 
 using namespace velquora::guest;
 using namespace velquora::section14::calls;
+using namespace velquora::section14::move_steps;
 
 namespace {
 
@@ -26,50 +27,8 @@ constexpr uint32_t dmove_pose_wait_state = 0x801C3618;
 constexpr uint32_t dmove_arrival = 0x801C3A1C;
 constexpr uint32_t dmove_walk_state = 0x801C3888;
 
-constexpr uint32_t default_request_id = 0x01680041;
 constexpr uint32_t heavy_request_id = 0x01680042;  // request mode 4
-constexpr uint32_t default_mode_bits = 0x1100;
-constexpr uint32_t one_bits = 0x3F800000;   // 1.0f
 constexpr uint32_t nine_bits = 0x41100000;  // 9.0f
-constexpr uint32_t near_radius_bits = 0x40400000;  // 3.0f
-
-uint32_t move_request() { return field_data_address(data::move_request); }
-uint32_t dmove_request() { return field_data_address(data::dmove_request); }
-
-void next_state(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t state) {
-    set_task_handler(rdram, ctx, task, s14_address(state));
-}
-
-// Clears the task's bit 0x80, sets its bit 0x20 and stops it.
-void reset_move(uint8_t* rdram, uint32_t task) {
-    store_u32(rdram, task + 0x2C, (load_u32(rdram, task + 0x2C) & ~0x80u) | 0x20u);
-    for (uint32_t axis = 0; axis < 3; ++axis) store_f32(rdram, task + 0x40 + 4 * axis, 0.0f);
-}
-
-// Control goes back to the character-control handler with the move's part mask.
-void hand_back(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
-    set_state_u16(rdram, act::control_mode, 3);
-    set_state_u16(rdram, act::request_mode, 0);
-    set_state_u16(rdram, mv::character_flags, state_u16(rdram, mv::character_flags) & 0xFFBF);
-    const uint32_t combatant = combatant_task(rdram);
-    if (!missing(combatant)) store_u32(rdram, combatant + 0x2C, load_u32(rdram, combatant + 0x2C) | 0x40);
-    store_u32(rdram, task + 0x54, state_word(rdram, mv::part_mask));
-    set_task_handler(rdram, ctx, task, s17_address(character_control_handler));
-}
-
-// The move's own animation from the move parameters.
-void fill_from_parameters(uint8_t* rdram, uint32_t request) {
-    fill_request(rdram, request, state_word(rdram, mv::animation_id), state_u16(rdram, mv::mode_bits),
-                 state_word(rdram, mv::animation_speed));
-}
-
-// A move that plays its own animation: the request filled and armed, then `next`.
-void start_with_parameters(uint8_t* rdram, zephr_context* ctx, uint32_t request, uint32_t next) {
-    const uint32_t task = arg_u32(ctx, 0);
-    fill_from_parameters(rdram, request);
-    arm_request(rdram, task);
-    next_state(rdram, ctx, task, next);
-}
 
 bool heavy_mode(const uint8_t* rdram) { return state_u16(rdram, act::request_mode) == 4; }
 

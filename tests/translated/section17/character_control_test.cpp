@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "section17_rig.h"
@@ -354,7 +355,15 @@ TEST_F(CharacterControl, TheHandlersItInstallsRunOnTheNextWalkAsTheirSectionsFun
         {11, 0x80118500, [&] { set_pad(0x0004, 0, 0, 0); }},
     };
     for (auto& row : rows) {
-        testbench::RecordingFake installed({row.section, row.address});
+        // Section 14's dispatcher is written: its entry is patched; the others are keyed stand-ins.
+        std::unique_ptr<testbench::RecordingFake> keyed;
+        std::unique_ptr<testbench::PatchedEntryFake> patched;
+        if (row.address == 0x801C1970)
+            patched = std::make_unique<testbench::PatchedEntryFake>(
+                row.address, velquora::section_14::dispatch_request_mode_handler);
+        else
+            keyed = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{row.section, row.address});
+        testbench::RecordingFake& installed = patched ? *patched : *keyed;
         mem.write_u32(character.task + 0x1C, handler);
         set_flags(0);
         mem.write_u32(gs::address + 0xEF8, 0);

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "action_fixture.h"
+#include "velquora/section_014.h"
 
 namespace field_test {
 namespace {
@@ -232,7 +233,7 @@ TEST_P(Restart, TheRunningStateGoesIdleAndIdleStartsTheNewIdNextFrame) {
 INSTANTIATE_TEST_SUITE_P(States, Restart, ::testing::Values(wait_end, walk_to_point, closing_turn));
 
 TEST_F(ActionTask, ActionFiveEndsWhenTheModelFinishesWritingTheIdTwice) {
-    testbench::RecordingFake set_id({14, 0x801C3BAC});
+    testbench::PatchedEntryFake set_id(0x801C3BAC, velquora::section_14::set_overlay14_action_id);
     start(5);
     step().script_returns({0, 1});
     run(wait_end);

@@ -20,7 +20,7 @@ class Probes : public FieldTaskTest {
 protected:
     void SetUp() override {
         FieldTaskTest::SetUp();
-        cast_ = std::make_unique<testbench::GeometricCast>(testbench::SectionAddress{14, 0x801C5A1C});
+        cast_ = std::make_unique<testbench::GeometricCast>(0x80108480u, velquora::section_11::raycast_nearest_skip_surfaces_1);
         mem.write_u32(s->task + 0x2C, 0x300);
         place(s->record, 100.0f, 50.0f, 200.0f);
         mem.write_u32(s->model + 0x1C, 0x01680001);

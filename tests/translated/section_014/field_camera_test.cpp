@@ -41,7 +41,7 @@ protected:
         FieldTaskTest::SetUp();
         goal_ = std::make_unique<testbench::PatchedEntryFake>(0x8011AAF4, velquora::section_11::set_camera_goal);
         code_ = std::make_unique<testbench::PatchedEntryFake>(0x8011B260, velquora::section_11::get_camera_state_code);
-        cast1_ = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{14, 0x801C5A1C});
+        cast1_ = std::make_unique<testbench::PatchedEntryFake>(0x80108480u, velquora::section_11::raycast_nearest_skip_surfaces_1);
         goal().script_returns({}, 1);
         cast1().on_call([this](uint8_t*, zephr_context* c) { answer_cast(c); });
         mem.write_u8(game_state + 0xF5, 1);
@@ -139,8 +139,7 @@ protected:
 
 private:
     size_t next_answer_ = 0;
-    std::unique_ptr<testbench::PatchedEntryFake> goal_, code_;
-    std::unique_ptr<testbench::RecordingFake> cast1_;
+    std::unique_ptr<testbench::PatchedEntryFake> goal_, code_, cast1_;
 };
 
 // ---- the entry ------------------------------------------------------------------------

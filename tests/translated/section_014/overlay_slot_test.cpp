@@ -14,6 +14,7 @@ namespace {
 using OverlaySlot = testbench::Section14Test;
 
 void answer_41(uint8_t*, zephr_context* ctx) { ctx->r2 = 41; }
+constexpr uint32_t unwritten = 0x801C7B18;  // a section-14 function that still traps
 
 TEST_F(OverlaySlot, TheSectionSpansItsCodeAndDataUpToItsBss) {
     EXPECT_EQ(velquora::section_14::size, 0x24E70u);
@@ -34,8 +35,8 @@ TEST_F(OverlaySlot, LoadedEveryFunctionOfTheSectionResolves) {
 }
 
 TEST_F(OverlaySlot, WithSection57LoadedThereNoSection14FunctionOrFakeAnswers) {
-    testbench::register_section_fake({14, 0x801BF1A0}, answer_41);
-    ASSERT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(0x801BF1A0)), &answer_41);
+    testbench::register_section_fake({14, unwritten}, answer_41);
+    ASSERT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(unwritten)), &answer_41);
 
     load_section(57);
     EXPECT_EQ(section_at(0x801C2580), 57);
@@ -47,27 +48,45 @@ TEST_F(OverlaySlot, WithSection57LoadedThereNoSection14FunctionOrFakeAnswers) {
     ASSERT_NE(at_base, nullptr);
     EXPECT_NE(at_base, &func_801BF1A0_570C30);
     EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(0x801BF1A0)), at_base);
-    EXPECT_NE(zephr::installed_stand_in_lookup(static_cast<int32_t>(0x801C3B10)),
-              &testbench::section14_fixture::fake_set_half_18e);
+    EXPECT_NE(zephr::installed_stand_in_lookup(static_cast<int32_t>(unwritten)), &answer_41);
 
     load_section(14);
     EXPECT_EQ(zephr::get_function(static_cast<int32_t>(0x801C2580)), &func_801C2580_574010);
-    EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(0x801BF1A0)), &answer_41);
+    EXPECT_EQ(zephr::get_function(static_cast<int32_t>(0x801BF1A0)), &func_801BF1A0_570C30);
+    EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(unwritten)), &answer_41);
+}
+
+// Section 60 shares the slot too: its functions at the camera-case setter's
+// and the play-once handler's addresses answer while it is loaded.
+TEST_F(OverlaySlot, WithSection60LoadedItsOwnFunctionsAnswerAtSharedAddresses) {
+    for (uint32_t address : {0x801BF1A0u, 0x801C2090u}) {
+        ASSERT_EQ(zephr::get_function(static_cast<int32_t>(address)),
+                  address == 0x801BF1A0u ? &func_801BF1A0_570C30 : &func_801C2090_573B20);
+    }
+    load_section(60);
+    EXPECT_EQ(section_at(0x801C2090), 60);
+    for (uint32_t address : {0x801BF1A0u, 0x801C2090u}) {
+        zephr_func_t* f = zephr::find_mapped_function(static_cast<int32_t>(address));
+        ASSERT_NE(f, nullptr) << std::hex << address;
+        EXPECT_NE(f, &func_801BF1A0_570C30);
+        EXPECT_NE(f, &func_801C2090_573B20);
+    }
+    load_section(14);
+    EXPECT_EQ(zephr::get_function(static_cast<int32_t>(0x801C2090)), &func_801C2090_573B20);
 }
 
 TEST_F(OverlaySlot, AKeyedFakeRunsInPlaceOfAnUnwrittenFunctionUntilItEnds) {
-    zephr_func_t* trap = zephr::get_function(static_cast<int32_t>(0x801C3B10));
+    zephr_func_t* trap = zephr::get_function(static_cast<int32_t>(unwritten));
     {
-        testbench::RecordingFake fake({14, 0x801C3B10});
+        testbench::RecordingFake fake({14, unwritten});
         fake.script_returns({5});
         ctx.r4 = 3;
         trap(rdram(), &ctx);  // as a call from translated code reaches it
         ASSERT_EQ(fake.calls().size(), 1u);
         EXPECT_EQ(fake.calls()[0].a0, 3u);
         EXPECT_EQ(ctx.r2, 5u);
-        EXPECT_EQ(mem.u16(game_state + 0x18E), 0u) << "the contract fake did not run";
     }
-    EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(0x801C3B10)), trap) << "the binding ended";
+    EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(unwritten)), trap) << "the binding ended";
 }
 
 TEST_F(OverlaySlot, TheBuilderWritesDataAndBssByOffset) {

@@ -25,7 +25,7 @@ class StepEffects : public FieldTaskTest {
 protected:
     void SetUp() override {
         FieldTaskTest::SetUp();
-        cast_ = std::make_unique<testbench::GeometricCast>(testbench::SectionAddress{14, 0x801C5A1C});
+        cast_ = std::make_unique<testbench::GeometricCast>(0x80108480u, velquora::section_11::raycast_nearest_skip_surfaces_1);
         spawn_ = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{14, 0x801E02DC});
         place(s->player_record, 10.0f, 0.0f, 20.0f, 0);
         mem.write_u16(game_state + 0x04, 77);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "testbench/fakes.h"
@@ -41,8 +42,13 @@ public:
     };
 
     template <typename Key>
-    explicit GeometricCast(Key at) : fake_(at) {
-        fake_.on_call([this](uint8_t* rdram, zephr_context* ctx) { cast(rdram, ctx); });
+    explicit GeometricCast(Key at) : own_(std::make_unique<RecordingFake>(at)), fake_(own_.get()) {
+        fake_->on_call([this](uint8_t* rdram, zephr_context* ctx) { cast(rdram, ctx); });
+    }
+    // In place of a cast that is already written and called directly (its entry patched).
+    GeometricCast(uint32_t address, zephr_func_t* written)
+        : patched_(std::make_unique<PatchedEntryFake>(address, written)), fake_(patched_.get()) {
+        fake_->on_call([this](uint8_t* rdram, zephr_context* ctx) { cast(rdram, ctx); });
     }
 
     Rect& add(const Rect& r) { return rects_.emplace_back(r); }
@@ -58,8 +64,8 @@ public:
             add({axis, hi.at(axis), lo, hi, n1, type, task});
         }
     }
-    const std::vector<RecordedCall>& calls() const { return fake_.calls(); }
-    RecordingFake& fake() { return fake_; }
+    const std::vector<RecordedCall>& calls() const { return fake_->calls(); }
+    RecordingFake& fake() { return *fake_; }
 
     static constexpr uint32_t game_state = 0x801BBBF0;
 
@@ -119,7 +125,9 @@ private:
         zephr::store_u32(rdram, game_state + 0x38C, r.task);
     }
 
-    RecordingFake fake_;
+    std::unique_ptr<RecordingFake> own_;
+    std::unique_ptr<PatchedEntryFake> patched_;
+    RecordingFake* fake_;
     std::vector<Rect> rects_;
 };
 

@@ -7,13 +7,8 @@
 // section 17). `s14` builds the section's data and BSS by offset from its
 // base.
 //
-// Section 14's small game_state accessors that other work owns stand in as
-// contract fakes keyed by (14, address), so they give way once written:
-// the halfword setters of +0x18E, +0x190 and +0x1B2, the getter of +0x18E,
-// the setter of the word +0x1A8, take_overlay14_action_result, the restore of
-// the saved part mask and set_field_camera_case.
-// Fakes of a test are keyed the same way:
-//     testbench::RecordingFake cast({14, 0x801C5A1C});
+// Fakes of a test are keyed by (section, address):
+//     testbench::RecordingFake spot({14, 0x801C7B18});
 // and answer only while section 14 is the occupant of the slot.
 //
 // `scene()` builds a small field: the character task (game_state+0xDC) with
@@ -51,34 +46,6 @@ struct FieldScene {
     uint32_t object_array = 0x8008DA88;  // the task walk's object array
 };
 
-// Contract fakes of section 14's own accessors (written elsewhere later).
-inline void store_state_half(uint8_t* rdram, zephr_context* ctx, uint32_t offset) {
-    zephr::store_u16(rdram, game_state + offset, static_cast<uint16_t>(ctx->r4));
-}
-inline void fake_set_half_18e(uint8_t* rdram, zephr_context* ctx) { store_state_half(rdram, ctx, 0x18E); }
-inline void fake_set_half_190(uint8_t* rdram, zephr_context* ctx) { store_state_half(rdram, ctx, 0x190); }
-inline void fake_set_half_1b2(uint8_t* rdram, zephr_context* ctx) { store_state_half(rdram, ctx, 0x1B2); }
-inline void fake_take_result(uint8_t* rdram, zephr_context* ctx) {
-    ctx->r2 = zephr::load_u16(rdram, game_state + 0x1A4);
-    zephr::store_u16(rdram, game_state + 0x1A4, 0);
-}
-// The part points are not rebuilt here: the tests that need them fake
-// update_task_part_points themselves.
-inline void fake_restore_part_mask(uint8_t* rdram, zephr_context*) {
-    const uint32_t saved = zephr::load_u32(rdram, game_state + 0x1E4);
-    if (saved == 0) return;
-    const uint32_t task = zephr::load_u32(rdram, game_state + 0xDC);
-    if (task != 0) zephr::store_u32(rdram, task + 0x54, saved);
-    zephr::store_u32(rdram, game_state + 0x1E4, 0);
-}
-inline void fake_get_half_18e(uint8_t* rdram, zephr_context* ctx) { ctx->r2 = zephr::load_u16(rdram, game_state + 0x18E); }
-inline void fake_set_word_1a8(uint8_t* rdram, zephr_context* ctx) {
-    zephr::store_u32(rdram, game_state + 0x1A8, static_cast<uint32_t>(ctx->r4));
-}
-inline void fake_set_field_camera_case(uint8_t* rdram, zephr_context* ctx) {
-    zephr::store_u8(rdram, base + code_and_data_size, static_cast<uint8_t>(ctx->r4));
-}
-
 }  // namespace section14_fixture
 
 class Section14Test : public OverlaySectionsTest {
@@ -91,15 +58,6 @@ protected:
         load_section(20);
         write_angle_tables(rdram());
         s14.clear_bss();
-        namespace f = section14_fixture;
-        register_section_fake({14, 0x801C3B10}, f::fake_set_half_18e);
-        register_section_fake({14, 0x801C3B2C}, f::fake_set_half_190);
-        register_section_fake({14, 0x801C3BAC}, f::fake_set_half_1b2);
-        register_section_fake({14, 0x801C3B5C}, f::fake_take_result);
-        register_section_fake({14, 0x801C3BF0}, f::fake_restore_part_mask);
-        register_section_fake({14, 0x801BF1A0}, f::fake_set_field_camera_case);
-        register_section_fake({14, 0x801C3B20}, f::fake_get_half_18e);
-        register_section_fake({14, 0x801C3B7C}, f::fake_set_word_1a8);
     }
 
     static constexpr uint32_t game_state = section14_fixture::game_state;

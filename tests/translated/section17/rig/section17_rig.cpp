@@ -159,9 +159,11 @@ void DataImage::write(testbench::GuestMemory& mem) const {
 // ---- BoxWorld ---------------------------------------------------------------------------
 
 BoxWorld::BoxWorld() {
-    // The field support module's cast; the resident segment's casts (0x8010843C,
-    // 0x80108590) are written and cast against real collision data.
-    fakes_.push_back(std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{14, 0x801C5A1C}));
+    // The field support module's cast (written: its entry patched); the resident
+    // segment's casts (0x8010843C, 0x80108590) are written and cast against real
+    // collision data.
+    fakes_.push_back(std::make_unique<testbench::PatchedEntryFake>(0x801C5A1C,
+                                                                   velquora::section_14::raycast_skip_surfaces_1_hit));
     fakes_.back()->on_call([this](uint8_t* rdram, zephr_context* ctx) { answer(rdram, ctx, Cast::skip_surfaces_1); });
 }
 

@@ -47,6 +47,7 @@
 #include "testbench/memory_diff.h"
 #include "testbench/resident_sections.h"
 #include "testbench/section_stand_ins.h"
+#include "velquora/section_014.h"
 #include "zephr/context.h"
 #include "velquora/section_011.h"
 
@@ -135,7 +136,7 @@ public:
 
 private:
     void answer(uint8_t* rdram, zephr_context* ctx, Cast which);
-    std::vector<std::unique_ptr<testbench::RecordingFake>> fakes_;
+    std::vector<std::unique_ptr<testbench::PatchedEntryFake>> fakes_;
     uint32_t next_record_ = 0x80560000;
 };
 
@@ -201,8 +202,8 @@ public:
     testbench::RecordingFake climb{testbench::SectionAddress{17, 0x801ED72C}};
     testbench::RecordingFake slope{testbench::SectionAddress{17, 0x801EEC58}};
     testbench::RecordingFake placement{testbench::SectionAddress{17, 0x80216550}};
-    testbench::RecordingFake part_points{testbench::SectionAddress{14, 0x801C4A5C}};
-    testbench::RecordingFake request_byte{testbench::SectionAddress{14, 0x801BF1A0}};
+    testbench::PatchedEntryFake part_points{0x801C4A5C, velquora::section_14::update_task_part_points};
+    testbench::PatchedEntryFake request_byte{0x801BF1A0, velquora::section_14::set_field_camera_case};
     testbench::RecordingFake start_combatant{testbench::SectionAddress{14, 0x801CC9B0}};
     testbench::RecordingFake reset_combatant{testbench::SectionAddress{14, 0x801C89D8}};
     testbench::RecordingFake spot_is_clear{testbench::SectionAddress{14, 0x801C7B18}};

@@ -77,7 +77,25 @@ inline constexpr uint32_t walk_speed = 0xF04;       // f32
 inline constexpr uint32_t animation_speed = 0xF08;  // f32
 inline constexpr uint32_t facing_offset = 0xF0C;    // u16
 inline constexpr uint32_t animation_id = 0xF10;     // u32
+inline constexpr uint32_t look_at_x = 0xF14;        // f32, the step-and-face movement's look-at point
+inline constexpr uint32_t look_at_z = 0xF18;        // f32
 }  // namespace move
+
+// Further game_state fields of the request machine and the small services.
+namespace request {
+inline constexpr uint32_t action_mode_entered = 0x230;  // u8, cleared on entering the action mode
+inline constexpr uint32_t model_step_offset = 0x438;    // f32 x, y, z of the model's last animation step
+inline constexpr uint32_t scene_camera_flag = 0xBA3;    // u8: camera case 12 (set) or 13
+}  // namespace request
+
+// The part reference points' table, constants and the player's position history.
+namespace part_points {
+inline constexpr uint32_t table = 0x21990;             // {u16 part bit, u16 slot}, ended by part bit 0
+inline constexpr uint32_t scale_k1 = 0x23C28;          // f64
+inline constexpr uint32_t scale_k2 = 0x23C30;          // f64
+inline constexpr uint32_t history = 0x24E80;           // f32 current x, y, z, previous x, y, z
+inline constexpr uint32_t history_valid = 0x219D4;     // u8
+}  // namespace part_points
 
 // AnimRequest: 12 bytes, passed by value as three words.
 namespace anim_request {
