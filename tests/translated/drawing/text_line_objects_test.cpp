@@ -135,6 +135,15 @@ TEST_F(TextLineObjects, AGlyphPastTheLeftAndTopEdgesStartsItsTextureThatFarIn) {
     EXPECT_EQ(coords[0].w1, (256u + 256u) << 16 | 96u) << "s + 128 x 2, t + 32 x 3";
 }
 
+TEST_F(TextLineObjects, DrawObjectReachesTheBuilder) {
+    show(300, 100, {0xA4A1});
+    call(s6::begin_frame_block_address);
+    const uint32_t start = mem.u32(gfx_write_pointer);
+    call(s6::draw_object_address, {object});
+    const auto list = testbench::read_display_list(mem, start, mem.u32(gfx_write_pointer));
+    EXPECT_EQ(testbench::commands_with_opcode(list, 0xE4), (std::vector<DisplayCommand>{{0xE44CC1AC, 0x004B0190}}));
+}
+
 struct GlyphCase {
     const char* name;
     uint32_t code;
@@ -157,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     Codes, EucGlyphIndex,
     ::testing::Values(GlyphCase{"Hiragana", 0xA4A2, 1}, GlyphCase{"LastHiragana", 0xA4E0, 63},
                       GlyphCase{"Katakana", 0xA5A1, 64}, GlyphCase{"LastKatakana", 0xA5E0, 127},
-                      GlyphCase{"RowA1", 0xA1A4, 0x103}, GlyphCase{"RowA3", 0xA3C1, 0x320},
+                      GlyphCase{"RowA1", 0xA1A4, 0x103}, GlyphCase{"RowA3", 0xA3B0, 0x30F},
                       GlyphCase{"RowA4High", 0xA4E3, 0x402}, GlyphCase{"RowA5High", 0xA5E1, 0x500},
                       GlyphCase{"LowHalfOnly", 0x1234A4A3, 2}, GlyphCase{"OtherRowIsZero", 0xA2A1, 0},
                       GlyphCase{"AsciiIsZero", 0x0041, 0}),
