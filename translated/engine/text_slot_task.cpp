@@ -35,9 +35,7 @@ struct Variant {
 
 uint32_t slot_address(uint32_t i) { return text_slot::table + text_slot::size * i; }
 
-void start(uint8_t* rdram, zephr_context* ctx, const Variant& v) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t objects = arg_u32(ctx, 1);
+void start(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects, const Variant& v) {
     for (uint32_t i = 0; i < text_slot::count; ++i) {
         const uint32_t slot = slot_address(i);
         store_u8(rdram, slot + text_slot::changed, 0);
@@ -87,13 +85,16 @@ void start(uint8_t* rdram, zephr_context* ctx, const Variant& v) {
 
 // text_task_start(task, objects): the slot objects and the text-area rectangle
 ZEPHR_FUNC void func_8001AA50_01B650(uint8_t* rdram, zephr_context* ctx) {
-    start(rdram, ctx, {g::text_style_template, g::text_glyph_list_template, g::text_slot_descriptors, true});
+    start(rdram, ctx, arg_u32(ctx, 0), arg_u32(ctx, 1),
+          {g::text_style_template, g::text_glyph_list_template, g::text_slot_descriptors, true});
 }
 
 // text_task_start_with_camera(task, objects): camera mode 8, then the slot objects
 ZEPHR_FUNC void func_8001ADD4_01B9D4(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     call_guest(rdram, ctx, s11::start_camera_mode_task, 8);
-    start(rdram, ctx,
+    start(rdram, ctx, task, objects,
           {g::text_style_template_camera, g::text_glyph_list_template_camera, g::text_slot_descriptors_camera, false});
 }
 
