@@ -25,7 +25,6 @@ constexpr uint32_t text_task_start_with_camera = 0x8001ADD4;
 constexpr uint32_t text_task_update = 0x8001B0B0;
 constexpr uint32_t text_slot_address = 0x8001B154;
 constexpr uint32_t set_text_position = 0x8001B194;
-constexpr uint32_t setup_text_slot_object = 0x80009190;
 constexpr uint32_t start_camera_mode_task = 0x80116E80;
 constexpr uint32_t text_area_descriptor = 0x8004444C;
 constexpr uint32_t message_words = 0x801077C0;
@@ -43,8 +42,6 @@ class TextSlotTask : public testbench::ResidentSectionsTest {
 protected:
     void SetUp() override {
         ResidentSectionsTest::SetUp();
-        // Fakes register into the fresh section registry.
-        slot_setup = std::make_unique<testbench::RecordingFake>(setup_text_slot_object);
         frames.boot();
         for (uint32_t i = 0; i < 28 * slot_size; ++i) mem.write_u8(slots + i, 0xEE);
         for (uint32_t i = 0; i < 0x40; ++i) mem.write_u8(message_words + i, 0x5A);
@@ -99,8 +96,7 @@ protected:
     }
 
     testbench::FrameStepper frames{mem, ctx};
-    // The kind 9 set-up is not written yet: a recording fake stands in.
-    std::unique_ptr<testbench::RecordingFake> slot_setup;
+
 };
 
 class FirstVariant : public TextSlotTask, public ::testing::WithParamInterface<bool> {};
@@ -111,7 +107,6 @@ TEST_P(FirstVariant, BindsTheSlotsAndShowsTheTextAreaRectangle) {
     const uint32_t t = start_task(text_task_start);
     const auto objects = task_objects(t);
     ASSERT_EQ(objects.size(), 29u);
-    EXPECT_EQ(slot_setup->calls().size(), 28u);
     expect_bound(objects, 0x10, 0x0900);
     const uint32_t area = objects[28];
     EXPECT_EQ(mem.u16(area + 0x20), 0x0B00u);
@@ -126,13 +121,13 @@ INSTANTIATE_TEST_SUITE_P(Memory, FirstVariant, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Expanded" : "FourMegabytes"; });
 
 TEST_F(TextSlotTask, TheCameraVariantStartsCameraModeEightFirstAndHasNoTextArea) {
-    uint32_t objects_at_camera = 0xFFFF;
+    uint32_t slot_byte_at_camera = 0;
     testbench::RecordingFake camera(start_camera_mode_task);
-    camera.on_call([&](uint8_t*, zephr_context*) { objects_at_camera = static_cast<uint32_t>(slot_setup->calls().size()); });
+    camera.on_call([&](uint8_t*, zephr_context*) { slot_byte_at_camera = mem.u8(slot_at(0) + 8); });
     const uint32_t t = start_task(text_task_start_with_camera);
     ASSERT_EQ(camera.calls().size(), 1u);
     EXPECT_EQ(camera.calls()[0].a0, 8u);
-    EXPECT_EQ(objects_at_camera, 0u) << "before any object";
+    EXPECT_EQ(slot_byte_at_camera, 0xEEu) << "before any slot is set";
     const auto objects = task_objects(t);
     ASSERT_EQ(objects.size(), 28u);
     expect_bound(objects, 0x60, 0x0A00);

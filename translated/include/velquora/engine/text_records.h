@@ -107,6 +107,16 @@ inline constexpr uint32_t style = 0x14;          // u32: the slot's style block
 inline constexpr uint32_t glyphs = 0x18;         // u32: the slot's glyph entries
 }  // namespace text_slot_object
 
+// The style block as the kind 9 builder reads it (slot +8..+17).
+namespace text_style {
+inline constexpr uint32_t line_flag = 0x00;     // u8: blanks the last rows
+inline constexpr uint32_t scroll_amount = 0x02; // u8: rows to scroll
+inline constexpr uint32_t scroll_mode = 0x03;   // u8: 0 none, 1 leaving line, 2 moving line
+inline constexpr uint32_t scroll_speed = 0x04;  // u16: sixteenths of a row per frame
+inline constexpr uint32_t line_time = 0x06;     // u16: frames before the fade-in goes on
+inline constexpr uint32_t fade_speed = 0x08;    // u16: alpha added per frame, 0 no fade
+}  // namespace text_style
+
 // The slot pairs' composed texture buffers, after the slot textures.
 namespace slot_buffers {
 inline constexpr uint32_t base = globals::text_slot_buffers;
