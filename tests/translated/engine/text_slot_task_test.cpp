@@ -12,6 +12,7 @@
 #include "testbench/memory_diff.h"
 #include "testbench/resident_sections.h"
 #include "velquora/section_006.h"
+#include "velquora/section_011.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Memory, FirstVariant, ::testing::Values(false, true),
 
 TEST_F(TextSlotTask, TheCameraVariantStartsCameraModeEightFirstAndHasNoTextArea) {
     uint32_t slot_byte_at_camera = 0;
-    testbench::RecordingFake camera(start_camera_mode_task);
+    testbench::PatchedEntryFake camera(start_camera_mode_task, velquora::section_11::start_camera_mode_task);
     camera.on_call([&](uint8_t*, zephr_context*) { slot_byte_at_camera = mem.u8(slot_at(0) + 8); });
     const uint32_t t = start_task(text_task_start_with_camera);
     ASSERT_EQ(camera.calls().size(), 1u);
