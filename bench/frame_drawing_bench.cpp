@@ -14,9 +14,14 @@
 // alone into a fresh frame list (items are layers): a map of 16 x 12 tiles
 // scrolled so that all 99 cells of the grid show 99 different tiles (99
 // loads), and a map of one tile (one load, 99 rectangles after it).
+// BM_TextSlots: 28 visible kind 9 objects bound to the 28 text slots, each
+// with 32 glyphs spread over the seven colours; items are frames of all 28
+// drawn (compose and glyph passes). 28 full lines take more than one frame's
+// list, so each object starts a fresh list.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "testbench/fakes.h"
 #include "testbench/frame_stepper.h"
@@ -176,5 +181,33 @@ void BM_TileLayerOneTile(benchmark::State& state) {
     run_layer(state, b, tile_layer(b, [](uint32_t, uint32_t) { return uint16_t{5}; }, 0));
 }
 BENCHMARK(BM_TileLayerOneTile);
+
+void BM_TextSlots(benchmark::State& state) {
+    Bench b(40);
+    constexpr uint32_t slots = 0x8008EF70, slot_size = 282;
+    b.mem.write_words(0x80043570, {0xCCCCCCCC, 0x33333333});
+    uint32_t objects[28];
+    for (uint32_t i = 0; i < 28; ++i) {
+        const uint32_t slot = slots + slot_size * i;
+        b.mem.write_bytes(slot + 8, std::vector<uint8_t>(10, 0));
+        for (uint32_t g = 0; g < 32; ++g)
+            b.mem.write_bytes(slot + 18 + 8 * g, {0, 0, 255, static_cast<uint8_t>(g % 7), 8, 0, 0, 0});
+        b.mem.write_u8(slot + 18 + 8 * 32, 0xFF);
+        objects[i] = b.frames.create_object(b.task, {.id = 1, .key = 0x10, .pass_mask = 0x8000, .kind = 9, .kind_data = 0});
+        b.mem.write_u8(objects[i] + 0x22, 1);
+        const uint32_t r = b.mem.u32(objects[i] + 0x2C);
+        b.mem.write_u16(r + 2, static_cast<uint16_t>(8 * i));
+        b.mem.write_u8(r + 0x0B, static_cast<uint8_t>(i & 1));
+        b.mem.write_words(r + 0x0C, {0x800F51C0 + 0x700 * (i / 2), 0x800FB3C0 + 0xE00 * (i / 2), slot + 8, slot + 18});
+    }
+    for (auto _ : state) {
+        for (uint32_t o : objects) {
+            b.call(s6::begin_frame_block_address);
+            testbench::call_guest(b.mem.rdram(), &b.ctx, s6::draw_text_slot_object_address, {o});
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TextSlots);
 
 BENCHMARK_MAIN();

@@ -1,11 +1,11 @@
 // A guest-memory fixture for the frame driver, the view objects and the hit
 // detection: the resident sections mapped, the frame stepper booted (the real
 // init_frame_state, heap and task system), and builders of view and model objects made
-// through the kernel's create_object. Kinds 6, 7, 9, 10 and 12 have no set-ups
-// or builders written yet: their set-ups are stand-ins that show the object
-// (as the real ones do), and a test maps recording builders where it needs
-// them. The screen boxes, rectangles and tile layers (kinds 8, 13, 11) run
-// their own.
+// through the kernel's create_object. Kinds 6, 7 and 12 have no set-ups or
+// builders written yet: their set-ups are stand-ins that show the object (as
+// the real ones do), and a test maps recording builders where it needs them.
+// The screen boxes, text slots, text lines, rectangles and tile layers
+// (kinds 8, 9, 10, 13, 11) run their own.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +52,7 @@ class DrawingTest : public testbench::ResidentSectionsTest {
 protected:
     void SetUp() override {
         ResidentSectionsTest::SetUp();
-        for (uint32_t kind : {6u, 7u, 9u, 10u, 12u}) {
+        for (uint32_t kind : {6u, 7u, 12u}) {
             setups_.push_back(std::make_unique<testbench::RecordingFake>(setup_of[kind]));
             setups_.back()->on_call([](uint8_t* rdram, zephr_context* c) {
                 zephr::store_u8(rdram, static_cast<uint32_t>(c->r4) + obj::visible, 1);

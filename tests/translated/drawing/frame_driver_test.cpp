@@ -239,12 +239,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KindsWithoutBuilder,
                                            NoBuilderCase{"AllOnes", 0xFFFF}),
                          case_name<NoBuilderCase>);
 
-// The builders written so far (kinds 8, 11 and 13) show their dispatch in their own tests.
+// The builders written so far (kinds 8 to 11 and 13) show their dispatch in their own tests.
 TEST_F(DrawingTest, DrawObjectCallsTheBuilderOfEachKind) {
     std::vector<std::unique_ptr<testbench::RecordingFake>> builders;
-    const uint16_t kinds[] = {6, 7, 9, 10};
+    const uint16_t kinds[] = {6, 7};
     for (uint16_t kind : kinds) builders.push_back(std::make_unique<testbench::RecordingFake>(builder_of[kind]));
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 2; ++i) {
         const uint32_t o = plain_object(0x10, 0x8000, kinds[i]);
         call(s6::draw_object_address, {o});
         ASSERT_EQ(builders[i]->calls().size(), 1u) << "kind " << kinds[i];

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testbench/display_list_probe.h"
+#include "testbench/frame_stepper.h"
 #include "text_fixture.h"
 
 namespace text_test {
@@ -360,6 +362,53 @@ TEST_F(PrintText, DigitCharsAreDigitsThenCapitals) {
     for (uint32_t d = 0; d < 16; ++d)
         EXPECT_EQ(call_u32(s6::digit_char_address, {d}), static_cast<uint32_t>(digits[d])) << d;
     EXPECT_EQ(call_u32(s6::digit_char_address, {uint32_t{0x10A}}), uint32_t{'A'});
+}
+
+// ---- on screen ---------------------------------------------------------------------
+
+// The text-slot task made from its descriptor, its text-area object a screen
+// view leading the pass, and a printed slot drawn by the real frame driver.
+class TextOnScreen : public PrintText {
+protected:
+    void SetUp() override {
+        PrintText::SetUp();
+        frames.boot();
+        mem.write_words(0x80043570, {0xCCCCCCCC, 0x33333333});  // the plane masks
+        mem.write_bytes(0x800444E0, std::vector<uint8_t>(10, 0));  // style block template
+        mem.write_bytes(0x800444EC, {0xFF, 0, 0, 0, 0, 0, 0, 0});  // glyph list template: empty
+        mem.write_words(0x80330000, {0x0900, 0x20, 0x80000009, 0});
+        for (uint32_t b = 0; b < 8; ++b) mem.write_u32(0x800444F4 + 4 * b, 0x80330000);
+        mem.write_u32(0x80330100, 7);  // a screen view of render mode 7
+        mem.write_words(0x8004444C, {0x0B00, 0xFFFFFFFF, 0x80000005, 0x80330100});
+        mem.write_words(0x80330200, {0x0C00, 4, 0, 0x8001AA50, 0});
+        ASSERT_NE(call_u32(s6::create_root_task_address, {0x80330200u}), 0u);
+    }
+    testbench::FrameStepper frames{mem, ctx};
+};
+
+TEST_F(TextOnScreen, APrintedSlotIsDrawnFromItsPlaneInTheFrameTexture) {
+    frames.step();
+    EXPECT_TRUE(testbench::commands_with_opcode(frames.frame_list(), 0xE4).empty()) << "every slot starts hidden";
+    print(5, 30, 40, "AB");
+    frames.step();
+    const auto list = frames.frame_list();
+    const auto rects = testbench::commands_with_opcode(list, 0xE4);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0], (testbench::DisplayCommand{0xE4000000 | 160u << 12 | 216u, 120u << 12 | 160u}));
+    EXPECT_EQ(rects[1], (testbench::DisplayCommand{0xE4000000 | 200u << 12 | 216u, 160u << 12 | 160u}));
+    const auto images = testbench::commands_with_opcode(list, 0xFD);
+    uint32_t texture = 0;
+    for (const auto& c : images)
+        if ((c.w0 & 0x00F00000) == 0x00500000) texture = c.w1;
+    ASSERT_NE(texture, 0u);
+    // Slot 5 owns bits 1-0 of every texel of its pair's texture 2.
+    const uint32_t source = textures + texture_size * 2;
+    uint32_t inked = 0;
+    for (uint32_t n = 0; n < 13 * 128; n += 4) {
+        ASSERT_EQ(mem.u32((0x80000000 | texture) + n) & 0x33333333, mem.u32(source + n) & 0x33333333) << "byte " << n;
+        inked |= mem.u32(source + n) & 0x33333333;
+    }
+    EXPECT_NE(inked, 0u) << "the glyphs' pixels were drawn";
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ TEST_P(ObjectKinds, EachKindTakesItsRecordAndItsSetUp) {
     EXPECT_EQ(view_setup_ran(mem, o), kind >= 1 && kind <= last_view_kind) << "the view set-ups";
     EXPECT_EQ(screen_setup_ran(mem, o, kind, 0x80110000), kind == 8 || kind == 11 || kind == 13)
         << "the screen set-ups";
+    if (kind == 9 || kind == 10) {
+        EXPECT_EQ(mem.u8(o + game_object::visible), 0u) << "text objects start hidden";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, ObjectKinds, ::testing::Range<uint16_t>(0, 16));

@@ -45,10 +45,11 @@ inline constexpr std::array<uint32_t, 13> kind_setup_addresses = {
     0x8000A780, 0x80009190, 0x8000A060, 0x80013730, 0x8000BAD8, 0x80011900};
 
 // Kinds 1 to 5 are views, whose set-ups run as written; so do those of the
-// screen boxes (8), tile layers (11) and screen rectangles (13).
+// screen boxes (8), text slots (9), text lines (10), tile layers (11) and
+// screen rectangles (13).
 inline constexpr uint32_t last_view_kind = 5;
 inline constexpr bool setup_written(uint32_t kind) {
-    return kind <= last_view_kind || kind == 8 || kind == 11 || kind == 13;
+    return kind <= last_view_kind || kind == 8 || kind == 9 || kind == 10 || kind == 11 || kind == 13;
 }
 
 // What a view's set-up leaves on a console without the memory expansion: the

@@ -71,4 +71,37 @@ const TextLayoutRow kFontRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Fonts, TextRecordLayout, ::testing::ValuesIn(kFontRows));
 
+const TextLayoutRow kTextLineRows[] = {
+    {"text_line::table", e::text_line::table, 0x80090E50},
+    {"text_line::count", e::text_line::count, 40},
+    {"text_line::size", e::text_line::size, 86},
+    {"text_line::visible", e::text_line::visible, 0},
+    {"text_line::x", e::text_line::x, 2},
+    {"text_line::y", e::text_line::y, 4},
+    {"text_line::codes", e::text_line::codes, 6},
+    {"text_line::max_codes", e::text_line::max_codes, 39},
+    {"text_line::end_code", e::text_line::end_code, 0xFFFF},
+    {"text_line_object::x", e::text_line_object::x, 0},
+    {"text_line_object::y", e::text_line_object::y, 2},
+    {"text_line_object::codes", e::text_line_object::codes, 4},
+};
+INSTANTIATE_TEST_SUITE_P(TextLines, TextRecordLayout, ::testing::ValuesIn(kTextLineRows));
+
+const TextLayoutRow kTextSlotObjectRows[] = {
+    {"text_slot_object::x", e::text_slot_object::x, 0},
+    {"text_slot_object::y", e::text_slot_object::y, 2},
+    {"text_slot_object::rows_scrolled", e::text_slot_object::rows_scrolled, 4},
+    {"text_slot_object::scroll", e::text_slot_object::scroll, 6},
+    {"text_slot_object::delay", e::text_slot_object::delay, 8},
+    {"text_slot_object::frame_counter", e::text_slot_object::frame_counter, 10},
+    {"text_slot_object::layer", e::text_slot_object::layer, 11},
+    {"text_slot_object::source", e::text_slot_object::source, 12},
+    {"text_slot_object::buffer", e::text_slot_object::buffer, 16},
+    {"text_slot_object::style", e::text_slot_object::style, 20},
+    {"text_slot_object::glyphs", e::text_slot_object::glyphs, 24},
+    {"slot_buffers::base", e::slot_buffers::base, 0x800FB3C0},
+    {"slot_buffers::size", e::slot_buffers::size, 0xE00},
+};
+INSTANTIATE_TEST_SUITE_P(TextSlotObjects, TextRecordLayout, ::testing::ValuesIn(kTextSlotObjectRows));
+
 }  // namespace

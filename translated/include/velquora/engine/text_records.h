@@ -70,4 +70,57 @@ inline constexpr uint32_t base_index = 0x0;    // u16
 inline constexpr uint32_t bitmaps = 0x2;       // six u16, sixteen cells each
 }  // namespace font3_rows
 
+// TextLine: 40 records of 86 bytes; a position and a string of glyph codes
+// that a kind 10 object draws in the fixed line font.
+namespace text_line {
+inline constexpr uint32_t table = globals::text_lines;
+inline constexpr uint32_t count = 40;
+inline constexpr uint32_t size = 86;
+inline constexpr uint32_t visible = 0x00;      // u8
+inline constexpr uint32_t x = 0x02;            // s16
+inline constexpr uint32_t y = 0x04;            // s16
+inline constexpr uint32_t codes = 0x06;        // u16 x 40, ended by end_code
+inline constexpr uint32_t max_codes = 39;      // the end code takes the last place
+inline constexpr uint16_t end_code = 0xFFFF;
+}  // namespace text_line
+
+// The kind record of a text line object (kind 10).
+namespace text_line_object {
+inline constexpr uint32_t x = 0x00;            // s16
+inline constexpr uint32_t y = 0x02;            // s16
+inline constexpr uint32_t codes = 0x04;        // u32: the line's code array
+}  // namespace text_line_object
+
+// The kind record of a text slot object (kind 9), bound to its slot by the
+// text-slot task.
+namespace text_slot_object {
+inline constexpr uint32_t x = 0x00;              // s16
+inline constexpr uint32_t y = 0x02;              // s16
+inline constexpr uint32_t rows_scrolled = 0x04;  // u8
+inline constexpr uint32_t scroll = 0x06;         // u16: scroll accumulator
+inline constexpr uint32_t delay = 0x08;          // u16: run delay counter
+inline constexpr uint32_t frame_counter = 0x0A;  // u8
+inline constexpr uint32_t layer = 0x0B;          // u8: the slot's plane, index & 1
+inline constexpr uint32_t source = 0x0C;         // u32: the slot pair's texture (glyph planes)
+inline constexpr uint32_t buffer = 0x10;         // u32: the slot pair's composed texture buffer
+inline constexpr uint32_t style = 0x14;          // u32: the slot's style block
+inline constexpr uint32_t glyphs = 0x18;         // u32: the slot's glyph entries
+}  // namespace text_slot_object
+
+// The style block as the kind 9 builder reads it (slot +8..+17).
+namespace text_style {
+inline constexpr uint32_t line_flag = 0x00;     // u8: blanks the last rows
+inline constexpr uint32_t scroll_amount = 0x02; // u8: rows to scroll
+inline constexpr uint32_t scroll_mode = 0x03;   // u8: 0 none, 1 leaving line, 2 moving line
+inline constexpr uint32_t scroll_speed = 0x04;  // u16: sixteenths of a row per frame
+inline constexpr uint32_t line_time = 0x06;     // u16: frames before the fade-in goes on
+inline constexpr uint32_t fade_speed = 0x08;    // u16: alpha added per frame, 0 no fade
+}  // namespace text_style
+
+// The slot pairs' composed texture buffers, after the slot textures.
+namespace slot_buffers {
+inline constexpr uint32_t base = globals::text_slot_buffers;
+inline constexpr uint32_t size = 0xE00;
+}  // namespace slot_buffers
+
 }  // namespace velquora::engine
