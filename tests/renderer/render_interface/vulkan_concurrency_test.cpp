@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -84,6 +85,10 @@ TEST_F(VulkanConcurrencyTest, APresentRunsWhileAnotherCommandQueueSubmits) {
         }
     });
 
+    // The worker submits before the first present, so the presents run while
+    // it does even when a loaded machine starts the thread late.
+    for (int waited = 0; submissions.load() == 0 && waited < 10000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto acquired = device->createCommandSemaphore();
     const auto rendered = device->createCommandSemaphore();
     const auto fence = device->createCommandFence();
