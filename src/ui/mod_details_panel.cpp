@@ -7,11 +7,6 @@
 namespace zephrui {
 namespace {
 
-template <typename T, typename... A>
-T* make_resource(A&&... args) {
-    return static_cast<T*>(get_current_context().add_resource(std::make_unique<T>(std::forward<A>(args)...)));
-}
-
 constexpr Color bar_background{0, 0, 0, 89};
 constexpr Color bar_border{255, 255, 255, 25};
 constexpr Color pane_background{190, 184, 219, 25};

@@ -15,11 +15,6 @@ constexpr uint32_t pulse_period_ms = 750;
 constexpr float spacer_speed_dp_per_s = 1000.0f;
 constexpr float spacer_snap_dp = 0.01f;
 
-template <typename T, typename... A>
-T* make_resource(A&&... args) {
-    return static_cast<T*>(get_current_context().add_resource(std::make_unique<T>(std::forward<A>(args)...)));
-}
-
 constexpr Color frame_colour{242, 242, 242, 12};
 
 }  // namespace

@@ -13,11 +13,6 @@
 namespace zephrui {
 namespace {
 
-template <typename T, typename... A>
-T* make_resource(A&&... args) {
-    return static_cast<T*>(get_current_context().add_resource(std::make_unique<T>(std::forward<A>(args)...)));
-}
-
 // The height of one entry: a 120 dp thumbnail and 4 dp of padding above and below.
 constexpr float entry_height_dp = 128.0f;
 constexpr Color bar_background{0, 0, 0, 89};
