@@ -16,6 +16,7 @@
 #include "vantrel/events.h"
 #include "velquora/config/config_files.h"
 #include "velquora/config/settings.h"
+#include "zephrui/prompt.h"
 #include "velquora/game/autosave_glue.h"
 #include "velquora/game_code.h"
 #include "velquora/rom_messages.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
                      VQ_VERSION_STRING);
 
     velquora::game::install_autosave_hooks();
+    zephrui::install_port_ui();
 
     vantrel::WindowHandle window;
     zephr::runtime_start(version, window, tables.rsp, tables.renderer, tables.audio, tables.input, tables.gfx,

@@ -2,18 +2,23 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "input.h"
 #include "velquora/input_scanner.h"
 #include "velquora/menu/config_menu_models.h"
 #include "zephr/runtime.h"
+#include "zephrui/drop_files.h"
 
 namespace velquora::host {
 namespace {
 
 bool input_opened = false;
 std::optional<bool> cursor_for_started;
+// The files of the drop in progress; handed over when SDL says it is complete.
+std::vector<std::filesystem::path> dropped_files;
 
 void apply_cursor(bool started) {
     if (cursor_for_started == started) return;
@@ -50,6 +55,21 @@ bool handle_sdl_event(const SDL_Event& event) {
         case SDL_KEYUP:
             input::key_changed(event.key.keysym.scancode, event.type == SDL_KEYDOWN);
             return false;
+        case SDL_DROPBEGIN:
+            dropped_files.clear();
+            return false;
+        case SDL_DROPFILE:
+            if (event.drop.file) {
+                dropped_files.emplace_back(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            return false;
+        case SDL_DROPCOMPLETE: {
+            std::vector<std::filesystem::path> paths = std::move(dropped_files);
+            dropped_files.clear();
+            if (!paths.empty()) zephrui::drop_files(paths);
+            return false;
+        }
         case SDL_CONTROLLERDEVICEADDED:
             input::controller_added(event.cdevice.which);
             return false;
@@ -79,6 +99,7 @@ void poll_sdl_events() {
 void reset_sdl_events_for_tests() {
     input_opened = false;
     cursor_for_started.reset();
+    dropped_files.clear();
 }
 
 }  // namespace velquora::host

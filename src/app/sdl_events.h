@@ -14,7 +14,8 @@ void poll_sdl_events();
 
 // One event to the input layer; true when it asks to quit. A binding
 // capture takes the presses it scans first; F11 and Alt+Enter also toggle
-// fullscreen.
+// fullscreen. The files of one drop go to the mod installation together
+// when the drop is complete.
 bool handle_sdl_event(const SDL_Event& event);
 
 // Forgets the cursor state applied and that the input layer was opened.

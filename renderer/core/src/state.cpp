@@ -188,6 +188,10 @@ void State::resetForNextWorkload() {
     renderScale = 1.0f;
     physicalAddressing = 0;
     loadOperationMark = 0;
+    // The pending call's tile records were the finished workload's; the next
+    // textured draw captures them again in the new one.
+    drawCall.tileCount = 0;
+    markDirty(DrawAttribute::Texture);
     rsp->resetExtended();
     rdp->resetExtended();
 }

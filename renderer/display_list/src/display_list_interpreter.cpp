@@ -48,7 +48,6 @@ void DisplayListInterpreter::processDisplayList(std::uint32_t startAddress, cons
         s.displayListTimer.end();
         return;
     }
-    const CommandHandler* handlers = currentGBI->handlers;
     DisplayListCommand cursor = firstCommand;
     std::uint64_t dispatched = 0;
     // The loop itself checks nothing: its budget ends before the cursor can
@@ -60,11 +59,13 @@ void DisplayListInterpreter::processDisplayList(std::uint32_t startAddress, cons
         const std::uint8_t opcode = static_cast<std::uint8_t>(cursor[0] >> 24);
         if (s.extendedOpcode != 0 && opcode == s.extendedOpcode) {
             extendedHandler(s, cursor);
-        } else if (handlers[opcode] != nullptr) {
-            handlers[opcode](s, cursor);
+        } else if (const CommandHandler handler = currentGBI->handlers[opcode]; handler != nullptr) {
+            handler(s, cursor);
         }
         ++dispatched;
-        if (cursor == nullptr) {
+        // A microcode load inside the list may change the table, or leave
+        // no microcode to decode the rest with.
+        if (cursor == nullptr || currentGBI == nullptr) {
             ended = true;
             break;
         }

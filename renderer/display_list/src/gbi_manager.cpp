@@ -84,6 +84,23 @@ void searchName(const std::uint8_t* rdram, std::uint32_t dataAddress) {
 
 }  // namespace
 
+void GBI::setupFamily(GBI& record, std::uint32_t family) {
+    setupRDPCommands(record, family != FamilyRawRDP);
+    switch (family) {
+        case FamilyF3D: setupF3D(record); break;
+        case FamilyF3DGE007: setupF3DGE007(record); break;
+        case FamilyF3DPD: setupF3DPD(record); break;
+        case FamilyF3DWaveRace: setupF3DWaveRace(record); break;
+        case FamilyF3DEX: setupF3DEX(record); break;
+        case FamilyF3DEX2: setupF3DEX2(record); break;
+        case FamilyF3DZEX2: setupF3DZEX2(record); break;
+        case FamilyS2DEX: setupS2DEX(record); break;
+        case FamilyS2DEX2: setupS2DEX2(record); break;
+        case FamilyL3DEX2: setupL3DEX2(record); break;
+        default: break;
+    }
+}
+
 void sortGBITable(std::vector<GBISegment>& table) {
     // Stable, so that rows of one size keep their order of building.
     std::stable_sort(table.begin(), table.end(),
@@ -157,6 +174,7 @@ GBI* GBIManager::detect(const std::uint8_t* rdram, std::uint32_t textAddress, st
         // gets the common RDP decoders.
         gbi.family = chosen->family;
         setupConstants(gbi);
+        GBI::setupFamily(gbi, chosen->family);
     }
     gbi.flags = chosen->flagWord();
     gbi.flagNoN = chosen->flagNoN;
@@ -166,7 +184,10 @@ GBI* GBIManager::detect(const std::uint8_t* rdram, std::uint32_t textAddress, st
 
 GBI* GBIManager::getRawRDPGBI() {
     GBI& gbi = gbis[FamilyRawRDP];
-    if (gbi.family == 0) gbi.family = FamilyRawRDP;
+    if (gbi.family == 0) {
+        gbi.family = FamilyRawRDP;
+        GBI::setupFamily(gbi, FamilyRawRDP);
+    }
     return &gbi;
 }
 

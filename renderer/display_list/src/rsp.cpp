@@ -154,7 +154,10 @@ void RSP::setOtherMode(std::uint32_t high, std::uint32_t low) {
 namespace {
 
 std::uint32_t replaceField(std::uint32_t word, std::uint32_t length, std::uint32_t shift, std::uint32_t value) {
-    const std::uint64_t mask = ((std::uint64_t{1} << length) - 1) << shift;
+    // The command fields reach 255: a field of 64 bits or more is all of
+    // the word, and one that starts past bit 63 none of it.
+    const std::uint64_t field = length >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
+    const std::uint64_t mask = shift >= 64 ? 0 : field << shift;
     return static_cast<std::uint32_t>(value | (word & ~mask));
 }
 

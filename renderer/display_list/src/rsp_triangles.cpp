@@ -5,6 +5,7 @@
 // the vertex depth-test markers and the branches on a vertex's depth.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "lumbrix/draw_call.h"
 #include "lumbrix/guest_range.h"
@@ -18,7 +19,15 @@ namespace {
 
 constexpr std::uint32_t depthUpdateBit = 0x20;  // other-mode low word
 
-std::int32_t quarterPixels(float v) { return static_cast<std::int32_t>(v * 4.0f); }
+// Saturating: positions divided by a zero w are infinite or not numbers,
+// which no integer holds (a NaN gives 0).
+std::int32_t quarterPixels(float v) {
+    const float q = v * 4.0f;
+    if (!(q == q)) return 0;
+    if (q >= 2147483520.0f) return INT32_MAX;
+    if (q <= -2147483648.0f) return INT32_MIN;
+    return static_cast<std::int32_t>(q);
+}
 
 }  // namespace
 

@@ -94,4 +94,17 @@ inline bool takes_row_focus(const Rml::Event& event, int32_t row) {
     return !(row == -1 && event.GetType() == "mouseout" && event.GetTargetElement() != event.GetCurrentElement());
 }
 
+// A tab's own "set_cur_config_index" over its own index: exactly one
+// argument (none is refused with std::out_of_range), the focused-row rule,
+// then the index is stored and marked.
+inline void bind_own_config_index(Rml::DataModelConstructor& constructor, int* index) {
+    constructor.BindEventCallback(
+        "set_cur_config_index", [index](Rml::DataModelHandle handle, Rml::Event& event, const Rml::VariantList& arguments) {
+            const int32_t row = static_cast<int32_t>(arguments.at(0).Get<uint64_t>());
+            if (!takes_row_focus(event, row)) return;
+            *index = row;
+            handle.DirtyVariable("cur_config_index");
+        });
+}
+
 }  // namespace velquora::menu

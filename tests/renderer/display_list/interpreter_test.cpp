@@ -167,6 +167,9 @@ protected:
         gbiDataDatabase.push_back({0x800, XXH3_64bits(mem.rdram() + data, 0x800), {h}});
         sortGBITable(gbiTextDatabase);
         sortGBITable(gbiDataDatabase);
+        // A first detection sets the family up, so that its hooks can then
+        // be replaced by counting ones.
+        ASSERT_NE(interpreter.gbiManager.detect(mem.rdram(), text, data), nullptr);
         GBI& family = interpreter.gbiManager.gbis[FamilyF3DEX2];
         family.frameStartHook = countFrameStart;
         family.loadUcodeHook = countLoad;

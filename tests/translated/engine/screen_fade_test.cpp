@@ -49,8 +49,10 @@ protected:
     void SetUp() override {
         ResidentSectionsTest::SetUp();
         // Fakes register into the fresh section registry.
-        camera_start_ = std::make_unique<testbench::RecordingFake>(start_camera_mode_task);
-        camera_stop_ = std::make_unique<testbench::RecordingFake>(stop_camera_mode_task);
+        camera_start_ = std::make_unique<testbench::PatchedEntryFake>(start_camera_mode_task,
+                                                                     velquora::section_11::start_camera_mode_task);
+        camera_stop_ = std::make_unique<testbench::PatchedEntryFake>(stop_camera_mode_task,
+                                                                    velquora::section_11::stop_camera_mode_task);
         frames.boot(pools());
         mem.write_words(task_descriptor, {0x0F00, 7, 0, fade_task_start, 0});
         mem.write_words(object_descriptor, {0x0F01, 0x1000, 0x0000000D, 0});
@@ -96,7 +98,7 @@ protected:
     uint32_t parent = 0;
 
 private:
-    std::unique_ptr<testbench::RecordingFake> camera_start_, camera_stop_;
+    std::unique_ptr<testbench::PatchedEntryFake> camera_start_, camera_stop_;
 };
 
 // k x 255 / D for k = from down to (or up to) `to`.

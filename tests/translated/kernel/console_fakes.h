@@ -350,15 +350,14 @@ struct Fakes {
         register_fake(s6::bzero_address, [](uint8_t* rdram, zephr_context* ctx) {
             for (uint32_t i = 0; i < a1(ctx); ++i) zephr::store_u8(rdram, a0(ctx) + i, 0);
         });
-        // The camera mode tasks the screen fade starts and stops.
-        register_fake(s11::start_camera_mode_task_address,
-                      [](uint8_t*, zephr_context* ctx) { c().note("start_camera_mode_task", a0(ctx)); });
-        register_fake(s11::stop_camera_mode_task_address,
-                      [](uint8_t*, zephr_context* ctx) { c().note("stop_camera_mode_task", a0(ctx)); });
-        register_fake(s11::advance_request_flags_address, [](uint8_t*, zephr_context*) { c().note("latch_frame_requests"); });
-        register_fake(s11::request_game_mode_address, [](uint8_t* rdram, zephr_context* ctx) {
-            c().note("request_game_mode", a0(ctx), a1(ctx), a2(ctx), a3(ctx) | stack(rdram, ctx, 0x10) << 8);
-        });
+        // The camera mode tasks the screen fade starts and stops. They are written and the fade calls them
+        // directly, so their entries are patched to these fakes (once, for the life of the test program).
+        static testbench::PatchedEntryFake start_mode(s11::start_camera_mode_task_address, s11::start_camera_mode_task);
+        static testbench::PatchedEntryFake stop_mode(s11::stop_camera_mode_task_address, s11::stop_camera_mode_task);
+        start_mode.clear_calls();
+        stop_mode.clear_calls();
+        start_mode.on_call([](uint8_t*, zephr_context* ctx) { c().note("start_camera_mode_task", a0(ctx)); });
+        stop_mode.on_call([](uint8_t*, zephr_context* ctx) { c().note("stop_camera_mode_task", a0(ctx)); });
     }
 };
 

@@ -33,6 +33,7 @@ private:
 };
 
 constexpr uint64_t counts_per_ms = 46875;  // the console's 46.875 MHz count
+constexpr uint32_t game_state = 0x801BBBF0;  // the second segment's state record
 
 uint64_t units_between(uint64_t from, uint64_t to, double unit_us) {
     return static_cast<uint64_t>(static_cast<double>((to - from) * 64 / 3000) / unit_us);
@@ -154,16 +155,19 @@ TEST_P(ResolutionSwitchTest, FadesWaitsSixFramesSwitchesThenRequestsTheGameMode)
     EXPECT_EQ(mem.u16(vk::boot::high_resolution), c.flag_after);
     EXPECT_EQ(mem.u32(vk::frame_tasks::record(1) + vk::frame_task::framebuffer), c.framebuffer_1_after);
     EXPECT_EQ(mem.u32(c.state_word), 3u);
-    EXPECT_EQ(console().count("request_game_mode"), 0u);
+    EXPECT_EQ(mem.u8(game_state + 0x17D), 0u) << "no mode requested yet";
     EXPECT_EQ(mem.u16(fr::resolution_request), c.request);
 
+    mem.write_u8(game_state + 0x180, 0x55);
     run_frame();
-    ASSERT_EQ(console().count("request_game_mode"), 1u);
-    const kernel_fakes::Call mode = console().calls("request_game_mode")[0];
-    EXPECT_EQ(mode.a, 23u);
-    EXPECT_EQ(mode.b, 115u);
-    EXPECT_EQ(mode.c, 1u);
-    EXPECT_EQ(mode.d, 6u) << "a3 6 and a fifth argument of 0";
+    // The game's mode request: mode 23, area 115, enter type 1, leave type 6, load kind 0.
+    EXPECT_EQ(mem.u8(game_state + 0x17D), 1u);
+    EXPECT_EQ(mem.u8(game_state + 0x17C), 23u);
+    EXPECT_EQ(mem.u16(game_state + 0x04), 115u);
+    EXPECT_EQ(mem.u8(game_state + 0x165), 1u);
+    EXPECT_EQ(mem.u8(game_state + 0x166), 6u);
+    EXPECT_EQ(mem.u8(game_state + 0x180), 0u);
+    EXPECT_EQ(mem.u8(game_state + 0x17F), 0u) << "class 0";
     EXPECT_EQ(mem.u32(c.state_word), 0u);
     EXPECT_EQ(mem.u16(fr::resolution_request), 0);
     EXPECT_EQ(draw_control(), 1);
@@ -216,6 +220,7 @@ TEST_P(FrameModeTest, PicksTheModeAndRunsDrawsAndSubmitsAsThePendingFramesAllow)
     mem.write_u32(fr::load_accounting, 0x1234);
     mem.write_u16(fr::slot, 1);
     mem.write_u32(fr::slot_words + 8, 0xABCD0001);
+    mem.write_u8(game_state + 0x181, 1);  // a scene change in the last frame
 
     call(s6::run_game_frame_address);
 
@@ -224,7 +229,9 @@ TEST_P(FrameModeTest, PicksTheModeAndRunsDrawsAndSubmitsAsThePendingFramesAllow)
     EXPECT_EQ(mem.u8(fr::mode_in_force), c.mode_after);
     EXPECT_EQ(counter(), c.runs ? 1 : 0);
     EXPECT_EQ(console().count("osContStartReadData"), c.runs ? 1u : 0u);
-    EXPECT_EQ(console().count("latch_frame_requests"), c.runs ? 1u : 0u);
+    // The request flags moved on: last frame's scene change is pending now.
+    EXPECT_EQ(mem.u8(game_state + 0x182), c.runs ? 1u : 0u);
+    EXPECT_EQ(mem.u8(game_state + 0x181), c.runs ? 0u : 1u);
     EXPECT_EQ(drawn_into(1), c.runs) << "drawn into slot 1's block";
     EXPECT_FALSE(drawn_into(0));
     EXPECT_EQ(gfx_queue_count(), c.submits ? 1 : 0);
@@ -249,9 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RunGameFrameTest, DrawControlTwoRunsEverythingButDrawingAndSubmission) {
     mem.write_u16(fr::draw_control, 2);
+    mem.write_u8(game_state + 0x186, 1);  // a subscene change in the last frame
     call(s6::run_game_frame_address);
     EXPECT_EQ(console().count("osContStartReadData"), 1u);
-    EXPECT_EQ(console().count("latch_frame_requests"), 1u);
+    EXPECT_EQ(mem.u8(game_state + 0x187), 1u) << "the request flags moved on";
+    EXPECT_EQ(mem.u8(game_state + 0x186), 0u);
     EXPECT_FALSE(drawn_into(0));
     EXPECT_EQ(gfx_queue_count(), 0);
     EXPECT_EQ(mem.s16(fr::slot), 0);

@@ -602,30 +602,20 @@ TEST_P(Roll, ZeroWhileOrbitingOtherwiseTheGamesRoll) {
     const RollCase& c = GetParam();
     if (c.switch_name) set_switch(c.switch_name);
     if (c.engage) stick(1.0f, 0.0f);
-    mem.write_u32(camera + 0x48, 0x11111111);
-    mem.write_u32(camera + 0x4C, 0x22222222);
-    mem.write_f32(camera + 0x50, 0.75f);
-    testbench::RecordingFake roll(velquora::section_11::camera_roll_from_up_vector_address);
-    roll.on_call([&](uint8_t* r, zephr_context* x) {
-        zephr::store_s16(r, zephr::load_u32(r, static_cast<uint32_t>(x->r29) + 0x14), c.game_roll);
-    });
+    // The view looks from +x back to the origin, level (yaw 4096, pitch 0): the
+    // game's roll r of that view is the up vector (0, cos r, -sin r).
+    const double r = c.game_roll / testbench::angle_units_per_radian;
+    mem.write_f32(camera + 0x48, 0.0f);
+    mem.write_f32(camera + 0x4C, static_cast<float>(std::cos(r)));
+    mem.write_f32(camera + 0x50, static_cast<float>(-std::sin(r)));
+    mem.write_u16(roll_out, 0x7777);
     clock.advance_us(50000);
     const auto result = testbench::call_guest(rdram(), &ctx, game_camera_roll, {roll_out});
     EXPECT_EQ(engaged(), c.engage);
     EXPECT_EQ(result.v0, static_cast<uint64_t>(static_cast<int64_t>(c.result)));
     EXPECT_EQ(mem.s32(cam::last_roll), c.result);
-    ASSERT_EQ(roll.calls().size(), c.game_asked ? 1u : 0u);
-    if (c.game_asked) {
-        const auto& call = roll.calls()[0];
-        EXPECT_EQ(call.a0, 4096u);  // the view looks from +x back to the origin, level
-        EXPECT_EQ(call.a1, 0u);
-        EXPECT_EQ(call.a2, 0x11111111u);
-        EXPECT_EQ(call.a3, 0x22222222u);
-        EXPECT_EQ(call.stack[0], 0x3F400000u);
-        EXPECT_EQ(call.stack[1], roll_out);
-    } else {
-        EXPECT_EQ(mem.s16(roll_out), 0);
-    }
+    // The game's routine leaves the roll 0..8191 in the slot; while orbiting the slot gets 0.
+    EXPECT_EQ(mem.s16(roll_out), c.game_asked ? c.game_roll : 0);
     EXPECT_EQ(ctx.r29, zephr::guest_address(testbench::GuestTest::initial_sp));
 }
 
@@ -635,7 +625,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RollCase{"OrbitingWithoutRollFix", true, "VQ_CAM_NO_ROLL_FIX", 0x0400, 0x0400, true},
                       RollCase{"Released", false, nullptr, 0x0400, 0x0400, true},
                       RollCase{"Bit12Wraps", false, nullptr, 0x1800, -0x800, true},
-                      RollCase{"JustBelowBit12", false, nullptr, 0x0FFF, 0x0FFF, true}),
+                      RollCase{"Bit12AloneWraps", false, nullptr, 0x1000, -0x1000, true},
+                      RollCase{"BelowBit12", false, nullptr, 0x0C00, 0x0C00, true}),
     [](const ::testing::TestParamInfo<RollCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Camera, WithoutACameraRecordTheRollIsZero) {

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "state_fixture.h"
+#include "testbench/game_heap.h"
+#include "velquora/section_011.h"
 
 namespace state_test {
 namespace {
@@ -24,15 +26,9 @@ protected:
     void SetUp() override {
         StateTest::SetUp();
         for (uint32_t slot = 0; slot < 256; ++slot) mem.write_words(resource_table + 8 * slot, {0xFFFF0000, 0});
-        // The contract of request_game_mode: the request's fields, unless one is pending.
-        request_ = std::make_unique<testbench::RecordingFake>(0x8012FE50);
-        request_->on_call([this](uint8_t*, zephr_context* c) {
-            mem.write_u16(game_state + 0x04, static_cast<uint16_t>(c->r5));
-            mem.write_u8(game_state + 0x17C, static_cast<uint8_t>(c->r4));
-            mem.write_u8(game_state + 0x17D, 1);
-            c->r2 = 1;
-        });
-        ensure_ = std::make_unique<testbench::RecordingFake>(0x80125808);
+        // The game's request_game_mode and load_file_step run; a heap with no
+        // room makes a file that is not resident fail to load (0, try again).
+        testbench::init_game_heap(rdram(), &ctx, 0x80300000, 32);
         // The captions: "%%" prints no glyph but places the line; the blank is empty.
         for (uint32_t s : {0x801909F0u, 0x801909FCu}) mem.write_u32(s, 0x25250000);
         mem.write_u32(0x80190A08, 0);
@@ -55,7 +51,7 @@ protected:
                 {0x800CBAB4, 0x24}};
     }
     testbench::CallResult playback() { return call(0x80151DA4, {out}, playback_ranges()); }
-    std::unique_ptr<testbench::RecordingFake> request_, ensure_;
+    bool mode_requested() const { return mem.u8(game_state + 0x17D) != 0; }
 };
 
 struct SetterCase {
@@ -105,18 +101,14 @@ TEST_F(PlayModes, TheScriptIsReadyOnceItsFileIsResident) {
     mem.write_words(0x80183378, {0x00550066, 0x00770088});  // secondary ids
     mem.write_u8(play_a, 1);
     EXPECT_EQ(call(0x80151C6C, {}, {}).v0_u32(), 0u) << "no demo in play mode a 1";
-    EXPECT_TRUE(ensure_->calls().empty());
     mem.write_u8(play_a, 2);
     mem.write_u8(demo_index, 1);
-    // The file loads over two frames: resident after the second request.
-    ensure_->on_call([this](uint8_t*, zephr_context*) {
-        if (ensure_->calls().size() == 2) resident(3, 0x22, 0x00260000);
-    });
-    EXPECT_EQ(call(0x80151C6C, {}, {{game_state, 0x1158}, {resource_table, 0x800}}).v0_u32(), 0u);
+    // File 0x22 cannot load yet; resident before the second request.
+    EXPECT_EQ(call(0x80151C6C, {}, {{game_state, 0x1158}, {resource_table, 0x800}, {0x8008D574, 4}}).v0_u32(), 0u);
     EXPECT_EQ(mem.u32(script_word), 0u);
+    resident(3, 0x22, 0x00260000);
     EXPECT_EQ(call(0x80151C6C, {}, {{game_state, 0x1158}, {resource_table, 0x800}}).v0_u32(), 1u);
     EXPECT_EQ(mem.u32(script_word), 0x80260000u);
-    EXPECT_EQ(ensure_->calls().at(0).a0, 0x22u);
     EXPECT_EQ(call(0x80151D80, {}, {}).v0_u32(), 1u);
 
     // Play mode a 4 needs the secondary file first.
@@ -166,13 +158,12 @@ TEST_F(PlayModes, CommandZeroRestartsAtRecordOneInTheSameCall) {
 TEST_F(PlayModes, CommandOneEndsTheDemo) {
     write_records({{0x0C00, 1, 0}, {0x0033, 0, 0}});
     playback();
-    ASSERT_EQ(request_->calls().size(), 1u);
-    const auto& r = request_->calls()[0];
-    EXPECT_EQ(r.a0, 2u);
-    EXPECT_EQ(r.a1, 115u);
-    EXPECT_EQ(r.a2, 1u);
-    EXPECT_EQ(r.a3, 1u);
-    EXPECT_EQ(r.stack[0], 2u);
+    ASSERT_TRUE(mode_requested());
+    EXPECT_EQ(mem.u8(game_state + 0x17C), 2u);
+    EXPECT_EQ(mem.u16(game_state + 0x04), 115u);
+    EXPECT_EQ(mem.u8(game_state + 0x165), 1u);
+    EXPECT_EQ(mem.u8(game_state + 0x166), 1u);
+    EXPECT_EQ(mem.u8(game_state + 0x180), 2u);
     EXPECT_EQ(mem.u16(game_state + 0x04), 115);
     EXPECT_EQ(mem.u16(game_state + 0x02), 1);
     EXPECT_EQ(mem.u16(out + 2), 0x0033);
@@ -189,9 +180,10 @@ protected:
         mem.write_u32(player + 0x2C, player_record);
         mem.write_u32(game_state + 0xE8, camera);
         mem.write_u32(camera + 0x2C, camera_record);
-        up_ = std::make_unique<testbench::RecordingFake>(0x8011A148);
-        // The camera system behind the port's camera routines is not written yet.
-        roll_ = std::make_unique<testbench::RecordingFake>(0x8011A06C);
+        // The camera's up-vector routines are written and called directly: their entries are patched to the fakes.
+        up_ = std::make_unique<testbench::PatchedEntryFake>(0x8011A148, velquora::section_11::camera_up_from_angles);
+        roll_ = std::make_unique<testbench::PatchedEntryFake>(0x8011A06C,
+                                                              velquora::section_11::camera_roll_from_up_vector);
         // Command 2 at record 0: yaw bytes 0x34, 0x12; player x 401, z -81;
         // target x bytes (0x10, 0x02); eye x 120, z -40; target z bytes (0xF0, 0xFF).
         mem.write_u16(script + 0, 0x0C00);
@@ -206,7 +198,7 @@ protected:
         mem.write_u16(script + 18, 0x0044);
         mem.write_u32(script_word, script);
     }
-    std::unique_ptr<testbench::RecordingFake> up_, roll_;
+    std::unique_ptr<testbench::PatchedEntryFake> up_, roll_;
 };
 
 TEST_F(Placement, CommandTwoPlacesThePlayerAndTheCameraInFortieths) {
@@ -289,15 +281,15 @@ TEST_F(PlayModes, APressOfAbzOrStartEndsTheDemoUnlessInputIsBlocked) {
     write_records({{0, 0, 0}, {0, 0, 0}});
     mem.write_u16(controller0 + 4, 0x0800);  // not A, B, Z or START
     playback();
-    EXPECT_TRUE(request_->calls().empty());
+    EXPECT_FALSE(mode_requested());
     mem.write_u16(controller0 + 4, 0x1000);
     mem.write_u8(game_state + 0x15D, 0x80);  // the fade holds the input
     playback();
-    EXPECT_TRUE(request_->calls().empty());
+    EXPECT_FALSE(mode_requested());
     mem.write_u8(game_state + 0x15D, 0);
     mem.write_u8(0x800CBAD4, 0);
     playback();
-    ASSERT_EQ(request_->calls().size(), 1u);
+    ASSERT_TRUE(mode_requested());
     EXPECT_EQ(mem.u16(game_state + 0x04), 115);
     EXPECT_EQ(mem.u8(0x800CBAD4), 1) << "sound 10 queued";
     EXPECT_EQ(mem.u32(0x800CBAB4), 10u);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "action_fixture.h"
+#include "velquora/section_011.h"
 
 namespace field_test {
 namespace {
@@ -22,7 +23,7 @@ class CameraMoves : public FieldTaskTest {
 protected:
     void SetUp() override {
         FieldTaskTest::SetUp();
-        goal_ = std::make_unique<testbench::RecordingFake>(set_camera_goal);
+        goal_ = std::make_unique<testbench::PatchedEntryFake>(set_camera_goal, velquora::section_11::set_camera_goal);
         set_camera(0.0f, 5.0f, 10.0f, 0.0f, 0.0f, 0.0f);
     }
     void set_camera(float ex, float ey, float ez, float tx, float ty, float tz) {
@@ -58,7 +59,7 @@ protected:
     testbench::RecordingFake& goal() { return *goal_; }
 
 private:
-    std::unique_ptr<testbench::RecordingFake> goal_;
+    std::unique_ptr<testbench::PatchedEntryFake> goal_;
 };
 
 class MoveTowardGoal : public CameraMoves, public ::testing::WithParamInterface<int> {};

@@ -131,22 +131,37 @@ struct OwnerRow {
 };
 class OwnerEnd : public EffectTasks, public ::testing::WithParamInterface<OwnerRow> {};
 
+// Files 426..431 in the loaded-file list with two references each, so that
+// a release (the game's release_resource_id) shows as one less.
+constexpr uint32_t loaded_ids = 0x8008E7C0, loaded_counts = 0x8008E9C0, loaded_count = 0x8008D5AC;
+void resident_with_two_references(testbench::GuestMemory& mem) {
+    for (uint32_t i = 0; i < 6; ++i) {
+        mem.write_u16(loaded_ids + 2 * i, static_cast<uint16_t>(426 + i));
+        mem.write_u16(loaded_counts + 2 * i, 2);
+    }
+    mem.write_u16(loaded_count, 6);
+}
+std::vector<int16_t> references(const testbench::GuestMemory& mem) {
+    std::vector<int16_t> counts;
+    for (uint32_t i = 0; i < 6; ++i) counts.push_back(static_cast<int16_t>(mem.u16(loaded_counts + 2 * i)));
+    return counts;
+}
+
 TEST_P(OwnerEnd, EndsOnceTheFinishedCountPassesTheSpawnedByTheStopRequest) {
     const auto row = GetParam();
     const uint32_t root = start_task_core();
     const uint32_t before = free_tasks();
-    testbench::RecordingFake release(0x80126E88);
+    resident_with_two_references(mem);
     mem.write_u16(owner + 0x4C, row.finished);
     mem.write_u16(owner + 0x4E, row.spawned);
     call(end_owner, {root});
     if (row.ends) {
-        ASSERT_EQ(release.calls().size(), 5u);
-        const uint32_t ids[5] = {426, 427, 428, 429, 431};
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(release.calls()[i].a0, ids[i]);
+        // One reference of 426, 427, 428, 429 and 431 released, 430 kept.
+        EXPECT_EQ(references(mem), (std::vector<int16_t>{1, 1, 1, 1, 2, 1}));
         EXPECT_EQ(free_tasks(), before + 1) << "the task is destroyed";
         EXPECT_EQ(mem.u32(owner_word), 0u);
     } else {
-        EXPECT_EQ(release.calls().size(), 0u);
+        EXPECT_EQ(references(mem), (std::vector<int16_t>{2, 2, 2, 2, 2, 2}));
         EXPECT_EQ(free_tasks(), before);
         EXPECT_EQ(mem.u32(owner_word), owner);
     }
@@ -158,11 +173,11 @@ INSTANTIATE_TEST_SUITE_P(Counts, OwnerEnd,
 
 TEST_F(EffectTasks, TheOwnersEndKeepsTheResourcesWhenTheCombatantRecordsCount) {
     const uint32_t root = start_task_core();
-    testbench::RecordingFake release(0x80126E88);
+    resident_with_two_references(mem);
     mem.write_u8(game_state + 0x3A0, 1);
     mem.write_u16(owner + 0x4C, 0x8002);
     call(end_owner, {root});
-    EXPECT_EQ(release.calls().size(), 0u);
+    EXPECT_EQ(references(mem), (std::vector<int16_t>{2, 2, 2, 2, 2, 2}));
     EXPECT_EQ(mem.u32(owner_word), 0u);
 }
 

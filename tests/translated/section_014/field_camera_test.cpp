@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "action_fixture.h"
+#include "velquora/section_011.h"
 
 namespace field_test {
 namespace {
@@ -38,8 +39,8 @@ class FieldCameraTest : public FieldTaskTest {
 protected:
     void SetUp() override {
         FieldTaskTest::SetUp();
-        goal_ = std::make_unique<testbench::RecordingFake>(0x8011AAF4);
-        code_ = std::make_unique<testbench::RecordingFake>(0x8011B260);
+        goal_ = std::make_unique<testbench::PatchedEntryFake>(0x8011AAF4, velquora::section_11::set_camera_goal);
+        code_ = std::make_unique<testbench::PatchedEntryFake>(0x8011B260, velquora::section_11::get_camera_state_code);
         cast1_ = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{14, 0x801C5A1C});
         goal().script_returns({}, 1);
         cast1().on_call([this](uint8_t*, zephr_context* c) { answer_cast(c); });
@@ -138,7 +139,8 @@ protected:
 
 private:
     size_t next_answer_ = 0;
-    std::unique_ptr<testbench::RecordingFake> goal_, code_, cast1_;
+    std::unique_ptr<testbench::PatchedEntryFake> goal_, code_;
+    std::unique_ptr<testbench::RecordingFake> cast1_;
 };
 
 // ---- the entry ------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "testbench/game_heap.h"
 #include "velquora/kernel/task_records.h"
 #include "velquora/section_006.h"
+#include "velquora/section_011.h"
 
 namespace field_test {
 namespace {
@@ -70,7 +71,7 @@ TEST_F(PlayerServices, TheDrawMaskGoesOnEveryModelObjectAndNoneForAnEmptyModel) 
 }
 
 TEST_F(PlayerServices, LeavingTheLitViewStopsCameraModeSixtyFourAndClearsTheFirstAndLastRenderWords) {
-    testbench::RecordingFake stop(0x801170DC);
+    testbench::PatchedEntryFake stop(0x801170DC, velquora::section_11::stop_camera_mode_task);
     const uint32_t list = s->object_array;
     const uint32_t last_record = 0x80312000;
     mem.write_u32(list, s->object);

@@ -101,11 +101,16 @@ protected:
     }
     static inline const uint8_t* base = nullptr;
     static inline bool with_game_thread_ = false;
+    static inline bool through_entry_chain_ = false;
+    static constexpr uint32_t entry_task = 0x80790800;  // a bare task record
 
 private:
     static void driver_main(uint8_t* rdram_base, zephr_context* ctx) {
         testbench::call_guest(rdram_base, ctx, s6::scheduler_init_address, {scheduler, 9u, 1u});
-        testbench::call_guest(rdram_base, ctx, 0x800201D0);  // start_sound_driver
+        if (through_entry_chain_)  // the first state of the game's first root task
+            testbench::call_guest(rdram_base, ctx, 0x80107830, {entry_task, 0x8008DA88u});
+        else
+            testbench::call_guest(rdram_base, ctx, 0x800201D0);  // start_sound_driver
         if (with_game_thread_) {
             vantrel::osCreateThread(rdram_base, game_thread, 3, game_entry, 0, game_stack_top, 10);
             vantrel::osStartThread(rdram_base, game_thread);
@@ -131,6 +136,18 @@ private:
         }
     }
 };
+
+TEST_F(SoundThreadTest, TheEntryChainsFirstStateStartsTheSoundDriverAndMovesOn) {
+    zephr::map_rom_range(velquora::section_11::rom, static_cast<int32_t>(velquora::section_11::link_address),
+                         velquora::section_11::size);
+    through_entry_chain_ = true;
+    start();
+    through_entry_chain_ = false;
+    run_frames(2);
+    finish();
+    EXPECT_EQ(mem.s32(setup::thread + vantrel::os_thread::id), 5);
+    EXPECT_EQ(mem.u32(entry_task + 0x1C), 0x80107864u);  // entry_reset_resources next
+}
 
 TEST_F(SoundThreadTest, StartingGivesOneSoundThreadAndOneSynthesizer) {
     start();

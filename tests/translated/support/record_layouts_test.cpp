@@ -15,7 +15,9 @@
 #include "velquora/kernel/file_records.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/kernel/task_records.h"
+#include "velquora/section11/camera_records.h"
 #include "velquora/section11/collision_records.h"
+#include "velquora/section11/mode_records.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section11/pak_screen_records.h"
 #include "velquora/section11/placement_records.h"
@@ -43,6 +45,66 @@ class RecordLayout : public ::testing::TestWithParam<LayoutRow> {};
 TEST_P(RecordLayout, TheHeaderConstantIsTheRecordsOffset) {
     EXPECT_EQ(GetParam().header, GetParam().expected) << GetParam().field;
 }
+
+namespace vcam = velquora::section11::camera;
+const LayoutRow kCameraRows[] = {
+    {"record::fov", vcam::record::fov, 0x1C},
+    {"record::aspect", vcam::record::aspect, 0x20},
+    {"record::near_plane", vcam::record::near_plane, 0x24},
+    {"record::far_plane", vcam::record::far_plane, 0x28},
+    {"record::eye", vcam::record::eye, 0x30},
+    {"record::target", vcam::record::target, 0x3C},
+    {"record::up", vcam::record::up, 0x48},
+    {"record::size", vcam::record::size, 0x5C},
+    {"block::zone_task", vcam::block::zone_task, 0x248},
+    {"block::mode_task", vcam::block::mode_task, 0x24C},
+    {"block::main_task", vcam::block::main_task, 0x250},
+    {"block::zone_bytes", vcam::block::zone_bytes, 0x254},
+    {"block::mode_objects", vcam::block::mode_objects, 0x258},
+    {"block::own_request_off", vcam::block::own_request_off, 0x298},
+    {"block::swing_settled", vcam::block::swing_settled, 0x299},
+    {"block::current_mode", vcam::block::current_mode, 0x29A},
+    {"block::near_plane", vcam::block::near_plane, 0x29C},
+    {"block::far_plane", vcam::block::far_plane, 0x2A0},
+    {"block::follow_request", vcam::block::follow_request, 0x2AC},
+    {"block::goal_active", vcam::block::goal_active, 0x2AD},
+    {"block::requested_mode", vcam::block::requested_mode, 0x2AE},
+    {"block::goal_owner", vcam::block::goal_owner, 0x2B0},
+    {"block::owner_waiting", vcam::block::owner_waiting, 0x2B4},
+    {"block::goal_kind", vcam::block::goal_kind, 0x2B5},
+    {"block::eye_speed", vcam::block::eye_speed, 0x2B8},
+    {"block::eye_x", vcam::block::eye_x, 0x2BC},
+    {"block::eye_y", vcam::block::eye_y, 0x2C8},
+    {"block::eye_z", vcam::block::eye_z, 0x2D4},
+    {"block::target_speed", vcam::block::target_speed, 0x2E0},
+    {"block::target_x", vcam::block::target_x, 0x2E4},
+    {"block::target_y", vcam::block::target_y, 0x2F0},
+    {"block::target_z", vcam::block::target_z, 0x2FC},
+    {"block::fov_speed", vcam::block::fov_speed, 0x308},
+    {"block::fov", vcam::block::fov, 0x30C},
+    {"block::roll_step", vcam::block::roll_step, 0x318},
+    {"block::roll", vcam::block::roll, 0x31A},
+    {"block::height_level_offset", vcam::block::height_level_offset, 0x320},
+    {"block::frame_height_offset", vcam::block::frame_height_offset, 0x324},
+    {"block::view_heading", vcam::block::view_heading, 0x232},
+    {"block::heading_hold", vcam::block::heading_hold, 0x234},
+    {"zone::centre", vcam::zone::centre, 0x00},
+    {"zone::radius", vcam::zone::radius, 0x0C},
+    {"zone::half_height", vcam::zone::half_height, 0x10},
+    {"zone::preset", vcam::zone::preset, 0x14},
+    {"zone::type", vcam::zone::type, 0x18},
+    {"zone::disabled", vcam::zone::disabled, 0x19},
+    {"preset::zone_id", vcam::preset::zone_id, 0x00},
+    {"preset::mode", vcam::preset::mode, 0x01},
+    {"preset::kind", vcam::preset::kind, 0x02},
+    {"preset::eye_speed", vcam::preset::eye_speed, 0x04},
+    {"preset::eye", vcam::preset::eye, 0x08},
+    {"preset::target_speed", vcam::preset::target_speed, 0x14},
+    {"preset::target", vcam::preset::target, 0x18},
+    {"preset::fov_speed", vcam::preset::fov_speed, 0x24},
+    {"preset::fov", vcam::preset::fov, 0x28},
+};
+INSTANTIATE_TEST_SUITE_P(Camera, RecordLayout, ::testing::ValuesIn(kCameraRows));
 
 namespace vd = velquora::drawing;
 const LayoutRow kDrawingRows[] = {
@@ -1417,6 +1479,87 @@ const LayoutRow kCollisionRows[] = {
     {"tilt_general_threshold", velquora::globals::tilt_general_threshold, 0x8018D6D0},
 };
 INSTANTIATE_TEST_SUITE_P(Collision, RecordLayout, ::testing::ValuesIn(kCollisionRows));
+
+namespace md = velquora::section11;
+const LayoutRow kModeRows[] = {
+    {"background_loader::address", md::background_loader::address, 0x8008D550},
+    {"background_loader::open", md::background_loader::open, 0x00},
+    {"background_loader::script_position", md::background_loader::script_position, 0x04},
+    {"background_loader::destination", md::background_loader::destination, 0x08},
+    {"background_loader::bank_substep", md::background_loader::bank_substep, 0x0C},
+    {"background_loader::transfer_started", md::background_loader::transfer_started, 0x0D},
+    {"background_loader::transfer_words", md::background_loader::transfer_words, 0x10},
+    {"background_loader::file_stage", md::background_loader::file_stage, 0x20},
+    {"background_loader::script_resume", md::background_loader::script_resume, 0x21},
+    {"background_loader::file_destination", md::background_loader::file_destination, 0x24},
+    {"background_loader::byte_28", md::background_loader::byte_28, 0x28},
+    {"background_loader::step_limit", md::background_loader::step_limit, 0x2C},
+    {"background_loader::frame_bytes", md::background_loader::frame_bytes, 0x30},
+    {"background_loader::byte_4c", md::background_loader::byte_4c, 0x4C},
+    {"background_loader::into_load_area", md::background_loader::into_load_area, 0x5F},
+    {"background_loader::frame_budget", md::background_loader::frame_budget, 0x3000},
+    {"background_loader::last_file_id", md::background_loader::last_file_id, 624},
+    {"scene_record::first_list", md::scene_record::first_list, 0x00},
+    {"scene_record::second_offset", md::scene_record::second_offset, 0x04},
+    {"scene_record::second_resource", md::scene_record::second_resource, 0x08},
+    {"scene_record::script", md::scene_record::script, 0x0C},
+    {"spawn_record::size", md::spawn_record::size, 32},
+    {"spawn_record::spawn_type", md::spawn_record::spawn_type, 0x00},
+    {"spawn_record::task_type", md::spawn_record::task_type, 0x02},
+    {"spawn_record::layer", md::spawn_record::layer, 0x04},
+    {"spawn_record::x", md::spawn_record::x, 0x06},
+    {"spawn_record::y", md::spawn_record::y, 0x08},
+    {"spawn_record::z", md::spawn_record::z, 0x0A},
+    {"spawn_record::yaw", md::spawn_record::yaw, 0x0C},
+    {"spawn_record::variant_mask", md::spawn_record::variant_mask, 0x1C},
+    {"spawn_record::subscene_mask", md::spawn_record::subscene_mask, 0x1E},
+    {"spawned_task::work_flags", md::spawned_task::work_flags, 0x2C},
+    {"spawned_task::serial", md::spawned_task::serial, 0x35},
+    {"spawned_task::type", md::spawned_task::type, 0x36},
+    {"spawned_task::spawn_record", md::spawned_task::spawn_record, 0x38},
+    {"spawned_task::subscene_mask", md::spawned_task::subscene_mask, 0x72},
+    {"spawned_task::retire_handler", md::spawned_task::retire_handler, 0x8C},
+    {"spawned_task::countdown", md::spawned_task::countdown, 0x90},
+    {"pak_directory::address", md::pak_directory::address, 0x801BB610},
+    {"pak_directory::size", md::pak_directory::size, 0x4B2},
+    {"pak_directory::status", md::pak_directory::status, 0x200},
+    {"pak_directory::free_pages", md::pak_directory::free_pages, 0x201},
+    {"pak_directory::names", md::pak_directory::names, 0x202},
+    {"pak_directory::name_stride", md::pak_directory::name_stride, 33},
+    {"pak_directory::extensions", md::pak_directory::extensions, 0x412},
+    {"pak_directory::extension_stride", md::pak_directory::extension_stride, 9},
+    {"pak_directory::pages", md::pak_directory::pages, 0x4A2},
+    {"mode_state::requested_mode", md::mode_state::requested_mode, 0x17C},
+    {"mode_state::request_pending", md::mode_state::request_pending, 0x17D},
+    {"mode_state::state_number", md::mode_state::state_number, 0x17E},
+    {"mode_state::mode_class", md::mode_state::mode_class, 0x17F},
+    {"mode_state::load_kind", md::mode_state::load_kind, 0x180},
+    {"mode_state::scene_change_now", md::mode_state::scene_change_now, 0x181},
+    {"mode_state::scene_change_pending", md::mode_state::scene_change_pending, 0x182},
+    {"mode_state::subscene_value", md::mode_state::subscene_value, 0x184},
+    {"mode_state::subscene_change_now", md::mode_state::subscene_change_now, 0x186},
+    {"mode_state::subscene_change_pending", md::mode_state::subscene_change_pending, 0x187},
+    {"mode_state::load_owner", md::mode_state::load_owner, 0x188},
+    {"mode_state::next_scene_mask", md::mode_state::next_scene_mask, 0x18C},
+    {"mode_state::spawn_parent", md::mode_state::spawn_parent, 0x3C},
+    {"mode_state::spawn_serial", md::mode_state::spawn_serial, 0x104},
+    {"mode_state::enter_transition", md::mode_state::enter_transition, 0x165},
+    {"mode_state::leave_transition", md::mode_state::leave_transition, 0x166},
+    {"mode_state::last_scene_mask", md::mode_state::last_scene_mask, 0x1114},
+    {"mode_state::shake_active", md::mode_state::shake_active, 0x112C},
+    {"mode_state::shake_amplitude", md::mode_state::shake_amplitude, 0x1130},
+    {"mode_state::shake_frames", md::mode_state::shake_frames, 0x1138},
+    {"mode_state::shake_decay", md::mode_state::shake_decay, 0x1144},
+    {"mode_state::shake_threshold", md::mode_state::shake_threshold, 0x1148},
+    {"mode_state::shake_offset", md::mode_state::shake_offset, 0x324},
+    {"scene_table", velquora::globals::scene_table, 0x80175490},
+    {"spawn_descriptor_table", velquora::globals::spawn_descriptor_table, 0x801760C0},
+    {"area_scene_kinds", velquora::globals::area_scene_kinds, 0x80175940},
+    {"start_hold_counter", velquora::globals::start_hold_counter, 0x801BB600},
+    {"pak_screen_redraw", velquora::globals::pak_screen_redraw, 0x801BBAC4},
+    {"shake_stop_level", velquora::globals::shake_stop_level, 0x8018D670},
+};
+INSTANTIATE_TEST_SUITE_P(Modes, RecordLayout, ::testing::ValuesIn(kModeRows));
 
 // The record ends right before the words that follow it, and side B follows side A.
 TEST(GameStateLayout, TheRecordEndsBeforeTheFrameWordsAndTheCombatantsAreAdjacent) {

@@ -140,6 +140,9 @@ public:
     std::vector<FramebufferOperation> pendingFramebufferOperations;
     std::vector<std::uint32_t> pendingDiscardAddresses;
     std::vector<const void*> displayListStack;
+    // The second words of the last G_RDPHALF_1 and G_RDPHALF_2 commands.
+    std::uint32_t rdpHalf1 = 0;
+    std::uint32_t rdpHalf2 = 0;
     std::vector<Framebuffer*> changedFramebuffers;
     std::vector<std::uint64_t> evictedTextures;
 

@@ -101,6 +101,23 @@ struct GBI {
     std::uint8_t flagH() const { return static_cast<std::uint8_t>(flags >> 24); }
     // The constant's value; a missing one reads as 0 and is added as 0.
     std::uint32_t constant(GBIConstant id) { return constants[static_cast<std::uint32_t>(id)]; }
+
+    // The RDP's own commands, at their display-list opcodes (0xC0 to 0xFF)
+    // or, for raw RDP buffers, at the opcode less 0xC0 with the raw
+    // triangles at 0x08 to 0x0F. The family set-ups run after it.
+    static void setupRDPCommands(GBI& record, bool displayListNumbering);
+    static void setupF3D(GBI& record);
+    static void setupF3DGE007(GBI& record);
+    static void setupF3DPD(GBI& record);
+    static void setupF3DWaveRace(GBI& record);
+    static void setupF3DEX(GBI& record);
+    static void setupF3DEX2(GBI& record);
+    static void setupF3DZEX2(GBI& record);
+    static void setupL3DEX2(GBI& record);
+    static void setupS2DEX(GBI& record);
+    static void setupS2DEX2(GBI& record);
+    // The common decoders, then the family's own (none for family 0).
+    static void setupFamily(GBI& record, std::uint32_t family);
 };
 
 class GBIManager {

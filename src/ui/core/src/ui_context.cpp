@@ -225,13 +225,23 @@ void destroy_context(ContextId id) {
 void destroy_all_contexts() {
     hide_all_contexts();
     ContextTable& t = table();
-    std::lock_guard lock(t.mutex);
-    // Runs at UI shut-down, after the present thread stopped: it takes each
-    // context's lock while holding the table lock, the reverse of the usual
-    // order, which is safe only while no other thread has one open.
+    // Runs at UI shut-down, after the present thread stopped, while no other
+    // thread has a context open. Each context's lock is taken with the table
+    // lock released, in the usual order, and the records stay where they are
+    // until the end.
     assert(g_open_count.load() == 0);
-    for (uint32_t key : t.records.keys()) {
-        ContextRecord* record = t.records.find(key);
+    std::vector<uint32_t> keys;
+    {
+        std::lock_guard lock(t.mutex);
+        keys = t.records.keys();
+    }
+    for (uint32_t key : keys) {
+        ContextRecord* record = nullptr;
+        {
+            std::lock_guard lock(t.mutex);
+            record = t.records.find(key);
+        }
+        if (!record) continue;
         record->mutex.lock();
         set_opened(record, ContextId{key});
         ContextId{key}.clear_resources();
@@ -239,6 +249,7 @@ void destroy_all_contexts() {
         set_opened(nullptr, no_context);
         record->mutex.unlock();
     }
+    std::lock_guard lock(t.mutex);
     t.records.clear();
     t.documents.clear();
 }

@@ -28,22 +28,6 @@ std::unique_ptr<UIState>& state_slot() {
     return state;
 }
 
-// Closes the calling thread's open context for the lifetime of the scope
-// and reopens it on every way out: show and hide take the UI mutex, which
-// comes before any context's lock.
-class ReopenAfter {
-public:
-    ReopenAfter() : previous_(try_close_current_context()) {}
-    ~ReopenAfter() {
-        if (previous_ != no_context) previous_.open();
-    }
-    ReopenAfter(const ReopenAfter&) = delete;
-    ReopenAfter& operator=(const ReopenAfter&) = delete;
-
-private:
-    ContextId previous_;
-};
-
 }  // namespace
 
 std::recursive_mutex& ui_mutex() {
@@ -60,7 +44,7 @@ std::unique_ptr<UIState> install_ui_state(std::unique_ptr<UIState> state) {
 }
 
 void show_context(ContextId id) {
-    ReopenAfter reopen;
+    ContextSetAside reopen;
     std::lock_guard lock(ui_mutex());
     UIState* state = ui_state();
     if (!state) return;
@@ -75,7 +59,7 @@ void show_context(ContextId id) {
 }
 
 void hide_context(ContextId id) {
-    ReopenAfter reopen;
+    ContextSetAside reopen;
     std::lock_guard lock(ui_mutex());
     UIState* state = ui_state();
     if (!state) return;

@@ -78,6 +78,18 @@ protected:
     Rml::Context* context = nullptr;
 };
 
+// The texts of an element's children, with a line break for each "br".
+inline std::string shown_text(const zephrui::Element* element) {
+    std::string text;
+    const Rml::Element* base = element->get_base();
+    for (int i = 0; i < base->GetNumChildren(); ++i) {
+        const Rml::Element* child = base->GetChild(i);
+        if (const auto* node = dynamic_cast<const Rml::ElementText*>(child)) text += node->GetText();
+        else if (child->GetTagName() == "br") text += "\n";
+    }
+    return text;
+}
+
 // An element that keeps the events it handles.
 class RecordingElement : public zephrui::Element {
 public:

@@ -48,6 +48,7 @@
 #include "testbench/resident_sections.h"
 #include "testbench/section_stand_ins.h"
 #include "zephr/context.h"
+#include "velquora/section_011.h"
 
 namespace section17_rig {
 
@@ -195,9 +196,9 @@ public:
     testbench::RecordingFake start_combatant{testbench::SectionAddress{14, 0x801CC9B0}};
     testbench::RecordingFake reset_combatant{testbench::SectionAddress{14, 0x801C89D8}};
     testbench::RecordingFake spot_is_clear{testbench::SectionAddress{14, 0x801C7B18}};
-    testbench::RecordingFake camera_goal{testbench::SectionAddress{11, 0x8011AAF4}};
-    testbench::RecordingFake camera_state_code{testbench::SectionAddress{11, 0x8011B260}};
-    testbench::RecordingFake camera_byte_29a{testbench::SectionAddress{11, 0x8011B254}};
+    testbench::PatchedEntryFake camera_goal{0x8011AAF4, velquora::section_11::set_camera_goal};
+    testbench::PatchedEntryFake camera_state_code{0x8011B260, velquora::section_11::get_camera_state_code};
+    testbench::PatchedEntryFake camera_byte_29a{0x8011B254, velquora::section_11::get_current_camera_mode};
 
     // Every stand-in above with its name.
     std::vector<std::pair<const char*, testbench::RecordingFake*>> all();

@@ -23,6 +23,10 @@ public:
 
     void add_pressed_callback(std::function<void()> callback) { pressed_callbacks_.push_back(std::move(callback)); }
     ButtonStyle button_style() const { return style_; }
+    // The state styles, for recolouring a button; apply_styles() shows the change.
+    Style& hover_style() { return hover_style_; }
+    Style& focus_style() { return focus_style_; }
+    Style& disabled_style() { return disabled_style_; }
 
     void process_event(const Event& event) override;
     std::string_view get_type_name() const override { return "Button"; }

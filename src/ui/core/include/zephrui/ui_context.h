@@ -86,6 +86,21 @@ const char* context_error_text(uint32_t error);
 using ContextErrorExit = void (*)(uint32_t error);
 void set_context_error_exit_for_tests(ContextErrorExit exit);
 
+// Closes the calling thread's open context for a scope and reopens it at
+// the end, so the UI mutex is never waited for while a context lock is held.
+class ContextSetAside {
+public:
+    ContextSetAside() : previous_(try_close_current_context()) {}
+    ~ContextSetAside() {
+        if (previous_ != no_context) previous_.open();
+    }
+    ContextSetAside(const ContextSetAside&) = delete;
+    ContextSetAside& operator=(const ContextSetAside&) = delete;
+
+private:
+    ContextId previous_;
+};
+
 // Number of contexts currently open on any thread.
 int open_context_count();
 

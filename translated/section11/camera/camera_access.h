@@ -1,0 +1,130 @@
+// What the camera routines share: the camera record and the player's kind
+// record as the game state points at them, the camera block's fields, and
+// the trigonometry and square root called the way the game calls them.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "velquora/game_globals.h"
+#include "velquora/guest.h"
+#include "velquora/kernel/task_records.h"
+#include "velquora/patch2.h"
+#include "velquora/section11/camera_records.h"
+#include "velquora/section11/game_state.h"
+#include "velquora/section_006.h"
+#include "velquora/section_011.h"
+
+namespace velquora::section11::camera {
+
+inline constexpr uint32_t gs = globals::game_state;
+
+inline uint32_t kind_record(const uint8_t* rdram, uint32_t object) {
+    return guest::missing(object) ? 0 : guest::load_u32(rdram, object + kernel::game_object::large_record);
+}
+inline uint32_t camera_record(const uint8_t* rdram) {
+    return kind_record(rdram, guest::load_u32(rdram, gs + game_state::camera_object));
+}
+inline uint32_t player_record(const uint8_t* rdram) {
+    return kind_record(rdram, guest::load_u32(rdram, gs + game_state::player_object));
+}
+
+// A signed 13-bit angle from any angle value: bit 12 set reads as -4096..-1.
+inline int32_t wrap13s(int32_t d) { return (d & 0x1000) ? (d | ~0x1FFF) : (d & 0xFFF); }
+
+struct Vec3 {
+    float x, y, z;
+};
+inline Vec3 load_vec(const uint8_t* rdram, uint32_t address, uint32_t stride = 4) {
+    return {guest::load_f32(rdram, address), guest::load_f32(rdram, address + stride),
+            guest::load_f32(rdram, address + 2 * stride)};
+}
+inline void store_vec(uint8_t* rdram, uint32_t address, const Vec3& v, uint32_t stride = 4) {
+    guest::store_f32(rdram, address, v.x);
+    guest::store_f32(rdram, address + stride, v.y);
+    guest::store_f32(rdram, address + 2 * stride, v.z);
+}
+
+inline float sin13(uint8_t* rdram, zephr_context* ctx, int32_t angle) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest_f32(rdram, ctx, section_6::sin_13bit, angle);
+}
+inline float cos13(uint8_t* rdram, zephr_context* ctx, int32_t angle) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest_f32(rdram, ctx, section_6::cos_13bit, angle);
+}
+// atan2_13bit(f12 = y, f14 = x)
+inline int32_t atan2_13(uint8_t* rdram, zephr_context* ctx, float y, float x) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest(rdram, ctx, section_6::atan2_13bit, y, x);
+}
+inline float sqrt_f32(uint8_t* rdram, zephr_context* ctx, float x) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest_f32(rdram, ctx, section_6::sqrtf, x);
+}
+inline float distance3(uint8_t* rdram, zephr_context* ctx, const Vec3& a, const Vec3& b) {
+    const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    return sqrt_f32(rdram, ctx, dx * dx + dy * dy + dz * dz);
+}
+// Heading of the camera's eye-to-target vector.
+inline int32_t view_heading_of(uint8_t* rdram, zephr_context* ctx, uint32_t camera) {
+    const Vec3 e = load_vec(rdram, camera + record::eye), t = load_vec(rdram, camera + record::target);
+    return atan2_13(rdram, ctx, t.z - e.z, t.x - e.x);
+}
+
+// camera_update(&yaw, &pitch): the view's yaw and pitch from the port's camera patch.
+inline void camera_update(uint8_t* rdram, zephr_context* ctx, uint32_t yaw_out, uint32_t pitch_out) {
+    guest::GuestFrame frame(ctx, 0x18);
+    guest::call_guest(rdram, ctx, patch2::camera_update, yaw_out, pitch_out);
+}
+inline int32_t camera_get_roll(uint8_t* rdram, zephr_context* ctx, uint32_t roll_out) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest(rdram, ctx, patch2::camera_get_roll, roll_out);
+}
+
+// set_task_handler(task, handler)
+inline void set_handler(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t handler) {
+    guest::GuestFrame frame(ctx, 0x18);
+    guest::call_guest(rdram, ctx, section_6::set_task_handler, task, handler);
+}
+// The camera handlers keep the near and far planes of the camera record current.
+inline void copy_planes(uint8_t* rdram, uint32_t camera) {
+    if (guest::missing(camera)) return;
+    guest::store_u32(rdram, camera + record::near_plane, guest::load_u32(rdram, globals::game_state + block::near_plane));
+    guest::store_u32(rdram, camera + record::far_plane, guest::load_u32(rdram, globals::game_state + block::far_plane));
+}
+// A mode's marker: entry 1 of the task's object array; its 80-byte kind record sits on the camera target.
+inline uint32_t marker_of(const uint8_t* rdram, uint32_t objects) {
+    return guest::missing(objects) ? 0 : guest::load_u32(rdram, objects + 4);
+}
+inline void place_marker(uint8_t* rdram, uint32_t marker, uint32_t camera) {
+    const uint32_t r = guest::missing(marker) ? 0 : guest::load_u32(rdram, marker + kernel::game_object::small_record);
+    if (!guest::missing(r) && !guest::missing(camera)) guest::copy_guest_bytes(rdram, r + 0x04, camera + record::target, 12);
+}
+
+// The end of a start state with a marker (modes 1 and 4): the marker's scale and position, the planes, then the
+// first request: a placement is measured and released, a timed move starts, anything else goes to the steady state.
+inline void finish_marker_mode_start(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t marker,
+                                     uint32_t scale_address, zephr_func_t* measure, uint32_t move, uint32_t steady) {
+    const uint32_t camera = camera_record(rdram);
+    const uint32_t r = guest::missing(marker) ? 0 : guest::load_u32(rdram, marker + kernel::game_object::small_record);
+    if (!guest::missing(r)) {
+        const uint32_t scale = guest::load_u32(rdram, scale_address);
+        for (uint32_t o : {0x20u, 0x1Cu, 0x18u}) guest::store_u32(rdram, r + o, scale);
+    }
+    if (guest::missing(camera)) return;
+    place_marker(rdram, marker, camera);
+    copy_planes(rdram, camera);
+    guest::GuestFrame frame(ctx, 0x18);
+    switch (guest::load_u8(rdram, globals::game_state + block::goal_kind)) {
+    case 1:
+        guest::call_guest(rdram, ctx, measure);
+        guest::call_guest(rdram, ctx, section_11::release_camera_goal);
+        guest::call_guest(rdram, ctx, section_6::set_task_handler, task, steady);
+        break;
+    case 2: guest::call_guest(rdram, ctx, section_11::camera_goal_step_then, task, move, steady); break;
+    default: guest::call_guest(rdram, ctx, section_6::set_task_handler, task, steady); break;
+    }
+}
+
+}  // namespace velquora::section11::camera
