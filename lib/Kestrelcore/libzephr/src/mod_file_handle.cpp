@@ -1,5 +1,6 @@
 #include "zephr/mod_file_handle.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <new>
@@ -158,6 +159,67 @@ ModFileRead ZipModFileHandle::read_bounded(const std::string& filename, uint64_t
     }
     zip_fclose(entry);
     return failed ? ModFileRead::absent : ModFileRead::read;
+}
+
+bool ZipModFileHandle::file_exists_any_case(const std::string& filename) const {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (const auto& [name, index] : entries_) {
+        if (name.size() != filename.size() || names_folder_entry(name)) continue;
+        bool equal = true;
+        for (std::size_t i = 0; i < name.size() && equal; ++i) equal = lower(name[i]) == lower(filename[i]);
+        if (equal) return true;
+    }
+    return false;
+}
+
+uint64_t ZipModFileHandle::entry_count() const {
+    if (archive_ == nullptr) return 0;
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    return count < 0 ? 0 : static_cast<uint64_t>(count);
+}
+
+std::optional<std::string> ZipModFileHandle::entry_name(uint64_t index) const {
+    if (archive_ == nullptr) return std::nullopt;
+    const char* name = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
+    if (name == nullptr) return std::nullopt;
+    return std::string(name);
+}
+
+std::optional<uint64_t> ZipModFileHandle::entry_size(uint64_t index) const {
+    if (archive_ == nullptr) return std::nullopt;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return std::nullopt;
+    return stat.size;
+}
+
+bool ZipModFileHandle::extract_entry(uint64_t index, const ChunkSink& sink) const {
+    const std::optional<uint64_t> size = entry_size(index);
+    if (!size) return false;
+    zip_file_t* entry = zip_fopen_index(archive_, index, 0);
+    if (entry == nullptr) return false;
+    std::vector<uint8_t> buffer(64 * 1024);
+    uint64_t offset = 0;
+    bool failed = false;
+    while (!failed && offset < *size) {
+        const uint64_t want = std::min<uint64_t>(buffer.size(), *size - offset);
+        const zip_int64_t got = zip_fread(entry, buffer.data(), want);
+        if (got <= 0) {
+            failed = true;
+        } else {
+            const auto count = static_cast<std::size_t>(got);
+            failed = sink(offset, buffer.data(), count) != count;
+            offset += count;
+        }
+    }
+    // As in a whole-file read: the reader stops at the declared size and
+    // checks the CRC, so bytes past the declared end show up as an error here.
+    if (!failed) {
+        uint8_t probe;
+        if (zip_fread(entry, &probe, 1) != 0) failed = true;
+    }
+    zip_fclose(entry);
+    return !failed;
 }
 
 LooseModFileHandle::LooseModFileHandle(std::filesystem::path root_path, ModOpenError& error)

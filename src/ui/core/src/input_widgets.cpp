@@ -20,11 +20,6 @@ constexpr uint32_t mask(std::initializer_list<EventType> types) {
 
 constexpr uint32_t pulse_period_ms = 750;
 
-template <typename T, typename... A>
-T* make_resource(A&&... args) {
-    return static_cast<T*>(get_current_context().add_resource(std::make_unique<T>(std::forward<A>(args)...)));
-}
-
 // A double cut toward zero to an int, held within the int's range.
 int truncate_to_int(double v) {
     if (std::isnan(v)) return 0;

@@ -9,6 +9,7 @@
 
 #include "rml/FocusNavigation.h"
 #include "vantrel/time.h"
+#include "zephrui/ui_utils.h"
 
 namespace zephrui {
 namespace {
@@ -45,8 +46,7 @@ Color pulse_color(uint32_t period_ms) {
         const uint64_t remainder = static_cast<uint64_t>(ms < 0 ? 0 : ms) % period_ms;
         t = std::fabs(2.0f * static_cast<float>(remainder) / static_cast<float>(period_ms) - 1.0f);
     }
-    const auto channel = [t](float from, float to) { return static_cast<uint8_t>(from + (to - from) * t); };
-    return {channel(23, 162), channel(214, 239), channel(232, 246), channel(255, 255)};
+    return lerp_color({23, 214, 232, 255}, {162, 239, 246, 255}, t);
 }
 
 }  // namespace zephrui

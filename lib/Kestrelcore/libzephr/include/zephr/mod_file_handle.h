@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,6 +65,22 @@ public:
     ZipModFileHandle& operator=(const ZipModFileHandle&) = delete;
 
     bool file_exists(const std::string& filename) override;
+    // Whether a file entry's whole name equals `filename` with ASCII letter case ignored.
+    bool file_exists_any_case(const std::string& filename) const;
+
+    // Entry-level access in archive order, for reading the entries of a
+    // package that holds other packages.
+    uint64_t entry_count() const;
+    // The stored name bytes of an entry; none when it cannot be read.
+    std::optional<std::string> entry_name(uint64_t index) const;
+    // The uncompressed size the entry declares; none when unknown.
+    std::optional<uint64_t> entry_size(uint64_t index) const;
+    // Hands the entry's bytes to `sink` piece by piece (offset from the
+    // entry's start, bytes, count); the sink returns how many it took, and
+    // anything short of the count stops the extraction. False when the sink
+    // stopped, or the entry is damaged, shorter or longer than it declares.
+    using ChunkSink = std::function<std::size_t(uint64_t offset, const void* data, std::size_t size)>;
+    bool extract_entry(uint64_t index, const ChunkSink& sink) const;
 
 protected:
     ModFileRead read_bounded(const std::string& filename, uint64_t cap, std::vector<uint8_t>& out) override;

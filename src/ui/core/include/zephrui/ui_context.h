@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "rml/StyleSheet.h"
@@ -53,6 +54,11 @@ ContextId create_context();
 ContextId create_context_from_file(const std::string& path);
 ContextId try_close_current_context();
 ContextId get_current_context();
+// Builds a T as a resource of the context open on the calling thread, which owns it.
+template <typename T, typename... A>
+T* make_resource(A&&... args) {
+    return static_cast<T*>(get_current_context().add_resource(std::make_unique<T>(std::forward<A>(args)...)));
+}
 void destroy_context(ContextId id);
 // UI shut-down: hides every shown context and destroys every context. No
 // other thread may have a context open or be opening one.

@@ -1,0 +1,291 @@
+#include "zephrui/mod_menu.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "platform/file_dialog.h"
+#include "zephr/mods.h"
+#include "zephr/runtime.h"
+#include "zephrui/ui_context.h"
+#include "zephrui/ui_services.h"
+
+namespace zephrui {
+namespace {
+
+// The height of one entry: a 120 dp thumbnail and 4 dp of padding above and below.
+constexpr float entry_height_dp = 128.0f;
+constexpr Color bar_background{0, 0, 0, 89};
+
+ModMenu* g_mod_menu = nullptr;
+
+}  // namespace
+
+ModMenu* get_mod_menu() { return g_mod_menu; }
+
+bool ModMenu::shown_enabled(const std::string& mod_id) {
+    return zephr::is_mod_enabled(mod_id) || zephr::is_mod_auto_enabled(mod_id);
+}
+
+ModMenu::ModMenu(Element* parent) : Element(parent, 0, "div", false), context_(get_current_context()) {
+    set_display(Display::Flex);
+    set_flex(1, 1, 100, Unit::Percent);
+    set_flex_direction(FlexDirection::Column);
+    set_align_items(AlignItems::Center);
+    set_justify_content(JustifyContent::FlexStart);
+    set_width(100, Unit::Percent);
+    set_height(100, Unit::Percent);
+
+    body_ = make_resource<Container>(this, FlexDirection::Row, JustifyContent::FlexStart, 0u);
+    body_->set_flex(1, 1, 100, Unit::Percent);
+    body_->set_width(100, Unit::Percent);
+    body_->set_height(100, Unit::Percent);
+
+    list_column_ = make_resource<Container>(body_, FlexDirection::Column, JustifyContent::Center, 0u);
+    list_column_->set_display(Display::Block);
+    list_column_->set_flex_basis(100, Unit::Percent);
+    list_column_->set_align_items(AlignItems::Center);
+    list_column_->set_height(100, Unit::Percent);
+    list_column_->set_background_color(bar_background);
+    list_column_->set_border_bottom_left_radius(16, Unit::Dp);
+    list_ = make_resource<ScrollContainer>(list_column_, ScrollDirection::Vertical);
+
+    details_panel_ = make_resource<ModDetailsPanel>(body_);
+
+    empty_container_ = make_resource<Container>(this, FlexDirection::Column, JustifyContent::SpaceBetween, 0u);
+    empty_container_->set_flex(1, 1, 100, Unit::Percent);
+    empty_container_->set_display(Display::None);
+    make_resource<Element>(empty_container_, 0u, "div", false);
+    make_resource<Label>(empty_container_, "You have no mods. Go get some!", LabelStyle::Large);
+    make_resource<Element>(empty_container_, 0u, "div", false);
+
+    footer_ = make_resource<Container>(this, FlexDirection::Row, JustifyContent::FlexStart, 0u);
+    footer_->set_width(100, Unit::Percent);
+    footer_->set_align_items(AlignItems::Center);
+    footer_->set_background_color(bar_background);
+    footer_->set_border_top_width(1.1f, Unit::Dp);
+    footer_->set_border_top_color({255, 255, 255, 25});
+    footer_->set_padding(20, Unit::Dp);
+    footer_->set_gap(20, Unit::Dp);
+    footer_->set_border_bottom_left_radius(16, Unit::Dp);
+    footer_->set_border_bottom_right_radius(16, Unit::Dp);
+    install_button_ = make_resource<Button>(footer_, "Install Mods", ButtonStyle::Primary);
+    make_resource<Element>(footer_, 0u, "div", false)->set_flex_auto(1, 0);
+    refresh_button_ = make_resource<Button>(footer_, "Refresh", ButtonStyle::Primary);
+    refresh_button_->set_nav_manual(NavDirection::Up, "#tab_mods");
+    open_folder_button_ = make_resource<Button>(footer_, "Open Mods Folder", ButtonStyle::Primary);
+    open_folder_button_->set_nav_manual(NavDirection::Up, "#tab_mods");
+
+    drag_view_ = make_resource<ModEntryView>(this);
+    drag_view_->set_display(Display::None);
+    drag_view_->set_position(Position::Absolute);
+    drag_view_->set_selected(true);
+
+    details_panel_->set_mod_toggled_callback([this](bool enabled) { mod_toggled(enabled); });
+    refresh_button_->add_pressed_callback([this] { refresh_mods(true); });
+    open_folder_button_->add_pressed_callback([this] { open_mods_folder(); });
+    g_mod_menu = this;
+}
+
+ModMenu::~ModMenu() {
+    if (g_mod_menu == this) g_mod_menu = nullptr;
+}
+
+void ModMenu::refresh_mods(bool scan_mods) {
+    for (const std::string& name : loaded_thumbnails_) release_image(name);
+    if (scan_mods) zephr::scan_mods_folder();
+    mod_details_ = zephr::get_mod_details(game_mod_id_);
+    create_mod_list();
+}
+
+void ModMenu::create_mod_list() {
+    list_->clear_children();
+    entry_buttons_.clear();
+    spacers_.clear();
+    for (std::size_t i = 0; i < mod_details_.size(); ++i) {
+        const zephr::ModDetails& details = mod_details_[i];
+        const std::string source = mod_thumbnail_source(details.mod_id);
+        std::vector<uint8_t> thumbnail = zephr::get_mod_thumbnail(details.mod_id);
+        if (!thumbnail.empty()) {
+            queue_image_from_bytes_file(source, std::move(thumbnail));
+            loaded_thumbnails_.insert(source);
+        }
+        spacers_.push_back(make_resource<ModEntrySpacer>(list_));
+        auto* entry = make_resource<ModEntryButton>(list_, static_cast<uint32_t>(i));
+        entry_buttons_.push_back(entry);
+        entry->set_mod_selected_callback([this](uint32_t index) { mod_selected(index); });
+        entry->set_mod_drag_callback([this](uint32_t index, EventDrag drag) { mod_dragged(index, drag); });
+        entry->set_mod_details(details);
+        entry->set_mod_thumbnail(source);
+        entry->set_mod_enabled(shown_enabled(details.mod_id));
+    }
+    if (entry_buttons_.empty()) {
+        install_button_->set_nav_manual(NavDirection::Up, "#tab_mods");
+    } else {
+        entry_buttons_.front()->set_nav_manual(NavDirection::Up, "#tab_mods");
+        entry_buttons_.back()->set_nav(NavDirection::Down, install_button_);
+        install_button_->set_nav(NavDirection::Up, entry_buttons_.back());
+    }
+    spacers_.push_back(make_resource<ModEntrySpacer>(list_));
+    entry_midpoints_.assign(entry_buttons_.size(), 0.0f);
+    const bool any = !mod_details_.empty();
+    body_->set_display(any ? Display::Flex : Display::None);
+    empty_container_->set_display(any ? Display::None : Display::Flex);
+    if (any) mod_selected(0);
+}
+
+void ModMenu::mod_selected(uint32_t index) {
+    if (has_selection()) entry_buttons_[static_cast<std::size_t>(selected_index_)]->set_selected(false);
+    selected_index_ = static_cast<int32_t>(index);
+    if (!has_selection()) return;
+
+    const zephr::ModDetails& details = mod_details_[index];
+    const std::string source = mod_thumbnail_source(details.mod_id);
+    const bool configurable = !zephr::get_mod_config_schema(details.mod_id).options.empty();
+    const bool auto_enabled = zephr::is_mod_auto_enabled(details.mod_id);
+    const bool enabled = zephr::is_mod_enabled(details.mod_id) || auto_enabled;
+    const bool toggle_enabled = !auto_enabled && (details.runtime_toggleable || !zephr::is_game_started());
+    details_panel_->set_mod_details(details, source, enabled, toggle_enabled, auto_enabled, configurable);
+    ModEntryButton* entry = entry_buttons_[index];
+    entry->set_selected(true);
+    details_panel_->setup_mod_navigation(entry);
+
+    Element* toggle = details_panel_->enable_toggle();
+    Element* configure = details_panel_->configure_button();
+    Element* up = configurable ? configure : toggle_enabled ? toggle : nullptr;
+    Element* right = configurable && !toggle_enabled ? configure : toggle_enabled ? toggle : nullptr;
+    for (Button* button : {refresh_button_, open_folder_button_}) {
+        if (up) button->set_nav(NavDirection::Up, up);
+        else button->set_nav_manual(NavDirection::Up, "#tab_mods");
+    }
+    if (right) entry->set_nav(NavDirection::Right, right);
+    else entry->set_nav_none(NavDirection::Right);
+}
+
+void ModMenu::mod_toggled(bool enabled) {
+    if (!has_selection()) return;
+    zephr::enable_mod(mod_details_[static_cast<std::size_t>(selected_index_)].mod_id, enabled);
+    for (std::size_t i = 0; i < entry_buttons_.size(); ++i)
+        entry_buttons_[i]->set_mod_enabled(shown_enabled(mod_details_[i].mod_id));
+}
+
+void ModMenu::mod_dragged(uint32_t index, EventDrag drag) {
+    if (index >= entry_buttons_.size()) return;
+    ModEntryButton* dragged = entry_buttons_[index];
+    switch (drag.phase) {
+    case DragPhase::Start: {
+        for (std::size_t i = 0; i < entry_buttons_.size(); ++i)
+            entry_midpoints_[i] = entry_buttons_[i]->get_absolute_top() + 0.5f * entry_buttons_[i]->get_client_height();
+        const float w = dragged->get_client_width();
+        const float h = dragged->get_client_height();
+        const float left = dragged->get_absolute_left() - get_absolute_left();
+        const float top = dragged->get_absolute_top() - 0.5f * h;
+        dragged->set_display(Display::None);
+        dragged->set_focus(false);
+        const zephr::ModDetails& details = mod_details_[index];
+        drag_view_->set_display(Display::Flex);
+        drag_view_->set_mod_details(details);
+        drag_view_->set_mod_thumbnail(mod_thumbnail_source(details.mod_id));
+        drag_view_->set_mod_enabled(shown_enabled(details.mod_id));
+        drag_view_->set_left(left, Unit::Float);
+        drag_view_->set_top(top, Unit::Float);
+        drag_view_->set_width(w, Unit::Float);
+        drag_view_->set_height(h, Unit::Float);
+        drag_start_x_ = drag.x;
+        drag_start_y_ = drag.y;
+        drag_view_start_left_ = left;
+        drag_view_start_top_ = top;
+        drag_target_index_ = index;
+        spacers_[index]->set_target_height(entry_height_dp, false);
+        break;
+    }
+    case DragPhase::Move: {
+        const auto insertion = static_cast<uint32_t>(
+            std::upper_bound(entry_midpoints_.begin(), entry_midpoints_.end(), drag.y) - entry_midpoints_.begin());
+        drag_view_->set_left(drag.x - drag_start_x_ + drag_view_start_left_, Unit::Float);
+        drag_view_->set_top(drag.y - drag_start_y_ + drag_view_start_top_, Unit::Float);
+        if (insertion != drag_target_index_) {
+            spacers_[drag_target_index_]->set_target_height(0, true);
+            spacers_[insertion]->set_target_height(entry_height_dp, true);
+            drag_target_index_ = insertion;
+        }
+        break;
+    }
+    case DragPhase::End: {
+        dragged->set_display(Display::Block);
+        dragged->set_selected(false);
+        spacers_[drag_target_index_]->set_target_height(0, false);
+        drag_view_->set_display(Display::None);
+        if (drag_target_index_ > index) --drag_target_index_;
+        zephr::set_mod_index(game_mod_id_, mod_details_[index].mod_id, drag_target_index_);
+        mod_details_ = zephr::get_mod_details(game_mod_id_);
+        // The list keeps its entries; a loader that now reports fewer mods refills only those.
+        const std::size_t count = std::min(mod_details_.size(), entry_buttons_.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            entry_buttons_[i]->set_mod_details(mod_details_[i]);
+            entry_buttons_[i]->set_mod_thumbnail(mod_thumbnail_source(mod_details_[i].mod_id));
+            entry_buttons_[i]->set_mod_enabled(shown_enabled(mod_details_[i].mod_id));
+        }
+        if (drag_target_index_ < entry_buttons_.size()) {
+            entry_buttons_[drag_target_index_]->set_selected(true);
+            selected_index_ = static_cast<int32_t>(drag_target_index_);
+        }
+        break;
+    }
+    case DragPhase::None: break;
+    }
+}
+
+void ModMenu::open_mods_folder() {
+    // The file manager opens the folder; no shell is involved.
+    int status = 0;
+    std::string output;
+    const std::string folder = zephr::get_mods_directory().string();
+    if (!platform::run_command({"xdg-open", folder}, status, output) || status != 0)
+        std::fprintf(stderr, "Unable to open the mods folder %s.\n", folder.c_str());
+}
+
+void ModMenu::process_event(const Event& event) {
+    if (event.type != EventType::Update) return;
+    if (refresh_requested_) {
+        refresh_mods(refresh_scan_mods_);
+        refresh_requested_ = false;
+        refresh_scan_mods_ = false;
+    }
+    const bool started = zephr::is_game_started();
+    if (started) {
+        install_button_->set_enabled(false);
+        refresh_button_->set_enabled(false);
+    }
+    if (has_selection()) {
+        const zephr::ModDetails& details = mod_details_[static_cast<std::size_t>(selected_index_)];
+        if (zephr::is_mod_auto_enabled(details.mod_id) || (!details.runtime_toggleable && started))
+            details_panel_->disable_toggle();
+    }
+}
+
+void ModMenu::request_refresh(bool scan_mods) {
+    refresh_requested_ = true;
+    refresh_scan_mods_ = scan_mods;
+}
+
+void update_mod_list(bool scan_mods) {
+    ModMenu* menu = g_mod_menu;
+    if (menu == nullptr) return;
+    const ContextId context = menu->context_id();
+    const bool opened = context.open_if_needed();
+    menu->request_refresh(scan_mods);
+    menu->queue_update();
+    if (opened) context.close();
+}
+
+void update_mod_menu() {
+    ModMenu* menu = g_mod_menu;
+    if (menu == nullptr) return;
+    const ContextId context = menu->context_id();
+    const bool opened = context.open_if_needed();
+    menu->queue_update();
+    if (opened) context.close();
+}
+
+}  // namespace zephrui

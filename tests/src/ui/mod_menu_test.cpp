@@ -1,0 +1,259 @@
+// The mod menu in a headless context over the real mod manager with folder
+// mods in a temporary user folder: the list, its navigation, selection,
+// enabling, the deferred refresh, the game-start lock and drag reordering.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "mod_test_packages.h"
+#include "rml/ElementDocument.h"
+#include "testbench/fake_clock.h"
+#include "testbench/temp_folder.h"
+#include "ui_fixture.h"
+#include "zephr/mods.h"
+#include "zephr/runtime.h"
+#include "zephrui/mod_menu.h"
+
+namespace {
+
+using namespace zephrui;
+using P = Rml::PropertyId;
+
+class ModMenuTest : public uitest::OpenContextTest {
+protected:
+    void SetUp() override {
+        OpenContextTest::SetUp();
+        zephr::reset_game_run_state_for_tests();
+        fs_mods = temp / "user" / "mods";
+        std::filesystem::create_directories(fs_mods);
+        manager = std::make_unique<mod_test::FreshModManager>(temp / "user");
+        id.get_document()->Show();
+    }
+    void TearDown() override {
+        zephr::reset_game_run_state_for_tests();
+        OpenContextTest::TearDown();
+        manager.reset();
+    }
+    void add_mod(const std::string& mod_id, const nlohmann::json& changes = nlohmann::json::object()) {
+        mod_test::folder_mod(fs_mods / mod_id, mod_test::manifest(mod_id, changes));
+    }
+    ModMenu* build(int mods) {
+        for (int i = 0; i < mods; ++i) add_mod(std::string(1, static_cast<char>('a' + i)));
+        zephr::scan_mods_folder();
+        ModMenu* menu = make_under<ModMenu>(id.get_root_element());
+        update_mod_list(false);
+        Layout();
+        return menu;
+    }
+    void Layout() {
+        id.process_updates();
+        context->Update();
+    }
+    static std::string nav_text(const Element* e, P direction) {
+        const Rml::Property* p = e->get_base()->GetLocalProperty(direction);
+        return p && p->unit == Rml::Unit::STRING ? p->Get<std::string>() : "";
+    }
+    static bool nav_none(const Element* e, P direction) {
+        const Rml::Property* p = e->get_base()->GetLocalProperty(direction);
+        return p && *p == Rml::Property(0, Rml::Unit::KEYWORD);
+    }
+    static int display_keyword(const Element* e) {
+        const Rml::Property* p = e->get_base()->GetLocalProperty(P::Display);
+        return p ? p->Get<int>() : -1;
+    }
+    static float opacity(const Element* e) { return e->get_base()->GetProperty(P::Opacity)->Get<float>(); }
+    static std::vector<std::string> order() {
+        std::vector<std::string> ids;
+        for (const zephr::ModDetails& d : zephr::get_mod_details("velquora")) ids.push_back(d.mod_id);
+        return ids;
+    }
+    static std::string ref(const Element* e) { return "#" + e->get_id(); }
+
+    testbench::TempFolder temp;
+    std::filesystem::path fs_mods;
+    std::unique_ptr<mod_test::FreshModManager> manager;
+    testbench::FakeClock clock;
+    testbench::ScopedHostClock use_clock{clock};
+};
+
+TEST_F(ModMenuTest, NoModsShowsTheEmptyText) {
+    ModMenu* menu = build(0);
+    EXPECT_EQ(menu->get_type_name(), "ModMenu");
+    EXPECT_EQ(get_mod_menu(), menu);
+    EXPECT_TRUE(menu->entry_buttons().empty());
+    EXPECT_EQ(menu->spacers().size(), 1u);
+    EXPECT_EQ(display_keyword(menu->body()), static_cast<int>(Display::None));
+    EXPECT_EQ(display_keyword(menu->empty_container()), static_cast<int>(Display::Flex));
+    EXPECT_EQ(nav_text(menu->install_button(), P::NavUp), "#tab_mods");
+    EXPECT_EQ(menu->selected_index(), -1);
+    auto* text = dynamic_cast<Rml::ElementText*>(
+        menu->empty_container()->get_base()->GetChild(1)->GetFirstChild());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "You have no mods. Go get some!");
+}
+
+TEST_F(ModMenuTest, OneModLinksTheTabsTheEntryAndInstall) {
+    ModMenu* menu = build(1);
+    ASSERT_EQ(menu->entry_buttons().size(), 1u);
+    EXPECT_EQ(menu->spacers().size(), 2u);
+    const ModEntryButton* entry = menu->entry_buttons()[0];
+    EXPECT_EQ(entry->get_id().rfind("ModEntryButton-", 0), 0u);
+    EXPECT_EQ(nav_text(entry, P::NavUp), "#tab_mods");
+    EXPECT_EQ(nav_text(entry, P::NavDown), ref(menu->install_button()));
+    EXPECT_EQ(nav_text(menu->install_button(), P::NavUp), ref(entry));
+    EXPECT_EQ(menu->selected_index(), 0);
+    EXPECT_TRUE(entry->view()->is_style_enabled("checked"));
+    EXPECT_EQ(display_keyword(menu->body()), static_cast<int>(Display::Flex));
+    EXPECT_EQ(display_keyword(menu->empty_container()), static_cast<int>(Display::None));
+    // Not configurable, toggle usable: the footer and the entry lead to the toggle.
+    const std::string toggle = ref(menu->details_panel()->enable_toggle());
+    EXPECT_EQ(nav_text(menu->refresh_button(), P::NavUp), toggle);
+    EXPECT_EQ(nav_text(menu->open_folder_button(), P::NavUp), toggle);
+    EXPECT_EQ(nav_text(entry, P::NavRight), toggle);
+}
+
+TEST_F(ModMenuTest, ConfigurableModLeadsTheFooterToConfigure) {
+    add_mod("a", mod_test::options_schema());
+    ModMenu* menu = build(0);
+    ASSERT_EQ(menu->entry_buttons().size(), 1u);
+    const std::string configure = ref(menu->details_panel()->configure_button());
+    EXPECT_EQ(nav_text(menu->refresh_button(), P::NavUp), configure);
+    EXPECT_EQ(nav_text(menu->entry_buttons()[0], P::NavRight), ref(menu->details_panel()->enable_toggle()));
+}
+
+TEST_F(ModMenuTest, AutoEnabledDependencyShowsFullOpacityAndALockedToggle) {
+    add_mod("a", {{"dependencies", nlohmann::json::array({"b"})}, {"enabled_by_default", false}});
+    add_mod("b", {{"enabled_by_default", false}});
+    ModMenu* menu = build(0);
+    ASSERT_EQ(menu->entry_buttons().size(), 2u);
+    EXPECT_FLOAT_EQ(opacity(menu->entry_buttons()[1]->view()), 0.5f);
+    menu->mod_selected(0);
+    menu->mod_toggled(true);
+    EXPECT_TRUE(zephr::is_mod_auto_enabled("b"));
+    EXPECT_FLOAT_EQ(opacity(menu->entry_buttons()[0]->view()), 1.0f);
+    EXPECT_FLOAT_EQ(opacity(menu->entry_buttons()[1]->view()), 1.0f);
+    menu->mod_selected(1);
+    EXPECT_FALSE(menu->details_panel()->enable_toggle()->is_enabled());
+    EXPECT_EQ(display_keyword(menu->details_panel()->enable_label()), static_cast<int>(Display::Block));
+    EXPECT_FALSE(menu->entry_buttons()[0]->view()->is_style_enabled("checked"));
+}
+
+TEST_F(ModMenuTest, TheLastRequestedRefreshFlagWins) {
+    ModMenu* menu = build(1);
+    add_mod("z");
+    update_mod_list(true);
+    update_mod_list(false);
+    Layout();
+    EXPECT_EQ(menu->entry_buttons().size(), 1u);  // no rescan
+    update_mod_list(false);
+    update_mod_list(true);
+    Layout();
+    EXPECT_EQ(menu->entry_buttons().size(), 2u);
+    EXPECT_EQ(menu->selected_index(), 0);
+}
+
+TEST_F(ModMenuTest, UpdatesFromAThreadWithoutTheContextOpen) {
+    ModMenu* menu = build(1);
+    add_mod("z");
+    id.close();
+    update_mod_list(true);
+    EXPECT_EQ(open_context_count(), 0);
+    id.open();
+    Layout();
+    EXPECT_EQ(menu->entry_buttons().size(), 2u);
+}
+
+TEST_F(ModMenuTest, GameStartDisablesInstallAndRefresh) {
+    ModMenu* menu = build(1);
+    EXPECT_TRUE(menu->install_button()->is_enabled());
+    EXPECT_TRUE(menu->details_panel()->enable_toggle()->is_enabled());
+    zephr::set_game_run_state(zephr::game_state::start_requested);
+    update_mod_menu();
+    Layout();
+    EXPECT_FALSE(menu->install_button()->is_enabled());
+    EXPECT_FALSE(menu->refresh_button()->is_enabled());
+    EXPECT_TRUE(menu->open_folder_button()->is_enabled());
+    // A mod without code may be toggled while the game runs.
+    ASSERT_TRUE(menu->mod_details()[0].runtime_toggleable);
+    EXPECT_TRUE(menu->details_panel()->enable_toggle()->is_enabled());
+}
+
+class ModMenuDrag : public ModMenuTest {
+protected:
+    float midpoint(const ModMenu* menu, std::size_t i) {
+        const ModEntryButton* e = menu->entry_buttons()[i];
+        return e->get_absolute_top() + 0.5f * e->get_client_height();
+    }
+    void drag(ModMenu* menu, uint32_t index, float to_y) {
+        const float from_y = midpoint(menu, index);
+        menu->mod_dragged(index, {10, from_y, DragPhase::Start});
+        menu->mod_dragged(index, {10, to_y, DragPhase::Move});
+        menu->mod_dragged(index, {10, to_y, DragPhase::End});
+    }
+};
+
+TEST_F(ModMenuDrag, FirstBelowTheLastMovesItToTheEnd) {
+    ModMenu* menu = build(3);
+    ASSERT_EQ(order(), (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_GT(midpoint(menu, 2), midpoint(menu, 0));
+    drag(menu, 0, midpoint(menu, 2) + 1);
+    EXPECT_EQ(order(), (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_EQ(menu->selected_index(), 2);
+    EXPECT_TRUE(menu->entry_buttons()[2]->view()->is_style_enabled("checked"));
+    EXPECT_EQ(menu->entry_buttons().size(), 3u);
+    EXPECT_EQ(display_keyword(menu->drag_view()), static_cast<int>(Display::None));
+    EXPECT_EQ(menu->details_panel()->mod_details().mod_id, "a");
+}
+
+TEST_F(ModMenuDrag, LastAboveTheFirstMovesItToTheStart) {
+    ModMenu* menu = build(3);
+    drag(menu, 2, midpoint(menu, 0) - 1);
+    EXPECT_EQ(order(), (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_EQ(menu->selected_index(), 0);
+}
+
+TEST_F(ModMenuDrag, DropInPlaceKeepsTheOrder) {
+    ModMenu* menu = build(3);
+    drag(menu, 1, midpoint(menu, 1) + 1);  // just below its own midpoint: insertion index 2
+    EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c"}));
+    drag(menu, 1, midpoint(menu, 1) - 1);  // just above: insertion index 1
+    EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(menu->selected_index(), 1);
+}
+
+TEST_F(ModMenuDrag, MovingOpensOneSpacerAndClosesTheOther) {
+    ModMenu* menu = build(3);
+    menu->mod_dragged(0, {10, midpoint(menu, 0), DragPhase::Start});
+    EXPECT_FLOAT_EQ(menu->spacers()[0]->current_height(), 128);
+    EXPECT_EQ(display_keyword(menu->entry_buttons()[0]), static_cast<int>(Display::None));
+    EXPECT_EQ(display_keyword(menu->drag_view()), static_cast<int>(Display::Flex));
+    menu->mod_dragged(0, {10, midpoint(menu, 2) + 1, DragPhase::Move});
+    EXPECT_FLOAT_EQ(menu->spacers()[0]->target_height(), 0);
+    EXPECT_FLOAT_EQ(menu->spacers()[3]->target_height(), 128);
+    clock.advance(64'000'000);
+    id.process_updates();
+    EXPECT_FLOAT_EQ(menu->spacers()[0]->current_height(), 64);
+    EXPECT_FLOAT_EQ(menu->spacers()[3]->current_height(), 64);
+    menu->mod_dragged(0, {10, midpoint(menu, 2) + 1, DragPhase::End});
+    EXPECT_FLOAT_EQ(menu->spacers()[3]->current_height(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModMenuTest, OpeningTheModsFolderWithoutAFileManagerPrintsOneLine) {
+    ModMenu* menu = build(0);
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    setenv("PATH", (temp / "no-tools").c_str(), 1);
+    testing::internal::CaptureStderr();
+    menu->open_mods_folder();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(printed, "Unable to open the mods folder " + fs_mods.string() + ".\n");
+}
+
+}  // namespace
