@@ -102,6 +102,25 @@ inline void place_marker(uint8_t* rdram, uint32_t marker, uint32_t camera) {
     if (!guest::missing(r) && !guest::missing(camera)) guest::copy_guest_bytes(rdram, r + 0x04, camera + record::target, 12);
 }
 
+// The opening of a start state with a marker (modes 1 and 4): the camera and
+// marker objects made, the task named the camera's owner in both words, the
+// camera object stored and the marker hidden; gives the marker.
+inline uint32_t begin_marker_mode_start(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects,
+                                        uint32_t camera_descriptor, uint32_t marker_descriptor) {
+    {
+        guest::GuestFrame frame(ctx, 0x18);
+        guest::call_guest(rdram, ctx, section_6::create_object, task, camera_descriptor);
+        guest::call_guest(rdram, ctx, section_6::create_object, task, marker_descriptor);
+        guest::call_guest(rdram, ctx, section_6::collect_task_objects, task);
+    }
+    guest::store_u32(rdram, gs + 0x54, task);
+    guest::store_u32(rdram, gs + 0xE4, task);
+    guest::store_u32(rdram, gs + game_state::camera_object, guest::load_u32(rdram, task + kernel::game_task::first_object));
+    const uint32_t marker = marker_of(rdram, objects);
+    if (!guest::missing(marker)) guest::store_u8(rdram, marker + kernel::game_object::visible, 0);
+    return marker;
+}
+
 // The end of a start state with a marker (modes 1 and 4): the marker's scale and position, the planes, then the
 // first request: a placement is measured and released, a timed move starts, anything else goes to the steady state.
 inline void finish_marker_mode_start(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t marker,

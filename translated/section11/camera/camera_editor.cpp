@@ -77,17 +77,8 @@ void edit(uint8_t* rdram, uint32_t camera, uint32_t marker, uint32_t item, float
 // camera_mode4_start(task, objects)
 ZEPHR_FUNC void func_801147C0_4F3ED0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
-    {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s6::create_object, t, globals::editor_camera_descriptor);
-        call_guest(rdram, ctx, s6::create_object, t, globals::editor_marker_descriptor);
-        call_guest(rdram, ctx, s6::collect_task_objects, t);
-    }
-    store_u32(rdram, gs + 0x54, t);
-    store_u32(rdram, gs + 0xE4, t);
-    store_u32(rdram, gs + velquora::section11::game_state::camera_object, load_u32(rdram, t + task::first_object));
-    const uint32_t marker = marker_of(rdram, objects);
-    if (!missing(marker)) store_u8(rdram, marker + object::visible, 0);
+    const uint32_t marker =
+        begin_marker_mode_start(rdram, ctx, t, objects, globals::editor_camera_descriptor, globals::editor_marker_descriptor);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::camera_snap_to_goal_entry, 0);
