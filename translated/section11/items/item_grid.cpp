@@ -329,7 +329,7 @@ ZEPHR_FUNC void func_80148C60_528370(uint8_t* rdram, zephr_context* ctx) {
     }
 }
 
-// switch_item_page(task, objects) -> 1 when Z or R turned the page
+// switch_item_page(task, objects) -> 1 when Z or R turned the page, -1 when the new page could not be built
 ZEPHR_FUNC void func_80148CB0_5283C0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), array = arg_u32(ctx, 1);
     const uint32_t controller = load_u32(rdram, task + im::controller);
@@ -342,7 +342,8 @@ ZEPHR_FUNC void func_80148CB0_5283C0(uint8_t* rdram, zephr_context* ctx) {
         // The page count is at least 1; a count of 0 would divide by zero.
         const uint32_t next = pages == 0 ? 0 : (static_cast<uint32_t>(load_s8(rdram, task + im::page) + 1)) % pages;
         store_u8(rdram, task + im::page, static_cast<uint8_t>(next));
-        if (call_guest(rdram, ctx, s11::build_item_grid, task, array) == 0) return return_s32(ctx, 1);
+        // A grid that could not be rebuilt destroyed the task: -1 still reads as a page change, and tells the caller to stop.
+        if (call_guest(rdram, ctx, s11::build_item_grid, task, array) == 0) return return_s32(ctx, -1);
         changed = 1;
     }
     call_guest(rdram, ctx, s11::show_only_current_page_marker, task, load_u32(rdram, g::item_page_tabs),
