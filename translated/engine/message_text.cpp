@@ -4,6 +4,7 @@
 // each glyph drawn into the line's texture plane as it is placed); control
 // codes set glyph attributes, break lines, set a box up or restart it, and
 // end the run with the result that picks the message task's next state.
+#include "message_lines.h"
 #include "velquora/engine/message_records.h"
 #include "velquora/engine/text_records.h"
 #include "velquora/game_globals.h"
@@ -73,25 +74,9 @@ void refresh_line_style(uint8_t* rdram, uint32_t style) {
     store_u16(rdram, style + 4, param(rdram, mp::scroll_speed));
 }
 
-// The slot after `slot` among the box's lines, back to the first after the last.
-uint8_t next_line_slot(const uint8_t* rdram, uint32_t box, uint32_t b) {
-    const int32_t s = load_u8(rdram, state(ms::line_slot));
-    const int32_t first = static_cast<int32_t>(lines_per_box * b);
-    const int32_t lines = load_u8(rdram, box + mb::lines);
-    return static_cast<uint8_t>(s - first < lines - 1 ? s + 1 : first);
-}
-
 void line_break(uint8_t* rdram, zephr_context* ctx) {
     copy_guest_bytes(rdram, load_u32(rdram, state(ms::glyph_pointer)), g::line_break_entry, ge::size);
-    const uint32_t b = current_box_number(rdram);
-    const uint32_t box = mb::address(b);
-    store_u8(rdram, state(ms::line_slot), next_line_slot(rdram, box, b));
-    const uint8_t line = load_u8(rdram, box + mb::current_line);
-    if (static_cast<int32_t>(line) < static_cast<int32_t>(load_u8(rdram, box + mb::lines)) - 1) {
-        store_u8(rdram, box + mb::current_line, static_cast<uint8_t>(line + 1));
-        const uint32_t advance = param(rdram, mp::line_gap) + load_u8(rdram, g::message_line_heights + param(rdram, mp::font));
-        store_s16(rdram, box + mb::line_y, static_cast<int16_t>(load_s16(rdram, box + mb::line_y) + advance));
-    }
+    advance_box_line(rdram, g::message_line_heights);
     call_guest(rdram, ctx, s6::begin_box_line, uint32_t{load_u8(rdram, state(ms::line_slot))});
 }
 

@@ -5,6 +5,7 @@
 // work and hands the task back to run_message. Confirm buttons end pages and
 // hurry the text, the stick moves the choice cursor. Beside them the three
 // routines over the current box's lines.
+#include "message_lines.h"
 #include "velquora/engine/message_records.h"
 #include "velquora/engine/text_records.h"
 #include "velquora/game_globals.h"
@@ -94,23 +95,6 @@ bool confirmed(uint8_t* rdram) {
 
 void reveal_unless_locked(uint8_t* rdram, zephr_context* ctx) {
     if (param(rdram, mp::reveal_lock) == 0) call_guest(rdram, ctx, s6::reveal_box_text);
-}
-
-// The current line slot moves to the box's next line and the box's line y
-// down by a line when it is not on its last line.
-void advance_line(uint8_t* rdram, uint32_t heights) {
-    const uint32_t b = box_number(rdram);
-    const uint32_t box = mb::address(b);
-    const int32_t s = load_u8(rdram, state(ms::line_slot));
-    const int32_t first = static_cast<int32_t>(lines_per_box * b);
-    const int32_t lines = load_u8(rdram, box + mb::lines);
-    store_u8(rdram, state(ms::line_slot), static_cast<uint8_t>(s - first < lines - 1 ? s + 1 : first));
-    const uint8_t line = load_u8(rdram, box + mb::current_line);
-    if (static_cast<int32_t>(line) < lines - 1) {
-        store_u8(rdram, box + mb::current_line, static_cast<uint8_t>(line + 1));
-        const uint32_t advance = param(rdram, mp::line_gap) + load_u8(rdram, heights + param(rdram, mp::font));
-        store_s16(rdram, box + mb::line_y, static_cast<int16_t>(load_s16(rdram, box + mb::line_y) + advance));
-    }
 }
 
 void start_scroll(uint8_t* rdram) {
@@ -286,7 +270,7 @@ ZEPHR_FUNC void func_80019758_01A358(uint8_t* rdram, zephr_context* ctx) {
         if (load_u8(rdram, slot + ts::visible) != 0 && load_u8(rdram, slot + ts::style + st::scroll_mode) != 0) scrolling = true;
     });
     if (scrolling) return;
-    advance_line(rdram, g::after_scroll_line_heights);
+    advance_box_line(rdram, g::after_scroll_line_heights);
     call_guest(rdram, ctx, s6::begin_box_line, uint32_t{load_u8(rdram, state(ms::line_slot))});
     back_to_messages(rdram, ctx, task);
 }
