@@ -65,14 +65,43 @@ void VelocityMap::merge(std::uint32_t slot, VelocityFlags more) {
 
 bool VelocityMap::empty() const { return std::none_of(std::begin(present), std::end(present), [](bool b) { return b; }); }
 
-void DrawCallMultimap::insert(std::uint64_t key, DrawCallRef ref) {
-    entries.push_back({key, static_cast<std::uint32_t>(entries.size()), ref});
+void DrawCallMultimap::clear() {
+    list.clear();
+    calls.clear();
+}
+
+void DrawCallMultimap::insert(std::uint64_t key, DrawCallRef ref, const DrawCall& call) {
+    list.push_back({key, none, ref});
+    calls.push_back({call.minWorldMatrix, call.maxWorldMatrix, call.tileIndex, call.tileCount, call.geometryMode,
+                     call.faceIndicesStart});
 }
 
 void DrawCallMultimap::finish() {
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.key != b.key ? a.key < b.key : a.sequence < b.sequence;
-    });
+    std::size_t size = 16;
+    while (size < 2 * list.size()) size *= 2;
+    slots.assign(size, Slot{});
+    const std::size_t mask = size - 1;
+    for (std::uint32_t i = 0; i < list.size(); i++) {
+        std::size_t s = static_cast<std::size_t>(list[i].key) & mask;
+        while (slots[s].head != none && slots[s].key != list[i].key) s = (s + 1) & mask;
+        Slot& slot = slots[s];
+        if (slot.head == none) {
+            slot.key = list[i].key;
+            slot.head = i;
+        } else {
+            list[slot.tail].next = i;
+        }
+        slot.tail = i;
+    }
+}
+
+std::uint32_t DrawCallMultimap::first(std::uint64_t key) const {
+    if (slots.empty()) return none;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t s = static_cast<std::size_t>(key) & mask;; s = (s + 1) & mask) {
+        if (slots[s].head == none) return none;
+        if (slots[s].key == key) return slots[s].head;
+    }
 }
 
 bool lessByKey(const std::pair<std::uint32_t, std::uint32_t>& a, const std::pair<std::uint32_t, std::uint32_t>& b) {
@@ -80,7 +109,8 @@ bool lessByKey(const std::pair<std::uint32_t, std::uint32_t>& a, const std::pair
 }
 
 void IndexPairSet::finish() {
-    std::sort(pairs.begin(), pairs.end(), lessByKey);
+    // Packed with the current index high, the numbers order as lessByKey does.
+    std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
 }
 

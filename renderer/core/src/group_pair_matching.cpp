@@ -51,17 +51,13 @@ float4 projected(const float4x4& world, const float4x4& viewProj) {
     return p;
 }
 
-const DrawCall& drawCallOf(const Workload* workloads, const ProjectionGroup& group, DrawCallRef ref) {
-    return projectionOf(workloads, group[ref.member()]).drawCalls[ref.drawCall()];
-}
-
 const Workload& workloadOf(const Workload* workloads, const ProjectionGroup& group, DrawCallRef ref) {
     return workloads[group[ref.member()].workloadIndex];
 }
 
 // The look-at index of a draw call: that of the vertex its first corner
 // names, in look-at records. Null when an index is outside its array.
-bool lookAtIndex(const Workload& w, const DrawCall& call, std::uint32_t& index) {
+bool lookAtIndex(const Workload& w, const DrawCallMultimap::CallFields& call, std::uint32_t& index) {
     if (call.faceIndicesStart >= w.faceIndices.size()) return false;
     const std::uint32_t vertex = w.faceIndices[call.faceIndicesStart];
     if (vertex >= w.lookAtIndices.size()) return false;
@@ -69,16 +65,18 @@ bool lookAtIndex(const Workload& w, const DrawCall& call, std::uint32_t& index) 
     return index < w.lookAts.size();
 }
 
-bool tilesInRange(const Workload& w, const DrawCall& call) {
+bool tilesInRange(const Workload& w, const DrawCallMultimap::CallFields& call) {
     const std::uint64_t end = std::uint64_t{call.tileIndex} + call.tileCount;
     return end <= w.rdpTiles.size() && end <= w.drawCallTiles.size();
 }
 
-void addPairs(const MatchContext& context, const ProjectionGroup& C, const ProjectionGroup& G, DrawCallRef a,
-              DrawCallRef b, PairScratch& s) {
+void addPairs(const MatchContext& context, const ProjectionGroup& C, const ProjectionGroup& G, std::uint32_t ia,
+              std::uint32_t ib, PairScratch& s) {
     const Workload* workloads = context.workloads;
-    const DrawCall& da = drawCallOf(workloads, C, a);
-    const DrawCall& db = drawCallOf(workloads, G, b);
+    const DrawCallRef a = s.currentCalls.entries()[ia].ref;
+    const DrawCallRef b = s.previousCalls.entries()[ib].ref;
+    const DrawCallMultimap::CallFields& da = s.currentCalls.fields(ia);
+    const DrawCallMultimap::CallFields& db = s.previousCalls.fields(ib);
     const Workload& wa = workloadOf(workloads, C, a);
     const Workload& wb = workloadOf(workloads, G, b);
 
@@ -170,8 +168,17 @@ void addDrawCallRefs(DrawCallMultimap& multimap, std::uint32_t member, const Wor
     // Beyond the widths of a reference the draw calls stay unmatched.
     if (member >= DrawCallRef::memberLimit) return;
     const std::uint32_t calls = std::min<std::uint32_t>(projection.drawCallCount, DrawCallRef::drawCallLimit);
-    for (std::uint32_t d = 0; d < calls && d < projection.drawCalls.size(); d++) {
+    const std::uint32_t available = std::min<std::uint32_t>(calls, static_cast<std::uint32_t>(projection.drawCalls.size()));
+    for (std::uint32_t d = 0; d < available; d++) {
         const DrawCall& call = projection.drawCalls[d];
+        // Draw calls are large records read a few fields at a time: fetch
+        // the ones ahead while this one is hashed.
+        if (d + 4 < available) {
+            const char* ahead = reinterpret_cast<const char*>(&projection.drawCalls[d + 4]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
         std::uint32_t chain = 0;
         bool byOrder = false, tiles = false, tilesAuto = false, inRange = true;
         for (std::uint32_t t = call.minWorldMatrix; t <= call.maxWorldMatrix; t++) {
@@ -188,7 +195,7 @@ void addDrawCallRefs(DrawCallMultimap& multimap, std::uint32_t member, const Wor
         if (!inRange) continue;
         const std::uint32_t key[7] = {call.combine[0], call.combine[1], call.otherModeL,    call.otherModeH,
                                       call.geometryMode, call.triangleCount, chain};
-        multimap.insert(drawCallKeyHash(key), DrawCallRef(member, d, byOrder, tiles, tilesAuto));
+        multimap.insert(drawCallKeyHash(key), DrawCallRef(member, d, byOrder, tiles, tilesAuto), call);
     }
 }
 
@@ -286,28 +293,18 @@ void matchGroupPair(const MatchContext& context, const ProjectionGroup& C, const
     }
     for (std::uint32_t g = 0; g < G.size(); g++)
         addDrawCallRefs(s.previousCalls, g, workloads[G[g].workloadIndex], projectionOf(workloads, G[g]));
-    s.currentCalls.finish();
     s.previousCalls.finish();
 
-    // Candidate pairs from draw calls with equal keys.
+    // Candidate pairs from draw calls with equal keys. The pair sets order
+    // what is found, so the walk may follow the current calls in any order.
     s.transformPairs.clear();
     s.tilePairs.clear();
     s.lookAtPairs.clear();
-    const auto& current = s.currentCalls.sorted();
-    const auto& before = s.previousCalls.sorted();
-    std::size_t y = 0;
-    for (std::size_t x = 0; x < current.size();) {
-        const std::uint64_t key = current[x].key;
-        std::size_t xEnd = x;
-        while (xEnd < current.size() && current[xEnd].key == key) xEnd++;
-        while (y < before.size() && before[y].key < key) y++;
-        std::size_t yEnd = y;
-        while (yEnd < before.size() && before[yEnd].key == key) yEnd++;
-        for (std::size_t i = x; i < xEnd; i++)
-            for (std::size_t j = y; j < yEnd; j++) addPairs(context, C, G, current[i].ref, before[j].ref, s);
-        x = xEnd;
-        y = yEnd;
-    }
+    const auto& current = s.currentCalls.entries();
+    const auto& before = s.previousCalls.entries();
+    for (std::uint32_t i = 0; i < current.size(); i++)
+        for (std::uint32_t j = s.previousCalls.first(current[i].key); j != DrawCallMultimap::none; j = before[j].next)
+            addPairs(context, C, G, i, j, s);
     s.transformPairs.finish();
     s.tilePairs.finish();
     s.lookAtPairs.finish();
@@ -322,7 +319,9 @@ void matchGroupPair(const MatchContext& context, const ProjectionGroup& C, const
         const float4x4& Vp = pw.viewProjTransforms[pt];
         std::vector<MatchScore>& scores = s.transformScores;
         scores.clear();
-        for (const auto& [ta, tb] : s.transformPairs.sorted()) {
+        for (const std::uint64_t pair : s.transformPairs.sorted()) {
+            const std::uint32_t ta = IndexPairSet::currentOf(pair);
+            const std::uint32_t tb = IndexPairSet::previousOf(pair);
             if (ta >= cw.worldTransforms.size() || tb >= pw.worldTransforms.size()) continue;
             const TransformMatch* prev = P != nullptr && tb < P->worldMatches.size() ? &P->worldMatches[tb] : nullptr;
             const TransformDistance d = transformDistance(cw.worldTransforms[ta], Vc, pw.worldTransforms[tb], Vp, prev);
@@ -343,9 +342,12 @@ void matchGroupPair(const MatchContext& context, const ProjectionGroup& C, const
         if (changed.any() && context.velocities != nullptr) context.velocities->merge(c, changed);
     }
 
-    for (const auto& [xa, xb] : s.tilePairs.sorted()) matchTile(cw, pw, W, P, xa, xb, *context.tilesMoved);
+    for (const std::uint64_t pair : s.tilePairs.sorted())
+        matchTile(cw, pw, W, P, IndexPairSet::currentOf(pair), IndexPairSet::previousOf(pair), *context.tilesMoved);
 
-    for (const auto& [la, lb] : s.lookAtPairs.sorted()) {
+    for (const std::uint64_t pair : s.lookAtPairs.sorted()) {
+        const std::uint32_t la = IndexPairSet::currentOf(pair);
+        const std::uint32_t lb = IndexPairSet::previousOf(pair);
         if (la >= W.lookAtMatches.size() || la >= cw.lookAts.size() || lb >= pw.lookAts.size()) continue;
         LookAtMatch& e = W.lookAtMatches[la];
         if (e.isMatched || W.usedPrevLookAts.test(lb)) continue;

@@ -143,36 +143,64 @@ struct DrawCallRef {
     bool tiles() const { return (bits >> 31) != 0; }
 };
 
-// Draw calls by key hash: keys ascending, equal keys in insertion order.
-// Entries are appended, then `finish` orders them.
+// Draw calls by key hash; equal keys in insertion order. Entries are
+// appended, then `finish` indexes them by key (an open-addressing table over
+// storage kept from frame to frame). The draw-call fields the pairing reads
+// are copied out as they are appended, so that following a key stays within
+// this map rather than jumping through the workloads' draw calls.
 class DrawCallMultimap {
 public:
     struct Entry {
         std::uint64_t key = 0;
-        std::uint32_t sequence = 0;
+        std::uint32_t next = 0;  // the next entry with this key, or `none`
         DrawCallRef ref;
     };
+    struct CallFields {
+        std::uint16_t minWorldMatrix = 0;
+        std::uint16_t maxWorldMatrix = 0;
+        std::uint32_t tileIndex = 0;
+        std::uint32_t tileCount = 0;
+        std::uint32_t geometryMode = 0;
+        std::uint32_t faceIndicesStart = 0;
+    };
+    static constexpr std::uint32_t none = 0xFFFFFFFF;
 
-    void clear() { entries.clear(); }
-    void insert(std::uint64_t key, DrawCallRef ref);
+    void clear();
+    void insert(std::uint64_t key, DrawCallRef ref, const DrawCall& call);
     void finish();
-    const std::vector<Entry>& sorted() const { return entries; }
+    // Entries in insertion order.
+    const std::vector<Entry>& entries() const { return list; }
+    const CallFields& fields(std::uint32_t index) const { return calls[index]; }
+    // The first entry with `key` (follow `next` for the others), or `none`.
+    std::uint32_t first(std::uint64_t key) const;
 
 private:
-    std::vector<Entry> entries;
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t head = none;
+        std::uint32_t tail = none;
+    };
+    std::vector<Entry> list;
+    std::vector<CallFields> calls;
+    std::vector<Slot> slots;  // a power of two, at least twice the entries
 };
 
 // Ordered set of (current, previous) index pairs: appended, then ordered
-// and made unique by `finish`.
+// (first element, then second) and made unique by `finish`. Pairs are kept
+// packed, current in the high half.
 class IndexPairSet {
 public:
     void clear() { pairs.clear(); }
-    void add(std::uint32_t current, std::uint32_t previous) { pairs.emplace_back(current, previous); }
+    void add(std::uint32_t current, std::uint32_t previous) {
+        pairs.push_back(std::uint64_t{current} << 32 | previous);
+    }
     void finish();
-    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& sorted() const { return pairs; }
+    const std::vector<std::uint64_t>& sorted() const { return pairs; }
+    static std::uint32_t currentOf(std::uint64_t pair) { return static_cast<std::uint32_t>(pair >> 32); }
+    static std::uint32_t previousOf(std::uint64_t pair) { return static_cast<std::uint32_t>(pair); }
 
 private:
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    std::vector<std::uint64_t> pairs;
 };
 
 bool lessByKey(const std::pair<std::uint32_t, std::uint32_t>& a, const std::pair<std::uint32_t, std::uint32_t>& b);
