@@ -70,6 +70,8 @@ void Workload::resetDrawData() {
                        &interpWorldTransforms})
         list->clear();
     rdpTiles.clear();
+    interpRdpTiles.clear();
+    interpViewports.clear();
     gpuTiles.clear();
     drawCallTiles.clear();
     fogs.clear();
