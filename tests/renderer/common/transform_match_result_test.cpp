@@ -115,6 +115,26 @@ TEST(TransformMatchResult, RotationIsMeasuredOnlyInAutomaticModeAndScaleAndSkewF
     EXPECT_FALSE(r.interpolateSkew);
 }
 
+TEST(TransformMatchResult, EqualRotationsNeverGiveANaNAngle) {
+    // Float error can push the trace of two equal rotations above 3; the
+    // cosine is clamped, so the angle stays a number near 0.
+    int aboveOne = 0;
+    for (int i = 0; i < 360; i++) {
+        float4x4 m = turnedZ(0.0174533f * static_cast<float>(i), 0);
+        const float c = std::cos(0.3f), s = std::sin(0.3f);
+        m.m[1][2] = s * m.m[1][1];
+        m.m[2][1] = -s;
+        m.m[2][2] = c;
+        TransformMatchResult r;
+        r.checkRotation(m, m, 2, 0, 0);
+        EXPECT_FALSE(std::isnan(r.rotationAngle)) << i;
+        EXPECT_LT(r.rotationAngle, 1e-3f) << i;
+        EXPECT_TRUE(r.interpolateRotation);
+        if (r.rotationAngle == 0.0f) aboveOne++;
+    }
+    EXPECT_GT(aboveOne, 0);
+}
+
 TEST(TransformMatchResult, PerspectiveIsOnlyInterpolatedWhenAskedFor) {
     TransformMatchResult r;
     for (const auto& [mode, on] : {std::pair{1, true}, {2, false}, {0, false}}) {
