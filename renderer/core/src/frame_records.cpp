@@ -71,7 +71,7 @@ void DrawCallMultimap::clear() {
 }
 
 void DrawCallMultimap::insert(std::uint64_t key, DrawCallRef ref, const DrawCall& call) {
-    list.push_back({key, none, ref});
+    list.push_back({key, none, 0, ref});
     calls.push_back({call.minWorldMatrix, call.maxWorldMatrix, call.tileIndex, call.tileCount, call.geometryMode,
                      call.faceIndicesStart});
 }
@@ -92,10 +92,12 @@ void DrawCallMultimap::finish() {
             list[slot.tail].next = i;
         }
         slot.tail = i;
+        list[i].head = slot.head;
     }
 }
 
-std::uint32_t DrawCallMultimap::first(std::uint64_t key) const {
+std::uint32_t DrawCallMultimap::first(std::uint64_t key, std::uint32_t guess) const {
+    if (guess < list.size() && list[guess].key == key) return list[guess].head;
     if (slots.empty()) return none;
     const std::size_t mask = slots.size() - 1;
     for (std::size_t s = static_cast<std::size_t>(key) & mask;; s = (s + 1) & mask) {

@@ -172,12 +172,14 @@ void addDrawCallRefs(DrawCallMultimap& multimap, std::uint32_t member, const Wor
     for (std::uint32_t d = 0; d < available; d++) {
         const DrawCall& call = projection.drawCalls[d];
         // Draw calls are large records read a few fields at a time: fetch
-        // the ones ahead while this one is hashed.
-        if (d + 4 < available) {
-            const char* ahead = reinterpret_cast<const char*>(&projection.drawCalls[d + 4]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
+        // those fields of a call ahead while this one is hashed.
+        if (d + 6 < available) {
+            const DrawCall& ahead = projection.drawCalls[d + 6];
+            __builtin_prefetch(&ahead.minWorldMatrix);
+            __builtin_prefetch(&ahead.combine);
+            __builtin_prefetch(&ahead.tileIndex);
+            __builtin_prefetch(&ahead.geometryMode);
+            __builtin_prefetch(&ahead.faceIndicesStart);
         }
         std::uint32_t chain = 0;
         bool byOrder = false, tiles = false, tilesAuto = false, inRange = true;
@@ -303,7 +305,7 @@ void matchGroupPair(const MatchContext& context, const ProjectionGroup& C, const
     const auto& current = s.currentCalls.entries();
     const auto& before = s.previousCalls.entries();
     for (std::uint32_t i = 0; i < current.size(); i++)
-        for (std::uint32_t j = s.previousCalls.first(current[i].key); j != DrawCallMultimap::none; j = before[j].next)
+        for (std::uint32_t j = s.previousCalls.first(current[i].key, i); j != DrawCallMultimap::none; j = before[j].next)
             addPairs(context, C, G, i, j, s);
     s.transformPairs.finish();
     s.tilePairs.finish();

@@ -153,6 +153,7 @@ public:
     struct Entry {
         std::uint64_t key = 0;
         std::uint32_t next = 0;  // the next entry with this key, or `none`
+        std::uint32_t head = 0;  // the first entry with this key
         DrawCallRef ref;
     };
     struct CallFields {
@@ -172,7 +173,9 @@ public:
     const std::vector<Entry>& entries() const { return list; }
     const CallFields& fields(std::uint32_t index) const { return calls[index]; }
     // The first entry with `key` (follow `next` for the others), or `none`.
-    std::uint32_t first(std::uint64_t key) const;
+    // `guess` is an entry that may carry the key: two frames' draw calls
+    // mostly come in the same order, and a right guess spares the look-up.
+    std::uint32_t first(std::uint64_t key, std::uint32_t guess = none) const;
 
 private:
     struct Slot {
