@@ -358,6 +358,35 @@ TEST(MatchScores, TheSortIsStableOverEqualScores) {
     EXPECT_FALSE(lessByKey({1, 3}, {1, 3}));
 }
 
+TEST(DrawCallMultimaps, FindEveryEntryOfAKeyInInsertionOrderWithOrWithoutAGuess) {
+    DrawCallMultimap map;
+    DrawCall call;
+    const std::uint64_t keys[] = {7, 9, 7, 3, 7, 9};
+    for (std::uint32_t i = 0; i < std::size(keys); i++) {
+        call.tileIndex = i;
+        map.insert(keys[i], DrawCallRef(0, i, false, false, false), call);
+    }
+    map.finish();
+    auto walk = [&](std::uint64_t key, std::uint32_t guess) {
+        std::vector<std::uint32_t> found;
+        for (std::uint32_t j = map.first(key, guess); j != DrawCallMultimap::none; j = map.entries()[j].next)
+            found.push_back(map.entries()[j].ref.drawCall());
+        return found;
+    };
+    EXPECT_EQ(walk(7, DrawCallMultimap::none), (std::vector<std::uint32_t>{0, 2, 4}));
+    EXPECT_EQ(walk(7, 4), (std::vector<std::uint32_t>{0, 2, 4}));  // a right guess starts at the first
+    EXPECT_EQ(walk(7, 1), (std::vector<std::uint32_t>{0, 2, 4}));  // a wrong one looks it up
+    EXPECT_EQ(walk(9, 5), (std::vector<std::uint32_t>{1, 5}));
+    EXPECT_EQ(walk(3, 99), (std::vector<std::uint32_t>{3}));
+    EXPECT_TRUE(walk(8, 0).empty());
+    EXPECT_EQ(map.fields(3).tileIndex, 3u);
+    const DrawCallRef ref(1023, (1u << 20) - 1, true, true, true);
+    EXPECT_EQ(ref.member(), 1023u);
+    EXPECT_EQ(ref.drawCall(), (1u << 20) - 1);
+    EXPECT_TRUE(ref.byOrder() && ref.tiles() && ref.tilesAuto);
+    EXPECT_EQ(DrawCallRef(5, 6, false, true, false).bits, 5u | 6u << 10 | 1u << 31);
+}
+
 // --- Cameras -----------------------------------------------------------
 
 TEST_F(FrameInterpolation, AnAutomaticCameraIsAlwaysMatchedWithInterpolateModesAndNoDecomposition) {
