@@ -89,7 +89,11 @@ float4x4 inverseTranspose(const float4x4& m) {
     return r;
 }
 
-void WorldTransformStage::setup(torvid::RenderDevice* device) { uploader = std::make_unique<BufferUploader>(device); }
+void TransformStage::setup(torvid::RenderDevice* device) { uploader = std::make_unique<BufferUploader>(device); }
+
+void TransformStage::submit(const WorkloadStageInput& input) {
+    if (uploader != nullptr && input.worker != nullptr) uploader->submit(input.worker, uploads);
+}
 
 void WorldTransformStage::process(const WorkloadStageInput& input) {
     for (const std::uint32_t w : input.frame->workloadIndices) {
@@ -137,10 +141,8 @@ void WorldTransformStage::upload(const WorkloadStageInput& input) {
                                         W.drawBuffers[Workload::PrevWorldTransformsBuffer]));
         uploads.push_back(storageRecord(W.invTWorldTransforms, n, W.drawBuffers[Workload::InvTWorldTransformsBuffer]));
     }
-    if (uploader != nullptr && input.worker != nullptr) uploader->submit(input.worker, uploads);
+    submit(input);
 }
-
-void ViewProjectionStage::setup(torvid::RenderDevice* device) { uploader = std::make_unique<BufferUploader>(device); }
 
 void ViewProjectionStage::process(const WorkloadStageInput& input) {
     for (const std::uint32_t w : input.frame->workloadIndices) {
@@ -222,7 +224,7 @@ void ViewProjectionStage::upload(const WorkloadStageInput& input) {
         uploads.push_back(storageRecord(W.interpViewProjTransforms, W.viewProjTransforms.size(),
                                         W.drawBuffers[Workload::ViewProjTransformsBuffer]));
     }
-    if (uploader != nullptr && input.worker != nullptr) uploader->submit(input.worker, uploads);
+    submit(input);
 }
 
 }  // namespace Lumbrix

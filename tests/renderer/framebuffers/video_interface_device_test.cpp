@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "lumbrix/video_interface_pass.h"
+#include "ntsc_vi.h"
 #include "shader_device_fixture.h"
 #include "vulkan_command_queue.h"
 #include "x11_test_window.h"
@@ -27,17 +28,7 @@ using namespace shader_device;
 
 bool updateGolden = false;
 
-// The console's 320 x 240 picture, gamma off.
-VI ntscVI() {
-    VI vi;
-    vi.status = 0x3002;
-    vi.width = 320;
-    vi.hStart = (108u << 16) | 748u;
-    vi.vStart = (37u << 16) | 511u;
-    vi.xScale = 0x200;
-    vi.yScale = 0x400;
-    return vi;
-}
+using presentation_tests::ntscVI;
 
 // A 4 x 4 source with a different colour in every texel.
 std::vector<std::uint8_t> sourceTexels() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lumbrix/video_interface_pass.h"
+#include "ntsc_vi.h"
 #include "testbench/recording_command_list.h"
 #include "testbench/recording_render_device.h"
 
@@ -59,17 +60,7 @@ public:
     std::uint32_t drawnVertices = 0, drawnInstances = 0;
 };
 
-// A 320 x 240 picture (NTSC, 320 wide).
-VI ntscVI(bool gamma) {
-    VI vi;
-    vi.status = 0x3002 | (gamma ? 8u : 0u);
-    vi.width = 320;
-    vi.hStart = (108u << 16) | 748u;
-    vi.vStart = (37u << 16) | 511u;
-    vi.xScale = 0x200;
-    vi.yScale = 0x400;
-    return vi;
-}
+using presentation_tests::ntscVI;
 
 struct RectangleCase {
     const char* name;

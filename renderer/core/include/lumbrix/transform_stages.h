@@ -31,29 +31,33 @@ struct WorkloadStageInput {
 // entries.
 float4x4 inverseTranspose(const float4x4& m);
 
-class WorldTransformStage {
+// What both stages own: an uploader made by `setup` (a second call
+// replaces the first) and the records of their last upload.
+class TransformStage {
 public:
-    // Makes the stage's uploader (a second call replaces the first).
     void setup(torvid::RenderDevice* device);
-    void process(const WorkloadStageInput& input);
-    void upload(const WorkloadStageInput& input);
 
     std::unique_ptr<BufferUploader> uploader;
     std::vector<BufferUploadRecord> uploads;
+
+protected:
+    void submit(const WorkloadStageInput& input);
+};
+
+class WorldTransformStage : public TransformStage {
+public:
+    void process(const WorkloadStageInput& input);
+    void upload(const WorkloadStageInput& input);
 
 private:
     // Whether `process` built the blended arrays of a workload slot.
     bool interpolatedSlots[workloadSlotCount] = {};
 };
 
-class ViewProjectionStage {
+class ViewProjectionStage : public TransformStage {
 public:
-    void setup(torvid::RenderDevice* device);
     void process(const WorkloadStageInput& input);
     void upload(const WorkloadStageInput& input);
-
-    std::unique_ptr<BufferUploader> uploader;
-    std::vector<BufferUploadRecord> uploads;
 
 private:
     void processProjection(const WorkloadStageInput& input, const ProjectionRef& ref, std::uint32_t groupPosition);
