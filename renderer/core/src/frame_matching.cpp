@@ -135,6 +135,12 @@ void setTransformMatch(Workload& c, const Workload& p, WorkloadMatch& W, const W
 
 void matchProjectionGroups(const MatchContext& context, const std::vector<ProjectionGroup>& C,
                            const std::vector<ProjectionGroup>& G) {
+    matchProjectionGroups(context, C, G, nullptr, nullptr);
+}
+
+void matchProjectionGroups(const MatchContext& context, const std::vector<ProjectionGroup>& C,
+                           const std::vector<ProjectionGroup>& G, std::vector<GroupDrawCalls>* currentCalls,
+                           const std::vector<GroupDrawCalls>* previousCalls) {
     MatchScratch& s = scratch();
     std::vector<MatchScore>& scores = s.groupScores;
     scores.clear();
@@ -157,7 +163,12 @@ void matchProjectionGroups(const MatchContext& context, const std::vector<Projec
     sortByScore(scores);
     for (const MatchScore& score : scores) {
         if (s.usedCurrentGroups.test(score.current) || s.usedPreviousGroups.test(score.previous)) continue;
-        matchGroupPair(context, C[score.current], G[score.previous]);
+        GroupDrawCalls* kept =
+            currentCalls != nullptr && score.current < currentCalls->size() ? &(*currentCalls)[score.current] : nullptr;
+        const GroupDrawCalls* before = previousCalls != nullptr && score.previous < previousCalls->size()
+                                           ? &(*previousCalls)[score.previous]
+                                           : nullptr;
+        matchGroupPair(context, C[score.current], G[score.previous], kept, before);
         s.usedCurrentGroups.set(score.current);
         s.usedPreviousGroups.set(score.previous);
     }
@@ -217,8 +228,10 @@ void TransformGroupMatcher::match(RenderQueueWorker* worker, Workload* workloads
 
     // Pass 2, perspective groups with perspective groups only.
     const MatchContext context{workloads, this, &previous, &s.velocities, &tilesMoved, &lookAtsMatched};
-    matchProjectionGroups(context, perspectiveGroups, previous.perspectiveGroups);
-    matchProjectionGroups(context, orthographicGroups, previous.orthographicGroups);
+    matchProjectionGroups(context, perspectiveGroups, previous.perspectiveGroups, &perspectiveCalls,
+                          &previous.perspectiveCalls);
+    matchProjectionGroups(context, orthographicGroups, previous.orthographicGroups, &orthographicCalls,
+                          &previous.orthographicCalls);
 
     if (s.velocities.empty()) return;
     std::size_t count = 0;

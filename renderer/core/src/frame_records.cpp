@@ -72,8 +72,12 @@ void DrawCallMultimap::clear() {
 
 void DrawCallMultimap::insert(std::uint64_t key, DrawCallRef ref, const DrawCall& call) {
     list.push_back({key, none, 0, ref});
+    // The first face index only names a look-at under lighting and texture
+    // generation; it sits on a cache line of its own, read only then.
+    constexpr std::uint32_t lookAtBits = (1u << 17) | (1u << 18);
+    const bool lookAt = (call.geometryMode & lookAtBits) == lookAtBits;
     calls.push_back({call.minWorldMatrix, call.maxWorldMatrix, call.tileIndex, call.tileCount, call.geometryMode,
-                     call.faceIndicesStart});
+                     lookAt ? call.faceIndicesStart : 0});
 }
 
 void DrawCallMultimap::finish() {
@@ -187,6 +191,12 @@ void TransformGroupMatcher::collect(Workload* workloads, const std::uint32_t* in
             }
         }
     }
+
+    // Draw calls kept by an earlier frame belong to its groups.
+    perspectiveCalls.resize(perspectiveGroups.size());
+    orthographicCalls.resize(orthographicGroups.size());
+    for (auto* list : {&perspectiveCalls, &orthographicCalls})
+        for (GroupDrawCalls& calls : *list) calls.built = false;
 
     scene = PresetScene();
 

@@ -71,12 +71,12 @@ bool tilesInRange(const Workload& w, const DrawCallMultimap::CallFields& call) {
 }
 
 void addPairs(const MatchContext& context, const ProjectionGroup& C, const ProjectionGroup& G, std::uint32_t ia,
-              std::uint32_t ib, PairScratch& s) {
+              std::uint32_t ib, const DrawCallMultimap& now, const DrawCallMultimap& before, PairScratch& s) {
     const Workload* workloads = context.workloads;
-    const DrawCallRef a = s.currentCalls.entries()[ia].ref;
-    const DrawCallRef b = s.previousCalls.entries()[ib].ref;
-    const DrawCallMultimap::CallFields& da = s.currentCalls.fields(ia);
-    const DrawCallMultimap::CallFields& db = s.previousCalls.fields(ib);
+    const DrawCallRef a = now.entries()[ia].ref;
+    const DrawCallRef b = before.entries()[ib].ref;
+    const DrawCallMultimap::CallFields& da = now.fields(ia);
+    const DrawCallMultimap::CallFields& db = before.fields(ib);
     const Workload& wa = workloadOf(workloads, C, a);
     const Workload& wb = workloadOf(workloads, G, b);
 
@@ -179,7 +179,6 @@ void addDrawCallRefs(DrawCallMultimap& multimap, std::uint32_t member, const Wor
             __builtin_prefetch(&ahead.combine);
             __builtin_prefetch(&ahead.tileIndex);
             __builtin_prefetch(&ahead.geometryMode);
-            __builtin_prefetch(&ahead.faceIndicesStart);
         }
         std::uint32_t chain = 0;
         bool byOrder = false, tiles = false, tilesAuto = false, inRange = true;
@@ -230,6 +229,11 @@ TransformDistance transformDistance(const float4x4& Mc, const float4x4& Vc, cons
 }
 
 void matchGroupPair(const MatchContext& context, const ProjectionGroup& C, const ProjectionGroup& G) {
+    matchGroupPair(context, C, G, nullptr, nullptr);
+}
+
+void matchGroupPair(const MatchContext& context, const ProjectionGroup& C, const ProjectionGroup& G,
+                    GroupDrawCalls* currentCalls, const GroupDrawCalls* previousCalls) {
     if (C.empty() || G.empty()) return;
     PairScratch& s = scratch();
     Workload* workloads = context.workloads;
@@ -243,14 +247,14 @@ void matchGroupPair(const MatchContext& context, const ProjectionGroup& C, const
 
     // Cameras: the first member whose camera matches decides for the
     // members after it.
-    s.currentCalls.clear();
-    s.previousCalls.clear();
+    DrawCallMultimap& now = currentCalls != nullptr ? currentCalls->calls : s.currentCalls;
+    now.clear();
     bool carried = false;
     std::uint32_t k = 0;
     for (std::uint32_t f = 0; f < C.size(); f++) {
         const Workload& w = workloads[C[f].workloadIndex];
         const Projection& proj = projectionOf(workloads, C[f]);
-        addDrawCallRefs(s.currentCalls, f, w, proj);
+        addDrawCallRefs(now, f, w, proj);
         const std::uint32_t t = proj.transformIndex;
         if (t >= W.viewMatches.size()) continue;
         if (carried) {
@@ -293,20 +297,29 @@ void matchGroupPair(const MatchContext& context, const ProjectionGroup& C, const
         carried = true;
         k = t;
     }
-    for (std::uint32_t g = 0; g < G.size(); g++)
-        addDrawCallRefs(s.previousCalls, g, workloads[G[g].workloadIndex], projectionOf(workloads, G[g]));
-    s.previousCalls.finish();
+    if (currentCalls != nullptr) {
+        now.finish();
+        currentCalls->built = true;
+    }
+    const DrawCallMultimap* kept = previousCalls != nullptr && previousCalls->built ? &previousCalls->calls : nullptr;
+    if (kept == nullptr) {
+        s.previousCalls.clear();
+        for (std::uint32_t g = 0; g < G.size(); g++)
+            addDrawCallRefs(s.previousCalls, g, workloads[G[g].workloadIndex], projectionOf(workloads, G[g]));
+        s.previousCalls.finish();
+    }
+    const DrawCallMultimap& before = kept != nullptr ? *kept : s.previousCalls;
 
     // Candidate pairs from draw calls with equal keys. The pair sets order
     // what is found, so the walk may follow the current calls in any order.
     s.transformPairs.clear();
     s.tilePairs.clear();
     s.lookAtPairs.clear();
-    const auto& current = s.currentCalls.entries();
-    const auto& before = s.previousCalls.entries();
+    const auto& current = now.entries();
+    const auto& earlier = before.entries();
     for (std::uint32_t i = 0; i < current.size(); i++)
-        for (std::uint32_t j = s.previousCalls.first(current[i].key, i); j != DrawCallMultimap::none; j = before[j].next)
-            addPairs(context, C, G, i, j, s);
+        for (std::uint32_t j = before.first(current[i].key, i); j != DrawCallMultimap::none; j = earlier[j].next)
+            addPairs(context, C, G, i, j, now, before, s);
     s.transformPairs.finish();
     s.tilePairs.finish();
     s.lookAtPairs.finish();
@@ -353,10 +366,10 @@ void matchGroupPair(const MatchContext& context, const ProjectionGroup& C, const
         if (la >= W.lookAtMatches.size() || la >= cw.lookAts.size() || lb >= pw.lookAts.size()) continue;
         LookAtMatch& e = W.lookAtMatches[la];
         if (e.isMatched || W.usedPrevLookAts.test(lb)) continue;
-        const RSPLookAt& now = cw.lookAts[la];
-        const RSPLookAt& then = pw.lookAts[lb];
-        e.deltaX = {now.x[0] - then.x[0], now.x[1] - then.x[1], now.x[2] - then.x[2], 0.0f};
-        e.deltaY = {now.y[0] - then.y[0], now.y[1] - then.y[1], now.y[2] - then.y[2], 0.0f};
+        const RSPLookAt& lookAtNow = cw.lookAts[la];
+        const RSPLookAt& lookAtBefore = pw.lookAts[lb];
+        e.deltaX = {lookAtNow.x[0] - lookAtBefore.x[0], lookAtNow.x[1] - lookAtBefore.x[1], lookAtNow.x[2] - lookAtBefore.x[2], 0.0f};
+        e.deltaY = {lookAtNow.y[0] - lookAtBefore.y[0], lookAtNow.y[1] - lookAtBefore.y[1], lookAtNow.y[2] - lookAtBefore.y[2], 0.0f};
         e.isMatched = true;
         W.usedPrevLookAts.set(lb);
         *context.lookAtsMatched = true;

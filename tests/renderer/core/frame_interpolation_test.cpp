@@ -480,6 +480,25 @@ TEST_F(ByScore, EqualScoresGoToTheLowerPreviousIndex) {
     EXPECT_FALSE(lastMatch(1).usedPrevWorld.test(2));
 }
 
+TEST_F(ByScore, AGroupsDrawCallsAreKeptForTheNextFrameAndForgottenByTheNextCollect) {
+    frameOf(0, {translated(0, 0, 0), translated(9, 0, 0)});
+    frameOf(1, {translated(10, 0, 0)});
+    frameOf(2, {translated(11, 0, 0)});
+    frame(0);
+    frame(1);
+    // Frame 1's group was matched as the current one: its draw calls are kept.
+    ASSERT_EQ(last().perspectiveCalls.size(), 1u);
+    EXPECT_TRUE(last().perspectiveCalls[0].built);
+    EXPECT_EQ(last().perspectiveCalls[0].calls.entries().size(), 1u);
+    // Frame 2 pairs against them and matches the same way a rebuilt list would.
+    frame(2);
+    EXPECT_TRUE(lastMatch(2).worldMatches[1].isMatched);
+    EXPECT_EQ(lastMatch(2).worldMatches[1].matchedIndex, 1u);
+    const std::uint32_t slot = 1;
+    records[0].collect(ring.get(), &slot, 1);
+    EXPECT_FALSE(records[0].perspectiveCalls[0].built);
+}
+
 TEST_F(ByScore, AMirroredTransformIsNeverMatchedByScore) {
     float4x4 mirrored = diagonal(-1, 1, 1, 1);
     mirrored.m[3][0] = 10.0f;

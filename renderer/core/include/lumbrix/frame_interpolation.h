@@ -206,6 +206,14 @@ private:
     std::vector<std::uint64_t> pairs;
 };
 
+// A group's draw calls by key, kept with the frame record that built them
+// while it matched as the current frame: the next frame finds them there as
+// the previous frame's instead of reading the draw calls again.
+struct GroupDrawCalls {
+    DrawCallMultimap calls;
+    bool built = false;
+};
+
 bool lessByKey(const std::pair<std::uint32_t, std::uint32_t>& a, const std::pair<std::uint32_t, std::uint32_t>& b);
 
 struct TransformDistance {
@@ -239,6 +247,9 @@ public:
     std::vector<ProjectionGroup> orthographicGroups;
     std::vector<std::uint32_t> workloadIndices;
     bool interpolated = false;
+    // Parallel to the two group lists.
+    std::vector<GroupDrawCalls> perspectiveCalls;
+    std::vector<GroupDrawCalls> orthographicCalls;
 
     // Rebuilds the record from the given workload slots.
     void collect(Workload* workloads, const std::uint32_t* indices, std::uint32_t count);
@@ -268,7 +279,14 @@ void setTransformMatch(Workload& current, const Workload& previous, WorkloadMatc
                        std::uint32_t currentIndex, std::uint32_t previousIndex, VelocityFlags& changed);
 void matchProjectionGroups(const MatchContext& context, const std::vector<ProjectionGroup>& currentGroups,
                            const std::vector<ProjectionGroup>& previousGroups);
+// The same, keeping the current groups' draw calls in `currentCalls` and
+// reusing those of `previousCalls` that were kept (either may be null).
+void matchProjectionGroups(const MatchContext& context, const std::vector<ProjectionGroup>& currentGroups,
+                           const std::vector<ProjectionGroup>& previousGroups,
+                           std::vector<GroupDrawCalls>* currentCalls, const std::vector<GroupDrawCalls>* previousCalls);
 void matchGroupPair(const MatchContext& context, const ProjectionGroup& C, const ProjectionGroup& G);
+void matchGroupPair(const MatchContext& context, const ProjectionGroup& C, const ProjectionGroup& G,
+                    GroupDrawCalls* currentCalls, const GroupDrawCalls* previousCalls);
 // Adds every draw call of one projection (member `member` of its group).
 void addDrawCallRefs(DrawCallMultimap& multimap, std::uint32_t member, const Workload& workload,
                      const Projection& projection);
