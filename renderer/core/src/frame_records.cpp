@@ -87,10 +87,9 @@ void DrawCallMultimap::finish() {
     const std::size_t mask = size - 1;
     for (std::uint32_t i = 0; i < list.size(); i++) {
         std::size_t s = static_cast<std::size_t>(list[i].key) & mask;
-        while (slots[s].head != none && slots[s].key != list[i].key) s = (s + 1) & mask;
+        while (slots[s].head != none && list[slots[s].head].key != list[i].key) s = (s + 1) & mask;
         Slot& slot = slots[s];
         if (slot.head == none) {
-            slot.key = list[i].key;
             slot.head = i;
         } else {
             list[slot.tail].next = i;
@@ -106,7 +105,7 @@ std::uint32_t DrawCallMultimap::first(std::uint64_t key, std::uint32_t guess) co
     const std::size_t mask = slots.size() - 1;
     for (std::size_t s = static_cast<std::size_t>(key) & mask;; s = (s + 1) & mask) {
         if (slots[s].head == none) return none;
-        if (slots[s].key == key) return slots[s].head;
+        if (list[slots[s].head].key == key) return slots[s].head;
     }
 }
 

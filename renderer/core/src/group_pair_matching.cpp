@@ -24,6 +24,9 @@ struct PairScratch {
     IndexPairSet tilePairs;
     IndexPairSet lookAtPairs;
     std::vector<MatchScore> transformScores;
+    // Per current transform index, the previous index last added with it:
+    // the draw calls under one transform propose the same pair many times.
+    std::vector<std::uint32_t> lastPairedWith;
 };
 
 PairScratch& scratch() {
@@ -89,7 +92,12 @@ void addPairs(const MatchContext& context, const ProjectionGroup& C, const Proje
             const MatrixGroup* ga = worldGroup(wa, ta);
             const MatrixGroup* gb = worldGroup(wb, tb);
             if (ga == nullptr || gb == nullptr || ga->id != gb->id) continue;
-            if (ga->id == automaticId || (ga->id != 0 && ga->order == 1)) s.transformPairs.add(ta, tb);
+            if (ga->id != automaticId && (ga->id == 0 || ga->order != 1)) continue;
+            if (ta < s.lastPairedWith.size()) {
+                if (s.lastPairedWith[ta] == tb) continue;
+                s.lastPairedWith[ta] = tb;
+            }
+            s.transformPairs.add(ta, tb);
         }
     }
 
@@ -315,6 +323,7 @@ void matchGroupPair(const MatchContext& context, const ProjectionGroup& C, const
     s.transformPairs.clear();
     s.tilePairs.clear();
     s.lookAtPairs.clear();
+    s.lastPairedWith.assign(workloads[c].worldTransforms.size(), DrawCallMultimap::none);
     const auto& current = now.entries();
     const auto& earlier = before.entries();
     for (std::uint32_t i = 0; i < current.size(); i++)

@@ -178,8 +178,8 @@ public:
     std::uint32_t first(std::uint64_t key, std::uint32_t guess = none) const;
 
 private:
+    // The key of a slot is that of its head entry.
     struct Slot {
-        std::uint64_t key = 0;
         std::uint32_t head = none;
         std::uint32_t tail = none;
     };
