@@ -182,6 +182,42 @@ TEST_F(EffectObjects, OtherModelGroupsStartNoAnimation) {
     EXPECT_TRUE(fx->start_animation().calls().empty());
 }
 
+TEST_F(EffectObjects, CreateEffectObjectsTakesTheBankAndEntryWordItIsGiven) {
+    const uint32_t task = effect(2, 2, 0x01);
+    mem.write_u8(counter, 0);
+    EXPECT_EQ(call_u32(0x801CDA0C, {task, 0x10000u + hd::model_bank(4), 0x12345678u, counter}), 0u)
+        << "the bank id is a halfword";
+    EXPECT_EQ(mem.u8(counter), 2u);
+    const uint32_t r = 0x801BF1A0 + 0x24EF0 + 64;
+    EXPECT_EQ(mem.u32(r + 0x1C), 0x12345678u);
+    EXPECT_EQ(mem.u16(r + 0x18), hd::resource_1(hd::model_bank(4)));
+    EXPECT_EQ(mem.u32(r + 0x14), 0x6030Fu);
+    EXPECT_EQ(handler_of(task), hd::effect_setup_single);
+}
+
+struct RoutineRow {
+    uint32_t routine;
+    uint8_t group;
+    uint32_t animations;
+};
+class EffectObjectRoutines : public EffectObjects, public ::testing::WithParamInterface<RoutineRow> {};
+
+TEST_P(EffectObjectRoutines, EachGroupRoutineMakesTheObjectsAndInstallsNothing) {
+    const auto row = GetParam();
+    testbench::PatchedEntryFake resolve(velquora::section_11::resolve_bank_entry_address_address,
+                                        velquora::section_11::resolve_bank_entry_address);
+    const uint32_t task = effect(row.group, 2);
+    mem.write_u8(counter, 0);
+    EXPECT_EQ(call_u32(row.routine, {task, counter}), 0u);
+    EXPECT_EQ(objects_of(task).size(), 2u);
+    EXPECT_EQ(fx->start_animation().calls().size(), row.animations);
+    EXPECT_EQ(handler_of(task), hd::effect_setup_single);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, EffectObjectRoutines,
+                         ::testing::Values(RoutineRow{0x801CDCE4, 5, 2}, RoutineRow{0x801CDE00, 9, 0},
+                                           RoutineRow{0x801CDF5C, 18, 2}));
+
 TEST_F(EffectObjects, AGroupPastTheAnimationTableIsRefused) {
     const uint32_t task = effect(22, 2);
     EXPECT_NE(set_up(task), 0u);
