@@ -8,6 +8,7 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_014.h"
+#include "zephr/sections.h"
 
 namespace effect_test {
 namespace {
@@ -240,6 +241,16 @@ TEST_F(EffectSpawn, TheRestartInstallsTheKindsFirstHandlerAgain) {
     fx->frame();
     call(restart_first, {task, hd::object_array});
     EXPECT_EQ(handler_of(task), hd::effect_setup_single);
+}
+
+TEST_F(EffectSpawn, TheSingleSetUpIsSection14sOnlyWhileSection14IsLoaded) {
+    EXPECT_EQ(zephr::get_function(static_cast<int32_t>(hd::effect_setup_single)), velquora::section_14::effect_setup_single);
+    load_section(60);
+    zephr_func_t* other = zephr::find_mapped_function(static_cast<int32_t>(hd::effect_setup_single));
+    ASSERT_NE(other, nullptr) << "section 60 has a function of its own there";
+    EXPECT_NE(other, velquora::section_14::effect_setup_single);
+    load_section(14);
+    EXPECT_EQ(zephr::get_function(static_cast<int32_t>(hd::effect_setup_single)), velquora::section_14::effect_setup_single);
 }
 
 }  // namespace
