@@ -48,10 +48,6 @@ void lerp_into_objects(uint8_t* rdram, zephr_context* ctx, uint32_t start, uint3
     for (uint32_t i = 0; i < object_count(rdram, task); ++i) store_colour(rdram, effect_record(rdram, objects, i), field, colour);
 }
 
-int32_t draw(uint8_t* rdram, zephr_context* ctx, uint32_t n) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s11::rng_next, n);
-}
 // (float)(r - 50) / 10 around the origin coordinate, in double, stored single.
 float spread(int32_t r, float origin) {
     return static_cast<float>(static_cast<double>(static_cast<float>(r - 50)) / 10.0 + static_cast<double>(origin));
@@ -123,14 +119,14 @@ ZEPHR_FUNC void func_801CD994_57F424(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801CE618_5800A8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const uint32_t record = arg_u32(ctx, 1);
-    const int32_t rx = draw(rdram, ctx, 100);
+    const int32_t rx = rng(rdram, ctx, 100);
     if (!missing(record)) store_f32(rdram, record + obj::position_x, spread(rx, load_f32(rdram, task + work::position_x)));
-    const int32_t ry = draw(rdram, ctx, 20);
+    const int32_t ry = rng(rdram, ctx, 20);
     const double k = load_f64(rdram, field_data_address(fx::data::vertical_spread));
     if (!missing(record))
         store_f32(rdram, record + obj::position_y,
                   static_cast<float>(k * static_cast<double>(ry) + static_cast<double>(load_f32(rdram, task + work::position_x + 4))));
-    const int32_t rz = draw(rdram, ctx, 100);
+    const int32_t rz = rng(rdram, ctx, 100);
     if (!missing(record)) store_f32(rdram, record + obj::position_z, spread(rz, load_f32(rdram, task + work::position_x + 8)));
 }
 

@@ -58,9 +58,7 @@ void scatter(uint8_t* rdram, zephr_context* ctx, uint32_t period, uint32_t thres
             call_guest(rdram, ctx, s14_function(lerp_effect_color2), task, record, std::bit_cast<uint32_t>(p));
         }
         const float s = static_cast<float>((1.0 - static_cast<double>(p)) * static_cast<double>(load_f32(rdram, task + work::scale_x)));
-        store_f32(rdram, record + obj::scale_z, s);
-        store_f32(rdram, record + obj::scale_y, s);
-        store_f32(rdram, record + obj::scale_x, s);
+        store_scales(rdram, record, s);
     }
     end_test(rdram, ctx, task, objects);
 }
@@ -146,10 +144,7 @@ ZEPHR_FUNC void func_801CEB64_5805F4(uint8_t* rdram, zephr_context* ctx) {
                    load_u8(rdram, record + obj::colour1 + 3));
     }
     if (!effect_ends(rdram, task)) return;
-    {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s14_function(set_default_scene_lights));
-    }
+    set_default_lights(rdram, ctx);
     finish_effect(rdram, ctx, task, objects);
 }
 

@@ -140,9 +140,7 @@ ZEPHR_FUNC void func_801CE73C_5801CC(uint8_t* rdram, zephr_context* ctx) {
 // effect_self_destroy(task): the parent counts one more finished effect; the task ends.
 ZEPHR_FUNC void func_801CE898_580328(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t parent = load_u32(rdram, task + velquora::kernel::game_task::parent);
-    if (!missing(parent))
-        store_u16(rdram, parent + work::finished, static_cast<uint16_t>(load_u16(rdram, parent + work::finished) + 1));
+    count_finished(rdram, parent_of(rdram, task));
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::destroy_task, task);
 }

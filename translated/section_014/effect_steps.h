@@ -74,12 +74,25 @@ inline bool set_up_objects(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
 
 // The standard end test: the age counts on; the effect ends when its life is
 // over (and the gate is open) or when its parent asks its effects to stop.
-inline bool effect_ends(uint8_t* rdram, uint32_t task, bool gate_open = true) {
+inline uint32_t parent_of(const uint8_t* rdram, uint32_t task) {
+    return missing(task) ? 0 : load_u32(rdram, task + velquora::kernel::game_task::parent);
+}
+inline bool stop_requested(const uint8_t* rdram, uint32_t task) {
+    return !missing(task) && (load_u16(rdram, task + fx::work::finished) & fx::work::stop_request) != 0;
+}
+inline void count_finished(uint8_t* rdram, uint32_t task) {
+    if (!missing(task))
+        store_u16(rdram, task + fx::work::finished, static_cast<uint16_t>(load_u16(rdram, task + fx::work::finished) + 1));
+}
+// The end test with the stop request of `stopper` (the parent, or for some effects the grandparent).
+inline bool effect_ends_by(uint8_t* rdram, uint32_t task, bool gate_open, uint32_t stopper) {
     const uint16_t age = load_u16(rdram, task + fx::work::age);
     store_u16(rdram, task + fx::work::age, static_cast<uint16_t>(age + 1));
     if (load_u16(rdram, task + fx::work::lifetime) < age && gate_open) return true;
-    const uint32_t parent = load_u32(rdram, task + velquora::kernel::game_task::parent);
-    return !missing(parent) && (load_u16(rdram, parent + fx::work::finished) & fx::work::stop_request) != 0;
+    return stop_requested(rdram, stopper);
+}
+inline bool effect_ends(uint8_t* rdram, uint32_t task, bool gate_open = true) {
+    return effect_ends_by(rdram, task, gate_open, parent_of(rdram, task));
 }
 // Its objects go; next frame the task counts itself finished and ends.
 inline void finish_effect(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects) {
@@ -89,6 +102,29 @@ inline void finish_effect(uint8_t* rdram, zephr_context* ctx, uint32_t task, uin
 inline void end_test(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects, bool gate_open = true) {
     if (effect_ends(rdram, task, gate_open)) finish_effect(rdram, ctx, task, objects);
 }
+
+inline int32_t rng(uint8_t* rdram, zephr_context* ctx, uint32_t n) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, s11::rng_next, n);
+}
+inline void set_default_lights(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s14_function(set_default_scene_lights));
+}
+// The three scales of a kind record.
+inline void store_scales(uint8_t* rdram, uint32_t record, float v) {
+    if (missing(record)) return;
+    for (uint32_t field : {fx::object_record::scale_z, fx::object_record::scale_y, fx::object_record::scale_x})
+        store_f32(rdram, record + field, v);
+}
+inline double section_f64(const uint8_t* rdram, uint32_t offset) {
+    return load_f64(rdram, velquora::section14::field_data_address(offset));
+}
+inline float section_f32(const uint8_t* rdram, uint32_t offset) {
+    return load_f32(rdram, velquora::section14::field_data_address(offset));
+}
+inline uint32_t effect_age(const uint8_t* rdram, uint32_t task) { return load_u16(rdram, task + fx::work::age); }
+inline uint32_t effect_lifetime(const uint8_t* rdram, uint32_t task) { return load_u16(rdram, task + fx::work::lifetime); }
 
 // An s16 angle turned by `turn` (double), truncated, stored, then kept to 13 bits.
 inline void turn_angle(uint8_t* rdram, uint32_t address, double turn) {

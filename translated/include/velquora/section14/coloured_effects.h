@@ -109,6 +109,37 @@ inline constexpr uint32_t scatter_threshold_a = 0x243E0;  // f64
 inline constexpr uint32_t scatter_threshold_b = 0x243E8;  // f64
 }  // namespace data
 
+// Constants of the later effect handlers (section data).
+namespace constants {
+inline constexpr uint32_t column_scale = 0x243F0;     // f64
+inline constexpr uint32_t column_spacing = 0x243F8;   // f64
+inline constexpr uint32_t column_burst_scale = 0x24400;  // f32
+inline constexpr uint32_t glow_size = 0x24408;        // f64 Kg
+inline constexpr uint32_t glow_ambient = 0x24410;     // f64 Ka
+inline constexpr uint32_t pulse_size = 0x24418;       // f64 Kp
+inline constexpr uint32_t pulse_tint = 0x24420;       // f64 Kt
+inline constexpr uint32_t pulse_ambient = 0x24428;    // f64 Ks
+inline constexpr uint32_t sparkle_sink = 0x24430;     // f32 Fs
+inline constexpr uint32_t directed_a_divisor = 0x24434;  // f32 Fd
+inline constexpr uint32_t directed_a_speed = 0x24438;    // f64 K1
+inline constexpr uint32_t directed_a_spread = 0x24440;   // f64 K2
+inline constexpr uint32_t directed_step = 0x24448;       // f64 Kd
+inline constexpr uint32_t radial_scatter = 0x24450;      // f64 Kr
+inline constexpr uint32_t growth_factor = 0x24458;       // f64 Kh
+inline constexpr uint32_t alpha_growth_a = 0x24460;      // f64 Ka
+inline constexpr uint32_t alpha_growth_b = 0x24468;      // f64 Kb
+inline constexpr uint32_t directed_b_divisor = 0x24470;  // f32 Fd
+inline constexpr uint32_t directed_b_speed = 0x24478;    // f64 K1
+inline constexpr uint32_t directed_b_spread = 0x24480;   // f64 K2
+}  // namespace constants
+
+// Fields of a directed burst's parent, and the sort key the unit ring lowers.
+namespace directed_parent {
+inline constexpr uint32_t point_x = 0x6C;  // f32 x, y, z: the reference point
+inline constexpr uint32_t direction_x = 0x7C, direction_y = 0x80, direction_z = 0xA0;  // f32
+}  // namespace directed_parent
+inline constexpr uint32_t object_sort_key = 0x24;  // GameObject u32
+
 // The kind groups and what they choose.
 namespace group {
 inline constexpr uint8_t last_model = 5, first_entry = 6, last_entry = 12, first_animated = 13, last_animated = 21;
