@@ -4,6 +4,7 @@
 // the task walk would.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "testbench/effect_harness.h"
 #include "testbench/fakes.h"
 #include "testbench/section14.h"
+#include "velquora/section_006.h"
 
 namespace effect_test {
 
@@ -68,6 +70,33 @@ protected:
             if (t == task) return true;
         return false;
     }
+
+    // An effect whose kind 1 runs `setup` (group `group`), at (10, 20, 30),
+    // scale (2, 3, 4), colour 1 from `c1s` to `c1e`, colour 2 from white to black.
+    uint32_t effect_of(uint32_t setup, uint8_t group, uint8_t count, uint16_t lifetime, std::array<uint8_t, 4> c1s = {0, 0, 0, 0},
+                       std::array<uint8_t, 4> c1e = {200, 100, 40, 255}, uint32_t under = 0, uint32_t parameter = 0) {
+        fx->kinds({{1, group, setup}});
+        testbench::EffectSpawn s;
+        s.kind = 1;
+        s.count = count;
+        s.lifetime = lifetime;
+        s.position[0] = 10.0f, s.position[1] = 20.0f, s.position[2] = 30.0f;
+        s.scale[0] = 2.0f, s.scale[1] = 3.0f, s.scale[2] = 4.0f;
+        s.parameter = parameter;
+        for (uint32_t k = 0; k < 4; ++k) {
+            s.colours[k] = c1s[k];
+            s.colours[4 + k] = c1e[k];
+            s.colours[8 + k] = 255;
+            s.colours[12 + k] = 0;
+        }
+        return fx->spawn(s, under);
+    }
+    // A child of the harness's parent, for effects that read their grandparent.
+    uint32_t middle_task() {
+        mem.write_words(0x80632000, {0x600, 0x8, 0, 0, 0});
+        return call_u32(velquora::section_6::create_task_address, {parent, 0x80632000u});
+    }
+    uint32_t record_at(uint32_t task, uint32_t i) const { return record_of(objects_of(task).at(i)); }
 
     uint32_t tasks_wanted = 64, objects_wanted = 64;
     std::unique_ptr<testbench::EffectHarness> fx;
