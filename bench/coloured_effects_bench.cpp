@@ -1,7 +1,7 @@
 // Section 14's coloured effects on the game's task core, through the effect
 // harness: a spawn with its 32-object set-up per kind-group range (the effect
 // destroyed again each round so the pools stay level), and one walk frame of
-// 40 live standard effects of 32 objects each.
+// 40 live effects of 32 objects each: standard effects, sparkles, columns.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -91,5 +91,32 @@ void BM_frame_of_40_standard_effects(benchmark::State& state) {
 }
 BENCHMARK(BM_frame_of_40_standard_effects);
 
+// A walk frame of 40 live effects of 32 objects whose kind runs `setup`; the
+// section constants they read set to moderate values, their lives long.
+void frame_of_40(benchmark::State& state, uint32_t setup, uint32_t update, uint16_t lifetime) {
+    Effects e(40 * 32 + 8);
+    const uint32_t s14 = 0x801BF1A0;
+    e.mem.write_f64(s14 + 0x243F0, 1.5);
+    e.mem.write_f64(s14 + 0x243F8, 0.0005);  // column spacing: D = lifetime / 2000
+    e.mem.write_f32(s14 + 0x24400, 0.5f);
+    e.mem.write_f32(s14 + 0x24430, 0.0f);    // the sparkle does not sink
+    e.fx->kinds({{1, 2, setup}, {6, 2, hd::effect_setup_fan}});
+    for (int i = 0; i < 40; ++i) e.fx->spawn(e.spawn_args(lifetime));
+    e.fx->frame();
+    for (uint32_t t = e.mem.u32(e.fx->parent() + 0x08); t != 0; t = e.mem.u32(t))
+        if (e.mem.u32(t + 0x1C) != update) state.SkipWithError("a set-up failed");
+    for (auto _ : state) e.fx->frame();
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_frame_of_40_sparkles(benchmark::State& state) { frame_of_40(state, 0x801D03F4, 0x801D0594, 65535); }
+BENCHMARK(BM_frame_of_40_sparkles);
+
+// Columns of 32 objects with a life of 60000 frames (spacing 30): each frame
+// shows one object in turn; no burst is reached while the benchmark runs.
+void BM_frame_of_40_columns(benchmark::State& state) { frame_of_40(state, 0x801CF1D0, 0x801CF2D4, 60000); }
+BENCHMARK(BM_frame_of_40_columns);
+
 }  // namespace
+
 BENCHMARK_MAIN();
