@@ -15,6 +15,7 @@
 #include "testbench/fakes.h"
 #include "testbench/guest_memory.h"
 #include "velquora/game_code.h"
+#include "velquora/game_globals.h"
 #include "velquora/section_011.h"
 #include "zephr/context.h"
 #include "zephr/memory.h"
@@ -39,15 +40,18 @@ void answer_hit(uint8_t* rdram, zephr_context* ctx) {
 }
 void answer_moving(uint8_t*, zephr_context* ctx) { ctx->r2 = 1; }
 
-// Section 14's cast reaches the second segment's written cast directly: its
-// entry is patched to answer a hit at constant cost.
+// Section 14's casts reach the second segment's written casts directly: an
+// entry is patched to answer at constant cost (by default the first list's
+// cast, hitting).
 struct HittingCast {
-    zephr_func_t* const written = velquora::section_11::raycast_nearest_skip_surfaces_1;
-    zephr::mods::EntryWindow saved = zephr::mods::read_entry_window(reinterpret_cast<const void*>(written));
-    HittingCast() {
-        if (!zephr::mods::patch_function_entry(reinterpret_cast<void*>(written), answer_hit)) std::abort();
+    explicit HittingCast(zephr_func_t* cast = velquora::section_11::raycast_nearest_skip_surfaces_1,
+                         zephr_func_t* answer = answer_hit)
+        : written(cast) {
+        if (!zephr::mods::patch_function_entry(reinterpret_cast<void*>(written), answer)) std::abort();
     }
     ~HittingCast() { zephr::mods::restore_function_entry(reinterpret_cast<void*>(written), saved); }
+    zephr_func_t* const written;
+    zephr::mods::EntryWindow saved = zephr::mods::read_entry_window(reinterpret_cast<const void*>(written));
 };
 
 void load(uint16_t index) {
@@ -188,6 +192,42 @@ void BM_update_task_part_points_16_parts(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_update_task_part_points_16_parts)->Arg(0)->Arg(1);
+
+// One actor's sound update per call with a new frame each time (its frame
+// pair reset): the sight cast misses, the ground cast hits. Types 48 (the
+// step table), 7 (the variant table) and 41 out of a fight with a player
+// animation whose rule casts ahead.
+void BM_update_actor_sounds(benchmark::State& state) {
+    Field field;
+    HittingCast ground;
+    HittingCast sight(velquora::section_11::raycast_nearest_skip_surfaces_2, answer_zero);
+    testbench::register_fake(0x80011590, [](uint8_t*, zephr_context* c) { c->r2 = c->r4 & 0xFFFF; });  // round_u16_scaled
+    const uint32_t task = 0x80300000, model = 0x80303000, base = 0x801BF1A0;
+    field.mem.write_u32(0x80301000 + 0x2C, 0x80302000);
+    field.mem.write_u32(task + 0x5C, model);
+    field.mem.write_u16(game_state + 0x04, 9);
+    field.mem.write_u8(base + 0x22500 + 9, 2);
+    for (uint32_t c = 0; c < 8; ++c) field.mem.write_u16(base + 0x22440 + 32 + 2 * c, static_cast<uint16_t>(1646 + c));
+    field.mem.write_words(base + 0x22620, {0x1900050, 0x04080C01, 0x1900060, 0x02040602, 0});
+    for (uint32_t i = 0; i < 16; ++i) field.mem.write_u16(base + 0x22600 + 2 * i, static_cast<uint16_t>(4000 + i));
+    for (uint32_t i = 0; i < 6; ++i) field.mem.write_f64(base + 0x24B90 + 8 * i, 10.0 * (i + 1));
+    const auto type = static_cast<uint16_t>(state.range(0));
+    field.mem.write_u16(model + 0x0E, type);
+    field.mem.write_u8(model + 0x74, 3);
+    field.mem.write_u32(model + 0x1C, type == 41 ? 0x168001E : 0x1900050);
+    field.mem.write_u16(model + 0x20, type == 41 ? 8 : 4);
+    field.mem.write_f32(model + 0x24, 1.0f);
+    zephr_func_t* update = zephr::get_function(static_cast<int32_t>(0x801DE7EC));
+    for (auto _ : state) {
+        field.mem.write_u32(task + 0x6C, 0);
+        field.mem.write_u8(velquora::globals::sound_request_count, 0);  // the sound queue never fills
+        field.ctx.r4 = zephr::guest_address(task);
+        field.ctx.r5 = zephr::guest_address(model);
+        update(field.mem.rdram(), &field.ctx);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_update_actor_sounds)->Arg(48)->Arg(7)->Arg(41);
 
 }  // namespace
 
