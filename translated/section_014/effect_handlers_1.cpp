@@ -52,11 +52,7 @@ void scatter(uint8_t* rdram, zephr_context* ctx, uint32_t period, uint32_t thres
         store_f32(rdram, record + obj::position_y, static_cast<float>(static_cast<double>(load_f32(rdram, record + obj::position_y)) + 0.5));
         const int32_t half = static_cast<int32_t>(object_count(rdram, task) / 2);
         turn_angle(rdram, record + obj::angle_z, (static_cast<double>(static_cast<int32_t>(i) - half) - 0.5) * spin);
-        {
-            GuestFrame frame(ctx, 0x18);
-            call_guest(rdram, ctx, s14_function(lerp_effect_color1), task, record, std::bit_cast<uint32_t>(p));
-            call_guest(rdram, ctx, s14_function(lerp_effect_color2), task, record, std::bit_cast<uint32_t>(p));
-        }
+        lerp_both_colours(rdram, ctx, task, record, p);
         const float s = static_cast<float>((1.0 - static_cast<double>(p)) * static_cast<double>(load_f32(rdram, task + work::scale_x)));
         store_scales(rdram, record, s);
     }

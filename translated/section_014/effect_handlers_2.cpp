@@ -27,11 +27,6 @@ bool shown(const uint8_t* rdram, uint32_t objects, uint32_t i) {
     const uint32_t object = load_u32(rdram, objects + 4 * i);
     return !missing(object) && load_u8(rdram, object + velquora::kernel::game_object::visible) != 0;
 }
-void lerp_both(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t record, float t) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s14_function(lerp_effect_color1), task, record, std::bit_cast<uint32_t>(t));
-    call_guest(rdram, ctx, s14_function(lerp_effect_color2), task, record, std::bit_cast<uint32_t>(t));
-}
 void hide_all(uint8_t* rdram, uint32_t task, uint32_t objects) {
     for (uint32_t i = 0; i < object_count(rdram, task); ++i) show(rdram, objects, i, 0);
 }
@@ -76,7 +71,7 @@ ZEPHR_FUNC void func_801CF2D4_580D64(uint8_t* rdram, zephr_context* ctx) {
         const float t = static_cast<float>((static_cast<double>(own) + 1.0) / (static_cast<double>(lifetime) + 1.0));
         show(rdram, objects, i, 1);
         if (missing(record)) continue;
-        lerp_both(rdram, ctx, task, record, t);
+        lerp_both_colours(rdram, ctx, task, record, t);
         store_scales(rdram, record, load_f32(rdram, task + work::scale_x) * t);
         if (static_cast<uint32_t>(own) != lifetime) continue;
         const uint32_t position[3] = {load_u32(rdram, task + work::position_x), load_u32(rdram, record + obj::position_y),
@@ -173,7 +168,7 @@ ZEPHR_FUNC void func_801CF894_581324(uint8_t* rdram, zephr_context* ctx) {
             store_u32(rdram, record + obj::position_y, load_u32(rdram, task + work::position_x + 4));
             if (closing) show(rdram, objects, i, 0);
         }
-        lerp_both(rdram, ctx, task, record, t);
+        lerp_both_colours(rdram, ctx, task, record, t);
     }
     store_u16(rdram, task + work::age, static_cast<uint16_t>(a + 1));
     if (a >= life || stop_requested(rdram, parent_of(rdram, task))) finish_effect(rdram, ctx, task, objects);

@@ -55,6 +55,22 @@ void start_animations(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_
     }
 }
 
+// The objects of an effect whose group has a row in the entry or animation
+// table (argument words: task, counter): its row, then create_effect_objects.
+struct RowObjects {
+    uint32_t task;
+    uint8_t group;
+    GroupRow row;
+    int32_t failure;
+};
+RowObjects make_row_objects(uint8_t* rdram, zephr_context* ctx, uint32_t table, uint8_t first_group) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const uint32_t counter = arg_u32(ctx, 1);
+    const uint8_t g = load_u8(rdram, task + work::kind_group);
+    const GroupRow row = param_row(rdram, table, static_cast<uint32_t>(g - first_group));
+    return {task, g, row, create_objects(rdram, ctx, task, row.bank, row.entry_word, counter)};
+}
+
 uint32_t setup_word(uint8_t flags) {
     if (flags & 0x02) return rec::flag2_word;
     if (flags & 0x01) return rec::flag1_word;
@@ -145,12 +161,10 @@ ZEPHR_FUNC void func_801CDCE4_57F774(uint8_t* rdram, zephr_context* ctx) {
 // setup_effect_objects_entry_address(task, &counter): groups 6..12; the first
 // object's bank entry address resolved and copied to the others.
 ZEPHR_FUNC void func_801CDE00_57F890(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t counter = arg_u32(ctx, 1);
-    const uint8_t g = load_u8(rdram, task + work::kind_group);
-    const GroupRow row = param_row(rdram, data::entry_table, static_cast<uint32_t>(g - group::first_entry));
-    const int32_t failure = create_objects(rdram, ctx, task, row.bank, row.entry_word, counter);
-    if (failure != 0) return return_u32(ctx, static_cast<uint32_t>(failure));
+    const RowObjects made = make_row_objects(rdram, ctx, data::entry_table, group::first_entry);
+    if (made.failure != 0) return return_u32(ctx, static_cast<uint32_t>(made.failure));
+    const uint32_t task = made.task;
+    const GroupRow& row = made.row;
     const uint32_t first = first_object(rdram, task);
     const uint32_t first_record = missing(first) ? 0 : load_u32(rdram, first + velquora::kernel::game_object::small_record);
     // Without objects there is no record to resolve into.
@@ -175,12 +189,11 @@ ZEPHR_FUNC void func_801CDE00_57F890(uint8_t* rdram, zephr_context* ctx) {
 // starts the group's animation, group 16 once at value 1.0, the others over the
 // effect's life (lifetime / 24) in mode 2.
 ZEPHR_FUNC void func_801CDF5C_57F9EC(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t counter = arg_u32(ctx, 1);
-    const uint8_t g = load_u8(rdram, task + work::kind_group);
-    const GroupRow row = param_row(rdram, data::animation_table, static_cast<uint32_t>(g - group::first_animated));
-    const int32_t failure = create_objects(rdram, ctx, task, row.bank, row.entry_word, counter);
-    if (failure != 0) return return_u32(ctx, static_cast<uint32_t>(failure));
+    const RowObjects made = make_row_objects(rdram, ctx, data::animation_table, group::first_animated);
+    if (made.failure != 0) return return_u32(ctx, static_cast<uint32_t>(made.failure));
+    const uint32_t task = made.task;
+    const uint8_t g = made.group;
+    const GroupRow& row = made.row;
     float value = 1.0f;
     uint32_t mode = 1;
     if (g != group::animated_once) {

@@ -126,6 +126,17 @@ inline float section_f32(const uint8_t* rdram, uint32_t offset) {
 inline uint32_t effect_age(const uint8_t* rdram, uint32_t task) { return load_u16(rdram, task + fx::work::age); }
 inline uint32_t effect_lifetime(const uint8_t* rdram, uint32_t task) { return load_u16(rdram, task + fx::work::lifetime); }
 
+// Both colours of the task onto one record at factor t.
+inline void lerp_both_colours(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t record, float t) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s14_function(lerp_effect_color1), task, record, std::bit_cast<uint32_t>(t));
+    call_guest(rdram, ctx, s14_function(lerp_effect_color2), task, record, std::bit_cast<uint32_t>(t));
+}
+// A kind-record coordinate moved by `v`, the sum in double, stored single.
+inline void add_to_field(uint8_t* rdram, uint32_t record, uint32_t field, double v) {
+    store_f32(rdram, record + field, static_cast<float>(static_cast<double>(load_f32(rdram, record + field)) + v));
+}
+
 // An s16 angle turned by `turn` (double), truncated, stored, then kept to 13 bits.
 inline void turn_angle(uint8_t* rdram, uint32_t address, double turn) {
     const double turned = turn + static_cast<double>(load_angle(rdram, address));

@@ -27,11 +27,6 @@ constexpr uint32_t axes[3] = {obj::position_x, obj::position_y, obj::position_z}
 float triangle(uint32_t phase) {
     return static_cast<float>(std::fabs(static_cast<double>(static_cast<float>(phase)) - 10.0) / 10.0);
 }
-void lerp_both(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t record, float t) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s14_function(lerp_effect_color1), task, record, std::bit_cast<uint32_t>(t));
-    call_guest(rdram, ctx, s14_function(lerp_effect_color2), task, record, std::bit_cast<uint32_t>(t));
-}
 void place_above(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t record) {
     call_s14(rdram, ctx, random_position_above_task, task, record);
 }
@@ -89,7 +84,7 @@ ZEPHR_FUNC void func_801D03F4_581E84(uint8_t* rdram, zephr_context* ctx) {
         const float t = triangle(i % 20);
         place_above(rdram, ctx, task, record);
         if (missing(record)) continue;
-        lerp_both(rdram, ctx, task, record, t);
+        lerp_both_colours(rdram, ctx, task, record, t);
         store_scales(rdram, record,
                      static_cast<float>((1.0 - static_cast<double>(t)) * static_cast<double>(load_f32(rdram, record + obj::scale_z))));
     }
@@ -112,7 +107,7 @@ ZEPHR_FUNC void func_801D0594_582024(uint8_t* rdram, zephr_context* ctx) {
         store_f32(rdram, record + obj::position_y, coordinate(rdram, record, obj::position_y) - sink);
         const int32_t half = static_cast<int32_t>(object_count(rdram, task) / 2);
         turn_angle(rdram, record + obj::angle_z, (static_cast<double>(static_cast<int32_t>(i) - half) - 0.5) * 4096.0);
-        lerp_both(rdram, ctx, task, record, t);
+        lerp_both_colours(rdram, ctx, task, record, t);
         store_scales(rdram, record, static_cast<float>((1.0 - static_cast<double>(t)) * size));
     }
     end_test(rdram, ctx, task, objects);
@@ -128,8 +123,7 @@ ZEPHR_FUNC void func_801D0F54_5829E4(uint8_t* rdram, zephr_context* ctx) {
         const uint32_t record = effect_record(rdram, objects, i);
         for (uint32_t axis : axes) {
             const double r = static_cast<double>(rng(rdram, ctx, 200) - 100);
-            if (!missing(record))
-                store_f32(rdram, record + axis, static_cast<float>(static_cast<double>(coordinate(rdram, record, axis)) + r / kr));
+            if (!missing(record)) add_to_field(rdram, record, axis, r / kr);
         }
     }
     set_task_handler(rdram, ctx, task, s14_address(radial_burst_update));

@@ -92,12 +92,9 @@ ZEPHR_FUNC void func_801D1C44_5836D4(uint8_t* rdram, zephr_context* ctx) {
         const float ct = cos_13bit(rdram, ctx, theta), st = sin_13bit(rdram, ctx, theta);
         const uint32_t record = effect_record(rdram, objects, i);
         if (missing(record)) continue;
-        auto add = [&](uint32_t field, double v) {
-            store_f32(rdram, record + field, static_cast<float>(static_cast<double>(load_f32(rdram, record + field)) + v));
-        };
-        add(obj::position_x, (1.0 * static_cast<double>(ct)) * static_cast<double>(p.cos_c));
-        add(obj::position_z, (1.0 * static_cast<double>(ct)) * static_cast<double>(p.sin_c));
-        add(obj::position_y, 1.0 * static_cast<double>(st));
+        add_to_field(rdram, record, obj::position_x, (1.0 * static_cast<double>(ct)) * static_cast<double>(p.cos_c));
+        add_to_field(rdram, record, obj::position_z, (1.0 * static_cast<double>(ct)) * static_cast<double>(p.sin_c));
+        add_to_field(rdram, record, obj::position_y, 1.0 * static_cast<double>(st));
     }
     install_standard(rdram, ctx, task);
 }
@@ -111,8 +108,7 @@ ZEPHR_FUNC void func_801D1598_583028(uint8_t* rdram, zephr_context* ctx) {
         const uint32_t record = effect_record(rdram, objects, i);
         for (uint32_t field : {obj::position_x, obj::position_z}) {
             const double d = (static_cast<double>(rng(rdram, ctx, 200)) - 100.0) / 10.0;
-            if (!missing(record))
-                store_f32(rdram, record + field, static_cast<float>(static_cast<double>(load_f32(rdram, record + field)) + d));
+            if (!missing(record)) add_to_field(rdram, record, field, d);
         }
     }
     install_standard(rdram, ctx, task);
@@ -134,12 +130,9 @@ ZEPHR_FUNC void func_801D16BC_58314C(uint8_t* rdram, zephr_context* ctx) {
         const double dy = draw_over(rdram, ctx, 20, 20.0);
         const double size = static_cast<double>(rng(rdram, ctx, 8)) + 2.0;
         if (missing(record)) continue;
-        auto add = [&](uint32_t field, double v) {
-            store_f32(rdram, record + field, static_cast<float>(static_cast<double>(load_f32(rdram, record + field)) + v));
-        };
-        add(obj::position_x, dx);
-        add(obj::position_z, dz);
-        add(obj::position_y, dy);
+        add_to_field(rdram, record, obj::position_x, dx);
+        add_to_field(rdram, record, obj::position_z, dz);
+        add_to_field(rdram, record, obj::position_y, dy);
         store_scales(rdram, record, static_cast<float>(size * static_cast<double>(load_f32(rdram, record + obj::scale_z))));
     }
     install_standard(rdram, ctx, task);
