@@ -206,7 +206,7 @@ public:
     testbench::PatchedEntryFake request_byte{0x801BF1A0, velquora::section_14::set_field_camera_case};
     testbench::PatchedEntryFake start_combatant{0x801CC9B0, velquora::section_14::start_combatant_overlay14_state};
     testbench::RecordingFake reset_combatant{testbench::SectionAddress{14, 0x801C89D8}};
-    testbench::RecordingFake spot_is_clear{testbench::SectionAddress{14, 0x801C7B18}};
+    testbench::PatchedEntryFake spot_is_clear{0x801C7B18, velquora::section_14::player_spot_is_clear};
     testbench::PatchedEntryFake camera_goal{0x8011AAF4, velquora::section_11::set_camera_goal};
     testbench::PatchedEntryFake camera_state_code{0x8011B260, velquora::section_11::get_camera_state_code};
     testbench::PatchedEntryFake camera_byte_29a{0x8011B254, velquora::section_11::get_current_camera_mode};
