@@ -3,25 +3,19 @@
 // once or through a blend; and the combatant's form, which takes the rate and
 // the mode flip from the task's combatant record.
 #include "field_calls.h"
+#include "velquora/section14/combatant_records.h"
 
 using namespace velquora::guest;
 using namespace velquora::section14::calls;
 
 namespace {
 
-// The model record's sequence fields and the entry's layout.
-namespace model {
-inline constexpr uint32_t triple = 0x1C, frame = 0x20, mode = 0x22, rate = 0x24;
-inline constexpr uint32_t entry = 0x7C;
-inline constexpr uint32_t state = 0x80;  // u16: 0 play, 1 blend into next, 2 start, 3 blend into current
-inline constexpr uint32_t blend_frames = 0x82;
-}  // namespace model
-namespace entry {
-inline constexpr uint32_t animation_id = 0x0, mode = 0x4, blend_frames = 0x6, next = 0x8, start_frame = 0xC;
-}  // namespace entry
+namespace model = velquora::section14::combatant::sequence_model;
+namespace entry = velquora::section14::combatant::sequence_entry;
 constexpr uint32_t parts_but_18_to_20 = 0x00E3FFFF;
 constexpr uint16_t flipped_mode_bit = 0x10;
-constexpr uint32_t record_rate = 0x10, record_status = 0x30;
+constexpr uint32_t record_rate = velquora::section14::combatant::record::rate,
+                   record_status = velquora::section14::combatant::record::status;
 constexpr uint32_t flip_bits = (1u << 21) | (1u << 22);
 
 struct Triple {

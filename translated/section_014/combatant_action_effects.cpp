@@ -3,6 +3,7 @@
 // colour, and spawns coloured effects at the combatant and at one of its
 // body parts, with a sound, before handing over to the state task's end.
 #include "effect_steps.h"
+#include "velquora/section14/combatant_records.h"
 
 using namespace velquora::guest;
 using namespace velquora::section14::effect_steps;
@@ -21,9 +22,9 @@ constexpr uint32_t spawn_colored_effect_constant_colors = 0x801CE3F8;
 
 constexpr uint32_t staged_action_running = 0x1035;  // game_state u8
 constexpr uint32_t combatant_mode = 0xEF0;          // game_state u16
-constexpr uint32_t state_action = 0x30;             // u8
-constexpr uint32_t action_colour = 0x34;            // u8 R, G, B
-constexpr uint32_t base_lifetime = 0x21BDE;         // u16 g
+constexpr uint32_t state_action = velquora::section14::combatant::state::action;
+constexpr uint32_t action_colour = velquora::section14::combatant::state::colour;
+constexpr uint32_t base_lifetime = velquora::section14::combatant::state::base_lifetime;
 namespace scale {
 inline constexpr uint32_t side_y = 0x241E8, side_z = 0x241EC, front_z = 0x241F0, front_y = 0x241F4, x = 0x241F8;
 inline constexpr uint32_t part = 0x241FC, raised_part = 0x24200, spark = 0x24204, glow = 0x24208, glow_part = 0x2420C;

@@ -3,6 +3,7 @@
 // combatant's stance, part mask and flags, and the handler that moves sixteen
 // objects onto the sixteen reference points of the combatant's body.
 #include "field_calls.h"
+#include "velquora/section14/combatant_records.h"
 #include "velquora/section_153.h"
 
 using namespace velquora::guest;
@@ -22,7 +23,7 @@ constexpr uint32_t form_actor_handler = 0x801C8608;
 constexpr uint32_t form_actor_mode24_handler = 0x803771E8;  // section 153
 constexpr uint32_t section17_mode_word = 0x80216BFC;          // section-17 data, u16
 
-constexpr uint32_t stance_values = 0x21A54;  // 4 triples of 12 bytes
+constexpr uint32_t stance_values = velquora::section14::combatant::model_values::offset;
 constexpr uint32_t form_task_descriptor = 0x217C0, scene_task_descriptor = 0x21A30;
 
 // game_state fields.
@@ -39,7 +40,7 @@ void set_stance(uint8_t* rdram, uint32_t task, uint32_t entry) {
     const uint32_t m = missing(task) ? 0 : model_record(rdram, task);
     if (missing(m)) return;
     for (uint32_t k = 0; k < 12; k += 4)
-        store_u32(rdram, m + model_triple + k, load_u32(rdram, field_data_address(stance_values) + 12 * entry + k));
+        store_u32(rdram, m + model_triple + k, load_u32(rdram, field_data_address(stance_values) + velquora::section14::combatant::model_values::stride * entry + k));
 }
 void camera_case(uint8_t* rdram, zephr_context* ctx, uint32_t value) {
     call_s14(rdram, ctx, set_field_camera_case, value);

@@ -4,6 +4,7 @@
 // animation sequence and, once the state task has ended, hands itself back to
 // the combat code or to the field's character control.
 #include "effect_steps.h"
+#include "velquora/section14/combatant_records.h"
 
 using namespace velquora::guest;
 using namespace velquora::section14::effect_steps;
@@ -14,11 +15,12 @@ using velquora::section14::field_data_address;
 namespace work = fx::work;
 
 // Section-14 data and BSS of the state.
-constexpr uint32_t state_task_descriptor = 0x21B48;
-constexpr uint32_t state_task_slot = 0x24EE0;     // u32
-constexpr uint32_t load_step = 0x21BF8;           // u8
-constexpr uint32_t hold_entry = 0x24ED0;          // animation_sequence_entry
-constexpr uint32_t long_sequence = 0x21BC8, short_sequence = 0x21BE8;
+namespace cs = velquora::section14::combatant;
+constexpr uint32_t state_task_descriptor = cs::state::task_descriptor;
+constexpr uint32_t state_task_slot = cs::state::task_slot;
+constexpr uint32_t load_step = cs::state::load_step;
+constexpr uint32_t hold_entry = cs::state::hold_entry;
+constexpr uint32_t long_sequence = cs::state::long_sequence, short_sequence = cs::state::short_sequence;
 constexpr uint32_t resources[5] = {426, 427, 428, 429, 431};
 
 // Handlers.
@@ -32,18 +34,10 @@ constexpr uint32_t step_combatant_animation_sequence = 0x801DB6B8;
 // game_state fields.
 constexpr uint32_t staged_action_running = 0x1035;  // u8
 constexpr uint32_t combatant_mode = 0xEF0;          // u16
-constexpr uint32_t current_record = 0x44C, other_record = 0x7E8;
-namespace record {
-inline constexpr uint32_t action = 0x2D9;  // u8
-inline constexpr uint32_t status = 0x30, saved_status = 0x34, status_2 = 0x38, saved_status_2 = 0x3C;
-inline constexpr uint32_t return_handler = 0x324;
-}  // namespace record
-// Model record fields.
-namespace model {
-inline constexpr uint32_t triple = 0x1C, frame = 0x20, mode = 0x22;
-inline constexpr uint32_t entry = 0x7C, state = 0x80, blend_frames = 0x82, saved_triple = 0x88;
-}  // namespace model
-constexpr uint32_t state_action = 0x30;  // u8 of the state task
+constexpr uint32_t current_record = cs::record::current, other_record = cs::record::other;
+namespace record = cs::record;
+namespace model = cs::sequence_model;
+constexpr uint32_t state_action = cs::state::action;
 constexpr uint32_t work_flag_control = 0x80;
 
 uint32_t slot_word() { return field_data_address(state_task_slot); }

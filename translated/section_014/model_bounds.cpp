@@ -2,6 +2,7 @@
 // the model's facing; the swept push-back that keeps such a model from passing
 // through surfaces; and the model variant table.
 #include "field_calls.h"
+#include "velquora/section14/combatant_records.h"
 
 using namespace velquora::guest;
 using namespace velquora::section14::calls;
@@ -26,7 +27,7 @@ constexpr uint32_t kind_point = 0xA4;  // a kind record's point, f32 x, y, z
 constexpr uint32_t variant_rows = 0x22418;
 constexpr uint32_t short_distance = 0x24B70, stand_off = 0x24B78;
 constexpr uint32_t stage_byte = 0x1031;
-constexpr uint32_t notified_byte = 0x392;  // of the combatant record
+constexpr uint32_t notified_byte = velquora::section14::combatant::record::bounds_notified;
 
 uint32_t object_at(const uint8_t* rdram, uint32_t objects, uint32_t i) { return load_u32(rdram, objects + 4 * i); }
 void zero_boxes(uint8_t* rdram, uint32_t m) {

@@ -25,6 +25,7 @@
 #include "velquora/section11/save_file_records.h"
 #include "velquora/section11/screen_records.h"
 #include "velquora/section14/coloured_effects.h"
+#include "velquora/section14/combatant_records.h"
 #include "velquora/section14/field_support.h"
 #include "velquora/section17/character_records.h"
 #include "velquora/sdk_audio/synth_records.h"
@@ -1830,5 +1831,46 @@ const LayoutRow kColouredEffectRows[] = {
     {"constants::directed_b_spread", cfx::constants::directed_b_spread, 0x24480},
 };
 INSTANTIATE_TEST_SUITE_P(ColouredEffects, RecordLayout, ::testing::ValuesIn(kColouredEffectRows));
+
+namespace cmb = velquora::section14::combatant;
+const LayoutRow kCombatantRows[] = {
+    {"sequence_entry::animation_id", cmb::sequence_entry::animation_id, 0x0},
+    {"sequence_entry::mode", cmb::sequence_entry::mode, 0x4},
+    {"sequence_entry::blend_frames", cmb::sequence_entry::blend_frames, 0x6},
+    {"sequence_entry::next", cmb::sequence_entry::next, 0x8},
+    {"sequence_entry::start_frame", cmb::sequence_entry::start_frame, 0xC},
+    {"sequence_entry::size", cmb::sequence_entry::size, 16},
+    {"sequence_model::triple", cmb::sequence_model::triple, 0x1C},
+    {"sequence_model::frame", cmb::sequence_model::frame, 0x20},
+    {"sequence_model::mode", cmb::sequence_model::mode, 0x22},
+    {"sequence_model::rate", cmb::sequence_model::rate, 0x24},
+    {"sequence_model::entry", cmb::sequence_model::entry, 0x7C},
+    {"sequence_model::state", cmb::sequence_model::state, 0x80},
+    {"sequence_model::blend_frames", cmb::sequence_model::blend_frames, 0x82},
+    {"sequence_model::saved_triple", cmb::sequence_model::saved_triple, 0x88},
+    {"state::task_descriptor", cmb::state::task_descriptor, 0x21B48},
+    {"state::long_sequence", cmb::state::long_sequence, 0x21BC8},
+    {"state::short_sequence", cmb::state::short_sequence, 0x21BE8},
+    {"state::base_lifetime", 0x801BF1A0 + cmb::state::base_lifetime, 0x801E0D7E},
+    {"state::load_step", cmb::state::load_step, 0x21BF8},
+    {"state::hold_entry", cmb::state::hold_entry, 0x24ED0},
+    {"state::task_slot", 0x801BF1A0 + cmb::state::task_slot, 0x801E4080},
+    {"state::action", cmb::state::action, 0x30},
+    {"state::colour", cmb::state::colour, 0x34},
+    {"record::current", cmb::record::current, 0x44C},
+    {"record::other", cmb::record::other, 0x7E8},
+    {"record::rate", cmb::record::rate, 0x10},
+    {"record::status", cmb::record::status, 0x30},
+    {"record::saved_status", cmb::record::saved_status, 0x34},
+    {"record::status_2", cmb::record::status_2, 0x38},
+    {"record::saved_status_2", cmb::record::saved_status_2, 0x3C},
+    {"record::action", cmb::record::action, 0x2D9},
+    {"record::return_handler", cmb::record::return_handler, 0x324},
+    {"record::bounds_notified", cmb::record::bounds_notified, 0x392},
+    {"model_values::offset", cmb::model_values::offset, 0x21A54},
+    {"model_values::stride", cmb::model_values::stride, 12},
+    {"model_values::count", cmb::model_values::count, 4},
+};
+INSTANTIATE_TEST_SUITE_P(CombatantServices, RecordLayout, ::testing::ValuesIn(kCombatantRows));
 
 }  // namespace
