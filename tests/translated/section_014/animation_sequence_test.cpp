@@ -140,6 +140,15 @@ TEST_F(AnimationSequence, StateThreeBlendsIntoTheCurrentEntryOverItsLength) {
     EXPECT_TRUE(step->calls().empty());
 }
 
+TEST_F(AnimationSequence, WithoutAModelOrAnEntryTheStepDoesNothing) {
+    at(0, 1);
+    EXPECT_EQ(run(), 0u);
+    mem.write_u32(s->task + 0x5C, 0);
+    EXPECT_EQ(run(), 0u);
+    EXPECT_TRUE(step->calls().empty());
+    EXPECT_TRUE(blend->calls().empty());
+}
+
 struct CombatantRow {
     bool current;
     uint8_t flag;

@@ -8,6 +8,7 @@
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_014.h"
+#include "zephr/sections.h"
 
 namespace effect_test {
 namespace {
@@ -207,6 +208,41 @@ TEST_F(CombatantState, WithoutAFreeTaskTheTakeOverIsSkipped) {
     EXPECT_EQ(mem.u32(combatant + 0x2C), 0x80u);
     EXPECT_EQ(handler_of(combatant), 0xDEAD0000u);
     EXPECT_TRUE(camera_start->calls().empty());
+}
+
+class SequenceChoice : public CombatantState, public ::testing::WithParamInterface<std::pair<uint8_t, uint32_t>> {};
+
+TEST_P(SequenceChoice, TheActionChoosesTheSequence) {
+    const auto [action, sequence] = GetParam();
+    mem.write_u8(gs + 0x3A0, 1);
+    const uint32_t st = call_u32(velquora::section_6::create_task_address, {combatant, s14_base + 0x21B48});
+    mem.write_u32(slot, st);
+    mem.write_u8(st + 0x30, action);
+    mem.write_u16(st + 0x4C, 1);
+    collect(combatant);
+    call(load_handler, {combatant, hd::object_array});
+    EXPECT_EQ(mem.u32(model + 0x7C), sequence);
+    EXPECT_EQ(mem.u16(model + 0x80), 3u);
+    EXPECT_TRUE(load->calls().empty()) << "nothing is loaded in combat";
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, SequenceChoice,
+                         ::testing::Values(std::pair<uint8_t, uint32_t>{8, long_sequence},
+                                           std::pair<uint8_t, uint32_t>{17, long_sequence},
+                                           std::pair<uint8_t, uint32_t>{32, long_sequence},
+                                           std::pair<uint8_t, uint32_t>{9, short_sequence},
+                                           std::pair<uint8_t, uint32_t>{19, short_sequence},
+                                           std::pair<uint8_t, uint32_t>{0, short_sequence},
+                                           std::pair<uint8_t, uint32_t>{40, short_sequence}));
+
+TEST_F(CombatantState, TheLoadHandlerIsSection14sOnlyWhileItIsLoaded) {
+    EXPECT_EQ(zephr::get_function(static_cast<int32_t>(load_handler)), velquora::section_14::combatant_state_load_handler);
+    load_section(60);
+    zephr_func_t* other = zephr::find_mapped_function(static_cast<int32_t>(load_handler));
+    ASSERT_NE(other, nullptr) << "section 60 has a function of its own there";
+    EXPECT_NE(other, velquora::section_14::combatant_state_load_handler);
+    load_section(14);
+    EXPECT_EQ(zephr::get_function(static_cast<int32_t>(load_handler)), velquora::section_14::combatant_state_load_handler);
 }
 
 // The state task's handlers called directly, the spawners recorded on their patched entries.
