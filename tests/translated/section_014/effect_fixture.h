@@ -16,11 +16,23 @@
 #include "testbench/fakes.h"
 #include "testbench/section14.h"
 #include "velquora/section_006.h"
+#include "velquora/section_011.h"
 
 namespace effect_test {
 
 namespace hd = testbench::effect_harness_data;
 inline uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+// rng_next on its patched entry: scripted draws, and the n each call asked for.
+class ScriptedRng : public testbench::PatchedEntryFake {
+public:
+    ScriptedRng() : PatchedEntryFake(velquora::section_11::rng_next_address, velquora::section_11::rng_next) {}
+    std::vector<uint32_t> draws() const {
+        std::vector<uint32_t> n;
+        for (const auto& c : calls()) n.push_back(c.a0);
+        return n;
+    }
+};
 
 class EffectTest : public testbench::Section14Test {
 protected:

@@ -25,15 +25,10 @@ protected:
         s14.f32(0x24470, 0.5f);    // Fd, K1, K2 of set-up b
         s14.f64(0x24478, 1.25);
         s14.f64(0x24480, 20.0);
-        rng = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::rng_next_address,
-                                                            velquora::section_11::rng_next);
+        rng = std::make_unique<ScriptedRng>();
     }
-    std::vector<uint32_t> draws() const {
-        std::vector<uint32_t> n;
-        for (const auto& c : rng->calls()) n.push_back(c.a0);
-        return n;
-    }
-    std::unique_ptr<testbench::PatchedEntryFake> rng;
+    std::vector<uint32_t> draws() const { return rng->draws(); }
+    std::unique_ptr<ScriptedRng> rng;
 };
 
 TEST_F(ParticleEffects, ALoneSparkleTurnsAQuarterBackEveryFrame) {

@@ -135,21 +135,16 @@ class RingPlacements : public EffectTest {
 protected:
     void SetUp() override {
         EffectTest::SetUp();
-        rng = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::rng_next_address,
-                                                            velquora::section_11::rng_next);
+        rng = std::make_unique<ScriptedRng>();
     }
-    std::vector<uint32_t> draws() const {
-        std::vector<uint32_t> n;
-        for (const auto& c : rng->calls()) n.push_back(c.a0);
-        return n;
-    }
+    std::vector<uint32_t> draws() const { return rng->draws(); }
     void expect_at(uint32_t task, uint32_t i, float x, float y, float z) {
         const uint32_t r = record_at(task, i);
         EXPECT_NEAR(mem.f32(r + 0x04), x, 1e-4) << "object " << i;
         EXPECT_NEAR(mem.f32(r + 0x08), y, 1e-4) << "object " << i;
         EXPECT_NEAR(mem.f32(r + 0x0C), z, 1e-4) << "object " << i;
     }
-    std::unique_ptr<testbench::PatchedEntryFake> rng;
+    std::unique_ptr<ScriptedRng> rng;
 };
 
 struct CameraRow {
