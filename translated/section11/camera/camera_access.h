@@ -72,6 +72,21 @@ inline int32_t view_heading_of(uint8_t* rdram, zephr_context* ctx, uint32_t came
     return atan2_13(rdram, ctx, t.z - e.z, t.x - e.x);
 }
 
+// A segment cast from a to b through one of the nearest-cast wrappers
+// (f12, f14, a2 = a; a3, stack words = b); v0 as the cast answers.
+inline int32_t cast_segment(uint8_t* rdram, zephr_context* ctx, zephr_func_t* caster, const Vec3& a, const Vec3& b) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest(rdram, ctx, caster, a.x, a.y, a.z, b.x, b.y, b.z);
+}
+// raycast_any_hit_skip_surfaces_5(mode, a, b): 1 when the segment is blocked under the side mode.
+inline int32_t cast_any_hit(uint8_t* rdram, zephr_context* ctx, uint32_t mode, const Vec3& a, const Vec3& b) {
+    guest::GuestFrame frame(ctx, 0x20);
+    return guest::call_guest(rdram, ctx, section_11::raycast_any_hit_skip_surfaces_5, mode, a.x, a.y, a.z, b.x, b.y,
+                             b.z);
+}
+inline Vec3 cast_hit_point(const uint8_t* rdram) { return load_vec(rdram, gs + game_state::cast_hit_point); }
+inline Vec3 cast_slide_delta(const uint8_t* rdram) { return load_vec(rdram, gs + game_state::cast_slide_delta); }
+
 // camera_update(&yaw, &pitch): the view's yaw and pitch from the port's camera patch.
 inline void camera_update(uint8_t* rdram, zephr_context* ctx, uint32_t yaw_out, uint32_t pitch_out) {
     guest::GuestFrame frame(ctx, 0x18);
