@@ -1487,6 +1487,21 @@ const LayoutRow kCollisionRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Collision, RecordLayout, ::testing::ValuesIn(kCollisionRows));
 
+// The clearance routines' variables and constants of section 11.
+const LayoutRow kCameraClearanceRows[] = {
+    {"wall_sweep_margin", velquora::globals::wall_sweep_margin, 0x80164DF0},
+    {"wall_sweep_margin_tracked", velquora::globals::wall_sweep_margin_tracked, 0x80164E00},
+    {"clear_view_turn_total", velquora::globals::clear_view_turn_total, 0x80164E20},
+    {"wall_push_rise_limits", velquora::globals::wall_push_rise_limits, 0x8018A690},
+    {"eye_back_reach", velquora::globals::eye_back_reach, 0x8018ABE8},
+    {"sqrt_curve_low_factor", velquora::globals::sqrt_curve_low_factor, 0x8018B2B8},
+    {"clear_view_orbit_shrink", velquora::globals::clear_view_orbit_shrink, 0x8018B2C0},
+    {"clear_view_follow_fraction", velquora::globals::clear_view_follow_fraction, 0x8018B2C8},
+    {"wall_push_bearing_last", velquora::globals::wall_push_bearing_last, 0x801BBBD0},
+    {"wall_push_bearing", velquora::globals::wall_push_bearing, 0x801BBBD2},
+};
+INSTANTIATE_TEST_SUITE_P(CameraClearance, RecordLayout, ::testing::ValuesIn(kCameraClearanceRows));
+
 namespace md = velquora::section11;
 const LayoutRow kModeRows[] = {
     {"background_loader::address", md::background_loader::address, 0x8008D550},
