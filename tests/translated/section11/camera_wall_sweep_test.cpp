@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "clearance_fixture.h"
+#include "velquora/section_011.h"
 
 namespace camera_test {
 namespace {

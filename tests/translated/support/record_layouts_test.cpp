@@ -1499,6 +1499,17 @@ const LayoutRow kCameraClearanceRows[] = {
     {"clear_view_follow_fraction", velquora::globals::clear_view_follow_fraction, 0x8018B2C8},
     {"wall_push_bearing_last", velquora::globals::wall_push_bearing_last, 0x801BBBD0},
     {"wall_push_bearing", velquora::globals::wall_push_bearing, 0x801BBBD2},
+    {"camera_view_snapshot", velquora::globals::camera_view_snapshot, 0x801BBB90},
+    {"view_snapshot::look_yaw", velquora::section11::camera::view_snapshot::look_yaw, 0x00},
+    {"view_snapshot::look_pitch", velquora::section11::camera::view_snapshot::look_pitch, 0x02},
+    {"view_snapshot::roll", velquora::section11::camera::view_snapshot::roll, 0x04},
+    {"view_snapshot::second_yaw", velquora::section11::camera::view_snapshot::second_yaw, 0x06},
+    {"view_snapshot::base_pitch", velquora::section11::camera::view_snapshot::base_pitch, 0x08},
+    {"view_snapshot::eye", velquora::section11::camera::view_snapshot::eye, 0x0C},
+    {"view_snapshot::target", velquora::section11::camera::view_snapshot::target, 0x18},
+    {"view_snapshot::distance", velquora::section11::camera::view_snapshot::distance, 0x24},
+    {"view_snapshot::smoothing_divisor", velquora::section11::camera::view_snapshot::smoothing_divisor, 0x28},
+    {"view_snapshot::size", velquora::section11::camera::view_snapshot::size, 0x2C},
 };
 INSTANTIATE_TEST_SUITE_P(CameraClearance, RecordLayout, ::testing::ValuesIn(kCameraClearanceRows));
 
