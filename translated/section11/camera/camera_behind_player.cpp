@@ -4,7 +4,6 @@
 // walls seen from the target, and the immediate camera request in mode 2
 // that places it.
 #include <cstdint>
-#include <iterator>
 
 #include "camera_access.h"
 #include "velquora/section_011.h"
@@ -20,7 +19,6 @@ namespace gsf = velquora::section11::game_state;
 
 constexpr uint32_t player_heading = 0x12;  // s16 of the player's kind record
 constexpr uint32_t frame_size = 0x70, outputs = 0x50;
-constexpr uint32_t leave_roll = 0xFFFFFFFFu;
 
 struct Outputs {
     uint32_t eye[3], target[3];
@@ -50,30 +48,6 @@ int32_t place_behind(uint8_t* rdram, zephr_context* ctx, const Outputs& out, dou
         if (!missing(out.eye[k]))
             store_u32(rdram, out.eye[k], load_u32(rdram, gs + gsf::cast_slide_point + 4 * static_cast<uint32_t>(k)));
     return 1;
-}
-
-// set_camera_goal(tag, number, owner, mode 2, kind 1, speeds 0.0, the computed eye and target, the current fov,
-// roll step and roll -1) from the six floats at `at` in the caller's frame.
-int32_t request_placement(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uint32_t number, uint32_t owner,
-                          uint32_t at) {
-    const uint32_t camera = camera_record(rdram);
-    const uint32_t fov = missing(camera) ? 0 : load_u32(rdram, camera + record::fov);
-    GuestFrame frame(ctx, 0x48);
-    const uint32_t words[] = {1,
-                              0,
-                              load_u32(rdram, at),
-                              load_u32(rdram, at + 4),
-                              load_u32(rdram, at + 8),
-                              0,
-                              load_u32(rdram, at + 12),
-                              load_u32(rdram, at + 16),
-                              load_u32(rdram, at + 20),
-                              0,
-                              fov,
-                              leave_roll,
-                              leave_roll};
-    for (uint32_t i = 0; i < std::size(words); ++i) frame.set_stack_argument(rdram, 0x10 + 4 * i, words[i]);
-    return call_guest(rdram, ctx, s11::set_camera_goal, tag, number, owner, 2);
 }
 
 }  // namespace
@@ -108,7 +82,8 @@ ZEPHR_FUNC void func_80117C0C_4F731C(uint8_t* rdram, zephr_context* ctx) {
         GuestFrame call(ctx, 0x18);
         call_guest(rdram, ctx, s11::compute_camera_behind_player, at, at + 4, at + 8, at + 12, at + 16, at + 20);
     }
-    return_s32(ctx, request_placement(rdram, ctx, globals::behind_player_request_tag, 230, owner, at));
+    return_s32(ctx, request_immediate_placement(rdram, ctx, globals::behind_player_request_tag, 230, owner, 2,
+                                                load_vec(rdram, at), load_vec(rdram, at + 12)));
 }
 
 // set_camera_goal_behind_player_at_angle(owner, yaw) -> set_camera_goal's answer
@@ -122,5 +97,6 @@ ZEPHR_FUNC void func_80117CD0_4F73E0(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, s11::compute_camera_behind_player_at_angle, yaw, at, at + 4, at + 8, at + 12, at + 16,
                    at + 20);
     }
-    return_s32(ctx, request_placement(rdram, ctx, globals::behind_player_angle_request_tag, 251, owner, at));
+    return_s32(ctx, request_immediate_placement(rdram, ctx, globals::behind_player_angle_request_tag, 251, owner, 2,
+                                                load_vec(rdram, at), load_vec(rdram, at + 12)));
 }
