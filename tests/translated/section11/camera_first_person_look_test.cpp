@@ -10,41 +10,27 @@ namespace camera_test {
 namespace {
 
 constexpr uint32_t compute_view = 0x801182F4, start = 0x80118500, look = 0x80118768;
-constexpr uint32_t check_point_collision = 0x80011140, print_text_ex = 0x8001DFFC, set_camera_goal = 0x8011AAF4,
-                   goal_behind = 0x80117C0C;
-constexpr uint32_t snapshot = 0x801BBB90, divisor = 0x801BBBB8, full_stick = 0x80189B40;
+constexpr uint32_t goal_behind = 0x80117C0C;
+constexpr uint32_t snapshot = 0x801BBB90, divisor = 0x801BBBB8;
 constexpr uint32_t start_tag = 0x80189650, look_tag = 0x80189758;
 constexpr uint32_t character_control = 0x801E5010, section153_handler = 0x80379970;
-constexpr uint32_t player_object_of_task = 0x80313000, objects = 0x80313100;
 constexpr uint32_t out = 0x80390000;
 
 using testbench::Axis;
 
-class FirstPersonLook : public ClearanceTest {
+class FirstPersonLook : public LookModeTest {
 protected:
     void SetUp() override {
-        ClearanceTest::SetUp();
-        printer = std::make_unique<testbench::PatchedEntryFake>(print_text_ex, velquora::section_6::print_text_ex);
-        goal = std::make_unique<testbench::PatchedEntryFake>(set_camera_goal, velquora::section_11::set_camera_goal);
-        point = std::make_unique<testbench::RecordingFake>(check_point_collision);
-        mem.write_f64(full_stick, 76.8);
-        mem.write_u32(player_task + 0x24, player_object_of_task);
-        mem.write_u8(player_object_of_task + 0x22, 1);
-        mem.write_u32(player_task + 0x30, 4);
+        LookModeTest::SetUp();
+        record_requests();
         mem.write_u16(gs + 0x9E, 0x0004);  // C-down held
         player_at({10, 0, 20});
         mem.write_u16(player + 0x12, 0);
         mem.write_f32(divisor, 8.0f);
     }
-    void TearDown() override {
-        point.reset();
-        goal.reset();
-        printer.reset();
-        ClearanceTest::TearDown();
-    }
     void frame() {
         call_saved(look, {player_task, objects},
-                   {{player_task + 0x1C, 4}, {player_task + 0x40, 12}, {player_object_of_task + 0x22, 1},
+                   {{player_task + 0x1C, 4}, {player_task + 0x40, 12}, {player_first_object + 0x22, 1},
                     {result_block, result_block_length}, {surface_filter_word, 4}, {snapshot, 0x2C},
                     {player + 0x12, 2}, {0x80216BF8, 2}});
     }
@@ -54,13 +40,6 @@ protected:
         e = f3(out);
         t = f3(out + 12);
     }
-    const testbench::RecordedCall& request() const { return goal->calls().back(); }
-    F3 request_eye() const {
-        return {std::bit_cast<float>(request().stack[2]), std::bit_cast<float>(request().stack[3]),
-                std::bit_cast<float>(request().stack[4])};
-    }
-    std::unique_ptr<testbench::PatchedEntryFake> printer, goal;
-    std::unique_ptr<testbench::RecordingFake> point;
 };
 
 TEST_F(FirstPersonLook, HeadingZeroLooksAlongPlusZFromTheHead) {
@@ -98,7 +77,7 @@ TEST_F(FirstPersonLook, TheLookHidesThePlayerAndTurnsItWithTheView) {
     view_of(0, e, t);
     eye(e);
     frame();
-    EXPECT_EQ(mem.u8(player_object_of_task + 0x22), 0);
+    EXPECT_EQ(mem.u8(player_first_object + 0x22), 0);
     EXPECT_EQ(mem.s16(player + 0x12), 2048);
     EXPECT_EQ(request().a0, look_tag);
     EXPECT_EQ(request().a1, 523u);
@@ -144,9 +123,9 @@ TEST_P(FirstPersonLookRelease, ShowsThePlayerAndPlacesTheCameraBehindIt) {
     testbench::PatchedEntryFake behind(goal_behind, velquora::section_11::set_camera_goal_behind_player);
     mem.write_u16(gs + 0xEF0, GetParam().status);
     mem.write_u16(gs + 0x9E, GetParam().held);
-    mem.write_u8(player_object_of_task + 0x22, 0);
+    mem.write_u8(player_first_object + 0x22, 0);
     frame();
-    EXPECT_EQ(mem.u8(player_object_of_task + 0x22), 1);
+    EXPECT_EQ(mem.u8(player_first_object + 0x22), 1);
     ASSERT_EQ(behind.calls().size(), 1u);
     EXPECT_EQ(behind.calls()[0].a0, player_task);
     EXPECT_EQ(mem.u32(player_task + 0x1C), GetParam().next);

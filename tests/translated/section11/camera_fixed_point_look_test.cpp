@@ -10,23 +10,17 @@ namespace camera_test {
 namespace {
 
 constexpr uint32_t start = 0x80118B70, look = 0x80118BB0;
-constexpr uint32_t check_point_collision = 0x80011140, print_text_ex = 0x8001DFFC, set_camera_goal = 0x8011AAF4;
-constexpr uint32_t snapshot = 0x801BBB90, full_stick = 0x80189B40;
+constexpr uint32_t snapshot = 0x801BBB90;
 constexpr uint32_t look_tag = 0x801898CC, restore_tag = 0x80189854, restore_153_tag = 0x801897E4;
 constexpr uint32_t character_control = 0x801E5010, section153_handler = 0x80379970;
-constexpr uint32_t objects = 0x80313100;
 
 using testbench::Axis;
 
-class FixedPointLook : public ClearanceTest {
+class FixedPointLook : public LookModeTest {
 protected:
     void SetUp() override {
-        ClearanceTest::SetUp();
-        printer = std::make_unique<testbench::PatchedEntryFake>(print_text_ex, velquora::section_6::print_text_ex);
-        goal = std::make_unique<testbench::PatchedEntryFake>(set_camera_goal, velquora::section_11::set_camera_goal);
-        point = std::make_unique<testbench::RecordingFake>(check_point_collision);
-        mem.write_f64(full_stick, 76.8);
-        mem.write_u32(player_task + 0x30, 4);
+        LookModeTest::SetUp();
+        record_requests();
         mem.write_u16(gs + 0x9E, 0x0001);  // C-right held
         // The snapshot: eye (0, 20, 0) looking along +x at (30, 20, 0), yaw 0, pitch 0.
         write_f3(snapshot + 0x0C, {0, 20, 0});
@@ -36,28 +30,11 @@ protected:
         target({30, 20, 0});
         mem.write_f32(camera + 0x1C, 40.0f);
     }
-    void TearDown() override {
-        point.reset();
-        goal.reset();
-        printer.reset();
-        ClearanceTest::TearDown();
-    }
     void frame() {
         call_saved(look, {player_task, objects},
                    {{player_task + 0x1C, 4}, {player_task + 0x40, 12}, {result_block, result_block_length},
                     {surface_filter_word, 4}, {snapshot, 0x2C}, {camera + 0x48, 12}, {0x80216BF8, 2}});
     }
-    const testbench::RecordedCall& request() const { return goal->calls().at(0); }
-    F3 request_eye() const {
-        return {std::bit_cast<float>(request().stack[2]), std::bit_cast<float>(request().stack[3]),
-                std::bit_cast<float>(request().stack[4])};
-    }
-    F3 request_target() const {
-        return {std::bit_cast<float>(request().stack[6]), std::bit_cast<float>(request().stack[7]),
-                std::bit_cast<float>(request().stack[8])};
-    }
-    std::unique_ptr<testbench::PatchedEntryFake> printer, goal;
-    std::unique_ptr<testbench::RecordingFake> point;
 };
 
 TEST_F(FixedPointLook, AtRestTheLookKeepsTheSnapshotView) {

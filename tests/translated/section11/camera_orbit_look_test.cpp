@@ -10,38 +10,25 @@ namespace camera_test {
 namespace {
 
 constexpr uint32_t start = 0x801190F4, orbit = 0x8011913C;
-constexpr uint32_t check_point_collision = 0x80011140, print_text_ex = 0x8001DFFC,
-                   goal_behind_at_angle = 0x80117CD0;
+constexpr uint32_t goal_behind_at_angle = 0x80117CD0;
 constexpr uint32_t snapshot = 0x801BBB90;
-constexpr uint32_t hide_distance = 0x80189B48, orbit_tag = 0x80189A14, full_stick = 0x80189B40;
+constexpr uint32_t hide_distance = 0x80189B48, orbit_tag = 0x80189A14;
 constexpr uint32_t character_control = 0x801E5010, section153_handler = 0x80379970;
-constexpr uint32_t player_object_of_task = 0x80313000, objects = 0x80313100;
 
 using testbench::Axis;
 
-class OrbitLook : public ClearanceTest {
+class OrbitLook : public LookModeTest {
 protected:
     void SetUp() override {
-        ClearanceTest::SetUp();
-        printer = std::make_unique<testbench::PatchedEntryFake>(print_text_ex, velquora::section_6::print_text_ex);
-        point = std::make_unique<testbench::RecordingFake>(check_point_collision);
+        LookModeTest::SetUp();
         mem.write_f64(hide_distance, 7.3);
-        mem.write_f64(full_stick, 76.8);
         mem.write_f64(0x8018ABE8, 1.0);
         mem.write_f64(0x8018ABF0, 1.0);
         mem.write_f64(0x8018ABF8, 1.0);
-        mem.write_u32(player_task + 0x24, player_object_of_task);
-        mem.write_u8(player_object_of_task + 0x22, 1);
-        mem.write_u32(player_task + 0x30, 4);
         mem.write_u16(gs + 0x9E, 0x0002);  // C-left held
         player_at({0, 0, 0});
         target({0, 15, 0});
         orbit_at(40.0f);
-    }
-    void TearDown() override {
-        point.reset();
-        printer.reset();
-        ClearanceTest::TearDown();
     }
     // The snapshot at yaw 0, pitch 0 and distance r, with the camera's eye where the orbit puts it.
     void orbit_at(float r) {
@@ -53,13 +40,10 @@ protected:
     }
     void frame() {
         call_saved(orbit, {player_task, objects},
-                   {{player_task + 0x1C, 4}, {player_task + 0x40, 12}, {player_object_of_task + 0x22, 1},
+                   {{player_task + 0x1C, 4}, {player_task + 0x40, 12}, {player_first_object + 0x22, 1},
                     {gs + 0x248, 0xE0}, {result_block, result_block_length}, {surface_filter_word, 4},
                     {snapshot, 0x2C}, {camera + 0x48, 12}, {0x80216BF8, 2}});
     }
-    uint8_t drawn() const { return mem.u8(player_object_of_task + 0x22); }
-    std::unique_ptr<testbench::PatchedEntryFake> printer;
-    std::unique_ptr<testbench::RecordingFake> point;
 };
 
 TEST_F(OrbitLook, TheStartWaitsForThePlayersContact) {
@@ -90,7 +74,7 @@ TEST_P(OrbitLookEnds, ShowsThePlayerSendsTheCameraBackAndHandsTheTaskOn) {
     mem.write_u16(gs + 0x9E, c.held);
     mem.write_u16(gs + 0x18E, static_cast<uint16_t>(c.request));
     mem.write_u32(player_task + 0x30, c.state_word);
-    mem.write_u8(player_object_of_task + 0x22, 0);
+    mem.write_u8(player_first_object + 0x22, 0);
     mem.write_u16(snapshot, 777);
     mem.write_f32(player_task + 0x40, 5.0f);
     frame();
@@ -136,10 +120,10 @@ TEST_F(OrbitLook, AWallThreeAheadMovesTheEyeBack3Point75BeforeThePull) {
 
 TEST_F(OrbitLook, TheRequestCarriesTheOrbitsTagAndTheTargetPulledTowardTheHead) {
     target({8, 31, -4});
-    testbench::PatchedEntryFake goal(0x8011AAF4, velquora::section_11::set_camera_goal);
+    record_requests();
     frame();
-    ASSERT_EQ(goal.calls().size(), 1u);
-    const testbench::RecordedCall& r = goal.calls()[0];
+    ASSERT_EQ(goal->calls().size(), 1u);
+    const testbench::RecordedCall& r = request();
     EXPECT_EQ(r.a0, orbit_tag);
     EXPECT_EQ(r.a1, 784u);
     EXPECT_EQ(r.a2, player_task);
@@ -161,7 +145,7 @@ class OrbitLookHides : public OrbitLook, public ::testing::WithParamInterface<Hi
 
 TEST_P(OrbitLookHides, ThePlayerHidesCloseAndShowsBeyond12) {
     orbit_at(GetParam().distance);
-    mem.write_u8(player_object_of_task + 0x22, GetParam().before);
+    mem.write_u8(player_first_object + 0x22, GetParam().before);
     frame();
     EXPECT_EQ(drawn(), GetParam().after);
 }

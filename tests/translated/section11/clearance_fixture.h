@@ -12,6 +12,8 @@
 #include "camera_fixture.h"
 #include "testbench/room_scene.h"
 #include "velquora/section11/cast_observer.h"
+#include "velquora/section_006.h"
+#include "velquora/section_011.h"
 
 namespace camera_test {
 
@@ -123,6 +125,43 @@ protected:
     static constexpr uint32_t player_task = state_test::task_area + 42 * 0xB4;
     static constexpr uint32_t scene_object = 0x80320000, scene_record = 0x80330000, mesh = 0x80340000;
     static constexpr uint32_t model_record = 0x80312000;
+};
+
+// The look modes' fixture: the player's task in a look (its first object drawn, state word bit value 4, the
+// look's button held), the stick's quarter-turn constant, the print routine and the point contact test recorded,
+// and, when a test asks for it, set_camera_goal recorded instead of run.
+class LookModeTest : public ClearanceTest {
+protected:
+    void SetUp() override {
+        ClearanceTest::SetUp();
+        printer = std::make_unique<testbench::PatchedEntryFake>(0x8001DFFC, velquora::section_6::print_text_ex);
+        point = std::make_unique<testbench::RecordingFake>(0x80011140);  // check_point_collision
+        mem.write_f64(0x80189B40, 76.8);
+        mem.write_u32(player_task + 0x24, player_first_object);
+        mem.write_u8(player_first_object + 0x22, 1);
+        mem.write_u32(player_task + 0x30, 4);
+    }
+    void TearDown() override {
+        goal.reset();
+        point.reset();
+        printer.reset();
+        ClearanceTest::TearDown();
+    }
+    void record_requests() {
+        goal = std::make_unique<testbench::PatchedEntryFake>(0x8011AAF4, velquora::section_11::set_camera_goal);
+    }
+    const testbench::RecordedCall& request() const { return goal->calls().back(); }
+    F3 request_word_f3(int first) const {
+        return {std::bit_cast<float>(request().stack[first]), std::bit_cast<float>(request().stack[first + 1]),
+                std::bit_cast<float>(request().stack[first + 2])};
+    }
+    F3 request_eye() const { return request_word_f3(2); }
+    F3 request_target() const { return request_word_f3(6); }
+    uint8_t drawn() const { return mem.u8(player_first_object + 0x22); }
+
+    static constexpr uint32_t player_first_object = 0x80313000, objects = 0x80313100;
+    std::unique_ptr<testbench::PatchedEntryFake> printer, goal;
+    std::unique_ptr<testbench::RecordingFake> point;
 };
 
 }  // namespace camera_test

@@ -112,15 +112,9 @@ ZEPHR_FUNC void func_80118768_4F7E78(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t camera = camera_record(rdram);
     if (missing(camera)) return;  // the game does not check the camera record
 
-    // A wall within 7.5 units ahead of the eye: the probe's end comes to the hit point.
-    Vec3 e = load_vec(rdram, eye_at);
-    const double cp = cos13(rdram, ctx, p), sp = sin13(rdram, ctx, p), cy = cos13(rdram, ctx, y), sy = sin13(rdram, ctx, y);
-    const Vec3 q{static_cast<float>(cp * 7.5 * cy + static_cast<double>(e.x)), static_cast<float>(sp * 7.5 + static_cast<double>(e.y)),
-                 static_cast<float>(cp * 7.5 * sy + static_cast<double>(e.z))};
-    if (cast_segment(rdram, ctx, s11::raycast_nearest_skip_surfaces_2, e, q) != 0) {
-        const Vec3 hp = cast_hit_point(rdram);
-        e = {e.x + (hp.x - q.x), e.y + (hp.y - q.y), e.z + (hp.z - q.z)};
-    }
+    // A wall within 7.5 units ahead of the eye moves it back.
+    const float cp = cos13(rdram, ctx, p), sp = sin13(rdram, ctx, p), cy = cos13(rdram, ctx, y), sy = sin13(rdram, ctx, y);
+    Vec3 e = look::probe_ahead(rdram, ctx, load_vec(rdram, eye_at), cp, sp, cy, sy, 7.5);
     // The eye's x and z close an eighth of the gap per frame, a quarter once it is under 1.5 units (for good).
     const Vec3 c = load_vec(rdram, camera + record::eye);
     const float gx = e.x - c.x, gz = e.z - c.z;

@@ -53,15 +53,8 @@ ZEPHR_FUNC void func_80118BB0_4F82C0(uint8_t* rdram, zephr_context* ctx) {
                       look_point.y,
                       static_cast<float>(static_cast<double>(t.z) + static_cast<double>(look_point.z - t.z) * 0.25)};
 
-    // A wall within 8.5 units ahead of the snapshot eye: the probe's end comes to the hit point.
-    const Vec3 q{static_cast<float>(static_cast<double>(cp) * 8.5 * static_cast<double>(cy) + static_cast<double>(s.x)),
-                 static_cast<float>(static_cast<double>(sp) * 8.5 + static_cast<double>(s.y)),
-                 static_cast<float>(static_cast<double>(cp) * 8.5 * static_cast<double>(sy) + static_cast<double>(s.z))};
-    Vec3 e = s;
-    if (cast_segment(rdram, ctx, s11::raycast_nearest_skip_surfaces_2, s, q) != 0) {
-        const Vec3 hp = cast_hit_point(rdram);
-        e = {s.x + (hp.x - q.x), s.y + (hp.y - q.y), s.z + (hp.z - q.z)};
-    }
+    // A wall within 8.5 units ahead of the snapshot eye moves the eye back.
+    const Vec3 e = look::probe_ahead(rdram, ctx, s, cp, sp, cy, sy, 8.5);
     {
         const Vec3 c = load_vec(rdram, camera + record::eye);
         GuestFrame call(ctx, 0x18);

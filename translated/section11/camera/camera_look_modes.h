@@ -55,6 +55,19 @@ inline void contact_and_stick(uint8_t* rdram, zephr_context* ctx, uint32_t task,
     guest::call_guest(rdram, ctx, section_11::apply_look_stick_to_angles, yaw, pitch);
 }
 
+// A look's wall probe: from eye e `reach` units along the view d(yaw, pitch) (each end component formed in
+// double); when a wall is hit, e moves back so that the probe's end comes to the cast's hit point.
+inline Vec3 probe_ahead(uint8_t* rdram, zephr_context* ctx, const Vec3& e, float cp, float sp, float cy, float sy,
+                        double reach) {
+    const double c = cp, s = sp;
+    const Vec3 q{static_cast<float>(c * reach * static_cast<double>(cy) + static_cast<double>(e.x)),
+                 static_cast<float>(s * reach + static_cast<double>(e.y)),
+                 static_cast<float>(c * reach * static_cast<double>(sy) + static_cast<double>(e.z))};
+    if (cast_segment(rdram, ctx, section_11::raycast_nearest_skip_surfaces_2, e, q) == 0) return e;
+    const Vec3 hp = cast_hit_point(rdram);
+    return {e.x + (hp.x - q.x), e.y + (hp.y - q.y), e.z + (hp.z - q.z)};
+}
+
 // camera_update into the two half-words at `angles`, then the up vector from those angles and the snapshot's roll.
 inline void rebuild_up(uint8_t* rdram, zephr_context* ctx, uint32_t angles) {
     camera_update(rdram, ctx, angles, angles + 2);

@@ -87,15 +87,8 @@ ZEPHR_FUNC void func_8011913C_4F884C(uint8_t* rdram, zephr_context* ctx) {
                    target_at + 4, target_at + 8);
     }
 
-    // A wall just ahead of the eye along the view: the probe's end comes to the hit point.
-    Vec3 e = load_vec(rdram, eye_at);
-    const Vec3 q{static_cast<float>(static_cast<double>(cp) * 6.5 * static_cast<double>(cy) + static_cast<double>(e.x)),
-                 static_cast<float>(static_cast<double>(sp) * 6.5 + static_cast<double>(e.y)),
-                 static_cast<float>(static_cast<double>(cp) * 6.5 * static_cast<double>(sy) + static_cast<double>(e.z))};
-    if (cast_segment(rdram, ctx, s11::raycast_nearest_skip_surfaces_2, e, q) != 0) {
-        const Vec3 hp = cast_hit_point(rdram);
-        e = {e.x + (hp.x - q.x), e.y + (hp.y - q.y), e.z + (hp.z - q.z)};
-    }
+    // A wall just ahead of the eye along the view moves it back.
+    Vec3 e = look::probe_ahead(rdram, ctx, load_vec(rdram, eye_at), cp, sp, cy, sy, 6.5);
     // The eye eases a quarter of the way from the camera's eye, in x and z.
     const Vec3 c = load_vec(rdram, camera + record::eye);
     e.x = static_cast<float>(static_cast<double>(c.x) + static_cast<double>(e.x - c.x) * 0.25);
