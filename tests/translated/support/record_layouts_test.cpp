@@ -1553,6 +1553,32 @@ const LayoutRow kCollisionRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Collision, RecordLayout, ::testing::ValuesIn(kCollisionRows));
 
+// The clearance routines' variables and constants of section 11.
+const LayoutRow kCameraClearanceRows[] = {
+    {"wall_sweep_margin", velquora::globals::wall_sweep_margin, 0x80164DF0},
+    {"wall_sweep_margin_tracked", velquora::globals::wall_sweep_margin_tracked, 0x80164E00},
+    {"clear_view_turn_total", velquora::globals::clear_view_turn_total, 0x80164E20},
+    {"wall_push_rise_limits", velquora::globals::wall_push_rise_limits, 0x8018A690},
+    {"eye_back_reach", velquora::globals::eye_back_reach, 0x8018ABE8},
+    {"sqrt_curve_low_factor", velquora::globals::sqrt_curve_low_factor, 0x8018B2B8},
+    {"clear_view_orbit_shrink", velquora::globals::clear_view_orbit_shrink, 0x8018B2C0},
+    {"clear_view_follow_fraction", velquora::globals::clear_view_follow_fraction, 0x8018B2C8},
+    {"wall_push_bearing_last", velquora::globals::wall_push_bearing_last, 0x801BBBD0},
+    {"wall_push_bearing", velquora::globals::wall_push_bearing, 0x801BBBD2},
+    {"camera_view_snapshot", velquora::globals::camera_view_snapshot, 0x801BBB90},
+    {"view_snapshot::look_yaw", velquora::section11::camera::view_snapshot::look_yaw, 0x00},
+    {"view_snapshot::look_pitch", velquora::section11::camera::view_snapshot::look_pitch, 0x02},
+    {"view_snapshot::roll", velquora::section11::camera::view_snapshot::roll, 0x04},
+    {"view_snapshot::second_yaw", velquora::section11::camera::view_snapshot::second_yaw, 0x06},
+    {"view_snapshot::base_pitch", velquora::section11::camera::view_snapshot::base_pitch, 0x08},
+    {"view_snapshot::eye", velquora::section11::camera::view_snapshot::eye, 0x0C},
+    {"view_snapshot::target", velquora::section11::camera::view_snapshot::target, 0x18},
+    {"view_snapshot::distance", velquora::section11::camera::view_snapshot::distance, 0x24},
+    {"view_snapshot::smoothing_divisor", velquora::section11::camera::view_snapshot::smoothing_divisor, 0x28},
+    {"view_snapshot::size", velquora::section11::camera::view_snapshot::size, 0x2C},
+};
+INSTANTIATE_TEST_SUITE_P(CameraClearance, RecordLayout, ::testing::ValuesIn(kCameraClearanceRows));
+
 namespace md = velquora::section11;
 const LayoutRow kModeRows[] = {
     {"background_loader::address", md::background_loader::address, 0x8008D550},
