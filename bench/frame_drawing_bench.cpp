@@ -48,8 +48,6 @@ struct Bench {
         testbench::register_resident_sections();
         zephr::reset_context(&ctx);
         ctx.r29 = zephr::guest_address(0x80700000);
-        // The model set-up is not written yet: the parts are shown by hand.
-        testbench::register_fake(0x8000B960, [](uint8_t*, zephr_context*) {});
         testbench::FramePools pools;
         pools.objects = static_cast<uint16_t>(objects + 32);
         pools.large_records = static_cast<uint16_t>(objects + 32);
