@@ -189,6 +189,8 @@ inline constexpr uint32_t third_tag = 0x58;     // u16, resource bound to segmen
 inline constexpr uint32_t anim_ref = 0x5C;      // 12 bytes
 inline constexpr uint32_t part_number = 0x68;   // u8
 inline constexpr uint32_t mirror_part_number = 0x69;  // u8
+inline constexpr uint32_t anim_finished = 0x6A;       // u8
+inline constexpr uint32_t blend_counter = 0x50;       // f32, the large form's track time while blending
 inline constexpr uint32_t hit_flags = 0x6C;     // u16
 inline constexpr uint32_t hit_radius = 0x70;    // f32
 inline constexpr uint32_t hit_record = 0x74;    // u16: high byte 2 once hit, low byte the count
@@ -359,5 +361,59 @@ inline constexpr uint8_t state_none = 0, state_contact = 1, state_ended = 2;
 inline constexpr uint32_t max_parts_hit = 8;
 constexpr uint32_t record(uint32_t side) { return side == 0 ? side_0 : side_1; }
 }  // namespace combatant
+
+// Model animation: the animation reference of a part, the resident header
+// of an animation, a sampled part pose, a root key of the cartridge image,
+// the bank records that lead from an id to its header, and the per-model
+// animation record.
+namespace anim_ref {
+inline constexpr uint32_t id = 0x0;       // bank << 16 | entry
+inline constexpr uint32_t frame = 0x4;    // u16
+inline constexpr uint32_t flags = 0x6;    // u16
+inline constexpr uint32_t scale = 0x8;    // f32, of the length
+inline constexpr uint32_t size = 12;
+inline constexpr uint16_t hold = 0x0001, backwards = 0x0002, mirrored = 0x0010, loop = 0x0100, mirrored_loop = 0x0200,
+                          no_movement = 0x1000, no_vertical_movement = 0x2000;
+}  // namespace anim_ref
+namespace anim_header {
+inline constexpr uint32_t frame_data = 0x0;  // offsets within the bank file
+inline constexpr uint32_t root_track = 0x4;
+inline constexpr uint32_t key_count = 0x8;   // u16
+inline constexpr uint32_t length = 0xA;      // u16: bit 15 loop, bits 0-14 frames
+inline constexpr uint32_t part_count = 0xC;  // u8
+inline constexpr uint32_t channels = 0xD;    // u8: 1 rotation, 2 rotation and scale
+inline constexpr uint32_t size = 16;
+inline constexpr uint16_t loop_bit = 0x8000;
+inline constexpr uint32_t record_size = 6;   // three s16 per part and channel
+inline constexpr uint32_t offset_mask = 0xFFFFFF;
+}  // namespace anim_header
+namespace bank_record {
+inline constexpr uint32_t files = 0x0;    // address of its u16 file numbers
+inline constexpr uint32_t entries = 0x4;  // address of its u32 header addresses
+}  // namespace bank_record
+namespace part_pose {
+inline constexpr uint32_t rotation = 0x0;  // s16 x3
+inline constexpr uint32_t scale = 0x8;     // f32 x3
+inline constexpr uint32_t size = 20;
+}  // namespace part_pose
+namespace root_key {
+inline constexpr uint32_t ground = 0x0;  // f32 x3
+inline constexpr uint32_t body = 0xC;    // f32 x3: x, height, z
+inline constexpr uint32_t size = 24;
+}  // namespace root_key
+namespace model_motion {
+inline constexpr uint32_t part_count = 0x0C;   // u16
+inline constexpr uint32_t anim_ref = 0x1C;     // the AnimRef of the previous step
+inline constexpr uint32_t frame = 0x20;        // u16, its frame counter
+inline constexpr uint32_t flags = 0x22;        // u16, its play flags
+inline constexpr uint32_t previous_ground = 0x28;  // f32 x3
+inline constexpr uint32_t height_scale = 0x34;     // f32
+inline constexpr uint32_t ground_delta = 0x38;     // f32 x3
+inline constexpr uint32_t world_delta = 0x44;      // f32 x3
+inline constexpr uint32_t skip = 0x76;             // u8
+}  // namespace model_motion
+inline constexpr uint32_t model_world_delta = section11::game_state::address + section11::game_state::model_point;
+inline constexpr uint32_t max_model_parts = 48;
+inline constexpr uint32_t anim_frame_buffer_size = 1152;
 
 }  // namespace velquora::drawing
