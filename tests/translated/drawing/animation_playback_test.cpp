@@ -140,6 +140,20 @@ TEST_F(Playback, AModelIsAnimatedEndToEnd) {
     EXPECT_EQ(mem.u16(m.motion + 0x20), 4) << "the root part's reference for the next step";
 }
 
+TEST_F(Playback, AnAnimationWithoutAHeaderStepsNothing) {
+    const uint32_t none = uint32_t{9} << 16;
+    const Model m = animated_model(3, [&](uint32_t) { return ref_words(none, 3, 0); });
+    anim_ref(m.motion + 0x1C, none, 3);
+    mem.write_u16(part(m, 1) + 0x10, 0x1234);
+    mem.write_f32(record_of(m.objects[0]) + 0x04, 1.5f);
+    EXPECT_EQ(call_u32(animate_model, {m.array, m.motion}), 0u);
+    EXPECT_EQ(frame_of(m, 1), 3);
+    EXPECT_EQ(frame_of(m, 2), 3);
+    EXPECT_EQ(mem.u16(part(m, 1) + 0x10), 0x1234);
+    EXPECT_EQ(mem.f32(record_of(m.objects[0]) + 0x04), 1.5f) << "no root motion either";
+    EXPECT_TRUE(cartridge.transfers.empty());
+}
+
 TEST_F(Playback, ResettingClearsTheCountersAndSkipsTheNextRootStep) {
     const Model m = animated_model(3, [&](uint32_t) { return ref_words(id(0), 0); });
     for (uint32_t i = 0; i < 3; ++i) mem.write_f32(part(m, i) + 0x50, 3.0f);
