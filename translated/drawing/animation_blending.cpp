@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "anim_headers.h"
+#include "model_parts.h"
 #include "velquora/drawing/draw_records.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
@@ -29,10 +30,6 @@ namespace rk = velquora::drawing::root_key;
 namespace {
 
 constexpr uint32_t all_parts = 0x00FFFFFF;
-
-uint32_t part_record(const uint8_t* rdram, uint32_t parts, uint32_t i) {
-    return load_u32(rdram, load_u32(rdram, parts + 4 * i) + obj::large_record);
-}
 
 // The blend weight of a step counter: (counter + 1) / (duration + 1); 0 for no duration.
 float blend_weight(float counter, uint32_t duration) {
@@ -110,7 +107,7 @@ ZEPHR_FUNC void func_80010884_011484(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t parts = arg_u32(ctx, 0), motion = arg_u32(ctx, 1);
     const Target target{arg_u32(ctx, 2), arg_u32(ctx, 3), arg_word(rdram, ctx, 4)};
     const uint32_t duration = arg_word(rdram, ctx, 5) & 0xFFFF;
-    const uint32_t r0 = part_record(rdram, parts, 0), r1 = part_record(rdram, parts, 1);
+    const uint32_t r0 = model_part_record(rdram, parts, 0), r1 = model_part_record(rdram, parts, 1);
     if (missing(r0) || missing(r1)) return;
     const float weight = blend_weight(load_f32(rdram, r0 + mr::blend_counter), duration);
 
@@ -179,7 +176,7 @@ ZEPHR_FUNC void func_80010D08_011908(uint8_t* rdram, zephr_context* ctx) {
         }
     }
     bool ended = false;
-    const uint32_t k = part_record(rdram, parts, reference);
+    const uint32_t k = model_part_record(rdram, parts, reference);
     float weight = 0.0f;
     uint32_t counter = 0;
     if (!missing(k)) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "anim_headers.h"
+#include "model_parts.h"
 #include "velquora/drawing/draw_records.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
@@ -30,10 +31,6 @@ namespace {
 constexpr uint32_t list_bytes = max_model_parts * ar::size;
 constexpr uint16_t unused_slot = 0xFFFF;
 
-uint32_t part_record(const uint8_t* rdram, uint32_t parts, uint32_t i) {
-    return load_u32(rdram, load_u32(rdram, parts + 4 * i) + obj::large_record);
-}
-
 // The empty list and slots every gathering starts from, with its count in the frame.
 void start_gathering(uint8_t* rdram, zephr_context* ctx, uint32_t list, uint32_t slots, uint32_t count_at) {
     call_guest(rdram, ctx, s6::bzero, list, list_bytes);
@@ -44,7 +41,7 @@ void start_gathering(uint8_t* rdram, zephr_context* ctx, uint32_t list, uint32_t
 // Slot of part i: its reference's entry, appended when new.
 void gather_part(uint8_t* rdram, zephr_context* ctx, uint32_t parts, uint32_t i, uint32_t list, uint32_t slots,
                  uint32_t count_at) {
-    const uint32_t record = part_record(rdram, parts, i);
+    const uint32_t record = model_part_record(rdram, parts, i);
     if (missing(record)) return;  // a part without the large record plays nothing
     const uint32_t ref = record + mr::anim_ref;
     const uint32_t count = load_u16(rdram, count_at);
@@ -155,7 +152,7 @@ ZEPHR_FUNC void func_8000FE48_010A48(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t count_at = static_cast<uint32_t>(frame.at(0x18));
     start_gathering(rdram, ctx, list, slots, count_at);
     // Part 1 opens the list without a search.
-    const uint32_t first = part_record(rdram, parts, 1);
+    const uint32_t first = model_part_record(rdram, parts, 1);
     if (!missing(first)) {
         call_guest(rdram, ctx, s6::append_anim_ref, count_at, first + mr::anim_ref, list);
         store_u16(rdram, slots + 2, 0);
@@ -216,7 +213,7 @@ ZEPHR_FUNC void func_800101D8_010DD8(uint8_t* rdram, zephr_context* ctx) {
     store_u16(rdram, ref + ar::flags, s.flags);
     for (uint32_t i = 1; i < covered && i < max_model_parts; ++i) {
         if (load_u16(rdram, g::part_ref_slots + 2 * i) != index) continue;
-        const uint32_t record = part_record(rdram, parts, i);
+        const uint32_t record = model_part_record(rdram, parts, i);
         if (missing(record) || load_u32(rdram, record + mr::display_list) == 0) continue;
         const uint32_t pose = g::part_pose_buffer + pp::size * (i - 1);
         for (uint32_t a = 0; a < 3; ++a) {
@@ -257,7 +254,7 @@ ZEPHR_FUNC void func_80011198_011D98(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t parts = arg_u32(ctx, 0), motion = arg_u32(ctx, 1);
     const uint32_t count = load_u16(rdram, motion + mm::part_count);
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t record = part_record(rdram, parts, i);
+        const uint32_t record = model_part_record(rdram, parts, i);
         if (!missing(record)) store_f32(rdram, record + mr::blend_counter, 0.0f);
     }
     store_u8(rdram, motion + mm::skip, 1);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "anim_headers.h"
+#include "model_parts.h"
 #include "velquora/drawing/draw_records.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
@@ -183,7 +184,7 @@ ZEPHR_FUNC void func_8000EC9C_00F89C(uint8_t* rdram, zephr_context* ctx) {
 
     for (uint32_t m = 1; m < count && m < max_model_parts; ++m) {  // the work arrays hold 48 parts
         if (load_u16(rdram, slots + 2 * m) != slot) continue;
-        const uint32_t record = load_u32(rdram, load_u32(rdram, objects + 4 * m) + obj::large_record);
+        const uint32_t record = model_part_record(rdram, objects, m);
         if (missing(record) || load_u32(rdram, record + mr::display_list) == 0) continue;
         const uint32_t out = poses + (m - 1) * part_pose::size;
         const uint32_t part = load_u8(rdram, record + (mirrored ? mr::mirror_part_number : mr::part_number));

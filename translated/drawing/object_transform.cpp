@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "velquora/drawing/display_list.h"
+#include "model_parts.h"
 #include "velquora/drawing/draw_records.h"
 #include "velquora/guest.h"
 #include "velquora/kernel/task_records.h"
@@ -43,12 +44,6 @@ Matrix load_matrix(const uint8_t* rdram, uint32_t matrix) {
 void store_matrix(uint8_t* rdram, uint32_t matrix, const Matrix& m) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) store_f32(rdram, element(matrix, r, c), m[r][c]);
-}
-
-// The 184-byte kind record, else the 80-byte one.
-uint32_t model_record_of(const uint8_t* rdram, uint32_t object) {
-    const uint32_t large = load_u32(rdram, object + obj::large_record);
-    return large != 0 ? large : load_u32(rdram, object + obj::small_record);
 }
 
 // The view's horizontal direction (target − eye), or nothing when no view

@@ -4,6 +4,7 @@
 // some switch on the primitive colour or the fog that goes with them.
 #include <cstdint>
 
+#include "model_parts.h"
 #include "velquora/drawing/draw_records.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
@@ -50,8 +51,7 @@ Setup setup_of(uint32_t code) {
 ZEPHR_FUNC void func_8000C3B0_00CFB0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t object = arg_u32(ctx, 0);
     if (missing(object)) return return_u32(ctx, 0);
-    uint32_t record = load_u32(rdram, object + obj::large_record);
-    if (record == 0) record = load_u32(rdram, object + obj::small_record);
+    const uint32_t record = model_record_of(rdram, object);
     if (missing(record)) return return_u32(ctx, 0);
     const uint32_t flags = load_u32(rdram, record + mr::render_flags);
     const Setup setup = setup_of(flags & rf::setup_code);

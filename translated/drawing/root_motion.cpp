@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "anim_headers.h"
+#include "model_parts.h"
 #include "velquora/drawing/draw_records.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
@@ -47,8 +48,7 @@ ZEPHR_FUNC void func_8000F3D8_00FFD8(uint8_t*, zephr_context* ctx) {
 // apply_root_motion(parts, motion): the body placed, the model moved by its root track
 ZEPHR_FUNC void func_8000F458_010058(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t parts = arg_u32(ctx, 0), motion = arg_u32(ctx, 1);
-    const uint32_t r0 = load_u32(rdram, load_u32(rdram, parts) + obj::large_record);
-    const uint32_t r1 = load_u32(rdram, load_u32(rdram, parts + 4) + obj::large_record);
+    const uint32_t r0 = model_part_record(rdram, parts, 0), r1 = model_part_record(rdram, parts, 1);
     // Root motion needs both the root object's and the body's records.
     if (missing(r0) || missing(r1)) return;
     const uint32_t ref = motion + mm::anim_ref;

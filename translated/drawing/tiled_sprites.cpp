@@ -8,6 +8,7 @@
 
 #include "ci_texture_load.h"
 #include "velquora/drawing/display_list.h"
+#include "model_parts.h"
 #include "velquora/drawing/draw_records.h"
 #include "velquora/guest.h"
 #include "velquora/kernel/task_records.h"
@@ -76,8 +77,7 @@ ZEPHR_FUNC void func_8000BC5C_00C85C(uint8_t* rdram, zephr_context* ctx) {
 // draw_tiled_sprite(object): the palette, then per tile its texture and a quad
 ZEPHR_FUNC void func_8000BC78_00C878(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t object = arg_u32(ctx, 0);
-    uint32_t record = load_u32(rdram, object + obj::large_record);
-    if (record == 0) record = load_u32(rdram, object + obj::small_record);
+    const uint32_t record = model_record_of(rdram, object);
     if (missing(record)) return;
     const uint32_t flags = load_u32(rdram, record + mr::render_flags);
     const uint32_t sheet = static_cast<uint32_t>(call_guest(rdram, ctx, s6::resource_address_at,

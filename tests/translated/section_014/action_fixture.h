@@ -48,8 +48,10 @@ protected:
     void SetUp() override {
         testbench::Section14Test::SetUp();
         testbench::register_fake(play_armed_animation_request, armed_request_contract);
-        step_ = std::make_unique<testbench::RecordingFake>(step_model_animation);
-        play_ = std::make_unique<testbench::RecordingFake>(play_animation_request);
+        // The model animation is written; these stand in over its entries.
+        step_ = std::make_unique<testbench::PatchedEntryFake>(step_model_animation, velquora::section_6::animate_model);
+        play_ = std::make_unique<testbench::PatchedEntryFake>(play_animation_request,
+                                                              velquora::section_6::blend_model_animation);
         s = &scene();
         mem.write_u32(s->task + 0x1C, 0xDEAD0000);  // the handler before the call
     }
@@ -124,7 +126,8 @@ protected:
     const testbench::section14_fixture::FieldScene* s = nullptr;
 
 private:
-    std::unique_ptr<testbench::RecordingFake> step_, play_, bzero_;
+    std::unique_ptr<testbench::PatchedEntryFake> step_, play_;
+    std::unique_ptr<testbench::RecordingFake> bzero_;
 };
 
 }  // namespace field_test
