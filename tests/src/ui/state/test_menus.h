@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rml/Context.h"
+#include "rml/Core.h"
 #include "rml/ElementDocument.h"
 #include "rml/Event.h"
 #include "zephrui/ui_context.h"
