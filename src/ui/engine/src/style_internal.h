@@ -26,4 +26,11 @@ struct EngineState {
 };
 EngineState& Engine();
 
+// Counts changes of where elements are (layouts, scrolling, tree changes)
+// and changes that may change some element's computed properties; what is
+// cached from either is good for one count. Plain counters: the engine is
+// used by one thread at a time.
+extern uint64_t geometry_generation;
+extern uint64_t style_generation;
+
 }  // namespace Rml

@@ -230,7 +230,20 @@ void update_focus(UIState& state, bool mouse_moved, bool non_mouse_input) {
     }
 }
 
+FrameInput route_queued_events(UIState& state) {
+    FrameInput frame;
+    frame.menu_open = is_context_shown(config_menu_context_id()) || is_context_shown(get_config_sub_menu_context_id());
+    SDL_Event event;
+    while (take_queued_event(event)) route_event(state, frame, event);
+    return frame;
+}
+
 }  // namespace
+
+void route_queued_events() {
+    std::lock_guard lock(ui_mutex());
+    if (UIState* state = ui_state()) route_queued_events(*state);
+}
 
 void reset_frame_memory() {
     held_key = 0;
@@ -308,10 +321,7 @@ void draw_hook(torvid::RenderCommandList* command_list, torvid::RenderFramebuffe
     std::lock_guard lock(ui_mutex());
     auto* state = static_cast<RenderingUIState*>(ui_state());
     if (!state) return;
-    FrameInput frame;
-    frame.menu_open = is_context_shown(config_menu_context_id()) || is_context_shown(get_config_sub_menu_context_id());
-    SDL_Event event;
-    while (take_queued_event(event)) route_event(*state, frame, event);
+    FrameInput frame = route_queued_events(*state);
 
     // One repeat a frame at most; the next is due 50 ms after the previous
     // one was due, so a stalled frame catches up one step per frame.

@@ -81,7 +81,10 @@ SDL_Keycode map_axis_to_key(int axis, float value);
 // after the start; null when there is none or `start` is null.
 Rml::Element* find_autofocus_element(Rml::Element* start);
 
-// ---- tests -------------------------------------------------------------------
+// ---- tests and benchmarks -------------------------------------------------
+// Drains the queue and routes each event as a frame does, without the
+// frame's other duties (the menus' duties, repeat, mouse mode, drawing).
+void route_queued_events();
 // The repeating navigation key (0: none) and when it repeats next.
 SDL_Keycode held_navigation_key();
 int64_t next_navigation_repeat_ns();
