@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "platform/file_dialog.h"
+#include "zephrui/drop_files.h"
+#include "zephrui/mod_installer.h"
 #include "zephr/mods.h"
 #include "zephr/runtime.h"
 #include "zephrui/ui_context.h"
@@ -82,6 +84,7 @@ ModMenu::ModMenu(Element* parent) : Element(parent, 0, "div", false), context_(g
     drag_view_->set_selected(true);
 
     details_panel_->set_mod_toggled_callback([this](bool enabled) { mod_toggled(enabled); });
+    install_button_->add_pressed_callback([this] { open_install_dialog(); });
     refresh_button_->add_pressed_callback([this] { refresh_mods(true); });
     open_folder_button_->add_pressed_callback([this] { open_mods_folder(); });
     g_mod_menu = this;
@@ -245,6 +248,15 @@ void ModMenu::open_mods_folder() {
         std::fprintf(stderr, "Unable to open the mods folder %s.\n", folder.c_str());
 }
 
+// The dialog blocks this thread until it closes; a cancel installs nothing.
+void ModMenu::open_install_dialog() {
+    platform::open_file_dialog_multiple([](bool chosen, const std::vector<std::filesystem::path>& paths) {
+        if (!chosen) return;
+        const ContextSetAside reopen;
+        drop_files(paths);
+    });
+}
+
 void ModMenu::process_event(const Event& event) {
     if (event.type != EventType::Update) return;
     if (refresh_requested_) {
@@ -286,6 +298,59 @@ void update_mod_menu() {
     const bool opened = context.open_if_needed();
     menu->queue_update();
     if (opened) context.close();
+}
+
+}  // namespace zephrui
+
+namespace zephrui {
+namespace {
+
+ModInstallResult to_install_result(const ModInstallationResult& result) {
+    ModInstallResult converted;
+    converted.error_messages = result.errors;
+    for (const StagedModPackage& staged : result.staged) {
+        ModInstallation installation;
+        installation.mod_id = staged.mod_id;
+        installation.display_name = staged.display_name;
+        installation.mod_version = staged.version;
+        installation.mod_path = staged.path;
+        installation.additional_files = staged.further_paths;
+        installation.needs_overwrite = staged.overwrite;
+        converted.installations.push_back(std::move(installation));
+    }
+    return converted;
+}
+
+}  // namespace
+
+void ModPackageInstallServices::install_mods(const std::vector<std::filesystem::path>& paths,
+                                             const std::function<void(float)>& /*progress*/,
+                                             ModInstallationResult& result) {
+    ModInstallResult installed;
+    zephrui::install_mods(std::list<std::filesystem::path>(paths.begin(), paths.end()), installed);
+    result.errors = std::move(installed.error_messages);
+    result.staged.clear();
+    for (ModInstallation& installation : installed.installations)
+        result.staged.push_back({std::move(installation.mod_id), std::move(installation.display_name),
+                                 installation.mod_version, std::move(installation.mod_path),
+                                 std::move(installation.additional_files), installation.needs_overwrite});
+}
+
+void ModPackageInstallServices::discard_mod_installation(const ModInstallationResult& result,
+                                                         std::vector<std::string>& errors) {
+    cancel_mod_installation(to_install_result(result), errors);
+}
+
+void ModPackageInstallServices::commit_mod_installation(const ModInstallationResult& result,
+                                                        std::vector<std::string>& errors) {
+    finish_mod_installation(to_install_result(result), errors);
+}
+
+void ModPackageInstallServices::update_mod_list(bool scan_mods) { zephrui::update_mod_list(scan_mods); }
+
+ModPackageInstallServices& mod_package_install_services() {
+    static ModPackageInstallServices services;
+    return services;
 }
 
 }  // namespace zephrui

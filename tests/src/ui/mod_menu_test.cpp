@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "mod_test_packages.h"
+#include "platform/file_dialog.h"
 #include "rml/ElementDocument.h"
 #include "testbench/fake_clock.h"
 #include "testbench/temp_folder.h"
 #include "ui_fixture.h"
 #include "zephr/mods.h"
 #include "zephr/runtime.h"
+#include "zephrui/drop_files.h"
 #include "zephrui/mod_menu.h"
 
 namespace {
@@ -254,6 +256,106 @@ TEST_F(ModMenuTest, OpeningTheModsFolderWithoutAFileManagerPrintsOneLine) {
     const std::string printed = testing::internal::GetCapturedStderr();
     setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(printed, "Unable to open the mods folder " + fs_mods.string() + ".\n");
+}
+
+// ---- the install dialog and the installer behind dropped files ---------------
+
+namespace install_dialog {
+
+std::string answer;  // the dialog's output; empty: cancelled
+int shown = 0;
+
+bool fake_zenity(const std::vector<std::string>&, int& status, std::string& output) {
+    ++shown;
+    status = answer.empty() ? 1 : 0;
+    output = answer;
+    return true;
+}
+
+// Records what the installation asks of its installer.
+class RecordingServices : public ModInstallServices {
+public:
+    void install_mods(const std::vector<std::filesystem::path>& paths, const std::function<void(float)>&,
+                      ModInstallationResult& result) override {
+        installed.push_back(paths);
+        open_during_install = open_context_count();
+        result.errors = {"refused"};
+    }
+    void discard_mod_installation(const ModInstallationResult&, std::vector<std::string>&) override { ++discards; }
+    std::vector<std::vector<std::filesystem::path>> installed;
+    int open_during_install = -1;
+    int discards = 0;
+};
+
+}  // namespace install_dialog
+
+class ModMenuInstall : public ModMenuTest {
+protected:
+    void SetUp() override {
+        ModMenuTest::SetUp();
+        install_dialog::answer.clear();
+        install_dialog::shown = 0;
+        platform::set_dialog_command_runner(install_dialog::fake_zenity);
+        set_mod_install_services(&services);
+    }
+    void TearDown() override {
+        set_mod_install_services(nullptr);
+        platform::set_dialog_command_runner(nullptr);
+        ModMenuTest::TearDown();
+    }
+    install_dialog::RecordingServices services;
+};
+
+TEST_F(ModMenuInstall, TheInstallButtonHandsTheChosenFilesToTheDropInstallationWithTheContextSetAside) {
+    ModMenu* menu = build(1);
+    install_dialog::answer = "/home/user/one.zpm\n/home/user/two.zip\n";
+    menu->install_button()->get_base()->DispatchEvent("click", {});
+    EXPECT_EQ(install_dialog::shown, 1);
+    ASSERT_EQ(services.installed.size(), 1u);
+    const std::vector<std::filesystem::path> expected = {"/home/user/one.zpm", "/home/user/two.zip"};
+    EXPECT_EQ(services.installed[0], expected);
+    EXPECT_EQ(services.open_during_install, 0) << "the menu's context is closed while the files install";
+    EXPECT_EQ(services.discards, 1);
+    EXPECT_EQ(get_current_context(), id) << "and open again afterwards";
+}
+
+TEST_F(ModMenuInstall, ACancelledDialogInstallsNothing) {
+    ModMenu* menu = build(1);
+    menu->open_install_dialog();
+    EXPECT_EQ(install_dialog::shown, 1);
+    EXPECT_TRUE(services.installed.empty());
+    EXPECT_EQ(get_current_context(), id);
+}
+
+TEST(ModPackageInstallServices, StageAndCommitAModPackageThroughTheInstaller) {
+    testbench::TempFolder temp;
+    const std::filesystem::path mods = temp / "user" / "mods";
+    std::filesystem::create_directories(mods);
+    mod_test::FreshModManager manager(temp / "user");
+    const std::filesystem::path package = temp / "downloads" / "fresh.zpm";
+    std::filesystem::create_directories(package.parent_path());
+    mod_test::zip_mod(package, mod_test::manifest("fresh_mod"));
+    ModInstallationResult result;
+    mod_package_install_services().install_mods({package, temp / "downloads" / "missing.zpm"}, {}, result);
+    ASSERT_EQ(result.staged.size(), 1u);
+    EXPECT_EQ(result.staged[0].mod_id, "fresh_mod");
+    EXPECT_EQ(result.staged[0].path, mods / "fresh.zpm");
+    EXPECT_FALSE(result.staged[0].overwrite);
+    EXPECT_EQ(result.errors.size(), 1u) << "the missing file is reported";
+    EXPECT_TRUE(std::filesystem::exists(mods / "fresh.zpm.new"));
+    std::vector<std::string> errors;
+    mod_package_install_services().commit_mod_installation(result, errors);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(std::filesystem::exists(mods / "fresh.zpm"));
+    EXPECT_FALSE(std::filesystem::exists(mods / "fresh.zpm.new"));
+
+    // A second install over it is staged as an overwrite, then discarded.
+    mod_package_install_services().install_mods({package}, {}, result);
+    ASSERT_EQ(result.staged.size(), 1u);
+    EXPECT_TRUE(result.staged[0].overwrite);
+    mod_package_install_services().discard_mod_installation(result, errors);
+    EXPECT_FALSE(std::filesystem::exists(mods / "fresh.zpm.new"));
+    EXPECT_TRUE(std::filesystem::exists(mods / "fresh.zpm"));
 }
 
 }  // namespace

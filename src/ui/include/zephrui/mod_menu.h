@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zephr/mod_types.h"
+#include "zephrui/drop_files.h"
 #include "zephrui/ids.h"
 #include "zephrui/mod_details_panel.h"
 #include "zephrui/mod_entry.h"
@@ -28,6 +29,9 @@ public:
     void mod_toggled(bool enabled);
     void mod_dragged(uint32_t index, EventDrag drag);
     void open_mods_folder();
+    // The native multiple-file dialog; the files chosen are installed as
+    // files dropped on the window are.
+    void open_install_dialog();
 
     void process_event(const Event& event) override;
     std::string_view get_type_name() const override { return "ModMenu"; }
@@ -86,5 +90,17 @@ ModMenu* get_mod_menu();
 // wins).
 void update_mod_list(bool scan_mods);
 void update_mod_menu();
+
+// The dropped-file installation's services with the mod package installer
+// and this menu's list behind them (the program installs them at start).
+class ModPackageInstallServices : public ModInstallServices {
+public:
+    void install_mods(const std::vector<std::filesystem::path>& paths, const std::function<void(float)>& progress,
+                      ModInstallationResult& result) override;
+    void discard_mod_installation(const ModInstallationResult& result, std::vector<std::string>& errors) override;
+    void commit_mod_installation(const ModInstallationResult& result, std::vector<std::string>& errors) override;
+    void update_mod_list(bool scan_mods) override;
+};
+ModPackageInstallServices& mod_package_install_services();
 
 }  // namespace zephrui
