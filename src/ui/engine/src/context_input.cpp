@@ -3,11 +3,13 @@
 // property, the wheel, the cursor) and the keys (the focused element's
 // events, Tab order, arrow-key navigation, Return clicking the focus).
 #include <algorithm>
+#include <vector>
 
 #include "rml/Context.h"
 #include "rml/Elements.h"
 #include "rml/FocusNavigation.h"
 #include "rml/Core.h"
+#include "style_internal.h"
 
 namespace Rml {
 
@@ -55,14 +57,28 @@ Element* HitElement(Element& e, Vector2f p, const Clip& outer) {
     if (style.text || !style.displayed) return nullptr;
     const Clip own = e.GetNumChildren() > 0 ? Within(outer, e) : outer;
     if (!own.any || InRegion(own.region, p)) {
-        for (int pass = 1; pass >= 0; --pass)
-            for (int i = e.GetNumChildren() - 1; i >= 0; --i) {
-                Element& child = *e.GetChild(i);
-                if (!InRegion(child.GetSubtreeExtent(), p)) continue;
-                const Element::PointerStyle& child_style = child.GetPointerStyle();
-                if (child_style.text || child_style.positioned != (pass == 1)) continue;
-                if (Element* hit = HitElement(child, p, own)) return hit;
+        // The children whose extent holds the point, last first: usually
+        // one or two, kept without allocating; past that many the children
+        // are walked again instead.
+        constexpr int kept = 8;
+        Element* candidates[kept];
+        int count = 0;
+        bool overflowed = false;
+        for (int i = e.GetNumChildren() - 1; i >= 0 && !overflowed; --i) {
+            Element* child = e.GetChild(i);
+            if (!InRegion(child->GetSubtreeExtent(), p) || child->GetPointerStyle().text) continue;
+            if (count == kept) overflowed = true;
+            else candidates[count++] = child;
+        }
+        for (int pass = 1; pass >= 0; --pass) {
+            const int n = overflowed ? e.GetNumChildren() : count;
+            for (int k = 0; k < n; ++k) {
+                Element* child = overflowed ? e.GetChild(n - 1 - k) : candidates[k];
+                if (overflowed && (!InRegion(child->GetSubtreeExtent(), p) || child->GetPointerStyle().text)) continue;
+                if (child->GetPointerStyle().positioned != (pass == 1)) continue;
+                if (Element* hit = HitElement(*child, p, own)) return hit;
             }
+        }
     }
     if (!InBox(e, p)) return nullptr;
     if (outer.any && !InRegion(outer.region, p)) return nullptr;
@@ -129,6 +145,13 @@ Dictionary Context::MouseParameters(int key_modifier_state, int button) const {
 
 void Context::UpdateCursor() {
     Element* hover = GetHoverElement();
+    // The same element with no style changed since: the same cursor.
+    if (cursor_set_ && hover == cursor_element_ && style_generation == cursor_generation_ &&
+        restyle_count == cursor_restyle_count_)
+        return;
+    cursor_element_ = hover;
+    cursor_generation_ = style_generation;
+    cursor_restyle_count_ = restyle_count;
     const String cursor = hover ? hover->GetProperty(P::Cursor)->Get<String>() : String();
     if (cursor_set_ && cursor == cursor_) return;
     cursor_ = cursor;
@@ -170,17 +193,22 @@ bool Context::ProcessMouseMove(int x, int y, int key_modifier_state) {
     mouse_position_ = {x, y};
     mouse_inside_ = true;
     UpdateHover();
+    Element* hover = GetHoverElement();
+    // The parameters are built only for an event someone will see.
+    bool seen = false;
+    for (Element* e = hover; e && !seen; e = e->GetParentNode())
+        seen = e->HasListener(EventId::Mousemove) || e->HasDefaultAction(EventId::Mousemove);
+    const bool dragging = (buttons_down_ & 1) && drag_.get();
+    if (!seen && !dragging) return hover != nullptr;
     Dictionary parameters = MouseParameters(key_modifier_state);
-    bool dragging = false;
-    if ((buttons_down_ & 1) && drag_.get()) {
-        dragging = true;
+    if (dragging) {
         if (!drag_started_) {
             drag_started_ = true;
             drag_.get()->DispatchEvent(EventId::Dragstart, parameters);
         }
         if (Element* e = drag_.get()) e->DispatchEvent(EventId::Drag, parameters);
     }
-    Element* hover = GetHoverElement();
+    hover = GetHoverElement();
     if (hover) hover->DispatchEvent(EventId::Mousemove, std::move(parameters));
     return hover != nullptr || dragging;
 }

@@ -126,6 +126,7 @@ bool Element::IsPseudoClassSet(const String& name) const { return pseudo_classes
 
 uint64_t geometry_generation = 1;
 uint64_t style_generation = 1;
+uint64_t restyle_count = 1;
 
 void Element::DirtyLayout() {
     ++style_generation;
@@ -147,8 +148,10 @@ const Element::PointerStyle& Element::GetPointerStyle() const {
 }
 
 void Element::DirtyStyle() {
-    DirtyLayout();
+    ++restyle_count;
+    if (owner_document_) owner_document_->layout_dirty_ = true;
     style_dirty_ = true;
+    pointer_style_generation_ = 0;
     for (const ElementPtr& child : children_) child->DirtyStyle();
 }
 
@@ -348,6 +351,10 @@ void Element::RemoveEventListener(EventId id, EventListener* listener, bool in_c
 bool Element::HasEventListener(const String& event, const EventListener* listener) const {
     return std::any_of(listeners_.begin(), listeners_.end(),
                        [&](const Listener& entry) { return entry.listener == listener && entry.type == event; });
+}
+
+bool Element::HasListener(EventId id) const {
+    return std::any_of(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; });
 }
 
 void Element::CallListeners(Event& event, bool capture_only, bool bubble_only) {

@@ -104,12 +104,18 @@ void route_stick(UIState& state, FrameInput& frame, const SDL_ControllerAxisEven
     }
 }
 
+// Which capture an event is forwarded under.
+enum class Capture { Input, Mouse };
+
 void route_event(UIState& state, FrameInput& frame, const SDL_Event& event) {
-    const bool captures_input = any_shown_context_captures_input();
-    const bool captures_mouse = any_shown_context_captures_mouse();
+    // The capture flags are read anew for each event (an earlier one may have
+    // shown or hidden a context), and only the one the event needs.
+    auto captured = [](Capture capture) {
+        return capture == Capture::Input ? any_shown_context_captures_input() : any_shown_context_captures_mouse();
+    };
     Rml::Context* context = state.context;
-    auto forward_if = [&](bool captured) {
-        if (captured) process_sdl_input_event(context, event);
+    auto forward_if = [&](Capture capture) {
+        if (captured(capture)) process_sdl_input_event(context, event);
     };
 
     if (event.type == SDL_CONTROLLERBUTTONUP && map_controller_button_to_key(event.cbutton.button) == held_key)
@@ -122,52 +128,52 @@ void route_event(UIState& state, FrameInput& frame, const SDL_Event& event) {
                 if (event.key.keysym.scancode == debugger_scancode && velquora::config::get_debug_mode())
                     Rml::Debugger::SetVisible(!Rml::Debugger::IsVisible());
                 frame.non_mouse_input = true;
-                forward_if(captures_input);
+                forward_if(Capture::Input);
                 break;
             case SDL_MOUSEMOTION: {
                 const int64_t dx = int64_t{event.motion.x} - state.last_mouse_x;
                 const int64_t dy = int64_t{event.motion.y} - state.last_mouse_y;
                 if (!state.mouse_active && dx * dx + dy * dy < int64_t{mouse_jitter_px} * mouse_jitter_px) {
-                    forward_if(captures_input);
+                    forward_if(Capture::Input);
                     break;
                 }
                 state.last_mouse_x = event.motion.x;
                 state.last_mouse_y = event.motion.y;
                 if (state.cont_active) {
-                    forward_if(captures_input);
+                    forward_if(Capture::Input);
                     break;
                 }
                 frame.mouse_used = frame.mouse_moved = true;
-                forward_if(captures_mouse);
+                forward_if(Capture::Mouse);
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
                 frame.mouse_used = frame.mouse_moved = true;
-                forward_if(captures_mouse);
+                forward_if(Capture::Mouse);
                 break;
             case SDL_MOUSEBUTTONUP:
             case SDL_MOUSEWHEEL:
-                forward_if(captures_mouse);
+                forward_if(Capture::Mouse);
                 break;
             case SDL_CONTROLLERAXISMOTION:
                 if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-                    route_stick(state, frame, event.caxis, captures_input);
-                forward_if(captures_input);
+                    route_stick(state, frame, event.caxis, captured(Capture::Input));
+                forward_if(Capture::Input);
                 break;
             case SDL_CONTROLLERBUTTONDOWN: {
                 frame.controller_used = true;
                 const SDL_Keycode key = map_controller_button_to_key(event.cbutton.button);
-                if (key != 0 && captures_input) send_and_repeat(context, key);
+                if (key != 0 && captured(Capture::Input)) send_and_repeat(context, key);
                 frame.non_mouse_input = true;
-                forward_if(captures_input);
+                forward_if(Capture::Input);
                 break;
             }
             case SDL_USEREVENT:
                 if (event.user.code == 0 || event.user.code == 1) state.axis_held[event.user.code] = true;
-                forward_if(captures_input);
+                forward_if(Capture::Input);
                 break;
             default:
-                forward_if(captures_input);
+                forward_if(Capture::Input);
                 break;
         }
     }

@@ -103,6 +103,11 @@ public:
     // stopped it.
     bool DispatchEvent(const String& type, Dictionary parameters = {});
     bool DispatchEvent(EventId id, Dictionary parameters = {});
+    // Whether ProcessDefaultAction may act on events of this id (the pointer
+    // skips building events nobody would see).
+    virtual bool HasDefaultAction(EventId /*id*/) const { return false; }
+    // Whether a listener for events of this id is attached here.
+    bool HasListener(EventId id) const;
 
     // Focus: the focused element of a document is its focus leaf; it
     // receives keys and carries ":focus". Focus fails on an element outside
