@@ -5,7 +5,11 @@
 #include <memory>
 
 #include "platform/file_dialog.h"
+#include "program_paths.h"
+#include "rml/ElementDocument.h"
 #include "zephrui/drop_files.h"
+#include "zephrui/mod_config_menu.h"
+#include "zephrui/mod_menu_services.h"
 #include "zephrui/mod_installer.h"
 #include "zephr/mods.h"
 #include "zephr/runtime.h"
@@ -84,10 +88,24 @@ ModMenu::ModMenu(Element* parent) : Element(parent, 0, "div", false), context_(g
     drag_view_->set_selected(true);
 
     details_panel_->set_mod_toggled_callback([this](bool enabled) { mod_toggled(enabled); });
+    details_panel_->set_mod_configure_pressed_callback([this] { mod_configure_requested(); });
     install_button_->add_pressed_callback([this] { open_install_dialog(); });
     refresh_button_->add_pressed_callback([this] { refresh_mods(true); });
     open_folder_button_->add_pressed_callback([this] { open_mods_folder(); });
     g_mod_menu = this;
+
+    // The configuration page's own context, made from its document; the
+    // menu's context is open again afterwards.
+    const ContextId menu_context = try_close_current_context();
+    const std::u8string path = velquora::app::get_asset_path("config_sub_menu.rml").u8string();
+    const ContextId sub_menu = create_context_from_file(std::string(path.begin(), path.end()));
+    set_config_sub_menu_context_id(sub_menu);
+    sub_menu.open();
+    if (Rml::ElementDocument* document = sub_menu.get_document())
+        if (auto* host = dynamic_cast<ElementConfigSubMenu*>(document->GetElementById("config_sub_menu")))
+            config_sub_menu_ = host->get_config_sub_menu();
+    sub_menu.close();
+    if (menu_context != no_context) menu_context.open();
 }
 
 ModMenu::~ModMenu() {
@@ -246,6 +264,67 @@ void ModMenu::open_mods_folder() {
     const std::string folder = zephr::get_mods_directory().string();
     if (!platform::run_command({"xdg-open", folder}, status, output) || status != 0)
         std::fprintf(stderr, "Unable to open the mods folder %s.\n", folder.c_str());
+}
+
+void ModMenu::mod_configure_requested() {
+    if (!has_selection() || !config_sub_menu_) return;
+    const zephr::ModDetails& mod = mod_details_[static_cast<std::size_t>(selected_index_)];
+    const ContextId sub_menu = get_config_sub_menu_context_id();
+    {
+        const ContextSetAside reopen;
+        sub_menu.open();
+        config_sub_menu_->clear_options();
+        const zephr::ModConfigSchema schema = zephr::get_mod_config_schema(mod.mod_id);
+        for (const zephr::ConfigOption& option : schema.options) {
+            const zephr::ConfigValueVariant value = zephr::get_mod_config_value(mod.mod_id, option.id);
+            if (std::holds_alternative<std::monostate>(value)) continue;
+            if (const auto* text = std::get_if<std::string>(&value)) {
+                config_sub_menu_->add_text_input_option(
+                    option.id, option.name, option.description, *text,
+                    [this](const std::string& id, const std::string& changed) { mod_string_option_changed(id, changed); });
+            } else if (const auto* number = std::get_if<double>(&value);
+                       number && option.type == zephr::ConfigOptionType::Number) {
+                const auto& range = std::get<zephr::ConfigOptionNumber>(option.variant);
+                config_sub_menu_->add_slider_option(
+                    option.id, option.name, option.description, *number, range.min, range.max, range.step,
+                    range.percent, [this](const std::string& id, double changed) { mod_number_option_changed(id, changed); });
+            } else if (const auto* index = std::get_if<uint32_t>(&value);
+                       index && option.type == zephr::ConfigOptionType::Enum) {
+                const auto& choices = std::get<zephr::ConfigOptionEnum>(option.variant);
+                config_sub_menu_->add_radio_option(
+                    option.id, option.name, option.description, *index, choices.options,
+                    [this](const std::string& id, uint32_t changed) { mod_enum_option_changed(id, changed); });
+            }
+        }
+        config_sub_menu_->set_title(mod.display_name);
+        sub_menu.close();
+    }
+    hide_context(context_);
+    show_context(sub_menu);
+}
+
+void ModMenu::mod_enum_option_changed(const std::string& option_id, uint32_t value) {
+    if (has_selection())
+        zephr::set_mod_config_value(mod_details_[static_cast<std::size_t>(selected_index_)].mod_id, option_id,
+                                    zephr::ConfigValueVariant{value});
+}
+
+void ModMenu::mod_number_option_changed(const std::string& option_id, double value) {
+    if (has_selection())
+        zephr::set_mod_config_value(mod_details_[static_cast<std::size_t>(selected_index_)].mod_id, option_id,
+                                    zephr::ConfigValueVariant{value});
+}
+
+void ModMenu::mod_string_option_changed(const std::string& option_id, const std::string& value) {
+    if (has_selection())
+        zephr::set_mod_config_value(mod_details_[static_cast<std::size_t>(selected_index_)].mod_id, option_id,
+                                    zephr::ConfigValueVariant{value});
+}
+
+void focus_mod_configure_button() {
+    ModMenu* menu = get_mod_menu();
+    if (!menu || !menu->details_panel()) return;
+    if (Button* configure = menu->details_panel()->configure_button()) configure->get_base()->Focus(false);
 }
 
 // The dialog blocks this thread until it closes; a cancel installs nothing.

@@ -18,6 +18,8 @@
 
 namespace zephrui {
 
+class ConfigSubMenu;
+
 class ModMenu : public Element {
 public:
     explicit ModMenu(Element* parent);
@@ -32,6 +34,13 @@ public:
     // The native multiple-file dialog; the files chosen are installed as
     // files dropped on the window are.
     void open_install_dialog();
+    // Fills the configuration page with the selected mod's options and shows
+    // it in place of the configuration menu.
+    void mod_configure_requested();
+    // The page's rows write each change to the mod loader.
+    void mod_enum_option_changed(const std::string& option_id, uint32_t value);
+    void mod_number_option_changed(const std::string& option_id, double value);
+    void mod_string_option_changed(const std::string& option_id, const std::string& value);
 
     void process_event(const Event& event) override;
     std::string_view get_type_name() const override { return "ModMenu"; }
@@ -51,6 +60,9 @@ public:
     const std::vector<zephr::ModDetails>& mod_details() const { return mod_details_; }
     int32_t selected_index() const { return selected_index_; }
     ContextId context_id() const { return context_; }
+    // The context the menu was made in (the configuration menu's).
+    ContextId config_menu_context() const { return context_; }
+    ConfigSubMenu* config_sub_menu() const { return config_sub_menu_; }
 
 private:
     bool has_selection() const {
@@ -81,6 +93,7 @@ private:
     bool refresh_requested_ = false;
     bool refresh_scan_mods_ = false;
     ContextId context_{};
+    ConfigSubMenu* config_sub_menu_ = nullptr;
 };
 
 // The one menu, or null before it is built.
@@ -90,6 +103,8 @@ ModMenu* get_mod_menu();
 // wins).
 void update_mod_list(bool scan_mods);
 void update_mod_menu();
+// Focuses the details panel's "Configure" when the menu exists.
+void focus_mod_configure_button();
 
 // The dropped-file installation's services with the mod package installer
 // and this menu's list behind them (the program installs them at start).
