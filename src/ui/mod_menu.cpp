@@ -7,6 +7,7 @@
 #include "platform/file_dialog.h"
 #include "program_paths.h"
 #include "rml/ElementDocument.h"
+#include "rml/Elements.h"
 #include "zephrui/drop_files.h"
 #include "zephrui/mod_config_menu.h"
 #include "zephrui/mod_menu_services.h"
@@ -153,6 +154,14 @@ void ModMenu::create_mod_list() {
     body_->set_display(any ? Display::Flex : Display::None);
     empty_container_->set_display(any ? Display::None : Display::Flex);
     if (any) mod_selected(0);
+    if (auto* tabset = dynamic_cast<Rml::ElementTabSet*>(config_tabset()); tabset && tabset->GetActiveTab() == mods_tab)
+        update_config_tabs_navigation();
+}
+
+// The configuration menu's tab set in the document the menu lives in.
+Rml::Element* ModMenu::config_tabset() const {
+    Rml::ElementDocument* document = context_.get_document();
+    return document ? document->GetElementById("config_tabset") : nullptr;
 }
 
 void ModMenu::mod_selected(uint32_t index) {
@@ -319,6 +328,26 @@ void ModMenu::mod_string_option_changed(const std::string& option_id, const std:
     if (has_selection())
         zephr::set_mod_config_value(mod_details_[static_cast<std::size_t>(selected_index_)].mod_id, option_id,
                                     zephr::ConfigValueVariant{value});
+}
+
+// Down from any tab lands on the first mod, or leaves the strip by the
+// engine's own search when there is none.
+void update_config_tabs_navigation() {
+    ModMenu* menu = get_mod_menu();
+    if (!menu) return;
+    Rml::Element* tabset = menu->config_tabset();
+    if (!tabset) return;
+    Rml::Element* tabs = nullptr;
+    for (int i = 0; i < tabset->GetNumChildren() && !tabs; ++i)
+        if (tabset->GetChild(i)->GetTagName() == "tabs") tabs = tabset->GetChild(i);
+    if (!tabs) return;
+    const auto& entries = menu->entry_buttons();
+    for (int i = 0; i < tabs->GetNumChildren(); ++i) {
+        Rml::Element* tab = tabs->GetChild(i);
+        if (tab->GetTagName() != "tab") continue;
+        if (entries.empty()) tab->SetProperty("nav-down", "auto");
+        else tab->SetProperty("nav-down", "#" + entries.front()->get_id());
+    }
 }
 
 void focus_mod_configure_button() {

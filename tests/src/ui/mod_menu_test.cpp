@@ -10,6 +10,7 @@
 #include "mod_test_packages.h"
 #include "platform/file_dialog.h"
 #include "rml/ElementDocument.h"
+#include "rml/Elements.h"
 #include "testbench/fake_clock.h"
 #include "testbench/temp_folder.h"
 #include "ui_fixture.h"
@@ -531,6 +532,54 @@ TEST_F(ModMenuTest, RowsReportTheirOptionIdAndLeadNavigationToTheirControl) {
     slider->process_event({EventType::Hover, EventHover{false}});
     EXPECT_EQ(hovered, (std::vector<std::pair<std::string, bool>>{{"exact", true}, {"exact", false}}));
     EXPECT_TRUE(moved.empty());
+}
+
+
+// ---- the configuration menu's tab strip ------------------------------------------
+
+class TabStrip : public ModMenuTest {
+protected:
+    // A tab set of six tabs in the menu's document, the given tab active.
+    Rml::ElementTabSet* add_tabset(int active) {
+        Rml::ElementDocument* document = id.get_document();
+        Rml::Element* added = document->AppendChild(document->CreateElement("tabset"));
+        added->SetId("config_tabset");
+        for (int i = 0; i < 6; ++i) {
+            Rml::Element* tab = added->AppendChild(document->CreateElement("tab"));
+            tab->SetId("tab_" + std::to_string(i));
+            added->AppendChild(document->CreateElement("panel"));
+        }
+        auto* tabset = dynamic_cast<Rml::ElementTabSet*>(added);
+        EXPECT_NE(tabset, nullptr);
+        if (tabset) tabset->SetActiveTab(active);
+        return tabset;
+    }
+    std::string nav_down_of_tab(int i) {
+        const Rml::Property* p = id.get_document()->GetElementById("tab_" + std::to_string(i))->GetLocalProperty(P::NavDown);
+        if (!p) return "(unset)";
+        return p->unit == Rml::Unit::STRING ? p->Get<std::string>() : "auto";
+    }
+};
+
+TEST_F(TabStrip, WithTheModsTabActiveDownFromEveryTabGoesToTheFirstMod) {
+    add_tabset(ModMenu::mods_tab);
+    ModMenu* menu = build(2);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(nav_down_of_tab(i), ref(menu->entry_buttons().front())) << i;
+}
+
+TEST_F(TabStrip, WithoutModsDownFromTheTabsIsAuto) {
+    add_tabset(ModMenu::mods_tab);
+    build(0);
+    EXPECT_EQ(nav_down_of_tab(0), "auto");
+    EXPECT_EQ(nav_down_of_tab(5), "auto");
+}
+
+TEST_F(TabStrip, AnotherActiveTabIsLeftAloneUntilTheModsTabAsks) {
+    add_tabset(1);
+    ModMenu* menu = build(1);
+    EXPECT_EQ(nav_down_of_tab(0), "(unset)");
+    update_config_tabs_navigation();  // the tab listener, when the Mods tab becomes active
+    EXPECT_EQ(nav_down_of_tab(0), ref(menu->entry_buttons().front()));
 }
 
 }  // namespace

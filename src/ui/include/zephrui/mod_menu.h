@@ -63,6 +63,10 @@ public:
     // The context the menu was made in (the configuration menu's).
     ContextId config_menu_context() const { return context_; }
     ConfigSubMenu* config_sub_menu() const { return config_sub_menu_; }
+    // The tab set "config_tabset" of the configuration menu's document (null
+    // while there is none); its tab 4 is the Mods tab.
+    Rml::Element* config_tabset() const;
+    static constexpr int mods_tab = 4;
 
 private:
     bool has_selection() const {
@@ -103,6 +107,9 @@ ModMenu* get_mod_menu();
 // wins).
 void update_mod_list(bool scan_mods);
 void update_mod_menu();
+// While the Mods tab is the active tab: down from every tab of the
+// configuration menu's strip goes to the first mod entry (auto without one).
+void update_config_tabs_navigation();
 // Focuses the details panel's "Configure" when the menu exists.
 void focus_mod_configure_button();
 
