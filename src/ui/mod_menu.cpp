@@ -312,22 +312,17 @@ void ModMenu::mod_configure_requested() {
     show_context(sub_menu);
 }
 
-void ModMenu::mod_enum_option_changed(const std::string& option_id, uint32_t value) {
+void ModMenu::write_option(const std::string& option_id, zephr::ConfigValueVariant value) {
     if (has_selection())
-        zephr::set_mod_config_value(mod_details_[static_cast<std::size_t>(selected_index_)].mod_id, option_id,
-                                    zephr::ConfigValueVariant{value});
+        zephr::set_mod_config_value(mod_details_[static_cast<std::size_t>(selected_index_)].mod_id, option_id, value);
 }
 
-void ModMenu::mod_number_option_changed(const std::string& option_id, double value) {
-    if (has_selection())
-        zephr::set_mod_config_value(mod_details_[static_cast<std::size_t>(selected_index_)].mod_id, option_id,
-                                    zephr::ConfigValueVariant{value});
-}
+void ModMenu::mod_enum_option_changed(const std::string& option_id, uint32_t value) { write_option(option_id, value); }
+
+void ModMenu::mod_number_option_changed(const std::string& option_id, double value) { write_option(option_id, value); }
 
 void ModMenu::mod_string_option_changed(const std::string& option_id, const std::string& value) {
-    if (has_selection())
-        zephr::set_mod_config_value(mod_details_[static_cast<std::size_t>(selected_index_)].mod_id, option_id,
-                                    zephr::ConfigValueVariant{value});
+    write_option(option_id, value);
 }
 
 // Down from any tab lands on the first mod, or leaves the strip by the

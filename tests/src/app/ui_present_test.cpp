@@ -46,19 +46,11 @@ protected:
         zephrui::set_message_box_presenter_for_tests([](const char*) {});
         velquora::host::reset_sdl_events_for_tests();
         velquora::host::poll_sdl_events();
-        zephrui::reset_ui_hooks_for_tests();
-        zephrui::reset_prompt_for_tests();
-        zephrui::reset_autosave_indicator_for_tests();
-        zephr::reset_game_run_state_for_tests();
-        velquora::config::reset_input_bindings();
-        uitest::use_test_menus();
+        uitest::start_ui_test();
     }
     void TearDown() override {
         Lumbrix::setRenderHooks(nullptr, nullptr, nullptr);
-        zephrui::set_built_in_menus({});
-        zephrui::reset_ui_hooks_for_tests();
-        zephrui::reset_prompt_for_tests();
-        zephrui::reset_autosave_indicator_for_tests();
+        uitest::end_ui_test();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         velquora::input::reset_input_for_tests();
         velquora::host::reset_sdl_events_for_tests();

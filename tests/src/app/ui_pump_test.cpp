@@ -10,6 +10,7 @@
 #include "rml/Input.h"
 #include "sdl_events.h"
 #include "test_menus.h"
+#include "virtual_pad.h"
 #include "testbench/fake_ui_device.h"
 #include "velquora/config/config_files.h"
 #include "velquora/cursor_state.h"
@@ -30,29 +31,18 @@ protected:
         in::set_cursor_visible(true);
         velquora::host::reset_sdl_events_for_tests();
         velquora::host::poll_sdl_events();
-        zephrui::reset_ui_hooks_for_tests();
-        zephrui::reset_prompt_for_tests();
-        zephrui::reset_autosave_indicator_for_tests();
-        zephr::reset_game_run_state_for_tests();
-        velquora::config::reset_input_bindings();
-        uitest::use_test_menus();
+        uitest::start_ui_test();
         zephrui::init_hook(&render_interface, &device);
         frame();  // the launcher appears
         ASSERT_TRUE(zephrui::is_context_shown(test_menus().launcher->id));
     }
     void TearDown() override {
         if (pad) {
-            const SDL_JoystickID id = SDL_JoystickInstanceID(pad);
-            SDL_JoystickClose(pad);
-            for (int index = 0; index < SDL_NumJoysticks(); ++index)
-                if (SDL_JoystickGetDeviceInstanceID(index) == id) SDL_JoystickDetachVirtual(index);
+            host_test::detach_virtual_pad(pad);
             velquora::host::poll_sdl_events();
         }
         zephrui::shutdown();
-        zephrui::set_built_in_menus({});
-        zephrui::reset_ui_hooks_for_tests();
-        zephrui::reset_prompt_for_tests();
-        zephrui::reset_autosave_indicator_for_tests();
+        uitest::end_ui_test();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         in::reset_input_for_tests();
         velquora::host::reset_sdl_events_for_tests();
@@ -66,16 +56,8 @@ protected:
         zephrui::draw_hook(&list, &framebuffer);
     }
     void plug_in() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "velquora test pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        ASSERT_GE(index, 0) << SDL_GetError();
-        pad = SDL_JoystickOpen(index);
-        ASSERT_NE(pad, nullptr) << SDL_GetError();
+        pad = host_test::attach_virtual_pad();
+        ASSERT_NE(pad, nullptr);
         velquora::host::poll_sdl_events();
         ASSERT_EQ(in::open_controller_count(), 1);
     }

@@ -73,6 +73,8 @@ private:
         return selected_index_ >= 0 && static_cast<std::size_t>(selected_index_) < mod_details_.size();
     }
     static bool shown_enabled(const std::string& mod_id);
+    // Writes a value of the selected mod's option (nothing without one).
+    void write_option(const std::string& option_id, zephr::ConfigValueVariant value);
 
     Container* body_ = nullptr;
     Container* list_column_ = nullptr;

@@ -11,6 +11,9 @@
 #include "rml/Context.h"
 #include "rml/Core.h"
 #include "rml/ElementDocument.h"
+#include "velquora/config/config_files.h"
+#include "zephr/runtime.h"
+#include "zephrui/prompt.h"
 #include "rml/Event.h"
 #include "zephrui/ui_context.h"
 #include "zephrui/ui_hooks.h"
@@ -118,6 +121,26 @@ inline void use_test_menus(bool launcher_autofocus = true) {
     };
     menus.hide_restart_button = [] { test_menu_log().calls.push_back("hide_restart_button"); };
     zephrui::set_built_in_menus(menus);
+}
+
+// What a UI test starts from: nothing left of earlier tests' frames, prompt,
+// badge or game run, the default bindings, and the two test menus.
+inline void start_ui_test(bool launcher_autofocus = true) {
+    zephrui::reset_ui_hooks_for_tests();
+    zephrui::reset_prompt_for_tests();
+    zephrui::reset_autosave_indicator_for_tests();
+    zephr::reset_game_run_state_for_tests();
+    velquora::config::reset_input_bindings();
+    use_test_menus(launcher_autofocus);
+}
+
+// Undoes start_ui_test (after the UI's shut-down).
+inline void end_ui_test() {
+    zephrui::set_built_in_menus({});
+    zephrui::reset_ui_hooks_for_tests();
+    zephrui::reset_prompt_for_tests();
+    zephrui::reset_autosave_indicator_for_tests();
+    zephr::reset_game_run_state_for_tests();
 }
 
 }  // namespace uitest

@@ -95,25 +95,16 @@ protected:
         boxes().clear();
         set_message_box_presenter_for_tests([](const char* text) { boxes().push_back(text); });
         vantrel::set_host_clock(&clock);
-        reset_ui_hooks_for_tests();
-        reset_prompt_for_tests();
-        reset_autosave_indicator_for_tests();
-        zephr::reset_game_run_state_for_tests();
-        velquora::config::reset_input_bindings();
         velquora::input::set_cursor_visible(true);
         velquora::input::stop_scanning_input();
-        uitest::use_test_menus(autofocus_launcher);
+        uitest::start_ui_test(autofocus_launcher);
         init_hook(&render_interface, &device);
         ASSERT_NE(test_menus().launcher, nullptr);
         ASSERT_NE(test_menus().launcher->document, nullptr);
     }
     void TearDown() override {
         shutdown();
-        set_built_in_menus({});
-        reset_ui_hooks_for_tests();
-        reset_prompt_for_tests();
-        reset_autosave_indicator_for_tests();
-        zephr::reset_game_run_state_for_tests();
+        uitest::end_ui_test();
         velquora::config::set_debug_mode(false);
         velquora::input::stop_scanning_input();
         velquora::input::set_cursor_visible(true);

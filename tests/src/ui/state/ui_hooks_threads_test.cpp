@@ -20,11 +20,7 @@ using uitest::test_menus;
 
 TEST(UiHookThreads, QueuedEventsAndCaptureQueriesRunBesideTheDrawHook) {
     zephrui::set_message_box_presenter_for_tests([](const char*) {});
-    zephrui::reset_ui_hooks_for_tests();
-    zephrui::reset_prompt_for_tests();
-    zephrui::reset_autosave_indicator_for_tests();
-    zephr::reset_game_run_state_for_tests();
-    uitest::use_test_menus();
+    uitest::start_ui_test();
     testbench::RecordingRenderInterface render_interface{torvid::RenderShaderFormat::SPIRV};
     uitest::FakeUiDevice device;
     uitest::FrameList list;
@@ -68,10 +64,7 @@ TEST(UiHookThreads, QueuedEventsAndCaptureQueriesRunBesideTheDrawHook) {
     EXPECT_LE(heard.size(), static_cast<size_t>(events));
     for (int k : heard) EXPECT_EQ(k, Rml::Input::KI_A);
     zephrui::shutdown();
-    zephrui::set_built_in_menus({});
-    zephrui::reset_ui_hooks_for_tests();
-    zephrui::reset_prompt_for_tests();
-    zephrui::reset_autosave_indicator_for_tests();
+    uitest::end_ui_test();
     zephrui::set_message_box_presenter_for_tests(nullptr);
 }
 
