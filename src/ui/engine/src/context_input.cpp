@@ -58,27 +58,23 @@ Element* HitElement(Element& e, Vector2f p, const Clip& outer) {
     const Clip own = e.GetNumChildren() > 0 ? Within(outer, e) : outer;
     if (!own.any || InRegion(own.region, p)) {
         // The children whose extent holds the point, last first: usually
-        // one or two, kept without allocating; past that many the children
-        // are walked again instead.
+        // one or two, kept without allocating; past that many, all of them.
         constexpr int kept = 8;
         Element* candidates[kept];
-        int count = 0;
-        bool overflowed = false;
-        for (int i = e.GetNumChildren() - 1; i >= 0 && !overflowed; --i) {
-            Element* child = e.GetChild(i);
-            if (!InRegion(child->GetSubtreeExtent(), p) || child->GetPointerStyle().text) continue;
-            if (count == kept) overflowed = true;
-            else candidates[count++] = child;
+        const int count = e.ChildrenAt(p, candidates, kept);
+        std::vector<Element*> many;
+        Element** list = candidates;
+        if (count > kept) {
+            many.resize(static_cast<std::size_t>(count));
+            e.ChildrenAt(p, many.data(), count);
+            list = many.data();
         }
-        for (int pass = 1; pass >= 0; --pass) {
-            const int n = overflowed ? e.GetNumChildren() : count;
-            for (int k = 0; k < n; ++k) {
-                Element* child = overflowed ? e.GetChild(n - 1 - k) : candidates[k];
-                if (overflowed && (!InRegion(child->GetSubtreeExtent(), p) || child->GetPointerStyle().text)) continue;
+        for (int pass = 1; pass >= 0; --pass)
+            for (int k = 0; k < count; ++k) {
+                Element* child = list[k];
                 if (child->GetPointerStyle().positioned != (pass == 1)) continue;
                 if (Element* hit = HitElement(*child, p, own)) return hit;
             }
-        }
     }
     if (!InBox(e, p)) return nullptr;
     if (outer.any && !InRegion(outer.region, p)) return nullptr;

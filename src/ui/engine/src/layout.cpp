@@ -995,6 +995,19 @@ const Rectanglef& Element::GetSubtreeExtent() const {
     return subtree_extent_;
 }
 
+int Element::ChildrenAt(Vector2f point, Element** out, int capacity) const {
+    int found = 0;
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        Element& child = **it;
+        const Rectanglef& r = child.GetSubtreeExtent();
+        if (point.x < r.x || point.y < r.y || point.x >= r.x + r.width || point.y >= r.y + r.height) continue;
+        if (child.GetPointerStyle().text) continue;
+        if (found < capacity) out[found] = &child;
+        ++found;
+    }
+    return found;
+}
+
 bool Element::GetOwnClippingBox(Rectanglef& box) const {
     if (!Clips(*this, false) && !Clips(*this, true)) return false;
     box = {GetAbsoluteLeft() + GetClientLeft(), GetAbsoluteTop() + GetClientTop(), GetClientWidth(), GetClientHeight()};

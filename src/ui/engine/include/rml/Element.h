@@ -166,6 +166,10 @@ public:
     // descendants in the last layout (with the scrolling now): nothing
     // outside it can be under the pointer.
     const Rectanglef& GetSubtreeExtent() const;
+    // The children (not text) whose subtree extent holds `point`, last child
+    // first, into `out`; the number found, which may exceed `capacity` (then
+    // only the first `capacity` are stored).
+    int ChildrenAt(Vector2f point, Element** out, int capacity) const;
     // An img's texture (0 when it has none).
     TextureHandle GetImageTexture() const { return image_texture_; }
     // An img showing `source` gives its texture back to the render
