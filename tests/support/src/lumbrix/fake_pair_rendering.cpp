@@ -77,6 +77,7 @@ torvid::RenderFramebuffer* TargetFramebufferCache::get(const RenderTargetKey*, R
 }
 
 void TargetFramebufferCache::forget(RenderTarget* target) { record("forget 0x%08X", target->address); }
+void TargetFramebufferCache::clear() { record("framebufferCacheClear"); }
 
 void FramebufferRenderer::begin(RenderQueueWorker*, std::uint32_t pass, float, const torvid::RenderMultisampling&) {
     record("rendererBegin %u", pass);
@@ -93,12 +94,14 @@ void FramebufferRenderer::recordUploadWaits(RenderQueueWorker*, const std::vecto
 void FramebufferRenderer::recordPass(RenderQueueWorker*, std::uint32_t passIndex) { record("recordPass %u", passIndex); }
 void FramebufferRenderer::queuePass(const FramebufferPassDescription& pass) {
     record("queuePass %u %u %u", pass.pairIndex, pass.width, pass.height);
+    if (pass.drawCallLimit != 0xFFFFFFFF) record("drawCallLimit %u %u", pass.pairIndex, pass.drawCallLimit);
 }
 void FramebufferRenderer::prepareDrawBuffers(RenderQueueWorker*, Workload&, DrawBufferPair*) {
     record("prepareDrawBuffers");
 }
 void FramebufferRenderer::endRecording() { record("endRecording"); }
 void FramebufferRenderer::finishFrame() { record("finishFrame"); }
+void FramebufferRenderer::resetMultisampling() { record("rendererResetMultisampling"); }
 
 }  // namespace Lumbrix
 
