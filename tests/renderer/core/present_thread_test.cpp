@@ -1,0 +1,170 @@
+// The present thread on the software device with the validation layer on,
+// into the swap chain of a window on the test X server (read back with
+// xwd): the VI's framebuffer target appears, two entries queued at once show
+// only the second. Render targets are real textures filled by the test.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "lumbrix/present_queue.h"
+#include "lumbrix/shared_state.h"
+#include "ntsc_vi.h"
+#include "shader_device_fixture.h"
+#include "testbench/lumbrix_fakes.h"
+#include "x11_test_window.h"
+
+namespace {
+
+using namespace shader_device;
+using namespace std::chrono_literals;
+using Pixel = std::array<std::uint8_t, 3>;
+
+constexpr std::uint32_t imageA = 0x100000;
+constexpr std::uint32_t imageB = 0x140000;
+
+class PresentThread : public ShaderDevice {
+protected:
+    void SetUp() override {
+        ShaderDevice::SetUp();
+        if (!torvid::testing_support::haveDisplay()) GTEST_SKIP() << "no X display (scripts/test.sh starts one)";
+        testbench::lumbrix_fakes::log().clear();
+        testbench::lumbrix_fakes::log().recording = false;
+        window.emplace(320, 240);
+        ASSERT_TRUE(window->valid()) << SDL_GetError();
+        chainQueue = device->createCommandQueue(RenderCommandListType::DIRECT);
+        RenderSwapChainDesc desc;
+        desc.window = window->handle();
+        desc.format = RenderFormat::B8G8R8A8_UNORM;
+        desc.textureCount = 2;
+        desc.maxFrameLatency = 1;
+        chain = chainQueue->createSwapChain(desc);
+        ASSERT_NE(chain, nullptr);
+        presentWorker = std::make_unique<RenderQueueWorker>(device.get(), "Present Graphics",
+                                                            RenderCommandListType::DIRECT);
+        shared.userConfig.filtering = Filtering::Nearest;
+    }
+
+    void TearDown() override {
+        queue.reset();
+        presentWorker.reset();
+        chain.reset();
+        chainQueue.reset();
+        window.reset();
+    }
+
+    // A 320 x 240 colour target of one colour standing for the image at
+    // `address`, and its framebuffer record.
+    void targetOf(std::uint32_t address, Pixel colour) {
+        RenderTarget* target = shared.renderTargetManager.get({address, 320, 2, 1}, true);
+        target->width = 320;
+        target->height = 240;
+        target->texture = texture(RenderFormat::R8G8B8A8_UNORM, 320, 240, RenderTextureFlags{});
+        std::vector<std::uint8_t> texels(320 * 240 * 4);
+        for (std::size_t i = 0; i < texels.size(); i += 4) {
+            texels[i] = colour[0];
+            texels[i + 1] = colour[1];
+            texels[i + 2] = colour[2];
+            texels[i + 3] = 255;
+        }
+        run([&](RenderCommandList& list) {
+            upload(list, target->texture.get(), RenderFormat::R8G8B8A8_UNORM, 320, 240, texels.data(), texels.size(),
+                   RenderTextureLayout::SHADER_READ);
+        });
+        shared.framebufferManager.get(address, 2, 320, 240);
+    }
+
+    void queueEntry(std::uint32_t address, std::uint64_t presentId) {
+        Present& entry = queue->presents[queue->writeCursor];
+        entry.vi = presentation_tests::ntscVI();
+        entry.vi.origin = address + 640;
+        entry.presentId = presentId;
+        queue->advanceWriteCursor();
+    }
+
+    void start() {
+        PresentQueue::External ext;
+        ext.device = device.get();
+        ext.swapChain = chain.get();
+        ext.presentGraphicsWorker = presentWorker.get();
+        ext.sharedState = &shared;
+        ext.shaderLibrary = library.get();
+        queue->start(ext);
+    }
+
+    std::optional<torvid::testing_support::WindowImage> shotShowing(Pixel colour) {
+        std::optional<torvid::testing_support::WindowImage> shot;
+        for (int attempt = 0; attempt < 100; attempt++) {
+            shot = torvid::testing_support::windowScreenshot(window->handle().window);
+            if (shot && shot->width == 320 && shot->at(160, 120) == colour) break;
+            window->pump();
+            std::this_thread::sleep_for(20ms);
+        }
+        return shot;
+    }
+
+    std::optional<torvid::testing_support::TestWindow> window;
+    std::unique_ptr<RenderCommandQueue> chainQueue;
+    std::unique_ptr<RenderSwapChain> chain;
+    std::unique_ptr<RenderQueueWorker> presentWorker;
+    RendererSharedState shared;
+    std::unique_ptr<PresentQueue> queue = std::make_unique<PresentQueue>();
+};
+
+TEST_F(PresentThread, TheTargetOfTheVIFramebufferAppearsInTheWindow) {
+    const Pixel red{200, 40, 30};
+    targetOf(imageA, red);
+    start();
+    queueEntry(imageA, 1);
+    queue->waitForPresentId(1);
+    const auto shot = shotShowing(red);
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->at(0, 0), red);
+    EXPECT_EQ(shot->at(160, 120), red);
+    EXPECT_EQ(shot->at(319, 239), red);
+    EXPECT_EQ(queue->presentedFrames, 1u);
+    std::lock_guard lock(queue->cursorMutex);
+    EXPECT_EQ(queue->barrierCursor, 1u);
+}
+
+TEST_F(PresentThread, TwoEntriesQueuedAtOnceShowOnlyTheSecond) {
+    const Pixel red{200, 40, 30};
+    const Pixel green{30, 190, 60};
+    targetOf(imageA, red);
+    targetOf(imageB, green);
+    shared.presentProgress[0] = {0, 0, 3, false};
+    queueEntry(imageA, 1);
+    queueEntry(imageB, 2);
+    start();
+    queue->waitForPresentId(2);
+    const auto shot = shotShowing(green);
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->at(160, 120), green);
+    EXPECT_EQ(queue->presentedFrames, 1u);  // the first was skipped, not drawn
+    {
+        std::lock_guard lock(shared.presentMutex);
+        EXPECT_EQ(shared.presentProgress[0].presentedCount, 3u);  // marked as shown
+    }
+    std::lock_guard lock(queue->cursorMutex);
+    EXPECT_EQ(queue->barrierCursor, 2u);
+}
+
+TEST_F(PresentThread, TheThreadCarriesItsName) {
+    start();
+    bool found = false;
+    for (int attempt = 0; attempt < 200 && !found; attempt++) {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream file(entry.path() / "comm");
+            std::string name;
+            std::getline(file, name);
+            found = found || name == "Lumbrix Present";
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
