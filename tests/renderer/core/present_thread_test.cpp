@@ -59,7 +59,11 @@ protected:
     // A 320 x 240 colour target of one colour standing for the image at
     // `address`, and its framebuffer record.
     void targetOf(std::uint32_t address, Pixel colour) {
-        RenderTarget* target = shared.renderTargetManager.get({address, 320, 2, 1}, true);
+        fill(shared.renderTargetManager.get({address, 320, 2, 1}, true), colour);
+        shared.framebufferManager.get(address, 2, 320, 240);
+    }
+
+    void fill(RenderTarget* target, Pixel colour) {
         target->width = 320;
         target->height = 240;
         target->texture = texture(RenderFormat::R8G8B8A8_UNORM, 320, 240, RenderTextureFlags{});
@@ -74,8 +78,22 @@ protected:
             upload(list, target->texture.get(), RenderFormat::R8G8B8A8_UNORM, 320, 240, texels.data(), texels.size(),
                    RenderTextureLayout::SHADER_READ);
         });
-        shared.framebufferManager.get(address, 2, 320, 240);
     }
+
+    // The entry's image as the one the workload thread interpolated: frame
+    // 0 is the live target, then the interpolation targets.
+    void interpolated(std::uint32_t frameCount, std::uint32_t rendered, bool truncated) {
+        shared.colorImageAddresses = {imageA};
+        shared.enhancementConfig.presentationMode = EnhancementConfiguration::Console;
+        shared.presentProgress[0] = {0, rendered, frameCount, truncated};
+        shared.targetRate = 60;
+        shared.viOriginalRate = 30;
+        queue->uiDrawHook = [this](RenderCommandList*, RenderFramebuffer*) {
+            drawTimes.push_back(std::chrono::steady_clock::now());
+        };
+    }
+
+    std::vector<std::chrono::steady_clock::time_point> drawTimes;
 
     void queueEntry(std::uint32_t address, std::uint64_t presentId) {
         Present& entry = queue->presents[queue->writeCursor];
@@ -150,6 +168,44 @@ TEST_F(PresentThread, TwoEntriesQueuedAtOnceShowOnlyTheSecond) {
     }
     std::lock_guard lock(queue->cursorMutex);
     EXPECT_EQ(queue->barrierCursor, 2u);
+}
+
+TEST_F(PresentThread, SixtyOverThirtyShowsTheLiveTargetThenInterpolationSlotZero) {
+    const Pixel red{200, 40, 30};
+    const Pixel green{30, 190, 60};
+    targetOf(imageA, red);
+    shared.interpolationTargets.push_back(std::make_unique<RenderTarget>(imageA, 1));
+    fill(shared.interpolationTargets[0].get(), green);
+    interpolated(2, 1, false);
+    start();
+    queueEntry(imageA, 1);
+    queue->waitForIdle();
+    ASSERT_TRUE(shotShowing(green).has_value());
+    queue->waitForIdle();
+    EXPECT_EQ(queue->presentedFrames, 2u);
+    EXPECT_EQ(drawTimes.size(), 2u);
+    // The second present is paced to the 60 Hz target: the profiler logs
+    // 0 for the first present, then the interval in milliseconds.
+    ASSERT_EQ(queue->presentProfiler.index(), 2u);
+    EXPECT_GE(queue->presentProfiler.historyData()[1], 15.0);  // unpaced it is about 1 ms
+    std::lock_guard lock(shared.presentMutex);
+    EXPECT_EQ(shared.presentProgress[0].presentedCount, 1u);  // frame 0 publishes nothing
+    EXPECT_TRUE(shared.framebufferManager.find(imageA)->presented);
+}
+
+TEST_F(PresentThread, ATruncatedRecordShowsOnlyTheRenderedFrames) {
+    targetOf(imageA, {200, 40, 30});
+    shared.interpolationTargets.push_back(std::make_unique<RenderTarget>(imageA, 1));
+    fill(shared.interpolationTargets[0].get(), {30, 190, 60});
+    interpolated(3, 1, true);
+    start();
+    queueEntry(imageA, 1);
+    queue->waitForPresentId(1);
+    ASSERT_TRUE(shotShowing({30, 190, 60}).has_value());
+    queue->waitForIdle();
+    EXPECT_EQ(queue->presentedFrames, 2u);
+    std::lock_guard lock(shared.presentMutex);
+    EXPECT_EQ(shared.presentProgress[0].presentedCount, 3u);  // the record counts as shown
 }
 
 TEST_F(PresentThread, TheThreadCarriesItsName) {
