@@ -4,6 +4,7 @@
 // only the second. Render targets are real textures filled by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "lumbrix/present_queue.h"
 #include "lumbrix/shared_state.h"
+#include "lumbrix/workload_queue.h"
 #include "ntsc_vi.h"
 #include "shader_device_fixture.h"
 #include "testbench/lumbrix_fakes.h"
@@ -206,6 +208,87 @@ TEST_F(PresentThread, ATruncatedRecordShowsOnlyTheRenderedFrames) {
     EXPECT_EQ(queue->presentedFrames, 2u);
     std::lock_guard lock(shared.presentMutex);
     EXPECT_EQ(shared.presentProgress[0].presentedCount, 3u);  // the record counts as shown
+}
+
+TEST_F(PresentThread, SkipBufferingShowsTheNewestListedImageTheVIShowedBefore) {
+    const Pixel red{200, 40, 30};
+    const Pixel green{30, 190, 60};
+    targetOf(imageA, red);
+    targetOf(imageB, green);
+    shared.colorImageAddresses = {imageB, imageA};  // newest first
+    VI shownBefore = presentation_tests::ntscVI();
+    shownBefore.origin = imageB + 640;
+    queue->viHistory.pushVI(shownBefore, 320);
+    start();
+    queueEntry(imageA, 1);  // the VI now points at A
+    queue->waitForPresentId(1);
+    ASSERT_TRUE(shotShowing(green).has_value());
+    queue->waitForIdle();
+    EXPECT_TRUE(shared.framebufferManager.find(imageB)->presented);
+    EXPECT_FALSE(shared.framebufferManager.find(imageA)->presented);
+}
+
+TEST_F(PresentThread, WithoutSkipBufferingTheVIImageIsShown) {
+    const Pixel red{200, 40, 30};
+    targetOf(imageA, red);
+    targetOf(imageB, {30, 190, 60});
+    shared.colorImageAddresses = {imageB, imageA};
+    shared.enhancementConfig.presentationMode = EnhancementConfiguration::Console;
+    VI shownBefore = presentation_tests::ntscVI();
+    shownBefore.origin = imageB + 640;
+    queue->viHistory.pushVI(shownBefore, 320);
+    start();
+    queueEntry(imageA, 1);
+    queue->waitForPresentId(1);
+    ASSERT_TRUE(shotShowing(red).has_value());
+    queue->waitForIdle();
+    EXPECT_TRUE(shared.framebufferManager.find(imageA)->presented);
+    EXPECT_FALSE(shared.framebufferManager.find(imageB)->presented);
+}
+
+TEST_F(PresentThread, PresentFromRAMDrawsTheGuestBytesIntoTheViewTarget) {
+    targetOf(imageA, {200, 40, 30});
+    queue->presentFromRAM = true;
+    testbench::lumbrix_fakes::log().recording = true;
+    start();
+    queueEntry(imageA, 1);
+    queue->waitForPresentId(1);
+    queue->waitForIdle();
+    const auto& calls = testbench::lumbrix_fakes::log().calls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "clearColorTarget 0x00100000"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "copyFromScratchTexture 0x00100000 0 240"), calls.end());
+    EXPECT_EQ(queue->ramFramebuffer.addressStart, imageA);
+    EXPECT_EQ(queue->ramFramebuffer.width, 320u);
+    EXPECT_EQ(queue->presentedFrames, 1u);
+}
+
+TEST_F(PresentThread, TheGPUTimeOfAFrameComesFromItsTwoTimestamps) {
+    WorkloadQueue workloads;
+    WorkloadQueue::External ext;
+    ext.device = device.get();
+    ext.workloadGraphicsWorker = presentWorker.get();
+    ext.sharedState = &shared;
+    workloads.ext = ext;
+    workloads.queryPool = device->createQueryPool(2);
+    workloads.framebufferRenderer = std::make_unique<FramebufferRenderer>();
+    workloads.framebufferStorage = std::make_unique<TargetFramebufferCache>();
+    Workload& w = workloads.workloads[0];
+    w.addFramebufferPair(imageA, 0, 2, 320, 0);
+    w.currentFramebufferPair().drawColorRect = FixedRect(0, 0, 320 * 4, 240 * 4);
+    TransformGroupMatcher frame, previous;
+    const std::uint32_t index = 0;
+    frame.collect(workloads.workloads, &index, 1);
+    WorkloadConfiguration configuration;
+    RenderWorkloadsInput input;
+    input.frame = &frame;
+    input.previousFrame = &previous;
+    input.configuration = &configuration;
+    workloads.renderWorkloads(input);
+    ASSERT_EQ(workloads.gpuTimer.index(), 1u);
+    const std::uint64_t* stamps = workloads.queryPool->getResults();
+    ASSERT_NE(stamps, nullptr);
+    EXPECT_GE(stamps[1], stamps[0]);
+    EXPECT_DOUBLE_EQ(workloads.gpuTimer.historyData()[0], static_cast<double>(stamps[1] - stamps[0]) / 1000000.0);
 }
 
 TEST_F(PresentThread, TheThreadCarriesItsName) {

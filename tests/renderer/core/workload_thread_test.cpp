@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "lumbrix/present_queue.h"
 #include "lumbrix/shader_library.h"
 #include "lumbrix/shared_state.h"
 #include "lumbrix/workload_queue.h"
@@ -222,6 +223,129 @@ TEST_F(WorkloadThread, ASwapChainResizeDestroysEveryTargetBeforeTheNextWorkload)
     std::lock_guard lock(shared.targetLookupMutex);
     EXPECT_EQ(shared.renderTargetManager.size(), 0u);
     EXPECT_TRUE(shared.interpolationTargets.empty());
+}
+
+// A swap chain whose window can be hidden (0 x 0) and whose resizes can
+// fail, over the recording device's textures.
+class ScriptedSwapChain final : public torvid::RenderSwapChain {
+public:
+    explicit ScriptedSwapChain(testbench::RecordingRenderDevice& device) {
+        torvid::RenderTextureDesc desc;
+        desc.width = 320;
+        desc.height = 240;
+        for (auto& texture : textures) texture = device.createTexture(desc);
+    }
+    bool present(std::uint32_t, torvid::RenderCommandSemaphore**, std::uint32_t) override {
+        presents++;
+        return true;
+    }
+    void wait() override {}
+    bool resize() override {
+        resizes++;
+        const bool ok = resizes > failingResizes;
+        if (ok) resizeNeeded = false;
+        return ok;
+    }
+    bool needsResize() const override { return resizeNeeded; }
+    void setVsyncEnabled(bool) override {}
+    bool isVsyncEnabled() const override { return true; }
+    std::uint32_t getWidth() const override { return hidden ? 0 : 320; }
+    std::uint32_t getHeight() const override { return hidden ? 0 : 240; }
+    torvid::RenderTexture* getTexture(std::uint32_t index) override { return textures[index].get(); }
+    std::uint32_t getTextureCount() const override { return 2; }
+    bool acquireTexture(torvid::RenderCommandSemaphore*, std::uint32_t* index) override {
+        acquires++;
+        *index = static_cast<std::uint32_t>(acquires % 2);
+        return true;
+    }
+    torvid::RenderWindow getWindow() const override { return {}; }
+    bool isEmpty() const override { return hidden; }
+    std::uint32_t getRefreshRate() const override { return 0; }
+
+    std::unique_ptr<torvid::RenderTexture> textures[2];
+    std::atomic<bool> hidden{false};
+    std::atomic<bool> resizeNeeded{false};
+    int failingResizes = 0;
+    std::atomic<int> resizes{0};
+    std::atomic<int> acquires{0};
+    std::atomic<int> presents{0};
+};
+
+class PresentLoop : public ::testing::Test {
+protected:
+    void start() {
+        PresentQueue::External ext;
+        ext.device = &device;
+        ext.swapChain = &chain;
+        ext.presentGraphicsWorker = &worker;
+        ext.sharedState = &shared;
+        queue->start(ext);
+    }
+    void queueEntry(std::uint64_t id) {
+        queue->presents[queue->writeCursor].presentId = id;
+        queue->advanceWriteCursor();
+    }
+    std::uint32_t barrier() {
+        std::lock_guard lock(queue->cursorMutex);
+        return queue->barrierCursor;
+    }
+
+    testbench::RecordingRenderDevice device;
+    RenderQueueWorker worker{&device, "Present Graphics", torvid::RenderCommandListType::DIRECT};
+    ScriptedSwapChain chain{device};
+    RendererSharedState shared;
+    std::unique_ptr<PresentQueue> queue = std::make_unique<PresentQueue>();
+};
+
+TEST_F(PresentLoop, AHiddenWindowConsumesEntriesWithoutPresenting) {
+    chain.hidden = true;
+    start();
+    queueEntry(1);
+    queueEntry(2);
+    queue->waitForPresentId(2);
+    EXPECT_TRUE(eventually([&] { return barrier() == 2; }));
+    EXPECT_EQ(chain.acquires, 0);
+    EXPECT_EQ(chain.presents, 0);
+    EXPECT_EQ(queue->presentedFrames, 0u);
+    chain.hidden = false;
+    queueEntry(3);
+    queue->waitForPresentId(3);
+    queue->waitForIdle();
+    EXPECT_EQ(chain.presents, 1);
+    queue.reset();
+}
+
+TEST_F(PresentLoop, AFailedResizeIsRetriedAtTheNextEntry) {
+    chain.resizeNeeded = true;
+    chain.failingResizes = 1;
+    start();
+    queueEntry(1);
+    queue->waitForPresentId(1);
+    queue->waitForIdle();
+    EXPECT_EQ(chain.resizes, 1);
+    EXPECT_EQ(chain.presents, 0);
+    queueEntry(2);
+    queue->waitForPresentId(2);
+    queue->waitForIdle();
+    EXPECT_EQ(chain.resizes, 2);
+    EXPECT_EQ(chain.presents, 1);
+    std::lock_guard lock(shared.mutex);
+    EXPECT_EQ(shared.swapChainWidth, 320u);
+    EXPECT_TRUE(shared.swapChainSizeChanged);
+}
+
+TEST_F(PresentLoop, AWaitForAPresentIdEndsWhenTheQueueStops) {
+    start();
+    std::atomic<bool> returned{false};
+    std::thread waiter([&] {
+        queue->waitForPresentId(100);
+        returned = true;
+    });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(returned);
+    queue.reset();
+    waiter.join();
+    EXPECT_TRUE(returned);
 }
 
 // The render routine called directly, without threads.
