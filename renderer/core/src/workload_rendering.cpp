@@ -307,6 +307,19 @@ void WorkloadQueue::renderWorkloads(const RenderWorkloadsInput& input) {
                     refresh(*c.depthFramebuffer, c.depthTarget, pair.depthFramebufferFlag != 0, depthUsage,
                             pair.depthAddress);
                 framebufferRenderer->recordPass(worker, passIndex++);
+                if (list != nullptr) {
+                    RenderTarget* read = c.colorTarget != nullptr ? c.colorTarget : c.depthTarget;
+                    if (read != nullptr && read->shaderTexture() != nullptr) {
+                        torvid::RenderTextureBarrier barriers[2] = {
+                            {read->shaderTexture(), torvid::RenderTextureLayout::SHADER_READ}, {}};
+                        std::uint32_t count = 1;
+                        if (c.colorTarget != nullptr && c.depthTarget != nullptr &&
+                            c.depthTarget->shaderTexture() != nullptr)
+                            barriers[count++] = {c.depthTarget->shaderTexture(),
+                                                 torvid::RenderTextureLayout::SHADER_READ};
+                        list->barriers(torvid::RenderBarrierStages::GRAPHICS, nullptr, 0, barriers, count);
+                    }
+                }
                 if (static_cast<std::int32_t>(p) == input.presentPairIndex && sampleCount >= 2 &&
                     input.interpolatedTarget != nullptr) {
                     input.interpolatedTarget->resize(worker, c.colorTarget->width, c.colorTarget->height);

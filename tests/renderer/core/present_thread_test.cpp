@@ -291,6 +291,107 @@ TEST_F(PresentThread, TheGPUTimeOfAFrameComesFromItsTwoTimestamps) {
     EXPECT_DOUBLE_EQ(workloads.gpuTimer.historyData()[0], static_cast<double>(stamps[1] - stamps[0]) / 1000000.0);
 }
 
+// The framebuffer renderer's contract for the test below: each fill-mode
+// rectangle of a pair is cleared with its 16-bit fill colour.
+torvid::RenderColor fillColour(std::uint32_t fill) {
+    const std::uint32_t c = fill >> 16;
+    return {static_cast<float>((c >> 11) & 31) / 31.0f, static_cast<float>((c >> 6) & 31) / 31.0f,
+            static_cast<float>((c >> 1) & 31) / 31.0f, 1.0f};
+}
+
+TEST_F(PresentThread, AWorkloadWithOneFillRectangleAppearsThroughBothThreads) {
+    auto& fakes = testbench::lumbrix_fakes::log();
+    std::vector<FramebufferPassDescription> passes;
+    std::vector<std::unique_ptr<RenderFramebuffer>> passFramebuffers;
+    fakes.targetResized = [&](RenderTarget& target, RenderQueueWorker*) {
+        if (target.usage == 1)
+            target.texture = texture(RenderFormat::R8G8B8A8_UNORM, target.width, target.height,
+                                     RenderTextureFlags::RENDER_TARGET);
+    };
+    fakes.passQueued = [&](const FramebufferPassDescription& pass) {
+        if (pass.pairIndex == 0) passes.clear();
+        passes.push_back(pass);
+    };
+    fakes.passRecorded = [&](RenderQueueWorker* passWorker, std::uint32_t index) {
+        const FramebufferPassDescription& pass = passes[index];
+        const FramebufferPair& pair = pass.workload->framebufferPairs[pass.pairIndex];
+        RenderTarget* target = shared.renderTargetManager.get({pair.colorAddress, pair.colorWidth, pair.colorSiz, 1}, false);
+        const RenderTexture* attachments[] = {target->texture.get()};
+        RenderFramebufferDesc desc;
+        desc.colorAttachments = attachments;
+        desc.colorAttachmentsCount = 1;
+        passFramebuffers.push_back(device->createFramebuffer(desc));
+        RenderCommandList& list = *passWorker->commandList;
+        const RenderTextureBarrier toColor{target->texture.get(), RenderTextureLayout::COLOR_WRITE};
+        list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1);
+        list.setFramebuffer(passFramebuffers.back().get());
+        list.clearColor(0, RenderColor{0.0f, 0.0f, 0.0f, 1.0f}, nullptr, 0);
+        for (std::uint32_t j = 0; j < pair.projectionCount; j++) {
+            const Projection& projection = pair.projections[j];
+            for (std::uint32_t k = 0; k < projection.drawCallCount; k++) {
+                const DrawCall& call = projection.drawCalls[k];
+                if (((call.otherModeH >> 20) & 3) != 3) continue;
+                const RenderRect rect{call.rect.left(0), call.rect.top(0), call.rect.right(1), call.rect.bottom(1)};
+                list.clearColor(0, fillColour(call.fillColor), &rect, 1);
+            }
+        }
+        list.setFramebuffer(nullptr);
+    };
+    shared.userConfig.resolution = Resolution::Original;
+
+    WorkloadQueue workloads;
+    RenderQueueWorker workloadWorker(device.get(), "Workload Graphics", RenderCommandListType::DIRECT);
+    Workload& w = workloads.currentWorkload();
+    w.workloadId = 1;
+    w.refreshRate = 30;
+    w.viewRect[0] = 320;
+    w.viewRect[1] = 240;
+    w.addFramebufferPair(imageA, 0, 2, 320, 0);
+    FramebufferPair& pair = w.currentFramebufferPair();
+    pair.addProjection(0, Projection::Rectangle);
+    DrawCall call;
+    call.otherModeH = 3u << 20;  // fill mode
+    call.rect = FixedRect(80 * 4, 60 * 4, 240 * 4, 180 * 4);
+    call.fillColor = 0xF801F801;  // opaque red twice
+    pair.addDrawCall(call);
+    pair.drawColorRect = FixedRect(0, 0, 320 * 4, 240 * 4);
+    w.drawCallCounter = 1;
+
+    WorkloadQueue::External ext;
+    ext.device = device.get();
+    ext.workloadGraphicsWorker = &workloadWorker;
+    ext.presentQueue = queue.get();
+    ext.sharedState = &shared;
+    ext.shaderLibrary = library.get();
+    workloads.start(ext);
+    PresentQueue::External presentExt;
+    presentExt.device = device.get();
+    presentExt.swapChain = chain.get();
+    presentExt.presentGraphicsWorker = presentWorker.get();
+    presentExt.workloadQueue = &workloads;
+    presentExt.sharedState = &shared;
+    presentExt.shaderLibrary = library.get();
+    queue->start(presentExt);
+
+    workloads.advanceWriteCursor();
+    Present& entry = queue->presents[queue->writeCursor];
+    entry.vi = presentation_tests::ntscVI();
+    entry.vi.origin = imageA + 640;
+    entry.presentId = 1;
+    entry.workloadId = 1;
+    queue->advanceWriteCursor();
+    queue->waitForPresentId(1);
+    const auto shot = shotShowing({255, 0, 0});
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->at(160, 120), (Pixel{255, 0, 0}));
+    EXPECT_EQ(shot->at(80, 60), (Pixel{255, 0, 0}));
+    EXPECT_EQ(shot->at(239, 179), (Pixel{255, 0, 0}));
+    EXPECT_EQ(shot->at(79, 60), (Pixel{0, 0, 0}));
+    EXPECT_EQ(shot->at(240, 179), (Pixel{0, 0, 0}));
+    EXPECT_EQ(shot->at(10, 10), (Pixel{0, 0, 0}));
+    queue.reset();
+}
+
 TEST_F(PresentThread, TheThreadCarriesItsName) {
     start();
     bool found = false;
