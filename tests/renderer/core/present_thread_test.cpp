@@ -339,8 +339,9 @@ TEST_F(PresentThread, AWorkloadWithOneFillRectangleAppearsThroughBothThreads) {
     };
     shared.userConfig.resolution = Resolution::Original;
 
-    WorkloadQueue workloads;
+    // The worker outlives the queue: the idle thread dispatches on it.
     RenderQueueWorker workloadWorker(device.get(), "Workload Graphics", RenderCommandListType::DIRECT);
+    WorkloadQueue workloads;
     Workload& w = workloads.currentWorkload();
     w.workloadId = 1;
     w.refreshRate = 30;
