@@ -20,7 +20,9 @@ constexpr std::uint32_t colorUsage = 1;
 
 }  // namespace
 
-PresentQueue::~PresentQueue() {
+PresentQueue::~PresentQueue() { stop(); }
+
+void PresentQueue::stop() {
     running = false;
     cursorCondition.notify_all();
     if (presentThread.joinable()) presentThread.join();

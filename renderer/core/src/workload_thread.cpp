@@ -24,7 +24,9 @@ bool isDisplayable(const FramebufferPair& pair) { return pair.colorFmt == 0 && (
 
 }  // namespace
 
-WorkloadQueue::~WorkloadQueue() {
+WorkloadQueue::~WorkloadQueue() { stop(); }
+
+void WorkloadQueue::stop() {
     running = false;
     cursorCondition.notify_all();
     idleCondition.notify_all();

@@ -390,6 +390,36 @@ TEST_F(PresentThread, AWorkloadWithOneFillRectangleAppearsThroughBothThreads) {
     EXPECT_EQ(shot->at(79, 60), (Pixel{0, 0, 0}));
     EXPECT_EQ(shot->at(240, 179), (Pixel{0, 0, 0}));
     EXPECT_EQ(shot->at(10, 10), (Pixel{0, 0, 0}));
+
+    // A swap-chain resize: every target goes before the next workload
+    // renders, which makes them anew; the idle thread dispatches meanwhile.
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.swapChainSizeChanged = true;
+    }
+    Workload& next = workloads.currentWorkload();
+    next.workloadId = 2;
+    next.refreshRate = 30;
+    next.viewRect[0] = 320;
+    next.viewRect[1] = 240;
+    next.addFramebufferPair(imageA, 0, 2, 320, 0);
+    FramebufferPair& again = next.currentFramebufferPair();
+    again.addProjection(0, Projection::Rectangle);
+    call.fillColor = 0x07C107C1;  // opaque green twice
+    again.addDrawCall(call);
+    again.drawColorRect = FixedRect(0, 0, 320 * 4, 240 * 4);
+    next.drawCallCounter = 1;
+    workloads.advanceWriteCursor();
+    Present& second = queue->presents[queue->writeCursor];
+    second.vi = entry.vi;
+    second.presentId = 2;
+    second.workloadId = 2;
+    queue->advanceWriteCursor();
+    queue->waitForPresentId(2);
+    const auto resized = shotShowing({0, 255, 0});
+    ASSERT_TRUE(resized.has_value());
+    EXPECT_EQ(resized->at(160, 120), (Pixel{0, 255, 0}));
+    EXPECT_EQ(resized->at(10, 10), (Pixel{0, 0, 0}));
     queue.reset();
 }
 

@@ -139,7 +139,7 @@ TEST_F(WorkloadThread, AWaitForAnIdEndsWhenTheQueueStops) {
     });
     std::this_thread::sleep_for(20ms);
     EXPECT_FALSE(returned);
-    queue.reset();
+    queue->stop();
     waiter.join();
     EXPECT_TRUE(returned);
 }
@@ -343,7 +343,7 @@ TEST_F(PresentLoop, AWaitForAPresentIdEndsWhenTheQueueStops) {
     });
     std::this_thread::sleep_for(20ms);
     EXPECT_FALSE(returned);
-    queue.reset();
+    queue->stop();
     waiter.join();
     EXPECT_TRUE(returned);
 }

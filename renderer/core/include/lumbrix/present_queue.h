@@ -119,6 +119,9 @@ public:
     void setPresentId(std::uint64_t id);
 
     void start(const External& external);
+    // Clears `running`, wakes every wait and joins the thread (the
+    // destructor does this first).
+    void stop();
 
 private:
     void presentLoop();

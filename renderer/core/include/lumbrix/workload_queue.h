@@ -162,6 +162,9 @@ public:
 
     // Makes the GPU objects, then starts the workload and idle threads.
     void start(const External& external);
+    // Clears `running`, wakes every wait, joins both threads (the destructor
+    // does this first).
+    void stop();
     // Drops what depends on the sample count; call after `waitForIdle`.
     void resetMultisampling();
 
