@@ -204,9 +204,9 @@ public:
     testbench::RecordingFake placement{testbench::SectionAddress{17, 0x80216550}};
     testbench::PatchedEntryFake part_points{0x801C4A5C, velquora::section_14::update_task_part_points};
     testbench::PatchedEntryFake request_byte{0x801BF1A0, velquora::section_14::set_field_camera_case};
-    testbench::RecordingFake start_combatant{testbench::SectionAddress{14, 0x801CC9B0}};
-    testbench::RecordingFake reset_combatant{testbench::SectionAddress{14, 0x801C89D8}};
-    testbench::RecordingFake spot_is_clear{testbench::SectionAddress{14, 0x801C7B18}};
+    testbench::PatchedEntryFake start_combatant{0x801CC9B0, velquora::section_14::start_combatant_overlay14_state};
+    testbench::PatchedEntryFake reset_combatant{0x801C89D8, velquora::section_14::reset_current_combatant_model};
+    testbench::PatchedEntryFake spot_is_clear{0x801C7B18, velquora::section_14::player_spot_is_clear};
     testbench::PatchedEntryFake camera_goal{0x8011AAF4, velquora::section_11::set_camera_goal};
     testbench::PatchedEntryFake camera_state_code{0x8011B260, velquora::section_11::get_camera_state_code};
     testbench::PatchedEntryFake camera_byte_29a{0x8011B254, velquora::section_11::get_current_camera_mode};
