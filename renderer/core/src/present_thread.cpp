@@ -192,6 +192,10 @@ void PresentQueue::present(Present& entry) {
     std::unique_lock<std::mutex> lookup(shared.targetLookupMutex, std::defer_lock);
     const VI& vi = entry.vi;
     if (vi.visible()) {
+        // The framebuffer records and targets are the workload thread's too:
+        // the choice is made under both locks, in their order.
+        std::unique_lock listLock(shared.targetsResetMutex);
+        lookup.lock();
         FramebufferManager& manager = shared.framebufferManager;
         Framebuffer* viFramebuffer = presentFromRAM ? nullptr : manager.find(vi.framebufferAddress());
         Framebuffer* chosen = viFramebuffer;
@@ -201,7 +205,6 @@ void PresentQueue::present(Present& entry) {
         }
         if (viFramebuffer != nullptr && chosen != nullptr) {
             {
-                std::lock_guard lock(shared.targetsResetMutex);
                 for (const std::uint32_t address : shared.colorImageAddresses) {
                     Framebuffer* listed = manager.find(address);
                     if (listed == nullptr) continue;
@@ -230,15 +233,26 @@ void PresentQueue::present(Present& entry) {
                     std::lock_guard lock(shared.presentMutex);
                     frameCount = std::max(1u, shared.presentProgress[shared.presentProgressIndex].frameCount);
                 }
-                // Only the look-up itself is locked: the workload thread
-                // renders the interpolated frames meanwhile.
-                std::lock_guard lock(shared.targetLookupMutex);
-                target = shared.renderTargetManager.get(key, true);
-            } else {
-                lookup.lock();
-                target = shared.renderTargetManager.get(key, true);
             }
+            // With the presented mark only the look-up is locked (released
+            // below): the workload thread renders the interpolated frames
+            // meanwhile.
+            target = shared.renderTargetManager.get(key, true);
             if (target->shaderTexture() == nullptr) target = nullptr;
+            // A colour image last drawn as depth is copied over from the depth target first.
+            if (target != nullptr && chosen->usedInOtherRole(colorUsage)) {
+                RenderTarget* other = shared.renderTargetManager.get({key.address, key.width, key.pixelSize, 2}, false);
+                if (other != nullptr && !other->isEmpty()) {
+                    const FixedRect& r = chosen->modifiedRect;
+                    list->begin();
+                    target->copyFromTarget(worker, other, r.left(0), r.top(0), r.width(0, 1), r.height(0, 1),
+                                           ext.shaderLibrary);
+                    list->end();
+                    worker->execute();
+                    worker->wait();
+                }
+            }
+            if (chosen->presented) lookup.unlock();
             if (!entry.paused && vi.differs(viHistory.current().vi)) viHistory.pushVI(vi, chosen->width);
         } else {
             const VI::Size view = vi.viewRectangle();
@@ -247,7 +261,6 @@ void PresentQueue::present(Present& entry) {
             ramFramebuffer.height = view.height;
             ramFramebuffer.siz = static_cast<std::uint8_t>(vi.pixelSize());
             ramFramebuffer.resetModifiedRect();
-            lookup.lock();
             target = shared.renderTargetManager.get({ramFramebuffer.addressStart, view.width, vi.pixelSize(), colorUsage},
                                                     true);
             target->resolutionScale[0] = target->resolutionScale[1] = 1.0f;
