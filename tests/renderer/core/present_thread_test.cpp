@@ -90,12 +90,14 @@ protected:
         shared.presentProgress[0] = {0, rendered, frameCount, truncated};
         shared.targetRate = 60;
         shared.viOriginalRate = 30;
+        // Runs on the present thread while it records a frame: the time of
+        // the previous present is the one this frame is paced against.
         queue->uiDrawHook = [this](RenderCommandList*, RenderFramebuffer*) {
-            drawTimes.push_back(std::chrono::steady_clock::now());
+            previousPresentTimes.push_back(queue->lastPresentTime);
         };
     }
 
-    std::vector<std::chrono::steady_clock::time_point> drawTimes;
+    std::vector<std::uint64_t> previousPresentTimes;
 
     void queueEntry(std::uint32_t address, std::uint64_t presentId) {
         Present& entry = queue->presents[queue->writeCursor];
@@ -185,11 +187,10 @@ TEST_F(PresentThread, SixtyOverThirtyShowsTheLiveTargetThenInterpolationSlotZero
     ASSERT_TRUE(shotShowing(green).has_value());
     queue->waitForIdle();
     EXPECT_EQ(queue->presentedFrames, 2u);
-    EXPECT_EQ(drawTimes.size(), 2u);
-    // The second present is paced to the 60 Hz target: the profiler logs
-    // 0 for the first present, then the interval in milliseconds.
-    ASSERT_EQ(queue->presentProfiler.index(), 2u);
-    EXPECT_GE(queue->presentProfiler.historyData()[1], 15.0);  // unpaced it is about 1 ms
+    ASSERT_EQ(previousPresentTimes.size(), 2u);
+    EXPECT_EQ(previousPresentTimes[0], 0u);  // nothing presented before
+    // The second present is paced to the 60 Hz target.
+    EXPECT_GE(queue->lastPresentTime - previousPresentTimes[1], 1000000000u / 60);
     std::lock_guard lock(shared.presentMutex);
     EXPECT_EQ(shared.presentProgress[0].presentedCount, 1u);  // frame 0 publishes nothing
     EXPECT_TRUE(shared.framebufferManager.find(imageA)->presented);
