@@ -26,6 +26,8 @@ using namespace std::chrono_literals;
 using Pixel = std::array<std::uint8_t, 3>;
 
 constexpr std::uint32_t imageA = 0x100000;
+constexpr Pixel red{200, 40, 30};
+constexpr Pixel green{30, 190, 60};
 constexpr std::uint32_t imageB = 0x140000;
 
 class PresentThread : public ShaderDevice {
@@ -137,7 +139,6 @@ protected:
 };
 
 TEST_F(PresentThread, TheTargetOfTheVIFramebufferAppearsInTheWindow) {
-    const Pixel red{200, 40, 30};
     targetOf(imageA, red);
     start();
     queueEntry(imageA, 1);
@@ -153,8 +154,6 @@ TEST_F(PresentThread, TheTargetOfTheVIFramebufferAppearsInTheWindow) {
 }
 
 TEST_F(PresentThread, TwoEntriesQueuedAtOnceShowOnlyTheSecond) {
-    const Pixel red{200, 40, 30};
-    const Pixel green{30, 190, 60};
     targetOf(imageA, red);
     targetOf(imageB, green);
     shared.presentProgress[0] = {0, 0, 3, false};
@@ -175,8 +174,6 @@ TEST_F(PresentThread, TwoEntriesQueuedAtOnceShowOnlyTheSecond) {
 }
 
 TEST_F(PresentThread, SixtyOverThirtyShowsTheLiveTargetThenInterpolationSlotZero) {
-    const Pixel red{200, 40, 30};
-    const Pixel green{30, 190, 60};
     targetOf(imageA, red);
     shared.interpolationTargets.push_back(std::make_unique<RenderTarget>(imageA, 1));
     fill(shared.interpolationTargets[0].get(), green);
@@ -197,14 +194,14 @@ TEST_F(PresentThread, SixtyOverThirtyShowsTheLiveTargetThenInterpolationSlotZero
 }
 
 TEST_F(PresentThread, ATruncatedRecordShowsOnlyTheRenderedFrames) {
-    targetOf(imageA, {200, 40, 30});
+    targetOf(imageA, red);
     shared.interpolationTargets.push_back(std::make_unique<RenderTarget>(imageA, 1));
-    fill(shared.interpolationTargets[0].get(), {30, 190, 60});
+    fill(shared.interpolationTargets[0].get(), green);
     interpolated(3, 1, true);
     start();
     queueEntry(imageA, 1);
     queue->waitForPresentId(1);
-    ASSERT_TRUE(shotShowing({30, 190, 60}).has_value());
+    ASSERT_TRUE(shotShowing(green).has_value());
     queue->waitForIdle();
     EXPECT_EQ(queue->presentedFrames, 2u);
     std::lock_guard lock(shared.presentMutex);
@@ -212,8 +209,6 @@ TEST_F(PresentThread, ATruncatedRecordShowsOnlyTheRenderedFrames) {
 }
 
 TEST_F(PresentThread, SkipBufferingShowsTheNewestListedImageTheVIShowedBefore) {
-    const Pixel red{200, 40, 30};
-    const Pixel green{30, 190, 60};
     targetOf(imageA, red);
     targetOf(imageB, green);
     shared.colorImageAddresses = {imageB, imageA};  // newest first
@@ -230,9 +225,8 @@ TEST_F(PresentThread, SkipBufferingShowsTheNewestListedImageTheVIShowedBefore) {
 }
 
 TEST_F(PresentThread, WithoutSkipBufferingTheVIImageIsShown) {
-    const Pixel red{200, 40, 30};
     targetOf(imageA, red);
-    targetOf(imageB, {30, 190, 60});
+    targetOf(imageB, green);
     shared.colorImageAddresses = {imageB, imageA};
     shared.enhancementConfig.presentationMode = EnhancementConfiguration::Console;
     VI shownBefore = presentation_tests::ntscVI();
@@ -248,7 +242,7 @@ TEST_F(PresentThread, WithoutSkipBufferingTheVIImageIsShown) {
 }
 
 TEST_F(PresentThread, PresentFromRAMDrawsTheGuestBytesIntoTheViewTarget) {
-    targetOf(imageA, {200, 40, 30});
+    targetOf(imageA, red);
     queue->presentFromRAM = true;
     testbench::lumbrix_fakes::log().recording = true;
     start();

@@ -51,6 +51,21 @@ bool eventually(F done) {
     return done();
 }
 
+// `wait` blocks on another thread until `stop` runs.
+template <typename Wait, typename Stop>
+void expectWaitEndsWhenStopped(Wait wait, Stop stop) {
+    std::atomic<bool> returned{false};
+    std::thread waiter([&] {
+        wait();
+        returned = true;
+    });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(returned);
+    stop();
+    waiter.join();
+    EXPECT_TRUE(returned);
+}
+
 class WorkloadThread : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -132,16 +147,7 @@ TEST_F(WorkloadThread, APausedRepeatIsRenderedAgainButNeverReleasedTwice) {
 
 TEST_F(WorkloadThread, AWaitForAnIdEndsWhenTheQueueStops) {
     startQueue();
-    std::atomic<bool> returned{false};
-    std::thread waiter([&] {
-        queue->waitForWorkloadId(100);
-        returned = true;
-    });
-    std::this_thread::sleep_for(20ms);
-    EXPECT_FALSE(returned);
-    queue->stop();
-    waiter.join();
-    EXPECT_TRUE(returned);
+    expectWaitEndsWhenStopped([&] { queue->waitForWorkloadId(100); }, [&] { queue->stop(); });
 }
 
 TEST_F(WorkloadThread, BothThreadsCarryTheirNames) {
@@ -336,16 +342,7 @@ TEST_F(PresentLoop, AFailedResizeIsRetriedAtTheNextEntry) {
 
 TEST_F(PresentLoop, AWaitForAPresentIdEndsWhenTheQueueStops) {
     start();
-    std::atomic<bool> returned{false};
-    std::thread waiter([&] {
-        queue->waitForPresentId(100);
-        returned = true;
-    });
-    std::this_thread::sleep_for(20ms);
-    EXPECT_FALSE(returned);
-    queue->stop();
-    waiter.join();
-    EXPECT_TRUE(returned);
+    expectWaitEndsWhenStopped([&] { queue->waitForPresentId(100); }, [&] { queue->stop(); });
 }
 
 // The render routine called directly, without threads.
