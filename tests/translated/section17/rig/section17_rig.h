@@ -165,9 +165,9 @@ public:
     testbench::RecordingFake clear_0002{testbench::SectionAddress{6, 0x80011328}};
     testbench::RecordingFake set_0001{testbench::SectionAddress{6, 0x80011380}};
     testbench::RecordingFake clear_0001{testbench::SectionAddress{6, 0x800113D0}};
-    testbench::RecordingFake vec5c_by_mask{testbench::SectionAddress{11, 0x8013A1B4}};
-    testbench::RecordingFake vec5c_all{testbench::SectionAddress{11, 0x8013A28C}};
-    testbench::RecordingFake vec5c_mask{testbench::SectionAddress{11, 0x8013A2E0}};
+    testbench::PatchedEntryFake vec5c_by_mask{0x8013A1B4, velquora::section_11::set_objects_vec5c_by_mask};
+    testbench::PatchedEntryFake vec5c_all{0x8013A28C, velquora::section_11::set_objects_vec5c_all};
+    testbench::PatchedEntryFake vec5c_mask{0x8013A2E0, velquora::section_11::set_objects_vec5c_mask};
 
     // Where the current motion of a model stands.
     int frame_of(uint32_t model) const;
