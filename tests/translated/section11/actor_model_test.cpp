@@ -29,7 +29,9 @@ uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 uint32_t object_of(uint32_t i) { return objects + 0x34 * i; }
 uint32_t kind_of(uint32_t i) { return kinds + 0xB8 * i; }
 
-// The conversion's contract: 16 integer halves, then 16 fraction halves.
+// The matrix conversion, the pose sampler and the object-tree builder are the
+// drawing library's; the tests stand in for them over their entries with
+// their contracts. The conversion: 16 integer halves, then 16 fraction halves.
 void fixed_to_float(uint8_t* rdram, zephr_context* c) {
     const uint32_t m = static_cast<uint32_t>(c->r4), out = static_cast<uint32_t>(c->r5);
     for (uint32_t i = 0; i < 16; ++i) {
@@ -46,7 +48,7 @@ protected:
         for (uint32_t a = objects; a < objects + 0x20000; a += 4) mem.write_u32(a, 0);
         for (uint32_t a = record; a < record + 224; a += 4) mem.write_u32(a, 0);
         mem.write_u32(owner + 0x5C, record);
-        mtx_ = std::make_unique<testbench::RecordingFake>(s6::mtx_fixed_to_float_address);
+        mtx_ = std::make_unique<testbench::PatchedEntryFake>(s6::mtx_fixed_to_float_address, s6::mtx_fixed_to_float);
         mtx_->on_call(fixed_to_float);
     }
     // n parts, each object with its kind record, all of the owner task.
@@ -80,7 +82,7 @@ protected:
         EXPECT_EQ(testbench::call_guest(rdram(), &ctx, s11::get_part_world_position_address, {out, parts, record, point}).v0_u32(), out);
         return {mem.f32(out), mem.f32(out + 4), mem.f32(out + 8)};
     }
-    std::unique_ptr<testbench::RecordingFake> mtx_;
+    std::unique_ptr<testbench::PatchedEntryFake> mtx_;
 };
 
 struct MaskCase {
@@ -179,7 +181,7 @@ protected:
         mem.write_f64(rounding, 0.5);
         mem.write_bytes(game_state + 0xF32, {1, 2, 3, 4});
         actor(7, 4, {0, -1, 2, 3});
-        pose_ = std::make_unique<testbench::RecordingFake>(s6::sample_part_pose_address);
+        pose_ = std::make_unique<testbench::PatchedEntryFake>(s6::sample_part_pose_address, s6::sample_part_pose);
         pose_->on_call([](uint8_t* rdram, zephr_context* c) {
             const uint32_t track = static_cast<uint32_t>(c->r7);
             const uint32_t out = zephr::load_u32(rdram, static_cast<uint32_t>(c->r29) + 0x10);
@@ -188,7 +190,7 @@ protected:
                 zephr::store_f32(rdram, out + 8 + 4 * a, 2.0f + a);
             }
         });
-        hierarchy_ = std::make_unique<testbench::RecordingFake>(s6::create_object_hierarchy_address);
+        hierarchy_ = std::make_unique<testbench::PatchedEntryFake>(s6::create_object_hierarchy_address, s6::create_object_hierarchy);
         hierarchy_->on_call([](uint8_t* rdram, zephr_context* c) {
             // The objects of the tree's entries, in the task's list.
             const uint32_t task = static_cast<uint32_t>(c->r4), tree = static_cast<uint32_t>(c->r5);
@@ -221,7 +223,7 @@ protected:
         return testbench::call_guest(rdram(), &ctx, s11::build_actor_model_address, {owner, record, values, halfword}).v0_u32();
     }
     static uint32_t setup(uint32_t i) { return setups + 64 * i; }
-    std::unique_ptr<testbench::RecordingFake> pose_, hierarchy_;
+    std::unique_ptr<testbench::PatchedEntryFake> pose_, hierarchy_;
 };
 
 TEST_F(ModelBuilder, TheSetUpRecordsDescriptorsAndTreeHeaderOfAFourPartModel) {
