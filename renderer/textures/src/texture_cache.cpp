@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "lumbrix/texture_dumper.h"
+#include "torvid/render_objects.h"
 
 namespace Lumbrix {
 
@@ -103,6 +104,34 @@ bool TextureCache::evict(std::uint64_t workloadCounter, std::vector<std::uint64_
         }
     }
     return !evicted.empty();
+}
+
+CachedTexture::CachedTexture() = default;
+CachedTexture::~CachedTexture() = default;
+
+void TextureCache::holdTexture(std::uint64_t hash, std::unique_ptr<torvid::RenderTexture> texture) {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto held = std::make_unique<CachedTexture>();
+    held->hash = hash;
+    held->texture = std::move(texture);
+    slots.push_back(std::move(held));
+}
+
+bool TextureCache::useTexture(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot) {
+    std::lock_guard<std::mutex> lock(mutex);
+    slot = 0;
+    for (std::size_t i = 0; i < slots.size(); i++) {
+        if (slots[i]->hash != hash) continue;
+        slot = static_cast<std::uint32_t>(i);
+        lastUse[hash] = frame;
+        return true;
+    }
+    return false;
+}
+
+const CachedTexture* TextureCache::getTexture(std::uint32_t slot) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return slot < slots.size() ? slots[slot].get() : nullptr;
 }
 
 bool TextureCache::contains(std::uint64_t hash) {

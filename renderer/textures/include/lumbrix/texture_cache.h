@@ -13,14 +13,28 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
+namespace torvid {
+class RenderTexture;
+}
+
 namespace Lumbrix {
 
 class ShaderLibrary;
+
+// A texture the cache holds in a slot.
+struct CachedTexture {
+    std::uint64_t hash = 0;
+    std::unique_ptr<torvid::RenderTexture> texture;
+
+    CachedTexture();
+    ~CachedTexture();
+};
 struct RenderQueueWorker;
 
 class TextureCache {
@@ -54,6 +68,14 @@ public:
 
     bool contains(std::uint64_t hash);
 
+    // Keeps a decoded texture under `hash` in a slot of its own.
+    void holdTexture(std::uint64_t hash, std::unique_ptr<torvid::RenderTexture> texture);
+    // True when a slot holds a texture of `hash`, whose use at `frame` is
+    // registered; `slot` is then its slot (0 when not found).
+    bool useTexture(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot);
+    // The texture of a slot, or null.
+    const CachedTexture* getTexture(std::uint32_t slot);
+
     // Adds a loaded replacement level: the image hashes it replaces.
     void addReplacementLevel(std::unordered_set<std::uint64_t> hashes);
     // True when one of the loaded replacement levels, the last loaded
@@ -76,6 +98,7 @@ private:
     bool uploading = false;
     bool running = true;
     std::map<std::uint64_t, std::uint64_t> lastUse;  // hash -> workload counter
+    std::vector<std::unique_ptr<CachedTexture>> slots;
     std::vector<std::uint64_t> pendingFrees;
     std::vector<std::unordered_set<std::uint64_t>> replacementLevels;
     std::uint32_t lockCount = 0;
