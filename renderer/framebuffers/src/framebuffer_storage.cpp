@@ -1,6 +1,6 @@
 #include "lumbrix/framebuffer_storage.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -39,21 +39,52 @@ inline __m128i swapWords(__m128i v) {
     return _mm_shufflehi_epi16(v, 0xB1);
 }
 
+// Eight words per step, 32 bytes apart or in place; returns the bytes done.
+std::size_t swapSteps(std::uint8_t* destination, const std::uint8_t* source, std::size_t length) {
+    std::size_t i = 0;
+    for (; i + 32 <= length; i += 32) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), swapWords(a));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 16), swapWords(b));
+    }
+    return i;
+}
+
+// The same eight words per step with one byte shuffle, on processors that
+// have AVX2.
+__attribute__((target("avx2"))) std::size_t swapStepsAvx2(std::uint8_t* destination, const std::uint8_t* source,
+                                                           std::size_t length) {
+    const __m256i reverse = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6,
+                                             5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    std::size_t i = 0;
+    for (; i + 64 <= length; i += 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), _mm256_shuffle_epi8(a, reverse));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 32), _mm256_shuffle_epi8(b, reverse));
+    }
+    for (; i + 32 <= length; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), _mm256_shuffle_epi8(a, reverse));
+    }
+    return i;
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+
 }  // namespace
 
 void swapGuestWords(std::uint8_t* destination, const std::uint8_t* source, std::size_t length) {
     const std::size_t distance = destination > source ? std::size_t(destination - source)
                                                       : std::size_t(source - destination);
     std::size_t i = 0;
-    // Eight words per step: in place, or with the two ranges 32 bytes apart
-    // or more, so a step never reads bytes it has just written.
-    if (length >= 32 && (distance == 0 || distance >= 32)) {
-        for (; i + 32 <= length; i += 32) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i + 16));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), swapWords(a));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 16), swapWords(b));
-        }
+    // In place, or with the two ranges 32 bytes apart or more (64 for the
+    // two-step loop), so a step never reads bytes it has just written.
+    if (length >= 32 && (distance == 0 || distance >= 64)) {
+        i = hasAvx2 ? swapStepsAvx2(destination, source, length) : swapSteps(destination, source, length);
+    } else if (length >= 32 && distance >= 32) {
+        i = swapSteps(destination, source, length);
     }
     swapGuestWordsScalar(destination + i, source + i, length - i);
 }
