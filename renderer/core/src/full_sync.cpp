@@ -71,7 +71,8 @@ void State::fullSync() {
     std::uint32_t loadIndex = 0;
     auto tileIndex = static_cast<std::uint32_t>(workload.uploadRanges[rdpTilesRange].begin);
     workload.markUploaded();
-    if (external.rasterShaderCache != nullptr) external.rasterShaderCache->shaderUber.waitForPipelineCreation();
+    if (external.rasterShaderCache != nullptr && external.rasterShaderCache->getUberShader() != nullptr)
+        external.rasterShaderCache->getUberShader()->waitForPipelineCreation();
 
     if (toRAM) {
         renderToRAM(workload, loadIndex, tileIndex);

@@ -12,6 +12,14 @@ const ShaderBlobs* rasterSpecializedSource(std::uint32_t slot) {
     return slot < rasterSourceSlotCount ? slots[slot] : nullptr;
 }
 
+const ShaderBlobs& rasterDxilVertexLibrary() {
+    return prebuilt::rasterSpecVS0;
+}
+
+const ShaderBlobs& rasterDxilPixelLibrary(bool multisampled) {
+    return multisampled ? prebuilt::rasterSpecPS3 : prebuilt::rasterSpecPS2;
+}
+
 const ShaderBlobs& rasterUberVertexShader() {
     return prebuilt::rasterUberVS;
 }

@@ -95,7 +95,7 @@ protected:
     UserConfiguration user;
     EmulatorConfiguration emulator;
     EnhancementConfiguration enhancement;
-    RasterShaderCache shaderCache;
+    RasterShaderCache shaderCache{1, 1};
     LoggingTools tools;
     FramebufferRenderer renderer;
     TargetFramebufferCache framebufferCache;
