@@ -41,7 +41,8 @@ std::uint32_t RasterShaderCache::uberThreadsFor(std::uint32_t hardwareThreads) {
 RasterShaderCache::RasterShaderCache(std::uint32_t threadCount_, std::uint32_t uberThreadCount_, Builder builder_)
     : threadCount(threadCount_), uberThreadCount(uberThreadCount_), builder(std::move(builder_)) {
     activeThreadCount = std::int32_t(threadCount);
-    for (std::uint32_t i = 0; i < threadCount; i++) threads.push_back(std::make_unique<CompilationThread>(this));
+    for (std::uint32_t i = 0; i < threadCount; i++)
+        threads.emplace_back(new CompilationThread(this), [](CompilationThread* worker) { delete worker; });
 }
 
 RasterShaderCache::~RasterShaderCache() {

@@ -1,6 +1,7 @@
 #include "lumbrix/raster_shader_uber.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "lumbrix/descriptor_sets.h"
 #include "lumbrix/raster_interface.h"
@@ -66,6 +67,51 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
         threadLists[j % threadTotal].push_back(planned);
     }
     for (std::uint32_t i = 0; i < threadTotal; i++) threads.emplace_back([this, i] { pipelineThreadLoop(i); });
+    createDitherNoisePipelines(device, shaderFormat, multisampling, shaderLibrary != nullptr && shaderLibrary->usesHDR);
+}
+
+void RasterShaderUber::createDitherNoisePipelines(RenderDevice* device, RenderShaderFormat shaderFormat,
+                                                  const RenderMultisampling& multisampling, bool usesHDR) {
+    std::unique_ptr<RenderPipeline>* targets[] = {&ditherNoiseAddPipeline, &ditherNoiseSubPipeline,
+                                                  &ditherNoiseSubFullPipeline};
+    static const RenderInputSlot slots[] = {{0, 16, RenderInputSlotClassification::PER_VERTEX_DATA},
+                                            {1, 8, RenderInputSlotClassification::PER_VERTEX_DATA},
+                                            {2, 16, RenderInputSlotClassification::PER_VERTEX_DATA}};
+    static const RenderInputElement elements[] = {{"POSITION", 0, 0, RenderFormat::R32G32B32A32_FLOAT, 0, 0},
+                                                  {"TEXCOORD", 0, 1, RenderFormat::R32G32_FLOAT, 1, 0},
+                                                  {"COLOR", 0, 2, RenderFormat::R32G32B32A32_FLOAT, 2, 0}};
+    for (std::uint32_t which = 0; which < 3; which++) {
+        const ShaderBlob code = rasterDitherNoisePixelShader(which).forFormat(shaderFormat);
+        const std::unique_ptr<RenderShader> noise = device->createShader(code.data, code.size, "PSMain", shaderFormat);
+        RenderGraphicsPipelineDesc desc;
+        desc.pipelineLayout = pipelineLayout.get();
+        desc.vertexShader = vertexShader.get();
+        desc.pixelShader = noise.get();
+        desc.depthFunction = RenderComparisonFunction::ALWAYS;
+        desc.depthEnabled = false;
+        desc.depthWriteEnabled = false;
+        desc.depthClipEnabled = false;
+        desc.cullMode = RenderCullMode::NONE;
+        desc.primitiveTopology = RenderPrimitiveTopology::TRIANGLE_LIST;
+        desc.multisampling = multisampling;
+        desc.renderTargetCount = 1;
+        desc.renderTargetFormat[0] = usesHDR ? RenderFormat::R16G16B16A16_UNORM : RenderFormat::R8G8B8A8_UNORM;
+        desc.depthTargetFormat = RenderFormat::D32_FLOAT;
+        RenderBlendDesc& blend = desc.renderTargetBlend[0];
+        blend.blendEnabled = true;
+        blend.srcBlend = RenderBlend::ONE;
+        blend.dstBlend = RenderBlend::ONE;
+        blend.blendOp = which == 0 ? RenderBlendOperation::ADD : RenderBlendOperation::REV_SUBTRACT;
+        blend.srcBlendAlpha = RenderBlend::ZERO;
+        blend.dstBlendAlpha = RenderBlend::ONE;
+        blend.blendOpAlpha = RenderBlendOperation::ADD;
+        blend.renderTargetWriteMask = static_cast<std::uint8_t>(RenderColorWriteEnable::ALL);
+        desc.inputSlots = slots;
+        desc.inputSlotsCount = 3;
+        desc.inputElements = elements;
+        desc.inputElementsCount = 3;
+        *targets[which] = device->createGraphicsPipeline(desc);
+    }
 }
 
 RasterShaderUber::~RasterShaderUber() { waitForPipelineCreation(); }

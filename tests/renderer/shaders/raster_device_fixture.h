@@ -83,6 +83,9 @@ struct DrawInput {
     std::uint32_t highlightColor = 0;
     std::array<float, 4> clear{0.0f, 0.0f, 0.0f, 0.0f};
     float backgroundDepth = 0.0f;
+    // The colour target's format: float colours, or the renderer's own
+    // RGBA8 targets (read back as bytes / 255).
+    RenderFormat targetFormat = RenderFormat::R32G32B32A32_FLOAT;
 };
 
 struct DrawOutput {
@@ -377,8 +380,8 @@ protected:
                                          {1, raster::texcoordStride, RenderInputSlotClassification::PER_VERTEX_DATA},
                                          {2, raster::colorStride, RenderInputSlotClassification::PER_VERTEX_DATA}};
 
-        auto target =
-            texture(RenderFormat::R32G32B32A32_FLOAT, input.width, input.height, RenderTextureFlags::RENDER_TARGET);
+        const bool bytes = input.targetFormat == RenderFormat::R8G8B8A8_UNORM;
+        auto target = texture(input.targetFormat, input.width, input.height, RenderTextureFlags::RENDER_TARGET);
         auto depth = texture(RenderFormat::D32_FLOAT, input.width, input.height, RenderTextureFlags::DEPTH_TARGET);
         const RenderTexture* attachments[] = {target.get()};
         RenderFramebufferDesc framebufferDesc;
@@ -412,12 +415,17 @@ protected:
             list.setVertexBuffers(0, views, 3, slots);
             list.drawInstanced(static_cast<std::uint32_t>(input.vertices.size()), 1, 0, 0);
             list.setFramebuffer(nullptr);
-            colorResult = download(list, target.get(), RenderFormat::R32G32B32A32_FLOAT, input.width, input.height, 16);
+            colorResult = download(list, target.get(), input.targetFormat, input.width, input.height, bytes ? 4 : 16);
             depthResult = download(list, depth.get(), RenderFormat::D32_FLOAT, input.width, input.height, 4);
         });
         DrawOutput output;
         const std::size_t pixels = std::size_t{input.width} * input.height;
-        output.colors = contents<float>(*colorResult, pixels * 4);
+        if (bytes) {
+            for (const std::uint8_t value : contents<std::uint8_t>(*colorResult, pixels * 4))
+                output.colors.push_back(float(value) / 255.0f);
+        } else {
+            output.colors = contents<float>(*colorResult, pixels * 4);
+        }
         output.depths = contents<float>(*depthResult, pixels);
         return output;
     }

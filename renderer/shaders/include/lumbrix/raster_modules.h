@@ -25,6 +25,9 @@ const ShaderBlobs& rasterDxilVertexLibrary();
 const ShaderBlobs& rasterDxilPixelLibrary(bool multisampled);
 
 const ShaderBlobs& rasterUberVertexShader();
+// The three dither-noise pixel programs: adding, subtracting centred noise,
+// and subtracting noise in (0, 7/255 x strength].
+const ShaderBlobs& rasterDitherNoisePixelShader(std::uint32_t which);
 const ShaderBlobs& rasterUberPixelShader(bool dualSourceBlending, bool multisampled);
 
 }  // namespace Lumbrix

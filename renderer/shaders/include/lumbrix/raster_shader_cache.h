@@ -77,7 +77,9 @@ private:
     std::condition_variable idleCondition;
     std::mutex shaderMapMutex;
     std::unordered_map<std::uint64_t, std::unique_ptr<RasterShader>> shaders;
-    std::list<std::unique_ptr<CompilationThread>> threads;
+    // Destroyed through the function the workers were made with, so the
+    // worker record stays private to the cache's source.
+    std::list<std::unique_ptr<CompilationThread, void (*)(CompilationThread*)>> threads;
     std::uint32_t threadCount = 0;
     std::uint32_t uberThreadCount = 0;
     torvid::RenderShaderFormat shaderFormat = torvid::RenderShaderFormat::UNKNOWN;

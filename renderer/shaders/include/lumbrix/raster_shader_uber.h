@@ -55,11 +55,16 @@ public:
     };
 
     std::unique_ptr<torvid::RenderPipeline> pipelines[pipelineCount];
+    std::unique_ptr<torvid::RenderPipeline> ditherNoiseAddPipeline;
+    std::unique_ptr<torvid::RenderPipeline> ditherNoiseSubPipeline;
+    std::unique_ptr<torvid::RenderPipeline> ditherNoiseSubFullPipeline;
     std::unique_ptr<torvid::RenderPipelineLayout> pipelineLayout;
     std::vector<std::vector<PlannedPipeline>> threadLists;
 
 private:
     void pipelineThreadLoop(std::uint32_t thread);
+    void createDitherNoisePipelines(torvid::RenderDevice* device, torvid::RenderShaderFormat shaderFormat,
+                                    const torvid::RenderMultisampling& multisampling, bool usesHDR);
 
     PipelineFactory factory;
     std::mutex firstMutex;
