@@ -9,6 +9,7 @@
 #include "lumbrix/render_target_manager.h"
 #include "lumbrix/shader_library.h"
 #include "lumbrix/texture_cache.h"
+#include "texture_desc.h"
 
 namespace Lumbrix {
 
@@ -89,17 +90,9 @@ void ensureCopyTexture(RenderDevice* device, TileCopy& copy, bool usesHDR, bool 
     if (copy.texture == nullptr) {
         copy.textureWidth = roundUp32(copy.width);
         copy.textureHeight = roundUp32(copy.height);
-        RenderTextureDesc desc;
-        desc.dimension = RenderTextureDimension::TEXTURE_2D;
-        desc.width = copy.textureWidth;
-        desc.height = copy.textureHeight;
-        desc.depth = 1;
-        desc.mipLevels = 1;
-        desc.arraySize = 1;
-        desc.format = RenderTarget::colorBufferFormat(usesHDR);
-        desc.flags =
-            RenderTextureFlags::RENDER_TARGET | RenderTextureFlags::STORAGE | RenderTextureFlags::UNORDERED_ACCESS;
-        copy.texture = device->createTexture(desc);
+        copy.texture = device->createTexture(texture2DDesc(
+            copy.textureWidth, copy.textureHeight, RenderTarget::colorBufferFormat(usesHDR),
+            RenderTextureFlags::RENDER_TARGET | RenderTextureFlags::STORAGE | RenderTextureFlags::UNORDERED_ACCESS));
         copy.textureCreated = 1;
     }
     if (withFramebuffer && copy.framebuffer == nullptr) {

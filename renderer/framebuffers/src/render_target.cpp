@@ -8,6 +8,7 @@
 #include "lumbrix/descriptor_sets.h"
 #include "lumbrix/scratch_texture_pool.h"
 #include "lumbrix/shader_library.h"
+#include "texture_desc.h"
 
 namespace Lumbrix {
 
@@ -25,19 +26,6 @@ std::uint32_t clampDimension(long v) {
 
 std::uint32_t sampleCountOf(const RenderMultisampling& multisampling) {
     return static_cast<std::uint32_t>(multisampling.sampleCount);
-}
-
-RenderTextureDesc texture2D(std::uint32_t width, std::uint32_t height, RenderFormat format, RenderTextureFlags flags) {
-    RenderTextureDesc desc;
-    desc.dimension = RenderTextureDimension::TEXTURE_2D;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.format = format;
-    desc.flags = flags;
-    return desc;
 }
 
 std::unique_ptr<RenderTextureView> wholeView(RenderTexture* texture, RenderFormat format) {
@@ -112,7 +100,7 @@ void RenderTarget::setupColor(RenderQueueWorker* worker, std::uint32_t newWidth,
     RenderClearValue clear;
     clear.format = format;
     clear.color = {0.0f, 0.0f, 0.0f, 1.0f};
-    RenderTextureDesc desc = texture2D(width, height, format, RenderTextureFlags::RENDER_TARGET);
+    RenderTextureDesc desc = texture2DDesc(width, height, format, RenderTextureFlags::RENDER_TARGET);
     desc.multisampling = multisampling;
     desc.optimizedClearValue = &clear;
     texture = worker->device->createTexture(desc);
@@ -120,7 +108,7 @@ void RenderTarget::setupColor(RenderQueueWorker* worker, std::uint32_t newWidth,
     texture->setName("Render Target Color #" + std::to_string(address));
     textureRevision++;
     if (sampleCountOf(multisampling) >= 2) {
-        RenderTextureDesc resolvedDesc = texture2D(width, height, format, RenderTextureFlags::RENDER_TARGET);
+        RenderTextureDesc resolvedDesc = texture2DDesc(width, height, format, RenderTextureFlags::RENDER_TARGET);
         resolvedTexture = worker->device->createTexture(resolvedDesc);
         resolvedTextureView = wholeView(resolvedTexture.get(), format);
         resolvedTexture->setName("Render Target Color Resolved #" + std::to_string(address));
@@ -136,7 +124,7 @@ void RenderTarget::setupDepth(RenderQueueWorker* worker, std::uint32_t newWidth,
     RenderClearValue clear;
     clear.format = format;
     clear.depthStencil = {1.0f, 0};
-    RenderTextureDesc desc = texture2D(width, height, format, RenderTextureFlags::DEPTH_TARGET);
+    RenderTextureDesc desc = texture2DDesc(width, height, format, RenderTextureFlags::DEPTH_TARGET);
     desc.multisampling = multisampling;
     desc.optimizedClearValue = &clear;
     texture = worker->device->createTexture(desc);
@@ -151,7 +139,7 @@ void RenderTarget::setupFramebuffer(RenderQueueWorker* worker) {
     const RenderTexture* attachment = texture.get();
     if (isDepth()) {
         RenderTextureDesc dummyDesc =
-            texture2D(width, height, colorBufferFormat(usesHDR), RenderTextureFlags::RENDER_TARGET);
+            texture2DDesc(width, height, colorBufferFormat(usesHDR), RenderTextureFlags::RENDER_TARGET);
         dummyDesc.multisampling = multisampling;
         dummyTexture = worker->device->createTexture(dummyDesc);
         dummyTexture->setName("Render Target Dummy");
@@ -371,7 +359,7 @@ void RenderTarget::downsample(RenderQueueWorker* worker, const ShaderLibrary* sh
     const std::uint32_t outHeight = height < m ? 1 : height / m;
     if (downsampledTexture == nullptr) {
         downsampledTexture = worker->device->createTexture(
-            texture2D(outWidth, outHeight, colorBufferFormat(usesHDR),
+            texture2DDesc(outWidth, outHeight, colorBufferFormat(usesHDR),
                       RenderTextureFlags::STORAGE | RenderTextureFlags::UNORDERED_ACCESS));
         downsampledTexture->setName("Render Target Downsampled");
         downsampledMultiplier = m;

@@ -1,6 +1,7 @@
 #include "lumbrix/scratch_texture_pool.h"
 
 #include "lumbrix/render_target.h"
+#include "texture_desc.h"
 
 namespace Lumbrix {
 
@@ -15,16 +16,8 @@ std::uint32_t roundUp32(std::uint32_t v) { return (v + 31u) & ~31u; }
 
 std::unique_ptr<RenderTexture> storageTexture(RenderDevice* device, std::uint32_t width, std::uint32_t height,
                                               RenderFormat format) {
-    RenderTextureDesc desc;
-    desc.dimension = RenderTextureDimension::TEXTURE_2D;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.format = format;
-    desc.flags = RenderTextureFlags::STORAGE | RenderTextureFlags::UNORDERED_ACCESS;
-    return device->createTexture(desc);
+    return device->createTexture(
+        texture2DDesc(width, height, format, RenderTextureFlags::STORAGE | RenderTextureFlags::UNORDERED_ACCESS));
 }
 
 }  // namespace

@@ -84,6 +84,19 @@ bool parseRasterSpirvSources(RasterSpirvSources& sources) {
     return parsed;
 }
 
+void setRasterInputLayout(RenderGraphicsPipelineDesc& desc) {
+    static const RenderInputSlot slots[] = {{0, 16, RenderInputSlotClassification::PER_VERTEX_DATA},
+                                            {1, 8, RenderInputSlotClassification::PER_VERTEX_DATA},
+                                            {2, 16, RenderInputSlotClassification::PER_VERTEX_DATA}};
+    static const RenderInputElement elements[] = {{"POSITION", 0, 0, RenderFormat::R32G32B32A32_FLOAT, 0, 0},
+                                                  {"TEXCOORD", 0, 1, RenderFormat::R32G32_FLOAT, 1, 0},
+                                                  {"COLOR", 0, 2, RenderFormat::R32G32B32A32_FLOAT, 2, 0}};
+    desc.inputSlots = slots;
+    desc.inputSlotsCount = 3;
+    desc.inputElements = elements;
+    desc.inputElementsCount = 3;
+}
+
 std::unique_ptr<RenderPipeline> RasterShader::createPipeline(const PipelineCreation& c) {
     RenderGraphicsPipelineDesc desc;
     desc.pipelineLayout = c.pipelineLayout;
@@ -125,16 +138,7 @@ std::unique_ptr<RenderPipeline> RasterShader::createPipeline(const PipelineCreat
         blend.dstBlendAlpha = RenderBlend::ONE;
     }
 
-    static const RenderInputSlot slots[] = {{0, 16, RenderInputSlotClassification::PER_VERTEX_DATA},
-                                            {1, 8, RenderInputSlotClassification::PER_VERTEX_DATA},
-                                            {2, 16, RenderInputSlotClassification::PER_VERTEX_DATA}};
-    static const RenderInputElement elements[] = {{"POSITION", 0, 0, RenderFormat::R32G32B32A32_FLOAT, 0, 0},
-                                                  {"TEXCOORD", 0, 1, RenderFormat::R32G32_FLOAT, 1, 0},
-                                                  {"COLOR", 0, 2, RenderFormat::R32G32B32A32_FLOAT, 2, 0}};
-    desc.inputSlots = slots;
-    desc.inputSlotsCount = 3;
-    desc.inputElements = elements;
-    desc.inputElementsCount = 3;
+    setRasterInputLayout(desc);
     desc.specConstants = c.specConstants;
     desc.specConstantsCount = c.specConstantsCount;
     return c.device->createGraphicsPipeline(desc);

@@ -74,12 +74,6 @@ void RasterShaderUber::createDitherNoisePipelines(RenderDevice* device, RenderSh
                                                   const RenderMultisampling& multisampling, bool usesHDR) {
     std::unique_ptr<RenderPipeline>* targets[] = {&ditherNoiseAddPipeline, &ditherNoiseSubPipeline,
                                                   &ditherNoiseSubFullPipeline};
-    static const RenderInputSlot slots[] = {{0, 16, RenderInputSlotClassification::PER_VERTEX_DATA},
-                                            {1, 8, RenderInputSlotClassification::PER_VERTEX_DATA},
-                                            {2, 16, RenderInputSlotClassification::PER_VERTEX_DATA}};
-    static const RenderInputElement elements[] = {{"POSITION", 0, 0, RenderFormat::R32G32B32A32_FLOAT, 0, 0},
-                                                  {"TEXCOORD", 0, 1, RenderFormat::R32G32_FLOAT, 1, 0},
-                                                  {"COLOR", 0, 2, RenderFormat::R32G32B32A32_FLOAT, 2, 0}};
     for (std::uint32_t which = 0; which < 3; which++) {
         const ShaderBlob code = rasterDitherNoisePixelShader(which).forFormat(shaderFormat);
         const std::unique_ptr<RenderShader> noise = device->createShader(code.data, code.size, "PSMain", shaderFormat);
@@ -106,10 +100,7 @@ void RasterShaderUber::createDitherNoisePipelines(RenderDevice* device, RenderSh
         blend.dstBlendAlpha = RenderBlend::ONE;
         blend.blendOpAlpha = RenderBlendOperation::ADD;
         blend.renderTargetWriteMask = static_cast<std::uint8_t>(RenderColorWriteEnable::ALL);
-        desc.inputSlots = slots;
-        desc.inputSlotsCount = 3;
-        desc.inputElements = elements;
-        desc.inputElementsCount = 3;
+        setRasterInputLayout(desc);
         *targets[which] = device->createGraphicsPipeline(desc);
     }
 }

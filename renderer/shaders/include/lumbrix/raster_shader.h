@@ -49,6 +49,10 @@ struct PipelineCreation {
     torvid::RenderMultisampling multisampling;
 };
 
+// The raster pipelines' three vertex streams (positions, texture
+// coordinates, colours), each one element at offset 0.
+void setRasterInputLayout(torvid::RenderGraphicsPipelineDesc& desc);
+
 // The pipeline state of a description: blending, culling and depth from its
 // other-mode and flag words (shaders, device and layout left to the caller).
 PipelineCreation pipelineStateFor(const ShaderDescription& description, const torvid::RenderMultisampling& multisampling);
