@@ -13,21 +13,9 @@ namespace Lumbrix {
 
 using namespace torvid;
 
-RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shaderFormat,
-                                   const RenderMultisampling& multisampling, const ShaderLibrary* shaderLibrary,
-                                   std::uint32_t threadCount, PipelineFactory factory_)
-    : factory(factory_ ? std::move(factory_) : PipelineFactory(RasterShader::createPipeline)) {
-    if (shaderFormat != RenderShaderFormat::DXIL && shaderFormat != RenderShaderFormat::SPIRV) {
-        joined = true;
-        return;
-    }
+std::unique_ptr<RenderPipelineLayout> createRasterPipelineLayout(RenderDevice* device,
+                                                                const ShaderLibrary* shaderLibrary) {
     const RenderDeviceCapabilities& capabilities = device->getCapabilities();
-    const bool multisampled = static_cast<std::uint32_t>(multisampling.sampleCount) >= 2;
-    const ShaderBlob vertex = rasterUberVertexShader().forFormat(shaderFormat);
-    const ShaderBlob pixel = rasterUberPixelShader(capabilities.dualSourceBlending, multisampled).forFormat(shaderFormat);
-    vertexShader = device->createShader(vertex.data, vertex.size, "VSMain", shaderFormat);
-    pixelShader = device->createShader(pixel.data, pixel.size, "PSMain", shaderFormat);
-
     const std::uint32_t textureCount = TextureArrayDescriptorSet::textureCountFor(capabilities);
     const FramebufferRendererDescriptorSet rendererSet(shaderLibrary, capabilities.raytracing);
     const TextureArrayDescriptorSet textures(0, nullptr, textureCount);
@@ -44,7 +32,25 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
     builder.addDescriptorSet(textureMemory.getDescriptorSetDesc());
     builder.addDescriptorSet(framebufferSet.getDescriptorSetDesc());
     builder.end();
-    pipelineLayout = device->createPipelineLayout(builder.getPipelineLayoutDesc());
+    return device->createPipelineLayout(builder.getPipelineLayoutDesc());
+}
+
+RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shaderFormat,
+                                   const RenderMultisampling& multisampling, const ShaderLibrary* shaderLibrary,
+                                   std::uint32_t threadCount, PipelineFactory factory_)
+    : factory(factory_ ? std::move(factory_) : PipelineFactory(RasterShader::createPipeline)) {
+    if (shaderFormat != RenderShaderFormat::DXIL && shaderFormat != RenderShaderFormat::SPIRV) {
+        joined = true;
+        return;
+    }
+    const RenderDeviceCapabilities& capabilities = device->getCapabilities();
+    const bool multisampled = static_cast<std::uint32_t>(multisampling.sampleCount) >= 2;
+    const ShaderBlob vertex = rasterUberVertexShader().forFormat(shaderFormat);
+    const ShaderBlob pixel = rasterUberPixelShader(capabilities.dualSourceBlending, multisampled).forFormat(shaderFormat);
+    vertexShader = device->createShader(vertex.data, vertex.size, "VSMain", shaderFormat);
+    pixelShader = device->createShader(pixel.data, pixel.size, "PSMain", shaderFormat);
+
+    pipelineLayout = createRasterPipelineLayout(device, shaderLibrary);
 
     const std::uint32_t threadTotal = std::clamp<std::uint32_t>(threadCount, 1, maxThreads);
     threadLists.resize(threadTotal);

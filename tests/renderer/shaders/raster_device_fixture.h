@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "lumbrix/raster_interface.h"
+#include "lumbrix/raster_shader.h"
+#include "lumbrix/raster_shader_uber.h"
 #include "lumbrix/shader_description.h"
 #include "prebuilt_shaders.h"
 #include "shader_device_fixture.h"
@@ -184,24 +186,8 @@ protected:
         ShaderDevice::SetUpTestSuite();
         if (device == nullptr)
             return;
-        const RenderDeviceCapabilities& capabilities = device->getCapabilities();
-        textureCount = TextureArrayDescriptorSet::textureCountFor(capabilities);
-        const FramebufferRendererDescriptorSet rendererSet(library.get(), capabilities.raytracing);
-        const TextureArrayDescriptorSet textures(0, nullptr, textureCount);
-        const TextureArrayDescriptorSet textureMemory(0, nullptr, textureCount);
-        const FramebufferDescriptorSet framebufferSet;
-        PipelineLayoutBuilder builder;
-        builder.begin(false, true);
-        RenderPushConstantRange range;
-        range.size = sizeof(raster::RasterParams);
-        range.stageFlags = RenderShaderStageFlags::VERTEX | RenderShaderStageFlags::PIXEL;
-        builder.addPushConstant(range);
-        builder.addDescriptorSet(rendererSet.getDescriptorSetDesc());
-        builder.addDescriptorSet(textures.getDescriptorSetDesc());
-        builder.addDescriptorSet(textureMemory.getDescriptorSetDesc());
-        builder.addDescriptorSet(framebufferSet.getDescriptorSetDesc());
-        builder.end();
-        pipelineLayout = device->createPipelineLayout(builder.getPipelineLayoutDesc());
+        textureCount = TextureArrayDescriptorSet::textureCountFor(device->getCapabilities());
+        pipelineLayout = Lumbrix::createRasterPipelineLayout(device.get(), library.get());
         const ShaderBlob vertex = prebuilt::rasterUberVS.forFormat(RenderShaderFormat::SPIRV);
         const ShaderBlob pixel = prebuilt::rasterUberPS.forFormat(RenderShaderFormat::SPIRV);
         vertexShader = device->createShader(vertex.data, vertex.size, "VSMain", RenderShaderFormat::SPIRV);
@@ -242,17 +228,7 @@ protected:
         b.srcBlendAlpha = RenderBlend::ONE;
         b.dstBlendAlpha = RenderBlend::ZERO;
         b.blendOpAlpha = RenderBlendOperation::ADD;
-        static const RenderInputSlot slots[] = {{0, raster::positionStride, RenderInputSlotClassification::PER_VERTEX_DATA},
-                                                {1, raster::texcoordStride, RenderInputSlotClassification::PER_VERTEX_DATA},
-                                                {2, raster::colorStride, RenderInputSlotClassification::PER_VERTEX_DATA}};
-        static const RenderInputElement elements[] = {
-            {"POSITION", 0, 0, RenderFormat::R32G32B32A32_FLOAT, 0, 0},
-            {"TEXCOORD", 0, 1, RenderFormat::R32G32_FLOAT, 1, 0},
-            {"COLOR", 0, 2, RenderFormat::R32G32B32A32_FLOAT, 2, 0}};
-        desc.inputSlots = slots;
-        desc.inputSlotsCount = 3;
-        desc.inputElements = elements;
-        desc.inputElementsCount = 3;
+        Lumbrix::setRasterInputLayout(desc);
         return device->createGraphicsPipeline(desc);
     }
 

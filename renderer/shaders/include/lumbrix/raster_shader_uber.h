@@ -22,6 +22,13 @@ namespace Lumbrix {
 
 class ShaderLibrary;
 
+// The layout every raster pipeline shares: the 32-byte RasterParams push
+// constants for both stages, then set 0 (the framebuffer renderer's set),
+// sets 1 and 2 (texture arrays: colour textures, TMEM) and set 3 (the
+// framebuffer's parameters).
+std::unique_ptr<torvid::RenderPipelineLayout> createRasterPipelineLayout(torvid::RenderDevice* device,
+                                                                         const ShaderLibrary* shaderLibrary);
+
 class RasterShaderUber {
 public:
     using PipelineFactory = std::function<std::unique_ptr<torvid::RenderPipeline>(const PipelineCreation&)>;
