@@ -23,7 +23,7 @@
 #include "lumbrix/framebuffer_manager.h"
 #include "lumbrix/matrix_math.h"
 #include "lumbrix/present_queue.h"
-#include "lumbrix/render_target_services.h"
+#include "lumbrix/render_target_manager.h"
 #include "lumbrix/rdp.h"
 #include "lumbrix/renderer_tools.h"
 #include "lumbrix/rsp.h"

@@ -24,7 +24,7 @@
 #include "lumbrix/frame_interpolation.h"
 #include "lumbrix/frame_pacing.h"
 #include "lumbrix/framebuffer_renderer.h"
-#include "lumbrix/render_target_services.h"
+#include "lumbrix/render_target.h"
 #include "lumbrix/timers.h"
 #include "lumbrix/transform_stages.h"
 #include "lumbrix/workload.h"

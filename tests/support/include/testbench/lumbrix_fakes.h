@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lumbrix/framebuffer_manager.h"
+#include "lumbrix/render_target.h"
 #include "lumbrix/scratch_texture_pool.h"
 #include "torvid/render_objects.h"
 
@@ -30,6 +31,7 @@ struct Log {
     bool recording = true;  // off: nothing is added to `calls` (benchmarks)
     std::vector<std::string> calls;                    // in order, e.g. "get 0x00100000 2 320 240"
     std::function<void(const Lumbrix::ScratchTexturePool*)> poolDestroyed;
+    std::function<void(const Lumbrix::RenderTarget*)> targetDestroyed;
     // The bytes of each framebuffer's last re-upload from guest memory, by
     // address: a re-upload counts the pixels that differ from them (all
     // without one). Tests may seed an earlier upload.
@@ -54,6 +56,7 @@ struct Log {
         targetResized = nullptr;
         passQueued = nullptr;
         passRecorded = nullptr;
+        targetDestroyed = nullptr;
     }
 };
 
