@@ -279,6 +279,25 @@ protected:
     testbench::CallResult call_state(uint32_t address, uint32_t model_result);
     testbench::CallResult call_state(uint32_t address, uint32_t model_result, uint32_t fifth_word);
 
+    // The parents of the creation layers that the overlay's services create
+    // their tasks in (game_state +0x3C, +0x44 for layers 3, 4 and 6, +0x4C for
+    // layer 1, +0x50 for layers 2 and 7), each a root task of its own with no
+    // handler.
+    struct LayerParents {
+        uint32_t area_root = 0, layer3 = 0, layer1 = 0, layer7 = 0;
+    };
+    LayerParents build_layer_parents();
+    // A task descriptor (id, priority, handlers 0, state, 0) at a data address.
+    void write_descriptor(uint32_t at, uint32_t id, uint32_t priority, uint32_t state_handler);
+    // The children of a task, in the order the walk visits them.
+    std::vector<uint32_t> children_of(uint32_t task) const;
+    // The pool the kernel's task system is set up with; a fixture that needs
+    // more sets these in its constructor.
+    uint32_t pool_tasks = 32;
+    uint32_t pool_objects = 32;
+    uint32_t pool_large_records = 16;
+    uint32_t pool_small_records = 4;
+
     DataImage data = DataImage::distinct();
     Character character;
     std::unique_ptr<AnimationStandIns> animation;
