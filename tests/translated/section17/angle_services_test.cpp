@@ -149,4 +149,14 @@ TEST_F(AngleServices, TheTuningValueIsTheRowsFloatInTheCurrentColumn) {
     }
 }
 
+TEST_F(AngleServices, TheAngleBoxAndTuningServicesWriteNothing) {
+    const testbench::MemorySnapshot before(rdram());
+    call(lerp_angle, {uint32_t{8000}, uint32_t{100}, testbench::F32{0.5f}});
+    call(step_angle, {uint32_t{100}, uint32_t{8150}, uint32_t{300}});
+    call(gap_within, {uint32_t{0}, uint32_t{8000}, uint32_t{200}});
+    call(outside_box, {testbench::F32{1.0f}, testbench::F32{2.0f}, testbench::F32{3.0f}});
+    call(tuning_value, {uint32_t{1}});
+    EXPECT_EQ(unexpected_changes(before, {}), "");
+}
+
 }  // namespace

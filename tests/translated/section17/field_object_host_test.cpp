@@ -465,4 +465,17 @@ TEST_F(FieldObjectHost, AChildHasNoRecordToPlace) {
     EXPECT_EQ(unexpected_changes(before, {}), "");
 }
 
+TEST_F(FieldObjectHost, TheEndStepsAndTheRegistryEndWriteOnlyTheTask) {
+    const uint32_t t = spawned_object(0x21);
+    mem.write_u16(t + 0x3C, 9);
+    testbench::MemorySnapshot before(rdram());
+    call(begin_end, {t});
+    EXPECT_EQ(unexpected_changes(before, {{t + 0x3C, 2}, {t + task::state_handler, 4}}), "");
+    EXPECT_EQ(mem.u16(t + 0x3C), 0);
+    mem.write_u32(objects, 0x80543000);
+    before = testbench::MemorySnapshot(rdram());
+    call(unregister_and_end, {t, objects});
+    EXPECT_EQ(unexpected_changes(before, {{t + task::state_handler, 4}}), "");
+}
+
 }  // namespace

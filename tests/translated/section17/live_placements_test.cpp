@@ -400,4 +400,33 @@ TEST_F(LivePlacements, TheGatedSwitchTakesThePlayerWithin50OrTheCameraWithin20An
     }
 }
 
+TEST_F(LivePlacements, TheChainsHandlersWriteOnlyTheirTask) {
+    const uint32_t t = create(create_live, 0.0f, 0.0f, 0.0f);
+    const uint32_t h = t + task::state_handler;
+    testbench::MemorySnapshot before(rdram());
+    call(start_placement, {t});
+    EXPECT_EQ(unexpected_changes(before, {{h, 4}, {t + 0xA8, 2}}), "");
+    load->script_returns({1});
+    before = testbench::MemorySnapshot(rdram());
+    call(wait_resource, {t});
+    EXPECT_EQ(unexpected_changes(before, {{h, 4}, {t + 0xA8, 2}}), "");
+    before = testbench::MemorySnapshot(rdram());
+    call(init_placement, {t, objects});
+    EXPECT_EQ(unexpected_changes(before, {{h, 4}}), "");
+    before = testbench::MemorySnapshot(rdram());
+    call(start_release, {t});
+    EXPECT_EQ(unexpected_changes(before, {{h, 4}, {t + 0xA2, 2}}), "");
+    before = testbench::MemorySnapshot(rdram());
+    call(wait_release, {t});
+    EXPECT_EQ(unexpected_changes(before, {{t + 0xA2, 2}}), "");
+    combatant_flag->script_returns({1});
+    before = testbench::MemorySnapshot(rdram());
+    call(start_gated, {t, objects});
+    EXPECT_EQ(unexpected_changes(before, {{h, 4}}), "");
+    mem.write_u32(t + 0x74, 1);
+    before = testbench::MemorySnapshot(rdram());
+    call(run_gated, {t, objects});
+    EXPECT_EQ(unexpected_changes(before, {{t + 0x2C, 4}}), "");
+}
+
 }  // namespace

@@ -324,4 +324,24 @@ TEST_F(SoundServices, TheLineAmbienceSetsLevelAndPanOfSound505) {
     EXPECT_EQ(param->calls()[1].a2, static_cast<uint16_t>(static_cast<int32_t>(cosine * 127.0f)));
 }
 
+TEST_F(SoundServices, EachServiceWritesOnlyWhatItOwns) {
+    write_cue(0, 4, 0x45);
+    testbench::MemorySnapshot before(rdram());
+    EXPECT_EQ(call_u32(get_cue_kind), 0u);
+    step();  // kind 0: no step
+    positional(play_attenuated, 1.0f, 2.0f, 3.0f, 100.0f, 7);
+    positional(level_by_distance, 1.0f, 2.0f, 3.0f, 100.0f, 7);
+    call(pan_by_bearing, {testbench::F32{1.0f}, testbench::F32{2.0f}, testbench::F32{3.0f}, uint32_t{7}});
+    call(music_if_idle, {uint32_t{7}});
+    call(line_ambience);
+    call(step_delayed_music);
+    EXPECT_EQ(unexpected_changes(before, {{cue + 0xA, 2}}), "") << "the driver's services are recorded stand-ins";
+    mem.write_words(0x80541100, {0x0C0E, 4, 0, start_cue_task, 0});
+    const uint32_t t = call_u32(s6::create_root_task_address, {uint32_t{0x80541100}});
+    before = testbench::MemorySnapshot(rdram());
+    call(start_cue_task, {t});
+    call(clear_cue);
+    EXPECT_EQ(unexpected_changes(before, {{cue, 0xE}, {t + velquora::kernel::game_task::state_handler, 4}}), "");
+}
+
 }  // namespace

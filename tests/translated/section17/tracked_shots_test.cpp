@@ -268,4 +268,18 @@ TEST_F(TrackedShots, AFieldObjectFindsTheShotFlyingIntoItsHitPoint) {
     EXPECT_EQ(call_u32(test_point, {object}), 0u) << "a kind without a record has no hit point";
 }
 
+TEST_F(TrackedShots, TheShotHandlersWriteOnlyTheShot) {
+    const uint32_t t = launch_shot(0.0f, 5.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    testbench::MemorySnapshot before(rdram());
+    call(start_shot, {t});
+    EXPECT_EQ(unexpected_changes(before, {{t + 0x3C, 2}, {t + 0xA0, 4}, {t + task::state_handler, 4}}), "");
+    before = testbench::MemorySnapshot(rdram());
+    call(fly_shot, {t});
+    EXPECT_EQ(unexpected_changes(before, {{t + 0x90, 12}, {t + 0xA0, 4}}), "");
+    mem.write_u8(0x80541500 + 0x91, 30);  // a kind without a record
+    before = testbench::MemorySnapshot(rdram());
+    EXPECT_EQ(call_u32(test_point, {uint32_t{0x80541500}}), 0u);
+    EXPECT_EQ(unexpected_changes(before, {}), "");
+}
+
 }  // namespace
