@@ -324,6 +324,12 @@ TEST_F(SoundServices, TheLineAmbienceSetsLevelAndPanOfSound505) {
     EXPECT_EQ(param->calls()[1].a2, static_cast<uint16_t>(static_cast<int32_t>(cosine * 127.0f)));
 }
 
+TEST_F(SoundServices, AKind3WordWithNoFunctionEndsTheProgramNamingIt) {
+    mem.write_u32(step_table + 4 * 3, 0x801FC724);  // inside set_sound_cue: no function starts there
+    write_cue(3, 0, 1);
+    EXPECT_EXIT(step(), ::testing::ExitedWithCode(1), "Failed to find function at 0x801FC724");
+}
+
 TEST_F(SoundServices, EachServiceWritesOnlyWhatItOwns) {
     write_cue(0, 4, 0x45);
     testbench::MemorySnapshot before(rdram());
