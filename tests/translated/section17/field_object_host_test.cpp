@@ -478,4 +478,18 @@ TEST_F(FieldObjectHost, TheEndStepsAndTheRegistryEndWriteOnlyTheTask) {
     EXPECT_EQ(unexpected_changes(before, {{t + task::state_handler, 4}}), "");
 }
 
+TEST_F(FieldObjectHost, ASpawnAndASelfDestroyChangeOnlyTheTasksAndThePool) {
+    const uint32_t pool = velquora::kernel::task_globals::task_system_state;
+    const testbench::MemorySnapshot before(rdram());
+    const uint32_t c = child(1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f);
+    ASSERT_NE(c, 0u);
+    EXPECT_EQ(unexpected_changes(before, {{c, task::size}, {parents.layer1 + task::first_child, 4}, {pool, 0x1C0}}),
+              "");
+    const testbench::MemorySnapshot before_end(rdram());
+    call(destroy_end_handler, {c});
+    EXPECT_EQ(unexpected_changes(before_end, {{c, task::size}, {parents.layer1 + task::first_child, 4}, {pool, 0x1C0}}),
+              "");
+    EXPECT_TRUE(children_of(parents.layer1).empty());
+}
+
 }  // namespace

@@ -429,4 +429,28 @@ TEST_F(LivePlacements, TheChainsHandlersWriteOnlyTheirTask) {
     EXPECT_EQ(unexpected_changes(before, {{t + 0x2C, 4}}), "");
 }
 
+TEST_F(LivePlacements, CreatingAndReplacingChangeOnlyTheTasksAndThePool) {
+    const uint32_t pool = velquora::kernel::task_globals::task_system_state;
+    for (uint32_t creator : {create_live, create_flagged}) {
+        const testbench::MemorySnapshot before(rdram());
+        const uint32_t t = create(creator, 1.0f, 2.0f, 3.0f);
+        ASSERT_NE(t, 0u);
+        // The new task, its siblings' links, the parent's first child and the pool.
+        std::vector<testbench::GuestRange> allowed{{t, task::size}, {parents.layer7 + task::first_child, 4}, {pool, 0x1C0}};
+        for (uint32_t sibling : children_of(parents.layer7)) allowed.push_back({sibling, 8});
+        EXPECT_EQ(unexpected_changes(before, allowed), "");
+    }
+    const std::vector<uint32_t> made = children_of(parents.layer7);
+    const testbench::MemorySnapshot before(rdram());
+    EXPECT_EQ(call_u32(replace, {made[0]}), 1u);
+    const uint32_t r = children_of(parents.layer3).at(0);
+    EXPECT_EQ(unexpected_changes(before, {{made[0], task::size},
+                                          {made[1], 8},
+                                          {parents.layer7 + task::first_child, 4},
+                                          {r, task::size},
+                                          {parents.layer3 + task::first_child, 4},
+                                          {pool, 0x1C0}}),
+              "");
+}
+
 }  // namespace
