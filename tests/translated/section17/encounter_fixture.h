@@ -27,6 +27,8 @@ protected:
     void SetUp() override {
         Section17Test::SetUp();
         parents = build_layer_parents();
+        // The character stands aside: its task has no handler on these walks.
+        mem.write_u32(character.task + velquora::kernel::game_task::state_handler, 0);
         mem.write_words(0x80547200, {0x0E0C, 6, 0, 0, 0});
         task = call_u32(velquora::section_6::create_root_task_address, {uint32_t{0x80547200}});
         ASSERT_NE(task, 0u);
