@@ -26,6 +26,7 @@
 #include "velquora/section11/screen_records.h"
 #include "velquora/section14/field_support.h"
 #include "velquora/section17/character_records.h"
+#include "velquora/section17/encounter_records.h"
 #include "velquora/section17/field_records.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
@@ -1549,6 +1550,81 @@ const LayoutRow kFieldServiceRows[] = {
     {"object_b_descriptor", velquora::globals::object_b_descriptor, 0x80164F40},
 };
 INSTANTIATE_TEST_SUITE_P(FieldServices, RecordLayout, ::testing::ValuesIn(kFieldServiceRows));
+
+namespace s17e = velquora::section17;
+const LayoutRow kEncounterRows[] = {
+    {"encounter_spawn::actor_id", s17e::encounter_spawn::actor_id, 0x02},
+    {"encounter_spawn::x", s17e::encounter_spawn::x, 0x06},
+    {"encounter_spawn::y", s17e::encounter_spawn::y, 0x08},
+    {"encounter_spawn::z", s17e::encounter_spawn::z, 0x0A},
+    {"encounter_spawn::yaw", s17e::encounter_spawn::yaw, 0x0C},
+    {"encounter_spawn::group_flag", s17e::encounter_spawn::group_flag, 0x10},
+    {"encounter_spawn::initial_count", s17e::encounter_spawn::initial_count, 0x13},
+    {"encounter_spawn::result_flag", s17e::encounter_spawn::result_flag, 0x14},
+    {"encounter_spawn::own_flag", s17e::encounter_spawn::own_flag, 0x16},
+    {"encounter_spawn::type", s17e::encounter_spawn::type, 0x18},
+    {"encounter_spawn::variant", s17e::encounter_spawn::variant, 0x19},
+    {"encounter_spawn::roam_range", s17e::encounter_spawn::roam_range, 0x1A},
+    {"encounter_spawn::trigger_radius", s17e::encounter_spawn::trigger_radius, 0x1B},
+    {"encounter_spawn::bank_mask", s17e::encounter_spawn::bank_mask, 0x1E},
+    {"encounter_task::contact_flags", s17e::encounter_task::contact_flags, 0x30},
+    {"encounter_task::state_counter", s17e::encounter_task::state_counter, 0x3C},
+    {"encounter_task::gravity_step", s17e::encounter_task::gravity_step, 0x3E},
+    {"encounter_task::velocity_y", s17e::encounter_task::velocity_y, 0x44},
+    {"encounter_task::model", s17e::encounter_task::model, 0x5C},
+    {"encounter_task::follow_up", s17e::encounter_task::follow_up, 0x64},
+    {"encounter_task::turn_step", s17e::encounter_task::turn_step, 0x90},
+    {"encounter_task::contact_height", s17e::encounter_task::contact_height, 0x92},
+    {"encounter_task::seen_countdown", s17e::encounter_task::seen_countdown, 0x92},
+    {"encounter_task::seen_flag", s17e::encounter_task::seen_flag, 0x93},
+    {"encounter_task::target_x", s17e::encounter_task::target_x, 0x94},
+    {"encounter_task::target_z", s17e::encounter_task::target_z, 0x96},
+    {"encounter_task::wander_counter", s17e::encounter_task::wander_counter, 0x98},
+    {"encounter_task::roam_range", s17e::encounter_task::roam_range, 0x9A},
+    {"encounter_task::zone_radius", s17e::encounter_task::zone_radius, 0x9C},
+    {"encounter_task::charging", s17e::encounter_task::charging, 0x9D},
+    {"encounter_task::sibling", s17e::encounter_task::sibling, 0xA8},
+    {"encounter_task::steering_blocked", s17e::encounter_task::steering_blocked, 0xAD},
+    {"encounter_task::trigger_radius", s17e::encounter_task::trigger_radius, 0xAE},
+    {"encounter_task::advantage", s17e::encounter_task::advantage, 0xAF},
+    {"encounter_task::next_state", s17e::encounter_task::next_state, 0xB0},
+    {"encounter_model::key", s17e::encounter_model::key, 0x1A},
+    {"encounter_model::blend_armed", s17e::encounter_model::blend_armed, 0x78},
+    {"model_sound_entry::key", s17e::model_sound_entry::key, 0},
+    {"model_sound_entry::sound", s17e::model_sound_entry::sound, 2},
+    {"model_sound_entry::size", s17e::model_sound_entry::size, 10},
+    {"player_contact_flag", velquora::globals::player_contact_flag, 0x80216F24},
+    {"encounter_had_no_own_flag", velquora::globals::encounter_had_no_own_flag, 0x8021B0C4},
+    {"roam_motion_triple", velquora::globals::roam_motion_triple, 0x8021AFE8},
+    {"chase_motion_triple", velquora::globals::chase_motion_triple, 0x8021AFF8},
+    {"alert_motion_triple", velquora::globals::alert_motion_triple, 0x8021B018},
+    {"spawn_group_initial_count", velquora::globals::spawn_group_initial_count, 0x8021B0D0},
+    {"spawn_group_flag", velquora::globals::spawn_group_flag, 0x8021B0D2},
+    {"last_encounter_task", velquora::globals::last_encounter_task, 0x8021AFE0},
+    {"encounter_side_camera_point", velquora::globals::encounter_side_camera_point, 0x8021B028},
+    {"model_sound_table", velquora::globals::model_sound_table, 0x8017D250},
+    {"encounter_type_setup_table", velquora::globals::encounter_type_setup_table, 0x80216D10},
+    {"encounter_child_descriptor", velquora::globals::encounter_child_descriptor, 0x80216E54},
+    {"dormant_part_values", velquora::globals::dormant_part_values, 0x80216E7C},
+    {"roam_motion_data", velquora::globals::roam_motion_data, 0x80216E88},
+    {"leave_motion_triple", velquora::globals::leave_motion_triple, 0x80216EB8},
+    {"part_values_record_ed0", velquora::globals::part_values_record_ed0, 0x80216ED0},
+    {"face_motion_triple", velquora::globals::face_motion_triple, 0x80216EE8},
+    {"chase_motion_data", velquora::globals::chase_motion_data, 0x80216EF4},
+    {"alert_motion_data_87", velquora::globals::alert_motion_data_87, 0x80216F00},
+    {"singleton_task_descriptor", velquora::globals::singleton_task_descriptor, 0x80217028},
+    {"singleton_param_descriptor", velquora::globals::singleton_param_descriptor, 0x8021703C},
+    {"resource_release_task_descriptor", velquora::globals::resource_release_task_descriptor, 0x8021708C},
+    {"singleton_task", velquora::globals::singleton_task, 0x802170B4},
+    {"aura_effect_task", velquora::globals::aura_effect_task, 0x802170C0},
+    {"encounter_camera_tag", velquora::globals::encounter_camera_tag, 0x80218870},
+    {"roam_rate_variant_2", velquora::globals::roam_rate_variant_2, 0x80218C94},
+    {"chase_rate_variant_3", velquora::globals::chase_rate_variant_3, 0x80218C98},
+    {"roam_rate_variant_9", velquora::globals::roam_rate_variant_9, 0x80218C9C},
+    {"focus_easing_factor", velquora::globals::focus_easing_factor, 0x80218CC0},
+    {"sidecam_easing_factor", velquora::globals::sidecam_easing_factor, 0x80218CC4},
+};
+INSTANTIATE_TEST_SUITE_P(Encounters, RecordLayout, ::testing::ValuesIn(kEncounterRows));
 
 namespace cr = velquora::section11;
 const LayoutRow kCollisionRows[] = {
