@@ -209,4 +209,13 @@ TEST_F(EncounterCamera, TheSideCameraTurnsTheEnemyUnlessThePlayerHadTheAdvantage
     EXPECT_EQ(mem.u32(task + task_fields::state_handler), fight_start);
 }
 
+TEST_F(EncounterCamera, WhileEasingTheStatesWriteNothing) {
+    put_camera(10.0f, 30.0f, -40.0f, 10.0f, 5.0f, 20.0f, 45.0f);
+    mem.write_u8(task + 0xAF, 2);
+    const testbench::MemorySnapshot before(rdram());
+    call(focus, {task, objects});
+    call(sidecam, {task, objects});
+    EXPECT_EQ(unexpected_changes(before, {}), "") << "the goal is a request; the part position a local";
+}
+
 }  // namespace

@@ -381,4 +381,65 @@ TEST_F(EncounterFlags, AResourceIsReleasedOnTheReleaseTasksFifthFrame) {
     EXPECT_EQ(call_u32(spawn_release, {uint32_t{1}}), 0u);
 }
 
+TEST_F(EncounterFlags, EachServiceWritesOnlyWhatItOwns) {
+    const uint32_t flags = velquora::section11::game_flags::main_array;
+    mem.write_u16(spawn_record + 0x10, 300);
+    mem.write_u16(spawn_record + 0x14, 310);
+    testbench::MemorySnapshot before(rdram());
+    for (uint32_t address : {no_own_flag, group_flag_set, counter_empty, result_flag_set, task_active, mask_misses,
+                             model_sound})
+        call(address, {task});
+    call(contact_set);
+    call(get_no_own);
+    call(load_counter, {uint32_t{300}});
+    mem.write_u32(no_own_word, 0);
+    call(decrement_group);
+    EXPECT_EQ(unexpected_changes(before, {{no_own_word, 4}}), "");
+    before = testbench::MemorySnapshot(rdram());
+    call(set_contact, {uint32_t{1}});
+    call(set_no_own, {uint32_t{1}});
+    call(store_counter, {uint32_t{300}, uint32_t{21}});
+    mem.write_u32(no_own_word, 1);
+    call(decrement_group);
+    EXPECT_EQ(unexpected_changes(before, {{contact_flag, 1}, {no_own_word, 4}, {flags, 100}}), "");
+    before = testbench::MemorySnapshot(rdram());
+    call(raise_request, {task});
+    EXPECT_EQ(unexpected_changes(before, {{gs::address + 0x0E, 8}, {gs::address + 0x18E, 6}, {model_record + 0x78, 2}}),
+              "");
+    overlay20->script_returns({0});
+    before = testbench::MemorySnapshot(rdram());
+    call(fight_start, {task, encounter_fixture::objects});
+    EXPECT_EQ(unexpected_changes(before, {{gs::address + 0x1034, 1}}), "") << "a refused hand-over";
+    mem.write_u32(aura_word, 0);
+    mem.write_u32(singleton_word, task);
+    before = testbench::MemorySnapshot(rdram());
+    EXPECT_EQ(call_u32(finish_effect), 0u);
+    EXPECT_EQ(call_u32(ensure_singleton), 0u);
+    EXPECT_EQ(call_u32(ensure_singleton_param, {uint32_t{1}}), 0u);
+    EXPECT_EQ(unexpected_changes(before, {}), "");
+    mem.write_u16(task + 0x3C, 4);
+    before = testbench::MemorySnapshot(rdram());
+    call(release_handler, {task});
+    EXPECT_EQ(unexpected_changes(before, {{task + 0x3C, 2}}), "");
+    EXPECT_EQ(mem.u16(task + 0x3C), 3);
+    const uint32_t chain = 0x80547900, kind = 0x80547940;
+    for (uint32_t i = 0; i < 0x34; i += 4) mem.write_u32(chain + i, 0);
+    mem.write_u32(chain + 0x30, kind);
+    mem.write_u8(kind + 0x4B, 100);
+    mem.write_u8(kind + 0x0B, 100);
+    before = testbench::MemorySnapshot(rdram());
+    call(fade_objects, {chain, uint32_t{1}});
+    call(fade_sprites, {chain});
+    EXPECT_EQ(unexpected_changes(before, {{kind + 0x0B, 1}, {kind + 0x4B, 1}}), "");
+    write_descriptor(0x8021708C, 0x5113, 4, release_handler);
+    const uint32_t layer3 = parents.layer3;
+    before = testbench::MemorySnapshot(rdram());
+    EXPECT_EQ(call_u32(spawn_release, {uint32_t{9}}), 1u);
+    const uint32_t made = children_of(layer3).at(0);
+    EXPECT_EQ(unexpected_changes(before, {{made, task_fields::size},
+                                          {layer3 + task_fields::first_child, 4},
+                                          {velquora::kernel::task_globals::task_system_state, 0x1C0}}),
+              "");
+}
+
 }  // namespace

@@ -224,4 +224,23 @@ TEST_F(EncounterPlacement, TheGroupRecordAndTheAlertTripleWriteOnlyTheirWords) {
     EXPECT_EQ(unexpected_changes(before, {{face_triple, 4}, {alert_triple, 12}, {task + 0xAE, 1}}), "");
 }
 
+TEST_F(EncounterPlacement, TheStepsWriteOnlyTheirFields) {
+    testbench::PatchedEntryFake bank(0x80126CC0, s11::load_task_bank);
+    bank.script_returns({}, 0);
+    mem.write_u16(spawn_record + 0x16, 620);  // an own flag, not set
+    testbench::MemorySnapshot before(rdram());
+    call(start_handler, {task, objects});
+    EXPECT_EQ(unexpected_changes(before, {{last_task, 4}, {0x8021B0D0, 4}, {contact_flag, 1}}), "")
+        << "waiting for the banks";
+    mem.write_u8(spawn_record + 0x18, 3);
+    before = testbench::MemorySnapshot(rdram());
+    call(actor_callback, {task, objects});
+    EXPECT_EQ(unexpected_changes(before, {{task + 0xB0, 4},
+                                          {task + task_fields::state_handler, 4},
+                                          {face_triple, 4},
+                                          {alert_triple, 12},
+                                          {task + 0xAE, 1}}),
+              "");
+}
+
 }  // namespace

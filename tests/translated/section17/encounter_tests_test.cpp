@@ -309,4 +309,38 @@ TEST_F(EncounterServices, TheVectorServicesAndTheSpawnPoint) {
     EXPECT_EQ(call_u32(above_150, {task}), 1u);
 }
 
+TEST_F(RandomTurn, TheQueriesWriteNothingAndTheOthersOnlyTheirFields) {
+    spawn_at(105, 0, -205);
+    place_object(1.0f, 2.0f, 3.0f, 0x0123);
+    set_player(0.0f, 40.0f, 100.0f, 4096);  // no contact: 38 above
+    testbench::MemorySnapshot before(rdram());
+    for (uint32_t address : {touches, under_within, under_outside, in_circle, in_square})
+        call(address, {task, testbench::F32{10.0f}});
+    mem.write_f32(out, 1.0f);
+    mem.write_f32(out + 8, 1.0f);
+    for (uint32_t address : {task_in_front, turn_side, above_150, advantage}) call(address, {task});
+    call(player_in_front, {task, uint32_t{10}});
+    call(heading_of, {out});
+    EXPECT_EQ(unexpected_changes(before, {{out, 12}}), "");
+    before = testbench::MemorySnapshot(rdram());
+    call(vector_to, {task, out, testbench::F32{1.0f}, testbench::F32{2.0f}});
+    call(difference, {out, testbench::F32{1.0f}, testbench::F32{2.0f}, testbench::F32{3.0f}, testbench::F32{4.0f},
+                      testbench::F32{5.0f}, testbench::F32{6.0f}});
+    call(offset_20, {uint32_t{0x123}, out});
+    EXPECT_EQ(unexpected_changes(before, {{out, 12}}), "");
+    before = testbench::MemorySnapshot(rdram());
+    call(spawn_as_target, {task});
+    EXPECT_EQ(unexpected_changes(before, {{task + 0x94, 4}}), "");
+    before = testbench::MemorySnapshot(rdram());
+    call(random_turn, {task, uint32_t{300}, testbench::F32{50.0f}, testbench::F32{50.0f}});
+    EXPECT_EQ(unexpected_changes(before, {{record + 0x12, 2}}), "");
+    before = testbench::MemorySnapshot(rdram());
+    call(seen_flag, {task});
+    EXPECT_EQ(unexpected_changes(before, {{task + 0x92, 2}}), "");
+    set_player(3.0f, 1.0f, 4.0f, 0);
+    before = testbench::MemorySnapshot(rdram());
+    EXPECT_EQ(call_u32(touches, {task, testbench::F32{10.0f}}), 1u);
+    EXPECT_EQ(unexpected_changes(before, {{0x80216F24, 1}}), "") << "contact: only the contact flag";
+}
+
 }  // namespace

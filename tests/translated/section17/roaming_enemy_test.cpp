@@ -377,4 +377,49 @@ TEST_F(RoamingEnemy, EveryStateIsReachedThroughItsAddress) {
     }
 }
 
+TEST_F(RoamingEnemy, WhileTheArmedBlendRunsTheStatesWriteAlmostNothing) {
+    mem.write_u8(spawn_record + 0x1A, 50);
+    init(0);
+    set_player(0.0f, 0.0f, -300.0f, 0);  // far and unseen
+    blend->script_returns({}, 1);
+    struct Row {
+        uint32_t state;
+        std::vector<testbench::GuestRange> allowed;
+    };
+    const std::vector<Row> rows = {
+        {dormant, {}},
+        {roam, {}},
+        {pursue, {}},
+        {territory, {}},
+        {charge_circle, {}},
+        {charge_square, {}},
+        {ambush_chase, {}},
+        {withdrawn, {}},
+        {ambush_wait, {{task + 0x92, 2}}},
+        {alert_roam, {{record + 0x12, 2}}},
+        {alert_territory, {{record + 0x12, 2}}},
+        {alert_ambush, {{record + 0x12, 2}}},
+    };
+    for (const Row& r : rows) {
+        const testbench::MemorySnapshot before(rdram());
+        call(r.state, {task, objects});
+        EXPECT_EQ(unexpected_changes(before, r.allowed), "") << std::hex << r.state;
+    }
+    mem.write_u8(spawn_record + 0x19, 1);
+    const testbench::MemorySnapshot before(rdram());
+    call(init_roam, {task, objects});
+    EXPECT_EQ(unexpected_changes(before, {{task + 0x2C, 4},
+                                          {task + 0x3C, 2},
+                                          {task + 0x4C, 5},
+                                          {task + 0x54, 4},
+                                          {task + 0x90, 4},
+                                          {task + 0x9A, 3},
+                                          {task + 0xAE, 1},
+                                          {task + 0xB0, 4},
+                                          {model_record + 0x78, 2},
+                                          {roam_triple, 12},
+                                          {chase_triple, 12}}),
+              "");
+}
+
 }  // namespace
