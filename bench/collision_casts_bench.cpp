@@ -15,6 +15,8 @@
 #include <random>
 #include <vector>
 
+#include "testbench/angle_tables.h"
+#include "testbench/fakes.h"
 #include "testbench/guest_memory.h"
 #include "velquora/game_code.h"
 #include "velquora/game_globals.h"
@@ -22,6 +24,7 @@
 #include "velquora/section_017.h"
 #include "zephr/context.h"
 #include "zephr/memory.h"
+#include "zephr/overlays.h"
 #include "zephr/sections.h"
 
 namespace {
@@ -247,6 +250,61 @@ void BM_ground_probe_as_250_single_casts(benchmark::State& state) {
     state.counters["probes_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ground_probe_as_250_single_casts);
+
+// The field support overlay's per-frame actor sound over the same scenes: an
+// actor of type 48 (the step table) on a frame with a step, at positions over
+// the scene, every call a new frame; its sight cast and its ground casts are
+// the game's own. Section 14 is loaded in its slot for it.
+void BM_update_actor_sounds_real_casts(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)), 64, 5.0f);
+    for (size_t i = 0; i < zephr::num_code_sections(); ++i) {
+        const auto& section = zephr::get_code_section(i);
+        if (section.index == 14) zephr::announce_load(section.rom, section.ram, section.size);
+    }
+    testbench::write_angle_tables(scene.mem.rdram());
+    testbench::register_fake(0x80011590, [](uint8_t*, zephr_context* c) { c->r2 = c->r4 & 0xFFFF; });  // round_u16_scaled
+    testbench::GuestMemory& mem = scene.mem;
+    mem.write_bytes(velquora::globals::surface_skip_list_1, {0x3E, 0xFF});
+    const uint32_t task = 0x80500000, object = 0x80501000, record = 0x80502000, model = 0x80503000;
+    const uint32_t player = 0x80501100, player_record = 0x80502200, camera = 0x80501200, camera_record = 0x80502400;
+    const uint32_t base = 0x801BF1A0;
+    mem.write_u32(game_state + 0xDC, task);
+    mem.write_u32(task + 0x24, object);
+    mem.write_u32(task + 0x5C, model);
+    mem.write_u32(object + 0x2C, record);
+    mem.write_u32(game_state + 0xE0, player);
+    mem.write_u32(player + 0x2C, player_record);
+    mem.write_u32(game_state + 0xE8, camera);
+    mem.write_u32(camera + 0x2C, camera_record);
+    for (uint32_t i = 0; i < 6; ++i) mem.write_f32(camera_record + 0x30 + 4 * i, i == 1 ? 60.0f : 256.0f);
+    mem.write_u16(game_state + 0x04, 9);
+    mem.write_u8(base + 0x22500 + 9, 2);
+    for (uint32_t c = 0; c < 8; ++c) mem.write_u16(base + 0x22440 + 32 + 2 * c, static_cast<uint16_t>(1646 + c));
+    mem.write_words(base + 0x22620, {0x1900050, 0x04080C01, 0});
+    for (uint32_t i = 0; i < 4; ++i) mem.write_f64(base + 0x24B90 + 8 * i, 10.0 * (i + 1));
+    mem.write_u16(model + 0x0E, 48);
+    mem.write_u8(model + 0x74, 3);
+    mem.write_u32(model + 0x1C, 0x1900050);
+    mem.write_u16(model + 0x20, 4);
+    mem.write_f32(model + 0x24, 1.0f);
+    zephr_func_t* update = zephr::get_function(static_cast<int32_t>(0x801DE7EC));
+    size_t i = 0;
+    for (auto _ : state) {
+        const Segment& at = scene.segments[i];
+        i = (i + 1) & (segment_count - 1);
+        mem.write_f32(record + 0x04, at.s[0]);
+        mem.write_f32(record + 0x08, at.s[1]);
+        mem.write_f32(record + 0x0C, at.s[2]);
+        mem.write_u32(task + 0x6C, 0);
+        mem.write_u8(velquora::globals::sound_request_count, 0);
+        scene.ctx.r4 = zephr::guest_address(task);
+        scene.ctx.r5 = zephr::guest_address(model);
+        update(mem.rdram(), &scene.ctx);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["calls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_update_actor_sounds_real_casts)->ArgName("faces")->Arg(5000);
 
 }  // namespace
 

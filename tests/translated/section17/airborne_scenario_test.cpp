@@ -16,6 +16,7 @@
 #include "section17_rig.h"
 #include "velquora/game_globals.h"
 #include "velquora/section11/game_state.h"
+#include "velquora/section_014.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ protected:
         mem.write_u16(gs::address + gs::normal_part_mask, 0x0101);
         mem.write_u16(gs::address + gs::kept_view_heading, 0x800);
         animation->write_frame = true;
-        sound = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{14, 0x801DFE50});
+        // The take-off sound is section 14's, written: its entry points at a recorder.
+        sound = std::make_unique<testbench::PatchedEntryFake>(0x801DFE50, velquora::section_14::play_task_sound_by_scene);
         world->quads.clear();
     }
 
@@ -42,7 +44,7 @@ protected:
         Section17Test::TearDown();
     }
 
-    std::unique_ptr<testbench::RecordingFake> sound;
+    std::unique_ptr<testbench::PatchedEntryFake> sound;
     float gravity = 0.25f;
     float launch = 2.0f;
     std::function<float(float z)> ground = [](float) { return 0.0f; };

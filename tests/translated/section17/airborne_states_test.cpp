@@ -10,6 +10,7 @@
 #include "velquora/game_globals.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section_006.h"
+#include "velquora/section_014.h"
 
 namespace {
 
@@ -263,7 +264,7 @@ TEST_F(Airborne, TheFirstLandingBlendGivesTheTakeOffVelocityAndTheNextStops) {
 // ---- take-off and flight ----------------------------------------------------------------------
 
 TEST_F(Airborne, TheTakeOffKeepsTheStepPhaseOfTheStateItLeaves) {
-    testbench::RecordingFake sound({14, 0x801DFE50});
+    testbench::PatchedEntryFake sound(0x801DFE50, velquora::section_14::play_task_sound_by_scene);
     const struct {
         uint32_t from;
         uint16_t frame;
