@@ -410,8 +410,8 @@ protected:
     testbench::RecordingFake* fake_for(Callee c) {
         switch (c) {
         case Callee::crawl: return &neighbours->crawl;
-        case Callee::ledge: return &neighbours->ledge;
-        case Callee::orbit: return &neighbours->orbit;
+        case Callee::ledge: return neighbours->ledge.get();
+        case Callee::orbit: return neighbours->orbit.get();
         case Callee::climb: return &neighbours->climb;
         case Callee::slope: return &neighbours->slope;
         default: return nullptr;
@@ -541,8 +541,8 @@ TEST_P(LedgeDirection, QuadrantsOfTheStickAgainstTheYaw) {
     set_motion(0x168000D);
     set_player(10.0f, 0.0f, 20.0f, GetParam().yaw);
     run(0, GetParam().pressed, 0, 80);
-    ASSERT_EQ(neighbours->ledge.calls().size(), 1u);
-    EXPECT_EQ(neighbours->ledge.calls()[0].stack[0], GetParam().direction);
+    ASSERT_EQ(neighbours->ledge->calls().size(), 1u);
+    EXPECT_EQ(neighbours->ledge->calls()[0].stack[0], GetParam().direction);
     EXPECT_EQ(player_yaw(), GetParam().yaw);
 }
 

@@ -342,7 +342,11 @@ int AnimationStandIns::frame_of(uint32_t model) const {
 
 // ---- NeighbourStandIns ----------------------------------------------------------------------
 
-NeighbourStandIns::NeighbourStandIns() {
+NeighbourStandIns::NeighbourStandIns(bool stand_in_modes) {
+    if (stand_in_modes) {
+        ledge = std::make_unique<testbench::PatchedEntryFake>(0x801EACA4, velquora::section_17::update_ledge_hang_states);
+        orbit = std::make_unique<testbench::PatchedEntryFake>(0x801EB7A8, velquora::section_17::update_orbit_sequence_states);
+    }
     for (auto& [name, fake] : all()) {
         testbench::RecordingFake* f = fake;
         fake->on_call([this, f](uint8_t* rdram, zephr_context*) {
@@ -351,11 +355,22 @@ NeighbourStandIns::NeighbourStandIns() {
     }
 }
 
+NeighbourStandIns::~NeighbourStandIns() {
+    if (ledge) {
+        ledge.reset();
+        testbench::register_fake(0x801EACA4, velquora::section_17::update_ledge_hang_states);
+    }
+    if (orbit) {
+        orbit.reset();
+        testbench::register_fake(0x801EB7A8, velquora::section_17::update_orbit_sequence_states);
+    }
+}
+
 std::vector<std::pair<const char*, testbench::RecordingFake*>> NeighbourStandIns::all() {
-    return {{"crawl", &crawl},
-            {"ledge", &ledge},
-            {"orbit", &orbit},
-            {"climb", &climb},
+    std::vector<std::pair<const char*, testbench::RecordingFake*>> fakes{{"crawl", &crawl}};
+    if (ledge) fakes.push_back({"ledge", ledge.get()});
+    if (orbit) fakes.push_back({"orbit", orbit.get()});
+    for (auto& entry : std::vector<std::pair<const char*, testbench::RecordingFake*>>{{"climb", &climb},
             {"slope", &slope},
             {"placement", &placement},
             {"part_points", &part_points},
@@ -365,7 +380,9 @@ std::vector<std::pair<const char*, testbench::RecordingFake*>> NeighbourStandIns
             {"spot_is_clear", &spot_is_clear},
             {"camera_goal", &camera_goal},
             {"camera_state_code", &camera_state_code},
-            {"camera_byte_29a", &camera_byte_29a}};
+            {"camera_byte_29a", &camera_byte_29a}})
+        fakes.push_back(entry);
+    return fakes;
 }
 
 const std::vector<uint16_t>& NeighbourStandIns::flags_at_calls(const testbench::RecordingFake& fake) const {

@@ -194,11 +194,19 @@ private:
 // (0 by default).
 class NeighbourStandIns {
 public:
-    NeighbourStandIns();
+    // With `stand_in_modes` the written hang and orbit modes are recorded
+    // stand-ins too (their entries patched), for the tests of the handler
+    // that calls them; their own tests run them for real.
+    explicit NeighbourStandIns(bool stand_in_modes = true);
+    // Puts the patched modes back, their addresses mapped to them again (a
+    // recording fake leaves its address mapped to its slot).
+    ~NeighbourStandIns();
+    NeighbourStandIns(const NeighbourStandIns&) = delete;
+    NeighbourStandIns& operator=(const NeighbourStandIns&) = delete;
 
     testbench::RecordingFake crawl{testbench::SectionAddress{17, 0x801E95D4}};
-    testbench::RecordingFake ledge{testbench::SectionAddress{17, 0x801EACA4}};
-    testbench::RecordingFake orbit{testbench::SectionAddress{17, 0x801EB7A8}};
+    std::unique_ptr<testbench::PatchedEntryFake> ledge;
+    std::unique_ptr<testbench::PatchedEntryFake> orbit;
     testbench::RecordingFake climb{testbench::SectionAddress{17, 0x801ED72C}};
     testbench::RecordingFake slope{testbench::SectionAddress{17, 0x801EEC58}};
     testbench::RecordingFake placement{testbench::SectionAddress{17, 0x80216550}};
