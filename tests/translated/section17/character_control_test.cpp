@@ -413,7 +413,7 @@ protected:
         case Callee::ledge: return neighbours->ledge.get();
         case Callee::orbit: return neighbours->orbit.get();
         case Callee::climb: return &neighbours->climb;
-        case Callee::slope: return &neighbours->slope;
+        case Callee::slope: return neighbours->slope.get();
         default: return nullptr;
         }
     }
@@ -710,7 +710,7 @@ TEST_F(CharacterControl, ASlopeBelowWithinEighteenStartsTheSlide) {
     world->floor(-17.0f, -100.0f, 100.0f, -100.0f, 100.0f, 0x18);
     set_motion(0x1680041);
     run();
-    EXPECT_EQ(neighbours->slope.calls().size(), 1u);
+    EXPECT_EQ(neighbours->slope->calls().size(), 1u);
     EXPECT_EQ(world->segments.at(0).to[1], -18.0f);
 }
 

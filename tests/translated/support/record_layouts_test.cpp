@@ -1626,6 +1626,23 @@ const LayoutRow kEncounterRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Encounters, RecordLayout, ::testing::ValuesIn(kEncounterRows));
 
+const LayoutRow kCharacterModeRows[] = {
+    {"orbit_frame_count", velquora::globals::orbit_frame_count, 0x80216BFC},
+    {"orbit_end_animation", velquora::globals::orbit_end_animation, 0x80216BD8},
+    {"orbit_camera_tag", velquora::globals::orbit_camera_tag, 0x80218248},
+    {"orbit_angle_divisor", velquora::globals::orbit_angle_divisor, 0x802185C8},
+    {"orbit_target_slope", velquora::globals::orbit_target_slope, 0x802185D0},
+    {"slope_accel_x", velquora::globals::slope_accel_x, 0x802186D0},
+    {"slope_accel_z", velquora::globals::slope_accel_z, 0x802186D8},
+    {"slope_flat_damping", velquora::globals::slope_flat_damping, 0x802186E0},
+    {"slope_stop_speed_sq", velquora::globals::slope_stop_speed_sq, 0x802186E8},
+    {"slope_tilt_scale", velquora::globals::slope_tilt_scale, 0x802186F0},
+    {"slope_tilt_divisor", velquora::globals::slope_tilt_divisor, 0x802186F8},
+    {"wall_bounce_factor", velquora::globals::wall_bounce_factor, 0x80218700},
+    {"game_state ground_kind", velquora::section11::game_state::ground_kind, 0xEF6},
+};
+INSTANTIATE_TEST_SUITE_P(CharacterModes, RecordLayout, ::testing::ValuesIn(kCharacterModeRows));
+
 namespace cr = velquora::section11;
 const LayoutRow kCollisionRows[] = {
     {"collision_data::record_size", cr::collision_data::record_size, 20},

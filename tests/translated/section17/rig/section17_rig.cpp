@@ -346,6 +346,7 @@ NeighbourStandIns::NeighbourStandIns(bool stand_in_modes) {
     if (stand_in_modes) {
         ledge = std::make_unique<testbench::PatchedEntryFake>(0x801EACA4, velquora::section_17::update_ledge_hang_states);
         orbit = std::make_unique<testbench::PatchedEntryFake>(0x801EB7A8, velquora::section_17::update_orbit_sequence_states);
+        slope = std::make_unique<testbench::PatchedEntryFake>(0x801EEC58, velquora::section_17::slope_slide_mode);
     }
     for (auto& [name, fake] : all()) {
         testbench::RecordingFake* f = fake;
@@ -364,23 +365,29 @@ NeighbourStandIns::~NeighbourStandIns() {
         orbit.reset();
         testbench::register_fake(0x801EB7A8, velquora::section_17::update_orbit_sequence_states);
     }
+    if (slope) {
+        slope.reset();
+        testbench::register_fake(0x801EEC58, velquora::section_17::slope_slide_mode);
+    }
 }
 
 std::vector<std::pair<const char*, testbench::RecordingFake*>> NeighbourStandIns::all() {
     std::vector<std::pair<const char*, testbench::RecordingFake*>> fakes{{"crawl", &crawl}};
     if (ledge) fakes.push_back({"ledge", ledge.get()});
     if (orbit) fakes.push_back({"orbit", orbit.get()});
-    for (auto& entry : std::vector<std::pair<const char*, testbench::RecordingFake*>>{{"climb", &climb},
-            {"slope", &slope},
-            {"placement", &placement},
-            {"part_points", &part_points},
-            {"request_byte", &request_byte},
-            {"start_combatant", &start_combatant},
-            {"reset_combatant", &reset_combatant},
-            {"spot_is_clear", &spot_is_clear},
-            {"camera_goal", &camera_goal},
-            {"camera_state_code", &camera_state_code},
-            {"camera_byte_29a", &camera_byte_29a}})
+    if (slope) fakes.push_back({"slope", slope.get()});
+    const std::vector<std::pair<const char*, testbench::RecordingFake*>> services{
+        {"climb", &climb},
+        {"placement", &placement},
+        {"part_points", &part_points},
+        {"request_byte", &request_byte},
+        {"start_combatant", &start_combatant},
+        {"reset_combatant", &reset_combatant},
+        {"spot_is_clear", &spot_is_clear},
+        {"camera_goal", &camera_goal},
+        {"camera_state_code", &camera_state_code},
+        {"camera_byte_29a", &camera_byte_29a}};
+    for (const auto& entry : services)
         fakes.push_back(entry);
     return fakes;
 }
