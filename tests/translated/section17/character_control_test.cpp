@@ -412,7 +412,7 @@ protected:
         case Callee::crawl: return &neighbours->crawl;
         case Callee::ledge: return neighbours->ledge.get();
         case Callee::orbit: return neighbours->orbit.get();
-        case Callee::climb: return &neighbours->climb;
+        case Callee::climb: return neighbours->climb.get();
         case Callee::slope: return neighbours->slope.get();
         default: return nullptr;
         }
@@ -492,7 +492,7 @@ TEST_P(DispatchOnMotion, CallsTheModeWithTheBitsSetAfterTheMask) {
         break;
     default:  // the default path clears 0x0100 and, at rest on the ground, stands and sets 0x0080
         EXPECT_EQ(flags(), 0x0080) << std::hex << id;
-        for (auto& [name, f] : {std::pair{"crawl", &neighbours->crawl}, {"climb", &neighbours->climb}})
+        for (auto& [name, f] : {std::pair{"crawl", &neighbours->crawl}, {"climb", static_cast<testbench::RecordingFake*>(neighbours->climb.get())}})
             EXPECT_EQ(f->calls().size(), 0u) << name;
         EXPECT_EQ(motion_id() >= 0x168004C && motion_id() <= 0x1680050, false) << "no jump or fall started";
         break;
@@ -784,10 +784,10 @@ TEST_F(CharacterControl, AtRestTheIdleStandsAndSetsTheRestFlag) {
 
 TEST_F(CharacterControl, AAtRestTriesTheClimbThenTheFallMode) {
     set_motion(0x1680041);
-    neighbours->climb.script_returns({1, 0});
+    neighbours->climb->script_returns({1, 0});
     run(0, 0x8000);
-    EXPECT_EQ(neighbours->climb.calls().size(), 1u);
-    EXPECT_EQ(neighbours->climb.calls()[0].a3, 0u);
+    EXPECT_EQ(neighbours->climb->calls().size(), 1u);
+    EXPECT_EQ(neighbours->climb->calls()[0].a3, 0u);
     EXPECT_EQ(motion_id(), 0x1680041u) << "the climb took the frame";
     run(0, 0x8000);
     EXPECT_EQ(motion_id(), 0x168004Fu) << "the fall starts";
@@ -883,9 +883,9 @@ TEST_F(CharacterControl, AtAWallAClimbsFirstThenFallsElseJumps) {
     set_player(10.0f, 0.0f, 20.0f, 0x1800);
     set_motion(0x168003F);
     world->wall_x(5.0f, 0.0f, 20.0f, 0.0f, 40.0f);  // at x = 5, the player faces -x (yaw 0x1800)
-    neighbours->climb.script_returns({1, 0});
+    neighbours->climb->script_returns({1, 0});
     run(0, 0x8000, 0, 80);
-    EXPECT_EQ(neighbours->climb.calls().size(), 1u);
+    EXPECT_EQ(neighbours->climb->calls().size(), 1u);
     EXPECT_EQ(motion_id(), 0x168003Fu);
     run(0, 0x8000, 0, 80);
     EXPECT_EQ(motion_id(), 0x168004Fu) << "the fall starts";

@@ -1639,6 +1639,7 @@ const LayoutRow kCharacterModeRows[] = {
     {"slope_tilt_scale", velquora::globals::slope_tilt_scale, 0x802186F0},
     {"slope_tilt_divisor", velquora::globals::slope_tilt_divisor, 0x802186F8},
     {"wall_bounce_factor", velquora::globals::wall_bounce_factor, 0x80218700},
+    {"climb_drop_height", velquora::globals::climb_drop_height, 0x802186B0},
     {"game_state ground_kind", velquora::section11::game_state::ground_kind, 0xEF6},
 };
 INSTANTIATE_TEST_SUITE_P(CharacterModes, RecordLayout, ::testing::ValuesIn(kCharacterModeRows));

@@ -347,6 +347,7 @@ NeighbourStandIns::NeighbourStandIns(bool stand_in_modes) {
         ledge = std::make_unique<testbench::PatchedEntryFake>(0x801EACA4, velquora::section_17::update_ledge_hang_states);
         orbit = std::make_unique<testbench::PatchedEntryFake>(0x801EB7A8, velquora::section_17::update_orbit_sequence_states);
         slope = std::make_unique<testbench::PatchedEntryFake>(0x801EEC58, velquora::section_17::slope_slide_mode);
+        climb = std::make_unique<testbench::PatchedEntryFake>(0x801ED72C, velquora::section_17::climb_mode);
     }
     for (auto& [name, fake] : all()) {
         testbench::RecordingFake* f = fake;
@@ -369,6 +370,10 @@ NeighbourStandIns::~NeighbourStandIns() {
         slope.reset();
         testbench::register_fake(0x801EEC58, velquora::section_17::slope_slide_mode);
     }
+    if (climb) {
+        climb.reset();
+        testbench::register_fake(0x801ED72C, velquora::section_17::climb_mode);
+    }
 }
 
 std::vector<std::pair<const char*, testbench::RecordingFake*>> NeighbourStandIns::all() {
@@ -376,8 +381,8 @@ std::vector<std::pair<const char*, testbench::RecordingFake*>> NeighbourStandIns
     if (ledge) fakes.push_back({"ledge", ledge.get()});
     if (orbit) fakes.push_back({"orbit", orbit.get()});
     if (slope) fakes.push_back({"slope", slope.get()});
+    if (climb) fakes.push_back({"climb", climb.get()});
     const std::vector<std::pair<const char*, testbench::RecordingFake*>> services{
-        {"climb", &climb},
         {"placement", &placement},
         {"part_points", &part_points},
         {"request_byte", &request_byte},

@@ -194,7 +194,7 @@ private:
 // (0 by default).
 class NeighbourStandIns {
 public:
-    // With `stand_in_modes` the written hang, orbit and slope modes are recorded
+    // With `stand_in_modes` the written hang, orbit, slope and climb modes are recorded
     // stand-ins too (their entries patched), for the tests of the handler
     // that calls them; their own tests run them for real.
     explicit NeighbourStandIns(bool stand_in_modes = true);
@@ -208,7 +208,7 @@ public:
     std::unique_ptr<testbench::PatchedEntryFake> ledge;
     std::unique_ptr<testbench::PatchedEntryFake> orbit;
     std::unique_ptr<testbench::PatchedEntryFake> slope;
-    testbench::RecordingFake climb{testbench::SectionAddress{17, 0x801ED72C}};
+    std::unique_ptr<testbench::PatchedEntryFake> climb;
     testbench::RecordingFake placement{testbench::SectionAddress{17, 0x80216550}};
     testbench::PatchedEntryFake part_points{0x801C4A5C, velquora::section_14::update_task_part_points};
     testbench::PatchedEntryFake request_byte{0x801BF1A0, velquora::section_14::set_field_camera_case};
