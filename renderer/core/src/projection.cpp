@@ -12,6 +12,7 @@ void Projection::reset() {
     transformIndex = 0;
     drawCallCount = 0;
     lightCount = 0;
+    sceneLightsStart = noSceneLights;
     scissor = FixedRect();
     lightAccumulator.reset();
 }

@@ -41,6 +41,7 @@ void Workload::reset(std::uint64_t newId) {
     scratchTexturePool.releaseAll();
     rdramSnapshot.clear();
     groupIdMap.clear();
+    ignoredTransforms.clear();
     transformIndexByAddress.clear();
     if (framebufferPairs.empty()) framebufferPairs.resize(1);
     framebufferPairs[0].reset();
@@ -69,6 +70,8 @@ void Workload::resetDrawData() {
                        &interpWorldTransforms})
         list->clear();
     rdpTiles.clear();
+    interpRdpTiles.clear();
+    interpViewports.clear();
     gpuTiles.clear();
     drawCallTiles.clear();
     fogs.clear();

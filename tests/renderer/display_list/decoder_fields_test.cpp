@@ -202,7 +202,7 @@ const FieldCase fieldCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(F3DEX2, Fields, testing::ValuesIn(fieldCases),
-                         [](const testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<FieldCase>& c) { return c.param.name; });
 
 class PopMatrix : public DecoderTest {};
 

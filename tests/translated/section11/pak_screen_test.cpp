@@ -20,7 +20,9 @@ constexpr uint32_t handover = 0x80162FC0;
 class PakScreen : public ModeTest {
 protected:
     uint32_t task = 0;
-    std::unique_ptr<testbench::RecordingFake> init_pak, file_state, free_blocks, probe, message, idle, window;
+    std::unique_ptr<testbench::RecordingFake> init_pak, file_state, free_blocks, probe;
+    // The message and window routines are written: their entries are patched.
+    std::unique_ptr<testbench::PatchedEntryFake> message, idle, window;
     void SetUp() override {
         ModeTest::SetUp();
         copy_patch_data();
@@ -32,14 +34,20 @@ protected:
         file_state->script_returns({}, 5);                                        // no notes
         free_blocks = std::make_unique<testbench::RecordingFake>(0x80026450u);   // osPfsFreeBlocks
         probe = std::make_unique<testbench::RecordingFake>(0x80002BE0u);
-        message = std::make_unique<testbench::RecordingFake>(s6::start_message_if_idle_address);
-        idle = std::make_unique<testbench::RecordingFake>(s6::message_idle_address);
-        window = std::make_unique<testbench::RecordingFake>(s6::set_text_window_address);
+        message = std::make_unique<testbench::PatchedEntryFake>(s6::start_message_if_idle_address, s6::start_message_if_idle);
+        idle = std::make_unique<testbench::PatchedEntryFake>(s6::message_idle_address, s6::message_idle);
+        window = std::make_unique<testbench::PatchedEntryFake>(s6::set_text_window_address, s6::set_text_window);
         for (uint32_t d : {0x80044420u, 0x80044220u, 0x80044090u}) descriptor(d, d & 0xFFFF, 0);
         descriptor(0x80100000, 0x1, s11::pak_screen_init_address, 50);
         descriptor(handover, 0xFC0, 0);
         task = root_task(0x80100000);
         walk();  // the init state
+    }
+    void TearDown() override {
+        message.reset();
+        idle.reset();
+        window.reset();
+        ModeTest::TearDown();
     }
     // One frame with the library reporting `result` for the directory's probe.
     void frame(int32_t result = 0, uint16_t buttons = 0, uint16_t directions = 0) {

@@ -1,6 +1,6 @@
 // The pak screens' drawing as the text system sees it: stand-ins at
-// print_text and set_text_position (written, so their entries are patched)
-// and set_text_window log every call in order with its argument words (a0..a3
+// print_text, set_text_position and set_text_window (written, so their
+// entries are patched) log every call in order with its argument words (a0..a3
 // and the stack words it placed); the texts' and tables' addresses as
 // literals.
 #pragma once
@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         RecordsTest::SetUp();
         printer = std::make_unique<testbench::PatchedEntryFake>(print_text, velquora::section_6::print_text);
-        windows = std::make_unique<testbench::RecordingFake>(set_text_window);
+        windows = std::make_unique<testbench::PatchedEntryFake>(set_text_window, velquora::section_6::set_text_window);
         positions = std::make_unique<testbench::PatchedEntryFake>(set_text_position, velquora::section_6::set_text_position);
         printer->on_call([this](uint8_t*, zephr_context* c) { log_call('p', c); });
         windows->on_call([this](uint8_t*, zephr_context* c) { log_call('w', c); });
@@ -48,6 +48,7 @@ protected:
     void TearDown() override {
         printer.reset();
         positions.reset();
+        windows.reset();
         RecordsTest::TearDown();
     }
     // Every logged call cut to the number of words its expected form has; the stack area is first filled
@@ -74,8 +75,7 @@ protected:
     }
 
     std::vector<TextCall> log;
-    std::unique_ptr<testbench::PatchedEntryFake> printer, positions;
-    std::unique_ptr<testbench::RecordingFake> windows;
+    std::unique_ptr<testbench::PatchedEntryFake> printer, positions, windows;
 
 private:
     void log_call(char routine, zephr_context* c) {

@@ -24,6 +24,7 @@
 #include "velquora/section11/progress_records.h"
 #include "velquora/section11/save_file_records.h"
 #include "velquora/section11/screen_records.h"
+#include "velquora/section11/item_menu_records.h"
 #include "velquora/section14/field_support.h"
 #include "velquora/section17/character_records.h"
 #include "velquora/section17/encounter_records.h"
@@ -1063,6 +1064,69 @@ const LayoutRow kScreenRows[] = {
 };
 #undef SCREEN
 INSTANTIATE_TEST_SUITE_P(ScreenFurniture, RecordLayout, ::testing::ValuesIn(kScreenRows));
+
+#define ITEMS(field, value) {#field, velquora::section11::field, value}
+const LayoutRow kItemMenuRows[] = {
+    ITEMS(item_slot::table, 0x80181ABC),
+    ITEMS(item_slot::size, 6),
+    ITEMS(item_slot::per_page, 20),
+    ITEMS(item_slot::page_size, 120),
+    ITEMS(item_slot::count, 60),
+    ITEMS(item_slot::usability, 0),
+    ITEMS(item_slot::item, 1),
+    ITEMS(item_slot::bank, 2),
+    ITEMS(item_slot::entry, 4),
+    ITEMS(item_slot::second_entry, 5),
+    ITEMS(item_slot::address(2, 19), 0x80181ABC + 240 + 114),
+    ITEMS(item_menu::delay, 0x3C),
+    ITEMS(item_menu::slot, 0x90),
+    ITEMS(item_menu::page, 0x91),
+    ITEMS(item_menu::mask, 0x92),
+    ITEMS(item_menu::page_count, 0x93),
+    ITEMS(item_menu::redraw, 0x94),
+    ITEMS(item_menu::column, 0x95),
+    ITEMS(item_menu::row, 0x96),
+    ITEMS(item_menu::character, 0x98),
+    ITEMS(item_menu::usable_side, 0x9C),
+    ITEMS(item_menu::yaw, 0xA0),
+    ITEMS(item_menu::choice, 0xA2),
+    ITEMS(item_menu::controller, 0xA4),
+    ITEMS(item_menu::current_task, 0xDC),
+    ITEMS(item_menu::camera_object, 0xE8),
+    ITEMS(item_menu::other_task, 0xEC),
+    ITEMS(item_menu::preview_shown, 0x168),
+    ITEMS(item_menu::game_state_at(velquora::section11::item_menu::character_0), 0x801BC03C),
+    ITEMS(item_menu::flags_ef0, 0xEF0),
+    ITEMS(item_menu::light_direction, 0xF2F),
+    ITEMS(item_menu::other_side_current, 0x1030),
+    ITEMS(item_menu::menu_phase, 0x1035),
+    ITEMS(item_menu::set_load_progress, 0x1036),
+    ITEMS(item_menu::game_state_at(velquora::section11::item_menu::menu_phase), 0x801BCC25),
+    ITEMS(item_menu::game_state_at(velquora::section11::item_menu::set_load_progress), 0x801BCC26),
+    ITEMS(item_menu::game_state_at(velquora::section11::item_menu::preview_shown), 0x801BBD58),
+    ITEMS(item_menu::game_state_at(velquora::section11::item_menu::light_direction), 0x801BCB1F),
+    ITEMS(item_menu::item_ids, 46),
+    ITEMS(item_preview::item, 0x90),
+    ITEMS(item_preview::countdown, 0x3C),
+    ITEMS(item_preview::position, 0x04),
+    ITEMS(item_preview::angles, 0x10),
+    ITEMS(item_preview::yaw, 0x12),
+    ITEMS(item_preview::scale, 0x18),
+    {"globals::item_menu_next_handler", velquora::globals::item_menu_next_handler, 0x801BED10},
+    {"globals::item_menu_transition_1", velquora::globals::item_menu_transition_1, 0x801BED14},
+    {"globals::item_menu_transition_2", velquora::globals::item_menu_transition_2, 0x801BED15},
+    {"globals::item_menu_frames", velquora::globals::item_menu_frames, 0x801BED18},
+    {"globals::item_menu_labels", velquora::globals::item_menu_labels, 0x801BED1C},
+    {"globals::item_grid_cursor", velquora::globals::item_grid_cursor, 0x801BED20},
+    {"globals::item_grid_first", velquora::globals::item_grid_first, 0x801BED24},
+    {"globals::item_page_tabs", velquora::globals::item_page_tabs, 0x801BED28},
+    {"globals::preview_task", velquora::globals::preview_task, 0x801BED2C},
+    {"globals::preview_source_object", velquora::globals::preview_source_object, 0x80181D5C},
+    {"globals::preview_model_object", velquora::globals::preview_model_object, 0x80181D60},
+    {"globals::resource_set_loaded", velquora::globals::resource_set_loaded, 0x80181D58},
+};
+#undef ITEMS
+INSTANTIATE_TEST_SUITE_P(ItemMenu, RecordLayout, ::testing::ValuesIn(kItemMenuRows));
 
 const LayoutRow kTaskRows[] = {
     {"os_task::size", velquora::kernel::os_task::size, 64},

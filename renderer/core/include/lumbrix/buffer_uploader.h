@@ -67,6 +67,8 @@ public:
     void recordPostCopyBarriers(RenderQueueWorker* worker);
     // Returns once the current batch is in the staging buffers.
     void wait();
+    // The batch of the last submit (read it after `wait`).
+    const std::vector<BufferUploadRecord>& submittedRecords() const { return records; }
 
 private:
     void growBuffers(torvid::RenderDevice* device);

@@ -18,6 +18,7 @@ namespace Lumbrix {
 
 struct Projection {
     enum Type : std::uint32_t { None = 0, Perspective = 1, Orthographic = 2, Rectangle = 3, Triangle = 4 };
+    static constexpr std::uint32_t noSceneLights = 0xFFFFFFFF;
 
     std::uint32_t type = None;
     std::uint32_t transformIndex = 0;
@@ -26,6 +27,9 @@ struct Projection {
     LightAccumulator lightAccumulator;
     std::vector<SceneLight> lights;  // at least lightCount long
     std::uint32_t lightCount = 0;
+    // The light count before frame interpolation appended the scene lights,
+    // so that collecting a repeated workload again appends them once.
+    std::uint32_t sceneLightsStart = noSceneLights;
     FixedRect scissor;  // union of the draw calls' non-null scissors
 
     void reset();

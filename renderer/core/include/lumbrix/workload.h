@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -130,6 +129,10 @@ struct Workload {
     std::vector<float4x4> invTWorldTransforms;
     std::vector<float4x4> interpWorldTransforms;
     std::vector<RDPTile> rdpTiles;
+    // The tiles and viewports of an in-between frame of frame interpolation,
+    // uploaded in place of `rdpTiles` and `viewports`.
+    std::vector<RDPTile> interpRdpTiles;
+    std::vector<RSPViewport> interpViewports;
     std::vector<GPUTile> gpuTiles;
     std::vector<DrawCallTile> drawCallTiles;
     std::vector<RSPViewport> viewports;
@@ -172,7 +175,13 @@ struct Workload {
     std::uint32_t freeCameraGroup = 0;
     float4x4 freeCameraView;
     float4x4 freeCameraProj;
-    std::multimap<std::uint32_t, std::uint32_t> groupIdMap;  // group id -> world transform
+    // (group id, world transform) ascending by id, equal ids in transform
+    // order: the transforms frame interpolation matches by id. Rebuilt when
+    // the workload is matched; a sorted list, so steady frames allocate
+    // nothing.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> groupIdMap;
+    // World transforms whose group id is 0: never interpolated.
+    std::vector<std::uint32_t> ignoredTransforms;
     // (physical matrix address, record number) of every world or projection
     // transform in load order, so that the transforms of one address come in
     // that order. A list rather than a tree: steady frames allocate nothing.
