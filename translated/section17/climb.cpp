@@ -70,11 +70,7 @@ int32_t climb_test(const Climb& m) {
     if (kind != 14 && kind != 15 && kind != 16 && kind != 34) return 0;
     const float nx = load_f32(m.rdram, state + gs::cast_hit_normal);
     const float nz = load_f32(m.rdram, state + gs::cast_hit_normal + 8);
-    int32_t heading;
-    {
-        GuestFrame frame(m.ctx, 0x18);
-        heading = call_guest(m.rdram, m.ctx, s6::atan2_13bit, -nz, nx);
-    }
+    const int32_t heading = atan2_13bit(m.rdram, m.ctx, -nz, nx);
     store_u16(m.rdram, g::ledge_wall_angle, static_cast<uint16_t>((heading + 0x1800) & 0x1FFF));
     m.stop();
     uint32_t id;

@@ -43,14 +43,8 @@ inline Point camera_target(const uint8_t* rdram) {
     return {guest::load_f32(rdram, c + 0x3C), guest::load_f32(rdram, c + 0x40), guest::load_f32(rdram, c + 0x44)};
 }
 
-inline int32_t atan2_13bit(uint8_t* rdram, zephr_context* ctx, float s, float c) {
-    guest::GuestFrame frame(ctx, 0x18);
-    return guest::call_guest(rdram, ctx, section_6::atan2_13bit, s, c);
-}
-inline float square_root(uint8_t* rdram, zephr_context* ctx, float x) {
-    guest::GuestFrame frame(ctx, 0x18);
-    return guest::call_guest_f32(rdram, ctx, section_6::sqrtf, x);
-}
+using access::atan2_13bit;
+using access::square_root;
 
 // The direction the camera looks in on x/z.
 inline int32_t view_yaw(uint8_t* rdram, zephr_context* ctx) {

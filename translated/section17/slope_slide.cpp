@@ -32,15 +32,6 @@ constexpr uint8_t surface_handing_on = 26;
 
 float hit_normal(const uint8_t* rdram, uint32_t axis) { return load_f32(rdram, state + gs::cast_hit_normal + 4 * axis); }
 
-float square_root(uint8_t* rdram, zephr_context* ctx, float x) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest_f32(rdram, ctx, s6::sqrtf, x);
-}
-
-int32_t atan2(uint8_t* rdram, zephr_context* ctx, float s, float c) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s6::atan2_13bit, s, c);
-}
 
 void model_flag_0001(uint8_t* rdram, zephr_context* ctx, zephr_func_t* service, uint32_t objects, uint32_t model) {
     GuestFrame frame(ctx, 0x18);
@@ -91,13 +82,13 @@ void slide(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects, 
     const float nx = hit_normal(rdram, 0), ny = hit_normal(rdram, 1), nz = hit_normal(rdram, 2);
     const bool flat = nx == 0.0f && nz == 0.0f;
     uint16_t yaw = flat ? load_u16(rdram, g::special_landing_yaw)
-                        : static_cast<uint16_t>((atan2(rdram, ctx, -nz, nx) + 0x800) & 0x1FFF);
+                        : static_cast<uint16_t>((atan2_13bit(rdram, ctx, -nz, nx) + 0x800) & 0x1FFF);
     // Clear of the two side headings.
     if (yaw >= 0x800 && yaw <= 0x80F) yaw = 0x810;
     else if (yaw >= 0x1800 && yaw <= 0x180F) yaw = 0x1810;
     store_u16(rdram, record + player::yaw, yaw);
     store_u16(rdram, g::special_landing_yaw, yaw);
-    const int32_t a = 0x800 - (atan2(rdram, ctx, ny, square_root(rdram, ctx, nx * nx + nz * nz)) & 0x1FFF);
+    const int32_t a = 0x800 - (atan2_13bit(rdram, ctx, ny, square_root(rdram, ctx, nx * nx + nz * nz)) & 0x1FFF);
     const double sa = sin_13bit(rdram, ctx, a), ca = cos_13bit(rdram, ctx, a);
     const double sy = sin_13bit(rdram, ctx, yaw), cy = cos_13bit(rdram, ctx, yaw);
     const double vx = static_cast<double>(velocity_x(rdram, task)) + data_f64(rdram, g::slope_accel_x) * sy * sa * ca;
