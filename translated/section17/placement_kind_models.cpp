@@ -32,7 +32,7 @@ void give_model(uint8_t* rdram, zephr_context* ctx, uint32_t bank, uint32_t entr
     if (missing(first)) return;
     const uint32_t k = load_u32(rdram, first + velquora::kernel::game_object::small_record);
     if (missing(k)) return;
-    store_u32(rdram, k + display_word, g::placement_model_display);
+    store_u32(rdram, k + display_word, g::render_setup_20);
     const uint32_t scale = load_u32(rdram, data_address(g::placement_kind_scale_table) + 4 * scale_index);
     store_u32(rdram, k + pos::scale_z, scale);
     store_u32(rdram, k + pos::scale_y, load_u32(rdram, k + pos::scale_z));
