@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "section17_rig.h"
+#include "velquora/section_014.h"
 #include "velquora/section11/game_state.h"
 
 namespace {
@@ -100,7 +101,8 @@ protected:
     // Bound once the rig has loaded their sections.
     void SetUp() override {
         AngleServices::SetUp();
-        reach_ = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{14, 0x801C80CC});
+        // The player's reach test is written: stood in for over its entry.
+        reach_ = std::make_unique<testbench::PatchedEntryFake>(0x801C80CC, velquora::section_14::player_reach_points_mask);
         push_ = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{153, 0x8037BB4C});
     }
     void TearDown() override {
@@ -108,7 +110,8 @@ protected:
         push_.reset();
         AngleServices::TearDown();
     }
-    std::unique_ptr<testbench::RecordingFake> reach_, push_;
+    std::unique_ptr<testbench::PatchedEntryFake> reach_;
+    std::unique_ptr<testbench::RecordingFake> push_;
     testbench::CallResult try_it() {
         return call(try_push, {testbench::F32{1.5f}, testbench::F32{2.5f}, testbench::F32{3.5f}, testbench::F32{4.5f},
                                uint32_t{0xFFFFF123}, testbench::F32{6.25f}, testbench::F32{7.75f},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "encounter_fixture.h"
+#include "velquora/section_014.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ protected:
     void SetUp() override {
         EncounterTest::SetUp();
         actor = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8013B570});
-        variant_word = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{14, 0x801DBE94});
+        // The model's variant word is written: stood in for over its entry.
+        variant_word = std::make_unique<testbench::PatchedEntryFake>(0x801DBE94, velquora::section_14::get_model_variant_word);
         variant_word->script_returns({}, 0x01680099);
         setup = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{17, type_setup});
         setup->on_call([](uint8_t* rdram, zephr_context* call_ctx) {
@@ -70,7 +72,8 @@ protected:
         return false;
     }
     uint32_t counter(uint32_t base) { return call_u32(0x801FA13C, {base}); }
-    std::unique_ptr<testbench::RecordingFake> actor, variant_word, setup;
+    std::unique_ptr<testbench::PatchedEntryFake> variant_word;
+    std::unique_ptr<testbench::RecordingFake> actor, setup;
 };
 
 TEST_F(EncounterPlacement, AnOwnFlagSetRemovesThePlacementBeforeTheContactFlag) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "encounter_fixture.h"
+#include "velquora/section_014.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ protected:
             zephr::store_u32(rdram, t + 0x64, follow_up);
             zephr::store_u32(rdram, t + task_fields::state_handler, follow_up);
         });
-        variant_word = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{14, 0x801DBE94});
+        // The model's variant word is written: stood in for over its entry.
+        variant_word = std::make_unique<testbench::PatchedEntryFake>(0x801DBE94, velquora::section_14::get_model_variant_word);
         variant_word->script_returns({}, 0x01680150);
         blend = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8012CE9C});
         bit_435 = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x80150584});
@@ -90,7 +92,8 @@ protected:
     void walk() { call(velquora::section_6::run_task_tree_address); }
     uint32_t state() const { return handler_of(task); }
     uint32_t counter(uint32_t base) { return call_u32(0x801FA13C, {base}); }
-    std::unique_ptr<testbench::RecordingFake> actor, variant_word, blend, bit_435, action_sound, sound_at, part, overlay20;
+    std::unique_ptr<testbench::PatchedEntryFake> variant_word;
+    std::unique_ptr<testbench::RecordingFake> actor, blend, bit_435, action_sound, sound_at, part, overlay20;
 };
 
 TEST_F(EncounterScenario, FromThePlacementToTheFightAndTheGroupCountAfterIt) {

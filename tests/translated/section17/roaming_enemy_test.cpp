@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "encounter_fixture.h"
+#include "velquora/section_014.h"
 #include "velquora/section_017.h"
 
 namespace {
@@ -45,7 +46,8 @@ class RoamingEnemy : public EncounterTest {
 protected:
     void SetUp() override {
         EncounterTest::SetUp();
-        variant_word = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{14, 0x801DBE94});
+        // The model's variant word is written: stood in for over its entry.
+        variant_word = std::make_unique<testbench::PatchedEntryFake>(0x801DBE94, velquora::section_14::get_model_variant_word);
         variant_word->on_call([](uint8_t*, zephr_context* call_ctx) {
             call_ctx->r2 = 0x01680100 + (call_ctx->r5 & 0xFF);
         });
@@ -93,7 +95,8 @@ protected:
         return n;
     }
     int32_t roll = 2;
-    std::unique_ptr<testbench::RecordingFake> variant_word, blend, bit_435, action_sound;
+    std::unique_ptr<testbench::PatchedEntryFake> variant_word;
+    std::unique_ptr<testbench::RecordingFake> blend, bit_435, action_sound;
     std::unique_ptr<testbench::PatchedEntryFake> rng, sound;
 };
 
