@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "encounter_fixture.h"
+#include "velquora/section_011.h"
 
 namespace {
 
@@ -29,14 +30,14 @@ class EncounterCamera : public EncounterTest {
 protected:
     void SetUp() override {
         EncounterTest::SetUp();
-        part = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8013A334});
+        part = std::make_unique<testbench::PatchedEntryFake>(0x8013A334, velquora::section_11::get_part_world_position);
         part->on_call([](uint8_t* rdram, zephr_context* call_ctx) {
             const uint32_t out = static_cast<uint32_t>(call_ctx->r4);
             zephr::store_u32(rdram, out, std::bit_cast<uint32_t>(7.0f));
             zephr::store_u32(rdram, out + 4, std::bit_cast<uint32_t>(8.0f));
             zephr::store_u32(rdram, out + 8, std::bit_cast<uint32_t>(9.0f));
         });
-        blend = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8012CE9C});
+        blend = std::make_unique<testbench::PatchedEntryFake>(0x8012CE9C, velquora::section_11::test_task_contact_once);
         rng = std::make_unique<testbench::PatchedEntryFake>(0x8012C6B4, s11::rng_next);
         rng->script_returns({}, 1);
         cast = std::make_unique<testbench::PatchedEntryFake>(0x8010843C, s11::raycast_nearest_any_surface);
@@ -76,7 +77,7 @@ protected:
               scratch + 8});
         for (uint32_t i = 0; i < 3; ++i) out[i] = mem.f32(scratch + 4 * i);
     }
-    std::unique_ptr<testbench::RecordingFake> part, blend;
+    std::unique_ptr<testbench::PatchedEntryFake> part, blend;
     std::unique_ptr<testbench::PatchedEntryFake> rng, cast, turn;
     uint32_t camera = 0;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "encounter_fixture.h"
+#include "velquora/section_011.h"
 #include "velquora/section_014.h"
 
 namespace {
@@ -36,7 +37,7 @@ class EncounterPlacement : public EncounterTest {
 protected:
     void SetUp() override {
         EncounterTest::SetUp();
-        actor = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8013B570});
+        actor = std::make_unique<testbench::PatchedEntryFake>(0x8013B570, velquora::section_11::create_actor_task_default);
         // The model's variant word is written: stood in for over its entry.
         variant_word = std::make_unique<testbench::PatchedEntryFake>(0x801DBE94, velquora::section_14::get_model_variant_word);
         variant_word->script_returns({}, 0x01680099);
@@ -73,7 +74,8 @@ protected:
     }
     uint32_t counter(uint32_t base) { return call_u32(0x801FA13C, {base}); }
     std::unique_ptr<testbench::PatchedEntryFake> variant_word;
-    std::unique_ptr<testbench::RecordingFake> actor, setup;
+    std::unique_ptr<testbench::RecordingFake> setup;
+    std::unique_ptr<testbench::PatchedEntryFake> actor;
 };
 
 TEST_F(EncounterPlacement, AnOwnFlagSetRemovesThePlacementBeforeTheContactFlag) {

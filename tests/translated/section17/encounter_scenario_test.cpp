@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "encounter_fixture.h"
+#include "velquora/section_011.h"
 #include "velquora/section_014.h"
 
 namespace {
@@ -30,7 +31,7 @@ protected:
     void SetUp() override {
         EncounterTest::SetUp();
         // The actor machinery of section 11: its step ends at once and installs the follow-up.
-        actor = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8013B570});
+        actor = std::make_unique<testbench::PatchedEntryFake>(0x8013B570, velquora::section_11::create_actor_task_default);
         actor->on_call([](uint8_t* rdram, zephr_context* call_ctx) {
             const uint32_t t = static_cast<uint32_t>(call_ctx->r4);
             const uint32_t follow_up = zephr::load_u32(rdram, static_cast<uint32_t>(call_ctx->r29) + 0x10);
@@ -40,11 +41,11 @@ protected:
         // The model's variant word is written: stood in for over its entry.
         variant_word = std::make_unique<testbench::PatchedEntryFake>(0x801DBE94, velquora::section_14::get_model_variant_word);
         variant_word->script_returns({}, 0x01680150);
-        blend = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8012CE9C});
+        blend = std::make_unique<testbench::PatchedEntryFake>(0x8012CE9C, velquora::section_11::test_task_contact_once);
         bit_435 = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x80150584});
         action_sound = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8013B5B4});
         sound_at = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x80127430});
-        part = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8013A334});
+        part = std::make_unique<testbench::PatchedEntryFake>(0x8013A334, velquora::section_11::get_part_world_position);
         part->on_call([this](uint8_t* rdram, zephr_context* call_ctx) {
             const uint32_t out = static_cast<uint32_t>(call_ctx->r4);
             const uint32_t r = record;
@@ -93,7 +94,8 @@ protected:
     uint32_t state() const { return handler_of(task); }
     uint32_t counter(uint32_t base) { return call_u32(0x801FA13C, {base}); }
     std::unique_ptr<testbench::PatchedEntryFake> variant_word;
-    std::unique_ptr<testbench::RecordingFake> actor, blend, bit_435, action_sound, sound_at, part, overlay20;
+    std::unique_ptr<testbench::RecordingFake> bit_435, action_sound, sound_at, overlay20;
+    std::unique_ptr<testbench::PatchedEntryFake> actor, blend, part;
 };
 
 TEST_F(EncounterScenario, FromThePlacementToTheFightAndTheGroupCountAfterIt) {

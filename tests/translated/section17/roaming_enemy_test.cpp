@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "encounter_fixture.h"
+#include "velquora/section_011.h"
 #include "velquora/section_014.h"
 #include "velquora/section_017.h"
 
@@ -51,7 +52,7 @@ protected:
         variant_word->on_call([](uint8_t*, zephr_context* call_ctx) {
             call_ctx->r2 = 0x01680100 + (call_ctx->r5 & 0xFF);
         });
-        blend = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8012CE9C});
+        blend = std::make_unique<testbench::PatchedEntryFake>(0x8012CE9C, velquora::section_11::test_task_contact_once);
         bit_435 = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x80150584});
         action_sound = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8013B5B4});
         rng = std::make_unique<testbench::PatchedEntryFake>(0x8012C6B4, s11::rng_next);
@@ -96,7 +97,8 @@ protected:
     }
     int32_t roll = 2;
     std::unique_ptr<testbench::PatchedEntryFake> variant_word;
-    std::unique_ptr<testbench::RecordingFake> blend, bit_435, action_sound;
+    std::unique_ptr<testbench::RecordingFake> bit_435, action_sound;
+    std::unique_ptr<testbench::PatchedEntryFake> blend;
     std::unique_ptr<testbench::PatchedEntryFake> rng, sound;
 };
 
