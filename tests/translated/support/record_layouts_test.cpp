@@ -1418,6 +1418,46 @@ const LayoutRow kPakScreenRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(PakScreens, RecordLayout, ::testing::ValuesIn(kPakScreenRows));
 
+// The menu state block the pak screens share, and the tables of the two-player and copy screens.
+namespace pms = velquora::section11::pak_screens::menu_state;
+namespace ppm = velquora::section11::pak_screens::pak_menu;
+const LayoutRow kPakMenuRows[] = {
+    {"menu_state::pak_1_listing", pms::pak_1_listing, 0x801BEB80},
+    {"menu_state::pak_1_entries", pms::pak_1_entries, 0x801BEB84},
+    {"menu_state::pak_2_listing", pms::pak_2_listing, 0x801BEBA8},
+    {"menu_state::pak_2_entries", pms::pak_2_entries, 0x801BEBAC},
+    {"menu_state::phase", pms::phase, 0x801BEBCC},
+    {"menu_state::phase_2", pms::phase_2, 0x801BEBCD},
+    {"menu_state::third_listing", pms::third_listing, 0x801BEBD8},
+    {"menu_state::third_entries", pms::third_entries, 0x801BEBDC},
+    {"menu_state::copy_target_pak", pms::copy_target_pak, 0x801BEBFE},
+    {"menu_state::scroll_active_1", pms::scroll_active_1, 0x801BEBFF},
+    {"menu_state::cursor_row_1", pms::cursor_row_1, 0x801BEC00},
+    {"menu_state::cursor_entry_1", pms::cursor_entry_1, 0x801BEC01},
+    {"menu_state::chosen_pak", pms::chosen_pak, 0x801BEC02},
+    {"menu_state::scroll_active_0", pms::scroll_active_0, 0x801BEC03},
+    {"menu_state::cursor_row_0", pms::cursor_row_0, 0x801BEC04},
+    {"menu_state::cursor_entry_0", pms::cursor_entry_0, 0x801BEC05},
+    {"pak_menu::phase_pointers", ppm::phase_pointers, 0x80181468},
+    {"pak_menu::status_pointers", ppm::status_pointers, 0x80181470},
+    {"pak_menu::choice_pointers", ppm::choice_pointers, 0x80181478},
+    {"pak_menu::listing_pointers", ppm::listing_pointers, 0x801812E8},
+    {"pak_menu::layouts", ppm::layouts, 0x801812F0},
+    {"pak_menu::messages", ppm::messages, 0x80181308},
+    {"pak_menu::line_formats", ppm::line_formats, 0x8018ED1C},
+    {"pak_menu::marker_format_0", ppm::marker_format_0, 0x8018ED3C},
+    {"pak_menu::marker_format_1", ppm::marker_format_1, 0x8018ED44},
+    {"pak_menu::erase_format_0", ppm::erase_format_0, 0x8018ED4C},
+    {"pak_menu::erase_format_1", ppm::erase_format_1, 0x8018ED50},
+    {"pak_menu::dim_paks_spec", ppm::dim_paks_spec, 0x8018ED54},
+    {"pak_menu::dim_source_pak_spec", ppm::dim_source_pak_spec, 0x8018ED7C},
+    {"pak_menu::dim_listings_spec", ppm::dim_listings_spec, 0x8018EDA4},
+    {"pak_menu::dim_source_spec", ppm::dim_source_spec, 0x8018EEBC},
+    {"pak_menu::undim_spec", ppm::undim_spec, 0x8018EEE4},
+    {"scripts::two_player_closing", velquora::section11::pak_screens::scripts::two_player_closing, 0x801812D8},
+};
+INSTANTIATE_TEST_SUITE_P(PakMenus, RecordLayout, ::testing::ValuesIn(kPakMenuRows));
+
 // The records of one side follow each other: side 1 right after side 0, the roster record after side 1.
 TEST(ProgressRecordLayout, TheSideRecordsAndThePackedBlockAreContiguous) {
     EXPECT_EQ(pr::side_record::side_1 + pr::side_record::size, 0x8017DD7Cu);
