@@ -299,3 +299,21 @@ TEST_F(PakSaveLoad, TheTwoPlayerAndCopyOpeners) {
 
 }  // namespace
 }  // namespace records_test
+
+namespace records_test {
+namespace {
+
+TEST_F(PakSaveLoad, ClearingAListingKeepsByte3AndEveryEntrysByte7) {
+    std::vector<uint8_t> listing(40);
+    for (uint32_t i = 0; i < 40; ++i) listing[i] = static_cast<uint8_t>(0x10 + i);
+    mem.write_bytes(pak_2_listing, listing);
+    run(0x8013E700, {uint32_t{pak_2_listing}});
+    std::vector<uint8_t> expected(listing);
+    for (uint32_t i : {0u, 1u, 2u}) expected[i] = 0;
+    for (uint32_t e = 0; e < 4; ++e)
+        for (uint32_t i = 0; i < 7; ++i) expected[4 + 8 * e + i] = 0;
+    EXPECT_EQ(mem.bytes(pak_2_listing, 40), expected);
+}
+
+}  // namespace
+}  // namespace records_test
