@@ -126,8 +126,8 @@ private:
         testbench::PatchedEntryFake area{s11::get_current_area_id_address, s11::get_current_area_id};
         testbench::RecordingFake cue{testbench::SectionAddress{17, 0x801FC720}};
         testbench::RecordingFake idle{testbench::SectionAddress{17, 0x801FCBA8}};
-        testbench::RecordingFake door_type{0x80150314};
-        testbench::RecordingFake list_entry{0x801505AC};
+        testbench::PatchedEntryFake door_type{s11::set_door_type_address, s11::set_door_type};
+        testbench::PatchedEntryFake list_entry{s11::get_game_state_list_entry_address, s11::get_game_state_list_entry};
     };
 
     static inline MoveCallbacks* current_ = nullptr;

@@ -17,6 +17,7 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/section11/camera_records.h"
 #include "velquora/section11/collision_records.h"
+#include "velquora/section11/door_slot_records.h"
 #include "velquora/section11/mode_records.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section11/pak_screen_records.h"
@@ -1457,6 +1458,34 @@ const LayoutRow kPakMenuRows[] = {
     {"scripts::two_player_closing", velquora::section11::pak_screens::scripts::two_player_closing, 0x801812D8},
 };
 INSTANTIATE_TEST_SUITE_P(PakMenus, RecordLayout, ::testing::ValuesIn(kPakMenuRows));
+
+// The door fields the door slot services read, and the nearest-point record.
+namespace dsr = velquora::section11::doors;
+const LayoutRow kDoorSlotRows[] = {
+    {"door_state::active_slot", dsr::door_state::active_slot, 0x1B0},
+    {"door_state::slot_count", dsr::door_state::slot_count, 0x3B8},
+    {"door_state::slots", dsr::door_state::slots, 0x3BC},
+    {"door_state::passage_flags", dsr::door_state::passage_flags, 0x435},
+    {"door_task::spawn", dsr::door_task::spawn, 0x38},
+    {"door_task::type", dsr::door_task::type, 0x90},
+    {"door_task::side", dsr::door_task::side, 0x92},
+    {"door_task::passage_state", dsr::door_task::passage_state, 0x93},
+    {"door_task::hook_counter", dsr::door_task::hook_counter, 0x94},
+    {"door_task::area_a", dsr::door_task::area_a, 0xA0},
+    {"door_task::area_b", dsr::door_task::area_b, 0xA2},
+    {"door_spawn::x", dsr::door_spawn::x, 6},
+    {"door_spawn::y", dsr::door_spawn::y, 8},
+    {"door_spawn::z", dsr::door_spawn::z, 0xA},
+    {"door_spawn::yaw", dsr::door_spawn::yaw, 0xC},
+    {"nearest_point::x", dsr::nearest_point::x, 0},
+    {"nearest_point::y", dsr::nearest_point::y, 4},
+    {"nearest_point::z", dsr::nearest_point::z, 8},
+    {"nearest_point::yaw", dsr::nearest_point::yaw, 0xC},
+    {"nearest_point::slot", dsr::nearest_point::slot, 0xE},
+    {"nearest_point::size", dsr::nearest_point::size, 16},
+    {"nearest_point::start_distance", dsr::nearest_point::start_distance, 0x801906E8},
+};
+INSTANTIATE_TEST_SUITE_P(DoorSlots, RecordLayout, ::testing::ValuesIn(kDoorSlotRows));
 
 // The records of one side follow each other: side 1 right after side 0, the roster record after side 1.
 TEST(ProgressRecordLayout, TheSideRecordsAndThePackedBlockAreContiguous) {
