@@ -40,10 +40,10 @@ public:
     size_t drain_logs() {
         const size_t casts = world->segments.size();
         world->segments.clear();
-        for (testbench::RecordingFake* fake :
-             {&animation->step, &animation->blend, &animation->set_0100, &animation->clear_0300, &animation->vec5c_all,
-              &animation->clear_0001, &neighbours->placement,
-              static_cast<testbench::RecordingFake*>(&neighbours->part_points)})
+        using Log = testbench::RecordingFake*;
+        for (Log fake : {Log{&animation->step}, Log{&animation->blend}, Log{&animation->set_0100},
+                         Log{&animation->clear_0300}, &animation->vec5c_all, Log{&animation->clear_0001},
+                         &neighbours->placement, Log{&neighbours->part_points}})
             fake->clear_calls();
         return casts;
     }

@@ -184,7 +184,6 @@ void BM_update_actor_sounds_real_casts(benchmark::State& state) {
         if (section.index == 14) zephr::announce_load(section.rom, section.ram, section.size);
     }
     testbench::write_angle_tables(scene.mem.rdram());
-    testbench::register_fake(0x80011590, [](uint8_t*, zephr_context* c) { c->r2 = c->r4 & 0xFFFF; });  // round_u16_scaled
     testbench::GuestMemory& mem = scene.mem;
     mem.write_bytes(velquora::globals::surface_skip_list_1, {0x3E, 0xFF});
     const uint32_t task = 0x80500000, object = 0x80501000, record = 0x80502000, model = 0x80503000;

@@ -204,7 +204,6 @@ void BM_update_actor_sounds(benchmark::State& state) {
     Field field;
     EntryPatch ground;
     EntryPatch sight(velquora::section_11::raycast_nearest_skip_surfaces_2, answer_zero);
-    testbench::register_fake(0x80011590, [](uint8_t*, zephr_context* c) { c->r2 = c->r4 & 0xFFFF; });  // round_u16_scaled
     const uint32_t task = 0x80300000, model = 0x80303000, base = 0x801BF1A0;
     field.mem.write_u32(0x80301000 + 0x2C, 0x80302000);
     field.mem.write_u32(task + 0x5C, model);

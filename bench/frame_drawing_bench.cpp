@@ -14,6 +14,11 @@
 // alone into a fresh frame list (items are layers): a map of 16 x 12 tiles
 // scrolled so that all 99 cells of the grid show 99 different tiles (99
 // loads), and a map of one tile (one load, 99 rectangles after it).
+// BM_SyntheticModelScene: the model scene of testbench/model_scene.h (a
+// perspective view with 300 models of mixed transform modes and render
+// set-ups, 5 billboard sprites of 10 tiles, a screen view with a kind 7 map of
+// 40 tiles); each frame is begin_frame_block, the sprite vertex pointer and
+// render_frame, as the main loop draws (3,132 commands a frame).
 // BM_TextSlots: 28 visible kind 9 objects bound to the 28 text slots, each
 // with 32 glyphs spread over the seven colours; items are frames of all 28
 // drawn (compose and glyph passes). 28 full lines take more than one frame's
@@ -27,6 +32,7 @@
 #include "testbench/frame_stepper.h"
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
+#include "testbench/model_scene.h"
 #include "testbench/resident_sections.h"
 #include "velquora/game_code.h"
 #include "velquora/section_006.h"
@@ -48,8 +54,6 @@ struct Bench {
         testbench::register_resident_sections();
         zephr::reset_context(&ctx);
         ctx.r29 = zephr::guest_address(0x80700000);
-        // The model set-up is not written yet: the parts are shown by hand.
-        testbench::register_fake(0x8000B960, [](uint8_t*, zephr_context*) {});
         testbench::FramePools pools;
         pools.objects = static_cast<uint16_t>(objects + 32);
         pools.large_records = static_cast<uint16_t>(objects + 32);
@@ -209,5 +213,24 @@ void BM_TextSlots(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TextSlots);
+
+void BM_SyntheticModelScene(benchmark::State& state) {
+    testbench::GuestMemory mem;
+    zephr_context ctx{};
+    testbench::register_resident_sections();
+    zephr::reset_context(&ctx);
+    ctx.r29 = zephr::guest_address(0x80700000);
+    testbench::FrameStepper frames(mem, ctx);
+    frames.boot(testbench::ModelScene::pools());
+    testbench::ModelScene scene(mem, ctx, frames, frames.create_task());
+    for (auto _ : state) {
+        testbench::call_guest(mem.rdram(), &ctx, s6::begin_frame_block_address);
+        mem.write_u32(0x8008D540, mem.u32(0x8008D530));  // the sprite vertex pool of slot 0
+        testbench::call_guest(mem.rdram(), &ctx, s6::render_frame_address);
+    }
+    state.SetItemsProcessed(state.iterations());
+    zephr::reset_section_registry_for_tests();
+}
+BENCHMARK(BM_SyntheticModelScene)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 
 #include "vantrel/controllers.h"
 #include "velquora/config/settings.h"
+#include "zephrui/ui_services.h"
 
 namespace velquora::input {
 namespace {
@@ -65,6 +66,7 @@ class CameraSource final : public game::CameraInputSource {
 public:
     int controller_count() const override { return vantrel::max_controllers; }
     game::ControllerCameraInput controller(int index) const override {
+        if (zephrui::any_shown_context_captures_input()) return {};
         std::lock_guard lock(state_mutex);
         const Slot& slot = slots[static_cast<size_t>(index)];
         return slot.controller != nullptr ? camera_input_of(slot.sample) : game::ControllerCameraInput{};
@@ -232,6 +234,12 @@ void poll_input() {
 // The other controllers do not answer.
 bool get_input(int controller, uint16_t* buttons, float* x, float* y) {
     if (controller != 0) return false;
+    // What a shown UI context takes does not also play the game.
+    if (zephrui::any_shown_context_captures_input()) {
+        *buttons = 0;
+        *x = *y = 0.0f;
+        return true;
+    }
     HostReading reading;
     {
         std::lock_guard lock(state_mutex);

@@ -93,7 +93,8 @@ void release_all_keys();
 
 // ---- the input callbacks ------------------------------------------------
 // Takes one reading of the keys and every open controller for the following
-// get_input calls.
+// get_input calls. While a shown UI context captures input, controller 0
+// and the camera natives read a neutral pad.
 void poll_input();
 bool get_input(int controller, uint16_t* buttons, float* x, float* y);
 void set_rumble(int channel, bool on);

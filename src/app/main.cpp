@@ -26,6 +26,7 @@
 #include "zephr/runtime.h"
 #include "zephr/stored_rom.h"
 #include "zephr/user_data_folder.h"
+#include "zephrui/mod_menu.h"
 #include "zephrui/ui_api.h"
 
 #ifndef VQ_VERSION_STRING
@@ -125,6 +126,8 @@ int main(int argc, char** argv) {
 
     velquora::game::install_autosave_hooks();
     zephrui::install_port_ui();
+    // Dropped files and the Mods tab's install dialog go to the mod package installer.
+    zephrui::set_mod_install_services(&zephrui::mod_package_install_services());
 
     vantrel::WindowHandle window;
     zephr::runtime_start(version, window, tables.rsp, tables.renderer, tables.audio, tables.input, tables.gfx,

@@ -4,29 +4,54 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "input.h"
+#include "velquora/cursor_state.h"
 #include "velquora/input_scanner.h"
 #include "velquora/menu/config_menu_models.h"
 #include "zephr/runtime.h"
 #include "zephrui/drop_files.h"
+#include "zephrui/ui_hooks.h"
 
 namespace velquora::host {
 namespace {
 
 bool input_opened = false;
-std::optional<bool> cursor_for_started;
+// The cursor state applied last: {shown, relative}.
+std::optional<std::pair<bool, bool>> cursor_applied;
 // The files of the drop in progress; handed over when SDL says it is complete.
 std::vector<std::filesystem::path> dropped_files;
 
+// In play the mouse is relative unless a shown UI context takes it; the
+// cursor shows only while the UI is in mouse mode and the mouse is not
+// relative.
 void apply_cursor(bool started) {
-    if (cursor_for_started == started) return;
-    cursor_for_started = started;
-    SDL_ShowCursor(started ? SDL_DISABLE : SDL_ENABLE);
+    const bool relative = started && !zephrui::any_shown_context_captures_mouse();
+    const bool shown = input::is_cursor_visible() && !relative;
+    const std::pair<bool, bool> wanted{shown, relative};
+    if (cursor_applied == wanted) return;
+    cursor_applied = wanted;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
     // Refused where the video driver has no relative mode; the cursor is
     // then only hidden.
-    SDL_SetRelativeMouseMode(started ? SDL_TRUE : SDL_FALSE);
+    SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+}
+
+// Everything but quit requests and drops (whose file texts the pump frees)
+// is also the UI's.
+bool is_for_the_ui(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+        case SDL_DROPBEGIN:
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+        case SDL_DROPCOMPLETE:
+            return false;
+        default:
+            return true;
+    }
 }
 
 bool is_fullscreen_toggle(const SDL_KeyboardEvent& key) {
@@ -41,6 +66,7 @@ bool is_fullscreen_toggle(const SDL_KeyboardEvent& key) {
 bool handle_sdl_event(const SDL_Event& event) {
     // A press that a binding capture takes goes nowhere else.
     if (input::scan_input_event(event)) return false;
+    if (is_for_the_ui(event)) zephrui::queue_event(event);
     switch (event.type) {
         case SDL_QUIT:
             return true;
@@ -98,7 +124,7 @@ void poll_sdl_events() {
 
 void reset_sdl_events_for_tests() {
     input_opened = false;
-    cursor_for_started.reset();
+    cursor_applied.reset();
     dropped_files.clear();
 }
 

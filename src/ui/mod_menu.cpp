@@ -5,6 +5,13 @@
 #include <memory>
 
 #include "platform/file_dialog.h"
+#include "program_paths.h"
+#include "rml/ElementDocument.h"
+#include "rml/Elements.h"
+#include "zephrui/drop_files.h"
+#include "zephrui/mod_config_menu.h"
+#include "zephrui/mod_menu_services.h"
+#include "zephrui/mod_installer.h"
 #include "zephr/mods.h"
 #include "zephr/runtime.h"
 #include "zephrui/ui_context.h"
@@ -82,9 +89,24 @@ ModMenu::ModMenu(Element* parent) : Element(parent, 0, "div", false), context_(g
     drag_view_->set_selected(true);
 
     details_panel_->set_mod_toggled_callback([this](bool enabled) { mod_toggled(enabled); });
+    details_panel_->set_mod_configure_pressed_callback([this] { mod_configure_requested(); });
+    install_button_->add_pressed_callback([this] { open_install_dialog(); });
     refresh_button_->add_pressed_callback([this] { refresh_mods(true); });
     open_folder_button_->add_pressed_callback([this] { open_mods_folder(); });
     g_mod_menu = this;
+
+    // The configuration page's own context, made from its document; the
+    // menu's context is open again afterwards.
+    const ContextId menu_context = try_close_current_context();
+    const std::u8string path = velquora::app::get_asset_path("config_sub_menu.rml").u8string();
+    const ContextId sub_menu = create_context_from_file(std::string(path.begin(), path.end()));
+    set_config_sub_menu_context_id(sub_menu);
+    sub_menu.open();
+    if (Rml::ElementDocument* document = sub_menu.get_document())
+        if (auto* host = dynamic_cast<ElementConfigSubMenu*>(document->GetElementById("config_sub_menu")))
+            config_sub_menu_ = host->get_config_sub_menu();
+    sub_menu.close();
+    if (menu_context != no_context) menu_context.open();
 }
 
 ModMenu::~ModMenu() {
@@ -132,6 +154,14 @@ void ModMenu::create_mod_list() {
     body_->set_display(any ? Display::Flex : Display::None);
     empty_container_->set_display(any ? Display::None : Display::Flex);
     if (any) mod_selected(0);
+    if (auto* tabset = dynamic_cast<Rml::ElementTabSet*>(config_tabset()); tabset && tabset->GetActiveTab() == mods_tab)
+        update_config_tabs_navigation();
+}
+
+// The configuration menu's tab set in the document the menu lives in.
+Rml::Element* ModMenu::config_tabset() const {
+    Rml::ElementDocument* document = context_.get_document();
+    return document ? document->GetElementById("config_tabset") : nullptr;
 }
 
 void ModMenu::mod_selected(uint32_t index) {
@@ -245,6 +275,91 @@ void ModMenu::open_mods_folder() {
         std::fprintf(stderr, "Unable to open the mods folder %s.\n", folder.c_str());
 }
 
+void ModMenu::mod_configure_requested() {
+    if (!has_selection() || !config_sub_menu_) return;
+    const zephr::ModDetails& mod = mod_details_[static_cast<std::size_t>(selected_index_)];
+    const ContextId sub_menu = get_config_sub_menu_context_id();
+    {
+        const ContextSetAside reopen;
+        sub_menu.open();
+        config_sub_menu_->clear_options();
+        const zephr::ModConfigSchema schema = zephr::get_mod_config_schema(mod.mod_id);
+        for (const zephr::ConfigOption& option : schema.options) {
+            const zephr::ConfigValueVariant value = zephr::get_mod_config_value(mod.mod_id, option.id);
+            if (std::holds_alternative<std::monostate>(value)) continue;
+            if (const auto* text = std::get_if<std::string>(&value)) {
+                config_sub_menu_->add_text_input_option(
+                    option.id, option.name, option.description, *text,
+                    [this](const std::string& id, const std::string& changed) { mod_string_option_changed(id, changed); });
+            } else if (const auto* number = std::get_if<double>(&value);
+                       number && option.type == zephr::ConfigOptionType::Number) {
+                const auto& range = std::get<zephr::ConfigOptionNumber>(option.variant);
+                config_sub_menu_->add_slider_option(
+                    option.id, option.name, option.description, *number, range.min, range.max, range.step,
+                    range.percent, [this](const std::string& id, double changed) { mod_number_option_changed(id, changed); });
+            } else if (const auto* index = std::get_if<uint32_t>(&value);
+                       index && option.type == zephr::ConfigOptionType::Enum) {
+                const auto& choices = std::get<zephr::ConfigOptionEnum>(option.variant);
+                config_sub_menu_->add_radio_option(
+                    option.id, option.name, option.description, *index, choices.options,
+                    [this](const std::string& id, uint32_t changed) { mod_enum_option_changed(id, changed); });
+            }
+        }
+        config_sub_menu_->set_title(mod.display_name);
+        sub_menu.close();
+    }
+    hide_context(context_);
+    show_context(sub_menu);
+}
+
+void ModMenu::write_option(const std::string& option_id, zephr::ConfigValueVariant value) {
+    if (has_selection())
+        zephr::set_mod_config_value(mod_details_[static_cast<std::size_t>(selected_index_)].mod_id, option_id, value);
+}
+
+void ModMenu::mod_enum_option_changed(const std::string& option_id, uint32_t value) { write_option(option_id, value); }
+
+void ModMenu::mod_number_option_changed(const std::string& option_id, double value) { write_option(option_id, value); }
+
+void ModMenu::mod_string_option_changed(const std::string& option_id, const std::string& value) {
+    write_option(option_id, value);
+}
+
+// Down from any tab lands on the first mod, or leaves the strip by the
+// engine's own search when there is none.
+void update_config_tabs_navigation() {
+    ModMenu* menu = get_mod_menu();
+    if (!menu) return;
+    Rml::Element* tabset = menu->config_tabset();
+    if (!tabset) return;
+    Rml::Element* tabs = nullptr;
+    for (int i = 0; i < tabset->GetNumChildren() && !tabs; ++i)
+        if (tabset->GetChild(i)->GetTagName() == "tabs") tabs = tabset->GetChild(i);
+    if (!tabs) return;
+    const auto& entries = menu->entry_buttons();
+    for (int i = 0; i < tabs->GetNumChildren(); ++i) {
+        Rml::Element* tab = tabs->GetChild(i);
+        if (tab->GetTagName() != "tab") continue;
+        if (entries.empty()) tab->SetProperty("nav-down", "auto");
+        else tab->SetProperty("nav-down", "#" + entries.front()->get_id());
+    }
+}
+
+void focus_mod_configure_button() {
+    ModMenu* menu = get_mod_menu();
+    if (!menu || !menu->details_panel()) return;
+    if (Button* configure = menu->details_panel()->configure_button()) configure->get_base()->Focus(false);
+}
+
+// The dialog blocks this thread until it closes; a cancel installs nothing.
+void ModMenu::open_install_dialog() {
+    platform::open_file_dialog_multiple([](bool chosen, const std::vector<std::filesystem::path>& paths) {
+        if (!chosen) return;
+        const ContextSetAside reopen;
+        drop_files(paths);
+    });
+}
+
 void ModMenu::process_event(const Event& event) {
     if (event.type != EventType::Update) return;
     if (refresh_requested_) {
@@ -286,6 +401,59 @@ void update_mod_menu() {
     const bool opened = context.open_if_needed();
     menu->queue_update();
     if (opened) context.close();
+}
+
+}  // namespace zephrui
+
+namespace zephrui {
+namespace {
+
+ModInstallResult to_install_result(const ModInstallationResult& result) {
+    ModInstallResult converted;
+    converted.error_messages = result.errors;
+    for (const StagedModPackage& staged : result.staged) {
+        ModInstallation installation;
+        installation.mod_id = staged.mod_id;
+        installation.display_name = staged.display_name;
+        installation.mod_version = staged.version;
+        installation.mod_path = staged.path;
+        installation.additional_files = staged.further_paths;
+        installation.needs_overwrite = staged.overwrite;
+        converted.installations.push_back(std::move(installation));
+    }
+    return converted;
+}
+
+}  // namespace
+
+void ModPackageInstallServices::install_mods(const std::vector<std::filesystem::path>& paths,
+                                             const std::function<void(float)>& /*progress*/,
+                                             ModInstallationResult& result) {
+    ModInstallResult installed;
+    zephrui::install_mods(std::list<std::filesystem::path>(paths.begin(), paths.end()), installed);
+    result.errors = std::move(installed.error_messages);
+    result.staged.clear();
+    for (ModInstallation& installation : installed.installations)
+        result.staged.push_back({std::move(installation.mod_id), std::move(installation.display_name),
+                                 installation.mod_version, std::move(installation.mod_path),
+                                 std::move(installation.additional_files), installation.needs_overwrite});
+}
+
+void ModPackageInstallServices::discard_mod_installation(const ModInstallationResult& result,
+                                                         std::vector<std::string>& errors) {
+    cancel_mod_installation(to_install_result(result), errors);
+}
+
+void ModPackageInstallServices::commit_mod_installation(const ModInstallationResult& result,
+                                                        std::vector<std::string>& errors) {
+    finish_mod_installation(to_install_result(result), errors);
+}
+
+void ModPackageInstallServices::update_mod_list(bool scan_mods) { zephrui::update_mod_list(scan_mods); }
+
+ModPackageInstallServices& mod_package_install_services() {
+    static ModPackageInstallServices services;
+    return services;
 }
 
 }  // namespace zephrui

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "ci_texture_load.h"
 #include "texture_rectangle.h"
 #include "velquora/drawing/display_list.h"
 #include "velquora/drawing/draw_records.h"
@@ -26,8 +27,6 @@ namespace tl = velquora::drawing::tile_layer;
 
 namespace {
 
-constexpr uint32_t pipe_sync = 0xE7000000;
-constexpr uint32_t load_sync = 0xE6000000;
 constexpr int rows = tl::grid_rows, columns = tl::grid_columns;
 constexpr int32_t cell = tl::tile_pixels;
 
@@ -144,12 +143,7 @@ ZEPHR_FUNC void func_80013828_014428(uint8_t* rdram, zephr_context* ctx) {
         emit(rdram, 0xDE000000, velquora::globals::tile_layer_list_tinted);
         emit(rdram, 0xFA000000, load_u32(rdram, record + tl::colour));
     }
-    emit(rdram, 0xFD100000, load_u32(rdram, record + tl::palette));
-    emit(rdram, 0xE8000000, 0);
-    emit(rdram, 0xF5000100, 0x07000000);
-    emit(rdram, load_sync, 0);
-    emit(rdram, 0xF0000000, 0x073FC000);
-    emit(rdram, pipe_sync, 0);
+    emit_palette_load(rdram, load_u32(rdram, record + tl::palette));
 
     Layer layer{};
     layer.map_width = load_u8(rdram, record + tl::map_width);

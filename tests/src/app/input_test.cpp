@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "input.h"
+#include "virtual_pad.h"
 #include "sdl_events.h"
 #include "velquora/config/settings.h"
 #include "velquora/game/camera_inputs.h"
@@ -144,31 +145,13 @@ protected:
 
     // A standard pad (every SDL button and axis) plugged in; the event pump opens it.
     SDL_Joystick* plug_in(RumbleLog* rumble = nullptr) {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "velquora test pad";
-        desc.userdata = rumble;
-        if (rumble != nullptr) desc.Rumble = record_rumble;
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        SDL_Joystick* joystick = SDL_JoystickOpen(index);
-        EXPECT_NE(joystick, nullptr) << SDL_GetError();
+        SDL_Joystick* joystick = host_test::attach_virtual_pad(rumble != nullptr ? record_rumble : nullptr, rumble);
         joysticks_.push_back(joystick);
         velquora::host::poll_sdl_events();
         return joystick;
     }
-    // Device indexes move up when a device goes, so the pad is found by its id.
     void unplug(size_t which) {
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joysticks_[which]);
-        SDL_JoystickClose(joysticks_[which]);
-        for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-            if (SDL_JoystickGetDeviceInstanceID(index) == id) {
-                EXPECT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
-            }
-        }
+        host_test::detach_virtual_pad(joysticks_[which]);
         joysticks_.erase(joysticks_.begin() + static_cast<long>(which));
         velquora::host::poll_sdl_events();
     }

@@ -1,11 +1,9 @@
 // A guest-memory fixture for the frame driver, the view objects and the hit
 // detection: the resident sections mapped, the frame stepper booted (the real
 // init_frame_state, heap and task system), and builders of view and model objects made
-// through the kernel's create_object. Kinds 6, 7 and 12 have no set-ups or
-// builders written yet: their set-ups are stand-ins that show the object (as
-// the real ones do), and a test maps recording builders where it needs them.
-// The screen boxes, text slots, text lines, rectangles and tile layers
-// (kinds 8, 9, 10, 13, 11) run their own.
+// through the kernel's create_object. Every kind runs its own set-up; an
+// object made without set-up data (kind data 0) is shown and keeps its
+// record as it is. A test patches recording builders where it needs them.
 #pragma once
 
 #include <cstdint>
@@ -52,12 +50,6 @@ class DrawingTest : public testbench::ResidentSectionsTest {
 protected:
     void SetUp() override {
         ResidentSectionsTest::SetUp();
-        for (uint32_t kind : {6u, 7u, 12u}) {
-            setups_.push_back(std::make_unique<testbench::RecordingFake>(setup_of[kind]));
-            setups_.back()->on_call([](uint8_t* rdram, zephr_context* c) {
-                zephr::store_u8(rdram, static_cast<uint32_t>(c->r4) + obj::visible, 1);
-            });
-        }
         frames.boot();
         task = frames.create_task();
     }
@@ -100,7 +92,6 @@ protected:
     uint32_t task = 0;
 
 private:
-    std::vector<std::unique_ptr<testbench::RecordingFake>> setups_;
     uint32_t next_data_ = data_area;
 };
 

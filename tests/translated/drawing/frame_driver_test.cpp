@@ -107,7 +107,7 @@ class ObjectWalk : public DrawingTest {
 protected:
     void SetUp() override {
         DrawingTest::SetUp();
-        models_ = std::make_unique<testbench::RecordingFake>(builder_of[6]);
+        models_ = std::make_unique<testbench::PatchedEntryFake>(builder_of[6], s6::draw_model_object);
         models_->on_call([this](uint8_t*, zephr_context* c) {
             cache_seen.push_back(mem.u32(render_setup_cache));
             mem.write_u32(render_setup_cache, 0x1234);
@@ -153,7 +153,7 @@ protected:
     uint32_t v1 = 0, v2 = 0, a = 0, a1 = 0;
 
 private:
-    std::unique_ptr<testbench::RecordingFake> models_;
+    std::unique_ptr<testbench::PatchedEntryFake> models_;
     std::map<uint32_t, std::string> views_, names_;
 };
 
@@ -239,11 +239,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KindsWithoutBuilder,
                                            NoBuilderCase{"AllOnes", 0xFFFF}),
                          case_name<NoBuilderCase>);
 
-// The builders written so far (kinds 8 to 11 and 13) show their dispatch in their own tests.
+// The other builders (kinds 8 to 11 and 13) show their dispatch in their own tests.
 TEST_F(DrawingTest, DrawObjectCallsTheBuilderOfEachKind) {
-    std::vector<std::unique_ptr<testbench::RecordingFake>> builders;
+    std::vector<std::unique_ptr<testbench::PatchedEntryFake>> builders;
     const uint16_t kinds[] = {6, 7};
-    for (uint16_t kind : kinds) builders.push_back(std::make_unique<testbench::RecordingFake>(builder_of[kind]));
+    builders.push_back(std::make_unique<testbench::PatchedEntryFake>(builder_of[6], s6::draw_model_object));
+    builders.push_back(std::make_unique<testbench::PatchedEntryFake>(builder_of[7], s6::kind7_draw));
     for (size_t i = 0; i < 2; ++i) {
         const uint32_t o = plain_object(0x10, 0x8000, kinds[i]);
         call(s6::draw_object_address, {o});

@@ -143,7 +143,7 @@ TEST_F(HitDetection, EveryCollectedPartsHitRecordIsClearedEvenWithoutHitBits) {
 }
 
 TEST_F(HitDetection, TheFrameStepsRunItInTheFightModeOnly) {
-    testbench::RecordingFake models(builder_of[6]);
+    testbench::PatchedEntryFake models(builder_of[6], s6::draw_model_object);
     part(Part().flags(0x0312));
     frames.step();
     EXPECT_EQ(count(0), 0u);

@@ -72,13 +72,9 @@ TEST_P(ObjectKinds, EachKindTakesItsRecordAndItsSetUp) {
     EXPECT_EQ(taken(task_globals::small_record_in_use, 3), small ? 1u : 0u);
     EXPECT_EQ(taken(task_globals::large_record_in_use, 12), small ? 0u : 1u);
     EXPECT_EQ(mem.u16(o + game_object::kind), kind);
-    for (uint16_t k = 1; k <= 13; ++k) {
-        if (!kind_setups_[k - 1]) continue;
-        EXPECT_EQ(kind_setups_[k - 1]->calls().size(), k == kind ? 1u : 0u) << "set-up of kind " << k;
-    }
     EXPECT_EQ(view_setup_ran(mem, o), kind >= 1 && kind <= last_view_kind) << "the view set-ups";
-    EXPECT_EQ(screen_setup_ran(mem, o, kind, 0x80110000), kind == 8 || kind == 11 || kind == 13)
-        << "the screen set-ups";
+    EXPECT_EQ(screen_setup_ran(mem, o, kind, 0x80110000), kind >= 6 && kind <= 13 && kind != 9 && kind != 10)
+        << "the model, tile-map and screen set-ups";
     if (kind == 9 || kind == 10) {
         EXPECT_EQ(mem.u8(o + game_object::visible), 0u) << "text objects start hidden";
     }
@@ -313,12 +309,13 @@ TEST_F(Objects, InternalStepsWorkThroughTheirOwnEntries) {
     expect_task_list(task_b, {node});
     EXPECT_EQ(call_guest(rdram(), &ctx, s6::assign_kind_record_address, {node, 12u}).v0_u32(),
               mem.u32(task_globals::small_record_pool));
-    const uint32_t d = object_descriptor(0xABCD, 6, 7, 0x0F, 0x80110080);
+    const uint32_t d = object_descriptor(0xABCD, 6, 12, 0x0F, 0x80110080);
+    mem.write_u32(0x80110080, 0x600DF00D);  // the kind data's first word: the model's position x
     EXPECT_EQ(call_guest(rdram(), &ctx, s6::kind_setup_switch_address, {node, d}).v0_u32(), 0u);
     EXPECT_EQ(mem.u16(node + game_object::id), 0xABCD);
     EXPECT_EQ(mem.u32(node + game_object::key), 6u);  // stored, not moved
     EXPECT_EQ(top_level_objects(), (std::vector<uint32_t>{a, b, node}));
-    EXPECT_EQ(kind_setups_[6]->calls().back().a1, 0x80110080u);
+    EXPECT_EQ(mem.u32(mem.u32(task_globals::small_record_pool) + 0x04), 0x600DF00Du) << "the set-up had the kind data";
 
     const uint32_t head = mem.u32(task_globals::object_free_list);
     mem.write_u32(node + game_object::draw_word, 0x1234);

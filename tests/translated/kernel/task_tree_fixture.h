@@ -1,10 +1,9 @@
 // A guest-memory fixture for the task and object trees: the game's sections
 // mapped, the game's own heap over a test area (its free space filled with a
 // garbage byte, so a field nobody writes shows), stand-ins for the services
-// not written yet (memory clearing, kind set-ups), the sentinels as the game's
-// start-up leaves them, and builders and readers of tasks and objects. The
-// set-ups of the view kinds 1 to 5 are the game's own (on a console without
-// the memory expansion here); those of kinds 6 to 13 are recorded.
+// not written yet (memory clearing), the sentinels as the game's start-up
+// leaves them, and builders and readers of tasks and objects. Every kind's
+// set-up is the game's own (on a console without the memory expansion here).
 #pragma once
 
 #include <array>
@@ -39,18 +38,7 @@ inline constexpr uint32_t heap_garbage = 0xA5;
 inline constexpr uint32_t descriptor_area = 0x80100000;
 inline constexpr uint32_t handler_area = 0x80500000;  // fake guest addresses of handlers
 
-// The kind set-up routines in kind order 1 to 13.
-inline constexpr std::array<uint32_t, 13> kind_setup_addresses = {
-    0x80007BD0, 0x800080D4, 0x800085A0, 0x80008A0C, 0x80008E60, 0x8000B960, 0x8000D100,
-    0x8000A780, 0x80009190, 0x8000A060, 0x80013730, 0x8000BAD8, 0x80011900};
-
-// Kinds 1 to 5 are views, whose set-ups run as written; so do those of the
-// screen boxes (8), text slots (9), text lines (10), tile layers (11) and
-// screen rectangles (13).
 inline constexpr uint32_t last_view_kind = 5;
-inline constexpr bool setup_written(uint32_t kind) {
-    return kind <= last_view_kind || kind == 8 || kind == 9 || kind == 10 || kind == 11 || kind == 13;
-}
 
 // What a view's set-up leaves on a console without the memory expansion: the
 // object shown and its record's rectangle at (16, 8) to (304, 232).
@@ -60,15 +48,19 @@ inline bool view_setup_ran(const testbench::GuestMemory& mem, uint32_t object) {
            mem.u16(record + 2) == 8 && mem.u16(record + 4) == 304 && mem.u16(record + 6) == 232;
 }
 
-// What the screen set-ups leave: the object shown and a mark of each kind's
-// record: a box's copied position, a tile layer's opaque white colour, a
-// rectangle's scales of 1.0.
+// What the other set-ups leave: the object shown and a mark of each kind's
+// record: a box's copied position, a model's position x from the data's
+// first word (in the small record for kind 12), a tile map's origin x with
+// its scale 1.0, a tile layer's opaque white colour, a rectangle's scales of 1.0.
 inline bool screen_setup_ran(const testbench::GuestMemory& mem, uint32_t object, uint32_t kind, uint32_t kind_data) {
     if (mem.u8(object + game_object::visible) != 1) return false;
     const uint32_t large = mem.u32(object + game_object::large_record);
     const uint32_t small = mem.u32(object + game_object::small_record);
     switch (kind) {
+        case 6: return large != 0 && mem.u32(large + 0x04) == mem.u32(kind_data);
+        case 7: return large != 0 && mem.u32(large) == mem.u32(kind_data) && mem.f32(large + 0x08) == 1.0f;
         case 8: return large != 0 && mem.u32(large) == mem.u32(kind_data);
+        case 12: return small != 0 && mem.u32(small + 0x04) == mem.u32(kind_data);
         case 11: return large != 0 && mem.u32(large + 0x18) == 0xFFFFFFFFu;
         case 13: return small != 0 && mem.f32(small + 0x34) == 1.0f && mem.f32(small + 0x38) == 1.0f;
         default: return false;
@@ -96,10 +88,6 @@ protected:
             const int32_t count = static_cast<int32_t>(c->r5);
             for (int32_t i = 0; i < count; ++i) zephr::store_u8(rdram, static_cast<uint32_t>(c->r4) + i, 0);
         });
-        for (uint32_t kind = 1; kind <= 13; ++kind)
-            kind_setups_.push_back(setup_written(kind)
-                                       ? nullptr
-                                       : std::make_unique<testbench::RecordingFake>(kind_setup_addresses[kind - 1]));
 
         reset_heap();
         std::memset(zephr::guest_ptr(rdram(), zephr::guest_address(heap_start + 16)), heap_garbage, heap_size - 32);
@@ -236,8 +224,6 @@ protected:
     }
 
     std::unique_ptr<testbench::RecordingFake> bzero_;
-    // By kind - 1; null for the view kinds.
-    std::vector<std::unique_ptr<testbench::RecordingFake>> kind_setups_;
 
 private:
     uint32_t next_descriptor_ = descriptor_area;

@@ -101,15 +101,15 @@ TEST_F(GameSections, TheOverlaySelfTestsPassOnTheGamesSectionsAndLeaveTheRegistr
 using GameSectionsDeathTest = GameSections;
 
 TEST_F(GameSectionsDeathTest, AFunctionNotTranslatedYetEndsTheProgramNamingIt) {
-    // The model builder's translation comes later; until then its trap stands.
+    // The console library's inode-chain routine is not translated (its arguments are not known): its trap stands.
     if (velquora_trap_count == 0) GTEST_SKIP() << "every function is translated";
-    zephr_func_t* fn = zephr::get_function(static_cast<int32_t>(0x8000C768));
+    zephr_func_t* fn = zephr::get_function(static_cast<int32_t>(0x8002A684));
     EXPECT_EXIT(
         {
             dup2(STDERR_FILENO, STDOUT_FILENO);
             fn(rdram(), &ctx);
         },
-        ::testing::ExitedWithCode(1), "func_8000C768_00D368 \\(draw_model_object\\) at 0x8000C768 is not implemented yet");
+        ::testing::ExitedWithCode(1), "func_8002A684_02B284 \\(__osPfsDeclearPage\\) at 0x8002A684 is not implemented yet");
 }
 
 }  // namespace
@@ -122,8 +122,8 @@ void stand_in(uint8_t*, zephr_context* ctx) {
 
 TEST_F(GameSections, ADirectCallOfAnUnwrittenFunctionRunsAMappedStandIn) {
     if (velquora_trap_count == 0) GTEST_SKIP() << "every function is translated";
-    zephr_func_t* trap = zephr::get_function(static_cast<int32_t>(0x8000C768));
-    zephr::map_function(static_cast<int32_t>(0x8000C768), stand_in);
+    zephr_func_t* trap = zephr::get_function(static_cast<int32_t>(0x8002A684));
+    zephr::map_function(static_cast<int32_t>(0x8002A684), stand_in);
     trap(rdram(), &ctx);  // as a direct call from translated code would reach it
     EXPECT_EQ(ctx.r2, 77u);
 }

@@ -1,9 +1,8 @@
 // A guest-memory fixture for the overlays' screen furniture: the game-state
 // fixture with the kernel's real task system over a test heap, one task to
-// own the objects, the kind-12 set-up standing in as its contract says while
-// keeping a snapshot of each block it was handed, the real kind-13 set-up
-// (its record, the image of the block it was handed, is snapshotted after
-// each checked call), a bank table, the palette and the 13-bit sine table as
+// own the objects, the real kind-12 and kind-13 set-ups (a kind-13 record,
+// the image of the block it was handed, is snapshotted after each checked
+// call), a bank table, the palette and the 13-bit sine table as
 // the cartridge holds them.
 #pragma once
 
@@ -42,8 +41,6 @@ protected:
 
     void SetUp() override {
         StateTest::SetUp();
-        sprite_setup_ = std::make_unique<testbench::RecordingFake>(0x8000BAD8u);
-        sprite_setup_->on_call([this](uint8_t*, zephr_context* c) { set_up_sprite(c); });
         testbench::init_game_heap(rdram(), &ctx, heap_start, heap_size);
         mem.write_u32(0x80089378 + 0x14, 0xFFFFFFFF);  // the task root sentinel's priority
         mem.write_u32(0x8008942C + 0x24, 0xFFFFFFFF);  // the object root sentinel's key
@@ -122,20 +119,6 @@ protected:
     std::vector<Snapshot> snapshots;
 
 private:
-    // The kind-12 set-up's contract: it stores its render set-up and makes
-    // colour slot 1 opaque black, and leaves the object shown, as the kind
-    // set-ups do.
-    void set_up_sprite(zephr_context* c) {
-        const uint32_t object = static_cast<uint32_t>(c->r4), block = static_cast<uint32_t>(c->r5);
-        snapshots.push_back({object, block, mem.bytes(block, 0x40)});
-        mem.write_u8(object + 0x22, 1);
-        const uint32_t record = mem.u32(object + 0x30);
-        if (record == 0) return;
-        mem.write_u32(record + 0x30, 0x80199990);
-        mem.write_bytes(record + 0x48, {0, 0, 0, 255});
-    }
-
-    std::unique_ptr<testbench::RecordingFake> sprite_setup_;
     std::set<uint32_t> seen_;
     uint32_t next_bank_ = 0;
     uint32_t next_descriptor_ = 0;

@@ -102,7 +102,7 @@ TEST_F(Chains, TheDebugCountNeedsRHeld) {
 
 TEST_F(Chains, SavedRenderWordsComeBackWithTheSetUpsAndOpaqueWhite) {
     const auto objects = parts({0, 1, -1, 3});
-    testbench::RecordingFake render_setup(0x8000C3B0);
+    testbench::PatchedEntryFake render_setup(0x8000C3B0, velquora::section_6::get_object_render_setup);
     render_setup.script_returns({0x7000, 0x7001, 0x7003});
     call(0x801473F4, {owner}, {{saved_words, 16}});
     EXPECT_EQ(mem.u32(saved_words + 0), 0x100u);

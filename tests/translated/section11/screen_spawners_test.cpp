@@ -199,31 +199,22 @@ TEST_P(Sprites, BuildTheirInitBlockAndFixUpTheRecord) {
     EXPECT_EQ(mem.u32(o + 0x24), 0x80000900u);
     EXPECT_EQ(mem.u16(o + 0x28), 0x0400);
     EXPECT_EQ(mem.u16(o + 0x20), 0);
-    const auto& b = last().bytes;
-    float x, y, z, sx, sy, sz;
-    const uint32_t xb = word_at(b, 0x00), yb = word_at(b, 0x04), zb = word_at(b, 0x08);
-    const uint32_t sxb = word_at(b, 0x30), syb = word_at(b, 0x34), szb = word_at(b, 0x38);
-    std::memcpy(&x, &xb, 4);
-    std::memcpy(&y, &yb, 4);
-    std::memcpy(&z, &zb, 4);
-    std::memcpy(&sx, &sxb, 4);
-    std::memcpy(&sy, &syb, 4);
-    std::memcpy(&sz, &szb, 4);
-    EXPECT_EQ(x, 12.0f);
-    EXPECT_EQ(y, -4.0f);
-    EXPECT_EQ(z, 0.0f);
-    EXPECT_EQ(half_at(b, 0x0C), 4096);
-    EXPECT_EQ(half_at(b, 0x0E), 0);
-    EXPECT_EQ(half_at(b, 0x10), 0);
-    EXPECT_EQ(word_at(b, 0x14), 783u);
-    EXPECT_EQ(half_at(b, 0x18), 0x0AAA);
-    EXPECT_EQ(half_at(b, 0x20), 0x0BBB);
-    EXPECT_EQ(word_at(b, 0x1C), c.model);
-    EXPECT_EQ(sx, c.scale);
-    EXPECT_EQ(sy, c.scale);
-    EXPECT_EQ(sz, 1.0f);
-    // The fix-ups on the made object's record; the alphas stay the set-up's.
+    // The init block as the real kind-12 set-up copied it into the record.
     const uint32_t record = small_record(o);
+    EXPECT_EQ(mem.f32(record + 0x04), 12.0f);
+    EXPECT_EQ(mem.f32(record + 0x08), -4.0f);
+    EXPECT_EQ(mem.f32(record + 0x0C), 0.0f);
+    EXPECT_EQ(mem.u16(record + 0x10), 4096);
+    EXPECT_EQ(mem.u16(record + 0x12), 0);
+    EXPECT_EQ(mem.u16(record + 0x14), 0);
+    EXPECT_EQ(mem.u32(record + 0x24), 783u) << "code 15's colour bit is already among them";
+    EXPECT_EQ(mem.u16(record + 0x00), 0x0AAA);
+    EXPECT_EQ(mem.u16(record + 0x2C), 0x0BBB);
+    EXPECT_EQ(mem.u32(record + 0x28), c.model);
+    EXPECT_EQ(mem.f32(record + 0x18), c.scale);
+    EXPECT_EQ(mem.f32(record + 0x1C), c.scale);
+    EXPECT_EQ(mem.f32(record + 0x20), 1.0f);
+    // The fix-ups on the made object's record; the alphas stay the set-up's.
     EXPECT_EQ(mem.u32(record + 0x30), 0x801816C0u | 0x40000000u);
     EXPECT_EQ(mem.bytes(record + 0x48, 4), (std::vector<uint8_t>{0, 96, 255, 255}));
     EXPECT_EQ(mem.bytes(record + 0x4C, 3), (std::vector<uint8_t>{0, 48, 127}));

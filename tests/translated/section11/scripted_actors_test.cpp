@@ -26,8 +26,9 @@ protected:
         mem.write_u32(game_state + 0x3C, owner);
         mem.write_u32(game_state + 0x4C, owner);  // layer 1's parent
         mem.write_words(anim_request, {0x1111, 0x22223333, std::bit_cast<uint32_t>(1.5f)});
-        animate_ = std::make_unique<testbench::RecordingFake>(0x80010550);
-        blend_ = std::make_unique<testbench::RecordingFake>(0x80011140);
+        // The model animation is written; these stand in over its entries.
+        animate_ = std::make_unique<testbench::PatchedEntryFake>(0x80010550, velquora::section_6::animate_model);
+        blend_ = std::make_unique<testbench::PatchedEntryFake>(0x80011140, velquora::section_6::blend_model_animation);
         by_mask_ = std::make_unique<testbench::RecordingFake>(0x8013A1B4);
     }
     // A spawned actor, unlocked, with `parts` kind-12 objects whose +0x2C
@@ -56,7 +57,8 @@ protected:
         run(velquora::section_6::collect_task_objects_address, {task});
         return call(0x80150E60, {task, object_array}, task_and_records(task)).v0_u32();
     }
-    std::unique_ptr<testbench::RecordingFake> animate_, blend_, by_mask_;
+    std::unique_ptr<testbench::PatchedEntryFake> animate_, blend_;
+    std::unique_ptr<testbench::RecordingFake> by_mask_;
 };
 
 TEST_F(Actors, ASpawnedActorIsLockedIdleAndActive) {

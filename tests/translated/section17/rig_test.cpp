@@ -38,15 +38,15 @@ TEST_F(Rig, SectionSeventeenIsRegisteredFromItsRomRangeAndAnEventOverlayOverItDr
 void answer_seven(uint8_t*, zephr_context* ctx) { ctx->r2 = 7; }
 
 TEST_F(Rig, AStandInAnswersOnlyWhileItsOwnSectionIsLoadedAtTheAddress) {
-    // 0x801C7B18 (section 14's, still a trap) lies in section 57's range too when that is loaded there.
-    testbench::register_section_fake({14, 0x801C7B18}, answer_seven);
-    EXPECT_EQ(call_u32(0x801C7B18, {uint32_t{3}}), 7u);
-    load_overlay(0x6A1BC0, 0x801BF1A0, 0xD5B0);  // section 57
-    EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(0x801C7B18)),
-              zephr::find_function_by_rom(0x6A1BC0, 0x801C7B18));
-    EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(0x801C7B18)), &answer_seven);
+    // 0x801D2088 (section 14's, still a trap) lies in section 60's range too when that is loaded there.
+    testbench::register_section_fake({14, 0x801D2088}, answer_seven);
+    EXPECT_EQ(call_u32(0x801D2088, {uint32_t{3}}), 7u);
+    load_overlay(0x6B2710, 0x801BF1A0, 0x19A40);  // section 60
+    EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(0x801D2088)),
+              zephr::find_function_by_rom(0x6B2710, 0x801D2088));
+    EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(0x801D2088)), &answer_seven);
     announce_section(14);
-    EXPECT_EQ(testbench::stand_in_at(static_cast<int32_t>(0x801C7B18)), &answer_seven);
+    EXPECT_EQ(testbench::stand_in_at(static_cast<int32_t>(0x801D2088)), &answer_seven);
 }
 
 TEST_F(Rig, TheBoxWorldAnswersTheNearestQuadAndLogsTheSegment) {

@@ -48,8 +48,10 @@ protected:
     void SetUp() override {
         testbench::Section14Test::SetUp();
         testbench::register_fake(play_armed_animation_request, armed_request_contract);
-        step_ = std::make_unique<testbench::RecordingFake>(step_model_animation);
-        play_ = std::make_unique<testbench::RecordingFake>(play_animation_request);
+        // The model animation is written; these stand in over its entries.
+        step_ = std::make_unique<testbench::PatchedEntryFake>(step_model_animation, velquora::section_6::animate_model);
+        play_ = std::make_unique<testbench::PatchedEntryFake>(play_animation_request,
+                                                              velquora::section_6::blend_model_animation);
         s = &scene();
         mem.write_u32(s->task + 0x1C, 0xDEAD0000);  // the handler before the call
     }
@@ -58,8 +60,8 @@ protected:
     uint32_t handler() const { return mem.u32(s->task + 0x1C); }
     uint16_t state_u16(uint32_t offset) const { return mem.u16(game_state + offset); }
 
-    // The game's own task and object core over a test heap (memory clearing and
-    // the kind set-up of kind 12 stand in); answers a root task.
+    // The game's own task and object core over a test heap (memory clearing
+    // stands in); answers a root task.
     uint32_t start_task_core(uint32_t tasks = 8, uint32_t objects = 24) {
         namespace s6 = velquora::section_6;
         bzero_ = std::make_unique<testbench::RecordingFake>(s6::bzero_address);
@@ -67,7 +69,6 @@ protected:
             for (uint32_t i = 0; i < static_cast<uint32_t>(c->r5); ++i)
                 zephr::store_u8(rdram, static_cast<uint32_t>(c->r4) + i, 0);
         });
-        kind12_setup_ = std::make_unique<testbench::RecordingFake>(0x8000BAD8);
         testbench::init_game_heap(rdram(), &ctx, 0x80200000, 0x80000);
         mem.write_u32(velquora::kernel::task_globals::task_root + 0x14, 0xFFFFFFFF);  // as start-up leaves them
         mem.write_u32(velquora::kernel::task_globals::object_root + 0x24, 0xFFFFFFFF);
@@ -78,7 +79,6 @@ protected:
     uint32_t free_tasks() {
         return testbench::call_guest(rdram(), &ctx, velquora::section_6::count_free_tasks_address).v0_u32();
     }
-    testbench::RecordingFake& kind12_setup() { return *kind12_setup_; }
 
     // One collidable task at the origin under game_state+0x50, its collision
     // data a mesh to fill (faces in world units), for the segment casts of the
@@ -126,7 +126,8 @@ protected:
     const testbench::section14_fixture::FieldScene* s = nullptr;
 
 private:
-    std::unique_ptr<testbench::RecordingFake> step_, play_, bzero_, kind12_setup_;
+    std::unique_ptr<testbench::PatchedEntryFake> step_, play_;
+    std::unique_ptr<testbench::RecordingFake> bzero_;
 };
 
 }  // namespace field_test

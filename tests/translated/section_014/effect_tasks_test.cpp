@@ -6,6 +6,7 @@
 
 #include "action_fixture.h"
 #include "testbench/memory_diff.h"
+#include "velquora/section_014.h"
 #include "velquora/sound/sound_driver_records.h"
 
 namespace field_test {
@@ -23,7 +24,9 @@ class EffectTasks : public FieldTaskTest {
 protected:
     void SetUp() override {
         FieldTaskTest::SetUp();
-        spawn_ = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{14, 0x801CE330});
+        // The spawner is written: its entry is patched so that every caller reaches the fake.
+        spawn_ = std::make_unique<testbench::PatchedEntryFake>(0x801CE330,
+                                                               velquora::section_14::spawn_colored_effect_uniform_scale);
         mem.write_u32(owner_word, owner);
         s14.f32(0x801E3324 - 0x801BF1A0, 1.25f);
         s14.f32(0x801E3434 - 0x801BF1A0, 2.5f);
@@ -46,11 +49,11 @@ protected:
     }
 
 private:
-    std::unique_ptr<testbench::RecordingFake> spawn_;
+    std::unique_ptr<testbench::PatchedEntryFake> spawn_;
 };
 
 TEST_F(EffectTasks, TheDefaultLightsPassTheirNineWords) {
-    testbench::RecordingFake lights({14, 0x801CBD00});
+    testbench::PatchedEntryFake lights(0x801CBD00, velquora::section_14::set_scene_lights);
     call(default_lights);
     ASSERT_EQ(lights.calls().size(), 1u);
     const auto& c = lights.calls()[0];

@@ -39,7 +39,6 @@ inline std::ostream& operator<<(std::ostream& os, const Request& r) {
     return os << "{" << r.id << ", pan " << r.pan << ", volume " << r.volume << "}";
 }
 
-inline constexpr uint32_t round_u16_scaled = 0x80011590;
 inline constexpr uint32_t ground_cast = 0x80108480;  // raycast_nearest_skip_surfaces_1
 inline constexpr uint32_t sight_cast = 0x801084C4;   // raycast_nearest_skip_surfaces_2
 
@@ -48,8 +47,6 @@ protected:
     void SetUp() override {
         Section14Test::SetUp();
         s = &scene();
-        round_ = std::make_unique<testbench::RecordingFake>(round_u16_scaled);
-        round_->on_call([](uint8_t*, zephr_context* c) { c->r2 = static_cast<int64_t>(c->r4 & 0xFFFF); });
         if (geometric_casts()) {
             ground_ = std::make_unique<GeometricCast>(ground_cast, s11::raycast_nearest_skip_surfaces_1);
             sight_ = std::make_unique<GeometricCast>(sight_cast, s11::raycast_nearest_skip_surfaces_2);
@@ -131,7 +128,6 @@ protected:
     const testbench::section14_fixture::FieldScene* s = nullptr;
 
 private:
-    std::unique_ptr<testbench::RecordingFake> round_;
     std::unique_ptr<GeometricCast> ground_, sight_;
 };
 

@@ -14,7 +14,7 @@ namespace {
 using OverlaySlot = testbench::Section14Test;
 
 void answer_41(uint8_t*, zephr_context* ctx) { ctx->r2 = 41; }
-constexpr uint32_t unwritten = 0x801C7B18;  // a section-14 function that still traps
+constexpr uint32_t unwritten = 0x801D2088;  // a section-14 function that still traps
 
 TEST_F(OverlaySlot, TheSectionSpansItsCodeAndDataUpToItsBss) {
     EXPECT_EQ(velquora::section_14::size, 0x24E70u);

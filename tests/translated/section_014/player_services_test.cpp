@@ -116,11 +116,11 @@ protected:
 TEST_F(PartMarkers, SixteenMarkersWithTheirBanksScaleAndNoYaw) {
     call(markers, {task, uint32_t{0x8008DA88}});
     EXPECT_EQ(mem.u32(task + 0x1C), 0x801C8BC0u);
-    EXPECT_EQ(kind12_setup().calls().size(), 16u);
     for (uint32_t i = 0; i < 16; ++i) {
         const uint32_t object = mem.u32(0x8008DA88 + 4 * i);
         ASSERT_NE(object, 0u) << i;
         EXPECT_EQ(mem.u16(object + 0x2A), 12u);
+        EXPECT_EQ(mem.u8(object + 0x22), 1u) << "shown by the kind-12 set-up";
         const uint32_t r = mem.u32(object + 0x30);
         ASSERT_NE(r, 0u);
         EXPECT_EQ(mem.f32(r + 0x18), 0.625f);

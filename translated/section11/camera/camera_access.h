@@ -3,6 +3,7 @@
 // the trigonometry and square root called the way the game calls them.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 
@@ -70,6 +71,37 @@ inline float distance3(uint8_t* rdram, zephr_context* ctx, const Vec3& a, const 
 inline int32_t view_heading_of(uint8_t* rdram, zephr_context* ctx, uint32_t camera) {
     const Vec3 e = load_vec(rdram, camera + record::eye), t = load_vec(rdram, camera + record::target);
     return atan2_13(rdram, ctx, t.z - e.z, t.x - e.x);
+}
+
+// A segment cast from a to b through one of the nearest-cast wrappers
+// (f12, f14, a2 = a; a3, stack words = b); v0 as the cast answers.
+inline int32_t cast_segment(uint8_t* rdram, zephr_context* ctx, zephr_func_t* caster, const Vec3& a, const Vec3& b) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest(rdram, ctx, caster, a.x, a.y, a.z, b.x, b.y, b.z);
+}
+// raycast_any_hit_skip_surfaces_5(mode, a, b): 1 when the segment is blocked under the side mode.
+inline int32_t cast_any_hit(uint8_t* rdram, zephr_context* ctx, uint32_t mode, const Vec3& a, const Vec3& b) {
+    guest::GuestFrame frame(ctx, 0x20);
+    return guest::call_guest(rdram, ctx, section_11::raycast_any_hit_skip_surfaces_5, mode, a.x, a.y, a.z, b.x, b.y,
+                             b.z);
+}
+inline Vec3 cast_hit_point(const uint8_t* rdram) { return load_vec(rdram, gs + game_state::cast_hit_point); }
+inline Vec3 cast_slide_delta(const uint8_t* rdram) { return load_vec(rdram, gs + game_state::cast_slide_delta); }
+
+// set_camera_goal(tag, number, owner, mode, kind 1, eye speed, eye, target speed (both `speed`), target, fov speed
+// 0.0, the camera's current fov, roll step and roll -1): an immediate placement request that leaves the roll
+// alone; v0 as set_camera_goal answers.
+inline int32_t request_immediate_placement(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uint32_t number,
+                                           uint32_t owner, uint32_t mode, const Vec3& eye, const Vec3& target,
+                                           float speed = 0.0f) {
+    const uint32_t camera = camera_record(rdram);
+    const uint32_t fov = guest::missing(camera) ? 0 : guest::load_u32(rdram, camera + record::fov);
+    auto word = [](float v) { return std::bit_cast<uint32_t>(v); };
+    const uint32_t words[13] = {1, word(speed), word(eye.x), word(eye.y), word(eye.z), word(speed), word(target.x), word(target.y),
+                                word(target.z), 0, fov, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    guest::GuestFrame frame(ctx, 0x48);
+    for (uint32_t i = 0; i < 13; ++i) frame.set_stack_argument(rdram, 0x10 + 4 * i, words[i]);
+    return guest::call_guest(rdram, ctx, section_11::set_camera_goal, tag, number, owner, mode);
 }
 
 // camera_update(&yaw, &pitch): the view's yaw and pitch from the port's camera patch.

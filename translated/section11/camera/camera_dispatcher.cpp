@@ -37,10 +37,8 @@ void copy_entry_1_to_0(uint8_t* rdram) {
 }
 
 int32_t cast_any(uint8_t* rdram, zephr_context* ctx, const Vec3& a, const Vec3& b) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s11::raycast_nearest_any_surface, a.x, a.y, a.z, b.x, b.y, b.z);
+    return cast_segment(rdram, ctx, s11::raycast_nearest_any_surface, a, b);
 }
-Vec3 cast_hit(const uint8_t* rdram) { return load_vec(rdram, gs + velquora::section11::game_state::cast_hit_point); }
 
 // Goal entry 1 behind the placement point along its heading, pulled in to the first wall.
 void default_placement(uint8_t* rdram, zephr_context* ctx) {
@@ -57,7 +55,7 @@ void default_placement(uint8_t* rdram, zephr_context* ctx) {
         const double d1 = load_f64(rdram, globals::default_camera_probe_distance);
         const Vec3 probe{static_cast<float>(x - d1 * c), eye_y, static_cast<float>(z - d1 * s)};
         if (cast_any(rdram, ctx, target, probe) != 0) {
-            set_entry_eye(rdram, 1, cast_hit(rdram));
+            set_entry_eye(rdram, 1, cast_hit_point(rdram));
             store_u8(rdram, gs + block::follow_request, 1);
         } else {
             const double ex = x - load_f64(rdram, globals::default_camera_distance_x) * static_cast<double>(cos13(rdram, ctx, a));
@@ -69,7 +67,7 @@ void default_placement(uint8_t* rdram, zephr_context* ctx) {
     const float ax = load_f32(rdram, gs + anchor_x), az = load_f32(rdram, gs + anchor_z);
     const float from_y = static_cast<float>(y + 15.0);
     if (cast_any(rdram, ctx, {p.x, from_y, p.z}, {ax, static_cast<float>(y + 15.0 + 2.0), az}) != 0) {
-        set_entry_eye(rdram, 1, cast_hit(rdram));
+        set_entry_eye(rdram, 1, cast_hit_point(rdram));
     } else {
         set_entry_eye(rdram, 1, {ax + 2.0f * cos13(rdram, ctx, a), eye_y, az + 2.0f * sin13(rdram, ctx, a)});
     }

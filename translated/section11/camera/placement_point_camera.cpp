@@ -13,11 +13,6 @@ namespace {
 namespace s11 = velquora::section_11;
 constexpr uint32_t placement = 0x198, placement_heading = 0x32;
 
-// A cast from a to b through one of the collision casts; v0 as it answers.
-int32_t cast(uint8_t* rdram, zephr_context* ctx, zephr_func_t* caster, const Vec3& a, const Vec3& b) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, caster, a.x, a.y, a.z, b.x, b.y, b.z);
-}
 }  // namespace
 
 // get_placement_point(&x, &y, &z, &heading)
@@ -69,7 +64,7 @@ ZEPHR_FUNC void func_80123360_502A70(uint8_t* rdram, zephr_context* ctx) {
     Vec3 eye{static_cast<float>(static_cast<double>(target.x) - distance * static_cast<double>(cos13(rdram, ctx, heading))),
              static_cast<float>(load_f64(rdram, globals::framing_eye_height) + mean_y),
              static_cast<float>(static_cast<double>(target.z) - distance * static_cast<double>(sin13(rdram, ctx, heading)))};
-    if (cast(rdram, ctx, s11::raycast_nearest_skip_surfaces_2, target, eye) != 0) {
+    if (cast_segment(rdram, ctx, s11::raycast_nearest_skip_surfaces_2, target, eye) != 0) {
         eye.x = load_f32(rdram, gs + velquora::section11::game_state::cast_hit_point);
         eye.z = load_f32(rdram, gs + velquora::section11::game_state::cast_hit_point + 8);
     }
@@ -86,6 +81,6 @@ ZEPHR_FUNC void func_8011B2E4_4FA9F4(uint8_t* rdram, zephr_context* ctx) {
     const int32_t h = atan2_13(rdram, ctx, p.z - pl.z, p.x - pl.x);
     const float c = cos13(rdram, ctx, h), s = sin13(rdram, ctx, h);
     const float y = pl.y + 18.0f;
-    cast(rdram, ctx, s11::raycast_nearest_any_surface, {p.x, y, p.z}, {p.x - 100.0f * c, y, p.z - 100.0f * s});
+    cast_segment(rdram, ctx, s11::raycast_nearest_any_surface, {p.x, y, p.z}, {p.x - 100.0f * c, y, p.z - 100.0f * s});
     copy_guest_bytes(rdram, gs + 0x334, gs + velquora::section11::game_state::cast_hit_point, 12);
 }

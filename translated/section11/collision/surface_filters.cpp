@@ -6,6 +6,7 @@
 
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
+#include "velquora/section11/cast_observer.h"
 #include "velquora/section11/collision_records.h"
 #include "velquora/section_011.h"
 
@@ -19,7 +20,8 @@ namespace cd = velquora::section11::collision_data;
 namespace face = velquora::section11::collision_face;
 
 // The nearest cast's arguments: f12 = x0, f14 = y0, a2 = z0, a3 = x1, stack words y1, z1.
-void nearest_through(uint8_t* rdram, zephr_context* ctx, uint32_t predicate) {
+void nearest_through(uint8_t* rdram, zephr_context* ctx, uint32_t wrapper, uint32_t predicate) {
+    velquora::section11::collision::note_cast(wrapper, rdram, ctx);
     const float x0 = arg_f32(ctx, 0), y0 = arg_f32(ctx, 1);
     const uint32_t z0 = arg_u32(ctx, 2), x1 = arg_u32(ctx, 3), y1 = arg_word(rdram, ctx, 4), z1 = arg_word(rdram, ctx, 5);
     store_u32(rdram, g::surface_filter, predicate);
@@ -40,31 +42,32 @@ int32_t skip_list_accepts(const uint8_t* rdram, uint32_t list, uint32_t attribut
 
 // raycast_nearest_any_surface(x0, y0, z0, x1, y1, z1) -> 1 on a hit
 ZEPHR_FUNC void func_8010843C_4E7B4C(uint8_t* rdram, zephr_context* ctx) {
-    nearest_through(rdram, ctx, s11::surface_filter_accept_all_address);
+    nearest_through(rdram, ctx, s11::raycast_nearest_any_surface_address, s11::surface_filter_accept_all_address);
 }
 // raycast_nearest_skip_surfaces_1(...)
 ZEPHR_FUNC void func_80108480_4E7B90(uint8_t* rdram, zephr_context* ctx) {
-    nearest_through(rdram, ctx, s11::surface_filter_skip_list_1_address);
+    nearest_through(rdram, ctx, s11::raycast_nearest_skip_surfaces_1_address, s11::surface_filter_skip_list_1_address);
 }
 // raycast_nearest_skip_surfaces_2(...)
 ZEPHR_FUNC void func_801084C4_4E7BD4(uint8_t* rdram, zephr_context* ctx) {
-    nearest_through(rdram, ctx, s11::surface_filter_skip_list_2_address);
+    nearest_through(rdram, ctx, s11::raycast_nearest_skip_surfaces_2_address, s11::surface_filter_skip_list_2_address);
 }
 // raycast_nearest_skip_surfaces_6(...)
 ZEPHR_FUNC void func_80108508_4E7C18(uint8_t* rdram, zephr_context* ctx) {
-    nearest_through(rdram, ctx, s11::surface_filter_skip_list_6_address);
+    nearest_through(rdram, ctx, s11::raycast_nearest_skip_surfaces_6_address, s11::surface_filter_skip_list_6_address);
 }
 // raycast_nearest_skip_surfaces_3(...)
 ZEPHR_FUNC void func_8010854C_4E7C5C(uint8_t* rdram, zephr_context* ctx) {
-    nearest_through(rdram, ctx, s11::surface_filter_skip_list_3_address);
+    nearest_through(rdram, ctx, s11::raycast_nearest_skip_surfaces_3_address, s11::surface_filter_skip_list_3_address);
 }
 // raycast_nearest_skip_surfaces_4(...)
 ZEPHR_FUNC void func_80108590_4E7CA0(uint8_t* rdram, zephr_context* ctx) {
-    nearest_through(rdram, ctx, s11::surface_filter_skip_list_4_address);
+    nearest_through(rdram, ctx, s11::raycast_nearest_skip_surfaces_4_address, s11::surface_filter_skip_list_4_address);
 }
 
 // raycast_any_hit_skip_surfaces_5(mode, x0, y0, z0, x1, y1, z1) -> 1 at the first hit
 ZEPHR_FUNC void func_801085D4_4E7CE4(uint8_t* rdram, zephr_context* ctx) {
+    velquora::section11::collision::note_cast(s11::raycast_any_hit_skip_surfaces_5_address, rdram, ctx);
     const uint32_t mode = arg_u32(ctx, 0) & 0xFF;
     const uint32_t x0 = arg_u32(ctx, 1), y0 = arg_u32(ctx, 2), z0 = arg_u32(ctx, 3);
     const uint32_t x1 = arg_word(rdram, ctx, 4), y1 = arg_word(rdram, ctx, 5), z1 = arg_word(rdram, ctx, 6);
@@ -75,6 +78,7 @@ ZEPHR_FUNC void func_801085D4_4E7CE4(uint8_t* rdram, zephr_context* ctx) {
 
 // raycast_nearest_alt_any_surface(x, y, z) -> 1 when a moved object swept over the point
 ZEPHR_FUNC void func_80108634_4E7D44(uint8_t* rdram, zephr_context* ctx) {
+    velquora::section11::collision::note_cast(s11::raycast_nearest_alt_any_surface_address, rdram, ctx);
     const float x = arg_f32(ctx, 0), y = arg_f32(ctx, 1);
     const uint32_t z = arg_u32(ctx, 2);
     store_u32(rdram, g::surface_filter, s11::surface_filter_accept_all_address);

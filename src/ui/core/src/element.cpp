@@ -60,6 +60,8 @@ Element::~Element() {
             }
         }
     }
+    // Children a shim leaves behind live on without it.
+    for (Element* child : children_) child->parent_ = nullptr;
     if (parent_) forget(parent_->children_, this);
     if (loose_) {
         if (ContextRecord* record = current_record()) forget(record->loose_elements, this);

@@ -1,5 +1,6 @@
 // The mod side that the UI framework calls: the queue of mod UI callbacks
 // (the mod UI interface drains it on a guest thread) and no sub-menu.
+#include <atomic>
 #include "zephrui/mod_menu_services.h"
 
 #include <concurrentqueue/concurrentqueue.h>
@@ -32,7 +33,13 @@ std::vector<QueuedCallback> take_queued_ui_callbacks() {
     return taken;
 }
 
-ContextId get_config_sub_menu_context_id() { return no_context; }
+namespace {
+std::atomic<uint32_t> config_sub_menu_context{no_context.id};
+}  // namespace
+
+ContextId get_config_sub_menu_context_id() { return ContextId{config_sub_menu_context.load()}; }
+
+void set_config_sub_menu_context_id(ContextId id) { config_sub_menu_context.store(id.id); }
 
 int can_focus_element(Rml::Element* element) { return Rml::CanFocusElement(element); }
 

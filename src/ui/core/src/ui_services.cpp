@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "rml/Core.h"
+#include "zephrui/system_interface_sdl.h"
 #include "zephrui/ui_context.h"
 
 namespace zephrui {
@@ -29,6 +30,9 @@ std::unique_ptr<UIState>& state_slot() {
 }
 
 }  // namespace
+
+UIState::UIState() = default;
+UIState::~UIState() = default;
 
 std::recursive_mutex& ui_mutex() {
     static std::recursive_mutex mutex;

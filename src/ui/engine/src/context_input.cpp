@@ -3,11 +3,13 @@
 // property, the wheel, the cursor) and the keys (the focused element's
 // events, Tab order, arrow-key navigation, Return clicking the focus).
 #include <algorithm>
+#include <vector>
 
 #include "rml/Context.h"
 #include "rml/Elements.h"
 #include "rml/FocusNavigation.h"
 #include "rml/Core.h"
+#include "style_internal.h"
 
 namespace Rml {
 
@@ -27,29 +29,56 @@ bool InRegion(const Rectanglef& r, Vector2f p) {
     return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height;
 }
 
+// The clipping region an element's content is drawn in, carried down the
+// walk so that no element gathers its ancestors' again.
+struct Clip {
+    bool any = false;
+    Rectanglef region;
+};
+
+Clip Within(const Clip& outer, const Element& e) {
+    Rectanglef box;
+    if (!e.GetPointerStyle().clips || !e.GetOwnClippingBox(box)) return outer;
+    if (!outer.any) return {true, box};
+    const Rectanglef& r = outer.region;
+    const float x0 = std::max(r.x, box.x), y0 = std::max(r.y, box.y);
+    const float x1 = std::min(r.x + r.width, box.x + box.width), y1 = std::min(r.y + r.height, box.y + box.height);
+    return {true, {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)}};
+}
+
 // The deepest element at `p`, children over their parent and positioned
 // children over the ones in flow (the order they are painted in, reversed).
-Element* HitElement(Element& e, Vector2f p) {
-    if (e.GetTagName() == "#text" || e.GetProperty(P::Display)->Get<int>() == 0) return nullptr;
-    Rectanglef clip;
-    const bool clips_children = e.GetNumChildren() > 0 && e.GetClippingRegion(clip);
-    if (!clips_children || InRegion(clip, p)) {
+// `outer` is the clipping region of the element's parent. The cheap tests
+// come first: most elements are not under the pointer, and a subtree whose
+// extent misses the point is not searched.
+Element* HitElement(Element& e, Vector2f p, const Clip& outer) {
+    if (!InRegion(e.GetSubtreeExtent(), p)) return nullptr;
+    const Element::PointerStyle& style = e.GetPointerStyle();
+    if (style.text || !style.displayed) return nullptr;
+    const Clip own = e.GetNumChildren() > 0 ? Within(outer, e) : outer;
+    if (!own.any || InRegion(own.region, p)) {
+        // The children whose extent holds the point, last first: usually
+        // one or two, kept without allocating; past that many, all of them.
+        constexpr int kept = 8;
+        Element* candidates[kept];
+        const int count = e.ChildrenAt(p, candidates, kept);
+        std::vector<Element*> many;
+        Element** list = candidates;
+        if (count > kept) {
+            many.resize(static_cast<std::size_t>(count));
+            e.ChildrenAt(p, many.data(), count);
+            list = many.data();
+        }
         for (int pass = 1; pass >= 0; --pass)
-            for (int i = e.GetNumChildren() - 1; i >= 0; --i) {
-                Element& child = *e.GetChild(i);
-                if (child.GetTagName() == "#text") continue;
-                const bool positioned = child.GetProperty(P::Position)->Get<int>() != 0;
-                if (positioned != (pass == 1)) continue;
-                if (Element* hit = HitElement(child, p)) return hit;
+            for (int k = 0; k < count; ++k) {
+                Element* child = list[k];
+                if (child->GetPointerStyle().positioned != (pass == 1)) continue;
+                if (Element* hit = HitElement(*child, p, own)) return hit;
             }
     }
-    if (e.GetProperty(P::Visibility)->Get<int>() != 0 || e.GetProperty(P::PointerEvents)->Get<int>() == 0) return nullptr;
     if (!InBox(e, p)) return nullptr;
-    if (Element* parent = e.GetParentNode()) {
-        Rectanglef region;
-        if (parent->GetClippingRegion(region) && !InRegion(region, p)) return nullptr;
-    }
-    return &e;
+    if (outer.any && !InRegion(outer.region, p)) return nullptr;
+    return style.visible ? &e : nullptr;
 }
 
 void ModifierParameters(Dictionary& parameters, int state) {
@@ -89,7 +118,7 @@ Element* Context::HitTest(Vector2f point) const {
     for (auto it = documents_.rbegin(); it != documents_.rend(); ++it) {
         ElementDocument& document = **it;
         if (!document.IsVisible()) continue;
-        if (Element* hit = HitElement(document, point)) return hit;
+        if (Element* hit = HitElement(document, point, Clip{})) return hit;
     }
     return nullptr;
 }
@@ -112,6 +141,13 @@ Dictionary Context::MouseParameters(int key_modifier_state, int button) const {
 
 void Context::UpdateCursor() {
     Element* hover = GetHoverElement();
+    // The same element with no style changed since: the same cursor.
+    if (cursor_set_ && hover == cursor_element_ && style_generation == cursor_generation_ &&
+        restyle_count == cursor_restyle_count_)
+        return;
+    cursor_element_ = hover;
+    cursor_generation_ = style_generation;
+    cursor_restyle_count_ = restyle_count;
     const String cursor = hover ? hover->GetProperty(P::Cursor)->Get<String>() : String();
     if (cursor_set_ && cursor == cursor_) return;
     cursor_ = cursor;
@@ -153,18 +189,23 @@ bool Context::ProcessMouseMove(int x, int y, int key_modifier_state) {
     mouse_position_ = {x, y};
     mouse_inside_ = true;
     UpdateHover();
-    const Dictionary parameters = MouseParameters(key_modifier_state);
-    bool dragging = false;
-    if ((buttons_down_ & 1) && drag_.get()) {
-        dragging = true;
+    Element* hover = GetHoverElement();
+    // The parameters are built only for an event someone will see.
+    bool seen = false;
+    for (Element* e = hover; e && !seen; e = e->GetParentNode())
+        seen = e->HasListener(EventId::Mousemove) || e->HasDefaultAction(EventId::Mousemove);
+    const bool dragging = (buttons_down_ & 1) && drag_.get();
+    if (!seen && !dragging) return hover != nullptr;
+    Dictionary parameters = MouseParameters(key_modifier_state);
+    if (dragging) {
         if (!drag_started_) {
             drag_started_ = true;
             drag_.get()->DispatchEvent(EventId::Dragstart, parameters);
         }
         if (Element* e = drag_.get()) e->DispatchEvent(EventId::Drag, parameters);
     }
-    Element* hover = GetHoverElement();
-    if (hover) hover->DispatchEvent(EventId::Mousemove, parameters);
+    hover = GetHoverElement();
+    if (hover) hover->DispatchEvent(EventId::Mousemove, std::move(parameters));
     return hover != nullptr || dragging;
 }
 

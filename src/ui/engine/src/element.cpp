@@ -124,13 +124,34 @@ bool Element::IsPseudoClassSet(const String& name) const { return pseudo_classes
 
 // Style -------------------------------------------------------------------
 
+uint64_t geometry_generation = 1;
+uint64_t style_generation = 1;
+uint64_t restyle_count = 1;
+
 void Element::DirtyLayout() {
+    ++style_generation;
     if (owner_document_) owner_document_->layout_dirty_ = true;
 }
 
+const Element::PointerStyle& Element::GetPointerStyle() const {
+    const uint64_t generation = style_generation;
+    if (pointer_style_generation_ == generation) return pointer_style_;
+    pointer_style_.text = tag_ == "#text";
+    pointer_style_.displayed = GetProperty(PropertyId::Display)->Get<int>() != 0;
+    pointer_style_.positioned = GetProperty(PropertyId::Position)->Get<int>() != 0;
+    pointer_style_.visible = GetProperty(PropertyId::Visibility)->Get<int>() == 0 &&
+                             GetProperty(PropertyId::PointerEvents)->Get<int>() != 0;
+    pointer_style_.clips = GetProperty(PropertyId::OverflowX)->Get<int>() != 0 ||
+                           GetProperty(PropertyId::OverflowY)->Get<int>() != 0;
+    pointer_style_generation_ = generation;
+    return pointer_style_;
+}
+
 void Element::DirtyStyle() {
-    DirtyLayout();
+    ++restyle_count;
+    if (owner_document_) owner_document_->layout_dirty_ = true;
     style_dirty_ = true;
+    pointer_style_generation_ = 0;
     for (const ElementPtr& child : children_) child->DirtyStyle();
 }
 
@@ -251,6 +272,7 @@ Element* Element::InsertBefore(ElementPtr child, Element* adjacent) {
     raw->parent_ = this;
     auto it = std::find_if(children_.begin(), children_.end(), [adjacent](const ElementPtr& e) { return e.get() == adjacent; });
     children_.insert(it, std::move(child));
+    ++geometry_generation;
     raw->SetOwnerDocument(owner_document_);
     OnChildAdd(raw);
     return raw;
@@ -271,6 +293,7 @@ ElementPtr Element::RemoveChild(Element* child) {
     if (it == children_.end()) return nullptr;
     ElementPtr removed = std::move(*it);
     children_.erase(it);
+    ++geometry_generation;
     removed->ForgetFocus(owner_document_);
     removed->parent_ = nullptr;
     removed->SetOwnerDocument(nullptr);
@@ -330,7 +353,16 @@ bool Element::HasEventListener(const String& event, const EventListener* listene
                        [&](const Listener& entry) { return entry.listener == listener && entry.type == event; });
 }
 
+bool Element::HasListener(EventId id) const {
+    return std::any_of(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; });
+}
+
 void Element::CallListeners(Event& event, bool capture_only, bool bubble_only) {
+    // Most elements have no listener for most events.
+    const bool any = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
+        return l.type == event.GetType() && !(l.capture ? bubble_only : capture_only);
+    });
+    if (!any) return;
     const std::weak_ptr<int> alive = alive_;
     // A listener may add or remove listeners: walk a copy and skip entries
     // that are gone by the time their turn comes.
@@ -351,12 +383,12 @@ void Element::CallListeners(Event& event, bool capture_only, bool bubble_only) {
     }
 }
 
-bool Element::DispatchEvent(EventId id, const Dictionary& parameters) {
-    return DispatchEvent(EventName(id), parameters);
+bool Element::DispatchEvent(EventId id, Dictionary parameters) {
+    return DispatchEvent(EventName(id), std::move(parameters));
 }
 
-bool Element::DispatchEvent(const String& type, const Dictionary& parameters) {
-    Event event(this, GetEventId(type), type, parameters);
+bool Element::DispatchEvent(const String& type, Dictionary parameters) {
+    Event event(this, GetEventId(type), type, std::move(parameters));
     std::vector<std::pair<Element*, std::weak_ptr<int>>> ancestors;
     for (Element* e = parent_; e; e = e->parent_) ancestors.emplace_back(e, e->alive_);
     const std::weak_ptr<int> target_alive = alive_;

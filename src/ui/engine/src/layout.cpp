@@ -13,6 +13,7 @@
 #include "rml/FontEngine.h"
 #include "rml/RenderInterface.h"
 #include "layout_internal.h"
+#include "style_internal.h"
 
 namespace Rml {
 namespace {
@@ -935,6 +936,7 @@ void LayoutDocument(ElementDocument& document) {
     const float dp = context ? context->GetDensityIndependentPixelRatio() : 1.0f;
     LayoutEngine::ClearTree(document);
     LayoutEngine(dp).LayoutDocument(document, {static_cast<float>(dims.x), static_cast<float>(dims.y)});
+    ++geometry_generation;
 }
 
 // Element's layout queries ------------------------------------------------------
@@ -950,10 +952,12 @@ float Element::GetAbsoluteTop() const {
 }
 
 void Element::SetScrollLeft(float value) {
+    ++geometry_generation;
     scroll_.x = std::clamp(value, 0.0f, std::max(0.0f, GetScrollWidth() - GetClientWidth()));
 }
 
 void Element::SetScrollTop(float value) {
+    ++geometry_generation;
     scroll_.y = std::clamp(value, 0.0f, std::max(0.0f, GetScrollHeight() - GetClientHeight()));
 }
 
@@ -974,12 +978,47 @@ void Element::ScrollIntoView(bool align_with_top) {
     }
 }
 
+const Rectanglef& Element::GetSubtreeExtent() const {
+    const uint64_t generation = geometry_generation;
+    if (subtree_extent_generation_ == generation) return subtree_extent_;
+    float x0 = GetAbsoluteLeft(), y0 = GetAbsoluteTop();
+    float x1 = x0 + box_.size.x, y1 = y0 + box_.size.y;
+    for (const ElementPtr& child : children_) {
+        const Rectanglef& c = child->GetSubtreeExtent();
+        x0 = std::min(x0, c.x);
+        y0 = std::min(y0, c.y);
+        x1 = std::max(x1, c.x + c.width);
+        y1 = std::max(y1, c.y + c.height);
+    }
+    subtree_extent_ = {x0, y0, x1 - x0, y1 - y0};
+    subtree_extent_generation_ = generation;
+    return subtree_extent_;
+}
+
+int Element::ChildrenAt(Vector2f point, Element** out, int capacity) const {
+    int found = 0;
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        Element& child = **it;
+        const Rectanglef& r = child.GetSubtreeExtent();
+        if (point.x < r.x || point.y < r.y || point.x >= r.x + r.width || point.y >= r.y + r.height) continue;
+        if (child.GetPointerStyle().text) continue;
+        if (found < capacity) out[found] = &child;
+        ++found;
+    }
+    return found;
+}
+
+bool Element::GetOwnClippingBox(Rectanglef& box) const {
+    if (!Clips(*this, false) && !Clips(*this, true)) return false;
+    box = {GetAbsoluteLeft() + GetClientLeft(), GetAbsoluteTop() + GetClientTop(), GetClientWidth(), GetClientHeight()};
+    return true;
+}
+
 bool Element::GetClippingRegion(Rectanglef& region) const {
     bool any = false;
     for (const Element* a = this; a; a = a->parent_) {
-        if (!Clips(*a, false) && !Clips(*a, true)) continue;
-        const Rectanglef box{a->GetAbsoluteLeft() + a->GetClientLeft(), a->GetAbsoluteTop() + a->GetClientTop(),
-                             a->GetClientWidth(), a->GetClientHeight()};
+        Rectanglef box;
+        if (!a->GetOwnClippingBox(box)) continue;
         if (!any) {
             region = box;
             any = true;

@@ -26,4 +26,15 @@ struct EngineState {
 };
 EngineState& Engine();
 
+// Counts changes of where elements are (layouts, scrolling, tree changes)
+// and changes of inline properties or of the tree, which may change computed
+// properties anywhere below; what is cached from either is good for one count. Plain counters: the engine is
+// used by one thread at a time.
+extern uint64_t geometry_generation;
+extern uint64_t style_generation;
+// Counts style re-matches (classes, pseudo-classes, attributes, sheets): each
+// marks the re-matched subtree itself, so what is cached per element need
+// not be dropped everywhere.
+extern uint64_t restyle_count;
+
 }  // namespace Rml

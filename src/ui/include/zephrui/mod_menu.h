@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "zephr/mod_types.h"
+#include "zephrui/drop_files.h"
 #include "zephrui/ids.h"
 #include "zephrui/mod_details_panel.h"
 #include "zephrui/mod_entry.h"
 
 namespace zephrui {
+
+class ConfigSubMenu;
 
 class ModMenu : public Element {
 public:
@@ -28,6 +31,16 @@ public:
     void mod_toggled(bool enabled);
     void mod_dragged(uint32_t index, EventDrag drag);
     void open_mods_folder();
+    // The native multiple-file dialog; the files chosen are installed as
+    // files dropped on the window are.
+    void open_install_dialog();
+    // Fills the configuration page with the selected mod's options and shows
+    // it in place of the configuration menu.
+    void mod_configure_requested();
+    // The page's rows write each change to the mod loader.
+    void mod_enum_option_changed(const std::string& option_id, uint32_t value);
+    void mod_number_option_changed(const std::string& option_id, double value);
+    void mod_string_option_changed(const std::string& option_id, const std::string& value);
 
     void process_event(const Event& event) override;
     std::string_view get_type_name() const override { return "ModMenu"; }
@@ -47,12 +60,21 @@ public:
     const std::vector<zephr::ModDetails>& mod_details() const { return mod_details_; }
     int32_t selected_index() const { return selected_index_; }
     ContextId context_id() const { return context_; }
+    // The context the menu was made in (the configuration menu's).
+    ContextId config_menu_context() const { return context_; }
+    ConfigSubMenu* config_sub_menu() const { return config_sub_menu_; }
+    // The tab set "config_tabset" of the configuration menu's document (null
+    // while there is none); its tab 4 is the Mods tab.
+    Rml::Element* config_tabset() const;
+    static constexpr int mods_tab = 4;
 
 private:
     bool has_selection() const {
         return selected_index_ >= 0 && static_cast<std::size_t>(selected_index_) < mod_details_.size();
     }
     static bool shown_enabled(const std::string& mod_id);
+    // Writes a value of the selected mod's option (nothing without one).
+    void write_option(const std::string& option_id, zephr::ConfigValueVariant value);
 
     Container* body_ = nullptr;
     Container* list_column_ = nullptr;
@@ -77,6 +99,7 @@ private:
     bool refresh_requested_ = false;
     bool refresh_scan_mods_ = false;
     ContextId context_{};
+    ConfigSubMenu* config_sub_menu_ = nullptr;
 };
 
 // The one menu, or null before it is built.
@@ -86,5 +109,22 @@ ModMenu* get_mod_menu();
 // wins).
 void update_mod_list(bool scan_mods);
 void update_mod_menu();
+// While the Mods tab is the active tab: down from every tab of the
+// configuration menu's strip goes to the first mod entry (auto without one).
+void update_config_tabs_navigation();
+// Focuses the details panel's "Configure" when the menu exists.
+void focus_mod_configure_button();
+
+// The dropped-file installation's services with the mod package installer
+// and this menu's list behind them (the program installs them at start).
+class ModPackageInstallServices : public ModInstallServices {
+public:
+    void install_mods(const std::vector<std::filesystem::path>& paths, const std::function<void(float)>& progress,
+                      ModInstallationResult& result) override;
+    void discard_mod_installation(const ModInstallationResult& result, std::vector<std::string>& errors) override;
+    void commit_mod_installation(const ModInstallationResult& result, std::vector<std::string>& errors) override;
+    void update_mod_list(bool scan_mods) override;
+};
+ModPackageInstallServices& mod_package_install_services();
 
 }  // namespace zephrui

@@ -193,6 +193,40 @@ TEST_F(InputTest, APressAfterTheDocumentWasHiddenDoesNotReachIt) {
     EXPECT_EQ(context->GetHoverElement(), front->GetElementById("over"));
 }
 
+// What the pointer finds follows scrolling, a style change and a child added
+// after the last hit test (which keeps what it found out about the tree
+// until one of those happens).
+TEST_F(InputTest, TheElementUnderThePointerFollowsScrollingStylesAndNewChildren) {
+    Rml::ElementDocument* document =
+        Show("<div id='box' style='position: absolute; left: 0px; top: 0px; width: 100px; height: 100px; "
+             "overflow: auto'><div id='a' style='display: block; height: 100px'/><div id='b' style='display: block; "
+             "height: 100px'/></div><div id='side' style='position: absolute; left: 200px; top: 0px; width: 50px; "
+             "height: 50px'/>");
+    context->ProcessMouseMove(10, 10, 0);
+    EXPECT_EQ(context->GetHoverElement(), document->GetElementById("a"));
+    document->GetElementById("box")->SetScrollTop(100);
+    context->ProcessMouseMove(10, 11, 0);
+    EXPECT_EQ(context->GetHoverElement(), document->GetElementById("b"));
+
+    context->ProcessMouseMove(210, 10, 0);
+    EXPECT_EQ(context->GetHoverElement(), document->GetElementById("side"));
+    document->GetElementById("side")->SetProperty("pointer-events", "none");
+    context->ProcessMouseMove(211, 10, 0);
+    EXPECT_EQ(context->GetHoverElement(), nullptr);
+
+    // A child that overflows its parent far to the right, once laid out.
+    Rml::Element* added = document->GetElementById("side")->AppendChild(document->CreateElement("div"));
+    added->SetId("far");
+    added->SetProperty("position", "absolute");
+    added->SetProperty("left", "300px");
+    added->SetProperty("width", "20px");
+    added->SetProperty("height", "20px");
+    added->SetProperty("pointer-events", "auto");
+    context->Update();
+    context->ProcessMouseMove(505, 5, 0);
+    EXPECT_EQ(context->GetHoverElement(), added);
+}
+
 TEST_F(InputTest, ButtonParameterAndMouseLeave) {
     Rml::ElementDocument* document =
         Show("<div id='box' style='position: absolute; left: 0px; top: 0px; width: 50px; height: 50px'/>");

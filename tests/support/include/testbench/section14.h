@@ -8,7 +8,7 @@
 // base.
 //
 // Fakes of a test are keyed by (section, address):
-//     testbench::RecordingFake spot({14, 0x801C7B18});
+//     testbench::RecordingFake spot({14, 0x801D2088});
 // and answer only while section 14 is the occupant of the slot.
 //
 // `scene()` builds a small field: the character task (game_state+0xDC) with

@@ -47,6 +47,7 @@
 #include "testbench/memory_diff.h"
 #include "testbench/resident_sections.h"
 #include "testbench/section_stand_ins.h"
+#include "velquora/section_006.h"
 #include "velquora/section_014.h"
 #include "zephr/context.h"
 #include "velquora/section_011.h"
@@ -156,15 +157,17 @@ public:
     // the game's step does, for runs in which states test their frame.
     bool write_frame = false;
 
-    testbench::RecordingFake step{testbench::SectionAddress{6, 0x80010550}};
-    testbench::RecordingFake blend{testbench::SectionAddress{6, 0x80011140}};
-    testbench::RecordingFake reset_parts{testbench::SectionAddress{6, 0x80011198}};
-    testbench::RecordingFake set_0100{testbench::SectionAddress{6, 0x800111E0}};
-    testbench::RecordingFake clear_0300{testbench::SectionAddress{6, 0x80011258}};
-    testbench::RecordingFake set_0002{testbench::SectionAddress{6, 0x800112B0}};
-    testbench::RecordingFake clear_0002{testbench::SectionAddress{6, 0x80011328}};
-    testbench::RecordingFake set_0001{testbench::SectionAddress{6, 0x80011380}};
-    testbench::RecordingFake clear_0001{testbench::SectionAddress{6, 0x800113D0}};
+    // The model animation is written; the rig keeps standing in for it over the
+    // written entries, so the overlay's tests stay free of animation data.
+    testbench::PatchedEntryFake step{0x80010550, velquora::section_6::animate_model};
+    testbench::PatchedEntryFake blend{0x80011140, velquora::section_6::blend_model_animation};
+    testbench::PatchedEntryFake reset_parts{0x80011198, velquora::section_6::reset_model_part_values};
+    testbench::PatchedEntryFake set_0100{0x800111E0, velquora::section_6::set_model_flag_0100};
+    testbench::PatchedEntryFake clear_0300{0x80011258, velquora::section_6::clear_model_flags_0300};
+    testbench::PatchedEntryFake set_0002{0x800112B0, velquora::section_6::set_model_flag_0002};
+    testbench::PatchedEntryFake clear_0002{0x80011328, velquora::section_6::clear_model_flag_0002};
+    testbench::PatchedEntryFake set_0001{0x80011380, velquora::section_6::set_model_flag_0001};
+    testbench::PatchedEntryFake clear_0001{0x800113D0, velquora::section_6::clear_model_flag_0001};
     testbench::RecordingFake vec5c_by_mask{testbench::SectionAddress{11, 0x8013A1B4}};
     testbench::RecordingFake vec5c_all{testbench::SectionAddress{11, 0x8013A28C}};
     testbench::RecordingFake vec5c_mask{testbench::SectionAddress{11, 0x8013A2E0}};
@@ -204,9 +207,9 @@ public:
     testbench::RecordingFake placement{testbench::SectionAddress{17, 0x80216550}};
     testbench::PatchedEntryFake part_points{0x801C4A5C, velquora::section_14::update_task_part_points};
     testbench::PatchedEntryFake request_byte{0x801BF1A0, velquora::section_14::set_field_camera_case};
-    testbench::RecordingFake start_combatant{testbench::SectionAddress{14, 0x801CC9B0}};
-    testbench::RecordingFake reset_combatant{testbench::SectionAddress{14, 0x801C89D8}};
-    testbench::RecordingFake spot_is_clear{testbench::SectionAddress{14, 0x801C7B18}};
+    testbench::PatchedEntryFake start_combatant{0x801CC9B0, velquora::section_14::start_combatant_overlay14_state};
+    testbench::PatchedEntryFake reset_combatant{0x801C89D8, velquora::section_14::reset_current_combatant_model};
+    testbench::PatchedEntryFake spot_is_clear{0x801C7B18, velquora::section_14::player_spot_is_clear};
     testbench::PatchedEntryFake camera_goal{0x8011AAF4, velquora::section_11::set_camera_goal};
     testbench::PatchedEntryFake camera_state_code{0x8011B260, velquora::section_11::get_camera_state_code};
     testbench::PatchedEntryFake camera_byte_29a{0x8011B254, velquora::section_11::get_current_camera_mode};

@@ -163,10 +163,34 @@ inline constexpr uint16_t entry_flip_s = 0x0800;       // horizontal flip
 inline constexpr uint16_t entry_without_flips = 0xF3FF;
 }  // namespace tile_layer
 
-// ModelRecord fields of the hit detection (kind 6's large record).
+// ModelRecord: the kind record of kinds 6 (the 184-byte large form) and 12
+// (its first 80 bytes, the small form).
 namespace model_record {
+inline constexpr uint32_t data_tag = 0x00;      // u16, resource bound to segment 3
 inline constexpr uint32_t position = 0x04;      // f32 x3
+inline constexpr uint32_t rotation = 0x10;      // s16 x3: about x, y, z
+inline constexpr uint32_t yaw = 0x12;
+inline constexpr uint32_t scale = 0x18;         // f32 x3
+inline constexpr uint32_t render_flags = 0x24;  // u32, see the render_flag bits
+inline constexpr uint32_t display_list = 0x28;  // u32; a tiled sprite's sheet offset
+inline constexpr uint32_t second_tag = 0x2C;    // u16, resource bound to segment 13
+inline constexpr uint32_t render_setup_word = 0x30;
+inline constexpr uint32_t second_display_list = 0x34;
+inline constexpr uint32_t cleared_byte = 0x3A;  // u8, cleared by the set-ups
+inline constexpr uint32_t segment_9 = 0x40;     // segment base, 0 = not bound
+inline constexpr uint32_t segment_10 = 0x44;    // large form only
+inline constexpr uint32_t colour_1 = 0x48;      // u8 x4 R, G, B, A
+inline constexpr uint32_t colour_2 = 0x4C;      // u8 x4 R, G, B, A; A is the fog distance
+inline constexpr uint32_t small_size = 80;
+// The large form only from here.
+inline constexpr uint32_t track_time = 0x50;    // f32
+inline constexpr uint32_t transform_track = 0x54;
+inline constexpr uint32_t third_tag = 0x58;     // u16, resource bound to segment 4
+inline constexpr uint32_t anim_ref = 0x5C;      // 12 bytes
 inline constexpr uint32_t part_number = 0x68;   // u8
+inline constexpr uint32_t mirror_part_number = 0x69;  // u8
+inline constexpr uint32_t anim_finished = 0x6A;       // u8
+inline constexpr uint32_t blend_counter = 0x50;       // f32, the large form's track time while blending
 inline constexpr uint32_t hit_flags = 0x6C;     // u16
 inline constexpr uint32_t hit_radius = 0x70;    // f32
 inline constexpr uint32_t hit_record = 0x74;    // u16: high byte 2 once hit, low byte the count
@@ -182,6 +206,130 @@ inline constexpr uint16_t flag_hits = 0x0200;
 inline constexpr uint16_t first_hit = 0x0201;
 inline constexpr uint32_t max_objects_hit = 8;
 }  // namespace model_record
+
+// Bits of ModelRecord +0x24: the render set-up code, the drawing options, the
+// transform mode and the sprite bits.
+namespace render_flag {
+inline constexpr uint32_t setup_code = 0x000000FF;
+inline constexpr uint32_t prim_colour = 0x0100;
+inline constexpr uint32_t env_colour = 0x0200;
+inline constexpr uint32_t fog = 0x0400;
+inline constexpr uint32_t hilite = 0x0800;
+inline constexpr uint32_t look_at = 0x1000;
+inline constexpr uint32_t scene_lights = 0x2000;
+inline constexpr uint32_t tile_0_size = 0x4000;
+inline constexpr uint32_t tile_1_size = 0x8000;
+inline constexpr uint32_t colour_choice = 0x4600;   // one of env colour, tile-0 size, fog
+inline constexpr uint32_t per_object = 0xB900;      // prim colour, hilite, look-at, lights, tile-1 size
+inline constexpr uint32_t transform_shift = 16;     // 8 bits of transform mode
+inline constexpr uint32_t sprite_mirror_y = 0x20000000;
+inline constexpr uint32_t sprite_mirror_x = 0x40000000;
+inline constexpr uint32_t sprite = 0x80000000;
+constexpr uint32_t transform_mode(uint32_t flags) { return (flags >> transform_shift) & 0xFF; }
+}  // namespace render_flag
+
+// ModelRecord +0x30: a render set-up list's address with two flag bits.
+namespace render_setup {
+inline constexpr uint32_t always_emit = 0x40000000;
+inline constexpr uint32_t copy_inline = 0x20000000;
+inline constexpr uint32_t address_mask = 0x8FFFFFFF;
+inline constexpr uint32_t hilite_sort_key = 0x80000500;  // the object's key while it has a highlight
+}  // namespace render_setup
+
+// Set-up data of kinds 6 and 12 (the object descriptor's word +0xC).
+namespace model_setup_data {
+inline constexpr uint32_t position = 0x00;      // f32 x3
+inline constexpr uint32_t rotation = 0x0C;      // s16 x3
+inline constexpr uint32_t render_flags = 0x14;
+inline constexpr uint32_t data_tag = 0x18;      // u16
+inline constexpr uint32_t display_list = 0x1C;
+inline constexpr uint32_t second_tag = 0x20;    // u16
+inline constexpr uint32_t anim_ref = 0x24;      // u32 x3 (kind 6)
+inline constexpr uint32_t scale = 0x30;         // f32 x3
+inline constexpr uint32_t part_number = 0x3C;   // u8 (kind 6)
+inline constexpr uint32_t mirror_part_number = 0x3D;
+}  // namespace model_setup_data
+
+// The scene's records the model builder reads: words with the addresses of
+// the LookAt and Hilite records, and the light set (ambient, then two
+// directional lights).
+namespace scene {
+inline constexpr uint32_t lookat_pointer = globals::current_look_at_record;
+inline constexpr uint32_t hilite_pointer = globals::current_highlight_record;
+inline constexpr uint32_t light_set = globals::scene_light_set;
+inline constexpr uint32_t light_1 = light_set + 0x08;
+inline constexpr uint32_t light_2 = light_set + 0x18;
+inline constexpr uint32_t lookat_second_half = 0x10;
+}  // namespace scene
+
+// A sprite sheet of a tiled sprite (in the segment-3 resource) and a tile
+// map of kind 7 (in its resource) share their tile records.
+namespace sprite_sheet {
+inline constexpr uint32_t tile_count = 0x02;  // u16
+inline constexpr uint32_t format = 0x04;      // u8: 0 4-bit, 1 8-bit colour index, other: no load
+inline constexpr uint32_t tiles = 0x0C;
+}  // namespace sprite_sheet
+namespace tile_map {
+inline constexpr uint32_t tile_count = 0x00;  // u32
+inline constexpr uint32_t format = 0x04;      // u8, as a sprite sheet's
+inline constexpr uint32_t tiles = 0x0C;
+}  // namespace tile_map
+namespace map_tile {
+inline constexpr uint32_t texture = 0x00;
+inline constexpr uint32_t flips = 0x04;    // u8: bit 0 horizontal, bit 1 vertical
+inline constexpr uint32_t width = 0x05;    // u8 each, texels
+inline constexpr uint32_t height = 0x06;
+inline constexpr uint32_t palette = 0x07;  // u8, low 4 bits
+inline constexpr uint32_t x = 0x08;        // s16 each
+inline constexpr uint32_t y = 0x0A;
+inline constexpr uint32_t size = 12;
+inline constexpr uint8_t format_4bit = 0, format_8bit = 1;
+}  // namespace map_tile
+
+// The sprite vertex pools: two buffers {start, end} used in alternate frames
+// (TaskSystemState + 0x4280), and the next free vertex of this frame's.
+namespace sprite_pool {
+inline constexpr uint32_t pools = globals::slot_words;
+inline constexpr uint32_t pool_stride = 8;
+inline constexpr uint32_t end = 4;
+inline constexpr uint32_t vertex_pointer = globals::slot_word_copy;
+inline constexpr uint32_t vertex_size = 16;
+inline constexpr uint32_t quad_size = 4 * vertex_size;
+}  // namespace sprite_pool
+
+// TileMapRecord: the large kind record of kind 7.
+namespace tile_map_record {
+inline constexpr uint32_t x = 0x00;        // f32 each: origin and scale on the screen
+inline constexpr uint32_t y = 0x04;
+inline constexpr uint32_t scale_x = 0x08;
+inline constexpr uint32_t scale_y = 0x0C;
+inline constexpr uint32_t colour = 0x10;   // u8 x4
+inline constexpr uint32_t alpha = 0x13;
+inline constexpr uint32_t palette_choice = 0x14;  // u16: bit 15 the tiles' own, else bits 0-7
+inline constexpr uint32_t flips = 0x16;    // u16
+inline constexpr uint32_t tick = 0x18;     // u8 each: the script's tick, step and loop count
+inline constexpr uint32_t step = 0x19;
+inline constexpr uint32_t loop_count = 0x1A;
+inline constexpr uint32_t script = 0x1C;
+inline constexpr uint32_t requested_script = 0x20;
+inline constexpr uint32_t segment_4_tag = 0x24;  // u16, 0 = none
+inline constexpr uint32_t segment_3_tag = 0x26;  // u16, also the tile maps' resource
+inline constexpr uint32_t palette = 0x28;
+inline constexpr uint32_t map_offset = 0x2C;
+inline constexpr uint16_t own_palettes = 0x8000;
+// Set-up data.
+inline constexpr uint32_t data_x = 0x00;   // f32 each
+inline constexpr uint32_t data_y = 0x04;
+inline constexpr uint32_t data_segment_4_tag = 0x08;  // u16 each
+inline constexpr uint32_t data_segment_3_tag = 0x0A;
+inline constexpr uint32_t data_palette = 0x0C;
+inline constexpr uint32_t data_map_offset = 0x10;
+// A script step: a tile-map offset and a duration, or a command.
+inline constexpr uint32_t step_size = 8;
+inline constexpr uint32_t step_word = 0x00;
+inline constexpr uint32_t step_duration = 0x04;  // u8
+inline constexpr uint8_t command_jump = 0xFD, command_loop = 0xFE, command_end = 0xFF;
+}  // namespace tile_map_record
 
 // HitVolumeEntry: one volume of this frame's lists, 132 bytes.
 namespace hit_volume {
@@ -213,5 +361,59 @@ inline constexpr uint8_t state_none = 0, state_contact = 1, state_ended = 2;
 inline constexpr uint32_t max_parts_hit = 8;
 constexpr uint32_t record(uint32_t side) { return side == 0 ? side_0 : side_1; }
 }  // namespace combatant
+
+// Model animation: the animation reference of a part, the resident header
+// of an animation, a sampled part pose, a root key of the cartridge image,
+// the bank records that lead from an id to its header, and the per-model
+// animation record.
+namespace anim_ref {
+inline constexpr uint32_t id = 0x0;       // bank << 16 | entry
+inline constexpr uint32_t frame = 0x4;    // u16
+inline constexpr uint32_t flags = 0x6;    // u16
+inline constexpr uint32_t scale = 0x8;    // f32, of the length
+inline constexpr uint32_t size = 12;
+inline constexpr uint16_t hold = 0x0001, backwards = 0x0002, mirrored = 0x0010, loop = 0x0100, mirrored_loop = 0x0200,
+                          no_movement = 0x1000, no_vertical_movement = 0x2000;
+}  // namespace anim_ref
+namespace anim_header {
+inline constexpr uint32_t frame_data = 0x0;  // offsets within the bank file
+inline constexpr uint32_t root_track = 0x4;
+inline constexpr uint32_t key_count = 0x8;   // u16
+inline constexpr uint32_t length = 0xA;      // u16: bit 15 loop, bits 0-14 frames
+inline constexpr uint32_t part_count = 0xC;  // u8
+inline constexpr uint32_t channels = 0xD;    // u8: 1 rotation, 2 rotation and scale
+inline constexpr uint32_t size = 16;
+inline constexpr uint16_t loop_bit = 0x8000;
+inline constexpr uint32_t record_size = 6;   // three s16 per part and channel
+inline constexpr uint32_t offset_mask = 0xFFFFFF;
+}  // namespace anim_header
+namespace bank_record {
+inline constexpr uint32_t files = 0x0;    // address of its u16 file numbers
+inline constexpr uint32_t entries = 0x4;  // address of its u32 header addresses
+}  // namespace bank_record
+namespace part_pose {
+inline constexpr uint32_t rotation = 0x0;  // s16 x3
+inline constexpr uint32_t scale = 0x8;     // f32 x3
+inline constexpr uint32_t size = 20;
+}  // namespace part_pose
+namespace root_key {
+inline constexpr uint32_t ground = 0x0;  // f32 x3
+inline constexpr uint32_t body = 0xC;    // f32 x3: x, height, z
+inline constexpr uint32_t size = 24;
+}  // namespace root_key
+namespace model_motion {
+inline constexpr uint32_t part_count = 0x0C;   // u16
+inline constexpr uint32_t anim_ref = 0x1C;     // the AnimRef of the previous step
+inline constexpr uint32_t frame = 0x20;        // u16, its frame counter
+inline constexpr uint32_t flags = 0x22;        // u16, its play flags
+inline constexpr uint32_t previous_ground = 0x28;  // f32 x3
+inline constexpr uint32_t height_scale = 0x34;     // f32
+inline constexpr uint32_t ground_delta = 0x38;     // f32 x3
+inline constexpr uint32_t world_delta = 0x44;      // f32 x3
+inline constexpr uint32_t skip = 0x76;             // u8
+}  // namespace model_motion
+inline constexpr uint32_t model_world_delta = section11::game_state::address + section11::game_state::model_point;
+inline constexpr uint32_t max_model_parts = 48;
+inline constexpr uint32_t anim_frame_buffer_size = 1152;
 
 }  // namespace velquora::drawing

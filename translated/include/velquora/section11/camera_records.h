@@ -32,6 +32,15 @@ inline constexpr uint32_t height_level_offset = 0x320, frame_height_offset = 0x3
 inline constexpr uint32_t view_heading = 0x232, heading_hold = 0x234;
 }  // namespace block
 
+// The look modes' view snapshot (camera_view_snapshot, offsets from its start).
+namespace view_snapshot {
+inline constexpr uint32_t look_yaw = 0x00, look_pitch = 0x02, roll = 0x04;  // s16
+inline constexpr uint32_t second_yaw = 0x06, base_pitch = 0x08;             // s16
+inline constexpr uint32_t eye = 0x0C, target = 0x18;                         // f32 x3
+inline constexpr uint32_t distance = 0x24, smoothing_divisor = 0x28;         // f32
+inline constexpr uint32_t size = 0x2C;
+}  // namespace view_snapshot
+
 // A camera zone: a vertical cylinder around a point with a camera preset.
 namespace zone {
 inline constexpr uint32_t centre = 0x00, radius = 0x0C, half_height = 0x10, preset = 0x14;

@@ -1,8 +1,7 @@
 // What the UI framework needs of the mod menu and the mod UI interface: the
 // mod callback queue (lock-free; records of one producing thread come out in
 // the order they went in), the id of the mod configuration sub-menu, the
-// tab-focus rule and the pulsing focus colour. There is no sub-menu context
-// yet.
+// tab-focus rule and the pulsing focus colour.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +26,9 @@ bool take_queued_ui_callback(QueuedCallback& out);
 // Takes every queued callback, oldest first.
 std::vector<QueuedCallback> take_queued_ui_callbacks();
 
+// The mod configuration page's context (none until the mod menu made it).
 ContextId get_config_sub_menu_context_id();
+void set_config_sub_menu_context_id(ContextId id);
 
 // The engine's tab-focus rule (0 takes focus, 1 does not but its children
 // may, 2 neither) and the next element in tab order that it accepts.

@@ -46,12 +46,32 @@ public:
                                                int32_t height) = 0;
 };
 
-// The one UI state. The members here are those the shown-context services
-// use; the UI start-up fills the rest in.
+class SystemInterface_SDL;
+
+// The one UI state: the built-in menus, the shown-context stack, what the
+// input routing of each frame remembers, the engine's system interface and
+// context. The UI start-up (zephrui/ui_hooks.h) makes it with the render
+// interface and the event-listener instancer beside these members; the
+// services here only need these. Members are destroyed in reverse order.
 struct UIState {
+    UIState();
+    virtual ~UIState();
+    UIState(const UIState&) = delete;
+    UIState& operator=(const UIState&) = delete;
+
+    bool mouse_active_changed = false;  // mouse_active flipped in this frame
+    std::unique_ptr<MenuController> launcher_menu;
+    std::unique_ptr<MenuController> config_menu;
     std::vector<ShownContext> shown_contexts;  // the last entry is the top
-    Rml::Context* context = nullptr;           // the engine context "main"
-    ImageQueue* render_interface = nullptr;    // not owned
+    bool input_seen = false;                   // some input has been routed; never cleared
+    bool mouse_active = false;                 // mouse mode: cursor shown, focus not forced
+    bool cont_active = false;                  // the last frame with input had controller input
+    bool axis_held[2] = {false, false};        // left stick X, Y past the press threshold
+    int32_t last_mouse_x = 0;
+    int32_t last_mouse_y = 0;
+    std::unique_ptr<SystemInterface_SDL> system_interface;
+    ImageQueue* render_interface = nullptr;  // the render interface's image queue; not owned
+    Rml::Context* context = nullptr;         // the engine context "main"
 };
 
 // Guards the UI state pointer and everything reached through it. Recursive:

@@ -118,6 +118,9 @@ private:
     int buttons_down_ = 0;
     String cursor_;
     bool cursor_set_ = false;
+    const Element* cursor_element_ = nullptr;  // the hover the cursor was read for
+    uint64_t cursor_generation_ = 0;
+    uint64_t cursor_restyle_count_ = 0;
 };
 
 }  // namespace Rml

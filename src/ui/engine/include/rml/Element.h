@@ -101,8 +101,13 @@ public:
     bool HasEventListener(const String& event, const EventListener* listener) const;
     // Sends an event to this element; returns false when a listener
     // stopped it.
-    bool DispatchEvent(const String& type, const Dictionary& parameters = {});
-    bool DispatchEvent(EventId id, const Dictionary& parameters = {});
+    bool DispatchEvent(const String& type, Dictionary parameters = {});
+    bool DispatchEvent(EventId id, Dictionary parameters = {});
+    // Whether ProcessDefaultAction may act on events of this id (the pointer
+    // skips building events nobody would see).
+    virtual bool HasDefaultAction(EventId /*id*/) const { return false; }
+    // Whether a listener for events of this id is attached here.
+    bool HasListener(EventId id) const;
 
     // Focus: the focused element of a document is its focus leaf; it
     // receives keys and carries ":focus". Focus fails on an element outside
@@ -144,6 +149,27 @@ public:
     // padding boxes of itself and its ancestors whose overflow is not
     // visible. False when nothing clips it.
     bool GetClippingRegion(Rectanglef& region) const;
+    // This element's own part of that: its padding box when its overflow
+    // clips in either direction.
+    bool GetOwnClippingBox(Rectanglef& box) const;
+    // The computed properties that decide whether the pointer can be over
+    // the element, read once per change of any element's style.
+    struct PointerStyle {
+        bool text = false;     // a text node
+        bool displayed = false;
+        bool positioned = false;
+        bool visible = false;  // visibility visible and pointer-events not none
+        bool clips = false;    // overflow not visible in either direction
+    };
+    const PointerStyle& GetPointerStyle() const;
+    // The absolute box around the border boxes of this element and all its
+    // descendants in the last layout (with the scrolling now): nothing
+    // outside it can be under the pointer.
+    const Rectanglef& GetSubtreeExtent() const;
+    // The children (not text) whose subtree extent holds `point`, last child
+    // first, into `out`; the number found, which may exceed `capacity` (then
+    // only the first `capacity` are stored).
+    int ChildrenAt(Vector2f point, Element** out, int capacity) const;
     // An img's texture (0 when it has none).
     TextureHandle GetImageTexture() const { return image_texture_; }
     // An img showing `source` gives its texture back to the render
@@ -208,6 +234,10 @@ private:
     Element* offset_parent_ = nullptr;
     Vector2f scroll_size_;
     Vector2f scroll_;
+    mutable Rectanglef subtree_extent_;
+    mutable uint64_t subtree_extent_generation_ = 0;
+    mutable PointerStyle pointer_style_;
+    mutable uint64_t pointer_style_generation_ = 0;
     // The picture of an img: its source and the size its texture reported.
     String image_source_;
     Vector2i image_size_;

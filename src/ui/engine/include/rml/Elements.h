@@ -31,6 +31,9 @@ public:
     // The text node that shows the value (the control's only child).
     ElementText* GetDisplayNode() const;
 
+    // A range follows the pointer while it is pressed.
+    bool HasDefaultAction(EventId id) const override { return id == EventId::Mousemove || id == EventId::Mousedown; }
+
 protected:
     void ProcessDefaultAction(Event& event) override;
     void OnAttributeChange(const String& name) override;

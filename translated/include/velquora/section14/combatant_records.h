@@ -1,0 +1,60 @@
+// Records of the combatant services of section 14: the animation sequence
+// entry and the model record's sequence fields, the combatant state (its
+// section data and BSS, the state task's fields), the combatant record fields
+// these services use, and the stance triples of the model modes. Section
+// offsets are from the section's base.
+#pragma once
+
+#include <cstdint>
+
+namespace velquora::section14::combatant {
+
+// animation_sequence_entry: 16 bytes.
+namespace sequence_entry {
+inline constexpr uint32_t animation_id = 0x0;  // u32
+inline constexpr uint32_t mode = 0x4;          // u16
+inline constexpr uint32_t blend_frames = 0x6;  // u16, 0 = the next entry starts at once
+inline constexpr uint32_t next = 0x8;          // u32, 0 = the last entry
+inline constexpr uint32_t start_frame = 0xC;   // u16
+inline constexpr uint32_t size = 0x10;
+}  // namespace sequence_entry
+
+// Fields of the model record (task word +0x5C) the sequence and the state use.
+namespace sequence_model {
+inline constexpr uint32_t triple = 0x1C, frame = 0x20, mode = 0x22, rate = 0x24;
+inline constexpr uint32_t entry = 0x7C;         // u32
+inline constexpr uint32_t state = 0x80;         // u16: 0 play, 1 blend into next, 2 start, 3 blend into current
+inline constexpr uint32_t blend_frames = 0x82;  // u16
+inline constexpr uint32_t saved_triple = 0x88;  // 12 bytes
+}  // namespace sequence_model
+
+// The combatant state: section data and BSS, and the state task's fields.
+namespace state {
+inline constexpr uint32_t task_descriptor = 0x21B48;
+inline constexpr uint32_t long_sequence = 0x21BC8, short_sequence = 0x21BE8;
+inline constexpr uint32_t base_lifetime = 0x21BDE;  // u16 g, inside the entries after the long sequence
+inline constexpr uint32_t load_step = 0x21BF8;      // u8
+inline constexpr uint32_t hold_entry = 0x24ED0;     // BSS, one sequence entry
+inline constexpr uint32_t task_slot = 0x24EE0;      // BSS u32
+inline constexpr uint32_t action = 0x30;            // u8 of the state task
+inline constexpr uint32_t colour = 0x34;            // u8 R, G, B of the state task
+}  // namespace state
+
+// combatant_record fields (game_state +0x44C for the current combatant, +0x7E8 for the other side).
+namespace record {
+inline constexpr uint32_t current = 0x44C, other = 0x7E8;
+inline constexpr uint32_t rate = 0x10;             // f32
+inline constexpr uint32_t status = 0x30, saved_status = 0x34, status_2 = 0x38, saved_status_2 = 0x3C;
+inline constexpr uint32_t action = 0x2D9;          // u8
+inline constexpr uint32_t return_handler = 0x324;  // u32
+inline constexpr uint32_t bounds_notified = 0x392; // u8
+}  // namespace record
+
+// combatant_model_values: four stance triples.
+namespace model_values {
+inline constexpr uint32_t offset = 0x21A54;
+inline constexpr uint32_t stride = 12, count = 4;
+inline constexpr uint32_t plain = 0, stance = 1, request_0x200 = 2, blocked = 3;
+}  // namespace model_values
+
+}  // namespace velquora::section14::combatant
