@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint32_t slot_count = game_state + 0x3B8, slots = game_state + 0x3BC, flags_435 = game_state + 0x435;
 constexpr uint32_t active_slot = game_state + 0x1B0, start_distance = 0x801906E8;
-constexpr uint32_t doors = 0x80320000;  // 0x100 apart: task, object at +0xB4, kind record +0xC0, spawn +0xE0
+constexpr uint32_t doors = 0x80320000;  // 0x100 apart: task, object at +0x40, kind record +0xB0, spawn +0xE0
 constexpr uint32_t result = 0x80330000;
 
 class DoorSlots : public RecordsTest {
@@ -21,10 +21,10 @@ protected:
     // Door i in slot i, at (x, z) with its spawn record at tenths (sx, sy, sz) and yaw.
     void put_door(uint32_t i, float x, float z, int16_t sx = 0, int16_t sy = 0, int16_t sz = 0, int16_t yaw = 0) {
         const uint32_t d = door(i);
-        mem.write_u32(d + 0x24, d + 0xB4);
-        mem.write_u32(d + 0xB4 + 0x30, d + 0xC0);
-        mem.write_f32(d + 0xC0 + 4, x);
-        mem.write_f32(d + 0xC0 + 0xC, z);
+        mem.write_u32(d + 0x24, d + 0x40);
+        mem.write_u32(d + 0x40 + 0x30, d + 0xB0);
+        mem.write_f32(d + 0xB0 + 4, x);
+        mem.write_f32(d + 0xB0 + 0xC, z);
         mem.write_u32(d + 0x38, d + 0xE0);
         mem.write_u16(d + 0xE0 + 6, static_cast<uint16_t>(sx));
         mem.write_u16(d + 0xE0 + 8, static_cast<uint16_t>(sy));
