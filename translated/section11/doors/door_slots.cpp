@@ -73,7 +73,8 @@ ZEPHR_FUNC void func_8015032C_52FA3C(uint8_t* rdram, zephr_context* ctx) {
         const uint32_t s = load_u32(rdram, d + door::spawn);
         if (missing(s)) continue;
         const double h = static_cast<double>(load_s16(rdram, s + spawn::y)) / 10.0;
-        if (!(h <= y && y <= h + height_band)) continue;
+        const double point_y = static_cast<double>(y);
+        if (!(h <= point_y && point_y <= h + height_band)) continue;
         best = distance;
         best_slot = i;
         px = static_cast<float>(static_cast<double>(load_s16(rdram, s + spawn::x)) / 10.0);
