@@ -141,41 +141,21 @@ TEST_F(PakFiles, WithoutAHeapBufferNothingTouchesThePak) {
 // Two paks with a save image each, served at the library's read/write call by channel.
 class TwoPaks : public PakTest {
 protected:
-    void SetUp() override {
-        PakTest::SetUp();
-        images[0].assign(0x3500, 0);
-        images[1].assign(0x3500, 0);
-        read_write = std::make_unique<testbench::RecordingFake>(os_pfs_read_write_file);
-        read_write->on_call([this](uint8_t*, zephr_context* c) {
-            const uint32_t channel = (static_cast<uint32_t>(c->r4) - 0x8005CE70) / 104;  // the channel's OSPfs record
-            const bool write = static_cast<uint8_t>(c->r6) == 1;
-            const uint32_t offset = static_cast<uint32_t>(c->r7);
-            const uint32_t sp = static_cast<uint32_t>(c->r29);
-            const uint32_t size = mem.u32(sp + 0x10), data = mem.u32(sp + 0x14);
-            log.push_back({channel, write, offset});
-            if (fail_at == log.size()) return;  // scripted error already in v0
-            for (uint32_t i = 0; i < size; ++i) {
-                if (write) images[channel & 1][offset + i] = mem.u8(data + i);
-                else mem.write_u8(data + i, images[channel & 1][offset + i]);
-            }
-        });
-        read_write->script_returns({}, 0);
-    }
     void make_header(uint32_t channel, const std::vector<uint8_t>& entry_bytes) {
         mem.write_bytes(entries, entry_bytes);
         run(0x80142350, {channel, entries});
-        log.clear();
+        paks->log.clear();
     }
-    struct Access {
-        uint32_t channel;
-        bool write;
-        uint32_t offset;
-        bool operator==(const Access&) const = default;
-    };
-    std::vector<uint8_t> images[2];
-    std::vector<Access> log;
-    size_t fail_at = 0;
-    std::unique_ptr<testbench::RecordingFake> read_write;
+    void SetUp() override {
+        PakTest::SetUp();
+        paks = std::make_unique<TwoPakImages>(mem);
+    }
+    void TearDown() override {
+        paks.reset();
+        PakTest::TearDown();
+    }
+    using Access = TwoPakImages::Access;
+    std::unique_ptr<TwoPakImages> paks;
 };
 
 TEST_F(TwoPaks, ACopyWritesTheTargetHeaderBeforeTheImageKeepingTheUsedByte) {
@@ -184,14 +164,14 @@ TEST_F(TwoPaks, ACopyWritesTheTargetHeaderBeforeTheImageKeepingTheUsedByte) {
     target_entries[0] = 1;
     make_header(0, source_entries);
     make_header(1, target_entries);
-    for (uint32_t i = 0; i < 3328; ++i) images[0][256 + 3328 * 2 + i] = static_cast<uint8_t>(i * 7 + 1);
+    for (uint32_t i = 0; i < 3328; ++i) paks->images[0][256 + 3328 * 2 + i] = static_cast<uint8_t>(i * 7 + 1);
 
     EXPECT_EQ(run(0x8014168C, {uint32_t{1}, uint32_t{2}, uint32_t{2}, uint32_t{0}}).v0, 0u);
-    EXPECT_EQ(log, (std::vector<Access>{{0, false, 0}, {0, false, 256 + 3328 * 2}, {1, false, 0}, {1, true, 0},
+    EXPECT_EQ(paks->log, (std::vector<Access>{{0, false, 0}, {0, false, 256 + 3328 * 2}, {1, false, 0}, {1, true, 0},
                                         {1, true, 256}}));
-    EXPECT_EQ(std::vector<uint8_t>(images[1].begin() + 256, images[1].begin() + 256 + 3328),
-              std::vector<uint8_t>(images[0].begin() + 256 + 3328 * 2, images[0].begin() + 256 + 3328 * 3));
-    EXPECT_EQ(std::vector<uint8_t>(images[1].begin() + 16, images[1].begin() + 24),
+    EXPECT_EQ(std::vector<uint8_t>(paks->images[1].begin() + 256, paks->images[1].begin() + 256 + 3328),
+              std::vector<uint8_t>(paks->images[0].begin() + 256 + 3328 * 2, paks->images[0].begin() + 256 + 3328 * 3));
+    EXPECT_EQ(std::vector<uint8_t>(paks->images[1].begin() + 16, paks->images[1].begin() + 24),
               std::vector<uint8_t>(source_entries.begin() + 16, source_entries.begin() + 24))
         << "the copied entry keeps the source's used byte";
     EXPECT_TRUE(heap_empty());
@@ -201,23 +181,23 @@ TEST_F(TwoPaks, ACopyStopsAtTheFirstFailingStep) {
     make_header(0, std::vector<uint8_t>(32, 1));
     make_header(1, std::vector<uint8_t>(32, 1));
     for (size_t step = 1; step <= 5; ++step) {
-        log.clear();
-        fail_at = step;
+        paks->log.clear();
+        paks->fail_at = step;
         std::vector<int32_t> script(step - 1, 0);
         script.push_back(1);
-        read_write->script_returns(script, 0);
+        paks->read_write->script_returns(script, 0);
         EXPECT_NE(run(0x8014168C, {uint32_t{1}, uint32_t{2}, uint32_t{0}, uint32_t{1}}).v0, 0u) << step;
-        EXPECT_EQ(log.size(), step);
+        EXPECT_EQ(paks->log.size(), step);
         EXPECT_TRUE(heap_empty()) << step;
     }
 }
 
 TEST_F(TwoPaks, ACopyFromNoPakTouchesNoPakAndOneToNoPakOnlyReads) {
     EXPECT_EQ(run(0x8014168C, {uint32_t{3}, uint32_t{1}, uint32_t{0}, uint32_t{0}}).v0, 0u);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(paks->log.empty());
     make_header(0, std::vector<uint8_t>(32, 0));
     EXPECT_EQ(run(0x8014168C, {uint32_t{1}, uint32_t{0}, uint32_t{0}, uint32_t{0}}).v0, 0u);
-    EXPECT_EQ(log, (std::vector<Access>{{0, false, 0}, {0, false, 256}}));
+    EXPECT_EQ(paks->log, (std::vector<Access>{{0, false, 0}, {0, false, 256}}));
     EXPECT_TRUE(heap_empty());
 }
 

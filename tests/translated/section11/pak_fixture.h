@@ -60,4 +60,38 @@ protected:
     testbench::TempFolder folder;
 };
 
+// Two paks with a save image each (0x3500 bytes), served at the library's read/write call by channel:
+// every access is logged; the access numbered fail_at (from 1) moves no byte and answers the scripted v0.
+struct TwoPakImages {
+    struct Access {
+        uint32_t channel;
+        bool write;
+        uint32_t offset;
+        bool operator==(const Access&) const = default;
+    };
+    explicit TwoPakImages(testbench::GuestMemory& mem) {
+        images[0].assign(0x3500, 0);
+        images[1].assign(0x3500, 0);
+        read_write = std::make_unique<testbench::RecordingFake>(os_pfs_read_write_file);
+        read_write->on_call([this, &mem](uint8_t*, zephr_context* c) {
+            const uint32_t channel = (static_cast<uint32_t>(c->r4) - 0x8005CE70) / 104;  // the channel's OSPfs record
+            const bool write = static_cast<uint8_t>(c->r6) == 1;
+            const uint32_t offset = static_cast<uint32_t>(c->r7);
+            const uint32_t sp = static_cast<uint32_t>(c->r29);
+            const uint32_t size = mem.u32(sp + 0x10), data = mem.u32(sp + 0x14);
+            log.push_back({channel, write, offset});
+            if (fail_at == log.size()) return;  // scripted error already in v0
+            for (uint32_t i = 0; i < size; ++i) {
+                if (write) images[channel & 1][offset + i] = mem.u8(data + i);
+                else mem.write_u8(data + i, images[channel & 1][offset + i]);
+            }
+        });
+        read_write->script_returns({}, 0);
+    }
+    std::vector<uint8_t> images[2];
+    std::vector<Access> log;
+    size_t fail_at = 0;
+    std::unique_ptr<testbench::RecordingFake> read_write;
+};
+
 }  // namespace records_test

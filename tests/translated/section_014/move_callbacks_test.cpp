@@ -128,8 +128,8 @@ private:
         // Section 17's written sound services, stood in for over their entries.
         testbench::PatchedEntryFake cue{0x801FC720, velquora::section_17::set_sound_cue};
         testbench::PatchedEntryFake idle{0x801FCBA8, velquora::section_17::play_music_if_idle};
-        testbench::RecordingFake door_type{0x80150314};
-        testbench::RecordingFake list_entry{0x801505AC};
+        testbench::PatchedEntryFake door_type{s11::set_door_type_address, s11::set_door_type};
+        testbench::PatchedEntryFake list_entry{s11::get_game_state_list_entry_address, s11::get_game_state_list_entry};
     };
 
     static inline MoveCallbacks* current_ = nullptr;

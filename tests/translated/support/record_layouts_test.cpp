@@ -17,6 +17,7 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/section11/camera_records.h"
 #include "velquora/section11/collision_records.h"
+#include "velquora/section11/door_slot_records.h"
 #include "velquora/section11/mode_records.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section11/pak_screen_records.h"
@@ -1600,6 +1601,74 @@ const LayoutRow kPakScreenRows[] = {
     {"texts::clip_window_spec", pks::texts::clip_window_spec, 0x8018F7D4},
 };
 INSTANTIATE_TEST_SUITE_P(PakScreens, RecordLayout, ::testing::ValuesIn(kPakScreenRows));
+
+// The menu state block the pak screens share, and the tables of the two-player and copy screens.
+namespace pms = velquora::section11::pak_screens::menu_state;
+namespace ppm = velquora::section11::pak_screens::pak_menu;
+const LayoutRow kPakMenuRows[] = {
+    {"menu_state::pak_1_listing", pms::pak_1_listing, 0x801BEB80},
+    {"menu_state::pak_1_entries", pms::pak_1_entries, 0x801BEB84},
+    {"menu_state::pak_2_listing", pms::pak_2_listing, 0x801BEBA8},
+    {"menu_state::pak_2_entries", pms::pak_2_entries, 0x801BEBAC},
+    {"menu_state::phase", pms::phase, 0x801BEBCC},
+    {"menu_state::phase_2", pms::phase_2, 0x801BEBCD},
+    {"menu_state::third_listing", pms::third_listing, 0x801BEBD8},
+    {"menu_state::third_entries", pms::third_entries, 0x801BEBDC},
+    {"menu_state::copy_target_pak", pms::copy_target_pak, 0x801BEBFE},
+    {"menu_state::scroll_active_1", pms::scroll_active_1, 0x801BEBFF},
+    {"menu_state::cursor_row_1", pms::cursor_row_1, 0x801BEC00},
+    {"menu_state::cursor_entry_1", pms::cursor_entry_1, 0x801BEC01},
+    {"menu_state::chosen_pak", pms::chosen_pak, 0x801BEC02},
+    {"menu_state::scroll_active_0", pms::scroll_active_0, 0x801BEC03},
+    {"menu_state::cursor_row_0", pms::cursor_row_0, 0x801BEC04},
+    {"menu_state::cursor_entry_0", pms::cursor_entry_0, 0x801BEC05},
+    {"pak_menu::phase_pointers", ppm::phase_pointers, 0x80181468},
+    {"pak_menu::status_pointers", ppm::status_pointers, 0x80181470},
+    {"pak_menu::choice_pointers", ppm::choice_pointers, 0x80181478},
+    {"pak_menu::listing_pointers", ppm::listing_pointers, 0x801812E8},
+    {"pak_menu::layouts", ppm::layouts, 0x801812F0},
+    {"pak_menu::messages", ppm::messages, 0x80181308},
+    {"pak_menu::line_formats", ppm::line_formats, 0x8018ED1C},
+    {"pak_menu::marker_format_0", ppm::marker_format_0, 0x8018ED3C},
+    {"pak_menu::marker_format_1", ppm::marker_format_1, 0x8018ED44},
+    {"pak_menu::erase_format_0", ppm::erase_format_0, 0x8018ED4C},
+    {"pak_menu::erase_format_1", ppm::erase_format_1, 0x8018ED50},
+    {"pak_menu::dim_paks_spec", ppm::dim_paks_spec, 0x8018ED54},
+    {"pak_menu::dim_source_pak_spec", ppm::dim_source_pak_spec, 0x8018ED7C},
+    {"pak_menu::dim_listings_spec", ppm::dim_listings_spec, 0x8018EDA4},
+    {"pak_menu::dim_source_spec", ppm::dim_source_spec, 0x8018EEBC},
+    {"pak_menu::undim_spec", ppm::undim_spec, 0x8018EEE4},
+    {"scripts::two_player_closing", velquora::section11::pak_screens::scripts::two_player_closing, 0x801812D8},
+};
+INSTANTIATE_TEST_SUITE_P(PakMenus, RecordLayout, ::testing::ValuesIn(kPakMenuRows));
+
+// The door fields the door slot services read, and the nearest-point record.
+namespace dsr = velquora::section11::doors;
+const LayoutRow kDoorSlotRows[] = {
+    {"door_state::active_slot", dsr::door_state::active_slot, 0x1B0},
+    {"door_state::slot_count", dsr::door_state::slot_count, 0x3B8},
+    {"door_state::slots", dsr::door_state::slots, 0x3BC},
+    {"door_state::passage_flags", dsr::door_state::passage_flags, 0x435},
+    {"door_task::spawn", dsr::door_task::spawn, 0x38},
+    {"door_task::type", dsr::door_task::type, 0x90},
+    {"door_task::side", dsr::door_task::side, 0x92},
+    {"door_task::passage_state", dsr::door_task::passage_state, 0x93},
+    {"door_task::hook_counter", dsr::door_task::hook_counter, 0x94},
+    {"door_task::area_a", dsr::door_task::area_a, 0xA0},
+    {"door_task::area_b", dsr::door_task::area_b, 0xA2},
+    {"door_spawn::x", dsr::door_spawn::x, 6},
+    {"door_spawn::y", dsr::door_spawn::y, 8},
+    {"door_spawn::z", dsr::door_spawn::z, 0xA},
+    {"door_spawn::yaw", dsr::door_spawn::yaw, 0xC},
+    {"nearest_point::x", dsr::nearest_point::x, 0},
+    {"nearest_point::y", dsr::nearest_point::y, 4},
+    {"nearest_point::z", dsr::nearest_point::z, 8},
+    {"nearest_point::yaw", dsr::nearest_point::yaw, 0xC},
+    {"nearest_point::slot", dsr::nearest_point::slot, 0xE},
+    {"nearest_point::size", dsr::nearest_point::size, 16},
+    {"nearest_point::start_distance", dsr::nearest_point::start_distance, 0x801906E8},
+};
+INSTANTIATE_TEST_SUITE_P(DoorSlots, RecordLayout, ::testing::ValuesIn(kDoorSlotRows));
 
 // The records of one side follow each other: side 1 right after side 0, the roster record after side 1.
 TEST(ProgressRecordLayout, TheSideRecordsAndThePackedBlockAreContiguous) {

@@ -118,4 +118,81 @@ inline constexpr int32_t width = 110, height = 35, line_spacing = 12;
 inline constexpr int32_t first_row_y = 72, second_row_y = 118;
 }  // namespace entry_row
 
+// The menu state block the pak screens share: three listings, the phases,
+// both players' cursors and scroll flags.
+namespace menu_state {
+inline constexpr uint32_t pak_1_listing = globals::pak_1_listing;  // PakListing, entries at +4
+inline constexpr uint32_t pak_2_listing = globals::pak_2_listing;
+inline constexpr uint32_t third_listing = globals::third_pak_listing;
+inline constexpr uint32_t listing_entries = 4;  // the entries' place in a PakListing
+inline constexpr uint32_t pak_1_entries = pak_1_listing + listing_entries;
+inline constexpr uint32_t pak_2_entries = pak_2_listing + listing_entries;
+inline constexpr uint32_t third_entries = third_listing + listing_entries;
+inline constexpr uint32_t phase = globals::menu_phase;      // u8
+inline constexpr uint32_t phase_2 = globals::menu_phase_2;  // u8
+inline constexpr uint32_t copy_target_pak = globals::copy_target_pak;  // u8
+inline constexpr uint32_t scroll_active_1 = globals::scroll_active_1;  // u8
+inline constexpr uint32_t cursor_row_1 = globals::cursor_row_1;        // u8
+inline constexpr uint32_t cursor_entry_1 = globals::cursor_entry_1;    // u8
+inline constexpr uint32_t chosen_pak = globals::chosen_device;         // u8
+inline constexpr uint32_t scroll_active_0 = globals::scroll_active_0;  // u8
+inline constexpr uint32_t cursor_row_0 = globals::cursor_row_0;        // u8
+inline constexpr uint32_t cursor_entry_0 = globals::chosen_slot;       // u8
+}  // namespace menu_state
+
+// The pak screens' message scripts, by their place in the block of scripts.
+namespace scripts {
+inline constexpr uint32_t base = globals::pak_screen_scripts;
+inline constexpr uint32_t title = base + 0x000;            // 0x80180280
+inline constexpr uint32_t load_or_keep = base + 0x1D8;     // 0x80180458
+inline constexpr uint32_t load_2 = base + 0x278;           // 0x801804F8
+inline constexpr uint32_t load_confirm = base + 0x318;     // 0x80180598
+inline constexpr uint32_t load_empty = base + 0x3E8;       // 0x80180668
+inline constexpr uint32_t loaded = base + 0x464;           // 0x801806E4
+inline constexpr uint32_t load_failed = base + 0x49C;      // 0x8018071C
+inline constexpr uint32_t save_opening = base + 0x51C;     // 0x8018079C
+inline constexpr uint32_t save_confirm = base + 0x668;     // 0x801808E8
+inline constexpr uint32_t saved = base + 0x74C;            // 0x801809CC
+inline constexpr uint32_t save_failed = base + 0x784;      // 0x80180A04
+inline constexpr uint32_t copy_opening = base + 0x8B8;     // 0x80180B38
+inline constexpr uint32_t copy_one_pak = base + 0x8D4;     // 0x80180B54
+inline constexpr uint32_t copy_two_paks = base + 0x928;    // 0x80180BA8
+inline constexpr uint32_t copy_choose_paks = base + 0xB58; // 0x80180DD8
+inline constexpr uint32_t copy_choose_target_pak = base + 0xC00;  // 0x80180E80
+inline constexpr uint32_t copy_choose_source = base + 0xCA8;      // 0x80180F28
+inline constexpr uint32_t copy_choose_target = base + 0xD14;      // 0x80180F94
+inline constexpr uint32_t copy_confirm = base + 0xD90;     // 0x80181010
+inline constexpr uint32_t copied = base + 0xE54;           // 0x801810D4
+inline constexpr uint32_t copy_failed = base + 0xE8C;      // 0x8018110C
+inline constexpr uint32_t copy_declined = base + 0xED0;    // 0x80181150
+inline constexpr uint32_t copy_left = base + 0xF94;        // 0x80181214
+inline constexpr uint32_t two_player_opening = base + 0x1020;  // 0x801812A0
+inline constexpr uint32_t two_player_closing = globals::pak_menu_closing_message;
+}  // namespace scripts
+
+// The two-player screen's and the copy screen's tables, formats and specs.
+namespace pak_menu {
+inline constexpr uint32_t phase_pointers = globals::pak_menu_phase_pointers;    // 2 words
+inline constexpr uint32_t status_pointers = globals::pak_status_pointers;       // 2 words
+inline constexpr uint32_t choice_pointers = globals::pak_choice_pointers;       // 2 words
+inline constexpr uint32_t listing_pointers = globals::pak_listing_pointers;     // 2 words
+inline constexpr uint32_t layouts = globals::pak_message_layouts;  // 2 x 12 bytes
+inline constexpr uint32_t layout_size = 12;
+inline constexpr uint32_t messages = globals::pak_messages;        // 22 x 16 bytes
+inline constexpr uint32_t message_size = 16;
+inline constexpr uint32_t message_count = 22;
+inline constexpr uint32_t formats = globals::pak_menu_formats;
+inline constexpr uint32_t line_formats = formats + 0x00;   // 8 apart, lines 0..3
+inline constexpr uint32_t marker_format_0 = formats + 0x20;
+inline constexpr uint32_t marker_format_1 = formats + 0x28;
+inline constexpr uint32_t erase_format_0 = formats + 0x30;
+inline constexpr uint32_t erase_format_1 = formats + 0x34;
+inline constexpr uint32_t dim_paks_spec = formats + 0x38;         // 0x8018ED54
+inline constexpr uint32_t dim_source_pak_spec = formats + 0x60;   // 0x8018ED7C
+inline constexpr uint32_t dim_listings_spec = formats + 0x88;     // 0x8018EDA4
+inline constexpr uint32_t copy_pair_formats[4] = {formats + 0xB0, formats + 0xEC, formats + 0x128, formats + 0x164};
+inline constexpr uint32_t dim_source_spec = formats + 0x1A0;      // 0x8018EEBC
+inline constexpr uint32_t undim_spec = formats + 0x1C8;           // 0x8018EEE4
+}  // namespace pak_menu
+
 }  // namespace velquora::section11::pak_screens
