@@ -2137,6 +2137,17 @@ const LayoutRow kGroundShadowRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(GroundShadow, RecordLayout, ::testing::ValuesIn(kGroundShadowRows));
 
+const LayoutRow kRingFieldRows[] = {
+    {"object_record::animation_frame", cfx::object_record::animation_frame, 0x3B},
+    {"ring_field::count_spacing", cfx::ring_field::count_spacing, 0x24508},
+    {"ring_field::count_step", cfx::ring_field::count_step, 0x24510},
+    {"ring_field::place_spacing", cfx::ring_field::place_spacing, 0x24518},
+    {"ring_field::scale_factor", cfx::ring_field::scale_factor, 0x24520},
+    {"ring_field::place_step", cfx::ring_field::place_step, 0x24528},
+    {"ring_field::colour_divisor", cfx::ring_field::colour_divisor, 0x24530},
+};
+INSTANTIATE_TEST_SUITE_P(RingField, RecordLayout, ::testing::ValuesIn(kRingFieldRows));
+
 namespace cmb = velquora::section14::combatant;
 const LayoutRow kCombatantRows[] = {
     {"sequence_entry::animation_id", cmb::sequence_entry::animation_id, 0x0},

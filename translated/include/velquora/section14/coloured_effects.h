@@ -58,6 +58,7 @@ inline constexpr uint32_t scale_y = 0x1C;
 inline constexpr uint32_t scale_z = 0x20;
 inline constexpr uint32_t display_data = 0x30;
 inline constexpr uint32_t light_hook = 0x34;  // u32 (combatant display)
+inline constexpr uint32_t animation_frame = 0x3B;   // u8
 inline constexpr uint32_t animation_status = 0x3E;  // u16, bit 0 = at its end
 inline constexpr uint32_t bank_entry = 0x40;  // u32
 inline constexpr uint32_t colour1 = 0x48;     // u8 R, G, B, A
@@ -110,6 +111,19 @@ inline constexpr uint32_t scatter_threshold_b = 0x243E8;  // f64
 }  // namespace data
 
 // Constants of the later effect handlers (section data).
+// The ring field's constants (f64): slot spacing and ring step for counting,
+// slot spacing, scale factor and ring step for placing, the colouring divisor.
+namespace ring_field {
+inline constexpr uint32_t count_spacing = 0x24508;
+inline constexpr uint32_t count_step = 0x24510;
+inline constexpr uint32_t place_spacing = 0x24518;
+inline constexpr uint32_t scale_factor = 0x24520;
+inline constexpr uint32_t place_step = 0x24528;
+inline constexpr uint32_t colour_divisor = 0x24530;
+inline constexpr uint8_t coloured_kind = 47;
+inline constexpr uint8_t animated_group = 16;
+}  // namespace ring_field
+
 namespace constants {
 inline constexpr uint32_t column_scale = 0x243F0;     // f64
 inline constexpr uint32_t column_spacing = 0x243F8;   // f64
