@@ -96,7 +96,7 @@ BENCHMARK(BM_frame_of_40_standard_effects);
 
 // A walk frame of 40 live effects of 32 objects whose kind runs `setup`; the
 // section constants they read set to moderate values, their lives long.
-void frame_of_40(benchmark::State& state, uint32_t setup, uint32_t update, uint16_t lifetime) {
+void frame_of_40(benchmark::State& state, uint32_t setup, uint32_t update, uint16_t lifetime, int64_t items_per_frame = 1) {
     Effects e(40 * 32 + 8);
     const uint32_t s14 = 0x801BF1A0;
     e.mem.write_f64(s14 + 0x243F0, 1.5);
@@ -109,7 +109,7 @@ void frame_of_40(benchmark::State& state, uint32_t setup, uint32_t update, uint1
     for (uint32_t t = e.mem.u32(e.fx->parent() + 0x08); t != 0; t = e.mem.u32(t))
         if (e.mem.u32(t + 0x1C) != update) state.SkipWithError("a set-up failed");
     for (auto _ : state) e.fx->frame();
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() * items_per_frame);
 }
 
 void BM_frame_of_40_sparkles(benchmark::State& state) { frame_of_40(state, 0x801D03F4, 0x801D0594, 65535); }
@@ -119,6 +119,12 @@ BENCHMARK(BM_frame_of_40_sparkles);
 // shows one object in turn; no burst is reached while the benchmark runs.
 void BM_frame_of_40_columns(benchmark::State& state) { frame_of_40(state, 0x801CF1D0, 0x801CF2D4, 60000); }
 BENCHMARK(BM_frame_of_40_columns);
+
+// 40 rotating helices of 32 objects; items are object updates.
+void BM_helix_object_updates(benchmark::State& state) {
+    frame_of_40(state, 0x801D3FE0, 0x801D42BC, 65535, 40 * 32);
+}
+BENCHMARK(BM_helix_object_updates);
 
 // The ground shadow's per-frame update under a model task with two objects,
 // the ground ray a stand-in that always hits 5 below the model.

@@ -2139,6 +2139,13 @@ INSTANTIATE_TEST_SUITE_P(GroundShadow, RecordLayout, ::testing::ValuesIn(kGround
 
 const LayoutRow kRingFieldRows[] = {
     {"object_record::animation_frame", cfx::object_record::animation_frame, 0x3B},
+    {"object_record::animation_ticks", cfx::object_record::animation_ticks, 0x3C},
+    {"object_record::animation_time_scale", cfx::object_record::animation_time_scale, 0x3D},
+    {"helix::setup_radius", cfx::helix::setup_radius, 0x244D8},
+    {"helix::scale_factor", cfx::helix::scale_factor, 0x244E0},
+    {"helix::setup_alpha", cfx::helix::setup_alpha, 0x244E8},
+    {"helix::update_radius", cfx::helix::update_radius, 0x244F0},
+    {"helix::update_alpha", cfx::helix::update_alpha, 0x244F8},
     {"ring_field::count_spacing", cfx::ring_field::count_spacing, 0x24508},
     {"ring_field::count_step", cfx::ring_field::count_step, 0x24510},
     {"ring_field::place_spacing", cfx::ring_field::place_spacing, 0x24518},

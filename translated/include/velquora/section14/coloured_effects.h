@@ -59,6 +59,8 @@ inline constexpr uint32_t scale_z = 0x20;
 inline constexpr uint32_t display_data = 0x30;
 inline constexpr uint32_t light_hook = 0x34;  // u32 (combatant display)
 inline constexpr uint32_t animation_frame = 0x3B;   // u8
+inline constexpr uint32_t animation_ticks = 0x3C;   // u8, ticks left on the frame
+inline constexpr uint32_t animation_time_scale = 0x3D;  // u8, tenths
 inline constexpr uint32_t animation_status = 0x3E;  // u16, bit 0 = at its end
 inline constexpr uint32_t bank_entry = 0x40;  // u32
 inline constexpr uint32_t colour1 = 0x48;     // u8 R, G, B, A
@@ -111,6 +113,16 @@ inline constexpr uint32_t scatter_threshold_b = 0x243E8;  // f64
 }  // namespace data
 
 // Constants of the later effect handlers (section data).
+// The rotating helix's constants (f64): radius, scale and alpha factors of
+// the set-up, radius and alpha factors of the update.
+namespace helix {
+inline constexpr uint32_t setup_radius = 0x244D8;
+inline constexpr uint32_t scale_factor = 0x244E0;
+inline constexpr uint32_t setup_alpha = 0x244E8;
+inline constexpr uint32_t update_radius = 0x244F0;
+inline constexpr uint32_t update_alpha = 0x244F8;
+}  // namespace helix
+
 // The ring field's constants (f64): slot spacing and ring step for counting,
 // slot spacing, scale factor and ring step for placing, the colouring divisor.
 namespace ring_field {
