@@ -113,6 +113,18 @@ inline constexpr uint32_t scatter_threshold_b = 0x243E8;  // f64
 }  // namespace data
 
 // Constants of the later effect handlers (section data).
+// The ring burst's and drifting debris's constants: the burst's scale and
+// outward factors (f64), the debris placement offsets (f64), its distance on
+// the centre axis (f32) and outward step (f64).
+namespace burst_debris {
+inline constexpr uint32_t burst_scale = 0x24498;
+inline constexpr uint32_t burst_outward = 0x244A0;
+inline constexpr uint32_t place_x_offset = 0x244B8;
+inline constexpr uint32_t place_z_offset = 0x244C0;
+inline constexpr uint32_t axis_distance = 0x244C8;
+inline constexpr uint32_t drift_step = 0x244D0;
+}  // namespace burst_debris
+
 // The rotating helix's constants (f64): radius, scale and alpha factors of
 // the set-up, radius and alpha factors of the update.
 namespace helix {
