@@ -2143,6 +2143,8 @@ const LayoutRow kRingFieldRows[] = {
     {"object_record::animation_time_scale", cfx::object_record::animation_time_scale, 0x3D},
     {"helix::setup_radius", cfx::helix::setup_radius, 0x244D8},
     {"burst_debris::burst_scale", cfx::burst_debris::burst_scale, 0x24498},
+    {"orbit::spin_growth", cfx::orbit::spin_growth, 0x24500},
+    {"orbit::freeze_byte", cfx::orbit::freeze_byte, 0x1031},
     {"burst_debris::burst_outward", cfx::burst_debris::burst_outward, 0x244A0},
     {"burst_debris::place_x_offset", cfx::burst_debris::place_x_offset, 0x244B8},
     {"burst_debris::place_z_offset", cfx::burst_debris::place_z_offset, 0x244C0},

@@ -113,6 +113,14 @@ inline constexpr uint32_t scatter_threshold_b = 0x243E8;  // f64
 }  // namespace data
 
 // Constants of the later effect handlers (section data).
+// The spin-grow's growth per frame relative to the task's scale x (f64), and
+// the game_state byte whose value 6 freezes the parent sprite and the ripple.
+namespace orbit {
+inline constexpr uint32_t spin_growth = 0x24500;
+inline constexpr uint32_t freeze_byte = 0x1031;
+inline constexpr uint8_t frozen = 6;
+}  // namespace orbit
+
 // The ring burst's and drifting debris's constants: the burst's scale and
 // outward factors (f64), the debris placement offsets (f64), its distance on
 // the centre axis (f32) and outward step (f64).
