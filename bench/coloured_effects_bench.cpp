@@ -1,18 +1,21 @@
 // Section 14's coloured effects on the game's task core, through the effect
 // harness: a spawn with its 32-object set-up per kind-group range (the effect
 // destroyed again each round so the pools stay level), and one walk frame of
-// 40 live effects of 32 objects each: standard effects, sparkles, columns.
+// 40 live effects of 32 objects each: standard effects, sparkles, columns;
+// and the ground shadow's update over a stand-in ground ray.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "testbench/angle_tables.h"
 #include "testbench/effect_harness.h"
+#include "testbench/fakes.h"
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
 #include "testbench/resident_sections.h"
 #include "testbench/section_stand_ins.h"
 #include "velquora/section_006.h"
+#include "velquora/section_011.h"
 #include "zephr/overlays.h"
 #include "zephr/sections.h"
 
@@ -93,7 +96,7 @@ BENCHMARK(BM_frame_of_40_standard_effects);
 
 // A walk frame of 40 live effects of 32 objects whose kind runs `setup`; the
 // section constants they read set to moderate values, their lives long.
-void frame_of_40(benchmark::State& state, uint32_t setup, uint32_t update, uint16_t lifetime) {
+void frame_of_40(benchmark::State& state, uint32_t setup, uint32_t update, uint16_t lifetime, int64_t items_per_frame = 1) {
     Effects e(40 * 32 + 8);
     const uint32_t s14 = 0x801BF1A0;
     e.mem.write_f64(s14 + 0x243F0, 1.5);
@@ -106,7 +109,7 @@ void frame_of_40(benchmark::State& state, uint32_t setup, uint32_t update, uint1
     for (uint32_t t = e.mem.u32(e.fx->parent() + 0x08); t != 0; t = e.mem.u32(t))
         if (e.mem.u32(t + 0x1C) != update) state.SkipWithError("a set-up failed");
     for (auto _ : state) e.fx->frame();
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() * items_per_frame);
 }
 
 void BM_frame_of_40_sparkles(benchmark::State& state) { frame_of_40(state, 0x801D03F4, 0x801D0594, 65535); }
@@ -116,6 +119,55 @@ BENCHMARK(BM_frame_of_40_sparkles);
 // shows one object in turn; no burst is reached while the benchmark runs.
 void BM_frame_of_40_columns(benchmark::State& state) { frame_of_40(state, 0x801CF1D0, 0x801CF2D4, 60000); }
 BENCHMARK(BM_frame_of_40_columns);
+
+// 40 rotating helices of 32 objects; items are object updates.
+void BM_helix_object_updates(benchmark::State& state) {
+    frame_of_40(state, 0x801D3FE0, 0x801D42BC, 65535, 40 * 32);
+}
+BENCHMARK(BM_helix_object_updates);
+
+// The ground shadow's per-frame update under a model task with two objects,
+// the ground ray a stand-in that always hits 5 below the model.
+void BM_ground_shadow_update(benchmark::State& state) {
+    Effects e(16);
+    uint8_t* rdram = e.mem.rdram();
+    const uint32_t s14 = 0x801BF1A0, state_record = 0x801BBBF0;
+    const uint32_t model = 0x80641000, record = 0x80642000;
+    e.mem.write_words(s14 + 0x22314, {hd::template_id, hd::template_key, 0x0000000C, 0});
+    e.mem.write_f32(s14 + 0x24564, 0.5f);
+    for (uint32_t off : {0x24568u, 0x24570u, 0x24578u, 0x24580u}) e.mem.write_f64(s14 + off, 1.0);
+    e.mem.write_words(0x80632000, {0x600, 0x8, 0, 0, 0});
+    const uint32_t owner =
+        testbench::call_guest(rdram, &e.ctx, velquora::section_6::create_task_address, {e.fx->parent(), 0x80632000u}).v0_u32();
+    const uint32_t first =
+        testbench::call_guest(rdram, &e.ctx, velquora::section_6::create_object_address, {owner, hd::object_template}).v0_u32();
+    e.mem.write_u32(first + 0x2C, record);
+    e.mem.write_u8(first + 0x22, 1);
+    e.mem.write_f32(record + 0x08, 20.0f);
+    e.mem.write_u16(record + 0x12, 1000);
+    e.mem.write_u32(owner + 0x5C, model);
+    e.mem.write_u8(owner + 0x63, 1);
+    e.mem.write_f32(model + 0xB0, 9.0f);
+    e.mem.write_f32(model + 0xB8, 18.0f);
+    e.mem.write_f32(state_record + 0x360, 1.0f);
+    e.mem.write_words(0x80633000, {0x600, 0x8, 0, 0, 0});
+    const uint32_t shadow = testbench::call_guest(rdram, &e.ctx, velquora::section_6::create_task_address, {owner, 0x80633000u}).v0_u32();
+    testbench::PatchedEntryFake ray(velquora::section_11::raycast_nearest_any_surface_address,
+                                    velquora::section_11::raycast_nearest_any_surface);
+    ray.on_call([&e, state_record](uint8_t*, zephr_context* c) {
+        c->r2 = 1;
+        e.mem.write_f32(state_record + 0x384, 15.0f);
+    });
+    testbench::call_guest(rdram, &e.ctx, velquora::section_6::collect_task_objects_address, {shadow});
+    testbench::call_guest(rdram, &e.ctx, 0x801D6024, {shadow, hd::object_array});
+    if (e.mem.u32(shadow + 0x1C) != 0x801D6280) state.SkipWithError("the set-up failed");
+    for (auto _ : state) {
+        testbench::call_guest(rdram, &e.ctx, 0x801D6280, {shadow, hd::object_array});
+        ray.clear_calls();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ground_shadow_update);
 
 }  // namespace
 

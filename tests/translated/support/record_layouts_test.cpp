@@ -29,6 +29,7 @@
 #include "velquora/section14/coloured_effects.h"
 #include "velquora/section14/combatant_records.h"
 #include "velquora/section14/field_support.h"
+#include "velquora/section14/ground_shadow.h"
 #include "velquora/section17/character_records.h"
 #include "velquora/section17/encounter_records.h"
 #include "velquora/section17/field_records.h"
@@ -2373,6 +2374,67 @@ const LayoutRow kColouredEffectRows[] = {
     {"constants::directed_b_spread", cfx::constants::directed_b_spread, 0x24480},
 };
 INSTANTIATE_TEST_SUITE_P(ColouredEffects, RecordLayout, ::testing::ValuesIn(kColouredEffectRows));
+
+namespace gsh = velquora::section14::ground_shadow;
+const LayoutRow kGroundShadowRows[] = {
+    {"work::height", gsh::work::height, 0x90},
+    {"work::size_x", gsh::work::size_x, 0xA0},
+    {"work::size_z", gsh::work::size_z, 0xA4},
+    {"parent::model", gsh::parent::model, 0x5C},
+    {"parent::model_ready", gsh::parent::model_ready, 0x63},
+    {"model::width", gsh::model::width, 0x68},
+    {"model::depth_a", gsh::model::depth_a, 0x6C},
+    {"model::depth_b", gsh::model::depth_b, 0x70},
+    {"model::follow_alpha", gsh::model::follow_alpha, 0x9C},
+    {"model::box_max_x", gsh::model::box_max_x, 0xB0},
+    {"model::box_max_z", gsh::model::box_max_z, 0xB8},
+    {"model::box_min_x", gsh::model::box_min_x, 0xBC},
+    {"model::box_min_z", gsh::model::box_min_z, 0xC4},
+    {"record::position", gsh::record::position, 0x04},
+    {"record::tilt", gsh::record::tilt, 0x10},
+    {"record::scale_x", gsh::record::scale_x, 0x18},
+    {"record::scale_y", gsh::record::scale_y, 0x1C},
+    {"record::scale_z", gsh::record::scale_z, 0x20},
+    {"record::word_24", gsh::record::word_24, 0x24},
+    {"record::half_2c", gsh::record::half_2c, 0x2C},
+    {"record::display", gsh::record::display, 0x30},
+    {"record::colour", gsh::record::colour, 0x48},
+    {"record::alpha", gsh::record::alpha, 0x4B},
+    {"data::object_descriptor", gsh::data::object_descriptor, 0x22314},
+    {"data::display_data", gsh::data::display_data, 0x22328},
+    {"data::initial_scale", gsh::data::initial_scale, 0x24564},
+    {"data::width_factor", gsh::data::width_factor, 0x24568},
+    {"data::depth_factor", gsh::data::depth_factor, 0x24570},
+    {"data::tilt_factor", gsh::data::tilt_factor, 0x24578},
+    {"data::angle_divisor", gsh::data::angle_divisor, 0x24580},
+};
+INSTANTIATE_TEST_SUITE_P(GroundShadow, RecordLayout, ::testing::ValuesIn(kGroundShadowRows));
+
+const LayoutRow kRingFieldRows[] = {
+    {"object_record::animation_frame", cfx::object_record::animation_frame, 0x3B},
+    {"object_record::animation_ticks", cfx::object_record::animation_ticks, 0x3C},
+    {"object_record::animation_time_scale", cfx::object_record::animation_time_scale, 0x3D},
+    {"helix::setup_radius", cfx::helix::setup_radius, 0x244D8},
+    {"burst_debris::burst_scale", cfx::burst_debris::burst_scale, 0x24498},
+    {"orbit::spin_growth", cfx::orbit::spin_growth, 0x24500},
+    {"orbit::freeze_byte", cfx::orbit::freeze_byte, 0x1031},
+    {"burst_debris::burst_outward", cfx::burst_debris::burst_outward, 0x244A0},
+    {"burst_debris::place_x_offset", cfx::burst_debris::place_x_offset, 0x244B8},
+    {"burst_debris::place_z_offset", cfx::burst_debris::place_z_offset, 0x244C0},
+    {"burst_debris::axis_distance", cfx::burst_debris::axis_distance, 0x244C8},
+    {"burst_debris::drift_step", cfx::burst_debris::drift_step, 0x244D0},
+    {"helix::scale_factor", cfx::helix::scale_factor, 0x244E0},
+    {"helix::setup_alpha", cfx::helix::setup_alpha, 0x244E8},
+    {"helix::update_radius", cfx::helix::update_radius, 0x244F0},
+    {"helix::update_alpha", cfx::helix::update_alpha, 0x244F8},
+    {"ring_field::count_spacing", cfx::ring_field::count_spacing, 0x24508},
+    {"ring_field::count_step", cfx::ring_field::count_step, 0x24510},
+    {"ring_field::place_spacing", cfx::ring_field::place_spacing, 0x24518},
+    {"ring_field::scale_factor", cfx::ring_field::scale_factor, 0x24520},
+    {"ring_field::place_step", cfx::ring_field::place_step, 0x24528},
+    {"ring_field::colour_divisor", cfx::ring_field::colour_divisor, 0x24530},
+};
+INSTANTIATE_TEST_SUITE_P(RingField, RecordLayout, ::testing::ValuesIn(kRingFieldRows));
 
 namespace cmb = velquora::section14::combatant;
 const LayoutRow kCombatantRows[] = {

@@ -58,6 +58,9 @@ inline constexpr uint32_t scale_y = 0x1C;
 inline constexpr uint32_t scale_z = 0x20;
 inline constexpr uint32_t display_data = 0x30;
 inline constexpr uint32_t light_hook = 0x34;  // u32 (combatant display)
+inline constexpr uint32_t animation_frame = 0x3B;   // u8
+inline constexpr uint32_t animation_ticks = 0x3C;   // u8, ticks left on the frame
+inline constexpr uint32_t animation_time_scale = 0x3D;  // u8, tenths
 inline constexpr uint32_t animation_status = 0x3E;  // u16, bit 0 = at its end
 inline constexpr uint32_t bank_entry = 0x40;  // u32
 inline constexpr uint32_t colour1 = 0x48;     // u8 R, G, B, A
@@ -110,6 +113,49 @@ inline constexpr uint32_t scatter_threshold_b = 0x243E8;  // f64
 }  // namespace data
 
 // Constants of the later effect handlers (section data).
+// The spin-grow's growth per frame relative to the task's scale x (f64), and
+// the game_state byte whose value 6 freezes the parent sprite and the ripple.
+namespace orbit {
+inline constexpr uint32_t spin_growth = 0x24500;
+inline constexpr uint32_t freeze_byte = 0x1031;
+inline constexpr uint8_t frozen = 6;
+}  // namespace orbit
+
+// The ring burst's and drifting debris's constants: the burst's scale and
+// outward factors (f64), the debris placement offsets (f64), its distance on
+// the centre axis (f32) and outward step (f64).
+namespace burst_debris {
+inline constexpr uint32_t burst_scale = 0x24498;
+inline constexpr uint32_t burst_outward = 0x244A0;
+inline constexpr uint32_t place_x_offset = 0x244B8;
+inline constexpr uint32_t place_z_offset = 0x244C0;
+inline constexpr uint32_t axis_distance = 0x244C8;
+inline constexpr uint32_t drift_step = 0x244D0;
+}  // namespace burst_debris
+
+// The rotating helix's constants (f64): radius, scale and alpha factors of
+// the set-up, radius and alpha factors of the update.
+namespace helix {
+inline constexpr uint32_t setup_radius = 0x244D8;
+inline constexpr uint32_t scale_factor = 0x244E0;
+inline constexpr uint32_t setup_alpha = 0x244E8;
+inline constexpr uint32_t update_radius = 0x244F0;
+inline constexpr uint32_t update_alpha = 0x244F8;
+}  // namespace helix
+
+// The ring field's constants (f64): slot spacing and ring step for counting,
+// slot spacing, scale factor and ring step for placing, the colouring divisor.
+namespace ring_field {
+inline constexpr uint32_t count_spacing = 0x24508;
+inline constexpr uint32_t count_step = 0x24510;
+inline constexpr uint32_t place_spacing = 0x24518;
+inline constexpr uint32_t scale_factor = 0x24520;
+inline constexpr uint32_t place_step = 0x24528;
+inline constexpr uint32_t colour_divisor = 0x24530;
+inline constexpr uint8_t coloured_kind = 47;
+inline constexpr uint8_t animated_group = 16;
+}  // namespace ring_field
+
 namespace constants {
 inline constexpr uint32_t column_scale = 0x243F0;     // f64
 inline constexpr uint32_t column_spacing = 0x243F8;   // f64
