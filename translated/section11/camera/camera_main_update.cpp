@@ -20,7 +20,7 @@ namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
 namespace gsf = velquora::section11::game_state;
 
-constexpr uint32_t task_eye = 0x90, task_target = 0x9C;
+constexpr uint32_t task_eye = follow_task::eye_copy, task_target = follow_task::target_copy;
 constexpr uint32_t draw_flag = velquora::kernel::game_object::visible;
 constexpr uint16_t button_a = 0x8000, button_r = 0x0010, button_c_up = 0x0008;
 constexpr uint32_t live_pressed = globals::controller_state_first_address + 4;
