@@ -302,6 +302,32 @@ TEST_F(FollowCamera, TheMovingFollowDoesNothingAtTheThresholdExactly) {
     EXPECT_EQ(mem.s32(ramp_counter), 3);
 }
 
+TEST_F(FollowCamera, ALandingWithAVerticalMoveEndsTheRequestAndRaisesTheTargetByHalves) {
+    mem.write_u8(under_sequence, 1);
+    motion(0x0168003F);
+    mem.write_u8(follow_request, 2);
+    player_at({1, 3, 0});  // 3.0 up since the last frame, speed 1 above the threshold 0.5
+    frame();
+    EXPECT_EQ(mem.u8(follow_request), 0);
+    EXPECT_EQ(mem.u8(0x80163880), 1);
+    // 15 + 0.5, then the clamp of 1.5 per unit of speed toward the head point 18.
+    EXPECT_EQ(mem.f32(camera + 0x40), 17.0f);
+}
+
+TEST_F(FollowCamera, RunningStraightAtTheCameraPushesTheEyeSidewaysAndHoldsTheHeading) {
+    mem.write_u8(under_sequence, 1);
+    motion(0x01680001);
+    face(4096);
+    write_f3(last_position, {4, 0, 0});  // speed 4.0
+    mem.write_f64(0x801874B8, 100.0);     // side-push distance above hd 75
+    mem.write_f32(0x8016393C, 1.0f);      // side-push gain
+    ws16(stick, 60);
+    frame();
+    EXPECT_NEAR(mem.f32(0x80163914), 4.0f, 1e-3f);
+    EXPECT_NEAR(mem.f32(camera + 0x38), 4.0f, 1e-3f);
+    EXPECT_EQ(mem.u8(heading_hold), 5);  // 24 / 4 = 6, less this frame's step of the hold
+}
+
 // ---- camera buttons ---------------------------------------------------------------------
 
 TEST_F(FollowCamera, CUpCyclesTheHeightLevels) {
