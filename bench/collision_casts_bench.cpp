@@ -3,6 +3,9 @@
 // triangles under 16 to 256 box nodes in all, cast with segments of 5, 25 or
 // 100 units. Reported beside the rate: the faces whose box met the segment's
 // (the faces that reached the surface predicate) per cast.
+// Beside it, the encounter objects' downward ground probe (section 17) where
+// nothing lies below: its 250 casts through raycast_nearest_any_surface over
+// the 5k-face scene, against the same 250 casts made one by one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include "velquora/game_code.h"
 #include "velquora/game_globals.h"
 #include "velquora/section_011.h"
+#include "velquora/section_017.h"
 #include "zephr/context.h"
 #include "zephr/memory.h"
 #include "zephr/overlays.h"
@@ -83,6 +87,18 @@ public:
         }
     }
     ~Scene() { zephr::reset_section_registry_for_tests(); }
+
+    // A cast of raycast_nearest_any_surface, as the ground probe makes it.
+    int32_t cast_any(const float from[3], const float to[3]) {
+        ctx.f12.fl = from[0];
+        ctx.f14.fl = from[1];
+        ctx.r6 = static_cast<int32_t>(std::bit_cast<uint32_t>(from[2]));
+        ctx.r7 = static_cast<int32_t>(std::bit_cast<uint32_t>(to[0]));
+        mem.write_f32(static_cast<uint32_t>(ctx.r29) + 0x10, to[1]);
+        mem.write_f32(static_cast<uint32_t>(ctx.r29) + 0x14, to[2]);
+        s11::raycast_nearest_any_surface(mem.rdram(), &ctx);
+        return static_cast<int32_t>(ctx.r2);
+    }
 
     int32_t cast(const Segment& seg) {
         ctx.f12.fl = seg.s[0];
@@ -172,6 +188,68 @@ void BM_raycast_nearest_skip_surfaces_2(benchmark::State& state) {
 BENCHMARK(BM_raycast_nearest_skip_surfaces_2)
     ->ArgNames({"faces", "nodes", "length"})
     ->ArgsProduct({{1000, 5000, 20000}, {16, 64, 256}, {5, 25, 100}});
+
+// The probe's object: a task whose first object's kind record stands at a
+// point of the scene with nothing below it for 500 units.
+class ProbeScene : public Scene {
+public:
+    ProbeScene() : Scene(5000, 64, 25.0f) {
+        namespace s17 = velquora::section_17;
+        zephr::map_rom_range(s17::rom, static_cast<int32_t>(s17::link_address), s17::size);
+        probe = zephr::get_function(static_cast<int32_t>(s17::probe_ground_depth_below_task_address));
+        mem.write_u32(probe_task + 0x24, probe_task + 0x100);
+        mem.write_u32(probe_task + 0x100 + 0x2C, probe_task + 0x200);
+        for (float z = 8.0f; z < extent && !found; z += 7.0f) {
+            for (float x = 8.0f; x < extent && !found; x += 7.0f) {
+                place(x, 40.0f, z);
+                found = run_probe() == 499;
+            }
+        }
+    }
+    void place(float x, float y, float z) {
+        at[0] = x;
+        at[1] = y;
+        at[2] = z;
+        for (uint32_t k = 0; k < 3; ++k) mem.write_f32(probe_task + 0x200 + 4 + 4 * k, at[k]);
+    }
+    int32_t run_probe() {
+        ctx.r4 = zephr::guest_address(probe_task);
+        probe(mem.rdram(), &ctx);
+        return static_cast<int32_t>(ctx.r2);
+    }
+    int32_t single_casts() {
+        int32_t hits = 0;
+        for (int d = 0; d < 500; d += 2) {
+            const float to[3] = {at[0], at[1] - static_cast<float>(d), at[2]};
+            hits += cast_any(at, to);
+        }
+        return hits;
+    }
+    static constexpr uint32_t probe_task = 0x80310000;
+    zephr_func_t* probe = nullptr;
+    float at[3] = {0.0f, 0.0f, 0.0f};
+    bool found = false;
+};
+
+void BM_ground_probe_no_hit(benchmark::State& state) {
+    ProbeScene scene;
+    if (!scene.found) state.SkipWithError("no column of the scene is free of faces");
+    int64_t depth = 0;
+    for (auto _ : state) depth += scene.run_probe();
+    benchmark::DoNotOptimize(depth);
+    state.counters["probes_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ground_probe_no_hit);
+
+void BM_ground_probe_as_250_single_casts(benchmark::State& state) {
+    ProbeScene scene;
+    if (!scene.found) state.SkipWithError("no column of the scene is free of faces");
+    int64_t hits = 0;
+    for (auto _ : state) hits += scene.single_casts();
+    if (hits != 0) state.SkipWithError("the column hit a face");
+    state.counters["probes_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ground_probe_as_250_single_casts);
 
 // The field support overlay's per-frame actor sound over the same scenes: an
 // actor of type 48 (the step table) on a frame with a step, at positions over

@@ -106,6 +106,16 @@ inline float cos_13bit(uint8_t* rdram, zephr_context* ctx, int32_t angle) {
     return guest::call_guest_f32(rdram, ctx, section_6::cos_13bit, angle);
 }
 
+inline int32_t atan2_13bit(uint8_t* rdram, zephr_context* ctx, float s, float c) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest(rdram, ctx, section_6::atan2_13bit, s, c);
+}
+// The game's sqrtf.
+inline float square_root(uint8_t* rdram, zephr_context* ctx, float x) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest_f32(rdram, ctx, section_6::sqrtf, x);
+}
+
 // The player's yaw, s16 +0x12 of its kind record (0 without a player).
 inline int32_t player_yaw(const uint8_t* rdram) {
     const uint32_t record = player_record(rdram);

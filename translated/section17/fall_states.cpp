@@ -45,10 +45,6 @@ struct Call {
     float vertical_velocity() const { return load_f32(rdram, task + task_field::velocity_y); }
 };
 
-int32_t atan2_13bit(uint8_t* rdram, zephr_context* ctx, float x, float y) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, velquora::section_6::atan2_13bit, x, y);
-}
 
 void land(const Call& m, int32_t yaw) {
     uint8_t* rdram = m.rdram;

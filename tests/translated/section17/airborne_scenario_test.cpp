@@ -221,8 +221,8 @@ TEST_F(AirborneScenario, ALedgeIsCaughtByEachProbe) {
         EXPECT_EQ(mem.f32(g::ledge_wall_z), 5.5f) << r.name;
         EXPECT_EQ(mem.f32(g::ledge_wall_x), 2.0f) << r.name;
         step();
-        EXPECT_EQ(neighbours->ledge.calls().size(), 1u) << "the hang mode runs next: " << r.name;
-        neighbours->ledge.clear_calls();
+        EXPECT_EQ(neighbours->ledge->calls().size(), 1u) << "the hang mode runs next: " << r.name;
+        neighbours->ledge->clear_calls();
     }
 }
 

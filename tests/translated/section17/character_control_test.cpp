@@ -415,10 +415,10 @@ protected:
     testbench::RecordingFake* fake_for(Callee c) {
         switch (c) {
         case Callee::crawl: return &neighbours->crawl;
-        case Callee::ledge: return &neighbours->ledge;
-        case Callee::orbit: return &neighbours->orbit;
-        case Callee::climb: return &neighbours->climb;
-        case Callee::slope: return &neighbours->slope;
+        case Callee::ledge: return neighbours->ledge.get();
+        case Callee::orbit: return neighbours->orbit.get();
+        case Callee::climb: return neighbours->climb.get();
+        case Callee::slope: return neighbours->slope.get();
         default: return nullptr;
         }
     }
@@ -497,7 +497,7 @@ TEST_P(DispatchOnMotion, CallsTheModeWithTheBitsSetAfterTheMask) {
         break;
     default:  // the default path clears 0x0100 and, at rest on the ground, stands and sets 0x0080
         EXPECT_EQ(flags(), 0x0080) << std::hex << id;
-        for (auto& [name, f] : {std::pair{"crawl", &neighbours->crawl}, {"climb", &neighbours->climb}})
+        for (auto& [name, f] : {std::pair{"crawl", &neighbours->crawl}, {"climb", static_cast<testbench::RecordingFake*>(neighbours->climb.get())}})
             EXPECT_EQ(f->calls().size(), 0u) << name;
         EXPECT_EQ(motion_id() >= 0x168004C && motion_id() <= 0x1680050, false) << "no jump or fall started";
         break;
@@ -546,8 +546,8 @@ TEST_P(LedgeDirection, QuadrantsOfTheStickAgainstTheYaw) {
     set_motion(0x168000D);
     set_player(10.0f, 0.0f, 20.0f, GetParam().yaw);
     run(0, GetParam().pressed, 0, 80);
-    ASSERT_EQ(neighbours->ledge.calls().size(), 1u);
-    EXPECT_EQ(neighbours->ledge.calls()[0].stack[0], GetParam().direction);
+    ASSERT_EQ(neighbours->ledge->calls().size(), 1u);
+    EXPECT_EQ(neighbours->ledge->calls()[0].stack[0], GetParam().direction);
     EXPECT_EQ(player_yaw(), GetParam().yaw);
 }
 
@@ -715,7 +715,7 @@ TEST_F(CharacterControl, ASlopeBelowWithinEighteenStartsTheSlide) {
     world->floor(-17.0f, -100.0f, 100.0f, -100.0f, 100.0f, 0x18);
     set_motion(0x1680041);
     run();
-    EXPECT_EQ(neighbours->slope.calls().size(), 1u);
+    EXPECT_EQ(neighbours->slope->calls().size(), 1u);
     EXPECT_EQ(world->segments.at(0).to[1], -18.0f);
 }
 
@@ -789,10 +789,10 @@ TEST_F(CharacterControl, AtRestTheIdleStandsAndSetsTheRestFlag) {
 
 TEST_F(CharacterControl, AAtRestTriesTheClimbThenTheFallMode) {
     set_motion(0x1680041);
-    neighbours->climb.script_returns({1, 0});
+    neighbours->climb->script_returns({1, 0});
     run(0, 0x8000);
-    EXPECT_EQ(neighbours->climb.calls().size(), 1u);
-    EXPECT_EQ(neighbours->climb.calls()[0].a3, 0u);
+    EXPECT_EQ(neighbours->climb->calls().size(), 1u);
+    EXPECT_EQ(neighbours->climb->calls()[0].a3, 0u);
     EXPECT_EQ(motion_id(), 0x1680041u) << "the climb took the frame";
     run(0, 0x8000);
     EXPECT_EQ(motion_id(), 0x168004Fu) << "the fall starts";
@@ -888,9 +888,9 @@ TEST_F(CharacterControl, AtAWallAClimbsFirstThenFallsElseJumps) {
     set_player(10.0f, 0.0f, 20.0f, 0x1800);
     set_motion(0x168003F);
     world->wall_x(5.0f, 0.0f, 20.0f, 0.0f, 40.0f);  // at x = 5, the player faces -x (yaw 0x1800)
-    neighbours->climb.script_returns({1, 0});
+    neighbours->climb->script_returns({1, 0});
     run(0, 0x8000, 0, 80);
-    EXPECT_EQ(neighbours->climb.calls().size(), 1u);
+    EXPECT_EQ(neighbours->climb->calls().size(), 1u);
     EXPECT_EQ(motion_id(), 0x168003Fu);
     run(0, 0x8000, 0, 80);
     EXPECT_EQ(motion_id(), 0x168004Fu) << "the fall starts";

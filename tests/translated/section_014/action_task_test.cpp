@@ -8,6 +8,7 @@
 #include "action_fixture.h"
 #include "velquora/section_011.h"
 #include "velquora/section_014.h"
+#include "velquora/section_017.h"
 
 namespace field_test {
 namespace {
@@ -192,7 +193,8 @@ TEST_P(FrameLimit, ALimitOfOneSnapsOntoThePointAndClearsASavedMaskOnly) {
 INSTANTIATE_TEST_SUITE_P(SavedMask, FrameLimit, ::testing::Bool());
 
 TEST_F(WalkToPoint, TheClosingTurnBlendsTowardTheHeadingAndEndsWithResultFour) {
-    testbench::RecordingFake lerp({17, 0x801FD284});
+    // Section 17's written turn, stood in for over its entry.
+    testbench::PatchedEntryFake lerp(0x801FD284, velquora::section_17::lerp_angle_shortest);
     lerp.script_returns({0x0123, 0x0234});
     mem.write_u16(s->player_record + 0x12, 0x0050);
     play().script_returns({0, 1});

@@ -12,6 +12,7 @@
 #include "action_fixture.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
+#include "velquora/section_017.h"
 
 namespace field_test {
 namespace {
@@ -124,8 +125,9 @@ private:
         testbench::PatchedEntryFake bank{s11::get_bank_entry_address_address, s11::get_bank_entry_address};
         testbench::PatchedEntryFake model{s11::set_task_model_address_40_address, s11::set_task_model_address_40};
         testbench::PatchedEntryFake area{s11::get_current_area_id_address, s11::get_current_area_id};
-        testbench::RecordingFake cue{testbench::SectionAddress{17, 0x801FC720}};
-        testbench::RecordingFake idle{testbench::SectionAddress{17, 0x801FCBA8}};
+        // Section 17's written sound services, stood in for over their entries.
+        testbench::PatchedEntryFake cue{0x801FC720, velquora::section_17::set_sound_cue};
+        testbench::PatchedEntryFake idle{0x801FCBA8, velquora::section_17::play_music_if_idle};
         testbench::RecordingFake door_type{0x80150314};
         testbench::RecordingFake list_entry{0x801505AC};
     };

@@ -2,7 +2,7 @@
 // transition type bytes the mode request stored: a black or white fade, the
 // five panel tasks, or one of the two task pairs. The starters say whether
 // the caller has an effect to wait for.
-#include "descriptor_task.h"
+#include "velquora/section11/descriptor_task.h"
 #include "velquora/guest.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section11/mode_records.h"

@@ -4,7 +4,7 @@
 // compare with their own mask. The request bytes move on once a frame, so
 // either request is taken at most once in two frames. Beside them: placing
 // an object of a task at its spawn position.
-#include "descriptor_task.h"
+#include "velquora/section11/descriptor_task.h"
 #include "velquora/guest.h"
 #include "velquora/kernel/task_records.h"
 #include "velquora/section11/game_state.h"

@@ -3,7 +3,7 @@
 // files, so a task replacing it in the meantime finds them still resident.
 // Every run keeps a pending subscene value alive for another frame.
 #include "bank_files.h"
-#include "descriptor_task.h"
+#include "velquora/section11/descriptor_task.h"
 #include "velquora/guest.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section11/mode_records.h"

@@ -342,7 +342,13 @@ int AnimationStandIns::frame_of(uint32_t model) const {
 
 // ---- NeighbourStandIns ----------------------------------------------------------------------
 
-NeighbourStandIns::NeighbourStandIns() {
+NeighbourStandIns::NeighbourStandIns(bool stand_in_modes) {
+    if (stand_in_modes) {
+        ledge = std::make_unique<testbench::PatchedEntryFake>(0x801EACA4, velquora::section_17::update_ledge_hang_states);
+        orbit = std::make_unique<testbench::PatchedEntryFake>(0x801EB7A8, velquora::section_17::update_orbit_sequence_states);
+        slope = std::make_unique<testbench::PatchedEntryFake>(0x801EEC58, velquora::section_17::slope_slide_mode);
+        climb = std::make_unique<testbench::PatchedEntryFake>(0x801ED72C, velquora::section_17::climb_mode);
+    }
     for (auto& [name, fake] : all()) {
         testbench::RecordingFake* f = fake;
         fake->on_call([this, f](uint8_t* rdram, zephr_context*) {
@@ -351,21 +357,44 @@ NeighbourStandIns::NeighbourStandIns() {
     }
 }
 
+NeighbourStandIns::~NeighbourStandIns() {
+    if (ledge) {
+        ledge.reset();
+        testbench::register_fake(0x801EACA4, velquora::section_17::update_ledge_hang_states);
+    }
+    if (orbit) {
+        orbit.reset();
+        testbench::register_fake(0x801EB7A8, velquora::section_17::update_orbit_sequence_states);
+    }
+    if (slope) {
+        slope.reset();
+        testbench::register_fake(0x801EEC58, velquora::section_17::slope_slide_mode);
+    }
+    if (climb) {
+        climb.reset();
+        testbench::register_fake(0x801ED72C, velquora::section_17::climb_mode);
+    }
+}
+
 std::vector<std::pair<const char*, testbench::RecordingFake*>> NeighbourStandIns::all() {
-    return {{"crawl", &crawl},
-            {"ledge", &ledge},
-            {"orbit", &orbit},
-            {"climb", &climb},
-            {"slope", &slope},
-            {"placement", &placement},
-            {"part_points", &part_points},
-            {"request_byte", &request_byte},
-            {"start_combatant", &start_combatant},
-            {"reset_combatant", &reset_combatant},
-            {"spot_is_clear", &spot_is_clear},
-            {"camera_goal", &camera_goal},
-            {"camera_state_code", &camera_state_code},
-            {"camera_byte_29a", &camera_byte_29a}};
+    std::vector<std::pair<const char*, testbench::RecordingFake*>> fakes{{"crawl", &crawl}};
+    if (ledge) fakes.push_back({"ledge", ledge.get()});
+    if (orbit) fakes.push_back({"orbit", orbit.get()});
+    if (slope) fakes.push_back({"slope", slope.get()});
+    if (climb) fakes.push_back({"climb", climb.get()});
+    const std::vector<std::pair<const char*, testbench::RecordingFake*>> services{
+        {"placement", &placement},
+        {"part_points", &part_points},
+        {"request_byte", &request_byte},
+        {"start_combatant", &start_combatant},
+        {"reset_combatant", &reset_combatant},
+        {"spot_is_clear", &spot_is_clear},
+        {"camera_goal", &camera_goal},
+        {"camera_state_code", &camera_state_code},
+        {"camera_byte_29a", &camera_byte_29a}};
+    for (const auto& entry : services)
+        fakes.push_back(entry);
+    return fakes;
 }
 
 const std::vector<uint16_t>& NeighbourStandIns::flags_at_calls(const testbench::RecordingFake& fake) const {
@@ -433,7 +462,7 @@ void Section17Test::build_task_pool() {
     kind_setups_.push_back(std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{6, 0x80007BD0}));
     testbench::init_game_heap(rdram(), &ctx, heap_start, heap_size);
     testbench::call_guest(rdram(), &ctx, s6::init_task_system_address,
-                          {uint32_t{32}, uint32_t{32}, uint32_t{4}, uint32_t{16}, uint32_t{4}});
+                          {pool_tasks, pool_objects, uint32_t{4}, pool_large_records, pool_small_records});
     mem.write_u32(task_globals::task_root + game_task::priority, 0xFFFFFFFF);
     mem.write_u32(task_globals::object_root + game_object::key, 0xFFFFFFFF);
 }
@@ -485,6 +514,34 @@ void Section17Test::build_character() {
         mem.write_f32(camera + 0x3C + 4 * k, target[k]);
     }
     set_pad(0, 0, 0, 0);
+}
+
+Section17Test::LayerParents Section17Test::build_layer_parents() {
+    LayerParents p;
+    uint32_t id = 0x3C0;
+    for (uint32_t* parent : {&p.area_root, &p.layer3, &p.layer1, &p.layer7}) {
+        const uint32_t d = next_descriptor_;
+        next_descriptor_ += 0x20;
+        mem.write_words(d, {id++, 5, 0, 0, 0});
+        *parent = call_u32(s6::create_root_task_address, {d});
+        EXPECT_NE(*parent, 0u);
+    }
+    mem.write_u32(gs::address + gs::area_root_task, p.area_root);
+    mem.write_u32(gs::address + gs::descriptor_task, p.layer3);
+    mem.write_u32(gs::address + gs::character_task_4c, p.layer1);
+    mem.write_u32(gs::address + gs::character_task_50, p.layer7);
+    return p;
+}
+
+void Section17Test::write_descriptor(uint32_t at, uint32_t id, uint32_t priority, uint32_t state_handler) {
+    mem.write_words(at, {id, priority, 0, state_handler, 0});
+}
+
+std::vector<uint32_t> Section17Test::children_of(uint32_t task) const {
+    std::vector<uint32_t> children;
+    for (uint32_t c = mem.u32(task + game_task::first_child); c != 0; c = mem.u32(c + game_task::next))
+        children.push_back(c);
+    return children;
 }
 
 void Section17Test::set_pad(uint16_t held, uint16_t pressed, int16_t stick_x, int16_t stick_y) {

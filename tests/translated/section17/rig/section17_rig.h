@@ -197,13 +197,21 @@ private:
 // (0 by default).
 class NeighbourStandIns {
 public:
-    NeighbourStandIns();
+    // With `stand_in_modes` the written hang, orbit, slope and climb modes are recorded
+    // stand-ins too (their entries patched), for the tests of the handler
+    // that calls them; their own tests run them for real.
+    explicit NeighbourStandIns(bool stand_in_modes = true);
+    // Puts the patched modes back, their addresses mapped to them again (a
+    // recording fake leaves its address mapped to its slot).
+    ~NeighbourStandIns();
+    NeighbourStandIns(const NeighbourStandIns&) = delete;
+    NeighbourStandIns& operator=(const NeighbourStandIns&) = delete;
 
     testbench::RecordingFake crawl{testbench::SectionAddress{17, 0x801E95D4}};
-    testbench::RecordingFake ledge{testbench::SectionAddress{17, 0x801EACA4}};
-    testbench::RecordingFake orbit{testbench::SectionAddress{17, 0x801EB7A8}};
-    testbench::RecordingFake climb{testbench::SectionAddress{17, 0x801ED72C}};
-    testbench::RecordingFake slope{testbench::SectionAddress{17, 0x801EEC58}};
+    std::unique_ptr<testbench::PatchedEntryFake> ledge;
+    std::unique_ptr<testbench::PatchedEntryFake> orbit;
+    std::unique_ptr<testbench::PatchedEntryFake> slope;
+    std::unique_ptr<testbench::PatchedEntryFake> climb;
     testbench::RecordingFake placement{testbench::SectionAddress{17, 0x80216550}};
     testbench::PatchedEntryFake part_points{0x801C4A5C, velquora::section_14::update_task_part_points};
     testbench::PatchedEntryFake request_byte{0x801BF1A0, velquora::section_14::set_field_camera_case};
@@ -281,6 +289,25 @@ protected:
     // A state call as character_control_handler makes it.
     testbench::CallResult call_state(uint32_t address, uint32_t model_result);
     testbench::CallResult call_state(uint32_t address, uint32_t model_result, uint32_t fifth_word);
+
+    // The parents of the creation layers that the overlay's services create
+    // their tasks in (game_state +0x3C, +0x44 for layers 3, 4 and 6, +0x4C for
+    // layer 1, +0x50 for layers 2 and 7), each a root task of its own with no
+    // handler.
+    struct LayerParents {
+        uint32_t area_root = 0, layer3 = 0, layer1 = 0, layer7 = 0;
+    };
+    LayerParents build_layer_parents();
+    // A task descriptor (id, priority, handlers 0, state, 0) at a data address.
+    void write_descriptor(uint32_t at, uint32_t id, uint32_t priority, uint32_t state_handler);
+    // The children of a task, in the order the walk visits them.
+    std::vector<uint32_t> children_of(uint32_t task) const;
+    // The pool the kernel's task system is set up with; a fixture that needs
+    // more sets these in its constructor.
+    uint32_t pool_tasks = 32;
+    uint32_t pool_objects = 32;
+    uint32_t pool_large_records = 16;
+    uint32_t pool_small_records = 4;
 
     DataImage data = DataImage::distinct();
     Character character;

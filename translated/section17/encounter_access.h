@@ -1,0 +1,99 @@
+// What the encounter code shares: the spawn record's fields, the kind record
+// of the task's first object (its position and yaw), the player's position,
+// the sight test between two points and the game's random numbers.
+#pragma once
+
+#include <cstdint>
+
+#include "field_access.h"
+#include "velquora/section17/encounter_records.h"
+#include "velquora/section_011.h"
+
+namespace velquora::section17::encounter {
+
+using field::Point;
+
+inline uint32_t spawn_record(const uint8_t* rdram, uint32_t task) {
+    return guest::missing(task) ? 0 : guest::load_u32(rdram, task + encounter_task::spawn_record);
+}
+// A spawn record field; 0 without a record (the game does not check).
+inline uint32_t spawn_u16(const uint8_t* rdram, uint32_t task, uint32_t field_offset) {
+    const uint32_t r = spawn_record(rdram, task);
+    return guest::missing(r) ? 0 : guest::load_u16(rdram, r + field_offset);
+}
+inline uint32_t spawn_u8(const uint8_t* rdram, uint32_t task, uint32_t field_offset) {
+    const uint32_t r = spawn_record(rdram, task);
+    return guest::missing(r) ? 0 : guest::load_u8(rdram, r + field_offset);
+}
+inline int32_t spawn_s16(const uint8_t* rdram, uint32_t task, uint32_t field_offset) {
+    const uint32_t r = spawn_record(rdram, task);
+    return guest::missing(r) ? 0 : guest::load_s16(rdram, r + field_offset);
+}
+
+// The kind record of the task's first object, 0 when there is none.
+inline uint32_t object_record(const uint8_t* rdram, uint32_t task) {
+    const uint32_t first = guest::missing(task) ? 0 : guest::load_u32(rdram, task + encounter_task::first_object);
+    return guest::missing(first) ? 0 : guest::load_u32(rdram, first + kernel::game_object::large_record);
+}
+inline Point record_position(const uint8_t* rdram, uint32_t record) {
+    if (guest::missing(record)) return {0.0f, 0.0f, 0.0f};
+    return {guest::load_f32(rdram, record + 0x04), guest::load_f32(rdram, record + 0x08),
+            guest::load_f32(rdram, record + 0x0C)};
+}
+inline Point object_position(const uint8_t* rdram, uint32_t task) { return record_position(rdram, object_record(rdram, task)); }
+inline Point player_position(const uint8_t* rdram) { return record_position(rdram, access::player_record(rdram)); }
+inline int32_t record_yaw(const uint8_t* rdram, uint32_t record) {
+    return guest::missing(record) ? 0 : guest::load_s16(rdram, record + 0x12);
+}
+
+// raycast_nearest_any_surface between two points: true on a hit.
+inline bool surface_between(uint8_t* rdram, zephr_context* ctx, Point a, Point b) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest(rdram, ctx, section_11::raycast_nearest_any_surface, a.x, a.y, a.z, b.x, b.y, b.z) != 0;
+}
+
+inline int32_t rng_next(uint8_t* rdram, zephr_context* ctx, int32_t range) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest(rdram, ctx, section_11::rng_next, range);
+}
+
+// The angular distance of a 13-bit difference: 0..4096.
+constexpr int32_t angular_distance(int32_t difference) {
+    const int32_t g = difference & 0x1FFF;
+    return (g & 0x1000) == 0 ? g : 0x2000 - g;
+}
+
+}  // namespace velquora::section17::encounter
+
+namespace velquora::section17::encounter {
+
+// Neighbours the encounter code names differently from their manifests: one
+// function each, found by its address.
+// blend_armed_task_motion(objects, model, the triple's three words, n): 1 while the armed blend runs.
+inline constexpr zephr_func_t* blend_armed_task_motion = section_11::test_task_contact_once;
+
+inline int32_t blend_armed(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t model, uint32_t triple,
+                           uint32_t frames) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest(rdram, ctx, blend_armed_task_motion, objects, model, guest::load_u32(rdram, triple),
+                             guest::load_u32(rdram, triple + 4), guest::load_u32(rdram, triple + 8), frames);
+}
+
+inline void step_model_animation(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t model) {
+    guest::GuestFrame frame(ctx, 0x18);
+    guest::call_guest(rdram, ctx, neighbours::step_model_animation, objects, model);
+}
+
+inline void set_task_handler_own(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t own_address) {
+    field::set_task_handler(rdram, ctx, task, field::own_code(own_address));
+}
+
+inline uint32_t model_of(const uint8_t* rdram, uint32_t task) {
+    return guest::load_u32(rdram, task + encounter_task::model);
+}
+inline void arm_blend(uint8_t* rdram, uint32_t task) {
+    const uint32_t model = model_of(rdram, task);
+    if (!guest::missing(model)) guest::store_u16(rdram, model + encounter_model::blend_armed, 1);
+}
+
+}  // namespace velquora::section17::encounter
