@@ -135,6 +135,40 @@ public:
         s11::resolve_camera_eye_collision(mem.rdram(), &ctx);
     }
 
+    // One frame of the follow camera with every selector byte set (the wall sweep before and after the
+    // clear-view search), in the R look mode or out of it, from the worst case's eye and target.
+    void main_frame(bool look) {
+        if (!main_ready) {
+            main_ready = true;
+            const double constants[22] = {5.0, 0.5, 1.0, 75.0, 60.0, 0.1, 0.05, 0.1, 0.5, 1.5, 80.0, 0.75, 0.75,
+                                          200.0, 120.0, 100.0, 50.0, 45.0, 45.0, 2.0, 6.0, 0.5};
+            for (uint32_t i = 0; i < 22; ++i) mem.write_f64(0x80187428 + 8 * i, constants[i]);
+            mem.write_u32(game_state + 0x40, parent);  // the gate task: its first object word is set
+            mem.write_u32(parent + 0x24, object);
+            mem.write_u8(game_state + 0xF5, 1);
+            mem.write_u32(game_state + 0xDC, player_task);
+            mem.write_u32(player_task + 0x5C, player_model);
+            mem.write_u32(main_objects + 4, object);
+            mem.write_u32(main_objects + 8, object);
+            for (uint32_t selector : {0x80163894u, 0x80163898u, 0x8016389Cu}) mem.write_u8(selector, 1);
+            mem.write_u8(0x80163890, 1);
+        }
+        mem.write_u8(0x80163934, look ? 1 : 0);
+        mem.write_u16(game_state + 0x9E, look ? 0x0010 : 0);
+        mem.write_u32(player_model + 0x1C, look ? 0x01680049u : 0x01680001u);
+        mem.write_f32(0x801BBAE4, look ? 37.5f : 75.0f);
+        for (int k = 0; k < 3; ++k) {
+            mem.write_f32(camera + 0x3C + 4 * static_cast<uint32_t>(k), W::target[k]);
+            mem.write_f32(main_task + 0x90 + 4 * static_cast<uint32_t>(k), W::eye[k]);
+            mem.write_f32(main_task + 0x9C + 4 * static_cast<uint32_t>(k), W::target[k]);
+            mem.write_f32(0x80163918 + 4 * static_cast<uint32_t>(k), W::player[k]);
+        }
+        reset_eye(W::eye);
+        ctx.r4 = static_cast<int32_t>(main_task);
+        ctx.r5 = static_cast<int32_t>(main_objects);
+        s11::main_camera_update(mem.rdram(), &ctx);
+    }
+
     template <typename Call>
     double casts_per_call(Call call) {
         velquora::section11::collision::cast_observer = count_cast;
@@ -149,6 +183,9 @@ public:
     size_t faces = 0;
 
 private:
+    static constexpr uint32_t main_task = 0x80307000, main_objects = 0x80308000, player_task = 0x80309000,
+                              player_model = 0x8030A000;
+    bool main_ready = false;
     zephr::mods::EntryWindow saved_view =
         zephr::mods::read_entry_window(reinterpret_cast<const void*>(velquora::patch2::camera_update));
 };
@@ -186,6 +223,16 @@ void BM_resolve_camera_eye_collision(benchmark::State& state) {
     state.counters["casts_per_call"] = casts;
 }
 BENCHMARK(BM_resolve_camera_eye_collision)->Unit(benchmark::kMicrosecond);
+
+void BM_main_camera_update_worst_frame(benchmark::State& state) {
+    Scene scene;
+    const bool look = state.range(0) != 0;
+    const double casts = scene.casts_per_call([&] { scene.main_frame(look); });
+    for (auto _ : state) scene.main_frame(look);
+    state.counters["casts_per_call"] = casts;
+    state.counters["look_mode"] = look ? 1.0 : 0.0;
+}
+BENCHMARK(BM_main_camera_update_worst_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

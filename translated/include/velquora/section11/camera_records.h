@@ -41,6 +41,11 @@ inline constexpr uint32_t distance = 0x24, smoothing_divisor = 0x28;         // 
 inline constexpr uint32_t size = 0x2C;
 }  // namespace view_snapshot
 
+// The follow camera's task: last frame's eye and target, kept in its work area.
+namespace follow_task {
+inline constexpr uint32_t eye_copy = 0x90, target_copy = 0x9C;  // f32 x3 each
+}  // namespace follow_task
+
 // A camera zone: a vertical cylinder around a point with a camera preset.
 namespace zone {
 inline constexpr uint32_t centre = 0x00, radius = 0x0C, half_height = 0x10, preset = 0x14;
