@@ -38,7 +38,11 @@ constexpr uint32_t ai_hold_a8 = 0xA8;
 constexpr uint32_t return_handler = 0xB0;
 
 // combatant_record fields.
+constexpr uint32_t effective_speed = 0x10;
+constexpr uint32_t status_word = 0x30;
 constexpr uint32_t state_word = 0x38;
+constexpr uint32_t action_list = 0x334;
+constexpr uint32_t random_action_count = 0x38F;
 constexpr uint32_t axis_values = 0x2BC;  // four s16
 constexpr uint32_t command_class = 0x2D8;
 constexpr uint32_t action_number = 0x2D9;
@@ -203,4 +207,31 @@ ZEPHR_FUNC void func_8022B3E0_5DC240(uint8_t* rdram, zephr_context* ctx) {
         store_u8(rdram, task + ai_hold_a8, 0);
     }
     call_guest(rdram, ctx, s6::set_task_handler, task, load_u32(rdram, task + return_handler));
+}
+
+// make_motion_request(query, combatant task, motion entry): the 12-byte
+// request {entry, 0, flags, speed}; flags 16 when the record's second stance
+// field (status bits 21-22) is 3; the speed is the record's effective speed.
+ZEPHR_FUNC void func_80225664_5D64C4(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t query = arg_u32(ctx, 0), task = arg_u32(ctx, 1), entry = arg_u32(ctx, 2);
+    const bool first = task == load_u32(rdram, g::game_state + current_task);
+    const uint32_t record = first ? g::current_combatant_record : g::other_combatant_record;
+    const uint32_t status = load_u32(rdram, record + status_word);
+    store_u32(rdram, query + 0, entry);
+    store_u16(rdram, query + 4, 0);
+    store_u16(rdram, query + 6, ((status >> 21) & 3) == 3 ? 16 : 0);
+    store_f32(rdram, query + 8, load_f32(rdram, record + effective_speed));
+}
+
+// ai_pick_random_action(record): class 8, and one of the record's
+// action-list entries from +0x7F on, chosen by the overlay's generator.
+ZEPHR_FUNC void func_802294BC_5DA31C(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t record = arg_u32(ctx, 0);
+    store_u8(rdram, record + command_class, 8);
+    GuestFrame frame(ctx, 0x18);
+    const uint32_t pick = static_cast<uint16_t>(call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_20::rng_next_u16_address),
+                                                           uint32_t{load_u8(rdram, record + random_action_count)}));
+    const uint32_t list = load_u32(rdram, record + action_list);
+    if (missing(list)) return;  // no opponent entry: the class alone
+    store_u8(rdram, record + action_number, load_u8(rdram, list + 0x7F + pick));
 }

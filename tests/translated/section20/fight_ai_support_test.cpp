@@ -262,3 +262,37 @@ INSTANTIATE_TEST_SUITE_P(RangeEdges, LoadAiModule, testing::Values(
     TypeFile{0, 58}, TypeFile{1000, 58}, TypeFile{47, 58}, TypeFile{94, 58}));
 
 }  // namespace
+
+namespace {
+
+TEST_F(FightAiSupport, MakeMotionRequestTakesTheSidesSpeedAndStanceFlag) {
+    constexpr uint32_t query = 0x80306000;
+    mem.write_f32(record_a + 0x10, 1.25f);
+    mem.write_f32(record_b + 0x10, 0.5f);
+    for (auto [task, status, flags, speed] : {std::tuple{task_a, 0x00600000u, 16, 1.25f}, std::tuple{task_a, 0x00400000u, 0, 1.25f},
+                                              std::tuple{task_b, 0xFF9FFFFFu, 0, 0.5f}, std::tuple{task_b, 0x00600000u, 16, 0.5f}}) {
+        mem.write_u32(task == task_a ? record_a + 0x30 : record_b + 0x30, status);
+        mem.write_u32(query + 4, 0xFFFFFFFF);
+        call(0x80225664, {query, task, uint32_t{0x80245678}});
+        EXPECT_EQ(mem.u32(query + 0), 0x80245678u);
+        EXPECT_EQ(mem.u16(query + 4), 0);
+        EXPECT_EQ(mem.u16(query + 6), flags) << std::hex << status;
+        EXPECT_EQ(mem.f32(query + 8), speed);
+    }
+}
+
+TEST_F(FightAiSupport, PickRandomActionTakesTheRolledEntryFromTheList) {
+    constexpr uint32_t list = 0x80307000;
+    testbench::RecordingFake rng({20, 0x8022B640});
+    rng.on_call([](uint8_t*, zephr_context* c) { c->r2 = 2; });
+    mem.write_u32(record_a + 0x334, list);
+    mem.write_u8(record_a + 0x38F, 5);
+    for (uint32_t i = 0; i < 5; ++i) mem.write_u8(list + 0x7F + i, static_cast<uint8_t>(30 + i));
+    call(0x802294BC, {record_a});
+    ASSERT_EQ(rng.calls().size(), 1u);
+    EXPECT_EQ(rng.calls()[0].a0, 5u);
+    EXPECT_EQ(mem.u8(record_a + 0x2D8), 8);
+    EXPECT_EQ(mem.u8(record_a + 0x2D9), 32);
+}
+
+}  // namespace
