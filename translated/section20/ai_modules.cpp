@@ -8,6 +8,7 @@
 
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
+#include "velquora/section11/game_state.h"
 #include "velquora/section_006.h"
 #include "velquora/section_020.h"
 #include "velquora/section_data.h"
@@ -107,7 +108,7 @@ ZEPHR_FUNC void func_80229524_5DA384(uint8_t* rdram, zephr_context* ctx) {
 // type of the record's combatant with the task and record as given.
 ZEPHR_FUNC void func_8022ABD8_5DBA38(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t record = arg_u32(ctx, 1);
-    const uint32_t combatant = load_u32(rdram, g::game_state + (record == g::current_combatant_record ? 0xDC : 0xEC));
+    const uint32_t combatant = load_u32(rdram, g::game_state + (record == (g::game_state + velquora::section11::game_state::combatant_a) ? 0xDC : 0xEC));
     const AiModule& m = module_of(type_of(rdram, combatant));
     GuestFrame frame(ctx, 0x18);
     // a0 and a1 reach the decision function untouched.

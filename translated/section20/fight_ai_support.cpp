@@ -4,6 +4,7 @@
 // module that belongs to the opponent's object type.
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
+#include "velquora/section11/game_state.h"
 #include "velquora/section_006.h"
 #include "velquora/section_020.h"
 #include "velquora/section_data.h"
@@ -195,8 +196,8 @@ ZEPHR_FUNC void func_8022B3E0_5DC240(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     if (state_u8(rdram, fight_phase) != phase_deciding) return;
     const bool first_side = load_u32(rdram, task + task_parent) == load_u32(rdram, g::game_state + current_task);
-    const uint32_t own = first_side ? g::current_combatant_record : g::other_combatant_record;
-    const uint32_t other = first_side ? g::other_combatant_record : g::current_combatant_record;
+    const uint32_t own = first_side ? (g::game_state + velquora::section11::game_state::combatant_a) : (g::game_state + velquora::section11::game_state::combatant_b);
+    const uint32_t other = first_side ? (g::game_state + velquora::section11::game_state::combatant_b) : (g::game_state + velquora::section11::game_state::combatant_a);
     const uint8_t own_side = first_side ? 0 : 1;
     if (state_u8(rdram, side_selector) == own_side || load_u8(rdram, other + boost_flag) != 0) {
         store_u8(rdram, task + ai_hold_a8, 2);
@@ -215,7 +216,7 @@ ZEPHR_FUNC void func_8022B3E0_5DC240(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80225664_5D64C4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t query = arg_u32(ctx, 0), task = arg_u32(ctx, 1), entry = arg_u32(ctx, 2);
     const bool first = task == load_u32(rdram, g::game_state + current_task);
-    const uint32_t record = first ? g::current_combatant_record : g::other_combatant_record;
+    const uint32_t record = first ? (g::game_state + velquora::section11::game_state::combatant_a) : (g::game_state + velquora::section11::game_state::combatant_b);
     const uint32_t status = load_u32(rdram, record + status_word);
     store_u32(rdram, query + 0, entry);
     store_u16(rdram, query + 4, 0);

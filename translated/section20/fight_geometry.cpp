@@ -4,6 +4,7 @@
 // virtual pad.
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
+#include "velquora/section11/game_state.h"
 #include "velquora/section_006.h"
 #include "velquora/section_020.h"
 #include "zephr/convert.h"
@@ -99,7 +100,7 @@ ZEPHR_FUNC void func_80228D90_5D9BF0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t record = first_object_record(rdram, combatant);
     if (missing(record)) return return_s32(ctx, 0);
     const int32_t facing = load_u16(rdram, g::game_state + side_facing) + (first ? 0 : 4096);
-    const uint32_t own = first ? g::current_combatant_record : g::other_combatant_record;
+    const uint32_t own = first ? (g::game_state + velquora::section11::game_state::combatant_a) : (g::game_state + velquora::section11::game_state::combatant_b);
     return_s32(ctx, shorter_arc(load_u16(rdram, record + record_yaw), facing) < load_s16(rdram, own + facing_arc) ? 1 : 0);
 }
 
@@ -111,7 +112,7 @@ ZEPHR_FUNC void func_802242D0_5D5130(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t record = first_object_record(rdram, combatant);
     if (missing(record)) return return_s32(ctx, 0);
     const int32_t facing = load_u16(rdram, g::game_state + side_facing) + (first ? 0 : 4096);
-    const uint32_t own = first ? g::current_combatant_record : g::other_combatant_record;
+    const uint32_t own = first ? (g::game_state + velquora::section11::game_state::combatant_a) : (g::game_state + velquora::section11::game_state::combatant_b);
     // Half the arc, halved as an integer (an odd arc rounds down).
     const int32_t half = load_u16(rdram, own + facing_arc) >> 1;
     return_s32(ctx, shorter_arc(load_u16(rdram, record + record_yaw), facing) < half ? 1 : 0);
