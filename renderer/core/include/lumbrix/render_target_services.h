@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "lumbrix/framebuffer_manager.h"
+#include "torvid/render_objects.h"
 #include "torvid/render_records.h"
 
 namespace Lumbrix {
@@ -35,6 +36,10 @@ struct RenderTarget {
     std::uint32_t usage = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+    // What shaders sample; the display-list code's targets own theirs.
+    std::unique_ptr<torvid::RenderTexture> texture;
+    float resolutionScale[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    std::uint32_t downsampleMultiplier = 1;
     // Called when the target goes (tests watch the order of releases).
     std::function<void()> released;
 
@@ -55,6 +60,7 @@ struct RenderTarget {
     void clearColorTarget(RenderQueueWorker* worker);
     void clearDepthTarget(RenderQueueWorker* worker);
     bool isEmpty() const { return width == 0 || height == 0; }
+    torvid::RenderTexture* shaderTexture() const { return texture.get(); }
 };
 
 class RenderTargetManager {

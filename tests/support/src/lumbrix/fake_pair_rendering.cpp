@@ -39,10 +39,11 @@ void Framebuffer::writeBack(std::uint8_t*, std::uint32_t top, std::uint32_t end,
     record("writeBack 0x%08X %u %u %u", addressStart, top, end, copyWidth);
 }
 
-bool RenderTarget::resize(RenderQueueWorker*, std::uint32_t newWidth, std::uint32_t newHeight) {
+bool RenderTarget::resize(RenderQueueWorker* worker, std::uint32_t newWidth, std::uint32_t newHeight) {
     const bool changed = width != newWidth || height != newHeight;
     width = newWidth;
     height = newHeight;
+    if (changed && log().targetResized) log().targetResized(*this, worker);
     return changed && log().resizeRecreates;
 }
 
@@ -77,6 +78,7 @@ torvid::RenderFramebuffer* TargetFramebufferCache::get(const RenderTargetKey*, R
 }
 
 void TargetFramebufferCache::forget(RenderTarget* target) { record("forget 0x%08X", target->address); }
+void TargetFramebufferCache::clear() { record("framebufferCacheClear"); }
 
 void FramebufferRenderer::begin(RenderQueueWorker*, std::uint32_t pass, float, const torvid::RenderMultisampling&) {
     record("rendererBegin %u", pass);
@@ -90,15 +92,21 @@ void FramebufferRenderer::recordUploadWaits(RenderQueueWorker*, const std::vecto
                                             DrawDescriptorSets* drawDescriptorSets, void*, DrawBufferPair*) {
     record("recordUploadWaits %zu %s", uploaders.size(), drawDescriptorSets != nullptr ? "sets" : "none");
 }
-void FramebufferRenderer::recordPass(RenderQueueWorker*, std::uint32_t passIndex) { record("recordPass %u", passIndex); }
+void FramebufferRenderer::recordPass(RenderQueueWorker* worker, std::uint32_t passIndex) {
+    record("recordPass %u", passIndex);
+    if (log().passRecorded) log().passRecorded(worker, passIndex);
+}
 void FramebufferRenderer::queuePass(const FramebufferPassDescription& pass) {
     record("queuePass %u %u %u", pass.pairIndex, pass.width, pass.height);
+    if (pass.drawCallLimit != 0xFFFFFFFF) record("drawCallLimit %u %u", pass.pairIndex, pass.drawCallLimit);
+    if (log().passQueued) log().passQueued(pass);
 }
 void FramebufferRenderer::prepareDrawBuffers(RenderQueueWorker*, Workload&, DrawBufferPair*) {
     record("prepareDrawBuffers");
 }
 void FramebufferRenderer::endRecording() { record("endRecording"); }
 void FramebufferRenderer::finishFrame() { record("finishFrame"); }
+void FramebufferRenderer::resetMultisampling() { record("rendererResetMultisampling"); }
 
 }  // namespace Lumbrix
 
