@@ -61,7 +61,7 @@ protected:
         flag_clear = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{17, 0x801FBB30});
         pending = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x80236C60});
         byte_2da = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x80232128});
-        facing = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x802242D0});
+        facing = std::make_unique<testbench::PatchedEntryFake>(0x802242D0, velquora::section_20::combatant_facing_within_half_arc);
         effect = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{153, 0x80387A20});
         routine_a = std::make_unique<testbench::RecordingFake>(transition_a);
         routine_b = std::make_unique<testbench::RecordingFake>(transition_b);
@@ -164,7 +164,8 @@ protected:
     float projected_x = 0.0f, projected_y = 0.0f;
     uint32_t menu = 0;
     std::vector<uint32_t> handlers;
-    std::unique_ptr<testbench::RecordingFake> counts, adds, names, flag_set, flag_clear, pending, byte_2da, facing, effect,
+    std::unique_ptr<testbench::PatchedEntryFake> facing;
+    std::unique_ptr<testbench::RecordingFake> counts, adds, names, flag_set, flag_clear, pending, byte_2da, effect,
         routine_a, routine_b;
     std::unique_ptr<testbench::PatchedEntryFake> loader, sounds, cameras, part, projection;
 };

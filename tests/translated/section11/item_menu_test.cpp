@@ -70,7 +70,7 @@ protected:
         });
         names = std::make_unique<testbench::RecordingFake>(get_item_data_word);
         names->on_call([](uint8_t*, zephr_context* c) { c->r2 = 0xFFFFFFFF80370000ull + (c->r4 & 0xFF); });
-        facing = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, facing_test});
+        facing = std::make_unique<testbench::PatchedEntryFake>(0x802242D0, velquora::section_20::combatant_facing_within_half_arc);
         byte_1a = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, byte_1a_set});
         loader = std::make_unique<testbench::PatchedEntryFake>(0x80126A0C, s11::request_resource_load_checked);
         release = std::make_unique<testbench::PatchedEntryFake>(0x80126E88, s11::release_resource_id);
@@ -130,7 +130,8 @@ protected:
     }
 
     std::map<uint8_t, int32_t> item_counts;
-    std::unique_ptr<testbench::RecordingFake> counts, names, facing, byte_1a;
+    std::unique_ptr<testbench::PatchedEntryFake> facing;
+    std::unique_ptr<testbench::RecordingFake> counts, names, byte_1a;
     std::unique_ptr<testbench::PatchedEntryFake> icon_setup;
     std::unique_ptr<testbench::PatchedEntryFake> loader, release, camera_stop, sounds;
     uint32_t menu = 0;

@@ -2120,6 +2120,9 @@ const LayoutRow kModeRows[] = {
     {"start_hold_counter", velquora::globals::start_hold_counter, 0x801BB600},
     {"pak_screen_redraw", velquora::globals::pak_screen_redraw, 0x801BBAC4},
     {"shake_stop_level", velquora::globals::shake_stop_level, 0x8018D670},
+    {"fight_side_flags", velquora::globals::fight_side_flags, 0x802407DC},
+    {"ai_module_load_address", velquora::globals::ai_module_load_address, 0x8038CFC0},
+    {"type80_fight_task_descriptor", velquora::globals::type80_fight_task_descriptor, 0x8023E2E0},
 };
 INSTANTIATE_TEST_SUITE_P(Modes, RecordLayout, ::testing::ValuesIn(kModeRows));
 

@@ -1,0 +1,137 @@
+// Heading, facing arcs and AI sticks of the fight layer, on the two fighters
+// of a fight (the player object at game_state+0xE0, the opponent's task named
+// through game_state+0x448) with an AI control task under each combatant
+// task, using the engine's own 13-bit sine, cosine and arctangent.
+#include <gtest/gtest.h>
+
+#include "testbench/angle_tables.h"
+#include "testbench/guest_call.h"
+#include "testbench/overlay_sections.h"
+
+namespace {
+
+constexpr uint32_t gs = 0x801BBBF0;
+constexpr uint32_t record_a = 0x801BC03C, record_b = 0x801BC3D8;
+constexpr uint32_t task_a = 0x80300000, task_b = 0x80300400;
+constexpr uint32_t parent_a = 0x80300800, parent_b = 0x80300C00;  // the decision tasks
+constexpr uint32_t ai_a = 0x80301000, ai_b = 0x80301400;          // the control tasks
+constexpr uint32_t object_a = 0x80302000, object_b = 0x80302100;
+constexpr uint32_t kind_a = 0x80303000, kind_b = 0x80303100;
+constexpr uint32_t opponent_slot = 0x80304000;
+constexpr uint32_t pad = 0x80305000;
+
+class FightGeometry : public testbench::OverlaySectionsTest {
+protected:
+    void SetUp() override {
+        OverlaySectionsTest::SetUp();
+        load_section(20);
+        testbench::write_angle_tables(rdram());
+        mem.write_u32(gs + 0xDC, task_a);
+        mem.write_u32(gs + 0xEC, task_b);
+        mem.write_u32(gs + 0xE0, object_a);
+        mem.write_u32(gs + 0x448, opponent_slot);
+        mem.write_u32(opponent_slot, task_b);
+        mem.write_u32(task_a + 0x24, object_a);
+        mem.write_u32(task_b + 0x24, object_b);
+        mem.write_u32(object_a + 0x2C, kind_a);
+        mem.write_u32(object_b + 0x2C, kind_b);
+        mem.write_u32(parent_a + 0x0C, task_a);
+        mem.write_u32(parent_b + 0x0C, task_b);
+        mem.write_u32(ai_a + 0x0C, parent_a);
+        mem.write_u32(ai_b + 0x0C, parent_b);
+        for (uint32_t i = 0; i < 0x20; i += 4) {
+            mem.write_u32(kind_a + i, 0);
+            mem.write_u32(kind_b + i, 0);
+        }
+        mem.write_u32(pad + 4, 0);
+        mem.write_u32(pad + 8, 0);
+    }
+    void place(float ax, float az, float bx, float bz) {
+        mem.write_f32(kind_a + 4, ax);
+        mem.write_f32(kind_a + 0xC, az);
+        mem.write_f32(kind_b + 4, bx);
+        mem.write_f32(kind_b + 0xC, bz);
+    }
+    testbench::CallResult call(uint32_t address, const std::vector<testbench::GuestArg>& args) {
+        return testbench::call_guest(rdram(), &ctx, address, args);
+    }
+    int16_t stick_x() { return static_cast<int16_t>(mem.u16(pad + 6)); }
+    int16_t stick_y() { return static_cast<int16_t>(mem.u16(pad + 8)); }
+};
+
+TEST_F(FightGeometry, HeadingToOpponentFromEitherSide) {
+    place(0, 0, 0, 10);  // dz = 10: a quarter turn
+    EXPECT_EQ(call(0x80228C20, {ai_a}).v0_s32(), 2048);
+    EXPECT_EQ(call(0x80228C20, {ai_b}).v0_s32(), 6144) << "the second side looks back";
+    place(5, 5, 15, 5);  // dx = 10
+    EXPECT_EQ(call(0x80228C20, {ai_a}).v0_s32(), 0);
+    EXPECT_EQ(call(0x80228C20, {ai_b}).v0_s32(), 4096);
+}
+
+// {yaw, arc +0x310, second side, v0}
+struct ArcCase { uint16_t yaw; int16_t arc; bool second; int32_t v0; };
+class SideArc : public FightGeometry, public testing::WithParamInterface<ArcCase> {};
+TEST_P(SideArc, FacesWithinTheRecordsArc) {
+    const ArcCase c = GetParam();
+    mem.write_u16(gs + 0xB98, 100);
+    mem.write_u16((c.second ? kind_b : kind_a) + 0x12, c.yaw);
+    mem.write_u16((c.second ? record_b : record_a) + 0x310, static_cast<uint16_t>(c.arc));
+    EXPECT_EQ(call(0x80228D90, {c.second ? ai_b : ai_a}).v0_s32(), c.v0);
+}
+INSTANTIATE_TEST_SUITE_P(Arcs, SideArc, testing::Values(
+    ArcCase{611, 512, false, 1}, ArcCase{612, 512, false, 0},  // arc = limit: not within
+    ArcCase{static_cast<uint16_t>((100 - 511) & 0x1FFF), 512, false, 1}, ArcCase{static_cast<uint16_t>((100 - 512) & 0x1FFF), 512, false, 0},
+    ArcCase{4196, 512, true, 1}, ArcCase{4196 + 512, 512, true, 0}, ArcCase{100, 512, true, 0},
+    ArcCase{100 + 4096, 4096, false, 0}));
+
+class HalfArc : public FightGeometry, public testing::WithParamInterface<ArcCase> {};
+TEST_P(HalfArc, FacesWithinHalfTheRecordsArc) {
+    const ArcCase c = GetParam();
+    mem.write_u16(gs + 0xB98, 8000);
+    mem.write_u16((c.second ? kind_b : kind_a) + 0x12, c.yaw);
+    mem.write_u16((c.second ? record_b : record_a) + 0x310, static_cast<uint16_t>(c.arc));
+    EXPECT_EQ(call(0x802242D0, {c.second ? task_b : task_a}).v0_s32(), c.v0);
+}
+INSTANTIATE_TEST_SUITE_P(Arcs, HalfArc, testing::Values(
+    ArcCase{(8000 + 255) & 0x1FFF, 512, false, 1}, ArcCase{(8000 + 256) & 0x1FFF, 512, false, 0},
+    ArcCase{8000 - 255, 512, false, 1}, ArcCase{(8000 + 4096 + 100) & 0x1FFF, 512, true, 1},
+    ArcCase{(8000 + 4096 + 256) & 0x1FFF, 512, true, 0}, ArcCase{8000, 512, true, 0}));
+
+// {camera yaw, tick & mask set, stick x, stick y}
+struct CircleCase { uint16_t camera; bool ticking; int16_t x, y; };
+class CircleStick : public FightGeometry, public testing::WithParamInterface<CircleCase> {};
+TEST_P(CircleStick, AQuarterTurnOffTheHeading) {
+    const CircleCase c = GetParam();
+    place(0, 0, 10, 0);  // heading 0 for the first side
+    mem.write_u16(gs + 0x232, c.camera);
+    mem.write_u32(ai_a + 0x9C, c.ticking ? 0x12 : 0x10);
+    call(0x80228FD0, {ai_a, pad, uint32_t{0x102}});
+    EXPECT_EQ(stick_x(), c.x);
+    EXPECT_EQ(stick_y(), c.y);
+}
+INSTANTIATE_TEST_SUITE_P(Cameras, CircleStick, testing::Values(
+    CircleCase{2048, true, 0, 40}, CircleCase{2048, false, 0, -40},  // camera term 0: angle 2048 / 6144
+    CircleCase{0, true, 40, 0}, CircleCase{0, false, -40, 0},        // camera term 2048
+    CircleCase{3072, true, -28, 28}, CircleCase{3072, false, 28, -28}));  // 0.7071 x 40 truncates to 28
+
+// {counter +0xA4 with n = 4, stick written, x, y, counter after}
+struct TowardCase { uint8_t c; bool writes; int16_t x, y; uint8_t after; };
+class TowardStick : public FightGeometry, public testing::WithParamInterface<TowardCase> {};
+TEST_P(TowardStick, AwayThenStillThenTowardThenReset) {
+    const TowardCase c = GetParam();
+    place(0, 0, 10, 0);
+    mem.write_u16(gs + 0x232, 2048);  // camera term 0: toward is angle 0 (x -40)
+    mem.write_u16(pad + 6, 0x7777);
+    mem.write_u16(pad + 8, 0x7777);
+    mem.write_u8(ai_a + 0xA4, c.c);
+    call(0x80228E5C, {ai_a, pad, uint32_t{4}});
+    EXPECT_EQ(stick_x(), c.writes ? c.x : 0x7777);
+    EXPECT_EQ(stick_y(), c.writes ? c.y : 0x7777);
+    EXPECT_EQ(mem.u8(ai_a + 0xA4), c.after);
+}
+INSTANTIATE_TEST_SUITE_P(Phases, TowardStick, testing::Values(
+    TowardCase{0, true, 40, 0, 0}, TowardCase{3, true, 40, 0, 3}, TowardCase{4, false, 0, 0, 4},
+    TowardCase{11, false, 0, 0, 11}, TowardCase{12, true, -40, 0, 12}, TowardCase{15, true, -40, 0, 15},
+    TowardCase{16, false, 0, 0, 0}, TowardCase{200, false, 0, 0, 0}));
+
+}  // namespace
