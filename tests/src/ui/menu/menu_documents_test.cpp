@@ -5,11 +5,15 @@
 // the menus offer is used by a document.
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <regex>
 #include <set>
 #include <string>
 
 #include "rml/ElementDocument.h"
+#include "rml/FontEngine.h"
 #include "testbench/temp_folder.h"
 #include "ui_fixture.h"
 #include "velquora/menu/config_menu.h"
@@ -136,6 +140,37 @@ TEST_F(MenuDocuments, EveryNamedEventIsRegisteredAndEveryNameOfTheMenusIsUsed) {
     for (const std::string& id : menu_ids) EXPECT_NE(document->GetElementById(id), nullptr) << id;
     EXPECT_NE(get_config_tabset(), nullptr);
     EXPECT_EQ(find_child_by_tag(get_config_tabset(), "tabs")->GetNumChildren(), 7);
+}
+
+// The engine takes every face the UI loads: Debian's faces in their roles
+// and the generated prompt-icon face.
+TEST_F(MenuDocuments, TheEngineLoadsEveryFaceOfTheAssets) {
+    const std::vector<std::pair<std::string, bool>> faces = {
+        {"/usr/share/fonts/truetype/lato/Lato-Regular.ttf", false},
+        {"/usr/share/fonts/truetype/lato/Lato-Italic.ttf", false},
+        {"/usr/share/fonts/truetype/lato/Lato-Bold.ttf", false},
+        {"/usr/share/fonts/truetype/lato/Lato-BoldItalic.ttf", false},
+        {"/usr/share/fonts/opentype/inter/Inter-Regular.otf", false},
+        {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", true},
+        {VQ_PROMPTFONT_PATH, false}};
+    for (const auto& [path, fallback] : faces) EXPECT_TRUE(Rml::LoadFontFace(path, fallback)) << path;
+}
+
+// The generated prompt-icon face has a glyph for each of the hints' characters.
+TEST(PromptFont, HasAGlyphForEachHintCharacter) {
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, VQ_PROMPTFONT_PATH, 0, &face), 0);
+    for (const FT_ULong code : {0x21CEu, 0x2424u, 0x242Bu, 0x242Eu, 0x242Fu, 0xFF26u}) {
+        const FT_UInt index = FT_Get_Char_Index(face, code);
+        EXPECT_NE(index, 0u) << std::hex << code;
+        EXPECT_EQ(FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE), 0);
+        EXPECT_GT(face->glyph->outline.n_points, 0) << std::hex << code;
+    }
+    EXPECT_EQ(FT_Get_Char_Index(face, 'A'), 0u);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
 }
 
 }  // namespace
