@@ -108,17 +108,25 @@ void TabStripDragScroller::attach(Rml::Element* strip) {
 }
 
 void TabStripDragScroller::detach() {
-    if (tab_strip) {
-        tab_strip->RemoveEventListener("mousedown", this, true);
-        tab_strip->RemoveEventListener("click", this, true);
-    }
-    if (document_) {
-        document_->RemoveEventListener("mousemove", this, true);
-        document_->RemoveEventListener("mouseup", this, true);
-    }
+    // Each removal may forget the element (OnDetach), so read them first.
+    Rml::Element* strip = tab_strip;
+    Rml::ElementDocument* document = document_;
     tab_strip = nullptr;
     document_ = nullptr;
+    if (strip) {
+        strip->RemoveEventListener("mousedown", this, true);
+        strip->RemoveEventListener("click", this, true);
+    }
+    if (document) {
+        document->RemoveEventListener("mousemove", this, true);
+        document->RemoveEventListener("mouseup", this, true);
+    }
     pressed = moved = false;
+}
+
+void TabStripDragScroller::OnDetach(Rml::Element* element) {
+    if (element == tab_strip) tab_strip = nullptr;
+    if (element == document_) document_ = nullptr;
 }
 
 void TabStripDragScroller::ProcessEvent(Rml::Event& event) {
@@ -153,10 +161,9 @@ void TabStripDragScroller::ProcessEvent(Rml::Event& event) {
 // ---- the menu -------------------------------------------------------------------
 
 ConfigMenu::~ConfigMenu() {
+    // The contexts may be destroyed first; the listeners then hold nothing.
     drag_scroller.detach();
-    // The document may be gone already when the contexts were destroyed first.
-    if (attached_tabset_ && get_config_tabset() == attached_tabset_)
-        attached_tabset_->RemoveEventListener("tabchange", &tabset_listener);
+    if (tabset_listener.tabset) tabset_listener.tabset->RemoveEventListener("tabchange", &tabset_listener);
 }
 
 std::unique_ptr<zephrui::MenuController> create_config_menu() { return std::make_unique<ConfigMenu>(); }
@@ -170,7 +177,6 @@ void ConfigMenu::load_document() {
     Rml::ElementTabSet* tabset = get_config_tabset();
     if (!tabset) return;
     tabset->AddEventListener("tabchange", &tabset_listener);
-    attached_tabset_ = tabset;
     Rml::Element* strip = find_child_by_tag(tabset, "tabs");
     if (!strip) return;
     drag_scroller.attach(strip);

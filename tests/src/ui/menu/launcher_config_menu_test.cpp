@@ -375,6 +375,19 @@ TEST_F(MenuTest, ATabChangeToTheModsTabSetsUpItsNavigationAndOthersResetTheTabs)
         EXPECT_EQ(strip()->GetChild(i)->GetProperty("nav-down")->ToString(), "auto") << i;
 }
 
+// The UI's shut-down destroys the contexts before the menus.
+TEST_F(MenuTest, TheMenuOutlivingItsDocumentLetsGoOfNothing) {
+    start_menus();
+    zephrui::destroy_all_contexts();
+    for (Rml::ElementDocument* document = context->GetDocument(0); document; document = context->GetDocument(0))
+        context->UnloadDocument(document);
+    auto* config = dynamic_cast<ConfigMenu*>(menu.get());
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->tabset_listener.tabset, nullptr);
+    EXPECT_EQ(config->drag_scroller.tab_strip, nullptr);
+    menu.reset();  // no use of the destroyed elements (AddressSanitizer)
+}
+
 TEST_F(MenuTest, ADocumentWithoutTheTabSetStillLoadsAndCloses) {
     testbench::write_text_file(assets / "config_menu.rml", "<rml><body><div id='x'/></body></rml>");
     start_menus();

@@ -20,6 +20,14 @@ namespace velquora::menu {
 class ConfigTabsetListener final : public Rml::EventListener {
 public:
     void ProcessEvent(Rml::Event& event) override;
+    // The element it listens to is kept until that element lets go of it
+    // (also when the element is destroyed), so the menu never detaches from
+    // a destroyed document.
+    void OnAttach(Rml::Element* element) override { tabset = element; }
+    void OnDetach(Rml::Element* element) override {
+        if (element == tabset) tabset = nullptr;
+    }
+    Rml::Element* tabset = nullptr;
 };
 
 // Drags the tab strip sideways with the primary mouse button; the click
@@ -30,6 +38,8 @@ public:
     void ProcessEvent(Rml::Event& event) override;
     void attach(Rml::Element* tab_strip);
     void detach();
+    // A destroyed strip or document is forgotten.
+    void OnDetach(Rml::Element* element) override;
 
     Rml::Element* tab_strip = nullptr;
     bool pressed = false;
@@ -60,9 +70,6 @@ public:
 
     ConfigTabsetListener tabset_listener;
     TabStripDragScroller drag_scroller;
-
-private:
-    Rml::ElementTabSet* attached_tabset_ = nullptr;
 };
 
 std::unique_ptr<zephrui::MenuController> create_config_menu();
