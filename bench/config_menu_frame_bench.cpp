@@ -13,6 +13,7 @@
 #include "rml/FontEngine.h"
 #include "testbench/fake_ui_device.h"
 #include "velquora/config/model_handles.h"
+#include "velquora/menu/built_in_menus.h"
 #include "velquora/menu/config_menu.h"
 #include "velquora/menu/config_menu_models.h"
 #include "velquora/menu/launcher_menu.h"
@@ -27,20 +28,14 @@ const std::filesystem::path assets = VQ_MENU_ASSETS_DIR;
 
 class MenuFrames {
 public:
-    MenuFrames(int width, int height) : framebuffer{width, height} {
+    MenuFrames(int width, int height) : framebuffer{static_cast<uint32_t>(width), static_cast<uint32_t>(height)} {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_InitSubSystem(SDL_INIT_VIDEO);
         zephrui::set_message_box_presenter_for_tests([](const char*) {});
         velquora::menu::LauncherServices services = velquora::menu::default_launcher_services();
         services.asset_path = [](const std::string& name) { return assets / name; };
         velquora::menu::set_launcher_services_for_tests(services);
-        zephrui::BuiltInMenus menus;
-        menus.create_launcher_menu = velquora::menu::create_launcher_menu;
-        menus.create_config_menu = velquora::menu::create_config_menu;
-        menus.get_launcher_context_id = velquora::menu::get_launcher_context_id;
-        menus.get_config_menu_context_id = velquora::menu::get_config_menu_context_id;
-        menus.hide_restart_button = velquora::menu::hide_restart_button;
-        zephrui::set_built_in_menus(menus);
+        zephrui::set_built_in_menus(velquora::menu::built_in_menus());
         zephrui::init_hook(&render_interface, &device);
         // The bench has no assets folder beside it: the program's faces and sheet.
         for (const char* face : {"/usr/share/fonts/truetype/lato/Lato-Regular.ttf",

@@ -26,11 +26,10 @@
 #include "zephr/runtime.h"
 #include "zephr/stored_rom.h"
 #include "zephr/user_data_folder.h"
+#include "velquora/menu/built_in_menus.h"
 #include "velquora/menu/config_menu.h"
-#include "velquora/menu/launcher_menu.h"
 #include "zephrui/mod_config_menu.h"
 #include "zephrui/mod_menu.h"
-#include "zephrui/ui_hooks.h"
 #include "zephrui/ui_api.h"
 
 #ifndef VQ_VERSION_STRING
@@ -135,12 +134,7 @@ int main(int argc, char** argv) {
     // The launcher and the configuration menu that the UI start-up makes,
     // with the Mods tab's list and navigation from the mod menu.
     velquora::menu::set_config_menu_mod_hooks({zephrui::update_mod_list, zephrui::update_config_tabs_navigation});
-    zephrui::BuiltInMenus menus;
-    menus.create_launcher_menu = velquora::menu::create_launcher_menu;
-    menus.create_config_menu = velquora::menu::create_config_menu;
-    menus.get_launcher_context_id = velquora::menu::get_launcher_context_id;
-    menus.get_config_menu_context_id = velquora::menu::get_config_menu_context_id;
-    menus.hide_restart_button = velquora::menu::hide_restart_button;
+    zephrui::BuiltInMenus menus = velquora::menu::built_in_menus();
     menus.register_mod_menu_element_instancers = zephrui::register_custom_elements;
     zephrui::set_built_in_menus(menus);
 
