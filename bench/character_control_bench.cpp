@@ -42,8 +42,8 @@ public:
         world->segments.clear();
         using Log = testbench::RecordingFake*;
         for (Log fake : {Log{&animation->step}, Log{&animation->blend}, Log{&animation->set_0100},
-                         Log{&animation->clear_0300}, &animation->vec5c_all, Log{&animation->clear_0001},
-                         &neighbours->placement, Log{&neighbours->part_points}})
+                         Log{&animation->clear_0300}, Log{&animation->vec5c_all}, Log{&animation->clear_0001},
+                         Log{&neighbours->placement}, Log{&neighbours->part_points}})
             fake->clear_calls();
         return casts;
     }

@@ -24,7 +24,7 @@ void BM_RenderFlags(benchmark::State& bench) {
     testbench::lumbrix_fakes::log().recording = false;
     std::vector<std::uint8_t> rdram(1 << 20);
     std::uint32_t mi = 0;
-    RasterShaderCache cache;
+    RasterShaderCache cache{1, 1};
     auto state = std::make_unique<State>(rdram.data(), &mi, nullptr);
     state->external.rasterShaderCache = &cache;
     Workload& workload = state->currentWorkload();

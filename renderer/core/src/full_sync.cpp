@@ -71,7 +71,8 @@ void State::fullSync() {
     std::uint32_t loadIndex = 0;
     auto tileIndex = static_cast<std::uint32_t>(workload.uploadRanges[rdpTilesRange].begin);
     workload.markUploaded();
-    if (external.rasterShaderCache != nullptr) external.rasterShaderCache->shaderUber.waitForPipelineCreation();
+    if (external.rasterShaderCache != nullptr && external.rasterShaderCache->getUberShader() != nullptr)
+        external.rasterShaderCache->getUberShader()->waitForPipelineCreation();
 
     if (toRAM) {
         renderToRAM(workload, loadIndex, tileIndex);
@@ -201,19 +202,20 @@ void State::prepareTargets(Workload& workload) {
             t.depthTop = edgeDown(pair.drawDepthRect.top(0));
             t.depthBottom = edgeDown(pair.drawDepthRect.bottom(1));
         }
-        t.colorTarget = renderTargetManager->get({pair.colorAddress, pair.colorWidth, pair.colorSiz, colorUsage}, true);
+        t.colorTarget = renderTargetManager->get({pair.colorAddress, pair.colorWidth, pair.colorSiz, colorUsage});
         t.color->resetModifiedRect();
         if (t.depth != nullptr) t.depth->resetModifiedRect();
         if (t.colorTarget->resize(worker, t.width, t.height)) resizedTargets.insert(t.colorTarget);
         if (t.depth == nullptr) {
             if (!dummyDepthTarget) {
-                dummyDepthTarget = std::make_unique<RenderTarget>(0, depthUsage);
+                dummyDepthTarget = std::make_unique<RenderTarget>(0, depthUsage, renderTargetManager->multisampling,
+                                                                renderTargetManager->usesHDR);
                 dummyDepthTarget->setupDepth(worker, t.width, t.height);
             }
             dummyDepthTarget->resize(worker, t.width, t.height);
             t.depthTarget = dummyDepthTarget.get();
         } else {
-            t.depthTarget = renderTargetManager->get({pair.depthAddress, pair.colorWidth, 2, depthUsage}, true);
+            t.depthTarget = renderTargetManager->get({pair.depthAddress, pair.colorWidth, 2, depthUsage});
             if (t.depthTarget->resize(worker, t.width, t.height)) resizedTargets.insert(t.depthTarget);
         }
     }
@@ -223,7 +225,7 @@ void State::beginRenderBatch(Workload& workload) {
     workload.scratchTexturePool.releaseAll();
     RenderQueueWorker* worker = external.framebufferGraphicsWorker;
     if (worker != nullptr) worker->commandList->begin();
-    framebufferManager->resetOperations();
+    framebufferManager->resetReinterpretSets();
     if (external.framebufferRenderer != nullptr)
         external.framebufferRenderer->begin(worker, 0, workload.renderScale, renderTargetManager->multisampling);
 }
@@ -259,9 +261,10 @@ void State::renderPairs(Workload& workload, std::uint32_t count) {
     const float scale = workload.renderScale;
     for (std::uint32_t i = processedPairs; i < count; i++) {
         FramebufferPair& pair = workload.framebufferPairs[i];
-        framebufferManager->prepareOperations(worker, pair.startOperations, scale, *renderTargetManager,
+        framebufferManager->prepareOperations(worker, pair.startOperations, scale, scale, *renderTargetManager,
                                               resizedTargets);
-        framebufferManager->prepareOperations(worker, pair.endOperations, scale, *renderTargetManager, resizedTargets);
+        framebufferManager->prepareOperations(worker, pair.endOperations, scale, scale, *renderTargetManager,
+                                              resizedTargets);
     }
     resizeRenderTargets(!resizedTargets.empty());
     FramebufferRenderer* renderer = external.framebufferRenderer;
@@ -325,13 +328,13 @@ void State::renderPairs(Workload& workload, std::uint32_t count) {
 
     for (std::uint32_t i = processedPairs; i < count; i++) {
         FramebufferPair& pair = workload.framebufferPairs[i];
-        framebufferManager->performOperations(worker, workload.scratchTexturePool, workload.rdramSnapshot,
+        framebufferManager->executeOperations(worker, workload.scratchTexturePool, workload.rdramSnapshot,
                                               external.shaderLibrary, external.textureCache, pair.startOperations,
-                                              *renderTargetManager, scale, i, workload.workloadId);
+                                              *renderTargetManager, i, workload.workloadId);
         if (pairTargets[i].color != nullptr) renderPair(workload, i, pairTargets[i]);
-        framebufferManager->performOperations(worker, workload.scratchTexturePool, workload.rdramSnapshot,
+        framebufferManager->executeOperations(worker, workload.scratchTexturePool, workload.rdramSnapshot,
                                               external.shaderLibrary, external.textureCache, pair.endOperations,
-                                              *renderTargetManager, scale, i, workload.workloadId);
+                                              *renderTargetManager, i, workload.workloadId);
     }
 
     if (worker != nullptr) worker->commandList->end();
@@ -346,9 +349,11 @@ void State::renderPairs(Workload& workload, std::uint32_t count) {
         PairTargets& t = pairTargets[i];
         if (t.color == nullptr) continue;
         const FramebufferPair& pair = workload.framebufferPairs[i];
-        t.color->writeBack(rdram, t.colorTop, std::min(t.color->height, t.colorBottom), pair.colorWidth);
+        t.color->copyDownloadToRDRAM(rdram + t.color->addressStart, pair.colorWidth, t.colorTop,
+                                     std::min(t.color->height, t.colorBottom));
         if (t.depthWidth != 0 && t.depth != nullptr)
-            t.depth->writeBack(rdram, t.depthTop, std::min(t.depth->height, t.depthBottom), t.depthWidth);
+            t.depth->copyDownloadToRDRAM(rdram + t.depth->addressStart, t.depthWidth, t.depthTop,
+                                         std::min(t.depth->height, t.depthBottom));
     }
     processedPairs = count;
 }
@@ -366,8 +371,8 @@ void State::renderPair(Workload& workload, std::uint32_t index, PairTargets& t) 
             record.resetModifiedRect();
         } else if (record.usedInOtherRole(usage)) {
             const std::uint32_t otherUsage = usage == colorUsage ? depthUsage : colorUsage;
-            RenderTarget* other = renderTargetManager->get({address, width, record.siz, otherUsage}, false);
-            if (other != nullptr && !other->isEmpty()) {
+            RenderTarget* other = renderTargetManager->get({address, width, record.siz, otherUsage});
+            if (!other->isEmpty()) {
                 const FixedRect& r = record.modifiedRect;
                 target->copyFromTarget(worker, other, r.left(0), r.top(0), r.width(0, 1), r.height(0, 1), library);
                 copied = true;
@@ -389,7 +394,10 @@ void State::renderPair(Workload& workload, std::uint32_t index, PairTargets& t) 
             const std::uint32_t rowBytes = record.rowBytes(record.width);
             workload.rdramSnapshot.capture(index, address + first * rowBytes, rdram + address + first * rowBytes,
                                            lines * rowBytes);
-            target->copyFromScratchTexture(worker, 0, record.width, lines, first, library);
+            ScratchTexture* scratch =
+                record.uploadFromSnapshot(worker, workload.rdramSnapshot, workload.scratchTexturePool, usage,
+                                          depth ? depthFormat : record.fmt, index, first, lines, library);
+            if (scratch != nullptr) target->copyFromScratchTexture(worker, scratch, record.width, lines, first, library);
             record.rdramRows = record.height;
             uploaded = true;
         }
@@ -410,10 +418,10 @@ void State::renderPair(Workload& workload, std::uint32_t index, PairTargets& t) 
         t.depth->modifiedRect.merge(pair.drawDepthRect);
         t.depth->lastUsage = depthUsage;
     }
-    t.color->recordCopy(worker, t.colorTarget, t.width, t.colorTop, t.colorBottom, pair.colorFmt, rdramCopyCount++,
+    t.color->download(worker, t.colorTarget, t.width, t.colorTop, t.colorBottom, pair.colorFmt, rdramCopyCount++,
                         library);
     if (t.depthWidth != 0 && t.depth != nullptr)
-        t.depth->recordCopy(worker, t.depthTarget, t.depthWidth, t.depthTop, t.depthBottom, depthFormat,
+        t.depth->download(worker, t.depthTarget, t.depthWidth, t.depthTop, t.depthBottom, depthFormat,
                             rdramCopyCount++, library);
 }
 

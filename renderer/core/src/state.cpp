@@ -6,6 +6,7 @@
 #include "lumbrix/shader_library.h"
 #include "lumbrix/shared_state.h"
 #include "lumbrix/texture_dumper.h"
+#include "torvid/render_objects.h"
 
 namespace Lumbrix {
 
@@ -112,10 +113,13 @@ void State::setup(const StateExternal& ext) {
 }
 
 torvid::RenderMultisampling State::multisamplingRecord() const {
-    // The sample count of the user configuration; the sample positions are
-    // the multisampling builder's once the raster shaders provide it.
+    const auto count = static_cast<torvid::RenderSampleCounts>(userConfig().msaaSampleCount());
+    // With a device, the renderer's record for its programmable sample
+    // positions; without one (the State's own tests) the count alone.
+    if (external.device != nullptr)
+        return torvid::RenderMultisampling(count, external.device->getCapabilities().sampleLocations);
     torvid::RenderMultisampling record;
-    record.sampleCount = static_cast<torvid::RenderSampleCounts>(userConfig().msaaSampleCount());
+    record.sampleCount = count;
     return record;
 }
 

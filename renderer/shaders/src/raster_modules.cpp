@@ -12,6 +12,19 @@ const ShaderBlobs* rasterSpecializedSource(std::uint32_t slot) {
     return slot < rasterSourceSlotCount ? slots[slot] : nullptr;
 }
 
+const ShaderBlobs& rasterDxilVertexLibrary() {
+    return prebuilt::rasterSpecVS0;
+}
+
+const ShaderBlobs& rasterDxilPixelLibrary(bool multisampled) {
+    return multisampled ? prebuilt::rasterSpecPS3 : prebuilt::rasterSpecPS2;
+}
+
+const ShaderBlobs& rasterDitherNoisePixelShader(std::uint32_t which) {
+    if (which == 0) return prebuilt::ditherNoiseAddPS;
+    return which == 1 ? prebuilt::ditherNoiseSubPS : prebuilt::ditherNoiseSubFullPS;
+}
+
 const ShaderBlobs& rasterUberVertexShader() {
     return prebuilt::rasterUberVS;
 }

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "lumbrix/raster_shader.h"
+
 namespace Lumbrix {
 
 namespace {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "lumbrix/texture_dumper.h"
+#include "torvid/render_objects.h"
 
 namespace Lumbrix {
 
@@ -103,6 +104,70 @@ bool TextureCache::evict(std::uint64_t workloadCounter, std::vector<std::uint64_
         }
     }
     return !evicted.empty();
+}
+
+CachedTexture::CachedTexture() = default;
+CachedTexture::~CachedTexture() = default;
+
+std::uint32_t TextureCache::holdTexture(std::uint64_t hash, std::unique_ptr<torvid::RenderTexture> texture) {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto held = std::make_unique<CachedTexture>();
+    held->hash = hash;
+    held->texture = std::move(texture);
+    std::uint32_t slot;
+    if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(slots.size());
+        slots.emplace_back();
+        versions.push_back(0);
+    }
+    slots[slot] = std::move(held);
+    versions[slot]++;
+    textureTableVersion++;
+    return slot;
+}
+
+void TextureCache::releaseTexture(std::uint32_t slot) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (slot >= slots.size() || slots[slot] == nullptr) return;
+    slots[slot].reset();
+    versions[slot]++;
+    textureTableVersion++;
+    freeSlots.push_back(slot);
+}
+
+std::uint32_t TextureCache::slotVersion(std::uint32_t slot) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return slot < versions.size() ? versions[slot] : 0;
+}
+
+std::uint32_t TextureCache::tableVersion() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return textureTableVersion;
+}
+
+std::uint32_t TextureCache::slotCount() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return static_cast<std::uint32_t>(slots.size());
+}
+
+bool TextureCache::useTexture(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot) {
+    std::lock_guard<std::mutex> lock(mutex);
+    slot = 0;
+    for (std::size_t i = 0; i < slots.size(); i++) {
+        if (slots[i] == nullptr || slots[i]->hash != hash) continue;
+        slot = static_cast<std::uint32_t>(i);
+        lastUse[hash] = frame;
+        return true;
+    }
+    return false;
+}
+
+const CachedTexture* TextureCache::getTexture(std::uint32_t slot) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return slot < slots.size() ? slots[slot].get() : nullptr;
 }
 
 bool TextureCache::contains(std::uint64_t hash) {

@@ -175,11 +175,11 @@ TEST_F(FrameState, SetupTakesTheSampleCountAndAChangeDestroysTheRenderTargets) {
     state->setup(external);
     EXPECT_EQ(state->renderTargetManager->multisampling.sampleCount, torvid::RenderSampleCounts::COUNT_4);
     EXPECT_EQ(state->sampleCountShift, 2u);
-    ASSERT_NE(state->renderTargetManager->get({colorA, 320, 2, 1}, true), nullptr);
-    state->dummyDepthTarget = std::make_unique<RenderTarget>(0, 2);
+    ASSERT_NE(state->renderTargetManager->get({colorA, 320, 2, 1}), nullptr);
+    state->dummyDepthTarget = std::make_unique<RenderTarget>(0, 2, state->renderTargetManager->multisampling, false);
     user.antialiasing = Antialiasing::MSAA8X;
     state->updateMultisampling();
-    EXPECT_EQ(state->renderTargetManager->size(), 0u);
+    EXPECT_EQ(state->renderTargetManager->targets.size(), 0u);
     EXPECT_EQ(state->dummyDepthTarget, nullptr);
     EXPECT_EQ(state->sampleCountShift, 3u);
     user.antialiasing = Antialiasing::None;

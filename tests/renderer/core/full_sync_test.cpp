@@ -95,7 +95,7 @@ protected:
     UserConfiguration user;
     EmulatorConfiguration emulator;
     EnhancementConfiguration enhancement;
-    RasterShaderCache shaderCache;
+    RasterShaderCache shaderCache{1, 1};
     LoggingTools tools;
     FramebufferRenderer renderer;
     TargetFramebufferCache framebufferCache;
@@ -109,16 +109,18 @@ TEST_F(FullSync, TheStepsInOrderThenTheInterrupt) {
     user.developerMode = true;
     drawPair(colorA);
     fakes::log().calls.clear();
+    state->framebufferManager->reinterpretSetsUsed = 3;
     state->fullSync();
     state->raiseDPInterrupt();
+    // 9: render to RAM starts with the reinterpretation sets handed back.
+    EXPECT_EQ(state->framebufferManager->reinterpretSetsUsed, 0u);
 
     // Each step's first call, in the order of the full sync.
     const std::vector<std::string> steps = {
         "submit 0x00000000 0x00000000 0x00000000 0x00000000 0x08000000",  // 4: render flags
         "updateDescriptorSets 1.0 0.0",           // 7
         "waitForPipelineCreation",                // 8
-        "resetOperations",                        // 9: render to RAM
-        "rendererBegin 0",
+        "rendererBegin 0",                        // 9: render to RAM
         // The new framebuffer needs a sync: the pairs before it (none) are
         // flushed first, and that batch takes the draw data's waits.
         "recordUploadWaits 0 sets",
@@ -129,13 +131,13 @@ TEST_F(FullSync, TheStepsInOrderThenTheInterrupt) {
         "setTextureCache",
         "prepareDrawBuffers",
         "recordUploadWaits 0 none",
-        "performOperations 0 0",
+        "executeOperations 0 0",
         "clearColorTarget 0x00100000",
         "copyFromScratchTexture 0x00100000 0 240",
         "recordPass 0",
-        "recordCopy 0x00100000 320 0 240 0 0",
+        "download 0x00100000 320 0 240 0 0",
         "endRecording",
-        "writeBack 0x00100000 0 240 320",
+        "copyDownloadToRDRAM 0x00100000 0 240 320",
         "writeBackFramebuffers",                  // 11
         "finishFrame",
         "runGameEditor",                          // 13
@@ -191,7 +193,8 @@ TEST_F(FullSync, WithTheOverrideOffNothingIsRendered) {
     state->fullSync();
     EXPECT_EQ(count("rendererBegin"), 0);
     EXPECT_EQ(count("queuePass"), 0);
-    EXPECT_EQ(count("writeBack"), 0);  // neither a pair's nor the manager's
+    EXPECT_EQ(count("copyDownloadToRDRAM"), 0);  // no pair's write back
+    EXPECT_EQ(count("writeBackFramebuffers"), 0);  // nor the manager's
     EXPECT_EQ(count("updateDescriptorSets"), 0);
     EXPECT_EQ(state->rdramCheckPending, 0);
     // The override lasts one workload.
@@ -208,11 +211,11 @@ TEST_F(FullSync, WithoutGPUCopiesEachPairIsABatchWithItsWriteBack) {
     EXPECT_EQ(count("rendererBegin"), 3);
     EXPECT_EQ(count("endRecording"), 3);
     const std::size_t q0 = indexOf("queuePass 0 320 240");
-    const std::size_t w0 = indexOf("writeBack 0x00100000 0 240 320");
+    const std::size_t w0 = indexOf("copyDownloadToRDRAM 0x00100000 0 240 320");
     const std::size_t q1 = indexOf("queuePass 1 320 240");
-    const std::size_t w1 = indexOf("writeBack 0x00140000 0 240 320");
+    const std::size_t w1 = indexOf("copyDownloadToRDRAM 0x00140000 0 240 320");
     const std::size_t q2 = indexOf("queuePass 2 320 240");
-    const std::size_t w2 = indexOf("writeBack 0x00180000 0 240 320");
+    const std::size_t w2 = indexOf("copyDownloadToRDRAM 0x00180000 0 240 320");
     ASSERT_NE(w2, std::string::npos);
     EXPECT_LT(q0, w0);
     EXPECT_LT(w0, q1);
@@ -237,8 +240,8 @@ TEST_F(FullSync, WithGPUCopiesBatchesSplitOnlyAtSyncRequired) {
     state->fullSync();
     EXPECT_EQ(count("rendererBegin"), 3);  // an empty first batch, [0, 1], [2]
     EXPECT_EQ(count("queuePass"), 3);
-    const std::size_t w1 = indexOf("writeBack 0x00140000 0 240 320");
-    EXPECT_LT(indexOf("queuePass 1 320 240"), indexOf("writeBack 0x00100000 0 240 320"));
+    const std::size_t w1 = indexOf("copyDownloadToRDRAM 0x00140000 0 240 320");
+    EXPECT_LT(indexOf("queuePass 1 320 240"), indexOf("copyDownloadToRDRAM 0x00100000 0 240 320"));
     EXPECT_LT(w1, indexOf("queuePass 2 320 240"));
 
     // No sync anywhere: one batch.
@@ -252,7 +255,7 @@ TEST_F(FullSync, WithGPUCopiesBatchesSplitOnlyAtSyncRequired) {
     fakes::log().calls.clear();
     state->fullSync();
     EXPECT_EQ(count("rendererBegin"), 1);
-    EXPECT_EQ(count("writeBack 0x"), 2);
+    EXPECT_EQ(count("copyDownloadToRDRAM 0x"), 2);
 }
 
 TEST_F(FullSync, PresentEarlyShowsTheLastPairThatMatchesAVI) {

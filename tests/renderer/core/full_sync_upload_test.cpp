@@ -147,7 +147,7 @@ TEST_F(FullSyncUpload, RenderToRAMExecutesOneBatchPerPairWithoutGPUCopies) {
     int writeBacks = 0;
     for (const std::string& call : fakes::log().calls) {
         batches += call == "endRecording" ? 1 : 0;
-        writeBacks += call.rfind("writeBack 0x", 0) == 0 ? 1 : 0;
+        writeBacks += call.rfind("copyDownloadToRDRAM 0x", 0) == 0 ? 1 : 0;
     }
     EXPECT_EQ(batches, 3);
     EXPECT_EQ(writeBacks, 3);

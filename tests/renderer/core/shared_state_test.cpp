@@ -48,15 +48,19 @@ TEST(RendererSharedState, ReleasesInterpolationTargetsThenRenderTargetsThenTheFr
                                                             const Lumbrix::ScratchTexturePool* gone) {
             if (gone == pool) order.push_back("framebuffer manager");
         };
-        Lumbrix::RenderTarget* colour = state.renderTargetManager.get({0x100000, 320, 2, 1}, true);
+        Lumbrix::RenderTarget* colour = state.renderTargetManager.get({0x100000, 320, 2, 1});
         ASSERT_NE(colour, nullptr);
-        EXPECT_EQ(state.renderTargetManager.get({0x100000, 320, 2, 1}, false), colour);
-        EXPECT_EQ(state.renderTargetManager.get({0x200000, 320, 2, 1}, false), nullptr);
-        colour->released = [&] { order.push_back("render target"); };
-        state.interpolationTargets.push_back(std::make_unique<Lumbrix::RenderTarget>(0, 1));
-        state.interpolationTargets.back()->released = [&] { order.push_back("interpolation target"); };
+        EXPECT_EQ(state.renderTargetManager.get({0x100000, 320, 2, 1}, true), colour);
+        state.interpolationTargets.push_back(std::make_unique<Lumbrix::RenderTarget>(
+            0, 1, state.renderTargetManager.multisampling, state.renderTargetManager.usesHDR));
+        const Lumbrix::RenderTarget* interpolation = state.interpolationTargets.back().get();
+        testbench::lumbrix_fakes::log().targetDestroyed = [&, colour](const Lumbrix::RenderTarget* gone) {
+            if (gone == colour) order.push_back("render target");
+            if (gone == interpolation) order.push_back("interpolation target");
+        };
     }
     testbench::lumbrix_fakes::log().poolDestroyed = nullptr;
+    testbench::lumbrix_fakes::log().targetDestroyed = nullptr;
     EXPECT_EQ(order, (std::vector<std::string>{"interpolation target", "render target", "framebuffer manager"}));
 }
 

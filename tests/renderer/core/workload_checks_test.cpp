@@ -85,7 +85,7 @@ protected:
     std::uint32_t miInterrupt = 0;
     UserConfiguration user;
     EnhancementConfiguration enhancement;
-    RasterShaderCache shaderCache;
+    RasterShaderCache shaderCache{1, 1};
     std::unique_ptr<State> state;
 };
 

@@ -296,3 +296,30 @@ TEST_F(RDRAMCheck, TheCheckRunsOnlyWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+class DeviceMultisampling : public torvid::testing_support::VulkanDeviceTest {};
+
+TEST_F(DeviceMultisampling, WithADeviceTheRecordFollowsItsProgrammableSamplePositions) {
+    Lumbrix::UserConfiguration user;
+    user.antialiasing = Lumbrix::Antialiasing::MSAA4X;
+    std::vector<std::uint8_t> rdram(1 << 20, 0);
+    std::uint32_t mi = 0;
+    Lumbrix::State state(rdram.data(), &mi, nullptr);
+    Lumbrix::StateExternal external;
+    external.device = device.get();
+    external.userConfig = &user;
+    state.setup(external);
+    const torvid::RenderMultisampling expected(torvid::RenderSampleCounts::COUNT_4,
+                                               device->getCapabilities().sampleLocations);
+    const torvid::RenderMultisampling& record = state.renderTargetManager->multisampling;
+    EXPECT_EQ(record.sampleCount, expected.sampleCount);
+    EXPECT_EQ(record.sampleLocationsEnabled, expected.sampleLocationsEnabled);
+    // Lavapipe has no programmable positions: one sample, whatever was asked.
+    if (!device->getCapabilities().sampleLocations) {
+        EXPECT_EQ(record.sampleCount, torvid::RenderSampleCounts::COUNT_1);
+    }
+}
+
+}  // namespace

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "lumbrix/raster_interface.h"
+#include "lumbrix/raster_shader.h"
+#include "lumbrix/raster_shader_uber.h"
 #include "lumbrix/shader_description.h"
 #include "prebuilt_shaders.h"
 #include "shader_device_fixture.h"
@@ -83,6 +85,9 @@ struct DrawInput {
     std::uint32_t highlightColor = 0;
     std::array<float, 4> clear{0.0f, 0.0f, 0.0f, 0.0f};
     float backgroundDepth = 0.0f;
+    // The colour target's format: float colours, or the renderer's own
+    // RGBA8 targets (read back as bytes / 255).
+    RenderFormat targetFormat = RenderFormat::R32G32B32A32_FLOAT;
 };
 
 struct DrawOutput {
@@ -181,24 +186,8 @@ protected:
         ShaderDevice::SetUpTestSuite();
         if (device == nullptr)
             return;
-        const RenderDeviceCapabilities& capabilities = device->getCapabilities();
-        textureCount = TextureArrayDescriptorSet::textureCountFor(capabilities);
-        const FramebufferRendererDescriptorSet rendererSet(library.get(), capabilities.raytracing);
-        const TextureArrayDescriptorSet textures(0, nullptr, textureCount);
-        const TextureArrayDescriptorSet textureMemory(0, nullptr, textureCount);
-        const FramebufferDescriptorSet framebufferSet;
-        PipelineLayoutBuilder builder;
-        builder.begin(false, true);
-        RenderPushConstantRange range;
-        range.size = sizeof(raster::RasterParams);
-        range.stageFlags = RenderShaderStageFlags::VERTEX | RenderShaderStageFlags::PIXEL;
-        builder.addPushConstant(range);
-        builder.addDescriptorSet(rendererSet.getDescriptorSetDesc());
-        builder.addDescriptorSet(textures.getDescriptorSetDesc());
-        builder.addDescriptorSet(textureMemory.getDescriptorSetDesc());
-        builder.addDescriptorSet(framebufferSet.getDescriptorSetDesc());
-        builder.end();
-        pipelineLayout = device->createPipelineLayout(builder.getPipelineLayoutDesc());
+        textureCount = TextureArrayDescriptorSet::textureCountFor(device->getCapabilities());
+        pipelineLayout = Lumbrix::createRasterPipelineLayout(device.get(), library.get());
         const ShaderBlob vertex = prebuilt::rasterUberVS.forFormat(RenderShaderFormat::SPIRV);
         const ShaderBlob pixel = prebuilt::rasterUberPS.forFormat(RenderShaderFormat::SPIRV);
         vertexShader = device->createShader(vertex.data, vertex.size, "VSMain", RenderShaderFormat::SPIRV);
@@ -239,17 +228,7 @@ protected:
         b.srcBlendAlpha = RenderBlend::ONE;
         b.dstBlendAlpha = RenderBlend::ZERO;
         b.blendOpAlpha = RenderBlendOperation::ADD;
-        static const RenderInputSlot slots[] = {{0, raster::positionStride, RenderInputSlotClassification::PER_VERTEX_DATA},
-                                                {1, raster::texcoordStride, RenderInputSlotClassification::PER_VERTEX_DATA},
-                                                {2, raster::colorStride, RenderInputSlotClassification::PER_VERTEX_DATA}};
-        static const RenderInputElement elements[] = {
-            {"POSITION", 0, 0, RenderFormat::R32G32B32A32_FLOAT, 0, 0},
-            {"TEXCOORD", 0, 1, RenderFormat::R32G32_FLOAT, 1, 0},
-            {"COLOR", 0, 2, RenderFormat::R32G32B32A32_FLOAT, 2, 0}};
-        desc.inputSlots = slots;
-        desc.inputSlotsCount = 3;
-        desc.inputElements = elements;
-        desc.inputElementsCount = 3;
+        Lumbrix::setRasterInputLayout(desc);
         return device->createGraphicsPipeline(desc);
     }
 
@@ -377,8 +356,8 @@ protected:
                                          {1, raster::texcoordStride, RenderInputSlotClassification::PER_VERTEX_DATA},
                                          {2, raster::colorStride, RenderInputSlotClassification::PER_VERTEX_DATA}};
 
-        auto target =
-            texture(RenderFormat::R32G32B32A32_FLOAT, input.width, input.height, RenderTextureFlags::RENDER_TARGET);
+        const bool bytes = input.targetFormat == RenderFormat::R8G8B8A8_UNORM;
+        auto target = texture(input.targetFormat, input.width, input.height, RenderTextureFlags::RENDER_TARGET);
         auto depth = texture(RenderFormat::D32_FLOAT, input.width, input.height, RenderTextureFlags::DEPTH_TARGET);
         const RenderTexture* attachments[] = {target.get()};
         RenderFramebufferDesc framebufferDesc;
@@ -412,12 +391,17 @@ protected:
             list.setVertexBuffers(0, views, 3, slots);
             list.drawInstanced(static_cast<std::uint32_t>(input.vertices.size()), 1, 0, 0);
             list.setFramebuffer(nullptr);
-            colorResult = download(list, target.get(), RenderFormat::R32G32B32A32_FLOAT, input.width, input.height, 16);
+            colorResult = download(list, target.get(), input.targetFormat, input.width, input.height, bytes ? 4 : 16);
             depthResult = download(list, depth.get(), RenderFormat::D32_FLOAT, input.width, input.height, 4);
         });
         DrawOutput output;
         const std::size_t pixels = std::size_t{input.width} * input.height;
-        output.colors = contents<float>(*colorResult, pixels * 4);
+        if (bytes) {
+            for (const std::uint8_t value : contents<std::uint8_t>(*colorResult, pixels * 4))
+                output.colors.push_back(float(value) / 255.0f);
+        } else {
+            output.colors = contents<float>(*colorResult, pixels * 4);
+        }
         output.depths = contents<float>(*depthResult, pixels);
         return output;
     }

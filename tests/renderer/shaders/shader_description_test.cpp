@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "lumbrix/raster_shader.h"
 #include "lumbrix/shader_description.h"
 
 namespace {

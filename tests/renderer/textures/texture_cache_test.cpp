@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lumbrix/texture_cache.h"
+#include "torvid/render_objects.h"
 #include "lumbrix/texture_dumper.h"
 
 namespace {
@@ -73,6 +74,34 @@ TEST(TextureDumper, KnowsForgetsAndHashesTMEMRanges) {
     // Cut at the end of TMEM; the read size seeds the hash.
     EXPECT_EQ(TextureDumper::hashTMEM(tmem.data(), 4000, 500, 0, 0, 0), XXH3_64bits(tmem.data() + 4000, 96));
     EXPECT_NE(TextureDumper::hashTMEM(tmem.data(), 0, 64, 8, 4, 0), TextureDumper::hashTMEM(tmem.data(), 0, 64, 4, 8, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextureTable, TheLastFreedSlotIsReusedFirstAndEveryChangeCountsAVersion) {
+    Lumbrix::TextureCache cache(nullptr, nullptr, 1, nullptr);
+    EXPECT_EQ(cache.holdTexture(0xA, nullptr), 0u);
+    EXPECT_EQ(cache.holdTexture(0xB, nullptr), 1u);
+    EXPECT_EQ(cache.holdTexture(0xC, nullptr), 2u);
+    EXPECT_EQ(cache.tableVersion(), 3u);
+    cache.releaseTexture(0);
+    cache.releaseTexture(2);
+    EXPECT_EQ(cache.getTexture(2), nullptr);
+    std::uint32_t slot = 9;
+    EXPECT_FALSE(cache.useTexture(0xC, 1, slot));
+    EXPECT_EQ(cache.holdTexture(0xD, nullptr), 2u);  // freed last
+    EXPECT_EQ(cache.holdTexture(0xE, nullptr), 0u);
+    EXPECT_EQ(cache.holdTexture(0xF, nullptr), 3u);
+    EXPECT_EQ(cache.slotCount(), 4u);
+    EXPECT_EQ(cache.slotVersion(2), 3u);  // held, freed, held again
+    EXPECT_EQ(cache.slotVersion(1), 1u);
+    EXPECT_EQ(cache.tableVersion(), 8u);
+    EXPECT_TRUE(cache.useTexture(0xD, 1, slot));
+    EXPECT_EQ(slot, 2u);
+    cache.releaseTexture(7);  // no such slot: nothing changes
+    EXPECT_EQ(cache.tableVersion(), 8u);
 }
 
 }  // namespace

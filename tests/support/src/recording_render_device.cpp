@@ -76,10 +76,64 @@ public:
     }
 };
 
+class TextureView final : public Logged<RenderTextureView> {
+public:
+    using Logged::Logged;
+};
+
+class Texture final : public Logged<RenderTexture> {
+public:
+    using Logged::Logged;
+    std::unique_ptr<RenderTextureView> createTextureView(const RenderTextureViewDesc&) override {
+        device.log.push_back("createTextureView");
+        return std::make_unique<TextureView>(device, "RenderTextureView");
+    }
+    void setName(const std::string&) override {}
+};
+
+class FormattedView final : public Logged<RenderBufferFormattedView> {
+public:
+    using Logged::Logged;
+};
+
+// Host memory of the buffer's size stands for its contents.
+class Buffer final : public Logged<RenderBuffer> {
+public:
+    Buffer(RecordingRenderDevice& device_, std::uint64_t size) : Logged(device_, "RenderBuffer"), bytes(size) {}
+    void* map(std::uint32_t, const RenderRange*) override { return bytes.data(); }
+    void unmap(std::uint32_t, const RenderRange*) override {}
+    std::unique_ptr<RenderBufferFormattedView> createBufferFormattedView(RenderFormat) override {
+        device.log.push_back("createBufferFormattedView");
+        return std::make_unique<FormattedView>(device, "RenderBufferFormattedView");
+    }
+    void setName(const std::string&) override {}
+    std::uint64_t getDeviceAddress() const override { return 0; }
+
+private:
+    std::vector<std::uint8_t> bytes;
+};
+
+class Framebuffer final : public Logged<RenderFramebuffer> {
+public:
+    Framebuffer(RecordingRenderDevice& device_, std::uint32_t width_, std::uint32_t height_)
+        : Logged(device_, "RenderFramebuffer"), width(width_), height(height_) {}
+    std::uint32_t getWidth() const override { return width; }
+    std::uint32_t getHeight() const override { return height; }
+
+private:
+    std::uint32_t width;
+    std::uint32_t height;
+};
+
 class CommandList final : public Logged<RenderCommandList> {
 public:
     using Logged::Logged;
     void note(const std::string& line) { device.log.push_back(line); }
+    void keepConstants(const void* data, std::uint32_t size) {
+        if (data == nullptr || size == 0) return;
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        device.pushConstants.emplace_back(bytes, bytes + size);
+    }
     void begin() override { note("begin"); }
     void end() override { note("end"); }
     void barriers(RenderBarrierStages, const RenderBufferBarrier*, std::uint32_t bufferCount,
@@ -102,14 +156,16 @@ public:
     }
     void setPipeline(const RenderPipeline*) override { note("setPipeline"); }
     void setComputePipelineLayout(const RenderPipelineLayout*) override { note("setComputePipelineLayout"); }
-    void setComputePushConstants(std::uint32_t range, const void*, std::uint32_t, std::uint32_t size) override {
+    void setComputePushConstants(std::uint32_t range, const void* data, std::uint32_t, std::uint32_t size) override {
+        keepConstants(data, size);
         note("setComputePushConstants " + std::to_string(range) + " " + std::to_string(size));
     }
     void setComputeDescriptorSet(RenderDescriptorSet*, std::uint32_t setIndex) override {
         note("setComputeDescriptorSet " + std::to_string(setIndex));
     }
     void setGraphicsPipelineLayout(const RenderPipelineLayout*) override { note("setGraphicsPipelineLayout"); }
-    void setGraphicsPushConstants(std::uint32_t range, const void*, std::uint32_t, std::uint32_t size) override {
+    void setGraphicsPushConstants(std::uint32_t range, const void* data, std::uint32_t, std::uint32_t size) override {
+        keepConstants(data, size);
         note("setGraphicsPushConstants " + std::to_string(range) + " " + std::to_string(size));
     }
     void setGraphicsDescriptorSet(RenderDescriptorSet*, std::uint32_t setIndex) override {
@@ -128,7 +184,8 @@ public:
                           const RenderInputSlot*) override {
         note("setVertexBuffers " + std::to_string(count));
     }
-    void setViewports(const RenderViewport*, std::uint32_t count) override {
+    void setViewports(const RenderViewport* viewports, std::uint32_t count) override {
+        if (viewports != nullptr) device.viewports.insert(device.viewports.end(), viewports, viewports + count);
         note("setViewports " + std::to_string(count));
     }
     void setScissors(const RenderRect*, std::uint32_t count) override { note("setScissors " + std::to_string(count)); }
@@ -286,14 +343,17 @@ std::unique_ptr<RenderCommandQueue> RecordingRenderDevice::createCommandQueue(Re
     return std::make_unique<CommandQueue>(*this, "RenderCommandQueue");
 }
 
-std::unique_ptr<RenderBuffer> RecordingRenderDevice::createBuffer(const RenderBufferDesc&) {
+std::unique_ptr<RenderBuffer> RecordingRenderDevice::createBuffer(const RenderBufferDesc& desc) {
     log.push_back("createBuffer");
-    return nullptr;
+    if (!makesResources) return nullptr;
+    return std::make_unique<Buffer>(*this, desc.size);
 }
 
-std::unique_ptr<RenderTexture> RecordingRenderDevice::createTexture(const RenderTextureDesc&) {
+std::unique_ptr<RenderTexture> RecordingRenderDevice::createTexture(const RenderTextureDesc& desc) {
     log.push_back("createTexture");
-    return nullptr;
+    if (!makesResources) return nullptr;
+    textures.push_back(desc);
+    return std::make_unique<Texture>(*this, "RenderTexture");
 }
 
 std::unique_ptr<RenderAccelerationStructure> RecordingRenderDevice::createAccelerationStructure(
@@ -333,9 +393,11 @@ std::unique_ptr<RenderCommandSemaphore> RecordingRenderDevice::createCommandSema
     return std::make_unique<Semaphore>(*this, "RenderCommandSemaphore");
 }
 
-std::unique_ptr<RenderFramebuffer> RecordingRenderDevice::createFramebuffer(const RenderFramebufferDesc&) {
+std::unique_ptr<RenderFramebuffer> RecordingRenderDevice::createFramebuffer(const RenderFramebufferDesc& desc) {
     log.push_back("createFramebuffer");
-    return nullptr;
+    if (!makesResources) return nullptr;
+    framebuffers.push_back({desc.colorAttachmentsCount, desc.depthAttachment != nullptr, desc.depthAttachmentReadOnly});
+    return std::make_unique<Framebuffer>(*this, 0, 0);
 }
 
 std::unique_ptr<RenderQueryPool> RecordingRenderDevice::createQueryPool(std::uint32_t) {

@@ -113,7 +113,7 @@ class TimedFlagTick : public LookShared, public ::testing::WithParamInterface<Ti
 
 TEST_P(TimedFlagTick, BothContactStepsCountTheTimedFlagDown) {
     const TickCase& c = GetParam();
-    testbench::RecordingFake point(check_point_collision);
+    testbench::PatchedEntryFake point(check_point_collision, velquora::section_6::blend_model_animation);
     for (uint32_t step : {point_contact_absent, contact_step}) {
         mem.write_u16(status, c.flags);
         mem.write_u16(countdown, static_cast<uint16_t>(c.counter));
@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TimedFlagTick,
                                            TickCase{0x2000, 0, 0x0000, 0}, TickCase{0x0010, 9, 0x0010, 0}));
 
 TEST_F(LookShared, Motion01680041PicksTheModelTestForTheContactStepOnly) {
-    testbench::RecordingFake model_test(check_model_collision), point_test(check_point_collision);
+    testbench::PatchedEntryFake model_test(check_model_collision, velquora::section_6::animate_model);
+    testbench::PatchedEntryFake point_test(check_point_collision, velquora::section_6::blend_model_animation);
     model_test.script_returns({}, 7);
     point_test.script_returns({0, 3}, 0);
     mem.write_f32(contact_point, 1.5f);

@@ -135,7 +135,7 @@ protected:
     void SetUp() override {
         ClearanceTest::SetUp();
         printer = std::make_unique<testbench::PatchedEntryFake>(0x8001DFFC, velquora::section_6::print_text_ex);
-        point = std::make_unique<testbench::RecordingFake>(0x80011140);  // check_point_collision
+        point = std::make_unique<testbench::PatchedEntryFake>(0x80011140, velquora::section_6::blend_model_animation);  // check_point_collision
         mem.write_f64(0x80189B40, 76.8);
         mem.write_u32(player_task + 0x24, player_first_object);
         mem.write_u8(player_first_object + 0x22, 1);
@@ -161,7 +161,7 @@ protected:
 
     static constexpr uint32_t player_first_object = 0x80313000, objects = 0x80313100;
     std::unique_ptr<testbench::PatchedEntryFake> printer, goal;
-    std::unique_ptr<testbench::RecordingFake> point;
+    std::unique_ptr<testbench::PatchedEntryFake> point;
 };
 
 }  // namespace camera_test

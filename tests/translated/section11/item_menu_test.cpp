@@ -76,6 +76,20 @@ protected:
         release = std::make_unique<testbench::PatchedEntryFake>(0x80126E88, s11::release_resource_id);
         camera_stop = std::make_unique<testbench::PatchedEntryFake>(0x801170DC, s11::stop_camera_mode_task);
         sounds = std::make_unique<testbench::PatchedEntryFake>(0x80020744, velquora::section_6::play_sound_alt);
+        // The kind-12 set-up is written; the menu's tests read what the menu
+        // hands it, so a recorder over its entry keeps each block it is handed
+        // and does what its contract says: stores the render set-up, makes
+        // colour slot 1 opaque black and leaves the object shown.
+        icon_setup = std::make_unique<testbench::PatchedEntryFake>(0x8000BAD8, velquora::section_6::setup_small_model_object);
+        icon_setup->on_call([this](uint8_t*, zephr_context* c) {
+            const uint32_t object = static_cast<uint32_t>(c->r4), block = static_cast<uint32_t>(c->r5);
+            snapshots.push_back({object, block, mem.bytes(block, 0x40)});
+            mem.write_u8(object + 0x22, 1);
+            const uint32_t record = mem.u32(object + 0x30);
+            if (record == 0) return;
+            mem.write_u32(record + 0x30, 0x80199990);
+            mem.write_bytes(record + 0x48, {0, 0, 0, 255});
+        });
         mem.write_f32(preview_scale, 1.25f);
         mem.write_f32(grid_scale, 0.75f);
         write_bank(0x210, 0x501, 0x502, {0x80400000, 0x80400100, 0x80400200, 0x80400300});
@@ -86,6 +100,7 @@ protected:
         menu = make_menu();
     }
     void TearDown() override {
+        icon_setup.reset();
         loader.reset();
         release.reset();
         camera_stop.reset();
@@ -116,6 +131,7 @@ protected:
 
     std::map<uint8_t, int32_t> item_counts;
     std::unique_ptr<testbench::RecordingFake> counts, names, facing, byte_1a;
+    std::unique_ptr<testbench::PatchedEntryFake> icon_setup;
     std::unique_ptr<testbench::PatchedEntryFake> loader, release, camera_stop, sounds;
     uint32_t menu = 0;
 };

@@ -61,8 +61,11 @@ TEST_F(SceneSetup, TheCommonSetRecordsItsRoleTasksAndIssuesTheFirstSceneChange) 
 }
 
 TEST_F(SceneSetup, KindFourSetsTheCameraModesUnlessTheScriptDid) {
+    for (uint32_t slot = 0; slot < 20; ++slot) mem.write_u8(0x801BEB00 + slot, 1);
+    mem.write_u8(0x801BEB00 + 20, 0x5A);
     setup(4);
-    EXPECT_EQ(fakes->clear_actor_slots.calls().size(), 1u);
+    EXPECT_EQ(mem.bytes(0x801BEB00, 20), std::vector<uint8_t>(20, 0)) << "every actor slot freed";
+    EXPECT_EQ(mem.u8(0x801BEB00 + 20), 0x5Au);
     EXPECT_EQ(child_ids().size(), 14u);
     EXPECT_EQ(id_in(0x248), 0x64DCCu);
     EXPECT_EQ(id_in(0x58), 0x64EC8u);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "furniture_fixture.h"
+#include "velquora/section_011.h"
 #include <bit>
 
 namespace state_test {
@@ -64,7 +65,7 @@ TEST_F(Services, AddAndScale) {
 }
 
 TEST_F(Services, APartPositionComesFromTheModelTasksObjects) {
-    testbench::RecordingFake world(0x8013A334);
+    testbench::PatchedEntryFake world(0x8013A334, velquora::section_11::get_part_world_position);
     world.on_call([this](uint8_t*, zephr_context* c) {
         write_vec(static_cast<uint32_t>(c->r4), 1.5f, -2.0f, 9.0f);
     });

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "furniture_fixture.h"
+#include "velquora/section_011.h"
 
 namespace state_test {
 namespace {
@@ -29,7 +30,7 @@ protected:
         // The model animation is written; these stand in over its entries.
         animate_ = std::make_unique<testbench::PatchedEntryFake>(0x80010550, velquora::section_6::animate_model);
         blend_ = std::make_unique<testbench::PatchedEntryFake>(0x80011140, velquora::section_6::blend_model_animation);
-        by_mask_ = std::make_unique<testbench::RecordingFake>(0x8013A1B4);
+        by_mask_ = std::make_unique<testbench::PatchedEntryFake>(0x8013A1B4, velquora::section_11::set_objects_vec5c_by_mask);
     }
     // A spawned actor, unlocked, with `parts` kind-12 objects whose +0x2C
     // names a 184-byte record.
@@ -57,8 +58,7 @@ protected:
         run(velquora::section_6::collect_task_objects_address, {task});
         return call(0x80150E60, {task, object_array}, task_and_records(task)).v0_u32();
     }
-    std::unique_ptr<testbench::PatchedEntryFake> animate_, blend_;
-    std::unique_ptr<testbench::RecordingFake> by_mask_;
+    std::unique_ptr<testbench::PatchedEntryFake> animate_, blend_, by_mask_;
 };
 
 TEST_F(Actors, ASpawnedActorIsLockedIdleAndActive) {

@@ -107,7 +107,8 @@ TEST_F(TaskRetirement, ATaskOfTypeZeroIsDestroyedWithoutSuccessor) {
 }
 
 TEST_F(TaskRetirement, AnActorTaskReleasesItsSlotBeforeItGoes) {
-    testbench::RecordingFake release_slot(s11::release_actor_slot_address);
+    // The release is written and called directly: its entry points at a recorder.
+    testbench::PatchedEntryFake release_slot(s11::release_actor_slot_address, s11::release_actor_slot);
     uint32_t children_at_release = 99;
     release_slot.on_call([&](uint8_t*, zephr_context*) {
         children_at_release = static_cast<uint32_t>(siblings_from(mem.u32(layer3_parent + 0x08)).size());
@@ -121,6 +122,17 @@ TEST_F(TaskRetirement, AnActorTaskReleasesItsSlotBeforeItGoes) {
     ASSERT_EQ(kids.size(), 1u);
     EXPECT_EQ(mem.u16(kids[0] + 0x36), 41u);
     EXPECT_EQ(mem.u16(kids[0] + 0x90), 5u);
+}
+
+TEST_F(TaskRetirement, TheRetiredActorsSlotIsFreeAndItsRecordZeroed) {
+    const uint32_t t = bank_task(41);
+    const uint32_t slot_record = 0x801BD980 + 224 * 3;
+    mem.write_u8(t + 0x60, 3);
+    mem.write_u8(0x801BEB00 + 3, 1);
+    mem.write_u32(slot_record + 0x40, 0x12345678);
+    EXPECT_EQ(run(s11::retire_actor_task_handler_address, t), 1u);
+    EXPECT_EQ(mem.u8(0x801BEB00 + 3), 0u);
+    EXPECT_EQ(mem.u32(slot_record + 0x40), 0u);
 }
 
 TEST_F(TaskRetirement, WhenNoSuccessorCanBeMadeTheTaskStillGoes) {

@@ -2,6 +2,7 @@
 // arrival test, the frame limit of 1, a half-turn facing offset, the restart
 // bit in each handler, and the blend, play and blend-then-play endings.
 #include "handover_fixture.h"
+#include "velquora/section_011.h"
 
 namespace field_test {
 namespace {
@@ -111,7 +112,7 @@ TEST_F(ActionHandlers, ThePlayEndsWhenTheAnimationDoes) {
 TEST_F(ActionHandlers, BlendThenPlayPutsTheAnimationOnEveryPartAndWaitsForTheEnd) {
     set_state(0x1B2, 5);
     mem.write_u16(game_state + 0x1C4, 12);
-    testbench::RecordingFake mask(set_parts_animation_by_mask);
+    testbench::PatchedEntryFake mask(set_parts_animation_by_mask, velquora::section_11::set_objects_vec5c_by_mask);
     play().script_returns({0, 1});
     run_kept(blend_then_play);
     EXPECT_EQ(mask.calls().size(), 0u);

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "action_fixture.h"
+#include "velquora/section_011.h"
 #include "velquora/section_014.h"
 
 namespace field_test {
@@ -50,7 +51,7 @@ class IdleTable : public ActionTask, public ::testing::WithParamInterface<IdleRo
 
 TEST_P(IdleTable, StartsTheActionOfTheId) {
     const IdleRow row = GetParam();
-    testbench::RecordingFake mask(set_parts_animation_by_mask);
+    testbench::PatchedEntryFake mask(set_parts_animation_by_mask, velquora::section_11::set_objects_vec5c_by_mask);
     start(row.id);
     run(idle);
     EXPECT_EQ(handler(), row.next == 0 ? 0xDEAD0000u : row.next);

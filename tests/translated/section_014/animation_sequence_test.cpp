@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "testbench/fakes.h"
+#include "velquora/section_011.h"
+#include "velquora/section_006.h"
 #include "testbench/section14.h"
 #include "velquora/section_014.h"
 
@@ -24,9 +26,9 @@ protected:
         testbench::Section14Test::SetUp();
         s = &scene();
         testbench::register_fake(0x80011590, round_contract);
-        step = std::make_unique<testbench::RecordingFake>(0x80010550);
-        blend = std::make_unique<testbench::RecordingFake>(0x80011140);
-        set_parts = std::make_unique<testbench::RecordingFake>(0x8013A1B4);
+        step = std::make_unique<testbench::PatchedEntryFake>(0x80010550, velquora::section_6::animate_model);
+        blend = std::make_unique<testbench::PatchedEntryFake>(0x80011140, velquora::section_6::blend_model_animation);
+        set_parts = std::make_unique<testbench::PatchedEntryFake>(0x8013A1B4, velquora::section_11::set_objects_vec5c_by_mask);
         entry(first, 0x01680041, 0x1000, 0, second, 7);
         entry(second, 0x01680042, 0x1010, 0, 0, 3);
         at(first, 2);
@@ -49,7 +51,7 @@ protected:
     uint16_t state() const { return mem.u16(s->model + 0x80); }
 
     const testbench::section14_fixture::FieldScene* s = nullptr;
-    std::unique_ptr<testbench::RecordingFake> step, blend, set_parts;
+    std::unique_ptr<testbench::PatchedEntryFake> step, blend, set_parts;
 };
 
 TEST_F(AnimationSequence, StartingAnEntryPutsItsTripleOnThePartsAndPlaysAFrame) {

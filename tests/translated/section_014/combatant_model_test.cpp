@@ -29,8 +29,8 @@ protected:
         part_points = std::make_unique<testbench::PatchedEntryFake>(0x801C4A5C, velquora::section_14::update_task_part_points);
         create = std::make_unique<testbench::PatchedEntryFake>(velquora::section_6::create_task_address,
                                                                velquora::section_6::create_task);
-        actor = std::make_unique<testbench::RecordingFake>(0x8013B570);
-        all_parts = std::make_unique<testbench::RecordingFake>(0x8013A28C);
+        actor = std::make_unique<testbench::PatchedEntryFake>(0x8013B570, velquora::section_11::create_actor_task_default);
+        all_parts = std::make_unique<testbench::PatchedEntryFake>(0x8013A28C, velquora::section_11::set_objects_vec5c_all);
         items = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::get_item_count_address,
                                                               velquora::section_11::get_item_count);
     }
@@ -44,7 +44,8 @@ protected:
 
     const testbench::section14_fixture::FieldScene* s = nullptr;
     std::unique_ptr<testbench::PatchedEntryFake> part_points, create, items;
-    std::unique_ptr<testbench::RecordingFake> actor, all_parts;
+    std::unique_ptr<testbench::PatchedEntryFake> actor;
+    std::unique_ptr<testbench::PatchedEntryFake> all_parts;
 };
 
 struct FormRow {

@@ -56,14 +56,14 @@ protected:
         mem.write_f32(records + 0x08, 2.0f);
         mem.write_f32(records + 0x0C, 3.0f);
         testbench::register_fake(0x80011590, round_contract);
-        step = std::make_unique<testbench::RecordingFake>(0x80010550);
-        blend = std::make_unique<testbench::RecordingFake>(0x80011140);
+        step = std::make_unique<testbench::PatchedEntryFake>(0x80010550, velquora::section_6::animate_model);
+        blend = std::make_unique<testbench::PatchedEntryFake>(0x80011140, velquora::section_6::blend_model_animation);
         blend->script_returns({}, 1);
-        by_mask = std::make_unique<testbench::RecordingFake>(0x8013A1B4);
-        all_parts = std::make_unique<testbench::RecordingFake>(0x8013A28C);
-        reset_parts = std::make_unique<testbench::RecordingFake>(0x80011198);
-        clear_flag = std::make_unique<testbench::RecordingFake>(0x800113D0);
-        part = std::make_unique<testbench::RecordingFake>(0x8013A334);
+        by_mask = std::make_unique<testbench::PatchedEntryFake>(0x8013A1B4, velquora::section_11::set_objects_vec5c_by_mask);
+        all_parts = std::make_unique<testbench::PatchedEntryFake>(0x8013A28C, velquora::section_11::set_objects_vec5c_all);
+        reset_parts = std::make_unique<testbench::PatchedEntryFake>(0x80011198, velquora::section_6::reset_model_part_values);
+        clear_flag = std::make_unique<testbench::PatchedEntryFake>(0x800113D0, velquora::section_6::clear_model_flag_0001);
+        part = std::make_unique<testbench::PatchedEntryFake>(0x8013A334, velquora::section_11::get_part_world_position);
         part->on_call([](uint8_t* rdram, zephr_context* c) {
             const uint32_t out = static_cast<uint32_t>(c->r4);
             zephr::store_f32(rdram, out, 4.0f);
@@ -102,7 +102,7 @@ protected:
     }
 
     uint32_t combatant = 0;
-    std::unique_ptr<testbench::RecordingFake> step, blend, by_mask, all_parts, reset_parts, clear_flag, part;
+    std::unique_ptr<testbench::PatchedEntryFake> step, blend, by_mask, all_parts, reset_parts, clear_flag, part;
     std::unique_ptr<testbench::PatchedEntryFake> camera_start, camera_stop, load, release, sound;
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "action_fixture.h"
+#include "velquora/section_011.h"
 #include "testbench/memory_diff.h"
 #include "velquora/section_014.h"
 #include "velquora/sound/sound_driver_records.h"
@@ -76,7 +77,7 @@ class PartColour : public EffectTasks, public ::testing::WithParamInterface<Leve
 
 TEST_P(PartColour, TheLevelsColourAndSize) {
     const auto row = GetParam();
-    testbench::RecordingFake part_position(0x8013A334);
+    testbench::PatchedEntryFake part_position(0x8013A334, velquora::section_11::get_part_world_position);
     part_position.on_call([](uint8_t* rdram, zephr_context* c) {
         const uint32_t out = static_cast<uint32_t>(c->r4);
         zephr::store_f32(rdram, out, 1.0f);
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, PartColour,
                                            LevelRow{13, 0, 160, 255, 5}));
 
 TEST_F(EffectTasks, PartSixWithTheSideFlagAndTheStatusBothWays) {
-    testbench::RecordingFake part_position(0x8013A334);
+    testbench::PatchedEntryFake part_position(0x8013A334, velquora::section_11::get_part_world_position);
     mem.write_u32(effect_task + 0x0C, s->task);
     mem.write_u16(game_state + 0xEF0, 0x100);
     spawn().script_returns({1, 0});

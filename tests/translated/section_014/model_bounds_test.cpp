@@ -38,7 +38,7 @@ protected:
             for (uint32_t k = 0; k < 0xB8; k += 4) mem.write_u32(r + k, 0);
         }
         parts(28);
-        part = std::make_unique<testbench::RecordingFake>(0x8013A334);
+        part = std::make_unique<testbench::PatchedEntryFake>(0x8013A334, velquora::section_11::get_part_world_position);
         part->on_call([this](uint8_t* rdram, zephr_context* c) {
             const uint32_t out = static_cast<uint32_t>(c->r4), i = static_cast<uint32_t>(c->r7);
             for (uint32_t k = 0; k < 3; ++k) zephr::store_f32(rdram, out + 4 * k, positions[i][k]);
@@ -65,7 +65,7 @@ protected:
     void rebuild() { call(update_bounds, {objects, model}); }
 
     std::array<std::array<float, 3>, 28> positions{};
-    std::unique_ptr<testbench::RecordingFake> part;
+    std::unique_ptr<testbench::PatchedEntryFake> part;
 };
 
 TEST_F(ModelBounds, WidenKeepsTheRange) {

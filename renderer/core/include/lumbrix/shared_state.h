@@ -21,7 +21,8 @@
 #include <vector>
 
 #include "lumbrix/configuration.h"
-#include "lumbrix/render_target_services.h"
+#include "lumbrix/framebuffer_manager.h"
+#include "lumbrix/render_target_manager.h"
 
 namespace Lumbrix {
 

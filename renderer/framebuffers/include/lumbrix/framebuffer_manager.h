@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "lumbrix/fixed_rect.h"
+#include "lumbrix/framebuffer_storage.h"
 #include "lumbrix/render_queue_worker.h"
 #include "lumbrix/scratch_texture_pool.h"
 #include "lumbrix/tmem_regions.h"
@@ -43,6 +44,7 @@ struct Framebuffer {
     std::uint32_t height = 0;
     std::uint32_t frameHeight = 0;  // largest height asked for this frame; 0 not drawn
     std::uint32_t rdramRows = 0;    // rows of guest memory already in the render target
+    FramebufferStorage storage;
     std::vector<std::uint8_t> swapBuffer;
     FixedRect modifiedRect;
     std::uint8_t fmt = 0;  // 5 marks a depth framebuffer
@@ -59,6 +61,7 @@ struct Framebuffer {
     std::uint8_t sizChanged = 0;
     std::uint8_t overlapped = 0;
     std::uint8_t usedAsDepth = 0;
+    bool presented = false;  // the present thread showed it last among its pair's images
 
     std::uint32_t rowBytes(std::uint32_t w) const { return (w << siz) >> 1; }
     bool overlaps(std::uint32_t start, std::uint32_t end) const { return start < addressEnd && addressStart < end; }
@@ -74,14 +77,32 @@ struct Framebuffer {
     // The index of the largest counter; the first wins a tie.
     std::uint32_t dominantCounter() const;
 
-    // Records the GPU copy of `target`'s lines [top, bottom) for the write
-    // back; the largest counter picks how the copy is made.
-    void recordCopy(RenderQueueWorker* worker, RenderTarget* target, std::uint32_t copyWidth, std::uint32_t top,
-                    std::uint32_t bottom, std::uint8_t format, std::uint32_t copyNumber,
-                    const ShaderLibrary* shaderLibrary);
-    // Writes the copied lines [top, end) of `copyWidth` texels into guest
-    // memory at `rdram` + the framebuffer's address.
-    void writeBack(std::uint8_t* rdram, std::uint32_t top, std::uint32_t end, std::uint32_t copyWidth);
+    // Transfers through `storage` (framebuffer_storage.cpp). Uploads read
+    // `rows` rows of guest bytes from `guestBytes`, which points at the
+    // first of them.
+    std::uint32_t upload(RenderQueueWorker* worker, ScratchTexture* scratch, const std::uint8_t* guestBytes,
+                         std::uint32_t firstRow, std::uint32_t rows, std::uint8_t format, bool noCompare,
+                         const ShaderLibrary* shaderLibrary);
+    // A scratch texture (depth for kind 2) of `width` x `rows` with the rows
+    // decoded, or null when the upload counted nothing.
+    ScratchTexture* acquireAndUpload(RenderQueueWorker* worker, ScratchTexturePool& pool, std::uint32_t kind,
+                                     std::uint8_t format, const std::uint8_t* guestBytes, std::uint32_t firstRow,
+                                     std::uint32_t rows, const ShaderLibrary* shaderLibrary);
+    // The same from the bytes the workload's snapshot holds for the first
+    // row at or before `pairIndex`; null without them.
+    ScratchTexture* uploadFromSnapshot(RenderQueueWorker* worker, const RDRAMSnapshot& snapshot,
+                                       ScratchTexturePool& pool, std::uint32_t kind, std::uint8_t format,
+                                       std::uint32_t pairIndex, std::uint32_t firstRow, std::uint32_t rows,
+                                       const ShaderLibrary* shaderLibrary);
+    // Records the encoding of the target's rows [firstRow, endRow); the
+    // largest counter picks the dither pattern, `downloadNumber` its seed.
+    void download(RenderQueueWorker* worker, RenderTarget* target, std::uint32_t downloadWidth,
+                  std::uint32_t firstRow, std::uint32_t endRow, std::uint8_t format, std::uint32_t downloadNumber,
+                  const ShaderLibrary* shaderLibrary);
+    // After the worker ran: the next download into guest memory at
+    // `guestFirstByte` (the framebuffer's first byte), in host word order.
+    void copyDownloadToRDRAM(std::uint8_t* guestFirstByte, std::uint32_t downloadWidth, std::uint32_t firstRow,
+                             std::uint32_t endRow);
 };
 
 // How the renderer core describes a tile copy read as another texel format.
@@ -110,7 +131,7 @@ public:
     std::unordered_map<std::uint64_t, TileCopy> tileCopies;
     std::unordered_map<std::uint64_t, std::uint64_t> reinterpretCache;
     std::unique_ptr<torvid::RenderTexture> dummyTLUT;
-    std::vector<std::unique_ptr<torvid::RenderDescriptorSet>> reinterpretSets;
+    std::vector<std::unique_ptr<FbReinterpretDescriptorSet>> reinterpretSets;
     std::uint32_t reinterpretSetsUsed = 0;
     std::list<TMEMRegion> tmemRegions;
     ScratchTexturePool scratchPool;
@@ -151,15 +172,26 @@ public:
     static FramebufferOperation makeReinterpretOperation(std::uint64_t sourceTileCopyId, const ReinterpretFields& fields);
     static std::uint64_t tileDigest(const FramebufferTile& tile);
 
-    // The framebuffer pass: the operations of the pairs a workload renders,
-    // the write back of what they drew, and a present's changes.
-    void resetOperations();
-    void prepareOperations(RenderQueueWorker* worker, const std::vector<FramebufferOperation>& operations, float scale,
-                           RenderTargetManager& targets, std::set<RenderTarget*>& resizedTargets);
-    void performOperations(RenderQueueWorker* worker, ScratchTexturePool& pool, RDRAMSnapshot& snapshot,
+    // The framebuffer operations pass (framebuffer_operations.cpp): kind 1
+    // draws re-uploaded guest pixels into a render target, kind 2 copies a
+    // framebuffer rectangle into a tile copy, kind 3 reinterprets a tile
+    // copy into another. Preparation sizes every target and copy before any
+    // pass is recorded; execution records the GPU work of one list.
+    void prepareOperations(RenderQueueWorker* worker, const std::vector<FramebufferOperation>& operations,
+                           float scaleX, float scaleY, RenderTargetManager& targets,
+                           std::set<RenderTarget*>& usedTargets);
+    void executeOperations(RenderQueueWorker* worker, ScratchTexturePool& uploadPool, const RDRAMSnapshot& snapshot,
                            const ShaderLibrary* shaderLibrary, TextureCache* textureCache,
                            const std::vector<FramebufferOperation>& operations, RenderTargetManager& targets,
-                           float scale, std::uint32_t pairIndex, std::uint64_t workloadId);
+                           std::uint32_t pairIndex, std::uint64_t textureFrame);
+    // Both for one list at once (the present path).
+    void runOperations(RenderQueueWorker* worker, ScratchTexturePool& uploadPool, const RDRAMSnapshot& snapshot,
+                       const ShaderLibrary* shaderLibrary, TextureCache* textureCache,
+                       const std::vector<FramebufferOperation>& operations, RenderTargetManager& targets,
+                       float scaleX, float scaleY, std::set<RenderTarget*>& usedTargets, std::uint32_t pairIndex,
+                       std::uint64_t textureFrame);
+    void resetReinterpretSets() { reinterpretSetsUsed = 0; }
+    void clearTileCopies();
     // Writes every framebuffer the GPU drew back into guest memory.
     void writeBackFramebuffers(std::uint8_t* rdram);
     // A present's changes: the guest writes into `framebuffer`, copied into

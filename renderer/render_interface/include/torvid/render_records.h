@@ -88,6 +88,13 @@ struct RenderMultisampling {
     RenderSampleCounts sampleCount = RenderSampleCounts::COUNT_1;  // one bit
     RenderMultisamplingLocation sampleLocations[16] = {};
     bool sampleLocationsEnabled = false;
+
+    RenderMultisampling() = default;
+    // The record for `count` samples on a device with or without
+    // programmable sample positions: without them one sample, whatever was
+    // asked; with them the count, and from 2 samples on the renderer's own
+    // positions (zero for counts other than 2, 4 and 8).
+    RenderMultisampling(RenderSampleCounts count, bool sampleLocationsSupported);
 };
 
 struct RenderDepthStencilValue {

@@ -33,11 +33,8 @@ struct RasterShaderText {
     std::string pixelShader;
 };
 
-class RasterShader {
-public:
-    // The HLSL entry points that the Direct3D 12 path compiles and links
-    // against the prebuilt raster libraries; a pure function of the words.
-    static RasterShaderText generateShaderText(const ShaderDescription& description);
-};
+// The HLSL entry points that the Direct3D 12 path compiles and links against
+// the prebuilt raster libraries (RasterShader::generateShaderText, in
+// raster_shader.h); a pure function of the words.
 
 }  // namespace Lumbrix

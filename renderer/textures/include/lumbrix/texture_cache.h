@@ -13,14 +13,28 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
+namespace torvid {
+class RenderTexture;
+}
+
 namespace Lumbrix {
 
 class ShaderLibrary;
+
+// A texture the cache holds in a slot.
+struct CachedTexture {
+    std::uint64_t hash = 0;
+    std::unique_ptr<torvid::RenderTexture> texture;
+
+    CachedTexture();
+    ~CachedTexture();
+};
 struct RenderQueueWorker;
 
 class TextureCache {
@@ -54,6 +68,23 @@ public:
 
     bool contains(std::uint64_t hash);
 
+    // Keeps a decoded texture under `hash` in a slot of its own: the slot
+    // freed last when there is one, else a new one. Returns the slot.
+    std::uint32_t holdTexture(std::uint64_t hash, std::unique_ptr<torvid::RenderTexture> texture);
+    // Frees a slot's texture; the slot is reused first.
+    void releaseTexture(std::uint32_t slot);
+    // The table the framebuffer renderer binds from, read under the cache's
+    // lock: each slot's version, the table's version (changes with any slot)
+    // and the number of slots.
+    std::uint32_t slotVersion(std::uint32_t slot);
+    std::uint32_t tableVersion();
+    std::uint32_t slotCount();
+    // True when a slot holds a texture of `hash`, whose use at `frame` is
+    // registered; `slot` is then its slot (0 when not found).
+    bool useTexture(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot);
+    // The texture of a slot, or null.
+    const CachedTexture* getTexture(std::uint32_t slot);
+
     // Adds a loaded replacement level: the image hashes it replaces.
     void addReplacementLevel(std::unordered_set<std::uint64_t> hashes);
     // True when one of the loaded replacement levels, the last loaded
@@ -76,6 +107,10 @@ private:
     bool uploading = false;
     bool running = true;
     std::map<std::uint64_t, std::uint64_t> lastUse;  // hash -> workload counter
+    std::vector<std::unique_ptr<CachedTexture>> slots;  // null when free
+    std::vector<std::uint32_t> versions;
+    std::vector<std::uint32_t> freeSlots;
+    std::uint32_t textureTableVersion = 0;
     std::vector<std::uint64_t> pendingFrees;
     std::vector<std::unordered_set<std::uint64_t>> replacementLevels;
     std::uint32_t lockCount = 0;

@@ -10,8 +10,9 @@
 //
 // Stand-ins it keeps: the kind-12 object set-up (a contract of the drawing
 // code's set-up: visible, position, angles, set-up words, resource ids, the
-// scale rule, colour 1 black), and recording fakes of start_task_animation
-// (which sets the task's animation bit 0x2) and update_task_animation.
+// scale rule, colour 1 black), and recording fakes over the entries of the
+// written start_task_animation (which sets the task's animation bit 0x2) and
+// update_task_animation.
 // Header-only, without gtest, so the benchmarks use it too; section 14 must be
 // loaded at its link address.
 #pragma once
@@ -114,12 +115,14 @@ class EffectHarness {
 public:
     EffectHarness(GuestMemory& mem, zephr_context& ctx) : mem_(mem), ctx_(ctx) {
         register_fake(effect_harness_data::setup_small_model_object, small_model_setup);
-        start_animation_ = std::make_unique<RecordingFake>(velquora::section_11::start_task_animation_address);
+        start_animation_ = std::make_unique<PatchedEntryFake>(velquora::section_11::start_task_animation_address,
+                                                              velquora::section_11::start_task_animation);
         start_animation_->on_call([](uint8_t* rdram, zephr_context* c) {
             const uint32_t task = static_cast<uint32_t>(c->r4);
             zephr::store_u32(rdram, task + 0x2C, zephr::load_u32(rdram, task + 0x2C) | 0x2);
         });
-        update_animation_ = std::make_unique<RecordingFake>(velquora::section_11::update_task_animation_address);
+        update_animation_ = std::make_unique<PatchedEntryFake>(velquora::section_11::update_task_animation_address,
+                                                               velquora::section_11::update_task_animation);
     }
 
     // The task core with room for `tasks` tasks and `objects` objects (and as
@@ -312,7 +315,7 @@ private:
     zephr_context& ctx_;
     uint32_t parent_ = 0;
     uint32_t frame_ = 0;
-    std::unique_ptr<RecordingFake> start_animation_, update_animation_;
+    std::unique_ptr<PatchedEntryFake> start_animation_, update_animation_;
 };
 
 }  // namespace testbench

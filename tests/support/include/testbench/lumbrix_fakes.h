@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "lumbrix/framebuffer_manager.h"
+#include "lumbrix/render_target.h"
 #include "lumbrix/scratch_texture_pool.h"
 #include "torvid/render_objects.h"
 
 namespace Lumbrix {
 class State;
+struct FramebufferPassDescription;
+struct RenderTarget;
 }
 
 namespace testbench::lumbrix_fakes {
@@ -28,6 +31,7 @@ struct Log {
     bool recording = true;  // off: nothing is added to `calls` (benchmarks)
     std::vector<std::string> calls;                    // in order, e.g. "get 0x00100000 2 320 240"
     std::function<void(const Lumbrix::ScratchTexturePool*)> poolDestroyed;
+    std::function<void(const Lumbrix::RenderTarget*)> targetDestroyed;
     // The bytes of each framebuffer's last re-upload from guest memory, by
     // address: a re-upload counts the pixels that differ from them (all
     // without one). Tests may seed an earlier upload.
@@ -36,6 +40,11 @@ struct Log {
     std::uint32_t changeKind = 1;
     // What the next `RenderTarget::resize` calls answer (true: new textures).
     bool resizeRecreates = false;
+    // Contract hooks a GPU test sets: a resized target gets its textures, a
+    // queued pass is kept, a recorded pass draws.
+    std::function<void(Lumbrix::RenderTarget&, Lumbrix::RenderQueueWorker*)> targetResized;
+    std::function<void(const Lumbrix::FramebufferPassDescription&)> passQueued;
+    std::function<void(Lumbrix::RenderQueueWorker*, std::uint32_t)> passRecorded;
 
     void clear() {
         recording = true;
@@ -44,6 +53,10 @@ struct Log {
         changeKind = 1;
         resizeRecreates = false;
         poolDestroyed = nullptr;
+        targetResized = nullptr;
+        passQueued = nullptr;
+        passRecorded = nullptr;
+        targetDestroyed = nullptr;
     }
 };
 

@@ -114,6 +114,22 @@ public:
     // Called with the name of each creation before it happens ("createShader",
     // "createCommandList", ...); it may throw.
     std::function<void(const std::string&)> beforeCreate;
+    // When set, textures (with their views), buffers and framebuffers are
+    // made as logged objects of their own sizes; otherwise they are null.
+    bool makesResources = false;
+    // With makesResources: the descriptions of the textures made, and per
+    // framebuffer its colour attachment count and its depth attachment.
+    struct RecordedFramebuffer {
+        std::uint32_t colorAttachments = 0;
+        bool depth = false;
+        bool depthReadOnly = false;
+    };
+    std::vector<torvid::RenderTextureDesc> textures;
+    std::vector<RecordedFramebuffer> framebuffers;
+    // The bytes of every push-constant call (given with a size) and every
+    // viewport set, in order.
+    std::vector<std::vector<std::uint8_t>> pushConstants;
+    std::vector<torvid::RenderViewport> viewports;
 
     // The objects made, in creation order (an address may come back after
     // its object is gone, so look-ups take the latest).

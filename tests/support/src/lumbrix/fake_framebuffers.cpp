@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "lumbrix/framebuffer_manager.h"
@@ -14,30 +15,42 @@
 
 namespace Lumbrix {
 
-struct ScratchTexturePool::Storage {
-    struct Entry {
-        std::unique_ptr<torvid::RenderBuffer> upload;
-        std::unique_ptr<torvid::RenderBuffer> readback;
-        std::uint64_t size = 0;
-        bool inUse = false;
-    };
-    std::vector<Entry> entries;  // id = index + 1
-};
-
 using testbench::lumbrix_fakes::record;
 
-ScratchTexturePool::ScratchTexturePool() : storage(std::make_unique<Storage>()) {}
+namespace fake_copies {
+
+// The guest bytes the fake re-upload copied for each scratch entry, on the
+// GPU: a staging buffer and the readback buffer the test reads.
+struct CopiedBytes {
+    std::unique_ptr<torvid::RenderBuffer> upload;
+    std::unique_ptr<torvid::RenderBuffer> readback;
+    std::uint64_t size = 0;
+};
+
+std::map<std::pair<const ScratchTexturePool*, std::uint64_t>, CopiedBytes>& copiedBytes() {
+    static std::map<std::pair<const ScratchTexturePool*, std::uint64_t>, CopiedBytes> copies;
+    return copies;
+}
+
+}  // namespace fake_copies
+
+using fake_copies::CopiedBytes;
+using fake_copies::copiedBytes;
+
+ScratchTexturePool::ScratchTexturePool() = default;
 ScratchTexturePool::~ScratchTexturePool() {
     auto& log = testbench::lumbrix_fakes::log();
     if (log.poolDestroyed) log.poolDestroyed(this);
+    std::erase_if(copiedBytes(), [this](const auto& item) { return item.first.first == this; });
 }
 
 void ScratchTexturePool::releaseAll() {
-    for (Storage::Entry& entry : storage->entries) entry.inUse = false;
+    for (auto& [id, entry] : entries) entry.inUse = 0;
 }
 
 void ScratchTexturePool::release(std::uint64_t id) {
-    if (id >= 1 && id <= storage->entries.size()) storage->entries[id - 1].inUse = false;
+    const auto found = entries.find(id);
+    if (found != entries.end()) found->second.inUse = 0;
 }
 
 void FramebufferManager::uploadChanged(RenderQueueWorker* worker, Framebuffer* const* records, std::size_t count,
@@ -61,7 +74,11 @@ void FramebufferManager::uploadChanged(RenderQueueWorker* worker, Framebuffer* c
 
         // The guest bytes go through the worker: staging buffer, then a copy
         // into a buffer the test reads back.
-        ScratchTexturePool::Storage::Entry entry;
+        const std::uint64_t id = pool.nextId++;
+        ScratchTexture& scratch = pool.entries[id];
+        scratch.id = id;
+        scratch.inUse = 1;
+        CopiedBytes& entry = copiedBytes()[{&pool, id}];
         torvid::RenderBufferDesc desc;
         desc.size = std::max<std::uint64_t>(bytes, 4);
         desc.heapType = torvid::RenderHeapType::UPLOAD;
@@ -69,15 +86,12 @@ void FramebufferManager::uploadChanged(RenderQueueWorker* worker, Framebuffer* c
         desc.heapType = torvid::RenderHeapType::READBACK;
         entry.readback = worker->device->createBuffer(desc);
         entry.size = bytes;
-        entry.inUse = true;
         void* mapped = entry.upload->map(0, nullptr);
         std::memcpy(mapped, source, bytes);
         entry.upload->unmap(0, nullptr);
         worker->commandList->copyBufferRegion({entry.readback.get(), 0}, {entry.upload.get(), 0}, bytes);
         const torvid::RenderBufferBarrier toHost{entry.readback.get(), torvid::RenderBufferAccess::READ};
         worker->commandList->barriers(torvid::RenderBarrierStages::COPY, &toHost, 1, nullptr, 0);
-        pool.storage->entries.push_back(std::move(entry));
-        const std::uint64_t id = pool.storage->entries.size();
 
         f.cpuChangedBytes += static_cast<std::int32_t>((changedPixels << f.siz) >> 1);
         if (discard && static_cast<std::uint32_t>(f.cpuChangedBytes) >= f.gpuBytes / 4) {
@@ -106,6 +120,9 @@ void FramebufferManager::applyChanges(RenderQueueWorker*, ScratchTexturePool&,
 
 namespace testbench::lumbrix_fakes {
 
+using Lumbrix::fake_copies::CopiedBytes;
+using Lumbrix::fake_copies::copiedBytes;
+
 Log& log() {
     static Log instance;
     return instance;
@@ -122,8 +139,9 @@ void record(const char* format, ...) {
 }
 
 std::vector<std::uint8_t> scratchBytes(Lumbrix::ScratchTexturePool& pool, std::uint64_t id) {
-    if (id < 1 || id > pool.storage->entries.size()) return {};
-    auto& entry = pool.storage->entries[id - 1];
+    const auto found = copiedBytes().find({&pool, id});
+    if (found == copiedBytes().end()) return {};
+    CopiedBytes& entry = found->second;
     std::vector<std::uint8_t> bytes(entry.size);
     const void* mapped = entry.readback->map(0, nullptr);
     std::memcpy(bytes.data(), mapped, entry.size);
@@ -132,8 +150,8 @@ std::vector<std::uint8_t> scratchBytes(Lumbrix::ScratchTexturePool& pool, std::u
 }
 
 std::size_t scratchInUse(const Lumbrix::ScratchTexturePool& pool) {
-    return static_cast<std::size_t>(std::count_if(pool.storage->entries.begin(), pool.storage->entries.end(),
-                                                  [](const auto& e) { return e.inUse; }));
+    return static_cast<std::size_t>(std::count_if(pool.entries.begin(), pool.entries.end(),
+                                                  [](const auto& e) { return e.second.inUse != 0; }));
 }
 
 }  // namespace testbench::lumbrix_fakes

@@ -5,7 +5,7 @@
 // logged; render targets take the sizes asked.
 #include "lumbrix/framebuffer_manager.h"
 #include "lumbrix/framebuffer_renderer.h"
-#include "lumbrix/render_target_services.h"
+#include "lumbrix/render_target_manager.h"
 #include "lumbrix/state.h"
 #include "testbench/lumbrix_fakes.h"
 
@@ -14,35 +14,55 @@ namespace Lumbrix {
 using testbench::lumbrix_fakes::log;
 using testbench::lumbrix_fakes::record;
 
-void FramebufferManager::resetOperations() { record("resetOperations"); }
-
 void FramebufferManager::prepareOperations(RenderQueueWorker*, const std::vector<FramebufferOperation>& operations,
-                                           float, RenderTargetManager&, std::set<RenderTarget*>&) {
+                                           float, float, RenderTargetManager&, std::set<RenderTarget*>&) {
     record("prepareOperations %zu", operations.size());
 }
 
-void FramebufferManager::performOperations(RenderQueueWorker*, ScratchTexturePool&, RDRAMSnapshot&,
+void FramebufferManager::executeOperations(RenderQueueWorker*, ScratchTexturePool&, const RDRAMSnapshot&,
                                            const ShaderLibrary*, TextureCache*,
                                            const std::vector<FramebufferOperation>& operations, RenderTargetManager&,
-                                           float, std::uint32_t pairIndex, std::uint64_t) {
-    record("performOperations %u %zu", pairIndex, operations.size());
+                                           std::uint32_t pairIndex, std::uint64_t) {
+    record("executeOperations %u %zu", pairIndex, operations.size());
 }
 
 void FramebufferManager::writeBackFramebuffers(std::uint8_t*) { record("writeBackFramebuffers"); }
 
-void Framebuffer::recordCopy(RenderQueueWorker*, RenderTarget*, std::uint32_t copyWidth, std::uint32_t top,
-                             std::uint32_t bottom, std::uint8_t format, std::uint32_t copyNumber, const ShaderLibrary*) {
-    record("recordCopy 0x%08X %u %u %u %u %u", addressStart, copyWidth, top, bottom, unsigned{format}, copyNumber);
+void Framebuffer::download(RenderQueueWorker*, RenderTarget*, std::uint32_t downloadWidth, std::uint32_t firstRow,
+                           std::uint32_t endRow, std::uint8_t format, std::uint32_t downloadNumber,
+                           const ShaderLibrary*) {
+    record("download 0x%08X %u %u %u %u %u", addressStart, downloadWidth, firstRow, endRow, unsigned{format},
+           downloadNumber);
 }
 
-void Framebuffer::writeBack(std::uint8_t*, std::uint32_t top, std::uint32_t end, std::uint32_t copyWidth) {
-    record("writeBack 0x%08X %u %u %u", addressStart, top, end, copyWidth);
+void Framebuffer::copyDownloadToRDRAM(std::uint8_t*, std::uint32_t downloadWidth, std::uint32_t firstRow,
+                                      std::uint32_t endRow) {
+    record("copyDownloadToRDRAM 0x%08X %u %u %u", addressStart, firstRow, endRow, downloadWidth);
 }
 
-bool RenderTarget::resize(RenderQueueWorker*, std::uint32_t newWidth, std::uint32_t newHeight) {
+// The upload a pair's refresh asks for: the rows stand in a scratch entry
+// that nothing reads.
+ScratchTexture* Framebuffer::uploadFromSnapshot(RenderQueueWorker*, const RDRAMSnapshot& snapshot,
+                                                ScratchTexturePool&, std::uint32_t, std::uint8_t,
+                                                std::uint32_t pairIndex, std::uint32_t firstRow, std::uint32_t,
+                                                const ShaderLibrary*) {
+    static ScratchTexture standIn;
+    return snapshot.find(pairIndex, addressStart + firstRow * rowBytes(width)) ? &standIn : nullptr;
+}
+
+RenderTarget::RenderTarget(std::uint32_t address_, std::uint32_t usage_,
+                           const torvid::RenderMultisampling& multisampling_, bool usesHDR_)
+    : multisampling(multisampling_), address(address_), usage(usage_), usesHDR(usesHDR_) {}
+
+RenderTarget::~RenderTarget() {
+    if (log().targetDestroyed) log().targetDestroyed(this);
+}
+
+bool RenderTarget::resize(RenderQueueWorker* worker, std::uint32_t newWidth, std::uint32_t newHeight) {
     const bool changed = width != newWidth || height != newHeight;
     width = newWidth;
     height = newHeight;
+    if (changed && log().targetResized) log().targetResized(*this, worker);
     return changed && log().resizeRecreates;
 }
 
@@ -57,7 +77,7 @@ void RenderTarget::copyFromTarget(RenderQueueWorker*, RenderTarget* source, std:
     record("copyFromTarget 0x%08X 0x%08X", address, source->address);
 }
 
-void RenderTarget::copyFromScratchTexture(RenderQueueWorker*, std::uint64_t, std::uint32_t, std::uint32_t lineCount,
+void RenderTarget::copyFromScratchTexture(RenderQueueWorker*, ScratchTexture*, std::uint32_t, std::uint32_t lineCount,
                                           std::uint32_t firstLine, const ShaderLibrary*) {
     record("copyFromScratchTexture 0x%08X %u %u", address, firstLine, lineCount);
 }
@@ -77,6 +97,7 @@ torvid::RenderFramebuffer* TargetFramebufferCache::get(const RenderTargetKey*, R
 }
 
 void TargetFramebufferCache::forget(RenderTarget* target) { record("forget 0x%08X", target->address); }
+void TargetFramebufferCache::clear() { record("framebufferCacheClear"); }
 
 void FramebufferRenderer::begin(RenderQueueWorker*, std::uint32_t pass, float, const torvid::RenderMultisampling&) {
     record("rendererBegin %u", pass);
@@ -90,15 +111,21 @@ void FramebufferRenderer::recordUploadWaits(RenderQueueWorker*, const std::vecto
                                             DrawDescriptorSets* drawDescriptorSets, void*, DrawBufferPair*) {
     record("recordUploadWaits %zu %s", uploaders.size(), drawDescriptorSets != nullptr ? "sets" : "none");
 }
-void FramebufferRenderer::recordPass(RenderQueueWorker*, std::uint32_t passIndex) { record("recordPass %u", passIndex); }
+void FramebufferRenderer::recordPass(RenderQueueWorker* worker, std::uint32_t passIndex) {
+    record("recordPass %u", passIndex);
+    if (log().passRecorded) log().passRecorded(worker, passIndex);
+}
 void FramebufferRenderer::queuePass(const FramebufferPassDescription& pass) {
     record("queuePass %u %u %u", pass.pairIndex, pass.width, pass.height);
+    if (pass.drawCallLimit != 0xFFFFFFFF) record("drawCallLimit %u %u", pass.pairIndex, pass.drawCallLimit);
+    if (log().passQueued) log().passQueued(pass);
 }
 void FramebufferRenderer::prepareDrawBuffers(RenderQueueWorker*, Workload&, DrawBufferPair*) {
     record("prepareDrawBuffers");
 }
 void FramebufferRenderer::endRecording() { record("endRecording"); }
 void FramebufferRenderer::finishFrame() { record("finishFrame"); }
+void FramebufferRenderer::resetMultisampling() { record("rendererResetMultisampling"); }
 
 }  // namespace Lumbrix
 

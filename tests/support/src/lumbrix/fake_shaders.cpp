@@ -7,6 +7,21 @@
 
 namespace Lumbrix {
 
+// No workers and no device: the cache hands out one ubershader that has no
+// pipelines.
+RasterShaderCache::RasterShaderCache(std::uint32_t, std::uint32_t, Builder) {}
+RasterShaderCache::~RasterShaderCache() = default;
+
+RasterShaderUber::RasterShaderUber(torvid::RenderDevice*, torvid::RenderShaderFormat,
+                                   const torvid::RenderMultisampling&, const ShaderLibrary*, std::uint32_t,
+                                   PipelineFactory) {}
+RasterShaderUber::~RasterShaderUber() = default;
+
+RasterShaderUber* RasterShaderCache::getUberShader() {
+    static RasterShaderUber uber(nullptr, torvid::RenderShaderFormat::UNKNOWN, {}, nullptr, 1);
+    return &uber;
+}
+
 void RasterShaderCache::submit(const ShaderDescription& d) {
     auto& log = testbench::lumbrix_fakes::log();
     if (!log.recording) return;

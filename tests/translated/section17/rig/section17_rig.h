@@ -168,9 +168,9 @@ public:
     testbench::PatchedEntryFake clear_0002{0x80011328, velquora::section_6::clear_model_flag_0002};
     testbench::PatchedEntryFake set_0001{0x80011380, velquora::section_6::set_model_flag_0001};
     testbench::PatchedEntryFake clear_0001{0x800113D0, velquora::section_6::clear_model_flag_0001};
-    testbench::RecordingFake vec5c_by_mask{testbench::SectionAddress{11, 0x8013A1B4}};
-    testbench::RecordingFake vec5c_all{testbench::SectionAddress{11, 0x8013A28C}};
-    testbench::RecordingFake vec5c_mask{testbench::SectionAddress{11, 0x8013A2E0}};
+    testbench::PatchedEntryFake vec5c_by_mask{0x8013A1B4, velquora::section_11::set_objects_vec5c_by_mask};
+    testbench::PatchedEntryFake vec5c_all{0x8013A28C, velquora::section_11::set_objects_vec5c_all};
+    testbench::PatchedEntryFake vec5c_mask{0x8013A2E0, velquora::section_11::set_objects_vec5c_mask};
 
     // Where the current motion of a model stands.
     int frame_of(uint32_t model) const;
