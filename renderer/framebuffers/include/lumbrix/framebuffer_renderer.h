@@ -39,7 +39,6 @@ class TargetFramebufferCache {
 public:
     torvid::RenderFramebuffer* get(const RenderTargetKey* keys, RenderTarget* colorTarget, RenderTarget* depthTarget);
     void forget(RenderTarget* target);
-    void clear();
 };
 
 // One pair's render pass as the renderer queues it.
@@ -59,7 +58,6 @@ struct FramebufferPassDescription {
     std::uint64_t workloadId = 0;
     bool postBlendNoise = false;
     bool postBlendNoiseNegative = false;
-    std::uint32_t drawCallLimit = 0xFFFFFFFF;  // the pair's calls drawn at most
 };
 
 class FramebufferRenderer {
@@ -77,7 +75,6 @@ public:
     void prepareDrawBuffers(RenderQueueWorker* worker, Workload& drawData, DrawBufferPair* drawBuffers);
     void endRecording();
     void finishFrame();
-    void resetMultisampling();
 };
 
 }  // namespace Lumbrix

@@ -58,11 +58,10 @@ RenderTarget::~RenderTarget() {
     if (log().targetDestroyed) log().targetDestroyed(this);
 }
 
-bool RenderTarget::resize(RenderQueueWorker* worker, std::uint32_t newWidth, std::uint32_t newHeight) {
+bool RenderTarget::resize(RenderQueueWorker*, std::uint32_t newWidth, std::uint32_t newHeight) {
     const bool changed = width != newWidth || height != newHeight;
     width = newWidth;
     height = newHeight;
-    if (changed && log().targetResized) log().targetResized(*this, worker);
     return changed && log().resizeRecreates;
 }
 
@@ -97,7 +96,6 @@ torvid::RenderFramebuffer* TargetFramebufferCache::get(const RenderTargetKey*, R
 }
 
 void TargetFramebufferCache::forget(RenderTarget* target) { record("forget 0x%08X", target->address); }
-void TargetFramebufferCache::clear() { record("framebufferCacheClear"); }
 
 void FramebufferRenderer::begin(RenderQueueWorker*, std::uint32_t pass, float, const torvid::RenderMultisampling&) {
     record("rendererBegin %u", pass);
@@ -111,21 +109,15 @@ void FramebufferRenderer::recordUploadWaits(RenderQueueWorker*, const std::vecto
                                             DrawDescriptorSets* drawDescriptorSets, void*, DrawBufferPair*) {
     record("recordUploadWaits %zu %s", uploaders.size(), drawDescriptorSets != nullptr ? "sets" : "none");
 }
-void FramebufferRenderer::recordPass(RenderQueueWorker* worker, std::uint32_t passIndex) {
-    record("recordPass %u", passIndex);
-    if (log().passRecorded) log().passRecorded(worker, passIndex);
-}
+void FramebufferRenderer::recordPass(RenderQueueWorker*, std::uint32_t passIndex) { record("recordPass %u", passIndex); }
 void FramebufferRenderer::queuePass(const FramebufferPassDescription& pass) {
     record("queuePass %u %u %u", pass.pairIndex, pass.width, pass.height);
-    if (pass.drawCallLimit != 0xFFFFFFFF) record("drawCallLimit %u %u", pass.pairIndex, pass.drawCallLimit);
-    if (log().passQueued) log().passQueued(pass);
 }
 void FramebufferRenderer::prepareDrawBuffers(RenderQueueWorker*, Workload&, DrawBufferPair*) {
     record("prepareDrawBuffers");
 }
 void FramebufferRenderer::endRecording() { record("endRecording"); }
 void FramebufferRenderer::finishFrame() { record("finishFrame"); }
-void FramebufferRenderer::resetMultisampling() { record("rendererResetMultisampling"); }
 
 }  // namespace Lumbrix
 
