@@ -26,6 +26,9 @@
 #include "zephr/runtime.h"
 #include "zephr/stored_rom.h"
 #include "zephr/user_data_folder.h"
+#include "velquora/menu/built_in_menus.h"
+#include "velquora/menu/config_menu.h"
+#include "zephrui/mod_config_menu.h"
 #include "zephrui/mod_menu.h"
 #include "zephrui/ui_api.h"
 
@@ -128,6 +131,12 @@ int main(int argc, char** argv) {
     zephrui::install_port_ui();
     // Dropped files and the Mods tab's install dialog go to the mod package installer.
     zephrui::set_mod_install_services(&zephrui::mod_package_install_services());
+    // The launcher and the configuration menu that the UI start-up makes,
+    // with the Mods tab's list and navigation from the mod menu.
+    velquora::menu::set_config_menu_mod_hooks({zephrui::update_mod_list, zephrui::update_config_tabs_navigation});
+    zephrui::BuiltInMenus menus = velquora::menu::built_in_menus();
+    menus.register_mod_menu_element_instancers = zephrui::register_custom_elements;
+    zephrui::set_built_in_menus(menus);
 
     vantrel::WindowHandle window;
     zephr::runtime_start(version, window, tables.rsp, tables.renderer, tables.audio, tables.input, tables.gfx,

@@ -1,5 +1,7 @@
 #include "zephrui/drop_files.h"
 
+#include "velquora/menu/config_menu.h"
+
 #include <memory>
 
 #include "zephr/mods.h"
@@ -86,8 +88,8 @@ std::optional<zephr::mods::ModDetails> ModInstallServices::get_mod_details(const
     return zephr::get_details_for_mod(mod_id);
 }
 void ModInstallServices::clear_opened_mods() { zephr::clear_opened_mods(); }
-ContextId ModInstallServices::get_config_menu_context_id() { return no_context; }
-void ModInstallServices::open_config_tab(int) {}
+ContextId ModInstallServices::get_config_menu_context_id() { return velquora::menu::get_config_menu_context_id(); }
+void ModInstallServices::open_config_tab(int tab) { velquora::menu::open_config_tab(tab); }
 
 void set_mod_install_services(ModInstallServices* services) { installed = services ? services : &built_in; }
 ModInstallServices& mod_install_services() { return *installed; }

@@ -1,3 +1,4 @@
+#include "velquora/menu/config_menu.h"
 #include "velquora/game/port_settings.h"
 #include "zephrui/drop_files.h"
 #include "zephrui/mod_menu_services.h"
@@ -10,9 +11,7 @@ namespace {
 class UiForNatives final : public velquora::game::PortUi {
 public:
     bool is_config_menu_shown() const override {
-        const ContextId menu = mod_install_services().get_config_menu_context_id();
-        const ContextId sub_menu = get_config_sub_menu_context_id();
-        return (menu != no_context && is_context_shown(menu)) || (sub_menu != no_context && is_context_shown(sub_menu));
+        return velquora::menu::is_config_menu_shown();
     }
     void notify_autosave() override { zephrui::notify_autosave(); }
 };

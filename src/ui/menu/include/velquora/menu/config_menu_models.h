@@ -10,23 +10,13 @@
 #pragma once
 
 #include "rml/Context.h"
+#include "velquora/menu/config_menu.h"
 #include "vantrel/graphics_config.h"
 #include "velquora/input_bindings.h"
 
 namespace velquora::menu {
 
-class ConfigMenu {
-public:
-    static void make_nav_help_bindings(Rml::Context* context);   // "nav_help_model"
-    static void make_general_bindings(Rml::Context* context);    // "general_model"
-    static void make_controls_bindings(Rml::Context* context);   // "controls_model"
-    static void make_graphics_bindings(Rml::Context* context);   // "graphics_model"
-    static void make_sound_bindings(Rml::Context* context);      // "sound_options_model"
-
-    // The focused row of a settings list: the event "set_cur_config_index"
-    // and the int "cur_config_index", one index shared by the models.
-    static void bind_config_list_events(Rml::DataModelConstructor& constructor);
-};
+// ConfigMenu (the menu controller and the models' builders) is in config_menu.h.
 
 // The binding editor's and the hints' state (one each, for the process).
 // The menu's "toggle_input_device" flips `input_device_is_keyboard` and

@@ -1,0 +1,176 @@
+// The program's own menu documents and style sheet, as the program loads
+// them: every model built, the engine's strict diagnostic finds no unknown
+// property, tag, attribute, variable or transform; every named event in
+// them is one the menus register; and every variable, transform and event
+// the menus offer is used by a document.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <regex>
+#include <set>
+#include <string>
+
+#include "rml/ElementDocument.h"
+#include "rml/FontEngine.h"
+#include "testbench/temp_folder.h"
+#include "ui_fixture.h"
+#include "velquora/menu/config_menu.h"
+#include "velquora/menu/config_menu_models.h"
+#include "velquora/menu/launcher_menu.h"
+#include "zephr/runtime.h"
+#include "zephrui/prompt.h"
+#include "zephrui/ui_context.h"
+#include "zephrui/ui_event_listener.h"
+
+namespace {
+
+using namespace velquora::menu;
+
+const std::string assets = VQ_MENU_ASSETS_DIR;
+
+// The launcher's and the configuration menu's document events, the GPU
+// driver and saves tabs' events.
+const std::set<std::string> named_events = {
+    "select_rom", "rom_selected", "start_game", "open_controls", "open_settings", "open_mods", "exit_game",
+    "apply_options", "config_keydown", "close_config_menu_backdrop", "close_config_menu", "open_quit_game_prompt",
+    "open_restart_game_prompt", "toggle_input_device", "gpu_driver_selected", "gpu_driver_import", "gpu_driver_remove",
+    "saves_import"};
+
+// Every variable, data-model event and transform of the menus' models.
+const std::set<std::string> model_names = {
+    "rom_valid", "version_number",
+    "nav_help__navigate", "nav_help__accept", "nav_help__exit",
+    "set_cur_config_index", "cur_config_index", "rumble_strength", "gyro_sensitivity", "mouse_sensitivity",
+    "joystick_deadzone", "background_input_mode", "analog_cam_mode", "touch_controls_mode", "touch_supported",
+    "touch_stick_sensitivity", "analog_camera_invert_mode", "analog_cam_sensitivity_x", "analog_cam_sensitivity_y",
+    "autosave_mode", "debug_mode",
+    "input_count", "input_device_is_keyboard", "get_input_name", "get_input_enum_name", "get_input_description",
+    "set_input_binding", "reset_input_bindings_to_defaults", "clear_input_bindings",
+    "reset_single_input_binding_to_default", "set_input_row_focus", "inputs", "cur_input_row", "active_binding_input",
+    "active_binding_slot", "cur_input_index",
+    "main_volume",
+    "res_option", "wm_option", "ar_option", "hr_option", "msaa_option", "fbe_option", "vsync_option", "rr_option",
+    "rr_manual_value", "ds_option", "display_refresh_rate", "options_changed", "ds_info", "gfx_help__apply",
+    "msaa2x_supported", "msaa4x_supported", "msaa8x_supported", "sample_positions_supported", "is_android",
+    "driver_supported", "driver_names", "driver_index", "driver_detail", "driver_selected_name", "driver_device",
+    "driver_loader", "driver_message", "driver_removable",
+    "saves_path", "saves_detail", "saves_message", "saves_importable", "saves_has_save"};
+
+// The ids the program looks up in the configuration menu.
+const std::set<std::string> menu_ids = {"config_tabset", "config__close-menu-button", "config__quit-game-button",
+                                        "config__restart-game-button"};
+
+std::string diagnostics_text(const std::vector<Rml::Diagnostic>& diagnostics) {
+    std::string text;
+    for (const Rml::Diagnostic& d : diagnostics) text += d.name + " at " + d.source + "\n";
+    return text;
+}
+
+class MenuDocuments : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        zephr::reset_game_run_state_for_tests();
+        reset_launcher_for_tests();
+        reset_config_menu_for_tests();
+        LauncherServices services = default_launcher_services();
+        services.asset_path = [](const std::string& name) { return std::filesystem::path(assets) / name; };
+        set_launcher_services_for_tests(services);
+        testing::internal::CaptureStderr();  // the background's line
+        launcher = create_launcher_menu();
+        menu = create_config_menu();
+        launcher->register_events(instancer);
+        menu->register_events(instancer);
+        launcher->make_bindings(context);
+        menu->make_bindings(context);
+        launcher->load_document();
+        menu->load_document();
+        testing::internal::GetCapturedStderr();
+    }
+    void TearDown() override {
+        menu.reset();
+        launcher.reset();
+        reset_config_menu_for_tests();
+        reset_launcher_for_tests();
+        reset_config_menu_models_for_tests();
+        UiTest::TearDown();
+    }
+    static std::string text_of(const std::string& name) {
+        return testbench::read_text_file(std::filesystem::path(assets) / name);
+    }
+
+    zephrui::UiEventListenerInstancer instancer;
+    std::unique_ptr<zephrui::MenuController> launcher;
+    std::unique_ptr<zephrui::MenuController> menu;
+};
+
+TEST_F(MenuDocuments, TheStyleSheetAndBothDocumentsHaveNothingTheEngineDoesNotKnow) {
+    Rml::StreamMemory stream(text_of("zephr.rcss"));
+    stream.SetSourceURL("zephr.rcss");
+    Rml::StyleSheetContainer sheet;
+    ASSERT_TRUE(sheet.LoadStyleSheetContainer(&stream));
+    EXPECT_TRUE(sheet.GetDiagnostics().empty()) << diagnostics_text(sheet.GetDiagnostics());
+
+    for (const zephrui::ContextId id : {get_launcher_context_id(), get_config_menu_context_id()}) {
+        Rml::ElementDocument* document = id.get_document();
+        ASSERT_NE(document, nullptr) << ::testing::PrintToString(system.lines);
+        context->Update();
+        const std::vector<Rml::Diagnostic> found = Rml::DiagnoseDocument(*document);
+        EXPECT_TRUE(found.empty()) << diagnostics_text(found);
+    }
+    EXPECT_TRUE(system.lines.empty()) << ::testing::PrintToString(system.lines);
+}
+
+TEST_F(MenuDocuments, EveryNamedEventIsRegisteredAndEveryNameOfTheMenusIsUsed) {
+    const std::string documents = text_of("launcher.rml") + text_of("config_menu.rml");
+    const std::regex inline_event(R"re(\bon[a-z]+="([a-z_]+)")re");
+    std::set<std::string> used_events;
+    for (auto it = std::sregex_iterator(documents.begin(), documents.end(), inline_event); it != std::sregex_iterator(); ++it)
+        used_events.insert((*it)[1]);
+    for (const std::string& name : used_events) EXPECT_NE(instancer.InstanceEventListener(name, nullptr), nullptr) << name;
+    EXPECT_EQ(used_events, named_events);
+
+    // Whole words only: "inputs" must not count through "input_count".
+    for (const std::string& name : model_names)
+        EXPECT_TRUE(std::regex_search(documents, std::regex("(^|[^a-z_0-9])" + name + "([^a-z_0-9]|$)"))) << name;
+
+    Rml::ElementDocument* document = get_config_menu_context_id().get_document();
+    for (const std::string& id : menu_ids) EXPECT_NE(document->GetElementById(id), nullptr) << id;
+    EXPECT_NE(get_config_tabset(), nullptr);
+    EXPECT_EQ(find_child_by_tag(get_config_tabset(), "tabs")->GetNumChildren(), 7);
+}
+
+// The engine takes every face the UI loads: Debian's faces in their roles
+// and the generated prompt-icon face.
+TEST_F(MenuDocuments, TheEngineLoadsEveryFaceOfTheAssets) {
+    const std::vector<std::pair<std::string, bool>> faces = {
+        {"/usr/share/fonts/truetype/lato/Lato-Regular.ttf", false},
+        {"/usr/share/fonts/truetype/lato/Lato-Italic.ttf", false},
+        {"/usr/share/fonts/truetype/lato/Lato-Bold.ttf", false},
+        {"/usr/share/fonts/truetype/lato/Lato-BoldItalic.ttf", false},
+        {"/usr/share/fonts/opentype/inter/Inter-Regular.otf", false},
+        {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", true},
+        {VQ_PROMPTFONT_PATH, false}};
+    for (const auto& [path, fallback] : faces) EXPECT_TRUE(Rml::LoadFontFace(path, fallback)) << path;
+}
+
+// The generated prompt-icon face has a glyph for each of the hints' characters.
+TEST(PromptFont, HasAGlyphForEachHintCharacter) {
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, VQ_PROMPTFONT_PATH, 0, &face), 0);
+    for (const FT_ULong code : {0x21CEu, 0x2424u, 0x242Bu, 0x242Eu, 0x242Fu, 0xFF26u}) {
+        const FT_UInt index = FT_Get_Char_Index(face, code);
+        EXPECT_NE(index, 0u) << std::hex << code;
+        EXPECT_EQ(FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE), 0);
+        EXPECT_GT(face->glyph->outline.n_points, 0) << std::hex << code;
+    }
+    EXPECT_EQ(FT_Get_Char_Index(face, 'A'), 0u);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+}  // namespace
