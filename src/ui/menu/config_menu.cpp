@@ -83,8 +83,8 @@ void scroll_tab_into_view(Rml::Element* strip, Rml::Element* tab) {
 void ConfigTabsetListener::ProcessEvent(Rml::Event& event) {
     if (event.GetType() != "tabchange") return;
     const int index = event.GetParameter<int>("tab_index", 0);
-    Rml::ElementTabSet* tabset = get_config_tabset();
-    Rml::Element* strip = tabset ? find_child_by_tag(tabset, "tabs") : nullptr;
+    Rml::ElementTabSet* shown_tabs = get_config_tabset();
+    Rml::Element* strip = shown_tabs ? find_child_by_tag(shown_tabs, "tabs") : nullptr;
     if (strip && index >= 0 && index < strip->GetNumChildren()) scroll_tab_into_view(strip, strip->GetChild(index));
     if (index == config_tab_index(4)) {
         if (state().mod_hooks.set_mods_tab_navigation) state().mod_hooks.set_mods_tab_navigation();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "encounter_fixture.h"
+#include "velquora/section_011.h"
 #include "velquora/section_017.h"
 
 namespace {
@@ -62,10 +63,10 @@ protected:
         EncounterTest::SetUp();
         sound_at = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x80127430});
         action_sound = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8013B5B4});
-        bit_435 = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x80150584});
-        door_slot = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x801505E4});
-        door_side = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x80150614});
-        door_mask = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8015067C});
+        bit_435 = std::make_unique<testbench::PatchedEntryFake>(0x80150584, velquora::section_11::get_state_bit_435);
+        door_slot = std::make_unique<testbench::PatchedEntryFake>(0x801505E4, velquora::section_11::get_active_door_slot);
+        door_side = std::make_unique<testbench::PatchedEntryFake>(0x80150614, velquora::section_11::get_active_door_side);
+        door_mask = std::make_unique<testbench::PatchedEntryFake>(0x8015067C, velquora::section_11::get_door_area_id);
         overlay20 = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x801270C0});
         cast = std::make_unique<testbench::PatchedEntryFake>(0x8010843C, s11::raycast_nearest_any_surface);
         sound_alt = std::make_unique<testbench::PatchedEntryFake>(0x80020744, s6::play_sound_alt);
@@ -89,7 +90,8 @@ protected:
         }
     }
     uint32_t counter(uint32_t base) { return call_u32(load_counter, {base}); }
-    std::unique_ptr<testbench::RecordingFake> sound_at, action_sound, bit_435, door_slot, door_side, door_mask, overlay20;
+    std::unique_ptr<testbench::RecordingFake> sound_at, action_sound, overlay20;
+    std::unique_ptr<testbench::PatchedEntryFake> bit_435, door_slot, door_side, door_mask;
     std::unique_ptr<testbench::PatchedEntryFake> cast, sound_alt;
 };
 

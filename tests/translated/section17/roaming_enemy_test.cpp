@@ -53,7 +53,7 @@ protected:
             call_ctx->r2 = 0x01680100 + (call_ctx->r5 & 0xFF);
         });
         blend = std::make_unique<testbench::PatchedEntryFake>(0x8012CE9C, velquora::section_11::test_task_contact_once);
-        bit_435 = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x80150584});
+        bit_435 = std::make_unique<testbench::PatchedEntryFake>(0x80150584, velquora::section_11::get_state_bit_435);
         action_sound = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8013B5B4});
         rng = std::make_unique<testbench::PatchedEntryFake>(0x8012C6B4, s11::rng_next);
         // Turn steps roll 1; the alert roll answers `roll`.
@@ -97,7 +97,8 @@ protected:
     }
     int32_t roll = 2;
     std::unique_ptr<testbench::PatchedEntryFake> variant_word;
-    std::unique_ptr<testbench::RecordingFake> bit_435, action_sound;
+    std::unique_ptr<testbench::RecordingFake> action_sound;
+    std::unique_ptr<testbench::PatchedEntryFake> bit_435;
     std::unique_ptr<testbench::PatchedEntryFake> blend;
     std::unique_ptr<testbench::PatchedEntryFake> rng, sound;
 };
@@ -223,9 +224,9 @@ TEST_F(RoamingEnemy, OutOfTheCurrentEntrysMaskTheEnemyWithdraws) {
     init(0);
     start_state();
     bit_435->script_returns({}, 1);
-    testbench::RecordingFake side{testbench::SectionAddress{11, 0x80150614}};
-    testbench::RecordingFake slot{testbench::SectionAddress{11, 0x801505E4}};
-    testbench::RecordingFake mask{testbench::SectionAddress{11, 0x8015067C}};
+    testbench::PatchedEntryFake side{0x80150614, velquora::section_11::get_active_door_side};
+    testbench::PatchedEntryFake slot{0x801505E4, velquora::section_11::get_active_door_slot};
+    testbench::PatchedEntryFake mask{0x8015067C, velquora::section_11::get_door_area_id};
     mask.script_returns({}, 0);
     walk();
     EXPECT_EQ(state(), withdrawn);
