@@ -99,7 +99,7 @@ ZEPHR_FUNC void func_800179B0_0185B0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t message = arg_u32(ctx, 0);
     GuestFrame frame(ctx, 0x20);  // five values: two in a2/a3, three from sp + 0x10
     for (uint32_t w = 0; w < box_windows; ++w)
-        call_guest(rdram, ctx, s6::set_text_window, w, g::message_window_reset_spec, 0, 0, 0, 0, 0);
+        call_guest(rdram, ctx, s6::set_text_window, w, g::message_window_reset_layout, 0, 0, 0, 0, 0);
     for (uint32_t s = 0; s < slot_count; ++s) call_guest(rdram, ctx, s6::print_text, s, 0, 0, g::message_slot_reset_format);
 
     store_u32(rdram, ms::at(ms::read_pointer), message);

@@ -46,12 +46,12 @@ constexpr Code size_codes[] = {{'x', tw::width, false}, {'y', tw::height, false}
 constexpr Code fill_codes[] = {{'r', tw::fill, true}, {'g', tw::fill + 1, true}, {'b', tw::fill + 2, true}, {'a', tw::fill + 3, true}};
 constexpr Code frame_codes[] = {{'r', tw::frame, true}, {'g', tw::frame + 1, true}, {'b', tw::frame + 2, true}, {'a', tw::frame + 3, true}};
 
-// Walks the spec's letter codes, setting one field per code from the next
-// value; the walk never reads past the spec's 0 byte.
-class SpecWalk {
+// Walks the layout string's letter codes, setting one field per code from the next
+// value; the walk never reads past the layout string's 0 byte.
+class LayoutWalk {
 public:
-    SpecWalk(uint8_t* rdram, const zephr_context* ctx, uint32_t window, uint32_t spec)
-        : rdram_(rdram), ctx_(ctx), window_(window), at_(spec) {}
+    LayoutWalk(uint8_t* rdram, const zephr_context* ctx, uint32_t window, uint32_t layout)
+        : rdram_(rdram), ctx_(ctx), window_(window), at_(layout) {}
 
     void run() {
         for (uint8_t c = peek(); c != 0; c = peek()) {
@@ -89,7 +89,7 @@ private:
     const zephr_context* ctx_;
     uint32_t window_;
     uint32_t at_;
-    int next_value_ = 2;  // the values follow the window and the spec
+    int next_value_ = 2;  // the values follow the window and the layout
 };
 
 void copy_window(uint8_t* rdram, uint32_t window, uint32_t record) {
@@ -159,12 +159,12 @@ ZEPHR_FUNC void func_8001A584_01B184(uint8_t* rdram, zephr_context* ctx) {
     store_u8(rdram, mg::at(mg::panel_byte), 0);
 }
 
-// set_text_window(window, spec, values...): the fields the spec's codes name,
+// set_text_window(window, layout, values...): the fields the layout string's codes name,
 // and the changed flag
 ZEPHR_FUNC void func_8001A804_01B404(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t window = arg_u32(ctx, 0) & 0xFF;
     // Past the ten records the writes would land in the slots that follow.
     if (window >= tw::count) return;
     store_u8(rdram, tw::address(window) + tw::changed, 1);
-    SpecWalk(rdram, ctx, window, arg_u32(ctx, 1)).run();
+    LayoutWalk(rdram, ctx, window, arg_u32(ctx, 1)).run();
 }

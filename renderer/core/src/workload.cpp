@@ -124,7 +124,7 @@ void Workload::markUploaded() {
 }
 
 void Workload::buildUploadRecords() {
-    struct Spec {
+    struct BufferPlan {
         std::uint32_t buffer;
         std::uint64_t stride;
         RenderBufferFlags flags;
@@ -134,7 +134,7 @@ void Workload::buildUploadRecords() {
     const auto formattedStorage = RenderBufferFlags::FORMATTED | RenderBufferFlags::STORAGE;
     const std::vector<RenderFormat> r32f{RenderFormat::R32_FLOAT};
     const std::vector<RenderFormat> r16u{RenderFormat::R16_UINT};
-    const Spec specs[] = {
+    const BufferPlan plans[] = {
         {PositionsBuffer, 4, formatted, r32f},
         {VelocitiesBuffer, 4, formatted, r32f},
         {TexcoordsBuffer, 4, formatted, r32f},
@@ -160,12 +160,12 @@ void Workload::buildUploadRecords() {
         {RawColorsBuffer, 4, RenderBufferFlags::VERTEX, {}},
     };
     uploadScratch.clear();
-    for (const Spec& spec : specs) {
+    for (const BufferPlan& plan : plans) {
         BufferUploadRecord record;
-        record.stride = spec.stride;
-        record.bufferFlags = spec.flags;
-        record.viewFormats = spec.views;
-        record.destination = &drawBuffers[spec.buffer];
+        record.stride = plan.stride;
+        record.bufferFlags = plan.flags;
+        record.viewFormats = plan.views;
+        record.destination = &drawBuffers[plan.buffer];
         uploadScratch.push_back(record);
     }
 }

@@ -61,7 +61,7 @@ TEST_F(MessageStart, ResetsWindowsSlotsRegistersAndParametersAndLeavesTheRest) {
     EXPECT_EQ(mem.u16(glyph_event), 0u);
     EXPECT_EQ(mem.u32(variable_entry), 0x80371234u) << "register table entry 29 stays";
     EXPECT_EQ(mem.u32(choice_pointer), 0xEEEEEEEEu) << "the pointers and pens stay";
-    // Each box window from the reset spec "px py sx sy wa" with five zeros; the other fields stay.
+    // Each box window from the reset layout string "px py sx sy wa" with five zeros; the other fields stay.
     for (uint32_t w = 0; w < 7; ++w) {
         EXPECT_EQ(mem.bytes(window_at(w), window_size),
                   (std::vector<uint8_t>{1, 0xEE, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0, 0, 0, 0, 0xEE, 0xEE}))

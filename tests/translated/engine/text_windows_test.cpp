@@ -15,7 +15,7 @@
 namespace message_test {
 namespace {
 
-constexpr uint32_t spec_at = 0x80365000;
+constexpr uint32_t layout_at = 0x80365000;
 constexpr uint32_t expansion_flag = 0x80037758, display_option = 0x801760B4;
 
 class TextWindows : public MessageTest {
@@ -24,10 +24,10 @@ protected:
         MessageTest::SetUp();
         mem.write_bytes(windows, std::vector<uint8_t>(10 * window_size, 0xEE));
     }
-    // set_text_window(window, spec, values...) through get_function; the values past two go on the stack.
-    void set_window(uint32_t window, const std::string& spec, const std::vector<uint32_t>& values) {
-        mem.write_string(spec_at, spec.c_str());
-        std::vector<testbench::GuestArg> args{window, spec_at};
+    // set_text_window(window, layout, values...) through get_function; the values past two go on the stack.
+    void set_window(uint32_t window, const std::string& layout, const std::vector<uint32_t>& values) {
+        mem.write_string(layout_at, layout.c_str());
+        std::vector<testbench::GuestArg> args{window, layout_at};
         for (uint32_t v : values) args.push_back(v);
         testbench::MemorySnapshot before(rdram());
         call(set_text_window, args);
@@ -37,18 +37,18 @@ protected:
     std::vector<uint8_t> window_bytes(uint32_t w) const { return mem.bytes(window_at(w), window_size); }
 };
 
-struct SpecCase {
+struct LayoutCase {
     const char* name;
-    std::string spec;
+    std::string layout;
     std::vector<uint32_t> values;
     std::vector<uint8_t> record;  // window 2 afterwards (0xEE: untouched)
 };
 
-class Specs : public TextWindows, public ::testing::WithParamInterface<SpecCase> {};
+class Layouts : public TextWindows, public ::testing::WithParamInterface<LayoutCase> {};
 
-TEST_P(Specs, SetOneFieldPerCodeInOrder) {
-    const SpecCase c = GetParam();
-    set_window(2, c.spec, c.values);
+TEST_P(Layouts, SetOneFieldPerCodeInOrder) {
+    const LayoutCase c = GetParam();
+    set_window(2, c.layout, c.values);
     EXPECT_EQ(window_bytes(2), c.record);
     EXPECT_EQ(window_bytes(1), std::vector<uint8_t>(window_size, 0xEE));
     EXPECT_EQ(window_bytes(3), std::vector<uint8_t>(window_size, 0xEE));
@@ -56,20 +56,20 @@ TEST_P(Specs, SetOneFieldPerCodeInOrder) {
 
 constexpr uint8_t E = 0xEE;
 INSTANTIATE_TEST_SUITE_P(
-    Codes, Specs,
+    Codes, Layouts,
     ::testing::Values(
-        SpecCase{"PositionCentred", "px py", {2000, 40}, {1, E, 0x07, 0xD0, 0, 40, E, E, E, E, E, E, E, E, E, E, E, E, E, E}},
-        SpecCase{"FrameThicknessThenFrameRed", "sfr", {5, 7}, {1, E, E, E, E, E, E, E, E, E, 7, E, E, E, E, E, E, E, 0, 5}},
-        SpecCase{"AlphaTruncatedToTheByte", "wa", {0x1FF}, {1, E, E, E, E, E, E, E, E, 0xFF, E, E, E, E, E, E, E, E, E, E}},
-        SpecCase{"EmptySpecOnlyTheChangedFlag", "", {}, {1, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E}},
-        SpecCase{"LonePrefixAtTheEnd", "py p", {9}, {1, E, E, E, 0, 9, E, E, E, E, E, E, E, E, E, E, E, E, E, E}},
-        SpecCase{"NegativeAndWideValues", "pxsysx", {static_cast<uint32_t>(-3), 0x12345, 70},
+        LayoutCase{"PositionCentred", "px py", {2000, 40}, {1, E, 0x07, 0xD0, 0, 40, E, E, E, E, E, E, E, E, E, E, E, E, E, E}},
+        LayoutCase{"FrameThicknessThenFrameRed", "sfr", {5, 7}, {1, E, E, E, E, E, E, E, E, E, 7, E, E, E, E, E, E, E, 0, 5}},
+        LayoutCase{"AlphaTruncatedToTheByte", "wa", {0x1FF}, {1, E, E, E, E, E, E, E, E, 0xFF, E, E, E, E, E, E, E, E, E, E}},
+        LayoutCase{"EmptyLayoutOnlyTheChangedFlag", "", {}, {1, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E}},
+        LayoutCase{"LonePrefixAtTheEnd", "py p", {9}, {1, E, E, E, 0, 9, E, E, E, E, E, E, E, E, E, E, E, E, E, E}},
+        LayoutCase{"NegativeAndWideValues", "pxsysx", {static_cast<uint32_t>(-3), 0x12345, 70},
                  {1, E, 0xFF, 0xFD, E, E, E, E, E, E, E, E, E, E, 0, 70, 0x23, 0x45, E, E}},
-        SpecCase{"UnknownSecondLettersTakeNoValue", "pq wz fb", {0x44}, {1, E, E, E, E, E, E, E, E, E, E, E, 0x44, E, E, E, E, E, E, E}},
-        SpecCase{"ThirteenValuesTheLaterFromTheStack", "px py sx sy sf wr wg wb fr fg fb wa fa",
+        LayoutCase{"UnknownSecondLettersTakeNoValue", "pq wz fb", {0x44}, {1, E, E, E, E, E, E, E, E, E, E, E, 0x44, E, E, E, E, E, E, E}},
+        LayoutCase{"ThirteenValuesTheLaterFromTheStack", "px py sx sy sf wr wg wb fr fg fb wa fa",
                  {10, 20, 300, 40, 2, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68},
                  {1, E, 0, 10, 0, 20, 0x61, 0x62, 0x63, 0x67, 0x64, 0x65, 0x66, 0x68, 0x01, 0x2C, 0, 40, 0, 2}}),
-    engine_test::case_name<SpecCase>);
+    engine_test::case_name<LayoutCase>);
 
 TEST_F(TextWindows, OnlyTheLowByteNamesTheWindow) {
     set_window(0x103, "wr", {0x33});
@@ -78,10 +78,10 @@ TEST_F(TextWindows, OnlyTheLowByteNamesTheWindow) {
 }
 
 TEST_F(TextWindows, WindowsPastTheTenRecordsChangeNothing) {
-    mem.write_string(spec_at, "px");
+    mem.write_string(layout_at, "px");
     testbench::MemorySnapshot before(rdram());
-    call(set_text_window, {10u, spec_at, 5u});
-    call(set_text_window, {0xFFu, spec_at, 5u});
+    call(set_text_window, {10u, layout_at, 5u});
+    call(set_text_window, {0xFFu, layout_at, 5u});
     EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
 }
 
@@ -117,7 +117,7 @@ TEST_F(WindowTask, MakesElevenBoxesTheLastFromWindow3sDescriptor) {
 }
 
 TEST_F(WindowTask, ACentredWindowMovesItsObjectAndKeeps2000) {
-    call(set_text_window, {2u, (mem.write_string(spec_at, "px py sx sy wa fa sf"), spec_at), 2000u, 40u, 100u, 30u,
+    call(set_text_window, {2u, (mem.write_string(layout_at, "px py sx sy wa fa sf"), layout_at), 2000u, 40u, 100u, 30u,
                            0x80u, 0x90u, 3u});
     step();
     EXPECT_EQ(mem.u8(window_at(2)), 0u) << "the changed flag is cleared";
@@ -130,13 +130,13 @@ TEST_F(WindowTask, ACentredWindowMovesItsObjectAndKeeps2000) {
     EXPECT_EQ(mem.u16(record(2) + 14), 30u);
     EXPECT_EQ(mem.u16(record(2) + 16), 3u);
     // A width of 7 gives (320 - 7) / 2 = 156, truncated.
-    call(set_text_window, {2u, (mem.write_string(spec_at, "sx"), spec_at), 7u});
+    call(set_text_window, {2u, (mem.write_string(layout_at, "sx"), layout_at), 7u});
     step();
     EXPECT_EQ(mem.s16(record(2)), 156);
 }
 
 TEST_F(WindowTask, OnlyChangedWindowsAreCopied) {
-    call(set_text_window, {4u, (mem.write_string(spec_at, "px py"), spec_at), 50u, 60u});
+    call(set_text_window, {4u, (mem.write_string(layout_at, "px py"), layout_at), 50u, 60u});
     step();
     const auto before = box(5);
     mem.write_u16(window_at(5) + 2, 77);  // a field changed without the flag
@@ -144,9 +144,9 @@ TEST_F(WindowTask, OnlyChangedWindowsAreCopied) {
     step();
     EXPECT_EQ(box(5), before);
     EXPECT_EQ(mem.s16(record(4)), 50) << "no flag, no copy";
-    call(set_text_window, {4u, (mem.write_string(spec_at, ""), spec_at)});
+    call(set_text_window, {4u, (mem.write_string(layout_at, ""), layout_at)});
     step();
-    EXPECT_EQ(mem.s16(record(4)), 88) << "an empty spec refreshes the object with the record as it is";
+    EXPECT_EQ(mem.s16(record(4)), 88) << "an empty layout refreshes the object with the record as it is";
 }
 
 TEST_F(WindowTask, TheHiddenPanelOnlyLosesItsFillAlpha) {
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
     engine_test::case_name<PanelCase>);
 
 TEST_F(WindowTask, AWindowObjectIsDrawnAsAScreenBox) {
-    call(set_text_window, {1u, (mem.write_string(spec_at, "px py sx sy wr wg wb wa"), spec_at), 10u, 20u, 100u, 50u,
+    call(set_text_window, {1u, (mem.write_string(layout_at, "px py sx sy wr wg wb wa"), layout_at), 10u, 20u, 100u, 50u,
                            1u, 2u, 3u, 200u});
     step();
     // The kind 8 builder fills the box in its colour (1, 2, 3, 200) as the primitive colour.

@@ -59,7 +59,7 @@ void status_screen(uint8_t* rdram, zephr_context* ctx, uint32_t text, uint32_t l
 }
 
 void draw(uint8_t* rdram, zephr_context* ctx, GuestFrame& frame, uint32_t task) {
-    call_guest(rdram, ctx, s6::set_text_window, 0u, globals::pak_window_spec, 36u, 50u, 248u, 166u, 1u, 0u, 0u, 0u,
+    call_guest(rdram, ctx, s6::set_text_window, 0u, globals::pak_window_layout, 36u, 50u, 248u, 166u, 1u, 0u, 0u, 0u,
                160u, 255u, 255u, 255u, 255u);
     call_guest(rdram, ctx, s6::print_text, 1u, centred, 21u, globals::pak_title_format, 4u);
     const uint32_t fmt = load_u8(rdram, choice) == 1 ? globals::pak_choice_1_format : globals::pak_choice_0_format;

@@ -41,8 +41,8 @@ void message(uint8_t* rdram, zephr_context* ctx, uint32_t script) {
 }
 
 // Window 9 over the panel at x, which is not in use.
-void dim(uint8_t* rdram, zephr_context* ctx, uint32_t x, uint32_t spec) {
-    call_guest(rdram, ctx, s6::set_text_window, 9u, spec, x, 66u, 122u, 92u, 0u, 0u, 0u, 0u, 128u, 0u, 0u, 0u, 0u);
+void dim(uint8_t* rdram, zephr_context* ctx, uint32_t x, uint32_t layout) {
+    call_guest(rdram, ctx, s6::set_text_window, 9u, layout, x, 66u, 122u, 92u, 0u, 0u, 0u, 0u, 128u, 0u, 0u, 0u, 0u);
 }
 
 void clear_cursors(uint8_t* rdram) {

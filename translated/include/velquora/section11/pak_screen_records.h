@@ -1,4 +1,4 @@
-// What the pak screens draw with: the format and window-spec strings of the
+// What the pak screens draw with: the format and window layout strings of the
 // second segment's data that the layouts, row highlights, pak panels and
 // entry rows pass to the text system, the row-window and panel tables, the
 // scroll position tables and the scroll state. Addresses and offsets only.
@@ -10,7 +10,7 @@
 
 namespace velquora::section11::pak_screens {
 
-// Format and spec strings, by their place in the block of the pak screens' texts.
+// Format and window layout strings, by their place in the block of the pak screens' texts.
 namespace texts {
 inline constexpr uint32_t base = globals::pak_screen_texts;
 inline constexpr uint32_t reset_slot_format = base + 0x000;
@@ -170,7 +170,7 @@ inline constexpr uint32_t two_player_opening = base + 0x1020;  // 0x801812A0
 inline constexpr uint32_t two_player_closing = globals::pak_menu_closing_message;
 }  // namespace scripts
 
-// The two-player screen's and the copy screen's tables, formats and specs.
+// The two-player screen's and the copy screen's tables, formats and window layout strings.
 namespace pak_menu {
 inline constexpr uint32_t phase_pointers = globals::pak_menu_phase_pointers;    // 2 words
 inline constexpr uint32_t status_pointers = globals::pak_status_pointers;       // 2 words
