@@ -4,6 +4,14 @@
 # into fused multiply-adds, no fast-math.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
+# The test programs link their libraries statically and each carries the debug
+# information of all of them: compressed, a build tree takes a third of the disk.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "LINKER:--compress-debug-sections=zlib" VQ_LINKER_COMPRESSES_DEBUG)
+if(VQ_LINKER_COMPRESSES_DEBUG)
+  add_link_options(LINKER:--compress-debug-sections=zlib)
+endif()
+
 if(VQ_SANITIZE_THREAD)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
