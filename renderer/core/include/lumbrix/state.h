@@ -62,7 +62,8 @@ struct FrameDebugger {
     std::uint32_t freeCameraGroup = 0;
     float4x4 freeCameraView = identity();
     float4x4 freeCameraProj = identity();
-    std::uint32_t view = 0;
+    DebuggerView view;
+    float interpolationWeight = 1.0f;
     std::uint32_t selectedFramebufferAddress = 0;
     std::int32_t selectedFramebufferIndex = -1;
 };

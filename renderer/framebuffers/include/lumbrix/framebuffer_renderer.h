@@ -39,6 +39,7 @@ class TargetFramebufferCache {
 public:
     torvid::RenderFramebuffer* get(const RenderTargetKey* keys, RenderTarget* colorTarget, RenderTarget* depthTarget);
     void forget(RenderTarget* target);
+    void clear();
 };
 
 // One pair's render pass as the renderer queues it.
@@ -58,6 +59,7 @@ struct FramebufferPassDescription {
     std::uint64_t workloadId = 0;
     bool postBlendNoise = false;
     bool postBlendNoiseNegative = false;
+    std::uint32_t drawCallLimit = 0xFFFFFFFF;  // the pair's calls drawn at most
 };
 
 class FramebufferRenderer {
@@ -75,6 +77,7 @@ public:
     void prepareDrawBuffers(RenderQueueWorker* worker, Workload& drawData, DrawBufferPair* drawBuffers);
     void endRecording();
     void finishFrame();
+    void resetMultisampling();
 };
 
 }  // namespace Lumbrix

@@ -21,6 +21,8 @@
 
 namespace Lumbrix {
 class State;
+struct FramebufferPassDescription;
+struct RenderTarget;
 }
 
 namespace testbench::lumbrix_fakes {
@@ -38,6 +40,11 @@ struct Log {
     std::uint32_t changeKind = 1;
     // What the next `RenderTarget::resize` calls answer (true: new textures).
     bool resizeRecreates = false;
+    // Contract hooks a GPU test sets: a resized target gets its textures, a
+    // queued pass is kept, a recorded pass draws.
+    std::function<void(Lumbrix::RenderTarget&, Lumbrix::RenderQueueWorker*)> targetResized;
+    std::function<void(const Lumbrix::FramebufferPassDescription&)> passQueued;
+    std::function<void(Lumbrix::RenderQueueWorker*, std::uint32_t)> passRecorded;
 
     void clear() {
         recording = true;
@@ -46,6 +53,9 @@ struct Log {
         changeKind = 1;
         resizeRecreates = false;
         poolDestroyed = nullptr;
+        targetResized = nullptr;
+        passQueued = nullptr;
+        passRecorded = nullptr;
         targetDestroyed = nullptr;
     }
 };

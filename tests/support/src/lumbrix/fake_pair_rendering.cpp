@@ -50,6 +50,15 @@ ScratchTexture* Framebuffer::uploadFromSnapshot(RenderQueueWorker*, const RDRAMS
     return snapshot.find(pairIndex, addressStart + firstRow * rowBytes(width)) ? &standIn : nullptr;
 }
 
+// The present queue's upload of a copied screen: as above, a stand-in entry.
+ScratchTexture* Framebuffer::acquireAndUpload(RenderQueueWorker*, ScratchTexturePool&, std::uint32_t kind,
+                                              std::uint8_t, const std::uint8_t*, std::uint32_t firstRow,
+                                              std::uint32_t rows, const ShaderLibrary*) {
+    static ScratchTexture standIn;
+    record("acquireAndUpload 0x%08X %u %u %u %u", addressStart, kind, width, firstRow, rows);
+    return &standIn;
+}
+
 RenderTarget::RenderTarget(std::uint32_t address_, std::uint32_t usage_,
                            const torvid::RenderMultisampling& multisampling_, bool usesHDR_)
     : multisampling(multisampling_), address(address_), usage(usage_), usesHDR(usesHDR_) {}
@@ -58,10 +67,11 @@ RenderTarget::~RenderTarget() {
     if (log().targetDestroyed) log().targetDestroyed(this);
 }
 
-bool RenderTarget::resize(RenderQueueWorker*, std::uint32_t newWidth, std::uint32_t newHeight) {
+bool RenderTarget::resize(RenderQueueWorker* worker, std::uint32_t newWidth, std::uint32_t newHeight) {
     const bool changed = width != newWidth || height != newHeight;
     width = newWidth;
     height = newHeight;
+    if (changed && log().targetResized) log().targetResized(*this, worker);
     return changed && log().resizeRecreates;
 }
 
@@ -74,6 +84,10 @@ void RenderTarget::setupDepth(RenderQueueWorker*, std::uint32_t newWidth, std::u
 void RenderTarget::copyFromTarget(RenderQueueWorker*, RenderTarget* source, std::int32_t, std::int32_t, std::int32_t,
                                   std::int32_t, const ShaderLibrary*) {
     record("copyFromTarget 0x%08X 0x%08X", address, source->address);
+}
+
+void RenderTarget::resolveFromTarget(RenderQueueWorker*, RenderTarget* source, const ShaderLibrary*) {
+    record("resolveFromTarget 0x%08X 0x%08X", address, source->address);
 }
 
 void RenderTarget::copyFromScratchTexture(RenderQueueWorker*, ScratchTexture*, std::uint32_t, std::uint32_t lineCount,
@@ -96,6 +110,7 @@ torvid::RenderFramebuffer* TargetFramebufferCache::get(const RenderTargetKey*, R
 }
 
 void TargetFramebufferCache::forget(RenderTarget* target) { record("forget 0x%08X", target->address); }
+void TargetFramebufferCache::clear() { record("framebufferCacheClear"); }
 
 void FramebufferRenderer::begin(RenderQueueWorker*, std::uint32_t pass, float, const torvid::RenderMultisampling&) {
     record("rendererBegin %u", pass);
@@ -109,15 +124,21 @@ void FramebufferRenderer::recordUploadWaits(RenderQueueWorker*, const std::vecto
                                             DrawDescriptorSets* drawDescriptorSets, void*, DrawBufferPair*) {
     record("recordUploadWaits %zu %s", uploaders.size(), drawDescriptorSets != nullptr ? "sets" : "none");
 }
-void FramebufferRenderer::recordPass(RenderQueueWorker*, std::uint32_t passIndex) { record("recordPass %u", passIndex); }
+void FramebufferRenderer::recordPass(RenderQueueWorker* worker, std::uint32_t passIndex) {
+    record("recordPass %u", passIndex);
+    if (log().passRecorded) log().passRecorded(worker, passIndex);
+}
 void FramebufferRenderer::queuePass(const FramebufferPassDescription& pass) {
     record("queuePass %u %u %u", pass.pairIndex, pass.width, pass.height);
+    if (pass.drawCallLimit != 0xFFFFFFFF) record("drawCallLimit %u %u", pass.pairIndex, pass.drawCallLimit);
+    if (log().passQueued) log().passQueued(pass);
 }
 void FramebufferRenderer::prepareDrawBuffers(RenderQueueWorker*, Workload&, DrawBufferPair*) {
     record("prepareDrawBuffers");
 }
 void FramebufferRenderer::endRecording() { record("endRecording"); }
 void FramebufferRenderer::finishFrame() { record("finishFrame"); }
+void FramebufferRenderer::resetMultisampling() { record("rendererResetMultisampling"); }
 
 }  // namespace Lumbrix
 
