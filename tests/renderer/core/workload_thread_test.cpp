@@ -369,14 +369,32 @@ protected:
         w.drawCallCounter += calls;
     }
     void render(const DebuggerView& view = {}) {
+        RenderWorkloadsInput input;
+        input.debuggerView = view;
+        render(input);
+    }
+    void render(RenderWorkloadsInput input) {
         const std::uint32_t index = 0;
         frame.collect(queue.workloads, &index, 1);
-        RenderWorkloadsInput input;
         input.frame = &frame;
         input.previousFrame = &previous;
         input.configuration = &configuration;
-        input.debuggerView = view;
         queue.renderWorkloads(input);
+    }
+    // Frame 1 of an interpolated pair of frames showing the first pair's
+    // 16-bit 320-wide image at 0x100000, drawn for interpolation slot 1.
+    RenderWorkloadsInput interpolatedFrame(RenderTarget& slotTarget) {
+        RenderWorkloadsInput input;
+        input.presentKey = {0x100000, 320, 2, 1};
+        input.presentPairIndex = 0;
+        input.interpolatedTarget = &slotTarget;
+        input.targetSlot = 1;
+        return input;
+    }
+    const RenderFramebufferEntry* entryDrawing(std::uint32_t address) {
+        for (const auto& [digest, entry] : queue.framebufferStorage->entries)
+            if (entry.colorTarget != nullptr && entry.colorTarget->address == address) return &entry;
+        return nullptr;
     }
     int count(const std::string& prefix) {
         const auto& calls = fakes::log().calls;
@@ -467,6 +485,65 @@ TEST_F(RenderRoutine, TheDebuggerViewLimitsPairsAndDrawCalls) {
     EXPECT_EQ(count("drawCallLimit 0 4"), 1);
     EXPECT_EQ(count("drawCallLimit 1 2"), 1);
     EXPECT_EQ(count("drawCallLimit 2 0"), 1);
+}
+
+TEST_F(RenderRoutine, WithoutMultisamplingTheDisplayedImageIsDrawnStraightIntoTheInterpolationTarget) {
+    addPair(0x100000, 320, 240, 1);
+    addPair(0x200000, 320, 240, 1);
+    RenderTarget slotTarget(0x100000, 1, torvid::RenderMultisampling(), false);
+    render(interpolatedFrame(slotTarget));
+    const RenderFramebufferEntry* shown = entryDrawing(0x100000);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->colorTarget, &slotTarget);
+    EXPECT_EQ(shown->key.extra, 1u);  // the slot keeps its own framebuffer object
+    EXPECT_EQ(slotTarget.width, 320u);
+    // The other pair draws into its own target, and the substitute is gone
+    // after the frame: the displayed image's own target is made on request.
+    const RenderFramebufferEntry* other = entryDrawing(0x200000);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other->colorTarget, &slotTarget);
+    EXPECT_TRUE(shared.renderTargetManager.overrides.empty());
+    EXPECT_NE(shared.renderTargetManager.get({0x100000, 320, 2, 1}), &slotTarget);
+    EXPECT_EQ(count("resolveFromTarget"), 0);
+}
+
+TEST_F(RenderRoutine, WithMultisamplingTheDisplayedPairIsResolvedIntoTheInterpolationTarget) {
+    torvid::RenderMultisampling fourSamples;
+    fourSamples.sampleCount = torvid::RenderSampleCounts::COUNT_4;
+    shared.renderTargetManager.setMultisampling(fourSamples);
+    configuration.resolutionScale[0] = configuration.resolutionScale[1] = 2.0f;
+    addPair(0x100000, 320, 240, 1);
+    addPair(0x200000, 320, 240, 1);
+    RenderTarget slotTarget(0x100000, 1, torvid::RenderMultisampling(), false);
+    render(interpolatedFrame(slotTarget));
+    const RenderFramebufferEntry* shown = entryDrawing(0x100000);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->colorTarget, &slotTarget);
+    // Only the displayed pair is resolved, after its pass, at the target's size.
+    EXPECT_EQ(count("resolveFromTarget"), 1);
+    const auto& calls = fakes::log().calls;
+    const auto resolved = std::find(calls.begin(), calls.end(), "resolveFromTarget 0x00100000 0x00100000");
+    ASSERT_NE(resolved, calls.end());
+    EXPECT_NE(std::find(calls.begin(), resolved, "recordPass 0"), resolved);
+    EXPECT_EQ(std::find(calls.begin(), resolved, "recordPass 1"), resolved);
+    EXPECT_EQ(slotTarget.width, 640u);
+    EXPECT_EQ(slotTarget.height, 480u);
+}
+
+TEST_F(RenderRoutine, GuestRowsNotYetInATargetAreUploadedFromTheSnapshotBeforeItsPass) {
+    addPair(0x100000, 320, 240, 1);
+    std::vector<std::uint8_t> guest(320 * 240 * 2, 0x33);
+    workload().rdramSnapshot.capture(0, 0x100000, guest.data(), static_cast<std::uint32_t>(guest.size()));
+    render();
+    const auto& calls = fakes::log().calls;
+    const auto upload = std::find(calls.begin(), calls.end(), "copyFromScratchTexture 0x00100000 0 240");
+    ASSERT_NE(upload, calls.end());
+    EXPECT_NE(std::find(upload, calls.end(), "recordPass 0"), calls.end());
+    EXPECT_EQ(shared.framebufferManager.find(0x100000)->rdramRows, 240u);
+    // The next frame finds every row there and uploads nothing.
+    fakes::log().calls.clear();
+    render();
+    EXPECT_EQ(count("copyFromScratchTexture"), 0);
 }
 
 }  // namespace
