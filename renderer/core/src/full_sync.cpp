@@ -452,13 +452,18 @@ void State::resolveTile(DrawCallTile& tile, const DrawCall& call, FramebufferPai
     if (tile.fromFramebuffer == 0) {
         if (tile.texture != 0) {
             textureDumper->makeKnown(tile.texture);
-        } else if (tile.tmemOverflow != 0) {
-            tile.texture = TextureDumper::hashTMEM(tmem, 0, TextureDumper::tmemSize, tile.sampleWidth,
-                                                   tile.sampleHeight, tile.tlut);
         } else {
-            const std::uint32_t bytes = static_cast<std::uint32_t>(tile.sampleHeight) * tile.line * 8u;
-            tile.texture = TextureDumper::hashTMEM(tmem, tile.tmem * 8u, bytes, tile.sampleWidth, tile.sampleHeight,
-                                                   tile.tlut);
+            TMEMTile described;
+            described.fmt = tile.fmt;
+            described.siz = tile.siz;
+            described.address = tile.tmem * 8u;
+            described.stride = tile.line * 8u;
+            described.width = tile.sampleWidth;
+            described.height = tile.sampleHeight;
+            described.tlut = tile.tlut;
+            described.palette = tile.palette;
+            tile.texture = textureDumper->hashTile(external.textureCache, workloadId, tmem, described,
+                                                   tile.tmemOverflow != 0);
         }
         return;
     }

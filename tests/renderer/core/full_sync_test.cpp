@@ -13,6 +13,7 @@
 #include "lumbrix/framebuffer_renderer.h"
 #include "lumbrix/raster_shader_cache.h"
 #include "lumbrix/state.h"
+#include "lumbrix/tmem_hash.h"
 #include "lumbrix/texture_cache.h"
 #include "lumbrix/texture_dumper.h"
 #include "testbench/lumbrix_fakes.h"
@@ -520,9 +521,16 @@ TEST_F(ReplayTextureLoads, LoadsAreReplayedAndTMEMTilesHashed) {
         EXPECT_EQ(state->rdp->tmem[521 + 2 * j], 0x34);
     }
     EXPECT_TRUE(state->textureDumper->knows(0x77));
-    const std::uint64_t seed = (8ull << 16) ^ 16;
-    EXPECT_EQ(workload().drawCallTiles[1].texture, XXH3_64bits_withSeed(state->rdp->tmem + 512, 256, seed));
-    EXPECT_EQ(workload().drawCallTiles[2].texture, XXH3_64bits_withSeed(state->rdp->tmem, 4096, seed));
+    // The tile hash of its TMEM description: byte 512, 32 bytes a row,
+    // 16 x 8 texels of 4 bits; all of TMEM when it overflows.
+    TMEMTile described;
+    described.address = 512;
+    described.stride = 32;
+    described.width = 16;
+    described.height = 8;
+    EXPECT_EQ(workload().drawCallTiles[1].texture, hashTMEMTile(state->rdp->tmem, described, false));
+    EXPECT_EQ(workload().drawCallTiles[2].texture, hashTMEMTile(state->rdp->tmem, described, true));
+    EXPECT_NE(workload().drawCallTiles[1].texture, workload().drawCallTiles[2].texture);
 }
 
 }  // namespace

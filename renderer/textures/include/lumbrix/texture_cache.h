@@ -4,8 +4,10 @@
 // resident while a workload renders (frees wait until it is released),
 // eviction of textures unused for long enough, the memory budget and the
 // debugging switch, and which hashes the loaded replacement levels hold.
-// Texture decoding, reading replacement packs and streaming come with the
-// texture code itself.
+// A texture loaded into TMEM is held as the 4096 bytes of TMEM it came
+// from and the RGBA8 image the decode shader makes of them, both recorded
+// on the cache's upload thread. Reading replacement packs and streaming
+// come with the replacement code.
 #pragma once
 
 #include <condition_variable>
@@ -16,26 +18,67 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "lumbrix/tmem_hash.h"
+
 namespace torvid {
 class RenderTexture;
+class RenderBuffer;
 }
 
 namespace Lumbrix {
 
 class ShaderLibrary;
+class TextureDecodeDescriptorSet;
 
-// A texture the cache holds in a slot.
+// A texture the cache holds in a slot: the first texture is the one bound
+// (the decoded image), the second the TMEM image it was decoded from.
 struct CachedTexture {
     std::uint64_t hash = 0;
     std::unique_ptr<torvid::RenderTexture> texture;
+    std::unique_ptr<torvid::RenderTexture> secondTexture;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint64_t bytes = 0;  // GPU memory of both textures
 
     CachedTexture();
     ~CachedTexture();
 };
 struct RenderQueueWorker;
+
+// What `useTexture` answers for a held texture.
+struct TextureUse {
+    std::uint32_t slot = 0;
+    float scale[2] = {1.0f, 1.0f};  // texture-coordinate scale: (1, 1) without a replacement
+    // Width, height and mip levels of the bound texture.
+    float dimensions[3] = {0.0f, 0.0f, 0.0f};
+    bool replaced = false;
+    bool replacementHasMipmaps = false;
+    std::uint32_t flag = 0;  // the slot's flag bit of its replacement
+};
+
+// The cache's counts against its memory budget.
+struct TexturePoolStatistics {
+    std::uint32_t textures = 0;  // slots holding a texture
+    std::uint32_t freeSlots = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t budget = 0;
+    std::uint32_t pending = 0;  // queued or running uploads
+};
+
+// The table the framebuffer renderer binds textures from, copied under the
+// cache's mutex.
+struct TextureTableCopy {
+    std::vector<std::uint32_t> versions;
+    std::vector<const CachedTexture*> textures;
+    std::vector<const CachedTexture*> replacements;
+    std::vector<std::uint32_t> freeSlots;
+    std::uint32_t tableVersion = 0;
+    std::uint32_t replacementMode = 0;
+};
 
 class TextureCache {
 public:
@@ -68,6 +111,18 @@ public:
 
     bool contains(std::uint64_t hash);
 
+    // A tile hashed from TMEM: when the hash is new, a copy of the 4096
+    // TMEM bytes is queued for the upload thread, which records the TMEM
+    // image and its decode on the direct worker; the texture enters the
+    // table (in a slot) once both are recorded. A known hash is only marked
+    // used. True when an upload was queued.
+    bool uploadTMEM(std::uint64_t hash, std::uint64_t workloadCounter, const std::uint8_t* tmem,
+                    const TMEMTile& tile);
+    // The full form of `useTexture`.
+    bool useTexture(std::uint64_t hash, std::uint64_t frame, TextureUse& use);
+    TexturePoolStatistics poolStatistics();
+    void copyTable(TextureTableCopy& table);
+
     // Keeps a decoded texture under `hash` in a slot of its own: the slot
     // freed last when there is one, else a new one. Returns the slot.
     std::uint32_t holdTexture(std::uint64_t hash, std::unique_ptr<torvid::RenderTexture> texture);
@@ -99,6 +154,19 @@ public:
 
 private:
     void uploadLoop();
+    // Both under `mutex`.
+    std::uint32_t holdLocked(std::unique_ptr<CachedTexture> held);
+    void freeSlotLocked(std::uint32_t slot);
+    void recordTMEMUpload(std::uint64_t hash, const std::vector<std::uint8_t>& tmem, const TMEMTile& tile);
+
+    struct PendingFree {
+        std::uint64_t hash;
+        std::uint32_t slot;  // noSlot when the hash had none yet
+    };
+    static constexpr std::uint32_t noSlot = 0xFFFFFFFF;
+
+    RenderQueueWorker* directWorker;
+    const ShaderLibrary* shaderLibrary;
 
     std::mutex mutex;
     std::condition_variable queueCondition;
@@ -111,7 +179,8 @@ private:
     std::vector<std::uint32_t> versions;
     std::vector<std::uint32_t> freeSlots;
     std::uint32_t textureTableVersion = 0;
-    std::vector<std::uint64_t> pendingFrees;
+    std::unordered_map<std::uint64_t, std::uint32_t> hashSlots;
+    std::vector<PendingFree> pendingFrees;
     std::vector<std::unordered_set<std::uint64_t>> replacementLevels;
     std::uint32_t lockCount = 0;
     std::uint64_t budget = 0;

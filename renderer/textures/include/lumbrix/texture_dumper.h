@@ -8,7 +8,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "lumbrix/tmem_hash.h"
+
 namespace Lumbrix {
+
+class TextureCache;
 
 class TextureDumper {
 public:
@@ -23,6 +27,12 @@ public:
     // (all 0: the plain hash of the bytes).
     static std::uint64_t hashTMEM(const std::uint8_t* tmem, std::uint32_t address, std::uint32_t bytes,
                                   std::uint32_t width, std::uint32_t height, std::uint32_t tlut);
+
+    // The hash of a tile loaded into TMEM (all of TMEM with `overflow`).
+    // With a cache, a hash the cache does not hold is queued for upload
+    // there, used at `workloadId`.
+    std::uint64_t hashTile(TextureCache* cache, std::uint64_t workloadId, const std::uint8_t* tmem,
+                           const TMEMTile& tile, bool overflow);
 
     std::size_t knownCount() const { return known.size(); }
 
