@@ -189,7 +189,13 @@ void TextureCache::releaseTexture(std::uint32_t slot) {
 }
 
 void TextureCache::freeSlotLocked(std::uint32_t slot) {
-    slots[slot].reset();
+    // The textures are released on the upload thread, which makes them:
+    // the cache's GPU objects are made and released on one thread.
+    std::shared_ptr<CachedTexture> released(std::move(slots[slot]));
+    if (released->texture != nullptr || released->secondTexture != nullptr) {
+        uploads.push_back([released] {});
+        queueCondition.notify_one();
+    }
     versions[slot]++;
     textureTableVersion++;
     freeSlots.push_back(slot);
