@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "lumbrix/framebuffer_renderer.h"
+#include "lumbrix/json_serializers.h"
 #include "lumbrix/raster_shader_cache.h"
 #include "lumbrix/texture_cache.h"
 #include "lumbrix/texture_dumper.h"
@@ -447,6 +448,31 @@ void State::replayTextureLoads(Workload& workload, FramebufferPair& pair, std::u
     }
 }
 
+std::string State::dumpDescription(const DrawCallTile& tile) const {
+    TileDescriptor descriptor;
+    descriptor.fmt = tile.fmt;
+    descriptor.siz = tile.siz;
+    descriptor.line = tile.line;
+    descriptor.tmem = tile.tmem;
+    descriptor.palette = tile.palette;
+    descriptor.cms = tile.cms;
+    descriptor.cmt = tile.cmt;
+    descriptor.masks = tile.masks;
+    descriptor.maskt = tile.maskt;
+    descriptor.shifts = tile.shifts;
+    descriptor.shiftt = tile.shiftt;
+    descriptor.uls = tile.uls;
+    descriptor.ult = tile.ult;
+    descriptor.lrs = tile.lrs;
+    descriptor.lrt = tile.lrt;
+    // The image the last load into the tile's TMEM words read.
+    const ImageDescriptor& image = rdp->tmemLoadHistory[tile.tmem & 511].textureImage;
+    nlohmann::json description;
+    description["tile"] = descriptor;
+    description["image"] = image;
+    return description.dump(2);
+}
+
 void State::resolveTile(DrawCallTile& tile, const DrawCall& call, FramebufferPair& pair) {
     const std::uint8_t* tmem = rdp->tmem;
     if (tile.fromFramebuffer == 0) {
@@ -464,6 +490,8 @@ void State::resolveTile(DrawCallTile& tile, const DrawCall& call, FramebufferPai
             described.palette = tile.palette;
             tile.texture = textureDumper->hashTile(external.textureCache, workloadId, tmem, described,
                                                    tile.tmemOverflow != 0);
+            if (textureDumper->dumping() && !textureDumper->dumped(tile.texture))
+                textureDumper->dump(external.textureCache, tile.texture, dumpDescription(tile));
         }
         return;
     }

@@ -356,6 +356,54 @@ void TextureCache::recordTMEMUpload(std::uint64_t hash, const std::vector<std::u
     hashSlots[hash] = holdLocked(std::move(held));
 }
 
+void TextureCache::readDecoded(
+    std::uint64_t hash, std::function<void(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height)> done) {
+    {
+        std::lock_guard lock(mutex);
+        uploads.push_back([this, hash, done = std::move(done)] {
+            // A texture freed meanwhile is released by a later job of this
+            // thread, so the record stays valid while this one runs.
+            const CachedTexture* held = nullptr;
+            {
+                std::lock_guard found(mutex);
+                const auto slot = hashSlots.find(hash);
+                if (slot != hashSlots.end()) held = slots[slot->second].get();
+            }
+            if (held == nullptr || held->texture == nullptr || directWorker == nullptr) return;
+            torvid::RenderBufferDesc desc;
+            desc.size = std::uint64_t{held->width} * held->height * 4;
+            desc.heapType = torvid::RenderHeapType::READBACK;
+            std::unique_ptr<torvid::RenderBuffer> readback = directWorker->device->createBuffer(desc);
+            if (readback == nullptr) return;
+            torvid::RenderCommandList* list = directWorker->commandList.get();
+            list->begin();
+            const torvid::RenderTextureBarrier toCopy{held->texture.get(), torvid::RenderTextureLayout::COPY_SOURCE};
+            list->barriers(torvid::RenderBarrierStages::COPY, nullptr, 0, &toCopy, 1);
+            torvid::RenderTextureCopyLocation destination;
+            destination.buffer = readback.get();
+            destination.type = torvid::RenderTextureCopyType::PLACED_FOOTPRINT;
+            destination.placedFootprint = {torvid::RenderFormat::R8G8B8A8_UNORM, held->width, held->height, 1,
+                                           held->width, 0};
+            torvid::RenderTextureCopyLocation source;
+            source.texture = held->texture.get();
+            source.type = torvid::RenderTextureCopyType::SUBRESOURCE;
+            list->copyTextureRegion(destination, source, 0, 0, 0, nullptr);
+            const torvid::RenderBufferBarrier toHost{readback.get(), torvid::RenderBufferAccess::READ};
+            const torvid::RenderTextureBarrier toRead{held->texture.get(), torvid::RenderTextureLayout::SHADER_READ};
+            list->barriers(torvid::RenderBarrierStages::COPY | torvid::RenderBarrierStages::GRAPHICS, &toHost, 1,
+                           &toRead, 1);
+            list->end();
+            directWorker->execute();
+            directWorker->wait();
+            const void* mapped = readback->map(0, nullptr);
+            if (mapped == nullptr) return;
+            done(static_cast<const std::uint8_t*>(mapped), held->width, held->height);
+            readback->unmap(0, nullptr);
+        });
+    }
+    queueCondition.notify_one();
+}
+
 TexturePoolStatistics TextureCache::poolStatistics() {
     std::lock_guard lock(mutex);
     TexturePoolStatistics statistics;

@@ -3,6 +3,7 @@
 // at pairs that need a sync with them), the early present, the next slot,
 // and the texture-load replay with its tile reinterpretations.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <xxhash.h>
 
 #include <algorithm>
@@ -531,6 +532,34 @@ TEST_F(ReplayTextureLoads, LoadsAreReplayedAndTMEMTilesHashed) {
     EXPECT_EQ(workload().drawCallTiles[1].texture, hashTMEMTile(state->rdp->tmem, described, false));
     EXPECT_EQ(workload().drawCallTiles[2].texture, hashTMEMTile(state->rdp->tmem, described, true));
     EXPECT_NE(workload().drawCallTiles[1].texture, workload().drawCallTiles[2].texture);
+}
+
+TEST_F(ReplayTextureLoads, ADumpedTextureIsDescribedByItsTileAndTheImageItsTMEMCameFrom) {
+    DrawCallTile tile;
+    tile.fmt = 2;
+    tile.siz = 1;
+    tile.line = 4;
+    tile.tmem = 64;
+    tile.palette = 3;
+    tile.cms = 1;
+    tile.cmt = 2;
+    tile.masks = 5;
+    tile.maskt = 6;
+    tile.shifts = 7;
+    tile.shiftt = 8;
+    tile.uls = 4;
+    tile.ult = 8;
+    tile.lrs = 124;
+    tile.lrt = 60;
+    state->rdp->tmemLoadHistory[64].textureImage = {0x80123400, 2, 1, 32};
+    const nlohmann::json description = nlohmann::json::parse(state->dumpDescription(tile));
+    const nlohmann::json expectedTile = {{"fmt", 2},   {"siz", 1},   {"line", 4},    {"tmem", 64},
+                                         {"palette", 3}, {"cms", 1},   {"cmt", 2},     {"masks", 5},
+                                         {"maskt", 6}, {"shifts", 7}, {"shiftt", 8},  {"uls", 4},
+                                         {"ult", 8},   {"lrs", 124}, {"lrt", 60}};
+    EXPECT_EQ(description["tile"], expectedTile);
+    const nlohmann::json expectedImage = {{"address", 0x80123400u}, {"fmt", 2}, {"siz", 1}, {"width", 32}};
+    EXPECT_EQ(description["image"], expectedImage);
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include <stb_image.h>
+
 #include "lumbrix/texture_cache.h"
 #include "lumbrix/texture_dumper.h"
 #include "shader_device_fixture.h"
+#include "testbench/temp_folder.h"
 
 namespace {
 
@@ -109,6 +112,82 @@ TEST_F(ShaderDevice, AHashSeenAgainQueuesNoSecondUpload) {
     EXPECT_FALSE(cache.uploadTMEM(hash, 2, tmem.data(), tile));
     cache.waitForUploads();
     EXPECT_EQ(cache.poolStatistics().textures, 1u);
+}
+
+// Dumping: a 4 x 2 RGBA16 tile whose first texel is red.
+class TextureDumping : public ShaderDevice {
+protected:
+    TextureDumping() {
+        tmem[0x40] = 0xF8;
+        tmem[0x41] = 0x01;
+        tile.siz = 2;
+        tile.address = 0x40;
+        tile.stride = 8;
+        tile.width = 4;
+        tile.height = 2;
+    }
+    std::uint64_t seeTile(const std::string& description) {
+        const std::uint64_t hash = dumper.hashTile(&cache, 1, tmem.data(), tile, false);
+        dumper.dump(&cache, hash, description);
+        cache.waitForUploads();
+        return hash;
+    }
+    std::filesystem::path file(std::uint64_t hash, const char* extension) const {
+        return folder / (TextureDumper::fileStem(hash) + extension);
+    }
+
+    std::vector<std::uint8_t> tmem = std::vector<std::uint8_t>(4096, 0);
+    TMEMTile tile;
+    TextureCache cache{worker.get(), nullptr, 1, library.get()};
+    TextureDumper dumper;
+    testbench::TempFolder folder;
+};
+
+TEST_F(TextureDumping, ANewTextureIsWrittenOnceAsItsImageAndItsDescription) {
+    dumper.setDumpFolder(folder.path());
+    const std::uint64_t hash = seeTile("{\"tile\": 1}");
+    EXPECT_EQ(TextureDumper::fileStem(0x00AB0000000000CDull), "00ab0000000000cd");
+    const std::vector<std::uint8_t> png = testbench::read_file(file(hash, ".png"));
+    ASSERT_FALSE(png.empty());
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels, 4);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 2);
+    EXPECT_EQ(std::vector<std::uint8_t>(pixels, pixels + 4), (std::vector<std::uint8_t>{255, 0, 0, 255}));
+    stbi_image_free(pixels);
+    EXPECT_EQ(testbench::read_text_file(file(hash, ".json")), "{\"tile\": 1}\n");
+
+    // Seen again in a later frame: nothing is written.
+    std::filesystem::remove(file(hash, ".png"));
+    std::filesystem::remove(file(hash, ".json"));
+    seeTile("{}");
+    EXPECT_FALSE(std::filesystem::exists(file(hash, ".png")));
+    EXPECT_FALSE(std::filesystem::exists(file(hash, ".json")));
+    // After the dumped set is emptied it is written again.
+    dumper.clearDumped();
+    seeTile("{}");
+    EXPECT_TRUE(std::filesystem::exists(file(hash, ".png")));
+    EXPECT_EQ(testbench::read_text_file(file(hash, ".json")), "{}\n");
+}
+
+TEST_F(TextureDumping, WithoutAFolderNothingIsDumped) {
+    const std::uint64_t hash = seeTile("{}");
+    EXPECT_FALSE(dumper.dumped(hash));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST_F(TextureDumping, AnUnwritableFolderPrintsOneLineAndDumpingGoesOn) {
+    testbench::write_text_file(folder / "file", "x");
+    dumper.setDumpFolder(folder / "file" / "dumps");
+    const PrintedOutput printed = printedBy([&] { seeTile("{}"); });
+    EXPECT_EQ(std::count(printed.err.begin(), printed.err.end(), '\n'), 1) << printed.err;
+    EXPECT_NE(printed.err.find("Unable to dump texture"), std::string::npos);
+    // The next texture goes into a folder that can be written.
+    dumper.setDumpFolder(folder / "dumps");
+    tmem[0x40] = 0x07;
+    const std::uint64_t next = seeTile("{}");
+    EXPECT_TRUE(std::filesystem::exists(folder / "dumps" / (TextureDumper::fileStem(next) + ".png")));
 }
 
 }  // namespace

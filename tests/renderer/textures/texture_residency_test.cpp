@@ -231,4 +231,33 @@ TEST_F(TextureResidency, UploadsReadersAndEvictionRunTogether) {
     EXPECT_LE(cache.poolStatistics().textures, 16u);
 }
 
+TEST(TextureCacheShutDown, UploadsStillQueuedAreDroppedAndNothingIsHalfMade) {
+    testbench::RecordingRenderDevice device;
+    device.makesResources = true;
+    RenderQueueWorker worker{&device, "Texture Direct", torvid::RenderCommandListType::DIRECT};
+    ShaderLibrary library{false, false};
+    torvid::RenderComputePipelineDesc desc;
+    library.textureDecode = device.createComputePipeline(desc);
+    auto cache = std::make_unique<TextureCache>(&worker, nullptr, 1, &library);
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<bool> started{false};
+    cache->queueUpload(0x900, 1, [opened, &started] {
+        started = true;
+        opened.wait();
+    });
+    std::vector<std::uint8_t> tmem(4096, 1);
+    TMEMTile tile;
+    tile.width = tile.height = 8;
+    cache->uploadTMEM(0x11, 1, tmem.data(), tile);
+    while (!started) std::this_thread::yield();
+    std::thread opener([&] {
+        std::this_thread::sleep_for(20ms);
+        gate.set_value();
+    });
+    cache.reset();  // joins the upload thread once the running upload ends
+    opener.join();
+    EXPECT_EQ(std::count(device.log.begin(), device.log.end(), std::string("createTexture")), 0);
+}
+
 }  // namespace

@@ -229,6 +229,9 @@ public:
     // renders it into guest memory when rendering to RAM, hands it to the
     // workload queue and makes the next slot current.
     void fullSync();
+    // The JSON text written beside a dumped texture: its tile descriptor
+    // and the texture image its TMEM was loaded from.
+    std::string dumpDescription(const DrawCallTile& tile) const;
     void replayTextureLoads(Workload& workload, FramebufferPair& pair, std::uint32_t& loadIndex,
                             std::uint32_t& tileIndex);
     void resizeRenderTargets(bool any);

@@ -120,6 +120,11 @@ public:
                     const TMEMTile& tile);
     // The full form of `useTexture`.
     bool useTexture(std::uint64_t hash, std::uint64_t frame, TextureUse& use);
+    // Reads the decoded texture of `hash` back on the upload thread and
+    // hands its RGBA8 rows (width x 4 bytes each) to `done` there; nothing
+    // happens when the cache holds no such texture by then.
+    void readDecoded(std::uint64_t hash,
+                     std::function<void(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height)> done);
     TexturePoolStatistics poolStatistics();
     void copyTable(TextureTableCopy& table);
 
