@@ -391,6 +391,13 @@ protected:
         input.targetSlot = 1;
         return input;
     }
+    // Two 320 x 240 pairs, the first displayed; the entry drawing it.
+    const RenderFramebufferEntry* renderTwoPairsInterpolated(RenderTarget& slotTarget) {
+        addPair(0x100000, 320, 240, 1);
+        addPair(0x200000, 320, 240, 1);
+        render(interpolatedFrame(slotTarget));
+        return entryDrawing(0x100000);
+    }
     const RenderFramebufferEntry* entryDrawing(std::uint32_t address) {
         for (const auto& [digest, entry] : queue.framebufferStorage->entries)
             if (entry.colorTarget != nullptr && entry.colorTarget->address == address) return &entry;
@@ -488,11 +495,8 @@ TEST_F(RenderRoutine, TheDebuggerViewLimitsPairsAndDrawCalls) {
 }
 
 TEST_F(RenderRoutine, WithoutMultisamplingTheDisplayedImageIsDrawnStraightIntoTheInterpolationTarget) {
-    addPair(0x100000, 320, 240, 1);
-    addPair(0x200000, 320, 240, 1);
     RenderTarget slotTarget(0x100000, 1, torvid::RenderMultisampling(), false);
-    render(interpolatedFrame(slotTarget));
-    const RenderFramebufferEntry* shown = entryDrawing(0x100000);
+    const RenderFramebufferEntry* shown = renderTwoPairsInterpolated(slotTarget);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->colorTarget, &slotTarget);
     EXPECT_EQ(shown->key.extra, 1u);  // the slot keeps its own framebuffer object
@@ -512,11 +516,8 @@ TEST_F(RenderRoutine, WithMultisamplingTheDisplayedPairIsResolvedIntoTheInterpol
     fourSamples.sampleCount = torvid::RenderSampleCounts::COUNT_4;
     shared.renderTargetManager.setMultisampling(fourSamples);
     configuration.resolutionScale[0] = configuration.resolutionScale[1] = 2.0f;
-    addPair(0x100000, 320, 240, 1);
-    addPair(0x200000, 320, 240, 1);
     RenderTarget slotTarget(0x100000, 1, torvid::RenderMultisampling(), false);
-    render(interpolatedFrame(slotTarget));
-    const RenderFramebufferEntry* shown = entryDrawing(0x100000);
+    const RenderFramebufferEntry* shown = renderTwoPairsInterpolated(slotTarget);
     ASSERT_NE(shown, nullptr);
     EXPECT_NE(shown->colorTarget, &slotTarget);
     // Only the displayed pair is resolved, after its pass, at the target's size.
