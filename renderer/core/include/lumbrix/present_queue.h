@@ -30,6 +30,7 @@
 namespace Lumbrix {
 
 class ApplicationWindow;
+class Inspector;
 class WorkloadQueue;
 struct RendererSharedState;
 
@@ -89,6 +90,8 @@ public:
 
     std::thread presentThread;
     std::recursive_mutex inspectorMutex;
+    // The application's inspector while it is open (under inspectorMutex).
+    Inspector* inspector = nullptr;
     Framebuffer ramFramebuffer;  // shows guest memory when no target does
     ScratchTexturePool ramScratchPool;
     std::vector<std::unique_ptr<torvid::RenderFramebuffer>> swapChainFramebuffers;
