@@ -8,6 +8,7 @@
 #include "lumbrix/application_window.h"
 #include "lumbrix/frame_pacing.h"
 #include "lumbrix/present_queue.h"
+#include "lumbrix/render_hooks.h"
 #include "lumbrix/shared_state.h"
 #include "lumbrix/workload_queue.h"
 #include "torvid/thread_services.h"
@@ -351,7 +352,7 @@ void PresentQueue::present(Present& entry) {
                 viRenderer.record(draw);
                 list->setFramebuffer(framebuffer);
             }
-            if (uiDrawHook) uiDrawHook(list, framebuffer);
+            callDrawHook(list, framebuffer);
             list->setFramebuffer(nullptr);
             const torvid::RenderTextureBarrier toPresent{image, torvid::RenderTextureLayout::PRESENT};
             list->barriers(torvid::RenderBarrierStages::GRAPHICS, nullptr, 0, &toPresent, 1);

@@ -16,13 +16,22 @@
 
 #include "lumbrix/application.h"
 #include "lumbrix/present_queue.h"
+#include "lumbrix/render_hooks.h"
 #include "lumbrix/shared_state.h"
 #include "lumbrix/state.h"
 #include "lumbrix/texture_cache.h"
 #include "lumbrix/workload_queue.h"
+#include "ntsc_vi.h"
+#include "testbench/fill_rectangle_renderer.h"
 #include "testbench/lumbrix_fakes.h"
 #include "testbench/recording_render_device.h"
 #include "testbench/vulkan_test_output.h"
+#include "x11_test_window.h"
+
+// Last: it brings in X11's macros.
+#include <SDL_syswm.h>
+#undef Success
+#undef None
 
 namespace {
 
@@ -387,6 +396,65 @@ TEST_F(ApplicationSetup, ShutDownReleasesEverythingAndEveryRendererThreadEnds) {
     EXPECT_FALSE(hasThread("Lumbrix Idle"));
     EXPECT_FALSE(hasThread("Lumbrix Present"));
     app.reset();  // the destructor releases nothing twice
+}
+
+// Pixels from a display list: raw RDP commands in guest memory go through
+// the interpreter, the State, the workload thread (with the fill-rectangle
+// stand-in of the framebuffer renderer) and the present thread into a
+// 320 x 240 host window, with a UI hook's blue square on top.
+void drawBlueSquare(torvid::RenderCommandList* list, torvid::RenderFramebuffer*) {
+    const torvid::RenderRect square{0, 0, 40, 40};
+    list->clearColor(0, torvid::RenderColor{0.0f, 0.0f, 1.0f, 1.0f}, &square, 1);
+}
+
+TEST_F(ApplicationSetup, AFillRectangleOfARawRDPListAppearsInTheWindow) {
+    SDL_Window* window = SDL_CreateWindow("fill", 0, 0, 320, 240, 0);
+    ASSERT_NE(window, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(window, &info), SDL_TRUE);
+    core.window.display = info.info.x11.display;
+    core.window.window = info.info.x11.window;
+    setRenderHooks(nullptr, drawBlueSquare, nullptr);
+    auto app = make();
+    app->emulatorConfig.renderToRAM = false;
+    printedBy([&] { ASSERT_EQ(app->setup(0), SetupResult::Success); });
+    testbench::lumbrix_fakes::FillRectangleRenderer contract(app->device.get(),
+                                                             app->sharedState->renderTargetManager);
+
+    // Colour image 320 x 240 16-bit at 0x100000, scissor, fill cycle, red
+    // fill colour, fill rectangle (80, 60)-(239, 179), full sync.
+    const std::uint32_t commands[] = {0xFF10013F, 0x00100000, 0xED000000, 0x005003C0, 0xEF300000, 0x00000000,
+                                      0xF7000000, 0xF801F801, 0xF63BC2CC, 0x001400F0, 0xE9000000, 0x00000000};
+    std::memcpy(rdram.data() + 0x2000, commands, sizeof(commands));
+    app->processDisplayLists(rdram.data(), 0x2000, 0x2000 + sizeof(commands), false);
+
+    const Lumbrix::VI vi = presentation_tests::ntscVI();
+    viRegisters[0] = vi.status;
+    viRegisters[1] = 0x100000 + 640;
+    viRegisters[2] = vi.width;
+    viRegisters[9] = vi.hStart;
+    viRegisters[10] = vi.vStart;
+    viRegisters[12] = vi.xScale;
+    viRegisters[13] = vi.yScale;
+    app->updateScreen();
+
+    std::optional<torvid::testing_support::WindowImage> shot;
+    const std::array<std::uint8_t, 3> red{255, 0, 0};
+    for (int attempt = 0; attempt < 100; attempt++) {
+        shot = torvid::testing_support::windowScreenshot(core.window.window);
+        if (shot && shot->width == 320 && shot->at(160, 120) == red) break;
+        SDL_Delay(20);
+    }
+    ASSERT_TRUE(shot.has_value());
+    ASSERT_EQ(shot->width, 320u);
+    EXPECT_EQ(shot->at(160, 120), red);
+    EXPECT_EQ(shot->at(60, 40), (std::array<std::uint8_t, 3>{0, 0, 0}));
+    EXPECT_EQ(shot->at(300, 220), (std::array<std::uint8_t, 3>{0, 0, 0}));
+    EXPECT_EQ(shot->at(20, 20), (std::array<std::uint8_t, 3>{0, 0, 255}));
+    app->shutdown();
+    setRenderHooks(nullptr, nullptr, nullptr);
+    SDL_DestroyWindow(window);
 }
 
 }  // namespace

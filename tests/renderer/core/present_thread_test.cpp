@@ -12,10 +12,12 @@
 #include <thread>
 
 #include "lumbrix/present_queue.h"
+#include "lumbrix/render_hooks.h"
 #include "lumbrix/shared_state.h"
 #include "lumbrix/workload_queue.h"
 #include "ntsc_vi.h"
 #include "shader_device_fixture.h"
+#include "testbench/fill_rectangle_renderer.h"
 #include "testbench/lumbrix_fakes.h"
 #include "x11_test_window.h"
 
@@ -29,6 +31,10 @@ constexpr std::uint32_t imageA = 0x100000;
 constexpr Pixel red{200, 40, 30};
 constexpr Pixel green{30, 190, 60};
 constexpr std::uint32_t imageB = 0x140000;
+
+class PresentThread;
+// The test whose present times the draw hook records.
+PresentThread* pacedFixture = nullptr;
 
 class PresentThread : public ShaderDevice {
 protected:
@@ -54,6 +60,7 @@ protected:
 
     void TearDown() override {
         queue.reset();
+        setRenderHooks(nullptr, nullptr, nullptr);
         presentWorker.reset();
         chain.reset();
         chainQueue.reset();
@@ -103,9 +110,10 @@ protected:
         shared.viOriginalRate = 30;
         // Runs on the present thread while it records a frame: the time of
         // the previous present is the one this frame is paced against.
-        queue->uiDrawHook = [this](RenderCommandList*, RenderFramebuffer*) {
-            previousPresentTimes.push_back(queue->lastPresentTime);
-        };
+        pacedFixture = this;
+        setRenderHooks(nullptr, [](RenderCommandList*, RenderFramebuffer*) {
+            pacedFixture->previousPresentTimes.push_back(pacedFixture->queue->lastPresentTime);
+        }, nullptr);
     }
 
     std::vector<std::uint64_t> previousPresentTimes;
@@ -299,48 +307,8 @@ TEST_F(PresentThread, TheGPUTimeOfAFrameComesFromItsTwoTimestamps) {
     EXPECT_DOUBLE_EQ(workloads.gpuTimer.historyData()[0], static_cast<double>(stamps[1] - stamps[0]) / 1000000.0);
 }
 
-// The framebuffer renderer's contract for the test below: each fill-mode
-// rectangle of a pair is cleared with its 16-bit fill colour.
-torvid::RenderColor fillColour(std::uint32_t fill) {
-    const std::uint32_t c = fill >> 16;
-    return {static_cast<float>((c >> 11) & 31) / 31.0f, static_cast<float>((c >> 6) & 31) / 31.0f,
-            static_cast<float>((c >> 1) & 31) / 31.0f, 1.0f};
-}
-
 TEST_F(PresentThread, AWorkloadWithOneFillRectangleAppearsThroughBothThreads) {
-    auto& fakes = testbench::lumbrix_fakes::log();
-    std::vector<FramebufferPassDescription> passes;
-    std::vector<std::unique_ptr<RenderFramebuffer>> passFramebuffers;
-    giveColourTargetsTextures();
-    fakes.passQueued = [&](const FramebufferPassDescription& pass) {
-        if (pass.pairIndex == 0) passes.clear();
-        passes.push_back(pass);
-    };
-    fakes.passRecorded = [&](RenderQueueWorker* passWorker, std::uint32_t index) {
-        const FramebufferPassDescription& pass = passes[index];
-        const FramebufferPair& pair = pass.workload->framebufferPairs[pass.pairIndex];
-        RenderTarget* target = shared.renderTargetManager.get({pair.colorAddress, pair.colorWidth, pair.colorSiz, 1});
-        const RenderTexture* attachments[] = {target->texture.get()};
-        RenderFramebufferDesc desc;
-        desc.colorAttachments = attachments;
-        desc.colorAttachmentsCount = 1;
-        passFramebuffers.push_back(device->createFramebuffer(desc));
-        RenderCommandList& list = *passWorker->commandList;
-        const RenderTextureBarrier toColor{target->texture.get(), RenderTextureLayout::COLOR_WRITE};
-        list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1);
-        list.setFramebuffer(passFramebuffers.back().get());
-        list.clearColor(0, RenderColor{0.0f, 0.0f, 0.0f, 1.0f}, nullptr, 0);
-        for (std::uint32_t j = 0; j < pair.projectionCount; j++) {
-            const Projection& projection = pair.projections[j];
-            for (std::uint32_t k = 0; k < projection.drawCallCount; k++) {
-                const DrawCall& call = projection.drawCalls[k];
-                if (((call.otherModeH >> 20) & 3) != 3) continue;
-                const RenderRect rect{call.rect.left(0), call.rect.top(0), call.rect.right(1), call.rect.bottom(1)};
-                list.clearColor(0, fillColour(call.fillColor), &rect, 1);
-            }
-        }
-        list.setFramebuffer(nullptr);
-    };
+    testbench::lumbrix_fakes::FillRectangleRenderer contract(device.get(), shared.renderTargetManager);
     shared.userConfig.resolution = Resolution::Original;
 
     // The worker outlives the queue: the idle thread dispatches on it.

@@ -98,8 +98,6 @@ public:
     std::unique_ptr<torvid::RenderCommandSemaphore> acquireSemaphore;
     std::vector<std::unique_ptr<torvid::RenderCommandSemaphore>> releaseSemaphores;
     VideoInterfacePass viRenderer;
-    // The UI's draw hook, called for every presented frame.
-    std::function<void(torvid::RenderCommandList*, torvid::RenderFramebuffer*)> uiDrawHook;
     ProfilingTimer presentProfiler{120};
     std::uint64_t lastPresentTime = 0;  // steady-clock ns; 0 never
     VIHistory viHistory;
