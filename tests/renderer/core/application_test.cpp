@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lumbrix/application.h"
+#include "lumbrix/framebuffer_sync.h"
 #include "lumbrix/present_queue.h"
 #include "lumbrix/render_hooks.h"
 #include "lumbrix/shared_state.h"
@@ -162,6 +163,20 @@ TEST(SetupChoices, ThreadCountsBudgetsSwapChainsAndHDR) {
     EXPECT_FALSE(usesHDRFor(InternalColorFormat::Standard, true));
     EXPECT_TRUE(usesHDRFor(InternalColorFormat::Automatic, true));
     EXPECT_FALSE(usesHDRFor(InternalColorFormat::Automatic, false));
+}
+
+// Nothing else in this program sets the switch, so this is its first call.
+TEST(FramebufferSync, TheFirstCallPrintsEvenWithoutAChangeAndARepeatPrintsNothing) {
+    EXPECT_EQ(printedBy([] { setFramebufferSyncEnabled(true); }).err,
+              "[lumbrix] framebuffer RAM<->native sync ENABLED\n");
+    EXPECT_EQ(printedBy([] { setFramebufferSyncEnabled(true); }).err, "");
+    EXPECT_EQ(printedBy([] { setFramebufferSyncEnabled(false); }).err,
+              "[lumbrix] framebuffer RAM<->native sync DISABLED (driver workaround: framebuffer effects will be "
+              "inaccurate)\n");
+    EXPECT_FALSE(framebufferSyncEnabled());
+    EXPECT_EQ(printedBy([] { setFramebufferSyncEnabled(true); }).err,
+              "[lumbrix] framebuffer RAM<->native sync ENABLED\n");
+    EXPECT_TRUE(framebufferSyncEnabled());
 }
 
 // ---- Set-up ----
@@ -382,10 +397,28 @@ TEST_F(ApplicationSetup, HotKeysThroughTheSDLFilterInDeveloperMode) {
     EXPECT_EQ(app->inspector, nullptr);
 }
 
+// What the shut-down hook saw of the application being shut down.
+Application* shuttingDown = nullptr;
+std::vector<std::string> seenAtShutdownHook;
+
 TEST_F(ApplicationSetup, ShutDownReleasesEverythingAndEveryRendererThreadEnds) {
     auto app = make();
     printedBy([&] { ASSERT_EQ(app->setup(0), SetupResult::Success); });
+    shuttingDown = app.get();
+    seenAtShutdownHook.clear();
+    setRenderHooks(nullptr, nullptr, [] {
+        Application& a = *shuttingDown;
+        if (a.state == nullptr) seenAtShutdownHook.push_back("no state");
+        if (a.workloadQueue == nullptr && a.presentQueue == nullptr) seenAtShutdownHook.push_back("no queues");
+        if (a.bufferUploaders[0] != nullptr) seenAtShutdownHook.push_back("uploaders");
+        if (a.textureCache != nullptr && a.device != nullptr) seenAtShutdownHook.push_back("cache and device");
+    });
     app->shutdown();
+    setRenderHooks(nullptr, nullptr, nullptr);
+    // The hook runs after the State and both queues went, before the
+    // uploaders, caches and device.
+    EXPECT_EQ(seenAtShutdownHook,
+              (std::vector<std::string>{"no state", "no queues", "uploaders", "cache and device"}));
     EXPECT_EQ(app->state, nullptr);
     EXPECT_EQ(app->workloadQueue, nullptr);
     EXPECT_EQ(app->presentQueue, nullptr);
