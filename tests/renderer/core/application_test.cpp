@@ -26,6 +26,7 @@
 #include "testbench/fill_rectangle_renderer.h"
 #include "testbench/lumbrix_fakes.h"
 #include "testbench/recording_render_device.h"
+#include "testbench/temp_folder.h"
 #include "testbench/vulkan_test_output.h"
 #include "x11_test_window.h"
 
@@ -395,6 +396,43 @@ TEST_F(ApplicationSetup, HotKeysThroughTheSDLFilterInDeveloperMode) {
     EXPECT_TRUE(consumed);
     EXPECT_EQ(printed.out, "Inspector is not available: developer mode is not enabled in the configuration.\n");
     EXPECT_EQ(app->inspector, nullptr);
+}
+
+TEST_F(ApplicationSetup, MultisamplingChangesNothingWithoutProgrammableSampleLocations) {
+    auto app = make();
+    printedBy([&] { ASSERT_EQ(app->setup(0), SetupResult::Success); });
+    if (app->device->getCapabilities().sampleLocations) GTEST_SKIP() << "the device has sample locations";
+    app->userConfig.antialiasing = Antialiasing::MSAA4X;
+    testbench::lumbrix_fakes::log().calls.clear();
+    app->updateMultisampling();
+    EXPECT_EQ(app->sharedState->renderTargetManager.multisampling.sampleCount, torvid::RenderSampleCounts::COUNT_1);
+    EXPECT_TRUE(testbench::lumbrix_fakes::log().calls.empty());
+}
+
+TEST_F(ApplicationSetup, AnInspectorChangeIsSavedOnALaterDisplayListOnceTheWorkloadThreadTookIt) {
+    testbench::TempFolder folder;
+    appConfig.useConfigurationFile = true;
+    appConfig.appDataPath = folder.path();
+    auto app = make();
+    printedBy([&] { ASSERT_EQ(app->setup(0), SetupResult::Success); });
+    const std::string written = testbench::read_text_file(app->userPaths.userConfigPath);
+    ASSERT_FALSE(written.empty());  // no file at set-up: the defaults were written
+    app->userConfig.vsync = !app->userConfig.vsync;
+    app->state->configurationSavePending = 1;
+    {
+        std::lock_guard lock(app->sharedState->mutex);
+        app->sharedState->userConfigApplied = false;
+    }
+    app->processDisplayLists(rdram.data(), 0x1000, 0, false);
+    EXPECT_EQ(testbench::read_text_file(app->userPaths.userConfigPath), written);
+    EXPECT_EQ(app->state->configurationSavePending, 1);
+    {
+        std::lock_guard lock(app->sharedState->mutex);
+        app->sharedState->userConfigApplied = true;  // what the workload thread sets when it took the change
+    }
+    app->processDisplayLists(rdram.data(), 0x1000, 0, false);
+    EXPECT_NE(testbench::read_text_file(app->userPaths.userConfigPath), written);
+    EXPECT_EQ(app->state->configurationSavePending, 0);
 }
 
 // What the shut-down hook saw of the application being shut down.
