@@ -107,6 +107,55 @@ inline void store_point(uint8_t* rdram, uint32_t at, Point p) {
     guest::store_f32(rdram, at + 8, p.z);
 }
 
+// The camera offsets a close-up is seen from: x = rng_next(10) - 5, y = rng_next(20), z = rng_next(10) - 5,
+// in encounter_side_camera_point.
+inline void draw_camera_offsets(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t point = data_address(globals::encounter_side_camera_point);
+    const int32_t x = rng_next(rdram, ctx, 10) - 5;
+    const int32_t y = rng_next(rdram, ctx, 20);
+    const int32_t z = rng_next(rdram, ctx, 10) - 5;
+    store_point(rdram, point, {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+}
+inline Point camera_offsets(const uint8_t* rdram) {
+    return load_point(rdram, data_address(globals::encounter_side_camera_point));
+}
+
+// heading_offset_20 of the first object's yaw, scaled to `length` by vec3_normalize_scale.
+inline Point facing_scaled(uint8_t* rdram, zephr_context* ctx, uint32_t task, float length) {
+    guest::GuestFrame frame(ctx, 0x28);
+    const uint32_t v = static_cast<uint32_t>(frame.at(0x18));
+    const uint32_t yaw = static_cast<uint32_t>(record_yaw(rdram, object_record(rdram, task)));
+    guest::call_guest(rdram, ctx, section_17::heading_offset_20, yaw, v);
+    guest::call_guest(rdram, ctx, section_11::vec3_normalize_scale, v, length);
+    return load_point(rdram, v);
+}
+
+inline int32_t plain_call(uint8_t* rdram, zephr_context* ctx, zephr_func_t* function) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest(rdram, ctx, function);
+}
+inline int32_t task_call(uint8_t* rdram, zephr_context* ctx, zephr_func_t* function, uint32_t task) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest(rdram, ctx, function, task);
+}
+// A contact test of the task against a radius: the given one, or the trigger radius byte.
+inline int32_t contact_test(uint8_t* rdram, zephr_context* ctx, zephr_func_t* test, uint32_t task, float radius) {
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest(rdram, ctx, test, task, radius);
+}
+inline int32_t trigger_test(uint8_t* rdram, zephr_context* ctx, zephr_func_t* test, uint32_t task) {
+    return contact_test(rdram, ctx, test, task,
+                        static_cast<float>(guest::load_u8(rdram, task + encounter_task::trigger_radius)));
+}
+// No action or encounter request is running (get_game_state_half_190 answers 0).
+inline bool field_is_free(uint8_t* rdram, zephr_context* ctx) {
+    return plain_call(rdram, ctx, section_14::get_game_state_half_190) == 0;
+}
+inline void play_sound(uint8_t* rdram, zephr_context* ctx, uint32_t sound) {
+    guest::GuestFrame frame(ctx, 0x18);
+    guest::call_guest(rdram, ctx, section_6::play_sound_alt, sound);
+}
+
 }  // namespace velquora::section17::encounter
 
 namespace velquora::section17::encounter {

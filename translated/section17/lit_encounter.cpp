@@ -59,19 +59,9 @@ void light_model_with_set_0(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
     call_guest(rdram, ctx, s11::set_end_part_extra_render_words, task, light_set);
 }
 
-int32_t plain_call(uint8_t* rdram, zephr_context* ctx, zephr_func_t* function) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, function);
-}
-int32_t task_call(uint8_t* rdram, zephr_context* ctx, zephr_func_t* function, uint32_t task) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, function, task);
-}
-int32_t radius_call(uint8_t* rdram, zephr_context* ctx, zephr_func_t* test, uint32_t task) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, test, task, static_cast<float>(load_u8(rdram, task + et::trigger_radius)));
-}
-bool field_is_free(uint8_t* rdram, zephr_context* ctx) { return plain_call(rdram, ctx, s14::get_game_state_half_190) == 0; }
+using enc::field_is_free;
+using enc::plain_call;
+using enc::task_call;
 
 void install(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t own_handler) {
     enc::set_task_handler_own(rdram, ctx, task, own_handler);
@@ -148,7 +138,7 @@ ZEPHR_FUNC void func_801F7554_5A8554(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801F75B0_5A85B0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     if (!field_is_free(rdram, ctx)) return;
-    if (radius_call(rdram, ctx, s17::player_touches_task, task) == 0) return;
+    if (enc::trigger_test(rdram, ctx, s17::player_touches_task, task) == 0) return;
     task_call(rdram, ctx, s17::raise_encounter_request, task);
     store_s16(rdram, task + glow_level, 0);
     install(rdram, ctx, task, s17::glow_approach_address);
@@ -235,7 +225,7 @@ ZEPHR_FUNC void func_801F8660_5A9660(uint8_t*, zephr_context*) {}
 ZEPHR_FUNC void func_801F832C_5A932C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     if (!field_is_free(rdram, ctx)) return;
-    if (radius_call(rdram, ctx, s17::player_under_task_outside_radius, task) == 0) return;
+    if (enc::trigger_test(rdram, ctx, s17::player_under_task_outside_radius, task) == 0) return;
     task_call(rdram, ctx, s17::raise_encounter_request, task);
     task_call(rdram, ctx, s17::set_encounter_task_flags, task);
     install(rdram, ctx, task, s17::leap_approach_address);
@@ -321,10 +311,7 @@ ZEPHR_FUNC void func_801F8974_5A9974(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     const uint32_t model = enc::model_of(rdram, task);
     if (enc::blend_armed(rdram, ctx, objects, model, data_address(g::leap_final_motion_triple), 0) != 0) return;
-    if (load_u16(rdram, task + sound_condition) == 3) {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s6::play_sound_alt, leap_sound);
-    }
+    if (load_u16(rdram, task + sound_condition) == 3) enc::play_sound(rdram, ctx, leap_sound);
     enc::step_model_animation(rdram, ctx, objects, model);
     const uint32_t c = load_u16(rdram, task + et::state_counter);
     if (c == 9) {
