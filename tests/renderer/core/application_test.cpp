@@ -28,10 +28,8 @@
 #include "testbench/recording_render_device.h"
 #include "testbench/temp_folder.h"
 #include "testbench/vulkan_test_output.h"
-#include "x11_test_window.h"
-
 // Last: it brings in X11's macros.
-#include <SDL_syswm.h>
+#include "x11_test_window.h"
 #undef Success
 #undef None
 
@@ -479,13 +477,10 @@ void drawBlueSquare(torvid::RenderCommandList* list, torvid::RenderFramebuffer*)
 }
 
 TEST_F(ApplicationSetup, AFillRectangleOfARawRDPListAppearsInTheWindow) {
-    SDL_Window* window = SDL_CreateWindow("fill", 0, 0, 320, 240, 0);
-    ASSERT_NE(window, nullptr);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_EQ(SDL_GetWindowWMInfo(window, &info), SDL_TRUE);
-    core.window.display = info.info.x11.display;
-    core.window.window = info.info.x11.window;
+    // Redirected, so windows of tests running beside it do not show in it.
+    torvid::testing_support::TestWindow window(320, 240);
+    ASSERT_TRUE(window.valid());
+    core.window = window.handle();
     setRenderHooks(nullptr, drawBlueSquare, nullptr);
     auto app = make();
     app->emulatorConfig.renderToRAM = false;
@@ -510,22 +505,28 @@ TEST_F(ApplicationSetup, AFillRectangleOfARawRDPListAppearsInTheWindow) {
     viRegisters[13] = vi.yScale;
     app->updateScreen();
 
-    std::optional<torvid::testing_support::WindowImage> shot;
+    // The X server may show the presented image a little later.
     const std::array<std::uint8_t, 3> red{255, 0, 0};
-    for (int attempt = 0; attempt < 100; attempt++) {
+    const std::array<std::uint8_t, 3> black{0, 0, 0};
+    const std::array<std::uint8_t, 3> blue{0, 0, 255};
+    auto expected = [&](const torvid::testing_support::WindowImage& image) {
+        return image.width == 320 && image.height == 240 && image.at(160, 120) == red &&
+               image.at(60, 40) == black && image.at(300, 220) == black && image.at(20, 20) == blue;
+    };
+    std::optional<torvid::testing_support::WindowImage> shot;
+    for (int attempt = 0; attempt < 150; attempt++) {
         shot = torvid::testing_support::windowScreenshot(core.window.window);
-        if (shot && shot->width == 320 && shot->at(160, 120) == red) break;
+        if (shot && expected(*shot)) break;
         SDL_Delay(20);
     }
     ASSERT_TRUE(shot.has_value());
     ASSERT_EQ(shot->width, 320u);
     EXPECT_EQ(shot->at(160, 120), red);
-    EXPECT_EQ(shot->at(60, 40), (std::array<std::uint8_t, 3>{0, 0, 0}));
-    EXPECT_EQ(shot->at(300, 220), (std::array<std::uint8_t, 3>{0, 0, 0}));
-    EXPECT_EQ(shot->at(20, 20), (std::array<std::uint8_t, 3>{0, 0, 255}));
+    EXPECT_EQ(shot->at(60, 40), black);
+    EXPECT_EQ(shot->at(300, 220), black);
+    EXPECT_EQ(shot->at(20, 20), blue);
     app->shutdown();
     setRenderHooks(nullptr, nullptr, nullptr);
-    SDL_DestroyWindow(window);
 }
 
 }  // namespace
