@@ -226,6 +226,7 @@ SetupResult Application::setup(std::uint32_t threadId) {
     if (workarounds.fallBackToVulkan) {
         SetupResult failed = SetupResult::Success;
         if (!fallBackToVulkan(failed)) return failed;
+        description = &device->getDescription();  // the new device's, not printed again
     }
     const torvid::RenderDeviceCapabilities& capabilities = device->getCapabilities();
     const bool usesHDR = usesHDRFor(userConfig.internalColorFormat, capabilities.preferHDR);
