@@ -320,6 +320,7 @@ TEST_F(ApplicationSetup, AnOldAMDDriverOnD3D12FallsBackToVulkan) {
             device->description.name = "AMD Radeon";
             device->description.vendor = 0x1002;
             device->description.driverVersion = 0x1800142B080004;
+            device->description.dedicatedVideoMemory = 6ull << 30;
             return std::unique_ptr<torvid::RenderDevice>(std::move(device));
         },
         true);
@@ -334,6 +335,10 @@ TEST_F(ApplicationSetup, AnOldAMDDriverOnD3D12FallsBackToVulkan) {
               0u)
         << printed.out;
     EXPECT_NE(app->device->getDescription().vendor, 0x1002u);
+    // The texture budget comes from the Vulkan device, not the one it replaced.
+    ASSERT_NE(app->device->getDescription().dedicatedVideoMemory, 6ull << 30);
+    EXPECT_EQ(app->textureCache->memoryBudget(),
+              textureMemoryBudget(app->device->getDescription().dedicatedVideoMemory));
 }
 
 TEST_F(ApplicationSetup, APausedStateRaisesTheDPThenTheSPInterruptAndRunsNothing) {
