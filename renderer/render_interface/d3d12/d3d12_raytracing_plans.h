@@ -13,8 +13,6 @@
 namespace torvid {
 
 inline constexpr std::uint32_t d3d12ShaderIdentifierSize = 32;
-// The program index of a name a pipeline does not export.
-inline constexpr std::uint32_t d3d12UnknownProgram = 0xFFFFFFFFu;
 
 // Names kept in insertion order, each once.
 class D3D12ProgramNames {

@@ -14,9 +14,12 @@ set(TORVID_D3D12_PLAN_SOURCES
   ${d3d12_dir}/d3d12_resource_plans.cpp
 )
 set(TORVID_D3D12_WINDOWS_SOURCES
+  ${d3d12_dir}/d3d12_command_list.cpp
   ${d3d12_dir}/d3d12_descriptor_set.cpp
   ${d3d12_dir}/d3d12_device.cpp
   ${d3d12_dir}/d3d12_memory_allocator.cpp
   ${d3d12_dir}/d3d12_pipeline.cpp
+  ${d3d12_dir}/d3d12_queue.cpp
+  ${d3d12_dir}/d3d12_raytracing.cpp
   ${d3d12_dir}/d3d12_resources.cpp
 )

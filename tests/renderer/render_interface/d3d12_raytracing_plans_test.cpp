@@ -121,7 +121,7 @@ TEST(D3D12ShaderBindingTable, GroupsFollowEachOtherAndRecordsCarryIdentifiersAnd
 TEST(D3D12ShaderBindingTable, AnUnknownProgramLeavesItsIdentifierZero) {
     std::vector<std::uint8_t> identifier(32, 0xEE);
     const std::vector<const void*> identifiers = {identifier.data()};
-    const RenderPipelineProgram rayGen[] = {{d3d12UnknownProgram}};
+    const RenderPipelineProgram rayGen[] = {{renderUnknownProgram}};
     RenderShaderBindingGroups groups;
     groups.rayGen = {rayGen, 1};
     RenderShaderBindingTableInfo table;
