@@ -178,8 +178,9 @@ void D3D12CommandList::traceRays(std::uint32_t width, std::uint32_t height, std:
     d3d4->DispatchRays(&desc);
 }
 
-void D3D12CommandList::drawInstanced(std::uint32_t vertexCountPerInstance, std::uint32_t instanceCount,
-                                     std::uint32_t startVertexLocation, std::uint32_t startInstanceLocation) {
+// Topology and stencil reference only when they change, then the depth
+// target's sample positions once per framebuffer.
+void D3D12CommandList::drawPrelude() {
     if (activeGraphicsPipeline != nullptr) {
         if (static_cast<std::uint32_t>(activeGraphicsPipeline->topology) != activeTopology) {
             d3d->IASetPrimitiveTopology(activeGraphicsPipeline->topology);
@@ -191,23 +192,18 @@ void D3D12CommandList::drawInstanced(std::uint32_t vertexCountPerInstance, std::
         }
     }
     framebufferSamplePositions();
+}
+
+void D3D12CommandList::drawInstanced(std::uint32_t vertexCountPerInstance, std::uint32_t instanceCount,
+                                     std::uint32_t startVertexLocation, std::uint32_t startInstanceLocation) {
+    drawPrelude();
     d3d->DrawInstanced(vertexCountPerInstance, instanceCount, startVertexLocation, startInstanceLocation);
 }
 
 void D3D12CommandList::drawIndexedInstanced(std::uint32_t indexCountPerInstance, std::uint32_t instanceCount,
                                             std::uint32_t startIndexLocation, std::int32_t baseVertexLocation,
                                             std::uint32_t startInstanceLocation) {
-    if (activeGraphicsPipeline != nullptr) {
-        if (static_cast<std::uint32_t>(activeGraphicsPipeline->topology) != activeTopology) {
-            d3d->IASetPrimitiveTopology(activeGraphicsPipeline->topology);
-            activeTopology = static_cast<std::uint32_t>(activeGraphicsPipeline->topology);
-        }
-        if (activeGraphicsPipeline->stencilReference != activeStencilRef) {
-            d3d->OMSetStencilRef(activeGraphicsPipeline->stencilReference);
-            activeStencilRef = activeGraphicsPipeline->stencilReference;
-        }
-    }
-    framebufferSamplePositions();
+    drawPrelude();
     d3d->DrawIndexedInstanced(indexCountPerInstance, instanceCount, startIndexLocation, baseVertexLocation,
                               startInstanceLocation);
 }

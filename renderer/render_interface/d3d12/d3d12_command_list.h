@@ -107,6 +107,7 @@ public:
 
 private:
     void setDescriptorHeaps();
+    void drawPrelude();
     void framebufferSamplePositions();
     void bindDescriptorSet(RenderDescriptorSet* descriptorSet, std::uint32_t setIndex, bool compute);
 };
