@@ -138,6 +138,66 @@ TEST_F(RasterEquivalence, TheSpecializedPipelineDrawsWhatTheUbershaderDraws) {
     }
 }
 
+// Four samples from a record built directly, since lavapipe has no
+// programmable sample positions: the multisampled modules and targets.
+RenderMultisampling fourSamples() {
+    RenderMultisampling record;
+    record.sampleCount = RenderSampleCounts::COUNT_4;
+    record.sampleLocationsEnabled = false;
+    return record;
+}
+
+// Lavapipe (Mesa 22.3) ends the process inside its command executor on a
+// four-sample draw with the raster layout's texture-memory or framebuffer
+// set bound, whatever the shaders (trivial ones included) and with the
+// validation layer silent; the same draws with one sample pass.
+bool fourSampleDrawsCrash() {
+    return RasterDevice::deviceName().find("llvmpipe") != std::string::npos;
+}
+
+class RasterEquivalenceFourSamples : public RasterDevice {
+protected:
+    static void SetUpTestSuite() {
+        RasterDevice::SetUpTestSuite();
+        if (device == nullptr || fourSampleDrawsCrash()) return;
+        const std::set<std::uint32_t> needed = neededIndices();
+        uber = std::make_unique<RasterShaderUber>(
+            device.get(), RenderShaderFormat::SPIRV, fourSamples(), library.get(), 4,
+            [needed](const PipelineCreation& c) -> std::unique_ptr<RenderPipeline> {
+                if (needed.count(RasterShaderUber::pipelineIndex(c.zCmp, c.zUpd, c.cvgAdd)) == 0) return nullptr;
+                return RasterShader::createPipeline(c);
+            });
+        uber->waitForPipelineCreation();
+        ASSERT_TRUE(Lumbrix::parseRasterSpirvSources(sources));
+    }
+    static void TearDownTestSuite() {
+        uber.reset();
+        RasterDevice::TearDownTestSuite();
+    }
+
+    static inline std::unique_ptr<RasterShaderUber> uber;
+    static inline Lumbrix::RasterSpirvSources sources;
+};
+
+TEST_F(RasterEquivalenceFourSamples, TheSpecializedPipelineDrawsWhatTheUbershaderDraws) {
+    if (fourSampleDrawsCrash())
+        GTEST_SKIP() << "lavapipe crashes on four-sample draws with the raster sets bound";
+    for (Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        c.input.samples = RenderSampleCounts::COUNT_4;
+        const RasterShader special(device.get(), c.input.params, uber->pipelineLayout.get(), RenderShaderFormat::SPIRV,
+                                   fourSamples(), nullptr, sources);
+        ASSERT_NE(special.pipeline, nullptr);
+        const PipelineCreation state = Lumbrix::pipelineStateFor(c.input.params, fourSamples());
+        RenderPipeline* fallback = uber->getPipeline(state.zCmp, state.zUpd, state.cvgAdd);
+        ASSERT_NE(fallback, nullptr);
+        const DrawOutput fromUber = draw(c.input, fallback);
+        const DrawOutput fromSpecialized = draw(c.input, special.pipeline.get());
+        ASSERT_EQ(fromUber.colors.size(), 64u);
+        EXPECT_EQ(fromSpecialized.colors, fromUber.colors);
+    }
+}
+
 TEST_F(RasterEquivalence, TheCasesDrawSomethingOfTheirOwn) {
     // The comparison means something: the cases do not all draw the same.
     std::set<std::vector<float>> distinct;
