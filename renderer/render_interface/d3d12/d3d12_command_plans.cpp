@@ -265,6 +265,13 @@ D3D12_DEPTH_STENCIL_VIEW_DESC d3d12DepthStencilViewDesc(const RenderTextureDesc&
     return desc;
 }
 
+D3D12FramebufferSize d3d12FramebufferSize(const RenderTextureDesc* firstColor, const RenderTextureDesc* depth) {
+    const RenderTextureDesc* sized = firstColor != nullptr ? firstColor : depth;
+    if (sized == nullptr)
+        return {};
+    return {sized->width, sized->height};
+}
+
 std::uint32_t d3d12SwapChainFlags(bool tearingSupported) {
     return d3d12SwapChainFrameLatencyFlag | (tearingSupported ? d3d12SwapChainTearingFlag : 0u);
 }

@@ -79,6 +79,14 @@ D3D12_RENDER_TARGET_VIEW_DESC d3d12RenderTargetViewDesc(const RenderTextureDesc&
 D3D12_DEPTH_STENCIL_VIEW_DESC d3d12DepthStencilViewDesc(const RenderTextureDesc& texture,
                                                         const RenderTextureViewDesc* view, bool readOnly);
 
+// A framebuffer's size: its first colour target's, or without one its
+// depth target's (each may be null).
+struct D3D12FramebufferSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+D3D12FramebufferSize d3d12FramebufferSize(const RenderTextureDesc* firstColor, const RenderTextureDesc* depth);
+
 inline constexpr std::uint32_t d3d12SwapChainFrameLatencyFlag = 0x40;  // frame-latency waitable object
 inline constexpr std::uint32_t d3d12SwapChainTearingFlag = 0x800;      // allow tearing
 inline constexpr std::uint32_t d3d12PresentTearingFlag = 0x200;        // present with tearing

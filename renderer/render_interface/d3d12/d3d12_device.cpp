@@ -207,16 +207,16 @@ D3D12Device::D3D12Device(D3D12Interface* renderInterface_, const std::string& pr
         uploadPool.heapType = RenderHeapType::GPU_UPLOAD;
         customUploadPool = std::make_unique<D3D12Pool>(this, uploadPool, gpuUploadHeapFallback);
     }
-    D3D12_COMMAND_QUEUE_DESC queueDesc{};
-    queueDesc.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;
-    ID3D12CommandQueue* queue = nullptr;
-    HRESULT result = d3d->CreateCommandQueue(&queueDesc, IID_PPV_ARGS(&queue));
-    if (SUCCEEDED(result)) {
-        UINT64 frequency = 0;
-        result = queue->GetTimestampFrequency(&frequency);
-        if (SUCCEEDED(result))
-            timestampFrequency = frequency;
-        queue->Release();
+    // The frequency is read through a temporary direct queue.
+    HRESULT result = E_FAIL;
+    {
+        const D3D12CommandQueue queue(this, RenderCommandListType::DIRECT);
+        if (queue.d3d != nullptr) {
+            UINT64 frequency = 0;
+            result = queue.d3d->GetTimestampFrequency(&frequency);
+            if (SUCCEEDED(result))
+                timestampFrequency = frequency;
+        }
     }
     if (FAILED(result))
         std::fprintf(stderr, "GetTimestampFrequency failed with error code 0x%lX. Timestamps will be inaccurate.\n",

@@ -287,6 +287,7 @@ std::uint32_t D3D12SwapChain::getRefreshRate() const {
 }
 
 D3D12Framebuffer::D3D12Framebuffer(D3D12Device* device_, const RenderFramebufferDesc& desc) : device(device_) {
+    const RenderTextureDesc* depthDesc = nullptr;
     for (std::uint32_t i = 0; i < desc.colorAttachmentsCount; i++) {
         const auto* view = desc.colorAttachmentViews != nullptr
                                ? static_cast<const D3D12TextureView*>(desc.colorAttachmentViews[i])
@@ -303,10 +304,6 @@ D3D12Framebuffer::D3D12Framebuffer(D3D12Device* device_, const RenderFramebuffer
         const D3D12_CPU_DESCRIPTOR_HANDLE handle =
             device->colorTargetHeapAllocator->getCPUHandleAt(static_cast<std::uint32_t>(slot));
         device->d3d->CreateRenderTargetView(texture->d3d, &viewDesc, handle);
-        if (colorTargets.empty()) {
-            width = texture->desc.width;
-            height = texture->desc.height;
-        }
         colorTargets.push_back(texture);
         colorTargetHandles.push_back(handle);
         colorTargetSlots.push_back(static_cast<std::uint32_t>(slot));
@@ -326,11 +323,12 @@ D3D12Framebuffer::D3D12Framebuffer(D3D12Device* device_, const RenderFramebuffer
             depthTarget = texture;
             depthTargetSlot = slot;
         }
-        if (desc.colorAttachmentsCount == 0) {
-            width = texture->desc.width;
-            height = texture->desc.height;
-        }
+        depthDesc = &texture->desc;
     }
+    const D3D12FramebufferSize size =
+        d3d12FramebufferSize(colorTargets.empty() ? nullptr : &colorTargets.front()->desc, depthDesc);
+    width = size.width;
+    height = size.height;
 }
 
 D3D12Framebuffer::~D3D12Framebuffer() {

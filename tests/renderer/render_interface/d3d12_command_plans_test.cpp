@@ -338,6 +338,20 @@ TEST(D3D12TargetViews, DepthViewsTakeTheDepthFormatAndTheReadOnlyFlag) {
               DXGI_FORMAT_D32_FLOAT_S8X24_UINT);
 }
 
+TEST(D3D12FramebufferSizeTest, TheFirstColourTargetOrElseTheDepthTarget) {
+    const RenderTextureDesc depth = texture2D(1, RenderSampleCounts::COUNT_1, RenderFormat::D32_FLOAT);
+    const D3D12FramebufferSize depthOnly = d3d12FramebufferSize(nullptr, &depth);
+    EXPECT_EQ(depthOnly.width, 1280u);
+    EXPECT_EQ(depthOnly.height, 720u);
+    RenderTextureDesc color = texture2D(1, RenderSampleCounts::COUNT_1);
+    color.width = 640;
+    color.height = 360;
+    const D3D12FramebufferSize both = d3d12FramebufferSize(&color, &depth);
+    EXPECT_EQ(both.width, 640u);
+    EXPECT_EQ(both.height, 360u);
+    EXPECT_EQ(d3d12FramebufferSize(nullptr, nullptr).width, 0u);
+}
+
 struct PresentCase {
     bool vsync, presentWait, tearing;
     std::uint32_t interval, flags;
