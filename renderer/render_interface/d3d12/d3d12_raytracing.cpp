@@ -31,6 +31,15 @@ private:
     std::deque<std::wstring> names;
 };
 
+// The sizes a build needs, each raised to a multiple of 256 bytes.
+void prebuildSizes(ID3D12Device8* device, const D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS& inputs,
+                   std::uint64_t& scratchSize, std::uint64_t& structureSize) {
+    D3D12_RAYTRACING_ACCELERATION_STRUCTURE_PREBUILD_INFO prebuild{};
+    device->GetRaytracingAccelerationStructurePrebuildInfo(&inputs, &prebuild);
+    scratchSize = d3d12RoundUp256(prebuild.ScratchDataSizeInBytes);
+    structureSize = d3d12RoundUp256(prebuild.ResultDataMaxSizeInBytes);
+}
+
 }  // namespace
 
 D3D12RaytracingPipeline::D3D12RaytracingPipeline(D3D12Device* device_, const RenderRaytracingPipelineDesc& desc,
@@ -165,22 +174,14 @@ void D3D12Device::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildI
                                             const RenderBottomLevelASMesh* meshes, std::uint32_t meshCount,
                                             bool preferFastBuild, bool preferFastTrace) {
     fillD3D12BottomLevelBuildData(buildInfo, meshes, meshCount, preferFastBuild, preferFastTrace);
-    const D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS inputs = d3d12BottomLevelInputs(buildInfo);
-    D3D12_RAYTRACING_ACCELERATION_STRUCTURE_PREBUILD_INFO prebuild{};
-    d3d->GetRaytracingAccelerationStructurePrebuildInfo(&inputs, &prebuild);
-    buildInfo.scratchSize = d3d12RoundUp256(prebuild.ScratchDataSizeInBytes);
-    buildInfo.accelerationStructureSize = d3d12RoundUp256(prebuild.ResultDataMaxSizeInBytes);
+    prebuildSizes(d3d, d3d12BottomLevelInputs(buildInfo), buildInfo.scratchSize, buildInfo.accelerationStructureSize);
 }
 
 void D3D12Device::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
                                          const RenderTopLevelASInstance* instances, std::uint32_t instanceCount,
                                          bool preferFastBuild, bool preferFastTrace) {
     fillD3D12TopLevelBuildData(buildInfo, instances, instanceCount, preferFastBuild, preferFastTrace);
-    const D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS inputs = d3d12TopLevelInputs(buildInfo, 0);
-    D3D12_RAYTRACING_ACCELERATION_STRUCTURE_PREBUILD_INFO prebuild{};
-    d3d->GetRaytracingAccelerationStructurePrebuildInfo(&inputs, &prebuild);
-    buildInfo.scratchSize = d3d12RoundUp256(prebuild.ScratchDataSizeInBytes);
-    buildInfo.accelerationStructureSize = d3d12RoundUp256(prebuild.ResultDataMaxSizeInBytes);
+    prebuildSizes(d3d, d3d12TopLevelInputs(buildInfo, 0), buildInfo.scratchSize, buildInfo.accelerationStructureSize);
 }
 
 void D3D12Device::setShaderBindingTableInfo(RenderShaderBindingTableInfo& tableInfo,

@@ -276,6 +276,21 @@ std::unique_ptr<RenderQueryPool> VulkanDevice::createQueryPool(std::uint32_t que
     return std::make_unique<VulkanQueryPool>(this, queryCount);
 }
 
+namespace {
+
+// The device's build sizes, each raised to a multiple of 256 bytes.
+void storeBuildSizes(VkDevice device, const VkAccelerationStructureBuildGeometryInfoKHR& info,
+                     const std::uint32_t* maxPrimitiveCounts, std::uint64_t& scratchSize, std::uint64_t& structureSize) {
+    VkAccelerationStructureBuildSizesInfoKHR sizes =
+        vulkanRecord<VkAccelerationStructureBuildSizesInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_SIZES_INFO_KHR);
+    vkGetAccelerationStructureBuildSizesKHR(device, VK_ACCELERATION_STRUCTURE_BUILD_TYPE_DEVICE_KHR, &info,
+                                            maxPrimitiveCounts, &sizes);
+    scratchSize = vulkanRoundUp256(sizes.buildScratchSize);
+    structureSize = vulkanRoundUp256(sizes.accelerationStructureSize);
+}
+
+}  // namespace
+
 // Without ray tracing the size query's entry point is not there: the
 // sizing prints its line and leaves the build info as it was.
 void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildInfo,
@@ -294,14 +309,9 @@ void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& build
     info.mode = VK_BUILD_ACCELERATION_STRUCTURE_MODE_BUILD_KHR;
     info.geometryCount = meshCount;
     info.pGeometries = reinterpret_cast<const VkAccelerationStructureGeometryKHR*>(buildInfo.buildData.data());
-    VkAccelerationStructureBuildSizesInfoKHR sizes =
-        vulkanRecord<VkAccelerationStructureBuildSizesInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_SIZES_INFO_KHR);
-    vkGetAccelerationStructureBuildSizesKHR(vk, VK_ACCELERATION_STRUCTURE_BUILD_TYPE_DEVICE_KHR, &info, counts.data(),
-                                            &sizes);
     buildInfo.preferFastBuild = preferFastBuild;
     buildInfo.preferFastTrace = preferFastTrace;
-    buildInfo.scratchSize = vulkanRoundUp256(sizes.buildScratchSize);
-    buildInfo.accelerationStructureSize = vulkanRoundUp256(sizes.accelerationStructureSize);
+    storeBuildSizes(vk, info, counts.data(), buildInfo.scratchSize, buildInfo.accelerationStructureSize);
 }
 
 void VulkanDevice::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
@@ -325,14 +335,9 @@ void VulkanDevice::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
     info.mode = VK_BUILD_ACCELERATION_STRUCTURE_MODE_BUILD_KHR;
     info.geometryCount = 1;
     info.pGeometries = &geometry;
-    VkAccelerationStructureBuildSizesInfoKHR sizes =
-        vulkanRecord<VkAccelerationStructureBuildSizesInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_SIZES_INFO_KHR);
-    vkGetAccelerationStructureBuildSizesKHR(vk, VK_ACCELERATION_STRUCTURE_BUILD_TYPE_DEVICE_KHR, &info, &instanceCount,
-                                            &sizes);
     buildInfo.preferFastBuild = preferFastBuild;
     buildInfo.preferFastTrace = preferFastTrace;
-    buildInfo.scratchSize = vulkanRoundUp256(sizes.buildScratchSize);
-    buildInfo.accelerationStructureSize = vulkanRoundUp256(sizes.accelerationStructureSize);
+    storeBuildSizes(vk, info, &instanceCount, buildInfo.scratchSize, buildInfo.accelerationStructureSize);
 }
 
 // The descriptor sets are not part of a Vulkan binding table.
