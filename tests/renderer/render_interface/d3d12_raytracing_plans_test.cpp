@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "addressed_buffer.h"
 #include "d3d12_raytracing_plans.h"
 #include "torvid/render_objects.h"
 
@@ -131,17 +132,7 @@ TEST(D3D12ShaderBindingTable, AnUnknownProgramLeavesItsIdentifierZero) {
         ASSERT_EQ(byte, 0);
 }
 
-class AddressedBuffer : public RenderBuffer {
-public:
-    explicit AddressedBuffer(std::uint64_t address_) : address(address_) {}
-    void* map(std::uint32_t, const RenderRange*) override { return nullptr; }
-    void unmap(std::uint32_t, const RenderRange*) override {}
-    std::unique_ptr<RenderBufferFormattedView> createBufferFormattedView(RenderFormat) override { return nullptr; }
-    void setName(const std::string&) override {}
-    std::uint64_t getDeviceAddress() const override { return address; }
-
-    std::uint64_t address;
-};
+using testing_support::AddressedBuffer;
 
 template <typename T>
 T readAt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {

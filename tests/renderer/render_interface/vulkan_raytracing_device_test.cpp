@@ -52,6 +52,16 @@ protected:
     RenderRaytracingPipelineDesc desc;
 };
 
+// Unindexed positions of three floats.
+RenderBottomLevelASMesh triangleMesh(const RenderBuffer* vertices, std::uint32_t vertexCount) {
+    RenderBottomLevelASMesh mesh;
+    mesh.vertexBuffer = {vertices, 0};
+    mesh.vertexFormat = RenderFormat::R32G32B32_FLOAT;
+    mesh.vertexCount = vertexCount;
+    mesh.vertexStride = 12;
+    return mesh;
+}
+
 // While it lives the device counts as a ray-tracing device whose
 // ray-tracing entry points are the given stand-ins.
 class StandInRaytracing {
@@ -153,11 +163,7 @@ TEST_F(VulkanRaytracingTest, WithoutRayTracingSizingAndTablesPrintTheirLineAndLe
     if (vulkan->capabilities.raytracing)
         GTEST_SKIP() << "this device has ray tracing";
     const auto vertices = buffer(RenderHeapType::DEFAULT, RenderBufferFlags::ACCELERATION_STRUCTURE_INPUT, 4096);
-    RenderBottomLevelASMesh mesh;
-    mesh.vertexBuffer = {vertices.get(), 0};
-    mesh.vertexFormat = RenderFormat::R32G32B32_FLOAT;
-    mesh.vertexCount = 3;
-    mesh.vertexStride = 12;
+    const RenderBottomLevelASMesh mesh = triangleMesh(vertices.get(), 3);
     RenderBottomLevelASBuildInfo bottom;
     bottom.buildData = {1, 2, 3};
     bottom.scratchSize = 77;
@@ -235,13 +241,7 @@ TEST_F(VulkanRaytracingTest, ThePipelineHandsVulkanItsStagesAndGroups) {
 TEST_F(VulkanRaytracingTest, SizingAsksForEachMeshsCountsAndRoundsTheSizes) {
     StandInRaytracing standIn(*vulkan);
     const auto vertices = buffer(RenderHeapType::DEFAULT, RenderBufferFlags::ACCELERATION_STRUCTURE_INPUT, 4096);
-    RenderBottomLevelASMesh meshes[2];
-    meshes[0].vertexBuffer = {vertices.get(), 0};
-    meshes[0].vertexFormat = RenderFormat::R32G32B32_FLOAT;
-    meshes[0].vertexCount = 4;
-    meshes[0].vertexStride = 12;
-    meshes[1] = meshes[0];
-    meshes[1].vertexCount = 9;
+    const RenderBottomLevelASMesh meshes[] = {triangleMesh(vertices.get(), 4), triangleMesh(vertices.get(), 9)};
     RenderBottomLevelASBuildInfo bottom;
     device->setBottomLevelASBuildInfo(bottom, meshes, 2, true, false);
     ASSERT_EQ(StandInRaytracing::sizeQueries.size(), 1u);
@@ -276,11 +276,7 @@ TEST_F(VulkanRaytracingTest, ARealDeviceSizesATriangle) {
     if (!vulkan->capabilities.raytracing)
         GTEST_SKIP() << "lavapipe has no ray-tracing pipelines or acceleration structures";
     const auto vertices = buffer(RenderHeapType::DEFAULT, RenderBufferFlags::ACCELERATION_STRUCTURE_INPUT, 4096);
-    RenderBottomLevelASMesh mesh;
-    mesh.vertexBuffer = {vertices.get(), 0};
-    mesh.vertexFormat = RenderFormat::R32G32B32_FLOAT;
-    mesh.vertexCount = 3;
-    mesh.vertexStride = 12;
+    const RenderBottomLevelASMesh mesh = triangleMesh(vertices.get(), 3);
     RenderBottomLevelASBuildInfo bottom;
     const PrintedOutput printed = printedBy([&] { device->setBottomLevelASBuildInfo(bottom, &mesh, 1, false, true); });
     EXPECT_EQ(printed.err, "");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "addressed_buffer.h"
 #include "vulkan_command_list.h"
 #include "vulkan_raytracing.h"
 
@@ -114,17 +115,7 @@ TEST(VulkanRaytracingPipelinePlan, ExportsAreFoundByExportNameAndEnterByImportNa
     EXPECT_EQ(plan.info.pGroups[1].anyHitShader, VK_SHADER_UNUSED_KHR);
 }
 
-class AddressedBuffer : public RenderBuffer {
-public:
-    explicit AddressedBuffer(std::uint64_t address_) : address(address_) {}
-    void* map(std::uint32_t, const RenderRange*) override { return nullptr; }
-    void unmap(std::uint32_t, const RenderRange*) override {}
-    std::unique_ptr<RenderBufferFormattedView> createBufferFormattedView(RenderFormat) override { return nullptr; }
-    void setName(const std::string&) override {}
-    std::uint64_t getDeviceAddress() const override { return address; }
-
-    std::uint64_t address;
-};
+using testing_support::AddressedBuffer;
 
 VkAccelerationStructureGeometryKHR geometryAt(const RenderBottomLevelASBuildInfo& info, std::uint32_t index) {
     VkAccelerationStructureGeometryKHR geometry{};

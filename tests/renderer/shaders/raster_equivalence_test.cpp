@@ -98,14 +98,14 @@ std::set<std::uint32_t> neededIndices() {
     return indices;
 }
 
-class RasterEquivalence : public RasterDevice {
+// The ubershader of a multisampling record with only the pipelines the
+// cases use, and the specialized sources.
+class UberDevice : public RasterDevice {
 protected:
-    static void SetUpTestSuite() {
-        RasterDevice::SetUpTestSuite();
-        if (device == nullptr) return;
+    static void makeUber(const RenderMultisampling& multisampling) {
         const std::set<std::uint32_t> needed = neededIndices();
         uber = std::make_unique<RasterShaderUber>(
-            device.get(), RenderShaderFormat::SPIRV, RenderMultisampling{}, library.get(), 4,
+            device.get(), RenderShaderFormat::SPIRV, multisampling, library.get(), 4,
             [needed](const PipelineCreation& c) -> std::unique_ptr<RenderPipeline> {
                 if (needed.count(RasterShaderUber::pipelineIndex(c.zCmp, c.zUpd, c.cvgAdd)) == 0) return nullptr;
                 return RasterShader::createPipeline(c);
@@ -120,6 +120,15 @@ protected:
 
     static inline std::unique_ptr<RasterShaderUber> uber;
     static inline Lumbrix::RasterSpirvSources sources;
+};
+
+class RasterEquivalence : public UberDevice {
+protected:
+    static void SetUpTestSuite() {
+        RasterDevice::SetUpTestSuite();
+        if (device == nullptr) return;
+        makeUber(RenderMultisampling{});
+    }
 };
 
 TEST_F(RasterEquivalence, TheSpecializedPipelineDrawsWhatTheUbershaderDraws) {
@@ -155,28 +164,13 @@ bool fourSampleDrawsCrash() {
     return RasterDevice::deviceName().find("llvmpipe") != std::string::npos;
 }
 
-class RasterEquivalenceFourSamples : public RasterDevice {
+class RasterEquivalenceFourSamples : public UberDevice {
 protected:
     static void SetUpTestSuite() {
         RasterDevice::SetUpTestSuite();
         if (device == nullptr || fourSampleDrawsCrash()) return;
-        const std::set<std::uint32_t> needed = neededIndices();
-        uber = std::make_unique<RasterShaderUber>(
-            device.get(), RenderShaderFormat::SPIRV, fourSamples(), library.get(), 4,
-            [needed](const PipelineCreation& c) -> std::unique_ptr<RenderPipeline> {
-                if (needed.count(RasterShaderUber::pipelineIndex(c.zCmp, c.zUpd, c.cvgAdd)) == 0) return nullptr;
-                return RasterShader::createPipeline(c);
-            });
-        uber->waitForPipelineCreation();
-        ASSERT_TRUE(Lumbrix::parseRasterSpirvSources(sources));
+        makeUber(fourSamples());
     }
-    static void TearDownTestSuite() {
-        uber.reset();
-        RasterDevice::TearDownTestSuite();
-    }
-
-    static inline std::unique_ptr<RasterShaderUber> uber;
-    static inline Lumbrix::RasterSpirvSources sources;
 };
 
 TEST_F(RasterEquivalenceFourSamples, TheSpecializedPipelineDrawsWhatTheUbershaderDraws) {
