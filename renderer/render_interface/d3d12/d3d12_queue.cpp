@@ -81,6 +81,7 @@ std::unique_ptr<RenderSwapChain> D3D12CommandQueue::createSwapChain(const Render
     return std::make_unique<D3D12SwapChain>(this, desc);
 }
 
+// Fences and semaphores whose creation failed (and said so) are passed over.
 void D3D12CommandQueue::executeCommandLists(const RenderCommandList* const* commandLists,
                                             std::uint32_t commandListCount,
                                             RenderCommandSemaphore* const* waitSemaphores,
@@ -89,7 +90,8 @@ void D3D12CommandQueue::executeCommandLists(const RenderCommandList* const* comm
                                             std::uint32_t signalSemaphoreCount, RenderCommandFence* signalFence) {
     for (std::uint32_t i = 0; i < waitSemaphoreCount; i++) {
         auto* semaphore = static_cast<D3D12CommandSemaphore*>(waitSemaphores[i]);
-        d3d->Wait(semaphore->d3d, semaphore->values.waitValue());
+        if (semaphore->d3d != nullptr)
+            d3d->Wait(semaphore->d3d, semaphore->values.waitValue());
     }
     if (commandListCount > 0) {
         thread_local std::vector<ID3D12CommandList*> lists;
@@ -100,11 +102,13 @@ void D3D12CommandQueue::executeCommandLists(const RenderCommandList* const* comm
     }
     for (std::uint32_t i = 0; i < signalSemaphoreCount; i++) {
         auto* semaphore = static_cast<D3D12CommandSemaphore*>(signalSemaphores[i]);
-        d3d->Signal(semaphore->d3d, semaphore->values.signal());
+        if (semaphore->d3d != nullptr)
+            d3d->Signal(semaphore->d3d, semaphore->values.signal());
     }
     if (signalFence != nullptr) {
         auto* fence = static_cast<D3D12CommandFence*>(signalFence);
-        d3d->Signal(fence->d3d, fence->values.signal());
+        if (fence->d3d != nullptr)
+            d3d->Signal(fence->d3d, fence->values.signal());
     }
 }
 
