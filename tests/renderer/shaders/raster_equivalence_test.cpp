@@ -157,9 +157,11 @@ RenderMultisampling fourSamples() {
 }
 
 // Lavapipe (Mesa 22.3) ends the process inside its command executor on a
-// four-sample draw with the raster layout's texture-memory or framebuffer
-// set bound, whatever the shaders (trivial ones included) and with the
-// validation layer silent; the same draws with one sample pass.
+// four-sample draw in the raster layout once its texture-memory or
+// framebuffer set is bound, whatever the shaders (trivial ones included),
+// with the validation layer silent. The layout is within the limits the
+// driver reports; with 17 textures a texture set instead of 32 the same draw
+// passes, and with one sample every draw passes.
 bool fourSampleDrawsCrash() {
     return RasterDevice::deviceName().find("llvmpipe") != std::string::npos;
 }
