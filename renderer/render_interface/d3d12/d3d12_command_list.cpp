@@ -101,8 +101,7 @@ void D3D12CommandList::end() {
     activeGraphicsPipelineLayout = nullptr;
     activeGraphicsPipeline = nullptr;
     descriptorHeapsSet = false;
-    activeTopology = 0;
-    activeStencilRef = 0;
+    drawState.reset();
 }
 
 void D3D12CommandList::barriers(RenderBarrierStages stages, const RenderBufferBarrier* bufferBarriers,
@@ -182,14 +181,12 @@ void D3D12CommandList::traceRays(std::uint32_t width, std::uint32_t height, std:
 // target's sample positions once per framebuffer.
 void D3D12CommandList::drawPrelude() {
     if (activeGraphicsPipeline != nullptr) {
-        if (static_cast<std::uint32_t>(activeGraphicsPipeline->topology) != activeTopology) {
+        const D3D12DrawState::Changes changes = drawState.prelude(
+            static_cast<std::uint32_t>(activeGraphicsPipeline->topology), activeGraphicsPipeline->stencilReference);
+        if (changes.topology)
             d3d->IASetPrimitiveTopology(activeGraphicsPipeline->topology);
-            activeTopology = static_cast<std::uint32_t>(activeGraphicsPipeline->topology);
-        }
-        if (activeGraphicsPipeline->stencilReference != activeStencilRef) {
+        if (changes.stencilReference)
             d3d->OMSetStencilRef(activeGraphicsPipeline->stencilReference);
-            activeStencilRef = activeGraphicsPipeline->stencilReference;
-        }
     }
     framebufferSamplePositions();
 }

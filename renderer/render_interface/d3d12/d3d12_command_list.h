@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "d3d12_command_plans.h"
 #include "d3d12_windows.h"
 #include "torvid/render_objects.h"
 
@@ -101,8 +102,7 @@ public:
     const D3D12PipelineLayout* activeGraphicsPipelineLayout = nullptr;
     const D3D12GraphicsPipeline* activeGraphicsPipeline = nullptr;
     bool descriptorHeapsSet = false;
-    std::uint32_t activeTopology = 0;
-    std::uint32_t activeStencilRef = 0;
+    D3D12DrawState drawState;  // the topology and stencil reference applied last
     bool activeSamplePositions = false;
 
 private:

@@ -72,6 +72,20 @@ D3D12_RESOURCE_STATES d3d12BufferBarrierState(RenderBarrierStages stages, Render
     return D3D12_RESOURCE_STATE_COMMON;
 }
 
+D3D12DrawState::Changes D3D12DrawState::prelude(std::uint32_t topology, std::uint32_t stencilReference) {
+    Changes changes;
+    changes.topology = topology != activeTopology;
+    changes.stencilReference = stencilReference != activeStencilRef;
+    activeTopology = topology;
+    activeStencilRef = stencilReference;
+    return changes;
+}
+
+void D3D12DrawState::reset() {
+    activeTopology = 0;
+    activeStencilRef = 0;
+}
+
 bool d3d12UsesCustomSamplePositions(RenderTextureFlags flags, const RenderMultisampling& multisampling) {
     return hasAny(flags, RenderTextureFlags::DEPTH_TARGET) && bits(multisampling.sampleCount) >= 2 &&
            multisampling.sampleLocationsEnabled;

@@ -53,6 +53,23 @@ void recordD3D12Barriers(bool copyQueue, RenderBarrierStages stages, const D3D12
                          std::uint32_t bufferCount, const D3D12BarrierTexture* textures, std::uint32_t textureCount,
                          std::vector<D3D12_RESOURCE_BARRIER>& batch, D3D12BarrierRecorder& recorder);
 
+// What a list last applied of a graphics pipeline's fixed state, so a draw
+// sets the topology and stencil reference only when they change; a list's
+// `end` forgets both.
+class D3D12DrawState {
+public:
+    struct Changes {
+        bool topology = false;
+        bool stencilReference = false;
+    };
+    Changes prelude(std::uint32_t topology, std::uint32_t stencilReference);
+    void reset();
+
+private:
+    std::uint32_t activeTopology = 0;
+    std::uint32_t activeStencilRef = 0;
+};
+
 // True when a texture's barriers and draws use its own sample positions.
 bool d3d12UsesCustomSamplePositions(RenderTextureFlags flags, const RenderMultisampling& multisampling);
 

@@ -188,6 +188,23 @@ TEST(D3D12Barriers, ADepthTargetWithCustomPositionsIsRecordedAloneAheadOfTheBatc
     EXPECT_EQ(depth.state, D3D12_RESOURCE_STATE_DEPTH_WRITE);
 }
 
+TEST(D3D12DrawStateTest, TwoDrawsOfOnePipelineSetTheTopologyOnceAndAfterEndAgain) {
+    constexpr std::uint32_t triangleList = 4;  // D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST
+    D3D12DrawState state;
+    const D3D12DrawState::Changes first = state.prelude(triangleList, 0);
+    EXPECT_TRUE(first.topology);
+    EXPECT_FALSE(first.stencilReference);  // the reference starts at 0
+    const D3D12DrawState::Changes second = state.prelude(triangleList, 0);
+    EXPECT_FALSE(second.topology);
+    EXPECT_FALSE(second.stencilReference);
+    EXPECT_TRUE(state.prelude(triangleList, 7).stencilReference);
+    EXPECT_TRUE(state.prelude(5, 7).topology);
+    state.reset();  // end, then begin
+    const D3D12DrawState::Changes afterEnd = state.prelude(5, 7);
+    EXPECT_TRUE(afterEnd.topology);
+    EXPECT_TRUE(afterEnd.stencilReference);
+}
+
 TEST(D3D12RootConstantsTest, SixBytesAtOffsetTwoAreTwoValuesAtOffsetOne) {
     const std::uint8_t data[6] = {1, 2, 3, 4, 5, 6};
     std::vector<std::uint32_t> padded;
