@@ -82,13 +82,14 @@ protected:
               uint32_t start = 0) {
         const uint32_t r = move_table + 20 * m;
         for (uint32_t i = 0; i < 20; i += 4) mem.write_u32(r + i, 0);
-        mem.write_u16(r + 0x00, static_cast<uint16_t>(m));
+        const uint32_t h = m & 0x3F;  // the handler index: the two word tables hold 89 words each
+        mem.write_u16(r + 0x00, static_cast<uint16_t>(h));
         mem.write_u16(r + 0x02, distance);
         mem.write_f32(r + 0x04, step);
         mem.write_u16(r + 0x0A, entry_a);
         mem.write_u16(r + 0x0E, sound_id);
-        mem.write_u32(frame_words + 4 * m, handler);
-        mem.write_u32(start_words + 4 * m, start);
+        mem.write_u32(frame_words + 4 * h, handler);
+        mem.write_u32(start_words + 4 * h, start);
     }
     // The moving task in move `m`, sub-state `sub`, its objects at (x, y, z), yaw `yaw`.
     uint32_t mover(uint32_t m, uint8_t sub, uint16_t yaw = 0, uint32_t objects = 3) {
