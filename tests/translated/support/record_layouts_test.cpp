@@ -31,6 +31,7 @@
 #include "velquora/section14/field_support.h"
 #include "velquora/section14/ground_shadow.h"
 #include "velquora/section14/particles.h"
+#include "velquora/section14/task_moves.h"
 #include "velquora/section17/character_records.h"
 #include "velquora/section17/encounter_records.h"
 #include "velquora/section17/field_records.h"
@@ -2508,6 +2509,45 @@ const LayoutRow kEffectHandlerPart2Rows[] = {
     {"limb::spec_part_count", lfx::limb::spec_part_count, 0x0C},
 };
 INSTANTIATE_TEST_SUITE_P(EffectHandlersPart2, RecordLayout, ::testing::ValuesIn(kEffectHandlerPart2Rows));
+
+namespace tmv = velquora::section14::task_moves;
+const LayoutRow kTaskMoveRows[] = {
+    {"move::first_object", tmv::move::first_object, 0x24},
+    {"move::bank_id", tmv::move::bank_id, 0x36},
+    {"move::spawn_record", tmv::move::spawn_record, 0x38},
+    {"move::collision_data", tmv::move::collision_data, 0x74},
+    {"move::index", tmv::move::index, 0x90},
+    {"move::flags", tmv::move::flags, 0x91},
+    {"move::direction", tmv::move::direction, 0x92},
+    {"move::sub_state", tmv::move::sub_state, 0x93},
+    {"move::timer", tmv::move::timer, 0x94},
+    {"move::next_collision", tmv::move::next_collision, 0x98},
+    {"move::byte_9c", tmv::move::byte_9c, 0x9C},
+    {"move::half_9e", tmv::move::half_9e, 0x9E},
+    {"move::half_a0", tmv::move::half_a0, 0xA0},
+    {"spawn::x", tmv::spawn::x, 0x06},
+    {"spawn::y", tmv::spawn::y, 0x08},
+    {"spawn::z", tmv::spawn::z, 0x0A},
+    {"record::table", tmv::record::table, 0x80182950},
+    {"record::size", tmv::record::size, 20},
+    {"record::handler_index", tmv::record::handler_index, 0x00},
+    {"record::distance", tmv::record::distance, 0x02},
+    {"record::step", tmv::record::step, 0x04},
+    {"record::collision_entry_a", tmv::record::collision_entry_a, 0x0A},
+    {"record::collision_entry_b", tmv::record::collision_entry_b, 0x0C},
+    {"record::sound", tmv::record::sound, 0x0E},
+    {"object::x", tmv::object::x, 0x04},
+    {"object::y", tmv::object::y, 0x08},
+    {"object::z", tmv::object::z, 0x0C},
+    {"object::yaw", tmv::object::yaw, 0x12},
+    {"state::scene", tmv::state::scene, 0x04},
+    {"state::walk_x", tmv::state::walk_x, 0x198},
+    {"state::walk_z", tmv::state::walk_z, 0x1A0},
+    {"state::request_target", tmv::state::request_target, 0x1A8},
+    {"state::closing_eye", tmv::state::closing_eye, 0x328},
+    {"state::lift_handshake", tmv::state::lift_handshake, 0x434},
+};
+INSTANTIATE_TEST_SUITE_P(TaskMoves, RecordLayout, ::testing::ValuesIn(kTaskMoveRows));
 
 namespace cmb = velquora::section14::combatant;
 const LayoutRow kCombatantRows[] = {
