@@ -109,10 +109,7 @@ ZEPHR_FUNC void func_801D95C0_58B050(uint8_t* rdram, zephr_context* ctx) {
             if (take_request(rdram, ctx, task, 3)) play(rdram, ctx, request_sound);
             break;
         case 3:
-            if (slide(rdram, ctx, task, -1.0)) {
-                snap_back(rdram, task);
-                next_sub_state(rdram, task, 0);
-            }
+            if (slid_home(rdram, ctx, task, -1.0)) next_sub_state(rdram, task, 0);
             break;
         default: break;
     }

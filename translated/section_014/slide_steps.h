@@ -86,6 +86,12 @@ inline void snap_back(uint8_t* rdram, uint32_t task) {
     store_f32(rdram, q + tm::object::x, static_cast<float>(spawn_value(rdram, task, tm::spawn::x)));
     store_f32(rdram, q + tm::object::z, static_cast<float>(spawn_value(rdram, task, tm::spawn::z)));
 }
+// The slide back's frame, snapped onto the spawn point at its end; true then.
+inline bool slid_home(uint8_t* rdram, zephr_context* ctx, uint32_t task, double along) {
+    if (!slide(rdram, ctx, task, along)) return false;
+    snap_back(rdram, task);
+    return true;
+}
 inline void next_sub_state(uint8_t* rdram, uint32_t task, uint8_t n) {
     store_u8(rdram, task + tm::move::sub_state, n);
     set_timer(rdram, task, 0.0f);

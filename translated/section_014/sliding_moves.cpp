@@ -41,6 +41,17 @@ void closing_camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint
     s11::set_camera_goal(rdram, ctx);
 }
 
+// The sub-state-2 count: at 5.0 the timer jumps to 6.0 and the camera
+// approach may start (when `approach`); otherwise it counts one frame.
+void count_to_camera_approach(uint8_t* rdram, zephr_context* ctx, uint32_t task, bool approach) {
+    if (timer(rdram, task) == 5.0f) {
+        set_timer(rdram, task, 6.0f);
+        if (approach) camera_approach(rdram, ctx, task);
+    } else {
+        count_frame(rdram, task);
+    }
+}
+
 template <uint32_t TagOffset, uint32_t TagNumber>
 void slide_walk_camera(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
@@ -55,10 +66,7 @@ void slide_walk_camera(uint8_t* rdram, zephr_context* ctx) {
             }
             break;
         case 3:
-            if (slide(rdram, ctx, task, -1.0)) {
-                snap_back(rdram, task);
-                next_sub_state(rdram, task, 4);
-            }
+            if (slid_home(rdram, ctx, task, -1.0)) next_sub_state(rdram, task, 4);
             break;
         case 4: {
             const bool done = timer(rdram, task) >= 90.0f;
@@ -122,12 +130,9 @@ ZEPHR_FUNC void func_801D91D0_58AC60(uint8_t* rdram, zephr_context* ctx) {
             if (slide(rdram, ctx, task, 1.0)) walk_player_in(rdram, ctx, task, 2);
             break;
         case 2:
-            if (timer(rdram, task) == 5.0f) {
-                set_timer(rdram, task, 6.0f);
-                if (flag_set(rdram, ctx, flag_camera_approach) != 0) camera_approach(rdram, ctx, task);
-            } else {
-                count_frame(rdram, task);
-            }
+            // The flag is asked only on the frame of the jump.
+            if (timer(rdram, task) == 5.0f) count_to_camera_approach(rdram, ctx, task, flag_set(rdram, ctx, flag_camera_approach) != 0);
+            else count_frame(rdram, task);
             if (take_result(rdram, ctx) == static_cast<int32_t>(action_finished)) {
                 hand_back_player(rdram, ctx);
                 if ((load_u8(rdram, task + tm::move::flags) & tm::move::slides_back) != 0) {
@@ -139,10 +144,7 @@ ZEPHR_FUNC void func_801D91D0_58AC60(uint8_t* rdram, zephr_context* ctx) {
             }
             break;
         case 3:
-            if (slide(rdram, ctx, task, -1.0)) {
-                snap_back(rdram, task);
-                return return_s32(ctx, 0);
-            }
+            if (slid_home(rdram, ctx, task, -1.0)) return return_s32(ctx, 0);
             break;
         default: break;
     }
@@ -158,14 +160,7 @@ ZEPHR_FUNC void func_801D996C_58B3FC(uint8_t* rdram, zephr_context* ctx) {
             if (slide(rdram, ctx, task, 1.0)) walk_player_in(rdram, ctx, task, 2);
             break;
         case 2:
-            if (direction == 2) {
-                if (timer(rdram, task) == 5.0f) {
-                    set_timer(rdram, task, 6.0f);
-                    camera_approach(rdram, ctx, task);
-                } else {
-                    count_frame(rdram, task);
-                }
-            }
+            if (direction == 2) count_to_camera_approach(rdram, ctx, task, true);
             if (action_id(rdram, ctx) != 0) break;
             hand_back_player(rdram, ctx);
             if (direction == 1) {
@@ -179,10 +174,7 @@ ZEPHR_FUNC void func_801D996C_58B3FC(uint8_t* rdram, zephr_context* ctx) {
             snap_back(rdram, task);
             return return_s32(ctx, 0);
         case 3:
-            if (slide(rdram, ctx, task, -2.0)) {
-                snap_back(rdram, task);
-                return return_s32(ctx, 0);
-            }
+            if (slid_home(rdram, ctx, task, -2.0)) return return_s32(ctx, 0);
             break;
         default: break;
     }
