@@ -257,4 +257,12 @@ TEST_F(MoverTool, CUpWithCDownComesBackAndBothTurnsCancel) {
     EXPECT_EQ(static_cast<int32_t>(text->calls().at(1).stack[0]), -12) << "truncated toward zero";
 }
 
+TEST_F(MoverTool, AChosenTaskWhoseObjectHasNoSmallRecordIsLeftAlone) {
+    mem.write_u8(selector, 1);
+    mem.write_u32(0x80321100 + 0x80 + 0x30, 0);  // child 1's object is of another kind
+    run(0, 0x0001 | 0x0100);
+    EXPECT_TRUE(text->calls().empty());
+    EXPECT_EQ(mem.u8(selector), 1u);
+}
+
 }  // namespace
