@@ -214,5 +214,16 @@ TEST_F(RequestLifts, TheRiserRisesOnceWithItsSoundOnTheFirstFrame) {
     EXPECT_EQ(heights(), (std::vector<float>{4.0f, 8.0f, 12.0f})) << "it stays in sub-state 2";
 }
 
+TEST_F(RequestLifts, AStackedObjectOfAnotherKindIsSkipped) {
+    move(11, three_step_rise, 9, 1.5f);
+    mover(11, 1);
+    const uint32_t q0 = record(0), q2 = record(2);
+    mem.write_u32(objects_of(task)[1] + 0x30, 0);
+    EXPECT_EQ(frames(6), std::vector<int32_t>(6, 1));
+    EXPECT_EQ(mem.f32(q0 + 0x08), 4.0f);
+    EXPECT_EQ(mem.f32(q2 + 0x08), 12.0f);
+    EXPECT_EQ(sub_state(), 2u);
+}
+
 }  // namespace
 }  // namespace move_test
