@@ -1,5 +1,7 @@
 #include "lumbrix/framebuffer_renderer.h"
 
+#include <cstring>
+
 #include "lumbrix/descriptor_sets.h"
 #include "lumbrix/draw_call.h"
 #include "lumbrix/framebuffer_manager.h"
@@ -57,6 +59,28 @@ void makeDummy(torvid::RenderDevice* device, torvid::RenderFormat format, torvid
     viewDesc.format = format;
     viewDesc.dimension = torvid::RenderTextureViewDimension::TEXTURE_2D;
     view = texture->createTextureView(viewDesc);
+}
+
+// Zeroes into both slot dummies, which end in the shader-read layout.
+void recordSlotDummyUploads(torvid::RenderCommandList* list, torvid::RenderTexture* picture,
+                            torvid::RenderTexture* tmem, const torvid::RenderBuffer* staging) {
+    const torvid::RenderTextureBarrier toCopy[2] = {{picture, RenderTextureLayout::COPY_DEST},
+                                                    {tmem, RenderTextureLayout::COPY_DEST}};
+    list->barriers(torvid::RenderBarrierStages::COPY, nullptr, 0, toCopy, 2);
+    torvid::RenderTextureCopyLocation destination;
+    destination.type = torvid::RenderTextureCopyType::SUBRESOURCE;
+    torvid::RenderTextureCopyLocation source;
+    source.buffer = staging;
+    source.type = torvid::RenderTextureCopyType::PLACED_FOOTPRINT;
+    destination.texture = picture;
+    source.placedFootprint = {torvid::RenderFormat::R8G8B8A8_UNORM, 1, 1, 1, 64, 0};
+    list->copyTextureRegion(destination, source, 0, 0, 0, nullptr);
+    destination.texture = tmem;
+    source.placedFootprint = {torvid::RenderFormat::R8_UINT, 4096, 1, 1, 4096, 256};
+    list->copyTextureRegion(destination, source, 0, 0, 0, nullptr);
+    const torvid::RenderTextureBarrier toRead[2] = {{picture, RenderTextureLayout::SHADER_READ},
+                                                    {tmem, RenderTextureLayout::SHADER_READ}};
+    list->barriers(torvid::RenderBarrierStages::GRAPHICS, nullptr, 0, toRead, 2);
 }
 
 }  // namespace
@@ -187,6 +211,10 @@ void FramebufferRenderer::recordSetup(RenderQueueWorker* worker, const std::vect
         list->barriers(stages, nullptr, 0, &barrier, 1);
         dummyDepthReady = true;
     }
+    if (!slotDummiesReady && slotDummyStaging != nullptr) {
+        recordSlotDummyUploads(list, slotDummyTexture.get(), slotDummyTMEM.get(), slotDummyStaging.get());
+        slotDummiesReady = true;
+    }
     for (BufferUploader* u : uploaderList) u->recordPreCopyBarriers(worker);
     bufferUploader->recordPreCopyBarriers(worker);
     for (BufferUploader* u : uploaderList) u->recordCopies(worker);
@@ -222,8 +250,10 @@ void FramebufferRenderer::updateRasterDescriptorSets(RenderQueueWorker* worker, 
     const bool grow = textureArrayRoom.update(textureCount);
     if (grow || textureArraySet == nullptr) {
         const std::uint32_t length = TextureArrayDescriptorSet::textureCountFor(device->getCapabilities());
-        auto replacement = std::make_unique<TextureArrayDescriptorSet>(textureArrayRoom.held, device, length);
-        textureArraySet = std::move(replacement);
+        textureArraySet = std::make_unique<TextureArrayDescriptorSet>(textureArrayRoom.held, device, length);
+        tmemArraySet = std::make_unique<TextureArrayDescriptorSet>(textureArrayRoom.held, device, length);
+        makeSlotDummies(device);
+        for (std::uint32_t slot = 0; slot < textureArrayRoom.held; slot++) writeSlot(slot, nullptr, nullptr, nullptr);
         boundTextureVersions.clear();
         boundTableVersion = 0;
         boundReplacementMode = replacementMode;
@@ -249,7 +279,6 @@ void FramebufferRenderer::updateRasterDescriptorSets(RenderQueueWorker* worker, 
     }
 
     boundTextureVersions.resize(textureCount, 0);
-    torvid::RenderDescriptorSet* arraySet = textureArraySet->set.get();
     // Slots past what the set can bind are never written (said once when
     // the room was capped).
     const std::uint32_t bindable = textureArrayRoom.held;
@@ -257,21 +286,60 @@ void FramebufferRenderer::updateRasterDescriptorSets(RenderQueueWorker* worker, 
         for (std::size_t i = 0; i < textureVersions.size() && i < boundTextureVersions.size(); i++) {
             if (textureVersions[i] == boundTextureVersions[i]) continue;
             boundTextureVersions[i] = textureVersions[i];
-            if (i >= textures.size() || textures[i] == nullptr || i >= bindable || arraySet == nullptr) continue;
-            const torvid::RenderTexture* texture = textures[i]->texture.get();
-            if (replacementMode == 1 && i < replacements.size() && replacements[i] != nullptr)
-                texture = replacements[i];
-            arraySet->setTexture(textureArraySet->gTextures + std::uint32_t(i), texture,
-                                 RenderTextureLayout::SHADER_READ, nullptr);
+            if (i >= textures.size() || textures[i] == nullptr || i >= bindable) continue;
+            const CachedTexture& record = *textures[i];
+            const torvid::RenderTexture* texture = record.texture.get();
+            if (replacementMode == 1 && i < replacements.size() && replacements[i] != nullptr) {
+                writeSlot(std::uint32_t(i), replacements[i], nullptr, nullptr);
+            } else if (record.memoryImage) {
+                writeSlot(std::uint32_t(i), nullptr, texture, nullptr);
+            } else {
+                writeSlot(std::uint32_t(i), texture, nullptr, nullptr);
+            }
         }
         boundTableVersion = textureTableVersion;
     }
     for (const TextureBinding& binding : textureBindings) {
-        if (arraySet != nullptr && binding.slot < bindable)
-            arraySet->setTexture(textureArraySet->gTextures + binding.slot, binding.texture,
-                                 RenderTextureLayout::SHADER_READ, binding.view);
+        if (binding.slot < bindable) writeSlot(binding.slot, binding.texture, nullptr, binding.view);
         if (binding.slot < boundTextureVersions.size()) boundTextureVersions[binding.slot] = 0;
     }
+}
+
+void FramebufferRenderer::writeSlot(std::uint32_t slot, const torvid::RenderTexture* picture,
+                                    const torvid::RenderTexture* tmem, const torvid::RenderTextureView* view) {
+    const auto layout = RenderTextureLayout::SHADER_READ;
+    if (textureArraySet != nullptr && textureArraySet->set != nullptr)
+        textureArraySet->set->setTexture(textureArraySet->gTextures + slot,
+                                         picture != nullptr ? picture : slotDummyTexture.get(), layout,
+                                         picture != nullptr ? view : nullptr);
+    if (tmemArraySet != nullptr && tmemArraySet->set != nullptr)
+        tmemArraySet->set->setTexture(tmemArraySet->gTextures + slot, tmem != nullptr ? tmem : slotDummyTMEM.get(),
+                                      layout, nullptr);
+}
+
+void FramebufferRenderer::makeSlotDummies(torvid::RenderDevice* device) {
+    if (slotDummyTexture != nullptr) return;
+    torvid::RenderTextureDesc desc;
+    desc.dimension = torvid::RenderTextureDimension::TEXTURE_2D;
+    desc.width = desc.height = desc.depth = desc.mipLevels = desc.arraySize = 1;
+    desc.format = torvid::RenderFormat::R8G8B8A8_UNORM;
+    slotDummyTexture = device->createTexture(desc);
+    desc.dimension = torvid::RenderTextureDimension::TEXTURE_1D;
+    desc.width = 4096;
+    desc.format = torvid::RenderFormat::R8_UINT;
+    slotDummyTMEM = device->createTexture(desc);
+    // Zeroes for both: one 256-byte row for the picture, 4096 bytes of TMEM.
+    torvid::RenderBufferDesc staging;
+    staging.size = 256 + 4096;
+    staging.heapType = torvid::RenderHeapType::UPLOAD;
+    slotDummyStaging = device->createBuffer(staging);
+    if (slotDummyStaging != nullptr) {
+        if (void* bytes = slotDummyStaging->map(0, nullptr); bytes != nullptr) {
+            std::memset(bytes, 0, staging.size);
+            slotDummyStaging->unmap(0, nullptr);
+        }
+    }
+    slotDummiesReady = false;
 }
 
 void FramebufferRenderer::updateVertexTestZDescriptorSet(RenderQueueWorker* worker, DrawBufferPair* drawBuffers,

@@ -63,7 +63,7 @@ void FramebufferRenderer::recordInstances(RenderQueueWorker* worker, Pass& pass,
         cl->setGraphicsPipelineLayout(rasterPipelineLayout);
         cl->setGraphicsDescriptorSet(rasterDescriptorSet->set.get(), 0);
         cl->setGraphicsDescriptorSet(textureArraySet != nullptr ? textureArraySet->set.get() : nullptr, 1);
-        cl->setGraphicsDescriptorSet(textureArraySet != nullptr ? textureArraySet->set.get() : nullptr, 2);
+        cl->setGraphicsDescriptorSet(tmemArraySet != nullptr ? tmemArraySet->set.get() : nullptr, 2);
         cl->setGraphicsDescriptorSet(depthSet(), 3);
         cl->setViewports(&pass.viewport, 1);
     };

@@ -35,12 +35,19 @@ protected:
             if (device.log[i].rfind(prefix, 0) == 0) out.push_back(device.log[i]);
         return out;
     }
-    // The raster set's texture writes of one update.
+    // The slots written by one update (each slot is written into both
+    // texture sets, the picture and the TMEM image).
     std::vector<std::string> textureWrites() {
         const std::size_t from = device.log.size();
         renderer->updateTextureTable(&cacheOfTextures);
         renderer->updateRasterDescriptorSets(worker.get(), workload.drawBuffers);
-        return linesFrom(from, "setTexture");
+        return slotWrites(from);
+    }
+    std::vector<std::string> slotWrites(std::size_t from) const {
+        std::vector<std::string> lines = linesFrom(from, "setTexture");
+        EXPECT_EQ(lines.size() % 2, 0u);
+        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+        return lines;
     }
 
     Lumbrix::TextureCache cacheOfTextures{nullptr, nullptr, 1, nullptr};
@@ -66,6 +73,20 @@ TEST_F(FrameProtocol, FramebufferTexturesTakeTheLastFreedSlotFirstThenNewOnes) {
     EXPECT_EQ(renderer->freeTextureSlots, (std::vector<std::uint32_t>{1, 2}));
 }
 
+TEST_F(FrameProtocol, ANewSetHoldsDummiesInEverySlotAndTMEMImagesGoToTheirOwnSet) {
+    hold(2);
+    cacheOfTextures.holdTexture(5000, texture(), 0, 0);
+    renderer->updateTextureTable(&cacheOfTextures);
+    const_cast<Lumbrix::CachedTexture*>(renderer->textures[2])->memoryImage = true;
+    const std::size_t from = device.log.size();
+    renderer->updateRasterDescriptorSets(worker.get(), workload.drawBuffers);
+    // Room for (3 * 3 + 3) / 2 = 6 slots, in both sets: dummies, then the three slots.
+    EXPECT_EQ(linesFrom(from, "setTexture").size(), 2u * 6u + 2u * 3u);
+    EXPECT_EQ(renderer->textureArrayRoom.held, 6u);
+    ASSERT_NE(renderer->tmemArraySet, nullptr);
+    EXPECT_NE(renderer->tmemArraySet.get(), renderer->textureArraySet.get());
+}
+
 TEST_F(FrameProtocol, TheTextureArrayHasRoomForHalfAgainAndGrowsOnlyWhenFull) {
     device.capabilities.descriptorIndexing = true;  // a boundless array of the room's size
     renderer = std::make_unique<Renderer>(worker.get(), &library);
@@ -87,7 +108,8 @@ TEST_F(FrameProtocol, TheTextureArrayHasRoomForHalfAgainAndGrowsOnlyWhenFull) {
 
 TEST_F(FrameProtocol, OnlyChangedSlotsAreWrittenAndAFramebufferSlotIsWrittenBackFromTheCache) {
     hold(8);
-    EXPECT_EQ(textureWrites().size(), 8u);
+    // A new set of room (3 * 8 + 3) / 2 = 13: a dummy in every slot, then the 8.
+    EXPECT_EQ(textureWrites().size(), 13u + 8u);
     EXPECT_TRUE(textureWrites().empty());  // the same table writes nothing
     // A tile copy in slot 7's place for one frame: a free slot is taken.
     cacheOfTextures.releaseTexture(7);
@@ -96,13 +118,14 @@ TEST_F(FrameProtocol, OnlyChangedSlotsAreWrittenAndAFramebufferSlotIsWrittenBack
     EXPECT_EQ(renderer->addFramebufferTexture(copy.get()), 7u);
     std::size_t from = device.log.size();
     renderer->updateRasterDescriptorSets(worker.get(), workload.drawBuffers);
-    EXPECT_EQ(linesFrom(from, "setTexture"), (std::vector<std::string>{"setTexture 7"}));
+    EXPECT_EQ(slotWrites(from), (std::vector<std::string>{"setTexture 7"}));
     // The cache takes slot 7 again: the next update rewrites it.
     cacheOfTextures.holdTexture(77, texture(), 8, 8);
     EXPECT_EQ(textureWrites(), (std::vector<std::string>{"setTexture 7"}));
 }
 
 TEST_F(FrameProtocol, ReplacementModeChangesRewriteEverySlot) {
+    textureWrites();
     hold(3);
     textureWrites();
     renderer->updateTextureTable(&cacheOfTextures);
@@ -110,7 +133,7 @@ TEST_F(FrameProtocol, ReplacementModeChangesRewriteEverySlot) {
     renderer->textureTableVersion++;  // a table copied with another mode
     const std::size_t from = device.log.size();
     renderer->updateRasterDescriptorSets(worker.get(), workload.drawBuffers);
-    EXPECT_EQ(linesFrom(from, "setTexture").size(), 3u);
+    EXPECT_EQ(slotWrites(from).size(), 3u);
 }
 
 TEST_F(FrameProtocol, TileTexturesComeFromTheCacheOrFromATileCopy) {

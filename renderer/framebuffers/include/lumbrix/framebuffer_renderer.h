@@ -188,6 +188,15 @@ public:
     const torvid::RenderPipeline* postBlendNoisePipelines[3] = {};  // add, sub, sub full
     std::unique_ptr<FramebufferRendererDescriptorSet> rasterDescriptorSet;
     std::unique_ptr<TextureArrayDescriptorSet> textureArraySet;
+    // The raster shaders read set 1 as 2-D pictures and set 2 as TMEM
+    // images (1-D, 4096 bytes); a binding's views must have the dimension
+    // its shader declares, so set 2 is a set of its own of the same room.
+    // Slots without a texture of a kind hold that kind's dummy.
+    std::unique_ptr<TextureArrayDescriptorSet> tmemArraySet;
+    std::unique_ptr<torvid::RenderTexture> slotDummyTexture;
+    std::unique_ptr<torvid::RenderTexture> slotDummyTMEM;
+    std::unique_ptr<torvid::RenderBuffer> slotDummyStaging;
+    bool slotDummiesReady = false;
     std::unique_ptr<torvid::RenderTexture> dummyColorTexture;
     std::unique_ptr<torvid::RenderTexture> dummyDepthTexture;
     std::unique_ptr<torvid::RenderTextureView> dummyColorView;
@@ -211,6 +220,9 @@ public:
 
 private:
     void prepareInstances(const AddFramebufferParams& params, Pass& pass);
+    void makeSlotDummies(torvid::RenderDevice* device);
+    void writeSlot(std::uint32_t slot, const torvid::RenderTexture* picture, const torvid::RenderTexture* tmem,
+                   const torvid::RenderTextureView* view);
 };
 
 }  // namespace Lumbrix
