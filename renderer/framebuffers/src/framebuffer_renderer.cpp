@@ -253,7 +253,10 @@ void FramebufferRenderer::updateRasterDescriptorSets(RenderQueueWorker* worker, 
         textureArraySet = std::make_unique<TextureArrayDescriptorSet>(textureArrayRoom.held, device, length);
         tmemArraySet = std::make_unique<TextureArrayDescriptorSet>(textureArrayRoom.held, device, length);
         makeSlotDummies(device);
-        for (std::uint32_t slot = 0; slot < textureArrayRoom.held; slot++) writeSlot(slot, nullptr, nullptr, nullptr);
+        // A fixed-length array is read whole by the shaders: every slot
+        // holds a dummy; a boundless one has the room's length.
+        const std::uint32_t slots = length == TextureArrayDescriptorSet::maxTextures ? textureArrayRoom.held : length;
+        for (std::uint32_t slot = 0; slot < slots; slot++) writeSlot(slot, nullptr, nullptr, nullptr);
         boundTextureVersions.clear();
         boundTableVersion = 0;
         boundReplacementMode = replacementMode;
@@ -289,13 +292,9 @@ void FramebufferRenderer::updateRasterDescriptorSets(RenderQueueWorker* worker, 
             if (i >= textures.size() || textures[i] == nullptr || i >= bindable) continue;
             const CachedTexture& record = *textures[i];
             const torvid::RenderTexture* texture = record.texture.get();
-            if (replacementMode == 1 && i < replacements.size() && replacements[i] != nullptr) {
-                writeSlot(std::uint32_t(i), replacements[i], nullptr, nullptr);
-            } else if (record.memoryImage) {
-                writeSlot(std::uint32_t(i), nullptr, texture, nullptr);
-            } else {
-                writeSlot(std::uint32_t(i), texture, nullptr, nullptr);
-            }
+            if (replacementMode == 1 && i < replacements.size() && replacements[i] != nullptr)
+                texture = replacements[i];
+            writeSlot(std::uint32_t(i), texture, record.tmemTexture.get(), nullptr);
         }
         boundTableVersion = textureTableVersion;
     }

@@ -77,11 +77,13 @@ TEST_F(FrameProtocol, ANewSetHoldsDummiesInEverySlotAndTMEMImagesGoToTheirOwnSet
     hold(2);
     cacheOfTextures.holdTexture(5000, texture(), 0, 0);
     renderer->updateTextureTable(&cacheOfTextures);
-    const_cast<Lumbrix::CachedTexture*>(renderer->textures[2])->memoryImage = true;
+    const_cast<Lumbrix::CachedTexture*>(renderer->textures[2])->tmemTexture = texture();
     const std::size_t from = device.log.size();
     renderer->updateRasterDescriptorSets(worker.get(), workload.drawBuffers);
-    // Room for (3 * 3 + 3) / 2 = 6 slots, in both sets: dummies, then the three slots.
-    EXPECT_EQ(linesFrom(from, "setTexture").size(), 2u * 6u + 2u * 3u);
+    // Room for (3 * 3 + 3) / 2 = 6 slots of the layout's fixed 32, in both
+    // sets: a dummy in each of the 32, then the three slots (a dummy TMEM
+    // image for the first two, the slot's own for the third).
+    EXPECT_EQ(linesFrom(from, "setTexture").size(), 2u * 32u + 2u * 3u);
     EXPECT_EQ(renderer->textureArrayRoom.held, 6u);
     ASSERT_NE(renderer->tmemArraySet, nullptr);
     EXPECT_NE(renderer->tmemArraySet.get(), renderer->textureArraySet.get());
@@ -108,8 +110,8 @@ TEST_F(FrameProtocol, TheTextureArrayHasRoomForHalfAgainAndGrowsOnlyWhenFull) {
 
 TEST_F(FrameProtocol, OnlyChangedSlotsAreWrittenAndAFramebufferSlotIsWrittenBackFromTheCache) {
     hold(8);
-    // A new set of room (3 * 8 + 3) / 2 = 13: a dummy in every slot, then the 8.
-    EXPECT_EQ(textureWrites().size(), 13u + 8u);
+    // A new set of the layout's fixed 32 slots, each a dummy, then the 8.
+    EXPECT_EQ(textureWrites().size(), 32u + 8u);
     EXPECT_TRUE(textureWrites().empty());  // the same table writes nothing
     // A tile copy in slot 7's place for one frame: a free slot is taken.
     cacheOfTextures.releaseTexture(7);

@@ -188,10 +188,11 @@ public:
     const torvid::RenderPipeline* postBlendNoisePipelines[3] = {};  // add, sub, sub full
     std::unique_ptr<FramebufferRendererDescriptorSet> rasterDescriptorSet;
     std::unique_ptr<TextureArrayDescriptorSet> textureArraySet;
-    // The raster shaders read set 1 as 2-D pictures and set 2 as TMEM
-    // images (1-D, 4096 bytes); a binding's views must have the dimension
-    // its shader declares, so set 2 is a set of its own of the same room.
-    // Slots without a texture of a kind hold that kind's dummy.
+    // The raster shaders read set 1 as 2-D pictures (a slot's first
+    // texture) and set 2 as TMEM images (its second, 1-D, 4096 bytes); a
+    // binding's views must have the dimension its shader declares, so set 2
+    // is a set of its own of the same room. Slots without a texture of a
+    // kind hold that kind's dummy.
     std::unique_ptr<TextureArrayDescriptorSet> tmemArraySet;
     std::unique_ptr<torvid::RenderTexture> slotDummyTexture;
     std::unique_ptr<torvid::RenderTexture> slotDummyTMEM;

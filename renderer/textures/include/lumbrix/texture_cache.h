@@ -33,9 +33,9 @@ struct CachedTexture {
     std::unique_ptr<torvid::RenderTexture> texture;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    // The texture is a TMEM image (1-D, 4096 R8_UINT texels) that the raster
-    // shaders' TMEM emulation reads, not a decoded picture.
-    bool memoryImage = false;
+    // The texture memory the picture was decoded from (1-D, 4096 R8_UINT
+    // texels), read by the raster shaders' TMEM emulation; may be null.
+    std::unique_ptr<torvid::RenderTexture> tmemTexture;
 
     CachedTexture();
     ~CachedTexture();
