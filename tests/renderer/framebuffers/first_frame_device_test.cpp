@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
-#include <xxhash.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,50 +20,22 @@
 #include <string>
 #include <vector>
 
-#include "lumbrix/buffer_uploader.h"
+#include "first_frame_rig.h"
 #include "lumbrix/color_conversions.h"
-#include "lumbrix/configuration.h"
-#include "lumbrix/display_list_interpreter.h"
-#include "lumbrix/framebuffer_manager.h"
 #include "lumbrix/framebuffer_renderer.h"
-#include "lumbrix/gbi.h"
-#include "lumbrix/raster_shader_cache.h"
-#include "lumbrix/rdp.h"
+#include "lumbrix/render_target.h"
 #include "lumbrix/render_target_manager.h"
-#include "lumbrix/shader_library.h"
-#include "lumbrix/state.h"
-#include "lumbrix/texture_cache.h"
-#include "lumbrix/uploaded_texture.h"
 #include "lumbrix/workload_queue.h"
 #include "testbench/f3dex2_frame.h"
 #include "testbench/guest_memory.h"
 #include "testbench/vulkan_device_fixture.h"
 
-namespace Lumbrix {
-
-// What the full sync and the screen update call of the framebuffer manager
-// beyond the framebuffer code: the pairs' own downloads have already been
-// copied into guest memory when the full sync asks for the write back, and
-// this frame has no screen update.
-void FramebufferManager::writeBackFramebuffers(std::uint8_t*) {}
-void FramebufferManager::recordChanges(RenderQueueWorker*, std::vector<FramebufferChange>&, Framebuffer&,
-                                       const std::uint8_t*, ScratchTexturePool&, std::vector<Framebuffer*>&,
-                                       const ShaderLibrary*) {}
-void FramebufferManager::applyChanges(RenderQueueWorker*, ScratchTexturePool&, const std::vector<FramebufferChange>&,
-                                      RenderTargetManager&, float, float, std::uint64_t) {}
-
-}  // namespace Lumbrix
-
 namespace {
 
 using namespace Lumbrix;
 using testbench::F3DEX2Frame;
-using torvid::testing_support::printedBy;
 
 bool updateGolden = false;
-
-constexpr std::uint32_t microcodeText = 0x00700000;
-constexpr std::uint32_t microcodeData = 0x00710000;
 
 // An RGB image of `width` x `height`.
 struct Image {
@@ -147,194 +118,21 @@ class FirstFrame : public torvid::testing_support::VulkanDeviceTest {
 protected:
     void SetUp() override {
         VulkanDeviceTest::SetUp();
-        multisampling = torvid::RenderMultisampling(torvid::RenderSampleCounts::COUNT_1,
-                                                    device->getCapabilities().sampleLocations);
-        library = std::make_unique<ShaderLibrary>(false, false);
-        printedBy([&] {
-            library->setupCommonShaders(renderInterface.get(), device.get());
-            library->setupMultisamplingShaders(renderInterface.get(), device.get(), multisampling);
-        });
-        worker = std::make_unique<RenderQueueWorker>(device.get(), "Framebuffer Graphics",
-                                                     torvid::RenderCommandListType::DIRECT);
-        drawData = std::make_unique<BufferUploader>(device.get());
-        transforms = std::make_unique<BufferUploader>(device.get());
-        tiles = std::make_unique<BufferUploader>(device.get());
-        // Every draw on the ubershader, so the picture does not depend on
-        // which specialized shaders were built in time.
-        rasterCache = std::make_unique<RasterShaderCache>(
-            1, 1, [](const ShaderDescription&, ShaderCompiler&) { return std::unique_ptr<RasterShader>(); });
-        rasterCache->setup(device.get(), torvid::RenderShaderFormat::SPIRV, library.get(), multisampling);
-        textures = std::make_unique<TextureCache>(nullptr, nullptr, 1, library.get());
-        emulator.renderToRAM = true;
-        emulator.copyWithGPU = false;
-        savedText = gbiTextDatabase;
-        savedData = gbiDataDatabase;
+        rig = std::make_unique<first_frame::Rig>(renderInterface.get(), device.get());
     }
-
     void TearDown() override {
-        gbiTextDatabase = savedText;
-        gbiDataDatabase = savedData;
-        state.reset();
-        textures.reset();
-        rasterCache.reset();
-        tiles.reset();
-        transforms.reset();
-        drawData.reset();
-        worker.reset();
-        library.reset();
+        rig.reset();
         VulkanDeviceTest::TearDown();
     }
 
-    // Plants microcode segments that detection recognises as F3DEX2.
-    void selectMicrocode(testbench::GuestMemory& memory, DisplayListInterpreter& into) {
-        for (std::uint32_t i = 0; i < 0x800; i += 4) {
-            memory.write_u32(0x80000000u + microcodeText + i, 0x01234567u * (i + 1) + microcodeText);
-            memory.write_u32(0x80000000u + microcodeData + i, 0x89ABCDEFu * (i + 5) + microcodeData);
-        }
-        const GBIDescription* description = findGBIDescription("F3DEX2.fifo 2.05");
-        ASSERT_NE(description, nullptr);
-        gbiTextDatabase.push_back({0x800, XXH3_64bits(memory.rdram() + microcodeText, 0x800), {description}});
-        gbiDataDatabase.push_back({0x800, XXH3_64bits(memory.rdram() + microcodeData, 0x800), {description}});
-        sortGBITable(gbiTextDatabase);
-        sortGBITable(gbiDataDatabase);
-        into.selectMicrocode(microcodeText, microcodeData, true);
-        ASSERT_NE(into.currentGBI, nullptr);
-    }
-
-    // The frame decoded on the CPU alone: the texture memory its first pair
-    // samples and its tiles. The texture cache serves each tile's hash with
-    // the picture decoded from that memory (16-bit RGBA texels, odd rows
-    // read with their 32-bit words exchanged) and the memory itself, as the
-    // cache's decoder will.
-    void serveTextureMemory() {
-        testbench::GuestMemory cpuMem;
-        DisplayListInterpreter cpuInterpreter;
-        EmulatorConfiguration cpuEmulator;
-        cpuEmulator.renderToRAM = false;
-        auto cpuState = std::make_unique<State>(cpuMem.rdram(), &cpuInterrupt, nullptr);
-        StateExternal external;
-        external.interpreter = &cpuInterpreter;
-        external.enhancementConfig = &enhancement;
-        external.emulatorConfig = &cpuEmulator;
-        cpuState->setup(external);
-        cpuInterpreter.setState(cpuState.get());
-        selectMicrocode(cpuMem, cpuInterpreter);
-        const testbench::DisplayListBuilder frame = F3DEX2Frame::write(cpuMem);
-        printedBy([&] { cpuInterpreter.processDisplayList(frame.start(), frame.first()); });
-        const Workload& w = cpuState->workloadQueue().workloads[cpuState->lastWorkloadIndex];
-        tmem.assign(cpuState->rdp->tmem, cpuState->rdp->tmem + 4096);
-
-        worker->commandList->begin();
-        torvid::RenderBufferDesc stagingDesc;
-        stagingDesc.size = 4096;
-        stagingDesc.heapType = torvid::RenderHeapType::UPLOAD;
-        staging.push_back(device->createBuffer(stagingDesc));
-        std::memcpy(staging.back()->map(0, nullptr), tmem.data(), 4096);
-        staging.back()->unmap(0, nullptr);
-        std::vector<std::uint64_t> served;
-        // The first pair's tiles only: the second samples what the first
-        // drew, which the CPU alone does not know.
-        for (std::uint32_t i = 0; i < 2 && i < w.drawCallTiles.size(); i++) {
-            const DrawCallTile& tile = w.drawCallTiles[i];
-            ASSERT_EQ(tile.fmt, 0);
-            ASSERT_EQ(tile.siz, 2);
-            if (std::find(served.begin(), served.end(), tile.texture) != served.end()) continue;
-            served.push_back(tile.texture);
-            const std::uint32_t width = tile.sampleWidth, height = tile.sampleHeight;
-            std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
-            for (std::uint32_t t = 0; t < height; t++) {
-                for (std::uint32_t x = 0; x < width; x++) {
-                    std::uint32_t at = tile.tmem * 8u + t * tile.line * 8u + 2 * x;
-                    if ((t & 1) != 0) at ^= 4;
-                    const std::uint32_t word = (std::uint32_t{tmem[at & 4095]} << 8) | tmem[(at + 1) & 4095];
-                    std::uint8_t* out = &pixels[4 * (std::size_t{t} * width + x)];
-                    const auto five = [](std::uint32_t v) { return std::uint8_t((v * 255 + 15) / 31); };
-                    out[0] = five((word >> 11) & 31);
-                    out[1] = five((word >> 6) & 31);
-                    out[2] = five((word >> 1) & 31);
-                    out[3] = (word & 1) != 0 ? 255 : 0;
-                }
-            }
-            UploadedTexture picture;
-            staging.emplace_back();
-            ASSERT_TRUE(picture.uploadPixelsRGBA32(device.get(), worker->commandList.get(), pixels.data(),
-                                                   pixels.size(), width, height, width * 4, staging.back()));
-            torvid::RenderTextureDesc desc;
-            desc.dimension = torvid::RenderTextureDimension::TEXTURE_1D;
-            desc.width = 4096;
-            desc.height = desc.depth = desc.mipLevels = desc.arraySize = 1;
-            desc.format = torvid::RenderFormat::R8_UINT;
-            std::unique_ptr<torvid::RenderTexture> memory = device->createTexture(desc);
-            const torvid::RenderTextureBarrier toCopy{memory.get(), torvid::RenderTextureLayout::COPY_DEST};
-            worker->commandList->barriers(torvid::RenderBarrierStages::COPY, nullptr, 0, &toCopy, 1);
-            torvid::RenderTextureCopyLocation to;
-            to.texture = memory.get();
-            to.type = torvid::RenderTextureCopyType::SUBRESOURCE;
-            torvid::RenderTextureCopyLocation from;
-            from.buffer = staging.front().get();
-            from.type = torvid::RenderTextureCopyType::PLACED_FOOTPRINT;
-            from.placedFootprint = {torvid::RenderFormat::R8_UINT, 4096, 1, 1, 4096, 0};
-            worker->commandList->copyTextureRegion(to, from, 0, 0, 0, nullptr);
-            const torvid::RenderTextureBarrier toRead[2] = {
-                {picture.texture.get(), torvid::RenderTextureLayout::SHADER_READ},
-                {memory.get(), torvid::RenderTextureLayout::SHADER_READ}};
-            worker->commandList->barriers(torvid::RenderBarrierStages::GRAPHICS, nullptr, 0, toRead, 2);
-            const std::uint32_t slot = textures->holdTexture(tile.texture, std::move(picture.texture), width, height);
-            const_cast<CachedTexture*>(textures->getTexture(slot))->tmemTexture = std::move(memory);
-        }
-        worker->commandList->end();
-        worker->execute();
-        worker->wait();
-    }
-
-    // The frame decoded by the interpreter into the device's State, which
-    // renders it into guest memory at its full sync.
-    void renderFrame() {
-        state = std::make_unique<State>(mem.rdram(), &interrupt, nullptr);
-        StateExternal external;
-        external.interpreter = &interpreter;
-        external.device = device.get();
-        external.framebufferGraphicsWorker = worker.get();
-        external.shaderLibrary = library.get();
-        external.drawDataUploader = drawData.get();
-        external.transformsUploader = transforms.get();
-        external.tilesUploader = tiles.get();
-        external.rasterShaderCache = rasterCache.get();
-        external.textureCache = textures.get();
-        external.emulatorConfig = &emulator;
-        external.enhancementConfig = &enhancement;
-        external.userConfig = &user;
-        state->setup(external);
-        interpreter.setState(state.get());
-        selectMicrocode(mem, interpreter);
-        const testbench::DisplayListBuilder frame = F3DEX2Frame::write(mem);
-        interpreter.processDisplayList(frame.start(), frame.first());
-    }
-
-    torvid::RenderMultisampling multisampling;
-    std::unique_ptr<ShaderLibrary> library;
-    std::unique_ptr<RenderQueueWorker> worker;
-    std::unique_ptr<BufferUploader> drawData, transforms, tiles;
-    std::unique_ptr<RasterShaderCache> rasterCache;
-    std::unique_ptr<TextureCache> textures;
-    std::vector<std::unique_ptr<torvid::RenderBuffer>> staging;
-    std::vector<std::uint8_t> tmem;
-    EmulatorConfiguration emulator;
-    EnhancementConfiguration enhancement;
-    UserConfiguration user;
-    testbench::GuestMemory mem;
-    DisplayListInterpreter interpreter;
-    std::unique_ptr<State> state;
-    std::uint32_t interrupt = 0;
-    std::uint32_t cpuInterrupt = 0;
-    std::vector<GBISegment> savedText, savedData;
+    std::unique_ptr<first_frame::Rig> rig;
 };
 
 TEST_F(FirstFrame, TheFixtureFrameIsRenderedIntoGuestMemory) {
-    serveTextureMemory();
-    renderFrame();
-    ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(interrupt & 0x20u, 0x20u);
+    ASSERT_EQ(rig->serveTextureMemory(), "");
+    ASSERT_EQ(rig->renderFrame(), "");
+    EXPECT_EQ(rig->interrupt & 0x20u, 0x20u);
+    const testbench::GuestMemory& mem = rig->mem;
     const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
         return mem.u16(0x80000000u + F3DEX2Frame::colorA + 2 * (y * 320 + x));
     };
