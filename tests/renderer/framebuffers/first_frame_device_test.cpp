@@ -162,6 +162,102 @@ TEST_F(FirstFrame, TheFixtureFrameIsRenderedIntoGuestMemory) {
     expectGolden(frame, "fixture_frame_scale1");
 }
 
+// The frame's first pair drawn again by the test through the renderer's
+// protocol, from the workload the full sync handed over (its draw data and
+// vertex work are on the GPU already), into targets of scale 2 widened to
+// 16:9: 854 x 480, anchored elements moved to the widened edges.
+TEST_F(FirstFrame, TheFirstPairAtScale2In16By9MatchesItsGolden) {
+    ASSERT_EQ(rig->serveTextureMemory(), "");
+    ASSERT_EQ(rig->renderFrame(), "");
+    Workload& w = rig->state->workloadQueue().workloads[rig->state->lastWorkloadIndex];
+    ASSERT_GE(w.pairCount, 1u);
+    RenderQueueWorker* worker = rig->worker.get();
+
+    const float nativeAspect = 4.0f / 3.0f;
+    const float targetAspect = 16.0f / 9.0f;
+    const float scale[2] = {2.0f * targetAspect / nativeAspect, 2.0f};
+    std::uint32_t width = 0, height = 0, misalignment = 0;
+    RenderTarget::computeDimensions(320, 240, scale, width, height, misalignment);
+    EXPECT_EQ(width, 853u);
+    EXPECT_EQ(height, 480u);
+    RenderTargetManager targets;
+    targets.setMultisampling(rig->multisampling);
+    const FramebufferPair& pair = w.framebufferPairs[0];
+    const RenderTargetKey colourKey{pair.colorAddress, pair.colorWidth, pair.colorSiz, RenderTarget::colorUsage};
+    const RenderTargetKey depthKey{pair.depthAddress, pair.colorWidth, 2, RenderTarget::depthUsage};
+    RenderTarget* colour = targets.get(colourKey);
+    RenderTarget* depth = targets.get(depthKey);
+    colour->resize(worker, width, height);
+    depth->resize(worker, width, height);
+    RenderFramebufferCache cache(device.get());
+    RenderFramebufferEntry& entry = cache.get({colourKey, depthKey, 0}, colour, depth);
+
+    FramebufferRenderer renderer(worker, rig->library.get());
+    renderer.updateTextureTable(rig->textures.get());
+    renderer.begin(worker, false, 1.0f, rig->multisampling);
+    FramebufferRenderer::AddFramebufferParams params;
+    params.worker = worker;
+    params.targets = &entry;
+    params.workload = &w;
+    params.pairIndex = 0;
+    params.nativeWidth = pair.colorWidth;
+    params.targetWidth = width;
+    params.targetHeight = height;
+    params.rasterShaderCache = rig->rasterCache.get();
+    params.resolutionScale[0] = scale[0];
+    params.resolutionScale[1] = scale[1];
+    params.nativeAspect = nativeAspect;
+    params.targetAspect = targetAspect;
+    params.extendedFraction = 1.0f;
+    params.horizontalMisalignment = float(misalignment);
+    renderer.addFramebuffer(params);
+    ASSERT_FALSE(renderer.instances.empty());
+
+    const std::uint32_t rowTexels = (width + 63) / 64 * 64;
+    torvid::RenderBufferDesc readbackDesc;
+    readbackDesc.size = std::uint64_t{rowTexels} * height * 4;
+    readbackDesc.heapType = torvid::RenderHeapType::READBACK;
+    std::unique_ptr<torvid::RenderBuffer> readback = device->createBuffer(readbackDesc);
+
+    torvid::RenderCommandList* list = worker->commandList.get();
+    list->begin();
+    colour->clearColorTarget(worker);
+    depth->clearDepthTarget(worker);
+    renderer.upload(worker, w.drawBuffers, w.outputBuffers);
+    renderer.recordSetup(worker, {}, nullptr, nullptr, w.outputBuffers);
+    renderer.recordRenderPass(worker, 0);
+    const torvid::RenderTextureBarrier toCopy{colour->texture.get(), torvid::RenderTextureLayout::COPY_SOURCE};
+    list->barriers(torvid::RenderBarrierStages::COPY, nullptr, 0, &toCopy, 1);
+    torvid::RenderTextureCopyLocation to;
+    to.buffer = readback.get();
+    to.type = torvid::RenderTextureCopyType::PLACED_FOOTPRINT;
+    to.placedFootprint = {colour->format, width, height, 1, rowTexels, 0};
+    torvid::RenderTextureCopyLocation from;
+    from.texture = colour->texture.get();
+    from.type = torvid::RenderTextureCopyType::SUBRESOURCE;
+    list->copyTextureRegion(to, from, 0, 0, 0, nullptr);
+    list->end();
+    renderer.waitForUploads();
+    worker->execute();
+    worker->wait();
+
+    Image image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 3)};
+    const auto* texels = static_cast<const std::uint8_t*>(readback->map(0, nullptr));
+    for (std::uint32_t y = 0; y < height; y++)
+        for (std::uint32_t x = 0; x < width; x++)
+            std::memcpy(&image.rgb[3 * (std::size_t{y} * width + x)], &texels[4 * (std::size_t{y} * rowTexels + x)], 3);
+    readback->unmap(0, nullptr);
+
+    // The fill rectangle (0, 0)-(16, 16) is anchored at the centre and
+    // squeezed by 0.75: its left edge lands at floor((160 - 160 * 0.75) * 8/3)
+    // = 106, 17 guest pixels wide (34 rows of the target tall).
+    const auto at = [&](std::uint32_t x, std::uint32_t y) { return &image.rgb[3 * (std::size_t{y} * width + x)]; };
+    EXPECT_EQ(renderer.instances[1].type, FramebufferRenderer::Fill);
+    EXPECT_EQ(renderer.instances[1].clearRect, (ScissorRect{106, 0, 141, 34}));
+    expectGolden(image, "fixture_frame_scale2_16x9");
+    (void)at;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
