@@ -1,7 +1,5 @@
 #include "first_frame_rig.h"
 
-#include <xxhash.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +10,7 @@
 #include "lumbrix/uploaded_texture.h"
 #include "lumbrix/workload_queue.h"
 #include "testbench/f3dex2_frame.h"
+#include "testbench/gbi_records.h"
 #include "testbench/vulkan_test_output.h"
 
 namespace Lumbrix {
@@ -79,16 +78,8 @@ Rig::~Rig() {
 
 // Plants microcode segments that detection recognises as F3DEX2.
 std::string Rig::selectMicrocode(testbench::GuestMemory& memory, DisplayListInterpreter& into) {
-    for (std::uint32_t i = 0; i < 0x800; i += 4) {
-        memory.write_u32(0x80000000u + microcodeText + i, 0x01234567u * (i + 1) + microcodeText);
-        memory.write_u32(0x80000000u + microcodeData + i, 0x89ABCDEFu * (i + 5) + microcodeData);
-    }
-    const GBIDescription* description = findGBIDescription("F3DEX2.fifo 2.05");
-    if (description == nullptr) return "no F3DEX2 description";
-    gbiTextDatabase.push_back({0x800, XXH3_64bits(memory.rdram() + microcodeText, 0x800), {description}});
-    gbiDataDatabase.push_back({0x800, XXH3_64bits(memory.rdram() + microcodeData, 0x800), {description}});
-    sortGBITable(gbiTextDatabase);
-    sortGBITable(gbiDataDatabase);
+    if (testbench::plantMicrocode(memory, "F3DEX2.fifo 2.05", microcodeText, microcodeData) == nullptr)
+        return "no F3DEX2 description";
     into.selectMicrocode(microcodeText, microcodeData, true);
     return into.currentGBI != nullptr ? std::string() : "the microcode was not recognised";
 }
