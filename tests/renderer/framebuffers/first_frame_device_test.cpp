@@ -251,11 +251,9 @@ TEST_F(FirstFrame, TheFirstPairAtScale2In16By9MatchesItsGolden) {
     // The fill rectangle (0, 0)-(16, 16) is anchored at the centre and
     // squeezed by 0.75: its left edge lands at floor((160 - 160 * 0.75) * 8/3)
     // = 106, 17 guest pixels wide (34 rows of the target tall).
-    const auto at = [&](std::uint32_t x, std::uint32_t y) { return &image.rgb[3 * (std::size_t{y} * width + x)]; };
     EXPECT_EQ(renderer.instances[1].type, FramebufferRenderer::Fill);
     EXPECT_EQ(renderer.instances[1].clearRect, (ScissorRect{106, 0, 141, 34}));
     expectGolden(image, "fixture_frame_scale2_16x9");
-    (void)at;
 }
 
 }  // namespace
