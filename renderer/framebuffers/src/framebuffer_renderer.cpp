@@ -269,6 +269,16 @@ void FramebufferRenderer::updateRasterDescriptorSets(RenderQueueWorker* worker, 
     FramebufferRendererDescriptorSet& r = *rasterDescriptorSet;
     if (torvid::RenderDescriptorSet* set = r.set.get(); set != nullptr) {
         const auto structured = [&](std::uint32_t index, const torvid::RenderBuffer* buffer, std::uint32_t stride) {
+            if (buffer == nullptr) {
+                if (dummyStructuredBuffer == nullptr) {
+                    torvid::RenderBufferDesc desc;
+                    desc.size = 256;
+                    desc.heapType = torvid::RenderHeapType::DEFAULT;
+                    desc.flags = torvid::RenderBufferFlags::STORAGE;
+                    dummyStructuredBuffer = device->createBuffer(desc);
+                }
+                buffer = dummyStructuredBuffer.get();
+            }
             const torvid::RenderBufferStructuredView view{stride, 0};
             set->setBuffer(index, buffer, 0, &view, nullptr);
         };

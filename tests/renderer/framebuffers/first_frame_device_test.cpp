@@ -27,6 +27,7 @@
 #include "lumbrix/render_target_manager.h"
 #include "lumbrix/workload_queue.h"
 #include "testbench/f3dex2_frame.h"
+#include "testbench/rsp_guest_records.h"
 #include "testbench/guest_memory.h"
 #include "testbench/vulkan_device_fixture.h"
 
@@ -34,6 +35,8 @@ namespace {
 
 using namespace Lumbrix;
 using testbench::F3DEX2Frame;
+
+constexpr std::uint32_t flatImage = 0x00500000;
 
 bool updateGolden = false;
 
@@ -160,6 +163,51 @@ TEST_F(FirstFrame, TheFixtureFrameIsRenderedIntoGuestMemory) {
     const Image frame = sideBySide(guestImage(mem, F3DEX2Frame::colorA, 320, 240),
                                    guestImage(mem, F3DEX2Frame::colorB, 320, 240));
     expectGolden(frame, "fixture_frame_scale1");
+}
+
+// A flat quad over the whole of a 320 x 240 colour image: shade only
+// (G_CC_SHADE in both cycles), one cycle, no depth, no antialiasing, every
+// vertex of colour (0xF8, 0x80, 0x40, 0xFF).
+testbench::DisplayListBuilder writeFlatQuad(testbench::GuestMemory& mem) {
+    using namespace testbench::gbi;
+    constexpr std::uint32_t base = F3DEX2Frame::segmentBase;
+    testbench::writeFixedMatrix(mem.rdram(), base + F3DEX2Frame::projection, identity());
+    testbench::writeFixedMatrix(mem.rdram(), base + F3DEX2Frame::modelView, identity());
+    const std::int16_t corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (std::uint32_t v = 0; v < 4; ++v) {
+        const std::uint32_t at = 0x80000000u + base + F3DEX2Frame::vertices + 16 * v;
+        mem.write_u16(at + 0, static_cast<std::uint16_t>(corners[v][0]));
+        mem.write_u16(at + 2, static_cast<std::uint16_t>(corners[v][1]));
+        mem.write_u16(at + 4, 0);
+        mem.write_u32(at + 12, 0xF88040FFu);
+    }
+    const std::int16_t vp[8] = {640, 480, 511, 0, 640, 480, 511, 0};
+    for (std::uint32_t i = 0; i < 8; ++i)
+        mem.write_u16(0x80000000u + base + F3DEX2Frame::viewport + 2 * i, static_cast<std::uint16_t>(vp[i]));
+    testbench::DisplayListBuilder list(mem, F3DEX2Frame::mainList);
+    const auto seg = F3DEX2Frame::seg;
+    list.command(segment(6, base))
+        .command(setColorImage(0, 2, 320, flatImage))
+        .command(setScissor(0, 0, 0, 320 * 4, 240 * 4))
+        .command(moveMemory(8, 0, 16, seg(F3DEX2Frame::viewport)))
+        .command(matrix(seg(F3DEX2Frame::projection), 4 | 2))
+        .command(matrix(seg(F3DEX2Frame::modelView), 2))
+        .command(setOtherModeH(20, 2, 0))
+        .command(setOtherModeL(3, 29, 0))
+        .command(setCombine(0xFFFFFF, 0xFFFE793C))
+        .command(vertex(seg(F3DEX2Frame::vertices), 4, 4))
+        .command(triangle2(0, 1, 2, 0, 2, 3))
+        .command(fullSync())
+        .command(endDisplayList());
+    return list;
+}
+
+TEST_F(FirstFrame, AFlatQuadsInteriorHoldsItsShadeColour) {
+    ASSERT_EQ(rig->renderFrame(&writeFlatQuad), "");
+    // (0xF8, 0x80, 0x40) in 5551 is (31, 16, 8) whatever the dither adds
+    // below 8; the coverage bit is the renderer's.
+    for (const auto& [x, y] : {std::pair{100u, 100u}, {250u, 60u}, {30u, 200u}, {300u, 20u}, {160u, 200u}})
+        EXPECT_EQ(rig->mem.u16(0x80000000u + flatImage + 2 * (y * 320 + x)) & 0xFFFEu, 0xFC10u) << x << "," << y;
 }
 
 // The frame's first pair drawn again by the test through the renderer's

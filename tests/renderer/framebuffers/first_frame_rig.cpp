@@ -166,7 +166,9 @@ std::string Rig::serveTextureMemory() {
     return {};
 }
 
-std::string Rig::renderFrame() {
+std::string Rig::renderFrame() { return renderFrame(&F3DEX2Frame::write); }
+
+std::string Rig::renderFrame(testbench::DisplayListBuilder (*write)(testbench::GuestMemory&)) {
     if (state == nullptr) {
         state = std::make_unique<State>(mem.rdram(), &interrupt, nullptr);
         StateExternal external;
@@ -188,7 +190,7 @@ std::string Rig::renderFrame() {
     }
     WorkloadQueue& queue = state->workloadQueue();
     queue.barrierCursor = (queue.writeCursor + WorkloadQueue::size - 1) % WorkloadQueue::size;
-    const testbench::DisplayListBuilder frame = F3DEX2Frame::write(mem);
+    const testbench::DisplayListBuilder frame = write(mem);
     interpreter.processDisplayList(frame.start(), frame.first());
     return {};
 }

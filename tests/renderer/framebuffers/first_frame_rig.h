@@ -22,6 +22,7 @@
 #include "lumbrix/shader_library.h"
 #include "lumbrix/state.h"
 #include "lumbrix/texture_cache.h"
+#include "testbench/display_list_builder.h"
 #include "testbench/guest_memory.h"
 
 namespace first_frame {
@@ -40,6 +41,9 @@ public:
     // interpreter; the full sync at its end renders it into guest memory.
     // Later calls run it again, with the workload ring's consumer caught up.
     std::string renderFrame();
+    // The same for another frame: `write` puts its records and lists into
+    // guest memory and returns the main list's builder.
+    std::string renderFrame(testbench::DisplayListBuilder (*write)(testbench::GuestMemory&));
 
     torvid::RenderDevice* device;
     torvid::RenderMultisampling multisampling;

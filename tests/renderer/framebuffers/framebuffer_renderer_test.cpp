@@ -206,6 +206,14 @@ TEST_F(FrameProtocol, TheSetupRecordsTheDummiesOnceThenTheUploadsAndTheTileBarri
     EXPECT_EQ(device.log[0], "barriers 0 1");
 }
 
+TEST_F(FrameProtocol, AListTheWorkloadDoesNotHaveIsBoundToOneStandInBuffer) {
+    renderer->updateRasterDescriptorSets(worker.get(), workload.drawBuffers);  // no tiles, no draw data
+    ASSERT_NE(renderer->dummyStructuredBuffer, nullptr);
+    const auto* standIn = renderer->dummyStructuredBuffer.get();
+    renderer->updateRasterDescriptorSets(worker.get(), workload.drawBuffers);
+    EXPECT_EQ(renderer->dummyStructuredBuffer.get(), standIn);
+}
+
 TEST_F(FrameProtocol, TheFrameCountAdvancesOncePerFrameAndBeginKeepsTheStrength) {
     renderer->begin(worker.get(), true, 0.25f, fourSamples());
     EXPECT_EQ(renderer->frameParams.viewUbershaders, 1u);

@@ -198,6 +198,9 @@ public:
     std::unique_ptr<torvid::RenderTexture> slotDummyTMEM;
     std::unique_ptr<torvid::RenderBuffer> slotDummyStaging;
     bool slotDummiesReady = false;
+    // Bound in set 0 for a per-draw list the workload does not have (no
+    // tiles, say): a statically used binding must hold a buffer.
+    std::unique_ptr<torvid::RenderBuffer> dummyStructuredBuffer;
     std::unique_ptr<torvid::RenderTexture> dummyColorTexture;
     std::unique_ptr<torvid::RenderTexture> dummyDepthTexture;
     std::unique_ptr<torvid::RenderTextureView> dummyColorView;
