@@ -146,7 +146,11 @@ void track_cells(uint8_t* rdram, const Command& c, uint32_t eye_cell, uint32_t t
 
 // The tracked goal through its references, as every call re-issues it.
 int32_t tracked_request(uint8_t* rdram, zephr_context* ctx, uint32_t owner) {
-    auto through = [rdram](uint32_t ref_word) { return scaled_at(rdram, load_u32(rdram, ref_word)); };
+    // A reference that was never set reads as 0 (the game would read through address 0).
+    auto through = [rdram](uint32_t ref_word) {
+        const uint32_t ref = load_u32(rdram, ref_word);
+        return missing(ref) ? 0.0f : scaled_at(rdram, ref);
+    };
     const uint32_t eye = state_address(g::script_goal_eye_ref);
     const uint32_t target = state_address(g::script_goal_target_ref);
     return request(rdram, ctx, owner,

@@ -118,11 +118,11 @@ protected:
     // the last two words (-1, -1 for the cut-ins).
     static void expect_goal(const testbench::RecordedCall& c, uint32_t tag, uint32_t number, uint32_t owner, uint32_t kind,
                             float eye_speed, Vec eye, float target_speed, Vec target, float third_speed, float third,
-                            uint32_t word16 = 0xFFFFFFFF, uint32_t word17 = 0xFFFFFFFF) {
+                            uint32_t word16 = 0xFFFFFFFF, uint32_t word17 = 0xFFFFFFFF, uint32_t mode = 0) {
         EXPECT_EQ(c.a0, tag);
         EXPECT_EQ(c.a1, number);
         EXPECT_EQ(c.a2, owner);
-        EXPECT_EQ(c.a3, 0u);
+        EXPECT_EQ(c.a3, mode);
         const uint32_t words[13] = {kind,
                                     std::bit_cast<uint32_t>(eye_speed),
                                     std::bit_cast<uint32_t>(eye.x),
