@@ -37,8 +37,6 @@ class EventScriptCommands : public EventScriptTest {
 protected:
     void SetUp() override {
         EventScriptTest::SetUp();
-        overlay_set = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{17, 0x801FBB20});
-        overlay_clear = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{17, 0x801FBB30});
         counted = std::make_unique<testbench::RecordingFake>(counted_function);
         mem.write_words(motion, {0x01680600, 0x00000000, 0x3F800000});
         last_frame->script_returns({}, 8);
@@ -46,8 +44,6 @@ protected:
     }
     void TearDown() override {
         counted.reset();
-        overlay_clear.reset();
-        overlay_set.reset();
         EventScriptTest::TearDown();
     }
     // Runs one row on a fresh script; returns what failed, or "".
@@ -105,8 +101,7 @@ protected:
     void clear_calls() {
         for (auto* f : {sound.get(), message.get(), music.get(), shake.get(), last_frame.get(), clear34.get()})
             f->clear_calls();
-        for (auto* f : {fight_switch.get(), point_sound.get(), table_task.get(), overlay_set.get(), overlay_clear.get(),
-                        counted.get()})
+        for (auto* f : {fight_switch.get(), point_sound.get(), table_task.get(), counted.get()})
             f->clear_calls();
         neighbours->camera_goal.clear_calls();
         neighbours->part_points.clear_calls();
@@ -114,7 +109,7 @@ protected:
     uint16_t yaw() const { return mem.u16(actor_record(0) + 0x12); }
 
     uint32_t actor = 0;
-    std::unique_ptr<testbench::RecordingFake> overlay_set, overlay_clear, counted;
+    std::unique_ptr<testbench::RecordingFake> counted;
 };
 
 uint32_t f(float v) { return std::bit_cast<uint32_t>(v); }
@@ -481,10 +476,10 @@ TEST_F(EventScriptCommands, EveryCommandHasItsEffectAndItsEnding) {
          [this] { counted->script_returns({0}, 0); }, [this] { EXPECT_EQ(counted->calls().size(), 1u); }, {}},
         {"call_function_until_true", 0x12340039, {counted_function}, Ends::proceed,
          [this] { counted->script_returns({1}, 0); }, nullptr, {}},
-        {"set_overlay_flag", 0x1234003A, {}, Ends::proceed, nullptr,
-         [this] { EXPECT_EQ(overlay_set->calls().size(), 1u); }, {}},
-        {"clear_overlay_flag", 0x1234003B, {}, Ends::proceed, nullptr,
-         [this] { EXPECT_EQ(overlay_clear->calls().size(), 1u); }, {}},
+        {"set_overlay_flag", 0x1234003A, {}, Ends::proceed, [this] { mem.write_u8(0x8021B0E4, 0); },
+         [this] { EXPECT_EQ(mem.u8(0x8021B0E4), 1); }, {{0x8021B0E4, 1}}},
+        {"clear_overlay_flag", 0x1234003B, {}, Ends::proceed, [this] { mem.write_u8(0x8021B0E4, 1); },
+         [this] { EXPECT_EQ(mem.u8(0x8021B0E4), 0); }, {{0x8021B0E4, 1}}},
         {"spawn_table_task", 0x1234003C,
          {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8, 9, 10, 11, 12, 13, 14, 15, 16000, 17, 18}, Ends::proceed, nullptr,
          [this] {
