@@ -130,13 +130,13 @@ void WorkloadQueue::renderWorkloads(const RenderWorkloadsInput& input) {
         Workload& workload = workloads[index];
         workload.clearOutputUse();
         if (drawDescriptorSets)
-            drawDescriptorSets->update(worker, workload, workload.drawBuffers, workload.outputBuffers,
-                                       input.currentWeight, input.previousWeight);
+            drawDescriptorSets->bind(workload, workload.drawBuffers, workload.outputBuffers, input.previousWeight,
+                                     input.currentWeight);
         if (previousInterpolated) {
             workload.clearInterpolatedOutputUse();
             if (interpolatedDescriptorSet)
-                interpolatedDescriptorSet->update(worker, workload, workload.drawBuffers, workload.outputBuffers,
-                                                  input.currentWeight, input.previousWeight);
+                interpolatedDescriptorSet->bind(workload, workload.drawBuffers, workload.outputBuffers,
+                                                input.previousWeight, input.currentWeight);
         }
 
         resizedTargets.clear();
@@ -192,12 +192,12 @@ void WorkloadQueue::renderWorkloads(const RenderWorkloadsInput& input) {
         const std::uint32_t drawLimit = callView >= 0 ? static_cast<std::uint32_t>(callView) + 1 : workload.drawCallCounter;
 
         if (ext.textureCache != nullptr) ext.textureCache->incrementLock();
-        framebufferRenderer->setTextureCache(ext.textureCache);
+        if (ext.textureCache != nullptr) framebufferRenderer->updateTextureTable(ext.textureCache);
         for (std::uint32_t p = 0; p < pairCount; p++)
             manager.eraseFramebuffers(workload.framebufferPairs[p].discardAddresses);
         scratchTexturePool.releaseAll();
         manager.writeCounter = 0;
-        framebufferRenderer->begin(worker, ubershadersVisible ? 1 : 0, workload.renderScale, targets.multisampling);
+        framebufferRenderer->begin(worker, ubershadersVisible, workload.renderScale, targets.multisampling);
 
         std::uint32_t callsBefore = 0;
         for (std::uint32_t p = 0; p < pairCount; p++) {
@@ -205,33 +205,34 @@ void WorkloadQueue::renderWorkloads(const RenderWorkloadsInput& input) {
             PairContext& c = pairContexts[p];
             if (pairContexts[p].drawn) {
                 RenderTarget* depth = c.depthTarget != nullptr ? c.depthTarget : sharedDepthTarget.get();
-                FramebufferPassDescription pass;
+                FramebufferRenderer::AddFramebufferParams pass;
                 pass.worker = worker;
-                pass.framebuffer =
-                    framebufferStorage ? framebufferStorage->get(c.keys, c.colorTarget, depth).framebuffer.get() : nullptr;
+                pass.targets = framebufferStorage ? &framebufferStorage->get(c.keys, c.colorTarget, depth) : nullptr;
                 pass.workload = &workload;
                 pass.pairIndex = p;
-                pass.width = c.width;
-                pass.height = c.height;
+                pass.nativeWidth = c.width;
                 pass.targetWidth = c.targetWidth;
                 pass.targetHeight = c.targetHeight;
                 pass.rasterShaderCache = ext.rasterShaderCache;
-                pass.resolutionScale = c.resolutionScale[1];
-                pass.aspectRatioSource = configuration.originalAspectRatio;
-                pass.aspectRatioTarget = configuration.aspectRatioTarget;
-                pass.workloadId = workload.workloadId;
+                pass.resolutionScale[0] = c.resolutionScale[0];
+                pass.resolutionScale[1] = c.resolutionScale[1];
+                pass.nativeAspect = configuration.originalAspectRatio;
+                pass.targetAspect = configuration.aspectRatioTarget;
+                pass.extendedFraction = configuration.extAspectPercentage;
+                pass.horizontalMisalignment = static_cast<float>(c.misalignX);
+                pass.ubershadersOnly = ubershadersOnly;
                 pass.postBlendNoise = configuration.postBlendNoise;
-                pass.postBlendNoiseNegative = configuration.postBlendNoiseNegative;
-                pass.drawCallLimit = drawLimit > callsBefore ? std::min(pair.callCount, drawLimit - callsBefore) : 0;
-                framebufferRenderer->queuePass(pass);
+                pass.postBlendNoiseSinglePass = configuration.postBlendNoiseNegative;
+                pass.drawCallBudget = drawLimit > callsBefore ? std::min(pair.callCount, drawLimit - callsBefore) : 0;
+                framebufferRenderer->addFramebuffer(pass);
             }
             callsBefore += pair.callCount;
         }
 
         if (!workload.drawCallTiles.empty() && !workload.gpuTiles.empty()) {
-            framebufferRenderer->resolveTextureRecords(workload.drawCallTiles.data(), workload.drawCallTiles.size(),
-                                                       workload.gpuTiles.data(), manager, ext.textureCache,
-                                                       workload.workloadId);
+            framebufferRenderer->resolveTileTextures(workload.drawCallTiles.data(), workload.drawCallTiles.size(),
+                                                     workload.gpuTiles.data(), manager, ext.textureCache,
+                                                     workload.workloadId);
             if (worker != nullptr && ext.bufferUploaders[2] != nullptr) {
                 tileRecords.resize(1);
                 tileRecords[0] = {workload.gpuTiles.data(), 0, workload.gpuTiles.size(), sizeof(GPUTile),
@@ -254,10 +255,10 @@ void WorkloadQueue::renderWorkloads(const RenderWorkloadsInput& input) {
                 list->writeTimestamp(queryPool.get(), 0);
             }
         }
-        framebufferRenderer->prepareDrawBuffers(worker, workload, workload.drawBuffers);
-        framebufferRenderer->recordUploadWaits(worker, waitUploaders, drawDescriptorSets.get(),
-                                               previousInterpolated ? interpolatedDescriptorSet.get() : nullptr,
-                                               workload.drawBuffers);
+        framebufferRenderer->upload(worker, workload.drawBuffers, workload.outputBuffers);
+        framebufferRenderer->recordSetup(worker, waitUploaders, drawDescriptorSets.get(),
+                                         previousInterpolated ? interpolatedDescriptorSet.get() : nullptr,
+                                         workload.outputBuffers);
 
         std::uint32_t passIndex = 0;
         for (std::uint32_t p = 0; p < pairCount; p++) {
@@ -304,7 +305,7 @@ void WorkloadQueue::renderWorkloads(const RenderWorkloadsInput& input) {
                 if (c.depthFramebuffer != nullptr)
                     refresh(*c.depthFramebuffer, c.depthTarget, pair.depthFramebufferFlag != 0, depthUsage,
                             pair.depthAddress, depthFormat);
-                framebufferRenderer->recordPass(worker, passIndex++);
+                framebufferRenderer->recordRenderPass(worker, passIndex++);
                 if (list != nullptr) {
                     RenderTarget* read = c.colorTarget != nullptr ? c.colorTarget : c.depthTarget;
                     if (read != nullptr && read->shaderTexture() != nullptr) {
@@ -343,7 +344,7 @@ void WorkloadQueue::renderWorkloads(const RenderWorkloadsInput& input) {
             if (queryPool) list->writeTimestamp(queryPool.get(), 1);
             list->end();
         }
-        framebufferRenderer->endRecording();
+        framebufferRenderer->waitForUploads();
         for (BufferUploader* uploader : waitUploaders) uploader->wait();
         if (worker != nullptr) {
             worker->execute();
@@ -359,7 +360,7 @@ void WorkloadQueue::renderWorkloads(const RenderWorkloadsInput& input) {
     }
 
     if (overridesPresent) targets.erase(input.presentKey);
-    framebufferRenderer->finishFrame();
+    framebufferRenderer->nextFrame();
     recordTimer.end();
     recordTimer.log();
     recordTimer.reset();

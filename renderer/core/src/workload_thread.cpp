@@ -41,9 +41,9 @@ void WorkloadQueue::stop() {
 
 void WorkloadQueue::start(const External& external) {
     ext = external;
-    drawDescriptorSets = std::make_unique<DrawDescriptorSets>();
-    interpolatedDescriptorSet = std::make_unique<DrawDescriptorSets>();
-    framebufferRenderer = std::make_unique<FramebufferRenderer>();
+    drawDescriptorSets = std::make_unique<DrawDescriptorSets>(ext.device);
+    interpolatedDescriptorSet = std::make_unique<DrawWorldDescriptorSet>(ext.device);
+    framebufferRenderer = std::make_unique<FramebufferRenderer>(ext.workloadGraphicsWorker, ext.shaderLibrary);
     framebufferStorage = std::make_unique<RenderFramebufferCache>(ext.device);
     if (ext.device != nullptr) {
         queryPool = ext.device->createQueryPool(2);
@@ -58,7 +58,9 @@ void WorkloadQueue::start(const External& external) {
 void WorkloadQueue::resetMultisampling() {
     if (framebufferStorage) framebufferStorage->clear();
     sharedDepthTarget.reset();
-    if (framebufferRenderer) framebufferRenderer->resetMultisampling();
+    // The renderer's pipelines and passes follow the sample count: it is made anew.
+    if (framebufferRenderer)
+        framebufferRenderer = std::make_unique<FramebufferRenderer>(ext.workloadGraphicsWorker, ext.shaderLibrary);
 }
 
 void WorkloadQueue::workloadLoop() {

@@ -156,10 +156,13 @@ bool TextureCache::evict(std::uint64_t workloadCounter, std::vector<std::uint64_
 CachedTexture::CachedTexture() = default;
 CachedTexture::~CachedTexture() = default;
 
-std::uint32_t TextureCache::holdTexture(std::uint64_t hash, std::unique_ptr<torvid::RenderTexture> texture) {
+std::uint32_t TextureCache::holdTexture(std::uint64_t hash, std::unique_ptr<torvid::RenderTexture> texture,
+                                        std::uint32_t width, std::uint32_t height) {
     auto held = std::make_unique<CachedTexture>();
     held->hash = hash;
     held->texture = std::move(texture);
+    held->width = width;
+    held->height = height;
     std::lock_guard<std::mutex> lock(mutex);
     return holdLocked(std::move(held));
 }
@@ -192,7 +195,7 @@ void TextureCache::freeSlotLocked(std::uint32_t slot) {
     // The textures are released on the upload thread, which makes them:
     // the cache's GPU objects are made and released on one thread.
     std::shared_ptr<CachedTexture> released(std::move(slots[slot]));
-    if (released->texture != nullptr || released->secondTexture != nullptr) {
+    if (released->texture != nullptr || released->tmemTexture != nullptr) {
         uploads.push_back([released] {});
         queueCondition.notify_one();
     }
@@ -217,28 +220,16 @@ std::uint32_t TextureCache::slotCount() {
 }
 
 bool TextureCache::useTexture(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot) {
-    TextureUse use;
-    const bool held = useTexture(hash, frame, use);
-    slot = use.slot;
-    return held;
-}
-
-bool TextureCache::useTexture(std::uint64_t hash, std::uint64_t frame, TextureUse& use) {
     std::lock_guard<std::mutex> lock(mutex);
-    use = TextureUse();
+    slot = 0;
     const auto held = hashSlots.find(hash);
     if (held != hashSlots.end()) {
-        const CachedTexture& record = *slots[held->second];
-        use.slot = held->second;
-        use.dimensions[0] = static_cast<float>(record.width);
-        use.dimensions[1] = static_cast<float>(record.height);
-        use.dimensions[2] = 1.0f;
+        slot = held->second;
         std::uint64_t& last = lastUse[hash];
         last = std::max(last, frame);
         return true;
     }
     // Textures put in a slot by hand (palettes of reinterpretations).
-    std::uint32_t& slot = use.slot;
     for (std::size_t i = 0; i < slots.size(); i++) {
         if (slots[i] == nullptr || slots[i]->hash != hash) continue;
         slot = static_cast<std::uint32_t>(i);
@@ -246,6 +237,35 @@ bool TextureCache::useTexture(std::uint64_t hash, std::uint64_t frame, TextureUs
         return true;
     }
     return false;
+}
+
+bool TextureCache::useTexture(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot, float tcScale[2],
+                              float dimensions[3], bool& replaced, bool& hasMipmaps, bool& slotFlag) {
+    tcScale[0] = tcScale[1] = 1.0f;
+    dimensions[0] = dimensions[1] = 0.0f;
+    dimensions[2] = 1.0f;
+    replaced = hasMipmaps = slotFlag = false;
+    if (!useTexture(hash, frame, slot)) return false;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (slot < slots.size() && slots[slot] != nullptr) {
+        dimensions[0] = static_cast<float>(slots[slot]->width);
+        dimensions[1] = static_cast<float>(slots[slot]->height);
+    }
+    return true;
+}
+
+void TextureCache::copyTable(std::vector<std::uint32_t>& slotVersions, std::vector<const CachedTexture*>& slotTextures,
+                             std::vector<const torvid::RenderTexture*>& slotReplacements,
+                             std::vector<std::uint32_t>& free, std::uint32_t& version, std::uint32_t& mode) {
+    std::lock_guard<std::mutex> lock(mutex);
+    slotVersions = versions;
+    slotTextures.resize(slots.size());
+    for (std::size_t i = 0; i < slots.size(); i++) slotTextures[i] = slots[i].get();
+    // No replacement pack is loaded by this cache: every slot has none.
+    slotReplacements.assign(slots.size(), nullptr);
+    free = freeSlots;
+    version = textureTableVersion;
+    mode = 0;
 }
 
 const CachedTexture* TextureCache::getTexture(std::uint32_t slot) {
@@ -296,7 +316,7 @@ void TextureCache::recordTMEMUpload(std::uint64_t hash, const std::vector<std::u
     desc.mipLevels = 1;
     desc.arraySize = 1;
     desc.format = torvid::RenderFormat::R8_UINT;
-    held->secondTexture = device->createTexture(desc);
+    held->tmemTexture = device->createTexture(desc);
     desc.dimension = torvid::RenderTextureDimension::TEXTURE_2D;
     desc.width = width;
     desc.height = height;
@@ -307,14 +327,14 @@ void TextureCache::recordTMEMUpload(std::uint64_t hash, const std::vector<std::u
     stagingDesc.size = TextureDumper::tmemSize;
     stagingDesc.heapType = torvid::RenderHeapType::UPLOAD;
     std::unique_ptr<torvid::RenderBuffer> staging = device->createBuffer(stagingDesc);
-    if (held->texture == nullptr || held->secondTexture == nullptr || staging == nullptr) return;
+    if (held->texture == nullptr || held->tmemTexture == nullptr || staging == nullptr) return;
     void* mapped = staging->map(0, nullptr);
     if (mapped == nullptr) return;
     std::memcpy(mapped, tmem.data(), TextureDumper::tmemSize);
     staging->unmap(0, nullptr);
 
     TextureDecodeDescriptorSet set(device);
-    set.set->setTexture(set.TMEM, held->secondTexture.get(), torvid::RenderTextureLayout::SHADER_READ, nullptr);
+    set.set->setTexture(set.TMEM, held->tmemTexture.get(), torvid::RenderTextureLayout::SHADER_READ, nullptr);
     set.set->setTexture(set.RGBA32, held->texture.get(), torvid::RenderTextureLayout::GENERAL, nullptr);
     const struct {
         std::uint32_t resolution[2];
@@ -324,10 +344,10 @@ void TextureCache::recordTMEMUpload(std::uint64_t hash, const std::vector<std::u
 
     torvid::RenderCommandList* list = directWorker->commandList.get();
     list->begin();
-    const torvid::RenderTextureBarrier toCopy{held->secondTexture.get(), torvid::RenderTextureLayout::COPY_DEST};
+    const torvid::RenderTextureBarrier toCopy{held->tmemTexture.get(), torvid::RenderTextureLayout::COPY_DEST};
     list->barriers(torvid::RenderBarrierStages::COPY, nullptr, 0, &toCopy, 1);
     torvid::RenderTextureCopyLocation destination;
-    destination.texture = held->secondTexture.get();
+    destination.texture = held->tmemTexture.get();
     destination.type = torvid::RenderTextureCopyType::SUBRESOURCE;
     torvid::RenderTextureCopyLocation source;
     source.buffer = staging.get();
@@ -335,7 +355,7 @@ void TextureCache::recordTMEMUpload(std::uint64_t hash, const std::vector<std::u
     source.placedFootprint = {torvid::RenderFormat::R8_UINT, TextureDumper::tmemSize, 1, 1, TextureDumper::tmemSize, 0};
     list->copyTextureRegion(destination, source, 0, 0, 0, nullptr);
     const torvid::RenderTextureBarrier beforeDecode[2] = {
-        {held->secondTexture.get(), torvid::RenderTextureLayout::SHADER_READ},
+        {held->tmemTexture.get(), torvid::RenderTextureLayout::SHADER_READ},
         {held->texture.get(), torvid::RenderTextureLayout::GENERAL}};
     list->barriers(torvid::RenderBarrierStages::COMPUTE, nullptr, 0, beforeDecode, 2);
     list->setPipeline(shaderLibrary->textureDecode.get());
@@ -416,18 +436,6 @@ TexturePoolStatistics TextureCache::poolStatistics() {
     statistics.budget = budget;
     statistics.pending = static_cast<std::uint32_t>(uploads.size() + (uploading ? 1 : 0));
     return statistics;
-}
-
-void TextureCache::copyTable(TextureTableCopy& table) {
-    std::lock_guard lock(mutex);
-    table.versions = versions;
-    table.textures.resize(slots.size());
-    for (std::size_t i = 0; i < slots.size(); i++) table.textures[i] = slots[i].get();
-    // No replacement pack is loaded by this cache: every slot has none.
-    table.replacements.assign(slots.size(), nullptr);
-    table.freeSlots = freeSlots;
-    table.tableVersion = textureTableVersion;
-    table.replacementMode = 0;
 }
 
 std::size_t TextureCache::deferredFrees() {

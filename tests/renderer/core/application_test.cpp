@@ -491,8 +491,7 @@ TEST_F(ApplicationSetup, AFillRectangleOfARawRDPListAppearsInTheWindow) {
     auto app = make();
     app->emulatorConfig.renderToRAM = false;
     printedBy([&] { ASSERT_EQ(app->setup(0), SetupResult::Success); });
-    testbench::lumbrix_fakes::FillRectangleRenderer contract(app->device.get(),
-                                                             app->sharedState->renderTargetManager);
+    testbench::lumbrix_fakes::FillRectangleRenderer contract(app->device.get());
 
     // Colour image 320 x 240 16-bit at 0x100000, scissor, fill cycle, red
     // fill colour, fill rectangle (80, 60)-(239, 179), full sync.

@@ -286,7 +286,7 @@ TEST_F(PresentThread, TheGPUTimeOfAFrameComesFromItsTwoTimestamps) {
     ext.sharedState = &shared;
     workloads.ext = ext;
     workloads.queryPool = device->createQueryPool(2);
-    workloads.framebufferRenderer = std::make_unique<FramebufferRenderer>();
+    workloads.framebufferRenderer = std::make_unique<FramebufferRenderer>(nullptr, nullptr);
     workloads.framebufferStorage = std::make_unique<RenderFramebufferCache>(device.get());
     Workload& w = workloads.workloads[0];
     w.addFramebufferPair(imageA, 0, 2, 320, 0);
@@ -308,7 +308,7 @@ TEST_F(PresentThread, TheGPUTimeOfAFrameComesFromItsTwoTimestamps) {
 }
 
 TEST_F(PresentThread, AWorkloadWithOneFillRectangleAppearsThroughBothThreads) {
-    testbench::lumbrix_fakes::FillRectangleRenderer contract(device.get(), shared.renderTargetManager);
+    testbench::lumbrix_fakes::FillRectangleRenderer contract(device.get());
     shared.userConfig.resolution = Resolution::Original;
 
     // The worker outlives the queue: the idle thread dispatches on it.

@@ -354,7 +354,7 @@ protected:
         WorkloadQueue::External ext;
         ext.sharedState = &shared;
         queue.ext = ext;
-        queue.framebufferRenderer = std::make_unique<FramebufferRenderer>();
+        queue.framebufferRenderer = std::make_unique<FramebufferRenderer>(nullptr, nullptr);
         queue.framebufferStorage = std::make_unique<RenderFramebufferCache>(&device);
     }
 
@@ -467,7 +467,7 @@ TEST_F(RenderRoutine, PairsWithoutDepthShareOneDepthTargetOfTheLargestColourSize
     EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
                             [](const auto& e) { return e.second.colorTarget->address == 0x200000; }),
               1);
-    EXPECT_EQ(count("recordPass"), 3);
+    EXPECT_EQ(count("recordRenderPass"), 3);
     // Each drawn pair stamps its framebuffer with a new write id.
     EXPECT_EQ(shared.framebufferManager.find(0x100000)->writeId, 1u);
     EXPECT_EQ(shared.framebufferManager.find(0x300000)->writeId, 3u);
@@ -480,18 +480,18 @@ TEST_F(RenderRoutine, TheDebuggerViewLimitsPairsAndDrawCalls) {
     DebuggerView firstPair;
     firstPair.viewFramebuffer = 0;
     render(firstPair);
-    EXPECT_EQ(count("queuePass"), 1);
-    EXPECT_EQ(count("queuePass 0 "), 1);
-    EXPECT_EQ(count("recordPass"), 1);
+    EXPECT_EQ(count("addFramebuffer"), 1);
+    EXPECT_EQ(count("addFramebuffer 0 "), 1);
+    EXPECT_EQ(count("recordRenderPass"), 1);
 
     fakes::log().calls.clear();
     DebuggerView sixCalls;
     sixCalls.viewDrawCall = 5;
     render(sixCalls);
-    EXPECT_EQ(count("queuePass"), 3);
-    EXPECT_EQ(count("drawCallLimit 0 4"), 1);
-    EXPECT_EQ(count("drawCallLimit 1 2"), 1);
-    EXPECT_EQ(count("drawCallLimit 2 0"), 1);
+    EXPECT_EQ(count("addFramebuffer"), 3);
+    EXPECT_EQ(count("drawCallBudget 0 4"), 1);
+    EXPECT_EQ(count("drawCallBudget 1 2"), 1);
+    EXPECT_EQ(count("drawCallBudget 2 0"), 1);
 }
 
 TEST_F(RenderRoutine, WithoutMultisamplingTheDisplayedImageIsDrawnStraightIntoTheInterpolationTarget) {
@@ -525,8 +525,8 @@ TEST_F(RenderRoutine, WithMultisamplingTheDisplayedPairIsResolvedIntoTheInterpol
     const auto& calls = fakes::log().calls;
     const auto resolved = std::find(calls.begin(), calls.end(), "resolveFromTarget 0x00100000 0x00100000");
     ASSERT_NE(resolved, calls.end());
-    EXPECT_NE(std::find(calls.begin(), resolved, "recordPass 0"), resolved);
-    EXPECT_EQ(std::find(calls.begin(), resolved, "recordPass 1"), resolved);
+    EXPECT_NE(std::find(calls.begin(), resolved, "recordRenderPass 0"), resolved);
+    EXPECT_EQ(std::find(calls.begin(), resolved, "recordRenderPass 1"), resolved);
     EXPECT_EQ(slotTarget.width, 640u);
     EXPECT_EQ(slotTarget.height, 480u);
 }
@@ -539,7 +539,7 @@ TEST_F(RenderRoutine, GuestRowsNotYetInATargetAreUploadedFromTheSnapshotBeforeIt
     const auto& calls = fakes::log().calls;
     const auto upload = std::find(calls.begin(), calls.end(), "copyFromScratchTexture 0x00100000 0 240");
     ASSERT_NE(upload, calls.end());
-    EXPECT_NE(std::find(upload, calls.end(), "recordPass 0"), calls.end());
+    EXPECT_NE(std::find(upload, calls.end(), "recordRenderPass 0"), calls.end());
     EXPECT_EQ(shared.framebufferManager.find(0x100000)->rdramRows, 240u);
     // The next frame finds every row there and uploads nothing.
     fakes::log().calls.clear();

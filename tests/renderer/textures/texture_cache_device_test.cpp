@@ -66,7 +66,7 @@ TEST_P(CachedDecode, TheSlotHoldsTheTMEMImageAndTheDecodedTexel) {
     const std::size_t at = 4 * (c.y * 4 + c.x);
     for (int channel = 0; channel < 4; channel++)
         EXPECT_EQ(texels[at + channel], c.expected[channel]) << "channel " << channel;
-    EXPECT_EQ(readBack(held->secondTexture.get(), RenderFormat::R8_UINT, 4096, 1, 1), tmem);
+    EXPECT_EQ(readBack(held->tmemTexture.get(), RenderFormat::R8_UINT, 4096, 1, 1), tmem);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -61,29 +61,31 @@ protected:
 };
 
 TEST_F(TextureResidency, AHeldTextureAnswersItsSlotScaleAndDimensions) {
-    TextureUse use;
-    use.slot = 9;
-    EXPECT_FALSE(cache.useTexture(0x11, 1, use));  // unknown
-    EXPECT_EQ(use.slot, 0u);
+    std::uint32_t slot = 9;
+    float scale[2] = {0, 0};
+    float dimensions[3] = {0, 0, 0};
+    bool replaced = true, hasMipmaps = true, slotFlag = true;
+    EXPECT_FALSE(cache.useTexture(0x11, 1, slot, scale, dimensions, replaced, hasMipmaps, slotFlag));  // unknown
+    EXPECT_EQ(slot, 0u);
     add(0x11, 1);
     add(0x22, 1);
-    ASSERT_TRUE(cache.useTexture(0x22, 2, use));
-    EXPECT_EQ(use.slot, 1u);
-    EXPECT_FLOAT_EQ(use.scale[0], 1.0f);
-    EXPECT_FLOAT_EQ(use.scale[1], 1.0f);
-    EXPECT_FLOAT_EQ(use.dimensions[0], 8.0f);
-    EXPECT_FLOAT_EQ(use.dimensions[1], 4.0f);
-    EXPECT_FALSE(use.replaced);
-    EXPECT_FALSE(use.replacementHasMipmaps);
-    EXPECT_EQ(use.flag, 0u);
-    std::uint32_t slot = 7;
+    ASSERT_TRUE(cache.useTexture(0x22, 2, slot, scale, dimensions, replaced, hasMipmaps, slotFlag));
+    EXPECT_EQ(slot, 1u);
+    EXPECT_FLOAT_EQ(scale[0], 1.0f);
+    EXPECT_FLOAT_EQ(scale[1], 1.0f);
+    EXPECT_FLOAT_EQ(dimensions[0], 8.0f);
+    EXPECT_FLOAT_EQ(dimensions[1], 4.0f);
+    EXPECT_FALSE(replaced);
+    EXPECT_FALSE(hasMipmaps);
+    EXPECT_FALSE(slotFlag);
+    slot = 7;
     EXPECT_TRUE(cache.useTexture(0x11, 2, slot));  // the short form
     EXPECT_EQ(slot, 0u);
     // The bound texture is the decoded one, the second the TMEM image.
     const CachedTexture* held = cache.getTexture(0);
     ASSERT_NE(held, nullptr);
     EXPECT_NE(held->texture, nullptr);
-    EXPECT_NE(held->secondTexture, nullptr);
+    EXPECT_NE(held->tmemTexture, nullptr);
     // A known hash queues nothing again.
     EXPECT_FALSE(cache.uploadTMEM(0x11, 3, tmem.data(), tile));
 }
@@ -211,11 +213,14 @@ TEST_F(TextureResidency, ATextureEvictedBeforeItsUploadRanNeverEntersTheTable) {
 TEST_F(TextureResidency, UploadsReadersAndEvictionRunTogether) {
     std::atomic<bool> done{false};
     std::thread reader([&] {
-        TextureUse use;
-        TextureTableCopy table;
+        std::uint32_t slot = 0;
+        std::vector<std::uint32_t> versions, freeSlots;
+        std::vector<const CachedTexture*> textures;
+        std::vector<const torvid::RenderTexture*> replacements;
+        std::uint32_t version = 0, mode = 0;
         while (!done) {
-            for (std::uint64_t hash = 0; hash < 16; hash++) cache.useTexture(0x400 + hash, 1, use);
-            cache.copyTable(table);
+            for (std::uint64_t hash = 0; hash < 16; hash++) cache.useTexture(0x400 + hash, 1, slot);
+            cache.copyTable(versions, textures, replacements, freeSlots, version, mode);
         }
     });
     std::vector<std::uint64_t> evicted;

@@ -129,7 +129,7 @@ public:
     ViewProjectionStage viewProjectionStage;
     WorldTransformStage worldTransformStage;
     std::unique_ptr<DrawDescriptorSets> drawDescriptorSets;
-    std::unique_ptr<DrawDescriptorSets> interpolatedDescriptorSet;
+    std::unique_ptr<DrawWorldDescriptorSet> interpolatedDescriptorSet;
     std::unique_ptr<RenderTarget> sharedDepthTarget;
     std::unique_ptr<torvid::RenderQueryPool> queryPool;
     ScratchTexturePool scratchTexturePool;

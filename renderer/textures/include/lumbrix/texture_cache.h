@@ -39,26 +39,17 @@ class TextureDecodeDescriptorSet;
 struct CachedTexture {
     std::uint64_t hash = 0;
     std::unique_ptr<torvid::RenderTexture> texture;
-    std::unique_ptr<torvid::RenderTexture> secondTexture;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+    // The texture memory the picture was decoded from (1-D, 4096 R8_UINT
+    // texels), read by the raster shaders' TMEM emulation; may be null.
+    std::unique_ptr<torvid::RenderTexture> tmemTexture;
     std::uint64_t bytes = 0;  // GPU memory of both textures
 
     CachedTexture();
     ~CachedTexture();
 };
 struct RenderQueueWorker;
-
-// What `useTexture` answers for a held texture.
-struct TextureUse {
-    std::uint32_t slot = 0;
-    float scale[2] = {1.0f, 1.0f};  // texture-coordinate scale: (1, 1) without a replacement
-    // Width, height and mip levels of the bound texture.
-    float dimensions[3] = {0.0f, 0.0f, 0.0f};
-    bool replaced = false;
-    bool replacementHasMipmaps = false;
-    std::uint32_t flag = 0;  // the slot's flag bit of its replacement
-};
 
 // The cache's counts against its memory budget.
 struct TexturePoolStatistics {
@@ -67,17 +58,6 @@ struct TexturePoolStatistics {
     std::uint64_t bytes = 0;
     std::uint64_t budget = 0;
     std::uint32_t pending = 0;  // queued or running uploads
-};
-
-// The table the framebuffer renderer binds textures from, copied under the
-// cache's mutex.
-struct TextureTableCopy {
-    std::vector<std::uint32_t> versions;
-    std::vector<const CachedTexture*> textures;
-    std::vector<const CachedTexture*> replacements;
-    std::vector<std::uint32_t> freeSlots;
-    std::uint32_t tableVersion = 0;
-    std::uint32_t replacementMode = 0;
 };
 
 class TextureCache {
@@ -118,19 +98,17 @@ public:
     // used. True when an upload was queued.
     bool uploadTMEM(std::uint64_t hash, std::uint64_t workloadCounter, const std::uint8_t* tmem,
                     const TMEMTile& tile);
-    // The full form of `useTexture`.
-    bool useTexture(std::uint64_t hash, std::uint64_t frame, TextureUse& use);
     // Reads the decoded texture of `hash` back on the upload thread and
     // hands its RGBA8 rows (width x 4 bytes each) to `done` there; nothing
     // happens when the cache holds no such texture by then.
     void readDecoded(std::uint64_t hash,
                      std::function<void(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height)> done);
     TexturePoolStatistics poolStatistics();
-    void copyTable(TextureTableCopy& table);
 
     // Keeps a decoded texture under `hash` in a slot of its own: the slot
     // freed last when there is one, else a new one. Returns the slot.
-    std::uint32_t holdTexture(std::uint64_t hash, std::unique_ptr<torvid::RenderTexture> texture);
+    std::uint32_t holdTexture(std::uint64_t hash, std::unique_ptr<torvid::RenderTexture> texture,
+                              std::uint32_t width = 0, std::uint32_t height = 0);
     // Frees a slot's texture; the slot is reused first.
     void releaseTexture(std::uint32_t slot);
     // The table the framebuffer renderer binds from, read under the cache's
@@ -142,6 +120,20 @@ public:
     // True when a slot holds a texture of `hash`, whose use at `frame` is
     // registered; `slot` is then its slot (0 when not found).
     bool useTexture(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot);
+    // The same with what the raster shaders need of the texture: the
+    // texture-coordinate scale and dimensions (width, height, mip levels),
+    // whether a replacement is used, whether it has mip levels and its slot
+    // flag (no replacements are loaded yet: scale 1, the decoded size, all
+    // false).
+    bool useTexture(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot, float tcScale[2],
+                    float dimensions[3], bool& replaced, bool& hasMipmaps, bool& slotFlag);
+    // Copies the table under the cache's lock: each slot's version and
+    // texture (null when free), its replacement texture (null when none),
+    // the free slots (the last freed last), the table version and the
+    // replacement mode (1: replacements are bound).
+    void copyTable(std::vector<std::uint32_t>& slotVersions, std::vector<const CachedTexture*>& slotTextures,
+                   std::vector<const torvid::RenderTexture*>& slotReplacements, std::vector<std::uint32_t>& free,
+                   std::uint32_t& version, std::uint32_t& mode);
     // The texture of a slot, or null.
     const CachedTexture* getTexture(std::uint32_t slot);
 

@@ -16,16 +16,14 @@ namespace testbench::lumbrix_fakes {
 
 class FillRectangleRenderer {
 public:
-    // `targets`: the manager the workload thread finds its targets in.
-    FillRectangleRenderer(torvid::RenderDevice* device, Lumbrix::RenderTargetManager& targets);
+    explicit FillRectangleRenderer(torvid::RenderDevice* device);
     ~FillRectangleRenderer();
     FillRectangleRenderer(const FillRectangleRenderer&) = delete;
     FillRectangleRenderer& operator=(const FillRectangleRenderer&) = delete;
 
 private:
     torvid::RenderDevice* device;
-    Lumbrix::RenderTargetManager& targets;
-    std::vector<Lumbrix::FramebufferPassDescription> passes;
+    std::vector<Lumbrix::FramebufferRenderer::AddFramebufferParams> passes;
 };
 
 }  // namespace testbench::lumbrix_fakes

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "lumbrix/framebuffer_manager.h"
+#include "lumbrix/framebuffer_renderer.h"
 #include "lumbrix/render_target.h"
 #include "lumbrix/scratch_texture_pool.h"
 #include "torvid/render_objects.h"
 
 namespace Lumbrix {
 class State;
-struct FramebufferPassDescription;
 struct RenderTarget;
 }
 
@@ -43,7 +43,7 @@ struct Log {
     // Contract hooks a GPU test sets: a resized target gets its textures, a
     // queued pass is kept, a recorded pass draws.
     std::function<void(Lumbrix::RenderTarget&, Lumbrix::RenderQueueWorker*)> targetResized;
-    std::function<void(const Lumbrix::FramebufferPassDescription&)> passQueued;
+    std::function<void(const Lumbrix::FramebufferRenderer::AddFramebufferParams&)> passQueued;
     std::function<void(Lumbrix::RenderQueueWorker*, std::uint32_t)> passRecorded;
 
     void clear() {

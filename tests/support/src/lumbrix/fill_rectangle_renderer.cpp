@@ -15,8 +15,7 @@ torvid::RenderColor fillColour(std::uint32_t fill) {
 
 }  // namespace
 
-FillRectangleRenderer::FillRectangleRenderer(torvid::RenderDevice* device_, Lumbrix::RenderTargetManager& targets_)
-    : device(device_), targets(targets_) {
+FillRectangleRenderer::FillRectangleRenderer(torvid::RenderDevice* device_) : device(device_) {
     using namespace torvid;
     Log& fakes = log();
     // A resize makes new textures, so the framebuffer objects built on the
@@ -35,20 +34,19 @@ FillRectangleRenderer::FillRectangleRenderer(torvid::RenderDevice* device_, Lumb
         desc.flags = RenderTextureFlags::RENDER_TARGET;
         target.texture = device->createTexture(desc);
     };
-    fakes.passQueued = [this](const Lumbrix::FramebufferPassDescription& pass) {
+    fakes.passQueued = [this](const Lumbrix::FramebufferRenderer::AddFramebufferParams& pass) {
         if (pass.pairIndex == 0) passes.clear();
         passes.push_back(pass);
     };
     fakes.passRecorded = [this](Lumbrix::RenderQueueWorker* worker, std::uint32_t index) {
-        const Lumbrix::FramebufferPassDescription& pass = passes[index];
+        const Lumbrix::FramebufferRenderer::AddFramebufferParams& pass = passes[index];
         const Lumbrix::FramebufferPair& pair = pass.workload->framebufferPairs[pass.pairIndex];
-        Lumbrix::RenderTarget* target =
-            targets.get({pair.colorAddress, pair.colorWidth, pair.colorSiz, Lumbrix::RenderTarget::colorUsage});
+        // The framebuffer object the queue's cache made for the pass.
+        Lumbrix::RenderTarget* target = pass.targets->colorTarget;
         RenderCommandList& list = *worker->commandList;
         const RenderTextureBarrier toColor{target->texture.get(), RenderTextureLayout::COLOR_WRITE};
         list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1);
-        // The framebuffer object the queue's cache made for the pass.
-        list.setFramebuffer(pass.framebuffer);
+        list.setFramebuffer(pass.targets->framebuffer.get());
         list.clearColor(0, RenderColor{0.0f, 0.0f, 0.0f, 1.0f}, nullptr, 0);
         for (std::uint32_t j = 0; j < pair.projectionCount; j++) {
             const Lumbrix::Projection& projection = pair.projections[j];
