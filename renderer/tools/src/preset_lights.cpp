@@ -1,5 +1,7 @@
 #include "lumbrix/preset_lights.h"
 
+#include <cstdio>
+
 #include "preset_json.h"
 
 namespace Lumbrix {
@@ -66,6 +68,41 @@ bool PresetLights::writeJson(nlohmann::json& json) const {
         json["lights"].push_back(std::move(entry));
     }
     return true;
+}
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Adds one to the number of the name's trailing digits, keeping its width.
+void countUp(std::string& name) {
+    std::size_t i = name.size();
+    while (i > 0 && isDigit(name[i - 1])) {
+        if (name[i - 1] != '9') {
+            ++name[i - 1];
+            return;
+        }
+        name[i - 1] = '0';
+        --i;
+    }
+    name.insert(i, 1, '1');
+}
+
+}  // namespace
+
+std::string uniqueLightName(const std::map<std::string, PresetLights::Light>& lights, const std::string& base) {
+    if (!base.empty() && isDigit(base.back())) {
+        std::string candidate = base;
+        do countUp(candidate);
+        while (lights.count(candidate) != 0);
+        return candidate;
+    }
+    for (unsigned i = 0;; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "_%03u", i);
+        const std::string candidate = base + number;
+        if (lights.count(candidate) == 0) return candidate;
+    }
 }
 
 }  // namespace Lumbrix

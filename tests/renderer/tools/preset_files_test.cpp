@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "lumbrix/preset_draw_call.h"
 #include "lumbrix/preset_library.h"
@@ -355,6 +356,39 @@ TEST_F(PresetFiles, DrawCallEarlierFormsAndMissingKeys) {
     EXPECT_EQ(bare.mask.attribute, 0u);
     EXPECT_TRUE(bare.materialPresetName.empty());
     EXPECT_TRUE(PresetDrawCall().enabled);
+}
+
+struct NameRow {
+    std::vector<std::string> taken;
+    std::string base;
+    std::string expected;
+};
+
+class UniqueLightNames : public testing::TestWithParam<NameRow> {};
+
+TEST_P(UniqueLightNames, FirstFreeName) {
+    std::map<std::string, PresetLights::Light> lights;
+    for (const std::string& name : GetParam().taken) lights[name];
+    EXPECT_EQ(uniqueLightName(lights, GetParam().base), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UniqueLightNames,
+                         testing::Values(NameRow{{}, "point_00", "point_01"},
+                                         NameRow{{"point_01"}, "point_00", "point_02"},
+                                         NameRow{{"point_01", "point_02"}, "point_00", "point_03"},
+                                         NameRow{{}, "lamp", "lamp_000"}, NameRow{{"lamp_000"}, "lamp", "lamp_001"},
+                                         NameRow{{}, "lamp_09", "lamp_10"}, NameRow{{}, "lamp_99", "lamp_100"},
+                                         NameRow{{}, "99", "100"}, NameRow{{}, "007", "008"},
+                                         NameRow{{}, "", "_000"}, NameRow{{"Lamp_000"}, "lamp", "lamp_000"}));
+
+TEST(UniqueLightNamesPast999, GrowsToFourDigits) {
+    std::map<std::string, PresetLights::Light> lights;
+    char name[16];
+    for (int i = 0; i < 1000; ++i) {
+        std::snprintf(name, sizeof name, "lamp_%03d", i);
+        lights[name];
+    }
+    EXPECT_EQ(uniqueLightName(lights, "lamp"), "lamp_1000");
 }
 
 struct BadFile {

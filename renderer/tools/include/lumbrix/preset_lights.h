@@ -34,4 +34,10 @@ struct PresetLights : PresetBase {
     bool writeJson(nlohmann::json& json) const override;
 };
 
+// The first name made from `base` that `lights` does not hold: trailing
+// digits count up keeping their width (point_00 -> point_01, lamp_99 ->
+// lamp_100), a base without them gets "_000", "_001", ... The base itself
+// is never returned.
+std::string uniqueLightName(const std::map<std::string, PresetLights::Light>& lights, const std::string& base);
+
 }  // namespace Lumbrix
