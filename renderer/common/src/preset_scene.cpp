@@ -8,21 +8,19 @@ namespace {
 
 // A float key takes any number and also a boolean (0 or 1).
 float readFloat(const nlohmann::json& json, const char* key, float fallback) {
-    const auto it = json.find(key);
-    return it == json.end() ? fallback : it->get<float>();
+    return json.contains(key) ? json.at(key).get<float>() : fallback;
 }
 
 float3 readColor(const nlohmann::json& json, const char* key) {
-    const auto it = json.find(key);
-    return it == json.end() ? float3{} : it->get<float3>();
+    return json.contains(key) ? json.at(key).get<float3>() : float3{};
 }
 
 }  // namespace
 
 bool PresetScene::readJson(const nlohmann::json& json) {
     if (!PresetBase::readJson(json)) return false;
-    const auto estimate = json.find("estimateAmbientLight");
-    estimateAmbientLight = estimate == json.end() ? true : estimate->get_ref<const bool&>();
+    estimateAmbientLight =
+        json.contains("estimateAmbientLight") ? json.at("estimateAmbientLight").get_ref<const bool&>() : true;
     ambientLightIntensity = readFloat(json, "ambientLightIntensity", 0.03f);
     ambientBaseColor = readColor(json, "ambientBaseColor");
     ambientNoGIColor = readColor(json, "ambientNoGIColor");

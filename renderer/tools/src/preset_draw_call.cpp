@@ -77,12 +77,13 @@ DrawCallKey readKey(const nlohmann::json& j) {
     DrawCallKey key;
     if (j.contains("textureHashes")) {
         std::fill(std::begin(key.tmemHashes), std::end(key.tmemHashes), ~std::uint64_t{0});
-    } else if (const auto hashes = j.find("tmemHashes"); hashes != j.end()) {
-        const std::size_t count = std::min<std::size_t>(hashes->size(), 8);
-        for (std::size_t i = 0; i < count; ++i) key.tmemHashes[i] = hashes->at(i).get<std::uint64_t>();
+    } else if (j.contains("tmemHashes")) {
+        const nlohmann::json& hashes = j.at("tmemHashes");
+        const std::size_t count = std::min<std::size_t>(hashes.size(), 8);
+        for (std::size_t i = 0; i < count; ++i) key.tmemHashes[i] = hashes.at(i).get<std::uint64_t>();
     }
-    if (const auto combine = j.find("combine"); combine != j.end()) {
-        const std::uint64_t both = combine->get<std::uint64_t>();
+    if (j.contains("combine")) {
+        const std::uint64_t both = j.at("combine").get<std::uint64_t>();
         key.combineL = static_cast<std::uint32_t>(both);
         key.combineH = static_cast<std::uint32_t>(both >> 32);
     } else {
@@ -109,13 +110,14 @@ DrawCallMask readMask(const nlohmann::json& j) {
 
 bool PresetDrawCall::readJson(const nlohmann::json& json) {
     if (!PresetBase::readJson(json)) return false;
-    if (const auto filter = json.find("filter"); filter != json.end()) {
+    if (json.contains("filter")) {
         // The earlier form: every other-mode and geometry-mode bit compared,
         // and the switches as a signed 32-bit number.
-        key = readKey(*filter);
+        const nlohmann::json& filter = json.at("filter");
+        key = readKey(filter);
         mask.otherModeL = mask.otherModeH = mask.geometryMode = 0xFFFFFFFFu;
         mask.attribute = static_cast<std::uint64_t>(
-            static_cast<std::int64_t>(value<std::int32_t>(*filter, "enabledAttributes", 0)));
+            static_cast<std::int64_t>(value<std::int32_t>(filter, "enabledAttributes", 0)));
     } else {
         key = json.contains("key") ? readKey(json.at("key")) : DrawCallKey{};
         mask = json.contains("mask") ? readMask(json.at("mask")) : DrawCallMask{};

@@ -16,19 +16,21 @@ inline void requireObject(const nlohmann::json& json) { (void)json.get_ref<const
 
 template <typename T>
 T value(const nlohmann::json& object, const char* key, T fallback) {
-    const auto it = object.find(key);
-    return it == object.end() ? fallback : it->template get<T>();
+    return object.contains(key) ? object.at(key).template get<T>() : fallback;
 }
 
 inline bool flag(const nlohmann::json& object, const char* key, bool fallback) {
-    const auto it = object.find(key);
-    return it == object.end() ? fallback : it->template get_ref<const nlohmann::json::boolean_t&>();
+    return object.contains(key) ? object.at(key).template get_ref<const nlohmann::json::boolean_t&>() : fallback;
 }
 
 template <std::size_t N>
 void floats(const nlohmann::json& object, const char* key, float (&out)[N], const float (&fallback)[N]) {
-    const auto it = object.find(key);
-    for (std::size_t i = 0; i < N; ++i) out[i] = it == object.end() ? fallback[i] : it->at(i).template get<float>();
+    if (!object.contains(key)) {
+        for (std::size_t i = 0; i < N; ++i) out[i] = fallback[i];
+        return;
+    }
+    const nlohmann::json& array = object.at(key);
+    for (std::size_t i = 0; i < N; ++i) out[i] = array.at(i).template get<float>();
 }
 
 inline nlohmann::json number(float value) { return nlohmann::json(static_cast<double>(value)); }

@@ -45,9 +45,8 @@ LightDescription readLightDescription(const nlohmann::json& j) {
 
 bool PresetLights::readJson(const nlohmann::json& json) {
     if (!PresetBase::readJson(json)) return false;
-    const auto list = json.find("lights");
-    if (list == json.end()) return false;
-    for (const nlohmann::json& entry : *list) {
+    if (!json.contains("lights")) return false;
+    for (const nlohmann::json& entry : json.at("lights")) {
         const std::string name = entry.at("name").get<std::string>();
         if (name.empty()) continue;
         Light light;

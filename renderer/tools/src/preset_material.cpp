@@ -65,9 +65,8 @@ MaterialDescription readMaterialDescription(const nlohmann::json& j) {
 
 bool PresetMaterial::readJson(const nlohmann::json& json) {
     if (!PresetBase::readJson(json)) return false;
-    const auto description_value = json.find("description");
-    if (description_value == json.end()) return false;
-    description = readMaterialDescription(*description_value);
+    if (!json.contains("description")) return false;
+    description = readMaterialDescription(json.at("description"));
     lightPresetName = value<std::string>(json, "lightPresetName", {});
     lightPrimColorTint = value(json, "lightPrimColorTint", 0.0f);
     lightPrimAlphaAttenuation = value(json, "lightPrimAlphaAttenuation", 0.0f);
