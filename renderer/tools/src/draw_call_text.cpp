@@ -1,0 +1,215 @@
+#include "lumbrix/draw_call_text.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "lumbrix/draw_call.h"
+
+namespace Lumbrix {
+
+namespace {
+
+std::uint32_t bits(std::uint32_t word, int low, int high) { return (word >> low) & ((1u << (high - low + 1)) - 1); }
+
+std::string format(const char* text, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* text, ...) {
+    char out[256];
+    va_list args;
+    va_start(args, text);
+    std::vsnprintf(out, sizeof out, text, args);
+    va_end(args);
+    return out;
+}
+
+std::string unknown(std::uint32_t value) { return format("Unknown (%d)", static_cast<int>(value)); }
+
+}  // namespace
+
+std::string imageFormatName(std::uint32_t f) {
+    switch (f) {
+    case 0: return "G_IM_FMT_RGBA";
+    case 2: return "G_IM_FMT_CI";
+    case 3: return "G_IM_FMT_IA";
+    case 4: return "G_IM_FMT_I";
+    default: return unknown(f);
+    }
+}
+
+std::string pixelSizeName(std::uint32_t s) {
+    static const char* const names[] = {"G_IM_SIZ_4b", "G_IM_SIZ_8b", "G_IM_SIZ_16b", "G_IM_SIZ_32b"};
+    return s < 4 ? names[s] : unknown(s);
+}
+
+std::string addressingName(std::uint32_t m) {
+    static const char* const names[] = {"G_TX_WRAP", "G_TX_MIRROR", "G_TX_CLAMP", "G_TX_MIRROR | G_TX_CLAMP"};
+    return m < 4 ? names[m] : unknown(m);
+}
+
+std::vector<std::string> otherModeLowLines(std::uint32_t l) {
+    static const char* const compare[] = {"G_AC_NONE", "G_AC_THRESHOLD", "UNKNOWN", "G_AC_DITHER"};
+    static const char* const coverage[] = {"CVG_DST_CLAMP", "CVG_DST_WRAP", "CVG_DST_FULL", "CVG_DST_SAVE"};
+    static const char* const zmode[] = {"ZMODE_OPA", "ZMODE_INTER", "ZMODE_XLU", "ZMODE_DEC"};
+    return {
+        std::string("Alpha compare: ") + compare[bits(l, 0, 1)],
+        std::string("Coverage destination: ") + coverage[bits(l, 8, 9)],
+        format("Coverage multiply alpha: %d", static_cast<int>(bits(l, 12, 12))),
+        format("Alpha coverage select: %d", static_cast<int>(bits(l, 13, 13))),
+        format("Color on coverage: %d", static_cast<int>(bits(l, 7, 7))),
+        format("Anti-aliasing enabled: %d", static_cast<int>(bits(l, 3, 3))),
+        bits(l, 2, 2) != 0 ? "Z source: G_ZS_PRIM" : "Z source: G_ZS_PIXEL",
+        format("Z compare: %d", static_cast<int>(bits(l, 4, 4))),
+        format("Z update: %d", static_cast<int>(bits(l, 5, 5))),
+        std::string("Z mode: ") + zmode[bits(l, 10, 11)],
+        format("Force blender: %d", static_cast<int>(bits(l, 14, 14))),
+    };
+}
+
+std::vector<std::string> otherModeHighLines(std::uint32_t h) {
+    static const char* const cycle[] = {"G_CYC_1CYCLE", "G_CYC_2CYCLE", "G_CYC_COPY", "G_CYC_FILL"};
+    static const char* const filter[] = {"G_TF_POINT", "Unknown", "G_TF_BILERP", "G_TF_AVERAGE"};
+    static const char* const detail[] = {"G_TD_CLAMP", "G_TD_SHARPEN", "G_TD_DETAIL", "G_TD_SHARPEN | G_TD_DETAIL"};
+    static const char* const lut[] = {"G_TT_NONE", "Unknown", "G_TT_RGBA16", "G_TT_IA16"};
+    static const char* const alphaDither[] = {"G_AD_PATTERN", "G_AD_NOTPATTERN", "G_AD_NOISE", "G_AD_DISABLE"};
+    static const char* const rgbDither[] = {"G_CD_MAGICSQ", "G_CD_BAYER", "G_CD_NOISE", "G_CD_DISABLE"};
+    return {
+        std::string("Cycle type: ") + cycle[bits(h, 20, 21)],
+        std::string("Texture filtering: ") + filter[bits(h, 12, 13)],
+        std::string("Texture detail: ") + detail[bits(h, 17, 18)],
+        std::string("Texture LUT: ") + lut[bits(h, 14, 15)],
+        std::string("Alpha Dither: ") + alphaDither[bits(h, 4, 5)],
+        std::string("RGB Dither: ") + rgbDither[bits(h, 6, 7)],
+        bits(h, 8, 8) != 0 ? "Combiner key: G_CK_KEY" : "Combiner key: G_CK_NONE",
+        bits(h, 16, 16) != 0 ? "Texture LOD: G_TL_LOD" : "Texture LOD: G_TL_TILE",
+        bits(h, 19, 19) != 0 ? "Texture perspective: G_TP_PERSP" : "Texture perspective: G_TP_NONE",
+    };
+}
+
+std::vector<std::string> geometryModeLines(const DrawCall& call) {
+    const std::uint32_t g = call.geometryMode;
+    return {
+        format("Lighting: %d", static_cast<int>(bits(g, 17, 17))),
+        format("Point lighting: %d", static_cast<int>(bits(g, 22, 22))),
+        format("Texture gen: %d", static_cast<int>(bits(g, 18, 18))),
+        format("Texture gen linear: %d", static_cast<int>(bits(g, 19, 19))),
+        format("Fog: %d", static_cast<int>(bits(g, 16, 16))),
+        format("Cull flags: %u", g & call.cullBothMask),
+        format("Shading: %u", bits(g, 2, 2)),
+        format("Shading smooth: %u", (g & call.shadingSmoothMask) != 0 ? 1u : 0u),
+    };
+}
+
+namespace {
+
+struct Selectors {
+    std::uint32_t p, a, m, b;
+};
+
+Selectors blenderSelectors(std::uint32_t l, int cycle) {
+    if (cycle == 0) return {bits(l, 30, 31), bits(l, 26, 27), bits(l, 22, 23), bits(l, 18, 19)};
+    return {bits(l, 28, 29), bits(l, 24, 25), bits(l, 20, 21), bits(l, 16, 17)};
+}
+
+}  // namespace
+
+BlenderAnalysis analyzeBlender(std::uint32_t l, std::uint32_t h) {
+    BlenderAnalysis r;
+    const std::uint32_t cycleType = bits(h, 20, 21);
+    r.cyclesUsed = cycleType == 0 ? 1 : cycleType == 1 ? 2 : 0;
+    r.cyclesComputed = bits(l, 14, 14) != 0 ? r.cyclesUsed : (r.cyclesUsed == 0 ? 0 : r.cyclesUsed - 1);
+    Selectors s[2] = {blenderSelectors(l, 0), blenderSelectors(l, 1)};
+    for (int k = 0; k < r.cyclesComputed; ++k) {
+        r.passthrough[k] = s[k].a == 3 || s[k].b == 3 || (s[k].p == s[k].m && s[k].b == 0);
+        r.overflow[k] = !r.passthrough[k] && s[k].b != 0;
+        r.usesFramebuffer[k] = s[k].p == 1 || s[k].m == 1;
+    }
+    if (r.cyclesComputed == 1) r.simple = !(r.usesFramebuffer[0] && r.overflow[0]);
+    else if (r.cyclesComputed == 2)
+        r.simple = !((r.usesFramebuffer[0] && !r.passthrough[0]) || (r.usesFramebuffer[1] && r.overflow[1]));
+    if (!r.simple && r.cyclesComputed == 2 && s[0].m == 1 && s[1].m == 1) {
+        if (s[0].p == 0 && s[0].a == 0 && s[0].b == 0 && s[1].p == 0 && s[1].a == 0 && s[1].b == 0)
+            r.approximation = 1;
+        else if (s[0].b == 0 && s[1].b == 0 && s[1].p == 0 && s[0].p != 1)
+            r.approximation = 2;
+    }
+    return r;
+}
+
+std::vector<ViewLine> blenderLines(std::uint32_t l, std::uint32_t h) {
+    static const char* const pm[] = {"CC_OR_BLENDER", "FRAMEBUFFER_COLOR", "BLEND_COLOR", "FOG_COLOR"};
+    static const char* const a[] = {"CC_ALPHA", "FOG_ALPHA", "SHADE_ALPHA", "ZERO"};
+    static const char* const b[] = {"ONE_MINUS_A", "FRAMEBUFFER_ALPHA", "ONE", "ZERO"};
+    const BlenderAnalysis r = analyzeBlender(l, h);
+    std::vector<ViewLine> out{
+        {0, format("Blender cycles used: %d", r.cyclesUsed)},
+        {0, format("Blender cycles computed: %d", r.cyclesComputed)},
+        {0, format("Blender simple emulation: %d", r.simple ? 1 : 0)},
+    };
+    if (!r.simple) out.push_back({0, format("Blender approximation: %d", r.approximation)});
+    for (int k = 0; k < 2; ++k) {
+        const Selectors s = blenderSelectors(l, k);
+        out.push_back({0, format("Cycle #%d:", k)});
+        out.push_back({1, std::string("P: ") + pm[s.p]});
+        out.push_back({1, std::string("M: ") + pm[s.m]});
+        out.push_back({1, std::string("A: ") + a[s.a]});
+        out.push_back({1, std::string("B: ") + b[s.b]});
+        std::string color = format("Color = (%s * %s + %s * %s)", pm[s.p], a[s.a], pm[s.m], b[s.b]);
+        if (k == r.cyclesComputed - 1) color += format(" / (%s + %s)", a[s.a], b[s.b]);
+        out.push_back({1, color});
+        if (!r.simple) {
+            out.push_back({1, format("Passthrough: %d", r.passthrough[k] ? 1 : 0)});
+            out.push_back({1, format("Numerator can overflow: %d", r.overflow[k] ? 1 : 0)});
+            out.push_back({1, format("Uses framebuffer color: %d", r.usesFramebuffer[k] ? 1 : 0)});
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> rectangleLines(const DrawCall& call) {
+    const FixedRect& r = call.rect;
+    return {
+        format("Rect: %d %d %d %d (%0.2f %0.2f %0.2f %0.2f)", r.ulx, r.uly, r.lrx, r.lry, r.ulx / 4.0, r.uly / 4.0,
+               r.lrx / 4.0, r.lry / 4.0),
+        format("Dsdx: %u (%0.6f)", static_cast<std::uint32_t>(static_cast<std::int32_t>(call.rectDsdx)),
+               call.rectDsdx / 1024.0),
+        format("Dtdy: %u (%0.6f)", static_cast<std::uint32_t>(static_cast<std::int32_t>(call.rectDtdy)),
+               call.rectDtdy / 1024.0),
+    };
+}
+
+std::vector<std::string> colorLines(const DrawCall& call, std::uint32_t colorPixelSize) {
+    const RDPParams& p = call.rdpParams;
+    const std::uint32_t fill = call.fillColor;
+    double f[4];
+    if (colorPixelSize == 3) {
+        for (int c = 0; c < 4; ++c) f[c] = static_cast<double>((fill >> (24 - 8 * c)) & 0xFF) / 255.0;
+    } else {
+        auto widen = [](std::uint32_t v) { return static_cast<double>(v * 8 + v / 4) / 255.0; };
+        f[0] = widen(bits(fill, 11, 15));
+        f[1] = widen(bits(fill, 6, 10));
+        f[2] = widen(bits(fill, 1, 5));
+        f[3] = (fill & 1) != 0 ? 1.0 : 0.0;
+    }
+    auto four = [](const char* label, const float* c) {
+        return format("%s: %f %f %f %f", label, static_cast<double>(c[0]), static_cast<double>(c[1]),
+                      static_cast<double>(c[2]), static_cast<double>(c[3]));
+    };
+    return {
+        four("Prim color", p.primColor),
+        format("Prim LOD (Frac/Min): %f %f", static_cast<double>(p.primLOD[0]), static_cast<double>(p.primLOD[1])),
+        format("Prim depth (Z/DZ): %f %f", static_cast<double>(p.primDepth[0]), static_cast<double>(p.primDepth[1])),
+        four("Env color", p.envColor),
+        four("Fog color", p.fogColor),
+        format("Fill color: %f %f %f %f", f[0], f[1], f[2], f[3]),
+        four("Blend color", p.blendColor),
+        format("Convert K: %d %d %d %d %d %d", p.convertK[0], p.convertK[1], p.convertK[2], p.convertK[3],
+               p.convertK[4], p.convertK[5]),
+        format("Key center: %f %f %f", static_cast<double>(p.keyCenter[0]), static_cast<double>(p.keyCenter[1]),
+               static_cast<double>(p.keyCenter[2])),
+        format("Key scale: %f %f %f", static_cast<double>(p.keyScale[0]), static_cast<double>(p.keyScale[1]),
+               static_cast<double>(p.keyScale[2])),
+        format("Scissor: %d %d %d %d", call.scissor.ulx, call.scissor.uly, call.scissor.lrx, call.scissor.lry),
+        format("Scissor Mode: %u", static_cast<unsigned>(call.scissorMode)),
+    };
+}
+
+}  // namespace Lumbrix
