@@ -69,4 +69,31 @@ void highlightDrawCall(Workload& w, const CallIndices& call) {
         .highlightColor = DebuggerTint::hovered();
 }
 
+void selectMessage(const Workload& w, const WorkloadMessage& message, DebuggerSelection& selection) {
+    selection.revealSelection = true;
+    if (message.kind == WorkloadMessage::DrawCall) {
+        selection.selected = {message.index0, message.index1, message.index2};
+        selection.selectedLoadOperation = -1;
+        selection.selectedTextureTile = -1;
+        return;
+    }
+    const bool tile = message.kind == WorkloadMessage::TextureTile;
+    const std::uint64_t index = message.index0;
+    for (std::uint32_t p = 0; p < w.pairCount && p < w.framebufferPairs.size(); ++p) {
+        const FramebufferPair& pair = w.framebufferPairs[p];
+        for (std::uint32_t j = 0; j < pair.projectionCount; ++j) {
+            const Projection& projection = pair.projections[j];
+            for (std::uint32_t k = 0; k < projection.drawCallCount; ++k) {
+                const DrawCall& call = projection.drawCalls[k];
+                const std::uint64_t first = tile ? call.tileIndex : call.loadOperationIndex;
+                const std::uint64_t count = tile ? call.tileCount : call.loadOperationCount;
+                if (index < first || index >= first + count) continue;
+                (tile ? selection.selectedTextureTile : selection.selectedLoadOperation) =
+                    static_cast<std::int32_t>(index);
+                selection.selected = {p, j, k};
+            }
+        }
+    }
+}
+
 }  // namespace Lumbrix

@@ -154,4 +154,49 @@ TEST_F(FramePass, ViewAddressClampsAndTheHoveredCall) {
     EXPECT_EQ(runFramePass(empty, view).drawCalls, 0u);
 }
 
+TEST_F(FramePass, WarningsMoveTheSelection) {
+    pair(0x100000, 0x200000);
+    const CallIndices a = call(Projection::Perspective);
+    const CallIndices b = call(Projection::Perspective);
+    pair(0x110000, 0x210000);
+    const CallIndices c = call(Projection::Rectangle);
+    at(a).tileIndex = 0;
+    at(a).tileCount = 2;
+    at(b).tileIndex = 1;  // overlaps a's second tile
+    at(b).tileCount = 2;
+    at(c).loadOperationIndex = 5;
+    at(c).loadOperationCount = 3;
+    DebuggerSelection selection;
+
+    WorkloadMessage tile;
+    tile.kind = WorkloadMessage::TextureTile;
+    tile.index0 = 1;
+    selectMessage(*w, tile, selection);
+    EXPECT_EQ(selection.selected, b);  // the last call holding the tile
+    EXPECT_EQ(selection.selectedTextureTile, 1);
+    EXPECT_TRUE(selection.revealSelection);
+
+    WorkloadMessage load;
+    load.kind = WorkloadMessage::LoadOperation;
+    load.index0 = 7;
+    selectMessage(*w, load, selection);
+    EXPECT_EQ(selection.selected, c);
+    EXPECT_EQ(selection.selectedLoadOperation, 7);
+
+    WorkloadMessage drawCall;
+    drawCall.kind = WorkloadMessage::DrawCall;
+    drawCall.index0 = 0;
+    drawCall.index1 = 0;
+    drawCall.index2 = 1;
+    selectMessage(*w, drawCall, selection);
+    EXPECT_EQ(selection.selected, b);
+    EXPECT_EQ(selection.selectedLoadOperation, -1);
+    EXPECT_EQ(selection.selectedTextureTile, -1);
+
+    load.index0 = 99;  // no call holds it: the selection stays
+    selectMessage(*w, load, selection);
+    EXPECT_EQ(selection.selected, b);
+    EXPECT_EQ(selection.selectedLoadOperation, -1);
+}
+
 }  // namespace

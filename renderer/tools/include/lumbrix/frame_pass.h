@@ -12,6 +12,7 @@
 namespace Lumbrix {
 
 struct Workload;
+struct WorkloadMessage;
 
 struct FrameDebuggerView {
     std::int32_t viewFramebuffer = -1;  // the pair whose image is shown, -1 for none
@@ -56,5 +57,18 @@ FrameTotals runFramePass(Workload& workload, FrameDebuggerView& view);
 
 // The hovered tint on one draw call; indices not in the frame change nothing.
 void highlightDrawCall(Workload& workload, const CallIndices& call);
+
+// What the debugger's tree reveals.
+struct DebuggerSelection {
+    CallIndices selected;
+    std::int32_t selectedLoadOperation = -1;
+    std::int32_t selectedTextureTile = -1;
+    bool revealSelection = false;
+};
+
+// A click on a warning: a draw-call message selects its call; a texture-tile
+// or load-operation message selects that tile or load and the last draw
+// call (in tree order) whose range holds it.
+void selectMessage(const Workload& workload, const WorkloadMessage& message, DebuggerSelection& selection);
 
 }  // namespace Lumbrix
