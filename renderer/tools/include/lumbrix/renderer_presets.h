@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lumbrix/preset_draw_call.h"
+#include "lumbrix/preset_editor.h"
 #include "lumbrix/preset_lights.h"
 #include "lumbrix/preset_library.h"
 #include "lumbrix/preset_material.h"
@@ -29,6 +30,11 @@ public:
     PresetLibrary<PresetMaterial> materials;
     PresetLibrary<PresetLights> lights;
     DrawCallLibrary drawCalls;
+    // One editor record per kind, beside its library.
+    PresetEditor sceneEditor;
+    DrawCallPresetEditor drawCallEditor;
+    PresetEditor materialEditor;
+    LightPresetEditor lightEditor;
 
     // The draw-call step: the indices into the published materials of the
     // material presets that apply to `call`, in the order to apply them.
