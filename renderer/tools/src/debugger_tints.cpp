@@ -18,27 +18,30 @@ float next(std::uint32_t& state) {
 
 std::uint32_t pack(float r, float g, float b, float a) { return packColorRGBA8({r, g, b, a}); }
 
-std::uint32_t hovered() {
-    static const std::uint32_t tint = pack(1.0f, 0.0f, 1.0f, 0.5f);
-    return tint;
+namespace {
+
+// The fixed colours, made once.
+struct FixedTints {
+    std::uint32_t hovered = pack(1.0f, 0.0f, 1.0f, 0.5f);
+    std::uint32_t grey = pack(0.25f, 0.25f, 0.25f, 0.5f);
+    std::uint32_t allNative = pack(0.25f, 0.75f, 0.25f, 0.5f);
+    std::uint32_t someNative = pack(0.25f, 0.25f, 0.75f, 0.5f);
+    std::uint32_t noneNative = pack(0.75f, 0.25f, 0.25f, 0.5f);
+};
+
+const FixedTints& fixed() {
+    static const FixedTints tints;
+    return tints;
 }
-std::uint32_t groupZero() {
-    static const std::uint32_t tint = pack(0.25f, 0.25f, 0.25f, 0.5f);
-    return tint;
-}
-std::uint32_t noTiles() { return groupZero(); }
-std::uint32_t allNative() {
-    static const std::uint32_t tint = pack(0.25f, 0.75f, 0.25f, 0.5f);
-    return tint;
-}
-std::uint32_t someNative() {
-    static const std::uint32_t tint = pack(0.25f, 0.25f, 0.75f, 0.5f);
-    return tint;
-}
-std::uint32_t noneNative() {
-    static const std::uint32_t tint = pack(0.75f, 0.25f, 0.25f, 0.5f);
-    return tint;
-}
+
+}  // namespace
+
+std::uint32_t hovered() { return fixed().hovered; }
+std::uint32_t groupZero() { return fixed().grey; }
+std::uint32_t noTiles() { return fixed().grey; }
+std::uint32_t allNative() { return fixed().allNative; }
+std::uint32_t someNative() { return fixed().someNative; }
+std::uint32_t noneNative() { return fixed().noneNative; }
 
 std::uint32_t ungrouped(std::uint32_t matrixIndex) {
     std::uint32_t state = matrixIndex;

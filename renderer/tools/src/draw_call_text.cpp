@@ -1,9 +1,7 @@
 #include "lumbrix/draw_call_text.h"
 
-#include <cstdarg>
-#include <cstdio>
-
 #include "lumbrix/draw_call.h"
+#include "lumbrix/projection.h"
 
 namespace Lumbrix {
 
@@ -11,17 +9,7 @@ namespace {
 
 std::uint32_t bits(std::uint32_t word, int low, int high) { return (word >> low) & ((1u << (high - low + 1)) - 1); }
 
-std::string format(const char* text, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* text, ...) {
-    char out[256];
-    va_list args;
-    va_start(args, text);
-    std::vsnprintf(out, sizeof out, text, args);
-    va_end(args);
-    return out;
-}
-
-std::string unknown(std::uint32_t value) { return format("Unknown (%d)", static_cast<int>(value)); }
+std::string unknown(std::uint32_t value) { return format_string("Unknown (%d)", static_cast<int>(value)); }
 
 }  // namespace
 
@@ -52,15 +40,15 @@ std::vector<std::string> otherModeLowLines(std::uint32_t l) {
     return {
         std::string("Alpha compare: ") + compare[bits(l, 0, 1)],
         std::string("Coverage destination: ") + coverage[bits(l, 8, 9)],
-        format("Coverage multiply alpha: %d", static_cast<int>(bits(l, 12, 12))),
-        format("Alpha coverage select: %d", static_cast<int>(bits(l, 13, 13))),
-        format("Color on coverage: %d", static_cast<int>(bits(l, 7, 7))),
-        format("Anti-aliasing enabled: %d", static_cast<int>(bits(l, 3, 3))),
+        format_string("Coverage multiply alpha: %d", static_cast<int>(bits(l, 12, 12))),
+        format_string("Alpha coverage select: %d", static_cast<int>(bits(l, 13, 13))),
+        format_string("Color on coverage: %d", static_cast<int>(bits(l, 7, 7))),
+        format_string("Anti-aliasing enabled: %d", static_cast<int>(bits(l, 3, 3))),
         bits(l, 2, 2) != 0 ? "Z source: G_ZS_PRIM" : "Z source: G_ZS_PIXEL",
-        format("Z compare: %d", static_cast<int>(bits(l, 4, 4))),
-        format("Z update: %d", static_cast<int>(bits(l, 5, 5))),
+        format_string("Z compare: %d", static_cast<int>(bits(l, 4, 4))),
+        format_string("Z update: %d", static_cast<int>(bits(l, 5, 5))),
         std::string("Z mode: ") + zmode[bits(l, 10, 11)],
-        format("Force blender: %d", static_cast<int>(bits(l, 14, 14))),
+        format_string("Force blender: %d", static_cast<int>(bits(l, 14, 14))),
     };
 }
 
@@ -87,14 +75,14 @@ std::vector<std::string> otherModeHighLines(std::uint32_t h) {
 std::vector<std::string> geometryModeLines(const DrawCall& call) {
     const std::uint32_t g = call.geometryMode;
     return {
-        format("Lighting: %d", static_cast<int>(bits(g, 17, 17))),
-        format("Point lighting: %d", static_cast<int>(bits(g, 22, 22))),
-        format("Texture gen: %d", static_cast<int>(bits(g, 18, 18))),
-        format("Texture gen linear: %d", static_cast<int>(bits(g, 19, 19))),
-        format("Fog: %d", static_cast<int>(bits(g, 16, 16))),
-        format("Cull flags: %u", g & call.cullBothMask),
-        format("Shading: %u", bits(g, 2, 2)),
-        format("Shading smooth: %u", (g & call.shadingSmoothMask) != 0 ? 1u : 0u),
+        format_string("Lighting: %d", static_cast<int>(bits(g, 17, 17))),
+        format_string("Point lighting: %d", static_cast<int>(bits(g, 22, 22))),
+        format_string("Texture gen: %d", static_cast<int>(bits(g, 18, 18))),
+        format_string("Texture gen linear: %d", static_cast<int>(bits(g, 19, 19))),
+        format_string("Fog: %d", static_cast<int>(bits(g, 16, 16))),
+        format_string("Cull flags: %u", g & call.cullBothMask),
+        format_string("Shading: %u", bits(g, 2, 2)),
+        format_string("Shading smooth: %u", (g & call.shadingSmoothMask) != 0 ? 1u : 0u),
     };
 }
 
@@ -140,25 +128,25 @@ std::vector<ViewLine> blenderLines(std::uint32_t l, std::uint32_t h) {
     static const char* const b[] = {"ONE_MINUS_A", "FRAMEBUFFER_ALPHA", "ONE", "ZERO"};
     const BlenderAnalysis r = analyzeBlender(l, h);
     std::vector<ViewLine> out{
-        {0, format("Blender cycles used: %d", r.cyclesUsed)},
-        {0, format("Blender cycles computed: %d", r.cyclesComputed)},
-        {0, format("Blender simple emulation: %d", r.simple ? 1 : 0)},
+        {0, format_string("Blender cycles used: %d", r.cyclesUsed)},
+        {0, format_string("Blender cycles computed: %d", r.cyclesComputed)},
+        {0, format_string("Blender simple emulation: %d", r.simple ? 1 : 0)},
     };
-    if (!r.simple) out.push_back({0, format("Blender approximation: %d", r.approximation)});
+    if (!r.simple) out.push_back({0, format_string("Blender approximation: %d", r.approximation)});
     for (int k = 0; k < 2; ++k) {
         const Selectors s = blenderSelectors(l, k);
-        out.push_back({0, format("Cycle #%d:", k)});
+        out.push_back({0, format_string("Cycle #%d:", k)});
         out.push_back({1, std::string("P: ") + pm[s.p]});
         out.push_back({1, std::string("M: ") + pm[s.m]});
         out.push_back({1, std::string("A: ") + a[s.a]});
         out.push_back({1, std::string("B: ") + b[s.b]});
-        std::string color = format("Color = (%s * %s + %s * %s)", pm[s.p], a[s.a], pm[s.m], b[s.b]);
-        if (k == r.cyclesComputed - 1) color += format(" / (%s + %s)", a[s.a], b[s.b]);
+        std::string color = format_string("Color = (%s * %s + %s * %s)", pm[s.p], a[s.a], pm[s.m], b[s.b]);
+        if (k == r.cyclesComputed - 1) color += format_string(" / (%s + %s)", a[s.a], b[s.b]);
         out.push_back({1, color});
         if (!r.simple) {
-            out.push_back({1, format("Passthrough: %d", r.passthrough[k] ? 1 : 0)});
-            out.push_back({1, format("Numerator can overflow: %d", r.overflow[k] ? 1 : 0)});
-            out.push_back({1, format("Uses framebuffer color: %d", r.usesFramebuffer[k] ? 1 : 0)});
+            out.push_back({1, format_string("Passthrough: %d", r.passthrough[k] ? 1 : 0)});
+            out.push_back({1, format_string("Numerator can overflow: %d", r.overflow[k] ? 1 : 0)});
+            out.push_back({1, format_string("Uses framebuffer color: %d", r.usesFramebuffer[k] ? 1 : 0)});
         }
     }
     return out;
@@ -167,11 +155,11 @@ std::vector<ViewLine> blenderLines(std::uint32_t l, std::uint32_t h) {
 std::vector<std::string> rectangleLines(const DrawCall& call) {
     const FixedRect& r = call.rect;
     return {
-        format("Rect: %d %d %d %d (%0.2f %0.2f %0.2f %0.2f)", r.ulx, r.uly, r.lrx, r.lry, r.ulx / 4.0, r.uly / 4.0,
+        format_string("Rect: %d %d %d %d (%0.2f %0.2f %0.2f %0.2f)", r.ulx, r.uly, r.lrx, r.lry, r.ulx / 4.0, r.uly / 4.0,
                r.lrx / 4.0, r.lry / 4.0),
-        format("Dsdx: %u (%0.6f)", static_cast<std::uint32_t>(static_cast<std::int32_t>(call.rectDsdx)),
+        format_string("Dsdx: %u (%0.6f)", static_cast<std::uint32_t>(static_cast<std::int32_t>(call.rectDsdx)),
                call.rectDsdx / 1024.0),
-        format("Dtdy: %u (%0.6f)", static_cast<std::uint32_t>(static_cast<std::int32_t>(call.rectDtdy)),
+        format_string("Dtdy: %u (%0.6f)", static_cast<std::uint32_t>(static_cast<std::int32_t>(call.rectDtdy)),
                call.rectDtdy / 1024.0),
     };
 }
@@ -190,25 +178,25 @@ std::vector<std::string> colorLines(const DrawCall& call, std::uint32_t colorPix
         f[3] = (fill & 1) != 0 ? 1.0 : 0.0;
     }
     auto four = [](const char* label, const float* c) {
-        return format("%s: %f %f %f %f", label, static_cast<double>(c[0]), static_cast<double>(c[1]),
+        return format_string("%s: %f %f %f %f", label, static_cast<double>(c[0]), static_cast<double>(c[1]),
                       static_cast<double>(c[2]), static_cast<double>(c[3]));
     };
     return {
         four("Prim color", p.primColor),
-        format("Prim LOD (Frac/Min): %f %f", static_cast<double>(p.primLOD[0]), static_cast<double>(p.primLOD[1])),
-        format("Prim depth (Z/DZ): %f %f", static_cast<double>(p.primDepth[0]), static_cast<double>(p.primDepth[1])),
+        format_string("Prim LOD (Frac/Min): %f %f", static_cast<double>(p.primLOD[0]), static_cast<double>(p.primLOD[1])),
+        format_string("Prim depth (Z/DZ): %f %f", static_cast<double>(p.primDepth[0]), static_cast<double>(p.primDepth[1])),
         four("Env color", p.envColor),
         four("Fog color", p.fogColor),
-        format("Fill color: %f %f %f %f", f[0], f[1], f[2], f[3]),
+        format_string("Fill color: %f %f %f %f", f[0], f[1], f[2], f[3]),
         four("Blend color", p.blendColor),
-        format("Convert K: %d %d %d %d %d %d", p.convertK[0], p.convertK[1], p.convertK[2], p.convertK[3],
+        format_string("Convert K: %d %d %d %d %d %d", p.convertK[0], p.convertK[1], p.convertK[2], p.convertK[3],
                p.convertK[4], p.convertK[5]),
-        format("Key center: %f %f %f", static_cast<double>(p.keyCenter[0]), static_cast<double>(p.keyCenter[1]),
+        format_string("Key center: %f %f %f", static_cast<double>(p.keyCenter[0]), static_cast<double>(p.keyCenter[1]),
                static_cast<double>(p.keyCenter[2])),
-        format("Key scale: %f %f %f", static_cast<double>(p.keyScale[0]), static_cast<double>(p.keyScale[1]),
+        format_string("Key scale: %f %f %f", static_cast<double>(p.keyScale[0]), static_cast<double>(p.keyScale[1]),
                static_cast<double>(p.keyScale[2])),
-        format("Scissor: %d %d %d %d", call.scissor.ulx, call.scissor.uly, call.scissor.lrx, call.scissor.lry),
-        format("Scissor Mode: %u", static_cast<unsigned>(call.scissorMode)),
+        format_string("Scissor: %d %d %d %d", call.scissor.ulx, call.scissor.uly, call.scissor.lrx, call.scissor.lry),
+        format_string("Scissor Mode: %u", static_cast<unsigned>(call.scissorMode)),
     };
 }
 
