@@ -2,6 +2,7 @@
 
 #include "lumbrix/draw_call.h"
 #include "lumbrix/projection.h"
+#include "lumbrix/rdp.h"
 
 namespace Lumbrix {
 
@@ -148,6 +149,90 @@ std::vector<ViewLine> blenderLines(std::uint32_t l, std::uint32_t h) {
             out.push_back({1, format_string("Numerator can overflow: %d", r.overflow[k] ? 1 : 0)});
             out.push_back({1, format_string("Uses framebuffer color: %d", r.usesFramebuffer[k] ? 1 : 0)});
         }
+    }
+    return out;
+}
+
+namespace {
+
+std::string coordinate(const char* label, std::uint32_t value) {
+    return format_string("%s %u (%0.2f)", label, value, value / 4.0);
+}
+
+}  // namespace
+
+std::vector<ViewLine> loadOperationLines(const LoadOperation& load) {
+    const TileDescriptor& t = load.tile;
+    const ImageRecord& image = load.textureImage;
+    std::vector<ViewLine> out{
+        {0, "Texture"},
+        {1, format_string("Address: 0x%08X", image.address)},
+        {1, "Color format: " + imageFormatName(image.fmt)},
+        {1, "Pixel size: " + pixelSizeName(image.siz)},
+        {1, format_string("Width: %u", static_cast<unsigned>(image.width))},
+        {0, "Tile"},
+        {1, "Addressing S " + addressingName(t.cms)},
+        {1, "Addressing T " + addressingName(t.cmt)},
+        {1, format_string("Mask S %u", static_cast<unsigned>(t.masks))},
+        {1, format_string("Mask T %u", static_cast<unsigned>(t.maskt))},
+        {1, format_string("Shift S %u", static_cast<unsigned>(t.shifts))},
+        {1, format_string("Shift T %u", static_cast<unsigned>(t.shiftt))},
+        {1, coordinate("Upper left S", t.uls)},
+        {1, coordinate("Upper left T", t.ult)},
+        {1, coordinate("Lower right S", t.lrs)},
+        {1, coordinate("Lower right T", t.lrt)},
+        {1, "Color format: " + imageFormatName(t.fmt)},
+        {1, "Pixel size: " + pixelSizeName(t.siz)},
+        {1, format_string("Line %u", static_cast<unsigned>(t.line))},
+        {1, format_string("TMEM %u", static_cast<unsigned>(t.tmem))},
+        {1, format_string("Palette %u", static_cast<unsigned>(t.palette))},
+        {0, "Operation"},
+    };
+    if (load.kind == 0 || load.kind == 2) {
+        out.push_back({1, load.kind == 0 ? "Type: Tile" : "Type: TLUT"});
+        out.push_back({1, format_string("Tile #%u", static_cast<unsigned>(load.tileIndex))});
+        out.push_back({1, coordinate("Upper left S", load.uls)});
+        out.push_back({1, coordinate("Upper left T", load.ult)});
+        out.push_back({1, coordinate("Lower right S", load.lrs)});
+        out.push_back({1, coordinate("Lower right T", load.lrt)});
+    } else if (load.kind == 1) {
+        out.push_back({1, "Type: Block"});
+        out.push_back({1, format_string("Tile #%u", static_cast<unsigned>(load.tileIndex))});
+        out.push_back({1, coordinate("Upper left S", load.uls)});
+        out.push_back({1, coordinate("Upper left T", load.ult)});
+        out.push_back({1, coordinate("Lower right S", load.lrs)});
+        out.push_back({1, format_string("DXT %u", static_cast<unsigned>(load.lrt))});
+    } else {
+        out.push_back({1, "Type:"});
+    }
+    return out;
+}
+
+std::vector<std::string> textureTileLines(const DrawCallTile& t) {
+    std::vector<std::string> out{
+        "Addressing S " + addressingName(t.cms),
+        "Addressing T " + addressingName(t.cmt),
+        format_string("Mask S %u", static_cast<unsigned>(t.masks)),
+        format_string("Mask T %u", static_cast<unsigned>(t.maskt)),
+        format_string("Shift S %u", static_cast<unsigned>(t.shifts)),
+        format_string("Shift T %u", static_cast<unsigned>(t.shiftt)),
+        coordinate("Upper left S", t.uls),
+        coordinate("Upper left T", t.ult),
+        coordinate("Lower right S", t.lrs),
+        coordinate("Lower right T", t.lrt),
+        "Color format: " + imageFormatName(t.fmt),
+        "Pixel size: " + pixelSizeName(t.siz),
+        format_string("Line %u", static_cast<unsigned>(t.line)),
+        format_string("TMEM %u", static_cast<unsigned>(t.tmem)),
+        format_string("Palette %u", static_cast<unsigned>(t.palette)),
+        format_string("Sample Width %u", static_cast<unsigned>(t.sampleWidth)),
+        format_string("Sample Height %u", static_cast<unsigned>(t.sampleHeight)),
+    };
+    // The texture-coordinate range, once the tile was used at all.
+    const FixedRect& used = t.texcoordRect;
+    if (used.ulx <= used.lrx && used.uly <= used.lry) {
+        out.push_back(format_string("Min Texcoord: %d %d", used.ulx, used.uly));
+        out.push_back(format_string("Max Texcoord: %d %d", used.lrx, used.lry));
     }
     return out;
 }

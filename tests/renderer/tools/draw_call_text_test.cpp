@@ -5,6 +5,7 @@
 
 #include "lumbrix/draw_call.h"
 #include "lumbrix/draw_call_text.h"
+#include "lumbrix/rdp.h"
 
 namespace {
 
@@ -134,6 +135,55 @@ TEST(DrawCallText, FillColourByPixelSize) {
     const std::vector<std::string> lines = colorLines(call, 2);
     EXPECT_EQ(lines[7], "Convert K: 0 0 0 0 0 -7");
     EXPECT_EQ(lines.back(), "Scissor Mode: 2");
+}
+
+TEST(DrawCallText, LoadOperationGroups) {
+    LoadOperation load;
+    load.kind = 1;
+    load.textureImage = {0x80123450u, 0, 2, 64};
+    load.tile.fmt = 2;
+    load.tile.siz = 1;
+    load.tile.cms = 2;
+    load.tile.lrs = 255;
+    load.tileIndex = 7;
+    load.lrs = 2047;
+    load.lrt = 256;  // the block load's DXT
+    const std::vector<ViewLine> lines = loadOperationLines(load);
+    EXPECT_EQ(lines[0], (ViewLine{0, "Texture"}));
+    EXPECT_EQ(lines[1], (ViewLine{1, "Address: 0x80123450"}));
+    EXPECT_EQ(lines[2].text, "Color format: G_IM_FMT_RGBA");
+    EXPECT_EQ(lines[3].text, "Pixel size: G_IM_SIZ_16b");
+    EXPECT_EQ(lines[4].text, "Width: 64");
+    EXPECT_EQ(lines[5], (ViewLine{0, "Tile"}));
+    EXPECT_EQ(lines[6].text, "Addressing S G_TX_CLAMP");
+    EXPECT_EQ(lines[14].text, "Lower right S 255 (63.75)");
+    EXPECT_EQ(lines[16].text, "Color format: G_IM_FMT_CI");
+    EXPECT_EQ(lines[17].text, "Pixel size: G_IM_SIZ_8b");
+    EXPECT_EQ(lines[21], (ViewLine{0, "Operation"}));
+    EXPECT_EQ(lines[22].text, "Type: Block");
+    EXPECT_EQ(lines[23].text, "Tile #7");
+    EXPECT_EQ(lines[26].text, "Lower right S 2047 (511.75)");
+    EXPECT_EQ(lines.back().text, "DXT 256");
+    load.kind = 2;
+    EXPECT_EQ(loadOperationLines(load)[22].text, "Type: TLUT");
+    EXPECT_EQ(loadOperationLines(load).back().text, "Lower right T 256 (64.00)");
+    load.kind = 9;
+    EXPECT_EQ(loadOperationLines(load).back().text, "Type:");
+}
+
+TEST(DrawCallText, TextureTileShowsItsTexcoordsOnlyOnceUsed) {
+    DrawCallTile tile;
+    tile.fmt = 1;  // an unknown format
+    tile.sampleWidth = 32;
+    tile.sampleHeight = 16;
+    std::vector<std::string> lines = textureTileLines(tile);
+    EXPECT_EQ(lines[10], "Color format: Unknown (1)");
+    EXPECT_EQ(lines[15], "Sample Width 32");
+    EXPECT_EQ(lines.back(), "Sample Height 16");
+    tile.texcoordRect = FixedRect(-4, 0, 124, 60);
+    lines = textureTileLines(tile);
+    EXPECT_EQ(lines[lines.size() - 2], "Min Texcoord: -4 0");
+    EXPECT_EQ(lines.back(), "Max Texcoord: 124 60");
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 namespace Lumbrix {
 
 struct DrawCall;
+struct DrawCallTile;
+struct LoadOperation;
 
 std::string imageFormatName(std::uint32_t format);   // "G_IM_FMT_RGBA" ..., "Unknown (%d)"
 std::string pixelSizeName(std::uint32_t size);       // "G_IM_SIZ_4b" ...
@@ -40,6 +42,12 @@ BlenderAnalysis analyzeBlender(std::uint32_t otherModeL, std::uint32_t otherMode
 // The analysis and both cycles' selectors and formula; depth 1 for the
 // lines under a "Cycle #n:" heading.
 std::vector<ViewLine> blenderLines(std::uint32_t otherModeL, std::uint32_t otherModeH);
+
+// One texture load into TMEM: the "Texture", "Tile" and "Operation" groups
+// (depth 1 under each heading).
+std::vector<ViewLine> loadOperationLines(const LoadOperation& load);
+// One texture tile of a draw call (without its tile copy or texture view).
+std::vector<std::string> textureTileLines(const DrawCallTile& tile);
 
 // "Rect: ...", "Dsdx: ...", "Dtdy: ..." of a rectangle's draw call.
 std::vector<std::string> rectangleLines(const DrawCall& call);
