@@ -3,6 +3,7 @@
 #include "lumbrix/draw_call.h"
 #include "lumbrix/projection.h"
 #include "lumbrix/rdp.h"
+#include "lumbrix/workload.h"
 
 namespace Lumbrix {
 
@@ -233,6 +234,49 @@ std::vector<std::string> textureTileLines(const DrawCallTile& t) {
     if (used.ulx <= used.lrx && used.uly <= used.lry) {
         out.push_back(format_string("Min Texcoord: %d %d", used.ulx, used.uly));
         out.push_back(format_string("Max Texcoord: %d %d", used.lrx, used.lry));
+    }
+    return out;
+}
+
+std::vector<std::string> vertexContentsLines(const Workload& w, const DrawCall& call) {
+    std::vector<std::string> out;
+    const std::uint64_t end = std::uint64_t{call.faceIndicesStart} + 3ull * call.triangleCount;
+    for (std::uint64_t k = call.faceIndicesStart; k < end && k < w.faceIndices.size(); ++k) {
+        const std::size_t i = w.faceIndices[k];
+        if (3 * i + 2 >= w.positions.size() || 2 * i + 1 >= w.texcoords.size() || 4 * i + 3 >= w.colors.size() ||
+            i >= w.viewProjIndices.size() || i >= w.worldIndices.size() || i >= w.fogIndices.size() ||
+            i >= w.lightIndices.size() || i >= w.lightCounts.size() || i >= w.lookAtIndices.size() ||
+            4 * i + 3 >= w.posTransformed.size() || 4 * i + 2 >= w.posScreen.size())
+            break;
+        const auto f = [](float v) { return static_cast<double>(v); };
+        out.push_back(format_string(
+            "#%u: INDEX %u POS %0.2f %0.2f %0.2f TC %0.2f %0.2f NORM/COL %u %u %u %u VIEWPROJ %u WORLD %u FOG %u "
+            "LIGHT %u/%u LOOKAT %u POS_TF %0.2f %0.2f %0.2f %0.2f POS_SCR %0.2f %0.2f %0.4f",
+            static_cast<unsigned>(k), static_cast<unsigned>(i), f(w.positions[3 * i]), f(w.positions[3 * i + 1]),
+            f(w.positions[3 * i + 2]), f(w.texcoords[2 * i]), f(w.texcoords[2 * i + 1]), unsigned{w.colors[4 * i]},
+            unsigned{w.colors[4 * i + 1]}, unsigned{w.colors[4 * i + 2]}, unsigned{w.colors[4 * i + 3]},
+            unsigned{w.viewProjIndices[i]}, unsigned{w.worldIndices[i]}, unsigned{w.fogIndices[i]},
+            unsigned{w.lightIndices[i]}, unsigned{w.lightCounts[i]}, unsigned{w.lookAtIndices[i]},
+            f(w.posTransformed[4 * i]), f(w.posTransformed[4 * i + 1]), f(w.posTransformed[4 * i + 2]),
+            f(w.posTransformed[4 * i + 3]), f(w.posScreen[4 * i]), f(w.posScreen[4 * i + 1]),
+            f(w.posScreen[4 * i + 2])));
+    }
+    return out;
+}
+
+std::vector<std::string> triangleContentsLines(const Workload& w, const DrawCall& call) {
+    std::vector<std::string> out;
+    const std::uint64_t end = std::uint64_t{call.rawVertexStart} + 3ull * call.triangleCount;
+    for (std::uint64_t k = call.rawVertexStart; k < end; ++k) {
+        if (4 * k + 3 >= w.rawPositions.size() || 2 * k + 1 >= w.rawTexcoords.size() ||
+            4 * k + 3 >= w.rawColors.size())
+            break;
+        const auto p = [&](std::uint64_t n) { return static_cast<double>(w.rawPositions[n]); };
+        const auto t = [&](std::uint64_t n) { return static_cast<double>(w.rawTexcoords[n]); };
+        const auto c = [&](std::uint64_t n) { return static_cast<double>(w.rawColors[n]); };
+        out.push_back(format_string("#%u: POS %0.3f %0.3f %0.3f %0.3f TC %0.3f %0.3f COL %0.3f %0.3f %0.3f %0.3f",
+                                    static_cast<unsigned>(k), p(4 * k), p(4 * k + 1), p(4 * k + 2), p(4 * k + 3),
+                                    t(2 * k), t(2 * k + 1), c(4 * k), c(4 * k + 1), c(4 * k + 2), c(4 * k + 3)));
     }
     return out;
 }

@@ -3,9 +3,12 @@
 // the fill colour by pixel size.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "lumbrix/draw_call.h"
 #include "lumbrix/draw_call_text.h"
 #include "lumbrix/rdp.h"
+#include "lumbrix/workload.h"
 
 namespace {
 
@@ -184,6 +187,42 @@ TEST(DrawCallText, TextureTileShowsItsTexcoordsOnlyOnceUsed) {
     lines = textureTileLines(tile);
     EXPECT_EQ(lines[lines.size() - 2], "Min Texcoord: -4 0");
     EXPECT_EQ(lines.back(), "Max Texcoord: 124 60");
+}
+
+TEST(DrawCallText, VertexContentsAreNumberedByIndexBufferPosition) {
+    auto w = std::make_unique<Workload>();
+    w->faceIndices = {9, 9, 9, 0, 1, 0};  // the call's triangle starts at position 3
+    w->positions = {1, 2, 3, 4, 5, 6};
+    w->texcoords = {0.5f, 0.25f, 1, 1};
+    w->colors = {10, 20, 30, 40, 1, 2, 3, 4};
+    w->viewProjIndices = {1, 1};
+    w->worldIndices = {2, 2};
+    w->fogIndices = {0, 0};
+    w->lightIndices = {7, 7};
+    w->lightCounts = {3, 3};
+    w->lookAtIndices = {5, 5};
+    w->posTransformed = {1, 2, 3, 4, 5, 6, 7, 8};
+    w->posScreen = {160, 120, 0.5f, 0, 10, 20, 0.25f, 0};
+    DrawCall call;
+    call.faceIndicesStart = 3;
+    call.triangleCount = 1;
+    const std::vector<std::string> lines = vertexContentsLines(*w, call);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0],
+              "#3: INDEX 0 POS 1.00 2.00 3.00 TC 0.50 0.25 NORM/COL 10 20 30 40 VIEWPROJ 1 WORLD 2 FOG 0 LIGHT 7/3 "
+              "LOOKAT 5 POS_TF 1.00 2.00 3.00 4.00 POS_SCR 160.00 120.00 0.5000");
+    EXPECT_EQ(lines[1].rfind("#4: INDEX 1 POS 4.00 5.00 6.00", 0), 0u);
+    call.triangleCount = 3;  // past the index buffer: the listing stops
+    EXPECT_EQ(vertexContentsLines(*w, call).size(), 3u);
+
+    w->rawPositions = {1, 2, 3, 1, 4, 5, 6, 1, 7, 8, 9, 1};
+    w->rawTexcoords = {0, 0, 1, 0, 0, 1};
+    w->rawColors = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0.5f};
+    call.rawVertexStart = 0;
+    call.triangleCount = 1;
+    const std::vector<std::string> raw = triangleContentsLines(*w, call);
+    ASSERT_EQ(raw.size(), 3u);
+    EXPECT_EQ(raw[2], "#2: POS 7.000 8.000 9.000 1.000 TC 0.000 1.000 COL 0.000 0.000 1.000 0.500");
 }
 
 }  // namespace

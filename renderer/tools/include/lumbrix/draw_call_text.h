@@ -16,6 +16,7 @@ namespace Lumbrix {
 struct DrawCall;
 struct DrawCallTile;
 struct LoadOperation;
+struct Workload;
 
 std::string imageFormatName(std::uint32_t format);   // "G_IM_FMT_RGBA" ..., "Unknown (%d)"
 std::string pixelSizeName(std::uint32_t size);       // "G_IM_SIZ_4b" ...
@@ -48,6 +49,12 @@ std::vector<ViewLine> blenderLines(std::uint32_t otherModeL, std::uint32_t other
 std::vector<ViewLine> loadOperationLines(const LoadOperation& load);
 // One texture tile of a draw call (without its tile copy or texture view).
 std::vector<std::string> textureTileLines(const DrawCallTile& tile);
+
+// "Vertex contents" of a perspective or orthographic call, numbered by the
+// position in the frame's index buffer, and "Triangle contents" of the other
+// kinds; both stop at the end of the frame's arrays.
+std::vector<std::string> vertexContentsLines(const Workload& workload, const DrawCall& call);
+std::vector<std::string> triangleContentsLines(const Workload& workload, const DrawCall& call);
 
 // "Rect: ...", "Dsdx: ...", "Dtdy: ..." of a rectangle's draw call.
 std::vector<std::string> rectangleLines(const DrawCall& call);
