@@ -135,3 +135,18 @@ INSTANTIATE_TEST_SUITE_P(Phases, TowardStick, testing::Values(
     TowardCase{16, false, 0, 0, 0}, TowardCase{200, false, 0, 0, 0}));
 
 }  // namespace
+
+namespace {
+
+// The game follows the parent links without a check; an AI task cut off from
+// its combatant answers "not facing" instead of reading through address 0.
+TEST_F(FightGeometry, AnAiTaskWithoutParentsIsNotFacing) {
+    constexpr uint32_t orphan = 0x80301800;
+    mem.write_u32(orphan + 0x0C, 0);
+    EXPECT_EQ(call(0x80228D90, {orphan}).v0_s32(), 0);
+    mem.write_u32(orphan + 0x0C, 0x80301900);  // a parent without a parent
+    mem.write_u32(0x80301900 + 0x0C, 0);
+    EXPECT_EQ(call(0x80228D90, {orphan}).v0_s32(), 0);
+}
+
+}  // namespace
