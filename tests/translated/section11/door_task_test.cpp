@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "door_fixture.h"
+#include "velquora/section_057.h"
 
 namespace state_test {
 namespace {
@@ -324,6 +325,36 @@ TEST_F(DoorTask, IsActivatedAnswersOnlyForTheNamedDoor) {
     mem.write_u32(gs + 0x1A8, door);
     EXPECT_EQ(testbench::call_guest(rdram(), &ctx, 0x8014F330, {door}).v0_s32(), 1);
     EXPECT_EQ(testbench::call_guest(rdram(), &ctx, 0x8014F330, {door + 0xB4}).v0_s32(), 0);
+}
+
+}  // namespace
+}  // namespace state_test
+
+namespace state_test {
+namespace {
+
+// The hooks are followed where they are loaded: with the menu module (section
+// 57) in the field support overlay's slot, a hook address inside the slot runs
+// section 57's function, never section 14's.
+TEST_F(DoorTask, AHookAddressRunsWhicheverSectionHoldsTheSlot) {
+    constexpr uint32_t slot_entry = 0x801BF1A0;  // the first function of both sections
+    const uint32_t door = watching_door();
+    mem.write_u32(door + 0x1C, passage);
+    mem.write_u32(hook_tables + 3 * hook_stride + 4 * 5, slot_entry);  // the passage hook
+    testbench::PatchedEntryFake field(slot_entry, velquora::section_14::set_field_camera_case);
+    field.script_returns({}, 1);
+    testbench::RecordingFake menu({57, slot_entry});
+    menu.script_returns({}, 1);
+    walk();
+    EXPECT_EQ(field.calls().size(), 1u);
+    EXPECT_TRUE(menu.calls().empty());
+    zephr::evict_load_range(velquora::section_14::link_address, velquora::section_14::size);
+    zephr::announce_load(velquora::section_57::rom, velquora::section_57::link_address, velquora::section_57::size);
+    walk();
+    EXPECT_EQ(field.calls().size(), 1u) << "no section-14 code while section 57 is loaded";
+    ASSERT_EQ(menu.calls().size(), 1u);
+    EXPECT_EQ(menu.calls()[0].a0, door);
+    EXPECT_EQ(handler(door), passage);
 }
 
 }  // namespace
