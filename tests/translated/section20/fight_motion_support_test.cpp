@@ -7,24 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include "testbench/angle_tables.h"
 #include "testbench/fakes.h"
-#include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
-#include "testbench/overlay_sections.h"
+#include "two_fighters_fixture.h"
 #include "velquora/section_020.h"
 
 ZEPHR_FUNC void func_8022559C_5D63FC(uint8_t* rdram, zephr_context* ctx);
 
 namespace {
 
-constexpr uint32_t gs = 0x801BBBF0;
-constexpr uint32_t record_a = 0x801BC03C, record_b = 0x801BC3D8;
-constexpr uint32_t task_a = 0x80300000, task_b = 0x80300400;
-constexpr uint32_t object_a = 0x80302000, object_b = 0x80302100;
-constexpr uint32_t kind_a = 0x80303000, kind_b = 0x80303100;
+using namespace fight_test;
 constexpr uint32_t model_a = 0x80303400;
-constexpr uint32_t opponent_slot = 0x80304000;
 constexpr uint32_t request = 0x80305000, out = 0x80305100;
 constexpr uint32_t motion_tables = 0x8023C8D0;
 
@@ -32,21 +25,10 @@ constexpr uint32_t motion_tables = 0x8023C8D0;
 uint32_t motion_word(uint32_t c, uint32_t i) { return 0x01680000u + c * 0x100u + i; }
 uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 
-class FightMotion : public testbench::OverlaySectionsTest {
+class FightMotion : public TwoFightersTest {
 protected:
     void SetUp() override {
-        OverlaySectionsTest::SetUp();
-        load_section(20);
-        testbench::write_angle_tables(rdram());
-        mem.write_u32(gs + 0xDC, task_a);
-        mem.write_u32(gs + 0xEC, task_b);
-        mem.write_u32(gs + 0xE0, object_a);
-        mem.write_u32(gs + 0x448, opponent_slot);
-        mem.write_u32(opponent_slot, task_b);
-        mem.write_u32(task_a + 0x24, object_a);
-        mem.write_u32(task_b + 0x24, object_b);
-        mem.write_u32(object_a + 0x2C, kind_a);
-        mem.write_u32(object_b + 0x2C, kind_b);
+        TwoFightersTest::SetUp();
         mem.write_u32(task_a + 0x5C, model_a);
         write_tables(motion_tables);
     }
@@ -58,9 +40,6 @@ protected:
         mem.write_f32(kind + 4, x);
         mem.write_f32(kind + 8, y);
         mem.write_f32(kind + 0xC, z);
-    }
-    testbench::CallResult call(uint32_t address, const std::vector<testbench::GuestArg>& args) {
-        return testbench::call_guest(rdram(), &ctx, address, args);
     }
 };
 
