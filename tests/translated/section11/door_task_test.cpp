@@ -359,3 +359,34 @@ TEST_F(DoorTask, AHookAddressRunsWhicheverSectionHoldsTheSlot) {
 
 }  // namespace
 }  // namespace state_test
+
+namespace state_test {
+namespace {
+
+// The camera point's sums are formed in double and stored as single: with
+// these offsets the single-precision sum would come out one bit away.
+TEST_F(DoorTask, TheCameraPointIsSummedInDouble) {
+    mem.write_f64(0x80190670, 0.1);
+    mem.write_f64(0x80190678, 0.1);
+    mem.write_u16(spawn_record + 6, 123);    // x 12.3
+    mem.write_u16(spawn_record + 0xA, 123);  // z 12.3
+    const uint32_t door = watching_door();
+    constexpr int16_t yaw = 0x400;
+    mem.write_u16(first_kind(door) + 0x12, static_cast<uint16_t>(yaw));
+    activate_on_side(door, 2);
+    walk();
+    const float s = testbench::call_guest(rdram(), &ctx, velquora::section_6::sin_13bit_address, {uint32_t{yaw}}).f0;
+    const float c = testbench::call_guest(rdram(), &ctx, velquora::section_6::cos_13bit_address, {uint32_t{yaw}}).f0;
+    const double half = 0.5 * 20.0 + 5.0;
+    const float in_double_x = static_cast<float>(123 / 10.0 + static_cast<double>(s) * (half + 0.1));
+    const float in_double_z = static_cast<float>(123 / 10.0 + static_cast<double>(c) * (half + 0.1));
+    const float in_single_x = static_cast<float>(123 / 10.0) + s * (15.0f + 0.1f);
+    const float in_single_z = static_cast<float>(123 / 10.0) + c * (15.0f + 0.1f);
+    ASSERT_NE(in_double_x, in_single_x) << "offsets where the sums differ";
+    ASSERT_NE(in_double_z, in_single_z);
+    EXPECT_EQ(mem.f32(gs + 0x328), in_double_x);
+    EXPECT_EQ(mem.f32(gs + 0x330), in_double_z);
+}
+
+}  // namespace
+}  // namespace state_test
