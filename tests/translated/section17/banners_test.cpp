@@ -23,8 +23,6 @@ constexpr uint32_t start_row = 0x801FB5F0;
 constexpr uint32_t run_row = 0x801FB910;
 constexpr uint32_t fade_row = 0x801FBA3C;
 constexpr uint32_t slot = 0x802170B4;
-constexpr uint32_t sprite_descriptor = 0x80548000;
-constexpr uint32_t sprite_data = 0x80548100;
 constexpr uint32_t array = 0x80548400;
 
 class Banners : public CutInTest {
@@ -51,21 +49,13 @@ protected:
     // n kind-13 sprites of the task at alpha 255, visible, listed in the array.
     void build_sprites(uint32_t n) {
         for (uint32_t i = 0; i < 4; ++i) mem.write_u32(array + 4 * i, 0);
-        for (uint32_t w = 0; w < 0x40; w += 4) mem.write_u32(sprite_data + w, 0);
-        mem.write_u32(sprite_descriptor, 0x0E0D);
-        mem.write_u32(sprite_descriptor + 4, 0x10);
-        mem.write_u16(sprite_descriptor + 8, 3);
-        mem.write_u16(sprite_descriptor + 0xA, 13);
-        mem.write_u32(sprite_descriptor + 0xC, sprite_data);
         made.clear();
         records.clear();
         for (uint32_t i = 0; i < n; ++i) {
-            const uint32_t o = call_u32(s6::create_object_address, {task, sprite_descriptor});
+            const uint32_t o = make_screen_sprite(task);
             ASSERT_NE(o, 0u);
-            ASSERT_NE(mem.u32(o + 0x30), 0u);
             made.push_back(o);
             records.push_back(mem.u32(o + 0x30));
-            mem.write_u8(o + 0x22, 1);
             mem.write_u8(kind(i) + 0x0B, 255);
             mem.write_u8(kind(i) + 0x0A, static_cast<uint8_t>(250 + i));
             mem.write_u32(array + 4 * i, o);
