@@ -63,7 +63,9 @@ void enter_fight(uint8_t* rdram, uint32_t task) {
 }
 
 void place_first_object(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t parts, uint8_t side) {
-    const uint32_t kind = kind_record_of_part(rdram, parts, 0);
+    const uint32_t root = load_u32(rdram, parts);
+    const uint32_t kind = missing(root) ? 0 : load_u32(rdram, root + object::large_record);
+    if (missing(kind)) return;
     if (side == 0) {
         for (uint32_t i = 0; i < 3; ++i) store_u32(rdram, kind + 0x04 + 4 * i, load_u32(rdram, state + side_a_start + 4 * i));
         store_u16(rdram, kind + 0x12, load_u16(rdram, state + side_a_yaw));
