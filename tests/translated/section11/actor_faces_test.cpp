@@ -255,6 +255,9 @@ TEST_F(ActorFaces, TheGaugeFaceShowsHowFullTheSidesGaugeIs) {
         update();
         EXPECT_EQ(shown(slot40), (Shown{{0x36, mem.u16(gauge_face + c.offset)}})) << c.current << " " << c.side_a;
     }
+    clear();
+    step(s11::face_gauge_step_address, gauge_face);
+    EXPECT_EQ(shown(slot40), (Shown{{0x36, 0x3600}})) << "out of a fight: the entry at +4";
 }
 
 TEST_F(ActorFaces, TheUpdateRunsTheStepOfTheFaceModeUnlessFacesAreOffOrMissing) {

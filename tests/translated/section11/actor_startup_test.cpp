@@ -229,6 +229,23 @@ TEST_F(ActorStartUp, FlagKindTwoSetsPartFlagsNineteenAndSixAndPartCountZeroWrite
     EXPECT_EQ(mem.u8(empty + 0x63), 1u);
 }
 
+TEST_F(ActorStartUp, StartUpAndHandOverWriteOnlyTheActorsOwnRecordsAndParts) {
+    clear_state();
+    const uint32_t task = create(41, 0, 4, 0, 0x2222);
+    const uint32_t r = mem.u32(task + 0x5C);
+    testbench::MemorySnapshot before(rdram());
+    start(task);
+    EXPECT_EQ(before.describe_unexpected({{task, 0xB4}, {r, 224}, {objects, 0x34 * 5}, {kinds, 0xB8 * 5}, {parts, 4 * 5},
+                                          {flag_bytes, 32}},
+                                         static_cast<uint32_t>(ctx.r29) + 0x100),
+              "");
+    EXPECT_EQ(mem.u32(task + 0x1C), default_next);
+    testbench::MemorySnapshot started(rdram());
+    testbench::call_guest(rdram(), &ctx, default_next, {task, parts});
+    EXPECT_EQ(started.describe_unexpected({{task + 0x1C, 4}, {r + 0x9D, 1}}, static_cast<uint32_t>(ctx.r29) + 0x100), "");
+    EXPECT_EQ(mem.u32(task + 0x1C), viewer);
+}
+
 TEST_F(ActorStartUp, AFailedBuildDestroysTheTaskThereAndThenAndKeepsItsSlot) {
     clear_state();
     mem.write_u16(game_state + 0x2C, 5);
