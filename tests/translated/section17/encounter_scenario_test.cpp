@@ -51,7 +51,7 @@ protected:
             const uint32_t r = record;
             for (uint32_t i = 0; i < 3; ++i) zephr::store_u32(rdram, out + 4 * i, zephr::load_u32(rdram, r + 4 + 4 * i));
         });
-        overlay20 = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x801270C0});
+        overlay20 = std::make_unique<testbench::PatchedEntryFake>(0x801270C0, velquora::section_11::switch_to_overlay20_handler);
         overlay20->script_returns({}, 1);
         // The camera follows its goal at once.
         neighbours->camera_goal.on_call([this](uint8_t* rdram, zephr_context* call_ctx) {
@@ -94,8 +94,7 @@ protected:
     uint32_t state() const { return handler_of(task); }
     uint32_t counter(uint32_t base) { return call_u32(0x801FA13C, {base}); }
     std::unique_ptr<testbench::PatchedEntryFake> variant_word;
-    std::unique_ptr<testbench::RecordingFake> overlay20;
-    std::unique_ptr<testbench::PatchedEntryFake> sound_at, action_sound;
+    std::unique_ptr<testbench::PatchedEntryFake> sound_at, action_sound, overlay20;
     std::unique_ptr<testbench::PatchedEntryFake> bit_435;
     std::unique_ptr<testbench::PatchedEntryFake> actor, blend, part;
 };
