@@ -168,6 +168,91 @@ TEST_F(EffectTasks, TheEffectFollowsThePauseSettingEveryFrame) {
     EXPECT_EQ(mem.u16(t + 0x28) & 1, 0u);
 }
 
+class TableEffect : public EffectTasks {
+protected:
+    static constexpr uint32_t records = 0x80175D98, table_init = 0x80129C20;
+    void SetUp() override {
+        EffectTasks::SetUp();
+        start(40);
+        mem.write_words(table_descriptor, {0x4C40, 7, 0, table_init, 0});
+        mem.write_u32(object_b + 4, 0x11111111);  // the sort key the record replaces
+        // Record 2: model (0x21, 0x22), animation (0x23, 0x24), extra model (0x25, 0x26).
+        mem.write_words(records + 28 * 2, {0x00000021, 0x00220023, 0x00240025, 0x00260000, 0x80000500, 0x0000ABCD, 0x00123456});
+        mem.write_words(records + 28 * 3, {0x00000031, 0x00320000, 0, 0, 0x80000600, 0x1, 0x2});
+    }
+    uint32_t spawn(uint32_t record, uint32_t loop) {
+        auto args = table_arguments();
+        args[16] = record;
+        args[17] = loop;
+        EXPECT_EQ(testbench::call_guest(rdram(), &ctx, s11::spawn_task_from_table_75c40_address, args).v0_u32(), 1u);
+        return newest_child(effects_parent);
+    }
+    testbench::PatchedEntryFake bank{s11::set_indexed_object_bank_entry_address, s11::set_indexed_object_bank_entry};
+    testbench::PatchedEntryFake animation{s11::start_task_animation_address, s11::start_task_animation};
+    testbench::PatchedEntryFake extra{s11::set_indexed_object_model_address_address, s11::set_indexed_object_model_address};
+};
+
+TEST_F(TableEffect, TheFirstRunBuildsTheObjectFromItsRecordAndHandsOverToTheFade) {
+    const uint32_t t = spawn(2, 3);
+    walk();
+    const uint32_t obj = mem.u32(t + 0x24);
+    ASSERT_NE(obj, 0u);
+    EXPECT_EQ(mem.u32(obj + 0x24), 0x80000500u) << "the record's sort key";
+    const uint32_t rec = mem.u32(obj + 0x30);
+    EXPECT_EQ(mem.f32(rec + 0x04), 1.5f);
+    EXPECT_EQ(mem.f32(rec + 0x08), -2.5f);
+    EXPECT_EQ(mem.f32(rec + 0x0C), 3.25f);
+    for (uint32_t axis = 0; axis < 3; ++axis) EXPECT_EQ(mem.f32(rec + 0x18 + 4 * axis), 2.0f);
+    EXPECT_EQ(mem.bytes(rec + 0x48, 7), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0xC8, 0x44, 0x55, 0x66}));
+    EXPECT_EQ(mem.u32(rec + 0x24), 0xABCDu);
+    EXPECT_EQ(mem.u32(rec + 0x30), 0x40123456u);
+    ASSERT_EQ(bank.calls().size(), 1u);
+    EXPECT_EQ(bank.calls()[0].a1, 0u);
+    EXPECT_EQ(bank.calls()[0].a2, 0x21u);
+    EXPECT_EQ(bank.calls()[0].a3, 0x22u);
+    ASSERT_EQ(animation.calls().size(), 1u);
+    EXPECT_EQ(animation.calls()[0].a0, t);
+    EXPECT_EQ(animation.calls()[0].a1, 0x23u);
+    EXPECT_EQ(animation.calls()[0].a2, 0x24u);
+    EXPECT_EQ(animation.calls()[0].a3, bits(1.0f));
+    EXPECT_EQ(animation.calls()[0].stack[0], 1u) << "3 loops: bit 0";
+    EXPECT_EQ(animation.calls()[0].stack[1], 0u) << "object 0";
+    ASSERT_EQ(extra.calls().size(), 1u);
+    EXPECT_EQ(extra.calls()[0].a1, 0x25u);
+    EXPECT_EQ(extra.calls()[0].a2, 0x26u);
+    EXPECT_EQ(extra.calls()[0].a3, 0u);
+    EXPECT_EQ(extra.calls()[0].stack[0], 0u);
+    EXPECT_EQ(mem.u16(t + 0x28) & 1, 1u) << "pausable";
+    EXPECT_EQ(mem.u32(t + 0x1C), fading);
+    mem.write_u16(t + 0x92, 0);
+    walk();
+    EXPECT_EQ(mem.f32(rec + 0x04), 2.0f) << "the fade handler moves it now";
+}
+
+TEST_F(TableEffect, ARecordWithoutAnimationOrExtraModelBindsOnlyItsModelAndLoopTwoPlaysOnce) {
+    spawn(3, 2);
+    walk();
+    EXPECT_EQ(bank.calls().size(), 1u);
+    EXPECT_TRUE(animation.calls().empty());
+    EXPECT_TRUE(extra.calls().empty());
+    spawn(2, 2);
+    walk();
+    ASSERT_EQ(animation.calls().size(), 1u);
+    EXPECT_EQ(animation.calls()[0].stack[0], 0u) << "2: plays once";
+}
+
+TEST_F(TableEffect, WithoutAFreeObjectTheTaskDestroysItself) {
+    const uint32_t t = spawn(2, 1);
+    // Spend every object, so that the effect's own cannot be made.
+    while (testbench::call_guest(rdram(), &ctx, s6::create_object_address, {area_root, object_b}).v0_u32() != 0) {
+    }
+    const uint32_t free_before = count_free_tasks();
+    walk();
+    EXPECT_FALSE(alive(t));
+    EXPECT_EQ(count_free_tasks(), free_before + 1);
+    EXPECT_TRUE(bank.calls().empty());
+}
+
 TEST_F(EffectTasks, TheMarkerResetWritesOnlyTheFirstByteOfEachEntry) {
     start(10);
     for (uint32_t i = 0; i < 8; ++i) mem.write_u32(markers + 4 * i, 0x11223344);

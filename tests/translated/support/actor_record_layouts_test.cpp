@@ -1,8 +1,9 @@
 // The actor records' layouts against their offsets, sizes and addresses,
 // written here as literals: the actor record and its slots, the type record,
 // the actor task's fields, the model builder's work buffers, the reference
-// point table, the bank animation's frame record and state, and the data the
-// start-up, action, face and viewer code reads.
+// point table, the bank animation's frame record and state, the data the
+// start-up, action, face and viewer code reads, and the effect tasks' fields
+// and effect records.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "velquora/game_globals.h"
 #include "velquora/section11/actor_model_records.h"
 #include "velquora/section11/actor_records.h"
+#include "velquora/section11/effect_records.h"
 
 namespace {
 
@@ -155,5 +157,53 @@ const ActorLayoutRow kActorDataRows[] = {
     {"viewer_frame_format", g::viewer_frame_format, 0x8018DF68},
 };
 INSTANTIATE_TEST_SUITE_P(ActorData, ActorRecordLayout, ::testing::ValuesIn(kActorDataRows));
+
+const ActorLayoutRow kEffectRows[] = {
+    {"effect_task::status", v11::effect_task::status, 0x30},
+    {"effect_task::start_delay", v11::effect_task::start_delay, 0x3C},
+    {"effect_task::velocity", v11::effect_task::velocity, 0x40},
+    {"effect_task::record_index", v11::effect_task::record_index, 0x90},
+    {"effect_task::loop", v11::effect_task::loop, 0x91},
+    {"effect_task::alpha_change", v11::effect_task::alpha_change, 0x92},
+    {"effect_task::fall", v11::effect_task::fall, 0x94},
+    {"effect_task::start", v11::effect_task::start, 0x98},
+    {"effect_task::scale", v11::effect_task::scale, 0xA4},
+    {"effect_task::colour", v11::effect_task::colour, 0xA8},
+    {"effect_task::alpha", v11::effect_task::alpha, 0xAB},
+    {"effect_task::second_colour", v11::effect_task::second_colour, 0xAC},
+    {"effect_record::table", v11::effect_record::table, 0x80175D98},
+    {"effect_record::size", v11::effect_record::size, 28},
+    {"effect_record 3", v11::effect_record::record_address(3), 0x80175DEC},
+    {"effect_record::model_bank", v11::effect_record::model_bank, 0x02},
+    {"effect_record::model_entry", v11::effect_record::model_entry, 0x04},
+    {"effect_record::animation_bank", v11::effect_record::animation_bank, 0x06},
+    {"effect_record::animation_entry", v11::effect_record::animation_entry, 0x08},
+    {"effect_record::extra_bank", v11::effect_record::extra_bank, 0x0A},
+    {"effect_record::extra_entry", v11::effect_record::extra_entry, 0x0C},
+    {"effect_record::sort_key", v11::effect_record::sort_key, 0x10},
+    {"effect_record::render_word", v11::effect_record::render_word, 0x14},
+    {"effect_record::display_data", v11::effect_record::display_data, 0x18},
+    {"effect_task_descriptor", g::effect_task_descriptor, 0x80175C40},
+    {"effect_kind_descriptors", g::effect_kind_descriptors, 0x80175BA0},
+    {"effect_marker_table", g::effect_marker_table, 0x80175D78},
+    {"sound_level_numerator", g::sound_level_numerator, 0x8018CB00},
+    {"sound_distance_offset", g::sound_distance_offset, 0x8018CB08},
+    {"sound_volume_ceiling", g::sound_volume_ceiling, 0x8018CB10},
+    {"sound_pan_amplitude", g::sound_pan_amplitude, 0x8018CB18},
+    {"launch_rise_1", g::launch_rise_1, 0x8018D564},
+    {"launch_rise_2", g::launch_rise_2, 0x8018D568},
+    {"launch_5_x_factor", g::launch_5_x_factor, 0x8018D570},
+    {"launch_5_z_factor", g::launch_5_z_factor, 0x8018D578},
+    {"launch_8_x_factor", g::launch_8_x_factor, 0x8018D580},
+    {"launch_8_z_factor", g::launch_8_z_factor, 0x8018D588},
+    {"launch_rise_10", g::launch_rise_10, 0x8018D590},
+    {"launch_10_x_factor", g::launch_10_x_factor, 0x8018D598},
+    {"launch_10_z_factor", g::launch_10_z_factor, 0x8018D5A0},
+    {"fade_render_setup", g::fade_render_setup, 0x8017BAD8},
+    {"fight_start_camera_data", g::fight_start_camera_data, 0x8018C734},
+    {"fight_end_camera_data_33", g::fight_end_camera_data_33, 0x8018C79C},
+    {"fight_end_camera_data", g::fight_end_camera_data, 0x8018C7D4},
+};
+INSTANTIATE_TEST_SUITE_P(FieldFrame, ActorRecordLayout, ::testing::ValuesIn(kEffectRows));
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Short-lived effect tasks: one filled from a fixed descriptor with eighteen
 // parameters (position, velocity, fall, two colours, alpha and its change,
 // scale, effect record and loop bit), or one of eight prepared effects at a
-// point; the handler that moves, drops and fades such an effect and removes
+// point; the init of an effect whose look comes from a table of effect
+// records; the handler that moves, drops and fades such an effect and removes
 // it once it has faded or its animation has ended; and the reset of the
 // effect marker bytes.
 #include <bit>
@@ -9,6 +10,7 @@
 #include "velquora/guest.h"
 #include "velquora/kernel/task_records.h"
 #include "velquora/section11/descriptor_task.h"
+#include "velquora/section11/effect_records.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
@@ -32,16 +34,53 @@ constexpr uint16_t effects_pausable = 0x10;
 constexpr uint32_t animation_ended = 0x20;
 constexpr int32_t faded = 23;
 
-// The effect task's fields.
-namespace effect {
-constexpr uint32_t status = 0x30, start_delay = 0x3C, velocity = 0x40;
-constexpr uint32_t record_index = 0x90, loop = 0x91, alpha_change = 0x92, fall = 0x94;
-constexpr uint32_t start = 0x98, scale = 0xA4, colour = 0xA8, alpha = 0xAB, second_colour = 0xAC;
-}  // namespace effect
+namespace effect = velquora::section11::effect_task;
+namespace effect_record = velquora::section11::effect_record;
 
 constexpr uint32_t kind_alpha = 0x4B;  // the kind record's colour alpha
 
 }  // namespace
+
+// table_effect_init(task, objects): the effect's object from its record, placed, scaled and coloured; then the fade handler.
+ZEPHR_FUNC void func_80129C20_509330(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
+    GuestFrame frame(ctx, 0x30);
+    const uint32_t rec = effect_record::record_address(load_u8(rdram, task + effect::record_index));
+    const uint32_t copy = static_cast<uint32_t>(frame.at(0x20));
+    for (uint32_t i = 0; i < 4; ++i) store_u32(rdram, copy + 4 * i, load_u32(rdram, globals::object_b_descriptor + 4 * i));
+    store_u32(rdram, copy + 4, load_u32(rdram, rec + effect_record::sort_key));
+    if (call_guest(rdram, ctx, s6::create_object, task, copy) == 0) {
+        call_guest(rdram, ctx, s6::destroy_task, task);
+        return;
+    }
+    call_guest(rdram, ctx, s6::collect_task_objects, task);
+    const uint32_t kind = load_u32(rdram, load_u32(rdram, objects) + object::small_record);
+    for (uint32_t i = 0; i < 3; ++i) {
+        store_u32(rdram, kind + 0x04 + 4 * i, load_u32(rdram, task + effect::start + 4 * i));
+        store_u32(rdram, kind + 0x18 + 4 * i, load_u32(rdram, task + effect::scale));
+    }
+    for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, kind + 0x48 + i, load_u8(rdram, task + effect::colour + i));
+    for (uint32_t i = 0; i < 3; ++i) store_u8(rdram, kind + 0x4C + i, load_u8(rdram, task + effect::second_colour + i));
+    call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, task, 0u, uint32_t{load_u16(rdram, rec + effect_record::model_bank)},
+               uint32_t{load_u16(rdram, rec + effect_record::model_entry)});
+    const uint16_t animation = load_u16(rdram, rec + effect_record::animation_bank);
+    if (animation != 0) {
+        frame.set_stack_argument(rdram, 0x10, (load_u8(rdram, task + effect::loop) & 1) != 0 ? 1u : 0u);
+        frame.set_stack_argument(rdram, 0x14, 0u);
+        call_guest(rdram, ctx, s11::start_task_animation, task, uint32_t{animation},
+                   uint32_t{load_u16(rdram, rec + effect_record::animation_entry)}, std::bit_cast<uint32_t>(1.0f));
+    }
+    const uint16_t extra = load_u16(rdram, rec + effect_record::extra_bank);
+    if (extra != 0) {
+        frame.set_stack_argument(rdram, 0x10, 0u);
+        call_guest(rdram, ctx, s11::set_indexed_object_model_address, task, uint32_t{extra},
+                   uint32_t{load_u16(rdram, rec + effect_record::extra_entry)}, 0u);
+    }
+    store_u32(rdram, kind + 0x24, load_u32(rdram, rec + effect_record::render_word));
+    store_u32(rdram, kind + 0x30, load_u32(rdram, rec + effect_record::display_data) | 0x40000000);
+    call_guest(rdram, ctx, s6::set_task_pausable, task);
+    call_guest(rdram, ctx, s6::set_task_handler, task, s11::fading_effect_update_handler_address);
+}
 
 // fading_effect_update_handler(task, objects): the effect moves, falls and fades; gone when faded or its animation ended.
 ZEPHR_FUNC void func_80129E68_509578(uint8_t* rdram, zephr_context* ctx) {
