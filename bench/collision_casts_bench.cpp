@@ -5,10 +5,12 @@
 // (the faces that reached the surface predicate) per cast.
 // Beside it, the encounter objects' downward ground probe (section 17) where
 // nothing lies below: its 250 casts through raycast_nearest_any_surface over
-// the 5k-face scene, against the same 250 casts made one by one.
+// the 5k-face scene, against the same 250 casts made one by one. And an
+// actor's environment collision with all its reference-point kinds there.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -304,6 +306,65 @@ void BM_update_actor_sounds_real_casts(benchmark::State& state) {
     state.counters["calls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_update_actor_sounds_real_casts)->ArgName("faces")->Arg(5000);
+
+// An actor's environment collision over the 5k-face scene: all eleven
+// reference-point kinds (five floor points, four walls, the top and the
+// centre), with the push applied. Each call is one actor at a new place: its
+// points built at the place (set A) and one unit below (set B), then
+// collide_task_with_environment with the game's own casts. The places stand
+// just above the first face below a scene point where there is one, else at
+// the point itself. Reported beside the time: the share of calls that end
+// grounded and that meet a wall.
+void BM_collide_task_with_environment(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)), 64, 5.0f);
+    testbench::GuestMemory& mem = scene.mem;
+    testbench::write_angle_tables(mem.rdram());
+    mem.write_bytes(velquora::globals::surface_skip_list_3, {0x3E, 0xFF});
+    constexpr uint32_t point_table = 0x80176020;
+    for (uint32_t k = 0; k < 11; ++k) mem.write_words(point_table + 4 * k, {(1u << k) << 16 | k});
+    mem.write_u32(point_table + 44, 0);
+    std::vector<std::array<float, 3>> places;
+    for (const Segment& seg : scene.segments) {
+        const float from[3] = {seg.s[0], 64.0f, seg.s[2]}, to[3] = {seg.s[0], -64.0f, seg.s[2]};
+        const bool floor = scene.cast_any(from, to) != 0;
+        places.push_back({seg.s[0], floor ? mem.f32(game_state + 0x380 + 4) + 0.3f : seg.s[1], seg.s[2]});
+    }
+    const uint32_t task = 0x80500000, object = 0x80501000, record = 0x80502000;
+    mem.write_u32(task + 0x24, object);
+    mem.write_u32(object + 0x2C, record);
+    mem.write_u32(task + 0x2C, 0x100 | 0x200);
+    mem.write_bytes(task + 0x4C, {10, 18, 10, 0, 0});
+    mem.write_u32(task + 0x54, 0x7FF);
+    zephr_context& ctx = scene.ctx;
+    size_t i = 0;
+    int64_t grounded = 0, walls = 0;
+    for (auto _ : state) {
+        const std::array<float, 3>& at = places[i];
+        i = (i + 1) & (segment_count - 1);
+        mem.write_f32(record + 0x04, at[0]);
+        mem.write_f32(record + 0x08, at[1]);
+        mem.write_f32(record + 0x0C, at[2]);
+        mem.write_u16(record + 0x12, static_cast<uint16_t>(i * 37));
+        ctx.r4 = zephr::guest_address(task);
+        ctx.r5 = 0;
+        s11::build_task_part_points(mem.rdram(), &ctx);
+        mem.write_f32(record + 0x08, at[1] - 1.0f);
+        ctx.r4 = zephr::guest_address(task);
+        ctx.r5 = 1;
+        s11::build_task_part_points(mem.rdram(), &ctx);
+        ctx.r4 = zephr::guest_address(task);
+        s11::collide_task_with_environment(mem.rdram(), &ctx);
+        const uint32_t status = mem.u32(task + 0x30);
+        grounded += (status & 0x4) != 0;
+        walls += (status & 0x88) != 0;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations());
+    state.counters["time_per_actor"] = benchmark::Counter(n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["grounded_share"] = static_cast<double>(grounded) / n;
+    state.counters["wall_share"] = static_cast<double>(walls) / n;
+}
+BENCHMARK(BM_collide_task_with_environment)->ArgName("faces")->Arg(5000);
 
 }  // namespace
 

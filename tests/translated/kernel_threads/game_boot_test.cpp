@@ -107,7 +107,7 @@ protected:
         sound_driver_ = std::make_unique<testbench::PatchedEntryFake>(velquora::section_6::start_sound_driver_address,
                                                                        velquora::section_6::start_sound_driver);
         sound_driver_->on_call([](uint8_t*, zephr_context*) { console().note("start_sound_driver"); });
-        for (uint32_t address : {s11::reset_table_75d78_address, s11::run_frame_step_address, 0x80383888u,
+        for (uint32_t address : {s11::run_frame_step_address, 0x80383888u,
                                  0x801BF610u, 0x801BF61Cu})
             neighbours_.push_back(std::make_unique<testbench::RecordingFake>(address));
     }

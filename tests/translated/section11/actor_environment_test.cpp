@@ -2,8 +2,9 @@
 // by the size bytes and turned by the yaw, the floor, wall and top rays with
 // the pushes they gather (the widest x and z, the highest floor, the top's
 // lower), the status bits with the facing-wall range, and the drops to the
-// ground. The casts are geometric scenes in place of the segment's casts; one
-// scenario runs an actor on the task walk over the game's own casts.
+// ground. The casts are geometric scenes in place of the segment's casts; a
+// fixture room repeats the pushes, the push flag, mask 0 and the drop over the
+// game's own casts, and one scenario runs an actor on the task walk over them.
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -305,6 +306,131 @@ TEST_F(ActorOnTheWalk, AnActorFallsOntoTheFloorAndLandsWithoutVerticalSpeed) {
     EXPECT_EQ(mem.f32(task + 0x44), 0.0f);
     EXPECT_GE(mem.f32(record + 0x08), -0.5f) << "stands on the floor, not under it";
     EXPECT_LE(mem.f32(record + 0x08), 1.5f);
+}
+
+// ---- in a fixture room, over the game's own casts ------------------------------------------------
+
+// Each surface is a collidable task of its own whose collision data hold one
+// axis-aligned square at its origin; the task's position puts the square
+// where it belongs, at fractions of a unit the collision data cannot hold.
+class ActorInARoom : public state_test::StateTest {
+protected:
+    static constexpr uint32_t parent = 0x80310000, surfaces = 0x80311000, meshes = 0x80320000;
+    void SetUp() override {
+        StateTest::SetUp();
+        testbench::write_angle_tables(rdram());
+        for (uint32_t a = actor; a < actor + 0x4000; a += 4) mem.write_u32(a, 0);
+        for (uint32_t a = parent; a < parent + 0x8000; a += 4) mem.write_u32(a, 0);
+        mem.write_u32(actor + 0x24, object);
+        mem.write_u32(object + 0x2C, record);
+        for (uint32_t i = 0; i < 11; ++i) mem.write_u32(point_table + 4 * i, (1u << i) << 16 | i);
+        mem.write_u32(point_table + 44, 0);
+        mem.write_bytes(0x801635F0, {0xFF});  // the third skip list: nothing skipped
+        mem.write_u32(game_state + 0x50, parent);
+        mem.write_bytes(actor + 0x4C, {10, 18, 10, 0, 0});
+        mem.write_u32(actor + 0x2C, 0x100 | 0x200);
+        place(50.0f, 20.0f, 50.0f);
+    }
+    void place(float x, float y, float z) {
+        mem.write_f32(record + 0x04, x);
+        mem.write_f32(record + 0x08, y);
+        mem.write_f32(record + 0x0C, z);
+    }
+    // A collidable task at `at` whose data hold the two triangles a, b, c and c, b, d.
+    void surface(std::array<float, 3> at, testbench::P3 a, testbench::P3 b, testbench::P3 c, testbench::P3 d) {
+        const uint32_t n = count_++;
+        const uint32_t task = surfaces + 0x100 * n, obj = task + 0x80, small = parent + 0x4000 + 0x60 * n;
+        const uint32_t data = meshes + 0x100 * n;
+        if (n == 0) mem.write_u32(parent + 0x08, task);
+        else mem.write_u32(surfaces + 0x100 * (n - 1), task);
+        mem.write_u32(task + 0x24, obj);
+        mem.write_u32(task + 0x2C, 0x800);
+        mem.write_u32(task + 0x74, data);
+        mem.write_u32(obj + 0x30, small);
+        for (uint32_t k = 0; k < 3; ++k) mem.write_f32(small + 0x04 + 4 * k, at[k]);
+        testbench::Mesh mesh(mem, data);
+        mesh.face(0x01, a, b, c);
+        mesh.face(0x01, c, b, d);
+        mesh.end();
+    }
+    // A floor square of half-size 2 around (x, z), facing up, at height y.
+    void floor(float x, float y, float z) {
+        surface({x, y, z}, {-2, 0, -2}, {-2, 0, 2}, {2, 0, -2}, {2, 0, 2});
+    }
+    // A wall square across the x axis at x, spanning z 40..60 and y 0..40, facing -x or +x.
+    void wall(float x, bool facing_plus) {
+        if (facing_plus) surface({x, 0.0f, 0.0f}, {0, 0, 40}, {0, 40, 40}, {0, 0, 60}, {0, 40, 60});
+        else surface({x, 0.0f, 0.0f}, {0, 0, 40}, {0, 0, 60}, {0, 40, 40}, {0, 40, 60});
+    }
+    void points(uint32_t mask) {
+        mem.write_u32(actor + 0x54, mask);
+        testbench::call_guest(rdram(), &ctx, s11::build_task_part_points_address, {actor, 1u});
+    }
+    void environment() { testbench::call_guest(rdram(), &ctx, s11::collide_task_with_environment_address, {actor}); }
+    std::array<float, 3> position() const { return {mem.f32(record + 4), mem.f32(record + 8), mem.f32(record + 12)}; }
+    uint32_t status() const { return mem.u32(actor + 0x30); }
+    uint32_t count_ = 0;
+};
+
+TEST_F(ActorInARoom, FeetPushedThreeTenthsTwiceAndHalfOnceStandHalfAUnitHigherGrounded) {
+    // A foot ray ends one unit below its point (y 19); a floor at h pushes it up by h + 0.25 - 19.
+    floor(50.0f, 19.05f, 50.0f);  // the centre foot: 0.3
+    floor(50.0f, 19.05f, 60.0f);  // the front foot: 0.3
+    floor(40.0f, 19.25f, 50.0f);  // the left foot: 0.5
+    mem.write_f32(actor + 0x44, -3.0f);
+    points(0x1F);
+    environment();
+    EXPECT_NEAR(position()[1], 20.5f, 1e-4f);
+    EXPECT_EQ(position()[0], 50.0f) << "a floor does not push sideways";
+    EXPECT_EQ(position()[2], 50.0f);
+    EXPECT_EQ(status() & 0x4, 0x4u) << "grounded";
+    EXPECT_EQ(mem.f32(actor + 0x44), 0.0f);
+    EXPECT_EQ(mem.u32(actor + 0x58), 0x7u) << "the three feet that met a floor";
+}
+
+TEST_F(ActorInARoom, TheWidestWallPushWinsAndATieKeepsTheFirstInTableOrder) {
+    wall(58.25f, false);  // the right point (60) pushed to 58.0: -2.0
+    wall(41.25f, true);   // the left point (40) pushed to 41.5: +1.5
+    points(0x1E0);
+    environment();
+    EXPECT_EQ(position()[0], 48.0f);
+    EXPECT_EQ(status() & 0x8, 0x8u) << "a wall";
+    EXPECT_EQ(status() & 0x4, 0u);
+
+    count_ = 0;
+    mem.write_u32(parent + 0x08, 0);
+    place(50.0f, 20.0f, 50.0f);
+    wall(58.25f, false);  // -2.0
+    wall(41.75f, true);   // +2.0, the left point comes first
+    points(0x1E0);
+    environment();
+    EXPECT_EQ(position()[0], 52.0f);
+}
+
+TEST_F(ActorInARoom, WithoutThePushFlagTheRaysRunButNothingMovesAndMaskZeroCastsNothing) {
+    wall(58.25f, false);
+    floor(50.0f, 19.25f, 50.0f);
+    mem.write_u32(actor + 0x2C, 0x100);
+    mem.write_u32(actor + 0x30, 0x4);
+    points(0x1FF);
+    environment();
+    EXPECT_EQ(position(), (std::array<float, 3>{50.0f, 20.0f, 50.0f}));
+    EXPECT_EQ(status(), 0x2u) << "only the grounded bit moved to was-grounded";
+    EXPECT_NE(mem.u32(actor + 0x58), 0u) << "the rays still met the floor and the wall";
+    mem.write_u32(actor + 0x2C, 0x100 | 0x200);
+    points(0);
+    environment();
+    EXPECT_EQ(mem.u32(actor + 0x58), 0u);
+    EXPECT_EQ(position(), (std::array<float, 3>{50.0f, 20.0f, 50.0f}));
+}
+
+TEST_F(ActorInARoom, SnappingToTheGroundOverNothingDropsTwenty) {
+    testbench::call_guest(rdram(), &ctx, s11::snap_task_to_ground_address, {actor});
+    EXPECT_EQ(position()[1], 0.0f);
+    floor(50.0f, -3.5f, 50.0f);
+    place(50.0f, 10.0f, 50.0f);
+    testbench::call_guest(rdram(), &ctx, s11::snap_task_to_ground_address, {actor});
+    EXPECT_NEAR(position()[1], -3.25f, 1e-4f) << "onto the floor, lifted by the casts' skin";
 }
 
 }  // namespace

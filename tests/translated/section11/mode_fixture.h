@@ -28,7 +28,7 @@ inline constexpr uint32_t area_kinds = 0x80175940;
 // are the last word on their addresses.
 struct Neighbours {
     testbench::RecordingFake bzero_{s6::bzero_address};
-    testbench::RecordingFake reset_table{s11::reset_table_75d78_address};
+    testbench::PatchedEntryFake reset_table{s11::reset_table_75d78_address, s11::reset_table_75d78};
     testbench::RecordingFake run_frame_step{s11::run_frame_step_address};
     testbench::RecordingFake group_placements{0x80383888};  // the module of file 55
     testbench::RecordingFake event_mode{0x801BF610};

@@ -61,13 +61,13 @@ class EncounterFlags : public EncounterTest {
 protected:
     void SetUp() override {
         EncounterTest::SetUp();
-        sound_at = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x80127430});
-        action_sound = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8013B5B4});
+        sound_at = std::make_unique<testbench::PatchedEntryFake>(0x80127430, velquora::section_11::play_sound_at_position);
+        action_sound = std::make_unique<testbench::PatchedEntryFake>(0x8013B5B4, velquora::section_11::play_actor_action_sound);
         bit_435 = std::make_unique<testbench::PatchedEntryFake>(0x80150584, velquora::section_11::get_state_bit_435);
         door_slot = std::make_unique<testbench::PatchedEntryFake>(0x801505E4, velquora::section_11::get_active_door_slot);
         door_side = std::make_unique<testbench::PatchedEntryFake>(0x80150614, velquora::section_11::get_active_door_side);
         door_mask = std::make_unique<testbench::PatchedEntryFake>(0x8015067C, velquora::section_11::get_door_area_id);
-        overlay20 = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x801270C0});
+        overlay20 = std::make_unique<testbench::PatchedEntryFake>(0x801270C0, velquora::section_11::switch_to_overlay20_handler);
         cast = std::make_unique<testbench::PatchedEntryFake>(0x8010843C, s11::raycast_nearest_any_surface);
         sound_alt = std::make_unique<testbench::PatchedEntryFake>(0x80020744, s6::play_sound_alt);
     }
@@ -90,7 +90,7 @@ protected:
         }
     }
     uint32_t counter(uint32_t base) { return call_u32(load_counter, {base}); }
-    std::unique_ptr<testbench::RecordingFake> sound_at, action_sound, overlay20;
+    std::unique_ptr<testbench::PatchedEntryFake> sound_at, action_sound, overlay20;
     std::unique_ptr<testbench::PatchedEntryFake> bit_435, door_slot, door_side, door_mask;
     std::unique_ptr<testbench::PatchedEntryFake> cast, sound_alt;
 };

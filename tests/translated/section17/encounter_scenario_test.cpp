@@ -43,15 +43,15 @@ protected:
         variant_word->script_returns({}, 0x01680150);
         blend = std::make_unique<testbench::PatchedEntryFake>(0x8012CE9C, velquora::section_11::test_task_contact_once);
         bit_435 = std::make_unique<testbench::PatchedEntryFake>(0x80150584, velquora::section_11::get_state_bit_435);
-        action_sound = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8013B5B4});
-        sound_at = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x80127430});
+        action_sound = std::make_unique<testbench::PatchedEntryFake>(0x8013B5B4, velquora::section_11::play_actor_action_sound);
+        sound_at = std::make_unique<testbench::PatchedEntryFake>(0x80127430, velquora::section_11::play_sound_at_position);
         part = std::make_unique<testbench::PatchedEntryFake>(0x8013A334, velquora::section_11::get_part_world_position);
         part->on_call([this](uint8_t* rdram, zephr_context* call_ctx) {
             const uint32_t out = static_cast<uint32_t>(call_ctx->r4);
             const uint32_t r = record;
             for (uint32_t i = 0; i < 3; ++i) zephr::store_u32(rdram, out + 4 * i, zephr::load_u32(rdram, r + 4 + 4 * i));
         });
-        overlay20 = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x801270C0});
+        overlay20 = std::make_unique<testbench::PatchedEntryFake>(0x801270C0, velquora::section_11::switch_to_overlay20_handler);
         overlay20->script_returns({}, 1);
         // The camera follows its goal at once.
         neighbours->camera_goal.on_call([this](uint8_t* rdram, zephr_context* call_ctx) {
@@ -94,7 +94,7 @@ protected:
     uint32_t state() const { return handler_of(task); }
     uint32_t counter(uint32_t base) { return call_u32(0x801FA13C, {base}); }
     std::unique_ptr<testbench::PatchedEntryFake> variant_word;
-    std::unique_ptr<testbench::RecordingFake> action_sound, sound_at, overlay20;
+    std::unique_ptr<testbench::PatchedEntryFake> sound_at, action_sound, overlay20;
     std::unique_ptr<testbench::PatchedEntryFake> bit_435;
     std::unique_ptr<testbench::PatchedEntryFake> actor, blend, part;
 };

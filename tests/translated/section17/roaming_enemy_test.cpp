@@ -54,7 +54,7 @@ protected:
         });
         blend = std::make_unique<testbench::PatchedEntryFake>(0x8012CE9C, velquora::section_11::test_task_contact_once);
         bit_435 = std::make_unique<testbench::PatchedEntryFake>(0x80150584, velquora::section_11::get_state_bit_435);
-        action_sound = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8013B5B4});
+        action_sound = std::make_unique<testbench::PatchedEntryFake>(0x8013B5B4, velquora::section_11::play_actor_action_sound);
         rng = std::make_unique<testbench::PatchedEntryFake>(0x8012C6B4, s11::rng_next);
         // Turn steps roll 1; the alert roll answers `roll`.
         rng->on_call([this](uint8_t*, zephr_context* call_ctx) {
@@ -97,7 +97,7 @@ protected:
     }
     int32_t roll = 2;
     std::unique_ptr<testbench::PatchedEntryFake> variant_word;
-    std::unique_ptr<testbench::RecordingFake> action_sound;
+    std::unique_ptr<testbench::PatchedEntryFake> action_sound;
     std::unique_ptr<testbench::PatchedEntryFake> bit_435;
     std::unique_ptr<testbench::PatchedEntryFake> blend;
     std::unique_ptr<testbench::PatchedEntryFake> rng, sound;

@@ -37,7 +37,7 @@ protected:
         Section17Test::SetUp();
         parents = build_layer_parents();
         write_descriptor(shot_descriptor, 0x5407, 9, start_shot);
-        flash = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x80129FB8});
+        flash = std::make_unique<testbench::PatchedEntryFake>(0x80129FB8, velquora::section_11::spawn_task_from_table_75c40);
         cast = std::make_unique<testbench::PatchedEntryFake>(0x80108590, velquora::section_11::raycast_nearest_skip_surfaces_4);
         sound = std::make_unique<testbench::PatchedEntryFake>(0x801FC830, velquora::section_17::play_sound_at_point_panned);
         mem.write_f32(0x8021922C, 0.0625f);
@@ -71,7 +71,7 @@ protected:
         return call_u32(find_hit, {testbench::F32{x}, testbench::F32{0.0f}, testbench::F32{z}, testbench::F32{radius}});
     }
     LayerParents parents;
-    std::unique_ptr<testbench::RecordingFake> flash;
+    std::unique_ptr<testbench::PatchedEntryFake> flash;
     std::unique_ptr<testbench::PatchedEntryFake> cast, sound;
 };
 

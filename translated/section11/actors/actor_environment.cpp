@@ -9,6 +9,7 @@
 
 #include "velquora/guest.h"
 #include "velquora/kernel/task_records.h"
+#include "velquora/section11/actor_model_records.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
@@ -24,7 +25,8 @@ namespace gs = velquora::section11::game_state;
 namespace task_field = velquora::kernel::game_task;
 namespace object = velquora::kernel::game_object;
 
-constexpr uint32_t point_table = 0x80176020;  // {u16 mask, u16 index}, ended by mask 0
+constexpr uint32_t point_table = velquora::section11::point_table::address;
+namespace point = velquora::section11::point_table;
 constexpr uint32_t work_flags = 0x2C, status = 0x30, vertical_velocity = 0x44;
 constexpr uint32_t half_width = 0x4C, height = 0x4D, half_length = 0x4E, y_offset = 0x4F, z_offset = 0x50;
 constexpr uint32_t point_mask = 0x54, hit_mask = 0x58;
@@ -111,11 +113,11 @@ ZEPHR_FUNC void func_8012B1E4_50A8F4(uint8_t* rdram, zephr_context* ctx) {
     store_f32(rdram, ox, 0.0f);
     store_f32(rdram, oz, 0.0f);
     float oy = 0.0f;
-    for (uint32_t entry = point_table;; entry += 4) {
-        const uint16_t m = load_u16(rdram, entry);
+    for (uint32_t entry = point_table;; entry += point::record_size) {
+        const uint16_t m = load_u16(rdram, entry + point::mask);
         if (m == 0) break;
         if ((load_u32(rdram, current_mask) & m) == 0) continue;
-        const uint16_t i = load_u16(rdram, entry + 2);
+        const uint16_t i = load_u16(rdram, entry + point::index);
         V3 offset{};
         if (kind_offset(rdram, task, m, offset)) {
             store_f32(rdram, ox, offset.x);
@@ -153,11 +155,11 @@ ZEPHR_FUNC void func_8012B85C_50AF6C(uint8_t* rdram, zephr_context* ctx) {
         const float h = static_cast<float>(load_u8(rdram, task + height));
         const float y0 = static_cast<float>(static_cast<int8_t>(load_u8(rdram, task + y_offset)));
         const V3 centre{x, static_cast<float>(static_cast<double>(y) + static_cast<double>(h) * 0.5) + y0, z};
-        for (uint32_t entry = point_table;; entry += 4) {
-            const uint16_t m = load_u16(rdram, entry);
+        for (uint32_t entry = point_table;; entry += point::record_size) {
+            const uint16_t m = load_u16(rdram, entry + point::mask);
             if (m == 0) break;
             if ((load_u32(rdram, current_mask) & m) == 0) continue;
-            const uint16_t i = load_u16(rdram, entry + 2);
+            const uint16_t i = load_u16(rdram, entry + point::index);
             const V3 b = point_of(rdram, set_b, i);
             if ((flags & halfword_points) != 0) {
                 store_u16(rdram, halfword_x + 2 * i, static_cast<uint16_t>(zephr::trunc_to_s32(b.x)));

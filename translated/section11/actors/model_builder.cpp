@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "velquora/guest.h"
+#include "velquora/section11/actor_model_records.h"
 #include "velquora/section11/actor_records.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section_006.h"
@@ -24,20 +25,12 @@ namespace ar = velquora::section11::actor_record;
 namespace bank = velquora::section11::bank_record;
 namespace globals = velquora::globals;
 
-constexpr uint32_t max_parts = 32;  // the tree header's room before the flag bytes
-constexpr uint32_t setup_size = 64, descriptor_size = 16, header_entry = 8;
-constexpr uint32_t part_object_kind = 6;
-constexpr uint32_t sort_key = 0x80000900;
+namespace setup = velquora::section11::part_setup;
+namespace part_descriptor = velquora::section11::part_descriptor;
+namespace part_tree = velquora::section11::part_tree;
 
-// The set-up record's fields.
-namespace setup {
-constexpr uint32_t offset = 0x00, rotation = 0x0C, word = 0x14, resource = 0x18, display_list = 0x1C;
-constexpr uint32_t second_resource = 0x20, values = 0x24, scale = 0x30, track = 0x3C, track_byte = 0x3D;
-constexpr uint32_t root_word = 0x10008, empty_word = 0x50008, flagged_word = 0x40013, plain_word = 0x40015;
-}  // namespace setup
-
-uint32_t setup_record(uint32_t i) { return globals::part_setup_records + setup_size * i; }
-uint32_t descriptor(uint32_t i) { return globals::part_object_descriptors + descriptor_size * i; }
+uint32_t setup_record(uint32_t i) { return setup::record_address(i); }
+uint32_t descriptor(uint32_t i) { return part_descriptor::record_address(i); }
 
 struct Bank {
     uint32_t entries;
@@ -68,8 +61,8 @@ uint8_t size_byte(float value, double rounding) {
 ZEPHR_FUNC void func_801393D0_518AE0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t header = arg_u32(ctx, 0), first = arg_u32(ctx, 1), count = arg_u32(ctx, 2) & 0xFFFF;
     for (uint32_t i = 0; i < count; ++i) {
-        store_u16(rdram, header + header_entry * i, load_u16(rdram, globals::part_parent_table + 2 * i));
-        store_u32(rdram, header + header_entry * i + 4, first + descriptor_size * i);
+        store_u16(rdram, header + part_tree::entry_size * i + part_tree::parent, load_u16(rdram, globals::part_parent_table + 2 * i));
+        store_u32(rdram, header + part_tree::entry_size * i + part_tree::descriptor, first + part_descriptor::size * i);
     }
     store_u16(rdram, header, static_cast<uint16_t>(count));
 }
@@ -77,12 +70,12 @@ ZEPHR_FUNC void func_801393D0_518AE0(uint8_t* rdram, zephr_context* ctx) {
 // clear_part_flags()
 ZEPHR_FUNC void func_801394CC_518BDC(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::bzero, globals::part_flag_bytes, max_parts);
+    call_guest(rdram, ctx, s6::bzero, globals::part_flag_bytes, velquora::section11::part_flags::count);
 }
 
 // set_all_part_flags()
 ZEPHR_FUNC void func_801394F4_518C04(uint8_t* rdram, zephr_context*) {
-    for (uint32_t i = 0; i < max_parts; ++i) store_u8(rdram, globals::part_flag_bytes + i, 1);
+    for (uint32_t i = 0; i < velquora::section11::part_flags::count; ++i) store_u8(rdram, globals::part_flag_bytes + i, 1);
 }
 
 // set_part_flag(part)
@@ -132,7 +125,7 @@ ZEPHR_FUNC void func_80139894_518FA4(uint8_t* rdram, zephr_context* ctx) {
     const uint16_t halfword = static_cast<uint16_t>(arg_u32(ctx, 3));
     GuestFrame frame(ctx, 0x60);
     const uint32_t n = load_u16(rdram, record + ar::part_count);
-    if (n > max_parts) return return_s32(ctx, 1);
+    if (n > part_tree::room) return return_s32(ctx, 1);
     const uint32_t bank_id = load_u16(rdram, record + ar::type_id) & 0xFFF;
     const Bank b = bank_of(rdram, bank_id);
     const uint32_t points_entry = entry_of(rdram, b, load_u32(rdram, record + ar::point_entry));
@@ -207,11 +200,11 @@ ZEPHR_FUNC void func_80139894_518FA4(uint8_t* rdram, zephr_context* ctx) {
             for (uint32_t a = 0; a < 3; ++a) store_u32(rdram, s + setup::offset + 4 * a, load_u32(rdram, offset + 4 * a));
         }
         const uint32_t d = descriptor(i);
-        store_u32(rdram, d + 0, 0);
-        store_u32(rdram, d + 4, sort_key);
-        store_u16(rdram, d + 8, halfword);
-        store_u16(rdram, d + 0xA, part_object_kind);
-        store_u32(rdram, d + 0xC, s);
+        store_u32(rdram, d + part_descriptor::id, 0);
+        store_u32(rdram, d + part_descriptor::sort_key, part_descriptor::sort_key_value);
+        store_u16(rdram, d + part_descriptor::halfword, halfword);
+        store_u16(rdram, d + part_descriptor::kind, part_descriptor::part_kind);
+        store_u32(rdram, d + part_descriptor::setup, s);
     }
     store_f32(rdram, record + 0x34, load_f32(rdram, setup_record(1) + setup::offset + 4));
 

@@ -5,6 +5,7 @@
 // steps, loops or ends, reporting the end to the task.
 #include "velquora/guest.h"
 #include "velquora/kernel/task_records.h"
+#include "velquora/section11/actor_model_records.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
@@ -20,20 +21,9 @@ namespace bank = velquora::section11::bank_record;
 namespace object = velquora::kernel::game_object;
 
 // The animation state in an object's kind record.
-namespace anim {
-constexpr uint32_t bank_number = 0x38;  // u16; above 0x1000 an animation without data
-constexpr uint32_t running = 0x3A;      // u8: entry + 1, 0 idle
-constexpr uint32_t frame = 0x3B;        // u8
-constexpr uint32_t ticks = 0x3C;        // u8
-constexpr uint32_t factor = 0x3D;       // u8: time factor x 10
-constexpr uint32_t flags = 0x3E;        // u16
-constexpr uint32_t model = 0x40;        // u32
-constexpr uint16_t loop = 0x1, ended = 0x2, hide_at_end = 0x4;
-constexpr uint16_t without_data = 0x1000;
-}  // namespace anim
-
-constexpr uint32_t frame_size = 8;
-constexpr uint32_t duration = 4;  // u8: 0 end, 255 back to frame 0
+namespace anim = velquora::section11::animation_state;
+constexpr uint32_t frame_size = velquora::section11::animation_frame::size;
+constexpr uint32_t duration = velquora::section11::animation_frame::duration;
 constexpr uint32_t animating = 0x2;        // task work flag
 constexpr uint32_t animation_ended = 0x20; // task status bit
 constexpr uint32_t task_status = 0x30;
