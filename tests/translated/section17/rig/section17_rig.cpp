@@ -344,6 +344,7 @@ int AnimationStandIns::frame_of(uint32_t model) const {
 
 NeighbourStandIns::NeighbourStandIns(bool stand_in_modes) {
     if (stand_in_modes) {
+        crawl = std::make_unique<testbench::PatchedEntryFake>(0x801E95D4, velquora::section_17::update_crawl_states);
         ledge = std::make_unique<testbench::PatchedEntryFake>(0x801EACA4, velquora::section_17::update_ledge_hang_states);
         orbit = std::make_unique<testbench::PatchedEntryFake>(0x801EB7A8, velquora::section_17::update_orbit_sequence_states);
         slope = std::make_unique<testbench::PatchedEntryFake>(0x801EEC58, velquora::section_17::slope_slide_mode);
@@ -358,6 +359,10 @@ NeighbourStandIns::NeighbourStandIns(bool stand_in_modes) {
 }
 
 NeighbourStandIns::~NeighbourStandIns() {
+    if (crawl) {
+        crawl.reset();
+        testbench::register_fake(0x801E95D4, velquora::section_17::update_crawl_states);
+    }
     if (ledge) {
         ledge.reset();
         testbench::register_fake(0x801EACA4, velquora::section_17::update_ledge_hang_states);
@@ -377,7 +382,8 @@ NeighbourStandIns::~NeighbourStandIns() {
 }
 
 std::vector<std::pair<const char*, testbench::RecordingFake*>> NeighbourStandIns::all() {
-    std::vector<std::pair<const char*, testbench::RecordingFake*>> fakes{{"crawl", &crawl}};
+    std::vector<std::pair<const char*, testbench::RecordingFake*>> fakes;
+    if (crawl) fakes.push_back({"crawl", crawl.get()});
     if (ledge) fakes.push_back({"ledge", ledge.get()});
     if (orbit) fakes.push_back({"orbit", orbit.get()});
     if (slope) fakes.push_back({"slope", slope.get()});

@@ -197,7 +197,7 @@ private:
 // (0 by default).
 class NeighbourStandIns {
 public:
-    // With `stand_in_modes` the written hang, orbit, slope and climb modes are recorded
+    // With `stand_in_modes` the written crawl, hang, orbit, slope and climb modes are recorded
     // stand-ins too (their entries patched), for the tests of the handler
     // that calls them; their own tests run them for real.
     explicit NeighbourStandIns(bool stand_in_modes = true);
@@ -207,7 +207,7 @@ public:
     NeighbourStandIns(const NeighbourStandIns&) = delete;
     NeighbourStandIns& operator=(const NeighbourStandIns&) = delete;
 
-    testbench::RecordingFake crawl{testbench::SectionAddress{17, 0x801E95D4}};
+    std::unique_ptr<testbench::PatchedEntryFake> crawl;
     std::unique_ptr<testbench::PatchedEntryFake> ledge;
     std::unique_ptr<testbench::PatchedEntryFake> orbit;
     std::unique_ptr<testbench::PatchedEntryFake> slope;
