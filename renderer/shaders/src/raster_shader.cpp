@@ -5,6 +5,7 @@
 
 #include "lumbrix/raster_modules.h"
 #include "lumbrix/shader_compiler.h"
+#include "opaque_blend.h"
 
 namespace Lumbrix {
 
@@ -118,14 +119,7 @@ std::unique_ptr<RenderPipeline> RasterShader::createPipeline(const PipelineCreat
     desc.logicOpEnabled = false;
 
     RenderBlendDesc& blend = desc.renderTargetBlend[0];
-    blend.blendEnabled = false;
-    blend.srcBlend = RenderBlend::ONE;
-    blend.dstBlend = RenderBlend::ZERO;
-    blend.blendOp = RenderBlendOperation::ADD;
-    blend.srcBlendAlpha = RenderBlend::ONE;
-    blend.dstBlendAlpha = RenderBlend::ZERO;
-    blend.blendOpAlpha = RenderBlendOperation::ADD;
-    blend.renderTargetWriteMask = static_cast<std::uint8_t>(RenderColorWriteEnable::ALL);
+    blend = opaqueBlend();
     if (c.alphaBlend) {
         const bool dualSource = c.device != nullptr && c.device->getCapabilities().dualSourceBlending;
         blend.blendEnabled = true;

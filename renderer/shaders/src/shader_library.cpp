@@ -5,6 +5,7 @@
 
 #include "lumbrix/descriptor_sets.h"
 #include "prebuilt_shaders.h"
+#include "opaque_blend.h"
 
 namespace Lumbrix {
 
@@ -117,14 +118,7 @@ public:
         desc.renderTargetCount = 1;
         desc.renderTargetFormat[0] = targetFormat;
         RenderBlendDesc& blend = desc.renderTargetBlend[0];
-        blend.blendEnabled = false;
-        blend.srcBlend = RenderBlend::ONE;
-        blend.dstBlend = RenderBlend::ZERO;
-        blend.blendOp = RenderBlendOperation::ADD;
-        blend.srcBlendAlpha = RenderBlend::ONE;
-        blend.dstBlendAlpha = RenderBlend::ZERO;
-        blend.blendOpAlpha = RenderBlendOperation::ADD;
-        blend.renderTargetWriteMask = static_cast<std::uint8_t>(RenderColorWriteEnable::ALL);
+        blend = opaqueBlend();
         desc.logicOpEnabled = false;
         return desc;
     }
