@@ -420,7 +420,9 @@ TEST_P(ShotTable, MuzzleAndDirectionByModeAndObject) {
     EXPECT_EQ(c.a3, std::bit_cast<uint32_t>(r.distance * sin13(0x0300 + r.direction_offset)));
     EXPECT_EQ(c.stack[0], std::bit_cast<uint32_t>(r.distance * sin13(r.pitch)));
     EXPECT_EQ(c.stack[1], std::bit_cast<uint32_t>(r.distance * cos13(0x0300 + r.direction_offset)));
-    if (r.mode == 0) EXPECT_EQ(c.stack[0], 0u) << "level shots fly horizontally";
+    if (r.mode == 0) {
+        EXPECT_EQ(c.stack[0], 0u) << "level shots fly horizontally";
+    }
     EXPECT_EQ(mem.u8(g::rumble_patterns), 7);
     EXPECT_EQ(mem.u16(g::rumble_countdowns), 3);
 }

@@ -99,7 +99,8 @@ void sequence_stand_in(uint8_t* rdram, zephr_context* ctx) {
         case 1: {
             const auto ahead = [&](double h) {
                 const float fy = static_cast<float>(static_cast<double>(y) + h);
-                return cast(rdram, ctx, x, fy, z, static_cast<float>(x + 10.0 * s), fy, static_cast<float>(z + 10.0 * c));
+                return cast(rdram, ctx, x, fy, z, static_cast<float>(double{x} + 10.0 * double{s}), fy,
+                            static_cast<float>(double{z} + 10.0 * double{c}));
             };
             const auto take_hold = [&](uint32_t mask) {
                 set_part_mask(rdram, ctx, task, mask, true);
