@@ -21,7 +21,7 @@ namespace field = velquora::section17::field;
 namespace object = velquora::kernel::game_object;
 using velquora::section17::data_address;
 
-constexpr uint32_t first_object = 0x24, work_flags = 0x2C, task_type = 0x36, spawn_record = 0x38, collision = 0x74;
+constexpr uint32_t first_object = 0x24, work_flags = 0x2C, spawn_record = 0x38, collision = 0x74;
 constexpr uint32_t position = 0x78, angle_84 = 0x84, yaw_86 = 0x86, angle_88 = 0x88, sweep_phase = 0x90;
 constexpr uint32_t spawn_flags = 0x10, spawn_entry = 0x14, spawn_model = 0x15, spawn_alt_entry = 0x16;
 constexpr uint32_t take_environment_colour = 0x0001, hidden = 0x0002, light_sweep = 0x0200;
@@ -38,14 +38,8 @@ uint32_t transform_of(const uint8_t* rdram, uint32_t task) {
     return missing(o) ? 0 : load_u32(rdram, o + object::small_record);
 }
 
-// resource_address_at(first resource id of the type's bank, the bank's word offset at index).
 uint32_t collision_data(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t index) {
-    const uint32_t bank = load_u32(rdram, g::bank_table + 4 * load_u16(rdram, task + task_type));
-    if (missing(bank)) return 0;  // the game does not check
-    const uint32_t first_id = load_u16(rdram, load_u32(rdram, bank + 0));
-    const uint32_t offset = load_u32(rdram, load_u32(rdram, bank + 4) + 4 * index);
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s6::resource_address_at, first_id, offset);
+    return field::bank_resource_address(rdram, ctx, task, index);
 }
 
 void follow_environment_colour(uint8_t* rdram, uint32_t transform) {

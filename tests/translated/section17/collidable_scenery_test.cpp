@@ -212,4 +212,67 @@ TEST_F(CollidableScenery, WithoutTheSweepFlagTheLightIsLeftAlone) {
     EXPECT_EQ(mem.u8(gs::address + 0xF26), 9);
 }
 
+// ---- scene props -----------------------------------------------------------------
+
+constexpr uint32_t static_prop = 0x801F3900, prop_idle = 0x801F39A0, flag_prop = 0x801F39AC,
+                   flag_prop_handler = 0x801F3A18, noop_a = 0x801F3B30, noop_b = 0x801F3F60;
+
+TEST_F(CollidableScenery, TheStaticPropIsCollidableWithItsBanksSecondEntry) {
+    run(static_prop);
+    const uint32_t t = transform();
+    ASSERT_NE(t, 0u);
+    EXPECT_EQ(mem.u32(scenery + 0x2C) & 0x800, 0x800u);
+    ASSERT_EQ(bank_entry->calls().size(), 1u);
+    EXPECT_EQ(bank_entry->calls()[0].a2, 0u) << "entry 0 of the type's bank";
+    ASSERT_EQ(place->calls().size(), 1u);
+    ASSERT_EQ(resource->calls().size(), 1u);
+    EXPECT_EQ(resource->calls()[0].a0, 0x0321u);
+    EXPECT_EQ(resource->calls()[0].a1, 0x110u) << "entry word 1";
+    EXPECT_EQ(mem.u32(scenery + 0x74), 0x80700110u);
+    EXPECT_EQ(mem.u32(scenery + task::state_handler), prop_idle);
+    EXPECT_TRUE(bank->calls().empty()) << "made in one frame, without waiting for the bank";
+}
+
+TEST_F(CollidableScenery, TheFlagSwitchedPropFollowsFlags5And3UnlessFlag6) {
+    testbench::PatchedEntryFake plain_entry(0x8012C89C, velquora::section_11::set_indexed_object_bank_entry);
+    testbench::PatchedEntryFake model_40(0x8012D844, velquora::section_11::set_task_model_address_40);
+    testbench::PatchedEntryFake flags(0x80133A24, velquora::section_11::game_flag_test);
+    uint32_t set = 0;
+    flags.on_call([&set](uint8_t*, zephr_context* c) { c->r2 = (set >> static_cast<uint32_t>(c->r4)) & 1; });
+    run(flag_prop);
+    ASSERT_NE(transform(), 0u);
+    ASSERT_EQ(plain_entry.calls().size(), 1u);
+    EXPECT_EQ(plain_entry.calls()[0].a2, 134u);
+    EXPECT_EQ(plain_entry.calls()[0].a3, 0u);
+    EXPECT_EQ(mem.u32(scenery + 0x2C) & 0x800, 0u) << "never collidable";
+    EXPECT_EQ(mem.u32(scenery + 0x74), 0u);
+    EXPECT_EQ(mem.u32(scenery + task::state_handler), flag_prop_handler);
+    const struct {
+        uint32_t flags_set;
+        uint32_t entry;
+    } rows[] = {{0, 1}, {1u << 5 | 1u << 3, 1}, {1u << 5, 0}, {1u << 3, 0}, {1u << 6, 0}, {1u << 6 | 1u << 5 | 1u << 3, 0}};
+    for (const auto& r : rows) {
+        set = r.flags_set;
+        flags.clear_calls();
+        model_40.clear_calls();
+        run(flag_prop_handler);
+        ASSERT_EQ(model_40.calls().size(), 1u);
+        EXPECT_EQ(model_40.calls()[0].a0, scenery);
+        EXPECT_EQ(model_40.calls()[0].a1, 120u);
+        EXPECT_EQ(model_40.calls()[0].a2, r.entry) << std::hex << r.flags_set;
+        ASSERT_EQ(flags.calls().size(), 3u);
+        EXPECT_EQ(flags.calls()[0].a0, 5u);
+        EXPECT_EQ(flags.calls()[1].a0, 3u);
+        EXPECT_EQ(flags.calls()[2].a0, 6u);
+    }
+}
+
+TEST_F(CollidableScenery, TheIdleAndEmptyEntriesDoNothing) {
+    for (uint32_t address : {prop_idle, noop_a, noop_b}) {
+        const testbench::MemorySnapshot before(rdram());
+        run(address);
+        EXPECT_EQ(unexpected_changes(before, {}), "") << std::hex << address;
+    }
+}
+
 }  // namespace
