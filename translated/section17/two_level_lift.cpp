@@ -4,6 +4,7 @@
 // until the player steps off its square, and comes to meet a player on the
 // other level at its raw speed.
 #include "field_access.h"
+#include "lift.h"
 #include "velquora/kernel/task_records.h"
 #include "zephr/convert.h"
 
@@ -54,12 +55,13 @@ uint32_t player_kind_record(const uint8_t* rdram) {
     return missing(player) ? 0 : load_u32(rdram, player + object::large_record);
 }
 
-bool take(uint8_t* rdram, zephr_context* ctx, Lift& lift) {
-    const uint32_t task = arg_u32(ctx, 0);
+// The lift record of a task (the handler's a0 before any call).
+bool take(uint8_t* rdram, zephr_context* ctx, uint32_t task, Lift& lift) {
     if (missing(task)) return false;  // the game does not check
     lift = {rdram, ctx, task, load_u32(rdram, task + spawn_record), record_of(rdram, load_u32(rdram, task + first_object))};
     return !missing(lift.spawn) && !missing(lift.platform);
 }
+bool take(uint8_t* rdram, zephr_context* ctx, Lift& lift) { return take(rdram, ctx, arg_u32(ctx, 0), lift); }
 
 // The second object's kind record (the next in the task's object list), 0 without one.
 uint32_t second_record(const Lift& lift) {
@@ -117,9 +119,10 @@ void sync_linked(uint8_t* rdram, zephr_context* ctx) {
 
 namespace velquora::section17::lift {
 
-// One frame of a ride toward `target` from `start` (up when going_up): the
-// ride profile, the player carried and turned, and the arrival.
-void ride(uint8_t* rdram, zephr_context* ctx, bool going_up, uint32_t arrival_handler) {
+// One frame of a ride (up when going_up): the ride profile, the player
+// carried and turned (with `carry`), the second object following (with
+// `second`), and the arrival.
+void ride(uint8_t* rdram, zephr_context* ctx, bool going_up, uint32_t arrival_handler, bool carry, bool second) {
     Lift lift;
     if (!take(rdram, ctx, lift)) return;
     const double target = going_up ? lift.high() : lift.low();
@@ -144,7 +147,7 @@ void ride(uint8_t* rdram, zephr_context* ctx, bool going_up, uint32_t arrival_ha
     }
     store_f32(rdram, lift.task + speed_field, speed);
     store_f32(rdram, lift.task + braking, b);
-    const uint32_t p = player_kind_record(rdram);
+    const uint32_t p = carry ? player_kind_record(rdram) : 0;
     if (still_moving(lift, static_cast<float>(target), speed)) {
         if (!missing(p)) store_f32(rdram, p + 0x08, going_up ? lift.y() + speed + 1.0f : lift.y() - speed + 1.0f);
     } else {
@@ -152,8 +155,9 @@ void ride(uint8_t* rdram, zephr_context* ctx, bool going_up, uint32_t arrival_ha
         if (!missing(p)) store_f32(rdram, p + 0x08, lift.y() + 1.0f);
         install(lift, arrival_handler);
     }
+    if (!carry) return;
     turn_player(lift);
-    second_follows(lift);
+    if (second) second_follows(lift);
     sync_linked(rdram, ctx);
 }
 
@@ -179,13 +183,17 @@ void wait_clear(uint8_t* rdram, zephr_context* ctx, uint32_t next) {
 
 }  // namespace velquora::section17::lift
 
-// lift_setup_handler(task, objects): the platform (and the second object), collidable, on its start level
-ZEPHR_FUNC void func_801F19A0_5A29A0(uint8_t* rdram, zephr_context* ctx) {
+namespace velquora::section17::lift {
+
+// The platform: created, collidable, placed, with its midpoint, model,
+// collision data and render set-up, on H (always, or when the player is above
+// the midpoint) else on L. False while there is no player object.
+bool set_up_platform(uint8_t* rdram, zephr_context* ctx, bool always_high) {
     const uint32_t task = arg_u32(ctx, 0);
     const uint32_t spawn = missing(task) ? 0 : load_u32(rdram, task + spawn_record);
-    if (missing(spawn)) return;  // the game does not check
+    if (missing(spawn)) return false;  // the game does not check
     const uint32_t p = player_kind_record(rdram);
-    if (missing(p)) return;
+    if (missing(p)) return false;
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s6::create_object, task, g::object_b_descriptor);
@@ -197,14 +205,15 @@ ZEPHR_FUNC void func_801F19A0_5A29A0(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, s11::place_indexed_object_from_spawn_record, task, 0u);
     }
     Lift lift;
-    if (!take(rdram, ctx, lift)) return;
+    if (!take(rdram, ctx, task, lift)) return false;
     const double low = lift.low(), high = lift.high();
     int16_t m = static_cast<int16_t>(zephr::trunc_to_s32((high - low) * 0.5));
     if (m < 0) m = static_cast<int16_t>(-m);
     store_s16(rdram, task + midpoint, static_cast<int16_t>(zephr::trunc_to_s32(low + m)));
     store_f32(rdram, task + speed_field, 0.0f);
     store_f32(rdram, task + braking, 0.0f);
-    lift.set_y(static_cast<float>(static_cast<double>(lift.mid()) < static_cast<double>(load_f32(rdram, p + 0x08)) ? high : low));
+    const bool on_high = always_high || static_cast<double>(lift.mid()) < static_cast<double>(load_f32(rdram, p + 0x08));
+    lift.set_y(static_cast<float>(on_high ? high : low));
     const uint32_t w = lift.model_word();
     const uint32_t bank = w >> 20, entry = (w >> 16) & 0xF;
     const uint32_t platform_object = load_u32(rdram, task + first_object);
@@ -220,6 +229,20 @@ ZEPHR_FUNC void func_801F19A0_5A29A0(uint8_t* rdram, zephr_context* ctx) {
         store_u32(rdram, lift.platform + 0x30, call_guest(rdram, ctx, s6::get_object_render_setup, platform_object));
     }
     for (uint32_t k = 0; k < 4; ++k) store_u8(rdram, lift.platform + 0x4C + k, load_u8(rdram, gs::address + gs::scene_colour + k));
+    return true;
+}
+
+}  // namespace velquora::section17::lift
+
+// lift_setup_handler(task, objects): the platform (and the second object), collidable, on its start level
+ZEPHR_FUNC void func_801F19A0_5A29A0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t handler_task = arg_u32(ctx, 0);
+    if (!velquora::section17::lift::set_up_platform(rdram, ctx, false)) return;
+    Lift lift;
+    if (!take(rdram, ctx, handler_task, lift)) return;
+    const uint32_t task = lift.task;
+    const uint32_t w = lift.model_word();
+    const uint32_t bank = w >> 20, entry = (w >> 16) & 0xF;
     if (lift.has_second()) {
         {
             GuestFrame frame(ctx, 0x28);
@@ -272,12 +295,12 @@ ZEPHR_FUNC void func_801F1D74_5A2D74(uint8_t* rdram, zephr_context* ctx) {
 
 // lift_ride_up_handler(task, objects)
 ZEPHR_FUNC void func_801F1FD0_5A2FD0(uint8_t* rdram, zephr_context* ctx) {
-    velquora::section17::lift::ride(rdram, ctx, true, s17::lift_arrival_handler_address);
+    velquora::section17::lift::ride(rdram, ctx, true, s17::lift_arrival_handler_address, true, true);
 }
 
 // lift_ride_down_handler(task, objects)
 ZEPHR_FUNC void func_801F2438_5A3438(uint8_t* rdram, zephr_context* ctx) {
-    velquora::section17::lift::ride(rdram, ctx, false, s17::lift_arrival_handler_address);
+    velquora::section17::lift::ride(rdram, ctx, false, s17::lift_arrival_handler_address, true, true);
 }
 
 namespace {

@@ -309,4 +309,110 @@ TEST_F(TwoLevelLift, TheHeightSyncNeedsALinkedTask) {
     EXPECT_EQ(platform_y(), 42.25f);
 }
 
+// ---- the descending lift ---------------------------------------------------------------
+
+constexpr uint32_t d_setup = 0x801F2C74, d_idle = 0x801F2EB0, d_ride_down = 0x801F2FF0, d_return_up = 0x801F3610,
+                   d_arrival = 0x801F3430, d_wait_clear = 0x801F34FC;
+
+class DescendingLift : public TwoLevelLift {
+protected:
+    void SetUp() override {
+        TwoLevelLift::SetUp();
+        mem.write_u16(spawn_at + 0x10, 100);  // H = 100.5: a short ride
+        mem.write_u32(lift + task::state_handler, d_setup);
+    }
+    // Frames until the handler changes (at most n).
+    void until_not(uint32_t handler, int n = 200) {
+        for (int i = 0; i < n && handler_word() == handler; ++i) step();
+    }
+    void set_scene(uint16_t id) { mem.write_u16(gs::address + 4, id); }
+    uint16_t rumble() const { return mem.u16(g::rumble_countdowns); }
+};
+
+TEST_F(DescendingLift, ItStartsHighCarriesThePlayerDownAndClimbsBackEmpty) {
+    set_player(10.0f, 0.0f, 20.0f, 0);  // below the midpoint: still set up at H
+    step();
+    ASSERT_NE(platform(), 0u);
+    EXPECT_EQ(platform_y(), 100.5f);
+    EXPECT_EQ(handler_word(), d_idle);
+    EXPECT_EQ(mem.u32(lift + task::first_object + 0) != 0, true);
+    step();
+    EXPECT_EQ(handler_word(), d_idle) << "nobody on it";
+    mem.write_u32(gs::address + 0x24, lift);
+    set_player(10.0f, 101.5f, 20.0f, 0);
+    step();
+    EXPECT_EQ(handler_word(), d_ride_down);
+    EXPECT_EQ(sounds(), std::vector<uint32_t>{506});
+    EXPECT_EQ(rumble(), 6);
+    const float y_before = platform_y();
+    step();
+    EXPECT_EQ(player_y(), y_before - mem.f32(lift + 0xA0) + 1.0f) << "carried down";
+    until_not(d_ride_down);
+    EXPECT_EQ(handler_word(), d_arrival);
+    EXPECT_EQ(platform_y(), 0.5f);
+    EXPECT_EQ(player_y(), 1.5f);
+    step();
+    EXPECT_EQ(sounds().back(), 508u);
+    EXPECT_EQ(handler_word(), d_wait_clear);
+    step();
+    EXPECT_EQ(handler_word(), d_wait_clear) << "the player is still on the square";
+    set_player(30.0f, 1.5f, 20.0f, 0);  // stepped off
+    step();
+    EXPECT_EQ(handler_word(), d_idle);
+    sound->clear_calls();
+    step();
+    EXPECT_EQ(handler_word(), d_return_up) << "at L it climbs back at once";
+    EXPECT_EQ(sounds(), std::vector<uint32_t>{506});
+    const float player_before = player_y();
+    until_not(d_return_up);
+    EXPECT_EQ(player_y(), player_before) << "nobody carried";
+    EXPECT_EQ(platform_y(), 100.5f);
+    mem.write_u16(g::rumble_countdowns, 0);
+    step();
+    EXPECT_EQ(sounds().back(), 508u);
+    EXPECT_EQ(rumble(), 6) << "the empty arrival at H rumbles outside scene 13";
+    // A player inside the square at H keeps it waiting, though nobody rode.
+    set_player(10.0f, 101.5f, 20.0f, 0);
+    mem.write_u8(gs::address + 0x28, 0);
+    step();
+    EXPECT_EQ(handler_word(), d_wait_clear);
+    EXPECT_EQ(mem.u8(gs::address + 0x28), 0x5);
+}
+
+TEST_F(DescendingLift, InScene13OnlyTheEmptyClimbIsSilent) {
+    set_scene(13);
+    step();
+    mem.write_u32(gs::address + 0x24, lift);
+    set_player(10.0f, 101.5f, 20.0f, 0);
+    step();
+    EXPECT_EQ(sounds(), std::vector<uint32_t>{506}) << "the ride down still sounds";
+    EXPECT_EQ(rumble(), 6);
+    until_not(d_ride_down);
+    mem.write_u16(g::rumble_countdowns, 0);
+    step();
+    EXPECT_EQ(sounds().back(), 508u) << "arriving below still sounds";
+    EXPECT_EQ(rumble(), 6);
+    set_player(30.0f, 1.5f, 20.0f, 0);
+    step();
+    sound->clear_calls();
+    mem.write_u16(g::rumble_countdowns, 0);
+    step();
+    EXPECT_EQ(handler_word(), d_return_up);
+    until_not(d_return_up);
+    step();  // the arrival at H
+    EXPECT_TRUE(sounds().empty()) << "the climb back is silent";
+    EXPECT_EQ(rumble(), 0);
+    EXPECT_EQ(handler_word(), d_wait_clear) << "the empty climb also ends in the wait-off state";
+}
+
+TEST_F(DescendingLift, APlatformOnNeitherLevelDoesNothing) {
+    step();
+    mem.write_f32(platform() + 8, 50.0f);
+    mem.write_u32(gs::address + 0x24, lift);
+    const testbench::MemorySnapshot before(rdram());
+    call(d_idle, {lift, objects_array});
+    EXPECT_EQ(unexpected_changes(before, {{gs::address + 0x28, 1}}), "");
+    EXPECT_EQ(handler_word(), d_idle);
+}
+
 }  // namespace
