@@ -24,26 +24,9 @@ constexpr uint32_t focus_part = 6;
 constexpr int32_t side_turn = 1820;  // about 80 degrees
 constexpr uint32_t face_blend_frames = 20;
 
-int32_t step_camera(uint8_t* rdram, zephr_context* ctx, uint32_t owner, float eps, float fe, Point eye, float ft,
-                    Point target, float f3, float g3) {
-    GuestFrame frame(ctx, 0x30);
-    return call_guest(rdram, ctx, s17::camera_step_toward_goal, owner, eps, fe, eye.x, eye.y, eye.z, ft, target.x, target.y,
-                      target.z, f3, g3);
-}
-
-// The world position of a model part, through a local of the frame.
-Point part_position(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t model, uint32_t part) {
-    GuestFrame frame(ctx, 0x28);
-    const uint32_t local = static_cast<uint32_t>(frame.at(0x18));
-    call_guest(rdram, ctx, s11::get_part_world_position, local, objects, model, part);
-    return {load_f32(rdram, local), load_f32(rdram, local + 4), load_f32(rdram, local + 8)};
-}
-
-void rotate_about_y(uint8_t* rdram, zephr_context* ctx, uint32_t v, int32_t angle) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::rotate_vector_by_euler_angles, 0u, static_cast<uint32_t>(static_cast<uint16_t>(angle)), 0u, v,
-               v + 4, v + 8);
-}
+using enc::part_position;
+using enc::rotate_about_y;
+using enc::step_camera;
 
 // The side point: the player's position plus the turned vector, 5 units up.
 void place_side_point(uint8_t* rdram, uint32_t point, uint32_t v, Point player) {
@@ -74,12 +57,9 @@ ZEPHR_FUNC void func_801F3C90_5A4C90(uint8_t* rdram, zephr_context* ctx) {
     }
     const float third = load_f32(rdram, k + 0x1C);
     steps[6] = f3 * (g3 - third);
-    {
-        GuestFrame frame(ctx, 0x48);
-        call_guest(rdram, ctx, s11::set_camera_goal, data_address(g::encounter_camera_tag), camera_goal_tag_b, owner, 0u, 1u,
-                   1.0f, eye[0] + steps[0], eye[1] + steps[1], eye[2] + steps[2], 1.0f, target[0] + steps[3],
-                   target[1] + steps[4], target[2] + steps[5], 1.0f, third + steps[6], -1, -1);
-    }
+    enc::camera_goal(rdram, ctx, data_address(g::encounter_camera_tag), camera_goal_tag_b, owner, 1u, 1.0f,
+                     {eye[0] + steps[0], eye[1] + steps[1], eye[2] + steps[2]}, 1.0f,
+                     {target[0] + steps[3], target[1] + steps[4], target[2] + steps[5]}, 1.0f, third + steps[6]);
     bool arrived = true;
     for (float s : steps) arrived = arrived && eps > std::fabs(s);
     return_s32(ctx, arrived ? 1 : 0);

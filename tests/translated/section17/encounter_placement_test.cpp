@@ -9,6 +9,7 @@
 #include "encounter_fixture.h"
 #include "velquora/section_011.h"
 #include "velquora/section_014.h"
+#include "velquora/section_017.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ protected:
         // The model's variant word is written: stood in for over its entry.
         variant_word = std::make_unique<testbench::PatchedEntryFake>(0x801DBE94, velquora::section_14::get_model_variant_word);
         variant_word->script_returns({}, 0x01680099);
-        setup = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{17, type_setup});
+        setup = std::make_unique<testbench::PatchedEntryFake>(type_setup, velquora::section_17::encounter_init_lit);
         setup->on_call([](uint8_t* rdram, zephr_context* call_ctx) {
             zephr::store_u32(rdram, static_cast<uint32_t>(call_ctx->r4) + 0xB0, chosen_state);
         });
@@ -74,7 +75,7 @@ protected:
     }
     uint32_t counter(uint32_t base) { return call_u32(0x801FA13C, {base}); }
     std::unique_ptr<testbench::PatchedEntryFake> variant_word;
-    std::unique_ptr<testbench::RecordingFake> setup;
+    std::unique_ptr<testbench::PatchedEntryFake> setup;
     std::unique_ptr<testbench::PatchedEntryFake> actor;
 };
 

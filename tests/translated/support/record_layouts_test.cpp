@@ -30,6 +30,8 @@
 #include "velquora/section14/combatant_records.h"
 #include "velquora/section14/field_support.h"
 #include "velquora/section14/ground_shadow.h"
+#include "velquora/section14/particles.h"
+#include "velquora/section14/task_moves.h"
 #include "velquora/section17/character_records.h"
 #include "velquora/section17/encounter_records.h"
 #include "velquora/section17/field_records.h"
@@ -1941,6 +1943,75 @@ const LayoutRow kEncounterRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Encounters, RecordLayout, ::testing::ValuesIn(kEncounterRows));
 
+// The encounter cut-ins, the light cycle, the flicker and the models: the overlay's data they read.
+const LayoutRow kCutInRows[] = {
+    {"flicker_render_setup", velquora::globals::flicker_render_setup, 0x80216DE0},
+    {"glow_companion_descriptor", velquora::globals::glow_companion_descriptor, 0x80216E68},
+    {"turn_idle_animation", velquora::globals::turn_idle_animation, 0x80216EC4},
+    {"drop_landing_animation", velquora::globals::drop_landing_animation, 0x80216EDC},
+    {"leap_first_motion_triple", velquora::globals::leap_first_motion_triple, 0x80216F0C},
+    {"leap_final_motion_triple", velquora::globals::leap_final_motion_triple, 0x80216F18},
+    {"decal_display", velquora::globals::decal_display, 0x80216F30},
+    {"overlay_model_display", velquora::globals::overlay_model_display, 0x80216F98},
+    {"orbit_companion_descriptor", velquora::globals::orbit_companion_descriptor, 0x80217000},
+    {"aura_ring_descriptor", velquora::globals::aura_ring_descriptor, 0x80217014},
+    {"flicker_companion_a_descriptor", velquora::globals::flicker_companion_a_descriptor, 0x80217064},
+    {"flicker_companion_b_descriptor", velquora::globals::flicker_companion_b_descriptor, 0x80217078},
+    {"tinted_model_slot", velquora::globals::tinted_model_slot, 0x802170B0},
+    {"flicker_companion_a", velquora::globals::flicker_companion_a, 0x802170B8},
+    {"flicker_companion_b", velquora::globals::flicker_companion_b, 0x802170BC},
+    {"aura_ring_scales", velquora::globals::aura_ring_scales, 0x802170C4},
+    {"glow_approach_camera_tag", velquora::globals::glow_approach_camera_tag, 0x80218958},
+    {"glow_rise_camera_tag", velquora::globals::glow_rise_camera_tag, 0x80218994},
+    {"leap_approach_camera_tag", velquora::globals::leap_approach_camera_tag, 0x802189D0},
+    {"leap_flight_camera_tag", velquora::globals::leap_flight_camera_tag, 0x80218A0C},
+    {"orbit_approach_camera_tag", velquora::globals::orbit_approach_camera_tag, 0x80218A48},
+    {"orbit_circle_camera_tag", velquora::globals::orbit_circle_camera_tag, 0x80218A84},
+    {"about_face_camera_tag", velquora::globals::about_face_camera_tag, 0x80218AC0},
+    {"hop_camera_tag", velquora::globals::hop_camera_tag, 0x80218AFC},
+    {"hop_follow_camera_tag", velquora::globals::hop_follow_camera_tag, 0x80218B38},
+    {"drop_up_camera_tag", velquora::globals::drop_up_camera_tag, 0x80218B74},
+    {"drop_fall_camera_tag", velquora::globals::drop_fall_camera_tag, 0x80218BB0},
+    {"drop_touch_camera_tag", velquora::globals::drop_touch_camera_tag, 0x80218BEC},
+    {"drop_final_camera_tag", velquora::globals::drop_final_camera_tag, 0x80218C28},
+    {"turn_idle_speed", velquora::globals::turn_idle_speed, 0x80218CA0},
+    {"flicker_alpha_scale", velquora::globals::flicker_alpha_scale, 0x80218CA8},
+    {"flicker_red_fade", velquora::globals::flicker_red_fade, 0x80218CB0},
+    {"flicker_blue_fade", velquora::globals::flicker_blue_fade, 0x80218CB8},
+    {"glow_camera_ease_rate", velquora::globals::glow_camera_ease_rate, 0x80218CC8},
+    {"glow_rise_step_factor", velquora::globals::glow_rise_step_factor, 0x80218CD0},
+    {"glow_rise_step_divisor", velquora::globals::glow_rise_step_divisor, 0x80218CD8},
+    {"light_cycle_k1", velquora::globals::light_cycle_k1, 0x80218CE0},
+    {"light_cycle_k2", velquora::globals::light_cycle_k2, 0x80218CE8},
+    {"light_cycle_k3", velquora::globals::light_cycle_k3, 0x80218CF0},
+    {"light_cycle_k4", velquora::globals::light_cycle_k4, 0x80218CF8},
+    {"light_cycle_k5", velquora::globals::light_cycle_k5, 0x80218D00},
+    {"leap_camera_ease_rate", velquora::globals::leap_camera_ease_rate, 0x80218D08},
+    {"orbit_eye_lift", velquora::globals::orbit_eye_lift, 0x80218D10},
+    {"face_camera_ease_rate", velquora::globals::face_camera_ease_rate, 0x80218D18},
+    {"close_in_eye_rate", velquora::globals::close_in_eye_rate, 0x80218D1C},
+    {"close_in_target_rate", velquora::globals::close_in_target_rate, 0x80218D20},
+    {"close_in_final_rate_a", velquora::globals::close_in_final_rate_a, 0x80218D24},
+    {"close_in_final_rate_b", velquora::globals::close_in_final_rate_b, 0x80218D28},
+    {"hop_final_rate_a", velquora::globals::hop_final_rate_a, 0x80218D2C},
+    {"hop_final_rate_b", velquora::globals::hop_final_rate_b, 0x80218D30},
+    {"tinted_model_scale", velquora::globals::tinted_model_scale, 0x80218E08},
+    {"flat_decal_scale", velquora::globals::flat_decal_scale, 0x80218E0C},
+    {"companion_a_pulse_scale", velquora::globals::companion_a_pulse_scale, 0x80218E10},
+    {"companion_a_shrink_factor", velquora::globals::companion_a_shrink_factor, 0x80218E18},
+    {"companion_a_minimum_scale", velquora::globals::companion_a_minimum_scale, 0x80218E20},
+    {"overlay_model_scale_h", velquora::globals::overlay_model_scale_h, 0x80218E28},
+    {"overlay_model_scale_v", velquora::globals::overlay_model_scale_v, 0x80218E2C},
+    {"companion_b_rise_step", velquora::globals::companion_b_rise_step, 0x80218E30},
+    {"aura_ring_scale_factor", velquora::globals::aura_ring_scale_factor, 0x80218E38},
+    {"aura_ring_start_scale", velquora::globals::aura_ring_start_scale, 0x80218E40},
+    {"aura_ring_height", velquora::globals::aura_ring_height, 0x80218E48},
+    {"aura_ring_growth", velquora::globals::aura_ring_growth, 0x80218E50},
+    {"glow_companion_task", velquora::globals::glow_companion_task, 0x8021AFE4},
+    {"flicker_phase", velquora::globals::flicker_phase, 0x8021B0C0},
+};
+INSTANTIATE_TEST_SUITE_P(EncounterCutIns, RecordLayout, ::testing::ValuesIn(kCutInRows));
+
 const LayoutRow kCharacterModeRows[] = {
     {"orbit_frame_count", velquora::globals::orbit_frame_count, 0x80216BFC},
     {"orbit_end_animation", velquora::globals::orbit_end_animation, 0x80216BD8},
@@ -2477,6 +2548,104 @@ const LayoutRow kRingFieldRows[] = {
     {"ring_field::colour_divisor", cfx::ring_field::colour_divisor, 0x24530},
 };
 INSTANTIATE_TEST_SUITE_P(RingField, RecordLayout, ::testing::ValuesIn(kRingFieldRows));
+
+namespace ptl = velquora::section14::particles;
+const LayoutRow kParticleRows[] = {
+    {"type_entry::resource_tag", ptl::type_entry::resource_tag, 0x00},
+    {"type_entry::model_bank", ptl::type_entry::model_bank, 0x02},
+    {"type_entry::model_entry", ptl::type_entry::model_entry, 0x04},
+    {"type_entry::animation_bank", ptl::type_entry::animation_bank, 0x06},
+    {"type_entry::animation_entry", ptl::type_entry::animation_entry, 0x08},
+    {"type_entry::address_bank", ptl::type_entry::address_bank, 0x0A},
+    {"type_entry::address_entry", ptl::type_entry::address_entry, 0x0C},
+    {"type_entry::sort_key", ptl::type_entry::sort_key, 0x10},
+    {"type_entry::word_24", ptl::type_entry::word_24, 0x14},
+    {"type_entry::display_data", ptl::type_entry::display_data, 0x18},
+    {"type_entry::size", ptl::type_entry::size, 28},
+    {"data::type_table", ptl::data::type_table, 0x22F78},
+    {"data::descriptor_type0", ptl::data::descriptor_type0, 0x22ED0},
+    {"data::descriptor_other", ptl::data::descriptor_other, 0x22EE4},
+    {"data::growth", ptl::data::growth, 0x24E68},
+    {"data::last_colour1", ptl::data::last_colour1, 0x22F58},
+    {"data::last_colour2", ptl::data::last_colour2, 0x22F64},
+    {"data::last_alpha", ptl::data::last_alpha, 0x22F70},
+    {"data::last_step", ptl::data::last_step, 0x22F74},
+    {"work::work_flags", ptl::work::work_flags, 0x2C},
+    {"work::end_flags", ptl::work::end_flags, 0x30},
+    {"work::half_3c", ptl::work::half_3c, 0x3C},
+    {"work::velocity_x", ptl::work::velocity_x, 0x40},
+    {"work::velocity_y", ptl::work::velocity_y, 0x44},
+    {"work::velocity_z", ptl::work::velocity_z, 0x48},
+    {"work::type", ptl::work::type, 0x90},
+    {"work::flags", ptl::work::flags, 0x91},
+    {"work::alpha_step", ptl::work::alpha_step, 0x92},
+    {"work::acceleration", ptl::work::acceleration, 0x94},
+    {"record::position_x", ptl::record::position_x, 0x04},
+    {"record::angle_x", ptl::record::angle_x, 0x10},
+    {"record::scale_x", ptl::record::scale_x, 0x18},
+    {"record::word_24", ptl::record::word_24, 0x24},
+    {"record::display_data", ptl::record::display_data, 0x30},
+    {"record::address_word", ptl::record::address_word, 0x40},
+    {"record::colour1", ptl::record::colour1, 0x48},
+    {"record::colour2", ptl::record::colour2, 0x4C},
+};
+INSTANTIATE_TEST_SUITE_P(Particles, RecordLayout, ::testing::ValuesIn(kParticleRows));
+
+namespace lfx = velquora::section14::effects;
+const LayoutRow kEffectHandlerPart2Rows[] = {
+    {"staged::collapse_scale", lfx::staged::collapse_scale, 0x24488},
+    {"staged::host_collapse_scale", lfx::staged::host_collapse_scale, 0x24490},
+    {"homing::trail_scale", lfx::homing::trail_scale, 0x244A8},
+    {"homing::target_x", lfx::homing::target_x, 0x54},
+    {"homing::parent::track", lfx::homing::parent::track, 0x7C},
+    {"homing::parent::arrived", lfx::homing::parent::arrived, 0x7D},
+    {"homing::parent::target_x", lfx::homing::parent::target_x, 0x80},
+    {"homing::parent::tracked", lfx::homing::parent::tracked, 0x90},
+    {"limb::substitute_parts", lfx::limb::substitute_parts, 0x222A8},
+    {"limb::rise_slowdown", lfx::limb::rise_slowdown, 0x244B0},
+    {"limb::parent_hold", lfx::limb::parent_hold, 0x3E},
+    {"limb::spec_part_count", lfx::limb::spec_part_count, 0x0C},
+};
+INSTANTIATE_TEST_SUITE_P(EffectHandlersPart2, RecordLayout, ::testing::ValuesIn(kEffectHandlerPart2Rows));
+
+namespace tmv = velquora::section14::task_moves;
+const LayoutRow kTaskMoveRows[] = {
+    {"move::first_object", tmv::move::first_object, 0x24},
+    {"move::bank_id", tmv::move::bank_id, 0x36},
+    {"move::spawn_record", tmv::move::spawn_record, 0x38},
+    {"move::collision_data", tmv::move::collision_data, 0x74},
+    {"move::index", tmv::move::index, 0x90},
+    {"move::flags", tmv::move::flags, 0x91},
+    {"move::direction", tmv::move::direction, 0x92},
+    {"move::sub_state", tmv::move::sub_state, 0x93},
+    {"move::timer", tmv::move::timer, 0x94},
+    {"move::next_collision", tmv::move::next_collision, 0x98},
+    {"move::byte_9c", tmv::move::byte_9c, 0x9C},
+    {"move::half_9e", tmv::move::half_9e, 0x9E},
+    {"move::half_a0", tmv::move::half_a0, 0xA0},
+    {"spawn::x", tmv::spawn::x, 0x06},
+    {"spawn::y", tmv::spawn::y, 0x08},
+    {"spawn::z", tmv::spawn::z, 0x0A},
+    {"record::table", tmv::record::table, 0x80182950},
+    {"record::size", tmv::record::size, 20},
+    {"record::handler_index", tmv::record::handler_index, 0x00},
+    {"record::distance", tmv::record::distance, 0x02},
+    {"record::step", tmv::record::step, 0x04},
+    {"record::collision_entry_a", tmv::record::collision_entry_a, 0x0A},
+    {"record::collision_entry_b", tmv::record::collision_entry_b, 0x0C},
+    {"record::sound", tmv::record::sound, 0x0E},
+    {"object::x", tmv::object::x, 0x04},
+    {"object::y", tmv::object::y, 0x08},
+    {"object::z", tmv::object::z, 0x0C},
+    {"object::yaw", tmv::object::yaw, 0x12},
+    {"state::scene", tmv::state::scene, 0x04},
+    {"state::walk_x", tmv::state::walk_x, 0x198},
+    {"state::walk_z", tmv::state::walk_z, 0x1A0},
+    {"state::request_target", tmv::state::request_target, 0x1A8},
+    {"state::closing_eye", tmv::state::closing_eye, 0x328},
+    {"state::lift_handshake", tmv::state::lift_handshake, 0x434},
+};
+INSTANTIATE_TEST_SUITE_P(TaskMoves, RecordLayout, ::testing::ValuesIn(kTaskMoveRows));
 
 namespace cmb = velquora::section14::combatant;
 const LayoutRow kCombatantRows[] = {
