@@ -33,7 +33,7 @@ void countInterruptCheck() { interruptChecks++; }
 class LoggingTools : public RendererTools {
 public:
     void runGameEditor(State&) override { fakes::record("runGameEditor"); }
-    void findDrawCallPresets(const DrawCall&, std::vector<std::uint32_t>&) override {
+    void findDrawCallPresets(const Workload&, const DrawCall&, std::vector<std::uint32_t>&) override {
         fakes::record("findDrawCallPresets");
     }
 };

@@ -41,10 +41,10 @@ protected:
         machine = std::make_unique<testbench::RecordingFake>(run_task_move_step);
         machine->on_call([](uint8_t* rdram, zephr_context* c) { current_->step_machine(rdram, c); });
         next_state = std::make_unique<testbench::RecordingFake>(move_next_state);
-        walk = std::make_unique<testbench::RecordingFake>(walk_in);
+        walk = std::make_unique<testbench::PatchedEntryFake>(walk_in, velquora::section_11::start_overlay14_action_2);
         walk->script_returns({}, 1);
-        approach = std::make_unique<testbench::RecordingFake>(camera_approach);
-        target_test = std::make_unique<testbench::RecordingFake>(is_target);
+        approach = std::make_unique<testbench::PatchedEntryFake>(camera_approach, velquora::section_11::door_camera_start);
+        target_test = std::make_unique<testbench::PatchedEntryFake>(is_target, velquora::section_11::door_is_activated);
         target_test->on_call([](uint8_t* rdram, zephr_context* c) {
             c->r2 = zephr::load_u32(rdram, testbench::section14_fixture::game_state + 0x1A8) == static_cast<uint32_t>(c->r4) ? 1 : 0;
         });
@@ -134,7 +134,8 @@ protected:
     std::set<uint32_t> flags;
     std::vector<int32_t> v0s;
     uint32_t task = 0;
-    std::unique_ptr<testbench::RecordingFake> machine, next_state, walk, approach, target_test;
+    std::unique_ptr<testbench::RecordingFake> machine, next_state;
+    std::unique_ptr<testbench::PatchedEntryFake> walk, approach, target_test;
     std::unique_ptr<testbench::PatchedEntryFake> flag_test, flag_setter, sound, point_sound, camera_goal, mode_request, bank_entry;
 
 private:
