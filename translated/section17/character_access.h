@@ -81,6 +81,12 @@ inline int32_t clear_model_flags_0300(uint8_t* rdram, zephr_context* ctx, uint32
     return guest::call_guest(rdram, ctx, section_6::clear_model_flags_0300, objects, model + motion_block::flags);
 }
 
+// set_task_handler(task, handler): the handler the task walk runs for it from now on.
+inline void install_handler(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t handler) {
+    guest::GuestFrame frame(ctx, 0x18);
+    guest::call_guest(rdram, ctx, section_6::set_task_handler, task, handler);
+}
+
 inline void set_work_bits(uint8_t* rdram, uint32_t task, uint32_t bits) {
     const uint32_t at = task + character_task::work_flags;
     guest::store_u32(rdram, at, guest::load_u32(rdram, at) | bits);

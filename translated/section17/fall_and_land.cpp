@@ -5,6 +5,7 @@
 // contact the flight time and the stick pick the landing. Standing after a
 // landing, held buttons hand the character to the aim stance, a camera look
 // or the crawl, and a pushed stick walks or runs on.
+#include "airborne_mode.h"
 #include "character_access.h"
 #include "velquora/game_globals.h"
 
@@ -24,45 +25,11 @@ namespace task_field = velquora::section17::character_task;
 namespace player = velquora::section17::player_record;
 namespace pad = velquora::section17::pad;
 using namespace velquora::section17::access;
-
-constexpr uint32_t wall_bounce = 0x168002A;
-constexpr uint32_t special_landing = 0x168002B;
-constexpr uint32_t soft_landing = 0x1680051;
-constexpr uint32_t hard_landing = 0x1680052;
-constexpr uint32_t fall_on = 0x1680053;
-constexpr uint32_t ledge_hang = 0x168000D;
+using namespace velquora::section17::airborne;
 
 constexpr uint32_t look_c_down_handler = 0x80118500;
 constexpr uint32_t look_c_left_handler = 0x801190F4;
 constexpr uint32_t look_c_right_handler = 0x80118B70;
-
-struct Call {
-    uint8_t* rdram;
-    zephr_context* ctx;
-    uint32_t task, objects, model, model_result;
-
-    uint32_t record() const { return player_record(rdram); }
-    float x() const { return load_f32(rdram, record() + player::x); }
-    float y() const { return load_f32(rdram, record() + player::y); }
-    float z() const { return load_f32(rdram, record() + player::z); }
-    float rate() const { return load_f32(rdram, model + block::rate); }
-    void halt() const {
-        set_horizontal_velocity(rdram, task, 0.0f, 0.0f);
-        store_f32(rdram, task + task_field::velocity_y, 0.0f);
-    }
-    void raise(uint16_t bits) const { store_movement_flags(rdram, movement_flags(rdram) | bits); }
-    void lower(uint16_t bits) const { store_movement_flags(rdram, movement_flags(rdram) & ~bits); }
-    uint8_t hit_kind() const { return load_u8(rdram, gs::address + gs::cast_surface_type); }
-    float stick() const { return load_f32(rdram, section_data(g::stick_magnitude)); }
-    // A cast ahead along the yaw (sine and cosine fetched afresh), of length l at height h.
-    bool ahead(float l, float h) const {
-        const int32_t yaw = player_yaw(rdram);
-        const float s = sin_13bit(rdram, ctx, yaw);
-        const float c = cos_13bit(rdram, ctx, yaw);
-        const float fy = y() + h;
-        return ground_cast(rdram, ctx, x(), fy, z(), x() + l * s, fy, z() + l * c);
-    }
-};
 
 void install(const Call& m, uint32_t handler) {
     GuestFrame frame(m.ctx, 0x18);
@@ -169,7 +136,7 @@ bool catch_ledge(const Call& m) {
     return true;
 }
 
-void falling(const Call& m) {
+void keep_falling(const Call& m) {
     uint8_t* rdram = m.rdram;
     if ((load_u32(rdram, m.task + task_field::status) & task_field::status_grounded) != 0) {
         land(m);
@@ -254,11 +221,11 @@ ZEPHR_FUNC void func_801EDF0C_59EF0C(uint8_t* rdram, zephr_context* ctx) {
     switch (load_u32(rdram, m.model + block::motion_id)) {
     case wall_bounce:
         if (m.model_result != 0) blend_into(rdram, ctx, m.objects, m.model, section_data(g::fall_pose_triple), 5);
-        falling(m);
+        keep_falling(m);
         return;
     case soft_landing: standing_after_landing(m); return;
     case hard_landing: hard_landing_step(m); return;
-    case fall_on: falling(m); return;
+    case fall_on: keep_falling(m); return;
     default:
         set_player_part_mask(rdram, ctx, normal_part_mask(rdram) | 0xC);
         start_motion(rdram, ctx, m.objects, m.model, fall_on, 0, 0, 1.0f);

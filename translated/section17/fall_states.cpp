@@ -4,6 +4,7 @@
 // landing, and a ledge in front can be caught as in the jump; this probe looks
 // 5 ahead instead of 6 and also hangs on kind-0x23 ledges. Called in any other
 // state it starts a fall.
+#include "airborne_mode.h"
 #include "character_access.h"
 #include "velquora/game_globals.h"
 
@@ -18,33 +19,7 @@ namespace task_field = velquora::section17::character_task;
 namespace player = velquora::section17::player_record;
 namespace pad = velquora::section17::pad;
 using namespace velquora::section17::access;
-
-constexpr uint32_t fall_start = 0x168004F;
-constexpr uint32_t falling = 0x1680050;
-constexpr uint32_t soft_landing = 0x1680051;
-constexpr uint32_t hard_landing = 0x1680052;
-constexpr uint32_t fall_on = 0x1680053;
-constexpr uint32_t ledge_hang = 0x168000D;
-constexpr uint32_t special_landing = 0x168002B;
-
-struct Call {
-    uint8_t* rdram;
-    zephr_context* ctx;
-    uint32_t task, objects, model, model_result;
-
-    uint32_t record() const { return player_record(rdram); }
-    float x() const { return load_f32(rdram, record() + player::x); }
-    float y() const { return load_f32(rdram, record() + player::y); }
-    float z() const { return load_f32(rdram, record() + player::z); }
-    void halt() const {
-        set_horizontal_velocity(rdram, task, 0.0f, 0.0f);
-        store_f32(rdram, task + task_field::velocity_y, 0.0f);
-    }
-    void raise(uint16_t bits) const { store_movement_flags(rdram, movement_flags(rdram) | bits); }
-    uint8_t hit_kind() const { return load_u8(rdram, gs::address + gs::cast_surface_type); }
-    float vertical_velocity() const { return load_f32(rdram, task + task_field::velocity_y); }
-};
-
+using namespace velquora::section17::airborne;
 
 void land(const Call& m, int32_t yaw) {
     uint8_t* rdram = m.rdram;

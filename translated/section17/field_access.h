@@ -60,8 +60,7 @@ inline float distance_3d(uint8_t* rdram, zephr_context* ctx, Point a, Point b) {
 }
 
 inline void set_task_handler(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t handler) {
-    guest::GuestFrame frame(ctx, 0x18);
-    guest::call_guest(rdram, ctx, section_6::set_task_handler, task, handler);
+    access::install_handler(rdram, ctx, task, handler);
 }
 inline void destroy_task(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
     guest::GuestFrame frame(ctx, 0x18);
@@ -76,6 +75,17 @@ inline uint32_t create_from_own_descriptor(uint8_t* rdram, zephr_context* ctx, u
     guest::GuestFrame frame(ctx, 0x20);
     return section11::create_from_descriptor(rdram, ctx, frame, state_word(rdram, gs::area_root_task),
                                              data_address(descriptor), layer);
+}
+
+// resource_address_at(the first resource id of the bank of the task's type (u16 task +0x36),
+// the bank's entry word at index): a model's collision data.
+inline uint32_t bank_resource_address(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t index) {
+    const uint32_t bank = guest::load_u32(rdram, globals::bank_table + 4 * guest::load_u16(rdram, task + 0x36));
+    if (guest::missing(bank)) return 0;  // the game does not check
+    const uint32_t first_id = guest::load_u16(rdram, guest::load_u32(rdram, bank + 0));
+    const uint32_t entry = guest::load_u32(rdram, guest::load_u32(rdram, bank + 4) + 4 * index);
+    guest::GuestFrame frame(ctx, 0x18);
+    return guest::call_guest(rdram, ctx, section_6::resource_address_at, first_id, entry);
 }
 
 // Calls the function a table word of the overlay's data names (nothing for 0)

@@ -4,6 +4,7 @@
 // and hangs on it, bounces off a wall, and counts its flight frames so that a
 // long flight rumbles the controller on landing. Called in any other state it
 // starts a jump.
+#include "airborne_mode.h"
 #include "character_access.h"
 #include "velquora/game_globals.h"
 #include "velquora/section14/field_support.h"
@@ -19,44 +20,9 @@ namespace task_field = velquora::section17::character_task;
 namespace player = velquora::section17::player_record;
 namespace pad = velquora::section17::pad;
 using namespace velquora::section17::access;
+using namespace velquora::section17::airborne;
 
-constexpr uint32_t takeoff = 0x168004C;
-constexpr uint32_t landing = 0x168004D;
-constexpr uint32_t landing_into_run = 0x168004E;
-constexpr uint32_t fall_on = 0x1680053;
-constexpr uint32_t ledge_hang = 0x168000D;
-constexpr uint32_t wall_bounce = 0x168002A;
-constexpr uint32_t special_landing = 0x168002B;
-constexpr uint8_t special_ground = 0x18;
-
-struct Mode {
-    uint8_t* rdram;
-    zephr_context* ctx;
-    uint32_t task, objects, model, model_result;
-
-    uint32_t record() const { return player_record(rdram); }
-    float x() const { return load_f32(rdram, record() + player::x); }
-    float y() const { return load_f32(rdram, record() + player::y); }
-    float z() const { return load_f32(rdram, record() + player::z); }
-    uint16_t frame() const { return load_u16(rdram, model + block::frame); }
-    void start(uint32_t id, uint16_t frame, uint16_t flags, float rate) const {
-        start_motion(rdram, ctx, objects, model, id, frame, flags, rate);
-    }
-    void start_rate_kept(uint32_t id, uint16_t frame) const { start_motion(rdram, ctx, objects, model, id, frame, 0); }
-    void halt() const {
-        set_horizontal_velocity(rdram, task, 0.0f, 0.0f);
-        store_f32(rdram, task + task_field::velocity_y, 0.0f);
-    }
-    void raise(uint16_t bits) const { store_movement_flags(rdram, movement_flags(rdram) | bits); }
-    uint8_t hit_kind() const { return load_u8(rdram, gs::address + gs::cast_surface_type); }
-    // A forward cast of length l at height h along the yaw.
-    bool forward(float l, float h, float s, float c) const {
-        const float fy = y() + h;
-        return ground_cast(rdram, ctx, x(), fy, z(), x() + l * s, fy, z() + l * c);
-    }
-};
-
-void land(const Mode& m, int32_t yaw) {
+void land(const Call& m, int32_t yaw) {
     uint8_t* rdram = m.rdram;
     if (load_u8(rdram, gs::address + gs::ground_kind) != special_ground) {
         store_u32(rdram, section_data(g::landing_blend_count), 0);
@@ -78,7 +44,7 @@ void land(const Mode& m, int32_t yaw) {
 }
 
 // The ledge probe of the flight; true when it ended the frame.
-bool probe_ledge(const Mode& m, float s, float c) {
+bool probe_ledge(const Call& m, float s, float c) {
     uint8_t* rdram = m.rdram;
     const float down_x = m.x() + 6.0f * s;
     const float down_z = m.z() + 6.0f * c;
@@ -135,7 +101,7 @@ bool probe_ledge(const Mode& m, float s, float c) {
     return true;
 }
 
-void fly(const Mode& m) {
+void fly(const Call& m) {
     uint8_t* rdram = m.rdram;
     const uint16_t frame = m.frame();
     if (frame == 2) {
@@ -184,7 +150,7 @@ void fly(const Mode& m) {
     set_horizontal_velocity(rdram, m.task, velocity_x(rdram, m.task) / -2.5f, velocity_z(rdram, m.task) / -2.5f);
 }
 
-void after_landing(const Mode& m) {
+void after_landing(const Call& m) {
     uint8_t* rdram = m.rdram;
     store_movement_flags(rdram, movement_flags(rdram) & ~0x208u);
     if (m.model_result == 0) return;
@@ -228,7 +194,7 @@ void after_landing(const Mode& m) {
     }
 }
 
-void run_on(const Mode& m) {
+void run_on(const Call& m) {
     if (m.model_result == 0) return;
     m.start(velquora::section17::motion::run, 1, 0, 1.0f);
     clear_work_bits(m.rdram, m.task, task_field::work_turning);
@@ -237,7 +203,7 @@ void run_on(const Mode& m) {
     set_horizontal_velocity(m.rdram, m.task, 2.5f * sin_13bit(m.rdram, m.ctx, yaw), 2.5f * cos_13bit(m.rdram, m.ctx, yaw));
 }
 
-void take_off(const Mode& m, uint32_t leaving) {
+void take_off(const Call& m, uint32_t leaving) {
     uint8_t* rdram = m.rdram;
     {
         GuestFrame frame(m.ctx, 0x18);
@@ -270,7 +236,7 @@ void take_off(const Mode& m, uint32_t leaving) {
 
 // update_jump_states(task, objects, model, model_result)
 ZEPHR_FUNC void func_801E7C30_598C30(uint8_t* rdram, zephr_context* ctx) {
-    const Mode m{rdram, ctx, arg_u32(ctx, 0), arg_u32(ctx, 1), arg_u32(ctx, 2), static_cast<uint16_t>(arg_u32(ctx, 3))};
+    const Call m{rdram, ctx, arg_u32(ctx, 0), arg_u32(ctx, 1), arg_u32(ctx, 2), static_cast<uint16_t>(arg_u32(ctx, 3))};
     if (missing(m.task) || missing(m.model) || missing(m.record())) return;
     const uint32_t state = load_u32(rdram, m.model + block::motion_id);
     switch (state) {

@@ -3,13 +3,9 @@
 // an edge that land soft or hard (with the rumble), steering in the fall, and
 // a ledge caught by each of the three probes of the air.
 //
-// The game's movement pass stands in here as a few lines of the test: the
-// player moves by the task's velocity, gravity pulls it down, the jump kind
-// byte (+0x3F) launches it once, and the floor under it sets the ground
-// contact bit (+0x30 bit 0x4).
+// The game's movement pass stands in as the rig's MovementPass.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,9 +41,6 @@ protected:
     }
 
     std::unique_ptr<testbench::PatchedEntryFake> sound;
-    float gravity = 0.25f;
-    float launch = 2.0f;
-    std::function<float(float z)> ground = [](float) { return 0.0f; };
 
     float x() const { return mem.f32(character.player_record(mem) + 4); }
     float y() const { return mem.f32(character.player_record(mem) + 8); }
@@ -56,33 +49,7 @@ protected:
 
     // One frame of the handler, then the movement pass.
     void step(uint16_t held = 0, uint16_t pressed = 0, int16_t sx = 0, int16_t sy = 0) {
-        frame(held, pressed, sx, sy);
-        const uint32_t record = character.player_record(mem);
-        const uint32_t task = character.task;
-        float vy = mem.f32(task + 0x44);
-        if (motion_id() == 0x168000D) return;  // hanging: held where the catch put it
-        if (motion_id() == 0x168004C && mem.u8(task + 0x3F) != 0) {
-            vy = launch;
-            mem.write_u8(task + 0x3F, 0);
-        }
-        mem.write_f32(record + 4, x() + mem.f32(task + 0x40));
-        mem.write_f32(record + 0xC, z() + mem.f32(task + 0x48));
-        const bool was_on_ground = (mem.u32(task + 0x30) & 0x4) != 0 && vy <= 0.0f;
-        float ny = y();
-        if (!was_on_ground || y() > ground(z())) {
-            vy -= gravity;
-            ny = y() + vy;
-        }
-        const float floor_y = ground(z());
-        if (ny <= floor_y) {
-            ny = floor_y;
-            vy = 0.0f;
-            mem.write_u32(task + 0x30, mem.u32(task + 0x30) | 0x4);
-        } else {
-            mem.write_u32(task + 0x30, mem.u32(task + 0x30) & ~0x4u);
-        }
-        mem.write_f32(record + 8, ny);
-        mem.write_f32(task + 0x44, vy);
+        frame_and_move(held, pressed, sx, sy);
     }
 
     std::vector<uint32_t> states;
@@ -133,7 +100,7 @@ TEST_F(AirborneScenario, FallsOffAnEdgeLandSoftOrHardWithTheRumble) {
         world->quads.clear();
         world->floor(0.0f, -100.0f, 100.0f, -100.0f, 30.0f);
         world->floor(-r.drop, -100.0f, 100.0f, 30.0f, 200.0f);
-        ground = [d = r.drop](float zz) { return zz <= 30.0f ? 0.0f : -d; };
+        movement.ground = [d = r.drop](float zz) { return zz <= 30.0f ? 0.0f : -d; };
         mem.write_u16(g::rumble_countdowns, 0);
         mem.write_u8(g::rumble_patterns, 0);
         set_player(0.0f, 0.0f, 28.0f, 0);
@@ -170,7 +137,7 @@ TEST_F(AirborneScenario, FallsOffAnEdgeLandSoftOrHardWithTheRumble) {
 }
 
 TEST_F(AirborneScenario, TheStickSteersTheFallTheWayTheCharacterFaces) {
-    ground = [](float) { return -1000.0f; };
+    movement.ground = [](float) { return -1000.0f; };
     set_player(0.0f, 100.0f, 0.0f, 0);
     set_motion(0x1680050, 0, 1);
     for (int i = 0; i < 5; ++i) {
@@ -203,7 +170,7 @@ TEST_F(AirborneScenario, ALedgeIsCaughtByEachProbe) {
         world->floor(0.0f, -100.0f, 100.0f, -100.0f, 5.5f);
         world->floor(r.top, -100.0f, 100.0f, 4.0f, 100.0f, 8);
         world->wall_z(5.5f, -100.0f, 100.0f, r.face_bottom, r.top);
-        ground = [](float) { return 0.0f; };
+        movement.ground = [](float) { return 0.0f; };
         neighbours->request_byte.clear_calls();
         set_player(2.0f, r.start_y, 0.0f, 0);
         set_velocity(0.0f, 0.0f);

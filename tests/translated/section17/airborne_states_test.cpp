@@ -174,11 +174,11 @@ TEST_F(Airborne, RHeldOnLandingBeatsTheCButtonsAndZ) {
     for (const auto& r : rows) {
         mem.write_u32(character.task + 0x1C, handler_before);
         set_motion(0x1680051);
-        neighbours->crawl.clear_calls();
+        neighbours->crawl->clear_calls();
         set_pad(r.held, 0, 0, 0);
         call_state(fall_and_land, 1);
         EXPECT_EQ(mem.u32(character.task + 0x1C), r.handler ? r.handler : handler_before) << std::hex << r.held;
-        EXPECT_EQ(neighbours->crawl.calls().size(), r.handler ? 0u : 1u) << std::hex << r.held;
+        EXPECT_EQ(neighbours->crawl->calls().size(), r.handler ? 0u : 1u) << std::hex << r.held;
         EXPECT_EQ(animation->blend.calls().size(), 0u);
     }
 }

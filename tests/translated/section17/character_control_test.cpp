@@ -414,7 +414,7 @@ class DispatchOnMotion : public CharacterControl, public ::testing::WithParamInt
 protected:
     testbench::RecordingFake* fake_for(Callee c) {
         switch (c) {
-        case Callee::crawl: return &neighbours->crawl;
+        case Callee::crawl: return neighbours->crawl.get();
         case Callee::ledge: return neighbours->ledge.get();
         case Callee::orbit: return neighbours->orbit.get();
         case Callee::climb: return neighbours->climb.get();
@@ -497,7 +497,7 @@ TEST_P(DispatchOnMotion, CallsTheModeWithTheBitsSetAfterTheMask) {
         break;
     default:  // the default path clears 0x0100 and, at rest on the ground, stands and sets 0x0080
         EXPECT_EQ(flags(), 0x0080) << std::hex << id;
-        for (auto& [name, f] : {std::pair{"crawl", &neighbours->crawl}, {"climb", static_cast<testbench::RecordingFake*>(neighbours->climb.get())}})
+        for (auto& [name, f] : {std::pair{"crawl", static_cast<testbench::RecordingFake*>(neighbours->crawl.get())}, {"climb", static_cast<testbench::RecordingFake*>(neighbours->climb.get())}})
             EXPECT_EQ(f->calls().size(), 0u) << name;
         EXPECT_EQ(motion_id() >= 0x168004C && motion_id() <= 0x1680050, false) << "no jump or fall started";
         break;
@@ -526,7 +526,7 @@ TEST_F(CharacterControl, TheCrawlMotionsDriftFirstAndEndTheFrameOnACurrent) {
     testbench::RecordingFake query({35, 0x80247294});
     run();
     EXPECT_EQ(query.calls().size(), 1u);
-    EXPECT_EQ(neighbours->crawl.calls().size(), 0u);
+    EXPECT_EQ(neighbours->crawl->calls().size(), 0u);
 }
 
 // ---- the direction rules ------------------------------------------------------------------------
@@ -611,8 +611,8 @@ TEST_P(CrawlDirection, TurnsByTheStickAngleOverSixtyFour) {
     set_motion(0x1680017);
     set_player(10.0f, 0.0f, 20.0f, 0x0100);
     run(0, 0, GetParam().stick_x, GetParam().stick_y);
-    ASSERT_EQ(neighbours->crawl.calls().size(), 1u);
-    EXPECT_EQ(neighbours->crawl.calls()[0].stack[0], GetParam().direction);
+    ASSERT_EQ(neighbours->crawl->calls().size(), 1u);
+    EXPECT_EQ(neighbours->crawl->calls()[0].stack[0], GetParam().direction);
     EXPECT_EQ(player_yaw(), GetParam().yaw_after);
 }
 
@@ -651,12 +651,12 @@ protected:
         const auto [x, y] = stick_for(angle);
         set_motion(0x1680017);
         set_player(10.0f, 0.0f, 20.0f, yaw);
-        neighbours->crawl.script_returns({});
-        const size_t before = neighbours->crawl.calls().size();
+        neighbours->crawl->script_returns({});
+        const size_t before = neighbours->crawl->calls().size();
         run(0, 0, x, y);
-        ASSERT_EQ(neighbours->crawl.calls().size(), before + 1);
+        ASSERT_EQ(neighbours->crawl->calls().size(), before + 1);
     }
-    uint32_t direction() { return neighbours->crawl.calls().back().stack[0]; }
+    uint32_t direction() { return neighbours->crawl->calls().back().stack[0]; }
 };
 
 TEST_F(CrawlBounds, TurnsByAQuarterOfTheStickAngleOverSixteenTruncatedTowardZero) {
@@ -705,7 +705,7 @@ TEST_F(CharacterControl, APushedStickAtRunStrengthKeepsTheHeadingOfGameState232)
 TEST_F(CharacterControl, ZOnTheCrawlGivesDirectionThree) {
     set_motion(0x1680015);
     run(0, 0x2000, 80, 0);
-    EXPECT_EQ(neighbours->crawl.calls().at(0).stack[0], 3u);
+    EXPECT_EQ(neighbours->crawl->calls().at(0).stack[0], 3u);
 }
 
 // ---- the default path -------------------------------------------------------------------------------
@@ -803,10 +803,10 @@ TEST_F(CharacterControl, ZAtRestCrawlsWhereThereIsRoom) {
     set_motion(0x1680041);
     neighbours->spot_is_clear.script_returns({1});
     run(0x2000);
-    EXPECT_EQ(neighbours->crawl.calls().size(), 1u);
+    EXPECT_EQ(neighbours->crawl->calls().size(), 1u);
     neighbours->spot_is_clear.script_returns({0});
     run(0x2000);
-    EXPECT_EQ(neighbours->crawl.calls().size(), 1u);
+    EXPECT_EQ(neighbours->crawl->calls().size(), 1u);
     EXPECT_EQ(byte_230(), 0);
 }
 

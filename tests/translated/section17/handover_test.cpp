@@ -93,7 +93,7 @@ TEST_F(HandOverDriver, AFidgetTurnsIdleInTheSameCallWhichAlreadyReportsIt) {
 TEST_F(HandOverDriver, CrawlingStandsUpAtHalfRateAndStillWaits) {
     for (uint32_t crawl : {0x1680015u, 0x1680017u}) {
         neighbours->request_byte.clear_calls();
-        neighbours->crawl.clear_calls();
+        neighbours->crawl->clear_calls();
         set_motion(crawl, 7, 0x10, 1.0f);
         set_flags(0x0120);
         animation->last_frame[0x1680016] = 1;
@@ -103,9 +103,9 @@ TEST_F(HandOverDriver, CrawlingStandsUpAtHalfRateAndStillWaits) {
         EXPECT_EQ(motion_flags(), 0);
         EXPECT_EQ(requests(), (std::vector<uint32_t>{13}));
         EXPECT_EQ(part_mask(), 0x0101u);
-        ASSERT_EQ(neighbours->crawl.calls().size(), 1u);
-        EXPECT_EQ(neighbours->crawl.calls()[0].a3, 1u) << "the model result";
-        EXPECT_EQ(neighbours->crawl.calls()[0].stack[0], 0u);
+        ASSERT_EQ(neighbours->crawl->calls().size(), 1u);
+        EXPECT_EQ(neighbours->crawl->calls()[0].a3, 1u) << "the model result";
+        EXPECT_EQ(neighbours->crawl->calls()[0].stack[0], 0u);
         EXPECT_EQ(flags(), 0x0100) << "0x20 cleared on a 0";
     }
 }
@@ -113,17 +113,17 @@ TEST_F(HandOverDriver, CrawlingStandsUpAtHalfRateAndStillWaits) {
 TEST_F(HandOverDriver, GettingDownIsReappliedOnlyOnce) {
     for (uint32_t state : {0x1680012u, 0x1680013u, 0x1680014u}) {
         set_motion(state, 4, 0x10, 1.25f);
-        neighbours->crawl.clear_calls();
+        neighbours->crawl->clear_calls();
         animation->vec5c_all.clear_calls();
         EXPECT_EQ(run_driver(), 0u);
         EXPECT_EQ(motion_flags(), 0x12);
         ASSERT_EQ(animation->vec5c_all.calls().size(), 1u);
         EXPECT_EQ(animation->vec5c_all.calls()[0].a1, state);
         EXPECT_EQ(animation->vec5c_all.calls()[0].a2, (4u << 16) | 0x12u);
-        EXPECT_EQ(neighbours->crawl.calls().size(), 1u);
+        EXPECT_EQ(neighbours->crawl->calls().size(), 1u);
         run_driver();
         EXPECT_EQ(animation->vec5c_all.calls().size(), 1u) << "the second frame finds bit 0x2";
-        EXPECT_EQ(neighbours->crawl.calls().size(), 2u);
+        EXPECT_EQ(neighbours->crawl->calls().size(), 2u);
     }
 }
 

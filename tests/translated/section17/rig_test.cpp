@@ -88,9 +88,9 @@ TEST_F(Rig, AMotionEndsAtItsLastFrameAndABlendCompletesOnItsNthCall) {
 }
 
 TEST_F(Rig, AFrameRunsTheCharactersHandlerThroughTheTaskWalk) {
-    // Any handler the task holds runs; here one of the overlay's not written yet.
-    constexpr uint32_t unwritten = 0x801EFBEC;
-    testbench::RecordingFake handler({17, unwritten});
+    // Any handler the task holds runs; here one of the effect module's, not written yet.
+    constexpr uint32_t unwritten = 0x8037B64C;
+    testbench::RecordingFake handler({153, unwritten});
     mem.write_u32(character.task + 0x1C, unwritten);
     uint32_t first_object = 0;
     handler.on_call([&](uint8_t* rdram_, zephr_context*) { first_object = zephr::load_u32(rdram_, 0x8008DA88); });

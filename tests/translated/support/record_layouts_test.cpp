@@ -2116,8 +2116,37 @@ const LayoutRow kCharacterModeRows[] = {
     {"wall_bounce_factor", velquora::globals::wall_bounce_factor, 0x80218700},
     {"climb_drop_height", velquora::globals::climb_drop_height, 0x802186B0},
     {"game_state ground_kind", velquora::section11::game_state::ground_kind, 0xEF6},
+    {"game_state scene_camera_flag", velquora::section14::request::scene_camera_flag, 0xBA3},
 };
 INSTANTIATE_TEST_SUITE_P(CharacterModes, RecordLayout, ::testing::ValuesIn(kCharacterModeRows));
+
+const LayoutRow kCharacterSequenceRows[] = {
+    {"recovery_frame_counter", velquora::globals::recovery_frame_counter, 0x80216C10},
+    {"stance_enter_animation", velquora::globals::stance_enter_animation, 0x80216C14},
+    {"aim_animation_table", velquora::globals::aim_animation_table, 0x80216C20},
+    {"shot_height_table_a", velquora::globals::shot_height_table_a, 0x80216C50},
+    {"shot_height_table_b", velquora::globals::shot_height_table_b, 0x80216C80},
+    {"surface_leave_ray_height", velquora::globals::surface_leave_ray_height, 0x802185D8},
+    {"surface_entry_ray_height", velquora::globals::surface_entry_ray_height, 0x802185E0},
+    {"surface_kind23_ray_height", velquora::globals::surface_kind23_ray_height, 0x802185E8},
+    {"surface_kind23_second_ray_height", velquora::globals::surface_kind23_second_ray_height, 0x802185F0},
+    {"surface_kind28_ray_height", velquora::globals::surface_kind28_ray_height, 0x802185F8},
+    {"surface_kind28_second_ray_height", velquora::globals::surface_kind28_second_ray_height, 0x80218600},
+    {"turn_away_step_rate", velquora::globals::turn_away_step_rate, 0x8021866C},
+    {"stance_sound_volume_immediate", velquora::globals::stance_sound_volume_immediate, 0x802187A0},
+    {"stance_sound_volume_blended", velquora::globals::stance_sound_volume_blended, 0x802187A4},
+    {"level_shot_distance", velquora::globals::level_shot_distance, 0x802187B0},
+    {"sidle_direction", velquora::globals::sidle_direction, 0x8021AFC8},
+    {"aim_substate", velquora::globals::aim_substate, 0x8021AFC9},
+    {"game_state surface_facing_x", velquora::section11::game_state::surface_facing_x, 0xEE4},
+    {"game_state surface_facing_z", velquora::section11::game_state::surface_facing_z, 0xEEC},
+    {"game_state surface_sequence_phase", velquora::section11::game_state::surface_sequence_phase, 0xEF5},
+    {"game_state surface_sequence_request", velquora::section11::game_state::surface_sequence_request, 0xEF8},
+    {"game_state stick_y_sign", velquora::section11::game_state::stick_y_sign, 0x19},
+    {"game_state shot_angle_option", velquora::section11::game_state::shot_angle_option, 0xF4},
+    {"game_state shot_level", velquora::section11::game_state::shot_level, 0xF7},
+};
+INSTANTIATE_TEST_SUITE_P(CharacterSequences, RecordLayout, ::testing::ValuesIn(kCharacterSequenceRows));
 
 namespace cr = velquora::section11;
 const LayoutRow kCollisionRows[] = {

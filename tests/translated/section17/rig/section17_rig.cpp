@@ -345,6 +345,7 @@ int AnimationStandIns::frame_of(uint32_t model) const {
 NeighbourStandIns::NeighbourStandIns(bool stand_in_modes) {
     placement = std::make_unique<testbench::PatchedEntryFake>(0x80216550, func_80216550_5C7550);
     if (stand_in_modes) {
+        crawl = std::make_unique<testbench::PatchedEntryFake>(0x801E95D4, velquora::section_17::update_crawl_states);
         ledge = std::make_unique<testbench::PatchedEntryFake>(0x801EACA4, velquora::section_17::update_ledge_hang_states);
         orbit = std::make_unique<testbench::PatchedEntryFake>(0x801EB7A8, velquora::section_17::update_orbit_sequence_states);
         slope = std::make_unique<testbench::PatchedEntryFake>(0x801EEC58, velquora::section_17::slope_slide_mode);
@@ -361,6 +362,10 @@ NeighbourStandIns::NeighbourStandIns(bool stand_in_modes) {
 NeighbourStandIns::~NeighbourStandIns() {
     placement.reset();
     testbench::register_fake(0x80216550, func_80216550_5C7550);
+    if (crawl) {
+        crawl.reset();
+        testbench::register_fake(0x801E95D4, velquora::section_17::update_crawl_states);
+    }
     if (ledge) {
         ledge.reset();
         testbench::register_fake(0x801EACA4, velquora::section_17::update_ledge_hang_states);
@@ -380,7 +385,8 @@ NeighbourStandIns::~NeighbourStandIns() {
 }
 
 std::vector<std::pair<const char*, testbench::RecordingFake*>> NeighbourStandIns::all() {
-    std::vector<std::pair<const char*, testbench::RecordingFake*>> fakes{{"crawl", &crawl}};
+    std::vector<std::pair<const char*, testbench::RecordingFake*>> fakes;
+    if (crawl) fakes.push_back({"crawl", crawl.get()});
     if (ledge) fakes.push_back({"ledge", ledge.get()});
     if (orbit) fakes.push_back({"orbit", orbit.get()});
     if (slope) fakes.push_back({"slope", slope.get()});
@@ -561,6 +567,45 @@ void Section17Test::frame(uint16_t held, uint16_t pressed, int16_t stick_x, int1
     const uint32_t record = character.player_record(mem);
     for (uint32_t k = 0; k < 3; ++k)
         mem.write_f32(record + 4 + 4 * k, mem.f32(record + 4 + 4 * k) + mem.f32(character.task + 0x40 + 4 * k));
+}
+
+void Section17Test::frame_and_move(uint16_t held, uint16_t pressed, int16_t stick_x, int16_t stick_y) {
+    frame(held, pressed, stick_x, stick_y);
+    movement.run(mem, character);
+}
+
+void MovementPass::run(testbench::GuestMemory& mem, const Character& character) const {
+    const uint32_t record = character.player_record(mem);
+    const uint32_t task = character.task;
+    const uint32_t state = mem.u32(character.model + 0x1C);
+    for (uint32_t held : held_states)
+        if (state == held) return;
+    float vy = mem.f32(task + 0x44);
+    if (state == 0x168004C && mem.u8(task + 0x3F) != 0) {
+        vy = launch;
+        mem.write_u8(task + 0x3F, 0);
+    }
+    const float x = mem.f32(record + 4) + mem.f32(task + 0x40);
+    const float z = mem.f32(record + 0xC) + mem.f32(task + 0x48);
+    mem.write_f32(record + 4, x);
+    mem.write_f32(record + 0xC, z);
+    const float y = mem.f32(record + 8);
+    const bool was_on_ground = (mem.u32(task + 0x30) & 0x4) != 0 && vy <= 0.0f;
+    float ny = y;
+    if (!was_on_ground || y > ground(z)) {
+        vy -= gravity;
+        ny = y + vy;
+    }
+    const float floor_y = ground(z);
+    if (ny <= floor_y) {
+        ny = floor_y;
+        vy = 0.0f;
+        mem.write_u32(task + 0x30, mem.u32(task + 0x30) | 0x4);
+    } else {
+        mem.write_u32(task + 0x30, mem.u32(task + 0x30) & ~0x4u);
+    }
+    mem.write_f32(record + 8, ny);
+    mem.write_f32(task + 0x44, vy);
 }
 
 void Section17Test::set_motion(uint32_t id, uint16_t frame, uint16_t flags, float rate) {

@@ -37,6 +37,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -197,7 +198,7 @@ private:
 // (0 by default).
 class NeighbourStandIns {
 public:
-    // With `stand_in_modes` the written hang, orbit, slope and climb modes are recorded
+    // With `stand_in_modes` the written crawl, hang, orbit, slope and climb modes are recorded
     // stand-ins too (their entries patched), for the tests of the handler
     // that calls them; their own tests run them for real.
     explicit NeighbourStandIns(bool stand_in_modes = true);
@@ -207,7 +208,7 @@ public:
     NeighbourStandIns(const NeighbourStandIns&) = delete;
     NeighbourStandIns& operator=(const NeighbourStandIns&) = delete;
 
-    testbench::RecordingFake crawl{testbench::SectionAddress{17, 0x801E95D4}};
+    std::unique_ptr<testbench::PatchedEntryFake> crawl;
     std::unique_ptr<testbench::PatchedEntryFake> ledge;
     std::unique_ptr<testbench::PatchedEntryFake> orbit;
     std::unique_ptr<testbench::PatchedEntryFake> slope;
@@ -248,6 +249,21 @@ struct Character {
     uint32_t camera_record(const testbench::GuestMemory& mem) const;
 };
 
+// The game's movement pass as frame runs stand it in, after the handler's
+// frame: the player moves by the task's velocity, gravity pulls it down off
+// the ground, the take-off byte (task +0x3F) of the jump state launches it
+// once, and the floor under it (ground(z)) stops it and sets the ground
+// contact bit (task +0x30 bit 0x4). In the held states the player stays
+// where the state put it.
+struct MovementPass {
+    float gravity = 0.25f;
+    float launch = 2.0f;
+    std::function<float(float z)> ground = [](float) { return 0.0f; };
+    std::vector<uint32_t> held_states{0x168000D};
+
+    void run(testbench::GuestMemory& mem, const Character& character) const;
+};
+
 // The fixture every section-17 test uses.
 class Section17Test : public testbench::ResidentSectionsTest {
 protected:
@@ -266,6 +282,9 @@ protected:
     // plus the character task's velocity.
     void frame(uint16_t held = 0, uint16_t pressed = 0, int16_t stick_x = 0, int16_t stick_y = 0);
     bool move_by_velocity = false;
+    // One frame, then `movement`.
+    void frame_and_move(uint16_t held = 0, uint16_t pressed = 0, int16_t stick_x = 0, int16_t stick_y = 0);
+    MovementPass movement;
 
     // The motion block of the character's model.
     void set_motion(uint32_t id, uint16_t frame = 0, uint16_t flags = 0, float rate = 1.0f);

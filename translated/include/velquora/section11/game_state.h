@@ -25,6 +25,7 @@ inline constexpr uint32_t play_clock = 0x0A;        // u16: hours * 64 + minutes
 inline constexpr uint32_t saved_sound_ids = 0x0E;   // u16 x4, sound groups 0..3
 inline constexpr uint32_t state_byte_16 = 0x16;     // u8
 inline constexpr uint32_t option_bytes = 0x17;      // u8 x6
+inline constexpr uint32_t stick_y_sign = 0x19;      // s8, option byte 2: the sign of the stick's y axis in the aim stance
 inline constexpr uint32_t difficulty = 0x1D;        // u8: 0, 1 or 2
 inline constexpr uint32_t load_area = 0x20;         // u32
 inline constexpr uint32_t rng_seed = 0x2A;          // u16
@@ -42,6 +43,8 @@ inline constexpr uint32_t player_input = 0x9C;      // ControllerState, 32 bytes
 inline constexpr uint32_t character_task = 0xDC;    // u32: the character-control task
 inline constexpr uint32_t player_object = 0xE0;     // u32
 inline constexpr uint32_t camera_object = 0xE8;     // u32
+inline constexpr uint32_t shot_angle_option = 0xF4; // u8: the larger muzzle angle offset when set
+inline constexpr uint32_t shot_level = 0xF7;        // u8: row of the shot height tables, 0..3
 
 // Spawning, requests and transitions.
 inline constexpr uint32_t selection_id = 0x108;     // u8
@@ -90,6 +93,8 @@ inline constexpr uint32_t side_1_item_counts = 0xB20;  // u8 x45: side 1's count
 inline constexpr uint32_t control_off = 0xBA4;     // u8
 inline constexpr uint32_t reference_points_a = 0xBA8;  // f32 x16 x, y, z
 inline constexpr uint32_t reference_points_b = 0xC68;
+inline constexpr uint32_t surface_facing_x = 0xEE4; // f32: x of the surface sequence's facing vector
+inline constexpr uint32_t surface_facing_z = 0xEEC; // f32: its z
 inline constexpr uint32_t player_status = 0xEF0;    // u16
 inline constexpr uint32_t control_flags = player_status;  // u16: the character's control flags
 inline constexpr uint32_t control_option_bits = 0xEF4;    // u8

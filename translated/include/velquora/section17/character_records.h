@@ -52,6 +52,7 @@ inline constexpr uint16_t flag_1000 = 0x1000;
 // Other model-record fields the overlay's neighbours read and write.
 namespace model_record {
 inline constexpr uint32_t part_count = 0x0C;  // u16
+inline constexpr uint32_t sequence_word = 0x18;  // u16: cleared when a surface sequence ends
 inline constexpr uint32_t point = 0x44;       // f32 x3, copied to game_state +0x438 by the model step
 inline constexpr uint32_t parts_reset = 0x76; // u8
 }  // namespace model_record

@@ -45,6 +45,22 @@ inline constexpr uint32_t start_y = 0xA8;
 inline constexpr uint32_t start_z = 0xAC;
 }  // namespace shot_task
 
+// The work area of the tasks the fall and ground routines move.
+namespace falling_task {
+inline constexpr uint32_t first_object = 0x24;  // u32: its kind record is object word +0x30
+inline constexpr uint32_t velocity_x = 0x40;    // f32 x3
+inline constexpr uint32_t velocity_y = 0x44;
+inline constexpr uint32_t velocity_z = 0x48;
+inline constexpr uint32_t x = 0x90;             // f32 x3
+inline constexpr uint32_t y = 0x94;
+inline constexpr uint32_t z = 0x98;
+inline constexpr uint32_t flags = 0xA8;         // u16; bit 0x8 falling
+inline constexpr uint32_t object_record = 0x30; // object word: the kind record
+inline constexpr uint16_t flag_0001 = 0x1;
+inline constexpr uint16_t falling = 0x8;
+inline constexpr uint8_t never_landed_on = 22;  // surface kind
+}  // namespace falling_task
+
 // A field-object task's work area (spawned objects and the children of their handlers).
 namespace field_object {
 inline constexpr uint32_t work_flags = section11::spawned_task::work_flags;     // u32
