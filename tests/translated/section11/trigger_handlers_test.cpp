@@ -1,0 +1,175 @@
+// The trigger tasks' per-frame handlers: the bank wait, the flag trigger by
+// the player's distance (radius 0 never, a set flag still once), and the
+// environment zone's apply, hold and retire around the suspend bit.
+#include <bit>
+
+#include "state_fixture.h"
+#include "velquora/section_006.h"
+#include "velquora/section_011.h"
+
+namespace state_test {
+namespace {
+
+namespace s6 = velquora::section_6;
+namespace s11 = velquora::section_11;
+
+constexpr uint32_t spawn = 0x80310000, object = 0x80311000, kind = 0x80312000;
+constexpr uint32_t player = 0x80311100, player_record = 0x80312100;
+constexpr uint32_t objects = 0x80314000;
+
+class TriggerHandlers : public StateTest {
+protected:
+    uint32_t t = 0;
+    void SetUp() override {
+        StateTest::SetUp();
+        t = task(0);
+        mem.write_u32(t + 0x38, spawn);
+        mem.write_u32(t + 0x24, object);
+        mem.write_u32(objects, object);
+        mem.write_u32(object + 0x30, kind);
+        mem.write_u32(game_state + 0xE0, player);
+        mem.write_u32(player + 0x2C, player_record);
+    }
+    void run(uint32_t address) { testbench::call_guest(rdram(), &ctx, address, {t, objects}); }
+    void place(uint32_t record, float x, float y, float z) {
+        mem.write_f32(record + 4, x);
+        mem.write_f32(record + 8, y);
+        mem.write_f32(record + 12, z);
+    }
+    void set_suspended(bool on) { mem.write_u8(game_state + 0x435, on ? 0x01 : 0xFE); }
+    void write_defaults() {
+        mem.write_f32(game_state + 0x2A4, 150.0f);
+        mem.write_f32(game_state + 0x2A8, 9000.0f);
+        mem.write_u8(game_state + 0xF48, 0x80);
+    }
+    void expect_defaults() {
+        EXPECT_EQ(mem.f32(game_state + 0x29C), 150.0f);
+        EXPECT_EQ(mem.f32(game_state + 0x2A0), 9000.0f);
+        EXPECT_EQ(mem.u8(game_state + 0xF35), 0x80);
+    }
+};
+
+TEST_F(TriggerHandlers, LoadBankWaitsThenHandsOverToTheBuild) {
+    testbench::PatchedEntryFake load{s11::load_task_bank_address, s11::load_task_bank};
+    testbench::PatchedEntryFake handler{s6::set_task_handler_address, s6::set_task_handler};
+    load.script_returns({0, 1});
+    run(0x80135980);
+    EXPECT_TRUE(handler.calls().empty());
+    run(0x80135980);
+    ASSERT_EQ(load.calls().size(), 2u);
+    EXPECT_EQ(load.calls()[0].a0, t);
+    EXPECT_EQ(load.calls()[0].a1, 0x80126EACu) << "the retirement handler";
+    ASSERT_EQ(handler.calls().size(), 1u);
+    EXPECT_EQ(handler.calls()[0].a0, t);
+    EXPECT_EQ(handler.calls()[0].a1, 0x801359C0u);
+}
+
+TEST_F(TriggerHandlers, FlagTriggerAsksForTenTimesItsRadius) {
+    testbench::PatchedEntryFake near{s11::task_near_player_3d_address, s11::task_near_player_3d};
+    mem.write_u16(t + 0x90, 7);
+    run(0x80135DE4);
+    ASSERT_EQ(near.calls().size(), 1u);
+    EXPECT_EQ(near.calls()[0].a0, t);
+    EXPECT_EQ(near.calls()[0].a1, std::bit_cast<uint32_t>(70.0f));
+}
+
+TEST_F(TriggerHandlers, FlagTriggerWithRadiusZeroNeverFires) {
+    testbench::PatchedEntryFake handler{s6::set_task_handler_address, s6::set_task_handler};
+    mem.write_u16(spawn + 0x14, 13);
+    mem.write_u16(t + 0x90, 0);
+    place(kind, 5.0f, 5.0f, 5.0f);
+    place(player_record, 5.0f, 5.0f, 5.0f);  // on the very point
+    run(0x80135DE4);
+    EXPECT_EQ(mem.u8(flags_main + 1), 0);
+    EXPECT_TRUE(handler.calls().empty());
+}
+
+TEST_F(TriggerHandlers, FlagTriggerSetsTheFlagOnceEvenWhenAlreadySetThenIdles) {
+    testbench::PatchedEntryFake handler{s6::set_task_handler_address, s6::set_task_handler};
+    testbench::PatchedEntryFake set{s11::game_flag_set_address, s11::game_flag_set};
+    mem.write_u16(spawn + 0x14, 13);
+    mem.write_u8(flags_main + 1, 0x20);
+    mem.write_u16(t + 0x90, 2);  // 20 units
+    place(kind, 0.0f, 0.0f, 0.0f);
+    place(player_record, 0.0f, 25.0f, 0.0f);
+    run(0x80135DE4);
+    EXPECT_TRUE(set.calls().empty()) << "25 units away";
+    place(player_record, 0.0f, 19.0f, 0.0f);
+    run(0x80135DE4);
+    ASSERT_EQ(set.calls().size(), 1u) << "the flag is not tested first";
+    EXPECT_EQ(set.calls()[0].a0, 13u);
+    ASSERT_EQ(handler.calls().size(), 1u);
+    EXPECT_EQ(handler.calls()[0].a1, 0x80135E54u);
+    testbench::MemorySnapshot before(rdram());
+    run(0x80135E54);
+    run(0x80135DD8);
+    EXPECT_EQ(before.describe_unexpected({}, sp() + 0x100), "");
+}
+
+TEST_F(TriggerHandlers, FlagTriggerReallySetsTheGameFlag) {
+    testbench::PatchedEntryFake handler{s6::set_task_handler_address, s6::set_task_handler};
+    mem.write_u16(spawn + 0x14, 13);
+    mem.write_u16(t + 0x90, 1);
+    place(kind, 0.0f, 0.0f, 0.0f);
+    place(player_record, 3.0f, 0.0f, 4.0f);
+    run(0x80135DE4);
+    EXPECT_EQ(mem.u8(flags_main + 1), 0x20);
+}
+
+TEST_F(TriggerHandlers, ZoneAppliesItsValuesAsUnsignedWordsEveryFrame) {
+    testbench::PatchedEntryFake handler{s6::set_task_handler_address, s6::set_task_handler};
+    write_defaults();
+    set_suspended(false);
+    mem.write_u8(spawn + 0x11, 0x33);
+    mem.write_u32(spawn + 0x14, 0xFFFFFFFF);
+    mem.write_u32(spawn + 0x18, 2500);
+    run(0x80136CA8);
+    EXPECT_EQ(mem.f32(game_state + 0x29C), 4294967296.0f);
+    EXPECT_EQ(mem.f32(game_state + 0x2A0), 2500.0f);
+    EXPECT_EQ(mem.u8(game_state + 0xF35), 0x33);
+    EXPECT_TRUE(handler.calls().empty());
+    mem.write_u8(game_state + 0xF35, 0);
+    run(0x80136CA8);
+    EXPECT_EQ(mem.u8(game_state + 0xF35), 0x33) << "applied again";
+    mem.write_u16(game_state + 0x110, 1);
+    run(0x80136CA8);
+    ASSERT_EQ(handler.calls().size(), 1u);
+    EXPECT_EQ(handler.calls()[0].a1, 0x80136D7Cu);
+}
+
+TEST_F(TriggerHandlers, SuspendedZoneRestoresThenApplyComesBackButHoldDoesNot) {
+    testbench::PatchedEntryFake handler{s6::set_task_handler_address, s6::set_task_handler};
+    write_defaults();
+    mem.write_u8(spawn + 0x11, 0x33);
+    mem.write_u32(spawn + 0x14, 10);
+    mem.write_u32(spawn + 0x18, 20);
+    mem.write_u16(game_state + 0x110, 1);
+    set_suspended(true);
+    run(0x80136CA8);
+    expect_defaults();
+    EXPECT_TRUE(handler.calls().empty()) << "suspended: no hold either";
+    set_suspended(false);
+    run(0x80136CA8);
+    EXPECT_EQ(mem.f32(game_state + 0x29C), 10.0f);
+    set_suspended(true);
+    run(0x80136D7C);
+    expect_defaults();
+    set_suspended(false);
+    mem.write_f32(game_state + 0x29C, 1.0f);
+    run(0x80136D7C);
+    EXPECT_EQ(mem.f32(game_state + 0x29C), 1.0f) << "hold no longer applies the record";
+}
+
+TEST_F(TriggerHandlers, ZoneRetireRestoresAndEndsTheTask) {
+    testbench::PatchedEntryFake destroy{s6::destroy_task_address, s6::destroy_task};
+    write_defaults();
+    mem.write_f32(game_state + 0x29C, 3.0f);
+    mem.write_u8(game_state + 0xF35, 1);
+    run(0x80136DC4);
+    expect_defaults();
+    ASSERT_EQ(destroy.calls().size(), 1u);
+    EXPECT_EQ(destroy.calls()[0].a0, t);
+}
+
+}  // namespace
+}  // namespace state_test
