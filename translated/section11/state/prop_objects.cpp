@@ -8,6 +8,7 @@
 #include "velquora/guest.h"
 #include "velquora/kernel/task_records.h"
 #include "velquora/section11/game_state.h"
+#include "velquora/section11/placed_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 namespace g = velquora::globals;
 namespace gs = velquora::section11::game_state;
+namespace light_set = velquora::section11::scene_light_set;
 namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
 namespace obj = velquora::kernel::game_object;
@@ -51,9 +53,9 @@ uint32_t first_collected(const uint8_t* rdram) { return load_u32(rdram, g::task_
 
 // Colour bytes r, g, b at `to` and again at `to + 4`, each followed by a 0.
 void put_colour_pair(uint8_t* rdram, uint32_t to, uint32_t from) {
-    for (uint32_t copy = 0; copy < 2; ++copy) {
-        copy_guest_bytes(rdram, to + 4 * copy, from, 3);
-        store_u8(rdram, to + 4 * copy + 3, 0);
+    for (uint32_t copy : {0u, light_set::colour_copy}) {
+        copy_guest_bytes(rdram, to + copy, from, 3);
+        store_u8(rdram, to + copy + 3, 0);
     }
 }
 void put_direction(uint8_t* rdram, uint32_t to, uint32_t from) {
@@ -62,12 +64,12 @@ void put_direction(uint8_t* rdram, uint32_t to, uint32_t from) {
 }
 
 void fill_light_set(uint8_t* rdram) {
-    const uint32_t lights = g::scene_light_set;
-    put_colour_pair(rdram, lights + 0x00, state + gs::ambient_colour);
-    put_colour_pair(rdram, lights + 0x08, state + light_1_colour);
-    put_direction(rdram, lights + 0x10, state + light_1_direction);
-    put_colour_pair(rdram, lights + 0x18, state + light_2_colour);
-    put_direction(rdram, lights + 0x20, state + light_2_direction);
+    const uint32_t lights = light_set::address;
+    put_colour_pair(rdram, lights + light_set::ambient, state + gs::ambient_colour);
+    put_colour_pair(rdram, lights + light_set::light_1, state + light_1_colour);
+    put_direction(rdram, lights + light_set::light_1_direction, state + light_1_direction);
+    put_colour_pair(rdram, lights + light_set::light_2, state + light_2_colour);
+    put_direction(rdram, lights + light_set::light_2_direction, state + light_2_direction);
 }
 
 Vec3 signed_bytes(const uint8_t* rdram, uint32_t at) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "velquora/game_globals.h"
 #include "velquora/section11/mode_records.h"
 
 namespace velquora::section11 {
@@ -57,5 +58,18 @@ inline constexpr uint32_t rotation_z = 0x14; // u16
 inline constexpr uint32_t colour_1_alpha = 0x4B;  // u8
 inline constexpr uint32_t colour_2 = 0x4C;   // u8 x4
 }  // namespace placed_kind
+
+// The scene's light set (an ambient light and two directional lights, 40
+// bytes) that the highlight prop fills from the state record every frame.
+namespace scene_light_set {
+inline constexpr uint32_t address = globals::scene_light_set;
+inline constexpr uint32_t size = 40;
+inline constexpr uint32_t ambient = 0x00;           // u8 r, g, b, 0; the copy at +0x04
+inline constexpr uint32_t light_1 = 0x08;           // u8 r, g, b, 0; the copy at +0x0C
+inline constexpr uint32_t light_1_direction = 0x10; // s8 x, y, z, 0; +0x14..+0x17 not written
+inline constexpr uint32_t light_2 = 0x18;           // u8 r, g, b, 0; the copy at +0x1C
+inline constexpr uint32_t light_2_direction = 0x20; // s8 x, y, z, 0
+inline constexpr uint32_t colour_copy = 0x04;       // from a colour to its copy
+}  // namespace scene_light_set
 
 }  // namespace velquora::section11
