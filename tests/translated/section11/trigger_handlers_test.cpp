@@ -171,5 +171,132 @@ TEST_F(TriggerHandlers, ZoneRetireRestoresAndEndsTheTask) {
     EXPECT_EQ(destroy.calls()[0].a0, t);
 }
 
+class TriggerBuild : public TriggerHandlers {
+protected:
+    testbench::PatchedEntryFake create{s6::create_object_wrapper_address, s6::create_object_wrapper};
+    testbench::PatchedEntryFake collect{s6::collect_task_objects_address, s6::collect_task_objects};
+    testbench::PatchedEntryFake place_fake{s11::place_indexed_object_from_spawn_record_address,
+                                           s11::place_indexed_object_from_spawn_record};
+    testbench::PatchedEntryFake bind{s11::set_indexed_object_bank_entry_by_type_address,
+                                     s11::set_indexed_object_bank_entry_by_type};
+    testbench::PatchedEntryFake setup{s6::get_object_render_setup_address, s6::get_object_render_setup};
+    testbench::PatchedEntryFake resource{s6::resource_address_at_address, s6::resource_address_at};
+    testbench::PatchedEntryFake handler{s6::set_task_handler_address, s6::set_task_handler};
+    static constexpr uint32_t bank = 0x80315000, ids = 0x80315100, entries = 0x80315200;
+    void SetUp() override {
+        TriggerHandlers::SetUp();
+        mem.write_u32(t + 0x24, 0);
+        create.on_call([this](uint8_t*, zephr_context*) { mem.write_u32(t + 0x24, object); });
+        collect.on_call([](uint8_t*, zephr_context*) {});
+        setup.script_returns({static_cast<int32_t>(0x8017AF38u)});
+        resource.script_returns({static_cast<int32_t>(0x80460000u)});
+        mem.write_u8(object + 0x22, 1);
+        mem.write_u16(t + 0x36, 12);
+        mem.write_u32(0x80171CEC + 4 * 12, bank);
+        mem.write_u32(bank + 0, ids);
+        mem.write_u32(bank + 4, entries);
+        mem.write_u16(ids, 0x0456);
+        mem.write_u32(entries + 12, 0x06001230);
+        for (uint32_t i = 0; i < 4; ++i) mem.write_u8(game_state + 0xF32 + i, static_cast<uint8_t>(0x41 + i));
+    }
+    void build(uint32_t type_word) {
+        mem.write_u32(spawn + 0x10, type_word);
+        run(0x801359C0);
+    }
+    uint32_t next() const { return handler.calls().at(0).a1; }
+};
+
+TEST_F(TriggerBuild, FlagTriggerBuildsAHiddenMarkerOfItsRadius) {
+    build(0x00000030);  // radius halfword 0x30 = 48
+    EXPECT_EQ(create.calls().at(0).a1, 0x80164F40u);
+    EXPECT_EQ(mem.u16(kind + 0x00), 0x73u);
+    EXPECT_EQ(mem.u32(kind + 0x28), 0x03000210u);
+    EXPECT_EQ(mem.u16(t + 0x90), 48u);
+    for (uint32_t o : {0x18u, 0x1Cu, 0x20u}) EXPECT_EQ(mem.f32(kind + o), 48.0f) << o;
+    EXPECT_EQ(mem.u32(kind + 0x30), 0x8017AE98u);
+    ASSERT_EQ(place_fake.calls().size(), 1u);
+    EXPECT_EQ(place_fake.calls()[0].a0, t);
+    EXPECT_EQ(place_fake.calls()[0].a1, 0u);
+    EXPECT_EQ(mem.u8(object + 0x22), 0) << "not drawn";
+    EXPECT_EQ(next(), 0x80135DE4u);
+    EXPECT_TRUE(bind.calls().empty());
+}
+
+TEST_F(TriggerBuild, TalkPointCIsAHiddenMarkerWithoutRadius) {
+    mem.write_u32(kind + 0x30, 0x12345678);
+    build(0x02000030);
+    EXPECT_EQ(mem.u16(kind + 0x00), 0x73u);
+    EXPECT_EQ(mem.u16(t + 0x90), 0u);
+    EXPECT_EQ(mem.u32(kind + 0x30), 0x12345678u);
+    EXPECT_EQ(mem.u8(object + 0x22), 0);
+    EXPECT_EQ(next(), 0x801369B8u);
+}
+
+struct BodyCase {
+    uint32_t type_word, next;
+};
+class TriggerBody : public TriggerBuild, public ::testing::WithParamInterface<BodyCase> {};
+
+TEST_P(TriggerBody, TalkPointsAAndBGetAVisibleCollidableBody) {
+    mem.write_u32(t + 0x2C, 0x1);
+    mem.write_f32(kind + 0x04, 1.5f);
+    mem.write_f32(kind + 0x08, -2.0f);
+    mem.write_f32(kind + 0x0C, 30.0f);
+    mem.write_u16(kind + 0x12, 0x0ABC);
+    mem.write_u16(t + 0x84, 0x1111);
+    mem.write_u16(t + 0x88, 0x2222);
+    build(GetParam().type_word);
+    ASSERT_EQ(bind.calls().size(), 1u);
+    EXPECT_EQ(bind.calls()[0].a0, t);
+    EXPECT_EQ(bind.calls()[0].a1, 0u);
+    EXPECT_EQ(bind.calls()[0].a2, 2u);
+    EXPECT_EQ(mem.u32(kind + 0x24), 0x13u);
+    EXPECT_EQ(setup.calls().at(0).a0, object);
+    EXPECT_EQ(mem.u32(kind + 0x30), 0x8017AF38u);
+    EXPECT_EQ(mem.u32(kind + 0x4C), 0x41424344u);
+    EXPECT_EQ(place_fake.calls().size(), 1u);
+    EXPECT_EQ(mem.u32(t + 0x2C), 0xC01u);
+    ASSERT_EQ(resource.calls().size(), 1u);
+    EXPECT_EQ(resource.calls()[0].a0, 0x0456u);
+    EXPECT_EQ(resource.calls()[0].a1, 0x06001230u);
+    EXPECT_EQ(mem.u32(t + 0x74), 0x80460000u);
+    EXPECT_EQ(mem.f32(t + 0x78), 1.5f);
+    EXPECT_EQ(mem.f32(t + 0x7C), -2.0f);
+    EXPECT_EQ(mem.f32(t + 0x80), 30.0f);
+    EXPECT_EQ(mem.u16(t + 0x84), 0u);
+    EXPECT_EQ(mem.u16(t + 0x86), 0x0ABCu);
+    EXPECT_EQ(mem.u16(t + 0x88), 0u);
+    EXPECT_EQ(mem.u8(object + 0x22), 1) << "drawn";
+    EXPECT_EQ(next(), GetParam().next);
+}
+INSTANTIATE_TEST_SUITE_P(Types, TriggerBody,
+                         ::testing::Values(BodyCase{0x01000000, 0x80136000}, BodyCase{0x03FF0000, 0x801364F4}));
+
+TEST_F(TriggerBuild, EnvironmentZoneBuildsNoObjectAndArmsItsRetirement) {
+    build(0x04112233);
+    EXPECT_TRUE(create.calls().empty());
+    EXPECT_EQ(mem.u32(t + 0x8C), 0x80136DC4u);
+    EXPECT_EQ(next(), 0x80136CA8u);
+}
+
+TEST_F(TriggerBuild, TypesFiveAndAboveBuildNothingAndIdle) {
+    for (uint32_t word : {0x05000000u, 0xFF000000u}) {
+        handler.clear_calls();
+        testbench::MemorySnapshot before(rdram());
+        build(word);
+        EXPECT_EQ(before.describe_unexpected({{spawn + 0x10, 4}}, sp() + 0x100), "");
+        EXPECT_TRUE(create.calls().empty());
+        EXPECT_EQ(next(), 0x80135DD8u);
+    }
+}
+
+TEST_F(TriggerBuild, AFailedCreationSkipsTheObjectStepsButInstallsTheHandler) {
+    create.on_call([](uint8_t*, zephr_context*) {});
+    build(0x01000000);
+    EXPECT_TRUE(place_fake.calls().empty());
+    EXPECT_TRUE(resource.calls().empty());
+    EXPECT_EQ(next(), 0x80136000u);
+}
+
 }  // namespace
 }  // namespace state_test
