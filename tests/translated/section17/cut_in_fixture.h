@@ -43,7 +43,7 @@ protected:
         sound = std::make_unique<testbench::PatchedEntryFake>(0x80020744, s6::play_sound_alt);
         clear34 = std::make_unique<testbench::PatchedEntryFake>(0x801479A8, s11::clear_task_objects_word34);
         fight = std::make_unique<testbench::PatchedEntryFake>(fight_start, s17::start_encounter_fight_handler);
-        action_sound = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8013B5B4});
+        action_sound = std::make_unique<testbench::PatchedEntryFake>(0x8013B5B4, velquora::section_11::play_actor_action_sound);
         part = std::make_unique<testbench::PatchedEntryFake>(0x8013A334, s11::get_part_world_position);
         part->on_call([this](uint8_t* rdram, zephr_context* call_ctx) {
             const uint32_t out = static_cast<uint32_t>(call_ctx->r4);
@@ -146,7 +146,7 @@ protected:
     }
 
     std::unique_ptr<testbench::PatchedEntryFake> ambient, diffuse, direction, model_lights, sound, clear34, fight, part;
-    std::unique_ptr<testbench::RecordingFake> action_sound;  // the actor's action sound of the encounter request
+    std::unique_ptr<testbench::PatchedEntryFake> action_sound;  // the actor's action sound of the encounter request
 };
 
 }  // namespace cut_in_fixture

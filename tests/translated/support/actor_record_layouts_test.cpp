@@ -203,6 +203,11 @@ const ActorLayoutRow kEffectRows[] = {
     {"fight_start_camera_data", g::fight_start_camera_data, 0x8018C734},
     {"fight_end_camera_data_33", g::fight_end_camera_data_33, 0x8018C79C},
     {"fight_end_camera_data", g::fight_end_camera_data, 0x8018C7D4},
+    {"flicker_root_growth", g::flicker_root_growth, 0x8018CDD0},
+    {"flicker_burst_scale", g::flicker_burst_scale, 0x8018CDD8},
+    {"flicker_burst_rise", g::flicker_burst_rise, 0x8018CDDC},
+    {"flicker_part_effect_scale", g::flicker_part_effect_scale, 0x8018CDE0},
+    {"flicker_display_data", g::flicker_display_data, 0x8017AFE8},
 };
 INSTANTIATE_TEST_SUITE_P(FieldFrame, ActorRecordLayout, ::testing::ValuesIn(kEffectRows));
 
