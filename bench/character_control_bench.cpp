@@ -43,7 +43,7 @@ public:
         using Log = testbench::RecordingFake*;
         for (Log fake : {Log{&animation->step}, Log{&animation->blend}, Log{&animation->set_0100},
                          Log{&animation->clear_0300}, Log{&animation->vec5c_all}, Log{&animation->clear_0001},
-                         Log{&neighbours->placement}, Log{&neighbours->part_points}})
+                         Log{neighbours->placement.get()}, Log{&neighbours->part_points}})
             fake->clear_calls();
         return casts;
     }

@@ -19,6 +19,7 @@
 #include "velquora/game_globals.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
+#include "velquora/section_014.h"
 #include "zephr/context.h"
 #include "zephr/func.h"
 #include "zephr/memory.h"
@@ -152,7 +153,7 @@ BENCHMARK(BM_probe_task_part_collisions_12_entries);
 void BM_step_effects_busiest_row(benchmark::State& state) {
     Field field;
     EntryPatch cast;
-    testbench::register_section_fake({14, 0x801E02DC}, answer_zero);
+    EntryPatch spawner(velquora::section_14::spawn_particle_task, answer_zero);  // the particle spawner is written
     field.mem.write_u8(game_state + 0x35B, 3);
     field.mem.write_u16(game_state + 0x04, 77);
     field.mem.write_f64(0x8018D530, 1.0 / 4535.0);

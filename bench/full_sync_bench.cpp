@@ -41,18 +41,14 @@ void BM_FullSyncRenderToRAM(benchmark::State& bench) {
         EmulatorConfiguration emulator;
         emulator.renderToRAM = true;
         emulator.copyWithGPU = false;
-        FramebufferRenderer renderer;
-        TargetFramebufferCache framebufferCache;
-        DrawDescriptorSets descriptorSets;
         auto state = std::make_unique<State>(rdram.data(), &mi, nullptr);
         StateExternal& e = state->external;
         e.framebufferGraphicsWorker = &worker;
         e.drawDataUploader = &drawData;
         e.transformsUploader = &transforms;
         e.emulatorConfig = &emulator;
-        e.framebufferRenderer = &renderer;
-        e.targetFramebufferCache = &framebufferCache;
-        e.drawDescriptorSets = &descriptorSets;
+        state->framebufferRenderer = std::make_unique<FramebufferRenderer>(nullptr, nullptr);
+        state->drawDescriptorSets = std::make_unique<DrawDescriptorSets>(nullptr);
 
         std::uint64_t batches = 0;
         std::uint64_t frames = 0;
@@ -65,7 +61,7 @@ void BM_FullSyncRenderToRAM(benchmark::State& bench) {
             bench.ResumeTiming();
             state->fullSync();
             bench.PauseTiming();
-            for (const auto& call : log.calls) batches += call == "endRecording" ? 1 : 0;
+            for (const auto& call : log.calls) batches += call == "waitForUploads" ? 1 : 0;
             frames++;
             bench.ResumeTiming();
         }

@@ -402,7 +402,11 @@ bool CameraUpdate::run() {
         return true;
     }
 
-    if (!engaged()) {
+    // The game asks for the view several times a frame (the follow camera
+    // does so three or four times); the gain blends once per game frame.
+    const uint32_t this_frame = load_u16(rdram_, velquora::globals::frame_counter) + 1u;
+    if (!engaged() && load_u32(rdram_, cam::gain_blended_frame) != this_frame) {
+        store_u32(rdram_, cam::gain_blended_frame, this_frame);
         const float goal = length(goal_eye() - goal_lookat());
         if (goal > 1.0f && radius > 1.0f) {
             const float gain_now = load_f32(rdram_, cam::framing_gain);

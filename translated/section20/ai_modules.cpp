@@ -74,6 +74,9 @@ constexpr AiModule modules[] = {
 };
 
 // Types without a module of their own (247, 248, 284 and any unlisted one).
+// These addresses are not in the table of module 159 (file 58) that such types
+// load; they are followed as the game names them, and when nothing is loaded
+// there the run-time lookup ends the program naming the address.
 constexpr AiModule shared_module = {0, 0x8038D93C, 0x8038DB40, 0x8038DB54};
 
 const AiModule& module_of(uint16_t type) {

@@ -7,6 +7,7 @@
 #include "velquora/section11/game_state.h"
 #include "velquora/section_006.h"
 #include "velquora/section_020.h"
+#include "velquora/section_156.h"
 #include "velquora/section_data.h"
 #include "zephr/func.h"
 
@@ -222,6 +223,24 @@ ZEPHR_FUNC void func_80225664_5D64C4(uint8_t* rdram, zephr_context* ctx) {
     store_u16(rdram, query + 4, 0);
     store_u16(rdram, query + 6, ((status >> 21) & 3) == 3 ? 16 : 0);
     store_f32(rdram, query + 8, load_f32(rdram, record + effective_speed));
+}
+
+// ai_pick_action_by_opponent_stance(record): the action from the record's
+// list entries +0x7F..+0x82 by the other record's stance (status bits 19-20
+// equal to 1 or not) and by whether the opponent faces the side facing; then
+// the action's class.
+ZEPHR_FUNC void func_80229404_5DA264(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t record = arg_u32(ctx, 0);
+    const uint32_t first_record = g::game_state + velquora::section11::game_state::combatant_a;
+    const uint32_t other = record == first_record ? g::game_state + velquora::section11::game_state::combatant_b : first_record;
+    const bool stance_one = ((load_u32(rdram, other + status_word) >> 19) & 3) == 1;
+    GuestFrame frame(ctx, 0x18);
+    const bool facing =
+        call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_156::opponent_faces_side_direction_address), record) != 0;
+    const uint32_t entry = stance_one ? (facing ? 0x81 : 0x7F) : (facing ? 0x80 : 0x82);
+    const uint32_t list = load_u32(rdram, record + action_list);
+    if (!missing(list)) store_u8(rdram, record + action_number, load_u8(rdram, list + entry));  // no list: the action stays
+    call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_156::classify_combatant_action_address), record);
 }
 
 // ai_pick_random_action(record): class 8, and one of the record's

@@ -34,15 +34,16 @@ constexpr uint32_t pad_stick_x = 0x06, pad_stick_y = 0x08;
 constexpr float stick_length = 40.0f;
 
 uint32_t word(const uint8_t* rdram, uint32_t address) { return missing(address) ? 0 : load_u32(rdram, address); }
+// The word at `offset` in the record at `base`; 0 when the record is missing.
+uint32_t field(const uint8_t* rdram, uint32_t base, uint32_t offset) { return missing(base) ? 0 : load_u32(rdram, base + offset); }
 
 // The kind record of a task's first object; 0 along a missing link.
 uint32_t first_object_record(const uint8_t* rdram, uint32_t task) {
-    return word(rdram, word(rdram, missing(task) ? 0 : task + task_objects) + object_record);
+    return field(rdram, field(rdram, task, task_objects), object_record);
 }
 
 uint32_t grandparent(const uint8_t* rdram, uint32_t task) {
-    const uint32_t parent = word(rdram, task + task_parent);
-    return missing(parent) ? 0 : word(rdram, parent + task_parent);
+    return field(rdram, field(rdram, task, task_parent), task_parent);
 }
 
 bool is_first_side(const uint8_t* rdram, uint32_t task) {
@@ -56,7 +57,7 @@ int32_t shorter_arc(int32_t a, int32_t b) {
 }
 
 int32_t heading(uint8_t* rdram, zephr_context* ctx, uint32_t ai_task) {
-    const uint32_t own = word(rdram, word(rdram, g::game_state + player_object) + object_record);
+    const uint32_t own = field(rdram, word(rdram, g::game_state + player_object), object_record);
     const uint32_t opponent_task = word(rdram, word(rdram, g::game_state + opponent_task_slot));
     const uint32_t opponent = first_object_record(rdram, opponent_task);
     if (missing(own) || missing(opponent)) return 0;  // a fight without both fighters: straight ahead

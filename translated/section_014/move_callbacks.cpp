@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "field_calls.h"
+#include "velquora/section14/task_moves.h"
 
 using namespace velquora::guest;
 using namespace velquora::section14::calls;
@@ -21,26 +22,14 @@ namespace {
 namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
 
-// The moving task's move fields.
-namespace move {
-inline constexpr uint32_t bank_id = 0x36;         // u16
-inline constexpr uint32_t collision_data = 0x74;  // u32
-inline constexpr uint32_t index = 0x90;           // u8
-inline constexpr uint32_t flags = 0x91;           // u8
-inline constexpr uint32_t direction = 0x92;       // u8: 1 or 2
-inline constexpr uint32_t sub_state = 0x93;       // u8
-inline constexpr uint32_t timer = 0x94;           // f32
-inline constexpr uint32_t byte_9c = 0x9C;         // u8
-inline constexpr uint32_t half_9e = 0x9E;         // u16
-inline constexpr uint8_t waiting_for_flag = 0x40;
-inline constexpr uint8_t marked = 0x08;
-}  // namespace move
+namespace move = velquora::section14::task_moves::move;
+namespace moves = velquora::section14::task_moves;
 
 // task_move_table: 20-byte records; the two collision entries of a move.
-inline constexpr uint32_t task_move_table = 0x80182950;
-inline constexpr uint32_t task_move_record_size = 20;
-inline constexpr uint32_t collision_entry_a = 0x0A;  // u16
-inline constexpr uint32_t collision_entry_b = 0x0C;  // u16
+inline constexpr uint32_t task_move_table = moves::record::table;
+inline constexpr uint32_t task_move_record_size = moves::record::size;
+inline constexpr uint32_t collision_entry_a = moves::record::collision_entry_a;
+inline constexpr uint32_t collision_entry_b = moves::record::collision_entry_b;
 
 // Services outside the section.
 inline constexpr uint32_t set_sound_cue_address = 0x801FC720;       // section 17

@@ -9,6 +9,7 @@
 
 #include "lumbrix/framebuffer_renderer.h"
 #include "lumbrix/raster_shader_cache.h"
+#include "lumbrix/render_target_manager.h"
 #include "lumbrix/texture_cache.h"
 #include "lumbrix/texture_dumper.h"
 #include "lumbrix/state.h"
@@ -62,10 +63,8 @@ void State::fullSync() {
                                &workload.drawBuffers[Workload::WorldTransformsBuffer]};
         external.transformsUploader->submit(worker, transformRecords);
     }
-    if (toRAM && external.drawDescriptorSets != nullptr) {
-        external.drawDescriptorSets->update(worker, workload, workload.drawBuffers, workload.outputBuffers, 1.0f,
-                                            0.0f);
-    }
+    if (toRAM && drawDescriptorSets != nullptr)
+        drawDescriptorSets->bind(workload, workload.drawBuffers, workload.outputBuffers, 0.0f, 1.0f);
 
     // Load operations are not a GPU list: a workload replays all of them.
     std::uint32_t loadIndex = 0;
@@ -166,13 +165,13 @@ void State::resizeRenderTargets(bool any) {
                 resizedTargets.insert(t.depthTarget);
         }
     }
-    if (external.targetFramebufferCache != nullptr)
-        for (RenderTarget* target : resizedTargets) external.targetFramebufferCache->forget(target);
+    if (targetFramebufferCache != nullptr)
+        for (RenderTarget* target : resizedTargets) targetFramebufferCache->removeTarget(target);
     resizedTargets.clear();
 }
 
 void State::releaseFramebufferRendererTargets() {
-    if (external.framebufferRenderer != nullptr) external.framebufferRenderer->finishFrame();
+    if (framebufferRenderer != nullptr) framebufferRenderer->nextFrame();
 }
 
 void State::prepareTargets(Workload& workload) {
@@ -226,8 +225,9 @@ void State::beginRenderBatch(Workload& workload) {
     RenderQueueWorker* worker = external.framebufferGraphicsWorker;
     if (worker != nullptr) worker->commandList->begin();
     framebufferManager->resetReinterpretSets();
-    if (external.framebufferRenderer != nullptr)
-        external.framebufferRenderer->begin(worker, 0, workload.renderScale, renderTargetManager->multisampling);
+    renderPassCount = 0;
+    if (framebufferRenderer != nullptr)
+        framebufferRenderer->begin(worker, false, 1.0f, renderTargetManager->multisampling);
 }
 
 void State::renderToRAM(Workload& workload, std::uint32_t& loadIndex, std::uint32_t& tileIndex) {
@@ -267,43 +267,45 @@ void State::renderPairs(Workload& workload, std::uint32_t count) {
                                               resizedTargets);
     }
     resizeRenderTargets(!resizedTargets.empty());
-    FramebufferRenderer* renderer = external.framebufferRenderer;
+    FramebufferRenderer* renderer = framebufferRenderer.get();
+    if (external.textureCache != nullptr) external.textureCache->waitForUploads();
+    if (renderer != nullptr && external.textureCache != nullptr) renderer->updateTextureTable(external.textureCache);
     if (renderer != nullptr) {
         for (std::uint32_t i = processedPairs; i < count; i++) {
             PairTargets& t = pairTargets[i];
             if (t.color == nullptr) continue;
-            const RenderTargetKey keys[2] = {
-                {workload.framebufferPairs[i].colorAddress, workload.framebufferPairs[i].colorWidth,
-                 workload.framebufferPairs[i].colorSiz, colorUsage},
-                {workload.framebufferPairs[i].depthAddress, workload.framebufferPairs[i].colorWidth, 2, depthUsage}};
-            torvid::RenderFramebuffer* framebuffer =
-                external.targetFramebufferCache != nullptr
-                    ? external.targetFramebufferCache->get(keys, t.colorTarget, t.depthTarget)
-                    : nullptr;
-            FramebufferPassDescription pass;
-            pass.worker = worker;
-            pass.framebuffer = framebuffer;
-            pass.workload = &workload;
-            pass.pairIndex = i;
-            pass.width = pass.targetWidth = t.width;
-            pass.height = pass.targetHeight = t.height;
-            pass.rasterShaderCache = external.rasterShaderCache;
-            pass.resolutionScale = scale;
-            pass.workloadId = workload.workloadId;
-            pass.postBlendNoise = emulatorConfig().postBlendNoise;
-            pass.postBlendNoiseNegative = emulatorConfig().postBlendNoiseNegative;
-            renderer->queuePass(pass);
+            const FramebufferPair& pair = workload.framebufferPairs[i];
+            // Framebuffer objects exist only on a device.
+            RenderFramebufferEntry* entry = nullptr;
+            if (targetFramebufferCache != nullptr && worker != nullptr) {
+                const RenderFramebufferKey key{{pair.colorAddress, pair.colorWidth, pair.colorSiz, colorUsage},
+                                               {pair.depthAddress, pair.colorWidth, 2, depthUsage},
+                                               0};
+                entry = &targetFramebufferCache->get(key, t.colorTarget, t.depthTarget);
+            }
+            FramebufferRenderer::AddFramebufferParams params;
+            params.worker = worker;
+            params.targets = entry;
+            params.workload = &workload;
+            params.pairIndex = i;
+            params.nativeWidth = pair.colorWidth;
+            params.targetWidth = t.colorTarget != nullptr && t.colorTarget->width != 0 ? t.colorTarget->width : t.width;
+            params.targetHeight =
+                t.colorTarget != nullptr && t.colorTarget->height != 0 ? t.colorTarget->height : t.height;
+            params.rasterShaderCache = external.rasterShaderCache;
+            params.resolutionScale[0] = params.resolutionScale[1] = scale;
+            params.postBlendNoise = emulatorConfig().postBlendNoise;
+            params.postBlendNoiseSinglePass = emulatorConfig().postBlendNoiseNegative;
+            renderer->addFramebuffer(params);
         }
     }
-    if (external.textureCache != nullptr) external.textureCache->waitForUploads();
-    if (renderer != nullptr) renderer->setTextureCache(external.textureCache);
 
     waitUploaders.clear();
     if (uploadedTiles < replayedTiles) {
         if (renderer != nullptr)
-            renderer->resolveTextureRecords(&workload.drawCallTiles[uploadedTiles], replayedTiles - uploadedTiles,
-                                            &workload.gpuTiles[uploadedTiles], *framebufferManager,
-                                            external.textureCache, workload.workloadId);
+            renderer->resolveTileTextures(&workload.drawCallTiles[uploadedTiles], replayedTiles - uploadedTiles,
+                                          &workload.gpuTiles[uploadedTiles], *framebufferManager, external.textureCache,
+                                          workload.workloadId);
         if (worker != nullptr && external.tilesUploader != nullptr) {
             transformRecords.resize(1);
             transformRecords[0] = {workload.gpuTiles.data(), uploadedTiles, replayedTiles, sizeof(GPUTile),
@@ -318,12 +320,12 @@ void State::renderPairs(Workload& workload, std::uint32_t count) {
     if (firstRender) {
         if (external.drawDataUploader != nullptr) waitUploaders.push_back(external.drawDataUploader);
         if (external.transformsUploader != nullptr) waitUploaders.push_back(external.transformsUploader);
-        descriptorSets = external.drawDescriptorSets;
+        descriptorSets = drawDescriptorSets.get();
         firstRender = false;
     }
     if (renderer != nullptr) {
-        renderer->prepareDrawBuffers(worker, workload, workload.drawBuffers);
-        renderer->recordUploadWaits(worker, waitUploaders, descriptorSets, nullptr, workload.drawBuffers);
+        renderer->upload(worker, workload.drawBuffers, workload.outputBuffers);
+        renderer->recordSetup(worker, waitUploaders, descriptorSets, nullptr, workload.outputBuffers);
     }
 
     for (std::uint32_t i = processedPairs; i < count; i++) {
@@ -338,7 +340,7 @@ void State::renderPairs(Workload& workload, std::uint32_t count) {
     }
 
     if (worker != nullptr) worker->commandList->end();
-    if (renderer != nullptr) renderer->endRecording();
+    if (renderer != nullptr) renderer->waitForUploads();
     for (BufferUploader* uploader : waitUploaders) uploader->wait();
     if (worker != nullptr) {
         worker->execute();
@@ -409,7 +411,7 @@ void State::renderPair(Workload& workload, std::uint32_t index, PairTargets& t) 
     if (t.depth != nullptr)
         depthUsed = refresh(*t.depth, t.depthTarget, pair.depthFramebufferFlag, depthUsage, pair.depthAddress,
                             pair.colorWidth, true);
-    if (external.framebufferRenderer != nullptr) external.framebufferRenderer->recordPass(worker, renderPassCount++);
+    if (framebufferRenderer != nullptr) framebufferRenderer->recordRenderPass(worker, renderPassCount++);
 
     framebufferManager->nextWriteId();
     t.color->modifiedRect.merge(pair.drawColorRect);

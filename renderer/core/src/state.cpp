@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "lumbrix/framebuffer_renderer.h"
+#include "lumbrix/render_target_manager.h"
 #include "lumbrix/shader_library.h"
 #include "lumbrix/shared_state.h"
 #include "lumbrix/texture_dumper.h"
@@ -94,6 +96,9 @@ State::State(std::uint8_t* rdram_, std::uint32_t* miInterrupt_, InterruptCheck c
 }
 
 State::~State() {
+    targetFramebufferCache.reset();
+    framebufferRenderer.reset();
+    drawDescriptorSets.reset();
     dummyDepthTarget.reset();
     textureDumper.reset();
     ownPresentQueue.reset();
@@ -107,6 +112,15 @@ State::~State() {
 
 void State::setup(const StateExternal& ext) {
     external = ext;
+    if (external.device != nullptr && external.framebufferGraphicsWorker != nullptr) {
+        drawDescriptorSets.reset();
+        drawDescriptorSets = std::make_unique<DrawDescriptorSets>(external.device);
+        framebufferRenderer.reset();
+        framebufferRenderer =
+            std::make_unique<FramebufferRenderer>(external.framebufferGraphicsWorker, external.shaderLibrary);
+        targetFramebufferCache.reset();
+        targetFramebufferCache = std::make_unique<RenderFramebufferCache>(external.device);
+    }
     renderTargetManager->setMultisampling(multisamplingRecord());
     if (external.shaderLibrary != nullptr) renderTargetManager->setUsesHDR(external.shaderLibrary->usesHDR);
     updateSampleCountShift();
@@ -125,9 +139,11 @@ torvid::RenderMultisampling State::multisamplingRecord() const {
 
 void State::updateMultisampling() {
     const torvid::RenderMultisampling record = multisamplingRecord();
+    if (targetFramebufferCache != nullptr) targetFramebufferCache->clear();
     renderTargetManager->destroyAll();
     renderTargetManager->setMultisampling(record);
     dummyDepthTarget.reset();
+    if (framebufferRenderer != nullptr) framebufferRenderer->releaseDummyTextures();
     updateSampleCountShift();
 }
 

@@ -332,7 +332,7 @@ void State::applyMaterials(Workload& workload) {
                 }
                 if (tools != nullptr) {
                     presetMatches.clear();
-                    tools->findDrawCallPresets(call, presetMatches);
+                    tools->findDrawCallPresets(workload, call, presetMatches);
                     for (const std::uint32_t index : presetMatches) {
                         if (index >= presets.materials.size()) continue;
                         applyMaterialPreset(workload, call, presets.materials[index]);

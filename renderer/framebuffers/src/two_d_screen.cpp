@@ -16,6 +16,11 @@ std::int32_t read2DAspectMode() {
     return twoDAspectOff;
 }
 
+std::int32_t twoDAspectMode() {
+    static const std::int32_t mode = read2DAspectMode();
+    return mode;
+}
+
 bool isTwoDScreen(const Workload* workload, std::int32_t mode) {
     if (mode == twoDAspectOff || workload == nullptr) return false;
     for (std::uint32_t i = 0; i < workload->pairCount; i++) {

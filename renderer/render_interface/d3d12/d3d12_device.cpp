@@ -4,6 +4,7 @@
 #include "d3d12_descriptor_set.h"
 #include "d3d12_pipeline.h"
 #include "d3d12_plain_objects.h"
+#include "d3d12_queue.h"
 #include "d3d12_resources.h"
 
 namespace torvid {
@@ -206,16 +207,16 @@ D3D12Device::D3D12Device(D3D12Interface* renderInterface_, const std::string& pr
         uploadPool.heapType = RenderHeapType::GPU_UPLOAD;
         customUploadPool = std::make_unique<D3D12Pool>(this, uploadPool, gpuUploadHeapFallback);
     }
-    D3D12_COMMAND_QUEUE_DESC queueDesc{};
-    queueDesc.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;
-    ID3D12CommandQueue* queue = nullptr;
-    HRESULT result = d3d->CreateCommandQueue(&queueDesc, IID_PPV_ARGS(&queue));
-    if (SUCCEEDED(result)) {
-        UINT64 frequency = 0;
-        result = queue->GetTimestampFrequency(&frequency);
-        if (SUCCEEDED(result))
-            timestampFrequency = frequency;
-        queue->Release();
+    // The frequency is read through a temporary direct queue.
+    HRESULT result = E_FAIL;
+    {
+        const D3D12CommandQueue queue(this, RenderCommandListType::DIRECT);
+        if (queue.d3d != nullptr) {
+            UINT64 frequency = 0;
+            result = queue.d3d->GetTimestampFrequency(&frequency);
+            if (SUCCEEDED(result))
+                timestampFrequency = frequency;
+        }
     }
     if (FAILED(result))
         std::fprintf(stderr, "GetTimestampFrequency failed with error code 0x%lX. Timestamps will be inaccurate.\n",
@@ -284,42 +285,25 @@ std::unique_ptr<RenderPipelineLayout> D3D12Device::createPipelineLayout(const Re
     return std::make_unique<D3D12PipelineLayout>(this, desc);
 }
 
-// Queues, fences, semaphores, framebuffers, query pools and everything of
-// ray tracing but the structures' records are not built in this back end
-// yet: their factories make nothing.
-std::unique_ptr<RenderPipeline> D3D12Device::createRaytracingPipeline(const RenderRaytracingPipelineDesc&,
-                                                                      const RenderPipeline*) {
-    return nullptr;
-}
-
-std::unique_ptr<RenderCommandQueue> D3D12Device::createCommandQueue(RenderCommandListType) {
-    return nullptr;
+std::unique_ptr<RenderCommandQueue> D3D12Device::createCommandQueue(RenderCommandListType type) {
+    return std::make_unique<D3D12CommandQueue>(this, type);
 }
 
 std::unique_ptr<RenderCommandFence> D3D12Device::createCommandFence() {
-    return nullptr;
+    return std::make_unique<D3D12CommandFence>(this);
 }
 
 std::unique_ptr<RenderCommandSemaphore> D3D12Device::createCommandSemaphore() {
-    return nullptr;
+    return std::make_unique<D3D12CommandSemaphore>(this);
 }
 
-std::unique_ptr<RenderFramebuffer> D3D12Device::createFramebuffer(const RenderFramebufferDesc&) {
-    return nullptr;
+std::unique_ptr<RenderFramebuffer> D3D12Device::createFramebuffer(const RenderFramebufferDesc& desc) {
+    return std::make_unique<D3D12Framebuffer>(this, desc);
 }
 
-std::unique_ptr<RenderQueryPool> D3D12Device::createQueryPool(std::uint32_t) {
-    return nullptr;
+std::unique_ptr<RenderQueryPool> D3D12Device::createQueryPool(std::uint32_t queryCount) {
+    return std::make_unique<D3D12QueryPool>(this, queryCount);
 }
-
-void D3D12Device::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo&, const RenderBottomLevelASMesh*,
-                                            std::uint32_t, bool, bool) {}
-
-void D3D12Device::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo&, const RenderTopLevelASInstance*, std::uint32_t,
-                                         bool, bool) {}
-
-void D3D12Device::setShaderBindingTableInfo(RenderShaderBindingTableInfo&, const RenderShaderBindingGroups&,
-                                            const RenderPipeline*, RenderDescriptorSet**, std::uint32_t) {}
 
 RenderSampleCounts D3D12Device::getSampleCountsSupported(RenderFormat format) const {
     const DXGI_FORMAT dxgiFormat = toDXGI(format);

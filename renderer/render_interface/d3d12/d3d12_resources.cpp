@@ -92,6 +92,8 @@ D3D12Texture::D3D12Texture(D3D12Device* device_, D3D12Pool* pool_, const RenderT
                    resourceStates, desc.optimizedClearValue ? &clear : nullptr, allocation, d3d);
 }
 
+D3D12Texture::D3D12Texture(D3D12Device* device_, const RenderTextureDesc& desc_) : device(device_), desc(desc_) {}
+
 D3D12Texture::~D3D12Texture() {
     if (allocation) {
         releaseCom(d3d);

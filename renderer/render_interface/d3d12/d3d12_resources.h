@@ -34,6 +34,9 @@ public:
 class D3D12Texture : public RenderTexture {
 public:
     D3D12Texture(D3D12Device* device, D3D12Pool* pool, const RenderTextureDesc& desc);
+    // A texture over a resource its owner sets and releases (a swap chain's
+    // buffers).
+    D3D12Texture(D3D12Device* device, const RenderTextureDesc& desc);
     ~D3D12Texture() override;
     std::unique_ptr<RenderTextureView> createTextureView(const RenderTextureViewDesc& desc) override;
     void setName(const std::string& name) override;

@@ -1,5 +1,7 @@
 #include "torvid/render_records.h"
 
+#include <cstdio>
+
 namespace torvid {
 
 RenderMultisampling::RenderMultisampling(RenderSampleCounts count, bool sampleLocationsSupported) {
@@ -18,6 +20,11 @@ RenderMultisampling::RenderMultisampling(RenderSampleCounts count, bool sampleLo
     if (samples == 8) positions = eight;
     if (positions == nullptr) return;  // other counts: enabled, every position zero
     for (std::uint32_t i = 0; i < samples; i++) sampleLocations[i] = positions[i];
+}
+
+RenderPipelineProgram unknownRenderPipelineProgram(const std::string& name) {
+    std::fprintf(stderr, "[torvid] The ray-tracing pipeline has no program named \"%s\".\n", name.c_str());
+    return {renderUnknownProgram};
 }
 
 }  // namespace torvid

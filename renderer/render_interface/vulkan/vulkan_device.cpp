@@ -4,6 +4,7 @@
 
 #include "vulkan_acceleration_structure.h"
 #include "vulkan_buffer.h"
+#include "vulkan_command_list.h"
 #include "vulkan_command_queue.h"
 #include "vulkan_descriptor_set.h"
 #include "vulkan_fence.h"
@@ -14,6 +15,7 @@
 #include "vulkan_pipeline_layout.h"
 #include "vulkan_pool.h"
 #include "vulkan_query_pool.h"
+#include "vulkan_raytracing.h"
 #include "vulkan_sampler.h"
 #include "vulkan_shader.h"
 #include "vulkan_texture.h"
@@ -228,9 +230,9 @@ std::unique_ptr<RenderPipeline> VulkanDevice::createGraphicsPipeline(const Rende
     return std::make_unique<VulkanGraphicsPipeline>(this, desc);
 }
 
-std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const RenderRaytracingPipelineDesc&,
+std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const RenderRaytracingPipelineDesc& desc,
                                                                        const RenderPipeline*) {
-    return nullptr;
+    return std::make_unique<VulkanRaytracingPipeline>(this, desc);
 }
 
 std::unique_ptr<RenderCommandQueue> VulkanDevice::createCommandQueue(RenderCommandListType type) {
@@ -274,14 +276,90 @@ std::unique_ptr<RenderQueryPool> VulkanDevice::createQueryPool(std::uint32_t que
     return std::make_unique<VulkanQueryPool>(this, queryCount);
 }
 
-void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo&, const RenderBottomLevelASMesh*,
-                                             std::uint32_t, bool, bool) {}
+namespace {
 
-void VulkanDevice::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo&, const RenderTopLevelASInstance*, std::uint32_t,
-                                          bool, bool) {}
+// The device's build sizes, each raised to a multiple of 256 bytes.
+void storeBuildSizes(VkDevice device, const VkAccelerationStructureBuildGeometryInfoKHR& info,
+                     const std::uint32_t* maxPrimitiveCounts, std::uint64_t& scratchSize, std::uint64_t& structureSize) {
+    VkAccelerationStructureBuildSizesInfoKHR sizes =
+        vulkanRecord<VkAccelerationStructureBuildSizesInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_SIZES_INFO_KHR);
+    vkGetAccelerationStructureBuildSizesKHR(device, VK_ACCELERATION_STRUCTURE_BUILD_TYPE_DEVICE_KHR, &info,
+                                            maxPrimitiveCounts, &sizes);
+    scratchSize = vulkanRoundUp256(sizes.buildScratchSize);
+    structureSize = vulkanRoundUp256(sizes.accelerationStructureSize);
+}
 
-void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo&, const RenderShaderBindingGroups&,
-                                             const RenderPipeline*, RenderDescriptorSet**, std::uint32_t) {}
+}  // namespace
+
+// Without ray tracing the size query's entry point is not there: the
+// sizing prints its line and leaves the build info as it was.
+void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildInfo,
+                                             const RenderBottomLevelASMesh* meshes, std::uint32_t meshCount,
+                                             bool preferFastBuild, bool preferFastTrace) {
+    if (!capabilities.raytracing) {
+        printVulkanFailure("vkGetAccelerationStructureBuildSizesKHR", VK_ERROR_EXTENSION_NOT_PRESENT);
+        return;
+    }
+    thread_local std::vector<std::uint32_t> counts;
+    fillVulkanBottomLevelBuildData(buildInfo, meshes, meshCount, counts);
+    VkAccelerationStructureBuildGeometryInfoKHR info = vulkanRecord<VkAccelerationStructureBuildGeometryInfoKHR>(
+        VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_GEOMETRY_INFO_KHR);
+    info.type = VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR;
+    info.flags = accelerationStructureBuildFlags(preferFastBuild, preferFastTrace);
+    info.mode = VK_BUILD_ACCELERATION_STRUCTURE_MODE_BUILD_KHR;
+    info.geometryCount = meshCount;
+    info.pGeometries = reinterpret_cast<const VkAccelerationStructureGeometryKHR*>(buildInfo.buildData.data());
+    buildInfo.preferFastBuild = preferFastBuild;
+    buildInfo.preferFastTrace = preferFastTrace;
+    storeBuildSizes(vk, info, counts.data(), buildInfo.scratchSize, buildInfo.accelerationStructureSize);
+}
+
+void VulkanDevice::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
+                                          const RenderTopLevelASInstance* instances, std::uint32_t instanceCount,
+                                          bool preferFastBuild, bool preferFastTrace) {
+    if (!capabilities.raytracing) {
+        printVulkanFailure("vkGetAccelerationStructureBuildSizesKHR", VK_ERROR_EXTENSION_NOT_PRESENT);
+        return;
+    }
+    fillVulkanTopLevelBuildData(buildInfo, instances, instanceCount);
+    VkAccelerationStructureGeometryKHR geometry =
+        vulkanRecord<VkAccelerationStructureGeometryKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_KHR);
+    geometry.geometryType = VK_GEOMETRY_TYPE_INSTANCES_KHR;
+    geometry.geometry.instances = vulkanRecord<VkAccelerationStructureGeometryInstancesDataKHR>(
+        VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_INSTANCES_DATA_KHR);
+    geometry.geometry.instances.arrayOfPointers = VK_FALSE;
+    VkAccelerationStructureBuildGeometryInfoKHR info = vulkanRecord<VkAccelerationStructureBuildGeometryInfoKHR>(
+        VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_GEOMETRY_INFO_KHR);
+    info.type = VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR;
+    info.flags = accelerationStructureBuildFlags(preferFastBuild, preferFastTrace);
+    info.mode = VK_BUILD_ACCELERATION_STRUCTURE_MODE_BUILD_KHR;
+    info.geometryCount = 1;
+    info.pGeometries = &geometry;
+    buildInfo.preferFastBuild = preferFastBuild;
+    buildInfo.preferFastTrace = preferFastTrace;
+    storeBuildSizes(vk, info, &instanceCount, buildInfo.scratchSize, buildInfo.accelerationStructureSize);
+}
+
+// The descriptor sets are not part of a Vulkan binding table.
+void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo& tableInfo,
+                                             const RenderShaderBindingGroups& groups, const RenderPipeline* pipeline,
+                                             RenderDescriptorSet**, std::uint32_t) {
+    const auto* raytracing = static_cast<const VulkanRaytracingPipeline*>(pipeline);
+    const std::uint32_t handleSize = rtPipelineProperties.shaderGroupHandleSize;
+    thread_local std::vector<std::uint8_t> handles;
+    handles.assign(std::size_t{raytracing->groupCount} * handleSize, 0);
+    VkResult result = VK_ERROR_EXTENSION_NOT_PRESENT;
+    if (capabilities.raytracing)
+        result = vkGetRayTracingShaderGroupHandlesKHR(vk, raytracing->vk, 0, raytracing->groupCount, handles.size(),
+                                                      handles.data());
+    if (result != VK_SUCCESS) {
+        printVulkanFailure("vkGetRayTracingShaderGroupHandlesKHR", result);
+        return;
+    }
+    writeVulkanShaderBindingTable(tableInfo, groups, handles, handleSize,
+                                  rtPipelineProperties.shaderGroupHandleAlignment,
+                                  rtPipelineProperties.shaderGroupBaseAlignment);
+}
 
 const RenderDeviceCapabilities& VulkanDevice::getCapabilities() const {
     return capabilities;

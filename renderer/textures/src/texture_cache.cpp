@@ -109,11 +109,14 @@ bool TextureCache::evict(std::uint64_t workloadCounter, std::vector<std::uint64_
 CachedTexture::CachedTexture() = default;
 CachedTexture::~CachedTexture() = default;
 
-std::uint32_t TextureCache::holdTexture(std::uint64_t hash, std::unique_ptr<torvid::RenderTexture> texture) {
+std::uint32_t TextureCache::holdTexture(std::uint64_t hash, std::unique_ptr<torvid::RenderTexture> texture,
+                                        std::uint32_t width, std::uint32_t height) {
     std::lock_guard<std::mutex> lock(mutex);
     auto held = std::make_unique<CachedTexture>();
     held->hash = hash;
     held->texture = std::move(texture);
+    held->width = width;
+    held->height = height;
     std::uint32_t slot;
     if (!freeSlots.empty()) {
         slot = freeSlots.back();
@@ -163,6 +166,34 @@ bool TextureCache::useTexture(std::uint64_t hash, std::uint64_t frame, std::uint
         return true;
     }
     return false;
+}
+
+bool TextureCache::useTexture(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot, float tcScale[2],
+                              float dimensions[3], bool& replaced, bool& hasMipmaps, bool& slotFlag) {
+    tcScale[0] = tcScale[1] = 1.0f;
+    dimensions[0] = dimensions[1] = 0.0f;
+    dimensions[2] = 1.0f;
+    replaced = hasMipmaps = slotFlag = false;
+    if (!useTexture(hash, frame, slot)) return false;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (slot < slots.size() && slots[slot] != nullptr) {
+        dimensions[0] = static_cast<float>(slots[slot]->width);
+        dimensions[1] = static_cast<float>(slots[slot]->height);
+    }
+    return true;
+}
+
+void TextureCache::copyTable(std::vector<std::uint32_t>& slotVersions, std::vector<const CachedTexture*>& slotTextures,
+                             std::vector<const torvid::RenderTexture*>& slotReplacements,
+                             std::vector<std::uint32_t>& free, std::uint32_t& version, std::uint32_t& mode) {
+    std::lock_guard<std::mutex> lock(mutex);
+    slotVersions = versions;
+    slotTextures.resize(slots.size());
+    for (std::size_t i = 0; i < slots.size(); i++) slotTextures[i] = slots[i].get();
+    slotReplacements.assign(slots.size(), nullptr);
+    free = freeSlots;
+    version = textureTableVersion;
+    mode = 0;
 }
 
 const CachedTexture* TextureCache::getTexture(std::uint32_t slot) {

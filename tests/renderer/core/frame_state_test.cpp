@@ -10,11 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "lumbrix/framebuffer_renderer.h"
 #include "lumbrix/present_queue.h"
+#include "lumbrix/render_target_manager.h"
 #include "lumbrix/state.h"
 #include "lumbrix/workload_queue.h"
 #include "testbench/display_list_script.h"
 #include "testbench/lumbrix_fakes.h"
+#include "testbench/recording_render_device.h"
 
 namespace {
 
@@ -185,6 +188,59 @@ TEST_F(FrameState, SetupTakesTheSampleCountAndAChangeDestroysTheRenderTargets) {
     user.antialiasing = Antialiasing::None;
     state->updateMultisampling();
     EXPECT_EQ(state->sampleCountShift, 0u);
+}
+
+// With a device and the framebuffer worker, set-up makes the renderer's
+// objects for rendering to RAM (the renderer here is the recording one), and
+// a multisampling change drops the framebuffer objects and the renderer's
+// dummy textures with the render targets.
+TEST_F(FrameState, SetupWithADeviceMakesTheRendererTheFramebufferCacheAndTheDrawSets) {
+    testbench::RecordingRenderDevice device;
+    device.capabilities.sampleLocations = true;
+    RenderQueueWorker worker(&device, "Framebuffer Graphics", torvid::RenderCommandListType::DIRECT);
+    UserConfiguration user;
+    user.antialiasing = Antialiasing::MSAA4X;
+    StateExternal external;
+    external.userConfig = &user;
+    external.device = &device;
+    external.framebufferGraphicsWorker = &worker;
+    state->setup(external);
+    ASSERT_NE(state->framebufferRenderer, nullptr);
+    ASSERT_NE(state->drawDescriptorSets, nullptr);
+    ASSERT_NE(state->targetFramebufferCache, nullptr);
+    EXPECT_EQ(state->targetFramebufferCache->device, &device);
+    // The record is the render interface's for 4 samples with positions:
+    // the renderer's own positions, not the default ones.
+    const torvid::RenderMultisampling& record = state->renderTargetManager->multisampling;
+    EXPECT_EQ(record.sampleCount, torvid::RenderSampleCounts::COUNT_4);
+    EXPECT_TRUE(record.sampleLocationsEnabled);
+    const torvid::RenderMultisampling expected(torvid::RenderSampleCounts::COUNT_4, true);
+    EXPECT_TRUE(record.sampleLocations[0].x != 0 || record.sampleLocations[0].y != 0);
+    for (int i = 0; i < 16; i++) {
+        EXPECT_EQ(record.sampleLocations[i].x, expected.sampleLocations[i].x) << i;
+        EXPECT_EQ(record.sampleLocations[i].y, expected.sampleLocations[i].y) << i;
+    }
+
+    state->targetFramebufferCache->entries[1];
+    fakes::log().calls.clear();
+    user.antialiasing = Antialiasing::MSAA2X;
+    state->updateMultisampling();
+    EXPECT_TRUE(state->targetFramebufferCache->entries.empty());
+    EXPECT_EQ(fakes::log().calls, (std::vector<std::string>{"releaseDummyTextures"}));
+    EXPECT_EQ(state->renderTargetManager->multisampling.sampleCount, torvid::RenderSampleCounts::COUNT_2);
+
+    // Without sample positions on the device, one sample whatever is asked.
+    device.capabilities.sampleLocations = false;
+    state->updateMultisampling();
+    EXPECT_EQ(state->renderTargetManager->multisampling.sampleCount, torvid::RenderSampleCounts::COUNT_1);
+}
+
+TEST_F(FrameState, SetupWithoutADeviceMakesNoneOfTheRenderersObjects) {
+    StateExternal external;
+    state->setup(external);
+    EXPECT_EQ(state->framebufferRenderer, nullptr);
+    EXPECT_EQ(state->drawDescriptorSets, nullptr);
+    EXPECT_EQ(state->targetFramebufferCache, nullptr);
 }
 
 struct DirtyBitCase {

@@ -33,7 +33,7 @@ void countInterruptCheck() { interruptChecks++; }
 class LoggingTools : public RendererTools {
 public:
     void runGameEditor(State&) override { fakes::record("runGameEditor"); }
-    void findDrawCallPresets(const DrawCall&, std::vector<std::uint32_t>&) override {
+    void findDrawCallPresets(const Workload&, const DrawCall&, std::vector<std::uint32_t>&) override {
         fakes::record("findDrawCallPresets");
     }
 };
@@ -51,9 +51,8 @@ protected:
         e.enhancementConfig = &enhancement;
         e.rasterShaderCache = &shaderCache;
         e.tools = &tools;
-        e.framebufferRenderer = &renderer;
-        e.targetFramebufferCache = &framebufferCache;
-        e.drawDescriptorSets = &descriptorSets;
+        state->framebufferRenderer = std::make_unique<FramebufferRenderer>(nullptr, nullptr);
+        state->drawDescriptorSets = std::make_unique<DrawDescriptorSets>(nullptr);
         e.textureCache = textureCache.get();
         fakes::log().calls.clear();
     }
@@ -97,9 +96,6 @@ protected:
     EnhancementConfiguration enhancement;
     RasterShaderCache shaderCache{1, 1};
     LoggingTools tools;
-    FramebufferRenderer renderer;
-    TargetFramebufferCache framebufferCache;
-    DrawDescriptorSets descriptorSets;
     std::unique_ptr<TextureCache> textureCache =
         std::make_unique<TextureCache>(nullptr, nullptr, 1, nullptr, /*evictionAge=*/2);
     std::unique_ptr<State> state;
@@ -118,28 +114,28 @@ TEST_F(FullSync, TheStepsInOrderThenTheInterrupt) {
     // Each step's first call, in the order of the full sync.
     const std::vector<std::string> steps = {
         "submit 0x00000000 0x00000000 0x00000000 0x00000000 0x08000000",  // 4: render flags
-        "updateDescriptorSets 1.0 0.0",           // 7
+        "bindDrawDescriptorSets 0.0 1.0",           // 7
         "waitForPipelineCreation",                // 8
-        "rendererBegin 0",                        // 9: render to RAM
+        "begin 0",                        // 9: render to RAM
         // The new framebuffer needs a sync: the pairs before it (none) are
         // flushed first, and that batch takes the draw data's waits.
-        "recordUploadWaits 0 sets",
-        "endRecording",
-        "rendererBegin 0",
+        "recordSetup 0 sets",
+        "waitForUploads",
+        "begin 0",
         "prepareOperations 0",
-        "queuePass 0 320 240",
-        "setTextureCache",
-        "prepareDrawBuffers",
-        "recordUploadWaits 0 none",
+        "updateTextureTable",
+        "addFramebuffer 0 320 240",
+        "upload",
+        "recordSetup 0 none",
         "executeOperations 0 0",
         "clearColorTarget 0x00100000",
         "copyFromScratchTexture 0x00100000 0 240",
-        "recordPass 0",
+        "recordRenderPass 0",
         "download 0x00100000 320 0 240 0 0",
-        "endRecording",
+        "waitForUploads",
         "copyDownloadToRDRAM 0x00100000 0 240 320",
         "writeBackFramebuffers",                  // 11
-        "finishFrame",
+        "nextFrame",
         "runGameEditor",                          // 13
         "findDrawCallPresets",                    // 14
     };
@@ -191,11 +187,11 @@ TEST_F(FullSync, WithTheOverrideOffNothingIsRendered) {
     state->rdramCheckPending = 0;
     fakes::log().calls.clear();
     state->fullSync();
-    EXPECT_EQ(count("rendererBegin"), 0);
-    EXPECT_EQ(count("queuePass"), 0);
+    EXPECT_EQ(count("begin "), 0);
+    EXPECT_EQ(count("addFramebuffer"), 0);
     EXPECT_EQ(count("copyDownloadToRDRAM"), 0);  // no pair's write back
     EXPECT_EQ(count("writeBackFramebuffers"), 0);  // nor the manager's
-    EXPECT_EQ(count("updateDescriptorSets"), 0);
+    EXPECT_EQ(count("bindDrawDescriptorSets"), 0);
     EXPECT_EQ(state->rdramCheckPending, 0);
     // The override lasts one workload.
     EXPECT_EQ(state->renderToRAMOverride, 0xFF);
@@ -208,13 +204,13 @@ TEST_F(FullSync, WithoutGPUCopiesEachPairIsABatchWithItsWriteBack) {
     drawPair(colorC);
     fakes::log().calls.clear();
     state->fullSync();
-    EXPECT_EQ(count("rendererBegin"), 3);
-    EXPECT_EQ(count("endRecording"), 3);
-    const std::size_t q0 = indexOf("queuePass 0 320 240");
+    EXPECT_EQ(count("begin "), 3);
+    EXPECT_EQ(count("waitForUploads"), 3);
+    const std::size_t q0 = indexOf("addFramebuffer 0 320 240");
     const std::size_t w0 = indexOf("copyDownloadToRDRAM 0x00100000 0 240 320");
-    const std::size_t q1 = indexOf("queuePass 1 320 240");
+    const std::size_t q1 = indexOf("addFramebuffer 1 320 240");
     const std::size_t w1 = indexOf("copyDownloadToRDRAM 0x00140000 0 240 320");
-    const std::size_t q2 = indexOf("queuePass 2 320 240");
+    const std::size_t q2 = indexOf("addFramebuffer 2 320 240");
     const std::size_t w2 = indexOf("copyDownloadToRDRAM 0x00180000 0 240 320");
     ASSERT_NE(w2, std::string::npos);
     EXPECT_LT(q0, w0);
@@ -223,8 +219,8 @@ TEST_F(FullSync, WithoutGPUCopiesEachPairIsABatchWithItsWriteBack) {
     EXPECT_LT(w1, q2);
     EXPECT_LT(q2, w2);
     // Only the first batch waits for the draw data and binds the sets.
-    EXPECT_EQ(count("recordUploadWaits 0 sets"), 1);
-    EXPECT_EQ(count("recordUploadWaits 0 none"), 2);
+    EXPECT_EQ(count("recordSetup 0 sets"), 1);
+    EXPECT_EQ(count("recordSetup 0 none"), 2);
 }
 
 TEST_F(FullSync, WithGPUCopiesBatchesSplitOnlyAtSyncRequired) {
@@ -238,11 +234,11 @@ TEST_F(FullSync, WithGPUCopiesBatchesSplitOnlyAtSyncRequired) {
     workload().framebufferPairs[2].syncRequired = 1;
     fakes::log().calls.clear();
     state->fullSync();
-    EXPECT_EQ(count("rendererBegin"), 3);  // an empty first batch, [0, 1], [2]
-    EXPECT_EQ(count("queuePass"), 3);
+    EXPECT_EQ(count("begin "), 3);  // an empty first batch, [0, 1], [2]
+    EXPECT_EQ(count("addFramebuffer"), 3);
     const std::size_t w1 = indexOf("copyDownloadToRDRAM 0x00140000 0 240 320");
-    EXPECT_LT(indexOf("queuePass 1 320 240"), indexOf("copyDownloadToRDRAM 0x00100000 0 240 320"));
-    EXPECT_LT(w1, indexOf("queuePass 2 320 240"));
+    EXPECT_LT(indexOf("addFramebuffer 1 320 240"), indexOf("copyDownloadToRDRAM 0x00100000 0 240 320"));
+    EXPECT_LT(w1, indexOf("addFramebuffer 2 320 240"));
 
     // No sync anywhere: one batch.
     workload().reset(0);
@@ -254,7 +250,7 @@ TEST_F(FullSync, WithGPUCopiesBatchesSplitOnlyAtSyncRequired) {
     workload().framebufferPairs[1].syncRequired = 0;
     fakes::log().calls.clear();
     state->fullSync();
-    EXPECT_EQ(count("rendererBegin"), 1);
+    EXPECT_EQ(count("begin "), 1);
     EXPECT_EQ(count("copyDownloadToRDRAM 0x"), 2);
 }
 

@@ -134,19 +134,15 @@ namespace {
 TEST_F(FullSyncUpload, RenderToRAMExecutesOneBatchPerPairWithoutGPUCopies) {
     emulator.renderToRAM = true;
     emulator.copyWithGPU = false;
-    Lumbrix::FramebufferRenderer renderer;
-    Lumbrix::TargetFramebufferCache framebufferCache;
-    Lumbrix::DrawDescriptorSets descriptorSets;
-    state->external.framebufferRenderer = &renderer;
-    state->external.targetFramebufferCache = &framebufferCache;
-    state->external.drawDescriptorSets = &descriptorSets;
+    state->framebufferRenderer = std::make_unique<Lumbrix::FramebufferRenderer>(nullptr, nullptr);
+    state->drawDescriptorSets = std::make_unique<Lumbrix::DrawDescriptorSets>(nullptr);
     fakes::drawPairs(*state, 3, 0x00100000, 0x00300000);
     fakes::log().calls.clear();
     state->fullSync();
     int batches = 0;
     int writeBacks = 0;
     for (const std::string& call : fakes::log().calls) {
-        batches += call == "endRecording" ? 1 : 0;
+        batches += call == "waitForUploads" ? 1 : 0;
         writeBacks += call.rfind("copyDownloadToRDRAM 0x", 0) == 0 ? 1 : 0;
     }
     EXPECT_EQ(batches, 3);

@@ -39,7 +39,7 @@ class RecordingTools : public RendererTools {
 public:
     int editorRuns = 0;
     void runGameEditor(State&) override { editorRuns++; }
-    void findDrawCallPresets(const DrawCall&, std::vector<std::uint32_t>&) override {}
+    void findDrawCallPresets(const Workload&, const DrawCall&, std::vector<std::uint32_t>&) override {}
 };
 
 class ScreenUpdate : public testing::Test {

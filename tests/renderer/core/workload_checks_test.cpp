@@ -528,7 +528,7 @@ public:
     int editorRuns = 0;
     int searches = 0;
     void runGameEditor(State&) override { editorRuns++; }
-    void findDrawCallPresets(const DrawCall&, std::vector<std::uint32_t>& out) override {
+    void findDrawCallPresets(const Workload&, const DrawCall&, std::vector<std::uint32_t>& out) override {
         searches++;
         out = matches;
     }

@@ -49,16 +49,7 @@ protected:
     // Plants segments that detection recognises as the named microcode at
     // `textAddress`/`dataAddress` and selects it.
     void selectMicrocode(const char* name, std::uint32_t textAddress = text, std::uint32_t dataAddress = data) {
-        for (std::uint32_t i = 0; i < 0x800; i += 4) {
-            mem.write_u32(0x80000000u + textAddress + i, 0x01234567u * (i + 1) + textAddress);
-            mem.write_u32(0x80000000u + dataAddress + i, 0x89ABCDEFu * (i + 5) + dataAddress);
-        }
-        const GBIDescription* description = findGBIDescription(name);
-        ASSERT_NE(description, nullptr) << name;
-        gbiTextDatabase.push_back({0x800, XXH3_64bits(mem.rdram() + textAddress, 0x800), {description}});
-        gbiDataDatabase.push_back({0x800, XXH3_64bits(mem.rdram() + dataAddress, 0x800), {description}});
-        sortGBITable(gbiTextDatabase);
-        sortGBITable(gbiDataDatabase);
+        ASSERT_NE(testbench::plantMicrocode(mem, name, textAddress, dataAddress), nullptr) << name;
         interpreter.selectMicrocode(textAddress, dataAddress, true);
         ASSERT_NE(interpreter.currentGBI, nullptr);
     }

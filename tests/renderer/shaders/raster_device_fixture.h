@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "lumbrix/raster_interface.h"
@@ -88,6 +89,9 @@ struct DrawInput {
     // The colour target's format: float colours, or the renderer's own
     // RGBA8 targets (read back as bytes / 255).
     RenderFormat targetFormat = RenderFormat::R32G32B32A32_FLOAT;
+    // More than one sample: multisampled colour, depth and background
+    // depth; the colour is resolved before it is read, the depth not read.
+    RenderSampleCounts samples = RenderSampleCounts::COUNT_1;
 };
 
 struct DrawOutput {
@@ -286,7 +290,9 @@ protected:
             sets.textureMemory->set->setTexture(sets.textureMemory->gTextures + i, memory,
                                                 RenderTextureLayout::SHADER_READ, nullptr);
         }
-        sets.background = texture(RenderFormat::R32_FLOAT, input.width, input.height, RenderTextureFlags{});
+        sets.background = multisampled(input)
+                              ? samplesTexture(RenderFormat::R32_FLOAT, input, RenderTextureFlags::RENDER_TARGET)
+                              : texture(RenderFormat::R32_FLOAT, input.width, input.height, RenderTextureFlags{});
         sets.framebuffer = std::make_unique<FramebufferDescriptorSet>(device.get());
         sets.framebuffer->set->setBuffer(sets.framebuffer->FbParams,
                                          constantBuffer(&input.framebuffer, sizeof(input.framebuffer)), 256, nullptr,
@@ -309,9 +315,45 @@ protected:
         if (sets.memory)
             upload(list, sets.memory.get(), RenderFormat::R8_UINT, 4096, 1, input.tmem.data(), 4096,
                    RenderTextureLayout::SHADER_READ);
+        if (multisampled(input)) {
+            // A multisampled image takes no copies: its samples are cleared
+            // to the background depth.
+            const RenderTextureBarrier toColor{sets.background.get(), RenderTextureLayout::COLOR_WRITE};
+            list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1);
+            const RenderTexture* attachments[] = {sets.background.get()};
+            RenderFramebufferDesc desc;
+            desc.colorAttachments = attachments;
+            desc.colorAttachmentsCount = 1;
+            framebuffers.push_back(device->createFramebuffer(desc));
+            list.setFramebuffer(framebuffers.back().get());
+            list.clearColor(0, RenderColor{input.backgroundDepth, 0.0f, 0.0f, 0.0f}, nullptr, 0);
+            list.setFramebuffer(nullptr);
+            const RenderTextureBarrier toRead{sets.background.get(), RenderTextureLayout::SHADER_READ};
+            list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toRead, 1);
+            return;
+        }
         const std::vector<float> depth(std::size_t{input.width} * input.height, input.backgroundDepth);
         upload(list, sets.background.get(), RenderFormat::R32_FLOAT, input.width, input.height, depth.data(),
                depth.size() * 4, RenderTextureLayout::SHADER_READ);
+    }
+
+    static bool multisampled(const DrawInput& input) {
+        return static_cast<std::uint32_t>(input.samples) >= 2;
+    }
+
+    std::unique_ptr<RenderTexture> samplesTexture(RenderFormat format, const DrawInput& input,
+                                                  RenderTextureFlags flags) {
+        RenderTextureDesc desc;
+        desc.dimension = RenderTextureDimension::TEXTURE_2D;
+        desc.width = input.width;
+        desc.height = input.height;
+        desc.depth = 1;
+        desc.mipLevels = 1;
+        desc.arraySize = 1;
+        desc.multisampling.sampleCount = input.samples;
+        desc.format = format;
+        desc.flags = flags;
+        return device->createTexture(desc);
     }
 
     RenderBuffer* vertexStream(const std::vector<float>& values) {
@@ -357,14 +399,22 @@ protected:
                                          {2, raster::colorStride, RenderInputSlotClassification::PER_VERTEX_DATA}};
 
         const bool bytes = input.targetFormat == RenderFormat::R8G8B8A8_UNORM;
-        auto target = texture(input.targetFormat, input.width, input.height, RenderTextureFlags::RENDER_TARGET);
-        auto depth = texture(RenderFormat::D32_FLOAT, input.width, input.height, RenderTextureFlags::DEPTH_TARGET);
+        const bool samples = multisampled(input);
+        auto target = samples ? samplesTexture(input.targetFormat, input, RenderTextureFlags::RENDER_TARGET)
+                              : texture(input.targetFormat, input.width, input.height, RenderTextureFlags::RENDER_TARGET);
+        auto depth = samples ? samplesTexture(RenderFormat::D32_FLOAT, input, RenderTextureFlags::DEPTH_TARGET)
+                             : texture(RenderFormat::D32_FLOAT, input.width, input.height,
+                                       RenderTextureFlags::DEPTH_TARGET);
+        auto resolved = samples ? texture(input.targetFormat, input.width, input.height, RenderTextureFlags{})
+                                : nullptr;
         const RenderTexture* attachments[] = {target.get()};
         RenderFramebufferDesc framebufferDesc;
         framebufferDesc.colorAttachments = attachments;
         framebufferDesc.colorAttachmentsCount = 1;
         framebufferDesc.depthAttachment = depth.get();
         framebuffers.push_back(device->createFramebuffer(framebufferDesc));
+        // Held by value: uploading the sets may make framebuffers of its own.
+        const RenderFramebuffer* drawFramebuffer = framebuffers.back().get();
         RenderBuffer* colorResult = nullptr;
         RenderBuffer* depthResult = nullptr;
         run([&](RenderCommandList& list) {
@@ -373,7 +423,7 @@ protected:
             list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toColor, 1);
             const RenderTextureBarrier toDepth{depth.get(), RenderTextureLayout::DEPTH_WRITE};
             list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toDepth, 1);
-            list.setFramebuffer(framebuffers.back().get());
+            list.setFramebuffer(drawFramebuffer);
             const RenderViewport viewport{0.0f, 0.0f, float(input.viewportWidth), float(input.viewportHeight), 0.0f,
                                           1.0f};
             const RenderRect scissor{0, 0, std::int32_t(input.width), std::int32_t(input.height)};
@@ -391,6 +441,15 @@ protected:
             list.setVertexBuffers(0, views, 3, slots);
             list.drawInstanced(static_cast<std::uint32_t>(input.vertices.size()), 1, 0, 0);
             list.setFramebuffer(nullptr);
+            if (samples) {
+                const RenderTextureBarrier toResolve[] = {{target.get(), RenderTextureLayout::RESOLVE_SOURCE},
+                                                          {resolved.get(), RenderTextureLayout::RESOLVE_DEST}};
+                list.barriers(RenderBarrierStages::COPY, nullptr, 0, toResolve, 2);
+                list.resolveTexture(resolved.get(), target.get());
+                colorResult =
+                    download(list, resolved.get(), input.targetFormat, input.width, input.height, bytes ? 4 : 16);
+                return;
+            }
             colorResult = download(list, target.get(), input.targetFormat, input.width, input.height, bytes ? 4 : 16);
             depthResult = download(list, depth.get(), RenderFormat::D32_FLOAT, input.width, input.height, 4);
         });
@@ -402,10 +461,15 @@ protected:
         } else {
             output.colors = contents<float>(*colorResult, pixels * 4);
         }
-        output.depths = contents<float>(*depthResult, pixels);
+        if (depthResult != nullptr)
+            output.depths = contents<float>(*depthResult, pixels);
         return output;
     }
 
+public:
+    static std::string deviceName() { return device != nullptr ? device->getDescription().name : std::string(); }
+
+protected:
     static inline std::uint32_t textureCount = 0;
     static inline std::unique_ptr<RenderPipelineLayout> pipelineLayout;
     static inline std::unique_ptr<RenderShader> vertexShader, pixelShader;

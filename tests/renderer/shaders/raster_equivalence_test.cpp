@@ -98,14 +98,14 @@ std::set<std::uint32_t> neededIndices() {
     return indices;
 }
 
-class RasterEquivalence : public RasterDevice {
+// The ubershader of a multisampling record with only the pipelines the
+// cases use, and the specialized sources.
+class UberDevice : public RasterDevice {
 protected:
-    static void SetUpTestSuite() {
-        RasterDevice::SetUpTestSuite();
-        if (device == nullptr) return;
+    static void makeUber(const RenderMultisampling& multisampling) {
         const std::set<std::uint32_t> needed = neededIndices();
         uber = std::make_unique<RasterShaderUber>(
-            device.get(), RenderShaderFormat::SPIRV, RenderMultisampling{}, library.get(), 4,
+            device.get(), RenderShaderFormat::SPIRV, multisampling, library.get(), 4,
             [needed](const PipelineCreation& c) -> std::unique_ptr<RenderPipeline> {
                 if (needed.count(RasterShaderUber::pipelineIndex(c.zCmp, c.zUpd, c.cvgAdd)) == 0) return nullptr;
                 return RasterShader::createPipeline(c);
@@ -122,6 +122,15 @@ protected:
     static inline Lumbrix::RasterSpirvSources sources;
 };
 
+class RasterEquivalence : public UberDevice {
+protected:
+    static void SetUpTestSuite() {
+        RasterDevice::SetUpTestSuite();
+        if (device == nullptr) return;
+        makeUber(RenderMultisampling{});
+    }
+};
+
 TEST_F(RasterEquivalence, TheSpecializedPipelineDrawsWhatTheUbershaderDraws) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
@@ -135,6 +144,53 @@ TEST_F(RasterEquivalence, TheSpecializedPipelineDrawsWhatTheUbershaderDraws) {
         const DrawOutput fromSpecialized = draw(c.input, special.pipeline.get());
         EXPECT_EQ(fromSpecialized.colors, fromUber.colors);
         EXPECT_EQ(fromSpecialized.depths, fromUber.depths);
+    }
+}
+
+// Four samples from a record built directly, since lavapipe has no
+// programmable sample positions: the multisampled modules and targets.
+RenderMultisampling fourSamples() {
+    RenderMultisampling record;
+    record.sampleCount = RenderSampleCounts::COUNT_4;
+    record.sampleLocationsEnabled = false;
+    return record;
+}
+
+// Lavapipe (Mesa 22.3) ends the process inside its command executor on a
+// four-sample draw in the raster layout once its texture-memory or
+// framebuffer set is bound, whatever the shaders (trivial ones included),
+// with the validation layer silent. The layout is within the limits the
+// driver reports; with 17 textures a texture set instead of 32 the same draw
+// passes, and with one sample every draw passes.
+bool fourSampleDrawsCrash() {
+    return RasterDevice::deviceName().find("llvmpipe") != std::string::npos;
+}
+
+class RasterEquivalenceFourSamples : public UberDevice {
+protected:
+    static void SetUpTestSuite() {
+        RasterDevice::SetUpTestSuite();
+        if (device == nullptr || fourSampleDrawsCrash()) return;
+        makeUber(fourSamples());
+    }
+};
+
+TEST_F(RasterEquivalenceFourSamples, TheSpecializedPipelineDrawsWhatTheUbershaderDraws) {
+    if (fourSampleDrawsCrash())
+        GTEST_SKIP() << "lavapipe crashes on four-sample draws with the raster sets bound";
+    for (Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        c.input.samples = RenderSampleCounts::COUNT_4;
+        const RasterShader special(device.get(), c.input.params, uber->pipelineLayout.get(), RenderShaderFormat::SPIRV,
+                                   fourSamples(), nullptr, sources);
+        ASSERT_NE(special.pipeline, nullptr);
+        const PipelineCreation state = Lumbrix::pipelineStateFor(c.input.params, fourSamples());
+        RenderPipeline* fallback = uber->getPipeline(state.zCmp, state.zUpd, state.cvgAdd);
+        ASSERT_NE(fallback, nullptr);
+        const DrawOutput fromUber = draw(c.input, fallback);
+        const DrawOutput fromSpecialized = draw(c.input, special.pipeline.get());
+        ASSERT_EQ(fromUber.colors.size(), 64u);
+        EXPECT_EQ(fromSpecialized.colors, fromUber.colors);
     }
 }
 

@@ -137,7 +137,11 @@ public:
     void begin() override { note("begin"); }
     void end() override { note("end"); }
     void barriers(RenderBarrierStages, const RenderBufferBarrier*, std::uint32_t bufferCount,
-                  const RenderTextureBarrier*, std::uint32_t textureCount) override {
+                  const RenderTextureBarrier* textureBarriers, std::uint32_t textureCount) override {
+        std::vector<RenderTextureLayout> layouts;
+        for (std::uint32_t i = 0; i < textureCount && textureBarriers != nullptr; i++)
+            layouts.push_back(textureBarriers[i].layout);
+        device.textureBarrierLayouts.push_back(std::move(layouts));
         note("barriers " + std::to_string(bufferCount) + " " + std::to_string(textureCount));
     }
     void dispatch(std::uint32_t x, std::uint32_t y, std::uint32_t z) override {
@@ -168,7 +172,8 @@ public:
         keepConstants(data, size);
         note("setGraphicsPushConstants " + std::to_string(range) + " " + std::to_string(size));
     }
-    void setGraphicsDescriptorSet(RenderDescriptorSet*, std::uint32_t setIndex) override {
+    void setGraphicsDescriptorSet(RenderDescriptorSet* set, std::uint32_t setIndex) override {
+        device.graphicsSets.emplace_back(set, setIndex);
         note("setGraphicsDescriptorSet " + std::to_string(setIndex));
     }
     void setGraphicsRootDescriptor(RenderBufferReference, std::uint32_t) override { note("setGraphicsRootDescriptor"); }
@@ -179,7 +184,10 @@ public:
     void setRaytracingDescriptorSet(RenderDescriptorSet*, std::uint32_t) override {
         note("setRaytracingDescriptorSet");
     }
-    void setIndexBuffer(const RenderIndexBufferView*) override { note("setIndexBuffer"); }
+    void setIndexBuffer(const RenderIndexBufferView* view) override {
+        device.indexBuffers.push_back(view);
+        note("setIndexBuffer");
+    }
     void setVertexBuffers(std::uint32_t, const RenderVertexBufferView*, std::uint32_t count,
                           const RenderInputSlot*) override {
         note("setVertexBuffers " + std::to_string(count));
@@ -188,13 +196,23 @@ public:
         if (viewports != nullptr) device.viewports.insert(device.viewports.end(), viewports, viewports + count);
         note("setViewports " + std::to_string(count));
     }
-    void setScissors(const RenderRect*, std::uint32_t count) override { note("setScissors " + std::to_string(count)); }
-    void setFramebuffer(const RenderFramebuffer*) override { note("setFramebuffer"); }
+    void setScissors(const RenderRect* rects, std::uint32_t count) override {
+        if (rects != nullptr) device.scissors.insert(device.scissors.end(), rects, rects + count);
+        note("setScissors " + std::to_string(count));
+    }
+    void setFramebuffer(const RenderFramebuffer* framebuffer) override {
+        device.framebuffersSet.push_back(framebuffer);
+        note("setFramebuffer");
+    }
     void setDepthBias(float, float, float) override { note("setDepthBias"); }
-    void clearColor(std::uint32_t attachment, RenderColor, const RenderRect*, std::uint32_t) override {
+    void clearColor(std::uint32_t attachment, RenderColor, const RenderRect*, std::uint32_t rectCount) override {
+        device.clearRectCounts.push_back(rectCount);
         note("clearColor " + std::to_string(attachment));
     }
-    void clearDepth(bool, bool, float, std::uint32_t, const RenderRect*, std::uint32_t) override { note("clearDepth"); }
+    void clearDepth(bool, bool, float, std::uint32_t, const RenderRect*, std::uint32_t rectCount) override {
+        device.clearRectCounts.push_back(rectCount);
+        note("clearDepth");
+    }
     void copyBufferRegion(RenderBufferReference, RenderBufferReference, std::uint64_t size) override {
         note("copyBufferRegion " + std::to_string(size));
     }

@@ -7,7 +7,10 @@
 // 2. Frames are 50 ms apart unless a test says otherwise.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,7 @@ constexpr uint32_t pitch_out = 0x80310004;
 constexpr uint32_t roll_out = 0x80310008;
 constexpr uint32_t game_camera_update = 0x80119F9C;  // the game's address, patched
 constexpr uint32_t game_camera_roll = 0x8011A0F0;
+constexpr uint32_t frame_counter = 0x80089358;  // u16, +1 per frame the kernel runs
 
 struct Vec {
     float x, y, z;
@@ -80,10 +84,14 @@ protected:
         setenv("VQ_CAM_FORCE_Y", std::to_string(y).c_str(), 1);
         zephr::reset_env_switches_for_tests();
     }
+    // One game frame: the kernel's frame counter moves on, then the game asks for the view.
     void frame(uint64_t advance_us = 50000) {
         clock.advance_us(advance_us);
-        testbench::call_guest(rdram(), &ctx, game_camera_update, {yaw_out, pitch_out});
+        mem.write_u16(frame_counter, static_cast<uint16_t>(mem.u16(frame_counter) + 1));
+        ask_again();
     }
+    // A further request for the view within the same frame.
+    void ask_again() { testbench::call_guest(rdram(), &ctx, game_camera_update, {yaw_out, pitch_out}); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
@@ -517,6 +525,58 @@ TEST_F(Camera, FramingGainBlendsTowardTheRatioWhileReleased) {
     set_goal({10, 0, 0}, {0, 0, 0});
     frame();
     EXPECT_NEAR(state(cam::framing_gain), 1.04f, 1e-6f);
+}
+
+// The follow camera asks for the view three or four times a frame.
+TEST_F(Camera, FurtherRequestsInAFrameBlendTheGainOnce) {
+    set_goal({50, 0, 0}, {0, 0, 0});
+    frame();
+    ask_again();
+    ask_again();
+    EXPECT_NEAR(state(cam::framing_gain), 1.02f, 1e-6f);
+    frame();
+    ask_again();
+    EXPECT_NEAR(state(cam::framing_gain), 1.0f + 0.02f + (2.0f - 1.02f) * 0.02f, 1e-6f);
+    // A frame counter that wraps to 0 is still a new frame.
+    mem.write_u16(frame_counter, 0xFFFF);
+    frame();
+    EXPECT_NEAR(state(cam::framing_gain), 1.0396f + (2.0f - 1.0396f) * 0.02f, 1e-5f);
+}
+
+TEST_F(Camera, FurtherRequestsInAFrameLeaveTheOrbitAsOneRequestDoes) {
+    struct Orbit {
+        float yaw, pitch, radius, target, gain;
+        Vec eye, lookat;
+    };
+    auto run = [&](int requests_per_frame) {
+        stick(0.6f, 0.4f);
+        set_goal({60, 0, 0}, {0, 0, 0});  // the radius eases toward the goal
+        for (int i = 0; i < 12; ++i) {
+            frame();
+            for (int k = 1; k < requests_per_frame; ++k) ask_again();
+        }
+        return Orbit{state(cam::yaw), state(cam::pitch), state(cam::current_radius), state(cam::target_radius),
+                     state(cam::framing_gain), eye(), lookat()};
+    };
+    // Both runs start from the same guest memory (the clock only moves on, and the orbit measures time between calls).
+    uint8_t* guest = zephr::guest_ptr(rdram(), zephr::guest_address(0x80000000u));
+    const std::vector<uint8_t> start(guest, guest + 0x810000);
+    const Orbit once = run(1);
+    ASSERT_TRUE(engaged());
+    ASSERT_NE(once.yaw, 0.0f);
+    ASSERT_NE(once.radius, 100.0f);
+    std::memcpy(guest, start.data(), start.size());
+    const Orbit four = run(4);
+    EXPECT_EQ(four.yaw, once.yaw);
+    EXPECT_EQ(four.pitch, once.pitch);
+    EXPECT_EQ(four.radius, once.radius);
+    EXPECT_EQ(four.target, once.target);
+    EXPECT_EQ(four.gain, once.gain);
+    for (auto [a, b] : {std::pair{four.eye, once.eye}, std::pair{four.lookat, once.lookat}}) {
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.z, b.z);
+    }
 }
 
 struct GainCase {

@@ -421,9 +421,9 @@ TEST_F(FollowCamera, AHoldLeavesTheCameraAndTheRampStartsAtZeroStrength) {
     EXPECT_EQ(mem.s32(ramp_counter), 11);
     expect_f3(f3(camera + 0x30), {-75, 25, 0});
     mem.write_u8(follow_request, 0);
-    mem.write_f64(preferred_distance, 75.0);
-    eye({-75, 30, 0});
-    frame();  // k = 0: no turn, no height step; hd = D exactly becomes 75
+    mem.write_f64(preferred_distance, 80.0);
+    eye({-80, 30, 0});
+    frame();  // k = 0: no turn, no height step; hd = D exactly becomes the literal 75, not D
     EXPECT_EQ(mem.s32(ramp_counter), 10);
     EXPECT_EQ(mem.s16(view_heading), 0);
     EXPECT_EQ(mem.f32(camera + 0x34), 30.0f);

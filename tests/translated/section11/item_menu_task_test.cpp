@@ -57,8 +57,8 @@ protected:
             item_counts[static_cast<uint8_t>(c->r4)] += static_cast<int8_t>(c->r5);
         });
         names = std::make_unique<testbench::RecordingFake>(0x8013D5F4u);   // get_item_data_word
-        flag_set = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{17, 0x801FBB20});
-        flag_clear = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{17, 0x801FBB30});
+        flag_set = std::make_unique<testbench::PatchedEntryFake>(0x801FBB20, velquora::section_17::set_overlay17_flag_36644);
+        flag_clear = std::make_unique<testbench::PatchedEntryFake>(0x801FBB30, velquora::section_17::clear_overlay17_flag_36644);
         pending = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x80236C60});
         byte_2da = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x80232128});
         facing = std::make_unique<testbench::PatchedEntryFake>(0x802242D0, velquora::section_20::combatant_facing_within_half_arc);
@@ -165,7 +165,8 @@ protected:
     uint32_t menu = 0;
     std::vector<uint32_t> handlers;
     std::unique_ptr<testbench::PatchedEntryFake> facing;
-    std::unique_ptr<testbench::RecordingFake> counts, adds, names, flag_set, flag_clear, pending, byte_2da, effect,
+    std::unique_ptr<testbench::PatchedEntryFake> flag_set, flag_clear;
+    std::unique_ptr<testbench::RecordingFake> counts, adds, names, pending, byte_2da, effect,
         routine_a, routine_b;
     std::unique_ptr<testbench::PatchedEntryFake> loader, sounds, cameras, part, projection;
 };

@@ -902,13 +902,13 @@ TEST_F(CharacterControl, AtAWallAClimbsFirstThenFallsElseJumps) {
 
 TEST_F(CharacterControl, APlacementWithinReachHandsOverToSection153) {
     set_player(10.0f, 0.0f, 20.0f, -0x2FF);
-    neighbours->placement.script_returns({1});
+    neighbours->placement->script_returns({1});
     run(0, 0, 0, 80);
     EXPECT_EQ(handler_word(), 0x803784CCu);
     mem.write_u32(character.task + 0x1C, handler);
     set_player(10.0f, 0.0f, 20.0f, -0x300);  // a gap of 0x300 is not within reach
     run(0, 0, 0, 80);
-    EXPECT_EQ(neighbours->placement.calls().size(), 1u);
+    EXPECT_EQ(neighbours->placement->calls().size(), 1u);
 }
 
 TEST_F(CharacterControl, TurningOnTheSpotStartsMotion2AndWalksOffOnItsEnd) {

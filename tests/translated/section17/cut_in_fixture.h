@@ -114,13 +114,15 @@ protected:
             if (c.a1 == number) out.push_back(c);
         return out;
     }
-    // The thirteen stack words of a goal: kind; eye speed; eye; target speed; target; third speed; third; -1; -1.
+    // The thirteen stack words of a goal: kind; eye speed; eye; target speed; target; third speed; third; and
+    // the last two words (-1, -1 for the cut-ins).
     static void expect_goal(const testbench::RecordedCall& c, uint32_t tag, uint32_t number, uint32_t owner, uint32_t kind,
-                            float eye_speed, Vec eye, float target_speed, Vec target, float third_speed, float third) {
+                            float eye_speed, Vec eye, float target_speed, Vec target, float third_speed, float third,
+                            uint32_t word16 = 0xFFFFFFFF, uint32_t word17 = 0xFFFFFFFF, uint32_t mode = 0) {
         EXPECT_EQ(c.a0, tag);
         EXPECT_EQ(c.a1, number);
         EXPECT_EQ(c.a2, owner);
-        EXPECT_EQ(c.a3, 0u);
+        EXPECT_EQ(c.a3, mode);
         const uint32_t words[13] = {kind,
                                     std::bit_cast<uint32_t>(eye_speed),
                                     std::bit_cast<uint32_t>(eye.x),
@@ -132,8 +134,8 @@ protected:
                                     std::bit_cast<uint32_t>(target.z),
                                     std::bit_cast<uint32_t>(third_speed),
                                     std::bit_cast<uint32_t>(third),
-                                    0xFFFFFFFF,
-                                    0xFFFFFFFF};
+                                    word16,
+                                    word17};
         for (int i = 0; i < 13; ++i) EXPECT_EQ(c.stack[i], words[i]) << "goal " << number << " stack word " << i;
     }
     // Light calls as (set, a, b, c) rows.

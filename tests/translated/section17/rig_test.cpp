@@ -38,15 +38,16 @@ TEST_F(Rig, SectionSeventeenIsRegisteredFromItsRomRangeAndAnEventOverlayOverItDr
 void answer_seven(uint8_t*, zephr_context* ctx) { ctx->r2 = 7; }
 
 TEST_F(Rig, AStandInAnswersOnlyWhileItsOwnSectionIsLoadedAtTheAddress) {
-    // 0x801D2088 (section 14's, still a trap) lies in section 60's range too when that is loaded there.
-    testbench::register_section_fake({14, 0x801D2088}, answer_seven);
-    EXPECT_EQ(call_u32(0x801D2088, {uint32_t{3}}), 7u);
+    // 0x801D277C is a written function of section 14 and one of section 60's that still traps.
+    testbench::register_section_fake({60, 0x801D277C}, answer_seven);
+    EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(0x801D277C)), &answer_seven);
     load_overlay(0x6B2710, 0x801BF1A0, 0x19A40);  // section 60
-    EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(0x801D2088)),
-              zephr::find_function_by_rom(0x6B2710, 0x801D2088));
-    EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(0x801D2088)), &answer_seven);
+    EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(0x801D277C)),
+              zephr::find_function_by_rom(0x6B2710, 0x801D277C));
+    EXPECT_EQ(testbench::stand_in_at(static_cast<int32_t>(0x801D277C)), &answer_seven);
+    EXPECT_EQ(call_u32(0x801D277C, {uint32_t{3}}), 7u);
     announce_section(14);
-    EXPECT_EQ(testbench::stand_in_at(static_cast<int32_t>(0x801D2088)), &answer_seven);
+    EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(0x801D277C)), &answer_seven);
 }
 
 TEST_F(Rig, TheBoxWorldAnswersTheNearestQuadAndLogsTheSegment) {

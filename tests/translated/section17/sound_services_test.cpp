@@ -11,6 +11,7 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/section11/game_state.h"
 #include "velquora/section_006.h"
+#include "velquora/section_017.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr uint32_t pan_by_bearing = 0x801FCAE0;
 constexpr uint32_t music_if_idle = 0x801FCBA8;
 
 constexpr uint32_t step_table = 0x80217120;
-constexpr uint32_t kind3_step = 0x801FC0E4;  // a section-17 address the kind-3 word names in these tests
+constexpr uint32_t kind3_step = 0x801FC0E4;  // a section-17 function the kind-3 word names in these tests
 constexpr uint32_t cue = gs::address + 0x21C;
 
 class SoundServices : public Section17Test {
@@ -46,7 +47,7 @@ protected:
         with_arg = std::make_unique<testbench::PatchedEntryFake>(0x800207A0, s6::play_sound_with_arg);
         param = std::make_unique<testbench::PatchedEntryFake>(0x8002096C, s6::set_playing_sound_param);
         playing = std::make_unique<testbench::PatchedEntryFake>(0x80020DAC, s6::sound_is_playing);
-        kind3 = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{17, kind3_step});
+        kind3 = std::make_unique<testbench::PatchedEntryFake>(kind3_step, velquora::section_17::wait_gauge_display_enable);
         mem.write_words(step_table, {0, 0, step_delayed_sound, kind3_step, 0, step_delayed_music});
         // Eye at the origin looking along +z.
         set_camera(0, 0, 0, 0, 0, 100);
@@ -89,7 +90,7 @@ protected:
                               uint32_t{0xABCD0000u | id}});
     }
     std::unique_ptr<testbench::PatchedEntryFake> play_sound, play_music, queue, with_arg, param, playing;
-    std::unique_ptr<testbench::RecordingFake> kind3;
+    std::unique_ptr<testbench::PatchedEntryFake> kind3;
 };
 
 struct CueRow {

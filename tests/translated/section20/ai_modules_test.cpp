@@ -81,3 +81,15 @@ TEST_F(AiModules, DispatchForTheSecondRecordUsesTheSecondCombatant) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shared decision address of the unlisted types is followed through the
+// run-time lookup: with no module there, the program ends naming it.
+TEST_F(AiModules, AnUnlistedTypeWithoutItsModuleEndsNamingTheAddress) {
+    mem.write_u16(task_a + 0x36, 1000);
+    EXPECT_EXIT(testbench::call_guest(rdram(), &ctx, 0x8022ABD8, {uint32_t{0x80320000}, record_a}),
+                ::testing::ExitedWithCode(1), "Failed to find function at 0x8038D93C");
+}
+
+}  // namespace

@@ -296,3 +296,35 @@ TEST_F(FightAiSupport, PickRandomActionTakesTheRolledEntryFromTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// {other record's stance bits 19-20, opponent facing, list entry taken}
+struct StanceCase { uint32_t stance; bool facing; uint32_t entry; };
+class StancePick : public FightAiSupport, public testing::WithParamInterface<StanceCase> {};
+TEST_P(StancePick, TakesTheListEntryOfTheOpponentsStanceAndFacingThenClassifies) {
+    const StanceCase c = GetParam();
+    load_section(156);
+    testbench::RecordingFake faces({156, 0x80376300});
+    faces.script_returns({c.facing ? 1 : 0, c.facing ? 1 : 0});
+    testbench::RecordingFake classify({156, 0x80376BE4});
+    constexpr uint32_t list = 0x80303000;
+    for (uint32_t e = 0x7F; e <= 0x82; ++e) mem.write_u8(list + e, static_cast<uint8_t>(e - 0x70));
+    for (const auto& [own, other] : {std::pair{record_a, record_b}, std::pair{record_b, record_a}}) {
+        mem.write_u32(own + 0x334, list);
+        mem.write_u32(own + 0x30, 1u << 19);       // the own stance does not count
+        mem.write_u32(other + 0x30, c.stance << 19 | 0x00600000u);
+        mem.write_u8(own + 0x2D9, 0);
+        call(0x80229404, {own});
+        EXPECT_EQ(mem.u8(own + 0x2D9), c.entry - 0x70) << std::hex << own;
+        EXPECT_EQ(faces.calls().back().a0, own);
+        ASSERT_FALSE(classify.calls().empty());
+        EXPECT_EQ(classify.calls().back().a0, own);
+    }
+    EXPECT_EQ(classify.calls().size(), 2u);
+}
+INSTANTIATE_TEST_SUITE_P(Stances, StancePick, testing::Values(
+    StanceCase{1, true, 0x81}, StanceCase{1, false, 0x7F}, StanceCase{0, true, 0x80}, StanceCase{0, false, 0x82},
+    StanceCase{2, true, 0x80}, StanceCase{3, false, 0x82}));
+
+}  // namespace

@@ -2,47 +2,23 @@
 // of a fight (the player object at game_state+0xE0, the opponent's task named
 // through game_state+0x448) with an AI control task under each combatant
 // task, using the engine's own 13-bit sine, cosine and arctangent.
-#include <gtest/gtest.h>
-
-#include "testbench/angle_tables.h"
-#include "testbench/guest_call.h"
-#include "testbench/overlay_sections.h"
+#include "two_fighters_fixture.h"
 
 namespace {
 
-constexpr uint32_t gs = 0x801BBBF0;
-constexpr uint32_t record_a = 0x801BC03C, record_b = 0x801BC3D8;
-constexpr uint32_t task_a = 0x80300000, task_b = 0x80300400;
+using namespace fight_test;
 constexpr uint32_t parent_a = 0x80300800, parent_b = 0x80300C00;  // the decision tasks
 constexpr uint32_t ai_a = 0x80301000, ai_b = 0x80301400;          // the control tasks
-constexpr uint32_t object_a = 0x80302000, object_b = 0x80302100;
-constexpr uint32_t kind_a = 0x80303000, kind_b = 0x80303100;
-constexpr uint32_t opponent_slot = 0x80304000;
 constexpr uint32_t pad = 0x80305000;
 
-class FightGeometry : public testbench::OverlaySectionsTest {
+class FightGeometry : public TwoFightersTest {
 protected:
     void SetUp() override {
-        OverlaySectionsTest::SetUp();
-        load_section(20);
-        testbench::write_angle_tables(rdram());
-        mem.write_u32(gs + 0xDC, task_a);
-        mem.write_u32(gs + 0xEC, task_b);
-        mem.write_u32(gs + 0xE0, object_a);
-        mem.write_u32(gs + 0x448, opponent_slot);
-        mem.write_u32(opponent_slot, task_b);
-        mem.write_u32(task_a + 0x24, object_a);
-        mem.write_u32(task_b + 0x24, object_b);
-        mem.write_u32(object_a + 0x2C, kind_a);
-        mem.write_u32(object_b + 0x2C, kind_b);
+        TwoFightersTest::SetUp();
         mem.write_u32(parent_a + 0x0C, task_a);
         mem.write_u32(parent_b + 0x0C, task_b);
         mem.write_u32(ai_a + 0x0C, parent_a);
         mem.write_u32(ai_b + 0x0C, parent_b);
-        for (uint32_t i = 0; i < 0x20; i += 4) {
-            mem.write_u32(kind_a + i, 0);
-            mem.write_u32(kind_b + i, 0);
-        }
         mem.write_u32(pad + 4, 0);
         mem.write_u32(pad + 8, 0);
     }
@@ -51,9 +27,6 @@ protected:
         mem.write_f32(kind_a + 0xC, az);
         mem.write_f32(kind_b + 4, bx);
         mem.write_f32(kind_b + 0xC, bz);
-    }
-    testbench::CallResult call(uint32_t address, const std::vector<testbench::GuestArg>& args) {
-        return testbench::call_guest(rdram(), &ctx, address, args);
     }
     int16_t stick_x() { return static_cast<int16_t>(mem.u16(pad + 6)); }
     int16_t stick_y() { return static_cast<int16_t>(mem.u16(pad + 8)); }
@@ -133,5 +106,20 @@ INSTANTIATE_TEST_SUITE_P(Phases, TowardStick, testing::Values(
     TowardCase{0, true, 40, 0, 0}, TowardCase{3, true, 40, 0, 3}, TowardCase{4, false, 0, 0, 4},
     TowardCase{11, false, 0, 0, 11}, TowardCase{12, true, -40, 0, 12}, TowardCase{15, true, -40, 0, 15},
     TowardCase{16, false, 0, 0, 0}, TowardCase{200, false, 0, 0, 0}));
+
+}  // namespace
+
+namespace {
+
+// The game follows the parent links without a check; an AI task cut off from
+// its combatant answers "not facing" instead of reading through address 0.
+TEST_F(FightGeometry, AnAiTaskWithoutParentsIsNotFacing) {
+    constexpr uint32_t orphan = 0x80301800;
+    mem.write_u32(orphan + 0x0C, 0);
+    EXPECT_EQ(call(0x80228D90, {orphan}).v0_s32(), 0);
+    mem.write_u32(orphan + 0x0C, 0x80301900);  // a parent without a parent
+    mem.write_u32(0x80301900 + 0x0C, 0);
+    EXPECT_EQ(call(0x80228D90, {orphan}).v0_s32(), 0);
+}
 
 }  // namespace

@@ -14,7 +14,10 @@ namespace {
 using OverlaySlot = testbench::Section14Test;
 
 void answer_41(uint8_t*, zephr_context* ctx) { ctx->r2 = 41; }
-constexpr uint32_t unwritten = 0x801D2088;  // a section-14 function that still traps
+// Every function of section 14 is written: the keyed stand-ins are shown on
+// functions of the slot's other occupant and of the combat overlay that still trap.
+constexpr uint32_t unwritten_57 = 0x801BF1CC;  // section 57's, in the slot
+constexpr uint32_t unwritten = 0x8021B280;     // section 20's, loaded beside section 14
 
 TEST_F(OverlaySlot, TheSectionSpansItsCodeAndDataUpToItsBss) {
     EXPECT_EQ(velquora::section_14::size, 0x24E70u);
@@ -35,8 +38,9 @@ TEST_F(OverlaySlot, LoadedEveryFunctionOfTheSectionResolves) {
 }
 
 TEST_F(OverlaySlot, WithSection57LoadedThereNoSection14FunctionOrFakeAnswers) {
-    testbench::register_section_fake({14, unwritten}, answer_41);
-    ASSERT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(unwritten)), &answer_41);
+    testbench::register_section_fake({57, unwritten_57}, answer_41);
+    ASSERT_NE(zephr::installed_stand_in_lookup(static_cast<int32_t>(unwritten_57)), &answer_41)
+        << "section 57's stand-in waits for section 57";
 
     load_section(57);
     EXPECT_EQ(section_at(0x801C2580), 57);
@@ -48,12 +52,12 @@ TEST_F(OverlaySlot, WithSection57LoadedThereNoSection14FunctionOrFakeAnswers) {
     ASSERT_NE(at_base, nullptr);
     EXPECT_NE(at_base, &func_801BF1A0_570C30);
     EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(0x801BF1A0)), at_base);
-    EXPECT_NE(zephr::installed_stand_in_lookup(static_cast<int32_t>(unwritten)), &answer_41);
+    EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(unwritten_57)), &answer_41);
 
     load_section(14);
     EXPECT_EQ(zephr::get_function(static_cast<int32_t>(0x801C2580)), &func_801C2580_574010);
     EXPECT_EQ(zephr::get_function(static_cast<int32_t>(0x801BF1A0)), &func_801BF1A0_570C30);
-    EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(unwritten)), &answer_41);
+    EXPECT_NE(zephr::installed_stand_in_lookup(static_cast<int32_t>(unwritten_57)), &answer_41);
 }
 
 // Section 60 shares the slot too: its functions at the camera-case setter's
@@ -78,7 +82,7 @@ TEST_F(OverlaySlot, WithSection60LoadedItsOwnFunctionsAnswerAtSharedAddresses) {
 TEST_F(OverlaySlot, AKeyedFakeRunsInPlaceOfAnUnwrittenFunctionUntilItEnds) {
     zephr_func_t* trap = zephr::get_function(static_cast<int32_t>(unwritten));
     {
-        testbench::RecordingFake fake({14, unwritten});
+        testbench::RecordingFake fake({20, unwritten});
         fake.script_returns({5});
         ctx.r4 = 3;
         trap(rdram(), &ctx);  // as a call from translated code reaches it

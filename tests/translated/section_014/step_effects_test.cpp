@@ -10,6 +10,7 @@
 
 #include "action_fixture.h"
 #include "testbench/geometric_cast.h"
+#include "velquora/section_014.h"
 
 namespace field_test {
 namespace {
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         FieldTaskTest::SetUp();
         cast_ = std::make_unique<testbench::GeometricCast>(0x80108480u, velquora::section_11::raycast_nearest_skip_surfaces_1);
-        spawn_ = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{14, 0x801E02DC});
+        spawn_ = std::make_unique<testbench::PatchedEntryFake>(0x801E02DC, velquora::section_14::spawn_particle_task);
         place(s->player_record, 10.0f, 0.0f, 20.0f, 0);
         mem.write_u16(game_state + 0x04, 77);
         ground(3, 10.0f, 20.0f);
@@ -69,11 +70,11 @@ protected:
 
 private:
     std::unique_ptr<testbench::GeometricCast> cast_;
-    std::unique_ptr<testbench::RecordingFake> spawn_;
+    std::unique_ptr<testbench::PatchedEntryFake> spawn_;
 };
 
 TEST_F(StepEffects, TheSetUpResetsTheSlotsMakesTheTaskPausableAndInstallsTheHandler) {
-    testbench::RecordingFake reset({14, 0x801E0294});
+    testbench::PatchedEntryFake reset(0x801E0294, velquora::section_14::reset_particle_colors);
     mem.write_u16(s->task + 0x28, 0x0002);
     call(setup, {s->task, s->object_array});
     EXPECT_EQ(reset.calls().size(), 1u);

@@ -30,6 +30,8 @@
 #include "velquora/section14/combatant_records.h"
 #include "velquora/section14/field_support.h"
 #include "velquora/section14/ground_shadow.h"
+#include "velquora/section14/particles.h"
+#include "velquora/section14/task_moves.h"
 #include "velquora/section17/character_records.h"
 #include "velquora/section17/encounter_records.h"
 #include "velquora/section17/field_records.h"
@@ -1671,6 +1673,81 @@ const LayoutRow kDoorSlotRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(DoorSlots, RecordLayout, ::testing::ValuesIn(kDoorSlotRows));
 
+// The door task, its type record, its spawn fields, the hook tables, the action block and game_state's door fields.
+namespace dglob = velquora::globals;
+const LayoutRow kDoorRows[] = {
+    {"door_type::models", dsr::door_type::models, 0x00},
+    {"door_type::hook_index", dsr::door_type::hook_index, 0x04},
+    {"door_type::width", dsr::door_type::width, 0x06},
+    {"door_type::slide_speed", dsr::door_type::slide_speed, 0x08},
+    {"door_type::depth", dsr::door_type::depth, 0x0C},
+    {"door_type::collision_entry", dsr::door_type::collision_entry, 0x0E},
+    {"door_type::second_collision_entry", dsr::door_type::second_collision_entry, 0x10},
+    {"door_type::sound", dsr::door_type::sound, 0x12},
+    {"door_type::size", dsr::door_type::size, 20},
+    {"door_type_table", dglob::door_type_table, 0x8018294C},
+    {"door_task::task_flags", dsr::door_task::task_flags, 0x2C},
+    {"door_task::collision", dsr::door_task::collision, 0x74},
+    {"door_task::pose", dsr::door_task::pose, 0x78},
+    {"door_task::angles", dsr::door_task::angles, 0x84},
+    {"door_task::flags", dsr::door_task::flags, 0x91},
+    {"door_task::parked_collision", dsr::door_task::parked_collision, 0x98},
+    {"door_task::slot", dsr::door_task::slot, 0x9C},
+    {"door_task::mode_argument", dsr::door_task::mode_argument, 0x9E},
+    {"door_task::arrival_key", dsr::door_task::arrival_key, 0xA4},
+    {"door_task::leave_key", dsr::door_task::leave_key, 0xA5},
+    {"door_task::required_answer", dsr::door_task::required_answer, 0xA6},
+    {"door_spawn::type", dsr::door_spawn::type, 0x10},
+    {"door_spawn::flags", dsr::door_spawn::flags, 0x11},
+    {"door_spawn::arrival_hook", dsr::door_spawn::arrival_hook, 0x12},
+    {"door_spawn::required_answer", dsr::door_spawn::required_answer, 0x13},
+    {"door_spawn::arrival_key", dsr::door_spawn::arrival_key, 0x14},
+    {"door_spawn::leave_key", dsr::door_spawn::leave_key, 0x15},
+    {"door_spawn::mode_argument", dsr::door_spawn::mode_argument, 0x16},
+    {"door_spawn::area_a", dsr::door_spawn::area_a, 0x18},
+    {"door_spawn::area_b", dsr::door_spawn::area_b, 0x1A},
+    {"door_hooks::table_stride", dsr::door_hooks::table_stride, 0x164},
+    {"door_hooks::words", dsr::door_hooks::words, 89},
+    {"door_frame_hooks", dglob::door_frame_hooks, 0x80181FA0},
+    {"door_leave_hooks", dglob::door_leave_hooks, 0x80182104},
+    {"door_start_hooks", dglob::door_start_hooks, 0x80182268},
+    {"door_passage_hooks", dglob::door_passage_hooks, 0x801823CC},
+    {"door_passage_end_hooks", dglob::door_passage_end_hooks, 0x80182530},
+    {"door_arrival_hooks", dglob::door_arrival_hooks, 0x80182694},
+    {"action_block::x", dsr::action_block::x, 0x00},
+    {"action_block::z", dsr::action_block::z, 0x04},
+    {"action_block::speed", dsr::action_block::speed, 0x08},
+    {"action_block::flags", dsr::action_block::flags, 0x0C},
+    {"action_block::motion", dsr::action_block::motion, 0x10},
+    {"action_block::motion_speed", dsr::action_block::motion_speed, 0x14},
+    {"action_block::yaw", dsr::action_block::yaw, 0x18},
+    {"action_block::frame_limit", dsr::action_block::frame_limit, 0x1A},
+    {"action_block::size", dsr::action_block::size, 32},
+    {"door_state::activated_door", dsr::door_state::activated_door, 0x1A8},
+    {"door_state::walk_point", dsr::door_state::walk_point, 0x198},
+    {"door_state::camera_point", dsr::door_state::camera_point, 0x328},
+    {"door_state::last_leave_key", dsr::door_state::last_leave_key, 0x3A6},
+    {"door_state::last_side", dsr::door_state::last_side, 0x3A7},
+    {"door_state::doors_off", dsr::door_state::doors_off, 0x3A0},
+    {"door_state::field_colors", dsr::door_state::field_colors, 0xF32},
+    {"door_state::scene_pending", dsr::door_state::scene_pending, 0x182},
+    {"door_state::subscene_pending", dsr::door_state::subscene_pending, 0x187},
+    {"door_state::scene_argument_a", dsr::door_state::scene_argument_a, 0x04},
+    {"door_state::scene_argument_b", dsr::door_state::scene_argument_b, 0x06},
+    {"door_state::four_leaf_handshake", dsr::door_state::four_leaf_handshake, 0x434},
+    {"door_state::camera_eye", dsr::door_state::camera_eye, 0x1E8},
+    {"door_state::camera_target", dsr::door_state::camera_target, 0x1F4},
+    {"door_state::glide_time", dsr::door_state::glide_time, 0x200},
+    {"door_state::goal_eye", dsr::door_state::goal_eye, 0x334},
+    {"door_state::goal_target", dsr::door_state::goal_target, 0x340},
+    {"door_state::arrival_pose", dsr::door_state::arrival_pose, 0x3A8},
+    {"door_state::arrival_angle", dsr::door_state::arrival_angle, 0x32},
+    {"door_state::camera_request_done", dsr::door_state::camera_request_done, 0x2AC},
+    {"door_state::cast_hit_point", dsr::door_state::cast_hit_point, 0x380},
+    {"door_camera_busy", dglob::door_camera_busy, 0x801BF180},
+};
+INSTANTIATE_TEST_SUITE_P(Doors, RecordLayout, ::testing::ValuesIn(kDoorRows));
+
 // The records of one side follow each other: side 1 right after side 0, the roster record after side 1.
 TEST(ProgressRecordLayout, TheSideRecordsAndThePackedBlockAreContiguous) {
     EXPECT_EQ(pr::side_record::side_1 + pr::side_record::size, 0x8017DD7Cu);
@@ -2190,6 +2267,9 @@ const LayoutRow kModeRows[] = {
     {"pak_screen_redraw", velquora::globals::pak_screen_redraw, 0x801BBAC4},
     {"shake_stop_level", velquora::globals::shake_stop_level, 0x8018D670},
     {"fight_side_flags", velquora::globals::fight_side_flags, 0x802407DC},
+    {"character_motion_tables", velquora::globals::character_motion_tables, 0x8023C8D0},
+    {"footprint_scale_x", velquora::globals::footprint_scale_x, 0x8023EF70},
+    {"footprint_scale_z", velquora::globals::footprint_scale_z, 0x8023EF78},
     {"ai_module_load_address", velquora::globals::ai_module_load_address, 0x8038CFC0},
     {"type80_fight_task_descriptor", velquora::globals::type80_fight_task_descriptor, 0x8023E2E0},
 };
@@ -2517,6 +2597,104 @@ const LayoutRow kRingFieldRows[] = {
     {"ring_field::colour_divisor", cfx::ring_field::colour_divisor, 0x24530},
 };
 INSTANTIATE_TEST_SUITE_P(RingField, RecordLayout, ::testing::ValuesIn(kRingFieldRows));
+
+namespace ptl = velquora::section14::particles;
+const LayoutRow kParticleRows[] = {
+    {"type_entry::resource_tag", ptl::type_entry::resource_tag, 0x00},
+    {"type_entry::model_bank", ptl::type_entry::model_bank, 0x02},
+    {"type_entry::model_entry", ptl::type_entry::model_entry, 0x04},
+    {"type_entry::animation_bank", ptl::type_entry::animation_bank, 0x06},
+    {"type_entry::animation_entry", ptl::type_entry::animation_entry, 0x08},
+    {"type_entry::address_bank", ptl::type_entry::address_bank, 0x0A},
+    {"type_entry::address_entry", ptl::type_entry::address_entry, 0x0C},
+    {"type_entry::sort_key", ptl::type_entry::sort_key, 0x10},
+    {"type_entry::word_24", ptl::type_entry::word_24, 0x14},
+    {"type_entry::display_data", ptl::type_entry::display_data, 0x18},
+    {"type_entry::size", ptl::type_entry::size, 28},
+    {"data::type_table", ptl::data::type_table, 0x22F78},
+    {"data::descriptor_type0", ptl::data::descriptor_type0, 0x22ED0},
+    {"data::descriptor_other", ptl::data::descriptor_other, 0x22EE4},
+    {"data::growth", ptl::data::growth, 0x24E68},
+    {"data::last_colour1", ptl::data::last_colour1, 0x22F58},
+    {"data::last_colour2", ptl::data::last_colour2, 0x22F64},
+    {"data::last_alpha", ptl::data::last_alpha, 0x22F70},
+    {"data::last_step", ptl::data::last_step, 0x22F74},
+    {"work::work_flags", ptl::work::work_flags, 0x2C},
+    {"work::end_flags", ptl::work::end_flags, 0x30},
+    {"work::half_3c", ptl::work::half_3c, 0x3C},
+    {"work::velocity_x", ptl::work::velocity_x, 0x40},
+    {"work::velocity_y", ptl::work::velocity_y, 0x44},
+    {"work::velocity_z", ptl::work::velocity_z, 0x48},
+    {"work::type", ptl::work::type, 0x90},
+    {"work::flags", ptl::work::flags, 0x91},
+    {"work::alpha_step", ptl::work::alpha_step, 0x92},
+    {"work::acceleration", ptl::work::acceleration, 0x94},
+    {"record::position_x", ptl::record::position_x, 0x04},
+    {"record::angle_x", ptl::record::angle_x, 0x10},
+    {"record::scale_x", ptl::record::scale_x, 0x18},
+    {"record::word_24", ptl::record::word_24, 0x24},
+    {"record::display_data", ptl::record::display_data, 0x30},
+    {"record::address_word", ptl::record::address_word, 0x40},
+    {"record::colour1", ptl::record::colour1, 0x48},
+    {"record::colour2", ptl::record::colour2, 0x4C},
+};
+INSTANTIATE_TEST_SUITE_P(Particles, RecordLayout, ::testing::ValuesIn(kParticleRows));
+
+namespace lfx = velquora::section14::effects;
+const LayoutRow kEffectHandlerPart2Rows[] = {
+    {"staged::collapse_scale", lfx::staged::collapse_scale, 0x24488},
+    {"staged::host_collapse_scale", lfx::staged::host_collapse_scale, 0x24490},
+    {"homing::trail_scale", lfx::homing::trail_scale, 0x244A8},
+    {"homing::target_x", lfx::homing::target_x, 0x54},
+    {"homing::parent::track", lfx::homing::parent::track, 0x7C},
+    {"homing::parent::arrived", lfx::homing::parent::arrived, 0x7D},
+    {"homing::parent::target_x", lfx::homing::parent::target_x, 0x80},
+    {"homing::parent::tracked", lfx::homing::parent::tracked, 0x90},
+    {"limb::substitute_parts", lfx::limb::substitute_parts, 0x222A8},
+    {"limb::rise_slowdown", lfx::limb::rise_slowdown, 0x244B0},
+    {"limb::parent_hold", lfx::limb::parent_hold, 0x3E},
+    {"limb::spec_part_count", lfx::limb::spec_part_count, 0x0C},
+};
+INSTANTIATE_TEST_SUITE_P(EffectHandlersPart2, RecordLayout, ::testing::ValuesIn(kEffectHandlerPart2Rows));
+
+namespace tmv = velquora::section14::task_moves;
+const LayoutRow kTaskMoveRows[] = {
+    {"move::first_object", tmv::move::first_object, 0x24},
+    {"move::bank_id", tmv::move::bank_id, 0x36},
+    {"move::spawn_record", tmv::move::spawn_record, 0x38},
+    {"move::collision_data", tmv::move::collision_data, 0x74},
+    {"move::index", tmv::move::index, 0x90},
+    {"move::flags", tmv::move::flags, 0x91},
+    {"move::direction", tmv::move::direction, 0x92},
+    {"move::sub_state", tmv::move::sub_state, 0x93},
+    {"move::timer", tmv::move::timer, 0x94},
+    {"move::next_collision", tmv::move::next_collision, 0x98},
+    {"move::byte_9c", tmv::move::byte_9c, 0x9C},
+    {"move::half_9e", tmv::move::half_9e, 0x9E},
+    {"move::half_a0", tmv::move::half_a0, 0xA0},
+    {"spawn::x", tmv::spawn::x, 0x06},
+    {"spawn::y", tmv::spawn::y, 0x08},
+    {"spawn::z", tmv::spawn::z, 0x0A},
+    {"record::table", tmv::record::table, 0x80182950},
+    {"record::size", tmv::record::size, 20},
+    {"record::handler_index", tmv::record::handler_index, 0x00},
+    {"record::distance", tmv::record::distance, 0x02},
+    {"record::step", tmv::record::step, 0x04},
+    {"record::collision_entry_a", tmv::record::collision_entry_a, 0x0A},
+    {"record::collision_entry_b", tmv::record::collision_entry_b, 0x0C},
+    {"record::sound", tmv::record::sound, 0x0E},
+    {"object::x", tmv::object::x, 0x04},
+    {"object::y", tmv::object::y, 0x08},
+    {"object::z", tmv::object::z, 0x0C},
+    {"object::yaw", tmv::object::yaw, 0x12},
+    {"state::scene", tmv::state::scene, 0x04},
+    {"state::walk_x", tmv::state::walk_x, 0x198},
+    {"state::walk_z", tmv::state::walk_z, 0x1A0},
+    {"state::request_target", tmv::state::request_target, 0x1A8},
+    {"state::closing_eye", tmv::state::closing_eye, 0x328},
+    {"state::lift_handshake", tmv::state::lift_handshake, 0x434},
+};
+INSTANTIATE_TEST_SUITE_P(TaskMoves, RecordLayout, ::testing::ValuesIn(kTaskMoveRows));
 
 namespace cmb = velquora::section14::combatant;
 const LayoutRow kCombatantRows[] = {

@@ -41,6 +41,8 @@ inline constexpr uint32_t goal_eye_copy = 0x8080335C;     // 3 x f32
 inline constexpr uint32_t goal_lookat_copy = 0x80803368;  // 3 x f32
 inline constexpr uint32_t goal_eye_changed_us = 0x80803374;
 inline constexpr uint32_t goal_lookat_changed_us = 0x80803378;
+// The game's frame counter + 1 of the frame whose framing-gain blend ran, 0 for none.
+inline constexpr uint32_t gain_blended_frame = 0x8080337C;  // u32
 }  // namespace camera
 
 namespace autosave {

@@ -79,8 +79,10 @@ std::string wrapped(UnaryOp op, const std::string& x) {
     static constexpr const char* floors[] = {"S32(floorf(", "S32(floor(", "S64(floorf(", "S64(floor("};
     const auto v = static_cast<uint32_t>(op);
     switch (op) {
-    case U::Plain:
-    case U::AsUnsigned64: return x;
+    case U::Plain: return x;
+    // $zero's text is an int literal: an unsigned comparison against it
+    // (sltiu with rs $zero) would otherwise compare signed ints.
+    case U::AsUnsigned64: return x == "0" ? "U64(0)" : x;
     case U::SignExtend32: return "S32(" + x + ")";
     case U::ZeroExtend32: return "U32(" + x + ")";
     case U::AsSigned64: return "SIGNED(" + x + ")";

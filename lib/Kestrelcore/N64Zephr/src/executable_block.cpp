@@ -25,11 +25,12 @@ void pad_and_set_length(std::vector<uint8_t>& out, size_t start) {
 }
 
 // DWARF numbers of the x86-64 registers the frame saves.
-constexpr uint8_t dwarf_rbx = 3, dwarf_r12 = 12, dwarf_r13 = 13, dwarf_r14 = 14, dwarf_r15 = 15,
+constexpr uint8_t dwarf_rbx = 3, dwarf_rbp = 6, dwarf_r12 = 12, dwarf_r13 = 13, dwarf_r14 = 14, dwarf_r15 = 15,
                   dwarf_rsp = 7, dwarf_rip = 16;
 
 // One CIE for the x86-64 call frame, then one FDE per range describing the
-// fixed prologue: push rbx (1 byte), push r12..r15 (2 bytes each).
+// fixed prologue: push rbx (1 byte), push r12..r15 (2 bytes each), push rbp
+// (1 byte), sub rsp, 8 (4 bytes).
 std::vector<uint8_t> build_frame_info(uintptr_t code, const std::vector<ExecutableBlock::FrameRange>& frames) {
     std::vector<uint8_t> out;
     size_t cie = out.size();
@@ -52,6 +53,8 @@ std::vector<uint8_t> build_frame_info(uintptr_t code, const std::vector<Executab
         0x42, 0x0e, 32, uint8_t(0x80 | dwarf_r13), 4,
         0x42, 0x0e, 40, uint8_t(0x80 | dwarf_r14), 5,
         0x42, 0x0e, 48, uint8_t(0x80 | dwarf_r15), 6,
+        0x41, 0x0e, 56, uint8_t(0x80 | dwarf_rbp), 7,
+        0x44, 0x0e, 64,
     };
     for (const auto& [begin, end] : frames) {
         if (end <= begin) continue;

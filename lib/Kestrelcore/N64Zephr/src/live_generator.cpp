@@ -8,6 +8,7 @@
 
 #include "live_generator_emitter.h"
 #include "n64zephr/jit_helpers.h"
+#include "register_plan.h"
 
 namespace N64Zephr {
 
@@ -39,6 +40,9 @@ struct LiveGeneratorState {
     std::vector<SwitchRangeJump> switch_range_jumps;
     std::vector<uint64_t> pending_function_calls;
     Label* open_branch = nullptr;
+    // The register plan of the function about to begin (none when the
+    // operations are driven without `translate_function_live`).
+    RegisterPlan next_plan;
 
     // Every label lives until the code is generated.
     std::deque<Label> labels;
@@ -181,6 +185,8 @@ template <typename Step> void LiveGenerator::guarded(Step&& step) {
     }
 }
 
+void LiveGenerator::set_next_plan(RegisterPlan plan) { state_->next_plan = std::move(plan); }
+
 // ---- operations -------------------------------------------------------------
 
 namespace {
@@ -212,6 +218,36 @@ void emit_shift(LiveGeneratorEmitter& e, BinaryOp op, const Xbyak::Reg& value, c
 
 // The guest address in scratch 0 as the host memory operand.
 Xbyak::RegExp guest(LiveGeneratorEmitter& e) { return e.guest_base + e.scratch0; }
+
+bool fits_displacement(const Operand& o) { return o.is_constant() && o.value >= INT32_MIN && o.value <= INT32_MAX; }
+
+// Scratch 0 = the guest address base + offset.
+void guest_address_into_scratch0(LiveGeneratorEmitter& e, const Operand& base, const Operand& offset) {
+    if (base.is_reg() && fits_displacement(offset)) {
+        e.lea(e.rax, e.ptr[base.reg + static_cast<int32_t>(offset.value)]);
+    } else if (base.is_reg() && offset.is_reg()) {
+        e.lea(e.rax, e.ptr[base.reg + offset.reg]);
+    } else {
+        e.load64(e.rax, base);
+        e.alu64(Alu::add, e.rax, offset);
+    }
+}
+
+// The host memory operand of guest address base + offset for the forms that
+// need no byte swizzling (words and doublewords); may use scratch 0.
+Xbyak::RegExp guest_operand(LiveGeneratorEmitter& e, const Operand& base, const Operand& offset) {
+    if (base.is_reg() && fits_displacement(offset)) return e.guest_base + base.reg + static_cast<int32_t>(offset.value);
+    guest_address_into_scratch0(e, base, offset);
+    return guest(e);
+}
+
+// A call out of generated code: the cached registers go back to the context
+// before it (the callee reads and writes the context) and come back after it.
+template <typename Body> void call_out(LiveGeneratorEmitter& e, Body&& body) {
+    e.spill_cached();
+    body();
+    e.reload_cached();
+}
 
 // The first steps of every unaligned form, with the guest address in scratch
 // 0: scratch 1 = the byte offset in the aligned word or doubleword (from its
@@ -325,13 +361,24 @@ void LiveGenerator::emit_binary_operation(const BinaryOpEntry& op, const Instruc
             return o;
         };
         const bool is_signed = op0 == UnaryOp::AsSigned64;
+        // A cached general output register is computed in place unless an
+        // input other than the first is that register.
+        auto work_register = [&](const Operand& o) {
+            if (o.is_reg() && !(b.is_reg() && b.reg.getIdx() == o.reg.getIdx() &&
+                                !(a.is_reg() && a.reg.getIdx() == o.reg.getIdx())))
+                return o.reg;
+            return e.rax;
+        };
         switch (op.op) {
-        case BinaryOp::WordAdd: case BinaryOp::WordSub:
-            e.load32(e.eax, a);
-            e.alu32(op.op == BinaryOp::WordAdd ? Alu::add : Alu::sub, e.eax, b);
-            e.movsxd(e.rax, e.eax);
-            e.store64(output(), e.rax);
+        case BinaryOp::WordAdd: case BinaryOp::WordSub: {
+            const Operand o = output();
+            const Xbyak::Reg64 w = work_register(o);
+            e.load32(w.cvt32(), a);
+            e.alu32(op.op == BinaryOp::WordAdd ? Alu::add : Alu::sub, w.cvt32(), b);
+            e.movsxd(w, w.cvt32());
+            e.store64(o, w);
             break;
+        }
         case BinaryOp::WordShiftLeft: case BinaryOp::WordShiftRightLogical:
             e.load32(e.eax, a);
             emit_shift(e, op.op, e.eax, b, 31);
@@ -357,10 +404,12 @@ void LiveGenerator::emit_binary_operation(const BinaryOpEntry& op, const Instruc
                             : op.op == BinaryOp::BitAnd   ? Alu::and_
                             : op.op == BinaryOp::BitXor   ? Alu::xor_
                                                           : Alu::or_;  // BitOr, and BitNor before its not
-            e.load64(e.rax, a);
-            e.alu64(alu, e.rax, b);
-            if (op.op == BinaryOp::BitNor) e.not_(e.rax);
-            e.store64(output(), e.rax);
+            const Operand o = output();
+            const Xbyak::Reg64 w = work_register(o);
+            e.load64(w, a);
+            e.alu64(alu, w, b);
+            if (op.op == BinaryOp::BitNor) e.not_(w);
+            e.store64(o, w);
             break;
         }
         case BinaryOp::DwordShiftLeft: case BinaryOp::DwordShiftRightLogical: case BinaryOp::DwordShiftRightArith:
@@ -370,32 +419,31 @@ void LiveGenerator::emit_binary_operation(const BinaryOpEntry& op, const Instruc
             break;
         case BinaryOp::AddS: case BinaryOp::SubS: case BinaryOp::MulS: case BinaryOp::DivS:
         case BinaryOp::AddD: case BinaryOp::SubD: case BinaryOp::MulD: case BinaryOp::DivD: {
-            if (!a.is_memory() || !b.is_memory()) {
+            if (!a.is_float_location() || !b.is_float_location()) {
                 failed_ = true;
                 return;
             }
             const bool single = op.op == BinaryOp::AddS || op.op == BinaryOp::SubS || op.op == BinaryOp::MulS ||
                                 op.op == BinaryOp::DivS;
-            const Xbyak::Xmm& x = e.float_scratch;
-            if (single) {
-                e.movss(x, e.dword_at(a));
-                auto src = e.dword_at(b);
-                if (op.op == BinaryOp::AddS) e.addss(x, src);
-                else if (op.op == BinaryOp::SubS) e.subss(x, src);
-                else if (op.op == BinaryOp::MulS) e.mulss(x, src);
-                else e.divss(x, src);
-                Operand o = output();
-                if (o.is_memory()) e.movss(e.dword_at(o), x);
-            } else {
-                e.movsd(x, e.qword_at(a));
-                auto src = e.qword_at(b);
-                if (op.op == BinaryOp::AddD) e.addsd(x, src);
-                else if (op.op == BinaryOp::SubD) e.subsd(x, src);
-                else if (op.op == BinaryOp::MulD) e.mulsd(x, src);
-                else e.divsd(x, src);
-                Operand o = output();
-                if (o.is_memory()) e.movsd(e.qword_at(o), x);
-            }
+            const Operand o = output();
+            // fd = fd op ft on a cached fd is done in place: the scalar forms
+            // change only the low single or double, as a slot store would.
+            const bool in_place = o.is_xmm() && a.is_xmm() && o.xmm.getIdx() == a.xmm.getIdx();
+            const Xbyak::Xmm x = in_place ? o.xmm : e.float_scratch;
+            e.load_float(x, a, single);
+            e.with_float_source(b, single, [&](const auto& src) {
+                switch (op.op) {
+                case BinaryOp::AddS: e.addss(x, src); break;
+                case BinaryOp::SubS: e.subss(x, src); break;
+                case BinaryOp::MulS: e.mulss(x, src); break;
+                case BinaryOp::DivS: e.divss(x, src); break;
+                case BinaryOp::AddD: e.addsd(x, src); break;
+                case BinaryOp::SubD: e.subsd(x, src); break;
+                case BinaryOp::MulD: e.mulsd(x, src); break;
+                default: e.divsd(x, src); break;
+                }
+            });
+            e.store_float(o, x, single);
             break;
         }
         case BinaryOp::CmpEq: case BinaryOp::CmpNe: case BinaryOp::CmpLt: case BinaryOp::CmpLe:
@@ -415,7 +463,7 @@ void LiveGenerator::emit_binary_operation(const BinaryOpEntry& op, const Instruc
             break;
         case BinaryOp::CmpEqS: case BinaryOp::CmpLtS: case BinaryOp::CmpLeS:
         case BinaryOp::CmpEqD: case BinaryOp::CmpLtD: case BinaryOp::CmpLeD: {
-            if (!a.is_memory() || !b.is_memory()) {
+            if (!a.is_float_location() || !b.is_float_location()) {
                 failed_ = true;
                 return;
             }
@@ -423,15 +471,19 @@ void LiveGenerator::emit_binary_operation(const BinaryOpEntry& op, const Instruc
             const BinaryOp base = single ? op.op : static_cast<BinaryOp>(static_cast<uint32_t>(op.op) - 3);
             const Xbyak::Xmm& x = e.float_scratch;
             // Ordered compares: a NaN operand gives false, as in C.
+            auto compare = [&](const Operand& left, const Operand& right) {
+                e.load_float(x, left, single);
+                e.with_float_source(right, single, [&](const auto& src) {
+                    single ? e.ucomiss(x, src) : e.ucomisd(x, src);
+                });
+            };
             if (base == BinaryOp::CmpEqS) {
-                single ? e.movss(x, e.dword_at(a)) : e.movsd(x, e.qword_at(a));
-                single ? e.ucomiss(x, e.dword_at(b)) : e.ucomisd(x, e.qword_at(b));
+                compare(a, b);
                 e.sete(e.al);
                 e.setnp(e.cl);
                 e.and_(e.al, e.cl);
             } else {
-                single ? e.movss(x, e.dword_at(b)) : e.movsd(x, e.qword_at(b));
-                single ? e.ucomiss(x, e.dword_at(a)) : e.ucomisd(x, e.qword_at(a));
+                compare(b, a);
                 base == BinaryOp::CmpLtS ? e.seta(e.al) : e.setae(e.al);
             }
             e.movzx(e.eax, e.al);
@@ -439,19 +491,21 @@ void LiveGenerator::emit_binary_operation(const BinaryOpEntry& op, const Instruc
             break;
         }
         case BinaryOp::LoadDword:
-            e.load64(e.rax, a);
-            e.alu64(Alu::add, e.rax, b);
-            e.mov(e.rax, e.qword[guest(e)]);
+            e.mov(e.rax, e.qword[guest_operand(e, a, b)]);
             e.rol(e.rax, 32);
             e.store64(output(), e.rax);
             break;
         case BinaryOp::LoadWord: case BinaryOp::LoadWordUnsigned: case BinaryOp::LoadHalf:
         case BinaryOp::LoadHalfUnsigned: case BinaryOp::LoadByte: case BinaryOp::LoadByteUnsigned: {
-            e.load64(e.rax, a);
-            e.alu64(Alu::add, e.rax, b);
+            if (op.op == BinaryOp::LoadWord || op.op == BinaryOp::LoadWordUnsigned) {
+                const Xbyak::RegExp address = guest_operand(e, a, b);
+                if (op.op == BinaryOp::LoadWord) e.movsxd(e.rax, e.dword[address]);
+                else e.mov(e.eax, e.dword[address]);
+            } else {
+                guest_address_into_scratch0(e, a, b);
+            }
             switch (op.op) {
-            case BinaryOp::LoadWord: e.movsxd(e.rax, e.dword[guest(e)]); break;
-            case BinaryOp::LoadWordUnsigned: e.mov(e.eax, e.dword[guest(e)]); break;
+            case BinaryOp::LoadWord: case BinaryOp::LoadWordUnsigned: break;
             case BinaryOp::LoadHalf: e.xor_(e.rax, 2); e.movsx(e.rax, e.word[guest(e)]); break;
             case BinaryOp::LoadHalfUnsigned: e.xor_(e.rax, 2); e.movzx(e.eax, e.word[guest(e)]); break;
             case BinaryOp::LoadByte: e.xor_(e.rax, 3); e.movsx(e.rax, e.byte[guest(e)]); break;
@@ -464,8 +518,7 @@ void LiveGenerator::emit_binary_operation(const BinaryOpEntry& op, const Instruc
         }
         case BinaryOp::LoadDwordLeft: case BinaryOp::LoadDwordRight: case BinaryOp::LoadWordLeft:
         case BinaryOp::LoadWordRight:
-            e.load64(e.rax, a);
-            e.alu64(Alu::add, e.rax, b);
+            guest_address_into_scratch0(e, a, b);
             emit_unaligned_load(e, op.op, output());
             break;
         case BinaryOp::ConstFalse:
@@ -508,8 +561,8 @@ void LiveGenerator::emit_unary_operation(const UnaryOpEntry& op, const Instructi
         }
         const Xbyak::Xmm& x = e.float_scratch;
         auto need_memory_input = [&]() {
-            if (!in.is_memory()) failed_ = true;
-            return in.is_memory();
+            if (!in.is_float_location()) failed_ = true;
+            return in.is_float_location();
         };
         switch (op.op) {
         case UnaryOp::Plain: {
@@ -539,24 +592,25 @@ void LiveGenerator::emit_unary_operation(const UnaryOpEntry& op, const Instructi
             break;
         case UnaryOp::NegS: case UnaryOp::AbsS:
             if (!need_memory_input()) return;
-            e.mov(e.eax, e.dword_at(in));
+            e.load32(e.eax, in);
             op.op == UnaryOp::NegS ? e.xor_(e.eax, 0x80000000u) : e.and_(e.eax, 0x7FFFFFFFu);
             e.store32(output(), e.eax);
             break;
         case UnaryOp::NegD: case UnaryOp::AbsD:
             if (!need_memory_input()) return;
-            e.mov(e.rax, e.qword_at(in));
+            e.load64(e.rax, in);
             op.op == UnaryOp::NegD ? e.btc(e.rax, 63) : e.btr(e.rax, 63);
             e.store64(output(), e.rax);
             break;
         case UnaryOp::SqrtS: case UnaryOp::SqrtD: {
             if (!need_memory_input()) return;
             const bool single = op.op == UnaryOp::SqrtS;
-            single ? e.movss(x, e.dword_at(in)) : e.movsd(x, e.qword_at(in));
-            e.call_native(single ? reinterpret_cast<const void*>(&host_sqrtf)
-                                 : reinterpret_cast<const void*>(&host_sqrt));
-            Operand o = output();
-            if (o.is_memory()) single ? e.movss(e.dword_at(o), x) : e.movsd(e.qword_at(o), x);
+            e.load_float(x, in, single);
+            call_out(e, [&] {
+                e.call_native(single ? reinterpret_cast<const void*>(&host_sqrtf)
+                                     : reinterpret_cast<const void*>(&host_sqrt));
+            });
+            e.store_float(output(), x, single);
             break;
         }
         case UnaryOp::CvtSW: case UnaryOp::CvtDW: case UnaryOp::CvtDS: case UnaryOp::CvtSD:
@@ -565,23 +619,27 @@ void LiveGenerator::emit_unary_operation(const UnaryOpEntry& op, const Instructi
             bool to_single = false;
             e.xorps(x, x);
             switch (op.op) {
-            case UnaryOp::CvtSW: e.cvtsi2ss(x, e.dword_at(in)); to_single = true; break;
-            case UnaryOp::CvtDW: e.cvtsi2sd(x, e.dword_at(in)); break;
-            case UnaryOp::CvtDS: e.cvtss2sd(x, e.dword_at(in)); break;
-            case UnaryOp::CvtSD: e.cvtsd2ss(x, e.qword_at(in)); to_single = true; break;
-            case UnaryOp::CvtDL: e.mov(e.rax, e.qword_at(in)); e.cvtsi2sd(x, e.rax); break;
-            default: e.mov(e.rax, e.qword_at(in)); e.cvtsi2ss(x, e.rax); to_single = true; break;
+            case UnaryOp::CvtSW: e.load32(e.eax, in); e.cvtsi2ss(x, e.eax); to_single = true; break;
+            case UnaryOp::CvtDW: e.load32(e.eax, in); e.cvtsi2sd(x, e.eax); break;
+            case UnaryOp::CvtDS: e.with_float_source(in, true, [&](const auto& src) { e.cvtss2sd(x, src); }); break;
+            case UnaryOp::CvtSD:
+                e.with_float_source(in, false, [&](const auto& src) { e.cvtsd2ss(x, src); });
+                to_single = true;
+                break;
+            case UnaryOp::CvtDL: e.load64(e.rax, in); e.cvtsi2sd(x, e.rax); break;
+            default: e.load64(e.rax, in); e.cvtsi2ss(x, e.rax); to_single = true; break;
             }
-            Operand o = output();
-            if (o.is_memory()) to_single ? e.movss(e.dword_at(o), x) : e.movsd(e.qword_at(o), x);
+            e.store_float(output(), x, to_single);
             break;
         }
         case UnaryOp::TruncWS: case UnaryOp::TruncWD: case UnaryOp::TruncLS: case UnaryOp::TruncLD: {
             if (!need_memory_input()) return;
             const bool word = op.op == UnaryOp::TruncWS || op.op == UnaryOp::TruncWD;
             const bool single = op.op == UnaryOp::TruncWS || op.op == UnaryOp::TruncLS;
-            if (single) word ? e.cvttss2si(e.eax, e.dword_at(in)) : e.cvttss2si(e.rax, e.dword_at(in));
-            else word ? e.cvttsd2si(e.eax, e.qword_at(in)) : e.cvttsd2si(e.rax, e.qword_at(in));
+            e.with_float_source(in, single, [&](const auto& src) {
+                if (single) word ? e.cvttss2si(e.eax, src) : e.cvttss2si(e.rax, src);
+                else word ? e.cvttsd2si(e.eax, src) : e.cvttsd2si(e.rax, src);
+            });
             Operand o = output();
             word ? e.store32(o, e.eax) : e.store64(o, e.rax);
             break;
@@ -592,8 +650,8 @@ void LiveGenerator::emit_unary_operation(const UnaryOpEntry& op, const Instructi
                 failed_ = true;
                 return;
             }
-            helper_takes_double(op.op) ? e.movsd(x, e.qword_at(in)) : e.movss(x, e.dword_at(in));
-            e.call_native(helper);
+            e.load_float(x, in, !helper_takes_double(op.op));
+            call_out(e, [&] { e.call_native(helper); });
             Operand o = output();
             helper_gives_word(op.op) ? e.store32(o, e.eax) : e.store64(o, e.rax);
             break;
@@ -608,7 +666,11 @@ void LiveGenerator::emit_store_operation(const StoreOpEntry& op, const Instructi
         return;
     }
     guarded([&](LiveGeneratorEmitter& e) {
-        const Operand base = Operand::memory(e.context, LiveGeneratorEmitter::gpr_offset(f.rs));
+        const Operand base = e.gpr(f.rs);
+        const Operand offset = Operand::constant(static_cast<int16_t>(f.imm16));
+        const bool whole = op.op == StoreOp::StoreDword || op.op == StoreOp::StoreDwordCop1 ||
+                           op.op == StoreOp::StoreWord || op.op == StoreOp::StoreWordCop1;
+        Xbyak::RegExp address = guest(e);
         if (f.reloc_type == 6) {
             if (!emit_relocated_address(e, inputs_, f, e.rax)) {
                 failed_ = true;
@@ -616,9 +678,10 @@ void LiveGenerator::emit_store_operation(const StoreOpEntry& op, const Instructi
             }
             e.movsx(e.rax, e.ax);
             e.alu64(Alu::add, e.rax, base);
+        } else if (whole) {
+            address = guest_operand(e, base, offset);
         } else {
-            e.load64(e.rax, base);
-            e.alu64(Alu::add, e.rax, Operand::constant(static_cast<int16_t>(f.imm16)));
+            guest_address_into_scratch0(e, base, offset);
         }
         Operand value;
         if (!e.resolve(op.value, f, e.rcx, value)) {
@@ -629,11 +692,17 @@ void LiveGenerator::emit_store_operation(const StoreOpEntry& op, const Instructi
         case StoreOp::StoreDword: case StoreOp::StoreDwordCop1:
             e.load64(e.rdx, value);
             e.rol(e.rdx, 32);
-            e.mov(e.qword[guest(e)], e.rdx);
+            e.mov(e.qword[address], e.rdx);
             break;
         case StoreOp::StoreWord: case StoreOp::StoreWordCop1:
-            e.load32(e.edx, value);
-            e.mov(e.dword[guest(e)], e.edx);
+            if (value.is_reg()) {
+                e.mov(e.dword[address], value.reg.cvt32());
+            } else if (value.is_xmm()) {
+                e.movss(e.dword[address], value.xmm);
+            } else {
+                e.load32(e.edx, value);
+                e.mov(e.dword[address], e.edx);
+            }
             break;
         case StoreOp::StoreHalf:
             e.load32(e.edx, value);
@@ -669,10 +738,14 @@ void LiveGenerator::emit_function_begin(const std::string& name, uint64_t functi
             e.mov(e.rdx, hook->second);
             e.call_native(reinterpret_cast<const void*>(inputs_.run_hook));
         }
+        e.apply_plan(state_->next_plan);
+        e.reload_cached();
     });
+    state_->next_plan = {};
 }
 
 void LiveGenerator::emit_function_end() {
+    if (emitter_) emitter_->clear_plan();
     if (!state_->pending_jumps.empty()) failed_ = true;
     for (size_t t = 0; t < state_->pending_jump_tables.size(); ++t) {
         LiveGeneratorState::ResolvedJumpTable resolved;
@@ -696,20 +769,25 @@ void LiveGenerator::emit_function_end() {
 
 void LiveGenerator::emit_call_by_lookup(uint32_t address) {
     guarded([&](LiveGeneratorEmitter& e) {
-        e.mov(e.edi, address);
-        e.call_native(reinterpret_cast<const void*>(inputs_.get_function));
-        e.load_call_base_arguments();
-        e.call(e.rax);
+        call_out(e, [&] {
+            e.mov(e.edi, address);
+            e.call_native(reinterpret_cast<const void*>(inputs_.get_function));
+            e.load_call_base_arguments();
+            e.call(e.rax);
+        });
     });
 }
 
 void LiveGenerator::emit_call_by_register(int reg) {
     guarded([&](LiveGeneratorEmitter& e) {
-        if (reg == 0) e.xor_(e.edi, e.edi);
-        else e.mov(e.edi, e.dword[e.context + LiveGeneratorEmitter::gpr_offset(reg)]);
-        e.call_native(reinterpret_cast<const void*>(inputs_.get_function));
-        e.load_call_base_arguments();
-        e.call(e.rax);
+        call_out(e, [&] {
+            // After the write-back the context holds the register's value.
+            if (reg == 0) e.xor_(e.edi, e.edi);
+            else e.mov(e.edi, e.dword[e.context + LiveGeneratorEmitter::gpr_offset(reg)]);
+            e.call_native(reinterpret_cast<const void*>(inputs_.get_function));
+            e.load_call_base_arguments();
+            e.call(e.rax);
+        });
     });
 }
 
@@ -717,9 +795,11 @@ void LiveGenerator::emit_call_reference_symbol(const TranslationContext&, uint16
                                                uint64_t symbol_index, uint32_t target_section_offset) {
     guarded([&](LiveGeneratorEmitter& e) {
         PatchSite slot = state_->new_slot(reinterpret_cast<uintptr_t>(&unbound_call_site));
-        e.load_call_base_arguments();
-        e.mov(e.rax, reinterpret_cast<uint64_t>(slot));
-        e.call(e.qword[e.rax]);
+        call_out(e, [&] {
+            e.load_call_base_arguments();
+            e.mov(e.rax, reinterpret_cast<uint64_t>(slot));
+            e.call(e.qword[e.rax]);
+        });
         if (section_index == section_import) {
             state_->import_calls.emplace(symbol_index, slot);
         } else {
@@ -734,8 +814,10 @@ void LiveGenerator::emit_call_function(const TranslationContext&, uint64_t funct
         return;
     }
     guarded([&](LiveGeneratorEmitter& e) {
-        e.load_call_base_arguments();
-        e.call(*state_->function_labels[function_index]);
+        call_out(e, [&] {
+            e.load_call_base_arguments();
+            e.call(*state_->function_labels[function_index]);
+        });
         state_->pending_function_calls.push_back(function_index);
     });
 }
@@ -791,8 +873,12 @@ void LiveGenerator::emit_branch_begin(const BranchOpEntry& op, const Instruction
             failed_ = true;
             return;
         }
-        e.load64(e.rax, a);
-        e.alu64(Alu::cmp, e.rax, b);
+        if (a.is_reg()) {
+            e.alu64(Alu::cmp, a.reg, b);
+        } else {
+            e.load64(e.rax, a);
+            e.alu64(Alu::cmp, e.rax, b);
+        }
         Label* skip = state_->new_label();
         const bool is_signed = op0 == UnaryOp::AsSigned64;
         using CG = Xbyak::CodeGenerator;
@@ -834,8 +920,7 @@ void LiveGenerator::emit_switch_begin(const TranslationContext& context, const J
         const uint64_t* array_address = array.get();
         state_->jump_table_arrays.push_back(std::move(array));
 
-        e.load64(e.rax, reg == 0 ? Operand::constant(0)
-                                 : Operand::memory(e.context, LiveGeneratorEmitter::gpr_offset(reg)));
+        e.load64(e.rax, e.gpr(reg));
         const Section& section = context.sections[table.section_index];
         if (section.relocatable) {
             uint32_t index = table.section_index;
@@ -859,7 +944,12 @@ void LiveGenerator::emit_switch_begin(const TranslationContext& context, const J
         }
         Label* out_of_range = state_->new_label();
         e.alu64(Alu::cmp, e.rax, Operand::constant(int64_t(4) * int64_t(table.entries.size())));
-        e.jae(*out_of_range, Xbyak::CodeGenerator::T_NEAR);
+        // The error path leaves the function: the cached registers go back first.
+        Label* in_range = state_->new_label();
+        e.jb(*in_range, Xbyak::CodeGenerator::T_NEAR);
+        e.spill_cached();
+        e.jmp(*out_of_range, Xbyak::CodeGenerator::T_NEAR);
+        e.L(*in_range);
         state_->switch_range_jumps.push_back(
             {state_->current_function_name, table.jr_vram, table.vram, out_of_range});
         e.add(e.rax, e.rax);
@@ -875,6 +965,7 @@ void LiveGenerator::emit_switch_end() {}
 
 void LiveGenerator::emit_return(const TranslationContext&, uint64_t function_index) {
     guarded([&](LiveGeneratorEmitter& e) {
+        e.spill_cached();
         auto hook = inputs_.return_hook_slots.find(function_index);
         if (hook != inputs_.return_hook_slots.end()) {
             e.load_call_base_arguments();
@@ -891,46 +982,53 @@ void LiveGenerator::emit_check_nan(int, bool) {}
 void LiveGenerator::emit_cop0_status_read(int reg) {
     if (reg == 0) return;
     guarded([&](LiveGeneratorEmitter& e) {
-        e.mov(e.rdi, e.context);
-        e.call_native(reinterpret_cast<const void*>(inputs_.cop0_status_read));
+        call_out(e, [&] {
+            e.mov(e.rdi, e.context);
+            e.call_native(reinterpret_cast<const void*>(inputs_.cop0_status_read));
+        });
         e.movsxd(e.rax, e.eax);
-        e.mov(e.qword[e.context + LiveGeneratorEmitter::gpr_offset(reg)], e.rax);
+        e.store64(e.gpr(reg), e.rax);
     });
 }
 
 void LiveGenerator::emit_cop0_status_write(int reg) {
     guarded([&](LiveGeneratorEmitter& e) {
-        e.mov(e.rdi, e.context);
-        if (reg == 0) e.xor_(e.esi, e.esi);
-        else e.mov(e.esi, e.dword[e.context + LiveGeneratorEmitter::gpr_offset(reg)]);
-        e.call_native(reinterpret_cast<const void*>(inputs_.cop0_status_write));
+        call_out(e, [&] {
+            e.mov(e.rdi, e.context);
+            if (reg == 0) e.xor_(e.esi, e.esi);
+            else e.mov(e.esi, e.dword[e.context + LiveGeneratorEmitter::gpr_offset(reg)]);
+            e.call_native(reinterpret_cast<const void*>(inputs_.cop0_status_write));
+        });
     });
 }
 
 void LiveGenerator::emit_cop1_cs_read(int reg) {
     if (reg == 0) return;
     guarded([&](LiveGeneratorEmitter& e) {
-        e.call_native(reinterpret_cast<const void*>(&jit_get_rounding_mode));
+        call_out(e, [&] { e.call_native(reinterpret_cast<const void*>(&jit_get_rounding_mode)); });
         e.movsxd(e.rax, e.eax);
-        e.mov(e.qword[e.context + LiveGeneratorEmitter::gpr_offset(reg)], e.rax);
+        e.store64(e.gpr(reg), e.rax);
     });
 }
 
 void LiveGenerator::emit_cop1_cs_write(int reg) {
     guarded([&](LiveGeneratorEmitter& e) {
-        if (reg == 0) e.xor_(e.edi, e.edi);
-        else e.mov(e.edi, e.dword[e.context + LiveGeneratorEmitter::gpr_offset(reg)]);
-        e.call_native(reinterpret_cast<const void*>(&jit_set_rounding_mode));
+        call_out(e, [&] {
+            if (reg == 0) e.xor_(e.edi, e.edi);
+            else e.mov(e.edi, e.dword[e.context + LiveGeneratorEmitter::gpr_offset(reg)]);
+            e.call_native(reinterpret_cast<const void*>(&jit_set_rounding_mode));
+        });
     });
 }
 
 void LiveGenerator::emit_muldiv(MulDivOp op, int reg1, int reg2) {
     if (op > MulDivOp::Ddivu) return;
+    if (emitter_ && !emitter_->hi_lo_available()) {
+        failed_ = true;
+        return;
+    }
     guarded([&](LiveGeneratorEmitter& e) {
-        auto gpr = [&](int n) {
-            return n == 0 ? Operand::constant(0) : Operand::memory(e.context, LiveGeneratorEmitter::gpr_offset(n));
-        };
-        const Operand a = gpr(reg1), b = gpr(reg2);
+        const Operand a = e.gpr(reg1), b = e.gpr(reg2);
         auto load_sign_extended_word = [&](const Xbyak::Reg64& dst, const Operand& src) {
             e.load32(dst.cvt32(), src);
             e.movsxd(dst, dst.cvt32());
@@ -1024,31 +1122,39 @@ void LiveGenerator::emit_muldiv(MulDivOp op, int reg1, int reg2) {
 
 void LiveGenerator::emit_syscall(uint32_t instruction_address) {
     guarded([&](LiveGeneratorEmitter& e) {
-        e.load_call_base_arguments();
-        e.mov(e.edx, instruction_address);
-        e.call_native(reinterpret_cast<const void*>(inputs_.syscall_handler));
+        call_out(e, [&] {
+            e.load_call_base_arguments();
+            e.mov(e.edx, instruction_address);
+            e.call_native(reinterpret_cast<const void*>(inputs_.syscall_handler));
+        });
     });
 }
 
 void LiveGenerator::emit_do_break(uint32_t instruction_address) {
     guarded([&](LiveGeneratorEmitter& e) {
-        e.mov(e.edi, instruction_address);
-        e.call_native(reinterpret_cast<const void*>(inputs_.do_break));
+        call_out(e, [&] {
+            e.mov(e.edi, instruction_address);
+            e.call_native(reinterpret_cast<const void*>(inputs_.do_break));
+        });
     });
 }
 
 void LiveGenerator::emit_pause_self() {
     guarded([&](LiveGeneratorEmitter& e) {
-        e.load_rdram(e.rdi);
-        e.call_native(reinterpret_cast<const void*>(inputs_.pause_self));
+        call_out(e, [&] {
+            e.load_rdram(e.rdi);
+            e.call_native(reinterpret_cast<const void*>(inputs_.pause_self));
+        });
     });
 }
 
 void LiveGenerator::emit_trigger_event(uint32_t event_index) {
     guarded([&](LiveGeneratorEmitter& e) {
-        e.load_call_base_arguments();
-        e.mov(e.edx, event_index + inputs_.base_event_index);
-        e.call_native(reinterpret_cast<const void*>(inputs_.trigger_event));
+        call_out(e, [&] {
+            e.load_call_base_arguments();
+            e.mov(e.edx, event_index + inputs_.base_event_index);
+            e.call_native(reinterpret_cast<const void*>(inputs_.trigger_event));
+        });
     });
 }
 

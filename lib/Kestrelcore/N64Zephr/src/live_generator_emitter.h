@@ -5,12 +5,16 @@
 // registers, so they survive every call a generated function makes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <xbyak/xbyak.h>
 
 #include "n64zephr/generator_records.h"
+#include "register_plan.h"
 #include "zephr/context.h"
 
 namespace N64Zephr {
@@ -26,14 +30,16 @@ public:
 
 // Where an operand lives once resolved: a memory operand (the register
 // context, or memory reached through the odd-register pointer), a machine
-// register (the saved roles, or a scratch holding a relocated value), or a
-// constant.
+// register (a guest register cached in it, the saved roles, or a scratch
+// holding a relocated value), a vector register caching a float register's
+// 64-bit slot, or a constant.
 struct Operand {
-    enum class Where { memory, reg, constant };
+    enum class Where { memory, reg, xmm, constant };
     Where where = Where::constant;
     Xbyak::Reg64 base;
     int32_t disp = 0;
     Xbyak::Reg64 reg;
+    Xbyak::Xmm xmm;
     int64_t value = 0;
 
     static Operand memory(const Xbyak::Reg64& base, int32_t disp) {
@@ -42,11 +48,18 @@ struct Operand {
     static Operand in_reg(const Xbyak::Reg64& reg) {
         Operand o; o.where = Where::reg; o.reg = reg; return o;
     }
+    static Operand in_xmm(const Xbyak::Xmm& xmm) {
+        Operand o; o.where = Where::xmm; o.xmm = xmm; return o;
+    }
     static Operand constant(int64_t value) {
         Operand o; o.where = Where::constant; o.value = value; return o;
     }
     bool is_memory() const { return where == Where::memory; }
     bool is_constant() const { return where == Where::constant; }
+    bool is_reg() const { return where == Where::reg; }
+    bool is_xmm() const { return where == Where::xmm; }
+    // A float operand: a slot in the context or a cached one.
+    bool is_float_location() const { return is_memory() || is_xmm(); }
 };
 
 enum class Alu { add, sub, and_, or_, xor_, cmp };
@@ -78,6 +91,24 @@ public:
     void prologue();
     void epilogue();
 
+    // The guest registers of the current function that live in host
+    // registers. hi/lo and the FPU condition give up their saved registers
+    // only when the function never names them.
+    void apply_plan(const RegisterPlan& plan);
+    void clear_plan();
+    // The context's values into the cached registers (at entry, after a call),
+    // and the cached values back into the context (before a call or an exit).
+    // Neither touches a scratch register.
+    void reload_cached();
+    void spill_cached();
+    bool hi_lo_available() const { return !hi_lo_taken_; }
+    bool fpu_condition_available() const { return !fpu_condition_taken_; }
+    // A general register as an operand: $zero as 0, a cached one in its host
+    // register, the rest in the context.
+    Operand gpr(int n) const;
+    // A float register's 64-bit slot as an operand.
+    Operand fpr_slot(int n) const;
+
     // Resolves an operand kind. An odd float-register word kind loads the
     // odd-register pointer into `odd_pointer` first, so call it where that
     // register may be clobbered. Returns false for a kind that has no
@@ -94,10 +125,30 @@ public:
     Xbyak::Address dword_at(const Operand& memory) { return dword[memory.base + memory.disp]; }
     Xbyak::Address qword_at(const Operand& memory) { return qword[memory.base + memory.disp]; }
 
+    // A single (low 32 bits) or double float operand into a vector register,
+    // and a vector register's low single or double into a float operand
+    // (into a cached slot only the low part is replaced, as in memory).
+    void load_float(const Xbyak::Xmm& dst, const Operand& src, bool single);
+    void store_float(const Operand& dst, const Xbyak::Xmm& src, bool single);
+    // Calls f with the float operand as an instruction's source operand.
+    template <typename F> void with_float_source(const Operand& src, bool single, F&& f) {
+        if (src.is_xmm()) f(src.xmm);
+        else if (single) f(dword_at(src));
+        else f(qword_at(src));
+    }
+
     // rdram and the context into the first two argument registers.
     void load_call_base_arguments();
     void call_native(const void* function);
     void load_rdram(const Xbyak::Reg64& dst);
+
+private:
+    std::array<int8_t, 32> gpr_host_;  // index into cached_gprs_, or -1
+    std::array<int8_t, 32> fpr_host_;
+    std::vector<std::pair<int, Xbyak::Reg64>> cached_gprs_;
+    std::vector<std::pair<int, Xbyak::Xmm>> cached_fprs_;
+    bool hi_lo_taken_ = false;
+    bool fpu_condition_taken_ = false;
 };
 
 bool is_float_word_kind(OperandKind kind);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "lumbrix/float4.h"
+#include "lumbrix/matrix_math.h"
 
 namespace Lumbrix {
 

@@ -1,6 +1,7 @@
 // The scene-wide lighting and tone-mapping settings of a frame. Nothing
 // reads a scene library yet, so every frame carries the values a new
-// preset has; the renderer tools give the record its JSON form and editor.
+// preset has. A key missing from a library entry reads as its fallback,
+// which is not always the new preset's value (most read as 0).
 #pragma once
 
 #include "lumbrix/float3.h"
@@ -24,6 +25,9 @@ public:
     float minLuminance = 0.3f;
     float luminanceRange = 0.0f;
     float lumaUpdateTime = 1.1f;
+
+    bool readJson(const nlohmann::json& json) override;
+    bool writeJson(nlohmann::json& json) const override;
 };
 
 }  // namespace Lumbrix

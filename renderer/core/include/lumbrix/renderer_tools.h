@@ -15,6 +15,7 @@
 namespace Lumbrix {
 
 class State;
+struct Workload;
 
 struct LightPresetEntry {
     SceneLight light;
@@ -48,8 +49,9 @@ public:
     // The game editor's turn, once per full sync and per paused screen update.
     virtual void runGameEditor(State& state) = 0;
     // The material presets (indices into `PresetLibraries::materials`) of the
-    // draw-call presets that match the call, in the order found.
-    virtual void findDrawCallPresets(const DrawCall& call, std::vector<std::uint32_t>& materialIndices) = 0;
+    // draw-call presets that match the call of `workload`, in the order found.
+    virtual void findDrawCallPresets(const Workload& workload, const DrawCall& call,
+                                     std::vector<std::uint32_t>& materialIndices) = 0;
 };
 
 }  // namespace Lumbrix

@@ -44,7 +44,7 @@ class ApplicationWindow;
 class BufferUploader;
 class DrawDescriptorSets;
 class FramebufferRenderer;
-class TargetFramebufferCache;
+class RenderFramebufferCache;
 class TextureDumper;
 class DisplayListInterpreter;
 class RasterShaderCache;
@@ -88,9 +88,6 @@ struct StateExternal {
     EmulatorConfiguration* emulatorConfig = nullptr;
     EnhancementConfiguration* enhancementConfig = nullptr;
     RendererTools* tools = nullptr;
-    FramebufferRenderer* framebufferRenderer = nullptr;
-    TargetFramebufferCache* targetFramebufferCache = nullptr;
-    DrawDescriptorSets* drawDescriptorSets = nullptr;
     UserConfiguration* userConfig = nullptr;
     ProfilingTimer* displayListApiTimer = nullptr;
     ProfilingTimer* screenUpdateApiTimer = nullptr;
@@ -123,6 +120,12 @@ public:
     std::unique_ptr<RenderTargetManager> renderTargetManager;
     std::unique_ptr<RenderTarget> dummyDepthTarget;
     std::unique_ptr<TextureDumper> textureDumper;
+    // Made by `setup` when it is given a device and the framebuffer worker:
+    // the descriptor sets of the vertex work, the framebuffer renderer that
+    // renders to RAM, and the framebuffer objects of its target pairs.
+    std::unique_ptr<DrawDescriptorSets> drawDescriptorSets;
+    std::unique_ptr<FramebufferRenderer> framebufferRenderer;
+    std::unique_ptr<RenderFramebufferCache> targetFramebufferCache;
 
     DrawCall drawCall;
     std::uint32_t dirtyMask = 0;

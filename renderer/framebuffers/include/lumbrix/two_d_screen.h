@@ -21,6 +21,8 @@ enum TwoDAspectMode : std::int32_t {
 
 // `VQ_2D_ASPECT`: unset or "stretch" 1, "native" 2, any other value 0.
 std::int32_t read2DAspectMode();
+// The mode read once for the process (thread-safe).
+std::int32_t twoDAspectMode();
 
 // A workload (or none) that draws no 3D geometry at all, under a mode other than 0.
 bool isTwoDScreen(const Workload* workload, std::int32_t mode);

@@ -1,6 +1,7 @@
 // Makes the Direct3D 12 interface and a device on the adapter named by the
-// first argument (or the one with the most dedicated memory) and prints
-// what the device reports.
+// first argument (or the one with the most dedicated memory), prints what
+// the device reports, then records an empty command list, submits it and
+// waits for it.
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -27,5 +28,16 @@ int main(int argc, char** argv) {
                 description.dedicatedVideoMemory);
     const torvid::RenderDeviceCapabilities& capabilities = device->getCapabilities();
     std::printf("Ray tracing: %s\nUMA: %s\n", capabilities.raytracing ? "yes" : "no", capabilities.uma ? "yes" : "no");
+
+    const std::unique_ptr<torvid::RenderCommandQueue> queue =
+        device->createCommandQueue(torvid::RenderCommandListType::DIRECT);
+    const std::unique_ptr<torvid::RenderCommandList> list = queue->createCommandList();
+    const std::unique_ptr<torvid::RenderCommandFence> fence = device->createCommandFence();
+    list->begin();
+    list->end();
+    const torvid::RenderCommandList* lists[] = {list.get()};
+    queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
+    queue->waitForCommandFence(fence.get());
+    std::puts("Empty command list submitted and finished.");
     return 0;
 }

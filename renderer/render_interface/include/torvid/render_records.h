@@ -492,6 +492,12 @@ struct RenderPipelineProgram {
     std::uint32_t programIndex = 0;
 };
 
+// The program index of a name a ray-tracing pipeline does not know.
+inline constexpr std::uint32_t renderUnknownProgram = 0xFFFFFFFFu;
+// Prints the one line both back ends give for such a name and returns the
+// unknown program.
+RenderPipelineProgram unknownRenderPipelineProgram(const std::string& name);
+
 struct RenderShaderBindingGroup {
     const RenderPipelineProgram* pipelinePrograms = nullptr;
     std::uint32_t pipelineProgramsCount = 0;

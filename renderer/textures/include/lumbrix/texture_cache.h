@@ -31,6 +31,11 @@ class ShaderLibrary;
 struct CachedTexture {
     std::uint64_t hash = 0;
     std::unique_ptr<torvid::RenderTexture> texture;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    // The texture memory the picture was decoded from (1-D, 4096 R8_UINT
+    // texels), read by the raster shaders' TMEM emulation; may be null.
+    std::unique_ptr<torvid::RenderTexture> tmemTexture;
 
     CachedTexture();
     ~CachedTexture();
@@ -70,7 +75,8 @@ public:
 
     // Keeps a decoded texture under `hash` in a slot of its own: the slot
     // freed last when there is one, else a new one. Returns the slot.
-    std::uint32_t holdTexture(std::uint64_t hash, std::unique_ptr<torvid::RenderTexture> texture);
+    std::uint32_t holdTexture(std::uint64_t hash, std::unique_ptr<torvid::RenderTexture> texture,
+                              std::uint32_t width = 0, std::uint32_t height = 0);
     // Frees a slot's texture; the slot is reused first.
     void releaseTexture(std::uint32_t slot);
     // The table the framebuffer renderer binds from, read under the cache's
@@ -82,6 +88,19 @@ public:
     // True when a slot holds a texture of `hash`, whose use at `frame` is
     // registered; `slot` is then its slot (0 when not found).
     bool useTexture(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot);
+    // The same with what the raster shaders need of the texture: the
+    // texture-coordinate scale and dimensions, whether a replacement is
+    // used, whether it has mip levels and its slot flag (no replacements
+    // are loaded yet: scale 1, the decoded size, all false).
+    bool useTexture(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot, float tcScale[2],
+                    float dimensions[3], bool& replaced, bool& hasMipmaps, bool& slotFlag);
+    // Copies the table under the cache's lock: each slot's version and
+    // texture (null when free), its replacement texture (null when none),
+    // the free slots (the last freed last), the table version and the
+    // replacement mode (1: replacements are bound).
+    void copyTable(std::vector<std::uint32_t>& slotVersions, std::vector<const CachedTexture*>& slotTextures,
+                   std::vector<const torvid::RenderTexture*>& slotReplacements, std::vector<std::uint32_t>& free,
+                   std::uint32_t& version, std::uint32_t& mode);
     // The texture of a slot, or null.
     const CachedTexture* getTexture(std::uint32_t slot);
 

@@ -70,6 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"bc1t", InstrId::bc1t, make_fields(0, 0, 0), "if (c1cs) {"},
         LineCase{"bltz", InstrId::bltz, make_fields(0, 5, 0), "if (SIGNED(ctx->r5) < 0) {"},
         LineCase{"slt", InstrId::slt, make_fields(2, 4, 5), "ctx->r2 = SIGNED(ctx->r4) < SIGNED(ctx->r5) ? 1 : 0;"},
+        // Unsigned against $zero: 0 < 0xFFFFFFFFFFFFC430 is true on MIPS, and
+        // in C only with the zero typed unsigned.
+        LineCase{"sltiu_zero", InstrId::sltiu, make_fields(0, 0, 15, 0, 0xC430), "ctx->r15 = U64(0) < -0X3BD0 ? 1 : 0;"},
         LineCase{"lui_own_section", InstrId::lui, hi16_fields(false), "ctx->r1 = S32(RELOC_HI16(3, 0X120) << 16);"},
         LineCase{"lui_reference", InstrId::lui, hi16_fields(true), "ctx->r1 = S32(REF_RELOC_HI16(3, 0X120) << 16);"},
         LineCase{"sw_zero", InstrId::sw, sw_zero(), "MEM_W(0X10, ctx->r29) = 0;"},

@@ -24,7 +24,7 @@ constexpr uint32_t code_base = 0x80001000;
 constexpr uint32_t destinations[] = {m::v0, m::v1, m::a0, m::a1, m::a2, m::a3, m::t0, m::t1,
                                      m::t2, m::t3, m::t4, m::t5, m::t6, m::t7};
 
-enum class Kind { integer, memory, branches, likely, loop, calls };
+enum class Kind { integer, memory, branches, likely, loop, calls, floats, float_branches, float_loop };
 
 struct Program {
     const char* name;
@@ -43,6 +43,8 @@ constexpr Program programs[] = {
     {"integer32", Kind::integer, 21, true}, {"memory32", Kind::memory, 22, true},
     {"branches32", Kind::branches, 23, true}, {"likely32", Kind::likely, 24, true},
     {"loop32", Kind::loop, 25, true},         {"calls32", Kind::calls, 26, true},
+    {"floats_a", Kind::floats, 31},           {"floats_b", Kind::floats, 32},
+    {"float_branches", Kind::float_branches, 33}, {"float_loop", Kind::float_loop, 34},
 };
 
 class Writer {
@@ -119,6 +121,53 @@ public:
         }
     }
 
+    // Single-precision work: arithmetic only on f0 .. f14, which start as
+    // finite values, so every NaN that arises is the one default NaN; loads
+    // and moves from the window and the general registers go through
+    // f16 .. f22, which no arithmetic reads.
+    uint32_t arithmetic_register() { return 2 * pick(8); }
+    uint32_t move_register() { return 16 + 2 * pick(4); }
+    void float_op(std::vector<uint32_t>& words) {
+        static constexpr uint32_t binary[] = {0, 1, 2};  // add sub mul
+        static constexpr uint32_t unary[] = {5, 6, 7};   // abs mov neg
+        const int32_t offset = static_cast<int32_t>(pick(differential_window_size - 8) & ~3u);
+        switch (pick(6)) {
+        case 0: case 1:
+            words.push_back(m::cop1(m::fmt_s, arithmetic_register(), arithmetic_register(), arithmetic_register(),
+                                    binary[pick(3)]));
+            break;
+        case 2:
+            words.push_back(m::cop1(m::fmt_s, 0, arithmetic_register(), arithmetic_register(), unary[pick(3)]));
+            break;
+        case 3: words.push_back(m::lwc1(move_register(), offset, m::s0)); break;
+        case 4:
+            words.push_back(m::swc1(pick(2) == 0 ? arithmetic_register() : move_register(), offset, m::s0));
+            break;
+        default:
+            if (pick(2) == 0) words.push_back(m::mfc1(dest(), pick(2) == 0 ? arithmetic_register() : move_register()));
+            else words.push_back(m::mtc1(source(), move_register()));
+            break;
+        }
+    }
+    void float_body(std::vector<uint32_t>& words, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            if (pick(4) == 0) single(words);
+            else float_op(words);
+        }
+    }
+    // A compare, then a bc1t over a block of float work.
+    void float_branchy(std::vector<uint32_t>& words, size_t blocks) {
+        static constexpr uint32_t conditions[] = {2, 12, 14};  // eq lt le
+        for (size_t b = 0; b < blocks; ++b) {
+            std::vector<uint32_t> block;
+            float_body(block, 1 + pick(4));
+            words.push_back(m::c_cond(m::fmt_s, arithmetic_register(), arithmetic_register(), conditions[pick(3)]));
+            words.push_back(m::bc1t(static_cast<int32_t>(block.size() + 1)));
+            single(words);  // the delay slot
+            words.insert(words.end(), block.begin(), block.end());
+        }
+    }
+
     // Forward conditional branches over short blocks.
     void branchy(std::vector<uint32_t>& words, bool likely, size_t blocks) {
         static constexpr uint32_t plain[] = {4, 5};     // beq bne
@@ -186,6 +235,18 @@ void build_differential_program(size_t index, TranslationContext& context) {
         words.push_back(m::addiu(m::t9, m::zero, 5 + w.pick(10)));
         std::vector<uint32_t> loop;
         w.body(loop, Kind::memory, 12);
+        words.insert(words.end(), loop.begin(), loop.end());
+        words.push_back(m::addiu(m::t9, m::t9, -1));
+        words.push_back(m::bne(m::t9, m::zero, -static_cast<int32_t>(loop.size() + 2)));
+        words.push_back(m::nop());
+        break;
+    }
+    case Kind::floats: w.float_body(words, 60); break;
+    case Kind::float_branches: w.float_branchy(words, 8); break;
+    case Kind::float_loop: {
+        words.push_back(m::addiu(m::t9, m::zero, 5 + w.pick(10)));
+        std::vector<uint32_t> loop;
+        w.float_body(loop, 12);
         words.insert(words.end(), loop.begin(), loop.end());
         words.push_back(m::addiu(m::t9, m::t9, -1));
         words.push_back(m::bne(m::t9, m::zero, -static_cast<int32_t>(loop.size() + 2)));

@@ -2,6 +2,7 @@
 // the same registers and guest window; the registers and the window must agree.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <sstream>
 
@@ -28,11 +29,24 @@ protected:
         set_gpr(25, 0);                                              // t9
         set_gpr(31, 0xFFFFFFFF00000000ull | stop_address);           // ra
         for (uint32_t a = 0; a < differential_window_size; a += 4) mem.write_u32(differential_window + a, random());
+        // Finite singles of either sign in the low words, anything above them.
+        std::uniform_real_distribution<float> magnitude(0.5f, 2.0f);
+        for (int r = 0; r < 32; ++r) {
+            const float value = (random() & 1) != 0 ? -magnitude(random) : magnitude(random);
+            uint32_t bits;
+            std::memcpy(&bits, &value, 4);
+            f(r).u64 = (uint64_t{static_cast<uint32_t>(random())} << 32) | bits;
+        }
     }
     Mips32Oracle oracle;
     std::vector<uint64_t> registers() const {
         std::vector<uint64_t> r;
         for (int i = 0; i < 32; ++i) r.push_back(gpr(i));
+        return r;
+    }
+    std::vector<uint64_t> float_slots() {
+        std::vector<uint64_t> r;
+        for (int i = 0; i < 32; ++i) r.push_back(f(i).u64);
         return r;
     }
 };
@@ -53,11 +67,13 @@ TEST_P(DifferentialTest, LiveCodeAndCTextAgree) {
         seed_state(seed * 977 + static_cast<unsigned>(program));
         run(0);
         const std::vector<uint64_t> live_registers = registers();
+        const std::vector<uint64_t> live_floats = float_slots();
         const std::vector<uint8_t> live_memory = mem.bytes(differential_window, differential_window_size);
 
         seed_state(seed * 977 + static_cast<unsigned>(program));
         c_text_programs[program](rdram(), &ctx);
         EXPECT_EQ(registers(), live_registers) << differential_program_name(program) << " seed " << seed;
+        EXPECT_EQ(float_slots(), live_floats) << differential_program_name(program) << " seed " << seed;
         EXPECT_EQ(mem.bytes(differential_window, differential_window_size), live_memory)
             << differential_program_name(program) << " seed " << seed;
 

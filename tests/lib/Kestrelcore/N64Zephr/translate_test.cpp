@@ -154,6 +154,7 @@ TEST_F(TranslateTest, JumpTableSwitchInARelocatedSection) {
     EXPECT_EQ(recorder().calls[0].what, "switch_error switcher");
     EXPECT_EQ(recorder().calls[0].a, address_of(0, 4));
     EXPECT_EQ(recorder().calls[0].b, table);
+    EXPECT_EQ(gpr(t0), 12u);  // written before the switch left the function
 }
 
 TEST_F(TranslateTest, JalCallsAFunctionOfTheSameSection) {
@@ -226,6 +227,115 @@ TEST_F(TranslateTest, EventRelocationTriggersTheEvent) {
     ASSERT_EQ(recorder().calls.size(), 1u);
     EXPECT_EQ(recorder().calls[0].what, "trigger_event");
     EXPECT_EQ(recorder().calls[0].a, 42u);
+}
+
+// Registers a function names often live in host registers while it runs;
+// these show that the values still meet the context wherever code outside the
+// function reads or writes it.
+
+TEST_F(TranslateTest, RegistersMeetTheCalleeThroughTheContextAndComeBack) {
+    using namespace m;
+    add_function("caller", {addiu(a0, a0, 1), addiu(a0, a0, 1), jal(code_base + 7 * 4), nop(), addu(v1, v0, a0),
+                            jr(ra), addu(v1, v1, a0)});
+    add_function("callee", {addiu(v0, a0, 100), jr(ra), addiu(a0, zero, 7)});
+    ASSERT_TRUE(translate());
+    set_gpr(a0, 1);
+    run();
+    EXPECT_EQ(gpr(v0), 103u);   // the callee saw a0 = 3
+    EXPECT_EQ(gpr(a0), 7u);     // and its a0 came back
+    EXPECT_EQ(gpr(v1), 117u);   // 103 + 7 + 7
+}
+
+int hook_seen_v0 = 0;
+void context_hook(uint8_t*, zephr_context* ctx, uint64_t slot) {
+    if (slot == 7) ctx->r4 = 20;
+    if (slot == 8) hook_seen_v0 = static_cast<int>(ctx->r2);
+}
+
+TEST_F(TranslateTest, EntryAndReturnHooksSeeTheFunctionsRegisters) {
+    using namespace m;
+    add_function("hooked", {addu(v0, a0, a0), addiu(v0, v0, 1), jr(ra), nop()});
+    inputs.run_hook = &context_hook;
+    inputs.entry_hook_slots = {{0, 7}};
+    inputs.return_hook_slots = {{0, 8}};
+    ASSERT_TRUE(translate());
+    set_gpr(a0, 1);
+    hook_seen_v0 = 0;
+    run();
+    EXPECT_EQ(hook_seen_v0, 41);  // a0 set by the entry hook, v0 written back before the return hook
+    EXPECT_EQ(gpr(v0), 41u);
+}
+
+uint32_t float_bits(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+TEST_F(TranslateTest, FloatLoopKeepsTheOtherHalfOfEachSlot) {
+    using namespace m;
+    // f0 += each float of a0 .. a0 + 4 * a1
+    add_function("float_sum", {lwc1(4, 0, a0), addiu(a1, a1, -1), cop1(fmt_s, 4, 0, 0, 0), bne(a1, zero, -4),
+                               addiu(a0, a0, 4), jr(ra), nop()});
+    ASSERT_TRUE(translate());
+    mem.write_words(0x80100000, {float_bits(1.5f), float_bits(2.5f), float_bits(3.0f)});
+    set_gpr(a0, 0xFFFFFFFF80100000);
+    set_gpr(a1, 3);
+    f(0).u64 = 0x1234567800000000ull;  // single 0.0; the upper word is odd register f1 (FR = 0)
+    f(4).u64 = 0xDEADBEEF00000000ull;
+    run();
+    EXPECT_EQ(f(0).fl, 7.0f);
+    EXPECT_EQ(f(0).u32h, 0x12345678u);
+    EXPECT_EQ(f(4).fl, 3.0f);
+    EXPECT_EQ(f(4).u32h, 0xDEADBEEFu);
+}
+
+TEST_F(TranslateTest, FloatsSurviveAHelperCallAndCompare) {
+    using namespace m;
+    add_function("floats", {
+                               cop1(fmt_s, 4, 2, 2, 0),   // 0: add.s f2, f2, f4
+                               cop1(fmt_s, 0, 2, 6, 4),   // 1: sqrt.s f6, f2
+                               cop1(fmt_s, 4, 6, 8, 0),   // 2: add.s f8, f6, f4
+                               cop1(fmt_s, 8, 6, 8, 0),   // 3: add.s f8, f6, f8
+                               c_cond(fmt_s, 6, 4, 12),   // 4: c.lt.s f6, f4
+                               bc1t(3),                   // 5: -> 9
+                               addiu(v0, zero, 0),        // 6
+                               jr(ra),                    // 7
+                               addiu(v0, zero, 1),        // 8: not taken
+                               jr(ra),                    // 9: taken
+                               addiu(v0, zero, 2),        // 10
+                           });
+    ASSERT_TRUE(translate());
+    f(2).fl = 5.0f;
+    f(4).fl = 4.0f;
+    run();
+    EXPECT_EQ(f(2).fl, 9.0f);
+    EXPECT_EQ(f(6).fl, 3.0f);
+    EXPECT_EQ(f(8).fl, 10.0f);  // 3 + (3 + 4)
+    EXPECT_EQ(gpr(v0), 2u);     // 3 < 4
+    f(2).fl = 140.0f;           // sqrt(144) = 12, not below 4
+    f(4).fl = 4.0f;
+    run();
+    EXPECT_EQ(f(6).fl, 12.0f);
+    EXPECT_EQ(gpr(v0), 1u);
+}
+
+TEST_F(TranslateTest, OddRegisterWordsShareTheEvenSlotWithFrZero) {
+    using namespace m;
+    // With FR = 0, f1 is the upper word of f0's slot: the load of f1 and the
+    // single adds on f0 must both stand at the end.
+    add_function("pair", {lwc1(1, 0, a0), cop1(fmt_s, 2, 0, 0, 0), cop1(fmt_s, 2, 0, 0, 0), mfc1(v0, 1), jr(ra),
+                          nop()});
+    ASSERT_TRUE(translate());
+    zephr::set_fr_mode(&ctx, false);
+    mem.write_words(0x80100000, {0xCAFEBABE});
+    set_gpr(a0, 0xFFFFFFFF80100000);
+    f(0).fl = 1.0f;
+    f(2).fl = 0.5f;
+    run();
+    EXPECT_EQ(f(0).fl, 2.0f);
+    EXPECT_EQ(f(0).u32h, 0xCAFEBABEu);
+    EXPECT_EQ(gpr(v0), 0xFFFFFFFFCAFEBABEull);
 }
 
 struct FailureCase {

@@ -53,6 +53,9 @@ constexpr uint32_t cop1(uint32_t fmt, uint32_t ft, uint32_t fs, uint32_t fd, uin
     return (17u << 26) | (fmt << 21) | (ft << 16) | (fs << 11) | (fd << 6) | funct;
 }
 constexpr uint32_t fmt_s = 16, fmt_d = 17, fmt_w = 20, fmt_l = 21;
+constexpr uint32_t mtc1(Reg rt, uint32_t fs) { return (17u << 26) | (4u << 21) | (rt << 16) | (fs << 11); }
+constexpr uint32_t swc1(uint32_t ft, int32_t offset, Reg base) { return i_type(57, base, ft, static_cast<uint32_t>(offset)); }
+constexpr uint32_t bc1t(int32_t offset) { return (17u << 26) | (8u << 21) | (1u << 16) | (static_cast<uint32_t>(offset) & 0xFFFF); }
 constexpr uint32_t c_cond(uint32_t fmt, uint32_t fs, uint32_t ft, uint32_t cond) {
     return cop1(fmt, ft, fs, 0, 48 + cond);
 }

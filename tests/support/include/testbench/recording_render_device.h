@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "torvid/render_objects.h"
@@ -130,6 +131,16 @@ public:
     // viewport set, in order.
     std::vector<std::vector<std::uint8_t>> pushConstants;
     std::vector<torvid::RenderViewport> viewports;
+    // What the commands that name objects or rectangles named, in order:
+    // scissors set, the rectangle count of each clear, the index-buffer view
+    // (null for none), the framebuffer, each graphics descriptor set with its
+    // index, and the layouts of each barrier call's textures.
+    std::vector<torvid::RenderRect> scissors;
+    std::vector<std::uint32_t> clearRectCounts;
+    std::vector<const torvid::RenderIndexBufferView*> indexBuffers;
+    std::vector<const torvid::RenderFramebuffer*> framebuffersSet;
+    std::vector<std::pair<const torvid::RenderDescriptorSet*, std::uint32_t>> graphicsSets;
+    std::vector<std::vector<torvid::RenderTextureLayout>> textureBarrierLayouts;
 
     // The objects made, in creation order (an address may come back after
     // its object is gone, so look-ups take the latest).

@@ -8,8 +8,8 @@
 // base.
 //
 // Fakes of a test are keyed by (section, address):
-//     testbench::RecordingFake spot({14, 0x801D2088});
-// and answer only while section 14 is the occupant of the slot.
+//     testbench::RecordingFake fake({section, address});
+// and answer only while that section occupies its slot.
 //
 // `scene()` builds a small field: the character task (game_state+0xDC) with
 // its first object, kind record and model record, the player object

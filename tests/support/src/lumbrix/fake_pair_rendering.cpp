@@ -4,6 +4,7 @@
 // renderer, its framebuffer cache and descriptor sets. Every call is
 // logged; render targets take the sizes asked.
 #include "lumbrix/framebuffer_manager.h"
+#include "lumbrix/descriptor_sets.h"
 #include "lumbrix/framebuffer_renderer.h"
 #include "lumbrix/render_target_manager.h"
 #include "lumbrix/state.h"
@@ -84,40 +85,45 @@ void RenderTarget::copyFromScratchTexture(RenderQueueWorker*, ScratchTexture*, s
 void RenderTarget::clearColorTarget(RenderQueueWorker*) { record("clearColorTarget 0x%08X", address); }
 void RenderTarget::clearDepthTarget(RenderQueueWorker*) { record("clearDepthTarget 0x%08X", address); }
 
-void DrawDescriptorSets::update(RenderQueueWorker*, Workload&, DrawBufferPair*, OutputBuffer*, float currentWeight,
-                                float previousWeight) {
-    record("updateDescriptorSets %.1f %.1f", static_cast<double>(currentWeight), static_cast<double>(previousWeight));
+DrawDescriptorSets::DrawDescriptorSets(torvid::RenderDevice*) {}
+DrawDescriptorSets::~DrawDescriptorSets() = default;
+void DrawDescriptorSets::bind(const Workload&, DrawBufferPair*, OutputBuffer*, float prevFrameWeight,
+                              float curFrameWeight) {
+    testbench::lumbrix_fakes::record("bindDrawDescriptorSets %.1f %.1f", static_cast<double>(prevFrameWeight),
+           static_cast<double>(curFrameWeight));
+}
+void DrawDescriptorSets::record(RenderQueueWorker*, const ShaderLibrary*, OutputBuffer*) {
+    testbench::lumbrix_fakes::record("recordDrawDescriptorSets");
 }
 
-torvid::RenderFramebuffer* TargetFramebufferCache::get(const RenderTargetKey*, RenderTarget* colorTarget,
-                                                       RenderTarget* depthTarget) {
-    record("framebufferFor 0x%08X 0x%08X", colorTarget->address, depthTarget->address);
-    return nullptr;
+// The renderer's members stay empty: nothing is made on a device.
+FramebufferRenderer::Pass::Pass() = default;
+FramebufferRenderer::Pass::~Pass() = default;
+FramebufferRenderer::FramebufferRenderer(RenderQueueWorker*, const ShaderLibrary*) {}
+FramebufferRenderer::~FramebufferRenderer() = default;
+void FramebufferRenderer::begin(RenderQueueWorker*, bool viewUbershaders, float, const torvid::RenderMultisampling&) {
+    record("begin %d", viewUbershaders ? 1 : 0);
 }
-
-void TargetFramebufferCache::forget(RenderTarget* target) { record("forget 0x%08X", target->address); }
-
-void FramebufferRenderer::begin(RenderQueueWorker*, std::uint32_t pass, float, const torvid::RenderMultisampling&) {
-    record("rendererBegin %u", pass);
+void FramebufferRenderer::updateTextureTable(TextureCache*) { record("updateTextureTable"); }
+void FramebufferRenderer::addFramebuffer(const AddFramebufferParams& params) {
+    record("addFramebuffer %u %u %u", params.pairIndex, params.targetWidth, params.targetHeight);
 }
-void FramebufferRenderer::setTextureCache(TextureCache*) { record("setTextureCache"); }
-void FramebufferRenderer::resolveTextureRecords(const DrawCallTile*, std::size_t count, GPUTile*, FramebufferManager&,
-                                                TextureCache*, std::uint64_t) {
-    record("resolveTextureRecords %zu", count);
+void FramebufferRenderer::resolveTileTextures(const DrawCallTile*, std::size_t count, raster::GPUTile*,
+                                              FramebufferManager&, TextureCache*, std::uint64_t) {
+    record("resolveTileTextures %zu", count);
 }
-void FramebufferRenderer::recordUploadWaits(RenderQueueWorker*, const std::vector<BufferUploader*>& uploaders,
-                                            DrawDescriptorSets* drawDescriptorSets, void*, DrawBufferPair*) {
-    record("recordUploadWaits %zu %s", uploaders.size(), drawDescriptorSets != nullptr ? "sets" : "none");
+void FramebufferRenderer::upload(RenderQueueWorker*, DrawBufferPair*, OutputBuffer*) { record("upload"); }
+void FramebufferRenderer::recordSetup(RenderQueueWorker*, const std::vector<BufferUploader*>& uploaderList,
+                                      DrawDescriptorSets* drawDescriptorSets, DrawWorldDescriptorSet*,
+                                      OutputBuffer*) {
+    record("recordSetup %zu %s", uploaderList.size(), drawDescriptorSets != nullptr ? "sets" : "none");
 }
-void FramebufferRenderer::recordPass(RenderQueueWorker*, std::uint32_t passIndex) { record("recordPass %u", passIndex); }
-void FramebufferRenderer::queuePass(const FramebufferPassDescription& pass) {
-    record("queuePass %u %u %u", pass.pairIndex, pass.width, pass.height);
+void FramebufferRenderer::recordRenderPass(RenderQueueWorker*, std::uint32_t passIndex) {
+    record("recordRenderPass %u", passIndex);
 }
-void FramebufferRenderer::prepareDrawBuffers(RenderQueueWorker*, Workload&, DrawBufferPair*) {
-    record("prepareDrawBuffers");
-}
-void FramebufferRenderer::endRecording() { record("endRecording"); }
-void FramebufferRenderer::finishFrame() { record("finishFrame"); }
+void FramebufferRenderer::waitForUploads() { record("waitForUploads"); }
+void FramebufferRenderer::nextFrame() { record("nextFrame"); }
+void FramebufferRenderer::releaseDummyTextures() { record("releaseDummyTextures"); }
 
 }  // namespace Lumbrix
 

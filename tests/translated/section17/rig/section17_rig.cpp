@@ -343,6 +343,7 @@ int AnimationStandIns::frame_of(uint32_t model) const {
 // ---- NeighbourStandIns ----------------------------------------------------------------------
 
 NeighbourStandIns::NeighbourStandIns(bool stand_in_modes) {
+    placement = std::make_unique<testbench::PatchedEntryFake>(0x80216550, func_80216550_5C7550);
     if (stand_in_modes) {
         ledge = std::make_unique<testbench::PatchedEntryFake>(0x801EACA4, velquora::section_17::update_ledge_hang_states);
         orbit = std::make_unique<testbench::PatchedEntryFake>(0x801EB7A8, velquora::section_17::update_orbit_sequence_states);
@@ -358,6 +359,8 @@ NeighbourStandIns::NeighbourStandIns(bool stand_in_modes) {
 }
 
 NeighbourStandIns::~NeighbourStandIns() {
+    placement.reset();
+    testbench::register_fake(0x80216550, func_80216550_5C7550);
     if (ledge) {
         ledge.reset();
         testbench::register_fake(0x801EACA4, velquora::section_17::update_ledge_hang_states);
@@ -383,7 +386,7 @@ std::vector<std::pair<const char*, testbench::RecordingFake*>> NeighbourStandIns
     if (slope) fakes.push_back({"slope", slope.get()});
     if (climb) fakes.push_back({"climb", climb.get()});
     const std::vector<std::pair<const char*, testbench::RecordingFake*>> services{
-        {"placement", &placement},
+        {"placement", placement.get()},
         {"part_points", &part_points},
         {"request_byte", &request_byte},
         {"start_combatant", &start_combatant},

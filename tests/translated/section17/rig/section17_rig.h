@@ -212,7 +212,7 @@ public:
     std::unique_ptr<testbench::PatchedEntryFake> orbit;
     std::unique_ptr<testbench::PatchedEntryFake> slope;
     std::unique_ptr<testbench::PatchedEntryFake> climb;
-    testbench::RecordingFake placement{testbench::SectionAddress{17, 0x80216550}};
+    std::unique_ptr<testbench::PatchedEntryFake> placement;  // the written reach test, patched
     testbench::PatchedEntryFake part_points{0x801C4A5C, velquora::section_14::update_task_part_points};
     testbench::PatchedEntryFake request_byte{0x801BF1A0, velquora::section_14::set_field_camera_case};
     testbench::PatchedEntryFake start_combatant{0x801CC9B0, velquora::section_14::start_combatant_overlay14_state};

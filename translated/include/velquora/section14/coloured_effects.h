@@ -121,6 +121,33 @@ inline constexpr uint32_t freeze_byte = 0x1031;
 inline constexpr uint8_t frozen = 6;
 }  // namespace orbit
 
+// The staged effect: the objects' and the host model's collapse scales (f64).
+namespace staged {
+inline constexpr uint32_t collapse_scale = 0x24488;
+inline constexpr uint32_t host_collapse_scale = 0x24490;
+}  // namespace staged
+
+// The homing orb: the trail puffs' scale (f32) and the parent's fields it reads and writes.
+namespace homing {
+inline constexpr uint32_t trail_scale = 0x244A8;
+inline constexpr uint32_t target_x = 0x54;  // the effect's own f32 x, y, z
+namespace parent {
+inline constexpr uint32_t track = 0x7C;     // u8: follow a part of the tracked task
+inline constexpr uint32_t arrived = 0x7D;   // u8
+inline constexpr uint32_t target_x = 0x80;  // f32 x, y, z
+inline constexpr uint32_t tracked = 0x90;   // u32, a task
+}  // namespace parent
+}  // namespace homing
+
+// The limb sparks: the substitute parts (five s16), the rise slow-down (f64),
+// and the parent's hold halfword.
+namespace limb {
+inline constexpr uint32_t substitute_parts = 0x222A8;
+inline constexpr uint32_t rise_slowdown = 0x244B0;
+inline constexpr uint32_t parent_hold = 0x3E;  // u16; 1 holds the cycle
+inline constexpr uint32_t spec_part_count = 0x0C;  // u16 of the model spec record
+}  // namespace limb
+
 // The ring burst's and drifting debris's constants: the burst's scale and
 // outward factors (f64), the debris placement offsets (f64), its distance on
 // the centre axis (f32) and outward step (f64).

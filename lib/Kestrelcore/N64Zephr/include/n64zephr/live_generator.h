@@ -78,6 +78,7 @@ JitCodeBlock make_jit_trampoline(void (*handler)(uint8_t* rdram, zephr_context* 
 
 class LiveGeneratorEmitter;
 struct LiveGeneratorState;
+struct RegisterPlan;
 
 class LiveGenerator final : public Generator {
 public:
@@ -132,6 +133,8 @@ private:
     // Runs one emission step; an assembler error (out of memory, a jump out
     // of range) counts as a failure of the body rather than escaping.
     template <typename Step> void guarded(Step&& step);
+    // The host-register plan for the next function begun.
+    void set_next_plan(RegisterPlan plan);
 
     LiveGeneratorInputs inputs_;
     std::unique_ptr<LiveGeneratorEmitter> emitter_;

@@ -20,6 +20,8 @@ using c_text_entry = void (*)(uint8_t* rdram, zephr_context* ctx);
 #define SIGNED(x) ((int64_t)(x))
 #define ADD32(a, b) S32((uint32_t)(a) + (uint32_t)(b))
 #define SUB32(a, b) S32((uint32_t)(a) - (uint32_t)(b))
+#define MUL_S(a, b) ((a) * (b))
+#define MUL_D(a, b) ((a) * (b))
 
 // The differential programs keep their one section at its link address.
 extern const uint32_t c_text_section_addresses[];

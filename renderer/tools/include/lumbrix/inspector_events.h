@@ -1,0 +1,19 @@
+// Whether the inspector uses up a window event, by the event's type: mouse
+// events while the UI wants the mouse, key events while it wants the
+// keyboard; every other event (text input, window, controller) reaches the
+// rest of the program.
+#pragma once
+
+#include <cstdint>
+
+namespace Lumbrix {
+
+// SDL event types: 0x300 key down, 0x301 key up, 0x400 to 0x403 mouse
+// motion, button down, button up and wheel.
+constexpr bool inspectorUsesSdlEvent(std::uint32_t type, bool uiWantsMouse, bool uiWantsKeyboard) {
+    if (type >= 0x400 && type <= 0x403) return uiWantsMouse;
+    if (type == 0x300 || type == 0x301) return uiWantsKeyboard;
+    return false;
+}
+
+}  // namespace Lumbrix

@@ -1,0 +1,220 @@
+// The fight layer's motion and placement services: the distance and side
+// facing of the two fighters, the ten character motion tables (sentinel
+// words in section 20's data), the motion request by index, the bounds
+// footprint, and the action starter with the opponent's wait.
+#include <bit>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "testbench/fakes.h"
+#include "testbench/memory_diff.h"
+#include "two_fighters_fixture.h"
+#include "velquora/section_020.h"
+
+ZEPHR_FUNC void func_8022559C_5D63FC(uint8_t* rdram, zephr_context* ctx);
+
+namespace {
+
+using namespace fight_test;
+constexpr uint32_t model_a = 0x80303400;
+constexpr uint32_t request = 0x80305000, out = 0x80305100;
+constexpr uint32_t motion_tables = 0x8023C8D0;
+
+// The sentinel motion word of entry i of character c's table.
+uint32_t motion_word(uint32_t c, uint32_t i) { return 0x01680000u + c * 0x100u + i; }
+uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+class FightMotion : public TwoFightersTest {
+protected:
+    void SetUp() override {
+        TwoFightersTest::SetUp();
+        mem.write_u32(task_a + 0x5C, model_a);
+        write_tables(motion_tables);
+    }
+    void write_tables(uint32_t base) {
+        for (uint32_t c = 0; c < 10; ++c)
+            for (uint32_t i = 0; i < 38; ++i) mem.write_u32(base + (c * 38 + i) * 4, motion_word(c, i));
+    }
+    void place(uint32_t kind, float x, float y, float z) {
+        mem.write_f32(kind + 4, x);
+        mem.write_f32(kind + 8, y);
+        mem.write_f32(kind + 0xC, z);
+    }
+};
+
+// ---- distance and side facing ---------------------------------------------------------------------
+
+struct DistanceCase {
+    float ax, ay, az, bx, by, bz;
+    float dx, dy, dz, d3, dxz;
+    uint16_t facing;
+};
+class CombatantDistance : public FightMotion, public testing::WithParamInterface<DistanceCase> {};
+TEST_P(CombatantDistance, WritesTheOtherMinusTheFirstItsDistancesAndTheSideFacing) {
+    const DistanceCase c = GetParam();
+    place(kind_a, c.ax, c.ay, c.az);
+    place(kind_b, c.bx, c.by, c.bz);
+    testbench::MemorySnapshot before(rdram());
+    call(0x8021B790, {});
+    EXPECT_EQ(before.describe_unexpected({{gs + 0xB84, 0x16}}, static_cast<uint32_t>(ctx.r29)), "");
+    EXPECT_EQ(mem.f32(gs + 0xB84), c.dx);
+    EXPECT_EQ(mem.f32(gs + 0xB88), c.dy);
+    EXPECT_EQ(mem.f32(gs + 0xB8C), c.dz);
+    EXPECT_EQ(mem.f32(gs + 0xB90), c.d3);
+    EXPECT_EQ(mem.f32(gs + 0xB94), c.dxz);
+    EXPECT_EQ(mem.u16(gs + 0xB98), c.facing);
+}
+INSTANTIATE_TEST_SUITE_P(Triangles, CombatantDistance, testing::Values(
+    // 3-4-5 on the floor: the side facing is atan2 of (dx, dz), so +x alone is a quarter turn.
+    DistanceCase{1, 2, 3, 4, 2, 7, 3, 0, 4, 5, 5, 839},
+    DistanceCase{0, 0, 0, 10, 0, 0, 10, 0, 0, 10, 10, 2048},
+    DistanceCase{0, 0, 0, 0, 0, 10, 0, 0, 10, 10, 10, 0},
+    // 3-4-5 upright: 5 apart, 3 of it on the floor.
+    DistanceCase{5, 1, 5, 2, 5, 5, -3, 4, 0, 5, 3, 6144}));
+
+TEST_F(FightMotion, DistanceWithoutTheOpponentsObjectWritesNothing) {
+    mem.write_u32(task_b + 0x24, 0);
+    testbench::MemorySnapshot before(rdram());
+    call(0x8021B790, {});
+    EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
+}
+
+// ---- motion tables ------------------------------------------------------------------------------------
+
+struct FindCase {
+    uint32_t motion;
+    int32_t index;
+};
+class FindInMotionTables : public FightMotion, public testing::WithParamInterface<FindCase> {};
+TEST_P(FindInMotionTables, FindsTheIndexInAnyCharactersTable) {
+    EXPECT_EQ(call(0x8022559C, {GetParam().motion}).v0_s32(), GetParam().index);
+}
+INSTANTIATE_TEST_SUITE_P(Words, FindInMotionTables, testing::Values(
+    FindCase{motion_word(0, 0), 0}, FindCase{motion_word(0, 37), 37}, FindCase{motion_word(9, 37), 37},
+    FindCase{motion_word(3, 5), 5}, FindCase{0x0168FFFF, 255}, FindCase{0, 255}));
+
+struct CharacterCase {
+    uint8_t character;
+    uint32_t motion;
+    int32_t index;
+};
+class FindCharacterMotion : public FightMotion, public testing::WithParamInterface<CharacterCase> {};
+TEST_P(FindCharacterMotion, FindsTheIndexOnlyInTheModelsOwnTable) {
+    mem.write_u8(model_a + 0x75, GetParam().character);
+    mem.write_u32(model_a + 0x1C, GetParam().motion);
+    EXPECT_EQ(call(0x8022560C, {model_a}).v0_s32(), GetParam().index);
+}
+INSTANTIATE_TEST_SUITE_P(Models, FindCharacterMotion, testing::Values(
+    CharacterCase{2, motion_word(2, 0), 0}, CharacterCase{2, motion_word(2, 37), 37},
+    CharacterCase{2, motion_word(3, 5), 255},  // another character's motion
+    CharacterCase{2, 0x0168FFFF, 255}, CharacterCase{9, motion_word(9, 12), 12},
+    CharacterCase{10, motion_word(0, 0), 255}));  // no eleventh table
+
+TEST_F(FightMotion, MotionTablesFollowTheSectionToASecondLoadAddress) {
+    constexpr uint32_t second_base = 0x80500000;
+    const uint32_t offset = 0x8022559C - velquora::section_20::link_address;
+    zephr::evict_load_range(velquora::section_20::link_address, velquora::section_20::size);
+    zephr::set_relocate_sections(true);
+    zephr::announce_load(velquora::section_20::rom, second_base, velquora::section_20::size);
+    const uint32_t moved = second_base + (motion_tables - velquora::section_20::link_address);
+    write_tables(moved);
+    mem.write_u32(moved + (4 * 38 + 20) * 4, 0x7777);  // only the moved copy holds this word
+    ASSERT_EQ(zephr::get_function(static_cast<int32_t>(second_base + offset)), &func_8022559C_5D63FC);
+    EXPECT_EQ(call(second_base + offset, {uint32_t{0x7777}}).v0_s32(), 20);
+    EXPECT_EQ(call(second_base + offset, {motion_word(4, 20)}).v0_s32(), 255) << "the link-address copy is not read";
+    zephr::evict_load_range(second_base, velquora::section_20::size);
+    zephr::set_relocate_sections(false);
+}
+
+TEST_F(FightMotion, CharacterMotionRequestUsesTheTasksCharacterTable) {
+    mem.write_u8(model_a + 0x75, 4);
+    mem.write_u32(record_a + 0x30, 3u << 21);  // mirrored
+    mem.write_f32(record_a + 0x10, 1.25f);
+    call(0x802256E4, {request, task_a, uint32_t{7}});
+    EXPECT_EQ(mem.u32(request), motion_word(4, 7));
+    EXPECT_EQ(mem.u16(request + 4), 0);
+    EXPECT_EQ(mem.u16(request + 6), 0x0010);
+    EXPECT_EQ(mem.f32(request + 8), 1.25f);
+}
+
+// ---- bounds footprint ------------------------------------------------------------------------------------
+
+struct FootprintCase {
+    uint16_t yaw, type;
+    uint8_t variant, posture;
+    float out[4];
+};
+class Footprint : public FightMotion, public testing::WithParamInterface<FootprintCase> {};
+TEST_P(Footprint, TurnsTheCentreByTheYawAndHalvesTheExtents) {
+    const FootprintCase c = GetParam();
+    mem.write_u16(kind_a + 0x12, c.yaw);
+    mem.write_u16(task_a + 0x36, c.type);
+    mem.write_u8(record_a + 0x390, c.variant);
+    mem.write_u8(record_a + 0x33, c.posture);
+    mem.write_f64(0x8023EF70, 2.0);
+    mem.write_f64(0x8023EF78, 3.0);
+    const uint32_t never_read = 0x7FC00000;  // p2 and p5
+    call(0x80223B2C, {task_a, out, bits(10.0f), never_read, bits(4.0f), bits(-6.0f), never_read, bits(-2.0f)});
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_NEAR(mem.f32(out + 4 * i), c.out[i], 1e-5f) << i;
+}
+INSTANTIATE_TEST_SUITE_P(Yaws, Footprint, testing::Values(
+    // p1 10, p4 -6, p3 4, p6 -2: centre (2, 1), half extents 8 and 3.
+    FootprintCase{0, 80, 0, 0, {2, 1, 8, 3}},
+    FootprintCase{2048, 80, 0, 0, {1, -2, 8, 3}},
+    FootprintCase{4096, 80, 0, 0, {-2, -1, 8, 3}},
+    // Type 285, variant 2, posture phase 2 (bits 3-4): p1, p4 x 2.0 and p3 x 3.0.
+    FootprintCase{0, 285, 2, 0x10, {4, 5, 16, 7}},
+    FootprintCase{0, 285, 2, 0x08, {2, 1, 8, 3}},   // posture phase 1
+    FootprintCase{0, 285, 1, 0x10, {2, 1, 8, 3}},   // another variant
+    FootprintCase{0, 284, 2, 0x10, {2, 1, 8, 3}})); // another type
+
+// ---- action starter and the opponent's wait ------------------------------------------------------------
+
+class ActionStarter : public FightMotion {
+protected:
+    void SetUp() override {
+        FightMotion::SetUp();
+        load_section(156);
+    }
+};
+
+TEST_F(ActionStarter, StartsTheActionAndPutsTheOpponentOnItsWait) {
+    testbench::RecordingFake start({156, 0x80359560});
+    mem.write_u8(gs + 0x1031, 5);
+    mem.write_u32(task_b + 0x1C, 0x80390000);
+    call(0x80220F60, {task_a, uint32_t{0x8008DA88}});
+    ASSERT_EQ(start.calls().size(), 1u);
+    EXPECT_EQ(start.calls()[0].a0, task_a);
+    EXPECT_EQ(start.calls()[0].a1, 0x8008DA88u);
+    EXPECT_EQ(mem.u32(task_b + 0x1C), 0x80220FC0u);
+    // The second side's action puts the first side on the wait.
+    call(0x80220F60, {task_b, uint32_t{0x8008DA88}});
+    EXPECT_EQ(mem.u32(task_a + 0x1C), 0x80220FC0u);
+}
+
+TEST_F(ActionStarter, InPhase15NothingStartsAndNoHandlerChanges) {
+    testbench::RecordingFake start({156, 0x80359560});
+    mem.write_u8(gs + 0x1031, 15);
+    testbench::MemorySnapshot before(rdram());
+    call(0x80220F60, {task_a, uint32_t{0x8008DA88}});
+    EXPECT_TRUE(start.calls().empty());
+    EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
+}
+
+TEST_F(ActionStarter, TheWaitRestoresTheSavedHandlerOnceThePresentationEnds) {
+    mem.write_u32(record_b + 0x324, 0x8021D8D0);
+    mem.write_u32(record_a + 0x324, 0x8021E59C);
+    mem.write_u32(task_b + 0x1C, 0x80220FC0);
+    mem.write_u8(gs + 0x1035, 1);
+    call(0x80220FC0, {task_b, uint32_t{0x8008DA88}});
+    EXPECT_EQ(mem.u32(task_b + 0x1C), 0x80220FC0u);  // still presenting
+    mem.write_u8(gs + 0x1035, 0);
+    call(0x80220FC0, {task_b, uint32_t{0x8008DA88}});
+    EXPECT_EQ(mem.u32(task_b + 0x1C), 0x8021D8D0u);  // the opponent's own saved handler
+    mem.write_u32(task_a + 0x1C, 0x80220FC0);
+    call(0x80220FC0, {task_a, uint32_t{0x8008DA88}});
+    EXPECT_EQ(mem.u32(task_a + 0x1C), 0x8021E59Cu);
+}
+
+}  // namespace
