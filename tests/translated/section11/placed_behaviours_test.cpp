@@ -4,7 +4,7 @@
 // and the placed actor's animation step.
 #include <cmath>
 
-#include "state_fixture.h"
+#include "placed_fixture.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_017.h"
@@ -17,21 +17,11 @@ namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
 namespace s17 = velquora::section_17;
 
-constexpr uint32_t spawn = 0x80310000, object = 0x80311000, kind = 0x80312000, large = 0x80313000;
-constexpr uint32_t objects = 0x80314000;
+constexpr uint32_t spawn = placed_spawn, object = placed_object, kind = placed_kind, large = 0x80313000;
+constexpr uint32_t objects = placed_objects;
 
-class PlacedBehaviours : public StateTest {
+class PlacedBehaviours : public PlacedTaskTest {
 protected:
-    uint32_t t = 0;
-    void SetUp() override {
-        StateTest::SetUp();
-        t = task(0);
-        mem.write_u32(t + 0x38, spawn);
-        mem.write_u32(t + 0x24, object);
-        mem.write_u32(objects, object);
-        mem.write_u32(object + 0x30, kind);
-    }
-    void run(uint32_t address) { testbench::call_guest(rdram(), &ctx, address, {t, objects}); }
     void set_mode_byte(uint8_t v) { mem.write_u8(game_state + 0x3A0, v); }
 };
 

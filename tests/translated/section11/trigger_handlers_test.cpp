@@ -3,7 +3,7 @@
 // environment zone's apply, hold and retire around the suspend bit.
 #include <bit>
 
-#include "state_fixture.h"
+#include "placed_fixture.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 
@@ -13,24 +13,16 @@ namespace {
 namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
 
-constexpr uint32_t spawn = 0x80310000, object = 0x80311000, kind = 0x80312000;
+constexpr uint32_t spawn = placed_spawn, object = placed_object, kind = placed_kind;
 constexpr uint32_t player = 0x80311100, player_record = 0x80312100;
-constexpr uint32_t objects = 0x80314000;
 
-class TriggerHandlers : public StateTest {
+class TriggerHandlers : public PlacedTaskTest {
 protected:
-    uint32_t t = 0;
     void SetUp() override {
-        StateTest::SetUp();
-        t = task(0);
-        mem.write_u32(t + 0x38, spawn);
-        mem.write_u32(t + 0x24, object);
-        mem.write_u32(objects, object);
-        mem.write_u32(object + 0x30, kind);
+        PlacedTaskTest::SetUp();
         mem.write_u32(game_state + 0xE0, player);
         mem.write_u32(player + 0x2C, player_record);
     }
-    void run(uint32_t address) { testbench::call_guest(rdram(), &ctx, address, {t, objects}); }
     void place(uint32_t record, float x, float y, float z) {
         mem.write_f32(record + 4, x);
         mem.write_f32(record + 8, y);
@@ -49,20 +41,27 @@ protected:
     }
 };
 
-TEST_F(TriggerHandlers, LoadBankWaitsThenHandsOverToTheBuild) {
+struct LoadBankCase {
+    uint32_t handler, build;
+};
+class LoadBank : public TriggerHandlers, public ::testing::WithParamInterface<LoadBankCase> {};
+
+TEST_P(LoadBank, WaitsThenHandsOverToTheBuild) {
     testbench::PatchedEntryFake load{s11::load_task_bank_address, s11::load_task_bank};
     testbench::PatchedEntryFake handler{s6::set_task_handler_address, s6::set_task_handler};
     load.script_returns({0, 1});
-    run(0x80135980);
+    run(GetParam().handler);
     EXPECT_TRUE(handler.calls().empty());
-    run(0x80135980);
+    run(GetParam().handler);
     ASSERT_EQ(load.calls().size(), 2u);
     EXPECT_EQ(load.calls()[0].a0, t);
     EXPECT_EQ(load.calls()[0].a1, 0x80126EACu) << "the retirement handler";
     ASSERT_EQ(handler.calls().size(), 1u);
     EXPECT_EQ(handler.calls()[0].a0, t);
-    EXPECT_EQ(handler.calls()[0].a1, 0x801359C0u);
+    EXPECT_EQ(handler.calls()[0].a1, GetParam().build);
 }
+INSTANTIATE_TEST_SUITE_P(Handlers, LoadBank,
+                         ::testing::Values(LoadBankCase{0x80133AC0, 0x80133B00}, LoadBankCase{0x80135980, 0x801359C0}));
 
 TEST_F(TriggerHandlers, FlagTriggerAsksForTenTimesItsRadius) {
     testbench::PatchedEntryFake near{s11::task_near_player_3d_address, s11::task_near_player_3d};

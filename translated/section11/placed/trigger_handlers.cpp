@@ -1,4 +1,4 @@
-// The trigger tasks: the bank wait, the one-time build by trigger type, the flag trigger that sets its game flag once the player comes
+// The trigger tasks (and the placed objects' bank wait): the bank wait, the one-time build by trigger type, the flag trigger that sets its game flag once the player comes
 // near, and the environment zone that overrides two environment values and
 // the scene colour's alpha while it exists and the override is not suspended.
 #include "velquora/game_globals.h"
@@ -108,13 +108,23 @@ void build_body(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
     store_u16(rdram, task + task_collision_rotation + 2, load_u16(rdram, k + kind_yaw));
 }
 
+// The bank wait of placed objects and triggers: the build handler once the
+// task's bank is loaded (retired through the common handler), else again next frame.
+void build_once_bank_is_loaded(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t build) {
+    if (call_guest(rdram, ctx, s11::load_task_bank, task, s11::retire_task_handler_address) != 1) return;
+    call_guest(rdram, ctx, s6::set_task_handler, task, build);
+}
+
 }  // namespace
 
-// trigger_object_load_bank(task, objects): waits for the task's bank, then builds.
+// placed_object_load_bank(task, objects): waits for the task's bank, then builds the placed object.
+ZEPHR_FUNC void func_80133AC0_5131D0(uint8_t* rdram, zephr_context* ctx) {
+    build_once_bank_is_loaded(rdram, ctx, arg_u32(ctx, 0), s11::spawn_placed_object_address);
+}
+
+// trigger_object_load_bank(task, objects): waits for the task's bank, then builds the trigger.
 ZEPHR_FUNC void func_80135980_515090(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    if (call_guest(rdram, ctx, s11::load_task_bank, task, s11::retire_task_handler_address) != 1) return;
-    call_guest(rdram, ctx, s6::set_task_handler, task, s11::spawn_trigger_object_address);
+    build_once_bank_is_loaded(rdram, ctx, arg_u32(ctx, 0), s11::spawn_trigger_object_address);
 }
 
 // spawn_trigger_object(task, objects): builds what the trigger type needs and
