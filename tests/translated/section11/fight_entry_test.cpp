@@ -38,7 +38,7 @@ protected:
         player = root_task(0x80100000);
         mem.write_u32(game_state + 0xDC, player);
         mem.write_u32(game_state + 0x58, 0x80320000);
-        flag17 = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{17, s17::set_overlay17_flag_36644_address});
+        flag17 = std::make_unique<testbench::PatchedEntryFake>(s17::set_overlay17_flag_36644_address, s17::set_overlay17_flag_36644);
     }
     void TearDown() override {
         flag17.reset();
@@ -59,7 +59,7 @@ protected:
     static std::vector<uint32_t> stack_of(const testbench::RecordedCall& c) { return {c.stack, c.stack + 13}; }
 
     uint32_t player = 0;
-    std::unique_ptr<testbench::RecordingFake> flag17;
+    std::unique_ptr<testbench::PatchedEntryFake> flag17;
     testbench::PatchedEntryFake goal{s11::set_camera_goal_address, s11::set_camera_goal};
     testbench::PatchedEntryFake spawn{s6::create_task_address, s6::create_task};
     testbench::PatchedEntryFake half_18e{s14::set_game_state_half_18e_address, s14::set_game_state_half_18e};

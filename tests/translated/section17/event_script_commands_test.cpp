@@ -101,7 +101,7 @@ protected:
     void clear_calls() {
         for (auto* f : {sound.get(), message.get(), music.get(), shake.get(), last_frame.get(), clear34.get()})
             f->clear_calls();
-        for (auto* f : {fight_switch.get(), point_sound.get(), table_task.get(), counted.get()})
+        for (testbench::RecordingFake* f : std::initializer_list<testbench::RecordingFake*>{fight_switch.get(), point_sound.get(), table_task.get(), counted.get()})
             f->clear_calls();
         neighbours->camera_goal.clear_calls();
         neighbours->part_points.clear_calls();
