@@ -10,9 +10,11 @@
 #include "input.h"
 #include "velquora/cursor_state.h"
 #include "velquora/input_scanner.h"
+#include "velquora/menu/config_menu.h"
 #include "velquora/menu/config_menu_models.h"
 #include "zephr/runtime.h"
 #include "zephrui/drop_files.h"
+#include "zephrui/prompt.h"
 #include "zephrui/ui_hooks.h"
 
 namespace velquora::host {
@@ -61,6 +63,16 @@ bool is_fullscreen_toggle(const SDL_KeyboardEvent& key) {
     return enter && (key.keysym.mod & KMOD_ALT) != 0;
 }
 
+// Closing the window during play asks first: the quit prompt's Quit ends the
+// game. Without a prompt to ask with (no UI), or before a start, it quits.
+// SDL sends a quit request after the close of its last window too; the
+// second opening only shows the same prompt again.
+bool quit_requested() {
+    if (!zephr::is_game_started() || zephrui::prompt_parts().context == zephrui::no_context) return true;
+    velquora::open_quit_game_prompt();
+    return false;
+}
+
 }  // namespace
 
 bool handle_sdl_event(const SDL_Event& event) {
@@ -69,12 +81,12 @@ bool handle_sdl_event(const SDL_Event& event) {
     if (is_for_the_ui(event)) zephrui::queue_event(event);
     switch (event.type) {
         case SDL_QUIT:
-            return true;
+            return quit_requested();
         case SDL_WINDOWEVENT:
             // The releases of keys held while the focus goes elsewhere never
             // reach the window, so losing it releases them all.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input::release_all_keys();
-            return event.window.event == SDL_WINDOWEVENT_CLOSE;
+            return event.window.event == SDL_WINDOWEVENT_CLOSE && quit_requested();
         case SDL_KEYDOWN:
             if (is_fullscreen_toggle(event.key)) menu::toggle_fullscreen();
             [[fallthrough]];

@@ -15,7 +15,8 @@ namespace velquora::host {
 void poll_sdl_events();
 
 // One event to the input layer and the UI's event queue; true when it asks
-// to quit. A binding capture takes the presses it scans first (they reach
+// to quit. During play a quit request (the window's close) opens the quit
+// prompt instead, when the UI has one. A binding capture takes the presses it scans first (they reach
 // neither); F11 and Alt+Enter also toggle
 // fullscreen. The files of one drop go to the mod installation together
 // when the drop is complete.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "lumbrix/framebuffer_renderer.h"
+#include "lumbrix/json_serializers.h"
 #include "lumbrix/raster_shader_cache.h"
 #include "lumbrix/render_target_manager.h"
 #include "lumbrix/texture_cache.h"
@@ -449,18 +450,50 @@ void State::replayTextureLoads(Workload& workload, FramebufferPair& pair, std::u
     }
 }
 
+std::string State::dumpDescription(const DrawCallTile& tile) const {
+    TileDescriptor descriptor;
+    descriptor.fmt = tile.fmt;
+    descriptor.siz = tile.siz;
+    descriptor.line = tile.line;
+    descriptor.tmem = tile.tmem;
+    descriptor.palette = tile.palette;
+    descriptor.cms = tile.cms;
+    descriptor.cmt = tile.cmt;
+    descriptor.masks = tile.masks;
+    descriptor.maskt = tile.maskt;
+    descriptor.shifts = tile.shifts;
+    descriptor.shiftt = tile.shiftt;
+    descriptor.uls = tile.uls;
+    descriptor.ult = tile.ult;
+    descriptor.lrs = tile.lrs;
+    descriptor.lrt = tile.lrt;
+    // The image the last load into the tile's TMEM words read.
+    const ImageDescriptor& image = rdp->tmemLoadHistory[tile.tmem & 511].textureImage;
+    nlohmann::json description;
+    description["tile"] = descriptor;
+    description["image"] = image;
+    return description.dump(2);
+}
+
 void State::resolveTile(DrawCallTile& tile, const DrawCall& call, FramebufferPair& pair) {
     const std::uint8_t* tmem = rdp->tmem;
     if (tile.fromFramebuffer == 0) {
         if (tile.texture != 0) {
             textureDumper->makeKnown(tile.texture);
-        } else if (tile.tmemOverflow != 0) {
-            tile.texture = TextureDumper::hashTMEM(tmem, 0, TextureDumper::tmemSize, tile.sampleWidth,
-                                                   tile.sampleHeight, tile.tlut);
         } else {
-            const std::uint32_t bytes = static_cast<std::uint32_t>(tile.sampleHeight) * tile.line * 8u;
-            tile.texture = TextureDumper::hashTMEM(tmem, tile.tmem * 8u, bytes, tile.sampleWidth, tile.sampleHeight,
-                                                   tile.tlut);
+            TMEMTile described;
+            described.fmt = tile.fmt;
+            described.siz = tile.siz;
+            described.address = tile.tmem * 8u;
+            described.stride = tile.line * 8u;
+            described.width = tile.sampleWidth;
+            described.height = tile.sampleHeight;
+            described.tlut = tile.tlut;
+            described.palette = tile.palette;
+            tile.texture = textureDumper->hashTile(external.textureCache, workloadId, tmem, described,
+                                                   tile.tmemOverflow != 0);
+            if (textureDumper->dumping() && !textureDumper->dumped(tile.texture))
+                textureDumper->dump(external.textureCache, tile.texture, dumpDescription(tile));
         }
         return;
     }

@@ -1,6 +1,8 @@
 // The producer side of the workload and present rings: the State hands a
 // filled slot over by advancing the write cursor, and never onto the
 // barrier cursor, which the consumer moves on once it is done with a slot.
+#include <chrono>
+
 #include "lumbrix/present_queue.h"
 #include "lumbrix/workload_queue.h"
 
@@ -18,16 +20,20 @@ void storeAndWake(std::mutex& mutex, std::condition_variable& condition, T& fiel
     condition.notify_all();
 }
 
-// Spins (lock, read, unlock) until the next slot is not the barrier, then
-// moves the write cursor there and wakes the consumer.
+// Waits until the next slot is not the barrier, then moves the write cursor
+// there and wakes the consumer. The consumer wakes `condition` when it
+// moves the barrier; the wait also looks again every millisecond, so a
+// barrier moved without a wake-up is still seen (a spin would take the CPU
+// the software rasteriser needs).
 void advanceCursor(std::mutex& mutex, std::condition_variable& condition, std::uint32_t& writeCursor,
                    const std::uint32_t& barrierCursor, std::uint32_t size) {
     const std::uint32_t next = (writeCursor + 1) % size;
-    for (;;) {
-        std::lock_guard lock(mutex);
-        if (barrierCursor != next) break;
+    {
+        std::unique_lock lock(mutex);
+        while (barrierCursor == next) condition.wait_for(lock, std::chrono::milliseconds(1));
+        writeCursor = next;
     }
-    storeAndWake(mutex, condition, writeCursor, next);
+    condition.notify_all();
 }
 
 // Waits until `field` reaches `id` or the queue stops.

@@ -26,6 +26,7 @@ void State::fillWorkloadHeader(Workload& workload, bool paused) {
     workload.freeCameraView = debugger.freeCameraView;
     workload.freeCameraProj = debugger.freeCameraProj;
     workload.debuggerView = debugger.view;
+    workload.interpolationWeight = debugger.interpolationWeight;
     workload.paused = paused ? 1 : 0;
 }
 

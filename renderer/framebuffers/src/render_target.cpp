@@ -16,14 +16,6 @@ using namespace torvid;
 
 namespace {
 
-constexpr std::uint32_t maxDimension = 16384;
-
-std::uint32_t clampDimension(long v) {
-    if (v < 2) return 1;
-    if (v > 16383) return maxDimension;
-    return static_cast<std::uint32_t>(v);
-}
-
 std::uint32_t sampleCountOf(const RenderMultisampling& multisampling) {
     return static_cast<std::uint32_t>(multisampling.sampleCount);
 }
@@ -383,23 +375,6 @@ void RenderTarget::downsample(RenderQueueWorker* worker, const ShaderLibrary* sh
     const std::uint32_t groupsX = width < m ? 1 : (outWidth + 7) / 8;
     const std::uint32_t groupsY = height < m ? 1 : (outHeight + 7) / 8;
     list.dispatch(groupsX, groupsY, 1);
-}
-
-void RenderTarget::computeDimensions(std::uint32_t w, std::uint32_t h, const float scale[2],
-                                     std::uint32_t& targetWidth, std::uint32_t& targetHeight,
-                                     std::uint32_t& misalign) {
-    targetWidth = clampDimension(std::lround(double(w) * double(scale[0])));
-    targetHeight = clampDimension(std::lround(double(h) * double(scale[1])));
-    const std::uint32_t a = clampDimension(std::lround(double(w) * double(scale[1])));
-    const std::uint32_t d = a > targetWidth ? a - targetWidth : targetWidth - a;
-    const std::uint32_t k = std::uint32_t(std::max(std::lround(scale[1]), 1L));
-    misalign = (k - (d / 2) % k) % k;
-}
-
-void RenderTarget::evenResolutionScale(std::uint32_t w, const float scale[2], float result[2]) {
-    const std::uint32_t b = clampDimension(std::lround(double(scale[0]) * double(w)));
-    result[0] = float(b + (b & 1u)) / float(w);
-    result[1] = scale[1];
 }
 
 }  // namespace Lumbrix

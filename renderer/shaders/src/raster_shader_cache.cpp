@@ -29,14 +29,6 @@ struct RasterShaderCache::CompilationThread {
     }
 };
 
-std::uint32_t RasterShaderCache::workerThreadsFor(std::uint32_t hardwareThreads) {
-    return std::max<std::uint32_t>(1, std::max<std::uint32_t>(hardwareThreads, 1) / 2);
-}
-
-std::uint32_t RasterShaderCache::uberThreadsFor(std::uint32_t hardwareThreads) {
-    const std::uint32_t count = std::max<std::uint32_t>(hardwareThreads, 1);
-    return count >= 4 ? count - 2 : 1;
-}
 
 RasterShaderCache::RasterShaderCache(std::uint32_t threadCount_, std::uint32_t uberThreadCount_, Builder builder_)
     : threadCount(threadCount_), uberThreadCount(uberThreadCount_), builder(std::move(builder_)) {

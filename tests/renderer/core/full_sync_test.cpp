@@ -3,6 +3,7 @@
 // at pairs that need a sync with them), the early present, the next slot,
 // and the texture-load replay with its tile reinterpretations.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <xxhash.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "lumbrix/framebuffer_renderer.h"
 #include "lumbrix/raster_shader_cache.h"
 #include "lumbrix/state.h"
+#include "lumbrix/tmem_hash.h"
 #include "lumbrix/texture_cache.h"
 #include "lumbrix/texture_dumper.h"
 #include "testbench/lumbrix_fakes.h"
@@ -516,9 +518,44 @@ TEST_F(ReplayTextureLoads, LoadsAreReplayedAndTMEMTilesHashed) {
         EXPECT_EQ(state->rdp->tmem[521 + 2 * j], 0x34);
     }
     EXPECT_TRUE(state->textureDumper->knows(0x77));
-    const std::uint64_t seed = (8ull << 16) ^ 16;
-    EXPECT_EQ(workload().drawCallTiles[1].texture, XXH3_64bits_withSeed(state->rdp->tmem + 512, 256, seed));
-    EXPECT_EQ(workload().drawCallTiles[2].texture, XXH3_64bits_withSeed(state->rdp->tmem, 4096, seed));
+    // The tile hash of its TMEM description: byte 512, 32 bytes a row,
+    // 16 x 8 texels of 4 bits; all of TMEM when it overflows.
+    TMEMTile described;
+    described.address = 512;
+    described.stride = 32;
+    described.width = 16;
+    described.height = 8;
+    EXPECT_EQ(workload().drawCallTiles[1].texture, hashTMEMTile(state->rdp->tmem, described, false));
+    EXPECT_EQ(workload().drawCallTiles[2].texture, hashTMEMTile(state->rdp->tmem, described, true));
+    EXPECT_NE(workload().drawCallTiles[1].texture, workload().drawCallTiles[2].texture);
+}
+
+TEST_F(ReplayTextureLoads, ADumpedTextureIsDescribedByItsTileAndTheImageItsTMEMCameFrom) {
+    DrawCallTile tile;
+    tile.fmt = 2;
+    tile.siz = 1;
+    tile.line = 4;
+    tile.tmem = 64;
+    tile.palette = 3;
+    tile.cms = 1;
+    tile.cmt = 2;
+    tile.masks = 5;
+    tile.maskt = 6;
+    tile.shifts = 7;
+    tile.shiftt = 8;
+    tile.uls = 4;
+    tile.ult = 8;
+    tile.lrs = 124;
+    tile.lrt = 60;
+    state->rdp->tmemLoadHistory[64].textureImage = {0x80123400, 2, 1, 32};
+    const nlohmann::json description = nlohmann::json::parse(state->dumpDescription(tile));
+    const nlohmann::json expectedTile = {{"fmt", 2},   {"siz", 1},   {"line", 4},    {"tmem", 64},
+                                         {"palette", 3}, {"cms", 1},   {"cmt", 2},     {"masks", 5},
+                                         {"maskt", 6}, {"shifts", 7}, {"shiftt", 8},  {"uls", 4},
+                                         {"ult", 8},   {"lrs", 124}, {"lrt", 60}};
+    EXPECT_EQ(description["tile"], expectedTile);
+    const nlohmann::json expectedImage = {{"address", 0x80123400u}, {"fmt", 2}, {"siz", 1}, {"width", 32}};
+    EXPECT_EQ(description["image"], expectedImage);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A drop pushed through the real pump: SDL's drop events reach the mod
-// installation, and this build's installer answers with its error prompt.
+// The real pump with the prompt's context: SDL's drop events reach the mod
+// installation, and this build's installer answers with its error prompt;
+// closing the window during play asks with the quit prompt.
 #include <SDL.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "sdl_events.h"
+#include "vantrel/events.h"
 #include "ui_fixture.h"
 #include "input.h"
 #include "zephr/runtime.h"
@@ -37,6 +39,7 @@ protected:
         velquora::host::reset_sdl_events_for_tests();
         velquora::host::poll_sdl_events();
         zephr::reset_game_run_state_for_tests();
+        vantrel::reset_events_for_tests();
         set_mod_install_services(nullptr);
         reset_prompt_for_tests();
         init_prompt_context();
@@ -47,6 +50,7 @@ protected:
         velquora::input::reset_input_for_tests();
         velquora::host::reset_sdl_events_for_tests();
         zephr::reset_game_run_state_for_tests();
+        vantrel::reset_events_for_tests();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         UiTest::TearDown();
     }
@@ -73,6 +77,72 @@ TEST_F(DropPump, ADropWhileTheGameRunsShowsNothing) {
     push_drop(SDL_DROPCOMPLETE, nullptr);
     velquora::host::poll_sdl_events();
     EXPECT_FALSE(is_prompt_open());
+}
+
+void push_event(Uint32 type, SDL_WindowEventID window_event = SDL_WINDOWEVENT_NONE) {
+    SDL_Event event{};
+    event.type = type;
+    event.window.event = window_event;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// What closing the window on X11 queues: the window's close, then SDL's quit
+// request for its last window.
+void close_the_window() {
+    push_event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE);
+    push_event(SDL_QUIT);
+    velquora::host::poll_sdl_events();
+}
+
+void press_prompt_button(int k) {
+    update_shown_contexts();
+    prompt_parts().buttons[k]->get_base()->DispatchEvent("click", {});
+}
+
+TEST_F(DropPump, ClosingTheWindowInPlayAsksAndQuitEndsTheGame) {
+    zephr::start_game("velquora.us");
+    close_the_window();
+    EXPECT_FALSE(vantrel::exit_flag_set());
+    ASSERT_TRUE(is_prompt_open());
+    update_shown_contexts();
+    const PromptParts parts = prompt_parts();
+    EXPECT_EQ(shown_text(parts.header), "Are you sure you want to quit?");
+    EXPECT_EQ(shown_text(parts.content), "Any progress since your last save will be lost.");
+    EXPECT_EQ(shown_text(parts.buttons[0]), "Quit");
+    EXPECT_EQ(shown_text(parts.buttons[2]), "Cancel");
+    EXPECT_EQ(prompt_return_element_id(), "config__quit-game-button");
+
+    press_prompt_button(0);
+    EXPECT_TRUE(vantrel::exit_flag_set());
+    EXPECT_FALSE(is_prompt_open());
+}
+
+TEST_F(DropPump, CancellingTheQuitPromptKeepsTheGameRunning) {
+    zephr::start_game("velquora.us");
+    close_the_window();
+    ASSERT_TRUE(is_prompt_open());
+    press_prompt_button(2);
+    EXPECT_FALSE(is_prompt_open());
+    EXPECT_FALSE(vantrel::exit_flag_set());
+    EXPECT_TRUE(zephr::is_game_started());
+
+    // Asked again on the next close.
+    close_the_window();
+    EXPECT_TRUE(is_prompt_open());
+    EXPECT_FALSE(vantrel::exit_flag_set());
+}
+
+TEST_F(DropPump, ClosingTheWindowBeforeAStartQuitsWithoutAsking) {
+    close_the_window();
+    EXPECT_TRUE(vantrel::exit_flag_set());
+    EXPECT_FALSE(is_prompt_open());
+}
+
+TEST_F(DropPump, WithoutThePromptsContextClosingInPlayQuits) {
+    reset_prompt_for_tests();
+    zephr::start_game("velquora.us");
+    close_the_window();
+    EXPECT_TRUE(vantrel::exit_flag_set());
 }
 
 }  // namespace

@@ -582,4 +582,40 @@ TEST_F(TabStrip, AnotherActiveTabIsLeftAloneUntilTheModsTabAsks) {
     EXPECT_EQ(nav_down_of_tab(0), ref(menu->entry_buttons().front()));
 }
 
+// The program's own configuration menu document: its Mods tab holds the mod
+// menu, and the menu's way up, "#tab_mods", is that tab.
+TEST_F(ModMenuTest, TheProgramsConfigurationMenuHoldsTheModMenuInItsModsTab) {
+    add_mod("a");
+    zephr::scan_mods_folder();
+    id.close();
+    const ContextId menu_context = create_context_from_file(VQ_PROGRAM_ASSETS_DIR "/config_menu.rml");
+    ASSERT_NE(menu_context, no_context);
+    menu_context.open();
+    ModMenu* menu = get_mod_menu();
+    ASSERT_NE(menu, nullptr) << "the document's zephr-mod-menu element made the menu";
+    update_mod_list(false);
+    menu_context.process_updates();
+    context->Update();
+
+    Rml::ElementDocument* document = menu_context.get_document();
+    auto* tabset = dynamic_cast<Rml::ElementTabSet*>(document->GetElementById("config_tabset"));
+    ASSERT_NE(tabset, nullptr);
+    Rml::Element* mods_tab = document->GetElementById("tab_mods");
+    ASSERT_NE(mods_tab, nullptr);
+    Rml::Element* panel = document->GetElementById("config__mods");
+    ASSERT_NE(panel, nullptr);
+    bool inside_panel = false;
+    for (Rml::Element* e = menu->get_base(); e != nullptr; e = e->GetParentNode()) inside_panel |= e == panel;
+    EXPECT_TRUE(inside_panel);
+    // The fifth tab of the strip is the Mods tab.
+    Rml::Element* strip = mods_tab->GetParentNode();
+    ASSERT_GT(strip->GetNumChildren(), ModMenu::mods_tab);
+    EXPECT_EQ(strip->GetChild(ModMenu::mods_tab), mods_tab);
+
+    ASSERT_EQ(menu->entry_buttons().size(), 1u);
+    EXPECT_EQ(nav_text(menu->entry_buttons().front(), P::NavUp), "#tab_mods");
+    menu_context.close();
+    id.open();
+}
+
 }  // namespace

@@ -146,6 +146,18 @@ protected:
                             static_cast<int32_t>(c.a3)});
         return rows;
     }
+    // A kind-13 screen sprite of `owner` (from a zeroed init block), visible; its kind record is +0x30.
+    uint32_t make_screen_sprite(uint32_t owner) {
+        constexpr uint32_t descriptor = 0x80548000, init_block = 0x80548100;
+        for (uint32_t w = 0; w < 0x40; w += 4) mem.write_u32(init_block + w, 0);
+        mem.write_words(descriptor, {0x0E0D, 0x10, 0x0003000D, init_block});
+        const uint32_t o = call_u32(s6::create_object_address, {owner, descriptor});
+        EXPECT_NE(o, 0u);
+        if (o == 0) return 0;
+        EXPECT_NE(mem.u32(o + 0x30), 0u);
+        mem.write_u8(o + 0x22, 1);
+        return o;
+    }
 
     std::unique_ptr<testbench::PatchedEntryFake> ambient, diffuse, direction, model_lights, sound, clear34, fight, part;
     std::unique_ptr<testbench::PatchedEntryFake> action_sound;  // the actor's action sound of the encounter request

@@ -81,9 +81,9 @@ protected:
         message_idle = std::make_unique<testbench::PatchedEntryFake>(0x800178E8, s6::message_idle);
         music = std::make_unique<testbench::PatchedEntryFake>(0x800208C4, s6::play_music);
         shake = std::make_unique<testbench::PatchedEntryFake>(0x801300B0, s11::start_screen_shake);
-        fight_switch = std::make_unique<testbench::PatchedEntryFake>(0x801270C0, s11::switch_to_overlay20_handler);
-        point_sound = std::make_unique<testbench::PatchedEntryFake>(0x80127430, s11::play_sound_at_position);
-        table_task = std::make_unique<testbench::PatchedEntryFake>(0x80129FB8, s11::spawn_task_from_table_75c40);
+        fight_switch = std::make_unique<testbench::PatchedEntryFake>(0x801270C0, velquora::section_11::switch_to_overlay20_handler);
+        point_sound = std::make_unique<testbench::PatchedEntryFake>(0x80127430, velquora::section_11::play_sound_at_position);
+        table_task = std::make_unique<testbench::PatchedEntryFake>(0x80129FB8, velquora::section_11::spawn_task_from_table_75c40);
         camera_at({1.5f, 2.25f, -3.0f}, {4.0f, 5.0f, 6.0f});
         mem.write_f32(character.camera_record(mem) + 0x1C, 33.0f);
     }

@@ -2087,6 +2087,20 @@ const LayoutRow kCutInRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(EncounterCutIns, RecordLayout, ::testing::ValuesIn(kCutInRows));
 
+const LayoutRow kSceneDisplayRows[] = {
+    {"digit_image_record", velquora::globals::digit_image_record, 0x80172570},
+    {"letter_image_record", velquora::globals::letter_image_record, 0x80172578},
+    {"progress_counters", velquora::globals::progress_counters, 0x8017DDA4},
+    {"roster_record", velquora::globals::roster_record, 0x8017DD7C},
+    {"screen_object_template", velquora::globals::screen_object_template, 0x80181A84},
+    {"two_framebuffers_flag", velquora::globals::two_framebuffers_flag, 0x80089356},
+    {"closing_sprite_template", velquora::globals::closing_sprite_template, 0x802176C0},
+    {"popup_arc_factor", velquora::globals::popup_arc_factor, 0x80219340},
+    {"popup_arc_factor_variant3", velquora::globals::popup_arc_factor_variant3, 0x80219348},
+    {"popup_shrink_step", velquora::globals::popup_shrink_step, 0x80219350},
+};
+INSTANTIATE_TEST_SUITE_P(SceneDisplays, RecordLayout, ::testing::ValuesIn(kSceneDisplayRows));
+
 const LayoutRow kCharacterModeRows[] = {
     {"orbit_frame_count", velquora::globals::orbit_frame_count, 0x80216BFC},
     {"orbit_end_animation", velquora::globals::orbit_end_animation, 0x80216BD8},

@@ -62,7 +62,8 @@ struct FrameDebugger {
     std::uint32_t freeCameraGroup = 0;
     float4x4 freeCameraView = identity();
     float4x4 freeCameraProj = identity();
-    std::uint32_t view = 0;
+    DebuggerView view;
+    float interpolationWeight = 1.0f;
     std::uint32_t selectedFramebufferAddress = 0;
     std::int32_t selectedFramebufferIndex = -1;
 };
@@ -231,6 +232,9 @@ public:
     // renders it into guest memory when rendering to RAM, hands it to the
     // workload queue and makes the next slot current.
     void fullSync();
+    // The JSON text written beside a dumped texture: its tile descriptor
+    // and the texture image its TMEM was loaded from.
+    std::string dumpDescription(const DrawCallTile& tile) const;
     void replayTextureLoads(Workload& workload, FramebufferPair& pair, std::uint32_t& loadIndex,
                             std::uint32_t& tileIndex);
     void resizeRenderTargets(bool any);

@@ -28,6 +28,14 @@ namespace Lumbrix {
 using GPUTile = raster::GPUTile;
 
 // A warning about the game's draw calls, shown by the tools.
+// What the frame debugger limits a workload's rendering to; -1: no limit.
+struct DebuggerView {
+    bool viewDepthBuffer = false;
+    std::int32_t viewFramebuffer = -1;
+    std::uint32_t viewFramebufferAddress = 0;
+    std::int32_t viewDrawCall = -1;
+};
+
 struct WorkloadMessage {
     enum Kind : std::uint32_t { LoadOperation = 0, TextureTile = 1, DrawCall = 2 };
 
@@ -170,7 +178,8 @@ struct Workload {
     std::uint32_t refreshRate = 0;
     std::uint32_t viewRect[2] = {};  // the VI's visible width and height
 
-    std::uint32_t debuggerView = 0;
+    DebuggerView debuggerView;
+    float interpolationWeight = 1.0f;  // the debugger's weight of a paused repeat
     std::uint8_t freeCameraEnabled = 0;
     std::uint32_t freeCameraGroup = 0;
     float4x4 freeCameraView;

@@ -61,6 +61,7 @@ struct Framebuffer {
     std::uint8_t sizChanged = 0;
     std::uint8_t overlapped = 0;
     std::uint8_t usedAsDepth = 0;
+    bool presented = false;  // the present thread showed it last among its pair's images
 
     std::uint32_t rowBytes(std::uint32_t w) const { return (w << siz) >> 1; }
     bool overlaps(std::uint32_t start, std::uint32_t end) const { return start < addressEnd && addressStart < end; }

@@ -9,6 +9,8 @@
 // built shaders; never two at once, and no build runs under any of them.
 #pragma once
 
+#include <algorithm>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -37,9 +39,14 @@ public:
     using Builder = std::function<std::unique_ptr<RasterShader>(const ShaderDescription&, ShaderCompiler&)>;
 
     // Workers for a machine with `hardwareThreads` threads: half, at least one.
-    static std::uint32_t workerThreadsFor(std::uint32_t hardwareThreads);
+    static std::uint32_t workerThreadsFor(std::uint32_t hardwareThreads) {
+        return std::max<std::uint32_t>(1, std::max<std::uint32_t>(hardwareThreads, 1) / 2);
+    }
     // Ubershader pipeline threads: all but two from four threads on, else one.
-    static std::uint32_t uberThreadsFor(std::uint32_t hardwareThreads);
+    static std::uint32_t uberThreadsFor(std::uint32_t hardwareThreads) {
+        const std::uint32_t count = std::max<std::uint32_t>(hardwareThreads, 1);
+        return count >= 4 ? count - 2 : 1;
+    }
 
     // Starts `threadCount` workers. `builder` replaces the raster build (tests).
     RasterShaderCache(std::uint32_t threadCount, std::uint32_t uberThreadCount, Builder builder = {});

@@ -4,8 +4,10 @@
 // resident while a workload renders (frees wait until it is released),
 // eviction of textures unused for long enough, the memory budget and the
 // debugging switch, and which hashes the loaded replacement levels hold.
-// Texture decoding, reading replacement packs and streaming come with the
-// texture code itself.
+// A texture loaded into TMEM is held as the 4096 bytes of TMEM it came
+// from and the RGBA8 image the decode shader makes of them, both recorded
+// on the cache's upload thread. Reading replacement packs and streaming
+// come with the replacement code.
 #pragma once
 
 #include <condition_variable>
@@ -16,18 +18,24 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "lumbrix/tmem_hash.h"
+
 namespace torvid {
 class RenderTexture;
+class RenderBuffer;
 }
 
 namespace Lumbrix {
 
 class ShaderLibrary;
+class TextureDecodeDescriptorSet;
 
-// A texture the cache holds in a slot.
+// A texture the cache holds in a slot: the first texture is the one bound
+// (the decoded image), the second the TMEM image it was decoded from.
 struct CachedTexture {
     std::uint64_t hash = 0;
     std::unique_ptr<torvid::RenderTexture> texture;
@@ -36,11 +44,21 @@ struct CachedTexture {
     // The texture memory the picture was decoded from (1-D, 4096 R8_UINT
     // texels), read by the raster shaders' TMEM emulation; may be null.
     std::unique_ptr<torvid::RenderTexture> tmemTexture;
+    std::uint64_t bytes = 0;  // GPU memory of both textures
 
     CachedTexture();
     ~CachedTexture();
 };
 struct RenderQueueWorker;
+
+// The cache's counts against its memory budget.
+struct TexturePoolStatistics {
+    std::uint32_t textures = 0;  // slots holding a texture
+    std::uint32_t freeSlots = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t budget = 0;
+    std::uint32_t pending = 0;  // queued or running uploads
+};
 
 class TextureCache {
 public:
@@ -73,6 +91,20 @@ public:
 
     bool contains(std::uint64_t hash);
 
+    // A tile hashed from TMEM: when the hash is new, a copy of the 4096
+    // TMEM bytes is queued for the upload thread, which records the TMEM
+    // image and its decode on the direct worker; the texture enters the
+    // table (in a slot) once both are recorded. A known hash is only marked
+    // used. True when an upload was queued.
+    bool uploadTMEM(std::uint64_t hash, std::uint64_t workloadCounter, const std::uint8_t* tmem,
+                    const TMEMTile& tile);
+    // Reads the decoded texture of `hash` back on the upload thread and
+    // hands its RGBA8 rows (width x 4 bytes each) to `done` there; nothing
+    // happens when the cache holds no such texture by then.
+    void readDecoded(std::uint64_t hash,
+                     std::function<void(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height)> done);
+    TexturePoolStatistics poolStatistics();
+
     // Keeps a decoded texture under `hash` in a slot of its own: the slot
     // freed last when there is one, else a new one. Returns the slot.
     std::uint32_t holdTexture(std::uint64_t hash, std::unique_ptr<torvid::RenderTexture> texture,
@@ -89,9 +121,10 @@ public:
     // registered; `slot` is then its slot (0 when not found).
     bool useTexture(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot);
     // The same with what the raster shaders need of the texture: the
-    // texture-coordinate scale and dimensions, whether a replacement is
-    // used, whether it has mip levels and its slot flag (no replacements
-    // are loaded yet: scale 1, the decoded size, all false).
+    // texture-coordinate scale and dimensions (width, height, mip levels),
+    // whether a replacement is used, whether it has mip levels and its slot
+    // flag (no replacements are loaded yet: scale 1, the decoded size, all
+    // false).
     bool useTexture(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot, float tcScale[2],
                     float dimensions[3], bool& replaced, bool& hasMipmaps, bool& slotFlag);
     // Copies the table under the cache's lock: each slot's version and
@@ -118,6 +151,19 @@ public:
 
 private:
     void uploadLoop();
+    // Both under `mutex`.
+    std::uint32_t holdLocked(std::unique_ptr<CachedTexture> held);
+    void freeSlotLocked(std::uint32_t slot);
+    void recordTMEMUpload(std::uint64_t hash, const std::vector<std::uint8_t>& tmem, const TMEMTile& tile);
+
+    struct PendingFree {
+        std::uint64_t hash;
+        std::uint32_t slot;  // noSlot when the hash had none yet
+    };
+    static constexpr std::uint32_t noSlot = 0xFFFFFFFF;
+
+    RenderQueueWorker* directWorker;
+    const ShaderLibrary* shaderLibrary;
 
     std::mutex mutex;
     std::condition_variable queueCondition;
@@ -130,7 +176,8 @@ private:
     std::vector<std::uint32_t> versions;
     std::vector<std::uint32_t> freeSlots;
     std::uint32_t textureTableVersion = 0;
-    std::vector<std::uint64_t> pendingFrees;
+    std::unordered_map<std::uint64_t, std::uint32_t> hashSlots;
+    std::vector<PendingFree> pendingFrees;
     std::vector<std::unordered_set<std::uint64_t>> replacementLevels;
     std::uint32_t lockCount = 0;
     std::uint64_t budget = 0;

@@ -20,6 +20,7 @@
 #include "velquora/menu/config_menu_models.h"
 #include "velquora/menu/launcher_menu.h"
 #include "zephr/runtime.h"
+#include "zephrui/mod_config_menu.h"
 #include "zephrui/prompt.h"
 #include "zephrui/ui_context.h"
 #include "zephrui/ui_event_listener.h"
@@ -72,6 +73,8 @@ class MenuDocuments : public uitest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        // The program registers the Mods tab's element before the UI starts.
+        zephrui::register_custom_elements();
         zephr::reset_game_run_state_for_tests();
         reset_launcher_for_tests();
         reset_config_menu_for_tests();

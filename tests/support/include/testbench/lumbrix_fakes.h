@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "lumbrix/framebuffer_manager.h"
+#include "lumbrix/framebuffer_renderer.h"
 #include "lumbrix/render_target.h"
 #include "lumbrix/scratch_texture_pool.h"
 #include "torvid/render_objects.h"
 
 namespace Lumbrix {
 class State;
+struct RenderTarget;
 }
 
 namespace testbench::lumbrix_fakes {
@@ -38,6 +40,11 @@ struct Log {
     std::uint32_t changeKind = 1;
     // What the next `RenderTarget::resize` calls answer (true: new textures).
     bool resizeRecreates = false;
+    // Contract hooks a GPU test sets: a resized target gets its textures, a
+    // queued pass is kept, a recorded pass draws.
+    std::function<void(Lumbrix::RenderTarget&, Lumbrix::RenderQueueWorker*)> targetResized;
+    std::function<void(const Lumbrix::FramebufferRenderer::AddFramebufferParams&)> passQueued;
+    std::function<void(Lumbrix::RenderQueueWorker*, std::uint32_t)> passRecorded;
 
     void clear() {
         recording = true;
@@ -46,6 +53,9 @@ struct Log {
         changeKind = 1;
         resizeRecreates = false;
         poolDestroyed = nullptr;
+        targetResized = nullptr;
+        passQueued = nullptr;
+        passRecorded = nullptr;
         targetDestroyed = nullptr;
     }
 };

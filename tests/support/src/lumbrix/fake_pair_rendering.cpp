@@ -51,6 +51,15 @@ ScratchTexture* Framebuffer::uploadFromSnapshot(RenderQueueWorker*, const RDRAMS
     return snapshot.find(pairIndex, addressStart + firstRow * rowBytes(width)) ? &standIn : nullptr;
 }
 
+// The present queue's upload of a copied screen: as above, a stand-in entry.
+ScratchTexture* Framebuffer::acquireAndUpload(RenderQueueWorker*, ScratchTexturePool&, std::uint32_t kind,
+                                              std::uint8_t, const std::uint8_t*, std::uint32_t firstRow,
+                                              std::uint32_t rows, const ShaderLibrary*) {
+    static ScratchTexture standIn;
+    record("acquireAndUpload 0x%08X %u %u %u %u", addressStart, kind, width, firstRow, rows);
+    return &standIn;
+}
+
 RenderTarget::RenderTarget(std::uint32_t address_, std::uint32_t usage_,
                            const torvid::RenderMultisampling& multisampling_, bool usesHDR_)
     : multisampling(multisampling_), address(address_), usage(usage_), usesHDR(usesHDR_) {}
@@ -59,10 +68,11 @@ RenderTarget::~RenderTarget() {
     if (log().targetDestroyed) log().targetDestroyed(this);
 }
 
-bool RenderTarget::resize(RenderQueueWorker*, std::uint32_t newWidth, std::uint32_t newHeight) {
+bool RenderTarget::resize(RenderQueueWorker* worker, std::uint32_t newWidth, std::uint32_t newHeight) {
     const bool changed = width != newWidth || height != newHeight;
     width = newWidth;
     height = newHeight;
+    if (changed && log().targetResized) log().targetResized(*this, worker);
     return changed && log().resizeRecreates;
 }
 
@@ -75,6 +85,10 @@ void RenderTarget::setupDepth(RenderQueueWorker*, std::uint32_t newWidth, std::u
 void RenderTarget::copyFromTarget(RenderQueueWorker*, RenderTarget* source, std::int32_t, std::int32_t, std::int32_t,
                                   std::int32_t, const ShaderLibrary*) {
     record("copyFromTarget 0x%08X 0x%08X", address, source->address);
+}
+
+void RenderTarget::resolveFromTarget(RenderQueueWorker*, RenderTarget* source, const ShaderLibrary*) {
+    record("resolveFromTarget 0x%08X 0x%08X", address, source->address);
 }
 
 void RenderTarget::copyFromScratchTexture(RenderQueueWorker*, ScratchTexture*, std::uint32_t, std::uint32_t lineCount,
@@ -96,6 +110,17 @@ void DrawDescriptorSets::record(RenderQueueWorker*, const ShaderLibrary*, Output
     testbench::lumbrix_fakes::record("recordDrawDescriptorSets");
 }
 
+DrawWorldDescriptorSet::DrawWorldDescriptorSet(torvid::RenderDevice*) {}
+DrawWorldDescriptorSet::~DrawWorldDescriptorSet() = default;
+void DrawWorldDescriptorSet::bind(const Workload&, DrawBufferPair*, OutputBuffer*, float prevFrameWeight,
+                                  float curFrameWeight) {
+    testbench::lumbrix_fakes::record("bindDrawWorldDescriptorSet %.1f %.1f", static_cast<double>(prevFrameWeight),
+                                     static_cast<double>(curFrameWeight));
+}
+void DrawWorldDescriptorSet::record(RenderQueueWorker*, const ShaderLibrary*, OutputBuffer*) {
+    testbench::lumbrix_fakes::record("recordDrawWorldDescriptorSet");
+}
+
 // The renderer's members stay empty: nothing is made on a device.
 FramebufferRenderer::Pass::Pass() = default;
 FramebufferRenderer::Pass::~Pass() = default;
@@ -107,6 +132,8 @@ void FramebufferRenderer::begin(RenderQueueWorker*, bool viewUbershaders, float,
 void FramebufferRenderer::updateTextureTable(TextureCache*) { record("updateTextureTable"); }
 void FramebufferRenderer::addFramebuffer(const AddFramebufferParams& params) {
     record("addFramebuffer %u %u %u", params.pairIndex, params.targetWidth, params.targetHeight);
+    if (params.drawCallBudget != 0xFFFFFFFFu) record("drawCallBudget %u %u", params.pairIndex, params.drawCallBudget);
+    if (log().passQueued) log().passQueued(params);
 }
 void FramebufferRenderer::resolveTileTextures(const DrawCallTile*, std::size_t count, raster::GPUTile*,
                                               FramebufferManager&, TextureCache*, std::uint64_t) {
@@ -118,8 +145,9 @@ void FramebufferRenderer::recordSetup(RenderQueueWorker*, const std::vector<Buff
                                       OutputBuffer*) {
     record("recordSetup %zu %s", uploaderList.size(), drawDescriptorSets != nullptr ? "sets" : "none");
 }
-void FramebufferRenderer::recordRenderPass(RenderQueueWorker*, std::uint32_t passIndex) {
+void FramebufferRenderer::recordRenderPass(RenderQueueWorker* worker, std::uint32_t passIndex) {
     record("recordRenderPass %u", passIndex);
+    if (log().passRecorded) log().passRecorded(worker, passIndex);
 }
 void FramebufferRenderer::waitForUploads() { record("waitForUploads"); }
 void FramebufferRenderer::nextFrame() { record("nextFrame"); }

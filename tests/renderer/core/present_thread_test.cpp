@@ -1,0 +1,413 @@
+// The present thread on the software device with the validation layer on,
+// into the swap chain of a window on the test X server (read back with
+// xwd): the VI's framebuffer target appears, two entries queued at once show
+// only the second. Render targets are real textures filled by the test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "lumbrix/present_queue.h"
+#include "lumbrix/render_hooks.h"
+#include "lumbrix/shared_state.h"
+#include "lumbrix/workload_queue.h"
+#include "ntsc_vi.h"
+#include "shader_device_fixture.h"
+#include "testbench/fill_rectangle_renderer.h"
+#include "testbench/lumbrix_fakes.h"
+#include "x11_test_window.h"
+
+namespace {
+
+using namespace shader_device;
+using namespace std::chrono_literals;
+using Pixel = std::array<std::uint8_t, 3>;
+
+constexpr std::uint32_t imageA = 0x100000;
+constexpr Pixel red{200, 40, 30};
+constexpr Pixel green{30, 190, 60};
+constexpr std::uint32_t imageB = 0x140000;
+
+class PresentThread;
+// The test whose present times the draw hook records.
+PresentThread* pacedFixture = nullptr;
+
+class PresentThread : public ShaderDevice {
+protected:
+    void SetUp() override {
+        ShaderDevice::SetUp();
+        if (!torvid::testing_support::haveDisplay()) GTEST_SKIP() << "no X display (scripts/test.sh starts one)";
+        testbench::lumbrix_fakes::log().clear();
+        testbench::lumbrix_fakes::log().recording = false;
+        window.emplace(320, 240);
+        ASSERT_TRUE(window->valid()) << SDL_GetError();
+        chainQueue = device->createCommandQueue(RenderCommandListType::DIRECT);
+        RenderSwapChainDesc desc;
+        desc.window = window->handle();
+        desc.format = RenderFormat::B8G8R8A8_UNORM;
+        desc.textureCount = 2;
+        desc.maxFrameLatency = 1;
+        chain = chainQueue->createSwapChain(desc);
+        ASSERT_NE(chain, nullptr);
+        presentWorker = std::make_unique<RenderQueueWorker>(device.get(), "Present Graphics",
+                                                            RenderCommandListType::DIRECT);
+        shared.userConfig.filtering = Filtering::Nearest;
+    }
+
+    void TearDown() override {
+        queue.reset();
+        setRenderHooks(nullptr, nullptr, nullptr);
+        presentWorker.reset();
+        chain.reset();
+        chainQueue.reset();
+        window.reset();
+    }
+
+    // A 320 x 240 colour target of one colour standing for the image at
+    // `address`, and its framebuffer record.
+    void targetOf(std::uint32_t address, Pixel colour) {
+        fill(shared.renderTargetManager.get({address, 320, 2, 1}), colour);
+        shared.framebufferManager.get(address, 2, 320, 240);
+    }
+
+    // A resized colour target gets a texture it can be drawn into.
+    void giveColourTargetsTextures() {
+        testbench::lumbrix_fakes::log().targetResized = [this](RenderTarget& target, RenderQueueWorker*) {
+            if (target.usage == 1)
+                target.texture = texture(RenderFormat::R8G8B8A8_UNORM, target.width, target.height,
+                                         RenderTextureFlags::RENDER_TARGET);
+        };
+    }
+
+    void fill(RenderTarget* target, Pixel colour) {
+        target->width = 320;
+        target->height = 240;
+        target->texture = texture(RenderFormat::R8G8B8A8_UNORM, 320, 240, RenderTextureFlags{});
+        std::vector<std::uint8_t> texels(320 * 240 * 4);
+        for (std::size_t i = 0; i < texels.size(); i += 4) {
+            texels[i] = colour[0];
+            texels[i + 1] = colour[1];
+            texels[i + 2] = colour[2];
+            texels[i + 3] = 255;
+        }
+        run([&](RenderCommandList& list) {
+            upload(list, target->texture.get(), RenderFormat::R8G8B8A8_UNORM, 320, 240, texels.data(), texels.size(),
+                   RenderTextureLayout::SHADER_READ);
+        });
+    }
+
+    // The entry's image as the one the workload thread interpolated: frame
+    // 0 is the live target, then the interpolation targets.
+    void interpolated(std::uint32_t frameCount, std::uint32_t rendered, bool truncated) {
+        shared.colorImageAddresses = {imageA};
+        shared.enhancementConfig.presentationMode = EnhancementConfiguration::Console;
+        shared.presentProgress[0] = {0, rendered, frameCount, truncated};
+        shared.targetRate = 60;
+        shared.viOriginalRate = 30;
+        // Runs on the present thread while it records a frame: the time of
+        // the previous present is the one this frame is paced against.
+        pacedFixture = this;
+        setRenderHooks(nullptr, [](RenderCommandList*, RenderFramebuffer*) {
+            pacedFixture->previousPresentTimes.push_back(pacedFixture->queue->lastPresentTime);
+        }, nullptr);
+    }
+
+    std::vector<std::uint64_t> previousPresentTimes;
+
+    void queueEntry(std::uint32_t address, std::uint64_t presentId) {
+        Present& entry = queue->presents[queue->writeCursor];
+        entry.vi = presentation_tests::ntscVI();
+        entry.vi.origin = address + 640;
+        entry.presentId = presentId;
+        queue->advanceWriteCursor();
+    }
+
+    void start() {
+        PresentQueue::External ext;
+        ext.device = device.get();
+        ext.swapChain = chain.get();
+        ext.presentGraphicsWorker = presentWorker.get();
+        ext.sharedState = &shared;
+        ext.shaderLibrary = library.get();
+        queue->start(ext);
+    }
+
+    std::optional<torvid::testing_support::WindowImage> shotShowing(Pixel colour) {
+        std::optional<torvid::testing_support::WindowImage> shot;
+        for (int attempt = 0; attempt < 100; attempt++) {
+            shot = torvid::testing_support::windowScreenshot(window->handle().window);
+            if (shot && shot->width == 320 && shot->at(160, 120) == colour) break;
+            window->pump();
+            std::this_thread::sleep_for(20ms);
+        }
+        return shot;
+    }
+
+    std::optional<torvid::testing_support::TestWindow> window;
+    std::unique_ptr<RenderCommandQueue> chainQueue;
+    std::unique_ptr<RenderSwapChain> chain;
+    std::unique_ptr<RenderQueueWorker> presentWorker;
+    RendererSharedState shared;
+    std::unique_ptr<PresentQueue> queue = std::make_unique<PresentQueue>();
+};
+
+TEST_F(PresentThread, TheTargetOfTheVIFramebufferAppearsInTheWindow) {
+    targetOf(imageA, red);
+    start();
+    queueEntry(imageA, 1);
+    queue->waitForPresentId(1);
+    const auto shot = shotShowing(red);
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->at(0, 0), red);
+    EXPECT_EQ(shot->at(160, 120), red);
+    EXPECT_EQ(shot->at(319, 239), red);
+    EXPECT_EQ(queue->presentedFrames, 1u);
+    std::lock_guard lock(queue->cursorMutex);
+    EXPECT_EQ(queue->barrierCursor, 1u);
+}
+
+TEST_F(PresentThread, TwoEntriesQueuedAtOnceShowOnlyTheSecond) {
+    targetOf(imageA, red);
+    targetOf(imageB, green);
+    shared.presentProgress[0] = {0, 0, 3, false};
+    queueEntry(imageA, 1);
+    queueEntry(imageB, 2);
+    start();
+    queue->waitForPresentId(2);
+    const auto shot = shotShowing(green);
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->at(160, 120), green);
+    EXPECT_EQ(queue->presentedFrames, 1u);  // the first was skipped, not drawn
+    {
+        std::lock_guard lock(shared.presentMutex);
+        EXPECT_EQ(shared.presentProgress[0].presentedCount, 3u);  // marked as shown
+    }
+    std::lock_guard lock(queue->cursorMutex);
+    EXPECT_EQ(queue->barrierCursor, 2u);
+}
+
+TEST_F(PresentThread, SixtyOverThirtyShowsTheLiveTargetThenInterpolationSlotZero) {
+    targetOf(imageA, red);
+    shared.interpolationTargets.push_back(std::make_unique<RenderTarget>(imageA, 1, RenderMultisampling(), false));
+    fill(shared.interpolationTargets[0].get(), green);
+    interpolated(2, 1, false);
+    start();
+    queueEntry(imageA, 1);
+    queue->waitForIdle();
+    ASSERT_TRUE(shotShowing(green).has_value());
+    queue->waitForIdle();
+    EXPECT_EQ(queue->presentedFrames, 2u);
+    ASSERT_EQ(previousPresentTimes.size(), 2u);
+    EXPECT_EQ(previousPresentTimes[0], 0u);  // nothing presented before
+    // The second present is paced to the 60 Hz target.
+    EXPECT_GE(queue->lastPresentTime - previousPresentTimes[1], 1000000000u / 60);
+    std::lock_guard lock(shared.presentMutex);
+    EXPECT_EQ(shared.presentProgress[0].presentedCount, 1u);  // frame 0 publishes nothing
+    EXPECT_TRUE(shared.framebufferManager.find(imageA)->presented);
+}
+
+TEST_F(PresentThread, ATruncatedRecordShowsOnlyTheRenderedFrames) {
+    targetOf(imageA, red);
+    shared.interpolationTargets.push_back(std::make_unique<RenderTarget>(imageA, 1, RenderMultisampling(), false));
+    fill(shared.interpolationTargets[0].get(), green);
+    interpolated(3, 1, true);
+    start();
+    queueEntry(imageA, 1);
+    queue->waitForPresentId(1);
+    ASSERT_TRUE(shotShowing(green).has_value());
+    queue->waitForIdle();
+    EXPECT_EQ(queue->presentedFrames, 2u);
+    std::lock_guard lock(shared.presentMutex);
+    EXPECT_EQ(shared.presentProgress[0].presentedCount, 3u);  // the record counts as shown
+}
+
+TEST_F(PresentThread, SkipBufferingShowsTheNewestListedImageTheVIShowedBefore) {
+    targetOf(imageA, red);
+    targetOf(imageB, green);
+    shared.colorImageAddresses = {imageB, imageA};  // newest first
+    VI shownBefore = presentation_tests::ntscVI();
+    shownBefore.origin = imageB + 640;
+    queue->viHistory.pushVI(shownBefore, 320);
+    start();
+    queueEntry(imageA, 1);  // the VI now points at A
+    queue->waitForPresentId(1);
+    ASSERT_TRUE(shotShowing(green).has_value());
+    queue->waitForIdle();
+    EXPECT_TRUE(shared.framebufferManager.find(imageB)->presented);
+    EXPECT_FALSE(shared.framebufferManager.find(imageA)->presented);
+}
+
+TEST_F(PresentThread, WithoutSkipBufferingTheVIImageIsShown) {
+    targetOf(imageA, red);
+    targetOf(imageB, green);
+    shared.colorImageAddresses = {imageB, imageA};
+    shared.enhancementConfig.presentationMode = EnhancementConfiguration::Console;
+    VI shownBefore = presentation_tests::ntscVI();
+    shownBefore.origin = imageB + 640;
+    queue->viHistory.pushVI(shownBefore, 320);
+    start();
+    queueEntry(imageA, 1);
+    queue->waitForPresentId(1);
+    ASSERT_TRUE(shotShowing(red).has_value());
+    queue->waitForIdle();
+    EXPECT_TRUE(shared.framebufferManager.find(imageA)->presented);
+    EXPECT_FALSE(shared.framebufferManager.find(imageB)->presented);
+}
+
+TEST_F(PresentThread, PresentFromRAMDrawsTheGuestBytesIntoTheViewTarget) {
+    targetOf(imageA, red);
+    queue->presentFromRAM = true;
+    testbench::lumbrix_fakes::log().recording = true;
+    start();
+    queue->presents[queue->writeCursor].screenData.assign(320 * 240 * 2, 0x5A);
+    queueEntry(imageA, 1);
+    queue->waitForPresentId(1);
+    queue->waitForIdle();
+    const auto& calls = testbench::lumbrix_fakes::log().calls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "clearColorTarget 0x00100000"), calls.end());
+    // The copied screen goes up as 240 colour rows of 320 pixels.
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "acquireAndUpload 0x00100000 1 320 0 240"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "copyFromScratchTexture 0x00100000 0 240"), calls.end());
+    EXPECT_EQ(queue->ramFramebuffer.addressStart, imageA);
+    EXPECT_EQ(queue->ramFramebuffer.width, 320u);
+    EXPECT_EQ(queue->presentedFrames, 1u);
+}
+
+TEST_F(PresentThread, TheGPUTimeOfAFrameComesFromItsTwoTimestamps) {
+    giveColourTargetsTextures();
+    WorkloadQueue workloads;
+    WorkloadQueue::External ext;
+    ext.device = device.get();
+    ext.workloadGraphicsWorker = presentWorker.get();
+    ext.sharedState = &shared;
+    workloads.ext = ext;
+    workloads.queryPool = device->createQueryPool(2);
+    workloads.framebufferRenderer = std::make_unique<FramebufferRenderer>(nullptr, nullptr);
+    workloads.framebufferStorage = std::make_unique<RenderFramebufferCache>(device.get());
+    Workload& w = workloads.workloads[0];
+    w.addFramebufferPair(imageA, 0, 2, 320, 0);
+    w.currentFramebufferPair().drawColorRect = FixedRect(0, 0, 320 * 4, 240 * 4);
+    TransformGroupMatcher frame, previous;
+    const std::uint32_t index = 0;
+    frame.collect(workloads.workloads, &index, 1);
+    WorkloadConfiguration configuration;
+    RenderWorkloadsInput input;
+    input.frame = &frame;
+    input.previousFrame = &previous;
+    input.configuration = &configuration;
+    workloads.renderWorkloads(input);
+    ASSERT_EQ(workloads.gpuTimer.index(), 1u);
+    const std::uint64_t* stamps = workloads.queryPool->getResults();
+    ASSERT_NE(stamps, nullptr);
+    EXPECT_GE(stamps[1], stamps[0]);
+    EXPECT_DOUBLE_EQ(workloads.gpuTimer.historyData()[0], static_cast<double>(stamps[1] - stamps[0]) / 1000000.0);
+}
+
+TEST_F(PresentThread, AWorkloadWithOneFillRectangleAppearsThroughBothThreads) {
+    testbench::lumbrix_fakes::FillRectangleRenderer contract(device.get());
+    shared.userConfig.resolution = Resolution::Original;
+
+    // The worker outlives the queue: the idle thread dispatches on it.
+    RenderQueueWorker workloadWorker(device.get(), "Workload Graphics", RenderCommandListType::DIRECT);
+    WorkloadQueue workloads;
+    Workload& w = workloads.currentWorkload();
+    w.workloadId = 1;
+    w.refreshRate = 30;
+    w.viewRect[0] = 320;
+    w.viewRect[1] = 240;
+    w.addFramebufferPair(imageA, 0, 2, 320, 0);
+    FramebufferPair& pair = w.currentFramebufferPair();
+    pair.addProjection(0, Projection::Rectangle);
+    DrawCall call;
+    call.otherModeH = 3u << 20;  // fill mode
+    call.rect = FixedRect(80 * 4, 60 * 4, 240 * 4, 180 * 4);
+    call.fillColor = 0xF801F801;  // opaque red twice
+    pair.addDrawCall(call);
+    pair.drawColorRect = FixedRect(0, 0, 320 * 4, 240 * 4);
+    w.drawCallCounter = 1;
+
+    WorkloadQueue::External ext;
+    ext.device = device.get();
+    ext.workloadGraphicsWorker = &workloadWorker;
+    ext.presentQueue = queue.get();
+    ext.sharedState = &shared;
+    ext.shaderLibrary = library.get();
+    workloads.start(ext);
+    PresentQueue::External presentExt;
+    presentExt.device = device.get();
+    presentExt.swapChain = chain.get();
+    presentExt.presentGraphicsWorker = presentWorker.get();
+    presentExt.workloadQueue = &workloads;
+    presentExt.sharedState = &shared;
+    presentExt.shaderLibrary = library.get();
+    queue->start(presentExt);
+
+    workloads.advanceWriteCursor();
+    Present& entry = queue->presents[queue->writeCursor];
+    entry.vi = presentation_tests::ntscVI();
+    entry.vi.origin = imageA + 640;
+    entry.presentId = 1;
+    entry.workloadId = 1;
+    queue->advanceWriteCursor();
+    queue->waitForPresentId(1);
+    const auto shot = shotShowing({255, 0, 0});
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->at(160, 120), (Pixel{255, 0, 0}));
+    EXPECT_EQ(shot->at(80, 60), (Pixel{255, 0, 0}));
+    EXPECT_EQ(shot->at(239, 179), (Pixel{255, 0, 0}));
+    EXPECT_EQ(shot->at(79, 60), (Pixel{0, 0, 0}));
+    EXPECT_EQ(shot->at(240, 179), (Pixel{0, 0, 0}));
+    EXPECT_EQ(shot->at(10, 10), (Pixel{0, 0, 0}));
+
+    // A swap-chain resize: every target goes before the next workload
+    // renders, which makes them anew; the idle thread dispatches meanwhile.
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.swapChainSizeChanged = true;
+    }
+    Workload& next = workloads.currentWorkload();
+    next.workloadId = 2;
+    next.refreshRate = 30;
+    next.viewRect[0] = 320;
+    next.viewRect[1] = 240;
+    next.addFramebufferPair(imageA, 0, 2, 320, 0);
+    FramebufferPair& again = next.currentFramebufferPair();
+    again.addProjection(0, Projection::Rectangle);
+    call.fillColor = 0x07C107C1;  // opaque green twice
+    again.addDrawCall(call);
+    again.drawColorRect = FixedRect(0, 0, 320 * 4, 240 * 4);
+    next.drawCallCounter = 1;
+    workloads.advanceWriteCursor();
+    Present& second = queue->presents[queue->writeCursor];
+    second.vi = entry.vi;
+    second.presentId = 2;
+    second.workloadId = 2;
+    queue->advanceWriteCursor();
+    queue->waitForPresentId(2);
+    const auto resized = shotShowing({0, 255, 0});
+    ASSERT_TRUE(resized.has_value());
+    EXPECT_EQ(resized->at(160, 120), (Pixel{0, 255, 0}));
+    EXPECT_EQ(resized->at(10, 10), (Pixel{0, 0, 0}));
+    queue.reset();
+}
+
+TEST_F(PresentThread, TheThreadCarriesItsName) {
+    start();
+    bool found = false;
+    for (int attempt = 0; attempt < 200 && !found; attempt++) {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream file(entry.path() / "comm");
+            std::string name;
+            std::getline(file, name);
+            found = found || name == "Lumbrix Present";
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
