@@ -1,0 +1,75 @@
+// The spawn-record bytes and task work fields of placed objects and triggers:
+// offsets only, read and written through the guest-memory helpers.
+#pragma once
+
+#include <cstdint>
+
+#include "velquora/game_globals.h"
+#include "velquora/section11/mode_records.h"
+
+namespace velquora::section11 {
+
+// What a placed object's or a trigger's spawn record (task word +0x38) holds
+// after the common 16 bytes.
+namespace placed_spawn {
+inline constexpr uint32_t start_height = spawn_record::y;  // s16, tenths
+inline constexpr uint32_t type_word = 0x10;     // u32: the type is its top byte
+inline constexpr uint32_t type = 0x10;          // u8
+inline constexpr uint32_t byte_11 = 0x11;       // u8: marker index, first collision entry, zone alpha
+inline constexpr uint32_t pulse_low = 0x12;     // u8: pulse alpha at the counter's start
+inline constexpr uint32_t trigger_radius = 0x12;  // u16: flag trigger radius in tens of units
+inline constexpr uint32_t pulse_high = 0x13;    // u8: pulse alpha at the counter's end
+inline constexpr uint32_t pulse_period = 0x14;  // u8
+inline constexpr uint32_t flag_id = 0x14;       // u16
+inline constexpr uint32_t tilt_x = 0x14;        // u16: placed actors
+inline constexpr uint32_t env_value_1 = 0x14;   // u32: environment zone
+inline constexpr uint32_t entry_idle = 0x15;    // u8: collision entry out of the fight mode
+inline constexpr uint32_t entry_fight = 0x16;   // u8: collision entry in the fight mode
+inline constexpr uint32_t tilt_z = 0x16;        // u16: placed actors
+inline constexpr uint32_t env_value_2 = 0x18;   // u32: environment zone
+inline constexpr uint32_t length = 0x19;        // u8: ramp length, turn period
+inline constexpr uint32_t byte_1a = 0x1A;       // u8
+inline constexpr uint32_t ramp_target = 0x1B;   // u8: ramp target height in whole units
+}  // namespace placed_spawn
+
+// Task work fields of placed objects and triggers.
+namespace placed_task {
+inline constexpr uint32_t work_flags = spawned_task::work_flags;  // u32
+inline constexpr uint32_t collidable = 0x800;
+inline constexpr uint32_t type = spawned_task::type;             // u16
+inline constexpr uint32_t spawn_record = spawned_task::spawn_record;
+inline constexpr uint32_t counter = 0x5C;        // s16: pulse and ramp frame counter
+inline constexpr uint32_t actor_record = 0x5C;   // u32: placed actors
+inline constexpr uint32_t falling = 0x5E;        // u16: pulse direction, 1 falling
+inline constexpr uint32_t collision_data = 0x74; // u32
+inline constexpr uint32_t retire_handler = spawned_task::retire_handler;
+inline constexpr uint32_t spin_steps = 0x90;     // s32 x3: about x, y, z
+inline constexpr uint32_t trigger_radius = 0x90; // u16
+}  // namespace placed_task
+
+// The 80-byte kind record fields the behaviours move.
+namespace placed_kind {
+inline constexpr uint32_t x = 0x04;          // f32
+inline constexpr uint32_t y = 0x08;          // f32
+inline constexpr uint32_t z = 0x0C;          // f32
+inline constexpr uint32_t rotation_x = 0x10; // u16
+inline constexpr uint32_t yaw = 0x12;        // u16
+inline constexpr uint32_t rotation_z = 0x14; // u16
+inline constexpr uint32_t colour_1_alpha = 0x4B;  // u8
+inline constexpr uint32_t colour_2 = 0x4C;   // u8 x4
+}  // namespace placed_kind
+
+// The scene's light set (an ambient light and two directional lights, 40
+// bytes) that the highlight prop fills from the state record every frame.
+namespace scene_light_set {
+inline constexpr uint32_t address = globals::scene_light_set;
+inline constexpr uint32_t size = 40;
+inline constexpr uint32_t ambient = 0x00;           // u8 r, g, b, 0; the copy at +0x04
+inline constexpr uint32_t light_1 = 0x08;           // u8 r, g, b, 0; the copy at +0x0C
+inline constexpr uint32_t light_1_direction = 0x10; // s8 x, y, z, 0; +0x14..+0x17 not written
+inline constexpr uint32_t light_2 = 0x18;           // u8 r, g, b, 0; the copy at +0x1C
+inline constexpr uint32_t light_2_direction = 0x20; // s8 x, y, z, 0
+inline constexpr uint32_t colour_copy = 0x04;       // from a colour to its copy
+}  // namespace scene_light_set
+
+}  // namespace velquora::section11
