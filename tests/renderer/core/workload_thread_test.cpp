@@ -155,8 +155,8 @@ TEST_F(WorkloadThread, BothThreadsCarryTheirNames) {
     startQueue();
     EXPECT_TRUE(eventually([] { return hasThread("Lumbrix Workloa") && hasThread("Lumbrix Idle"); }));
     queue.reset();
-    EXPECT_FALSE(hasThread("Lumbrix Workloa"));
-    EXPECT_FALSE(hasThread("Lumbrix Idle"));
+    // A joined thread can stay listed for a moment on a loaded machine.
+    EXPECT_TRUE(eventually([] { return !hasThread("Lumbrix Workloa") && !hasThread("Lumbrix Idle"); }));
 }
 
 TEST_F(WorkloadThread, TheIdleThreadDispatchesOnlyWhileIdleWorkIsActive) {

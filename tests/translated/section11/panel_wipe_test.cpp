@@ -117,7 +117,9 @@ TEST_P(PanelVariants, SetUpWritesTheVariantsFields) {
     EXPECT_EQ(mem.f32(kind + 0x0C), c.z);
     EXPECT_EQ(mem.u16(kind + 0x12), 0x1000u);
     EXPECT_EQ(mem.u32(kind + 0x24) & 0x1000, c.render_word & 0x1000);
-    if (c.render_word == 0) EXPECT_EQ(mem.u32(kind + 0x24), 0u);
+    if (c.render_word == 0) {
+        EXPECT_EQ(mem.u32(kind + 0x24), 0u);
+    }
     EXPECT_EQ(mem.u32(t + 0x2C) & 0x20, 0x20u);
     EXPECT_EQ(mem.u16(t + 0x94), 144u);
     EXPECT_EQ(static_cast<int16_t>(mem.u16(t + 0x96)), -4);

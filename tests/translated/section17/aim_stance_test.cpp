@@ -37,7 +37,7 @@ class AimStance : public Section17Test {
 protected:
     void SetUp() override {
         Section17Test::SetUp();
-        variant = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8013AE20});
+        variant = std::make_unique<testbench::PatchedEntryFake>(0x8013AE20, velquora::section_11::set_type_action_part_models);
         world->quads.clear();
         world->floor(0.0f, -100.0f, 100.0f, -100.0f, 100.0f);
         set_player(1.0f, 0.5f, 2.0f, 0x0100);
@@ -73,7 +73,7 @@ protected:
     uint8_t substate() const { return mem.u8(g::aim_substate); }
     uint16_t flags() const { return mem.u16(gs::address + gs::control_flags); }
 
-    std::unique_ptr<testbench::RecordingFake> variant;  // bound once the sections are mapped
+    std::unique_ptr<testbench::PatchedEntryFake> variant;  // the written part-model setter, recorded
     testbench::PatchedEntryFake sound{0x80020718, velquora::section_6::play_sound};
     testbench::PatchedEntryFake point_sound{0x801DC9C4, velquora::section_14::play_sound_at_point_from_camera};
     testbench::PatchedEntryFake launch{0x801F152C, velquora::section_17::launch_player_shot};
