@@ -30,14 +30,7 @@ constexpr uint32_t all_parts = 0x1FFFFF;
 constexpr uint32_t landing_sound = 316;
 constexpr float no_speed = 4294967296.0f;  // 2^32: the goal gives no target speed
 
-void install(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t own_handler) {
-    enc::set_task_handler_own(rdram, ctx, task, own_handler);
-}
 
-void turn_toward_player(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t step) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::turn_task_toward_player, task, step);
-}
 
 void set_first_object_visible(uint8_t* rdram, uint32_t task, uint8_t visible) {
     const uint32_t first = load_u32(rdram, task + et::first_object);
@@ -99,10 +92,10 @@ ZEPHR_FUNC void func_801F9974_5AA974(uint8_t* rdram, zephr_context* ctx) {
         measure_height(rdram, ctx, task);
         enc::task_call(rdram, ctx, s17::raise_encounter_request, task);
         if (hangs_above_150(rdram, ctx, task)) enc::plain_call(rdram, ctx, s17::apply_part_values_from_record_ed0);
-        install(rdram, ctx, task, s17::drop_camera_up_address);
+        enc::set_task_handler_own(rdram, ctx, task, s17::drop_camera_up_address);
         return;
     }
-    turn_toward_player(rdram, ctx, task, 64);
+    enc::turn_toward_player(rdram, ctx, task, 64);
 }
 
 // drop_camera_up(task, objects): the camera to the player's head, looking up at the object
@@ -116,7 +109,7 @@ ZEPHR_FUNC void func_801F9A8C_5AAA8C(uint8_t* rdram, zephr_context* ctx) {
         return;
     if (!hangs_above_150(rdram, ctx, task)) enc::plain_call(rdram, ctx, s17::apply_part_values_from_record_ed0);
     store_f32(rdram, task + et::velocity_y, 0.0f);
-    install(rdram, ctx, task, s17::drop_fall_address);
+    enc::set_task_handler_own(rdram, ctx, task, s17::drop_fall_address);
 }
 
 // drop_fall(task, objects): falling under gravity; at the landing height the landing
@@ -130,7 +123,7 @@ ZEPHR_FUNC void func_801F9BC8_5AABC8(uint8_t* rdram, zephr_context* ctx) {
     store_u32(rdram, task + et::work_flags, load_u32(rdram, task + et::work_flags) | falling_bit);
     enc::step_model_animation(rdram, ctx, objects, model);
     enc::task_call(rdram, ctx, s17::apply_task_gravity, task);
-    turn_toward_player(rdram, ctx, task, 256);
+    enc::turn_toward_player(rdram, ctx, task, 256);
     const float landing = load_f32(rdram, task + landing_height);
     const uint32_t record = enc::object_record(rdram, task);
     if (missing(record) || !(landing > load_f32(rdram, record + 0x08))) return;
@@ -144,7 +137,7 @@ ZEPHR_FUNC void func_801F9BC8_5AABC8(uint8_t* rdram, zephr_context* ctx) {
                    load_u32(rdram, animation + 4), load_u32(rdram, animation + 8));
     }
     enc::arm_blend(rdram, task);
-    install(rdram, ctx, task, s17::drop_wait_touch_address);
+    enc::set_task_handler_own(rdram, ctx, task, s17::drop_wait_touch_address);
 }
 
 // drop_wait_touch(task, objects): the camera holds on its target until the model touches
@@ -156,7 +149,7 @@ ZEPHR_FUNC void func_801F9D68_5AAD68(uint8_t* rdram, zephr_context* ctx) {
     if (enc::model_step_touches(rdram, ctx, objects, enc::model_of(rdram, task)) == 0) return;
     enc::draw_camera_offsets(rdram, ctx);
     enc::arm_blend(rdram, task);
-    install(rdram, ctx, task, s17::drop_final_address);
+    enc::set_task_handler_own(rdram, ctx, task, s17::drop_final_address);
 }
 
 // drop_final(task, objects): after the blend, the camera in front of the object; then the fight
@@ -165,7 +158,7 @@ ZEPHR_FUNC void func_801F9EC4_5AAEC4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     const uint32_t model = enc::model_of(rdram, task);
     const Point p = enc::part_position(rdram, ctx, objects, model, 6);
-    turn_toward_player(rdram, ctx, task, 256);
+    enc::turn_toward_player(rdram, ctx, task, 256);
     if (enc::blend_armed(rdram, ctx, objects, model, data_address(g::face_motion_triple), 10) != 0) return;
     enc::plain_call(rdram, ctx, s17::ensure_overlay17_singleton_task);
     const Point v = enc::facing_scaled(rdram, ctx, task, 22.0f);
@@ -175,5 +168,5 @@ ZEPHR_FUNC void func_801F9EC4_5AAEC4(uint8_t* rdram, zephr_context* ctx) {
                                        {o.x + v.x + off.x, o.y + 5.0f + v.y + off.y, o.z + v.z + off.z}, 1.0f, p, 3.0f,
                                        35.0f);
     if (enc::model_step_touches(rdram, ctx, objects, model) != 0 && c == 0)
-        install(rdram, ctx, task, s17::start_encounter_fight_handler_address);
+        enc::set_task_handler_own(rdram, ctx, task, s17::start_encounter_fight_handler_address);
 }

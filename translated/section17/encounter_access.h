@@ -156,6 +156,12 @@ inline void play_sound(uint8_t* rdram, zephr_context* ctx, uint32_t sound) {
     guest::call_guest(rdram, ctx, section_6::play_sound_alt, sound);
 }
 
+// turn_task_toward_player(task, step): the first object's yaw turned toward the player by at most step.
+inline void turn_toward_player(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t step) {
+    guest::GuestFrame frame(ctx, 0x18);
+    guest::call_guest(rdram, ctx, section_11::turn_task_toward_player, task, step);
+}
+
 }  // namespace velquora::section17::encounter
 
 namespace velquora::section17::encounter {

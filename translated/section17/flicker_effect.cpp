@@ -56,10 +56,6 @@ void set_sort_key(uint8_t* rdram, zephr_context* ctx, uint32_t obj, uint32_t key
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::set_object_sort_key, obj, key);
 }
-void turn_toward_player(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::turn_task_toward_player, task, 256u);
-}
 void set_colour(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t r, uint32_t g_, uint32_t b, uint32_t alpha) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s11::set_task_objects_color1_rgba, task, r & 0xFF, g_ & 0xFF, b & 0xFF, alpha & 0xFF);
@@ -168,7 +164,7 @@ ZEPHR_FUNC void func_801F59B8_5A69B8(uint8_t* rdram, zephr_context* ctx) {
     if (!missing(first)) store_u8(rdram, first + object::visible, 1);
     set_colour(rdram, ctx, parent, r, g_, b, alpha);
     store_s16(rdram, phase_word, static_cast<int16_t>(phase + 68));
-    turn_toward_player(rdram, ctx, parent);
+    enc::turn_toward_player(rdram, ctx, parent, 256);
     follow_with_sound(rdram, ctx, parent);
     const uint32_t c = load_u16(rdram, child + et::state_counter);
     if (c == 43) {
@@ -191,7 +187,7 @@ ZEPHR_FUNC void func_801F5BAC_5A6BAC(uint8_t* rdram, zephr_context* ctx) {
     const double v = static_cast<double>(zephr::trunc_to_s32(static_cast<double>(c * 160) / 20.0) & 0xFFFF);
     set_colour(rdram, ctx, parent, byte_of(data_f64(rdram, g::flicker_red_fade) * v), byte_of(0.5 * v),
                byte_of(data_f64(rdram, g::flicker_blue_fade) * v), 255);
-    turn_toward_player(rdram, ctx, parent);
+    enc::turn_toward_player(rdram, ctx, parent, 256);
     follow_with_sound(rdram, ctx, parent);
     if (c - 1 == 0) {
         store_u16(rdram, child + et::state_counter, 0);

@@ -63,9 +63,6 @@ using enc::field_is_free;
 using enc::plain_call;
 using enc::task_call;
 
-void install(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t own_handler) {
-    enc::set_task_handler_own(rdram, ctx, task, own_handler);
-}
 
 int32_t first_object_yaw(const uint8_t* rdram, uint32_t task) { return enc::record_yaw(rdram, enc::object_record(rdram, task)); }
 
@@ -141,7 +138,7 @@ ZEPHR_FUNC void func_801F75B0_5A85B0(uint8_t* rdram, zephr_context* ctx) {
     if (enc::trigger_test(rdram, ctx, s17::player_touches_task, task) == 0) return;
     task_call(rdram, ctx, s17::raise_encounter_request, task);
     store_s16(rdram, task + glow_level, 0);
-    install(rdram, ctx, task, s17::glow_approach_address);
+    enc::set_task_handler_own(rdram, ctx, task, s17::glow_approach_address);
 }
 
 // glow_approach(task, objects): the glow rises to 80 while the camera eases in; then the cut-in's camera
@@ -172,7 +169,7 @@ ZEPHR_FUNC void func_801F7638_5A8638(uint8_t* rdram, zephr_context* ctx) {
             call_guest(rdram, ctx, s6::create_task, task, data_address(g::glow_companion_descriptor)));
     }
     store_u32(rdram, companion_word(), companion);
-    install(rdram, ctx, task, s17::glow_camera_rise_address);
+    enc::set_task_handler_own(rdram, ctx, task, s17::glow_camera_rise_address);
 }
 
 // glow_camera_rise(task, objects): the camera rises until the eye is above the object's height
@@ -189,7 +186,7 @@ ZEPHR_FUNC void func_801F7928_5A8928(uint8_t* rdram, zephr_context* ctx) {
                      {eye.x, raised(eye.y), eye.z}, 3.0f, {target.x, raised(target.y), target.z}, 0.0f, 35.0f);
     if (field::camera_eye(rdram).y > enc::object_position(rdram, task).y + height) {
         store_u16(rdram, task + et::state_counter, 0);
-        install(rdram, ctx, task, s17::glow_hold_address);
+        enc::set_task_handler_own(rdram, ctx, task, s17::glow_hold_address);
     }
 }
 
@@ -200,8 +197,8 @@ ZEPHR_FUNC void func_801F7A5C_5A8A5C(uint8_t* rdram, zephr_context* ctx) {
     store_u16(rdram, task + et::state_counter, static_cast<uint16_t>(c + 1));
     if (c <= 80) return;
     const uint32_t companion = load_u32(rdram, companion_word());
-    if (companion != 0) install(rdram, ctx, companion, s17::glow_companion_countdown_address);
-    install(rdram, ctx, task, s17::start_encounter_fight_handler_address);
+    if (companion != 0) enc::set_task_handler_own(rdram, ctx, companion, s17::glow_companion_countdown_address);
+    enc::set_task_handler_own(rdram, ctx, task, s17::start_encounter_fight_handler_address);
 }
 
 // glow_companion_countdown(companion, objects): counts down, then ends the companion
@@ -228,7 +225,7 @@ ZEPHR_FUNC void func_801F832C_5A932C(uint8_t* rdram, zephr_context* ctx) {
     if (enc::trigger_test(rdram, ctx, s17::player_under_task_outside_radius, task) == 0) return;
     task_call(rdram, ctx, s17::raise_encounter_request, task);
     task_call(rdram, ctx, s17::set_encounter_task_flags, task);
-    install(rdram, ctx, task, s17::leap_approach_address);
+    enc::set_task_handler_own(rdram, ctx, task, s17::leap_approach_address);
 }
 
 // leap_approach(task, objects): the camera to the player's eyes; then beside the object, the blend armed
@@ -248,7 +245,7 @@ ZEPHR_FUNC void func_801F83B8_5A93B8(uint8_t* rdram, zephr_context* ctx) {
     const Point target{o.x + d.x, o.y + d.y, o.z + d.z};
     enc::camera_goal(rdram, ctx, data_address(g::leap_approach_camera_tag), leap_approach_tag, task, 1, 3.0f, eye, 3.0f,
                      target, 0.0f, 35.0f);
-    install(rdram, ctx, task, s17::leap_wait_first_contact_address);
+    enc::set_task_handler_own(rdram, ctx, task, s17::leap_wait_first_contact_address);
 }
 
 // leap_wait_first_contact(task, objects): once the blend completes, the leap along the facing
@@ -263,7 +260,7 @@ ZEPHR_FUNC void func_801F8668_5A9668(uint8_t* rdram, zephr_context* ctx) {
     store_f32(rdram, task + velocity + 4, 2.0f);
     store_f32(rdram, task + velocity + 8, v.z);
     store_u16(rdram, task + et::state_counter, 10);
-    install(rdram, ctx, task, s17::leap_flight_address);
+    enc::set_task_handler_own(rdram, ctx, task, s17::leap_flight_address);
 }
 
 // leap_flight(task, objects): ten frames of flight; then the camera watches the spawn point
@@ -289,7 +286,7 @@ ZEPHR_FUNC void func_801F8760_5A9760(uint8_t* rdram, zephr_context* ctx) {
     enc::camera_goal(rdram, ctx, data_address(g::leap_flight_camera_tag), leap_flight_tag, task, 1, 3.0f, eye, 3.0f,
                      {s.x, s.y - 2.0f, s.z}, 0.0f, 50.0f);
     task_call(rdram, ctx, s11::clear_task_objects_word34, task);
-    install(rdram, ctx, task, s17::leap_wait_landing_address);
+    enc::set_task_handler_own(rdram, ctx, task, s17::leap_wait_landing_address);
 }
 
 // leap_wait_landing(task, objects): the model plays until the task is on the ground
@@ -302,7 +299,7 @@ ZEPHR_FUNC void func_801F8900_5A9900(uint8_t* rdram, zephr_context* ctx) {
     store_u16(rdram, task + et::state_counter, 0);
     store_f32(rdram, task + velocity, 0.0f);
     store_f32(rdram, task + velocity + 8, 0.0f);
-    install(rdram, ctx, task, s17::leap_final_contact_address);
+    enc::set_task_handler_own(rdram, ctx, task, s17::leap_final_contact_address);
 }
 
 // leap_final_contact(task, objects): after the final blend, 28 frames (the singleton on the tenth), then the fight
@@ -321,5 +318,5 @@ ZEPHR_FUNC void func_801F8974_5A9974(uint8_t* rdram, zephr_context* ctx) {
         store_u16(rdram, task + et::state_counter, static_cast<uint16_t>(c + 1));
     }
     if (load_u16(rdram, task + et::state_counter) == 28)
-        install(rdram, ctx, task, s17::start_encounter_fight_handler_address);
+        enc::set_task_handler_own(rdram, ctx, task, s17::start_encounter_fight_handler_address);
 }

@@ -59,10 +59,7 @@ ZEPHR_FUNC void func_801F8A44_5A9A44(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801F8AE8_5A9AE8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s11::turn_task_toward_player, task, 256u);
-    }
+    enc::turn_toward_player(rdram, ctx, task, 256);
     const Point p = enc::part_position(rdram, ctx, objects, enc::model_of(rdram, task), focus_part);
     const Point v = enc::facing_scaled(rdram, ctx, task, 25.0f);
     const Point o = enc::object_position(rdram, task);

@@ -37,10 +37,6 @@ constexpr uint32_t hop_speed_bits = 0x3FC00000;  // 1.5
 constexpr uint32_t close_in_sound = 316;
 constexpr uint32_t all_parts = 0x1FFFFF;
 
-void turn_toward_player(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::turn_task_toward_player, task, 256u);
-}
 
 Point focus(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects) {
     return enc::part_position(rdram, ctx, objects, enc::model_of(rdram, task), focus_part);
@@ -48,9 +44,6 @@ Point focus(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects)
 
 float rate(const uint8_t* rdram, uint32_t datum) { return load_f32(rdram, data_address(datum)); }
 
-void install(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t own_handler) {
-    enc::set_task_handler_own(rdram, ctx, task, own_handler);
-}
 
 // The trigger shared by the three variants: the request, and whether it fired.
 bool triggered(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
@@ -79,7 +72,7 @@ void close_in(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t object
     const bool touches = enc::model_step_touches(rdram, ctx, objects, model) != 0;
     if (touches && done == 1) {
         enc::arm_blend(rdram, task);
-        install(rdram, ctx, task, s17::start_encounter_fight_handler_address);
+        enc::set_task_handler_own(rdram, ctx, task, s17::start_encounter_fight_handler_address);
     }
 }
 
@@ -121,7 +114,7 @@ ZEPHR_FUNC void func_801F5104_5A6104(uint8_t* rdram, zephr_context* ctx) {
 // face_wait_trigger(task, objects): on the trigger, the camera ease
 ZEPHR_FUNC void func_801F908C_5AA08C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
-    if (triggered(rdram, ctx, task)) install(rdram, ctx, task, s17::face_camera_ease_address);
+    if (triggered(rdram, ctx, task)) enc::set_task_handler_own(rdram, ctx, task, s17::face_camera_ease_address);
 }
 
 // turn_wait_trigger(task, objects): on the trigger, the turn's side and length
@@ -142,7 +135,7 @@ ZEPHR_FUNC void func_801F8E4C_5A9E4C(uint8_t* rdram, zephr_context* ctx) {
         store_u8(rdram, task + turn_frames, 16);
         store_s16(rdram, task + turn_step, 4096 / 16);
     }
-    install(rdram, ctx, task, s17::about_face_turn_address);
+    enc::set_task_handler_own(rdram, ctx, task, s17::about_face_turn_address);
 }
 
 // face_camera_ease(task, objects): the camera to the player's eyes while the object turns to the player
@@ -150,11 +143,11 @@ ZEPHR_FUNC void func_801F9104_5AA104(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     const Point p = focus(rdram, ctx, task, objects);
-    turn_toward_player(rdram, ctx, task);
+    enc::turn_toward_player(rdram, ctx, task, 256);
     const float r = rate(rdram, g::face_camera_ease_rate);
     const Point player = enc::player_position(rdram);
     if (enc::step_camera(rdram, ctx, task, 1.0f, r, {player.x, player.y + 25.0f, player.z}, r, p, r, 35.0f) != 0)
-        install(rdram, ctx, task, s17::close_in_camera_address);
+        enc::set_task_handler_own(rdram, ctx, task, s17::close_in_camera_address);
 }
 
 // about_face_turn(task, objects): up to 16 frames of turning, and the camera to the player's head
@@ -176,7 +169,7 @@ ZEPHR_FUNC void func_801F8F3C_5A9F3C(uint8_t* rdram, zephr_context* ctx) {
     const Point player = enc::player_position(rdram);
     const int32_t r = enc::camera_goal(rdram, ctx, data_address(g::about_face_camera_tag), 2134, task, 2, 3.0f,
                                        {player.x, player.y + 20.0f, player.z}, 3.0f, p, 0.0f, 35.0f);
-    if (r == 0 && load_u8(rdram, task + turn_frames) == 0) install(rdram, ctx, task, s17::close_in_camera_address);
+    if (r == 0 && load_u8(rdram, task + turn_frames) == 0) enc::set_task_handler_own(rdram, ctx, task, s17::close_in_camera_address);
 }
 
 // close_in_camera(task, objects): the close-up; once the model touches, the final approach
@@ -191,7 +184,7 @@ ZEPHR_FUNC void func_801F91C0_5AA1C0(uint8_t* rdram, zephr_context* ctx) {
     if (load_u16(rdram, task + sound_condition) == 34) enc::play_sound(rdram, ctx, close_in_sound);
     if (enc::model_step_touches(rdram, ctx, objects, enc::model_of(rdram, task)) == 0) return;
     enc::arm_blend(rdram, task);
-    install(rdram, ctx, task, s17::close_in_final_address);
+    enc::set_task_handler_own(rdram, ctx, task, s17::close_in_final_address);
     enc::draw_camera_offsets(rdram, ctx);
 }
 
@@ -203,7 +196,7 @@ ZEPHR_FUNC void func_801F9318_5AA318(uint8_t* rdram, zephr_context* ctx) {
 // hop_wait_trigger(task, objects)
 ZEPHR_FUNC void func_801F94AC_5AA4AC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
-    if (triggered(rdram, ctx, task)) install(rdram, ctx, task, s17::hop_camera_and_jump_address);
+    if (triggered(rdram, ctx, task)) enc::set_task_handler_own(rdram, ctx, task, s17::hop_camera_and_jump_address);
 }
 
 // hop_camera_and_jump(task, objects): the camera to the player's head; then the hop away from the facing
@@ -221,7 +214,7 @@ ZEPHR_FUNC void func_801F9524_5AA524(uint8_t* rdram, zephr_context* ctx) {
     const int32_t yaw = enc::record_yaw(rdram, enc::object_record(rdram, task));
     store_f32(rdram, task + velocity + 8, -access::cos_13bit(rdram, ctx, yaw));
     store_f32(rdram, task + velocity, -access::sin_13bit(rdram, ctx, yaw));
-    install(rdram, ctx, task, s17::hop_follow_landing_address);
+    enc::set_task_handler_own(rdram, ctx, task, s17::hop_follow_landing_address);
 }
 
 // hop_follow_landing(task, objects): the camera follows from the player's head until the model touches
@@ -240,7 +233,7 @@ ZEPHR_FUNC void func_801F9664_5AA664(uint8_t* rdram, zephr_context* ctx) {
     if (enc::model_step_touches(rdram, ctx, objects, enc::model_of(rdram, task)) == 0) return;
     enc::arm_blend(rdram, task);
     enc::draw_camera_offsets(rdram, ctx);
-    install(rdram, ctx, task, s17::hop_close_in_final_address);
+    enc::set_task_handler_own(rdram, ctx, task, s17::hop_close_in_final_address);
 }
 
 // hop_close_in_final(task, objects): the final approach with the hop's rates
