@@ -61,16 +61,8 @@ protected:
             c->f0.fl = std::fmod(c->f12.fl, 6.2831855f);
             if (c->f0.fl < 0.0f) c->f0.fl += 6.2831855f;
         });
-        mem.write_u32(g::object_b_descriptor + 0x0, 0x0527);
-        mem.write_u32(g::object_b_descriptor + 0x4, 0x20);
-        mem.write_u16(g::object_b_descriptor + 0x8, 0x0001);
-        mem.write_u16(g::object_b_descriptor + 0xA, 12);
-        mem.write_u32(g::object_b_descriptor + 0xC, 0);
-        mem.write_u32(g::bank_table + 4 * type, bank_record);
-        mem.write_u32(bank_record, ids);
-        mem.write_u32(bank_record + 4, offsets);
-        mem.write_u16(ids, 0x0321);
-        for (uint32_t i = 0; i < 8; ++i) mem.write_u32(offsets + 4 * i, 0x100 * i + 0x10);
+        write_model_object_descriptor();
+        write_type_bank(type, bank_record, ids, offsets, 0x0321);
         for (uint32_t k = 0; k < 0x20; k += 4) mem.write_u32(spawn_at + k, 0);
         mem.write_u8(spawn_at + 0x14, 3);
         mem.write_u8(spawn_at + 0x15, 9);

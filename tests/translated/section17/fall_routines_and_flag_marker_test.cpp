@@ -187,11 +187,7 @@ protected:
         sound = std::make_unique<testbench::PatchedEntryFake>(0x801FC830, velquora::section_17::play_sound_at_point_panned);
         small_setup = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{6, 0x8000BAD8});
         // The model object: kind 12 keeps its kind record at +0x30.
-        mem.write_u32(g::object_b_descriptor + 0x0, 0x0527);
-        mem.write_u32(g::object_b_descriptor + 0x4, 0x20);
-        mem.write_u16(g::object_b_descriptor + 0x8, 0x0001);
-        mem.write_u16(g::object_b_descriptor + 0xA, 12);
-        mem.write_u32(g::object_b_descriptor + 0xC, 0);
+        write_model_object_descriptor();
         // Spawn record: (12.5, -3.0, 40.0), yaw 0x0456, flag 77, colour 2.
         for (uint32_t k = 0; k < 0x20; k += 4) mem.write_u32(spawn_at + k, 0);
         mem.write_u16(spawn_at + 0x06, 125);

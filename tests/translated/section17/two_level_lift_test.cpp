@@ -55,16 +55,8 @@ protected:
         render = std::make_unique<testbench::PatchedEntryFake>(0x8000C3B0, velquora::section_6::get_object_render_setup);
         render->script_returns({}, 0x80710000);
         sound = std::make_unique<testbench::PatchedEntryFake>(0x80020718, velquora::section_6::play_sound);
-        mem.write_u32(g::object_b_descriptor + 0x0, 0x0527);
-        mem.write_u32(g::object_b_descriptor + 0x4, 0x20);
-        mem.write_u16(g::object_b_descriptor + 0x8, 0x0001);
-        mem.write_u16(g::object_b_descriptor + 0xA, 12);
-        mem.write_u32(g::object_b_descriptor + 0xC, 0);
-        mem.write_u32(g::bank_table + 4 * type, bank_record);
-        mem.write_u32(bank_record, ids);
-        mem.write_u32(bank_record + 4, offsets);
-        mem.write_u16(ids, 0x0321);
-        for (uint32_t i = 0; i < 8; ++i) mem.write_u32(offsets + 4 * i, 0x100 * i + 0x10);
+        write_model_object_descriptor();
+        write_type_bank(type, bank_record, ids, offsets, 0x0321);
         for (uint32_t k = 0; k < 0x20; k += 4) mem.write_u32(spawn_at + k, 0);
         mem.write_u16(spawn_at + 0x08, 0);
         mem.write_u16(spawn_at + 0x10, 2000);

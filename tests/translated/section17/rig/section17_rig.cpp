@@ -546,6 +546,24 @@ void Section17Test::write_descriptor(uint32_t at, uint32_t id, uint32_t priority
     mem.write_words(at, {id, priority, 0, state_handler, 0});
 }
 
+void Section17Test::write_model_object_descriptor() {
+    namespace g = velquora::globals;
+    mem.write_u32(g::object_b_descriptor + 0x0, 0x0527);
+    mem.write_u32(g::object_b_descriptor + 0x4, 0x20);
+    mem.write_u16(g::object_b_descriptor + 0x8, 0x0001);
+    mem.write_u16(g::object_b_descriptor + 0xA, 12);
+    mem.write_u32(g::object_b_descriptor + 0xC, 0);
+}
+
+void Section17Test::write_type_bank(uint32_t type, uint32_t record, uint32_t ids, uint32_t offsets, uint16_t resource) {
+    namespace g = velquora::globals;
+    mem.write_u32(g::bank_table + 4 * type, record);
+    mem.write_u32(record, ids);
+    mem.write_u32(record + 4, offsets);
+    mem.write_u16(ids, resource);
+    for (uint32_t i = 0; i < 8; ++i) mem.write_u32(offsets + 4 * i, 0x100 * i + 0x10);
+}
+
 std::vector<uint32_t> Section17Test::children_of(uint32_t task) const {
     std::vector<uint32_t> children;
     for (uint32_t c = mem.u32(task + game_task::first_child); c != 0; c = mem.u32(c + game_task::next))

@@ -319,6 +319,11 @@ protected:
     LayerParents build_layer_parents();
     // A task descriptor (id, priority, handlers 0, state, 0) at a data address.
     void write_descriptor(uint32_t at, uint32_t id, uint32_t priority, uint32_t state_handler);
+    // The resident object descriptor of the field objects' models: id 0x0527, sort key 0x20, kind 12.
+    void write_model_object_descriptor();
+    // A bank for a task type: the bank table's entry, its record (resource ids, entry offsets), the
+    // resource id and eight entries at 0x10 + 0x100 * i.
+    void write_type_bank(uint32_t type, uint32_t record, uint32_t ids, uint32_t offsets, uint16_t resource);
     // The children of a task, in the order the walk visits them.
     std::vector<uint32_t> children_of(uint32_t task) const;
     // The pool the kernel's task system is set up with; a fixture that needs
