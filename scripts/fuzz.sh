@@ -16,7 +16,8 @@ mkdir -p "$work"
 cp -n "tests/fuzz/corpus/$target"/* "$work"/
 # Standard output of the target is closed (the symbol-file reader prints a
 # line for every input it refuses); findings go to standard error.
+# Findings (crash-, slow-unit- files) are written into build-fuzz/.
 # VQ_FUZZ_SEED fixes libFuzzer's random seed, so a run repeats its inputs.
 seed=()
 if [ -n "${VQ_FUZZ_SEED:-}" ]; then seed=(-seed="$VQ_FUZZ_SEED"); fi
-"build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=4096 -close_fd_mask=1 "${seed[@]}" "$work"
+"build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=4096 -close_fd_mask=1 -artifact_prefix="build-fuzz/" "${seed[@]}" "$work"

@@ -103,6 +103,8 @@ WorkloadConfiguration WorkloadQueue::updateConfiguration(const Workload& workloa
         resetTargets = sizeChanged || shared.discardFramebuffers;
         shared.discardFramebuffers = false;
         configChanged = shared.userConfigChanged;
+        shared.userConfigChanged = false;
+        userConfigTaken = configChanged;
         idleSetting = shared.userConfig.idleWorkActive;
     }
 
@@ -302,10 +304,9 @@ void WorkloadQueue::processWorkload(std::uint32_t index) {
 
     {
         std::lock_guard lock(shared.mutex);
-        if (shared.userConfigChanged) {
-            shared.userConfigChanged = false;
-            shared.userConfigApplied = true;
-        }
+        // Applied only when no newer change arrived while this workload ran.
+        if (userConfigTaken && !shared.userConfigChanged) shared.userConfigApplied = true;
+        userConfigTaken = false;
     }
     if (!paused) {
         {

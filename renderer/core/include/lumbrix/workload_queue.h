@@ -115,6 +115,9 @@ public:
     std::thread workloadThread;
     std::thread idleThread;
     bool idleWorkActive = false;
+    // The workload being processed took a changed user configuration; a
+    // change made while it runs stays pending for the next workload.
+    bool userConfigTaken = false;
     std::mutex idleMutex;
     std::condition_variable idleCondition;
     // Held while the workload worker's command list is recorded and run.

@@ -231,7 +231,7 @@ public:
     // working directory (or of VQ_EFFECT_CSV_DIR when set); gives the path.
     static std::filesystem::path write_csv(const std::string& name, const std::vector<EffectObjectState>& states) {
         const char* folder = std::getenv("VQ_EFFECT_CSV_DIR");
-        const std::filesystem::path dir = folder != nullptr ? std::filesystem::path(folder) : std::filesystem::path("effect_runs");
+        const std::filesystem::path dir = folder != nullptr ? std::filesystem::path(folder) : std::filesystem::temp_directory_path() / "effect_runs";
         std::filesystem::create_directories(dir);
         const auto path = dir / (name + ".csv");
         std::ofstream(path) << csv(states);
