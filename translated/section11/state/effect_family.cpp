@@ -85,9 +85,12 @@ float random_speed(uint8_t* rdram, zephr_context* ctx, uint32_t divisor) {
 void bind_effect_entry(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t entry) {
     call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, t, 0u, effect_bank, entry);
 }
-// The effect's animation; it hides the object when it ends.
-void start_animation(uint8_t* rdram, zephr_context* ctx, uint32_t t, float factor) {
-    call_guest(rdram, ctx, s11::start_task_animation_default, t, animation_bank, animation_entry, factor, hide_at_end);
+// The animated effects' model entry, their animation (which hides the object
+// when it ends) and their render word.
+void start_animated(uint8_t* rdram, zephr_context* ctx, const Effect& e, uint32_t entry, float factor, uint32_t render_word) {
+    bind_effect_entry(rdram, ctx, e.task, entry);
+    call_guest(rdram, ctx, s11::start_task_animation_default, e.task, animation_bank, animation_entry, factor, hide_at_end);
+    store_u32(rdram, e.record + fo::render_word, render_word);
 }
 void apply_velocity(uint8_t* rdram, uint32_t t) {
     store_u32(rdram, t + fx::work_word, load_u32(rdram, t + fx::work_word) | fx::apply_velocity);
@@ -185,9 +188,7 @@ ZEPHR_FUNC void func_80127D70_507480(uint8_t* rdram, zephr_context* ctx) {
     const Effect e = effect_of(rdram, arg_u32(ctx, 0));
     if (missing(e.record)) return;
     GuestFrame frame(ctx, 0x20);
-    bind_effect_entry(rdram, ctx, e.task, 1);
-    start_animation(rdram, ctx, e.task, 1.0f);
-    store_u32(rdram, e.record + fo::render_word, 0x60012);
+    start_animated(rdram, ctx, e, 1, 1.0f, 0x60012);
     const uint32_t list = static_cast<uint32_t>(call_guest(rdram, ctx, s11::build_task_prim_color_dlist, e.task, 255u, 255u, 255u, 80u));
     store_u32(rdram, e.record + fo::display_data, list | own_display_list);
     store_u8(rdram, e.task + fx::level, start_level);
@@ -210,9 +211,7 @@ ZEPHR_FUNC void func_80127F78_507688(uint8_t* rdram, zephr_context* ctx) {
     const Effect e = effect_of(rdram, arg_u32(ctx, 0));
     if (still_waiting(rdram, e.task) || missing(e.record)) return;
     GuestFrame frame(ctx, 0x20);
-    bind_effect_entry(rdram, ctx, e.task, 2);
-    start_animation(rdram, ctx, e.task, 1.4f);
-    store_u32(rdram, e.record + fo::render_word, 0x60100);
+    start_animated(rdram, ctx, e, 2, 1.4f, 0x60100);
     store_u32(rdram, e.record + fo::display_data, g::effect_step_display_data | in_segment_data);
     apply_velocity(rdram, e.task);
     hand_over(rdram, ctx, e.task, s11::effect_colour_step_update_address);
@@ -237,9 +236,7 @@ ZEPHR_FUNC void func_801280D4_5077E4(uint8_t* rdram, zephr_context* ctx) {
     const Effect e = effect_of(rdram, arg_u32(ctx, 0));
     if (still_waiting(rdram, e.task) || missing(e.record)) return;
     GuestFrame frame(ctx, 0x20);
-    bind_effect_entry(rdram, ctx, e.task, 2);
-    start_animation(rdram, ctx, e.task, 1.0f);
-    store_u32(rdram, e.record + fo::render_word, 0x60300);
+    start_animated(rdram, ctx, e, 2, 1.0f, 0x60300);
     // The one display data of the family stored without the data flag, as the game keeps it.
     store_u32(rdram, e.record + fo::display_data, g::effect_random_colour_display_data);
     const auto random = [&] { return static_cast<uint8_t>(call_guest(rdram, ctx, s11::rng_next, 31u)); };
@@ -349,9 +346,7 @@ ZEPHR_FUNC void func_80128EB0_5085C0(uint8_t* rdram, zephr_context* ctx) {
     const Effect e = effect_of(rdram, arg_u32(ctx, 0));
     if (still_waiting(rdram, e.task) || missing(e.record)) return;
     GuestFrame frame(ctx, 0x20);
-    bind_effect_entry(rdram, ctx, e.task, 2);
-    start_animation(rdram, ctx, e.task, 1.0f);
-    store_u32(rdram, e.record + fo::render_word, 0x60100);
+    start_animated(rdram, ctx, e, 2, 1.0f, 0x60100);
     store_u32(rdram, e.record + fo::display_data, g::effect_step_display_data | in_segment_data);
     store_u8(rdram, e.record + fo::alpha, 248);
     apply_velocity(rdram, e.task);
