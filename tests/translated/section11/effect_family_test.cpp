@@ -182,6 +182,21 @@ TEST_P(EffectDelay, ADelayOfNStartsOnRunNPlusOneAndOnlyTheDelayedKindsCountIt) {
 INSTANTIATE_TEST_SUITE_P(Kinds, EffectDelay, ::testing::ValuesIn(kInitRows),
                          kind_label<InitRow>);
 
+TEST_F(EffectFamily, WithoutItsObjectAnEffectDoesNothing) {
+    for (uint32_t kind = A; kind <= H; ++kind) {
+        const uint32_t t = made(static_cast<Kind>(kind), 2);
+        destroy_object(object_of(t));
+        ASSERT_EQ(object_of(t), 0u);
+        walk();
+        EXPECT_EQ(mem.u32(t + 0x1C), init_of[kind]) << kind_name[kind];
+        EXPECT_EQ(mem.u16(t + 0x3C), 2u) << kind_name[kind];
+        testbench::call_guest(rdram(), &ctx, update_of[kind], {t, 0x8008DA88u});
+        EXPECT_TRUE(alive(t)) << kind_name[kind];
+    }
+    EXPECT_TRUE(bank.calls().empty());
+    EXPECT_TRUE(rng.calls().empty());
+}
+
 TEST_F(EffectFamily, TheFadeListInitBuildsItsOwnWhiteListAndKeepsItsSortKey) {
     const uint32_t t = started(A);
     const uint32_t list = t + 0x9C;

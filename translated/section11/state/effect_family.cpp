@@ -35,7 +35,8 @@ constexpr uint32_t model_bank = 1, model_entry = 0;
 constexpr uint32_t set_up_render_word = 0x6000F;  // render set-up 15
 constexpr uint8_t start_level = 248;
 
-// Object 0 of the task and its kind record; a missing one leaves both 0.
+// Object 0 of the task and its kind record; a missing one leaves both 0. The
+// game does not check for them: without them a handler does nothing.
 struct Effect {
     uint32_t task;
     uint32_t object;
@@ -209,7 +210,7 @@ ZEPHR_FUNC void func_80127E3C_50754C(uint8_t* rdram, zephr_context* ctx) {
 // effect_colour_step_init(task, objects): after the delay, animated and moving, in the creator's colours.
 ZEPHR_FUNC void func_80127F78_507688(uint8_t* rdram, zephr_context* ctx) {
     const Effect e = effect_of(rdram, arg_u32(ctx, 0));
-    if (still_waiting(rdram, e.task) || missing(e.record)) return;
+    if (missing(e.record) || still_waiting(rdram, e.task)) return;
     GuestFrame frame(ctx, 0x20);
     start_animated(rdram, ctx, e, 2, 1.4f, 0x60100);
     store_u32(rdram, e.record + fo::display_data, g::effect_step_display_data | in_segment_data);
@@ -234,7 +235,7 @@ ZEPHR_FUNC void func_80128028_507738(uint8_t* rdram, zephr_context* ctx) {
 // effect_random_colour_init(task, objects): after the delay, animated, in random warm colours.
 ZEPHR_FUNC void func_801280D4_5077E4(uint8_t* rdram, zephr_context* ctx) {
     const Effect e = effect_of(rdram, arg_u32(ctx, 0));
-    if (still_waiting(rdram, e.task) || missing(e.record)) return;
+    if (missing(e.record) || still_waiting(rdram, e.task)) return;
     GuestFrame frame(ctx, 0x20);
     start_animated(rdram, ctx, e, 2, 1.0f, 0x60300);
     // The one display data of the family stored without the data flag, as the game keeps it.
@@ -280,7 +281,7 @@ ZEPHR_FUNC void func_801283AC_507ABC(uint8_t* rdram, zephr_context* ctx) { wobbl
 // effect_grow_wobble_init(task, objects): after the delay, a wobble in the creator's colour.
 ZEPHR_FUNC void func_80128630_507D40(uint8_t* rdram, zephr_context* ctx) {
     const Effect e = effect_of(rdram, arg_u32(ctx, 0));
-    if (still_waiting(rdram, e.task) || missing(e.record)) return;
+    if (missing(e.record) || still_waiting(rdram, e.task)) return;
     GuestFrame frame(ctx, 0x20);
     bind_wobble_model(rdram, ctx, e);
     store_u8(rdram, e.record + fo::alpha, 128);
@@ -312,7 +313,7 @@ ZEPHR_FUNC void func_80128A90_5081A0(uint8_t* rdram, zephr_context* ctx) { wobbl
 // effect_stretch_init(task, objects): after the delay, an orange streak growing from nothing.
 ZEPHR_FUNC void func_80128D1C_50842C(uint8_t* rdram, zephr_context* ctx) {
     const Effect e = effect_of(rdram, arg_u32(ctx, 0));
-    if (still_waiting(rdram, e.task) || missing(e.record)) return;
+    if (missing(e.record) || still_waiting(rdram, e.task)) return;
     GuestFrame frame(ctx, 0x20);
     bind_effect_entry(rdram, ctx, e.task, 3);
     store_u32(rdram, e.record + fo::render_word, load_u32(rdram, e.record + fo::render_word) | 0x100);
@@ -344,7 +345,7 @@ ZEPHR_FUNC void func_80128E0C_50851C(uint8_t* rdram, zephr_context* ctx) {
 // factor other than 0.0 is its rise.
 ZEPHR_FUNC void func_80128EB0_5085C0(uint8_t* rdram, zephr_context* ctx) {
     const Effect e = effect_of(rdram, arg_u32(ctx, 0));
-    if (still_waiting(rdram, e.task) || missing(e.record)) return;
+    if (missing(e.record) || still_waiting(rdram, e.task)) return;
     GuestFrame frame(ctx, 0x20);
     start_animated(rdram, ctx, e, 2, 1.0f, 0x60100);
     store_u32(rdram, e.record + fo::display_data, g::effect_step_display_data | in_segment_data);
