@@ -513,3 +513,54 @@ TEST_F(Bursts, APlainBurstTakesLevelStepsAndGoesBelow32WithMinusZeroTakenAsZero)
 }
 
 }  // namespace
+
+namespace {
+
+// With the real bank, animation and random neighbours: the random-colour
+// effect lasts exactly as long as its animation, which the task's after
+// handler (the game's task animation update) runs.
+class AnimatedEffect : public effect_test::EffectTaskTest {
+protected:
+    static constexpr uint32_t bank_table = 0x80171CEC, resources = 0x8008DFC0, rng_scale = 0x8018D530;
+    static constexpr uint32_t banks = 0x80390000, frames = 0x80392000;
+    static constexpr uint32_t update_task_animation = 0x8012D7A8;
+    void SetUp() override {
+        EffectTaskTest::SetUp();
+        start(40);
+        mem.write_words(kind_descriptors + 20 * C, {0x4B02, 5, 0, init_of[C], update_task_animation});
+        mem.write_f64(rng_scale, 1.0 / 4535.0);
+        // Banks 1 and 3 on resources 0x55 and 0x66; bank 1's entry 4 is the frame table.
+        for (uint32_t number : {1u, 3u}) {
+            const uint32_t record = banks + 0x100 * number;
+            mem.write_u32(bank_table + 4 * number, record);
+            mem.write_words(record, {record + 0x10, record + 0x20});
+            mem.write_words(record + 0x10, {0x00550066});
+            mem.write_words(record + 0x20, {0x00000100, 0x00000200, 0x00000300, 0x00000400, frames});
+        }
+        mem.write_words(resources, {0x00550000, 0x80400000, 0x00660000, 0x80500000, 0});
+        // Two frames of 3 and 2 ticks, then the end.
+        mem.write_words(frames, {0x00000100, 3u << 24, 0x00000200, 2u << 24, 0x00000300, 0});
+    }
+};
+
+TEST_F(AnimatedEffect, TheRandomColourEffectEndsTheFrameAfterItsAnimation) {
+    const uint32_t t = spawn_kind(C);
+    const uint32_t rec = record_of(t);
+    walk();
+    EXPECT_EQ(mem.u32(t + 0x1C), update_of[C]);
+    EXPECT_EQ(mem.u32(rec + 0x28), 0x00000300u) << "bank 3's entry 2 bound to object 0";
+    int frames_shown = 1;
+    while ((mem.u32(t + 0x30) & 0x20) == 0 && frames_shown < 20) {
+        ASSERT_TRUE(alive(t));
+        walk();
+        ++frames_shown;
+    }
+    ASSERT_LT(frames_shown, 20) << "the animation ends";
+    EXPECT_GE(frames_shown, 5) << "3 + 2 ticks";
+    EXPECT_TRUE(alive(t)) << "the end is seen on the next run";
+    EXPECT_EQ(mem.u8(object_of(t) + 0x22), 0u) << "mode 2 hides the object at the end";
+    walk();
+    EXPECT_FALSE(alive(t));
+}
+
+}  // namespace
