@@ -40,6 +40,7 @@ void RasterShaderCache::discardPendingAndWait() { testbench::lumbrix_fakes::reco
 void RasterShaderCache::destroyAll() { testbench::lumbrix_fakes::record("destroyAllSpecializedShaders"); }
 
 // The inspector of the renderer tools: made and destroyed, takes no input.
+struct Inspector::VulkanObjects {};
 Inspector::Inspector(torvid::RenderDevice*, torvid::RenderSwapChain*, GraphicsAPI, SDL_Window*) {
     testbench::lumbrix_fakes::record("inspectorCreated");
 }
@@ -47,6 +48,8 @@ Inspector::~Inspector() { testbench::lumbrix_fakes::record("inspectorDestroyed")
 void Inspector::setIniPath(const std::filesystem::path& path) {
     testbench::lumbrix_fakes::record("inspectorIniPath %s", path.filename().string().c_str());
 }
+void Inspector::newFrame() {}
+void Inspector::endFrame() {}
 void Inspector::draw(torvid::RenderCommandList*) {}
 bool Inspector::handleWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) { return false; }
 bool Inspector::handleSdlEvent(SDL_Event*) { return false; }
