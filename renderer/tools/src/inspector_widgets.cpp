@@ -117,6 +117,17 @@ bool InspectorWidgets::inputInt(const char* label, int& value, int step, int fas
     return changed;
 }
 
+bool InspectorWidgets::button(const char* label) {
+    note(label);
+    bool pressed = ImGui::Button(label);
+    bool scripted = false;
+    if (takeScripted(presses, label, scripted) && scripted) pressed = true;
+    return pressed;
+}
+
+void InspectorWidgets::sameLine() { ImGui::SameLine(); }
+void InspectorWidgets::newLine() { ImGui::NewLine(); }
+
 void InspectorWidgets::text(const char* text) {
     note(text);
     ImGui::TextUnformatted(text);

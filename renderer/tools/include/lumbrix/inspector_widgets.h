@@ -37,14 +37,18 @@ public:
                        bool enabled);
     bool inputDouble(const char* label, double& value, const char* format);
     bool inputInt(const char* label, int& value, int step, int fastStep);
+    bool button(const char* label);
+    void sameLine();
+    void newLine();
     void text(const char* text);
+    // Notes what a custom widget drew (a plot line, for instance).
+    void note(std::string_view text) { shownItems.emplace_back(text); }
     // A new line, then the text between two separators.
     void heading(const char* text);
     void indent();
     void unindent();
 
 private:
-    void note(std::string_view text) { shownItems.emplace_back(text); }
 
     std::map<std::string, bool> presses;
     std::map<std::string, int> choices;
