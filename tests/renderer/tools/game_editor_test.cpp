@@ -148,14 +148,14 @@ TEST_F(GameEditor, AUserChangeIsSavedValidatedAndHandedOverWithItsResolutionMark
 TEST_F(GameEditor, OnlyTheHandedOverEnhancementControlsReachTheSharedState) {
     for (const char* local : {"Force Branch", "Fix Bilerp Mismatch", "Framebuffer Fast Path", "Reinterpretation Fix ULS"}) {
         SCOPED_TRACE(local);
-        widgets.pressCheckbox(local);
+        widgets.press(local);
         const GameEditorChanges changes = frame();
         EXPECT_FALSE(changes.enhancement);
         EXPECT_FALSE(changes.user);
     }
     EXPECT_TRUE(enhancement.forceBranch);
     EXPECT_EQ(shared.enhancementConfig, EnhancementConfiguration());  // nothing copied
-    widgets.pressCheckbox("Scale LOD");
+    widgets.press("Scale LOD");
     frame();
     // The whole record, the four values toggled before included.
     EXPECT_TRUE(shared.enhancementConfig.scaleLOD);
@@ -166,7 +166,7 @@ TEST_F(GameEditor, OnlyTheHandedOverEnhancementControlsReachTheSharedState) {
 }
 
 TEST_F(GameEditor, EmulatorTogglesAreHandedOverAndHardwareResolveSetsTheLibraryFlag) {
-    widgets.pressCheckbox("Copy with GPU");
+    widgets.press("Copy with GPU");
     frame();
     EXPECT_FALSE(shared.emulatorConfig.copyWithGPU);
     widgets.chooseItem("Hardware Resolve", 0);

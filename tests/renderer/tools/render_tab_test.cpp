@@ -61,8 +61,8 @@ TEST_F(RenderTab, UpdateScreenAPIStartsHiddenAndTheLegendShowsAndHidesLines) {
     EXPECT_TRUE(widgets.wasShown("line Present"));
     EXPECT_TRUE(widgets.wasShown("line Update Screen (CPU)"));
     EXPECT_FALSE(widgets.wasShown("line Update Screen (API)"));
-    widgets.pressCheckbox("Update Screen (API)");
-    widgets.pressCheckbox("Present");
+    widgets.press("Update Screen (API)");
+    widgets.press("Present");
     frame();
     frame();
     EXPECT_TRUE(widgets.wasShown("line Update Screen (API)"));
@@ -82,12 +82,12 @@ TEST_F(RenderTab, TheAveragesShowOnlyWhileThePlotIsVisible) {
 }
 
 TEST_F(RenderTab, TheUbershaderSwitchesAreStoredInTheQueueFlags) {
-    widgets.pressCheckbox("Ubershaders Only");
+    widgets.press("Ubershaders Only");
     frame();
     EXPECT_TRUE(only.load());
     EXPECT_FALSE(visible.load());
     visible = true;
-    widgets.pressCheckbox("Ubershaders Visible");
+    widgets.press("Ubershaders Visible");
     frame();
     EXPECT_FALSE(visible.load());
 }

@@ -17,7 +17,7 @@ namespace Lumbrix {
 class InspectorWidgets {
 public:
     // Scripting.
-    void pressCheckbox(const std::string& label) { presses[label] = true; }
+    void press(const std::string& label) { presses[label] = true; }
     void chooseItem(const std::string& label, int value) { choices[label] = value; }
     void enterNumber(const std::string& label, double value) { entries[label] = value; }
 
