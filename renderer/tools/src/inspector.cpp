@@ -62,7 +62,14 @@ Inspector::Inspector(torvid::RenderDevice* device_, torvid::RenderSwapChain* swa
     // not exist on this platform: without an SDL window there is no
     // platform back end, and only Vulkan has a renderer back end.
     if (sdlWindow != nullptr) ImGui_ImplSDL2_InitForVulkan(sdlWindow);
-    if (graphicsApi != GraphicsAPI::Vulkan || device == nullptr || swapChain == nullptr) return;
+    if (graphicsApi != GraphicsAPI::Vulkan || device == nullptr || swapChain == nullptr) {
+        // Without a renderer back end frames are still built (and nothing
+        // drawn): the font atlas must exist for them.
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        return;
+    }
 
     auto* vulkanDevice = static_cast<torvid::VulkanDevice*>(device);
     auto* vulkanChain = static_cast<torvid::VulkanSwapChain*>(swapChain);
@@ -137,9 +144,12 @@ void Inspector::newFrame() {
     if (sdlWindow != nullptr) ImGui_ImplSDL2_NewFrame();
     if (rendererReady) ImGui_ImplVulkan_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
-    // Without a platform back end the display is the swap chain's.
-    if (sdlWindow == nullptr && swapChain != nullptr)
-        io.DisplaySize = ImVec2(static_cast<float>(swapChain->getWidth()), static_cast<float>(swapChain->getHeight()));
+    // Without a platform back end the display is the swap chain's (a
+    // default size without one).
+    if (sdlWindow == nullptr)
+        io.DisplaySize = swapChain != nullptr ? ImVec2(static_cast<float>(swapChain->getWidth()),
+                                                       static_cast<float>(swapChain->getHeight()))
+                                              : ImVec2(1280.0f, 720.0f);
     ImGui::NewFrame();
     frameOpen = true;
 }

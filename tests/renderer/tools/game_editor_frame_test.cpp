@@ -1,0 +1,101 @@
+// The game editor's whole frame over a renderer state, with the real
+// inspector built without a device (its frames are made, nothing is drawn)
+// and recording stand-ins of the GPU side: nothing happens without an open
+// inspector, the inspector's just-opened mark switches the free camera off
+// once, and a changed setting reaches the shared state with the save
+// request, from the Textures and Render tabs as well.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "lumbrix/application.h"
+#include "lumbrix/game_editor_frame.h"
+#include "lumbrix/inspector.h"
+#include "lumbrix/present_queue.h"
+#include "lumbrix/raster_shader_cache.h"
+#include "lumbrix/shared_state.h"
+#include "lumbrix/state.h"
+#include "testbench/lumbrix_fakes.h"
+
+namespace {
+
+using namespace Lumbrix;
+
+class GameEditorFrame : public testing::Test {
+protected:
+    void SetUp() override {
+        rdram.assign(4 << 20, 0);
+        state = std::make_unique<State>(rdram.data(), &interrupt, nullptr);
+        StateExternal& e = state->external;
+        e.userConfig = &user;
+        e.emulatorConfig = &emulator;
+        e.enhancementConfig = &enhancement;
+        e.presentQueue = &presentQueue;
+        e.sharedState = &shared;
+        e.tools = &tools;
+    }
+    void TearDown() override {
+        presentQueue.inspector = nullptr;
+        inspector.reset();
+        state.reset();
+    }
+    void open() {
+        inspector = std::make_unique<Inspector>(nullptr, nullptr, GraphicsAPI::Vulkan, nullptr);
+        presentQueue.inspector = inspector.get();
+    }
+
+    std::vector<std::uint8_t> rdram;
+    std::uint32_t interrupt = 0;
+    std::unique_ptr<State> state;
+    UserConfiguration user;
+    EmulatorConfiguration emulator;
+    EnhancementConfiguration enhancement;
+    PresentQueue presentQueue;
+    RendererSharedState shared;
+    InspectorTools tools;
+    std::unique_ptr<Inspector> inspector;
+};
+
+TEST_F(GameEditorFrame, WithoutAnOpenInspectorNothingIsDrawnOrHandedOver) {
+    tools.panels.widgets.press("Post Blend Noise");
+    tools.runGameEditor(*state);
+    EXPECT_TRUE(tools.panels.widgets.shown().empty());
+    EXPECT_TRUE(emulator.postBlendNoise);
+}
+
+TEST_F(GameEditorFrame, AChangedSettingIsSavedAndHandedOverAfterTheInspectorsFrame) {
+    open();
+    tools.runGameEditor(*state);
+    EXPECT_TRUE(tools.panels.widgets.wasShown("Graphics API"));
+    tools.panels.widgets.enterNumber("Downsample Multiplier", 4);
+    tools.panels.widgets.press("Post Blend Noise");
+    tools.runGameEditor(*state);
+    EXPECT_EQ(state->configurationSavePending, 1);
+    EXPECT_EQ(shared.userConfig.downsampleMultiplier, 4);
+    EXPECT_FALSE(shared.emulatorConfig.postBlendNoise);
+    // The frame was closed: the inspector has draw data and another frame
+    // can begin.
+    tools.runGameEditor(*state);
+    EXPECT_TRUE(tools.panels.widgets.wasShown("Graphics API"));
+}
+
+TEST_F(GameEditorFrame, TheInspectorsOpeningSwitchesTheFreeCameraOffOnce) {
+    ApplicationConfiguration configuration;
+    configuration.detectDataPath = false;
+    Application application(ApplicationCore{}, configuration);
+    application.chosenGraphicsAPI = GraphicsAPI::Vulkan;
+    application.inspectorOpened = true;
+    state->external.application = &application;
+    state->debugger.freeCameraEnabled = true;
+    open();
+    tools.runGameEditor(*state);
+    EXPECT_FALSE(state->debugger.freeCameraEnabled);
+    EXPECT_FALSE(application.inspectorOpened);
+    state->debugger.freeCameraEnabled = true;
+    tools.runGameEditor(*state);
+    EXPECT_TRUE(state->debugger.freeCameraEnabled);
+    state->external.application = nullptr;
+}
+
+}  // namespace
