@@ -83,12 +83,14 @@ void drawGameEditor(State& state, GameEditorPanels& panels) {
 
         InspectorWidgets& widgets = panels.widgets;
         widgets.beginFrame();
+        Workload& workload = state.workloadQueue().workloads[state.lastWorkloadIndex % WorkloadQueue::size];
+        const bool reveal = panels.popup.draw(workload, panels.view, panels.selection, widgets);
         changes = drawGameEditorWindow(
             target, widgets,
             [&] {
                 if (state.textureDumper != nullptr) drawTexturesTab(panels.replacements, *state.textureDumper, widgets);
             },
-            {}, [&] { drawRenderTab(sources, panels.plot, widgets); });
+            {}, [&] { drawRenderTab(sources, panels.plot, widgets); }, reveal);
         inspector->endFrame();
     }
     GameEditorHandOver handOver;

@@ -125,6 +125,15 @@ bool InspectorWidgets::button(const char* label) {
     return pressed;
 }
 
+bool InspectorWidgets::selectable(const char* label, bool& hovered) {
+    note(label);
+    bool pressed = ImGui::Selectable(label);
+    hovered = ImGui::IsItemHovered() || hovering == label;
+    bool scripted = false;
+    if (takeScripted(presses, label, scripted) && scripted) pressed = true;
+    return pressed;
+}
+
 void InspectorWidgets::sameLine() { ImGui::SameLine(); }
 void InspectorWidgets::newLine() { ImGui::NewLine(); }
 

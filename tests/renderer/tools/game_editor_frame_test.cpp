@@ -80,6 +80,27 @@ TEST_F(GameEditorFrame, AChangedSettingIsSavedAndHandedOverAfterTheInspectorsFra
     EXPECT_TRUE(tools.panels.widgets.wasShown("Graphics API"));
 }
 
+TEST_F(GameEditorFrame, ACallPickedOnTheFrameIsListedBeforeTheWindow) {
+    Workload& w = state->workloadQueue().workloads[state->lastWorkloadIndex];
+    w.addFramebufferPair(0x00100000, 0, 2, 320, 0x00200000);
+    w.currentFramebufferPair().addProjection(0, Projection::Rectangle);
+    DrawCall call;
+    call.rect = FixedRect(0, 0, 40, 40);
+    call.triangleCount = 2;
+    FramebufferPair& pair = w.currentFramebufferPair();
+    pair.projections[pair.projectionCount - 1].addDrawCall(call);
+    w.drawCallCounter = 1;
+    open();
+    tools.runGameEditor(*state);  // the window is there before the pick
+    tools.panels.popup.pick(w, 4.0f, 4.0f);
+    tools.runGameEditor(*state);
+    ASSERT_FALSE(tools.panels.widgets.shown().empty());
+    EXPECT_EQ(tools.panels.widgets.shown()[0], "Framebuffers #0 - Rectangle #0 - Call #0");
+    tools.panels.widgets.press("Framebuffers #0 - Rectangle #0 - Call #0");
+    tools.runGameEditor(*state);
+    EXPECT_TRUE(tools.panels.selection.revealSelection);
+}
+
 TEST_F(GameEditorFrame, TheInspectorsOpeningSwitchesTheFreeCameraOffOnce) {
     ApplicationConfiguration configuration;
     configuration.detectDataPath = false;

@@ -6,6 +6,7 @@
 // changed. The renderer tools' side of the State's tools interface.
 #pragma once
 
+#include "lumbrix/call_popup.h"
 #include "lumbrix/game_editor.h"
 #include "lumbrix/inspector_widgets.h"
 #include "lumbrix/render_tab.h"
@@ -22,6 +23,9 @@ struct GameEditorPanels {
     InspectorWidgets widgets;
     FrameTimePlot plot;
     TextureReplacements* replacements = nullptr;  // the cache's, when it has them
+    CallPopup popup;
+    FrameDebuggerView view;
+    DebuggerSelection selection;
 };
 
 void drawGameEditor(State& state, GameEditorPanels& panels);

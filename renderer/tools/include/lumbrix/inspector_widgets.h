@@ -38,6 +38,10 @@ public:
     bool inputDouble(const char* label, double& value, const char* format);
     bool inputInt(const char* label, int& value, int step, int fastStep);
     bool button(const char* label);
+    // A selectable entry; `hovered` tells whether the mouse is over it.
+    bool selectable(const char* label, bool& hovered);
+    // Scripting: the entry labelled so counts as hovered in the next frames.
+    void hover(const std::string& label) { hovering = label; }
     void sameLine();
     void newLine();
     void text(const char* text);
@@ -51,6 +55,7 @@ public:
 private:
 
     std::map<std::string, bool> presses;
+    std::string hovering;
     std::map<std::string, int> choices;
     std::map<std::string, double> entries;
     std::vector<std::string> shownItems;
