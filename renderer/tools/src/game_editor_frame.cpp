@@ -1,5 +1,7 @@
 #include "lumbrix/game_editor_frame.h"
 
+#include <imgui.h>
+
 #include <mutex>
 
 #include "lumbrix/application.h"
@@ -12,6 +14,7 @@
 #include "lumbrix/state.h"
 #include "lumbrix/texture_dumper.h"
 #include "lumbrix/raster_shader_cache.h"
+#include "lumbrix/video_interface_pass.h"
 #include "lumbrix/workload_queue.h"
 
 namespace Lumbrix {
@@ -25,6 +28,35 @@ std::uint32_t supportedSampleCounts(torvid::RenderDevice* device, bool usesHDR) 
     const auto color = static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::colorBufferFormat(usesHDR)));
     const auto depth = static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::depthBufferFormat()));
     return (color & depth & 0xFu) | 1u;
+}
+
+// The mouse on the window mapped into the game picture's pixels through the
+// rectangle the picture is presented in; false when nothing is presented.
+bool pictureCursor(const State& state, float& x, float& y) {
+    const StateExternal& external = state.external;
+    if (external.swapChain == nullptr || external.sharedState == nullptr) return false;
+    float scale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    {
+        std::lock_guard lock(external.sharedState->mutex);
+        scale[0] = external.sharedState->resolutionScale[0];
+        scale[1] = external.sharedState->resolutionScale[1];
+    }
+    const std::int32_t downsample = external.userConfig != nullptr ? external.userConfig->downsampleMultiplier : 1;
+    torvid::RenderViewport viewport;
+    torvid::RenderRect scissor;
+    if (!computeVideoRectangle(external.swapChain->getWidth(), external.swapChain->getHeight(), state.lastVI, scale,
+                               downsample < 2 ? 1u : static_cast<std::uint32_t>(downsample), true, viewport, scissor))
+        return false;
+    const VI::Size view = state.lastVI.viewRectangle();
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const float halfWidth = viewport.width / 2.0f;
+    const float halfHeight = viewport.height / 2.0f;
+    if (halfWidth <= 0.0f || halfHeight <= 0.0f) return false;
+    const float nx = (mouse.x - (viewport.x + halfWidth)) / halfWidth * (scale[0] / scale[1]);
+    const float ny = (mouse.y - (viewport.y + halfHeight)) / halfHeight;
+    x = (nx + 1.0f) * static_cast<float>(view.width) / 2.0f;
+    y = (ny + 1.0f) * static_cast<float>(view.height) / 2.0f;
+    return true;
 }
 
 }  // namespace
@@ -84,6 +116,11 @@ void drawGameEditor(State& state, GameEditorPanels& panels) {
         InspectorWidgets& widgets = panels.widgets;
         widgets.beginFrame();
         Workload& workload = state.workloadQueue().workloads[state.lastWorkloadIndex % WorkloadQueue::size];
+        // A right click on the picture, away from the inspector's windows,
+        // picks the calls under it.
+        float x = 0.0f, y = 0.0f;
+        if (ImGui::IsMouseClicked(ImGuiMouseButton_Right) && !ImGui::GetIO().WantCaptureMouse && pictureCursor(state, x, y))
+            panels.popup.pick(workload, x, y);
         const bool reveal = panels.popup.draw(workload, panels.view, panels.selection, widgets);
         changes = drawGameEditorWindow(
             target, widgets,

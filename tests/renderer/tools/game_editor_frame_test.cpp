@@ -5,6 +5,7 @@
 // once, and a changed setting reaches the shared state with the save
 // request, from the Textures and Render tabs as well.
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <memory>
 #include <vector>
@@ -16,11 +17,31 @@
 #include "lumbrix/raster_shader_cache.h"
 #include "lumbrix/shared_state.h"
 #include "lumbrix/state.h"
+#include "ntsc_vi.h"
 #include "testbench/lumbrix_fakes.h"
 
 namespace {
 
 using namespace Lumbrix;
+
+// A 640 x 480 swap chain that is never shown.
+class SizedSwapChain : public torvid::RenderSwapChain {
+public:
+    bool present(std::uint32_t, torvid::RenderCommandSemaphore**, std::uint32_t) override { return true; }
+    void wait() override {}
+    bool resize() override { return true; }
+    bool needsResize() const override { return false; }
+    void setVsyncEnabled(bool) override {}
+    bool isVsyncEnabled() const override { return false; }
+    std::uint32_t getWidth() const override { return 640; }
+    std::uint32_t getHeight() const override { return 480; }
+    torvid::RenderTexture* getTexture(std::uint32_t) override { return nullptr; }
+    std::uint32_t getTextureCount() const override { return 0; }
+    bool acquireTexture(torvid::RenderCommandSemaphore*, std::uint32_t*) override { return false; }
+    torvid::RenderWindow getWindow() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    std::uint32_t getRefreshRate() const override { return 60; }
+};
 
 class GameEditorFrame : public testing::Test {
 protected:
@@ -99,6 +120,35 @@ TEST_F(GameEditorFrame, ACallPickedOnTheFrameIsListedBeforeTheWindow) {
     tools.panels.widgets.press("Framebuffers #0 - Rectangle #0 - Call #0");
     tools.runGameEditor(*state);
     EXPECT_TRUE(tools.panels.selection.revealSelection);
+}
+
+TEST_F(GameEditorFrame, ARightClickOnThePicturePicksTheCallsUnderIt) {
+    Workload& w = state->workloadQueue().workloads[state->lastWorkloadIndex];
+    w.addFramebufferPair(0x00100000, 0, 2, 320, 0x00200000);
+    w.currentFramebufferPair().addProjection(0, Projection::Rectangle);
+    DrawCall call;
+    call.rect = FixedRect(0, 0, 40, 40);  // pixels 0 to 10 of the picture
+    call.triangleCount = 2;
+    FramebufferPair& pair = w.currentFramebufferPair();
+    pair.projections[pair.projectionCount - 1].addDrawCall(call);
+    w.drawCallCounter = 1;
+    SizedSwapChain chain;
+    state->external.swapChain = &chain;
+    state->lastVI = presentation_tests::ntscVI();
+    open();
+    tools.runGameEditor(*state);
+    // (16, 16) of the 640 x 480 window is (8, 8) of the 320 x 240 picture.
+    ImGui::GetIO().MousePos = ImVec2(16, 16);
+    ImGui::GetIO().MouseDown[1] = true;
+    tools.runGameEditor(*state);
+    ImGui::GetIO().MouseDown[1] = false;
+    EXPECT_EQ(tools.panels.popup.popupCalls, (std::vector<CallIndices>{{0, 0, 0}}));
+    tools.panels.popup.popupCalls.clear();
+    ImGui::GetIO().MousePos = ImVec2(600, 400);  // away from the call: nothing
+    ImGui::GetIO().MouseDown[1] = true;
+    tools.runGameEditor(*state);
+    EXPECT_TRUE(tools.panels.popup.popupCalls.empty());
+    state->external.swapChain = nullptr;
 }
 
 TEST_F(GameEditorFrame, TheInspectorsOpeningSwitchesTheFreeCameraOffOnce) {
