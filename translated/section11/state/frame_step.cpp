@@ -90,6 +90,7 @@ public:
         line(4, 70, g::diagnostic_angles_format,
              {static_cast<uint32_t>(h), static_cast<uint32_t>(v), static_cast<uint32_t>(heading), folded});
 
+        // The distances take the eye where the camera update left it.
         const float ex = load_f32(rdram_, camera_ + camera_eye), ez = load_f32(rdram_, camera_ + camera_eye + 8);
         const float tx = load_f32(rdram_, camera_ + camera_target), tz = load_f32(rdram_, camera_ + camera_target + 8);
         const float px = load_f32(rdram_, player_ + position), pz = load_f32(rdram_, player_ + position + 8);
