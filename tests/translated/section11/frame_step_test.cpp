@@ -58,6 +58,15 @@ protected:
         for (uint32_t i = 0; i < 8; ++i) words.push_back(mem.u32(address + 4 * i));
         return words;
     }
+    // The main character task (with an object when `with_object`), the player and the camera objects.
+    void link_objects(bool with_object) {
+        mem.write_u32(game_state + 0x40, main_task);
+        mem.write_u32(main_task + 0x24, with_object ? main_object : 0);
+        mem.write_u32(game_state + 0xE0, player_object);
+        mem.write_u32(player_object + 0x2C, player_kind);
+        mem.write_u32(game_state + 0xE8, camera_object);
+        mem.write_u32(camera_object + 0x2C, camera_kind);
+    }
     // The step through get_function, failing on any byte outside `allowed` (or the stack) that changed.
     void step(const std::vector<testbench::GuestRange>& allowed) {
         testbench::MemorySnapshot before(rdram());
@@ -143,11 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FrameStep, WithoutAnObjectOnlyTheIdleCounterAdvances) {
     testbench::PatchedEntryFake camera_update{0x80801970, velquora::patch2::camera_update};
-    mem.write_u32(game_state + 0x40, main_task);
-    mem.write_u32(game_state + 0xE0, player_object);
-    mem.write_u32(player_object + 0x2C, player_kind);
-    mem.write_u32(game_state + 0xE8, camera_object);
-    mem.write_u32(camera_object + 0x2C, camera_kind);
+    link_objects(false);
     mem.write_u32(idle_frames, 41);
     mem.write_u16(game_state + 0x30, 7);
     mem.write_u16(game_state + 0x2C, 3);
@@ -170,12 +175,7 @@ protected:
     void SetUp() override {
         FrameStep::SetUp();
         mem.write_u16(game_state + 0x2C, 3);
-        mem.write_u32(game_state + 0x40, main_task);
-        mem.write_u32(main_task + 0x24, main_object);
-        mem.write_u32(game_state + 0xE0, player_object);
-        mem.write_u32(player_object + 0x2C, player_kind);
-        mem.write_u32(game_state + 0xE8, camera_object);
-        mem.write_u32(camera_object + 0x2C, camera_kind);
+        link_objects(true);
         write3(camera_kind + 0x30, -0.5f, 12.34f, 100.0f);   // eye
         write3(camera_kind + 0x3C, 2.5f, -7.25f, 96.0f);     // target: 5 away across x/z
         write3(camera_kind + 0x48, 0.1234f, 0.9876f, -0.25f);  // up
@@ -297,12 +297,7 @@ protected:
         FrameStep::SetUp();
         settings.analog_cam = velquora::AnalogCamMode::Off;
         mem.write_u16(game_state + 0x2C, 3);
-        mem.write_u32(game_state + 0x40, main_task);
-        mem.write_u32(main_task + 0x24, main_object);
-        mem.write_u32(game_state + 0xE0, player_object);
-        mem.write_u32(player_object + 0x2C, player_kind);
-        mem.write_u32(game_state + 0xE8, camera_object);
-        mem.write_u32(camera_object + 0x2C, camera_kind);
+        link_objects(true);
         mem.write_u8(game_state + 0x254, 2);
         mem.write_u8(game_state + 0x255, 8);
         mem.write_u8(game_state + 0x256, 1);
