@@ -136,7 +136,8 @@ std::string ReplacementDatabase::serialize() const {
                          {"defaultShift", static_cast<std::uint32_t>(configuration.defaultShift)},
                          {"defaultOperation", static_cast<std::uint32_t>(configuration.defaultOperation)}}},
                        {"textures", std::move(textures)}};
-    return root.dump(2) + "\n";
+    // A path that is not UTF-8 (given by hand) is written with replacement characters.
+    return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 ReplacementEntry* ReplacementDatabase::find(std::uint64_t hash) {

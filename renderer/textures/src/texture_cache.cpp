@@ -100,7 +100,11 @@ void TextureCache::uploadLoop() {
     for (;;) {
         queueCondition.wait(lock, [this] { return !uploads.empty() || !running; });
         if (!running) {
-            // Queued uploads are dropped at shut-down, never half made.
+            // Queued uploads are dropped at shut-down, never half made, and
+            // what they hold is released with the device held.
+            lock.unlock();
+            std::lock_guard device(deviceMutex);
+            lock.lock();
             uploads.clear();
             idleCondition.notify_all();
             return;
@@ -351,6 +355,7 @@ void TextureCache::recordTMEMUpload(std::uint64_t hash, const std::vector<std::u
     held->width = width;
     held->height = height;
     held->bytes = TextureDumper::tmemSize + std::uint64_t{width} * height * 4;
+    held->tmemBytes = tmem;
     torvid::RenderTextureDesc desc;
     desc.dimension = torvid::RenderTextureDimension::TEXTURE_1D;
     desc.width = TextureDumper::tmemSize;

@@ -144,8 +144,10 @@ void TextureCache::streamLoop(RenderQueueWorker* worker) {
 
         std::unique_lock device(deviceMutex);  // a texture dropped here is released with it held
         lock.lock();
-        streaming.erase(job.hash);
+        // A stream of a set unloaded meanwhile is dropped; the hash may be
+        // streaming again for the new set.
         const bool current = job.generation == replacementGeneration;
+        if (current) streaming.erase(job.hash);
         if (loaded->uploaded == nullptr) {
             if (current) {
                 failedReplacements.insert(job.hash);
@@ -154,7 +156,9 @@ void TextureCache::streamLoop(RenderQueueWorker* worker) {
                              error.c_str());
             }
         } else if (current) {
-            replacementTextures[job.hash] = std::move(loaded);
+            std::shared_ptr<ReplacementTexture>& held = replacementTextures[job.hash];
+            if (held != nullptr) retireReplacementsLocked({std::move(held)});
+            held = std::move(loaded);
             touchSlotsLocked(job.hash);
             if (job.timed) {
                 streamTimeTotal += end >= start ? end - start : 0;

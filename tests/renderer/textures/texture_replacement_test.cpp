@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,16 @@ TEST_P(PackKinds, AFolderAndItsZipResolveTheSameReplacements) {
 
 INSTANTIATE_TEST_SUITE_P(FolderOrZip, PackKinds, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& named) { return named.param ? "Zipped" : "Folder"; });
+
+TEST_F(TextureReplacement, TheRecordKeepsTheTMEMBytesItWasMadeFrom) {
+    tmem[0] = 0x01;
+    tmem[4095] = 0xFE;
+    hold(0x77);
+    std::uint32_t slot = 9;
+    ASSERT_TRUE(cache.useTexture(0x77, 3, slot));
+    ASSERT_NE(cache.getTexture(slot), nullptr);
+    EXPECT_EQ(cache.getTexture(slot)->tmemBytes, tmem);
+}
 
 TEST_F(TextureReplacement, TheLaterPackWinsAndLoadingReplacesTheSet) {
     const auto first = folderPack("first", packEntries());
@@ -363,6 +374,37 @@ TEST_F(TextureReplacement, PreloadIsReadyAfterTheLoad) {
     EXPECT_EQ(streamed.load(), 0);
     cache.poolStatistics(used, cached, limit);
     EXPECT_EQ(used, 4096u + 8 * 4 * 4 + 16 * 8 * 4);
+}
+
+TEST_F(TextureReplacement, LoadingUsingAndUnloadingRunTogether) {
+    const auto pack = zipPack("pack.lbz", packEntries("1"));
+    for (const std::uint64_t hash : {0xA1u, 0xB2u, 0xC3u}) hold(hash);
+    std::atomic<bool> done{false};
+    std::thread renderer([&] {
+        std::vector<std::uint32_t> versions, free;
+        std::vector<const CachedTexture*> textures;
+        std::vector<const torvid::RenderTexture*> replacements;
+        std::uint32_t version = 0, mode = 0;
+        while (!done) {
+            cache.incrementLock();
+            for (const std::uint64_t hash : {0xA1u, 0xB2u, 0xC3u}) {
+                use(hash);
+                cache.hasReplacement(hash);
+            }
+            cache.copyTable(versions, textures, replacements, free, version, mode);
+            cache.decrementLock();
+        }
+    });
+    for (int i = 0; i < 20; i++) {
+        ASSERT_TRUE(load({pack}));
+        if (i % 2 == 0) cache.unloadReplacements();
+    }
+    done = true;
+    renderer.join();
+    ASSERT_TRUE(load({pack}));
+    for (const std::uint64_t hash : {0xA1u, 0xB2u, 0xC3u}) use(hash);
+    cache.waitForStreams();
+    for (const std::uint64_t hash : {0xA1u, 0xB2u, 0xC3u}) EXPECT_TRUE(use(hash).replaced) << hash;
 }
 
 struct RefusedPack {

@@ -61,6 +61,8 @@ struct CachedTexture {
     // The texture memory the picture was decoded from (1-D, 4096 R8_UINT
     // texels), read by the raster shaders' TMEM emulation; may be null.
     std::unique_ptr<torvid::RenderTexture> tmemTexture;
+    // The 4096 TMEM bytes as the cache took them (the editor saves them).
+    std::vector<std::uint8_t> tmemBytes;
     std::uint64_t bytes = 0;  // GPU memory of both textures
 
     CachedTexture();
