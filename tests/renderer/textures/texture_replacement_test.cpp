@@ -166,6 +166,16 @@ TEST_P(PackKinds, AFolderAndItsZipResolveTheSameReplacements) {
 INSTANTIATE_TEST_SUITE_P(FolderOrZip, PackKinds, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& named) { return named.param ? "Zipped" : "Folder"; });
 
+TEST_F(TextureReplacement, EachStreamWorkerHasACopyQueueOfItsOwn) {
+    const std::string copyQueue =
+        "createCommandQueue " + std::to_string(static_cast<std::uint32_t>(torvid::RenderCommandListType::COPY));
+    EXPECT_EQ(std::count(device.log.begin(), device.log.end(), copyQueue), 2);  // the cache's thread count
+    testbench::RecordingRenderDevice other;
+    RenderQueueWorker direct{&other, "Texture Direct", torvid::RenderCommandListType::DIRECT};
+    { TextureCache none(&direct, nullptr, 0, &library); }
+    EXPECT_EQ(std::count(other.log.begin(), other.log.end(), copyQueue), 1);  // at least one
+}
+
 TEST_F(TextureReplacement, TheRecordKeepsTheTMEMBytesItWasMadeFrom) {
     tmem[0] = 0x01;
     tmem[4095] = 0xFE;
