@@ -1,5 +1,7 @@
 #include "lumbrix/pack_archive.h"
 
+#include "lumbrix/little_endian.h"
+
 #include <zlib.h>
 #include <zstd.h>
 
@@ -18,12 +20,6 @@ constexpr std::uint64_t endOfDirectorySize = 22;
 constexpr std::uint64_t directoryRecordSize = 46;
 constexpr std::uint64_t localRecordSize = 30;
 constexpr std::uint64_t longestComment = 0xFFFF;
-
-std::uint16_t read16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
-std::uint32_t read32(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -97,8 +93,8 @@ bool PackArchive::readDirectory(const std::uint8_t* data, std::uint64_t size, st
     std::uint64_t end = size - endOfDirectorySize;
     const std::uint64_t lowest = end > longestComment ? end - longestComment : 0;
     for (;;) {
-        if (read32(data + end) == endOfDirectorySignature &&
-            end + endOfDirectorySize + read16(data + end + 20) == size)
+        if (readLittle32(data + end) == endOfDirectorySignature &&
+            end + endOfDirectorySize + readLittle16(data + end + 20) == size)
             break;
         if (end == lowest) {
             error = "not a zip file";
@@ -107,9 +103,9 @@ bool PackArchive::readDirectory(const std::uint8_t* data, std::uint64_t size, st
         end--;
     }
     const std::uint8_t* record = data + end;
-    const std::uint16_t disk = read16(record + 4), directoryDisk = read16(record + 6);
-    const std::uint16_t diskEntries = read16(record + 8), count = read16(record + 10);
-    const std::uint32_t directorySize = read32(record + 12), directoryOffset = read32(record + 16);
+    const std::uint16_t disk = readLittle16(record + 4), directoryDisk = readLittle16(record + 6);
+    const std::uint16_t diskEntries = readLittle16(record + 8), count = readLittle16(record + 10);
+    const std::uint32_t directorySize = readLittle32(record + 12), directoryOffset = readLittle32(record + 16);
     if (count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) {
         error = "zip64 archives are not supported";
         return false;
@@ -126,13 +122,13 @@ bool PackArchive::readDirectory(const std::uint8_t* data, std::uint64_t size, st
     const std::uint64_t directoryEnd = std::uint64_t{directoryOffset} + directorySize;
     files.reserve(count);
     for (std::uint32_t i = 0; i < count; i++) {
-        if (at + directoryRecordSize > directoryEnd || read32(data + at) != directorySignature) {
+        if (at + directoryRecordSize > directoryEnd || readLittle32(data + at) != directorySignature) {
             error = "the central directory is cut short";
             return false;
         }
         const std::uint8_t* entry = data + at;
-        const std::uint16_t nameLength = read16(entry + 28), extraLength = read16(entry + 30),
-                            commentLength = read16(entry + 32);
+        const std::uint16_t nameLength = readLittle16(entry + 28), extraLength = readLittle16(entry + 30),
+                            commentLength = readLittle16(entry + 32);
         const std::uint64_t next = at + directoryRecordSize + nameLength + extraLength + commentLength;
         if (next > directoryEnd) {
             error = "the central directory is cut short";
@@ -140,12 +136,12 @@ bool PackArchive::readDirectory(const std::uint8_t* data, std::uint64_t size, st
         }
         const std::string_view rawName(reinterpret_cast<const char*>(entry + directoryRecordSize), nameLength);
         PackArchiveEntry file;
-        file.flags = read16(entry + 8);
-        file.method = read16(entry + 10);
-        file.crc = read32(entry + 16);
-        file.compressedSize = read32(entry + 20);
-        file.uncompressedSize = read32(entry + 24);
-        const std::uint64_t localOffset = read32(entry + 42);
+        file.flags = readLittle16(entry + 8);
+        file.method = readLittle16(entry + 10);
+        file.crc = readLittle32(entry + 16);
+        file.compressedSize = readLittle32(entry + 20);
+        file.uncompressedSize = readLittle32(entry + 24);
+        const std::uint64_t localOffset = readLittle32(entry + 42);
         at = next;
         if (!rawName.empty() && (rawName.back() == '/' || rawName.back() == '\\') &&
             rawName.find('\0') == std::string_view::npos && file.uncompressedSize == 0) {
@@ -167,12 +163,12 @@ bool PackArchive::readDirectory(const std::uint8_t* data, std::uint64_t size, st
                     " bytes, more than the limit of " + std::to_string(entryLimit);
             return false;
         }
-        if (localOffset + localRecordSize > size || read32(data + localOffset) != localSignature) {
+        if (localOffset + localRecordSize > size || readLittle32(data + localOffset) != localSignature) {
             error = "the entry \"" + *name + "\" lies past the end of the file";
             return false;
         }
-        file.dataOffset = localOffset + localRecordSize + read16(data + localOffset + 26) +
-                          read16(data + localOffset + 28);
+        file.dataOffset = localOffset + localRecordSize + readLittle16(data + localOffset + 26) +
+                          readLittle16(data + localOffset + 28);
         if (file.dataOffset + file.compressedSize > size) {
             error = "the entry \"" + *name + "\" lies past the end of the file";
             return false;

@@ -1,5 +1,7 @@
 #include "lumbrix/uploaded_texture.h"
 
+#include "lumbrix/little_endian.h"
+
 #include <stb_image.h>
 
 #include <algorithm>
@@ -14,11 +16,6 @@ using namespace torvid;
 namespace {
 
 constexpr std::uint32_t pitchAlignment = 256;
-
-std::uint32_t readLittle32(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
 
 constexpr std::uint32_t fourCC(const char (&code)[5]) {
     return static_cast<std::uint32_t>(code[0]) | static_cast<std::uint32_t>(code[1]) << 8 |

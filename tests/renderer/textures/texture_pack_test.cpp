@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "image_bytes.h"
+#include "lumbrix/little_endian.h"
 #include "lumbrix/pack_archive.h"
 #include "lumbrix/replacement_database.h"
 #include "testbench/zip_builder.h"
@@ -15,23 +17,8 @@ namespace {
 using namespace Lumbrix;
 using testbench::ZipEntry;
 
-// A zip entry: stored, or compressed with method 8 (deflate) or 93 (zstd).
-ZipEntry entry(std::string name, std::string data, int method = 0) {
-    ZipEntry made;
-    made.name = std::move(name);
-    made.data = std::move(data);
-    made.deflate = method == 8;
-    made.zstd = method == 93;
-    return made;
-}
 
-std::uint32_t read32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-void write32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; i++) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
+std::uint32_t read32(const std::vector<std::uint8_t>& bytes, std::size_t at) { return readLittle32(bytes.data() + at); }
 // The end record is the last 22 bytes (no comment); the directory's offset
 // is its field at +16, a directory record's local offset its field at +42.
 std::size_t directoryOffset(const std::vector<std::uint8_t>& zip) { return read32(zip, zip.size() - 22 + 16); }
@@ -39,8 +26,8 @@ std::size_t directoryOffset(const std::vector<std::uint8_t>& zip) { return read3
 TEST(PackArchive, ReadsStoredDeflatedAndZstdEntries) {
     const std::string big(5000, 'q');
     const std::vector<std::uint8_t> zip = testbench::build_zip(
-        {entry("a.txt", "stored bytes"), entry("sub/b.txt", big, 8), entry("sub/c.txt", big + "z", 93),
-         entry("folder/", "")});
+        {testbench::zip_entry("a.txt", "stored bytes"), testbench::zip_entry("sub/b.txt", big, 8), testbench::zip_entry("sub/c.txt", big + "z", 93),
+         testbench::zip_entry("folder/", "")});
     PackArchive archive;
     std::string error;
     ASSERT_TRUE(archive.open(zip.data(), zip.size(), error)) << error;
@@ -77,7 +64,7 @@ TEST_P(PackArchiveRefuses, TheWholeArchive) {
 }
 
 std::vector<std::uint8_t> withEntry(const std::string& name) {
-    return testbench::build_zip({entry("lumbrix.json", "{}"), entry(name, "x")});
+    return testbench::build_zip({testbench::zip_entry("lumbrix.json", "{}"), testbench::zip_entry(name, "x")});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,29 +95,29 @@ INSTANTIATE_TEST_SUITE_P(
         HostileZip{"EntryPastTheEnd",
                    [] {
                        std::vector<std::uint8_t> zip = withEntry("a.png");
-                       write32(zip, directoryOffset(zip) + 42, 0x00FFFF00);
+                       image_bytes::put32(zip, directoryOffset(zip) + 42, 0x00FFFF00);
                        return zip;
                    },
                    "past the end"},
         HostileZip{"EntryDataPastTheEnd",
                    [] {
                        std::vector<std::uint8_t> zip = withEntry("a.png");
-                       write32(zip, directoryOffset(zip) + 20, 0x10000000);  // compressed size
+                       image_bytes::put32(zip, directoryOffset(zip) + 20, 0x10000000);  // compressed size
                        return zip;
                    },
                    "past the end"},
         HostileZip{"Bomb",
                    [] {
-                       ZipEntry bomb = entry("a.png", "x");
+                       ZipEntry bomb = testbench::zip_entry("a.png", "x");
                        bomb.declared_size = (std::uint64_t{256} << 20) + 1;
-                       return testbench::build_zip({entry("lumbrix.json", "{}"), bomb});
+                       return testbench::build_zip({testbench::zip_entry("lumbrix.json", "{}"), bomb});
                    },
                    "more than the limit"},
         HostileZip{"NotAZip", [] { return std::vector<std::uint8_t>(100, 0x41); }, "not a zip"},
         HostileZip{"Zip64",
                    [] {
                        std::vector<std::uint8_t> zip = withEntry("a.png");
-                       write32(zip, zip.size() - 22 + 16, 0xFFFFFFFF);
+                       image_bytes::put32(zip, zip.size() - 22 + 16, 0xFFFFFFFF);
                        return zip;
                    },
                    "zip64"}),
@@ -138,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PackArchive, ADamagedEntryFailsAloneItsReadNotTheArchive) {
     std::vector<std::uint8_t> zip = testbench::build_zip(
-        {entry("good.txt", "good"), entry("bad.txt", std::string(900, 'b'), 8), entry("crc.txt", "crc")});
+        {testbench::zip_entry("good.txt", "good"), testbench::zip_entry("bad.txt", std::string(900, 'b'), 8), testbench::zip_entry("crc.txt", "crc")});
     // The deflated stream's first bytes turned into a reserved block type;
     // the third entry's CRC changed in the directory.
     PackArchive archive;
@@ -147,7 +134,7 @@ TEST(PackArchive, ADamagedEntryFailsAloneItsReadNotTheArchive) {
     zip[archive.find("bad.txt")->dataOffset] = 0xFF;
     std::size_t record = directoryOffset(zip);
     for (int i = 0; i < 2; i++) record += 46 + zip[record + 28];
-    write32(zip, record + 16, read32(zip, record + 16) ^ 1);
+    image_bytes::put32(zip, record + 16, read32(zip, record + 16) ^ 1);
     ASSERT_TRUE(archive.open(zip.data(), zip.size(), error));
     std::vector<std::uint8_t> out;
     EXPECT_TRUE(archive.read(*archive.find("good.txt"), out, error));

@@ -25,15 +25,6 @@ using namespace Lumbrix;
 using namespace std::chrono_literals;
 using testbench::ZipEntry;
 
-// A zip entry: stored, or compressed with method 8 (deflate) or 93 (zstd).
-ZipEntry entry(std::string name, std::string data, int method = 0) {
-    ZipEntry made;
-    made.name = std::move(name);
-    made.data = std::move(data);
-    made.deflate = method == 8;
-    made.zstd = method == 93;
-    return made;
-}
 
 struct Use {
     bool found = false;
@@ -60,8 +51,8 @@ std::vector<ZipEntry> packEntries(const char* operation = "0") {
     header.fourCC = "DX10";
     header.dxgiFormat = 28;  // R8G8B8A8_UNORM
     const std::vector<std::uint8_t> dds = image_bytes::dds(header, image_bytes::counting(16 * 8 * 4 + 8 * 4 * 4));
-    return {entry("lumbrix.json", json), entry("tex/a.png", image_bytes::text(image_bytes::png(16, 8)), 8),
-            entry("tex/b.dds", image_bytes::text(dds), 93), entry("c.png", image_bytes::text(image_bytes::png(8, 4)))};
+    return {testbench::zip_entry("lumbrix.json", json), testbench::zip_entry("tex/a.png", image_bytes::text(image_bytes::png(16, 8)), 8),
+            testbench::zip_entry("tex/b.dds", image_bytes::text(dds), 93), testbench::zip_entry("c.png", image_bytes::text(image_bytes::png(8, 4)))};
 }
 
 class TextureReplacement : public ::testing::Test {
@@ -189,9 +180,9 @@ TEST_F(TextureReplacement, TheRecordKeepsTheTMEMBytesItWasMadeFrom) {
 TEST_F(TextureReplacement, TheLaterPackWinsAndLoadingReplacesTheSet) {
     const auto first = folderPack("first", packEntries());
     std::vector<ZipEntry> second = {
-        entry("lumbrix.json", R"({"configuration": {"version": 5}, "textures": [
+        testbench::zip_entry("lumbrix.json", R"({"configuration": {"version": 5}, "textures": [
             {"hash": "00000000000000a1", "path": "big.png", "operation": 0}]})"),
-        entry("big.png", image_bytes::text(image_bytes::png(32, 16)))};
+        testbench::zip_entry("big.png", image_bytes::text(image_bytes::png(32, 16)))};
     const auto later = zipPack("second.lbz", second);
     ASSERT_TRUE(load({first, later}));
     hold(0xA1);
@@ -449,12 +440,12 @@ std::vector<std::uint8_t> packWith(const ZipEntry& extra) {
 INSTANTIATE_TEST_SUITE_P(
     Refused, RefusedPacks,
     testing::Values(
-        RefusedPack{"ClimbingEntry", [] { return packWith(entry("../x.png", "x")); }, "not a relative name inside the pack"},
-        RefusedPack{"AbsoluteEntry", [] { return packWith(entry("/abs.png", "x")); }, "not a relative name inside the pack"},
-        RefusedPack{"NulEntry", [] { return packWith(entry(std::string("a\0.png", 6), "x")); }, "not a relative name"},
+        RefusedPack{"ClimbingEntry", [] { return packWith(testbench::zip_entry("../x.png", "x")); }, "not a relative name inside the pack"},
+        RefusedPack{"AbsoluteEntry", [] { return packWith(testbench::zip_entry("/abs.png", "x")); }, "not a relative name inside the pack"},
+        RefusedPack{"NulEntry", [] { return packWith(testbench::zip_entry(std::string("a\0.png", 6), "x")); }, "not a relative name"},
         RefusedPack{"Bomb",
                     [] {
-                        ZipEntry bomb = entry("bomb.png", "x");
+                        ZipEntry bomb = testbench::zip_entry("bomb.png", "x");
                         bomb.declared_size = std::uint64_t{1} << 31;
                         return packWith(bomb);
                     },
@@ -466,8 +457,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return zip;
                     },
                     "cut short"},
-        RefusedPack{"NoDatabase", [] { return testbench::build_zip({entry("a.png", "x")}); }, "no lumbrix.json"},
-        RefusedPack{"DatabaseNotJson", [] { return testbench::build_zip({entry("Lumbrix.json", "{")}); },
+        RefusedPack{"NoDatabase", [] { return testbench::build_zip({testbench::zip_entry("a.png", "x")}); }, "no lumbrix.json"},
+        RefusedPack{"DatabaseNotJson", [] { return testbench::build_zip({testbench::zip_entry("Lumbrix.json", "{")}); },
                     "not a JSON object"}),
     [](const testing::TestParamInfo<RefusedPack>& named) { return std::string(named.param.name); });
 

@@ -48,6 +48,15 @@ std::string zstd_compress(const std::string& data) {
 
 }  // namespace
 
+ZipEntry zip_entry(std::string name, std::string data, int method) {
+    ZipEntry made;
+    made.name = std::move(name);
+    made.data = std::move(data);
+    made.deflate = method == 8;
+    made.zstd = method == 93;
+    return made;
+}
+
 std::vector<uint8_t> build_zip(const std::vector<ZipEntry>& entries) {
     std::vector<uint8_t> out;
     std::vector<uint8_t> central;

@@ -22,6 +22,9 @@ struct ZipEntry {
     bool zstd = false;  // compressed with zstd (method 93) instead
 };
 
+// An entry stored, or compressed with method 8 (deflate) or 93 (zstd).
+ZipEntry zip_entry(std::string name, std::string data, int method = 0);
+
 std::vector<uint8_t> build_zip(const std::vector<ZipEntry>& entries);
 
 // The same entries as files and folders under `folder`.
