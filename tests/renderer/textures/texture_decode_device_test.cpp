@@ -79,7 +79,8 @@ protected:
     // Decodes, uploads and reads back every level of the texture as the
     // format's rows (of texels, or of 4 x 4 blocks) packed tightly.
     std::vector<std::vector<std::uint8_t>> roundTrip(const std::vector<std::uint8_t>& bytes, RenderFormat format,
-                                                     std::uint32_t levels, std::unique_ptr<UploadedTexture>& made) {
+                                                     std::uint32_t levels, std::unique_ptr<UploadedTexture>& made,
+                                                     std::unique_ptr<RenderBuffer>* keptStaging = nullptr) {
         std::unique_ptr<RenderBuffer> uploadStaging;
         std::vector<RenderBuffer*> results;
         run([&](RenderCommandList& list) {
@@ -115,24 +116,32 @@ protected:
                                             : std::size_t{w} * h * renderFormatSize(format);
             levelBytes.push_back(contents<std::uint8_t>(*results[level], size));
         }
+        if (keptStaging != nullptr) *keptStaging = std::move(uploadStaging);
         return levelBytes;
     }
 };
 
 TEST_F(DecodedUpload, APngThreeTexelsWideIsStagedInPaddedRows) {
     std::unique_ptr<UploadedTexture> made;
+    std::unique_ptr<RenderBuffer> staged;
     const std::vector<std::vector<std::uint8_t>> levels =
-        roundTrip(image_bytes::png(3, 2), RenderFormat::R8G8B8A8_UNORM, 1, made);
+        roundTrip(image_bytes::png(3, 2), RenderFormat::R8G8B8A8_UNORM, 1, made, &staged);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->width, 3u);
     EXPECT_EQ(made->height, 2u);
     EXPECT_EQ(made->mipLevels, 1u);
-    EXPECT_EQ(stagingRowPitch(3), 256u);
     // Texel (x, y) of the picture is {x, y, 7, 255}.
-    const std::vector<std::uint8_t> expected = {0, 0, 7, 255, 1, 0, 7, 255, 2, 0, 7, 255,
-                                                0, 1, 7, 255, 1, 1, 7, 255, 2, 1, 7, 255};
+    const std::vector<std::uint8_t> row0 = {0, 0, 7, 255, 1, 0, 7, 255, 2, 0, 7, 255};
+    const std::vector<std::uint8_t> row1 = {0, 1, 7, 255, 1, 1, 7, 255, 2, 1, 7, 255};
     ASSERT_EQ(levels.size(), 1u);
+    std::vector<std::uint8_t> expected = row0;
+    expected.insert(expected.end(), row1.begin(), row1.end());
     EXPECT_EQ(levels[0], expected);
+    // The staging rows of 12 bytes start 256 bytes apart.
+    ASSERT_NE(staged, nullptr);
+    const std::vector<std::uint8_t> rows = contents<std::uint8_t>(*staged, 256 + 12);
+    EXPECT_EQ(std::vector<std::uint8_t>(rows.begin(), rows.begin() + 12), row0);
+    EXPECT_EQ(std::vector<std::uint8_t>(rows.begin() + 256, rows.end()), row1);
 }
 
 struct DdsCase {
