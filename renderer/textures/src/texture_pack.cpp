@@ -51,6 +51,9 @@ std::unique_ptr<TexturePack> TexturePack::load(const std::filesystem::path& path
             return pack;
         }
         if (!readFile(databasePath, text, error)) return nullptr;
+    } else if (!std::filesystem::is_regular_file(path, code)) {
+        error = "there is no such file or folder";
+        return nullptr;
     } else {
         pack->file = std::make_unique<MappedFile>();
         if (!pack->file->open(path)) {

@@ -462,6 +462,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "not a JSON object"}),
     [](const testing::TestParamInfo<RefusedPack>& named) { return std::string(named.param.name); });
 
+TEST_F(TextureReplacement, AMissingSourceIsSkippedWithOneLine) {
+    const auto pack = folderPack("pack", packEntries());
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(load({folder / "gone.lbz", pack}));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "Unable to load the texture pack " + (folder / "gone.lbz").string() +
+                           ": there is no such file or folder.\n");
+    ASSERT_EQ(cache.replacementSources().size(), 1u);
+    EXPECT_EQ(cache.replacementSources()[0].path, pack);
+    EXPECT_TRUE(cache.replacementsFromDirectory());
+}
+
 TEST_F(TextureReplacement, TheDatabaseNamedInCapitalsIsFound) {
     std::vector<ZipEntry> entries = packEntries();
     entries[0].name = "LUMBRIX.JSON";
