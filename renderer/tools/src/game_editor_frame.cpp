@@ -125,7 +125,13 @@ void drawGameEditor(State& state, GameEditorPanels& panels) {
         changes = drawGameEditorWindow(
             target, widgets,
             [&] {
-                if (state.textureDumper != nullptr) drawTexturesTab(panels.replacements, *state.textureDumper, widgets);
+                if (state.textureDumper == nullptr) return;
+                TextureReplacements* replacements = panels.replacements;
+                if (replacements == nullptr && external.textureCache != nullptr) {
+                    panels.cacheReplacements.cache = external.textureCache;
+                    replacements = &panels.cacheReplacements;
+                }
+                drawTexturesTab(replacements, *state.textureDumper, widgets);
             },
             {}, [&] { drawRenderTab(sources, panels.plot, widgets); }, reveal);
         inspector->endFrame();

@@ -175,4 +175,27 @@ TEST_F(TexturesTab, ThePropertiesAndButtonsFollowWhatIsLoaded) {
     EXPECT_EQ(replacements.unloads, 1);
 }
 
+TEST_F(TexturesTab, TheCachesReplacementsAreLoadedAndEditedThroughTheTab) {
+    // A folder without a database is a new pack of one directory.
+    const fs::path folder = fs::temp_directory_path() / "vq-textures-tab-pack";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    TextureCache cache(nullptr, nullptr, 1, nullptr);
+    CacheReplacements real(&cache);
+    g_answers = {folder.string()};
+    widgets.beginFrame();
+    ImGui::NewFrame();
+    widgets.press("Load directory");
+    drawTexturesTab(&real, dumper, widgets);
+    ImGui::Render();
+    EXPECT_EQ(real.loadedSources(), std::vector<fs::path>{folder});
+    EXPECT_TRUE(real.loadedFromSingleDirectory());
+    EXPECT_EQ(real.defaultOperation(), 1);  // Stream
+    real.setDefaultShift(1);
+    EXPECT_EQ(cache.replacementConfiguration().defaultShift, ReplacementShift::Half);
+    real.unload();
+    EXPECT_TRUE(real.loadedSources().empty());
+    fs::remove_all(folder);
+}
+
 }  // namespace
