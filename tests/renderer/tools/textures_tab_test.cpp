@@ -12,6 +12,7 @@
 #include "lumbrix/texture_dumper.h"
 #include "lumbrix/textures_tab.h"
 #include "platform/file_dialog.h"
+#include "headless_imgui.h"
 
 namespace {
 
@@ -65,21 +66,11 @@ bool answering(const std::vector<std::string>&, int& status, std::string& output
 class TexturesTab : public testing::Test {
 protected:
     void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 720);
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         g_answers.clear();
         g_dialogs = 0;
         platform::set_dialog_command_runner(answering);
     }
-    void TearDown() override {
-        platform::set_dialog_command_runner(nullptr);
-        ImGui::DestroyContext(context);
-    }
+    void TearDown() override { platform::set_dialog_command_runner(nullptr); }
 
     void frame() {
         widgets.beginFrame();
@@ -91,7 +82,7 @@ protected:
         ImGui::Render();
     }
 
-    ImGuiContext* context = nullptr;
+    panel_tests::HeadlessImGui imgui;
     RecordingReplacements replacements;
     TextureDumper dumper;
     InspectorWidgets widgets;
