@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "lumbrix/application.h"
+#include "lumbrix/debugger_tab.h"
 #include "lumbrix/inspector.h"
 #include "lumbrix/present_queue.h"
 #include "lumbrix/render_target.h"
@@ -133,7 +134,8 @@ void drawGameEditor(State& state, GameEditorPanels& panels) {
                 }
                 drawTexturesTab(replacements, *state.textureDumper, widgets);
             },
-            {}, [&] { drawRenderTab(sources, panels.plot, widgets); }, reveal);
+            [&] { drawDebuggerTab(workload, state.debugger, panels.view, panels.selection, widgets); },
+            [&] { drawRenderTab(sources, panels.plot, widgets); }, reveal);
         inspector->endFrame();
     }
     GameEditorHandOver handOver;
