@@ -8,6 +8,7 @@
 #include "lumbrix/frame_text.h"
 #include "lumbrix/imgui_shim.h"
 #include "lumbrix/state.h"
+#include "lumbrix/vi_register_view.h"
 #include "lumbrix/workload.h"
 
 namespace Lumbrix {
@@ -31,7 +32,7 @@ void highlightProjection(Workload& workload, std::uint32_t pair, std::uint32_t p
 }  // namespace
 
 void drawDebuggerTab(Workload& workload, FrameDebugger& debugger, FrameDebuggerView& view,
-                     DebuggerSelection& selection, InspectorWidgets& widgets) {
+                     DebuggerSelection& selection, InspectorWidgets& widgets, const VI* vi) {
     ImGui::BeginChild("##debugger");
     if (widgets.button(debugger.paused ? "Resume (F4)" : "Pause (F4)") || imgui_shim::keyPressed(imgui_shim::keyF4))
         debugger.paused = !debugger.paused;
@@ -65,6 +66,7 @@ void drawDebuggerTab(Workload& workload, FrameDebugger& debugger, FrameDebuggerV
     widgets.newLine();
 
     bool hovered = false;
+    if (vi != nullptr && widgets.collapsingHeader("VI", hovered)) lines(viRegisterLines(*vi), widgets);
     if (!workload.messages.empty() && widgets.collapsingHeader("Warnings", hovered)) {
         widgets.indent();
         for (std::size_t i = 0; i < workload.messages.size(); i++) {

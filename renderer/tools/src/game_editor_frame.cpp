@@ -134,7 +134,7 @@ void drawGameEditor(State& state, GameEditorPanels& panels) {
                 }
                 drawTexturesTab(replacements, *state.textureDumper, widgets);
             },
-            [&] { drawDebuggerTab(workload, state.debugger, panels.view, panels.selection, widgets); },
+            [&] { drawDebuggerTab(workload, state.debugger, panels.view, panels.selection, widgets, &state.lastVI); },
             [&] { drawRenderTab(sources, panels.plot, widgets); }, reveal);
         inspector->endFrame();
     }

@@ -10,6 +10,7 @@
 #include "headless_imgui.h"
 #include "lumbrix/debugger_tab.h"
 #include "lumbrix/state.h"
+#include "lumbrix/vi.h"
 #include "lumbrix/workload.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
         ImGui::NewFrame();
         ImGui::SetNextWindowSize(ImVec2(800, 600));
         ImGui::Begin("Game editor");
-        drawDebuggerTab(*w, debugger, view, selection, widgets);
+        drawDebuggerTab(*w, debugger, view, selection, widgets, &vi);
         ImGui::End();
         ImGui::Render();
     }
@@ -45,6 +46,7 @@ protected:
     panel_tests::HeadlessImGui imgui;
     std::unique_ptr<Workload> w;
     FrameDebugger debugger;
+    VI vi;
     FrameDebuggerView view;
     DebuggerSelection selection;
     InspectorWidgets widgets;
@@ -96,6 +98,18 @@ TEST_F(DebuggerTab, AWarningRevealsItsDrawCallInTheTreeOnce) {
     EXPECT_TRUE(widgets.wasShown("Rectangle #0"));
     EXPECT_TRUE(widgets.wasShown("Call #0"));
     EXPECT_FALSE(selection.revealSelection);  // cleared at the end of the draw
+}
+
+TEST_F(DebuggerTab, TheVIHeaderOpensOnTheRegisterView) {
+    vi.status = 0x3;
+    frame();
+    EXPECT_TRUE(widgets.wasShown("VI"));
+    EXPECT_FALSE(widgets.wasShown("TYPE_32_BIT"));
+    widgets.openHeader("VI");
+    frame();
+    bool typeShown = false;
+    for (const std::string& line : widgets.shown()) typeShown = typeShown || line.find("TYPE_32_BIT") != std::string::npos;
+    EXPECT_TRUE(typeShown);
 }
 
 TEST_F(DebuggerTab, AnEmptyFrameShowsZeroTotalsAndNoTree) {

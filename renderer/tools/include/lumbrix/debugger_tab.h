@@ -12,10 +12,12 @@ namespace Lumbrix {
 
 struct FrameDebugger;
 struct Workload;
+struct VI;
 
 // `debugger` is the renderer state's record (pause, interpolation weight,
-// the view copied into each workload); `view` and `selection` the tools'.
+// the view copied into each workload); `view` and `selection` the tools';
+// `vi` the renderer's copy of the VI registers (may be null).
 void drawDebuggerTab(Workload& workload, FrameDebugger& debugger, FrameDebuggerView& view,
-                     DebuggerSelection& selection, InspectorWidgets& widgets);
+                     DebuggerSelection& selection, InspectorWidgets& widgets, const VI* vi = nullptr);
 
 }  // namespace Lumbrix
