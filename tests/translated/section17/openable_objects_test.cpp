@@ -47,15 +47,7 @@ protected:
     void SetUp() override {
         Section17Test::SetUp();
         world->quads.clear();
-        nearest = std::make_unique<testbench::PatchedEntryFake>(0x8010843C, velquora::section_11::raycast_nearest_any_surface);
-        nearest->on_call([this](uint8_t* rdram_, zephr_context* c) {
-            const uint32_t sp = static_cast<uint32_t>(c->r29);
-            const float from[3] = {c->f12.fl, c->f14.fl, std::bit_cast<float>(static_cast<uint32_t>(c->r6))};
-            const float to[3] = {std::bit_cast<float>(static_cast<uint32_t>(c->r7)),
-                                 std::bit_cast<float>(zephr::load_u32(rdram_, sp + 0x10)),
-                                 std::bit_cast<float>(zephr::load_u32(rdram_, sp + 0x14))};
-            c->r2 = world->cast(rdram_, Cast::skip_surfaces_1, from, to) ? 1 : 0;
-        });
+        nearest = nearest_cast_from_world();
         bank_entry = std::make_unique<testbench::PatchedEntryFake>(0x8012C89C, velquora::section_11::set_indexed_object_bank_entry);
         entry = std::make_unique<testbench::PatchedEntryFake>(0x8012C97C, velquora::section_11::get_bank_entry_address);
         entry->on_call([](uint8_t*, zephr_context* c) {
