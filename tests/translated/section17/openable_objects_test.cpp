@@ -60,7 +60,6 @@ protected:
         sound = std::make_unique<testbench::PatchedEntryFake>(0x80020718, velquora::section_6::play_sound);
         panned = std::make_unique<testbench::PatchedEntryFake>(0x801FC830, velquora::section_17::play_sound_at_point_panned);
         effect = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{153, 0x80380F94});
-        small_setup = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{6, 0x8000BAD8});
         write_model_object_descriptor();
         for (uint32_t k = 0; k < 4; ++k) mem.write_u8(gs::address + 0xF32 + k, static_cast<uint8_t>(0x11 * (k + 1)));
         mem.write_f64(0x80219608, open_lift_k);
@@ -82,7 +81,6 @@ protected:
         place(10.0f, 20.0f, 30.0f, 0);
     }
     void TearDown() override {
-        small_setup.reset();
         effect.reset();
         panned.reset();
         sound.reset();
@@ -137,7 +135,7 @@ protected:
     }
 
     std::unique_ptr<testbench::PatchedEntryFake> nearest, bank_entry, entry, resolve, render, sound, panned;
-    std::unique_ptr<testbench::RecordingFake> effect, small_setup;
+    std::unique_ptr<testbench::RecordingFake> effect;
     size_t bank_entries_at_resolve = 0;
     uint32_t object_task = 0;
 };
