@@ -35,7 +35,7 @@ constexpr int16_t swing_open_angle = 3640, swing_fast_below = 1137, swing_slow_f
 constexpr int16_t turn_step = 204;
 constexpr uint8_t never_landed_on = 22;
 
-// Part n of the object array, and its kind record (0 when there is none).
+// The object of part n (entry n of the object array), and its kind record (0 when there is none).
 uint32_t part_object(const uint8_t* rdram, uint32_t objects, uint32_t n) {
     return missing(objects) ? 0 : load_u32(rdram, objects + 4 * n);
 }
