@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "lumbrix/draw_call_picking.h"
@@ -27,6 +29,57 @@ void lines(const std::vector<ViewLine>& text, InspectorWidgets& widgets) {
 void highlightProjection(Workload& workload, std::uint32_t pair, std::uint32_t projection) {
     const Projection& p = workload.framebufferPairs[pair].projections[projection];
     for (std::uint32_t c = 0; c < p.drawCallCount; c++) highlightDrawCall(workload, {pair, projection, c});
+}
+
+__attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...) {
+    char line[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    return line;
+}
+
+void matrixLines(const char* title, const float4x4& m, InspectorWidgets& widgets) {
+    widgets.text(title);
+    widgets.indent();
+    for (int r = 0; r < 4; r++) widgets.text(formatted("%f %f %f %f", double(m.m[r][0]), double(m.m[r][1]), double(m.m[r][2]), double(m.m[r][3])).c_str());
+    widgets.unindent();
+    widgets.newLine();
+}
+
+// An open projection's details: its scissor, and for perspective and
+// orthographic projections the viewport, the matrix group and the three
+// matrices of its transform (nothing of a transform the frame lacks).
+void projectionDetails(const Workload& workload, const Projection& projection, InspectorWidgets& widgets) {
+    const FixedRect& s = projection.scissor;
+    widgets.text(formatted("Scissor: %d %d %d %d", s.ulx, s.uly, s.lrx, s.lry).c_str());
+    widgets.newLine();
+    if (!projection.isPerspectiveOrOrthographic()) return;
+    const std::uint32_t t = projection.transformIndex;
+    if (t < workload.viewports.size() && t < workload.viewportClipRatios.size()) {
+        const RSPViewport& v = workload.viewports[t];
+        const std::array<std::int16_t, 4>& ratios = workload.viewportClipRatios[t];
+        const FixedRect r = viewportRect(v, ratios);
+        widgets.text(formatted("Viewport Scale: %f %f %f", double(v.scale[0]), double(v.scale[1]), double(v.scale[2])).c_str());
+        widgets.text(formatted("Viewport Translate: %f %f %f", double(v.translate[0]), double(v.translate[1]),
+                               double(v.translate[2])).c_str());
+        widgets.text(formatted("Viewport Clip Ratios: %d %d %d %d", ratios[0], ratios[1], ratios[2], ratios[3]).c_str());
+        widgets.text(formatted("Viewport Rect: %d %d %d %d", r.ulx, r.uly, r.lrx, r.lry).c_str());
+        widgets.newLine();
+    }
+    if (t < workload.viewProjGroupIndices.size() && workload.viewProjGroupIndices[t] < workload.matrixGroups.size()) {
+        widgets.text("Matrix group:");
+        widgets.indent();
+        widgets.text(matrixGroupLine(workload.matrixGroups[workload.viewProjGroupIndices[t]]).c_str());
+        widgets.unindent();
+    }
+    if (t < workload.viewTransforms.size() && t < workload.projTransforms.size() && t < workload.viewProjTransforms.size()) {
+        matrixLines("View (estimate):", workload.viewTransforms[t], widgets);
+        matrixLines("Projection (estimate):", workload.projTransforms[t], widgets);
+        matrixLines("Merged projection (RSP):", workload.viewProjTransforms[t], widgets);
+        widgets.newLine();
+    }
 }
 
 }  // namespace
@@ -122,6 +175,7 @@ void drawDebuggerTab(Workload& workload, FrameDebugger& debugger, FrameDebuggerV
             }
             widgets.indent();
             const Projection& projection = pair.projections[j];
+            projectionDetails(workload, projection, widgets);
             for (std::uint32_t c = 0; c < projection.drawCallCount; c++) {
                 ImGui::PushID(static_cast<int>(c));
                 const bool callSelected = projectionSelected && c == selection.selected.drawCallIndex;

@@ -112,6 +112,34 @@ TEST_F(DebuggerTab, TheVIHeaderOpensOnTheRegisterView) {
     EXPECT_TRUE(typeShown);
 }
 
+TEST_F(DebuggerTab, AnOpenPerspectiveProjectionShowsItsViewportGroupAndMatrices) {
+    w = std::make_unique<Workload>();
+    w->resetDrawData();  // the neutral transform 0
+    w->viewports[0] = RSPViewport{{160, 120, 511}, {160, 120, 511}};
+    w->viewportClipRatios[0] = {2, 2, -2, -2};
+    w->addFramebufferPair(0x00100000, 0, 2, 320, 0x00300000);
+    w->currentFramebufferPair().addProjection(0, Projection::Perspective);
+    FramebufferPair& pair = w->currentFramebufferPair();
+    pair.projections[0].scissor = FixedRect(0, 0, 1280, 960);
+    DrawCall call;
+    call.triangleCount = 1;
+    pair.addDrawCall(call);
+    w->drawCallCounter = 1;
+    widgets.openHeader("Framebuffers #0");
+    frame();
+    widgets.openHeader("Perspective #0");
+    frame();
+    EXPECT_TRUE(widgets.wasShown("Scissor: 0 0 1280 960"));
+    EXPECT_TRUE(widgets.wasShown("Viewport Scale: 160.000000 120.000000 511.000000"));
+    EXPECT_TRUE(widgets.wasShown("Viewport Clip Ratios: 2 2 -2 -2"));
+    // (160 - 2 x 160) x 4 = -640 to (160 + 2 x 160) x 4 = 1920, and so on.
+    EXPECT_TRUE(widgets.wasShown("Viewport Rect: -640 -480 1920 1440"));
+    EXPECT_TRUE(widgets.wasShown("Matrix group:"));
+    EXPECT_TRUE(widgets.wasShown("View (estimate):"));
+    EXPECT_TRUE(widgets.wasShown("Merged projection (RSP):"));
+    EXPECT_TRUE(widgets.wasShown("1.000000 0.000000 0.000000 0.000000"));
+}
+
 TEST_F(DebuggerTab, AnEmptyFrameShowsZeroTotalsAndNoTree) {
     w = std::make_unique<Workload>();
     widgets.enterNumber("View Framebuffer", 3);
