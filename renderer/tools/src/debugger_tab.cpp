@@ -85,7 +85,11 @@ void projectionDetails(const Workload& workload, const Projection& projection, I
 }  // namespace
 
 void drawDebuggerTab(Workload& workload, FrameDebugger& debugger, FrameDebuggerView& view,
-                     DebuggerSelection& selection, InspectorWidgets& widgets, const VI* vi) {
+                     DebuggerSelection& selection, InspectorWidgets& widgets, const VI* vi,
+                     DebuggerTabContext* context) {
+    DebuggerTabContext standIn;
+    if (context == nullptr) context = &standIn;
+    context->createPreset = false;
     ImGui::BeginChild("##debugger");
     if (widgets.button(debugger.paused ? "Resume (F4)" : "Pause (F4)") || imgui_shim::keyPressed(imgui_shim::keyF4))
         debugger.paused = !debugger.paused;
@@ -181,9 +185,13 @@ void drawDebuggerTab(Workload& workload, FrameDebugger& debugger, FrameDebuggerV
                 const bool callSelected = projectionSelected && c == selection.selected.drawCallIndex;
                 bool callHovered = false;
                 const std::string callName = "Call #" + std::to_string(c);
-                widgets.collapsingHeader(callName.c_str(), callHovered, reveal ? &callSelected : nullptr);
+                const bool callOpen =
+                    widgets.collapsingHeader(callName.c_str(), callHovered, reveal ? &callSelected : nullptr);
                 if (reveal && callSelected) ImGui::SetScrollHereY(0.0f);
                 if (projectionHovered || callHovered) highlightDrawCall(workload, {p, j, c});
+                if (callOpen)
+                    drawDrawCall(workload, {p, j, c}, selection, context->details, widgets, context->createdKey,
+                                 context->createPreset);
                 ImGui::PopID();
             }
             widgets.unindent();

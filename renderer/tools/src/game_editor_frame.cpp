@@ -134,7 +134,16 @@ void drawGameEditor(State& state, GameEditorPanels& panels) {
                 }
                 drawTexturesTab(replacements, *state.textureDumper, widgets);
             },
-            [&] { drawDebuggerTab(workload, state.debugger, panels.view, panels.selection, widgets, &state.lastVI); },
+            [&] {
+                DrawCallInspectorContext& details = panels.debuggerContext.details;
+                if (external.textureCache != nullptr && panels.textureView == nullptr)
+                    panels.textureView = std::make_unique<CacheTextureView>(external.textureCache);
+                details.textureView.cache = panels.textureView.get();
+                details.framebufferManager = state.framebufferManager.get();
+                details.frameCounter = workload.workloadId;
+                drawDebuggerTab(workload, state.debugger, panels.view, panels.selection, widgets, &state.lastVI,
+                                &panels.debuggerContext);
+            },
             [&] { drawRenderTab(sources, panels.plot, widgets); }, reveal);
         inspector->endFrame();
     }

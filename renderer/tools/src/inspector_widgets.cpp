@@ -167,6 +167,18 @@ bool InspectorWidgets::collapsingHeader(const char* label, bool& hovered, const 
     return open;
 }
 
+bool InspectorWidgets::treeNode(const char* id, const char* label, bool& hovered, const bool* setOpen) {
+    note(label);
+    bool scripted = false;
+    if (takeScripted(opens, label, scripted) && scripted) ImGui::SetNextItemOpen(true);
+    else if (setOpen != nullptr) ImGui::SetNextItemOpen(*setOpen);
+    const bool open = ImGui::TreeNode(id, "%s", label);
+    hovered = ImGui::IsItemHovered() || hovering == label;
+    return open;
+}
+
+void InspectorWidgets::treePop() { ImGui::TreePop(); }
+
 void InspectorWidgets::sameLine() { ImGui::SameLine(); }
 void InspectorWidgets::newLine() { ImGui::NewLine(); }
 

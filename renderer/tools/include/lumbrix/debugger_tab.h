@@ -5,6 +5,7 @@
 // lists and the tree of framebuffer pairs, projections and draw calls.
 #pragma once
 
+#include "lumbrix/draw_call_inspector.h"
 #include "lumbrix/frame_pass.h"
 #include "lumbrix/inspector_widgets.h"
 
@@ -14,10 +15,20 @@ struct FrameDebugger;
 struct Workload;
 struct VI;
 
+// What an open draw call's details read, and what "Create draw call mod"
+// hands back (`createPreset` false on entry, true with `createdKey` filled
+// when it was pressed).
+struct DebuggerTabContext {
+    DrawCallInspectorContext details;
+    DrawCallKey createdKey;
+    bool createPreset = false;
+};
+
 // `debugger` is the renderer state's record (pause, interpolation weight,
 // the view copied into each workload); `view` and `selection` the tools';
 // `vi` the renderer's copy of the VI registers (may be null).
 void drawDebuggerTab(Workload& workload, FrameDebugger& debugger, FrameDebuggerView& view,
-                     DebuggerSelection& selection, InspectorWidgets& widgets, const VI* vi = nullptr);
+                     DebuggerSelection& selection, InspectorWidgets& widgets, const VI* vi = nullptr,
+                     DebuggerTabContext* context = nullptr);
 
 }  // namespace Lumbrix

@@ -6,6 +6,9 @@
 // changed. The renderer tools' side of the State's tools interface.
 #pragma once
 
+#include <memory>
+
+#include "lumbrix/debugger_tab.h"
 #include "lumbrix/call_popup.h"
 #include "lumbrix/game_editor.h"
 #include "lumbrix/inspector_widgets.h"
@@ -28,6 +31,10 @@ struct GameEditorPanels {
     CallPopup popup;
     FrameDebuggerView view;
     DebuggerSelection selection;
+    // The draw-call details' texture view over the texture cache, and the
+    // key "Create draw call mod" handed back this frame.
+    std::unique_ptr<CacheTextureView> textureView;
+    DebuggerTabContext debuggerContext;
 };
 
 void drawGameEditor(State& state, GameEditorPanels& panels);

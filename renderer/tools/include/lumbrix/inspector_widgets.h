@@ -46,6 +46,11 @@ public:
     bool collapsingHeader(const char* label, bool& hovered, const bool* setOpen = nullptr);
     // Scripting: the header labelled so opens the next time it is drawn.
     void openHeader(const std::string& label) { opens[label] = true; }
+    // A tree node with its own ID and shown label; `setOpen` as above.
+    // While it is open (true) the caller ends it with `treePop`. Scripted
+    // by its label through `openHeader`.
+    bool treeNode(const char* id, const char* label, bool& hovered, const bool* setOpen = nullptr);
+    void treePop();
     // A selectable entry; `hovered` tells whether the mouse is over it.
     bool selectable(const char* label, bool& hovered);
     // Scripting: the entry labelled so counts as hovered in the next frames.

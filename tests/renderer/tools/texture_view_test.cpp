@@ -1,0 +1,242 @@
+// The debugger's texture view in a Dear ImGui context without back ends:
+// the hash and "Copy hash", the three refusals, a manual replacement through
+// a scripted open dialog, the replacement's shift and operation, and
+// "Dump TMEM" through a scripted save dialog.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "headless_imgui.h"
+#include "lumbrix/texture_view.h"
+#include "platform/file_dialog.h"
+
+namespace {
+
+using namespace Lumbrix;
+namespace fs = std::filesystem;
+
+class FakeViewCache : public TextureViewCache {
+public:
+    bool directory = true;
+    std::uint32_t version = 5;
+    fs::path firstDirectory = "/packs/mine";
+    std::map<std::uint64_t, ResolvedReplacement> replacements;
+    std::map<std::uint64_t, std::vector<std::uint8_t>> tmem;
+    struct Added {
+        std::uint64_t hash;
+        std::string path;
+        ReplacementShift shift;
+    };
+    std::vector<Added> added;
+    std::vector<std::pair<std::uint64_t, ReplacementShift>> shifts;
+    std::vector<std::pair<std::uint64_t, ReplacementOperation>> operations;
+    std::uint64_t askedFrame = 0;
+
+    bool packFromDirectory() override { return directory; }
+    std::uint32_t databaseVersion() override { return version; }
+    std::optional<ResolvedReplacement> findReplacement(std::uint64_t hash) override {
+        const auto found = replacements.find(hash);
+        if (found == replacements.end()) return std::nullopt;
+        return found->second;
+    }
+    fs::path firstPackDirectory() override { return firstDirectory; }
+    void setShift(std::uint64_t hash, ReplacementShift shift) override { shifts.emplace_back(hash, shift); }
+    void setOperation(std::uint64_t hash, ReplacementOperation operation) override {
+        operations.emplace_back(hash, operation);
+    }
+    void addReplacement(std::uint64_t hash, const std::string& path, ReplacementShift shift) override {
+        added.push_back({hash, path, shift});
+    }
+    std::optional<std::vector<std::uint8_t>> tmemBytes(std::uint64_t hash, std::uint64_t frame) override {
+        askedFrame = frame;
+        const auto found = tmem.find(hash);
+        if (found == tmem.end()) return std::nullopt;
+        return found->second;
+    }
+};
+
+// zenity's answers, one per dialog shown ("" cancels), and the dialogs'
+// command lines.
+std::deque<std::string> g_answers;
+std::vector<std::vector<std::string>> g_dialogs;
+
+bool answering(const std::vector<std::string>& argv, int& status, std::string& output) {
+    g_dialogs.push_back(argv);
+    const std::string answer = g_answers.empty() ? "" : g_answers.front();
+    if (!g_answers.empty()) g_answers.pop_front();
+    status = answer.empty() ? 1 : 0;
+    output = answer.empty() ? "" : answer + "\n";
+    return true;
+}
+
+bool mentions(const std::vector<std::string>& argv, const std::string& part) {
+    for (const std::string& word : argv)
+        if (word.find(part) != std::string::npos) return true;
+    return false;
+}
+
+class TextureView : public testing::Test {
+protected:
+    void SetUp() override {
+        g_answers.clear();
+        g_dialogs.clear();
+        platform::set_dialog_command_runner(answering);
+        view.cache = &cache;
+        ResolvedReplacement r;
+        r.hash = 0x42;
+        r.path = "faces/hero.png";
+        r.shift = ReplacementShift::Half;
+        r.operation = ReplacementOperation::Stream;
+        cache.replacements[0x42] = r;
+    }
+    void TearDown() override { platform::set_dialog_command_runner(nullptr); }
+
+    void frame(std::uint64_t hash) {
+        widgets.beginFrame();
+        ImGui::NewFrame();
+        ImGui::SetNextWindowSize(ImVec2(900, 500));
+        ImGui::Begin("Game editor");
+        view.draw(hash, ReplacementShift::Auto, widgets);
+        ImGui::End();
+        ImGui::Render();
+    }
+
+    panel_tests::HeadlessImGui imgui;
+    FakeViewCache cache;
+    TextureReplaceView view;
+    InspectorWidgets widgets;
+};
+
+TEST_F(TextureView, TheHashIsShownWithSixteenDigitsAndCopiedWithoutThePrefix) {
+    frame(1);
+    EXPECT_TRUE(widgets.wasShown("Hash: 0x0000000000000001"));
+    EXPECT_FALSE(widgets.wasShown("Shift"));  // no replacement for this hash
+    widgets.press("Copy hash");
+    frame(1);
+    EXPECT_STREQ(ImGui::GetClipboardText(), "0000000000000001");
+}
+
+struct Refusal {
+    bool directory;
+    std::uint32_t version;
+    const char* text;
+    const char* close;
+};
+
+class TextureViewRefusal : public TextureView, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(TextureViewRefusal, ReplaceOpensItsPopupAndShowsNoDialog) {
+    cache.directory = GetParam().directory;
+    cache.version = GetParam().version;
+    frame(0x42);
+    EXPECT_FALSE(widgets.wasShown(GetParam().text));
+    widgets.press("Replace");
+    frame(0x42);
+    frame(0x42);  // the popup opened by the press is drawn from the next frame on
+    EXPECT_TRUE(widgets.wasShown(GetParam().text));
+    EXPECT_TRUE(g_dialogs.empty());
+    EXPECT_TRUE(cache.added.empty());
+    widgets.press(GetParam().close);
+    frame(0x42);
+    frame(0x42);
+    EXPECT_FALSE(widgets.wasShown(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, TextureViewRefusal,
+    testing::Values(Refusal{false, 5, "Textures can only be replaced when loading a texture pack as a single directory.",
+                            "Close##replaceDirectoryOnly"},
+                    Refusal{false, 4, "Textures can only be replaced when loading a texture pack as a single directory.",
+                            "Close##replaceDirectoryOnly"},
+                    Refusal{true, 4,
+                            "The texture database must be upgraded before being able to do manual replacements (use "
+                            "the texture hasher tool).",
+                            "Close##replaceOutdated"}));
+
+TEST_F(TextureView, APackNotFromADirectoryGreysTheReplacementOut) {
+    cache.directory = false;
+    widgets.chooseItem("Shift", 0);
+    frame(0x42);
+    EXPECT_TRUE(widgets.wasShown("Replacement: faces/hero.png"));
+    EXPECT_TRUE(widgets.wasDisabled("Shift"));
+    EXPECT_TRUE(widgets.wasDisabled("Operation"));
+    EXPECT_TRUE(widgets.wasShown("Properties can only be edited when loading a texture pack as a single directory."));
+    EXPECT_TRUE(cache.shifts.empty());
+}
+
+TEST_F(TextureView, ADirectoryPackEditsTheReplacementsShiftAndOperation) {
+    frame(0x42);
+    EXPECT_FALSE(widgets.wasDisabled("Shift"));
+    EXPECT_EQ(widgets.listedItems("Shift"), (std::vector<std::string>{"None", "Half", "Auto"}));
+    EXPECT_EQ(widgets.listedItems("Operation"), (std::vector<std::string>{"Preload", "Stream", "Stall", "Auto"}));
+    EXPECT_FALSE(widgets.wasShown("Properties can only be edited when loading a texture pack as a single directory."));
+    widgets.chooseItem("Shift", 2);
+    widgets.chooseItem("Operation", 2);
+    frame(0x42);
+    ASSERT_EQ(cache.shifts.size(), 1u);
+    EXPECT_EQ(cache.shifts[0], std::make_pair(std::uint64_t{0x42}, ReplacementShift::Auto));
+    ASSERT_EQ(cache.operations.size(), 1u);
+    EXPECT_EQ(cache.operations[0], std::make_pair(std::uint64_t{0x42}, ReplacementOperation::Stall));
+}
+
+TEST_F(TextureView, ReplaceHandsTheChosenImageRelativeToThePackWithTheDefaultShift) {
+    const fs::path pack = fs::temp_directory_path() / "vq-texture-view-pack";
+    fs::create_directories(pack / "faces");
+    cache.firstDirectory = pack;
+    g_answers = {(pack / "faces" / "new.png").string()};
+    widgets.press("Replace");
+    frame(0x99);
+    ASSERT_EQ(g_dialogs.size(), 1u);
+    EXPECT_TRUE(mentions(g_dialogs[0], "Image Files"));
+    EXPECT_TRUE(mentions(g_dialogs[0], "*.dds"));
+    EXPECT_TRUE(mentions(g_dialogs[0], "*.png"));
+    ASSERT_EQ(cache.added.size(), 1u);
+    EXPECT_EQ(cache.added[0].hash, 0x99u);
+    EXPECT_EQ(cache.added[0].path, "faces/new.png");
+    EXPECT_EQ(cache.added[0].shift, ReplacementShift::Auto);
+
+    // A file beside the pack is taken with its ".." part; a cancel hands nothing.
+    g_answers = {(pack.parent_path() / "beside.png").string(), ""};
+    widgets.press("Replace");
+    frame(0x99);
+    widgets.press("Replace");
+    frame(0x99);
+    ASSERT_EQ(cache.added.size(), 2u);
+    EXPECT_EQ(cache.added[1].path, "../beside.png");
+    fs::remove_all(pack);
+}
+
+TEST_F(TextureView, DumpTmemWritesTheCachedBytesRaw) {
+    const fs::path file = fs::temp_directory_path() / "vq-texture-view-tmem.bin";
+    fs::remove(file);
+    cache.tmem[0x42] = {0x00, 0x0A, 0x0D, 0x0A, 0xFF, 0x1A};  // bytes a text stream would change
+    g_answers = {file.string()};
+    dumpTmem(cache, 0x42, 77);
+    EXPECT_EQ(cache.askedFrame, 77u);
+    ASSERT_EQ(g_dialogs.size(), 1u);
+    EXPECT_TRUE(mentions(g_dialogs[0], "BIN Files"));
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, (std::vector<char>{0x00, 0x0A, 0x0D, 0x0A, char(0xFF), 0x1A}));
+    fs::remove(file);
+}
+
+TEST_F(TextureView, DumpTmemWritesNothingForAnUnknownHashACancelOrAnUnwritableFile) {
+    dumpTmem(cache, 0x7, 1);  // not in the cache: no dialog
+    EXPECT_TRUE(g_dialogs.empty());
+    cache.tmem[0x42] = {1, 2, 3};
+    g_answers = {""};
+    dumpTmem(cache, 0x42, 1);
+    EXPECT_EQ(g_dialogs.size(), 1u);
+    const fs::path unwritable = fs::temp_directory_path() / "vq-no-such-folder" / "x.bin";
+    g_answers = {unwritable.string()};
+    dumpTmem(cache, 0x42, 1);
+    EXPECT_FALSE(fs::exists(unwritable));
+}
+
+}  // namespace
