@@ -13,6 +13,7 @@
 
 #include "headless_imgui.h"
 #include "lumbrix/texture_view.h"
+#include "lumbrix/texture_cache.h"
 #include "platform/file_dialog.h"
 
 namespace {
@@ -237,6 +238,29 @@ TEST_F(TextureView, DumpTmemWritesNothingForAnUnknownHashACancelOrAnUnwritableFi
     g_answers = {unwritable.string()};
     dumpTmem(cache, 0x42, 1);
     EXPECT_FALSE(fs::exists(unwritable));
+}
+
+TEST_F(TextureView, OverTheTextureCacheAFolderPackTakesAManualReplacement) {
+    // A folder without a database is a new pack of one directory.
+    const fs::path folder = fs::temp_directory_path() / "vq-texture-view-cache-pack";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    TextureCache textures(nullptr, nullptr, 1, nullptr);
+    CacheTextureView real(&textures);
+    EXPECT_TRUE(real.firstPackDirectory().empty());
+    ASSERT_TRUE(textures.loadReplacementSources({{folder, {}}}));
+    EXPECT_TRUE(real.packFromDirectory());
+    EXPECT_EQ(real.firstPackDirectory(), folder);
+    EXPECT_FALSE(real.findReplacement(0x42));
+    EXPECT_FALSE(real.tmemBytes(0x42, 1));
+    view.cache = &real;
+    g_answers = {""};
+    widgets.press("Replace");
+    frame(0x42);
+    frame(0x42);
+    EXPECT_EQ(g_dialogs.size(), 1u);  // neither refusal: the open dialog was shown
+    EXPECT_FALSE(widgets.wasShown("Textures can only be replaced when loading a texture pack as a single directory."));
+    fs::remove_all(folder);
 }
 
 }  // namespace
