@@ -82,6 +82,32 @@ void projectionDetails(const Workload& workload, const Projection& projection, I
     }
 }
 
+// The pair's start and end lists of framebuffer operations, each a node
+// of numbered operations whose lines start beside their label.
+void framebufferOperations(const FramebufferPair& pair, InspectorWidgets& widgets) {
+    const std::vector<FramebufferOperation>* lists[] = {&pair.startOperations, &pair.endOperations};
+    const char* names[] = {"Framebuffer Operations(Start)", "Framebuffer Operations(End)"};
+    for (int l = 0; l < 2; l++) {
+        if (lists[l]->empty()) continue;
+        ImGui::PushID(l);
+        bool hovered = false;
+        if (widgets.treeNode(names[l], names[l], hovered)) {
+            for (std::size_t i = 0; i < lists[l]->size(); i++) {
+                const std::string label = "Operation #" + std::to_string(i);
+                if (!widgets.treeNode(label.c_str(), label.c_str(), hovered)) continue;
+                const std::vector<std::string> text = framebufferOperationLines((*lists[l])[i]);
+                for (std::size_t k = 0; k < text.size(); k++) {
+                    if (k == 0) widgets.sameLine();
+                    widgets.text(text[k].c_str());
+                }
+                widgets.treePop();
+            }
+            widgets.treePop();
+        }
+        ImGui::PopID();
+    }
+}
+
 }  // namespace
 
 void drawDebuggerTab(Workload& workload, FrameDebugger& debugger, FrameDebuggerView& view,
@@ -164,6 +190,10 @@ void drawDebuggerTab(Workload& workload, FrameDebugger& debugger, FrameDebuggerV
         }
         widgets.indent();
         lines(framebufferPairLines(pair), widgets);
+        widgets.unindent();
+        widgets.newLine();
+        framebufferOperations(pair, widgets);
+        widgets.indent();
         for (std::uint32_t j = 0; j < pair.projectionCount; j++) {
             ImGui::PushID(static_cast<int>(j));
             const bool projectionSelected = pairSelected && j == selection.selected.projectionIndex;

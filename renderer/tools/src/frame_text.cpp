@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lumbrix/draw_call_text.h"
+#include "lumbrix/framebuffer_pair.h"
 #include "lumbrix/projection.h"
 #include "lumbrix/workload.h"
 
@@ -43,6 +44,45 @@ std::vector<ViewLine> rspListLines(const Workload& w) {
         }
     }
     return out;
+}
+
+std::vector<std::string> framebufferOperationLines(const FramebufferOperation& op) {
+    const auto id = [](std::uint64_t value) { return static_cast<unsigned long long>(value); };
+    switch (op.kind) {
+    case 1:
+        return {"WriteChanges", format_string("Address: 0x%08X", op.address),
+                format_string("Tile ID: %llu", id(op.scratchTextureId))};
+    case 2: {
+        const FramebufferTile& t = op.tile;
+        return {"CreateTileCopy",
+                format_string("Address (Operation): 0x%08X", op.address),
+                format_string("Tile ID: %llu", id(op.tileCopyId)),
+                format_string("Address (Tile): 0x%08X", t.address),
+                format_string("Left: %u", t.left),
+                format_string("Top: %u", t.top),
+                format_string("Right: %u", t.right),
+                format_string("Bottom: %u", t.bottom),
+                "Pixel Size: " + pixelSizeName(t.siz),
+                "Pixel Format: " + imageFormatName(t.fmt)};
+    }
+    case 3: {
+        const ReinterpretFields& r = op.reinterpret;
+        // A reinterpretation carries the copy's scale flag for S only; T has none.
+        return {"ReinterpretTile",
+                format_string("Source Tile ID: %llu", id(op.sourceTileCopyId)),
+                "Source Pixel Size: " + pixelSizeName(r.sourceSiz),
+                "Source Pixel Format: " + imageFormatName(r.sourceFmt),
+                format_string("Destination Tile ID: %llu", id(r.destinationTileCopyId)),
+                "Destination Pixel Size: " + pixelSizeName(r.destinationSiz),
+                "Destination Pixel Format: " + imageFormatName(r.destinationFmt),
+                format_string("UL Scale S: %d", static_cast<int>(r.scaleFlagX)),
+                format_string("UL Scale T: %d", 0),
+                format_string("Texel Shift: %u %u", r.texelShift[0], r.texelShift[1]),
+                format_string("Texel Mask: 0x%X 0x%X", r.texelMask[0], r.texelMask[1]),
+                format_string("TLUT Hash: 0x%016llx", id(r.paletteHash))};
+    }
+    default: return {"Unknown"};
+    }
 }
 
 std::vector<ViewLine> framebufferPairLines(const FramebufferPair& p) {

@@ -151,4 +151,23 @@ TEST_F(DebuggerTab, AnEmptyFrameShowsZeroTotalsAndNoTree) {
     EXPECT_TRUE(widgets.wasDisabled("View Depth Buffer") || !view.viewDepth);
 }
 
+TEST_F(DebuggerTab, AnOpenPairShowsItsFramebufferOperationListsThatAreNotEmpty) {
+    w->framebufferPairs[0].startOperations.push_back(FramebufferOperation(1, 0x00100000, 3));
+    w->framebufferPairs[0].startOperations.push_back(FramebufferOperation(2, 0x00100000, 4));
+    widgets.openHeader("Framebuffers #0");
+    frame();
+    EXPECT_TRUE(widgets.wasShown("Framebuffer Operations(Start)"));
+    EXPECT_FALSE(widgets.wasShown("Framebuffer Operations(End)"));  // an empty list is skipped
+    EXPECT_FALSE(widgets.wasShown("Operation #0"));
+    widgets.openHeader("Framebuffer Operations(Start)");
+    frame();
+    EXPECT_TRUE(widgets.wasShown("Operation #1"));
+    EXPECT_FALSE(widgets.wasShown("WriteChanges"));
+    widgets.openHeader("Operation #0");
+    frame();
+    EXPECT_TRUE(widgets.wasShown("WriteChanges"));
+    EXPECT_TRUE(widgets.wasShown("Tile ID: 3"));
+    EXPECT_FALSE(widgets.wasShown("CreateTileCopy"));  // operation #1 stays closed
+}
+
 }  // namespace

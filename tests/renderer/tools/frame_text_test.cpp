@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "lumbrix/frame_text.h"
+#include "lumbrix/framebuffer_pair.h"
 #include "lumbrix/workload.h"
 
 namespace {
@@ -82,5 +83,63 @@ TEST(FrameText, MatrixGroupAndViewportRectangle) {
     viewport.translate[0] = 0.0f;
     EXPECT_EQ(viewportRect(viewport, {1, 1, -1, -1}).ulx, -1);
 }
+
+FramebufferOperation tileCopyOperation() {
+    FramebufferOperation op(2, 0x00100000, 12);
+    op.tile.address = 0x00200000;
+    op.tile.siz = 2;
+    op.tile.fmt = 0;
+    op.tile.left = 1;
+    op.tile.top = 2;
+    op.tile.right = 33;
+    op.tile.bottom = 18;
+    return op;
+}
+
+FramebufferOperation reinterpretOperation() {
+    FramebufferOperation op;
+    op.kind = 3;
+    op.sourceTileCopyId = 5;
+    op.reinterpret = ReinterpretFields{};
+    op.reinterpret.sourceSiz = 2;
+    op.reinterpret.sourceFmt = 0;
+    op.reinterpret.destinationTileCopyId = 6;
+    op.reinterpret.destinationSiz = 1;
+    op.reinterpret.destinationFmt = 2;
+    op.reinterpret.scaleFlagX = 1;
+    op.reinterpret.texelShift[0] = 1;
+    op.reinterpret.texelShift[1] = 0;
+    op.reinterpret.texelMask[0] = 0xFFFFFFFF;
+    op.reinterpret.texelMask[1] = 0x7;
+    op.reinterpret.paletteHash = 0xAB;
+    return op;
+}
+
+struct OperationCase {
+    FramebufferOperation operation;
+    std::vector<std::string> lines;
+};
+
+class FramebufferOperationText : public testing::TestWithParam<OperationCase> {};
+
+TEST_P(FramebufferOperationText, ListsTheKindsFields) {
+    EXPECT_EQ(framebufferOperationLines(GetParam().operation), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FramebufferOperationText,
+    testing::Values(
+        OperationCase{FramebufferOperation(1, 0x00100000, 3), {"WriteChanges", "Address: 0x00100000", "Tile ID: 3"}},
+        OperationCase{tileCopyOperation(),
+                      {"CreateTileCopy", "Address (Operation): 0x00100000", "Tile ID: 12", "Address (Tile): 0x00200000",
+                       "Left: 1", "Top: 2", "Right: 33", "Bottom: 18", "Pixel Size: G_IM_SIZ_16b",
+                       "Pixel Format: G_IM_FMT_RGBA"}},
+        OperationCase{reinterpretOperation(),
+                      {"ReinterpretTile", "Source Tile ID: 5", "Source Pixel Size: G_IM_SIZ_16b",
+                       "Source Pixel Format: G_IM_FMT_RGBA", "Destination Tile ID: 6",
+                       "Destination Pixel Size: G_IM_SIZ_8b", "Destination Pixel Format: G_IM_FMT_CI",
+                       "UL Scale S: 1", "UL Scale T: 0", "Texel Shift: 1 0", "Texel Mask: 0xFFFFFFFF 0x7",
+                       "TLUT Hash: 0x00000000000000ab"}},
+        OperationCase{FramebufferOperation(4, 0, 0), {"Unknown"}}));
 
 }  // namespace

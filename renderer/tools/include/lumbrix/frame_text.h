@@ -13,6 +13,7 @@
 
 namespace Lumbrix {
 
+struct FramebufferOperation;
 struct FramebufferPair;
 struct MatrixGroup;
 struct RSPViewport;
@@ -26,6 +27,10 @@ std::vector<ViewLine> rspListLines(const Workload& workload);
 // renderer's `flushReasonText`), the
 // colour and depth images (depth 1 under "Color:" and "Depth:"), draw areas.
 std::vector<ViewLine> framebufferPairLines(const FramebufferPair& pair);
+
+// The lines of one framebuffer operation, its kind's name first
+// ("WriteChanges", "CreateTileCopy", "ReinterpretTile", "Unknown").
+std::vector<std::string> framebufferOperationLines(const FramebufferOperation& operation);
 
 // "0x%08X (POS %u ROT %u ... EDIT %u)".
 std::string matrixGroupLine(const MatrixGroup& group);
