@@ -110,6 +110,23 @@ void framebufferOperations(const FramebufferPair& pair, InspectorWidgets& widget
 
 }  // namespace
 
+void setFreeCameraFromProjection(const Workload& workload, std::uint32_t framebufferPairIndex,
+                                 std::uint32_t projectionIndex, FreeCamera& camera) {
+    if (framebufferPairIndex >= workload.pairCount) return;
+    const FramebufferPair& pair = workload.framebufferPairs[framebufferPairIndex];
+    if (projectionIndex >= pair.projectionCount) return;
+    const std::uint32_t t = pair.projections[projectionIndex].transformIndex;
+    if (t >= workload.viewTransforms.size() || t >= workload.projTransforms.size()) return;
+    camera.startFrom(workload.viewTransforms[t], workload.projTransforms[t]);
+}
+
+void copyFreeCamera(const FreeCamera& camera, FrameDebugger& debugger) {
+    debugger.freeCameraEnabled = camera.enabled;
+    debugger.freeCameraGroup = camera.groupIndex;
+    debugger.freeCameraView = camera.view;
+    debugger.freeCameraProj = camera.projection;
+}
+
 void drawDebuggerTab(Workload& workload, FrameDebugger& debugger, FrameDebuggerView& view,
                      DebuggerSelection& selection, InspectorWidgets& widgets, const VI* vi,
                      DebuggerTabContext* context) {
@@ -147,6 +164,23 @@ void drawDebuggerTab(Workload& workload, FrameDebugger& debugger, FrameDebuggerV
     widgets.text(("Framebuffer Pairs: " + std::to_string(totals.framebufferPairs)).c_str());
     widgets.text(("RDRAM Synchronizations: " + std::to_string(totals.rdramSynchronizations)).c_str());
     widgets.newLine();
+
+    // The renderer state's record says whether the camera is on (the editor
+    // switches it off when the inspector is opened again).
+    FreeCamera& camera = context->freeCamera;
+    camera.enabled = debugger.freeCameraEnabled;
+    if (widgets.checkbox("Free Camera Enabled", camera.enabled) && camera.enabled) {
+        // The last pair with a perspective projection decides.
+        for (std::uint32_t p = 0; p < workload.pairCount; p++) {
+            const FramebufferPair& pair = workload.framebufferPairs[p];
+            for (std::uint32_t j = 0; j < pair.projectionCount; j++) {
+                if (pair.projections[j].type != Projection::Perspective) continue;
+                setFreeCameraFromProjection(workload, p, j, camera);
+                break;
+            }
+        }
+    }
+    copyFreeCamera(camera, debugger);
 
     bool hovered = false;
     if (vi != nullptr && widgets.collapsingHeader("VI", hovered)) lines(viRegisterLines(*vi), widgets);

@@ -6,6 +6,7 @@
 
 #include "lumbrix/application.h"
 #include "lumbrix/debugger_tab.h"
+#include "lumbrix/imgui_shim.h"
 #include "lumbrix/inspector.h"
 #include "lumbrix/present_queue.h"
 #include "lumbrix/render_target.h"
@@ -60,6 +61,25 @@ bool pictureCursor(const State& state, float& x, float& y) {
     return true;
 }
 
+// The free camera's mouse control, once per frame while it is on.
+void runFreeCamera(State& state, DebuggerTabContext& context) {
+    if (!state.debugger.freeCameraEnabled) return;
+    FreeCamera& camera = context.freeCamera;
+    camera.enabled = true;
+    const ImGuiIO& io = ImGui::GetIO();
+    FreeCameraInput input;
+    input.cursor[0] = static_cast<std::int32_t>(io.MousePos.x);
+    input.cursor[1] = static_cast<std::int32_t>(io.MousePos.y);
+    input.windowSize[0] = static_cast<std::int32_t>(io.DisplaySize.x);
+    input.windowSize[1] = static_cast<std::int32_t>(io.DisplaySize.y);
+    input.middleButtonDown = ImGui::IsMouseDown(ImGuiMouseButton_Middle);
+    input.uiWantsMouse = io.WantCaptureMouse;
+    input.leftCtrl = ImGui::IsKeyDown(imgui_shim::keyLeftCtrl);
+    input.leftAlt = ImGui::IsKeyDown(imgui_shim::keyLeftAlt);
+    camera.update(context.freeCameraCursor, input);
+    copyFreeCamera(camera, state.debugger);
+}
+
 }  // namespace
 
 void drawGameEditor(State& state, GameEditorPanels& panels) {
@@ -84,6 +104,7 @@ void drawGameEditor(State& state, GameEditorPanels& panels) {
             state.debugger.freeCameraEnabled = false;
             application->inspectorOpened = false;
         }
+        runFreeCamera(state, panels.debuggerContext);
         target.runningAPI = application != nullptr ? application->chosenGraphicsAPI : GraphicsAPI::Vulkan;
         if (external.device != nullptr) target.sampleLocationsSupported = external.device->getCapabilities().sampleLocations;
         const bool usesHDR = external.shaderLibrary != nullptr && external.shaderLibrary->usesHDR;

@@ -170,4 +170,78 @@ TEST_F(DebuggerTab, AnOpenPairShowsItsFramebufferOperationListsThatAreNotEmpty) 
     EXPECT_FALSE(widgets.wasShown("CreateTileCopy"));  // operation #1 stays closed
 }
 
+float4x4 translated(float x) {
+    float4x4 m = identity();
+    m.m[3][0] = x;
+    return m;
+}
+
+TEST_F(DebuggerTab, SwitchingTheFreeCameraOnTakesTheLastPairsPerspectiveView) {
+    w = std::make_unique<Workload>();
+    w->resetDrawData();
+    w->viewTransforms = {translated(1), translated(2), translated(3)};
+    w->projTransforms = {identity(), identity(), identity()};
+    w->addFramebufferPair(0x00100000, 0, 2, 320, 0x00300000);
+    w->currentFramebufferPair().addProjection(0, Projection::Orthographic);
+    w->currentFramebufferPair().addProjection(1, Projection::Perspective);
+    w->currentFramebufferPair().addDrawCall(DrawCall{});  // a pair without calls would be taken again
+    w->closedPairCount = 1;
+    w->addFramebufferPair(0x00200000, 0, 2, 320, 0x00300000);
+    w->currentFramebufferPair().addProjection(2, Projection::Perspective);
+    w->currentFramebufferPair().addDrawCall(DrawCall{});
+    w->closedPairCount = 2;
+    w->addFramebufferPair(0x00200000, 0, 2, 320, 0x00300000);  // no perspective projection
+    w->currentFramebufferPair().addProjection(0, Projection::Rectangle);
+    w->currentFramebufferPair().addDrawCall(DrawCall{});
+    w->drawCallCounter = 3;
+    ASSERT_EQ(w->pairCount, 3u);
+    DebuggerTabContext context;
+    const auto draw = [&] {
+        widgets.beginFrame();
+        ImGui::NewFrame();
+        ImGui::Begin("Game editor");
+        drawDebuggerTab(*w, debugger, view, selection, widgets, nullptr, &context);
+        ImGui::End();
+        ImGui::Render();
+    };
+    draw();
+    EXPECT_TRUE(widgets.wasShown("Free Camera Enabled"));
+    EXPECT_FALSE(debugger.freeCameraEnabled);
+    widgets.press("Free Camera Enabled");
+    draw();
+    EXPECT_TRUE(debugger.freeCameraEnabled);
+    EXPECT_EQ(debugger.freeCameraView, translated(3));  // the second pair's, not the first's
+    EXPECT_EQ(debugger.freeCameraGroup, 0u);
+
+    // Moved away and switched off and on again: taken from the frame again.
+    context.freeCamera.view = translated(9);
+    widgets.press("Free Camera Enabled");
+    draw();
+    EXPECT_FALSE(debugger.freeCameraEnabled);
+    EXPECT_EQ(debugger.freeCameraView, translated(9));  // kept while off
+    widgets.press("Free Camera Enabled");
+    draw();
+    EXPECT_EQ(debugger.freeCameraView, translated(3));
+
+    // Switched off by the editor (the inspector opened again): the box follows.
+    debugger.freeCameraEnabled = false;
+    draw();
+    EXPECT_FALSE(context.freeCamera.enabled);
+}
+
+TEST_F(DebuggerTab, AFrameWithoutPairsLeavesTheFreeCamerasMatricesWhenSwitchedOn) {
+    w = std::make_unique<Workload>();
+    DebuggerTabContext context;
+    context.freeCamera.view = translated(5);
+    widgets.press("Free Camera Enabled");
+    widgets.beginFrame();
+    ImGui::NewFrame();
+    ImGui::Begin("Game editor");
+    drawDebuggerTab(*w, debugger, view, selection, widgets, nullptr, &context);
+    ImGui::End();
+    ImGui::Render();
+    EXPECT_TRUE(debugger.freeCameraEnabled);
+    EXPECT_EQ(debugger.freeCameraView, translated(5));
+}
+
 }  // namespace

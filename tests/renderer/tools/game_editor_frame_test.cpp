@@ -169,4 +169,25 @@ TEST_F(GameEditorFrame, TheInspectorsOpeningSwitchesTheFreeCameraOffOnce) {
     state->external.application = nullptr;
 }
 
+TEST_F(GameEditorFrame, AMiddleDragAwayFromTheWindowsMovesTheFreeCameraWhileItIsOn) {
+    open();
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(10, 100);  // left of the editor's window
+    tools.runGameEditor(*state);    // the camera is off: nothing moves
+    state->debugger.freeCameraEnabled = true;
+    tools.runGameEditor(*state);  // the button is up: the cursor is only noted
+    EXPECT_EQ(state->debugger.freeCameraView, identity());
+    io.MousePos = ImVec2(10, 340);
+    io.MouseDown[2] = true;
+    tools.runGameEditor(*state);
+    io.MouseDown[2] = false;
+    // A plain drag pans: down by 240 pixels of the display's height moves the
+    // view by -(240 / height) x (far - near) / 5 = (1000 - 1) / 5 along y.
+    const float height = io.DisplaySize.y;
+    ASSERT_GT(height, 0.0f);
+    EXPECT_NEAR(state->debugger.freeCameraView.m[3][1], -(240.0f / height) * (999.0f / 5.0f), 1e-3f);
+    EXPECT_FLOAT_EQ(state->debugger.freeCameraView.m[3][0], 0.0f);
+    EXPECT_FLOAT_EQ(state->debugger.freeCameraView.m[3][2], 0.0f);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "lumbrix/draw_call_inspector.h"
 #include "lumbrix/frame_pass.h"
+#include "lumbrix/free_camera.h"
 #include "lumbrix/inspector_widgets.h"
 
 namespace Lumbrix {
@@ -15,14 +16,24 @@ struct FrameDebugger;
 struct Workload;
 struct VI;
 
-// What an open draw call's details read, and what "Create draw call mod"
+// What an open draw call's details read, what "Create draw call mod"
 // hands back (`createPreset` false on entry, true with `createdKey` filled
-// when it was pressed).
+// when it was pressed), and the free camera with the cursor its mouse
+// control saw last, kept from frame to frame.
 struct DebuggerTabContext {
     DrawCallInspectorContext details;
     DrawCallKey createdKey;
     bool createPreset = false;
+    FreeCamera freeCamera;
+    std::int32_t freeCameraCursor[2] = {};
 };
+
+// Starts the camera from the view and projection of one projection's
+// transform (nothing when the frame lacks them).
+void setFreeCameraFromProjection(const Workload& workload, std::uint32_t framebufferPairIndex,
+                                 std::uint32_t projectionIndex, FreeCamera& camera);
+// The camera as the renderer state's record carries it to the renderer.
+void copyFreeCamera(const FreeCamera& camera, FrameDebugger& debugger);
 
 // `debugger` is the renderer state's record (pause, interpolation weight,
 // the view copied into each workload); `view` and `selection` the tools';
