@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "velquora/game_globals.h"
+#include "velquora/section11/game_state.h"
 #include "velquora/section11/mode_records.h"
 
 namespace velquora::section11 {
