@@ -78,7 +78,7 @@ void set_up_marker(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t i
     const uint32_t object = object_at(rdram, task, i), kind = kind_of(rdram, object);
     if (missing(kind)) return;
     store_u8(rdram, object + obj::visible, 0);
-    store_u32(rdram, kind + kind_display, g::area_map_display_data | draw_flag);
+    store_u32(rdram, kind + kind_display, g::effect_step_display_data | draw_flag);
     store_u32(rdram, kind + kind_flags, load_u32(rdram, kind + kind_flags) | flag_bit_100);
     set_colour(rdram, kind, 255, green_blue, green_blue, 192);
     set_vector(rdram, kind + kind_position, 0.0f, 0.0f, 0.0f);
@@ -108,7 +108,7 @@ ZEPHR_FUNC void func_8013D620_51CD30(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t model = object_at(rdram, task, 0), kind = kind_of(rdram, model);
     if (!missing(kind)) {
         store_u8(rdram, model + obj::visible, 0);
-        store_u32(rdram, kind + kind_display, g::area_map_display_data | draw_flag);
+        store_u32(rdram, kind + kind_display, g::effect_step_display_data | draw_flag);
         store_u32(rdram, kind + kind_flags, load_u32(rdram, kind + kind_flags) | flag_bit_100);
         set_colour(rdram, kind, 0, 255, 0, 64);
         const float m = load_f32(rdram, hires(rdram, ctx) ? g::map_model_scale_hires : g::map_model_scale);
