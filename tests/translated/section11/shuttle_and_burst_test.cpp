@@ -326,4 +326,38 @@ TEST_F(Burst, WithoutTheCharacterOverlayTheSoundAndPushAreSkipped) {
     EXPECT_EQ(spark->calls().size(), 1u);
 }
 
+TEST_F(SceneObjects, ACallbackObjectRunsItsRoutineOnItsSecondFrameAndIsGone) {
+    init({.tasks = 8, .objects = 8, .large_records = 2, .small_records = 8});
+    testbench::RecordingFake routine{0x80500040};
+    mem.write_words(0x8017ACE0, {0, 0x80500040, 0, 0});
+    for (uint8_t index : {uint8_t{1}, uint8_t{2}}) {
+        mem.write_u8(record + 0x10, index);
+        const uint32_t task = make_task(0x80138F60);
+        walk();
+        EXPECT_EQ(handler(), 0x80139034u);
+        EXPECT_EQ(routine.calls().size(), index == 1 ? 0u : 1u);
+        walk();
+        ASSERT_EQ(routine.calls().size(), 1u);
+        EXPECT_EQ(routine.calls()[0].a0, index == 1 ? task : routine.calls()[0].a0);
+        EXPECT_TRUE(top_level_tasks().empty()) << "destroyed, also with a zero entry";
+    }
+}
+
+TEST_F(SceneObjects, ThePromptHandsItsPlaceToTheNextTaskOnItsRun6002) {
+    init({.tasks = 8, .objects = 8, .large_records = 2, .small_records = 8});
+    testbench::PatchedEntryFake print{s6::print_text_address, s6::print_text};
+    const uint32_t next_descriptor = 0x80162FC0;
+    mem.write_words(next_descriptor, {0x777, 5, 0, 0x80500100, 0});
+    testbench::RecordingFake next_state{0x80500100};
+    const uint32_t task = make_task(0x80131D00);
+    for (int run = 1; run <= 6001; ++run) walk();
+    EXPECT_EQ(mem.u16(task + 0x3C), 6001u);
+    EXPECT_TRUE(next_state.calls().empty());
+    walk();
+    ASSERT_EQ(top_level_tasks().size(), 1u);
+    EXPECT_EQ(mem.u32(top_level_tasks()[0] + 0x10), 0x777u) << "the replacement from the descriptor";
+    walk();
+    EXPECT_EQ(next_state.calls().size(), 1u);
+}
+
 }  // namespace

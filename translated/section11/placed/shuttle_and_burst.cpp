@@ -9,6 +9,7 @@
 #include "velquora/guest.h"
 #include "velquora/kernel/task_records.h"
 #include "velquora/section11/game_state.h"
+#include "velquora/section11/task_objects.h"
 #include "velquora/section11/placed_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
@@ -59,12 +60,7 @@ uint32_t first_kind(const uint8_t* rdram, uint32_t task) {
     const uint32_t object = load_u32(rdram, task + task_field::first_object);
     return missing(object) ? 0 : load_u32(rdram, object + obj::small_record);
 }
-// The i-th object of the task's list, 0 when it has fewer.
-uint32_t object_at(const uint8_t* rdram, uint32_t task, uint32_t i) {
-    uint32_t object = load_u32(rdram, task + task_field::first_object);
-    for (; i > 0 && !missing(object); --i) object = load_u32(rdram, object + obj::task_next);
-    return object;
-}
+using velquora::section11::task_object_at;
 bool flag_set(uint8_t* rdram, zephr_context* ctx, uint32_t flag) {
     return call_guest(rdram, ctx, s11::game_flag_test, flag) != 0;
 }
@@ -161,7 +157,7 @@ ZEPHR_FUNC void func_80137418_516B28(uint8_t* rdram, zephr_context* ctx) {
     const fx::Vec p = spawn_point(rdram, record);
     // Only the objects that were made are set up; with fewer than 14 the rest of the array is not this task's.
     for (uint32_t i = 0; i < burst_objects; ++i) {
-        const uint32_t object = object_at(rdram, task, i);
+        const uint32_t object = task_object_at(rdram, task, i);
         const uint32_t kind = missing(object) ? 0 : load_u32(rdram, object + obj::small_record);
         if (missing(kind)) break;
         {

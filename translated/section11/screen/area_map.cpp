@@ -10,6 +10,7 @@
 #include "velquora/patch2.h"
 #include "velquora/section11/area_map_records.h"
 #include "velquora/section11/game_state.h"
+#include "velquora/section11/task_objects.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 
@@ -44,12 +45,7 @@ struct Window {
 };
 constexpr Window window_normal{197, 143, 277, 223}, window_hires{482, 272, 602, 392}, window_expanded{394, 286, 554, 446};
 
-// The i-th object of the task's list (0 when it has fewer): never an entry the array kept from another task.
-uint32_t object_at(const uint8_t* rdram, uint32_t task, uint32_t i) {
-    uint32_t object = load_u32(rdram, task + task_field::first_object);
-    for (; i > 0 && !missing(object); --i) object = load_u32(rdram, object + obj::task_next);
-    return object;
-}
+using velquora::section11::task_object_at;
 uint32_t kind_of(const uint8_t* rdram, uint32_t object) { return missing(object) ? 0 : load_u32(rdram, object + obj::small_record); }
 void set_visible(uint8_t* rdram, uint32_t object, uint8_t on) {
     if (!missing(object)) store_u8(rdram, object + obj::visible, on);
@@ -75,7 +71,7 @@ uint32_t map_camera_view(const uint8_t* rdram) {
 
 // The hidden marker objects 1..4: drawn with the map's display data at one scale, placed at the origin.
 void set_up_marker(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t i, uint8_t green_blue, uint32_t bank) {
-    const uint32_t object = object_at(rdram, task, i), kind = kind_of(rdram, object);
+    const uint32_t object = task_object_at(rdram, task, i), kind = kind_of(rdram, object);
     if (missing(kind)) return;
     store_u8(rdram, object + obj::visible, 0);
     store_u32(rdram, kind + kind_display, g::effect_step_display_data | draw_flag);
@@ -105,7 +101,7 @@ ZEPHR_FUNC void func_8013D620_51CD30(uint8_t* rdram, zephr_context* ctx) {
     }
     call_guest(rdram, ctx, s6::collect_task_objects, task);
 
-    const uint32_t model = object_at(rdram, task, 0), kind = kind_of(rdram, model);
+    const uint32_t model = task_object_at(rdram, task, 0), kind = kind_of(rdram, model);
     if (!missing(kind)) {
         store_u8(rdram, model + obj::visible, 0);
         store_u32(rdram, kind + kind_display, g::effect_step_display_data | draw_flag);
@@ -155,7 +151,7 @@ ZEPHR_FUNC void func_8013DC38_51D348(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8013DC60_51D370(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     store_u8(rdram, state + field::shown, 0);
-    for (uint32_t i = 0; i < map_objects; ++i) set_visible(rdram, object_at(rdram, task, i), 0);
+    for (uint32_t i = 0; i < map_objects; ++i) set_visible(rdram, task_object_at(rdram, task, i), 0);
 
     if (call_guest(rdram, ctx, s11::get_game_state_byte_3a0) != 0) return;
     if (call_guest(rdram, ctx, s6::tasks_paused) != 0) return;
@@ -172,8 +168,8 @@ ZEPHR_FUNC void func_8013DC60_51D370(uint8_t* rdram, zephr_context* ctx) {
     if (tens == 0 || units == 0 || load_u8(rdram, state + field::switched_on) != 1) return;
 
     store_u8(rdram, state + field::shown, 1);
-    set_visible(rdram, object_at(rdram, task, 0), 1);
-    set_visible(rdram, object_at(rdram, task, 1), 1);
+    set_visible(rdram, task_object_at(rdram, task, 0), 1);
+    set_visible(rdram, task_object_at(rdram, task, 1), 1);
 
     const bool high = hires(rdram, ctx);
     const uint32_t offsets = tables::offsets + tables::offsets_row * (tens - 1) + tables::offsets_entry * (units - 1);
@@ -206,16 +202,16 @@ ZEPHR_FUNC void func_8013DC60_51D370(uint8_t* rdram, zephr_context* ctx) {
     const float mx = load_f32(rdram, map::position), my = load_f32(rdram, map::position + 4);
     const float mz = load_f32(rdram, map::position + 8);
 
-    if (const uint32_t kind = kind_of(rdram, object_at(rdram, task, 0)); !missing(kind))
+    if (const uint32_t kind = kind_of(rdram, task_object_at(rdram, task, 0)); !missing(kind))
         set_vector(rdram, kind + kind_position, shift_x, 0.0f, shift_z);
-    if (const uint32_t kind = kind_of(rdram, object_at(rdram, task, 1)); !missing(kind)) {
+    if (const uint32_t kind = kind_of(rdram, task_object_at(rdram, task, 1)); !missing(kind)) {
         set_vector(rdram, kind + kind_position, mx + shift_x, my, mz + shift_z);
         store_u16(rdram, kind + kind_yaw, load_u16(rdram, map::yaw));
     }
     for (uint32_t i = 0; i < registry::slots; ++i) {
         const uint32_t slot = registry::slot(i);
         if (load_u32(rdram, slot + registry::key) == 0) continue;
-        const uint32_t object = object_at(rdram, task, first_marker + i), kind = kind_of(rdram, object);
+        const uint32_t object = task_object_at(rdram, task, first_marker + i), kind = kind_of(rdram, object);
         const uint32_t xa = load_u32(rdram, slot + registry::x_address), ya = load_u32(rdram, slot + registry::y_address);
         const uint32_t za = load_u32(rdram, slot + registry::z_address);
         if (missing(kind) || missing(xa) || missing(ya) || missing(za)) continue;
