@@ -186,26 +186,6 @@ TEST_F(TimedNotice, PrintsItsLineThenWaits) {
     EXPECT_EQ(last_handler(), notice_wait);
 }
 
-TEST_F(TimedNotice, AStartButtonAsksForMode5EveryFrame) {
-    for (uint16_t button : {uint16_t{0x0FFF}, uint16_t{0x8000}, uint16_t{0x4000}, uint16_t{0x2000}, uint16_t{0x1000}}) {
-        request.clear_calls();
-        mem.write_u16(game_state + 0x04, 0);
-        mem.write_u16(pressed, button);
-        run(notice_wait);
-        EXPECT_EQ(mem.u16(game_state + 0x04), 115u);
-        ASSERT_EQ(request.calls().size(), button == 0x0FFF ? 0u : 1u) << button;
-        if (button != 0x0FFF) {
-            const auto& c = request.calls()[0];
-            EXPECT_EQ(c.a0, 5u);
-            EXPECT_EQ(c.a1, 115u);
-            EXPECT_EQ(c.a2, 1u);
-            EXPECT_EQ(c.a3, 1u);
-            EXPECT_EQ(c.stack[0], 0u);
-        }
-    }
-    EXPECT_EQ(mem.u16(t + 0x3C), 5u);
-}
-
 TEST_F(TimedNotice, TheTimeoutComesWhenTheCounterReads2001) {
     mem.write_u16(t + 0x3C, 2000);
     run(notice_wait);
@@ -240,24 +220,34 @@ TEST_F(PressStart, TheLineBlinksWithBit4OfTheFrameCounter) {
     EXPECT_EQ(print.calls()[1].a3, 0x8018D6E8u);
 }
 
-TEST_F(PressStart, OnlyABZOrStartAskForMode2) {
+struct ButtonCase {
+    const char* name;
+    uint32_t handler, mode, kind;  // kind: the enter and leave types of the request
+};
+class StartButtons : public PressStart, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(StartButtons, OnlyABZOrStartAskForTheModeWithArea115) {
+    const ButtonCase& c = GetParam();
     for (uint16_t button : {uint16_t{0x0FFF}, uint16_t{0x8000}, uint16_t{0x4000}, uint16_t{0x2000}, uint16_t{0x1000}}) {
         request.clear_calls();
         mem.write_u16(game_state + 0x04, 0);
         mem.write_u16(pressed, button);
-        run(prompt);
+        run(c.handler);
         ASSERT_EQ(request.calls().size(), button == 0x0FFF ? 0u : 1u) << button;
-        EXPECT_EQ(mem.u16(game_state + 0x04), button == 0x0FFF ? 0u : 115u);
-        if (button != 0x0FFF) {
-            const auto& c = request.calls()[0];
-            EXPECT_EQ(c.a0, 2u);
-            EXPECT_EQ(c.a1, 115u);
-            EXPECT_EQ(c.a2, 2u);
-            EXPECT_EQ(c.a3, 2u);
-            EXPECT_EQ(c.stack[0], 0u);
-        }
+        if (button == 0x0FFF) continue;
+        EXPECT_EQ(mem.u16(game_state + 0x04), 115u);
+        const auto& r = request.calls()[0];
+        EXPECT_EQ(r.a0, c.mode);
+        EXPECT_EQ(r.a1, 115u);
+        EXPECT_EQ(r.a2, c.kind);
+        EXPECT_EQ(r.a3, c.kind);
+        EXPECT_EQ(r.stack[0], 0u);
     }
+    EXPECT_EQ(mem.u16(t + 0x3C), 5u) << "the counter runs on";
 }
+INSTANTIATE_TEST_SUITE_P(Handlers, StartButtons,
+                         ::testing::Values(ButtonCase{"TimedNotice", notice_wait, 5, 1}, ButtonCase{"PressStart", prompt, 2, 2}),
+                         [](const ::testing::TestParamInfo<ButtonCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PressStart, TheTaskIsReplacedOnItsRun6002AlsoWithAPress) {
     int runs = 0;
