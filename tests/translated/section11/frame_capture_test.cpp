@@ -6,8 +6,8 @@
 // heap without room for the lists.
 #include <vector>
 
-#include "../kernel/task_tree_fixture.h"
 #include "state_fixture.h"
+#include "transition_fixture.h"
 #include "testbench/angle_tables.h"
 #include "testbench/display_list_probe.h"
 #include "velquora/section_011.h"
@@ -19,21 +19,17 @@ namespace s11 = velquora::section_11;
 using state_test::game_state;
 using testbench::DisplayCommand;
 
-constexpr uint32_t object_b = 0x80164F40, strips_extra_descriptor = 0x80178CA4;
+constexpr uint32_t strips_extra_descriptor = 0x80178CA4;
 constexpr uint32_t draw_control = 0x80089354, two_buffers = 0x80089356;
 constexpr uint32_t framebuffer_index = 0x8005CD48;
 constexpr uint32_t high_resolution = 0x80037758;
 constexpr uint32_t fade_setup = 0x80132358, strips_setup = 0x80132F18;
 
-class FrameCapture : public kernel_test::TaskTreeTest {
+class FrameCapture : public state_test::TransitionTaskTest {
 protected:
     void SetUp() override {
-        kernel_test::TaskTreeTest::SetUp();
-        zephr::map_rom_range(s11::rom, static_cast<int32_t>(s11::link_address), s11::size);
-        init({.tasks = 10, .objects = 100, .large_records = 4, .small_records = 100});
-        mem.write_u32(object_b + kernel_test::object_descriptor::id, 0x77);
-        mem.write_u16(object_b + kernel_test::object_descriptor::kind, 12);
-        mem.write_u16(object_b + kernel_test::object_descriptor::pass_mask, 3);
+        state_test::TransitionTaskTest::SetUp();
+        set_up_transitions({.tasks = 10, .objects = 100, .large_records = 4, .small_records = 100});
         mem.write_u32(strips_extra_descriptor + kernel_test::object_descriptor::id, 0x55);
         mem.write_u16(strips_extra_descriptor + kernel_test::object_descriptor::kind, 12);
         testbench::write_angle_tables(rdram());
@@ -52,12 +48,6 @@ protected:
         const uint32_t t = root_task(10 + static_cast<uint32_t>(top_level_tasks().size()), 0x300, setup);
         mem.write_u8(t + 0x90, variant);
         return t;
-    }
-    void walk() { testbench::call_guest(rdram(), &ctx, s6::run_task_tree_address); }
-    bool alive(uint32_t task) const {
-        for (uint32_t t : top_level_tasks())
-            if (t == task) return true;
-        return false;
     }
     uint32_t handler_of(uint32_t task) const { return mem.u32(task + 0x1C); }
     uint32_t kind_of(uint32_t object) const { return mem.u32(object + 0x30); }

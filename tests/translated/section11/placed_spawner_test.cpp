@@ -37,7 +37,6 @@ protected:
     testbench::PatchedEntryFake sort{s6::set_object_sort_key_address, s6::set_object_sort_key};
     testbench::PatchedEntryFake actor{s11::create_actor_task_default_address, s11::create_actor_task_default};
     testbench::PatchedEntryFake handler{s6::set_task_handler_address, s6::set_task_handler};
-    static constexpr uint32_t bank = 0x80315000, ids = 0x80315100, entries = 0x80315200;
 
     uint32_t descriptor_key_at_create = 0;       // the key word of the descriptor handed over
     uint32_t state_1044_at_create = 0;
@@ -67,20 +66,14 @@ protected:
         mem.write_u16(spawn + 0x0C, 0x0ABC);
         const uint8_t bytes[] = {0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87, 0x98, 0xA9, 0xBA};
         for (uint32_t i = 0; i < sizeof bytes; ++i) mem.write_u8(spawn + 0x11 + i, bytes[i]);
-        for (uint32_t i = 0; i < 4; ++i) mem.write_u8(game_state + 0xF32 + i, static_cast<uint8_t>(0x41 + i));
+        write_scene_colour();
         mem.write_u32(kind + 0x24, render_sentinel);
         mem.write_u32(kind + 0x30, setup_sentinel);
         mem.write_u32(kind + 0x48, colour_1_sentinel);
         mem.write_u32(kind + 0x4C, colour_2_sentinel);
         for (uint32_t o : {0x18u, 0x1Cu, 0x20u}) mem.write_f32(kind + o, scale_sentinel);
         mem.write_u32(object + 0x24, 0x12345678);
-        // The task's bank: type 12, first resource 0x0456.
-        mem.write_u16(t + 0x36, 12);
-        mem.write_u32(0x80171CEC + 4 * 12, bank);
-        mem.write_u32(bank + 0, ids);
-        mem.write_u32(bank + 4, entries);
-        mem.write_u16(ids, 0x0456);
-        mem.write_u32(entries + 4 * 0x21, 0x06001230);
+        write_task_bank(0x21);
     }
     void spawn_type(uint32_t type) {
         mem.write_u8(spawn + 0x10, static_cast<uint8_t>(type));
