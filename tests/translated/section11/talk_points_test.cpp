@@ -247,6 +247,39 @@ INSTANTIATE_TEST_SUITE_P(
                                   0x80136978, 8.0f, 10.0f, 8.0f, 3.5f, false}),
     [](const ::testing::TestParamInfo<VariantCase>& p) { return std::string(p.param.name); });
 
+// The field support module's side of the action, as it promises it: it takes a
+// talk set-up request (+0x18E = 1, mode 5), clears the report and answers ready;
+// once the talk point reports done it lets the request go.
+void field_module_frame(testbench::GuestMemory& mem) {
+    if (mem.u16(game_state + 0x18E) == 1 && mem.u16(game_state + 0x192) == 5 && mem.u16(game_state + 0x196) == 0) {
+        mem.write_u16(game_state + 0x194, 0);
+        mem.write_u16(game_state + 0x196, 1);
+    }
+    if (mem.u16(game_state + 0x194) == 2) mem.write_u16(game_state + 0x18E, 0);
+}
+
+TEST_F(TalkPoints, AWholeTalkOfAWithTheFieldModulesAnswers) {
+    place_talk_point(0.0f, 0.0f, 0);
+    place_player(0.0f, 10.0f, 4096);
+    mem.write_u8(item_39_count, 2);
+    idle_query.script_returns({}, 1);
+    uint32_t state = 0x80136000;
+    std::vector<uint32_t> visited{state};
+    for (int frame = 0; frame < 80 && visited.size() < 7; ++frame) {
+        run(state);
+        field_module_frame(mem);
+        if (last_handler() != 0 && last_handler() != state) visited.push_back(state = last_handler());
+    }
+    const std::vector<uint32_t> expected{0x80136000, 0x801361C8, 0x801362DC, 0x80136354, 0x801363C8, 0x8013643C};
+    ASSERT_GE(visited.size(), expected.size());
+    EXPECT_EQ(std::vector<uint32_t>(visited.begin(), visited.begin() + 6), expected);
+    EXPECT_EQ(message.calls().size(), 2u);
+    EXPECT_EQ(mem.u16(game_state + 0x18E), 0u) << "the module let the request go after the report";
+    place_player(0.0f, 60.0f, 4096);
+    run(state);
+    EXPECT_EQ(last_handler(), 0x80136000u) << "idle again beyond the radius + 30";
+}
+
 constexpr uint32_t c_idle = 0x801369B8, c_wait = 0x80136B0C, c_end = 0x80136BE0, c_lost = 0x80136C68;
 
 TEST_F(TalkPoints, VariantCShowsTheMessageOfItsTableEntry) {
