@@ -169,6 +169,7 @@ void Application::processHotKey(int action) {
                 inspector = std::make_unique<Inspector>(device.get(), swapChain.get(), chosenGraphicsAPI,
                                                         appWindow->sdlWindow);
                 if (!userPaths.isEmpty()) inspector->setIniPath(userPaths.imguiPath);
+                inspectorOpened = true;
             } else {
                 inspector.reset();
             }

@@ -1,12 +1,18 @@
 // What the renderer core calls of the inspector, the developer overlay of
 // the renderer tools (which own it): made and destroyed by the F1 key, fed
-// the window's input first, and drawn into each presented frame.
+// the window's input first, built each frame between `newFrame` and
+// `endFrame` on the renderer state's thread, and drawn into each presented
+// frame by the present thread. It owns the Dear ImGui context with its SDL2
+// platform back end and its Vulkan renderer back end (the Direct3D 12 and
+// Win32 back ends are not built on this platform).
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
 #include "lumbrix/configuration.h"
 #include "torvid/render_objects.h"
@@ -21,11 +27,33 @@ public:
     Inspector(const Inspector&) = delete;
     Inspector& operator=(const Inspector&) = delete;
 
+    // From now on the window layout is loaded from and saved to `path`.
     void setIniPath(const std::filesystem::path& path);
+    // Starts an overlay frame; pair with `endFrame` on the same thread.
+    void newFrame();
+    // Finishes the frame and makes its draw data.
+    void endFrame();
+    // Records the last finished frame into `commandList`, which records
+    // into the swap chain's framebuffer. Nothing before the first frame.
     void draw(torvid::RenderCommandList* commandList);
     bool handleWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     // True when the inspector takes the event.
     bool handleSdlEvent(SDL_Event* event);
+    // The Vulkan back end's result check: prints failures.
+    static void checkVulkanResult(std::int32_t result);
+
+    struct VulkanObjects;
+
+    torvid::RenderDevice* device = nullptr;
+    torvid::RenderSwapChain* swapChain = nullptr;
+    GraphicsAPI graphicsApi = GraphicsAPI::Vulkan;
+    SDL_Window* sdlWindow = nullptr;
+    std::unique_ptr<VulkanObjects> vulkanObjects;
+    std::mutex frameMutex;
+
+private:
+    bool frameOpen = false;
+    bool rendererReady = false;
 };
 
 }  // namespace Lumbrix

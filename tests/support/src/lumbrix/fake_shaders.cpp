@@ -1,8 +1,7 @@
 // The raster shader cache as the renderer core calls it: requests, set-ups
-// and waits are logged, nothing is compiled. And the inspector, logged.
+// and waits are logged, nothing is compiled.
 #include <cstdio>
 
-#include "lumbrix/inspector.h"
 #include "lumbrix/raster_shader_cache.h"
 #include "testbench/lumbrix_fakes.h"
 
@@ -38,18 +37,8 @@ void RasterShaderCache::setup(torvid::RenderDevice*, torvid::RenderShaderFormat,
 }
 void RasterShaderCache::discardPendingAndWait() { testbench::lumbrix_fakes::record("discardPendingAndWait"); }
 void RasterShaderCache::destroyAll() { testbench::lumbrix_fakes::record("destroyAllSpecializedShaders"); }
+std::uint32_t RasterShaderCache::specializedShaderCount() { return 0; }
 
-// The inspector of the renderer tools: made and destroyed, takes no input.
-Inspector::Inspector(torvid::RenderDevice*, torvid::RenderSwapChain*, GraphicsAPI, SDL_Window*) {
-    testbench::lumbrix_fakes::record("inspectorCreated");
-}
-Inspector::~Inspector() { testbench::lumbrix_fakes::record("inspectorDestroyed"); }
-void Inspector::setIniPath(const std::filesystem::path& path) {
-    testbench::lumbrix_fakes::record("inspectorIniPath %s", path.filename().string().c_str());
-}
-void Inspector::draw(torvid::RenderCommandList*) {}
-bool Inspector::handleWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) { return false; }
-bool Inspector::handleSdlEvent(SDL_Event*) { return false; }
 
 void RasterShaderUber::waitForPipelineCreation() {
     auto& log = testbench::lumbrix_fakes::log();
