@@ -299,7 +299,7 @@ ZEPHR_FUNC void func_802292D0_5DA130(uint8_t* rdram, zephr_context* ctx) {
     if (missing(record)) return;
     const uint8_t action = load_u8(rdram, record + action_number);
     if (action >= first_unbuttoned_action) return;
-    const uint32_t kind = load_u8(rdram, g::combat_action_table + action_entry_size * action + action_kind) & 3;
+    const uint32_t kind = load_u8(rdram, g::action_records + action_entry_size * action + action_kind) & 3;
     // The kind is a C-button index (up, right, down, left, as the fight's
     // menus count them); XOR with the stance 0..3 reflects the cross of
     // C buttons, so each stance is one mirror of the choice.
