@@ -33,12 +33,12 @@ protected:
         }
     }
 
-    void frame() {
+    void frame(DebuggerTabContext* context = nullptr) {
         widgets.beginFrame();
         ImGui::NewFrame();
         ImGui::SetNextWindowSize(ImVec2(800, 600));
         ImGui::Begin("Game editor");
-        drawDebuggerTab(*w, debugger, view, selection, widgets, &vi);
+        drawDebuggerTab(*w, debugger, view, selection, widgets, &vi, context);
         ImGui::End();
         ImGui::Render();
     }
@@ -196,14 +196,7 @@ TEST_F(DebuggerTab, SwitchingTheFreeCameraOnTakesTheLastPairsPerspectiveView) {
     w->drawCallCounter = 3;
     ASSERT_EQ(w->pairCount, 3u);
     DebuggerTabContext context;
-    const auto draw = [&] {
-        widgets.beginFrame();
-        ImGui::NewFrame();
-        ImGui::Begin("Game editor");
-        drawDebuggerTab(*w, debugger, view, selection, widgets, nullptr, &context);
-        ImGui::End();
-        ImGui::Render();
-    };
+    const auto draw = [&] { frame(&context); };
     draw();
     EXPECT_TRUE(widgets.wasShown("Free Camera Enabled"));
     EXPECT_FALSE(debugger.freeCameraEnabled);
@@ -234,12 +227,7 @@ TEST_F(DebuggerTab, AFrameWithoutPairsLeavesTheFreeCamerasMatricesWhenSwitchedOn
     DebuggerTabContext context;
     context.freeCamera.view = translated(5);
     widgets.press("Free Camera Enabled");
-    widgets.beginFrame();
-    ImGui::NewFrame();
-    ImGui::Begin("Game editor");
-    drawDebuggerTab(*w, debugger, view, selection, widgets, nullptr, &context);
-    ImGui::End();
-    ImGui::Render();
+    frame(&context);
     EXPECT_TRUE(debugger.freeCameraEnabled);
     EXPECT_EQ(debugger.freeCameraView, translated(5));
 }

@@ -6,36 +6,23 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "headless_imgui.h"
+#include "scripted_dialogs.h"
 #include "lumbrix/debugger_tab.h"
 #include "lumbrix/framebuffer_manager.h"
 #include "lumbrix/raster_shader.h"
 #include "lumbrix/state.h"
 #include "lumbrix/workload.h"
-#include "platform/file_dialog.h"
 
 namespace {
 
 using namespace Lumbrix;
 namespace fs = std::filesystem;
-
-std::deque<std::string> g_answers;
-int g_dialogs = 0;
-
-bool answering(const std::vector<std::string>&, int& status, std::string& output) {
-    g_dialogs++;
-    const std::string answer = g_answers.empty() ? "" : g_answers.front();
-    if (!g_answers.empty()) g_answers.pop_front();
-    status = answer.empty() ? 1 : 0;
-    output = answer.empty() ? "" : answer + "\n";
-    return true;
-}
 
 float4x4 scaled(float s) {
     float4x4 m = identity();
@@ -46,9 +33,6 @@ float4x4 scaled(float s) {
 class DrawCallInspector : public testing::Test {
 protected:
     void SetUp() override {
-        g_answers.clear();
-        g_dialogs = 0;
-        platform::set_dialog_command_runner(answering);
         w = std::make_unique<Workload>();
         w->resetDrawData();
         w->addFramebufferPair(0x00100000, 0, 3, 320, 0x00300000);
@@ -97,7 +81,6 @@ protected:
         manager.tileCopies.emplace(7, std::move(copy));
         context.details.framebufferManager = &manager;
     }
-    void TearDown() override { platform::set_dialog_command_runner(nullptr); }
 
     void frame() {
         widgets.beginFrame();
@@ -119,6 +102,7 @@ protected:
     }
 
     panel_tests::HeadlessImGui imgui;
+    panel_tests::ScriptedDialogs dialogs;
     std::unique_ptr<Workload> w;
     FramebufferManager manager;
     FrameDebugger debugger;
@@ -246,12 +230,12 @@ TEST_P(DrawCallShaderDump, WritesTheGeneratedTextOrNothingOnCancel) {
     const fs::path file = fs::temp_directory_path() / "vq-draw-call-shader.hlsl";
     fs::remove(file);
     openCall();
-    g_answers = {""};
+    dialogs.answers = {""};
     widgets.press(GetParam().button);
     frame();
-    EXPECT_EQ(g_dialogs, 1);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
     EXPECT_FALSE(fs::exists(file));
-    g_answers = {file.string()};
+    dialogs.answers = {file.string()};
     widgets.press(GetParam().button);
     frame();
     std::ifstream in(file);

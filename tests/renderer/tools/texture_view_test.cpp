@@ -5,16 +5,15 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 
 #include "headless_imgui.h"
+#include "scripted_dialogs.h"
 #include "lumbrix/texture_view.h"
 #include "lumbrix/texture_cache.h"
-#include "platform/file_dialog.h"
 
 namespace {
 
@@ -61,32 +60,9 @@ public:
     }
 };
 
-// zenity's answers, one per dialog shown ("" cancels), and the dialogs'
-// command lines.
-std::deque<std::string> g_answers;
-std::vector<std::vector<std::string>> g_dialogs;
-
-bool answering(const std::vector<std::string>& argv, int& status, std::string& output) {
-    g_dialogs.push_back(argv);
-    const std::string answer = g_answers.empty() ? "" : g_answers.front();
-    if (!g_answers.empty()) g_answers.pop_front();
-    status = answer.empty() ? 1 : 0;
-    output = answer.empty() ? "" : answer + "\n";
-    return true;
-}
-
-bool mentions(const std::vector<std::string>& argv, const std::string& part) {
-    for (const std::string& word : argv)
-        if (word.find(part) != std::string::npos) return true;
-    return false;
-}
-
 class TextureView : public testing::Test {
 protected:
     void SetUp() override {
-        g_answers.clear();
-        g_dialogs.clear();
-        platform::set_dialog_command_runner(answering);
         view.cache = &cache;
         ResolvedReplacement r;
         r.hash = 0x42;
@@ -95,7 +71,6 @@ protected:
         r.operation = ReplacementOperation::Stream;
         cache.replacements[0x42] = r;
     }
-    void TearDown() override { platform::set_dialog_command_runner(nullptr); }
 
     void frame(std::uint64_t hash) {
         widgets.beginFrame();
@@ -108,6 +83,7 @@ protected:
     }
 
     panel_tests::HeadlessImGui imgui;
+    panel_tests::ScriptedDialogs dialogs;
     FakeViewCache cache;
     TextureReplaceView view;
     InspectorWidgets widgets;
@@ -140,7 +116,7 @@ TEST_P(TextureViewRefusal, ReplaceOpensItsPopupAndShowsNoDialog) {
     frame(0x42);
     frame(0x42);  // the popup opened by the press is drawn from the next frame on
     EXPECT_TRUE(widgets.wasShown(GetParam().text));
-    EXPECT_TRUE(g_dialogs.empty());
+    EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(cache.added.empty());
     widgets.press(GetParam().close);
     frame(0x42);
@@ -189,20 +165,20 @@ TEST_F(TextureView, ReplaceHandsTheChosenImageRelativeToThePackWithTheDefaultShi
     const fs::path pack = fs::temp_directory_path() / "vq-texture-view-pack";
     fs::create_directories(pack / "faces");
     cache.firstDirectory = pack;
-    g_answers = {(pack / "faces" / "new.png").string()};
+    dialogs.answers = {(pack / "faces" / "new.png").string()};
     widgets.press("Replace");
     frame(0x99);
-    ASSERT_EQ(g_dialogs.size(), 1u);
-    EXPECT_TRUE(mentions(g_dialogs[0], "Image Files"));
-    EXPECT_TRUE(mentions(g_dialogs[0], "*.dds"));
-    EXPECT_TRUE(mentions(g_dialogs[0], "*.png"));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(panel_tests::ScriptedDialogs::mentions(dialogs.shown[0], "Image Files"));
+    EXPECT_TRUE(panel_tests::ScriptedDialogs::mentions(dialogs.shown[0], "*.dds"));
+    EXPECT_TRUE(panel_tests::ScriptedDialogs::mentions(dialogs.shown[0], "*.png"));
     ASSERT_EQ(cache.added.size(), 1u);
     EXPECT_EQ(cache.added[0].hash, 0x99u);
     EXPECT_EQ(cache.added[0].path, "faces/new.png");
     EXPECT_EQ(cache.added[0].shift, ReplacementShift::Auto);
 
     // A file beside the pack is taken with its ".." part; a cancel hands nothing.
-    g_answers = {(pack.parent_path() / "beside.png").string(), ""};
+    dialogs.answers = {(pack.parent_path() / "beside.png").string(), ""};
     widgets.press("Replace");
     frame(0x99);
     widgets.press("Replace");
@@ -216,11 +192,11 @@ TEST_F(TextureView, DumpTmemWritesTheCachedBytesRaw) {
     const fs::path file = fs::temp_directory_path() / "vq-texture-view-tmem.bin";
     fs::remove(file);
     cache.tmem[0x42] = {0x00, 0x0A, 0x0D, 0x0A, 0xFF, 0x1A};  // bytes a text stream would change
-    g_answers = {file.string()};
+    dialogs.answers = {file.string()};
     dumpTmem(cache, 0x42, 77);
     EXPECT_EQ(cache.askedFrame, 77u);
-    ASSERT_EQ(g_dialogs.size(), 1u);
-    EXPECT_TRUE(mentions(g_dialogs[0], "BIN Files"));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(panel_tests::ScriptedDialogs::mentions(dialogs.shown[0], "BIN Files"));
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, (std::vector<char>{0x00, 0x0A, 0x0D, 0x0A, char(0xFF), 0x1A}));
@@ -229,13 +205,13 @@ TEST_F(TextureView, DumpTmemWritesTheCachedBytesRaw) {
 
 TEST_F(TextureView, DumpTmemWritesNothingForAnUnknownHashACancelOrAnUnwritableFile) {
     dumpTmem(cache, 0x7, 1);  // not in the cache: no dialog
-    EXPECT_TRUE(g_dialogs.empty());
+    EXPECT_TRUE(dialogs.shown.empty());
     cache.tmem[0x42] = {1, 2, 3};
-    g_answers = {""};
+    dialogs.answers = {""};
     dumpTmem(cache, 0x42, 1);
-    EXPECT_EQ(g_dialogs.size(), 1u);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
     const fs::path unwritable = fs::temp_directory_path() / "vq-no-such-folder" / "x.bin";
-    g_answers = {unwritable.string()};
+    dialogs.answers = {unwritable.string()};
     dumpTmem(cache, 0x42, 1);
     EXPECT_FALSE(fs::exists(unwritable));
 }
@@ -254,11 +230,11 @@ TEST_F(TextureView, OverTheTextureCacheAFolderPackTakesAManualReplacement) {
     EXPECT_FALSE(real.findReplacement(0x42));
     EXPECT_FALSE(real.tmemBytes(0x42, 1));
     view.cache = &real;
-    g_answers = {""};
+    dialogs.answers = {""};
     widgets.press("Replace");
     frame(0x42);
     frame(0x42);
-    EXPECT_EQ(g_dialogs.size(), 1u);  // neither refusal: the open dialog was shown
+    EXPECT_EQ(dialogs.shown.size(), 1u);  // neither refusal: the open dialog was shown
     EXPECT_FALSE(widgets.wasShown("Textures can only be replaced when loading a texture pack as a single directory."));
     fs::remove_all(folder);
 }

@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "lumbrix/texture_cache.h"
 #include "lumbrix/texture_dumper.h"
 #include "lumbrix/textures_tab.h"
-#include "platform/file_dialog.h"
 #include "headless_imgui.h"
+#include "scripted_dialogs.h"
 
 namespace {
 
@@ -45,32 +44,8 @@ struct RecordingReplacements : TextureReplacements {
     }
 };
 
-// zenity's answers, one per dialog shown: a path, or a cancel.
-std::deque<std::string> g_answers;
-int g_dialogs = 0;
-
-bool answering(const std::vector<std::string>&, int& status, std::string& output) {
-    g_dialogs++;
-    if (g_answers.empty() || g_answers.front().empty()) {
-        if (!g_answers.empty()) g_answers.pop_front();
-        status = 1;
-        output.clear();
-        return true;
-    }
-    status = 0;
-    output = g_answers.front() + "\n";
-    g_answers.pop_front();
-    return true;
-}
-
 class TexturesTab : public testing::Test {
 protected:
-    void SetUp() override {
-        g_answers.clear();
-        g_dialogs = 0;
-        platform::set_dialog_command_runner(answering);
-    }
-    void TearDown() override { platform::set_dialog_command_runner(nullptr); }
 
     void frame() {
         widgets.beginFrame();
@@ -83,22 +58,23 @@ protected:
     }
 
     panel_tests::HeadlessImGui imgui;
+    panel_tests::ScriptedDialogs dialogs;
     RecordingReplacements replacements;
     TextureDumper dumper;
     InspectorWidgets widgets;
 };
 
 TEST_F(TexturesTab, LoadPacksCollectsChoicesUntilACancelAndLoadsThemOnce) {
-    g_answers = {"/packs/a.lbz", "/packs/b.lbz", "/packs/c.lbz", ""};
+    dialogs.answers = {"/packs/a.lbz", "/packs/b.lbz", "/packs/c.lbz", ""};
     widgets.press("Load packs");
     frame();
-    EXPECT_EQ(g_dialogs, 4);
+    EXPECT_EQ(dialogs.shown.size(), 4u);
     ASSERT_EQ(replacements.loads.size(), 1u);
     EXPECT_EQ(replacements.loads[0], (std::vector<fs::path>{"/packs/a.lbz", "/packs/b.lbz", "/packs/c.lbz"}));
     frame();
     EXPECT_TRUE(widgets.wasShown("Texture replacement path: /packs/b.lbz"));
 
-    g_answers = {""};  // cancelled at once: nothing changes
+    dialogs.answers = {""};  // cancelled at once: nothing changes
     widgets.press("Load packs");
     frame();
     EXPECT_EQ(replacements.loads.size(), 1u);
@@ -107,7 +83,7 @@ TEST_F(TexturesTab, LoadPacksCollectsChoicesUntilACancelAndLoadsThemOnce) {
 
 TEST_F(TexturesTab, LoadPackReplacesEverySourceByTheChosenFile) {
     replacements.sources = {"/old/one", "/old/two"};
-    g_answers = {"/packs/new.lbz"};
+    dialogs.answers = {"/packs/new.lbz"};
     widgets.press("Load pack");
     frame();
     ASSERT_EQ(replacements.loads.size(), 1u);
@@ -124,12 +100,12 @@ TEST_F(TexturesTab, ACancelledStartOfDumpingStillForgetsTheDumpedTextures) {
     frame();
     EXPECT_FALSE(dumper.dumping());
     EXPECT_TRUE(dumper.dumped(0x11));  // stopping keeps the set
-    g_answers = {""};
+    dialogs.answers = {""};
     widgets.press("Start dumping textures");
     frame();
     EXPECT_FALSE(dumper.dumping());
     EXPECT_FALSE(dumper.dumped(0x11));
-    g_answers = {"/dumps/again"};
+    dialogs.answers = {"/dumps/again"};
     widgets.press("Start dumping textures");
     frame();
     EXPECT_EQ(dumper.folder(), fs::path("/dumps/again"));
@@ -173,7 +149,7 @@ TEST_F(TexturesTab, TheCachesReplacementsAreLoadedAndEditedThroughTheTab) {
     fs::create_directories(folder);
     TextureCache cache(nullptr, nullptr, 1, nullptr);
     CacheReplacements real(&cache);
-    g_answers = {folder.string()};
+    dialogs.answers = {folder.string()};
     widgets.beginFrame();
     ImGui::NewFrame();
     widgets.press("Load directory");
