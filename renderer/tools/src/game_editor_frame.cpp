@@ -144,6 +144,7 @@ void drawGameEditor(State& state, GameEditorPanels& panels) {
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Right) && !ImGui::GetIO().WantCaptureMouse && pictureCursor(state, x, y))
             panels.popup.pick(workload, x, y);
         const bool reveal = panels.popup.draw(workload, panels.view, panels.selection, widgets);
+        inspector->debuggerShown = false;
         changes = drawGameEditorWindow(
             target, widgets,
             [&] {
@@ -156,6 +157,7 @@ void drawGameEditor(State& state, GameEditorPanels& panels) {
                 drawTexturesTab(replacements, *state.textureDumper, widgets);
             },
             [&] {
+                inspector->debuggerShown = true;
                 DrawCallInspectorContext& details = panels.debuggerContext.details;
                 if (external.textureCache != nullptr && panels.textureView == nullptr)
                     panels.textureView = std::make_unique<CacheTextureView>(external.textureCache);

@@ -178,7 +178,9 @@ bool Inspector::handleSdlEvent(SDL_Event* event) {
     if (event == nullptr || sdlWindow == nullptr) return false;
     ImGui_ImplSDL2_ProcessEvent(event);
     const ImGuiIO& io = ImGui::GetIO();
-    return inspectorUsesSdlEvent(event->type, io.WantCaptureMouse, io.WantCaptureKeyboard);
+    const bool key = event->type == SDL_KEYDOWN || event->type == SDL_KEYUP;
+    return inspectorUsesSdlEvent(event->type, io.WantCaptureMouse, io.WantCaptureKeyboard) ||
+           (key && inspectorUsesDebuggerKey(event->type, event->key.keysym.scancode, debuggerShown));
 }
 
 }  // namespace Lumbrix

@@ -117,9 +117,12 @@ TEST_F(GameEditorFrame, ACallPickedOnTheFrameIsListedBeforeTheWindow) {
     tools.runGameEditor(*state);
     ASSERT_FALSE(tools.panels.widgets.shown().empty());
     EXPECT_EQ(tools.panels.widgets.shown()[0], "Framebuffers #0 - Rectangle #0 - Call #0");
+    EXPECT_FALSE(inspector->debuggerShown);  // the Configuration tab is shown
     tools.panels.widgets.press("Framebuffers #0 - Rectangle #0 - Call #0");
     tools.runGameEditor(*state);
     EXPECT_TRUE(tools.panels.selection.revealSelection);
+    tools.runGameEditor(*state);
+    EXPECT_TRUE(inspector->debuggerShown);  // the choice selected the Debugger tab: F4 is its own
 }
 
 TEST_F(GameEditorFrame, ARightClickOnThePicturePicksTheCallsUnderIt) {

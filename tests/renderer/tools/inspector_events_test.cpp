@@ -30,4 +30,25 @@ INSTANTIATE_TEST_SUITE_P(
                     EventRow{SDL_TEXTINPUT, true, true, false}, EventRow{SDL_WINDOWEVENT, true, true, false},
                     EventRow{SDL_CONTROLLERBUTTONDOWN, true, true, false}));
 
+struct DebuggerKeyRow {
+    std::uint32_t type;
+    std::int32_t scancode;
+    bool debuggerShown, usedUp;
+};
+
+class InspectorDebuggerKey : public testing::TestWithParam<DebuggerKeyRow> {};
+
+TEST_P(InspectorDebuggerKey, F4IsTheDebuggersWhileItsTabIsShown) {
+    const DebuggerKeyRow& row = GetParam();
+    EXPECT_EQ(inspectorUsesDebuggerKey(row.type, row.scancode, row.debuggerShown), row.usedUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InspectorDebuggerKey,
+    testing::Values(DebuggerKeyRow{SDL_KEYDOWN, SDL_SCANCODE_F4, true, true},
+                    DebuggerKeyRow{SDL_KEYUP, SDL_SCANCODE_F4, true, true},
+                    DebuggerKeyRow{SDL_KEYDOWN, SDL_SCANCODE_F4, false, false},
+                    DebuggerKeyRow{SDL_KEYDOWN, SDL_SCANCODE_F3, true, false},
+                    DebuggerKeyRow{SDL_TEXTINPUT, SDL_SCANCODE_F4, true, false}));
+
 }  // namespace

@@ -50,6 +50,9 @@ public:
     SDL_Window* sdlWindow = nullptr;
     std::unique_ptr<VulkanObjects> vulkanObjects;
     std::mutex frameMutex;
+    // Whether the game editor's Debugger tab was drawn in the last frame:
+    // its F4 (pause) is then the inspector's, not the hot key's.
+    bool debuggerShown = false;
 
 private:
     bool frameOpen = false;

@@ -16,4 +16,10 @@ constexpr bool inspectorUsesSdlEvent(std::uint32_t type, bool uiWantsMouse, bool
     return false;
 }
 
+// F4 (SDL scancode 61) down or up while the Debugger tab is shown pauses the
+// debugger there, so the program's F4 hot key does not see it.
+constexpr bool inspectorUsesDebuggerKey(std::uint32_t type, std::int32_t scancode, bool debuggerShown) {
+    return debuggerShown && (type == 0x300 || type == 0x301) && scancode == 61;
+}
+
 }  // namespace Lumbrix
