@@ -1,0 +1,435 @@
+// The preset editors drawn in a Dear ImGui context without back ends,
+// driven through the widget layer's scripted presses and entries, with the
+// native file dialogs answered by a script in place of zenity.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "lumbrix/preset_panels.h"
+#include "platform/file_dialog.h"
+#include "testbench/temp_folder.h"
+
+namespace {
+
+using namespace Lumbrix;
+namespace fs = std::filesystem;
+
+std::deque<std::string> g_answers;
+int g_dialogs = 0;
+
+bool answering(const std::vector<std::string>&, int& status, std::string& output) {
+    g_dialogs++;
+    std::string answer;
+    if (!g_answers.empty()) {
+        answer = g_answers.front();
+        g_answers.pop_front();
+    }
+    status = answer.empty() ? 1 : 0;
+    output = answer.empty() ? "" : answer + "\n";
+    return true;
+}
+
+class PresetPanels : public testing::Test {
+protected:
+    void SetUp() override {
+        context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280, 720);
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        g_answers.clear();
+        g_dialogs = 0;
+        platform::set_dialog_command_runner(answering);
+    }
+    void TearDown() override {
+        platform::set_dialog_command_runner(nullptr);
+        ImGui::DestroyContext(context);
+    }
+
+    void frame(const std::function<void()>& draw) {
+        widgets.beginFrame();
+        ImGui::NewFrame();
+        ImGui::SetNextWindowSize(ImVec2(900, 600));
+        ImGui::Begin("Library");
+        draw();
+        ImGui::End();
+        ImGui::Render();
+    }
+    bool sceneFrame() {
+        bool result = false;
+        frame([&] { result = drawPresetList(widgets, editor, scenes, "##scenePresets"); });
+        return result;
+    }
+
+    ImGuiContext* context = nullptr;
+    PresetWidgets widgets;
+    PresetEditor editor;
+    PresetLibrary<PresetScene> scenes;
+};
+
+TEST_F(PresetPanels, NewPresetStoresTheTemplateUnselectedAndATakenNameDisablesOk) {
+    scenes.presets["taken"].tonemapExposure = 2.0f;
+    editor.selectedName = "taken";
+    widgets.pressIn("New preset");
+    sceneFrame();
+    EXPECT_TRUE(editor.selectedName.empty());
+    EXPECT_TRUE(widgets.wasShown("New preset name"));
+    EXPECT_TRUE(widgets.wasDisabled("OK"));
+    EXPECT_TRUE(widgets.wasShown("Please enter a valid name."));
+
+    widgets.enterText("##newPresetName", "taken");
+    widgets.pressIn("OK");  // greyed out: does nothing
+    EXPECT_FALSE(sceneFrame());
+    EXPECT_TRUE(widgets.wasDisabled("OK"));
+    EXPECT_TRUE(widgets.wasShown("That name is already being used."));
+    EXPECT_EQ(scenes.presets.size(), 1u);
+
+    widgets.enterText("##newPresetName", "fresh");
+    widgets.pressIn("OK");
+    EXPECT_TRUE(sceneFrame());
+    ASSERT_EQ(scenes.presets.count("fresh"), 1u);
+    EXPECT_TRUE(scenes.presets.at("fresh").enabled);
+    EXPECT_FLOAT_EQ(scenes.presets.at("fresh").tonemapExposure, PresetScene().tonemapExposure);
+    EXPECT_TRUE(editor.selectedName.empty());
+    sceneFrame();
+    EXPECT_FALSE(widgets.wasShown("New preset name"));  // the dialog closed
+    EXPECT_TRUE(widgets.wasShown("fresh"));
+}
+
+TEST_F(PresetPanels, RenameKeepsTheValuesAndFollowsTheSelection) {
+    scenes.presets["a"].tonemapExposure = 4.0f;
+    scenes.presets["b"];
+    widgets.pressIn("a/Rename##preset");
+    EXPECT_FALSE(sceneFrame());
+    EXPECT_EQ(editor.selectedName, "a");
+    sceneFrame();  // the dialog opens in the controls of the next frame at the latest
+    widgets.enterText("##newPresetName", "b");
+    sceneFrame();
+    EXPECT_TRUE(widgets.wasDisabled("OK"));
+    widgets.enterText("##newPresetName", "c");
+    widgets.pressIn("OK");
+    EXPECT_TRUE(sceneFrame());
+    EXPECT_EQ(scenes.presets.count("a"), 0u);
+    EXPECT_FLOAT_EQ(scenes.presets.at("c").tonemapExposure, 4.0f);
+    EXPECT_EQ(editor.selectedName, "c");
+}
+
+TEST_F(PresetPanels, ADeletionWaitsUntilTheListIsDrawnAndClearsOnlyItsOwnSelection) {
+    scenes.presets["a"];
+    scenes.presets["b"];
+    editor.selectedName = "a";
+    widgets.pressIn("b/Delete##preset");
+    sceneFrame();
+    EXPECT_TRUE(widgets.wasShown("Are you sure you want to delete this preset?"));
+    EXPECT_EQ(scenes.presets.size(), 2u);
+    widgets.pressIn("b/OK##deletePopup");
+    EXPECT_TRUE(sceneFrame());
+    EXPECT_TRUE(widgets.wasShown("b"));  // drawn in the frame that confirmed it
+    EXPECT_EQ(scenes.presets.count("b"), 0u);
+    EXPECT_EQ(editor.selectedName, "a");
+
+    widgets.pressIn("a/Delete##preset");
+    sceneFrame();
+    widgets.pressIn("a/Cancel##deletePopup");
+    sceneFrame();
+    EXPECT_EQ(scenes.presets.count("a"), 1u);
+    widgets.pressIn("a/Delete##preset");
+    sceneFrame();
+    widgets.pressIn("a/OK##deletePopup");
+    sceneFrame();
+    EXPECT_TRUE(scenes.presets.empty());
+    EXPECT_TRUE(editor.selectedName.empty());
+}
+
+TEST_F(PresetPanels, TheEnableBoxAndTheSelectableOfARow) {
+    scenes.presets["a"];
+    scenes.presets["b"];
+    widgets.pressIn("b/##enabled");
+    widgets.pressIn("b/b");
+    EXPECT_FALSE(sceneFrame());
+    EXPECT_FALSE(scenes.presets.at("b").enabled);
+    EXPECT_TRUE(scenes.presets.at("a").enabled);
+    EXPECT_EQ(editor.selectedName, "b");
+}
+
+TEST_F(PresetPanels, SaveAndLoadGoThroughTheFileDialogsAndACancelChangesNothing) {
+    testbench::TempFolder dir;
+    const fs::path file = dir.path() / "scenes.json";
+    scenes.presets["keep"].tonemapWhite = 0.5f;
+    g_answers = {file.string()};
+    widgets.pressIn("Save library");
+    EXPECT_TRUE(sceneFrame());
+    EXPECT_EQ(editor.lastPath, file);
+    ASSERT_TRUE(fs::exists(file));
+
+    scenes.presets.clear();
+    scenes.presets["other"];
+    g_answers = {""};
+    widgets.pressIn("Load library");
+    EXPECT_FALSE(sceneFrame());
+    EXPECT_TRUE(editor.lastPath.empty());
+    EXPECT_EQ(scenes.presets.count("other"), 1u);
+
+    g_answers = {file.string()};
+    widgets.pressIn("Load library");
+    EXPECT_TRUE(sceneFrame());
+    ASSERT_EQ(scenes.presets.size(), 1u);  // replaced, not added to
+    EXPECT_FLOAT_EQ(scenes.presets.at("keep").tonemapWhite, 0.5f);
+
+    const fs::path bad = dir.path() / "bad.json";
+    std::ofstream(bad) << "{\"presets\": [{\"name\": 3}]}";
+    g_answers = {bad.string()};
+    widgets.pressIn("Load library");
+    testing::internal::CaptureStderr();
+    sceneFrame();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(bad.string()), std::string::npos);
+    EXPECT_EQ(scenes.presets.count("keep"), 1u);  // a faulty file keeps the library
+    EXPECT_EQ(g_dialogs, 4);
+}
+
+TEST_F(PresetPanels, SceneEstimateAmbientChoosesTheAmbientControls) {
+    scenes.presets["s"];
+    editor.selectedName = "s";
+    frame([&] { drawScenePresetProperties(widgets, editor, scenes); });
+    EXPECT_TRUE(widgets.wasShown("Ambient Intensity"));
+    EXPECT_FALSE(widgets.wasShown("Ambient Base Color"));
+    EXPECT_TRUE(widgets.wasShown("Eye Adaption Update Time"));
+    widgets.pressIn("s/Estimate Ambient");
+    widgets.enterValues("s/Exposure", {12.5});  // typed values may pass the drag's bound
+    frame([&] { drawScenePresetProperties(widgets, editor, scenes); });
+    EXPECT_FALSE(scenes.presets.at("s").estimateAmbientLight);
+    EXPECT_FLOAT_EQ(scenes.presets.at("s").tonemapExposure, 12.5f);
+    frame([&] { drawScenePresetProperties(widgets, editor, scenes); });
+    EXPECT_TRUE(widgets.wasShown("Ambient Base Color"));
+    EXPECT_TRUE(widgets.wasShown("Ambient No GI Color"));
+    EXPECT_FALSE(widgets.wasShown("Ambient Intensity"));
+
+    editor.selectedName = "missing";
+    frame([&] { drawScenePresetProperties(widgets, editor, scenes); });
+    EXPECT_FALSE(widgets.wasShown("Exposure"));
+}
+
+TEST_F(PresetPanels, MaterialRowsShowTheirValueWhileTheirBitIsSet) {
+    PresetLibrary<PresetMaterial> materials;
+    PresetLibrary<PresetLights> lights;
+    lights.presets["lamps"];
+    lights.presets["torches"];
+    materials.presets["m"].description.enabledAttributes = 0x1000;  // a bit of no row stays
+    editor.selectedName = "m";
+    bool changed = false;
+    const auto draw = [&] { changed = drawMaterialPresetProperties(widgets, editor, materials, lights); };
+    frame(draw);
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(widgets.wasDisabled("Depth decal bias"));
+    EXPECT_FALSE(widgets.wasShown("##value"));
+    EXPECT_FALSE(widgets.wasShown("Light scale"));
+    EXPECT_EQ(widgets.comboItems("Light preset"), (std::vector<std::string>{"Clear", "lamps", "torches"}));
+
+    widgets.pressIn("m/Depth decal bias/##");
+    frame(draw);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(materials.presets.at("m").description.enabledAttributes, 0x41000u);
+    widgets.enterValues("m/Depth decal bias/##value", {3.0});
+    widgets.chooseName("Light preset", "torches");
+    frame(draw);
+    EXPECT_TRUE(changed);
+    EXPECT_FLOAT_EQ(materials.presets.at("m").description.depthDecalBias, 3.0f);
+    EXPECT_EQ(materials.presets.at("m").lightPresetName, "torches");
+    frame(draw);
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(widgets.wasShown("Light scale"));
+    EXPECT_TRUE(widgets.wasShown("Light env alpha attenuation"));
+    widgets.chooseName("Light preset", "Clear");
+    widgets.pressIn("m/##enabled");
+    frame(draw);
+    EXPECT_TRUE(materials.presets.at("m").lightPresetName.empty());
+    EXPECT_FALSE(materials.presets.at("m").interpolationEnabled);
+}
+
+class DrawCallPanels : public PresetPanels {
+protected:
+    void listFrame() {
+        frame([&] { drawDrawCallPresetList(widgets, drawCallEditor, drawCalls); });
+    }
+    // Fills the library's caches with one key.
+    void seeAKey() {
+        drawCalls.matchMaterials(DrawCallKey{}, materials.presets);
+        ASSERT_FALSE(drawCalls.seenCalls.empty());
+    }
+
+    DrawCallPresetEditor drawCallEditor;
+    DrawCallLibrary drawCalls;
+    PresetLibrary<PresetMaterial> materials;
+};
+
+TEST_F(DrawCallPanels, APresetFromADrawCallOpensTheNamingDialogAndKeepsTheKeyOnce) {
+    DrawCallKey key;
+    key.tmemHashes[0] = 0x1122334455667788ull;
+    key.combineL = 0xFC121824u;
+    key.geometryMode = 0x22205u;
+    drawCallEditor.selectedName = "x";
+    drawCallEditor.presetFromDrawCall(key);
+    seeAKey();
+    listFrame();
+    EXPECT_TRUE(widgets.wasShown("New preset name"));
+    EXPECT_TRUE(drawCallEditor.selectedName.empty());
+    EXPECT_FALSE(drawCallEditor.newFromDrawCall);
+    widgets.enterText("##newPresetName", "door");
+    widgets.pressIn("OK");
+    listFrame();
+    ASSERT_EQ(drawCalls.presets.presets.count("door"), 1u);
+    const PresetDrawCall& door = drawCalls.presets.presets.at("door");
+    EXPECT_EQ(door.key, key);
+    EXPECT_EQ(door.mask.otherModeL, 0xFFFFFFFFu);
+    EXPECT_EQ(door.mask.geometryMode, 0xFFFFFFFFu);
+    EXPECT_EQ(door.mask.attribute, ~std::uint64_t{0});
+    EXPECT_TRUE(drawCalls.seenCalls.empty());  // the change emptied the caches
+    EXPECT_EQ(drawCallEditor.newPreset.key, DrawCallKey{});
+    EXPECT_EQ(drawCallEditor.newPreset.mask.attribute, ~std::uint64_t{0});
+
+    seeAKey();
+    widgets.pressIn("door/##enabled");
+    listFrame();
+    EXPECT_FALSE(drawCalls.presets.presets.at("door").enabled);
+    EXPECT_TRUE(drawCalls.seenCalls.empty());
+}
+
+TEST_F(DrawCallPanels, TheDetailsEditTheTestsAndListPresetsOfTheSameKey) {
+    materials.presets["metal"];
+    materials.presets["glass"];
+    PresetDrawCall preset;
+    preset.key.combineL = 7;
+    preset.mask.attribute = DrawCallTest::Combine;
+    drawCalls.presets.presets["a"] = preset;
+    drawCalls.presets.presets["b"] = preset;
+    drawCalls.presets.presets["c"];  // another key
+    drawCallEditor.selectedName = "a";
+    const auto draw = [&] { drawDrawCallPresetProperties(widgets, drawCallEditor, drawCalls, materials.presets); };
+    frame(draw);
+    EXPECT_TRUE(widgets.wasShown("##colorCombinerL"));
+    EXPECT_TRUE(widgets.wasDisabled("Texture hashes"));
+    EXPECT_FALSE(widgets.wasShown("Hash"));
+    EXPECT_TRUE(widgets.wasShown("Duplicate calls:"));
+    EXPECT_TRUE(widgets.wasShown("b"));
+    EXPECT_FALSE(widgets.wasShown("c"));
+    EXPECT_EQ(widgets.comboItems("Material preset"), (std::vector<std::string>{"Clear", "glass", "metal"}));
+
+    seeAKey();
+    widgets.pressIn("a/Texture hashes/##Checkbox");
+    widgets.enterValues("a/##colorCombinerH", {0xFFFFFFFF});
+    widgets.chooseName("Material preset", "metal");
+    frame(draw);
+    const PresetDrawCall& a = drawCalls.presets.presets.at("a");
+    EXPECT_EQ(a.mask.attribute, DrawCallTest::Combine | DrawCallTest::Texture);
+    EXPECT_EQ(a.key.combineH, 0xFFFFFFFFu);
+    EXPECT_EQ(a.materialPresetName, "metal");
+    EXPECT_TRUE(drawCalls.seenCalls.empty());
+    frame(draw);
+    EXPECT_TRUE(widgets.wasShown("Hash"));
+    EXPECT_FALSE(widgets.wasShown("Duplicate calls:"));  // the key differs now
+
+    drawCalls.presets.presets.at("a").key.combineH = 0;
+    widgets.pressIn("a/b");
+    frame(draw);
+    EXPECT_EQ(drawCallEditor.selectedName, "b");
+    EXPECT_TRUE(drawCallEditor.scrollToSelected);
+    listFrame();
+    EXPECT_FALSE(drawCallEditor.scrollToSelected);  // the list scrolled to the row
+}
+
+class LightPanels : public PresetPanels {
+protected:
+    void listFrame(bool click = false) {
+        LightListInput input;
+        input.view = view;
+        input.leftClicked = click;
+        frame([&] { drawLightPresetList(widgets, lightEditor, lights, input); });
+    }
+
+    LightPresetEditor lightEditor;
+    PresetLibrary<PresetLights> lights;
+    LightEditorView view = lightEditorViewOf(identity());
+};
+
+TEST_F(LightPanels, NewDuplicateAndDeleteWorkInAnOpenSection) {
+    lights.presets["room"];
+    lights.presets["hall"];
+    listFrame();
+    EXPECT_FALSE(widgets.wasShown("New##light"));  // sections start closed
+    widgets.openHeader("room/room");
+    listFrame();
+    EXPECT_TRUE(widgets.wasDisabled("Duplicate##light"));  // nothing selected in it
+    EXPECT_TRUE(widgets.wasDisabled("Delete##light"));
+    widgets.pressIn("room/New##light");
+    listFrame();
+    ASSERT_EQ(lights.presets.at("room").lights.count("point_01"), 1u);
+    EXPECT_EQ(lightEditor.selectedName, "room");
+    EXPECT_EQ(lightEditor.selectedLightName, "point_01");
+    listFrame();
+    EXPECT_TRUE(widgets.wasShown("point_01"));
+    EXPECT_FALSE(widgets.wasDisabled("Duplicate##light"));
+    widgets.pressIn("room/Duplicate##light");
+    listFrame();
+    EXPECT_EQ(lightEditor.selectedLightName, "point_02");
+    EXPECT_EQ(lights.presets.at("room").lights.size(), 2u);
+    widgets.pressIn("room/Delete##light");
+    listFrame();
+    EXPECT_EQ(lights.presets.at("room").lights.count("point_02"), 0u);
+    EXPECT_TRUE(lightEditor.selectedName.empty());
+    EXPECT_TRUE(lightEditor.selectedLightName.empty());
+}
+
+TEST_F(LightPanels, AClickOnTwoMarkersSelectsTheLaterLightAndTheDetailsSkipTheGizmoOnce) {
+    PresetLights::Light light;
+    light.description.position[2] = -100.0f;  // in front of a viewer at the origin
+    lights.presets["a"].lights["first"] = light;
+    lights.presets["a"].lights["second"] = light;
+    widgets.openHeader("a/a");
+    view.rayOrigin = float4{0.0f, 0.0f, 0.0f, 1.0f};
+    view.rayDirection = float4{0.0f, 0.0f, -1.0f, 0.0f};
+    listFrame(true);
+    EXPECT_EQ(lightEditor.selectedName, "a");
+    EXPECT_EQ(lightEditor.selectedLightName, "second");
+    EXPECT_TRUE(lightEditor.lightPickedInScene);
+    frame([&] { drawLightPresetProperties(widgets, lightEditor, lights); });
+    EXPECT_FALSE(lightEditor.lightPickedInScene);
+}
+
+TEST_F(LightPanels, TheNameFieldRenamesAtOnceAndTheSpotFalloffFollowsTheMaximum) {
+    lights.presets["a"].lights["one"];
+    lights.presets["a"].lights["two"];
+    lightEditor.selectedName = "a";
+    lightEditor.selectedLightName = "one";
+    const auto draw = [&] { drawLightPresetProperties(widgets, lightEditor, lights); };
+    widgets.enterText("Name", "two");
+    frame(draw);
+    EXPECT_TRUE(widgets.wasShown("That name is already being used."));
+    EXPECT_EQ(lightEditor.selectedLightName, "one");
+    widgets.enterText("Name", "");
+    frame(draw);
+    EXPECT_TRUE(widgets.wasShown("Please enter a valid name."));
+    widgets.enterText("Name", "three");
+    frame(draw);
+    EXPECT_EQ(lightEditor.selectedLightName, "three");
+    EXPECT_EQ(lights.presets.at("a").lights.count("one"), 0u);
+
+    widgets.enterValues("a_three/Spot falloff cosine", {0.5});
+    widgets.enterValues("a_three/Spot maximum cosine", {0.2});
+    frame(draw);
+    const LightDescription& d = lights.presets.at("a").lights.at("three").description;
+    EXPECT_FLOAT_EQ(d.spotMaxCosine, 0.2f);
+    EXPECT_FLOAT_EQ(d.spotFalloffCosine, 0.2f);
+    widgets.enterValues("a_three/Group bits", {6});
+    frame(draw);
+    EXPECT_EQ(lights.presets.at("a").lights.at("three").description.groupBits, 6u);
+}
+
+}  // namespace
