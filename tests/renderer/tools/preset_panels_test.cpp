@@ -11,6 +11,7 @@
 #include <string>
 
 #include "lumbrix/preset_panels.h"
+#include "lumbrix/preset_windows.h"
 #include "platform/file_dialog.h"
 #include "testbench/temp_folder.h"
 
@@ -430,6 +431,31 @@ TEST_F(LightPanels, TheNameFieldRenamesAtOnceAndTheSpotFalloffFollowsTheMaximum)
     widgets.enterValues("a_three/Group bits", {6});
     frame(draw);
     EXPECT_EQ(lights.presets.at("a").lights.at("three").description.groupBits, 6u);
+}
+
+// A camera at (0, 0, 10) looking down -z with a projection of vertical
+// scale 2 (row vectors, perspective term in column 3).
+TEST(LightEditorFrameView, TheCursorRayGoesThroughThePictureUnderTheMouse) {
+    float4x4 view = identity();
+    view.m[3][2] = -10.0f;
+    float4x4 projection{};
+    projection.m[0][0] = 2.0f;
+    projection.m[1][1] = 2.0f;
+    projection.m[2][2] = -1.0f;
+    projection.m[2][3] = -1.0f;
+    projection.m[3][2] = -0.2f;
+    const LightEditorView centre = lightEditorFrameView(view, projection, 320.0f, 240.0f, 640.0f, 480.0f);
+    EXPECT_NEAR(centre.origin.z, 10.0f, 1e-4);
+    EXPECT_NEAR(centre.direction.z, -1.0f, 1e-5);
+    EXPECT_NEAR(centre.rayDirection.x, 0.0f, 1e-5);
+    EXPECT_NEAR(centre.rayDirection.y, 0.0f, 1e-5);
+    EXPECT_NEAR(centre.rayDirection.z, -1.0f, 1e-5);
+    EXPECT_FLOAT_EQ(centre.projectionScale, 2.0f);
+    EXPECT_FALSE(centre.orthographic);
+    // The top-right corner: x and y of the ray each half its depth (1 / 2).
+    const LightEditorView corner = lightEditorFrameView(view, projection, 640.0f, 0.0f, 640.0f, 480.0f);
+    EXPECT_NEAR(corner.rayDirection.x / -corner.rayDirection.z, 0.5f, 1e-4);
+    EXPECT_NEAR(corner.rayDirection.y / -corner.rayDirection.z, 0.5f, 1e-4);
 }
 
 }  // namespace
