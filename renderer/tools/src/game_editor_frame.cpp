@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "lumbrix/application.h"
+#include "lumbrix/debugger_tab.h"
 #include "lumbrix/inspector.h"
 #include "lumbrix/present_queue.h"
 #include "lumbrix/render_target.h"
@@ -148,9 +149,16 @@ void drawGameEditor(State& state, GameEditorPanels& panels) {
         changes = drawGameEditorWindow(
             target, widgets,
             [&] {
-                if (state.textureDumper != nullptr) drawTexturesTab(panels.replacements, *state.textureDumper, widgets);
+                if (state.textureDumper == nullptr) return;
+                TextureReplacements* replacements = panels.replacements;
+                if (replacements == nullptr && external.textureCache != nullptr) {
+                    panels.cacheReplacements.cache = external.textureCache;
+                    replacements = &panels.cacheReplacements;
+                }
+                drawTexturesTab(replacements, *state.textureDumper, widgets);
             },
-            {}, [&] { drawRenderTab(sources, panels.plot, widgets); }, reveal);
+            [&] { drawDebuggerTab(workload, state.debugger, panels.view, panels.selection, widgets, &state.lastVI); },
+            [&] { drawRenderTab(sources, panels.plot, widgets); }, reveal);
         if (panels.presets != nullptr) {
             panels.presetWindows.widgets.beginFrame();
             // The switches go under the game editor's tabs.

@@ -134,6 +134,39 @@ bool InspectorWidgets::selectable(const char* label, bool& hovered) {
     return pressed;
 }
 
+bool InspectorWidgets::sliderInt(const char* label, int& value, int minimum, int maximum) {
+    note(label);
+    bool changed = ImGui::SliderInt(label, &value, minimum, maximum, "%d");
+    double entered = 0.0;
+    if (takeScripted(entries, label, entered)) {
+        value = static_cast<int>(entered);
+        changed = true;
+    }
+    return changed;
+}
+
+bool InspectorWidgets::sliderFloat(const char* label, float& value, float minimum, float maximum,
+                                   const char* format) {
+    note(label);
+    bool changed = ImGui::SliderFloat(label, &value, minimum, maximum, format);
+    double entered = 0.0;
+    if (takeScripted(entries, label, entered)) {
+        value = static_cast<float>(entered);
+        changed = true;
+    }
+    return changed;
+}
+
+bool InspectorWidgets::collapsingHeader(const char* label, bool& hovered, const bool* setOpen) {
+    note(label);
+    bool scripted = false;
+    if (takeScripted(opens, label, scripted) && scripted) ImGui::SetNextItemOpen(true);
+    else if (setOpen != nullptr) ImGui::SetNextItemOpen(*setOpen);
+    const bool open = ImGui::CollapsingHeader(label);
+    hovered = ImGui::IsItemHovered() || hovering == label;
+    return open;
+}
+
 void InspectorWidgets::sameLine() { ImGui::SameLine(); }
 void InspectorWidgets::newLine() { ImGui::NewLine(); }
 

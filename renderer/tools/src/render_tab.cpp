@@ -100,10 +100,14 @@ void drawRenderTab(const RenderTabSources& sources, FrameTimePlot& plot, Inspect
             for (const std::string& line : frameTimeAverageLines(sources.timers)) widgets.text(line.c_str());
         widgets.newLine();
         if (sources.textureCache != nullptr) {
-            const TexturePoolStatistics pool = sources.textureCache->poolStatistics();
-            widgets.text(formatted("Texture Pool Used: %.1f MB\n", static_cast<double>(pool.bytes) / 1048576.0).c_str());
-            widgets.text(formatted("Texture Pool Cached: %.1f MB\n", static_cast<double>(pool.bytes) / 1048576.0).c_str());
-            widgets.text(formatted("Texture Pool Limit: %1.f MB\n", static_cast<double>(pool.budget) / 1048576.0).c_str());
+            std::uint64_t used = 0, cached = 0, limit = 0;
+            sources.textureCache->poolStatistics(used, cached, limit);
+            widgets.text(formatted("Texture Pool Used: %.1f MB\n", static_cast<double>(used) / 1048576.0).c_str());
+            widgets.text(formatted("Texture Pool Cached: %.1f MB\n", static_cast<double>(cached) / 1048576.0).c_str());
+            widgets.text(formatted("Texture Pool Limit: %1.f MB\n", static_cast<double>(limit) / 1048576.0).c_str());
+            widgets.text(formatted("Average Texture Stream: %fms\n",
+                                   static_cast<double>(sources.textureCache->averageStreamTime()) / 1000.0)
+                             .c_str());
         }
     }
     widgets.newLine();

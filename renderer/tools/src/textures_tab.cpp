@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "lumbrix/texture_cache.h"
 #include "lumbrix/texture_dumper.h"
 #include "lumbrix/user_paths.h"
 
@@ -26,6 +27,34 @@ std::vector<std::filesystem::path> chooseUntilCancelled(Dialog dialog) {
 }
 
 }  // namespace
+
+std::vector<std::filesystem::path> CacheReplacements::loadedSources() {
+    std::vector<std::filesystem::path> paths;
+    for (const ReplacementSource& source : cache->replacementSources()) paths.push_back(source.path);
+    return paths;
+}
+bool CacheReplacements::loadedFromSingleDirectory() { return cache->replacementsFromDirectory(); }
+std::int32_t CacheReplacements::defaultShift() {
+    return static_cast<std::int32_t>(cache->replacementConfiguration().defaultShift);
+}
+std::int32_t CacheReplacements::defaultOperation() {
+    return static_cast<std::int32_t>(cache->replacementConfiguration().defaultOperation);
+}
+void CacheReplacements::setDefaultShift(std::int32_t shift) {
+    cache->setReplacementDefaultShift(static_cast<ReplacementShift>(shift));
+}
+void CacheReplacements::setDefaultOperation(std::int32_t operation) {
+    cache->setReplacementDefaultOperation(static_cast<ReplacementOperation>(operation));
+}
+void CacheReplacements::loadSources(const std::vector<std::filesystem::path>& sources) {
+    // The editor leaves each source's text empty.
+    std::vector<ReplacementSource> list;
+    for (const std::filesystem::path& path : sources) list.push_back({path, {}});
+    cache->loadReplacementSources(list);
+}
+void CacheReplacements::saveDatabase() { cache->saveReplacementDatabase(); }
+void CacheReplacements::removeUnusedEntries() { cache->removeUnusedReplacementEntries(); }
+void CacheReplacements::unload() { cache->unloadReplacements(); }
 
 void drawTexturesTab(TextureReplacements* replacements, TextureDumper& dumper, InspectorWidgets& widgets) {
     const std::vector<std::filesystem::path> sources =

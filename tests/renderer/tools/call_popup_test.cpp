@@ -9,6 +9,7 @@
 
 #include "lumbrix/call_popup.h"
 #include "lumbrix/workload.h"
+#include "headless_imgui.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ using namespace Lumbrix;
 class CallPopupTest : public testing::Test {
 protected:
     void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 720);
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         w = std::make_unique<Workload>();
         w->addFramebufferPair(0x00100000, 0, 2, 320, 0x00200000);
         w->currentFramebufferPair().addProjection(0, Projection::Rectangle);
@@ -36,7 +30,6 @@ protected:
             w->drawCallCounter++;
         }
     }
-    void TearDown() override { ImGui::DestroyContext(context); }
 
     bool frame() {
         widgets.beginFrame();
@@ -46,7 +39,7 @@ protected:
         return reveal;
     }
 
-    ImGuiContext* context = nullptr;
+    panel_tests::HeadlessImGui imgui;
     std::unique_ptr<Workload> w;
     CallPopup popup;
     FrameDebuggerView view;

@@ -10,6 +10,7 @@
 
 #include "lumbrix/game_editor.h"
 #include "lumbrix/shared_state.h"
+#include "headless_imgui.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ using namespace Lumbrix;
 class GameEditor : public testing::Test {
 protected:
     void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 720);
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         target.user = &user;
         target.emulator = &emulator;
         target.enhancement = &enhancement;
@@ -37,7 +31,6 @@ protected:
         handOver.updateMultisampling = [this] { multisamplingUpdates++; };
         rememberedColorFormat() = 3;
     }
-    void TearDown() override { ImGui::DestroyContext(context); }
 
     // One editor frame: the window, then the hand-over.
     GameEditorChanges frame() {
@@ -50,7 +43,7 @@ protected:
         return changes;
     }
 
-    ImGuiContext* context = nullptr;
+    panel_tests::HeadlessImGui imgui;
     UserConfiguration user;
     EmulatorConfiguration emulator;
     EnhancementConfiguration enhancement;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -130,8 +131,16 @@ TEST_F(InspectorOnVulkan, ThreeFramesShowTheGameEditorAndTheInspectorIsBuiltAgai
     // The focused window's title bar in the dark style (0.16, 0.29, 0.48)
     // over the picture's dark blue, which shows outside the window.
     const Pixel titleBar{41, 74, 122};
-    const auto shot = testing_support::screenshotShowing(window->handle().window, titleBar);
+    // Under load the server may show an older frame for a while: present
+    // again until the window shows the overlay.
+    std::optional<testing_support::WindowImage> shot;
+    for (int attempt = 0; attempt < 100; attempt++) {
+        shot = testing_support::windowScreenshot(window->handle().window);
+        if (shot && shot->width >= 400 && shot->height >= 300 && near(shot->at(260, 44), titleBar)) break;
+        presentFrame(again);
+    }
     ASSERT_TRUE(shot.has_value());
+    ASSERT_GE(shot->width, 400u);
     // At (40, 40), 240 x 160: the title bar's right end, then the title's
     // white letters somewhere along its left part, and outside the window
     // the picture.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lumbrix/render_tab.h"
+#include "headless_imgui.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ using namespace Lumbrix;
 class RenderTab : public testing::Test {
 protected:
     void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 720);
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         for (std::size_t i = 0; i < timers.size(); i++) {
             timers[i] = std::make_unique<ProfilingTimer>(4);
             for (int k = 0; k < 4; k++) timers[i]->log(20.0);
@@ -31,7 +25,6 @@ protected:
         sources.ubershadersOnly = &only;
         sources.ubershadersVisible = &visible;
     }
-    void TearDown() override { ImGui::DestroyContext(context); }
 
     // One frame of the tab in a 600 x 500 window, after `above` pixels of
     // other content.
@@ -47,7 +40,7 @@ protected:
         ImGui::Render();
     }
 
-    ImGuiContext* context = nullptr;
+    panel_tests::HeadlessImGui imgui;
     std::array<std::unique_ptr<ProfilingTimer>, 10> timers;
     std::atomic<bool> only{false};
     std::atomic<bool> visible{false};

@@ -12,6 +12,7 @@
 #include "lumbrix/texture_dumper.h"
 #include "lumbrix/textures_tab.h"
 #include "platform/file_dialog.h"
+#include "headless_imgui.h"
 
 namespace {
 
@@ -65,21 +66,11 @@ bool answering(const std::vector<std::string>&, int& status, std::string& output
 class TexturesTab : public testing::Test {
 protected:
     void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 720);
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         g_answers.clear();
         g_dialogs = 0;
         platform::set_dialog_command_runner(answering);
     }
-    void TearDown() override {
-        platform::set_dialog_command_runner(nullptr);
-        ImGui::DestroyContext(context);
-    }
+    void TearDown() override { platform::set_dialog_command_runner(nullptr); }
 
     void frame() {
         widgets.beginFrame();
@@ -91,7 +82,7 @@ protected:
         ImGui::Render();
     }
 
-    ImGuiContext* context = nullptr;
+    panel_tests::HeadlessImGui imgui;
     RecordingReplacements replacements;
     TextureDumper dumper;
     InspectorWidgets widgets;
@@ -173,6 +164,29 @@ TEST_F(TexturesTab, ThePropertiesAndButtonsFollowWhatIsLoaded) {
     frame();
     EXPECT_EQ(replacements.removals, 1);
     EXPECT_EQ(replacements.unloads, 1);
+}
+
+TEST_F(TexturesTab, TheCachesReplacementsAreLoadedAndEditedThroughTheTab) {
+    // A folder without a database is a new pack of one directory.
+    const fs::path folder = fs::temp_directory_path() / "vq-textures-tab-pack";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    TextureCache cache(nullptr, nullptr, 1, nullptr);
+    CacheReplacements real(&cache);
+    g_answers = {folder.string()};
+    widgets.beginFrame();
+    ImGui::NewFrame();
+    widgets.press("Load directory");
+    drawTexturesTab(&real, dumper, widgets);
+    ImGui::Render();
+    EXPECT_EQ(real.loadedSources(), std::vector<fs::path>{folder});
+    EXPECT_TRUE(real.loadedFromSingleDirectory());
+    EXPECT_EQ(real.defaultOperation(), 1);  // Stream
+    real.setDefaultShift(1);
+    EXPECT_EQ(cache.replacementConfiguration().defaultShift, ReplacementShift::Half);
+    real.unload();
+    EXPECT_TRUE(real.loadedSources().empty());
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ class State;
 struct GameEditorPanels {
     InspectorWidgets widgets;
     FrameTimePlot plot;
-    TextureReplacements* replacements = nullptr;  // the cache's, when it has them
+    // The replacements the Textures tab works on; null: the texture cache's.
+    TextureReplacements* replacements = nullptr;
+    CacheReplacements cacheReplacements;
     CallPopup popup;
     FrameDebuggerView view;
     DebuggerSelection selection;

@@ -16,4 +16,12 @@ inline bool checkVersion() { return IMGUI_CHECKVERSION(); }
 // Later versions renamed the overlap flag of selectables and items.
 inline constexpr ImGuiSelectableFlags selectableAllowOverlap = ImGuiSelectableFlags_AllowItemOverlap;
 
+// 1.86 has no named keys for F4 and the modifiers: its SDL back end files
+// keys under their SDL scancodes.
+inline constexpr int keyF4 = 61;
+inline constexpr int keyLeftCtrl = 224;
+inline constexpr int keyLeftAlt = 226;
+// Pressed in this frame, key repeat counted.
+inline bool keyPressed(int scancode) { return ImGui::IsKeyPressed(scancode, true); }
+
 }  // namespace Lumbrix::imgui_shim

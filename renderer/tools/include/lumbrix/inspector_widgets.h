@@ -38,6 +38,14 @@ public:
     bool inputDouble(const char* label, double& value, const char* format);
     bool inputInt(const char* label, int& value, int step, int fastStep);
     bool button(const char* label);
+    bool sliderInt(const char* label, int& value, int minimum, int maximum);
+    bool sliderFloat(const char* label, float& value, float minimum, float maximum, const char* format);
+    // A collapsing header; `setOpen` forces its state this frame (the
+    // reveal of a selection). True while open; `hovered` tells whether the
+    // mouse is over the header.
+    bool collapsingHeader(const char* label, bool& hovered, const bool* setOpen = nullptr);
+    // Scripting: the header labelled so opens the next time it is drawn.
+    void openHeader(const std::string& label) { opens[label] = true; }
     // A selectable entry; `hovered` tells whether the mouse is over it.
     bool selectable(const char* label, bool& hovered);
     // Scripting: the entry labelled so counts as hovered in the next frames.
@@ -58,6 +66,7 @@ private:
     std::string hovering;
     std::map<std::string, int> choices;
     std::map<std::string, double> entries;
+    std::map<std::string, bool> opens;
     std::vector<std::string> shownItems;
     std::vector<std::string> disabled;
     std::map<std::string, std::vector<std::string>> listed;

@@ -34,6 +34,26 @@ public:
     virtual void unload() = 0;
 };
 
+// The texture cache's replacements, as the tab asks for them.
+class TextureCache;
+class CacheReplacements : public TextureReplacements {
+public:
+    explicit CacheReplacements(TextureCache* cache_ = nullptr) : cache(cache_) {}
+
+    std::vector<std::filesystem::path> loadedSources() override;
+    bool loadedFromSingleDirectory() override;
+    std::int32_t defaultShift() override;
+    std::int32_t defaultOperation() override;
+    void setDefaultShift(std::int32_t shift) override;
+    void setDefaultOperation(std::int32_t operation) override;
+    void loadSources(const std::vector<std::filesystem::path>& sources) override;
+    void saveDatabase() override;
+    void removeUnusedEntries() override;
+    void unload() override;
+
+    TextureCache* cache;
+};
+
 // `replacements` may be null (nothing can be loaded then).
 void drawTexturesTab(TextureReplacements* replacements, TextureDumper& dumper, InspectorWidgets& widgets);
 
