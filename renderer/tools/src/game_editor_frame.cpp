@@ -62,7 +62,7 @@ bool pictureCursor(const State& state, float& x, float& y) {
 
 // The light list's 3-D view: the free camera while it is on, else the
 // frame's first perspective projection; the cursor over the whole window.
-LightListInput lightListInput(const State& state, const Workload& workload) {
+LightListInput lightListInput(const State& state, const Workload& workload, SceneLayer& layer) {
     float4x4 view = identity();
     float4x4 projection = identity();
     if (state.debugger.freeCameraEnabled) {
@@ -80,6 +80,10 @@ LightListInput lightListInput(const State& state, const Workload& workload) {
     LightListInput input;
     input.view = lightEditorFrameView(view, projection, io.MousePos.x, io.MousePos.y, io.DisplaySize.x, io.DisplaySize.y);
     input.leftClicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left, false);
+    layer.beginFrame(view, projection, io.DisplaySize.x, io.DisplaySize.y,
+                     SceneLayerMouse{io.MousePos.x, io.MousePos.y, io.MouseDown[ImGuiMouseButton_Left]},
+                     ImGui::GetBackgroundDrawList());
+    input.layer = &layer;
     return input;
 }
 
@@ -165,7 +169,7 @@ void drawGameEditor(State& state, GameEditorPanels& panels) {
             ImGui::Begin("Game editor");
             drawPresetWindowSwitches(panels.presetWindows);
             ImGui::End();
-            drawPresetWindows(*panels.presets, panels.presetWindows, lightListInput(state, workload));
+            drawPresetWindows(*panels.presets, panels.presetWindows, lightListInput(state, workload, panels.presetWindows.layer));
         }
         inspector->endFrame();
     }

@@ -373,6 +373,15 @@ bool drawLightPresetList(PresetWidgets& widgets, LightPresetEditor& editor, Pres
             openPresets.insert(presetName);
             widgets.indent();
             for (auto& [lightName, light] : preset.lights) {
+                if (input.layer != nullptr) {
+                    // Half transparent until the cursor is over it.
+                    const float* p = light.description.position;
+                    const float4 centre{p[0], p[1], p[2], 1.0f};
+                    input.layer->setColor(markerColor(light.description));
+                    input.layer->setAlpha(cursorOnMarker(input.view, centre) ? 1.0f : 0.5f);
+                    input.layer->filledSphere(centre, markerRadius(input.view, centre));
+                    input.layer->setAlpha(1.0f);
+                }
                 widgets.pushScope(lightName);
                 widgets.scopedCheckbox("##enabled", light.enabled);
                 widgets.sameLine();
@@ -405,7 +414,8 @@ bool drawLightPresetList(PresetWidgets& widgets, LightPresetEditor& editor, Pres
     return drawLibraryControls(widgets, editor, library, templatePreset);
 }
 
-bool drawLightPresetProperties(PresetWidgets& widgets, LightPresetEditor& editor, PresetLibrary<PresetLights>& library) {
+bool drawLightPresetProperties(PresetWidgets& widgets, LightPresetEditor& editor, PresetLibrary<PresetLights>& library,
+                               const LightListInput* scene) {
     if (!hasLightSelection(editor, library)) return false;
     const std::string id = editor.selectedName + "_" + editor.selectedLightName;
     bool changed = false;
@@ -438,8 +448,40 @@ bool drawLightPresetProperties(PresetWidgets& widgets, LightPresetEditor& editor
         changed = true;
     }
     clampSpotFalloff(d);
-    // The gizmo waits one run after a pick in the scene.
-    takeGizmoTurn(editor);
+    // The gizmo and the spot drawing wait one run after a pick in the scene.
+    const bool gizmoTurn = takeGizmoTurn(editor);
+    SceneLayer* layer = scene != nullptr ? scene->layer : nullptr;
+    if (layer != nullptr) {
+        const float4 position{d.position[0], d.position[1], d.position[2], 1.0f};
+        if (gizmoTurn) {
+            layer->setAlpha(1.0f);
+            changed |= layer->translationGizmo("GizmoPosition", d.position);
+            if (d.spotFalloffCosine < 1.0f || d.spotMaxCosine < 1.0f) {
+                const float4 direction{d.direction[0], d.direction[1], d.direction[2], 0.0f};
+                const float4 end{position.x + direction.x, position.y + direction.y, position.z + direction.z, 1.0f};
+                layer->setColor({0.6f, 0.75f, 0.9f, 1.0f});
+                layer->line(position, end, 5.0f);
+                layer->setColor({0.9f, 0.75f, 0.6f, 1.0f});
+                layer->filledSphere(end, markerRadius(scene->view, end));
+                if (d.spotMaxCosine < 0.0f) {
+                    layer->setColor({1.0f, 0.6f, 0.6f, 1.0f});
+                    drawSpotCone(*layer, position, direction, d.spotMaxCosine);
+                }
+                if (d.spotFalloffCosine < 0.0f) {
+                    layer->setColor({0.6f, 1.0f, 0.6f, 1.0f});
+                    drawSpotCone(*layer, position, direction, d.spotFalloffCosine);
+                }
+            }
+        }
+        const float4 drawnAt{d.position[0], d.position[1], d.position[2], 1.0f};
+        layer->setColor(markerColor(d));
+        layer->wireSphere(drawnAt, d.attenuationRadius, 64);
+        layer->setAlpha(0.75f);
+        layer->wireSphere(drawnAt, d.pointRadius, 64);
+        layer->setAlpha(0.5f);
+        layer->wireSphere(drawnAt, d.shadowOffset, 64);
+        layer->setAlpha(1.0f);
+    }
     widgets.popScope();
     return changed;
 }

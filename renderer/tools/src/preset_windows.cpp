@@ -98,7 +98,7 @@ void drawPresetWindows(RendererPresets& presets, PresetWindows& windows, const L
     if (windows.lightOpen) {
         if (ImGui::Begin("Light library", &windows.lightOpen)) {
             drawLightPresetList(widgets, presets.lightEditor, presets.lights, input);
-            drawLightPresetProperties(widgets, presets.lightEditor, presets.lights);
+            drawLightPresetProperties(widgets, presets.lightEditor, presets.lights, &input);
         }
         ImGui::End();
         // Enable boxes, lights and their values change in many places; the

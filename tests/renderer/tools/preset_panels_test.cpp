@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -456,6 +457,101 @@ TEST(LightEditorFrameView, TheCursorRayGoesThroughThePictureUnderTheMouse) {
     const LightEditorView corner = lightEditorFrameView(view, projection, 640.0f, 0.0f, 640.0f, 480.0f);
     EXPECT_NEAR(corner.rayDirection.x / -corner.rayDirection.z, 0.5f, 1e-4);
     EXPECT_NEAR(corner.rayDirection.y / -corner.rayDirection.z, 0.5f, 1e-4);
+}
+
+// The camera of the tests below: at (0, 0, 10) looking down -z, vertical
+// and horizontal scale 2, on a 640 x 480 picture: one world unit across at
+// depth 10 is 64 pixels.
+float4x4 testView() {
+    float4x4 view = identity();
+    view.m[3][2] = -10.0f;
+    return view;
+}
+float4x4 testProjection() {
+    float4x4 projection{};
+    projection.m[0][0] = 2.0f;
+    projection.m[1][1] = 2.0f;
+    projection.m[2][2] = -1.0f;
+    projection.m[2][3] = -1.0f;
+    projection.m[3][2] = -0.2f;
+    return projection;
+}
+
+TEST(SceneLayerGizmo, ADragMovesThePositionAlongTheAxisPressedOnly) {
+    SceneLayer layer;
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    const auto frame = [&](float x, float y, bool down) {
+        layer.beginFrame(testView(), testProjection(), 640.0f, 480.0f, SceneLayerMouse{x, y, down}, nullptr);
+        return layer.translationGizmo("GizmoPosition", position);
+    };
+    EXPECT_FALSE(frame(360.0f, 240.0f, false));  // over the x handle
+    EXPECT_FALSE(frame(360.0f, 240.0f, true));   // the press takes the handle
+    EXPECT_EQ(layer.activeAxis, 0);
+    EXPECT_TRUE(frame(400.0f, 250.0f, true));    // 40 pixels along x, 10 across
+    EXPECT_NEAR(position[0], 40.0f / 64.0f, 1e-4);
+    EXPECT_FLOAT_EQ(position[1], 0.0f);
+    EXPECT_FLOAT_EQ(position[2], 0.0f);
+    EXPECT_FALSE(frame(500.0f, 250.0f, false));  // released: no more moves
+    EXPECT_EQ(layer.activeAxis, -1);
+    EXPECT_FALSE(frame(500.0f, 300.0f, false));
+    EXPECT_NEAR(position[0], 40.0f / 64.0f, 1e-4);
+    // A press away from every handle takes none.
+    frame(100.0f, 100.0f, true);
+    EXPECT_EQ(layer.activeAxis, -1);
+}
+
+TEST_F(LightPanels, TheDetailsDrawGizmoSpotAndRadiiAndSkipTheGizmoAfterAPick) {
+    PresetLights::Light light;
+    light.description.spotMaxCosine = -0.5f;
+    light.description.spotFalloffCosine = -0.8f;
+    light.description.direction[1] = -1.0f;
+    lights.presets["a"].lights["spot"] = light;
+    lightEditor.selectedName = "a";
+    lightEditor.selectedLightName = "spot";
+    SceneLayer layer;
+    LightListInput input;
+    input.view = lightEditorFrameView(testView(), testProjection(), 0.0f, 0.0f, 640.0f, 480.0f);
+    input.layer = &layer;
+    const auto count = [&](const char* what) { return std::count(layer.drawn.begin(), layer.drawn.end(), what); };
+    const auto draw = [&] {
+        layer.beginFrame(testView(), testProjection(), 640.0f, 480.0f, SceneLayerMouse{}, nullptr);
+        frame([&] { drawLightPresetProperties(widgets, lightEditor, lights, &input); });
+    };
+    draw();
+    EXPECT_EQ(count("gizmo"), 1);
+    EXPECT_EQ(count("line"), 1);
+    EXPECT_EQ(count("filled sphere"), 1);
+    EXPECT_EQ(count("circle"), 40);  // two cones of twenty circles
+    EXPECT_EQ(count("wire sphere"), 3);
+
+    lightEditor.lightPickedInScene = true;
+    draw();
+    EXPECT_EQ(count("gizmo"), 0);
+    EXPECT_EQ(count("line"), 0);
+    EXPECT_EQ(count("wire sphere"), 3);
+    draw();
+    EXPECT_EQ(count("gizmo"), 1);
+
+    // A point light (both cosines 1) has no spot drawing.
+    lights.presets["a"].lights["spot"].description.spotMaxCosine = 1.0f;
+    lights.presets["a"].lights["spot"].description.spotFalloffCosine = 1.0f;
+    draw();
+    EXPECT_EQ(count("line"), 0);
+    EXPECT_EQ(count("circle"), 0);
+}
+
+TEST_F(LightPanels, EveryLightOfAnOpenSectionHasAMarker) {
+    lights.presets["a"].lights["one"];
+    lights.presets["a"].lights["two"];
+    lights.presets["b"].lights["three"];
+    SceneLayer layer;
+    widgets.openHeader("a/a");
+    LightListInput input;
+    input.view = view;
+    input.layer = &layer;
+    layer.beginFrame(testView(), testProjection(), 640.0f, 480.0f, SceneLayerMouse{}, nullptr);
+    frame([&] { drawLightPresetList(widgets, lightEditor, lights, input); });
+    EXPECT_EQ(std::count(layer.drawn.begin(), layer.drawn.end(), "filled sphere"), 2);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "lumbrix/preset_material.h"
 #include "lumbrix/preset_scene.h"
 #include "lumbrix/preset_widgets.h"
+#include "lumbrix/scene_layer.h"
 
 namespace Lumbrix {
 
@@ -47,6 +48,7 @@ void drawDrawCallPresetProperties(PresetWidgets& widgets, DrawCallPresetEditor& 
 struct LightListInput {
     LightEditorView view;
     bool leftClicked = false;
+    SceneLayer* layer = nullptr;  // markers are drawn into it when given
 };
 // The light list: a section per preset with its lights; a click on a
 // marker of an open section selects its light. True when the library
@@ -54,6 +56,10 @@ struct LightListInput {
 bool drawLightPresetList(PresetWidgets& widgets, LightPresetEditor& editor, PresetLibrary<PresetLights>& library,
                          const LightListInput& input);
 // The selected light's name field and controls; true when anything changed.
-bool drawLightPresetProperties(PresetWidgets& widgets, LightPresetEditor& editor, PresetLibrary<PresetLights>& library);
+// With a scene that has a layer, also the gizmo on the light's position (not in the first
+// run after a pick in the scene), its spot direction and cones, and its
+// radius spheres.
+bool drawLightPresetProperties(PresetWidgets& widgets, LightPresetEditor& editor, PresetLibrary<PresetLights>& library,
+                               const LightListInput* scene = nullptr);
 
 }  // namespace Lumbrix

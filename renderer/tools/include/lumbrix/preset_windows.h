@@ -19,6 +19,8 @@ struct PresetWindows {
     bool materialOpen = false;
     bool lightOpen = false;
     PresetWidgets widgets;
+    // The light editor's 3-D layer over the game picture.
+    SceneLayer layer;
 };
 
 // The switches, drawn into the current window (the game editor's).
