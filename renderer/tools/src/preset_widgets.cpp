@@ -159,26 +159,24 @@ bool PresetWidgets::dragFloats(const char* label, float* values, int count, floa
     return changed;
 }
 
-bool PresetWidgets::dragUnsigned(const char* label, std::uint32_t& value) {
+template <typename Value>
+bool PresetWidgets::dragInteger(const char* label, Value& value, int dataType) {
     note(label);
-    bool changed = ImGui::DragScalar(label, ImGuiDataType_U32, &value, 1.0f);
+    bool changed = ImGui::DragScalar(label, dataType, &value, 1.0f);
     std::vector<double> entered;
     if (takeValues(label, entered) && !entered.empty()) {
-        value = static_cast<std::uint32_t>(entered[0]);
+        value = static_cast<Value>(entered[0]);
         changed = true;
     }
     return changed;
 }
 
+bool PresetWidgets::dragUnsigned(const char* label, std::uint32_t& value) {
+    return dragInteger(label, value, ImGuiDataType_U32);
+}
+
 bool PresetWidgets::dragUnsigned64(const char* label, std::uint64_t& value) {
-    note(label);
-    bool changed = ImGui::DragScalar(label, ImGuiDataType_U64, &value, 1.0f);
-    std::vector<double> entered;
-    if (takeValues(label, entered) && !entered.empty()) {
-        value = static_cast<std::uint64_t>(entered[0]);
-        changed = true;
-    }
-    return changed;
+    return dragInteger(label, value, ImGuiDataType_U64);
 }
 
 bool PresetWidgets::scopedInputInt(const char* label, int& value) {

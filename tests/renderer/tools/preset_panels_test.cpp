@@ -14,6 +14,7 @@
 #include "lumbrix/preset_panels.h"
 #include "lumbrix/preset_windows.h"
 #include "platform/file_dialog.h"
+#include "headless_imgui.h"
 #include "testbench/temp_folder.h"
 
 namespace {
@@ -39,20 +40,12 @@ bool answering(const std::vector<std::string>&, int& status, std::string& output
 class PresetPanels : public testing::Test {
 protected:
     void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 720);
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         g_answers.clear();
         g_dialogs = 0;
         platform::set_dialog_command_runner(answering);
     }
     void TearDown() override {
         platform::set_dialog_command_runner(nullptr);
-        ImGui::DestroyContext(context);
     }
 
     void frame(const std::function<void()>& draw) {
@@ -70,7 +63,7 @@ protected:
         return result;
     }
 
-    ImGuiContext* context = nullptr;
+    panel_tests::HeadlessImGui imgui;
     PresetWidgets widgets;
     PresetEditor editor;
     PresetLibrary<PresetScene> scenes;
@@ -434,31 +427,6 @@ TEST_F(LightPanels, TheNameFieldRenamesAtOnceAndTheSpotFalloffFollowsTheMaximum)
     EXPECT_EQ(lights.presets.at("a").lights.at("three").description.groupBits, 6u);
 }
 
-// A camera at (0, 0, 10) looking down -z with a projection of vertical
-// scale 2 (row vectors, perspective term in column 3).
-TEST(LightEditorFrameView, TheCursorRayGoesThroughThePictureUnderTheMouse) {
-    float4x4 view = identity();
-    view.m[3][2] = -10.0f;
-    float4x4 projection{};
-    projection.m[0][0] = 2.0f;
-    projection.m[1][1] = 2.0f;
-    projection.m[2][2] = -1.0f;
-    projection.m[2][3] = -1.0f;
-    projection.m[3][2] = -0.2f;
-    const LightEditorView centre = lightEditorFrameView(view, projection, 320.0f, 240.0f, 640.0f, 480.0f);
-    EXPECT_NEAR(centre.origin.z, 10.0f, 1e-4);
-    EXPECT_NEAR(centre.direction.z, -1.0f, 1e-5);
-    EXPECT_NEAR(centre.rayDirection.x, 0.0f, 1e-5);
-    EXPECT_NEAR(centre.rayDirection.y, 0.0f, 1e-5);
-    EXPECT_NEAR(centre.rayDirection.z, -1.0f, 1e-5);
-    EXPECT_FLOAT_EQ(centre.projectionScale, 2.0f);
-    EXPECT_FALSE(centre.orthographic);
-    // The top-right corner: x and y of the ray each half its depth (1 / 2).
-    const LightEditorView corner = lightEditorFrameView(view, projection, 640.0f, 0.0f, 640.0f, 480.0f);
-    EXPECT_NEAR(corner.rayDirection.x / -corner.rayDirection.z, 0.5f, 1e-4);
-    EXPECT_NEAR(corner.rayDirection.y / -corner.rayDirection.z, 0.5f, 1e-4);
-}
-
 // The camera of the tests below: at (0, 0, 10) looking down -z, vertical
 // and horizontal scale 2, on a 640 x 480 picture: one world unit across at
 // depth 10 is 64 pixels.
@@ -475,6 +443,23 @@ float4x4 testProjection() {
     projection.m[2][3] = -1.0f;
     projection.m[3][2] = -0.2f;
     return projection;
+}
+
+TEST(LightEditorFrameView, TheCursorRayGoesThroughThePictureUnderTheMouse) {
+    const float4x4 view = testView();
+    const float4x4 projection = testProjection();
+    const LightEditorView centre = lightEditorFrameView(view, projection, 320.0f, 240.0f, 640.0f, 480.0f);
+    EXPECT_NEAR(centre.origin.z, 10.0f, 1e-4);
+    EXPECT_NEAR(centre.direction.z, -1.0f, 1e-5);
+    EXPECT_NEAR(centre.rayDirection.x, 0.0f, 1e-5);
+    EXPECT_NEAR(centre.rayDirection.y, 0.0f, 1e-5);
+    EXPECT_NEAR(centre.rayDirection.z, -1.0f, 1e-5);
+    EXPECT_FLOAT_EQ(centre.projectionScale, 2.0f);
+    EXPECT_FALSE(centre.orthographic);
+    // The top-right corner: x and y of the ray each half its depth (1 / 2).
+    const LightEditorView corner = lightEditorFrameView(view, projection, 640.0f, 0.0f, 640.0f, 480.0f);
+    EXPECT_NEAR(corner.rayDirection.x / -corner.rayDirection.z, 0.5f, 1e-4);
+    EXPECT_NEAR(corner.rayDirection.y / -corner.rayDirection.z, 0.5f, 1e-4);
 }
 
 TEST(SceneLayerGizmo, ADragMovesThePositionAlongTheAxisPressedOnly) {

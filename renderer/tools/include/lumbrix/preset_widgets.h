@@ -67,6 +67,8 @@ public:
 private:
     bool takePress(const char* label);
     bool takeValues(const char* label, std::vector<double>& out);
+    template <typename Value>
+    bool dragInteger(const char* label, Value& value, int dataType);
 
     std::vector<std::string> scopes;
     std::set<std::string> scopedPresses;
