@@ -28,7 +28,9 @@ LightEditorView lightEditorFrameView(const float4x4& view, const float4x4& proje
                                      float width, float height) {
     LightEditorView out = lightEditorViewOf(view);
     out.viewportHeight = height > 0.0f ? height : 1.0f;
-    out.projectionScale = projection.m[1][1];
+    // The picture's height in world units at distance 1 (2 tan(fov / 2) for a
+    // perspective), so a marker of 0.01 x that x distance is a hundredth of it.
+    out.projectionScale = projection.m[1][1] != 0.0f ? 2.0f / std::fabs(projection.m[1][1]) : 1.0f;
     out.orthographic = projection.m[2][3] == 0.0f;
     const float4x4 inverseViewProj = inverse(view * projection);
     const float x = width > 0.0f ? mouseX / width * 2.0f - 1.0f : 0.0f;

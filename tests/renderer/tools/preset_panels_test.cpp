@@ -454,7 +454,10 @@ TEST(LightEditorFrameView, TheCursorRayGoesThroughThePictureUnderTheMouse) {
     EXPECT_NEAR(centre.rayDirection.x, 0.0f, 1e-5);
     EXPECT_NEAR(centre.rayDirection.y, 0.0f, 1e-5);
     EXPECT_NEAR(centre.rayDirection.z, -1.0f, 1e-5);
-    EXPECT_FLOAT_EQ(centre.projectionScale, 2.0f);
+    // A vertical scale of 2 is a picture 1 unit high at distance 1, so a
+    // marker at distance 10 is 0.1 units: a hundredth of 480 pixels there.
+    EXPECT_FLOAT_EQ(centre.projectionScale, 1.0f);
+    EXPECT_NEAR(markerRadius(centre, float4{0.0f, 0.0f, 0.0f, 1.0f}), 0.1f, 1e-5);
     EXPECT_FALSE(centre.orthographic);
     // The top-right corner: x and y of the ray each half its depth (1 / 2).
     const LightEditorView corner = lightEditorFrameView(view, projection, 640.0f, 0.0f, 640.0f, 480.0f);
