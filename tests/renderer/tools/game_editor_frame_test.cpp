@@ -62,6 +62,18 @@ protected:
         inspector.reset();
         state.reset();
     }
+    // The last workload with one rectangle's call over pixels 0 to 10.
+    Workload& oneRectangleCall() {
+        Workload& w = state->workloadQueue().workloads[state->lastWorkloadIndex];
+        w.addFramebufferPair(0x00100000, 0, 2, 320, 0x00200000);
+        w.currentFramebufferPair().addProjection(0, Projection::Rectangle);
+        DrawCall call;
+        call.rect = FixedRect(0, 0, 40, 40);
+        call.triangleCount = 2;
+        w.currentFramebufferPair().addDrawCall(call);
+        w.drawCallCounter = 1;
+        return w;
+    }
     void open() {
         inspector = std::make_unique<Inspector>(nullptr, nullptr, GraphicsAPI::Vulkan, nullptr);
         presentQueue.inspector = inspector.get();
@@ -103,15 +115,7 @@ TEST_F(GameEditorFrame, AChangedSettingIsSavedAndHandedOverAfterTheInspectorsFra
 }
 
 TEST_F(GameEditorFrame, ACallPickedOnTheFrameIsListedBeforeTheWindow) {
-    Workload& w = state->workloadQueue().workloads[state->lastWorkloadIndex];
-    w.addFramebufferPair(0x00100000, 0, 2, 320, 0x00200000);
-    w.currentFramebufferPair().addProjection(0, Projection::Rectangle);
-    DrawCall call;
-    call.rect = FixedRect(0, 0, 40, 40);
-    call.triangleCount = 2;
-    FramebufferPair& pair = w.currentFramebufferPair();
-    pair.projections[pair.projectionCount - 1].addDrawCall(call);
-    w.drawCallCounter = 1;
+    Workload& w = oneRectangleCall();
     open();
     tools.runGameEditor(*state);  // the window is there before the pick
     tools.panels.popup.pick(w, 4.0f, 4.0f);
@@ -127,15 +131,7 @@ TEST_F(GameEditorFrame, ACallPickedOnTheFrameIsListedBeforeTheWindow) {
 }
 
 TEST_F(GameEditorFrame, ARightClickOnThePicturePicksTheCallsUnderIt) {
-    Workload& w = state->workloadQueue().workloads[state->lastWorkloadIndex];
-    w.addFramebufferPair(0x00100000, 0, 2, 320, 0x00200000);
-    w.currentFramebufferPair().addProjection(0, Projection::Rectangle);
-    DrawCall call;
-    call.rect = FixedRect(0, 0, 40, 40);  // pixels 0 to 10 of the picture
-    call.triangleCount = 2;
-    FramebufferPair& pair = w.currentFramebufferPair();
-    pair.projections[pair.projectionCount - 1].addDrawCall(call);
-    w.drawCallCounter = 1;
+    oneRectangleCall();  // pixels 0 to 10 of the picture
     SizedSwapChain chain;
     state->external.swapChain = &chain;
     state->lastVI = presentation_tests::ntscVI();
@@ -264,15 +260,7 @@ TEST_F(GameEditorFrame, CreateDrawCallModOpensTheDrawCallPresetEditorWithTheCall
     auto* hosted = dynamic_cast<InspectorTools*>(made.get());
     ASSERT_NE(hosted, nullptr);
     state->external.tools = hosted;
-    Workload& w = state->workloadQueue().workloads[state->lastWorkloadIndex];
-    w.addFramebufferPair(0x00100000, 0, 2, 320, 0x00200000);
-    w.currentFramebufferPair().addProjection(0, Projection::Rectangle);
-    DrawCall call;
-    call.rect = FixedRect(0, 0, 40, 40);
-    call.triangleCount = 2;
-    call.combine[0] = 0x77;
-    w.currentFramebufferPair().addDrawCall(call);
-    w.drawCallCounter = 1;
+    Workload& w = oneRectangleCall();
     open();
     hosted->runGameEditor(*state);
     hosted->panels.popup.pick(w, 4.0f, 4.0f);  // the popup's choice opens the Debugger tab down to the call
