@@ -362,6 +362,7 @@ TEST_F(ApplicationSetup, APausedStateRaisesTheDPThenTheSPInterruptAndRunsNothing
 }
 
 TEST_F(ApplicationSetup, HotKeysThroughTheSDLFilterInDeveloperMode) {
+    setInspectorFactory(testbench::lumbrix_fakes::makeLoggedInspector);
     auto app = make();
     app->userConfig.developerMode = true;
     printedBy([&] { ASSERT_EQ(app->setup(0), SetupResult::Success); });
@@ -399,6 +400,25 @@ TEST_F(ApplicationSetup, HotKeysThroughTheSDLFilterInDeveloperMode) {
     EXPECT_TRUE(consumed);
     EXPECT_EQ(printed.out, "Inspector is not available: developer mode is not enabled in the configuration.\n");
     EXPECT_EQ(app->inspector, nullptr);
+    setInspectorFactory(nullptr);
+}
+
+// A build without the renderer tools has no inspector to open: F1 in
+// developer mode is consumed, says so and opens nothing.
+TEST_F(ApplicationSetup, WithoutAnInspectorFactoryF1OpensNothing) {
+    setInspectorFactory(nullptr);
+    auto app = make();
+    app->userConfig.developerMode = true;
+    printedBy([&] { ASSERT_EQ(app->setup(0), SetupResult::Success); });
+    SDL_Event f1{};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.scancode = SDL_SCANCODE_F1;
+    bool consumed = false;
+    const PrintedOutput printed = printedBy([&] { consumed = app->sdlEventFilter(&f1); });
+    EXPECT_TRUE(consumed);
+    EXPECT_EQ(printed.out, "Inspector is not available: this build has no renderer tools.\n");
+    EXPECT_EQ(app->inspector, nullptr);
+    EXPECT_EQ(app->presentQueue->inspector, nullptr);
 }
 
 TEST_F(ApplicationSetup, MultisamplingChangesNothingWithoutProgrammableSampleLocations) {

@@ -39,17 +39,34 @@ void RasterShaderCache::setup(torvid::RenderDevice*, torvid::RenderShaderFormat,
 void RasterShaderCache::discardPendingAndWait() { testbench::lumbrix_fakes::record("discardPendingAndWait"); }
 void RasterShaderCache::destroyAll() { testbench::lumbrix_fakes::record("destroyAllSpecializedShaders"); }
 
+}  // namespace Lumbrix
+
 // The inspector of the renderer tools: made and destroyed, takes no input.
-Inspector::Inspector(torvid::RenderDevice*, torvid::RenderSwapChain*, GraphicsAPI, SDL_Window*) {
-    testbench::lumbrix_fakes::record("inspectorCreated");
+namespace testbench::lumbrix_fakes {
+namespace {
+
+class LoggedInspector final : public Lumbrix::Inspector {
+public:
+    LoggedInspector() { record("inspectorCreated"); }
+    ~LoggedInspector() override { record("inspectorDestroyed"); }
+    void setIniPath(const std::filesystem::path& path) override {
+        record("inspectorIniPath %s", path.filename().string().c_str());
+    }
+    void draw(torvid::RenderCommandList*) override {}
+    bool handleWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return false; }
+    bool handleSdlEvent(SDL_Event*) override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<Lumbrix::Inspector> makeLoggedInspector(torvid::RenderDevice*, torvid::RenderSwapChain*,
+                                                        Lumbrix::GraphicsAPI, SDL_Window*) {
+    return std::make_unique<LoggedInspector>();
 }
-Inspector::~Inspector() { testbench::lumbrix_fakes::record("inspectorDestroyed"); }
-void Inspector::setIniPath(const std::filesystem::path& path) {
-    testbench::lumbrix_fakes::record("inspectorIniPath %s", path.filename().string().c_str());
-}
-void Inspector::draw(torvid::RenderCommandList*) {}
-bool Inspector::handleWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) { return false; }
-bool Inspector::handleSdlEvent(SDL_Event*) { return false; }
+
+}  // namespace testbench::lumbrix_fakes
+
+namespace Lumbrix {
 
 void RasterShaderUber::waitForPipelineCreation() {
     auto& log = testbench::lumbrix_fakes::log();
