@@ -139,9 +139,10 @@ TEST(ProgramRun, ItsWindowCarriesTheShippedIconAndClosingItEndsTheProgramWithSta
 
     Window window = 0;
     const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
-    // The pump's trace line shows the main loop running with the renderer started.
+    // The pump's trace line shows the main loop running with the renderer
+    // started and drawing the launcher through the UI's hooks.
     const bool pumped = opened && await([&] {
-        return testbench::read_text_file(err_path).find("[ui] no context shown, game not started") != std::string::npos;
+        return testbench::read_text_file(err_path).find("[ui] a context is SHOWN, game not started") != std::string::npos;
     });
     const std::pair<unsigned long, unsigned long> icon = opened ? icon_size(display, window) : std::pair{0ul, 0ul};
     if (opened) ask_to_close(display, window);
