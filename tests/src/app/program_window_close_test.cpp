@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "process_test_rom.h"
 #include "testbench/await.h"
 #include "testbench/temp_folder.h"
+#include "x11_test_window.h"
 
 // After the test headers: Xlib's macros (None, Success) would break them.
 #include <X11/Xatom.h>
@@ -164,6 +166,108 @@ TEST(ProgramRun, ItsWindowCarriesTheShippedIconAndClosingItEndsTheProgramWithSta
         EXPECT_EQ(testbench::read_text_file(fs::path(data_home) / "Velquora" / name),
                   testbench::read_text_file(fs::path(VQ_SETTINGS_GOLDEN_DIR) / name))
             << name;
+}
+
+// The window's contents kept off the screen for as long as `connection`
+// stays open, so windows of other tests that lie over it change nothing
+// that xwd reads from it.
+bool redirect_window(xcb_connection_t* connection, Window window) {
+    if (xcb_connection_has_error(connection) != 0) return false;
+    std::free(xcb_composite_query_version_reply(
+        connection, xcb_composite_query_version(connection, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION),
+        nullptr));
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_composite_redirect_window_checked(connection, static_cast<xcb_window_t>(window),
+                                                          XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+    std::free(error);
+    return error == nullptr;
+}
+
+// The process tests' build of the program with its own renderer: a guest
+// thread submits graphics tasks (the fill-rectangle frame under a microcode
+// the renderer's detection knows) and shows their framebuffer. The window
+// shows the red rectangle in the middle of the console's picture and black
+// around it; closing the window asks whether to quit, and Quit ends the
+// program with status 0.
+TEST(ProgramRun, TheProcessTestBuildShowsTheFrameItsGuestThreadDrewAndEndsWhenItsWindowCloses) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    testbench::TempFolder folder;
+    const fs::path err_path = folder.path() / "stderr.txt";
+    const std::string data_home = (folder.path() / "data").string();
+    const fs::path rom = folder.path() / "dump.z64";
+    testbench::write_file(rom, velquora_test::process_test_rom());
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = open("/dev/null", O_WRONLY);
+        if (err < 0 || null < 0 || chdir(folder.path().c_str()) != 0) _exit(120);
+        dup2(null, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VQ_AUTOSTART", "1", 1);
+        setenv("VQ_TEST_DRAW_FRAME", "1", 1);
+        execl(VQ_PROCESS_TEST_PROGRAM, VQ_PROCESS_TEST_PROGRAM, rom.c_str(), static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    ASSERT_GT(pid, 0);
+
+    Window window = 0;
+    const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool redirected = opened && redirect_window(connection, window);
+    const bool submitted = opened && await([&] {
+        return testbench::read_text_file(err_path).find("[test] frame submitted") != std::string::npos;
+    });
+    std::optional<torvid::testing_support::WindowImage> shot;
+    auto shows_frame = [&] {
+        shot = torvid::testing_support::windowScreenshot(window);
+        if (!shot || shot->width < 200 || shot->height < 200) return false;
+        const std::uint32_t cx = shot->width / 2, cy = shot->height / 2;
+        return shot->at(cx, cy) == std::array<std::uint8_t, 3>{255, 0, 0} &&
+               shot->at(cx, shot->height / 10) == std::array<std::uint8_t, 3>{0, 0, 0};
+    };
+    const bool shown = submitted && redirected && await(shows_frame);
+    const std::optional<torvid::testing_support::WindowImage> frame = shot;
+    // During play the close asks first: the quit prompt dims the frame, and
+    // its Quit button (the focus starts on Cancel) ends the program.
+    bool prompted = false;
+    if (opened) {
+        ask_to_close(display, window);
+        prompted = shown && await([&] {
+            shot = torvid::testing_support::windowScreenshot(window);
+            return shot && shot->width == frame->width &&
+                   shot->at(shot->width / 2, shot->height / 10) != std::array<std::uint8_t, 3>{0, 0, 0};
+        });
+        const std::string keys = "xdotool windowfocus --sync " + std::to_string(window) + " key Left Return";
+        if (prompted) EXPECT_EQ(std::system(keys.c_str()), 0);
+    }
+    int status = 0;
+    const bool ended = opened && await([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    xcb_disconnect(connection);
+    XCloseDisplay(display);
+
+    const std::string err = testbench::read_text_file(err_path);
+    EXPECT_TRUE(opened) << err;
+    EXPECT_TRUE(redirected);
+    EXPECT_TRUE(submitted) << err;
+    EXPECT_TRUE(shown) << err;
+    if (frame && frame->width >= 200) {
+        EXPECT_EQ(frame->at(frame->width / 2, frame->height / 2), (std::array<std::uint8_t, 3>{255, 0, 0}));
+        EXPECT_EQ(frame->at(frame->width / 2, frame->height / 10), (std::array<std::uint8_t, 3>{0, 0, 0}));
+    }
+    EXPECT_TRUE(prompted);
+    EXPECT_TRUE(ended) << err;
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_EQ(err.find("Unable to find a matching GBI"), std::string::npos) << err;
 }
 
 }  // namespace
