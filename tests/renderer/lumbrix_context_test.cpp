@@ -244,7 +244,9 @@ TEST_P(SettingsMapping, GivesTheRenderersValue) {
 
 void resolutionIs(const Lumbrix::UserConfiguration& u, Lumbrix::Resolution r, double multiplier) {
     EXPECT_EQ(u.resolution, r);
-    if (r == Lumbrix::Resolution::Manual) EXPECT_EQ(u.resolutionMultiplier, multiplier);
+    if (r == Lumbrix::Resolution::Manual) {
+        EXPECT_EQ(u.resolutionMultiplier, multiplier);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -326,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const Lumbrix::UserConfiguration& u) { EXPECT_EQ(u.graphicsAPI, Lumbrix::GraphicsAPI::Vulkan); }},
         MappingCase{"developer", [](GraphicsConfig& c) { c.developer_mode = true; },
                     [](const Lumbrix::UserConfiguration& u) { EXPECT_TRUE(u.developerMode); }}),
-    [](const ::testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MappingCase>& c) { return std::string(c.param.name); });
 
 struct ChangeCase {
     const char* name;
@@ -369,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"sync 0"}},
         ChangeCase{"api", [](GraphicsConfig& c) { c.api_option = vr::GraphicsApi::Vulkan; }, {}},
         ChangeCase{"precision", [](GraphicsConfig& c) { c.hpfb_option = vr::HighPrecisionFramebuffer::On; }, {}}),
-    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ChangeCase>& c) { return std::string(c.param.name); });
 
 // The API and the colour precision take effect at the next start: the
 // record holds them, nothing is applied now.

@@ -243,7 +243,9 @@ TEST(ProgramRun, TheProcessTestBuildShowsTheFrameItsGuestThreadDrewAndEndsWhenIt
                    shot->at(shot->width / 2, shot->height / 10) != std::array<std::uint8_t, 3>{0, 0, 0};
         });
         const std::string keys = "xdotool windowfocus --sync " + std::to_string(window) + " key Left Return";
-        if (prompted) EXPECT_EQ(std::system(keys.c_str()), 0);
+        if (prompted) {
+            EXPECT_EQ(std::system(keys.c_str()), 0);
+        }
     }
     int status = 0;
     const bool ended = opened && await([&] { return waitpid(pid, &status, WNOHANG) == pid; });
