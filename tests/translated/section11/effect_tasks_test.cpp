@@ -2,64 +2,24 @@
 // its byte arguments and the 33 free nodes it needs, the prepared effects by
 // kind on their layers, the per-frame move, fall and fade on the task walk
 // with its two ends, and the reset of the marker bytes.
-#include <bit>
 #include <memory>
 
-#include "../kernel/task_tree_fixture.h"
-#include "state_fixture.h"
-#include "velquora/section_011.h"
+#include "effect_fixture.h"
 
 namespace {
 
 namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
-using state_test::game_state;
+using namespace effect_test;
 
-constexpr uint32_t table_descriptor = 0x80175C40, kind_descriptors = 0x80175BA0, markers = 0x80175D78;
-constexpr uint32_t object_b = 0x80164F40;
-constexpr uint32_t fading = 0x80129E68;
-
-uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
-
-class EffectTasks : public kernel_test::TaskTreeTest {
+class EffectTasks : public EffectTaskTest {
 protected:
-    void SetUp() override {
-        kernel_test::TaskTreeTest::SetUp();
-        zephr::map_rom_range(s11::rom, static_cast<int32_t>(s11::link_address), s11::size);
-    }
-    void start(uint16_t tasks) {
-        init({.tasks = tasks, .objects = 16, .large_records = 4, .small_records = 16});
-        area_root = root_task(10);
-        effects_parent = root_task(20);
-        mem.write_u32(game_state + 0x3C, area_root);
-        mem.write_u32(game_state + 0x44, effects_parent);
-        mem.write_u32(game_state + 0x22C, 70);
-        mem.write_u16(game_state + 0xEF0, 0);
-        mem.write_words(table_descriptor, {0x4C40, 7, 0, fading, 0});
-        for (uint32_t k = 0; k < 8; ++k) mem.write_words(kind_descriptors + 20 * k, {0x4B00 + k, 5, 0, fading, 0});
-        mem.write_u32(object_b + kernel_test::object_descriptor::id, 0x77);
-        mem.write_u16(object_b + kernel_test::object_descriptor::kind, 12);
-        mem.write_u16(object_b + kernel_test::object_descriptor::pass_mask, 3);
-    }
     // The eighteen arguments; the byte ones carry other bits above their low byte.
     std::vector<testbench::GuestArg> table_arguments() const {
         return {testbench::F32{1.5f}, testbench::F32{-2.5f}, bits(3.25f), bits(0.5f), bits(-0.75f), bits(1.0f),
                 bits(-0.125f), 0xAB000011u, 0xAB000022u, 0xAB000033u, 0xAB000044u, 0xAB000055u, 0xAB000066u,
                 0xAB0000C8u, 0x123456F6u, bits(2.0f), 0xAB000009u, 0xAB000001u};
     }
-    uint32_t newest_child(uint32_t parent) const { return mem.u32(parent + 0x08); }
-    uint32_t spawn_kind(uint32_t kind, float scale = 1.5f) {
-        return testbench::call_guest(rdram(), &ctx, s11::spawn_effect_task_by_kind_address,
-                                     {0x80456780u, bits(10.0f), bits(20.0f), bits(30.0f), bits(scale), kind})
-            .v0_u32();
-    }
-    void walk() { testbench::call_guest(rdram(), &ctx, s6::run_task_tree_address); }
-    bool alive(uint32_t task) const {
-        for (uint32_t t = mem.u32(effects_parent + 0x08); t != 0; t = mem.u32(t + 0x00))
-            if (t == task) return true;
-        return false;
-    }
-    uint32_t area_root = 0, effects_parent = 0;
 };
 
 TEST_F(EffectTasks, TheTableSpawnFillsEveryFieldFromItsArguments) {
