@@ -265,8 +265,11 @@ const char* expected_rom_sha1() { return velquora_test::process_test_sha1; }
 
 void adjust_host_tables(host::HostCallbackTables& tables) {
     if (std::getenv("VQ_TEST_MOD_GAME_FUNCTION") != nullptr) zephr::register_section_tables(g_mod_test_sections, 1, 1);
-    // The frame test keeps the program's own renderer.
-    if (std::getenv("VQ_TEST_DRAW_FRAME") == nullptr) tables.renderer.create_render_context = create_silent_renderer;
+    // The frame and launcher runs keep the program's own renderer (and with
+    // it the UI it draws).
+    const bool real_renderer =
+        std::getenv("VQ_TEST_DRAW_FRAME") != nullptr || std::getenv("VQ_TEST_REAL_RENDERER") != nullptr;
+    if (!real_renderer) tables.renderer.create_render_context = create_silent_renderer;
     if (std::getenv("VQ_TEST_QUIT_WHEN_IDLE") != nullptr) {
         g_update_screen = tables.gfx.update_screen;
         tables.gfx.update_screen = update_screen_until_idle_quit;
