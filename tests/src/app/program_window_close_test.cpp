@@ -183,6 +183,92 @@ bool redirect_window(xcb_connection_t* connection, Window window) {
     return error == nullptr;
 }
 
+// Starts the process tests' build of the program in `folder` with its own
+// renderer, the synthetic dump as its argument and `switches` set; its
+// standard error goes to stderr.txt there.
+pid_t start_test_program(const testbench::TempFolder& folder, const std::vector<const char*>& switches) {
+    const fs::path err_path = folder.path() / "stderr.txt";
+    const std::string data_home = (folder.path() / "data").string();
+    const fs::path rom = folder.path() / "dump.z64";
+    testbench::write_file(rom, velquora_test::process_test_rom());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = open("/dev/null", O_WRONLY);
+        if (err < 0 || null < 0 || chdir(folder.path().c_str()) != 0) _exit(120);
+        dup2(null, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("VQ_AUTOSTART");
+        for (const char* name : switches) setenv(name, "1", 1);
+        execl(VQ_PROCESS_TEST_PROGRAM, VQ_PROCESS_TEST_PROGRAM, rom.c_str(), static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    return pid;
+}
+
+// Waits up to the await limit for the child to end; kills it after that.
+bool await_end(pid_t pid, int& status) {
+    const bool ended = await([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    return ended;
+}
+
+// The launcher over the renderer's frame, styled by the program's style
+// sheet: its background and button colours at probes inside the layout's
+// boxes (the window is 1280 x 720; the buttons are 420 dp wide around the
+// middle). Closing the window before a start ends the program at once.
+TEST(ProgramRun, TheProcessTestBuildShowsTheStyledLauncherWithAStoredDump) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    testbench::TempFolder folder;
+    const pid_t pid = start_test_program(folder, {"VQ_TEST_REAL_RENDERER"});
+    ASSERT_GT(pid, 0);
+    Window window = 0;
+    const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool redirected = opened && redirect_window(connection, window);
+    constexpr std::array<std::uint8_t, 3> background{0x10, 0x14, 0x1c}, button{0x24, 0x30, 0x44};
+    struct Probe {
+        std::uint32_t x, y;
+        std::array<std::uint8_t, 3> colour;
+    };
+    const Probe probes[] = {{100, 100, background}, {1270, 10, background}, {640, 620, background},
+                            {760, 260, button},     {760, 340, button},     {760, 550, button}};
+    std::optional<torvid::testing_support::WindowImage> shot;
+    const bool shown = redirected && await([&] {
+        shot = torvid::testing_support::windowScreenshot(window);
+        if (!shot || shot->width != 1280 || shot->height != 720) return false;
+        for (const Probe& p : probes)
+            if (shot->at(p.x, p.y) != p.colour) return false;
+        return true;
+    });
+    if (opened) ask_to_close(display, window);
+    int status = 0;
+    const bool ended = opened && await_end(pid, status);
+    if (!opened) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    xcb_disconnect(connection);
+    XCloseDisplay(display);
+    const std::string err = testbench::read_text_file(folder.path() / "stderr.txt");
+    EXPECT_TRUE(opened) << err;
+    EXPECT_TRUE(shown) << err;
+    if (shot && shot->width == 1280 && shot->height == 720) {
+        for (const Probe& p : probes) EXPECT_EQ(shot->at(p.x, p.y), p.colour) << p.x << ", " << p.y;
+    }
+    EXPECT_TRUE(ended) << err;
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_EQ(err.find("cannot read"), std::string::npos) << err;
+}
+
 // The process tests' build of the program with its own renderer: a guest
 // thread submits graphics tasks (the fill-rectangle frame under a microcode
 // the renderer's detection knows) and shows their framebuffer. The window
@@ -195,24 +281,7 @@ TEST(ProgramRun, TheProcessTestBuildShowsTheFrameItsGuestThreadDrewAndEndsWhenIt
     ASSERT_NE(display, nullptr);
     testbench::TempFolder folder;
     const fs::path err_path = folder.path() / "stderr.txt";
-    const std::string data_home = (folder.path() / "data").string();
-    const fs::path rom = folder.path() / "dump.z64";
-    testbench::write_file(rom, velquora_test::process_test_rom());
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int null = open("/dev/null", O_WRONLY);
-        if (err < 0 || null < 0 || chdir(folder.path().c_str()) != 0) _exit(120);
-        dup2(null, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        setenv("XDG_DATA_HOME", data_home.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VQ_AUTOSTART", "1", 1);
-        setenv("VQ_TEST_DRAW_FRAME", "1", 1);
-        execl(VQ_PROCESS_TEST_PROGRAM, VQ_PROCESS_TEST_PROGRAM, rom.c_str(), static_cast<char*>(nullptr));
-        _exit(121);
-    }
+    const pid_t pid = start_test_program(folder, {"VQ_AUTOSTART", "VQ_TEST_DRAW_FRAME"});
     ASSERT_GT(pid, 0);
 
     Window window = 0;
@@ -248,8 +317,8 @@ TEST(ProgramRun, TheProcessTestBuildShowsTheFrameItsGuestThreadDrewAndEndsWhenIt
         }
     }
     int status = 0;
-    const bool ended = opened && await([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
+    const bool ended = opened && await_end(pid, status);
+    if (!opened) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
