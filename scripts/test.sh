@@ -51,3 +51,6 @@ fi
 # The symbol-file fuzzer, built with clang's libFuzzer under AddressSanitizer,
 # runs briefly from its seed corpus, with a fixed seed so a run repeats.
 VQ_FUZZ_SEED=1 ./scripts/fuzz.sh mod_symbols_fuzzer 20
+# The texture pack reader (zip directory, "lumbrix.json", DDS headers), the
+# same way, for a few seconds.
+VQ_FUZZ_SEED=1 ./scripts/fuzz.sh texture_pack_fuzzer 10

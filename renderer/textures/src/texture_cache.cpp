@@ -3,23 +3,40 @@
 #include <xxhash.h>
 
 #include <algorithm>
-
+#include <chrono>
 #include <cstring>
 
 #include "lumbrix/descriptor_sets.h"
 #include "lumbrix/render_queue_worker.h"
 #include "lumbrix/shader_library.h"
 #include "lumbrix/texture_dumper.h"
+#include "lumbrix/texture_pack.h"
+#include "lumbrix/uploaded_texture.h"
 #include "torvid/render_objects.h"
 
 namespace Lumbrix {
 
-TextureCache::TextureCache(RenderQueueWorker* directWorker_, RenderQueueWorker*, std::uint32_t,
+TextureCache::TextureCache(RenderQueueWorker* directWorker_, RenderQueueWorker* copyWorker, std::uint32_t threadCount,
                            const ShaderLibrary* shaderLibrary_, std::uint64_t evictionAge_)
     : directWorker(directWorker_),
       shaderLibrary(shaderLibrary_),
       evictionAge(evictionAge_),
-      uploadThread([this] { uploadLoop(); }) {}
+      uploadThread([this] { uploadLoop(); }) {
+    streamClock = [] {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+    };
+    torvid::RenderDevice* device = directWorker != nullptr ? directWorker->device
+                                   : copyWorker != nullptr ? copyWorker->device
+                                                           : nullptr;
+    if (device == nullptr) return;  // nothing to stream with: replacements fail
+    for (std::uint32_t i = 0; i < std::max(1u, threadCount); i++)
+        streamWorkers.push_back(
+            std::make_unique<RenderQueueWorker>(device, "Lumbrix Stream Worker", torvid::RenderCommandListType::COPY));
+    for (const auto& worker : streamWorkers)
+        streamThreads.emplace_back([this, w = worker.get()] { streamLoop(w); });
+}
 
 TextureCache::~TextureCache() {
     {
@@ -27,6 +44,9 @@ TextureCache::~TextureCache() {
         running = false;
     }
     queueCondition.notify_all();
+    streamCondition.notify_all();
+    streamIdle.notify_all();
+    for (std::thread& thread : streamThreads) thread.join();
     uploadThread.join();
 }
 
@@ -52,6 +72,7 @@ void TextureCache::decrementLock() {
     for (const PendingFree& pending : pendingFrees)
         if (pending.slot != noSlot) freeSlotLocked(pending.slot);
     pendingFrees.clear();
+    releaseRetiredLocked();
 }
 
 void TextureCache::queueUpload(std::uint64_t hash, std::uint64_t workloadCounter, std::function<void()> upload) {
@@ -69,17 +90,6 @@ void TextureCache::useTexture(std::uint64_t hash, std::uint64_t workloadCounter)
     if (found != lastUse.end()) found->second = std::max(found->second, workloadCounter);
 }
 
-void TextureCache::addReplacementLevel(std::unordered_set<std::uint64_t> hashes) {
-    std::lock_guard lock(mutex);
-    replacementLevels.push_back(std::move(hashes));
-}
-
-bool TextureCache::hasReplacement(std::uint64_t hash) {
-    std::lock_guard lock(mutex);
-    return std::any_of(replacementLevels.rbegin(), replacementLevels.rend(),
-                       [hash](const auto& level) { return level.count(hash) != 0; });
-}
-
 void TextureCache::waitForUploads() {
     std::unique_lock lock(mutex);
     idleCondition.wait(lock, [this] { return uploads.empty() && !uploading; });
@@ -90,7 +100,11 @@ void TextureCache::uploadLoop() {
     for (;;) {
         queueCondition.wait(lock, [this] { return !uploads.empty() || !running; });
         if (!running) {
-            // Queued uploads are dropped at shut-down, never half made.
+            // Queued uploads are dropped at shut-down, never half made, and
+            // what they hold is released with the device held.
+            lock.unlock();
+            std::lock_guard device(deviceMutex);
+            lock.lock();
             uploads.clear();
             idleCondition.notify_all();
             return;
@@ -99,7 +113,12 @@ void TextureCache::uploadLoop() {
         uploads.pop_front();
         uploading = true;
         lock.unlock();
-        if (upload) upload();
+        {
+            // A job runs, and releases what it holds, with the device held.
+            std::lock_guard device(deviceMutex);
+            if (upload) upload();
+            upload = nullptr;
+        }
         lock.lock();
         uploading = false;
         if (uploads.empty()) idleCondition.notify_all();
@@ -246,11 +265,35 @@ bool TextureCache::useTexture(std::uint64_t hash, std::uint64_t frame, std::uint
     dimensions[2] = 1.0f;
     replaced = hasMipmaps = slotFlag = false;
     if (!useTexture(hash, frame, slot)) return false;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (slot < slots.size() && slots[slot] != nullptr) {
-        dimensions[0] = static_cast<float>(slots[slot]->width);
-        dimensions[1] = static_cast<float>(slots[slot]->height);
+    std::unique_lock<std::mutex> lock(mutex);
+    if (slot >= slots.size() || slots[slot] == nullptr) return true;
+    const float width = static_cast<float>(std::max(1u, slots[slot]->width));
+    const float height = static_cast<float>(std::max(1u, slots[slot]->height));
+    dimensions[0] = width;
+    dimensions[1] = height;
+    const ResolvedReplacement* replacement = findLocked(hash);
+    if (replacement == nullptr) return true;
+    auto loaded = replacementTextures.find(hash);
+    if (loaded == replacementTextures.end()) {
+        const ReplacementOperation operation = replacement->resolvedOperation;
+        queueStreamLocked(hash, operation == ReplacementOperation::Stream);
+        // A stalled replacement is waited for at its first use.
+        if (operation == ReplacementOperation::Stall)
+            streamIdle.wait(lock, [&] { return streaming.count(hash) == 0 || !running; });
+        loaded = replacementTextures.find(hash);
+        if (loaded == replacementTextures.end()) return true;
+        replacement = findLocked(hash);
+        if (replacement == nullptr) return true;
     }
+    const UploadedTexture& uploaded = *loaded->second->uploaded;
+    replaced = true;
+    tcScale[0] = static_cast<float>(uploaded.width) / width;
+    tcScale[1] = static_cast<float>(uploaded.height) / height;
+    dimensions[2] = static_cast<float>(uploaded.mipLevels);
+    hasMipmaps = uploaded.mipLevels > 1;
+    // The per-slot flag is read as "offset the texel by half" (inferred from
+    // the pixel stage's bit 5): a replacement whose shift resolves to Half.
+    slotFlag = replacement->resolvedShift == ReplacementShift::Half;
     return true;
 }
 
@@ -261,11 +304,15 @@ void TextureCache::copyTable(std::vector<std::uint32_t>& slotVersions, std::vect
     slotVersions = versions;
     slotTextures.resize(slots.size());
     for (std::size_t i = 0; i < slots.size(); i++) slotTextures[i] = slots[i].get();
-    // No replacement pack is loaded by this cache: every slot has none.
     slotReplacements.assign(slots.size(), nullptr);
+    for (std::size_t i = 0; i < slots.size(); i++) {
+        if (slots[i] == nullptr) continue;
+        const auto loaded = replacementTextures.find(slots[i]->hash);
+        if (loaded != replacementTextures.end()) slotReplacements[i] = loaded->second->uploaded->texture.get();
+    }
     free = freeSlots;
     version = textureTableVersion;
-    mode = 0;
+    mode = packs.empty() ? 0 : 1;
 }
 
 const CachedTexture* TextureCache::getTexture(std::uint32_t slot) {
@@ -308,6 +355,7 @@ void TextureCache::recordTMEMUpload(std::uint64_t hash, const std::vector<std::u
     held->width = width;
     held->height = height;
     held->bytes = TextureDumper::tmemSize + std::uint64_t{width} * height * 4;
+    held->tmemBytes = tmem;
     torvid::RenderTextureDesc desc;
     desc.dimension = torvid::RenderTextureDimension::TEXTURE_1D;
     desc.width = TextureDumper::tmemSize;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include <zlib.h>
+#include <zstd.h>
 
 #include "testbench/temp_folder.h"
 
@@ -37,13 +38,32 @@ std::string deflate_raw(const std::string& data) {
     return out;
 }
 
+std::string zstd_compress(const std::string& data) {
+    std::string out(ZSTD_compressBound(data.size()), '\0');
+    const std::size_t made = ZSTD_compress(out.data(), out.size(), data.data(), data.size(), 3);
+    if (ZSTD_isError(made)) throw std::runtime_error("ZSTD_compress");
+    out.resize(made);
+    return out;
+}
+
 }  // namespace
+
+ZipEntry zip_entry(std::string name, std::string data, int method) {
+    ZipEntry made;
+    made.name = std::move(name);
+    made.data = std::move(data);
+    made.deflate = method == 8;
+    made.zstd = method == 93;
+    return made;
+}
 
 std::vector<uint8_t> build_zip(const std::vector<ZipEntry>& entries) {
     std::vector<uint8_t> out;
     std::vector<uint8_t> central;
     for (const ZipEntry& entry : entries) {
-        const std::string stored = entry.deflate ? deflate_raw(entry.data) : entry.data;
+        const std::string stored = entry.deflate ? deflate_raw(entry.data)
+                                   : entry.zstd  ? zstd_compress(entry.data)
+                                                 : entry.data;
         const uint32_t crc = static_cast<uint32_t>(
             crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), static_cast<uInt>(entry.data.size())));
         const uint64_t size = entry.declared_size.value_or(entry.data.size());
@@ -55,7 +75,7 @@ std::vector<uint8_t> build_zip(const std::vector<ZipEntry>& entries) {
             put64(extra, size);
         }
         const uint32_t size32 = zip64 ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
-        const uint32_t method = entry.deflate ? 8 : 0;
+        const uint32_t method = entry.deflate ? 8 : entry.zstd ? 93 : 0;
         const uint32_t needed = zip64 ? 45 : 20;
         const auto offset = static_cast<uint32_t>(out.size());
 

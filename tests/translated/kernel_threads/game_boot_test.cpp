@@ -107,8 +107,7 @@ protected:
         sound_driver_ = std::make_unique<testbench::PatchedEntryFake>(velquora::section_6::start_sound_driver_address,
                                                                        velquora::section_6::start_sound_driver);
         sound_driver_->on_call([](uint8_t*, zephr_context*) { console().note("start_sound_driver"); });
-        for (uint32_t address : {s11::run_frame_step_address, 0x80383888u,
-                                 0x801BF610u, 0x801BF61Cu})
+        for (uint32_t address : {0x80383888u, 0x801BF610u, 0x801BF61Cu})
             neighbours_.push_back(std::make_unique<testbench::RecordingFake>(address));
     }
 
@@ -184,7 +183,9 @@ TEST_F(GameBootTest, FromTheBootsRootTaskToARunningAreaAndOnToTheNext) {
     frames.push_back(frame());  // and for the player's object
     mem.write_u32(mem.u32(game_state + 0xDC) + 0x24, 0x80394000);
     frames.push_back(frame());  // no enter transition: straight to running
+    const uint16_t frames_counted = mem.u16(game_state + 0x30);
     frames.push_back(frame());
+    EXPECT_EQ(mem.u16(game_state + 0x30), static_cast<uint16_t>(frames_counted + 1)) << "the frame step counts the frame";
     EXPECT_EQ(frames, (std::vector<Frame>{{0, 1, {55}},
                                           {8, 1, {}},
                                           {3, 1, {9, 10, 55}},

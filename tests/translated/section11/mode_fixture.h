@@ -1,8 +1,8 @@
 // A fixture for the game's top level: the file-loading fixture's cartridge
 // and file loader, the second segment mapped, the kernel's real heap, task
 // system and task walk, and recording stand-ins for the neighbours of other
-// subsystems that are not written yet (the frame step, event numbers, the
-// placement module).
+// subsystems that are not written yet (event numbers, the placement module)
+// and a recording one over the frame step.
 #pragma once
 
 #include <memory>
@@ -29,7 +29,7 @@ inline constexpr uint32_t area_kinds = 0x80175940;
 struct Neighbours {
     testbench::RecordingFake bzero_{s6::bzero_address};
     testbench::PatchedEntryFake reset_table{s11::reset_table_75d78_address, s11::reset_table_75d78};
-    testbench::RecordingFake run_frame_step{s11::run_frame_step_address};
+    testbench::PatchedEntryFake run_frame_step{s11::run_frame_step_address, s11::run_frame_step};
     testbench::RecordingFake group_placements{0x80383888};  // the module of file 55
     testbench::RecordingFake event_mode{0x801BF610};
     testbench::RecordingFake event_number{0x801BF61C};

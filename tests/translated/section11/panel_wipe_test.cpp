@@ -2,29 +2,22 @@
 // to 0 in 36 frames and the draw hold after it, an opening one from 0 to
 // -144, the fields of each variant, the extra object of variant 4, the
 // transition flag until the first end, a retried set-up, and variants past 4.
-#include "../kernel/task_tree_fixture.h"
 #include "state_fixture.h"
-#include "velquora/section_011.h"
+#include "transition_fixture.h"
 
 namespace {
 
-namespace s6 = velquora::section_6;
-namespace s11 = velquora::section_11;
 using state_test::game_state;
 
-constexpr uint32_t object_b = 0x80164F40, extra_descriptor = 0x80178C94;
+constexpr uint32_t extra_descriptor = 0x80178C94;
 constexpr uint32_t draw_control = 0x80089354;
 constexpr uint32_t bank = 0x80315000, ids = 0x80315100, entries = 0x80315200;
 
-class PanelWipe : public kernel_test::TaskTreeTest {
+class PanelWipe : public state_test::TransitionTaskTest {
 protected:
     void SetUp() override {
-        kernel_test::TaskTreeTest::SetUp();
-        zephr::map_rom_range(s11::rom, static_cast<int32_t>(s11::link_address), s11::size);
-        init({.tasks = 12, .objects = 12, .large_records = 4, .small_records = 12});
-        mem.write_u32(object_b + kernel_test::object_descriptor::id, 0x77);
-        mem.write_u16(object_b + kernel_test::object_descriptor::kind, 12);
-        mem.write_u16(object_b + kernel_test::object_descriptor::pass_mask, 3);
+        state_test::TransitionTaskTest::SetUp();
+        set_up_transitions({.tasks = 12, .objects = 12, .large_records = 4, .small_records = 12});
         mem.write_u32(extra_descriptor + kernel_test::object_descriptor::id, 0x99);
         mem.write_u16(extra_descriptor + kernel_test::object_descriptor::kind, 12);
         mem.write_f32(0x8018D754, 1.25f);
@@ -44,12 +37,6 @@ protected:
         mem.write_u16(t + 0x92, static_cast<uint16_t>(direction));
         tasks_.push_back(t);
         return t;
-    }
-    void walk() { testbench::call_guest(rdram(), &ctx, s6::run_task_tree_address); }
-    bool alive(uint32_t task) const {
-        for (uint32_t t : top_level_tasks())
-            if (t == task) return true;
-        return false;
     }
     uint32_t kind_of(uint32_t task) const { return mem.u32(mem.u32(task + 0x24) + 0x30); }
     float x_of(uint32_t task) const { return mem.f32(kind_of(task) + 0x04); }

@@ -181,7 +181,6 @@ protected:
     testbench::PatchedEntryFake setup{s6::get_object_render_setup_address, s6::get_object_render_setup};
     testbench::PatchedEntryFake resource{s6::resource_address_at_address, s6::resource_address_at};
     testbench::PatchedEntryFake handler{s6::set_task_handler_address, s6::set_task_handler};
-    static constexpr uint32_t bank = 0x80315000, ids = 0x80315100, entries = 0x80315200;
     void SetUp() override {
         TriggerHandlers::SetUp();
         mem.write_u32(t + 0x24, 0);
@@ -190,13 +189,8 @@ protected:
         setup.script_returns({static_cast<int32_t>(0x8017AF38u)});
         resource.script_returns({static_cast<int32_t>(0x80460000u)});
         mem.write_u8(object + 0x22, 1);
-        mem.write_u16(t + 0x36, 12);
-        mem.write_u32(0x80171CEC + 4 * 12, bank);
-        mem.write_u32(bank + 0, ids);
-        mem.write_u32(bank + 4, entries);
-        mem.write_u16(ids, 0x0456);
-        mem.write_u32(entries + 12, 0x06001230);
-        for (uint32_t i = 0; i < 4; ++i) mem.write_u8(game_state + 0xF32 + i, static_cast<uint8_t>(0x41 + i));
+        write_task_bank(3);
+        write_scene_colour();
     }
     void build(uint32_t type_word) {
         mem.write_u32(spawn + 0x10, type_word);

@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "velquora/game_globals.h"
+#include "velquora/kernel/controller_records.h"
 #include "velquora/section11/actor_model_records.h"
 #include "velquora/section11/actor_records.h"
 #include "velquora/section11/effect_records.h"
@@ -208,6 +209,21 @@ const ActorLayoutRow kEffectRows[] = {
     {"flicker_burst_rise", g::flicker_burst_rise, 0x8018CDDC},
     {"flicker_part_effect_scale", g::flicker_part_effect_scale, 0x8018CDE0},
     {"flicker_display_data", g::flicker_display_data, 0x8017AFE8},
+    {"frame_step_idle_frames", g::frame_step_idle_frames, 0x801760B0},
+    {"neutral_input_record", g::neutral_input_record, 0x80176090},
+    {"diagnostic_format_a", g::diagnostic_format_a, 0x8018D38C},
+    {"diagnostic_format_b", g::diagnostic_format_b, 0x8018D390},
+    {"diagnostic_format_c", g::diagnostic_format_c, 0x8018D394},
+    {"diagnostic_eye_format", g::diagnostic_eye_format, 0x8018D398},
+    {"diagnostic_target_format", g::diagnostic_target_format, 0x8018D3B0},
+    {"diagnostic_angles_format", g::diagnostic_angles_format, 0x8018D3C8},
+    {"diagnostic_distances_format", g::diagnostic_distances_format, 0x8018D3E0},
+    {"diagnostic_up_format", g::diagnostic_up_format, 0x8018D3FC},
+    {"diagnostic_area_format", g::diagnostic_area_format, 0x8018D410},
+    {"diagnostic_position_format", g::diagnostic_position_format, 0x8018D424},
+    {"diagnostic_player_angles_format", g::diagnostic_player_angles_format, 0x8018D43C},
+    {"controller channel 1", velquora::kernel::controller_state::address(1), 0x80089494},
+    {"controller channel 3", velquora::kernel::controller_state::address(3), 0x800894D4},
     {"effect_task::work_word", v11::effect_task::work_word, 0x2C},
     {"effect_task::apply_velocity", v11::effect_task::apply_velocity, 0x20},
     {"effect_task::level", v11::effect_task::level, 0x90},

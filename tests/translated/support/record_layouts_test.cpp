@@ -1373,6 +1373,7 @@ const LayoutRow kGameStateRows[] = {
     GS(menu_opened, 0x00), GS(first_scene_mask, 0x06), GS(placement_id, 0x08), GS(play_clock, 0x0A),
     GS(difficulty, 0x1D), GS(scene_mask_replacement, 0x18C), GS(status_panel_shown, 0x39D),
     GS(side_1_item_counts, 0xB20),
+    GS(neutral_input, 0x5C), GS(fourth_input, 0x7C), GS(second_player_input, 0xBC),
     {"current_look_at_record", velquora::section11::current_look_at_record, 0x801BCD48},
     {"current_highlight_record", velquora::section11::current_highlight_record, 0x801BCD4C},
     {"current_view_matrix", velquora::section11::current_view_matrix, 0x801BCD50},

@@ -30,8 +30,7 @@ namespace s17 = velquora::section_17;
 namespace obj = velquora::kernel::game_object;
 constexpr uint32_t state = gs::address;
 
-// The marker points: nine s16 each for x, y and z.
-constexpr uint32_t marker_x = 0x11E, marker_y = 0x130, marker_z = 0x142;
+namespace marker = velquora::section11::marker_points;
 constexpr uint8_t fight_mode = 1;
 constexpr uint8_t fight_phase_outside_mode = 14;
 constexpr uint32_t sound_entering_mode = 1716;
@@ -99,9 +98,9 @@ ZEPHR_FUNC void func_80135420_514B30(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t k = kind_of(rdram, task);
     if (missing(k)) return;
     const uint32_t i = load_u8(rdram, spawn_record_of(rdram, task) + spawn::byte_11);
-    store_f32(rdram, k + kind::x, static_cast<float>(load_s16(rdram, state + marker_x + 2 * i)));
-    store_f32(rdram, k + kind::y, static_cast<float>(load_s16(rdram, state + marker_y + 2 * i)));
-    store_f32(rdram, k + kind::z, static_cast<float>(load_s16(rdram, state + marker_z + 2 * i)));
+    store_f32(rdram, k + kind::x, static_cast<float>(load_s16(rdram, state + marker::x + 2 * i)));
+    store_f32(rdram, k + kind::y, static_cast<float>(load_s16(rdram, state + marker::y + 2 * i)));
+    store_f32(rdram, k + kind::z, static_cast<float>(load_s16(rdram, state + marker::z + 2 * i)));
 }
 
 // placed_collider_by_flag(task, objects): collidable while the flag is set;

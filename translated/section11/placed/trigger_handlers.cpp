@@ -1,6 +1,7 @@
 // The trigger tasks (and the placed objects' bank wait): the bank wait, the one-time build by trigger type, the flag trigger that sets its game flag once the player comes
 // near, and the environment zone that overrides two environment values and
 // the scene colour's alpha while it exists and the override is not suspended.
+#include "placed_objects.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/kernel/task_records.h"
@@ -20,18 +21,18 @@ namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
 namespace obj = velquora::kernel::game_object;
 namespace g = velquora::globals;
+namespace placed = velquora::section11::placed;
 constexpr uint32_t state = gs::address;
 
 // What the build writes.
 constexpr uint32_t types_with_a_build = 0x05000000;  // type words from here build nothing
 constexpr uint16_t marker_resource = 0x73;
 constexpr uint32_t marker_model = 0x03000210;
-constexpr uint32_t kind_resource = 0x00, kind_position = 0x04, kind_yaw = 0x12, kind_scale = 0x18;
+constexpr uint32_t kind_resource = 0x00, kind_scale = 0x18;
 constexpr uint32_t kind_render_word = 0x24, kind_model = 0x28, kind_display_data = 0x30, kind_colour_2 = 0x4C;
 constexpr uint32_t body_model_entry = 2, body_collision_entry = 3;
 constexpr uint32_t body_render_mode = 0x13;
 constexpr uint32_t body_task_flags = 0xC00;  // collidable and 0x400
-constexpr uint32_t task_collision_position = 0x78, task_collision_rotation = 0x84;
 
 // The two environment floats, their saved defaults, the alpha and its default.
 constexpr uint32_t env_value_1 = 0x29C, env_value_2 = 0x2A0;
@@ -55,13 +56,9 @@ void restore_environment(uint8_t* rdram) {
 float unsigned_to_float(uint32_t value) { return static_cast<float>(value); }
 
 uint32_t create_object(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
-    call_guest(rdram, ctx, s6::create_object_wrapper, task, g::object_b_descriptor);
-    call_guest(rdram, ctx, s6::collect_task_objects, task);
-    return load_u32(rdram, task + velquora::kernel::game_task::first_object);
+    return placed::create_task_object(rdram, ctx, task, g::object_b_descriptor);
 }
-uint32_t kind_of(const uint8_t* rdram, uint32_t object) {
-    return missing(object) ? 0 : load_u32(rdram, object + obj::small_record);
-}
+uint32_t kind_of(const uint8_t* rdram, uint32_t object) { return placed::small_kind_of(rdram, object); }
 
 // The hidden marker of the flag trigger (with its radius) and of talk point C.
 void build_hidden_marker(uint8_t* rdram, zephr_context* ctx, uint32_t task, bool flag_trigger) {
@@ -92,20 +89,8 @@ void build_body(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
     copy_guest_bytes(rdram, k + kind_colour_2, state + gs::scene_colour, 4);
     call_guest(rdram, ctx, s11::place_indexed_object_from_spawn_record, task, 0u);
     store_u32(rdram, task + pt::work_flags, load_u32(rdram, task + pt::work_flags) | body_task_flags);
-    const uint32_t bank = load_u32(rdram, g::bank_table + 4 * load_u16(rdram, task + pt::type));
-    const uint16_t resource = load_u16(rdram, load_u32(rdram, bank + velquora::section11::bank_record::resource_ids));
-    const uint32_t entry =
-        load_u32(rdram, load_u32(rdram, bank + velquora::section11::bank_record::entries) + 4 * body_collision_entry);
-    {
-        GuestFrame frame(ctx, 0x18);
-        store_u32(rdram, task + pt::collision_data,
-                  static_cast<uint32_t>(call_guest(rdram, ctx, s6::resource_address_at, uint32_t{resource}, entry)));
-    }
-    for (uint32_t axis = 0; axis < 3; ++axis)
-        store_u32(rdram, task + task_collision_position + 4 * axis, load_u32(rdram, k + kind_position + 4 * axis));
-    store_u16(rdram, task + task_collision_rotation + 0, 0);
-    store_u16(rdram, task + task_collision_rotation + 4, 0);
-    store_u16(rdram, task + task_collision_rotation + 2, load_u16(rdram, k + kind_yaw));
+    placed::bind_collision_entry(rdram, ctx, task, body_collision_entry);
+    placed::copy_collision_pose(rdram, task, k);
 }
 
 // The bank wait of placed objects and triggers: the build handler once the

@@ -6,22 +6,29 @@
 // debugging switch, and which hashes the loaded replacement levels hold.
 // A texture loaded into TMEM is held as the 4096 bytes of TMEM it came
 // from and the RGBA8 image the decode shader makes of them, both recorded
-// on the cache's upload thread. Reading replacement packs and streaming
-// come with the replacement code.
+// on the cache's upload thread. Texture packs (folders or zipped ".lbz"
+// packs) replace textures by hash: each replacement is loaded when the
+// packs load (Preload), by a stream worker after its first use (Stream),
+// or at its first use, which waits for it (Stall). The cache's GPU objects
+// are made and released with `deviceMutex` held, which is always taken
+// before `mutex`.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "lumbrix/replacement_database.h"
 #include "lumbrix/tmem_hash.h"
 
 namespace torvid {
@@ -33,6 +40,16 @@ namespace Lumbrix {
 
 class ShaderLibrary;
 class TextureDecodeDescriptorSet;
+class TexturePack;
+struct DecodedImage;
+struct UploadedTexture;
+
+// A folder or zipped pack to load, with a text of the caller's (the editor
+// leaves it empty).
+struct ReplacementSource {
+    std::filesystem::path path;
+    std::string text;
+};
 
 // A texture the cache holds in a slot: the first texture is the one bound
 // (the decoded image), the second the TMEM image it was decoded from.
@@ -44,6 +61,8 @@ struct CachedTexture {
     // The texture memory the picture was decoded from (1-D, 4096 R8_UINT
     // texels), read by the raster shaders' TMEM emulation; may be null.
     std::unique_ptr<torvid::RenderTexture> tmemTexture;
+    // The 4096 TMEM bytes as the cache took them (the editor saves them).
+    std::vector<std::uint8_t> tmemBytes;
     std::uint64_t bytes = 0;  // GPU memory of both textures
 
     CachedTexture();
@@ -121,10 +140,12 @@ public:
     // registered; `slot` is then its slot (0 when not found).
     bool useTexture(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot);
     // The same with what the raster shaders need of the texture: the
-    // texture-coordinate scale and dimensions (width, height, mip levels),
-    // whether a replacement is used, whether it has mip levels and its slot
-    // flag (no replacements are loaded yet: scale 1, the decoded size, all
-    // false).
+    // texture-coordinate scale (replacement size / native size, else 1),
+    // the dimensions (the native width and height, the bound texture's mip
+    // levels), whether a replacement is used, whether it has more than one
+    // mip level and its slot flag (its shift resolves to Half). A
+    // replacement not loaded yet is queued for a stream worker; a Stall
+    // replacement is waited for.
     bool useTexture(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot, float tcScale[2],
                     float dimensions[3], bool& replaced, bool& hasMipmaps, bool& slotFlag);
     // Copies the table under the cache's lock: each slot's version and
@@ -137,11 +158,60 @@ public:
     // The texture of a slot, or null.
     const CachedTexture* getTexture(std::uint32_t slot);
 
-    // Adds a loaded replacement level: the image hashes it replaces.
+    // Adds a replacement level that names hashes without images (tests of
+    // the callers that only ask hasReplacement).
     void addReplacementLevel(std::unordered_set<std::uint64_t> hashes);
     // True when one of the loaded replacement levels, the last loaded
     // first, holds `hash`.
     bool hasReplacement(std::uint64_t hash);
+
+    // Removes every loaded replacement, then loads the packs in order (a
+    // later pack wins a hash both hold); problems are printed on standard
+    // error, one a line, and a pack that cannot be loaded is skipped. The
+    // Preload replacements are uploaded before it returns. False when no
+    // source loaded.
+    bool loadReplacementSources(const std::vector<ReplacementSource>& sources);
+    bool loadReplacementSource(const ReplacementSource& source);
+    void unloadReplacements();
+    // Only for a single loaded folder (else these do nothing, false):
+    // writes its "lumbrix.json" through the safe-write routine; sets the
+    // database's defaults and applies them; removes the entries whose image
+    // file is gone; records a new replacement (the image at `relativePath`
+    // from the folder, backslashes read as slashes, ".." parts allowed: the
+    // user chose the file) with `shift` and the automatic operation and
+    // queues it, false when the file cannot be read or decoded; changes one
+    // entry's shift or operation.
+    bool saveReplacementDatabase();
+    void setReplacementDefaultShift(ReplacementShift shift);
+    void setReplacementDefaultOperation(ReplacementOperation operation);
+    void removeUnusedReplacementEntries();
+    bool addReplacement(std::uint64_t hash, const std::string& relativePath, ReplacementShift shift);
+    void setReplacementShift(std::uint64_t hash, ReplacementShift shift);
+    void setReplacementOperation(std::uint64_t hash, ReplacementOperation operation);
+
+    // What the tools read: the loaded sources in load order, whether they
+    // are a single folder, the database configuration of the first pack,
+    // the packs' paths, and each pack's map of resolved replacements.
+    std::vector<ReplacementSource> replacementSources();
+    bool replacementsFromDirectory();
+    ReplacementConfiguration replacementConfiguration();
+    std::vector<std::filesystem::path> replacementDirectories();
+    std::vector<std::unordered_map<std::uint64_t, ResolvedReplacement>> replacementMaps();
+    // The replacement of `hash` in the last pack that holds it.
+    bool findReplacement(std::uint64_t hash, ResolvedReplacement& found);
+
+    // Mean time of the streamed replacements, in microseconds (0 before
+    // the first).
+    std::uint64_t averageStreamTime();
+    // Bytes of the textures in slots with the replacements bound to them,
+    // of the loaded replacements no slot uses, and the budget.
+    void poolStatistics(std::uint64_t& used, std::uint64_t& cached, std::uint64_t& limit);
+    // Blocks until no replacement is queued or streaming.
+    void waitForStreams();
+    // Test seams: the clock streams are timed with (microseconds), and a
+    // call each stream worker makes before it loads a replacement.
+    void setStreamClock(std::function<std::uint64_t()> microseconds);
+    void setStreamGate(std::function<void(std::uint64_t hash)> gate);
     // Evicted textures whose storage waits for the lock to be released.
     std::size_t deferredFrees();
 
@@ -150,7 +220,31 @@ public:
     bool debugging = false;
 
 private:
+    struct ReplacementTexture {
+        std::unique_ptr<UploadedTexture> uploaded;
+    };
+    struct StreamJob {
+        std::uint64_t hash = 0;
+        std::uint64_t generation = 0;
+        std::shared_ptr<const TexturePack> pack;
+        std::string path;
+        std::shared_ptr<DecodedImage> image;  // decoded already (a new replacement)
+        bool timed = false;
+    };
+
     void uploadLoop();
+    void streamLoop(RenderQueueWorker* worker);
+    // Under `mutex`: the winning pack of a hash; queues a hash's replacement
+    // unless it is loaded, queued or failed; moves the versions of the
+    // slots of a hash; retires loaded replacements (released on the upload
+    // thread once no workload renders).
+    const ResolvedReplacement* findLocked(std::uint64_t hash, std::shared_ptr<const TexturePack>* pack = nullptr);
+    bool queueStreamLocked(std::uint64_t hash, bool timed);
+    void touchSlotsLocked(std::uint64_t hash);
+    void retireReplacementsLocked(std::vector<std::shared_ptr<ReplacementTexture>> retired);
+    void releaseRetiredLocked();
+    TexturePack* singleDirectoryLocked();
+    void reresolveLocked();
     // Both under `mutex`.
     std::uint32_t holdLocked(std::unique_ptr<CachedTexture> held);
     void freeSlotLocked(std::uint32_t slot);
@@ -179,6 +273,25 @@ private:
     std::unordered_map<std::uint64_t, std::uint32_t> hashSlots;
     std::vector<PendingFree> pendingFrees;
     std::vector<std::unordered_set<std::uint64_t>> replacementLevels;
+
+    std::mutex deviceMutex;
+    std::vector<std::shared_ptr<TexturePack>> packs;
+    std::vector<ReplacementSource> sources;
+    std::unordered_map<std::uint64_t, std::shared_ptr<ReplacementTexture>> replacementTextures;
+    std::unordered_set<std::uint64_t> streaming;  // queued or running
+    std::unordered_set<std::uint64_t> failedReplacements;
+    std::vector<std::shared_ptr<ReplacementTexture>> retired;
+    std::uint64_t replacementGeneration = 0;
+    std::deque<StreamJob> streamJobs;
+    std::condition_variable streamCondition;
+    std::condition_variable streamIdle;
+    std::uint64_t streamTimeTotal = 0;
+    std::uint64_t streamCount = 0;
+    std::function<std::uint64_t()> streamClock;
+    std::function<void(std::uint64_t)> streamGate;
+    std::vector<std::unique_ptr<RenderQueueWorker>> streamWorkers;
+    std::vector<std::thread> streamThreads;
+
     std::uint32_t lockCount = 0;
     std::uint64_t budget = 0;
     std::uint64_t evictionAge;

@@ -6,16 +6,41 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "torvid/render_objects.h"
 
 namespace Lumbrix {
 
+// An image decoded from file bytes, ready to upload: its format, size and
+// mip levels, each level's rows packed one after the other in `data`.
+struct DecodedImage {
+    struct Level {
+        std::uint32_t width = 0, height = 0;  // texels
+        std::uint32_t rowBytes = 0, rows = 0;  // rows of texels, or of 4 x 4 blocks
+        std::uint64_t offset = 0;              // into `data`
+    };
+    torvid::RenderFormat format = torvid::RenderFormat::UNKNOWN;
+    std::uint32_t width = 0, height = 0;
+    std::vector<Level> levels;
+    std::vector<std::uint8_t> data;
+};
+
+// The largest width or height of an image decoded from bytes.
+inline constexpr std::uint32_t maxDecodedImageSide = 16384;
+
+// Decodes "DDS " data (the classic header, or the DX10 one, with a format
+// the render interface holds, with its mip levels) or PNG data (to RGBA8,
+// one level). False, with the reason in `error`, for anything else.
+bool decodeImageBytes(const std::uint8_t* bytes, std::size_t size, DecodedImage& image, std::string& error);
+
 struct UploadedTexture {
     std::unique_ptr<torvid::RenderTexture> texture;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+    std::uint32_t mipLevels = 1;
+    std::uint64_t bytes = 0;  // of the texture's levels
 
     // Creates a width x height texture with one mip level and records, on
     // `list`, its barrier to the copy-destination layout and the copy from
@@ -26,6 +51,11 @@ struct UploadedTexture {
                             std::uint64_t byteCount, std::uint32_t width, std::uint32_t height,
                             std::uint32_t rowPitch, std::unique_ptr<torvid::RenderBuffer>& staging,
                             const void* reserved1 = nullptr, const void* reserved2 = nullptr);
+    // The same for a decoded image of any format and all its levels: each
+    // level's rows padded to 256 bytes in one staging buffer, each level
+    // copied into its own mip level.
+    bool uploadImage(torvid::RenderDevice* device, torvid::RenderCommandList* list, const DecodedImage& image,
+                     std::unique_ptr<torvid::RenderBuffer>& staging);
 };
 
 // The pieces of an upload, shared with callers that keep their own staging
@@ -41,9 +71,10 @@ void recordTextureUpload(torvid::RenderCommandList* list, torvid::RenderTexture*
                          const torvid::RenderBuffer* staging, std::uint32_t width, std::uint32_t height,
                          std::uint32_t pitch);
 
-// Data beginning "DDS " is read as an uncompressed 32-bit DDS file, data
-// with the PNG signature is decoded to RGBA8; anything else, or a failed
-// decode, gives null.
+// Data beginning "DDS " is read as a DDS file (its levels uploaded as they
+// are), data with the PNG signature is decoded to RGBA8 and uploaded with
+// uploadPixelsRGBA32; anything else, or a failed decode, gives null. A DDS
+// format the render interface lacks also prints one line.
 std::unique_ptr<UploadedTexture> decode_texture_from_bytes(torvid::RenderDevice* device,
                                                            torvid::RenderCommandList* list,
                                                            const std::vector<std::uint8_t>& bytes,

@@ -30,6 +30,21 @@ inline constexpr uint32_t env_value_2 = 0x18;   // u32: environment zone
 inline constexpr uint32_t length = 0x19;        // u8: ramp length, turn period
 inline constexpr uint32_t byte_1a = 0x1A;       // u8
 inline constexpr uint32_t ramp_target = 0x1B;   // u8: ramp target height in whole units
+// What the spawner reads: the model entry, the colour bytes of the colour
+// layouts, the render switch, the scale and the spin steps.
+inline constexpr uint32_t actor_type = spawn_record::task_type;  // u16: placed actors
+inline constexpr uint32_t model_entry = 0x11;    // u8: bank entry of the model (most types)
+inline constexpr uint32_t marker_index = 0x11;   // u8: marker point 0..8
+inline constexpr uint32_t colour_alpha = 0x12;   // u8: colour 1 alpha
+inline constexpr uint32_t render_switch = 0x12;  // u8: 1 draws with the scene colour
+inline constexpr uint32_t colour_1 = 0x13;       // u8 r, g, b: colour 1 of the plain layouts
+inline constexpr uint32_t scale_percent = 0x13;  // u8: hundredths, 0 = whole size
+inline constexpr uint32_t spin_halfwords = 0x14; // s16 x3: spin steps about x, y, z
+inline constexpr uint32_t model_entry_alt = 0x15;  // u8: bank entry of type 0
+inline constexpr uint32_t wide_colour_1 = 0x15;  // u8 r, g, b: colour 1 of the wide layout
+inline constexpr uint32_t colour_2 = 0x16;       // u8 r, g, b
+inline constexpr uint32_t spin_bytes = 0x16;     // s8 x3: spin steps about x, y, z
+inline constexpr uint32_t wide_colour_2 = 0x18;  // u8 r, g, b: colour 2 of the wide layout
 }  // namespace placed_spawn
 
 // Task work fields of placed objects and triggers.
@@ -49,15 +64,29 @@ inline constexpr uint32_t trigger_radius = 0x90; // u16
 
 // The 80-byte kind record fields the behaviours move.
 namespace placed_kind {
+inline constexpr uint32_t resource = 0x00;   // u16
 inline constexpr uint32_t x = 0x04;          // f32
 inline constexpr uint32_t y = 0x08;          // f32
 inline constexpr uint32_t z = 0x0C;          // f32
 inline constexpr uint32_t rotation_x = 0x10; // u16
 inline constexpr uint32_t yaw = 0x12;        // u16
 inline constexpr uint32_t rotation_z = 0x14; // u16
+inline constexpr uint32_t scale = 0x18;      // f32 x3: x, y, z
+inline constexpr uint32_t render_word = 0x24;  // u32: render mode in the low byte, flags above
+inline constexpr uint32_t model = 0x28;      // u32
+inline constexpr uint32_t setup = 0x30;      // u32: the drawing's set-up address
+inline constexpr uint32_t colour_1 = 0x48;   // u8 x4
 inline constexpr uint32_t colour_1_alpha = 0x4B;  // u8
 inline constexpr uint32_t colour_2 = 0x4C;   // u8 x4
 }  // namespace placed_kind
+
+// The marker points in the state record: nine s16 each for x, y and z.
+namespace marker_points {
+inline constexpr uint32_t x = 0x11E;
+inline constexpr uint32_t y = 0x130;
+inline constexpr uint32_t z = 0x142;
+inline constexpr uint32_t count = 9;
+}  // namespace marker_points
 
 // The scene's light set (an ambient light and two directional lights, 40
 // bytes) that the highlight prop fills from the state record every frame.
