@@ -361,6 +361,18 @@ TEST_F(ApplicationSetup, APausedStateRaisesTheDPThenTheSPInterruptAndRunsNothing
     EXPECT_EQ(interruptsSeen(), (std::vector<std::uint32_t>{0x20}));
 }
 
+// Offers an F1 press to the SDL filter, expects it consumed, and gives
+// what it printed.
+std::string offerF1(Application& app) {
+    SDL_Event f1{};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.scancode = SDL_SCANCODE_F1;
+    bool consumed = false;
+    const PrintedOutput printed = printedBy([&] { consumed = app.sdlEventFilter(&f1); });
+    EXPECT_TRUE(consumed);
+    return printed.out;
+}
+
 TEST_F(ApplicationSetup, HotKeysThroughTheSDLFilterInDeveloperMode) {
     setInspectorFactory(testbench::lumbrix_fakes::makeLoggedInspector);
     auto app = make();
@@ -392,13 +404,7 @@ TEST_F(ApplicationSetup, HotKeysThroughTheSDLFilterInDeveloperMode) {
     // message, opens nothing and is still consumed.
     app->userConfig.developerMode = false;
     EXPECT_FALSE(app->usesWindowMessageFilter());
-    SDL_Event f1{};
-    f1.type = SDL_KEYDOWN;
-    f1.key.keysym.scancode = SDL_SCANCODE_F1;
-    bool consumed = false;
-    const PrintedOutput printed = printedBy([&] { consumed = app->sdlEventFilter(&f1); });
-    EXPECT_TRUE(consumed);
-    EXPECT_EQ(printed.out, "Inspector is not available: developer mode is not enabled in the configuration.\n");
+    EXPECT_EQ(offerF1(*app), "Inspector is not available: developer mode is not enabled in the configuration.\n");
     EXPECT_EQ(app->inspector, nullptr);
     setInspectorFactory(nullptr);
 }
@@ -410,13 +416,7 @@ TEST_F(ApplicationSetup, WithoutAnInspectorFactoryF1OpensNothing) {
     auto app = make();
     app->userConfig.developerMode = true;
     printedBy([&] { ASSERT_EQ(app->setup(0), SetupResult::Success); });
-    SDL_Event f1{};
-    f1.type = SDL_KEYDOWN;
-    f1.key.keysym.scancode = SDL_SCANCODE_F1;
-    bool consumed = false;
-    const PrintedOutput printed = printedBy([&] { consumed = app->sdlEventFilter(&f1); });
-    EXPECT_TRUE(consumed);
-    EXPECT_EQ(printed.out, "Inspector is not available: this build has no renderer tools.\n");
+    EXPECT_EQ(offerF1(*app), "Inspector is not available: this build has no renderer tools.\n");
     EXPECT_EQ(app->inspector, nullptr);
     EXPECT_EQ(app->presentQueue->inspector, nullptr);
 }
@@ -538,12 +538,8 @@ TEST_F(ApplicationSetup, AFillRectangleOfARawRDPListAppearsInTheWindow) {
         return image.width == 320 && image.height == 240 && image.at(160, 120) == red &&
                image.at(60, 40) == black && image.at(300, 220) == black && image.at(20, 20) == blue;
     };
-    std::optional<torvid::testing_support::WindowImage> shot;
-    for (int attempt = 0; attempt < 150; attempt++) {
-        shot = torvid::testing_support::windowScreenshot(core.window.window);
-        if (shot && expected(*shot)) break;
-        SDL_Delay(20);
-    }
+    const std::optional<torvid::testing_support::WindowImage> shot =
+        torvid::testing_support::screenshotWhen(core.window.window, expected, 150);
     ASSERT_TRUE(shot.has_value());
     ASSERT_EQ(shot->width, 320u);
     EXPECT_EQ(shot->at(160, 120), red);

@@ -115,14 +115,15 @@ std::pair<unsigned long, unsigned long> icon_size(Display* d, Window w) {
     return size;
 }
 
-TEST(ProgramRun, ItsWindowCarriesTheShippedIconAndClosingItEndsTheProgramWithStatusZero) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    testbench::TempFolder folder;
+// Starts `program` in `folder` with `switches` set to 1 (VQ_AUTOSTART unset
+// otherwise) and, with `dump`, the synthetic dump as its argument; its
+// standard error goes to stderr.txt there and its data to data/.
+pid_t start_program(const char* program, const testbench::TempFolder& folder, const std::vector<const char*>& switches,
+                    bool dump) {
     const fs::path err_path = folder.path() / "stderr.txt";
     const std::string data_home = (folder.path() / "data").string();
-
+    const fs::path rom = folder.path() / "dump.z64";
+    if (dump) testbench::write_file(rom, velquora_test::process_test_rom());
     const pid_t pid = fork();
     if (pid == 0) {
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -132,11 +133,31 @@ TEST(ProgramRun, ItsWindowCarriesTheShippedIconAndClosingItEndsTheProgramWithSta
         dup2(err, STDERR_FILENO);
         setenv("XDG_DATA_HOME", data_home.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VQ_TRACE_UI", "1", 1);
         unsetenv("VQ_AUTOSTART");
-        execl(VQ_PROGRAM, VQ_PROGRAM, static_cast<char*>(nullptr));
+        for (const char* name : switches) setenv(name, "1", 1);
+        if (dump) {
+            execl(program, program, rom.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl(program, program, static_cast<char*>(nullptr));
+        }
         _exit(121);
     }
+    return pid;
+}
+
+// The process tests' build of the program, with the synthetic dump.
+pid_t start_test_program(const testbench::TempFolder& folder, const std::vector<const char*>& switches) {
+    return start_program(VQ_PROCESS_TEST_PROGRAM, folder, switches, true);
+}
+
+TEST(ProgramRun, ItsWindowCarriesTheShippedIconAndClosingItEndsTheProgramWithStatusZero) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    testbench::TempFolder folder;
+    const fs::path err_path = folder.path() / "stderr.txt";
+    const std::string data_home = (folder.path() / "data").string();
+    const pid_t pid = start_program(VQ_PROGRAM, folder, {"VQ_TRACE_UI"}, false);
     ASSERT_GT(pid, 0);
 
     Window window = 0;
@@ -181,31 +202,6 @@ bool redirect_window(xcb_connection_t* connection, Window window) {
                                                           XCB_COMPOSITE_REDIRECT_AUTOMATIC));
     std::free(error);
     return error == nullptr;
-}
-
-// Starts the process tests' build of the program in `folder` with its own
-// renderer, the synthetic dump as its argument and `switches` set; its
-// standard error goes to stderr.txt there.
-pid_t start_test_program(const testbench::TempFolder& folder, const std::vector<const char*>& switches) {
-    const fs::path err_path = folder.path() / "stderr.txt";
-    const std::string data_home = (folder.path() / "data").string();
-    const fs::path rom = folder.path() / "dump.z64";
-    testbench::write_file(rom, velquora_test::process_test_rom());
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int null = open("/dev/null", O_WRONLY);
-        if (err < 0 || null < 0 || chdir(folder.path().c_str()) != 0) _exit(120);
-        dup2(null, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        setenv("XDG_DATA_HOME", data_home.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("VQ_AUTOSTART");
-        for (const char* name : switches) setenv(name, "1", 1);
-        execl(VQ_PROCESS_TEST_PROGRAM, VQ_PROCESS_TEST_PROGRAM, rom.c_str(), static_cast<char*>(nullptr));
-        _exit(121);
-    }
-    return pid;
 }
 
 // Waits up to the await limit for the child to end; kills it after that.
