@@ -214,6 +214,26 @@ bool await_end(pid_t pid, int& status) {
     return ended;
 }
 
+// Where the launcher shows the style sheet's own colours in the 1280 x 720
+// window: the background (#10141c) and the buttons (#243044) in the
+// "Select ROM", "Start game" and "Exit" rows (420 dp wide around the middle).
+struct LauncherProbe {
+    std::uint32_t x, y;
+    std::array<std::uint8_t, 3> colour;
+};
+constexpr std::array<std::uint8_t, 3> launcher_background{0x10, 0x14, 0x1c}, launcher_button{0x24, 0x30, 0x44};
+constexpr LauncherProbe launcher_probes[] = {{100, 100, launcher_background}, {1270, 10, launcher_background},
+                                             {640, 620, launcher_background}, {760, 260, launcher_button},
+                                             {760, 340, launcher_button},     {760, 550, launcher_button}};
+
+bool shows_launcher(Window window, std::optional<torvid::testing_support::WindowImage>& shot) {
+    shot = torvid::testing_support::windowScreenshot(window);
+    if (!shot || shot->width != 1280 || shot->height != 720) return false;
+    for (const LauncherProbe& p : launcher_probes)
+        if (shot->at(p.x, p.y) != p.colour) return false;
+    return true;
+}
+
 // The launcher over the renderer's frame, styled by the program's style
 // sheet: its background and button colours at probes inside the layout's
 // boxes (the window is 1280 x 720; the buttons are 420 dp wide around the
@@ -229,21 +249,8 @@ TEST(ProgramRun, TheProcessTestBuildShowsTheStyledLauncherWithAStoredDump) {
     const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const bool redirected = opened && redirect_window(connection, window);
-    constexpr std::array<std::uint8_t, 3> background{0x10, 0x14, 0x1c}, button{0x24, 0x30, 0x44};
-    struct Probe {
-        std::uint32_t x, y;
-        std::array<std::uint8_t, 3> colour;
-    };
-    const Probe probes[] = {{100, 100, background}, {1270, 10, background}, {640, 620, background},
-                            {760, 260, button},     {760, 340, button},     {760, 550, button}};
     std::optional<torvid::testing_support::WindowImage> shot;
-    const bool shown = redirected && await([&] {
-        shot = torvid::testing_support::windowScreenshot(window);
-        if (!shot || shot->width != 1280 || shot->height != 720) return false;
-        for (const Probe& p : probes)
-            if (shot->at(p.x, p.y) != p.colour) return false;
-        return true;
-    });
+    const bool shown = redirected && await([&] { return shows_launcher(window, shot); });
     if (opened) ask_to_close(display, window);
     int status = 0;
     const bool ended = opened && await_end(pid, status);
@@ -257,12 +264,51 @@ TEST(ProgramRun, TheProcessTestBuildShowsTheStyledLauncherWithAStoredDump) {
     EXPECT_TRUE(opened) << err;
     EXPECT_TRUE(shown) << err;
     if (shot && shot->width == 1280 && shot->height == 720) {
-        for (const Probe& p : probes) EXPECT_EQ(shot->at(p.x, p.y), p.colour) << p.x << ", " << p.y;
+        for (const LauncherProbe& p : launcher_probes) EXPECT_EQ(shot->at(p.x, p.y), p.colour) << p.x << ", " << p.y;
     }
     EXPECT_TRUE(ended) << err;
     ASSERT_TRUE(WIFEXITED(status)) << err;
     EXPECT_EQ(WEXITSTATUS(status), 0) << err;
     EXPECT_EQ(err.find("cannot read"), std::string::npos) << err;
+}
+
+// A click on "Start game" (xdotool, at the button's row) starts the game:
+// the test entry runs, plays its rounds and quits, and the program ends
+// with status 0.
+TEST(ProgramRun, AClickOnStartGameInTheLauncherBootsTheTestEntry) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    testbench::TempFolder folder;
+    const pid_t pid = start_test_program(folder, {"VQ_TEST_REAL_RENDERER"});
+    ASSERT_GT(pid, 0);
+    Window window = 0;
+    const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool redirected = opened && redirect_window(connection, window);
+    std::optional<torvid::testing_support::WindowImage> shot;
+    const bool shown = redirected && await([&] { return shows_launcher(window, shot); });
+    const std::string id = std::to_string(window);
+    const std::string click = "xdotool mousemove --window " + id + " 300 300 sleep 0.2 mousemove --window " + id +
+                              " 640 328 sleep 0.2 click 1";
+    if (shown) {
+        EXPECT_EQ(std::system(click.c_str()), 0);
+    }
+    int status = 0;
+    const bool ended = opened && await_end(pid, status);
+    if (!opened) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    xcb_disconnect(connection);
+    XCloseDisplay(display);
+    const std::string err = testbench::read_text_file(folder.path() / "stderr.txt");
+    EXPECT_TRUE(shown) << err;
+    EXPECT_TRUE(ended) << err;
+    EXPECT_NE(err.find("[test] entry function runs\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("[test] answers: 10 20 30\n"), std::string::npos) << err;
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
 }
 
 // The process tests' build of the program with its own renderer: a guest
