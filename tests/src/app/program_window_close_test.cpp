@@ -311,6 +311,57 @@ TEST(ProgramRun, AClickOnStartGameInTheLauncherBootsTheTestEntry) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << err;
 }
 
+// The Mods tab with a fixture mod laid in the mods folder before the start:
+// a click on "Mods" in the launcher opens the configuration menu on that
+// tab, whose list builds the mod's entry (its thumbnail is asked for by
+// the mod's id) and covers the launcher.
+TEST(ProgramRun, TheModsButtonOpensTheModsTabWithAFixtureMod) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    testbench::TempFolder folder;
+    const fs::path mod = folder.path() / "data" / "Velquora" / "mods" / "fixture";
+    fs::create_directories(mod);
+    testbench::write_text_file(mod / "mod.json",
+                          std::string(R"({"game_id": "velquora", "id": "fixture_mod", "display_name": "Fixture Mod", )"
+                                      R"("version": "1.0.0", "authors": ["Tester"], "minimum_zephr_version": "0.0.1"})"));
+    const pid_t pid = start_test_program(folder, {"VQ_TEST_REAL_RENDERER"});
+    ASSERT_GT(pid, 0);
+    Window window = 0;
+    const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool redirected = opened && redirect_window(connection, window);
+    std::optional<torvid::testing_support::WindowImage> shot;
+    const bool shown = redirected && await([&] { return shows_launcher(window, shot); });
+    const std::string id = std::to_string(window);
+    const std::string click = "xdotool mousemove --window " + id + " 300 300 sleep 0.2 mousemove --window " + id +
+                              " 640 488 sleep 0.2 click 1";
+    if (shown) {
+        EXPECT_EQ(std::system(click.c_str()), 0);
+    }
+    const fs::path err_path = folder.path() / "stderr.txt";
+    const bool listed = shown && await([&] {
+        return testbench::read_text_file(err_path).find("\"?/mods/fixture_mod/thumb\"") != std::string::npos;
+    });
+    const bool covered = listed && await([&] { return !shows_launcher(window, shot) && shot.has_value(); });
+    if (opened) ask_to_close(display, window);
+    int status = 0;
+    const bool ended = opened && await_end(pid, status);
+    if (!opened) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    xcb_disconnect(connection);
+    XCloseDisplay(display);
+    const std::string err = testbench::read_text_file(err_path);
+    EXPECT_TRUE(shown) << err;
+    EXPECT_TRUE(listed) << err;
+    EXPECT_TRUE(covered);
+    EXPECT_TRUE(ended) << err;
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+}
+
 // The process tests' build of the program with its own renderer: a guest
 // thread submits graphics tasks (the fill-rectangle frame under a microcode
 // the renderer's detection knows) and shows their framebuffer. The window
