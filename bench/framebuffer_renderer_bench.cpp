@@ -91,10 +91,6 @@ void BM_FixtureFrame(benchmark::State& bench) {
     }
     {
         first_frame::Rig rig(renderInterface.get(), device.get());
-        if (std::string error = rig.serveTextureMemory(); !error.empty()) {
-            bench.SkipWithError(error.c_str());
-            return;
-        }
         if (std::string error = rig.renderFrame(); !error.empty()) {  // warm up: pipelines, targets
             bench.SkipWithError(error.c_str());
             return;

@@ -13,6 +13,7 @@ namespace s6 = velquora::section_6;
 namespace s17 = velquora::section_17;
 namespace field = velquora::section17::field;
 namespace lift = velquora::section17::lift;
+namespace lr = velquora::section17::lift_record;
 
 constexpr uint16_t quiet_scene = 13;
 
@@ -39,8 +40,8 @@ bool take(uint8_t* rdram, zephr_context* ctx, Platform& p) {
     const uint32_t first = load_u32(rdram, p.task + 0x24);
     p.record = missing(first) ? 0 : load_u32(rdram, first + velquora::kernel::game_object::small_record);
     if (missing(p.spawn) || missing(p.record)) return false;
-    p.low = static_cast<double>(load_s16(rdram, p.spawn + 0x08)) / 10.0 + 0.5;
-    p.high = static_cast<double>(load_s16(rdram, p.spawn + 0x10)) + 0.5;
+    p.low = static_cast<double>(load_s16(rdram, p.spawn + lr::spawn_low)) / 10.0 + 0.5;
+    p.high = static_cast<double>(load_s16(rdram, p.spawn + lr::spawn_high)) + 0.5;
     return true;
 }
 
@@ -57,15 +58,15 @@ ZEPHR_FUNC void func_801F2C74_5A3C74(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801F2EB0_5A3EB0(uint8_t* rdram, zephr_context* ctx) {
     Platform p;
     if (!take(rdram, ctx, p)) return;
-    const uint32_t bits = load_u32(rdram, p.spawn + 0x14) >> 28;
-    const uint32_t occupancy = gs::address + 0x28;
+    const uint32_t bits = load_u32(rdram, p.spawn + lr::spawn_square) >> 28;
+    const uint32_t occupancy = gs::address + lr::occupancy;
     store_u8(rdram, occupancy, static_cast<uint8_t>(load_u8(rdram, occupancy) & ~bits));
     const double y = load_f32(rdram, p.record + 0x08);
     if (y == p.low) {
         if (!quiet(rdram)) play(rdram, ctx, 506);
         return install(rdram, ctx, p.task, s17::descending_lift_return_up_handler_address);
     }
-    if (y == p.high && load_u32(rdram, gs::address + 0x24) == p.task) {
+    if (y == p.high && load_u32(rdram, gs::address + lr::standing_on) == p.task) {
         play(rdram, ctx, 506);
         velquora::section17::access::set_controller_rumble(rdram, ctx, 0, 7, 6);
         install(rdram, ctx, p.task, s17::descending_lift_ride_down_handler_address);

@@ -22,9 +22,11 @@ namespace object = velquora::kernel::game_object;
 using velquora::section17::data_address;
 
 constexpr uint32_t first_object = 0x24, work_flags = 0x2C, spawn_record = 0x38, collision = 0x74;
-constexpr uint32_t midpoint = 0x90, speed_field = 0xA0, braking = 0xA4;
-constexpr uint32_t spawn_low = 0x08, spawn_high = 0x10, spawn_speed = 0x12, spawn_square = 0x14, spawn_model = 0x18;
-constexpr uint32_t standing_on = 0x24, occupancy = 0x28;  // game_state
+namespace lr = velquora::section17::lift_record;
+constexpr uint32_t midpoint = lr::midpoint, speed_field = lr::speed, braking = lr::braking;
+constexpr uint32_t spawn_low = lr::spawn_low, spawn_high = lr::spawn_high, spawn_speed = lr::spawn_speed,
+                   spawn_square = lr::spawn_square, spawn_model = lr::spawn_model;
+constexpr uint32_t standing_on = lr::standing_on, occupancy = lr::occupancy;  // game_state
 constexpr uint32_t second_object_setup = 0xC017B608;
 
 struct Lift {

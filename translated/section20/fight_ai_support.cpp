@@ -255,3 +255,31 @@ ZEPHR_FUNC void func_802294BC_5DA31C(uint8_t* rdram, zephr_context* ctx) {
     if (missing(list)) return;  // no opponent entry: the class alone
     store_u8(rdram, record + action_number, load_u8(rdram, list + 0x7F + pick));
 }
+
+// ai_action_to_buttons(pad, record): actions of 37 and above press nothing.
+// Below 37 the pad gets L and one C button chosen from the action's entry and
+// the record's stance byte; that choice is not written yet.
+ZEPHR_FUNC void func_802292D0_5DA130(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t record = arg_u32(ctx, 1);
+    if (missing(record) || load_u8(rdram, record + action_number) >= 37) return;
+    unwritten_step("ai_action_to_buttons (the button of an action below 37)",
+                   velquora::section_20::ai_action_to_buttons_address);
+}
+
+// ai_choose_default_action(task, record): the decision kind byte := 2; the
+// probes around the fighter and the choice they lead to are not written yet.
+ZEPHR_FUNC void func_8022A834_5DB694(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    if (!missing(task)) store_u8(rdram, task + move_kind, 2);
+    unwritten_step("ai_choose_default_action (the probes and the choice)",
+                   velquora::section_20::ai_choose_default_action_address);
+}
+
+// ai_choose_action_by_opponent_stats(task, record): the decision kind byte :=
+// 2; the rolls on the other record's stats are not written yet.
+ZEPHR_FUNC void func_8022AAA8_5DB908(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    if (!missing(task)) store_u8(rdram, task + move_kind, 2);
+    unwritten_step("ai_choose_action_by_opponent_stats (the rolls)",
+                   velquora::section_20::ai_choose_action_by_opponent_stats_address);
+}

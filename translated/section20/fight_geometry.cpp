@@ -5,6 +5,7 @@
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/section11/game_state.h"
+#include "velquora/section20/ai_sticks.h"
 #include "velquora/section_006.h"
 #include "velquora/section_020.h"
 #include "zephr/convert.h"
@@ -18,6 +19,8 @@ namespace g = velquora::globals;
 namespace s6 = velquora::section_6;
 
 constexpr uint32_t current_task = 0xDC;
+constexpr uint32_t other_task = 0xEC;
+constexpr uint32_t horizontal_distance = 0xB94;  // f32
 constexpr uint32_t player_object = 0xE0;
 constexpr uint32_t camera_yaw = 0x232;         // u16
 constexpr uint32_t opponent_task_slot = 0x448;  // word: address of the word holding the opponent's task
@@ -28,6 +31,8 @@ constexpr uint32_t task_objects = 0x24;
 constexpr uint32_t object_record = 0x2C;
 constexpr uint32_t record_x = 0x04, record_z = 0x0C, record_yaw = 0x12;
 constexpr uint32_t ai_tick = 0x9C;
+constexpr uint32_t task_model = 0x5C;
+constexpr uint32_t model_posture = 0x9C;  // u8 of the model record: 2 holds both fighters' facing
 constexpr uint32_t stick_phase = 0xA4;
 constexpr uint32_t facing_arc = 0x310;  // s16 of the combatant record
 constexpr uint32_t pad_stick_x = 0x06, pad_stick_y = 0x08;
@@ -82,6 +87,11 @@ void write_stick(uint8_t* rdram, zephr_context* ctx, uint32_t pad, int32_t angle
     const float s = call_guest_f32(rdram, ctx, s6::sin_13bit, angle);
     store_u16(rdram, pad + pad_stick_x, static_cast<uint16_t>(zephr::trunc_to_s32(-stick_length * c)));
     store_u16(rdram, pad + pad_stick_y, static_cast<uint16_t>(zephr::trunc_to_s32(stick_length * s)));
+}
+
+// The quarter turn of the circling stick: one side when the mask meets the AI tick, else the other.
+int32_t circle_turn(const uint8_t* rdram, uint32_t task, uint32_t mask) {
+    return (mask & load_u32(rdram, task + ai_tick)) != 0 ? 2048 : 6144;
 }
 
 }  // namespace
@@ -139,6 +149,38 @@ ZEPHR_FUNC void func_80228FD0_5D9E30(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), pad = arg_u32(ctx, 1);
     const uint32_t mask = static_cast<uint8_t>(arg_reg(ctx, 2));
     GuestFrame frame(ctx, 0x20);
-    const int32_t turn = (mask & load_u32(rdram, task + ai_tick)) != 0 ? 2048 : 6144;
-    write_stick(rdram, ctx, pad, camera_heading(rdram, ctx, task) + turn);
+    write_stick(rdram, ctx, pad, camera_heading(rdram, ctx, task) + circle_turn(rdram, task, mask));
 }
+
+// face_side_direction(combatant task, flag) -> non-zero while the fighter
+// still turns toward its side facing (a half turn further with the flag), 0
+// once it faces it or when the opponent's model holds the facing (+0x9C = 2).
+ZEPHR_FUNC void func_80224AC4_5D5924(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const bool flag = static_cast<uint32_t>(arg_reg(ctx, 1)) != 0;
+    const bool first = is_first_side(rdram, task);
+    const uint32_t opponent_model = field(rdram, word(rdram, g::game_state + (first ? other_task : current_task)), task_model);
+    if (!missing(opponent_model) && load_u8(rdram, opponent_model + model_posture) == 2) return return_s32(ctx, 0);
+    const uint32_t record = first_object_record(rdram, task);
+    if (missing(record)) return return_s32(ctx, 0);  // no fighter: nothing to turn
+    const int32_t facing = (load_u16(rdram, g::game_state + side_facing) + (first ? 0 : 4096) + (flag ? 4096 : 0)) & 0x1FFF;
+    if ((load_u16(rdram, record + record_yaw) & 0x1FFF) == facing) return return_s32(ctx, 0);
+    // How far one frame turns the fighter is not known yet.
+    unwritten_step("face_side_direction (its turn step)", velquora::section_20::face_side_direction_address);
+}
+
+namespace velquora::section20 {
+
+// The circling stick, reversed while the fighters are closer than the given
+// distance. The rule is only sketched for this helper; with a distance of 0
+// it is exactly the circling stick.
+void ai_stick_relative_to_camera(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0), pad = arg_u32(ctx, 1);
+    const uint32_t mask = static_cast<uint8_t>(arg_reg(ctx, 2));
+    const float distance = arg_word_f32(rdram, ctx, 3);
+    GuestFrame frame(ctx, 0x20);
+    const bool closer = load_f32(rdram, g::game_state + horizontal_distance) < distance;
+    write_stick(rdram, ctx, pad, camera_heading(rdram, ctx, task) + circle_turn(rdram, task, mask) + (closer ? 4096 : 0));
+}
+
+}  // namespace velquora::section20

@@ -166,14 +166,10 @@ void Application::processHotKey(int action) {
         case 0: {
             std::lock_guard lock(presentQueue->inspectorMutex);
             if (inspector == nullptr) {
-                // The renderer tools register how an inspector is made.
-                const InspectorFactory make = inspectorFactory();
-                if (make == nullptr) {
-                    std::fprintf(stdout, "Inspector is not available: this build has no renderer tools.\n");
-                    break;
-                }
-                inspector = make(device.get(), swapChain.get(), chosenGraphicsAPI, appWindow->sdlWindow);
-                if (inspector != nullptr && !userPaths.isEmpty()) inspector->setIniPath(userPaths.imguiPath);
+                inspector = std::make_unique<Inspector>(device.get(), swapChain.get(), chosenGraphicsAPI,
+                                                        appWindow->sdlWindow);
+                if (!userPaths.isEmpty()) inspector->setIniPath(userPaths.imguiPath);
+                inspectorOpened = true;
             } else {
                 inspector.reset();
             }

@@ -72,6 +72,7 @@ void Workload::resetDrawData() {
     rdpTiles.clear();
     interpRdpTiles.clear();
     interpViewports.clear();
+    interpLookAts.clear();
     gpuTiles.clear();
     drawCallTiles.clear();
     fogs.clear();

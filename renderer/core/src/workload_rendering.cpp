@@ -119,8 +119,14 @@ void WorkloadQueue::renderWorkloads(const RenderWorkloadsInput& input) {
         worldTransformStage.process(stage);
         worldTransformStage.upload(stage);
     }
-    // The tile and look-at interpolation stages belong to the display-list
-    // code and are not run here yet.
+    if (input.tilesMoved) {
+        tileInterpolationStage.process(stage);
+        tileInterpolationStage.record(stage);
+    }
+    if (input.lookAtsMatched) {
+        lookAtInterpolationStage.process(stage);
+        lookAtInterpolationStage.record(stage);
+    }
 
     manager.resetFrameCounters();
     const bool overridesPresent = input.interpolatedTarget != nullptr && sampleCount < 2 && !input.presentKey.isEmpty();
@@ -245,6 +251,10 @@ void WorkloadQueue::renderWorkloads(const RenderWorkloadsInput& input) {
         if (input.uploaded && ext.bufferUploaders[1] != nullptr) waitUploaders.push_back(ext.bufferUploaders[1]);
         if (viewProjectionRuns && viewProjectionStage.uploader) waitUploaders.push_back(viewProjectionStage.uploader.get());
         if (previousInterpolated && worldTransformStage.uploader) waitUploaders.push_back(worldTransformStage.uploader.get());
+        if (input.tilesMoved && tileInterpolationStage.uploader() != nullptr)
+            waitUploaders.push_back(tileInterpolationStage.uploader());
+        if (input.lookAtsMatched && lookAtInterpolationStage.uploader() != nullptr)
+            waitUploaders.push_back(lookAtInterpolationStage.uploader());
 
         std::lock_guard record(recordMutex);
         torvid::RenderCommandList* list = worker != nullptr ? worker->commandList.get() : nullptr;

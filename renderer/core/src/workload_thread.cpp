@@ -49,6 +49,8 @@ void WorkloadQueue::start(const External& external) {
         queryPool = ext.device->createQueryPool(2);
         viewProjectionStage.setup(ext.device);
         worldTransformStage.setup(ext.device);
+        tileInterpolationStage.setup(ext.device);
+        lookAtInterpolationStage.setup(ext.device);
     }
     running = true;
     workloadThread = std::thread([this] { workloadLoop(); });

@@ -12,6 +12,15 @@ static_assert(offsetof(RDPTile, uls) == 9 * 4 && offsetof(RDPTile, lrt) == 12 * 
 
 float towards(float current, float previous, float t) { return (current - previous) * t + previous; }
 
+// Two three-float vectors less (1 - t) of their changes (fourth lanes unused).
+void lessChange(const float (&first)[3], const float (&second)[3], const ViewportInterpolationElement& e, float t,
+                float (&firstOut)[3], float (&secondOut)[3]) {
+    for (int k = 0; k < 3; k++) {
+        firstOut[k] = first[k] - (1.0f - t) * e.scaleChange[k];
+        secondOut[k] = second[k] - (1.0f - t) * e.translateChange[k];
+    }
+}
+
 // The interpolated workloads the context lists; nothing while it is off.
 template <typename Visit>
 void forInterpolated(const InterpolationContext& context, Visit visit) {
@@ -52,17 +61,20 @@ void InterpolatedArrayUploader::interpolate(const InterpolationContext& context)
                 out.lrs = towards(in.lrs, e.values[6], t);
                 out.lrt = towards(in.lrt, e.values[7], t);
             }
-        } else {
+        } else if (kind == InterpolatedArray::Viewports) {
             w.interpViewports = w.viewports;
             for (std::size_t i = 0; i < w.interpViewports.size() && i < record.viewports.size(); i++) {
                 const ViewportInterpolationElement& e = record.viewports[i];
                 if (e.flag != 1) continue;
-                RSPViewport& out = w.interpViewports[i];
-                const RSPViewport& in = w.viewports[i];
-                for (int k = 0; k < 3; k++) {
-                    out.scale[k] = in.scale[k] - (1.0f - t) * e.scaleChange[k];
-                    out.translate[k] = in.translate[k] - (1.0f - t) * e.translateChange[k];
-                }
+                lessChange(w.viewports[i].scale, w.viewports[i].translate, e, t, w.interpViewports[i].scale,
+                           w.interpViewports[i].translate);
+            }
+        } else {
+            w.interpLookAts = w.lookAts;
+            for (std::size_t i = 0; i < w.interpLookAts.size() && i < record.lookAts.size(); i++) {
+                const LookAtInterpolationElement& e = record.lookAts[i];
+                if (e.flag != 1) continue;
+                lessChange(w.lookAts[i].x, w.lookAts[i].y, e, t, w.interpLookAts[i].x, w.interpLookAts[i].y);
             }
         }
     });
@@ -79,11 +91,16 @@ void InterpolatedArrayUploader::upload(const InterpolationContext& context) {
             request.end = w.rdpTiles.size();
             request.stride = sizeof(RDPTile);
             request.destination = &w.drawBuffers[Workload::RDPTilesBuffer];
-        } else {
+        } else if (kind == InterpolatedArray::Viewports) {
             request.data = w.interpViewports.data();
             request.end = w.viewports.size();
             request.stride = sizeof(RSPViewport);
             request.destination = &w.drawBuffers[Workload::ViewportsBuffer];
+        } else {
+            request.data = w.interpLookAts.data();
+            request.end = w.lookAts.size();
+            request.stride = sizeof(RSPLookAt);
+            request.destination = &w.drawBuffers[Workload::LookAtsBuffer];
         }
         requests.push_back(request);
     });

@@ -277,6 +277,13 @@ void VulkanCommandList::checkActiveRenderPass() {
     activeRenderPass = targetFramebuffer->renderPass;
 }
 
+void VulkanCommandList::beginNativeRendering() {
+    checkActiveRenderPass();
+    activeGraphicsPipelineLayout = nullptr;
+    activeComputePipelineLayout = nullptr;
+    activeRaytracingPipelineLayout = nullptr;
+}
+
 void VulkanCommandList::endActiveRenderPass() {
     if (activeRenderPass == VK_NULL_HANDLE)
         return;

@@ -143,6 +143,11 @@ public:
     const VulkanPipelineLayout* activeRaytracingPipelineLayout = nullptr;
     VkRenderPass activeRenderPass = VK_NULL_HANDLE;
 
+    // Begins the framebuffer's render pass now (when it has not begun), for
+    // a library that records its own Vulkan commands into it; forgets the
+    // bound pipeline layouts, which such a library replaces.
+    void beginNativeRendering();
+
 private:
     void checkActiveRenderPass();
     void endActiveRenderPass();

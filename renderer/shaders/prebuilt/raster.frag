@@ -256,6 +256,27 @@ vec4 sampleNative(uint textureIndex, uint samplerNumber, bool linear, vec2 uv, v
 #undef t
 }
 
+// One axis of a texel coordinate by a native sampler's address mode (0
+// wrap, 1 mirror, 2 clamp) over a texture `size` texels long.
+int nativeAxis(int coord, uint mode, int size) {
+    if (mode == 2u)
+        return clamp(coord, 0, size - 1);
+    if (mode == 1u) {
+        int m = ((coord % (2 * size)) + 2 * size) % (2 * size);
+        return m < size ? m : 2 * size - 1 - m;
+    }
+    return ((coord % size) + size) % size;
+}
+
+// The texel at `coord` of a tile's texture under sampler number 1 to 9
+// (wrap, mirror, clamp for u, then for v: 1 is wrap-wrap, 9 clamp-clamp).
+vec4 fetchNative(uint textureIndex, uint samplerNumber, ivec2 coord) {
+    ivec2 size = max(textureSize(gTextures[textureIndex], 0), ivec2(1));
+    uint n = clamp(samplerNumber, 1u, 9u) - 1u;
+    ivec2 c = ivec2(nativeAxis(coord.x, n / 3u, size.x), nativeAxis(coord.y, n % 3u, size.y));
+    return texelFetch(gTextures[textureIndex], c, 0);
+}
+
 // One axis of a texel coordinate of the emulated texture memory: clamp to
 // the tile (with the clamp bit, or when there is no mask), mirror on the
 // mask's bit, wrap to the mask, as the RDP addresses its tiles.
@@ -340,7 +361,14 @@ vec4 sampleTile(RenderParams rp, uint tileIndex, uint which, vec2 uvSnapped, vec
     if (samplerNumber != 0u) {
         vec2 dimensions = vec2(gpu.textureDimensions[0], gpu.textureDimensions[1]);
         vec2 scale = tcScale * vec2(tile.shifts, tile.shiftt) / dimensions;
-        texel = sampleNative(gpu.textureIndex, samplerNumber, !point, st / dimensions, dx * scale, dy * scale);
+        // A point-sampled texel is the one the coordinate lies in, fetched
+        // whole with the sampler's address modes: a coordinate on a texel's
+        // edge (as every copy-mode pixel's is) names the texel to its right
+        // and below, and no filtering footprint can blend it with others.
+        if (point)
+            texel = fetchNative(gpu.textureIndex, samplerNumber, ivec2(floor(st)));
+        else
+            texel = sampleNative(gpu.textureIndex, samplerNumber, true, st / dimensions, dx * scale, dy * scale);
     } else {
         texel = sampleTMEM(rp, tile, gpu.textureIndex, cms, cmt, st, point);
     }

@@ -361,20 +361,7 @@ TEST_F(ApplicationSetup, APausedStateRaisesTheDPThenTheSPInterruptAndRunsNothing
     EXPECT_EQ(interruptsSeen(), (std::vector<std::uint32_t>{0x20}));
 }
 
-// Offers an F1 press to the SDL filter, expects it consumed, and gives
-// what it printed.
-std::string offerF1(Application& app) {
-    SDL_Event f1{};
-    f1.type = SDL_KEYDOWN;
-    f1.key.keysym.scancode = SDL_SCANCODE_F1;
-    bool consumed = false;
-    const PrintedOutput printed = printedBy([&] { consumed = app.sdlEventFilter(&f1); });
-    EXPECT_TRUE(consumed);
-    return printed.out;
-}
-
 TEST_F(ApplicationSetup, HotKeysThroughTheSDLFilterInDeveloperMode) {
-    setInspectorFactory(testbench::lumbrix_fakes::makeLoggedInspector);
     auto app = make();
     app->userConfig.developerMode = true;
     printedBy([&] { ASSERT_EQ(app->setup(0), SetupResult::Success); });
@@ -404,21 +391,14 @@ TEST_F(ApplicationSetup, HotKeysThroughTheSDLFilterInDeveloperMode) {
     // message, opens nothing and is still consumed.
     app->userConfig.developerMode = false;
     EXPECT_FALSE(app->usesWindowMessageFilter());
-    EXPECT_EQ(offerF1(*app), "Inspector is not available: developer mode is not enabled in the configuration.\n");
+    SDL_Event f1{};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.scancode = SDL_SCANCODE_F1;
+    bool consumed = false;
+    const PrintedOutput printed = printedBy([&] { consumed = app->sdlEventFilter(&f1); });
+    EXPECT_TRUE(consumed);
+    EXPECT_EQ(printed.out, "Inspector is not available: developer mode is not enabled in the configuration.\n");
     EXPECT_EQ(app->inspector, nullptr);
-    setInspectorFactory(nullptr);
-}
-
-// A build without the renderer tools has no inspector to open: F1 in
-// developer mode is consumed, says so and opens nothing.
-TEST_F(ApplicationSetup, WithoutAnInspectorFactoryF1OpensNothing) {
-    setInspectorFactory(nullptr);
-    auto app = make();
-    app->userConfig.developerMode = true;
-    printedBy([&] { ASSERT_EQ(app->setup(0), SetupResult::Success); });
-    EXPECT_EQ(offerF1(*app), "Inspector is not available: this build has no renderer tools.\n");
-    EXPECT_EQ(app->inspector, nullptr);
-    EXPECT_EQ(app->presentQueue->inspector, nullptr);
 }
 
 TEST_F(ApplicationSetup, MultisamplingChangesNothingWithoutProgrammableSampleLocations) {

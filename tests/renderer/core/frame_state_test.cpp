@@ -14,6 +14,7 @@
 #include "lumbrix/present_queue.h"
 #include "lumbrix/render_target_manager.h"
 #include "lumbrix/state.h"
+#include "lumbrix/texture_dumper.h"
 #include "lumbrix/workload_queue.h"
 #include "testbench/display_list_script.h"
 #include "testbench/lumbrix_fakes.h"
@@ -125,6 +126,13 @@ TEST_F(FrameState, ConstructionResetsEverythingAndMarksEveryCategoryChanged) {
     EXPECT_FALSE(fresh.debugger.paused);
     EXPECT_EQ(fresh.newPresetName, "New preset name");
     EXPECT_EQ(fresh.deletePresetText, "Delete preset");
+    // The texture dumper exists from construction on, knowing no texture
+    // and not dumping; the preset libraries start empty.
+    ASSERT_NE(fresh.textureDumper, nullptr);
+    EXPECT_EQ(fresh.textureDumper->knownCount(), 0u);
+    EXPECT_FALSE(fresh.textureDumper->dumping());
+    EXPECT_TRUE(fresh.presets.materials.empty());
+    EXPECT_TRUE(fresh.presets.lights.empty());
     // Null configuration pointers read as the defaults.
     EXPECT_TRUE(fresh.emulatorConfig() == EmulatorConfiguration());
     EXPECT_TRUE(fresh.enhancementConfig() == EnhancementConfiguration());

@@ -548,3 +548,44 @@ TEST_F(RenderRoutine, GuestRowsNotYetInATargetAreUploadedFromTheSnapshotBeforeIt
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderRoutine, MovedTilesAndMatchedLookAtsAreInterpolatedAndWaitedForBeforeTheFrameRuns) {
+    addPair(0x100000, 320, 240, 1);
+    workload().rdpTiles.resize(1);
+    workload().rdpTiles[0].uls = 40.0f;
+    workload().lookAts.resize(1);
+    workload().lookAts[0].x[0] = 1.0f;
+    queue.tileInterpolationStage.setup(&device);
+    queue.lookAtInterpolationStage.setup(&device);
+    const std::uint32_t index = 0;
+    frame.collect(queue.workloads, &index, 1);
+    WorkloadMatch& match = frame.workloadMatches[0];
+    match.matched = true;
+    match.tileMatches.resize(1);
+    match.tileMatches[0] = {{4, 0, 0, 0}, {36, 0, 0, 0}, true};
+    match.lookAtMatches.resize(1);
+    match.lookAtMatches[0] = {{0.5f, 0, 0, 0}, {}, true};
+    RenderWorkloadsInput input;
+    input.frame = &frame;
+    input.previousFrame = &previous;
+    input.configuration = &configuration;
+    input.currentWeight = 0.5f;
+
+    queue.renderWorkloads(input);  // neither flag: the stages do not run
+    EXPECT_TRUE(workload().interpRdpTiles.empty());
+    EXPECT_EQ(count("recordSetup 0"), 1);
+
+    fakes::log().calls.clear();
+    input.tilesMoved = true;
+    input.lookAtsMatched = true;
+    queue.renderWorkloads(input);
+    ASSERT_EQ(workload().interpRdpTiles.size(), 1u);
+    EXPECT_EQ(workload().interpRdpTiles[0].uls, 38.0f);
+    ASSERT_EQ(workload().interpLookAts.size(), 1u);
+    EXPECT_EQ(workload().interpLookAts[0].x[0], 0.75f);
+    EXPECT_EQ(count("recordSetup 2"), 1);  // both stages' uploaders
+}
+
+}  // namespace

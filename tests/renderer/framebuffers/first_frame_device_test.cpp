@@ -132,7 +132,6 @@ protected:
 };
 
 TEST_F(FirstFrame, TheFixtureFrameIsRenderedIntoGuestMemory) {
-    ASSERT_EQ(rig->serveTextureMemory(), "");
     ASSERT_EQ(rig->renderFrame(), "");
     EXPECT_EQ(rig->interrupt & 0x20u, 0x20u);
     const testbench::GuestMemory& mem = rig->mem;
@@ -147,12 +146,30 @@ TEST_F(FirstFrame, TheFixtureFrameIsRenderedIntoGuestMemory) {
     EXPECT_EQ(pixel(0, 17), 0x0000);
 
     // The copy-mode texture rectangle (32, 32)-(39, 39) with its edges:
-    // 8 x 8 pixels drawn from the texture (whose texels all have alpha 0,
-    // so none is the cleared black with alpha 1), nothing around it.
-    std::uint32_t drawn = 0;
-    for (std::uint32_t y = 32; y < 40; y++)
-        for (std::uint32_t x = 32; x < 40; x++) drawn += pixel(x, y) != 0x0000 && pixel(x, y) != 0x0001 ? 1 : 0;
-    EXPECT_GE(drawn, 56u);
+    // pixel (32 + x, 32 + y) is texel (x, y) of the 8 x 8 RGBA 5551 texture
+    // the block load put in TMEM at 0, 16 bytes a row, odd rows read with
+    // their 32-bit words swapped. Each channel comes back through the 8-bit
+    // target: bit-replicated to 8 bits, then written back to 16 bits with
+    // the pair's dither pattern, the magic square (its 1-cycle, copy and
+    // fill draws tie, and the first counter wins): min(c8 + d, 255) >> 3.
+    // The alpha bit is the coverage of the write-back, not the texel's.
+    static constexpr std::uint32_t magicSquare[16] = {0, 6, 1, 7, 4, 2, 5, 3, 3, 5, 2, 4, 7, 1, 6, 0};
+    for (std::uint32_t y = 0; y < 8; y++) {
+        for (std::uint32_t x = 0; x < 8; x++) {
+            std::uint32_t at = y * 16 + 2 * x;
+            if ((y & 1) != 0) at ^= 4;
+            const std::uint32_t texel =
+                (std::uint32_t{F3DEX2Frame::textureByte(at)} << 8) | F3DEX2Frame::textureByte(at + 1);
+            const std::uint32_t d = magicSquare[((y & 3) << 2) | (x & 3)];
+            std::uint32_t expected = 0;
+            for (const std::uint32_t shift : {11u, 6u, 1u}) {
+                const std::uint32_t c5 = (texel >> shift) & 31;
+                const std::uint32_t c8 = (c5 << 3) | (c5 >> 2);
+                expected |= (std::min(c8 + d, 255u) >> 3) << shift;
+            }
+            EXPECT_EQ(pixel(32 + x, 32 + y) & 0xFFFEu, expected) << "texel " << x << "," << y;
+        }
+    }
     for (std::uint32_t i = 31; i <= 40; i++) {
         EXPECT_EQ(pixel(31, i), 0x0000) << i;
         EXPECT_EQ(pixel(40, i), 0x0000) << i;
@@ -215,7 +232,6 @@ TEST_F(FirstFrame, AFlatQuadsInteriorHoldsItsShadeColour) {
 // vertex work are on the GPU already), into targets of scale 2 widened to
 // 16:9: 854 x 480, anchored elements moved to the widened edges.
 TEST_F(FirstFrame, TheFirstPairAtScale2In16By9MatchesItsGolden) {
-    ASSERT_EQ(rig->serveTextureMemory(), "");
     ASSERT_EQ(rig->renderFrame(), "");
     Workload& w = rig->state->workloadQueue().workloads[rig->state->lastWorkloadIndex];
     ASSERT_GE(w.pairCount, 1u);

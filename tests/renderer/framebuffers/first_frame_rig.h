@@ -4,9 +4,8 @@
 // every draw on the ubershader (so the picture does not depend on which
 // specialized shaders were built in time), the texture cache, and a State
 // set up with all of them that renders to RAM at each full sync. The
-// texture cache serves the frame's first pair with the picture decoded from
-// the texture memory the frame loads, and that memory, as the cache's own
-// decoder will.
+// texture cache decodes the texture memory the frame's tiles sample on its
+// own upload thread and worker, as in the program.
 #pragma once
 
 #include <cstdint>
@@ -34,9 +33,6 @@ public:
     Rig(const Rig&) = delete;
     Rig& operator=(const Rig&) = delete;
 
-    // Decodes the frame on the CPU alone and holds its first pair's
-    // textures in the cache. An empty text, or what went wrong.
-    std::string serveTextureMemory();
     // Writes the frame into guest memory and runs it through the
     // interpreter; the full sync at its end renders it into guest memory.
     // Later calls run it again, with the workload ring's consumer caught up.
@@ -51,6 +47,7 @@ public:
     std::unique_ptr<Lumbrix::RenderQueueWorker> worker;
     std::unique_ptr<Lumbrix::BufferUploader> drawData, transforms, tiles;
     std::unique_ptr<Lumbrix::RasterShaderCache> rasterCache;
+    std::unique_ptr<Lumbrix::RenderQueueWorker> textureWorker;
     std::unique_ptr<Lumbrix::TextureCache> textures;
     Lumbrix::EmulatorConfiguration emulator;
     Lumbrix::EnhancementConfiguration enhancement;
@@ -63,10 +60,7 @@ public:
 private:
     std::string selectMicrocode(testbench::GuestMemory& memory, Lumbrix::DisplayListInterpreter& into);
 
-    std::vector<std::unique_ptr<torvid::RenderBuffer>> staging;
-    std::vector<std::uint8_t> tmem;
     std::vector<Lumbrix::GBISegment> savedText, savedData;
-    std::uint32_t cpuInterrupt = 0;
 };
 
 }  // namespace first_frame

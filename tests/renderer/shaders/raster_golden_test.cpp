@@ -39,8 +39,8 @@ std::vector<std::uint8_t> gradientTexture() {
 // the software device, helper invocations (the quad neighbours of a pixel
 // beside an edge) read zeros from storage buffers; a texture picked through
 // the sampler by an index read from a buffer then samples at the helper's
-// coordinate beside an edge. The texture-memory reads, by texel, are not
-// affected.
+// coordinate beside an edge. Reads by texel (point-sampled textures and the
+// texture memory) are not affected.
 std::vector<Vertex> coveringTriangle(std::array<float, 4> color) {
     const float far = 2.0f * cell;
     return {{{0, 0, 0.5f, 1}, {0, 0}, {color[0], color[1], color[2], color[3]}},

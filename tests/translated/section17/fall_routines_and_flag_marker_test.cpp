@@ -34,15 +34,7 @@ protected:
     void SetUp() override {
         Section17Test::SetUp();
         world->quads.clear();
-        nearest = std::make_unique<testbench::PatchedEntryFake>(0x8010843C, velquora::section_11::raycast_nearest_any_surface);
-        nearest->on_call([this](uint8_t* rdram_, zephr_context* c) {
-            const uint32_t sp = static_cast<uint32_t>(c->r29);
-            const float from[3] = {c->f12.fl, c->f14.fl, std::bit_cast<float>(static_cast<uint32_t>(c->r6))};
-            const float to[3] = {std::bit_cast<float>(static_cast<uint32_t>(c->r7)),
-                                 std::bit_cast<float>(zephr::load_u32(rdram_, sp + 0x10)),
-                                 std::bit_cast<float>(zephr::load_u32(rdram_, sp + 0x14))};
-            c->r2 = world->cast(rdram_, Cast::skip_surfaces_1, from, to) ? 1 : 0;
-        });
+        nearest = nearest_cast_from_world();
         mem.write_words(0x80541000, {0x0901, 3, 0, 0, 0});
         object_task = call_u32(velquora::section_6::create_root_task_address, {uint32_t{0x80541000}});
         ASSERT_NE(object_task, 0u);

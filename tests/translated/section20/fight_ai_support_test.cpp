@@ -5,7 +5,7 @@
 // its type ranges. Section 20 is loaded at its link address; the side flags
 // are also read with the section loaded elsewhere.
 #include <gtest/gtest.h>
-
+#include <unistd.h>
 #include "testbench/fakes.h"
 #include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
@@ -42,6 +42,11 @@ protected:
     }
     testbench::CallResult call(uint32_t address, const std::vector<testbench::GuestArg>& args) {
         return testbench::call_guest(rdram(), &ctx, address, args);
+    }
+    // A call that ends the program, with its stdout on stderr for the death test.
+    void call_to_the_end(uint32_t address, const std::vector<testbench::GuestArg>& args) {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        call(address, args);
     }
 };
 
@@ -326,5 +331,38 @@ TEST_P(StancePick, TakesTheListEntryOfTheOpponentsStanceAndFacingThenClassifies)
 INSTANTIATE_TEST_SUITE_P(Stances, StancePick, testing::Values(
     StanceCase{1, true, 0x81}, StanceCase{1, false, 0x7F}, StanceCase{0, true, 0x80}, StanceCase{0, false, 0x82},
     StanceCase{2, true, 0x80}, StanceCase{3, false, 0x82}));
+
+}  // namespace
+
+namespace {
+
+// Actions of 37 and above press nothing; below 37 the button choice is the unwritten step.
+class ActionButtons : public FightAiSupport, public testing::WithParamInterface<uint8_t> {};
+TEST_P(ActionButtons, AnActionOf37OrAbovePressesNothing) {
+    mem.write_u8(record_a + 0x2D9, GetParam());
+    mem.write_u16(pad + 2, 0x1234);
+    const testbench::MemorySnapshot before(rdram());
+    call(0x802292D0, {pad, record_a});
+    EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
+}
+INSTANTIATE_TEST_SUITE_P(Actions, ActionButtons, testing::Values(uint8_t{37}, uint8_t{38}, uint8_t{77}, uint8_t{255}));
+
+TEST_F(FightAiSupport, AnActionBelow37StopsAtTheButtonChoice) {
+    for (uint8_t action : {uint8_t{0}, uint8_t{36}}) {
+        mem.write_u8(record_a + 0x2D9, action);
+        EXPECT_EXIT(call_to_the_end(0x802292D0, {pad, record_a}), testing::ExitedWithCode(1),
+                "ai_action_to_buttons \\(the button of an action below 37\\) at 0x802292D0")
+            << int{action};
+    }
+}
+
+TEST_F(FightAiSupport, TheChoosersWithUnwrittenRollsStopThere) {
+    EXPECT_EXIT(call_to_the_end(0x8022A834, {decision, record_a}), testing::ExitedWithCode(1),
+                "ai_choose_default_action \\(the probes and the choice\\) at 0x8022A834 is not implemented yet");
+    EXPECT_EXIT(call_to_the_end(0x8022AAA8, {decision, record_a}), testing::ExitedWithCode(1),
+                "ai_choose_action_by_opponent_stats \\(the rolls\\) at 0x8022AAA8 is not implemented yet");
+    EXPECT_EXIT(call_to_the_end(0x80229CE0, {decision, record_a, uint32_t{0}}), testing::ExitedWithCode(1),
+                "\\(ai_choose_action\\) at 0x80229CE0 is not implemented yet");
+}
 
 }  // namespace

@@ -2,7 +2,12 @@
 // of a fight (the player object at game_state+0xE0, the opponent's task named
 // through game_state+0x448) with an AI control task under each combatant
 // task, using the engine's own 13-bit sine, cosine and arctangent.
+#include <bit>
+
+#include "testbench/memory_diff.h"
 #include "two_fighters_fixture.h"
+#include "velquora/guest.h"
+#include "velquora/section20/ai_sticks.h"
 
 namespace {
 
@@ -121,5 +126,77 @@ TEST_F(FightGeometry, AnAiTaskWithoutParentsIsNotFacing) {
     mem.write_u32(0x80301900 + 0x0C, 0);
     EXPECT_EQ(call(0x80228D90, {orphan}).v0_s32(), 0);
 }
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t model_a = 0x80306000, model_b = 0x80306200;
+
+class FaceSide : public FightGeometry {
+protected:
+    void SetUp() override {
+        FightGeometry::SetUp();
+        mem.write_u32(task_a + 0x5C, model_a);
+        mem.write_u32(task_b + 0x5C, model_b);
+        mem.write_u8(model_a + 0x9C, 1);
+        mem.write_u8(model_b + 0x9C, 1);
+    }
+};
+
+// {side facing, second side, flag, yaw}: yaw is the facing, so nothing turns and v0 is 0.
+struct FacingCase { uint16_t side_facing; bool second; uint32_t flag; uint16_t yaw; };
+class FaceSideFacing : public FaceSide, public testing::WithParamInterface<FacingCase> {};
+TEST_P(FaceSideFacing, AFighterFacingItsSideFacingDoesNotTurn) {
+    const FacingCase c = GetParam();
+    mem.write_u16(gs + 0xB98, c.side_facing);
+    mem.write_u16((c.second ? kind_b : kind_a) + 0x12, c.yaw);
+    const testbench::MemorySnapshot before(rdram());
+    EXPECT_EQ(call(0x80224AC4, {c.second ? task_b : task_a, c.flag}).v0_s32(), 0);
+    EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
+}
+INSTANTIATE_TEST_SUITE_P(Sides, FaceSideFacing, testing::Values(
+    FacingCase{100, false, 0, 100}, FacingCase{100, false, 1, 4196},     // the flag: a half turn further
+    FacingCase{100, true, 0, 4196}, FacingCase{100, true, 1, 100},       // the second side: a half turn
+    FacingCase{6000, true, 0, 1904}, FacingCase{6000, true, 0, 1904 + 8192}));  // 13-bit angles
+
+TEST_F(FaceSide, TheOpponentModelInPosture2HoldsTheFacing) {
+    mem.write_u16(gs + 0xB98, 100);
+    mem.write_u16(kind_a + 0x12, 3000);
+    mem.write_u16(kind_b + 0x12, 3000);
+    mem.write_u8(model_b + 0x9C, 2);
+    const testbench::MemorySnapshot before(rdram());
+    EXPECT_EQ(call(0x80224AC4, {task_a, uint32_t{0}}).v0_s32(), 0) << "the first side's opponent is the second";
+    EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
+    EXPECT_EXIT(call_to_the_end(0x80224AC4, {task_b, uint32_t{0}}), testing::ExitedWithCode(1),
+                "face_side_direction \\(its turn step\\) at 0x80224AC4")
+        << "the second side's opponent model is not in posture 2: it turns";
+}
+
+TEST_F(FaceSide, ATurnStopsAtItsUnwrittenStep) {
+    mem.write_u16(gs + 0xB98, 100);
+    mem.write_u16(kind_a + 0x12, 101);
+    EXPECT_EXIT(call_to_the_end(0x80224AC4, {task_a, uint32_t{0}}), testing::ExitedWithCode(1),
+                "face_side_direction \\(its turn step\\) at 0x80224AC4 is not implemented yet");
+}
+
+// {distance +0xB94, distance argument, tick & mask set, stick x, y}, heading 0 and camera term 0.
+struct CameraStickCase { float distance; float limit; bool ticking; int16_t x, y; };
+class CameraStick : public FightGeometry, public testing::WithParamInterface<CameraStickCase> {};
+TEST_P(CameraStick, TheCirclingStickReversedWhileCloserThanTheDistance) {
+    const CameraStickCase c = GetParam();
+    place(0, 0, 10, 0);
+    mem.write_u16(gs + 0x232, 2048);
+    mem.write_f32(gs + 0xB94, c.distance);
+    mem.write_u32(ai_a + 0x9C, c.ticking ? 0x04 : 0x10);
+    velquora::guest::call_guest(rdram(), &ctx, velquora::section20::ai_stick_relative_to_camera, ai_a, pad, 0x104u,
+                                c.limit);
+    EXPECT_EQ(stick_x(), c.x);
+    EXPECT_EQ(stick_y(), c.y);
+}
+INSTANTIATE_TEST_SUITE_P(Distances, CameraStick, testing::Values(
+    CameraStickCase{10.0f, 0.0f, true, 0, 40}, CameraStickCase{10.0f, 0.0f, false, 0, -40},  // as the circle
+    CameraStickCase{14.9f, 15.0f, true, 0, -40}, CameraStickCase{14.9f, 15.0f, false, 0, 40},  // closer: reversed
+    CameraStickCase{15.0f, 15.0f, true, 0, 40}));  // at the distance: not closer
 
 }  // namespace

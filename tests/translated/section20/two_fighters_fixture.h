@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "testbench/angle_tables.h"
 #include "testbench/guest_call.h"
@@ -42,6 +43,11 @@ protected:
     }
     testbench::CallResult call(uint32_t address, const std::vector<testbench::GuestArg>& args) {
         return testbench::call_guest(rdram(), &ctx, address, args);
+    }
+    // A call that ends the program, with its stdout on stderr for the death test.
+    void call_to_the_end(uint32_t address, const std::vector<testbench::GuestArg>& args) {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        call(address, args);
     }
 };
 

@@ -134,6 +134,9 @@ public:
     // The inspector the F1 key opens (owned here, shown by the present
     // queue under its inspector mutex).
     std::unique_ptr<Inspector> inspector;
+    // Raised when F1 opens the inspector; the game editor's next frame
+    // clears it (and switches the free camera off).
+    bool inspectorOpened = false;
 
     Application(const ApplicationCore& core, const ApplicationConfiguration& appConfig,
                 GraphicsInterfaceFactories factories = defaultGraphicsInterfaces());

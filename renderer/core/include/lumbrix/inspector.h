@@ -1,9 +1,10 @@
 // What the renderer core calls of the inspector, the developer overlay of
 // the renderer tools (which own it): made and destroyed by the F1 key, fed
-// the window's input first, and drawn into each presented frame.
-//
-// The tools register how an inspector is made; in a build without them the
-// F1 key has nothing to open.
+// the window's input first, built each frame between `newFrame` and
+// `endFrame` on the renderer state's thread, and drawn into each presented
+// frame by the present thread. It owns the Dear ImGui context with its SDL2
+// platform back end and its Vulkan renderer back end (the Direct3D 12 and
+// Win32 back ends are not built on this platform).
 #pragma once
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "lumbrix/configuration.h"
 #include "torvid/render_objects.h"
@@ -19,24 +21,39 @@ namespace Lumbrix {
 
 class Inspector {
 public:
-    Inspector() = default;
-    virtual ~Inspector() = default;
+    Inspector(torvid::RenderDevice* device, torvid::RenderSwapChain* swapChain, GraphicsAPI graphicsAPI,
+              SDL_Window* sdlWindow);
+    ~Inspector();
     Inspector(const Inspector&) = delete;
     Inspector& operator=(const Inspector&) = delete;
 
-    virtual void setIniPath(const std::filesystem::path& path) = 0;
-    virtual void draw(torvid::RenderCommandList* commandList) = 0;
-    virtual bool handleWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+    // From now on the window layout is loaded from and saved to `path`.
+    void setIniPath(const std::filesystem::path& path);
+    // Starts an overlay frame; pair with `endFrame` on the same thread.
+    void newFrame();
+    // Finishes the frame and makes its draw data.
+    void endFrame();
+    // Records the last finished frame into `commandList`, which records
+    // into the swap chain's framebuffer. Nothing before the first frame.
+    void draw(torvid::RenderCommandList* commandList);
+    bool handleWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     // True when the inspector takes the event.
-    virtual bool handleSdlEvent(SDL_Event* event) = 0;
+    bool handleSdlEvent(SDL_Event* event);
+    // The Vulkan back end's result check: prints failures.
+    static void checkVulkanResult(std::int32_t result);
+
+    struct VulkanObjects;
+
+    torvid::RenderDevice* device = nullptr;
+    torvid::RenderSwapChain* swapChain = nullptr;
+    GraphicsAPI graphicsApi = GraphicsAPI::Vulkan;
+    SDL_Window* sdlWindow = nullptr;
+    std::unique_ptr<VulkanObjects> vulkanObjects;
+    std::mutex frameMutex;
+
+private:
+    bool frameOpen = false;
+    bool rendererReady = false;
 };
-
-using InspectorFactory = std::unique_ptr<Inspector> (*)(torvid::RenderDevice* device,
-                                                        torvid::RenderSwapChain* swapChain, GraphicsAPI graphicsAPI,
-                                                        SDL_Window* sdlWindow);
-
-// Process-wide; null (the default) when no inspector can be made.
-void setInspectorFactory(InspectorFactory factory);
-InspectorFactory inspectorFactory();
 
 }  // namespace Lumbrix

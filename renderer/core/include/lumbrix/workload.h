@@ -137,10 +137,12 @@ struct Workload {
     std::vector<float4x4> invTWorldTransforms;
     std::vector<float4x4> interpWorldTransforms;
     std::vector<RDPTile> rdpTiles;
-    // The tiles and viewports of an in-between frame of frame interpolation,
-    // uploaded in place of `rdpTiles` and `viewports`.
+    // The tiles, viewports and look-ats of an in-between frame of frame
+    // interpolation, uploaded in place of `rdpTiles`, `viewports` and
+    // `lookAts`.
     std::vector<RDPTile> interpRdpTiles;
     std::vector<RSPViewport> interpViewports;
+    std::vector<RSPLookAt> interpLookAts;
     std::vector<GPUTile> gpuTiles;
     std::vector<DrawCallTile> drawCallTiles;
     std::vector<RSPViewport> viewports;

@@ -26,6 +26,7 @@
 #include "lumbrix/framebuffer_renderer.h"
 #include "lumbrix/render_target.h"
 #include "lumbrix/render_target_manager.h"
+#include "lumbrix/tile_look_at_stages.h"
 #include "lumbrix/timers.h"
 #include "lumbrix/transform_stages.h"
 #include "lumbrix/workload.h"
@@ -131,6 +132,8 @@ public:
     std::unique_ptr<RenderFramebufferCache> framebufferStorage;
     ViewProjectionStage viewProjectionStage;
     WorldTransformStage worldTransformStage;
+    TileInterpolationStage tileInterpolationStage;
+    LookAtInterpolationStage lookAtInterpolationStage;
     std::unique_ptr<DrawDescriptorSets> drawDescriptorSets;
     std::unique_ptr<DrawWorldDescriptorSet> interpolatedDescriptorSet;
     std::unique_ptr<RenderTarget> sharedDepthTarget;

@@ -1,9 +1,10 @@
 // The in-between frames of frame interpolation move two arrays of each
 // workload a fraction t of the way from the previous state to the current
 // one, element by element, and upload the result to the buffers the shaders
-// read: the RDP tiles (their four coordinates) and the viewports (scale and
-// translation). One uploader per array kind; the workload queue runs each
-// only when its kind is on for the frame.
+// read: the RDP tiles (their four coordinates), the viewports (scale and
+// translation) and the look-ats (their x and y directions). One uploader per
+// array kind; the workload queue runs each only when its kind is on for the
+// frame.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +33,16 @@ struct ViewportInterpolationElement {
 };
 static_assert(sizeof(ViewportInterpolationElement) == 48);
 
+// A look-at's interpolation has the viewport's layout: the change of the x
+// direction, then of the y direction, since the previous state.
+using LookAtInterpolationElement = ViewportInterpolationElement;
+
 // One workload's interpolation record.
 struct WorkloadInterpolation {
     std::uint8_t flag = 0;  // 1: the workload is interpolated
     std::vector<TileInterpolationElement> tiles;
     std::vector<ViewportInterpolationElement> viewports;
+    std::vector<LookAtInterpolationElement> lookAts;
 };
 
 struct InterpolationContext {
@@ -48,7 +54,7 @@ struct InterpolationContext {
     float t = 1.0f;  // 0 the previous state, 1 the current one
 };
 
-enum class InterpolatedArray { Tiles, Viewports };
+enum class InterpolatedArray { Tiles, Viewports, LookAts };
 
 class InterpolatedArrayUploader {
 public:

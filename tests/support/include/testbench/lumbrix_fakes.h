@@ -11,13 +11,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "lumbrix/framebuffer_manager.h"
 #include "lumbrix/framebuffer_renderer.h"
-#include "lumbrix/inspector.h"
 #include "lumbrix/render_target.h"
 #include "lumbrix/scratch_texture_pool.h"
 #include "torvid/render_objects.h"
@@ -78,10 +76,5 @@ void record(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::vector<std::uint8_t> scratchBytes(Lumbrix::ScratchTexturePool& pool, std::uint64_t id);
 // Scratch textures lent out and not released.
 std::size_t scratchInUse(const Lumbrix::ScratchTexturePool& pool);
-
-// An inspector factory whose inspectors log "inspectorCreated",
-// "inspectorIniPath <file>" and "inspectorDestroyed" and take no input.
-std::unique_ptr<Lumbrix::Inspector> makeLoggedInspector(torvid::RenderDevice*, torvid::RenderSwapChain*,
-                                                        Lumbrix::GraphicsAPI, SDL_Window*);
 
 }  // namespace testbench::lumbrix_fakes

@@ -1,8 +1,7 @@
 // The raster shader cache as the renderer core calls it: requests, set-ups
-// and waits are logged, nothing is compiled. And the inspector, logged.
+// and waits are logged, nothing is compiled.
 #include <cstdio>
 
-#include "lumbrix/inspector.h"
 #include "lumbrix/raster_shader_cache.h"
 #include "testbench/lumbrix_fakes.h"
 
@@ -38,35 +37,8 @@ void RasterShaderCache::setup(torvid::RenderDevice*, torvid::RenderShaderFormat,
 }
 void RasterShaderCache::discardPendingAndWait() { testbench::lumbrix_fakes::record("discardPendingAndWait"); }
 void RasterShaderCache::destroyAll() { testbench::lumbrix_fakes::record("destroyAllSpecializedShaders"); }
+std::uint32_t RasterShaderCache::specializedShaderCount() { return 0; }
 
-}  // namespace Lumbrix
-
-// The inspector of the renderer tools: made and destroyed, takes no input.
-namespace testbench::lumbrix_fakes {
-namespace {
-
-class LoggedInspector final : public Lumbrix::Inspector {
-public:
-    LoggedInspector() { record("inspectorCreated"); }
-    ~LoggedInspector() override { record("inspectorDestroyed"); }
-    void setIniPath(const std::filesystem::path& path) override {
-        record("inspectorIniPath %s", path.filename().string().c_str());
-    }
-    void draw(torvid::RenderCommandList*) override {}
-    bool handleWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return false; }
-    bool handleSdlEvent(SDL_Event*) override { return false; }
-};
-
-}  // namespace
-
-std::unique_ptr<Lumbrix::Inspector> makeLoggedInspector(torvid::RenderDevice*, torvid::RenderSwapChain*,
-                                                        Lumbrix::GraphicsAPI, SDL_Window*) {
-    return std::make_unique<LoggedInspector>();
-}
-
-}  // namespace testbench::lumbrix_fakes
-
-namespace Lumbrix {
 
 void RasterShaderUber::waitForPipelineCreation() {
     auto& log = testbench::lumbrix_fakes::log();

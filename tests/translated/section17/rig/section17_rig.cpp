@@ -546,6 +546,19 @@ void Section17Test::write_descriptor(uint32_t at, uint32_t id, uint32_t priority
     mem.write_words(at, {id, priority, 0, state_handler, 0});
 }
 
+std::unique_ptr<testbench::PatchedEntryFake> Section17Test::nearest_cast_from_world() {
+    auto nearest = std::make_unique<testbench::PatchedEntryFake>(0x8010843C, velquora::section_11::raycast_nearest_any_surface);
+    nearest->on_call([this](uint8_t* rdram_, zephr_context* c) {
+        const uint32_t sp = static_cast<uint32_t>(c->r29);
+        const float from[3] = {c->f12.fl, c->f14.fl, std::bit_cast<float>(static_cast<uint32_t>(c->r6))};
+        const float to[3] = {std::bit_cast<float>(static_cast<uint32_t>(c->r7)),
+                             std::bit_cast<float>(zephr::load_u32(rdram_, sp + 0x10)),
+                             std::bit_cast<float>(zephr::load_u32(rdram_, sp + 0x14))};
+        c->r2 = world->cast(rdram_, Cast::skip_surfaces_1, from, to) ? 1 : 0;
+    });
+    return nearest;
+}
+
 void Section17Test::write_model_object_descriptor() {
     namespace g = velquora::globals;
     mem.write_u32(g::object_b_descriptor + 0x0, 0x0527);

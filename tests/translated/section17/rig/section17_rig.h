@@ -321,6 +321,9 @@ protected:
     void write_descriptor(uint32_t at, uint32_t id, uint32_t priority, uint32_t state_handler);
     // The resident object descriptor of the field objects' models: id 0x0527, sort key 0x20, kind 12.
     void write_model_object_descriptor();
+    // The resident nearest-hit cast (0x8010843C) patched to answer from the box world's quads, so
+    // that field objects that fall or land meet them; the segments are logged as the world's casts.
+    std::unique_ptr<testbench::PatchedEntryFake> nearest_cast_from_world();
     // A bank for a task type: the bank table's entry, its record (resource ids, entry offsets), the
     // resource id and eight entries at 0x10 + 0x100 * i.
     void write_type_bank(uint32_t type, uint32_t record, uint32_t ids, uint32_t offsets, uint16_t resource);

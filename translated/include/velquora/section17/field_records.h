@@ -61,6 +61,61 @@ inline constexpr uint16_t falling = 0x8;
 inline constexpr uint8_t never_landed_on = 22;  // surface kind
 }  // namespace falling_task
 
+// The lifts: their spawn record, their task fields and the game_state fields they share.
+namespace lift_record {
+inline constexpr uint32_t spawn_x = 0x06;       // s16 x3 in tenths: x, y (the low level), z
+inline constexpr uint32_t spawn_low = 0x08;
+inline constexpr uint32_t spawn_z = 0x0A;
+inline constexpr uint32_t spawn_yaw = 0x0C;     // s16
+inline constexpr uint32_t spawn_high = 0x10;    // s16: the high level in whole units
+inline constexpr uint32_t spawn_speed = 0x12;   // u16 V
+inline constexpr uint32_t spawn_square = 0x14;  // u32: occupancy bits, square half-size, heading offset
+inline constexpr uint32_t spawn_model = 0x18;   // u32: bank, entry, second object, start-sound selector
+inline constexpr uint32_t midpoint = 0x90;      // s16, whole units
+inline constexpr uint32_t speed = 0xA0;         // f32
+inline constexpr uint32_t braking = 0xA4;       // f32: 0.0 while still accelerating
+inline constexpr uint32_t standing_on = 0x24;   // game_state u32: the task the player stands on
+inline constexpr uint32_t occupancy = 0x28;     // game_state u8
+}  // namespace lift_record
+
+// The work area of the openable field objects (several parts that open and
+// close against each other); part n is entry n of the task's object array.
+namespace openable_object {
+inline constexpr uint32_t work_flags = 0x2C;     // u32: collidable 0x800
+inline constexpr uint32_t velocity_x = 0x40;     // f32 x3
+inline constexpr uint32_t velocity_y = 0x44;
+inline constexpr uint32_t velocity_z = 0x48;
+inline constexpr uint32_t collision = 0x74;      // u32: a bank entry's address, or 0
+inline constexpr uint32_t collision_x = 0x78;    // f32 x3
+inline constexpr uint32_t collision_y = 0x7C;
+inline constexpr uint32_t collision_z = 0x80;
+inline constexpr uint32_t collision_rotation_x = 0x84;  // s16 x3: x, yaw, z
+inline constexpr uint32_t collision_yaw = 0x86;
+inline constexpr uint32_t collision_rotation_z = 0x88;
+inline constexpr uint32_t x = 0x90;              // f32 x3
+inline constexpr uint32_t y = 0x94;
+inline constexpr uint32_t z = 0x98;
+inline constexpr uint32_t yaw = 0x9C;            // s16, 13-bit
+inline constexpr uint32_t state = 0x9E;          // u8: 0 closed, 1 opening, 2 open, 3 closing, 4, 5
+inline constexpr uint32_t counter = 0xA2;        // s16: frames of the motion, or its angular speed
+inline constexpr uint32_t state_record = 0xA4;   // u32: its byte 0 holds the flags below
+inline constexpr uint32_t lift_speed = 0xAC;     // f32
+inline constexpr uint32_t collidable = 0x800;
+inline constexpr uint8_t closed = 0, opening = 1, open = 2, closing = 3, swinging_open = 4, settling = 5;
+inline constexpr uint8_t flag_open = 0x8, flag_moving = 0x4, flag_falling = 0x20;
+// A part's kind record (object word +0x30).
+inline constexpr uint32_t part_x = 0x04;         // f32 x3
+inline constexpr uint32_t part_y = 0x08;
+inline constexpr uint32_t part_z = 0x0C;
+inline constexpr uint32_t part_rotation_x = 0x10;  // s16
+inline constexpr uint32_t part_yaw = 0x12;       // s16
+inline constexpr uint32_t part_scale = 0x18;     // f32 x3
+inline constexpr uint32_t part_render_kind = 0x24;  // u32
+inline constexpr uint32_t part_render_setup = 0x30; // u32
+inline constexpr uint32_t part_model_word = 0x40;   // u32: a resolved bank entry
+inline constexpr uint32_t part_colour = 0x4C;    // u8 x4
+}  // namespace openable_object
+
 // A field-object task's work area (spawned objects and the children of their handlers).
 namespace field_object {
 inline constexpr uint32_t work_flags = section11::spawned_task::work_flags;     // u32

@@ -1,0 +1,153 @@
+#include "lumbrix/game_editor_frame.h"
+
+#include <imgui.h>
+
+#include <mutex>
+
+#include "lumbrix/application.h"
+#include "lumbrix/debugger_tab.h"
+#include "lumbrix/inspector.h"
+#include "lumbrix/present_queue.h"
+#include "lumbrix/render_target.h"
+#include "lumbrix/renderer_presets.h"
+#include "lumbrix/shader_library.h"
+#include "lumbrix/shared_state.h"
+#include "lumbrix/state.h"
+#include "lumbrix/texture_dumper.h"
+#include "lumbrix/raster_shader_cache.h"
+#include "lumbrix/video_interface_pass.h"
+#include "lumbrix/workload_queue.h"
+
+namespace Lumbrix {
+
+namespace {
+
+// Bit n: 2^n samples, supported both for the colour targets' format and
+// for depth.
+std::uint32_t supportedSampleCounts(torvid::RenderDevice* device, bool usesHDR) {
+    if (device == nullptr) return 1;
+    const auto color = static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::colorBufferFormat(usesHDR)));
+    const auto depth = static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::depthBufferFormat()));
+    return (color & depth & 0xFu) | 1u;
+}
+
+// The mouse on the window mapped into the game picture's pixels through the
+// rectangle the picture is presented in; false when nothing is presented.
+bool pictureCursor(const State& state, float& x, float& y) {
+    const StateExternal& external = state.external;
+    if (external.swapChain == nullptr || external.sharedState == nullptr) return false;
+    float scale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    {
+        std::lock_guard lock(external.sharedState->mutex);
+        scale[0] = external.sharedState->resolutionScale[0];
+        scale[1] = external.sharedState->resolutionScale[1];
+    }
+    const std::int32_t downsample = external.userConfig != nullptr ? external.userConfig->downsampleMultiplier : 1;
+    torvid::RenderViewport viewport;
+    torvid::RenderRect scissor;
+    if (!computeVideoRectangle(external.swapChain->getWidth(), external.swapChain->getHeight(), state.lastVI, scale,
+                               downsample < 2 ? 1u : static_cast<std::uint32_t>(downsample), true, viewport, scissor))
+        return false;
+    const VI::Size view = state.lastVI.viewRectangle();
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const float halfWidth = viewport.width / 2.0f;
+    const float halfHeight = viewport.height / 2.0f;
+    if (halfWidth <= 0.0f || halfHeight <= 0.0f) return false;
+    const float nx = (mouse.x - (viewport.x + halfWidth)) / halfWidth * (scale[0] / scale[1]);
+    const float ny = (mouse.y - (viewport.y + halfHeight)) / halfHeight;
+    x = (nx + 1.0f) * static_cast<float>(view.width) / 2.0f;
+    y = (ny + 1.0f) * static_cast<float>(view.height) / 2.0f;
+    return true;
+}
+
+}  // namespace
+
+void drawGameEditor(State& state, GameEditorPanels& panels) {
+    const StateExternal& external = state.external;
+    PresentQueue* presentQueue = external.presentQueue;
+    if (presentQueue == nullptr || external.userConfig == nullptr || external.emulatorConfig == nullptr ||
+        external.enhancementConfig == nullptr)
+        return;
+    Application* application = external.application;
+    GameEditorTarget target;
+    target.user = external.userConfig;
+    target.emulator = external.emulatorConfig;
+    target.enhancement = external.enhancementConfig;
+    const std::uint32_t sampleCountBefore = target.user->msaaSampleCount();
+    GameEditorChanges changes;
+    {
+        std::unique_lock lock(presentQueue->inspectorMutex);
+        Inspector* inspector = presentQueue->inspector;
+        if (inspector == nullptr) return;
+        inspector->newFrame();
+        if (application != nullptr && application->inspectorOpened) {
+            state.debugger.freeCameraEnabled = false;
+            application->inspectorOpened = false;
+        }
+        target.runningAPI = application != nullptr ? application->chosenGraphicsAPI : GraphicsAPI::Vulkan;
+        if (external.device != nullptr) target.sampleLocationsSupported = external.device->getCapabilities().sampleLocations;
+        const bool usesHDR = external.shaderLibrary != nullptr && external.shaderLibrary->usesHDR;
+        target.sampleCounts = supportedSampleCounts(external.device, usesHDR);
+        target.hardwareResolve = external.shaderLibrary != nullptr ? &external.shaderLibrary->usesHardwareResolve : nullptr;
+
+        RenderTabSources sources;
+        WorkloadQueue* workloadQueue = external.workloadQueue;
+        sources.timers = {&presentQueue->presentProfiler,
+                          workloadQueue != nullptr ? &workloadQueue->recordTimer : nullptr,
+                          workloadQueue != nullptr ? &workloadQueue->gpuTimer : nullptr,
+                          workloadQueue != nullptr ? &workloadQueue->matchingTimer : nullptr,
+                          workloadQueue != nullptr ? &workloadQueue->workloadTimer : nullptr,
+                          application != nullptr ? &application->dlApiProfiler : nullptr,
+                          &state.displayListTimer,
+                          application != nullptr ? &application->screenApiProfiler : nullptr,
+                          &state.viChangedTimer,
+                          &state.screenUpdateTimer};
+        sources.textureCache = external.textureCache;
+        sources.specializedShaders =
+            external.rasterShaderCache != nullptr ? external.rasterShaderCache->specializedShaderCount() : 0;
+        if (workloadQueue != nullptr) {
+            sources.ubershadersOnly = &workloadQueue->ubershadersOnly;
+            sources.ubershadersVisible = &workloadQueue->ubershadersVisible;
+        }
+        sources.runningAPI = target.runningAPI;
+        if (external.sharedState != nullptr) sources.windowRefreshRate = static_cast<std::int32_t>(external.sharedState->displayRefreshRate);
+        sources.swapChain = external.swapChain;
+        sources.device = external.device;
+
+        InspectorWidgets& widgets = panels.widgets;
+        widgets.beginFrame();
+        Workload& workload = state.workloadQueue().workloads[state.lastWorkloadIndex % WorkloadQueue::size];
+        // A right click on the picture, away from the inspector's windows,
+        // picks the calls under it.
+        float x = 0.0f, y = 0.0f;
+        if (ImGui::IsMouseClicked(ImGuiMouseButton_Right) && !ImGui::GetIO().WantCaptureMouse && pictureCursor(state, x, y))
+            panels.popup.pick(workload, x, y);
+        const bool reveal = panels.popup.draw(workload, panels.view, panels.selection, widgets);
+        changes = drawGameEditorWindow(
+            target, widgets,
+            [&] {
+                if (state.textureDumper == nullptr) return;
+                TextureReplacements* replacements = panels.replacements;
+                if (replacements == nullptr && external.textureCache != nullptr) {
+                    panels.cacheReplacements.cache = external.textureCache;
+                    replacements = &panels.cacheReplacements;
+                }
+                drawTexturesTab(replacements, *state.textureDumper, widgets);
+            },
+            [&] { drawDebuggerTab(workload, state.debugger, panels.view, panels.selection, widgets, &state.lastVI); },
+            [&] { drawRenderTab(sources, panels.plot, widgets); }, reveal);
+        inspector->endFrame();
+    }
+    GameEditorHandOver handOver;
+    handOver.shared = external.sharedState;
+    handOver.saveRequest = &state.configurationSavePending;
+    if (application != nullptr) handOver.updateMultisampling = [application] { application->updateMultisampling(); };
+    handOverGameEditorChanges(changes, target, sampleCountBefore, handOver);
+}
+
+void InspectorTools::findDrawCallPresets(const Workload& workload, const DrawCall& call,
+                                         std::vector<std::uint32_t>& materialIndices) {
+    if (presets != nullptr) presets->findDrawCallPresets(workload, call, materialIndices);
+}
+
+}  // namespace Lumbrix
