@@ -272,6 +272,25 @@ TEST(ProgramRun, TheProcessTestBuildShowsTheStyledLauncherWithAStoredDump) {
     EXPECT_EQ(err.find("cannot read"), std::string::npos) << err;
 }
 
+// Clicks at (x, y) in the window (raised first) until `done`, up to ten
+// times: windows of tests running beside this one lie at the same place on
+// the screen and may take a click meant for it.
+template <typename Done>
+bool click_until(Window window, int x, int y, Done done) {
+    const std::string id = std::to_string(window);
+    const std::string click = "xdotool windowraise " + id + " sleep 0.2 mousemove --window " + id +
+                              " 300 300 sleep 0.2 mousemove --window " + id + " " + std::to_string(x) + " " +
+                              std::to_string(y) + " sleep 0.2 click 1";
+    for (int attempt = 0; attempt < 10; attempt++) {
+        if (std::system(click.c_str()) != 0) return false;
+        for (int i = 0; i < 100; i++) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    return false;
+}
+
 // A click on "Start game" (xdotool, at the button's row) starts the game:
 // the test entry runs, plays its rounds and quits, and the program ends
 // with status 0.
@@ -288,12 +307,10 @@ TEST(ProgramRun, AClickOnStartGameInTheLauncherBootsTheTestEntry) {
     const bool redirected = opened && redirect_window(connection, window);
     std::optional<torvid::testing_support::WindowImage> shot;
     const bool shown = redirected && await([&] { return shows_launcher(window, shot); });
-    const std::string id = std::to_string(window);
-    const std::string click = "xdotool mousemove --window " + id + " 300 300 sleep 0.2 mousemove --window " + id +
-                              " 640 328 sleep 0.2 click 1";
-    if (shown) {
-        EXPECT_EQ(std::system(click.c_str()), 0);
-    }
+    const fs::path err_path = folder.path() / "stderr.txt";
+    const bool started = shown && click_until(window, 640, 328, [&] {
+        return testbench::read_text_file(err_path).find("[test] entry function runs") != std::string::npos;
+    });
     int status = 0;
     const bool ended = opened && await_end(pid, status);
     if (!opened) {
@@ -302,8 +319,9 @@ TEST(ProgramRun, AClickOnStartGameInTheLauncherBootsTheTestEntry) {
     }
     xcb_disconnect(connection);
     XCloseDisplay(display);
-    const std::string err = testbench::read_text_file(folder.path() / "stderr.txt");
+    const std::string err = testbench::read_text_file(err_path);
     EXPECT_TRUE(shown) << err;
+    EXPECT_TRUE(started) << err;
     EXPECT_TRUE(ended) << err;
     EXPECT_NE(err.find("[test] entry function runs\n"), std::string::npos) << err;
     EXPECT_NE(err.find("[test] answers: 10 20 30\n"), std::string::npos) << err;
@@ -333,14 +351,8 @@ TEST(ProgramRun, TheModsButtonOpensTheModsTabWithAFixtureMod) {
     const bool redirected = opened && redirect_window(connection, window);
     std::optional<torvid::testing_support::WindowImage> shot;
     const bool shown = redirected && await([&] { return shows_launcher(window, shot); });
-    const std::string id = std::to_string(window);
-    const std::string click = "xdotool mousemove --window " + id + " 300 300 sleep 0.2 mousemove --window " + id +
-                              " 640 488 sleep 0.2 click 1";
-    if (shown) {
-        EXPECT_EQ(std::system(click.c_str()), 0);
-    }
     const fs::path err_path = folder.path() / "stderr.txt";
-    const bool listed = shown && await([&] {
+    const bool listed = shown && click_until(window, 640, 488, [&] {
         return testbench::read_text_file(err_path).find("\"?/mods/fixture_mod/thumb\"") != std::string::npos;
     });
     const bool covered = listed && await([&] { return !shows_launcher(window, shot) && shot.has_value(); });
