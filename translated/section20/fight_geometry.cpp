@@ -7,6 +7,7 @@
 #include "velquora/section11/game_state.h"
 #include "velquora/section20/ai_sticks.h"
 #include "velquora/section_006.h"
+#include "velquora/section_011.h"
 #include "velquora/section_020.h"
 #include "zephr/convert.h"
 #include "zephr/func.h"
@@ -17,6 +18,7 @@ namespace {
 
 namespace g = velquora::globals;
 namespace s6 = velquora::section_6;
+namespace s11 = velquora::section_11;
 
 constexpr uint32_t current_task = 0xDC;
 constexpr uint32_t other_task = 0xEC;
@@ -37,6 +39,7 @@ constexpr uint32_t stick_phase = 0xA4;
 constexpr uint32_t facing_arc = 0x310;  // s16 of the combatant record
 constexpr uint32_t pad_stick_x = 0x06, pad_stick_y = 0x08;
 constexpr float stick_length = 40.0f;
+constexpr int32_t turn_step = 256;  // 13-bit units a frame
 
 uint32_t word(const uint8_t* rdram, uint32_t address) { return missing(address) ? 0 : load_u32(rdram, address); }
 // The word at `offset` in the record at `base`; 0 when the record is missing.
@@ -154,7 +157,8 @@ ZEPHR_FUNC void func_80228FD0_5D9E30(uint8_t* rdram, zephr_context* ctx) {
 
 // face_side_direction(combatant task, flag) -> non-zero while the fighter
 // still turns toward its side facing (a half turn further with the flag), 0
-// once it faces it or when the opponent's model holds the facing (+0x9C = 2).
+// once it faces it (also in the frame whose step reaches it) or when the
+// opponent's model holds the facing (+0x9C = 2).
 ZEPHR_FUNC void func_80224AC4_5D5924(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const bool flag = static_cast<uint32_t>(arg_reg(ctx, 1)) != 0;
@@ -165,8 +169,11 @@ ZEPHR_FUNC void func_80224AC4_5D5924(uint8_t* rdram, zephr_context* ctx) {
     if (missing(record)) return return_s32(ctx, 0);  // no fighter: nothing to turn
     const int32_t facing = (load_u16(rdram, g::game_state + side_facing) + (first ? 0 : 4096) + (flag ? 4096 : 0)) & 0x1FFF;
     if ((load_u16(rdram, record + record_yaw) & 0x1FFF) == facing) return return_s32(ctx, 0);
-    // How far one frame turns the fighter is not known yet.
-    unwritten_step("face_side_direction (its turn step)", velquora::section_20::face_side_direction_address);
+    // One frame turns by at most 256 units, the step the game's turn-toward
+    // helpers are most often given, through its own yaw-turning helper.
+    GuestFrame frame(ctx, 0x18);
+    const bool reached = call_guest(rdram, ctx, s11::turn_task_toward_yaw, task, facing, turn_step) != 0;
+    return_s32(ctx, reached ? 0 : 1);
 }
 
 namespace velquora::section20 {

@@ -16,6 +16,7 @@
 #include "lumbrix/present_queue.h"
 #include "lumbrix/raster_shader_cache.h"
 #include "lumbrix/render_hooks.h"
+#include "lumbrix/renderer_tools.h"
 #include "lumbrix/render_queue_worker.h"
 #include "lumbrix/shader_library.h"
 #include "lumbrix/shared_state.h"
@@ -165,6 +166,8 @@ SetupResult Application::setup(std::uint32_t threadId) {
 
     interpreter = std::make_unique<DisplayListInterpreter>();
     state = std::make_unique<State>(core.RDRAM, core.MI_INTR_REG, core.checkInterrupts);
+    tools = Inspector::createTools(*state);
+    state->external.tools = tools.get();
     interpreter->setState(state.get());
 
     appWindow = std::make_unique<ApplicationWindow>();

@@ -9,6 +9,7 @@
 #include "lumbrix/present_queue.h"
 #include "lumbrix/raster_shader_cache.h"
 #include "lumbrix/render_hooks.h"
+#include "lumbrix/renderer_tools.h"
 #include "lumbrix/render_queue_worker.h"
 #include "lumbrix/shader_library.h"
 #include "lumbrix/shared_state.h"
@@ -199,6 +200,7 @@ void Application::shutdown() {
         workloadQueue->idCondition.notify_all();
     }
     state.reset();
+    tools.reset();
     workloadQueue.reset();
     if (presentQueue != nullptr) {
         {

@@ -60,6 +60,33 @@ bool pictureCursor(const State& state, float& x, float& y) {
     return true;
 }
 
+// The light list's 3-D view: the free camera while it is on, else the
+// frame's first perspective projection; the cursor over the whole window.
+LightListInput lightListInput(const State& state, const Workload& workload, SceneLayer& layer) {
+    float4x4 view = identity();
+    float4x4 projection = identity();
+    if (state.debugger.freeCameraEnabled) {
+        view = state.debugger.freeCameraView;
+        projection = state.debugger.freeCameraProj;
+    } else {
+        for (std::size_t i = 0; i < workload.projTransforms.size() && i < workload.viewTransforms.size(); i++) {
+            if (workload.projTransforms[i].m[2][3] == 0.0f) continue;
+            view = workload.viewTransforms[i];
+            projection = workload.projTransforms[i];
+            break;
+        }
+    }
+    const ImGuiIO& io = ImGui::GetIO();
+    LightListInput input;
+    input.view = lightEditorFrameView(view, projection, io.MousePos.x, io.MousePos.y, io.DisplaySize.x, io.DisplaySize.y);
+    input.leftClicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left, false);
+    layer.beginFrame(view, projection, io.DisplaySize.x, io.DisplaySize.y,
+                     SceneLayerMouse{io.MousePos.x, io.MousePos.y, io.MouseDown[ImGuiMouseButton_Left]},
+                     ImGui::GetBackgroundDrawList());
+    input.layer = &layer;
+    return input;
+}
+
 }  // namespace
 
 void drawGameEditor(State& state, GameEditorPanels& panels) {
@@ -136,6 +163,14 @@ void drawGameEditor(State& state, GameEditorPanels& panels) {
             },
             [&] { drawDebuggerTab(workload, state.debugger, panels.view, panels.selection, widgets, &state.lastVI); },
             [&] { drawRenderTab(sources, panels.plot, widgets); }, reveal);
+        if (panels.presets != nullptr) {
+            panels.presetWindows.widgets.beginFrame();
+            // The switches go under the game editor's tabs.
+            ImGui::Begin("Game editor");
+            drawPresetWindowSwitches(panels.presetWindows);
+            ImGui::End();
+            drawPresetWindows(*panels.presets, panels.presetWindows, lightListInput(state, workload, panels.presetWindows.layer));
+        }
         inspector->endFrame();
     }
     GameEditorHandOver handOver;
@@ -149,5 +184,21 @@ void InspectorTools::findDrawCallPresets(const Workload& workload, const DrawCal
                                          std::vector<std::uint32_t>& materialIndices) {
     if (presets != nullptr) presets->findDrawCallPresets(workload, call, materialIndices);
 }
+
+namespace {
+
+// The state's tools interface as the program makes it: the game editor with
+// the preset windows over preset libraries of its own.
+class HostedTools : public InspectorTools {
+public:
+    explicit HostedTools(State& state) : owned(state.presets) { presets = &owned; }
+
+private:
+    RendererPresets owned;
+};
+
+}  // namespace
+
+std::unique_ptr<RendererTools> Inspector::createTools(State& state) { return std::make_unique<HostedTools>(state); }
 
 }  // namespace Lumbrix

@@ -57,6 +57,9 @@ Inspector::Inspector(torvid::RenderDevice* device_, torvid::RenderSwapChain* swa
     : device(device_), swapChain(swapChain_), graphicsApi(graphicsAPI), sdlWindow(sdlWindow_) {
     imgui_shim::checkVersion();
     ImGui::CreateContext();
+    // No layout file until the user folder's path is given: never one in
+    // the working directory.
+    ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
     // The Win32 platform back end and the Direct3D 12 renderer back end do
     // not exist on this platform: without an SDL window there is no

@@ -120,6 +120,16 @@ float markerRadius(const LightEditorView& view, const float4& point) {
     return (view.viewportHeight * 0.01f) / view.viewportHeight * view.projectionScale * distance;
 }
 
+bool cursorOnMarker(const LightEditorView& view, const float4& centre) {
+    const float r = markerRadius(view, centre);
+    // Ray against sphere: the closest approach within the radius, ahead of the ray.
+    const float4 o{centre.x - view.rayOrigin.x, centre.y - view.rayOrigin.y, centre.z - view.rayOrigin.z, 0.0f};
+    const float along = o.x * view.rayDirection.x + o.y * view.rayDirection.y + o.z * view.rayDirection.z;
+    const float squared = o.x * o.x + o.y * o.y + o.z * o.z - along * along;
+    const bool ahead = along >= 0.0f || o.x * o.x + o.y * o.y + o.z * o.z <= r * r;
+    return ahead && squared <= r * r;
+}
+
 std::optional<std::pair<std::string, std::string>> pickLightMarker(const PresetLibrary<PresetLights>& library,
                                                                    const std::set<std::string>& openPresets,
                                                                    const LightEditorView& view) {
@@ -129,13 +139,7 @@ std::optional<std::pair<std::string, std::string>> pickLightMarker(const PresetL
         for (const auto& [lightName, light] : preset.lights) {
             const float* p = light.description.position;
             const float4 centre{p[0], p[1], p[2], 1.0f};
-            const float r = markerRadius(view, centre);
-            // Ray against sphere: the closest approach within the radius, ahead of the ray.
-            const float4 o{centre.x - view.rayOrigin.x, centre.y - view.rayOrigin.y, centre.z - view.rayOrigin.z, 0.0f};
-            const float along = o.x * view.rayDirection.x + o.y * view.rayDirection.y + o.z * view.rayDirection.z;
-            const float squared = o.x * o.x + o.y * o.y + o.z * o.z - along * along;
-            const bool ahead = along >= 0.0f || o.x * o.x + o.y * o.y + o.z * o.z <= r * r;
-            if (ahead && squared <= r * r) picked = std::make_pair(presetName, lightName);
+            if (cursorOnMarker(view, centre)) picked = std::make_pair(presetName, lightName);
         }
     }
     return picked;

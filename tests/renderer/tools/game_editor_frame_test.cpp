@@ -15,6 +15,7 @@
 #include "lumbrix/inspector.h"
 #include "lumbrix/present_queue.h"
 #include "lumbrix/raster_shader_cache.h"
+#include "lumbrix/renderer_presets.h"
 #include "lumbrix/shared_state.h"
 #include "lumbrix/state.h"
 #include "ntsc_vi.h"
@@ -167,6 +168,71 @@ TEST_F(GameEditorFrame, TheInspectorsOpeningSwitchesTheFreeCameraOffOnce) {
     tools.runGameEditor(*state);
     EXPECT_TRUE(state->debugger.freeCameraEnabled);
     state->external.application = nullptr;
+}
+
+// The tools the program makes with its state: the preset windows open from
+// the game editor, and what they change reaches the presets the state
+// applies in the same frame.
+TEST_F(GameEditorFrame, TheProgramsToolsHostThePresetWindowsOverTheStatesPresets) {
+    std::unique_ptr<RendererTools> made = Inspector::createTools(*state);
+    auto* hosted = dynamic_cast<InspectorTools*>(made.get());
+    ASSERT_NE(hosted, nullptr);
+    ASSERT_NE(hosted->presets, nullptr);
+    state->external.tools = hosted;
+    RendererPresets& presets = *hosted->presets;
+    PresetWidgets& widgets = hosted->panels.presetWindows.widgets;
+    open();
+    hosted->runGameEditor(*state);
+    for (const char* title : {"Scene library", "Draw call library", "Material library", "Light library"})
+        EXPECT_TRUE(widgets.wasShown(title)) << title;
+    EXPECT_FALSE(widgets.wasShown("New preset"));
+
+    // A material preset made in its window and a draw-call preset that
+    // matches every call and names it.
+    widgets.pressIn("Material library");
+    hosted->runGameEditor(*state);
+    EXPECT_TRUE(widgets.wasShown("New preset"));
+    widgets.pressIn("New preset");
+    hosted->runGameEditor(*state);
+    widgets.enterText("##newPresetName", "shiny");
+    widgets.pressIn("OK");
+    hosted->runGameEditor(*state);
+    ASSERT_EQ(presets.materials.presets.count("shiny"), 1u);
+    presets.drawCalls.presets.presets["all"].materialPresetName = "shiny";
+    presets.clearMatches();
+    const Workload& workload = state->workloadQueue().workloads[0];
+    std::vector<std::uint32_t> indices;
+    state->external.tools->findDrawCallPresets(workload, DrawCall{}, indices);
+    ASSERT_EQ(indices.size(), 1u);
+    ASSERT_LT(indices[0], state->presets.materials.size());
+    EXPECT_EQ(state->presets.materials[indices[0]].attributes.enabledAttributes, 0u);
+
+    // An edit in the material window reaches the applied copy at once.
+    presets.materialEditor.selectedName = "shiny";
+    widgets.pressIn("shiny/Depth decal bias/##");
+    hosted->runGameEditor(*state);
+    EXPECT_EQ(state->presets.materials[indices[0]].attributes.enabledAttributes, 0x40000u);
+
+    // A light made in the light window lights the frames.
+    widgets.pressIn("Light library");
+    presets.lights.presets["room"].enabled = true;
+    widgets.openHeader("room/room");
+    widgets.pressIn("room/New##light");
+    hosted->runGameEditor(*state);
+    ASSERT_EQ(state->presets.lights.count("room"), 1u);
+    ASSERT_EQ(state->presets.lights.at("room").lights.size(), 1u);
+    EXPECT_TRUE(state->presets.lights.at("room").sceneWide);
+    EXPECT_FLOAT_EQ(state->presets.lights.at("room").lights[0].light.attenuationRadius, 500.0f);
+
+    // A draw call handed to the draw-call editor opens its window with the
+    // naming dialog.
+    DrawCallKey key;
+    key.combineL = 5;
+    presets.drawCallEditor.presetFromDrawCall(key);
+    hosted->runGameEditor(*state);
+    EXPECT_TRUE(hosted->panels.presetWindows.drawCallOpen);
+    EXPECT_TRUE(widgets.wasShown("New preset name"));
+    state->external.tools = &tools;
 }
 
 }  // namespace

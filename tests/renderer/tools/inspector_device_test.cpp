@@ -6,6 +6,7 @@
 // does not want reach the rest of the program.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -108,7 +109,8 @@ bool near(Pixel a, Pixel b) {
 
 TEST_F(InspectorOnVulkan, ThreeFramesShowTheGameEditorAndTheInspectorIsBuiltAgain) {
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / std::filesystem::path(u8"vq-inspector-données-✓");
+        std::filesystem::temp_directory_path() /
+        (std::filesystem::path(u8"vq-inspector-données-✓-") += std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::filesystem::path ini = folder / "lumbrix-imgui.ini";

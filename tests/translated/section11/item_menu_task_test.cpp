@@ -50,13 +50,13 @@ protected:
             zephr::evict_load_range(ram, size);
             zephr::announce_load(rom, ram, size);
         }
-        counts = std::make_unique<testbench::RecordingFake>(0x8013D4A0u);  // get_item_count
+        counts = std::make_unique<testbench::PatchedEntryFake>(0x8013D4A0u, s11::get_item_count);
         counts->on_call([this](uint8_t*, zephr_context* c) { c->r2 = item_counts[static_cast<uint8_t>(c->r4)]; });
-        adds = std::make_unique<testbench::RecordingFake>(0x8013D520u);    // add_item_count
+        adds = std::make_unique<testbench::PatchedEntryFake>(0x8013D520u, s11::add_item_count);
         adds->on_call([this](uint8_t*, zephr_context* c) {
             item_counts[static_cast<uint8_t>(c->r4)] += static_cast<int8_t>(c->r5);
         });
-        names = std::make_unique<testbench::RecordingFake>(0x8013D5F4u);   // get_item_data_word
+        names = std::make_unique<testbench::PatchedEntryFake>(0x8013D5F4u, s11::get_item_data_word);
         flag_set = std::make_unique<testbench::PatchedEntryFake>(0x801FBB20, velquora::section_17::set_overlay17_flag_36644);
         flag_clear = std::make_unique<testbench::PatchedEntryFake>(0x801FBB30, velquora::section_17::clear_overlay17_flag_36644);
         pending = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x80236C60});
@@ -166,7 +166,8 @@ protected:
     std::vector<uint32_t> handlers;
     std::unique_ptr<testbench::PatchedEntryFake> facing;
     std::unique_ptr<testbench::PatchedEntryFake> flag_set, flag_clear;
-    std::unique_ptr<testbench::RecordingFake> counts, adds, names, pending, byte_2da, effect,
+    std::unique_ptr<testbench::PatchedEntryFake> counts, adds, names;
+    std::unique_ptr<testbench::RecordingFake> pending, byte_2da, effect,
         routine_a, routine_b;
     std::unique_ptr<testbench::PatchedEntryFake> loader, sounds, cameras, part, projection;
 };

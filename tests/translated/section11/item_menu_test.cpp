@@ -63,12 +63,12 @@ protected:
         FurnitureTest::SetUp();
         zephr::evict_load_range(s20::link_address, s20::size);
         zephr::announce_load(s20::rom, s20::link_address, s20::size);
-        counts = std::make_unique<testbench::RecordingFake>(get_item_count);
+        counts = std::make_unique<testbench::PatchedEntryFake>(get_item_count, s11::get_item_count);
         counts->on_call([this](uint8_t*, zephr_context* c) {
             const auto it = item_counts.find(static_cast<uint8_t>(c->r4));
             c->r2 = it == item_counts.end() ? 0 : it->second;
         });
-        names = std::make_unique<testbench::RecordingFake>(get_item_data_word);
+        names = std::make_unique<testbench::PatchedEntryFake>(get_item_data_word, s11::get_item_data_word);
         names->on_call([](uint8_t*, zephr_context* c) { c->r2 = 0xFFFFFFFF80370000ull + (c->r4 & 0xFF); });
         facing = std::make_unique<testbench::PatchedEntryFake>(0x802242D0, velquora::section_20::combatant_facing_within_half_arc);
         byte_1a = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, byte_1a_set});
@@ -131,7 +131,8 @@ protected:
 
     std::map<uint8_t, int32_t> item_counts;
     std::unique_ptr<testbench::PatchedEntryFake> facing;
-    std::unique_ptr<testbench::RecordingFake> counts, names, byte_1a;
+    std::unique_ptr<testbench::PatchedEntryFake> counts, names;
+    std::unique_ptr<testbench::RecordingFake> byte_1a;
     std::unique_ptr<testbench::PatchedEntryFake> icon_setup;
     std::unique_ptr<testbench::PatchedEntryFake> loader, release, camera_stop, sounds;
     uint32_t menu = 0;

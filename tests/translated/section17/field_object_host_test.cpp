@@ -58,7 +58,7 @@ protected:
         update = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{17, kind_update});
         update->script_returns({}, 1);
         frozen = std::make_unique<testbench::PatchedEntryFake>(0x80150584, velquora::section_11::get_state_bit_435);
-        registry = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{11, 0x8013E5C4});
+        registry = std::make_unique<testbench::PatchedEntryFake>(0x8013E5C4, velquora::section_11::remove_registry_entry);
         mem.write_u32(init_table + 4 * kind, kind_init);
         mem.write_u32(update_table + 4 * kind, kind_update);
         mem.write_u32(kind_table + 4 * kind, kind_record);
@@ -118,7 +118,8 @@ protected:
             ASSERT_NE(call_u32(s6::create_root_task_address, {uint32_t{0x80542300}}), 0u);
     }
     LayerParents parents;
-    std::unique_ptr<testbench::RecordingFake> init, update, registry;
+    std::unique_ptr<testbench::RecordingFake> init, update;
+    std::unique_ptr<testbench::PatchedEntryFake> registry;
     std::unique_ptr<testbench::PatchedEntryFake> frozen;
 };
 

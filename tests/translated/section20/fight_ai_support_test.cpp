@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Stances, StancePick, testing::Values(
 
 namespace {
 
-// Actions of 37 and above press nothing; below 37 the button choice is the unwritten step.
+// Actions of 37 and above press nothing (below 37: ai_choosers_test.cpp).
 class ActionButtons : public FightAiSupport, public testing::WithParamInterface<uint8_t> {};
 TEST_P(ActionButtons, AnActionOf37OrAbovePressesNothing) {
     mem.write_u8(record_a + 0x2D9, GetParam());
@@ -347,20 +347,7 @@ TEST_P(ActionButtons, AnActionOf37OrAbovePressesNothing) {
 }
 INSTANTIATE_TEST_SUITE_P(Actions, ActionButtons, testing::Values(uint8_t{37}, uint8_t{38}, uint8_t{77}, uint8_t{255}));
 
-TEST_F(FightAiSupport, AnActionBelow37StopsAtTheButtonChoice) {
-    for (uint8_t action : {uint8_t{0}, uint8_t{36}}) {
-        mem.write_u8(record_a + 0x2D9, action);
-        EXPECT_EXIT(call_to_the_end(0x802292D0, {pad, record_a}), testing::ExitedWithCode(1),
-                "ai_action_to_buttons \\(the button of an action below 37\\) at 0x802292D0")
-            << int{action};
-    }
-}
-
-TEST_F(FightAiSupport, TheChoosersWithUnwrittenRollsStopThere) {
-    EXPECT_EXIT(call_to_the_end(0x8022A834, {decision, record_a}), testing::ExitedWithCode(1),
-                "ai_choose_default_action \\(the probes and the choice\\) at 0x8022A834 is not implemented yet");
-    EXPECT_EXIT(call_to_the_end(0x8022AAA8, {decision, record_a}), testing::ExitedWithCode(1),
-                "ai_choose_action_by_opponent_stats \\(the rolls\\) at 0x8022AAA8 is not implemented yet");
+TEST_F(FightAiSupport, TheSharedActionChoiceIsStillATrap) {
     EXPECT_EXIT(call_to_the_end(0x80229CE0, {decision, record_a, uint32_t{0}}), testing::ExitedWithCode(1),
                 "\\(ai_choose_action\\) at 0x80229CE0 is not implemented yet");
 }

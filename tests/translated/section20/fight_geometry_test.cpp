@@ -168,16 +168,41 @@ TEST_F(FaceSide, TheOpponentModelInPosture2HoldsTheFacing) {
     const testbench::MemorySnapshot before(rdram());
     EXPECT_EQ(call(0x80224AC4, {task_a, uint32_t{0}}).v0_s32(), 0) << "the first side's opponent is the second";
     EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
-    EXPECT_EXIT(call_to_the_end(0x80224AC4, {task_b, uint32_t{0}}), testing::ExitedWithCode(1),
-                "face_side_direction \\(its turn step\\) at 0x80224AC4")
+    EXPECT_EQ(call(0x80224AC4, {task_b, uint32_t{0}}).v0_s32(), 1)
         << "the second side's opponent model is not in posture 2: it turns";
+    EXPECT_EQ(mem.u16(kind_b + 0x12), 3000 + 256);
 }
 
-TEST_F(FaceSide, ATurnStopsAtItsUnwrittenStep) {
+// {side facing, second side, flag, yaw before, v0, yaw after}: a frame turns
+// by at most 256 the shorter way; a turn of a step or less lands on the facing.
+struct TurnCase { uint16_t side_facing; bool second; uint32_t flag; uint16_t yaw; int32_t v0; uint16_t after; };
+class FaceSideTurn : public FaceSide, public testing::WithParamInterface<TurnCase> {};
+TEST_P(FaceSideTurn, OneFrameTurnsOneStepTowardTheSideFacing) {
+    const TurnCase c = GetParam();
+    mem.write_u16(gs + 0xB98, c.side_facing);
+    const uint32_t kind = c.second ? kind_b : kind_a;
+    mem.write_u16(kind + 0x12, c.yaw);
+    const testbench::MemorySnapshot before(rdram());
+    EXPECT_EQ(call(0x80224AC4, {c.second ? task_b : task_a, c.flag}).v0_s32(), c.v0);
+    EXPECT_EQ(mem.u16(kind + 0x12), c.after);
+    EXPECT_EQ(before.describe_unexpected({{kind + 0x12, 2}}, static_cast<uint32_t>(ctx.r29)), "");
+}
+INSTANTIATE_TEST_SUITE_P(Turns, FaceSideTurn, testing::Values(
+    TurnCase{100, false, 0, 101, 0, 100},    // less than a step: on the facing, done
+    TurnCase{100, false, 0, 356, 0, 100},    // exactly a step
+    TurnCase{100, false, 0, 357, 1, 101},    // a step and one: still turning
+    TurnCase{1000, false, 0, 100, 1, 356},   // the other way round
+    TurnCase{100, true, 0, 3000, 1, 3256},   // the second side turns toward facing + 4096
+    TurnCase{100, true, 1, 8000, 1, 8256})); // with the flag, back to 100, across the wrap
+
+TEST_F(FaceSide, AHalfTurnTakesSixteenFramesAndTheLastReportsFacing) {
     mem.write_u16(gs + 0xB98, 100);
-    mem.write_u16(kind_a + 0x12, 101);
-    EXPECT_EXIT(call_to_the_end(0x80224AC4, {task_a, uint32_t{0}}), testing::ExitedWithCode(1),
-                "face_side_direction \\(its turn step\\) at 0x80224AC4 is not implemented yet");
+    mem.write_u16(kind_a + 0x12, 4196);
+    for (int frame = 1; frame <= 15; ++frame) ASSERT_EQ(call(0x80224AC4, {task_a, uint32_t{0}}).v0_s32(), 1) << frame;
+    EXPECT_EQ(mem.u16(kind_a + 0x12), 356);
+    EXPECT_EQ(call(0x80224AC4, {task_a, uint32_t{0}}).v0_s32(), 0);
+    EXPECT_EQ(mem.u16(kind_a + 0x12), 100);
+    EXPECT_EQ(call(0x80224AC4, {task_a, uint32_t{0}}).v0_s32(), 0) << "facing: no turn";
 }
 
 // {distance +0xB94, distance argument, tick & mask set, stick x, y}, heading 0 and camera term 0.

@@ -24,7 +24,6 @@
 #include "zephr/context.h"
 #include "zephr/func.h"
 #include "zephr/memory.h"
-#include "zephr/traps.h"
 
 namespace velquora::guest {
 
@@ -40,13 +39,6 @@ constexpr gpr guest_word(uint64_t value) {
 // address without checking, translated code skips that step (and gives 0
 // where the step has a result) instead of faulting on the host.
 constexpr bool missing(uint64_t address) { return static_cast<uint32_t>(address) == 0; }
-
-// A function written up to a step that is not written yet: the program ends
-// there, naming the function and the step, as the trap of an unwritten
-// function does.
-[[noreturn]] inline void unwritten_step(const char* function_and_step, uint32_t address) {
-    zephr::unimplemented_function(function_and_step, address);
-}
 
 // ---- typed accessors -----------------------------------------------------------
 

@@ -21,6 +21,7 @@ namespace Lumbrix {
 class BufferUploader;
 class DisplayListInterpreter;
 class Inspector;
+class RendererTools;
 class PresentQueue;
 class RasterShaderCache;
 class ShaderLibrary;
@@ -111,6 +112,9 @@ public:
     GraphicsAPI chosenGraphicsAPI = GraphicsAPI::Automatic;
     UserPaths userPaths;
     std::unique_ptr<DisplayListInterpreter> interpreter;
+    // The renderer tools' side of the state (preset libraries, game
+    // editor), made with the state and outliving it.
+    std::unique_ptr<RendererTools> tools;
     std::unique_ptr<State> state;
     std::unique_ptr<ApplicationWindow> appWindow;
     std::unique_ptr<torvid::RenderDevice> device;

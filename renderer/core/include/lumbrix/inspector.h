@@ -19,6 +19,9 @@
 
 namespace Lumbrix {
 
+class RendererTools;
+class State;
+
 class Inspector {
 public:
     Inspector(torvid::RenderDevice* device, torvid::RenderSwapChain* swapChain, GraphicsAPI graphicsAPI,
@@ -39,6 +42,10 @@ public:
     bool handleWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     // True when the inspector takes the event.
     bool handleSdlEvent(SDL_Event* event);
+    // The tools interface of `state` with the renderer's preset libraries and
+    // their editors, which the inspector's windows show; made with the state
+    // and kept as long, whether or not an inspector is open.
+    static std::unique_ptr<RendererTools> createTools(State& state);
     // The Vulkan back end's result check: prints failures.
     static void checkVulkanResult(std::int32_t result);
 

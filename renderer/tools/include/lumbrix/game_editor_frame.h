@@ -9,6 +9,7 @@
 #include "lumbrix/call_popup.h"
 #include "lumbrix/game_editor.h"
 #include "lumbrix/inspector_widgets.h"
+#include "lumbrix/preset_windows.h"
 #include "lumbrix/render_tab.h"
 #include "lumbrix/renderer_tools.h"
 #include "lumbrix/textures_tab.h"
@@ -28,13 +29,19 @@ struct GameEditorPanels {
     CallPopup popup;
     FrameDebuggerView view;
     DebuggerSelection selection;
+    // The preset windows over the renderer's presets (none without them).
+    PresetWindows presetWindows;
+    RendererPresets* presets = nullptr;
 };
 
 void drawGameEditor(State& state, GameEditorPanels& panels);
 
 class InspectorTools : public RendererTools {
 public:
-    void runGameEditor(State& state) override { drawGameEditor(state, panels); }
+    void runGameEditor(State& state) override {
+        panels.presets = presets;
+        drawGameEditor(state, panels);
+    }
     void findDrawCallPresets(const Workload& workload, const DrawCall& call,
                              std::vector<std::uint32_t>& materialIndices) override;
 

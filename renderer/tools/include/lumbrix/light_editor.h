@@ -59,6 +59,8 @@ float spotConeHalfAngle(float cosine);
 float4 markerColor(const LightDescription& light);
 // About a hundredth of the viewport's height on screen at `point`.
 float markerRadius(const LightEditorView& view, const float4& point);
+// Whether the cursor ray hits the marker at `centre`.
+bool cursorOnMarker(const LightEditorView& view, const float4& centre);
 // The light whose marker the cursor ray hits, the last in list order
 // (presets by name, then lights by name) among the open presets.
 std::optional<std::pair<std::string, std::string>> pickLightMarker(

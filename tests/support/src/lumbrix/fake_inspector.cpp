@@ -2,6 +2,7 @@
 // takes no input and draws nothing. An object file of its own, so a test
 // that links the real inspector does not pull this one in.
 #include "lumbrix/inspector.h"
+#include "lumbrix/renderer_tools.h"
 #include "testbench/lumbrix_fakes.h"
 
 namespace Lumbrix {
@@ -20,5 +21,6 @@ void Inspector::endFrame() {}
 void Inspector::draw(torvid::RenderCommandList*) {}
 bool Inspector::handleWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) { return false; }
 bool Inspector::handleSdlEvent(SDL_Event*) { return false; }
+std::unique_ptr<RendererTools> Inspector::createTools(State&) { return nullptr; }
 
 }  // namespace Lumbrix

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "velquora/game_globals.h"
+#include "velquora/section11/game_state.h"
 #include "velquora/section11/mode_records.h"
 
 namespace velquora::section11 {
@@ -100,5 +101,32 @@ inline constexpr uint32_t light_2 = 0x18;           // u8 r, g, b, 0; the copy a
 inline constexpr uint32_t light_2_direction = 0x20; // s8 x, y, z, 0
 inline constexpr uint32_t colour_copy = 0x04;       // from a colour to its copy
 }  // namespace scene_light_set
+
+}  // namespace velquora::section11
+
+namespace velquora::section11 {
+
+// Talk points: their spawn-record bytes, the countdown of variants A and B,
+// and the game_state fields of the field action they run with the field
+// support module.
+namespace talk_point {
+inline constexpr uint32_t radius = 0x11;       // u8: talk radius in world units
+inline constexpr uint32_t parameter = 0x12;    // u8: A, B the value for state byte +0x16; C the message index
+inline constexpr uint32_t countdown = 0x90;    // s16 of the task: 64 at the start, -1 after it
+inline constexpr uint32_t request_state = game_state::request_latch;  // u16: 0 once the module let go
+inline constexpr uint32_t action_mode = 0x192;   // u16: 5 talk set-up, 1 plain message, 4 item action
+inline constexpr uint32_t report = 0x194;        // u16: 1 message finished, 2 talk point done
+inline constexpr uint32_t action_ready = 0x196;  // u16: 1 when the talk can start
+inline constexpr uint32_t stand_x = 0x198;       // f32
+inline constexpr uint32_t stand_z = 0x1A0;       // f32
+inline constexpr uint32_t view_flags = 0xF00;    // u16
+inline constexpr uint32_t view_value = 0xF04;    // f32
+inline constexpr uint32_t view_scale = 0xF08;    // f32
+inline constexpr uint32_t view_zero = 0xF0C;     // u16
+inline constexpr uint32_t view_word = 0xF10;     // u32
+inline constexpr uint32_t interest_x = 0xF14;    // f32
+inline constexpr uint32_t interest_z = 0xF18;    // f32
+inline constexpr uint32_t item_flag = game_state::state_byte_16;  // u8
+}  // namespace talk_point
 
 }  // namespace velquora::section11
