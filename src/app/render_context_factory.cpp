@@ -15,7 +15,7 @@ void create_render_context(std::unique_ptr<vantrel::renderer::RendererContext>& 
     // The renderer calls the UI's hooks over the program window.
     zephrui::set_ui_window(program_window());
     zephrui::register_render_hooks();
-    out = std::make_unique<renderer::LumbrixContext>(rdram, window, developer_mode, window_display_refresh_rate());
+    out = std::make_unique<renderer::LumbrixContext>(rdram, window, developer_mode);
 }
 
 }  // namespace velquora::host

@@ -88,30 +88,50 @@ void ApplicationWindow::setFullScreen(bool on) {
     onOwnerThread([this, on] { switchFullScreen(on); });
 }
 
+SDL_Window* ApplicationWindow::switchableWindow() const {
+    if (sdlWindow != nullptr) return sdlWindow;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || windowHandle.window == 0) return nullptr;
+    // The host's windows are SDL's first few.
+    constexpr std::uint32_t lastId = 16;
+    for (std::uint32_t id = 1; id <= lastId; id++) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        if (window == nullptr) continue;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
+            static_cast<std::uint64_t>(info.info.x11.window) == windowHandle.window)
+            return window;
+    }
+    return nullptr;
+}
+
+// Only the developer mode's input filter needs `sdlWindow`; switching to
+// full screen works on the host's window whatever the mode.
 void ApplicationWindow::switchFullScreen(bool on) {
-    if (sdlWindow == nullptr) return;
+    SDL_Window* window = switchableWindow();
+    if (window == nullptr) return;
     if (on) {
-        lastMaximized = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_MAXIMIZED) != 0;
+        lastMaximized = (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
         int x = 0, y = 0, w = 0, h = 0;
-        SDL_GetWindowPosition(sdlWindow, &x, &y);
-        SDL_GetWindowSize(sdlWindow, &w, &h);
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &w, &h);
         lastWindowRect = {x, y, x + w, y + h};
         SDL_Rect monitor{x, y, w, h};
-        const int display = SDL_GetWindowDisplayIndex(sdlWindow);
+        const int display = SDL_GetWindowDisplayIndex(window);
         if (display >= 0) SDL_GetDisplayBounds(display, &monitor);
-        if (lastMaximized) SDL_RestoreWindow(sdlWindow);
-        SDL_SetWindowBordered(sdlWindow, SDL_FALSE);
-        SDL_SetWindowPosition(sdlWindow, monitor.x, monitor.y);
-        SDL_SetWindowSize(sdlWindow, monitor.w, monitor.h);
+        if (lastMaximized) SDL_RestoreWindow(window);
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, monitor.x, monitor.y);
+        SDL_SetWindowSize(window, monitor.w, monitor.h);
     } else {
-        SDL_SetWindowBordered(sdlWindow, SDL_TRUE);
+        SDL_SetWindowBordered(window, SDL_TRUE);
         if (lastMaximized) {
-            SDL_MaximizeWindow(sdlWindow);
+            SDL_MaximizeWindow(window);
         } else {
-            SDL_SetWindowPosition(sdlWindow, lastWindowRect.left, lastWindowRect.top);
-            SDL_SetWindowSize(sdlWindow, lastWindowRect.right - lastWindowRect.left,
+            SDL_SetWindowPosition(window, lastWindowRect.left, lastWindowRect.top);
+            SDL_SetWindowSize(window, lastWindowRect.right - lastWindowRect.left,
                               lastWindowRect.bottom - lastWindowRect.top);
-            SDL_RestoreWindow(sdlWindow);
+            SDL_RestoreWindow(window);
         }
     }
 }
@@ -121,7 +141,8 @@ std::uint32_t ApplicationWindow::displayRefreshRate(std::uint32_t frequency) {
 }
 
 void ApplicationWindow::detectRefreshRate() {
-    const int display = sdlWindow != nullptr ? SDL_GetWindowDisplayIndex(sdlWindow) : 0;
+    SDL_Window* window = switchableWindow();
+    const int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
     if (display < 0) {
         std::fprintf(stderr, "SDL_GetWindowDisplayIndex failed.\n");
         return;

@@ -182,7 +182,8 @@ void PresentQueue::present(Present& entry) {
         std::lock_guard lock(changeMutex);
         list->begin();
         shared.framebufferManager.applyChanges(worker, changeScratchPool, entry.framebufferChanges,
-                                               shared.renderTargetManager, resolutionScale[0], resolutionScale[1], 0);
+                                               shared.renderTargetManager, resolutionScale[0], resolutionScale[1], 0,
+                                               ext.shaderLibrary);
         list->end();
         worker->execute();
         worker->wait();

@@ -86,7 +86,8 @@ void State::updateScreen(const VI& vi, bool forced) {
                                                       presents.changeScratchPool, changedFramebuffers,
                                                       external.shaderLibrary);
                     framebufferManager->applyChanges(worker, presents.changeScratchPool, present.framebufferChanges,
-                                                     *renderTargetManager, 1.0f, 1.0f, workloadCounter);
+                                                     *renderTargetManager, 1.0f, 1.0f, workloadCounter,
+                                                     external.shaderLibrary);
                 };
                 if (worker != nullptr) {
                     RenderQueueWorkerScope scope(worker);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lumbrix/descriptor_sets.h"
+#include "lumbrix/present_queue.h"
 #include "lumbrix/framebuffer_manager.h"
 #include "lumbrix/projection.h"
 #include "lumbrix/render_target_manager.h"
@@ -429,6 +430,45 @@ void FramebufferManager::uploadChanged(RenderQueueWorker* worker, Framebuffer* c
             operations.push_back({1, f.addressStart, scratch->id});
         }
     }
+}
+
+// Each batch of a frame rendered to RAM copies its lines back into guest
+// memory as it ends, so what is left here is keeping the digests of what the
+// GPU wrote: the next display list's check then sees only the CPU's writes.
+void FramebufferManager::writeBackFramebuffers(std::uint8_t* rdram) { storeHashes(rdram); }
+
+// A framebuffer the CPU wrote while it is shown: its guest bytes go into a
+// scratch texture (never discarded, the screen needs them), as one RDRAM
+// upload change of the present.
+void FramebufferManager::recordChanges(RenderQueueWorker* worker, std::vector<FramebufferChange>& changes,
+                                       Framebuffer& framebuffer, const std::uint8_t* rdram, ScratchTexturePool& pool,
+                                       std::vector<Framebuffer*>& changedList, const ShaderLibrary* shaderLibrary) {
+    changedList.assign(1, &framebuffer);
+    thread_local std::vector<FramebufferOperation> operations;
+    thread_local std::vector<std::uint32_t> discarded;
+    discarded.clear();
+    uploadChanged(worker, changedList.data(), changedList.size(), pool, rdram, false, operations, discarded,
+                  shaderLibrary);
+    for (const FramebufferOperation& operation : operations)
+        changes.push_back({operation.kind, operation.address, operation.scratchTextureId});
+}
+
+// Draws a present's RDRAM uploads into the targets of `targets`; the caller
+// records into the worker's open command list.
+void FramebufferManager::applyChanges(RenderQueueWorker* worker, ScratchTexturePool& pool,
+                                      const std::vector<FramebufferChange>& changes, RenderTargetManager& targets,
+                                      float scaleX, float scaleY, std::uint64_t workloadCounter,
+                                      const ShaderLibrary* shaderLibrary) {
+    thread_local std::vector<FramebufferOperation> operations;
+    thread_local std::set<RenderTarget*> usedTargets;
+    operations.clear();
+    usedTargets.clear();
+    for (const FramebufferChange& change : changes)
+        if (change.kind == 1) operations.push_back({1, change.address, change.scratchTextureId});
+    if (operations.empty()) return;
+    static const RDRAMSnapshot noSnapshot;
+    runOperations(worker, pool, noSnapshot, shaderLibrary, nullptr, operations, targets, scaleX,
+                  scaleY, usedTargets, 0, workloadCounter);
 }
 
 }  // namespace Lumbrix

@@ -518,12 +518,8 @@ TEST_F(ApplicationSetup, AFillRectangleOfARawRDPListAppearsInTheWindow) {
         return image.width == 320 && image.height == 240 && image.at(160, 120) == red &&
                image.at(60, 40) == black && image.at(300, 220) == black && image.at(20, 20) == blue;
     };
-    std::optional<torvid::testing_support::WindowImage> shot;
-    for (int attempt = 0; attempt < 150; attempt++) {
-        shot = torvid::testing_support::windowScreenshot(core.window.window);
-        if (shot && expected(*shot)) break;
-        SDL_Delay(20);
-    }
+    const std::optional<torvid::testing_support::WindowImage> shot =
+        torvid::testing_support::screenshotWhen(core.window.window, expected, 150);
     ASSERT_TRUE(shot.has_value());
     ASSERT_EQ(shot->width, 320u);
     EXPECT_EQ(shot->at(160, 120), red);

@@ -220,6 +220,25 @@ TEST_F(ApplicationWindowTest, LeavingFullScreenEnteredFromAMaximisedWindowMaximi
     EXPECT_NE(SDL_GetWindowFlags(host) & SDL_WINDOW_MAXIMIZED, 0u);
 }
 
+// The host's window switches without developer mode too (no input filter
+// is installed then).
+TEST_F(ApplicationWindowTest, WithoutDeveloperModeFullScreenStillSwitchesTheHostsWindow) {
+    RecordingListener player(false);
+    ApplicationWindow window;
+    window.setup(handle, &player, 1);
+    EXPECT_EQ(window.sdlWindow, nullptr);
+    const ApplicationWindow::WindowRect windowed = rectOf(host);
+    window.setFullScreen(true);
+    pump();
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    EXPECT_EQ(rectOf(host), (ApplicationWindow::WindowRect{display.x, display.y, display.x + display.w,
+                                                            display.y + display.h}));
+    window.setFullScreen(false);
+    pump();
+    EXPECT_EQ(rectOf(host), windowed);
+}
+
 TEST_F(ApplicationWindowTest, FullScreenSwitchesRunOnTheThreadThatOwnsTheWindow) {
     RecordingListener developer(true);
     ApplicationWindow window;

@@ -9,21 +9,6 @@
 #include "testbench/gbi_records.h"
 #include "testbench/vulkan_test_output.h"
 
-namespace Lumbrix {
-
-// What the full sync and the screen update call of the framebuffer manager
-// beyond the framebuffer code: the pairs' own downloads have already been
-// copied into guest memory when the full sync asks for the write back, and
-// this frame has no screen update.
-void FramebufferManager::writeBackFramebuffers(std::uint8_t*) {}
-void FramebufferManager::recordChanges(RenderQueueWorker*, std::vector<FramebufferChange>&, Framebuffer&,
-                                       const std::uint8_t*, ScratchTexturePool&, std::vector<Framebuffer*>&,
-                                       const ShaderLibrary*) {}
-void FramebufferManager::applyChanges(RenderQueueWorker*, ScratchTexturePool&, const std::vector<FramebufferChange>&,
-                                      RenderTargetManager&, float, float, std::uint64_t) {}
-
-}  // namespace Lumbrix
-
 namespace first_frame {
 
 using namespace Lumbrix;

@@ -9,6 +9,7 @@
 
 #include "framebuffer_double.h"
 #include "lumbrix/framebuffer_manager.h"
+#include "lumbrix/present_queue.h"
 #include "lumbrix/projection.h"
 #include "lumbrix/scratch_texture_pool.h"
 
@@ -175,6 +176,50 @@ TEST_F(FramebufferOperations, AnUploadDrawsOnlyIntoATargetThatExistsForTheLastUs
     targets.get({0x100000, 64, 2, 1})->resize(worker.get(), 64, 32);
     execute(operations);
     EXPECT_EQ(count("drawInstanced 3 1"), 1);
+}
+
+// A framebuffer the CPU rewrote while it is shown: the present gets one
+// RDRAM upload of it, even when so much changed that a display list's check
+// would drop the framebuffer, and applying the present's changes draws the
+// upload into the shown target.
+TEST_F(FramebufferOperations, APresentsChangeIsOneUploadDrawnIntoTheShownTarget) {
+    std::vector<std::uint8_t> rdram(0x200000, 0x5A);
+    Framebuffer& f = manager.get(0x100000, 2, 64, 32);
+    f.lastUsage = 1;
+    f.gpuBytes = 64 * 32 * 2;
+    f.cpuChangedBytes = static_cast<std::int32_t>(f.gpuBytes);
+    targets.get({0x100000, 64, 2, 1})->resize(worker.get(), 64, 32);
+    std::vector<FramebufferChange> changes;
+    std::vector<Framebuffer*> changed;
+    manager.recordChanges(worker.get(), changes, f, rdram.data(), uploads, changed, &library);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, 1u);
+    EXPECT_EQ(changes[0].address, 0x100000u);
+    EXPECT_NE(uploads.find(changes[0].scratchTextureId), nullptr);
+    device.log.clear();
+    manager.applyChanges(worker.get(), uploads, changes, targets, 1.0f, 1.0f, 0, &library);
+    EXPECT_EQ(count("drawInstanced 3 1"), 1);
+    changes[0].kind = 2;  // only RDRAM uploads are drawn
+    device.log.clear();
+    manager.applyChanges(worker.get(), uploads, changes, targets, 1.0f, 1.0f, 0, &library);
+    EXPECT_EQ(count("drawInstanced"), 0);
+}
+
+// After a frame rendered to RAM has been written back, the framebuffers the
+// GPU drew count as unchanged; a CPU write afterwards is seen.
+TEST_F(FramebufferOperations, AfterTheWriteBackOnlyCPUWritesCountAsChanges) {
+    std::vector<std::uint8_t> rdram(0x200000, 0);
+    Framebuffer& f = manager.get(0x100000, 2, 64, 32);
+    f.gpuBytes = 64 * 32 * 2;
+    std::memset(rdram.data() + 0x100000, 0x77, f.gpuBytes);  // what the GPU drew
+    manager.writeBackFramebuffers(rdram.data());
+    std::vector<Framebuffer*> changed;
+    manager.collectChanged(rdram.data(), changed, false);
+    EXPECT_TRUE(changed.empty());
+    rdram[0x100000 + 100] = 0x01;
+    manager.collectChanged(rdram.data(), changed, false);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0], &f);
 }
 
 }  // namespace

@@ -156,6 +156,20 @@ inline std::optional<WindowImage> windowScreenshot(std::uint64_t window) {
     return image;
 }
 
+// The window read again (every 20 ms, up to `attempts` times) until
+// `shows` accepts what it holds; the last image read.
+template <typename Shows>
+std::optional<WindowImage> screenshotWhen(std::uint64_t window, Shows shows, int attempts = 150) {
+    std::optional<WindowImage> image;
+    for (int attempt = 0; attempt < attempts; attempt++) {
+        image = windowScreenshot(window);
+        if (image && shows(*image))
+            return image;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return image;
+}
+
 // The X server shows a presented image once the driver's present has
 // reached it, which may be after vkQueuePresentKHR returns; the window is
 // read again until every pixel has `expected` or the tries run out.

@@ -17,6 +17,7 @@
 #include "window.h"
 #include "zephr/guest_base.h"
 #include "testbench/guest_memory.h"
+#include "testbench/idle_renderer_application.h"
 #include "vantrel/callbacks.h"
 #include "vantrel/threads.h"
 #include "zephr/error_report.h"
@@ -83,9 +84,22 @@ TEST(HostCallbackTables, HoldTheHostFunctions) {
     EXPECT_EQ(t.threads.get_game_thread_name, &h::game_thread_name);
 }
 
+// The factory makes the game's context over the program's renderer
+// application; here an idle one stands in for the device.
 class RenderContextFactory : public testbench::GuestTest {
 protected:
-    void TearDown() override { zephr::exchange_host_rdram_base(nullptr); }
+    void SetUp() override {
+        velquora::renderer::set_renderer_application_factory(
+            [](const Lumbrix::ApplicationCore& core, const Lumbrix::ApplicationConfiguration&) {
+                madeOver = core.RDRAM;
+                return std::make_unique<testbench::IdleRendererApplication>();
+            });
+    }
+    void TearDown() override {
+        velquora::renderer::set_renderer_application_factory(nullptr);
+        zephr::exchange_host_rdram_base(nullptr);
+    }
+    static inline std::uint8_t* madeOver = nullptr;
 };
 
 TEST_F(RenderContextFactory, StoresTheGuestMemoryBaseThenMakesTheGamesContext) {
@@ -96,12 +110,12 @@ TEST_F(RenderContextFactory, StoresTheGuestMemoryBaseThenMakesTheGamesContext) {
     EXPECT_EQ(zephr::host_rdram_base(), rdram());
     auto* context = dynamic_cast<velquora::renderer::LumbrixContext*>(out.get());
     ASSERT_NE(context, nullptr);
+    EXPECT_EQ(madeOver, rdram());
     EXPECT_EQ(context->rdram(), rdram());
     EXPECT_EQ(context->window().window, 77u);
     EXPECT_TRUE(context->developer_mode());
     EXPECT_TRUE(context->is_valid());
-    const int display_rate = velquora::host::window_display_refresh_rate();
-    EXPECT_EQ(context->get_display_refresh_rate(), display_rate > 0 ? display_rate : 60);
+    EXPECT_EQ(context->get_display_refresh_rate(), 60);  // the idle application knows no rate
 }
 
 }  // namespace

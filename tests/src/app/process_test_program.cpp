@@ -11,10 +11,16 @@
 #include <memory>
 #include <thread>
 
+#include <xxhash.h>
+
+#include "lumbrix/gbi.h"
 #include "process_test_rom.h"
 #include "program_entry.h"
+#include "testbench/fill_rectangle_list.h"
 #include "testbench/idle_renderer.h"
 #include "vantrel/controllers.h"
+#include "vantrel/events.h"
+#include "vantrel/sp_task.h"
 #include "vantrel/light_semaphore.h"
 #include "vantrel/message_queues.h"
 #include "vantrel/renderer_context.h"
@@ -92,7 +98,63 @@ void read_controller(uint8_t* rdram) {
     say("no press seen");
 }
 
+// With VQ_TEST_DRAW_FRAME the game's main thread draws one frame through the
+// real renderer: a microcode that detection knows (its segments planted in
+// guest memory and named in the microcode tables, as a cartridge's would
+// be), a display list of the fill-rectangle frame, and a graphics task over
+// them; the framebuffer is shown and the frame drawn again until the quit.
+constexpr uint32_t draw_ucode_text = 0x80300000;
+constexpr uint32_t draw_ucode_data = 0x80301000;
+constexpr uint32_t draw_list = 0x80302000;
+constexpr uint32_t draw_task = 0x80303000;
+constexpr uint32_t draw_vi_mode = 0x80304000;
+void draw_frame(uint8_t* rdram) {
+    constexpr uint32_t segment = 0x800;
+    for (uint32_t i = 0; i < segment; i += 4) {
+        zephr::store_u32(rdram, draw_ucode_text + i, 0x01234567u * (i + 1));
+        zephr::store_u32(rdram, draw_ucode_data + i, 0x89ABCDEFu * (i + 5));
+    }
+    const Lumbrix::GBIDescription* microcode = Lumbrix::findGBIDescription("F3DEX2.fifo 2.05");
+    if (microcode == nullptr) {
+        say("no such microcode");
+        return;
+    }
+    auto physical = [&](uint32_t address) { return rdram + (address & 0x3FFFFFF); };
+    Lumbrix::gbiTextDatabase.push_back({segment, XXH3_64bits(physical(draw_ucode_text), segment), {microcode}});
+    Lumbrix::gbiDataDatabase.push_back({segment, XXH3_64bits(physical(draw_ucode_data), segment), {microcode}});
+    Lumbrix::sortGBITable(Lumbrix::gbiTextDatabase);
+    Lumbrix::sortGBITable(Lumbrix::gbiDataDatabase);
+
+    namespace fill = testbench::fill_rectangle_list;
+    uint32_t address = draw_list;
+    for (uint32_t word : fill::rdpCommands) zephr::store_u32(rdram, (address += 4) - 4, word);
+    for (uint32_t word : fill::displayListEnd) zephr::store_u32(rdram, (address += 4) - 4, word);
+    const uint32_t task[16] = {vantrel::os_task_graphics, 0, 0, 0, draw_ucode_text, segment, draw_ucode_data, segment,
+                               0, 0, 0, 0, draw_list, address - draw_list, 0, 0};
+    for (uint32_t i = 0; i < 16; ++i) zephr::store_u32(rdram, draw_task + i * 4, task[i]);
+    // The console's NTSC 320-pixel 16-bit mode, then the frame's framebuffer.
+    constexpr uint32_t mode[20] = {0x02000000, 0x311E,     0x140,      0x03E52239, 0x20D, 0xC15,      0x0C150C15,
+                                   0x006C02EC, 0x200,      0,          0x280,      0x400, 0x002501FF, 0x000E0204,
+                                   2,          0x280,      0x400,      0x002501FF, 0x000E0204, 2};
+    for (uint32_t i = 0; i < 20; ++i) zephr::store_u32(rdram, draw_vi_mode + i * 4, mode[i]);
+    vantrel::osViSetMode(rdram, draw_vi_mode);
+    vantrel::osViBlack(false);
+    vantrel::osViSwapBuffer(0x80000000u | fill::colorImage);
+    // As a game does, a frame every few VI ticks: once the screen shows the
+    // framebuffer, each finished frame is presented at once.
+    vantrel::submit_rsp_task(rdram, draw_task);
+    say("frame submitted");
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        vantrel::submit_rsp_task(rdram, draw_task);
+    }
+}
+
 void game_main(uint8_t* rdram, zephr_context*) {
+    if (std::getenv("VQ_TEST_DRAW_FRAME") != nullptr) {
+        draw_frame(rdram);
+        return;
+    }
     vantrel::osCreateThread(rdram, worker_thread, 3, worker_entry, 0, 0x80480000, 5);
     vantrel::osCreateThread(rdram, idle_thread, 1, idle_entry, 0, 0x80470000, 0);
     vantrel::osStartThread(rdram, worker_thread);
@@ -203,7 +265,11 @@ const char* expected_rom_sha1() { return velquora_test::process_test_sha1; }
 
 void adjust_host_tables(host::HostCallbackTables& tables) {
     if (std::getenv("VQ_TEST_MOD_GAME_FUNCTION") != nullptr) zephr::register_section_tables(g_mod_test_sections, 1, 1);
-    tables.renderer.create_render_context = create_silent_renderer;
+    // The frame and launcher runs keep the program's own renderer (and with
+    // it the UI it draws).
+    const bool real_renderer =
+        std::getenv("VQ_TEST_DRAW_FRAME") != nullptr || std::getenv("VQ_TEST_REAL_RENDERER") != nullptr;
+    if (!real_renderer) tables.renderer.create_render_context = create_silent_renderer;
     if (std::getenv("VQ_TEST_QUIT_WHEN_IDLE") != nullptr) {
         g_update_screen = tables.gfx.update_screen;
         tables.gfx.update_screen = update_screen_until_idle_quit;

@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "process_test_rom.h"
 #include "testbench/await.h"
 #include "testbench/temp_folder.h"
+#include "x11_test_window.h"
 
 // After the test headers: Xlib's macros (None, Success) would break them.
 #include <X11/Xatom.h>
@@ -113,14 +115,15 @@ std::pair<unsigned long, unsigned long> icon_size(Display* d, Window w) {
     return size;
 }
 
-TEST(ProgramRun, ItsWindowCarriesTheShippedIconAndClosingItEndsTheProgramWithStatusZero) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    testbench::TempFolder folder;
+// Starts `program` in `folder` with `switches` set to 1 (VQ_AUTOSTART unset
+// otherwise) and, with `dump`, the synthetic dump as its argument; its
+// standard error goes to stderr.txt there and its data to data/.
+pid_t start_program(const char* program, const testbench::TempFolder& folder, const std::vector<const char*>& switches,
+                    bool dump) {
     const fs::path err_path = folder.path() / "stderr.txt";
     const std::string data_home = (folder.path() / "data").string();
-
+    const fs::path rom = folder.path() / "dump.z64";
+    if (dump) testbench::write_file(rom, velquora_test::process_test_rom());
     const pid_t pid = fork();
     if (pid == 0) {
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -130,18 +133,39 @@ TEST(ProgramRun, ItsWindowCarriesTheShippedIconAndClosingItEndsTheProgramWithSta
         dup2(err, STDERR_FILENO);
         setenv("XDG_DATA_HOME", data_home.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VQ_TRACE_UI", "1", 1);
         unsetenv("VQ_AUTOSTART");
-        execl(VQ_PROGRAM, VQ_PROGRAM, static_cast<char*>(nullptr));
+        for (const char* name : switches) setenv(name, "1", 1);
+        if (dump) {
+            execl(program, program, rom.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl(program, program, static_cast<char*>(nullptr));
+        }
         _exit(121);
     }
+    return pid;
+}
+
+// The process tests' build of the program, with the synthetic dump.
+pid_t start_test_program(const testbench::TempFolder& folder, const std::vector<const char*>& switches) {
+    return start_program(VQ_PROCESS_TEST_PROGRAM, folder, switches, true);
+}
+
+TEST(ProgramRun, ItsWindowCarriesTheShippedIconAndClosingItEndsTheProgramWithStatusZero) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    testbench::TempFolder folder;
+    const fs::path err_path = folder.path() / "stderr.txt";
+    const std::string data_home = (folder.path() / "data").string();
+    const pid_t pid = start_program(VQ_PROGRAM, folder, {"VQ_TRACE_UI"}, false);
     ASSERT_GT(pid, 0);
 
     Window window = 0;
     const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
-    // The pump's trace line shows the main loop running with the renderer started.
+    // The pump's trace line shows the main loop running with the renderer
+    // started and drawing the launcher through the UI's hooks.
     const bool pumped = opened && await([&] {
-        return testbench::read_text_file(err_path).find("[ui] no context shown, game not started") != std::string::npos;
+        return testbench::read_text_file(err_path).find("[ui] a context is SHOWN, game not started") != std::string::npos;
     });
     const std::pair<unsigned long, unsigned long> icon = opened ? icon_size(display, window) : std::pair{0ul, 0ul};
     if (opened) ask_to_close(display, window);
@@ -163,6 +187,263 @@ TEST(ProgramRun, ItsWindowCarriesTheShippedIconAndClosingItEndsTheProgramWithSta
         EXPECT_EQ(testbench::read_text_file(fs::path(data_home) / "Velquora" / name),
                   testbench::read_text_file(fs::path(VQ_SETTINGS_GOLDEN_DIR) / name))
             << name;
+}
+
+// The window's contents kept off the screen for as long as `connection`
+// stays open, so windows of other tests that lie over it change nothing
+// that xwd reads from it.
+bool redirect_window(xcb_connection_t* connection, Window window) {
+    if (xcb_connection_has_error(connection) != 0) return false;
+    std::free(xcb_composite_query_version_reply(
+        connection, xcb_composite_query_version(connection, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION),
+        nullptr));
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_composite_redirect_window_checked(connection, static_cast<xcb_window_t>(window),
+                                                          XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+    std::free(error);
+    return error == nullptr;
+}
+
+// Waits up to the await limit for the child to end; kills it after that.
+bool await_end(pid_t pid, int& status) {
+    const bool ended = await([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    return ended;
+}
+
+// Where the launcher shows the style sheet's own colours in the 1280 x 720
+// window: the background (#10141c) and the buttons (#243044) in the
+// "Select ROM", "Start game" and "Exit" rows (420 dp wide around the middle).
+struct LauncherProbe {
+    std::uint32_t x, y;
+    std::array<std::uint8_t, 3> colour;
+};
+constexpr std::array<std::uint8_t, 3> launcher_background{0x10, 0x14, 0x1c}, launcher_button{0x24, 0x30, 0x44};
+constexpr LauncherProbe launcher_probes[] = {{100, 100, launcher_background}, {1270, 10, launcher_background},
+                                             {640, 620, launcher_background}, {760, 260, launcher_button},
+                                             {760, 340, launcher_button},     {760, 550, launcher_button}};
+
+bool shows_launcher(Window window, std::optional<torvid::testing_support::WindowImage>& shot) {
+    shot = torvid::testing_support::windowScreenshot(window);
+    if (!shot || shot->width != 1280 || shot->height != 720) return false;
+    for (const LauncherProbe& p : launcher_probes)
+        if (shot->at(p.x, p.y) != p.colour) return false;
+    return true;
+}
+
+// The launcher over the renderer's frame, styled by the program's style
+// sheet: its background and button colours at probes inside the layout's
+// boxes (the window is 1280 x 720; the buttons are 420 dp wide around the
+// middle). Closing the window before a start ends the program at once.
+TEST(ProgramRun, TheProcessTestBuildShowsTheStyledLauncherWithAStoredDump) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    testbench::TempFolder folder;
+    const pid_t pid = start_test_program(folder, {"VQ_TEST_REAL_RENDERER"});
+    ASSERT_GT(pid, 0);
+    Window window = 0;
+    const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool redirected = opened && redirect_window(connection, window);
+    std::optional<torvid::testing_support::WindowImage> shot;
+    const bool shown = redirected && await([&] { return shows_launcher(window, shot); });
+    if (opened) ask_to_close(display, window);
+    int status = 0;
+    const bool ended = opened && await_end(pid, status);
+    if (!opened) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    xcb_disconnect(connection);
+    XCloseDisplay(display);
+    const std::string err = testbench::read_text_file(folder.path() / "stderr.txt");
+    EXPECT_TRUE(opened) << err;
+    EXPECT_TRUE(shown) << err;
+    if (shot && shot->width == 1280 && shot->height == 720) {
+        for (const LauncherProbe& p : launcher_probes) EXPECT_EQ(shot->at(p.x, p.y), p.colour) << p.x << ", " << p.y;
+    }
+    EXPECT_TRUE(ended) << err;
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_EQ(err.find("cannot read"), std::string::npos) << err;
+}
+
+// Clicks at (x, y) in the window (raised first) until `done`, up to ten
+// times: windows of tests running beside this one lie at the same place on
+// the screen and may take a click meant for it.
+template <typename Done>
+bool click_until(Window window, int x, int y, Done done) {
+    const std::string id = std::to_string(window);
+    const std::string click = "xdotool windowraise " + id + " sleep 0.2 mousemove --window " + id +
+                              " 300 300 sleep 0.2 mousemove --window " + id + " " + std::to_string(x) + " " +
+                              std::to_string(y) + " sleep 0.2 click 1";
+    for (int attempt = 0; attempt < 10; attempt++) {
+        if (std::system(click.c_str()) != 0) return false;
+        for (int i = 0; i < 100; i++) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    return false;
+}
+
+// A click on "Start game" (xdotool, at the button's row) starts the game:
+// the test entry runs, plays its rounds and quits, and the program ends
+// with status 0.
+TEST(ProgramRun, AClickOnStartGameInTheLauncherBootsTheTestEntry) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    testbench::TempFolder folder;
+    const pid_t pid = start_test_program(folder, {"VQ_TEST_REAL_RENDERER"});
+    ASSERT_GT(pid, 0);
+    Window window = 0;
+    const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool redirected = opened && redirect_window(connection, window);
+    std::optional<torvid::testing_support::WindowImage> shot;
+    const bool shown = redirected && await([&] { return shows_launcher(window, shot); });
+    const fs::path err_path = folder.path() / "stderr.txt";
+    const bool started = shown && click_until(window, 640, 328, [&] {
+        return testbench::read_text_file(err_path).find("[test] entry function runs") != std::string::npos;
+    });
+    int status = 0;
+    const bool ended = opened && await_end(pid, status);
+    if (!opened) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    xcb_disconnect(connection);
+    XCloseDisplay(display);
+    const std::string err = testbench::read_text_file(err_path);
+    EXPECT_TRUE(shown) << err;
+    EXPECT_TRUE(started) << err;
+    EXPECT_TRUE(ended) << err;
+    EXPECT_NE(err.find("[test] entry function runs\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("[test] answers: 10 20 30\n"), std::string::npos) << err;
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+}
+
+// The Mods tab with a fixture mod laid in the mods folder before the start:
+// a click on "Mods" in the launcher opens the configuration menu on that
+// tab, whose list builds the mod's entry (its thumbnail is asked for by
+// the mod's id) and covers the launcher.
+TEST(ProgramRun, TheModsButtonOpensTheModsTabWithAFixtureMod) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    testbench::TempFolder folder;
+    const fs::path mod = folder.path() / "data" / "Velquora" / "mods" / "fixture";
+    fs::create_directories(mod);
+    testbench::write_text_file(mod / "mod.json",
+                          std::string(R"({"game_id": "velquora", "id": "fixture_mod", "display_name": "Fixture Mod", )"
+                                      R"("version": "1.0.0", "authors": ["Tester"], "minimum_zephr_version": "0.0.1"})"));
+    const pid_t pid = start_test_program(folder, {"VQ_TEST_REAL_RENDERER"});
+    ASSERT_GT(pid, 0);
+    Window window = 0;
+    const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool redirected = opened && redirect_window(connection, window);
+    std::optional<torvid::testing_support::WindowImage> shot;
+    const bool shown = redirected && await([&] { return shows_launcher(window, shot); });
+    const fs::path err_path = folder.path() / "stderr.txt";
+    const bool listed = shown && click_until(window, 640, 488, [&] {
+        return testbench::read_text_file(err_path).find("\"?/mods/fixture_mod/thumb\"") != std::string::npos;
+    });
+    const bool covered = listed && await([&] { return !shows_launcher(window, shot) && shot.has_value(); });
+    if (opened) ask_to_close(display, window);
+    int status = 0;
+    const bool ended = opened && await_end(pid, status);
+    if (!opened) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    xcb_disconnect(connection);
+    XCloseDisplay(display);
+    const std::string err = testbench::read_text_file(err_path);
+    EXPECT_TRUE(shown) << err;
+    EXPECT_TRUE(listed) << err;
+    EXPECT_TRUE(covered);
+    EXPECT_TRUE(ended) << err;
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+}
+
+// The process tests' build of the program with its own renderer: a guest
+// thread submits graphics tasks (the fill-rectangle frame under a microcode
+// the renderer's detection knows) and shows their framebuffer. The window
+// shows the red rectangle in the middle of the console's picture and black
+// around it; closing the window asks whether to quit, and Quit ends the
+// program with status 0.
+TEST(ProgramRun, TheProcessTestBuildShowsTheFrameItsGuestThreadDrewAndEndsWhenItsWindowCloses) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    testbench::TempFolder folder;
+    const fs::path err_path = folder.path() / "stderr.txt";
+    const pid_t pid = start_test_program(folder, {"VQ_AUTOSTART", "VQ_TEST_DRAW_FRAME"});
+    ASSERT_GT(pid, 0);
+
+    Window window = 0;
+    const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool redirected = opened && redirect_window(connection, window);
+    const bool submitted = opened && await([&] {
+        return testbench::read_text_file(err_path).find("[test] frame submitted") != std::string::npos;
+    });
+    std::optional<torvid::testing_support::WindowImage> shot;
+    auto shows_frame = [&] {
+        shot = torvid::testing_support::windowScreenshot(window);
+        if (!shot || shot->width < 200 || shot->height < 200) return false;
+        const std::uint32_t cx = shot->width / 2, cy = shot->height / 2;
+        return shot->at(cx, cy) == std::array<std::uint8_t, 3>{255, 0, 0} &&
+               shot->at(cx, shot->height / 10) == std::array<std::uint8_t, 3>{0, 0, 0};
+    };
+    const bool shown = submitted && redirected && await(shows_frame);
+    const std::optional<torvid::testing_support::WindowImage> frame = shot;
+    // During play the close asks first: the quit prompt dims the frame, and
+    // its Quit button (the focus starts on Cancel) ends the program.
+    bool prompted = false;
+    if (opened) {
+        ask_to_close(display, window);
+        prompted = shown && await([&] {
+            shot = torvid::testing_support::windowScreenshot(window);
+            return shot && shot->width == frame->width &&
+                   shot->at(shot->width / 2, shot->height / 10) != std::array<std::uint8_t, 3>{0, 0, 0};
+        });
+        const std::string keys = "xdotool windowfocus --sync " + std::to_string(window) + " key Left Return";
+        if (prompted) {
+            EXPECT_EQ(std::system(keys.c_str()), 0);
+        }
+    }
+    int status = 0;
+    const bool ended = opened && await_end(pid, status);
+    if (!opened) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    xcb_disconnect(connection);
+    XCloseDisplay(display);
+
+    const std::string err = testbench::read_text_file(err_path);
+    EXPECT_TRUE(opened) << err;
+    EXPECT_TRUE(redirected);
+    EXPECT_TRUE(submitted) << err;
+    EXPECT_TRUE(shown) << err;
+    if (frame && frame->width >= 200) {
+        EXPECT_EQ(frame->at(frame->width / 2, frame->height / 2), (std::array<std::uint8_t, 3>{255, 0, 0}));
+        EXPECT_EQ(frame->at(frame->width / 2, frame->height / 10), (std::array<std::uint8_t, 3>{0, 0, 0}));
+    }
+    EXPECT_TRUE(prompted);
+    EXPECT_TRUE(ended) << err;
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_EQ(err.find("Unable to find a matching GBI"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -17,9 +17,11 @@
 #include "render_context_factory.h"
 #include "sdl_events.h"
 #include "test_menus.h"
+#include "testbench/idle_renderer_application.h"
 #include "testbench/ui_bench.h"
 #include "testbench/vulkan_device_fixture.h"
 #include "velquora/config/config_files.h"
+#include "velquora/renderer/lumbrix_context.h"
 #include "zephr/guest_base.h"
 #include "zephr/runtime.h"
 #include "zephrui/prompt.h"
@@ -50,6 +52,7 @@ protected:
     }
     void TearDown() override {
         Lumbrix::setRenderHooks(nullptr, nullptr, nullptr);
+        velquora::renderer::set_renderer_application_factory(nullptr);
         uitest::end_ui_test();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         velquora::input::reset_input_for_tests();
@@ -60,7 +63,12 @@ protected:
 };
 
 TEST_F(UiPresent, KeysPumpedOnTheMainThreadMoveTheFocusInTheLauncherDrawnOnThePresentThread) {
-    // The renderer bridge registers the hooks when it makes the context.
+    // The renderer bridge registers the hooks when it makes the context;
+    // the test's thread presents in the renderer's place.
+    velquora::renderer::set_renderer_application_factory(
+        [](const Lumbrix::ApplicationCore&, const Lumbrix::ApplicationConfiguration&) {
+            return std::make_unique<testbench::IdleRendererApplication>();
+        });
     std::unique_ptr<vantrel::renderer::RendererContext> context;
     uint8_t* const base = zephr::host_rdram_base();
     velquora::host::create_render_context(context, base, vantrel::WindowHandle{}, false);

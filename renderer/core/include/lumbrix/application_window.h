@@ -82,6 +82,9 @@ private:
     struct FilterLink;
     void onOwnerThread(std::function<void()> operation);
     void switchFullScreen(bool on);
+    // The SDL window to move and size: ours, else the host's SDL window of
+    // `windowHandle` (found without developer mode too; null without one).
+    SDL_Window* switchableWindow() const;
 
     OwnerThreadPost ownerThreadPost;
     FilterLink* filterLink = nullptr;

@@ -201,7 +201,8 @@ public:
                        const ShaderLibrary* shaderLibrary);
     // Draws recorded changes into the render targets.
     void applyChanges(RenderQueueWorker* worker, ScratchTexturePool& pool, const std::vector<FramebufferChange>& changes,
-                      RenderTargetManager& targets, float scaleX, float scaleY, std::uint64_t workloadCounter);
+                      RenderTargetManager& targets, float scaleX, float scaleY, std::uint64_t workloadCounter,
+                      const ShaderLibrary* shaderLibrary);
 
 private:
     void invalidateRange(std::uint32_t start, std::uint32_t end);

@@ -111,7 +111,7 @@ void FramebufferManager::recordChanges(RenderQueueWorker*, std::vector<Framebuff
 
 void FramebufferManager::applyChanges(RenderQueueWorker*, ScratchTexturePool&,
                                       const std::vector<FramebufferChange>& changes, RenderTargetManager&, float scaleX,
-                                      float scaleY, std::uint64_t workloadCounter) {
+                                      float scaleY, std::uint64_t workloadCounter, const ShaderLibrary*) {
     record("applyChanges %zu %.1f %.1f %llu", changes.size(), static_cast<double>(scaleX),
            static_cast<double>(scaleY), static_cast<unsigned long long>(workloadCounter));
 }
