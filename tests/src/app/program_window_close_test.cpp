@@ -329,6 +329,67 @@ TEST(ProgramRun, AClickOnStartGameInTheLauncherBootsTheTestEntry) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << err;
 }
 
+// The launcher by keys (xdotool): the keys reach its buttons. The focus
+// look (#3a5480) lands on "Select ROM" and Down moves it to "Start game"
+// (a dump is stored), whose Return boots the test entry. A first key after
+// the pointer entered the window only brings the focus back (mouse mode
+// had taken it away), so Down is pressed until "Start game" has the look.
+TEST(ProgramRun, DownAndReturnInTheLauncherBootTheTestEntry) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    testbench::TempFolder folder;
+    const pid_t pid = start_test_program(folder, {"VQ_TEST_REAL_RENDERER"});
+    ASSERT_GT(pid, 0);
+    Window window = 0;
+    const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool redirected = opened && redirect_window(connection, window);
+    std::optional<torvid::testing_support::WindowImage> shot;
+    const bool shown = redirected && await([&] { return shows_launcher(window, shot); });
+    const fs::path err_path = folder.path() / "stderr.txt";
+    constexpr std::array<std::uint8_t, 3> focus_look{0x3a, 0x54, 0x80};
+    auto looks_focused = [&](std::uint32_t x, std::uint32_t y) {
+        shot = torvid::testing_support::windowScreenshot(window);
+        return shot && shot->width == 1280 && shot->height == 720 && shot->at(x, y) == focus_look;
+    };
+    const std::string down = "xdotool windowfocus --sync " + std::to_string(window) + " key Down";
+    bool start_focused = false;
+    for (int attempt = 0; shown && attempt < 3 && !start_focused; attempt++) {
+        EXPECT_EQ(std::system(down.c_str()), 0);
+        for (int i = 0; i < 75 && !start_focused; i++) {
+            start_focused = looks_focused(760, 340);
+            if (!start_focused) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    const bool select_rom_plain = shot && shot->width == 1280 && shot->at(760, 260) == launcher_button;
+    bool started = false;
+    if (start_focused) {
+        const std::string enter = "xdotool windowfocus --sync " + std::to_string(window) + " key Return";
+        EXPECT_EQ(std::system(enter.c_str()), 0);
+        started = await([&] {
+            return testbench::read_text_file(err_path).find("[test] entry function runs") != std::string::npos;
+        });
+    }
+    int status = 0;
+    const bool ended = started && await_end(pid, status);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    xcb_disconnect(connection);
+    XCloseDisplay(display);
+    const std::string err = testbench::read_text_file(err_path);
+    EXPECT_TRUE(shown) << err;
+    EXPECT_TRUE(start_focused) << "\"Start game\" never showed the focus look\n" << err;
+    EXPECT_TRUE(select_rom_plain) << "the focus look left \"Select ROM\"";
+    EXPECT_TRUE(started) << err;
+    EXPECT_TRUE(ended) << err;
+    EXPECT_NE(err.find("[test] answers: 10 20 30\n"), std::string::npos) << err;
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+}
+
 // The Mods tab with a fixture mod laid in the mods folder before the start:
 // a click on "Mods" in the launcher opens the configuration menu on that
 // tab, whose list builds the mod's entry (its thumbnail is asked for by

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "rml/ElementDocument.h"
+#include "rml/Factory.h"
 #include "rml/FontEngine.h"
 #include "testbench/temp_folder.h"
 #include "ui_fixture.h"
@@ -24,6 +25,8 @@
 #include "zephrui/prompt.h"
 #include "zephrui/ui_context.h"
 #include "zephrui/ui_event_listener.h"
+#include "zephrui/ui_hooks.h"
+#include "zephrui/ui_services.h"
 
 namespace {
 
@@ -86,6 +89,8 @@ protected:
         menu = create_config_menu();
         launcher->register_events(instancer);
         menu->register_events(instancer);
+        // As the UI start-up does, so the documents' inline events run.
+        Rml::Factory::RegisterEventListenerInstancer(&instancer);
         launcher->make_bindings(context);
         menu->make_bindings(context);
         launcher->load_document();
@@ -93,6 +98,7 @@ protected:
         testing::internal::GetCapturedStderr();
     }
     void TearDown() override {
+        Rml::Factory::RegisterEventListenerInstancer(nullptr);
         menu.reset();
         launcher.reset();
         reset_config_menu_for_tests();
@@ -143,6 +149,46 @@ TEST_F(MenuDocuments, EveryNamedEventIsRegisteredAndEveryNameOfTheMenusIsUsed) {
     for (const std::string& id : menu_ids) EXPECT_NE(document->GetElementById(id), nullptr) << id;
     EXPECT_NE(get_config_tabset(), nullptr);
     EXPECT_EQ(find_child_by_tag(get_config_tabset(), "tabs")->GetNumChildren(), 7);
+}
+
+// The program's launcher works by keys as the UI state drives it. Shown, its
+// "Select ROM" has the focus and the focus look. Once the mouse took the
+// focus away, the next key's search in tab order finds "Select ROM" again.
+// Down and Up move between the buttons and pass over the disabled "Start
+// game" (no ROM is stored here); Return on "Settings" opens the menu on
+// its first tab.
+TEST_F(MenuDocuments, TheLauncherTakesKeys) {
+    ASSERT_FALSE(launcher_rom_valid());
+    Rml::ElementDocument* document = get_launcher_context_id().get_document();
+    ASSERT_NE(document, nullptr);
+    zephrui::show_context(get_launcher_context_id());
+    context->Update();
+    auto focused = [&] {
+        Rml::Element* focus = context->GetFocusElement();
+        return focus ? focus->GetId() : std::string("(none)");
+    };
+    ASSERT_EQ(focused(), "launcher__select-rom");
+    EXPECT_TRUE(context->GetFocusElement()->IsPseudoClassSet("focus"));
+
+    context->GetFocusElement()->Blur();  // what mouse mode does
+    ASSERT_NE(zephrui::find_autofocus_element(document), nullptr) << "no element of the launcher is in tab order";
+    EXPECT_EQ(zephrui::find_autofocus_element(document)->GetId(), "launcher__select-rom");
+    zephrui::find_autofocus_element(document)->Focus(false);
+
+    const std::vector<std::pair<Rml::Input::KeyIdentifier, std::string>> steps = {
+        {Rml::Input::KI_DOWN, "launcher__settings"}, {Rml::Input::KI_DOWN, "launcher__controls"},
+        {Rml::Input::KI_UP, "launcher__settings"}, {Rml::Input::KI_UP, "launcher__select-rom"},
+        {Rml::Input::KI_DOWN, "launcher__settings"}};
+    for (const auto& [key, expected] : steps) {
+        context->ProcessKeyDown(key, 0);
+        context->Update();
+        EXPECT_EQ(focused(), expected) << "after key " << key;
+    }
+    EXPECT_FALSE(is_config_menu_shown());
+    context->ProcessKeyDown(Rml::Input::KI_RETURN, 0);
+    EXPECT_TRUE(is_config_menu_shown());
+    EXPECT_FALSE(zephrui::is_context_shown(get_launcher_context_id()));
+    zephrui::hide_all_contexts();
 }
 
 // The engine takes every face the UI loads: Debian's faces in their roles
