@@ -214,6 +214,41 @@ bool await_end(pid_t pid, int& status) {
     return ended;
 }
 
+// One run of the process tests' program with its window: started with the
+// given switches, its window found and redirected so screenshots read it.
+// `finish` waits for the end (a program that does not end, or whose window
+// never opened, is killed); the X connections close with the run.
+struct ProgramWindowRun {
+    Display* display = XOpenDisplay(nullptr);
+    testbench::TempFolder folder;
+    pid_t pid = 0;
+    Window window = 0;
+    bool opened = false;
+    bool redirected = false;
+    xcb_connection_t* connection = nullptr;
+    int status = 0;
+
+    void start(const std::vector<const char*>& switches) {
+        pid = start_test_program(folder, switches);
+        if (pid <= 0) return;
+        opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
+        connection = xcb_connect(nullptr, nullptr);
+        redirected = opened && redirect_window(connection, window);
+    }
+    fs::path err_path() const { return folder.path() / "stderr.txt"; }
+    std::string err() const { return testbench::read_text_file(err_path()); }
+    bool finish(bool wait) {
+        if (wait) return await_end(pid, status);
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return false;
+    }
+    ~ProgramWindowRun() {
+        if (connection != nullptr) xcb_disconnect(connection);
+        if (display != nullptr) XCloseDisplay(display);
+    }
+};
+
 // Where the launcher shows the style sheet's own colours in the 1280 x 720
 // window: the background (#10141c) and the buttons (#243044) in the
 // "Select ROM", "Start game" and "Exit" rows (420 dp wide around the middle).
@@ -240,27 +275,19 @@ bool shows_launcher(Window window, std::optional<torvid::testing_support::Window
 // middle). Closing the window before a start ends the program at once.
 TEST(ProgramRun, TheProcessTestBuildShowsTheStyledLauncherWithAStoredDump) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    testbench::TempFolder folder;
-    const pid_t pid = start_test_program(folder, {"VQ_TEST_REAL_RENDERER"});
-    ASSERT_GT(pid, 0);
-    Window window = 0;
-    const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool redirected = opened && redirect_window(connection, window);
+    ProgramWindowRun run;
+    ASSERT_NE(run.display, nullptr);
+    run.start({"VQ_TEST_REAL_RENDERER"});
+    ASSERT_GT(run.pid, 0);
+    const Window window = run.window;
+    const bool opened = run.opened;
+    const bool redirected = run.redirected;
     std::optional<torvid::testing_support::WindowImage> shot;
     const bool shown = redirected && await([&] { return shows_launcher(window, shot); });
-    if (opened) ask_to_close(display, window);
-    int status = 0;
-    const bool ended = opened && await_end(pid, status);
-    if (!opened) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    xcb_disconnect(connection);
-    XCloseDisplay(display);
-    const std::string err = testbench::read_text_file(folder.path() / "stderr.txt");
+    if (opened) ask_to_close(run.display, window);
+    const bool ended = run.finish(opened);
+    const int status = run.status;
+    const std::string err = run.err();
     EXPECT_TRUE(opened) << err;
     EXPECT_TRUE(shown) << err;
     if (shot && shot->width == 1280 && shot->height == 720) {
@@ -296,29 +323,21 @@ bool click_until(Window window, int x, int y, Done done) {
 // with status 0.
 TEST(ProgramRun, AClickOnStartGameInTheLauncherBootsTheTestEntry) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    testbench::TempFolder folder;
-    const pid_t pid = start_test_program(folder, {"VQ_TEST_REAL_RENDERER"});
-    ASSERT_GT(pid, 0);
-    Window window = 0;
-    const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool redirected = opened && redirect_window(connection, window);
+    ProgramWindowRun run;
+    ASSERT_NE(run.display, nullptr);
+    run.start({"VQ_TEST_REAL_RENDERER"});
+    ASSERT_GT(run.pid, 0);
+    const Window window = run.window;
+    const bool opened = run.opened;
+    const bool redirected = run.redirected;
     std::optional<torvid::testing_support::WindowImage> shot;
     const bool shown = redirected && await([&] { return shows_launcher(window, shot); });
-    const fs::path err_path = folder.path() / "stderr.txt";
+    const fs::path err_path = run.err_path();
     const bool started = shown && click_until(window, 640, 328, [&] {
         return testbench::read_text_file(err_path).find("[test] entry function runs") != std::string::npos;
     });
-    int status = 0;
-    const bool ended = opened && await_end(pid, status);
-    if (!opened) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    xcb_disconnect(connection);
-    XCloseDisplay(display);
+    const bool ended = run.finish(opened);
+    const int status = run.status;
     const std::string err = testbench::read_text_file(err_path);
     EXPECT_TRUE(shown) << err;
     EXPECT_TRUE(started) << err;
@@ -336,18 +355,15 @@ TEST(ProgramRun, AClickOnStartGameInTheLauncherBootsTheTestEntry) {
 // had taken it away), so Down is pressed until "Start game" has the look.
 TEST(ProgramRun, DownAndReturnInTheLauncherBootTheTestEntry) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    testbench::TempFolder folder;
-    const pid_t pid = start_test_program(folder, {"VQ_TEST_REAL_RENDERER"});
-    ASSERT_GT(pid, 0);
-    Window window = 0;
-    const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool redirected = opened && redirect_window(connection, window);
+    ProgramWindowRun run;
+    ASSERT_NE(run.display, nullptr);
+    run.start({"VQ_TEST_REAL_RENDERER"});
+    ASSERT_GT(run.pid, 0);
+    const Window window = run.window;
+    const bool redirected = run.redirected;
     std::optional<torvid::testing_support::WindowImage> shot;
     const bool shown = redirected && await([&] { return shows_launcher(window, shot); });
-    const fs::path err_path = folder.path() / "stderr.txt";
+    const fs::path err_path = run.err_path();
     constexpr std::array<std::uint8_t, 3> focus_look{0x3a, 0x54, 0x80};
     auto looks_focused = [&](std::uint32_t x, std::uint32_t y) {
         shot = torvid::testing_support::windowScreenshot(window);
@@ -371,14 +387,8 @@ TEST(ProgramRun, DownAndReturnInTheLauncherBootTheTestEntry) {
             return testbench::read_text_file(err_path).find("[test] entry function runs") != std::string::npos;
         });
     }
-    int status = 0;
-    const bool ended = started && await_end(pid, status);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    xcb_disconnect(connection);
-    XCloseDisplay(display);
+    const bool ended = run.finish(started);
+    const int status = run.status;
     const std::string err = testbench::read_text_file(err_path);
     EXPECT_TRUE(shown) << err;
     EXPECT_TRUE(start_focused) << "\"Start game\" never showed the focus look\n" << err;
@@ -396,36 +406,28 @@ TEST(ProgramRun, DownAndReturnInTheLauncherBootTheTestEntry) {
 // the mod's id) and covers the launcher.
 TEST(ProgramRun, TheModsButtonOpensTheModsTabWithAFixtureMod) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    testbench::TempFolder folder;
-    const fs::path mod = folder.path() / "data" / "Velquora" / "mods" / "fixture";
+    ProgramWindowRun run;
+    ASSERT_NE(run.display, nullptr);
+    const fs::path mod = run.folder.path() / "data" / "Velquora" / "mods" / "fixture";
     fs::create_directories(mod);
     testbench::write_text_file(mod / "mod.json",
                           std::string(R"({"game_id": "velquora", "id": "fixture_mod", "display_name": "Fixture Mod", )"
                                       R"("version": "1.0.0", "authors": ["Tester"], "minimum_zephr_version": "0.0.1"})"));
-    const pid_t pid = start_test_program(folder, {"VQ_TEST_REAL_RENDERER"});
-    ASSERT_GT(pid, 0);
-    Window window = 0;
-    const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool redirected = opened && redirect_window(connection, window);
+    run.start({"VQ_TEST_REAL_RENDERER"});
+    ASSERT_GT(run.pid, 0);
+    const Window window = run.window;
+    const bool opened = run.opened;
+    const bool redirected = run.redirected;
     std::optional<torvid::testing_support::WindowImage> shot;
     const bool shown = redirected && await([&] { return shows_launcher(window, shot); });
-    const fs::path err_path = folder.path() / "stderr.txt";
+    const fs::path err_path = run.err_path();
     const bool listed = shown && click_until(window, 640, 488, [&] {
         return testbench::read_text_file(err_path).find("\"?/mods/fixture_mod/thumb\"") != std::string::npos;
     });
     const bool covered = listed && await([&] { return !shows_launcher(window, shot) && shot.has_value(); });
-    if (opened) ask_to_close(display, window);
-    int status = 0;
-    const bool ended = opened && await_end(pid, status);
-    if (!opened) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    xcb_disconnect(connection);
-    XCloseDisplay(display);
+    if (opened) ask_to_close(run.display, window);
+    const bool ended = run.finish(opened);
+    const int status = run.status;
     const std::string err = testbench::read_text_file(err_path);
     EXPECT_TRUE(shown) << err;
     EXPECT_TRUE(listed) << err;
@@ -443,17 +445,14 @@ TEST(ProgramRun, TheModsButtonOpensTheModsTabWithAFixtureMod) {
 // program with status 0.
 TEST(ProgramRun, TheProcessTestBuildShowsTheFrameItsGuestThreadDrewAndEndsWhenItsWindowCloses) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    testbench::TempFolder folder;
-    const fs::path err_path = folder.path() / "stderr.txt";
-    const pid_t pid = start_test_program(folder, {"VQ_AUTOSTART", "VQ_TEST_DRAW_FRAME"});
-    ASSERT_GT(pid, 0);
-
-    Window window = 0;
-    const bool opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool redirected = opened && redirect_window(connection, window);
+    ProgramWindowRun run;
+    ASSERT_NE(run.display, nullptr);
+    const fs::path err_path = run.err_path();
+    run.start({"VQ_AUTOSTART", "VQ_TEST_DRAW_FRAME"});
+    ASSERT_GT(run.pid, 0);
+    const Window window = run.window;
+    const bool opened = run.opened;
+    const bool redirected = run.redirected;
     const bool submitted = opened && await([&] {
         return testbench::read_text_file(err_path).find("[test] frame submitted") != std::string::npos;
     });
@@ -471,7 +470,7 @@ TEST(ProgramRun, TheProcessTestBuildShowsTheFrameItsGuestThreadDrewAndEndsWhenIt
     // its Quit button (the focus starts on Cancel) ends the program.
     bool prompted = false;
     if (opened) {
-        ask_to_close(display, window);
+        ask_to_close(run.display, window);
         prompted = shown && await([&] {
             shot = torvid::testing_support::windowScreenshot(window);
             return shot && shot->width == frame->width &&
@@ -482,14 +481,8 @@ TEST(ProgramRun, TheProcessTestBuildShowsTheFrameItsGuestThreadDrewAndEndsWhenIt
             EXPECT_EQ(std::system(keys.c_str()), 0);
         }
     }
-    int status = 0;
-    const bool ended = opened && await_end(pid, status);
-    if (!opened) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    xcb_disconnect(connection);
-    XCloseDisplay(display);
+    const bool ended = run.finish(opened);
+    const int status = run.status;
 
     const std::string err = testbench::read_text_file(err_path);
     EXPECT_TRUE(opened) << err;
