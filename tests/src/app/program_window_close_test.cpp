@@ -352,7 +352,10 @@ TEST(ProgramRun, AClickOnStartGameInTheLauncherBootsTheTestEntry) {
 // look (#3a5480) lands on "Select ROM" and Down moves it to "Start game"
 // (a dump is stored), whose Return boots the test entry. A first key after
 // the pointer entered the window only brings the focus back (mouse mode
-// had taken it away), so Down is pressed until "Start game" has the look.
+// had taken it away), so Down is pressed until "Start game" has the look
+// and "Select ROM" has lost it. Hover shows the same look, so the pointer
+// (where an earlier test left it, perhaps over a button) is moved onto the
+// background first.
 TEST(ProgramRun, DownAndReturnInTheLauncherBootTheTestEntry) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
     ProgramWindowRun run;
@@ -369,12 +372,16 @@ TEST(ProgramRun, DownAndReturnInTheLauncherBootTheTestEntry) {
         shot = torvid::testing_support::windowScreenshot(window);
         return shot && shot->width == 1280 && shot->height == 720 && shot->at(x, y) == focus_look;
     };
+    const std::string away = "xdotool mousemove --window " + std::to_string(window) + " 20 20";
+    if (shown) {
+        EXPECT_EQ(std::system(away.c_str()), 0);
+    }
     const std::string down = "xdotool windowfocus --sync " + std::to_string(window) + " key Down";
     bool start_focused = false;
     for (int attempt = 0; shown && attempt < 3 && !start_focused; attempt++) {
         EXPECT_EQ(std::system(down.c_str()), 0);
         for (int i = 0; i < 75 && !start_focused; i++) {
-            start_focused = looks_focused(760, 340);
+            start_focused = looks_focused(760, 340) && shot->at(760, 260) == launcher_button;
             if (!start_focused) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
