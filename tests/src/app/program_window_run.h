@@ -1,0 +1,259 @@
+// Runs of the program under the X server for the tests that drive its
+// window: starting it in a temporary folder, finding its window among those
+// of other tests, keeping the window's contents off the screen for
+// screenshots, the launcher's colours, clicks, and the end of the run.
+// Include it after the test headers: Xlib's macros (None, Success) would
+// break them.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "process_test_rom.h"
+#include "testbench/await.h"
+#include "testbench/temp_folder.h"
+#include "x11_test_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace host_test {
+
+namespace fs = std::filesystem;
+
+// Other tests may have windows of the same title open: the program's own is
+// the one whose _NET_WM_PID is the child's.
+inline bool window_pid_is(Display* d, Window w, pid_t pid) {
+    const Atom wm_pid = XInternAtom(d, "_NET_WM_PID", True);
+    if (wm_pid == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, wm_pid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success)
+        return false;
+    const bool match = data != nullptr && count == 1 && format == 32 && *reinterpret_cast<unsigned long*>(data) ==
+                                                                              static_cast<unsigned long>(pid);
+    if (data != nullptr) XFree(data);
+    return match;
+}
+
+// Windows of tests beside this one come and go while the tree is walked: a
+// window gone between the query and the next request is an X error that
+// Xlib's default handler would end this program for. Ignored here, the walk
+// passes over it.
+inline int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+inline Window find_window_in(Display* d, Window w, pid_t pid);
+
+inline Window find_window(Display* d, Window w, pid_t pid) {
+    const auto previous = XSetErrorHandler(ignore_x_error);
+    const Window found = find_window_in(d, w, pid);
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    return found;
+}
+
+inline Window find_window_in(Display* d, Window w, pid_t pid) {
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) != 0 && name != nullptr) {
+        const bool ours = std::strcmp(name, "Velquora: Zephred") == 0 && window_pid_is(d, w, pid);
+        XFree(name);
+        if (ours) return w;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count) == 0) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) found = find_window_in(d, children[i], pid);
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+// What a window manager sends when the user closes the window.
+inline void ask_to_close(Display* d, Window w) {
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+}
+
+using testbench::await;
+
+// The first two words of the window's icon property: its width and height
+// (0, 0 when it has none).
+inline std::pair<unsigned long, unsigned long> icon_size(Display* d, Window w) {
+    const Atom icon = XInternAtom(d, "_NET_WM_ICON", True);
+    if (icon == None) return {0, 0};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, icon, 0, 2, False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success)
+        return {0, 0};
+    std::pair<unsigned long, unsigned long> size{0, 0};
+    if (data != nullptr && count == 2 && format == 32) {
+        const auto* words = reinterpret_cast<unsigned long*>(data);
+        size = {words[0], words[1]};
+    }
+    if (data != nullptr) XFree(data);
+    return size;
+}
+
+// Starts `program` in `folder` with `switches` set to 1 (VQ_AUTOSTART unset
+// otherwise) and, with `dump`, the synthetic dump as its argument; its
+// standard error goes to stderr.txt there and its data to data/.
+inline pid_t start_program(const char* program, const testbench::TempFolder& folder, const std::vector<const char*>& switches,
+                    bool dump) {
+    const fs::path err_path = folder.path() / "stderr.txt";
+    const std::string data_home = (folder.path() / "data").string();
+    const fs::path rom = folder.path() / "dump.z64";
+    if (dump) testbench::write_file(rom, velquora_test::process_test_rom());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = open("/dev/null", O_WRONLY);
+        if (err < 0 || null < 0 || chdir(folder.path().c_str()) != 0) _exit(120);
+        dup2(null, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("VQ_AUTOSTART");
+        for (const char* name : switches) setenv(name, "1", 1);
+        if (dump) {
+            execl(program, program, rom.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl(program, program, static_cast<char*>(nullptr));
+        }
+        _exit(121);
+    }
+    return pid;
+}
+
+// The process tests' build of the program, with the synthetic dump.
+inline pid_t start_test_program(const testbench::TempFolder& folder, const std::vector<const char*>& switches) {
+    return start_program(VQ_PROCESS_TEST_PROGRAM, folder, switches, true);
+}
+
+
+// The window's contents kept off the screen for as long as `connection`
+// stays open, so windows of other tests that lie over it change nothing
+// that xwd reads from it.
+inline bool redirect_window(xcb_connection_t* connection, Window window) {
+    if (xcb_connection_has_error(connection) != 0) return false;
+    std::free(xcb_composite_query_version_reply(
+        connection, xcb_composite_query_version(connection, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION),
+        nullptr));
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_composite_redirect_window_checked(connection, static_cast<xcb_window_t>(window),
+                                                          XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+    std::free(error);
+    return error == nullptr;
+}
+
+// Waits up to the await limit for the child to end; kills it after that.
+inline bool await_end(pid_t pid, int& status) {
+    const bool ended = await([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    return ended;
+}
+
+// One run of the process tests' program with its window: started with the
+// given switches, its window found and redirected so screenshots read it.
+// `finish` waits for the end (a program that does not end, or whose window
+// never opened, is killed); the X connections close with the run.
+struct ProgramWindowRun {
+    Display* display = XOpenDisplay(nullptr);
+    testbench::TempFolder folder;
+    pid_t pid = 0;
+    Window window = 0;
+    bool opened = false;
+    bool redirected = false;
+    xcb_connection_t* connection = nullptr;
+    int status = 0;
+
+    void start(const std::vector<const char*>& switches) {
+        pid = start_test_program(folder, switches);
+        if (pid <= 0) return;
+        opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
+        connection = xcb_connect(nullptr, nullptr);
+        redirected = opened && redirect_window(connection, window);
+    }
+    fs::path err_path() const { return folder.path() / "stderr.txt"; }
+    std::string err() const { return testbench::read_text_file(err_path()); }
+    bool finish(bool wait) {
+        if (wait) return await_end(pid, status);
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return false;
+    }
+    ~ProgramWindowRun() {
+        if (connection != nullptr) xcb_disconnect(connection);
+        if (display != nullptr) XCloseDisplay(display);
+    }
+};
+
+// Where the launcher shows the style sheet's own colours in the 1280 x 720
+// window: the background (#10141c) and the buttons (#243044) in the
+// "Select ROM", "Start game" and "Exit" rows (420 dp wide around the middle).
+struct LauncherProbe {
+    std::uint32_t x, y;
+    std::array<std::uint8_t, 3> colour;
+};
+constexpr std::array<std::uint8_t, 3> launcher_background{0x10, 0x14, 0x1c}, launcher_button{0x24, 0x30, 0x44};
+constexpr LauncherProbe launcher_probes[] = {{100, 100, launcher_background}, {1270, 10, launcher_background},
+                                             {640, 620, launcher_background}, {760, 260, launcher_button},
+                                             {760, 340, launcher_button},     {760, 550, launcher_button}};
+
+inline bool shows_launcher(Window window, std::optional<torvid::testing_support::WindowImage>& shot) {
+    shot = torvid::testing_support::windowScreenshot(window);
+    if (!shot || shot->width != 1280 || shot->height != 720) return false;
+    for (const LauncherProbe& p : launcher_probes)
+        if (shot->at(p.x, p.y) != p.colour) return false;
+    return true;
+}
+
+
+// Clicks at (x, y) in the window (raised first) until `done`, up to ten
+// times: windows of tests running beside this one lie at the same place on
+// the screen and may take a click meant for it.
+template <typename Done>
+inline bool click_until(Window window, int x, int y, Done done) {
+    const std::string id = std::to_string(window);
+    const std::string click = "xdotool windowraise " + id + " sleep 0.2 mousemove --window " + id +
+                              " 300 300 sleep 0.2 mousemove --window " + id + " " + std::to_string(x) + " " +
+                              std::to_string(y) + " sleep 0.2 click 1";
+    for (int attempt = 0; attempt < 10; attempt++) {
+        if (std::system(click.c_str()) != 0) return false;
+        for (int i = 0; i < 100; i++) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    return false;
+}
+
+}  // namespace host_test
