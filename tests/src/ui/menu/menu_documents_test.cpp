@@ -19,7 +19,9 @@
 #include "ui_fixture.h"
 #include "velquora/menu/config_menu.h"
 #include "velquora/menu/config_menu_models.h"
+#include "velquora/config/settings.h"
 #include "velquora/menu/launcher_menu.h"
+#include "rml/Elements.h"
 #include "zephr/runtime.h"
 #include "zephrui/mod_config_menu.h"
 #include "zephrui/prompt.h"
@@ -189,6 +191,138 @@ TEST_F(MenuDocuments, TheLauncherTakesKeys) {
     EXPECT_TRUE(is_config_menu_shown());
     EXPECT_FALSE(zephrui::is_context_shown(get_launcher_context_id()));
     zephrui::hide_all_contexts();
+}
+
+// The configuration menu by keys, over the program's document and sheet:
+// it opens with the first tab focused (also after mouse mode let the focus
+// go); the arrows move along the tabs, down into the shown panel and along
+// a row of options; Left and Right change a slider; Return works a tab and a
+// radio option; Down from the panel's end reaches the footer's buttons; and
+// Escape asks about the changed graphics option, then closes the menu and
+// saves the settings.
+TEST_F(MenuDocuments, TheConfigurationMenuTakesKeys) {
+    // As the program draws it in its 1280 x 720 window: the faces loaded,
+    // lengths at 720 / 1080 of their dp.
+    for (const char* face : {"/usr/share/fonts/truetype/lato/Lato-Regular.ttf", "/usr/share/fonts/truetype/lato/Lato-Bold.ttf"})
+        ASSERT_TRUE(Rml::LoadFontFace(face, false)) << face;
+    context->SetDensityIndependentPixelRatio(720.0f / 1080.0f);
+    static int saves;
+    saves = 0;
+    set_config_saver_for_tests([] { ++saves; });
+    zephrui::reset_prompt_for_tests();
+    zephrui::init_prompt_context();
+    Rml::ElementDocument* document = get_config_menu_context_id().get_document();
+    ASSERT_NE(document, nullptr);
+    open_config_tab(0);
+    zephrui::show_context(get_config_menu_context_id());
+    context->Update();
+    Rml::ElementTabSet* tabset = get_config_tabset();
+    ASSERT_NE(tabset, nullptr);
+    auto focus = [&] { return context->GetFocusElement(); };
+    auto described = [&] {
+        Rml::Element* e = focus();
+        if (!e) return std::string("(none)");
+        if (!e->GetId().empty()) return e->GetId();
+        return e->GetTagName() + " " + e->GetAttribute<std::string>("name", "") + "=" +
+               e->GetAttribute<std::string>("value", "") + " " + e->GetAttribute<std::string>("data-value", "");
+    };
+    auto key = [&](Rml::Input::KeyIdentifier k) {
+        context->ProcessKeyDown(k, 0);
+        context->Update();
+    };
+    auto data_value = [&] { return focus() ? focus()->GetAttribute<std::string>("data-value", "") : std::string(); };
+    auto inside = [&](Rml::Element* e, const std::string& id) {
+        for (; e; e = e->GetParentNode())
+            if (e->GetId() == id) return true;
+        return false;
+    };
+    // Presses `k` until `reached`, at most eight times.
+    auto until = [&](Rml::Input::KeyIdentifier k, auto reached) {
+        for (int i = 0; i < 8 && !reached(); ++i) key(k);
+        return reached();
+    };
+    ASSERT_EQ(described(), "config__tab-general");
+    focus()->Blur();  // what mouse mode does
+    ASSERT_NE(zephrui::find_autofocus_element(document), nullptr) << "nothing of the menu is in tab order";
+    EXPECT_EQ(zephrui::find_autofocus_element(document)->GetId(), "config__tab-general");
+    zephrui::find_autofocus_element(document)->Focus(false);
+
+    key(Rml::Input::KI_RIGHT);
+    EXPECT_EQ(described(), "config__tab-controls");
+    key(Rml::Input::KI_LEFT);
+    EXPECT_EQ(described(), "config__tab-general");
+    // Down enters the shown panel; Up goes along its controls to the top row
+    // (the arrows pick the nearest control in their direction).
+    key(Rml::Input::KI_DOWN);
+    ASSERT_TRUE(inside(focus(), "config__general")) << described();
+    ASSERT_TRUE(until(Rml::Input::KI_UP, [&] { return data_value() == "rumble_strength"; }));
+    const int rumble = velquora::config::get_rumble_strength();
+    key(Rml::Input::KI_RIGHT);
+    key(Rml::Input::KI_RIGHT);
+    EXPECT_EQ(velquora::config::get_rumble_strength(), rumble + 2);
+    key(Rml::Input::KI_LEFT);
+    EXPECT_EQ(velquora::config::get_rumble_strength(), rumble + 1);
+    EXPECT_EQ(data_value(), "rumble_strength") << "the slider kept the focus";
+    key(Rml::Input::KI_DOWN);
+    EXPECT_EQ(data_value(), "gyro_sensitivity") << described();
+    key(Rml::Input::KI_UP);
+    key(Rml::Input::KI_UP);
+    ASSERT_EQ(focus()->GetTagName(), "tab") << "Up from the top row reaches the tabs";
+
+    // The Graphics tab by the arrows and Return; Down reaches its first
+    // row's options, the arrows move along them and Return chooses one.
+    const Rml::Input::KeyIdentifier towards_graphics =
+        focus()->GetAbsoluteLeft() < document->GetElementById("config__tab-graphics")->GetAbsoluteLeft()
+            ? Rml::Input::KI_RIGHT
+            : Rml::Input::KI_LEFT;
+    ASSERT_TRUE(until(towards_graphics, [&] { return described() == "config__tab-graphics"; }));
+    key(Rml::Input::KI_RETURN);
+    EXPECT_EQ(tabset->GetActiveTab(), 2);
+    key(Rml::Input::KI_DOWN);
+    ASSERT_EQ(focus()->GetAttribute<std::string>("name", ""), "res_option") << described();
+    ASSERT_TRUE(until(Rml::Input::KI_LEFT, [&] { return described() == "input res_option=Original "; }));
+    for (const std::string value : {"Original2x", "Auto"}) {
+        key(Rml::Input::KI_RIGHT);
+        EXPECT_EQ(described(), "input res_option=" + value + " ");
+    }
+    key(Rml::Input::KI_LEFT);
+    key(Rml::Input::KI_RETURN);
+    EXPECT_EQ(pending_graphics_config().res_option, vantrel::renderer::Resolution::Original2x);
+
+    // Down past the last row: the footer's buttons (the restart button is
+    // never shown).
+    ASSERT_TRUE(until(Rml::Input::KI_DOWN, [&] { return focus()->GetParentNode()->IsClassSet("config__footer"); }))
+        << described();
+    hide_restart_button();
+    context->Update();
+    std::set<std::string> footer;
+    for (int i = 0; i < 4; ++i) {
+        footer.insert(described());
+        key(Rml::Input::KI_RIGHT);
+    }
+    for (int i = 0; i < 4; ++i) {
+        footer.insert(described());
+        key(Rml::Input::KI_LEFT);
+    }
+    EXPECT_EQ(footer, (std::set<std::string>{"config__quit-game-button", "config__close-menu-button"}));
+
+    // Escape: the graphics option changed, so the question comes first,
+    // focused on Discard; Left and Return choose Apply, which makes the live
+    // options the chosen ones, closes the menu and saves the settings.
+    key(Rml::Input::KI_ESCAPE);
+    ASSERT_TRUE(zephrui::is_prompt_open());
+    EXPECT_TRUE(is_config_menu_shown());
+    EXPECT_EQ(saves, 0);
+    key(Rml::Input::KI_LEFT);
+    key(Rml::Input::KI_RETURN);
+    EXPECT_FALSE(zephrui::is_prompt_open());
+    EXPECT_FALSE(is_config_menu_shown());
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(vantrel::get_graphics_config().res_option, vantrel::renderer::Resolution::Original2x);
+    EXPECT_EQ(velquora::config::get_rumble_strength(), rumble + 1);
+    zephrui::hide_all_contexts();
+    set_config_saver_for_tests(nullptr);
+    zephrui::reset_prompt_for_tests();
 }
 
 // The engine takes every face the UI loads: Debian's faces in their roles
