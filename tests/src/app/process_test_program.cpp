@@ -9,13 +9,16 @@
 #include <fstream>
 #include <string>
 #include <memory>
+#include <mutex>
 #include <thread>
 
+#include <SDL.h>
 #include <xxhash.h>
 
 #include "lumbrix/gbi.h"
 #include "process_test_rom.h"
 #include "program_entry.h"
+#include "rml/Elements.h"
 #include "testbench/fill_rectangle_list.h"
 #include "testbench/idle_renderer.h"
 #include "vantrel/controllers.h"
@@ -25,12 +28,16 @@
 #include "vantrel/message_queues.h"
 #include "vantrel/renderer_context.h"
 #include "vantrel/threads.h"
+#include "velquora/menu/config_menu.h"
+#include "velquora/menu/launcher_menu.h"
 #include "zephr/memory.h"
 #include "zephr/mods.h"
 #include "zephr/runtime.h"
 #include "zephr/func.h"
 #include "zephr/sections.h"
 #include "zephr/stored_rom.h"
+#include "zephrui/prompt.h"
+#include "zephrui/ui_services.h"
 
 namespace {
 
@@ -208,9 +215,11 @@ void create_silent_renderer(std::unique_ptr<vantrel::renderer::RendererContext>&
     out = std::make_unique<SilentRenderer>();
 }
 
+// The program's own screen update (which pumps the events), then what the
+// test switches ask for.
+void (*g_update_screen)(vantrel::GfxCallbacks::GraphicsHandle) = nullptr;
 // With VQ_TEST_QUIT_WHEN_IDLE the program quits after some frames in which
 // no game was started, as the closed window would.
-void (*g_update_screen)(vantrel::GfxCallbacks::GraphicsHandle) = nullptr;
 int g_idle_frames = 0;
 // With VQ_TEST_SET_MOD_OPTION="mod:option:text" the tenth idle frame prints
 // that string option's value and then sets it, as the mod menu would.
@@ -229,13 +238,107 @@ void set_mod_option_once() {
     zephr::set_mod_config_value(mod_id, option, text.substr(second + 1));
 }
 
-void update_screen_until_idle_quit(vantrel::GfxCallbacks::GraphicsHandle handle) {
-    if (g_update_screen) g_update_screen(handle);
+void quit_when_idle() {
     if (!zephr::is_game_started() && g_idle_frames == 9) set_mod_option_once();
     if (!zephr::is_game_started() && ++g_idle_frames == 50) {
         say("still waiting for a start");
         zephr::quit_game();
     }
+}
+
+// With VQ_TEST_TRACE_FOCUS the program says, at each change, which element
+// of the UI has the focus (its id, else its tag, name, value, checked state,
+// bound value and left edge), the configuration menu's active tab and which of
+// the launcher, the menu and the prompt are shown; the tests follow keys and
+// controller presses through these lines.
+std::string described(Rml::Element* e) {
+    if (e == nullptr) return "(none)";
+    if (!e->GetId().empty()) return e->GetId();
+    std::string text = e->GetTagName();
+    for (const char* name : {"name", "value", "data-value"}) {
+        const std::string value = e->GetAttribute<std::string>(name, "");
+        if (!value.empty()) text += std::string(" ") + name + "=" + value;
+    }
+    if (e->IsPseudoClassSet("checked")) text += " checked";
+    // Buttons built in code have none of these: their place tells them apart.
+    return text + " at " + std::to_string(static_cast<int>(e->GetAbsoluteLeft()));
+}
+
+std::string g_last_ui_line;
+void trace_focus() {
+    std::unique_lock lock(zephrui::ui_mutex(), std::try_to_lock);
+    if (!lock.owns_lock() || zephrui::ui_state() == nullptr || zephrui::ui_state()->context == nullptr) return;
+    Rml::ElementTabSet* tabset = velquora::menu::get_config_tabset();
+    const std::string line = "[test] ui: focus " + described(zephrui::ui_state()->context->GetFocusElement()) +
+                             ", tab " + std::to_string(tabset != nullptr ? tabset->GetActiveTab() : -1) +
+                             ", launcher " +
+                             (zephrui::is_context_shown(velquora::menu::get_launcher_context_id()) ? "shown" : "hidden") +
+                             ", menu " + (velquora::menu::is_config_menu_shown() ? "shown" : "hidden") + ", prompt " +
+                             (zephrui::is_prompt_open() ? "open" : "closed") + "\n";
+    if (line == g_last_ui_line) return;
+    g_last_ui_line = line;
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+// With VQ_TEST_VIRTUAL_PAD the program plugs in an SDL virtual game
+// controller and works it from the lines the test appends to "pad.txt" in
+// the working folder: each line names a button by SDL's name for it ("a",
+// "back", "dpup", "dpdown", "dpleft", "dpright", ...), which is pressed, held
+// for some event pumps, let go, and reported ("[test] pad: pressed <name>").
+struct PadDriver {
+    SDL_Joystick* pad = nullptr;
+    std::uintmax_t read = 0;  // the bytes of pad.txt taken so far
+    std::string pending;      // the button held down, "" when none
+    SDL_GameControllerButton held = SDL_CONTROLLER_BUTTON_INVALID;
+    int pumps = 0;
+
+    bool attach() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "velquora test pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index < 0) return false;
+        pad = SDL_JoystickOpen(index);
+        std::fprintf(stderr, "[test] pad: %s\n", pad != nullptr ? "plugged in" : SDL_GetError());
+        std::fflush(stderr);
+        return pad != nullptr;
+    }
+    void step() {
+        if (pad == nullptr && (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 || !attach())) return;
+        if (held != SDL_CONTROLLER_BUTTON_INVALID) {
+            if (++pumps < 20) return;
+            SDL_JoystickSetVirtualButton(pad, held, SDL_RELEASED);
+            std::fprintf(stderr, "[test] pad: pressed %s\n", pending.c_str());
+            std::fflush(stderr);
+            held = SDL_CONTROLLER_BUTTON_INVALID;
+            return;
+        }
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size("pad.txt", error);
+        if (error || size <= read) return;
+        std::ifstream file("pad.txt");
+        file.seekg(static_cast<std::streamoff>(read));
+        std::string name;
+        if (!std::getline(file, name) || file.eof()) return;  // a line not yet ended
+        read += name.size() + 1;
+        held = SDL_GameControllerGetButtonFromString(name.c_str());
+        if (held == SDL_CONTROLLER_BUTTON_INVALID) return;
+        pending = name;
+        pumps = 0;
+        SDL_JoystickSetVirtualButton(pad, held, SDL_PRESSED);
+    }
+};
+PadDriver g_pad;
+
+void update_screen_for_tests(vantrel::GfxCallbacks::GraphicsHandle handle) {
+    if (g_update_screen) g_update_screen(handle);
+    if (std::getenv("VQ_TEST_QUIT_WHEN_IDLE") != nullptr) quit_when_idle();
+    if (std::getenv("VQ_TEST_VIRTUAL_PAD") != nullptr) g_pad.step();
+    if (std::getenv("VQ_TEST_TRACE_FOCUS") != nullptr) trace_focus();
 }
 
 }  // namespace
@@ -270,10 +373,8 @@ void adjust_host_tables(host::HostCallbackTables& tables) {
     const bool real_renderer =
         std::getenv("VQ_TEST_DRAW_FRAME") != nullptr || std::getenv("VQ_TEST_REAL_RENDERER") != nullptr;
     if (!real_renderer) tables.renderer.create_render_context = create_silent_renderer;
-    if (std::getenv("VQ_TEST_QUIT_WHEN_IDLE") != nullptr) {
-        g_update_screen = tables.gfx.update_screen;
-        tables.gfx.update_screen = update_screen_until_idle_quit;
-    }
+    g_update_screen = tables.gfx.update_screen;
+    tables.gfx.update_screen = update_screen_for_tests;
 }
 
 void after_runtime() {
