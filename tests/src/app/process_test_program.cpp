@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -18,7 +19,9 @@
 #include "lumbrix/gbi.h"
 #include "process_test_rom.h"
 #include "program_entry.h"
+#include "rml/ElementDocument.h"
 #include "rml/Elements.h"
+#include "rml/Layout.h"
 #include "testbench/fill_rectangle_list.h"
 #include "testbench/idle_renderer.h"
 #include "vantrel/controllers.h"
@@ -246,7 +249,8 @@ void quit_when_idle() {
     }
 }
 
-// With VQ_TEST_TRACE_FOCUS the program says, at each change, which element
+// With VQ_TEST_TRACE_MENUS the program dumps the boxes of the launcher and
+// of the configuration menu and says, at each change, which element
 // of the UI has the focus (its id, else its tag, name, value, checked state,
 // bound value and left edge), the configuration menu's active tab and which of
 // the launcher, the menu and the prompt are shown; the tests follow keys and
@@ -264,10 +268,29 @@ std::string described(Rml::Element* e) {
     return text + " at " + std::to_string(static_cast<int>(e->GetAbsoluteLeft()));
 }
 
+// The boxes of a menu's elements with ids, once, the first time the menu
+// is shown laid out: "[test] box <id> <x> <y> <width> <height>" (pixels).
+void dump_boxes_once(zephrui::ContextId id, const char* last_id, bool& dumped) {
+    if (dumped || !zephrui::is_context_shown(id)) return;
+    Rml::ElementDocument* document = id.get_document();
+    if (document == nullptr) return;
+    const std::map<std::string, Rml::Rectanglef> boxes = Rml::DumpLayout(*document);
+    const auto last = boxes.find(last_id);
+    if (last == boxes.end() || last->second.height <= 0) return;
+    dumped = true;
+    for (const auto& [name, box] : boxes)
+        std::fprintf(stderr, "[test] box %s %.0f %.0f %.0f %.0f\n", name.c_str(), static_cast<double>(box.x),
+                     static_cast<double>(box.y), static_cast<double>(box.width), static_cast<double>(box.height));
+    std::fflush(stderr);
+}
+
 std::string g_last_ui_line;
-void trace_focus() {
+bool g_launcher_dumped = false, g_menu_dumped = false;
+void trace_menus() {
     std::unique_lock lock(zephrui::ui_mutex(), std::try_to_lock);
     if (!lock.owns_lock() || zephrui::ui_state() == nullptr || zephrui::ui_state()->context == nullptr) return;
+    dump_boxes_once(velquora::menu::get_launcher_context_id(), "launcher__exit", g_launcher_dumped);
+    dump_boxes_once(velquora::menu::get_config_menu_context_id(), "config__close-menu-button", g_menu_dumped);
     Rml::ElementTabSet* tabset = velquora::menu::get_config_tabset();
     const std::string line = "[test] ui: focus " + described(zephrui::ui_state()->context->GetFocusElement()) +
                              ", tab " + std::to_string(tabset != nullptr ? tabset->GetActiveTab() : -1) +
@@ -338,7 +361,7 @@ void update_screen_for_tests(vantrel::GfxCallbacks::GraphicsHandle handle) {
     if (g_update_screen) g_update_screen(handle);
     if (std::getenv("VQ_TEST_QUIT_WHEN_IDLE") != nullptr) quit_when_idle();
     if (std::getenv("VQ_TEST_VIRTUAL_PAD") != nullptr) g_pad.step();
-    if (std::getenv("VQ_TEST_TRACE_FOCUS") != nullptr) trace_focus();
+    if (std::getenv("VQ_TEST_TRACE_MENUS") != nullptr) trace_menus();
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
 // leads to.
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
 
 #include "program_window_run.h"
 
@@ -25,9 +29,19 @@ struct MenuRun {
 
     explicit MenuRun(std::vector<const char*> switches) {
         switches.push_back("VQ_TEST_REAL_RENDERER");
-        switches.push_back("VQ_TEST_TRACE_FOCUS");
+        switches.push_back("VQ_TEST_TRACE_MENUS");
         run.start(switches);
-        shown = run.redirected && wait_ui({"launcher shown"}) && await([&] { return shows_launcher_behind(); });
+        // The pointer (where an earlier test left it, perhaps over a button,
+        // whose hover look is the focus look) goes onto the background. The
+        // first far move counts as mouse use: mouse mode lets the focus go.
+        shown = run.redirected && wait_ui({"launcher shown"});
+        if (shown) {
+            const std::string id = std::to_string(run.window);
+            const std::string moves =
+                "xdotool mousemove --window " + id + " 1100 100 sleep 0.2 mousemove --window " + id + " 20 20";
+            EXPECT_EQ(std::system(moves.c_str()), 0);
+        }
+        shown = shown && wait_ui({"focus body"}) && await([&] { return shows_launcher(run.window, shot); });
     }
     // A run that failed half-way is ended here.
     ~MenuRun() {
@@ -79,6 +93,27 @@ struct MenuRun {
         return key(name) && wait_ui(parts);
     }
 
+    // An element's box as the program dumped it (pixels of the window).
+    struct Box {
+        int x = 0, y = 0, width = 0, height = 0;
+        int mid_x() const { return x + width / 2; }
+        int mid_y() const { return y + height / 2; }
+    };
+    std::optional<Box> box(const std::string& id) const {
+        const std::string err = run.err();
+        const std::size_t at = err.find("[test] box " + id + " ");
+        if (at == std::string::npos) return std::nullopt;
+        Box b;
+        if (std::sscanf(err.c_str() + at + 12 + id.size(), "%d %d %d %d", &b.x, &b.y, &b.width, &b.height) != 4)
+            return std::nullopt;
+        return b;
+    }
+    std::optional<Box> wait_box(const std::string& id) const {
+        std::optional<Box> b;
+        await([&] { return (b = box(id)).has_value(); });
+        return b;
+    }
+
     // The controller: one button press, reported by the program when let go.
     int pad_presses() const {
         const std::string err = run.err();
@@ -105,12 +140,68 @@ struct MenuRun {
         return ui_has(parts);
     }
 
-    // Moves the pointer onto the launcher's background, off every button.
-    void pointer_away() const {
-        const std::string away = "xdotool mousemove --window " + std::to_string(run.window) + " 20 20";
-        EXPECT_EQ(std::system(away.c_str()), 0);
-    }
 };
+
+// The launcher with a dump stored, the focus let go (mouse mode) and the
+// pointer on the background, against the committed golden image: at most
+// 0.5 % of the pixels may differ by more than 2 in a channel. Inside each
+// button's dumped box (right of its text) the button colour, and left of
+// the buttons the background. The screenshot is kept beside the test as
+// launcher.png; VQ_UPDATE_GOLDEN=1 writes the golden image anew.
+TEST(ProgramMenuKeys, TheLauncherMatchesItsGoldenImageWithProbesInItsDumpedBoxes) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    MenuRun m({});
+    ASSERT_GT(m.run.pid, 0);
+    ASSERT_TRUE(m.shown) << m.run.err();
+    const torvid::testing_support::WindowImage& shot = *m.shot;
+
+    for (const char* button : {"launcher__select-rom", "launcher__start", "launcher__settings", "launcher__controls",
+                               "launcher__mods", "launcher__exit"}) {
+        const auto b = m.wait_box(button);
+        ASSERT_TRUE(b.has_value()) << button;
+        EXPECT_EQ(shot.at(static_cast<std::uint32_t>(b->x + b->width - 8), static_cast<std::uint32_t>(b->mid_y())),
+                  launcher_button)
+            << button;
+        EXPECT_EQ(shot.at(static_cast<std::uint32_t>(b->x - 40), static_cast<std::uint32_t>(b->mid_y())),
+                  launcher_background)
+            << button;
+    }
+
+    std::vector<std::uint8_t> rgb;
+    for (std::uint32_t y = 0; y < shot.height; ++y)
+        for (std::uint32_t x = 0; x < shot.width; ++x)
+            for (std::uint8_t channel : shot.at(x, y)) rgb.push_back(channel);
+    const int width = static_cast<int>(shot.width), height = static_cast<int>(shot.height);
+    const fs::path artifact = fs::path(VQ_PROGRAM_ARTIFACT_DIR) / "launcher.png";
+    fs::create_directories(artifact.parent_path());
+    stbi_write_png(artifact.c_str(), width, height, 3, rgb.data(), width * 3);
+    const fs::path golden = fs::path(VQ_PROGRAM_GOLDEN_DIR) / "launcher.png";
+    if (std::getenv("VQ_UPDATE_GOLDEN") != nullptr) {
+        stbi_write_png(golden.c_str(), width, height, 3, rgb.data(), width * 3);
+    } else {
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* expected = stbi_load(golden.c_str(), &w, &h, &channels, 3);
+        ASSERT_NE(expected, nullptr) << golden;
+        EXPECT_EQ(w, width);
+        EXPECT_EQ(h, height);
+        std::size_t differing = 0;
+        if (w == width && h == height) {
+            for (std::size_t i = 0; i < rgb.size(); i += 3) {
+                bool off = false;
+                for (std::size_t c = 0; c < 3; ++c) off |= std::abs(rgb[i + c] - expected[i + c]) > 2;
+                differing += off;
+            }
+        }
+        stbi_image_free(expected);
+        EXPECT_LE(differing * 1000, static_cast<std::size_t>(width) * height * 5)
+            << differing << " pixels differ; see " << artifact;
+    }
+
+    ask_to_close(m.run.display, m.run.window);
+    EXPECT_TRUE(m.run.finish(true)) << m.run.err();
+    ASSERT_TRUE(WIFEXITED(m.run.status)) << m.run.err();
+    EXPECT_EQ(WEXITSTATUS(m.run.status), 0) << m.run.err();
+}
 
 // Keys alone: Down to "Settings" and Return open the menu on its General tab
 // with the focus on that tab. Down enters the panel and Up goes to the
@@ -125,7 +216,6 @@ TEST(ProgramMenuKeys, KeysChangeAGeneralAndAGraphicsOptionAndApplyWritesThemToTh
     MenuRun m({});
     ASSERT_GT(m.run.pid, 0);
     ASSERT_TRUE(m.shown) << m.run.err();
-    m.pointer_away();
     EXPECT_TRUE(m.key_until("Down", {"focus launcher__settings,"})) << m.ui();
     EXPECT_TRUE(m.key_to("Return", {"focus config__tab-general,", "tab 0,", "launcher hidden", "menu shown"})) << m.ui();
 
@@ -158,9 +248,10 @@ TEST(ProgramMenuKeys, KeysChangeAGeneralAndAGraphicsOptionAndApplyWritesThemToTh
     EXPECT_EQ(WEXITSTATUS(m.run.status), 0) << m.run.err();
 }
 
-// A click on "Settings" opens the menu on its General tab: the trace says
-// tab 0 and the General tab shows the selected look (#2c3850) where the
-// Controls tab shows the strip's colour (#202838). The settings files of
+// A click on "Settings" (at its dumped box) opens the menu on its General
+// tab: the trace says tab 0, and inside their dumped boxes the General tab
+// shows the selected look (#2c3850) and the Controls tab the strip's colour
+// (#202838). The settings files of
 // the start are removed; Escape closes the menu, which writes all four
 // anew (with the defaults, nothing was changed) and brings the launcher back.
 TEST(ProgramMenuKeys, AClickOnSettingsOpensTheGeneralTabAndEscapeWritesTheFilesAndShowsTheLauncher) {
@@ -173,13 +264,24 @@ TEST(ProgramMenuKeys, AClickOnSettingsOpensTheGeneralTabAndEscapeWritesTheFilesA
         ASSERT_TRUE(fs::exists(m.settings_file(name))) << name;
         fs::remove(m.settings_file(name));
     }
-    EXPECT_TRUE(click_until(m.run.window, 640, 389, [&] { return m.ui_has({"tab 0,", "menu shown", "launcher hidden"}); }))
+    const auto settings = m.wait_box("launcher__settings");
+    ASSERT_TRUE(settings.has_value()) << m.run.err();
+    EXPECT_TRUE(click_until(m.run.window, settings->mid_x(), settings->mid_y(),
+                            [&] { return m.ui_has({"tab 0,", "menu shown", "launcher hidden"}); }))
         << m.ui();
+    const auto general = m.wait_box("config__tab-general");
+    const auto controls = m.wait_box("config__tab-controls");
+    ASSERT_TRUE(general && controls) << m.run.err();
     constexpr std::array<std::uint8_t, 3> selected_tab{0x2c, 0x38, 0x50}, tab_strip{0x20, 0x28, 0x38};
-    EXPECT_TRUE(await([&] {
+    const bool tab_look = await([&] {
         m.shot = torvid::testing_support::windowScreenshot(m.run.window);
-        return m.shot && m.shot->width == 1280 && m.shot->at(250, 78) == selected_tab && m.shot->at(340, 78) == tab_strip;
-    }));
+        return m.shot && m.shot->width == 1280 &&
+               m.shot->at(static_cast<std::uint32_t>(general->x + 4), static_cast<std::uint32_t>(general->y + 4)) ==
+                   selected_tab &&
+               m.shot->at(static_cast<std::uint32_t>(controls->x + 4), static_cast<std::uint32_t>(controls->y + 4)) ==
+                   tab_strip;
+    });
+    EXPECT_TRUE(tab_look);
     for (const char* name : files) EXPECT_FALSE(fs::exists(m.settings_file(name))) << name;
 
     EXPECT_TRUE(m.key_to("Escape", {"menu hidden", "launcher shown"})) << m.ui();

@@ -201,6 +201,12 @@ struct ProgramWindowRun {
         opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
         connection = xcb_connect(nullptr, nullptr);
         redirected = opened && redirect_window(connection, window);
+        // The pointer, where an earlier test left it (perhaps over a button,
+        // whose hover look is the focus look), goes onto the background.
+        if (opened) {
+            const std::string away = "xdotool mousemove --window " + std::to_string(window) + " 20 20";
+            if (std::system(away.c_str()) != 0) redirected = false;
+        }
     }
     fs::path err_path() const { return folder.path() / "stderr.txt"; }
     std::string err() const { return testbench::read_text_file(err_path()); }

@@ -6,14 +6,16 @@
 
 namespace testbench {
 
-// Polls until `done` or about 30 s have gone by; the limit only ends a hung run.
+// Polls every 10 ms until `done` or 30 s have gone by on the clock (also when
+// `done` itself is slow, as a screenshot is); the limit only ends a hung run.
 template <class Done>
 bool await(Done done) {
-    for (int i = 0; i < 3000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    return done();
 }
 
 }  // namespace testbench
