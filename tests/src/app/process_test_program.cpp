@@ -25,6 +25,7 @@
 #include "testbench/fill_rectangle_list.h"
 #include "testbench/idle_renderer.h"
 #include "vantrel/controllers.h"
+#include "vantrel/graphics_config.h"
 #include "vantrel/events.h"
 #include "vantrel/sp_task.h"
 #include "vantrel/light_semaphore.h"
@@ -252,8 +253,9 @@ void quit_when_idle() {
 // With VQ_TEST_TRACE_MENUS the program dumps the boxes of the launcher and
 // of the configuration menu and says, at each change, which element
 // of the UI has the focus (its id, else its tag, name, value, checked state,
-// bound value and left edge), the configuration menu's active tab and which of
-// the launcher, the menu and the prompt are shown; the tests follow keys and
+// bound value and left edge), the configuration menu's active tab, which of
+// the launcher, the menu and the prompt are shown, and the renderer's
+// resolution scale; the tests follow keys and
 // controller presses through these lines.
 std::string described(Rml::Element* e) {
     if (e == nullptr) return "(none)";
@@ -284,6 +286,14 @@ void dump_boxes_once(zephrui::ContextId id, const char* last_id, bool& dumped) {
     std::fflush(stderr);
 }
 
+// The vertical resolution scale the renderer reported at its latest screen
+// update (0 before the game shows a picture).
+std::string scale_text() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(vantrel::resolution_scale()));
+    return text;
+}
+
 std::string g_last_ui_line;
 bool g_launcher_dumped = false, g_menu_dumped = false;
 void trace_menus() {
@@ -297,7 +307,7 @@ void trace_menus() {
                              ", launcher " +
                              (zephrui::is_context_shown(velquora::menu::get_launcher_context_id()) ? "shown" : "hidden") +
                              ", menu " + (velquora::menu::is_config_menu_shown() ? "shown" : "hidden") + ", prompt " +
-                             (zephrui::is_prompt_open() ? "open" : "closed") + "\n";
+                             (zephrui::is_prompt_open() ? "open" : "closed") + ", scale " + scale_text() + "\n";
     if (line == g_last_ui_line) return;
     g_last_ui_line = line;
     std::fputs(line.c_str(), stderr);

@@ -295,34 +295,90 @@ TEST(ProgramMenuKeys, AClickOnSettingsOpensTheGeneralTabAndEscapeWritesTheFilesA
     EXPECT_EQ(WEXITSTATUS(m.run.status), 0) << m.run.err();
 }
 
-// An SDL virtual controller plugged in by the program: the D-pad moves the
-// launcher's focus to "Start game" and ACCEPT_MENU (the south button) starts
-// the game, which draws its frame. In play TOGGLE_MENU (Back) opens the
-// menu and, in the menu, closes it again. Closing the window asks whether
-// to quit; D-pad left and the south button choose Quit: status 0.
-TEST(ProgramMenuKeys, AVirtualControllerStartsTheGameAndTogglesTheMenuInPlay) {
+// The keys and the controller's buttons a run in play uses.
+struct Device {
+    const char* name;
+    bool pad;  // the program's virtual controller, else keys into the window
+    const char *down, *left, *right, *accept, *menu;
+};
+const Device devices[] = {
+    {"Keys", false, "Down", "Left", "Right", "Return", "Escape"},
+    // ACCEPT_MENU and TOGGLE_MENU by default: the south button and Back.
+    {"VirtualController", true, "dpdown", "dpleft", "dpright", "a", "back"},
+};
+
+class ProgramMenuInPlay : public ::testing::TestWithParam<Device> {};
+
+// By keys, and by an SDL virtual controller that the program plugs in: the
+// arrows (D-pad) move the launcher's focus to "Start game" and Return
+// (ACCEPT_MENU) starts the game, which draws its frame. In play Escape
+// (TOGGLE_MENU) opens the menu on its General tab; the arrows and Return
+// make Graphics the shown tab and choose the resolution "Original"; Escape
+// asks about the change, and Left and Return apply it: the menu closes, the
+// renderer's resolution scale goes from 3 (the automatic resolution at 720
+// lines) to 1, and graphics.json holds the value.
+// The menu key opens the menu again and closes it. Closing the window asks
+// whether to quit; Left and Return choose Quit: status 0.
+TEST_P(ProgramMenuInPlay, StartsTheGameOpensTheMenuAndAppliesAGraphicsOption) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
-    MenuRun m({"VQ_TEST_VIRTUAL_PAD", "VQ_TEST_DRAW_FRAME"});
+    const Device& d = GetParam();
+    std::vector<const char*> switches = {"VQ_TEST_DRAW_FRAME"};
+    if (d.pad) switches.push_back("VQ_TEST_VIRTUAL_PAD");
+    MenuRun m(switches);
     ASSERT_GT(m.run.pid, 0);
     ASSERT_TRUE(m.shown) << m.run.err();
-    EXPECT_NE(m.run.err().find("[test] pad: plugged in"), std::string::npos) << m.run.err();
-    EXPECT_TRUE(m.pad_until("dpdown", {"focus launcher__start,"})) << m.ui();
-    EXPECT_TRUE(m.pad("a"));
+    if (d.pad) {
+        EXPECT_NE(m.run.err().find("[test] pad: plugged in"), std::string::npos) << m.run.err();
+    }
+    auto press = [&](const char* button) { return d.pad ? m.pad(button) : m.key(button); };
+    auto press_until = [&](const char* button, std::initializer_list<std::string> parts) {
+        return d.pad ? m.pad_until(button, parts) : m.key_until(button, parts);
+    };
+    auto press_to = [&](const char* button, std::initializer_list<std::string> parts) {
+        return press(button) && m.wait_ui(parts);
+    };
+    auto press_to_change = [&](const char* button) {
+        const std::string before = m.ui();
+        return press(button) && await([&] { return m.ui() != before; });
+    };
+
+    EXPECT_TRUE(press_until(d.down, {"focus launcher__start,"})) << m.ui();
+    EXPECT_TRUE(press(d.accept));
     EXPECT_TRUE(await([&] { return m.run.err().find("[test] frame submitted") != std::string::npos; })) << m.run.err();
     EXPECT_TRUE(m.wait_ui({"launcher hidden", "menu hidden"})) << m.ui();
+    // The automatic resolution draws the console's 240 lines at the
+    // window's 720: three times.
+    EXPECT_TRUE(m.wait_ui({"scale 3"})) << m.ui();
 
-    EXPECT_TRUE(m.pad("back") && m.wait_ui({"menu shown", "focus config__tab-general,"})) << m.ui();
-    EXPECT_TRUE(m.pad("back") && m.wait_ui({"menu hidden", "launcher hidden"})) << m.ui();
+    EXPECT_TRUE(press_to(d.menu, {"menu shown", "focus config__tab-general,"})) << m.ui();
+    EXPECT_TRUE(press_until(d.right, {"focus config__tab-graphics,"})) << m.ui();
+    EXPECT_TRUE(press_to(d.accept, {"focus config__tab-graphics,", "tab 2,"})) << m.ui();
+    EXPECT_TRUE(press_to(d.down, {"name=res_option"})) << m.ui();
+    EXPECT_TRUE(press_until(d.left, {"name=res_option value=Original "})) << m.ui();
+    EXPECT_TRUE(press_to(d.accept, {"name=res_option value=Original checked"})) << m.ui();
+    EXPECT_TRUE(press_to(d.menu, {"prompt open", "menu shown"})) << m.ui();
+    EXPECT_TRUE(press_to_change(d.left)) << m.ui();
+    EXPECT_TRUE(press_to(d.accept, {"prompt closed", "menu hidden", "launcher hidden"})) << m.ui();
+    EXPECT_TRUE(m.wait_ui({"scale 1"})) << "the renderer kept its scale\n" << m.ui();
+    EXPECT_NE(m.settings("graphics.json").find("\"res_option\": \"Original\","), std::string::npos)
+        << m.settings("graphics.json");
+
+    EXPECT_TRUE(press_to(d.menu, {"menu shown"})) << m.ui();
+    EXPECT_TRUE(press_to(d.menu, {"menu hidden", "launcher hidden", "prompt closed"})) << m.ui();
 
     ask_to_close(m.run.display, m.run.window);
     EXPECT_TRUE(m.wait_ui({"prompt open"})) << m.ui();
-    const std::string cancel = m.ui();
-    EXPECT_TRUE(m.pad("dpleft") && await([&] { return m.ui() != cancel; })) << m.ui();
-    m.pad_send("a");  // the program may end before it reports the press
+    EXPECT_TRUE(press_to_change(d.left)) << m.ui();
+    // The program may end before it reports the press.
+    if (d.pad) m.pad_send(d.accept);
+    else EXPECT_TRUE(m.key(d.accept));
     EXPECT_TRUE(m.run.finish(true)) << m.run.err();
     ASSERT_TRUE(WIFEXITED(m.run.status)) << m.run.err();
     EXPECT_EQ(WEXITSTATUS(m.run.status), 0) << m.run.err();
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, ProgramMenuInPlay, ::testing::ValuesIn(devices),
+                         [](const ::testing::TestParamInfo<Device>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace host_test
