@@ -178,10 +178,13 @@ protected:
         state->setup(external);
         return digest;
     }
-    // Ends the frame; the finished workload.
+    // Ends the frame; the finished workload with its S2D commands read as
+    // the frame debugger reads them.
     Workload& finishFrame() {
         state->fullSync();
-        return state->workloadQueue().workloads[state->lastWorkloadIndex % WorkloadQueue::size];
+        Workload& frame = state->workloadQueue().workloads[state->lastWorkloadIndex % WorkloadQueue::size];
+        frame.collectS2DCommands();
+        return frame;
     }
     testbench::DisplayListBuilder withImages() {
         testbench::DisplayListBuilder b = list(mainList);
@@ -241,8 +244,7 @@ TEST_F(Sprites, WithTheFastPathAReplacedBackgroundIsOneRectangle) {
 TEST_F(Sprites, AReplacedBackgroundIsOneS2DCommandWithItsLoadsHash) {
     const std::uint64_t digest = replaceBackground();
     run(withImages().command(copyMode, 0).command(0x02000000, record).command(f3dEnd, 0));
-    Workload& frame = finishFrame();
-    frame.collectS2DCommands();
+    const Workload& frame = finishFrame();
     ASSERT_EQ(frame.s2dCommands.size(), 1u);
     const S2DCommand& command = frame.s2dCommands[0];
     EXPECT_EQ(command.pairIndex, 0u);
@@ -256,8 +258,7 @@ TEST_F(Sprites, ABackgroundInStripsIsOneS2DCommandOverAllItsStrips) {
     enhancement.framebufferFastPath = true;
     writeBackground(0, 0, 128);
     run(withImages().command(copyMode, 0).command(0x02000000, record).command(f3dEnd, 0));
-    Workload& frame = finishFrame();
-    frame.collectS2DCommands();
+    const Workload& frame = finishFrame();
     ASSERT_EQ(frame.s2dCommands.size(), 1u);
     const S2DCommand& command = frame.s2dCommands[0];
     EXPECT_EQ(command.callIndex, 0u);
