@@ -17,6 +17,7 @@
 
 #include "lumbrix/inspector.h"
 #include "testbench/vulkan_device_fixture.h"
+#include "vulkan_command_queue.h"
 #include "x11_test_window.h"
 
 namespace {
@@ -46,6 +47,9 @@ protected:
         fence = device->createCommandFence();
     }
     void TearDown() override {
+        // The last present may still wait on `rendered`: the queue is idle
+        // before the semaphores go.
+        if (queue != nullptr) vkQueueWaitIdle(static_cast<VulkanCommandQueue&>(*queue).queue->vk);
         fence.reset();
         rendered.reset();
         acquired.reset();
