@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,29 +20,35 @@
 #include "lumbrix/shared_state.h"
 #include "lumbrix/state.h"
 #include "ntsc_vi.h"
+#include "test_camera.h"
 #include "testbench/lumbrix_fakes.h"
 
 namespace {
 
 using namespace Lumbrix;
 
-// A 640 x 480 swap chain that is never shown.
+// A swap chain of a given size (640 x 480 unless said) that is never shown.
 class SizedSwapChain : public torvid::RenderSwapChain {
 public:
+    SizedSwapChain() = default;
+    SizedSwapChain(std::uint32_t width, std::uint32_t height) : width_(width), height_(height) {}
     bool present(std::uint32_t, torvid::RenderCommandSemaphore**, std::uint32_t) override { return true; }
     void wait() override {}
     bool resize() override { return true; }
     bool needsResize() const override { return false; }
     void setVsyncEnabled(bool) override {}
     bool isVsyncEnabled() const override { return false; }
-    std::uint32_t getWidth() const override { return 640; }
-    std::uint32_t getHeight() const override { return 480; }
+    std::uint32_t getWidth() const override { return width_; }
+    std::uint32_t getHeight() const override { return height_; }
     torvid::RenderTexture* getTexture(std::uint32_t) override { return nullptr; }
     std::uint32_t getTextureCount() const override { return 0; }
     bool acquireTexture(torvid::RenderCommandSemaphore*, std::uint32_t*) override { return false; }
     torvid::RenderWindow getWindow() const override { return {}; }
     bool isEmpty() const override { return false; }
     std::uint32_t getRefreshRate() const override { return 60; }
+
+private:
+    std::uint32_t width_ = 640, height_ = 480;
 };
 
 class GameEditorFrame : public testing::Test {
@@ -74,8 +81,9 @@ protected:
         w.drawCallCounter = 1;
         return w;
     }
-    void open() {
-        inspector = std::make_unique<Inspector>(nullptr, nullptr, GraphicsAPI::Vulkan, nullptr);
+    // The inspector's display is the swap chain's when one is given.
+    void open(torvid::RenderSwapChain* chain = nullptr) {
+        inspector = std::make_unique<Inspector>(nullptr, chain, GraphicsAPI::Vulkan, nullptr);
         presentQueue.inspector = inspector.get();
     }
 
@@ -275,6 +283,55 @@ TEST_F(GameEditorFrame, CreateDrawCallModOpensTheDrawCallPresetEditorWithTheCall
     hosted->runGameEditor(*state);
     EXPECT_TRUE(hosted->panels.presetWindows.drawCallOpen);
     EXPECT_TRUE(hosted->panels.presetWindows.widgets.wasShown("New preset name"));
+    state->external.tools = &tools;
+}
+
+// On a window taller than the picture, the picture is presented between a
+// border of 60 pixels above and below (640 x 480 of a 640 x 600 window);
+// the light editor's markers and picks follow the picture, not the window.
+TEST_F(GameEditorFrame, TheLightEditorsMarkersAndPicksFollowALetterBoxedPicture) {
+    std::unique_ptr<RendererTools> made = Inspector::createTools(*state);
+    auto* hosted = dynamic_cast<InspectorTools*>(made.get());
+    ASSERT_NE(hosted, nullptr);
+    state->external.tools = hosted;
+    SizedSwapChain chain(640, 600);
+    state->external.swapChain = &chain;
+    state->lastVI = presentation_tests::ntscVI();
+    Workload& w = state->workloadQueue().workloads[state->lastWorkloadIndex % WorkloadQueue::size];
+    w.viewTransforms.push_back(test_camera::view());
+    w.projTransforms.push_back(test_camera::projection());
+    // 2.5 units right and up at depth 10 lands at half the picture's width
+    // and height from its centre: (480, 60 + 120).
+    RendererPresets& presets = *hosted->presets;
+    presets.lights.presets["room"].lights["lamp"].description.position[0] = 2.5f;
+    presets.lights.presets["room"].lights["lamp"].description.position[1] = 2.5f;
+    PresetWindows& windows = hosted->panels.presetWindows;
+    windows.lightOpen = true;
+    windows.widgets.openHeader("room/room");
+    open(&chain);
+    ImGuiIO& io = ImGui::GetIO();
+    const auto click = [&](float x, float y) {
+        io.MousePos = ImVec2(x, y);
+        io.MouseDown[0] = true;
+        hosted->runGameEditor(*state);
+        io.MouseDown[0] = false;
+        hosted->runGameEditor(*state);
+    };
+    hosted->runGameEditor(*state);
+    hosted->runGameEditor(*state);
+    ASSERT_EQ(io.DisplaySize.y, 600.0f);
+    EXPECT_EQ(std::count(windows.layer.drawn.begin(), windows.layer.drawn.end(), "filled sphere"), 1);
+    float x = 0.0f, y = 0.0f;
+    ASSERT_TRUE(windows.layer.project(float4{2.5f, 2.5f, 0.0f, 1.0f}, x, y));
+    EXPECT_NEAR(x, 480.0f, 1e-3);
+    EXPECT_NEAR(y, 180.0f, 1e-3);
+    // Where the marker would be over the whole window (y = 150): no pick.
+    click(480.0f, 150.0f);
+    EXPECT_TRUE(presets.lightEditor.selectedLightName.empty());
+    click(480.0f, 180.0f);
+    EXPECT_EQ(presets.lightEditor.selectedName, "room");
+    EXPECT_EQ(presets.lightEditor.selectedLightName, "lamp");
+    state->external.swapChain = nullptr;
     state->external.tools = &tools;
 }
 
