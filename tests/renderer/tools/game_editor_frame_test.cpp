@@ -269,6 +269,12 @@ TEST_F(GameEditorFrame, CreateDrawCallModOpensTheDrawCallPresetEditorWithTheCall
     ASSERT_NE(hosted, nullptr);
     state->external.tools = hosted;
     Workload& w = oneRectangleCall();
+    DrawCall& call = w.framebufferPairs[0].projections[0].drawCalls[0];
+    call.combine[0] = 0x11111111u;
+    call.combine[1] = 0x22222222u;
+    call.otherModeL = 0x4000u;
+    call.otherModeH = 0x00300000u;
+    call.geometryMode = 0x00200005u;
     open();
     hosted->runGameEditor(*state);
     hosted->panels.popup.pick(w, 4.0f, 4.0f);  // the popup's choice opens the Debugger tab down to the call
@@ -282,7 +288,25 @@ TEST_F(GameEditorFrame, CreateDrawCallModOpensTheDrawCallPresetEditorWithTheCall
     hosted->runGameEditor(*state);
     hosted->runGameEditor(*state);
     EXPECT_TRUE(hosted->panels.presetWindows.drawCallOpen);
-    EXPECT_TRUE(hosted->panels.presetWindows.widgets.wasShown("New preset name"));
+    PresetWidgets& presetWidgets = hosted->panels.presetWindows.widgets;
+    EXPECT_TRUE(presetWidgets.wasShown("New preset name"));
+    // Named and confirmed: the preset holds the call's key with every test
+    // on and every bit compared.
+    presetWidgets.enterText("##newPresetName", "from the call");
+    presetWidgets.pressIn("OK");
+    hosted->runGameEditor(*state);
+    const auto& library = hosted->presets->drawCalls.presets.presets;
+    ASSERT_EQ(library.count("from the call"), 1u);
+    const PresetDrawCall& preset = library.at("from the call");
+    EXPECT_EQ(preset.key.combineL, 0x11111111u);
+    EXPECT_EQ(preset.key.combineH, 0x22222222u);
+    EXPECT_EQ(preset.key.otherModeL, 0x4000u);
+    EXPECT_EQ(preset.key.otherModeH, 0x00300000u);
+    EXPECT_EQ(preset.key.geometryMode, 0x00200005u);
+    EXPECT_EQ(preset.mask.attribute, ~std::uint64_t{0});
+    EXPECT_EQ(preset.mask.otherModeL, 0xFFFFFFFFu);
+    EXPECT_EQ(preset.mask.otherModeH, 0xFFFFFFFFu);
+    EXPECT_EQ(preset.mask.geometryMode, 0xFFFFFFFFu);
     state->external.tools = &tools;
 }
 
