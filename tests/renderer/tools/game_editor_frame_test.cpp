@@ -67,7 +67,17 @@ protected:
     void TearDown() override {
         presentQueue.inspector = nullptr;
         inspector.reset();
+        state->external.tools = &tools;
+        state->external.swapChain = nullptr;
+        made.reset();
         state.reset();
+    }
+    // The tools the program makes with its state, in place of the plain ones.
+    InspectorTools* hostedTools() {
+        made = Inspector::createTools(*state);
+        auto* hosted = dynamic_cast<InspectorTools*>(made.get());
+        if (hosted != nullptr && hosted->presets != nullptr) state->external.tools = hosted;
+        return hosted != nullptr && hosted->presets != nullptr ? hosted : nullptr;
     }
     // The last workload with one rectangle's call over pixels 0 to 10.
     Workload& oneRectangleCall() {
@@ -97,6 +107,7 @@ protected:
     RendererSharedState shared;
     InspectorTools tools;
     std::unique_ptr<Inspector> inspector;
+    std::unique_ptr<RendererTools> made;
 };
 
 TEST_F(GameEditorFrame, WithoutAnOpenInspectorNothingIsDrawnOrHandedOver) {
@@ -156,7 +167,6 @@ TEST_F(GameEditorFrame, ARightClickOnThePicturePicksTheCallsUnderIt) {
     ImGui::GetIO().MouseDown[1] = true;
     tools.runGameEditor(*state);
     EXPECT_TRUE(tools.panels.popup.popupCalls.empty());
-    state->external.swapChain = nullptr;
 }
 
 TEST_F(GameEditorFrame, TheInspectorsOpeningSwitchesTheFreeCameraOffOnce) {
@@ -202,11 +212,8 @@ TEST_F(GameEditorFrame, AMiddleDragAwayFromTheWindowsMovesTheFreeCameraWhileItIs
 // the game editor, and what they change reaches the presets the state
 // applies in the same frame.
 TEST_F(GameEditorFrame, TheProgramsToolsHostThePresetWindowsOverTheStatesPresets) {
-    std::unique_ptr<RendererTools> made = Inspector::createTools(*state);
-    auto* hosted = dynamic_cast<InspectorTools*>(made.get());
+    InspectorTools* hosted = hostedTools();
     ASSERT_NE(hosted, nullptr);
-    ASSERT_NE(hosted->presets, nullptr);
-    state->external.tools = hosted;
     RendererPresets& presets = *hosted->presets;
     PresetWidgets& widgets = hosted->panels.presetWindows.widgets;
     open();
@@ -260,14 +267,11 @@ TEST_F(GameEditorFrame, TheProgramsToolsHostThePresetWindowsOverTheStatesPresets
     hosted->runGameEditor(*state);
     EXPECT_TRUE(hosted->panels.presetWindows.drawCallOpen);
     EXPECT_TRUE(widgets.wasShown("New preset name"));
-    state->external.tools = &tools;
 }
 
 TEST_F(GameEditorFrame, CreateDrawCallModOpensTheDrawCallPresetEditorWithTheCallsKey) {
-    std::unique_ptr<RendererTools> made = Inspector::createTools(*state);
-    auto* hosted = dynamic_cast<InspectorTools*>(made.get());
+    InspectorTools* hosted = hostedTools();
     ASSERT_NE(hosted, nullptr);
-    state->external.tools = hosted;
     Workload& w = oneRectangleCall();
     DrawCall& call = w.framebufferPairs[0].projections[0].drawCalls[0];
     call.combine[0] = 0x11111111u;
@@ -307,17 +311,14 @@ TEST_F(GameEditorFrame, CreateDrawCallModOpensTheDrawCallPresetEditorWithTheCall
     EXPECT_EQ(preset.mask.otherModeL, 0xFFFFFFFFu);
     EXPECT_EQ(preset.mask.otherModeH, 0xFFFFFFFFu);
     EXPECT_EQ(preset.mask.geometryMode, 0xFFFFFFFFu);
-    state->external.tools = &tools;
 }
 
 // On a window taller than the picture, the picture is presented between a
 // border of 60 pixels above and below (640 x 480 of a 640 x 600 window);
 // the light editor's markers and picks follow the picture, not the window.
 TEST_F(GameEditorFrame, TheLightEditorsMarkersAndPicksFollowALetterBoxedPicture) {
-    std::unique_ptr<RendererTools> made = Inspector::createTools(*state);
-    auto* hosted = dynamic_cast<InspectorTools*>(made.get());
+    InspectorTools* hosted = hostedTools();
     ASSERT_NE(hosted, nullptr);
-    state->external.tools = hosted;
     SizedSwapChain chain(640, 600);
     state->external.swapChain = &chain;
     state->lastVI = presentation_tests::ntscVI();
@@ -355,8 +356,6 @@ TEST_F(GameEditorFrame, TheLightEditorsMarkersAndPicksFollowALetterBoxedPicture)
     click(480.0f, 180.0f);
     EXPECT_EQ(presets.lightEditor.selectedName, "room");
     EXPECT_EQ(presets.lightEditor.selectedLightName, "lamp");
-    state->external.swapChain = nullptr;
-    state->external.tools = &tools;
 }
 
 }  // namespace
