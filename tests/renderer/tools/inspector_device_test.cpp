@@ -47,8 +47,7 @@ protected:
         fence = device->createCommandFence();
     }
     void TearDown() override {
-        // The last present may still wait on `rendered`: the queue is idle
-        // before the semaphores go.
+        // The last present's wait on `rendered` is done before it is destroyed.
         if (queue != nullptr) vkQueueWaitIdle(static_cast<VulkanCommandQueue&>(*queue).queue->vk);
         fence.reset();
         rendered.reset();
