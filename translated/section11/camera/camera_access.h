@@ -134,6 +134,40 @@ inline void place_marker(uint8_t* rdram, uint32_t marker, uint32_t camera) {
     if (!guest::missing(r) && !guest::missing(camera)) guest::copy_guest_bytes(rdram, r + 0x04, camera + record::target, 12);
 }
 
+// A steady state's hand-off of the waiting request: a placement is settled by
+// `settle(1)`, measured by `measure` where the mode keeps its own angles
+// (null where it does not) and released; a timed move takes the task over
+// through camera_goal_step_then(task, move, steady), and false says the
+// state's frame ends there; any other request is dropped.
+inline bool hand_off_camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t task, zephr_func_t* settle,
+                                 zephr_func_t* measure, uint32_t move, uint32_t steady) {
+    if (guest::load_u8(rdram, gs + block::goal_active) == 0) return true;
+    guest::GuestFrame frame(ctx, 0x18);
+    switch (guest::load_u8(rdram, gs + block::goal_kind)) {
+    case 1:
+        guest::call_guest(rdram, ctx, settle, 1);
+        if (measure != nullptr) guest::call_guest(rdram, ctx, measure);
+        guest::call_guest(rdram, ctx, section_11::release_camera_goal);
+        return true;
+    case 2: guest::call_guest(rdram, ctx, section_11::camera_goal_step_then, task, move, steady); return false;
+    default:
+        guest::store_u8(rdram, gs + block::goal_active, 0);
+        guest::store_u8(rdram, gs + block::goal_kind, 0);
+        return true;
+    }
+}
+
+// The move state of a mode that keeps its own angles (modes 1 and 4): the
+// timed move steps; once it arrives the angles are measured and the move
+// closed, the task handed back to `steady`.
+inline void step_measured_move(uint8_t* rdram, zephr_context* ctx, uint32_t task, zephr_func_t* measure,
+                               uint32_t steady) {
+    guest::GuestFrame frame(ctx, 0x18);
+    if (guest::call_guest(rdram, ctx, section_11::camera_goal_step) != 0) return;
+    guest::call_guest(rdram, ctx, measure);
+    guest::call_guest(rdram, ctx, section_11::finish_camera_goal_move, task, steady);
+}
+
 // The opening of a start state with a marker (modes 1 and 4): the camera and
 // marker objects made, the task named the camera's owner in both words, the
 // camera object stored and the marker hidden; gives the marker.

@@ -29,11 +29,6 @@ void print_no_value(uint8_t* rdram, zephr_context* ctx, int32_t line, int32_t x,
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::print_text_ex, line, x, y, format);
 }
-void step_then(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::camera_goal_step_then, t, s11::camera_mode4_move_address,
-               s11::camera_mode4_editor_address);
-}
 
 // The cursor moves by the pressed buttons and the stick flicks of the debug pad.
 void move_cursor(uint8_t* rdram, uint16_t moves) {
@@ -93,11 +88,7 @@ ZEPHR_FUNC void func_801147C0_4F3ED0(uint8_t* rdram, zephr_context* ctx) {
 
 // camera_mode4_move(task): a timed move, then back to the editor
 ZEPHR_FUNC void func_80114980_4F4090(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    GuestFrame frame(ctx, 0x18);
-    if (call_guest(rdram, ctx, s11::camera_goal_step) != 0) return;
-    call_guest(rdram, ctx, s11::camera_mode4_measure_view);
-    call_guest(rdram, ctx, s11::finish_camera_goal_move, t, s11::camera_mode4_editor_address);
+    step_measured_move(rdram, ctx, arg_u32(ctx, 0), s11::camera_mode4_measure_view, s11::camera_mode4_editor_address);
 }
 
 // camera_mode4_measure_view(): yaw, signed pitch and horizontal distance of the view
@@ -119,22 +110,9 @@ ZEPHR_FUNC void func_801149C4_4F40D4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t camera = camera_record(rdram);
     if (missing(camera)) return;
     copy_planes(rdram, camera);
-    if (load_u8(rdram, gs + block::goal_active) != 0) {
-        switch (load_u8(rdram, gs + block::goal_kind)) {
-        case 1: {
-            GuestFrame frame(ctx, 0x18);
-            call_guest(rdram, ctx, s11::apply_goal_entry_eye_target, 1);
-            call_guest(rdram, ctx, s11::camera_mode4_measure_view);
-            call_guest(rdram, ctx, s11::release_camera_goal);
-            break;
-        }
-        case 2: return step_then(rdram, ctx, t);
-        default:
-            store_u8(rdram, gs + block::goal_active, 0);
-            store_u8(rdram, gs + block::goal_kind, 0);
-            break;
-        }
-    }
+    if (!hand_off_camera_goal(rdram, ctx, t, s11::apply_goal_entry_eye_target, s11::camera_mode4_measure_view,
+                              s11::camera_mode4_move_address, s11::camera_mode4_editor_address))
+        return;
     camera_get_roll(rdram, ctx, globals::editor_roll);
     print_no_value(rdram, ctx, 0, 20, 20, globals::editor_title_format);
     for (int32_t line = 1; line <= 9; ++line)

@@ -30,11 +30,6 @@ int32_t keep_13_bits(int32_t angle) { return (angle < 0 || angle >= 0x2000) ? (a
 float speed(const uint8_t* rdram) {
     return load_f32(rdram, globals::fly_speed_table + 4 * static_cast<uint32_t>(load_u8(rdram, globals::fly_speed_level)));
 }
-void step_then(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::camera_goal_step_then, t, s11::camera_mode1_move_address,
-               s11::camera_mode1_free_fly_address);
-}
 // print_text_ex(line, x, y, format, words...) with the words from sp + 0x10.
 void print(uint8_t* rdram, zephr_context* ctx, int32_t line, int32_t x, int32_t y, uint32_t format,
            std::initializer_list<uint32_t> words) {
@@ -135,11 +130,7 @@ ZEPHR_FUNC void func_8010E890_4EDFA0(uint8_t* rdram, zephr_context* ctx) {
 
 // camera_mode1_move(task): a timed move; when it arrives the angles are measured and the flight resumes
 ZEPHR_FUNC void func_8010EA34_4EE144(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    GuestFrame frame(ctx, 0x18);
-    if (call_guest(rdram, ctx, s11::camera_goal_step) != 0) return;
-    call_guest(rdram, ctx, s11::measure_camera_view_vector);
-    call_guest(rdram, ctx, s11::finish_camera_goal_move, t, s11::camera_mode1_free_fly_address);
+    step_measured_move(rdram, ctx, arg_u32(ctx, 0), s11::measure_camera_view_vector, s11::camera_mode1_free_fly_address);
 }
 
 // camera_mode1_free_fly(task, objects), each frame
@@ -149,22 +140,9 @@ ZEPHR_FUNC void func_8010EA78_4EE188(uint8_t* rdram, zephr_context* ctx) {
     if (missing(camera)) return;
     float v = speed(rdram);
     copy_planes(rdram, camera);
-    if (load_u8(rdram, gs + block::goal_active) != 0) {
-        switch (load_u8(rdram, gs + block::goal_kind)) {
-        case 1: {
-            GuestFrame frame(ctx, 0x18);
-            call_guest(rdram, ctx, s11::camera_snap_to_goal_entry, 1);
-            call_guest(rdram, ctx, s11::measure_camera_view_vector);
-            call_guest(rdram, ctx, s11::release_camera_goal);
-            break;
-        }
-        case 2: return step_then(rdram, ctx, t);
-        default:
-            store_u8(rdram, gs + block::goal_active, 0);
-            store_u8(rdram, gs + block::goal_kind, 0);
-            break;
-        }
-    }
+    if (!hand_off_camera_goal(rdram, ctx, t, s11::camera_snap_to_goal_entry, s11::measure_camera_view_vector,
+                              s11::camera_mode1_move_address, s11::camera_mode1_free_fly_address))
+        return;
     const Vec3 start = load_vec(rdram, camera + record::eye);
     const uint16_t pressed = load_u16(rdram, gs + debug_pressed), held = load_u16(rdram, gs + debug_held);
 
