@@ -896,6 +896,55 @@ TEST_F(FrameState, CallGroupsRecordTheirFirstCallAndAreKeptWhenTheyDrew) {
     EXPECT_EQ(pair.callCount, 4u);
 }
 
+TEST(S2DCommands, EachCallGroupBecomesACommandWithItsFirstCallsFirstTileHash) {
+    auto w = std::make_unique<Workload>();
+    w->addFramebufferPair(0x00100000, 0, 2, 320, 0x00200000);
+    FramebufferPair& pair = w->currentFramebufferPair();
+    pair.addProjection(0, Projection::Rectangle);
+    // Call 0 samples a texture (tiles 0 and 1), call 1 a tile copy, call 2 nothing.
+    w->drawCallTiles.assign(3, DrawCallTile{});
+    w->drawCallTiles[0].texture = 0x1122334455667788ull;
+    w->drawCallTiles[1].texture = 0x99;
+    w->drawCallTiles[2].texture = 7;  // a tile copy's ID
+    w->drawCallTiles[2].fromFramebuffer = 1;
+    const std::uint32_t tiles[][2] = {{0, 2}, {2, 1}, {0, 0}};
+    for (const auto& t : tiles) {
+        DrawCall call;
+        call.tileIndex = t[0];
+        call.tileCount = t[1];
+        pair.addDrawCall(call);
+    }
+    w->callGroups = {{0, 0, 0, 2, nullptr}, {0, 0, 1, 1, nullptr}, {0, 0, 2, 1, nullptr}, {0, 0, 5, 3, nullptr},
+                     {0, 1, 0, 1, nullptr}, {1, 0, 0, 1, nullptr}};
+    w->collectS2DCommands();
+    struct Expected {
+        std::uint32_t pair, projection, call, count;
+        std::uint64_t hash;
+    };
+    const Expected expected[] = {
+        {0, 0, 0, 2, 0x1122334455667788ull},  // the first tile, not the second
+        {0, 0, 1, 1, 0},                      // a tile copy has no TMEM hash
+        {0, 0, 2, 1, 0},                      // no tiles
+        {0, 0, 5, 3, 0},                      // calls the frame lacks
+        {0, 1, 0, 1, 0},                      // a projection the pair lacks
+        {1, 0, 0, 1, 0},                      // a pair the frame lacks
+    };
+    ASSERT_EQ(w->s2dCommands.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); i++) {
+        const S2DCommand& c = w->s2dCommands[i];
+        EXPECT_EQ(c.pairIndex, expected[i].pair) << i;
+        EXPECT_EQ(c.projectionIndex, expected[i].projection) << i;
+        EXPECT_EQ(c.callIndex, expected[i].call) << i;
+        EXPECT_EQ(c.callCount, expected[i].count) << i;
+        EXPECT_EQ(c.textureHash, expected[i].hash) << i;
+    }
+    // Built again, not appended to; a reset empties them.
+    w->collectS2DCommands();
+    EXPECT_EQ(w->s2dCommands.size(), 6u);
+    w->reset(1);
+    EXPECT_TRUE(w->s2dCommands.empty());
+}
+
 // --- Framebuffer pairs --------------------------------------------------------
 
 TEST_F(FrameState, OpeningAPairAfterAnEmptyOneReusesIt) {
