@@ -18,6 +18,7 @@
 #include "lumbrix/workload_queue.h"
 #include "testbench/display_list_script.h"
 #include "testbench/lumbrix_fakes.h"
+#include "testbench/rdp_other_mode.h"
 #include "testbench/recording_render_device.h"
 
 namespace {
@@ -29,18 +30,12 @@ constexpr std::uint32_t colorA = 0x00100000;
 constexpr std::uint32_t colorB = 0x00200000;
 constexpr std::uint32_t depthZ = 0x00300000;
 
-// One-cycle, two-cycle, copy and fill in other mode H.
-constexpr std::uint32_t oneCycle = 0u << 20;
-constexpr std::uint32_t twoCycle = 1u << 20;
-constexpr std::uint32_t copyCycle = 2u << 20;
-constexpr std::uint32_t fillCycle = 3u << 20;
-constexpr std::uint32_t textureLOD = 1u << 16;
+using namespace testbench::other_mode;
+
 constexpr std::uint32_t combineOpcode = 0xFC000000;
 // Second-cycle colour d = TEXEL0 (1) or TEXEL1 (2): bits 6-8 of word 1.
 constexpr std::uint32_t d1Texel0 = 1u << 6;
 constexpr std::uint32_t d1Texel1 = 2u << 6;
-constexpr std::uint32_t zCompare = 1u << 4;
-constexpr std::uint32_t zUpdate = 1u << 5;
 
 int checkedInterrupts = 0;
 void countInterruptCheck() { checkedInterrupts++; }
@@ -1178,7 +1173,6 @@ TEST_P(Presentable, ALoneRectangleBlendingWithTheImageIsNot) {
     EXPECT_TRUE(pair.isPresentable());
 }
 
-constexpr std::uint32_t forceBlend = 1u << 14;
 constexpr std::uint32_t firstBlend = 0x0C840000;   // cycle 0: A 3, M 2, B 1
 constexpr std::uint32_t secondBlend = 0x03210000;  // cycle 1: A 3, M 2, B 1
 
