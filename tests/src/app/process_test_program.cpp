@@ -22,6 +22,7 @@
 #include "rml/ElementDocument.h"
 #include "rml/Elements.h"
 #include "rml/Layout.h"
+#include "virtual_pad_device.h"
 #include "testbench/fill_rectangle_list.h"
 #include "testbench/idle_renderer.h"
 #include "vantrel/controllers.h"
@@ -327,13 +328,7 @@ struct PadDriver {
     int pumps = 0;
 
     bool attach() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "velquora test pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        const int index = host_test::attach_virtual_pad_device();
         if (index < 0) return false;
         pad = SDL_JoystickOpen(index);
         std::fprintf(stderr, "[test] pad: %s\n", pad != nullptr ? "plugged in" : SDL_GetError());

@@ -59,6 +59,18 @@ struct MenuRun {
     fs::path settings_file(const char* name) const { return run.folder.path() / "data" / "Velquora" / name; }
     std::string settings(const char* name) const { return testbench::read_text_file(settings_file(name)); }
 
+    // The program ends by itself with status 0.
+    void expect_end_with_status_zero() {
+        EXPECT_TRUE(run.finish(true)) << run.err();
+        ASSERT_TRUE(WIFEXITED(run.status)) << run.err();
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err();
+    }
+    // Closing the window before a start ends the program at once.
+    void close_before_a_start() {
+        ask_to_close(run.display, run.window);
+        expect_end_with_status_zero();
+    }
+
     // The latest trace line of the UI.
     std::string ui() const {
         const std::string err = run.err();
@@ -197,10 +209,7 @@ TEST(ProgramMenuKeys, TheLauncherMatchesItsGoldenImageWithProbesInItsDumpedBoxes
             << differing << " pixels differ; see " << artifact;
     }
 
-    ask_to_close(m.run.display, m.run.window);
-    EXPECT_TRUE(m.run.finish(true)) << m.run.err();
-    ASSERT_TRUE(WIFEXITED(m.run.status)) << m.run.err();
-    EXPECT_EQ(WEXITSTATUS(m.run.status), 0) << m.run.err();
+    m.close_before_a_start();
 }
 
 // Keys alone: Down to "Settings" and Return open the menu on its General tab
@@ -234,7 +243,7 @@ TEST(ProgramMenuKeys, KeysChangeAGeneralAndAGraphicsOptionAndApplyWritesThemToTh
 
     EXPECT_TRUE(m.key_to("Escape", {"prompt open", "menu shown"})) << m.ui();
     const std::string discard = m.ui();
-    EXPECT_TRUE(m.key(("Left")) && await([&] { return m.ui() != discard; })) << m.ui();
+    EXPECT_TRUE(m.key("Left") && await([&] { return m.ui() != discard; })) << m.ui();
     EXPECT_TRUE(m.key_to("Return", {"prompt closed", "menu hidden", "launcher shown"})) << m.ui();
     EXPECT_NE(m.settings("general.json").find("\"rumble_strength\": 28,"), std::string::npos)
         << m.settings("general.json");
@@ -242,18 +251,15 @@ TEST(ProgramMenuKeys, KeysChangeAGeneralAndAGraphicsOptionAndApplyWritesThemToTh
         << m.settings("graphics.json");
     EXPECT_TRUE(await([&] { return m.shows_launcher_behind(); }));
 
-    ask_to_close(m.run.display, m.run.window);
-    EXPECT_TRUE(m.run.finish(true)) << m.run.err();
-    ASSERT_TRUE(WIFEXITED(m.run.status)) << m.run.err();
-    EXPECT_EQ(WEXITSTATUS(m.run.status), 0) << m.run.err();
+    m.close_before_a_start();
 }
 
 // A click on "Settings" (at its dumped box) opens the menu on its General
 // tab: the trace says tab 0, and inside their dumped boxes the General tab
 // shows the selected look (#2c3850) and the Controls tab the strip's colour
-// (#202838). The settings files of
-// the start are removed; Escape closes the menu, which writes all four
-// anew (with the defaults, nothing was changed) and brings the launcher back.
+// (#202838). The settings files of the start are removed; Escape closes
+// the menu, which writes all four anew (with the defaults, nothing was
+// changed) and brings the launcher back.
 TEST(ProgramMenuKeys, AClickOnSettingsOpensTheGeneralTabAndEscapeWritesTheFilesAndShowsTheLauncher) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
     MenuRun m({});
@@ -289,10 +295,7 @@ TEST(ProgramMenuKeys, AClickOnSettingsOpensTheGeneralTabAndEscapeWritesTheFilesA
         EXPECT_EQ(m.settings(name), testbench::read_text_file(fs::path(VQ_SETTINGS_GOLDEN_DIR) / name)) << name;
     EXPECT_TRUE(await([&] { return m.shows_launcher_behind(); }));
 
-    ask_to_close(m.run.display, m.run.window);
-    EXPECT_TRUE(m.run.finish(true)) << m.run.err();
-    ASSERT_TRUE(WIFEXITED(m.run.status)) << m.run.err();
-    EXPECT_EQ(WEXITSTATUS(m.run.status), 0) << m.run.err();
+    m.close_before_a_start();
 }
 
 // The keys and the controller's buttons a run in play uses.
@@ -372,9 +375,7 @@ TEST_P(ProgramMenuInPlay, StartsTheGameOpensTheMenuAndAppliesAGraphicsOption) {
     // The program may end before it reports the press.
     if (d.pad) m.pad_send(d.accept);
     else EXPECT_TRUE(m.key(d.accept));
-    EXPECT_TRUE(m.run.finish(true)) << m.run.err();
-    ASSERT_TRUE(WIFEXITED(m.run.status)) << m.run.err();
-    EXPECT_EQ(WEXITSTATUS(m.run.status), 0) << m.run.err();
+    m.expect_end_with_status_zero();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ProgramMenuInPlay, ::testing::ValuesIn(devices),

@@ -6,20 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "virtual_pad_device.h"
+
 namespace host_test {
 
 // Attaches and opens a pad; `rumble` (with `userdata`) hears its rumble.
 inline SDL_Joystick* attach_virtual_pad(int(SDLCALL* rumble)(void*, Uint16, Uint16) = nullptr,
                                         void* userdata = nullptr) {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "velquora test pad";
-    desc.userdata = userdata;
-    desc.Rumble = rumble;
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    const int index = attach_virtual_pad_device(rumble, userdata);
     EXPECT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(index);
     EXPECT_NE(joystick, nullptr) << SDL_GetError();
