@@ -303,6 +303,33 @@ bool Context::ProcessMouseLeave() {
     return was_over;
 }
 
+namespace {
+
+// Scrolls each clipping ancestor, innermost first, by the least that shows
+// the element's whole border box (or its start, when it is larger than the
+// ancestor's client area), so keyboard and controller navigation never
+// leaves the focus out of sight.
+void ScrollIntoViewNearest(Element* element) {
+    for (Element* a = element->GetParentNode(); a; a = a->GetParentNode()) {
+        if (a->GetProperty(PropertyId::OverflowY)->Get<int>() != 0) {
+            const float top = element->GetAbsoluteTop() - (a->GetAbsoluteTop() + a->GetClientTop());
+            const float bottom = top + element->GetOffsetHeight();
+            if (top < 0) a->SetScrollTop(a->GetScrollTop() + top);
+            else if (bottom > a->GetClientHeight())
+                a->SetScrollTop(a->GetScrollTop() + std::min(top, bottom - a->GetClientHeight()));
+        }
+        if (a->GetProperty(PropertyId::OverflowX)->Get<int>() != 0) {
+            const float left = element->GetAbsoluteLeft() - (a->GetAbsoluteLeft() + a->GetClientLeft());
+            const float right = left + element->GetOffsetWidth();
+            if (left < 0) a->SetScrollLeft(a->GetScrollLeft() + left);
+            else if (right > a->GetClientWidth())
+                a->SetScrollLeft(a->GetScrollLeft() + std::min(left, right - a->GetClientWidth()));
+        }
+    }
+}
+
+}  // namespace
+
 bool Context::ProcessKeyDown(Input::KeyIdentifier key, int key_modifier_state) {
     Element* focus = focus_;
     if (!focus) return false;
@@ -314,7 +341,7 @@ bool Context::ProcessKeyDown(Input::KeyIdentifier key, int key_modifier_state) {
     switch (key) {
     case Input::KI_TAB: {
         Element* next = FindNextTabElement(focus, (key_modifier_state & Input::KM_SHIFT) == 0);
-        if (next && next != focus) next->Focus(true);
+        if (next && next != focus && next->Focus(true)) ScrollIntoViewNearest(next);
         return next != nullptr;
     }
     case Input::KI_UP:
@@ -328,7 +355,10 @@ bool Context::ProcessKeyDown(Input::KeyIdentifier key, int key_modifier_state) {
                                               : key == Input::KI_LEFT ? NavigationDirection::Left
                                                                       : NavigationDirection::Right;
         Element* next = FindNavigationTarget(focus, direction);
-        if (next && next != focus && next->Focus(true)) return true;
+        if (next && next != focus && next->Focus(true)) {
+            ScrollIntoViewNearest(next);
+            return true;
+        }
         return text_field;
     }
     case Input::KI_RETURN:

@@ -293,6 +293,37 @@ TEST_F(InputTest, TheWheelScrollsTheNearestScrollableAncestor) {
     EXPECT_FLOAT_EQ(box->GetScrollTop(), 300);
 }
 
+// Keyboard navigation scrolls the focus into sight by the least amount: a
+// 100 px box holding ten 40 px buttons (400 px). Down to the fourth button
+// (120-160) scrolls so its bottom meets the box's (60); the third (80-120)
+// is then already in sight, so Up leaves the scroll; Up to the first scrolls
+// back to 0; Tab forward to the last scrolls to the end (300).
+TEST_F(InputTest, NavigationScrollsTheFocusIntoSight) {
+    std::string buttons;
+    for (int i = 0; i < 10; ++i)
+        buttons += "<button id='n" + std::to_string(i) +
+                   "' style='display: block; height: 40px; tab-index: auto; nav-up: auto; nav-down: auto'/>";
+    Rml::ElementDocument* document = Show(
+        "<div id='box' style='position: absolute; left: 0px; top: 0px; width: 100px; height: 100px; overflow: auto'>" +
+        buttons + "</div>");
+    Rml::Element* box = document->GetElementById("box");
+    ASSERT_TRUE(document->GetElementById("n0")->Focus());
+    for (int i = 0; i < 3; ++i) context->ProcessKeyDown(KI_DOWN, 0);
+    EXPECT_EQ(Focused(), "n3");
+    EXPECT_FLOAT_EQ(box->GetScrollTop(), 60);
+    context->ProcessKeyDown(KI_UP, 0);
+    EXPECT_EQ(Focused(), "n2");
+    EXPECT_FLOAT_EQ(box->GetScrollTop(), 60);
+    context->ProcessKeyDown(KI_UP, 0);
+    context->ProcessKeyDown(KI_UP, 0);
+    EXPECT_EQ(Focused(), "n0");
+    EXPECT_FLOAT_EQ(box->GetScrollTop(), 0);
+    ASSERT_TRUE(document->GetElementById("n8")->Focus());
+    context->ProcessKeyDown(KI_TAB, 0);
+    EXPECT_EQ(Focused(), "n9");
+    EXPECT_FLOAT_EQ(box->GetScrollTop(), 300);
+}
+
 // Text editing: a script of keys and text on an empty field.
 struct Step {
     KeyIdentifier key;  // KI_UNKNOWN: type `text`
