@@ -108,6 +108,14 @@ protected:
         reset_config_menu_models_for_tests();
         UiTest::TearDown();
     }
+    // As the program draws the menus in its 1280 x 720 window: the faces
+    // loaded, lengths at 720 / 1080 of their dp.
+    void as_in_the_window() {
+        for (const char* face :
+             {"/usr/share/fonts/truetype/lato/Lato-Regular.ttf", "/usr/share/fonts/truetype/lato/Lato-Bold.ttf"})
+            ASSERT_TRUE(Rml::LoadFontFace(face, false)) << face;
+        context->SetDensityIndependentPixelRatio(720.0f / 1080.0f);
+    }
     static std::string text_of(const std::string& name) {
         return testbench::read_text_file(std::filesystem::path(assets) / name);
     }
@@ -201,11 +209,7 @@ TEST_F(MenuDocuments, TheLauncherTakesKeys) {
 // Escape asks about the changed graphics option, then closes the menu and
 // saves the settings.
 TEST_F(MenuDocuments, TheConfigurationMenuTakesKeys) {
-    // As the program draws it in its 1280 x 720 window: the faces loaded,
-    // lengths at 720 / 1080 of their dp.
-    for (const char* face : {"/usr/share/fonts/truetype/lato/Lato-Regular.ttf", "/usr/share/fonts/truetype/lato/Lato-Bold.ttf"})
-        ASSERT_TRUE(Rml::LoadFontFace(face, false)) << face;
-    context->SetDensityIndependentPixelRatio(720.0f / 1080.0f);
+    as_in_the_window();
     static int saves;
     saves = 0;
     set_config_saver_for_tests([] { ++saves; });
@@ -323,6 +327,40 @@ TEST_F(MenuDocuments, TheConfigurationMenuTakesKeys) {
     zephrui::hide_all_contexts();
     set_config_saver_for_tests(nullptr);
     zephrui::reset_prompt_for_tests();
+}
+
+// The Controls tab's list of bindings is taller than the window: its panel
+// takes the height the tab strip leaves and scrolls, and Down through the
+// list keeps the focused button inside the panel.
+TEST_F(MenuDocuments, TheControlsPanelScrollsWithTheFocus) {
+    as_in_the_window();
+    open_config_tab(1);
+    zephrui::show_context(get_config_menu_context_id());
+    context->Update();
+    Rml::ElementDocument* document = get_config_menu_context_id().get_document();
+    ASSERT_NE(document, nullptr);
+    Rml::Element* panel = document->GetElementById("config__controls");
+    Rml::Element* window = document->GetElementById("window");
+    ASSERT_TRUE(panel && window);
+    EXPECT_LE(panel->GetAbsoluteTop() + panel->GetOffsetHeight(), window->GetAbsoluteTop() + window->GetOffsetHeight());
+    EXPECT_GT(panel->GetScrollHeight(), panel->GetClientHeight()) << "the list fits: nothing to scroll";
+    ASSERT_TRUE(document->GetElementById("config__input-device")->Focus());
+    float deepest = 0;
+    for (int i = 0; i < 30; ++i) {
+        context->ProcessKeyDown(Rml::Input::KI_DOWN, 0);
+        context->Update();
+        Rml::Element* focus = context->GetFocusElement();
+        bool in_panel = false;
+        for (Rml::Element* e = focus; e && !in_panel; e = e->GetParentNode()) in_panel = e == panel;
+        if (!in_panel) break;  // the footer's buttons below the list
+        const float top = focus->GetAbsoluteTop(), bottom = top + focus->GetOffsetHeight();
+        const float panel_top = panel->GetAbsoluteTop() + panel->GetClientTop();
+        EXPECT_GE(top, panel_top - 0.5f) << i;
+        EXPECT_LE(bottom, panel_top + panel->GetClientHeight() + 0.5f) << i;
+        deepest = std::max(deepest, panel->GetScrollTop());
+    }
+    EXPECT_GT(deepest, 0) << "Down never scrolled the list";
+    zephrui::hide_all_contexts();
 }
 
 // The engine takes every face the UI loads: Debian's faces in their roles
