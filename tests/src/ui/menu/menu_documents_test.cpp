@@ -14,6 +14,7 @@
 
 #include "rml/ElementDocument.h"
 #include "rml/Factory.h"
+#include "rml/FocusNavigation.h"
 #include "rml/FontEngine.h"
 #include "testbench/temp_folder.h"
 #include "ui_fixture.h"
@@ -292,6 +293,19 @@ TEST_F(MenuDocuments, TheConfigurationMenuTakesKeys) {
     key(Rml::Input::KI_LEFT);
     key(Rml::Input::KI_RETURN);
     EXPECT_EQ(pending_graphics_config().res_option, vantrel::renderer::Resolution::Original2x);
+    // An option this device cannot do (no MSAA support here) is disabled
+    // and out of the keys' reach; "None" stays in reach.
+    std::vector<Rml::Element*> inputs;
+    document->GetElementsByTagName(inputs, "input");
+    int msaa = 0;
+    for (Rml::Element* e : inputs) {
+        if (e->GetAttribute<std::string>("name", "") != "msaa_option") continue;
+        ++msaa;
+        const bool none = e->GetAttribute<std::string>("value", "") == "None";
+        EXPECT_EQ(e->IsPseudoClassSet("disabled"), !none) << e->GetAttribute<std::string>("value", "");
+        EXPECT_EQ(Rml::CanFocusElement(e) == 0, none) << e->GetAttribute<std::string>("value", "");
+    }
+    EXPECT_EQ(msaa, 4);
 
     // Down past the last row: the footer's buttons (the restart button is
     // never shown).
