@@ -31,17 +31,10 @@ struct MenuRun {
         switches.push_back("VQ_TEST_REAL_RENDERER");
         switches.push_back("VQ_TEST_TRACE_MENUS");
         run.start(switches);
-        // The pointer (where an earlier test left it, perhaps over a button,
-        // whose hover look is the focus look) goes onto the background. The
-        // first far move counts as mouse use: mouse mode lets the focus go.
-        shown = run.redirected && wait_ui({"launcher shown"});
-        if (shown) {
-            const std::string id = std::to_string(run.window);
-            const std::string moves =
-                "xdotool mousemove --window " + id + " 1100 100 sleep 0.2 mousemove --window " + id + " 20 20";
-            EXPECT_EQ(std::system(moves.c_str()), 0);
-        }
-        shown = shown && wait_ui({"focus body"}) && await([&] { return shows_launcher(run.window, shot); });
+        // The start moved the pointer onto the background: mouse mode let
+        // the focus go.
+        shown = run.redirected && wait_ui({"launcher shown", "focus body"}) &&
+                await([&] { return shows_launcher(run.window, shot); });
     }
     // A run that failed half-way is ended here.
     ~MenuRun() {

@@ -202,9 +202,14 @@ struct ProgramWindowRun {
         connection = xcb_connect(nullptr, nullptr);
         redirected = opened && redirect_window(connection, window);
         // The pointer, where an earlier test left it (perhaps over a button,
-        // whose hover look is the focus look), goes onto the background.
+        // whose hover look is the focus look), goes onto the background. The
+        // first far move counts as mouse use, whatever the pointer did before:
+        // the UI enters mouse mode and lets the focus go, so every run starts
+        // with no focus look.
         if (opened) {
-            const std::string away = "xdotool mousemove --window " + std::to_string(window) + " 20 20";
+            const std::string id = std::to_string(window);
+            const std::string away =
+                "xdotool mousemove --window " + id + " 1100 100 sleep 0.2 mousemove --window " + id + " 20 20";
             if (std::system(away.c_str()) != 0) redirected = false;
         }
     }
