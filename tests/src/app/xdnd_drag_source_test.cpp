@@ -105,8 +105,10 @@ TEST_F(XdndDrop, AnSdlWindowGetsEachDroppedFileDecodedInOrderAndOneCompletion) {
 // A window that never said it takes drops gets no message at all.
 TEST(XdndDropOnAPlainWindow, StopsBeforeTheFirstMessage) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
+    // Xvfb resets itself when its last client goes (the test before this
+    // one may have been that), and refuses connections while it does.
+    Display* display = nullptr;
+    ASSERT_TRUE(testbench::await([&] { return (display = XOpenDisplay(nullptr)) != nullptr; }));
     const Window plain = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
     XSync(display, False);
     XdndDragSource source;
