@@ -71,10 +71,10 @@ TEST(ProgramModDrop, AModZipDroppedOnTheModsTabIsInstalledIntoTheModsFolderAndLi
         return shows_second_entry(shot);
     });
 
-    if (run.opened) ask_to_close(run.display, run.window);
-    const bool ended = run.finish(run.opened);
+    const bool ended = run.close_and_finish();
     const int status = run.status;
     const std::string err = run.err();
+    EXPECT_TRUE(tab.shown) << err;
     EXPECT_TRUE(tab.listed) << err;
     EXPECT_TRUE(tab.covered);
     EXPECT_FALSE(fresh_before);

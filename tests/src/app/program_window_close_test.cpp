@@ -194,8 +194,7 @@ TEST(ProgramRun, TheModsButtonOpensTheModsTabWithAFixtureMod) {
     ASSERT_GT(run.pid, 0);
     std::optional<torvid::testing_support::WindowImage> shot;
     const ModsTabOpening tab = open_mods_tab(run, "fixture_mod", shot);
-    if (run.opened) ask_to_close(run.display, run.window);
-    const bool ended = run.finish(run.opened);
+    const bool ended = run.close_and_finish();
     const int status = run.status;
     const std::string err = run.err();
     EXPECT_TRUE(tab.shown) << err;

@@ -210,6 +210,11 @@ struct ProgramWindowRun {
         waitpid(pid, &status, 0);
         return false;
     }
+    // Closes the window as a window manager would and waits for the end.
+    bool close_and_finish() {
+        if (opened) ask_to_close(display, window);
+        return finish(opened);
+    }
     ~ProgramWindowRun() {
         if (connection != nullptr) xcb_disconnect(connection);
         if (display != nullptr) XCloseDisplay(display);
