@@ -153,9 +153,14 @@ XdndDropOutcome XdndDragSource::drop(Window target, const std::vector<fs::path>&
     const QuietErrors quiet(d);
     const Atoms atom(d);
     const std::string list = uri_list(files);
+    // The selection is one for the whole server: another client dragging at
+    // the same time may take it over, and then this drag is done again.
+    bool lost = false;
 
     // Answers the target's requests for the selection: the list as
-    // text/uri-list, or the one type it can have; anything else is refused.
+    // text/uri-list, or the one type it can have; anything else is refused,
+    // and so is every request of another window (the target of another
+    // client's drag asking while this source held the selection).
     auto answer = [&](const XSelectionRequestEvent& request) {
         XEvent reply;
         std::memset(&reply, 0, sizeof reply);
@@ -169,12 +174,13 @@ XdndDropOutcome XdndDragSource::drop(Window target, const std::vector<fs::path>&
         // Clients of the old convention name no property: the target's name
         // is used then.
         const Atom property = request.property != None ? request.property : request.target;
-        if (request.selection == atom.selection && request.target == atom.uri_list) {
+        const bool ours = request.selection == atom.selection && request.requestor == target;
+        if (ours && request.target == atom.uri_list) {
             XChangeProperty(d, request.requestor, property, atom.uri_list, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
             reply.xselection.property = property;
             outcome.data_sent = true;
-        } else if (request.selection == atom.selection && request.target == atom.targets) {
+        } else if (ours && request.target == atom.targets) {
             const Atom types[] = {atom.targets, atom.uri_list};
             XChangeProperty(d, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(types), 2);
@@ -184,16 +190,18 @@ XdndDropOutcome XdndDragSource::drop(Window target, const std::vector<fs::path>&
         XFlush(d);
     };
 
-    // Takes events until `wanted` accepts one or `limit` has gone by,
-    // answering selection requests all along.
-    auto wait_for = [&](auto wanted) {
-        const Clock::time_point end = Clock::now() + limit;
+    // Takes events until `wanted` accepts one or `end` has come, answering
+    // selection requests all along. The selection's loss ends the wait too,
+    // unless `even_when_lost`.
+    auto take_events = [&](auto wanted, bool even_when_lost, Clock::time_point end) {
         while (true) {
             while (XPending(d) > 0) {
                 XEvent e;
                 XNextEvent(d, &e);
                 if (e.type == SelectionRequest) answer(e.xselectionrequest);
+                if (e.type == SelectionClear && e.xselectionclear.selection == atom.selection) lost = true;
                 if (wanted(e)) return true;
+                if (lost && !even_when_lost) return false;
             }
             if (pump) pump();
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
@@ -202,6 +210,14 @@ XdndDropOutcome XdndDragSource::drop(Window target, const std::vector<fs::path>&
             // With a target in this thread, it gets its turn every few ms.
             poll(&connection, 1, pump ? static_cast<int>(std::min<long long>(left, 2)) : static_cast<int>(left));
         }
+    };
+    auto wait_for = [&](auto wanted, bool even_when_lost = false) {
+        return take_events(wanted, even_when_lost, Clock::now() + limit);
+    };
+    // Takes what has come so far, a loss of the selection among it.
+    auto take_pending = [&] {
+        XSync(d, False);
+        take_events([](const XEvent&) { return false; }, true, Clock::now());
     };
     auto from_target = [&](const XEvent& e, Atom type) {
         return e.type == ClientMessage && e.xclient.message_type == type &&
@@ -215,64 +231,77 @@ XdndDropOutcome XdndDragSource::drop(Window target, const std::vector<fs::path>&
         return outcome;
     }
     const long version = std::min(target_version, source_version);
-
-    // A server time for the selection and the messages: the one of a
-    // property change on this source's own window.
-    XChangeProperty(d, window_, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
-    XFlush(d);
-    Time now = CurrentTime;
-    if (!wait_for([&](const XEvent& e) {
-            if (e.type != PropertyNotify || e.xproperty.window != window_) return false;
-            now = e.xproperty.time;
-            return true;
-        })) {
-        outcome.failure = "no server time";
-        return outcome;
-    }
-    XSetSelectionOwner(d, atom.selection, window_, now);
-    if (XGetSelectionOwner(d, atom.selection) != window_) {
-        outcome.failure = "the XdndSelection could not be owned";
-        return outcome;
-    }
-
+    const auto source = static_cast<long>(window_);
     int root_x = 0, root_y = 0;
     Window child = 0;
     XTranslateCoordinates(d, target, DefaultRootWindow(d), x, y, &root_x, &root_y, &child);
-    const auto source = static_cast<long>(window_);
-    // One type, given in the message itself (bit 0 clear: no XdndTypeList).
-    send_message(d, target, atom.enter, source, version << 24, static_cast<long>(atom.uri_list), None, None);
-    send_message(d, target, atom.position, source, 0, (static_cast<long>(root_x) << 16) | (root_y & 0xFFFF),
-                 static_cast<long>(now), static_cast<long>(atom.copy));
-    if (!wait_for([&](const XEvent& e) {
+
+    // One drag from the enter to the finish; false when it has to be done
+    // again because the selection was lost on the way.
+    auto drag = [&] {
+        outcome.accepted = outcome.data_sent = outcome.finished = outcome.succeeded = false;
+        outcome.failure.clear();
+        lost = false;
+        // A server time for the selection and the messages: the one of a
+        // property change on this source's own window.
+        XChangeProperty(d, window_, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+        XFlush(d);
+        Time now = CurrentTime;
+        if (!wait_for([&](const XEvent& e) {
+                if (e.type != PropertyNotify || e.xproperty.window != window_) return false;
+                now = e.xproperty.time;
+                return true;
+            }, true)) {
+            outcome.failure = "no server time";
+            return true;
+        }
+        XSetSelectionOwner(d, atom.selection, window_, now);
+        if (XGetSelectionOwner(d, atom.selection) != window_) {
+            outcome.failure = "the XdndSelection could not be owned";
+            return true;
+        }
+        // One type, given in the message itself (bit 0 clear: no XdndTypeList).
+        send_message(d, target, atom.enter, source, version << 24, static_cast<long>(atom.uri_list), None, None);
+        send_message(d, target, atom.position, source, 0, (static_cast<long>(root_x) << 16) | (root_y & 0xFFFF),
+                     static_cast<long>(now), static_cast<long>(atom.copy));
+        const bool status = wait_for([&](const XEvent& e) {
             if (!from_target(e, atom.status)) return false;
             outcome.accepted = (e.xclient.data.l[1] & 1) != 0;
             return true;
-        })) {
-        outcome.failure = "no XdndStatus came";
-        send_message(d, target, atom.leave, source, 0, 0, 0, 0);
-        return outcome;
-    }
-    if (!outcome.accepted) {
-        outcome.failure = "the target refused the drop";
-        send_message(d, target, atom.leave, source, 0, 0, 0, 0);
-        return outcome;
-    }
+        });
+        take_pending();
+        if (lost || !status || !outcome.accepted) {
+            outcome.failure = lost ? "another client took the XdndSelection"
+                              : status ? "the target refused the drop" : "no XdndStatus came";
+            send_message(d, target, atom.leave, source, 0, 0, 0, 0);
+            return !lost;
+        }
 
-    send_message(d, target, atom.drop, source, 0, static_cast<long>(now), 0, 0);
-    if (!wait_for([&](const XEvent& e) {
-            if (!from_target(e, atom.finished)) return false;
-            // Before version 5 the message carries no result.
-            outcome.succeeded = version < 5 || (e.xclient.data.l[1] & 1) != 0;
+        send_message(d, target, atom.drop, source, 0, static_cast<long>(now), 0, 0);
+        // Once dropped, the target's finish is waited for even when the
+        // selection went, so that it does not come during the next drag.
+        if (!wait_for([&](const XEvent& e) {
+                if (!from_target(e, atom.finished)) return false;
+                // Before version 5 the message carries no result.
+                outcome.succeeded = version < 5 || (e.xclient.data.l[1] & 1) != 0;
+                return true;
+            }, true)) {
+            outcome.failure = "no XdndFinished came";
             return true;
-        })) {
-        outcome.failure = "no XdndFinished came";
-        return outcome;
+        }
+        outcome.finished = true;
+        if (lost && !outcome.data_sent) {
+            outcome.failure = "another client took the XdndSelection";
+            return false;
+        }
+        XSync(d, False);
+        if (!outcome.data_sent) outcome.failure = "the target never asked for text/uri-list";
+        else if (!outcome.succeeded) outcome.failure = "the target reported the drop as not performed";
+        if (quiet_errors > 0 && outcome.failure.empty()) outcome.failure = "X errors on the drag's requests";
+        return true;
+    };
+    for (int attempt = 0; attempt < 3 && !drag(); attempt++) {
     }
-    outcome.finished = true;
-    XSync(d, False);
-    if (!outcome.data_sent) outcome.failure = "the target never asked for text/uri-list";
-    else if (!outcome.succeeded) outcome.failure = "the target reported the drop as not performed";
-    if (quiet_errors > 0 && outcome.failure.empty()) outcome.failure = "X errors on the drag's requests";
     return outcome;
 }
 

@@ -2,8 +2,11 @@
 // files onto a window, as a file manager would: xdotool cannot drag. It owns
 // a window of its own on its own connection to the X server, announces one
 // data type, text/uri-list, moves over the target once, drops, hands the
-// target the file:// URIs when it asks for the selection, and waits for
-// the target to say it has finished.
+// target window the file:// URIs when it asks for the selection (requests
+// of other windows are refused), and waits for the target to say it has
+// finished. The selection is one for the whole server: when another client
+// takes it over during the drag, the drag is done again (up to three
+// times), so that sources of tests running side by side do not mix.
 // Include it after the test headers: Xlib's macros (None, Success) would
 // break them.
 #pragma once

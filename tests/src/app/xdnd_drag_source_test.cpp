@@ -102,6 +102,42 @@ TEST_F(XdndDrop, AnSdlWindowGetsEachDroppedFileDecodedInOrderAndOneCompletion) {
     EXPECT_EQ(completed_, 1);
 }
 
+// Another client takes the selection over while the target considers the
+// drag (as a second drag source on the same server would): the drag is
+// left and done again, and the target gets the files of this one once.
+TEST_F(XdndDrop, ADragWhoseSelectionIsTakenOverIsDoneAgain) {
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const Window other_window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+    const Atom selection = XInternAtom(other, "XdndSelection", False);
+    XdndDragSource source;
+    int takeovers = 0;
+    const std::vector<fs::path> files{"/tmp/taken/over.zip"};
+    const XdndDropOutcome outcome = source.drop(x_window_, files, 100, 75, std::chrono::seconds(30), [&] {
+        pump();
+        const Window owner = XGetSelectionOwner(other, selection);
+        if (takeovers == 0 && owner != None && owner != other_window) {
+            XSetSelectionOwner(other, selection, other_window, CurrentTime);
+            XSync(other, False);
+            takeovers++;
+        }
+    });
+    EXPECT_EQ(takeovers, 1);
+    EXPECT_TRUE(outcome.accepted);
+    EXPECT_TRUE(outcome.data_sent);
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_TRUE(outcome.succeeded);
+    EXPECT_EQ(outcome.failure, "");
+    EXPECT_TRUE(testbench::await([&] {
+        pump();
+        return completed_ > 0;
+    }));
+    EXPECT_EQ(dropped_, (std::vector<std::string>{"/tmp/taken/over.zip"}));
+    EXPECT_EQ(completed_, 1);
+    XDestroyWindow(other, other_window);
+    XCloseDisplay(other);
+}
+
 // A window that never said it takes drops gets no message at all.
 TEST(XdndDropOnAPlainWindow, StopsBeforeTheFirstMessage) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
