@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "testbench/await.h"
+#include "testbench/sdl_video.h"
 
 // Xlib's headers after the test headers (its macros would break them).
 #include <SDL_syswm.h>
@@ -51,7 +52,9 @@ class XdndDrop : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        // Xvfb resets itself when its last client goes (the test before this
+        // one may have been that), and refuses connections while it does.
+        ASSERT_TRUE(testbench::await([] { return testbench::startSdlX11Video(); })) << SDL_GetError();
         window_ = SDL_CreateWindow("drop target", 0, 0, 200, 150, SDL_WINDOW_SHOWN);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         SDL_SysWMinfo info;
@@ -141,8 +144,7 @@ TEST_F(XdndDrop, ADragWhoseSelectionIsTakenOverIsDoneAgain) {
 // A window that never said it takes drops gets no message at all.
 TEST(XdndDropOnAPlainWindow, StopsBeforeTheFirstMessage) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
-    // Xvfb resets itself when its last client goes (the test before this
-    // one may have been that), and refuses connections while it does.
+    // As in the SDL window's set-up: the server may be resetting.
     Display* display = nullptr;
     ASSERT_TRUE(testbench::await([&] { return (display = XOpenDisplay(nullptr)) != nullptr; }));
     const Window plain = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
