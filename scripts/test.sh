@@ -10,10 +10,12 @@ cd "$(dirname "$0")/.."
 
 # The window tests need an X server: without a display, a virtual one runs
 # for the length of this script (on :99, or the next number not in use).
+# It does not reset when its last client leaves: while resetting it refuses
+# connections, so a test starting just as another ended would find none.
 if [ -z "${DISPLAY:-}" ]; then
   display=99
   while [ -e "/tmp/.X$display-lock" ] && [ "$display" -lt 130 ]; do display=$((display + 1)); done
-  Xvfb ":$display" -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$display" -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb_pid=$!
   trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
   export DISPLAY=":$display"

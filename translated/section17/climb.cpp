@@ -4,6 +4,7 @@
 // toward the wall point, the pull-up, and the endings in the walk, the crawl or
 // a fall.
 #include "character_access.h"
+#include "player_mode_call.h"
 #include "velquora/game_globals.h"
 
 using namespace velquora::guest;
@@ -22,30 +23,14 @@ using namespace velquora::section17::access;
 
 constexpr uint32_t state = gs::address;
 
-struct Climb {
-    uint8_t* rdram;
-    zephr_context* ctx;
-    uint32_t task, objects, model, result, record;
-
-    float x() const { return load_f32(rdram, record + player::x); }
-    float y() const { return load_f32(rdram, record + player::y); }
-    float z() const { return load_f32(rdram, record + player::z); }
-    float s() const { return sin_13bit(rdram, ctx, load_s16(rdram, record + player::yaw)); }
-    float c() const { return cos_13bit(rdram, ctx, load_s16(rdram, record + player::yaw)); }
-    uint8_t hit_kind() const { return load_u8(rdram, state + gs::cast_surface_type); }
-    float hit_x() const { return load_f32(rdram, state + gs::cast_hit_point); }
-    float hit_z() const { return load_f32(rdram, state + gs::cast_hit_point + 8); }
-    void stop() const {
-        set_horizontal_velocity(rdram, task, 0.0f, 0.0f);
-        store_f32(rdram, task + task_field::velocity_y, 0.0f);
-    }
+struct Climb : PlayerModeCall {
     bool foot_ray() const {
-        const float sx = s(), cz = c();
+        const float sx = yaw_sin(), cz = yaw_cos();
         return ground_cast(rdram, ctx, x(), y() + 1.0f, z(), x() + 5.0f * sx, y() + 1.0f, z() + 5.0f * cz);
     }
     // Frame 0, flags 0, the rate kept, handed to the parts.
-    void begin(uint32_t id) const {
-        store_u32(rdram, model + block::motion_id, id);
+    void begin(uint32_t motion) const {
+        store_u32(rdram, model + block::motion_id, motion);
         store_u16(rdram, model + block::frame, 0);
         store_u16(rdram, model + block::flags, 0);
         hand_motion_to_parts(rdram, ctx, objects, model);
@@ -62,7 +47,7 @@ void finish(const Climb& m) {
 }
 
 int32_t climb_test(const Climb& m) {
-    const float s = m.s(), c = m.c();
+    const float s = m.yaw_sin(), c = m.yaw_cos();
     const float head = m.y() + 28.0f;
     if (ground_cast(m.rdram, m.ctx, m.x(), head, m.z(), m.x() + 8.0f * s, head, m.z() + 8.0f * c)) return 0;
     if (!m.foot_ray()) return 0;
@@ -140,12 +125,11 @@ void onto_kind_34(const Climb& m) {
 
 // climb_mode(task, objects, model, model result) -> 1 when a climb state ran or a climb started
 ZEPHR_FUNC void func_801ED72C_59E72C(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t model = arg_u32(ctx, 2);
-    const uint32_t record = player_record(rdram);
-    if (missing(task) || missing(model) || missing(record)) return return_s32(ctx, 0);  // the game does not check
-    const Climb m{rdram, ctx, task, arg_u32(ctx, 1), model, arg_u32(ctx, 3) & 0xFFFF, record};
-    switch (load_u32(rdram, model + block::motion_id)) {
+    const auto call = player_mode_call(rdram, ctx);
+    if (!call) return return_s32(ctx, 0);
+    const Climb m{*call};
+    const uint32_t task = m.task, model = m.model;
+    switch (m.id()) {
         case 0x1680024:
         case 0x1680025: pull_up(m); break;
         case 0x1680023:

@@ -5,6 +5,7 @@
 // an edge in front, or stand up where there is headroom. Called in any other
 // state it starts crawling.
 #include "character_access.h"
+#include "player_mode_call.h"
 #include "velquora/game_globals.h"
 #include "velquora/section14/field_support.h"
 
@@ -43,23 +44,10 @@ constexpr uint8_t no_stand_kind = 0x14;  // ground on which the character stays 
 
 enum Direction : uint32_t { none = 0, forward = 1, backward = 2, stand = 3, get_up = 4 };
 
-struct Crawl {
-    uint8_t* rdram;
-    zephr_context* ctx;
-    uint32_t task, objects, model, result, record;
-
-    uint32_t id() const { return load_u32(rdram, model + block::motion_id); }
-    uint16_t flags() const { return load_u16(rdram, model + block::flags); }
-    float x() const { return load_f32(rdram, record + player::x); }
-    float y() const { return load_f32(rdram, record + player::y); }
-    float z() const { return load_f32(rdram, record + player::z); }
-    float s() const { return sin_13bit(rdram, ctx, load_s16(rdram, record + player::yaw)); }
-    float c() const { return cos_13bit(rdram, ctx, load_s16(rdram, record + player::yaw)); }
-    uint8_t hit_kind() const { return load_u8(rdram, state + gs::cast_surface_type); }
-
+struct Crawl : PlayerModeCall {
     // A cast from 1 above down to d below, `ahead` along the facing (negative: behind).
     bool drop(float ahead, float d) const {
-        const float sx = s(), cz = c();
+        const float sx = yaw_sin(), cz = yaw_cos();
         const float px = x() + ahead * sx, pz = z() + ahead * cz;
         return ground_cast(rdram, ctx, px, y() + 1.0f, pz, px, y() - d, pz);
     }
@@ -73,10 +61,6 @@ struct Crawl {
     }
     void start(uint32_t id, uint16_t frame, uint16_t flags, float rate) const {
         start_motion(rdram, ctx, objects, model, id, frame, flags, rate);
-    }
-    void stop() const {
-        set_horizontal_velocity(rdram, task, 0.0f, 0.0f);
-        store_f32(rdram, task + task_field::velocity_y, 0.0f);
     }
     void raise(uint16_t bits) const { store_movement_flags(rdram, movement_flags(rdram) | bits); }
     void lower(uint16_t bits) const { store_movement_flags(rdram, movement_flags(rdram) & ~bits); }
@@ -278,11 +262,9 @@ void off_edge_second(const Crawl& m) {
 
 // update_crawl_states(task, objects, model, model result, direction in the fifth word's low byte)
 ZEPHR_FUNC void func_801E95D4_59A5D4(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t model = arg_u32(ctx, 2);
-    const uint32_t record = player_record(rdram);
-    if (missing(task) || missing(model) || missing(record)) return;  // the game does not check
-    const Crawl m{rdram, ctx, task, arg_u32(ctx, 1), model, arg_u32(ctx, 3) & 0xFFFF, record};
+    const auto call = player_mode_call(rdram, ctx);
+    if (!call) return;
+    const Crawl m{*call};
     const uint32_t direction = arg_word(rdram, ctx, 4) & 0xFF;
     switch (m.id()) {
         case getting_down_1: return getting_down_first(m);

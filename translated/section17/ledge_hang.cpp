@@ -3,6 +3,7 @@
 // there is room above, or lets go and falls. The side byte of the field camera
 // follows the step direction.
 #include "character_access.h"
+#include "player_mode_call.h"
 #include "velquora/game_globals.h"
 
 using namespace velquora::guest;
@@ -21,13 +22,9 @@ constexpr uint16_t flag_sideways = 0x4;
 constexpr uint16_t flag_hanging_clear = 0x8;
 constexpr uint16_t flag_pull_up_to_crawl = 0x100;
 
-struct Hang {
-    uint8_t* rdram;
-    zephr_context* ctx;
-    uint32_t task, objects, model, result, direction, record;
+struct Hang : PlayerModeCall {
+    uint32_t direction;
 
-    uint32_t id() const { return load_u32(rdram, model + block::motion_id); }
-    uint16_t anim_flags() const { return load_u16(rdram, model + block::flags); }
     bool sideways() const { return (movement_flags(rdram) & flag_sideways) != 0; }
     void side(uint8_t value) const { store_u8(rdram, g::field_camera_side, value); }
     void start(uint32_t state, uint16_t flags) const {
@@ -36,11 +33,6 @@ struct Hang {
         store_u16(rdram, model + block::flags, flags);
     }
     void hand() const { hand_motion_to_parts(rdram, ctx, objects, model); }
-    float yaw_sin() const { return sin_13bit(rdram, ctx, load_s16(rdram, record + player::yaw)); }
-    float yaw_cos() const { return cos_13bit(rdram, ctx, load_s16(rdram, record + player::yaw)); }
-    float x() const { return load_f32(rdram, record + player::x); }
-    float y() const { return load_f32(rdram, record + player::y); }
-    float z() const { return load_f32(rdram, record + player::z); }
 };
 
 // Back into the fall, 3.5 off the wall.
@@ -124,7 +116,7 @@ void stepping(const Hang& h) {
         return;
     }
     if (h.result == 0) return;
-    const bool toward_1 = (h.anim_flags() & step_direction_1) != 0;
+    const bool toward_1 = (h.flags() & step_direction_1) != 0;
     if (h.sideways() && (h.direction == 1 || h.direction == 2)) {
         const bool same = (h.direction == 1) == toward_1;
         if (same) {
@@ -173,11 +165,9 @@ void pulling_up(const Hang& h) {
 
 // update_ledge_hang_states(task, objects, model, model result, direction)
 ZEPHR_FUNC void func_801EACA4_59BCA4(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t model = arg_u32(ctx, 2);
-    const uint32_t record = player_record(rdram);
-    if (missing(task) || missing(model) || missing(record)) return;  // the game does not check
-    const Hang h{rdram, ctx, task, arg_u32(ctx, 1), model, arg_u32(ctx, 3) & 0xFFFF, arg_word(rdram, ctx, 4) & 0xFF, record};
+    const auto call = player_mode_call(rdram, ctx);
+    if (!call) return;
+    const Hang h{*call, arg_word(rdram, ctx, 4) & 0xFF};
     switch (h.id()) {
         case 0x168000D: return hanging(h);
         case 0x168000E: return step_begins(h);

@@ -244,6 +244,28 @@ void State::endCallGroup() {
     callGroup.owner = nullptr;
 }
 
+void Workload::collectS2DCommands() {
+    s2dCommands.clear();
+    for (const CallGroup& group : callGroups) {
+        S2DCommand command{group.pairIndex, group.projectionIndex, group.callIndex, group.callCount, 0};
+        // The command's texture is its first call's first tile; a tile copy
+        // has no TMEM hash (0, as for a call without tiles).
+        if (group.pairIndex < pairCount) {
+            const FramebufferPair& pair = framebufferPairs[group.pairIndex];
+            if (group.projectionIndex < pair.projectionCount) {
+                const Projection& projection = pair.projections[group.projectionIndex];
+                if (group.callIndex < projection.drawCallCount) {
+                    const DrawCall& call = projection.drawCalls[group.callIndex];
+                    if (call.tileCount > 0 && call.tileIndex < drawCallTiles.size() &&
+                        drawCallTiles[call.tileIndex].fromFramebuffer == 0)
+                        command.textureHash = drawCallTiles[call.tileIndex].texture;
+                }
+            }
+        }
+        s2dCommands.push_back(command);
+    }
+}
+
 void State::checkFramebufferRDRAM() {
     if (rdramCheckPending == 0) return;
     Workload& workload = currentWorkload();

@@ -37,6 +37,7 @@ void Workload::reset(std::uint64_t newId) {
     renderScale = 1.0f;
     std::vector<WorkloadMessage>().swap(messages);
     callGroups.clear();
+    s2dCommands.clear();
     pointLights.clear();
     scratchTexturePool.releaseAll();
     rdramSnapshot.clear();

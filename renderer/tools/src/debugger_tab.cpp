@@ -31,6 +31,53 @@ void highlightProjection(Workload& workload, std::uint32_t pair, std::uint32_t p
     for (std::uint32_t c = 0; c < p.drawCallCount; c++) highlightDrawCall(workload, {pair, projection, c});
 }
 
+// The calls of one S2D command tinted as hovered: the calls a group counts
+// are the ones drawn while it was open, so they follow each other in tree
+// order from its first, across a new projection or pair. A first call the
+// frame lacks tints nothing.
+void highlightCommand(Workload& workload, const S2DCommand& command) {
+    std::uint32_t p = command.pairIndex, j = command.projectionIndex, c = command.callIndex;
+    if (!callExists(workload, {p, j, c})) return;
+    for (std::uint32_t left = command.callCount; left > 0 && p < workload.pairCount;) {
+        const FramebufferPair& pair = workload.framebufferPairs[p];
+        if (j >= pair.projectionCount) {
+            p++, j = 0, c = 0;
+        } else if (c >= pair.projections[j].drawCallCount) {
+            j++, c = 0;
+        } else {
+            highlightDrawCall(workload, {p, j, c++});
+            left--;
+        }
+    }
+}
+
+// "S2D Commands": hovered, it tints every command's calls; open, one header
+// per command that tints its own calls when hovered and shows the texture
+// view of its texture when open.
+void s2dCommands(Workload& workload, const TextureReplaceView& textureView, InspectorWidgets& widgets) {
+    // Built at each draw: the tiles carry their hashes once the frame's
+    // loads have been replayed.
+    workload.collectS2DCommands();
+    if (workload.s2dCommands.empty()) return;
+    bool hovered = false;
+    const bool open = widgets.collapsingHeader("S2D Commands", hovered);
+    if (hovered)
+        for (const S2DCommand& command : workload.s2dCommands) highlightCommand(workload, command);
+    if (!open) return;
+    widgets.indent();
+    for (std::size_t i = 0; i < workload.s2dCommands.size(); i++) {
+        const S2DCommand& command = workload.s2dCommands[i];
+        ImGui::PushID(static_cast<int>(i));
+        bool commandHovered = false;
+        const std::string label = "Command #" + std::to_string(i);
+        const bool commandOpen = widgets.collapsingHeader(label.c_str(), commandHovered);
+        if (commandHovered) highlightCommand(workload, command);
+        if (commandOpen) textureView.draw(command.textureHash, ReplacementShift::Auto, widgets);
+        ImGui::PopID();
+    }
+    widgets.unindent();
+}
+
 __attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...) {
     char line[256];
     va_list arguments;
@@ -194,6 +241,7 @@ void drawDebuggerTab(Workload& workload, FrameDebugger& debugger, FrameDebuggerV
         }
         widgets.unindent();
     }
+    s2dCommands(workload, context->details.textureView, widgets);
     // The RSP lists, as headers over their lines.
     const std::vector<ViewLine> rsp = rspListLines(workload);
     for (std::size_t i = 0; i < rsp.size(); i++) {

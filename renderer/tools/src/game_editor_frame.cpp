@@ -32,9 +32,10 @@ std::uint32_t supportedSampleCounts(torvid::RenderDevice* device, bool usesHDR) 
     return (color & depth & 0xFu) | 1u;
 }
 
-// The mouse on the window mapped into the game picture's pixels through the
-// rectangle the picture is presented in; false when nothing is presented.
-bool pictureCursor(const State& state, float& x, float& y) {
+// The rectangle of the window the game picture is presented in, as the
+// present path places it, and the horizontal over the vertical resolution
+// scale; false when nothing is presented.
+bool presentedPicture(const State& state, PictureRectangle& picture, float& aspectScale) {
     const StateExternal& external = state.external;
     if (external.swapChain == nullptr || external.sharedState == nullptr) return false;
     float scale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -49,13 +50,24 @@ bool pictureCursor(const State& state, float& x, float& y) {
     if (!computeVideoRectangle(external.swapChain->getWidth(), external.swapChain->getHeight(), state.lastVI, scale,
                                downsample < 2 ? 1u : static_cast<std::uint32_t>(downsample), true, viewport, scissor))
         return false;
+    if (!(viewport.width > 0.0f) || !(viewport.height > 0.0f)) return false;
+    picture = {viewport.x, viewport.y, viewport.width, viewport.height};
+    aspectScale = scale[0] / scale[1];
+    return true;
+}
+
+// The mouse on the window mapped into the game picture's pixels through the
+// rectangle the picture is presented in; false when nothing is presented.
+bool pictureCursor(const State& state, float& x, float& y) {
+    PictureRectangle picture;
+    float aspectScale = 1.0f;
+    if (!presentedPicture(state, picture, aspectScale)) return false;
     const VI::Size view = state.lastVI.viewRectangle();
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    const float halfWidth = viewport.width / 2.0f;
-    const float halfHeight = viewport.height / 2.0f;
-    if (halfWidth <= 0.0f || halfHeight <= 0.0f) return false;
-    const float nx = (mouse.x - (viewport.x + halfWidth)) / halfWidth * (scale[0] / scale[1]);
-    const float ny = (mouse.y - (viewport.y + halfHeight)) / halfHeight;
+    const float halfWidth = picture.width / 2.0f;
+    const float halfHeight = picture.height / 2.0f;
+    const float nx = (mouse.x - (picture.x + halfWidth)) / halfWidth * aspectScale;
+    const float ny = (mouse.y - (picture.y + halfHeight)) / halfHeight;
     x = (nx + 1.0f) * static_cast<float>(view.width) / 2.0f;
     y = (ny + 1.0f) * static_cast<float>(view.height) / 2.0f;
     return true;
@@ -81,7 +93,8 @@ void runFreeCamera(State& state, DebuggerTabContext& context) {
 }
 
 // The light list's 3-D view: the free camera while it is on, else the
-// frame's first perspective projection; the cursor over the whole window.
+// frame's first perspective projection, over the rectangle the picture is
+// presented in (the whole window while nothing is presented).
 LightListInput lightListInput(const State& state, const Workload& workload, SceneLayer& layer) {
     float4x4 view = identity();
     float4x4 projection = identity();
@@ -97,10 +110,13 @@ LightListInput lightListInput(const State& state, const Workload& workload, Scen
         }
     }
     const ImGuiIO& io = ImGui::GetIO();
+    PictureRectangle picture{0.0f, 0.0f, io.DisplaySize.x, io.DisplaySize.y};
+    float aspectScale = 1.0f;
+    presentedPicture(state, picture, aspectScale);
     LightListInput input;
-    input.view = lightEditorFrameView(view, projection, io.MousePos.x, io.MousePos.y, io.DisplaySize.x, io.DisplaySize.y);
+    input.view = lightEditorFrameView(view, projection, io.MousePos.x, io.MousePos.y, picture);
     input.leftClicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left, false);
-    layer.beginFrame(view, projection, io.DisplaySize.x, io.DisplaySize.y,
+    layer.beginFrame(view, projection, picture,
                      SceneLayerMouse{io.MousePos.x, io.MousePos.y, io.MouseDown[ImGuiMouseButton_Left]},
                      ImGui::GetBackgroundDrawList());
     input.layer = &layer;

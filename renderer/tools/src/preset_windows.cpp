@@ -25,16 +25,17 @@ float4 unproject(const float4x4& inverseViewProj, float x, float y, float z) {
 }  // namespace
 
 LightEditorView lightEditorFrameView(const float4x4& view, const float4x4& projection, float mouseX, float mouseY,
-                                     float width, float height) {
+                                     const PictureRectangle& picture) {
     LightEditorView out = lightEditorViewOf(view);
+    const float width = picture.width, height = picture.height;
     out.viewportHeight = height > 0.0f ? height : 1.0f;
     // The picture's height in world units at distance 1 (2 tan(fov / 2) for a
     // perspective), so a marker of 0.01 x that x distance is a hundredth of it.
     out.projectionScale = projection.m[1][1] != 0.0f ? 2.0f / std::fabs(projection.m[1][1]) : 1.0f;
     out.orthographic = projection.m[2][3] == 0.0f;
     const float4x4 inverseViewProj = inverse(view * projection);
-    const float x = width > 0.0f ? mouseX / width * 2.0f - 1.0f : 0.0f;
-    const float y = height > 0.0f ? 1.0f - mouseY / height * 2.0f : 0.0f;
+    const float x = width > 0.0f ? (mouseX - picture.x) / width * 2.0f - 1.0f : 0.0f;
+    const float y = height > 0.0f ? 1.0f - (mouseY - picture.y) / height * 2.0f : 0.0f;
     // A point of the picture under the mouse; the depth convention of the
     // game's projections does not matter, nor an infinite far plane.
     if (out.orthographic) {

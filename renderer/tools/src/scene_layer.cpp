@@ -34,11 +34,12 @@ float distanceToSegment(float px, float py, float ax, float ay, float bx, float 
 
 }  // namespace
 
-void SceneLayer::beginFrame(const float4x4& view, const float4x4& projection, float width, float height,
+void SceneLayer::beginFrame(const float4x4& view, const float4x4& projection, const PictureRectangle& picture,
                             const SceneLayerMouse& mouse, ImDrawList* list) {
     viewProj = view * projection;
-    width_ = width > 0.0f ? width : 1.0f;
-    height_ = height > 0.0f ? height : 1.0f;
+    picture_ = picture;
+    if (!(picture_.width > 0.0f)) picture_.width = 1.0f;
+    if (!(picture_.height > 0.0f)) picture_.height = 1.0f;
     lastMouse_ = mouse_;
     lastDown_ = mouse_.down;
     mouse_ = mouse;
@@ -52,8 +53,8 @@ bool SceneLayer::project(const float4& point, float& x, float& y) const {
     float c[4];
     for (int i = 0; i < 4; i++) c[i] = p.x * viewProj.m[0][i] + p.y * viewProj.m[1][i] + p.z * viewProj.m[2][i] + viewProj.m[3][i];
     if (c[3] <= 1e-6f) return false;
-    x = (c[0] / c[3] + 1.0f) * 0.5f * width_;
-    y = (1.0f - c[1] / c[3]) * 0.5f * height_;
+    x = picture_.x + (c[0] / c[3] + 1.0f) * 0.5f * picture_.width;
+    y = picture_.y + (1.0f - c[1] / c[3]) * 0.5f * picture_.height;
     return true;
 }
 

@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -16,8 +15,9 @@
 #include "lumbrix/render_hooks.h"
 #include "testbench/fill_rectangle_list.h"
 #include "testbench/vulkan_test_output.h"
-#include "x11_test_window.h"
-// X11 names that clash with the renderer's enumerators.
+// Last: it brings in X11's macros, and the names that clash with the
+// renderer's enumerators go.
+#include "fill_rectangle_window.h"
 #undef Success
 #undef None
 
@@ -29,11 +29,6 @@ using torvid::testing_support::printedBy;
 
 std::uint32_t miInterrupt = 0;
 void noInterrupts() {}
-
-void drawBlueSquare(torvid::RenderCommandList* list, torvid::RenderFramebuffer*) {
-    const torvid::RenderRect square{0, 0, 40, 40};
-    list->clearColor(0, torvid::RenderColor{0.0f, 0.0f, 1.0f, 1.0f}, &square, 1);
-}
 
 class ApplicationOnDevice : public ::testing::Test {
 protected:
@@ -63,7 +58,7 @@ TEST_F(ApplicationOnDevice, ARawRDPFillRectangleReachesGuestMemoryAndTheWindow) 
     torvid::testing_support::TestWindow window(320, 240);
     ASSERT_TRUE(window.valid());
     core.window = window.handle();
-    setRenderHooks(nullptr, drawBlueSquare, nullptr);
+    setRenderHooks(nullptr, application_window::drawBlueSquare, nullptr);
     auto app = std::make_unique<Application>(core, appConfig);
     ASSERT_TRUE(app->emulatorConfig.renderToRAM);
     const auto setupOutput = printedBy([&] { ASSERT_EQ(app->setup(0), SetupResult::Success); });
@@ -87,22 +82,12 @@ TEST_F(ApplicationOnDevice, ARawRDPFillRectangleReachesGuestMemoryAndTheWindow) 
     std::copy(std::begin(fill::viRegisters), std::end(fill::viRegisters), viRegisters);
     app->updateScreen();
 
-    const std::array<std::uint8_t, 3> red{255, 0, 0};
-    const std::array<std::uint8_t, 3> black{0, 0, 0};
-    const std::array<std::uint8_t, 3> blue{0, 0, 255};
-    auto expected = [&](const torvid::testing_support::WindowImage& image) {
-        return image.width == 320 && image.height == 240 && image.at(160, 120) == red &&
-               image.at(60, 40) == black && image.at(300, 220) == black && image.at(20, 20) == blue;
-    };
     const std::optional<torvid::testing_support::WindowImage> shot =
-        torvid::testing_support::screenshotWhen(core.window.window, expected, 250);
+        application_window::waitForFillRectangleFrame(core.window.window, 250);
     ASSERT_TRUE(shot.has_value());
     ASSERT_EQ(shot->width, 320u);
-    EXPECT_EQ(shot->at(160, 120), red);
-    EXPECT_EQ(shot->at(fill::left + 2, fill::top + 2), red);  // the edge itself is filtered
-    EXPECT_EQ(shot->at(60, 40), black);
-    EXPECT_EQ(shot->at(300, 220), black);
-    EXPECT_EQ(shot->at(20, 20), blue);
+    application_window::expectFillRectangleFrame(*shot);
+    EXPECT_EQ(shot->at(fill::left + 2, fill::top + 2), application_window::red);  // the edge itself is filtered
     app->shutdown();
     setRenderHooks(nullptr, nullptr, nullptr);
     EXPECT_EQ(setupOutput.err.find("Validation"), std::string::npos) << setupOutput.err;

@@ -22,14 +22,14 @@
 #include "lumbrix/state.h"
 #include "lumbrix/texture_cache.h"
 #include "lumbrix/workload_queue.h"
-#include "ntsc_vi.h"
+#include "testbench/fill_rectangle_list.h"
 #include "testbench/fill_rectangle_renderer.h"
 #include "testbench/lumbrix_fakes.h"
 #include "testbench/recording_render_device.h"
 #include "testbench/temp_folder.h"
 #include "testbench/vulkan_test_output.h"
 // Last: it brings in X11's macros.
-#include "x11_test_window.h"
+#include "fill_rectangle_window.h"
 #undef Success
 #undef None
 
@@ -477,55 +477,29 @@ TEST_F(ApplicationSetup, ShutDownReleasesEverythingAndEveryRendererThreadEnds) {
 // the interpreter, the State, the workload thread (with the fill-rectangle
 // stand-in of the framebuffer renderer) and the present thread into a
 // 320 x 240 host window, with a UI hook's blue square on top.
-void drawBlueSquare(torvid::RenderCommandList* list, torvid::RenderFramebuffer*) {
-    const torvid::RenderRect square{0, 0, 40, 40};
-    list->clearColor(0, torvid::RenderColor{0.0f, 0.0f, 1.0f, 1.0f}, &square, 1);
-}
-
 TEST_F(ApplicationSetup, AFillRectangleOfARawRDPListAppearsInTheWindow) {
     // Redirected, so windows of tests running beside it do not show in it.
     torvid::testing_support::TestWindow window(320, 240);
     ASSERT_TRUE(window.valid());
     core.window = window.handle();
-    setRenderHooks(nullptr, drawBlueSquare, nullptr);
+    setRenderHooks(nullptr, application_window::drawBlueSquare, nullptr);
     auto app = make();
     app->emulatorConfig.renderToRAM = false;
     printedBy([&] { ASSERT_EQ(app->setup(0), SetupResult::Success); });
     testbench::lumbrix_fakes::FillRectangleRenderer contract(app->device.get());
 
-    // Colour image 320 x 240 16-bit at 0x100000, scissor, fill cycle, red
-    // fill colour, fill rectangle (80, 60)-(239, 179), full sync.
-    const std::uint32_t commands[] = {0xFF10013F, 0x00100000, 0xED000000, 0x005003C0, 0xEF300000, 0x00000000,
-                                      0xF7000000, 0xF801F801, 0xF63BC2CC, 0x001400F0, 0xE9000000, 0x00000000};
-    std::memcpy(rdram.data() + 0x2000, commands, sizeof(commands));
-    app->processDisplayLists(rdram.data(), 0x2000, 0x2000 + sizeof(commands), false);
+    namespace fill = testbench::fill_rectangle_list;
+    std::memcpy(rdram.data() + 0x2000, fill::rdpCommands, sizeof(fill::rdpCommands));
+    app->processDisplayLists(rdram.data(), 0x2000, 0x2000 + sizeof(fill::rdpCommands), false);
 
-    const Lumbrix::VI vi = presentation_tests::ntscVI();
-    viRegisters[0] = vi.status;
-    viRegisters[1] = 0x100000 + 640;
-    viRegisters[2] = vi.width;
-    viRegisters[9] = vi.hStart;
-    viRegisters[10] = vi.vStart;
-    viRegisters[12] = vi.xScale;
-    viRegisters[13] = vi.yScale;
+    std::copy(std::begin(fill::viRegisters), std::end(fill::viRegisters), viRegisters);
     app->updateScreen();
 
-    // The X server may show the presented image a little later.
-    const std::array<std::uint8_t, 3> red{255, 0, 0};
-    const std::array<std::uint8_t, 3> black{0, 0, 0};
-    const std::array<std::uint8_t, 3> blue{0, 0, 255};
-    auto expected = [&](const torvid::testing_support::WindowImage& image) {
-        return image.width == 320 && image.height == 240 && image.at(160, 120) == red &&
-               image.at(60, 40) == black && image.at(300, 220) == black && image.at(20, 20) == blue;
-    };
     const std::optional<torvid::testing_support::WindowImage> shot =
-        torvid::testing_support::screenshotWhen(core.window.window, expected, 150);
+        application_window::waitForFillRectangleFrame(core.window.window, 150);
     ASSERT_TRUE(shot.has_value());
     ASSERT_EQ(shot->width, 320u);
-    EXPECT_EQ(shot->at(160, 120), red);
-    EXPECT_EQ(shot->at(60, 40), black);
-    EXPECT_EQ(shot->at(300, 220), black);
-    EXPECT_EQ(shot->at(20, 20), blue);
+    application_window::expectFillRectangleFrame(*shot);
     app->shutdown();
     setRenderHooks(nullptr, nullptr, nullptr);
 }

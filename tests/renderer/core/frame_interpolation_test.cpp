@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "lumbrix/frame_interpolation.h"
-#include "testbench/recording_render_device.h"
+#include "testbench/recorded_workload_ring.h"
 #include "testbench/workload_builder.h"
 
 namespace {
@@ -27,12 +26,9 @@ float4x4 perspectiveMatrix() {
     return p;
 }
 
-class FrameInterpolation : public testing::Test {
+class FrameInterpolation : public testing::Test, protected testbench::RecordedWorkloadRing {
 protected:
-    FrameInterpolation()
-        : ring(new Workload[4]),
-          worker(&device, "Workload Graphics", torvid::RenderCommandListType::DIRECT),
-          uploader(&device) {}
+    FrameInterpolation() : uploader(&device) {}
 
     WorkloadBuilder build(std::uint32_t slot) { return WorkloadBuilder(ring[slot]); }
 
@@ -59,9 +55,6 @@ protected:
     WorkloadMatch& lastMatch(std::uint32_t slot) { return last().workloadMatches[slot]; }
     const std::vector<BufferUploadRecord>& uploads() const { return uploader.submittedRecords(); }
 
-    std::unique_ptr<Workload[]> ring;
-    testbench::RecordingRenderDevice device;
-    RenderQueueWorker worker;
     BufferUploader uploader;
     TransformGroupMatcher records[2];
     unsigned turn = 0;

@@ -18,6 +18,7 @@
 #include "lumbrix/workload_queue.h"
 #include "testbench/display_list_script.h"
 #include "testbench/lumbrix_fakes.h"
+#include "testbench/rdp_other_mode.h"
 #include "testbench/recording_render_device.h"
 
 namespace {
@@ -29,18 +30,12 @@ constexpr std::uint32_t colorA = 0x00100000;
 constexpr std::uint32_t colorB = 0x00200000;
 constexpr std::uint32_t depthZ = 0x00300000;
 
-// One-cycle, two-cycle, copy and fill in other mode H.
-constexpr std::uint32_t oneCycle = 0u << 20;
-constexpr std::uint32_t twoCycle = 1u << 20;
-constexpr std::uint32_t copyCycle = 2u << 20;
-constexpr std::uint32_t fillCycle = 3u << 20;
-constexpr std::uint32_t textureLOD = 1u << 16;
+using namespace testbench::other_mode;
+
 constexpr std::uint32_t combineOpcode = 0xFC000000;
 // Second-cycle colour d = TEXEL0 (1) or TEXEL1 (2): bits 6-8 of word 1.
 constexpr std::uint32_t d1Texel0 = 1u << 6;
 constexpr std::uint32_t d1Texel1 = 2u << 6;
-constexpr std::uint32_t zCompare = 1u << 4;
-constexpr std::uint32_t zUpdate = 1u << 5;
 
 int checkedInterrupts = 0;
 void countInterruptCheck() { checkedInterrupts++; }
@@ -901,6 +896,55 @@ TEST_F(FrameState, CallGroupsRecordTheirFirstCallAndAreKeptWhenTheyDrew) {
     EXPECT_EQ(pair.callCount, 4u);
 }
 
+TEST(S2DCommands, EachCallGroupBecomesACommandWithItsFirstCallsFirstTileHash) {
+    auto w = std::make_unique<Workload>();
+    w->addFramebufferPair(0x00100000, 0, 2, 320, 0x00200000);
+    FramebufferPair& pair = w->currentFramebufferPair();
+    pair.addProjection(0, Projection::Rectangle);
+    // Call 0 samples a texture (tiles 0 and 1), call 1 a tile copy, call 2 nothing.
+    w->drawCallTiles.assign(3, DrawCallTile{});
+    w->drawCallTiles[0].texture = 0x1122334455667788ull;
+    w->drawCallTiles[1].texture = 0x99;
+    w->drawCallTiles[2].texture = 7;  // a tile copy's ID
+    w->drawCallTiles[2].fromFramebuffer = 1;
+    const std::uint32_t tiles[][2] = {{0, 2}, {2, 1}, {0, 0}};
+    for (const auto& t : tiles) {
+        DrawCall call;
+        call.tileIndex = t[0];
+        call.tileCount = t[1];
+        pair.addDrawCall(call);
+    }
+    w->callGroups = {{0, 0, 0, 2, nullptr}, {0, 0, 1, 1, nullptr}, {0, 0, 2, 1, nullptr}, {0, 0, 5, 3, nullptr},
+                     {0, 1, 0, 1, nullptr}, {1, 0, 0, 1, nullptr}};
+    w->collectS2DCommands();
+    struct Expected {
+        std::uint32_t pair, projection, call, count;
+        std::uint64_t hash;
+    };
+    const Expected expected[] = {
+        {0, 0, 0, 2, 0x1122334455667788ull},  // the first tile, not the second
+        {0, 0, 1, 1, 0},                      // a tile copy has no TMEM hash
+        {0, 0, 2, 1, 0},                      // no tiles
+        {0, 0, 5, 3, 0},                      // calls the frame lacks
+        {0, 1, 0, 1, 0},                      // a projection the pair lacks
+        {1, 0, 0, 1, 0},                      // a pair the frame lacks
+    };
+    ASSERT_EQ(w->s2dCommands.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); i++) {
+        const S2DCommand& c = w->s2dCommands[i];
+        EXPECT_EQ(c.pairIndex, expected[i].pair) << i;
+        EXPECT_EQ(c.projectionIndex, expected[i].projection) << i;
+        EXPECT_EQ(c.callIndex, expected[i].call) << i;
+        EXPECT_EQ(c.callCount, expected[i].count) << i;
+        EXPECT_EQ(c.textureHash, expected[i].hash) << i;
+    }
+    // Built again, not appended to; a reset empties them.
+    w->collectS2DCommands();
+    EXPECT_EQ(w->s2dCommands.size(), 6u);
+    w->reset(1);
+    EXPECT_TRUE(w->s2dCommands.empty());
+}
+
 // --- Framebuffer pairs --------------------------------------------------------
 
 TEST_F(FrameState, OpeningAPairAfterAnEmptyOneReusesIt) {
@@ -1129,7 +1173,6 @@ TEST_P(Presentable, ALoneRectangleBlendingWithTheImageIsNot) {
     EXPECT_TRUE(pair.isPresentable());
 }
 
-constexpr std::uint32_t forceBlend = 1u << 14;
 constexpr std::uint32_t firstBlend = 0x0C840000;   // cycle 0: A 3, M 2, B 1
 constexpr std::uint32_t secondBlend = 0x03210000;  // cycle 1: A 3, M 2, B 1
 

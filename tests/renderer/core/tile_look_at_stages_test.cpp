@@ -6,30 +6,20 @@
 // device.
 #include <gtest/gtest.h>
 
-#include <memory>
 
 #include "lumbrix/tile_look_at_stages.h"
-#include "testbench/recording_render_device.h"
+#include "testbench/recorded_workload_ring.h"
+#include "testbench/workload_builder.h"
 
 namespace {
 
 using namespace Lumbrix;
 
-RDPTile tileAt(float uls, float ult, float lrs, float lrt) {
-    RDPTile t;
-    t.uls = uls;
-    t.ult = ult;
-    t.lrs = lrs;
-    t.lrt = lrt;
-    t.masks = 32;
-    t.cms = 1;
-    return t;
-}
+using testbench::tileAt;
 
-class MatchedArrayStages : public testing::Test {
+class MatchedArrayStages : public testing::Test, protected testbench::RecordedWorkloadRing {
 protected:
-    MatchedArrayStages()
-        : ring(new Workload[4]), worker(&device, "Workload Graphics", torvid::RenderCommandListType::DIRECT) {
+    MatchedArrayStages() {
         tiles.setup(&device);
         lookAts.setup(&device);
         // Slot 2 follows slot 1 of the previous frame; slot 3 is not matched.
@@ -68,9 +58,6 @@ protected:
         lookAts.uploader()->wait();
     }
 
-    std::unique_ptr<Workload[]> ring;
-    testbench::RecordingRenderDevice device;
-    RenderQueueWorker worker;
     TileInterpolationStage tiles;
     LookAtInterpolationStage lookAts;
     TransformGroupMatcher frame, previous;

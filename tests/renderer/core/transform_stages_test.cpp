@@ -4,10 +4,9 @@
 // uploads go to uploaders on the recording device.
 #include <gtest/gtest.h>
 
-#include <memory>
 
 #include "lumbrix/transform_stages.h"
-#include "testbench/recording_render_device.h"
+#include "testbench/recorded_workload_ring.h"
 #include "testbench/workload_builder.h"
 
 namespace {
@@ -24,9 +23,9 @@ float4x4 perspectiveMatrix(float xScale = 1.5f) {
     return p;
 }
 
-class TransformStages : public testing::Test {
+class TransformStages : public testing::Test, protected testbench::RecordedWorkloadRing {
 protected:
-    TransformStages() : ring(new Workload[4]), worker(&device, "Workload Graphics", torvid::RenderCommandListType::DIRECT) {
+    TransformStages() {
         world.setup(&device);
         viewProj.setup(&device);
         input.worker = &worker;
@@ -65,9 +64,6 @@ protected:
         viewProj.uploader->wait();
     }
 
-    std::unique_ptr<Workload[]> ring;
-    testbench::RecordingRenderDevice device;
-    RenderQueueWorker worker;
     WorldTransformStage world;
     ViewProjectionStage viewProj;
     TransformGroupMatcher frame, previous;

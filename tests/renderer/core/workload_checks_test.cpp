@@ -13,20 +13,16 @@
 #include "lumbrix/shader_library.h"
 #include "lumbrix/state.h"
 #include "testbench/lumbrix_fakes.h"
+#include "testbench/rdp_other_mode.h"
 
 namespace {
 
 using namespace Lumbrix;
 namespace fakes = testbench::lumbrix_fakes;
 
-constexpr std::uint32_t twoCycle = 1u << 20;
-constexpr std::uint32_t copyCycle = 2u << 20;
-constexpr std::uint32_t fillCycle = 3u << 20;
-constexpr std::uint32_t textureLOD = 1u << 16;
-constexpr std::uint32_t bilinear = 2u << 12;
-constexpr std::uint32_t forceBlend = 1u << 14;
-constexpr std::uint32_t depthBoth = 0x30;
-constexpr std::uint32_t decal = 3u << 10;
+using namespace testbench::other_mode;
+
+constexpr std::uint32_t depthBoth = zCompare | zUpdate;
 // Blender selectors of other mode L.
 constexpr std::uint32_t P0(std::uint32_t v) { return v << 30; }
 constexpr std::uint32_t P1(std::uint32_t v) { return v << 28; }

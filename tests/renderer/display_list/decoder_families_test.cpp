@@ -5,6 +5,7 @@
 #include "decoder_fixture.h"
 #include "lumbrix/matrix_math.h"
 #include "lumbrix/texture_cache.h"
+#include "lumbrix/workload_queue.h"
 #include "testbench/rsp_guest_records.h"
 
 namespace decoder_tests {
@@ -123,11 +124,18 @@ class Sprites : public DecoderTest {
 protected:
     static constexpr std::uint32_t record = 0x00140000;
     static constexpr std::uint32_t image = 0x00150000;
+    // The RDP's other modes with the copy cycle type (bits 20-21 of the high
+    // word = 2), in which a rectangle samples tile 0.
+    static constexpr std::uint32_t copyMode = 0xEF200000;
 
     void SetUp() override {
         DecoderTest::SetUp();
         enhancement.framebufferFastPath = false;
         useFamily(FamilyS2DEX);
+    }
+    void TearDown() override {
+        state.reset();  // before the texture cache it may use
+        DecoderTest::TearDown();
     }
     void writeHalves(std::uint32_t address, const std::vector<std::uint16_t>& halves) {
         for (std::size_t i = 0; i < halves.size(); ++i) {
@@ -142,11 +150,49 @@ protected:
         writeHalves(record + 20, {0, 0x0002, 0, 0, scaleW, scaleH});
         mem.write_u32(0x80000000u + record + 32, 0);
     }
+    // Fast path on, and a texture pack that replaces the background's whole
+    // image: the load's digest is the 240 rows of 640 bytes as they lie in
+    // guest memory, then siz, fmt, imageLoad and imagePal. Returns it.
+    std::uint64_t replaceBackground() {
+        enhancement.framebufferFastPath = true;
+        writeBackground(0, 0, 128);
+        writeHalves(record + 20, {0x0123, 0x0002, 0x0045, 0, 0, 128});  // imageLoad 0x123, imagePal 0x45
+        XXH3_state_t* stream = XXH3_createState();
+        XXH3_64bits_reset(stream);
+        XXH3_64bits_update(stream, mem.rdram() + image, 640 * 240);
+        const std::uint8_t siz = 2, fmt = 0;
+        const std::uint16_t load = 0x123, palette = 0x45;
+        XXH3_64bits_update(stream, &siz, 1);
+        XXH3_64bits_update(stream, &fmt, 1);
+        XXH3_64bits_update(stream, &load, 2);
+        XXH3_64bits_update(stream, &palette, 2);
+        const std::uint64_t digest = XXH3_64bits_digest(stream);
+        XXH3_freeState(stream);
+        cache = std::make_unique<TextureCache>(nullptr, nullptr, 1, nullptr);
+        cache->addReplacementLevel({digest});
+        StateExternal external;
+        external.interpreter = &interpreter;
+        external.enhancementConfig = &enhancement;
+        external.emulatorConfig = &emulator;
+        external.textureCache = cache.get();
+        state->setup(external);
+        return digest;
+    }
+    // Ends the frame; the finished workload with its S2D commands read as
+    // the frame debugger reads them.
+    Workload& finishFrame() {
+        state->fullSync();
+        Workload& frame = state->workloadQueue().workloads[state->lastWorkloadIndex % WorkloadQueue::size];
+        frame.collectS2DCommands();
+        return frame;
+    }
     testbench::DisplayListBuilder withImages() {
         testbench::DisplayListBuilder b = list(mainList);
         b.command(0xFF10013F, 0x00300000).command(0xED000000, 0x005003C0);  // scissor 320 × 240
         return b;
     }
+
+    std::unique_ptr<TextureCache> cache;
 };
 
 TEST_F(Sprites, ACopiedBackgroundIsDrawnInStripsOfTmemRows) {
@@ -182,31 +228,7 @@ TEST_F(Sprites, WithTheFastPathTheStripsFormOneCallGroup) {
 }
 
 TEST_F(Sprites, WithTheFastPathAReplacedBackgroundIsOneRectangle) {
-    enhancement.framebufferFastPath = true;
-    writeBackground(0, 0, 128);
-    writeHalves(record + 20, {0x0123, 0x0002, 0x0045, 0, 0, 128});  // imageLoad 0x123, imagePal 0x45
-    // The load's digest: the 240 rows of 640 bytes as they lie in guest
-    // memory, then siz, fmt, imageLoad and imagePal.
-    XXH3_state_t* stream = XXH3_createState();
-    XXH3_64bits_reset(stream);
-    XXH3_64bits_update(stream, mem.rdram() + image, 640 * 240);
-    const std::uint8_t siz = 2, fmt = 0;
-    const std::uint16_t load = 0x123, palette = 0x45;
-    XXH3_64bits_update(stream, &siz, 1);
-    XXH3_64bits_update(stream, &fmt, 1);
-    XXH3_64bits_update(stream, &load, 2);
-    XXH3_64bits_update(stream, &palette, 2);
-    const std::uint64_t digest = XXH3_64bits_digest(stream);
-    XXH3_freeState(stream);
-    TextureCache cache(nullptr, nullptr, 1, nullptr);
-    cache.addReplacementLevel({digest});
-    StateExternal external;
-    external.interpreter = &interpreter;
-    external.enhancementConfig = &enhancement;
-    external.emulatorConfig = &emulator;
-    external.textureCache = &cache;
-    state->setup(external);
-
+    replaceBackground();
     run(withImages().command(0x02000000, record).command(f3dEnd, 0));
     const std::vector<LoadOperation>& loads = workload().loadOperations;
     ASSERT_EQ(loads.size(), 1u);
@@ -215,6 +237,36 @@ TEST_F(Sprites, WithTheFastPathAReplacedBackgroundIsOneRectangle) {
     EXPECT_EQ(workload().rawPositions.size(), 24u);
     EXPECT_EQ(rdp().tileReplacementHashes[0], 0u);  // cleared after the rectangle
     ASSERT_EQ(workload().callGroups.size(), 1u);
+}
+
+// The finished frame's S2D commands, as the frame debugger reads them once
+// the frame's loads have been replayed.
+TEST_F(Sprites, AReplacedBackgroundIsOneS2DCommandWithItsLoadsHash) {
+    const std::uint64_t digest = replaceBackground();
+    run(withImages().command(copyMode, 0).command(0x02000000, record).command(f3dEnd, 0));
+    const Workload& frame = finishFrame();
+    ASSERT_EQ(frame.s2dCommands.size(), 1u);
+    const S2DCommand& command = frame.s2dCommands[0];
+    EXPECT_EQ(command.pairIndex, 0u);
+    EXPECT_EQ(command.projectionIndex, 0u);
+    EXPECT_EQ(command.callIndex, 0u);
+    EXPECT_EQ(command.callCount, 1u);
+    EXPECT_EQ(command.textureHash, digest);
+}
+
+TEST_F(Sprites, ABackgroundInStripsIsOneS2DCommandOverAllItsStrips) {
+    enhancement.framebufferFastPath = true;
+    writeBackground(0, 0, 128);
+    run(withImages().command(copyMode, 0).command(0x02000000, record).command(f3dEnd, 0));
+    const Workload& frame = finishFrame();
+    ASSERT_EQ(frame.s2dCommands.size(), 1u);
+    const S2DCommand& command = frame.s2dCommands[0];
+    EXPECT_EQ(command.callIndex, 0u);
+    EXPECT_EQ(command.callCount, 7u);  // 240 rows in strips of 32
+    // The first strip's TMEM hash, known once the loads were replayed.
+    EXPECT_NE(command.textureHash, 0u);
+    const DrawCall& first = frame.framebufferPairs[0].projections[0].drawCalls[0];
+    EXPECT_EQ(command.textureHash, frame.drawCallTiles[first.tileIndex].texture);
 }
 
 TEST_F(Sprites, AScaledBackgroundTakesScaleZeroAsOne) {

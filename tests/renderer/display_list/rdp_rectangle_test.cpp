@@ -10,15 +10,13 @@
 #include "lumbrix/draw_call.h"
 #include "lumbrix/rdp.h"
 #include "lumbrix/state.h"
+#include "testbench/rdp_other_mode.h"
 
 namespace {
 
 using namespace Lumbrix;
 
-constexpr std::uint32_t oneCycle = 0;
-constexpr std::uint32_t copyCycle = 2u << 20;
-constexpr std::uint32_t fillCycle = 3u << 20;
-constexpr std::uint32_t textureLOD = 1u << 16;
+using namespace testbench::other_mode;
 
 class RDPRectangles : public testing::Test {
 protected:

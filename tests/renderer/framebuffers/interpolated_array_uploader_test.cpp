@@ -3,31 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "lumbrix/interpolated_array_uploader.h"
-#include "testbench/recording_render_device.h"
+#include "testbench/recorded_workload_ring.h"
+#include "testbench/workload_builder.h"
 
 namespace {
 
 using namespace Lumbrix;
 
-RDPTile tileAt(float uls, float ult, float lrs, float lrt) {
-    RDPTile t;
-    t.uls = uls;
-    t.ult = ult;
-    t.lrs = lrs;
-    t.lrt = lrt;
-    t.masks = 32;
-    t.shifts = 0.5f;
-    return t;
-}
+using testbench::tileAt;
 
-class InterpolatedArrays : public testing::Test {
+class InterpolatedArrays : public testing::Test, protected testbench::RecordedWorkloadRing {
 protected:
-    InterpolatedArrays()
-        : ring(new Workload[4]), worker(&device, "Workload Graphics", torvid::RenderCommandListType::DIRECT) {
+    InterpolatedArrays() {
         tiles.setup(&device);
         viewports.setup(&device);
         // Workload 1 is interpolated: its tile 0 and viewport 1 are flagged.
@@ -67,9 +57,6 @@ protected:
         }
     }
 
-    std::unique_ptr<Workload[]> ring;
-    testbench::RecordingRenderDevice device;
-    RenderQueueWorker worker;
     InterpolatedArrayUploader tiles{InterpolatedArray::Tiles};
     InterpolatedArrayUploader viewports{InterpolatedArray::Viewports};
     WorkloadInterpolation interpolations[4];

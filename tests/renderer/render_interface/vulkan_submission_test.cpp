@@ -14,6 +14,7 @@
 #include "vulkan_buffer.h"
 #include "vulkan_command_list.h"
 #include "vulkan_command_queue.h"
+#include "testbench/texture_readback.h"
 #include "testbench/vulkan_device_fixture.h"
 #include "vulkan_fence.h"
 #include "vulkan_framebuffer.h"
@@ -547,18 +548,7 @@ TEST_F(VulkanRecordingTest, AClearedTargetWithATriangleIsReadBack) {
     list->setPipeline(pipeline.get());
     list->setGraphicsPipelineLayout(layout.get());
     list->drawInstanced(3, 1, 0, 0);
-    const RenderTextureBarrier toCopy{target.get(), RenderTextureLayout::COPY_SOURCE};
-    list->barriers(RenderBarrierStages::COPY, nullptr, 0, &toCopy, 1);
-    RenderTextureCopyLocation footprint;
-    footprint.buffer = readback.get();
-    footprint.type = RenderTextureCopyType::PLACED_FOOTPRINT;
-    footprint.placedFootprint = {RenderFormat::R8G8B8A8_UNORM, size, size, 1, size, 0};
-    RenderTextureCopyLocation source;
-    source.texture = target.get();
-    source.type = RenderTextureCopyType::SUBRESOURCE;
-    list->copyTextureRegion(footprint, source, 0, 0, 0, nullptr);
-    const RenderBufferBarrier toHost{readback.get(), RenderBufferAccess::READ};
-    list->barriers(RenderBarrierStages::COPY, &toHost, 1, nullptr, 0);
+    testbench::recordTextureReadback(*list, target.get(), readback.get(), RenderFormat::R8G8B8A8_UNORM, size, size);
     list->end();
     const RenderCommandList* lists[] = {list.get()};
     queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());

@@ -28,9 +28,29 @@ inline bool haveDisplay() {
     return std::getenv("DISPLAY") != nullptr;
 }
 
+// An X server started without -noreset resets when its last client leaves
+// and refuses connections until it is done, so a window made right after
+// another was destroyed could find no server. One connection held for the
+// whole test process keeps the server from resetting between its windows;
+// it is tried again while a reset (another process leaving) refuses it.
+inline void holdServerConnection() {
+    static xcb_connection_t* const held = [] {
+        for (int attempt = 0; attempt < 100; attempt++) {
+            xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+            if (xcb_connection_has_error(connection) == 0)
+                return connection;
+            xcb_disconnect(connection);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return static_cast<xcb_connection_t*>(nullptr);
+    }();
+    static_cast<void>(held);
+}
+
 class TestWindow {
 public:
     TestWindow(int width, int height) {
+        holdServerConnection();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return;
         videoStarted_ = true;

@@ -21,6 +21,7 @@
 #include "lumbrix/shader_description.h"
 #include "prebuilt_shaders.h"
 #include "shader_device_fixture.h"
+#include "testbench/rdp_other_mode.h"
 
 namespace raster_device {
 
@@ -53,15 +54,7 @@ inline Cycle passing(std::uint32_t colorD, std::uint32_t alphaD) {
     return {15, 15, 31, colorD, 7, 7, 7, alphaD};
 }
 
-namespace mode {
-constexpr std::uint32_t perspective = 1u << 19;
-constexpr std::uint32_t oneCycle = 0u << 20;
-constexpr std::uint32_t twoCycle = 1u << 20;
-constexpr std::uint32_t copy = 2u << 20;
-constexpr std::uint32_t bilinear = 2u << 12;
-constexpr std::uint32_t tlutRGBA16 = 2u << 14;
-constexpr std::uint32_t tlutIA16 = 3u << 14;
-}  // namespace mode
+namespace mode = testbench::other_mode;
 
 struct DrawInput {
     Lumbrix::ShaderDescription params;

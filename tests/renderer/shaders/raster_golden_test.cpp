@@ -76,7 +76,7 @@ DrawInput addressedCell(std::uint32_t cms) {
     raster::RDPTile tile = tmemTile(4, 1, 8, 4, 4);
     tile.masks = tile.maskt = 2;
     tile.shifts = tile.shiftt = 0.5f;
-    DrawInput input = tmemDraw(tmem, tile, cell, cell, mode::copy);
+    DrawInput input = tmemDraw(tmem, tile, cell, cell, mode::copyCycle);
     input.params.flags |= (cms << raster::RenderFlag::tex0cmsShift) | (cms << raster::RenderFlag::tex0cmtShift);
     return input;
 }
@@ -104,7 +104,7 @@ std::vector<DrawInput> cells() {
         input.clear = {0.0f, 0.0f, 1.0f, 1.0f};
         all.push_back(input);
     }
-    all.push_back(nativeTextured(passing(15, 7), mode::copy));
+    all.push_back(nativeTextured(passing(15, 7), mode::copyCycle));
     {  // two-cycle fog: texel colour blended towards red by shade alpha 0.5
         DrawInput input = nativeTextured(passing(1, 4), mode::twoCycle);
         const auto [ccL, ccH] = combinerWords(passing(1, 4), passing(0, 0));
@@ -120,10 +120,10 @@ std::vector<DrawInput> cells() {
         input.clear = {0.0f, 1.0f, 0.0f, 1.0f};
         all.push_back(input);
     }
-    all.push_back(tmemCell(0, 2, mode::copy, noiseMemory()));
-    all.push_back(tmemCell(2, 0, mode::copy | mode::tlutRGBA16, noiseMemory()));
-    all.push_back(tmemCell(2, 1, mode::copy | mode::tlutIA16, noiseMemory()));
-    all.push_back(tmemCell(3, 1, mode::copy, noiseMemory()));
+    all.push_back(tmemCell(0, 2, mode::copyCycle, noiseMemory()));
+    all.push_back(tmemCell(2, 0, mode::copyCycle | mode::tlutRGBA16, noiseMemory()));
+    all.push_back(tmemCell(2, 1, mode::copyCycle | mode::tlutIA16, noiseMemory()));
+    all.push_back(tmemCell(3, 1, mode::copyCycle, noiseMemory()));
     all.push_back(addressedCell(0));
     all.push_back(addressedCell(1));
     all.push_back(addressedCell(2));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lumbrix/raster_shader.h"
+#include "testbench/rdp_other_mode.h"
 #include "testbench/recording_render_device.h"
 
 namespace {
@@ -15,15 +16,7 @@ namespace {
 using namespace Lumbrix;
 using torvid::RenderBlend;
 
-constexpr std::uint32_t oneCycle = 0u << 20;
-constexpr std::uint32_t twoCycle = 1u << 20;
-constexpr std::uint32_t copyCycle = 2u << 20;
-constexpr std::uint32_t fillCycle = 3u << 20;
-constexpr std::uint32_t zCompare = 1u << 4;
-constexpr std::uint32_t zUpdate = 1u << 5;
-constexpr std::uint32_t cvgAdd = 1u << 8;
-constexpr std::uint32_t decal = 3u << 10;
-constexpr std::uint32_t forceBlend = 1u << 14;
+using namespace testbench::other_mode;
 
 // Blender selectors of one cycle as the other-mode word holds them.
 constexpr std::uint32_t cycle0(std::uint32_t p, std::uint32_t a, std::uint32_t m, std::uint32_t b) {

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(BlendAlphaHalf, AlphaCompare,
 
 TEST_F(RasterDevice, CopyModeOutputsTexel0AndReadsNoCombinerField) {
     DrawInput input;
-    input.params = {0xFFFFFFFFu, 0xFFFFFFFFu, 0, mode::copy | mode::perspective,
+    input.params = {0xFFFFFFFFu, 0xFFFFFFFFu, 0, mode::copyCycle | mode::perspective,
                     raster::RenderFlag::smoothShade | raster::RenderFlag::sampleTexture0 |
                         (9u << raster::RenderFlag::tex0SamplerShift)};
     input.vertices = rectangle(0, 0, 4, 4, {0, 0}, {4, 4}, {0.2f, 0.6f, 1.0f, 0.25f});
@@ -163,10 +163,10 @@ TEST_P(PrimitiveDepth, OnlyOutsideCopyModeDoesTheDepthComeFromThePrimitive) {
     input.params.omH = GetParam() | mode::perspective;
     input.rdp.primDepth[0] = 0.25f;
     const DrawOutput output = draw(input);
-    EXPECT_FLOAT_EQ(output.depths[5], GetParam() == mode::copy ? 0.5f : 0.25f);
+    EXPECT_FLOAT_EQ(output.depths[5], GetParam() == mode::copyCycle ? 0.5f : 0.25f);
 }
 
-INSTANTIATE_TEST_SUITE_P(CycleTypes, PrimitiveDepth, testing::Values(mode::oneCycle, mode::copy));
+INSTANTIATE_TEST_SUITE_P(CycleTypes, PrimitiveDepth, testing::Values(mode::oneCycle, mode::copyCycle));
 
 TEST_F(RasterDevice, AHighlightColourIsMixedInByItsAlphaAndTheUbershaderViewTintsRed) {
     DrawInput input = oneCycle(passing(4, 4));

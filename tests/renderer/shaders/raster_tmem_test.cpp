@@ -54,7 +54,7 @@ TEST_P(EveryFormat, CopyModeAtTexelCentresEqualsTheDecodedMemory) {
     tile.palette = 2;
     const std::vector<float> expected = decoded(tmem, tile, format.tlut);
 
-    DrawInput input = tmemDraw(tmem, tile, 8, 4, mode::copy | format.tlut);
+    DrawInput input = tmemDraw(tmem, tile, 8, 4, mode::copyCycle | format.tlut);
     const DrawOutput colors = draw(input);
     combineTexel0(input, true);
     const DrawOutput alphas = draw(input);
@@ -100,7 +100,7 @@ TEST_P(HandWritten, TheTexelIsTheFormatsValue) {
     std::vector<std::uint8_t> tmem(4096, 0);
     for (const auto& [address, value] : hand.bytes)
         tmem[address] = value;
-    DrawInput input = tmemDraw(tmem, tmemTile(hand.fmt, hand.siz, 8, 4, 1), 4, 1, mode::copy | hand.tlut);
+    DrawInput input = tmemDraw(tmem, tmemTile(hand.fmt, hand.siz, 8, 4, 1), 4, 1, mode::copyCycle | hand.tlut);
     const std::array<float, 4> color = draw(input).at(hand.x, 0, 4);
     combineTexel0(input, true);
     const float alpha = draw(input).at(hand.x, 0, 4)[0];
@@ -150,7 +150,7 @@ TEST_P(Addressing, TexelsRepeatByTheMaskAndMode) {
     tile.masks = addressing.mask;
     tile.shifts = addressing.shiftScale;
     tile.cms = addressing.tileMode;
-    DrawInput input = tmemDraw(tmem, tile, 12, 1, mode::copy);
+    DrawInput input = tmemDraw(tmem, tile, 12, 1, mode::copyCycle);
     input.params.flags |= addressing.flagsMode << raster::RenderFlag::tex0cmsShift;
     if (addressing.fromTile)
         input.params.flags |= raster::RenderFlag::dynamicTiles;

@@ -14,6 +14,7 @@
 #include "lumbrix/descriptor_sets.h"
 #include "lumbrix/render_queue_worker.h"
 #include "lumbrix/shader_library.h"
+#include "testbench/texture_readback.h"
 #include "testbench/vulkan_device_fixture.h"
 
 namespace shader_device {
@@ -106,18 +107,7 @@ protected:
     RenderBuffer* download(RenderCommandList& list, RenderTexture* source, RenderFormat format, std::uint32_t width,
                            std::uint32_t height, std::uint32_t bytesPerPixel) {
         staging.push_back(hostBuffer(nullptr, std::size_t{width} * height * bytesPerPixel, RenderBufferFlags{}));
-        const RenderTextureBarrier toCopy{source, RenderTextureLayout::COPY_SOURCE};
-        list.barriers(RenderBarrierStages::COPY, nullptr, 0, &toCopy, 1);
-        RenderTextureCopyLocation destination;
-        destination.buffer = staging.back().get();
-        destination.type = RenderTextureCopyType::PLACED_FOOTPRINT;
-        destination.placedFootprint = {format, width, height, 1, width, 0};
-        RenderTextureCopyLocation from;
-        from.texture = source;
-        from.type = RenderTextureCopyType::SUBRESOURCE;
-        list.copyTextureRegion(destination, from, 0, 0, 0, nullptr);
-        const RenderBufferBarrier toHost{staging.back().get(), RenderBufferAccess::READ};
-        list.barriers(RenderBarrierStages::COPY, &toHost, 1, nullptr, 0);
+        testbench::recordTextureReadback(list, source, staging.back().get(), format, width, height);
         return staging.back().get();
     }
 

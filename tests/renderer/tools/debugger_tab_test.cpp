@@ -7,7 +7,9 @@
 
 #include <memory>
 
+#include "fake_view_cache.h"
 #include "headless_imgui.h"
+#include "scripted_dialogs.h"
 #include "lumbrix/debugger_tab.h"
 #include "lumbrix/state.h"
 #include "lumbrix/vi.h"
@@ -230,6 +232,103 @@ TEST_F(DebuggerTab, AFrameWithoutPairsLeavesTheFreeCamerasMatricesWhenSwitchedOn
     frame(&context);
     EXPECT_TRUE(debugger.freeCameraEnabled);
     EXPECT_EQ(debugger.freeCameraView, translated(5));
+}
+
+// A frame whose S2DEX objects drew two runs of calls: pair 0 has calls 0–2
+// in its first projection and call 0 in its second, pair 1 one call. The
+// first run starts at pair 0's call 1 and goes on into the second
+// projection; the second is pair 1's call.
+class DebuggerTabS2D : public DebuggerTab {
+protected:
+    void SetUp() override {
+        w = std::make_unique<Workload>();
+        w->drawCallTiles.assign(2, DrawCallTile{});
+        w->drawCallTiles[0].texture = 0xAB;
+        w->drawCallTiles[1].texture = 0xCD;
+        const std::uint32_t callsPerProjection[][2] = {{3, 1}, {1, 0}};
+        for (std::uint32_t p = 0; p < 2; p++) {
+            if (w->pairCount > 0) w->closedPairCount = w->pairCount;
+            w->addFramebufferPair(0x00100000 + p * 0x100000, 0, 2, 320, 0x00300000);
+            FramebufferPair& pair = w->currentFramebufferPair();
+            for (std::uint32_t j = 0; j < 2; j++) {
+                if (callsPerProjection[p][j] == 0) continue;
+                pair.addProjection(j, Projection::Rectangle);
+                for (std::uint32_t c = 0; c < callsPerProjection[p][j]; c++) {
+                    DrawCall call;
+                    call.triangleCount = 2;
+                    if (p == 0 && j == 0 && c == 1) call.tileCount = 1;  // tile 0
+                    if (p == 1) call.tileIndex = 1, call.tileCount = 1;
+                    pair.addDrawCall(call);
+                    w->drawCallCounter++;
+                }
+            }
+        }
+        w->callGroups = {{0, 0, 1, 3, nullptr}, {1, 0, 0, 1, nullptr}};
+        context.details.textureView.cache = &cache;
+    }
+
+    // The calls whose tint is the hovered one, in tree order.
+    std::vector<CallIndices> tinted() const {
+        std::vector<CallIndices> calls;
+        for (std::uint32_t p = 0; p < w->pairCount; p++) {
+            const FramebufferPair& pair = w->framebufferPairs[p];
+            for (std::uint32_t j = 0; j < pair.projectionCount; j++)
+                for (std::uint32_t c = 0; c < pair.projections[j].drawCallCount; c++)
+                    if (pair.projections[j].drawCalls[c].highlightColor == DebuggerTint::hovered())
+                        calls.push_back({p, j, c});
+        }
+        return calls;
+    }
+
+    panel_tests::FakeViewCache cache;
+    panel_tests::ScriptedDialogs dialogs;
+    DebuggerTabContext context;
+};
+
+TEST_F(DebuggerTab, AFrameWithoutCallGroupsHasNoS2DCommands) {
+    frame();
+    EXPECT_FALSE(widgets.wasShown("S2D Commands"));
+    EXPECT_TRUE(w->s2dCommands.empty());
+}
+
+TEST_F(DebuggerTabS2D, TheHoveredHeaderTintsEveryCommandsCallsAndACommandItsOwn) {
+    frame(&context);
+    EXPECT_TRUE(widgets.wasShown("S2D Commands"));
+    EXPECT_FALSE(widgets.wasShown("Command #0"));  // closed
+    EXPECT_TRUE(tinted().empty());
+
+    widgets.hover("S2D Commands");
+    frame(&context);
+    EXPECT_EQ(tinted(), (std::vector<CallIndices>{{0, 0, 1}, {0, 0, 2}, {0, 1, 0}, {1, 0, 0}}));
+
+    widgets.openHeader("S2D Commands");
+    widgets.hover("Command #0");
+    frame(&context);
+    EXPECT_TRUE(widgets.wasShown("Command #1"));
+    EXPECT_EQ(tinted(), (std::vector<CallIndices>{{0, 0, 1}, {0, 0, 2}, {0, 1, 0}}));
+    widgets.hover("Command #1");
+    frame(&context);
+    EXPECT_EQ(tinted(), (std::vector<CallIndices>{{1, 0, 0}}));
+    widgets.hover("");
+    frame(&context);
+    EXPECT_TRUE(tinted().empty());
+}
+
+TEST_F(DebuggerTabS2D, AnOpenCommandShowsItsTexturesViewWithTheAutoShift) {
+    widgets.openHeader("S2D Commands");
+    frame(&context);
+    EXPECT_FALSE(widgets.wasShown("Replace"));
+    widgets.openHeader("Command #1");
+    frame(&context);
+    EXPECT_TRUE(widgets.wasShown("Hash: 0x00000000000000cd"));
+    EXPECT_FALSE(widgets.wasShown("Hash: 0x00000000000000ab"));  // command #0 stays closed
+    dialogs.answers.push_back("/packs/mine/menus/title.png");
+    widgets.press("Replace");
+    frame(&context);
+    ASSERT_EQ(cache.added.size(), 1u);
+    EXPECT_EQ(cache.added[0].hash, 0xCDu);
+    EXPECT_EQ(cache.added[0].path, "menus/title.png");
+    EXPECT_EQ(cache.added[0].shift, ReplacementShift::Auto);  // shift 2
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,29 +20,35 @@
 #include "lumbrix/shared_state.h"
 #include "lumbrix/state.h"
 #include "ntsc_vi.h"
+#include "test_camera.h"
 #include "testbench/lumbrix_fakes.h"
 
 namespace {
 
 using namespace Lumbrix;
 
-// A 640 x 480 swap chain that is never shown.
+// A swap chain of a given size (640 x 480 unless said) that is never shown.
 class SizedSwapChain : public torvid::RenderSwapChain {
 public:
+    SizedSwapChain() = default;
+    SizedSwapChain(std::uint32_t width, std::uint32_t height) : width_(width), height_(height) {}
     bool present(std::uint32_t, torvid::RenderCommandSemaphore**, std::uint32_t) override { return true; }
     void wait() override {}
     bool resize() override { return true; }
     bool needsResize() const override { return false; }
     void setVsyncEnabled(bool) override {}
     bool isVsyncEnabled() const override { return false; }
-    std::uint32_t getWidth() const override { return 640; }
-    std::uint32_t getHeight() const override { return 480; }
+    std::uint32_t getWidth() const override { return width_; }
+    std::uint32_t getHeight() const override { return height_; }
     torvid::RenderTexture* getTexture(std::uint32_t) override { return nullptr; }
     std::uint32_t getTextureCount() const override { return 0; }
     bool acquireTexture(torvid::RenderCommandSemaphore*, std::uint32_t*) override { return false; }
     torvid::RenderWindow getWindow() const override { return {}; }
     bool isEmpty() const override { return false; }
     std::uint32_t getRefreshRate() const override { return 60; }
+
+private:
+    std::uint32_t width_ = 640, height_ = 480;
 };
 
 class GameEditorFrame : public testing::Test {
@@ -60,7 +67,17 @@ protected:
     void TearDown() override {
         presentQueue.inspector = nullptr;
         inspector.reset();
+        state->external.tools = &tools;
+        state->external.swapChain = nullptr;
+        made.reset();
         state.reset();
+    }
+    // The tools the program makes with its state, in place of the plain ones.
+    InspectorTools* hostedTools() {
+        made = Inspector::createTools(*state);
+        auto* hosted = dynamic_cast<InspectorTools*>(made.get());
+        if (hosted != nullptr && hosted->presets != nullptr) state->external.tools = hosted;
+        return hosted != nullptr && hosted->presets != nullptr ? hosted : nullptr;
     }
     // The last workload with one rectangle's call over pixels 0 to 10.
     Workload& oneRectangleCall() {
@@ -74,8 +91,9 @@ protected:
         w.drawCallCounter = 1;
         return w;
     }
-    void open() {
-        inspector = std::make_unique<Inspector>(nullptr, nullptr, GraphicsAPI::Vulkan, nullptr);
+    // The inspector's display is the swap chain's when one is given.
+    void open(torvid::RenderSwapChain* chain = nullptr) {
+        inspector = std::make_unique<Inspector>(nullptr, chain, GraphicsAPI::Vulkan, nullptr);
         presentQueue.inspector = inspector.get();
     }
 
@@ -89,6 +107,7 @@ protected:
     RendererSharedState shared;
     InspectorTools tools;
     std::unique_ptr<Inspector> inspector;
+    std::unique_ptr<RendererTools> made;
 };
 
 TEST_F(GameEditorFrame, WithoutAnOpenInspectorNothingIsDrawnOrHandedOver) {
@@ -148,7 +167,6 @@ TEST_F(GameEditorFrame, ARightClickOnThePicturePicksTheCallsUnderIt) {
     ImGui::GetIO().MouseDown[1] = true;
     tools.runGameEditor(*state);
     EXPECT_TRUE(tools.panels.popup.popupCalls.empty());
-    state->external.swapChain = nullptr;
 }
 
 TEST_F(GameEditorFrame, TheInspectorsOpeningSwitchesTheFreeCameraOffOnce) {
@@ -194,11 +212,8 @@ TEST_F(GameEditorFrame, AMiddleDragAwayFromTheWindowsMovesTheFreeCameraWhileItIs
 // the game editor, and what they change reaches the presets the state
 // applies in the same frame.
 TEST_F(GameEditorFrame, TheProgramsToolsHostThePresetWindowsOverTheStatesPresets) {
-    std::unique_ptr<RendererTools> made = Inspector::createTools(*state);
-    auto* hosted = dynamic_cast<InspectorTools*>(made.get());
+    InspectorTools* hosted = hostedTools();
     ASSERT_NE(hosted, nullptr);
-    ASSERT_NE(hosted->presets, nullptr);
-    state->external.tools = hosted;
     RendererPresets& presets = *hosted->presets;
     PresetWidgets& widgets = hosted->panels.presetWindows.widgets;
     open();
@@ -252,15 +267,18 @@ TEST_F(GameEditorFrame, TheProgramsToolsHostThePresetWindowsOverTheStatesPresets
     hosted->runGameEditor(*state);
     EXPECT_TRUE(hosted->panels.presetWindows.drawCallOpen);
     EXPECT_TRUE(widgets.wasShown("New preset name"));
-    state->external.tools = &tools;
 }
 
 TEST_F(GameEditorFrame, CreateDrawCallModOpensTheDrawCallPresetEditorWithTheCallsKey) {
-    std::unique_ptr<RendererTools> made = Inspector::createTools(*state);
-    auto* hosted = dynamic_cast<InspectorTools*>(made.get());
+    InspectorTools* hosted = hostedTools();
     ASSERT_NE(hosted, nullptr);
-    state->external.tools = hosted;
     Workload& w = oneRectangleCall();
+    DrawCall& call = w.framebufferPairs[0].projections[0].drawCalls[0];
+    call.combine[0] = 0x11111111u;
+    call.combine[1] = 0x22222222u;
+    call.otherModeL = 0x4000u;
+    call.otherModeH = 0x00300000u;
+    call.geometryMode = 0x00200005u;
     open();
     hosted->runGameEditor(*state);
     hosted->panels.popup.pick(w, 4.0f, 4.0f);  // the popup's choice opens the Debugger tab down to the call
@@ -274,8 +292,70 @@ TEST_F(GameEditorFrame, CreateDrawCallModOpensTheDrawCallPresetEditorWithTheCall
     hosted->runGameEditor(*state);
     hosted->runGameEditor(*state);
     EXPECT_TRUE(hosted->panels.presetWindows.drawCallOpen);
-    EXPECT_TRUE(hosted->panels.presetWindows.widgets.wasShown("New preset name"));
-    state->external.tools = &tools;
+    PresetWidgets& presetWidgets = hosted->panels.presetWindows.widgets;
+    EXPECT_TRUE(presetWidgets.wasShown("New preset name"));
+    // Named and confirmed: the preset holds the call's key with every test
+    // on and every bit compared.
+    presetWidgets.enterText("##newPresetName", "from the call");
+    presetWidgets.pressIn("OK");
+    hosted->runGameEditor(*state);
+    const auto& library = hosted->presets->drawCalls.presets.presets;
+    ASSERT_EQ(library.count("from the call"), 1u);
+    const PresetDrawCall& preset = library.at("from the call");
+    EXPECT_EQ(preset.key.combineL, 0x11111111u);
+    EXPECT_EQ(preset.key.combineH, 0x22222222u);
+    EXPECT_EQ(preset.key.otherModeL, 0x4000u);
+    EXPECT_EQ(preset.key.otherModeH, 0x00300000u);
+    EXPECT_EQ(preset.key.geometryMode, 0x00200005u);
+    EXPECT_EQ(preset.mask.attribute, ~std::uint64_t{0});
+    EXPECT_EQ(preset.mask.otherModeL, 0xFFFFFFFFu);
+    EXPECT_EQ(preset.mask.otherModeH, 0xFFFFFFFFu);
+    EXPECT_EQ(preset.mask.geometryMode, 0xFFFFFFFFu);
+}
+
+// On a window taller than the picture, the picture is presented between a
+// border of 60 pixels above and below (640 x 480 of a 640 x 600 window);
+// the light editor's markers and picks follow the picture, not the window.
+TEST_F(GameEditorFrame, TheLightEditorsMarkersAndPicksFollowALetterBoxedPicture) {
+    InspectorTools* hosted = hostedTools();
+    ASSERT_NE(hosted, nullptr);
+    SizedSwapChain chain(640, 600);
+    state->external.swapChain = &chain;
+    state->lastVI = presentation_tests::ntscVI();
+    Workload& w = state->workloadQueue().workloads[state->lastWorkloadIndex % WorkloadQueue::size];
+    w.viewTransforms.push_back(test_camera::view());
+    w.projTransforms.push_back(test_camera::projection());
+    // 2.5 units right and up at depth 10 lands at half the picture's width
+    // and height from its centre: (480, 60 + 120).
+    RendererPresets& presets = *hosted->presets;
+    presets.lights.presets["room"].lights["lamp"].description.position[0] = 2.5f;
+    presets.lights.presets["room"].lights["lamp"].description.position[1] = 2.5f;
+    PresetWindows& windows = hosted->panels.presetWindows;
+    windows.lightOpen = true;
+    windows.widgets.openHeader("room/room");
+    open(&chain);
+    ImGuiIO& io = ImGui::GetIO();
+    const auto click = [&](float x, float y) {
+        io.MousePos = ImVec2(x, y);
+        io.MouseDown[0] = true;
+        hosted->runGameEditor(*state);
+        io.MouseDown[0] = false;
+        hosted->runGameEditor(*state);
+    };
+    hosted->runGameEditor(*state);
+    hosted->runGameEditor(*state);
+    ASSERT_EQ(io.DisplaySize.y, 600.0f);
+    EXPECT_EQ(std::count(windows.layer.drawn.begin(), windows.layer.drawn.end(), "filled sphere"), 1);
+    float x = 0.0f, y = 0.0f;
+    ASSERT_TRUE(windows.layer.project(float4{2.5f, 2.5f, 0.0f, 1.0f}, x, y));
+    EXPECT_NEAR(x, 480.0f, 1e-3);
+    EXPECT_NEAR(y, 180.0f, 1e-3);
+    // Where the marker would be over the whole window (y = 150): no pick.
+    click(480.0f, 150.0f);
+    EXPECT_TRUE(presets.lightEditor.selectedLightName.empty());
+    click(480.0f, 180.0f);
+    EXPECT_EQ(presets.lightEditor.selectedName, "room");
+    EXPECT_EQ(presets.lightEditor.selectedLightName, "lamp");
 }
 
 }  // namespace

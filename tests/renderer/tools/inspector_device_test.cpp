@@ -17,6 +17,7 @@
 
 #include "lumbrix/inspector.h"
 #include "testbench/vulkan_device_fixture.h"
+#include "vulkan_command_queue.h"
 #include "x11_test_window.h"
 
 namespace {
@@ -46,6 +47,8 @@ protected:
         fence = device->createCommandFence();
     }
     void TearDown() override {
+        // The last present's wait on `rendered` is done before it is destroyed.
+        if (queue != nullptr) vkQueueWaitIdle(static_cast<VulkanCommandQueue&>(*queue).queue->vk);
         fence.reset();
         rendered.reset();
         acquired.reset();

@@ -15,6 +15,7 @@
 #include "lumbrix/preset_windows.h"
 #include "platform/file_dialog.h"
 #include "headless_imgui.h"
+#include "test_camera.h"
 #include "testbench/temp_folder.h"
 
 namespace {
@@ -427,28 +428,24 @@ TEST_F(LightPanels, TheNameFieldRenamesAtOnceAndTheSpotFalloffFollowsTheMaximum)
     EXPECT_EQ(lights.presets.at("a").lights.at("three").description.groupBits, 6u);
 }
 
-// The camera of the tests below: at (0, 0, 10) looking down -z, vertical
-// and horizontal scale 2, on a 640 x 480 picture: one world unit across at
-// depth 10 is 64 pixels.
-float4x4 testView() {
-    float4x4 view = identity();
-    view.m[3][2] = -10.0f;
-    return view;
-}
-float4x4 testProjection() {
-    float4x4 projection{};
-    projection.m[0][0] = 2.0f;
-    projection.m[1][1] = 2.0f;
-    projection.m[2][2] = -1.0f;
-    projection.m[2][3] = -1.0f;
-    projection.m[3][2] = -0.2f;
-    return projection;
-}
+float4x4 testView() { return test_camera::view(); }
+float4x4 testProjection() { return test_camera::projection(); }
+constexpr PictureRectangle wholePicture{0.0f, 0.0f, 640.0f, 480.0f};
 
-TEST(LightEditorFrameView, TheCursorRayGoesThroughThePictureUnderTheMouse) {
+// The picture fills a 640 x 480 window, or lies 80 pixels from the left and
+// 60 from the top of a bigger one: everything on screen moves by the
+// borders.
+class PictureAt : public testing::TestWithParam<PictureRectangle> {};
+
+INSTANTIATE_TEST_SUITE_P(WholeAndBoxed, PictureAt,
+                         testing::Values(PictureRectangle{0.0f, 0.0f, 640.0f, 480.0f},
+                                         PictureRectangle{80.0f, 60.0f, 640.0f, 480.0f}));
+
+TEST_P(PictureAt, TheCursorRayGoesThroughThePictureUnderTheMouse) {
+    const PictureRectangle picture = GetParam();
     const float4x4 view = testView();
     const float4x4 projection = testProjection();
-    const LightEditorView centre = lightEditorFrameView(view, projection, 320.0f, 240.0f, 640.0f, 480.0f);
+    const LightEditorView centre = lightEditorFrameView(view, projection, picture.x + 320.0f, picture.y + 240.0f, picture);
     EXPECT_NEAR(centre.origin.z, 10.0f, 1e-4);
     EXPECT_NEAR(centre.direction.z, -1.0f, 1e-5);
     EXPECT_NEAR(centre.rayDirection.x, 0.0f, 1e-5);
@@ -459,17 +456,32 @@ TEST(LightEditorFrameView, TheCursorRayGoesThroughThePictureUnderTheMouse) {
     EXPECT_FLOAT_EQ(centre.projectionScale, 1.0f);
     EXPECT_NEAR(markerRadius(centre, float4{0.0f, 0.0f, 0.0f, 1.0f}), 0.1f, 1e-5);
     EXPECT_FALSE(centre.orthographic);
-    // The top-right corner: x and y of the ray each half its depth (1 / 2).
-    const LightEditorView corner = lightEditorFrameView(view, projection, 640.0f, 0.0f, 640.0f, 480.0f);
+    // The picture's top-right corner: x and y of the ray each half its depth (1 / 2).
+    const LightEditorView corner = lightEditorFrameView(view, projection, picture.x + 640.0f, picture.y, picture);
     EXPECT_NEAR(corner.rayDirection.x / -corner.rayDirection.z, 0.5f, 1e-4);
     EXPECT_NEAR(corner.rayDirection.y / -corner.rayDirection.z, 0.5f, 1e-4);
 }
 
-TEST(SceneLayerGizmo, ADragMovesThePositionAlongTheAxisPressedOnly) {
+TEST_P(PictureAt, TheLayerPutsWorldPointsOnThePicture) {
+    const PictureRectangle picture = GetParam();
+    SceneLayer layer;
+    layer.beginFrame(testView(), testProjection(), picture, SceneLayerMouse{}, nullptr);
+    float x = 0.0f, y = 0.0f;
+    // One unit right and up at depth 10: 64 pixels right of and 48 above
+    // the picture's centre.
+    ASSERT_TRUE(layer.project(float4{1.0f, 1.0f, 0.0f, 1.0f}, x, y));
+    EXPECT_NEAR(x, picture.x + 384.0f, 1e-3);
+    EXPECT_NEAR(y, picture.y + 192.0f, 1e-3);
+}
+
+TEST_P(PictureAt, AGizmoDragMovesThePositionAlongTheAxisPressedOnly) {
+    const PictureRectangle picture = GetParam();
     SceneLayer layer;
     float position[3] = {0.0f, 0.0f, 0.0f};
+    // Mouse positions on the picture, moved into the window by its corner.
     const auto frame = [&](float x, float y, bool down) {
-        layer.beginFrame(testView(), testProjection(), 640.0f, 480.0f, SceneLayerMouse{x, y, down}, nullptr);
+        layer.beginFrame(testView(), testProjection(), picture, SceneLayerMouse{picture.x + x, picture.y + y, down},
+                         nullptr);
         return layer.translationGizmo("GizmoPosition", position);
     };
     EXPECT_FALSE(frame(360.0f, 240.0f, false));  // over the x handle
@@ -498,11 +510,11 @@ TEST_F(LightPanels, TheDetailsDrawGizmoSpotAndRadiiAndSkipTheGizmoAfterAPick) {
     lightEditor.selectedLightName = "spot";
     SceneLayer layer;
     LightListInput input;
-    input.view = lightEditorFrameView(testView(), testProjection(), 0.0f, 0.0f, 640.0f, 480.0f);
+    input.view = lightEditorFrameView(testView(), testProjection(), 0.0f, 0.0f, wholePicture);
     input.layer = &layer;
     const auto count = [&](const char* what) { return std::count(layer.drawn.begin(), layer.drawn.end(), what); };
     const auto draw = [&] {
-        layer.beginFrame(testView(), testProjection(), 640.0f, 480.0f, SceneLayerMouse{}, nullptr);
+        layer.beginFrame(testView(), testProjection(), wholePicture, SceneLayerMouse{}, nullptr);
         frame([&] { drawLightPresetProperties(widgets, lightEditor, lights, &input); });
     };
     draw();
@@ -537,7 +549,7 @@ TEST_F(LightPanels, EveryLightOfAnOpenSectionHasAMarker) {
     LightListInput input;
     input.view = view;
     input.layer = &layer;
-    layer.beginFrame(testView(), testProjection(), 640.0f, 480.0f, SceneLayerMouse{}, nullptr);
+    layer.beginFrame(testView(), testProjection(), wholePicture, SceneLayerMouse{}, nullptr);
     frame([&] { drawLightPresetList(widgets, lightEditor, lights, input); });
     EXPECT_EQ(std::count(layer.drawn.begin(), layer.drawn.end(), "filled sphere"), 2);
 }

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "headless_imgui.h"
+#include "fake_view_cache.h"
 #include "scripted_dialogs.h"
 #include "lumbrix/texture_view.h"
 #include "lumbrix/texture_cache.h"
@@ -18,47 +19,8 @@
 namespace {
 
 using namespace Lumbrix;
+using panel_tests::FakeViewCache;
 namespace fs = std::filesystem;
-
-class FakeViewCache : public TextureViewCache {
-public:
-    bool directory = true;
-    std::uint32_t version = 5;
-    fs::path firstDirectory = "/packs/mine";
-    std::map<std::uint64_t, ResolvedReplacement> replacements;
-    std::map<std::uint64_t, std::vector<std::uint8_t>> tmem;
-    struct Added {
-        std::uint64_t hash;
-        std::string path;
-        ReplacementShift shift;
-    };
-    std::vector<Added> added;
-    std::vector<std::pair<std::uint64_t, ReplacementShift>> shifts;
-    std::vector<std::pair<std::uint64_t, ReplacementOperation>> operations;
-    std::uint64_t askedFrame = 0;
-
-    bool packFromDirectory() override { return directory; }
-    std::uint32_t databaseVersion() override { return version; }
-    std::optional<ResolvedReplacement> findReplacement(std::uint64_t hash) override {
-        const auto found = replacements.find(hash);
-        if (found == replacements.end()) return std::nullopt;
-        return found->second;
-    }
-    fs::path firstPackDirectory() override { return firstDirectory; }
-    void setShift(std::uint64_t hash, ReplacementShift shift) override { shifts.emplace_back(hash, shift); }
-    void setOperation(std::uint64_t hash, ReplacementOperation operation) override {
-        operations.emplace_back(hash, operation);
-    }
-    void addReplacement(std::uint64_t hash, const std::string& path, ReplacementShift shift) override {
-        added.push_back({hash, path, shift});
-    }
-    std::optional<std::vector<std::uint8_t>> tmemBytes(std::uint64_t hash, std::uint64_t frame) override {
-        askedFrame = frame;
-        const auto found = tmem.find(hash);
-        if (found == tmem.end()) return std::nullopt;
-        return found->second;
-    }
-};
 
 class TextureView : public testing::Test {
 protected:

@@ -134,15 +134,52 @@ inline void place_marker(uint8_t* rdram, uint32_t marker, uint32_t camera) {
     if (!guest::missing(r) && !guest::missing(camera)) guest::copy_guest_bytes(rdram, r + 0x04, camera + record::target, 12);
 }
 
-// The opening of a start state with a marker (modes 1 and 4): the camera and
-// marker objects made, the task named the camera's owner in both words, the
-// camera object stored and the marker hidden; gives the marker.
-inline uint32_t begin_marker_mode_start(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects,
-                                        uint32_t camera_descriptor, uint32_t marker_descriptor) {
+// A steady state's hand-off of the waiting request: a placement is settled by
+// `settle(1)`, measured by `measure` where the mode keeps its own angles
+// (null where it does not) and released; a timed move takes the task over
+// through camera_goal_step_then(task, move, steady), and false says the
+// state's frame ends there; any other request is dropped.
+inline bool hand_off_camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t task, zephr_func_t* settle,
+                                 zephr_func_t* measure, uint32_t move, uint32_t steady) {
+    if (guest::load_u8(rdram, gs + block::goal_active) == 0) return true;
+    guest::GuestFrame frame(ctx, 0x18);
+    switch (guest::load_u8(rdram, gs + block::goal_kind)) {
+    case 1:
+        guest::call_guest(rdram, ctx, settle, 1);
+        if (measure != nullptr) guest::call_guest(rdram, ctx, measure);
+        guest::call_guest(rdram, ctx, section_11::release_camera_goal);
+        return true;
+    case 2: guest::call_guest(rdram, ctx, section_11::camera_goal_step_then, task, move, steady); return false;
+    default:
+        guest::store_u8(rdram, gs + block::goal_active, 0);
+        guest::store_u8(rdram, gs + block::goal_kind, 0);
+        return true;
+    }
+}
+
+// What the two modes with a marker on the target and view angles of their
+// own (mode 1, the free flight, and mode 4, the editor) name of themselves.
+struct MarkerMode {
+    uint32_t camera_descriptor, marker_descriptor;
+    uint32_t roll;          // the mode's roll angle, cleared at the start
+    uint32_t marker_scale;  // the word the marker's three scales take
+    zephr_func_t* measure;  // measures the mode's angles from the view
+    uint32_t move, steady;  // the handlers of its move state and its steady state
+};
+
+// A marker mode's start state: the camera and marker objects made, the task
+// named the camera's owner in both words, the camera object stored and the
+// marker hidden; goal entry 0 snapped to, the roll cleared, `mode_setup` (a
+// mode's own calls, made in the start's call frame; may be null) and the
+// task's bank entry; then the marker's scale and position, the planes, and
+// the first request: a placement is measured and released, a timed move
+// starts, anything else goes to the steady state.
+inline void start_marker_mode(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects,
+                              const MarkerMode& mode, void (*mode_setup)(uint8_t* rdram, zephr_context* ctx)) {
     {
         guest::GuestFrame frame(ctx, 0x18);
-        guest::call_guest(rdram, ctx, section_6::create_object, task, camera_descriptor);
-        guest::call_guest(rdram, ctx, section_6::create_object, task, marker_descriptor);
+        guest::call_guest(rdram, ctx, section_6::create_object, task, mode.camera_descriptor);
+        guest::call_guest(rdram, ctx, section_6::create_object, task, mode.marker_descriptor);
         guest::call_guest(rdram, ctx, section_6::collect_task_objects, task);
     }
     guest::store_u32(rdram, gs + 0x54, task);
@@ -150,17 +187,17 @@ inline uint32_t begin_marker_mode_start(uint8_t* rdram, zephr_context* ctx, uint
     guest::store_u32(rdram, gs + game_state::camera_object, guest::load_u32(rdram, task + kernel::game_task::first_object));
     const uint32_t marker = marker_of(rdram, objects);
     if (!guest::missing(marker)) guest::store_u8(rdram, marker + kernel::game_object::visible, 0);
-    return marker;
-}
-
-// The end of a start state with a marker (modes 1 and 4): the marker's scale and position, the planes, then the
-// first request: a placement is measured and released, a timed move starts, anything else goes to the steady state.
-inline void finish_marker_mode_start(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t marker,
-                                     uint32_t scale_address, zephr_func_t* measure, uint32_t move, uint32_t steady) {
+    {
+        guest::GuestFrame frame(ctx, 0x18);
+        guest::call_guest(rdram, ctx, section_11::camera_snap_to_goal_entry, 0);
+        guest::store_s16(rdram, mode.roll, 0);
+        if (mode_setup != nullptr) mode_setup(rdram, ctx);
+        guest::call_guest(rdram, ctx, section_11::set_indexed_object_bank_entry, task, 1, 202, 1);
+    }
     const uint32_t camera = camera_record(rdram);
     const uint32_t r = guest::missing(marker) ? 0 : guest::load_u32(rdram, marker + kernel::game_object::small_record);
     if (!guest::missing(r)) {
-        const uint32_t scale = guest::load_u32(rdram, scale_address);
+        const uint32_t scale = guest::load_u32(rdram, mode.marker_scale);
         for (uint32_t o : {0x20u, 0x1Cu, 0x18u}) guest::store_u32(rdram, r + o, scale);
     }
     if (guest::missing(camera)) return;
@@ -169,13 +206,30 @@ inline void finish_marker_mode_start(uint8_t* rdram, zephr_context* ctx, uint32_
     guest::GuestFrame frame(ctx, 0x18);
     switch (guest::load_u8(rdram, globals::game_state + block::goal_kind)) {
     case 1:
-        guest::call_guest(rdram, ctx, measure);
+        guest::call_guest(rdram, ctx, mode.measure);
         guest::call_guest(rdram, ctx, section_11::release_camera_goal);
-        guest::call_guest(rdram, ctx, section_6::set_task_handler, task, steady);
+        guest::call_guest(rdram, ctx, section_6::set_task_handler, task, mode.steady);
         break;
-    case 2: guest::call_guest(rdram, ctx, section_11::camera_goal_step_then, task, move, steady); break;
-    default: guest::call_guest(rdram, ctx, section_6::set_task_handler, task, steady); break;
+    case 2: guest::call_guest(rdram, ctx, section_11::camera_goal_step_then, task, mode.move, mode.steady); break;
+    default: guest::call_guest(rdram, ctx, section_6::set_task_handler, task, mode.steady); break;
     }
+}
+
+// A marker mode's move state: the timed move steps; once it arrives the
+// angles are measured and the move closed, the task handed back to the
+// steady state.
+inline void step_marker_mode_move(uint8_t* rdram, zephr_context* ctx, uint32_t task, const MarkerMode& mode) {
+    guest::GuestFrame frame(ctx, 0x18);
+    if (guest::call_guest(rdram, ctx, section_11::camera_goal_step) != 0) return;
+    guest::call_guest(rdram, ctx, mode.measure);
+    guest::call_guest(rdram, ctx, section_11::finish_camera_goal_move, task, mode.steady);
+}
+
+// A marker mode's steady state takes the waiting request: a placement is
+// settled by `settle(1)`, then measured.
+inline bool hand_off_marker_mode_goal(uint8_t* rdram, zephr_context* ctx, uint32_t task, zephr_func_t* settle,
+                                      const MarkerMode& mode) {
+    return hand_off_camera_goal(rdram, ctx, task, settle, mode.measure, mode.move, mode.steady);
 }
 
 }  // namespace velquora::section11::camera

@@ -20,6 +20,18 @@ constexpr uint32_t debug_held = 0x7E, debug_pressed = 0x80, debug_stick = 0x88;
 constexpr uint16_t button_a = 0x8000, button_b = 0x4000, button_l = 0x20, button_r = 0x10;
 constexpr uint16_t dir_up = 0x800, dir_down = 0x400, dir_left = 0x200, dir_right = 0x100;
 
+constexpr MarkerMode editor_mode{
+    globals::editor_camera_descriptor, globals::editor_marker_descriptor,
+    globals::editor_roll, globals::editor_marker_scale,
+    s11::camera_mode4_measure_view, s11::camera_mode4_move_address,
+    s11::camera_mode4_editor_address};
+
+// The start's own calls: A and B of the fourth controller repeat.
+void repeat_a_and_b_of_the_fourth_pad(uint8_t* rdram, zephr_context* ctx) {
+    call_guest(rdram, ctx, s6::clear_button_repeat, 3);
+    call_guest(rdram, ctx, s6::set_button_repeat, 0xC000, 10, 0, 3);
+}
+
 void print(uint8_t* rdram, zephr_context* ctx, int32_t line, int32_t x, int32_t y, uint32_t format, uint32_t value) {
     GuestFrame frame(ctx, 0x18);
     frame.set_stack_argument(rdram, 0x10, value);
@@ -28,11 +40,6 @@ void print(uint8_t* rdram, zephr_context* ctx, int32_t line, int32_t x, int32_t 
 void print_no_value(uint8_t* rdram, zephr_context* ctx, int32_t line, int32_t x, int32_t y, uint32_t format) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::print_text_ex, line, x, y, format);
-}
-void step_then(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::camera_goal_step_then, t, s11::camera_mode4_move_address,
-               s11::camera_mode4_editor_address);
 }
 
 // The cursor moves by the pressed buttons and the stick flicks of the debug pad.
@@ -76,28 +83,12 @@ void edit(uint8_t* rdram, uint32_t camera, uint32_t marker, uint32_t item, float
 
 // camera_mode4_start(task, objects)
 ZEPHR_FUNC void func_801147C0_4F3ED0(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
-    const uint32_t marker =
-        begin_marker_mode_start(rdram, ctx, t, objects, globals::editor_camera_descriptor, globals::editor_marker_descriptor);
-    {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s11::camera_snap_to_goal_entry, 0);
-        store_s16(rdram, globals::editor_roll, 0);
-        call_guest(rdram, ctx, s6::clear_button_repeat, 3);
-        call_guest(rdram, ctx, s6::set_button_repeat, 0xC000, 10, 0, 3);  // A and B of the fourth controller
-        call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, t, 1, 202, 1);
-    }
-    finish_marker_mode_start(rdram, ctx, t, marker, globals::editor_marker_scale, s11::camera_mode4_measure_view,
-                             s11::camera_mode4_move_address, s11::camera_mode4_editor_address);
+    start_marker_mode(rdram, ctx, arg_u32(ctx, 0), arg_u32(ctx, 1), editor_mode, repeat_a_and_b_of_the_fourth_pad);
 }
 
 // camera_mode4_move(task): a timed move, then back to the editor
 ZEPHR_FUNC void func_80114980_4F4090(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    GuestFrame frame(ctx, 0x18);
-    if (call_guest(rdram, ctx, s11::camera_goal_step) != 0) return;
-    call_guest(rdram, ctx, s11::camera_mode4_measure_view);
-    call_guest(rdram, ctx, s11::finish_camera_goal_move, t, s11::camera_mode4_editor_address);
+    step_marker_mode_move(rdram, ctx, arg_u32(ctx, 0), editor_mode);
 }
 
 // camera_mode4_measure_view(): yaw, signed pitch and horizontal distance of the view
@@ -119,22 +110,7 @@ ZEPHR_FUNC void func_801149C4_4F40D4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t camera = camera_record(rdram);
     if (missing(camera)) return;
     copy_planes(rdram, camera);
-    if (load_u8(rdram, gs + block::goal_active) != 0) {
-        switch (load_u8(rdram, gs + block::goal_kind)) {
-        case 1: {
-            GuestFrame frame(ctx, 0x18);
-            call_guest(rdram, ctx, s11::apply_goal_entry_eye_target, 1);
-            call_guest(rdram, ctx, s11::camera_mode4_measure_view);
-            call_guest(rdram, ctx, s11::release_camera_goal);
-            break;
-        }
-        case 2: return step_then(rdram, ctx, t);
-        default:
-            store_u8(rdram, gs + block::goal_active, 0);
-            store_u8(rdram, gs + block::goal_kind, 0);
-            break;
-        }
-    }
+    if (!hand_off_marker_mode_goal(rdram, ctx, t, s11::apply_goal_entry_eye_target, editor_mode)) return;
     camera_get_roll(rdram, ctx, globals::editor_roll);
     print_no_value(rdram, ctx, 0, 20, 20, globals::editor_title_format);
     for (int32_t line = 1; line <= 9; ++line)

@@ -25,15 +25,16 @@ constexpr uint16_t button_a = 0x8000, button_b = 0x4000, button_l = 0x20, button
 constexpr uint16_t c_up = 0x08, c_down = 0x04, c_left = 0x02, c_right = 0x01;
 constexpr uint16_t d_up = 0x0800, d_down = 0x0400, d_left = 0x0200, d_right = 0x0100;
 
+constexpr MarkerMode free_fly_mode{
+    globals::fly_camera_descriptor, globals::fly_marker_descriptor,
+    globals::fly_roll, globals::fly_marker_scale,
+    s11::measure_camera_view_vector, s11::camera_mode1_move_address,
+    s11::camera_mode1_free_fly_address};
+
 int32_t trunc(float v) { return zephr::trunc_to_s32(v); }
 int32_t keep_13_bits(int32_t angle) { return (angle < 0 || angle >= 0x2000) ? (angle & 0x1FFF) : angle; }
 float speed(const uint8_t* rdram) {
     return load_f32(rdram, globals::fly_speed_table + 4 * static_cast<uint32_t>(load_u8(rdram, globals::fly_speed_level)));
-}
-void step_then(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::camera_goal_step_then, t, s11::camera_mode1_move_address,
-               s11::camera_mode1_free_fly_address);
 }
 // print_text_ex(line, x, y, format, words...) with the words from sp + 0x10.
 void print(uint8_t* rdram, zephr_context* ctx, int32_t line, int32_t x, int32_t y, uint32_t format,
@@ -120,26 +121,12 @@ ZEPHR_FUNC void func_8010F5CC_4EECDC(uint8_t* rdram, zephr_context* ctx) {
 
 // camera_mode1_start(task, objects)
 ZEPHR_FUNC void func_8010E890_4EDFA0(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
-    const uint32_t marker =
-        begin_marker_mode_start(rdram, ctx, t, objects, globals::fly_camera_descriptor, globals::fly_marker_descriptor);
-    {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s11::camera_snap_to_goal_entry, 0);
-        store_s16(rdram, globals::fly_roll, 0);
-        call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, t, 1, 202, 1);
-    }
-    finish_marker_mode_start(rdram, ctx, t, marker, globals::fly_marker_scale, s11::measure_camera_view_vector,
-                             s11::camera_mode1_move_address, s11::camera_mode1_free_fly_address);
+    start_marker_mode(rdram, ctx, arg_u32(ctx, 0), arg_u32(ctx, 1), free_fly_mode, nullptr);
 }
 
 // camera_mode1_move(task): a timed move; when it arrives the angles are measured and the flight resumes
 ZEPHR_FUNC void func_8010EA34_4EE144(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    GuestFrame frame(ctx, 0x18);
-    if (call_guest(rdram, ctx, s11::camera_goal_step) != 0) return;
-    call_guest(rdram, ctx, s11::measure_camera_view_vector);
-    call_guest(rdram, ctx, s11::finish_camera_goal_move, t, s11::camera_mode1_free_fly_address);
+    step_marker_mode_move(rdram, ctx, arg_u32(ctx, 0), free_fly_mode);
 }
 
 // camera_mode1_free_fly(task, objects), each frame
@@ -149,22 +136,7 @@ ZEPHR_FUNC void func_8010EA78_4EE188(uint8_t* rdram, zephr_context* ctx) {
     if (missing(camera)) return;
     float v = speed(rdram);
     copy_planes(rdram, camera);
-    if (load_u8(rdram, gs + block::goal_active) != 0) {
-        switch (load_u8(rdram, gs + block::goal_kind)) {
-        case 1: {
-            GuestFrame frame(ctx, 0x18);
-            call_guest(rdram, ctx, s11::camera_snap_to_goal_entry, 1);
-            call_guest(rdram, ctx, s11::measure_camera_view_vector);
-            call_guest(rdram, ctx, s11::release_camera_goal);
-            break;
-        }
-        case 2: return step_then(rdram, ctx, t);
-        default:
-            store_u8(rdram, gs + block::goal_active, 0);
-            store_u8(rdram, gs + block::goal_kind, 0);
-            break;
-        }
-    }
+    if (!hand_off_marker_mode_goal(rdram, ctx, t, s11::camera_snap_to_goal_entry, free_fly_mode)) return;
     const Vec3 start = load_vec(rdram, camera + record::eye);
     const uint16_t pressed = load_u16(rdram, gs + debug_pressed), held = load_u16(rdram, gs + debug_held);
 

@@ -55,18 +55,7 @@ void serve_first_request(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_
 }
 // Requests while holding; false when a timed move took over this frame.
 bool serve_requests(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t move, uint32_t hold) {
-    if (load_u8(rdram, gs + block::goal_active) == 0) return true;
-    switch (load_u8(rdram, gs + block::goal_kind)) {
-    case 1:
-        call1(rdram, ctx, s11::camera_snap_to_goal_entry, 1);
-        release(rdram, ctx);
-        return true;
-    case 2: call3(rdram, ctx, s11::camera_goal_step_then, t, move, hold); return false;
-    default:
-        store_u8(rdram, gs + block::goal_active, 0);
-        store_u8(rdram, gs + block::goal_kind, 0);
-        return true;
-    }
+    return hand_off_camera_goal(rdram, ctx, t, s11::camera_snap_to_goal_entry, nullptr, move, hold);
 }
 void heading_from(uint8_t* rdram, zephr_context* ctx, uint32_t point) {
     GuestFrame frame(ctx, 0x18);

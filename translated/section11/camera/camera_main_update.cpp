@@ -522,23 +522,9 @@ ZEPHR_FUNC void func_8010FABC_4EF1CC(uint8_t* rdram, zephr_context* ctx) {
     copy_planes(r, fr.camera);
 
     // 2. goal hand-off
-    if (load_u8(r, gs + block::goal_active) != 0) {
-        GuestFrame call(ctx, 0x18);
-        switch (load_u8(r, gs + block::goal_kind)) {
-        case 1:
-            call_guest(r, ctx, s11::camera_snap_to_goal_entry, 1);
-            call_guest(r, ctx, s11::release_camera_goal);
-            break;
-        case 2:
-            call_guest(r, ctx, s11::camera_goal_step_then, fr.task, s11::camera_mode2_move_address,
-                       s11::main_camera_update_address);
-            return;
-        default:
-            store_u8(r, gs + block::goal_active, 0);
-            store_u8(r, gs + block::goal_kind, 0);
-            break;
-        }
-    }
+    if (!hand_off_camera_goal(r, ctx, fr.task, s11::camera_snap_to_goal_entry, nullptr, s11::camera_mode2_move_address,
+                              s11::main_camera_update_address))
+        return;
 
     // 3. gates
     const uint32_t gate_task = load_u32(r, gs + gsf::main_character_task);

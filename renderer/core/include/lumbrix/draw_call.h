@@ -199,4 +199,14 @@ struct CallGroup {
     const void* owner = nullptr;  // null in the State while no group is open
 };
 
+// One S2DEX object run as the frame debugger lists it: where its calls
+// start, how many there are, and the TMEM hash of its texture.
+struct S2DCommand {
+    std::uint32_t pairIndex = 0;
+    std::uint32_t projectionIndex = 0;
+    std::uint32_t callIndex = 0;  // first call
+    std::uint32_t callCount = 0;
+    std::uint64_t textureHash = 0;
+};
+
 }  // namespace Lumbrix

@@ -169,6 +169,7 @@ struct Workload {
     std::vector<FramebufferPair> framebufferPairs;  // at least pairCount long
     std::vector<WorkloadMessage> messages;
     std::vector<CallGroup> callGroups;
+    std::vector<S2DCommand> s2dCommands;  // built from `callGroups` by `collectS2DCommands`
     std::vector<SceneLight> pointLights;
     std::uint32_t pairCount = 0;
     std::uint32_t closedPairCount = 0;
@@ -220,6 +221,11 @@ struct Workload {
     void uploadDrawData(RenderQueueWorker* worker, BufferUploader* uploader);
     void reserveOutputBuffers(RenderQueueWorker* worker);
     void markUploaded();
+
+    // Rebuilds `s2dCommands`, one per call group in order. Read once the
+    // frame's texture loads have been replayed: only then do the tiles carry
+    // their TMEM hashes.
+    void collectS2DCommands();
 
     void addLoadMessage(std::uint32_t loadIndex, std::string text);
     void addTileMessage(std::string text, std::uint32_t tileIndex);

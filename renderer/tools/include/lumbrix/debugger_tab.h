@@ -1,7 +1,8 @@
 // The body of the game editor's "Debugger" tab: pausing the renderer, what
 // the presented picture shows (one pair's colour or depth image, the frame
 // up to one draw call, the paused frame's interpolation weight), the tints,
-// the frame's totals, its warnings (a click reveals the draw call), the RSP
+// the frame's totals, its warnings (a click reveals the draw call), the S2D
+// commands (each S2DEX object's run of calls with its texture), the RSP
 // lists and the tree of framebuffer pairs, projections and draw calls.
 #pragma once
 

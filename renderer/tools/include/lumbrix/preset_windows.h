@@ -30,9 +30,9 @@ void drawPresetWindowSwitches(PresetWindows& windows);
 void drawPresetWindows(RendererPresets& presets, PresetWindows& windows, const LightListInput& input);
 
 // The light list's view of a camera: its position and direction, and the
-// ray under `mouse` over a picture of `size` pixels that shows the camera's
-// `view` and `projection` (row vectors).
+// ray under the mouse (window pixels) through the picture that shows the
+// camera's `view` and `projection` (row vectors) in `picture`.
 LightEditorView lightEditorFrameView(const float4x4& view, const float4x4& projection, float mouseX, float mouseY,
-                                     float width, float height);
+                                     const PictureRectangle& picture);
 
 }  // namespace Lumbrix

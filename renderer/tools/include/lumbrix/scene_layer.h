@@ -14,6 +14,16 @@ struct ImDrawList;
 
 namespace Lumbrix {
 
+// Where the game picture lies in the window, in window pixels: the
+// rectangle it is presented in.
+struct PictureRectangle {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 1.0f;
+    float height = 1.0f;
+};
+
+// In window pixels, as the picture's rectangle.
 struct SceneLayerMouse {
     float x = 0.0f;
     float y = 0.0f;
@@ -22,8 +32,9 @@ struct SceneLayerMouse {
 
 class SceneLayer {
 public:
-    // `list` may be null: nothing is drawn, everything is still noted.
-    void beginFrame(const float4x4& view, const float4x4& projection, float width, float height,
+    // The camera's picture fills `picture`. `list` may be null: nothing is
+    // drawn, everything is still noted.
+    void beginFrame(const float4x4& view, const float4x4& projection, const PictureRectangle& picture,
                     const SceneLayerMouse& mouse, ImDrawList* list);
 
     void setColor(const float4& rgba) { color = rgba; }
@@ -42,7 +53,7 @@ public:
     // the mouse along that axis's direction on screen until release.
     bool translationGizmo(const std::string& id, float position[3]);
 
-    // Where a world point lands on the picture; false behind the camera.
+    // Where a world point lands in the window; false behind the camera.
     bool project(const float4& point, float& x, float& y) const;
 
     // What this frame drew, in order ("filled sphere", "wire sphere", "line",
@@ -55,7 +66,7 @@ private:
     void polyline(const std::vector<float4>& points, bool closed, float width);
 
     float4x4 viewProj = identity();
-    float width_ = 1.0f, height_ = 1.0f;
+    PictureRectangle picture_;
     SceneLayerMouse mouse_, lastMouse_;
     bool lastDown_ = false;
     ImDrawList* list_ = nullptr;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "testbench/texture_readback.h"
 #include "torvid/render_objects.h"
 
 namespace testbench {
@@ -54,18 +55,7 @@ public:
         list_->setFramebuffer(framebuffer_.get());
         list_->clearColor(0, clear, nullptr, 0);
         record(*list_, *framebuffer_);
-        const RenderTextureBarrier toCopy{target_.get(), RenderTextureLayout::COPY_SOURCE};
-        list_->barriers(RenderBarrierStages::COPY, nullptr, 0, &toCopy, 1);
-        RenderTextureCopyLocation footprint;
-        footprint.buffer = readback_.get();
-        footprint.type = RenderTextureCopyType::PLACED_FOOTPRINT;
-        footprint.placedFootprint = {RenderFormat::B8G8R8A8_UNORM, width_, height_, 1, width_, 0};
-        RenderTextureCopyLocation source;
-        source.texture = target_.get();
-        source.type = RenderTextureCopyType::SUBRESOURCE;
-        list_->copyTextureRegion(footprint, source, 0, 0, 0, nullptr);
-        const RenderBufferBarrier toHost{readback_.get(), RenderBufferAccess::READ};
-        list_->barriers(RenderBarrierStages::COPY, &toHost, 1, nullptr, 0);
+        recordTextureReadback(*list_, target_.get(), readback_.get(), RenderFormat::B8G8R8A8_UNORM, width_, height_);
         list_->end();
         const RenderCommandList* lists[] = {list_.get()};
         queue_->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence_.get());

@@ -30,6 +30,20 @@ inline Lumbrix::float4x4 diagonal(float a, float b, float c, float d) {
     return m;
 }
 
+// A tile with the given coordinates; of its other fields masks is 32, cms 1
+// and shifts 0.5, so that a stage that should copy them shows whether it did.
+inline Lumbrix::RDPTile tileAt(float uls, float ult, float lrs, float lrt) {
+    Lumbrix::RDPTile t;
+    t.uls = uls;
+    t.ult = ult;
+    t.lrs = lrs;
+    t.lrt = lrt;
+    t.masks = 32;
+    t.cms = 1;
+    t.shifts = 0.5f;
+    return t;
+}
+
 struct Vertex {
     float x = 0.0f, y = 0.0f, z = 0.0f, s = 0.0f, t = 0.0f;
 };
