@@ -79,6 +79,19 @@ protected:
         }
     }
 
+    // Every step of the drop happened, and SDL has said it is complete.
+    void expect_performed(const XdndDropOutcome& outcome) {
+        EXPECT_TRUE(outcome.accepted);
+        EXPECT_TRUE(outcome.data_sent);
+        EXPECT_TRUE(outcome.finished);
+        EXPECT_TRUE(outcome.succeeded);
+        EXPECT_EQ(outcome.failure, "");
+        EXPECT_TRUE(testbench::await([&] {
+            pump();
+            return completed_ > 0;
+        }));
+    }
+
     SDL_Window* window_ = nullptr;
     Window x_window_ = 0;
     std::vector<std::string> dropped_;
@@ -92,15 +105,7 @@ TEST_F(XdndDrop, AnSdlWindowGetsEachDroppedFileDecodedInOrderAndOneCompletion) {
     const XdndDropOutcome outcome =
         source.drop(x_window_, files, 100, 75, std::chrono::seconds(30), [&] { pump(); });
     EXPECT_GE(outcome.target_version, 3);
-    EXPECT_TRUE(outcome.accepted);
-    EXPECT_TRUE(outcome.data_sent);
-    EXPECT_TRUE(outcome.finished);
-    EXPECT_TRUE(outcome.succeeded);
-    EXPECT_EQ(outcome.failure, "");
-    EXPECT_TRUE(testbench::await([&] {
-        pump();
-        return completed_ > 0;
-    }));
+    expect_performed(outcome);
     EXPECT_EQ(dropped_, (std::vector<std::string>{"/tmp/drop zone/first mod.zip", "/tmp/\xC3\xBC/second%.zpm"}));
     EXPECT_EQ(completed_, 1);
 }
@@ -126,15 +131,7 @@ TEST_F(XdndDrop, ADragWhoseSelectionIsTakenOverIsDoneAgain) {
         }
     });
     EXPECT_EQ(takeovers, 1);
-    EXPECT_TRUE(outcome.accepted);
-    EXPECT_TRUE(outcome.data_sent);
-    EXPECT_TRUE(outcome.finished);
-    EXPECT_TRUE(outcome.succeeded);
-    EXPECT_EQ(outcome.failure, "");
-    EXPECT_TRUE(testbench::await([&] {
-        pump();
-        return completed_ > 0;
-    }));
+    expect_performed(outcome);
     EXPECT_EQ(dropped_, (std::vector<std::string>{"/tmp/taken/over.zip"}));
     EXPECT_EQ(completed_, 1);
     XDestroyWindow(other, other_window);
