@@ -60,8 +60,9 @@ struct MenuRun {
     }
     // Closing the window before a start ends the program at once.
     void close_before_a_start() {
-        ask_to_close(run.display, run.window);
-        expect_end_with_status_zero();
+        EXPECT_TRUE(run.close_and_finish()) << run.err();
+        ASSERT_TRUE(WIFEXITED(run.status)) << run.err();
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err();
     }
 
     // The latest trace line of the UI.

@@ -189,30 +189,17 @@ TEST(ProgramRun, TheModsButtonOpensTheModsTabWithAFixtureMod) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
     ProgramWindowRun run;
     ASSERT_NE(run.display, nullptr);
-    const fs::path mod = run.folder.path() / "data" / "Velquora" / "mods" / "fixture";
-    fs::create_directories(mod);
-    testbench::write_text_file(mod / "mod.json",
-                          std::string(R"({"game_id": "velquora", "id": "fixture_mod", "display_name": "Fixture Mod", )"
-                                      R"("version": "1.0.0", "authors": ["Tester"], "minimum_zephr_version": "0.0.1"})"));
+    lay_fixture_mod(run);
     run.start({"VQ_TEST_REAL_RENDERER"});
     ASSERT_GT(run.pid, 0);
-    const Window window = run.window;
-    const bool opened = run.opened;
-    const bool redirected = run.redirected;
     std::optional<torvid::testing_support::WindowImage> shot;
-    const bool shown = redirected && await([&] { return shows_launcher(window, shot); });
-    const fs::path err_path = run.err_path();
-    const bool listed = shown && click_until(window, 640, 488, [&] {
-        return testbench::read_text_file(err_path).find("\"?/mods/fixture_mod/thumb\"") != std::string::npos;
-    });
-    const bool covered = listed && await([&] { return !shows_launcher(window, shot) && shot.has_value(); });
-    if (opened) ask_to_close(run.display, window);
-    const bool ended = run.finish(opened);
+    const ModsTabOpening tab = open_mods_tab(run, "fixture_mod", shot);
+    const bool ended = run.close_and_finish();
     const int status = run.status;
-    const std::string err = testbench::read_text_file(err_path);
-    EXPECT_TRUE(shown) << err;
-    EXPECT_TRUE(listed) << err;
-    EXPECT_TRUE(covered);
+    const std::string err = run.err();
+    EXPECT_TRUE(tab.shown) << err;
+    EXPECT_TRUE(tab.listed) << err;
+    EXPECT_TRUE(tab.covered);
     EXPECT_TRUE(ended) << err;
     ASSERT_TRUE(WIFEXITED(status)) << err;
     EXPECT_EQ(WEXITSTATUS(status), 0) << err;

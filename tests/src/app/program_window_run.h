@@ -221,6 +221,11 @@ struct ProgramWindowRun {
         waitpid(pid, &status, 0);
         return false;
     }
+    // Closes the window as a window manager would and waits for the end.
+    bool close_and_finish() {
+        if (opened) ask_to_close(display, window);
+        return finish(opened);
+    }
     ~ProgramWindowRun() {
         if (connection != nullptr) xcb_disconnect(connection);
         if (display != nullptr) XCloseDisplay(display);
@@ -265,6 +270,44 @@ inline bool click_until(Window window, int x, int y, Done done) {
         }
     }
     return false;
+}
+
+// The mods folder under the run's data folder (XDG_DATA_HOME).
+inline fs::path mods_folder(const ProgramWindowRun& run) { return run.folder.path() / "data" / "Velquora" / "mods"; }
+
+// A folder mod "fixture_mod" ("Fixture Mod", 1.0.0, by "Tester") laid in the
+// run's mods folder before the start.
+inline void lay_fixture_mod(const ProgramWindowRun& run) {
+    const fs::path mod = mods_folder(run) / "fixture";
+    fs::create_directories(mod);
+    testbench::write_text_file(mod / "mod.json",
+                          std::string(R"({"game_id": "velquora", "id": "fixture_mod", "display_name": "Fixture Mod", )"
+                                      R"("version": "1.0.0", "authors": ["Tester"], "minimum_zephr_version": "0.0.1"})"));
+}
+
+// The Mods tab's list has laid out the entry of the mod `id`: its thumbnail
+// "?/mods/<id>/thumb" was asked for (no image has that name, which the UI
+// says once on its standard error).
+inline bool lists_mod(const ProgramWindowRun& run, const std::string& id) {
+    return run.err().find("\"?/mods/" + id + "/thumb\"") != std::string::npos;
+}
+
+struct ModsTabOpening {
+    bool shown = false;    // the launcher was shown
+    bool listed = false;   // after the click on "Mods" the list holds `listed_id`
+    bool covered = false;  // ... and the menu covers the launcher
+};
+
+// With the launcher shown, clicks its "Mods" row until the configuration
+// menu opens on the Mods tab with the entry of `listed_id` in its list.
+inline ModsTabOpening open_mods_tab(ProgramWindowRun& run, const std::string& listed_id,
+                                    std::optional<torvid::testing_support::WindowImage>& shot) {
+    ModsTabOpening opening;
+    opening.shown = run.redirected && await([&] { return shows_launcher(run.window, shot); });
+    opening.listed = opening.shown && click_until(run.window, 640, 488, [&] { return lists_mod(run, listed_id); });
+    opening.covered =
+        opening.listed && await([&] { return !shows_launcher(run.window, shot) && shot.has_value(); });
+    return opening;
 }
 
 }  // namespace host_test
