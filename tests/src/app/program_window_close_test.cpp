@@ -127,9 +127,8 @@ TEST(ProgramRun, AClickOnStartGameInTheLauncherBootsTheTestEntry) {
 // (a dump is stored), whose Return boots the test entry. A first key after
 // the pointer entered the window only brings the focus back (mouse mode
 // had taken it away), so Down is pressed until "Start game" has the look
-// and "Select ROM" has lost it. Hover shows the same look, so the pointer
-// (where an earlier test left it, perhaps over a button) is moved onto the
-// background first.
+// and "Select ROM" has lost it (the run starts with the pointer on the
+// background, so no hover gives a button the same look).
 TEST(ProgramRun, DownAndReturnInTheLauncherBootTheTestEntry) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
     ProgramWindowRun run;
@@ -146,10 +145,6 @@ TEST(ProgramRun, DownAndReturnInTheLauncherBootTheTestEntry) {
         shot = torvid::testing_support::windowScreenshot(window);
         return shot && shot->width == 1280 && shot->height == 720 && shot->at(x, y) == focus_look;
     };
-    const std::string away = "xdotool mousemove --window " + std::to_string(window) + " 20 20";
-    if (shown) {
-        EXPECT_EQ(std::system(away.c_str()), 0);
-    }
     const std::string down = "xdotool windowfocus --sync " + std::to_string(window) + " key Down";
     bool start_focused = false;
     for (int attempt = 0; shown && attempt < 3 && !start_focused; attempt++) {
