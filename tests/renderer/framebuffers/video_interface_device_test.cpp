@@ -19,7 +19,6 @@
 #include "lumbrix/video_interface_pass.h"
 #include "ntsc_vi.h"
 #include "shader_device_fixture.h"
-#include "vulkan_command_queue.h"
 #include "x11_test_window.h"
 
 namespace {
@@ -188,13 +187,7 @@ TEST_F(VideoInterfaceDevice, AFourThreePictureStandsBetweenBlackBarsInAWideWindo
     const RenderTextureBarrier toPresent{image, RenderTextureLayout::PRESENT};
     list->barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toPresent, 1);
     list->end();
-    const RenderCommandList* lists[] = {list.get()};
-    RenderCommandSemaphore* waits[] = {acquired.get()};
-    RenderCommandSemaphore* signals[] = {rendered.get()};
-    queue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
-    EXPECT_TRUE(chain->present(index, signals, 1));
-    queue->waitForCommandFence(fence.get());
-    vkQueueWaitIdle(static_cast<VulkanCommandQueue&>(*queue).queue->vk);
+    EXPECT_TRUE(torvid::testing_support::submitAndPresent(*queue, *chain, *list, index, *acquired, *rendered, *fence));
 
     // k = 180 / 240: a 240 x 180 picture from x 40 to 280.
     std::optional<torvid::testing_support::WindowImage> shot;

@@ -74,14 +74,7 @@ protected:
 
         const auto list = queue->createCommandList();
         testing_support::recordClearForPresent(*list, texture, framebuffer.get(), color);
-        const RenderCommandList* lists[] = {list.get()};
-        RenderCommandSemaphore* waits[] = {acquired.get()};
-        RenderCommandSemaphore* signals[] = {rendered.get()};
-        queue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
-        EXPECT_TRUE(chain.present(index, signals, 1));
-        queue->waitForCommandFence(fence.get());
-        // The present's wait on `rendered` is done before it is destroyed.
-        vkQueueWaitIdle(static_cast<VulkanCommandQueue&>(*queue).queue->vk);
+        EXPECT_TRUE(testing_support::submitAndPresent(*queue, chain, *list, index, *acquired, *rendered, *fence));
     }
 
     std::unique_ptr<TestWindow> window;

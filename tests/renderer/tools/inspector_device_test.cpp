@@ -17,7 +17,6 @@
 
 #include "lumbrix/inspector.h"
 #include "testbench/vulkan_device_fixture.h"
-#include "vulkan_command_queue.h"
 #include "x11_test_window.h"
 
 namespace {
@@ -47,8 +46,6 @@ protected:
         fence = device->createCommandFence();
     }
     void TearDown() override {
-        // The last present's wait on `rendered` is done before it is destroyed.
-        if (queue != nullptr) vkQueueWaitIdle(static_cast<VulkanCommandQueue&>(*queue).queue->vk);
         fence.reset();
         rendered.reset();
         acquired.reset();
@@ -87,12 +84,7 @@ protected:
         const RenderTextureBarrier toPresent{texture, RenderTextureLayout::PRESENT};
         list->barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toPresent, 1);
         list->end();
-        const RenderCommandList* lists[] = {list.get()};
-        RenderCommandSemaphore* waits[] = {acquired.get()};
-        RenderCommandSemaphore* signals[] = {rendered.get()};
-        queue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
-        EXPECT_TRUE(chain->present(index, signals, 1));
-        queue->waitForCommandFence(fence.get());
+        EXPECT_TRUE(testing_support::submitAndPresent(*queue, *chain, *list, index, *acquired, *rendered, *fence));
         window->pump();
     }
 

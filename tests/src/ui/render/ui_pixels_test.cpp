@@ -11,7 +11,6 @@
 #include "rml/FontEngine.h"
 #include "testbench/ui_bench.h"
 #include "testbench/vulkan_device_fixture.h"
-#include "vulkan_command_queue.h"
 #include "x11_test_window.h"
 #include "zephrui/rml_render_interface.h"
 
@@ -219,13 +218,7 @@ TEST_F(UiGolden, TheSameFrameAppearsInTheWindow) {
     const torvid::RenderTextureBarrier toPresent{texture, torvid::RenderTextureLayout::PRESENT};
     list->barriers(torvid::RenderBarrierStages::GRAPHICS, nullptr, 0, &toPresent, 1);
     list->end();
-    const torvid::RenderCommandList* lists[] = {list.get()};
-    torvid::RenderCommandSemaphore* waits[] = {acquired.get()};
-    torvid::RenderCommandSemaphore* signals[] = {rendered.get()};
-    queue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
-    EXPECT_TRUE(chain->present(index, signals, 1));
-    queue->waitForCommandFence(fence.get());
-    vkQueueWaitIdle(static_cast<torvid::VulkanCommandQueue&>(*queue).queue->vk);
+    EXPECT_TRUE(torvid::testing_support::submitAndPresent(*queue, *chain, *list, index, *acquired, *rendered, *fence));
 
     // The server shows the image once the present reaches it.
     std::size_t differing = std::size_t{width} * height;

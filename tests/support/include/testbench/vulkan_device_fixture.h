@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "vulkan_command_queue.h"
 #include "vulkan_device.h"
 #include "vulkan_interface.h"
 #include "testbench/vulkan_test_output.h"
@@ -52,6 +53,23 @@ inline void recordClearForPresent(RenderCommandList& list, RenderTexture* textur
     const RenderTextureBarrier toPresent{texture, RenderTextureLayout::PRESENT};
     list.barriers(RenderBarrierStages::GRAPHICS, nullptr, 0, &toPresent, 1);
     list.end();
+}
+
+// Submits a swap-chain frame's list (after `acquired`, signalling `rendered`
+// and `fence`), presents image `index` after `rendered`, and waits until
+// the GPU and the present's wait on `rendered` are done, so the semaphores
+// can be used again or destroyed. The present's answer.
+inline bool submitAndPresent(RenderCommandQueue& queue, RenderSwapChain& chain, const RenderCommandList& list,
+                             std::uint32_t index, RenderCommandSemaphore& acquired,
+                             RenderCommandSemaphore& rendered, RenderCommandFence& fence) {
+    const RenderCommandList* lists[] = {&list};
+    RenderCommandSemaphore* waits[] = {&acquired};
+    RenderCommandSemaphore* signals[] = {&rendered};
+    queue.executeCommandLists(lists, 1, waits, 1, signals, 1, &fence);
+    const bool presented = chain.present(index, signals, 1);
+    queue.waitForCommandFence(&fence);
+    vkQueueWaitIdle(static_cast<VulkanCommandQueue&>(queue).queue->vk);
+    return presented;
 }
 
 #ifdef VQ_TEST_SHADER_DIR
