@@ -2,13 +2,13 @@
 
 #include <imgui.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
 #include "lumbrix/draw_call_picking.h"
 #include "lumbrix/frame_text.h"
 #include "lumbrix/imgui_shim.h"
+#include "lumbrix/projection.h"
 #include "lumbrix/state.h"
 #include "lumbrix/vi_register_view.h"
 #include "lumbrix/workload.h"
@@ -78,19 +78,10 @@ void s2dCommands(Workload& workload, const TextureReplaceView& textureView, Insp
     widgets.unindent();
 }
 
-__attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...) {
-    char line[256];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    return line;
-}
-
 void matrixLines(const char* title, const float4x4& m, InspectorWidgets& widgets) {
     widgets.text(title);
     widgets.indent();
-    for (int r = 0; r < 4; r++) widgets.text(formatted("%f %f %f %f", double(m.m[r][0]), double(m.m[r][1]), double(m.m[r][2]), double(m.m[r][3])).c_str());
+    for (int r = 0; r < 4; r++) widgets.text(format_string("%f %f %f %f", double(m.m[r][0]), double(m.m[r][1]), double(m.m[r][2]), double(m.m[r][3])).c_str());
     widgets.unindent();
     widgets.newLine();
 }
@@ -100,7 +91,7 @@ void matrixLines(const char* title, const float4x4& m, InspectorWidgets& widgets
 // matrices of its transform (nothing of a transform the frame lacks).
 void projectionDetails(const Workload& workload, const Projection& projection, InspectorWidgets& widgets) {
     const FixedRect& s = projection.scissor;
-    widgets.text(formatted("Scissor: %d %d %d %d", s.ulx, s.uly, s.lrx, s.lry).c_str());
+    widgets.text(format_string("Scissor: %d %d %d %d", s.ulx, s.uly, s.lrx, s.lry).c_str());
     widgets.newLine();
     if (!projection.isPerspectiveOrOrthographic()) return;
     const std::uint32_t t = projection.transformIndex;
@@ -108,11 +99,11 @@ void projectionDetails(const Workload& workload, const Projection& projection, I
         const RSPViewport& v = workload.viewports[t];
         const std::array<std::int16_t, 4>& ratios = workload.viewportClipRatios[t];
         const FixedRect r = viewportRect(v, ratios);
-        widgets.text(formatted("Viewport Scale: %f %f %f", double(v.scale[0]), double(v.scale[1]), double(v.scale[2])).c_str());
-        widgets.text(formatted("Viewport Translate: %f %f %f", double(v.translate[0]), double(v.translate[1]),
+        widgets.text(format_string("Viewport Scale: %f %f %f", double(v.scale[0]), double(v.scale[1]), double(v.scale[2])).c_str());
+        widgets.text(format_string("Viewport Translate: %f %f %f", double(v.translate[0]), double(v.translate[1]),
                                double(v.translate[2])).c_str());
-        widgets.text(formatted("Viewport Clip Ratios: %d %d %d %d", ratios[0], ratios[1], ratios[2], ratios[3]).c_str());
-        widgets.text(formatted("Viewport Rect: %d %d %d %d", r.ulx, r.uly, r.lrx, r.lry).c_str());
+        widgets.text(format_string("Viewport Clip Ratios: %d %d %d %d", ratios[0], ratios[1], ratios[2], ratios[3]).c_str());
+        widgets.text(format_string("Viewport Rect: %d %d %d %d", r.ulx, r.uly, r.lrx, r.lry).c_str());
         widgets.newLine();
     }
     if (t < workload.viewProjGroupIndices.size() && workload.viewProjGroupIndices[t] < workload.matrixGroups.size()) {

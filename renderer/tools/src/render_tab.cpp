@@ -3,11 +3,11 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
 #include "lumbrix/frame_time_plot.h"
+#include "lumbrix/projection.h"
 #include "lumbrix/texture_cache.h"
 #include "torvid/render_objects.h"
 
@@ -21,15 +21,6 @@ constexpr ImU32 lineColours[10] = {IM_COL32(76, 114, 176, 255), IM_COL32(221, 13
                                    IM_COL32(129, 114, 179, 255), IM_COL32(147, 120, 96, 255),
                                    IM_COL32(218, 139, 195, 255), IM_COL32(140, 140, 140, 255),
                                    IM_COL32(204, 185, 116, 255), IM_COL32(100, 181, 205, 255)};
-
-__attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...) {
-    char line[256];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    return line;
-}
 
 }  // namespace
 
@@ -102,16 +93,16 @@ void drawRenderTab(const RenderTabSources& sources, FrameTimePlot& plot, Inspect
         if (sources.textureCache != nullptr) {
             std::uint64_t used = 0, cached = 0, limit = 0;
             sources.textureCache->poolStatistics(used, cached, limit);
-            widgets.text(formatted("Texture Pool Used: %.1f MB\n", static_cast<double>(used) / 1048576.0).c_str());
-            widgets.text(formatted("Texture Pool Cached: %.1f MB\n", static_cast<double>(cached) / 1048576.0).c_str());
-            widgets.text(formatted("Texture Pool Limit: %1.f MB\n", static_cast<double>(limit) / 1048576.0).c_str());
-            widgets.text(formatted("Average Texture Stream: %fms\n",
+            widgets.text(format_string("Texture Pool Used: %.1f MB\n", static_cast<double>(used) / 1048576.0).c_str());
+            widgets.text(format_string("Texture Pool Cached: %.1f MB\n", static_cast<double>(cached) / 1048576.0).c_str());
+            widgets.text(format_string("Texture Pool Limit: %1.f MB\n", static_cast<double>(limit) / 1048576.0).c_str());
+            widgets.text(format_string("Average Texture Stream: %fms\n",
                                    static_cast<double>(sources.textureCache->averageStreamTime()) / 1000.0)
                              .c_str());
         }
     }
     widgets.newLine();
-    widgets.text(formatted("Specialized Shaders: %u", sources.specializedShaders).c_str());
+    widgets.text(format_string("Specialized Shaders: %u", sources.specializedShaders).c_str());
     widgets.newLine();
     const auto flagBox = [&](const char* label, std::atomic<bool>* flag) {
         bool value = flag != nullptr && flag->load();
@@ -126,14 +117,14 @@ void drawRenderTab(const RenderTabSources& sources, FrameTimePlot& plot, Inspect
         case GraphicsAPI::Metal: widgets.text("Graphics API: Metal"); break;
         default: widgets.text("Graphics API: Unknown"); break;
     }
-    widgets.text(formatted("Display Refresh Rate (OS): %d\n", sources.windowRefreshRate).c_str());
+    widgets.text(format_string("Display Refresh Rate (OS): %d\n", sources.windowRefreshRate).c_str());
     if (sources.device == nullptr) return;
     const torvid::RenderDeviceCapabilities& caps = sources.device->getCapabilities();
     if (caps.displayTiming && sources.swapChain != nullptr)
-        widgets.text(formatted("Display Refresh Rate (RHI): %d\n", static_cast<int>(sources.swapChain->getRefreshRate())).c_str());
+        widgets.text(format_string("Display Refresh Rate (RHI): %d\n", static_cast<int>(sources.swapChain->getRefreshRate())).c_str());
     const torvid::RenderDeviceDescription& description = sources.device->getDescription();
-    widgets.text(formatted("Vendor ID: 0x%08x", description.vendor).c_str());
-    widgets.text(formatted("Driver Version: 0x%016llx", static_cast<unsigned long long>(description.driverVersion)).c_str());
+    widgets.text(format_string("Vendor ID: 0x%08x", description.vendor).c_str());
+    widgets.text(format_string("Driver Version: 0x%016llx", static_cast<unsigned long long>(description.driverVersion)).c_str());
     const auto flag = [&](const char* name, bool value) {
         widgets.text((std::string(name) + ": " + (value ? "1" : "0")).c_str());
     };
