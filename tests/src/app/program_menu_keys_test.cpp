@@ -55,14 +55,12 @@ struct MenuRun {
     // The program ends by itself with status 0.
     void expect_end_with_status_zero() {
         EXPECT_TRUE(run.finish(true)) << run.err();
-        ASSERT_TRUE(WIFEXITED(run.status)) << run.err();
-        EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err();
+        EXPECT_TRUE(exited_with_status_zero(run.status)) << run.err();
     }
     // Closing the window before a start ends the program at once.
     void close_before_a_start() {
         EXPECT_TRUE(run.close_and_finish()) << run.err();
-        ASSERT_TRUE(WIFEXITED(run.status)) << run.err();
-        EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err();
+        EXPECT_TRUE(exited_with_status_zero(run.status)) << run.err();
     }
 
     // The latest trace line of the UI.

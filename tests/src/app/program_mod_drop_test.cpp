@@ -92,8 +92,7 @@ TEST(ProgramModDrop, AModZipDroppedOnTheModsTabIsInstalledIntoTheModsFolderAndLi
     EXPECT_TRUE(testbench::read_file(mods_folder(run) / "fresh.zpm") == package) << "fresh.zpm is not the package";
     EXPECT_TRUE(fs::exists(dropped));
     EXPECT_TRUE(ended) << err;
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_TRUE(exited_with_status_zero(status)) << err;
 }
 
 }  // namespace

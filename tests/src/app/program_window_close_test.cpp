@@ -48,8 +48,7 @@ TEST(ProgramRun, ItsWindowCarriesTheShippedIconAndClosingItEndsTheProgramWithSta
     const std::string err = testbench::read_text_file(err_path);
     EXPECT_TRUE(opened) << err;
     EXPECT_TRUE(pumped) << err;
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_TRUE(exited_with_status_zero(status)) << err;
     EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
     EXPECT_EQ(err.find("window icon"), std::string::npos) << err;
     EXPECT_EQ(icon, (std::pair{64ul, 64ul}));
@@ -86,8 +85,7 @@ TEST(ProgramRun, TheProcessTestBuildShowsTheStyledLauncherWithAStoredDump) {
         for (const LauncherProbe& p : launcher_probes) EXPECT_EQ(shot->at(p.x, p.y), p.colour) << p.x << ", " << p.y;
     }
     EXPECT_TRUE(ended) << err;
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_TRUE(exited_with_status_zero(status)) << err;
     EXPECT_EQ(err.find("cannot read"), std::string::npos) << err;
 }
 
@@ -118,8 +116,7 @@ TEST(ProgramRun, AClickOnStartGameInTheLauncherBootsTheTestEntry) {
     EXPECT_TRUE(ended) << err;
     EXPECT_NE(err.find("[test] entry function runs\n"), std::string::npos) << err;
     EXPECT_NE(err.find("[test] answers: 10 20 30\n"), std::string::npos) << err;
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_TRUE(exited_with_status_zero(status)) << err;
 }
 
 // The launcher by keys (xdotool): the keys reach its buttons. The focus
@@ -172,8 +169,7 @@ TEST(ProgramRun, DownAndReturnInTheLauncherBootTheTestEntry) {
     EXPECT_TRUE(started) << err;
     EXPECT_TRUE(ended) << err;
     EXPECT_NE(err.find("[test] answers: 10 20 30\n"), std::string::npos) << err;
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_TRUE(exited_with_status_zero(status)) << err;
 }
 
 // The Mods tab with a fixture mod laid in the mods folder before the start:
@@ -196,8 +192,7 @@ TEST(ProgramRun, TheModsButtonOpensTheModsTabWithAFixtureMod) {
     EXPECT_TRUE(tab.listed) << err;
     EXPECT_TRUE(tab.covered);
     EXPECT_TRUE(ended) << err;
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_TRUE(exited_with_status_zero(status)) << err;
 }
 
 // The process tests' build of the program with its own renderer: a guest
@@ -258,8 +253,7 @@ TEST(ProgramRun, TheProcessTestBuildShowsTheFrameItsGuestThreadDrewAndEndsWhenIt
     }
     EXPECT_TRUE(prompted);
     EXPECT_TRUE(ended) << err;
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_TRUE(exited_with_status_zero(status)) << err;
     EXPECT_EQ(err.find("Unable to find a matching GBI"), std::string::npos) << err;
 }
 

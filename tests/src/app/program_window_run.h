@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "process_test_rom.h"
 #include "testbench/await.h"
 #include "testbench/temp_folder.h"
@@ -169,6 +171,13 @@ inline bool redirect_window(xcb_connection_t* connection, Window window) {
                                                           XCB_COMPOSITE_REDIRECT_AUTOMATIC));
     std::free(error);
     return error == nullptr;
+}
+
+// The child ended by itself (not by a signal) with status 0.
+inline ::testing::AssertionResult exited_with_status_zero(int status) {
+    if (!WIFEXITED(status)) return ::testing::AssertionFailure() << "the program did not end by itself";
+    if (WEXITSTATUS(status) != 0) return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(status);
+    return ::testing::AssertionSuccess();
 }
 
 // Waits up to the await limit for the child to end; kills it after that.
