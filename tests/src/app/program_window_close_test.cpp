@@ -90,6 +90,15 @@ TEST(ProgramRun, TheProcessTestBuildShowsTheStyledLauncherWithAStoredDump) {
 }
 
 
+// The test entry booted from the launcher ran, played its rounds and quit,
+// and the program ended by itself with status 0.
+void expect_the_test_entry_ran_and_the_program_ended(bool ended, int status, const std::string& err) {
+    EXPECT_TRUE(ended) << err;
+    EXPECT_NE(err.find("[test] entry function runs\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("[test] answers: 10 20 30\n"), std::string::npos) << err;
+    EXPECT_TRUE(exited_with_status_zero(status)) << err;
+}
+
 // A click on "Start game" (xdotool, at the button's row) starts the game:
 // the test entry runs, plays its rounds and quits, and the program ends
 // with status 0.
@@ -113,10 +122,7 @@ TEST(ProgramRun, AClickOnStartGameInTheLauncherBootsTheTestEntry) {
     const std::string err = testbench::read_text_file(err_path);
     EXPECT_TRUE(shown) << err;
     EXPECT_TRUE(started) << err;
-    EXPECT_TRUE(ended) << err;
-    EXPECT_NE(err.find("[test] entry function runs\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("[test] answers: 10 20 30\n"), std::string::npos) << err;
-    EXPECT_TRUE(exited_with_status_zero(status)) << err;
+    expect_the_test_entry_ran_and_the_program_ended(ended, status, err);
 }
 
 // The launcher by keys (xdotool): the keys reach its buttons. The focus
@@ -167,9 +173,7 @@ TEST(ProgramRun, DownAndReturnInTheLauncherBootTheTestEntry) {
     EXPECT_TRUE(start_focused) << "\"Start game\" never showed the focus look\n" << err;
     EXPECT_TRUE(select_rom_plain) << "the focus look left \"Select ROM\"";
     EXPECT_TRUE(started) << err;
-    EXPECT_TRUE(ended) << err;
-    EXPECT_NE(err.find("[test] answers: 10 20 30\n"), std::string::npos) << err;
-    EXPECT_TRUE(exited_with_status_zero(status)) << err;
+    expect_the_test_entry_ran_and_the_program_ended(ended, status, err);
 }
 
 // The Mods tab with a fixture mod laid in the mods folder before the start:
