@@ -17,7 +17,7 @@
 #include "testbench/room_scene.h"
 #include "velquora/game_code.h"
 #include "velquora/patch2.h"
-#include "velquora/section11/cast_observer.h"
+#include "velquora/section_011/cast_observer.h"
 #include "velquora/section_011.h"
 #include "zephr/context.h"
 #include "zephr/memory.h"

@@ -10,7 +10,7 @@
 #include "section17_rig.h"
 #include "testbench/section_stand_ins.h"
 #include "velquora/kernel/task_records.h"
-#include "velquora/section11/game_state.h"
+#include "velquora/section_011/game_state.h"
 #include "velquora/section_006.h"
 #include "velquora/section_017.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "testbench/guest_memory.h"
-#include "velquora/section11/game_state.h"
+#include "velquora/section_011/game_state.h"
 #include "velquora/section_011.h"
 #include "zephr/context.h"
 #include "zephr/memory.h"

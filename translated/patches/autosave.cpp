@@ -14,7 +14,7 @@
 #include "velquora/natives.h"
 #include "velquora/patch1.h"
 #include "velquora/patch_state.h"
-#include "velquora/section11/save_entry_fill.h"
+#include "velquora/section_011/save_entry_fill.h"
 #include "velquora/section_011.h"
 #include "zephr/memory.h"
 

@@ -3,7 +3,7 @@
 // once or through a blend; and the combatant's form, which takes the rate and
 // the mode flip from the task's combatant record.
 #include "field_calls.h"
-#include "velquora/section14/combatant_records.h"
+#include "velquora/section_014/combatant_records.h"
 
 using namespace velquora::guest;
 using namespace velquora::section14::calls;

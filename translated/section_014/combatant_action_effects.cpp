@@ -3,7 +3,7 @@
 // colour, and spawns coloured effects at the combatant and at one of its
 // body parts, with a sound, before handing over to the state task's end.
 #include "effect_steps.h"
-#include "velquora/section14/combatant_records.h"
+#include "velquora/section_014/combatant_records.h"
 
 using namespace velquora::guest;
 using namespace velquora::section14::effect_steps;

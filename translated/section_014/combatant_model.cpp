@@ -3,7 +3,7 @@
 // combatant's stance, part mask and flags, and the handler that moves sixteen
 // objects onto the sixteen reference points of the combatant's body.
 #include "field_calls.h"
-#include "velquora/section14/combatant_records.h"
+#include "velquora/section_014/combatant_records.h"
 #include "velquora/section_153.h"
 
 using namespace velquora::guest;

@@ -4,7 +4,7 @@
 // animation sequence and, once the state task has ended, hands itself back to
 // the combat code or to the field's character control.
 #include "effect_steps.h"
-#include "velquora/section14/combatant_records.h"
+#include "velquora/section_014/combatant_records.h"
 
 using namespace velquora::guest;
 using namespace velquora::section14::effect_steps;

@@ -7,7 +7,7 @@
 
 #include "field_calls.h"
 #include "velquora/game_globals.h"
-#include "velquora/section14/coloured_effects.h"
+#include "velquora/section_014/coloured_effects.h"
 #include "zephr/convert.h"
 
 namespace velquora::section14::effect_steps {

@@ -9,8 +9,8 @@
 
 #include "velquora/guest.h"
 #include "velquora/kernel/task_records.h"
-#include "velquora/section11/game_state.h"
-#include "velquora/section14/field_support.h"
+#include "velquora/section_011/game_state.h"
+#include "velquora/section_014/field_support.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_014.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "field_calls.h"
-#include "velquora/section11/game_state.h"
+#include "velquora/section_011/game_state.h"
 #include "zephr/convert.h"
 
 namespace velquora::section14::sounds {

@@ -4,7 +4,7 @@
 // with the height above it, hides when the ground is not below the model and
 // tilts to the ground's slope.
 #include "effect_steps.h"
-#include "velquora/section14/ground_shadow.h"
+#include "velquora/section_014/ground_shadow.h"
 
 using namespace velquora::guest;
 using namespace velquora::section14::effect_steps;

@@ -2,7 +2,7 @@
 // the model's facing; the swept push-back that keeps such a model from passing
 // through surfaces; and the model variant table.
 #include "field_calls.h"
-#include "velquora/section14/combatant_records.h"
+#include "velquora/section_014/combatant_records.h"
 
 using namespace velquora::guest;
 using namespace velquora::section14::calls;

@@ -12,7 +12,7 @@
 #include <cstddef>
 
 #include "field_calls.h"
-#include "velquora/section14/task_moves.h"
+#include "velquora/section_014/task_moves.h"
 
 using namespace velquora::guest;
 using namespace velquora::section14::calls;

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "effect_steps.h"
-#include "velquora/section14/particles.h"
+#include "velquora/section_014/particles.h"
 
 using namespace velquora::guest;
 using namespace velquora::section14::calls;

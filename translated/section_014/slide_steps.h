@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "field_calls.h"
-#include "velquora/section14/task_moves.h"
+#include "velquora/section_014/task_moves.h"
 
 namespace velquora::section14::slide_steps {
 

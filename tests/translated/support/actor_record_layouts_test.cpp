@@ -11,9 +11,9 @@
 
 #include "velquora/game_globals.h"
 #include "velquora/kernel/controller_records.h"
-#include "velquora/section11/actor_model_records.h"
-#include "velquora/section11/actor_records.h"
-#include "velquora/section11/effect_records.h"
+#include "velquora/section_011/actor_model_records.h"
+#include "velquora/section_011/actor_records.h"
+#include "velquora/section_011/effect_records.h"
 
 namespace {
 

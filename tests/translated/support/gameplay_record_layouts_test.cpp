@@ -8,10 +8,10 @@
 #include <ostream>
 
 #include "velquora/game_globals.h"
-#include "velquora/section11/area_map_records.h"
-#include "velquora/section11/combatant_records.h"
-#include "velquora/section11/placed_records.h"
-#include "velquora/section11/progress_records.h"
+#include "velquora/section_011/area_map_records.h"
+#include "velquora/section_011/combatant_records.h"
+#include "velquora/section_011/placed_records.h"
+#include "velquora/section_011/progress_records.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "velquora/section11/placed_records.h"
+#include "velquora/section_011/placed_records.h"
 
 namespace {
 

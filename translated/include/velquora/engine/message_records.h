@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "velquora/game_globals.h"
-#include "velquora/section11/game_state.h"
+#include "velquora/section_011/game_state.h"
 
 namespace velquora::engine {
 

@@ -1,0 +1,186 @@
+// The fight layer's motion and placement services for the combatant code:
+// the distance and side facing between the two fighters, the character
+// motion tables (finding a motion's index, requesting a motion by index),
+// the footprint of a combatant's bounds on the floor, and the action starter
+// with the opponent's wait for the end of the action's presentation.
+#include <cstdint>
+
+#include "velquora/game_globals.h"
+#include "velquora/guest.h"
+#include "velquora/section_011/game_state.h"
+#include "velquora/section_006.h"
+#include "velquora/section_020.h"
+#include "velquora/section_156.h"
+#include "velquora/section_data.h"
+#include "zephr/func.h"
+
+using namespace velquora::guest;
+
+namespace {
+
+namespace g = velquora::globals;
+namespace s6 = velquora::section_6;
+namespace gsf = velquora::section11::game_state;
+
+// game_state fields.
+constexpr uint32_t current_task = 0xDC, other_task = 0xEC;
+constexpr uint32_t player_object = 0xE0;
+constexpr uint32_t opponent_task_slot = 0x448;  // word: address of the word holding the opponent's task
+constexpr uint32_t separation = 0xB84;          // f32 x 3: the other fighter minus the first
+constexpr uint32_t distance_3d = 0xB90, distance_xz = 0xB94;
+constexpr uint32_t side_facing = 0xB98;  // u16
+constexpr uint32_t fight_phase = 0x1031, presentation_flag = 0x1035;
+constexpr uint8_t phase_no_actions = 15;
+
+// Task and object fields.
+constexpr uint32_t task_objects = 0x24, task_model = 0x5C, task_type = 0x36;
+constexpr uint32_t object_record = 0x2C;
+constexpr uint32_t record_x = 0x04, record_y = 0x08, record_z = 0x0C, record_yaw = 0x12;
+// Model record fields.
+constexpr uint32_t model_motion = 0x1C, model_character = 0x75;
+// Combatant record fields.
+constexpr uint32_t posture_byte = 0x33, saved_handler = 0x324, footprint_variant = 0x390;
+
+constexpr uint32_t characters = 10, motions_per_character = 38;
+constexpr uint32_t not_found = 255;
+constexpr uint16_t footprint_scaled_type = 285;
+// The opponent's wait below, at its link address (installed where the section is loaded).
+constexpr uint32_t opponent_wait = 0x80220FC0;
+
+uint32_t word(const uint8_t* rdram, uint32_t address) { return missing(address) ? 0 : load_u32(rdram, address); }
+// The word at `offset` in the record at `base`; 0 when the record is missing.
+uint32_t field(const uint8_t* rdram, uint32_t base, uint32_t offset) { return missing(base) ? 0 : load_u32(rdram, base + offset); }
+
+uint32_t first_object_record(const uint8_t* rdram, uint32_t task) {
+    return field(rdram, field(rdram, task, task_objects), object_record);
+}
+
+// An address of section 20 (code or data) where the section is loaded now.
+uint32_t section20_data(uint32_t datum) {
+    return velquora::relocated_address(20, velquora::section_20::link_address, datum);
+}
+
+uint32_t motion_table(uint32_t character) {
+    return section20_data(g::character_motion_tables) + character * motions_per_character * 4;
+}
+
+// The record of a combatant task: the first side's for the task in
+// game_state+0xDC, the other side's for any other.
+uint32_t record_of(const uint8_t* rdram, uint32_t task) {
+    return g::game_state + (task == load_u32(rdram, g::game_state + current_task) ? gsf::combatant_a : gsf::combatant_b);
+}
+
+uint32_t opponent_of(const uint8_t* rdram, uint32_t task) {
+    return load_u32(rdram, g::game_state + (task == load_u32(rdram, g::game_state + current_task) ? other_task : current_task));
+}
+
+}  // namespace
+
+// update_combatant_distance / update_combatant_separation(): the difference
+// from the fighter at game_state+0xE0 to the other one, their 3-D and x/z
+// distances and the side facing atan2_13bit(dx, dz).
+ZEPHR_FUNC void func_8021B790_5CC5F0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t first = field(rdram, word(rdram, g::game_state + player_object), object_record);
+    const uint32_t other = first_object_record(rdram, word(rdram, word(rdram, g::game_state + opponent_task_slot)));
+    if (missing(first) || missing(other)) return;  // a fight without both fighters keeps the last values
+    const float dx = load_f32(rdram, other + record_x) - load_f32(rdram, first + record_x);
+    const float dy = load_f32(rdram, other + record_y) - load_f32(rdram, first + record_y);
+    const float dz = load_f32(rdram, other + record_z) - load_f32(rdram, first + record_z);
+    store_f32(rdram, g::game_state + separation, dx);
+    store_f32(rdram, g::game_state + separation + 4, dy);
+    store_f32(rdram, g::game_state + separation + 8, dz);
+    GuestFrame frame(ctx, 0x18);
+    store_f32(rdram, g::game_state + distance_xz, call_guest_f32(rdram, ctx, s6::sqrtf, dx * dx + dz * dz));
+    store_f32(rdram, g::game_state + distance_3d, call_guest_f32(rdram, ctx, s6::sqrtf, dx * dx + dy * dy + dz * dz));
+    store_u16(rdram, g::game_state + side_facing, static_cast<uint16_t>(call_guest(rdram, ctx, s6::atan2_13bit, dx, dz)));
+}
+
+// find_in_motion_tables(motion word) -> its index 0..37 in the first of the
+// ten character tables that holds it, 255 when none does.
+ZEPHR_FUNC void func_8022559C_5D63FC(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t motion = arg_u32(ctx, 0);
+    for (uint32_t c = 0; c < characters; ++c) {
+        for (uint32_t i = 0; i < motions_per_character; ++i) {
+            if (load_u32(rdram, motion_table(c) + 4 * i) == motion) return return_s32(ctx, static_cast<int32_t>(i));
+        }
+    }
+    return_s32(ctx, not_found);
+}
+
+// find_character_motion_index(model record) -> the index 0..37 of its current
+// motion in its own character's table, 255 when it is not there.
+ZEPHR_FUNC void func_8022560C_5D646C(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t model = arg_u32(ctx, 0);
+    if (missing(model)) return return_s32(ctx, not_found);
+    const uint32_t character = load_u8(rdram, model + model_character);
+    // The game indexes without a bound; a character byte past the ten tables finds nothing.
+    if (character >= characters) return return_s32(ctx, not_found);
+    const uint32_t motion = load_u32(rdram, model + model_motion);
+    for (uint32_t i = 0; i < motions_per_character; ++i) {
+        if (load_u32(rdram, motion_table(character) + 4 * i) == motion) return return_s32(ctx, static_cast<int32_t>(i));
+    }
+    return_s32(ctx, not_found);
+}
+
+// make_character_motion_request(request, task, index): make_motion_request
+// with the motion of that index in the task's character table.
+ZEPHR_FUNC void func_802256E4_5D6544(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t request = arg_u32(ctx, 0), task = arg_u32(ctx, 1);
+    const uint32_t index = arg_u32(ctx, 2) & 0xFF;
+    const uint32_t model = field(rdram, task, task_model);
+    if (missing(model)) return;  // no model, no character: nothing requested
+    const uint32_t motion = load_u32(rdram, motion_table(load_u8(rdram, model + model_character)) + 4 * index);
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, velquora::section_20::make_motion_request, request, task, motion);
+}
+
+// combatant_bounds_footprint(task, out[4], p1, p2, p3, p4, p5, p6): the centre
+// of the bounds turned into the fighter's frame by its yaw, and the half
+// extents in x and z (p2 and p5 are not read).
+ZEPHR_FUNC void func_80223B2C_5D498C(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0), out = arg_u32(ctx, 1);
+    float p1 = arg_word_f32(rdram, ctx, 2);
+    float p3 = arg_word_f32(rdram, ctx, 4);
+    float p4 = arg_word_f32(rdram, ctx, 5);
+    const float p6 = arg_word_f32(rdram, ctx, 7);
+    const uint32_t object = first_object_record(rdram, task);
+    if (missing(object)) return;  // no fighter object: the output stays
+    if (load_u16(rdram, task + task_type) == footprint_scaled_type) {
+        const uint32_t record = record_of(rdram, task);
+        if (load_u8(rdram, record + footprint_variant) == 2 && ((load_u8(rdram, record + posture_byte) >> 3) & 3) == 2) {
+            const double kx = load_f64(rdram, section20_data(g::footprint_scale_x));
+            const double kz = load_f64(rdram, section20_data(g::footprint_scale_z));
+            p1 = static_cast<float>(static_cast<double>(p1) * kx);
+            p4 = static_cast<float>(static_cast<double>(p4) * kx);
+            p3 = static_cast<float>(static_cast<double>(p3) * kz);
+        }
+    }
+    const int32_t yaw = load_u16(rdram, object + record_yaw);
+    GuestFrame frame(ctx, 0x18);
+    const float c = call_guest_f32(rdram, ctx, s6::cos_13bit, yaw);
+    const float s = call_guest_f32(rdram, ctx, s6::sin_13bit, yaw);
+    const float cx = (p1 + p4) * 0.5f, cz = (p3 + p6) * 0.5f;
+    store_f32(rdram, out + 0, cx * c + cz * s);
+    store_f32(rdram, out + 4, -cx * s + cz * c);
+    store_f32(rdram, out + 8, (p1 - p4) / 2.0f);
+    store_f32(rdram, out + 12, (p3 - p6) / 2.0f);
+}
+
+// The action starter (state handler of a combatant task): outside fight
+// phase 15 starts the record's action and puts the opponent on the wait below.
+ZEPHR_FUNC void func_80220F60_5D1DC0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
+    if (load_u8(rdram, g::game_state + fight_phase) == phase_no_actions) return;
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_156::start_combatant_action_address), task, objects);
+    call_guest(rdram, ctx, s6::set_task_handler, opponent_of(rdram, task), section20_data(opponent_wait));
+}
+
+// The opponent's wait: once the presentation flag is down again, back to the
+// handler saved in the opponent's record.
+ZEPHR_FUNC void func_80220FC0_5D1E20(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    if (load_u8(rdram, g::game_state + presentation_flag) != 0) return;
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s6::set_task_handler, task, load_u32(rdram, record_of(rdram, task) + saved_handler));
+}
