@@ -4,9 +4,17 @@
 # into fused multiply-adds, no fast-math.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
+include(CheckLinkerFlag)
+# LLVM's linker: it links a test program that carries the whole game code in
+# about a tenth of the time of the default linker, compressing on every core.
+if(NOT WIN32)
+  check_linker_flag(CXX "-fuse-ld=lld" VQ_LINKER_LLD)
+  if(VQ_LINKER_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
 # The test programs link their libraries statically and each carries the debug
 # information of all of them: compressed, a build tree takes a third of the disk.
-include(CheckLinkerFlag)
 check_linker_flag(CXX "LINKER:--compress-debug-sections=zlib" VQ_LINKER_COMPRESSES_DEBUG)
 if(VQ_LINKER_COMPRESSES_DEBUG)
   add_link_options(LINKER:--compress-debug-sections=zlib)

@@ -3,8 +3,8 @@
 # Extra arguments are passed to the CMake configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/build_steps.sh
+size_compiler_cache
 build_dir="${VQ_BUILD_DIR:-build}"
-if [ ! -f "$build_dir/build.ninja" ] || [ $# -gt 0 ]; then
-  cmake -S . -B "$build_dir" -G Ninja "$@"
-fi
-cmake --build "$build_dir" --parallel "$(nproc)"
+configure "$build_dir" "$@"
+build "$build_dir"

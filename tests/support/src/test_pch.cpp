@@ -1,0 +1,1 @@
+// The object that makes the test programs' shared precompiled header.
