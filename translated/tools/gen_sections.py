@@ -25,6 +25,11 @@ its symbol is defined in one of the compiled objects, as nm lists them)
   tables/trap_count.cpp            the number of traps
   trap_report.txt                  written and trap counts per section
 
+manifests/trap_reasons.tsv (section, address, reason), when present, gives the
+reason why a listed function stays a trap; that trap prints it when it ends the
+program. The generator stops with an error when a row names a function that is
+not listed in that section, or one that has no trap (written, or a native).
+
 Natives (names ending in _zephr, the native patch symbols) get no trap: they
 are written in the OS services and the port glue, so a missing one is a link
 error. Every file is written only when its content changed, so touching one
@@ -166,6 +171,34 @@ def load_sections(manifests):
     return sections, skipped
 
 
+def cpp_string(text):
+    return '"%s"' % text.replace('\\', '\\\\').replace('"', '\\"')
+
+
+def read_trap_reasons(manifests, sections):
+    """The reason rows, keyed by (section name, address); each row's function must be listed."""
+    path = os.path.join(manifests, 'trap_reasons.tsv')
+    if not os.path.exists(path):
+        return {}
+    by_name = {s.name: s for s in sections}
+    reasons = {}
+    for row in read_tsv(path):
+        where = 'trap_reasons.tsv: section %s address %s' % (row['section'], row['address'])
+        section = by_name.get(row['section'])
+        try:
+            address = hexint(row['address'])
+        except ValueError:
+            sys.exit('%s: the address is not hexadecimal' % where)
+        if section is None or not any(fn.address == address for fn in section.functions):
+            sys.exit('%s: not a listed function of that section' % where)
+        if not row['reason'] or any(ord(c) < 0x20 for c in row['reason']):
+            sys.exit('%s: the reason is empty or holds a control character' % where)
+        if (section.name, address) in reasons:
+            sys.exit('%s: given twice' % where)
+        reasons[(section.name, address)] = row['reason']
+    return reasons
+
+
 def write_headers(args, sections, skipped, natives, unlisted):
     inc_dir = os.path.join(args.out, 'include', 'velquora')
     os.makedirs(inc_dir, exist_ok=True)
@@ -235,10 +268,24 @@ def write_headers(args, sections, skipped, natives, unlisted):
     write_if_changed(os.path.join(inc_dir, 'game_globals.h'), '\n'.join(gl))
 
 
-def write_tables(args, sections, skipped, natives, unlisted):
+def write_tables(args, sections, skipped, natives, unlisted, reasons):
     with open(args.objects, encoding='utf-8') as f:
         object_paths = [p for l in f for p in l.strip().split(';') if p]
     defined = compiled_definitions(object_paths)
+    # Which listed functions get a trap, and where: a symbol listed twice gets
+    # one, in the first section that lists it.
+    trap_symbols = set()
+    traps_in = set()
+    for s in sections:
+        for fn in s.functions:
+            if fn.symbol in trap_symbols or fn.native or fn.symbol in defined:
+                continue
+            trap_symbols.add(fn.symbol)
+            traps_in.add((s.name, fn.address))
+    for section, address in sorted(reasons):
+        if (section, address) not in traps_in:
+            sys.exit('trap_reasons.tsv: section %s address 0x%08X: the function has no trap there '
+                     '(it is written, a native, or listed in an earlier section)' % (section, address))
     out_dir = os.path.join(args.out, 'tables')
     os.makedirs(out_dir, exist_ok=True)
     patch_by_address = {}
@@ -269,10 +316,12 @@ def write_tables(args, sections, skipped, natives, unlisted):
                 written += 1
                 continue
             section_traps += 1
+            reason = reasons.get((s.name, fn.address))
             out.append('ZEPHR_FUNC void %s(uint8_t* rdram, zephr_context* ctx) '
-                       '{ zephr::run_stand_in_or_trap(rdram, ctx, 0x%08X, %s, "%s"); }'
+                       '{ zephr::run_stand_in_or_trap(rdram, ctx, 0x%08X, %s, "%s"%s); }'
                        % (fn.symbol, fn.address, fn.symbol,
-                          fn.symbol if fn.name.startswith('func_') else '%s (%s)' % (fn.symbol, fn.name)))
+                          fn.symbol if fn.name.startswith('func_') else '%s (%s)' % (fn.symbol, fn.name),
+                          '' if reason is None else ', ' + cpp_string(reason)))
         traps += section_traps
         report.append((s.name, written, section_traps))
         out.append('')
@@ -382,7 +431,8 @@ def main():
         with open(os.path.join(args.out, 'headers.stamp'), 'w', encoding='utf-8') as f:
             f.write('current\n')
     else:
-        write_tables(args, sections, skipped, natives, unlisted)
+        write_tables(args, sections, skipped, natives, unlisted,
+                     read_trap_reasons(args.manifests, sections))
 
 
 if __name__ == '__main__':

@@ -18,8 +18,11 @@ void do_break(uint32_t vram) {
 }
 
 namespace zephr {
-void unimplemented_function(const char* name, uint32_t vram) {
-    std::printf("Translated function %s at 0x%08X is not implemented yet\n", name, vram);
+void unimplemented_function(const char* name, uint32_t vram, const char* reason) {
+    if (reason != nullptr)
+        std::printf("Translated function %s at 0x%08X is not translated: %s\n", name, vram, reason);
+    else
+        std::printf("Translated function %s at 0x%08X is not implemented yet\n", name, vram);
     std::fflush(stdout);
     std::_Exit(1);
 }
@@ -35,9 +38,10 @@ bool run_installed_stand_in(uint8_t* rdram, zephr_context* ctx, uint32_t vram, z
     return true;
 }
 
-void run_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self, const char* name) {
+void run_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self, const char* name,
+                          const char* reason) {
     if (run_mapped_stand_in(rdram, ctx, vram, self)) return;
-    unimplemented_function(name, vram);
+    unimplemented_function(name, vram, reason);
 }
 
 bool run_named_stand_in(uint8_t* rdram, zephr_context* ctx, const char* name) {

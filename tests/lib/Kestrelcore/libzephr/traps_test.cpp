@@ -54,6 +54,16 @@ TEST(TrapsDeathTest, AnUnwrittenFunctionNamesItself) {
         ::testing::ExitedWithCode(1), "func_80001060_001C60 at 0x80001060 is not implemented yet");
 }
 
+TEST(TrapsDeathTest, AnUnwrittenFunctionWithAReasonNamesItselfAndTheReason) {
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            zephr::unimplemented_function("func_80001060_001C60", 0x80001060, "its body is not described");
+        },
+        ::testing::ExitedWithCode(1),
+        "^Translated function func_80001060_001C60 at 0x80001060 is not translated: its body is not described\n$");
+}
+
 void named_stand_in(uint8_t*, zephr_context* ctx) { ctx->r2 = 31; }
 
 TEST(TrapsDeathTest, ANativeReachedByNameRunsItsStandInOrEndsNamingItself) {

@@ -10,8 +10,9 @@
 #include "zephr/func.h"
 
 namespace zephr {
-// A listed guest function whose translation is not written yet.
-[[noreturn]] void unimplemented_function(const char* name, uint32_t vram);
+// A listed guest function whose translation is not written yet. A reason, when
+// given, says why it is not translated and replaces the plain "not implemented".
+[[noreturn]] void unimplemented_function(const char* name, uint32_t vram, const char* reason = nullptr);
 
 // The stand-in seam of the tests. A test bench installs a lookup here so that
 // the traps and the console wrappers run what a test has mapped at their
@@ -33,8 +34,10 @@ inline bool run_mapped_stand_in(uint8_t* rdram, zephr_context* ctx, uint32_t vra
 
 // The body of a not-yet-written function: when something else has been
 // mapped at its address (a test's stand-in for a neighbouring subsystem), a
-// direct call runs that; otherwise the program ends naming the function.
-void run_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self, const char* name);
+// direct call runs that; otherwise the program ends naming the function (and
+// the reason it is not translated, when there is one).
+void run_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, uint32_t vram, zephr_func_t* self, const char* name,
+                          const char* reason = nullptr);
 
 // Runs the stand-in mapped under `name`, if any, and says whether it did.
 bool run_named_stand_in(uint8_t* rdram, zephr_context* ctx, const char* name);

@@ -1,0 +1,197 @@
+// Traps that say why their function is not translated: the generated traps of
+// the game's tables end the program with the function's name and the reason,
+// those without a reason as before; and the generator's checks of the reason
+// table, run on small manifests of their own.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testbench/child_process.h"
+#include "testbench/temp_folder.h"
+#include "velquora/section_006.h"
+#include "velquora/section_017.h"
+#include "velquora/section_020.h"
+
+namespace {
+
+struct TrapCase {
+    zephr_func_t* trap;
+    const char* name;
+    uint32_t address;
+};
+
+constexpr const char* behaviour_handler = "the field-object behaviour handler's body is not described";
+constexpr const char* fight_layer = "the fight layer's body is not described";
+
+std::string hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", value);
+    return text;
+}
+
+std::string reason_line(const TrapCase& c, const char* reason) {
+    return std::string("Translated function ") + c.name + " at " + hex(c.address) + " is not translated: " + reason + "\n";
+}
+
+void expect_trap_line(const TrapCase& c, const std::string& line) {
+    const testbench::ChildOutcome outcome = testbench::run_in_child([&] {
+        zephr_context ctx{};
+        c.trap(nullptr, &ctx);
+    });
+    EXPECT_TRUE(outcome.exited) << c.name;
+    EXPECT_EQ(outcome.status, 1) << c.name;
+    EXPECT_EQ(outcome.out, line);
+}
+
+TEST(TrapReasons, EveryNamedTrapEndsTheProgramWithItsNameAndReason) {
+    const std::vector<TrapCase> behaviour_handlers = {
+        {func_80209698_5BA698, "func_80209698_5BA698", 0x80209698}, {func_8020A7D4_5BB7D4, "func_8020A7D4_5BB7D4", 0x8020A7D4},
+        {func_8020BCE0_5BCCE0, "func_8020BCE0_5BCCE0", 0x8020BCE0}, {func_8020CBC0_5BDBC0, "func_8020CBC0_5BDBC0", 0x8020CBC0},
+        {func_8020D5DC_5BE5DC, "func_8020D5DC_5BE5DC", 0x8020D5DC}, {func_8020E81C_5BF81C, "func_8020E81C_5BF81C", 0x8020E81C},
+        {func_8020EB94_5BFB94, "func_8020EB94_5BFB94", 0x8020EB94}, {func_8020F4D4_5C04D4, "func_8020F4D4_5C04D4", 0x8020F4D4},
+        {func_80210160_5C1160, "func_80210160_5C1160", 0x80210160}, {func_802113B4_5C23B4, "func_802113B4_5C23B4", 0x802113B4},
+        {func_80211E34_5C2E34, "func_80211E34_5C2E34", 0x80211E34}, {func_80212A50_5C3A50, "func_80212A50_5C3A50", 0x80212A50},
+        {func_80213594_5C4594, "func_80213594_5C4594", 0x80213594}, {func_80215604_5C6604, "func_80215604_5C6604", 0x80215604},
+        {func_80216188_5C7188, "func_80216188_5C7188", 0x80216188},
+    };
+    for (const TrapCase& c : behaviour_handlers) expect_trap_line(c, reason_line(c, behaviour_handler));
+    const TrapCase notify{velquora::section_20::combatant_part_bounds_notify,
+                          "func_802261CC_5D702C (combatant_part_bounds_notify)", 0x802261CC};
+    expect_trap_line(notify, reason_line(notify, fight_layer));
+}
+
+TEST(TrapReasons, ATrapWithoutAReasonPrintsAsBefore) {
+    // The console library's inode-chain routine: no reason row names it.
+    expect_trap_line({func_8002A684_02B284, "func_8002A684_02B284 (__osPfsDeclearPage)", 0x8002A684},
+                     "Translated function func_8002A684_02B284 (__osPfsDeclearPage) at 0x8002A684 is not implemented yet\n");
+}
+
+// The generator on a one-section game: section 6 at its real place, with one
+// written function (the scheduler's set-up, defined in this test program),
+// two unwritten ones and a native. "Written" is read from this program's own
+// symbols, as the build reads it from the compiled objects.
+class TrapReasonGenerator : public ::testing::Test {
+protected:
+    static constexpr uint32_t plain = velquora::section_6::link_address + 0x5D000;
+    static constexpr uint32_t named = velquora::section_6::link_address + 0x5D010;
+    static constexpr uint32_t native = velquora::section_6::link_address + 0x5D020;
+
+    void SetUp() override {
+        std::filesystem::create_directories(folder / "manifests");
+        char sections[160];
+        std::snprintf(sections, sizeof sections, "section\trom\tram\tsize\tsize_source\n6\t0x%06X\t0x%08X\t0x%X\tstated\n",
+                      velquora::section_6::rom, velquora::section_6::link_address, velquora::section_6::size);
+        testbench::write_text_file(folder / "manifests" / "sections.tsv", sections);
+        testbench::write_text_file(folder / "manifests" / "section_006.tsv",
+                                   "address\tsize\tname\treplaced_by\n" + hex(velquora::section_6::scheduler_init_address) +
+                                       "\t-\tscheduler_init\t\n" + hex(plain) + "\t-\tfunc_plain\t\n" + hex(named) +
+                                       "\t-\tprobe_named\t\n" + hex(native) + "\t-\tosProbe_zephr\t\n");
+        testbench::write_text_file(folder / "manifests" / "natives.tsv", "address\tname\n");
+        testbench::write_text_file(folder / "objects.txt", std::filesystem::read_symlink("/proc/self/exe").string() + "\n");
+    }
+
+    static std::string symbol(uint32_t address) {
+        char text[32];
+        std::snprintf(text, sizeof text, "func_%08X_%06X", address,
+                      address - velquora::section_6::link_address + velquora::section_6::rom);
+        return text;
+    }
+
+    void write_reasons(const std::string& rows) {
+        testbench::write_text_file(folder / "manifests" / "trap_reasons.tsv", "section\taddress\treason\n" + rows);
+    }
+
+    // The generator's exit status; its standard error is left in `errors`.
+    int generate() {
+        const std::string command = std::string("'") + VQ_PYTHON + "' '" + VQ_SECTION_GENERATOR + "' --tables --manifests '" +
+                                    (folder / "manifests").string() + "' --out '" + (folder / "out").string() +
+                                    "' --objects '" + (folder / "objects.txt").string() + "' --patch-data '" +
+                                    (folder / "none.bin").string() + "' > '" + (folder / "stdout.txt").string() +
+                                    "' 2> '" + (folder / "stderr.txt").string() + "'";
+        const int status = std::system(command.c_str());
+        errors = testbench::read_text_file(folder / "stderr.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string table() const { return testbench::read_text_file(folder / "out" / "tables" / "section_006.cpp"); }
+
+    testbench::TempFolder folder;
+    std::string errors;
+};
+
+TEST_F(TrapReasonGenerator, ATrapWithAReasonPassesItOnAndOneWithoutStaysAsItWas) {
+    write_reasons("6\t" + hex(plain) + "\tthe \"plain\" body is not described\n");
+    ASSERT_EQ(generate(), 0) << errors;
+    const std::string text = table();
+    EXPECT_NE(text.find("ZEPHR_FUNC void " + symbol(plain) + "(uint8_t* rdram, zephr_context* ctx) "
+                        "{ zephr::run_stand_in_or_trap(rdram, ctx, " + hex(plain) + ", " + symbol(plain) + ", \"" +
+                        symbol(plain) + "\", \"the \\\"plain\\\" body is not described\"); }\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("ZEPHR_FUNC void " + symbol(named) + "(uint8_t* rdram, zephr_context* ctx) "
+                        "{ zephr::run_stand_in_or_trap(rdram, ctx, " + hex(named) + ", " + symbol(named) + ", \"" +
+                        symbol(named) + " (probe_named)\"); }\n"),
+              std::string::npos)
+        << text;
+    // The written function and the native get no trap; the report counts as before.
+    EXPECT_EQ(text.find("ZEPHR_FUNC void " + symbol(velquora::section_6::scheduler_init_address)), std::string::npos);
+    EXPECT_EQ(text.find("ZEPHR_FUNC void osProbe_zephr"), std::string::npos);
+    EXPECT_NE(testbench::read_text_file(folder / "out" / "trap_report.txt").find("\n6\t2\t2\n"), std::string::npos);
+}
+
+TEST_F(TrapReasonGenerator, TheTableIsRewrittenOnlyWhenItsContentChanges) {
+    write_reasons("6\t" + hex(plain) + "\tfirst reason\n");
+    ASSERT_EQ(generate(), 0) << errors;
+    const auto path = folder / "out" / "tables" / "section_006.cpp";
+    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(path, long_ago);
+    ASSERT_EQ(generate(), 0) << errors;
+    EXPECT_EQ(std::filesystem::last_write_time(path), long_ago);
+
+    write_reasons("6\t" + hex(plain) + "\tsecond reason\n");
+    ASSERT_EQ(generate(), 0) << errors;
+    EXPECT_NE(std::filesystem::last_write_time(path), long_ago);
+    EXPECT_NE(table().find("\"second reason\""), std::string::npos);
+    EXPECT_EQ(table().find("\"first reason\""), std::string::npos);
+}
+
+struct BadRow {
+    const char* what;
+    std::string rows;
+    std::string error;
+};
+
+TEST_F(TrapReasonGenerator, ARowThatNamesNoTrapStopsTheGeneratorBeforeItWritesATable) {
+    const std::string written = hex(velquora::section_6::scheduler_init_address);
+    const std::vector<BadRow> cases = {
+        {"unlisted address", "6\t" + hex(plain + 4) + "\tr\n",
+         "section 6 address " + hex(plain + 4) + ": not a listed function of that section"},
+        {"no such section", "17\t" + hex(plain) + "\tr\n",
+         "section 17 address " + hex(plain) + ": not a listed function of that section"},
+        {"written function", "6\t" + written + "\tr\n", "section 6 address " + written + ": the function has no trap"},
+        {"native", "6\t" + hex(native) + "\tr\n", "section 6 address " + hex(native) + ": the function has no trap"},
+        {"given twice", "6\t" + hex(plain) + "\tr\n6\t" + hex(plain) + "\ts\n",
+         "section 6 address " + hex(plain) + ": given twice"},
+        {"empty reason", "6\t" + hex(plain) + "\t\n", "section 6 address " + hex(plain) + ": the reason is empty"},
+        {"not an address", "6\tplain\tr\n", "section 6 address plain: the address is not hexadecimal"},
+    };
+    for (const BadRow& c : cases) {
+        std::filesystem::remove_all(folder / "out");
+        write_reasons(c.rows);
+        EXPECT_EQ(generate(), 1) << c.what;
+        EXPECT_NE(errors.find("trap_reasons.tsv: " + c.error), std::string::npos) << c.what << ": " << errors;
+        EXPECT_FALSE(std::filesystem::exists(folder / "out" / "tables" / "section_006.cpp")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(folder / "out" / "tables.stamp")) << c.what;
+    }
+}
+
+}  // namespace
