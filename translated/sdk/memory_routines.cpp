@@ -18,12 +18,13 @@ bool word_aligned(gpr address) { return (address & 3) == 0; }
 void copy_forward(uint8_t* rdram, gpr source, gpr destination, uint32_t count, bool by_words) {
     if (by_words) {
         while (!word_aligned(source)) {
-            MEM_BU(0, destination) = MEM_BU(0, source);
+            store_u8(rdram, destination, load_u8(rdram, source));
             ++source, ++destination, --count;
         }
-        for (; count >= 4; count -= 4, source += 4, destination += 4) MEM_WU(0, destination) = MEM_WU(0, source);
+        for (; count >= 4; count -= 4, source += 4, destination += 4)
+            store_u32(rdram, destination, load_u32(rdram, source));
     }
-    for (; count > 0; --count, ++source, ++destination) MEM_BU(0, destination) = MEM_BU(0, source);
+    for (; count > 0; --count, ++source, ++destination) store_u8(rdram, destination, load_u8(rdram, source));
 }
 
 void copy_backward(uint8_t* rdram, gpr source, gpr destination, uint32_t count, bool by_words) {
@@ -32,28 +33,28 @@ void copy_backward(uint8_t* rdram, gpr source, gpr destination, uint32_t count, 
     if (by_words) {
         while (!word_aligned(source_end)) {
             --source_end, --destination_end, --count;
-            MEM_BU(0, destination_end) = MEM_BU(0, source_end);
+            store_u8(rdram, destination_end, load_u8(rdram, source_end));
         }
         for (; count >= 4; count -= 4) {
             source_end -= 4, destination_end -= 4;
-            MEM_WU(0, destination_end) = MEM_WU(0, source_end);
+            store_u32(rdram, destination_end, load_u32(rdram, source_end));
         }
     }
     for (; count > 0; --count) {
         --source_end, --destination_end;
-        MEM_BU(0, destination_end) = MEM_BU(0, source_end);
+        store_u8(rdram, destination_end, load_u8(rdram, source_end));
     }
 }
 
 bool ranges_equal(uint8_t* rdram, gpr first, gpr second, uint32_t count) {
     if (count >= 16 && ((first ^ second) & 3) == 0) {
         for (; !word_aligned(first); ++first, ++second, --count)
-            if (MEM_BU(0, first) != MEM_BU(0, second)) return false;
+            if (load_u8(rdram, first) != load_u8(rdram, second)) return false;
         for (; count >= 4; count -= 4, first += 4, second += 4)
-            if (MEM_WU(0, first) != MEM_WU(0, second)) return false;
+            if (load_u32(rdram, first) != load_u32(rdram, second)) return false;
     }
     for (; count > 0; --count, ++first, ++second)
-        if (MEM_BU(0, first) != MEM_BU(0, second)) return false;
+        if (load_u8(rdram, first) != load_u8(rdram, second)) return false;
     return true;
 }
 
@@ -65,10 +66,10 @@ ZEPHR_FUNC void func_800279F0_0285F0(uint8_t* rdram, zephr_context* ctx) {
     int32_t count = static_cast<int32_t>(ctx->r5);
     if (count <= 0) return;
     if (count >= 12) {
-        for (; !word_aligned(address); ++address, --count) MEM_BU(0, address) = 0;
-        for (; count >= 4; count -= 4, address += 4) MEM_WU(0, address) = 0;
+        for (; !word_aligned(address); ++address, --count) store_u8(rdram, address, 0);
+        for (; count >= 4; count -= 4, address += 4) store_u32(rdram, address, 0);
     }
-    for (; count > 0; --count, ++address) MEM_BU(0, address) = 0;
+    for (; count > 0; --count, ++address) store_u8(rdram, address, 0);
 }
 
 // bcmp(first, second, count) -> 0 when equal, 1 otherwise

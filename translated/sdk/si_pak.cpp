@@ -280,7 +280,7 @@ ZEPHR_FUNC void func_80033AC4_0346C4(uint8_t* rdram, zephr_context* ctx) {
 // blocks 1 to 6 are written only when forced.
 ZEPHR_FUNC void func_80033E10_034A10(uint8_t* rdram, zephr_context* ctx) {
     const auto block = static_cast<int32_t>(ctx->r6);
-    const int32_t force = MEM_W(0x10, ctx->r29);
+    const int32_t force = load_s32(rdram, ctx->r29 + 0x10);
     if (force != 1 && block >= 1 && block <= 6) {
         return_s32(ctx, 0);
         return;

@@ -14,29 +14,29 @@ namespace s6 = velquora::section_6;
 namespace {
 
 void relocate_word(uint8_t* rdram, gpr record, int32_t field, uint32_t base) {
-    MEM_WU(field, record) = MEM_WU(field, record) + base;
+    store_u32(rdram, record + field, load_u32(rdram, record + field) + base);
 }
 
 void patch_wave_table(uint8_t* rdram, gpr table, uint32_t file, uint32_t wave_data) {
-    if (missing(table) || MEM_BU(al_wave_table::flags, table) != 0) return;
-    MEM_BU(al_wave_table::flags, table) = 1;
+    if (missing(table) || load_u8(rdram, table + al_wave_table::flags) != 0) return;
+    store_u8(rdram, table + al_wave_table::flags, 1);
     relocate_word(rdram, table, al_wave_table::base, wave_data);
-    const uint8_t type = MEM_BU(al_wave_table::type, table);
+    const uint8_t type = load_u8(rdram, table + al_wave_table::type);
     if (type == al_wave_table::type_adpcm) {
         relocate_word(rdram, table, al_wave_table::book, file);
-        if (MEM_WU(al_wave_table::loop, table) != 0) relocate_word(rdram, table, al_wave_table::loop, file);
+        if (load_u32(rdram, table + al_wave_table::loop) != 0) relocate_word(rdram, table, al_wave_table::loop, file);
     } else if (type == al_wave_table::type_raw16) {
-        if (MEM_WU(al_wave_table::loop, table) != 0) relocate_word(rdram, table, al_wave_table::loop, file);
+        if (load_u32(rdram, table + al_wave_table::loop) != 0) relocate_word(rdram, table, al_wave_table::loop, file);
     }
 }
 
 void patch_sound(uint8_t* rdram, gpr sound, uint32_t file, uint32_t wave_data) {
-    if (missing(sound) || MEM_BU(al_sound::flags, sound) != 0) return;
-    MEM_BU(al_sound::flags, sound) = 1;
+    if (missing(sound) || load_u8(rdram, sound + al_sound::flags) != 0) return;
+    store_u8(rdram, sound + al_sound::flags, 1);
     relocate_word(rdram, sound, al_sound::envelope, file);
     relocate_word(rdram, sound, al_sound::key_map, file);
     relocate_word(rdram, sound, al_sound::wavetable, file);
-    patch_wave_table(rdram, guest_word(MEM_WU(al_sound::wavetable, sound)), file, wave_data);
+    patch_wave_table(rdram, guest_word(load_u32(rdram, sound + al_sound::wavetable)), file, wave_data);
 }
 
 void patch_instrument(uint8_t* rdram, zephr_context* ctx, gpr instrument, uint32_t file, uint32_t wave_data) {
@@ -50,12 +50,12 @@ ZEPHR_FUNC void func_800285A0_0291A0(uint8_t* rdram, zephr_context* ctx) {
     const gpr instrument = ctx->r4;
     const uint32_t file = static_cast<uint32_t>(ctx->r5);
     const uint32_t wave_data = static_cast<uint32_t>(ctx->r7);
-    if (missing(instrument) || MEM_BU(al_instrument::flags, instrument) != 0) return;
-    MEM_BU(al_instrument::flags, instrument) = 1;
-    for (int32_t k = 0; k < MEM_H(al_instrument::sound_count, instrument); ++k) {
+    if (missing(instrument) || load_u8(rdram, instrument + al_instrument::flags) != 0) return;
+    store_u8(rdram, instrument + al_instrument::flags, 1);
+    for (int32_t k = 0; k < load_s16(rdram, instrument + al_instrument::sound_count); ++k) {
         const int32_t entry = al_instrument::sound_array + 4 * k;
         relocate_word(rdram, instrument, entry, file);
-        patch_sound(rdram, guest_word(MEM_WU(entry, instrument)), file, wave_data);
+        patch_sound(rdram, guest_word(load_u32(rdram, instrument + entry)), file, wave_data);
     }
 }
 
@@ -65,21 +65,21 @@ ZEPHR_FUNC void func_80028694_029294(uint8_t* rdram, zephr_context* ctx) {
     const gpr bank_file = ctx->r4;
     const uint32_t file = static_cast<uint32_t>(bank_file);
     const uint32_t wave_data = static_cast<uint32_t>(ctx->r5);
-    if (MEM_HU(al_bank_file::revision, bank_file) != al_bank_file::expected_revision) return;
-    for (int32_t i = 0; i < MEM_H(al_bank_file::bank_count, bank_file); ++i) {
+    if (load_u16(rdram, bank_file + al_bank_file::revision) != al_bank_file::expected_revision) return;
+    for (int32_t i = 0; i < load_s16(rdram, bank_file + al_bank_file::bank_count); ++i) {
         const int32_t entry = al_bank_file::bank_array + 4 * i;
         relocate_word(rdram, bank_file, entry, file);
-        const gpr bank = guest_word(MEM_WU(entry, bank_file));
-        if (missing(bank) || MEM_BU(al_bank::flags, bank) != 0) continue;
-        MEM_BU(al_bank::flags, bank) = 1;
-        if (MEM_WU(al_bank::percussion, bank) != 0) {
+        const gpr bank = guest_word(load_u32(rdram, bank_file + entry));
+        if (missing(bank) || load_u8(rdram, bank + al_bank::flags) != 0) continue;
+        store_u8(rdram, bank + al_bank::flags, 1);
+        if (load_u32(rdram, bank + al_bank::percussion) != 0) {
             relocate_word(rdram, bank, al_bank::percussion, file);
-            patch_instrument(rdram, ctx, guest_word(MEM_WU(al_bank::percussion, bank)), file, wave_data);
+            patch_instrument(rdram, ctx, guest_word(load_u32(rdram, bank + al_bank::percussion)), file, wave_data);
         }
-        for (int32_t j = 0; j < MEM_H(al_bank::inst_count, bank); ++j) {
+        for (int32_t j = 0; j < load_s16(rdram, bank + al_bank::inst_count); ++j) {
             const int32_t inst_entry = al_bank::inst_array + 4 * j;
             relocate_word(rdram, bank, inst_entry, file);
-            const gpr instrument = guest_word(MEM_WU(inst_entry, bank));
+            const gpr instrument = guest_word(load_u32(rdram, bank + inst_entry));
             if (!missing(instrument)) patch_instrument(rdram, ctx, instrument, file, wave_data);
         }
     }
@@ -90,6 +90,6 @@ ZEPHR_FUNC void func_80028694_029294(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80028798_029398(uint8_t* rdram, zephr_context* ctx) {
     const gpr seq_file = ctx->r4;
     const uint32_t base = static_cast<uint32_t>(ctx->r5);
-    for (int32_t i = 0; i < MEM_H(al_seq_file::seq_count, seq_file); ++i)
+    for (int32_t i = 0; i < load_s16(rdram, seq_file + al_seq_file::seq_count); ++i)
         relocate_word(rdram, seq_file, al_seq_file::seq_array + static_cast<int32_t>(al_seq_file::entry_size) * i, base);
 }

@@ -11,7 +11,8 @@ namespace s6 = velquora::section_6;
 namespace {
 
 gpr aux_bus_of(uint8_t* rdram, gpr synth, int16_t bus) {
-    return guest_word(MEM_WU(al_synth::aux_bus, synth) + static_cast<uint32_t>(static_cast<int32_t>(bus)) * al_bus::aux_size);
+    return guest_word(load_u32(rdram, synth + al_synth::aux_bus) +
+                      static_cast<uint32_t>(static_cast<int32_t>(bus)) * al_bus::aux_size);
 }
 
 }  // namespace
@@ -23,7 +24,8 @@ ZEPHR_FUNC void func_80028EE0_029AE0(uint8_t* rdram, zephr_context* ctx) {
     const int16_t id = static_cast<int16_t>(ctx->r6);
     const gpr value = ctx->r7;
     if (missing(fx)) return;
-    call_guest(rdram, ctx, LOOKUP_FUNC(guest_word(MEM_WU(al_fx::param_hdl, fx))), fx, static_cast<uint32_t>(static_cast<int32_t>(id)), value);
+    call_guest(rdram, ctx, LOOKUP_FUNC(guest_word(load_u32(rdram, fx + al_fx::param_hdl))), fx,
+               static_cast<uint32_t>(static_cast<int32_t>(id)), value);
 }
 
 // alSynGetFXRef (synth, bus, index): the effect record, when the main bus's
@@ -34,12 +36,12 @@ ZEPHR_FUNC void func_80030930_031530(uint8_t* rdram, zephr_context* ctx) {
     const int16_t bus = static_cast<int16_t>(ctx->r5);
     const int16_t index = static_cast<int16_t>(ctx->r6);
     return_u32(ctx, 0);
-    const gpr main_bus = guest_word(MEM_WU(al_synth::main_bus, synth));
+    const gpr main_bus = guest_word(load_u32(rdram, synth + al_synth::main_bus));
     if (missing(main_bus)) return;
-    const gpr sources = guest_word(MEM_WU(al_bus::sources, main_bus));
+    const gpr sources = guest_word(load_u32(rdram, main_bus + al_bus::sources));
     if (missing(sources)) return;
-    const gpr first = guest_word(MEM_WU(0, sources));
-    if (missing(first) || MEM_W(al_filter::type, first) != filter_type::fx) return;
+    const gpr first = guest_word(load_u32(rdram, sources));
+    if (missing(first) || load_s32(rdram, first + al_filter::type) != filter_type::fx) return;
     return_u32(ctx, guest_word(aux_bus_of(rdram, synth, bus) + al_bus::aux_fx +
                          static_cast<uint32_t>(static_cast<int32_t>(index)) * al_fx::size));
 }
@@ -55,6 +57,7 @@ ZEPHR_FUNC void func_80034E40_035A40(uint8_t* rdram, zephr_context* ctx) {
     const gpr fx = guest_word(aux_bus_of(rdram, synth, bus) + al_bus::aux_fx);
     call_guest(rdram, ctx, s6::alFxNew, fx, config, heap);
     call_guest(rdram, ctx, s6::alFxParam, fx, filter_param::set_source, aux_bus_of(rdram, synth, bus));
-    call_guest(rdram, ctx, s6::alMainBusParam, MEM_WU(al_synth::main_bus, synth), filter_param::add_source, fx);
+    call_guest(rdram, ctx, s6::alMainBusParam, load_u32(rdram, synth + al_synth::main_bus),
+               filter_param::add_source, fx);
     return_u32(ctx, fx);
 }

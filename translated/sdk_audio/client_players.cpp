@@ -15,14 +15,14 @@ ZEPHR_FUNC void func_80032A60_033660(uint8_t* rdram, zephr_context* ctx) {
     const gpr player = ctx->r5;
     call_guest(rdram, ctx, osSetIntMask_zephr, 1);
     const gpr mask = ctx->r2;
-    MEM_WU(al_player::samples_left, player) = MEM_WU(al_synth::cur_samples, synth);
-    MEM_WU(al_player::next, player) = MEM_WU(al_synth::head, synth);
-    MEM_WU(al_synth::head, synth) = static_cast<uint32_t>(player);
+    store_u32(rdram, player + al_player::samples_left, load_u32(rdram, synth + al_synth::cur_samples));
+    store_u32(rdram, player + al_player::next, load_u32(rdram, synth + al_synth::head));
+    store_u32(rdram, synth + al_synth::head, static_cast<uint32_t>(player));
     call_guest(rdram, ctx, osSetIntMask_zephr, mask);
 }
 
 // alSynDelete (synth): the clients are dropped; nothing is freed.
 ZEPHR_FUNC void func_80034F60_035B60(uint8_t* rdram, zephr_context* ctx) {
     const gpr synth = ctx->r4;
-    MEM_W(al_synth::head, synth) = 0;
+    store_s32(rdram, synth + al_synth::head, 0);
 }

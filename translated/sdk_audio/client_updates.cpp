@@ -19,9 +19,9 @@ ZEPHR_FUNC void func_80026950_027550(uint8_t* rdram, zephr_context* ctx) {
     const int16_t volume = static_cast<int16_t>(ctx->r6);
     const uint32_t time = static_cast<uint32_t>(ctx->r7);
     queue_voice_update(rdram, ctx, synth, voice, filter_param::set_volume, [&](gpr update) {
-        MEM_W(al_param::data, update) = volume;
+        store_s32(rdram, update + al_param::data, volume);
         call_guest(rdram, ctx, s6::_timeToSamples, synth, time);
-        MEM_W(al_param::moredata, update) = static_cast<int32_t>(ctx->r2);
+        store_s32(rdram, update + al_param::moredata, static_cast<int32_t>(ctx->r2));
     });
 }
 
@@ -32,8 +32,8 @@ ZEPHR_FUNC void func_80028F60_029B60(uint8_t* rdram, zephr_context* ctx) {
     const gpr voice = ctx->r5;
     const uint32_t table = static_cast<uint32_t>(ctx->r6);
     queue_voice_update(rdram, ctx, synth, voice, filter_param::start_voice, [&](gpr update) {
-        MEM_H(start_param::unity, update) = MEM_H(al_voice::unity_pitch, voice);
-        MEM_WU(start_param::wave, update) = table;
+        store_s16(rdram, update + start_param::unity, load_s16(rdram, voice + al_voice::unity_pitch));
+        store_u32(rdram, update + start_param::wave, table);
     });
 }
 
@@ -44,7 +44,7 @@ ZEPHR_FUNC void func_8002AB10_02B710(uint8_t* rdram, zephr_context* ctx) {
     const gpr voice = ctx->r5;
     const uint32_t pitch_bits = static_cast<uint32_t>(ctx->r6);
     queue_voice_update(rdram, ctx, synth, voice, filter_param::set_pitch,
-                       [&](gpr update) { MEM_WU(al_param::data, update) = pitch_bits; });
+                       [&](gpr update) { store_u32(rdram, update + al_param::data, pitch_bits); });
 }
 
 // alSynSetFXMix (synth, voice, amount): the send is capped at 127.
@@ -54,7 +54,7 @@ ZEPHR_FUNC void func_80030770_031370(uint8_t* rdram, zephr_context* ctx) {
     const gpr voice = ctx->r5;
     const uint32_t amount = static_cast<uint32_t>(ctx->r6) & 0xFF;
     queue_voice_update(rdram, ctx, synth, voice, filter_param::set_fxamt, [&](gpr update) {
-        MEM_WU(al_param::data, update) = amount <= max_fx_mix ? amount : max_fx_mix;
+        store_u32(rdram, update + al_param::data, amount <= max_fx_mix ? amount : max_fx_mix);
     });
 }
 

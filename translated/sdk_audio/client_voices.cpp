@@ -19,9 +19,9 @@ constexpr uint32_t pvoice_slot = 0x24;  // word: the physical voice _allocatePVo
 
 // Takes the first voice of a spare list onto the allocated list.
 bool take_spare(uint8_t* rdram, zephr_context* ctx, gpr synth, int32_t list, gpr out) {
-    const gpr voice = guest_word(MEM_WU(list + al_link::next, synth));
+    const gpr voice = guest_word(load_u32(rdram, synth + list + al_link::next));
     if (missing(voice)) return false;
-    MEM_WU(0, out) = static_cast<uint32_t>(voice);
+    store_u32(rdram, out, static_cast<uint32_t>(voice));
     call_guest(rdram, ctx, s6::alUnlink, voice);
     call_guest(rdram, ctx, s6::alLink, voice, guest_word(synth + al_synth::p_alloc_list));
     return true;
@@ -42,15 +42,15 @@ ZEPHR_FUNC void func_800287E0_0293E0(uint8_t* rdram, zephr_context* ctx) {
         return;
     }
     int32_t stolen = 0;
-    for (gpr pv = guest_word(MEM_WU(al_synth::p_alloc_list + al_link::next, synth)); !missing(pv);
-         pv = guest_word(MEM_WU(al_link::next, pv))) {
-        const gpr owner = guest_word(MEM_WU(pvoice::vvoice, pv));
+    for (gpr pv = guest_word(load_u32(rdram, synth + al_synth::p_alloc_list + al_link::next)); !missing(pv);
+         pv = guest_word(load_u32(rdram, pv + al_link::next))) {
+        const gpr owner = guest_word(load_u32(rdram, pv + pvoice::vvoice));
         // A voice already being stolen is never taken again. One without an
         // owner has no priority to compare and is passed over.
-        if (MEM_W(pvoice::offset, pv) != 0 || missing(owner)) continue;
-        const int16_t owner_priority = MEM_H(al_voice::priority, owner);
+        if (load_s32(rdram, pv + pvoice::offset) != 0 || missing(owner)) continue;
+        const int16_t owner_priority = load_s16(rdram, owner + al_voice::priority);
         if (owner_priority <= priority) {
-            MEM_WU(0, out) = static_cast<uint32_t>(pv);
+            store_u32(rdram, out, static_cast<uint32_t>(pv));
             priority = owner_priority;
             stolen = 1;
         }
@@ -64,40 +64,41 @@ ZEPHR_FUNC void func_800288C8_0294C8(uint8_t* rdram, zephr_context* ctx) {
     const gpr synth = ctx->r4;
     const gpr voice = ctx->r5;
     const gpr config = ctx->r6;
-    const int16_t priority = MEM_H(al_voice_config::priority, config);
-    MEM_H(al_voice::priority, voice) = priority;
-    MEM_W(al_voice::table, voice) = 0;
-    MEM_H(al_voice::unity_pitch, voice) = static_cast<int16_t>(MEM_BU(al_voice_config::unity_pitch, config));
-    MEM_H(al_voice::state, voice) = 0;
-    MEM_W(al_voice::pvoice, voice) = 0;
-    MEM_H(al_voice::fx_bus, voice) = MEM_H(al_voice_config::fx_bus, config);
+    const int16_t priority = load_s16(rdram, config + al_voice_config::priority);
+    store_s16(rdram, voice + al_voice::priority, priority);
+    store_s32(rdram, voice + al_voice::table, 0);
+    store_s16(rdram, voice + al_voice::unity_pitch,
+              static_cast<int16_t>(load_u8(rdram, config + al_voice_config::unity_pitch)));
+    store_s16(rdram, voice + al_voice::state, 0);
+    store_s32(rdram, voice + al_voice::pvoice, 0);
+    store_s16(rdram, voice + al_voice::fx_bus, load_s16(rdram, config + al_voice_config::fx_bus));
 
     const gpr pv_slot = frame.at(pvoice_slot);
-    MEM_W(0, pv_slot) = 0;
+    store_s32(rdram, pv_slot, 0);
     call_guest(rdram, ctx, s6::_allocatePVoice, synth, pv_slot, static_cast<uint32_t>(static_cast<int32_t>(priority)));
     const bool stolen = static_cast<int32_t>(ctx->r2) != 0;
-    const gpr pv = guest_word(MEM_WU(0, pv_slot));
+    const gpr pv = guest_word(load_u32(rdram, pv_slot));
     if (missing(pv)) {
         return_u32(ctx, 0);
         return;
     }
 
-    const gpr channel = guest_word(MEM_WU(pvoice::channel_knob, pv));
+    const gpr channel = guest_word(load_u32(rdram, pv + pvoice::channel_knob));
     if (stolen) {
-        MEM_W(pvoice::offset, pv) = steal_delay_samples;
-        MEM_W(al_voice::pvoice, guest_word(MEM_WU(pvoice::vvoice, pv))) = 0;
-        const int32_t now = MEM_W(al_synth::param_samples, synth);
-        const int32_t offset = MEM_W(pvoice::offset, pv);
+        store_s32(rdram, pv + pvoice::offset, steal_delay_samples);
+        store_s32(rdram, guest_word(load_u32(rdram, pv + pvoice::vvoice)) + al_voice::pvoice, 0);
+        const int32_t now = load_s32(rdram, synth + al_synth::param_samples);
+        const int32_t offset = load_s32(rdram, pv + pvoice::offset);
         queue_update(rdram, ctx, channel, now, filter_param::set_volume, [&](gpr update) {
-            MEM_W(al_param::data, update) = 0;
-            MEM_W(al_param::moredata, update) = offset - steal_ramp_lead_samples;
+            store_s32(rdram, update + al_param::data, 0);
+            store_s32(rdram, update + al_param::moredata, offset - steal_ramp_lead_samples);
         });
         queue_update(rdram, ctx, channel, static_cast<int32_t>(static_cast<uint32_t>(now) + static_cast<uint32_t>(offset)),
-                     filter_param::stop_voice, [&](gpr update) { MEM_W(al_param::next, update) = 0; });
+                     filter_param::stop_voice, [&](gpr update) { store_s32(rdram, update + al_param::next, 0); });
     } else {
-        MEM_W(pvoice::offset, pv) = 0;
+        store_s32(rdram, pv + pvoice::offset, 0);
     }
-    MEM_WU(pvoice::vvoice, pv) = static_cast<uint32_t>(voice);
-    MEM_WU(al_voice::pvoice, voice) = static_cast<uint32_t>(pv);
+    store_u32(rdram, pv + pvoice::vvoice, static_cast<uint32_t>(voice));
+    store_u32(rdram, voice + al_voice::pvoice, static_cast<uint32_t>(pv));
     return_u32(ctx, 1);
 }

@@ -18,7 +18,7 @@ using namespace velquora::sdk_audio::chain;
 ZEPHR_FUNC void func_8002E790_02F390(uint8_t* rdram, zephr_context* ctx) {
     const double value = get_f64(ctx, 12);
     const gpr exponent_address = guest_word(ctx->r6);
-    MEM_W(0, exponent_address) = 0;
+    store_s32(rdram, exponent_address, 0);
     if (value == 0.0) {
         set_f64(ctx, 0, value);
         return;
@@ -33,7 +33,7 @@ ZEPHR_FUNC void func_8002E790_02F390(uint8_t* rdram, zephr_context* ctx) {
         x = x + x;
         --exponent;
     }
-    MEM_W(0, exponent_address) = exponent;
+    store_s32(rdram, exponent_address, exponent);
     set_f64(ctx, 0, value > 0.0 ? x : -x);
 }
 
@@ -67,16 +67,16 @@ double frexp_call(uint8_t* rdram, zephr_context* ctx, double value, gpr exponent
 ZEPHR_FUNC void func_8002E8A4_02F4A4(uint8_t* rdram, zephr_context* ctx) {
     double vol = get_f64(ctx, 12);
     double tgt = get_f64(ctx, 14);
-    const int32_t count = MEM_W(first_stack_argument, ctx->r29);
-    const gpr ratel = guest_word(MEM_WU(first_stack_argument + 4, ctx->r29));
+    const int32_t count = load_s32(rdram, ctx->r29 + first_stack_argument);
+    const gpr ratel = guest_word(load_u32(rdram, ctx->r29 + first_stack_argument + 4));
 
     if (count == 0) {
         // No ramp: jump to the target at once (full rate up, zero down).
         if (tgt >= vol) {
-            MEM_HU(0, ratel) = 0xFFFF;
+            store_u16(rdram, ratel, 0xFFFF);
             return_u32(ctx, 0x7FFF);
         } else {
-            MEM_HU(0, ratel) = 0;
+            store_u16(rdram, ratel, 0);
             return_u32(ctx, 0);
         }
         return;
@@ -94,7 +94,7 @@ ZEPHR_FUNC void func_8002E8A4_02F4A4(uint8_t* rdram, zephr_context* ctx) {
     const int32_t i_invn = zephr::trunc_to_s32(ldexp_call(rdram, ctx, invn, 30));
 
     const double mant = frexp_call(rdram, ctx, tgt / vol, exponent_address);
-    const int32_t ex = MEM_W(0, exponent_address);
+    const int32_t ex = load_s32(rdram, exponent_address);
     int32_t index = zephr::trunc_to_s32(ldexp_call(rdram, ctx, mant, 4)) - 8;
     // A mantissa in [0.5, 1) always selects one of the eight entries; the
     // clamp only keeps a ratio that is not a finite positive number inside
@@ -115,7 +115,7 @@ ZEPHR_FUNC void func_8002E8A4_02F4A4(uint8_t* rdram, zephr_context* ctx) {
 
     const int16_t s = static_cast<int16_t>(zephr::trunc_to_s32(r));
     const double fraction = load_f64(rdram, audio_section_address(game_data::rate_fraction_scale)) * (r - static_cast<double>(s));
-    MEM_HU(0, ratel) = static_cast<uint16_t>(zephr::trunc_to_s32(fraction));
+    store_u16(rdram, ratel, static_cast<uint16_t>(zephr::trunc_to_s32(fraction)));
     return_u32(ctx, guest_word(s));
 }
 

@@ -32,7 +32,7 @@ constexpr uint32_t coefficient_load_bytes = 32;
 uint32_t sample_bytes(int64_t samples) { return static_cast<uint32_t>(samples * 2); }
 
 gpr stack_command(uint8_t* rdram, const zephr_context* ctx) {
-    return guest_word(MEM_WU(first_stack_argument, ctx->r29));
+    return guest_word(load_u32(rdram, ctx->r29 + first_stack_argument));
 }
 
 // One of the routines of shape (effect, position or section, DMEM buffer, count, cmd on the stack).
@@ -56,8 +56,8 @@ void delay_line_transfer(uint8_t* rdram, zephr_context* ctx, bool save) {
     uint32_t pos = static_cast<uint32_t>(ctx->r5);
     const uint32_t buff = static_cast<uint32_t>(ctx->r6);
     const int32_t n = static_cast<int32_t>(ctx->r7);
-    const uint32_t base = MEM_WU(al_fx::base, r);
-    const uint32_t length_bytes = sample_bytes(MEM_WU(al_fx::length, r));
+    const uint32_t base = load_u32(rdram, r + al_fx::base);
+    const uint32_t length_bytes = sample_bytes(load_u32(rdram, r + al_fx::length));
     if (pos < base) pos += length_bytes;
     const uint32_t end = base + length_bytes;
     const uint32_t upd = pos + sample_bytes(n);
@@ -94,38 +94,38 @@ ZEPHR_FUNC void func_8002D150_02DD50(uint8_t* rdram, zephr_context* ctx) {
     const int32_t n = static_cast<int32_t>(ctx->r6);
     const uint32_t bytes = sample_bytes(n);
 
-    cmd = call_filter_pull(rdram, ctx, guest_word(MEM_WU(al_filter::source, r)), ctx->r5, n,
+    cmd = call_filter_pull(rdram, ctx, guest_word(load_u32(rdram, r + al_filter::source)), ctx->r5, n,
                            static_cast<int32_t>(ctx->r7), cmd);
     cmd = write_command(rdram, cmd, setbuff_command(audio_flag::main, 0, 0, bytes));
     cmd = write_command(rdram, cmd, mixer_command(fold_left_gain, fx_input, fx_input));
     cmd = write_command(rdram, cmd, mixer_command(fold_right_gain, fx_output, fx_input));
-    const uint32_t input = MEM_WU(al_fx::input, r);
+    const uint32_t input = load_u32(rdram, r + al_fx::input);
     cmd = call_buffer_routine(rdram, ctx, s6::_saveBuffer, r, guest_word(input), fx_input, n, cmd);
     cmd = write_command(rdram, cmd, clearbuff_command(fx_output, bytes));
 
-    const gpr delay = guest_word(MEM_WU(al_fx::delay, r));
+    const gpr delay = guest_word(load_u32(rdram, r + al_fx::delay));
     uint32_t prev = 0;
     uint32_t buff1 = scratch_a;
     uint32_t buff2 = scratch_b;
-    const uint8_t section_count = MEM_BU(al_fx::section_count, r);
+    const uint8_t section_count = load_u8(rdram, r + al_fx::section_count);
     for (uint16_t i = 0; !missing(delay) && i < section_count; ++i) {
         const gpr d = guest_word(delay + static_cast<uint32_t>(i) * al_delay::size);
-        const gpr in_ptr = guest_word(input - sample_bytes(MEM_WU(al_delay::input, d)));
-        const gpr out_ptr = guest_word(input - sample_bytes(MEM_WU(al_delay::output, d)));
-        const bool chorus = MEM_WU(al_delay::rs, d) != 0;
-        const gpr lp = guest_word(MEM_WU(al_delay::lp, d));
+        const gpr in_ptr = guest_word(input - sample_bytes(load_u32(rdram, d + al_delay::input)));
+        const gpr out_ptr = guest_word(input - sample_bytes(load_u32(rdram, d + al_delay::output)));
+        const bool chorus = load_u32(rdram, d + al_delay::rs) != 0;
+        const gpr lp = guest_word(load_u32(rdram, d + al_delay::lp));
 
         if (static_cast<uint32_t>(in_ptr) == prev) std::swap(buff1, buff2);
         else cmd = call_buffer_routine(rdram, ctx, s6::_loadBuffer, r, in_ptr, buff1, n, cmd);
         cmd = call_buffer_routine(rdram, ctx, s6::_loadOutputBuffer, r, d, buff2, n, cmd);
 
-        const int16_t ffcoef = MEM_H(al_delay::ffcoef, d);
+        const int16_t ffcoef = load_s16(rdram, d + al_delay::ffcoef);
         if (ffcoef != 0) {
             cmd = mix(rdram, cmd, ffcoef, buff1, buff2);
             if (!chorus && missing(lp))
                 cmd = call_buffer_routine(rdram, ctx, s6::_saveBuffer, r, out_ptr, buff2, n, cmd);
         }
-        const int16_t fbcoef = MEM_H(al_delay::fbcoef, d);
+        const int16_t fbcoef = load_s16(rdram, d + al_delay::fbcoef);
         if (fbcoef != 0) {
             cmd = mix(rdram, cmd, fbcoef, buff2, buff1);
             cmd = call_buffer_routine(rdram, ctx, s6::_saveBuffer, r, in_ptr, buff1, n, cmd);
@@ -135,17 +135,17 @@ ZEPHR_FUNC void func_8002D150_02DD50(uint8_t* rdram, zephr_context* ctx) {
             cmd = result_word(ctx);
         }
         if (!chorus) cmd = call_buffer_routine(rdram, ctx, s6::_saveBuffer, r, out_ptr, buff2, n, cmd);
-        const int16_t gain = MEM_H(al_delay::gain, d);
+        const int16_t gain = load_s16(rdram, d + al_delay::gain);
         if (gain != 0) cmd = mix(rdram, cmd, gain, buff2, fx_output);
         // Ahead of the write position, where the next section's input tap
         // can only lie when both offsets are 0.
-        prev = input + sample_bytes(MEM_WU(al_delay::output, d));
+        prev = input + sample_bytes(load_u32(rdram, d + al_delay::output));
     }
 
     uint32_t next_input = input + bytes;
-    const uint32_t length_bytes = sample_bytes(MEM_WU(al_fx::length, r));
-    if (next_input > MEM_WU(al_fx::base, r) + length_bytes) next_input -= length_bytes;
-    MEM_WU(al_fx::input, r) = next_input;
+    const uint32_t length_bytes = sample_bytes(load_u32(rdram, r + al_fx::length));
+    if (next_input > load_u32(rdram, r + al_fx::base) + length_bytes) next_input -= length_bytes;
+    store_u32(rdram, r + al_fx::input, next_input);
     cmd = write_command(rdram, cmd, dmemmove_command(fx_output, fx_input, bytes));
     return_u32(ctx, cmd);
 }
@@ -160,15 +160,16 @@ ZEPHR_FUNC void func_8002D704_02E304(uint8_t* rdram, zephr_context* ctx) {
     const gpr d = ctx->r5;
     const uint32_t buff = static_cast<uint32_t>(ctx->r6);
     const int32_t n = static_cast<int32_t>(ctx->r7);
-    const uint32_t input = MEM_WU(al_fx::input, r);
-    const gpr rs = guest_word(MEM_WU(al_delay::rs, d));
+    const uint32_t input = load_u32(rdram, r + al_fx::input);
+    const gpr rs = guest_word(load_u32(rdram, d + al_delay::rs));
     if (missing(rs)) {
-        const gpr pos = guest_word(input - sample_bytes(MEM_WU(al_delay::output, d)));
+        const gpr pos = guest_word(input - sample_bytes(load_u32(rdram, d + al_delay::output)));
         return_u32(ctx, call_buffer_routine(rdram, ctx, s6::_loadBuffer, r, pos, buff, n, cmd));
         return;
     }
 
-    const int32_t length = static_cast<int32_t>(MEM_WU(al_delay::output, d) - MEM_WU(al_delay::input, d));
+    const int32_t length =
+        static_cast<int32_t>(load_u32(rdram, d + al_delay::output) - load_u32(rdram, d + al_delay::input));
     call_guest(rdram, ctx, s6::_doModFunc, d, static_cast<uint32_t>(n));
     float m = result_f32(ctx);
     m = m / static_cast<float>(length);
@@ -180,19 +181,20 @@ ZEPHR_FUNC void func_8002D704_02E304(uint8_t* rdram, zephr_context* ctx) {
     const int32_t count = zephr::trunc_to_s32(fin);
     store_f32(rdram, rs_address + resampler::delta, fin - static_cast<float>(count));
 
-    const int32_t rsdelta = MEM_W(al_delay::rsdelta, d);
-    const uint32_t out_ptr = input - sample_bytes(static_cast<int64_t>(MEM_WU(al_delay::output, d)) - rsdelta);
+    const int32_t rsdelta = load_s32(rdram, d + al_delay::rsdelta);
+    const uint32_t out_ptr =
+        input - sample_bytes(static_cast<int64_t>(load_u32(rdram, d + al_delay::output)) - rsdelta);
     const uint32_t ramalign = (out_ptr & 7) >> 1;
     cmd = call_buffer_routine(rdram, ctx, s6::_loadBuffer, r, guest_word(out_ptr - sample_bytes(ramalign)),
                               dmem::chorus_input, count + static_cast<int32_t>(ramalign), cmd);
     cmd = write_command(rdram, cmd,
                         setbuff_command(audio_flag::main, dmem::chorus_input + sample_bytes(ramalign), buff, sample_bytes(n)));
-    const uint32_t first = MEM_WU(resampler::first, rs);
+    const uint32_t first = load_u32(rdram, rs + resampler::first);
     const uint32_t pitch = static_cast<uint32_t>(zephr::trunc_to_s32(fratio * 32768.0f));
-    const uint32_t state = virtual_to_physical(rdram, ctx, guest_word(MEM_WU(resampler::state, rs)));
+    const uint32_t state = virtual_to_physical(rdram, ctx, guest_word(load_u32(rdram, rs + resampler::state)));
     cmd = write_command(rdram, cmd, resample_command(first, pitch, state));
-    MEM_W(resampler::first, rs) = 0;
-    MEM_W(al_delay::rsdelta, d) = rsdelta + (count - n);
+    store_s32(rdram, rs + resampler::first, 0);
+    store_s32(rdram, d + al_delay::rsdelta, rsdelta + (count - n));
     return_u32(ctx, cmd);
 }
 
@@ -216,11 +218,11 @@ ZEPHR_FUNC void func_8002DC50_02E850(uint8_t* rdram, zephr_context* ctx) {
     cmd = write_command(rdram, cmd, setbuff_command(audio_flag::main, buff, buff, sample_bytes(n)));
     const uint32_t coefficients = virtual_to_physical(rdram, ctx, guest_word(lp + al_low_pass::fccoef));
     cmd = write_command(rdram, cmd, loadadpcm_command(coefficient_load_bytes, coefficients));
-    const uint32_t first = MEM_WU(al_low_pass::first, lp);
-    const uint32_t gain = MEM_HU(al_low_pass::fgain, lp);
-    const uint32_t state = virtual_to_physical(rdram, ctx, guest_word(MEM_WU(al_low_pass::fstate, lp)));
+    const uint32_t first = load_u32(rdram, lp + al_low_pass::first);
+    const uint32_t gain = load_u16(rdram, lp + al_low_pass::fgain);
+    const uint32_t state = virtual_to_physical(rdram, ctx, guest_word(load_u32(rdram, lp + al_low_pass::fstate)));
     cmd = write_command(rdram, cmd, polef_command(first, gain, state));
-    MEM_W(al_low_pass::first, lp) = 0;
+    store_s32(rdram, lp + al_low_pass::first, 0);
     return_u32(ctx, cmd);
 }
 

@@ -25,7 +25,9 @@ ZEPHR_FUNC void func_8002F590_030190(uint8_t* rdram, zephr_context* ctx) {
 
     int32_t align = 0;
     if (nbytes > 0) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(guest_word(MEM_WU(load_filter::dma, f))), MEM_WU(load_filter::memin, f), static_cast<uint32_t>(nbytes), MEM_WU(load_filter::dma_state, f));
+        call_guest(rdram, ctx, LOOKUP_FUNC(guest_word(load_u32(rdram, f + load_filter::dma))),
+                   load_u32(rdram, f + load_filter::memin), static_cast<uint32_t>(nbytes),
+                   load_u32(rdram, f + load_filter::dma_state));
         const uint32_t address = static_cast<uint32_t>(ctx->r2);
         // LOADBUFF moves whole 8-byte units from an aligned address; the
         // decode then starts `align` bytes into what was loaded.
@@ -34,11 +36,12 @@ ZEPHR_FUNC void func_8002F590_030190(uint8_t* rdram, zephr_context* ctx) {
         cmd = write_command(rdram, cmd, setbuff_command(0, static_cast<uint16_t>(in), 0, static_cast<uint32_t>((nbytes & ~7) + 8)));
         cmd = write_command(rdram, cmd, loadbuff_command(address - static_cast<uint32_t>(align)));
     }
-    if (flags & audio_flag::loop) cmd = write_command(rdram, cmd, setloop_command(MEM_WU(load_filter::lstate, f) & 0x1FFFFFFFu));
+    if (flags & audio_flag::loop)
+        cmd = write_command(rdram, cmd, setloop_command(load_u32(rdram, f + load_filter::lstate) & 0x1FFFFFFFu));
     cmd = write_command(rdram, cmd, setbuff_command(0, static_cast<uint32_t>(in + align), static_cast<uint16_t>(out),
                                                     static_cast<uint32_t>(n * 2)));
-    cmd = write_command(rdram, cmd, adpcm_command(flags, MEM_WU(load_filter::state, f) & 0x1FFFFFFFu));
-    MEM_W(load_filter::first, f) = 0;
+    cmd = write_command(rdram, cmd, adpcm_command(flags, load_u32(rdram, f + load_filter::state) & 0x1FFFFFFFu));
+    store_s32(rdram, f + load_filter::first, 0);
 
     ctx->r16 = cmd;
     return_u32(ctx, cmd);
@@ -51,11 +54,11 @@ namespace {
 class SavedDecoderRegisters {
 public:
     SavedDecoderRegisters(uint8_t* rdram, zephr_context* ctx, gpr save_area) : rdram_(rdram), ctx_(ctx), area_(save_area) {
-        for (int i = 0; i < count; ++i) SD(zephr::gpr_array(ctx_)[16 + i], 8 * i, area_);
+        for (int i = 0; i < count; ++i) store_u64(rdram, area_ + 8 * i, zephr::gpr_array(ctx_)[16 + i]);
     }
     ~SavedDecoderRegisters() {
         uint8_t* rdram = rdram_;
-        for (int i = 0; i < count; ++i) zephr::gpr_array(ctx_)[16 + i] = LD(8 * i, area_);
+        for (int i = 0; i < count; ++i) zephr::gpr_array(ctx_)[16 + i] = load_u64(rdram, area_ + 8 * i);
     }
     SavedDecoderRegisters(const SavedDecoderRegisters&) = delete;
     SavedDecoderRegisters& operator=(const SavedDecoderRegisters&) = delete;
@@ -91,19 +94,19 @@ ZEPHR_FUNC void func_8002F6BC_0302BC(uint8_t* rdram, zephr_context* ctx) {
     const gpr outp = pull.outp;
     int32_t out_count = pull.count;
     gpr cmd = pull.cmd;
-    const gpr table = guest_word(MEM_WU(load_filter::table, f));
+    const gpr table = guest_word(load_u32(rdram, f + load_filter::table));
     SavedDecoderRegisters saved(rdram, ctx, frame.at(0x10));
 
-    const uint32_t book = MEM_WU(al_wave_table::book, table);
-    cmd = write_command(rdram, cmd, loadadpcm_command(MEM_WU(load_filter::book_size, f),
+    const uint32_t book = load_u32(rdram, table + al_wave_table::book);
+    cmd = write_command(rdram, cmd, loadadpcm_command(load_u32(rdram, f + load_filter::book_size),
                                                       (book + adpcm_book::coefficients) & 0x1FFFFFFFu));
 
-    const uint32_t loop_start = MEM_WU(load_filter::loop_start, f);
-    const uint32_t loop_end = MEM_WU(load_filter::loop_end, f);
-    int32_t loop_count = MEM_W(load_filter::loop_count, f);
-    const int32_t sample = MEM_W(load_filter::sample, f);
-    int32_t lastsam = MEM_W(load_filter::lastsam, f);
-    const int32_t memin = MEM_W(load_filter::memin, f);
+    const uint32_t loop_start = load_u32(rdram, f + load_filter::loop_start);
+    const uint32_t loop_end = load_u32(rdram, f + load_filter::loop_end);
+    int32_t loop_count = load_s32(rdram, f + load_filter::loop_count);
+    const int32_t sample = load_s32(rdram, f + load_filter::sample);
+    int32_t lastsam = load_s32(rdram, f + load_filter::lastsam);
+    const int32_t memin = load_s32(rdram, f + load_filter::memin);
 
     const bool looped = loop_end < static_cast<uint32_t>(add32(out_count, sample)) && loop_count != 0;
     int32_t n_sam = looped ? static_cast<int32_t>(loop_end - static_cast<uint32_t>(sample)) : out_count;
@@ -116,16 +119,18 @@ ZEPHR_FUNC void func_8002F6BC_0302BC(uint8_t* rdram, zephr_context* ctx) {
     const int16_t frame_start_skip = static_cast<int16_t>(lastsam != 0 ? lastsam * 2 : 32);
 
     if (looped) {
-        cmd = decode_chunk(rdram, ctx, cmd, nbytes, f, 0, MEM_W(load_filter::first, f), MEM_H(0, outp), tsam);
-        MEM_H(0, outp) = static_cast<int16_t>(MEM_H(0, outp) + frame_start_skip);
+        cmd = decode_chunk(rdram, ctx, cmd, nbytes, f, 0, load_s32(rdram, f + load_filter::first),
+                           load_s16(rdram, outp), tsam);
+        store_s16(rdram, outp, static_cast<int16_t>(load_s16(rdram, outp) + frame_start_skip));
 
         // Back to the loop start: the frame holding it is decoded from the
         // saved loop state, so fetching resumes with the frame after it.
         lastsam = static_cast<int32_t>(loop_start & 15);
-        MEM_W(load_filter::lastsam, f) = lastsam;
-        MEM_WU(load_filter::memin, f) = MEM_WU(al_wave_table::base, table) + (loop_start >> 4) * 9 + 9;
-        MEM_WU(load_filter::sample, f) = loop_start;
-        int32_t b_end = MEM_H(0, outp);
+        store_s32(rdram, f + load_filter::lastsam, lastsam);
+        store_u32(rdram, f + load_filter::memin,
+                  load_u32(rdram, table + al_wave_table::base) + (loop_start >> 4) * 9 + 9);
+        store_u32(rdram, f + load_filter::sample, loop_start);
+        int32_t b_end = load_s16(rdram, outp);
 
         while (n_sam < out_count) {
             // Each pass decodes into a 32-byte-aligned area past the previous
@@ -133,7 +138,7 @@ ZEPHR_FUNC void func_8002F6BC_0302BC(uint8_t* rdram, zephr_context* ctx) {
             const int32_t op = (b_end + (nframes + 1) * 32) & ~31;
             b_end += n_sam * 2;
             out_count -= n_sam;
-            if (loop_count != -1 && loop_count != 0) MEM_W(load_filter::loop_count, f) = --loop_count;
+            if (loop_count != -1 && loop_count != 0) store_s32(rdram, f + load_filter::loop_count, --loop_count);
             const uint32_t loop_length = loop_end - loop_start;
             n_sam = static_cast<uint32_t>(out_count) < loop_length ? out_count : static_cast<int32_t>(loop_length);
             tsam = lastsam + n_sam - 16;
@@ -145,21 +150,22 @@ ZEPHR_FUNC void func_8002F6BC_0302BC(uint8_t* rdram, zephr_context* ctx) {
             }
             nbytes = nframes * 9;
             cmd = decode_chunk(rdram, ctx, cmd, nbytes, f, 0,
-                               MEM_W(load_filter::first, f) | static_cast<int32_t>(audio_flag::loop),
+                               load_s32(rdram, f + load_filter::first) | static_cast<int32_t>(audio_flag::loop),
                                static_cast<int16_t>(op), tsam);
             cmd = write_command(rdram, cmd,
                                 dmemmove_command(static_cast<uint32_t>(op + lastsam * 2), static_cast<uint16_t>(b_end),
                                                  static_cast<uint32_t>(n_sam * 2)));
         }
-        MEM_W(load_filter::lastsam, f) = (lastsam + out_count) & 15;
-        MEM_W(load_filter::sample, f) = add32(MEM_W(load_filter::sample, f), out_count);
-        MEM_W(load_filter::memin, f) = add32(MEM_W(load_filter::memin, f), nbytes);
+        store_s32(rdram, f + load_filter::lastsam, (lastsam + out_count) & 15);
+        store_s32(rdram, f + load_filter::sample, add32(load_s32(rdram, f + load_filter::sample), out_count));
+        store_s32(rdram, f + load_filter::memin, add32(load_s32(rdram, f + load_filter::memin), nbytes));
         return_u32(ctx, cmd);
         return;
     }
 
     n_sam = nframes << 4;
-    const int32_t data_end = add32(MEM_W(al_wave_table::base, table), MEM_W(al_wave_table::len, table));
+    const int32_t data_end =
+        add32(load_s32(rdram, table + al_wave_table::base), load_s32(rdram, table + al_wave_table::len));
     int32_t over_flow = sub32(add32(memin, nbytes), data_end);
     int32_t n_over = over_flow > 0 ? (over_flow / 9) << 4 : 0;
     if (n_left + n_sam < n_over) n_over = n_left + n_sam;
@@ -167,23 +173,23 @@ ZEPHR_FUNC void func_8002F6BC_0302BC(uint8_t* rdram, zephr_context* ctx) {
 
     const bool decoded = (n_over & ~15) < out_count;
     if (decoded) {
-        cmd = decode_chunk(rdram, ctx, cmd, nbytes - over_flow, f, 0, MEM_W(load_filter::first, f), MEM_H(0, outp),
-                           n_sam - n_over);
-        MEM_H(0, outp) = static_cast<int16_t>(MEM_H(0, outp) + frame_start_skip);
+        cmd = decode_chunk(rdram, ctx, cmd, nbytes - over_flow, f, 0, load_s32(rdram, f + load_filter::first),
+                           load_s16(rdram, outp), n_sam - n_over);
+        store_s16(rdram, outp, static_cast<int16_t>(load_s16(rdram, outp) + frame_start_skip));
         lastsam = (lastsam + out_count) & 15;
-        MEM_W(load_filter::sample, f) = add32(sample, out_count);
+        store_s32(rdram, f + load_filter::sample, add32(sample, out_count));
     } else {
         lastsam = 0;
     }
-    MEM_W(load_filter::memin, f) = add32(memin, nbytes);
+    store_s32(rdram, f + load_filter::memin, add32(memin, nbytes));
 
     if (n_over != 0) {
         // The samples past the end of the data are silent.
         lastsam = 0;
         const int32_t start = decoded ? ((n_left + n_sam) - n_over) * 2 : 0;
-        cmd = write_command(rdram, cmd, clearbuff_command(static_cast<uint32_t>(start + MEM_H(0, outp)),
+        cmd = write_command(rdram, cmd, clearbuff_command(static_cast<uint32_t>(start + load_s16(rdram, outp)),
                                                           static_cast<uint32_t>(n_over * 2)));
     }
-    MEM_W(load_filter::lastsam, f) = lastsam;
+    store_s32(rdram, f + load_filter::lastsam, lastsam);
     return_u32(ctx, cmd);
 }

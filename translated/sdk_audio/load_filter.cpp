@@ -16,52 +16,56 @@ ZEPHR_FUNC void func_8002CDD4_02D9D4(uint8_t* rdram, zephr_context* ctx) {
     const gpr heap = ctx->r6;
 
     filter_new(rdram, ctx, f, s6::alAdpcmPull_address, s6::alLoadParam_address, filter_type::load);
-    MEM_WU(load_filter::state, f) = static_cast<uint32_t>(heap_alloc(rdram, ctx, heap, 1, load_filter::state_bytes));
-    MEM_WU(load_filter::lstate, f) = static_cast<uint32_t>(heap_alloc(rdram, ctx, heap, 1, load_filter::state_bytes));
+    store_u32(rdram, f + load_filter::state,
+              static_cast<uint32_t>(heap_alloc(rdram, ctx, heap, 1, load_filter::state_bytes)));
+    store_u32(rdram, f + load_filter::lstate,
+              static_cast<uint32_t>(heap_alloc(rdram, ctx, heap, 1, load_filter::state_bytes)));
 
     // The sound driver's DMA set-up may keep per-loader state in dmaState.
     call_guest(rdram, ctx, LOOKUP_FUNC(dma_new), guest_word(f + load_filter::dma_state));
-    MEM_WU(load_filter::dma, f) = static_cast<uint32_t>(ctx->r2);
+    store_u32(rdram, f + load_filter::dma, static_cast<uint32_t>(ctx->r2));
 
-    MEM_W(load_filter::lastsam, f) = 0;
-    MEM_W(load_filter::first, f) = 1;
-    MEM_W(load_filter::memin, f) = 0;
+    store_s32(rdram, f + load_filter::lastsam, 0);
+    store_s32(rdram, f + load_filter::first, 1);
+    store_s32(rdram, f + load_filter::memin, 0);
 }
 
 namespace {
 
 void read_loop(uint8_t* rdram, gpr f, gpr loop) {
     const bool has_loop = !missing(loop);
-    MEM_WU(load_filter::loop_start, f) = has_loop ? MEM_WU(wave_loop::start, loop) : 0;
-    MEM_WU(load_filter::loop_end, f) = has_loop ? MEM_WU(wave_loop::end, loop) : 0;
-    MEM_W(load_filter::loop_count, f) = has_loop ? MEM_W(wave_loop::count, loop) : 0;
+    store_u32(rdram, f + load_filter::loop_start, has_loop ? load_u32(rdram, loop + wave_loop::start) : 0);
+    store_u32(rdram, f + load_filter::loop_end, has_loop ? load_u32(rdram, loop + wave_loop::end) : 0);
+    store_s32(rdram, f + load_filter::loop_count, has_loop ? load_s32(rdram, loop + wave_loop::count) : 0);
 }
 
 void bind_wave_table(uint8_t* rdram, zephr_context* ctx, gpr f, gpr table) {
-    MEM_WU(load_filter::table, f) = static_cast<uint32_t>(table);
-    MEM_WU(load_filter::memin, f) = MEM_WU(al_wave_table::base, table);
-    MEM_W(load_filter::sample, f) = 0;
+    store_u32(rdram, f + load_filter::table, static_cast<uint32_t>(table));
+    store_u32(rdram, f + load_filter::memin, load_u32(rdram, table + al_wave_table::base));
+    store_s32(rdram, f + load_filter::sample, 0);
 
-    const gpr loop = guest_word(MEM_WU(al_wave_table::loop, table));
-    switch (MEM_BU(al_wave_table::type, table)) {
+    const gpr loop = guest_word(load_u32(rdram, table + al_wave_table::loop));
+    switch (load_u8(rdram, table + al_wave_table::type)) {
     case al_wave_table::type_adpcm: {
-        MEM_WU(al_filter::handler, f) = static_cast<uint32_t>(audio_section_address(s6::alAdpcmPull_address));
+        store_u32(rdram, f + al_filter::handler, static_cast<uint32_t>(audio_section_address(s6::alAdpcmPull_address)));
         // Whole 9-byte frames only.
-        MEM_W(al_wave_table::len, table) = MEM_W(al_wave_table::len, table) / 9 * 9;
-        const gpr book = guest_word(MEM_WU(al_wave_table::book, table));
+        store_s32(rdram, table + al_wave_table::len, load_s32(rdram, table + al_wave_table::len) / 9 * 9);
+        const gpr book = guest_word(load_u32(rdram, table + al_wave_table::book));
         // A table without a codebook loads an empty one.
-        MEM_WU(load_filter::book_size, f) =
-            missing(book) ? 0 : MEM_WU(adpcm_book::order, book) * MEM_WU(adpcm_book::npredictors, book) * 16;
+        store_u32(rdram, f + load_filter::book_size,
+                  missing(book) ? 0
+                                : load_u32(rdram, book + adpcm_book::order) *
+                                      load_u32(rdram, book + adpcm_book::npredictors) * 16);
         read_loop(rdram, f, loop);
         if (!missing(loop)) {
             GuestFrame frame(ctx, 0x18);
-            call_guest(rdram, ctx, s6::alCopy, loop + wave_loop::state, MEM_WU(load_filter::lstate, f),
+            call_guest(rdram, ctx, s6::alCopy, loop + wave_loop::state, load_u32(rdram, f + load_filter::lstate),
                        load_filter::state_bytes);
         }
         break;
     }
     case al_wave_table::type_raw16:
-        MEM_WU(al_filter::handler, f) = static_cast<uint32_t>(audio_section_address(s6::alRaw16Pull_address));
+        store_u32(rdram, f + al_filter::handler, static_cast<uint32_t>(audio_section_address(s6::alRaw16Pull_address)));
         read_loop(rdram, f, loop);
         break;
     default:
@@ -79,16 +83,16 @@ ZEPHR_FUNC void func_8002F010_02FC10(uint8_t* rdram, zephr_context* ctx) {
 
     switch (id) {
     case filter_param::reset: {
-        MEM_W(load_filter::lastsam, f) = 0;
-        MEM_W(load_filter::first, f) = 1;
-        MEM_W(load_filter::sample, f) = 0;
-        const gpr table = guest_word(MEM_WU(load_filter::table, f));
+        store_s32(rdram, f + load_filter::lastsam, 0);
+        store_s32(rdram, f + load_filter::first, 1);
+        store_s32(rdram, f + load_filter::sample, 0);
+        const gpr table = guest_word(load_u32(rdram, f + load_filter::table));
         if (!missing(table)) {
-            MEM_WU(load_filter::memin, f) = MEM_WU(al_wave_table::base, table);
-            const uint8_t type = MEM_BU(al_wave_table::type, table);
-            const gpr loop = guest_word(MEM_WU(al_wave_table::loop, table));
+            store_u32(rdram, f + load_filter::memin, load_u32(rdram, table + al_wave_table::base));
+            const uint8_t type = load_u8(rdram, table + al_wave_table::type);
+            const gpr loop = guest_word(load_u32(rdram, table + al_wave_table::loop));
             if ((type == al_wave_table::type_adpcm || type == al_wave_table::type_raw16) && !missing(loop))
-                MEM_W(load_filter::loop_count, f) = MEM_W(wave_loop::count, loop);
+                store_s32(rdram, f + load_filter::loop_count, load_s32(rdram, loop + wave_loop::count));
         }
         break;
     }

@@ -28,12 +28,13 @@ ZEPHR_FUNC void func_8002CE7C_02DA7C(uint8_t* rdram, zephr_context* ctx) {
     const gpr heap = ctx->r5;
 
     filter_new(rdram, ctx, r, s6::alResamplePull_address, s6::alResampleParam_address, filter_type::resample);
-    MEM_WU(resampler::state, r) = static_cast<uint32_t>(heap_alloc(rdram, ctx, heap, 1, resampler::state_bytes));
-    MEM_W(resampler::first, r) = 1;
-    MEM_W(resampler::motion, r) = 0;
-    MEM_W(resampler::upitch, r) = 0;
-    MEM_WU(resampler::ctrl_list, r) = 0;
-    MEM_WU(resampler::ctrl_tail, r) = 0;
+    store_u32(rdram, r + resampler::state,
+              static_cast<uint32_t>(heap_alloc(rdram, ctx, heap, 1, resampler::state_bytes)));
+    store_s32(rdram, r + resampler::first, 1);
+    store_s32(rdram, r + resampler::motion, 0);
+    store_s32(rdram, r + resampler::upitch, 0);
+    store_u32(rdram, r + resampler::ctrl_list, 0);
+    store_u32(rdram, r + resampler::ctrl_tail, 0);
     store_f32(rdram, r + resampler::delta, 0.0f);
     store_f32(rdram, r + resampler::ratio, 1.0f);
 }
@@ -44,27 +45,27 @@ ZEPHR_FUNC void func_8002EB40_02F740(uint8_t* rdram, zephr_context* ctx) {
     const gpr r = ctx->r4;
     const int32_t id = static_cast<int32_t>(ctx->r5);
     const uint32_t param = static_cast<uint32_t>(ctx->r6);
-    const gpr source = guest_word(MEM_WU(al_filter::source, r));
+    const gpr source = guest_word(load_u32(rdram, r + al_filter::source));
 
     switch (id) {
     case filter_param::set_source:
-        MEM_WU(al_filter::source, r) = param;
+        store_u32(rdram, r + al_filter::source, param);
         break;
     case filter_param::reset:
         store_f32(rdram, r + resampler::delta, 0.0f);
-        MEM_W(resampler::first, r) = 1;
-        MEM_W(resampler::motion, r) = 0;
-        MEM_W(resampler::upitch, r) = 0;
+        store_s32(rdram, r + resampler::first, 1);
+        store_s32(rdram, r + resampler::motion, 0);
+        store_s32(rdram, r + resampler::upitch, 0);
         call_filter_param(rdram, ctx, source, filter_param::reset, 0);
         break;
     case filter_param::set_pitch:
-        MEM_WU(resampler::ratio, r) = param;
+        store_u32(rdram, r + resampler::ratio, param);
         break;
     case filter_param::set_unity_pitch:
-        MEM_W(resampler::upitch, r) = 1;
+        store_s32(rdram, r + resampler::upitch, 1);
         break;
     case filter_param::start:
-        MEM_W(resampler::motion, r) = 1;
+        store_s32(rdram, r + resampler::motion, 1);
         call_filter_param(rdram, ctx, source, filter_param::start, 0);
         break;
     default:
@@ -84,19 +85,20 @@ ZEPHR_FUNC void func_8002EC2C_02F82C(uint8_t* rdram, zephr_context* ctx) {
     const int32_t offset = pull.offset;
     gpr cmd = pull.cmd;
     const gpr inp = frame.at(input_position);
-    MEM_H(0, inp) = static_cast<int16_t>(dmem::loader_output);
+    store_s16(rdram, inp, static_cast<int16_t>(dmem::loader_output));
     if (out_count == 0) {
         return_u32(ctx, cmd);
         return;
     }
-    const gpr source = guest_word(MEM_WU(al_filter::source, r));
+    const gpr source = guest_word(load_u32(rdram, r + al_filter::source));
 
-    if (MEM_W(resampler::upitch, r) != 0) {
+    if (load_s32(rdram, r + resampler::upitch) != 0) {
         // Unity pitch: the loader's samples are moved to the mixer's input unchanged.
         cmd = call_filter_pull(rdram, ctx, source, inp, out_count, offset, cmd);
-        cmd = write_command(rdram, cmd, dmemmove_command(static_cast<uint32_t>(static_cast<int32_t>(MEM_H(0, inp))),
-                                                         static_cast<uint16_t>(MEM_H(0, outp)),
-                                                         static_cast<uint32_t>(out_count * 2)));
+        cmd = write_command(rdram, cmd,
+                            dmemmove_command(static_cast<uint32_t>(static_cast<int32_t>(load_s16(rdram, inp))),
+                                             static_cast<uint16_t>(load_s16(rdram, outp)),
+                                             static_cast<uint32_t>(out_count * 2)));
         return_u32(ctx, cmd);
         return;
     }
@@ -113,12 +115,12 @@ ZEPHR_FUNC void func_8002EC2C_02F82C(uint8_t* rdram, zephr_context* ctx) {
     store_f32(rdram, r + resampler::delta, fin_count - static_cast<float>(in_count));
 
     cmd = call_filter_pull(rdram, ctx, source, inp, in_count, offset, cmd);
-    cmd = write_command(rdram, cmd, setbuff_command(0, static_cast<uint16_t>(MEM_H(0, inp)),
-                                                    static_cast<uint16_t>(MEM_H(0, outp)),
+    cmd = write_command(rdram, cmd, setbuff_command(0, static_cast<uint16_t>(load_s16(rdram, inp)),
+                                                    static_cast<uint16_t>(load_s16(rdram, outp)),
                                                     static_cast<uint32_t>(out_count * 2)));
     const uint32_t pitch = static_cast<uint32_t>(zephr::trunc_to_s32(ratio * unity_pitch));
-    const uint32_t state = virtual_to_physical(rdram, ctx, guest_word(MEM_WU(resampler::state, r)));
-    cmd = write_command(rdram, cmd, resample_command(MEM_WU(resampler::first, r), pitch, state));
-    MEM_W(resampler::first, r) = 0;
+    const uint32_t state = virtual_to_physical(rdram, ctx, guest_word(load_u32(rdram, r + resampler::state)));
+    cmd = write_command(rdram, cmd, resample_command(load_u32(rdram, r + resampler::first), pitch, state));
+    store_s32(rdram, r + resampler::first, 0);
     return_u32(ctx, cmd);
 }

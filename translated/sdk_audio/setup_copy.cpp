@@ -14,7 +14,7 @@ ZEPHR_FUNC void func_80031AE0_0326E0(uint8_t* rdram, zephr_context* ctx) {
     const int32_t count = static_cast<int32_t>(ctx->r6);
     if (count <= 0) return;
     for (int32_t i = 0; i < count; ++i) {
-        MEM_B(0, destination) = MEM_B(0, source);
+        store_s8(rdram, destination, load_s8(rdram, source));
         source = guest_word(source + 1);
         destination = guest_word(destination + 1);
     }

@@ -13,10 +13,10 @@ ZEPHR_FUNC void func_800268E4_0274E4(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
     const gpr globals = ctx->r4;
     const gpr al_globals = audio_section_address(al_globals_address);
-    if (MEM_W(0, al_globals) == 0) return;
+    if (load_s32(rdram, al_globals) == 0) return;
     // The synthesizer at the start of the record passed in, whichever one is active.
     call_guest(rdram, ctx, s6::alSynDelete, globals);
-    MEM_W(0, al_globals) = 0;
+    store_s32(rdram, al_globals, 0);
 }
 
 // alInit (globals, config)
@@ -25,7 +25,7 @@ ZEPHR_FUNC void func_8002691C_02751C(uint8_t* rdram, zephr_context* ctx) {
     const gpr globals = ctx->r4;
     const gpr config = ctx->r5;
     const gpr al_globals = audio_section_address(al_globals_address);
-    if (MEM_W(0, al_globals) != 0) return;
-    MEM_WU(0, al_globals) = static_cast<uint32_t>(globals);
+    if (load_s32(rdram, al_globals) != 0) return;
+    store_u32(rdram, al_globals, static_cast<uint32_t>(globals));
     call_guest(rdram, ctx, s6::alSynNew, globals, config);
 }

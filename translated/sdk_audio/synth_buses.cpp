@@ -17,9 +17,9 @@ void bus_new(uint8_t* rdram, zephr_context* ctx, uint32_t pull, uint32_t param, 
     const gpr sources = ctx->r5;
     const int32_t max_sources = static_cast<int32_t>(ctx->r6);
     call_guest(rdram, ctx, s6::alFilterNew, bus, audio_section_address(pull), audio_section_address(param), static_cast<uint32_t>(type));
-    MEM_W(al_bus::source_count, bus) = 0;
-    MEM_W(al_bus::max_sources, bus) = max_sources;
-    MEM_WU(al_bus::sources, bus) = static_cast<uint32_t>(sources);
+    store_s32(rdram, bus + al_bus::source_count, 0);
+    store_s32(rdram, bus + al_bus::max_sources, max_sources);
+    store_u32(rdram, bus + al_bus::sources, static_cast<uint32_t>(sources));
 }
 
 // Both buses take one parameter: a source to append. maxSources is not checked.
@@ -28,11 +28,11 @@ void bus_param(uint8_t* rdram, zephr_context* ctx) {
     const int32_t id = static_cast<int32_t>(ctx->r5);
     const uint32_t source = static_cast<uint32_t>(ctx->r6);
     if (id == filter_param::add_source) {
-        const gpr sources = guest_word(MEM_WU(al_bus::sources, bus));
-        const int32_t count = MEM_W(al_bus::source_count, bus);
+        const gpr sources = guest_word(load_u32(rdram, bus + al_bus::sources));
+        const int32_t count = load_s32(rdram, bus + al_bus::source_count);
         if (!missing(sources)) {
-            MEM_WU(4 * count, sources) = source;
-            MEM_W(al_bus::source_count, bus) = count + 1;
+            store_u32(rdram, sources + 4 * count, source);
+            store_s32(rdram, bus + al_bus::source_count, count + 1);
         }
     }
     return_u32(ctx, 0);
@@ -40,9 +40,9 @@ void bus_param(uint8_t* rdram, zephr_context* ctx) {
 
 gpr pull_sources(uint8_t* rdram, zephr_context* ctx, gpr bus, gpr outp, int32_t count, int32_t offset, gpr cmd,
                  bool mix_aux_into_main) {
-    const gpr sources = guest_word(MEM_WU(al_bus::sources, bus));
-    for (int32_t i = 0; i < MEM_W(al_bus::source_count, bus); ++i) {
-        cmd = call_filter_pull(rdram, ctx, guest_word(MEM_WU(4 * i, sources)), outp, count, offset, cmd);
+    const gpr sources = guest_word(load_u32(rdram, bus + al_bus::sources));
+    for (int32_t i = 0; i < load_s32(rdram, bus + al_bus::source_count); ++i) {
+        cmd = call_filter_pull(rdram, ctx, guest_word(load_u32(rdram, sources + 4 * i)), outp, count, offset, cmd);
         if (mix_aux_into_main) {
             const uint32_t bytes = static_cast<uint32_t>(count) * 2;
             cmd = write_command(rdram, cmd, setbuff_command(audio_flag::main, 0, 0, bytes));
@@ -55,7 +55,7 @@ gpr pull_sources(uint8_t* rdram, zephr_context* ctx, gpr bus, gpr outp, int32_t 
 
 // The pull of either bus: clear its two mix buffers, then pull every source.
 void bus_pull(uint8_t* rdram, zephr_context* ctx, uint32_t left, uint32_t right, bool mix_aux_into_main) {
-    gpr cmd = guest_word(MEM_WU(first_stack_argument, ctx->r29));
+    gpr cmd = guest_word(load_u32(rdram, ctx->r29 + first_stack_argument));
     GuestFrame frame(ctx, 0x30);
     const gpr bus = ctx->r4;
     const gpr outp = ctx->r5;
@@ -88,8 +88,8 @@ ZEPHR_FUNC void func_8002CFB0_02DBB0(uint8_t* rdram, zephr_context* ctx) {
     const gpr save = ctx->r4;
     call_guest(rdram, ctx, s6::alFilterNew, save, audio_section_address(s6::alSavePull_address),
                audio_section_address(s6::alSaveParam_address), filter_type::save);
-    MEM_W(al_save::dramout, save) = 0;
-    MEM_W(al_save::first, save) = 1;
+    store_s32(rdram, save + al_save::dramout, 0);
+    store_s32(rdram, save + al_save::first, 1);
 }
 
 // alMainBusParam (bus, id, source)

@@ -28,18 +28,19 @@ int32_t next_sample_time(uint8_t* rdram, zephr_context* ctx, gpr drvr, gpr clien
 
 void call_clients_due(uint8_t* rdram, zephr_context* ctx, gpr drvr, gpr client_word, int32_t out_len) {
     int32_t param_samples = next_sample_time(rdram, ctx, drvr, client_word);
-    MEM_W(al_synth::param_samples, drvr) = param_samples;
+    store_s32(rdram, drvr + al_synth::param_samples, param_samples);
     while (static_cast<int32_t>(static_cast<uint32_t>(param_samples) -
-                                static_cast<uint32_t>(MEM_W(al_synth::cur_samples, drvr))) < out_len) {
-        MEM_W(al_synth::param_samples, drvr) = round_down_16(param_samples);
-        const gpr client = guest_word(MEM_WU(0, client_word));
-        call_guest(rdram, ctx, LOOKUP_FUNC(guest_word(MEM_WU(al_player::handler, client))), client);
+                                static_cast<uint32_t>(load_s32(rdram, drvr + al_synth::cur_samples))) < out_len) {
+        store_s32(rdram, drvr + al_synth::param_samples, round_down_16(param_samples));
+        const gpr client = guest_word(load_u32(rdram, client_word));
+        call_guest(rdram, ctx, LOOKUP_FUNC(guest_word(load_u32(rdram, client + al_player::handler))), client);
         call_guest(rdram, ctx, s6::_timeToSamplesNoRound, drvr, ctx->r2);
-        MEM_WU(al_player::samples_left, client) = MEM_WU(al_player::samples_left, client) + static_cast<uint32_t>(ctx->r2);
+        store_u32(rdram, client + al_player::samples_left,
+                  load_u32(rdram, client + al_player::samples_left) + static_cast<uint32_t>(ctx->r2));
         param_samples = next_sample_time(rdram, ctx, drvr, client_word);
-        MEM_W(al_synth::param_samples, drvr) = param_samples;
+        store_s32(rdram, drvr + al_synth::param_samples, param_samples);
     }
-    MEM_W(al_synth::param_samples, drvr) = round_down_16(param_samples);
+    store_s32(rdram, drvr + al_synth::param_samples, round_down_16(param_samples));
 }
 
 }  // namespace
@@ -52,13 +53,13 @@ ZEPHR_FUNC void func_8002C4D0_02D0D0(uint8_t* rdram, zephr_context* ctx) {
     uint32_t buf = static_cast<uint32_t>(ctx->r6);
     int32_t out_len = static_cast<int32_t>(ctx->r7);
     const gpr outp = frame.at(output_position);
-    MEM_H(0, outp) = 0;
+    store_s16(rdram, outp, 0);
 
     // With the library stopped there is no synthesizer to read; the frame is
     // empty, as one without clients.
-    const gpr drvr = guest_word(MEM_WU(0, audio_section_address(al_globals_address)));
-    if (missing(drvr) || MEM_W(al_synth::head, drvr) == 0) {
-        MEM_W(0, cmd_len) = 0;
+    const gpr drvr = guest_word(load_u32(rdram, audio_section_address(al_globals_address)));
+    if (missing(drvr) || load_s32(rdram, drvr + al_synth::head) == 0) {
+        store_s32(rdram, cmd_len, 0);
         return_u32(ctx, cmd_list);
         return;
     }
@@ -67,17 +68,19 @@ ZEPHR_FUNC void func_8002C4D0_02D0D0(uint8_t* rdram, zephr_context* ctx) {
 
     gpr cmd = cmd_list;
     while (out_len > 0) {
-        const int32_t max_out = MEM_W(al_synth::max_out_samples, drvr);
+        const int32_t max_out = load_s32(rdram, drvr + al_synth::max_out_samples);
         const int32_t n_out = max_out < out_len ? max_out : out_len;
         cmd = write_command(rdram, cmd, segment_command());
-        const gpr output_filter = guest_word(MEM_WU(al_synth::output_filter, drvr));
+        const gpr output_filter = guest_word(load_u32(rdram, drvr + al_synth::output_filter));
         call_filter_param(rdram, ctx, output_filter, filter_param::set_dram, buf);
-        cmd = call_filter_pull(rdram, ctx, output_filter, outp, n_out, MEM_W(al_synth::cur_samples, drvr), cmd);
+        cmd = call_filter_pull(rdram, ctx, output_filter, outp, n_out,
+                               load_s32(rdram, drvr + al_synth::cur_samples), cmd);
         out_len -= n_out;
         buf += static_cast<uint32_t>(n_out) * 4;
-        MEM_WU(al_synth::cur_samples, drvr) = MEM_WU(al_synth::cur_samples, drvr) + static_cast<uint32_t>(n_out);
+        store_u32(rdram, drvr + al_synth::cur_samples,
+                  load_u32(rdram, drvr + al_synth::cur_samples) + static_cast<uint32_t>(n_out));
     }
-    MEM_W(0, cmd_len) = static_cast<int32_t>(static_cast<uint32_t>(cmd) - static_cast<uint32_t>(cmd_list)) / 8;
+    store_s32(rdram, cmd_len, static_cast<int32_t>(static_cast<uint32_t>(cmd) - static_cast<uint32_t>(cmd_list)) / 8);
 
     call_guest(rdram, ctx, s6::_collectPVoices, drvr);
     return_u32(ctx, cmd);
@@ -88,7 +91,7 @@ ZEPHR_FUNC void func_8002C4D0_02D0D0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8002C780_02D380(uint8_t* rdram, zephr_context* ctx) {
     const gpr synth = ctx->r4;
     const float time = static_cast<float>(static_cast<int32_t>(ctx->r5));
-    const float rate = static_cast<float>(MEM_W(al_synth::output_rate, synth));
+    const float rate = static_cast<float>(load_s32(rdram, synth + al_synth::output_rate));
     const float product = time * rate;
     const double divisor = load_f64(rdram, static_cast<uint32_t>(audio_section_address(time_divisor_address)));
     const double rounded = static_cast<double>(product) / divisor + 0.5;
@@ -107,15 +110,15 @@ ZEPHR_FUNC void func_8002C7CC_02D3CC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8002C7F4_02D3F4(uint8_t* rdram, zephr_context* ctx) {
     const gpr drvr = ctx->r4;
     const gpr client_word = ctx->r5;
-    MEM_W(0, client_word) = 0;
+    store_s32(rdram, client_word, 0);
     int32_t best = 0x7FFFFFFF;
     gpr chosen = 0;
-    for (gpr player = guest_word(MEM_WU(al_synth::head, drvr)); !missing(player);
-         player = guest_word(MEM_WU(al_player::next, player))) {
-        const int32_t due = static_cast<int32_t>(MEM_WU(al_player::samples_left, player) -
-                                                 MEM_WU(al_synth::cur_samples, drvr));
+    for (gpr player = guest_word(load_u32(rdram, drvr + al_synth::head)); !missing(player);
+         player = guest_word(load_u32(rdram, player + al_player::next))) {
+        const int32_t due = static_cast<int32_t>(load_u32(rdram, player + al_player::samples_left) -
+                                                 load_u32(rdram, drvr + al_synth::cur_samples));
         if (due < best) {
-            MEM_WU(0, client_word) = static_cast<uint32_t>(player);
+            store_u32(rdram, client_word, static_cast<uint32_t>(player));
             best = due;
             chosen = player;
         }
@@ -123,7 +126,7 @@ ZEPHR_FUNC void func_8002C7F4_02D3F4(uint8_t* rdram, zephr_context* ctx) {
     // When no client is nearer than 0x7FFFFFFF samples (or there is none), the
     // game would read the time of client 0; here the answer is that distance
     // from now, so the frame calls no client.
-    const uint32_t time = missing(chosen) ? MEM_WU(al_synth::cur_samples, drvr) + 0x7FFFFFFFu
-                                                 : MEM_WU(al_player::samples_left, chosen);
+    const uint32_t time = missing(chosen) ? load_u32(rdram, drvr + al_synth::cur_samples) + 0x7FFFFFFFu
+                                                 : load_u32(rdram, chosen + al_player::samples_left);
     return_u32(ctx, guest_word(time));
 }

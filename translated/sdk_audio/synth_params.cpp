@@ -11,7 +11,7 @@ namespace {
 
 // With the library stopped there is no pool: nothing is handed out or taken back.
 gpr active_synth(uint8_t* rdram) {
-    return guest_word(MEM_WU(0, audio_section_address(al_globals_address)));
+    return guest_word(load_u32(rdram, audio_section_address(al_globals_address)));
 }
 
 }  // namespace
@@ -23,10 +23,10 @@ ZEPHR_FUNC void func_8002C6A0_02D2A0(uint8_t* rdram, zephr_context* ctx) {
         return_u32(ctx, 0);
         return;
     }
-    const gpr update = guest_word(MEM_WU(al_synth::param_list, drvr));
+    const gpr update = guest_word(load_u32(rdram, drvr + al_synth::param_list));
     if (!missing(update)) {
-        MEM_WU(al_synth::param_list, drvr) = MEM_WU(al_param::next, update);
-        MEM_W(al_param::next, update) = 0;
+        store_u32(rdram, drvr + al_synth::param_list, load_u32(rdram, update + al_param::next));
+        store_s32(rdram, update + al_param::next, 0);
     }
     return_u32(ctx, update);
 }
@@ -36,6 +36,6 @@ ZEPHR_FUNC void func_8002C6D0_02D2D0(uint8_t* rdram, zephr_context* ctx) {
     const gpr update = ctx->r4;
     const gpr drvr = active_synth(rdram);
     if (missing(drvr)) return;
-    MEM_WU(al_param::next, update) = MEM_WU(al_synth::param_list, drvr);
-    MEM_WU(al_synth::param_list, drvr) = static_cast<uint32_t>(update);
+    store_u32(rdram, update + al_param::next, load_u32(rdram, drvr + al_synth::param_list));
+    store_u32(rdram, drvr + al_synth::param_list, static_cast<uint32_t>(update));
 }

@@ -24,8 +24,8 @@ ZEPHR_FUNC void func_8002C6E8_02D2E8(uint8_t* rdram, zephr_context* ctx) {
     const gpr drvr = ctx->r4;
     const gpr lame_list = guest_word(drvr + al_synth::p_lame_list);
     const gpr free_list = guest_word(drvr + al_synth::p_free_list);
-    for (gpr voice = guest_word(MEM_WU(al_link::next, lame_list)); !missing(voice);
-         voice = guest_word(MEM_WU(al_link::next, lame_list)))
+    for (gpr voice = guest_word(load_u32(rdram, lame_list + al_link::next)); !missing(voice);
+         voice = guest_word(load_u32(rdram, lame_list + al_link::next)))
         move_to_front(rdram, ctx, voice, free_list);
 }
 

@@ -43,7 +43,7 @@ inline PullArguments pull_arguments(uint8_t* rdram, const zephr_context* ctx) {
 // A loader writes nothing when no samples are wanted or it has no wave table
 // yet; then v0 is the command address it was given.
 inline bool nothing_to_load(uint8_t* rdram, zephr_context* ctx, const PullArguments& pull) {
-    if (pull.count != 0 && !missing(guest_word(MEM_WU(load_filter::table, pull.filter)))) return false;
+    if (pull.count != 0 && !missing(guest_word(load_u32(rdram, pull.filter + load_filter::table)))) return false;
     return_u32(ctx, pull.cmd);
     return true;
 }

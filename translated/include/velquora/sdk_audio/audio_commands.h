@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "velquora/guest.h"
 #include "zephr/memory.h"
 
 namespace velquora::sdk_audio {
@@ -119,8 +120,8 @@ constexpr AudioCommand setloop_command(uint32_t loop_state_physical) {
 
 // Writes one command at the guest address `cmd` and gives the address after it.
 inline gpr write_command(uint8_t* rdram, gpr cmd, AudioCommand c) {
-    MEM_WU(0x0, cmd) = c.w0;
-    MEM_WU(0x4, cmd) = c.w1;
+    guest::store_u32(rdram, cmd, c.w0);
+    guest::store_u32(rdram, cmd + 0x4, c.w1);
     return zephr::guest_address(static_cast<uint32_t>(cmd) + 8);
 }
 

@@ -36,7 +36,7 @@ inline uint32_t virtual_to_physical(uint8_t* rdram, zephr_context* ctx, gpr addr
 inline gpr call_filter_pull(uint8_t* rdram, zephr_context* ctx, gpr filter, gpr outp, int32_t count,
                             int32_t sample_offset, gpr cmd) {
     if (missing(filter)) return cmd;
-    const gpr handler = guest_word(MEM_WU(al_filter::handler, filter));
+    const gpr handler = guest_word(load_u32(rdram, filter + al_filter::handler));
     call_guest(rdram, ctx, LOOKUP_FUNC(handler), filter, outp, static_cast<uint32_t>(count), static_cast<uint32_t>(sample_offset), cmd);
     return result_word(ctx);
 }
@@ -44,7 +44,7 @@ inline gpr call_filter_pull(uint8_t* rdram, zephr_context* ctx, gpr filter, gpr 
 // A filter's parameter routine: (filter, id, value).
 inline void call_filter_param(uint8_t* rdram, zephr_context* ctx, gpr filter, int32_t id, uint64_t value) {
     if (missing(filter)) return;
-    const gpr set_param = guest_word(MEM_WU(al_filter::set_param, filter));
+    const gpr set_param = guest_word(load_u32(rdram, filter + al_filter::set_param));
     call_guest(rdram, ctx, LOOKUP_FUNC(set_param), filter, static_cast<uint32_t>(id), value);
 }
 

@@ -2,8 +2,8 @@
 // synthesizer, its configuration, clients, filter headers, update records,
 // physical voices, the buses and output filter, the audio heap, bank files,
 // wave tables and sequence files, the virtual voices and the effect. These are byte offsets into records that
-// live only in guest memory; code reaches the fields through the memory
-// macros. The voice chain's own records (loader, resampler, envelope mixer)
+// live only in guest memory; code reaches the fields through the accessors
+// of velquora/guest.h. The voice chain's own records (loader, resampler, envelope mixer)
 // are in voice_records.h.
 #pragma once
 

@@ -27,8 +27,8 @@ template <class Fill>
 void queue_update(uint8_t* rdram, zephr_context* ctx, gpr channel, int32_t delta, int32_t type, Fill fill) {
     const gpr update = alloc_update(rdram, ctx);
     if (missing(update)) return;
-    MEM_W(al_param::delta, update) = delta;
-    MEM_H(al_param::type, update) = static_cast<int16_t>(type);
+    store_s32(rdram, update + al_param::delta, delta);
+    store_s16(rdram, update + al_param::type, static_cast<int16_t>(type));
     fill(update);
     call_filter_param(rdram, ctx, channel, filter_param::add_update, update);
 }
@@ -39,12 +39,13 @@ void queue_update(uint8_t* rdram, zephr_context* ctx, gpr channel, int32_t delta
 template <class Fill>
 void queue_voice_update(uint8_t* rdram, zephr_context* ctx, gpr synth, gpr voice, int32_t type, Fill fill) {
     if (missing(voice)) return;
-    const gpr pv = guest_word(MEM_WU(al_voice::pvoice, voice));
+    const gpr pv = guest_word(load_u32(rdram, voice + al_voice::pvoice));
     if (missing(pv)) return;
-    const int32_t delta = static_cast<int32_t>(MEM_WU(al_synth::param_samples, synth) + MEM_WU(pvoice::offset, pv));
-    queue_update(rdram, ctx, guest_word(MEM_WU(pvoice::channel_knob, pv)), delta, type, [&](gpr update) {
+    const int32_t delta =
+        static_cast<int32_t>(load_u32(rdram, synth + al_synth::param_samples) + load_u32(rdram, pv + pvoice::offset));
+    queue_update(rdram, ctx, guest_word(load_u32(rdram, pv + pvoice::channel_knob)), delta, type, [&](gpr update) {
         fill(update);
-        MEM_W(al_param::next, update) = 0;
+        store_s32(rdram, update + al_param::next, 0);
     });
 }
 
