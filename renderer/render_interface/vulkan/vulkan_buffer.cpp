@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "vulkan_device.h"
+#include "vulkan_device_rules.h"
 #include "vulkan_mapping.h"
 #include "vulkan_pool.h"
 #include "vulkan_support.h"
@@ -79,9 +80,12 @@ VulkanBuffer::VulkanBuffer(VulkanDevice* device_, VulkanPool* pool_, const Rende
     // it, a shader binding table's included.
     VulkanAllocationRequest request = plan.request;
     request.minAlignment = plan.minAlignment;
+    VkBufferCreateInfo info = plan.info;
+    const VulkanResourceSharing sharing = resourceSharing(device->queueFamilyIndices);
+    applyResourceSharing(info, sharing);
     VkResult result = VK_ERROR_INITIALIZATION_FAILED;  // a pool without memory places nothing
     if (pool == nullptr || pool->vk)
-        result = device->allocator->createBuffer(plan.info, request, vk, allocation, allocationInfo,
+        result = device->allocator->createBuffer(info, request, vk, allocation, allocationInfo,
                                                  pool != nullptr ? pool->vk : nullptr);
     if (result != VK_SUCCESS)
         printVulkanFailure("vmaCreateBuffer", result);

@@ -86,6 +86,22 @@ VulkanQueueFamilyChoice chooseQueueFamilies(const std::vector<VkQueueFamilyPrope
     return choice;
 }
 
+VulkanResourceSharing resourceSharing(const std::array<std::uint32_t, 3>& queueFamilyIndices) {
+    VulkanResourceSharing sharing;
+    for (const std::uint32_t family : queueFamilyIndices) {
+        const auto used = sharing.families.begin() + sharing.familyCount;
+        if (std::find(sharing.families.begin(), used, family) == used)
+            sharing.families[sharing.familyCount++] = family;
+    }
+    if (sharing.familyCount > 1) {
+        sharing.mode = VK_SHARING_MODE_CONCURRENT;
+    } else {
+        sharing.familyCount = 0;
+        sharing.families = {};
+    }
+    return sharing;
+}
+
 std::uint32_t queueRequestCount(const VkQueueFamilyProperties& family) {
     return std::min(family.queueCount, maxQueuesPerFamily);
 }

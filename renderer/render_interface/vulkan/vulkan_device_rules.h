@@ -55,6 +55,34 @@ VulkanQueueFamilyChoice chooseQueueFamilies(const std::vector<VkQueueFamilyPrope
 
 inline constexpr std::uint32_t maxQueuesPerFamily = 4;
 
+// How buffers and images are shared between the queue families of the
+// three command-list types: exclusive when one family serves them all,
+// otherwise concurrent between the distinct families, in DIRECT, COMPUTE,
+// COPY order.
+//
+// Concurrent sharing rather than ownership transfers: a resource filled by
+// a list on the copy queue is read by lists on the graphics queue, and
+// neither recording knows where the other one is submitted; the render
+// interface's barriers name no queue. Concurrent sharing makes every such
+// use valid without release and acquire pairs on both queues, at a cost in
+// access speed on some GPUs that only devices with a separate family pay.
+struct VulkanResourceSharing {
+    VkSharingMode mode = VK_SHARING_MODE_EXCLUSIVE;
+    std::uint32_t familyCount = 0;  // 0 when exclusive
+    std::array<std::uint32_t, 3> families{};
+};
+
+VulkanResourceSharing resourceSharing(const std::array<std::uint32_t, 3>& queueFamilyIndices);
+
+// Writes the sharing into a buffer or image create record; the record
+// points into `sharing`, which must outlive its use.
+template <typename CreateInfo>
+void applyResourceSharing(CreateInfo& info, const VulkanResourceSharing& sharing) {
+    info.sharingMode = sharing.mode;
+    info.queueFamilyIndexCount = sharing.familyCount;
+    info.pQueueFamilyIndices = sharing.familyCount > 0 ? sharing.families.data() : nullptr;
+}
+
 // How many queues are requested from a chosen family.
 std::uint32_t queueRequestCount(const VkQueueFamilyProperties& family);
 

@@ -1,6 +1,7 @@
 #include "vulkan_texture.h"
 
 #include "vulkan_device.h"
+#include "vulkan_device_rules.h"
 #include "vulkan_mapping.h"
 #include "vulkan_pool.h"
 #include "vulkan_support.h"
@@ -74,10 +75,13 @@ VulkanTexture::VulkanTexture(VulkanDevice* device_, VulkanPool* pool_, const Ren
     : device(device_), pool(pool_), ownership(true), desc(desc_) {
     imageFormat = toVk(desc.format);
     fillSubresourceRange();
+    VkImageCreateInfo info = imageCreateInfo(desc);
+    const VulkanResourceSharing sharing = resourceSharing(device->queueFamilyIndices);
+    applyResourceSharing(info, sharing);
     VkResult result = VK_ERROR_INITIALIZATION_FAILED;  // a pool without memory places nothing
     if (pool == nullptr || pool->vk)
-        result = device->allocator->createImage(imageCreateInfo(desc), textureAllocationRequest(desc), vk, allocation,
-                                                allocationInfo, pool != nullptr ? pool->vk : nullptr);
+        result = device->allocator->createImage(info, textureAllocationRequest(desc), vk, allocation, allocationInfo,
+                                                pool != nullptr ? pool->vk : nullptr);
     if (result != VK_SUCCESS) {
         printVulkanFailure("vmaCreateImage", result);
         return;

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "lumbrix/render_queue_worker.h"
 #include "testbench/recording_command_list.h"
 #include "testbench/vulkan_device_fixture.h"
+#include "vulkan_command_list.h"
+#include "vulkan_fence.h"
 
 namespace {
 
@@ -197,7 +200,29 @@ TEST_F(BufferUploaderTest, RecordsWithoutWorkRecordNoBarrierAndNoCopy) {
     EXPECT_EQ(list->copies[0].size, 128u);
 }
 
-TEST_F(BufferUploaderTest, WaitReturnsAtOnceWhenNothingIsPending) { uploader->wait(); }
+TEST_F(BufferUploaderTest, WaitReturnsAtOnceWhenNothingIsPending) {
+    // Nothing was ever submitted, so the upload thread never signals: a wait
+    // that needed its signal would not return.
+    uploader->wait();
+    uploader->wait();
+    EXPECT_TRUE(uploader->submittedRecords().empty());
+
+    // Once a batch is copied nothing is pending again: later waits return
+    // without another copy into the staging buffer.
+    const std::vector<std::uint32_t> copied = counting(64, 100);
+    std::vector<std::uint32_t> source = copied;
+    DrawBufferPair pair;
+    uploader->submit(worker.get(), {{source.data(), 0, 64, 4, RenderBufferFlags{}, {}, &pair}});
+    uploader->wait();
+    std::fill(source.begin(), source.end(), 0u);
+    uploader->wait();
+    uploader->wait();
+    ASSERT_NE(pair.uploadBuffer, nullptr);
+    const void* staging = pair.uploadBuffer->map(0, nullptr);
+    ASSERT_NE(staging, nullptr);
+    EXPECT_EQ(std::memcmp(staging, copied.data(), copied.size() * 4), 0);
+    pair.uploadBuffer->unmap(0, nullptr);
+}
 
 TEST_F(BufferUploaderTest, DestructionRightAfterConstructionOrWithABatchPendingReturns) {
     { BufferUploader quick(device.get()); }
@@ -270,9 +295,34 @@ TEST_F(RenderQueueWorkerTest, HoldsItsNamedQueueListAndFence) {
 }
 
 TEST_F(RenderQueueWorkerTest, AScopeExecutesAndWaitsEvenWithNothingRecorded) {
+    using testing_support::recordedFenceWaits;
+    using testing_support::recordedSubmits;
     RenderQueueWorker worker(device.get(), "Present Graphics", RenderCommandListType::DIRECT);
-    for (int i = 0; i < 3; i++) RenderQueueWorkerScope scope(&worker);
-    // The fence was reached: the list can be recorded again at once.
+    const VkCommandBuffer commands = static_cast<const VulkanCommandList&>(*worker.commandList).vk;
+    const VkFence fence = static_cast<const VulkanCommandFence&>(*worker.commandFence).vk;
+    {
+        const testing_support::RecordingSubmissions recording;
+        for (int i = 0; i < 3; i++) RenderQueueWorkerScope scope(&worker);
+        // Each scope submits its empty list alone, signalling the worker's
+        // fence, and waits for that fence before the next scope submits.
+        ASSERT_EQ(recordedSubmits.size(), 3u);
+        ASSERT_EQ(recordedFenceWaits.size(), 3u);
+        for (std::size_t i = 0; i < 3; i++) {
+            SCOPED_TRACE(testing::Message() << "scope " << i);
+            const testing_support::RecordedSubmit& submit = recordedSubmits[i];
+            EXPECT_EQ(submit.submitCount, 1u);
+            EXPECT_EQ(submit.commandBuffers, std::vector<VkCommandBuffer>{commands});
+            EXPECT_TRUE(submit.waits.empty());
+            EXPECT_TRUE(submit.signals.empty());
+            EXPECT_EQ(submit.fence, fence);
+            const testing_support::RecordedFenceWait& wait = recordedFenceWaits[i];
+            EXPECT_EQ(wait.fences, std::vector<VkFence>{fence});
+            EXPECT_EQ(wait.result, VK_SUCCESS);
+            EXPECT_EQ(wait.order, submit.order + 1);
+        }
+    }
+    // The fence was reached: the list can be recorded again at once (the
+    // layer reports a list reset while the GPU still holds it).
     worker.commandList->begin();
     worker.commandList->end();
     worker.execute();

@@ -1,8 +1,10 @@
 // The Vulkan device's pure choices: which physical device, which queue
-// families and how many queues, which sample counts; and the lines the
-// back end prints about the loader and the device.
+// families and how many queues, how resources are shared between the
+// families, which sample counts; and the lines the back end prints about
+// the loader and the device.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -125,6 +127,63 @@ TEST(VulkanQueueFamilyTest, NoFamiliesChooseNothing) {
     const VulkanQueueFamilyChoice choice = chooseQueueFamilies({});
     EXPECT_TRUE(choice.chosen.empty());
     EXPECT_EQ(choice.indices, (std::array<std::uint32_t, 3>{0, 0, 0}));
+}
+
+struct SharingCase {
+    const char* what;
+    std::vector<VkQueueFamilyProperties> families;
+    std::vector<std::uint32_t> shared;  // empty: exclusive
+};
+
+// A buffer or image used on two families is valid only when it is shared
+// between them; one family in use keeps resources exclusive.
+TEST(VulkanResourceSharingTest, ConcurrentBetweenTheDistinctFamiliesInUse) {
+    const std::vector<SharingCase> cases = {
+        {"one family for everything", {family(G | C | T, 4)}, {}},
+        {"nothing qualifies: family 0 for all", {family(G, 1), family(S, 1)}, {}},
+        {"a transfer-only family", {family(G | C | T, 1), family(T, 2)}, {0, 1}},
+        {"a transfer-only family listed first", {family(T | S, 2), family(G | C | T, 1)}, {1, 0}},
+        {"separate compute and transfer families",
+         {family(G | C | T | S, 16), family(T | S, 2), family(C | T | S, 8)},
+         {0, 2, 1}},
+        {"a compute family that also serves copies", {family(G | C | T, 1), family(C | T, 2)}, {0, 1}},
+    };
+    for (const SharingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VulkanResourceSharing sharing = resourceSharing(chooseQueueFamilies(c.families).indices);
+        const bool concurrent = !c.shared.empty();
+        EXPECT_EQ(sharing.mode, concurrent ? VK_SHARING_MODE_CONCURRENT : VK_SHARING_MODE_EXCLUSIVE);
+        ASSERT_EQ(sharing.familyCount, c.shared.size());
+
+        VkBufferCreateInfo buffer{};
+        VkImageCreateInfo image{};
+        applyResourceSharing(buffer, sharing);
+        applyResourceSharing(image, sharing);
+        EXPECT_EQ(buffer.sharingMode, sharing.mode);
+        EXPECT_EQ(image.sharingMode, sharing.mode);
+        EXPECT_EQ(buffer.queueFamilyIndexCount, c.shared.size());
+        EXPECT_EQ(image.queueFamilyIndexCount, c.shared.size());
+        if (!concurrent) {
+            EXPECT_EQ(buffer.pQueueFamilyIndices, nullptr);
+            EXPECT_EQ(image.pQueueFamilyIndices, nullptr);
+            continue;
+        }
+        const std::vector<std::uint32_t> bufferFamilies(buffer.pQueueFamilyIndices,
+                                                        buffer.pQueueFamilyIndices + buffer.queueFamilyIndexCount);
+        const std::vector<std::uint32_t> imageFamilies(image.pQueueFamilyIndices,
+                                                       image.pQueueFamilyIndices + image.queueFamilyIndexCount);
+        EXPECT_EQ(bufferFamilies, c.shared);
+        EXPECT_EQ(imageFamilies, c.shared);
+    }
+}
+
+TEST(VulkanResourceSharingTest, AFamilyNamedTwiceIsListedOnce) {
+    const VulkanResourceSharing sharing = resourceSharing({3, 5, 3});
+    EXPECT_EQ(sharing.mode, VK_SHARING_MODE_CONCURRENT);
+    ASSERT_EQ(sharing.familyCount, 2u);
+    EXPECT_EQ(sharing.families[0], 3u);
+    EXPECT_EQ(sharing.families[1], 5u);
+    EXPECT_EQ(resourceSharing({2, 2, 2}).mode, VK_SHARING_MODE_EXCLUSIVE);
 }
 
 TEST(VulkanQueueFamilyTest, CommandListTypeSlots) {

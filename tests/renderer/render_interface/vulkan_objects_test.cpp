@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -137,6 +138,57 @@ private:
     PFN_vkCreateFramebuffer savedFramebuffer_;
 };
 
+// The sharing each buffer and image was created with, recorded while it
+// lives. Passed on to the driver, or refused with out-of-memory when the
+// request names families the device does not have.
+class RecordingResourceSharing {
+public:
+    struct Sharing {
+        VkSharingMode mode = VK_SHARING_MODE_MAX_ENUM;
+        std::vector<std::uint32_t> families;
+        bool operator==(const Sharing&) const = default;
+    };
+
+    explicit RecordingResourceSharing(bool refuse)
+        : buffer_(vkCreateBuffer, recordBuffer), image_(vkCreateImage, recordImage) {
+        buffers.clear();
+        images.clear();
+        refused = refuse;
+        forwardBuffer = buffer_.saved();
+        forwardImage = image_.saved();
+    }
+
+    static inline std::vector<Sharing> buffers;
+    static inline std::vector<Sharing> images;
+
+private:
+    static VkResult VKAPI_PTR recordBuffer(VkDevice device, const VkBufferCreateInfo* info,
+                                           const VkAllocationCallbacks* callbacks, VkBuffer* buffer) {
+        buffers.push_back(sharingOf(*info));
+        return refused ? VK_ERROR_OUT_OF_DEVICE_MEMORY : forwardBuffer(device, info, callbacks, buffer);
+    }
+    static VkResult VKAPI_PTR recordImage(VkDevice device, const VkImageCreateInfo* info,
+                                          const VkAllocationCallbacks* callbacks, VkImage* image) {
+        images.push_back(sharingOf(*info));
+        return refused ? VK_ERROR_OUT_OF_DEVICE_MEMORY : forwardImage(device, info, callbacks, image);
+    }
+    template <typename CreateInfo>
+    static Sharing sharingOf(const CreateInfo& info) {
+        Sharing sharing{info.sharingMode, {}};
+        if (info.pQueueFamilyIndices != nullptr)
+            sharing.families.assign(info.pQueueFamilyIndices, info.pQueueFamilyIndices + info.queueFamilyIndexCount);
+        else
+            EXPECT_EQ(info.queueFamilyIndexCount, 0u);
+        return sharing;
+    }
+
+    static inline bool refused = false;
+    static inline PFN_vkCreateBuffer forwardBuffer = nullptr;
+    static inline PFN_vkCreateImage forwardImage = nullptr;
+    testing_support::SwappedEntryPoint<PFN_vkCreateBuffer> buffer_;
+    testing_support::SwappedEntryPoint<PFN_vkCreateImage> image_;
+};
+
 using testing_support::FailingEntryPoint;
 using testing_support::outOfMemoryCode;
 using testing_support::shaderCode;
@@ -178,6 +230,39 @@ TEST_F(VulkanObjectsTest, BuffersOfEveryHeapAreCreatedAndMapped) {
         created->unmap(0, nullptr);
         created->unmap(0, nullptr);
     }
+}
+
+TEST_F(VulkanObjectsTest, BuffersAndTexturesAreSharedBetweenTheQueueFamiliesInUse) {
+    using Sharing = RecordingResourceSharing::Sharing;
+    const auto makeBoth = [&] {
+        const auto made = buffer(RenderHeapType::DEFAULT, RenderBufferFlags::STORAGE, 256);
+        const auto texture = device->createTexture(textureDesc(RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags{}));
+        return static_cast<const VulkanBuffer&>(*made).vk != VK_NULL_HANDLE &&
+               static_cast<const VulkanTexture&>(*texture).vk != VK_NULL_HANDLE;
+    };
+    // The software device has one family for all three list types: the
+    // resources stay exclusive, which the layer checks as they are made.
+    ASSERT_EQ(vulkan->queueFamilies.size(), 1u);
+    {
+        const RecordingResourceSharing recording(false);
+        EXPECT_TRUE(makeBoth());
+        EXPECT_EQ(RecordingResourceSharing::buffers, (std::vector<Sharing>{{VK_SHARING_MODE_EXCLUSIVE, {}}}));
+        EXPECT_EQ(RecordingResourceSharing::images, (std::vector<Sharing>{{VK_SHARING_MODE_EXCLUSIVE, {}}}));
+    }
+    // As on a device whose copies go to a transfer-only family 1; the
+    // requests stop before the layer, which knows of no family 1 here.
+    const std::array<std::uint32_t, 3> ownFamilies = vulkan->queueFamilyIndices;
+    testing_support::PrintedOutput printed;
+    {
+        const RecordingResourceSharing recording(true);
+        vulkan->queueFamilyIndices = {0, 0, 1};
+        printed = printedBy([&] { EXPECT_FALSE(makeBoth()); });
+        vulkan->queueFamilyIndices = ownFamilies;
+        EXPECT_EQ(RecordingResourceSharing::buffers, (std::vector<Sharing>{{VK_SHARING_MODE_CONCURRENT, {0, 1}}}));
+        EXPECT_EQ(RecordingResourceSharing::images, (std::vector<Sharing>{{VK_SHARING_MODE_CONCURRENT, {0, 1}}}));
+    }
+    EXPECT_EQ(printed.err, std::string("vmaCreateBuffer failed with error code ") + outOfMemoryCode + ".\n" +
+                               "vmaCreateImage failed with error code " + outOfMemoryCode + ".\n");
 }
 
 TEST_F(VulkanObjectsTest, TheDeviceHasANullVertexBufferOnlyWithoutNullDescriptors) {

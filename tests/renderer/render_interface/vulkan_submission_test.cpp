@@ -27,62 +27,10 @@ namespace {
 using testing_support::FailingEntryPoint;
 using testing_support::outOfMemoryCode;
 using testing_support::printedBy;
-
-// Swaps one loaded entry point for another while it lives.
-template <typename Pointer>
-class SwappedEntryPoint {
-public:
-    SwappedEntryPoint(Pointer& slot, Pointer replacement) : slot_(slot), saved_(slot) { slot = replacement; }
-    ~SwappedEntryPoint() { slot_ = saved_; }
-    SwappedEntryPoint(const SwappedEntryPoint&) = delete;
-    SwappedEntryPoint& operator=(const SwappedEntryPoint&) = delete;
-
-private:
-    Pointer& slot_;
-    Pointer saved_;
-};
-
-// One vkQueueSubmit as the driver received it.
-struct RecordedSubmit {
-    std::uint32_t submitCount = 0;
-    std::vector<VkSemaphore> waits;
-    std::vector<VkPipelineStageFlags> waitStages;
-    std::vector<VkCommandBuffer> commandBuffers;
-    std::vector<VkSemaphore> signals;
-    VkFence fence = VK_NULL_HANDLE;
-};
-
-std::vector<RecordedSubmit> recordedSubmits;
-PFN_vkQueueSubmit forwardSubmit = nullptr;
-
-VkResult recordingSubmit(VkQueue queue, std::uint32_t submitCount, const VkSubmitInfo* submits, VkFence fence) {
-    RecordedSubmit recorded;
-    recorded.submitCount = submitCount;
-    const VkSubmitInfo& submit = submits[0];
-    recorded.waits.assign(submit.pWaitSemaphores, submit.pWaitSemaphores + submit.waitSemaphoreCount);
-    if (submit.waitSemaphoreCount > 0)
-        recorded.waitStages.assign(submit.pWaitDstStageMask, submit.pWaitDstStageMask + submit.waitSemaphoreCount);
-    recorded.commandBuffers.assign(submit.pCommandBuffers, submit.pCommandBuffers + submit.commandBufferCount);
-    recorded.signals.assign(submit.pSignalSemaphores, submit.pSignalSemaphores + submit.signalSemaphoreCount);
-    recorded.fence = fence;
-    recordedSubmits.push_back(recorded);
-    return forwardSubmit(queue, submitCount, submits, fence);
-}
-
-class RecordingSubmits {
-public:
-    RecordingSubmits() : saved_(vkQueueSubmit) {
-        recordedSubmits.clear();
-        forwardSubmit = saved_;
-        vkQueueSubmit = recordingSubmit;
-    }
-    ~RecordingSubmits() { vkQueueSubmit = saved_; }
-    RecordingSubmits(const RecordingSubmits&) = delete;
-    RecordingSubmits& operator=(const RecordingSubmits&) = delete;
-
-private:
-    PFN_vkQueueSubmit saved_;
-};
+using testing_support::RecordedSubmit;
+using testing_support::recordedSubmits;
+using testing_support::RecordingSubmissions;
+using testing_support::SwappedEntryPoint;
 
 class VulkanSubmissionTest : public testing_support::VulkanDeviceTest {
 protected:
@@ -178,7 +126,7 @@ TEST_F(VulkanSubmissionTest, SubmissionsPassTheirSemaphoresListsAndFence) {
     const VkSemaphore handles[] = {static_cast<const VulkanCommandSemaphore&>(*first).vk,
                                    static_cast<const VulkanCommandSemaphore&>(*second).vk};
     {
-        RecordingSubmits recording;
+        RecordingSubmissions recording;
         queue->executeCommandLists(lists, 2, nullptr, 0, semaphores, 2, nullptr);
         queue->executeCommandLists(lists + 2, 1, semaphores, 2, nullptr, 0, fence.get());
         ASSERT_EQ(recordedSubmits.size(), 2u);

@@ -2,21 +2,25 @@
 // in a window on the test X server (read back with xwd): built, three
 // frames with the "Game editor" window drawn over the cleared swap-chain
 // image and presented, destroyed and built again; the window layout goes to
-// an ini file in a folder whose name is not ASCII; events that the overlay
-// does not want reach the rest of the program.
+// an ini file in a folder whose name is not ASCII; a draw before the first
+// frame records no command; events that the overlay does not want reach the
+// rest of the program.
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "lumbrix/inspector.h"
 #include "testbench/vulkan_device_fixture.h"
+#include "vulkan_command_list.h"
 #include "x11_test_window.h"
 
 namespace {
@@ -96,6 +100,55 @@ protected:
     std::unique_ptr<RenderCommandFence> fence;
 };
 
+// The commands the overlay's renderer back end records, by entry point.
+// The back end takes its entry points from vkGetInstanceProcAddr when an
+// inspector is built; built while `countingGetInstanceProcAddr` stands in,
+// it gets for each command it can record a stand-in that counts the call
+// and passes it on.
+std::map<std::string, int> overlayCommands;
+PFN_vkGetInstanceProcAddr realGetInstanceProcAddr = nullptr;
+
+template <std::size_t Id, typename Pointer>
+struct CountedCommand;
+
+template <std::size_t Id, typename... Args>
+struct CountedCommand<Id, void(VKAPI_PTR*)(Args...)> {
+    static inline const char* name = nullptr;
+    static inline void(VKAPI_PTR* forward)(Args...) = nullptr;
+    static void VKAPI_PTR call(Args... args) {
+        overlayCommands[name]++;
+        forward(args...);
+    }
+};
+
+template <std::size_t Id, typename Pointer>
+PFN_vkVoidFunction countedCommand(const char* name, PFN_vkVoidFunction real) {
+    using Counted = CountedCommand<Id, Pointer>;
+    Counted::name = name;
+    Counted::forward = reinterpret_cast<Pointer>(real);
+    return reinterpret_cast<PFN_vkVoidFunction>(&Counted::call);
+}
+
+PFN_vkVoidFunction VKAPI_PTR countingGetInstanceProcAddr(VkInstance instance, const char* name) {
+    const PFN_vkVoidFunction real = realGetInstanceProcAddr(instance, name);
+    if (real == nullptr) return nullptr;
+    const std::string_view requested(name);
+#define VQ_COUNTED(command, id) \
+    if (requested == #command) return countedCommand<id, PFN_##command>(#command, real);
+    VQ_COUNTED(vkCmdBindDescriptorSets, 0)
+    VQ_COUNTED(vkCmdBindIndexBuffer, 1)
+    VQ_COUNTED(vkCmdBindPipeline, 2)
+    VQ_COUNTED(vkCmdBindVertexBuffers, 3)
+    VQ_COUNTED(vkCmdCopyBufferToImage, 4)
+    VQ_COUNTED(vkCmdDrawIndexed, 5)
+    VQ_COUNTED(vkCmdPipelineBarrier, 6)
+    VQ_COUNTED(vkCmdPushConstants, 7)
+    VQ_COUNTED(vkCmdSetScissor, 8)
+    VQ_COUNTED(vkCmdSetViewport, 9)
+#undef VQ_COUNTED
+    return real;
+}
+
 bool near(Pixel a, Pixel b) {
     for (int c = 0; c < 3; c++)
         if (std::abs(int(a[c]) - int(b[c])) > 3) return false;
@@ -152,10 +205,25 @@ TEST_F(InspectorOnVulkan, ThreeFramesShowTheGameEditorAndTheInspectorIsBuiltAgai
 }
 
 TEST_F(InspectorOnVulkan, DrawingBeforeTheFirstFrameRecordsNothing) {
-    Lumbrix::Inspector inspector(device.get(), chain.get(), Lumbrix::GraphicsAPI::Vulkan, window->sdl());
+    std::unique_ptr<Lumbrix::Inspector> inspector;
+    {
+        const testing_support::SwappedEntryPoint<PFN_vkGetInstanceProcAddr> counting(vkGetInstanceProcAddr,
+                                                                                     countingGetInstanceProcAddr);
+        realGetInstanceProcAddr = counting.saved();
+        inspector = std::make_unique<Lumbrix::Inspector>(device.get(), chain.get(), Lumbrix::GraphicsAPI::Vulkan,
+                                                         window->sdl());
+    }
+    overlayCommands.clear();  // the font upload's
     list->begin();
-    inspector.draw(list.get());  // no draw data yet: no render pass is begun
+    inspector->draw(list.get());
+    EXPECT_EQ(static_cast<const VulkanCommandList&>(*list).activeRenderPass, VK_NULL_HANDLE);
     list->end();
+    EXPECT_EQ(overlayCommands, (std::map<std::string, int>{}));
+
+    // The count sees what the overlay records: a finished frame is drawn.
+    presentFrame(*inspector);
+    EXPECT_GT(overlayCommands["vkCmdBindPipeline"], 0);
+    EXPECT_GT(overlayCommands["vkCmdDrawIndexed"], 0);
 }
 
 TEST_F(InspectorOnVulkan, EventsTheOverlayDoesNotWantReachTheProgram) {

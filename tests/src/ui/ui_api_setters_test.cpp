@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rml/StyleSheetSpecification.h"
+#include "testbench/memory_diff.h"
 #include "ui_api_fixture.h"
 
 namespace {
@@ -163,8 +164,11 @@ protected:
         const uint32_t style = call("zephrui_create_style", {context_});
         const std::string name = std::string("zephrui_") + c.name;
         call(name.c_str(), {style, c.a1, c.a2});
+        return overrides(*resource<zephrui::Style>(style));
+    }
+    static Texts overrides(const zephrui::Style& style) {
         Texts texts;
-        for (const auto& [id, p] : resource<zephrui::Style>(style)->properties())
+        for (const auto& [id, p] : style.properties())
             texts[Rml::StyleSheetSpecification::GetPropertyName(id)] = property_text(id, p);
         return texts;
     }
@@ -224,10 +228,32 @@ TEST_F(UiApiSetters, OnAnElementTheValueReachesTheEngineAtOnce) {
 }
 
 TEST_F(UiApiSetters, TheNoneHandleDoesNothing) {
-    call("zephrui_set_width", {none, f100, 2});
-    call("zephrui_set_color", {none, colour});
-    call("zephrui_set_width_auto", {none});
-    SUCCEED();
+    // Each resource a setter could reach holds a value of its own: the root,
+    // an element and a bare style.
+    const uint32_t element = call("zephrui_create_element", {context_, root});
+    const uint32_t style = call("zephrui_create_style", {context_});
+    for (const uint32_t handle : {root, element, style}) call("zephrui_set_width", {handle, f2_5, 1});
+    const auto everyOverride = [&] {
+        return std::vector<Texts>{overrides(*zephrui::get_current_context().get_root_element()),
+                                  overrides(*resource(element)), overrides(*resource<zephrui::Style>(style))};
+    };
+    const std::vector<Texts> before = everyOverride();
+    ASSERT_EQ(before[0].at("width"), "2.5dp");
+    const testbench::MemorySnapshot memory(rdram());
+
+    constexpr uint64_t untouched = 0x5EAD5EAD5EAD5EADull;
+    for (const SetterCase& c : cases) {
+        ctx.r2 = untouched;
+        call((std::string("zephrui_") + c.name).c_str(), {none, c.a1, c.a2});
+        EXPECT_EQ(ctx.r2, untouched) << c.name;
+    }
+    EXPECT_EQ(everyOverride(), before);
+    const Rml::Property* width =
+        zephrui::get_current_context().get_root_element()->get_base()->GetLocalProperty(Rml::PropertyId::Width);
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(width->unit, Rml::Unit::DP);
+    EXPECT_EQ(width->value.Get<float>(), 2.5f);
+    EXPECT_EQ(memory.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
 }
 
 }  // namespace

@@ -41,6 +41,91 @@ private:
     Pointer saved_;
 };
 
+// Swaps one loaded entry point for another while it lives.
+template <typename Pointer>
+class SwappedEntryPoint {
+public:
+    SwappedEntryPoint(Pointer& slot, Pointer replacement) : slot_(slot), saved_(slot) { slot = replacement; }
+    ~SwappedEntryPoint() { slot_ = saved_; }
+    SwappedEntryPoint(const SwappedEntryPoint&) = delete;
+    SwappedEntryPoint& operator=(const SwappedEntryPoint&) = delete;
+
+    // The entry point it replaced, for a replacement that passes calls on.
+    Pointer saved() const { return saved_; }
+
+private:
+    Pointer& slot_;
+    Pointer saved_;
+};
+
+// Submissions and fence waits as the driver received them, numbered in one
+// sequence so that their order shows.
+inline std::uint64_t recordedCallOrder = 0;
+
+// One vkQueueSubmit.
+struct RecordedSubmit {
+    std::uint32_t submitCount = 0;
+    std::vector<VkSemaphore> waits;
+    std::vector<VkPipelineStageFlags> waitStages;
+    std::vector<VkCommandBuffer> commandBuffers;
+    std::vector<VkSemaphore> signals;
+    VkFence fence = VK_NULL_HANDLE;
+    std::uint64_t order = 0;
+};
+
+// One vkWaitForFences and what it answered.
+struct RecordedFenceWait {
+    std::vector<VkFence> fences;
+    VkResult result = VK_SUCCESS;
+    std::uint64_t order = 0;
+};
+
+inline std::vector<RecordedSubmit> recordedSubmits;
+inline std::vector<RecordedFenceWait> recordedFenceWaits;
+
+// Records every vkQueueSubmit and vkWaitForFences while it lives, passing
+// them on.
+class RecordingSubmissions {
+public:
+    RecordingSubmissions() : submit_(vkQueueSubmit, recordSubmit), wait_(vkWaitForFences, recordWait) {
+        recordedSubmits.clear();
+        recordedFenceWaits.clear();
+        forwardSubmit = submit_.saved();
+        forwardWait = wait_.saved();
+    }
+
+private:
+    static VkResult VKAPI_PTR recordSubmit(VkQueue queue, std::uint32_t submitCount, const VkSubmitInfo* submits,
+                                           VkFence fence) {
+        RecordedSubmit recorded;
+        recorded.submitCount = submitCount;
+        const VkSubmitInfo& submit = submits[0];
+        recorded.waits.assign(submit.pWaitSemaphores, submit.pWaitSemaphores + submit.waitSemaphoreCount);
+        if (submit.waitSemaphoreCount > 0)
+            recorded.waitStages.assign(submit.pWaitDstStageMask, submit.pWaitDstStageMask + submit.waitSemaphoreCount);
+        recorded.commandBuffers.assign(submit.pCommandBuffers, submit.pCommandBuffers + submit.commandBufferCount);
+        recorded.signals.assign(submit.pSignalSemaphores, submit.pSignalSemaphores + submit.signalSemaphoreCount);
+        recorded.fence = fence;
+        recorded.order = recordedCallOrder++;
+        recordedSubmits.push_back(recorded);
+        return forwardSubmit(queue, submitCount, submits, fence);
+    }
+    static VkResult VKAPI_PTR recordWait(VkDevice device, std::uint32_t fenceCount, const VkFence* fences,
+                                         VkBool32 waitAll, std::uint64_t timeout) {
+        RecordedFenceWait recorded;
+        recorded.fences.assign(fences, fences + fenceCount);
+        recorded.order = recordedCallOrder++;
+        recorded.result = forwardWait(device, fenceCount, fences, waitAll, timeout);
+        recordedFenceWaits.push_back(recorded);
+        return recorded.result;
+    }
+
+    static inline PFN_vkQueueSubmit forwardSubmit = nullptr;
+    static inline PFN_vkWaitForFences forwardWait = nullptr;
+    SwappedEntryPoint<PFN_vkQueueSubmit> submit_;
+    SwappedEntryPoint<PFN_vkWaitForFences> wait_;
+};
+
 // Records a frame for a swap-chain image: into colour-write layout, the
 // framebuffer cleared to `color`, then into present layout.
 inline void recordClearForPresent(RenderCommandList& list, RenderTexture* texture,
