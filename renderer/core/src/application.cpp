@@ -167,7 +167,6 @@ SetupResult Application::setup(std::uint32_t threadId) {
     interpreter = std::make_unique<DisplayListInterpreter>();
     state = std::make_unique<State>(core.RDRAM, core.MI_INTR_REG, core.checkInterrupts);
     tools = Inspector::createTools(*state);
-    state->external.tools = tools.get();
     interpreter->setState(state.get());
 
     appWindow = std::make_unique<ApplicationWindow>();
@@ -347,6 +346,7 @@ SetupResult Application::setup(std::uint32_t threadId) {
     stateExternal.sharedState = sharedState.get();
     stateExternal.rasterShaderCache = rasterShaderCache.get();
     stateExternal.textureCache = textureCache.get();
+    stateExternal.tools = tools.get();
     stateExternal.emulatorConfig = &emulatorConfig;
     stateExternal.enhancementConfig = &enhancementConfig;
     stateExternal.userConfig = &userConfig;

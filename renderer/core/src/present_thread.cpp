@@ -1,12 +1,14 @@
 // The present thread: takes the screen updates in order, skips those that
 // newer ones already overtook, picks the framebuffer the VI shows (or the
 // guest's bytes), draws it or each interpolated frame of it into the swap
-// chain, paces the frames to the target rate and presents. It also follows
-// swap-chain resizes and the display's refresh rate.
+// chain with the UI and the open inspector over it, paces the frames to the
+// target rate and presents. It also follows swap-chain resizes and the
+// display's refresh rate.
 #include <algorithm>
 
 #include "lumbrix/application_window.h"
 #include "lumbrix/frame_pacing.h"
+#include "lumbrix/inspector.h"
 #include "lumbrix/present_queue.h"
 #include "lumbrix/render_hooks.h"
 #include "lumbrix/shared_state.h"
@@ -20,15 +22,6 @@ namespace {
 constexpr std::uint32_t colorUsage = 1;
 
 }  // namespace
-
-PresentQueue::~PresentQueue() { stop(); }
-
-void PresentQueue::stop() {
-    running = false;
-    cursorCondition.notify_all();
-    if (presentThread.joinable()) presentThread.join();
-    presentIdCondition.notify_all();
-}
 
 void PresentQueue::start(const External& external) {
     ext = external;
@@ -354,6 +347,15 @@ void PresentQueue::present(Present& entry) {
                 list->setFramebuffer(framebuffer);
             }
             callDrawHook(list, framebuffer);
+            // The inspector goes over the UI. Its lock is held until the GPU
+            // has run the frame: the F1 key destroys the inspector under the
+            // same lock, and its buffers must outlive the commands that read
+            // them.
+            std::unique_lock inspecting(inspectorMutex);
+            if (inspector != nullptr) {
+                list->setFramebuffer(framebuffer);  // whatever the UI left bound
+                inspector->draw(list);
+            }
             list->setFramebuffer(nullptr);
             const torvid::RenderTextureBarrier toPresent{image, torvid::RenderTextureLayout::PRESENT};
             list->barriers(torvid::RenderBarrierStages::GRAPHICS, nullptr, 0, &toPresent, 1);

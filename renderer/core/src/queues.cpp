@@ -68,6 +68,18 @@ void WorkloadQueue::setProcessedWorkloadId(std::uint64_t id) { storeAndWake(idMu
 
 PresentQueue::PresentQueue() { reset(); }
 
+// Here rather than beside the thread: a program that owns a queue without
+// starting it (the State on its own) does not link the present thread, nor
+// the inspector it draws.
+PresentQueue::~PresentQueue() { stop(); }
+
+void PresentQueue::stop() {
+    running = false;
+    cursorCondition.notify_all();
+    if (presentThread.joinable()) presentThread.join();
+    presentIdCondition.notify_all();
+}
+
 void PresentQueue::reset() {
     presentCursor = writeCursor = barrierCursor = 0;
     presentId = 0;

@@ -1,7 +1,7 @@
 // The present thread on the software device with the validation layer on,
 // into the swap chain of a window on the test X server (read back with
 // xwd): the VI's framebuffer target appears, two entries queued at once show
-// only the second. Render targets are real textures filled by the test.
+// only the second, an open inspector is drawn over the UI. Render targets are real textures filled by the test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "lumbrix/inspector.h"
 #include "lumbrix/present_queue.h"
 #include "lumbrix/render_hooks.h"
 #include "lumbrix/shared_state.h"
@@ -188,6 +191,50 @@ TEST_F(PresentThread, TwoEntriesQueuedAtOnceShowOnlyTheSecond) {
     }
     std::lock_guard lock(queue->cursorMutex);
     EXPECT_EQ(queue->barrierCursor, 2u);
+}
+
+// What the present thread drew over the picture, in order (it writes, the
+// test reads after the present's id came out).
+std::vector<std::string> overlays;
+
+// An open inspector is drawn into each presented frame after the UI's hook,
+// into the present worker's command list, with inspectorMutex held: another
+// thread (the F1 key's) cannot take it meanwhile. The picture stays under
+// it. Once closed, the next present draws the UI alone.
+TEST_F(PresentThread, AnOpenInspectorIsDrawnAfterTheUIUnderItsLock) {
+    targetOf(imageA, red);
+    overlays.clear();
+    setRenderHooks(nullptr, [](RenderCommandList*, RenderFramebuffer*) { overlays.push_back("ui"); }, nullptr);
+    bool lockedAgainstOthers = false;
+    RenderCommandList* drawnInto = nullptr;
+    testbench::lumbrix_fakes::log().inspectorDrawn = [&](RenderCommandList* list) {
+        overlays.push_back("inspector");
+        drawnInto = list;
+        std::thread other([&] {
+            lockedAgainstOthers = !queue->inspectorMutex.try_lock();
+            if (!lockedAgainstOthers) queue->inspectorMutex.unlock();
+        });
+        other.join();
+    };
+    Inspector inspector(nullptr, nullptr, GraphicsAPI::Vulkan, nullptr);
+    queue->inspector = &inspector;
+    start();
+    queueEntry(imageA, 1);
+    queue->waitForPresentId(1);
+    EXPECT_EQ(overlays, (std::vector<std::string>{"ui", "inspector"}));
+    EXPECT_EQ(drawnInto, presentWorker->commandList.get());
+    EXPECT_TRUE(lockedAgainstOthers);
+    const auto shot = shotShowing(red);
+    EXPECT_TRUE(shot.has_value() && shot->at(160, 120) == red);
+
+    {
+        std::lock_guard lock(queue->inspectorMutex);
+        queue->inspector = nullptr;
+    }
+    queueEntry(imageA, 2);
+    queue->waitForPresentId(2);
+    EXPECT_EQ(overlays, (std::vector<std::string>{"ui", "inspector", "ui"}));
+    queue.reset();
 }
 
 TEST_F(PresentThread, SixtyOverThirtyShowsTheLiveTargetThenInterpolationSlotZero) {

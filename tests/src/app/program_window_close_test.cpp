@@ -219,29 +219,15 @@ TEST(ProgramRun, TheProcessTestBuildShowsTheFrameItsGuestThreadDrewAndEndsWhenIt
         return testbench::read_text_file(err_path).find("[test] frame submitted") != std::string::npos;
     });
     std::optional<torvid::testing_support::WindowImage> shot;
-    auto shows_frame = [&] {
-        shot = torvid::testing_support::windowScreenshot(window);
-        if (!shot || shot->width < 200 || shot->height < 200) return false;
-        const std::uint32_t cx = shot->width / 2, cy = shot->height / 2;
-        return shot->at(cx, cy) == std::array<std::uint8_t, 3>{255, 0, 0} &&
-               shot->at(cx, shot->height / 10) == std::array<std::uint8_t, 3>{0, 0, 0};
-    };
-    const bool shown = submitted && redirected && await(shows_frame);
+    const bool shown = submitted && redirected && await([&] {
+        return (shot = torvid::testing_support::windowScreenshot(window)) && shows_fill_frame(*shot);
+    });
     const std::optional<torvid::testing_support::WindowImage> frame = shot;
-    // During play the close asks first: the quit prompt dims the frame, and
-    // its Quit button (the focus starts on Cancel) ends the program.
     bool prompted = false;
-    if (opened) {
+    if (shown) {
+        prompted = quit_in_play(run, *frame);
+    } else if (opened) {
         ask_to_close(run.display, window);
-        prompted = shown && await([&] {
-            shot = torvid::testing_support::windowScreenshot(window);
-            return shot && shot->width == frame->width &&
-                   shot->at(shot->width / 2, shot->height / 10) != std::array<std::uint8_t, 3>{0, 0, 0};
-        });
-        const std::string keys = "xdotool windowfocus --sync " + std::to_string(window) + " key Left Return";
-        if (prompted) {
-            EXPECT_EQ(std::system(keys.c_str()), 0);
-        }
     }
     const bool ended = run.finish(opened);
     const int status = run.status;

@@ -281,6 +281,30 @@ inline bool click_until(Window window, int x, int y, Done done) {
     return false;
 }
 
+// The frame that the process tests' build draws with VQ_TEST_DRAW_FRAME:
+// the red rectangle in the middle of the console's picture, black above it.
+inline bool shows_fill_frame(const torvid::testing_support::WindowImage& shot) {
+    if (shot.width < 200 || shot.height < 200) return false;
+    const std::uint32_t cx = shot.width / 2, cy = shot.height / 2;
+    return shot.at(cx, cy) == std::array<std::uint8_t, 3>{255, 0, 0} &&
+           shot.at(cx, shot.height / 10) == std::array<std::uint8_t, 3>{0, 0, 0};
+}
+
+// During play closing the window asks first: the quit prompt dims the
+// `frame` shown, and its Quit button (the focus starts on Cancel) ends the
+// program. True when the prompt came and its keys went out.
+inline bool quit_in_play(const ProgramWindowRun& run, const torvid::testing_support::WindowImage& frame) {
+    ask_to_close(run.display, run.window);
+    std::optional<torvid::testing_support::WindowImage> shot;
+    const bool prompted = await([&] {
+        shot = torvid::testing_support::windowScreenshot(run.window);
+        return shot && shot->width == frame.width &&
+               shot->at(shot->width / 2, shot->height / 10) != std::array<std::uint8_t, 3>{0, 0, 0};
+    });
+    const std::string keys = "xdotool windowfocus --sync " + std::to_string(run.window) + " key Left Return";
+    return prompted && std::system(keys.c_str()) == 0;
+}
+
 // The mods folder under the run's data folder (XDG_DATA_HOME).
 inline fs::path mods_folder(const ProgramWindowRun& run) { return run.folder.path() / "data" / "Velquora" / "mods"; }
 

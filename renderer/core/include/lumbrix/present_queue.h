@@ -3,8 +3,8 @@
 // takes entries at the present cursor and frees them through the barrier
 // cursor. The "Lumbrix Present" thread picks the framebuffer the VI shows,
 // draws its render target (or each interpolated frame of it in turn) into
-// the swap chain through the video-interface pass, paces the frames to the
-// target rate and presents.
+// the swap chain through the video-interface pass, the UI and the open
+// inspector over it, paces the frames to the target rate and presents.
 //
 // Lock order: presentingMutex -> changeMutex; presentingMutex -> the shared
 // state's mutex (short); presentingMutex -> targetLookupMutex ->

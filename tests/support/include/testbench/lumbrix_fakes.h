@@ -45,6 +45,8 @@ struct Log {
     std::function<void(Lumbrix::RenderTarget&, Lumbrix::RenderQueueWorker*)> targetResized;
     std::function<void(const Lumbrix::FramebufferRenderer::AddFramebufferParams&)> passQueued;
     std::function<void(Lumbrix::RenderQueueWorker*, std::uint32_t)> passRecorded;
+    // Runs when the inspector's stand-in is drawn, with the command list.
+    std::function<void(torvid::RenderCommandList*)> inspectorDrawn;
 
     void clear() {
         recording = true;
@@ -57,6 +59,7 @@ struct Log {
         passQueued = nullptr;
         passRecorded = nullptr;
         targetDestroyed = nullptr;
+        inspectorDrawn = nullptr;
     }
 };
 

@@ -1,5 +1,5 @@
 // The inspector as the renderer core calls it: made and destroyed (logged),
-// takes no input and draws nothing. An object file of its own, so a test
+// takes no input and records nothing when drawn (the log's hook sees it). An object file of its own, so a test
 // that links the real inspector does not pull this one in.
 #include "lumbrix/inspector.h"
 #include "lumbrix/renderer_tools.h"
@@ -18,7 +18,9 @@ void Inspector::setIniPath(const std::filesystem::path& path) {
 }
 void Inspector::newFrame() {}
 void Inspector::endFrame() {}
-void Inspector::draw(torvid::RenderCommandList*) {}
+void Inspector::draw(torvid::RenderCommandList* commandList) {
+    if (testbench::lumbrix_fakes::log().inspectorDrawn) testbench::lumbrix_fakes::log().inspectorDrawn(commandList);
+}
 bool Inspector::handleWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) { return false; }
 bool Inspector::handleSdlEvent(SDL_Event*) { return false; }
 std::unique_ptr<RendererTools> Inspector::createTools(State&) { return nullptr; }
