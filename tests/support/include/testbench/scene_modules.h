@@ -218,13 +218,15 @@ protected:
             const uint32_t o = call_u32(velquora::section_6::create_object_address, {a.task, d});
             EXPECT_NE(o, 0u) << "no free object";
             a.parts.push_back(o);
-            a.records.push_back(mem.u32(o + velquora::kernel::game_object::large_record));
+            const uint32_t record = mem.u32(o + velquora::kernel::game_object::large_record);
+            for (uint32_t k = 0; k < 0xB8; k += 4) mem.write_u32(record + k, 0);  // pool records keep old values
+            a.records.push_back(record);
         }
         return a;
     }
     void watch(uint32_t task) {
         watched_.push_back(task);
-        traces_[task];
+        traces_[task].clear();  // a pool task may come back at the address of a retired one
     }
     // One frame: the task walk; then each watched task's handler word joins its trace.
     void frame() {
