@@ -50,8 +50,7 @@ ZEPHR_FUNC void func_80246874_6135F4(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80246920_6136A0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!touches_point(rdram, ctx, t, objects, 0x8025294C, 10)) return;
-    set_part_target(rdram, ctx, objects, 0x8025294C);
+    if (!reach_and_retarget(rdram, ctx, t, objects, 0x8025294C, 10)) return;
     if (camera_eye_near(rdram)) play_sound(rdram, ctx, 437);
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x80246760);
@@ -120,8 +119,7 @@ ZEPHR_FUNC void func_80247184_613F04(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802472D4_614054(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!touches_point(rdram, ctx, t, objects, 0x802529B8, 10)) return;
-    set_part_target(rdram, ctx, objects, 0x802529B8);
+    if (!reach_and_retarget(rdram, ctx, t, objects, 0x802529B8, 10)) return;
     store_u16(rdram, t + task::work_92, 0);
     store_u16(rdram, t + task::counter, 0);
     set_handler(rdram, ctx, t, 0x80247380);
@@ -156,7 +154,6 @@ ZEPHR_FUNC void func_80247380_614100(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024770C_61448C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!touches_point(rdram, ctx, t, objects, 0x802529D0, 10)) return;
-    set_part_target(rdram, ctx, objects, 0x802529D0);
+    if (!reach_and_retarget(rdram, ctx, t, objects, 0x802529D0, 10)) return;
     set_handler(rdram, ctx, t, 0x802477B0);
 }

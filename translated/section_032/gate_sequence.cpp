@@ -32,8 +32,7 @@ ZEPHR_FUNC void func_80245588_612308(uint8_t* rdram, zephr_context* ctx) {
     }
     if (static_cast<uint32_t>(take_action_result(rdram, ctx)) != action_finished) return;
     start_action(rdram, ctx, 3, pose_block(4096, 0x01680041, 1.0f, 10));
-    set_camera_block(rdram, {f32_at(rdram, 0x80258AB0), f32_at(rdram, 0x80258AB4), f32_at(rdram, 0x80258AB8),
-                             f32_at(rdram, 0x80258ABC), f32_at(rdram, 0x80258AC0), f32_at(rdram, 0x80258AC4)});
+    set_camera_block(rdram, six_floats(rdram, 0x80258AB0));
     request_camera_from_block(rdram, ctx, t, 0x802587C0, 588, 0, 1);
     store_u16(rdram, t + task::counter, 0);
     play_sound(rdram, ctx, 7);
@@ -111,8 +110,7 @@ ZEPHR_FUNC void func_80246020_612DA0(uint8_t* rdram, zephr_context* ctx) {
     const float speed = scaled(s, f64_at(rdram, 0x80258B50));
     store_f32(rdram, t + 0x40, speed);
     if (!(f64_at(rdram, 0x80258B58) > static_cast<double>(speed))) return;
-    set_camera_block(rdram, {f32_at(rdram, 0x80258B60), f32_at(rdram, 0x80258B64), f32_at(rdram, 0x80258B68),
-                             f32_at(rdram, 0x80258B6C), f32_at(rdram, 0x80258B70), f32_at(rdram, 0x80258B74)});
+    set_camera_block(rdram, six_floats(rdram, 0x80258B60));
     request_camera_from_block(rdram, ctx, t, 0x80258980, 861, 0, 1);
     store_u16(rdram, t + task::counter, 0);
     store_u32(rdram, t + 0x44, word_at(rdram, 0x80258B78));

@@ -70,9 +70,4 @@ ZEPHR_FUNC void func_8024315C_60FEDC(uint8_t* rdram, zephr_context* ctx) {
 }
 
 // scene32_guide_touch_flag(task, objects): on contact flag 115, then the empty state
-ZEPHR_FUNC void func_80243200_60FF80(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    if (!model_contact(rdram, ctx, t, arg_u32(ctx, 1))) return;
-    flag_set(rdram, ctx, 115);
-    set_handler(rdram, ctx, t, 0x8024324C);
-}
+ZEPHR_FUNC void func_80243200_60FF80(uint8_t* rdram, zephr_context* ctx) { raise_flag_on_contact(rdram, ctx, 115, 0x8024324C); }

@@ -279,6 +279,27 @@ inline void set_part_target(uint8_t* rdram, zephr_context* ctx, uint32_t objects
                load_u32(rdram, p + 8), all_parts);
 }
 
+// The point-touch test, and on a touch the same point as the new part target.
+inline bool reach_and_retarget(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects,
+                               uint32_t point, uint32_t radius) {
+    if (!touches_point(rdram, ctx, task_address, objects, point, radius)) return false;
+    set_part_target(rdram, ctx, objects, point);
+    return true;
+}
+// On a model contact raises `flag` and installs `next`.
+inline void raise_flag_on_contact(uint8_t* rdram, zephr_context* ctx, uint32_t flag, uint32_t next) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (!model_contact(rdram, ctx, t, arg_u32(ctx, 1))) return;
+    flag_set(rdram, ctx, flag);
+    set_handler(rdram, ctx, t, next);
+}
+// Six consecutive floats of the module's data, for the camera point block.
+inline std::array<float, 6> six_floats(const uint8_t* rdram, uint32_t first) {
+    std::array<float, 6> v{};
+    for (uint32_t i = 0; i < 6; ++i) v[i] = f32_at(rdram, first + 4 * i);
+    return v;
+}
+
 // The empty state: the two arguments in their home slots of the caller's frame.
 inline void rest(uint8_t* rdram, zephr_context* ctx) {
     store_u32(rdram, static_cast<uint32_t>(ctx->r29), arg_u32(ctx, 0));

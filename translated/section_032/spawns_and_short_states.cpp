@@ -16,12 +16,7 @@ ZEPHR_FUNC void func_80243F70_610CF0(uint8_t* rdram, zephr_context* ctx) {
 }
 
 // scene32_actor48_touch_flag(task, objects): on contact flag 115
-ZEPHR_FUNC void func_802440EC_610E6C(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    if (!model_contact(rdram, ctx, t, arg_u32(ctx, 1))) return;
-    flag_set(rdram, ctx, 115);
-    set_handler(rdram, ctx, t, 0x80244138);
-}
+ZEPHR_FUNC void func_802440EC_610E6C(uint8_t* rdram, zephr_context* ctx) { raise_flag_on_contact(rdram, ctx, 115, 0x80244138); }
 
 // scene32_actor48_flag_message(task, objects): the model's collision each frame; on flag 115 a new target and a message
 ZEPHR_FUNC void func_802441A8_610F28(uint8_t* rdram, zephr_context* ctx) {

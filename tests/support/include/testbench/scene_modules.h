@@ -2,8 +2,8 @@
 // the game loads, one at a time, at 0x802408F0) stand on. Header-only, for
 // test programs that link the game code.
 //
-//  - Sections: the resident code, section 11, the field overlays 14 and 17,
-//    and one scene module at a time in the slot: load_scene(n) evicts the
+//  - Sections: the resident code, section 11, the field overlays 14, 17 and
+//    20 (Section14Test), and one scene module at a time in the slot: load_scene(n) evicts the
 //    module loaded before (the file loader's eviction) and zeroes the new
 //    one's BSS. Stand-ins of a module's unwritten functions are bound to
 //    (section, address) and answer only while that module is loaded.
@@ -40,6 +40,7 @@
 #include "testbench/game_heap.h"
 #include "testbench/memory_diff.h"
 #include "testbench/overlay_sections.h"
+#include "testbench/section14.h"
 #include "velquora/kernel/task_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
@@ -159,14 +160,11 @@ struct CounterRow {
     bool actor = false;  // run on an actor (a task with parts and a model record)
 };
 
-class SceneModuleTest : public OverlaySectionsTest {
+// The sections and angle tables of the field (Section14Test: 11, 14, 17 and 20), then the rig's own.
+class SceneModuleTest : public Section14Test {
 protected:
     void SetUp() override {
-        OverlaySectionsTest::SetUp();
-        map_second_segment();
-        load_section(14);
-        load_section(17);
-        write_angle_tables(rdram());
+        Section14Test::SetUp();
         // Kind 1's set-up routine belongs to the drawing code; the rig's part objects need nothing of it.
         kind1_setup_ = std::make_unique<RecordingFake>(SectionAddress{6, 0x80007BD0});
         init_game_heap(rdram(), &ctx, scene_modules::heap_start, scene_modules::heap_size);
@@ -181,10 +179,8 @@ protected:
     void TearDown() override {
         services.reset();
         kind1_setup_.reset();
-        OverlaySectionsTest::TearDown();
+        Section14Test::TearDown();
     }
-
-    static constexpr uint32_t game_state = scene_modules::game_state;
 
     // Loads scene module `section` into the slot (the module there before
     // evicted) and zeroes `bss_size` bytes of BSS after its code and data.
@@ -288,12 +284,6 @@ protected:
     uint32_t player_record = 0x80302000;
     uint32_t camera_object = 0x80301100;
     uint32_t camera_record = 0x80302200;
-    void place(uint32_t record, float x, float y, float z, uint16_t yaw = 0) {
-        mem.write_f32(record + 0x04, x);
-        mem.write_f32(record + 0x08, y);
-        mem.write_f32(record + 0x0C, z);
-        mem.write_u16(record + 0x12, yaw);
-    }
 
     // Runs one counter row: a task (an actor when the row says so) in the
     // state with its counter at the entry value, on the walk until its handler
