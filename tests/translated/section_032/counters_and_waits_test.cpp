@@ -5,6 +5,7 @@
 
 #include "scene32_fixture.h"
 #include "velquora/section_011.h"
+#include "velquora/game_globals.h"
 #include "velquora/section_014.h"
 
 namespace {
@@ -92,6 +93,49 @@ TEST_F(CountersAndWaits, EveryWaitingStateChangesAtMostItsOwnCounter) {
         }
         retire(t);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using scene32_test::object_array;
+
+class StatesThatAlwaysAct : public scene32_test::Scene32Test {};
+
+TEST_F(StatesThatAlwaysAct, ChangeOnlyWhatTheirStepsWrite) {
+    // The guide's hold: the root part's height and yaw.
+    const testbench::SceneActor guide = actor(0x80242F38);
+    call(velquora::section_6::collect_task_objects_address, {guide.task});
+    testbench::MemorySnapshot hold(rdram());
+    call(0x80242F38, {guide.task, object_array});
+    EXPECT_EQ(unexpected_changes(hold, {{guide.records[0] + 0x08, 4}, {guide.records[0] + 0x12, 2}}), "");
+    retire(guide.task);
+
+    // The walker's placement: the root's position and yaw, every part's target (and the model's copy), +0x92, the handler.
+    data.point(0x802529AC, 4.0f, 5.0f, 6.0f);
+    const testbench::SceneActor walker = actor(0x80247184);
+    mem.write_u16(walker.task + 0x92, 3);
+    mem.write_f32(walker.records[0] + 0x08, 1.0f);
+    call(velquora::section_6::collect_task_objects_address, {walker.task});
+    testbench::MemorySnapshot place(rdram());
+    call(0x80247184, {walker.task, object_array});
+    std::vector<testbench::GuestRange> allowed{{walker.records[0] + 0x04, 0x10}, {walker.task + 0x92, 2},
+                                               {walker.task + 0x1C, 4}, {walker.model, 0x100}};
+    for (uint32_t r : walker.records) allowed.push_back({r + 0x5C, 12});
+    EXPECT_EQ(unexpected_changes(place, allowed), "");
+    retire(walker.task);
+
+    // The door's set-up: its two leaves from the pools (the heap and the task system's records), the handler.
+    write_bank(646, 0x0646, 0x1646);
+    const uint32_t door = spawn(0x80240930);
+    testbench::MemorySnapshot setup(rdram());
+    call(0x80240930, {door, object_array});
+    EXPECT_EQ(unexpected_changes(setup, {{testbench::scene_modules::heap_start, testbench::scene_modules::heap_size},
+                                         {velquora::globals::task_system_state, 0x1C0},
+                                         {door, 0x2C}}),
+              "");
+    retire(door);
 }
 
 }  // namespace
