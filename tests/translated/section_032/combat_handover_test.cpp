@@ -11,14 +11,14 @@ namespace s11 = velquora::section_11;
 
 constexpr uint32_t partner_word = 0x8025A290;
 
-class CombatHandover : public scene32_test::Scene32Test {
+class Scene32CombatHandover : public scene32_test::Scene32Test {
 protected:
     testbench::PatchedEntryFake spawn_opponent{s11::spawn_task_from_table_83300_address, s11::spawn_task_from_table_83300};
     testbench::PatchedEntryFake switch_to_combat{s11::switch_to_overlay20_handler_address, s11::switch_to_overlay20_handler};
     testbench::PatchedEntryFake sound_ids{s11::save_playing_sound_ids_address, s11::save_playing_sound_ids};
 };
 
-TEST_F(CombatHandover, TheEntryWaitsForTheBankThenSpawnsTheOpponentAndSetsTheFightBytes) {
+TEST_F(Scene32CombatHandover, TheEntryWaitsForTheBankThenSpawnsTheOpponentAndSetsTheFightBytes) {
     services->bank.script_returns({0}, 1);
     spawn_opponent.script_returns({static_cast<int32_t>(0x80412340)});
     const uint32_t t = spawn(0x80244930);
@@ -39,7 +39,7 @@ TEST_F(CombatHandover, TheEntryWaitsForTheBankThenSpawnsTheOpponentAndSetsTheFig
     EXPECT_EQ(mem.u32(partner_word), 0u);
 }
 
-TEST_F(CombatHandover, TheSwitchPlacesThePlayerOnlyOnTheFrameTheHandOverSucceeds) {
+TEST_F(Scene32CombatHandover, TheSwitchPlacesThePlayerOnlyOnTheFrameTheHandOverSucceeds) {
     data.f32(0x80258778, 321.5f);
     mem.write_u32(partner_word, 0x80412340);
     mem.write_u16(game_state + 0x3A4, 9);
@@ -64,7 +64,7 @@ TEST_F(CombatHandover, TheSwitchPlacesThePlayerOnlyOnTheFrameTheHandOverSucceeds
     EXPECT_EQ(mem.u16(game_state + 0x3A2), mem.u16(game_state + 0x2)) << "set_game_state_word_3a2(0)";
 }
 
-TEST_F(CombatHandover, WithoutAnOpponentTheHandOverIsSkippedAndTheSequenceGoesOn) {
+TEST_F(Scene32CombatHandover, WithoutAnOpponentTheHandOverIsSkippedAndTheSequenceGoesOn) {
     mem.write_u32(partner_word, 0);
     const uint32_t t = spawn(0x80244A04);
     call(0x80244A04, {t, object_array});

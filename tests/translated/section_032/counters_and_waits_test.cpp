@@ -14,9 +14,9 @@ using scene32_test::object_array;
 using testbench::CounterKind;
 using testbench::CounterRow;
 
-class CountersAndWaits : public scene32_test::Scene32Test {};
+class Scene32CountersAndWaits : public scene32_test::Scene32Test {};
 
-TEST_F(CountersAndWaits, CountingStatesEndOnTheFrameTheirOldCounterValueReachesTheLimit) {
+TEST_F(Scene32CountersAndWaits, CountingStatesEndOnTheFrameTheirOldCounterValueReachesTheLimit) {
     data.f64(0x80258B58, 1.5);  // the gate panels' stop speed: a zero start speed stops at once
     services->model_contact.script_returns({}, 1);
     const auto arrange = [this](uint32_t) {
@@ -49,7 +49,7 @@ struct WaitRow {
     uint16_t entry = 0;    // the counter's value before the call
 };
 
-TEST_F(CountersAndWaits, EveryWaitingStateChangesAtMostItsOwnCounter) {
+TEST_F(Scene32CountersAndWaits, EveryWaitingStateChangesAtMostItsOwnCounter) {
     testbench::PatchedEntryFake switch_to_combat{velquora::section_11::switch_to_overlay20_handler_address,
                                                  velquora::section_11::switch_to_overlay20_handler};
     testbench::PatchedEntryFake camera_move{velquora::section_14::camera_move_toward_goal_address,
@@ -101,9 +101,9 @@ namespace {
 
 using scene32_test::object_array;
 
-class StatesThatAlwaysAct : public scene32_test::Scene32Test {};
+class Scene32StatesThatAlwaysAct : public scene32_test::Scene32Test {};
 
-TEST_F(StatesThatAlwaysAct, ChangeOnlyWhatTheirStepsWrite) {
+TEST_F(Scene32StatesThatAlwaysAct, ChangeOnlyWhatTheirStepsWrite) {
     // The guide's hold: the root part's height and yaw.
     const testbench::SceneActor guide = actor(0x80242F38);
     call(velquora::section_6::collect_task_objects_address, {guide.task});

@@ -10,7 +10,7 @@ namespace {
 using scene32_test::object_array;
 using testbench::camera_request;
 
-class EffectAndFollow : public scene32_test::Scene32Test {
+class Scene32EffectAndFollow : public scene32_test::Scene32Test {
 protected:
     void SetUp() override {
         Scene32Test::SetUp();
@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(EffectAndFollow, TheTouchMessagePushesWithoutContactAndOnContactStartsAction3AndTheMessage) {
+TEST_F(Scene32EffectAndFollow, TheTouchMessagePushesWithoutContactAndOnContactStartsAction3AndTheMessage) {
     testbench::PatchedEntryFake push{velquora::section_14::apply_model_step_offset_address,
                                      velquora::section_14::apply_model_step_offset};
     const testbench::SceneActor a = actor(0x80249A84);
@@ -43,7 +43,7 @@ TEST_F(EffectAndFollow, TheTouchMessagePushesWithoutContactAndOnContactStartsAct
     retire(a.task);
 }
 
-TEST_F(EffectAndFollow, TheEffectSpawnsOnTheFirstFrameWithTheCameraArrivedAndAContact) {
+TEST_F(Scene32EffectAndFollow, TheEffectSpawnsOnTheFirstFrameWithTheCameraArrivedAndAContact) {
     testbench::PatchedEntryFake effect{velquora::section_11::spawn_task_from_table_75c40_address,
                                        velquora::section_11::spawn_task_from_table_75c40};
     const testbench::SceneActor a = actor(0x8024A224);
@@ -76,7 +76,7 @@ TEST_F(EffectAndFollow, TheEffectSpawnsOnTheFirstFrameWithTheCameraArrivedAndACo
     retire(a.task);
 }
 
-TEST_F(EffectAndFollow, TheFollowEntryWaitsForTheBankAndIdlesWhenFlag118IsSet) {
+TEST_F(Scene32EffectAndFollow, TheFollowEntryWaitsForTheBankAndIdlesWhenFlag118IsSet) {
     for (bool done : {false, true}) {
         SCOPED_TRACE(done);
         set_flag(118, done);
@@ -92,7 +92,7 @@ TEST_F(EffectAndFollow, TheFollowEntryWaitsForTheBankAndIdlesWhenFlag118IsSet) {
     }
 }
 
-TEST_F(EffectAndFollow, TheFollowCameraCutWaitsForTheMessageAndDoesNotTestTheAction) {
+TEST_F(Scene32EffectAndFollow, TheFollowCameraCutWaitsForTheMessageAndDoesNotTestTheAction) {
     const uint32_t t = spawn(0x8024A644);
     mem.write_u32(testbench::scene_modules::current_message, 0x80250000);
     frame();

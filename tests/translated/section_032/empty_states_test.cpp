@@ -5,9 +5,9 @@
 
 namespace {
 
-class EmptyStates : public scene32_test::Scene32Test {};
+class Scene32EmptyStates : public scene32_test::Scene32Test {};
 
-TEST_F(EmptyStates, ChangeOnlyTheirHomeWords) {
+TEST_F(Scene32EmptyStates, ChangeOnlyTheirHomeWords) {
     for (uint32_t state : {0x802426ECu /* fade */, 0x802453F0u /* gate */, 0x80249810u /* track */, 0x8024A3B4u /* effect */}) {
         SCOPED_TRACE(testing::Message() << std::hex << state);
         expect_rests(state);

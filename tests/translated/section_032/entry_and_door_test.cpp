@@ -43,7 +43,7 @@ void camera_return_stand_in(uint8_t* rdram, zephr_context* ctx) {
     zephr::store_u32(rdram, static_cast<uint32_t>(ctx->r4) + 0x1C, wait_player);
 }
 
-class Door : public scene32_test::Scene32Test {
+class Scene32Door : public scene32_test::Scene32Test {
 protected:
     void SetUp() override {
         Scene32Test::SetUp();
@@ -65,7 +65,7 @@ protected:
     }
 };
 
-TEST_F(Door, TheEntryWaitsForTheBankAndThenInstallsTheSetUpChangingNothingElse) {
+TEST_F(Scene32Door, TheEntryWaitsForTheBankAndThenInstallsTheSetUpChangingNothingElse) {
     const uint32_t task = spawn(entry);
     services->bank.script_returns({0, 1});
     testbench::MemorySnapshot before(rdram());
@@ -81,7 +81,7 @@ TEST_F(Door, TheEntryWaitsForTheBankAndThenInstallsTheSetUpChangingNothingElse) 
     EXPECT_EQ(handler(task), setup);
 }
 
-TEST_F(Door, TheSetUpPlacesTwoClosedLeavesOrOpenOnesWhenFlag111IsSet) {
+TEST_F(Scene32Door, TheSetUpPlacesTwoClosedLeavesOrOpenOnesWhenFlag111IsSet) {
     for (bool opened : {false, true}) {
         SCOPED_TRACE(opened ? "flag 111 set" : "flag 111 clear");
         set_flag(111, opened);
@@ -107,7 +107,7 @@ TEST_F(Door, TheSetUpPlacesTwoClosedLeavesOrOpenOnesWhenFlag111IsSet) {
     }
 }
 
-TEST_F(Door, TheOpenedCameraRequestsItsShotEachFrameAndStartsTheMessageOnArrival) {
+TEST_F(Scene32Door, TheOpenedCameraRequestsItsShotEachFrameAndStartsTheMessageOnArrival) {
     const uint32_t task = spawn(opened_camera);
     services->camera.script_returns({1, 2, 0});
     call(opened_camera, {task, object_array});
@@ -134,7 +134,7 @@ TEST_F(Door, TheOpenedCameraRequestsItsShotEachFrameAndStartsTheMessageOnArrival
     EXPECT_EQ(r.w2, -1);
 }
 
-TEST_F(Door, TheMessageDoneStateWaitsForNoActionAndNoMessageThenCutsAndSetsFlag111WhateverTheCameraSays) {
+TEST_F(Scene32Door, TheMessageDoneStateWaitsForNoActionAndNoMessageThenCutsAndSetsFlag111WhateverTheCameraSays) {
     const uint32_t task = spawn(message_done);
     actions_ready();
     services->camera.script_returns({}, 2);
@@ -160,7 +160,7 @@ TEST_F(Door, TheMessageDoneStateWaitsForNoActionAndNoMessageThenCutsAndSetsFlag1
     EXPECT_EQ(r.target[2], 450.0f);
 }
 
-TEST_F(Door, TheBounceBackTurnsThePlayerOnItsFirstFrameOnlyAndOnTheTwentySecondRequestsAction3AndTheMessage) {
+TEST_F(Scene32Door, TheBounceBackTurnsThePlayerOnItsFirstFrameOnlyAndOnTheTwentySecondRequestsAction3AndTheMessage) {
     const uint32_t task = spawn(bounce_back);
     actions_ready();
     place(player_record, 50.0f, 5.0f, 440.0f, 0);
@@ -179,7 +179,7 @@ TEST_F(Door, TheBounceBackTurnsThePlayerOnItsFirstFrameOnlyAndOnTheTwentySecondR
     EXPECT_EQ(current_message(), door_message);
 }
 
-TEST_F(Door, ASceneOnTheWalkOpensTheDoorOnceAndTurnsThePlayerBackTheSecondTime) {
+TEST_F(Scene32Door, ASceneOnTheWalkOpensTheDoorOnceAndTurnsThePlayerBackTheSecondTime) {
     stand_in_the_door_states();
     services->bank.script_returns({0, 0}, 1);
     const uint32_t task = spawn(entry);

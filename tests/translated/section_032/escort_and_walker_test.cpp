@@ -9,7 +9,7 @@ namespace {
 using scene32_test::object_array;
 using testbench::SceneActor;
 
-class EscortAndWalker : public scene32_test::Scene32Test {
+class Scene32EscortAndWalker : public scene32_test::Scene32Test {
 protected:
     void SetUp() override {
         Scene32Test::SetUp();
@@ -25,7 +25,7 @@ protected:
     void eye_z(float z) { mem.write_f32(camera_record + 0x38, z); }
 };
 
-TEST_F(EscortAndWalker, TheLoopEndGoesOnWithFlag115AndWalksTheLoopAgainWithoutIt) {
+TEST_F(Scene32EscortAndWalker, TheLoopEndGoesOnWithFlag115AndWalksTheLoopAgainWithoutIt) {
     const SceneActor a = actor(0x80246874);
     mem.write_u16(a.task + 0x90, 9);
     frame();
@@ -43,7 +43,7 @@ TEST_F(EscortAndWalker, TheLoopEndGoesOnWithFlag115AndWalksTheLoopAgainWithoutIt
     retire(a.task);
 }
 
-TEST_F(EscortAndWalker, BackAtTheLoopStartSound437PlaysOnlyWhileTheCameraEyeIsShortOfZ500) {
+TEST_F(Scene32EscortAndWalker, BackAtTheLoopStartSound437PlaysOnlyWhileTheCameraEyeIsShortOfZ500) {
     services->point_contact.script_returns({}, 1);
     for (float z : {499.5f, 500.0f}) {
         SCOPED_TRACE(z);
@@ -62,7 +62,7 @@ TEST_F(EscortAndWalker, BackAtTheLoopStartSound437PlaysOnlyWhileTheCameraEyeIsSh
     }
 }
 
-TEST_F(EscortAndWalker, TheTouchResetTestsNoContactOnItsFirstFiveFramesThenResetsTheParts) {
+TEST_F(Scene32EscortAndWalker, TheTouchResetTestsNoContactOnItsFirstFiveFramesThenResetsTheParts) {
     const SceneActor a = actor(0x80246E34);
     services->model_contact.script_returns({}, 1);
     mem.write_f32(a.records[1] + 0x50, 3.0f);
@@ -77,7 +77,7 @@ TEST_F(EscortAndWalker, TheTouchResetTestsNoContactOnItsFirstFiveFramesThenReset
     retire(a.task);
 }
 
-TEST_F(EscortAndWalker, TheTurnStepsTheYawBy182DownTo1820AndCutsTheCameraAtThePoint) {
+TEST_F(Scene32EscortAndWalker, TheTurnStepsTheYawBy182DownTo1820AndCutsTheCameraAtThePoint) {
     struct Row {
         int16_t yaw, after;
     };
@@ -103,7 +103,7 @@ TEST_F(EscortAndWalker, TheTurnStepsTheYawBy182DownTo1820AndCutsTheCameraAtThePo
     retire(a.task);
 }
 
-TEST_F(EscortAndWalker, TheFinishDestroysBothSideTasksOnItsFortyFirstFrameAndNeverASecondTime) {
+TEST_F(Scene32EscortAndWalker, TheFinishDestroysBothSideTasksOnItsFortyFirstFrameAndNeverASecondTime) {
     const uint32_t side_a = spawn(0x802453F0);
     const uint32_t side_b = spawn(0x802453F0);
     mem.write_u32(0x8025A2A0, side_a);
@@ -131,7 +131,7 @@ TEST_F(EscortAndWalker, TheFinishDestroysBothSideTasksOnItsFortyFirstFrameAndNev
     retire(a.task);
 }
 
-TEST_F(EscortAndWalker, TheWalkerIsPlacedWithItsFirstTarget) {
+TEST_F(Scene32EscortAndWalker, TheWalkerIsPlacedWithItsFirstTarget) {
     const SceneActor a = actor(0x80247184);
     mem.write_u16(a.task + 0x92, 4);
     frame();
@@ -144,7 +144,7 @@ TEST_F(EscortAndWalker, TheWalkerIsPlacedWithItsFirstTarget) {
     retire(a.task);
 }
 
-TEST_F(EscortAndWalker, TheWalkerReachesItsPointsAndClearsItsCounters) {
+TEST_F(Scene32EscortAndWalker, TheWalkerReachesItsPointsAndClearsItsCounters) {
     services->point_contact.script_returns({0}, 1);
     const SceneActor a = actor(0x802472D4);
     mem.write_u16(a.task + 0x92, 4);
@@ -161,7 +161,7 @@ TEST_F(EscortAndWalker, TheWalkerReachesItsPointsAndClearsItsCounters) {
     retire(a.task);
 }
 
-TEST_F(EscortAndWalker, ThePacingWalkerRetargetsOnTwoContactsLeavesOnTheThirdAndSounds438OnItsTwentiethFrame) {
+TEST_F(Scene32EscortAndWalker, ThePacingWalkerRetargetsOnTwoContactsLeavesOnTheThirdAndSounds438OnItsTwentiethFrame) {
     eye_z(100.0f);
     const SceneActor a = actor(0x80247380);
     frames(19);
@@ -190,7 +190,7 @@ TEST_F(EscortAndWalker, ThePacingWalkerRetargetsOnTwoContactsLeavesOnTheThirdAnd
     retire(far.task);
 }
 
-TEST_F(EscortAndWalker, Flag119BeatsAThirdContactInTheSameFrame) {
+TEST_F(Scene32EscortAndWalker, Flag119BeatsAThirdContactInTheSameFrame) {
     const SceneActor a = actor(0x80247380);
     mem.write_u16(a.task + 0x92, 2);
     services->model_contact.script_returns({1});

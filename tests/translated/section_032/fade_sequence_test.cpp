@@ -13,7 +13,7 @@ constexpr uint32_t objects_out = 0x80241C88;
 constexpr uint32_t wait_30 = 0x80241D4C;
 constexpr uint32_t walk_on_flag = 0x8024244C;
 
-class Fade : public scene32_test::Scene32Test {
+class Scene32Fade : public scene32_test::Scene32Test {
 protected:
     void SetUp() override {
         Scene32Test::SetUp();
@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(Fade, ThePlayerInTheCircleIsTakenOverAndNothingChangesOutsideIt) {
+TEST_F(Scene32Fade, ThePlayerInTheCircleIsTakenOverAndNothingChangesOutsideIt) {
     const uint32_t t = spawn(wait_player);
     mem.write_f32(player_task + 0x40, 3.0f);
     mem.write_f32(player_task + 0x48, -2.0f);
@@ -63,7 +63,7 @@ TEST_F(Fade, ThePlayerInTheCircleIsTakenOverAndNothingChangesOutsideIt) {
     EXPECT_EQ(mem.u16(game_state + 0x1A4), 0) << "the stale result is taken";
 }
 
-TEST_F(Fade, TheFadeTakes16AFrameDownToZeroAndCopiesObjectZerosByteToObjectOne) {
+TEST_F(Scene32Fade, TheFadeTakes16AFrameDownToZeroAndCopiesObjectZerosByteToObjectOne) {
     action_running(2);
     const uint32_t exact = task_with_objects(objects_out, 16, 200);
     call_state(objects_out, exact);
@@ -94,7 +94,7 @@ TEST_F(Fade, TheFadeTakes16AFrameDownToZeroAndCopiesObjectZerosByteToObjectOne) 
     EXPECT_EQ(block_u16(0xC), 10);
 }
 
-TEST_F(Fade, TheThirtyFrameWaitKeepsCountingWhileAnActionRunsAndAdvancesOnTheFirstFreeFrameFromThe31st) {
+TEST_F(Scene32Fade, TheThirtyFrameWaitKeepsCountingWhileAnActionRunsAndAdvancesOnTheFirstFreeFrameFromThe31st) {
     const uint32_t t = spawn(wait_30);
     action_running(5);
     frames(33);
@@ -110,7 +110,7 @@ TEST_F(Fade, TheThirtyFrameWaitKeepsCountingWhileAnActionRunsAndAdvancesOnTheFir
     EXPECT_EQ(block_u16(0xC), 0) << "not written: the zero-filled block";
 }
 
-TEST_F(Fade, TheWalkStartsOnlyWithFlag115SetAndNoMessageShown) {
+TEST_F(Scene32Fade, TheWalkStartsOnlyWithFlag115SetAndNoMessageShown) {
     struct Row {
         bool flag115;
         bool message_shown;

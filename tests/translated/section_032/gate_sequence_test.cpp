@@ -19,7 +19,7 @@ constexpr uint32_t camera_behind = 0x802463EC;
 constexpr uint32_t task_a_word = 0x8025A2A0;
 constexpr uint32_t task_b_word = 0x8025A2A4;
 
-class Gate : public scene32_test::Scene32Test {
+class Scene32Gate : public scene32_test::Scene32Test {
 protected:
     void SetUp() override {
         Scene32Test::SetUp();
@@ -43,7 +43,7 @@ protected:
     const testbench::RecordingFake& animate() const { return *animate_fake; }
 };
 
-TEST_F(Gate, TheWalkInCountsOnlyWhileActionsMayStartAndWalksOnTheThirteenthFrame) {
+TEST_F(Scene32Gate, TheWalkInCountsOnlyWhileActionsMayStartAndWalksOnTheThirteenthFrame) {
     const uint32_t t = spawn(walk_in);
     actions_ready(false);
     frames(20);
@@ -79,7 +79,7 @@ TEST_F(Gate, TheWalkInCountsOnlyWhileActionsMayStartAndWalksOnTheThirteenthFrame
     retire(t);
 }
 
-TEST_F(Gate, TheWalkWaitSendsSideTaskBToTheWalkersExitAndAnimatesTheGateObjectEveryFrame) {
+TEST_F(Scene32Gate, TheWalkWaitSendsSideTaskBToTheWalkersExitAndAnimatesTheGateObjectEveryFrame) {
     const uint32_t t = spawn(wait_walk);
     const uint32_t side = spawn(0x80246598);
     mem.write_u32(task_b_word, side);
@@ -105,7 +105,7 @@ TEST_F(Gate, TheWalkWaitSendsSideTaskBToTheWalkersExitAndAnimatesTheGateObjectEv
     retire(t);
 }
 
-TEST_F(Gate, WithoutSideTaskBTheWalkWaitSkipsTheRedirectAndMovesOn) {
+TEST_F(Scene32Gate, WithoutSideTaskBTheWalkWaitSkipsTheRedirectAndMovesOn) {
     const uint32_t t = spawn(wait_walk);
     mem.write_u32(task_b_word, 0);
     action_result(4);
@@ -116,7 +116,7 @@ TEST_F(Gate, WithoutSideTaskBTheWalkWaitSkipsTheRedirectAndMovesOn) {
                                           {game_state + 0x1B8, 0x20}}), "");
 }
 
-TEST_F(Gate, TheCountFlagStateSetsFlag119OnceOnItsSixthFrameAndLeavesOnTheFinishedAction) {
+TEST_F(Scene32Gate, TheCountFlagStateSetsFlag119OnceOnItsSixthFrameAndLeavesOnTheFinishedAction) {
     const uint32_t t = spawn(count_flag);
     frames(5);
     EXPECT_FALSE(flag(119));
@@ -141,7 +141,7 @@ TEST_F(Gate, TheCountFlagStateSetsFlag119OnceOnItsSixthFrameAndLeavesOnTheFinish
     retire(early);
 }
 
-TEST_F(Gate, TheOpenStartCuesAction5OnFrame31AndWaitsPastFrame90WhileFlag115IsClear) {
+TEST_F(Scene32Gate, TheOpenStartCuesAction5OnFrame31AndWaitsPastFrame90WhileFlag115IsClear) {
     const uint32_t t = spawn(open_start);
     frames(30);
     EXPECT_EQ(running_action(), 0);
@@ -167,7 +167,7 @@ TEST_F(Gate, TheOpenStartCuesAction5OnFrame31AndWaitsPastFrame90WhileFlag115IsCl
     retire(t);
 }
 
-TEST_F(Gate, ThePanelsSlideFromTheSixteenthFrameWithPanelFourMirroringPanelThree) {
+TEST_F(Scene32Gate, ThePanelsSlideFromTheSixteenthFrameWithPanelFourMirroringPanelThree) {
     const uint32_t t = spawn(slide_open);
     for (int i = 0; i < 5; ++i) call_u32(velquora::section_6::create_object_address, {t, testbench::scene_modules::scenery_descriptor});
     call(velquora::section_6::collect_task_objects_address, {t});
@@ -206,7 +206,7 @@ TEST_F(Gate, ThePanelsSlideFromTheSixteenthFrameWithPanelFourMirroringPanelThree
     retire(t);
 }
 
-TEST_F(Gate, TheCameraComesBackBehindThePlayerThenHoldsAndControlReturns) {
+TEST_F(Scene32Gate, TheCameraComesBackBehindThePlayerThenHoldsAndControlReturns) {
     testbench::PatchedEntryFake move{velquora::section_14::camera_move_toward_goal_address,
                                      velquora::section_14::camera_move_toward_goal};
     testbench::PatchedEntryFake music{velquora::section_6::play_music_address, velquora::section_6::play_music};

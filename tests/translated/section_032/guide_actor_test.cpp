@@ -10,7 +10,7 @@ namespace {
 using scene32_test::object_array;
 using testbench::SceneActor;
 
-class Guide : public scene32_test::Scene32Test {
+class Scene32Guide : public scene32_test::Scene32Test {
 protected:
     void SetUp() override {
         Scene32Test::SetUp();
@@ -31,7 +31,7 @@ protected:
     void show_message() { mem.write_u32(testbench::scene_modules::current_message, 0x80250000); }
 };
 
-TEST_F(Guide, PointTouchStatesAdvanceOnlyOnATouchWithNoMessageShown) {
+TEST_F(Scene32Guide, PointTouchStatesAdvanceOnlyOnATouchWithNoMessageShown) {
     struct Row {
         uint32_t state, point, radius, successor, message;
         bool retargets;
@@ -64,7 +64,7 @@ TEST_F(Guide, PointTouchStatesAdvanceOnlyOnATouchWithNoMessageShown) {
     }
 }
 
-TEST_F(Guide, TheHoldStateRewritesTheRootsHeightAndYawEveryFrameAlsoWhenItAdvances) {
+TEST_F(Scene32Guide, TheHoldStateRewritesTheRootsHeightAndYawEveryFrameAlsoWhenItAdvances) {
     const SceneActor a = actor(0x80242F38);
     services->point_contact.script_returns({0, 1});
     for (int f = 0; f < 2; ++f) {
@@ -77,7 +77,7 @@ TEST_F(Guide, TheHoldStateRewritesTheRootsHeightAndYawEveryFrameAlsoWhenItAdvanc
     EXPECT_EQ(handler(a.task), 0x80242FE8u);
 }
 
-TEST_F(Guide, TheCameraCutWaitsForTheMessageThenCutsFromTheDataAndClearsTheCounter) {
+TEST_F(Scene32Guide, TheCameraCutWaitsForTheMessageThenCutsFromTheDataAndClearsTheCounter) {
     const SceneActor a = actor(0x80242C3C);
     mem.write_u16(a.task + 0x90, 17);
     show_message();
@@ -98,7 +98,7 @@ TEST_F(Guide, TheCameraCutWaitsForTheMessageThenCutsFromTheDataAndClearsTheCount
     EXPECT_EQ(r.target[2], 35.0f);
 }
 
-TEST_F(Guide, TheTouchMessageStateTestsNoContactBeforeIts31stFrame) {
+TEST_F(Scene32Guide, TheTouchMessageStateTestsNoContactBeforeIts31stFrame) {
     const SceneActor a = actor(0x8024315C);
     services->model_contact.script_returns({}, 1);
     frames(30);

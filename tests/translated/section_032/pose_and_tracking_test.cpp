@@ -12,7 +12,7 @@ constexpr uint32_t pose_wait = 0x8024781C;
 constexpr uint32_t pose_sequence = 0x80247B60;
 constexpr uint32_t track = 0x802488BC;
 
-class PoseAndTracking : public scene32_test::Scene32Test {
+class Scene32PoseAndTracking : public scene32_test::Scene32Test {
 protected:
     void SetUp() override {
         Scene32Test::SetUp();
@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(PoseAndTracking, ThePlayerInThePoseCircleIsTakenOverWithTheMessage) {
+TEST_F(Scene32PoseAndTracking, ThePlayerInThePoseCircleIsTakenOverWithTheMessage) {
     const uint32_t t = spawn(pose_wait);
     place(player_record, -400.0f, 0.0f, 250.5f);
     frame();
@@ -48,7 +48,7 @@ TEST_F(PoseAndTracking, ThePlayerInThePoseCircleIsTakenOverWithTheMessage) {
     retire(t);
 }
 
-TEST_F(PoseAndTracking, ThePoseStepIndexAdvancesOncePerFinishedActionAndThePlayerTurnsInStepsZeroAndTwo) {
+TEST_F(Scene32PoseAndTracking, ThePoseStepIndexAdvancesOncePerFinishedActionAndThePlayerTurnsInStepsZeroAndTwo) {
     const uint32_t t = spawn(pose_sequence);
     mem.write_u16(player_record + 0x12, 100);
     struct Step {
@@ -89,7 +89,7 @@ TEST_F(PoseAndTracking, ThePoseStepIndexAdvancesOncePerFinishedActionAndThePlaye
     retire(t);
 }
 
-TEST_F(PoseAndTracking, TheClosingPoseStatesWaitForNoActionAndTheMessage) {
+TEST_F(Scene32PoseAndTracking, TheClosingPoseStatesWaitForNoActionAndTheMessage) {
     const uint32_t a3 = spawn(0x80247FA4);
     action_running(2);
     frame();
@@ -127,7 +127,7 @@ TEST_F(PoseAndTracking, TheClosingPoseStatesWaitForNoActionAndTheMessage) {
     retire(end);
 }
 
-TEST_F(PoseAndTracking, TrackingWithKOneMeetsTheObjectAndWithKZeroStaysPut) {
+TEST_F(Scene32PoseAndTracking, TrackingWithKOneMeetsTheObjectAndWithKZeroStaysPut) {
     for (double k : {1.0, 0.0}) {
         SCOPED_TRACE(k);
         data.f64(0x802590F0, k);
@@ -160,7 +160,7 @@ TEST_F(PoseAndTracking, TrackingWithKOneMeetsTheObjectAndWithKZeroStaysPut) {
     }
 }
 
-TEST_F(PoseAndTracking, AnObjectPastZMinus250GetsOneTrackingRequestAndTheFinalCutOnTheSameFrame) {
+TEST_F(Scene32PoseAndTracking, AnObjectPastZMinus250GetsOneTrackingRequestAndTheFinalCutOnTheSameFrame) {
     data.f64(0x802590F0, 1.0);
     tracked(0.0f, 0.0f, -251.0f);
     place(player_record, 0.0f, 0.0f, 100.0f);

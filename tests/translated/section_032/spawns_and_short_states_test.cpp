@@ -8,9 +8,9 @@ namespace {
 using scene32_test::object_array;
 using testbench::SceneActor;
 
-class SpawnsAndShortStates : public scene32_test::Scene32Test {};
+class Scene32SpawnsAndShortStates : public scene32_test::Scene32Test {};
 
-TEST_F(SpawnsAndShortStates, SpawnEntriesAreRetriedWhileNoActorRecordIsFree) {
+TEST_F(Scene32SpawnsAndShortStates, SpawnEntriesAreRetriedWhileNoActorRecordIsFree) {
     struct Row {
         uint32_t entry, type, behaviour;
     };
@@ -33,7 +33,7 @@ TEST_F(SpawnsAndShortStates, SpawnEntriesAreRetriedWhileNoActorRecordIsFree) {
     }
 }
 
-TEST_F(SpawnsAndShortStates, TheTouchFlagStateRaisesFlag115OnContact) {
+TEST_F(Scene32SpawnsAndShortStates, TheTouchFlagStateRaisesFlag115OnContact) {
     const SceneActor a = actor(0x802440EC);
     services->model_contact.script_returns({0, 1});
     frame();
@@ -44,7 +44,7 @@ TEST_F(SpawnsAndShortStates, TheTouchFlagStateRaisesFlag115OnContact) {
     retire(a.task);
 }
 
-TEST_F(SpawnsAndShortStates, TheFlagMessageStateAdvancesOnFlag115EvenWithoutContact) {
+TEST_F(Scene32SpawnsAndShortStates, TheFlagMessageStateAdvancesOnFlag115EvenWithoutContact) {
     data.point(0x80252418, 3.0f, 2.0f, 1.0f);
     const SceneActor a = actor(0x802441A8);
     frame();
@@ -59,7 +59,7 @@ TEST_F(SpawnsAndShortStates, TheFlagMessageStateAdvancesOnFlag115EvenWithoutCont
     retire(a.task);
 }
 
-TEST_F(SpawnsAndShortStates, TheTouchNextStateClearsItsSuccessorsCounterOnContact) {
+TEST_F(Scene32SpawnsAndShortStates, TheTouchNextStateClearsItsSuccessorsCounterOnContact) {
     const SceneActor a = actor(0x80244320);
     mem.write_u16(a.task + 0x90, 44);
     services->model_contact.script_returns({0, 1});
@@ -71,7 +71,7 @@ TEST_F(SpawnsAndShortStates, TheTouchNextStateClearsItsSuccessorsCounterOnContac
     retire(a.task);
 }
 
-TEST_F(SpawnsAndShortStates, TheFiftyFrameWaitAdvancesEvenWhenItsActionIsRefused) {
+TEST_F(Scene32SpawnsAndShortStates, TheFiftyFrameWaitAdvancesEvenWhenItsActionIsRefused) {
     actions_ready(false);
     const uint32_t t = spawn(0x80243CF8);
     frames(50);
