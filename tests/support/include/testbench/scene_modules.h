@@ -183,7 +183,8 @@ protected:
     }
 
     // Loads scene module `section` into the slot (the module there before
-    // evicted) and zeroes `bss_size` bytes of BSS after its code and data.
+    // evicted) and zeroes `bss_size` bytes of BSS after its code and data (as
+    // the manifest sizes them). A test writes the module's data after loading.
     void load_scene(uint16_t section, uint32_t bss_size = 0x400) {
         load_section(section);
         const ::CodeSection& s = code_section(section);
