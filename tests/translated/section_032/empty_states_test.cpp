@@ -1,0 +1,17 @@
+// The module's empty 12-byte states: each keeps its task and writes only its argument home words.
+#include <gtest/gtest.h>
+
+#include "scene32_fixture.h"
+
+namespace {
+
+class Scene32EmptyStates : public scene32_test::Scene32Test {};
+
+TEST_F(Scene32EmptyStates, ChangeOnlyTheirHomeWords) {
+    for (uint32_t state : {0x802426ECu /* fade */, 0x802453F0u /* gate */, 0x80249810u /* track */, 0x8024A3B4u /* effect */}) {
+        SCOPED_TRACE(testing::Message() << std::hex << state);
+        expect_rests(state);
+    }
+}
+
+}  // namespace
