@@ -4,10 +4,12 @@
 #include "vantrel/time.h"
 
 #include <bit>
+#include <initializer_list>
 #include <utility>
 
 #include "testbench/section_stand_ins.h"
 #include "zephr/args.h"
+#include "zephr/func.h"
 #include "zephr/memory.h"
 
 namespace testbench {
@@ -175,6 +177,169 @@ void set_event_ambient_color(uint8_t* rdram, zephr_context* ctx) {
     }
 }
 
+
+// ---- the event task's states and runners of the other half ----------------
+
+constexpr uint32_t running_word = 0x801D8CEC;
+constexpr uint32_t task_word = 0x801D8D60;
+constexpr uint32_t objects_word = 0x801D8D64;
+constexpr uint32_t cue_index_word = 0x801D8CF0;
+constexpr uint32_t exit_mask_word = 0x801D8CF4;
+constexpr uint32_t finished_word = 0x801D8CF8;
+constexpr uint32_t skip_flag_word = 0x801D8CFC;
+constexpr uint32_t skip_armed_word = 0x801D8D00;
+constexpr uint32_t mode_word = 0x801DE828;
+constexpr uint32_t number_word = 0x801D8CE4;
+constexpr uint32_t phase_word = 0x801D8CE8;
+constexpr uint32_t exit_hook_table = 0x801D8D28;
+constexpr uint32_t game_state = 0x801BBBF0;
+constexpr uint32_t set_task_handler = 0x800058DC;
+constexpr uint32_t get_requested_game_mode = 0x8012FF4C;
+
+uint32_t run(uint8_t* rdram, zephr_context* ctx, uint32_t address, std::initializer_list<uint32_t> args = {}) {
+    int i = 4;
+    for (uint32_t v : args) zephr::gpr_array(ctx)[i++] = static_cast<int32_t>(v);
+    zephr::get_function(static_cast<int32_t>(address))(rdram, ctx);
+    return static_cast<uint32_t>(ctx->r2);
+}
+void install(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t handler) {
+    run(rdram, ctx, set_task_handler, {task, handler});
+}
+
+// The set-up state (the section-285 initialisers are left out).
+void event_task_setup(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = a(ctx, 0);
+    zephr::store_u32(rdram, phase_word, 0);
+    zephr::store_u32(rdram, cue_index_word, 0);
+    zephr::store_u32(rdram, skip_armed_word, 0);
+    for (uint32_t reset : {0x801C00B8u, 0x801C13C0u, 0x801C1520u, 0x801C1860u, 0x801C1FD0u, 0x801C117Cu, 0x801C1D60u,
+                           0x801C0C7Cu, 0x801C0FA8u})
+        run(rdram, ctx, reset);
+    zephr::store_u32(rdram, exit_mask_word, 0);
+    install(rdram, ctx, task, 0x801BF2AC);
+}
+// The skip test: armed from a frame without START, then START pressed on controller 1.
+bool skip_pressed(uint8_t* rdram) {
+    const bool allowed = (zephr::load_u8(rdram, game_state + 0x15D) & 0x80) == 0 && zephr::load_u8(rdram, 0x80089355) == 0;
+    if (zephr::load_u32(rdram, skip_armed_word) != 0 && allowed && (zephr::load_u16(rdram, 0x80089478) & 0x1000) != 0)
+        return true;
+    zephr::store_u32(rdram, skip_armed_word, allowed ? 1 : 0);
+    return false;
+}
+// The run state (the section-285 track routines are left out).
+void event_task_run(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = a(ctx, 0), objects = a(ctx, 1);
+    zephr::store_u32(rdram, running_word, 1);
+    zephr::store_u32(rdram, task_word, task);
+    zephr::store_u32(rdram, objects_word, objects);
+    run(rdram, ctx, 0x801C0A68);
+    run(rdram, ctx, 0x801C0C50);
+    if (run(rdram, ctx, 0x801BFA58) == 0) return install(rdram, ctx, task, 0x801BF54C);
+    const bool mode_1 = run(rdram, ctx, get_requested_game_mode) == 1;
+    if (!mode_1 && zephr::load_u32(rdram, frame_number) < 60) return;
+    if (!skip_pressed(rdram)) return;
+    const uint32_t event = zephr::load_u32(rdram, number_word);
+    if (event == 9 || event == 10 || run(rdram, ctx, 0x801C01F0) != 0) return;
+    if (!mode_1) zephr::store_u32(rdram, skip_flag_word, 1);
+    install(rdram, ctx, task, 0x801BF4A4);
+}
+// The skip fade (the section-285 fade routine is left out) and its wait.
+void event_task_skip_fade(uint8_t* rdram, zephr_context* ctx) {
+    zephr::store_u16(rdram, 0x80089354, 0);
+    install(rdram, ctx, a(ctx, 0), 0x801BF500);
+}
+void event_task_skip_wait(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = a(ctx, 0);
+    if (zephr::load_u8(rdram, game_state + 0x164) != 0) return;
+    run(rdram, ctx, 0x801C0254);
+    install(rdram, ctx, task, 0x801BF54C);
+}
+// The next state.
+void event_task_next(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = a(ctx, 0);
+    if (zephr::load_u32(rdram, finished_word) != 0) {
+        run(rdram, ctx, 0x801C0058);
+        return install(rdram, ctx, task, 0x801BF604);
+    }
+    run(rdram, ctx, 0x801BF9B0, {task});
+    zephr::store_u32(rdram, skip_armed_word, 0);
+    install(rdram, ctx, task, 0x801BF388);
+}
+// The scene selection outside requested game mode 1 with byte +0x34D clear
+// (the exit sound and the mode request are left out).
+void choose_scene(uint8_t* rdram, zephr_context* ctx) {
+    if (zephr::load_u32(rdram, skip_flag_word) != 0) {
+        run(rdram, ctx, 0x801C08B0);
+    } else {
+        const uint32_t event = zephr::load_u32(rdram, number_word);
+        zephr::store_u16(rdram, game_state + 4, static_cast<uint16_t>(zephr::load_u32(rdram, 0x801DC930 + 4 * event)));
+    }
+    run(rdram, ctx, 0x801C08F0);
+}
+void run_event_frame(uint8_t* rdram, zephr_context* ctx) {
+    ret(ctx, run(rdram, ctx, zephr::load_u32(rdram, mode_word) != 0 ? 0x801BFAA0 : 0x801BFD00));
+}
+// The condition runner.
+void run_event_conditions(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t event = zephr::load_u32(rdram, number_word), phase = zephr::load_u32(rdram, phase_word);
+    const auto record = [&](uint32_t e, uint32_t p) {
+        const uint32_t phases = zephr::load_u32(rdram, condition_table + 4 * e);
+        const uint32_t list = phases == 0 ? 0 : zephr::load_u32(rdram, phases + 4 * p);
+        return list == 0 ? 0 : list + 32 * zephr::load_u32(rdram, condition_cursor);
+    };
+    const uint32_t current = record(event, phase);
+    if (static_cast<int32_t>(run(rdram, ctx, 0x801C2024, {event, phase})) == -1) {
+        run(rdram, ctx, 0x801BFF20);
+        zephr::store_u32(rdram, exit_mask_word, current == 0 ? 0 : zephr::load_u32(rdram, current + 0x18));
+        run(rdram, ctx, 0x801BFFAC);
+        const uint32_t phases = zephr::load_u32(rdram, condition_table + 4 * event);
+        const uint32_t next_phase = zephr::load_u32(rdram, phase_word);
+        zephr::store_u32(rdram, finished_word, phases == 0 || zephr::load_u32(rdram, phases + 4 * next_phase) == 0 ? 1 : 0);
+        return ret(ctx, 0);
+    }
+    if (run(rdram, ctx, 0x801C218C, {event, phase}) == 1) {
+        run(rdram, ctx, 0x801C233C, {event, phase, track_pointers});
+        zephr::store_u32(rdram, condition_cursor, zephr::load_u32(rdram, condition_cursor) + 1);
+        reset_gate_registry(rdram, ctx);
+        const uint32_t next = record(event, phase);
+        if (next != 0 && zephr::load_u32(rdram, next + 4) == 0) {
+            reset_event_clock(rdram, ctx);
+            reset_event_frame_number(rdram, ctx);
+        }
+        return ret(ctx, 1);
+    }
+    const uint64_t time = zephr::load_u64(rdram, current + 0x10);
+    if (zephr::load_u32(rdram, current + 4) == 0 && time != 0 &&
+        run(rdram, ctx, 0x801C0B8C, {static_cast<uint32_t>(time >> 32), static_cast<uint32_t>(time)}) != 0) {
+        zephr::store_u32(rdram, condition_cursor, zephr::load_u32(rdram, condition_cursor) + 1);
+        return ret(ctx, 1);
+    }
+    run(rdram, ctx, 0x801BFE60);
+    ret(ctx, 1);
+}
+// The exit hooks of the tracks in the exit mask.
+void run_event_exit_hooks(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t mask = zephr::load_u32(rdram, exit_mask_word);
+    for (uint32_t i = 0; i < 9; ++i) {
+        const uint32_t hook = zephr::load_u32(rdram, exit_hook_table + 4 * i);
+        if ((mask >> i & 1) != 0 && hook != 0) run(rdram, ctx, hook);
+    }
+    ret(ctx, 1);
+}
+// The wait handlers of the actor and light layers: ready, then run once the event runs.
+void wait_actor_layer(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = a(ctx, 0);
+    zephr::store_u32(rdram, 0x801DAABC, 1);
+    if (run(rdram, ctx, 0x801BF968) != 0) install(rdram, ctx, task, 0x801CC2C8);
+}
+void wait_light_layer(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = a(ctx, 0);
+    zephr::store_u32(rdram, 0x801E0C38, 1);
+    run(rdram, ctx, 0x801CD71C);
+    if (run(rdram, ctx, 0x801BF968) != 0) install(rdram, ctx, task, 0x801CCDAC);
+}
+void does_nothing(uint8_t*, zephr_context* ctx) { ret(ctx, 1); }
+
 }  // namespace
 
 std::vector<HandlerCall>& section60_handler_calls() { return g_calls; }
@@ -192,8 +357,20 @@ void bind_section60_stand_ins() {
         {0x801C1D60, reset_prompt},          {0x801C20C4, condition_gate_test},
         {0x801C1C90, machine_state_reached}, {0x801CDBD4, lerp_float},
         {0x801CCE50, set_event_ambient_color},
+        {0x801BF1F8, event_task_setup},      {0x801BF388, event_task_run},
+        {0x801BF4A4, event_task_skip_fade},  {0x801BF500, event_task_skip_wait},
+        {0x801BF598, event_task_next},       {0x801C0058, choose_scene},
+        {0x801BFA58, run_event_frame},       {0x801BFD00, run_event_conditions},
+        {0x801BFFCC, run_event_exit_hooks},
+        // The light layer's per-frame steps, the actor layer's record resets.
+        {0x801CD804, does_nothing},          {0x801CD8D0, does_nothing},
+        {0x801CCF48, does_nothing},          {0x801CC9FC, does_nothing},
+        {0x801CCA44, does_nothing},          {0x801CCAB0, does_nothing},
     };
     for (const auto& [address, func] : stand_ins) register_section_fake({section, address}, func);
+    // Routines the section's list does not name: mapped at their addresses.
+    register_fake(0x801CC278, wait_actor_layer);
+    register_fake(0x801CCD60, wait_light_layer);
 }
 
 uint32_t EventImage::take(uint32_t bytes) {
