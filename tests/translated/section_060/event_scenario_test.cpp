@@ -158,4 +158,35 @@ TEST_F(EventScenario, ATwoPhaseEventRunsToItsSceneAndASecondEventIsSkipped) {
     EXPECT_EQ(handler_of(second), 0x801BF604u);
 }
 
+TEST_F(EventScenario, AConditionEventHoldsItsMachinesAtTheGateUntilBothArrive) {
+    // Event 7 in condition mode: record 0 waits for track 4's machines 0 and 1
+    // at gate states 2 and 1 while the fixed command steps track 4; record 1
+    // ends the only phase.
+    mem.write_u32(0x801DE828, 0);
+    mem.write_words(0x801D8D68, {0x80010000, 0, 0});
+    image.condition_phases(7, {image.conditions({{{{}, {}, {}, {}, {2, 1}}, 1, 2, 0, 0x10}, {{}, -1, 0, 0, 0x10}})});
+    image.descriptors(7, {{{}, {}, {}, {},
+                           {image.handler_table({handler(1), handler(2), handler(3)}), image.handler_table({handler(1), handler(1)})}}});
+    image.scene(7, 0x0044, 0x0005);
+    const uint32_t task = start_event(7);
+    ASSERT_NE(task, 0u);
+    for (int i = 0; i < 5; ++i) frame();  // entry, set-up, load, and two run frames
+    EXPECT_EQ(command(4)[0], 0x10000u);  // the fixed command, posted every waiting frame
+    int guard = 0;
+    while (mem.u32(0x801DEF70) == 0 && ++guard < 10) {
+        EXPECT_LE(state(4, 0), 1u);  // held below its gate state 2
+        EXPECT_EQ(state(4, 1), 0u);  // held below 1
+        frame();
+    }
+    ASSERT_EQ(mem.u32(0x801DEF70), 1u);
+    EXPECT_EQ(state(4, 0), 2u);  // both set to their gate states on the advance
+    EXPECT_EQ(state(4, 1), 1u);
+    EXPECT_EQ(call_u32(s60::gated_machine_count_address), 0u);
+    guard = 0;
+    while (handler_of(task) != 0x801BF604u && ++guard < 10) frame();
+    EXPECT_EQ(mem.u32(finished), 1u);
+    EXPECT_EQ(mem.u16(game_state + 4), 0x0044u);
+    EXPECT_EQ(mem.u16(game_state + 6), 0x0005u);
+}
+
 }  // namespace
