@@ -6,6 +6,7 @@
 #include "event_calls.h"
 #include "velquora/kernel/task_records.h"
 #include "velquora/section_011/game_state.h"
+#include "velquora/section_159.h"
 #include "velquora/section_data.h"
 
 using namespace velquora::guest;
@@ -25,15 +26,15 @@ constexpr uint32_t next_state = 0x801BF598;
 constexpr uint32_t ready_checks[] = {0x8038BD3C, 0x8038B8C0, 0x8038BA64, 0x801CCE00,
                                      0x801CDD14, 0x8038C968, 0x8038CAE0, 0x8038D278};
 
-constexpr uint32_t section_159 = 159;
-constexpr uint32_t section_159_link = 0x8038CFC0;
+namespace s159 = velquora::section_159;
+constexpr uint32_t child_descriptor_4_offset = 0x8B8;  // in section 159's data
 
 uint32_t child_descriptor(uint32_t k) {
     switch (k) {
         case 1: return g::boot_descriptor_44090;
         case 2: return g::event_child_descriptor_2;
         case 3: return g::event_child_descriptor_3;
-        case 4: return velquora::relocated_address(section_159, section_159_link, section_159_link + 0x8B8);
+        case 4: return velquora::relocated_address(159, s159::link_address, s159::link_address + child_descriptor_4_offset);
         case 5: return g::event_child_descriptor_5;
         default: return g::event_child_descriptor_6;
     }
