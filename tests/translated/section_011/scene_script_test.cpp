@@ -3,6 +3,8 @@
 // stop at a file that needs several frames, resumed at the same operation.
 #include "bank_builder.h"
 #include "mode_fixture.h"
+#include "velquora/section_060.h"
+#include "zephr/overlays.h"
 
 namespace {
 
@@ -112,6 +114,20 @@ TEST_F(SceneScript, OperationSixteenCopiesTheDistancesEvenWhenTheMaskDoesNotMatc
     EXPECT_EQ(run(), 1u);
     EXPECT_EQ(mem.f32(game_state + 0x29C), 11.0f);
     EXPECT_EQ(mem.f32(game_state + 0x2A8), 22.0f);
+}
+
+// With the event runtime loaded in its slot, operation 12's event number
+// reaches section 60's own set_event_number.
+TEST_F(SceneScript, TheEventNumberReachesTheEventRuntimeInItsSlot) {
+    namespace s60 = velquora::section_60;
+    zephr::announce_load(s60::rom, s60::link_address, s60::size);
+    testbench::RecordingFake mode({60, s60::set_event_mode_address});
+    write_script({12, 1, 7, -1});
+    EXPECT_EQ(run(), 1u);
+    ASSERT_EQ(mode.calls().size(), 1u);
+    EXPECT_EQ(mode.calls()[0].a0, 1u);
+    EXPECT_EQ(mem.u32(0x801D8CE4), 7u);
+    EXPECT_TRUE(fakes->event_number.calls().empty());
 }
 
 TEST_F(SceneScript, EventAndPlaySetUpOperationsCallTheirServices) {

@@ -35,6 +35,7 @@
 #include "velquora/section_017/character_records.h"
 #include "velquora/section_017/encounter_records.h"
 #include "velquora/section_017/field_records.h"
+#include "velquora/section_060/event_records.h"
 #include "velquora/sdk_audio/synth_records.h"
 #include "velquora/sdk_audio/voice_records.h"
 #include "velquora/sound/sound_driver_records.h"
@@ -2820,5 +2821,77 @@ const LayoutRow kCombatantRows[] = {
     {"model_values::count", cmb::model_values::count, 4},
 };
 INSTANTIATE_TEST_SUITE_P(CombatantServices, RecordLayout, ::testing::ValuesIn(kCombatantRows));
+
+namespace ev = velquora::section60;
+const LayoutRow kEventRuntimeRows[] = {
+    {"event_cue::time_high", ev::event_cue::time_high, 0x00},
+    {"event_cue::time_low", ev::event_cue::time_low, 0x04},
+    {"event_cue::track_mask", ev::event_cue::track_mask, 0x08},
+    {"event_cue::op", ev::event_cue::op, 0x0C},
+    {"event_cue::argument_word", ev::event_cue::argument_word, 0x10},
+    {"event_cue::argument", ev::event_cue::argument, 0x14},
+    {"event_cue::size", ev::event_cue::size, 24},
+    {"event_track::track_id", ev::event_track::track_id, 0x000},
+    {"event_track::machines", ev::event_track::machines, 0x008},
+    {"event_track::machine(19)", ev::event_track::machine(19), 0x008 + 24 * 19},
+    {"event_track::command", ev::event_track::command, 0x1E8},
+    {"event_track::size", ev::event_track::size, 0x1F8},
+    {"event_machine::track_id", ev::event_machine::track_id, 0x00},
+    {"event_machine::state", ev::event_machine::state, 0x04},
+    {"event_machine::saved_state", ev::event_machine::saved_state, 0x08},
+    {"event_machine::size", ev::event_machine::size, 24},
+    {"track_command::op", ev::track_command::op, 0x0},
+    {"track_command::argument16", ev::track_command::argument16, 0x4},
+    {"track_command::argument", ev::track_command::argument, 0x8},
+    {"track_command::size", ev::track_command::size, 12},
+    {"event_timer_slot::key_a", ev::event_timer_slot::key_a, 0x0},
+    {"event_timer_slot::key_b", ev::event_timer_slot::key_b, 0x4},
+    {"event_timer_slot::stamp", ev::event_timer_slot::stamp, 0x8},
+    {"event_timer_slot::size", ev::event_timer_slot::size, 16},
+    {"event_frame_counter_slot::key_a", ev::event_frame_counter_slot::key_a, 0x0},
+    {"event_frame_counter_slot::key_b", ev::event_frame_counter_slot::key_b, 0x4},
+    {"event_frame_counter_slot::start_frame", ev::event_frame_counter_slot::start_frame, 0x8},
+    {"event_frame_counter_slot::size", ev::event_frame_counter_slot::size, 12},
+    {"event_wait_slot::track", ev::event_wait_slot::track, 0x0},
+    {"event_wait_slot::machine", ev::event_wait_slot::machine, 0x4},
+    {"event_wait_slot::target", ev::event_wait_slot::target, 0x8},
+    {"event_wait_slot::flag", ev::event_wait_slot::flag, 0xC},
+    {"event_wait_slot::size", ev::event_wait_slot::size, 16},
+    {"gate_slot::track", ev::gate_slot::track, 0x0},
+    {"gate_slot::machine", ev::gate_slot::machine, 0x4},
+    {"gate_slot::flag", ev::gate_slot::flag, 0x8},
+    {"gate_slot::size", ev::gate_slot::size, 12},
+    {"event_pause::previous_button", ev::event_pause::previous_button, 0x04},
+    {"event_pause::current_button", ev::event_pause::current_button, 0x08},
+    {"event_pause::stamp", ev::event_pause::stamp, 0x10},
+    {"event_prompt::active", ev::event_prompt::active, 0x04},
+    {"event_prompt::previous_button", ev::event_prompt::previous_button, 0x08},
+    {"event_prompt::current_button", ev::event_prompt::current_button, 0x0C},
+    {"event_prompt::stamp", ev::event_prompt::stamp, 0x10},
+    {"condition_record::gate_lists", ev::condition_record::gate_lists, 0x00},
+    {"condition_record::kind", ev::condition_record::kind, 0x04},
+    {"condition_record::gate_count", ev::condition_record::gate_count, 0x08},
+    {"condition_record::time", ev::condition_record::time, 0x10},
+    {"condition_record::track_mask", ev::condition_record::track_mask, 0x18},
+    {"condition_record::size", ev::condition_record::size, 32},
+    {"bank_buffer::file", ev::bank_buffer::file, 0x0},
+    {"bank_buffer::size", ev::bank_buffer::size, 0x4},
+    {"bank_buffer::address", ev::bank_buffer::address, 0x8},
+    {"bank_buffer::record_size", ev::bank_buffer::record_size, 12},
+    {"event_light_set::ambient_copy", ev::event_light_set::ambient_copy, 0x04},
+    {"event_light_set::light(3)", ev::event_light_set::light(3), 0x08 + 16 * 3},
+    {"event_light_set::light_colour_copy", ev::event_light_set::light_colour_copy, 0x4},
+    {"event_light_set::light_direction", ev::event_light_set::light_direction, 0x8},
+    {"event_light_set::light_size", ev::event_light_set::light_size, 16},
+    {"effect_channel::enabled", ev::effect_channel::enabled, 0x00},
+    {"effect_channel::x", ev::effect_channel::x, 0x0C},
+    {"effect_channel::x_step", ev::effect_channel::x_step, 0x10},
+    {"effect_channel::y", ev::effect_channel::y, 0x14},
+    {"effect_channel::y_step", ev::effect_channel::y_step, 0x18},
+    {"effect_channel::z", ev::effect_channel::z, 0x1C},
+    {"effect_channel::z_step", ev::effect_channel::z_step, 0x20},
+    {"effect_channel::size", ev::effect_channel::size, 36},
+};
+INSTANTIATE_TEST_SUITE_P(EventRuntime, RecordLayout, ::testing::ValuesIn(kEventRuntimeRows));
 
 }  // namespace
