@@ -179,7 +179,7 @@ TEST_P(DecisionStartMembers, ClearsPresetsChoosesAndInstallsTheFollowUp) {
                 EXPECT_EQ(now, p.value) << std::hex << p.offset;
             }
         EXPECT_EQ(before.describe_unexpected({{decision_task + state_handler, 4}, {decision_task + 0x90, 0x24},
-                                              {side.own + 0x2D8, 2}}, sp()), "");
+                                              {side.own + 0x2D8, 2}, {gs + 0x2A, 2}}, sp()), "");  // + the seed
     }
 }
 INSTANTIATE_TEST_SUITE_P(Rows, DecisionStartMembers, testing::ValuesIn(decision_start_rows),
@@ -204,9 +204,11 @@ TEST_F(DecisionStartMembers, AClearModuleLeavesTheRestOfTheWorkArea) {
     load_module(186);
     make_ai_tasks(task_b);
     fill(decision_task + 0x90, 0x24, 0x5A);
-    testbench::RecordingFake chooser({186, 0x8038D834});
+    mem.write_u16(record_b + 0x00, 100);  // no low-health reaction
+    mem.write_u16(record_b + 0x02, 100);
     call(0x8038D9D0, {decision_task, uint32_t{0}});
-    EXPECT_EQ(mem.u8(decision_task + 0x92), 0);
+    // The chooser found its step at 0: it chose step 0's action and moved on.
+    EXPECT_EQ(mem.u8(decision_task + 0x92), 1);
     EXPECT_EQ(mem.u8(decision_task + 0x93), 0);
     EXPECT_EQ(mem.u8(decision_task + 0x94), 0x5A);
     EXPECT_EQ(mem.u16(decision_task + 0x96), 0x5A5A);
