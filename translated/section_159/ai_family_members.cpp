@@ -8,7 +8,7 @@
 
 using namespace velquora::ai_family;
 
-// func_8038D94C_83116C: decision start (reset).
+// ai_start_decision_159: decision start (reset).
 ZEPHR_FUNC void func_8038D94C_83116C(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {{1, 0xA0, 3}}, {}, 0x8038D830, 0x8038D9DC);
 }

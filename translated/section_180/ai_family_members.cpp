@@ -13,7 +13,7 @@ ZEPHR_FUNC void func_8038CFC0_8355C0(uint8_t* rdram, zephr_context* ctx) {
     entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
 }
 
-// func_8038D514_835B14: decision start (reset).
+// ai_start_decision_180: decision start (reset).
 ZEPHR_FUNC void func_8038D514_835B14(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {}, {}, 0x8038D450, 0x8038D59C);
 }

@@ -13,7 +13,7 @@ ZEPHR_FUNC void func_8038CFC0_83D730(uint8_t* rdram, zephr_context* ctx) {
     entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
 }
 
-// func_8038D708_83DE78: decision start (reset).
+// ai_start_decision_213: decision start (reset).
 ZEPHR_FUNC void func_8038D708_83DE78(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {}, {}, 0x8038D5D8, 0x8038D790);
 }

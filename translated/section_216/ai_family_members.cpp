@@ -13,7 +13,7 @@ ZEPHR_FUNC void func_8038CFC0_83E220(uint8_t* rdram, zephr_context* ctx) {
     entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
 }
 
-// func_8038D768_83E9C8: decision start (reset).
+// ai_start_decision_216: decision start (reset).
 ZEPHR_FUNC void func_8038D768_83E9C8(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {}, {}, 0x8038D630, 0x8038D7F0);
 }

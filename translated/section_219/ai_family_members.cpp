@@ -8,7 +8,7 @@
 
 using namespace velquora::ai_family;
 
-// func_8038D534_83F2F4: decision start (reset).
+// ai_start_decision_219: decision start (reset).
 ZEPHR_FUNC void func_8038D534_83F2F4(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {}, {}, 0x8038D470, 0x8038D5BC);
 }

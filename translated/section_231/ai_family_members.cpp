@@ -13,7 +13,7 @@ ZEPHR_FUNC void func_8038CFC0_841300(uint8_t* rdram, zephr_context* ctx) {
     entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
 }
 
-// func_8038D6DC_841A1C: decision start (reset).
+// ai_start_decision_231: decision start (reset).
 ZEPHR_FUNC void func_8038D6DC_841A1C(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {}, {{2, 0x98, 5}}, 0x8038D5F8, 0x8038D76C);
 }
