@@ -345,3 +345,62 @@ TEST_F(FollowUpTest, Member186TogglesTheBitTheChooserCleared) {
 
 }  // namespace
 }  // namespace ai_family_test
+
+namespace ai_family_test {
+namespace {
+
+// A decision's life in module 192 on the real neighbours (the fight layer's
+// own choice stood in): the decision start chooses, the follow-up handler
+// keeps the decision while nothing changes, chooses again when the opponent
+// takes a stance, hands over in phase 7, and phase 5 commits the stance pick
+// into the own record.
+TEST_F(FollowUpTest, ScenarioOfOneDecisionInModule192) {
+    load_module(192);
+    make_ai_tasks(task_b);
+    fill(decision_task + 0x90, 0x24, 0);
+    for (const uint32_t r : {record_a, record_b}) {
+        mem.write_u16(r + 0x00, 100);
+        mem.write_u16(r + 0x02, 100);
+    }
+    constexpr uint32_t list = 0x80360000;
+    mem.write_u32(record_b + 0x334, list);
+    mem.write_u8(record_b + 0x38F, 3);
+    for (uint32_t i = 0; i < 3; ++i) mem.write_u8(list + 0x7F + i, static_cast<uint8_t>(50 + i));
+    mem.write_f32(gs + 0xB90, 12.0f);
+    mem.write_u8(gs + 0x1031, 5);
+    mem.write_u32(decision_task + 0x1C, 0x8038D6E8);  // the decision start, as create_task leaves it
+    choose->on_call([&](uint8_t*, zephr_context*) { mem.write_u8(record_b + 0x2D9, 20); });
+    rng->script_returns({1, 0, 2});
+    auto frame = [&] { call(mem.u32(decision_task + 0x1C), {decision_task, uint32_t{0}}); };
+
+    frame();  // the decision start: class 1 (roll 1), ai_choose_action with mode 0 picks action 20
+    EXPECT_EQ(mem.u32(decision_task + 0x1C), 0x8038D770u);
+    ASSERT_EQ(choose->calls().size(), 1u);
+    EXPECT_EQ(choose->calls()[0].a2, 0u);
+    EXPECT_EQ(mem.u8(decision_task + 0xA1), 1);
+    EXPECT_EQ(mem.u8(decision_task + 0xA2), 20);
+    frame();  // nothing changed: the decision holds
+    EXPECT_EQ(choose->calls().size(), 1u);
+    mem.write_u32(record_a + 0x30, 0x00080000);  // the opponent takes a stance
+    frame();  // chosen again: the random pick (class 8, the list's third entry)
+    EXPECT_EQ(mem.u16(decision_task + 0x9A), 0x0008);
+    EXPECT_EQ(mem.u8(decision_task + 0xA1), 8);
+    EXPECT_EQ(mem.u8(decision_task + 0xA2), 52);
+    frame();  // the stance is known: holds
+    EXPECT_EQ(mem.u8(decision_task + 0xA2), 52);
+    mem.write_u8(record_b + 0x2D8, 0);
+    mem.write_u8(record_b + 0x2D9, 0);
+    mem.write_u8(gs + 0x1031, 7);
+    frame();
+    EXPECT_EQ(mem.u32(decision_task + 0x1C), commit_handler);
+    mem.write_u8(gs + 0x1031, 5);
+    frame();  // committed: the second side's decision counts while the selector names the first
+    EXPECT_EQ(mem.u8(record_b + 0x2D8), 8);
+    EXPECT_EQ(mem.u8(record_b + 0x2D9), 52);
+    EXPECT_EQ(mem.u8(decision_task + 0xA8), 0);
+    EXPECT_EQ(mem.u32(decision_task + 0x1C), 0x8038D770u);
+    EXPECT_EQ(choose->calls().size(), 1u);
+}
+
+}  // namespace
+}  // namespace ai_family_test
