@@ -310,23 +310,34 @@ class StancePick : public FightAiSupport, public testing::WithParamInterface<Sta
 TEST_P(StancePick, TakesTheListEntryOfTheOpponentsStanceAndFacingThenClassifies) {
     const StanceCase c = GetParam();
     load_section(156);
-    testbench::RecordingFake faces({156, 0x80376300});
-    faces.script_returns({c.facing ? 1 : 0, c.facing ? 1 : 0});
-    testbench::RecordingFake classify({156, 0x80376BE4});
+    // Section 156's facing test and classification run themselves: the
+    // opponent faces the own record's reference direction (the side facing,
+    // plus a half turn for record A) or turns away from it, and each list
+    // entry is an action of another class.
+    constexpr uint32_t object_a = 0x80304000, object_b = 0x80304100, kind_a = 0x80305000, kind_b = 0x80305100;
+    mem.write_u32(task_a + 0x24, object_a);
+    mem.write_u32(task_b + 0x24, object_b);
+    mem.write_u32(object_a + 0x2C, kind_a);
+    mem.write_u32(object_b + 0x2C, kind_b);
+    mem.write_u16(gs + 0xB98, 0x0200);
     constexpr uint32_t list = 0x80303000;
-    for (uint32_t e = 0x7F; e <= 0x82; ++e) mem.write_u8(list + e, static_cast<uint8_t>(e - 0x70));
+    const uint8_t action_of_entry[] = {5, 20, 35, 40};  // classes 0, 1, 3, 2
+    const uint8_t class_of_entry[] = {0, 1, 3, 2};
+    for (uint32_t e = 0x7F; e <= 0x82; ++e) mem.write_u8(list + e, action_of_entry[e - 0x7F]);
     for (const auto& [own, other] : {std::pair{record_a, record_b}, std::pair{record_b, record_a}}) {
+        const bool own_is_a = own == record_a;
+        const uint16_t reference = own_is_a ? 0x1200 : 0x0200;
+        mem.write_u16((own_is_a ? kind_b : kind_a) + 0x12, static_cast<uint16_t>(c.facing ? reference + 2047 : reference + 2048));
+        mem.write_u16((own_is_a ? kind_a : kind_b) + 0x12, static_cast<uint16_t>(c.facing ? reference + 2048 : reference));
         mem.write_u32(own + 0x334, list);
         mem.write_u32(own + 0x30, 1u << 19);       // the own stance does not count
         mem.write_u32(other + 0x30, c.stance << 19 | 0x00600000u);
         mem.write_u8(own + 0x2D9, 0);
+        mem.write_u8(own + 0x2D8, 0xEE);
         call(0x80229404, {own});
-        EXPECT_EQ(mem.u8(own + 0x2D9), c.entry - 0x70) << std::hex << own;
-        EXPECT_EQ(faces.calls().back().a0, own);
-        ASSERT_FALSE(classify.calls().empty());
-        EXPECT_EQ(classify.calls().back().a0, own);
+        EXPECT_EQ(mem.u8(own + 0x2D9), action_of_entry[c.entry - 0x7F]) << std::hex << own;
+        EXPECT_EQ(mem.u8(own + 0x2D8), class_of_entry[c.entry - 0x7F]) << std::hex << own;
     }
-    EXPECT_EQ(classify.calls().size(), 2u);
 }
 INSTANTIATE_TEST_SUITE_P(Stances, StancePick, testing::Values(
     StanceCase{1, true, 0x81}, StanceCase{1, false, 0x7F}, StanceCase{0, true, 0x80}, StanceCase{0, false, 0x82},

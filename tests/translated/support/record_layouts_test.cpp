@@ -2357,6 +2357,9 @@ const LayoutRow kModeRows[] = {
     {"footprint_scale_z", velquora::globals::footprint_scale_z, 0x8023EF78},
     {"ai_module_load_address", velquora::globals::ai_module_load_address, 0x8038CFC0},
     {"type80_fight_task_descriptor", velquora::globals::type80_fight_task_descriptor, 0x8023E2E0},
+    {"action_menu_lists", velquora::globals::action_menu_lists, 0x8038CD70},
+    {"module171_chooser_ratio", velquora::globals::module171_chooser_ratio, 0x8038DB80},
+    {"module171_follow_up_ratio", velquora::globals::module171_follow_up_ratio, 0x8038DB88},
 };
 INSTANTIATE_TEST_SUITE_P(Modes, RecordLayout, ::testing::ValuesIn(kModeRows));
 

@@ -1,0 +1,105 @@
+// The shared frame of the AI modules' main handlers (position 2): the per-frame
+// state handler of the AI control task T. A main handler builds its frame,
+// runs the gates with its module's options and then its own type-specific
+// part in the idioms below:
+//
+//   ZEPHR_FUNC void func_...(uint8_t* rdram, zephr_context* ctx) {
+//       MainFrame m(rdram, ctx);
+//       if (m.gates({.hold = HoldCounter::a8, .hold_limit = 20})) return;
+//       if (m.close(30.0f)) { if (m.engage() || m.leave(40.0f)) return; ... }
+//   }
+//
+// The pad is the own side's virtual pad, d the combatant distance, g the own gauge.
+#pragma once
+
+#include <cstdint>
+
+#include "velquora/ai_family.h"
+#include "velquora/guest.h"
+#include "zephr/context.h"
+
+namespace velquora::ai_family {
+
+enum class HoldCounter : uint8_t { none, a8, h94 };
+
+// The options of the frame's gates.
+struct FrameOptions {
+    bool phase7_step = true;         // A: ai_state 1 -> 2 in phase 7, before every gate
+    bool clear_in_late_phases = true;  // B: phases 7.. (but 15) clear ai_engaged and ai_substate
+    bool opponent_gate = false;      // C: return when the other record's status2 bits 29-30 equal 1
+    HoldCounter hold = HoldCounter::none;  // D: the hold counter and its limit
+    uint32_t hold_limit = 0;
+};
+
+class MainFrame {
+public:
+    // Steps 1 and 2: cam_rel, the side, the pad, the records and the own fighter object.
+    MainFrame(uint8_t* rdram, zephr_context* ctx);
+    MainFrame(const MainFrame&) = delete;
+    MainFrame& operator=(const MainFrame&) = delete;
+
+    // Steps 3 to 8; true when the handler returns.
+    bool gates(const FrameOptions& options);
+
+    // Values of the frame.
+    int16_t cam_rel() const { return cam_rel_; }
+    bool first_side() const { return sides_.first; }
+    uint32_t task() const { return task_; }
+    uint32_t pad() const { return sides_.pad; }
+    uint32_t own() const { return sides_.own; }
+    uint32_t opp() const { return sides_.other; }
+    uint32_t own_fighter() const;  // game_state+0xE0 or +0xF0
+    float d() const;               // combatant distance, read afresh
+    float horizontal_d() const;    // game_state+0xB94
+    int16_t gauge() const;
+    bool full_gauge() const { return gauge() >= 100; }
+
+    // Work area of T.
+    uint8_t ai_state() const;
+    void set_ai_state(uint8_t v);
+    uint8_t substate() const;
+    void set_substate(uint8_t v);
+    uint8_t engaged() const;
+    void set_engaged(uint8_t v);
+    uint8_t step_counter() const;
+    void set_step_counter(uint8_t v);
+
+    // Idioms.
+    void stick_write(float length, int32_t angle);  // trunc(-L cos a), trunc(L sin a)
+    int32_t toward_angle();                         // (heading_to_opponent + cam_rel) & 0x1FFF
+    void stick_toward(float length) { stick_write(length, toward_angle()); }
+    void press(uint16_t buttons);  // pad +4, the whole halfword
+    void hold(uint16_t buttons);   // pad +2
+    void circle(uint32_t mask);    // ai_stick_circle_opponent(T, pad, mask)
+    void step(uint32_t n);         // ai_stick_toward_opponent(T, pad, n)
+    bool facing();                 // facing_within_side_arc(T) == 1
+    uint8_t action_bits() const;   // own byte +0x32 & 3
+    void clear_action_bits();
+    void commit(uint8_t next_substate = 2);  // ai_action_to_buttons, ai_state 1, substate next
+    void finish();                           // clear the action bits, press 0x8000, ai_state 0
+    int32_t hold_counter(HoldCounter which, uint32_t limit);  // the counter's result
+
+    // Standard steps. Those that say so return true when the handler returns.
+    bool close(float near) const;  // d < near or engaged
+    bool engage();                 // not engaged: engage, substate 1, true
+    bool leave(float distance);    // d > distance: disengage, substate 0, true
+    // Counter rule: the other's stance (with `percent_at_least_11`: and its
+    // percent_312 >= 11) or its bits 25-28 equal 2 press 0x8000 on a full
+    // gauge; true (return) in either case.
+    bool counter_rule(bool percent_at_least_11 = false);
+    void state2_step(uint8_t finishing_step);  // ai_state 2: substate := finishing step
+    void wait_step(uint8_t next_step);         // action bits 2: next step; then 0: substate 1
+    // Full gauge and facing: finish, true; otherwise nothing (the module circles or steps).
+    bool finish_step();
+    void far_entry();                          // ai_state 1 -> 2; action bits 2 cleared
+
+private:
+    uint8_t* rdram_;
+    zephr_context* ctx_;
+    uint32_t task_;
+    Sides sides_;
+    int16_t cam_rel_;
+    guest::GuestFrame frame_;
+};
+
+}  // namespace velquora::ai_family

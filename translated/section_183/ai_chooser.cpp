@@ -1,0 +1,27 @@
+// The action chooser of AI module 183: its rules in order, the first
+// that holds is carried out; the decided class and action are copied into
+// the decision task on every path.
+#include <cstdint>
+
+#include "velquora/ai_chooser.h"
+#include "velquora/section_183.h"
+#include "zephr/func.h"
+
+using velquora::ai_family::ChooserTerms;
+
+// ai_choose_action_183(decision task, own record, other record)
+ZEPHR_FUNC void func_8038D664_836454(uint8_t* rdram, zephr_context* ctx) {
+    ChooserTerms t(rdram, ctx);
+    if (t.stance()) {
+        t.stance_pick();
+        t.mark(8);
+    } else if (t.acting()) {
+        t.add(2);
+        t.choose(2, t.roll2());
+    } else if (t.far(25.0f)) {
+        t.set(12, 20);
+    } else {
+        const uint16_t r = t.roll2();
+        t.choose(r == 0 ? 1 : 0, t.roll2());
+    }
+}

@@ -1,0 +1,32 @@
+// The follow-up handler of AI module 219: the shared head, then the
+// module's own checks of whether the situation of its decision still holds.
+#include <cstdint>
+
+#include "velquora/ai_follow_up.h"
+#include "velquora/section_219.h"
+#include "zephr/func.h"
+
+using velquora::ai_family::FollowUp;
+using velquora::ai_family::Status2Clear;
+
+// ai_follow_up_219(decision task): the chooser at 0x8038D470.
+ZEPHR_FUNC void func_8038D5BC_83F37C(uint8_t* rdram, zephr_context* ctx) {
+    FollowUp f(rdram, ctx, 0x8038D470, 0x8038D5BC);
+    if (f.head()) return;
+    if (f.mask_step()) return;
+    if (f.s() && (f.h() & 0x0008) == 0) return f.choose();
+    if (f.w() < 0 && (f.h() & 0x0002) == 0) return f.choose();
+    if (f.d() > 20.0f && f.h() == 0) {
+        f.set_h(0x0100);
+        return f.choose();
+    }
+    if (f.d() <= 18.0f && (f.h() & 0x0100)) {
+        f.clear_h(0x0100);
+        return f.choose();
+    }
+    if (f.s()) return;
+    if (f.h() & 0x0008) {
+        f.clear_h(0x0008);
+        f.choose();
+    }
+}

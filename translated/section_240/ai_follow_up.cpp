@@ -1,0 +1,23 @@
+// The follow-up handler of AI module 240: the shared head, then the
+// module's own checks of whether the situation of its decision still holds.
+#include <cstdint>
+
+#include "velquora/ai_follow_up.h"
+#include "velquora/section_240.h"
+#include "zephr/func.h"
+
+using velquora::ai_family::FollowUp;
+using velquora::ai_family::Status2Clear;
+
+// ai_follow_up_240(decision task): the chooser at 0x8038D744.
+ZEPHR_FUNC void func_8038D8A8_843CB8(uint8_t* rdram, zephr_context* ctx) {
+    FollowUp f(rdram, ctx, 0x8038D744, 0x8038D8A8);
+    if (f.head()) return;
+    if (f.mask_step()) return;
+    if (f.attack_step()) return;
+    if (f.h() & 0x0008) {
+        f.clear_h(0x0008);
+        return f.choose();
+    }
+    f.status2_step(Status2Clear::zero);
+}

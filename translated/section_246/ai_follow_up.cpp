@@ -1,0 +1,29 @@
+// The follow-up handler of AI module 246: the shared head, then the
+// module's own checks of whether the situation of its decision still holds.
+#include <cstdint>
+
+#include "velquora/ai_follow_up.h"
+#include "velquora/section_246.h"
+#include "zephr/func.h"
+
+using velquora::ai_family::FollowUp;
+using velquora::ai_family::Status2Clear;
+
+// ai_follow_up_246(decision task): the chooser at 0x8038D8A0.
+ZEPHR_FUNC void func_8038DAF8_845808(uint8_t* rdram, zephr_context* ctx) {
+    FollowUp f(rdram, ctx, 0x8038D8A0, 0x8038DAF8);
+    if (f.head()) return;
+    if (f.low_health_step() || f.mask_step()) return;
+    if (f.d() > 25.0f && f.d_s16(0x98) == 0 && f.h() == 0 && (f.own_u8(0xA6) & 0x10) == 0) return f.choose();
+    if (f.d() <= 20.0f && (f.h() & 0x0100)) {
+        f.clear_h(0x0100);
+        return f.choose();
+    }
+    if (f.attack_step()) return;
+    if (f.h() & 0x0008) {
+        f.clear_h(0x0008);
+        f.copy_step();
+        return f.choose();
+    }
+    f.status2_step(Status2Clear::zero_copy);
+}
