@@ -102,7 +102,8 @@ void EffectStandIns::advance(uint8_t* rdram, const std::vector<uint32_t>& live_t
             still.push_back(e);
             continue;
         }
-        zephr::store_u16(rdram, e.parent + 0x4C, static_cast<uint16_t>(zephr::load_u16(rdram, e.parent + 0x4C) + 1));
+        const uint16_t raise = raise_at_end.count(e.kind) != 0 ? raise_at_end.at(e.kind) : uint16_t{1};
+        zephr::store_u16(rdram, e.parent + 0x4C, static_cast<uint16_t>(zephr::load_u16(rdram, e.parent + 0x4C) + raise));
         if (e.kind == 27) zephr::store_u8(rdram, e.parent + 0x7D, 1);
     }
     live = std::move(still);

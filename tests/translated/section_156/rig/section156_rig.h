@@ -104,6 +104,10 @@ public:
     std::vector<Effect> live;
     // No effect is created while set (the spawners answer 0 and count nothing).
     bool pool_full = false;
+    // What an ending effect of a kind adds to its parent's +0x4C (1 when not
+    // given). A test that needs the parent's count to rise faster than one
+    // per effect says so here.
+    std::map<uint8_t, uint16_t> raise_at_end;
     // Ends the effects whose time has run out.
     void advance(uint8_t* rdram, const std::vector<uint32_t>& live_tasks);
 
