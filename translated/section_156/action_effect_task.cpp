@@ -30,11 +30,27 @@ Snapshot snapshot(const uint8_t* rdram, uint32_t task) {
 void set_current_progress(uint8_t* rdram, uint16_t value) { set_task_u16(rdram, current_action_effect_task(rdram), effects_ended, value); }
 uint8_t current_action(const uint8_t* rdram) { return task_u8(rdram, current_action_effect_task(rdram), action_number); }
 
-void spawn_axis(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint8_t kind, Rgba c1, Rgba c2, uint8_t count,
-                uint16_t duration, float scale, uint8_t byte96) {
+// The single-effect emitters: one effect at the snapshot, the sound, the
+// first-effect mark on the current effect task, the end state.
+struct SingleEffect {
+    uint32_t spawner;
+    uint8_t kind;
+    Rgba c1, c2;
+    uint8_t count;
+    uint16_t duration;
+    uint32_t scale;
+    uint8_t byte96;
+    uint32_t sound, next;
+};
+void emit_single(uint8_t* rdram, zephr_context* ctx, const SingleEffect& e) {
+    const uint32_t task = arg_u32(ctx, 0);
     const Snapshot p = snapshot(rdram, task);
-    spawn_two_colour_effect(rdram, ctx, s14::spawn_colored_effect_constant_colors_address, task, kind, p.x, p.y, p.z, c1,
-                            c2, count, duration, scale, byte96);
+    spawn_two_colour_effect(rdram, ctx, e.spawner, task, e.kind, p.x, p.y, p.z, e.c1, e.c2, e.count, e.duration,
+                            load_f32(rdram, module_data(e.scale)), e.byte96);
+    GuestFrame frame(ctx, 0x18);
+    play_sound(rdram, ctx, e.sound);
+    set_current_progress(rdram, 1);
+    install(rdram, ctx, task, e.next);
 }
 void spawn_uniform(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint8_t kind, float x, float y, float z, Rgba c1,
                    Rgba c2, uint8_t count, uint16_t duration, float scale, uint8_t byte96) {
@@ -90,15 +106,10 @@ ZEPHR_FUNC void func_80358820_7FC440(uint8_t* rdram, zephr_context* ctx) {
 // The action number is read, as everywhere in this task, from the task that
 // current_action_effect_task names.
 ZEPHR_FUNC void func_80358964_7FC584(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
     const bool blue = current_action(rdram) == 13;
     const Rgba c{0, static_cast<uint8_t>(blue ? 208 : 255), static_cast<uint8_t>(blue ? 255 : 64), 255};
-    const float scale = load_f32(rdram, module_data(g::action_effect_scale_kind4));
-    spawn_axis(rdram, ctx, task, 4, c, {c.r, c.g, c.b, 0}, 7, 10, scale, 12);
-    GuestFrame frame(ctx, 0x18);
-    play_sound(rdram, ctx, 272);
-    set_current_progress(rdram, 1);
-    install(rdram, ctx, task, s156::action_effect_wait_end_1_address);
+    emit_single(rdram, ctx, {s14::spawn_colored_effect_constant_colors_address, 4, c, {c.r, c.g, c.b, 0}, 7, 10,
+                             g::action_effect_scale_kind4, 12, 272, s156::action_effect_wait_end_1_address});
 }
 
 // action_effect_wait_end_1(task, object array)
@@ -109,26 +120,15 @@ ZEPHR_FUNC void func_80358A40_7FC660(uint8_t* rdram, zephr_context* ctx) {
 
 // action_effect_kind5(task, object array): action 15 and every unlisted number.
 ZEPHR_FUNC void func_80358A80_7FC6A0(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const float scale = load_f32(rdram, module_data(g::action_effect_scale_kind5));
-    spawn_axis(rdram, ctx, task, 5, {255, 215, 0, 160}, {255, 255, 255, 32}, 6, 60, scale, 12);
-    GuestFrame frame(ctx, 0x18);
-    play_sound(rdram, ctx, 273);
-    set_current_progress(rdram, 1);
-    install(rdram, ctx, task, s156::action_effect_wait_end_1_address);
+    emit_single(rdram, ctx, {s14::spawn_colored_effect_constant_colors_address, 5, {255, 215, 0, 160}, {255, 255, 255, 32},
+                             6, 60, g::action_effect_scale_kind5, 12, 273, s156::action_effect_wait_end_1_address});
 }
 
 // action_effect_kind2(task, object array): actions 33 (red) and 34 (orange).
 ZEPHR_FUNC void func_80358B50_7FC770(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
     const Rgba c{255, static_cast<uint8_t>(current_action(rdram) == 33 ? 0 : 96), 0, 255};
-    const Snapshot p = snapshot(rdram, task);
-    const float scale = load_f32(rdram, module_data(g::action_effect_scale_kind2));
-    spawn_uniform(rdram, ctx, task, 2, p.x, p.y, p.z, c, {c.r, c.g, c.b, 0}, 30, 90, scale, 9);
-    GuestFrame frame(ctx, 0x18);
-    play_sound(rdram, ctx, 266);
-    set_current_progress(rdram, 1);
-    install(rdram, ctx, task, s156::action_effect_wait_end_1b_address);
+    emit_single(rdram, ctx, {s14::spawn_colored_effect_uniform_scale_address, 2, c, {c.r, c.g, c.b, 0}, 30, 90,
+                             g::action_effect_scale_kind2, 9, 266, s156::action_effect_wait_end_1b_address});
 }
 
 // action_effect_wait_end_1b(task, object array)

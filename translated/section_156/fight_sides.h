@@ -91,6 +91,14 @@ inline void clear_action_status_bits(uint8_t* rdram, uint32_t record) {
     store_u8(rdram, record + rec::status_byte_0, load_u8(rdram, record + rec::status_byte_0) & 0x7F & 0xFE);
 }
 
+// The end of an action: the status and hold words saved before it put back,
+// then the action's bits cleared from them.
+inline void restore_saved_status(uint8_t* rdram, uint32_t record) {
+    store_u32(rdram, record + rec::status, load_u32(rdram, record + rec::saved_status));
+    store_u32(rdram, record + rec::status_2, load_u32(rdram, record + rec::saved_status_2));
+    clear_action_status_bits(rdram, record);
+}
+
 // An address of the module's data or BSS where section 156 is loaded now.
 inline uint32_t module_data(uint32_t datum) { return relocated_address(156, velquora::section_156::link_address, datum); }
 inline uint32_t section14_data(uint32_t datum) { return relocated_address(14, velquora::section_14::link_address, datum); }

@@ -103,6 +103,16 @@ void single_burst(uint8_t* rdram, zephr_context* ctx, uint32_t sound, uint32_t r
     if (count_frame(rdram, hit) > 50) install(rdram, ctx, hit, s156::hit_effect_wait_end_address);
 }
 
+// Counts the frame; once the count before it passes `limit`, emits the rows,
+// starts the counter again and moves on to `next`.
+void move_on_past(uint8_t* rdram, zephr_context* ctx, uint32_t hit, uint16_t limit,
+                  std::initializer_list<const EffectRow*> rows, uint32_t next) {
+    if (count_frame(rdram, hit) <= limit) return;
+    for (const EffectRow* row : rows) emit(rdram, ctx, hit, *row);
+    set_counter(rdram, hit, 0);
+    install(rdram, ctx, hit, next);
+}
+
 }  // namespace
 
 // hit_effect_kind1(hit effect, object array)
@@ -115,11 +125,7 @@ ZEPHR_FUNC void func_8035B438_7FF058(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t hit = arg_u32(ctx, 0);
     GuestFrame frame(ctx, 0x18);
     if (counter(rdram, hit) == 1) emit(rdram, ctx, hit, kind2_sparks);
-    if (count_frame(rdram, hit) <= 4) return;
-    emit(rdram, ctx, hit, kind2_flash);
-    emit(rdram, ctx, hit, kind2_ring);
-    set_counter(rdram, hit, 0);
-    install(rdram, ctx, hit, s156::hit_effect_kind2_repeat_address);
+    move_on_past(rdram, ctx, hit, 4, {&kind2_flash, &kind2_ring}, s156::hit_effect_kind2_repeat_address);
 }
 
 // hit_effect_kind2_repeat(hit effect, object array)
@@ -131,20 +137,14 @@ ZEPHR_FUNC void func_8035B650_7FF270(uint8_t* rdram, zephr_context* ctx) {
         rumble(rdram, ctx, hit, 5, 7);
         return install(rdram, ctx, hit, s156::hit_effect_kind2_burst_address);
     }
-    if (count_frame(rdram, hit) <= 20) return;
-    emit(rdram, ctx, hit, kind2_dust);
-    emit(rdram, ctx, hit, kind2_wave);
-    set_counter(rdram, hit, 0);
-    install(rdram, ctx, hit, s156::hit_effect_kind2_linger_address);
+    move_on_past(rdram, ctx, hit, 20, {&kind2_dust, &kind2_wave}, s156::hit_effect_kind2_linger_address);
 }
 
 // hit_effect_kind2_linger(hit effect, object array)
 ZEPHR_FUNC void func_8035B820_7FF440(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t hit = arg_u32(ctx, 0);
-    if (count_frame(rdram, hit) <= 30) return;
-    set_counter(rdram, hit, 0);
     GuestFrame frame(ctx, 0x18);
-    install(rdram, ctx, hit, s156::hit_effect_wait_end_address);
+    move_on_past(rdram, ctx, hit, 30, {}, s156::hit_effect_wait_end_address);
 }
 
 // hit_effect_kind0(hit effect, object array): kinds 0 and 5-255.
@@ -203,9 +203,7 @@ ZEPHR_FUNC void func_8035BD6C_7FF98C(uint8_t* rdram, zephr_context* ctx) {
         emit(rdram, ctx, hit, kind4_flare);
         emit(rdram, ctx, hit, kind4_ring);
     }
-    if (count_frame(rdram, hit) <= 20) return;
-    set_counter(rdram, hit, 0);
-    install(rdram, ctx, hit, s156::hit_effect_kind4_repeat_address);
+    move_on_past(rdram, ctx, hit, 20, {}, s156::hit_effect_kind4_repeat_address);
 }
 
 // hit_effect_kind4_repeat(hit effect, object array)

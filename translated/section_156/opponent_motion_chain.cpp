@@ -160,9 +160,7 @@ ZEPHR_FUNC void func_80359F08_7FDB28(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80359F54_7FDB74(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     const uint32_t record = record_of(rdram, task);
-    store_u32(rdram, record + rec::status, load_u32(rdram, record + rec::saved_status));
-    store_u32(rdram, record + rec::status_2, load_u32(rdram, record + rec::saved_status_2));
-    clear_action_status_bits(rdram, record);
+    restore_saved_status(rdram, record);
     const uint32_t opponent = opponent_of(rdram, task);
     GuestFrame frame(ctx, 0x18);
     refill_objects(rdram, ctx, opponent);

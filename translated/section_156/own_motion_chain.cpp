@@ -30,6 +30,16 @@ void clear_flag_0001_if_set(uint8_t* rdram, zephr_context* ctx, uint32_t objects
         call_guest(rdram, ctx, s6::clear_model_flag_0001, objects, model + model_flags);
 }
 
+// The model's sequence entry, state and blend count into their saved copies, or back.
+void copy_sequence_fields(uint8_t* rdram, uint32_t model, bool save) {
+    if (missing(model)) return;
+    const auto from = [save](uint32_t live, uint32_t saved) { return save ? live : saved; };
+    const auto to = [save](uint32_t live, uint32_t saved) { return save ? saved : live; };
+    store_u32(rdram, model + to(model_sequence, model_saved_sequence), load_u32(rdram, model + from(model_sequence, model_saved_sequence)));
+    store_u16(rdram, model + to(model_sequence_state, model_saved_state), load_u16(rdram, model + from(model_sequence_state, model_saved_state)));
+    store_u16(rdram, model + to(model_blend, model_saved_blend), load_u16(rdram, model + from(model_blend, model_saved_blend)));
+}
+
 }  // namespace
 
 namespace velquora::section156 {
@@ -42,20 +52,12 @@ void clear_model_flag_0001_if_set(uint8_t* rdram, zephr_context* ctx, uint32_t o
 
 // save_motion_sequence_state(task)
 ZEPHR_FUNC void func_80359674_7FD294(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t model = model_of(rdram, arg_u32(ctx, 0));
-    if (missing(model)) return;
-    store_u32(rdram, model + model_saved_sequence, load_u32(rdram, model + model_sequence));
-    store_u16(rdram, model + model_saved_state, load_u16(rdram, model + model_sequence_state));
-    store_u16(rdram, model + model_saved_blend, load_u16(rdram, model + model_blend));
+    copy_sequence_fields(rdram, model_of(rdram, arg_u32(ctx, 0)), true);
 }
 
 // restore_motion_sequence_state(task)
 ZEPHR_FUNC void func_80359698_7FD2B8(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t model = model_of(rdram, arg_u32(ctx, 0));
-    if (missing(model)) return;
-    store_u32(rdram, model + model_sequence, load_u32(rdram, model + model_saved_sequence));
-    store_u16(rdram, model + model_sequence_state, load_u16(rdram, model + model_saved_state));
-    store_u16(rdram, model + model_blend, load_u16(rdram, model + model_saved_blend));
+    copy_sequence_fields(rdram, model_of(rdram, arg_u32(ctx, 0)), false);
 }
 
 // arm_own_motion_action(task, object array)
@@ -95,9 +97,7 @@ ZEPHR_FUNC void func_803597DC_7FD3FC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80359858_7FD478(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     const uint32_t record = record_of(rdram, task);
-    store_u32(rdram, record + rec::status, load_u32(rdram, record + rec::saved_status));
-    store_u32(rdram, record + rec::status_2, load_u32(rdram, record + rec::saved_status_2));
-    clear_action_status_bits(rdram, record);
+    restore_saved_status(rdram, record);
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s156::restore_motion_sequence_state, task);
     call_guest(rdram, ctx, LOOKUP_FUNC(s14::leave_lit_model_view_address), task, objects);

@@ -9,11 +9,6 @@
 namespace {
 
 using namespace section156_rig;
-using fight_test::kind_b;
-using fight_test::record_a;
-using fight_test::record_b;
-using fight_test::task_a;
-using fight_test::task_b;
 
 uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 

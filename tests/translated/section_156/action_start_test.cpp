@@ -8,10 +8,6 @@
 namespace {
 
 using namespace section156_rig;
-using fight_test::record_a;
-using fight_test::record_b;
-using fight_test::task_a;
-using fight_test::task_b;
 
 constexpr uint32_t finish_action = 0x80359858, arm_own = 0x803596BC, arm_opponent = 0x8035991C;
 constexpr uint32_t sentinel_task = 0x80309990;

@@ -11,11 +11,6 @@
 namespace {
 
 using namespace section156_rig;
-using fight_test::kind_b;
-using fight_test::record_a;
-using fight_test::record_b;
-using fight_test::task_a;
-using fight_test::task_b;
 
 TEST(FightScenarioNames, TheRigsAddressesAreTheModules) {
     EXPECT_EQ(current_action_effect_task, 0x8038CC10u);

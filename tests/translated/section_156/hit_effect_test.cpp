@@ -12,11 +12,6 @@
 namespace {
 
 using namespace section156_rig;
-using fight_test::kind_b;
-using fight_test::record_a;
-using fight_test::record_b;
-using fight_test::task_a;
-using fight_test::task_b;
 
 constexpr uint32_t begin = 0x8035B0E0, wait_end = 0x8035B234;
 constexpr uint32_t kind0 = 0x8035B864, kind1 = 0x8035B270, burst = 0x8035B438, repeat2 = 0x8035B650, linger = 0x8035B820;

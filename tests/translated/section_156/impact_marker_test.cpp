@@ -10,12 +10,6 @@
 namespace {
 
 using namespace section156_rig;
-using fight_test::kind_a;
-using fight_test::kind_b;
-using fight_test::record_a;
-using fight_test::record_b;
-using fight_test::task_a;
-using fight_test::task_b;
 
 constexpr uint32_t out = 0x80390500;
 constexpr uint32_t marker_begin = 0x8035AA44, marker_fly = 0x8035ABAC, marker_follow = 0x8035AF30;

@@ -9,12 +9,6 @@
 namespace {
 
 using namespace section156_rig;
-using fight_test::kind_a;
-using fight_test::kind_b;
-using fight_test::record_a;
-using fight_test::record_b;
-using fight_test::task_a;
-using fight_test::task_b;
 
 constexpr uint32_t begin = 0x8035A070, update = 0x8035A120, end = 0x8035A310;
 constexpr uint32_t descriptor = 0x80390400;

@@ -9,12 +9,6 @@
 namespace {
 
 using namespace section156_rig;
-using fight_test::kind_a;
-using fight_test::kind_b;
-using fight_test::record_a;
-using fight_test::record_b;
-using fight_test::task_a;
-using fight_test::task_b;
 
 constexpr uint32_t start = 0x8035C048, begin = 0x8035C11C, step = 0x8035C230, end = 0x8035C4C0;
 constexpr uint32_t knockback = 0x8035C638, hit_level = 0x8035C7E8;

@@ -11,11 +11,6 @@
 namespace {
 
 using namespace section156_rig;
-using fight_test::kind_b;
-using fight_test::record_a;
-using fight_test::record_b;
-using fight_test::task_a;
-using fight_test::task_b;
 
 constexpr uint32_t arm_opponent = 0x8035991C, run_opponent = 0x80359B54, release = 0x80359CD0;
 constexpr uint32_t hold = 0x80359DAC, stop_after_5 = 0x80359F08, finish_opponent = 0x80359F54;

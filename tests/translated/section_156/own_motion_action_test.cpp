@@ -11,11 +11,6 @@
 namespace {
 
 using namespace section156_rig;
-using fight_test::kind_a;
-using fight_test::record_a;
-using fight_test::record_b;
-using fight_test::task_a;
-using fight_test::task_b;
 
 constexpr uint32_t arm_own = 0x803596BC, run_own = 0x803597DC, finish_action = 0x80359858;
 constexpr uint32_t effect_begin = 0x80358820;

@@ -7,8 +7,6 @@
 namespace {
 
 using namespace section156_rig;
-using fight_test::task_a;
-using fight_test::task_b;
 
 class Rig : public Section156Test {};
 

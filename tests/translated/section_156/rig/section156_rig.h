@@ -45,6 +45,16 @@
 
 namespace section156_rig {
 
+// The two fighters of section 20's fixture.
+using fight_test::kind_a;
+using fight_test::kind_b;
+using fight_test::object_a;
+using fight_test::object_b;
+using fight_test::record_a;
+using fight_test::record_b;
+using fight_test::task_a;
+using fight_test::task_b;
+
 inline constexpr uint32_t gs = 0x801BBBF0;
 inline constexpr uint32_t object_array = 0x8008DA88;
 inline constexpr uint32_t model_a = 0x80303400, model_b = 0x80303800;
