@@ -128,7 +128,7 @@ inline void rumble(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t s
 }
 // round_u16_scaled of the frame scaled by the model's motion speed, as the frame a handler waits for.
 inline uint16_t scaled_frame(uint8_t* rdram, zephr_context* ctx, uint32_t model, float frame) {
-    const int32_t k = zephr::trunc_to_s32(load_f32(rdram, model + model_speed) * frame);
+    const int32_t k = zephr::trunc_to_s32(static_cast<double>(load_f32(rdram, model + model_speed)) * static_cast<double>(frame));
     return static_cast<uint16_t>(call_guest(rdram, ctx, s6::round_u16_scaled, static_cast<uint32_t>(static_cast<uint16_t>(k))));
 }
 

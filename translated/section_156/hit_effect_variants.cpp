@@ -79,6 +79,10 @@ uint16_t count_frame(uint8_t* rdram, uint32_t hit) {
     return old;
 }
 
+// The variants rumble the controller of the task they run on, the hit effect
+// task itself, as their frame rules name it; the fight layer's rumble finds
+// a controller through the task it is given.
+
 // The strike-continues check: when the strike landed again, its sound plays
 // and the mark becomes 2.
 bool strike_continues(uint8_t* rdram, zephr_context* ctx, uint32_t sound) {

@@ -113,6 +113,19 @@ INSTANTIATE_TEST_SUITE_P(Actions, OwnMotionAction, testing::Values(
     OwnCase{33, true, 2, {255, 0, 0, 255}, {255, 0, 0, 0}, 30, 90, 0x80389ED0, 9, 266, 0x80358B50, 0x80358C2C, own_sequence_b},
     OwnCase{34, true, 2, {255, 96, 0, 255}, {255, 96, 0, 0}, 30, 90, 0x80389ED0, 9, 266, 0x80358B50, 0x80358C2C, own_sequence_b}));
 
+TEST_F(OwnMotionAction, AnEffectThatCannotBeCreatedLeavesTheChainsAsTheyAre) {
+    effects->pool_full = true;
+    mem.write_u8(record_a + 0x2D9, 15);
+    testbench::call_guest(rdram(), &ctx, 0x80359560, {task_a, object_array});
+    const uint32_t effect = mem.u32(current_action_effect_task);
+    for (int i = 0; i < 40 && handler_of(task_a) != fight_handler; ++i) frame();
+    EXPECT_EQ(handler_of(task_a), fight_handler);
+    EXPECT_EQ(mem.u16(effect + 0x4E), 0) << "nothing spawned, nothing counted";
+    EXPECT_EQ(neighbours->sounds(), (std::vector<uint32_t>{273}));
+    frame();
+    EXPECT_TRUE(children_of(task_a).empty()) << "P = 0x8001 reaches S + 0x8001 with S = 0";
+}
+
 TEST_F(OwnMotionAction, TheSecondTableIsPlayedForActions33And34) {
     for (uint8_t action : {13, 15, 33, 34}) {
         mem.write_u8(record_a + 0x2D9, action);
