@@ -3,6 +3,7 @@
 
 #include "section156_rig.h"
 #include "testbench/fakes.h"
+#include "testbench/memory_diff.h"
 #include "velquora/section_006.h"
 
 namespace {
@@ -28,8 +29,14 @@ TEST_P(ActionStart, RoutesTheActionNumber) {
     mem.write_u8(record_a + 0x2D9, static_cast<uint8_t>(n));
     mem.write_u32(current_action_effect_task, sentinel_task);
     mem.write_u32(task_a + 0x1C, 0x80390000);
+    const testbench::MemorySnapshot before(rdram());
     testbench::call_guest(rdram(), &ctx, 0x80359560, {task_a, object_array});
     const Route route = expected_route(n);
+    // The immediate end and the hand-over change nothing of the module's (the
+    // section-14 start is a stand-in here).
+    if (route == Route::end || route == Route::overlay14) {
+        EXPECT_EQ(unexpected_changes(before, {{task_a + 0x1C, 4}}), "");
+    }
     const std::vector<uint32_t> own_children = children_of(task_a), opponent_children = children_of(task_b);
     switch (route) {
     case Route::overlay14:
