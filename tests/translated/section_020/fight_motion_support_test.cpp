@@ -180,25 +180,25 @@ protected:
 };
 
 TEST_F(ActionStarter, StartsTheActionAndPutsTheOpponentOnItsWait) {
-    testbench::RecordingFake start({156, 0x80359560});
+    // The real start_combatant_action: an unrouted action number (0) ends at
+    // once, so it installs finish_combatant_action on the actor.
     mem.write_u8(gs + 0x1031, 5);
+    mem.write_u8(record_a + 0x2D9, 0);
+    mem.write_u8(record_b + 0x2D9, 38);
     mem.write_u32(task_b + 0x1C, 0x80390000);
     call(0x80220F60, {task_a, uint32_t{0x8008DA88}});
-    ASSERT_EQ(start.calls().size(), 1u);
-    EXPECT_EQ(start.calls()[0].a0, task_a);
-    EXPECT_EQ(start.calls()[0].a1, 0x8008DA88u);
+    EXPECT_EQ(mem.u32(task_a + 0x1C), 0x80359858u);
     EXPECT_EQ(mem.u32(task_b + 0x1C), 0x80220FC0u);
     // The second side's action puts the first side on the wait.
     call(0x80220F60, {task_b, uint32_t{0x8008DA88}});
+    EXPECT_EQ(mem.u32(task_b + 0x1C), 0x80359858u);
     EXPECT_EQ(mem.u32(task_a + 0x1C), 0x80220FC0u);
 }
 
 TEST_F(ActionStarter, InPhase15NothingStartsAndNoHandlerChanges) {
-    testbench::RecordingFake start({156, 0x80359560});
     mem.write_u8(gs + 0x1031, 15);
     testbench::MemorySnapshot before(rdram());
     call(0x80220F60, {task_a, uint32_t{0x8008DA88}});
-    EXPECT_TRUE(start.calls().empty());
     EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
 }
 

@@ -47,8 +47,40 @@ inline constexpr uint32_t rate = 0x10;             // f32
 inline constexpr uint32_t status = 0x30, saved_status = 0x34, status_2 = 0x38, saved_status_2 = 0x3C;
 inline constexpr uint32_t action = 0x2D9;          // u8
 inline constexpr uint32_t return_handler = 0x324;  // u32
-inline constexpr uint32_t bounds_notified = 0x392; // u8
+inline constexpr uint32_t bounds_notified = 0x392; // u8: the frame marker of the running state
+// The fight fields of the combat companion module (section 156).
+inline constexpr uint32_t size = 0x39C;
+inline constexpr uint32_t health = 0x02;               // s16, 0 or less: down
+inline constexpr uint32_t status_byte_0 = 0x30;        // u8: status bits 24-31 (busy, down, reaction, in-action)
+inline constexpr uint32_t status_byte_1 = 0x31;        // u8: bits 16-23 (action bit 23, mirror 21-22, stance 19-20, class 16-18)
+inline constexpr uint32_t status_byte_3 = 0x33;        // u8: bits 0-7 (flash bits 5 and 6, posture phase 3-4)
+inline constexpr uint32_t action_entry = 0x2D4;        // u32: 0x801842A0 + 28 x action
+inline constexpr uint32_t state_class = 0x2D8;         // u8
+inline constexpr uint32_t actor_flag = 0x2DA;          // u8
+inline constexpr uint32_t target_flag = 0x2DB;         // u8
+inline constexpr uint32_t contact_state = 0x2E8;       // u8: 2 or more, a contact took place
+inline constexpr uint32_t readiness = 0x2F1;           // u8
+inline constexpr uint32_t hit_level = 0x2F8;           // u8: 0 none, 1..6 the pending hit
+inline constexpr uint32_t impact_marker = 0x2FA;       // u8: 1 a marker landed, 2 a wall impact
+inline constexpr uint32_t hit_direction = 0x320;       // u8: quadrant 0..3
+inline constexpr uint32_t contact_handled = 0x32C;     // u8: a contact (connection) of the strike or throw handled
+inline constexpr uint32_t strike_count = 0x32D;        // u8: landings of the current action
+inline constexpr uint32_t flash_counter_a = 0x32E;     // u16, runs with flash bit 6
+inline constexpr uint32_t flash_counter_b = 0x330;     // u16, runs with flash bit 5
+inline constexpr uint32_t push_frames = 0x365;         // u8
+inline constexpr uint32_t push_vector = 0x368;         // f32 x 3
+inline constexpr uint32_t mode_byte = 0x390;           // u8: posture mode 1, 2, 4, 5
+inline constexpr uint32_t end_flag = 0x394;            // u8
 }  // namespace record
+
+// The status word +0x30 by bits (bit 31 the top bit of byte +0x30).
+namespace status_bits {
+inline constexpr uint32_t class_shift = 16, class_mask = 0x7;    // bits 16-18
+inline constexpr uint32_t stance_shift = 19, stance_mask = 0x3;  // bits 19-20
+inline constexpr uint32_t mirror_shift = 21, mirror_mask = 0x3;  // bits 21-22
+inline constexpr uint32_t down_shift = 29, down_mask = 0x3;      // bits 29-30
+inline constexpr uint32_t posture_shift = 3, posture_mask = 0x3; // bits 3-4
+}  // namespace status_bits
 
 // combatant_model_values: four stance triples.
 namespace model_values {
