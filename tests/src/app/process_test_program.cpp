@@ -42,6 +42,7 @@
 #include "zephr/sections.h"
 #include "zephr/stored_rom.h"
 #include "zephrui/prompt.h"
+#include "zephrui/ui_hooks.h"
 #include "zephrui/ui_services.h"
 
 namespace {
@@ -395,6 +396,13 @@ const char* expected_rom_sha1() { return velquora_test::process_test_sha1; }
 #endif
 
 void adjust_host_tables(host::HostCallbackTables& tables) {
+    // An ordinary exit runs this handler first: the UI's two were registered
+    // before main ran, and exit handlers run in the reverse order.
+    std::atexit([] { say("exit handler registered in main"); });
+    zephrui::set_exit_trace_for_tests([](const char* what) {
+        std::fprintf(stderr, "[test] UI exit handler: %s\n", what);
+        std::fflush(stderr);
+    });
     if (std::getenv("VQ_TEST_MOD_GAME_FUNCTION") != nullptr) zephr::register_section_tables(g_mod_test_sections, 1, 1);
     // The frame and launcher runs keep the program's own renderer (and with
     // it the UI it draws).
