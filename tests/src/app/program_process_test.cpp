@@ -233,6 +233,23 @@ TEST_F(ProgramProcess, AValidRomIsStoredAndAutostartRunsTheGameToAnOrderlyEnd) {
     expect_in_order(second.err, full_run_lines);
 }
 
+// A game thread that the game's timer wakes after the quit runs game code
+// while the process ends. The end is at once, so that code meets nothing
+// already destroyed: an end through the exit handlers and static
+// destructors crashed in most such runs. Three runs, as that is a matter of
+// timing.
+TEST_F(ProgramProcess, AGameThreadThatATimerWakesAfterTheQuitDoesNotDisturbTheEnd) {
+    set_env("VQ_AUTOSTART", "1");
+    set_env("VQ_TEST_TIMER_AFTER_QUIT", "1");
+    const std::string dump = write_rom("dump.z64", process_test_rom()).string();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const RunResult result = run({dump});
+        EXPECT_EQ(result.status, 0) << result.err;
+        expect_in_order(result.err, {"[test] quit requested\n", "[test] timer woke a game thread after the quit\n"});
+        expect_no_exit_handler_ran(result.err);
+    }
+}
+
 std::string mod_manifest(const std::string& id, const std::string& more = "") {
     return R"({"game_id": "velquora", "id": ")" + id + R"(", "display_name": ")" + id +
            R"(", "version": "1.0.0", "authors": [], "minimum_zephr_version": "0.0.1")" + more + "}";
