@@ -52,8 +52,9 @@ void load_controller_mappings() {
     }
 }
 
-// Ends the process at once: threads the runtime did not join and static
-// objects are left as they are.
+// Ends the process at once, without static destructors or exit handlers:
+// the game's own threads are not joined and still run game code when one of
+// its timers wakes them, which would meet objects those had already ended.
 [[noreturn]] void shut_down(int status) {
     if (const uint32_t device = velquora::audio::sdl_audio_device_id(); device != 0) SDL_CloseAudioDevice(device);
     SDL_Quit();

@@ -33,6 +33,7 @@
 #include "vantrel/message_queues.h"
 #include "vantrel/renderer_context.h"
 #include "vantrel/threads.h"
+#include "vantrel/time.h"
 #include "velquora/menu/config_menu.h"
 #include "velquora/menu/launcher_menu.h"
 #include "zephr/memory.h"
@@ -42,6 +43,7 @@
 #include "zephr/sections.h"
 #include "zephr/stored_rom.h"
 #include "zephrui/prompt.h"
+#include "zephrui/ui_hooks.h"
 #include "zephrui/ui_services.h"
 
 namespace {
@@ -71,13 +73,44 @@ void worker_main(uint8_t* rdram, zephr_context*) {
     }
 }
 
+// With VQ_TEST_TIMER_AFTER_QUIT a game thread waits on a periodic timer of
+// 1 ms, as the game's own threads wait on theirs; once the quit has been
+// asked for, each message has it map and look up functions as an overlay
+// load does, and the first says so. It never ends.
+constexpr uint32_t ticker_thread = 0x80410600;
+constexpr uint32_t ticker_entry = 0x80500030;
+constexpr uint32_t tick_queue = 0x80400400;
+constexpr uint32_t tick_timer = 0x80400500;
+constexpr uint32_t tick_word = 0x80400580;
+constexpr uint32_t overlay_functions = 0x80600000;
+void ticker_main(uint8_t* rdram, zephr_context*) {
+    vantrel::osCreateMesgQueue(rdram, tick_queue, tick_queue + 0x40, 4);
+    const uint64_t ms = vantrel::counts_per_second / 1000;
+    vantrel::osSetTimer(rdram, tick_timer, ms, ms, tick_queue, 1);
+    bool said = false;
+    for (;;) {
+        vantrel::osRecvMesg(rdram, tick_queue, tick_word, block);
+        if (!vantrel::exit_flag_set()) continue;
+        if (!said) say("timer woke a game thread after the quit");
+        said = true;
+        for (uint32_t i = 0; i < 10000; ++i) {
+            zephr::map_function(static_cast<int32_t>(overlay_functions + 4 * (i % 512)), ticker_main);
+            zephr::find_mapped_function(static_cast<int32_t>(main_entry));
+        }
+    }
+}
+bool ticking() { return std::getenv("VQ_TEST_TIMER_AFTER_QUIT") != nullptr; }
+
 // Runs only once the others wait: when the game's main thread has ended and
 // the thread cleaner has joined it, asks to quit; the process ends around it.
-void idle_main(uint8_t*, zephr_context*) {
-    vantrel::wait_for_live_thread_contexts(2);
+// Beside a timer it parks as the game's idle thread does, handing the
+// timer's messages on.
+void idle_main(uint8_t* rdram, zephr_context*) {
+    vantrel::wait_for_live_thread_contexts(ticking() ? 3 : 2);
     say("main thread ended and was joined");
     zephr::quit_game();
     say("quit requested");
+    if (ticking()) vantrel::pause_self(rdram);
     vantrel::LightSemaphore never;
     for (;;) never.wait();
 }
@@ -171,6 +204,10 @@ void game_main(uint8_t* rdram, zephr_context*) {
     vantrel::osCreateThread(rdram, idle_thread, 1, idle_entry, 0, 0x80470000, 0);
     vantrel::osStartThread(rdram, worker_thread);
     vantrel::osStartThread(rdram, idle_thread);
+    if (ticking()) {
+        vantrel::osCreateThread(rdram, ticker_thread, 4, ticker_entry, 0, 0x80460000, 7);
+        vantrel::osStartThread(rdram, ticker_thread);
+    }
     if (std::getenv("VQ_TEST_READ_CONTROLLER") != nullptr) {
         read_controller(rdram);
         return;
@@ -203,6 +240,7 @@ void test_entry(uint8_t* rdram, zephr_context* ctx) {
     zephr::map_function(static_cast<int32_t>(main_entry), game_main);
     zephr::map_function(static_cast<int32_t>(worker_entry), worker_main);
     zephr::map_function(static_cast<int32_t>(idle_entry), idle_main);
+    zephr::map_function(static_cast<int32_t>(ticker_entry), ticker_main);
     vantrel::osCreateMesgQueue(rdram, to_main_queue, to_main_queue + 0x40, 4);
     vantrel::osCreateMesgQueue(rdram, to_worker_queue, to_worker_queue + 0x40, 4);
     vantrel::osCreateThread(rdram, main_thread, 2, main_entry, 0, 0x80490000, 10);
@@ -395,6 +433,13 @@ const char* expected_rom_sha1() { return velquora_test::process_test_sha1; }
 #endif
 
 void adjust_host_tables(host::HostCallbackTables& tables) {
+    // An ordinary exit runs this handler first: the UI's two were registered
+    // before main ran, and exit handlers run in the reverse order.
+    std::atexit([] { say("exit handler registered in main"); });
+    zephrui::set_exit_trace_for_tests([](const char* what) {
+        std::fprintf(stderr, "[test] UI exit handler: %s\n", what);
+        std::fflush(stderr);
+    });
     if (std::getenv("VQ_TEST_MOD_GAME_FUNCTION") != nullptr) zephr::register_section_tables(g_mod_test_sections, 1, 1);
     // The frame and launcher runs keep the program's own renderer (and with
     // it the UI it draws).

@@ -177,6 +177,23 @@ const std::vector<std::string> full_run_lines = {
     "[test] runtime returned; guest thread contexts alive: 2\n",
 };
 
+// An ordinary exit (main returns): the exit handler that the run registered
+// in main goes first, then the UI's two from the program's start, the event
+// queue's before the state's; the program says nothing after them (a
+// sanitizer's report at exit may).
+void expect_the_exit_handlers_ran_last(const std::string& err) {
+    const std::vector<std::string> lines = {"[test] exit handler registered in main\n",
+                                            "[test] UI exit handler: UI event queue destroyed\n",
+                                            "[test] UI exit handler: no UI state left\n"};
+    expect_in_order(err, lines);
+    EXPECT_EQ(err.rfind("[test] "), err.rfind(lines.back())) << err;
+}
+
+// The end of a run is at once: no exit handler runs.
+void expect_no_exit_handler_ran(const std::string& err) {
+    EXPECT_EQ(err.find("exit handler"), std::string::npos) << err;
+}
+
 // The names of the host threads left when the runtime returned.
 std::vector<std::string> threads_left(const std::string& err) {
     std::vector<std::string> names;
@@ -205,6 +222,7 @@ TEST_F(ProgramProcess, AValidRomIsStoredAndAutostartRunsTheGameToAnOrderlyEnd) {
     EXPECT_EQ(first.status, 0) << first.err;
     expect_in_order(first.err, full_run_lines);
     expect_the_runtime_threads_joined(first.err);
+    expect_no_exit_handler_ran(first.err);
     EXPECT_EQ(testbench::read_file(data() / "velquora.us.z64"), process_test_rom());
     for (const char* name : {"general.json", "graphics.json", "controls.json", "sound.json", "mods", "mod_config"})
         EXPECT_TRUE(fs::exists(data() / name)) << name;
@@ -213,6 +231,23 @@ TEST_F(ProgramProcess, AValidRomIsStoredAndAutostartRunsTheGameToAnOrderlyEnd) {
     const RunResult second = run({});
     EXPECT_EQ(second.status, 0) << second.err;
     expect_in_order(second.err, full_run_lines);
+}
+
+// A game thread that the game's timer wakes after the quit runs game code
+// while the process ends. The end is at once, so that code meets nothing
+// already destroyed: an end through the exit handlers and static
+// destructors crashed in most such runs. Three runs, as that is a matter of
+// timing.
+TEST_F(ProgramProcess, AGameThreadThatATimerWakesAfterTheQuitDoesNotDisturbTheEnd) {
+    set_env("VQ_AUTOSTART", "1");
+    set_env("VQ_TEST_TIMER_AFTER_QUIT", "1");
+    const std::string dump = write_rom("dump.z64", process_test_rom()).string();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const RunResult result = run({dump});
+        EXPECT_EQ(result.status, 0) << result.err;
+        expect_in_order(result.err, {"[test] quit requested\n", "[test] timer woke a game thread after the quit\n"});
+        expect_no_exit_handler_ran(result.err);
+    }
 }
 
 std::string mod_manifest(const std::string& id, const std::string& more = "") {
@@ -259,6 +294,7 @@ TEST_F(ProgramProcess, WithoutArgumentOrStoredRomTheProgramWaitsUntilItIsClosed)
                                  "[test] renderer shut down\n",
                                  "[test] runtime returned; guest thread contexts alive: 0\n"});
     expect_the_runtime_threads_joined(result.err);
+    expect_no_exit_handler_ran(result.err);
     EXPECT_EQ(result.err.find("[test] entry function runs"), std::string::npos);
 }
 
@@ -354,6 +390,7 @@ TEST_F(ProgramProcess, AutostartWithoutAStoredRomEndsWithStatusOne) {
                               VQ_PROCESS_TEST_PROGRAM + " \"/path/to/Velquora (USA).z64\"\n"),
               std::string::npos)
         << result.err;
+    expect_the_exit_handlers_ran_last(result.err);
 }
 
 TEST_F(ProgramProcess, AStoredRomThatNoLongerMatchesIsDeletedAndAutostartFails) {

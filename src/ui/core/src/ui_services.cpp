@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 #include "rml/Core.h"
 #include "zephrui/system_interface_sdl.h"
@@ -24,8 +25,10 @@ void show_sdl_box(const char* text) {
 
 std::atomic<MessageBoxPresenter> g_presenter{show_sdl_box};
 
-std::unique_ptr<UIState>& state_slot() {
-    static std::unique_ptr<UIState> state;
+// A plain pointer: no static destructor ends the state; the UI's exit
+// handler does (zephrui/ui_hooks.h), under the mutex.
+UIState*& state_slot() {
+    static UIState* state = nullptr;
     return state;
 }
 
@@ -39,12 +42,11 @@ std::recursive_mutex& ui_mutex() {
     return mutex;
 }
 
-UIState* ui_state() { return state_slot().get(); }
+UIState* ui_state() { return state_slot(); }
 
 std::unique_ptr<UIState> install_ui_state(std::unique_ptr<UIState> state) {
     std::lock_guard lock(ui_mutex());
-    std::swap(state_slot(), state);
-    return state;
+    return std::unique_ptr<UIState>(std::exchange(state_slot(), state.release()));
 }
 
 void show_context(ContextId id) {

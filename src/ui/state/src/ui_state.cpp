@@ -3,8 +3,11 @@
 #include <concurrentqueue/concurrentqueue.h>
 
 #include <array>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "frame_state.h"
 #include "lumbrix/render_hooks.h"
@@ -42,10 +45,47 @@ constexpr std::array<FontFace, 7> font_faces = {{
 constexpr std::size_t initial_queue_room = 1024;
 constexpr std::size_t queue_bound = 65536;
 
-moodycamel::ConcurrentQueue<SDL_Event>& event_queue() {
-    static moodycamel::ConcurrentQueue<SDL_Event> queue(initial_queue_room);
+using EventQueue = moodycamel::ConcurrentQueue<SDL_Event>;
+
+// Made on first use (at the latest by the registration below) and ended only
+// by its exit handler.
+EventQueue*& event_queue_slot() {
+    static EventQueue* queue = new EventQueue(initial_queue_room);
     return queue;
 }
+
+EventQueue& event_queue() { return *event_queue_slot(); }
+
+std::atomic<void (*)(const char*)> exit_trace{nullptr};
+
+void trace_exit(const char* what) {
+    if (void (*trace)(const char*) = exit_trace.load()) trace(what);
+}
+
+// The engine is not shut down here: the state's objects go, the engine's
+// own are left to the process's end.
+void destroy_ui_state_at_exit() {
+    std::lock_guard lock(ui_mutex());
+    std::unique_ptr<UIState> left = install_ui_state(nullptr);
+    const bool existed = left != nullptr;
+    left.reset();
+    trace_exit(existed ? "UI state destroyed" : "no UI state left");
+}
+
+void destroy_event_queue_at_exit() {
+    delete std::exchange(event_queue_slot(), nullptr);
+    trace_exit("UI event queue destroyed");
+}
+
+// At program start. The mutex is made before the handlers are registered,
+// so it outlives them. They run in the reverse order of their registration:
+// the queue goes first, then the state.
+bool register_exit_handlers() {
+    ui_mutex();
+    event_queue();
+    return std::atexit(destroy_ui_state_at_exit) == 0 && std::atexit(destroy_event_queue_at_exit) == 0;
+}
+[[maybe_unused]] const bool exit_handlers_registered = register_exit_handlers();
 
 BuiltInMenus& built_in_menus() {
     static BuiltInMenus menus;
@@ -141,6 +181,8 @@ void queue_event(const SDL_Event& event) {
 bool take_queued_event(SDL_Event& event) { return event_queue().try_dequeue(event); }
 
 std::size_t queued_event_count() { return event_queue().size_approx(); }
+
+void set_exit_trace_for_tests(void (*trace)(const char* what)) { exit_trace.store(trace); }
 
 void reset_ui_hooks_for_tests() {
     SDL_Event event;

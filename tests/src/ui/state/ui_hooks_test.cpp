@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "rml/Core.h"
@@ -502,6 +505,43 @@ TEST_F(UiFrames, ShutDownStopsTheEngineThenEndsTheStateAndMenusInOrderAndLeavesN
     frame();
     EXPECT_EQ(queued_event_count(), waiting + 1);
     shutdown();  // a second end does nothing
+}
+
+// A menu that says on standard error, as it goes, whether the state pointer
+// was cleared: at exit the test's own static objects may already be gone.
+class ExitMenu : public MenuController {
+public:
+    explicit ExitMenu(const char* name) : name_(name) {}
+    ~ExitMenu() override { std::fprintf(stderr, "%s destroyed, state %s\n", name_, ui_state() ? "set" : "cleared"); }
+    void load_document() override {}
+    void register_events(UiEventListenerInstancer&) override {}
+    void make_bindings(Rml::Context*) override {}
+
+private:
+    const char* name_;
+};
+
+// At an ordinary exit the queue goes first, then a state still there (one
+// no renderer shut down): its pointer is cleared before its menus go. The
+// state here has no engine objects, which are made after the handlers were
+// registered and so are destroyed before them.
+TEST(UiExit, AnOrdinaryExitDestroysTheQueueAndThenAStateStillThere) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto state = std::make_unique<UIState>();
+            state->launcher_menu = std::make_unique<ExitMenu>("launcher");
+            state->config_menu = std::make_unique<ExitMenu>("config");
+            install_ui_state(std::move(state));
+            queue_event(key(SDL_SCANCODE_A, SDLK_a));
+            set_exit_trace_for_tests([](const char* what) { std::fprintf(stderr, "%s\n", what); });
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "^UI event queue destroyed\n"
+        "config destroyed, state cleared\n"
+        "launcher destroyed, state cleared\n"
+        "UI state destroyed\n$");
 }
 
 }  // namespace

@@ -11,6 +11,11 @@
 // the left stick become navigation keys with auto-repeat, the UI switches
 // between mouse mode and keyboard/controller mode by the device in use, and
 // Escape or the menu button opens the configuration menu during play.
+//
+// Exit: two exit handlers registered at program start run at an ordinary
+// exit, the one that destroys the event queue and then the one that
+// destroys a UI state still there (the engine is not shut down). The end of
+// a run skips them: the program ends at once.
 #pragma once
 
 #include <SDL.h>
@@ -93,5 +98,8 @@ std::size_t queued_event_count();
 // Empties the queue and forgets the repeat, the drawn size and the applied
 // background-input mode.
 void reset_ui_hooks_for_tests();
+// Called by the two exit handlers with what each did: "UI state destroyed"
+// or "no UI state left", and "UI event queue destroyed".
+void set_exit_trace_for_tests(void (*trace)(const char* what));
 
 }  // namespace zephrui
