@@ -1,0 +1,266 @@
+// The event test world: what the event overlays' handlers see of the event
+// runtime (section 60, in the shared slot at 0x801BF1A0) and of the shared
+// event module (section 285 at 0x8038B7E0) while an event plays.
+//
+// Section 60's services are contract stand-ins bound to (60, address): they
+// work on the runtime's own records at the runtime's addresses (the track
+// table 0x801D8D04, the 32 wait slots 0x801DED70 with the armed word
+// 0x801D8DC0), so a test written on them runs unchanged on the written
+// runtime, except the event clock, which is a settable value here. Section
+// 285's services are recording stand-ins: start_timed_message starts a
+// message that run_timed_message reports finished after a settable number of
+// calls; play_event_sound logs its id. Every service call lands in one log,
+// in order, so a test sees the calls that must not happen too.
+//
+// A stand-in answers only while its section is loaded at its slot and only
+// while the real function is not written (testbench/section_stand_ins.h).
+// Header-only, for test programs that link the game code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "testbench/fakes.h"
+#include "testbench/guest_call.h"
+#include "testbench/guest_memory.h"
+#include "velquora/section_060.h"
+#include "velquora/section_285.h"
+#include "zephr/memory.h"
+
+namespace testbench {
+
+namespace event_world {
+
+inline constexpr uint32_t track_table = 0x801D8D04;   // nine words: the event_track records
+inline constexpr uint32_t waits_armed = 0x801D8DC0;   // non-zero while waits are armed
+inline constexpr uint32_t wait_slots = 0x801DED70;    // 32 slots {track, machine, target, 0}
+inline constexpr uint32_t wait_slot_count = 32;
+inline constexpr uint32_t wait_slot_size = 16;
+inline constexpr uint32_t track_count = 9;
+inline constexpr uint32_t track_record_size = 0x1F8;
+inline constexpr uint32_t machine_slot_count = 20;
+// Where the world puts the nine records (the runtime's own BSS holds them in
+// the game; any guest words do for the handlers, which reach them through the table).
+inline constexpr uint32_t track_records = 0x80600000;
+inline constexpr uint32_t track_record_stride = 0x200;
+
+// The state word of machine slot m of a track record.
+inline constexpr uint32_t machine_state_offset(uint32_t machine) { return 0xC + 24 * machine; }
+
+}  // namespace event_world
+
+// One call into a service of the world.
+struct ServiceCall {
+    uint32_t address;
+    uint32_t a0, a1, a2, a3;
+    float f12;
+};
+
+class EventWorld {
+public:
+    explicit EventWorld(GuestMemory& mem) : mem_(mem) {
+        namespace s60 = velquora::section_60;
+        namespace s285 = velquora::section_285;
+        using namespace event_world;
+        for (uint32_t n = 0; n < track_count; ++n) {
+            const uint32_t record = track_records + track_record_stride * n;
+            mem_.write_u32(track_table + 4 * n, record);
+            for (uint32_t i = 0; i < track_record_size; i += 4) mem_.write_u32(record + i, 0);
+            mem_.write_u32(record, n);
+        }
+        free_all_waits();
+
+        bind(60, s60::event_clock_reached_us_address, [this](uint8_t*, zephr_context* ctx) {
+            const uint64_t time = static_cast<uint64_t>(static_cast<uint32_t>(ctx->r4)) << 32 |
+                                  static_cast<uint32_t>(ctx->r5);
+            answer(ctx, clock_us_ >= time);
+        });
+        bind(60, s60::get_event_track_address, [this](uint8_t*, zephr_context* ctx) {
+            answer_word(ctx, mem_.u32(track_table + 4 * static_cast<uint32_t>(ctx->r4)));
+        });
+        bind(60, s60::copy_event_track_address, [this](uint8_t*, zephr_context* ctx) {
+            const int32_t n = static_cast<int32_t>(ctx->r4);
+            if (n > 8) return answer(ctx, 0);
+            const uint32_t from = mem_.u32(track_table + 4 * static_cast<uint32_t>(n));
+            const uint32_t to = static_cast<uint32_t>(ctx->r5);
+            for (uint32_t i = 0; i < track_record_size; i += 4) mem_.write_u32(to + i, mem_.u32(from + i));
+            answer(ctx, 1);
+        });
+        bind(60, s60::event_waits_satisfied_address, [this](uint8_t*, zephr_context* ctx) {
+            answer(ctx, waits_satisfied());
+        });
+        bind(60, s60::clear_event_waits_address, [this](uint8_t*, zephr_context* ctx) {
+            free_all_waits();
+            answer(ctx, 1);
+        });
+        bind(60, s60::arm_event_waits_address, [this](uint8_t*, zephr_context* ctx) {
+            const uint32_t count = static_cast<uint32_t>(ctx->r4);
+            const uint32_t triples = static_cast<uint32_t>(ctx->r5);
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint32_t slot = wait_slots + wait_slot_size * i;
+                for (uint32_t w = 0; w < 3; ++w) mem_.write_u32(slot + 4 * w, mem_.u32(triples + 12 * i + 4 * w));
+                mem_.write_u32(slot + 12, 0);
+            }
+            mem_.write_u32(waits_armed, count);
+            answer(ctx, 1);
+        });
+        bind(285, s285::start_timed_message_address, [this](uint8_t*, zephr_context* ctx) {
+            messages_.push_back(static_cast<uint32_t>(ctx->r5));
+            message_calls_ = 0;
+            message_running_ = true;
+            answer(ctx, 1);
+        });
+        bind(285, s285::run_timed_message_address, [this](uint8_t*, zephr_context* ctx) {
+            if (message_running_ && ++message_calls_ >= message_length_) message_running_ = false;
+            answer(ctx, !message_running_);
+        });
+        bind(285, s285::play_event_sound_address, [this](uint8_t*, zephr_context* ctx) {
+            sounds_.push_back(static_cast<uint32_t>(ctx->r4));
+            answer(ctx, 1);
+        });
+    }
+
+    // ---- the clock -------------------------------------------------------------------
+    void set_clock_us(uint64_t microseconds) { clock_us_ = microseconds; }
+    void advance_clock_us(uint64_t microseconds) { clock_us_ += microseconds; }
+    uint64_t clock_us() const { return clock_us_; }
+
+    // ---- tracks ----------------------------------------------------------------------
+    uint32_t track(uint32_t n) const { return mem_.u32(event_world::track_table + 4 * n); }
+    void set_state(uint32_t track_number, uint32_t machine, int32_t state) {
+        mem_.write_u32(track(track_number) + event_world::machine_state_offset(machine), static_cast<uint32_t>(state));
+    }
+    int32_t state(uint32_t track_number, uint32_t machine) const {
+        return static_cast<int32_t>(mem_.u32(track(track_number) + event_world::machine_state_offset(machine)));
+    }
+
+    // ---- waits -------------------------------------------------------------------------
+    struct Wait {
+        uint32_t track, machine, target;
+        bool operator==(const Wait&) const = default;
+    };
+    // The slots in use ({track, machine} not -1), in slot order.
+    std::vector<Wait> armed_waits() const {
+        std::vector<Wait> waits;
+        for (uint32_t i = 0; i < event_world::wait_slot_count; ++i) {
+            const uint32_t slot = event_world::wait_slots + event_world::wait_slot_size * i;
+            const Wait w{mem_.u32(slot), mem_.u32(slot + 4), mem_.u32(slot + 8)};
+            if (w.track != 0xFFFFFFFFu && w.machine != 0xFFFFFFFFu) waits.push_back(w);
+        }
+        return waits;
+    }
+    uint32_t armed_word() const { return mem_.u32(event_world::waits_armed); }
+    // Arms waits as arm_event_waits would (for set-ups).
+    void arm(const std::vector<Wait>& waits) {
+        for (uint32_t i = 0; i < waits.size(); ++i) {
+            const uint32_t slot = event_world::wait_slots + event_world::wait_slot_size * i;
+            mem_.write_words(slot, {waits[i].track, waits[i].machine, waits[i].target, 0});
+        }
+        mem_.write_u32(event_world::waits_armed, static_cast<uint32_t>(waits.size()));
+    }
+    // 0 with no waits armed; else 1 when every slot in use has its machine at
+    // the target state or one past it.
+    bool waits_satisfied() const {
+        if (armed_word() == 0) return false;
+        for (const Wait& w : armed_waits()) {
+            if (w.track >= event_world::track_count || w.machine >= event_world::machine_slot_count) return false;
+            const int32_t s = state(w.track, w.machine);
+            if (s != static_cast<int32_t>(w.target) && s != static_cast<int32_t>(w.target) + 1) return false;
+        }
+        return true;
+    }
+
+    // ---- messages and sounds -------------------------------------------------------------
+    // run_timed_message reports a message finished on its `calls`-th call after the start.
+    void set_message_length(int calls) { message_length_ = calls; }
+    void start_message_running() { message_running_ = true, message_calls_ = 0; }
+    const std::vector<uint32_t>& messages() const { return messages_; }
+    const std::vector<uint32_t>& sounds() const { return sounds_; }
+
+    // ---- the call log ----------------------------------------------------------------------
+    const std::vector<ServiceCall>& calls() const { return log_; }
+    std::vector<uint32_t> call_addresses() const {
+        std::vector<uint32_t> addresses;
+        for (const ServiceCall& c : log_) addresses.push_back(c.address);
+        return addresses;
+    }
+    void clear_log() {
+        log_.clear();
+        messages_.clear();
+        sounds_.clear();
+    }
+
+private:
+    template <typename Action>
+    void bind(uint16_t section, uint32_t address, Action action) {
+        auto fake = std::make_unique<RecordingFake>(SectionAddress{section, address});
+        fake->on_call([this, address, action](uint8_t* rdram, zephr_context* ctx) {
+            log_.push_back({address, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
+                            static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7), ctx->f12.fl});
+            action(rdram, ctx);
+        });
+        fakes_.push_back(std::move(fake));
+    }
+    static void answer(zephr_context* ctx, int32_t value) { ctx->r2 = static_cast<gpr>(static_cast<int64_t>(value)); }
+    static void answer_word(zephr_context* ctx, uint32_t value) {
+        ctx->r2 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(value)));
+    }
+    void free_all_waits() {
+        for (uint32_t i = 0; i < event_world::wait_slot_count; ++i)
+            mem_.write_words(event_world::wait_slots + event_world::wait_slot_size * i,
+                             {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0});
+        mem_.write_u32(event_world::waits_armed, 0);
+    }
+
+    GuestMemory& mem_;
+    std::vector<std::unique_ptr<RecordingFake>> fakes_;
+    std::vector<ServiceCall> log_;
+    uint64_t clock_us_ = 0;
+    int message_length_ = 1;
+    int message_calls_ = 0;
+    bool message_running_ = false;
+    std::vector<uint32_t> messages_;
+    std::vector<uint32_t> sounds_;
+};
+
+// Steps machines the way the runtime's step does in timeline mode: per frame,
+// each machine's handler for its current state (from the machine's handler
+// table) is called through get_function with the command's arguments, and its
+// v0 is stored into the machine's slot at once; then the clock advances.
+class MachineStepper {
+public:
+    struct Machine {
+        uint32_t track, slot;
+        std::vector<uint32_t> handlers;  // indexed by state
+    };
+
+    MachineStepper(EventWorld& world, uint8_t* rdram, zephr_context* ctx, uint64_t frame_us = 33333)
+        : world_(world), rdram_(rdram), ctx_(ctx), frame_us_(frame_us) {}
+
+    void add(Machine machine) { machines_.push_back(std::move(machine)); }
+    // One frame; false when a state has no handler in its table.
+    bool frame(uint16_t u16_argument = 0, uint32_t u32_argument = 0) {
+        for (const Machine& m : machines_) {
+            const int32_t s = world_.state(m.track, m.slot);
+            if (s < 0 || static_cast<size_t>(s) >= m.handlers.size()) return false;
+            const CallResult r = call_guest(rdram_, ctx_, m.handlers[static_cast<size_t>(s)],
+                                            {uint32_t{u16_argument}, u32_argument});
+            world_.set_state(m.track, m.slot, r.v0_s32());
+        }
+        world_.advance_clock_us(frame_us_);
+        ++frames_;
+        return true;
+    }
+    int frames() const { return frames_; }
+
+private:
+    EventWorld& world_;
+    uint8_t* rdram_;
+    zephr_context* ctx_;
+    uint64_t frame_us_;
+    std::vector<Machine> machines_;
+    int frames_ = 0;
+};
+
+}  // namespace testbench

@@ -1,0 +1,313 @@
+#!/usr/bin/env python3
+"""Generates the members of the event overlays' handler families.
+
+The rows are the single source of the members: one table per family per
+section, translated/section_NNN/handlers/<family>.tsv, holding immediates and
+module addresses only. For each section with such tables it writes
+
+  event_overlay/section_NNN_<family>.cpp     one func_ADDR_ROM per row, each
+                                             calling the family's routine with
+                                             its row (velquora/event_overlay/families.h)
+  include/velquora/event_overlay/section_NNN_rows.h
+                                             the rows as constant tables, for
+                                             the functions and the family harness
+
+and fails when
+  - a row names an address that the section's manifest does not list,
+  - an address is defined twice (two rows, or a row and a hand-written
+    function in translated/section_NNN/*.cpp),
+  - a manifest address inside one of the ranges of
+    translated/section_NNN/handlers/coverage.tsv is defined by nothing,
+  - a cell does not parse or is out of range.
+
+Every file is written only when its content changes, so a build with no
+changed row recompiles nothing.
+
+  gen_event_families.py --manifests DIR --sections-root DIR --out DIR
+  gen_event_families.py --list-outputs --sections-root DIR --out DIR
+"""
+import argparse
+import glob
+import os
+import re
+import struct
+import sys
+
+FAMILIES = {
+    # family: (column names, row struct, routine)
+    'constant': (['address', 'result'], 'ConstantRow', 'constant_handler'),
+    'waits_gate': (['address', 'n'], 'PlainRow', 'waits_gate'),
+    'timed_message_gate': (['address', 'n'], 'PlainRow', 'timed_message_gate'),
+    'clear_waits': (['address', 'n'], 'PlainRow', 'clear_waits_step'),
+    'arm_waits': (['address', 'list', 'count', 'n', 'clears_first'], 'ArmWaitsRow', 'arm_waits_step'),
+    'clock_gate': (['address', 'time_us', 'n', 'action'], 'ClockGateRow', 'clock_gate'),
+    'timed_message_start': (['address', 'delay', 'record', 'n', 'clears_first'], 'TimedMessageStartRow',
+                            'timed_message_start'),
+    'track_copy_gate': (['address', 'track', 'threshold', 'n', 'action'], 'TrackCopyGateRow', 'track_copy_gate'),
+    'sound_step': (['address', 'sounds', 'n'], 'SoundStepRow', 'sound_step'),
+}
+
+DEF_RE = re.compile(r'ZEPHR_FUNC\s+void\s+func_([0-9A-F]{8})_[0-9A-F]{6}\s*\(')
+TABLE_DIR_RE = re.compile(r'section_(\d{3})$')
+
+
+class RowError(Exception):
+    pass
+
+
+def read_tsv(path):
+    rows, header = [], None
+    with open(path, encoding='utf-8') as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip('\n')
+            if not line or line.startswith('#'):
+                continue
+            cells = line.split('\t')
+            if header is None:
+                header = cells
+                continue
+            if len(cells) != len(header):
+                raise RowError('%s:%d: %d cells, the header has %d' % (path, number, len(cells), len(header)))
+            rows.append((number, dict(zip(header, cells))))
+    return header or [], rows
+
+
+def hex_address(text):
+    if not re.fullmatch(r'0x[0-9A-F]{8}', text):
+        raise RowError('%r is not an address (0x and eight upper-case hex digits)' % text)
+    return int(text, 16)
+
+
+def integer(text, low, high):
+    if not re.fullmatch(r'-?[0-9]+', text):
+        raise RowError('%r is not a decimal integer' % text)
+    value = int(text)
+    if not low <= value <= high:
+        raise RowError('%d is outside %d..%d' % (value, low, high))
+    return value
+
+
+def yes_no(text):
+    if text not in ('yes', 'no'):
+        raise RowError('%r is neither yes nor no' % text)
+    return text == 'yes'
+
+
+def single(text):
+    """A float constant as the exact literal of its single-precision value."""
+    try:
+        value = struct.unpack('>f', struct.pack('>f', float(text)))[0]
+    except (ValueError, OverflowError):
+        raise RowError('%r is not a float' % text)
+    return '%sf' % float.hex(value) if value != 0.0 else '0.0f'
+
+
+def state(text):
+    return integer(text, -0x80000000, 0x7FFFFFFE)
+
+
+def action(text, in_module):
+    """-, message <delay> <record>, sound <id> or clear <word>, as a GateAction."""
+    words = text.split()
+    if words == ['-']:
+        return '{}'
+    if len(words) == 3 and words[0] == 'message':
+        record = in_module(hex_address(words[2]))
+        return '{eo::GateAction::Kind::timed_message, %s, 0x%08Xu}' % (single(words[1]), record)
+    if len(words) == 2 and words[0] == 'sound':
+        return '{eo::GateAction::Kind::sound, 0.0f, %du}' % integer(words[1], 0, 0xFFFF)
+    if len(words) == 2 and words[0] == 'clear':
+        return '{eo::GateAction::Kind::clear_word, 0.0f, 0x%08Xu}' % in_module(hex_address(words[1]))
+    raise RowError('%r is no action (-, message D M, sound ID, clear WORD)' % text)
+
+
+def row_literal(family, row, section, in_module):
+    """The initializer of one row's struct."""
+    a = hex_address(row['address'])
+    if family == 'constant':
+        return '{0x%08Xu, %d}' % (a, state(row['result']))
+    if family in ('waits_gate', 'timed_message_gate', 'clear_waits'):
+        return '{0x%08Xu, %d}' % (a, state(row['n']))
+    if family == 'arm_waits':
+        count = integer(row['count'], 1, 4)
+        first = in_module(hex_address(row['list']))
+        in_module(first + 12 * count - 1)
+        return '{0x%08Xu, %d, 0x%08Xu, %du, %d, %s}' % (
+            a, section, first, count, state(row['n']), 'true' if yes_no(row['clears_first']) else 'false')
+    if family == 'clock_gate':
+        return '{0x%08Xu, %d, %du, %d, %s}' % (
+            a, section, integer(row['time_us'], 0, 0xFFFFFFFF), state(row['n']), action(row['action'], in_module))
+    if family == 'timed_message_start':
+        return '{0x%08Xu, %d, %s, 0x%08Xu, %d, %s}' % (
+            a, section, single(row['delay']), in_module(hex_address(row['record'])), state(row['n']),
+            'true' if yes_no(row['clears_first']) else 'false')
+    if family == 'track_copy_gate':
+        return '{0x%08Xu, %d, %du, %d, %d, %s}' % (
+            a, section, integer(row['track'], 0, 8), state(row['threshold']), state(row['n']),
+            action(row['action'], in_module))
+    if family == 'sound_step':
+        sounds = [integer(s, 0, 0xFFFF) for s in row['sounds'].split(',')]
+        if not 1 <= len(sounds) <= 4:
+            raise RowError('a sound step plays one to four sounds')
+        padded = sounds + [0] * (4 - len(sounds))
+        return '{0x%08Xu, {%s}, %du, %d}' % (a, ', '.join('%du' % s for s in padded), len(sounds), state(row['n']))
+    raise RowError('unknown family %s' % family)
+
+
+def read_sections(manifests):
+    sections = {}
+    _, rows = read_tsv(os.path.join(manifests, 'sections.tsv'))
+    for _, r in rows:
+        if r['section'].isdigit() and r['rom'] != '-':
+            sections[int(r['section'])] = (int(r['rom'], 16), int(r['ram'], 16), int(r['size'], 16))
+    return sections
+
+
+def read_manifest(manifests, number):
+    _, rows = read_tsv(os.path.join(manifests, 'section_%03d.tsv' % number))
+    return sorted(int(r['address'], 16) for _, r in rows)
+
+
+def table_dirs(sections_root):
+    found = []
+    for path in sorted(glob.glob(os.path.join(sections_root, 'section_*', 'handlers'))):
+        m = TABLE_DIR_RE.search(os.path.dirname(path))
+        if m:
+            tables = sorted(f for f in glob.glob(os.path.join(path, '*.tsv')) if not f.endswith('coverage.tsv'))
+            if tables:
+                found.append((int(m.group(1)), path, tables))
+    return found
+
+
+def outputs(sections_root, out):
+    paths = []
+    for number, _, tables in table_dirs(sections_root):
+        paths.append(os.path.join(out, 'include', 'velquora', 'event_overlay', 'section_%03d_rows.h' % number))
+        for table in tables:
+            family = os.path.splitext(os.path.basename(table))[0]
+            paths.append(os.path.join(out, 'event_overlay', 'section_%03d_%s.cpp' % (number, family)))
+    return paths
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding='utf-8') as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write(text)
+
+
+def generate_section(number, handlers_dir, tables, sections, manifests, out):
+    if number not in sections:
+        raise RowError('section %d has no row with a ROM offset in sections.tsv' % number)
+    rom, ram, size = sections[number]
+    listed = read_manifest(manifests, number)
+    listed_set = set(listed)
+
+    def in_module(address):
+        if not ram <= address < ram + size:
+            raise RowError('0x%08X lies outside section %d (0x%08X..0x%08X)' % (address, number, ram, ram + size))
+        return address
+
+    definitions = {}  # address -> where
+
+    def define(address, where):
+        if address in definitions:
+            raise RowError('0x%08X is defined twice: %s and %s' % (address, definitions[address], where))
+        definitions[address] = where
+
+    section_dir = os.path.dirname(handlers_dir)
+    for source in sorted(glob.glob(os.path.join(section_dir, '*.cpp'))):
+        with open(source, encoding='utf-8') as f:
+            for m in DEF_RE.finditer(f.read()):
+                define(int(m.group(1), 16), os.path.relpath(source, os.path.dirname(section_dir)))
+
+    per_family = []
+    for table in tables:
+        family = os.path.splitext(os.path.basename(table))[0]
+        if family not in FAMILIES:
+            raise RowError('%s: no family %s (known: %s)' % (table, family, ', '.join(sorted(FAMILIES))))
+        columns, struct_name, routine = FAMILIES[family]
+        header, rows = read_tsv(table)
+        if header != columns:
+            raise RowError('%s: the columns are %s, not %s' % (table, header, columns))
+        members = []
+        for line, row in rows:
+            where = '%s:%d' % (os.path.basename(table), line)
+            try:
+                address = hex_address(row['address'])
+                if address not in listed_set:
+                    raise RowError('0x%08X is not a listed function of section %d' % (address, number))
+                define(address, where)
+                members.append((address, row_literal(family, row, number, in_module)))
+            except RowError as e:
+                raise RowError('%s: %s' % (where, e))
+        members.sort()
+        per_family.append((family, struct_name, routine, members))
+
+    coverage = os.path.join(handlers_dir, 'coverage.tsv')
+    if os.path.exists(coverage):
+        _, ranges = read_tsv(coverage)
+        for line, r in ranges:
+            first, last = hex_address(r['first']), hex_address(r['last'])
+            for address in listed:
+                if first <= address <= last and address not in definitions:
+                    raise RowError('coverage.tsv:%d: 0x%08X of section %d is defined by no row and no source'
+                                   % (line, address, number))
+
+    ns = 'section_%d' % number
+    header = ['// Generated by translated/tools/gen_event_families.py from translated/section_%03d/handlers;'
+              % number, '// do not edit.', '#pragma once', '', '#include "velquora/event_overlay/families.h"', '',
+              'namespace velquora::event_overlay::%s {' % ns, 'namespace eo = velquora::event_overlay;']
+    for family, struct_name, _, members in per_family:
+        header.append('inline constexpr eo::%s %s[] = {' % (struct_name, family))
+        header += ['    %s,' % literal for _, literal in members]
+        header.append('};')
+    header += ['}  // namespace velquora::event_overlay::%s' % ns, '']
+    write_if_changed(os.path.join(out, 'include', 'velquora', 'event_overlay', 'section_%03d_rows.h' % number),
+                     '\n'.join(header))
+
+    for family, _, routine, members in per_family:
+        lines = ['// Generated by translated/tools/gen_event_families.py from '
+                 'translated/section_%03d/handlers/%s.tsv;' % (number, family), '// do not edit.',
+                 '#include "velquora/event_overlay/section_%03d_rows.h"' % number, '#include "zephr/func.h"', '',
+                 'namespace rows = velquora::event_overlay::%s;' % ns, '']
+        for i, (address, _) in enumerate(members):
+            symbol = 'func_%08X_%06X' % (address, address - ram + rom)
+            argument = 'rows::%s[%d].result' % (family, i) if family == 'constant' else 'rows::%s[%d]' % (family, i)
+            lines.append('ZEPHR_FUNC void %s(uint8_t* rdram, zephr_context* ctx) {' % symbol)
+            lines.append('    velquora::event_overlay::%s(rdram, ctx, %s);' % (routine, argument))
+            lines.append('}')
+        lines.append('')
+        write_if_changed(os.path.join(out, 'event_overlay', 'section_%03d_%s.cpp' % (number, family)),
+                         '\n'.join(lines))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('--manifests')
+    parser.add_argument('--sections-root', required=True)
+    parser.add_argument('--out', required=True)
+    parser.add_argument('--stamp')
+    parser.add_argument('--list-outputs', action='store_true')
+    args = parser.parse_args()
+    if args.list_outputs:
+        print(';'.join(outputs(args.sections_root, args.out)))
+        return
+    try:
+        sections = read_sections(args.manifests)
+        for number, handlers_dir, tables in table_dirs(args.sections_root):
+            generate_section(number, handlers_dir, tables, sections, args.manifests, args.out)
+    except RowError as e:
+        sys.exit('gen_event_families: %s' % e)
+    if args.stamp:
+        with open(args.stamp, 'w', encoding='utf-8') as f:
+            f.write('')
+
+
+if __name__ == '__main__':
+    main()
