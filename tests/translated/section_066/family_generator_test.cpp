@@ -1,0 +1,116 @@
+// The family generator's checks, run on small trees of their own: an address
+// that is defined twice or not at all, a row for an address the manifest does
+// not list, a bad cell; and a second run that rewrites nothing.
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "testbench/temp_folder.h"
+
+namespace {
+
+class FamilyGenerator : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(folder / "manifests");
+        std::filesystem::create_directories(folder / "tree" / "section_066" / "handlers");
+        testbench::write_text_file(folder / "manifests" / "sections.tsv",
+                                   "section\trom\tram\tsize\tsize_source\n66\t0x6EC420\t0x801E1BE0\t0x13E80\tstated\n");
+        testbench::write_text_file(folder / "manifests" / "section_066.tsv",
+                                   "address\tsize\tname\treplaced_by\n"
+                                   "0x801E9E78\t0x10\tfunc_801E9E78_6F46B8\t\n"
+                                   "0x801E9E88\t0x10\tfunc_801E9E88_6F46C8\t\n"
+                                   "0x801E9E98\t0x10\tfunc_801E9E98_6F46D8\t\n");
+        table("constant", "address\tresult\n0x801E9E78\t104\n0x801E9E88\t105\n");
+    }
+    void table(const std::string& family, const std::string& text) {
+        testbench::write_text_file(folder / "tree" / "section_066" / "handlers" / (family + ".tsv"), text);
+    }
+    int generate() {
+        const std::string command = std::string("'") + VQ_PYTHON + "' '" + VQ_FAMILY_GENERATOR + "' --manifests '" +
+                                    (folder / "manifests").string() + "' --sections-root '" +
+                                    (folder / "tree").string() + "' --out '" + (folder / "out").string() + "' 2> '" +
+                                    (folder / "stderr.txt").string() + "'";
+        const int status = std::system(command.c_str());
+        errors = testbench::read_text_file(folder / "stderr.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::filesystem::path member_file() const { return folder / "out" / "event_overlay" / "section_066_constant.cpp"; }
+
+    testbench::TempFolder folder;
+    std::string errors;
+};
+
+TEST_F(FamilyGenerator, WritesOneRegisteredFunctionPerRow) {
+    ASSERT_EQ(generate(), 0) << errors;
+    const std::string members = testbench::read_text_file(member_file());
+    EXPECT_NE(members.find("ZEPHR_FUNC void func_801E9E78_6F46B8("), std::string::npos);
+    EXPECT_NE(members.find("ZEPHR_FUNC void func_801E9E88_6F46C8("), std::string::npos);
+    const std::string rows = testbench::read_text_file(folder / "out" / "include" / "velquora" / "event_overlay" /
+                                                       "section_066_rows.h");
+    EXPECT_NE(rows.find("{0x801E9E78u, 104}"), std::string::npos);
+    EXPECT_NE(rows.find("{0x801E9E88u, 105}"), std::string::npos);
+}
+
+TEST_F(FamilyGenerator, ASecondRunRewritesNothing) {
+    ASSERT_EQ(generate(), 0) << errors;
+    const auto first = std::filesystem::last_write_time(member_file());
+    std::filesystem::last_write_time(member_file(), first - std::chrono::hours(1));
+    ASSERT_EQ(generate(), 0) << errors;
+    EXPECT_EQ(std::filesystem::last_write_time(member_file()), first - std::chrono::hours(1));
+}
+
+TEST_F(FamilyGenerator, FailsOnAnAddressDefinedTwice) {
+    table("waits_gate", "address\tn\n0x801E9E88\t4\n");
+    EXPECT_EQ(generate(), 1);
+    EXPECT_NE(errors.find("0x801E9E88 is defined twice"), std::string::npos) << errors;
+
+    table("waits_gate", "address\tn\n");
+    testbench::write_text_file(folder / "tree" / "section_066" / "hand.cpp",
+                               "ZEPHR_FUNC void func_801E9E78_6F46B8(uint8_t* rdram, zephr_context* ctx) {}\n");
+    EXPECT_EQ(generate(), 1);
+    EXPECT_NE(errors.find("0x801E9E78 is defined twice"), std::string::npos) << errors;
+}
+
+TEST_F(FamilyGenerator, FailsOnACoveredAddressDefinedByNothing) {
+    testbench::write_text_file(folder / "tree" / "section_066" / "handlers" / "coverage.tsv",
+                               "first\tlast\n0x801E9E78\t0x801E9E98\n");
+    EXPECT_EQ(generate(), 1);
+    EXPECT_NE(errors.find("0x801E9E98 of section 66 is defined by no row and no source"), std::string::npos) << errors;
+    table("constant", "address\tresult\n0x801E9E78\t104\n0x801E9E88\t105\n0x801E9E98\t106\n");
+    EXPECT_EQ(generate(), 0) << errors;
+}
+
+TEST_F(FamilyGenerator, FailsOnARowTheManifestDoesNotList) {
+    table("constant", "address\tresult\n0x801E9E7C\t104\n");
+    EXPECT_EQ(generate(), 1);
+    EXPECT_NE(errors.find("0x801E9E7C is not a listed function of section 66"), std::string::npos) << errors;
+}
+
+TEST_F(FamilyGenerator, FailsOnCellsThatDoNotParse) {
+    const struct {
+        const char* family;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"arm_waits", "address\tlist\tcount\tn\tclears_first\n0x801E9E98\t0x801F4134\t5\t4\tno\n", "5 is outside 1..4"},
+        {"arm_waits", "address\tlist\tcount\tn\tclears_first\n0x801E9E98\t0x80300000\t1\t4\tno\n", "lies outside section 66"},
+        {"clock_gate", "address\ttime_us\tn\taction\n0x801E9E98\t5500000\t0\tsound\n", "is no action"},
+        {"track_copy_gate", "address\ttrack\tthreshold\tn\taction\n0x801E9E98\t9\t2\t0\t-\n", "9 is outside 0..8"},
+        {"waits_gate", "address\tn\n0x801e9e98\t4\n", "is not an address"},
+        {"waits_gate", "address\tstate\n0x801E9E98\t4\n", "the columns are"},
+    };
+    for (const auto& c : cases) {
+        table(c.family, c.text);
+        EXPECT_EQ(generate(), 1) << c.family;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / (std::string(c.family) + ".tsv"));
+    }
+}
+
+}  // namespace
