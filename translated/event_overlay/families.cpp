@@ -1,6 +1,8 @@
 #include "velquora/event_overlay/families.h"
 
+#include "velquora/game_globals.h"
 #include "velquora/guest.h"
+#include "velquora/section_011/game_state.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
 #include "zephr/sections.h"
@@ -29,6 +31,22 @@ constexpr uint32_t service_routes[static_cast<size_t>(Service::count)] = {
     s285::start_timed_message_address,
     s285::run_timed_message_address,
     s285::play_event_sound_address,
+    s60::post_actor_motion_address,
+    s60::post_actor_timed_motion_address,
+    s60::reset_motion_sequence_address,
+    s60::run_motion_sequence_address,
+    s60::load_bank_resources_address,
+    s285::count_bank_record_address,
+    s60::set_event_light_count_address,
+    s60::set_event_light_color_address,
+    s60::set_event_light_direction_address,
+    s60::set_event_ambient_color_address,
+    s60::clear_scene_tint_bytes_address,
+    s60::init_event_light_object_address,
+    s285::set_camera_eye_address,
+    s285::set_camera_target_address,
+    s285::start_shot_timer_address,
+    s285::interpolate_camera_shot_address,
 };
 
 zephr_func_t* service(Service which) { return LOOKUP_FUNC(service_routes[static_cast<size_t>(which)]); }
@@ -54,7 +72,53 @@ void run_action(uint8_t* rdram, zephr_context* ctx, uint16_t section, const Gate
     case GateAction::Kind::clear_word:
         store_u32(rdram, module_address(section, action.value), 0);
         break;
+    case GateAction::Kind::shot_timer:
+        call_guest(rdram, ctx, service(Service::start_shot_timer));
+        break;
     }
+}
+
+float float_of(const uint8_t* rdram, uint16_t section, const FloatSource& source) {
+    return source.module_word != 0 ? module_f32(rdram, section, source.module_word) : source.constant;
+}
+
+void run_actor_call(uint8_t* rdram, zephr_context* ctx, const ActorCall& call) {
+    switch (call.kind) {
+    case ActorCall::Kind::none:
+        break;
+    case ActorCall::Kind::motion:
+    case ActorCall::Kind::timed_motion:
+        call_guest(rdram, ctx,
+                   service(call.kind == ActorCall::Kind::motion ? Service::post_actor_motion : Service::post_actor_timed_motion),
+                   call.slot, call.motion, call.p1, call.p2, call.speed);
+        break;
+    case ActorCall::Kind::value:
+        call_guest(rdram, ctx, LOOKUP_FUNC(call.operation), call.value);
+        break;
+    }
+}
+
+bool posts_motion(const ActorCall& call) {
+    return call.kind == ActorCall::Kind::motion || call.kind == ActorCall::Kind::timed_motion;
+}
+
+int32_t machine_state(uint8_t* rdram, zephr_context* ctx, uint32_t track, uint32_t machine) {
+    const uint32_t record = static_cast<uint32_t>(call_guest(rdram, ctx, service(Service::get_event_track), track));
+    return load_s32(rdram, record + 0xC + 24 * machine);
+}
+
+// Tk of the cast task chain, walked from the track-4 task word.
+uint32_t cast_task(const uint8_t* rdram, uint32_t k) {
+    uint32_t task = load_u32(rdram, globals::event_track4_task);
+    for (uint32_t i = 0; i < k && !missing(task); ++i) task = load_u32(rdram, task + 8);
+    return task;
+}
+// Tk's placement record, or 0 while Tk or its first object is missing.
+uint32_t placement_record(const uint8_t* rdram, uint32_t k) {
+    const uint32_t task = cast_task(rdram, k);
+    if (missing(task)) return 0;
+    const uint32_t object = load_u32(rdram, task + 0x24);
+    return missing(object) ? 0 : load_u32(rdram, object + 0x2C);
 }
 
 }  // namespace
@@ -158,6 +222,139 @@ void sound_step(uint8_t* rdram, zephr_context* ctx, const SoundStepRow& row) {
     for (uint32_t i = 0; i < row.sound_count; ++i)
         call_guest(rdram, ctx, service(Service::play_event_sound), row.sounds[i]);
     return_s32(ctx, row.n);
+}
+
+}  // namespace velquora::event_overlay
+
+namespace velquora::event_overlay {
+
+void track_gate(uint8_t* rdram, zephr_context* ctx, const TrackGateRow& row) {
+    HandlerFrame frame(rdram, ctx, small_frame_size, small_frame_ra);
+    return_s32(ctx, machine_state(rdram, ctx, row.track, row.machine) >= row.threshold ? row.n + 1 : row.n);
+}
+
+void track_waits_gate(uint8_t* rdram, zephr_context* ctx, const TrackWaitsGateRow& row) {
+    HandlerFrame frame(rdram, ctx, small_frame_size, small_frame_ra);
+    if (machine_state(rdram, ctx, row.track, 0) < row.threshold) return return_s32(ctx, row.n);
+    if (call_guest(rdram, ctx, service(Service::event_waits_satisfied)) == 0) return return_s32(ctx, row.n);
+    run_action(rdram, ctx, row.section, row.action);
+    return_s32(ctx, row.n + 1);
+}
+
+void module_flag_step(uint8_t* rdram, zephr_context* ctx, const ModuleFlagRow& row) {
+    store_home_words(rdram, ctx, static_cast<uint32_t>(ctx->r29));
+    store_u32(rdram, module_address(row.section, row.word), row.value);
+    return_s32(ctx, row.n);
+}
+
+void scene_flag_gate(uint8_t* rdram, zephr_context* ctx, const SceneFlagGateRow& row) {
+    store_home_words(rdram, ctx, static_cast<uint32_t>(ctx->r29));
+    if (load_u8(rdram, globals::game_state + section11::game_state::transition_running) != 0)
+        return return_s32(ctx, row.n);
+    if (row.unblocks_input) store_u16(rdram, globals::draw_control, 0);
+    return_s32(ctx, row.n + 1);
+}
+
+void actor_step(uint8_t* rdram, zephr_context* ctx, const ActorStepRow& row) {
+    bool motion = false;
+    for (uint32_t i = 0; i < row.call_count; ++i) motion |= posts_motion(row.calls[i]);
+    HandlerFrame frame(rdram, ctx, motion ? motion_frame_size : small_frame_size, motion ? motion_frame_ra : small_frame_ra);
+    for (uint32_t i = 0; i < row.call_count; ++i) run_actor_call(rdram, ctx, row.calls[i]);
+    return_s32(ctx, row.n);
+}
+
+void actor_gate(uint8_t* rdram, zephr_context* ctx, const ActorGateRow& row) {
+    const bool motion = posts_motion(row.action);
+    HandlerFrame frame(rdram, ctx, motion ? motion_frame_size : small_frame_size, motion ? motion_frame_ra : small_frame_ra);
+    const int32_t result = row.sets_arguments ? call_guest(rdram, ctx, LOOKUP_FUNC(row.test), row.a0, row.a1)
+                                              : call_guest(rdram, ctx, LOOKUP_FUNC(row.test));
+    if ((result == 0) != row.passes_on_zero) return return_s32(ctx, row.n);
+    run_actor_call(rdram, ctx, row.action);
+    return_s32(ctx, row.n + 1);
+}
+
+void shot_setup_step(uint8_t* rdram, zephr_context* ctx, const ShotSetupRow& row) {
+    HandlerFrame frame(rdram, ctx, small_frame_size, small_frame_ra);
+    const auto at = [&](const FloatSource& source) { return float_of(rdram, row.section, source); };
+    call_guest(rdram, ctx, service(Service::set_camera_eye), at(row.eye[0]), at(row.eye[1]), at(row.eye[2]));
+    call_guest(rdram, ctx, service(Service::set_camera_target), at(row.target[0]), at(row.target[1]), at(row.target[2]));
+    if (row.starts_shot_timer) call_guest(rdram, ctx, service(Service::start_shot_timer));
+    return_s32(ctx, row.n);
+}
+
+void shot_interpolation_gate(uint8_t* rdram, zephr_context* ctx, const ShotInterpolationRow& row) {
+    HandlerFrame frame(rdram, ctx, shot_interpolation_frame_size, shot_interpolation_frame_ra);
+    const auto at = [&](const FloatSource& source) { return float_of(rdram, row.section, source); };
+    const int32_t done = call_guest(
+        rdram, ctx, service(Service::interpolate_camera_shot), at(row.start_time), at(row.end_time), at(row.eye_start[0]),
+        at(row.eye_start[1]), at(row.eye_start[2]), at(row.eye_end[0]), at(row.eye_end[1]), at(row.eye_end[2]),
+        at(row.target_start[0]), at(row.target_start[1]), at(row.target_start[2]), at(row.target_end[0]),
+        at(row.target_end[1]), at(row.target_end[2]));
+    return_s32(ctx, done != 0 ? row.n + 1 : row.n);
+}
+
+void light_set_step(uint8_t* rdram, zephr_context* ctx, const LightSetRow& row) {
+    HandlerFrame frame(rdram, ctx, small_frame_size, small_frame_ra);
+    call_guest(rdram, ctx, service(Service::set_event_light_count), row.count);
+    for (uint32_t i = 0; i < row.count && i < 5; ++i) {
+        const EventLight& light = row.lights[i];
+        call_guest(rdram, ctx, service(Service::set_event_light_color), i, light.color[0], light.color[1], light.color[2]);
+        call_guest(rdram, ctx, service(Service::set_event_light_direction), i, light.direction[0], light.direction[1],
+                   light.direction[2]);
+    }
+    call_guest(rdram, ctx, service(Service::set_event_ambient_color), row.ambient[0], row.ambient[1], row.ambient[2]);
+    return_s32(ctx, row.n);
+}
+
+void light_set_prelude(uint8_t* rdram, zephr_context* ctx, const PlainRow& row) {
+    HandlerFrame frame(rdram, ctx, small_frame_size, small_frame_ra);
+    call_guest(rdram, ctx, service(Service::clear_scene_tint_bytes));
+    call_guest(rdram, ctx, service(Service::setup_event_light_object), load_u32(rdram, globals::event_track1_task),
+               load_u32(rdram, globals::event_track1_objects));
+    return_s32(ctx, row.n);
+}
+
+void motion_sequence_step(uint8_t* rdram, zephr_context* ctx, const MotionSequenceStepRow& row) {
+    HandlerFrame frame(rdram, ctx, small_frame_size, small_frame_ra);
+    call_guest(rdram, ctx, service(Service::reset_motion_sequence), row.slot);
+    return_s32(ctx, row.n);
+}
+
+void motion_sequence_gate(uint8_t* rdram, zephr_context* ctx, const MotionSequenceGateRow& row) {
+    HandlerFrame frame(rdram, ctx, motion_sequence_frame_size, motion_sequence_frame_ra);
+    const SequenceMotion& a = row.first;
+    const SequenceMotion& b = row.second;
+    const int32_t done = call_guest(rdram, ctx, service(Service::run_motion_sequence), row.slot, a.test, a.motion, a.p1,
+                                    a.p2, a.speed, b.test, b.motion, b.p1, b.p2, b.speed);
+    return_s32(ctx, done != 0 ? row.n + 1 : row.n);
+}
+
+void bank_load_step(uint8_t* rdram, zephr_context* ctx, const BankLoadRow& row) {
+    HandlerFrame frame(rdram, ctx, small_frame_size, small_frame_ra);
+    for (uint32_t i = 0; i < row.load_count; ++i) {
+        call_guest(rdram, ctx, service(Service::load_bank_resources), row.loads[i].bank, row.loads[i].record);
+        // Its result is not used, and it takes what the registers hold after the load.
+        if (row.loads[i].counted) service(Service::count_bank_record)(rdram, ctx);
+    }
+    return_s32(ctx, row.n);
+}
+
+void placement(uint8_t* rdram, zephr_context* ctx, const PlacementRow& row) {
+    HandlerFrame frame(rdram, ctx, motion_frame_size, motion_frame_ra);
+    if (row.gate && missing(placement_record(rdram, row.task_index))) return return_s32(ctx, row.n);
+    // The chain is walked again before every store; a step whose task or
+    // object is missing skips the store rather than write through address 0.
+    for (uint32_t field = 0; field < 3; ++field) {
+        if ((row.fields & (1u << field)) == 0) continue;
+        const uint32_t record = placement_record(rdram, row.task_index);
+        if (!missing(record)) store_f32(rdram, record + 4 + 4 * field, row.position[field]);
+    }
+    if ((row.fields & 8u) != 0) {
+        const uint32_t record = placement_record(rdram, row.task_index);
+        if (!missing(record)) store_u16(rdram, record + 0x12, static_cast<uint16_t>(row.yaw));
+    }
+    run_actor_call(rdram, ctx, row.motion);
+    return_s32(ctx, row.gate ? row.n + 1 : row.n);
 }
 
 }  // namespace velquora::event_overlay

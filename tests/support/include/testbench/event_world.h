@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,7 @@ struct ServiceCall {
     uint32_t address;
     uint32_t a0, a1, a2, a3;
     float f12;
+    float f14;
 };
 
 class EventWorld {
@@ -178,6 +180,17 @@ public:
     const std::vector<uint32_t>& messages() const { return messages_; }
     const std::vector<uint32_t>& sounds() const { return sounds_; }
 
+    // ---- further services ---------------------------------------------------------------
+    // Binds a recording stand-in at (section, address) whose calls go into the
+    // log; it answers `v0` (changeable with set_answer).
+    void record(uint16_t section, uint32_t address, int32_t v0 = 0) {
+        answers_[address] = v0;
+        bind(section, address, [this, address](uint8_t*, zephr_context* ctx) { answer(ctx, answers_[address]); });
+    }
+    void set_answer(uint32_t address, int32_t v0) { answers_[address] = v0; }
+    // The stack words of the logged calls: sp + 0x10 onwards, as RecordingFake keeps them.
+    const RecordedCall& recorded(size_t index) const { return recorded_.at(index); }
+
     // ---- the call log ----------------------------------------------------------------------
     const std::vector<ServiceCall>& calls() const { return log_; }
     std::vector<uint32_t> call_addresses() const {
@@ -187,6 +200,7 @@ public:
     }
     void clear_log() {
         log_.clear();
+        recorded_.clear();
         messages_.clear();
         sounds_.clear();
     }
@@ -195,9 +209,11 @@ private:
     template <typename Action>
     void bind(uint16_t section, uint32_t address, Action action) {
         auto fake = std::make_unique<RecordingFake>(SectionAddress{section, address});
-        fake->on_call([this, address, action](uint8_t* rdram, zephr_context* ctx) {
+        RecordingFake* raw = fake.get();
+        fake->on_call([this, address, action, raw](uint8_t* rdram, zephr_context* ctx) {
             log_.push_back({address, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
-                            static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7), ctx->f12.fl});
+                            static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7), ctx->f12.fl, ctx->f14.fl});
+            recorded_.push_back(raw->calls().back());
             action(rdram, ctx);
         });
         fakes_.push_back(std::move(fake));
@@ -216,6 +232,8 @@ private:
     GuestMemory& mem_;
     std::vector<std::unique_ptr<RecordingFake>> fakes_;
     std::vector<ServiceCall> log_;
+    std::vector<RecordedCall> recorded_;
+    std::map<uint32_t, int32_t> answers_;
     uint64_t clock_us_ = 0;
     int message_length_ = 1;
     int message_calls_ = 0;

@@ -47,6 +47,22 @@ enum class Service : uint8_t {
     start_timed_message,
     run_timed_message,
     play_event_sound,
+    post_actor_motion,
+    post_actor_timed_motion,
+    reset_motion_sequence,
+    run_motion_sequence,
+    load_bank_resources,
+    count_bank_record,
+    set_event_light_count,
+    set_event_light_color,
+    set_event_light_direction,
+    set_event_ambient_color,
+    clear_scene_tint_bytes,
+    setup_event_light_object,
+    set_camera_eye,
+    set_camera_target,
+    start_shot_timer,
+    interpolate_camera_shot,
     count  // the number of routes, not a service
 };
 // The guest address each service is reached at.
@@ -77,11 +93,29 @@ bool event_clock_reached_us(uint8_t* rdram, zephr_context* ctx, uint32_t microse
 
 // What a gate does in the call that passes, before it returns N + 1.
 struct GateAction {
-    enum class Kind : uint8_t { none, timed_message, sound, clear_word };
+    enum class Kind : uint8_t { none, timed_message, sound, clear_word, shot_timer };
     Kind kind = Kind::none;
     float delay = 0.0f;       // timed_message: seconds
     uint32_t value = 0;       // timed_message: the message record (module address); sound: the id;
                               // clear_word: the module word that takes 0
+};
+
+// A float a handler passes: a constant of its own, or the float at a module
+// address read at every call.
+struct FloatSource {
+    float constant = 0.0f;
+    uint32_t module_word = 0;  // 0: the constant
+};
+
+// One call of an actor step: a posted motion (slot, motion id, p1, p2, speed),
+// or an operation of a numbered event actor that takes one value in a0.
+struct ActorCall {
+    enum class Kind : uint8_t { none, motion, timed_motion, value };
+    Kind kind = Kind::none;
+    uint32_t slot = 0, motion = 0, p1 = 0, p2 = 0;
+    float speed = 0.0f;
+    uint32_t operation = 0;  // value: the operation's guest address
+    uint32_t value = 0;
 };
 
 struct ConstantRow {
@@ -131,6 +165,122 @@ struct SoundStepRow {
     int32_t n;
 };
 
+// Track gate (machine 0) and machine-slot gate (machine m): the slot's state
+// of get_event_track(T) >= S gives N + 1.
+struct TrackGateRow {
+    uint32_t address;
+    uint32_t track;
+    uint32_t machine;
+    int32_t threshold;
+    int32_t n;
+};
+// Track gate, then event_waits_satisfied(); both hold: the action, N + 1.
+struct TrackWaitsGateRow {
+    uint32_t address;
+    uint16_t section;
+    uint32_t track;
+    int32_t threshold;
+    int32_t n;
+    GateAction action;
+};
+struct ModuleFlagRow {
+    uint32_t address;
+    uint16_t section;
+    uint32_t word;   // module address
+    uint32_t value;
+    int32_t n;
+};
+// The screen-fade busy byte set gives N; clear gives N + 1 (after storing 0
+// into the input-block halfword when the row says so).
+struct SceneFlagGateRow {
+    uint32_t address;
+    int32_t n;
+    bool unblocks_input;
+};
+struct ActorStepRow {
+    uint32_t address;
+    ActorCall calls[4];
+    uint32_t call_count;
+    int32_t n;
+};
+// An actor's test (called through get_function with a0/a1 as given); the
+// test's result non-zero (or zero, when `passes_on_zero`) runs the action and gives N + 1.
+struct ActorGateRow {
+    uint32_t address;
+    uint32_t test;
+    bool passes_on_zero;
+    bool sets_arguments;  // the motion test: a0 = the motion id, a1 = the u16 value
+    uint32_t a0, a1;
+    int32_t n;
+    ActorCall action;
+};
+struct ShotSetupRow {
+    uint32_t address;
+    uint16_t section;
+    FloatSource eye[3];
+    FloatSource target[3];
+    bool starts_shot_timer;
+    int32_t n;
+};
+struct ShotInterpolationRow {
+    uint32_t address;
+    uint16_t section;
+    FloatSource start_time, end_time;
+    FloatSource eye_start[3], eye_end[3], target_start[3], target_end[3];
+    int32_t n;
+};
+struct EventLight {
+    uint32_t color[3];
+    int32_t direction[3];
+};
+struct LightSetRow {
+    uint32_t address;
+    uint32_t count;          // set_event_light_count's argument
+    EventLight lights[5];    // the first `count` are set
+    uint32_t ambient[3];
+    int32_t n;
+};
+struct MotionSequenceStepRow {
+    uint32_t address;
+    uint32_t slot;
+    int32_t n;
+};
+struct SequenceMotion {
+    uint32_t test;     // guest address of the test routine
+    uint32_t motion;   // bank << 16 | entry
+    uint32_t p1, p2;
+    float speed;
+};
+struct MotionSequenceGateRow {
+    uint32_t address;
+    uint32_t slot;
+    SequenceMotion first, second;
+    int32_t n;
+};
+struct BankLoad {
+    uint32_t bank;
+    uint32_t record;   // guest address of the bank record (section 285's or the runtime's data)
+    bool counted;      // followed by count_bank_record
+};
+struct BankLoadRow {
+    uint32_t address;
+    BankLoad loads[4];
+    uint32_t load_count;
+    int32_t n;
+};
+// Placement of cast task Tk: the fields named by `fields` (bit 0 x, 1 y,
+// 2 z, 3 yaw) stored into Tk's placement record, then the motion posted.
+struct PlacementRow {
+    uint32_t address;
+    uint32_t task_index;   // k of Tk
+    bool gate;             // a gate tests Tk's first object first
+    float position[3];
+    int32_t yaw;
+    uint32_t fields;
+    ActorCall motion;
+    int32_t n;
+};
+
 // ---- the families ------------------------------------------------------------
 
 // Frameless: the home words, then the constant.
@@ -153,6 +303,39 @@ void track_copy_gate(uint8_t* rdram, zephr_context* ctx, const TrackCopyGateRow&
 // play_event_sound(id) per listed id in order, N.
 void sound_step(uint8_t* rdram, zephr_context* ctx, const SoundStepRow& row);
 
+void track_gate(uint8_t* rdram, zephr_context* ctx, const TrackGateRow& row);
+void track_waits_gate(uint8_t* rdram, zephr_context* ctx, const TrackWaitsGateRow& row);
+// Frameless: the value stored into the module word, then N.
+void module_flag_step(uint8_t* rdram, zephr_context* ctx, const ModuleFlagRow& row);
+// Frameless.
+void scene_flag_gate(uint8_t* rdram, zephr_context* ctx, const SceneFlagGateRow& row);
+// The calls in order, then N; a 32-byte frame (ra at +0x1C) when a motion
+// is posted (its speed at +0x10), else 24.
+void actor_step(uint8_t* rdram, zephr_context* ctx, const ActorStepRow& row);
+// Also the release step: an is-ready test whose action is set-target(0).
+void actor_gate(uint8_t* rdram, zephr_context* ctx, const ActorGateRow& row);
+// set_camera_eye(x, y, z), set_camera_target(x, y, z) (f12, f14, a2), and
+// start_shot_timer() when the row says so; N.
+void shot_setup_step(uint8_t* rdram, zephr_context* ctx, const ShotSetupRow& row);
+// interpolate_camera_shot(f12 start, f14 end, a2/a3 eye start x/y, ten stack
+// words from +0x10) != 0 gives N + 1; a 64-byte frame with ra at +0x3C.
+void shot_interpolation_gate(uint8_t* rdram, zephr_context* ctx, const ShotInterpolationRow& row);
+// set_event_light_count, per light its colour and direction, the ambient; N.
+void light_set_step(uint8_t* rdram, zephr_context* ctx, const LightSetRow& row);
+// clear_scene_tint_bytes(), setup_event_light_object(track-1 task, its object array); N.
+void light_set_prelude(uint8_t* rdram, zephr_context* ctx, const PlainRow& row);
+// reset_motion_sequence(slot), N.
+void motion_sequence_step(uint8_t* rdram, zephr_context* ctx, const MotionSequenceStepRow& row);
+// run_motion_sequence with its eleven argument words (seven on the stack,
+// a 56-byte frame with ra at +0x34) != 0 gives N + 1.
+void motion_sequence_gate(uint8_t* rdram, zephr_context* ctx, const MotionSequenceGateRow& row);
+// load_bank_resources(bank, record) per load, each counted one followed by count_bank_record(); N.
+void bank_load_step(uint8_t* rdram, zephr_context* ctx, const BankLoadRow& row);
+// A gate returns N while Tk has no first object; otherwise (and always for a
+// step) the stores, each after walking the chain again, the motion, and
+// N + 1 (a step: N). A 32-byte frame.
+void placement(uint8_t* rdram, zephr_context* ctx, const PlacementRow& row);
+
 // The frame sizes of the arm-waits steps by triple count (index 1 to 4), and
 // where the copy lies in them.
 inline constexpr uint32_t arm_waits_frame_size[5] = {0, 40, 48, 64, 72};
@@ -162,5 +345,11 @@ inline constexpr uint32_t small_frame_ra = 0x14;
 inline constexpr uint32_t track_copy_frame_size = 528;
 inline constexpr uint32_t track_copy_offset = 0x18;
 inline constexpr uint32_t event_track_size = 0x1F8;
+inline constexpr uint32_t motion_frame_size = 32;
+inline constexpr uint32_t motion_frame_ra = 0x1C;
+inline constexpr uint32_t shot_interpolation_frame_size = 64;
+inline constexpr uint32_t shot_interpolation_frame_ra = 0x3C;
+inline constexpr uint32_t motion_sequence_frame_size = 56;
+inline constexpr uint32_t motion_sequence_frame_ra = 0x34;
 
 }  // namespace velquora::event_overlay
