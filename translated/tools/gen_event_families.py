@@ -45,6 +45,14 @@ FAMILIES = {
                             'timed_message_start'),
     'track_copy_gate': (['address', 'track', 'threshold', 'n', 'action'], 'TrackCopyGateRow', 'track_copy_gate'),
     'sound_step': (['address', 'sounds', 'n'], 'SoundStepRow', 'sound_step'),
+    'track_gate': (['address', 'track', 'threshold', 'n'], 'TrackGateRow', 'track_gate'),
+    'machine_slot_gate': (['address', 'track', 'machine', 'threshold', 'n'], 'TrackGateRow', 'track_gate'),
+    'track_waits_gate': (['address', 'track', 'threshold', 'n', 'action'], 'TrackWaitsGateRow', 'track_waits_gate'),
+    'module_flag': (['address', 'word', 'value', 'n'], 'ModuleFlagRow', 'module_flag_step'),
+    'scene_flag_gate': (['address', 'n', 'unblocks_input'], 'SceneFlagGateRow', 'scene_flag_gate'),
+    'motion_sequence_step': (['address', 'slot', 'n'], 'MotionSequenceStepRow', 'motion_sequence_step'),
+    'bank_load': (['address', 'loads', 'n'], 'BankLoadRow', 'bank_load_step'),
+    'light_set_prelude': (['address', 'n'], 'PlainRow', 'light_set_prelude'),
 }
 
 DEF_RE = re.compile(r'ZEPHR_FUNC\s+void\s+func_([0-9A-F]{8})_[0-9A-F]{6}\s*\(')
@@ -118,7 +126,9 @@ def action(text, in_module):
         return '{eo::GateAction::Kind::sound, 0.0f, %du}' % integer(words[1], 0, 0xFFFF)
     if len(words) == 2 and words[0] == 'clear':
         return '{eo::GateAction::Kind::clear_word, 0.0f, 0x%08Xu}' % in_module(hex_address(words[1]))
-    raise RowError('%r is no action (-, message D M, sound ID, clear WORD)' % text)
+    if words == ['shot_timer']:
+        return '{eo::GateAction::Kind::shot_timer, 0.0f, 0u}'
+    raise RowError('%r is no action (-, message D M, sound ID, clear WORD, shot_timer)' % text)
 
 
 def row_literal(family, row, section, in_module):
@@ -126,7 +136,7 @@ def row_literal(family, row, section, in_module):
     a = hex_address(row['address'])
     if family == 'constant':
         return '{0x%08Xu, %d}' % (a, state(row['result']))
-    if family in ('waits_gate', 'timed_message_gate', 'clear_waits'):
+    if family in ('waits_gate', 'timed_message_gate', 'clear_waits', 'light_set_prelude'):
         return '{0x%08Xu, %d}' % (a, state(row['n']))
     if family == 'arm_waits':
         count = integer(row['count'], 1, 4)
@@ -151,6 +161,33 @@ def row_literal(family, row, section, in_module):
             raise RowError('a sound step plays one to four sounds')
         padded = sounds + [0] * (4 - len(sounds))
         return '{0x%08Xu, {%s}, %du, %d}' % (a, ', '.join('%du' % s for s in padded), len(sounds), state(row['n']))
+    if family in ('track_gate', 'machine_slot_gate'):
+        machine = integer(row['machine'], 0, 19) if family == 'machine_slot_gate' else 0
+        return '{0x%08Xu, %du, %du, %d, %d}' % (a, integer(row['track'], 0, 8), machine, state(row['threshold']),
+                                               state(row['n']))
+    if family == 'track_waits_gate':
+        return '{0x%08Xu, %d, %du, %d, %d, %s}' % (a, section, integer(row['track'], 0, 8), state(row['threshold']),
+                                                   state(row['n']), action(row['action'], in_module))
+    if family == 'module_flag':
+        return '{0x%08Xu, %d, 0x%08Xu, %du, %d}' % (a, section, in_module(hex_address(row['word'])),
+                                                   integer(row['value'], -0x80000000, 0xFFFFFFFF) & 0xFFFFFFFF,
+                                                   state(row['n']))
+    if family == 'scene_flag_gate':
+        return '{0x%08Xu, %d, %s}' % (a, state(row['n']), 'true' if yes_no(row['unblocks_input']) else 'false')
+    if family == 'motion_sequence_step':
+        return '{0x%08Xu, %du, %d}' % (a, integer(row['slot'], 0, 9), state(row['n']))
+    if family == 'bank_load':
+        # loads: BANK:RECORD or BANK:RECORD:counted, comma-separated
+        loads = []
+        for item in row['loads'].split(','):
+            parts = item.split(':')
+            if len(parts) not in (2, 3) or (len(parts) == 3 and parts[2] != 'counted'):
+                raise RowError('%r is no load (BANK:RECORD[:counted])' % item)
+            loads.append('{%du, 0x%08Xu, %s}' % (integer(parts[0], 0, 0xFFFF), hex_address(parts[1]),
+                                                'true' if len(parts) == 3 else 'false'))
+        if not 1 <= len(loads) <= 4:
+            raise RowError('a bank-load step loads one to four banks')
+        return '{0x%08Xu, {%s}, %du, %d}' % (a, ', '.join(loads), len(loads), state(row['n']))
     raise RowError('unknown family %s' % family)
 
 

@@ -57,6 +57,40 @@ TEST_F(FamilyGenerator, WritesOneRegisteredFunctionPerRow) {
     EXPECT_NE(rows.find("{0x801E9E88u, 105}"), std::string::npos);
 }
 
+TEST_F(FamilyGenerator, ReadsTheCellsOfEveryFamily) {
+    const struct {
+        const char* family;
+        const char* table;
+        const char* literal;
+    } cases[] = {
+        {"arm_waits", "address\tlist\tcount\tn\tclears_first\n0x801E9E98\t0x801F4158\t3\t6\tyes\n",
+         "{0x801E9E98u, 66, 0x801F4158u, 3u, 6, true}"},
+        {"clock_gate", "address\ttime_us\tn\taction\n0x801E9E98\t13500000\t2\tsound 289\n",
+         "{0x801E9E98u, 66, 13500000u, 2, {eo::GateAction::Kind::sound, 0.0f, 289u}}"},
+        {"timed_message_start", "address\tdelay\trecord\tn\tclears_first\n0x801E9E98\t0.5\t0x801F20D0\t12\tno\n",
+         "{0x801E9E98u, 66, 0x1.0000000000000p-1f, 0x801F20D0u, 12, false}"},
+        {"track_copy_gate", "address\ttrack\tthreshold\tn\taction\n0x801E9E98\t4\t2\t0\tclear 0x801F3E38\n",
+         "{0x801E9E98u, 66, 4u, 2, 0, {eo::GateAction::Kind::clear_word, 0.0f, 0x801F3E38u}}"},
+        {"sound_step", "address\tsounds\tn\n0x801E9E98\t355,10\t1\n", "{0x801E9E98u, {355u, 10u, 0u, 0u}, 2u, 1}"},
+        {"machine_slot_gate", "address\ttrack\tmachine\tthreshold\tn\n0x801E9E98\t4\t3\t4\t1\n",
+         "{0x801E9E98u, 4u, 3u, 4, 1}"},
+        {"track_waits_gate", "address\ttrack\tthreshold\tn\taction\n0x801E9E98\t7\t4\t4\tshot_timer\n",
+         "{0x801E9E98u, 66, 7u, 4, 4, {eo::GateAction::Kind::shot_timer, 0.0f, 0u}}"},
+        {"module_flag", "address\tword\tvalue\tn\n0x801E9E98\t0x801F45A4\t0\t9\n", "{0x801E9E98u, 66, 0x801F45A4u, 0u, 9}"},
+        {"scene_flag_gate", "address\tn\tunblocks_input\n0x801E9E98\t1\tyes\n", "{0x801E9E98u, 1, true}"},
+        {"bank_load", "address\tloads\tn\n0x801E9E98\t726:0x8038DD90:counted,727:0x8038DDA8:counted\t1\n",
+         "{0x801E9E98u, {{726u, 0x8038DD90u, true}, {727u, 0x8038DDA8u, true}}, 2u, 1}"},
+    };
+    for (const auto& c : cases) {
+        table(c.family, c.table);
+        ASSERT_EQ(generate(), 0) << c.family << ": " << errors;
+        const std::string rows = testbench::read_text_file(folder / "out" / "include" / "velquora" / "event_overlay" /
+                                                           "section_066_rows.h");
+        EXPECT_NE(rows.find(c.literal), std::string::npos) << c.family << "\n" << rows;
+        std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / (std::string(c.family) + ".tsv"));
+    }
+}
+
 TEST_F(FamilyGenerator, ASecondRunRewritesNothing) {
     ASSERT_EQ(generate(), 0) << errors;
     const auto first = std::filesystem::last_write_time(member_file());
