@@ -33,6 +33,9 @@ import re
 import struct
 import sys
 
+sys.dont_write_bytecode = True  # the import below would leave a cache in the source tree
+import gen_sections  # noqa: E402  (beside this script: its write_if_changed)
+
 FAMILIES = {
     # family: (column names, row struct, routine)
     'constant': (['address', 'result'], 'ConstantRow', 'constant_handler'),
@@ -227,15 +230,8 @@ def outputs(sections_root, out):
 
 
 def write_if_changed(path, text):
-    try:
-        with open(path, encoding='utf-8') as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, 'w', encoding='utf-8') as f:
-        f.write(text)
+    gen_sections.write_if_changed(path, text)
 
 
 def generate_section(number, handlers_dir, tables, sections, manifests, out):

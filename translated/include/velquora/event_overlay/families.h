@@ -150,7 +150,9 @@ struct TimedMessageStartRow {
     int32_t n;
     bool clears_first;
 };
-struct TrackCopyGateRow {
+// The track-copy gate and the track-and-waits gate: a track, a threshold on
+// its first machine's state, N, an action.
+struct TrackActionGateRow {
     uint32_t address;
     uint16_t section;
     uint32_t track;
@@ -158,6 +160,8 @@ struct TrackCopyGateRow {
     int32_t n;
     GateAction action;
 };
+using TrackCopyGateRow = TrackActionGateRow;
+using TrackWaitsGateRow = TrackActionGateRow;
 struct SoundStepRow {
     uint32_t address;
     uint32_t sounds[4];
@@ -173,15 +177,6 @@ struct TrackGateRow {
     uint32_t machine;
     int32_t threshold;
     int32_t n;
-};
-// Track gate, then event_waits_satisfied(); both hold: the action, N + 1.
-struct TrackWaitsGateRow {
-    uint32_t address;
-    uint16_t section;
-    uint32_t track;
-    int32_t threshold;
-    int32_t n;
-    GateAction action;
 };
 struct ModuleFlagRow {
     uint32_t address;
@@ -304,6 +299,7 @@ void track_copy_gate(uint8_t* rdram, zephr_context* ctx, const TrackCopyGateRow&
 void sound_step(uint8_t* rdram, zephr_context* ctx, const SoundStepRow& row);
 
 void track_gate(uint8_t* rdram, zephr_context* ctx, const TrackGateRow& row);
+// The track gate on machine 0, then event_waits_satisfied(); both hold: the action, N + 1.
 void track_waits_gate(uint8_t* rdram, zephr_context* ctx, const TrackWaitsGateRow& row);
 // Frameless: the value stored into the module word, then N.
 void module_flag_step(uint8_t* rdram, zephr_context* ctx, const ModuleFlagRow& row);
