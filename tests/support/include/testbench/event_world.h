@@ -5,8 +5,9 @@
 // Section 60's services are contract stand-ins bound to (60, address): they
 // work on the runtime's own records at the runtime's addresses (the track
 // table 0x801D8D04, the 32 wait slots 0x801DED70 with the armed word
-// 0x801D8DC0), so a test written on them runs unchanged on the written
-// runtime, except the event clock, which is a settable value here. Section
+// 0x801D8DC0, the 32 keyed timers 0x801DE838 with their count 0x801DE830,
+// the mode word 0x801DE828), so a test written on them runs unchanged on the
+// written runtime, except the event clock, which is a settable value here. Section
 // 285's services are recording stand-ins: start_timed_message starts a
 // message that run_timed_message reports finished after a settable number of
 // calls; play_event_sound logs its id. Every service call lands in one log,
@@ -17,6 +18,8 @@
 // Header-only, for test programs that link the game code.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,6 +41,11 @@ inline constexpr uint32_t waits_armed = 0x801D8DC0;   // non-zero while waits ar
 inline constexpr uint32_t wait_slots = 0x801DED70;    // 32 slots {track, machine, target, 0}
 inline constexpr uint32_t wait_slot_count = 32;
 inline constexpr uint32_t wait_slot_size = 16;
+inline constexpr uint32_t timer_count = 0x801DE830;    // keyed timers in use
+inline constexpr uint32_t timer_slots = 0x801DE838;    // 32 slots {key a, key b, u64 time stamp}
+inline constexpr uint32_t timer_slot_count = 32;
+inline constexpr uint32_t timer_slot_size = 16;
+inline constexpr uint32_t mode_word = 0x801DE828;      // non-zero: timeline mode
 inline constexpr uint32_t track_count = 9;
 inline constexpr uint32_t track_record_size = 0x1F8;
 inline constexpr uint32_t machine_slot_count = 20;
@@ -72,6 +80,9 @@ public:
             mem_.write_u32(record, n);
         }
         free_all_waits();
+        for (uint32_t i = 0; i < timer_slot_count; ++i)
+            mem_.write_words(timer_slots + timer_slot_size * i, {0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0});
+        mem_.write_u32(timer_count, 0);
 
         bind(60, s60::event_clock_reached_us_address, [this](uint8_t*, zephr_context* ctx) {
             const uint64_t time = static_cast<uint64_t>(static_cast<uint32_t>(ctx->r4)) << 32 |
@@ -97,7 +108,8 @@ public:
             answer(ctx, 1);
         });
         bind(60, s60::arm_event_waits_address, [this](uint8_t*, zephr_context* ctx) {
-            const uint32_t count = static_cast<uint32_t>(ctx->r4);
+            // More than the 32 slots arm 32.
+            const uint32_t count = std::min(static_cast<uint32_t>(ctx->r4), wait_slot_count);
             const uint32_t triples = static_cast<uint32_t>(ctx->r5);
             for (uint32_t i = 0; i < count; ++i) {
                 const uint32_t slot = wait_slots + wait_slot_size * i;
@@ -106,6 +118,40 @@ public:
             }
             mem_.write_u32(waits_armed, count);
             answer(ctx, 1);
+        });
+        // Keyed timers on the runtime's slots; a start with no free slot writes
+        // nothing, the queries of a key no slot holds give 0.
+        bind(60, s60::start_event_timer_address, [this](uint8_t*, zephr_context* ctx) {
+            uint32_t slot = timer_slot(static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
+            if (slot == 0) {
+                slot = timer_slot(0xFFFFFFFFu, 0xFFFFFFFFu);
+                if (slot != 0) mem_.write_u32(timer_count, mem_.u32(timer_count) + 1);
+            }
+            if (slot != 0) {
+                mem_.write_words(slot, {static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
+                                        static_cast<uint32_t>(clock_us_ >> 32), static_cast<uint32_t>(clock_us_)});
+            }
+            answer(ctx, 1);
+        });
+        bind(60, s60::stop_event_timer_address, [this](uint8_t*, zephr_context* ctx) {
+            const uint32_t slot = timer_slot(static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
+            if (slot != 0) {
+                mem_.write_words(slot, {0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0});
+                mem_.write_u32(timer_count, mem_.u32(timer_count) - 1);
+            }
+            answer(ctx, 1);
+        });
+        bind(60, s60::event_timer_elapsed_us_address, [this](uint8_t*, zephr_context* ctx) {
+            const uint64_t elapsed = timer_elapsed_us(static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
+            ctx->r2 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(elapsed >> 32)));
+            ctx->r3 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(elapsed)));
+        });
+        bind(60, s60::event_timer_reached_seconds_address, [this](uint8_t*, zephr_context* ctx) {
+            const uint32_t slot = timer_slot(static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
+            const double seconds = std::bit_cast<float>(static_cast<uint32_t>(ctx->r6));
+            answer(ctx, slot != 0 && static_cast<double>(timer_elapsed_us(static_cast<uint32_t>(ctx->r4),
+                                                                          static_cast<uint32_t>(ctx->r5))) >=
+                                         seconds * 1'000'000.0);
         });
         bind(285, s285::start_timed_message_address, [this](uint8_t*, zephr_context* ctx) {
             messages_.push_back(static_cast<uint32_t>(ctx->r5));
@@ -128,6 +174,9 @@ public:
     void advance_clock_us(uint64_t microseconds) { clock_us_ += microseconds; }
     uint64_t clock_us() const { return clock_us_; }
 
+    // ---- the mode word -----------------------------------------------------------------
+    void set_timeline_mode(bool on) { mem_.write_u32(event_world::mode_word, on ? 1u : 0u); }
+
     // ---- tracks ----------------------------------------------------------------------
     uint32_t track(uint32_t n) const { return mem_.u32(event_world::track_table + 4 * n); }
     void set_state(uint32_t track_number, uint32_t machine, int32_t state) {
@@ -135,6 +184,21 @@ public:
     }
     int32_t state(uint32_t track_number, uint32_t machine) const {
         return static_cast<int32_t>(mem_.u32(track(track_number) + event_world::machine_state_offset(machine)));
+    }
+
+    // ---- keyed timers --------------------------------------------------------------------
+    // The slot that holds the key, or 0.
+    uint32_t timer_slot(uint32_t key_a, uint32_t key_b) const {
+        for (uint32_t i = 0; i < event_world::timer_slot_count; ++i) {
+            const uint32_t slot = event_world::timer_slots + event_world::timer_slot_size * i;
+            if (mem_.u32(slot) == key_a && mem_.u32(slot + 4) == key_b) return slot;
+        }
+        return 0;
+    }
+    uint64_t timer_elapsed_us(uint32_t key_a, uint32_t key_b) const {
+        const uint32_t slot = timer_slot(key_a, key_b);
+        if (slot == 0) return 0;
+        return clock_us_ - (static_cast<uint64_t>(mem_.u32(slot + 8)) << 32 | mem_.u32(slot + 12));
     }
 
     // ---- waits -------------------------------------------------------------------------
@@ -254,7 +318,9 @@ public:
     };
 
     MachineStepper(EventWorld& world, uint8_t* rdram, zephr_context* ctx, uint64_t frame_us = 33333)
-        : world_(world), rdram_(rdram), ctx_(ctx), frame_us_(frame_us) {}
+        : world_(world), rdram_(rdram), ctx_(ctx), frame_us_(frame_us) {
+        world_.set_timeline_mode(true);
+    }
 
     void add(Machine machine) { machines_.push_back(std::move(machine)); }
     // One frame; false when a state has no handler in its table.
