@@ -56,6 +56,15 @@ FAMILIES = {
     'motion_sequence_step': (['address', 'slot', 'n'], 'MotionSequenceStepRow', 'motion_sequence_step'),
     'bank_load': (['address', 'loads', 'n'], 'BankLoadRow', 'bank_load_step'),
     'light_set_prelude': (['address', 'n'], 'PlainRow', 'light_set_prelude'),
+    'actor_step': (['address', 'calls', 'n'], 'ActorStepRow', 'actor_step'),
+    'actor_gate': (['address', 'test', 'passes_on', 'arguments', 'n', 'action'], 'ActorGateRow', 'actor_gate'),
+    'shot_setup': (['address', 'eye', 'target', 'shot_timer', 'n'], 'ShotSetupRow', 'shot_setup_step'),
+    'shot_interpolation': (['address', 'times', 'eye_start', 'eye_end', 'target_start', 'target_end', 'n'],
+                           'ShotInterpolationRow', 'shot_interpolation_gate'),
+    'light_set': (['address', 'count', 'lights', 'ambient', 'n'], 'LightSetRow', 'light_set_step'),
+    'motion_sequence_gate': (['address', 'slot', 'first', 'second', 'n'], 'MotionSequenceGateRow',
+                             'motion_sequence_gate'),
+    'placement': (['address', 'task', 'kind', 'position', 'yaw', 'motion', 'n'], 'PlacementRow', 'placement'),
 }
 
 DEF_RE = re.compile(r'ZEPHR_FUNC\s+void\s+func_([0-9A-F]{8})_[0-9A-F]{6}\s*\(')
@@ -134,6 +143,42 @@ def action(text, in_module):
     raise RowError('%r is no action (-, message D M, sound ID, clear WORD, shot_timer)' % text)
 
 
+def unsigned_word(text):
+    if re.fullmatch(r'0x[0-9A-F]{1,8}', text):
+        return int(text, 16)
+    return integer(text, 0, 0xFFFFFFFF)
+
+
+def float_source(text, in_module):
+    """A float constant, or [ADDRESS] for the module float read at every call."""
+    m = re.fullmatch(r'\[(0x[0-9A-F]{8})\]', text)
+    if m:
+        return '{0.0f, 0x%08Xu}' % in_module(hex_address(m.group(1)))
+    return '{%s, 0u}' % single(text)
+
+
+def float_sources(text, count, in_module):
+    words = text.split()
+    if len(words) != count:
+        raise RowError('%r: %d floats expected' % (text, count))
+    return [float_source(w, in_module) for w in words]
+
+
+def actor_call(text):
+    """motion|timed_motion SLOT MOTION P1 P2 SPEED, value OPERATION VALUE, or -."""
+    words = text.split()
+    if words == ['-']:
+        return '{}'
+    if len(words) == 6 and words[0] in ('motion', 'timed_motion'):
+        return '{eo::ActorCall::Kind::%s, %du, 0x%08Xu, %du, %du, %s, 0u, 0u}' % (
+            words[0], integer(words[1], 0, 9), unsigned_word(words[2]), integer(words[3], 0, 0xFFFF),
+            integer(words[4], 0, 0xFFFF), single(words[5]))
+    if len(words) == 3 and words[0] == 'value':
+        return '{eo::ActorCall::Kind::value, 0u, 0u, 0u, 0u, 0.0f, 0x%08Xu, %du}' % (
+            hex_address(words[1]), unsigned_word(words[2]))
+    raise RowError('%r is no actor call (motion/timed_motion SLOT MOTION P1 P2 SPEED, value OP V, -)' % text)
+
+
 def row_literal(family, row, section, in_module):
     """The initializer of one row's struct."""
     a = hex_address(row['address'])
@@ -191,6 +236,71 @@ def row_literal(family, row, section, in_module):
         if not 1 <= len(loads) <= 4:
             raise RowError('a bank-load step loads one to four banks')
         return '{0x%08Xu, {%s}, %du, %d}' % (a, ', '.join(loads), len(loads), state(row['n']))
+    if family == 'actor_step':
+        calls = [actor_call(c.strip()) for c in row['calls'].split(';')]
+        if not 1 <= len(calls) <= 4:
+            raise RowError('an actor step makes one to four calls')
+        return '{0x%08Xu, {%s}, %du, %d}' % (a, ', '.join(calls), len(calls), state(row['n']))
+    if family == 'actor_gate':
+        if row['passes_on'] not in ('nonzero', 'zero'):
+            raise RowError('passes_on is nonzero or zero, not %r' % row['passes_on'])
+        arguments = row['arguments'].split()
+        if arguments == ['-']:
+            a0 = a1 = 0
+        elif len(arguments) == 2:
+            a0, a1 = unsigned_word(arguments[0]), integer(arguments[1], 0, 0xFFFF)
+        else:
+            raise RowError('arguments are - or MOTION VALUE, not %r' % row['arguments'])
+        return '{0x%08Xu, 0x%08Xu, %s, %s, 0x%08Xu, %du, %d, %s}' % (
+            a, hex_address(row['test']), 'true' if row['passes_on'] == 'zero' else 'false',
+            'false' if arguments == ['-'] else 'true', a0, a1, state(row['n']), actor_call(row['action']))
+    if family == 'shot_setup':
+        return '{0x%08Xu, %d, {%s}, {%s}, %s, %d}' % (
+            a, section, ', '.join(float_sources(row['eye'], 3, in_module)),
+            ', '.join(float_sources(row['target'], 3, in_module)),
+            'true' if yes_no(row['shot_timer']) else 'false', state(row['n']))
+    if family == 'shot_interpolation':
+        times = float_sources(row['times'], 2, in_module)
+        parts = ['{%s}' % ', '.join(float_sources(row[c], 3, in_module))
+                 for c in ('eye_start', 'eye_end', 'target_start', 'target_end')]
+        return '{0x%08Xu, %d, %s, %s, %s, %d}' % (a, section, times[0], times[1], ', '.join(parts), state(row['n']))
+    if family == 'light_set':
+        count = integer(row['count'], 0, 5)
+        lights = [l.split() for l in row['lights'].split(';')] if row['lights'] != '-' else []
+        if len(lights) != count or any(len(l) != 6 for l in lights):
+            raise RowError('lights: %d groups of R G B X Y Z expected' % count)
+        groups = ['{{%s}, {%s}}' % (', '.join('%du' % integer(c, 0, 255) for c in l[:3]),
+                                    ', '.join('%d' % integer(d, -128, 127) for d in l[3:])) for l in lights]
+        ambient = row['ambient'].split()
+        if len(ambient) != 3:
+            raise RowError('ambient: R G B expected')
+        return '{0x%08Xu, %du, {%s}, {%s}, %d}' % (a, count, ', '.join(groups),
+                                                   ', '.join('%du' % integer(c, 0, 255) for c in ambient),
+                                                   state(row['n']))
+    if family == 'motion_sequence_gate':
+        def motion(text):
+            w = text.split()
+            if len(w) != 5:
+                raise RowError('%r: TEST MOTION P1 P2 SPEED expected' % text)
+            return '{0x%08Xu, 0x%08Xu, %du, %du, %s}' % (hex_address(w[0]), unsigned_word(w[1]),
+                                                        integer(w[2], 0, 0xFFFF), integer(w[3], 0, 0xFFFF),
+                                                        single(w[4]))
+        return '{0x%08Xu, %du, %s, %s, %d}' % (a, integer(row['slot'], 0, 9), motion(row['first']),
+                                               motion(row['second']), state(row['n']))
+    if family == 'placement':
+        if row['kind'] not in ('gate', 'step'):
+            raise RowError('kind is gate or step, not %r' % row['kind'])
+        position = row['position'].split()
+        if len(position) != 3:
+            raise RowError('position: X Y Z (- for a field not written) expected')
+        fields = sum(1 << i for i, p in enumerate(position) if p != '-')
+        if row['yaw'] != '-':
+            fields |= 8
+        yaw = integer(row['yaw'], -0x8000, 0xFFFF) if row['yaw'] != '-' else 0
+        return '{0x%08Xu, %du, %s, {%s}, %d, 0x%Xu, %s, %d}' % (
+            a, integer(row['task'], 0, 31), 'true' if row['kind'] == 'gate' else 'false',
+            ', '.join(single(p) if p != '-' else '0.0f' for p in position), yaw, fields,
+            actor_call(row['motion']), state(row['n']))
     raise RowError('unknown family %s' % family)
 
 

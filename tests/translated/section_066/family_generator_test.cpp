@@ -80,6 +80,18 @@ TEST_F(FamilyGenerator, ReadsTheCellsOfEveryFamily) {
         {"scene_flag_gate", "address\tn\tunblocks_input\n0x801E9E98\t1\tyes\n", "{0x801E9E98u, 1, true}"},
         {"bank_load", "address\tloads\tn\n0x801E9E98\t726:0x8038DD90:counted,727:0x8038DDA8:counted\t1\n",
          "{0x801E9E98u, {{726u, 0x8038DD90u, true}, {727u, 0x8038DDA8u, true}}, 2u, 1}"},
+        {"actor_step", "address\tcalls\tn\n0x801E9E98\tvalue 0x801D271C 1; motion 2 0x03200004 0 0 3.0\t7\n",
+         "{0x801E9E98u, {{eo::ActorCall::Kind::value, 0u, 0u, 0u, 0u, 0.0f, 0x801D271Cu, 1u}, "
+         "{eo::ActorCall::Kind::motion, 2u, 0x03200004u, 0u, 0u, 0x1.8000000000000p+1f, 0u, 0u}}, 2u, 7}"},
+        {"actor_gate", "address\ttest\tpasses_on\targuments\tn\taction\n0x801E9E98\t0x801D3260\tzero\t-\t5\t-\n",
+         "{0x801E9E98u, 0x801D3260u, true, false, 0x00000000u, 0u, 5, {}}"},
+        {"shot_setup", "address\teye\ttarget\tshot_timer\tn\n0x801E9E98\t[0x801F5948] [0x801F594C] -3.0\t1 2 -24.3\tyes\t1\n",
+         "{0x801E9E98u, 66, {{0.0f, 0x801F5948u}, {0.0f, 0x801F594Cu}, {-0x1.8000000000000p+1f, 0u}}, "
+         "{{0x1.0000000000000p+0f, 0u}, {0x1.0000000000000p+1f, 0u}, {-0x1.84cccc0000000p+4f, 0u}}, true, 1}"},
+        {"light_set", "address\tcount\tlights\tambient\tn\n0x801E9E98\t1\t102 229 255 7 -7 -100\t120 120 120\t2\n",
+         "{0x801E9E98u, 1u, {{{102u, 229u, 255u}, {7, -7, -100}}}, {120u, 120u, 120u}, 2}"},
+        {"placement", "address\ttask\tkind\tposition\tyaw\tmotion\tn\n0x801E9E98\t4\tstep\t- 2.0 -\t-\t-\t9\n",
+         "{0x801E9E98u, 4u, false, {0.0f, 0x1.0000000000000p+1f, 0.0f}, 0, 0x2u, {}, 9}"},
     };
     for (const auto& c : cases) {
         table(c.family, c.table);
