@@ -8,6 +8,7 @@
 #include "velquora/event_overlay/families.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
+#include "zephr/sections.h"
 
 namespace section66 {
 namespace {
@@ -235,6 +236,16 @@ TEST_F(MessageMachines, HandRowsClockAtZeroPassesAtOnceAndNegativeStatesHold) {
 
 TEST_F(MessageMachines, ModuleDataIsReadWhereTheSectionIsLoaded) {
     EXPECT_EQ(eo::module_address(66, 0x801F4134), 0x801F4134u);
+    // Loaded elsewhere, the members read their lists and pass their records there.
+    uint32_t& loaded_at = zephr::game_section_addresses()[66];
+    const uint32_t link = loaded_at;
+    loaded_at = link + 0x20000;
+    mem.write_words(0x801F4230 + 0x20000, {7, 8, 9});
+    EXPECT_EQ(step(0x801E958C), 65);
+    EXPECT_EQ(step(0x801E97B0), 74);
+    loaded_at = link;
+    EXPECT_EQ(world->armed_waits(), (std::vector<Wait>{{7, 8, 9}}));
+    EXPECT_EQ(world->calls().back().a1, 0x801F2A88u + 0x20000);
     mem.write_words(0x801F5948, {0x40490FDB, 0x400921FB, 0x54442D18});
     EXPECT_EQ(eo::module_f32(rdram(), 66, 0x801F5948), 3.14159274f);
     EXPECT_EQ(eo::module_f64(rdram(), 66, 0x801F594C), 3.141592653589793);  // high word first
