@@ -84,7 +84,11 @@ public:
             mem_.write_words(timer_slots + timer_slot_size * i, {0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0});
         mem_.write_u32(timer_count, 0);
 
-        bind(60, s60::event_clock_reached_us_address, [this](uint8_t*, zephr_context* ctx) {
+        // The clock stands in over the runtime's entry, written or not, so the
+        // event time stays the test's to set once the runtime lands.
+        clock_ = std::make_unique<PatchedEntryFake>(s60::event_clock_reached_us_address, s60::event_clock_reached_us);
+        clock_->on_call([this](uint8_t*, zephr_context* ctx) {
+            log_call(s60::event_clock_reached_us_address, ctx, *clock_);
             const uint64_t time = static_cast<uint64_t>(static_cast<uint32_t>(ctx->r4)) << 32 |
                                   static_cast<uint32_t>(ctx->r5);
             answer(ctx, clock_us_ >= time);
@@ -275,12 +279,15 @@ private:
         auto fake = std::make_unique<RecordingFake>(SectionAddress{section, address});
         RecordingFake* raw = fake.get();
         fake->on_call([this, address, action, raw](uint8_t* rdram, zephr_context* ctx) {
-            log_.push_back({address, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
-                            static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7), ctx->f12.fl, ctx->f14.fl});
-            recorded_.push_back(raw->calls().back());
+            log_call(address, ctx, *raw);
             action(rdram, ctx);
         });
         fakes_.push_back(std::move(fake));
+    }
+    void log_call(uint32_t address, const zephr_context* ctx, const RecordingFake& fake) {
+        log_.push_back({address, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
+                        static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7), ctx->f12.fl, ctx->f14.fl});
+        recorded_.push_back(fake.calls().back());
     }
     static void answer(zephr_context* ctx, int32_t value) { ctx->r2 = static_cast<gpr>(static_cast<int64_t>(value)); }
     static void answer_word(zephr_context* ctx, uint32_t value) {
@@ -295,6 +302,7 @@ private:
 
     GuestMemory& mem_;
     std::vector<std::unique_ptr<RecordingFake>> fakes_;
+    std::unique_ptr<PatchedEntryFake> clock_;
     std::vector<ServiceCall> log_;
     std::vector<RecordedCall> recorded_;
     std::map<uint32_t, int32_t> answers_;
