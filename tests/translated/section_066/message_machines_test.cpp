@@ -191,29 +191,28 @@ TEST_F(MessageMachines, TrackCopyGatesFollowTrackThreesFirstMachine) {
     EXPECT_EQ(step(0x801EB684), 0);
 }
 
-TEST_F(MessageMachines, ClockSoundCueMachinePlaysItsSoundsAtTheirTimes) {
+TEST_F(MessageMachines, ClockSoundCuesPlayOnlyInTheCallThatPasses) {
     EXPECT_EQ(step(0x801F1E98), 1);
     EXPECT_EQ(world->sounds(), std::vector<uint32_t>{355});
     EXPECT_EQ(step(0x801F1EC4), 2);
     EXPECT_EQ(step(0x801F1ED4), 3);
-    world->clear_log();
-    world->set_clock_us(10'499'999);
-    EXPECT_EQ(step(0x801F1EE4), 3);
-    EXPECT_TRUE(world->sounds().empty());
-    world->set_clock_us(10'500'000);
-    EXPECT_EQ(step(0x801F1EE4), 4);
-    EXPECT_EQ(world->sounds(), std::vector<uint32_t>{10});
-    EXPECT_EQ(step(0x801F1F30), 4);
-}
-
-TEST_F(MessageMachines, SeventhFollowerPlaysItsSoundOnlyInThePassingCall) {
-    world->set_clock_us(13'499'999);
-    EXPECT_EQ(step(0x801F0104), 2);
-    EXPECT_TRUE(world->sounds().empty());
-    world->set_clock_us(13'500'000);
-    EXPECT_EQ(step(0x801F0104), 3);
-    EXPECT_EQ(world->sounds(), std::vector<uint32_t>{289});
-    EXPECT_EQ(step(0x801F0150), 3);
+    const struct {
+        uint32_t gate;
+        uint64_t time;
+        int32_t n;
+        uint32_t sound;
+        uint32_t last;  // the constant handler after it, which holds N + 1
+    } cues[] = {{0x801F1EE4, 10'500'000, 3, 10, 0x801F1F30}, {0x801F0104, 13'500'000, 2, 289, 0x801F0150}};
+    for (const auto& cue : cues) {
+        world->clear_log();
+        world->set_clock_us(cue.time - 1);
+        EXPECT_EQ(step(cue.gate), cue.n) << std::hex << cue.gate;
+        EXPECT_TRUE(world->sounds().empty()) << std::hex << cue.gate;
+        world->set_clock_us(cue.time);
+        EXPECT_EQ(step(cue.gate), cue.n + 1) << std::hex << cue.gate;
+        EXPECT_EQ(world->sounds(), std::vector<uint32_t>{cue.sound}) << std::hex << cue.gate;
+        EXPECT_EQ(step(cue.last), cue.n + 1) << std::hex << cue.last;
+    }
 }
 
 // Hand rows: cases of the family routines that no member of section 66 has.
