@@ -110,5 +110,22 @@ TEST_F(MessageScenario, TrackThreeFollowerAdvancesOnceTheFirstMachineReachesTwo)
     EXPECT_EQ(states, (std::vector<int32_t>{1, 2, 3, 4, 4, 4}));
 }
 
+TEST_F(MessageScenario, InConditionModeTheTargetStateIsHeldOnceInsteadOfStored) {
+    testbench::MachineStepper stepper(*world, rdram(), &ctx);
+    stepper.add({6, 4, {0x801EB684, 0x801EB6C8, 0x801EB6D8, 0x801EB6E8, 0x801EB6F8}});
+    world->set_state(3, 0, 2);
+    stepper.set_condition_mode(true, {6, 4, 1});
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(stepper.frame());
+        EXPECT_EQ(world->state(6, 4), 0);  // the gate's 1 is the condition's target: held, not stored
+    }
+    EXPECT_EQ(stepper.held_count(), 1u);
+    EXPECT_EQ(mem.u32(0x801DEBF0), 6u);
+    EXPECT_EQ(mem.u32(0x801DEBF4), 4u);
+    stepper.set_condition_mode(false);
+    ASSERT_TRUE(stepper.frame());
+    EXPECT_EQ(world->state(6, 4), 0);  // no condition record: nothing stored
+}
+
 }  // namespace
 }  // namespace section66

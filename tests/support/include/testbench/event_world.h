@@ -46,6 +46,9 @@ inline constexpr uint32_t timer_slots = 0x801DE838;    // 32 slots {key a, key b
 inline constexpr uint32_t timer_slot_count = 32;
 inline constexpr uint32_t timer_slot_size = 16;
 inline constexpr uint32_t mode_word = 0x801DE828;      // non-zero: timeline mode
+inline constexpr uint32_t hold_count = 0x801D8DB0;     // entries of the hold table in use
+inline constexpr uint32_t hold_table = 0x801DEBF0;     // 32 entries of 12 bytes
+inline constexpr uint32_t hold_entry_count = 32;
 inline constexpr uint32_t track_count = 9;
 inline constexpr uint32_t track_record_size = 0x1F8;
 inline constexpr uint32_t machine_slot_count = 20;
@@ -83,6 +86,7 @@ public:
         for (uint32_t i = 0; i < timer_slot_count; ++i)
             mem_.write_words(timer_slots + timer_slot_size * i, {0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0});
         mem_.write_u32(timer_count, 0);
+        mem_.write_u32(hold_count, 0);
 
         // The clock stands in over the runtime's entry, written or not, so the
         // event time stays the test's to set once the runtime lands.
@@ -178,8 +182,20 @@ public:
     void advance_clock_us(uint64_t microseconds) { clock_us_ += microseconds; }
     uint64_t clock_us() const { return clock_us_; }
 
-    // ---- the mode word -----------------------------------------------------------------
+    // ---- the mode word and the hold table ------------------------------------------------
     void set_timeline_mode(bool on) { mem_.write_u32(event_world::mode_word, on ? 1u : 0u); }
+    uint32_t held_count() const { return mem_.u32(event_world::hold_count); }
+    // Enters (track, machine) once: a machine already held is not entered again.
+    void hold(uint32_t track_number, uint32_t machine, int32_t state) {
+        const uint32_t count = held_count();
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t entry = event_world::hold_table + 12 * i;
+            if (mem_.u32(entry) == track_number && mem_.u32(entry + 4) == machine) return;
+        }
+        if (count >= event_world::hold_entry_count) return;
+        mem_.write_words(event_world::hold_table + 12 * count, {track_number, machine, static_cast<uint32_t>(state)});
+        mem_.write_u32(event_world::hold_count, count + 1);
+    }
 
     // ---- tracks ----------------------------------------------------------------------
     uint32_t track(uint32_t n) const { return mem_.u32(event_world::track_table + 4 * n); }
@@ -314,10 +330,15 @@ private:
     std::vector<uint32_t> sounds_;
 };
 
-// Steps machines the way the runtime's step does in timeline mode: per frame,
-// each machine's handler for its current state (from the machine's handler
-// table) is called through get_function with the command's arguments, and its
-// v0 is stored into the machine's slot at once; then the clock advances.
+// Steps machines the way the runtime's step does: per frame, each machine's
+// handler for its current state (from the machine's handler table) is called
+// through get_function with the command's arguments; in timeline mode its v0
+// is stored into the machine's slot at once. In condition mode (a condition
+// set) a v0 equal to the condition's target for that machine is not stored
+// but enters the machine once into the hold table, as the entry
+// {track, machine, state} (the entry's layout is this world's); with no
+// condition record (condition mode, none set) nothing is stored. Then the
+// clock advances.
 class MachineStepper {
 public:
     struct Machine {
@@ -330,7 +351,19 @@ public:
         world_.set_timeline_mode(true);
     }
 
+    struct Condition {
+        uint32_t track, machine;
+        int32_t target;
+    };
+
     void add(Machine machine) { machines_.push_back(std::move(machine)); }
+    // Condition mode with this record, or without any (nullptr-like: `has_record` false).
+    void set_condition_mode(bool has_record, Condition condition = {}) {
+        world_.set_timeline_mode(false);
+        condition_mode_ = true;
+        has_condition_ = has_record;
+        condition_ = condition;
+    }
     // One frame; false when a state has no handler in its table.
     bool frame(uint16_t u16_argument = 0, uint32_t u32_argument = 0) {
         for (const Machine& m : machines_) {
@@ -338,21 +371,35 @@ public:
             if (s < 0 || static_cast<size_t>(s) >= m.handlers.size()) return false;
             const CallResult r = call_guest(rdram_, ctx_, m.handlers[static_cast<size_t>(s)],
                                             {uint32_t{u16_argument}, u32_argument});
-            world_.set_state(m.track, m.slot, r.v0_s32());
+            store(m, r.v0_s32());
         }
         world_.advance_clock_us(frame_us_);
         ++frames_;
         return true;
     }
     int frames() const { return frames_; }
+    uint32_t held_count() const { return world_.held_count(); }
 
 private:
+    void store(const Machine& m, int32_t state) {
+        if (!condition_mode_) return world_.set_state(m.track, m.slot, state);
+        if (!has_condition_) return;
+        if (condition_.track == m.track && condition_.machine == m.slot && condition_.target == state) {
+            world_.hold(m.track, m.slot, state);
+            return;
+        }
+        world_.set_state(m.track, m.slot, state);
+    }
+
     EventWorld& world_;
     uint8_t* rdram_;
     zephr_context* ctx_;
     uint64_t frame_us_;
     std::vector<Machine> machines_;
     int frames_ = 0;
+    bool condition_mode_ = false;
+    bool has_condition_ = false;
+    Condition condition_{};
 };
 
 }  // namespace testbench
