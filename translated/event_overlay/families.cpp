@@ -47,6 +47,7 @@ constexpr uint32_t service_routes[static_cast<size_t>(Service::count)] = {
     s285::set_camera_target_address,
     s285::start_shot_timer_address,
     s285::interpolate_camera_shot_address,
+    s285::start_event_screen_fade_address,
 };
 
 zephr_func_t* service(Service which) { return LOOKUP_FUNC(service_routes[static_cast<size_t>(which)]); }
@@ -247,11 +248,24 @@ void module_flag_step(uint8_t* rdram, zephr_context* ctx, const ModuleFlagRow& r
     return_s32(ctx, row.n);
 }
 
+namespace {
+bool scene_flag_set(const uint8_t* rdram) {
+    return load_u8(rdram, globals::game_state + section11::game_state::transition_running) != 0;
+}
+}  // namespace
+
 void scene_flag_gate(uint8_t* rdram, zephr_context* ctx, const SceneFlagGateRow& row) {
-    store_home_words(rdram, ctx, static_cast<uint32_t>(ctx->r29));
-    if (load_u8(rdram, globals::game_state + section11::game_state::transition_running) != 0)
-        return return_s32(ctx, row.n);
+    if (!row.fades) {
+        store_home_words(rdram, ctx, static_cast<uint32_t>(ctx->r29));
+        if (scene_flag_set(rdram)) return return_s32(ctx, row.n);
+        if (row.unblocks_input) store_u16(rdram, globals::draw_control, 0);
+        return return_s32(ctx, row.n + 1);
+    }
+    HandlerFrame frame(rdram, ctx, fade_frame_size, fade_frame_ra);
+    if (scene_flag_set(rdram)) return return_s32(ctx, row.n);
     if (row.unblocks_input) store_u16(rdram, globals::draw_control, 0);
+    call_guest(rdram, ctx, service(Service::start_event_screen_fade), load_u32(rdram, globals::event_task), 0, 0, 0,
+               row.duration, 0, row.mode);
     return_s32(ctx, row.n + 1);
 }
 

@@ -52,7 +52,7 @@ FAMILIES = {
     'machine_slot_gate': (['address', 'track', 'machine', 'threshold', 'n'], 'TrackGateRow', 'track_gate'),
     'track_waits_gate': (['address', 'track', 'threshold', 'n', 'action'], 'TrackWaitsGateRow', 'track_waits_gate'),
     'module_flag': (['address', 'word', 'value', 'n'], 'ModuleFlagRow', 'module_flag_step'),
-    'scene_flag_gate': (['address', 'n', 'unblocks_input'], 'SceneFlagGateRow', 'scene_flag_gate'),
+    'scene_flag_gate': (['address', 'n', 'unblocks_input', 'fade'], 'SceneFlagGateRow', 'scene_flag_gate'),
     'motion_sequence_step': (['address', 'slot', 'n'], 'MotionSequenceStepRow', 'motion_sequence_step'),
     'bank_load': (['address', 'loads', 'n'], 'BankLoadRow', 'bank_load_step'),
     'light_set_prelude': (['address', 'n'], 'PlainRow', 'light_set_prelude'),
@@ -221,7 +221,16 @@ def row_literal(family, row, section, in_module):
                                                    integer(row['value'], -0x80000000, 0xFFFFFFFF) & 0xFFFFFFFF,
                                                    state(row['n']))
     if family == 'scene_flag_gate':
-        return '{0x%08Xu, %d, %s}' % (a, state(row['n']), 'true' if yes_no(row['unblocks_input']) else 'false')
+        # fade: - or DURATION MODE (a black fade under the event task)
+        fade = row['fade'].split()
+        if fade == ['-']:
+            fade_literal = 'false, 0u, 0u'
+        elif len(fade) == 2:
+            fade_literal = 'true, %du, %du' % (integer(fade[0], 0, 0xFFFF), integer(fade[1], 0, 0xFF))
+        else:
+            raise RowError('fade is - or DURATION MODE, not %r' % row['fade'])
+        return '{0x%08Xu, %d, %s, %s}' % (a, state(row['n']), 'true' if yes_no(row['unblocks_input']) else 'false',
+                                         fade_literal)
     if family == 'motion_sequence_step':
         return '{0x%08Xu, %du, %d}' % (a, integer(row['slot'], 0, 9), state(row['n']))
     if family == 'bank_load':

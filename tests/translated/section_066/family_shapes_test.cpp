@@ -53,7 +53,8 @@ protected:
         if (frame == 0) {
             for (uint32_t a = entry_sp - 0x100; a < entry_sp; a += 4) EXPECT_EQ(mem.u32(a), 0x5EED5EEDu) << "a frame opened";
         } else {
-            EXPECT_EQ(mem.u32(entry_sp - frame + (frame == 32 ? 0x1C : frame == 64 ? 0x3C : frame == 56 ? 0x34 : 0x14)),
+            EXPECT_EQ(mem.u32(entry_sp - frame + (frame == 32 ? 0x1C : frame == 64 ? 0x3C : frame == 56 ? 0x34
+                                                  : frame == 40 ? 0x24 : 0x14)),
                       0x8000ABC0u)
                 << "ra in a frame of " << frame;
             EXPECT_EQ(mem.u32(entry_sp - frame - 4), 0x5EED5EEDu) << "nothing below a frame of " << frame;
@@ -110,14 +111,35 @@ TEST_F(FamilyShapes, SceneFlagGateWaitsForTheFadeByteAndUnblocksInput) {
     constexpr uint32_t fade_byte = 0x801BBD54, input_block = 0x80089354;
     mem.write_u8(fade_byte, 1);
     mem.write_u16(input_block, 0x77);
-    EXPECT_EQ(run(eo::scene_flag_gate, eo::SceneFlagGateRow{0x801EBC74, 3, false}, 0), 3);
-    EXPECT_EQ(run(eo::scene_flag_gate, eo::SceneFlagGateRow{0x801EBBBC, 1, true}, 0), 1);
+    EXPECT_EQ(run(eo::scene_flag_gate, eo::SceneFlagGateRow{0x801EBC74, 3, false, false, 0, 0}, 0), 3);
+    EXPECT_EQ(run(eo::scene_flag_gate, eo::SceneFlagGateRow{0x801EBBBC, 1, true, false, 0, 0}, 0), 1);
     EXPECT_EQ(mem.u16(input_block), 0x77u);
     mem.write_u8(fade_byte, 0);
-    EXPECT_EQ(run(eo::scene_flag_gate, eo::SceneFlagGateRow{0x801EBC74, 3, false}, 0), 4);
+    EXPECT_EQ(run(eo::scene_flag_gate, eo::SceneFlagGateRow{0x801EBC74, 3, false, false, 0, 0}, 0), 4);
     EXPECT_EQ(mem.u16(input_block), 0x77u);
-    EXPECT_EQ(run(eo::scene_flag_gate, eo::SceneFlagGateRow{0x801EBBBC, 1, true}, 0), 2);
+    EXPECT_EQ(run(eo::scene_flag_gate, eo::SceneFlagGateRow{0x801EBBBC, 1, true, false, 0, 0}, 0), 2);
     EXPECT_EQ(mem.u16(input_block), 0u);
+    EXPECT_TRUE(world->calls().empty());
+}
+
+TEST_F(FamilyShapes, SceneFlagGateWithAFadeStartsABlackFadeUnderTheEventTask) {
+    constexpr uint32_t fade_byte = 0x801BBD54, input_block = 0x80089354;
+    world->record(285, s285::start_event_screen_fade_address);
+    mem.write_u32(0x801D8D60, 0x80520000);
+    const eo::SceneFlagGateRow row{0x801E674C, 0, true, true, 60, 2};
+    mem.write_u8(fade_byte, 1);
+    mem.write_u16(input_block, 0x77);
+    EXPECT_EQ(run(eo::scene_flag_gate, row, 40), 0);
+    EXPECT_TRUE(world->calls().empty());
+    EXPECT_EQ(mem.u16(input_block), 0x77u);
+    mem.write_u8(fade_byte, 0);
+    EXPECT_EQ(run(eo::scene_flag_gate, row, 40), 1);
+    EXPECT_EQ(mem.u16(input_block), 0u);
+    ASSERT_EQ(world->call_addresses(), std::vector<uint32_t>{s285::start_event_screen_fade_address});
+    const testbench::ServiceCall& fade = world->calls()[0];
+    EXPECT_EQ((std::vector<uint32_t>{fade.a0, fade.a1, fade.a2, fade.a3}), (std::vector<uint32_t>{0x80520000, 0, 0, 0}));
+    const uint32_t* stack = world->recorded(0).stack;
+    EXPECT_EQ((std::vector<uint32_t>(stack, stack + 3)), (std::vector<uint32_t>{60, 0, 2}));
 }
 
 TEST_F(FamilyShapes, ActorStepMakesItsCallsInOrderWithTheSpeedOnTheStack) {

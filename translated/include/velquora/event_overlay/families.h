@@ -63,6 +63,7 @@ enum class Service : uint8_t {
     set_camera_target,
     start_shot_timer,
     interpolate_camera_shot,
+    start_event_screen_fade,
     count  // the number of routes, not a service
 };
 // The guest address each service is reached at.
@@ -185,12 +186,17 @@ struct ModuleFlagRow {
     uint32_t value;
     int32_t n;
 };
-// The screen-fade busy byte set gives N; clear gives N + 1 (after storing 0
-// into the input-block halfword when the row says so).
+// The screen-fade busy byte set gives N; clear gives N + 1, after storing 0
+// into the input-block halfword when the row says so, and with a fade after
+// that: a black start_event_screen_fade under the event task for `duration`
+// frames in `mode`.
 struct SceneFlagGateRow {
     uint32_t address;
     int32_t n;
     bool unblocks_input;
+    bool fades;
+    uint32_t duration;
+    uint32_t mode;
 };
 struct ActorStepRow {
     uint32_t address;
@@ -303,7 +309,8 @@ void track_gate(uint8_t* rdram, zephr_context* ctx, const TrackGateRow& row);
 void track_waits_gate(uint8_t* rdram, zephr_context* ctx, const TrackWaitsGateRow& row);
 // Frameless: the value stored into the module word, then N.
 void module_flag_step(uint8_t* rdram, zephr_context* ctx, const ModuleFlagRow& row);
-// Frameless.
+// Frameless, or with a fade a 40-byte frame (ra at +0x24, the fade's
+// arguments 5 to 7 at +0x10 to +0x18).
 void scene_flag_gate(uint8_t* rdram, zephr_context* ctx, const SceneFlagGateRow& row);
 // The calls in order, then N; a 32-byte frame (ra at +0x1C) when a motion
 // is posted (its speed at +0x10), else 24.
@@ -347,5 +354,7 @@ inline constexpr uint32_t shot_interpolation_frame_size = 64;
 inline constexpr uint32_t shot_interpolation_frame_ra = 0x3C;
 inline constexpr uint32_t motion_sequence_frame_size = 56;
 inline constexpr uint32_t motion_sequence_frame_ra = 0x34;
+inline constexpr uint32_t fade_frame_size = 40;
+inline constexpr uint32_t fade_frame_ra = 0x24;
 
 }  // namespace velquora::event_overlay
