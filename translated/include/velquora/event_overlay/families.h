@@ -13,10 +13,14 @@
 //
 // Every handler stores its a0 and a1 into its caller's home words (sp+0 and
 // sp+4 at entry) and returns its state in v0. The frames are the game's:
-// 24 bytes with ra at +0x14 for the single-call shapes, 40/48/64/72 for the
-// arm-waits steps of one to four triples (the copy at sp + frame - 12 * count),
-// 528 for the track-copy gate (the record copy at +0x18); services receive
-// the addresses in those frames.
+// none for the constant handler, the module-flag step and the scene-flag gate
+// without a fade; 24 bytes with ra at +0x14 for the single-call shapes; 32
+// (ra +0x1C) when a motion's speed goes on the stack; 40/48/64/72 (ra +0x14)
+// for the arm-waits steps of one to four triples (the copy at
+// sp + frame - 12 * count); 40 (ra +0x24) with a fade; 56 (ra +0x34) for the
+// motion-sequence gate; 64 (ra +0x3C) for the shot interpolation gate; 528
+// (ra +0x14) for the track-copy gate (the record copy at +0x18). Services
+// receive the addresses in those frames.
 #pragma once
 
 #include <cstdint>
