@@ -101,6 +101,15 @@ protected:
         mem.write_u16(at + 0x16, flag);
         mem.write_u32(task + 0x38, at);
     }
+    // The byte section 17's display flag lives in (found by clearing it after setting it).
+    uint32_t overlay17_flag_byte() {
+        call(s17::set_overlay17_flag_36644_address);
+        testbench::MemorySnapshot before(rdram());
+        call(s17::clear_overlay17_flag_36644_address);
+        const auto changed = before.unexpected_changes({}, static_cast<uint32_t>(ctx.r29));
+        EXPECT_EQ(changed.size(), 1u);
+        return changed.empty() ? 0 : changed[0];
+    }
     std::unique_ptr<Scene26Services> more;
 };
 
