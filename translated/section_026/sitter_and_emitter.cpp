@@ -23,12 +23,13 @@ void hold(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects) {
 // scene26_sitter_init(task, objects): placement, z -30.0, the idle animation on parts 21 to 23
 ZEPHR_FUNC void func_8024388C_5FD13C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     place_from_spawn(rdram, ctx, t, 0);
     arm_model(rdram, t);
     put_f32(rdram, field(actor_record(rdram, t), kind::z), -30.0f);
     store_u8(rdram, t + sound_counter, 0);
     store_u8(rdram, t + alternation, 0);
-    anims(rdram, ctx, arg_u32(ctx, 1), 0x8017DC2C, 0xE00000);
+    anims(rdram, ctx, objects, 0x8017DC2C, 0xE00000);
     set_handler(rdram, ctx, t, 0x80243930);
 }
 

@@ -81,6 +81,7 @@ ZEPHR_FUNC void func_80243070_5FC920(uint8_t* rdram, zephr_context* ctx) {
 // scene26_walker_init(task, objects): clears its fields, stores its line, starts walking
 ZEPHR_FUNC void func_8024310C_5FC9BC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     store_u16(rdram, t + ignore_player, 0);
     store_u8(rdram, t + turn_request, 0);
     store_u8(rdram, t + direction, 0);
@@ -92,7 +93,7 @@ ZEPHR_FUNC void func_8024310C_5FC9BC(uint8_t* rdram, zephr_context* ctx) {
         store_u16(rdram, t + line,
                   static_cast<uint16_t>(zephr::trunc_to_s32(load_f32(rdram, k + kind::z) + load_f32(rdram, k + kind::x))));
     arm_model(rdram, t);
-    walker_anims(rdram, ctx, arg_u32(ctx, 1), walk_anim);
+    walker_anims(rdram, ctx, objects, walk_anim);
     set_handler(rdram, ctx, t, 0x802431C4);
 }
 
@@ -195,11 +196,12 @@ ZEPHR_FUNC void func_80243578_5FCE28(uint8_t* rdram, zephr_context* ctx) {
 // scene26_walker_step_back(task, objects): back along the diagonal until the model reports
 ZEPHR_FUNC void func_80243688_5FCF38(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     const uint32_t k = actor_record(rdram, t);
     const double step = f64_at(rdram, 0x80249B48);
     add_f64(rdram, field(k, kind::z), -step);
     add_f64(rdram, field(k, kind::x), -step);
-    if (!model_reports(rdram, ctx, t, arg_u32(ctx, 1))) return;
+    if (!model_reports(rdram, ctx, t, objects)) return;
     arm_model(rdram, t);
     store_s16(rdram, t + ignore_player, 80);
     flag_by_direction(rdram, ctx, t, walk_anim);
