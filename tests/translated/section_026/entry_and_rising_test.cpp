@@ -91,9 +91,13 @@ TEST_F(Scene26Entry, TheSetUpCreatesTheThreeSceneTasksAndWritesTheObjectLayout) 
     // Two tasks under game_state +0x44 and one under +0x50, from the three descriptors.
     const uint32_t a = first_child(parent_44);
     ASSERT_NE(a, 0u);
-    const uint32_t b = mem.u32(a + 0x0C);  // the next sibling
-    EXPECT_EQ(mem.u32(first_child(parent_50) + 0x1C), idle);
-    EXPECT_NE(b, 0u);
+    const uint32_t b = mem.u32(a);  // the next sibling
+    ASSERT_NE(b, 0u);
+    EXPECT_EQ(mem.u32(b), 0u);
+    // Descending priority: 0x80245D7C (priority 6) before 0x80245D68 (priority 5).
+    EXPECT_EQ(mem.u32(a + 0x10), 0x61u);
+    EXPECT_EQ(mem.u32(b + 0x10), 0x60u);
+    EXPECT_EQ(mem.u32(first_child(parent_50) + 0x10), 0x62u);
     const uint32_t r0 = scenery(t, 0);
     const uint32_t r1 = scenery(t, 1);
     struct Row {
