@@ -98,12 +98,7 @@ TEST_F(Scene26Barrier, TheGuardSpawnerEndsAtFlag8AndOtherwiseBecomesTheType81Act
     call(guard_spawn, {t, object_array});
     EXPECT_EQ(services->bank.calls()[1].a1, 0x80127014u);
     ASSERT_EQ(services->actor.calls().size(), 1u);
-    const auto& a = services->actor.calls()[0];
-    EXPECT_EQ(a.a0, t);
-    EXPECT_EQ(a.a1, 81u);
-    EXPECT_EQ(a.a2, 2u);
-    EXPECT_EQ(a.a3, 3u);
-    EXPECT_EQ(a.stack[0], guard_init);
+    expect_becomes_actor(services->actor.calls()[0], t, 81, 3, guard_init);
 }
 
 TEST_F(Scene26Barrier, TheGuardChainRunsOverScriptedAnswersToTheCombatHandOver) {

@@ -8,7 +8,6 @@
 namespace {
 
 using namespace scene26_test;
-using testbench::camera_request;
 
 constexpr uint32_t entry = 0x802408F0;
 constexpr uint32_t setup = 0x802409AC;
@@ -28,10 +27,7 @@ protected:
     void SetUp() override {
         Scene26Test::SetUp();
         write_bank(module_type, 0x0707, 0x1707);
-        parent_44 = spawn(idle, 50);
-        parent_50 = spawn(idle, 40);
-        mem.write_u32(game_state + 0x44, parent_44);
-        mem.write_u32(game_state + 0x50, parent_50);
+        make_scene_parents();
         data.task_descriptor(0x80245D68, 0x60, 5, idle);
         data.task_descriptor(0x80245D7C, 0x61, 6, idle);
         data.task_descriptor(0x80245DA4, 0x62, 7, idle);
@@ -47,7 +43,6 @@ protected:
         frame();
         return t;
     }
-    uint32_t parent_44 = 0, parent_50 = 0;
 };
 
 TEST_F(Scene26Entry, WithFlag3SetTheModuleTaskIsDestroyedBeforeItCreatesAnything) {
@@ -169,24 +164,8 @@ TEST_F(Scene26Entry, TheOpeningShotRepeatsItsMoveUntilReachedThenRequestsMode4) 
                                           {game_state + 0xF08, 12}}),
               "");
     ASSERT_EQ(services->camera.calls().size(), 3u);
-    const auto c = camera_request(services->camera.calls()[2]);
-    EXPECT_EQ(c.tag, 0x802498E8u);
-    EXPECT_EQ(c.number, 230u);
-    EXPECT_EQ(c.owner, t);
-    EXPECT_EQ(c.mode, 0u);
-    EXPECT_EQ(c.kind, 2u);
-    EXPECT_EQ(c.eye_time, 1.0f);
-    EXPECT_EQ(c.eye[0], 668.0f);
-    EXPECT_EQ(c.eye[1], 35.0f);
-    EXPECT_EQ(c.eye[2], 179.0f);
-    EXPECT_EQ(c.target_time, 1.5f);
-    EXPECT_EQ(c.target[0], 654.25f);
-    EXPECT_EQ(c.target[1], 18.0f);
-    EXPECT_EQ(c.target[2], 249.0f);
-    EXPECT_EQ(c.f1, 0.0f);
-    EXPECT_EQ(c.f2, 35.0f);
-    EXPECT_EQ(c.w1, -1);
-    EXPECT_EQ(c.w2, -1);
+    expect_camera(services->camera.calls()[2],
+                  {0x802498E8, 230, t, 0, 2, 1.0f, {668.0f, 35.0f, 179.0f}, 1.5f, {654.25f, 18.0f, 249.0f}});
     EXPECT_EQ(ids(more->sound_alt), std::vector<uint32_t>{447});
     EXPECT_EQ(handler(t), raise1);
 }

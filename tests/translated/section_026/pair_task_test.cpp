@@ -10,7 +10,6 @@
 namespace {
 
 using namespace scene26_test;
-using testbench::camera_request;
 
 constexpr uint32_t pair_setup = 0x80240FE8;
 constexpr uint32_t wait_flag1 = 0x802410F4;
@@ -138,22 +137,8 @@ TEST_F(Scene26Pair, TheTimedStatesSinkTurnPauseAndReturnForTheirFrameCountsAndEn
     EXPECT_EQ(ids(more->sound_alt), (std::vector<uint32_t>{453, 452, 454}));
     // The return's camera calls: one a frame, the result not waited for.
     ASSERT_EQ(services->camera.calls().size(), 64u);
-    const auto a = camera_request(services->camera.calls()[0]);
-    EXPECT_EQ(a.tag, 0x80249958u);
-    EXPECT_EQ(a.number, 386u);
-    EXPECT_EQ(a.owner, t);
-    EXPECT_EQ(a.mode, 0u);
-    EXPECT_EQ(a.kind, 2u);
-    EXPECT_EQ(a.eye_time, 1.0f);
-    EXPECT_EQ(a.eye[0], 600.0f);
-    EXPECT_EQ(a.eye[1], 52.0f);
-    EXPECT_EQ(a.eye[2], 195.0f);
-    EXPECT_EQ(a.target_time, 1.0f);
-    EXPECT_EQ(a.target[0], 640.0f);
-    EXPECT_EQ(a.target[1], 33.0f);
-    EXPECT_EQ(a.target[2], 253.0f);
-    EXPECT_EQ(a.f2, 35.0f);
-    EXPECT_EQ(a.w1, -1);
+    expect_camera(services->camera.calls()[0],
+                  {0x80249958, 386, t, 0, 2, 1.0f, {600.0f, 52.0f, 195.0f}, 1.0f, {640.0f, 33.0f, 253.0f}});
 }
 
 TEST_F(Scene26Pair, EachTimedStateWritesOnlyItsObjectFieldTheCountdownAndItsSuccessor) {
@@ -188,9 +173,8 @@ TEST_F(Scene26Pair, TheReturnShotWaitsForTheGoalAndTheCutSetsFlag4AndTheOverlay1
     step(return_shot, t);
     EXPECT_EQ(unexpected_changes(shot, {{t + 0x1C, 4}}), "");
     EXPECT_EQ(handler(t), cut);
-    const auto a = camera_request(services->camera.calls()[2]);
-    EXPECT_EQ(a.tag, 0x80249994u);
-    EXPECT_EQ(a.number, 398u);
+    expect_camera(services->camera.calls()[2],
+                  {0x80249994, 398, t, 0, 2, 1.0f, {600.0f, 52.0f, 195.0f}, 1.0f, {640.0f, 33.0f, 253.0f}});
 
     services->camera.script_returns({}, 1);  // the cut does not look at the answer
     testbench::MemorySnapshot before(rdram());
@@ -200,19 +184,8 @@ TEST_F(Scene26Pair, TheReturnShotWaitsForTheGoalAndTheCutSetsFlag4AndTheOverlay1
                                           {testbench::scene_modules::game_flags, 1},
                                           {flag_byte, 1}}),
               "");
-    const auto c = camera_request(services->camera.calls()[3]);
-    EXPECT_EQ(c.tag, 0x802499D0u);
-    EXPECT_EQ(c.number, 408u);
-    EXPECT_EQ(c.mode, 2u);
-    EXPECT_EQ(c.kind, 1u);
-    EXPECT_EQ(c.eye_time, 0.0f);
-    EXPECT_EQ(c.eye[0], 601.75f);
-    EXPECT_EQ(c.eye[1], 21.0f);
-    EXPECT_EQ(c.eye[2], 248.0f);
-    EXPECT_EQ(c.target_time, 0.0f);
-    EXPECT_EQ(c.target[0], 602.5f);
-    EXPECT_EQ(c.target[1], 18.0f);
-    EXPECT_EQ(c.target[2], 318.0f);
+    expect_camera(services->camera.calls()[3],
+                  {0x802499D0, 408, t, 2, 1, 0.0f, {601.75f, 21.0f, 248.0f}, 0.0f, {602.5f, 18.0f, 318.0f}});
     EXPECT_EQ(mem.u16(game_state + 0x194), 2);
     EXPECT_TRUE(flag(4));
     EXPECT_EQ(mem.u8(flag_byte), 1);

@@ -27,10 +27,7 @@ protected:
         Scene26Test::SetUp();
         write_bank(module_type, 0x0707, 0x1707);
         data.object_descriptor(0x80164F30, 0x0526, 0x20, 0x0003, 1);
-        parent_44 = spawn(idle, 50);
-        parent_50 = spawn(idle, 40);
-        mem.write_u32(game_state + 0x44, parent_44);
-        mem.write_u32(game_state + 0x50, parent_50);
+        make_scene_parents();
         data.task_descriptor(0x80245D7C, 0x61, 6, pair_setup);
         data.task_descriptor(0x80245D68, 0x60, 5, trio_setup);
         data.task_descriptor(0x80245DA4, 0x62, 7, barrier_setup);
@@ -58,7 +55,6 @@ protected:
         }
     }
     PatchedEntryFake wrap{s6::wrap_to_period_address, s6::wrap_to_period};
-    uint32_t parent_44 = 0, parent_50 = 0;
     bool seen[5] = {};
 };
 

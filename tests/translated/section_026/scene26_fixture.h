@@ -55,6 +55,42 @@ inline std::vector<uint32_t> positional_ids(const testbench::RecordingFake& f) {
     return out;
 }
 
+// A camera request the module makes: every one carries +0x34 = 0.0, +0x38 = 35.0 and two -1 words.
+struct ExpectedCamera {
+    uint32_t tag, number, owner, mode, kind;
+    float eye_time;
+    float eye[3];
+    float target_time;
+    float target[3];
+};
+inline void expect_camera(const testbench::RecordedCall& call, const ExpectedCamera& e) {
+    const auto c = testbench::camera_request(call);
+    EXPECT_EQ(c.tag, e.tag);
+    EXPECT_EQ(c.number, e.number);
+    EXPECT_EQ(c.owner, e.owner);
+    EXPECT_EQ(c.mode, e.mode);
+    EXPECT_EQ(c.kind, e.kind);
+    EXPECT_EQ(c.eye_time, e.eye_time);
+    EXPECT_EQ(c.target_time, e.target_time);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(c.eye[i], e.eye[i]) << "eye " << i;
+        EXPECT_EQ(c.target[i], e.target[i]) << "target " << i;
+    }
+    EXPECT_EQ(c.f1, 0.0f);
+    EXPECT_EQ(c.f2, 35.0f);
+    EXPECT_EQ(c.w1, -1);
+    EXPECT_EQ(c.w2, -1);
+}
+// create_actor_task_default(task, type, mode 2: the task itself, byte, behaviour) as the stand-in saw it.
+inline void expect_becomes_actor(const testbench::RecordedCall& c, uint32_t task, uint32_t type, uint32_t byte_74,
+                                 uint32_t behaviour) {
+    EXPECT_EQ(c.a0, task);
+    EXPECT_EQ(c.a1, type);
+    EXPECT_EQ(c.a2, 2u);
+    EXPECT_EQ(c.a3, byte_74);
+    EXPECT_EQ(c.stack[0], behaviour);
+}
+
 class Scene26Test : public testbench::SceneModuleTest {
 protected:
     void SetUp() override {
@@ -101,6 +137,14 @@ protected:
         mem.write_u16(at + 0x16, flag);
         mem.write_u32(task + 0x38, at);
     }
+    // The parents of the module task's scene tasks (game_state +0x44 and +0x50), idle root tasks.
+    void make_scene_parents() {
+        parent_44 = spawn(0x80240F00, 50);
+        parent_50 = spawn(0x80240F00, 40);
+        mem.write_u32(game_state + 0x44, parent_44);
+        mem.write_u32(game_state + 0x50, parent_50);
+    }
+    uint32_t parent_44 = 0, parent_50 = 0;
     // The byte section 17's display flag lives in (found by clearing it after setting it).
     uint32_t overlay17_flag_byte() {
         call(s17::set_overlay17_flag_36644_address);

@@ -51,12 +51,7 @@ TEST_F(Scene26Script, WithItsBankTheSpawnerSavesTheSoundsPlaysSound7AndBecomesTh
     EXPECT_EQ(mem.u16(t + 0xA8), 30);
     EXPECT_EQ(services->bank.calls()[1].a1, 0x80127014u);
     ASSERT_EQ(services->actor.calls().size(), 1u);
-    const auto& a = services->actor.calls()[0];
-    EXPECT_EQ(a.a0, t);
-    EXPECT_EQ(a.a1, 88u);
-    EXPECT_EQ(a.a2, 2u);
-    EXPECT_EQ(a.a3, 4u);
-    EXPECT_EQ(a.stack[0], script_start);
+    expect_becomes_actor(services->actor.calls()[0], t, 88, 4, script_start);
 }
 
 TEST_F(Scene26Script, TheStartRegistersTheActorInEventSlot0AndInstallsTheRunState) {

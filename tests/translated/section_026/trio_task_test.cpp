@@ -12,7 +12,6 @@
 namespace {
 
 using namespace scene26_test;
-using testbench::camera_request;
 
 constexpr uint32_t trio_setup = 0x8024160C;
 constexpr uint32_t wait_flag2 = 0x80241948;
@@ -218,18 +217,8 @@ TEST_F(Scene26Trio, TheShotAsksForTheCameraOnlyInsideTheCircleAndTurnsObject2Onc
     testbench::MemorySnapshot before(rdram());
     step(shot, t);
     EXPECT_EQ(unexpected_changes(before, {{t + 0x1C, 4}, {t + 0x94, 2}, {scenery(t, 2) + 0x12, 2}}), "");
-    const auto c = camera_request(services->camera.calls()[2]);
-    EXPECT_EQ(c.tag, 0x80249A54u);
-    EXPECT_EQ(c.number, 582u);
-    EXPECT_EQ(c.mode, 0u);
-    EXPECT_EQ(c.kind, 1u);
-    EXPECT_EQ(c.eye_time, 0.0f);
-    EXPECT_EQ(c.eye[0], 661.25f);
-    EXPECT_EQ(c.eye[1], 25.0f);
-    EXPECT_EQ(c.eye[2], 294.0f);
-    EXPECT_EQ(c.target[0], 672.0f);
-    EXPECT_EQ(c.target[1], 22.0f);
-    EXPECT_EQ(c.target[2], 320.5f);
+    expect_camera(services->camera.calls()[2],
+                  {0x80249A54, 582, t, 0, 1, 0.0f, {661.25f, 25.0f, 294.0f}, 0.0f, {672.0f, 22.0f, 320.5f}});
     EXPECT_EQ(mem.u16(scenery(t, 2) + 0x12), 4096);
     EXPECT_EQ(static_cast<int16_t>(mem.u16(t + 0x94)), 18);
     EXPECT_EQ(ids(more->sound_alt), std::vector<uint32_t>{445});

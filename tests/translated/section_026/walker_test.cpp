@@ -113,11 +113,7 @@ TEST_F(Scene26Walker, TheSpawnerMakesTheWalkerOrTheSitterByVariantAndNothingForO
             EXPECT_TRUE(services->actor.calls().empty());
         } else {
             ASSERT_EQ(services->actor.calls().size(), 1u);
-            const auto& c = services->actor.calls()[0];
-            EXPECT_EQ(c.a1, 0x0123u);
-            EXPECT_EQ(c.a2, 2u);
-            EXPECT_EQ(c.a3, 4u);
-            EXPECT_EQ(c.stack[0], r.behaviour);
+            expect_becomes_actor(services->actor.calls()[0], t, 0x0123, 4, r.behaviour);
         }
         retire(t);
     }
