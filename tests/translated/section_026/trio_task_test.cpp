@@ -64,21 +64,21 @@ protected:
         data.f32(0x80249ABC, kx);
         data.floats(0x80249AC0, {301.0f, 302.0f, 303.0f});
         data.f32(0x80249ACC, 0.75f);
-        data.f32(0x80249AD0, 351.5f);
+        data.f32(0x80249AD0, 35.5f);
         data.f32(0x80249AD4, 640.0f);
         data.f32(0x80249AD8, 641.5f);
         data.f32(0x80249ADC, 2.25f);
         data.f32(0x80249AE0, 660.0f);
         data.f32(0x80249AE4, 661.25f);
         data.f32(0x80249AE8, 320.5f);
-        data.f64(0x80249AF0, 0.3);
+        data.f64(0x80249AF0, 0.526);  // the f64 steps: single and double rounding differ
         data.f64(0x80249AF8, 0.017);  // grow step
         data.f64(0x80249B00, 0.021);  // shrink step
-        data.f64(0x80249B08, 0.7);
+        data.f64(0x80249B08, 1.052);
         data.f32(0x80249B10, 611.0f);
         data.f32(0x80249B14, 1.25f);
         data.f32(0x80249B18, 2.5f);
-        data.f64(0x80249B20, 0.05);
+        data.f64(0x80249B20, 0.111);
         wrap.passthrough = true;
     }
     uint32_t set_up_trio() {
@@ -102,7 +102,7 @@ TEST_F(Scene26Trio, TheSetUpWritesTheThreeObjectsLayoutOverTheirPlacementExceptX
              Row{2, 0x04, 4, std::bit_cast<uint32_t>(kx)}, Row{0, 0x08, 4, std::bit_cast<uint32_t>(23.0f)},
              Row{1, 0x08, 4, std::bit_cast<uint32_t>(23.0f)}, Row{2, 0x08, 4, std::bit_cast<uint32_t>(25.0f)},
              Row{0, 0x0C, 4, std::bit_cast<uint32_t>(340.0f)}, Row{1, 0x0C, 4, std::bit_cast<uint32_t>(340.0f)},
-             Row{2, 0x0C, 4, std::bit_cast<uint32_t>(351.5f)}, Row{0, 0x10, 2, 4096}, Row{1, 0x10, 2, 4096},
+             Row{2, 0x0C, 4, std::bit_cast<uint32_t>(35.5f)}, Row{0, 0x10, 2, 4096}, Row{1, 0x10, 2, 4096},
              Row{2, 0x10, 2, 0}, Row{0, 0x18, 4, scale}, Row{0, 0x1C, 4, scale}, Row{0, 0x20, 4, scale},
              Row{1, 0x18, 4, scale}, Row{1, 0x1C, 4, scale}, Row{1, 0x20, 4, scale},
              Row{0, 0x30, 4, 0xC017B7A0}, Row{1, 0x30, 4, 0xC017B8A0}, Row{2, 0x30, 4, 0xC017B850},
@@ -250,9 +250,13 @@ TEST_F(Scene26Trio, TheApproachChainLastsItsFramesAndTheSlideEndsAtZ342WithTheNe
         frame();
         ASSERT_EQ(handler(t), slide) << f;
     }
-    float z = 351.5f;
-    for (int i = 0; i < 18; ++i) z = static_cast<float>(static_cast<double>(z) - 0.3);
+    float z = 35.5f, single = 35.5f;
+    for (int i = 0; i < 18; ++i) {
+        z = static_cast<float>(static_cast<double>(z) - 0.526);
+        single -= 0.526f;
+    }
     EXPECT_EQ(mem.f32(scenery(t, 2) + 0x0C), z);
+    EXPECT_NE(z, single);
     frame();
     EXPECT_EQ(handler(t), grow);
     EXPECT_EQ(mem.f32(scenery(t, 2) + 0x0C), 342.0f);
@@ -316,9 +320,13 @@ TEST_F(Scene26Trio, TheSequenceRunsItsFramesStepsTheByteWithItsSignAndSetsFlag3)
     EXPECT_EQ(mem.u8(r1 + 0x48), static_cast<uint8_t>(10 + 16 * 15));
     EXPECT_EQ(mem.u8(r1 + 0x49), static_cast<uint8_t>(5 - 16 * 14));
     EXPECT_EQ(mem.f32(r0 + 0x04), 0.0f);
-    float z = 351.5f;
-    for (int i = 0; i < 19; ++i) z = static_cast<float>(static_cast<double>(z) + 0.7);
+    float z = 35.5f, single_z = 35.5f;
+    for (int i = 0; i < 19; ++i) {
+        z = static_cast<float>(static_cast<double>(z) + 1.052);
+        single_z += 1.052f;
+    }
     EXPECT_EQ(mem.f32(r2 + 0x0C), z + 1000.0f);
+    EXPECT_NE(z, single_z);
     EXPECT_TRUE(flag(3));
     EXPECT_EQ(mem.u32(t + 0x2C), 0u);
     for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(mem.u8(object_of(t, i) + 0x22), 0) << i;
@@ -361,9 +369,13 @@ TEST_F(Scene26Trio, TheColourCycleTruncatesAndTurnsNegativeSinesBelowMinusOneInt
                                     {0x28, 40}, {0x32, 80}, {0x33, 0}, {0x34, 0}};
         for (const auto& f : fixed) EXPECT_EQ(mem.u8(game_state + 0xF00 + f[0]), f[1]) << std::hex << +f[0];
     }
-    EXPECT_EQ(mem.f32(t + 0x90), static_cast<float>(static_cast<double>(static_cast<float>(
-                                     static_cast<double>(static_cast<float>(static_cast<double>(
-                                         static_cast<float>(1.0 + 0.05)) + 0.05)) + 0.05)) + 0.05));
+    float phase = 1.0f, single = 1.0f;
+    for (int i = 0; i < 4; ++i) {
+        phase = static_cast<float>(static_cast<double>(phase) + 0.111);
+        single += 0.111f;
+    }
+    EXPECT_EQ(mem.f32(t + 0x90), phase);
+    EXPECT_NE(phase, single);
     EXPECT_EQ(wrap.fake.calls().size(), 12u);
     EXPECT_EQ(handler(t), colour_cycle);
 }

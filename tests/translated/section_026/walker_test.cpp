@@ -38,7 +38,7 @@ protected:
         for (uint32_t i = 0; i < 6; ++i)
             mem.write_words(walk_anim + 12 * i, {0x00800000 + i, 0x00010000 + (i << 8), 0x3F800000});
         data.f32(0x80249B40, 0.8f);
-        data.f64(0x80249B48, 0.3);
+        data.f64(0x80249B48, 0.263);  // single and double steps differ from 10.0
         data.f64(0x80249B50, 0.25);
         data.f64(0x80249B58, 0.01);
         place_player(1000.0f, 1000.0f);
@@ -258,13 +258,14 @@ TEST_F(Scene26Walker, TheWatchEndsWhenItsCounterRunsOutOrThePlayerLeavesThenStep
     EXPECT_EQ(mem.u32(a.records[0] + 0x5C), mem.u32(step_back_anim));
     retire(a.task);
 
-    const SceneActor b = walker(watch_state, 100.0f, 100.0f);
+    const SceneActor b = walker(watch_state, 10.0f, 10.0f);
+    place_player(20.0f, 0.0f);
     mem.write_u8(b.task + 0x92, 50);
     services->model_contact.script_returns({}, 1);
     more->contact.script_returns({}, 0);
     frame();
     EXPECT_EQ(handler(b.task), watch_state);
-    place_player(160.0f, 100.0f);
+    place_player(70.0f, 10.0f);
     frame();
     EXPECT_EQ(handler(b.task), step_back);
     EXPECT_EQ(mem.u8(b.task + 0x92), 48);
@@ -272,8 +273,11 @@ TEST_F(Scene26Walker, TheWatchEndsWhenItsCounterRunsOutOrThePlayerLeavesThenStep
     // Step back along the diagonal (f64 steps) until the model reports.
     services->model_contact.script_returns({0, 1});
     frames(2);
-    EXPECT_EQ(mem.f32(b.records[0] + 0x04), static_cast<float>(static_cast<double>(
-                                                static_cast<float>(100.0 - 0.3)) - 0.3));
+    const float once = static_cast<float>(10.0 - 0.263);
+    const float twice = static_cast<float>(static_cast<double>(once) - 0.263);
+    EXPECT_EQ(mem.f32(b.records[0] + 0x04), twice);
+    EXPECT_EQ(mem.f32(b.records[0] + 0x0C), twice);
+    EXPECT_NE(twice, 10.0f - 0.263f - 0.263f);
     EXPECT_EQ(handler(b.task), realign);
     EXPECT_EQ(mem.u16(b.task + 0xA0), 80);
 }
