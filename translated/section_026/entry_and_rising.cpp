@@ -27,7 +27,8 @@ ZEPHR_FUNC void func_802408F0_5FA1A0(uint8_t* rdram, zephr_context* ctx) {
     store_u8(rdram, game_state + 0x181, 1);
     store_u32(rdram, t + 0x2C, load_u32(rdram, t + 0x2C) | 0x8000);
     store_u32(rdram, t + 0x8C, own(0x80240F0C));
-    const uint16_t id = bank_resource_id(rdram, t);
+    uint16_t id = 0;
+    if (!bank_resource_id(rdram, t, id)) return;  // no bank for the type: the load never starts, the state waits
     GuestFrame frame(ctx, 0x18);
     if (call_guest(rdram, ctx, s11::load_file_budgeted, uint32_t{id}, uint32_t{0x3000}) == 1)
         call_guest(rdram, ctx, s6::set_task_handler, t, own(0x802409AC));
@@ -167,8 +168,8 @@ ZEPHR_FUNC void func_80240F4C_5FA7FC(uint8_t* rdram, zephr_context* ctx) {
     const float c = load_f32(rdram, t + countdown);
     store_f32(rdram, t + countdown, c - 1.0f);
     if (c != 0.0f) return return_s32(ctx, 1);
-    const uint16_t id = bank_resource_id(rdram, t);
-    {
+    uint16_t id = 0;
+    if (bank_resource_id(rdram, t, id)) {  // no bank for the type: nothing to release
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::release_resource_id, uint32_t{id});
     }

@@ -230,10 +230,13 @@ inline void sound_at(uint8_t* rdram, zephr_context* ctx, float x, float y, float
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s11::play_sound_at_position, x, y, z, sound, volume, distance);
 }
-// The bank resource id of the task's type: the first u16 of its bank record's id list.
-inline uint16_t bank_resource_id(const uint8_t* rdram, uint32_t task_address) {
+// The bank resource id of the task's type: the first u16 of its bank record's id
+// list; false when the type has no bank record (the game reads through it unchecked).
+inline bool bank_resource_id(const uint8_t* rdram, uint32_t task_address, uint16_t& id) {
     const uint32_t record = load_u32(rdram, bank_table + 4 * load_u16(rdram, task_address + 0x36));
-    return load_u16(rdram, load_u32(rdram, record));
+    if (missing(record) || missing(load_u32(rdram, record))) return false;
+    id = load_u16(rdram, load_u32(rdram, record));
+    return true;
 }
 
 // One camera request: set_camera_goal(tag, number, owner, mode; the thirteen stack words).

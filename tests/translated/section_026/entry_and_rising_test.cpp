@@ -267,6 +267,20 @@ TEST_F(Scene26Entry, TheTeardownHidesTheObjectsAndTheWaitAnswersFiveOnesThenRele
     EXPECT_EQ(mem.f32(t + 0x90), -1.0f);
 }
 
+TEST_F(Scene26Entry, ATypeWithoutABankRecordNeverStartsTheLoadAndIsReleasedWithoutOne) {
+    const uint32_t t = spawn(entry, 10, 9);  // bank 9 has no record
+    for (int i = 0; i < 3; ++i) call(entry, {t, object_array});
+    EXPECT_TRUE(more->budget_load.calls().empty());
+    EXPECT_EQ(handler(t), entry);
+    testbench::PatchedEntryFake release(s11::release_resource_id_address, s11::release_resource_id);
+    testbench::PatchedEntryFake destroy(s6::destroy_task_address, s6::destroy_task);
+    mem.write_f32(t + 0x90, 0.0f);
+    EXPECT_EQ(call(teardown_wait, {t, object_array}).v0_s32(), 0);
+    EXPECT_TRUE(release.calls().empty());
+    ASSERT_EQ(destroy.calls().size(), 1u);
+    EXPECT_EQ(destroy.calls()[0].a0, t);
+}
+
 TEST_F(Scene26Entry, TheIdleStateOnlyStoresItsArgumentsInTheirHomeSlots) {
     const uint32_t t = spawn(idle);
     const uint32_t sp = static_cast<uint32_t>(ctx.r29);
