@@ -186,3 +186,36 @@ TEST_F(Scene26MemoryDiff, TheSetUpsChangeOnlyTheTaskPoolTheirObjectsAndTheirFlag
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Scene26MemoryDiff, SetUpsWhoseObjectsWereNotCreatedSkipTheirWritesAndKeepTheirStateSequence) {
+    PatchedEntryFake create(s6::create_object_wrapper_address, s6::create_object_wrapper);  // answers 0: no object
+    PatchedEntryFake task(s6::create_task_address, s6::create_task);
+    struct Row {
+        uint32_t state, successor;
+    };
+    for (const Row& row : {Row{0x802409AC, 0x80240B84}, Row{0x80240FE8, 0x802410F4}, Row{0x8024160C, 0x80241948},
+                           Row{0x80242780, 0x80242840}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.state);
+        const uint32_t t = spawn(row.state);
+        spawn_record(t, 0x80561F00, 0, 10, 20, 30);
+        for (uint32_t i = 0; i < 8; ++i) mem.write_u32(object_array + 4 * i, 0);
+        frame();
+        EXPECT_EQ(handler(t), row.successor);
+        retire(t);
+    }
+    // The states that move the missing objects run on.
+    for (uint32_t state : {0x80240D00u, 0x80240D94u, 0x802411A8u, 0x80241200u, 0x80241CC8u, 0x80241D7Cu, 0x802423C0u,
+                           0x802424D8u, 0x802420C4u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << state);
+        const uint32_t t = spawn(state);
+        mem.write_u16(t + 0x94, 0);
+        for (uint32_t i = 0; i < 8; ++i) mem.write_u32(object_array + 4 * i, 0);
+        call(state, {t, object_array});
+        EXPECT_NE(handler(t), state);
+        retire(t);
+    }
+}
+
+}  // namespace
