@@ -36,7 +36,7 @@ inline constexpr uint32_t barrier_descriptor = 0x80164F30;
 inline constexpr uint32_t respawn_task_by_type = 0x80127014;
 inline constexpr uint32_t respawn_plain_task_by_type = 0x80126EAC;
 inline constexpr uint32_t bank_table = 0x80171CEC;
-// The render set-up of the barrier's own objects is bit 0x100 of kind word +0x24.
+// The kind-record flag (word +0x24) that every scenery object of the module sets beside its render set-up word.
 inline constexpr uint32_t drawn_by_setup = 0x100;
 // Every part of the actors' 21-part models.
 inline constexpr uint32_t walker_parts = 0x1FFFFF;

@@ -134,10 +134,12 @@ struct RequestRow {
 };
 uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
 
-TEST_F(Scene26Trio, EachModeRequestWritesExactlyItsFields) {
+TEST_F(Scene26Trio, EachModeRequestOfTheModuleWritesExactlyItsFields) {
     const uint32_t t = set_up_trio();
     place_player(640.0f, 332.0f);  // on the area point
     const std::vector<RequestRow> rows{
+        {"opening shot", 0x80240BE8, {{0x194, 2, 1}, {0x192, 2, 4}, {0xF10, 4, 0x03480017}, {0xF0C, 2, 0},
+                                      {0xF00, 2, 4096}, {0xF08, 4, bits(6.5f)}}},
         {"mode 4", mode4, {{0x194, 2, 1}, {0x192, 2, 4}, {0xF10, 4, 0x03480010}, {0xF0C, 2, 0}, {0xF00, 2, 4096},
                            {0xF08, 4, bits(4.0f)}}},
         {"area", wait_area, {{0x194, 2, 1}, {0x192, 2, 4}, {0xF10, 4, 0x03480017}, {0xF0C, 2, 0}, {0xF00, 2, 4096},
