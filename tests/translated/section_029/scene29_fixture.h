@@ -1,0 +1,111 @@
+// The fixture of scene module 29's tests: the scene-module rig with section 29
+// in the slot and section 153 loaded, and the stand-ins the module's actor
+// tests script: the player push, the positional sound, the plain sound, the
+// part position and the resource lookup. Actors are rig actors with seven
+// parts (part 6 is the intro camera's target), whose contact answers are
+// scripted per frame on the two model tests.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "testbench/memory_diff.h"
+#include "testbench/scene_modules.h"
+#include "velquora/section_011.h"
+#include "velquora/section_029.h"
+
+namespace scene29_test {
+
+inline constexpr uint32_t object_array = testbench::scene_modules::object_array;
+inline constexpr uint32_t push_value = 0x8024AB44;
+inline constexpr uint32_t actor_scale = 0x8024AB40;
+inline constexpr uint32_t contact_size = 0x802484F0;
+inline constexpr uint32_t contact_params = 0x802484A0;  // twelve 12-byte records
+inline constexpr uint32_t actor_records = 0x801BD980;   // 20 records of 224 bytes
+inline constexpr uint32_t push_entry = 0x8037BB4C;      // section 153's start_angled_velocity
+
+class Scene29Test : public testbench::SceneModuleTest {
+protected:
+    void SetUp() override {
+        SceneModuleTest::SetUp();
+        load_section(153);
+        load_scene(29);
+        push = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{153, push_entry});
+        push->script_returns({}, 1);
+        near_sound = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::play_sound_at_position_address,
+                                                                  velquora::section_11::play_sound_at_position);
+        sound = std::make_unique<testbench::PatchedEntryFake>(velquora::section_6::play_sound_alt_address,
+                                                             velquora::section_6::play_sound_alt);
+        part_position = std::make_unique<testbench::PatchedEntryFake>(
+            velquora::section_11::get_part_world_position_address, velquora::section_11::get_part_world_position);
+        part_position->on_call([this](uint8_t*, zephr_context* c) {
+            const uint32_t out = static_cast<uint32_t>(c->r4);
+            mem.write_f32(out, part_point[0]);
+            mem.write_f32(out + 4, part_point[1]);
+            mem.write_f32(out + 8, part_point[2]);
+        });
+        // Twelve contact parameter records whose words tell them apart.
+        for (uint32_t i = 0; i < 12; ++i)
+            mem.write_words(contact_params + 12 * i, {0xC0000000 + 0x100 * i, 0xC0000001 + 0x100 * i, 0xC0000002 + 0x100 * i});
+    }
+    void TearDown() override {
+        part_position.reset();
+        sound.reset();
+        near_sound.reset();
+        push.reset();
+        SceneModuleTest::TearDown();
+    }
+
+    // An actor in `state` with seven parts, its model armed, its first part at (x, y, z) facing `yaw`.
+    testbench::SceneActor actor_at(uint32_t state, float x, float y, float z, uint16_t yaw = 0) {
+        testbench::SceneActor a = actor(state, 7);
+        mem.write_u16(a.model + 0x78, 1);
+        mem.write_f32(a.records[0] + 4, x);
+        mem.write_f32(a.records[0] + 8, y);
+        mem.write_f32(a.records[0] + 0xC, z);
+        mem.write_u16(a.records[0] + 0x12, yaw);
+        return a;
+    }
+    void place_player(float x, float y, float z) {
+        mem.write_f32(player_record + 4, x);
+        mem.write_f32(player_record + 8, y);
+        mem.write_f32(player_record + 0xC, z);
+    }
+    // Per call, in order: the answers of the one-shot contact test's model test
+    // (non-zero: met) and of the model collision (non-zero: reports).
+    void contacts(std::vector<int32_t> one_shot, std::vector<int32_t> collision, int32_t one_shot_after = 0,
+                  int32_t collision_after = 0) {
+        services->point_contact.script_returns(std::move(one_shot), one_shot_after);
+        services->model_contact.script_returns(std::move(collision), collision_after);
+    }
+    // The three words of contact record i, as the one-shot test receives them (a2, a3, stack +0x10).
+    std::vector<uint32_t> contact_record(uint32_t i) const {
+        return {mem.u32(contact_params + 12 * i), mem.u32(contact_params + 12 * i + 4), mem.u32(contact_params + 12 * i + 8)};
+    }
+    uint32_t push_word() const { return mem.u32(push_value); }
+    uint32_t armed(const testbench::SceneActor& a) const { return mem.u16(a.model + 0x78); }
+    // An empty state: one call changes only its two argument home words at sp and sp + 4.
+    void expect_rests(uint32_t state) {
+        const uint32_t t = spawn(state);
+        const uint32_t sp = static_cast<uint32_t>(ctx.r29);
+        testbench::MemorySnapshot before(rdram());
+        call(state, {t, object_array});
+        EXPECT_EQ(before.describe_unexpected({{sp, 8}}, sp), "");
+        EXPECT_EQ(mem.u32(sp), t);
+        EXPECT_EQ(mem.u32(sp + 4), object_array);
+        EXPECT_EQ(handler(t), state);
+        retire(t);
+    }
+
+    std::unique_ptr<testbench::RecordingFake> push;
+    std::unique_ptr<testbench::PatchedEntryFake> near_sound;
+    std::unique_ptr<testbench::PatchedEntryFake> sound;
+    std::unique_ptr<testbench::PatchedEntryFake> part_position;
+    float part_point[3] = {11.5f, -22.25f, 33.75f};
+};
+
+inline float f32_of(uint32_t word) { return std::bit_cast<float>(word); }
+
+}  // namespace scene29_test
