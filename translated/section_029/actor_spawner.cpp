@@ -142,9 +142,7 @@ ZEPHR_FUNC void func_80242890_6053C0(uint8_t* rdram, zephr_context* ctx) {
     const float dz = player_z - (load_f32(rdram, record + kind::z) + 20.0f * c);
     if (dx * dx + dz * dz < 400.0f) {
         play_sound_at(rdram, ctx, record, 1725, f32_at(rdram, push_volume));
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, LOOKUP_FUNC(s153::start_angled_velocity_address), static_cast<int32_t>(yaw), 2.0f, 2.0f,
-                   static_cast<int32_t>(load_s16(rdram, own(push_value) + 2)));
+        start_push(rdram, ctx, yaw, 2.0f, 2.0f);
     }
     return_s32(ctx, 0);
 }

@@ -22,25 +22,12 @@ constexpr uint32_t turn_to_player = 0x802445F8;
 constexpr uint32_t turn_to_lunge = 0x80244248;
 constexpr uint32_t rise_step = 0x8024AAD0;
 constexpr uint32_t facing_volume = 0x8024AAD8;
-constexpr uint32_t checking = 0x80;
 constexpr uint32_t intro_part = 6;
 
 void section17_flag(uint8_t* rdram, zephr_context* ctx, bool set) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx,
                LOOKUP_FUNC(set ? s17::set_overlay17_flag_36644_address : s17::clear_overlay17_flag_36644_address));
-}
-bool common_checks(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s29::scene29_actor_common_checks, task_address) == 1;
-}
-bool near_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, float radius) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s11::task_near_player_xz, task_address, radius) != 0;
-}
-void turn_toward_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t step) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::turn_task_toward_player, task_address, step);
 }
 // The introduction shot on part 6 of the actor.
 void intro_shot(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t tag, uint32_t number, const Point& p) {
@@ -168,18 +155,9 @@ ZEPHR_FUNC void func_80243A4C_60657C(uint8_t* rdram, zephr_context* ctx) {
     if (common_checks(rdram, ctx, t)) return;
     if (contact_pending(rdram, ctx, t, objects, 5, 10)) return;
     model_collision(rdram, ctx, t, objects);
-    const uint32_t record = actor_record(rdram, first_object(rdram, t));
-    const uint32_t player = player_record(rdram);
-    int32_t a = 0;
-    {
-        GuestFrame frame(ctx, 0x18);
-        a = call_guest(rdram, ctx, s6::atan2_13bit, load_f32(rdram, player + kind::x) - load_f32(rdram, record + kind::x),
-                       load_f32(rdram, player + kind::z) - load_f32(rdram, record + kind::z));
-    }
-    const uint32_t d = static_cast<uint32_t>(load_s16(rdram, record + kind::yaw) - a) & 0x1FFF;
-    if (d <= 511 || (d >= 7681 && d <= 8190)) {
+    if (faces_player(rdram, ctx, t)) {
         arm_contact(rdram, t);
-        play_sound_at(rdram, ctx, record, 1642, f32_at(rdram, facing_volume));
+        play_sound_at(rdram, ctx, actor_record(rdram, first_object(rdram, t)), 1642, f32_at(rdram, facing_volume));
         set_handler(rdram, ctx, t, ready_attack);
     }
     turn_toward_player(rdram, ctx, t, 64);
@@ -193,11 +171,6 @@ ZEPHR_FUNC void func_80243B88_6066B8(uint8_t* rdram, zephr_context* ctx) {
     if (!model_collision(rdram, ctx, t, objects)) return;
     set_work_flags(rdram, t, checking);
     arm_contact(rdram, t);
-    int32_t r = 0;
-    {
-        GuestFrame frame(ctx, 0x18);
-        r = call_guest(rdram, ctx, s11::rng_next, uint32_t{256});
-    }
-    store_u16(rdram, t + task::counter, static_cast<uint16_t>(r + 512));
+    store_u16(rdram, t + task::counter, static_cast<uint16_t>(rng(rdram, ctx, 256) + 512));
     set_handler(rdram, ctx, t, watch);
 }

@@ -169,6 +169,57 @@ inline bool contact_pending(uint8_t* rdram, zephr_context* ctx, uint32_t task_ad
                       load_u32(rdram, p + 4), load_u32(rdram, p + 8), parameter) != 0;
 }
 
+// ---- what the actor states share ----
+
+// Work flag 0x80 of the actor task (set while the actor checks, cleared when it moves on).
+inline constexpr uint32_t checking = 0x80;
+// Event bits of task word +0x30, written outside the module.
+inline constexpr uint32_t event_bits = 0x30;
+inline bool event(const uint8_t* rdram, uint32_t task_address, uint32_t bits) {
+    return (load_u32(rdram, task_address + event_bits) & bits) != 0;
+}
+// scene29_actor_common_checks: true when it installed another handler (the caller returns at once).
+inline bool common_checks(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, s29::scene29_actor_common_checks, task_address) == 1;
+}
+inline bool near_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, float radius) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, s11::task_near_player_xz, task_address, radius) != 0;
+}
+// turn_task_toward_player: 0 once facing.
+inline int32_t turn_toward_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t step) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, s11::turn_task_toward_player, task_address, step);
+}
+inline int32_t rng(uint8_t* rdram, zephr_context* ctx, uint32_t n) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, s11::rng_next, n);
+}
+// The facing window: d = (actor yaw - direction to the player) & 0x1FFF within 0..511 or 7681..8190.
+inline bool faces_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
+    const uint32_t record = actor_record(rdram, first_object(rdram, task_address));
+    const uint32_t player = player_record(rdram);
+    int32_t a = 0;
+    {
+        GuestFrame frame(ctx, 0x18);
+        a = call_guest(rdram, ctx, s6::atan2_13bit, load_f32(rdram, player + kind::x) - load_f32(rdram, record + kind::x),
+                       load_f32(rdram, player + kind::z) - load_f32(rdram, record + kind::z));
+    }
+    const uint32_t d = static_cast<uint32_t>(load_s16(rdram, record + kind::yaw) - a) & 0x1FFF;
+    return d <= 511 || (d >= 7681 && d <= 8190);
+}
+// Hands the actor to `target`: re-armed, then the handler.
+inline void rearm_to(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t target) {
+    arm_contact(rdram, task_address);
+    set_handler(rdram, ctx, task_address, target);
+}
+inline void start_push(uint8_t* rdram, zephr_context* ctx, int32_t angle, float vertical, float horizontal) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s153::start_angled_velocity_address), static_cast<int32_t>(static_cast<int16_t>(angle)),
+               vertical, horizontal, static_cast<int32_t>(load_s16(rdram, own(0x8024AB44) + 2)));
+}
+
 // The camera request as the module makes it: tag, tag number, owner, mode,
 // then kind, eye time, eye, target time, target and the four closing values.
 struct CameraGoal {

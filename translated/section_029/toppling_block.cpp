@@ -36,10 +36,6 @@ inline constexpr uint32_t bounces = 0x9C;  // u16
 uint32_t block_record(const uint8_t* rdram, uint32_t task_address) {
     return prop_record(rdram, first_object(rdram, task_address));
 }
-int32_t rng(uint8_t* rdram, zephr_context* ctx, uint32_t n) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s11::rng_next, n);
-}
 void section14(uint8_t* rdram, zephr_context* ctx, uint32_t address, uint32_t value) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, LOOKUP_FUNC(address), value);

@@ -40,10 +40,6 @@ inline constexpr uint32_t bounces = 0x9C;    // u16
 inline constexpr uint32_t placement = 0x78;  // three f32, then u16 rotations +0x84, +0x86, +0x88
 }  // namespace blk
 
-int32_t rng(uint8_t* rdram, zephr_context* ctx, uint32_t n) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s11::rng_next, n);
-}
 uint16_t count(uint8_t* rdram, uint32_t task_address) {
     const uint16_t old = load_u16(rdram, task_address + blk::counter);
     store_u16(rdram, task_address + blk::counter, static_cast<uint16_t>(old + 1));
