@@ -85,6 +85,9 @@ protected:
         return {mem.u32(contact_params + 12 * i), mem.u32(contact_params + 12 * i + 4), mem.u32(contact_params + 12 * i + 8)};
     }
     uint32_t push_word() const { return mem.u32(push_value); }
+    // The event bits of task word +0x30 (written outside the module) and the end byte of object 6.
+    void set_events(const testbench::SceneActor& a, uint32_t bits) { mem.write_u32(a.task + 0x30, bits); }
+    void set_end_byte(const testbench::SceneActor& a, uint8_t value) { mem.write_u8(a.records[6] + 0x6A, value); }
     uint32_t armed(const testbench::SceneActor& a) const { return mem.u16(a.model + 0x78); }
     // An empty state: one call changes only its two argument home words at sp and sp + 4.
     void expect_rests(uint32_t state) {
