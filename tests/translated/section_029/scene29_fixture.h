@@ -89,18 +89,6 @@ protected:
     void set_events(const testbench::SceneActor& a, uint32_t bits) { mem.write_u32(a.task + 0x30, bits); }
     void set_end_byte(const testbench::SceneActor& a, uint8_t value) { mem.write_u8(a.records[6] + 0x6A, value); }
     uint32_t armed(const testbench::SceneActor& a) const { return mem.u16(a.model + 0x78); }
-    // An empty state: one call changes only its two argument home words at sp and sp + 4.
-    void expect_rests(uint32_t state) {
-        const uint32_t t = spawn(state);
-        const uint32_t sp = static_cast<uint32_t>(ctx.r29);
-        testbench::MemorySnapshot before(rdram());
-        call(state, {t, object_array});
-        EXPECT_EQ(before.describe_unexpected({{sp, 8}}, sp), "");
-        EXPECT_EQ(mem.u32(sp), t);
-        EXPECT_EQ(mem.u32(sp + 4), object_array);
-        EXPECT_EQ(handler(t), state);
-        retire(t);
-    }
 
     std::unique_ptr<testbench::RecordingFake> push;
     std::unique_ptr<testbench::PatchedEntryFake> near_sound;
