@@ -369,4 +369,50 @@ TEST_F(Scene29Actor, TheUnloadRemovesTheRegistryEntryAndRespawnsTheTaskByType) {
     EXPECT_EQ(handler(a.task), 0x80127014u);
 }
 
+TEST_F(Scene29Actor, TheStrikeRecoveryCountsWhileThePlayerStaysWithin180) {
+    place_player(0.0f, 0.0f, 100.0f);
+    const auto a = actor_at(strike_recover, 0.0f, 0.0f, 0.0f);
+    mem.write_u16(a.model + 0x78, 0);
+    mem.write_u16(a.task + 0x94, 1);
+    frame();
+    EXPECT_EQ(handler(a.task), strike_recover);
+    EXPECT_EQ(mem.u16(a.task + 0x94), 0u);
+    frame();
+    EXPECT_EQ(handler(a.task), choose_approach);
+    EXPECT_EQ(static_cast<int16_t>(mem.u16(a.task + 0x94)), -1);
+    EXPECT_EQ(armed(a), 1u);
+
+    const auto b = actor_at(strike_recover, 0.0f, 0.0f, 0.0f);
+    mem.write_u16(b.model + 0x78, 0);
+    mem.write_u16(b.task + 0x94, 9);
+    place_player(0.0f, 0.0f, 180.0f);
+    frame();
+    EXPECT_EQ(handler(b.task), choose_approach) << "the player left the 180 range";
+    EXPECT_EQ(mem.u16(b.task + 0x94), 8u);
+
+    const auto c = actor_at(strike_recover, 0.0f, 0.0f, 0.0f);
+    set_events(c, 0x8);
+    frame();
+    EXPECT_EQ(handler(c.task), keep_range);
+    EXPECT_EQ(mem.u16(c.task + 0x94), 64u);
+}
+
+TEST_F(Scene29Actor, TheTurnToLungeLungesOnceTurnedToThePlayer) {
+    data.f32(0x8024AAE8, 0.25f);
+    place_player(0.0f, 0.0f, 45.0f);  // straight ahead of yaw 0
+    const auto a = actor_at(turn_to_lunge, 0.0f, 0.0f, 0.0f, 0);
+    mem.write_u16(a.model + 0x78, 0);
+    frame();
+    EXPECT_EQ(handler(a.task), lunge);
+    EXPECT_EQ(armed(a), 1u);
+    ASSERT_EQ(near_sound->calls().size(), 1u);
+    EXPECT_EQ(near_sound->calls()[0].a3 & 0xFFFF, 1645u);
+    EXPECT_EQ(f32_of(near_sound->calls()[0].stack[0]), 0.25f);
+
+    const auto b = actor_at(turn_to_lunge, 0.0f, 0.0f, 0.0f, 4096);
+    mem.write_u16(b.model + 0x78, 0);
+    frame();
+    EXPECT_EQ(handler(b.task), turn_to_lunge) << "still turning";
+}
+
 }  // namespace
