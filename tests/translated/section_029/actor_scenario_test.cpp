@@ -10,27 +10,7 @@
 
 namespace {
 
-constexpr uint32_t spawner = 0x80242A90;
-constexpr uint32_t enter_combat = 0x80243820;
-constexpr uint32_t choose_approach = 0x802438E4;
-constexpr uint32_t face_player = 0x80243A4C;
-constexpr uint32_t ready_attack = 0x80243B88;
-constexpr uint32_t watch_state = 0x80243C48;
-constexpr uint32_t strike = 0x80243E38;
-constexpr uint32_t contact_hold = 0x80244988;
-constexpr uint32_t turn_away = 0x80244A54;
-constexpr uint32_t rest_state = 0x80244B3C;
-constexpr uint32_t take_post = 0x80244C38;
-constexpr uint32_t guard_post = 0x80244CE0;
-constexpr uint32_t freeze = 0x80244F98;
-constexpr uint32_t frozen = 0x80244FDC;
-constexpr uint32_t wait_distance = 0x80245048;
-constexpr uint32_t camera_in = 0x80245144;
-constexpr uint32_t camera_ready = 0x80245244;
-constexpr uint32_t camera_hold = 0x80245290;
-constexpr uint32_t intro_wait_contact = 0x8024541C;
-constexpr uint32_t camera_release = 0x802455D8;
-constexpr uint32_t pan_to_actor = 0x80245FE4;
+using namespace scene29_test::actor_states;
 
 class Scene29Scenario : public scene29_test::Scene29Test {
 protected:

@@ -9,27 +9,7 @@ namespace {
 using scene29_test::f32_of;
 using scene29_test::object_array;
 
-constexpr uint32_t choose_approach = 0x802438E4;
-constexpr uint32_t face_player = 0x80243A4C;
-constexpr uint32_t ready_attack = 0x80243B88;
-constexpr uint32_t watch_state = 0x80243C48;
-constexpr uint32_t strike = 0x80243E38;
-constexpr uint32_t strike_recover = 0x8024412C;
-constexpr uint32_t turn_to_lunge = 0x80244248;
-constexpr uint32_t lunge = 0x80244328;
-constexpr uint32_t keep_range = 0x80244518;
-constexpr uint32_t turn_to_player = 0x802445F8;
-constexpr uint32_t begin_stalk = 0x80244714;
-constexpr uint32_t stalk = 0x8024476C;
-constexpr uint32_t wait_contact = 0x802448C8;
-constexpr uint32_t contact_hold = 0x80244988;
-constexpr uint32_t turn_away = 0x80244A54;
-constexpr uint32_t rest_state = 0x80244B3C;
-constexpr uint32_t take_post = 0x80244C38;
-constexpr uint32_t guard_post = 0x80244CE0;
-constexpr uint32_t freeze = 0x80244F98;
-constexpr uint32_t frozen = 0x80244FDC;
-constexpr uint32_t unload = 0x802468BC;
+using namespace scene29_test::actor_states;
 
 class Scene29Actor : public scene29_test::Scene29Test {
 protected:

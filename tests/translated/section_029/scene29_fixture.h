@@ -26,6 +26,40 @@ inline constexpr uint32_t contact_params = 0x802484A0;  // twelve 12-byte record
 inline constexpr uint32_t actor_records = 0x801BD980;   // 20 records of 224 bytes
 inline constexpr uint32_t push_entry = 0x8037BB4C;      // section 153's start_angled_velocity
 
+// The states of the module's actors, by guest address.
+namespace actor_states {
+inline constexpr uint32_t spawner = 0x80242A90;
+inline constexpr uint32_t enter_combat = 0x80243820;
+inline constexpr uint32_t choose_approach = 0x802438E4;
+inline constexpr uint32_t face_player = 0x80243A4C;
+inline constexpr uint32_t ready_attack = 0x80243B88;
+inline constexpr uint32_t watch_state = 0x80243C48;
+inline constexpr uint32_t strike = 0x80243E38;
+inline constexpr uint32_t strike_recover = 0x8024412C;
+inline constexpr uint32_t turn_to_lunge = 0x80244248;
+inline constexpr uint32_t lunge = 0x80244328;
+inline constexpr uint32_t keep_range = 0x80244518;
+inline constexpr uint32_t turn_to_player = 0x802445F8;
+inline constexpr uint32_t begin_stalk = 0x80244714;
+inline constexpr uint32_t stalk = 0x8024476C;
+inline constexpr uint32_t wait_contact = 0x802448C8;
+inline constexpr uint32_t contact_hold = 0x80244988;
+inline constexpr uint32_t turn_away = 0x80244A54;
+inline constexpr uint32_t rest_state = 0x80244B3C;
+inline constexpr uint32_t take_post = 0x80244C38;
+inline constexpr uint32_t guard_post = 0x80244CE0;
+inline constexpr uint32_t freeze = 0x80244F98;
+inline constexpr uint32_t frozen = 0x80244FDC;
+inline constexpr uint32_t wait_distance = 0x80245048;
+inline constexpr uint32_t camera_in = 0x80245144;
+inline constexpr uint32_t camera_ready = 0x80245244;
+inline constexpr uint32_t camera_hold = 0x80245290;
+inline constexpr uint32_t intro_wait_contact = 0x8024541C;
+inline constexpr uint32_t camera_release = 0x802455D8;
+inline constexpr uint32_t pan_to_actor = 0x80245FE4;
+inline constexpr uint32_t unload = 0x802468BC;
+}  // namespace actor_states
+
 class Scene29Test : public testbench::SceneModuleTest {
 protected:
     void SetUp() override {
