@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WatchRow{"beyond180", 0, false, 16, 180.0f, choose_approach}),
     [](const ::testing::TestParamInfo<WatchRow>& row) { return std::string(row.param.name); });
 
-// Part 12 at (10, 0, 10); the push needs the sum of absolute differences below 30.
+// Model part 12 at (10, 0, 10); the push needs the sum of absolute differences below 30.
 TEST_F(Scene29Actor, TheStrikePushesAPlayerNearPart12AtMostOnceAndEndsOnTheEndByte) {
     part_point[0] = 10.0f;
     part_point[1] = 0.0f;
