@@ -31,9 +31,13 @@ TEST_F(SceneRig, EachLoadedModuleAnswersAtTheSlotInTurnAndItsStandInsOnlyWhileIt
 
     load_scene(29);
     EXPECT_EQ(section_at(0x802408F0), 29);
+    services->bank.script_returns({0});
     g_answered_by = 0;
     call(0x802408F0, {task, testbench::scene_modules::object_array});
-    EXPECT_EQ(g_answered_by, 29u);
+    EXPECT_EQ(g_answered_by, 0u) << "section 29's entry is written: no stand-in runs";
+    ASSERT_EQ(services->bank.calls().size(), 1u);
+    EXPECT_EQ(services->bank.calls()[0].a0, task);
+    services->bank.clear_calls();
     EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(0x80240C00)), &state_of_32)
         << "section 32's stand-in answers while section 29 is loaded";
 

@@ -314,6 +314,18 @@ protected:
         }
         retire(t);
     }
+    // An empty state: one call changes only its two argument home words at sp and sp + 4.
+    void expect_rests(uint32_t state) {
+        const uint32_t t = spawn(state);
+        const uint32_t sp = static_cast<uint32_t>(ctx.r29);
+        MemorySnapshot before(rdram());
+        call(state, {t, scene_modules::object_array});
+        EXPECT_EQ(before.describe_unexpected({{sp, 8}}, sp), "");
+        EXPECT_EQ(mem.u32(sp), t);
+        EXPECT_EQ(mem.u32(sp + 4), scene_modules::object_array);
+        EXPECT_EQ(handler(t), state);
+        retire(t);
+    }
     // Destroys a task (and its objects) and stops watching it, so the next frames do not run it.
     void retire(uint32_t task) {
         call(velquora::section_6::destroy_task_address, {task});
