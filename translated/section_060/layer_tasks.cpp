@@ -1,9 +1,10 @@
 // The layer tasks of the actor (track 4), light (track 1) and resource
 // (track 5) layers: start and run handlers, the ready words the event task's
-// load state polls, and the do-nothing routines their command tables name.
-// The wait handlers and the resource layer's start and run handlers are the
-// other half of the section's.
+// load state polls, the wait handlers between the start and the run, the
+// restart and do-nothing routines their command tables name. The resource
+// layer's start and run handlers are not written yet.
 #include "event_calls.h"
+#include "velquora/section_011.h"
 
 using namespace velquora::guest;
 
@@ -92,3 +93,59 @@ ZEPHR_FUNC void func_801CDD20_6C1290(uint8_t* rdram, zephr_context* ctx) {
     set_word(rdram, g::resource_slot_count, count + 1);
     return_s32(ctx, count + 1 < resource_slots ? 1 : 0);
 }
+
+// ---- the wait handlers and the command-table routines ----
+
+namespace {
+
+namespace s11 = velquora::section_11;
+
+bool event_running(uint8_t* rdram, zephr_context* ctx) {
+    return call_guest(rdram, ctx, s60_function(s60::event_is_running_address)) != 0;
+}
+// The routines that ignore a command keep their two arguments in the caller's home slots.
+void home_arguments(uint8_t* rdram, zephr_context* ctx) {
+    store_u32(rdram, static_cast<uint32_t>(ctx->r29), arg_u32(ctx, 0));
+    store_u32(rdram, static_cast<uint32_t>(ctx->r29) + 4, arg_u32(ctx, 1));
+}
+
+}  // namespace
+
+// wait_actor_track_start(task, objects): ready; once the event runs, the
+// second segment's actor records are freed and the track runs
+ZEPHR_FUNC void func_801CC278_6BF7E8(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t layer_task = arg_u32(ctx, 0);
+    set_word(rdram, g::actor_layer_ready_word, 1);
+    GuestFrame frame(ctx, 0x18);
+    if (!event_running(rdram, ctx)) return;
+    call_guest(rdram, ctx, s60_function(s11::clear_actor_slots_address));
+    call_guest(rdram, ctx, s6::set_task_handler, layer_task, s60::run_actor_layer_address);
+}
+
+// restart_actor_track(a, b): the actor layer's task back to waiting
+ZEPHR_FUNC void func_801CCCD4_6C0244(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s6::set_task_handler, word(rdram, g::actor_layer_task), wait_actor_layer);
+}
+
+// ignore_actor_track_command(a, b)
+ZEPHR_FUNC void func_801CCD08_6C0278(uint8_t* rdram, zephr_context* ctx) { home_arguments(rdram, ctx); }
+
+// wait_light_track_start(task, objects): ready, the drift channels cleared
+// every frame; once the event runs, the track runs
+ZEPHR_FUNC void func_801CCD60_6C02D0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t layer_task = arg_u32(ctx, 0);
+    set_word(rdram, g::light_layer_ready_word, 1);
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s60_function(s60::clear_effect_channels_address));
+    if (event_running(rdram, ctx)) call_guest(rdram, ctx, s6::set_task_handler, layer_task, s60::run_light_layer_address);
+}
+
+// restart_light_track(a, b): the light layer's task back to waiting
+ZEPHR_FUNC void func_801CDB94_6C1104(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s6::set_task_handler, word(rdram, g::light_layer_task), wait_light_layer);
+}
+
+// ignore_light_track_command(a, b)
+ZEPHR_FUNC void func_801CDBC8_6C1138(uint8_t* rdram, zephr_context* ctx) { home_arguments(rdram, ctx); }

@@ -20,7 +20,6 @@ using namespace section60_fixture;
 // Section 60's words that the stand-ins keep.
 constexpr uint32_t track_pointers = 0x801D8D04;
 constexpr uint32_t condition_table = 0x801D8DF0;
-constexpr uint32_t light_set = 0x801E0BC0;
 
 std::vector<HandlerCall> g_calls;
 
@@ -37,20 +36,6 @@ void map_handlers(std::integer_sequence<uint32_t, N...>) {
     (register_fake(handler(N), &test_handler<N>), ...);
 }
 
-// lerp_float(a f12, b f14, t a2 bits) -> f0
-void lerp_float(uint8_t*, zephr_context* ctx) {
-    const float x = ctx->f12.fl, y = ctx->f14.fl;
-    const float t = std::bit_cast<float>(a(ctx, 2));
-    ctx->f0.fl = x + (y - x) * t;
-}
-// set_event_ambient_color(r, g, b)
-void set_event_ambient_color(uint8_t* rdram, zephr_context* ctx) {
-    for (uint32_t copy = 0; copy < 8; copy += 4) {
-        for (int c = 0; c < 3; ++c) zephr::store_u8(rdram, light_set + copy + static_cast<uint32_t>(c), static_cast<uint8_t>(a(ctx, c)));
-        zephr::store_u8(rdram, light_set + copy + 3, 0);
-    }
-}
-
 // ---- the section-285 track services the event task calls ----------------
 
 uint32_t run(uint8_t* rdram, zephr_context* ctx, uint32_t address, std::initializer_list<uint32_t> args = {}) {
@@ -59,9 +44,6 @@ uint32_t run(uint8_t* rdram, zephr_context* ctx, uint32_t address, std::initiali
     zephr::get_function(static_cast<int32_t>(address))(rdram, ctx);
     return static_cast<uint32_t>(ctx->r2);
 }
-void install(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t handler) {
-    run(rdram, ctx, 0x800058DC, {task, handler});
-}
 // A service set-up resets its own track (its own words and camera defaults are left out) -> 1.
 template <uint32_t Track>
 void setup_track_service(uint8_t* rdram, zephr_context* ctx) {
@@ -69,18 +51,6 @@ void setup_track_service(uint8_t* rdram, zephr_context* ctx) {
     ret(ctx, 1);
 }
 
-// The wait handlers of the actor and light layers: ready, then run once the event runs.
-void wait_actor_layer(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = a(ctx, 0);
-    zephr::store_u32(rdram, 0x801DAABC, 1);
-    if (run(rdram, ctx, 0x801BF968) != 0) install(rdram, ctx, task, 0x801CC2C8);
-}
-void wait_light_layer(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = a(ctx, 0);
-    zephr::store_u32(rdram, 0x801E0C38, 1);
-    run(rdram, ctx, 0x801CD71C);
-    if (run(rdram, ctx, 0x801BF968) != 0) install(rdram, ctx, task, 0x801CCDAC);
-}
 void does_nothing(uint8_t*, zephr_context* ctx) { ret(ctx, 1); }
 
 }  // namespace
@@ -91,9 +61,7 @@ void map_section60_test_overlay() { map_handlers(std::make_integer_sequence<uint
 
 void bind_section60_stand_ins() {
     const std::pair<uint32_t, zephr_func_t*> stand_ins[] = {
-        {0x801CDBD4, lerp_float}, {0x801CCE50, set_event_ambient_color},
-        // The light layer's per-frame steps, the actor layer's record resets.
-        {0x801CD804, does_nothing}, {0x801CD8D0, does_nothing}, {0x801CCF48, does_nothing},
+        // The actor layer's record resets.
         {0x801CC9FC, does_nothing}, {0x801CCA44, does_nothing}, {0x801CCAB0, does_nothing},
     };
     for (const auto& [address, func] : stand_ins) register_section_fake({section, address}, func);
@@ -107,9 +75,6 @@ void bind_section60_stand_ins() {
         {0x8038C97C, does_nothing},
     };
     for (const auto& [address, func] : services) register_section_fake({285, address}, func);
-    // Routines the section's list does not name: mapped at their addresses.
-    register_fake(0x801CC278, wait_actor_layer);
-    register_fake(0x801CCD60, wait_light_layer);
 }
 
 uint32_t EventImage::take(uint32_t bytes) {
