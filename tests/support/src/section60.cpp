@@ -61,8 +61,8 @@ void map_section60_test_overlay() { map_handlers(std::make_integer_sequence<uint
 
 void bind_section60_stand_ins() {
     const std::pair<uint32_t, zephr_func_t*> stand_ins[] = {
-        // The actor layer's record resets.
-        {0x801CC9FC, does_nothing}, {0x801CCA44, does_nothing}, {0x801CCAB0, does_nothing},
+        // The actor layer's mailbox and registry resets.
+        {0x801CCA44, does_nothing}, {0x801CCAB0, does_nothing},
     };
     for (const auto& [address, func] : stand_ins) register_section_fake({section, address}, func);
     // Section 285's track services: the set-ups reset their tracks; the

@@ -267,3 +267,89 @@ TEST_F(LayerWaits, IgnoreRoutinesOnlyKeepTheirArgumentsInTheHomeSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the actor layer's resources and the resource (picture) layer ----
+
+TEST_F(LayerWaits, ReleasingWithAllCountsZeroStillResetsEverything) {
+    const auto slots = patched(s60::reset_event_resource_slots_address);
+    RecordingFake mailboxes({60, 0x801CCA44}), registry({60, 0x801CCAB0});
+    const auto banks = patched(s60::release_bank_resources_address);
+    for (uint32_t j = 0; j < 20; ++j) {
+        mem.write_u8(0x801BEB00 + j, 1);
+        mem.write_u32(0x801BD980 + 224 * j + 220, 0xABCD);
+    }
+    EXPECT_EQ(call_u32(s60::release_actor_track_resources_address), 1u);
+    EXPECT_TRUE(banks->calls().empty());
+    EXPECT_EQ(slots->calls().size() + mailboxes.calls().size() + registry.calls().size(), 3u);
+    for (uint32_t j = 0; j < 20; ++j) {
+        EXPECT_EQ(mem.u8(0x801BEB00 + j), 0u) << j;
+        EXPECT_EQ(mem.u32(0x801BD980 + 224 * j + 220), 0u) << j;
+    }
+}
+
+TEST_F(LayerWaits, ReleasingWalksTheCountedSlots) {
+    RecordingFake mailboxes({60, 0x801CCA44}), registry({60, 0x801CCAB0});
+    const auto banks = patched(s60::release_bank_resources_address);
+    const auto buffers = patched(s60::release_bank_buffer_address);
+    mem.write_u32(0x801DAAC0, 2);
+    mem.write_u32(0x801DAAC4, 3);
+    call(s60::release_actor_track_resources_address);
+    ASSERT_EQ(banks->calls().size(), 2u);
+    EXPECT_EQ(banks->calls()[1].a0, 0x801E0A48u + 24);
+    ASSERT_EQ(buffers->calls().size(), 3u);
+    EXPECT_EQ(buffers->calls()[2].a0, 0x801E0B38u + 24);
+    EXPECT_EQ(mem.u32(0x801DAAC0) | mem.u32(0x801DAAC4), 0u);
+}
+
+TEST_F(LayerWaits, TheTenthBufferSlotIsRefused) {
+    call(s60::reset_event_resource_slots_address);
+    for (uint32_t i = 1; i <= 9; ++i) EXPECT_EQ(call_u32(s60::next_buffer_slot_ok_address), 1u) << i;
+    EXPECT_EQ(call_u32(s60::next_buffer_slot_ok_address), 0u);
+    EXPECT_EQ(call_u32(s60::next_buffer_slot_ok_address), 0u);
+    EXPECT_EQ(mem.u32(0x801DAAC4), 10u);
+    mem.write_u32(0x801DAABC, 1);
+    EXPECT_EQ(call_u32(s60::actor_track_ready_address), 1u);
+}
+
+TEST_F(LayerWaits, ThePictureLayerStartsEmptyWaitsRunsAndReleases) {
+    Section60Test::image.tracks();
+    mem.write_words(0x801DABCC, {1, 4});  // ready, four buffers
+    mem.write_u32(0x801DAC48, 7);
+    mem.write_words(0x801E0D10, {1, 2});
+    call(s60::start_picture_track_address, {0x80500000u, 0x8008DA88u});
+    EXPECT_EQ(mem.u32(0x801DABCC) | mem.u32(0x801DABD0) | mem.u32(0x801DAC48), 0u);
+    EXPECT_EQ(command(5)[0], 0x40000u);
+    EXPECT_EQ(mem.u32(0x801E0D10), 0xDF000000u);
+    EXPECT_EQ(mem.u32(0x801E0D14), 0u);
+    EXPECT_EQ(mem.u32(0x801E0F10), 0xDF000000u);
+    EXPECT_EQ(mem.u32(0x801DABE8), 0x801E0F18u);
+    EXPECT_EQ(handler.calls().back().a1, 0x801CDC8Cu);
+    call(s60::wait_picture_track_start_address, {0x80500000u, 0u});
+    EXPECT_EQ(mem.u32(0x801DABCC), 1u);
+    EXPECT_EQ(handler.calls().size(), 1u);
+    mem.write_u32(0x801D8CEC, 1);
+    call(s60::wait_picture_track_start_address, {0x80500000u, 0u});
+    EXPECT_EQ(handler.calls().back().a1, 0x801CDCD0u);
+    mem.write_u32(0x801DABC0, testbench::section60_fixture::handler(6));
+    set_command(5, 0x50000, 0x00030000, 8);
+    call(s60::run_picture_track_address, {0x80500300u, 0x8008DA88u});
+    EXPECT_EQ(mem.u32(0x801DAC48), 0x80500300u);
+    EXPECT_EQ(mem.u32(0x801E1188), 0x50000u);
+    ASSERT_EQ(handler_calls().size(), 1u);
+    EXPECT_EQ(handler_calls()[0].handler, 6u);
+    call(s60::restart_picture_track_address, {0u, 0u});
+    EXPECT_EQ(handler.calls().back().a0, 0x80500300u);
+    EXPECT_EQ(handler.calls().back().a1, 0x801CDC8Cu);
+    const auto buffers = patched(s60::release_bank_buffer_address);
+    mem.write_u32(0x801DABD0, 2);
+    mem.write_u32(0x801DABE8, 0x801E0F40);
+    EXPECT_EQ(call_u32(s60::release_picture_track_address), 1u);
+    ASSERT_EQ(buffers->calls().size(), 2u);
+    EXPECT_EQ(buffers->calls()[1].a0, 0x801E1110u + 12);
+    EXPECT_EQ(mem.u32(0x801DABD0), 0u);
+    EXPECT_EQ(mem.u32(0x801DABE8), 0x801E0F18u);
+}
+
+}  // namespace
