@@ -35,7 +35,7 @@ ZEPHR_FUNC void func_801CC210_6BF780(uint8_t* rdram, zephr_context* ctx) {
     call_guest(rdram, ctx, s60_function(s60::reset_event_resource_slots_address));  // the actor slot records
     call_guest(rdram, ctx, s60_function(s60::clear_actor_mailbox_slots_address));
     call_guest(rdram, ctx, s60_function(s60::reset_actor_registry_address));
-    call_guest(rdram, ctx, s6::set_task_handler, layer_task, wait_actor_layer);
+    call_guest(rdram, ctx, s6::set_task_handler, layer_task, s60::wait_actor_track_start_address);
 }
 
 // run_actor_layer(task, objects): dispatches track 4 every frame.
@@ -56,7 +56,7 @@ ZEPHR_FUNC void func_801CCD20_6C0290(uint8_t* rdram, zephr_context* ctx) {
     set_word(rdram, g::light_layer_ready_word, 0);
     call_guest(rdram, ctx, s60_function(s60::init_event_light_object_address));
     reset_track(rdram, ctx, light_track);
-    call_guest(rdram, ctx, s6::set_task_handler, layer_task, wait_light_layer);
+    call_guest(rdram, ctx, s6::set_task_handler, layer_task, s60::wait_light_track_start_address);
 }
 
 // run_light_layer(task, objects): dispatches track 1, turns the lights and uploads them.
@@ -125,7 +125,7 @@ ZEPHR_FUNC void func_801CC278_6BF7E8(uint8_t* rdram, zephr_context* ctx) {
 // restart_actor_track(a, b): the actor layer's task back to waiting
 ZEPHR_FUNC void func_801CCCD4_6C0244(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::set_task_handler, word(rdram, g::actor_layer_task), wait_actor_layer);
+    call_guest(rdram, ctx, s6::set_task_handler, word(rdram, g::actor_layer_task), s60::wait_actor_track_start_address);
 }
 
 // ignore_actor_track_command(a, b)
@@ -144,7 +144,7 @@ ZEPHR_FUNC void func_801CCD60_6C02D0(uint8_t* rdram, zephr_context* ctx) {
 // restart_light_track(a, b): the light layer's task back to waiting
 ZEPHR_FUNC void func_801CDB94_6C1104(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::set_task_handler, word(rdram, g::light_layer_task), wait_light_layer);
+    call_guest(rdram, ctx, s6::set_task_handler, word(rdram, g::light_layer_task), s60::wait_light_track_start_address);
 }
 
 // ignore_light_track_command(a, b)
