@@ -18,6 +18,14 @@ constexpr uint32_t resource_slots = 10;
 void reset_track(uint8_t* rdram, zephr_context* ctx, uint32_t track) {
     call_guest(rdram, ctx, s60_function(s60::reset_event_track_address), track);
 }
+// A slot count raised after its slot was filled -> 1 while a further slot is
+// free. The count names one of ten records, so it is not raised past 10.
+int32_t raise_slot_count(uint8_t* rdram, uint32_t count_word) {
+    const uint32_t count = word(rdram, count_word);
+    if (count >= resource_slots) return 0;
+    set_word(rdram, count_word, count + 1);
+    return count + 1 < resource_slots ? 1 : 0;
+}
 void dispatch(uint8_t* rdram, zephr_context* ctx, uint32_t table, uint32_t track, uint32_t record) {
     call_guest(rdram, ctx, s60_function(s60::dispatch_track_command_address), table, track, record);
 }
@@ -85,13 +93,9 @@ ZEPHR_FUNC void func_801CDD14_6C1284(uint8_t* rdram, zephr_context* ctx) {
     return_u32(ctx, word(rdram, g::resource_layer_ready_word));
 }
 
-// next_resource_slot_ok() -> 1 while the raised count is below 10. The count
-// names one of ten records, so it is not raised past 10.
+// next_resource_slot_ok() -> 1 while the raised count is below 10
 ZEPHR_FUNC void func_801CDD20_6C1290(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t count = word(rdram, g::resource_slot_count);
-    if (count >= resource_slots) return return_s32(ctx, 0);
-    set_word(rdram, g::resource_slot_count, count + 1);
-    return_s32(ctx, count + 1 < resource_slots ? 1 : 0);
+    return_s32(ctx, raise_slot_count(rdram, g::resource_slot_count));
 }
 
 // ---- the wait handlers and the command-table routines ----
@@ -185,13 +189,9 @@ ZEPHR_FUNC void func_801CC30C_6BF87C(uint8_t* rdram, zephr_context* ctx) {
     return_u32(ctx, word(rdram, g::actor_layer_ready_word));
 }
 
-// next_buffer_slot_ok() -> 1 while the raised buffer count is below 10. The
-// count names one of ten records, so it is not raised past 10.
+// next_buffer_slot_ok() -> 1 while the raised buffer count is below 10
 ZEPHR_FUNC void func_801CC334_6BF8A4(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t count = word(rdram, g::actor_buffer_slot_count);
-    if (count >= resource_slots) return return_s32(ctx, 0);
-    set_word(rdram, g::actor_buffer_slot_count, count + 1);
-    return_s32(ctx, count + 1 < resource_slots ? 1 : 0);
+    return_s32(ctx, raise_slot_count(rdram, g::actor_buffer_slot_count));
 }
 
 // release_actor_track_resources() -> 1: every loaded bank and buffer released,
