@@ -1,8 +1,10 @@
 // One frame of the event runtime over guest memory, section 60 loaded in its
 // slot: nine tracks of twenty machines stepped through the dispatcher (each
 // machine's handler a constant-cost test handler of the fake event overlay),
-// 32 armed waits polled and 32 keyed timers tested. The section's other half
-// runs as the test bench's contract stand-ins.
+// 32 armed waits polled and 32 keyed timers tested; the event task's run
+// state over a timeline phase with the same nine tracks; and the light
+// list's drift and rebuild with five lights. The section-285 track services
+// run as the test bench's contract stand-ins.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -13,6 +15,7 @@
 #include "testbench/guest_memory.h"
 #include "testbench/section60_image.h"
 #include "velquora/game_code.h"
+#include "velquora/section_011.h"
 #include "velquora/section_060.h"
 #include "zephr/context.h"
 #include "zephr/func.h"
@@ -104,6 +107,55 @@ void BM_event_frame_9x20_machines_32_waits_32_timers(benchmark::State& state) {
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_event_frame_9x20_machines_32_waits_32_timers);
+
+// The run state of the event task: the frame's clock and timeline work, then
+// the nine tracks dispatched as their services do.
+void BM_event_task_run_9x20_machines(benchmark::State& state) {
+    EventFrame frame;
+    // The second segment, for the requested game mode the skip test reads.
+    zephr::map_rom_range(velquora::section_11::rom, static_cast<int32_t>(velquora::section_11::link_address),
+                         velquora::section_11::size);
+    frame.image.cue_phases(0, {frame.image.cues({fx::Cue{0, 0x1FF, 0x80010000},
+                                                 fx::Cue{3'600'000'000ull, 0x1FF, 0, 0, 0, true}})});
+    frame.call(s60::reset_event_clock_address);
+    zephr_func_t* const run = zephr::get_function(static_cast<int32_t>(s60::event_task_run_address));
+    zephr_func_t* const dispatch = zephr::get_function(static_cast<int32_t>(s60::dispatch_track_command_address));
+    uint8_t* const rdram = frame.mem.rdram();
+    zephr_context& ctx = frame.ctx;
+    for (auto _ : state) {
+        ctx.r4 = zephr::guest_address(0x80500000u);
+        ctx.r5 = zephr::guest_address(0x8008DA88u);
+        run(rdram, &ctx);
+        for (uint32_t t = 0; t < 9; ++t) {
+            ctx.r4 = 0;
+            ctx.r5 = t;
+            ctx.r6 = zephr::guest_address(0x80420000u);
+            dispatch(rdram, &ctx);
+        }
+        benchmark::DoNotOptimize(ctx.r2);
+    }
+    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_event_task_run_9x20_machines);
+
+// The light layer's per-frame light work: five drifting lights, then the list rebuilt.
+void BM_light_list_rebuild_5_lights(benchmark::State& state) {
+    EventFrame frame;
+    frame.mem.write_u32(0x801DAB80, 0x80620000);
+    frame.mem.write_u32(0x801DAB84, 0x80620100);
+    frame.mem.write_u32(0x801DAB20, 5);
+    for (uint32_t c = 0; c < 5; ++c) frame.mem.write_words(0x801E0C40 + 36 * c, {1, 1, 1, 0, 1, 0, 0xFF, 0, 3});
+    zephr_func_t* const drift = zephr::get_function(static_cast<int32_t>(s60::step_light_direction_drift_address));
+    zephr_func_t* const build = zephr::get_function(static_cast<int32_t>(s60::build_light_display_list_address));
+    uint8_t* const rdram = frame.mem.rdram();
+    for (auto _ : state) {
+        drift(rdram, &frame.ctx);
+        build(rdram, &frame.ctx);
+        benchmark::DoNotOptimize(frame.ctx.r2);
+    }
+    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_light_list_rebuild_5_lights);
 
 }  // namespace
 

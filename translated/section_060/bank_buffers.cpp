@@ -101,3 +101,70 @@ ZEPHR_FUNC void func_801C288C_6B5DFC(uint8_t* rdram, zephr_context* ctx) {
     if (slot == no_slot) return return_s32(ctx, 0);
     return_s32(ctx, call_guest(rdram, ctx, s6::remove_resource_slot, slot) != -1 ? 1 : 0);
 }
+
+// ---- both resources of a bank, in the caller's record ----
+
+namespace {
+
+namespace res = velquora::section60::bank_resource_record;
+
+// The bank's two file ids; false when the bank has no record.
+bool bank_files(const uint8_t* rdram, uint32_t bank, uint16_t (&files)[2]) {
+    const uint32_t bank_record = load_u32(rdram, g::bank_table + 4 * bank);
+    if (missing(bank_record)) return false;
+    const uint32_t ids = load_u32(rdram, bank_record);
+    if (missing(ids)) return false;
+    files[0] = load_u16(rdram, ids);
+    files[1] = load_u16(rdram, ids + 2);
+    return true;
+}
+void load_into(uint8_t* rdram, zephr_context* ctx, uint32_t bank, uint32_t record, uint32_t r) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s60_function(s60::load_bank_resource_address), bank, record, r);
+}
+
+}  // namespace
+
+// load_bank_resources(bank, record) -> 1: each resource that is not resident
+// (and not file 0) loaded into its own block and noted in the record
+ZEPHR_FUNC void func_801C2420_6B5990(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t bank = arg_u32(ctx, 0), record = arg_u32(ctx, 1);
+    uint16_t files[2];
+    if (!bank_files(rdram, bank, files)) return return_s32(ctx, 1);
+    GuestFrame frame(ctx, 0x18);
+    const uint32_t id_word[2] = {res::file_a, res::file_b}, address_word[2] = {res::address_a, res::address_b};
+    for (int r = 0; r < 2; ++r) {
+        const uint32_t id = files[r];
+        if (call_guest(rdram, ctx, s60_function(s6::find_resource_slot_address), id) != no_slot || id == 0) continue;
+        store_u32(rdram, record + id_word[r], id);
+        const uint32_t address = static_cast<uint32_t>(call_guest(rdram, ctx, s60_function(s6::load_file_to_heap_address), id));
+        store_u32(rdram, record + address_word[r], address);
+        call_guest(rdram, ctx, s60_function(s6::load_file_group_address), id, address);
+    }
+    return_s32(ctx, 1);
+}
+
+// release_bank_resources(record) -> 1: what the record loaded is released once
+ZEPHR_FUNC void func_801C250C_6B5A7C(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t record = arg_u32(ctx, 0);
+    GuestFrame frame(ctx, 0x18);
+    const uint32_t id_word[2] = {res::file_a, res::file_b}, address_word[2] = {res::address_a, res::address_b};
+    for (int r = 0; r < 2; ++r) {
+        const uint32_t address = load_u32(rdram, record + address_word[r]);
+        if (address == 0) continue;
+        call_guest(rdram, ctx, s60_function(s60::release_resource_by_file_address), load_u32(rdram, record + id_word[r]));
+        call_guest(rdram, ctx, s60_function(s6::heap_free_address), address);
+        store_u32(rdram, record + address_word[r], 0);
+    }
+    return_s32(ctx, 1);
+}
+
+// load_bank_resource_into_buffer(bank, record) -> 1 when resource a was loaded
+ZEPHR_FUNC void func_801C2570_6B5AE0(uint8_t* rdram, zephr_context* ctx) {
+    load_into(rdram, ctx, arg_u32(ctx, 0), arg_u32(ctx, 1), 0);
+}
+
+// load_bank_resource1_into_buffer(bank, record) -> 1 when resource b was loaded
+ZEPHR_FUNC void func_801C2590_6B5B00(uint8_t* rdram, zephr_context* ctx) {
+    load_into(rdram, ctx, arg_u32(ctx, 0), arg_u32(ctx, 1), 1);
+}

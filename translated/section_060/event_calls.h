@@ -24,10 +24,6 @@ namespace s60 = velquora::section_60;
 
 inline zephr_func_t* s60_function(uint32_t address) { return LOOKUP_FUNC(address); }
 
-// Routines of the section that its manifest does not list by name.
-inline constexpr uint32_t wait_actor_layer = 0x801CC278;
-inline constexpr uint32_t wait_light_layer = 0x801CCD60;
-
 inline uint32_t word(const uint8_t* rdram, uint32_t address) { return load_u32(rdram, address); }
 inline void set_word(uint8_t* rdram, uint32_t address, uint32_t value) { store_u32(rdram, address, value); }
 

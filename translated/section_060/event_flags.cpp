@@ -77,3 +77,10 @@ ZEPHR_FUNC void func_801C16F4_6B4C64(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801C1828_6B4D98(uint8_t* rdram, zephr_context* ctx) {
     return_u32(ctx, word(rdram, g::gate_registry_count));
 }
+
+// raise_track_signal(track): the track's flag raised. As for clear_event_flag,
+// only the nine flags exist: another track writes nothing.
+ZEPHR_FUNC void func_801C13F8_6B4968(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t i = arg_u32(ctx, 0);
+    if (i < track_count) store_u32(rdram, flag(i), 1);
+}

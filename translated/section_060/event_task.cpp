@@ -1,8 +1,7 @@
 // The event task: its entry, load, phase-end and end states, the chain of
 // six child tasks that owns the event's track tasks and support modules, the
 // reset done at every phase end, and the event-number and scene routines the
-// scene selection uses. The set-up, run, skip and next states are the other
-// half of the section's.
+// scene selection uses.
 #include "event_calls.h"
 #include "velquora/kernel/task_records.h"
 #include "velquora/section_011/game_state.h"

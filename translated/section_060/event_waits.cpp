@@ -95,3 +95,23 @@ ZEPHR_FUNC void func_801C1BDC_6B514C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801C1C84_6B51F4(uint8_t* rdram, zephr_context* ctx) {
     return_u32(ctx, word(rdram, g::event_wait_armed_count));
 }
+
+// mark_wait_slot_reached(track, machine): the first slot holding the pair is reached
+ZEPHR_FUNC void func_801C1A2C_6B4F9C(uint8_t* rdram, zephr_context* ctx) {
+    const int32_t i = find_keyed_slot(rdram, g::event_wait_slots, wait::size, keyed_slot_count, arg_u32(ctx, 0),
+                                      arg_u32(ctx, 1));
+    if (i >= 0) store_u32(rdram, wait_slot(static_cast<uint32_t>(i)) + wait::flag, 1);
+}
+
+// all_wait_slots_marked() -> the AND of the used slots' reached flags (1 when none is used)
+ZEPHR_FUNC void func_801C1AB4_6B5024(uint8_t* rdram, zephr_context* ctx) {
+    uint32_t all = 1;
+    for (uint32_t i = 0; i < keyed_slot_count; ++i)
+        if (used(rdram, wait_slot(i))) all &= load_u32(rdram, wait_slot(i) + wait::flag);
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s60_function(s60::wait_table_noop_address));
+    return_u32(ctx, all);
+}
+
+// wait_table_noop()
+ZEPHR_FUNC void func_801C1D3C_6B52AC(uint8_t*, zephr_context*) {}

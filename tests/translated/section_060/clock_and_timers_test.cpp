@@ -83,11 +83,11 @@ TEST_F(EventClock, WithoutCompensationThePauseTimesOutAfterTenSeconds) {
 }
 
 TEST_F(EventClock, PromptDoneAsksThePromptStepThenTheTimeout) {
-    RecordingFake poll({60, s60::poll_pause_prompt_address});
+    const auto poll = patched(s60::poll_pause_prompt_address);
     EXPECT_EQ(call_u32(s60::event_pause_prompt_done_address), 0u);
-    EXPECT_TRUE(poll.calls().empty());
+    EXPECT_TRUE(poll->calls().empty());
     call(s60::begin_event_pause_address);
-    poll.script_returns({1, 0, 0});
+    poll->script_returns({1, 0, 0});
     EXPECT_EQ(call_u32(s60::event_pause_prompt_done_address), 1u);
     EXPECT_EQ(call_u32(s60::event_pause_prompt_done_address), 0u);
     set_clock_us(10'000'000);

@@ -2,7 +2,8 @@
 // console clock: a two-phase timeline event that loads, runs its cues into
 // the light and actor layers' tracks, rebuilds its child chain between the
 // phases and chooses the next scene; then a second event that the player
-// skips. The other half of the section runs as the fixture's stand-ins.
+// skips. The section-285 track services run as the fixture's stand-ins;
+// the mode request at the end is recorded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,8 @@ protected:
     void SetUp() override {
         Section60Test::SetUp();
         frames.boot();
+        request_ = std::make_unique<RecordingFake>(0x8012FE50);
+        sound_ = std::make_unique<RecordingFake>(0x80020744);
         image.tracks();
         mem.write_u32(0x801DE828, 1);  // timeline mode
         mem.write_u32(0x801DABCC, 1);  // the resource layer is ready
@@ -72,6 +75,13 @@ protected:
 
     testbench::FrameStepper frames{mem, ctx};
     std::vector<std::unique_ptr<RecordingFake>> ready;  // the section-285 modules' ready checks, the actor words
+    std::unique_ptr<RecordingFake> request_, sound_;  // request_game_mode, play_sound_alt
+    const RecordingFake& request() const { return *request_; }
+    const RecordingFake& sound() const { return *sound_; }
+    std::vector<uint32_t> request_arguments(size_t i) const {
+        const auto& r = request().calls().at(i);
+        return {r.a0, r.a1, r.a2, r.a3, r.stack[0]};
+    }
 };
 
 TEST_F(EventScenario, ATwoPhaseEventRunsToItsSceneAndASecondEventIsSkipped) {
@@ -132,8 +142,12 @@ TEST_F(EventScenario, ATwoPhaseEventRunsToItsSceneAndASecondEventIsSkipped) {
     EXPECT_EQ(mem.u16(game_state + 4), 0x0071u);
     EXPECT_EQ(mem.u16(game_state + 6), 0x0003u);
     EXPECT_EQ(handler_of(task), 0x801BF604u);
+    ASSERT_EQ(request().calls().size(), 1u);  // event 5, not skipped: mode 15 with a2 1, no exit sound
+    EXPECT_EQ(request_arguments(0), (std::vector<uint32_t>{15, 0x71, 1, 6, 2}));
+    EXPECT_TRUE(sound().calls().empty());
     frame();
     EXPECT_EQ(handler_of(task), 0x801BF604u);
+    EXPECT_EQ(request().calls().size(), 1u);
     EXPECT_EQ(call_u32(s60::event_is_running_address), 1u);
 
     // The second run: event 11 with a phase that would last ten seconds.
@@ -156,6 +170,9 @@ TEST_F(EventScenario, ATwoPhaseEventRunsToItsSceneAndASecondEventIsSkipped) {
     EXPECT_EQ(mem.u16(game_state + 4), 0x0222u);
     EXPECT_EQ(mem.u16(game_state + 6), 0x0033u);
     EXPECT_EQ(handler_of(second), 0x801BF604u);
+    ASSERT_EQ(request().calls().size(), 2u);  // as event 13, the end of 11's chain, with the exit sound
+    EXPECT_EQ(request_arguments(1), (std::vector<uint32_t>{15, 0x222, 1, 6, 2}));
+    EXPECT_EQ(sound().calls().size(), 1u);
 }
 
 TEST_F(EventScenario, AConditionEventHoldsItsMachinesAtTheGateUntilBothArrive) {
@@ -187,6 +204,8 @@ TEST_F(EventScenario, AConditionEventHoldsItsMachinesAtTheGateUntilBothArrive) {
     EXPECT_EQ(mem.u32(finished), 1u);
     EXPECT_EQ(mem.u16(game_state + 4), 0x0044u);
     EXPECT_EQ(mem.u16(game_state + 6), 0x0005u);
+    ASSERT_EQ(request().calls().size(), 1u);
+    EXPECT_EQ(request_arguments(0), (std::vector<uint32_t>{15, 0x44, 6, 6, 0}));  // event 7
 }
 
 }  // namespace

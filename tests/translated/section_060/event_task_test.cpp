@@ -105,14 +105,14 @@ TEST_F(EventTask, LoadStateStopsAtTheFirstModuleNotReady) {
 
 TEST_F(EventTask, PhaseEndRunsTheExitHooksUnlessFinished) {
     PatchedEntryFake handler(s6::set_task_handler_address, s6::set_task_handler);
-    RecordingFake hooks({60, s60::run_event_exit_hooks_address});
+    const auto hooks = patched(s60::run_event_exit_hooks_address);
     for (uint32_t done : {0u, 1u}) {
         mem.write_u32(finished, done);
         mem.write_u32(exit_mask, 0x1FF);
         call(0x801BF54C, {task_node});
         EXPECT_EQ(mem.u32(exit_mask), 0u);
     }
-    EXPECT_EQ(hooks.calls().size(), 1u);
+    EXPECT_EQ(hooks->calls().size(), 1u);
     ASSERT_EQ(handler.calls().size(), 2u);
     EXPECT_EQ(handler.calls()[1].a1, 0x801BF598u);
     const MemorySnapshot before(rdram());
@@ -124,19 +124,10 @@ TEST_F(EventTask, ThePhaseEndResetRunsItsStepsInOrderThenDestroysTheChain) {
     std::vector<uint32_t> order;
     const uint32_t steps[] = {0x801C00B8, 0x801C13C0, 0x801C1520, 0x801C1860, 0x801C1FD0, 0x801C117C,
                               0x801C1D60, 0x801C0C7C, 0x801C0FA8, 0x801C0A30, 0x801C0C44};
-    const std::vector<uint32_t> written = {0x801C00B8, 0x801C13C0, 0x801C1860, 0x801C1FD0, 0x801C117C, 0x801C0FA8};
-    std::vector<std::unique_ptr<PatchedEntryFake>> mine;
-    std::vector<std::unique_ptr<RecordingFake>> others;
+    std::vector<std::unique_ptr<PatchedEntryFake>> fakes;
     for (uint32_t step : steps) {
-        RecordingFake* fake;
-        if (std::find(written.begin(), written.end(), step) != written.end()) {
-            mine.push_back(patched(step));
-            fake = mine.back().get();
-        } else {
-            others.push_back(std::make_unique<RecordingFake>(testbench::SectionAddress{60, step}));
-            fake = others.back().get();
-        }
-        fake->on_call([&order, step](uint8_t*, zephr_context*) { order.push_back(step); });
+        fakes.push_back(patched(step));
+        fakes.back()->on_call([&order, step](uint8_t*, zephr_context*) { order.push_back(step); });
     }
     PatchedEntryFake destroy(s6::destroy_task_address, s6::destroy_task);
     mem.write_u32(event_task, task_node);

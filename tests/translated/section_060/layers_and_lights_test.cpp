@@ -136,20 +136,22 @@ protected:
 };
 
 TEST_F(Layers, TheActorLayerResetsItsRecordsAndWaits) {
-    RecordingFake slots({60, 0x801CC9FC}), mailboxes({60, 0x801CCA44}), registry({60, 0x801CCAB0});
+    const auto slots = patched(s60::reset_event_resource_slots_address);
+    RecordingFake mailboxes({60, 0x801CCA44}), registry({60, 0x801CCAB0});
     mem.write_words(0x801DAABC, {1});
     mem.write_words(0x801DAB14, {5, 6});
     set_state(4, 0, 3);
     call(s60::start_actor_layer_address, {uint32_t{0x80500000}, uint32_t{0x8008DA88}});
     EXPECT_EQ(mem.u32(0x801DAABC) | mem.u32(0x801DAB14) | mem.u32(0x801DAB18), 0u);
     EXPECT_EQ(state(4, 0), 0u);
-    EXPECT_EQ(slots.calls().size() + mailboxes.calls().size() + registry.calls().size(), 3u);
+    EXPECT_EQ(slots->calls().size() + mailboxes.calls().size() + registry.calls().size(), 3u);
     ASSERT_EQ(handler.calls().size(), 1u);
     EXPECT_EQ(handler.calls()[0].a1, 0x801CC278u);
 }
 
 TEST_F(Layers, RunHandlersDispatchTheirTrackWithTheirTables) {
-    RecordingFake drift({60, 0x801CD804}), upload({60, 0x801CD8D0});
+    const auto drift = patched(s60::step_light_direction_drift_address);
+    const auto upload = patched(s60::build_light_display_list_address);
     mem.write_words(0x801DAB88, {fx::handler(3)});
     set_command(1, 0x50000, 0x00090000, 4);
     call(s60::run_light_layer_address, {uint32_t{0x80500000}, uint32_t{0x8008DA88}});
@@ -158,8 +160,8 @@ TEST_F(Layers, RunHandlersDispatchTheirTrackWithTheirTables) {
     EXPECT_EQ(mem.u32(0x801E0CF8), 0x50000u);  // the light layer's command record
     ASSERT_EQ(handler_calls().size(), 1u);
     EXPECT_EQ(handler_calls()[0].a0, 9u);
-    EXPECT_EQ(drift.calls().size(), 1u);
-    EXPECT_EQ(upload.calls().size(), 1u);
+    EXPECT_EQ(drift->calls().size(), 1u);
+    EXPECT_EQ(upload->calls().size(), 1u);
     mem.write_words(0x801DAAB0, {0, fx::handler(5)});
     set_command(4, 0x60000);
     call(s60::run_actor_layer_address, {uint32_t{0x80500100}, uint32_t{0}});
@@ -169,11 +171,11 @@ TEST_F(Layers, RunHandlersDispatchTheirTrackWithTheirTables) {
 }
 
 TEST_F(Layers, TheLightLayerStartsNotReady) {
-    RecordingFake lights({60, 0x801CCF48});
+    const auto lights = patched(s60::init_event_light_object_address);
     mem.write_u32(0x801E0C38, 1);
     call(s60::start_light_layer_address, {uint32_t{0x80500000}, uint32_t{0}});
     EXPECT_EQ(call_u32(s60::light_layer_ready_address), 0u);
-    EXPECT_EQ(lights.calls().size(), 1u);
+    EXPECT_EQ(lights->calls().size(), 1u);
     EXPECT_EQ(command(1)[0], 0x40000u);
     EXPECT_EQ(handler.calls().at(0).a1, 0x801CCD60u);
     mem.write_u32(0x801DABCC, 1);

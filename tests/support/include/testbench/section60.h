@@ -4,17 +4,19 @@
 // and section 285 (the event modules' shared routines) at their link
 // addresses, maps the second segment, zeroes section 60's BSS
 // (0x801DD670 up to 0x801E1BE0), installs a scripted console clock at 0 and
-// binds the stand-ins of the section's other half.
+// binds the stand-ins of the routines not written yet.
 //
 // `image` builds the event's data: the cue, descriptor, track-pointer,
 // condition and scene tables, and the nine track records they name. The
 // fake event overlay maps test machine handlers at 0x801E1BE0 + 0x10·n; the
 // handler n returns n (the machine moves to state n) and logs its call.
 //
-// Stand-ins of the other half of section 60 are contract stand-ins keyed by
-// (60, address), bound by bind_section60_stand_ins(); a test that wants one
-// of them recorded instead binds its own RecordingFake({60, address}) after
-// SetUp, which replaces the binding.
+// The routines the event runtime calls that are not written yet are contract
+// stand-ins keyed by (section, address), bound by bind_section60_stand_ins():
+// section 285's track services and section 60's actor mailbox and registry
+// resets. A test that wants one of them recorded binds its own
+// RecordingFake({section, address}) after SetUp, which replaces the binding;
+// a written function is recorded through patched(address).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The event runtime's test image (section 60): the fixed places of the
 // fake event overlay and of the track records, the image builder of the
-// event's tables, the test machine handlers and the contract stand-ins of
-// the section's other half. Kept apart from the fixture (testbench/section60.h)
+// event's tables, the test machine handlers and the contract stand-ins of the
+// routines not written yet. Kept apart from the fixture (testbench/section60.h)
 // so that the test bench builds it without the game code.
 #pragma once
 
@@ -56,7 +56,7 @@ struct ConditionRecord {
 std::vector<section60_fixture::HandlerCall>& section60_handler_calls();
 // Maps the test machine handlers at the fake event overlay.
 void map_section60_test_overlay();
-// Binds the contract stand-ins of the section's other half (60, address).
+// Binds the contract stand-ins of the routines not written yet.
 void bind_section60_stand_ins();
 
 // Builder of the event's tables in guest memory.

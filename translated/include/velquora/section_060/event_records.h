@@ -145,4 +145,45 @@ inline constexpr uint32_t size = 36;
 inline constexpr uint32_t count = 5;
 }  // namespace effect_channel
 
+// A caller's record of load_bank_resources: the two resources of a bank.
+namespace bank_resource_record {
+inline constexpr uint32_t file_a = 0x00;
+inline constexpr uint32_t file_b = 0x04;
+inline constexpr uint32_t address_a = 0x0C;
+inline constexpr uint32_t address_b = 0x10;
+}  // namespace bank_resource_record
+
+// A motion request posted to an event actor's mailbox.
+namespace actor_motion_message {
+inline constexpr uint32_t motion = 0x0;
+inline constexpr uint32_t first = 0x4;   // u16
+inline constexpr uint32_t second = 0x6;  // u16
+inline constexpr uint32_t third = 0x8;   // f32 bits
+inline constexpr uint32_t size = 12;
+inline constexpr uint32_t slot_count = 10;
+}  // namespace actor_motion_message
+
+// An event actor's model cycle in the registry (numbered from 1).
+namespace actor_model_cycle {
+inline constexpr uint32_t task = 0x00;
+inline constexpr uint32_t bank0 = 0x04;
+inline constexpr uint32_t entry0 = 0x08;
+inline constexpr uint32_t bank1 = 0x0C;
+inline constexpr uint32_t entry1 = 0x10;
+inline constexpr uint32_t alternate_bank0 = 0x14;
+inline constexpr uint32_t alternate_entry0 = 0x18;
+inline constexpr uint32_t alternate_bank1 = 0x1C;
+inline constexpr uint32_t alternate_entry1 = 0x20;
+inline constexpr uint32_t model_word = 0x24;
+inline constexpr uint32_t schedule = 0x28;
+inline constexpr uint32_t alternate = 0x2C;
+inline constexpr uint32_t enabled = 0x30;
+inline constexpr uint32_t step_running = 0x34;
+inline constexpr uint32_t step_index = 0x38;
+inline constexpr uint32_t current_kind = 0x3C;
+inline constexpr uint32_t frames_left = 0x40;
+inline constexpr uint32_t size = 68;
+inline constexpr uint32_t task_objects = 0x24;  // of the actor's task: its first object, 0 before it has one
+}  // namespace actor_model_cycle
+
 }  // namespace velquora::section60
