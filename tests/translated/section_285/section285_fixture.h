@@ -28,8 +28,8 @@ namespace s285 = velquora::section_285;
 
 inline constexpr uint32_t game_state = 0x801BBBF0;
 inline constexpr uint32_t camera_holder = 0x801BBCD8;  // game_state + 0xE8
-inline constexpr uint32_t camera_object = 0x80700000;
-inline constexpr uint32_t camera_record = 0x80700100;
+inline constexpr uint32_t camera_object = 0x80680000;
+inline constexpr uint32_t camera_record = 0x80680100;
 inline constexpr uint32_t running_word = 0x801D8CEC;
 inline constexpr uint32_t frame_number = 0x801D8DA8;
 
