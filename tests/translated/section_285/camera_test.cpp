@@ -129,14 +129,12 @@ TEST_F(CameraShots, ShotWithScalarAndScalarAloneGlideTheScalar) {
 TEST_F(CameraShots, FrameGlideWritesOnTheEndFrameThenEnds) {
     mem.write_u32(frame_number, 5);
     call(s285::start_shot_frame_counter_address);
-    const auto glide = [&] { return call_u32(s285::interpolate_camera_shot_frames_address, shot(0, 0, true)); };
     const auto frames = [&](uint32_t first, uint32_t last) {
         auto args = shot(0, 0, true);
         args[0] = first;
         args[1] = last;
         return call_u32(s285::interpolate_camera_shot_frames_address, args);
     };
-    (void)glide;
     set_eye(-1, -1, -1);
     mem.write_u32(frame_number, 6);  // 1 frame since the start
     EXPECT_EQ(frames(2, 6), 0u);
