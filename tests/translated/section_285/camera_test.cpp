@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "section285_fixture.h"
+#include "testbench/fakes.h"
+#include "velquora/section_011.h"
 
 namespace {
 
@@ -252,6 +254,26 @@ TEST_F(CameraShake, StepValidityAndOutOfRangeEntriesHideTheStack) {
     frame();
     EXPECT_EQ(mem.u32(count), 2u);
     EXPECT_EQ(eye3(), (std::vector<float>{0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// The track-0 component on the real runtime: set up, then event frames that
+// dispatch track 0's idle command and apply a pushed shake program to the end.
+TEST_F(CameraShake, Track0FramesApplyAPushedProgramUntilItPops) {
+    testbench::PatchedEntryFake goal(velquora::section_11::set_camera_goal_address, velquora::section_11::set_camera_goal);
+    call(s285::init_track0_component_address);
+    call(s285::set_camera_eye_address, {F32{0}, F32{0}, F32{0}});
+    call(s285::set_camera_target_address, {F32{40}, F32{0}, F32{0}});
+    push(0, 1);  // scaled by (40 * 40) / 400 = 4
+    mem.write_u32(running_word, 1);
+    for (int i = 0; i < 5; ++i) call(s285::run_track0_component_address);
+    EXPECT_EQ(mem.u32(0x8038E0F0), 0x40000u) << "track 0's idle command copied";
+    EXPECT_EQ(mem.u32(count), 0u);
+    EXPECT_EQ(eye3(), (std::vector<float>{4, 8, 16}));
+    EXPECT_EQ(target3(), (std::vector<float>{44, 8, 16}));
 }
 
 }  // namespace
