@@ -45,10 +45,9 @@ protected:
         const uint32_t descriptors[] = {0x80044090, 0x801DAB94, 0x8038D81C, 0x8038CFC0 + 0x8B8, 0x801DABD4, 0x801DAB00};
         const uint32_t handlers[] = {0, 0, 0, 0, 0x801CCD20, 0x801CC210};
         for (uint32_t k = 0; k < 6; ++k) mem.write_words(descriptors[k], {0x300 + k, 1, 0, handlers[k], 0});
-        for (uint32_t check : {0x8038BD3C, 0x8038B8C0, 0x8038BA64, 0x8038C968, 0x8038CAE0, 0x8038D278}) {
-            ready.push_back(std::make_unique<RecordingFake>(testbench::SectionAddress{285, check}));
-            ready.back()->script_returns({}, 1);
-        }
+        // Section 285's six modules ready: their ready checks (written) answer these words.
+        for (uint32_t flag : {0x8038D8ECu, 0x8038DD60u, 0x8038D86Cu, 0x8038DB6Cu, 0x8038E110u, 0x8038E150u})
+            mem.write_u32(flag, 1);
         // The event actors' words that forbid a skip: all clear.
         for (uint32_t word : {0x801D1B04, 0x801D0AF8, 0x801D6A1C})
             ready.push_back(std::make_unique<RecordingFake>(testbench::SectionAddress{60, word}));
@@ -74,7 +73,7 @@ protected:
     }
 
     testbench::FrameStepper frames{mem, ctx};
-    std::vector<std::unique_ptr<RecordingFake>> ready;  // the section-285 modules' ready checks, the actor words
+    std::vector<std::unique_ptr<RecordingFake>> ready;  // the actor words
     std::unique_ptr<RecordingFake> request_, sound_;  // request_game_mode, play_sound_alt
     const RecordingFake& request() const { return *request_; }
     const RecordingFake& sound() const { return *sound_; }

@@ -80,22 +80,23 @@ TEST_F(EventTask, AChildThePoolCannotSupplyIsSkippedAndNeverFollowed) {
 
 TEST_F(EventTask, LoadStateStopsAtTheFirstModuleNotReady) {
     PatchedEntryFake handler(s6::set_task_handler_address, s6::set_task_handler);
-    RecordingFake r1({285, 0x8038BD3C}), r2({285, 0x8038B8C0}), r3({285, 0x8038BA64});
-    RecordingFake r6({285, 0x8038C968}), r7({285, 0x8038CAE0}), r8({285, 0x8038D278});
-    for (RecordingFake* f : {&r1, &r2, &r3, &r6, &r7, &r8}) f->script_returns({}, 1);
+    // Section 285's ready checks are written: recorded over their entries.
+    auto r1 = patched(0x8038BD3C), r2 = patched(0x8038B8C0), r3 = patched(0x8038BA64);
+    auto r6 = patched(0x8038C968), r7 = patched(0x8038CAE0), r8 = patched(0x8038D278);
+    for (PatchedEntryFake* f : {r1.get(), r2.get(), r3.get(), r6.get(), r7.get(), r8.get()}) f->script_returns({}, 1);
     mem.write_u32(0x801E0C38, 1);
     mem.write_u32(0x801DABCC, 0);  // the resource layer is not ready yet
     mem.write_u32(0x801D8DA8, 7);
     call(0x801BF2AC, {task_node});
-    EXPECT_EQ(r3.calls().size(), 1u);
-    EXPECT_EQ(r6.calls().size(), 0u);
+    EXPECT_EQ(r3->calls().size(), 1u);
+    EXPECT_EQ(r6->calls().size(), 0u);
     EXPECT_TRUE(handler.calls().empty());
     EXPECT_EQ(mem.u32(0x801D8DA8), 7u);
 
     mem.write_u32(0x801DABCC, 1);
     set_clock_us(4000);
     call(0x801BF2AC, {task_node});
-    EXPECT_EQ(r8.calls().size(), 1u);
+    EXPECT_EQ(r8->calls().size(), 1u);
     EXPECT_EQ(mem.u32(0x801D8DA8), 0u);
     EXPECT_EQ(zephr::load_u64(rdram(), 0x801D8D80), 4000u * 46875 / 1000);  // the mark: event clock now
     ASSERT_EQ(handler.calls().size(), 1u);
