@@ -32,11 +32,11 @@ constexpr uint32_t parent_stop = 0x6C;  // byte of the parent set-up task
 }  // namespace cycle
 
 // Colour-cycle record fields.
-namespace rec {
+namespace cycle_rec {
 constexpr uint32_t hold = 3;
 constexpr uint32_t fade = 4;
 constexpr uint32_t next = 8;
-}  // namespace rec
+}  // namespace cycle_rec
 
 constexpr uint32_t colour_of(uint32_t c) {
     return c == 0 ? gs::colour_1 : c == 1 ? gs::colour_2 : gs::colour_3;
@@ -118,19 +118,19 @@ ZEPHR_FUNC void func_80241340_5F1FE0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80241378_5F2018(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t r = load_u32(rdram, t + cycle::current);
-    const uint32_t next = load_u32(rdram, r + rec::next);
+    const uint32_t next = load_u32(rdram, r + cycle_rec::next);
     const uint8_t phase = load_u8(rdram, t + cycle::phase);
     const auto hold_step = [&] {
         const uint8_t counter = static_cast<uint8_t>(load_u8(rdram, t + cycle::counter) + 1);
         store_u8(rdram, t + cycle::counter, counter);
-        if (counter > load_u8(rdram, r + rec::hold)) {
+        if (counter > load_u8(rdram, r + cycle_rec::hold)) {
             store_u8(rdram, t + cycle::counter, 0);
             store_u8(rdram, t + cycle::phase, static_cast<uint8_t>(load_u8(rdram, t + cycle::phase) + 1));
         }
     };
     if (phase == 2) {
         const uint8_t c = load_u8(rdram, t + cycle::counter);
-        const uint8_t fade = load_u8(rdram, r + rec::fade);
+        const uint8_t fade = load_u8(rdram, r + cycle_rec::fade);
         const float f = static_cast<float>((c + 1.0) / (fade + 1.0));
         for (uint32_t k = 0; k < 3; ++k)
             blend_colour(rdram, ctx, colour_of(k), load_u8(rdram, r + k), load_u8(rdram, next + k), f);

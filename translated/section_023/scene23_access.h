@@ -67,3 +67,37 @@ inline uint32_t rng(uint8_t* rdram, zephr_context* ctx, uint32_t n) {
 }
 
 }  // namespace velquora::scene23
+
+namespace velquora::scene23 {
+
+// The two combatant records and the fight's shared values.
+inline constexpr uint32_t record_a = 0x801BC03C;
+inline constexpr uint32_t record_b = 0x801BC3D8;
+namespace gs {
+inline constexpr uint32_t side_1_task = 0xDC;
+inline constexpr uint32_t distance = 0xB90;  // f32 between the combatants
+inline constexpr uint32_t phase = 0x1031;    // u8 fight phase
+}  // namespace gs
+
+// Record fields (s16 unless noted).
+namespace rec {
+inline constexpr uint32_t h0 = 0x0, h2 = 0x2, h4 = 0x4, h6 = 0x6, h8 = 0x8, ha = 0xA;
+inline constexpr uint32_t status = 0x30;  // word
+inline constexpr uint32_t flags = 0x38;   // word; bit 31 tested as the sign
+inline constexpr uint32_t cls = 0x2D8;    // u8 class
+inline constexpr uint32_t action = 0x2D9; // u8 action
+}  // namespace rec
+
+// The own record and the other of the combatant task `combatant`.
+inline bool side_1(const uint8_t* rdram, uint32_t combatant) {
+    return combatant == load_u32(rdram, game_state + gs::side_1_task);
+}
+inline uint32_t own_record(const uint8_t* rdram, uint32_t combatant) { return side_1(rdram, combatant) ? record_a : record_b; }
+inline uint32_t other_record(const uint8_t* rdram, uint32_t combatant) { return side_1(rdram, combatant) ? record_b : record_a; }
+inline int32_t h(const uint8_t* rdram, uint32_t record, uint32_t field) { return load_s16(rdram, record + field); }
+inline uint8_t phase(const uint8_t* rdram) { return load_u8(rdram, game_state + gs::phase); }
+inline float distance(const uint8_t* rdram) { return load_f32(rdram, game_state + gs::distance); }
+// The opponent's stance bits 19-20.
+inline uint32_t stance(const uint8_t* rdram, uint32_t record) { return (load_u32(rdram, record + rec::status) >> 19) & 3; }
+
+}  // namespace velquora::scene23
