@@ -101,3 +101,8 @@ inline float distance(const uint8_t* rdram) { return load_f32(rdram, game_state 
 inline uint32_t stance(const uint8_t* rdram, uint32_t record) { return (load_u32(rdram, record + rec::status) >> 19) & 3; }
 
 }  // namespace velquora::scene23
+
+namespace velquora::scene23 {
+// A pad-driver step that counts to n (its frame counter +0x42 grows by one); true on the frame the new value exceeds n.
+bool pad_counted(uint8_t* rdram, uint32_t pad_task, uint32_t n);
+}  // namespace velquora::scene23
