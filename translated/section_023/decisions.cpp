@@ -157,7 +157,8 @@ ZEPHR_FUNC void func_80242874_5F3514(uint8_t* rdram, zephr_context* ctx) {
         store_u32(rdram, t + dt::resume, own(decide_wait));
         store_u32(rdram, t + dt::after_commit, own(decide));
         GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s6::set_task_handler, t, s20::ai_commit_decision_handler_address);
+        call_guest(rdram, ctx, s6::set_task_handler, t,
+                   velquora::relocated_address(20, s20::link_address, s20::ai_commit_decision_handler_address));
         return;
     }
     const uint16_t kind = load_u16(rdram, t + dt::kind);

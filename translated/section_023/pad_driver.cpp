@@ -17,37 +17,10 @@ constexpr uint32_t step_cycle = 0x8024334C;
 constexpr uint32_t menu_open = 0x80243454;
 constexpr uint32_t list_open = 0x802438A4;
 constexpr uint32_t press_b_finish = 0x80243D8C;
-constexpr uint32_t press_a_finish = 0x80243DDC;
 constexpr uint32_t pad_finish = 0x80243E2C;
 constexpr uint32_t action_entries = 0x801842A0;  // 28-byte entries in section-11 data
 
-// Pad-driver task work fields.
-namespace pd {
-constexpr uint32_t combatant_parent = 0x0C;
-constexpr uint32_t action_task = 0x2C;
-constexpr uint32_t combatant = 0x30;
-constexpr uint32_t pad = 0x34;
-constexpr uint32_t record = 0x38;
-constexpr uint32_t cls = 0x3C;     // u16
-constexpr uint32_t action = 0x3E;  // u16
-constexpr uint32_t column = 0x40;
-constexpr uint32_t row = 0x41;     // or step count
-constexpr uint32_t counter = 0x42;
-constexpr uint32_t spare = 0x43;
-}  // namespace pd
 
-// Virtual pad fields.
-namespace vp {
-constexpr uint32_t pressed = 0x4;
-constexpr uint32_t stick_x = 0x6;
-constexpr uint32_t stick_y = 0x8;
-constexpr uint32_t menu = 0xC;
-}  // namespace vp
-
-constexpr uint16_t button_a = 0x8000, button_b = 0x4000, menu_left = 0x0200, menu_right = 0x0100;
-
-uint32_t other_of(uint32_t r) { return r == record_a ? record_b : record_a; }
-uint32_t pad_of(const uint8_t* rdram, uint32_t p) { return load_u32(rdram, p + pd::pad); }
 bool flagged(const uint8_t* rdram, uint32_t r) { return (load_u32(rdram, r + rec::flags) & 0x80000000) != 0; }
 // Bits 25..28 of the status word: 1 and 4 are the motions that end a sequence.
 bool held_motion(const uint8_t* rdram, uint32_t r) {
@@ -58,7 +31,6 @@ bool held_motion(const uint8_t* rdram, uint32_t r) {
 }  // namespace
 
 namespace velquora::scene23 {
-// A step that counts to n: the frame counter +0x42 grows by one; true on the frame the new value exceeds n.
 bool pad_counted(uint8_t* rdram, uint32_t p, uint32_t n) {
     const uint8_t c = static_cast<uint8_t>(load_u8(rdram, p + pd::counter) + 1);
     store_u8(rdram, p + pd::counter, c);

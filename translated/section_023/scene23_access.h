@@ -103,6 +103,36 @@ inline uint32_t stance(const uint8_t* rdram, uint32_t record) { return (load_u32
 }  // namespace velquora::scene23
 
 namespace velquora::scene23 {
+// Pad-driver task work fields.
+namespace pd {
+constexpr uint32_t combatant_parent = 0x0C;
+constexpr uint32_t action_task = 0x2C;
+constexpr uint32_t combatant = 0x30;
+constexpr uint32_t pad = 0x34;
+constexpr uint32_t record = 0x38;
+constexpr uint32_t cls = 0x3C;     // u16
+constexpr uint32_t action = 0x3E;  // u16
+constexpr uint32_t column = 0x40;
+constexpr uint32_t row = 0x41;     // or step count
+constexpr uint32_t counter = 0x42;
+constexpr uint32_t spare = 0x43;
+constexpr uint32_t list = 0x44;  // the action list of the list menu
+}  // namespace pd
+
+// Virtual pad fields.
+namespace vp {
+constexpr uint32_t pressed = 0x4;
+constexpr uint32_t stick_x = 0x6;
+constexpr uint32_t stick_y = 0x8;
+constexpr uint32_t menu = 0xC;
+}  // namespace vp
+
+constexpr uint16_t button_a = 0x8000, button_b = 0x4000;
+constexpr uint16_t menu_up = 0x0800, menu_down = 0x0400, menu_left = 0x0200, menu_right = 0x0100;
+inline constexpr uint32_t press_a_finish = 0x80243DDC;  // the pad driver's A press, then the end
+
+inline uint32_t other_of(uint32_t r) { return r == record_a ? record_b : record_a; }
+inline uint32_t pad_of(const uint8_t* rdram, uint32_t p) { return load_u32(rdram, p + pd::pad); }
 // A pad-driver step that counts to n (its frame counter +0x42 grows by one); true on the frame the new value exceeds n.
 bool pad_counted(uint8_t* rdram, uint32_t pad_task, uint32_t n);
 }  // namespace velquora::scene23
