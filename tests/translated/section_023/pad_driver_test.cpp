@@ -10,33 +10,14 @@ namespace {
 
 using namespace scene23_test;
 
-constexpr uint32_t record_a = 0x801BC03C, record_b = 0x801BC3D8;
-constexpr uint32_t pad_clear = 0x80242E30, spawn_pad_driver = 0x80242E58, pad_decide = 0x80242ED4;
-constexpr uint32_t pad_dispatch = 0x8024308C, stick_step = 0x80243174, step_confirm = 0x802432F8;
-constexpr uint32_t step_cycle = 0x8024334C, menu_open = 0x80243454, list_open = 0x802438A4;
-constexpr uint32_t press_b_finish = 0x80243D8C, press_a_finish = 0x80243DDC, pad_finish = 0x80243E2C;
-constexpr uint32_t descriptor = 0x80248F20;
-constexpr uint32_t pad = 0x80561C00;
+using namespace scene23_test::pad23;
 
-class Scene23PadDriver : public Scene23Test {
+class Scene23PadDriver : public PadDriverTest {
 protected:
     void SetUp() override {
-        Scene23Test::SetUp();
-        data.task_descriptor(descriptor, 0x25, 20, pad_decide, pad_clear);
-        for (uint32_t r : {record_a, record_b})
-            for (uint32_t i = 0; i < 0x2E0; i += 4) mem.write_u32(r + i, 0);
-        combatant = spawn(0);
-        mem.write_u32(gs + 0xDC, combatant);
-        mem.write_u32(combatant + 0x68, pad);
-        action_task = spawn(0);
+        PadDriverTest::SetUp();
         mem.write_u8(record_a + 0x2D8, 13);
         mem.write_u8(record_a + 0x2D9, 21);
-    }
-    uint32_t driver() {
-        const uint32_t p = call(spawn_pad_driver, {combatant}).v0_u32();
-        EXPECT_NE(p, 0u);
-        mem.write_u32(p + 0x2C, action_task);
-        return p;
     }
     // The opening: the own status bit 0x0004 and bit 7 of the other's byte +0x31.
     void opening() {
@@ -52,7 +33,6 @@ protected:
         return -1;
     }
 
-    uint32_t combatant = 0, action_task = 0;
     testbench::PatchedEntryFake dispatcher{velquora::section_20::dispatch_object_type_ai_address,
                                            velquora::section_20::dispatch_object_type_ai};
     testbench::PatchedEntryFake half_arc{velquora::section_20::combatant_facing_within_half_arc_address,

@@ -10,28 +10,21 @@ namespace {
 
 using namespace scene23_test;
 
-constexpr uint32_t record_a = 0x801BC03C;
-constexpr uint32_t spawn_pad_driver = 0x80242E58, pad_decide = 0x80242ED4, pad_clear = 0x80242E30;
-constexpr uint32_t menu_open = 0x80243454, menu_page = 0x802434C0, page2_confirm = 0x80243538;
-constexpr uint32_t grid_position = 0x80243588, menu_cursor = 0x802436A4, list_open = 0x802438A4;
+using namespace scene23_test::pad23;
+
+constexpr uint32_t menu_page = 0x802434C0, page2_confirm = 0x80243538;
+constexpr uint32_t grid_position = 0x80243588, menu_cursor = 0x802436A4;
 constexpr uint32_t list_tab = 0x80243920, list_position = 0x80243A48, list_cursor = 0x80243B4C;
 constexpr uint32_t list_wait_tab = 0x80243C3C, list_enter = 0x80243CA4, list_select = 0x80243CF4;
-constexpr uint32_t press_a_finish = 0x80243DDC;
 constexpr uint32_t menu_state = 0x80237250;
 constexpr uint32_t list_a = 0x8038CD70, list_b = 0x8038CE18, list_c = 0x8038CEC0;
-constexpr uint32_t pad = 0x80561C00, out = 0x80561E00;
+constexpr uint32_t out = 0x80561E00;
 
-class Scene23PadMenus : public Scene23Test {
+class Scene23PadMenus : public PadDriverTest {
 protected:
     void SetUp() override {
-        Scene23Test::SetUp();
-        data.task_descriptor(0x80248F20, 0x25, 20, pad_decide, pad_clear);
-        combatant = spawn(0);
-        mem.write_u32(gs + 0xDC, combatant);
-        mem.write_u32(combatant + 0x68, pad);
-        action_task = spawn(0);
-        p = call(spawn_pad_driver, {combatant}).v0_u32();
-        mem.write_u32(p + 0x2C, action_task);
+        PadDriverTest::SetUp();
+        p = driver();
     }
     // Runs `state` until its handler changes or `limit` calls; the menu presses on the way, with their call numbers.
     std::vector<std::pair<int, uint16_t>> run(uint32_t state, int limit, const std::function<void(uint16_t)>& menu = {}) {
@@ -54,7 +47,7 @@ protected:
             mem.write_u32(list + 8 + 8 * i, 0x801842A0 + 28 * entries[i].second);
         }
     }
-    uint32_t combatant = 0, action_task = 0, p = 0;
+    uint32_t p = 0;
     testbench::PatchedEntryFake empty{velquora::section_20::empty_overlay20_routine_address,
                                       velquora::section_20::empty_overlay20_routine};
 };

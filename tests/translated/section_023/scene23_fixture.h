@@ -103,4 +103,39 @@ protected:
                                        velquora::section_11::start_actor_task_action};
 };
 
+// The pad driver's addresses the tests name, and its task on a side-1 combatant.
+namespace pad23 {
+inline constexpr uint32_t record_a = 0x801BC03C, record_b = 0x801BC3D8;
+inline constexpr uint32_t pad_clear = 0x80242E30, spawn_pad_driver = 0x80242E58, pad_decide = 0x80242ED4;
+inline constexpr uint32_t pad_dispatch = 0x8024308C, stick_step = 0x80243174, step_confirm = 0x802432F8;
+inline constexpr uint32_t step_cycle = 0x8024334C, menu_open = 0x80243454, list_open = 0x802438A4;
+inline constexpr uint32_t press_b_finish = 0x80243D8C, press_a_finish = 0x80243DDC, pad_finish = 0x80243E2C;
+inline constexpr uint32_t descriptor = 0x80248F20;
+inline constexpr uint32_t pad = 0x80561C00;  // the combatant's virtual pad
+}  // namespace pad23
+
+// A combatant task on side 1 (game_state+0xDC) with its virtual pad, an action
+// task, zeroed combatant records and the pad driver's descriptor.
+class PadDriverTest : public Scene23Test {
+protected:
+    void SetUp() override {
+        Scene23Test::SetUp();
+        data.task_descriptor(pad23::descriptor, 0x25, 20, pad23::pad_decide, pad23::pad_clear);
+        for (uint32_t r : {pad23::record_a, pad23::record_b})
+            for (uint32_t i = 0; i < 0x2E0; i += 4) mem.write_u32(r + i, 0);
+        combatant = spawn(0);
+        mem.write_u32(gs + 0xDC, combatant);
+        mem.write_u32(combatant + 0x68, pad23::pad);
+        action_task = spawn(0);
+    }
+    // A pad driver of the combatant with the action task in its word +0x2C.
+    uint32_t driver() {
+        const uint32_t p = call(pad23::spawn_pad_driver, {combatant}).v0_u32();
+        EXPECT_NE(p, 0u);
+        mem.write_u32(p + 0x2C, action_task);
+        return p;
+    }
+    uint32_t combatant = 0, action_task = 0;
+};
+
 }  // namespace scene23_test
