@@ -36,6 +36,13 @@ bool pad_counted(uint8_t* rdram, uint32_t p, uint32_t n) {
     store_u8(rdram, p + pd::counter, c);
     return c > n;
 }
+void pad_timed_press(uint8_t* rdram, zephr_context* ctx, uint32_t p, uint32_t n, uint32_t field, uint16_t bits,
+                     uint32_t next) {
+    if (!pad_counted(rdram, p, n)) return;
+    store_u8(rdram, p + pd::counter, 0);
+    store_u16(rdram, pad_of(rdram, p) + field, bits);
+    set_handler(rdram, ctx, p, next);
+}
 }  // namespace velquora::scene23
 
 // scene23_pad_clear(task, objects): handler A: no button, no stick, no menu step this frame
@@ -163,20 +170,12 @@ ZEPHR_FUNC void func_8024334C_5F3FEC(uint8_t* rdram, zephr_context* ctx) {
 
 // scene23_pad_press_b_finish(task, objects): after 20 frames a B press, then the end
 ZEPHR_FUNC void func_80243D8C_5F4A2C(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t p = arg_u32(ctx, 0);
-    if (!pad_counted(rdram, p, 20)) return;
-    store_u8(rdram, p + pd::counter, 0);
-    store_u16(rdram, pad_of(rdram, p) + vp::pressed, button_b);
-    set_handler(rdram, ctx, p, pad_finish);
+    pad_timed_press(rdram, ctx, arg_u32(ctx, 0), 20, vp::pressed, button_b, pad_finish);
 }
 
 // scene23_pad_press_a_finish(task, objects): after 10 frames an A press, then the end
 ZEPHR_FUNC void func_80243DDC_5F4A7C(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t p = arg_u32(ctx, 0);
-    if (!pad_counted(rdram, p, 10)) return;
-    store_u8(rdram, p + pd::counter, 0);
-    store_u16(rdram, pad_of(rdram, p) + vp::pressed, button_a);
-    set_handler(rdram, ctx, p, pad_finish);
+    pad_timed_press(rdram, ctx, arg_u32(ctx, 0), 10, vp::pressed, button_a, pad_finish);
 }
 
 // scene23_pad_finish(task, objects): the pad-driver task served its decision

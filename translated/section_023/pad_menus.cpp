@@ -41,10 +41,7 @@ uint32_t list_of_156(uint32_t list) { return velquora::relocated_address(156, s1
 // scene23_pad_menu_open(task, objects): once the action task is in the menu, 20 frames, then left
 ZEPHR_FUNC void func_80243454_5F40F4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t p = arg_u32(ctx, 0);
-    if (!in_menu(rdram, p) || !pad_counted(rdram, p, 20)) return;
-    reset_counter(rdram, p);
-    menu_press(rdram, p, menu_left);
-    set_handler(rdram, ctx, p, menu_page);
+    if (in_menu(rdram, p)) pad_timed_press(rdram, ctx, p, 20, vp::menu, menu_left, menu_page);
 }
 
 // scene23_pad_menu_page(task, objects): actions below 20 on the first page (A), the others on the second (down)
@@ -63,11 +60,7 @@ ZEPHR_FUNC void func_802434C0_5F4160(uint8_t* rdram, zephr_context* ctx) {
 
 // scene23_pad_menu_page2_confirm(task, objects): 20 frames, then A
 ZEPHR_FUNC void func_80243538_5F41D8(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t p = arg_u32(ctx, 0);
-    if (!pad_counted(rdram, p, 20)) return;
-    reset_counter(rdram, p);
-    press(rdram, p, button_a);
-    set_handler(rdram, ctx, p, menu_cursor);
+    pad_timed_press(rdram, ctx, arg_u32(ctx, 0), 20, vp::pressed, button_a, menu_cursor);
 }
 
 // scene23_action_grid_position(u16 action, u8* column, u8* row) -> the row
@@ -128,10 +121,7 @@ ZEPHR_FUNC void func_802438A4_5F4544(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, LOOKUP_FUNC(s20::empty_overlay20_routine_address));
         return;
     }
-    if (!pad_counted(rdram, p, 20)) return;
-    reset_counter(rdram, p);
-    menu_press(rdram, p, menu_right);
-    set_handler(rdram, ctx, p, list_tab);
+    pad_timed_press(rdram, ctx, p, 20, vp::menu, menu_right, list_tab);
 }
 
 // func_80243920_5F45C0(task, objects): the list and tab of the class; steps to the tab, then on
@@ -207,11 +197,7 @@ ZEPHR_FUNC void func_80243C3C_5F48DC(uint8_t* rdram, zephr_context* ctx) {
 
 // scene23_pad_list_enter(task, objects): 10 frames, then right
 ZEPHR_FUNC void func_80243CA4_5F4944(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t p = arg_u32(ctx, 0);
-    if (!pad_counted(rdram, p, 10)) return;
-    reset_counter(rdram, p);
-    menu_press(rdram, p, menu_right);
-    set_handler(rdram, ctx, p, list_select);
+    pad_timed_press(rdram, ctx, arg_u32(ctx, 0), 10, vp::menu, menu_right, list_select);
 }
 
 // scene23_pad_list_select(task, objects): up or down until the selection is the action

@@ -135,4 +135,7 @@ inline uint32_t other_of(uint32_t r) { return r == record_a ? record_b : record_
 inline uint32_t pad_of(const uint8_t* rdram, uint32_t p) { return load_u32(rdram, p + pd::pad); }
 // A pad-driver step that counts to n (its frame counter +0x42 grows by one); true on the frame the new value exceeds n.
 bool pad_counted(uint8_t* rdram, uint32_t pad_task, uint32_t n);
+// A step that counts to n, then (counter back to 0) one press of `bits` in the pad field and the next state.
+void pad_timed_press(uint8_t* rdram, zephr_context* ctx, uint32_t pad_task, uint32_t n, uint32_t field, uint16_t bits,
+                     uint32_t next);
 }  // namespace velquora::scene23
