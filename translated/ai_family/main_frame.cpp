@@ -31,6 +31,7 @@ constexpr uint32_t percent_312 = 0x312;
 
 // Work area of the AI control task.
 constexpr uint32_t step_counter_field = 0x90, ai_state_field = 0x91, substate_field = 0x92, engaged_field = 0x95;
+constexpr uint32_t wander_heading_field = 0x96, timer_98_field = 0x98, timer_9a_field = 0x9A, tick_field = 0x9C;
 
 // Virtual pad.
 constexpr uint32_t pad_held = 0x02, pad_pressed = 0x04, pad_stick_x = 0x06, pad_stick_y = 0x08;
@@ -79,6 +80,13 @@ uint8_t MainFrame::engaged() const { return load_u8(rdram_, task_ + engaged_fiel
 void MainFrame::set_engaged(uint8_t v) { store_u8(rdram_, task_ + engaged_field, v); }
 uint8_t MainFrame::step_counter() const { return load_u8(rdram_, task_ + step_counter_field); }
 void MainFrame::set_step_counter(uint8_t v) { store_u8(rdram_, task_ + step_counter_field, v); }
+int16_t MainFrame::timer_98() const { return load_s16(rdram_, task_ + timer_98_field); }
+void MainFrame::set_timer_98(int16_t v) { store_s16(rdram_, task_ + timer_98_field, v); }
+int16_t MainFrame::timer_9a() const { return load_s16(rdram_, task_ + timer_9a_field); }
+void MainFrame::set_timer_9a(int16_t v) { store_s16(rdram_, task_ + timer_9a_field, v); }
+int16_t MainFrame::wander_heading() const { return load_s16(rdram_, task_ + wander_heading_field); }
+void MainFrame::set_wander_heading(int16_t v) { store_s16(rdram_, task_ + wander_heading_field, v); }
+uint32_t MainFrame::tick() const { return load_u32(rdram_, task_ + tick_field); }
 
 void MainFrame::stick_write(float length, int32_t angle) {
     const float c = call_guest_f32(rdram_, ctx_, s6::cos_13bit, angle);
@@ -86,9 +94,10 @@ void MainFrame::stick_write(float length, int32_t angle) {
     store_u16(rdram_, pad() + pad_stick_x, static_cast<uint16_t>(zephr::trunc_to_s32(-length * c)));
     store_u16(rdram_, pad() + pad_stick_y, static_cast<uint16_t>(zephr::trunc_to_s32(length * s)));
 }
-int32_t MainFrame::toward_angle() {
-    return (call_guest(rdram_, ctx_, LOOKUP_FUNC(s20::heading_to_opponent_address), task_) + cam_rel_) & 0x1FFF;
+int32_t MainFrame::heading_to_opponent() {
+    return call_guest(rdram_, ctx_, LOOKUP_FUNC(s20::heading_to_opponent_address), task_);
 }
+int32_t MainFrame::toward_angle() { return (heading_to_opponent() + cam_rel_) & 0x1FFF; }
 void MainFrame::press(uint16_t buttons) { store_u16(rdram_, pad() + pad_pressed, buttons); }
 void MainFrame::hold(uint16_t buttons) { store_u16(rdram_, pad() + pad_held, buttons); }
 void MainFrame::circle(uint32_t mask) {

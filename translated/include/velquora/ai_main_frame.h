@@ -63,8 +63,16 @@ public:
     void set_engaged(uint8_t v);
     uint8_t step_counter() const;
     void set_step_counter(uint8_t v);
+    int16_t timer_98() const;
+    void set_timer_98(int16_t v);
+    int16_t timer_9a() const;
+    void set_timer_9a(int16_t v);
+    int16_t wander_heading() const;
+    void set_wander_heading(int16_t v);
+    uint32_t tick() const;  // ai_tick, the task's frames of phase 5
 
     // Idioms.
+    int32_t heading_to_opponent();  // heading_to_opponent(T)
     void stick_write(float length, int32_t angle);  // trunc(-L cos a), trunc(L sin a)
     int32_t toward_angle();                         // (heading_to_opponent + cam_rel) & 0x1FFF
     void stick_toward(float length) { stick_write(length, toward_angle()); }

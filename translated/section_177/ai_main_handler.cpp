@@ -1,0 +1,147 @@
+// The main handler of AI module 177 (object type 86): far away the fighter
+// wanders along a kept heading, probing 20 units ahead, and turns toward the
+// opponent after a wall or 41 free frames; at close range a step machine with
+// 0x0010 presses and a stick gesture fed into the own record.
+#include <cstdint>
+
+#include "velquora/ai_main_frame.h"
+#include "velquora/section_006.h"
+#include "velquora/section_011.h"
+#include "zephr/func.h"
+
+using namespace velquora::guest;
+using velquora::ai_family::HoldCounter;
+using velquora::ai_family::MainFrame;
+namespace s6 = velquora::section_6;
+namespace s11 = velquora::section_11;
+
+namespace {
+
+constexpr uint32_t wander_steps = 0xAC;     // T: free frames since the last turn
+constexpr uint32_t far_presses = 0x98;      // the decision task's presses still allowed
+constexpr uint32_t gesture_state = 0x328, gesture_result = 0x329, gesture_direction = 0x32A;
+
+uint32_t status2(const uint8_t* rdram, const MainFrame& m) { return load_u32(rdram, m.own() + 0x38); }
+
+// The gesture component of a stick of length 80 a quarter turn past the
+// opponent's heading, over the gesture's scale of 20.
+float gesture_component(uint8_t* rdram, zephr_context* ctx, zephr_func_t* trig, int32_t heading) {
+    const float t = call_guest_f32(rdram, ctx, trig, static_cast<int16_t>(heading + 0x800));
+    return static_cast<float>(static_cast<double>(t) * 80.0 / 20.0);
+}
+
+}  // namespace
+
+// ai_main_handler_177(T, objects)
+ZEPHR_FUNC void func_8038D000_834940(uint8_t* rdram, zephr_context* ctx) {
+    MainFrame m(rdram, ctx);
+    if (m.gates({.hold = HoldCounter::a8, .hold_limit = 10})) return;
+    const uint32_t task = m.task(), own = m.own();
+    if (m.close(15.0f) && m.timer_98() == 0) {
+        if (m.engage() || m.leave(20.0f) || m.counter_rule(true)) return;
+        m.state2_step(4);
+        switch (m.substate()) {
+        case 1: {
+            if (status2(rdram, m) >> 31) {
+                m.set_substate(3);
+                m.set_step_counter(0);
+                return;
+            }
+            const uint8_t k = load_u8(rdram, own + 0x2FC) & 3;
+            if (k == 1) {
+                m.press(0x0010);
+                m.set_substate(4);
+            } else if (k == 3) {
+                m.press(0x0010);
+                m.set_step_counter(0);
+                m.set_substate(5);
+            } else if (m.gauge() >= 71) {
+                m.commit();
+            } else {
+                m.circle(8);
+            }
+            break;
+        }
+        case 2:
+            if (status2(rdram, m) >> 31) {
+                m.set_substate(3);
+                m.set_step_counter(0);
+            }
+            m.wait_step(4);
+            break;
+        case 3:
+            if (status2(rdram, m) >> 31) {
+                const uint8_t c = m.step_counter();
+                m.set_step_counter(static_cast<uint8_t>(c + 1));
+                if (c > 30) {
+                    m.set_substate(4);
+                    m.set_step_counter(0);
+                    return;
+                }
+            }
+            if (((status2(rdram, m) >> 29) & 3) != 0) return;
+            if ((status2(rdram, m) >> 31) == 0) m.set_substate(1);
+            break;
+        case 4:
+            if (m.full_gauge() && m.facing()) {
+                m.finish();
+                m.set_wander_heading(static_cast<int16_t>(m.heading_to_opponent()));
+                store_s16(rdram, task + wander_steps, 0);
+            } else {
+                m.circle(4);
+            }
+            break;
+        case 5: {
+            m.set_step_counter(static_cast<uint8_t>(m.step_counter() + 1));
+            store_u8(rdram, own + gesture_state, 3);
+            store_u8(rdram, own + gesture_result, 0);
+            const float x = gesture_component(rdram, ctx, s6::cos_13bit, m.heading_to_opponent());
+            const float y = gesture_component(rdram, ctx, s6::sin_13bit, m.heading_to_opponent());
+            const int32_t direction = call_guest(rdram, ctx, s6::atan2_13bit, x, y);
+            store_u16(rdram, own + gesture_direction, static_cast<uint16_t>((direction - m.cam_rel()) & 0x1FFF));
+            const uint32_t w = status2(rdram, m);
+            if ((w >> 31) == 0) m.set_substate(1);
+            else if (w & 0x10000000) m.set_substate(4);
+            break;
+        }
+        default:
+            break;
+        }
+        return;
+    }
+    m.far_entry();
+    if (m.timer_98() != 0) {  // turning
+        if (m.timer_98() == 10) m.press(0x4000);
+        m.set_timer_98(static_cast<int16_t>(m.timer_98() - 1));
+        if (m.timer_98() != 0) return;
+        m.set_wander_heading(static_cast<int16_t>(m.heading_to_opponent()));
+        store_s16(rdram, task + wander_steps, 0);
+        return;
+    }
+    const int32_t h = m.wander_heading() & 0x1FFF;
+    const uint32_t position = load_u32(rdram, m.own_fighter() + 0x2C);
+    const float x = load_f32(rdram, position + 4), y = load_f32(rdram, position + 8), z = load_f32(rdram, position + 0xC);
+    const float ahead_x = x + 20.0f * call_guest_f32(rdram, ctx, s6::cos_13bit, h);
+    const float ahead_z = z + 20.0f * call_guest_f32(rdram, ctx, s6::sin_13bit, h);
+    if (call_guest(rdram, ctx, s11::raycast_nearest_any_surface, x, y, z, ahead_x, y, ahead_z) != 0) {
+        m.set_timer_98(20);
+        return;
+    }
+    const int16_t s = load_s16(rdram, task + wander_steps);
+    store_s16(rdram, task + wander_steps, static_cast<int16_t>(s + 1));
+    if (s > 40) {
+        m.set_timer_98(20);
+        return;
+    }
+    const uint32_t decision = load_u32(rdram, task + 0x0C);
+    const float d = m.d();
+    if (m.full_gauge() && m.facing() && 20.0f < d && m.d() < 40.0f && load_u16(rdram, decision + far_presses) != 0 &&
+        load_u16(rdram, m.opp() + 0x9E) == 0) {
+        m.clear_action_bits();
+        m.press(0x8000);
+        store_u16(rdram, decision + far_presses, static_cast<uint16_t>(load_u16(rdram, decision + far_presses) - 1));
+        return;
+    }
+    m.hold(0x2000);
+    m.stick_write(40.0f, (m.cam_rel() + m.wander_heading()) & 0x1FFF);
+}
