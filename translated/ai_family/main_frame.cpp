@@ -26,7 +26,8 @@ constexpr uint8_t phase_acting = 5, phase_handing_over = 7, phase_stopped = 15;
 
 // combatant_record fields.
 constexpr uint32_t gauge_field = 0x06;
-constexpr uint32_t status = 0x30, status_action_byte = 0x32, status2 = 0x38;
+constexpr uint32_t status = 0x30, status_action_byte = 0x32, status2_field = 0x38;
+constexpr uint32_t gesture_state = 0x328, gesture_result = 0x329, gesture_direction = 0x32A;
 constexpr uint32_t percent_312 = 0x312;
 
 // Work area of the AI control task.
@@ -59,7 +60,7 @@ bool MainFrame::gates(const FrameOptions& options) {
         return true;
     }
     if (phase != phase_acting) return true;
-    if (options.opponent_gate && ((load_u32(rdram_, opp() + status2) >> 29) & 3) == 1) return true;
+    if (options.opponent_gate && ((load_u32(rdram_, opp() + status2_field) >> 29) & 3) == 1) return true;
     if ((own_status & 0x00070000) != 0) return true;
     if (options.hold != HoldCounter::none && hold_counter(options.hold, options.hold_limit) != 0) return true;
     return false;
@@ -165,5 +166,49 @@ void MainFrame::far_entry() {
     if (ai_state() == 1) set_ai_state(2);
     if (action_bits() == 2) clear_action_bits();
 }
+
+uint32_t MainFrame::status2() const { return load_u32(rdram_, own() + status2_field); }
+bool MainFrame::counter_rule_with_field() {
+    const uint32_t other = load_u32(rdram_, opp() + status);
+    const uint32_t field = (other >> 25) & 0xF;
+    const bool stance = (other & 0x00180000) != 0 && (load_s16(rdram_, opp() + percent_312) >= 11 || field == 1);
+    if (!stance && field != 2) return false;
+    if (full_gauge()) press(button_a);
+    return true;
+}
+void MainFrame::duel_wait() {
+    if (status2() >> 31) {
+        set_step_counter(0);
+        set_substate(3);
+    }
+    if (action_bits() == 2) set_substate(4);
+    if (action_bits() == 0) set_substate(1);
+}
+void MainFrame::duel_stagger(uint8_t limit) {
+    if (under_way()) {
+        const uint8_t c = step_counter();
+        set_step_counter(static_cast<uint8_t>(c + 1));
+        if (c > limit) {
+            set_substate(4);
+            set_step_counter(0);
+            return;
+        }
+    }
+    if (!under_way() && ((status2() >> 29) & 3) == 0) set_substate(1);
+}
+void MainFrame::finish_or_circle() {
+    if (!finish_step()) circle(4);
+}
+void MainFrame::gesture(int32_t added) {
+    store_u8(rdram_, own() + gesture_state, 3);
+    store_u8(rdram_, own() + gesture_result, 0);
+    const float c = call_guest_f32(rdram_, ctx_, s6::cos_13bit, static_cast<int16_t>(heading_to_opponent() + added));
+    const float x = static_cast<float>(static_cast<double>(c) * 80.0 / 20.0);
+    const float s = call_guest_f32(rdram_, ctx_, s6::sin_13bit, static_cast<int16_t>(heading_to_opponent() + added));
+    const float z = static_cast<float>(static_cast<double>(s) * 80.0 / 20.0);
+    const int32_t direction = call_guest(rdram_, ctx_, s6::atan2_13bit, x, z);
+    store_u16(rdram_, own() + gesture_direction, static_cast<uint16_t>((direction - cam_rel_) & 0x1FFF));
+}
+int32_t MainFrame::rng(uint32_t n) { return call_guest(rdram_, ctx_, LOOKUP_FUNC(s20::rng_next_u16_address), n); }
 
 }  // namespace velquora::ai_family

@@ -15,8 +15,6 @@ namespace {
 
 constexpr uint32_t far_ratio = 0x8038DB78;  // K, a double of the module's data
 
-bool action_under_way(const uint8_t* rdram, const MainFrame& m) { return (load_u32(rdram, m.own() + 0x38) >> 31) != 0; }
-
 }  // namespace
 
 // ai_main_handler_171(T, objects)
@@ -37,7 +35,7 @@ ZEPHR_FUNC void func_8038CFFC_8332CC(uint8_t* rdram, zephr_context* ctx) {
         m.state2_step(4);
         switch (m.substate()) {
         case 1:
-            if (action_under_way(rdram, m)) {
+            if (m.under_way()) {
                 m.set_substate(3);
                 m.set_step_counter(0);
             } else if (m.gauge() >= 71) {
@@ -47,7 +45,7 @@ ZEPHR_FUNC void func_8038CFFC_8332CC(uint8_t* rdram, zephr_context* ctx) {
             }
             break;
         case 2:
-            if (action_under_way(rdram, m)) m.set_substate(3);
+            if (m.under_way()) m.set_substate(3);
             m.wait_step(4);
             break;
         case 3: {
@@ -56,10 +54,10 @@ ZEPHR_FUNC void func_8038CFFC_8332CC(uint8_t* rdram, zephr_context* ctx) {
             const float health = static_cast<float>(load_s16(rdram, own + 0x02) * 10);
             const float health_max = static_cast<float>(load_s16(rdram, own + 0x00));
             const int32_t limit = static_cast<uint16_t>(zephr::trunc_to_s32(20.0f + health / health_max));
-            if (!action_under_way(rdram, m)) m.set_substate(0);
+            if (!m.under_way()) m.set_substate(0);
             const uint8_t c = m.step_counter();
             m.set_step_counter(static_cast<uint8_t>(c + 1));
-            if (c > limit && action_under_way(rdram, m)) {
+            if (c > limit && m.under_way()) {
                 m.set_substate(4);
                 m.set_step_counter(0);
             }

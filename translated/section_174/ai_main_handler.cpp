@@ -15,8 +15,6 @@ namespace {
 
 constexpr uint32_t far_threshold = 0x8038DA58;  // R, a double of the module's data
 
-bool action_under_way(const uint8_t* rdram, const MainFrame& m) { return (load_u32(rdram, m.own() + 0x38) >> 31) != 0; }
-
 }  // namespace
 
 // ai_main_handler_174(T, objects)
@@ -28,7 +26,7 @@ ZEPHR_FUNC void func_8038CFF4_833E94(uint8_t* rdram, zephr_context* ctx) {
         m.state2_step(4);
         switch (m.substate()) {
         case 1: {
-            if (action_under_way(rdram, m)) {
+            if (m.under_way()) {
                 m.set_substate(3);
                 m.set_step_counter(0);
                 return;
@@ -46,7 +44,7 @@ ZEPHR_FUNC void func_8038CFF4_833E94(uint8_t* rdram, zephr_context* ctx) {
             break;
         }
         case 3:
-            if (action_under_way(rdram, m)) {
+            if (m.under_way()) {
                 const uint8_t c = m.step_counter();
                 m.set_step_counter(static_cast<uint8_t>(c + 1));
                 if (c >= 31) {
@@ -55,7 +53,7 @@ ZEPHR_FUNC void func_8038CFF4_833E94(uint8_t* rdram, zephr_context* ctx) {
                     return;
                 }
             }
-            if (!action_under_way(rdram, m)) m.set_substate(1);
+            if (!m.under_way()) m.set_substate(1);
             break;
         case 4:
             if (m.full_gauge() && m.facing()) {

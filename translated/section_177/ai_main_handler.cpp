@@ -19,16 +19,6 @@ namespace {
 
 constexpr uint32_t wander_steps = 0xAC;     // T: free frames since the last turn
 constexpr uint32_t far_presses = 0x98;      // the decision task's presses still allowed
-constexpr uint32_t gesture_state = 0x328, gesture_result = 0x329, gesture_direction = 0x32A;
-
-uint32_t status2(const uint8_t* rdram, const MainFrame& m) { return load_u32(rdram, m.own() + 0x38); }
-
-// The gesture component of a stick of length 80 a quarter turn past the
-// opponent's heading, over the gesture's scale of 20.
-float gesture_component(uint8_t* rdram, zephr_context* ctx, zephr_func_t* trig, int32_t heading) {
-    const float t = call_guest_f32(rdram, ctx, trig, static_cast<int16_t>(heading + 0x800));
-    return static_cast<float>(static_cast<double>(t) * 80.0 / 20.0);
-}
 
 }  // namespace
 
@@ -42,7 +32,7 @@ ZEPHR_FUNC void func_8038D000_834940(uint8_t* rdram, zephr_context* ctx) {
         m.state2_step(4);
         switch (m.substate()) {
         case 1: {
-            if (status2(rdram, m) >> 31) {
+            if (m.under_way()) {
                 m.set_substate(3);
                 m.set_step_counter(0);
                 return;
@@ -63,14 +53,14 @@ ZEPHR_FUNC void func_8038D000_834940(uint8_t* rdram, zephr_context* ctx) {
             break;
         }
         case 2:
-            if (status2(rdram, m) >> 31) {
+            if (m.under_way()) {
                 m.set_substate(3);
                 m.set_step_counter(0);
             }
             m.wait_step(4);
             break;
         case 3:
-            if (status2(rdram, m) >> 31) {
+            if (m.under_way()) {
                 const uint8_t c = m.step_counter();
                 m.set_step_counter(static_cast<uint8_t>(c + 1));
                 if (c > 30) {
@@ -79,8 +69,8 @@ ZEPHR_FUNC void func_8038D000_834940(uint8_t* rdram, zephr_context* ctx) {
                     return;
                 }
             }
-            if (((status2(rdram, m) >> 29) & 3) != 0) return;
-            if ((status2(rdram, m) >> 31) == 0) m.set_substate(1);
+            if (((m.status2() >> 29) & 3) != 0) return;
+            if (!m.under_way()) m.set_substate(1);
             break;
         case 4:
             if (m.full_gauge() && m.facing()) {
@@ -93,13 +83,8 @@ ZEPHR_FUNC void func_8038D000_834940(uint8_t* rdram, zephr_context* ctx) {
             break;
         case 5: {
             m.set_step_counter(static_cast<uint8_t>(m.step_counter() + 1));
-            store_u8(rdram, own + gesture_state, 3);
-            store_u8(rdram, own + gesture_result, 0);
-            const float x = gesture_component(rdram, ctx, s6::cos_13bit, m.heading_to_opponent());
-            const float y = gesture_component(rdram, ctx, s6::sin_13bit, m.heading_to_opponent());
-            const int32_t direction = call_guest(rdram, ctx, s6::atan2_13bit, x, y);
-            store_u16(rdram, own + gesture_direction, static_cast<uint16_t>((direction - m.cam_rel()) & 0x1FFF));
-            const uint32_t w = status2(rdram, m);
+            m.gesture(0x800);
+            const uint32_t w = m.status2();
             if ((w >> 31) == 0) m.set_substate(1);
             else if (w & 0x10000000) m.set_substate(4);
             break;

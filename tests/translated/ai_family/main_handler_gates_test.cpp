@@ -27,6 +27,10 @@ const Handler handlers[] = {
     {174, 0x8038CFF4, true, false, Hold::a8, 10},
     {177, 0x8038D000, true, false, Hold::a8, 10},
     {180, 0x8038CFF4, false, false, Hold::none, 0},
+    {183, 0x8038CFF4, true, false, Hold::a8, 10},
+    {195, 0x8038CFF4, true, false, Hold::a8, 12},
+    {204, 0x8038CFF4, true, false, Hold::a8, 10},
+    {213, 0x8038CFF4, true, false, Hold::a8, 10},
 };
 
 class HandlerGates : public MainHandlerTest, public testing::WithParamInterface<Handler> {

@@ -101,6 +101,26 @@ public:
     bool finish_step();
     void far_entry();                          // ai_state 1 -> 2; action bits 2 cleared
 
+    // Steps of the duel modules (183 and those built like it).
+    uint32_t status2() const;  // own status2
+    bool under_way() const { return (status2() >> 31) != 0; }  // an action is under way
+    // Counter rule with the field test: (the other's stance and (its
+    // percent_312 >= 11 or its bits 25-28 equal 1)) or those bits equal 2.
+    bool counter_rule_with_field();
+    // An action under way (status2 bit 31): step counter 0, substate 3; then
+    // action bits 2: substate 4; then, read again, 0: substate 1.
+    void duel_wait();
+    // The stagger step: while an action is under way count frames, and after
+    // more than `limit` go to the finish; once it is over and status2 bits
+    // 29-30 are clear, back to choose.
+    void duel_stagger(uint8_t limit);
+    void finish_or_circle();  // finish on a full gauge while facing, else circle (4)
+    // The stick gesture written into the own record: state 3, result 0, the
+    // direction of a length-80 stick at (heading_to_opponent + added) over 20,
+    // less cam_rel. The heading is asked for the cosine and for the sine.
+    void gesture(int32_t added);
+    int32_t rng(uint32_t n);  // rng_next_u16(n)
+
 private:
     uint8_t* rdram_;
     zephr_context* ctx_;
