@@ -114,8 +114,9 @@ uint8_t MainFrame::action_bits() const { return load_u8(rdram_, own() + status_a
 void MainFrame::clear_action_bits() {
     store_u8(rdram_, own() + status_action_byte, load_u8(rdram_, own() + status_action_byte) & 0xFC);
 }
+void MainFrame::buttons() { call_guest(rdram_, ctx_, LOOKUP_FUNC(s20::ai_action_to_buttons_address), pad(), own()); }
 void MainFrame::commit(uint8_t next_substate) {
-    call_guest(rdram_, ctx_, LOOKUP_FUNC(s20::ai_action_to_buttons_address), pad(), own());
+    buttons();
     set_ai_state(1);
     set_substate(next_substate);
 }
@@ -208,6 +209,15 @@ void MainFrame::gesture(int32_t added) {
     const float z = static_cast<float>(static_cast<double>(s) * 80.0 / 20.0);
     const int32_t direction = call_guest(rdram_, ctx_, s6::atan2_13bit, x, z);
     store_u16(rdram_, own() + gesture_direction, static_cast<uint16_t>((direction - cam_rel_) & 0x1FFF));
+}
+bool MainFrame::gesture_step(bool needs_29_30_clear) {
+    set_step_counter(static_cast<uint8_t>(step_counter() + 1));
+    gesture(2048);
+    const uint32_t w = status2();
+    if ((w & 0x90000000) == 0x90000000) set_substate(4);
+    if ((w >> 31) != 0 || (needs_29_30_clear && ((w >> 29) & 3) != 0)) return false;
+    set_substate(1);
+    return true;
 }
 int32_t MainFrame::rng(uint32_t n) { return call_guest(rdram_, ctx_, LOOKUP_FUNC(s20::rng_next_u16_address), n); }
 

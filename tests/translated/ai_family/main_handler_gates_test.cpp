@@ -31,6 +31,9 @@ const Handler handlers[] = {
     {195, 0x8038CFF4, true, false, Hold::a8, 12},
     {204, 0x8038CFF4, true, false, Hold::a8, 10},
     {213, 0x8038CFF4, true, false, Hold::a8, 10},
+    {198, 0x8038CFF4, true, false, Hold::a8, 10},
+    {201, 0x8038CFF4, true, false, Hold::a8, 10},
+    {210, 0x8038CFF4, true, false, Hold::a8, 10},
 };
 
 class HandlerGates : public MainHandlerTest, public testing::WithParamInterface<Handler> {

@@ -83,6 +83,7 @@ public:
     bool facing();                 // facing_within_side_arc(T) == 1
     uint8_t action_bits() const;   // own byte +0x32 & 3
     void clear_action_bits();
+    void buttons();                          // ai_action_to_buttons(pad, own)
     void commit(uint8_t next_substate = 2);  // ai_action_to_buttons, ai_state 1, substate next
     void finish();                           // clear the action bits, press 0x8000, ai_state 0
     int32_t hold_counter(HoldCounter which, uint32_t limit);  // the counter's result
@@ -120,6 +121,10 @@ public:
     // less cam_rel. The heading is asked for the cosine and for the sine.
     void gesture(int32_t added);
     int32_t rng(uint32_t n);  // rng_next_u16(n)
+    // The gesture step: count the frame, gesture at a quarter turn past the
+    // opponent; status2 bits 31 and 28: substate 4; bit 31 clear (with
+    // `needs_29_30_clear`: and bits 29-30 clear): substate 1, true.
+    bool gesture_step(bool needs_29_30_clear);
 
 private:
     uint8_t* rdram_;
