@@ -3,6 +3,7 @@
 
 #include "velquora/game_globals.h"
 #include "velquora/section_006.h"
+#include "velquora/section_011.h"
 #include "velquora/section_020.h"
 #include "zephr/convert.h"
 #include "zephr/func.h"
@@ -15,6 +16,7 @@ namespace {
 
 namespace g = velquora::globals;
 namespace s6 = velquora::section_6;
+namespace s11 = velquora::section_11;
 namespace s20 = velquora::section_20;
 
 // game_state fields.
@@ -51,11 +53,13 @@ bool MainFrame::gates(const FrameOptions& options) {
     const uint32_t own_status = load_u32(rdram_, own() + status);
     if ((own_status & 0x00600000) == 0) return true;
     if (((own_status >> 25) & 0xF) == 1) return true;
+    if (options.own_field_4_gate && ((own_status >> 25) & 0xF) == 4) return true;
     if (phase == phase_stopped) return true;
     if (phase >= phase_handing_over) {
         if (options.clear_in_late_phases) {
             set_engaged(0);
             set_substate(0);
+            if (options.clear_timer_98) set_timer_98(0);
         }
         return true;
     }
@@ -185,6 +189,17 @@ void MainFrame::duel_wait() {
     if (action_bits() == 2) set_substate(4);
     if (action_bits() == 0) set_substate(1);
 }
+void MainFrame::stagger(uint8_t limit) {
+    if (under_way()) {
+        const uint8_t c = step_counter();
+        set_step_counter(static_cast<uint8_t>(c + 1));
+        if (c > limit) {
+            set_step_counter(0);
+            set_substate(4);
+        }
+    }
+    if (!under_way()) set_substate(1);
+}
 void MainFrame::duel_stagger(uint8_t limit) {
     if (under_way()) {
         const uint8_t c = step_counter();
@@ -218,6 +233,13 @@ bool MainFrame::gesture_step(bool needs_29_30_clear) {
     if ((w >> 31) != 0 || (needs_29_30_clear && ((w >> 29) & 3) != 0)) return false;
     set_substate(1);
     return true;
+}
+bool MainFrame::probe(float length, int32_t angle) {
+    const uint32_t position = load_u32(rdram_, own_fighter() + 0x2C);
+    const float x = load_f32(rdram_, position + 4), y = load_f32(rdram_, position + 8), z = load_f32(rdram_, position + 0xC);
+    const float x1 = x + length * call_guest_f32(rdram_, ctx_, s6::cos_13bit, angle);
+    const float z1 = z + length * call_guest_f32(rdram_, ctx_, s6::sin_13bit, angle);
+    return call_guest(rdram_, ctx_, s11::raycast_nearest_any_surface, x, y, z, x1, y, z1) != 0;
 }
 int32_t MainFrame::rng(uint32_t n) { return call_guest(rdram_, ctx_, LOOKUP_FUNC(s20::rng_next_u16_address), n); }
 

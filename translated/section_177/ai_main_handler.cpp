@@ -5,15 +5,11 @@
 #include <cstdint>
 
 #include "velquora/ai_main_frame.h"
-#include "velquora/section_006.h"
-#include "velquora/section_011.h"
 #include "zephr/func.h"
 
 using namespace velquora::guest;
 using velquora::ai_family::HoldCounter;
 using velquora::ai_family::MainFrame;
-namespace s6 = velquora::section_6;
-namespace s11 = velquora::section_11;
 
 namespace {
 
@@ -104,11 +100,7 @@ ZEPHR_FUNC void func_8038D000_834940(uint8_t* rdram, zephr_context* ctx) {
         return;
     }
     const int32_t h = m.wander_heading() & 0x1FFF;
-    const uint32_t position = load_u32(rdram, m.own_fighter() + 0x2C);
-    const float x = load_f32(rdram, position + 4), y = load_f32(rdram, position + 8), z = load_f32(rdram, position + 0xC);
-    const float ahead_x = x + 20.0f * call_guest_f32(rdram, ctx, s6::cos_13bit, h);
-    const float ahead_z = z + 20.0f * call_guest_f32(rdram, ctx, s6::sin_13bit, h);
-    if (call_guest(rdram, ctx, s11::raycast_nearest_any_surface, x, y, z, ahead_x, y, ahead_z) != 0) {
+    if (m.probe(20.0f, h)) {
         m.set_timer_98(20);
         return;
     }

@@ -69,16 +69,7 @@ ZEPHR_FUNC void func_8038CFF4_839D24(uint8_t* rdram, zephr_context* ctx) {
         m.duel_wait();
         break;
     case 3:
-        if (m.under_way()) {
-            const uint8_t c = m.step_counter();
-            m.set_step_counter(static_cast<uint8_t>(c + 1));
-            if (c > 30) {
-                m.set_step_counter(0);
-                m.set_substate(4);
-                return;
-            }
-        }
-        if (!m.under_way()) m.set_substate(1);
+        m.stagger(30);
         break;
     case 4:
         m.finish_or_circle();

@@ -48,15 +48,7 @@ ZEPHR_FUNC void func_8038CFF4_83D764(uint8_t* rdram, zephr_context* ctx) {
         m.duel_wait();
         break;
     case 3:
-        if (m.under_way()) {
-            const uint8_t c = m.step_counter();
-            m.set_step_counter(static_cast<uint8_t>(c + 1));
-            if (c > 30) {
-                m.set_substate(4);
-                m.set_step_counter(0);
-            }
-        }
-        if (!m.under_way()) m.set_substate(1);
+        m.stagger(30);
         break;
     case 4:
         if (m.full_gauge() && m.facing()) {

@@ -34,6 +34,8 @@ const Handler handlers[] = {
     {198, 0x8038CFF4, true, false, Hold::a8, 10},
     {201, 0x8038CFF4, true, false, Hold::a8, 10},
     {210, 0x8038CFF4, true, false, Hold::a8, 10},
+    {186, 0x8038CFF4, true, false, Hold::h94, 30},
+    {207, 0x8038D048, true, false, Hold::a8, 10},
 };
 
 class HandlerGates : public MainHandlerTest, public testing::WithParamInterface<Handler> {
@@ -108,7 +110,7 @@ TEST_P(HandlerGates, BusyAndStoppedOpponentReturn) {
         expect_return("opponent stopped", 1, 3, 1);
     } else if (GetParam().hold != Hold::none) {
         frame(GetParam().address);  // goes on to the hold counter
-        EXPECT_EQ(hold_a8->calls().size(), 1u);
+        EXPECT_EQ(hold_a8->calls().size() + hold94->calls().size(), 1u);
     }
 }
 
@@ -125,11 +127,13 @@ TEST_P(HandlerGates, TheHoldCounterOfTheFrame) {
     testbench::MemorySnapshot before(rdram());
     frame(h.address);
     EXPECT_EQ(before.describe_unexpected({}, sp()), "");
-    ASSERT_EQ(hold_a8->calls().size(), 1u);
-    EXPECT_EQ(hold_a8->calls()[0].a0, control_task);
-    EXPECT_EQ(hold_a8->calls()[0].a1, record_b);
-    EXPECT_EQ(hold_a8->calls()[0].a2, pad_b);
-    EXPECT_EQ(hold_a8->calls()[0].a3, h.limit);
+    const auto& calls = (h.hold == Hold::a8 ? hold_a8 : hold94)->calls();
+    EXPECT_TRUE((h.hold == Hold::a8 ? hold94 : hold_a8)->calls().empty());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].a0, control_task);
+    EXPECT_EQ(calls[0].a1, record_b);
+    EXPECT_EQ(calls[0].a2, pad_b);
+    EXPECT_EQ(calls[0].a3, h.limit);
     EXPECT_TRUE(facing->calls().empty() && heading->calls().empty());
 }
 

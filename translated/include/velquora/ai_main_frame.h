@@ -29,6 +29,8 @@ struct FrameOptions {
     bool opponent_gate = false;      // C: return when the other record's status2 bits 29-30 equal 1
     HoldCounter hold = HoldCounter::none;  // D: the hold counter and its limit
     uint32_t hold_limit = 0;
+    bool own_field_4_gate = false;   // also return when the own status bits 25-28 equal 4
+    bool clear_timer_98 = false;     // B also clears ai_timer_98
 };
 
 class MainFrame {
@@ -115,12 +117,17 @@ public:
     // more than `limit` go to the finish; once it is over and status2 bits
     // 29-30 are clear, back to choose.
     void duel_stagger(uint8_t limit);
+    // The same without the test of bits 29-30.
+    void stagger(uint8_t limit);
     void finish_or_circle();  // finish on a full gauge while facing, else circle (4)
     // The stick gesture written into the own record: state 3, result 0, the
     // direction of a length-80 stick at (heading_to_opponent + added) over 20,
     // less cam_rel. The heading is asked for the cosine and for the sine.
     void gesture(int32_t added);
     int32_t rng(uint32_t n);  // rng_next_u16(n)
+    // A horizontal ray cast of `length` in world direction `angle` from the
+    // own fighter object's position: true on a hit.
+    bool probe(float length, int32_t angle);
     // The gesture step: count the frame, gesture at a quarter turn past the
     // opponent; status2 bits 31 and 28: substate 4; bit 31 clear (with
     // `needs_29_30_clear`: and bits 29-30 clear): substate 1, true.
