@@ -36,6 +36,7 @@ const Handler handlers[] = {
     {210, 0x8038CFF4, true, false, Hold::a8, 10},
     {186, 0x8038CFF4, true, false, Hold::h94, 30},
     {207, 0x8038D048, true, false, Hold::a8, 10},
+    {189, 0x8038CFFC, true, false, Hold::h94, 10},
 };
 
 class HandlerGates : public MainHandlerTest, public testing::WithParamInterface<Handler> {

@@ -259,3 +259,130 @@ TEST_F(Module207, TheCounterRuleSetsThePose) {
 
 }  // namespace
 }  // namespace ai_family_test
+
+namespace ai_family_test {
+namespace {
+
+// ---- module 189 -----------------------------------------------------------------------------
+
+class Module189 : public ProbingTest {
+protected:
+    static constexpr uint32_t handler = 0x8038CFFC;
+    void SetUp() override {
+        ProbingTest::SetUp();
+        load(189);
+        horizontal(30.0f);
+        distance(30.0f);
+    }
+    void horizontal(float hd) { mem.write_f32(gs + 0xB94, hd); }
+    void frame_count(uint16_t n) { mem.write_u16(gs + 0x30, n); }
+};
+
+TEST_F(Module189, RunsAtAFarOpponentWhateverTheCycle) {
+    horizontal(61.0f);
+    for (uint16_t n : {0, 60, 100, 150}) {
+        clear_pad();
+        frame_count(n);
+        frame(handler);
+        EXPECT_EQ(pad_s16(stick_y), 80) << n;
+    }
+    EXPECT_TRUE(raycast->calls().empty());
+}
+
+TEST_F(Module189, TheStretchesByGaugeAndDistance) {
+    // {gauge, hd, frame count, stick x, stick y}; 0x800 + 2048 gives (80, 0), 0x800 - 2048 (-80, 0)
+    struct { int16_t g; float hd; uint16_t n; int16_t x, y; } cases[] = {
+        {70, 20.0f, 10, 0, 80},   {70, 20.0f, 100, 0, 80},  {70, 14.0f, 10, 80, 0}, {69, 20.0f, 10, 80, 0},
+        {69, 20.0f, 127, -80, 0}, {69, 20.0f, 48, 0, 0},    {69, 20.0f, 79, 0, 0},  {69, 20.0f, 128, 0, 0},
+        {69, 20.0f, 159, 0, 0},   {69, 20.0f, 160 * 7 + 5, 80, 0}};
+    for (const auto& c : cases) {
+        clear_pad();
+        gauge(c.g);
+        horizontal(c.hd);
+        frame_count(c.n);
+        frame(handler);
+        EXPECT_EQ(pad_s16(stick_x), c.x) << c.g << " " << c.hd << " " << c.n;
+        EXPECT_EQ(pad_s16(stick_y), c.y) << c.g << " " << c.hd << " " << c.n;
+    }
+}
+
+TEST_F(Module189, ACycleWithTheFirstStretchBlocked) {
+    // A wall on the +x side: the probes of the -2048 stretch (world angle 0) hit.
+    raycast->on_call([](uint8_t*, zephr_context* c) { c->r2 = c->f12.fl - std::bit_cast<float>(static_cast<uint32_t>(c->r7)) > 10.0f ? 0 : 1; });
+    int writes = 0;
+    for (uint16_t n = 0; n < 160; ++n) {
+        clear_pad();
+        frame_count(n);
+        frame(handler);
+        if (pad_u16(stick_x) != 0 || pad_u16(stick_y) != 0) ++writes;
+    }
+    EXPECT_EQ(raycast->calls().size(), 96u);
+    EXPECT_EQ(writes, 48);
+}
+
+TEST_F(Module189, FiveLongRangePressesAndThePhaseGateEmptiesTheBudget) {
+    gauge(100);
+    distance(36.0f);
+    facing->script_returns({}, 1);
+    work_s16(ai_timer_98, 5);
+    int presses = 0;
+    for (int i = 0; i < 8; ++i) {
+        clear_pad();
+        frame(handler);
+        if (pad_u16(pressed) == 0x8000) ++presses;
+    }
+    EXPECT_EQ(presses, 5);
+    EXPECT_EQ(s16_of(ai_timer_98), 0);
+    work_s16(ai_timer_98, 5);
+    mem.write_u8(gs + 0x1031, 8);
+    frame(handler);
+    EXPECT_EQ(s16_of(ai_timer_98), 0);
+    mem.write_u8(gs + 0x1031, 5);
+    work_s16(ai_timer_98, 5);
+    distance(35.0f);
+    clear_pad();
+    frame(handler);
+    EXPECT_EQ(pad_u16(pressed), 0);
+}
+
+TEST_F(Module189, NearAndFacingChoosesAndAStancePressesAndCommits) {
+    gauge(100);
+    horizontal(11.0f);
+    facing->script_returns({}, 1);
+    frame(handler);
+    EXPECT_EQ(u8_of(ai_substate), 1);
+    mem.write_u32(record_a + 0x30, 0x00080000);
+    frame(handler);
+    EXPECT_EQ(pad_u16(pressed), 0x8000);
+    EXPECT_EQ(buttons->calls().size(), 1u);
+    EXPECT_EQ(u8_of(ai_substate), 2);
+    EXPECT_EQ(u8_of(ai_state), 1);
+    mem.write_u32(record_a + 0x30, 0);
+    horizontal(18.5f);
+    work_u8(ai_substate, 1);
+    frame(handler);
+    EXPECT_EQ(u8_of(ai_substate), 0);
+}
+
+TEST_F(Module189, TheFinishWaitsForTheStepCount) {
+    gauge(100);
+    horizontal(15.0f);
+    facing->script_returns({}, 1);
+    under_way(0x80000000u);
+    frame(handler);
+    EXPECT_EQ(u8_of(ai_substate), 3);
+    EXPECT_EQ(u8_of(ai_step_counter), 20);
+    for (int i = 0; i < 20; ++i) {
+        frame(handler);
+        ASSERT_EQ(pad_u16(pressed), 0) << i;
+    }
+    EXPECT_EQ(u8_of(ai_step_counter), 0);
+    frame(handler);
+    EXPECT_EQ(pad_u16(pressed), 0x8000);
+    EXPECT_EQ(u8_of(ai_substate), 4);
+    frame(handler);
+    EXPECT_EQ(u8_of(ai_substate), 0);
+}
+
+}  // namespace
+}  // namespace ai_family_test
