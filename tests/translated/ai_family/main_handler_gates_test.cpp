@@ -37,6 +37,9 @@ const Handler handlers[] = {
     {186, 0x8038CFF4, true, false, Hold::h94, 30},
     {207, 0x8038D048, true, false, Hold::a8, 10},
     {189, 0x8038CFFC, true, false, Hold::h94, 10},
+    {225, 0x8038CFF4, true, false, Hold::h94, 10},
+    {228, 0x8038CFF4, true, false, Hold::a8, 10},
+    {255, 0x8038CFF4, true, false, Hold::h94, 30},
 };
 
 class HandlerGates : public MainHandlerTest, public testing::WithParamInterface<Handler> {
