@@ -241,6 +241,11 @@ bool MainFrame::probe(float length, int32_t angle) {
     const float z1 = z + length * call_guest_f32(rdram_, ctx_, s6::sin_13bit, angle);
     return call_guest(rdram_, ctx_, s11::raycast_nearest_any_surface, x, y, z, x1, y, z1) != 0;
 }
+int32_t MainFrame::opponent_motion() {
+    const uint32_t combatant = load_u32(rdram_, g::game_state + (first_side() ? 0xEC : 0xDC));
+    const uint32_t model = load_u32(rdram_, combatant + 0x5C);
+    return call_guest(rdram_, ctx_, LOOKUP_FUNC(s20::find_in_motion_tables_address), load_u32(rdram_, model + 0x1C));
+}
 int32_t MainFrame::rng(uint32_t n) { return call_guest(rdram_, ctx_, LOOKUP_FUNC(s20::rng_next_u16_address), n); }
 
 }  // namespace velquora::ai_family

@@ -20,6 +20,7 @@ struct Handler {
     bool opponent_gate;  // option C
     Hold hold;           // option D
     uint32_t limit;
+    bool clears_late = true;  // option B
 };
 const Handler handlers[] = {
     {165, 0x8038CFF4, true, true, Hold::none, 0},
@@ -40,6 +41,9 @@ const Handler handlers[] = {
     {225, 0x8038CFF4, true, false, Hold::h94, 10},
     {228, 0x8038CFF4, true, false, Hold::a8, 10},
     {255, 0x8038CFF4, true, false, Hold::h94, 30},
+    {216, 0x8038CFF4, false, false, Hold::a8, 20},
+    {237, 0x8038CFF4, true, false, Hold::a8, 10, false},
+    {279, 0x8038CFF4, true, false, Hold::a8, 10},
 };
 
 class HandlerGates : public MainHandlerTest, public testing::WithParamInterface<Handler> {
@@ -80,12 +84,14 @@ TEST_P(HandlerGates, PhasesOtherThanFiveReturn) {
         mem.write_u8(control_task + ai_substate, 3);
         mem.write_u8(control_task + ai_engaged, 1);
         mem.write_u8(gs + 0x1031, phase);
-        expect_return(("phase " + std::to_string(phase)).c_str(), 1, 0, 0);
+        const bool b = GetParam().clears_late;
+        expect_return(("phase " + std::to_string(phase)).c_str(), 1, b ? 0 : 3, b ? 0 : 1);
     }
     mem.write_u8(control_task + ai_substate, 3);
     mem.write_u8(control_task + ai_engaged, 1);
     mem.write_u8(gs + 0x1031, 7);
-    expect_return("phase 7", GetParam().phase7_step ? 2 : 1, 0, 0);
+    const bool b = GetParam().clears_late;
+    expect_return("phase 7", GetParam().phase7_step ? 2 : 1, b ? 0 : 3, b ? 0 : 1);
 }
 
 TEST_P(HandlerGates, TheOwnStatusGatesComeBeforeThePhaseGate) {
@@ -102,7 +108,8 @@ TEST_P(HandlerGates, TheSideDecidesWhoseStatusIsRead) {
     make_ai_tasks(task_a);  // own record A, which cannot act
     expect_return("first side", 1, 3, 1);
     make_ai_tasks(task_b);
-    expect_return("second side", 1, 0, 0);
+    const bool b = GetParam().clears_late;
+    expect_return("second side", 1, b ? 0 : 3, b ? 0 : 1);
 }
 
 TEST_P(HandlerGates, BusyAndStoppedOpponentReturn) {

@@ -42,6 +42,10 @@ protected:
         heading = patch(s20::heading_to_opponent_address, s20::heading_to_opponent);
         circle = patch(s20::ai_stick_circle_opponent_address, s20::ai_stick_circle_opponent);
         toward = patch(s20::ai_stick_toward_opponent_address, s20::ai_stick_toward_opponent);
+        motion = patch(s20::find_in_motion_tables_address, s20::find_in_motion_tables);
+        motion->script_returns({}, 255);
+        mem.write_u32(task_a + 0x5C, opp_model);  // both tasks: the side decides whose is read
+        mem.write_u32(task_b + 0x5C, opp_model);
         raycast = patch(velquora::section_11::raycast_nearest_any_surface_address,
                         velquora::section_11::raycast_nearest_any_surface);
     }
@@ -54,6 +58,7 @@ protected:
         circle.reset();
         toward.reset();
         raycast.reset();
+        motion.reset();
         AiModuleTest::TearDown();
     }
     static std::unique_ptr<testbench::PatchedEntryFake> patch(uint32_t address, zephr_func_t* written) {
@@ -80,7 +85,8 @@ protected:
         for (uint32_t i = 0; i < 32; i += 2) mem.write_u16(pad_b + i, 0);
     }
 
-    std::unique_ptr<testbench::PatchedEntryFake> hold94, hold_a8, facing, buttons, heading, circle, toward, raycast;
+    static constexpr uint32_t opp_model = 0x80321000;  // the model record of the opponent's task
+    std::unique_ptr<testbench::PatchedEntryFake> hold94, hold_a8, facing, buttons, heading, circle, toward, raycast, motion;
 };
 
 }  // namespace ai_family_test

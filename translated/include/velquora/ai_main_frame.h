@@ -128,6 +128,9 @@ public:
     // A horizontal ray cast of `length` in world direction `angle` from the
     // own fighter object's position: true on a hit.
     bool probe(float length, int32_t angle);
+    // The opponent's motion index: find_in_motion_tables of its model
+    // record's motion word (0..37, 255 in no table).
+    int32_t opponent_motion();
     // The gesture step: count the frame, gesture at a quarter turn past the
     // opponent; status2 bits 31 and 28: substate 4; bit 31 clear (with
     // `needs_29_30_clear`: and bits 29-30 clear): substate 1, true.
