@@ -246,6 +246,9 @@ int32_t MainFrame::opponent_motion() {
     const uint32_t model = load_u32(rdram_, combatant + 0x5C);
     return call_guest(rdram_, ctx_, LOOKUP_FUNC(s20::find_in_motion_tables_address), load_u32(rdram_, model + 0x1C));
 }
+uint32_t MainFrame::own_model() const {
+    return load_u32(rdram_, load_u32(rdram_, g::game_state + (first_side() ? 0xDC : 0xEC)) + 0x5C);
+}
 int32_t MainFrame::rng(uint32_t n) { return call_guest(rdram_, ctx_, LOOKUP_FUNC(s20::rng_next_u16_address), n); }
 
 }  // namespace velquora::ai_family

@@ -4,23 +4,15 @@
 #include <cstdint>
 
 #include "velquora/ai_main_frame.h"
-#include "velquora/game_globals.h"
 #include "zephr/func.h"
 
 using namespace velquora::guest;
 using velquora::ai_family::HoldCounter;
 using velquora::ai_family::MainFrame;
-namespace g = velquora::globals;
 
 namespace {
 
 constexpr uint32_t pose = 0x9C;  // byte of the model record
-
-// The model record of the own combatant task.
-uint32_t model_of(const uint8_t* rdram, const MainFrame& m) {
-    const uint32_t combatant = load_u32(rdram, g::game_state + (m.first_side() ? 0xDC : 0xEC));
-    return load_u32(rdram, combatant + 0x5C);
-}
 
 // The stick angle of the flight: straight away, else the first free side.
 int32_t flight_angle(MainFrame& m) {
@@ -46,7 +38,7 @@ void far_steps(uint8_t* rdram, MainFrame& m, uint32_t model) {
 ZEPHR_FUNC void func_8038D048_83C058(uint8_t* rdram, zephr_context* ctx) {
     MainFrame m(rdram, ctx);
     if (m.gates({.hold = HoldCounter::a8, .hold_limit = 10})) return;
-    const uint32_t model = model_of(rdram, m);
+    const uint32_t model = m.own_model();
     const bool near = m.d() < 20.0f || m.engaged() == 1 || m.under_way();
     if (!near || m.gauge() <= 100) return far_steps(rdram, m, model);
     if (m.engage() || m.leave(25.0f)) return;

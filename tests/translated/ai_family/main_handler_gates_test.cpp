@@ -44,6 +44,10 @@ const Handler handlers[] = {
     {216, 0x8038CFF4, false, false, Hold::a8, 20},
     {237, 0x8038CFF4, true, false, Hold::a8, 10, false},
     {279, 0x8038CFF4, true, false, Hold::a8, 10},
+    {222, 0x8038CFF4, true, false, Hold::a8, 10},
+    {234, 0x8038CFF4, true, false, Hold::none, 0},
+    {219, 0x8038D000, false, false, Hold::none, 0},
+    {258, 0x8038CFF4, true, false, Hold::h94, 10},
 };
 
 class HandlerGates : public MainHandlerTest, public testing::WithParamInterface<Handler> {

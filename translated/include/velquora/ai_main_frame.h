@@ -131,6 +131,8 @@ public:
     // The opponent's motion index: find_in_motion_tables of its model
     // record's motion word (0..37, 255 in no table).
     int32_t opponent_motion();
+    // The model record of the own combatant task (its word +0x5C).
+    uint32_t own_model() const;
     // The gesture step: count the frame, gesture at a quarter turn past the
     // opponent; status2 bits 31 and 28: substate 4; bit 31 clear (with
     // `needs_29_30_clear`: and bits 29-30 clear): substate 1, true.
