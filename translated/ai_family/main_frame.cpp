@@ -249,6 +249,13 @@ int32_t MainFrame::opponent_motion() {
 uint32_t MainFrame::own_model() const {
     return load_u32(rdram_, load_u32(rdram_, g::game_state + (first_side() ? 0xDC : 0xEC)) + 0x5C);
 }
+int32_t MainFrame::strafe_angle(uint16_t mask, float k) {
+    const float side = (frame_count() & mask) != 0 ? 2048.0f * k : -2048.0f * k;
+    const int32_t probe_angle = zephr::trunc_to_s32(static_cast<float>(heading_to_opponent()) + side) & 0x1FFF;
+    if (probe(20.0f, probe_angle)) return (toward_angle() + 4096) & 0x1FFF;
+    return zephr::trunc_to_s32(static_cast<float>(heading_to_opponent()) + side + static_cast<float>(cam_rel_)) & 0x1FFF;
+}
+uint16_t MainFrame::frame_count() const { return load_u16(rdram_, g::game_state + 0x30); }
 int32_t MainFrame::rng(uint32_t n) { return call_guest(rdram_, ctx_, LOOKUP_FUNC(s20::rng_next_u16_address), n); }
 
 }  // namespace velquora::ai_family

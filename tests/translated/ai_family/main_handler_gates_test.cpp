@@ -48,6 +48,8 @@ const Handler handlers[] = {
     {234, 0x8038CFF4, true, false, Hold::none, 0},
     {219, 0x8038D000, false, false, Hold::none, 0},
     {258, 0x8038CFF4, true, false, Hold::h94, 10},
+    {252, 0x8038CFF4, true, false, Hold::a8, 10},
+    {267, 0x8038CFF4, true, false, Hold::h94, 10},
 };
 
 class HandlerGates : public MainHandlerTest, public testing::WithParamInterface<Handler> {

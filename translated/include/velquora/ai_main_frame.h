@@ -131,6 +131,13 @@ public:
     // The opponent's motion index: find_in_motion_tables of its model
     // record's motion word (0..37, 255 in no table).
     int32_t opponent_motion();
+    // The strafe step: a quarter turn off the heading to the opponent, to the
+    // side chosen by (game frame count & mask), times k (0 runs straight in);
+    // the stick angle when a 20-unit probe that way is free. When it is
+    // blocked the game's code leaves the angle unset: the straight-away
+    // angle, still a 13-bit angle, is taken.
+    int32_t strafe_angle(uint16_t mask, float k);
+    uint16_t frame_count() const;  // game_state+0x30
     // The model record of the own combatant task (its word +0x5C).
     uint32_t own_model() const;
     // The gesture step: count the frame, gesture at a quarter turn past the
