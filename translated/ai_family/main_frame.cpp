@@ -52,7 +52,7 @@ bool MainFrame::gates(const FrameOptions& options) {
     if (options.phase7_step && ai_state() == 1 && phase == phase_handing_over) set_ai_state(2);
     const uint32_t own_status = load_u32(rdram_, own() + status);
     if ((own_status & 0x00600000) == 0) return true;
-    if (((own_status >> 25) & 0xF) == 1) return true;
+    if (options.own_field_1_gate && ((own_status >> 25) & 0xF) == 1) return true;
     if (options.own_field_4_gate && ((own_status >> 25) & 0xF) == 4) return true;
     if (phase == phase_stopped) return true;
     if (phase >= phase_handing_over) {

@@ -21,6 +21,7 @@ struct Handler {
     Hold hold;           // option D
     uint32_t limit;
     bool clears_late = true;  // option B
+    bool field_1_gate = true;  // the own status bits 25-28 equal to 1 stop it
 };
 const Handler handlers[] = {
     {165, 0x8038CFF4, true, true, Hold::none, 0},
@@ -50,6 +51,7 @@ const Handler handlers[] = {
     {258, 0x8038CFF4, true, false, Hold::h94, 10},
     {252, 0x8038CFF4, true, false, Hold::a8, 10},
     {267, 0x8038CFF4, true, false, Hold::h94, 10},
+    {276, 0x8038CFF4, false, false, Hold::none, 0, true, false},
 };
 
 class HandlerGates : public MainHandlerTest, public testing::WithParamInterface<Handler> {
@@ -106,7 +108,8 @@ TEST_P(HandlerGates, TheOwnStatusGatesComeBeforeThePhaseGate) {
     expect_return("cannot act", GetParam().phase7_step ? 2 : 1, 3, 1);
     mem.write_u8(control_task + ai_state, 1);
     mem.write_u32(record_b + 0x30, can_act | (1u << 25));
-    expect_return("bits 25-28 equal 1", GetParam().phase7_step ? 2 : 1, 3, 1);
+    const bool gate = GetParam().field_1_gate;  // without it the phase gate clears
+    expect_return("bits 25-28 equal 1", GetParam().phase7_step ? 2 : 1, gate ? 3 : 0, gate ? 1 : 0);
 }
 
 TEST_P(HandlerGates, TheSideDecidesWhoseStatusIsRead) {

@@ -29,7 +29,8 @@ struct FrameOptions {
     bool opponent_gate = false;      // C: return when the other record's status2 bits 29-30 equal 1
     HoldCounter hold = HoldCounter::none;  // D: the hold counter and its limit
     uint32_t hold_limit = 0;
-    bool own_field_4_gate = false;   // also return when the own status bits 25-28 equal 4
+    bool own_field_1_gate = true;    // return when the own status bits 25-28 equal 1
+    bool own_field_4_gate = false;   // also return when they equal 4
     bool clear_timer_98 = false;     // B also clears ai_timer_98
 };
 
