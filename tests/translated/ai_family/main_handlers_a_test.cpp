@@ -437,15 +437,10 @@ TEST_F(Module174, FarWalkHoldsThenRuns) {
 
 class Module177 : public MainHandlerTest {
 protected:
-    static constexpr uint32_t fighter = 0x80320000, kind = 0x80320100;
     void SetUp() override {
         MainHandlerTest::SetUp();
         load_module(177);
-        mem.write_u32(gs + 0xF0, fighter);
-        mem.write_u32(fighter + 0x2C, kind);
-        mem.write_f32(kind + 4, 100.0f);
-        mem.write_f32(kind + 8, 5.0f);
-        mem.write_f32(kind + 0xC, -50.0f);
+        place_own_fighter();
         distance(50.0f);
     }
 };
@@ -549,8 +544,7 @@ TEST_F(Module177, ChooseByThePatternByte) {
 }
 
 TEST_F(Module177, TheGestureIsWrittenEveryFrameWhileTheActionRuns) {
-    testbench::PatchedEntryFake atan2(velquora::section_6::atan2_13bit_address, velquora::section_6::atan2_13bit);
-    atan2.script_returns({}, 0x0900);
+    atan2->script_returns({}, 0x0900);
     mem.write_u16(gs + 0x232, 0);  // cam_rel 0x800
     heading->script_returns({}, 0x1800);  // + 0x800: angle 0
     close_engaged(5);
@@ -565,8 +559,8 @@ TEST_F(Module177, TheGestureIsWrittenEveryFrameWhileTheActionRuns) {
         EXPECT_EQ(mem.u8(record_b + 0x329), 0);
         EXPECT_EQ(mem.u16(record_b + 0x32A), 0x0100);
     }
-    EXPECT_FLOAT_EQ(atan2.calls()[0].f12, 4.0f);  // 80 cos 0 / 20
-    EXPECT_NEAR(atan2.calls()[0].f14, 0.0f, 1e-6);
+    EXPECT_FLOAT_EQ(atan2->calls()[0].f12, 4.0f);  // 80 cos 0 / 20
+    EXPECT_NEAR(atan2->calls()[0].f14, 0.0f, 1e-6);
     mem.write_u32(record_b + 0x38, 0x90000000u);
     frame(handler_177);
     EXPECT_EQ(u8_of(ai_substate), 4);

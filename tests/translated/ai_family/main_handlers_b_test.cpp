@@ -163,13 +163,7 @@ protected:
         DuelTest::SetUp();
         load(195);
         mem.write_u16(record_b + 0x0A, 10);
-        atan2 = patch(velquora::section_6::atan2_13bit_address, velquora::section_6::atan2_13bit);
     }
-    void TearDown() override {
-        atan2.reset();
-        DuelTest::TearDown();
-    }
-    std::unique_ptr<testbench::PatchedEntryFake> atan2;
 };
 
 TEST_F(Module195, ALowGaugeNeverFightsClose) {
@@ -192,7 +186,7 @@ TEST_F(Module195, AGestureEveryFortyOneFarFrames) {
         if (mem.u8(record_b + 0x328) == 3) gestures.push_back(f);
     }
     EXPECT_EQ(gestures, (std::vector<int>{0, 41, 82}));
-    EXPECT_EQ(atan2.get()->calls().size(), 3u);
+    EXPECT_EQ(atan2->calls().size(), 3u);
 }
 
 TEST_F(Module195, ASideStepThenAPause) {
@@ -272,13 +266,7 @@ protected:
     void SetUp() override {
         DuelTest::SetUp();
         load(204);
-        atan2 = patch(velquora::section_6::atan2_13bit_address, velquora::section_6::atan2_13bit);
     }
-    void TearDown() override {
-        atan2.reset();
-        DuelTest::TearDown();
-    }
-    std::unique_ptr<testbench::PatchedEntryFake> atan2;
 };
 
 TEST_F(Module204, TheFarBandsWithALowGauge) {

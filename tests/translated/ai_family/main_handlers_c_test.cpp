@@ -16,11 +16,6 @@ protected:
     void load(uint16_t section) {
         load_module(section);
         heading->script_returns({}, 0x800);
-        atan2 = patch(velquora::section_6::atan2_13bit_address, velquora::section_6::atan2_13bit);
-    }
-    void TearDown() override {
-        atan2.reset();
-        MainHandlerTest::TearDown();
     }
     void under_way(uint32_t status2) { mem.write_u32(record_b + 0x38, status2); }
     // {tick & 0x3F, stick y, held, pressed, circle mask or 0} over one window each
@@ -39,7 +34,6 @@ protected:
             }
         }
     }
-    std::unique_ptr<testbench::PatchedEntryFake> atan2;
 };
 
 // ---- module 198 -----------------------------------------------------------------------------

@@ -9,18 +9,14 @@
 namespace ai_family_test {
 namespace {
 
-constexpr uint32_t fighter = 0x80320000, kind = 0x80320100, model = 0x80320200;
+constexpr uint32_t model = 0x80320200;
 
 class ProbingTest : public MainHandlerTest {
 protected:
     void load(uint16_t section) {
         load_module(section);
         heading->script_returns({}, 0x800);
-        mem.write_u32(gs + 0xF0, fighter);
-        mem.write_u32(fighter + 0x2C, kind);
-        mem.write_f32(kind + 4, 100.0f);
-        mem.write_f32(kind + 8, 5.0f);
-        mem.write_f32(kind + 0xC, -50.0f);
+        place_own_fighter();
         mem.write_u32(task_b + 0x5C, model);
     }
     void under_way(uint32_t status2) { mem.write_u32(record_b + 0x38, status2); }

@@ -8,7 +8,7 @@
 namespace ai_family_test {
 namespace {
 
-constexpr uint32_t fighter = 0x80320000, kind = 0x80320100, own_object = 0x80320300, own_kind = 0x80320400;
+constexpr uint32_t own_object = 0x80320300, own_kind = 0x80320400;
 constexpr uint32_t own_model = 0x80321000;  // the harness's model record of both tasks
 constexpr uint32_t handler_222 = 0x8038CFF4, handler_234 = 0x8038CFF4, handler_219 = 0x8038D000, handler_258 = 0x8038CFF4;
 
@@ -17,17 +17,10 @@ protected:
     void load(uint16_t section) {
         load_module(section);
         heading->script_returns({}, 0x800);
-        mem.write_u32(gs + 0xF0, fighter);
-        mem.write_u32(fighter + 0x2C, kind);
+        place_own_fighter();
         mem.write_u32(task_b + 0x24, own_object);
         mem.write_u32(own_object + 0x2C, own_kind);
-        atan2 = patch(velquora::section_6::atan2_13bit_address, velquora::section_6::atan2_13bit);
     }
-    void TearDown() override {
-        atan2.reset();
-        MainHandlerTest::TearDown();
-    }
-    std::unique_ptr<testbench::PatchedEntryFake> atan2;
 };
 
 // ---- module 222 -----------------------------------------------------------------------------

@@ -10,17 +10,13 @@ namespace ai_family_test {
 namespace {
 
 constexpr uint32_t handler = 0x8038CFF4;
-constexpr uint32_t fighter = 0x80320000, kind = 0x80320100;
 
 class Strafing : public MainHandlerTest {
 protected:
     void load(uint16_t section) {
         load_module(section);
         heading->script_returns({}, 0x800);
-        mem.write_u32(gs + 0xF0, fighter);
-        mem.write_u32(fighter + 0x2C, kind);
-        mem.write_f32(kind + 4, 100.0f);
-        mem.write_f32(kind + 0xC, -50.0f);
+        place_own_fighter();
     }
     void d2(float v) { mem.write_f32(gs + 0xB94, v); }
     void frame_count(uint16_t n) { mem.write_u16(gs + 0x30, n); }

@@ -42,6 +42,7 @@ protected:
         heading = patch(s20::heading_to_opponent_address, s20::heading_to_opponent);
         circle = patch(s20::ai_stick_circle_opponent_address, s20::ai_stick_circle_opponent);
         toward = patch(s20::ai_stick_toward_opponent_address, s20::ai_stick_toward_opponent);
+        atan2 = patch(velquora::section_6::atan2_13bit_address, velquora::section_6::atan2_13bit);
         motion = patch(s20::find_in_motion_tables_address, s20::find_in_motion_tables);
         motion->script_returns({}, 255);
         mem.write_u32(task_a + 0x5C, opp_model);  // both tasks: the side decides whose is read
@@ -59,6 +60,7 @@ protected:
         toward.reset();
         raycast.reset();
         motion.reset();
+        atan2.reset();
         AiModuleTest::TearDown();
     }
     static std::unique_ptr<testbench::PatchedEntryFake> patch(uint32_t address, zephr_func_t* written) {
@@ -68,6 +70,15 @@ protected:
     // One frame of the handler at `address` of the loaded module.
     void frame(uint32_t address) { call(address, {control_task, uint32_t{0}}); }
 
+    // The own fighter object (second side) at (100, 5, -50), for the probes.
+    static constexpr uint32_t fighter = 0x80320000, kind = 0x80320100;
+    void place_own_fighter() {
+        mem.write_u32(gs + 0xF0, fighter);
+        mem.write_u32(fighter + 0x2C, kind);
+        mem.write_f32(kind + 4, 100.0f);
+        mem.write_f32(kind + 8, 5.0f);
+        mem.write_f32(kind + 0xC, -50.0f);
+    }
     void distance(float d) { mem.write_f32(gs + 0xB90, d); }
     void gauge(int16_t g) { mem.write_u16(record_b + 0x06, static_cast<uint16_t>(g)); }
     void work_u8(uint32_t field, uint8_t v) { mem.write_u8(control_task + field, v); }
@@ -86,7 +97,7 @@ protected:
     }
 
     static constexpr uint32_t opp_model = 0x80321000;  // the model record of the opponent's task
-    std::unique_ptr<testbench::PatchedEntryFake> hold94, hold_a8, facing, buttons, heading, circle, toward, raycast, motion;
+    std::unique_ptr<testbench::PatchedEntryFake> hold94, hold_a8, facing, buttons, heading, circle, toward, raycast, motion, atan2;
 };
 
 }  // namespace ai_family_test

@@ -166,18 +166,18 @@ TEST_F(Module276, CommitInPhase5ByTheSideSelector) {
 }
 
 TEST_F(Module276, TheMoveKindByTheYawSector) {
-    constexpr uint32_t watched_slot = 0x80330000, watched = 0x80330100, object = 0x80330200, kind = 0x80330300;
+    constexpr uint32_t watched_slot = 0x80330000, watched = 0x80330100, object = 0x80330200, watched_kind = 0x80330300;
     mem.write_u32(gs + 0x448, watched_slot);
     mem.write_u32(watched_slot, watched);
     mem.write_u32(watched + 0x24, object);
-    mem.write_u32(object + 0x2C, kind);
+    mem.write_u32(object + 0x2C, watched_kind);
     mem.write_u16(gs + 0xB98, 0x0100);
     // {e, move kind, own +0x393, action or 0xFF untouched}
     struct { int32_t e; uint8_t kind, flag, action; } cases[] = {
         {0, 3, 1, 0xFF},    {1023, 3, 1, 0xFF}, {1024, 2, 0, 6},    {3072, 2, 0, 6},    {3073, 4, 1, 0xFF},
         {5119, 4, 1, 0xFF}, {5120, 2, 0, 2},    {6144, 2, 0, 2},    {6145, 3, 1, 0xFF}, {8191, 3, 1, 0xFF}};
     for (const auto& c : cases) {
-        mem.write_u16(kind + 0x12, static_cast<uint16_t>(0x0100 + c.e));
+        mem.write_u16(watched_kind + 0x12, static_cast<uint16_t>(0x0100 + c.e));
         mem.write_u8(task_b + 0xA5, 0xEE);
         mem.write_u8(record_b + 0x393, 0xEE);
         mem.write_u8(record_a + 0x393, 0xEE);
