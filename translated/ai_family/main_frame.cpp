@@ -172,6 +172,16 @@ void MainFrame::far_entry() {
     if (action_bits() == 2) clear_action_bits();
 }
 
+void MainFrame::timed_walk(int32_t angle, float run) {
+    const int16_t c = timer_9a();
+    set_timer_9a(static_cast<int16_t>(c - 1));
+    if (c >= 1) {
+        hold(0x2000);
+        stick_write(40.0f, angle);
+    } else {
+        stick_write(run, angle);
+    }
+}
 uint32_t MainFrame::status2() const { return load_u32(rdram_, own() + status2_field); }
 bool MainFrame::counter_rule_with_field() {
     const uint32_t other = load_u32(rdram_, opp() + status);

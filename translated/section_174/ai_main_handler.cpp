@@ -71,12 +71,5 @@ ZEPHR_FUNC void func_8038CFF4_833E94(uint8_t* rdram, zephr_context* ctx) {
     m.far_entry();
     const int32_t a = m.toward_angle();
     if (load_f64(rdram, far_threshold) < static_cast<double>(m.d())) m.set_timer_9a(30);
-    const int16_t c = m.timer_9a();
-    m.set_timer_9a(static_cast<int16_t>(c - 1));
-    if (c < 1) {
-        m.stick_write(80.0f, a);
-    } else {
-        m.hold(0x2000);
-        m.stick_write(40.0f, a);
-    }
+    m.timed_walk(a, 80.0f);
 }

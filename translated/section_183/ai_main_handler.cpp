@@ -26,14 +26,7 @@ void far_steps(uint8_t* rdram, MainFrame& m) {
     }
     const int32_t a = m.toward_angle();
     if (m.d() > 60.0f) m.set_timer_9a(30);
-    const int16_t c = m.timer_9a();
-    m.set_timer_9a(static_cast<int16_t>(c - 1));
-    if (c >= 1) {
-        m.hold(0x2000);
-        m.stick_write(40.0f, a);
-    } else {
-        m.stick_write(80.0f, a);
-    }
+    m.timed_walk(a, 80.0f);
 }
 
 }  // namespace

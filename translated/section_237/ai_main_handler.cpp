@@ -21,14 +21,7 @@ ZEPHR_FUNC void func_8038CFF4_842734(uint8_t* rdram, zephr_context* ctx) {
         if (m.d() > 30.0f && m.full_gauge() && (load_u8(rdram, m.own() + 0xA6) & 1) == 0) return m.press(0x8000);
         const int32_t a = m.toward_angle();
         if (m.d() > 35.0f) m.set_timer_9a(30);
-        const int16_t c = m.timer_9a();
-        m.set_timer_9a(static_cast<int16_t>(c - 1));
-        if (c >= 1) {
-            m.hold(0x2000);
-            m.stick_write(40.0f, a);
-        } else {
-            m.stick_write(motion < 21 ? 40.0f : 80.0f, a);
-        }
+        m.timed_walk(a, motion < 21 ? 40.0f : 80.0f);
         return;
     }
     if (m.engage() || m.leave(20.0f) || m.counter_rule_with_field()) return;

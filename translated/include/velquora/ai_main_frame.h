@@ -104,6 +104,9 @@ public:
     // Full gauge and facing: finish, true; otherwise nothing (the module circles or steps).
     bool finish_step();
     void far_entry();                          // ai_state 1 -> 2; action bits 2 cleared
+    // The timed walk: ai_timer_9a counted down (also below 0); while it read
+    // 1 or more, hold 0x2000 and walk at 40 toward `angle`, else run at `run`.
+    void timed_walk(int32_t angle, float run);
 
     // Steps of the duel modules (183 and those built like it).
     uint32_t status2() const;  // own status2
