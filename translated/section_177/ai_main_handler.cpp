@@ -49,11 +49,7 @@ ZEPHR_FUNC void func_8038D000_834940(uint8_t* rdram, zephr_context* ctx) {
             break;
         }
         case 2:
-            if (m.under_way()) {
-                m.set_substate(3);
-                m.set_step_counter(0);
-            }
-            m.wait_step(4);
+            m.duel_wait();
             break;
         case 3:
             if (m.under_way()) {

@@ -76,12 +76,7 @@ ZEPHR_FUNC void func_8038CFF4_84DD24(uint8_t* rdram, zephr_context* ctx) {
         break;
     }
     case 2:
-        if (m.under_way()) {
-            m.set_substate(3);
-            m.set_step_counter(0);
-        }
-        if (m.action_bits() == 2) m.set_substate(4);
-        if (m.action_bits() == 0) m.set_substate(1);
+        m.duel_wait();
         break;
     case 3:
         if (m.under_way()) {
