@@ -6,6 +6,7 @@
 #include "velquora/section_011/game_state.h"
 #include "velquora/section_006.h"
 #include "velquora/section_017.h"
+#include "velquora/section_060.h"
 #include "velquora/section_063.h"
 #include "zephr/sections.h"
 
@@ -41,9 +42,10 @@ TEST_F(Rig, AStandInAnswersOnlyWhileItsOwnSectionIsLoadedAtTheAddress) {
     // 0x801D277C is a written function of section 14 and one of section 60's that still traps.
     testbench::register_section_fake({60, 0x801D277C}, answer_seven);
     EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(0x801D277C)), &answer_seven);
-    load_overlay(0x6B2710, 0x801BF1A0, 0x19A40);  // section 60
+    // The load names section 60's range from the section table, so it follows the table's size.
+    load_overlay(velquora::section_60::rom, velquora::section_60::link_address, velquora::section_60::size);
     EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(0x801D277C)),
-              zephr::find_function_by_rom(0x6B2710, 0x801D277C));
+              zephr::find_function_by_rom(velquora::section_60::rom, 0x801D277C));
     EXPECT_EQ(testbench::stand_in_at(static_cast<int32_t>(0x801D277C)), &answer_seven);
     EXPECT_EQ(call_u32(0x801D277C, {uint32_t{3}}), 7u);
     announce_section(14);
