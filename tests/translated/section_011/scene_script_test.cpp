@@ -116,17 +116,18 @@ TEST_F(SceneScript, OperationSixteenCopiesTheDistancesEvenWhenTheMaskDoesNotMatc
     EXPECT_EQ(mem.f32(game_state + 0x2A8), 22.0f);
 }
 
-// With the event runtime loaded in its slot, operation 12's event number
-// reaches section 60's own set_event_number.
+// With the event runtime loaded in its slot, operation 12's mode and event
+// number reach section 60's own set_event_mode and set_event_number.
 TEST_F(SceneScript, TheEventNumberReachesTheEventRuntimeInItsSlot) {
     namespace s60 = velquora::section_60;
     zephr::announce_load(s60::rom, s60::link_address, s60::size);
-    testbench::RecordingFake mode({60, s60::set_event_mode_address});
+    constexpr uint32_t event_mode_word = 0x801DE828, event_number_word = 0x801D8CE4;
+    mem.write_u32(event_mode_word, 0xDEAD);
     write_script({12, 1, 7, -1});
     EXPECT_EQ(run(), 1u);
-    ASSERT_EQ(mode.calls().size(), 1u);
-    EXPECT_EQ(mode.calls()[0].a0, 1u);
-    EXPECT_EQ(mem.u32(0x801D8CE4), 7u);
+    EXPECT_EQ(mem.u32(event_mode_word), 1u);
+    EXPECT_EQ(mem.u32(event_number_word), 7u);
+    EXPECT_TRUE(fakes->event_mode.calls().empty());
     EXPECT_TRUE(fakes->event_number.calls().empty());
 }
 
