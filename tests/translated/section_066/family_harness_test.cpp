@@ -24,6 +24,7 @@ using Wait = testbench::EventWorld::Wait;
 constexpr uint32_t home_a0 = 0x0000BEEF;  // the command's u16 argument, zero-extended
 constexpr uint32_t home_a1 = 0xCAFE0001;  // its u32 argument
 constexpr uint32_t caller_ra = 0x8000ABC0;
+constexpr uint32_t service_frames = 0x40;  // the frames of the runtime services a handler calls
 const GuestRange wait_records[] = {{testbench::event_world::wait_slots, 32 * 16}, {testbench::event_world::waits_armed, 4}};
 
 class FamilyHarness : public Section66Test {
@@ -98,7 +99,8 @@ TEST_F(FamilyHarness, WaitsGatesPassOnlyWhenEveryArmedMachineIsAtItsTargetOrOneP
         } cases[] = {{6, false}, {7, true}, {8, true}, {9, false}, {-1, false}};
         for (const auto& c : cases) {
             world->set_state(5, 3, c.state);
-            const Outcome out = run(row.address, 24);
+            // The runtime's wait test and the state test it calls open frames below the handler's.
+            const Outcome out = run(row.address, 24, {{sp() - 24 - service_frames, service_frames}});
             EXPECT_EQ(out.v0, c.passes ? row.n + 1 : row.n) << std::hex << row.address << std::dec << " state " << c.state;
             EXPECT_EQ(addresses(out.calls), std::vector<uint32_t>{s60::event_waits_satisfied_address});
         }

@@ -2,35 +2,39 @@
 // runtime (section 60, in the shared slot at 0x801BF1A0) and of the shared
 // event module (section 285 at 0x8038B7E0) while an event plays.
 //
-// Section 60's services are contract stand-ins bound to (60, address): they
-// work on the runtime's own records at the runtime's addresses (the track
-// table 0x801D8D04, the 32 wait slots 0x801DED70 with the armed word
-// 0x801D8DC0, the 32 keyed timers 0x801DE838 with their count 0x801DE830,
-// the mode word 0x801DE828), so a test written on them runs unchanged on the
-// written runtime, except the event clock, which is a settable value here. Section
-// 285's services are recording stand-ins: start_timed_message starts a
-// message that run_timed_message reports finished after a settable number of
-// calls; play_event_sound logs its id. Every service call lands in one log,
-// in order, so a test sees the calls that must not happen too.
-//
-// A stand-in answers only while its section is loaded at its slot and only
-// while the real function is not written (testbench/section_stand_ins.h).
+// Section 60's track, wait and timer services are the runtime's own, run on
+// the runtime's records at the runtime's addresses (the track table
+// 0x801D8D04, the 32 wait slots 0x801DED70 with the armed word 0x801D8DC0,
+// the 32 keyed timers 0x801DE838 with their count 0x801DE830, the mode word
+// 0x801DE828), with their calls logged; the world's clock drives the console
+// time the timers read. The event clock is a settable value here. Section
+// 285's message and sound services are recording stand-ins patched over
+// their entries: start_timed_message starts a message that run_timed_message
+// reports finished after a settable number of calls; play_event_sound logs
+// its id. Every service call lands in one log, in order, so a test sees the
+// calls that must not happen too. Further services that are not written yet
+// are recorded with record().
 // Header-only, for test programs that link the game code.
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "testbench/fake_clock.h"
 #include "testbench/fakes.h"
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
+#include "vantrel/time.h"
 #include "zephr/memory.h"
+#include "zephr/mod_entry_patch.h"
+#include "zephr/sections.h"
 
 namespace testbench {
 
@@ -45,6 +49,7 @@ inline constexpr uint32_t timer_count = 0x801DE830;    // keyed timers in use
 inline constexpr uint32_t timer_slots = 0x801DE838;    // 32 slots {key a, key b, u64 time stamp}
 inline constexpr uint32_t timer_slot_count = 32;
 inline constexpr uint32_t timer_slot_size = 16;
+inline constexpr uint32_t timer_unit = 0x801DCED8;     // f64 of the runtime's data: microseconds per second
 inline constexpr uint32_t mode_word = 0x801DE828;      // non-zero: timeline mode
 inline constexpr uint32_t hold_count = 0x801D8DB0;     // entries of the hold table in use
 inline constexpr uint32_t hold_table = 0x801DEBF0;     // 32 entries of 12 bytes
@@ -76,6 +81,7 @@ public:
         namespace s60 = velquora::section_60;
         namespace s285 = velquora::section_285;
         using namespace event_world;
+        vantrel::osSetTime(0);
         for (uint32_t n = 0; n < track_count; ++n) {
             const uint32_t record = track_records + track_record_stride * n;
             mem_.write_u32(track_table + 4 * n, record);
@@ -86,6 +92,7 @@ public:
         for (uint32_t i = 0; i < timer_slot_count; ++i)
             mem_.write_words(timer_slots + timer_slot_size * i, {0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0});
         mem_.write_u32(timer_count, 0);
+        mem_.write_f64(timer_unit, 1'000'000.0);  // the runtime's data word, which the loaded code does not bring
         mem_.write_u32(hold_count, 0);
 
         // The clock stands in over the runtime's entry, written or not, so the
@@ -97,89 +104,44 @@ public:
                                   static_cast<uint32_t>(ctx->r5);
             answer(ctx, clock_us_ >= time);
         });
-        bind(60, s60::get_event_track_address, [this](uint8_t*, zephr_context* ctx) {
-            answer_word(ctx, mem_.u32(track_table + 4 * static_cast<uint32_t>(ctx->r4)));
-        });
-        bind(60, s60::copy_event_track_address, [this](uint8_t*, zephr_context* ctx) {
-            const int32_t n = static_cast<int32_t>(ctx->r4);
-            if (n > 8) return answer(ctx, 0);
-            const uint32_t from = mem_.u32(track_table + 4 * static_cast<uint32_t>(n));
-            const uint32_t to = static_cast<uint32_t>(ctx->r5);
-            for (uint32_t i = 0; i < track_record_size; i += 4) mem_.write_u32(to + i, mem_.u32(from + i));
-            answer(ctx, 1);
-        });
-        bind(60, s60::event_waits_satisfied_address, [this](uint8_t*, zephr_context* ctx) {
-            answer(ctx, waits_satisfied());
-        });
-        bind(60, s60::clear_event_waits_address, [this](uint8_t*, zephr_context* ctx) {
-            free_all_waits();
-            answer(ctx, 1);
-        });
-        bind(60, s60::arm_event_waits_address, [this](uint8_t*, zephr_context* ctx) {
-            // More than the 32 slots arm 32.
-            const uint32_t count = std::min(static_cast<uint32_t>(ctx->r4), wait_slot_count);
-            const uint32_t triples = static_cast<uint32_t>(ctx->r5);
-            for (uint32_t i = 0; i < count; ++i) {
-                const uint32_t slot = wait_slots + wait_slot_size * i;
-                for (uint32_t w = 0; w < 3; ++w) mem_.write_u32(slot + 4 * w, mem_.u32(triples + 12 * i + 4 * w));
-                mem_.write_u32(slot + 12, 0);
-            }
-            mem_.write_u32(waits_armed, count);
-            answer(ctx, 1);
-        });
-        // Keyed timers on the runtime's slots; a start with no free slot writes
-        // nothing, the queries of a key no slot holds give 0.
-        bind(60, s60::start_event_timer_address, [this](uint8_t*, zephr_context* ctx) {
-            uint32_t slot = timer_slot(static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
-            if (slot == 0) {
-                slot = timer_slot(0xFFFFFFFFu, 0xFFFFFFFFu);
-                if (slot != 0) mem_.write_u32(timer_count, mem_.u32(timer_count) + 1);
-            }
-            if (slot != 0) {
-                mem_.write_words(slot, {static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
-                                        static_cast<uint32_t>(clock_us_ >> 32), static_cast<uint32_t>(clock_us_)});
-            }
-            answer(ctx, 1);
-        });
-        bind(60, s60::stop_event_timer_address, [this](uint8_t*, zephr_context* ctx) {
-            const uint32_t slot = timer_slot(static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
-            if (slot != 0) {
-                mem_.write_words(slot, {0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0});
-                mem_.write_u32(timer_count, mem_.u32(timer_count) - 1);
-            }
-            answer(ctx, 1);
-        });
-        bind(60, s60::event_timer_elapsed_us_address, [this](uint8_t*, zephr_context* ctx) {
-            const uint64_t elapsed = timer_elapsed_us(static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
-            ctx->r2 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(elapsed >> 32)));
-            ctx->r3 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(elapsed)));
-        });
-        bind(60, s60::event_timer_reached_seconds_address, [this](uint8_t*, zephr_context* ctx) {
-            const uint32_t slot = timer_slot(static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
-            const double seconds = std::bit_cast<float>(static_cast<uint32_t>(ctx->r6));
-            answer(ctx, slot != 0 && static_cast<double>(timer_elapsed_us(static_cast<uint32_t>(ctx->r4),
-                                                                          static_cast<uint32_t>(ctx->r5))) >=
-                                         seconds * 1'000'000.0);
-        });
-        bind(285, s285::start_timed_message_address, [this](uint8_t*, zephr_context* ctx) {
+        // The runtime's track, wait and timer services are written: each runs
+        // as it is, on the records above, with its call logged.
+        spy(s60::get_event_track_address, s60::get_event_track);
+        spy(s60::copy_event_track_address, s60::copy_event_track);
+        spy(s60::event_waits_satisfied_address, s60::event_waits_satisfied);
+        spy(s60::clear_event_waits_address, s60::clear_event_waits);
+        spy(s60::arm_event_waits_address, s60::arm_event_waits);
+        spy(s60::start_event_timer_address, s60::start_event_timer);
+        spy(s60::stop_event_timer_address, s60::stop_event_timer);
+        spy(s60::event_timer_elapsed_us_address, s60::event_timer_elapsed_us);
+        spy(s60::event_timer_reached_seconds_address, s60::event_timer_reached_seconds);
+        // Section 285's message and sound services drive the message system and
+        // the sound driver, which these tests leave out: their entries are
+        // patched to recorders.
+        stand_in(s285::start_timed_message_address, s285::start_timed_message, [this](uint8_t*, zephr_context* ctx) {
             messages_.push_back(static_cast<uint32_t>(ctx->r5));
             message_calls_ = 0;
             message_running_ = true;
             answer(ctx, 1);
         });
-        bind(285, s285::run_timed_message_address, [this](uint8_t*, zephr_context* ctx) {
+        stand_in(s285::run_timed_message_address, s285::run_timed_message, [this](uint8_t*, zephr_context* ctx) {
             if (message_running_ && ++message_calls_ >= message_length_) message_running_ = false;
             answer(ctx, !message_running_);
         });
-        bind(285, s285::play_event_sound_address, [this](uint8_t*, zephr_context* ctx) {
+        stand_in(s285::play_event_sound_address, s285::play_event_sound, [this](uint8_t*, zephr_context* ctx) {
             sounds_.push_back(static_cast<uint32_t>(ctx->r4));
             answer(ctx, 1);
         });
     }
 
     // ---- the clock -------------------------------------------------------------------
-    void set_clock_us(uint64_t microseconds) { clock_us_ = microseconds; }
-    void advance_clock_us(uint64_t microseconds) { clock_us_ += microseconds; }
+    // The event clock and the console time (which the keyed timers read) move
+    // together; the console time is exact for multiples of 8 us.
+    void set_clock_us(uint64_t microseconds) {
+        clock_us_ = microseconds;
+        host_clock_.set(vantrel::start_time_point() + static_cast<int64_t>(microseconds) * 1000);
+    }
+    void advance_clock_us(uint64_t microseconds) { set_clock_us(clock_us_ + microseconds); }
     uint64_t clock_us() const { return clock_us_; }
 
     // ---- the mode word and the hold table ------------------------------------------------
@@ -265,11 +227,18 @@ public:
     const std::vector<uint32_t>& sounds() const { return sounds_; }
 
     // ---- further services ---------------------------------------------------------------
-    // Binds a recording stand-in at (section, address) whose calls go into the
-    // log; it answers `v0` (changeable with set_answer).
+    // A recording stand-in at (section, address) whose calls go into the log;
+    // it answers `v0` (changeable with set_answer). It is patched over the
+    // entry mapped at the address, so it answers whether the function there
+    // is written or not; the section must be loaded.
     void record(uint16_t section, uint32_t address, int32_t v0 = 0) {
         answers_[address] = v0;
-        bind(section, address, [this, address](uint8_t*, zephr_context* ctx) { answer(ctx, answers_[address]); });
+        zephr_func_t* mapped = zephr::find_mapped_function(static_cast<int32_t>(address));
+        if (mapped == nullptr) {
+            std::fprintf(stderr, "nothing of section %u mapped at 0x%08X to record\n", section, address);
+            std::abort();
+        }
+        stand_in(address, mapped, [this, address](uint8_t*, zephr_context* ctx) { answer(ctx, answers_[address]); });
     }
     void set_answer(uint32_t address, int32_t v0) { answers_[address] = v0; }
     // The stack words of the logged calls: sp + 0x10 onwards, as RecordingFake keeps them.
@@ -290,15 +259,30 @@ public:
     }
 
 private:
+    // Logs each call of the written function and runs it: the entry is put
+    // back around the call and patched again after it.
+    void spy(uint32_t address, zephr_func_t* written) {
+        const zephr::mods::EntryWindow saved = zephr::mods::read_entry_window(reinterpret_cast<const void*>(written));
+        auto fake = std::make_unique<PatchedEntryFake>(address, written);
+        PatchedEntryFake* raw = fake.get();
+        fake->on_call([this, address, written, saved, raw](uint8_t* rdram, zephr_context* ctx) {
+            log_call(address, ctx, *raw);
+            if (!zephr::mods::restore_function_entry(reinterpret_cast<void*>(written), saved)) std::abort();
+            written(rdram, ctx);
+            if (!zephr::mods::patch_function_entry(reinterpret_cast<void*>(written), raw->function())) std::abort();
+        });
+        patched_.push_back(std::move(fake));
+    }
+    // Patches the written function's entry to a logged stand-in.
     template <typename Action>
-    void bind(uint16_t section, uint32_t address, Action action) {
-        auto fake = std::make_unique<RecordingFake>(SectionAddress{section, address});
-        RecordingFake* raw = fake.get();
+    void stand_in(uint32_t address, zephr_func_t* written, Action action) {
+        auto fake = std::make_unique<PatchedEntryFake>(address, written);
+        PatchedEntryFake* raw = fake.get();
         fake->on_call([this, address, action, raw](uint8_t* rdram, zephr_context* ctx) {
             log_call(address, ctx, *raw);
             action(rdram, ctx);
         });
-        fakes_.push_back(std::move(fake));
+        patched_.push_back(std::move(fake));
     }
     void log_call(uint32_t address, const zephr_context* ctx, const RecordingFake& fake) {
         log_.push_back({address, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
@@ -317,7 +301,9 @@ private:
     }
 
     GuestMemory& mem_;
-    std::vector<std::unique_ptr<RecordingFake>> fakes_;
+    FakeClock host_clock_;
+    ScopedHostClock installed_clock_{host_clock_};
+    std::vector<std::unique_ptr<PatchedEntryFake>> patched_;
     std::unique_ptr<PatchedEntryFake> clock_;
     std::vector<ServiceCall> log_;
     std::vector<RecordedCall> recorded_;
