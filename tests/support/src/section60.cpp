@@ -36,21 +36,6 @@ void map_handlers(std::integer_sequence<uint32_t, N...>) {
     (register_fake(handler(N), &test_handler<N>), ...);
 }
 
-// ---- the section-285 track services the event task calls ----------------
-
-uint32_t run(uint8_t* rdram, zephr_context* ctx, uint32_t address, std::initializer_list<uint32_t> args = {}) {
-    int i = 4;
-    for (uint32_t v : args) zephr::gpr_array(ctx)[i++] = static_cast<int32_t>(v);
-    zephr::get_function(static_cast<int32_t>(address))(rdram, ctx);
-    return static_cast<uint32_t>(ctx->r2);
-}
-// A service set-up resets its own track (its own words and camera defaults are left out) -> 1.
-template <uint32_t Track>
-void setup_track_service(uint8_t* rdram, zephr_context* ctx) {
-    run(rdram, ctx, 0x801BF6C4, {Track});
-    ret(ctx, 1);
-}
-
 void does_nothing(uint8_t*, zephr_context* ctx) { ret(ctx, 1); }
 
 }  // namespace
@@ -65,16 +50,6 @@ void bind_section60_stand_ins() {
         {0x801CCA44, does_nothing}, {0x801CCAB0, does_nothing},
     };
     for (const auto& [address, func] : stand_ins) register_section_fake({section, address}, func);
-    // Section 285's track services: the set-ups reset their tracks; the
-    // per-frame runs and the skip fade do nothing.
-    const std::pair<uint32_t, zephr_func_t*> services[] = {
-        {0x8038BC00, setup_track_service<0>}, {0x8038C8D0, setup_track_service<6>},
-        {0x8038CA40, setup_track_service<7>}, {0x8038D1E0, setup_track_service<8>},
-        {0x8038BCE0, does_nothing},           {0x8038C914, does_nothing},
-        {0x8038CA8C, does_nothing},           {0x8038D224, does_nothing},
-        {0x8038C97C, does_nothing},
-    };
-    for (const auto& [address, func] : services) register_section_fake({285, address}, func);
 }
 
 uint32_t EventImage::take(uint32_t bytes) {

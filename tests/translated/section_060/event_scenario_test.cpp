@@ -2,8 +2,8 @@
 // console clock: a two-phase timeline event that loads, runs its cues into
 // the light and actor layers' tracks, rebuilds its child chain between the
 // phases and chooses the next scene; then a second event that the player
-// skips. The section-285 track services run as the fixture's stand-ins;
-// the mode request at the end is recorded.
+// skips. The section-285 track services and the skip's screen fade are the
+// written ones; the mode request at the end is recorded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +41,9 @@ protected:
         image.tracks();
         mem.write_u32(0x801DE828, 1);  // timeline mode
         mem.write_u32(0x801DABCC, 1);  // the resource layer is ready
+        // The screen fade's task (first state fade_task_start) and rectangle object descriptors.
+        mem.write_words(0x800448E0, {0x0F00, 7, 0, 0x8001E4C0, 0});
+        mem.write_words(0x800448F4, {0x0F01, 0x1000, 0x0000000D, 0});
         // The child chain: no handlers but the light layer (5th) and the actor layer (6th).
         const uint32_t descriptors[] = {0x80044090, 0x801DAB94, 0x8038D81C, 0x8038CFC0 + 0x8B8, 0x801DABD4, 0x801DAB00};
         const uint32_t handlers[] = {0, 0, 0, 0, 0x801CCD20, 0x801CC210};
@@ -57,9 +60,12 @@ protected:
         mem.write_words(event_descriptor, {0x200, 5, 0, 0x801BF1A0, 0});
         return call_u32(s6::create_root_task_address, {event_descriptor});
     }
+    // One frame of the task walk; the frame slot then flips as after a submission.
     void frame() {
         advance_clock_us(frame_us);
         call(s6::run_task_tree_address);
+        namespace vk = velquora::kernel;
+        mem.write_u16(vk::frame::slot, static_cast<uint16_t>(mem.u16(vk::frame::slot) ^ 1));
     }
     uint32_t handler_of(uint32_t task) const { return mem.u32(task + 0x1C); }
     uint32_t chain_depth(uint32_t task) const {
@@ -163,7 +169,14 @@ TEST_F(EventScenario, ATwoPhaseEventRunsToItsSceneAndASecondEventIsSkipped) {
     EXPECT_EQ(mem.u32(frame_number), 61u);  // armed on frame 60, skipped on 61
     EXPECT_EQ(handler_of(second), 0x801BF4A4u);
     EXPECT_EQ(mem.u32(skip_flag), 1u);
-    for (int i = 0; i < 4; ++i) frame();  // fade, wait, phase end, next
+    frame();  // the skip fade starts
+    EXPECT_EQ(handler_of(second), 0x801BF500u);
+    guard = 0;
+    while (handler_of(second) == 0x801BF500u && ++guard < 40) frame();  // the 15-frame black fade
+    EXPECT_GE(guard, 15);  // at least the fade's 15 frames to black
+    EXPECT_LT(guard, 40);
+    EXPECT_EQ(mem.u8(game_state + 0x164), 0u);  // the fade task has ended
+    for (int i = 0; i < 2; ++i) frame();  // phase end, next
     EXPECT_EQ(mem.u32(finished), 1u);
     EXPECT_EQ(mem.u32(0x801D8CE4), 13u);
     EXPECT_EQ(mem.u16(game_state + 4), 0x0222u);

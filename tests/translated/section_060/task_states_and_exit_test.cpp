@@ -104,21 +104,12 @@ TEST_F(EventTaskStates, SetUpResetsTheRuntimeInOrderAndWaitsForTheServices) {
     std::vector<uint32_t> order;
     const uint32_t steps[] = {0x801BF9A4, 0x8038BC00, 0x8038C8D0, 0x8038CA40, 0x8038D1E0, 0x801C00B8, 0x801C13C0,
                               0x801C1520, 0x801C1860, 0x801C1FD0, 0x801C117C, 0x801C1D60, 0x801C0C7C, 0x801C0FA8};
-    std::vector<std::unique_ptr<RecordingFake>> services;
-    std::vector<std::unique_ptr<PatchedEntryFake>> resets;
-    RecordingFake* phase_fake = nullptr;
+    std::vector<std::unique_ptr<PatchedEntryFake>> fakes;
     for (uint32_t step : steps) {
-        RecordingFake* fake;
-        if (step >= 0x80380000) {
-            services.push_back(std::make_unique<RecordingFake>(testbench::SectionAddress{285, step}));
-            fake = services.back().get();
-        } else {
-            resets.push_back(patched(step));
-            fake = resets.back().get();
-        }
-        if (phase_fake == nullptr) phase_fake = fake;
-        fake->on_call([&order, step](uint8_t*, zephr_context*) { order.push_back(step); });
+        fakes.push_back(patched(step));
+        fakes.back()->on_call([&order, step](uint8_t*, zephr_context*) { order.push_back(step); });
     }
+    RecordingFake* phase_fake = fakes.front().get();
     mem.write_words(phase_word, {3, 0, 7, 0x1FF});
     mem.write_u32(skip_armed, 1);
     call(setup_state, {task_node});
@@ -183,25 +174,25 @@ TEST_F(EventTaskStates, EventsNineAndTenAndABlockingActorAreNeverSkipped) {
 TEST_F(EventTaskStates, OnThePhaseEndFrameNeitherTheServicesNorTheSkipTestRun) {
     const auto frame_runner = patched(s60::run_event_frame_address);
     const auto skip = patched(s60::event_skip_pressed_address);
-    RecordingFake service({285, 0x8038BCE0}), service8({285, 0x8038D224});
+    const auto service = patched(0x8038BCE0), service8 = patched(0x8038D224);
     mem.write_u32(frame_number, 100);
     run_frame(*frame_runner, 0);
     EXPECT_EQ(last_handler(), exit_hooks_state);
-    EXPECT_TRUE(service.calls().empty());
+    EXPECT_TRUE(service->calls().empty());
     EXPECT_TRUE(skip->calls().empty());
     run_frame(*frame_runner, 1);
-    EXPECT_EQ(service.calls().size(), 1u);
-    EXPECT_EQ(service8.calls().size(), 1u);
+    EXPECT_EQ(service->calls().size(), 1u);
+    EXPECT_EQ(service8->calls().size(), 1u);
     EXPECT_EQ(skip->calls().size(), 1u);
 }
 
 TEST_F(EventTaskStates, TheSkipFadeUnblocksInputFadesToBlackThenEndsTheEvent) {
-    RecordingFake fade({285, 0x8038C97C});
+    const auto fade = patched(0x8038C97C);
     mem.write_u16(block_half, 1);
     call(skip_fade_state, {task_node});
     EXPECT_EQ(mem.u16(block_half), 0u);
-    ASSERT_EQ(fade.calls().size(), 1u);
-    const auto& f = fade.calls()[0];
+    ASSERT_EQ(fade->calls().size(), 1u);
+    const auto& f = fade->calls()[0];
     EXPECT_EQ(std::vector<uint32_t>({f.a0, f.a1, f.a2, f.a3, f.stack[0], f.stack[1], f.stack[2]}),
               std::vector<uint32_t>({task_node, 0, 0, 0, 15, 0, 1}));
     EXPECT_EQ(last_handler(), fade_wait_state);

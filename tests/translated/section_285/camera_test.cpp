@@ -129,6 +129,7 @@ TEST_F(CameraShots, ShotWithScalarAndScalarAloneGlideTheScalar) {
 }
 
 TEST_F(CameraShots, FrameGlideWritesOnTheEndFrameThenEnds) {
+    const auto stop_counter = patched(s60::stop_event_frame_counter_address);
     mem.write_u32(frame_number, 5);
     call(s285::start_shot_frame_counter_address);
     const auto frames = [&](uint32_t first, uint32_t last) {
@@ -152,8 +153,8 @@ TEST_F(CameraShots, FrameGlideWritesOnTheEndFrameThenEnds) {
     EXPECT_EQ(frames(2, 6), 1u);
     expect_camera(1.25f, "end frame overshoot");
     EXPECT_EQ(scalar(), 55.0f);
-    EXPECT_EQ(stop_counter_->calls().size(), 1u);
-    EXPECT_EQ(stop_counter_->calls()[0].a1, 8444u);
+    EXPECT_EQ(stop_counter->calls().size(), 1u);
+    EXPECT_EQ(stop_counter->calls()[0].a1, 8444u);
 }
 
 // The shake stack: programs at 0x80690000 + 0x100·p, table from 0x8038DB34.

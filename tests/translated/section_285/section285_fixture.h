@@ -1,8 +1,8 @@
 // The shared event module (section 285) on the event runtime's fixture: the
 // runtime and the module loaded at their link addresses, the nine track
 // records in place, and an event camera (object and kind record) that the
-// game state names. The runtime's routines that are not written yet run
-// contract stand-ins keyed by (60, address).
+// game state names. The runtime's routines run as written; a test records
+// one through patched(address).
 #pragma once
 
 #include <cstdint>
@@ -40,8 +40,6 @@ class Section285Test : public testbench::Section60Test {
 protected:
     void TearDown() override {
         release_bank.reset();
-        frames_since_.reset();
-        stop_counter_.reset();
         Section60Test::TearDown();
     }
     void SetUp() override {
@@ -49,7 +47,7 @@ protected:
         image.tracks();
         mem.write_u32(camera_holder, camera_object);
         mem.write_u32(camera_object + 0x2C, camera_record);
-        bind_runtime_stand_ins();
+        prepare_runtime();
     }
 
     // Camera kind record fields: scalar +0x1C, eye +0x30, target +0x3C, third vector +0x48.
@@ -66,36 +64,17 @@ protected:
 
     uint32_t sp() const { return static_cast<uint32_t>(ctx.r29); }
 
-    // The frame counters of the runtime that are not on main yet, as their
-    // contract says: frames since the key's start frame, and the key freed.
-    void bind_runtime_stand_ins() {
-        release_bank = std::make_unique<RecordingFake>(testbench::SectionAddress{60, s60::release_bank_resources_address});
-        frames_since_ = std::make_unique<RecordingFake>(testbench::SectionAddress{60, s60::event_frames_since_address});
-        stop_counter_ = std::make_unique<RecordingFake>(testbench::SectionAddress{60, s60::stop_event_frame_counter_address});
-        frames_since_->on_call([](uint8_t* rdram, zephr_context* c) {
-            const int32_t slot = find_counter(rdram, static_cast<uint32_t>(c->r4), static_cast<uint32_t>(c->r5));
-            const uint32_t start = slot < 0 ? 0 : zephr::load_u32(rdram, frame_counters + 12 * slot + 8);
-            c->r2 = static_cast<int32_t>(zephr::load_u32(rdram, frame_number) - start);
-        });
-        stop_counter_->on_call([](uint8_t* rdram, zephr_context* c) {
-            const int32_t slot = find_counter(rdram, static_cast<uint32_t>(c->r4), static_cast<uint32_t>(c->r5));
-            if (slot < 0) return;
-            zephr::store_u32(rdram, frame_counters + 12 * slot, 0xFFFFFFFF);
-            zephr::store_u32(rdram, frame_counters + 12 * slot + 4, 0xFFFFFFFF);
-        });
+    // release_bank_resources recorded (its entry patched: the banks it would
+    // free are not loaded here), and every keyed frame counter free.
+    void prepare_runtime() {
+        release_bank = patched(s60::release_bank_resources_address);
         for (uint32_t i = 0; i < 32; ++i) {
             mem.write_u32(frame_counters + 12 * i, 0xFFFFFFFF);
             mem.write_u32(frame_counters + 12 * i + 4, 0xFFFFFFFF);
         }
     }
-    static int32_t find_counter(const uint8_t* rdram, uint32_t a, uint32_t b) {
-        for (int32_t i = 0; i < 32; ++i)
-            if (zephr::load_u32(rdram, frame_counters + 12 * i) == a && zephr::load_u32(rdram, frame_counters + 12 * i + 4) == b)
-                return i;
-        return -1;
-    }
 
-    std::unique_ptr<RecordingFake> release_bank, frames_since_, stop_counter_;
+    std::unique_ptr<testbench::PatchedEntryFake> release_bank;
 };
 
 }  // namespace s285_test

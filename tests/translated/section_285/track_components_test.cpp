@@ -56,7 +56,7 @@ TEST_F(TrackComponents, ChildTasksGoFromEntryToWaitToRunAndDispatchTheirTrack) {
         mem.write_words(c.ready, {7});
         mem.write_u32(c.task_word, 0x1234);
         mem.write_u32(c.objects_word, 0x5678);
-        set_command(c.track, 0x70000, 5, 6);
+        set_command(c.track, 0x70000, 0x50000, 6);  // the u16 argument 5 in the high half
         call(c.entry, {task_node, objects});
         EXPECT_EQ(mem.u32(c.ready) | mem.u32(c.task_word) | mem.u32(c.objects_word), 0u);
         EXPECT_EQ(command(c.track), (std::vector<uint32_t>{0x40000, 0, 0}));  // the track reset

@@ -13,10 +13,10 @@
 //
 // The routines the event runtime calls that are not written yet are contract
 // stand-ins keyed by (section, address), bound by bind_section60_stand_ins():
-// section 285's track services and section 60's actor mailbox and registry
-// resets. A test that wants one of them recorded binds its own
-// RecordingFake({section, address}) after SetUp, which replaces the binding;
-// a written function is recorded through patched(address).
+// section 60's actor mailbox and registry resets. A test that wants one of
+// them recorded binds its own RecordingFake({section, address}) after SetUp,
+// which replaces the binding; a written function (section 285's track
+// services among them) is recorded through patched(address).
 #pragma once
 
 #include <cstdint>
@@ -65,8 +65,8 @@ protected:
     }
     const std::vector<section60_fixture::HandlerCall>& handler_calls() const { return section60_handler_calls(); }
 
-    // A recording fake over a written function of the slot (its entry patched
-    // while the fake lives); the unwritten ones take RecordingFake({60, address}).
+    // A recording fake over a written function (its entry patched while the
+    // fake lives); the unwritten ones take RecordingFake({section, address}).
     std::unique_ptr<PatchedEntryFake> patched(uint32_t address) {
         return std::make_unique<PatchedEntryFake>(address, zephr::find_mapped_function(static_cast<int32_t>(address)));
     }
