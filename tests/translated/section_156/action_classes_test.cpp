@@ -217,7 +217,7 @@ TEST_F(ActionClasses, TheCostTestIsSignedAgainstTheUnsignedCost) {
 // ---- build_combatant_menu_lists --------------------------------------------
 
 // {own record, own +0x38, other record's status, list 0 built, list 1 by 62..64, list 2 by 37..56,
-//  builder of Part 0.50 called (0: none)}
+//  the other builder called (0: none)}
 struct MenuCase { uint32_t record; uint32_t state; uint32_t other_status; bool l0, l1_62, l2_37; uint32_t other_builder; };
 class MenuLists : public ActionClasses, public testing::WithParamInterface<MenuCase> {};
 TEST_P(MenuLists, BuildsTheListsOfTheSituation) {
