@@ -12,7 +12,21 @@ module addresses only. For each section with such tables it writes
                                              the rows as constant tables, for
                                              the functions and the family harness
 
-and fails when
+A family beyond the built-in ones below is a module of its own,
+translated/tools/event_families/<family>.py, next to its routine in
+event_overlay/<family>.cpp; it defines
+
+  COLUMNS   the table's header, 'address' first
+  ROW       the row struct (in velquora::event_overlay)
+  ROUTINE   the routine the members call with their row
+  HEADER    the header that declares both, e.g. velquora/event_overlay/<family>.h
+  literal(row, section, in_module, cells)
+            the row's initializer; cells is this module (hex_address, integer,
+            single, state, yes_no, action, float_sources, actor_call, RowError...)
+
+so a section that needs a new shape adds files and edits none.
+
+It fails when
   - a row names an address that the section's manifest does not list,
   - an address is defined twice (two rows, or a row and a hand-written
     function in translated/section_NNN/*.cpp),
@@ -23,11 +37,12 @@ and fails when
 Every file is written only when its content changes, so a build with no
 changed row recompiles nothing.
 
-  gen_event_families.py --manifests DIR --sections-root DIR --out DIR
+  gen_event_families.py --manifests DIR --sections-root DIR --out DIR [--families DIR]
   gen_event_families.py --list-outputs --sections-root DIR --out DIR
 """
 import argparse
 import glob
+import importlib.util
 import os
 import re
 import struct
@@ -66,6 +81,9 @@ FAMILIES = {
                              'motion_sequence_gate'),
     'placement': (['address', 'task', 'kind', 'position', 'yaw', 'motion', 'n'], 'PlacementRow', 'placement'),
 }
+
+FAMILY_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'event_families')
+PLUGIN_NAMES = ('COLUMNS', 'ROW', 'ROUTINE', 'HEADER', 'literal')
 
 DEF_RE = re.compile(r'ZEPHR_FUNC\s+void\s+func_([0-9A-F]{8})_[0-9A-F]{6}\s*\(')
 TABLE_DIR_RE = re.compile(r'section_(\d{3})$')
@@ -313,6 +331,25 @@ def row_literal(family, row, section, in_module):
     raise RowError('unknown family %s' % family)
 
 
+def load_families(folder):
+    """The family modules of FOLDER, by family name."""
+    found = {}
+    for path in sorted(glob.glob(os.path.join(folder, '*.py'))):
+        family = os.path.splitext(os.path.basename(path))[0]
+        if family in FAMILIES:
+            raise RowError('%s: %s is a built-in family' % (path, family))
+        spec = importlib.util.spec_from_file_location('event_family_' + family, path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        missing = [name for name in PLUGIN_NAMES if not hasattr(module, name)]
+        if missing:
+            raise RowError('%s: defines no %s' % (path, ', '.join(missing)))
+        if not module.COLUMNS or module.COLUMNS[0] != 'address':
+            raise RowError("%s: COLUMNS must start with 'address'" % path)
+        found[family] = module
+    return found
+
+
 def read_sections(manifests):
     sections = {}
     _, rows = read_tsv(os.path.join(manifests, 'sections.tsv'))
@@ -353,7 +390,7 @@ def write_if_changed(path, text):
     gen_sections.write_if_changed(path, text)
 
 
-def generate_section(number, handlers_dir, tables, sections, manifests, out):
+def generate_section(number, handlers_dir, tables, sections, manifests, out, plugins):
     if number not in sections:
         raise RowError('section %d has no row with a ROM offset in sections.tsv' % number)
     rom, ram, size = sections[number]
@@ -381,9 +418,14 @@ def generate_section(number, handlers_dir, tables, sections, manifests, out):
     per_family = []
     for table in tables:
         family = os.path.splitext(os.path.basename(table))[0]
-        if family not in FAMILIES:
-            raise RowError('%s: no family %s (known: %s)' % (table, family, ', '.join(sorted(FAMILIES))))
-        columns, struct_name, routine = FAMILIES[family]
+        plugin = plugins.get(family)
+        if plugin:
+            columns, struct_name, routine = plugin.COLUMNS, plugin.ROW, plugin.ROUTINE
+        elif family in FAMILIES:
+            columns, struct_name, routine = FAMILIES[family]
+        else:
+            raise RowError('%s: no family %s (known: %s)' % (table, family,
+                                                           ', '.join(sorted(list(FAMILIES) + list(plugins)))))
         header, rows = read_tsv(table)
         if header != columns:
             raise RowError('%s: the columns are %s, not %s' % (table, header, columns))
@@ -395,7 +437,11 @@ def generate_section(number, handlers_dir, tables, sections, manifests, out):
                 if address not in listed_set:
                     raise RowError('0x%08X is not a listed function of section %d' % (address, number))
                 define(address, where)
-                members.append((address, row_literal(family, row, number, in_module)))
+                if plugin:
+                    literal = plugin.literal(row, number, in_module, sys.modules[__name__])
+                else:
+                    literal = row_literal(family, row, number, in_module)
+                members.append((address, literal))
             except RowError as e:
                 raise RowError('%s: %s' % (where, e))
         members.sort()
@@ -413,8 +459,9 @@ def generate_section(number, handlers_dir, tables, sections, manifests, out):
 
     ns = 'section_%d' % number
     header = ['// Generated by translated/tools/gen_event_families.py from translated/section_%03d/handlers;'
-              % number, '// do not edit.', '#pragma once', '', '#include "velquora/event_overlay/families.h"', '',
-              'namespace velquora::event_overlay::%s {' % ns, 'namespace eo = velquora::event_overlay;']
+              % number, '// do not edit.', '#pragma once', '', '#include "velquora/event_overlay/families.h"']
+    header += sorted({'#include "%s"' % plugins[f].HEADER for f, _, _, _ in per_family if f in plugins})
+    header += ['', 'namespace velquora::event_overlay::%s {' % ns, 'namespace eo = velquora::event_overlay;']
     for family, struct_name, _, members in per_family:
         header.append('inline constexpr eo::%s %s[] = {' % (struct_name, family))
         header += ['    %s,' % literal for _, literal in members]
@@ -444,6 +491,7 @@ def main():
     parser.add_argument('--manifests')
     parser.add_argument('--sections-root', required=True)
     parser.add_argument('--out', required=True)
+    parser.add_argument('--families', default=FAMILY_DIR, help='the folder of the family modules')
     parser.add_argument('--stamp')
     parser.add_argument('--list-outputs', action='store_true')
     args = parser.parse_args()
@@ -452,8 +500,9 @@ def main():
         return
     try:
         sections = read_sections(args.manifests)
+        plugins = load_families(args.families)
         for number, handlers_dir, tables in table_dirs(args.sections_root):
-            generate_section(number, handlers_dir, tables, sections, args.manifests, args.out)
+            generate_section(number, handlers_dir, tables, sections, args.manifests, args.out, plugins)
     except RowError as e:
         sys.exit('gen_event_families: %s' % e)
     if args.stamp:

@@ -19,6 +19,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(folder / "manifests");
         std::filesystem::create_directories(folder / "tree" / "section_066" / "handlers");
+        std::filesystem::create_directories(folder / "families");
         testbench::write_text_file(folder / "manifests" / "sections.tsv",
                                    "section\trom\tram\tsize\tsize_source\n66\t0x6EC420\t0x801E1BE0\t0x13E80\tstated\n");
         testbench::write_text_file(folder / "manifests" / "section_066.tsv",
@@ -31,10 +32,13 @@ protected:
     void table(const std::string& family, const std::string& text) {
         testbench::write_text_file(folder / "tree" / "section_066" / "handlers" / (family + ".tsv"), text);
     }
+    // The family modules come from a folder of the test's own, so the
+    // families of the tree's sections do not enter these runs.
     int generate() {
         const std::string command = std::string("'") + VQ_PYTHON + "' '" + VQ_FAMILY_GENERATOR + "' --manifests '" +
                                     (folder / "manifests").string() + "' --sections-root '" +
-                                    (folder / "tree").string() + "' --out '" + (folder / "out").string() + "' 2> '" +
+                                    (folder / "tree").string() + "' --out '" + (folder / "out").string() +
+                                    "' --families '" + (folder / "families").string() + "' 2> '" +
                                     (folder / "stderr.txt").string() + "'";
         const int status = std::system(command.c_str());
         errors = testbench::read_text_file(folder / "stderr.txt");
@@ -103,6 +107,59 @@ TEST_F(FamilyGenerator, ReadsTheCellsOfEveryFamily) {
                                                            "section_066_rows.h");
         EXPECT_NE(rows.find(c.literal), std::string::npos) << c.family << "\n" << rows;
         std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / (std::string(c.family) + ".tsv"));
+    }
+}
+
+// A family module: its columns, row struct, routine and header, and the row
+// literal it builds from the generator's cell readers.
+constexpr const char* pulse_family =
+    "COLUMNS = ['address', 'track', 'n']\n"
+    "ROW = 'PulseRow'\n"
+    "ROUTINE = 'pulse_step'\n"
+    "HEADER = 'velquora/event_overlay/pulse.h'\n"
+    "def literal(row, section, in_module, cells):\n"
+    "    if row['track'] == '7':\n"
+    "        raise cells.RowError('track 7 is taken')\n"
+    "    return '{0x%08Xu, %d, %du, %d}' % (cells.hex_address(row['address']), section,\n"
+    "                                     cells.integer(row['track'], 0, 8), cells.state(row['n']))\n";
+
+TEST_F(FamilyGenerator, AFamilyModuleAddsAFamily) {
+    testbench::write_text_file(folder / "families" / "pulse.py", pulse_family);
+    table("pulse", "address\ttrack\tn\n0x801E9E98\t3\t11\n");
+    ASSERT_EQ(generate(), 0) << errors;
+    const std::string rows = testbench::read_text_file(folder / "out" / "include" / "velquora" / "event_overlay" /
+                                                       "section_066_rows.h");
+    EXPECT_NE(rows.find("#include \"velquora/event_overlay/pulse.h\""), std::string::npos) << rows;
+    EXPECT_NE(rows.find("inline constexpr eo::PulseRow pulse[] = {"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("{0x801E9E98u, 66, 3u, 11}"), std::string::npos) << rows;
+    const std::string members =
+        testbench::read_text_file(folder / "out" / "event_overlay" / "section_066_pulse.cpp");
+    EXPECT_NE(members.find("ZEPHR_FUNC void func_801E9E98_6F46D8("), std::string::npos) << members;
+    EXPECT_NE(members.find("velquora::event_overlay::pulse_step(rdram, ctx, rows::pulse[0]);"), std::string::npos)
+        << members;
+}
+
+TEST_F(FamilyGenerator, FailsOnABadFamilyModule) {
+    const struct {
+        const char* file;
+        const char* text;
+        const char* table;
+        const char* message;
+    } cases[] = {
+        {"constant.py", pulse_family, nullptr, "constant is a built-in family"},
+        {"pulse.py", "COLUMNS = ['address']\nROW = 'R'\nHEADER = 'h.h'\n", nullptr, "defines no ROUTINE, literal"},
+        {"pulse.py", "COLUMNS = ['n']\nROW = 'R'\nROUTINE = 'r'\nHEADER = 'h.h'\ndef literal(*a): return ''\n",
+         nullptr, "COLUMNS must start with 'address'"},
+        {"pulse.py", pulse_family, "address\ttrack\tn\n0x801E9E98\t7\t1\n", "pulse.tsv:2: track 7 is taken"},
+        {"pulse.py", pulse_family, "address\ttrack\tn\n0x801E9E98\t9\t1\n", "pulse.tsv:2: 9 is outside 0..8"},
+    };
+    for (const auto& c : cases) {
+        testbench::write_text_file(folder / "families" / c.file, c.text);
+        if (c.table) table("pulse", c.table);
+        EXPECT_EQ(generate(), 1) << c.file;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        std::filesystem::remove(folder / "families" / c.file);
+        std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / "pulse.tsv");
     }
 }
 
