@@ -21,44 +21,12 @@ using testbench::GuestRange;
 using testbench::ServiceCall;
 using Wait = testbench::EventWorld::Wait;
 
-constexpr uint32_t home_a0 = 0x0000BEEF;  // the command's u16 argument, zero-extended
-constexpr uint32_t home_a1 = 0xCAFE0001;  // its u32 argument
-constexpr uint32_t caller_ra = 0x8000ABC0;
 constexpr uint32_t service_frames = 0x40;  // the frames of the runtime services a handler calls
 const GuestRange wait_records[] = {{testbench::event_world::wait_slots, 32 * 16}, {testbench::event_world::waits_armed, 4}};
 
 class FamilyHarness : public Section66Test {
 protected:
-    struct Outcome {
-        int32_t v0;
-        std::vector<ServiceCall> calls;
-    };
-
-    // One call of the handler at `address` as the runtime's step makes it.
-    // `frame` is the frame the handler must open (0: none); the memory it may
-    // change besides its frame and the home words is `allowed`.
-    Outcome run(uint32_t address, uint32_t frame, std::vector<GuestRange> allowed = {}) {
-        const SavedRegisters saved = seed_callee_saved();
-        const uint32_t entry_sp = sp();
-        for (uint32_t a = entry_sp - 0x400; a < entry_sp + 8; a += 4) mem.write_u32(a, 0x5EED0000u | (a & 0xFFFF));
-        const testbench::MemorySnapshot before(rdram());
-        world->clear_log();
-        const int32_t v0 = call(address, {home_a0, home_a1}).v0_s32();
-        EXPECT_EQ(mem.u32(entry_sp), home_a0) << std::hex << address;
-        EXPECT_EQ(mem.u32(entry_sp + 4), home_a1) << std::hex << address;
-        EXPECT_TRUE(read_callee_saved() == saved) << std::hex << address;
-        if (frame != 0) {
-            EXPECT_EQ(mem.u32(entry_sp - frame + 0x14), caller_ra) << std::hex << "ra of " << address;
-        }
-        allowed.push_back({entry_sp, 8});
-        EXPECT_EQ(before.describe_unexpected(allowed, entry_sp, frame), "") << std::hex << address;
-        return {v0, world->calls()};
-    }
-    static std::vector<uint32_t> addresses(const std::vector<ServiceCall>& calls) {
-        std::vector<uint32_t> out;
-        for (const ServiceCall& c : calls) out.push_back(c.address);
-        return out;
-    }
+    using Outcome = HandlerOutcome;
     void expect_action(const eo::GateAction& action, const ServiceCall& call, uint32_t handler) {
         switch (action.kind) {
         case eo::GateAction::Kind::timed_message:
@@ -80,7 +48,7 @@ TEST_F(FamilyHarness, ConstantHandlersOpenNoFrameAndReturnTheirConstant) {
     ASSERT_EQ(std::size(rows::constant), 56u);
     for (const eo::ConstantRow& row : rows::constant) {
         world->arm({{5, 0, 0}});  // satisfied waits and a finished message change nothing
-        const Outcome out = run(row.address, 0);
+        const Outcome out = run_handler(row.address, 0);
         EXPECT_EQ(out.v0, row.result) << std::hex << row.address;
         EXPECT_TRUE(out.calls.empty()) << std::hex << row.address;
     }
@@ -90,7 +58,7 @@ TEST_F(FamilyHarness, WaitsGatesPassOnlyWhenEveryArmedMachineIsAtItsTargetOrOneP
     ASSERT_EQ(std::size(rows::waits_gate), 51u);
     for (const eo::PlainRow& row : rows::waits_gate) {
         world->arm({});
-        EXPECT_EQ(run(row.address, 24).v0, row.n) << std::hex << row.address << " with no waits armed";
+        EXPECT_EQ(run_handler(row.address, 24).v0, row.n) << std::hex << row.address << " with no waits armed";
         world->arm({{5, 3, 7}, {6, 1, 2}});
         world->set_state(6, 1, 2);
         const struct {
@@ -100,9 +68,9 @@ TEST_F(FamilyHarness, WaitsGatesPassOnlyWhenEveryArmedMachineIsAtItsTargetOrOneP
         for (const auto& c : cases) {
             world->set_state(5, 3, c.state);
             // The runtime's wait test and the state test it calls open frames below the handler's.
-            const Outcome out = run(row.address, 24, {{sp() - 24 - service_frames, service_frames}});
+            const Outcome out = run_handler(row.address, 24, {{sp() - 24 - service_frames, service_frames}});
             EXPECT_EQ(out.v0, c.passes ? row.n + 1 : row.n) << std::hex << row.address << std::dec << " state " << c.state;
-            EXPECT_EQ(addresses(out.calls), std::vector<uint32_t>{s60::event_waits_satisfied_address});
+            EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_waits_satisfied_address});
         }
     }
 }
@@ -112,11 +80,11 @@ TEST_F(FamilyHarness, TimedMessageGatesPassOnceTheMessageHasFinished) {
     for (const eo::PlainRow& row : rows::timed_message_gate) {
         world->set_message_length(2);
         world->start_message_running();
-        Outcome out = run(row.address, 24);
+        Outcome out = run_handler(row.address, 24);
         EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
-        EXPECT_EQ(addresses(out.calls), std::vector<uint32_t>{s285::run_timed_message_address});
-        EXPECT_EQ(run(row.address, 24).v0, row.n + 1) << std::hex << row.address;
-        EXPECT_EQ(run(row.address, 24).v0, row.n + 1) << std::hex << row.address << " stays finished";
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::run_timed_message_address});
+        EXPECT_EQ(run_handler(row.address, 24).v0, row.n + 1) << std::hex << row.address;
+        EXPECT_EQ(run_handler(row.address, 24).v0, row.n + 1) << std::hex << row.address << " stays finished";
     }
 }
 
@@ -124,9 +92,9 @@ TEST_F(FamilyHarness, ClearWaitsStepsFreeEverySlotAndDisarm) {
     ASSERT_EQ(std::size(rows::clear_waits), 47u);
     for (const eo::PlainRow& row : rows::clear_waits) {
         world->arm({{1, 2, 3}, {4, 5, 6}});
-        const Outcome out = run(row.address, 24, {std::begin(wait_records), std::end(wait_records)});
+        const Outcome out = run_handler(row.address, 24, {std::begin(wait_records), std::end(wait_records)});
         EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
-        EXPECT_EQ(addresses(out.calls), std::vector<uint32_t>{s60::clear_event_waits_address});
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::clear_event_waits_address});
         EXPECT_EQ(world->armed_word(), 0u);
         EXPECT_TRUE(world->armed_waits().empty());
     }
@@ -139,12 +107,12 @@ TEST_F(FamilyHarness, ArmWaitsStepsCopyTheirTriplesIntoTheFrameAndArmThem) {
         world->arm(earlier);
         const uint32_t frame = eo::arm_waits_frame_size[row.count];
         const uint32_t entry_sp = sp();
-        const Outcome out = run(row.address, frame, {std::begin(wait_records), std::end(wait_records)});
+        const Outcome out = run_handler(row.address, frame, {std::begin(wait_records), std::end(wait_records)});
         EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
         std::vector<uint32_t> expected_calls;
         if (row.clears_first) expected_calls.push_back(s60::clear_event_waits_address);
         expected_calls.push_back(s60::arm_event_waits_address);
-        ASSERT_EQ(addresses(out.calls), expected_calls) << std::hex << row.address;
+        ASSERT_EQ(call_addresses(out.calls), expected_calls) << std::hex << row.address;
         const ServiceCall& arm = out.calls.back();
         EXPECT_EQ(arm.a0, row.count);
         // The copy ends where the caller's argument area begins.
@@ -167,14 +135,14 @@ TEST_F(FamilyHarness, ClockGatesPassAtTheirTimeAndActOnlyThen) {
     for (const eo::ClockGateRow& row : rows::clock_gate) {
         ASSERT_GT(row.microseconds, 0u);
         world->set_clock_us(row.microseconds - 1);
-        Outcome out = run(row.address, 24);
+        Outcome out = run_handler(row.address, 24);
         EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
-        ASSERT_EQ(addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+        ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
         EXPECT_EQ(out.calls[0].a0, 0u);
         EXPECT_EQ(out.calls[0].a1, row.microseconds);
         for (uint64_t time : {uint64_t{row.microseconds}, uint64_t{0x100000000ull}}) {
             world->set_clock_us(time);
-            out = run(row.address, 24);
+            out = run_handler(row.address, 24);
             EXPECT_EQ(out.v0, row.n + 1) << std::hex << row.address;
             const size_t actions = row.action.kind == eo::GateAction::Kind::none ? 0 : 1;
             ASSERT_EQ(out.calls.size(), 1 + actions) << std::hex << row.address;
@@ -187,11 +155,11 @@ TEST_F(FamilyHarness, TimedMessageStartsStartTheirRecordAtOnce) {
     ASSERT_EQ(std::size(rows::timed_message_start), 28u);
     for (const eo::TimedMessageStartRow& row : rows::timed_message_start) {
         world->arm({{1, 1, 1}});
-        const Outcome out = run(row.address, 24, {std::begin(wait_records), std::end(wait_records)});
+        const Outcome out = run_handler(row.address, 24, {std::begin(wait_records), std::end(wait_records)});
         EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
         std::vector<uint32_t> expected{s285::start_timed_message_address};
         if (row.clears_first) expected.insert(expected.begin(), s60::clear_event_waits_address);
-        ASSERT_EQ(addresses(out.calls), expected) << std::hex << row.address;
+        ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << row.address;
         expect_action({eo::GateAction::Kind::timed_message, row.delay, row.record}, out.calls.back(), row.address);
         EXPECT_EQ(world->armed_word(), row.clears_first ? 0u : 1u) << std::hex << row.address;
     }
@@ -209,9 +177,9 @@ TEST_F(FamilyHarness, TrackCopyGatesCopyTheWholeRecordAndTestItsFirstMachine) {
         for (const auto& c : cases) {
             world->set_state(row.track, 0, c.state);
             const uint32_t entry_sp = sp();
-            const Outcome out = run(row.address, eo::track_copy_frame_size);
+            const Outcome out = run_handler(row.address, eo::track_copy_frame_size);
             EXPECT_EQ(out.v0, c.passes ? row.n + 1 : row.n) << std::hex << row.address << std::dec << " state " << c.state;
-            ASSERT_EQ(addresses(out.calls), std::vector<uint32_t>{s60::copy_event_track_address});
+            ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::copy_event_track_address});
             EXPECT_EQ(out.calls[0].a0, row.track);
             const uint32_t copy = entry_sp - eo::track_copy_frame_size + eo::track_copy_offset;
             EXPECT_EQ(out.calls[0].a1, copy) << std::hex << row.address;
@@ -224,7 +192,7 @@ TEST_F(FamilyHarness, TrackCopyGatesCopyTheWholeRecordAndTestItsFirstMachine) {
 TEST_F(FamilyHarness, SoundStepsPlayTheirSoundsInOrder) {
     ASSERT_EQ(std::size(rows::sound_step), 1u);
     for (const eo::SoundStepRow& row : rows::sound_step) {
-        const Outcome out = run(row.address, 24);
+        const Outcome out = run_handler(row.address, 24);
         EXPECT_EQ(out.v0, row.n);
         ASSERT_EQ(out.calls.size(), row.sound_count);
         for (uint32_t i = 0; i < row.sound_count; ++i) {

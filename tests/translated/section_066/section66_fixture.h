@@ -7,12 +7,9 @@
 // 0x66000000 | its module offset.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-#include "testbench/event_world.h"
-#include "testbench/memory_diff.h"
-#include "testbench/overlay_sections.h"
+#include "testbench/event_overlay_test.h"
 #include "module_layout.h"
 #include "velquora/section_066.h"
 
@@ -36,58 +33,10 @@ inline void write_synthetic_image(testbench::GuestMemory& mem) {
     for (uint32_t word : layout::jump_table_words) mem.write_u32(word, pointer_sentinel(index++));
 }
 
-class Section66Test : public testbench::OverlaySectionsTest {
+class Section66Test : public testbench::EventOverlayTest {
 protected:
-    void SetUp() override {
-        OverlaySectionsTest::SetUp();
-        load_section(60);
-        load_section(285);
-        load_section(section);
-        write_synthetic_image(mem);
-        world = std::make_unique<testbench::EventWorld>(mem);
-    }
-    void TearDown() override {
-        world.reset();
-        OverlaySectionsTest::TearDown();
-    }
-
-    uint32_t sp() const { return static_cast<uint32_t>(ctx.r29); }
-
-    // Writes wait triples into a wait list of the image.
-    void write_waits(uint32_t list, const std::vector<testbench::EventWorld::Wait>& waits) {
-        for (size_t i = 0; i < waits.size(); ++i)
-            mem.write_words(list + 12 * static_cast<uint32_t>(i), {waits[i].track, waits[i].machine, waits[i].target});
-    }
-
-    // Callee-saved registers set to sentinels before a call, checked after it.
-    struct SavedRegisters {
-        std::array<uint64_t, 9> s;  // s0..s7, s8
-        uint64_t gp, ra;
-        std::array<uint64_t, 12> f;  // f20..f31
-        bool operator==(const SavedRegisters&) const = default;
-    };
-    SavedRegisters seed_callee_saved() {
-        uint64_t* r = zephr::gpr_array(&ctx);
-        for (int i = 16; i <= 23; ++i) r[i] = 0x1100 + static_cast<uint64_t>(i);
-        ctx.r30 = 0x111E;
-        ctx.r28 = 0x111C;
-        ctx.r31 = 0xFFFFFFFF8000ABC0ull;
-        for (int i = 20; i < 32; ++i) fpr(i) = 0x4000 + static_cast<uint64_t>(i);
-        return read_callee_saved();
-    }
-    SavedRegisters read_callee_saved() {
-        SavedRegisters saved{};
-        uint64_t* r = zephr::gpr_array(&ctx);
-        for (int i = 16; i <= 23; ++i) saved.s[static_cast<size_t>(i - 16)] = r[i];
-        saved.s[8] = ctx.r30;
-        saved.gp = ctx.r28;
-        saved.ra = ctx.r31;
-        for (int i = 20; i < 32; ++i) saved.f[static_cast<size_t>(i - 20)] = fpr(i);
-        return saved;
-    }
-    uint64_t& fpr(int n) { return zephr::fpr_array(&ctx)[n].u64; }
-
-    std::unique_ptr<testbench::EventWorld> world;
+    Section66Test() : EventOverlayTest(section) {}
+    void write_image() override { write_synthetic_image(mem); }
 };
 
 }  // namespace section66
