@@ -34,11 +34,12 @@ protected:
     }
     // The family modules come from a folder of the test's own, so the
     // families of the tree's sections do not enter these runs.
-    int generate() {
+    int generate(const std::filesystem::path& families = {}) {
+        const std::filesystem::path family_folder = families.empty() ? folder / "families" : families;
         const std::string command = std::string("'") + VQ_PYTHON + "' '" + VQ_FAMILY_GENERATOR + "' --manifests '" +
                                     (folder / "manifests").string() + "' --sections-root '" +
                                     (folder / "tree").string() + "' --out '" + (folder / "out").string() +
-                                    "' --families '" + (folder / "families").string() + "' 2> '" +
+                                    "' --families '" + family_folder.string() + "' 2> '" +
                                     (folder / "stderr.txt").string() + "'";
         const int status = std::system(command.c_str());
         errors = testbench::read_text_file(folder / "stderr.txt");
@@ -160,6 +161,56 @@ TEST_F(FamilyGenerator, FailsOnABadFamilyModule) {
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         std::filesystem::remove(folder / "families" / c.file);
         std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / "pulse.tsv");
+    }
+}
+
+// The family modules beside the generator: their cells and row literals.
+TEST_F(FamilyGenerator, ReadsTheCellsOfTheFamilyModules) {
+    const std::filesystem::path modules = std::filesystem::path(VQ_FAMILY_GENERATOR).parent_path() / "event_families";
+    const struct {
+        const char* family;
+        const char* table;
+        const char* literal;
+    } cases[] = {
+        {"quadratic_timer", "address\tshape\ttime_us\ttarget\tbase\tn\n0x801E9E98\tstart\t26000000\tobject 0\t0x801F3BA0\t9\n",
+         "{0x801E9E98u, 66, eo::QuadraticRow::Shape::start, 26000000u, eo::QuadraticRow::Target::event_object, 0u, "
+         "0x801F3BA0u, 9}"},
+        {"quadratic_timer", "address\tshape\ttime_us\ttarget\tbase\tn\n0x801E9E98\tfollow_step\t-\tcast 1\t0x801F3BD4\t11\n",
+         "{0x801E9E98u, 66, eo::QuadraticRow::Shape::follow_step, 0u, eo::QuadraticRow::Target::cast_task, 1u, "
+         "0x801F3BD4u, 11}"},
+        {"clock_shot_setup", "address\ttime_us\teye\ttarget\tshot_timer\tn\n0x801E9E98\t500\t1 2 3\t[0x801F5948] 0 0\tyes\t39\n",
+         "{0x801E9E98u, 500u, {0x801E9E98u, 66, {{0x1.0000000000000p+0f, 0u}, {0x1.0000000000000p+1f, 0u}, "
+         "{0x1.8000000000000p+1f, 0u}}, {{0.0f, 0x801F5948u}, {0.0f, 0u}, {0.0f, 0u}}, true, 0}, 39}"},
+        {"clock_placement", "address\ttime_us\ttask\tposition\tyaw\tmotion\tn\n0x801E9E98\t4000000\t5\t1.0 - -\t-\t-\t5\n",
+         "{0x801E9E98u, 4000000u, {0x801E9E98u, 5u, false, {0x1.0000000000000p+0f, 0.0f, 0.0f}, 0, 0x1u, {}, 0}, 5}"},
+    };
+    for (const auto& c : cases) {
+        table(c.family, c.table);
+        ASSERT_EQ(generate(modules), 0) << c.family << ": " << errors;
+        const std::string rows = testbench::read_text_file(folder / "out" / "include" / "velquora" / "event_overlay" /
+                                                           "section_066_rows.h");
+        EXPECT_NE(rows.find(c.literal), std::string::npos) << c.family << "\n" << rows;
+        std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / (std::string(c.family) + ".tsv"));
+    }
+    const struct {
+        const char* family;
+        const char* text;
+        const char* message;
+    } bad[] = {
+        {"quadratic_timer", "address\tshape\ttime_us\ttarget\tbase\tn\n0x801E9E98\tfall\t0\tobject 0\t0x801F3BA0\t9\n",
+         "shape is one of"},
+        {"quadratic_timer", "address\tshape\ttime_us\ttarget\tbase\tn\n0x801E9E98\tlead_step\t5\tobject 0\t0x801F3BA0\t9\n",
+         "a step has no clock time"},
+        {"quadratic_timer", "address\tshape\ttime_us\ttarget\tbase\tn\n0x801E9E98\tstart\t0\tactor 0\t0x801F3BA0\t9\n",
+         "target is object K or cast K"},
+        {"quadratic_timer", "address\tshape\ttime_us\ttarget\tbase\tn\n0x801E9E98\tstart\t0\tobject 0\t0x80300000\t9\n",
+         "lies outside section 66"},
+    };
+    for (const auto& c : bad) {
+        table(c.family, c.text);
+        EXPECT_EQ(generate(modules), 1) << c.family;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / (std::string(c.family) + ".tsv"));
     }
 }
 
