@@ -45,6 +45,24 @@ protected:
         errors = testbench::read_text_file(folder / "stderr.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // A table of one row of `family` gives `literal` in the rows header.
+    void expect_literal(const char* family, const char* text, const char* literal,
+                        const std::filesystem::path& families = {}) {
+        table(family, text);
+        ASSERT_EQ(generate(families), 0) << family << ": " << errors;
+        const std::string rows = testbench::read_text_file(folder / "out" / "include" / "velquora" / "event_overlay" /
+                                                           "section_066_rows.h");
+        EXPECT_NE(rows.find(literal), std::string::npos) << family << "\n" << rows;
+        std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / (std::string(family) + ".tsv"));
+    }
+    // A table of one row of `family` stops the generator with `message`.
+    void expect_failure(const char* family, const char* text, const char* message,
+                        const std::filesystem::path& families = {}) {
+        table(family, text);
+        EXPECT_EQ(generate(families), 1) << family;
+        EXPECT_NE(errors.find(message), std::string::npos) << errors;
+        std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / (std::string(family) + ".tsv"));
+    }
     std::filesystem::path member_file() const { return folder / "out" / "event_overlay" / "section_066_constant.cpp"; }
 
     testbench::TempFolder folder;
@@ -101,14 +119,7 @@ TEST_F(FamilyGenerator, ReadsTheCellsOfEveryFamily) {
         {"placement", "address\ttask\tkind\tposition\tyaw\tmotion\tn\n0x801E9E98\t4\tstep\t- 2.0 -\t-\t-\t9\n",
          "{0x801E9E98u, 4u, false, {0.0f, 0x1.0000000000000p+1f, 0.0f}, 0, 0x2u, {}, 9}"},
     };
-    for (const auto& c : cases) {
-        table(c.family, c.table);
-        ASSERT_EQ(generate(), 0) << c.family << ": " << errors;
-        const std::string rows = testbench::read_text_file(folder / "out" / "include" / "velquora" / "event_overlay" /
-                                                           "section_066_rows.h");
-        EXPECT_NE(rows.find(c.literal), std::string::npos) << c.family << "\n" << rows;
-        std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / (std::string(c.family) + ".tsv"));
-    }
+    for (const auto& c : cases) expect_literal(c.family, c.table, c.literal);
 }
 
 // A family module: its columns, row struct, routine and header, and the row
@@ -184,14 +195,7 @@ TEST_F(FamilyGenerator, ReadsTheCellsOfTheFamilyModules) {
         {"clock_placement", "address\ttime_us\ttask\tposition\tyaw\tmotion\tn\n0x801E9E98\t4000000\t5\t1.0 - -\t-\t-\t5\n",
          "{0x801E9E98u, 4000000u, {0x801E9E98u, 5u, false, {0x1.0000000000000p+0f, 0.0f, 0.0f}, 0, 0x1u, {}, 0}, 5}"},
     };
-    for (const auto& c : cases) {
-        table(c.family, c.table);
-        ASSERT_EQ(generate(modules), 0) << c.family << ": " << errors;
-        const std::string rows = testbench::read_text_file(folder / "out" / "include" / "velquora" / "event_overlay" /
-                                                           "section_066_rows.h");
-        EXPECT_NE(rows.find(c.literal), std::string::npos) << c.family << "\n" << rows;
-        std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / (std::string(c.family) + ".tsv"));
-    }
+    for (const auto& c : cases) expect_literal(c.family, c.table, c.literal, modules);
     const struct {
         const char* family;
         const char* text;
@@ -206,12 +210,7 @@ TEST_F(FamilyGenerator, ReadsTheCellsOfTheFamilyModules) {
         {"quadratic_timer", "address\tshape\ttime_us\ttarget\tbase\tn\n0x801E9E98\tstart\t0\tobject 0\t0x80300000\t9\n",
          "lies outside section 66"},
     };
-    for (const auto& c : bad) {
-        table(c.family, c.text);
-        EXPECT_EQ(generate(modules), 1) << c.family;
-        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
-        std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / (std::string(c.family) + ".tsv"));
-    }
+    for (const auto& c : bad) expect_failure(c.family, c.text, c.message, modules);
 }
 
 TEST_F(FamilyGenerator, ASecondRunRewritesNothing) {
@@ -262,12 +261,7 @@ TEST_F(FamilyGenerator, FailsOnCellsThatDoNotParse) {
         {"waits_gate", "address\tn\n0x801e9e98\t4\n", "is not an address"},
         {"waits_gate", "address\tstate\n0x801E9E98\t4\n", "the columns are"},
     };
-    for (const auto& c : cases) {
-        table(c.family, c.text);
-        EXPECT_EQ(generate(), 1) << c.family;
-        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
-        std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / (std::string(c.family) + ".tsv"));
-    }
+    for (const auto& c : cases) expect_failure(c.family, c.text, c.message);
 }
 
 }  // namespace
