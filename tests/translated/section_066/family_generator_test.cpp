@@ -192,6 +192,29 @@ TEST_F(FamilyGenerator, FailsOnACoveredAddressDefinedByNothing) {
     EXPECT_EQ(generate(), 0) << errors;
 }
 
+TEST_F(FamilyGenerator, RowsMayNameTheWordsPastTheImageThatVariablesListsOnly) {
+    // Section 66's image ends at 0x801F5A60.
+    const std::string past_image = "address\tword\tvalue\tn\n0x801E9E98\t0x801F5A64\t0\t9\n";
+    table("module_flag", past_image);
+    EXPECT_EQ(generate(), 1);
+    EXPECT_NE(errors.find("0x801F5A64 lies outside section 66"), std::string::npos) << errors;
+    const std::filesystem::path variables = folder / "tree" / "section_066" / "handlers" / "variables.tsv";
+    testbench::write_text_file(variables, "first\tlast\n0x801F5A60\t0x801F5A73\n");
+    ASSERT_EQ(generate(), 0) << errors;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out" / "event_overlay" / "section_066_variables.cpp"));
+    const std::string rows = testbench::read_text_file(folder / "out" / "include" / "velquora" / "event_overlay" /
+                                                       "section_066_rows.h");
+    EXPECT_NE(rows.find("{0x801E9E98u, 66, 0x801F5A64u, 0u, 9}"), std::string::npos) << rows;
+    table("module_flag", "address\tword\tvalue\tn\n0x801E9E98\t0x801F5A74\t0\t9\n");
+    EXPECT_EQ(generate(), 1);
+    EXPECT_NE(errors.find("0x801F5A74 lies outside section 66"), std::string::npos) << errors;
+    // A range that is not past the image is refused.
+    testbench::write_text_file(variables, "first\tlast\n0x801F5A00\t0x801F5A73\n");
+    table("module_flag", past_image);
+    EXPECT_EQ(generate(), 1);
+    EXPECT_NE(errors.find("variables.tsv:2: 0x801F5A00..0x801F5A73 is not past the image"), std::string::npos) << errors;
+}
+
 TEST_F(FamilyGenerator, FailsOnARowTheManifestDoesNotList) {
     table("constant", "address\tresult\n0x801E9E7C\t104\n");
     EXPECT_EQ(generate(), 1);
