@@ -4,6 +4,7 @@
 // service calls it makes in order, the caller's home words, the callee-saved
 // registers, its frame and the memory it may change. The table sizes are
 // those of the section's handler families.
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -56,6 +57,23 @@ TEST_F(FamilyHarness, FixedStatesAreSharedAsTheStepTableCountsThem) {
     int on_track_3 = 0;
     for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) on_track_3 += row.track == 3;
     EXPECT_EQ(on_track_3, 16);
+}
+
+TEST_F(FamilyHarness, TheTablesHoldTheSectionsStepWaitAndClockGateFamilies) {
+    const uint32_t clock_sized[] = {0x801E4F28, 0x801ECCC4, 0x801F8AB8};  // gates that return one state
+    size_t clock_sized_rows = 0;
+    for (const eo::ConstantRow& row : rows::constant)
+        clock_sized_rows += std::find(std::begin(clock_sized), std::end(clock_sized), row.address) != std::end(clock_sized);
+    ASSERT_EQ(clock_sized_rows, 3u);
+    // Step handlers: fixed states, flag and copy steps, and the bank loads and position clear written by hand.
+    EXPECT_EQ(std::size(rows::constant) - clock_sized_rows + std::size(rows::module_flag) + std::size(rows::module_copy_step) + 2,
+              213u);
+    EXPECT_EQ(std::size(rows::track_copy_gate) + std::size(rows::track_gate), 30u);
+    // The clock-gated handlers without object moves (with the 31 moves the family counts 60); the
+    // screen-picture gate and the sound timeline are written by hand.
+    EXPECT_EQ(std::size(rows::clock_gate) + std::size(rows::clock_gate_clears) + std::size(rows::camera_drift_gate) +
+                  clock_sized_rows + 2,
+              29u);
 }
 
 TEST_F(FamilyHarness, ModuleFlagStepsStoreTheirValueAndReturnTheirState) {
