@@ -51,9 +51,8 @@ TEST_F(ClockGated, TypewriterResetLeavesItsWordsBeforeThreeSecondsAndZeroesThemA
 }
 
 TEST_F(ClockGated, CameraDriftAddsEachStepOncePerFrameStepUntilTwentySeconds) {
-    constexpr uint32_t camera = 0x80570000, view = 0x80570100;
-    mem.write_u32(velquora::globals::camera_holder, camera);
-    mem.write_u32(camera + 0x2C, view);
+    install_camera();
+    constexpr uint32_t view = camera_view;
     float expected[6];
     for (uint32_t i = 0; i < 6; ++i) mem.write_f32(view + 0x30 + 4 * i, expected[i] = 10.0f * static_cast<float>(i) + 1.5f);
     const uint32_t steps[6] = {0x1A0DC, 0x1A0E0, 0x1A0E4, 0x1A0E8, 0x1A0EC, 0x1A0F0};
@@ -67,6 +66,7 @@ TEST_F(ClockGated, CameraDriftAddsEachStepOncePerFrameStepUntilTwentySeconds) {
 }
 
 TEST_F(ClockGated, CameraDriftWithNoCameraObjectStillTimesItsState) {
+    install_camera();
     mem.write_u32(velquora::globals::camera_holder, 0);
     EXPECT_EQ(run_handler(here(0x801F321C), 24).v0, 19);
     world->set_clock_us(77'533'333);
@@ -75,12 +75,10 @@ TEST_F(ClockGated, CameraDriftWithNoCameraObjectStillTimesItsState) {
 
 class ScreenPictureOff : public ClockGated {
 protected:
-    static constexpr uint32_t array = 0x80572000, object = 0x80572100, record = 0x80572200;
+    uint32_t record = 0;
     void SetUp() override {
         ClockGated::SetUp();
-        mem.write_u32(velquora::globals::resource_layer_objects, array);
-        mem.write_words(array, {0x80572F00, object});
-        mem.write_u32(object + 0x30, record);
+        record = install_entry_kind_record(velquora::globals::resource_layer_objects, 1);
         mem.write_u32(record + 0x30, 0xC01FE000);
         mem.write_u32(record + 0x28, 0x00001234);
         mem.write_u32(record + 0x2C, 0x2C2C2C2C);
@@ -103,7 +101,7 @@ TEST_F(ScreenPictureOff, DetachesTheScreenListOnBothResults) {
 }
 
 TEST_F(ScreenPictureOff, WithNoScreenObjectOnlyTheGateRuns) {
-    mem.write_u32(array + 4, 0);
+    mem.write_u32(object_arrays + 4, 0);
     world->set_clock_us(43'300'000);
     EXPECT_EQ(run_handler(here(0x801E5F10), 24).v0, 4);
 }

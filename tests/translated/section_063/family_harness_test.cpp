@@ -12,7 +12,6 @@
 
 #include "section63_fixture.h"
 #include "velquora/event_overlay/section_063_rows.h"
-#include "velquora/game_globals.h"
 #include "velquora/section_060.h"
 
 namespace section63 {
@@ -190,9 +189,8 @@ TEST_F(FamilyHarness, ClearingGatesZeroTheirWordsOnlyInTheCallThatPasses) {
 
 TEST_F(FamilyHarness, CameraDriftsAddTheirStepsWhileTheGateFails) {
     ASSERT_EQ(std::size(rows::camera_drift_gate), 2u);
-    constexpr uint32_t camera = 0x80570000, view = 0x80570100;
-    mem.write_u32(velquora::globals::camera_holder, camera);
-    mem.write_u32(camera + 0x2C, view);
+    install_camera();
+    constexpr uint32_t view = camera_view;
     for (const eo::CameraDriftGateRow& row : rows::camera_drift_gate) {
         const bool moves_target = row.target_steps[0] != 0;
         for (const bool passes : {false, true}) {

@@ -1,14 +1,12 @@
 // The family modules that section 63 added beside the generator, run by the
 // generator on a small tree of their own: the row literals they build and the
 // cells they refuse.
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "testbench/event_family_generator.h"
 #include "testbench/temp_folder.h"
 
 namespace {
@@ -29,15 +27,7 @@ protected:
     }
     std::filesystem::path handlers() const { return folder / "tree" / "section_063" / "handlers"; }
     // The generator with the families of the source tree.
-    int generate() {
-        const std::string command = std::string("'") + VQ_PYTHON + "' '" + VQ_FAMILY_GENERATOR + "' --manifests '" +
-                                    (folder / "manifests").string() + "' --sections-root '" +
-                                    (folder / "tree").string() + "' --out '" + (folder / "out").string() + "' 2> '" +
-                                    (folder / "stderr.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        errors = testbench::read_text_file(folder / "stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    int generate() { return testbench::run_event_family_generator(VQ_PYTHON, VQ_FAMILY_GENERATOR, folder.path(), {}, errors); }
     std::string rows() const {
         return testbench::read_text_file(folder / "out" / "include" / "velquora" / "event_overlay" / "section_063_rows.h");
     }

@@ -1,7 +1,8 @@
-// How section 63 ends the program or gives way: a callee reached through
-// get_function that no loaded section provides ends it with the runtime's
-// message; loading section 63 over section 17 drops section 17's functions in
-// the range they share.
+// How section 63 ends the program or gives way: a routine of section 285
+// that the handlers reach through get_function (its calls name other sections
+// that share its range) ends the program with the runtime's message when no
+// loaded section provides it; loading section 63 over section 17 drops
+// section 17's functions in the range they share.
 #include <gtest/gtest.h>
 
 #include "section63_fixture.h"
@@ -15,13 +16,6 @@ namespace {
 namespace s60 = velquora::section_60;
 
 using FatalPathsDeathTest = Section63Test;
-
-TEST_F(FatalPathsDeathTest, AnUnregisteredClockEndsTheProgramNamingItsAddress) {
-    evict(code_section(60).ram, code_section(60).size);
-    // The event world maps its clock over the runtime's entry: take that away too.
-    zephr::unmap_function(static_cast<int32_t>(s60::event_clock_reached_us_address));
-    EXPECT_EXIT(call(here(0x801E64A8)), ::testing::ExitedWithCode(1), "Failed to find function at 0x801C0B8C\n");
-}
 
 TEST_F(FatalPathsDeathTest, AnUnregisteredSectionTwoEightyFiveRoutineEndsTheProgramAfterTheFirstLoad) {
     world->record(60, s60::load_bank_resources_address, 1);

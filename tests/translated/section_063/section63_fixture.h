@@ -11,6 +11,7 @@
 
 #include "module_layout.h"
 #include "testbench/event_overlay_test.h"
+#include "velquora/game_globals.h"
 #include "velquora/section_063.h"
 #include "zephr/sections.h"
 
@@ -43,10 +44,33 @@ inline void write_synthetic_image(testbench::GuestMemory& mem) {
     for (uint32_t i = 0; i < std::size(layout::f64_words); ++i) mem.write_f64(data(layout::f64_words[i]), f64_sentinel(i));
 }
 
+// The scene camera and the objects of an object-pointer array, where the
+// tests put them.
+inline constexpr uint32_t camera_object = 0x80570000;
+inline constexpr uint32_t camera_view = 0x80570100;  // its camera_view_record
+inline constexpr uint32_t object_arrays = 0x80571000;
+
 class Section63Test : public testbench::EventOverlayTest {
 protected:
     Section63Test() : EventOverlayTest(section) {}
     void write_image() override { write_synthetic_image(mem); }
+
+    // The camera word names the camera object, whose word +0x2C names its view record.
+    void install_camera() {
+        mem.write_u32(velquora::globals::camera_holder, camera_object);
+        mem.write_u32(camera_object + 0x2C, camera_view);
+    }
+    // An object-pointer array whose address `array_word` holds, with the
+    // object of entry `entry` and its 80-byte kind record (object word +0x30);
+    // the other entries name other objects. Gives the kind record.
+    uint32_t install_entry_kind_record(uint32_t array_word, uint32_t entry) {
+        const uint32_t array = object_arrays, object = object_arrays + 0x100, record = object_arrays + 0x200;
+        mem.write_u32(array_word, array);
+        for (uint32_t i = 0; i < 4; ++i) mem.write_u32(array + 4 * i, object_arrays + 0xF00 + 0x10 * i);
+        mem.write_u32(array + 4 * entry, object);
+        mem.write_u32(object + 0x30, record);
+        return record;
+    }
 };
 
 }  // namespace section63

@@ -52,12 +52,10 @@ TEST_F(StepHandlers, TheBankLoadsCountInSectionTwoEightyFivesPoolWhateverTheyRet
 
 class ScenePositionClear : public Section63Test {
 protected:
-    static constexpr uint32_t array = 0x80571000, object = 0x80571100, record = 0x80571200;
+    uint32_t record = 0;
     void SetUp() override {
         Section63Test::SetUp();
-        mem.write_u32(velquora::globals::track3_objects_word, array);
-        mem.write_words(array, {0x80571F00, object, 0x80571F80});
-        mem.write_u32(object + 0x30, record);
+        record = install_entry_kind_record(velquora::globals::track3_objects_word, 1);
         for (uint32_t i = 0; i < 0x50; i += 4) mem.write_u32(record + i, 0x5A000000u | i);
         mem.write_f32(record + 8, -12.5f);
         mem.write_f32(record + 0xC, 300.0f);
@@ -77,7 +75,8 @@ TEST_F(ScenePositionClear, ZeroesPositionWordsAndTheYawHalfOfEntryOne) {
 }
 
 TEST_F(ScenePositionClear, AMissingArrayObjectOrRecordSkipsTheStoresAndKeepsTheState) {
-    const uint32_t links[] = {velquora::globals::track3_objects_word, array + 4, object + 0x30};
+    const uint32_t object = mem.u32(object_arrays + 4);
+    const uint32_t links[] = {velquora::globals::track3_objects_word, object_arrays + 4, object + 0x30};
     for (const uint32_t link : links) {
         const uint32_t kept = mem.u32(link);
         mem.write_u32(link, 0);

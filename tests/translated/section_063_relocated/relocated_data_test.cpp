@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "../section_063/section63_fixture.h"
-#include "velquora/game_globals.h"
 #include "zephr/overlays.h"
 
 namespace section63 {
@@ -65,9 +64,8 @@ TEST_F(RelocatedSection63, EveryModuleWordMovesWithTheBase) {
     EXPECT_EQ(mem.u32(data(0x19F28)), 1u);
     EXPECT_EQ(mem.u32(data(0x19F2C)), 31u);
     // The camera drift's steps.
-    constexpr uint32_t camera = 0x80570000, view = 0x80570100;
-    mem.write_u32(velquora::globals::camera_holder, camera);
-    mem.write_u32(camera + 0x2C, view);
+    install_camera();
+    constexpr uint32_t view = camera_view;
     for (uint32_t i = 0; i < 6; ++i) mem.write_f32(view + 0x30 + 4 * i, 0.0f);
     world->set_clock_us(0);
     EXPECT_EQ(call(here(0x801F321C)).v0_s32(), 19);

@@ -1,15 +1,13 @@
 // The family generator's checks, run on small trees of their own: an address
 // that is defined twice or not at all, a row for an address the manifest does
 // not list, a bad cell; and a second run that rewrites nothing.
-#include <sys/wait.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "testbench/event_family_generator.h"
 #include "testbench/temp_folder.h"
 
 namespace {
@@ -35,14 +33,7 @@ protected:
     // The family modules come from a folder of the test's own, so the
     // families of the tree's sections do not enter these runs.
     int generate() {
-        const std::string command = std::string("'") + VQ_PYTHON + "' '" + VQ_FAMILY_GENERATOR + "' --manifests '" +
-                                    (folder / "manifests").string() + "' --sections-root '" +
-                                    (folder / "tree").string() + "' --out '" + (folder / "out").string() +
-                                    "' --families '" + (folder / "families").string() + "' 2> '" +
-                                    (folder / "stderr.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        errors = testbench::read_text_file(folder / "stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return testbench::run_event_family_generator(VQ_PYTHON, VQ_FAMILY_GENERATOR, folder.path(), folder / "families", errors);
     }
     std::filesystem::path member_file() const { return folder / "out" / "event_overlay" / "section_066_constant.cpp"; }
 
