@@ -1,15 +1,13 @@
 // The family generator's checks, run on small trees of their own: an address
 // that is defined twice or not at all, a row for an address the manifest does
 // not list, a bad cell; and a second run that rewrites nothing.
-#include <sys/wait.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "testbench/event_family_generator.h"
 #include "testbench/temp_folder.h"
 
 namespace {
@@ -35,15 +33,8 @@ protected:
     // The family modules come from a folder of the test's own, so the
     // families of the tree's sections do not enter these runs.
     int generate(const std::filesystem::path& families = {}) {
-        const std::filesystem::path family_folder = families.empty() ? folder / "families" : families;
-        const std::string command = std::string("'") + VQ_PYTHON + "' '" + VQ_FAMILY_GENERATOR + "' --manifests '" +
-                                    (folder / "manifests").string() + "' --sections-root '" +
-                                    (folder / "tree").string() + "' --out '" + (folder / "out").string() +
-                                    "' --families '" + family_folder.string() + "' 2> '" +
-                                    (folder / "stderr.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        errors = testbench::read_text_file(folder / "stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return testbench::run_event_family_generator(VQ_PYTHON, VQ_FAMILY_GENERATOR, folder.path(),
+                                                     families.empty() ? folder / "families" : families, errors);
     }
     // A table of one row of `family` gives `literal` in the rows header.
     void expect_literal(const char* family, const char* text, const char* literal,
@@ -240,6 +231,29 @@ TEST_F(FamilyGenerator, FailsOnACoveredAddressDefinedByNothing) {
     EXPECT_NE(errors.find("0x801E9E98 of section 66 is defined by no row and no source"), std::string::npos) << errors;
     table("constant", "address\tresult\n0x801E9E78\t104\n0x801E9E88\t105\n0x801E9E98\t106\n");
     EXPECT_EQ(generate(), 0) << errors;
+}
+
+TEST_F(FamilyGenerator, RowsMayNameTheWordsPastTheImageThatVariablesListsOnly) {
+    // Section 66's image ends at 0x801F5A60.
+    const std::string past_image = "address\tword\tvalue\tn\n0x801E9E98\t0x801F5A64\t0\t9\n";
+    table("module_flag", past_image);
+    EXPECT_EQ(generate(), 1);
+    EXPECT_NE(errors.find("0x801F5A64 lies outside section 66"), std::string::npos) << errors;
+    const std::filesystem::path variables = folder / "tree" / "section_066" / "handlers" / "variables.tsv";
+    testbench::write_text_file(variables, "first\tlast\n0x801F5A60\t0x801F5A73\n");
+    ASSERT_EQ(generate(), 0) << errors;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out" / "event_overlay" / "section_066_variables.cpp"));
+    const std::string rows = testbench::read_text_file(folder / "out" / "include" / "velquora" / "event_overlay" /
+                                                       "section_066_rows.h");
+    EXPECT_NE(rows.find("{0x801E9E98u, 66, 0x801F5A64u, 0u, 9}"), std::string::npos) << rows;
+    table("module_flag", "address\tword\tvalue\tn\n0x801E9E98\t0x801F5A74\t0\t9\n");
+    EXPECT_EQ(generate(), 1);
+    EXPECT_NE(errors.find("0x801F5A74 lies outside section 66"), std::string::npos) << errors;
+    // A range that is not past the image is refused.
+    testbench::write_text_file(variables, "first\tlast\n0x801F5A00\t0x801F5A73\n");
+    table("module_flag", past_image);
+    EXPECT_EQ(generate(), 1);
+    EXPECT_NE(errors.find("variables.tsv:2: 0x801F5A00..0x801F5A73 is not past the image"), std::string::npos) << errors;
 }
 
 TEST_F(FamilyGenerator, FailsOnARowTheManifestDoesNotList) {
