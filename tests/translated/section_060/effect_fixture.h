@@ -25,7 +25,7 @@ using testbench::MemorySnapshot;
 
 inline uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
 // The image address of entry `entry` of bank `bank`, and of index i of an image table.
-inline uint32_t image(uint32_t bank, uint32_t entry) { return fx::image(bank, entry); }
+inline uint32_t image_at(uint32_t bank, uint32_t entry) { return fx::image(bank, entry); }
 inline uint32_t table_image(uint32_t bank, uint32_t i) { return fx::image(bank, fx::table_entry(i)); }
 
 class EffectTest : public testbench::Section60Test {

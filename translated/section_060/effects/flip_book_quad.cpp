@@ -83,10 +83,12 @@ ZEPHR_FUNC void func_801C595C_6B8ECC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     const uint16_t c = load_u16(rdram, task + q::counter);
     store_u16(rdram, task + q::counter, static_cast<uint16_t>(c + 1));
+    // An image set outside 0-2 shows no image and never ends by itself: its
+    // cycles are not counted (the effect stays until its parent goes).
     const uint8_t set = load_u8(rdram, task + q::image_set);
-    if (set <= 2)
-        set_image(rdram, ctx, task, object0_record(rdram, task, objects), image_bank(set),
-                  load_u32(rdram, frame_table(set) + 4 * (c % 3u)));
+    if (set > 2) return;
+    set_image(rdram, ctx, task, object0_record(rdram, task, objects), image_bank(set),
+              load_u32(rdram, frame_table(set) + 4 * (c % 3u)));
     if (c + 1 < 4) return;
     store_u16(rdram, task + q::counter, 0);
     const uint8_t n = static_cast<uint8_t>(load_u8(rdram, task + q::cycles_shown) + 1);
