@@ -14,6 +14,7 @@
 #include "testbench/section60.h"
 #include "testbench/section60_effects.h"
 #include "velquora/game_globals.h"
+#include "velquora/section_006.h"
 #include "velquora/section_060.h"
 
 namespace effect_test {
@@ -44,6 +45,15 @@ protected:
         const uint32_t sp = static_cast<uint32_t>(ctx.r29);
         allowed.push_back({sp, 0x80});
         return before.describe_unexpected(allowed, sp);
+    }
+
+    // The angles the camera-facing step gives for the view (dx, dy, dz): yaw with half a turn, pitch.
+    uint16_t facing_yaw(float dx, float dz) {
+        return static_cast<uint16_t>((call_u32(velquora::section_6::atan2_13bit_address, {testbench::F32{dx}, testbench::F32{dz}}) + 4096) & 0x1FFF);
+    }
+    uint16_t facing_pitch(float dx, float dy, float dz) {
+        const float d = call(velquora::section_6::sqrtf_address, {testbench::F32{dx * dx + dz * dz}}).f0;
+        return static_cast<uint16_t>(call_u32(velquora::section_6::atan2_13bit_address, {testbench::F32{dy}, testbench::F32{d}}) & 0x1FFF);
     }
 
     uint32_t tasks_wanted = 80, objects_wanted = 80;
