@@ -344,6 +344,7 @@ private:
         mem_.write_f32(g::model_a_step_count, 7.0f);
         mem_.write_f32(g::effect_d_scale, 1.25f);
         mem_.write_f64(g::transform_blend_unit_us, 1000000.0);
+        mem_.write_f64(g::event_timer_unit_us, 1000000.0);  // keyed timers count seconds
         mem_.write_f32(g::rise_growth_factor, 0.5f);
         mem_.write_f32(g::burst_point_scale_factor, 2.0f);
         mem_.write_f32(g::burst_distance_divisor, 4.0f);
