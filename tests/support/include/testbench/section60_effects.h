@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "testbench/angle_tables.h"
 #include "testbench/fakes.h"
 #include "testbench/game_heap.h"
 #include "testbench/guest_call.h"
@@ -227,6 +228,7 @@ public:
         parent_ = call_guest(mem_.rdram(), &ctx_, s6::create_root_task_address, {fx::root_descriptor}).v0_u32();
         mem_.write_u32(fx::effect_parent_word, parent_);
         section_data();
+        write_angle_tables(mem_.rdram());  // the trigonometry's tables, for the camera-facing angles
         set_camera({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         set_expansion_memory(false);
         fx::bind_stand_ins();
