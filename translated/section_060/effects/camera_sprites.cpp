@@ -15,13 +15,8 @@ namespace af = velquora::section60::arc_flight;
 // billboard_sprite_setup(task, objects)
 ZEPHR_FUNC void func_801CA274_6BD7E4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t r = create_effect_object(rdram, ctx, task, g::billboard_sprite_object_descriptor);
+    const uint32_t r = sprite_object(rdram, ctx, task, g::billboard_sprite_object_descriptor, g::billboard_display_list, 733);
     if (!missing(r)) {
-        store_u32(rdram, r + obj::display, 0);
-        store_u32(rdram, r + obj::model, g::billboard_display_list);
-        store_u16(rdram, r + obj::head, 0);
-        store_u16(rdram, r + obj::half_2c, 0);
-        set_image(rdram, ctx, task, r, 733, 0);
         for (uint32_t k = 0; k < 3; ++k) {
             store_u32(rdram, r + obj::position + 4 * k, load_u32(rdram, task + bb::position + 4 * k));
             store_u32(rdram, r + obj::scale + 4 * k, load_u32(rdram, task + bb::scale + 4 * k));

@@ -115,6 +115,19 @@ inline void face_camera(uint8_t* rdram, zephr_context* ctx, uint32_t record) {
     store_u16(rdram, record + obj::angles, static_cast<uint16_t>(pitch & 0x1FFF));
 }
 
+// The sprite set-ups' object: its kind record cleared of a display word, the
+// display list `list` as its model and entry 0 of `bank` as its image; 0 without an object.
+inline uint32_t sprite_object(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t descriptor, uint32_t list, uint32_t bank) {
+    const uint32_t r = create_effect_object(rdram, ctx, task, descriptor);
+    if (missing(r)) return 0;
+    store_u32(rdram, r + obj::display, 0);
+    store_u32(rdram, r + obj::model, list);
+    store_u16(rdram, r + obj::head, 0);
+    store_u16(rdram, r + obj::half_2c, 0);
+    set_image(rdram, ctx, task, r, bank, 0);
+    return r;
+}
+
 inline void store_rgba(uint8_t* rdram, uint32_t at, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     store_u8(rdram, at, r);
     store_u8(rdram, at + 1, g);

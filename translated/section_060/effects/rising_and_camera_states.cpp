@@ -14,18 +14,6 @@ namespace cf = velquora::section60::camera_flip_book;
 
 constexpr uint16_t spin_step = 113;
 
-// What the two sprite set-ups share: object, display list and image entry.
-uint32_t sprite_object(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t descriptor, uint32_t list, uint32_t bank) {
-    const uint32_t r = create_effect_object(rdram, ctx, task, descriptor);
-    if (missing(r)) return 0;
-    store_u32(rdram, r + obj::display, 0);
-    store_u32(rdram, r + obj::model, list);
-    store_u16(rdram, r + obj::head, 0);
-    store_u16(rdram, r + obj::half_2c, 0);
-    set_image(rdram, ctx, task, r, bank, 0);
-    return r;
-}
-
 }  // namespace
 
 // rising_spin_fade_update(task, objects): rises faster as t = n / N grows, fades and spins; ends after N + 2 frames
