@@ -192,6 +192,14 @@ TEST_F(FlipBookSprites, TwentyImagesSpreadOverTheLife) {
     }
 }
 
+TEST_F(FlipBookSprites, ALifeOfZeroEndsOnTheFirstCall) {
+    for (uint32_t state : {s60::event_effect_c_update_address, s60::rising_flip_book_update_address}) {
+        const uint32_t task = sprite(state == s60::event_effect_c_update_address ? 0xA8 : 0xB2, 0);
+        run(state, task);
+        EXPECT_FALSE(world.alive(task)) << std::hex << state;
+    }
+}
+
 TEST_F(FlipBookSprites, TheLoopingFlipBookStepsByTwoAndWrapsAfterImageSeven) {
     const uint32_t task = sprite(0xB2, 4);
     const uint32_t r = record(task);
@@ -201,11 +209,12 @@ TEST_F(FlipBookSprites, TheLoopingFlipBookStepsByTwoAndWrapsAfterImageSeven) {
         EXPECT_EQ(mem.u32(r + 0x40), table_image(733, (call_index / 2) % 8)) << call_index;
     }
     EXPECT_TRUE(world.alive(task));
-    // A period of 0 shows image 0 and goes on counting.
+    // A period of 0 counts as 1: counter 42 shows image 42 and 7 = 2.
     mem.write_u16(task + 0xB2, 0);
+    mem.write_u16(task + 0xB0, 42);
     run(s60::looping_flip_book_update_address, task);
-    EXPECT_EQ(mem.u32(r + 0x40), table_image(733, 0));
-    EXPECT_EQ(mem.u16(task + 0xB0), 42u);
+    EXPECT_EQ(mem.u32(r + 0x40), table_image(733, 2));
+    EXPECT_EQ(mem.u16(task + 0xB0), 44u);
 }
 
 TEST_F(FlipBookSprites, TheRisingFlipBookRisesBySpeedThenAcceleration) {

@@ -90,11 +90,10 @@ inline uint32_t trunc_to_unsigned(float value) {
     return static_cast<uint32_t>(zephr::trunc_to_u64(static_cast<double>(value)));
 }
 // The integer that indexes a table from a fraction of a life: trunc(c / n x k)
-// in f32; a life of 0 (an IEEE infinity or NaN) indexes entry 0.
+// in f32. A life of 0 divides as IEEE does and its infinity or NaN converts as
+// every float conversion here does (zephr/convert.h).
 inline uint32_t life_index(uint32_t c, uint32_t n, float k) {
-    const float v = static_cast<float>(c) / static_cast<float>(n) * k;
-    if (!(v >= 0.0f && v < 4294967296.0f)) return 0;
-    return static_cast<uint32_t>(v);
+    return static_cast<uint32_t>(zephr::trunc_to_s32(static_cast<float>(c) / static_cast<float>(n) * k));
 }
 
 // Turns the kind record toward the camera: yaw from the camera's view

@@ -43,12 +43,12 @@ ZEPHR_FUNC void func_801C46D0_6B7C40(uint8_t* rdram, zephr_context* ctx) {
 }
 
 // looping_flip_book_update(task, objects): image (c / p) and 7, the counter
-// advancing by 2 a frame; a period of 0 shows image 0.
+// advancing by 2 a frame; a period of 0 counts as 1.
 ZEPHR_FUNC void func_801C4D3C_6B82AC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     const uint16_t c = load_u16(rdram, task + fb::counter), p = load_u16(rdram, task + fb::period);
     store_u16(rdram, task + fb::counter, static_cast<uint16_t>(c + 1));
-    const uint32_t i = (p == 0 ? 0u : static_cast<uint32_t>(c / p)) & 7;
+    const uint32_t i = static_cast<uint32_t>(c / (p == 0 ? 1 : p)) & 7;
     set_image(rdram, ctx, task, object0_record(rdram, task, objects), 733, load_u32(rdram, g::flip_book_8_table + 4 * i));
     store_u16(rdram, task + fb::counter, static_cast<uint16_t>(load_u16(rdram, task + fb::counter) + 1));
 }

@@ -87,7 +87,7 @@ ZEPHR_FUNC void func_801CBFE8_6BF558(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     const uint16_t n = load_u16(rdram, task + cf::counter), life = load_u16(rdram, task + cf::life);
     const uint32_t r = object0_record(rdram, task, objects);
-    set_image(rdram, ctx, task, r, 733, load_u32(rdram, g::camera_flip_book_table + 4 * (life_index(n, life, 20.0f) % 20)));
+    set_image(rdram, ctx, task, r, 733, load_u32(rdram, g::camera_flip_book_table + 4 * (trunc_to_unsigned(static_cast<float>(n) / static_cast<float>(life) * 20.0f) % 20)));
     face_camera(rdram, ctx, r);
     store_u16(rdram, task + cf::counter, static_cast<uint16_t>(n + 1));
     if (n + 1 >= life) {
