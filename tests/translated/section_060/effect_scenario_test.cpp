@@ -3,6 +3,8 @@
 // moves every frame, and a screen capture through its whole chain.
 #include "effect_fixture.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "testbench/game_heap.h"
@@ -55,11 +57,23 @@ TEST_F(EffectScenario, BurstArcsBillboardsAndCaptureRunToTheirEnds) {
     ASSERT_EQ(arcs.size(), 30u);
     ASSERT_EQ(billboards.size(), 3u);
 
-    // The camera circles; every billboard faces it on every frame.
+    // The camera circles; every billboard faces it on every frame. Each arc's
+    // place on the frame it ends is kept (its record is read right after).
+    std::vector<std::array<float, 3>> last(arcs.size());
+    std::vector<uint32_t> arc_records(arcs.size(), 0);
+    std::vector<bool> landed(arcs.size(), false);
     for (uint32_t frame = 0; frame < steps + 8; ++frame) {
         const float eye[3] = {10.0f * std::cos(0.3f * frame), 5.0f, 10.0f * std::sin(0.3f * frame)};
         world.set_camera({eye[0], eye[1], eye[2]}, {0.0f, 1.0f, 0.0f});
         world.frame();
+        for (size_t a = 0; a < arcs.size(); ++a) {
+            if (world.alive(arcs[a])) {
+                arc_records[a] = record(arcs[a]);
+            } else if (!landed[a] && arc_records[a] != 0) {
+                landed[a] = true;
+                for (uint32_t k = 0; k < 3; ++k) last[a][k] = mem.f32(arc_records[a] + 0x04 + 4 * k);
+            }
+        }
         if (frame == 0) continue;  // the set-ups' frame
         for (uint32_t b : billboards) {
             const uint32_t r = record(b);
@@ -92,13 +106,15 @@ TEST_F(EffectScenario, BurstArcsBillboardsAndCaptureRunToTheirEnds) {
             EXPECT_TRUE(found) << i;
         }
     }
-    // The arcs' landing points follow the next 90 draws.
-    std::vector<std::pair<float, float>> landings;
+    // The arcs landed, at the base height, where the next 90 draws put them.
     for (uint32_t i = 0; i < 30; ++i) {
         const float r1 = lcg.unit(), r2 = lcg.unit();
         lcg.unit();
-        landings.push_back({30.0f + spread * (r1 - 0.5f), 40.0f + spread * (r2 - 0.5f)});
-        EXPECT_LE(std::fabs(landings.back().first - 30.0f), spread / 2);
+        const float x = 30.0f + spread * (r1 - 0.5f), z = 40.0f + spread * (r2 - 0.5f);
+        // The height comes back to the base up to the rounding of v n - a n^2 / 2 in f32.
+        EXPECT_TRUE(std::any_of(last.begin(), last.end(), [&](const std::array<float, 3>& at) {
+            return at[0] == x && at[2] == z && std::fabs(at[1] - 1.0f) < 1e-5f;
+        })) << i;
     }
     EXPECT_EQ(mem.u32(g::event_effect_random_state), lcg.state);
 
