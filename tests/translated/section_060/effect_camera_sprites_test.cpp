@@ -14,16 +14,6 @@ protected:
         mem.write_u16(task + 0xB2, last);
         return task;
     }
-    // Calls `state` until the task is gone; the image of every call.
-    std::vector<uint32_t> images_until_gone(uint32_t state, uint32_t task, uint32_t limit = 200) {
-        const uint32_t r = record(task);
-        std::vector<uint32_t> out;
-        while (world.alive(task) && out.size() < limit) {
-            run(state, task);
-            out.push_back(mem.u32(r + 0x40));
-        }
-        return out;
-    }
 };
 
 TEST_F(CameraSprites, TheSpriteSetUpStoresItsAlphaByteAndFacesTheCamera) {

@@ -47,6 +47,16 @@ protected:
         return before.describe_unexpected(allowed, sp);
     }
 
+    // Calls `state` until the task is gone; the image of every call.
+    std::vector<uint32_t> images_until_gone(uint32_t state, uint32_t task, uint32_t limit = 200) {
+        const uint32_t r = record(task);
+        std::vector<uint32_t> out;
+        while (world.alive(task) && out.size() < limit) {
+            run(state, task);
+            out.push_back(mem.u32(r + 0x40));
+        }
+        return out;
+    }
     // The angles the camera-facing step gives for the view (dx, dy, dz): yaw with half a turn, pitch.
     uint16_t facing_yaw(float dx, float dz) {
         return static_cast<uint16_t>((call_u32(velquora::section_6::atan2_13bit_address, {testbench::F32{dx}, testbench::F32{dz}}) + 4096) & 0x1FFF);

@@ -179,13 +179,7 @@ TEST_F(FlipBookSprites, TwentyImagesSpreadOverTheLife) {
         uint32_t calls;
     } cases[] = {{20, 20}, {40, 40}, {1, 1}};
     for (const auto& c : cases) {
-        const uint32_t task = sprite(0xA8, c.life);
-        const uint32_t r = record(task);
-        std::vector<uint32_t> images;
-        for (uint32_t n = 0; n < 100 && world.alive(task); ++n) {
-            run(s60::event_effect_c_update_address, task);
-            images.push_back(mem.u32(r + 0x40));
-        }
+        const auto images = images_until_gone(s60::event_effect_c_update_address, sprite(0xA8, c.life));
         ASSERT_EQ(images.size(), c.calls) << c.life;
         for (uint32_t i = 0; i < c.calls; ++i)
             EXPECT_EQ(images[i], table_image(733, i * 20 / c.life)) << c.life << " call " << i;
@@ -292,12 +286,7 @@ TEST_F(ModelTasks, KindAAnimatesItsStepsForLengthPlusOneFrames) {
     EXPECT_EQ(mem.bytes(r + 0x48, 4), (std::vector<uint8_t>{11, 22, 33, 44}));
     EXPECT_EQ(handler_of(task), s60::event_model_a_step_address);
     // Steps trunc(frame / 3 x 7): 0, 2, 4, 7; the fourth call ends the task.
-    std::vector<uint32_t> images;
-    while (world.alive(task) && images.size() < 10) {
-        run(s60::event_model_a_step_address, task);
-        images.push_back(mem.u32(r + 0x40));
-    }
-    EXPECT_EQ(images, (std::vector<uint32_t>{table_image(168, 0), table_image(168, 2), table_image(168, 4),
+    EXPECT_EQ(images_until_gone(s60::event_model_a_step_address, task), (std::vector<uint32_t>{table_image(168, 0), table_image(168, 2), table_image(168, 4),
                                              table_image(168, 7)}));
 }
 
