@@ -44,6 +44,8 @@ void register_named_fake(const char* native_name, zephr_func_t* func) {
 
 RecordingFake::RecordingFake(uint32_t address) : slot_(-1), func_(nullptr) {
     take_slot();
+    mapped_address_ = address;
+    mapped_before_ = zephr::find_mapped_function(static_cast<int32_t>(address));
     register_fake(address, func_);
 }
 
@@ -71,6 +73,15 @@ void RecordingFake::take_slot() {
 
 RecordingFake::~RecordingFake() {
     if (bound_entry_ != nullptr) unbind_section_entry(bound_entry_);
+    // The address maps back to what it held, unless something has mapped it
+    // since (a reloaded section, a restored registry), so no lookup reaches
+    // the trampoline of a freed slot.
+    if (mapped_address_ && zephr::find_mapped_function(static_cast<int32_t>(*mapped_address_)) == func_) {
+        if (mapped_before_ != nullptr)
+            zephr::map_function(static_cast<int32_t>(*mapped_address_), mapped_before_);
+        else
+            zephr::unmap_function(static_cast<int32_t>(*mapped_address_));
+    }
     g_slots[slot_] = nullptr;
 }
 

@@ -1,4 +1,6 @@
 // The shared test bench itself: argument placement, the memory diff, the fakes.
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "testbench/big_endian_image.h"
@@ -6,6 +8,7 @@
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
 #include "testbench/memory_diff.h"
+#include "zephr/func.h"
 #include "zephr/sections.h"
 #include "zephr/traps.h"
 
@@ -79,6 +82,43 @@ TEST_F(TestBench, RecordingFakesLogAndAnswerAsScripted) {
     EXPECT_EQ(fake.calls()[0].a1, 2u);
     EXPECT_EQ(fake.calls()[0].stack[0], 0xABCDu);
     EXPECT_EQ(fake.calls()[1].f12, 0.5f);
+}
+
+// In the translated-function form, whose padded entry a patch can cover.
+ZEPHR_FUNC void return_seven(uint8_t*, zephr_context* ctx) { ctx->r2 = 7; }
+
+TEST_F(TestBench, AnEndedFakeGivesTheAddressBackToWhatItHeld) {
+    testbench::register_fake(0x80030000, return_seven);
+    {
+        testbench::RecordingFake fake(0x80030000);
+        fake.script_returns({}, 3);
+        EXPECT_EQ(testbench::call_guest(rdram(), &ctx, 0x80030000).v0_s32(), 3);
+    }
+    EXPECT_EQ(zephr::find_mapped_function(0x80030000), &return_seven);
+    EXPECT_EQ(testbench::call_guest(rdram(), &ctx, 0x80030000).v0_s32(), 7);
+    {
+        testbench::RecordingFake fake(0x80040000);
+    }
+    EXPECT_EQ(zephr::find_mapped_function(0x80040000), nullptr) << "an address the fake found empty";
+    {
+        // A mapping made while the fake lived stays.
+        testbench::RecordingFake fake(0x80030000);
+        testbench::register_fake(0x80030000, add_a0_a1);
+    }
+    EXPECT_EQ(zephr::find_mapped_function(0x80030000), &add_a0_a1);
+}
+
+TEST_F(TestBench, APatchedEntryFakeHeldAsARecordingFakePutsTheEntryBack) {
+    testbench::register_fake(0x80030000, return_seven);
+    {
+        std::unique_ptr<testbench::RecordingFake> fake =
+            std::make_unique<testbench::PatchedEntryFake>(0x80030000, return_seven);
+        fake->script_returns({}, 4);
+        return_seven(rdram(), &ctx);  // the entry itself jumps to the fake
+        EXPECT_EQ(ctx.r2, 4u);
+    }
+    return_seven(rdram(), &ctx);
+    EXPECT_EQ(ctx.r2, 7u);
 }
 
 TEST_F(TestBench, ARecordingFakeCanStandInForANativeWithoutAnAddress) {

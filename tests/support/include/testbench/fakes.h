@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "testbench/section_stand_ins.h"
@@ -40,7 +41,8 @@ public:
     // Binds the fake to one section's entry (see section_stand_ins.h); the
     // binding ends with the fake.
     explicit RecordingFake(SectionAddress where);
-    ~RecordingFake();
+    // Virtual, so a PatchedEntryFake held as a RecordingFake puts its entry back.
+    virtual ~RecordingFake();
     RecordingFake(const RecordingFake&) = delete;
     RecordingFake& operator=(const RecordingFake&) = delete;
 
@@ -61,6 +63,8 @@ private:
 
     int slot_;
     zephr_func_t* func_;
+    std::optional<uint32_t> mapped_address_;   // the address registered in the function map, if any
+    zephr_func_t* mapped_before_ = nullptr;    // what that address mapped to before
     zephr_func_t* bound_entry_ = nullptr;  // the section entry it is bound to, if any
     std::vector<RecordedCall> calls_;
     std::deque<int32_t> returns_;
@@ -74,7 +78,7 @@ private:
 class PatchedEntryFake : public RecordingFake {
 public:
     PatchedEntryFake(uint32_t address, zephr_func_t* written);
-    ~PatchedEntryFake();
+    ~PatchedEntryFake() override;
 
 private:
     zephr_func_t* written_;
