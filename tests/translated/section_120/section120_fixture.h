@@ -84,7 +84,10 @@ protected:
     void SetUp() override {
         EventOverlayTest::SetUp();
         load_section(11);  // the second segment: the object bank entries
-        for (uint32_t a : recorded_section60_services()) world->record(60, a);
+        for (uint32_t a : recorded_section60_services()) {
+            if (runs_frame_counters && is_frame_counter_service(a)) continue;
+            world->record(60, a);
+        }
         for (uint32_t a : recorded_section285_services()) world->record(285, a);
         for (uint32_t a : {create_object_address, create_task_address, collect_task_objects_address}) world->record(6, a);
         world->record(11, set_indexed_object_bank_entry_address);
@@ -104,7 +107,13 @@ protected:
     // Stack word i (sp + 0x10 + 4i) of logged call `index`.
     uint32_t stack_word(size_t index, int i) const { return world->recorded(index).stack[i]; }
 
+    static bool is_frame_counter_service(uint32_t a) {
+        return a == s60::start_event_frame_counter_address || a == s60::stop_event_frame_counter_address ||
+               a == s60::event_frames_since_address || a == s60::event_frame_counter_reached_address;
+    }
+
     testbench::EventCast cast{mem};
+    bool runs_frame_counters = false;  // true: the runtime's frame counters run as they are, unrecorded
 };
 
 }  // namespace section120
