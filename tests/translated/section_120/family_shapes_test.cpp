@@ -10,7 +10,9 @@
 
 #include "section120_fixture.h"
 #include "velquora/event_overlay/arithmetic.h"
+#include "velquora/event_overlay/counted_step.h"
 #include "velquora/event_overlay/frame_counter_step.h"
+#include "velquora/event_overlay/model_step.h"
 
 namespace section120 {
 namespace {
@@ -116,6 +118,85 @@ TEST_F(FrameCounterShapes, EachOrderAroundTheReachingStep) {
     }
     EXPECT_EQ(mem.f32(slide), 18.0f / 17.0f * 19.0f + -19.0f);
     EXPECT_GT(mem.f32(slide), 0.0f) << "past the end value 0.0";
+}
+
+class RoutineShapes : public Section120Test {
+protected:
+    // Runs a family routine as its member would run: the memory it may change
+    // besides `allowed` is its frame; sp is restored.
+    template <typename Row>
+    int32_t run(void (*family)(uint8_t*, zephr_context*, const Row&), const Row& row,
+                std::vector<testbench::GuestRange> allowed) {
+        ctx.r4 = testbench::event_handler_call::home_a0;
+        ctx.r5 = testbench::event_handler_call::home_a1;
+        ctx.r31 = 0xFFFFFFFF8000ABC0ull;
+        const uint32_t entry_sp = sp();
+        const testbench::MemorySnapshot before(rdram());
+        world->clear_log();
+        family(rdram(), &ctx, row);
+        EXPECT_EQ(sp(), entry_sp);
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r31), 0x8000ABC0u);
+        allowed.push_back({entry_sp, 8});
+        EXPECT_EQ(before.describe_unexpected(allowed, entry_sp, 24), "");
+        return static_cast<int32_t>(ctx.r2);
+    }
+};
+
+TEST_F(RoutineShapes, CountedHandlerCountsUpToItsLimitThenActsLeavingTheWord) {
+    // Section 138's counted start of a slide: below 31 count, else sound 515 and counter (3, 1).
+    const uint32_t word = at(0x6550);
+    const eo::CountedStepRow row{0x801E3920, section, word, 31,
+                                 {{eo::CountedAction::Kind::sound, 515, 0},
+                                  {eo::CountedAction::Kind::start_frame_counter, 3, 1}},
+                                 2, 7};
+    const struct {
+        int32_t count, v0, after;
+        bool acts;
+    } cases[] = {{-5, 7, -4, false}, {0, 7, 1, false}, {30, 7, 31, false}, {31, 8, 31, true}, {40, 8, 40, true}};
+    for (const auto& c : cases) {
+        mem.write_u32(word, static_cast<uint32_t>(c.count));
+        EXPECT_EQ(run(eo::counted_step, row, {{word, 4}}), c.v0) << c.count;
+        EXPECT_EQ(static_cast<int32_t>(mem.u32(word)), c.after) << c.count;
+        if (!c.acts) {
+            EXPECT_TRUE(world->calls().empty()) << c.count;
+            continue;
+        }
+        ASSERT_EQ(call_addresses(world->calls()),
+                  (std::vector<uint32_t>{s285::play_event_sound_address, s60::start_event_frame_counter_address}));
+        EXPECT_EQ(world->sounds(), std::vector<uint32_t>{515});
+        EXPECT_EQ(world->calls()[1].a0, 3u);
+        EXPECT_EQ(world->calls()[1].a1, 1u);
+    }
+}
+
+TEST_F(RoutineShapes, ModelStepsShowTheEntryOfTheirStepThenMoveOnAndWrap) {
+    constexpr uint32_t resolve = 0x8012CF8C;
+    world->record(11, resolve);
+    cast.build_objects(7);
+    const uint32_t kind = EventCast::kind(1);  // a kind record for element 6
+    mem.write_u32(EventCast::array_object(6) + 0x2C, kind);
+    mem.write_u32(testbench::event_cast::object_task_word, 0x80612000);
+    const uint32_t step = at(0x6554), table = at(0x6C00);
+    for (uint32_t i = 0; i < 8; ++i) mem.write_u32(table + 4 * i, 100 + i);
+    // Section 129's steps of object 6 through eight entries of bank 1133, forward and backward.
+    const eo::ModelStepRow forward{0x801E560C, section, 6, step, table, 1133, 8, true};
+    const eo::ModelStepRow backward{0x801E685C, section, 6, step, table, 1133, 8, false};
+    const struct {
+        const eo::ModelStepRow* row;
+        uint32_t c, entry, after;
+    } cases[] = {{&forward, 0, 100, 1}, {&forward, 6, 106, 7}, {&forward, 7, 107, 0},
+                 {&backward, 7, 107, 6}, {&backward, 1, 101, 0}, {&backward, 0, 100, 7}};
+    for (const auto& c : cases) {
+        mem.write_u32(step, c.c);
+        run(eo::model_step, *c.row, {{step, 4}});
+        EXPECT_EQ(mem.u32(step), c.after) << c.c;
+        ASSERT_EQ(call_addresses(world->calls()), std::vector<uint32_t>{resolve});
+        const testbench::ServiceCall& call = world->calls()[0];
+        EXPECT_EQ(call.a0, 0x80612000u);
+        EXPECT_EQ(call.a1, kind + 0x40);
+        EXPECT_EQ(call.a2, 1133u);
+        EXPECT_EQ(call.a3, c.entry) << c.c;
+    }
 }
 
 }  // namespace
