@@ -10,10 +10,7 @@ void motion_clear_word(uint8_t* rdram, zephr_context* ctx, const MotionClearWord
     HandlerFrame frame(rdram, ctx, motion_frame_size, motion_frame_ra);
     const bool gated = row.busy_test != 0;
     if (gated && call_guest(rdram, ctx, LOOKUP_FUNC(row.busy_test)) != 0) return return_s32(ctx, row.n);
-    const Service route = row.motion.kind == ActorCall::Kind::motion ? Service::post_actor_motion
-                                                                     : Service::post_actor_timed_motion;
-    call_guest(rdram, ctx, LOOKUP_FUNC(service_address(route)), row.motion.slot, row.motion.motion, row.motion.p1,
-               row.motion.p2, row.motion.speed);
+    run_actor_call(rdram, ctx, row.motion);
     store_u32(rdram, module_address(row.section, row.word), 0);
     return_s32(ctx, gated ? row.n + 1 : row.n);
 }

@@ -26,10 +26,7 @@ void placement_float_sources(uint8_t* rdram, zephr_context* ctx, const Placement
     }
     const uint32_t record = anchor_kind_record(rdram, row.task_index);
     if (!missing(record)) store_u16(rdram, record + 0x12, static_cast<uint16_t>(row.yaw));
-    const Service route = row.motion.kind == ActorCall::Kind::motion ? Service::post_actor_motion
-                                                                     : Service::post_actor_timed_motion;
-    call_guest(rdram, ctx, LOOKUP_FUNC(service_address(route)), row.motion.slot, row.motion.motion, row.motion.p1,
-               row.motion.p2, row.motion.speed);
+    run_actor_call(rdram, ctx, row.motion);
     return_s32(ctx, row.n + 1);
 }
 
