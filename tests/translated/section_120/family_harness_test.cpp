@@ -17,9 +17,8 @@ using testbench::EventCast;
 using testbench::GuestRange;
 using testbench::ServiceCall;
 using Kind = eo::ActorCall::Kind;
-
-constexpr uint32_t service_frames = 0x40;  // the frames of the runtime services a handler calls
-const GuestRange wait_records[] = {{testbench::event_world::wait_slots, 32 * 16}, {testbench::event_world::waits_armed, 4}};
+using testbench::event_handler_call::service_frames;
+using testbench::event_handler_call::wait_records;
 
 class FamilyHarness : public Section120Test {
 protected:

@@ -27,6 +27,10 @@ namespace event_handler_call {
 inline constexpr uint32_t home_a0 = 0x0000BEEF;  // the command's u16 argument, zero-extended
 inline constexpr uint32_t home_a1 = 0xCAFE0001;  // its u32 argument
 inline constexpr uint32_t caller_ra = 0x8000ABC0;
+inline constexpr uint32_t service_frames = 0x40;  // the frames of the runtime services a handler calls
+// The wait slots and the armed word, which the wait services write.
+inline const GuestRange wait_records[] = {{event_world::wait_slots, event_world::wait_slot_count * event_world::wait_slot_size},
+                                          {event_world::waits_armed, 4}};
 }  // namespace event_handler_call
 
 class EventOverlayTest : public OverlaySectionsTest {
