@@ -17,7 +17,7 @@
 
 #include "module_layout.h"
 #include "testbench/event_cast.h"
-#include "testbench/event_overlay_test.h"
+#include "testbench/event_family_harness.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_060.h"
@@ -77,12 +77,12 @@ inline constexpr uint32_t collect_task_objects_address = 0x80006214;
 inline constexpr uint32_t set_indexed_object_bank_entry_address = 0x8012C89C;
 inline constexpr uint32_t ambient_pulse_step = 0x801E2290;  // the other share's step routine
 
-class Section120Test : public testbench::EventOverlayTest {
+class Section120Test : public testbench::EventFamilyHarness {
 protected:
-    Section120Test() : EventOverlayTest(section) {}
+    Section120Test() : EventFamilyHarness(section) {}
     void write_image() override { write_synthetic_image(mem); }
     void SetUp() override {
-        EventOverlayTest::SetUp();
+        EventFamilyHarness::SetUp();
         load_section(11);  // the second segment: the object bank entries
         for (uint32_t a : recorded_section60_services()) {
             if (runs_frame_counters && is_frame_counter_service(a)) continue;
@@ -104,15 +104,11 @@ protected:
             if (c.address == address) out.push_back(c);
         return out;
     }
-    // Stack word i (sp + 0x10 + 4i) of logged call `index`.
-    uint32_t stack_word(size_t index, int i) const { return world->recorded(index).stack[i]; }
-
     static bool is_frame_counter_service(uint32_t a) {
         return a == s60::start_event_frame_counter_address || a == s60::stop_event_frame_counter_address ||
                a == s60::event_frames_since_address || a == s60::event_frame_counter_reached_address;
     }
 
-    testbench::EventCast cast{mem};
     bool runs_frame_counters = false;  // true: the runtime's frame counters run as they are, unrecorded
 };
 
