@@ -176,8 +176,10 @@ TEST_F(ActorScenes, AlphaPulseClimbsOverThirtyStepsAndFallsBack) {
     mem.write_u32(at(0x6574), 0);
     const std::vector<GuestRange> allowed = {{alpha, 1}, {at(0x6570), 8}};
     const auto step = [&] {
+        const SavedRegisters saved = seed_callee_saved();
         const testbench::MemorySnapshot before(rdram());
-        call(0x801E2EFC);
+        zephr::get_function(0x801E2EFC)(rdram(), &ctx);  // called directly, as its call handlers call it
+        EXPECT_TRUE(read_callee_saved() == saved);
         EXPECT_EQ(before.describe_unexpected(allowed, sp(), 0), "");
         return mem.u8(alpha);
     };

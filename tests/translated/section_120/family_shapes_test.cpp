@@ -42,6 +42,7 @@ protected:
     HandlerOutcome step(const eo::FrameCounterRow& row, uint32_t c, std::vector<testbench::GuestRange> allowed) {
         world->set_answer(s60::event_frames_since_address, static_cast<int32_t>(c));
         world->set_answer(s60::event_frame_counter_reached_address, c >= row.frames ? 1 : 0);
+        const SavedRegisters saved = seed_callee_saved();
         ctx.r4 = testbench::event_handler_call::home_a0;
         ctx.r5 = testbench::event_handler_call::home_a1;
         const uint32_t entry_sp = sp();
@@ -49,6 +50,7 @@ protected:
         world->clear_log();
         eo::frame_counter_step(rdram(), &ctx, row);
         EXPECT_EQ(sp(), entry_sp);
+        EXPECT_TRUE(read_callee_saved() == saved);
         EXPECT_EQ(mem.u32(entry_sp), testbench::event_handler_call::home_a0);
         allowed.push_back({entry_sp, 8});
         EXPECT_EQ(before.describe_unexpected(allowed, entry_sp, 24), "");
@@ -127,15 +129,15 @@ protected:
     template <typename Row>
     int32_t run(void (*family)(uint8_t*, zephr_context*, const Row&), const Row& row,
                 std::vector<testbench::GuestRange> allowed) {
+        const SavedRegisters saved = seed_callee_saved();  // ra among them
         ctx.r4 = testbench::event_handler_call::home_a0;
         ctx.r5 = testbench::event_handler_call::home_a1;
-        ctx.r31 = 0xFFFFFFFF8000ABC0ull;
         const uint32_t entry_sp = sp();
         const testbench::MemorySnapshot before(rdram());
         world->clear_log();
         family(rdram(), &ctx, row);
         EXPECT_EQ(sp(), entry_sp);
-        EXPECT_EQ(static_cast<uint32_t>(ctx.r31), 0x8000ABC0u);
+        EXPECT_TRUE(read_callee_saved() == saved);
         allowed.push_back({entry_sp, 8});
         EXPECT_EQ(before.describe_unexpected(allowed, entry_sp, 24), "");
         return static_cast<int32_t>(ctx.r2);
