@@ -83,22 +83,6 @@ float float_of(const uint8_t* rdram, uint16_t section, const FloatSource& source
     return source.module_word != 0 ? module_f32(rdram, section, source.module_word) : source.constant;
 }
 
-void run_actor_call(uint8_t* rdram, zephr_context* ctx, const ActorCall& call) {
-    switch (call.kind) {
-    case ActorCall::Kind::none:
-        break;
-    case ActorCall::Kind::motion:
-    case ActorCall::Kind::timed_motion:
-        call_guest(rdram, ctx,
-                   service(call.kind == ActorCall::Kind::motion ? Service::post_actor_motion : Service::post_actor_timed_motion),
-                   call.slot, call.motion, call.p1, call.p2, call.speed);
-        break;
-    case ActorCall::Kind::value:
-        call_guest(rdram, ctx, LOOKUP_FUNC(call.operation), call.value);
-        break;
-    }
-}
-
 bool posts_motion(const ActorCall& call) {
     return call.kind == ActorCall::Kind::motion || call.kind == ActorCall::Kind::timed_motion;
 }
@@ -140,6 +124,22 @@ double module_f64(const uint8_t* rdram, uint16_t section, uint32_t address) {
 }
 
 uint32_t service_address(Service which) { return service_routes[static_cast<size_t>(which)]; }
+
+void run_actor_call(uint8_t* rdram, zephr_context* ctx, const ActorCall& call) {
+    switch (call.kind) {
+    case ActorCall::Kind::none:
+        break;
+    case ActorCall::Kind::motion:
+    case ActorCall::Kind::timed_motion:
+        call_guest(rdram, ctx,
+                   service(call.kind == ActorCall::Kind::motion ? Service::post_actor_motion : Service::post_actor_timed_motion),
+                   call.slot, call.motion, call.p1, call.p2, call.speed);
+        break;
+    case ActorCall::Kind::value:
+        call_guest(rdram, ctx, LOOKUP_FUNC(call.operation), call.value);
+        break;
+    }
+}
 
 HandlerFrame::HandlerFrame(uint8_t* rdram, zephr_context* ctx, uint32_t size, uint32_t ra_offset)
     : rdram_(rdram), ctx_(ctx), size_(size), ra_offset_(ra_offset) {

@@ -20,9 +20,8 @@ namespace s285 = velquora::section_285;
 using testbench::GuestRange;
 using testbench::ServiceCall;
 using Wait = testbench::EventWorld::Wait;
-
-constexpr uint32_t service_frames = 0x40;  // the frames of the runtime services a handler calls
-const GuestRange wait_records[] = {{testbench::event_world::wait_slots, 32 * 16}, {testbench::event_world::waits_armed, 4}};
+using testbench::event_handler_call::service_frames;
+using testbench::event_handler_call::wait_records;
 
 class FamilyHarness : public Section66Test {
 protected:

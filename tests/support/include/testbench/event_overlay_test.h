@@ -27,6 +27,10 @@ namespace event_handler_call {
 inline constexpr uint32_t home_a0 = 0x0000BEEF;  // the command's u16 argument, zero-extended
 inline constexpr uint32_t home_a1 = 0xCAFE0001;  // its u32 argument
 inline constexpr uint32_t caller_ra = 0x8000ABC0;
+inline constexpr uint32_t service_frames = 0x40;  // the frames of the runtime services a handler calls
+// The wait slots and the armed word, which the wait services write.
+inline const GuestRange wait_records[] = {{event_world::wait_slots, event_world::wait_slot_count * event_world::wait_slot_size},
+                                          {event_world::waits_armed, 4}};
 }  // namespace event_handler_call
 
 class EventOverlayTest : public OverlaySectionsTest {
@@ -92,8 +96,10 @@ protected:
     // One call of the handler at `address` with the command's two arguments in
     // the home words. `frame` is the frame the handler must open (0: none);
     // the memory it may change besides its frame and the home words is
-    // `allowed`. Failures name the handler.
-    HandlerOutcome run_handler(uint32_t address, uint32_t frame, std::vector<GuestRange> allowed = {}) {
+    // `allowed`; the frame keeps the caller's ra at `ra_offset`. Failures name
+    // the handler.
+    HandlerOutcome run_handler(uint32_t address, uint32_t frame, std::vector<GuestRange> allowed = {},
+                               uint32_t ra_offset = 0x14) {
         using namespace event_handler_call;
         const SavedRegisters saved = seed_callee_saved();
         const uint32_t entry_sp = sp();
@@ -105,7 +111,7 @@ protected:
         EXPECT_EQ(mem.u32(entry_sp + 4), home_a1) << std::hex << address;
         EXPECT_TRUE(read_callee_saved() == saved) << std::hex << address;
         if (frame != 0) {
-            EXPECT_EQ(mem.u32(entry_sp - frame + 0x14), caller_ra) << std::hex << "ra of " << address;
+            EXPECT_EQ(mem.u32(entry_sp - frame + ra_offset), caller_ra) << std::hex << "ra of " << address;
         }
         allowed.push_back({entry_sp, 8});
         EXPECT_EQ(before.describe_unexpected(allowed, entry_sp, frame), "") << std::hex << address;

@@ -291,6 +291,10 @@ struct PlacementRow {
     int32_t n;
 };
 
+// Makes one actor call: a motion or timed motion (its speed at sp+0x10 of the
+// caller's frame), a value operation, or nothing.
+void run_actor_call(uint8_t* rdram, zephr_context* ctx, const ActorCall& call);
+
 // ---- the families ------------------------------------------------------------
 
 // Frameless: the home words, then the constant.
