@@ -137,6 +137,9 @@ ZEPHR_FUNC void func_801D0700_6C3C70(uint8_t* rdram, zephr_context* ctx) { wait_
 // event_actor06_busy
 ZEPHR_FUNC void func_801D0A24_6C3F94(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_06); }
 
+// event_actor06_is_ready
+ZEPHR_FUNC void func_801D0A34_6C3FA4(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_06, true); }
+
 // event_actor06_set_option1
 ZEPHR_FUNC void func_801D0A68_6C3FD8(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DAFE8u); }
 
@@ -347,11 +350,17 @@ ZEPHR_FUNC void func_801D5C18_6C9188(uint8_t* rdram, zephr_context* ctx) { updat
 // event_actor19_is_ready
 ZEPHR_FUNC void func_801D5E50_6C93C0(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_19, false); }
 
+// event_actor20_main
+ZEPHR_FUNC void func_801D60C8_6C9638(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_20, 0x801D60C8u); }
+
 // event_actor20_busy
 ZEPHR_FUNC void func_801D62C0_6C9830(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_20); }
 
 // event_actor20_set_target2
 ZEPHR_FUNC void func_801D637C_6C98EC(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_20_2); }
+
+// event_actor20_cycle
+ZEPHR_FUNC void func_801D63E0_6C9950(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_20_1); }
 
 // event_actor20_cycle_step2
 ZEPHR_FUNC void func_801D6514_6C9A84(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_20_2); }
@@ -380,6 +389,9 @@ ZEPHR_FUNC void func_801D6A28_6C9F98(uint8_t* rdram, zephr_context* ctx) { start
 // event_actor21_fade_done
 ZEPHR_FUNC void func_801D6AA8_6CA018(uint8_t* rdram, zephr_context* ctx) { fade_done(rdram, ctx, actor_21); }
 
+// event_actor21_set_target
+ZEPHR_FUNC void func_801D6AB8_6CA028(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_21_1); }
+
 // event_actor21_fade_step
 ZEPHR_FUNC void func_801D6B18_6CA088(uint8_t* rdram, zephr_context* ctx) { fade_step(rdram, ctx, actor_21); }
 
@@ -391,6 +403,9 @@ ZEPHR_FUNC void func_801D7000_6CA570(uint8_t* rdram, zephr_context* ctx) { addre
 
 // event_actor22_motion_is
 ZEPHR_FUNC void func_801D700C_6CA57C(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_22); }
+
+// event_actor22_set_target
+ZEPHR_FUNC void func_801D7044_6CA5B4(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_22_1); }
 
 // event_actor23_wait_model
 ZEPHR_FUNC void func_801D72CC_6CA83C(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_23, 0x801D72CCu, true); }
