@@ -395,6 +395,9 @@ ZEPHR_FUNC void func_801D6AB8_6CA028(uint8_t* rdram, zephr_context* ctx) { set_t
 // event_actor21_fade_step
 ZEPHR_FUNC void func_801D6B18_6CA088(uint8_t* rdram, zephr_context* ctx) { fade_step(rdram, ctx, actor_21); }
 
+// event_actor21_cycle
+ZEPHR_FUNC void func_801D6B48_6CA0B8(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_21_1); }
+
 // event_actor22_wait_model
 ZEPHR_FUNC void func_801D6D40_6CA2B0(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_22, 0x801D6D40u, false); }
 

@@ -643,6 +643,7 @@ inline constexpr Member members[] = {
     {0x801D6AA8u, Role::fade_done, &actor_21, nullptr, nullptr, 0x00000000u},
     {0x801D6AB8u, Role::set_target, &actor_21, &cycle_21_1, nullptr, 0x00000000u},
     {0x801D6B18u, Role::fade_step, &actor_21, nullptr, nullptr, 0x00000000u},
+    {0x801D6B48u, Role::cycle_step, &actor_21, &cycle_21_1, nullptr, 0x00000000u},
     {0x801D6D40u, Role::wait_model_once, &actor_22, nullptr, nullptr, 0x00000000u},
     {0x801D7000u, Role::address, &actor_22, nullptr, nullptr, 0x801E1778u},
     {0x801D700Cu, Role::motion_is, &actor_22, nullptr, nullptr, 0x00000000u},
