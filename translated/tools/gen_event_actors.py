@@ -117,6 +117,16 @@ def single(text, where):
     return f'{float.hex(value)}f'
 
 
+def word_and_number(text, separator, what, where):
+    """WORD<separator>N as (word, N); - as (0, 0)."""
+    if text == '-':
+        return (0, 0)
+    m = re.fullmatch(r'(0x[0-9A-F]{8})' + re.escape(separator) + r'(\d+)', text)
+    if not m:
+        raise RowError(f'{where}: bad {what} {text!r}')
+    return (int(m.group(1), 16), int(m.group(2)))
+
+
 def read_manifest(folder):
     names = {}
     with open(os.path.join(folder, f'section_{SECTION:03d}.tsv'), encoding='utf-8') as f:
@@ -191,13 +201,7 @@ def actor_row(where, r):
         if len(p) != 2:
             raise RowError(f'{where}: parts names two records')
         fields['parts'] = (address(p[0], where), address(p[1], where))
-    if r['alt_parts'] == '-':
-        fields['alt_parts'] = (0, 0)
-    else:
-        p = re.fullmatch(r'(0x[0-9A-F]{8}):(\d+)', r['alt_parts'])
-        if not p:
-            raise RowError(f'{where}: bad alt_parts {r["alt_parts"]!r}')
-        fields['alt_parts'] = (int(p.group(1), 16), int(p.group(2)))
+    fields['alt_parts'] = word_and_number(r['alt_parts'], ':', 'alt_parts', where)
     extras = []
     if r['extras'] != '-':
         for item in r['extras'].split(';'):
@@ -242,13 +246,7 @@ def cycle_row(where, r, actors):
         if not m:
             raise RowError(f'{where}: bad alt {r["alt"]!r}')
         c['alt'], c['alt_modes'], c['alt_rest'] = int(m.group(1), 16), modes(m.group(2), where), entry_or_none(m.group(3), where)
-    if r['extra'] == '-':
-        c['extra'] = (0, 0)
-    else:
-        m = re.fullmatch(r'(0x[0-9A-F]{8})=(\d+)', r['extra'])
-        if not m:
-            raise RowError(f'{where}: bad extra {r["extra"]!r}')
-        c['extra'] = (int(m.group(1), 16), int(m.group(2)))
+    c['extra'] = word_and_number(r['extra'], '=', 'extra', where)
     return c
 
 
