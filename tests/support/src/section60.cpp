@@ -36,8 +36,6 @@ void map_handlers(std::integer_sequence<uint32_t, N...>) {
     (register_fake(handler(N), &test_handler<N>), ...);
 }
 
-void does_nothing(uint8_t*, zephr_context* ctx) { ret(ctx, 1); }
-
 }  // namespace
 
 std::vector<HandlerCall>& section60_handler_calls() { return g_calls; }
@@ -45,11 +43,8 @@ std::vector<HandlerCall>& section60_handler_calls() { return g_calls; }
 void map_section60_test_overlay() { map_handlers(std::make_integer_sequence<uint32_t, handler_count>{}); }
 
 void bind_section60_stand_ins() {
-    const std::pair<uint32_t, zephr_func_t*> stand_ins[] = {
-        // The actor layer's mailbox and registry resets.
-        {0x801CCA44, does_nothing}, {0x801CCAB0, does_nothing},
-    };
-    for (const auto& [address, func] : stand_ins) register_section_fake({section, address}, func);
+    // Every routine the runtime's tests reach is written now; a test that
+    // needs one of the other share's routines binds its own stand-in.
 }
 
 uint32_t EventImage::take(uint32_t bytes) {

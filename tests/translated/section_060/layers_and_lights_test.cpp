@@ -137,14 +137,15 @@ protected:
 
 TEST_F(Layers, TheActorLayerResetsItsRecordsAndWaits) {
     const auto slots = patched(s60::reset_event_resource_slots_address);
-    RecordingFake mailboxes({60, 0x801CCA44}), registry({60, 0x801CCAB0});
+    const auto mailboxes = patched(s60::clear_actor_mailbox_slots_address);
+    const auto registry = patched(s60::reset_actor_registry_address);
     mem.write_words(0x801DAABC, {1});
     mem.write_words(0x801DAB14, {5, 6});
     set_state(4, 0, 3);
     call(s60::start_actor_layer_address, {uint32_t{0x80500000}, uint32_t{0x8008DA88}});
     EXPECT_EQ(mem.u32(0x801DAABC) | mem.u32(0x801DAB14) | mem.u32(0x801DAB18), 0u);
     EXPECT_EQ(state(4, 0), 0u);
-    EXPECT_EQ(slots->calls().size() + mailboxes.calls().size() + registry.calls().size(), 3u);
+    EXPECT_EQ(slots->calls().size() + mailboxes->calls().size() + registry->calls().size(), 3u);
     ASSERT_EQ(handler.calls().size(), 1u);
     EXPECT_EQ(handler.calls()[0].a1, 0x801CC278u);
 }

@@ -274,7 +274,8 @@ namespace {
 
 TEST_F(LayerWaits, ReleasingWithAllCountsZeroStillResetsEverything) {
     const auto slots = patched(s60::reset_event_resource_slots_address);
-    RecordingFake mailboxes({60, 0x801CCA44}), registry({60, 0x801CCAB0});
+    const auto mailboxes = patched(s60::clear_actor_mailbox_slots_address);
+    const auto registry = patched(s60::reset_actor_registry_address);
     const auto banks = patched(s60::release_bank_resources_address);
     for (uint32_t j = 0; j < 20; ++j) {
         mem.write_u8(0x801BEB00 + j, 1);
@@ -282,7 +283,7 @@ TEST_F(LayerWaits, ReleasingWithAllCountsZeroStillResetsEverything) {
     }
     EXPECT_EQ(call_u32(s60::release_actor_track_resources_address), 1u);
     EXPECT_TRUE(banks->calls().empty());
-    EXPECT_EQ(slots->calls().size() + mailboxes.calls().size() + registry.calls().size(), 3u);
+    EXPECT_EQ(slots->calls().size() + mailboxes->calls().size() + registry->calls().size(), 3u);
     for (uint32_t j = 0; j < 20; ++j) {
         EXPECT_EQ(mem.u8(0x801BEB00 + j), 0u) << j;
         EXPECT_EQ(mem.u32(0x801BD980 + 224 * j + 220), 0u) << j;
@@ -290,7 +291,8 @@ TEST_F(LayerWaits, ReleasingWithAllCountsZeroStillResetsEverything) {
 }
 
 TEST_F(LayerWaits, ReleasingWalksTheCountedSlots) {
-    RecordingFake mailboxes({60, 0x801CCA44}), registry({60, 0x801CCAB0});
+    const auto mailboxes = patched(s60::clear_actor_mailbox_slots_address);
+    const auto registry = patched(s60::reset_actor_registry_address);
     const auto banks = patched(s60::release_bank_resources_address);
     const auto buffers = patched(s60::release_bank_buffer_address);
     mem.write_u32(0x801DAAC0, 2);

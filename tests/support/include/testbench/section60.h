@@ -12,11 +12,11 @@
 // handler n returns n (the machine moves to state n) and logs its call.
 //
 // The routines the event runtime calls that are not written yet are contract
-// stand-ins keyed by (section, address), bound by bind_section60_stand_ins():
-// section 60's actor mailbox and registry resets. A test that wants one of
-// them recorded binds its own RecordingFake({section, address}) after SetUp,
-// which replaces the binding; a written function (section 285's track
-// services among them) is recorded through patched(address).
+// stand-ins keyed by (section, address), bound by bind_section60_stand_ins()
+// (none are left: the runtime's own routines are written). A test that needs
+// one of the other share's routines binds its own RecordingFake({section,
+// address}) after SetUp; a written function (section 285's track services
+// among them) is recorded through patched(address).
 #pragma once
 
 #include <cstdint>
