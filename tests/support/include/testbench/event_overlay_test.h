@@ -92,8 +92,9 @@ protected:
     // One call of the handler at `address` with the command's two arguments in
     // the home words. `frame` is the frame the handler must open (0: none);
     // the memory it may change besides its frame and the home words is
-    // `allowed`. Failures name the handler.
-    HandlerOutcome run_handler(uint32_t address, uint32_t frame, std::vector<GuestRange> allowed = {}) {
+    // `allowed`; its frame keeps ra at `ra_offset`. Failures name the handler.
+    HandlerOutcome run_handler(uint32_t address, uint32_t frame, std::vector<GuestRange> allowed = {},
+                               uint32_t ra_offset = 0x14) {
         using namespace event_handler_call;
         const SavedRegisters saved = seed_callee_saved();
         const uint32_t entry_sp = sp();
@@ -105,7 +106,7 @@ protected:
         EXPECT_EQ(mem.u32(entry_sp + 4), home_a1) << std::hex << address;
         EXPECT_TRUE(read_callee_saved() == saved) << std::hex << address;
         if (frame != 0) {
-            EXPECT_EQ(mem.u32(entry_sp - frame + 0x14), caller_ra) << std::hex << "ra of " << address;
+            EXPECT_EQ(mem.u32(entry_sp - frame + ra_offset), caller_ra) << std::hex << "ra of " << address;
         }
         allowed.push_back({entry_sp, 8});
         EXPECT_EQ(before.describe_unexpected(allowed, entry_sp, frame), "") << std::hex << address;
