@@ -114,15 +114,15 @@ uint32_t cast_task(const uint8_t* rdram, uint32_t k) {
     for (uint32_t i = 0; i < k && !missing(task); ++i) task = load_u32(rdram, task + 8);
     return task;
 }
-// Tk's placement record, or 0 while Tk or its first object is missing.
+
+}  // namespace
+
 uint32_t placement_record(const uint8_t* rdram, uint32_t k) {
     const uint32_t task = cast_task(rdram, k);
     if (missing(task)) return 0;
     const uint32_t object = load_u32(rdram, task + 0x24);
     return missing(object) ? 0 : load_u32(rdram, object + 0x2C);
 }
-
-}  // namespace
 
 uint32_t module_address(uint16_t section, uint32_t address) {
     return zephr::game_section_addresses()[section] + (address - event_overlay_slot);
@@ -287,12 +287,16 @@ void actor_gate(uint8_t* rdram, zephr_context* ctx, const ActorGateRow& row) {
     return_s32(ctx, row.n + 1);
 }
 
-void shot_setup_step(uint8_t* rdram, zephr_context* ctx, const ShotSetupRow& row) {
-    HandlerFrame frame(rdram, ctx, small_frame_size, small_frame_ra);
+void set_up_shot(uint8_t* rdram, zephr_context* ctx, const ShotSetupRow& row) {
     const auto at = [&](const FloatSource& source) { return float_of(rdram, row.section, source); };
     call_guest(rdram, ctx, service(Service::set_camera_eye), at(row.eye[0]), at(row.eye[1]), at(row.eye[2]));
     call_guest(rdram, ctx, service(Service::set_camera_target), at(row.target[0]), at(row.target[1]), at(row.target[2]));
     if (row.starts_shot_timer) call_guest(rdram, ctx, service(Service::start_shot_timer));
+}
+
+void shot_setup_step(uint8_t* rdram, zephr_context* ctx, const ShotSetupRow& row) {
+    HandlerFrame frame(rdram, ctx, small_frame_size, small_frame_ra);
+    set_up_shot(rdram, ctx, row);
     return_s32(ctx, row.n);
 }
 
@@ -353,9 +357,7 @@ void bank_load_step(uint8_t* rdram, zephr_context* ctx, const BankLoadRow& row) 
     return_s32(ctx, row.n);
 }
 
-void placement(uint8_t* rdram, zephr_context* ctx, const PlacementRow& row) {
-    HandlerFrame frame(rdram, ctx, motion_frame_size, motion_frame_ra);
-    if (row.gate && missing(placement_record(rdram, row.task_index))) return return_s32(ctx, row.n);
+void place_actor(uint8_t* rdram, zephr_context* ctx, const PlacementRow& row) {
     // The chain is walked again before every store; a step whose task or
     // object is missing skips the store rather than write through address 0.
     for (uint32_t field = 0; field < 3; ++field) {
@@ -368,6 +370,12 @@ void placement(uint8_t* rdram, zephr_context* ctx, const PlacementRow& row) {
         if (!missing(record)) store_u16(rdram, record + 0x12, static_cast<uint16_t>(row.yaw));
     }
     run_actor_call(rdram, ctx, row.motion);
+}
+
+void placement(uint8_t* rdram, zephr_context* ctx, const PlacementRow& row) {
+    HandlerFrame frame(rdram, ctx, motion_frame_size, motion_frame_ra);
+    if (row.gate && missing(placement_record(rdram, row.task_index))) return return_s32(ctx, row.n);
+    place_actor(rdram, ctx, row);
     return_s32(ctx, row.gate ? row.n + 1 : row.n);
 }
 

@@ -26,6 +26,11 @@ event_overlay/<family>.cpp; it defines
 
 so a section that needs a new shape adds files and edits none.
 
+A module address in a row lies in the section's stored image, or in one of
+the ranges of translated/section_NNN/handlers/variables.tsv (first, last):
+the module's words past its image that have no stored value but that its
+code addresses (counters, stage words).
+
 It fails when
   - a row names an address that the section's manifest does not list,
   - an address is defined twice (two rows, or a row and a hand-written
@@ -87,6 +92,7 @@ PLUGIN_NAMES = ('COLUMNS', 'ROW', 'ROUTINE', 'HEADER', 'literal')
 
 DEF_RE = re.compile(r'ZEPHR_FUNC\s+void\s+func_([0-9A-F]{8})_[0-9A-F]{6}\s*\(')
 TABLE_DIR_RE = re.compile(r'section_(\d{3})$')
+NOT_FAMILY_TABLES = ('coverage.tsv', 'variables.tsv')
 
 
 class RowError(Exception):
@@ -369,7 +375,8 @@ def table_dirs(sections_root):
     for path in sorted(glob.glob(os.path.join(sections_root, 'section_*', 'handlers'))):
         m = TABLE_DIR_RE.search(os.path.dirname(path))
         if m:
-            tables = sorted(f for f in glob.glob(os.path.join(path, '*.tsv')) if not f.endswith('coverage.tsv'))
+            tables = sorted(f for f in glob.glob(os.path.join(path, '*.tsv'))
+                            if os.path.basename(f) not in NOT_FAMILY_TABLES)
             if tables:
                 found.append((int(m.group(1)), path, tables))
     return found
@@ -397,8 +404,19 @@ def generate_section(number, handlers_dir, tables, sections, manifests, out, plu
     listed = read_manifest(manifests, number)
     listed_set = set(listed)
 
+    variables = []
+    variables_path = os.path.join(handlers_dir, 'variables.tsv')
+    if os.path.exists(variables_path):
+        _, ranges = read_tsv(variables_path)
+        for line, r in ranges:
+            first, last = hex_address(r['first']), hex_address(r['last'])
+            if not ram + size <= first <= last:
+                raise RowError('variables.tsv:%d: 0x%08X..0x%08X is not past the image of section %d (0x%08X)'
+                               % (line, first, last, number, ram + size))
+            variables.append((first, last))
+
     def in_module(address):
-        if not ram <= address < ram + size:
+        if not ram <= address < ram + size and not any(first <= address <= last for first, last in variables):
             raise RowError('0x%08X lies outside section %d (0x%08X..0x%08X)' % (address, number, ram, ram + size))
         return address
 

@@ -25,7 +25,7 @@ TEST_F(Rig, SectionSeventeenIsRegisteredFromItsRomRangeAndAnEventOverlayOverItDr
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own, zephr::find_function_by_rom(0x595AA0, query));
 
-    // Event overlay 63 loads at 0x801E1BE0 and covers the overlay's first 0x15740 bytes.
+    // Event overlay 63 loads at 0x801E1BE0 and covers the overlay's first 0x18980 bytes.
     load_overlay(velquora::section_63::rom, velquora::section_63::link_address, velquora::section_63::size);
     EXPECT_NE(zephr::find_mapped_function(static_cast<int32_t>(query)), own);
     EXPECT_NE(zephr::find_mapped_function(static_cast<int32_t>(last)), zephr::find_function_by_rom(0x595AA0, last));

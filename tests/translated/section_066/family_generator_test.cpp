@@ -1,15 +1,13 @@
 // The family generator's checks, run on small trees of their own: an address
 // that is defined twice or not at all, a row for an address the manifest does
 // not list, a bad cell; and a second run that rewrites nothing.
-#include <sys/wait.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "testbench/event_family_generator.h"
 #include "testbench/temp_folder.h"
 
 namespace {
@@ -34,15 +32,27 @@ protected:
     }
     // The family modules come from a folder of the test's own, so the
     // families of the tree's sections do not enter these runs.
-    int generate() {
-        const std::string command = std::string("'") + VQ_PYTHON + "' '" + VQ_FAMILY_GENERATOR + "' --manifests '" +
-                                    (folder / "manifests").string() + "' --sections-root '" +
-                                    (folder / "tree").string() + "' --out '" + (folder / "out").string() +
-                                    "' --families '" + (folder / "families").string() + "' 2> '" +
-                                    (folder / "stderr.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        errors = testbench::read_text_file(folder / "stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int generate(const std::filesystem::path& families = {}) {
+        return testbench::run_event_family_generator(VQ_PYTHON, VQ_FAMILY_GENERATOR, folder.path(),
+                                                     families.empty() ? folder / "families" : families, errors);
+    }
+    // A table of one row of `family` gives `literal` in the rows header.
+    void expect_literal(const char* family, const char* text, const char* literal,
+                        const std::filesystem::path& families = {}) {
+        table(family, text);
+        ASSERT_EQ(generate(families), 0) << family << ": " << errors;
+        const std::string rows = testbench::read_text_file(folder / "out" / "include" / "velquora" / "event_overlay" /
+                                                           "section_066_rows.h");
+        EXPECT_NE(rows.find(literal), std::string::npos) << family << "\n" << rows;
+        std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / (std::string(family) + ".tsv"));
+    }
+    // A table of one row of `family` stops the generator with `message`.
+    void expect_failure(const char* family, const char* text, const char* message,
+                        const std::filesystem::path& families = {}) {
+        table(family, text);
+        EXPECT_EQ(generate(families), 1) << family;
+        EXPECT_NE(errors.find(message), std::string::npos) << errors;
+        std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / (std::string(family) + ".tsv"));
     }
     std::filesystem::path member_file() const { return folder / "out" / "event_overlay" / "section_066_constant.cpp"; }
 
@@ -100,14 +110,7 @@ TEST_F(FamilyGenerator, ReadsTheCellsOfEveryFamily) {
         {"placement", "address\ttask\tkind\tposition\tyaw\tmotion\tn\n0x801E9E98\t4\tstep\t- 2.0 -\t-\t-\t9\n",
          "{0x801E9E98u, 4u, false, {0.0f, 0x1.0000000000000p+1f, 0.0f}, 0, 0x2u, {}, 9}"},
     };
-    for (const auto& c : cases) {
-        table(c.family, c.table);
-        ASSERT_EQ(generate(), 0) << c.family << ": " << errors;
-        const std::string rows = testbench::read_text_file(folder / "out" / "include" / "velquora" / "event_overlay" /
-                                                           "section_066_rows.h");
-        EXPECT_NE(rows.find(c.literal), std::string::npos) << c.family << "\n" << rows;
-        std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / (std::string(c.family) + ".tsv"));
-    }
+    for (const auto& c : cases) expect_literal(c.family, c.table, c.literal);
 }
 
 // A family module: its columns, row struct, routine and header, and the row
@@ -163,6 +166,44 @@ TEST_F(FamilyGenerator, FailsOnABadFamilyModule) {
     }
 }
 
+// The family modules beside the generator: their cells and row literals.
+TEST_F(FamilyGenerator, ReadsTheCellsOfTheFamilyModules) {
+    const std::filesystem::path modules = std::filesystem::path(VQ_FAMILY_GENERATOR).parent_path() / "event_families";
+    const struct {
+        const char* family;
+        const char* table;
+        const char* literal;
+    } cases[] = {
+        {"quadratic_timer", "address\tshape\ttime_us\ttarget\tbase\tn\n0x801E9E98\tstart\t26000000\tobject 0\t0x801F3BA0\t9\n",
+         "{0x801E9E98u, 66, eo::QuadraticRow::Shape::start, 26000000u, eo::QuadraticRow::Target::event_object, 0u, "
+         "0x801F3BA0u, 9}"},
+        {"quadratic_timer", "address\tshape\ttime_us\ttarget\tbase\tn\n0x801E9E98\tfollow_step\t-\tcast 1\t0x801F3BD4\t11\n",
+         "{0x801E9E98u, 66, eo::QuadraticRow::Shape::follow_step, 0u, eo::QuadraticRow::Target::cast_task, 1u, "
+         "0x801F3BD4u, 11}"},
+        {"clock_shot_setup", "address\ttime_us\teye\ttarget\tshot_timer\tn\n0x801E9E98\t500\t1 2 3\t[0x801F5948] 0 0\tyes\t39\n",
+         "{0x801E9E98u, 500u, {0x801E9E98u, 66, {{0x1.0000000000000p+0f, 0u}, {0x1.0000000000000p+1f, 0u}, "
+         "{0x1.8000000000000p+1f, 0u}}, {{0.0f, 0x801F5948u}, {0.0f, 0u}, {0.0f, 0u}}, true, 0}, 39}"},
+        {"clock_placement", "address\ttime_us\ttask\tposition\tyaw\tmotion\tn\n0x801E9E98\t4000000\t5\t1.0 - -\t-\t-\t5\n",
+         "{0x801E9E98u, 4000000u, {0x801E9E98u, 5u, false, {0x1.0000000000000p+0f, 0.0f, 0.0f}, 0, 0x1u, {}, 0}, 5}"},
+    };
+    for (const auto& c : cases) expect_literal(c.family, c.table, c.literal, modules);
+    const struct {
+        const char* family;
+        const char* text;
+        const char* message;
+    } bad[] = {
+        {"quadratic_timer", "address\tshape\ttime_us\ttarget\tbase\tn\n0x801E9E98\tfall\t0\tobject 0\t0x801F3BA0\t9\n",
+         "shape is one of"},
+        {"quadratic_timer", "address\tshape\ttime_us\ttarget\tbase\tn\n0x801E9E98\tlead_step\t5\tobject 0\t0x801F3BA0\t9\n",
+         "a step has no clock time"},
+        {"quadratic_timer", "address\tshape\ttime_us\ttarget\tbase\tn\n0x801E9E98\tstart\t0\tactor 0\t0x801F3BA0\t9\n",
+         "target is object K or cast K"},
+        {"quadratic_timer", "address\tshape\ttime_us\ttarget\tbase\tn\n0x801E9E98\tstart\t0\tobject 0\t0x80300000\t9\n",
+         "lies outside section 66"},
+    };
+    for (const auto& c : bad) expect_failure(c.family, c.text, c.message, modules);
+}
+
 TEST_F(FamilyGenerator, ASecondRunRewritesNothing) {
     ASSERT_EQ(generate(), 0) << errors;
     const auto first = std::filesystem::last_write_time(member_file());
@@ -192,6 +233,29 @@ TEST_F(FamilyGenerator, FailsOnACoveredAddressDefinedByNothing) {
     EXPECT_EQ(generate(), 0) << errors;
 }
 
+TEST_F(FamilyGenerator, RowsMayNameTheWordsPastTheImageThatVariablesListsOnly) {
+    // Section 66's image ends at 0x801F5A60.
+    const std::string past_image = "address\tword\tvalue\tn\n0x801E9E98\t0x801F5A64\t0\t9\n";
+    table("module_flag", past_image);
+    EXPECT_EQ(generate(), 1);
+    EXPECT_NE(errors.find("0x801F5A64 lies outside section 66"), std::string::npos) << errors;
+    const std::filesystem::path variables = folder / "tree" / "section_066" / "handlers" / "variables.tsv";
+    testbench::write_text_file(variables, "first\tlast\n0x801F5A60\t0x801F5A73\n");
+    ASSERT_EQ(generate(), 0) << errors;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out" / "event_overlay" / "section_066_variables.cpp"));
+    const std::string rows = testbench::read_text_file(folder / "out" / "include" / "velquora" / "event_overlay" /
+                                                       "section_066_rows.h");
+    EXPECT_NE(rows.find("{0x801E9E98u, 66, 0x801F5A64u, 0u, 9}"), std::string::npos) << rows;
+    table("module_flag", "address\tword\tvalue\tn\n0x801E9E98\t0x801F5A74\t0\t9\n");
+    EXPECT_EQ(generate(), 1);
+    EXPECT_NE(errors.find("0x801F5A74 lies outside section 66"), std::string::npos) << errors;
+    // A range that is not past the image is refused.
+    testbench::write_text_file(variables, "first\tlast\n0x801F5A00\t0x801F5A73\n");
+    table("module_flag", past_image);
+    EXPECT_EQ(generate(), 1);
+    EXPECT_NE(errors.find("variables.tsv:2: 0x801F5A00..0x801F5A73 is not past the image"), std::string::npos) << errors;
+}
+
 TEST_F(FamilyGenerator, FailsOnARowTheManifestDoesNotList) {
     table("constant", "address\tresult\n0x801E9E7C\t104\n");
     EXPECT_EQ(generate(), 1);
@@ -211,12 +275,7 @@ TEST_F(FamilyGenerator, FailsOnCellsThatDoNotParse) {
         {"waits_gate", "address\tn\n0x801e9e98\t4\n", "is not an address"},
         {"waits_gate", "address\tstate\n0x801E9E98\t4\n", "the columns are"},
     };
-    for (const auto& c : cases) {
-        table(c.family, c.text);
-        EXPECT_EQ(generate(), 1) << c.family;
-        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
-        std::filesystem::remove(folder / "tree" / "section_066" / "handlers" / (std::string(c.family) + ".tsv"));
-    }
+    for (const auto& c : cases) expect_failure(c.family, c.text, c.message);
 }
 
 }  // namespace

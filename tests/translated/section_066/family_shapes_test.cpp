@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "section66_fixture.h"
+#include "velquora/event_overlay/clock_actions.h"
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/quadratic_timer.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
 
@@ -320,6 +322,99 @@ TEST_F(FamilyShapes, PlacementGateWaitsForTheTasksObjectThenPlacesAndPosts) {
     EXPECT_EQ(run(eo::placement, step, 32), 2);
     EXPECT_EQ(mem.f32(record + 8), 9.0f);
     EXPECT_EQ(mem.f32(record + 4), 1.5f);  // only the fields the row names
+}
+
+TEST_F(FamilyShapes, ClockGatesWithAShotSetUpOrAPlacementAsTheirAction) {
+    const eo::ShotSetupRow shot{0x801E1BE0, 66, {{1.0f, 0}, {2.0f, 0}, {3.0f, 0}}, {{4.0f, 0}, {5.0f, 0}, {6.0f, 0}},
+                                true, 0};
+    const eo::ClockShotSetupRow gate{0x801E1BE0, 26'000'000, shot, 39};
+    world->set_clock_us(25'999'999);
+    EXPECT_EQ(run(eo::clock_shot_setup, gate, 24), 39);
+    EXPECT_EQ(world->call_addresses(), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+    world->set_clock_us(26'000'000);
+    EXPECT_EQ(run(eo::clock_shot_setup, gate, 24), 40);
+    ASSERT_EQ(world->call_addresses(),
+              (std::vector<uint32_t>{s60::event_clock_reached_us_address, s285::set_camera_eye_address,
+                                     s285::set_camera_target_address, s285::start_shot_timer_address}));
+    EXPECT_EQ(world->calls()[1].f12, 1.0f);
+    EXPECT_EQ(world->calls()[2].a2, bits(6.0f));
+
+    constexpr uint32_t t0 = 0x80510000, t1 = 0x80510100, object = 0x80510200, record = 0x80510300;
+    mem.write_u32(0x801DAB14, t0);
+    mem.write_u32(t0 + 8, t1);
+    mem.write_u32(t1 + 0x24, object);
+    mem.write_u32(object + 0x2C, record);
+    eo::ClockPlacementRow placed{0x801E7E80, 4'000'000, {0x801E7E80, 1, false, {7.0f, 8.0f, 9.0f}, 0, 0x7, {}, 0}, 5};
+    placed.placement.motion = {Kind::motion, 4, 0x03200004, 0, 1, 2.0f, 0, 0};
+    world->set_clock_us(3'999'999);
+    EXPECT_EQ(run(eo::clock_placement, placed, 32), 5);
+    EXPECT_EQ(mem.f32(record + 4), 0.0f);
+    world->set_clock_us(4'000'000);
+    EXPECT_EQ(run(eo::clock_placement, placed, 32), 6);
+    EXPECT_EQ(mem.f32(record + 4), 7.0f);
+    EXPECT_EQ(mem.f32(record + 0xC), 9.0f);
+    ASSERT_EQ(world->call_addresses(),
+              (std::vector<uint32_t>{s60::event_clock_reached_us_address, s60::post_actor_motion_address}));
+    EXPECT_EQ(world->calls()[1].a0, 4u);
+    EXPECT_EQ(world->recorded(1).stack[0], bits(2.0f));
+}
+
+// The lead object is entry 0 of the event object table, the follower cast
+// task T1; the runtime's timer runs for real on the world's clock, with one
+// unit of t a second and c = -2.
+TEST_F(FamilyShapes, QuadraticTimerLeadAndFollow) {
+    constexpr uint32_t table = 0x80510000, lead = 0x80510100, lead_record = 0x80510200;
+    constexpr uint32_t t0 = 0x80510400, t1 = 0x80510500, follower = 0x80510600, follower_record = 0x80510700;
+    constexpr uint32_t lead_base = 0x801F3BA0, follow_base = 0x801F3BD4;
+    mem.write_f64(0x801DD218, 1'000'000.0);  // microseconds in one unit of t
+    mem.write_f32(0x801DD220, -2.0f);         // c
+    mem.write_u32(0x801DA288, 0);             // the timer not running
+    mem.write_u32(0x8038D8D0, table);
+    mem.write_u32(table, lead);
+    mem.write_u32(lead + 0x30, lead_record);
+    mem.write_f32(lead_record + 8, 40.0f);
+    mem.write_u32(0x801DAB14, t0);
+    mem.write_u32(t0 + 8, t1);
+    mem.write_u32(t1 + 0x24, follower);
+    mem.write_u32(follower + 0x2C, follower_record);
+    mem.write_f32(follower_record + 8, 10.0f);
+    using Shape = eo::QuadraticRow::Shape;
+    using Target = eo::QuadraticRow::Target;
+    const eo::QuadraticRow start{0x801E38A4, 66, Shape::start, 26'000'000, Target::event_object, 0, lead_base, 9};
+    const eo::QuadraticRow lead_step{0x801E390C, 66, Shape::lead_step, 0, Target::event_object, 0, lead_base, 10};
+    const eo::QuadraticRow follow_start{0x801E3B18, 66, Shape::follow_start, 26'000'000, Target::cast_task, 1,
+                                        follow_base, 10};
+    const eo::QuadraticRow follow_step{0x801E3B84, 66, Shape::follow_step, 0, Target::cast_task, 1, follow_base, 11};
+
+    world->set_clock_us(26'000'000);
+    EXPECT_EQ(run(eo::quadratic_timer_handler, follow_start, 24), 10) << "no timer running yet";
+    world->set_clock_us(25'999'999);
+    EXPECT_EQ(run(eo::quadratic_timer_handler, start, 24), 9);
+    EXPECT_EQ(mem.u32(0x801DA288), 0u);
+    world->set_clock_us(26'000'000);
+    EXPECT_EQ(run(eo::quadratic_timer_handler, start, 24), 10);
+    EXPECT_EQ(mem.u32(0x801DA288), 64644u);
+    EXPECT_EQ(mem.f32(lead_base), 40.0f);
+    EXPECT_EQ(run(eo::quadratic_timer_handler, follow_start, 24), 11);
+    EXPECT_EQ(mem.f32(follow_base), 10.0f);
+
+    world->set_clock_us(27'000'000);  // t = 1: the offset -2
+    const uint32_t entry_sp = sp();
+    EXPECT_EQ(run(eo::quadratic_timer_handler, lead_step, 24), 10);
+    EXPECT_EQ(mem.f32(lead_record + 8), 38.0f);
+    EXPECT_EQ(mem.f32(entry_sp - 24 + 0x10), -2.0f) << "the offset in the frame's free word";
+    EXPECT_EQ(run(eo::quadratic_timer_handler, follow_step, 24), 11);
+    EXPECT_EQ(mem.f32(follower_record + 8), 8.0f);
+    world->set_clock_us(29'000'000);  // t = 3
+    EXPECT_EQ(run(eo::quadratic_timer_handler, lead_step, 24), 10);
+    EXPECT_EQ(mem.f32(lead_record + 8), 22.0f);
+
+    world->set_clock_us(31'000'000);  // t = 5: the lead stops the timer
+    EXPECT_EQ(run(eo::quadratic_timer_handler, lead_step, 24), 11);
+    EXPECT_EQ(mem.f32(lead_record + 8), 22.0f) << "the last call stores nothing";
+    EXPECT_EQ(mem.u32(0x801DA288), 0u);
+    EXPECT_EQ(run(eo::quadratic_timer_handler, follow_step, 24), 12);
+    EXPECT_EQ(mem.f32(follower_record + 8), 8.0f);
 }
 
 }  // namespace

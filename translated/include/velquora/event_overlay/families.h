@@ -94,6 +94,11 @@ private:
 // `event_clock_reached_us` for a time that fits in 32 bits: a0 = 0, a1 = the time.
 bool event_clock_reached_us(uint8_t* rdram, zephr_context* ctx, uint32_t microseconds);
 
+// The placement record of cast task Tk (its first object's word +0x2C), the
+// chain walked afresh from the track-4 task word; 0 while Tk or its first
+// object is missing.
+uint32_t placement_record(const uint8_t* rdram, uint32_t k);
+
 // ---- rows ------------------------------------------------------------------------------
 
 // What a gate does in the call that passes, before it returns N + 1.
@@ -342,6 +347,11 @@ void bank_load_step(uint8_t* rdram, zephr_context* ctx, const BankLoadRow& row);
 // step) the stores, each after walking the chain again, the motion, and
 // N + 1 (a step: N). A 32-byte frame.
 void placement(uint8_t* rdram, zephr_context* ctx, const PlacementRow& row);
+
+// The calls of a shot set-up and the stores and motion of a placement, for
+// the families that run them as a gate's action inside their own frame.
+void set_up_shot(uint8_t* rdram, zephr_context* ctx, const ShotSetupRow& row);
+void place_actor(uint8_t* rdram, zephr_context* ctx, const PlacementRow& row);
 
 // The frame sizes of the arm-waits steps by triple count (index 1 to 4), and
 // where the copy lies in them.

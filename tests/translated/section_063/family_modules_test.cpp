@@ -1,0 +1,85 @@
+// The family modules that section 63 added beside the generator, run by the
+// generator on a small tree of their own: the row literals they build and the
+// cells they refuse.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "testbench/event_family_generator.h"
+#include "testbench/temp_folder.h"
+
+namespace {
+
+class FamilyModules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(folder / "manifests");
+        std::filesystem::create_directories(handlers());
+        testbench::write_text_file(folder / "manifests" / "sections.tsv",
+                                   "section\trom\tram\tsize\tsize_source\n63\t0x6D0BE0\t0x801E1BE0\t0x1B840\tstated\n");
+        testbench::write_text_file(folder / "manifests" / "section_063.tsv",
+                                   "address\tsize\tname\treplaced_by\n"
+                                   "0x801E1C38\t0xF0\tfunc_801E1C38_6D0C38\t\n"
+                                   "0x801E2024\t0x50\tfunc_801E2024_6D1024\t\n"
+                                   "0x801EA4BC\t0x20\tfunc_801EA4BC_6D94BC\t\n");
+        testbench::write_text_file(handlers() / "variables.tsv", "first\tlast\n0x801FD420\t0x801FD4B3\n");
+    }
+    std::filesystem::path handlers() const { return folder / "tree" / "section_063" / "handlers"; }
+    // The generator with the families of the source tree.
+    int generate() { return testbench::run_event_family_generator(VQ_PYTHON, VQ_FAMILY_GENERATOR, folder.path(), {}, errors); }
+    std::string rows() const {
+        return testbench::read_text_file(folder / "out" / "include" / "velquora" / "event_overlay" / "section_063_rows.h");
+    }
+
+    testbench::TempFolder folder;
+    std::string errors;
+};
+
+TEST_F(FamilyModules, BuildTheRowsOfTheirTables) {
+    const struct {
+        const char* family;
+        const char* table;
+        const char* literal;
+    } cases[] = {
+        {"clock_gate_clears", "address\ttime_us\twords\tn\n0x801E2024\t3000000\t0x801FD47C,0x801FD480\t0\n",
+         "{0x801E2024u, 63, 3000000u, {0x801FD47Cu, 0x801FD480u, 0x00000000u, 0x00000000u}, 2u, 0}"},
+        {"module_copy_step", "address\tfrom\tto\tn\n0x801EA4BC\t0x801FC7F4\t0x801FD4B0\t4\n",
+         "{0x801EA4BCu, 63, 0x801FC7F4u, 0x801FD4B0u, 4}"},
+        {"camera_drift_gate",
+         "address\ttime_us\teye\ttarget\tn\n0x801E1C38\t20000000\t0x801FBCBC 0x801FBCC0 0x801FBCC4\t-\t1\n",
+         "{0x801E1C38u, 63, 20000000u, {0x801FBCBCu, 0x801FBCC0u, 0x801FBCC4u}, {0u, 0u, 0u}, 1}"},
+    };
+    for (const auto& c : cases) {
+        testbench::write_text_file(handlers() / (std::string(c.family) + ".tsv"), c.table);
+        ASSERT_EQ(generate(), 0) << c.family << ": " << errors;
+        EXPECT_NE(rows().find(c.literal), std::string::npos) << c.family << "\n" << rows();
+        std::filesystem::remove(handlers() / (std::string(c.family) + ".tsv"));
+    }
+}
+
+TEST_F(FamilyModules, RefuseCellsOutOfShape) {
+    const struct {
+        const char* family;
+        const char* table;
+        const char* message;
+    } cases[] = {
+        {"clock_gate_clears",
+         "address\ttime_us\twords\tn\n0x801E2024\t3000000\t0x801FD47C,0x801FD480,0x801FD484,0x801FD488,0x801FD48C\t0\n",
+         "one to four words"},
+        {"clock_gate_clears", "address\ttime_us\twords\tn\n0x801E2024\t3000000\t0x801FD4B4\t0\n", "lies outside section 63"},
+        {"module_copy_step", "address\tfrom\tto\tn\n0x801EA4BC\t0x801E1000\t0x801FD4B0\t4\n", "lies outside section 63"},
+        {"camera_drift_gate", "address\ttime_us\teye\ttarget\tn\n0x801E1C38\t20000000\t-\t-\t1\n",
+         "three step addresses"},
+        {"camera_drift_gate",
+         "address\ttime_us\teye\ttarget\tn\n0x801E1C38\t20000000\t0x801FBCBC 0x801FBCC0\t-\t1\n", "three step addresses"},
+    };
+    for (const auto& c : cases) {
+        testbench::write_text_file(handlers() / (std::string(c.family) + ".tsv"), c.table);
+        EXPECT_EQ(generate(), 1) << c.family;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << c.family << ": " << errors;
+        std::filesystem::remove(handlers() / (std::string(c.family) + ".tsv"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// Where section 63's image keeps what, by offset from the section's base: the
+// code, the stored data, the words past the image, and the typed words the
+// handlers read. The fixture types its synthetic image by these (f32 words
+// distinct exact floats, f64 words doubles no float can hold, pointer words
+// into the code, every other word a sentinel of its offset); the layout test
+// checks them against the section's record.
+#pragma once
+
+#include <cstdint>
+
+namespace section63::layout {
+
+inline constexpr uint32_t code_end = 0x18604;        // the last handler ends here
+inline constexpr uint32_t last_handler = 0x185F4;    // 16 bytes long
+inline constexpr uint32_t image_end = 0x1B840;       // code and stored data
+inline constexpr uint32_t variables_end = 0x1B8D4;   // the words past the image the code addresses
+inline constexpr uint32_t handler_count = 608;
+
+// The 36 pointer words of the first table area: 0x18638, 0x18648 and 34
+// more 12 bytes apart from 0x1865C to 0x187E8.
+inline constexpr uint32_t first_pointer_words[] = {0x18638, 0x18648};
+inline constexpr uint32_t pointer_row_start = 0x1865C;
+inline constexpr uint32_t pointer_row_count = 34;
+inline constexpr uint32_t pointer_row_stride = 12;
+
+// The jump tables of the five handlers that branch through one (their
+// first case word).
+inline constexpr uint32_t jump_tables[] = {0x1A404, 0x1A428, 0x1A45C, 0x1A784, 0x1B378};
+
+// The f32 words the handlers read: the spin-angle starts, the camera drift steps.
+inline constexpr uint32_t f32_words[] = {0x1AC14, 0x1AC3C, 0x1A0DC, 0x1A0E0, 0x1A0E4, 0x1A0E8,
+                                         0x1A0EC, 0x1A0F0, 0x1B504, 0x1B508, 0x1B50C};
+// The f64 words (timer divisors, time divisors, a colour span, path bases).
+inline constexpr uint32_t f64_words[] = {0x1A248, 0x1A8C0, 0x1AC28, 0x1B6D0, 0x1B710, 0x1B720};
+
+}  // namespace section63::layout

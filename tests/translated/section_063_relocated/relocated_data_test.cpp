@@ -1,0 +1,78 @@
+// Section 63 loaded away from its link address with the overlay switch
+// VQ_RELOCATE_OVERLAYS on (set before the program registers its sections, as
+// a run would have it, so this is a program of its own): the handlers are
+// found at the new base and every module word they read or write moves with
+// it, while the words at the link address stay as they were.
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "../section_063/section63_fixture.h"
+#include "zephr/overlays.h"
+
+namespace section63 {
+namespace {
+
+const bool relocating = [] { return setenv("VQ_RELOCATE_OVERLAYS", "1", 1) == 0; }();
+
+constexpr uint32_t moved_base = 0x80480000;
+
+class RelocatedSection63 : public Section63Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(relocating);
+        Section63Test::SetUp();
+        ASSERT_TRUE(zephr::section_relocation());
+        const ::CodeSection& record = code_section(section);
+        evict(record.ram, record.size);
+        zephr::announce_load(record.rom, moved_base, record.size);
+        ASSERT_EQ(zephr::game_section_addresses()[section], moved_base);
+        write_synthetic_image(mem);
+        for (uint32_t o = layout::code_end; o < layout::variables_end; o += 4) mem.write_u32(link_address + o, 0x11110000u | (o & 0xFFFF));
+    }
+    void expect_link_words_untouched() {
+        for (uint32_t o = layout::code_end; o < layout::variables_end; o += 4)
+            ASSERT_EQ(mem.u32(link_address + o), 0x11110000u | (o & 0xFFFF)) << std::hex << o;
+    }
+};
+
+TEST_F(RelocatedSection63, HandlersAreFoundAtTheNewBaseOnly) {
+    EXPECT_EQ(here(0x801E64A8), moved_base + 0x48C8);
+    EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(moved_base + 0x48C8)), func_801E64A8_6D54A8);
+    EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(0x801E64A8)), nullptr);
+}
+
+TEST_F(RelocatedSection63, EveryModuleWordMovesWithTheBase) {
+    // Steps and flags.
+    EXPECT_EQ(call(here(0x801E6C68)).v0_s32(), 20);
+    EXPECT_EQ(mem.u32(data(0x19728)), 0u);
+    EXPECT_EQ(call(here(0x801EA4BC)).v0_s32(), 4);
+    EXPECT_EQ(mem.f32(data(0x1B8D0)), mem.f32(data(0x1AC14)));
+    // Gates that clear words, in the image and past it.
+    world->set_clock_us(30'000'000);
+    EXPECT_EQ(call(here(0x801F8030)).v0_s32(), 12);
+    EXPECT_EQ(mem.u32(data(0x19DE8)), 0u);
+    EXPECT_EQ(call(here(0x801E2024)).v0_s32(), 1);
+    EXPECT_EQ(mem.u32(data(0x1B89C)), 0u);
+    EXPECT_EQ(mem.u32(data(0x1B8A0)), 0u);
+    // The sound timeline's stage word and counter.
+    mem.write_u32(data(0x19F28), 0);
+    mem.write_u32(data(0x19F2C), 30);
+    world->set_clock_us(52'099'999);
+    EXPECT_EQ(call(here(0x801F9E5C)).v0_s32(), 10);
+    EXPECT_EQ(world->sounds(), (std::vector<uint32_t>{496, 490}));
+    EXPECT_EQ(mem.u32(data(0x19F28)), 1u);
+    EXPECT_EQ(mem.u32(data(0x19F2C)), 31u);
+    // The camera drift's steps.
+    install_camera();
+    constexpr uint32_t view = camera_view;
+    for (uint32_t i = 0; i < 6; ++i) mem.write_f32(view + 0x30 + 4 * i, 0.0f);
+    world->set_clock_us(0);
+    EXPECT_EQ(call(here(0x801F321C)).v0_s32(), 19);
+    EXPECT_EQ(mem.f32(view + 0x30), mem.f32(data(0x1B504)));
+    EXPECT_EQ(mem.f32(view + 0x38), mem.f32(data(0x1B50C)));
+    expect_link_words_untouched();
+}
+
+}  // namespace
+}  // namespace section63
