@@ -11,8 +11,6 @@
 
 #include "section111_fixture.h"
 #include "testbench/fakes.h"
-#include "testbench/game_heap.h"
-#include "velquora/kernel/task_records.h"
 #include "velquora/section_011.h"
 
 namespace section111 {
@@ -26,8 +24,6 @@ namespace g = velquora::globals;
 using testbench::event_family::bits;
 
 constexpr uint32_t frame_us = 33333;
-constexpr uint32_t heap_start = 0x80200000, heap_size = 0x80000;
-constexpr uint32_t camera_object = 0x80710000, camera_record = 0x80710100;
 constexpr uint32_t actor_objects = 0x80720000;  // the objects the actors' own tasks would create
 constexpr uint32_t light_block = 0x801E0BC0;
 
@@ -58,27 +54,12 @@ protected:
         world->set_answer(s60::event_actor01_motion_is_address, 1);
         world->set_answer(s60::motion_is_801CEE30_address, 1);
 
-        // The kernel's task system, with the track-4 task as a root task.
-        bzero = std::make_unique<testbench::RecordingFake>(s6::bzero_address);
-        bzero->on_call([](uint8_t* rdram, zephr_context* c) {
-            for (int32_t i = 0; i < static_cast<int32_t>(c->r5); ++i) zephr::store_u8(rdram, static_cast<uint32_t>(c->r4) + i, 0);
-        });
-        testbench::init_game_heap(rdram(), &ctx, heap_start, heap_size);
-        mem.write_u32(g::task_root + velquora::kernel::game_task::priority, 0xFFFFFFFF);
-        mem.write_u32(g::object_root + 0x0C, 0xFFFFFFFF);
-        call(s6::init_task_system_address, {10u, 20u, 4u, 8u, 4u});
-        mem.write_words(0x80730000, {0x400, 0x50, 0, 0, 0});
-        track4 = call(s6::create_root_task_address, {0x80730000u}).v0_u32();
-        ASSERT_NE(track4, 0u);
-        mem.write_u32(g::actor_layer_task, track4);
         mem.write_words(0x801DAC5C, {0x401, 0x30, 0, 0, 0});  // event actor 1's task descriptor
         mem.write_words(0x801DAD14, {0x402, 0x20, 0, 0, 0});  // event actor 2's
-
-        mem.write_u32(g::camera_holder, camera_object);
-        mem.write_u32(camera_object + 0x2C, camera_record);
-        mem.write_f64(g::shot_scalar_us_per_second, 1'000'000.0);
+        set_up_camera();
         build_event_records(0, 4);  // the four objects the set-up's create_object calls would give
-        mem.write_u32(g::actor_layer_task, track4);
+        track4 = start_task_system();
+        ASSERT_NE(track4, 0u);
         mem.write_u32(g::track3_task_word, 0x80512000);
         mem.write_u32(g::event_task_word, 0x80520000);
         mem.write_u8(g::screen_fade_busy_byte, 0);
@@ -101,7 +82,6 @@ protected:
     }
     void TearDown() override {
         stepper.reset();
-        bzero.reset();
         Section111Test::TearDown();
     }
 
@@ -137,7 +117,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<testbench::RecordingFake> bzero;
     std::unique_ptr<testbench::MachineStepper> stepper;
     std::vector<Timed> timeline;
     uint32_t track4 = 0;

@@ -32,23 +32,13 @@ TEST_F(FamilyHarness, TheTablesHoldEveryFamilyMemberOfTheFirstTwoShares) {
 }
 
 TEST_F(FamilyHarness, FixedStateHandlersOpenNoFrameAndReturnTheirState) {
-    for (const eo::ConstantRow& row : rows::constant) {
-        world->arm({{5, 0, 0}});
-        const HandlerOutcome out = run_handler(row.address, 0);
-        EXPECT_EQ(out.v0, row.result) << std::hex << row.address;
-        EXPECT_TRUE(out.calls.empty()) << std::hex << row.address;
-    }
+    for (const eo::ConstantRow& row : rows::constant) check_constant(row);
 }
 
 TEST_F(FamilyHarness, TrackCopyTestsPassOnceTheFirstMachineIsInStateTwoOrLater) {
     for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) {
-        for (const auto& [state, passes] : {std::pair{-1, false}, {1, false}, {2, true}, {9, true}}) {
-            world->set_state(row.track, 0, state);
-            const HandlerOutcome out = run_handler(row.address, eo::track_copy_frame_size);
-            EXPECT_EQ(out.v0, passes ? 1 : 0) << std::hex << row.address << std::dec << " state " << state;
-            ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::copy_event_track_address});
-            EXPECT_EQ(out.calls[0].a0, row.track);
-        }
+        ASSERT_EQ(row.threshold, 2) << std::hex << row.address;
+        check_track_copy_gate(row);
     }
 }
 
@@ -106,16 +96,9 @@ TEST_F(FamilyHarness, TheBankSetUpLoadsBothObjectBanksAndCountsEach) {
 }
 
 TEST_F(FamilyHarness, TheLightSetPreludeCreatesTheLightSetFromTheRuntimesWords) {
-    world->record(60, s60::clear_scene_tint_bytes_address);
-    world->record(60, s60::init_event_light_object_address);
-    mem.write_u32(0x801DABB8, 0x80512300);
-    mem.write_u32(0x801DABBC, 0x8008DA88);
-    const HandlerOutcome out = run_framed(0x801E3548, 24, 0x14);
-    EXPECT_EQ(out.v0, 1);
-    ASSERT_EQ(call_addresses(out.calls),
-              (std::vector<uint32_t>{s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address}));
-    EXPECT_EQ(out.calls[1].a0, 0x80512300u);
-    EXPECT_EQ(out.calls[1].a1, 0x8008DA88u);
+    ASSERT_EQ(std::size(rows::light_set_prelude), 1u);
+    EXPECT_EQ(rows::light_set_prelude[0].address, 0x801E3548u);
+    check_light_set_prelude(rows::light_set_prelude[0]);
 }
 
 // ---- the camera moves on the shared module's routine ---------------------------------

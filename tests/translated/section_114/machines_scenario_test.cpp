@@ -11,8 +11,6 @@
 
 #include "section114_fixture.h"
 #include "testbench/fakes.h"
-#include "testbench/game_heap.h"
-#include "velquora/kernel/task_records.h"
 #include "velquora/section_011.h"
 
 namespace section114 {
@@ -74,24 +72,12 @@ protected:
         world->record(11, s11::set_indexed_object_bank_entry_address);
         world->set_answer(s60::is_ready_801CE284_address, 1);
 
-        bzero = std::make_unique<testbench::RecordingFake>(s6::bzero_address);
-        bzero->on_call([](uint8_t* rdram, zephr_context* c) {
-            for (int32_t i = 0; i < static_cast<int32_t>(c->r5); ++i) zephr::store_u8(rdram, static_cast<uint32_t>(c->r4) + i, 0);
-        });
-        testbench::init_game_heap(rdram(), &ctx, 0x80200000, 0x80000);
-        mem.write_u32(g::task_root + velquora::kernel::game_task::priority, 0xFFFFFFFF);
-        mem.write_u32(g::object_root + 0x0C, 0xFFFFFFFF);
-        call(s6::init_task_system_address, {10u, 20u, 4u, 8u, 4u});
-        mem.write_words(0x80730000, {0x400, 0x50, 0, 0, 0});
-        track4 = call(s6::create_root_task_address, {0x80730000u}).v0_u32();
         mem.write_words(0x801DAC5C, {0x401, 0x30, 0, 0, 0});
         mem.write_words(0x801DAD14, {0x402, 0x20, 0, 0, 0});
 
-        mem.write_u32(g::camera_holder, 0x80710000);
-        mem.write_u32(0x80710000 + 0x2C, 0x80710100);
-        mem.write_f64(g::shot_scalar_us_per_second, 1'000'000.0);
+        set_up_camera();
         build_event_records(0, 5);
-        mem.write_u32(g::actor_layer_task, track4);
+        track4 = start_task_system();
         mem.write_u32(g::track3_task_word, 0x80512000);
         world->arm({{8, 0, 0}});  // one wait, held throughout
 
@@ -104,7 +90,6 @@ protected:
     }
     void TearDown() override {
         stepper.reset();
-        bzero.reset();
         Section114Test::TearDown();
     }
     // Every task of the tree under the track-4 task gets the object its own
@@ -120,7 +105,6 @@ protected:
         }
     }
 
-    std::unique_ptr<testbench::RecordingFake> bzero;
     std::unique_ptr<testbench::MachineStepper> stepper;
     uint32_t track4 = 0, given = 0;
 };

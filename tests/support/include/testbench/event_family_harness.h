@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <span>
 #include <vector>
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include "testbench/event_overlay_test.h"
+#include "testbench/fakes.h"
+#include "testbench/game_heap.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/light_fade_gate.h"
@@ -26,6 +29,7 @@
 #include "velquora/event_overlay/timer_lerp_gate.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
+#include "velquora/kernel/task_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
@@ -43,6 +47,11 @@ inline constexpr uint32_t object_array = 0x80703000;
 inline constexpr uint32_t event_object(uint32_t k) { return 0x80704000 + 0x100 * k; }
 inline constexpr uint32_t object_record(uint32_t k) { return 0x80706000 + 0x100 * k; }
 inline constexpr uint32_t service_frames = 0x200;  // the frames of the services a handler calls
+inline constexpr uint32_t camera_object = 0x80710000;
+inline constexpr uint32_t camera_record = 0x80710100;  // the camera's kind record
+inline constexpr uint32_t kernel_heap = 0x80200000;
+inline constexpr uint32_t kernel_heap_size = 0x80000;
+inline constexpr uint32_t root_descriptor = 0x80730000;
 inline constexpr uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
 
 }  // namespace event_family
@@ -72,6 +81,73 @@ protected:
             mem.write_u32(object_array + 4 * k, event_object(k));
             mem.write_u32(event_object(k) + 0x30, object_record(k));
         }
+    }
+
+    // ---- the built-in families' rows -------------------------------------------------
+
+    void check_constant(const velquora::event_overlay::ConstantRow& row) {
+        world->arm({{5, 0, 0}});  // satisfied waits change nothing
+        const HandlerOutcome out = run_handler(row.address, 0);
+        EXPECT_EQ(out.v0, row.result) << std::hex << row.address;
+        EXPECT_TRUE(out.calls.empty()) << std::hex << row.address;
+    }
+    // The track-copy test: next once the copied first machine is at the threshold.
+    void check_track_copy_gate(const velquora::event_overlay::TrackCopyGateRow& row) {
+        for (const auto& [offset, passes] : {std::pair{-3, false}, {-1, false}, {0, true}, {7, true}}) {
+            const int32_t state = row.threshold + offset;
+            world->set_state(row.track, 0, state);
+            const HandlerOutcome out = run_handler(row.address, velquora::event_overlay::track_copy_frame_size);
+            EXPECT_EQ(out.v0, passes ? row.n + 1 : row.n) << std::hex << row.address << std::dec << " state " << state;
+            ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{velquora::section_60::copy_event_track_address});
+            EXPECT_EQ(out.calls[0].a0, row.track);
+        }
+    }
+    // The light-set prelude: the tint bytes cleared, then the light set made
+    // from the runtime's two light words.
+    void check_light_set_prelude(const velquora::event_overlay::PlainRow& row) {
+        namespace s60 = velquora::section_60;
+        record_once(s60::clear_scene_tint_bytes_address);
+        record_once(s60::init_event_light_object_address);
+        mem.write_u32(0x801DABB8, 0x80512300);
+        mem.write_u32(0x801DABBC, 0x8008DA88);
+        const HandlerOutcome out = run_framed(row.address, 24, 0x14);
+        EXPECT_EQ(out.v0, row.n);
+        ASSERT_EQ(call_addresses(out.calls),
+                  (std::vector<uint32_t>{s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address}));
+        EXPECT_EQ(out.calls[1].a0, 0x80512300u);
+        EXPECT_EQ(out.calls[1].a1, 0x8008DA88u);
+    }
+
+    // ---- the neighbours of a scenario ---------------------------------------------------
+
+    // The kernel's task system on a fresh game heap, with a root task as the
+    // track-4 task (the word actor_layer_task set to it); gives the task.
+    uint32_t start_task_system() {
+        namespace s6 = velquora::section_6;
+        namespace g = velquora::globals;
+        bzero_ = std::make_unique<RecordingFake>(s6::bzero_address);
+        bzero_->on_call([](uint8_t* memory, zephr_context* c) {
+            for (uint32_t i = 0; i < static_cast<uint32_t>(c->r5); ++i) zephr::store_u8(memory, static_cast<uint32_t>(c->r4) + i, 0);
+        });
+        init_game_heap(rdram(), &ctx, event_family::kernel_heap, event_family::kernel_heap_size);
+        mem.write_u32(g::task_root + velquora::kernel::game_task::priority, 0xFFFFFFFF);
+        mem.write_u32(g::object_root + 0x0C, 0xFFFFFFFF);
+        call(s6::init_task_system_address, {10u, 20u, 4u, 8u, 4u});
+        mem.write_words(event_family::root_descriptor, {0x400, 0x50, 0, 0, 0});
+        const uint32_t root = call(s6::create_root_task_address, {event_family::root_descriptor}).v0_u32();
+        mem.write_u32(g::actor_layer_task, root);
+        return root;
+    }
+    // The camera object and its kind record, with the shot routines' unit.
+    void set_up_camera() {
+        namespace g = velquora::globals;
+        mem.write_u32(g::camera_holder, event_family::camera_object);
+        mem.write_u32(event_family::camera_object + 0x2C, event_family::camera_record);
+        mem.write_f64(g::shot_scalar_us_per_second, 1'000'000.0);
+    }
+    void TearDown() override {
+        bzero_.reset();
+        EventOverlayTest::TearDown();
     }
 
     // Recording stand-ins for every service the rows reach that the event
@@ -446,6 +522,7 @@ private:
     }
 
     std::set<uint32_t> recorded_;
+    std::unique_ptr<RecordingFake> bzero_;
 };
 
 }  // namespace testbench
