@@ -6,6 +6,7 @@
 
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
+#include "velquora/event_overlay/timer_lerp_gate.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
@@ -135,10 +136,7 @@ ZEPHR_FUNC void func_801E4018_78E6B8(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 3u, 1u);
         return return_s32(ctx, 7);
     }
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_elapsed_us_address), 3u, 1u);
-    const uint64_t us = static_cast<uint64_t>(result_u32(ctx)) << 32 | static_cast<uint32_t>(ctx->r3);
-    call_guest(rdram, ctx, __ull_to_d_zephr, DoubleWord{us});
-    const float e = static_cast<float>(result_f64(ctx) / eo::module_f64(rdram, section, slide_divisor));
+    const float e = eo::timer_seconds(rdram, ctx, 3, 1, section, slide_divisor);
     const float f = e / eo::module_f32(rdram, section, slide_duration);
     const int32_t n = row_objects(rdram);
     if (!row_present(rdram, n)) return return_s32(ctx, 6);

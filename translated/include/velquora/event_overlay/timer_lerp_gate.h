@@ -32,4 +32,10 @@ struct TimerLerpGateRow {
 
 void timer_lerp_gate(uint8_t* rdram, zephr_context* ctx, const TimerLerpGateRow& row);
 
+// event_timer_elapsed_us(k1, k2) turned into a double, divided by the module
+// double at `divisor` and narrowed to a float: the timer's seconds as the
+// interpolating handlers take them.
+float timer_seconds(uint8_t* rdram, zephr_context* ctx, uint32_t key_a, uint32_t key_b, uint16_t section,
+                    uint32_t divisor);
+
 }  // namespace velquora::event_overlay
