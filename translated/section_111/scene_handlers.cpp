@@ -66,6 +66,7 @@ void walk_sequence(uint8_t* rdram, zephr_context* ctx, const Walk& walk) {
         call_guest(rdram, ctx, LOOKUP_FUNC(walk.motion_is), walk_motion, 18u) != 0) {
         // The footstep's float is the one of the step the call began in.
         const float volume = eo::module_f32(rdram, section, walk.footstep_floats + 4 * (w - 1));
+        // Without the actor's record there is no position to play the footstep at: none is played.
         const uint32_t record = eo::actor_kind_record(rdram, walk.slot);
         if (!missing(record))
             call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
@@ -158,7 +159,7 @@ ZEPHR_FUNC void func_801E2990_789B60(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, 72, 0x44);
     const uint32_t word = eo::module_address(section, effect_step);
     const uint32_t w = load_u32(rdram, word);
-    if (w >= 12) return return_s32(ctx, 2);
+    if (w >= 12) return return_s32(ctx, 2);  // unsigned, as the bounds test of the step table: a negative w is past it
     const EffectStep& step = effect_steps[w];
     if (!eo::event_clock_reached_us(rdram, ctx, step.time_us)) return return_s32(ctx, 2);
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::spawn_event_effect_c_address), 1u, step.x, step.y, step.z, 0u, 270u, 0u,

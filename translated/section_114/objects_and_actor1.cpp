@@ -36,7 +36,8 @@ int32_t row_objects(const uint8_t* rdram) {
     return std::clamp(static_cast<int32_t>(eo::module_u32(rdram, section, row_count)), 0, 4);
 }
 
-// Every object of the row (entries 1 to n) has a record.
+// Every object of the row (entries 1 to n) has a record; a row with an entry
+// of 0 keeps its state and writes nothing, rather than write through it.
 bool row_present(const uint8_t* rdram, int32_t n) {
     for (int32_t k = 1; k <= n; ++k)
         if (missing(eo::event_object_record(rdram, static_cast<uint32_t>(k)))) return false;
