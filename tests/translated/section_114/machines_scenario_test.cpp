@@ -27,7 +27,7 @@ using testbench::event_family::object_record;
 constexpr uint32_t frame_us = 33333;
 constexpr uint32_t light_block = 0x801E0BC0;
 
-// State k of each machine is entry k (the handlers' own states in the Parts).
+// State k of each machine is entry k: each handler sits at its own state.
 const std::vector<uint32_t> camera = {
     0x801E1C00, 0x801E1C54, 0x801E1D28, 0x801E1D74, 0x801E1E48, 0x801E1E94, 0x801E1F50, 0x801E1F9C, 0x801E2070,
     0x801E20BC, 0x801E218C, 0x801E21D8, 0x801E22AC, 0x801E22F8, 0x801E23C8, 0x801E23D8, 0x801E23E8, 0x801E243C,

@@ -4,7 +4,7 @@
 // module offset below), the named floats distinct floats, the named doubles
 // the values a test gives (divisors other than 1e6 in unit tests show a
 // wrong divisor or a wrong precision). Expected values are computed from the
-// same sentinels by the offsets the Parts name.
+// same sentinels at the offsets the handlers read.
 #pragma once
 
 #include <cstdint>
