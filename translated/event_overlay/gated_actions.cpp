@@ -1,0 +1,137 @@
+#include "velquora/event_overlay/gated_actions.h"
+
+#include "velquora/game_globals.h"
+#include "velquora/guest.h"
+#include "velquora/section_006.h"
+#include "velquora/section_285.h"
+
+using namespace velquora::guest;
+namespace s285 = velquora::section_285;
+
+namespace velquora::event_overlay {
+
+namespace {
+
+float float_of(const uint8_t* rdram, uint16_t section, const FloatSource& source) {
+    return source.module_word != 0 ? module_f32(rdram, section, source.module_word) : source.constant;
+}
+
+bool condition_holds(uint8_t* rdram, zephr_context* ctx, const GateCondition& c) {
+    switch (c.kind) {
+    case GateCondition::Kind::none:
+        return true;
+    case GateCondition::Kind::clock:
+        return event_clock_reached_us(rdram, ctx, c.value);
+    case GateCondition::Kind::test_zero:
+        return call_guest(rdram, ctx, LOOKUP_FUNC(c.address)) == 0;
+    case GateCondition::Kind::test_nonzero:
+        return call_guest(rdram, ctx, LOOKUP_FUNC(c.address)) != 0;
+    case GateCondition::Kind::scene_clear:
+        return load_u8(rdram, globals::screen_fade_busy_byte) == 0;
+    }
+    return false;
+}
+
+bool writes_record(const EventAction& a) {
+    return a.kind == EventAction::Kind::place || a.kind == EventAction::Kind::object;
+}
+uint32_t record_of(const uint8_t* rdram, const EventAction& a) {
+    return a.kind == EventAction::Kind::place ? actor_kind_record(rdram, a.words[0])
+                                              : event_object_record(rdram, a.words[0]);
+}
+
+}  // namespace
+
+uint32_t actor_kind_record(const uint8_t* rdram, uint32_t slot) {
+    uint32_t task = load_u32(rdram, globals::actor_layer_task);
+    for (uint32_t i = 0; i <= slot; ++i) {
+        if (missing(task)) return 0;
+        task = load_u32(rdram, task + 8);
+    }
+    if (missing(task)) return 0;
+    const uint32_t object = load_u32(rdram, task + 0x24);
+    return missing(object) ? 0 : load_u32(rdram, object + 0x2C);
+}
+
+uint32_t event_object(const uint8_t* rdram, uint32_t k) {
+    const uint32_t array = load_u32(rdram, globals::track3_objects_word);
+    return missing(array) ? 0 : load_u32(rdram, array + 4 * k);
+}
+uint32_t event_object_record(const uint8_t* rdram, uint32_t k) {
+    const uint32_t object = event_object(rdram, k);
+    return missing(object) ? 0 : load_u32(rdram, object + 0x30);
+}
+
+void run_event_action(uint8_t* rdram, zephr_context* ctx, uint16_t section, const EventAction& a, uint32_t record) {
+    using Kind = EventAction::Kind;
+    const auto f = [&](int i) { return float_of(rdram, section, a.floats[i]); };
+    switch (a.kind) {
+    case Kind::none:
+        break;
+    case Kind::call:
+        switch (a.count) {
+        case 0: call_guest(rdram, ctx, LOOKUP_FUNC(a.address)); break;
+        case 1: call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0]); break;
+        case 2: call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1]); break;
+        case 3: call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1], a.words[2]); break;
+        default: call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1], a.words[2], a.words[3]); break;
+        }
+        break;
+    case Kind::call_floats:
+        if (a.count == 1) call_guest(rdram, ctx, LOOKUP_FUNC(a.address), f(0));
+        else call_guest(rdram, ctx, LOOKUP_FUNC(a.address), f(0), f(1), f(2));
+        break;
+    case Kind::routine:
+        call_guest(rdram, ctx, LOOKUP_FUNC(module_address(section, a.address)));
+        break;
+    case Kind::set_word:
+        store_u32(rdram, module_address(section, a.address), a.words[0]);
+        break;
+    case Kind::post:
+        call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1], a.words[2], a.words[3], a.rate);
+        break;
+    case Kind::place:
+    case Kind::object:
+        if (missing(record)) break;
+        for (uint32_t i = 0; i < 3; ++i)
+            if ((a.fields & (1u << i)) != 0) store_f32(rdram, record + 4 + 4 * i, f(static_cast<int>(i)));
+        if ((a.fields & 8u) != 0) store_u16(rdram, record + 0x12, static_cast<uint16_t>(a.words[1]));
+        if ((a.fields & 16u) != 0) store_u8(rdram, event_object(rdram, a.words[0]) + 0x22, static_cast<uint8_t>(a.words[2]));
+        break;
+    case Kind::create_task: {
+        uint32_t parent = load_u32(rdram, globals::actor_layer_task);
+        for (uint32_t i = 0; i < a.words[1] && !missing(parent); ++i) parent = load_u32(rdram, parent + 8);
+        // A broken link below the track-4 task names no parent: that task is not created.
+        if (a.words[1] != 0 && missing(parent)) break;
+        call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_6::create_task_address), parent, a.words[0]);
+        break;
+    }
+    case Kind::unblock_input:
+        store_u16(rdram, globals::draw_control, 0);
+        break;
+    case Kind::fade:
+        call_guest(rdram, ctx, LOOKUP_FUNC(s285::start_event_screen_fade_address), load_u32(rdram, globals::event_task_word),
+                   a.words[0], a.words[1], a.words[2], a.words[3], 0u, a.words[4]);
+        break;
+    }
+}
+
+void gated_actions(uint8_t* rdram, zephr_context* ctx, const GatedActionsRow& row) {
+    HandlerFrame frame(rdram, ctx, gated_actions_frame_size, gated_actions_frame_ra);
+    for (uint32_t i = 0; i < row.before_count; ++i) run_event_action(rdram, ctx, row.section, row.before[i], 0);
+    for (uint32_t i = 0; i < row.gate_count; ++i) {
+        if (condition_holds(rdram, ctx, row.gate[i])) continue;
+        for (uint32_t w = 0; w < row.waiting_count; ++w) run_event_action(rdram, ctx, row.section, row.waiting[w], 0);
+        return return_s32(ctx, row.own);
+    }
+    uint32_t records[max_gated_actions] = {};
+    for (uint32_t i = 0; i < row.action_count; ++i) {
+        if (!writes_record(row.actions[i])) continue;
+        records[i] = record_of(rdram, row.actions[i]);
+        if (missing(records[i])) return return_s32(ctx, row.own);
+    }
+    for (uint32_t i = 0; i < row.action_count; ++i) run_event_action(rdram, ctx, row.section, row.actions[i], records[i]);
+    return_s32(ctx, row.next);
+}
+
+}  // namespace velquora::event_overlay
