@@ -15,6 +15,7 @@ class FightRulesTest : public TwoFightersTest {
 protected:
     void SetUp() override {
         TwoFightersTest::SetUp();
+        load_section(156);  // the companion module beside it, for its stand-ins
         clear_records();
     }
     std::string changes(const testbench::MemorySnapshot& before, const std::vector<testbench::GuestRange>& allowed) const {
