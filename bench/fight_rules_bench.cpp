@@ -20,16 +20,10 @@ public:
     void prepare() {
         using namespace fight_test;
         for (uint32_t r : {record_a, record_b}) {
+            set_gauges(r, 600);
             mem.write_u16(r + 0x00, 400);
-            mem.write_u16(r + 0x04, 500);
-            mem.write_u16(r + 0x08, 1000);
-            mem.write_u16(r + 0x0A, 40);
-            mem.write_u16(r + 0x4A, 600);
             mem.write_u16(r + 0x58, 100);
             mem.write_u16(r + 0x5A, 80);
-            mem.write_u16(r + 0x62, 10);
-            mem.write_u16(r + 0x64, 15);
-            mem.write_f32(r + 0x20, 2.0f);
             mem.write_u16(r + 0x2AE, 600);     // slot 1 runs with counter 3
             mem.write_u16(r + 0x2C6, 3);
         }

@@ -15,7 +15,6 @@ namespace {
 
 namespace s6 = velquora::section_6;
 
-constexpr uint32_t mirror_shift = 21;
 constexpr int16_t full_gauge = 100;
 
 // The ten group factors in their order in the section's data.

@@ -16,7 +16,6 @@ namespace s156 = velquora::section_156;
 constexpr uint32_t stance_index_shift = 23;  // state word bits 23-25
 constexpr uint8_t factor_cap = 255;
 
-uint8_t class_of(const uint8_t* rdram, uint32_t record) { return load_u8(rdram, record + rec::fighter_class); }
 void set_u8(uint8_t* rdram, uint32_t address, uint32_t value) { store_u8(rdram, address, static_cast<uint8_t>(value)); }
 
 int32_t stat_level(uint8_t* rdram, zephr_context* ctx, uint32_t record) {

@@ -17,17 +17,9 @@ namespace s156 = velquora::section_156;
 
 constexpr uint8_t phase_waiting = 2, phase_resolved = 3;
 constexpr int16_t kind_deduction = 10;
-constexpr uint32_t hit_block_shift = 29;   // status bits 29-30
-constexpr uint32_t mirror_shift = 21;      // status bits 21-22: 3 = mirrored
-constexpr uint32_t stance_shift = 19;      // status bits 19-20
 constexpr uint8_t first_special_action = 80;
 // The shown-value task's work area.
 constexpr uint32_t popup_value = 0x94, popup_side = 0x96, popup_variant = 0x97;
-
-uint32_t status_field(const uint8_t* rdram, uint32_t record, uint32_t shift) {
-    return load_u32(rdram, record + rec::status) >> shift & 3;
-}
-uint8_t state_of(const uint8_t* rdram, uint32_t record) { return load_u8(rdram, record + rec::fighter_class); }
 
 // The effect bit of a queued hit kind.
 uint8_t kind_bit(uint8_t kind) {
@@ -83,7 +75,7 @@ ZEPHR_FUNC void func_8022B66C_5DC4CC(uint8_t* rdram, zephr_context* ctx) {
     const uint8_t count = static_cast<uint8_t>(count_slot_bits(load_u8(rdram, o + rec::effect_bits)));
     store_u8(rdram, a + rec::effect_count, count);
     store_u8(rdram, o + rec::effect_count, count);
-    if (state_of(rdram, o) == 13 && load_u8(rdram, o + rec::response_flag) != 0)
+    if (class_of(rdram, o) == 13 && load_u8(rdram, o + rec::response_flag) != 0)
         store_u16(rdram, a + rec::second_deduction, kind_deduction);
     store_u8(rdram, a + rec::resolution_phase, phase_resolved);
     resolve_hit(rdram, ctx, task);
@@ -114,7 +106,7 @@ ZEPHR_FUNC void func_8022B8C4_5DC724(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8022BA44_5DC8A4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const uint32_t a = acting_record(rdram), o = opposite(a);
-    const uint8_t state = state_of(rdram, a);
+    const uint8_t state = class_of(rdram, a);
     if (state != 2 && (state < 4 || state > 7)) return return_u32(ctx, 0);
     // The hit is resolved only in the call that consumes O's pending byte 1:
     // without it the routine returns 0 and resolves nothing.
@@ -133,7 +125,7 @@ ZEPHR_FUNC void func_8022BA44_5DC8A4(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8022BB28_5DC988(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const uint32_t a = acting_record(rdram);
-    const uint8_t state = state_of(rdram, a);
+    const uint8_t state = class_of(rdram, a);
     if ((state != 12 && state != 19) || load_u8(rdram, a + rec::pending) == 0) return return_u32(ctx, 0);
     store_u8(rdram, a + rec::pending, 0);
     if (load_u8(rdram, a + rec::effect_flag) != 0) {
@@ -170,7 +162,7 @@ ZEPHR_FUNC void func_8022BBB0_5DCA10(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8022C1B4_5DD014(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const uint32_t a = acting_record(rdram), o = opposite(a);
-    if (state_of(rdram, a) != 15 || load_u8(rdram, a + rec::effect_flag) == 0 || load_u8(rdram, o + rec::pending) == 0)
+    if (class_of(rdram, a) != 15 || load_u8(rdram, a + rec::effect_flag) == 0 || load_u8(rdram, o + rec::pending) == 0)
         return return_u32(ctx, 0);
     GuestFrame frame(ctx, 0x20);
     const uint32_t faces =

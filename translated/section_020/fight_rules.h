@@ -68,6 +68,16 @@ inline void settle_reaction(uint8_t* rdram, uint32_t task) {
     if (!missing(model) && load_u8(rdram, model + model_reaction) == 2) store_u8(rdram, model + model_reaction, 3);
 }
 
+// Status word fields (bit 31 is the top bit of byte +0x30).
+inline constexpr uint32_t draining_shift = 13, countdown_block_shift = 16, stance_shift = 19;
+inline constexpr uint32_t mirror_shift = 21, hit_block_shift = 29;  // 3 in bits 21-22 mirrors an action
+inline constexpr uint8_t status_bits_keep = 0xE1;  // byte +0x30 with its status bits 1..4 cleared
+inline uint32_t status_field(const uint8_t* rdram, uint32_t record, uint32_t shift, uint32_t mask = 3) {
+    return load_u32(rdram, record + rec::status) >> shift & mask;
+}
+// The state byte +0x2D8: the class of the chosen action or response.
+inline uint8_t class_of(const uint8_t* rdram, uint32_t record) { return load_u8(rdram, record + rec::fighter_class); }
+
 inline uint32_t entry_of(const uint8_t* rdram, uint32_t record) { return load_u32(rdram, record + rec::action_record); }
 // A byte of the record's current action entry; an entry address of 0 reads entry 0.
 inline uint8_t entry_byte(const uint8_t* rdram, uint32_t record, uint32_t offset) {

@@ -8,11 +8,9 @@ using namespace velquora::section20::rules;
 namespace {
 
 constexpr int16_t full_limit = 100, lost_limit = 70;
-constexpr uint32_t mirror_shift = 21;
 constexpr uint32_t statistics_row_size = 14;
 constexpr uint16_t statistics_cap = 9999;
 
-uint8_t state_of(const uint8_t* rdram, uint32_t record) { return load_u8(rdram, record + rec::fighter_class); }
 bool action_state(uint8_t s) { return s == 2 || (s >= 4 && s <= 7); }
 
 }  // namespace
@@ -23,7 +21,7 @@ bool action_state(uint8_t s) { return s == 2 || (s >= 4 && s <= 7); }
 // the action's cost, at most the second gauge.
 ZEPHR_FUNC void func_8022C0A0_5DCF00(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t r = acting_record(rdram);
-    const uint8_t s = state_of(rdram, r);
+    const uint8_t s = class_of(rdram, r);
     const int16_t gauge = load_s16(rdram, r + rec::gauge);
     if (s >= 10 && s <= 12) {
         store_u16(rdram, r + rec::limited_gauge, static_cast<uint16_t>(full_limit));
@@ -47,7 +45,7 @@ ZEPHR_FUNC void func_8022C0A0_5DCF00(uint8_t* rdram, zephr_context* ctx) {
 // side answered.
 ZEPHR_FUNC void func_8022F558_5E03B8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint8_t other_state = state_of(rdram, opposite(t));
+    const uint8_t other_state = class_of(rdram, opposite(t));
     if ((other_state >= 4 && other_state <= 8) || load_u8(rdram, t + rec::response_flag) != 0) {
         store_u16(rdram, t + rec::spent_share, 0);
         return;

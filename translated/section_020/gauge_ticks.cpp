@@ -14,19 +14,14 @@ namespace s20 = velquora::section_20;
 namespace s156 = velquora::section_156;
 
 constexpr uint8_t fast_first = 0x40, fast_second = 0x80;
-constexpr uint32_t draining_shift = 13, countdown_block_shift = 16, stance_shift = 19;
 constexpr uint32_t hold_shift = 29, slow_bit = 31;
 constexpr uint32_t draining = 4;
 constexpr uint32_t slot_1_buildup = rec::slot_buildups + 2;
 constexpr uint32_t no_steps = 0xFFFF, held_first = 0xFFFD;
-constexpr uint8_t status_bits_keep = 0xE1;
 
 uint32_t hold(const uint8_t* rdram, uint32_t record) { return load_u32(rdram, record + rec::state_word) >> hold_shift & 3; }
 bool held(const uint8_t* rdram, uint32_t record) { return hold(rdram, record) == 1 || hold(rdram, record) == 2; }
 bool slow(const uint8_t* rdram, uint32_t record) { return (load_u32(rdram, record + rec::state_word) >> slow_bit) != 0; }
-uint32_t status_field(const uint8_t* rdram, uint32_t record, uint32_t shift, uint32_t mask) {
-    return load_u32(rdram, record + rec::status) >> shift & mask;
-}
 uint16_t frame(const uint8_t* rdram) { return load_u16(rdram, g::game_state + frame_counter); }
 uint16_t task_type_of(const uint8_t* rdram, uint32_t record) {
     const uint32_t task = task_of(rdram, record);

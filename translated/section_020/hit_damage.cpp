@@ -23,7 +23,6 @@ constexpr uint32_t popup_value = 0x94, popup_side = 0x96, popup_variant = 0x97, 
 constexpr uint32_t resistance_kind = 3;
 constexpr uint8_t spares_current = 0x08;
 
-uint8_t class_of(const uint8_t* rdram, uint32_t record) { return load_u8(rdram, record + rec::fighter_class); }
 int32_t scaled(int32_t base, float factor) { return round_half(static_cast<float>(base) * factor); }
 int32_t scaled(int32_t base, double factor) { return round_half(static_cast<double>(base) * factor); }
 

@@ -11,8 +11,6 @@ namespace {
 namespace s20 = velquora::section_20;
 namespace s156 = velquora::section_156;
 
-constexpr uint8_t status_bits_keep = 0xE1;
-
 }  // namespace
 
 // apply_status_wear(record, amount): the part levels above a fifth of their

@@ -14,7 +14,7 @@ namespace {
 namespace s6 = velquora::section_6;
 namespace s20 = velquora::section_20;
 
-constexpr uint8_t slot0_keep = 0xE1, slot0_bit = 0x02;
+constexpr uint8_t slot0_bit = 0x02;
 constexpr uint16_t quickening_value = 50;
 constexpr int16_t counter_cap = 100;
 constexpr uint32_t slot_task_flag = 0x90;
@@ -28,7 +28,7 @@ void restore_scaled_value(uint8_t* rdram, uint32_t record) {
 
 void end_slot(uint8_t* rdram, uint32_t record, uint32_t slot) {
     switch (slot) {
-        case 0: store_u8(rdram, record + rec::status, load_u8(rdram, record + rec::status) & slot0_keep); break;
+        case 0: store_u8(rdram, record + rec::status, load_u8(rdram, record + rec::status) & status_bits_keep); break;
         case 2:
         case 3:
             if (timer(rdram, record, slot ^ 1) == 0) restore_scaled_value(rdram, record);
@@ -47,7 +47,7 @@ void start_slot(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t reco
         static_cast<uint32_t>(call_guest(rdram, ctx, overlay_function(s20::status_slot_duration_address), record, slot));
     set_slot(rdram, record, rec::slot_timers, slot, static_cast<int32_t>(duration));
     if (slot == 0) {
-        store_u8(rdram, record + rec::status, (load_u8(rdram, record + rec::status) & slot0_keep) | slot0_bit);
+        store_u8(rdram, record + rec::status, (load_u8(rdram, record + rec::status) & status_bits_keep) | slot0_bit);
     } else if (slot == 2 || slot == 3) {
         // The first of slots 2 and 3 to start keeps the unscaled value; the
         // other finds it kept and leaves the value as it is.
@@ -55,7 +55,7 @@ void start_slot(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t reco
             const float value = load_f32(rdram, record + rec::slot_scaled);
             store_f32(rdram, record + rec::slot_saved, value);
             const double k = data_f64(rdram, slot == 2 ? g::slot_2_scale : g::slot_3_scale);
-            store_f32(rdram, record + rec::slot_scaled, static_cast<float>(k * value));
+            store_f32(rdram, record + rec::slot_scaled, static_cast<float>(k * static_cast<double>(value)));
         }
     } else if (slot >= 4) {
         const uint32_t descriptor =

@@ -25,6 +25,17 @@ protected:
     void set_mode(uint16_t mode) { mem.write_u16(gs + 0x2C, mode); }
     void set_frame(uint16_t frame) { mem.write_u16(gs + 0x30, frame); }
     int16_t s16(uint32_t address) const { return static_cast<int16_t>(mem.u16(address)); }
+    // A record's gauges: first gauge 0 of 500, second gauge 40 of 1000 with its
+    // regeneration cap, rates 10 and 15 tenths, base speed 2.
+    void set_gauges(uint32_t record, int16_t second_cap) {
+        mem.write_u16(record + 0x04, 500);
+        mem.write_u16(record + 0x08, 1000);
+        mem.write_u16(record + 0x0A, 40);
+        mem.write_u16(record + 0x4A, static_cast<uint16_t>(second_cap));
+        mem.write_u16(record + 0x62, 10);
+        mem.write_u16(record + 0x64, 15);
+        mem.write_f32(record + 0x20, 2.0f);
+    }
 };
 
 }  // namespace fight_test

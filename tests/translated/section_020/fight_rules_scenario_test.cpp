@@ -24,13 +24,7 @@ protected:
         mem.write_words(0x802176F0, {0x57, 10, 0, start_number_popup, 0});  // the pop-up's descriptor
         level = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80378EBC});
         for (uint32_t r : {record_a, record_b}) {
-            mem.write_u16(r + 0x04, 500);
-            mem.write_u16(r + 0x08, 1000);
-            mem.write_u16(r + 0x0A, 40);
-            mem.write_u16(r + 0x4A, 1000);
-            mem.write_u16(r + 0x62, 10);
-            mem.write_u16(r + 0x64, 15);
-            mem.write_f32(r + 0x20, 2.0f);
+            set_gauges(r, 1000);
             mem.write_u8(r + 0x399, 100);
         }
         mem.write_u8(fighter_model_a + 0x75, 2);  // fighting style 2: no pause at the hundreds
