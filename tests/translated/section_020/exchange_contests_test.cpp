@@ -118,7 +118,9 @@ TEST_P(TimedResponse, TheDrawAndTheClockDecideByTheRespondersClass) {
     mem.write_u8(record_a + 0x2DB, 0x55);
     mem.write_u8(record_a + 0x2D9, 0x55);
     mem.write_u8(record_b + 0x2DA, 0x55);
+    const testbench::MemorySnapshot before(rdram());
     call(timed_response, {uint32_t{0}, uint32_t{0}});  // 0 names the current record as R and the other as A
+    EXPECT_EQ(changes(before, {{record_a + 0x2D9, 3}, {record_b + 0x2DA, 1}}), "");
     ASSERT_EQ(draw.calls().size(), 1u);
     EXPECT_EQ(draw.calls()[0].a0, 10u);
     EXPECT_EQ(mem.u8(record_a + 0x2DB), c.response);
@@ -154,7 +156,9 @@ TEST_F(Levels, ThePercentageTableByLevelUpTo99) {
     const std::pair<int32_t, uint32_t> cases[] = {{0, 100}, {5, 95}, {99, 1}, {150, 1}, {-3, 100}};
     for (const auto& [l, percent] : cases) {
         level->script_returns({l});
+        const testbench::MemorySnapshot before(rdram());
         EXPECT_EQ(call(level_percentage, {record_b}).v0_u32(), percent) << "level " << l;
+        EXPECT_EQ(changes(before, {}), "");
         EXPECT_EQ(level->calls().back().a0, record_b);
     }
 }
@@ -232,7 +236,9 @@ TEST_P(ScoredContest, ScoresDecideTheFlagsAndTheResponseFactor) {
     mem.write_u8(record_b + 0x2D9, 2);
     roll->script_returns({c.roll});
     percent->script_returns({c.percent});
+    const testbench::MemorySnapshot before(rdram());
     call(c.contest, {record_b, record_a});
+    EXPECT_EQ(changes(before, {{record_b + 0x2D4, 4}, {record_b + 0x2D9, 3}, {record_a + 0x2DA, 2}, {record_b + 0x399, 1}}), "");
     ASSERT_EQ(roll->calls().size(), 1u);
     EXPECT_EQ(roll->calls()[0].a0, record_b);
     EXPECT_EQ(roll->calls()[0].a1, c.contest == contest_1 ? 1u : c.contest == contest_2 ? 2u : 3u);

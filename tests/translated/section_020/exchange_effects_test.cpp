@@ -172,7 +172,9 @@ TEST_P(ActionExchange, StatesTwoAndFourToSevenResolveOnThePendingByte) {
     mem.write_u8(record_a + 0x2DF, 4);
     mem.write_u8(record_b + 0x2FA, c.pending);
     mem.write_u32(record_b + 0x30, static_cast<uint32_t>(c.block) << 29);
+    const testbench::MemorySnapshot before(rdram());
     EXPECT_EQ(call(action_exchange, {task_a}).v0_u32(), c.v0);
+    EXPECT_EQ(changes(before, {{record_b + 0x2FA, 1}, {record_b + 0x2F0, 1}, {record_a + 0x2DF, 1}, {record_b + 0x2DF, 1}}), "");
     EXPECT_EQ(hit->calls().size(), c.hit ? 1u : 0u);
     const bool consumed = c.pending == 1 && (c.state == 2 || (c.state >= 4 && c.state <= 7));
     EXPECT_EQ(mem.u8(record_b + 0x2FA), consumed ? 0 : c.pending);

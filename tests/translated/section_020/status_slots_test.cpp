@@ -2,6 +2,7 @@
 // by their weights, the start of due slots with their effects, and the
 // per-frame countdown with its refill and end effects.
 #include <ostream>
+#include <vector>
 
 #include "fight_rules_fixture.h"
 #include "testbench/fakes.h"
@@ -160,7 +161,12 @@ TEST_P(SlotTick, CountsDownRaisesTheCounterAndRefills) {
     mem.write_f32(r + 0x18, 4.0f);
     mem.write_f32(r + 0x24, 8.0f);
     mem.write_u16(r + 0xA0, 50);
+    const testbench::MemorySnapshot before(rdram());
     call(tick, {r});
+    std::vector<testbench::GuestRange> allowed = {{timer(c.slot), 2}, {buildup(c.slot), 2}, {counter(c.slot), 2}, {r + 0x30, 1},
+                                                  {r + 0x18, 4},         {r + 0x24, 4},         {r + 0xA0, 2}};
+    if (partner >= 0) allowed.insert(allowed.end(), {{timer(partner), 2}, {buildup(partner), 2}, {counter(partner), 2}});  // it runs too
+    EXPECT_EQ(changes(before, allowed), "");
     EXPECT_EQ(s16(timer(c.slot)), c.t_after);
     EXPECT_EQ(s16(counter(c.slot)), c.c_after);
     EXPECT_EQ(s16(buildup(c.slot)), c.b_after);
