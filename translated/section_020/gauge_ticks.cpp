@@ -25,7 +25,7 @@ bool slow(const uint8_t* rdram, uint32_t record) { return (load_u32(rdram, recor
 uint16_t frame(const uint8_t* rdram) { return load_u16(rdram, g::game_state + frame_counter); }
 uint16_t task_type_of(const uint8_t* rdram, uint32_t record) {
     const uint32_t task = task_of(rdram, record);
-    return missing(task) ? 0 : load_u16(rdram, task + velquora::section20::rules::task_type);
+    return missing(task) ? 0 : load_u16(rdram, task + task_type);
 }
 
 }  // namespace
