@@ -285,8 +285,7 @@ class ShownValue : public ExchangeEffects {
 protected:
     void SetUp() override {
         ExchangeEffects::SetUp();
-        create = std::make_unique<testbench::PatchedEntryFake>(0x80005670, velquora::section_6::create_task);
-        create->script_returns({}, static_cast<int32_t>(popup_task));
+        create = record_task_creation(popup_task);
     }
     void TearDown() override {
         create.reset();

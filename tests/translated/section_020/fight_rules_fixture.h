@@ -3,11 +3,14 @@
 // stack.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "testbench/fakes.h"
 #include "testbench/memory_diff.h"
 #include "two_fighters_fixture.h"
+#include "velquora/section_006.h"
 
 namespace fight_test {
 
@@ -20,6 +23,12 @@ protected:
     }
     std::string changes(const testbench::MemorySnapshot& before, const std::vector<testbench::GuestRange>& allowed) const {
         return before.describe_unexpected(allowed, static_cast<uint32_t>(ctx.r29));
+    }
+    // create_task recorded; each call answers `task` (0: no free node).
+    static std::unique_ptr<testbench::PatchedEntryFake> record_task_creation(uint32_t task) {
+        auto fake = std::make_unique<testbench::PatchedEntryFake>(0x80005670, velquora::section_6::create_task);
+        fake->script_returns({}, static_cast<int32_t>(task));
+        return fake;
     }
     void set_acting_side(int side) { mem.write_u8(gs + 0x1030, static_cast<uint8_t>(side)); }
     void set_mode(uint16_t mode) { mem.write_u16(gs + 0x2C, mode); }

@@ -25,7 +25,7 @@ class HitDamage : public FightRulesTest {
 protected:
     void SetUp() override {
         FightRulesTest::SetUp();
-        create = std::make_unique<testbench::PatchedEntryFake>(0x80005670, velquora::section_6::create_task);
+        create = record_task_creation(0);
         create->on_call([](uint8_t*, zephr_context* c) {
             c->r2 = static_cast<int32_t>(static_cast<uint32_t>(c->r5) == popup_descriptor ? popup_task : announcement_task);
         });

@@ -71,8 +71,7 @@ class SlotStart : public StatusSlots {
 protected:
     void SetUp() override {
         StatusSlots::SetUp();
-        create = std::make_unique<testbench::PatchedEntryFake>(0x80005670, velquora::section_6::create_task);
-        create->script_returns({}, static_cast<int32_t>(slot_task));
+        create = record_task_creation(slot_task);
     }
     void TearDown() override {
         create.reset();
