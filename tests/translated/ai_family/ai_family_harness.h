@@ -17,6 +17,7 @@
 #include "testbench/memory_diff.h"
 #include "testbench/overlay_sections.h"
 #include "velquora/ai_family.h"
+#include "velquora/section_020.h"
 
 namespace ai_family_test {
 
@@ -56,7 +57,7 @@ protected:
         load_section(20);
         mem.write_u32(gs + 0xDC, task_a);
         mem.write_u32(gs + 0xEC, task_b);
-        rng = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, rng_next_u16});
+        rng = std::make_unique<testbench::PatchedEntryFake>(rng_next_u16, velquora::section_20::rng_next_u16);
         choose = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, ai_choose_action});
     }
     void TearDown() override {
@@ -82,7 +83,8 @@ protected:
     }
     uint32_t sp() const { return static_cast<uint32_t>(ctx.r29); }
 
-    std::unique_ptr<testbench::RecordingFake> rng, choose;
+    std::unique_ptr<testbench::PatchedEntryFake> rng;
+    std::unique_ptr<testbench::RecordingFake> choose;
 };
 
 }  // namespace ai_family_test

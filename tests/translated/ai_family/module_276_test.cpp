@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint32_t main_handler = 0x8038CFF4, start = 0x8038D28C, decide = 0x8038D2C0, watch = 0x8038D420;
 constexpr uint32_t commit = 0x8038D4D8, move_kind = 0x8038D584, entry = 0x8038CFC0;
-constexpr uint32_t combatant_facing = 0x8022DA7C;  // not written yet: a stand-in
+constexpr uint32_t combatant_facing = 0x8022DA7C;  // the fight layer's facing test, recorded
 
 class Module276 : public MainHandlerTest {
 protected:
@@ -18,7 +18,7 @@ protected:
         load_module(276);
         heading->script_returns({}, 0x800);
         handler = patch(velquora::section_6::set_task_handler_address, velquora::section_6::set_task_handler);
-        facing_c = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, combatant_facing});
+        facing_c = std::make_unique<testbench::PatchedEntryFake>(combatant_facing, velquora::section_20::object_facing_within_side_arc);
     }
     void TearDown() override {
         handler.reset();
@@ -28,7 +28,7 @@ protected:
     uint32_t installed() const { return handler->calls().empty() ? 0 : handler->calls().back().a1; }
     void run(uint32_t address) { call(address, {decision_task}); }
     std::unique_ptr<testbench::PatchedEntryFake> handler;
-    std::unique_ptr<testbench::RecordingFake> facing_c;
+    std::unique_ptr<testbench::PatchedEntryFake> facing_c;
 };
 
 TEST_F(Module276, EntryAndStartInstallTheirHandlers) {

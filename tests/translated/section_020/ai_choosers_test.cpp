@@ -12,6 +12,7 @@
 #include "testbench/memory_diff.h"
 #include "two_fighters_fixture.h"
 #include "velquora/section_011.h"
+#include "velquora/section_020.h"
 
 namespace {
 
@@ -29,13 +30,13 @@ protected:
             mem.write_u32(record_b + i, 0);
         }
         for (uint32_t i = 0; i < 0xC0; i += 4) mem.write_u32(decision + i, 0);
-        rng = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x8022B640});
+        rng = std::make_unique<testbench::PatchedEntryFake>(0x8022B640, velquora::section_20::rng_next_u16);
     }
     void TearDown() override {
         rng.reset();
         TwoFightersTest::TearDown();
     }
-    std::unique_ptr<testbench::RecordingFake> rng;
+    std::unique_ptr<testbench::PatchedEntryFake> rng;
 };
 
 // ---- ai_action_to_buttons ----

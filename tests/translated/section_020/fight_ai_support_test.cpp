@@ -288,7 +288,7 @@ TEST_F(FightAiSupport, MakeMotionRequestTakesTheSidesSpeedAndStanceFlag) {
 
 TEST_F(FightAiSupport, PickRandomActionTakesTheRolledEntryFromTheList) {
     constexpr uint32_t list = 0x80307000;
-    testbench::RecordingFake rng({20, 0x8022B640});
+    testbench::PatchedEntryFake rng(0x8022B640, velquora::section_20::rng_next_u16);
     rng.on_call([](uint8_t*, zephr_context* c) { c->r2 = 2; });
     mem.write_u32(record_a + 0x334, list);
     mem.write_u8(record_a + 0x38F, 5);

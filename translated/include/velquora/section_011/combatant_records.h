@@ -1,4 +1,4 @@
-// The combatant records' item counts and action sequences, the 28-byte action
+// The combatant records' item counts, action sequences and fight-rule fields, the 28-byte action
 // records, and the static sequence tables of the segment's data. Offsets and
 // guest addresses only; the records are read and written through the
 // guest-memory helpers.
@@ -29,14 +29,97 @@ inline constexpr uint32_t entries = 0x378;         // u8 x6; +0x37D a named sequ
 inline constexpr uint32_t named_id = 0x37D;        // u8
 inline constexpr uint32_t entry_pointer = 0x380;   // u32: the current entry's address
 inline constexpr uint8_t item_count_mask = 0x7F;
+
+// The fight rules' fields: derived stats, status slots, gauges, the exchange.
+inline constexpr uint32_t max_health = 0x00;           // s16: also the 100 % base of the status refill
+inline constexpr uint32_t health = 0x02;               // s16
+inline constexpr uint32_t gauge_max = 0x04;            // s16: first gauge maximum, a multiple of 100
+inline constexpr uint32_t second_gauge_max = 0x08;     // s16
+inline constexpr uint32_t second_gauge = 0x0A;         // s16
+inline constexpr uint32_t speed = 0x10;                // f32: effective speed
+inline constexpr uint32_t slot_scaled = 0x18;          // f32: scaled by status slots 2 and 3
+inline constexpr uint32_t base_speed = 0x20;           // f32
+inline constexpr uint32_t slot_saved = 0x24;           // f32: +0x18 unscaled while slot 2 or 3 runs; 0.0 none
+inline constexpr uint32_t drain_counter = 0x2C;        // u8
+inline constexpr uint32_t cycle_bias = 0x2D;           // s8
+inline constexpr uint32_t status = 0x30;               // u32 (byte +0x30 its top byte)
+inline constexpr uint32_t state_word = 0x38;           // u32: stance index 23-25, hold 29-30, slow 31
+inline constexpr uint32_t shown_value = 0x40;          // u16
+inline constexpr uint32_t second_deduction = 0x42;     // s16
+inline constexpr uint32_t limited_gauge = 0x44;        // s16
+inline constexpr uint32_t second_gauge_cap = 0x4A;     // s16
+inline constexpr uint32_t attack_stat = 0x4E;          // s16: effective
+inline constexpr uint32_t defence_stat = 0x50;         // s16: effective
+inline constexpr uint32_t contest_stat = 0x52;         // s16
+inline constexpr uint32_t agility = 0x54;              // s16
+inline constexpr uint32_t setup_bias = 0x56;           // s16: bits 8-13 the contest bonus
+inline constexpr uint32_t base_attack = 0x58;          // u16
+inline constexpr uint32_t base_defence = 0x5A;         // u16
+inline constexpr uint32_t gauge_step = 0x5E;           // s16
+inline constexpr uint32_t second_step = 0x60;          // s16
+inline constexpr uint32_t gauge_rate = 0x62;           // u16
+inline constexpr uint32_t second_rate = 0x64;          // u16, tenths
+inline constexpr uint32_t gauge_accumulator = 0x66;    // u16
+inline constexpr uint32_t second_accumulator = 0x68;   // u16, tenths
+inline constexpr uint32_t part_levels = 0x82;          // u16 x6
+inline constexpr uint32_t slot_weights = 0x8E;         // u16 x6
+inline constexpr uint32_t attack_value = 0x9A;         // u16: last attack value, or last damage taken
+inline constexpr uint32_t defence_value = 0x9C;        // u16
+inline constexpr uint32_t weakening = 0x9E;            // u16: timed weakening countdown
+inline constexpr uint32_t quickening = 0xA0;           // u16
+inline constexpr uint32_t shown_base = 0xA4;           // u8
+inline constexpr uint32_t modifier_flags = 0xA6;       // u8
+inline constexpr uint32_t moves = 0xA8;                // 6-byte move entries {u8 kind, u8, s16 value, u8 uses, u8}
+inline constexpr uint32_t move_size = 6, move_kind = 0, move_value = 2, move_uses = 4;
+inline constexpr uint32_t slot_timers = 0x2AC;         // s16 x6
+inline constexpr uint32_t slot_buildups = 0x2B8;       // s16 x6
+inline constexpr uint32_t slot_counters = 0x2C4;       // s16 x6
+inline constexpr uint32_t effect_flag = 0x2DA;         // u8
+inline constexpr uint32_t response_flag = 0x2DB;       // u8
+inline constexpr uint32_t boost_flag = 0x2DD;          // u8
+inline constexpr uint32_t effect_count = 0x2DF;        // u8
+inline constexpr uint32_t hit_kinds = 0x2E0;           // u8 x8
+inline constexpr uint32_t resolution_phase = 0x2E8;    // u8: 2 waiting, 3 resolved
+inline constexpr uint32_t effect_bits = 0x2F0;         // u8
+inline constexpr uint32_t readiness = 0x2F1;           // u8
+inline constexpr uint32_t damage_factor = 0x2F4;       // f32
+inline constexpr uint32_t severity = 0x2F8;            // u8
+inline constexpr uint32_t pending = 0x2FA;             // u8
+inline constexpr uint32_t gauge_copy = 0x300;          // s16
+inline constexpr uint32_t second_gauge_copy = 0x302;   // s16
+inline constexpr uint32_t timed_hits = 0x304;          // u8
+inline constexpr uint32_t strong_hits = 0x30C;         // u8
+inline constexpr uint32_t full_gauge_frames = 0x30E;   // u16
+inline constexpr uint32_t facing_arc = 0x310;          // s16, 13-bit units
+inline constexpr uint32_t spent_share = 0x312;         // s16, per cent
+inline constexpr uint32_t opponent_entry = 0x334;      // u32: bytes +0x5B..+0x65 the resistance block
+inline constexpr uint32_t status_timer = 0x396;        // u8
+inline constexpr uint32_t weak_slots = 0x397;          // u8
+inline constexpr uint32_t gauge_pause = 0x398;         // u8
+inline constexpr uint32_t response_factor = 0x399;     // u8, per cent
+inline constexpr uint32_t slot_count = 6;
 }  // namespace combatant
 
 // The 28-byte action records, one per action number.
 namespace action_record {
 inline constexpr uint32_t table = globals::action_records;
 inline constexpr uint32_t size = 28;
-inline constexpr uint32_t category = 9;   // u8: 0..3
+inline constexpr uint32_t category = 9;   // u8: 0..3; the fight rules' action group 0..11
 inline constexpr uint32_t family = 26;    // u8
+// The bytes the fight rules read.
+inline constexpr uint32_t score_bonus = 0x04;     // u8
+inline constexpr uint32_t status_share = 0x05;    // u8: per cent of the damage passed to the status slots
+inline constexpr uint32_t second_cost = 0x06;     // u8
+inline constexpr uint32_t base_power = 0x07;      // u8
+inline constexpr uint32_t drain_power = 0x08;     // u8
+inline constexpr uint32_t move_index = 0x0A;      // u8
+inline constexpr uint32_t hit_mask = 0x0B;        // u8
+inline constexpr uint32_t effect_flags = 0x0C;    // u8
+inline constexpr uint32_t bonus_scale = 0x0D;     // u8
+inline constexpr uint32_t bonus_threshold = 0x0E; // u8
+inline constexpr uint32_t bonus_curve = 0x11;     // u8: 0..4
+inline constexpr uint32_t stance_bonus = 0x15;    // s8 x3, by the stance index
+inline constexpr uint32_t counter_action = 0x1A;  // u8
 inline constexpr uint32_t address(uint32_t action) { return table + size * action; }
 }  // namespace action_record
 
