@@ -25,10 +25,11 @@ ZEPHR_FUNC void func_801C5A00_6A8420(uint8_t* rdram, zephr_context* ctx) {
     store_u16(rdram, game_state + 4, scene);
     request_mode(rdram, ctx, load_u8(rdram, e + 1), scene, load_u8(rdram, e + 5), 1, load_u16(rdram, e + 6));
     store_u16(rdram, demo_index, static_cast<uint16_t>(n + 1));
-    for (uint32_t clear : {s11::clear_flag_array_b_address, s11::clear_flag_array_c_address,
-                           s11::game_flags_clear_all_address, s57::reset_option_bytes_address,
-                           s11::reset_game_records_to_defaults_address})
-        call0(rdram, ctx, clear);
+    call_guest(rdram, ctx, s11::clear_flag_array_b);
+    call_guest(rdram, ctx, s11::clear_flag_array_c);
+    call_guest(rdram, ctx, s11::game_flags_clear_all);
+    call0(rdram, ctx, s57::reset_option_bytes_address);
+    call_guest(rdram, ctx, s11::reset_game_records_to_defaults);
     call_guest(rdram, ctx, s6::clear_button_repeat_all);
 }
 
@@ -46,8 +47,8 @@ ZEPHR_FUNC void func_801C5C70_6A8690(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, frame_size);
     const uint32_t local = static_cast<uint32_t>(frame.at(0x20));
     for (uint32_t i = 0; i < 12; i += 4) store_u32(rdram, local + i, load_u32(rdram, src + i));
-    call_guest(rdram, ctx, fn(s11::vec3_scale_address), local, scale);
-    call_guest(rdram, ctx, fn(s11::vec3_add_address), dst, local, dst);
+    call_guest(rdram, ctx, s11::vec3_scale, local, scale);
+    call_guest(rdram, ctx, s11::vec3_add, dst, local, dst);
 }
 
 // set_light_dir_from_points(from, to, record): record bytes +8..+10 = (to - from) at length 125.
@@ -58,7 +59,7 @@ ZEPHR_FUNC void func_801C5CC8_6A86E8(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, frame_size);
     const uint32_t d = static_cast<uint32_t>(frame.at(0x20));
     for (uint32_t i = 0; i < 12; i += 4) store_f32(rdram, d + i, load_f32(rdram, to + i) - load_f32(rdram, from + i));
-    call_guest(rdram, ctx, fn(s11::vec3_normalize_scale_address), d, std::bit_cast<uint32_t>(125.0f));
+    call_guest(rdram, ctx, s11::vec3_normalize_scale, d, std::bit_cast<uint32_t>(125.0f));
     for (uint32_t i = 0; i < 3; ++i)
         store_u8(rdram, record + 8 + i, static_cast<uint8_t>(zephr::trunc_to_s32(load_f32(rdram, d + 4 * i))));
 }

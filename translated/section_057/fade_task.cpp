@@ -23,8 +23,8 @@ int32_t step_alpha(uint8_t* rdram, zephr_context* ctx, uint32_t fade, uint32_t o
 ZEPHR_FUNC void func_801C3334_6A5D54(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t fade = arg_u32(ctx, 0);
     GuestFrame frame(ctx, frame_size);
-    call_guest(rdram, ctx, fn(s11::start_camera_mode_task_address), fade_camera_mode);
-    call_guest(rdram, ctx, fn(s11::spawn_object_one_color_address), fade, static_cast<uint32_t>(frame.at(local_byte)),
+    call_guest(rdram, ctx, s11::start_camera_mode_task, fade_camera_mode);
+    call_guest(rdram, ctx, s11::spawn_object_one_color, fade, static_cast<uint32_t>(frame.at(local_byte)),
                0u, 0u, 320u, 240u, 2u, 0u, 0u, 0u, 0u);
     const uint32_t sprite = collected_object(rdram, ctx, fade);
     if (!missing(sprite)) store_u16(rdram, sprite + object::pass_mask, fade_pass);

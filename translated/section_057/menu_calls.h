@@ -1,7 +1,7 @@
 // What the menu module's functions share: its module words, the calls into
-// the module itself and into the second segment (through the function map,
-// so a mod's replacement and the module's own routines reached by address
-// resolve the same way), text printing, controller 0 and the list screens'
+// the module itself (through the function map, so a mod's replacement and
+// the module's own routines reached by address resolve the same way; the
+// resident segments are called directly), text printing, controller 0 and the list screens'
 // cursor steps.
 //
 // Section 57 always sits at its link address (0x801BF1A0), so its data and
@@ -84,7 +84,7 @@ inline void play_sound(uint8_t* rdram, zephr_context* ctx, uint32_t id) { call_g
 // request_game_mode(mode, scene, a2, a3, fifth); the result is not used.
 inline void request_mode(uint8_t* rdram, zephr_context* ctx, uint32_t mode, uint32_t scene, uint32_t a2,
                          uint32_t a3, uint32_t fifth) {
-    call_guest(rdram, ctx, fn(s11::request_game_mode_address), mode, scene, a2, a3, fifth);
+    call_guest(rdram, ctx, s11::request_game_mode, mode, scene, a2, a3, fifth);
 }
 
 // Destroys the task a module word names, when it names one, and clears the word.

@@ -72,7 +72,7 @@ ZEPHR_FUNC void func_801C1160_6A3B80(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, frame_size);
     const uint32_t logo = word(rdram, g::title_logo_task);
     if (missing(logo)) return return_s32(ctx, 0);
-    call_guest(rdram, ctx, fn(s11::fill_halfwords_3098_address), 0x1800u);
+    call_guest(rdram, ctx, s11::fill_halfwords_3098, 0x1800u);
     store_u16(rdram, logo + title_counter, 0);
     set_handler(rdram, ctx, logo, s57::logo_flash_rise_address);
     return_s32(ctx, 1);
@@ -85,7 +85,7 @@ ZEPHR_FUNC void func_801C11BC_6A3BDC(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, frame_size);
     const uint32_t d = g::title_fade_descriptor;
     const uint32_t fade = static_cast<uint32_t>(call_guest(
-        rdram, ctx, fn(s11::create_task_from_descriptor_address), word(rdram, game_state + 0x3C), word(rdram, d),
+        rdram, ctx, s11::create_task_from_descriptor, word(rdram, game_state + 0x3C), word(rdram, d),
         word(rdram, d + 4), word(rdram, d + 8), word(rdram, d + 12), word(rdram, d + 16), uint32_t{fade_task_layer}));
     set_word(rdram, g::title_fade_task, fade);
     if (missing(fade)) return return_s32(ctx, 0);

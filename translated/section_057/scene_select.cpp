@@ -53,7 +53,7 @@ ZEPHR_FUNC void func_801BF248_6A1C68(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t host = arg_u32(ctx, 0);
     GuestFrame frame(ctx, frame_size);
     set_idle(rdram, static_cast<uint16_t>(idle(rdram) + 1));
-    call0(rdram, ctx, s11::do_nothing_2_address);
+    call_guest(rdram, ctx, s11::do_nothing_2);
     set_handler(rdram, ctx, host, s57::scene_select_reset_view_address);
 }
 
@@ -61,7 +61,7 @@ ZEPHR_FUNC void func_801BF248_6A1C68(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801BF288_6A1CA8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t host = arg_u32(ctx, 0);
     GuestFrame frame(ctx, frame_size);
-    call_guest(rdram, ctx, fn(s11::stop_camera_mode_task_address), 0x80u);
+    call_guest(rdram, ctx, s11::stop_camera_mode_task, 0x80u);
     for (uint32_t halfword : {0x80089342u, 0x80089344u, 0x80089346u, 0x80089348u}) store_u16(rdram, halfword, 0);
     call0(rdram, ctx, s57::destroy_title_tasks_address);
     set_handler(rdram, ctx, host, s57::scene_select_draw_list_address);
@@ -117,7 +117,7 @@ ZEPHR_FUNC void func_801BF630_6A2050(uint8_t* rdram, zephr_context* ctx) {
             if (c == 0) request_mode(rdram, ctx, 15, scene, 0, 0, 2);
             else if (c == long_list_last) request_mode(rdram, ctx, 20, 190, 0, 0, 0);
             else {
-                call0(rdram, ctx, s11::do_nothing_address);
+                call_guest(rdram, ctx, s11::do_nothing);
                 request_mode(rdram, ctx, 15, scene, 0, 0, 0);
             }
         }
