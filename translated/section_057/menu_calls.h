@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
@@ -36,6 +37,15 @@ inline constexpr uint32_t menu_enable_flags = g::memory_not_4mb;
 // Task fields of the module's chains.
 inline constexpr uint32_t title_counter = 0x3C;  // u16 frame counter of the title main task
 inline constexpr uint32_t task_byte_90 = 0x90;   // the fade task's signed step
+
+inline uint16_t counter(const uint8_t* rdram, uint32_t t) { return load_u16(rdram, t + title_counter); }
+inline void set_counter(uint8_t* rdram, uint32_t t, uint16_t value) { store_u16(rdram, t + title_counter, value); }
+// One frame of a countdown: true when it read 0 (the caller acts), else one less.
+inline bool countdown_ended(uint8_t* rdram, uint32_t t) {
+    if (counter(rdram, t) == 0) return true;
+    set_counter(rdram, t, static_cast<uint16_t>(counter(rdram, t) - 1));
+    return false;
+}
 
 // Controller 0's halfwords.
 inline constexpr uint32_t pad0_held = 0x80089476;
@@ -110,6 +120,50 @@ inline uint8_t step_list_cursor(uint8_t* rdram, zephr_context* ctx, uint8_t curs
 }
 inline uint8_t sub_cursor(const uint8_t* rdram) { return load_u8(rdram, g::sub_menu_cursor); }
 inline void set_sub_cursor(uint8_t* rdram, uint8_t value) { store_u8(rdram, g::sub_menu_cursor, value); }
+
+// Steps 1..3 of a list screen's run handler: the cursor over rows 0..last
+// and the highlight line at top + 10 x cursor; gives the cursor.
+inline uint8_t run_list_cursor(uint8_t* rdram, zephr_context* ctx, uint8_t last, uint32_t x, uint32_t top,
+                               uint32_t highlight_text) {
+    const uint8_t cursor = step_list_cursor(rdram, ctx, sub_cursor(rdram), last);
+    set_sub_cursor(rdram, cursor);
+    print(rdram, ctx, 0, x, top + 10u * cursor, highlight_text);
+    return cursor;
+}
+// Steps 4 and 5 read the pressed halfword afresh each.
+inline bool back_pressed(uint8_t* rdram, zephr_context* ctx) { return (pressed(rdram, ctx) & button_b) != 0; }
+inline bool confirm_pressed(uint8_t* rdram, zephr_context* ctx) { return (pressed(rdram, ctx) & confirm_buttons) != 0; }
+
+// The slots a screen leaves blank, rewritten with the screen's short texts at (0, 0).
+inline void blank_slots(uint8_t* rdram, zephr_context* ctx, uint32_t first_slot, std::initializer_list<uint32_t> texts) {
+    uint32_t slot = first_slot;
+    for (uint32_t text : texts) print(rdram, ctx, slot++, 0, 0, text);
+}
+
+// set_camera_goal with the menu's kind 1, speeds 3.0 and last four words.
+struct CameraGoal {
+    uint32_t tag, tag_number;
+    float eye_x, eye_y, eye_z, target_x, target_y, target_z;
+};
+inline void camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t owner, const CameraGoal& goal) {
+    call_guest(rdram, ctx, s11::set_camera_goal, goal.tag, goal.tag_number, owner, 0u, 1u, 3.0f, goal.eye_x,
+               goal.eye_y, goal.eye_z, 3.0f, goal.target_x, goal.target_y, goal.target_z, 0.0f, 30.0f, 0xFFFFFFFFu,
+               0xFFFFFFFFu);
+}
+
+inline uint32_t create_child(uint8_t* rdram, zephr_context* ctx, uint32_t parent, uint32_t descriptor) {
+    return static_cast<uint32_t>(call_guest(rdram, ctx, s6::create_task, parent, descriptor));
+}
+inline void begin_fade(uint8_t* rdram, zephr_context* ctx, int8_t step) {
+    call_guest(rdram, ctx, fn(s57::begin_title_fade_address), static_cast<uint32_t>(static_cast<uint8_t>(step)));
+}
+inline void release_fade(uint8_t* rdram, zephr_context* ctx, int8_t step) {
+    call_guest(rdram, ctx, fn(s57::release_title_fade_address), static_cast<uint32_t>(static_cast<uint8_t>(step)));
+}
+inline uint8_t fade_state(const uint8_t* rdram) { return load_u8(rdram, g::title_fade_state); }
+inline void back_to_menu(uint8_t* rdram, zephr_context* ctx, uint32_t title) {
+    set_handler(rdram, ctx, title, s57::back_to_main_menu_address);
+}
 
 // The marking argument of a value row: 2 on the current value, 6 elsewhere.
 constexpr uint32_t mark(bool current) { return current ? 2 : 6; }

@@ -68,8 +68,6 @@ void blend_group(uint8_t* rdram, zephr_context* ctx, uint32_t first, uint32_t n,
     });
 }
 
-uint16_t counter(const uint8_t* rdram, uint32_t t) { return load_u16(rdram, t + title_counter); }
-void set_counter(uint8_t* rdram, uint32_t t, uint16_t value) { store_u16(rdram, t + title_counter, value); }
 
 }  // namespace
 

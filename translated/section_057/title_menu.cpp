@@ -26,8 +26,6 @@ void print_menu(uint8_t* rdram, zephr_context* ctx, const MenuTexts& t) {
     else print(rdram, ctx, 5, centred, 158, t.fifth_alternative, 6);
 }
 
-uint16_t counter(const uint8_t* rdram, uint32_t title) { return load_u16(rdram, title + title_counter); }
-void set_counter(uint8_t* rdram, uint32_t title, uint16_t value) { store_u16(rdram, title + title_counter, value); }
 
 }  // namespace
 
@@ -35,7 +33,7 @@ void set_counter(uint8_t* rdram, uint32_t title, uint16_t value) { store_u16(rdr
 ZEPHR_FUNC void func_801C18FC_6A431C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t title = arg_u32(ctx, 0);
     GuestFrame frame(ctx, frame_size);
-    if (counter(rdram, title) != 0) return set_counter(rdram, title, static_cast<uint16_t>(counter(rdram, title) - 1));
+    if (!countdown_ended(rdram, title)) return;
     set_counter(rdram, title, idle_frames);
     print_menu(rdram, ctx, MenuTexts{0x801CEBB4, 0x801CEBC4, 0x801CEC04, 0x801CEC14});
     set_handler(rdram, ctx, title, s57::title_menu_update_address);
@@ -109,7 +107,7 @@ ZEPHR_FUNC void func_801C1DB8_6A47D8(uint8_t* rdram, zephr_context* ctx) {
     }
 
     // Runs after a choice too: a countdown that ends in this frame overrides it.
-    if (counter(rdram, title) != 0) return set_counter(rdram, title, static_cast<uint16_t>(counter(rdram, title) - 1));
+    if (!countdown_ended(rdram, title)) return;
     set_counter(rdram, title, 0xFFFF);
     play_sound(rdram, ctx, 8);
     call0(rdram, ctx, s57::start_attract_demo_address);

@@ -14,35 +14,10 @@ constexpr uint32_t title_music = 135;
 constexpr uint32_t prompt_text = 0x801CEB88;
 constexpr uint32_t prompt_confirmed_text = 0x801CEB9C;
 
-struct CameraGoal {
-    uint32_t tag, tag_number;
-    float eye_x, eye_y, eye_z, target_x, target_y, target_z;
-};
-
-// set_camera_goal with the title's kind, speeds and last four words.
-void camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t owner, const CameraGoal& goal) {
-    call_guest(rdram, ctx, s11::set_camera_goal, goal.tag, goal.tag_number, owner, 0u, 1u, 3.0f,
-               goal.eye_x, goal.eye_y, goal.eye_z, 3.0f, goal.target_x, goal.target_y, goal.target_z, 0.0f, 30.0f,
-               0xFFFFFFFFu, 0xFFFFFFFFu);
-}
-
 constexpr CameraGoal logo_view{0x801CEB50, 555, 0.0f, 120.0f, -22.0f, 0.0f, 42.5f, 0.0f};
 constexpr CameraGoal skip_logo_view{0x801CEC34, 640, 0.0f, 120.0f, -22.0f, 0.0f, 42.5f, 0.0f};
 
 bool press(uint8_t* rdram, zephr_context* ctx) { return (pressed(rdram, ctx) & confirm_buttons) != 0; }
-uint8_t fade_state(const uint8_t* rdram) { return load_u8(rdram, g::title_fade_state); }
-uint16_t counter(const uint8_t* rdram, uint32_t title) { return load_u16(rdram, title + title_counter); }
-void set_counter(uint8_t* rdram, uint32_t title, uint16_t value) { store_u16(rdram, title + title_counter, value); }
-
-uint32_t create_child(uint8_t* rdram, zephr_context* ctx, uint32_t title, uint32_t descriptor) {
-    return static_cast<uint32_t>(call_guest(rdram, ctx, s6::create_task, title, descriptor));
-}
-void begin_fade(uint8_t* rdram, zephr_context* ctx, int8_t step) {
-    call_guest(rdram, ctx, fn(s57::begin_title_fade_address), static_cast<uint32_t>(static_cast<uint8_t>(step)));
-}
-void release_fade(uint8_t* rdram, zephr_context* ctx, int8_t step) {
-    call_guest(rdram, ctx, fn(s57::release_title_fade_address), static_cast<uint32_t>(static_cast<uint8_t>(step)));
-}
 
 }  // namespace
 
@@ -118,7 +93,7 @@ ZEPHR_FUNC void func_801C17C8_6A41E8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t title = arg_u32(ctx, 0);
     GuestFrame frame(ctx, frame_size);
     if (press(rdram, ctx)) set_handler(rdram, ctx, title, s57::title_skip_to_menu_address);
-    if (counter(rdram, title) != 0) return set_counter(rdram, title, static_cast<uint16_t>(counter(rdram, title) - 1));
+    if (!countdown_ended(rdram, title)) return;
     set_counter(rdram, title, 900);
     print(rdram, ctx, 0, centred, 162, prompt_text);
     set_handler(rdram, ctx, title, s57::title_prompt_address);
@@ -135,7 +110,7 @@ ZEPHR_FUNC void func_801C184C_6A426C(uint8_t* rdram, zephr_context* ctx) {
         set_handler(rdram, ctx, title, s57::title_menu_open_address);
         set_counter(rdram, title, 30);
     }
-    if (counter(rdram, title) != 0) return set_counter(rdram, title, static_cast<uint16_t>(counter(rdram, title) - 1));
+    if (!countdown_ended(rdram, title)) return;
     set_counter(rdram, title, 0xFFFF);
     play_sound(rdram, ctx, 8);
     call0(rdram, ctx, s57::start_attract_demo_address);
