@@ -161,8 +161,14 @@ protected:
         pools.small_records = 64;
         frames.boot(pools);
         mem.write_words(screen_object_template, {0x66, 0, 0x0000000D, 0});
+        // Segment 2's model descriptors: a kind-6 object (record at +0x2C) and a kind-12 one (+0x30).
+        mem.write_words(model_descriptor_a, {0x67, 0, 0x0000000C, 0});
+        mem.write_words(model_descriptor_b, {0x68, 0, 0x0000000C, 0});
+        mem.write_u16(model_descriptor_a + 0x0A, 6);
     }
     static constexpr uint32_t screen_object_template = 0x80181A84;
+    static constexpr uint32_t model_descriptor_a = 0x80164F30;
+    static constexpr uint32_t model_descriptor_b = 0x80164F40;
     // A top-level task whose first state handler is `handler`.
     uint32_t create_root_task(uint32_t handler, uint32_t descriptor = 0x80340000) {
         mem.write_words(descriptor, {0x5700, 1, 0, handler, 0});
