@@ -166,6 +166,17 @@ protected:
         mem.write_words(model_descriptor_b, {0x68, 0, 0x0000000C, 0});
         mem.write_u16(model_descriptor_a + 0x0A, 6);
     }
+    // Bank `number` in the bank table: resource ids {id0, id1} and entry words
+    // 0x10000 x number + 0x100 x entry, for entries 0..63 (records from 0x803E0000).
+    void bank(uint16_t number, uint16_t id0, uint16_t id1) {
+        const uint32_t record = 0x803E0000 + 0x200 * bank_count_++;
+        mem.write_u32(0x80171CEC + 4 * number, record);
+        mem.write_u32(record, record + 0x10);
+        mem.write_u32(record + 4, record + 0x20);
+        mem.write_u16(record + 0x10, id0);
+        mem.write_u16(record + 0x12, id1);
+        for (uint32_t e = 0; e < 64; ++e) mem.write_u32(record + 0x20 + 4 * e, 0x10000u * number + 0x100 * e);
+    }
     static constexpr uint32_t screen_object_template = 0x80181A84;
     static constexpr uint32_t model_descriptor_a = 0x80164F30;
     static constexpr uint32_t model_descriptor_b = 0x80164F40;
@@ -209,6 +220,9 @@ protected:
                      section57_fixture::code_and_data_size + section57_fixture::bss_size};
     MenuImage image{mem};
     FrameStepper frames{mem, ctx};
+
+private:
+    uint32_t bank_count_ = 0;
 };
 
 }  // namespace testbench
