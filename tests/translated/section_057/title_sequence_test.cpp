@@ -176,6 +176,31 @@ TEST_F(TitleSequence, APressAtThePromptOpensTheMenuAfterThirtyFrames) {
     EXPECT_EQ(mem.u16(title + 0x3C), 900u);
 }
 
+TEST_F(TitleSequence, TheLaterInstallWinsAndTheLogoViewsFirstFrameIgnoresAPress) {
+    ASSERT_GT(run_until(s57::title_intro_address, 10), 0);
+    // A press in the frame that also finds the screen black goes on to the logo view.
+    mem.write_u8(f::title_fade_state, 2);
+    pad(0x8000);
+    call(s57::title_intro_address, {title, uint32_t{0x8008DA88}});
+    EXPECT_EQ(handler_of(title), s57::title_enter_logo_view_address);
+    call(s57::title_enter_logo_view_address, {title, uint32_t{0x8008DA88}});
+    EXPECT_EQ(handler_of(title), s57::title_wait_logo_view_address);
+    call(s57::title_wait_logo_view_address, {title, uint32_t{0x8008DA88}});
+    EXPECT_EQ(handler_of(title), s57::title_skip_to_menu_address) << "the next frame checks again";
+    // The intro counts to 450 and starts the +3 fade only there.
+    mem.write_u16(title + 0x3C, 448);
+    mem.write_u8(f::title_fade_state, 0);
+    const uint32_t fade = mem.u32(f::title_fade_task);
+    pad(0);
+    call(s57::title_intro_address, {title, uint32_t{0x8008DA88}});
+    EXPECT_EQ(mem.u32(f::title_fade_task), fade);
+    mem.write_u32(f::title_fade_task, 0);
+    call(s57::title_intro_address, {title, uint32_t{0x8008DA88}});
+    EXPECT_EQ(mem.u16(title + 0x3C), 450u);
+    ASSERT_NE(mem.u32(f::title_fade_task), 0u);
+    EXPECT_EQ(mem.u8(mem.u32(f::title_fade_task) + 0x90), 3u);
+}
+
 // The main menu run directly on a task word.
 class TitleMenu : public testbench::Section57Test {
 protected:
