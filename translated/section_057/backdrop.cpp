@@ -2,6 +2,7 @@
 // heap block, draws a 320 x 96 picture of fifteen 64 x 32 tiles of the
 // loaded resource 121 (offsets from the module's tile table).
 #include "menu_calls.h"
+#include "velquora/drawing/display_list.h"
 
 using namespace velquora::section57::calls;
 
@@ -13,60 +14,46 @@ constexpr uint32_t backdrop_key = 0x80000600;
 constexpr uint32_t list_bytes = 4096;
 constexpr uint16_t tile_resource = 121;
 
-class ListWriter {
-public:
-    ListWriter(uint8_t* rdram, uint32_t at) : rdram_(rdram), at_(at) {}
-    void command(uint32_t first, uint32_t second) {
-        store_u32(rdram_, at_, first);
-        store_u32(rdram_, at_ + 4, second);
-        at_ += 8;
-    }
-
-private:
-    uint8_t* rdram_;
-    uint32_t at_;
-};
-
 // Two 12-bit quarter-pixel coordinates packed as bits 12..23 and 0..11.
 constexpr uint32_t quarter_pixels(uint32_t x, uint32_t y) { return ((x * 4) & 0xFFF) << 12 | ((y * 4) & 0xFFF); }
 
 void write_display_list(uint8_t* rdram, zephr_context* ctx, uint32_t block) {
-    ListWriter list(rdram, block);
-    list.command(0xE7000000, 0);
-    list.command(0xE3000A01, 0);
-    list.command(0xE3000C00, 0x00080000);
-    list.command(0xD9F1FBFF, 0);
+    velquora::drawing::ListWriter list(rdram, block);
+    list.put(0xE7000000, 0);
+    list.put(0xE3000A01, 0);
+    list.put(0xE3000C00, 0x00080000);
+    list.put(0xD9F1FBFF, 0);
     const bool expanded = call_guest(rdram, ctx, s6::has_expansion_memory) != 0;
-    list.command(0xED000000, expanded ? 0x009FC77C : 0x004FC3BC);
-    list.command(0xE200001C, 0x0F0A4000);
-    list.command(0xFCFFFFFF, 0xFFFCF67B);
-    list.command(0xD7000002, 0xFFFFFFFF);
-    list.command(0xE3000F00, 0);
-    list.command(0xE2001E01, 0);
-    list.command(0xF9000000, 0x00000001);
-    list.command(0xE3001201, 0x00002000);
-    list.command(0xE3001001, 0);
-    list.command(0xE3000C00, 0);
+    list.put(0xED000000, expanded ? 0x009FC77C : 0x004FC3BC);
+    list.put(0xE200001C, 0x0F0A4000);
+    list.put(0xFCFFFFFF, 0xFFFCF67B);
+    list.put(0xD7000002, 0xFFFFFFFF);
+    list.put(0xE3000F00, 0);
+    list.put(0xE2001E01, 0);
+    list.put(0xF9000000, 0x00000001);
+    list.put(0xE3001201, 0x00002000);
+    list.put(0xE3001001, 0);
+    list.put(0xE3000C00, 0);
     for (uint32_t column = 0; column < 5; ++column) {
         for (uint32_t row = 0; row < 3; ++row) {
             const uint32_t offset = load_u32(rdram, g::backdrop_tile_table + 4 * (5 * row + column));
             const uint32_t pixels = static_cast<uint32_t>(
                 call_guest(rdram, ctx, s6::resource_address_at, uint32_t{tile_resource}, offset));
             const uint32_t left = 64 * column, top = 56 + 32 * row;
-            list.command(0xFD100000, pixels);
-            list.command(0xF5100000, 0x0709C260);
-            list.command(0xE6000000, 0);
-            list.command(0xF3000000, 0x077FF080);
-            list.command(0xE7000000, 0);
-            list.command(0xF5102000, 0x0009C260);
-            list.command(0xF2000000, 0x000FC07C);
-            list.command(0xE4000000 | quarter_pixels(left + 64, top + 32), quarter_pixels(left, top));
-            list.command(0xE1000000, 0);
-            list.command(0xF1000000, 0x04000400);
+            list.put(0xFD100000, pixels);
+            list.put(0xF5100000, 0x0709C260);
+            list.put(0xE6000000, 0);
+            list.put(0xF3000000, 0x077FF080);
+            list.put(0xE7000000, 0);
+            list.put(0xF5102000, 0x0009C260);
+            list.put(0xF2000000, 0x000FC07C);
+            list.put(0xE4000000 | quarter_pixels(left + 64, top + 32), quarter_pixels(left, top));
+            list.put(0xE1000000, 0);
+            list.put(0xF1000000, 0x04000400);
         }
     }
-    list.command(0xD7000000, 0x80008000);
-    list.command(0xDF000000, 0);
+    list.put(0xD7000000, 0x80008000);
+    list.put(0xDF000000, 0);
 }
 
 }  // namespace
