@@ -46,7 +46,7 @@ ZEPHR_FUNC void func_801C5C70_6A8690(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t scale = arg_u32(ctx, 2);
     GuestFrame frame(ctx, frame_size);
     const uint32_t local = static_cast<uint32_t>(frame.at(0x20));
-    for (uint32_t i = 0; i < 12; i += 4) store_u32(rdram, local + i, load_u32(rdram, src + i));
+    copy_guest_bytes(rdram, local, src, 12);
     call_guest(rdram, ctx, s11::vec3_scale, local, scale);
     call_guest(rdram, ctx, s11::vec3_add, dst, local, dst);
 }

@@ -42,10 +42,7 @@ ZEPHR_FUNC void func_801C3CDC_6A66FC(uint8_t* rdram, zephr_context* ctx) {
 
 // continue_open_pak_screen(task)
 ZEPHR_FUNC void func_801C3D50_6A6770(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t title = arg_u32(ctx, 0);
-    GuestFrame frame(ctx, frame_size);
-    call_guest(rdram, ctx, s11::open_load_screen);
-    set_handler(rdram, ctx, title, s57::continue_run_pak_screen_address);
+    call_then_install(rdram, ctx, s11::open_load_screen, s57::continue_run_pak_screen_address);
 }
 
 // continue_run_pak_screen(task): 1 loaded (fade to black), 2 left (mode 23).

@@ -25,11 +25,6 @@ float k(const uint8_t* rdram, uint32_t i) { return load_f32(rdram, g::deco_const
 
 uint32_t second_record(const uint8_t* rdram, uint32_t o) { return load_u32(rdram, o + object::small_record); }
 
-void set_vector(uint8_t* rdram, uint32_t at, float x, float y, float z) {
-    store_f32(rdram, at, x);
-    store_f32(rdram, at + 4, y);
-    store_f32(rdram, at + 8, z);
-}
 void set_rgba(uint8_t* rdram, uint32_t at, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     store_u8(rdram, at, r);
     store_u8(rdram, at + 1, g);

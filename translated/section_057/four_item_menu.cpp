@@ -96,10 +96,7 @@ ZEPHR_FUNC void func_801C45C8_6A6FE8(uint8_t* rdram, zephr_context* ctx) {
 
 // pak_screen_b_open(task)
 ZEPHR_FUNC void func_801C4640_6A7060(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t title = arg_u32(ctx, 0);
-    GuestFrame frame(ctx, frame_size);
-    call_guest(rdram, ctx, s11::open_load_screen_2);
-    set_handler(rdram, ctx, title, s57::pak_screen_b_run_address);
+    call_then_install(rdram, ctx, s11::open_load_screen_2, s57::pak_screen_b_run_address);
 }
 
 // pak_screen_b_run(task): 1 starts mode 32 from the loaded entry, 2 goes back to mode 23.

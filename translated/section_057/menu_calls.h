@@ -165,6 +165,20 @@ inline void back_to_menu(uint8_t* rdram, zephr_context* ctx, uint32_t title) {
     set_handler(rdram, ctx, title, s57::back_to_main_menu_address);
 }
 
+// A handler that calls one routine and moves its task (a0) on to `next`.
+inline void call_then_install(uint8_t* rdram, zephr_context* ctx, zephr_func_t* routine, uint32_t next) {
+    const uint32_t t = arg_u32(ctx, 0);
+    GuestFrame frame(ctx, frame_size);
+    call_guest(rdram, ctx, routine);
+    set_handler(rdram, ctx, t, next);
+}
+
+inline void set_vector(uint8_t* rdram, uint32_t at, float x, float y, float z) {
+    store_f32(rdram, at, x);
+    store_f32(rdram, at + 4, y);
+    store_f32(rdram, at + 8, z);
+}
+
 // The marking argument of a value row: 2 on the current value, 6 elsewhere.
 constexpr uint32_t mark(bool current) { return current ? 2 : 6; }
 

@@ -48,10 +48,7 @@ ZEPHR_FUNC void func_801C3A40_6A6460(uint8_t* rdram, zephr_context* ctx) {
 
 // new_game_message_start(task)
 ZEPHR_FUNC void func_801C3BA4_6A65C4(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t title = arg_u32(ctx, 0);
-    GuestFrame frame(ctx, frame_size);
-    call_guest(rdram, ctx, s11::start_pak_screen_message);
-    set_handler(rdram, ctx, title, s57::new_game_message_wait_address);
+    call_then_install(rdram, ctx, s11::start_pak_screen_message, s57::new_game_message_wait_address);
 }
 
 // new_game_message_wait(task): until the message is idle.

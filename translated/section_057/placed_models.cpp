@@ -30,11 +30,6 @@ constexpr uint32_t pair_lower_speed = 0x801CEAD0;
 
 uint32_t kind_record(const uint8_t* rdram, uint32_t model) { return load_u32(rdram, model + object::large_record); }
 
-void set_vector(uint8_t* rdram, uint32_t at, float x, float y, float z) {
-    store_f32(rdram, at, x);
-    store_f32(rdram, at + 4, y);
-    store_f32(rdram, at + 8, z);
-}
 void set_scale(uint8_t* rdram, uint32_t record, uint32_t constant) {
     const float s = load_f32(rdram, constant);
     set_vector(rdram, record + scale, s, s, s);

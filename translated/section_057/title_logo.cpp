@@ -38,6 +38,13 @@ void hide_all(uint8_t* rdram, uint32_t owner) {
     }
 }
 
+// The end of a set-up: every piece hidden, the counter at 0, the fade-in next.
+void finish_setup(uint8_t* rdram, zephr_context* ctx, uint32_t owner, uint32_t fade_in) {
+    hide_all(rdram, owner);
+    set_counter(rdram, owner, 0);
+    set_handler(rdram, ctx, owner, fade_in);
+}
+
 // The n pieces from `first` along the task list, each given to `visit` with its index.
 template <typename Visit>
 void each_piece(const uint8_t* rdram, uint32_t first, uint32_t n, Visit visit) {
@@ -78,9 +85,7 @@ ZEPHR_FUNC void func_801C205C_6A4A7C(uint8_t* rdram, zephr_context* ctx) {
     for (uint32_t k = 0; k < banner_pieces; ++k)
         spawn(rdram, ctx, owner, frame, Piece{16 + 64 * k, 188, k == 4 ? 32u : 64u, 32, 0, 21 + k}, 1, 0);
     set_word(rdram, g::logo_banner_first, collected_object(rdram, ctx, owner));
-    hide_all(rdram, owner);
-    set_counter(rdram, owner, 0);
-    set_handler(rdram, ctx, owner, s57::banner_fade_in_address);
+    finish_setup(rdram, ctx, owner, s57::banner_fade_in_address);
 }
 
 // banner_fade_in(task, objects): 51 frames, then 3 more alpha a frame.
@@ -102,9 +107,7 @@ ZEPHR_FUNC void func_801C2280_6A4CA0(uint8_t* rdram, zephr_context* ctx) {
         spawn(rdram, ctx, owner, frame, Piece{24 + 32 * k, 72, k == 8 ? 16u : 32u, 64, 0, k}, 13, 13);
     set_word(rdram, g::logo_grid_first, collected_object(rdram, ctx, owner, 0));
     set_word(rdram, g::logo_strip_first, word(rdram, object_array + 4 * grid_pieces));
-    hide_all(rdram, owner);
-    set_counter(rdram, owner, 0);
-    set_handler(rdram, ctx, owner, s57::logo_fade_in_address);
+    finish_setup(rdram, ctx, owner, s57::logo_fade_in_address);
 }
 
 // logo_fade_in(task, objects): 181 frames, then the strip 3 alpha a frame.
