@@ -43,17 +43,19 @@ protected:
 };
 
 TEST_F(MenuModule, ItsFunctionsResolveWhileItIsLoadedAndNotUnderTheSlotsOtherOccupants) {
-    const std::vector<std::pair<uint32_t, zephr_func_t*>> samples = {
-        {s57::menu_module_entry_address, s57::menu_module_entry},
-        {s57::add_object_alpha_address, s57::add_object_alpha},
-        {s57::fade_task_run_address, s57::fade_task_run},
-        {s57::back_to_main_menu_address, s57::back_to_main_menu},
-        {s57::start_attract_demo_address, s57::start_attract_demo},
-        {s57::menu_idle_handler_801C3934_address, s57::menu_idle_handler_801C3934},
-        {s57::menu_idle_handler_801C59F4_address, s57::menu_idle_handler_801C59F4},
-    };
-    for (const auto& [address, function] : samples)
+    // The 111 functions of the front end up to the attract-demo routines (0x801BF1A0..0x801C5D64),
+    // less the two-player screen's five support routines among them (0x801C5AB0..0x801C5BC4).
+    const ::CodeSection& section = code_section(57);
+    std::vector<std::pair<uint32_t, zephr_func_t*>> front_end;
+    for (uint64_t i = 0; i < section.num_functions; ++i) {
+        const uint32_t address = section.ram + section.functions[i].offset;
+        const bool two_player = address >= 0x801C5AB0 && address <= 0x801C5BC4;
+        if (address < 0x801C5D64 && !two_player) front_end.emplace_back(address, section.functions[i].func);
+    }
+    ASSERT_EQ(front_end.size(), 111u);
+    for (const auto& [address, function] : front_end)
         EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(address)), function) << std::hex << address;
+    EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(s57::back_to_main_menu_address)), s57::back_to_main_menu);
     // The eight idle handlers are eight functions.
     const zephr_func_t* idle[] = {s57::menu_idle_handler_801C3934, s57::menu_idle_handler_801C3CD0,
                                   s57::menu_idle_handler_801C40EC, s57::menu_idle_handler_801C43B0,
@@ -63,7 +65,7 @@ TEST_F(MenuModule, ItsFunctionsResolveWhileItIsLoadedAndNotUnderTheSlotsOtherOcc
         for (int j = i + 1; j < 8; ++j) EXPECT_NE(idle[i], idle[j]) << i << " " << j;
     for (uint16_t other : {uint16_t{14}, uint16_t{60}}) {
         load_section(other);
-        for (const auto& [address, function] : samples)
+        for (const auto& [address, function] : front_end)
             EXPECT_NE(zephr::find_mapped_function(static_cast<int32_t>(address)), function)
                 << "section " << other << std::hex << " 0x" << address;
     }

@@ -136,6 +136,18 @@ TEST_F(SubScreens, NewGameMenuRowsLevelScreenAndTheNewGameRequest) {
     EXPECT_EQ(handler_of(title), s57::menu_idle_handler_801C3CD0_address);
 }
 
+TEST_F(SubScreens, BAndAInOneFrameOnARowThatLeadsOnTakeA) {
+    open(s57::new_game_menu_setup_address);
+    run(0x4000 | 0x8000, 0x0400);  // row 1 opens the level screen
+    EXPECT_EQ(handler_of(title), s57::level_menu_setup_address);
+    open(s57::four_item_menu_setup_address);
+    run(0x4000 | 0x2000, 0x0400);  // row 1 opens the mode menu
+    EXPECT_EQ(handler_of(title), s57::mode_menu_setup_address);
+    open(s57::four_item_menu_setup_address);
+    run(0x4000);
+    EXPECT_EQ(handler_of(title), s57::back_to_main_menu_address);
+}
+
 TEST_F(SubScreens, ContinueScreenLoadsAFadesInTheBannerAndStartsTheLoadedGame) {
     mem.write_u32(f::title_logo_task, create_root_task(0, 0x80340040));
     mem.write_u32(f::title_child_e, create_root_task(0, 0x80340060));
