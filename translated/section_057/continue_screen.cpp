@@ -75,8 +75,11 @@ ZEPHR_FUNC void func_801C3E24_6A6844(uint8_t* rdram, zephr_context* ctx) {
     }
     const uint8_t w = entry(rdram, banners, banner_entries, v);
     if (w != 0) {
-        call_guest(rdram, ctx, s11::spawn_bank_object, title, static_cast<uint32_t>(frame.at(local_byte)), 102u, 32u,
-                   100u, 256u, 16u, 0u, 0u, 0u, 552u, 25u + w);
+        // A banner the pools cannot supply leaves the handler in place to try again next frame.
+        const int32_t not_made = call_guest(rdram, ctx, s11::spawn_bank_object, title,
+                                            static_cast<uint32_t>(frame.at(local_byte)), 102u, 32u, 100u, 256u, 16u,
+                                            0u, 0u, 0u, 552u, 25u + w);
+        if (static_cast<uint8_t>(not_made) != 0) return;
         const uint32_t count = static_cast<uint32_t>(call_guest(rdram, ctx, s6::collect_task_objects, title));
         const uint32_t banner = count == 0 ? 0 : word(rdram, object_array + 4 * (count - 1));
         if (!missing(banner)) store_u16(rdram, banner + object::pass_mask, 256);

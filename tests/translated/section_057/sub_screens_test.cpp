@@ -177,6 +177,10 @@ TEST_F(SubScreens, ContinueScreenLoadsAFadesInTheBannerAndStartsTheLoadedGame) {
     EXPECT_EQ(handler_of(title), s57::continue_banner_setup_address) << "waits for black";
     mem.write_u8(f::title_fade_state, 2);
     auto spawn = patched(s11::spawn_bank_object_address);
+    spawn->script_returns({1}, 0);  // the first spawn finds the pools empty
+    run();
+    EXPECT_EQ(handler_of(title), s57::continue_banner_setup_address) << "a failed banner keeps the handler";
+    spawn->clear_calls();
     run();
     ASSERT_EQ(spawn->calls().size(), 1u);
     const auto& s = spawn->calls()[0];

@@ -99,8 +99,10 @@ public:
     }
     // Texts three bytes long (the closest texts stand four bytes apart).
     void texts() {
-        for (uint32_t a : section57_fixture::text_addresses()) mem_.write_string(a, short_text(a).c_str());
+        for (uint32_t a : section57_fixture::text_addresses()) text(a);
     }
+    // The short text of one more text address (the later screens' own).
+    void text(uint32_t address) { mem_.write_string(address, short_text(address).c_str()); }
     static std::string short_text(uint32_t address) {
         const uint32_t n = (address >> 2) & 0x3FF;
         return std::string{static_cast<char>('A' + n % 26), static_cast<char>('a' + (n / 26) % 26)};
