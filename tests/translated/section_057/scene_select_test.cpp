@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "testbench/memory_diff.h"
 #include "testbench/section57.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
@@ -175,7 +176,10 @@ TEST_F(SceneSelect, AConfirmInAMovingFramePassesTheEntryBeforeTheMove) {
 
 TEST_F(SceneSelect, UpAndDownInOneFrameMoveUpFirst) {
     list(1);
-    update(0x0808, 0x0400);
+    pad(0x0808, 0x0400);
+    const testbench::MemorySnapshot before(rdram());
+    call(s57::scene_select_update_address, {host});
+    EXPECT_EQ(before.describe_unexpected({{host + 0x90, 4}, {game_state + 4, 2}}, sp()), "");
     EXPECT_EQ(cursor(), 0u);
     EXPECT_EQ(idle(), 1u);
 }

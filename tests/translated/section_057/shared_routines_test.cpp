@@ -35,7 +35,9 @@ TEST_F(SharedRoutines, BackToMainMenuReprintsTheMenuAndRestartsItsCountdown) {
         mem.write_u16(0x80037754, c.flags);
         mem.write_u8(f::title_menu_cursor, 3);
         mem.write_u16(title + 0x3C, 5);
+        const MemorySnapshot before(rdram());
         call(s57::back_to_main_menu_address, {title});
+        EXPECT_EQ(before.describe_unexpected({{title + 0x1C, 4}, {title + 0x3C, 2}}, sp()), "");
         EXPECT_EQ(mem.u16(title + 0x3C), 900u);
         EXPECT_EQ(handler_of(title), 0x801C1DB8u);
         ASSERT_EQ(print->calls().size(), 6u);

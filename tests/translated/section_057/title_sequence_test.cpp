@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "testbench/memory_diff.h"
 #include "testbench/section57.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
@@ -220,7 +221,10 @@ protected:
 
 TEST_F(TitleMenu, CursorWrapsAndMovesTheHighlight) {
     print->clear_calls();
+    const testbench::MemorySnapshot before(rdram());
     update(0, 0x0800);
+    EXPECT_EQ(before.describe_unexpected({{f::title_menu_cursor, 1}, {task + 0x3C, 2}, {0x80089478, 2}, {0x80089480, 2}}, sp()),
+              "");
     EXPECT_EQ(cursor(), 4u);
     ASSERT_EQ(print->calls().size(), 1u);
     EXPECT_EQ(print->calls()[0].a2, 158u);
