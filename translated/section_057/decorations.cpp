@@ -10,12 +10,7 @@ using namespace velquora::section57::calls;
 
 namespace {
 
-constexpr uint32_t position = 0x04;
-constexpr uint32_t rotation_x = 0x10, rotation_y = 0x12, rotation_z = 0x14;
-constexpr uint32_t scale = 0x18;
-constexpr uint32_t draw_flags = 0x24;
-constexpr uint32_t display_data = 0x30;
-constexpr uint32_t colour1 = 0x48, colour2 = 0x4C;
+using namespace model_field;
 constexpr uint32_t image_bank = 552;
 constexpr uint32_t descriptor_copy = 0x40;  // 16 bytes in the frame
 constexpr uint32_t placements_copy = 0x100;  // 140 bytes in the frame

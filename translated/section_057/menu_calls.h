@@ -38,6 +38,17 @@ inline constexpr uint32_t menu_enable_flags = g::memory_not_4mb;
 inline constexpr uint32_t title_counter = 0x3C;  // u16 frame counter of the title main task
 inline constexpr uint32_t task_byte_90 = 0x90;   // the fade task's signed step
 
+// The fields of a model's record that the module's set-ups write (the kind
+// record at object word +0x2C, or the second record at +0x30).
+namespace model_field {
+inline constexpr uint32_t position = 0x04;
+inline constexpr uint32_t rotation_x = 0x10, rotation_y = 0x12, rotation_z = 0x14;
+inline constexpr uint32_t scale = 0x18;
+inline constexpr uint32_t draw_flags = 0x24;
+inline constexpr uint32_t display_data = 0x30;  // the model data or display-list address
+inline constexpr uint32_t colour1 = 0x48, colour2 = 0x4C;
+}  // namespace model_field
+
 inline uint16_t counter(const uint8_t* rdram, uint32_t t) { return load_u16(rdram, t + title_counter); }
 inline void set_counter(uint8_t* rdram, uint32_t t, uint16_t value) { store_u16(rdram, t + title_counter, value); }
 // One frame of a countdown: true when it read 0 (the caller acts), else one less.

@@ -11,12 +11,10 @@ using namespace velquora::section57::calls;
 namespace {
 
 constexpr uint32_t model_descriptor = g::object_a_descriptor;
-constexpr uint32_t position = 0x04;
-constexpr uint32_t angle_x = 0x10, angle_y = 0x12, angle_z = 0x14;
-constexpr uint32_t scale = 0x18;
-constexpr uint32_t flags = 0x24;
-constexpr uint32_t model_data = 0x30;
-constexpr uint32_t colour1 = 0x48, colour2 = 0x4C;
+using namespace model_field;
+constexpr uint32_t angle_x = rotation_x, angle_y = rotation_y, angle_z = rotation_z;
+constexpr uint32_t flags = draw_flags;
+constexpr uint32_t model_data = display_data;
 constexpr uint32_t ramp = 0x90;  // f32 of the task
 
 constexpr uint32_t pulse_model_scale = 0x801CEA84;

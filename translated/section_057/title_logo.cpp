@@ -64,6 +64,14 @@ void fade_group_in(uint8_t* rdram, zephr_context* ctx, uint32_t first, uint32_t 
     call_guest(rdram, ctx, fn(s57::set_objects_alpha_address), first, raised > 255 ? 255u : raised, n);
 }
 
+// A fade-in: `wait` + 1 frames of counting, then the group 3 alpha a frame.
+void counted_fade_in(uint8_t* rdram, zephr_context* ctx, uint16_t wait, uint32_t first_word, uint32_t n) {
+    const uint32_t owner = arg_u32(ctx, 0);
+    GuestFrame frame(ctx, frame_size);
+    if (counter(rdram, owner) <= wait) return set_counter(rdram, owner, static_cast<uint16_t>(counter(rdram, owner) + 1));
+    fade_group_in(rdram, ctx, load_u32(rdram, first_word), n);
+}
+
 struct Blend {
     uint32_t step, phase, colour_a, colour_b, colour_c, colour_d;
 };
@@ -90,10 +98,7 @@ ZEPHR_FUNC void func_801C205C_6A4A7C(uint8_t* rdram, zephr_context* ctx) {
 
 // banner_fade_in(task, objects): 51 frames, then 3 more alpha a frame.
 ZEPHR_FUNC void func_801C220C_6A4C2C(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t owner = arg_u32(ctx, 0);
-    GuestFrame frame(ctx, frame_size);
-    if (counter(rdram, owner) <= 50) return set_counter(rdram, owner, static_cast<uint16_t>(counter(rdram, owner) + 1));
-    fade_group_in(rdram, ctx, word(rdram, g::logo_banner_first), banner_pieces);
+    counted_fade_in(rdram, ctx, 50, g::logo_banner_first, banner_pieces);
 }
 
 // logo_setup(task, objects): the grid, then the strip, all hidden.
@@ -112,10 +117,7 @@ ZEPHR_FUNC void func_801C2280_6A4CA0(uint8_t* rdram, zephr_context* ctx) {
 
 // logo_fade_in(task, objects): 181 frames, then the strip 3 alpha a frame.
 ZEPHR_FUNC void func_801C2518_6A4F38(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t owner = arg_u32(ctx, 0);
-    GuestFrame frame(ctx, frame_size);
-    if (counter(rdram, owner) <= 180) return set_counter(rdram, owner, static_cast<uint16_t>(counter(rdram, owner) + 1));
-    fade_group_in(rdram, ctx, word(rdram, g::logo_strip_first), strip_pieces);
+    counted_fade_in(rdram, ctx, 180, g::logo_strip_first, strip_pieces);
 }
 
 // logo_flash_rise(task, objects): the strip flashes and the grid appears, 16 frames.
