@@ -343,8 +343,11 @@ TEST_F(DoorTask, AHookAddressRunsWhicheverSectionHoldsTheSlot) {
     mem.write_u32(hook_tables + 3 * hook_stride + 4 * 5, slot_entry);  // the passage hook
     testbench::PatchedEntryFake field(slot_entry, velquora::section_14::set_field_camera_case);
     field.script_returns({}, 1);
-    testbench::RecordingFake menu({57, slot_entry});
+    testbench::PatchedEntryFake menu(slot_entry, velquora::section_57::menu_module_entry);
     menu.script_returns({}, 1);
+    // Section 57's entry is written: both recorders patch their section's entry, and the slot's
+    // address maps to the function of the loaded section, as the loader leaves it.
+    testbench::register_fake(slot_entry, velquora::section_14::set_field_camera_case);
     walk();
     EXPECT_EQ(field.calls().size(), 1u);
     EXPECT_TRUE(menu.calls().empty());

@@ -16,7 +16,7 @@ using OverlaySlot = testbench::Section14Test;
 void answer_41(uint8_t*, zephr_context* ctx) { ctx->r2 = 41; }
 // Every function of section 14 is written: the keyed stand-ins are shown on
 // functions of the slot's other occupant and of the combat overlay that still trap.
-constexpr uint32_t unwritten_57 = 0x801BF1CC;  // section 57's, in the slot
+constexpr uint32_t unwritten_57 = 0x801CC748;  // section 57's, in the slot (a showcase step)
 constexpr uint32_t unwritten = 0x8021B280;     // section 20's, loaded beside section 14
 
 TEST_F(OverlaySlot, TheSectionSpansItsCodeAndDataUpToItsBss) {

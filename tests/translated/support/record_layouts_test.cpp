@@ -3036,5 +3036,37 @@ const LayoutRow kEventEffectRows[] = {
     {"camera_flip_book::life", ev::camera_flip_book::life, 0xAA},
 };
 INSTANTIATE_TEST_SUITE_P(EventEffects, RecordLayout, ::testing::ValuesIn(kEventEffectRows));
+// The menu module's words, tables and descriptors (section 57 at 0x801BF1A0).
+const LayoutRow kMenuModuleRows[] = {
+    {"globals::title_main_task", velquora::globals::title_main_task, 0x801CC8A0},
+    {"globals::title_fade_task", velquora::globals::title_fade_task, 0x801CC8A4},
+    {"globals::title_logo_task", velquora::globals::title_logo_task, 0x801CC8A8},
+    {"globals::title_child_b", velquora::globals::title_child_b, 0x801CC8AC},
+    {"globals::title_child_c", velquora::globals::title_child_c, 0x801CC8B0},
+    {"globals::title_child_d", velquora::globals::title_child_d, 0x801CC8B4},
+    {"globals::title_child_e", velquora::globals::title_child_e, 0x801CC8B8},
+    {"globals::message_child_task", velquora::globals::message_child_task, 0x801CC8BC},
+    {"globals::pak_screen_c_task", velquora::globals::pak_screen_c_task, 0x801CC8C0},
+    {"globals::title_menu_cursor", velquora::globals::title_menu_cursor, 0x801CC8C4},
+    {"globals::sub_menu_cursor", velquora::globals::sub_menu_cursor, 0x801CC8C8},
+    {"globals::title_fade_state", velquora::globals::title_fade_state, 0x801CC8CC},
+    {"globals::title_menu_delay", velquora::globals::title_menu_delay, 0x801CC8D0},
+    {"globals::scene_select_work", velquora::globals::scene_select_work, 0x801CFCF0},
+    {"globals::menu_host_task", velquora::globals::menu_host_task, 0x801CFCF4},
+    {"globals::logo_grid_first", velquora::globals::logo_grid_first, 0x801CFD00},
+    {"globals::logo_strip_first", velquora::globals::logo_strip_first, 0x801CFD04},
+    {"globals::logo_banner_first", velquora::globals::logo_banner_first, 0x801CFD08},
+    {"globals::display_mode_choice", velquora::globals::display_mode_choice, 0x801CFD0E},
+    {"globals::backdrop_tile_table", velquora::globals::backdrop_tile_table, 0x801CC858},
+    {"globals::attract_demo_table", velquora::globals::attract_demo_table, 0x801CC988},
+    {"globals::title_fade_descriptor", velquora::globals::title_fade_descriptor, 0x801CC9D0},
+    {"globals::deco_pulse_placements", velquora::globals::deco_pulse_placements, 0x801CCA48},
+    {"globals::continue_banner_table", velquora::globals::continue_banner_table, 0x801CCAD4},
+    {"globals::continue_number_table", velquora::globals::continue_number_table, 0x801CCAE0},
+    {"globals::title_glide_step", velquora::globals::title_glide_step, 0x801CF260},
+    {"globals::deco_constants", velquora::globals::deco_constants, 0x801CF27C},
+    {"globals::scene_select_variant", velquora::globals::scene_select_variant, 0x8008D5AE},
+};
+INSTANTIATE_TEST_SUITE_P(MenuModule, RecordLayout, ::testing::ValuesIn(kMenuModuleRows));
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "velquora/game_globals.h"
+#include "velquora/drawing/display_list.h"
 #include "velquora/guest.h"
 #include "velquora/kernel/scheduler_records.h"
 #include "velquora/kernel/task_records.h"
@@ -60,20 +61,7 @@ Frame frame_of(uint8_t* rdram, zephr_context* ctx) {
     return {wide, wide ? g::captured_frame_image_wide : g::captured_frame_image};
 }
 
-// Appends display-list commands, two words each.
-class ListWriter {
-public:
-    ListWriter(uint8_t* rdram, uint32_t at) : rdram_(rdram), at_(at) {}
-    void put(uint32_t w0, uint32_t w1) {
-        store_u32(rdram_, at_, w0);
-        store_u32(rdram_, at_ + 4, w1);
-        at_ += 8;
-    }
-
-private:
-    uint8_t* rdram_;
-    uint32_t at_;
-};
+using velquora::drawing::ListWriter;
 
 // The texture load of 3840 bytes of the frame image at `image` into tile 0.
 void put_strip_texture(ListWriter& dl, bool wide, uint32_t image) {

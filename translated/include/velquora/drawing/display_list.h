@@ -35,4 +35,20 @@ inline void emit(uint8_t* rdram, uint32_t word0, uint32_t word1) {
     guest::store_u32(rdram, globals::gfx_write_pointer, at + command_size);
 }
 
+// Appends commands, two words each, to a display list of its own (a heap
+// block or a buffer that a builder writes once, outside the frame's list).
+class ListWriter {
+public:
+    ListWriter(uint8_t* rdram, uint32_t at) : rdram_(rdram), at_(at) {}
+    void put(uint32_t word0, uint32_t word1) {
+        guest::store_u32(rdram_, at_, word0);
+        guest::store_u32(rdram_, at_ + 4, word1);
+        at_ += command_size;
+    }
+
+private:
+    uint8_t* rdram_;
+    uint32_t at_;
+};
+
 }  // namespace velquora::drawing

@@ -1,0 +1,230 @@
+// The fixture of the menu module, section 57 (ROM 0x6A1BC0), which the game
+// loads into the shared slot at 0x801BF1A0 (sections 14 and 60 use it too).
+// SetUp loads it at its link address, maps the second segment, writes the
+// 13-bit angle tables, zeroes the module's BSS (0x801CFCF0..) and builds its
+// data image with MenuImage: the module words' initial values, the task
+// descriptors, a short text at every text address the module prints, and
+// the tables and float constants.
+//
+// The module's neighbours are all written: a test records one with
+// patched(address); print_text is always recorded (`print`), since drawing
+// glyphs needs the cartridge's font; boot() brings up the task system and the heap for the
+// tests that create tasks and objects, and frame() runs one task walk.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testbench/angle_tables.h"
+#include "testbench/fakes.h"
+#include "testbench/frame_stepper.h"
+#include "testbench/overlay_sections.h"
+#include "velquora/section_006.h"
+#include "zephr/sections.h"
+
+namespace testbench {
+
+namespace section57_fixture {
+
+inline constexpr uint16_t section = 57;
+inline constexpr uint32_t base = 0x801BF1A0;
+inline constexpr uint32_t code_and_data_size = 0x10B50;
+inline constexpr uint32_t bss_size = 0x120;  // 0x801CFCF0 up to 0x801CFE10
+inline constexpr uint32_t game_state = 0x801BBBF0;
+
+// Module words (initialised data) and BSS words.
+inline constexpr uint32_t title_main_task = 0x801CC8A0;
+inline constexpr uint32_t title_fade_task = 0x801CC8A4;
+inline constexpr uint32_t title_logo_task = 0x801CC8A8;
+inline constexpr uint32_t title_child_b = 0x801CC8AC;
+inline constexpr uint32_t title_child_c = 0x801CC8B0;
+inline constexpr uint32_t title_child_d = 0x801CC8B4;
+inline constexpr uint32_t title_child_e = 0x801CC8B8;
+inline constexpr uint32_t message_child_task = 0x801CC8BC;
+inline constexpr uint32_t pak_screen_c_task = 0x801CC8C0;
+inline constexpr uint32_t title_menu_cursor = 0x801CC8C4;
+inline constexpr uint32_t sub_menu_cursor = 0x801CC8C8;
+inline constexpr uint32_t title_fade_state = 0x801CC8CC;
+inline constexpr uint32_t title_menu_delay = 0x801CC8D0;
+inline constexpr uint32_t scene_select_work = 0x801CFCF0;
+inline constexpr uint32_t menu_host_task = 0x801CFCF4;
+inline constexpr uint32_t logo_grid_first = 0x801CFD00;
+inline constexpr uint32_t logo_strip_first = 0x801CFD04;
+inline constexpr uint32_t logo_banner_first = 0x801CFD08;
+inline constexpr uint32_t display_mode_choice = 0x801CFD0E;
+
+// Task descriptors of the image.
+inline constexpr uint32_t logo_descriptor = 0x801CC9BC;
+inline constexpr uint32_t fade_descriptor = 0x801CC9D0;
+inline constexpr uint32_t child_b_descriptor = 0x801CC9E4;
+inline constexpr uint32_t child_d_descriptor = 0x801CC9F8;
+inline constexpr uint32_t child_c_descriptor = 0x801CCA0C;
+inline constexpr uint32_t child_e_descriptor = 0x801CCA20;
+inline constexpr uint32_t pak_c_descriptor = 0x801CCA34;
+
+// The module's text addresses: every one gets a short text of its own.
+inline const std::vector<uint32_t>& text_addresses() {
+    static const std::vector<uint32_t> texts = [] {
+        std::vector<uint32_t> t;
+        // Scene-select list.
+        for (uint32_t a : {0x801CE700u, 0x801CE7D4u, 0x801CE7E4u, 0x801CE878u, 0x801CE884u, 0x801CE890u, 0x801CE89Cu,
+                           0x801CE8A8u})
+            t.push_back(a);
+        for (uint32_t i = 0; i < 7; ++i) t.push_back(0x801CE70C + 28 * i);
+        for (uint32_t i = 0; i < 11; ++i) t.push_back(0x801CE7F4 + 12 * i);
+        for (uint32_t i = 0; i < 16; ++i) t.push_back(0x801CE8B0 + 8 * i);
+        // Placed models and the notice.
+        for (uint32_t a : {0x801CE930u, 0x801CE978u, 0x801CE994u, 0x801CE9B0u, 0x801CE9CCu}) t.push_back(a);
+        // Title prompt and main menu.
+        for (uint32_t a = 0x801CEB88; a <= 0x801CED0C; a += 4) t.push_back(a);
+        // Sub-screens.
+        for (uint32_t a = 0x801CED10; a <= 0x801CF170; a += 4) t.push_back(a);
+        t.push_back(0x801CF2A0);
+        return t;
+    }();
+    return texts;
+}
+}  // namespace section57_fixture
+
+// Builder of the module's data image; the defaults are what Section57Test writes.
+class MenuImage {
+public:
+    explicit MenuImage(GuestMemory& mem) : mem_(mem) {}
+
+    // A five-word task descriptor {id, priority, handler A, state handler, handler C}.
+    void descriptor(uint32_t address, uint32_t id, uint32_t state_handler, uint32_t priority = 1) {
+        mem_.write_words(address, {id, priority, 0, state_handler, 0});
+    }
+    // Texts three bytes long (the closest texts stand four bytes apart).
+    void texts() {
+        for (uint32_t a : section57_fixture::text_addresses()) text(a);
+    }
+    // The short text of one more text address (the later screens' own).
+    void text(uint32_t address) { mem_.write_string(address, short_text(address).c_str()); }
+    static std::string short_text(uint32_t address) {
+        const uint32_t n = (address >> 2) & 0x3FF;
+        return std::string{static_cast<char>('A' + n % 26), static_cast<char>('a' + (n / 26) % 26)};
+    }
+    // The defaults: descriptors without handlers but the fade task's, the
+    // main-menu cursor 0 and zero module words, ascending tables.
+    void defaults() {
+        namespace f = section57_fixture;
+        for (uint32_t a = f::title_main_task; a <= f::title_menu_delay; a += 4) mem_.write_u32(a, 0);
+        descriptor(f::logo_descriptor, 0x5701, 0);
+        descriptor(f::fade_descriptor, 0x5702, 0x801C3334);  // fade_task_setup
+        descriptor(f::child_b_descriptor, 0x5703, 0);
+        descriptor(f::child_d_descriptor, 0x5704, 0);
+        descriptor(f::child_c_descriptor, 0x5705, 0);
+        descriptor(f::child_e_descriptor, 0x5706, 0);
+        descriptor(f::pak_c_descriptor, 0x5707, 0);
+        texts();
+        mem_.write_f32(0x801CF260, 0.5f);  // title_glide_step
+        // Demo table: entry n = {0, mode 10 + n, scene 100 + n, 0, a2 20 + n, fifth 30 + n}.
+        for (uint32_t n = 0; n < 4; ++n) {
+            const uint32_t e = 0x801CC988 + 8 * n;
+            mem_.write_bytes(e, {0xEE, static_cast<uint8_t>(10 + n), 0, 0, 0xEE, static_cast<uint8_t>(20 + n)});
+            mem_.write_u16(e + 2, static_cast<uint16_t>(100 + n));
+            mem_.write_u16(e + 6, static_cast<uint16_t>(30 + n));
+        }
+    }
+
+private:
+    GuestMemory& mem_;
+};
+
+class Section57Test : public OverlaySectionsTest {
+protected:
+    void SetUp() override {
+        OverlaySectionsTest::SetUp();
+        map_second_segment();
+        load_section(section57_fixture::section);
+        write_angle_tables(rdram());
+        s57.clear_bss();
+        image.defaults();
+        print = patched(velquora::section_6::print_text_address);
+    }
+    void TearDown() override {
+        print.reset();
+        OverlaySectionsTest::TearDown();
+    }
+
+    static constexpr uint32_t game_state = section57_fixture::game_state;
+    uint32_t sp() const { return static_cast<uint32_t>(ctx.r29); }
+
+    // The task system and heap of the boot-time state, with room for the
+    // title's image objects; the kind-13 spawners' descriptor template of
+    // segment 2 (its init block pointer written by each spawner).
+    void boot() {
+        FramePools pools;
+        pools.tasks = 32;
+        pools.objects = 128;
+        pools.small_records = 64;
+        frames.boot(pools);
+        mem.write_words(screen_object_template, {0x66, 0, 0x0000000D, 0});
+        // Segment 2's model descriptors: a kind-6 object (record at +0x2C) and a kind-12 one (+0x30).
+        mem.write_words(model_descriptor_a, {0x67, 0, 0x0000000C, 0});
+        mem.write_words(model_descriptor_b, {0x68, 0, 0x0000000C, 0});
+        mem.write_u16(model_descriptor_a + 0x0A, 6);
+    }
+    // Bank `number` in the bank table: resource ids {id0, id1} and entry words
+    // 0x10000 x number + 0x100 x entry, for entries 0..63 (records from 0x803E0000).
+    void bank(uint16_t number, uint16_t id0, uint16_t id1) {
+        const uint32_t record = 0x803E0000 + 0x200 * bank_count_++;
+        mem.write_u32(0x80171CEC + 4 * number, record);
+        mem.write_u32(record, record + 0x10);
+        mem.write_u32(record + 4, record + 0x20);
+        mem.write_u16(record + 0x10, id0);
+        mem.write_u16(record + 0x12, id1);
+        for (uint32_t e = 0; e < 64; ++e) mem.write_u32(record + 0x20 + 4 * e, 0x10000u * number + 0x100 * e);
+    }
+    static constexpr uint32_t screen_object_template = 0x80181A84;
+    static constexpr uint32_t model_descriptor_a = 0x80164F30;
+    static constexpr uint32_t model_descriptor_b = 0x80164F40;
+    // A top-level task whose first state handler is `handler`.
+    uint32_t create_root_task(uint32_t handler, uint32_t descriptor = 0x80340000) {
+        mem.write_words(descriptor, {0x5700, 1, 0, handler, 0});
+        return call_u32(velquora::section_6::create_root_task_address, {descriptor});
+    }
+    // The parent of layer-3 tasks (game_state +0x44), where the fade task goes.
+    uint32_t layer_parent() {
+        const uint32_t parent = create_root_task(0, 0x80340020);
+        mem.write_u32(game_state + 0x44, parent);
+        return parent;
+    }
+    // One task walk.
+    void frame() { call(velquora::section_6::run_task_tree_address); }
+    uint32_t handler_of(uint32_t task) const { return mem.u32(task + 0x1C); }
+
+    // The game-mode request the real request_game_mode recorded: {mode, scene,
+    // a2, a3, fifth}, all 0 while none is pending; clear_request() lets the next one in.
+    std::vector<uint32_t> request() const {
+        if (mem.u8(game_state + 0x17D) == 0) return {0, 0, 0, 0, 0};
+        return {mem.u8(game_state + 0x17C), mem.u16(game_state + 4), mem.u8(game_state + 0x165),
+                mem.u8(game_state + 0x166), mem.u8(game_state + 0x180)};
+    }
+    void clear_request() { mem.write_u8(game_state + 0x17D, 0); }
+    // Controller 0 this frame: newly pressed and pressed-or-repeated buttons.
+    void pad(uint16_t pressed, uint16_t repeat = 0) {
+        mem.write_u16(0x80089478, pressed);
+        mem.write_u16(0x80089480, repeat);
+    }
+
+    // A recording fake over a written function (its entry patched while the fake lives).
+    std::unique_ptr<PatchedEntryFake> patched(uint32_t address) {
+        return std::make_unique<PatchedEntryFake>(address, zephr::find_mapped_function(static_cast<int32_t>(address)));
+    }
+
+    // print_text recorded in every test: drawing glyphs needs the cartridge's font.
+    std::unique_ptr<PatchedEntryFake> print;
+    OverlayImage s57{mem, section57_fixture::base, section57_fixture::code_and_data_size,
+                     section57_fixture::code_and_data_size + section57_fixture::bss_size};
+    MenuImage image{mem};
+    FrameStepper frames{mem, ctx};
+
+private:
+    uint32_t bank_count_ = 0;
+};
+
+}  // namespace testbench
