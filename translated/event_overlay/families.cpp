@@ -101,6 +101,15 @@ uint32_t cast_task(const uint8_t* rdram, uint32_t k) {
 
 }  // namespace
 
+uint32_t event_object(const uint8_t* rdram, uint32_t k) {
+    const uint32_t table = load_u32(rdram, globals::track3_objects_word);
+    return missing(table) ? 0 : load_u32(rdram, table + 4 * k);
+}
+uint32_t event_object_record(const uint8_t* rdram, uint32_t k) {
+    const uint32_t object = event_object(rdram, k);
+    return missing(object) ? 0 : load_u32(rdram, object + 0x30);
+}
+
 uint32_t placement_record(const uint8_t* rdram, uint32_t k) {
     const uint32_t task = cast_task(rdram, k);
     if (missing(task)) return 0;

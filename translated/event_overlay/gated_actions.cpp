@@ -53,14 +53,6 @@ uint32_t actor_kind_record(const uint8_t* rdram, uint32_t slot) {
     return missing(object) ? 0 : load_u32(rdram, object + 0x2C);
 }
 
-uint32_t event_object(const uint8_t* rdram, uint32_t k) {
-    const uint32_t array = load_u32(rdram, globals::track3_objects_word);
-    return missing(array) ? 0 : load_u32(rdram, array + 4 * k);
-}
-uint32_t event_object_record(const uint8_t* rdram, uint32_t k) {
-    const uint32_t object = event_object(rdram, k);
-    return missing(object) ? 0 : load_u32(rdram, object + 0x30);
-}
 
 void run_event_action(uint8_t* rdram, zephr_context* ctx, uint16_t section, const EventAction& a, uint32_t record) {
     using Kind = EventAction::Kind;

@@ -1,7 +1,6 @@
 #include "velquora/event_overlay/quadratic_timer.h"
 
 #include "velquora/event_overlay/families.h"
-#include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
 
@@ -19,11 +18,8 @@ int32_t timer_call(uint8_t* rdram, zephr_context* ctx, uint32_t address) {
 
 // The placement record whose y (+8) the member moves, or 0 while its object is missing.
 uint32_t moved_record(const uint8_t* rdram, const QuadraticRow& row) {
-    if (row.target == QuadraticRow::Target::cast_task) return placement_record(rdram, row.index);
-    const uint32_t table = load_u32(rdram, globals::track3_objects_word);
-    if (missing(table)) return 0;
-    const uint32_t object = load_u32(rdram, table + 4 * row.index);
-    return missing(object) ? 0 : load_u32(rdram, object + 0x30);
+    return row.target == QuadraticRow::Target::cast_task ? placement_record(rdram, row.index)
+                                                         : event_object_record(rdram, row.index);
 }
 
 // A member whose object is missing skips the store rather than write through 0.

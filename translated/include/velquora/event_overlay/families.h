@@ -98,6 +98,12 @@ bool event_clock_reached_us(uint8_t* rdram, zephr_context* ctx, uint32_t microse
 // chain walked afresh from the track-4 task word; 0 while Tk or its first
 // object is missing.
 uint32_t placement_record(const uint8_t* rdram, uint32_t k);
+// Entry k of the event object table (the track-3 task's object array, whose
+// address section 285 keeps in its word 0x8038D8D0) and that object's
+// placement record (its word +0x30); 0 when the table word, the entry or the
+// object is missing.
+uint32_t event_object(const uint8_t* rdram, uint32_t k);
+uint32_t event_object_record(const uint8_t* rdram, uint32_t k);
 
 // ---- rows ------------------------------------------------------------------------------
 

@@ -24,10 +24,6 @@ namespace velquora::event_overlay {
 // link words +8, the task's first object +0x24, the object's record +0x2C;
 // 0 when a link, the object or the record is 0.
 uint32_t actor_kind_record(const uint8_t* rdram, uint32_t slot);
-// Entry k of the event object array (0 when the array word or the entry is 0)
-// and that object's record (+0x30 of the object; 0 when missing).
-uint32_t event_object(const uint8_t* rdram, uint32_t k);
-uint32_t event_object_record(const uint8_t* rdram, uint32_t k);
 
 struct GateCondition {
     enum class Kind : uint8_t {
