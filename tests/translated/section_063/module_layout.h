@@ -27,9 +27,10 @@ inline constexpr uint32_t pointer_row_stride = 12;
 // first case word).
 inline constexpr uint32_t jump_tables[] = {0x1A404, 0x1A428, 0x1A45C, 0x1A784, 0x1B378};
 
-// The f32 words the handlers read: the spin-angle starts, the camera drift steps.
-inline constexpr uint32_t f32_words[] = {0x1AC14, 0x1AC3C, 0x1A0DC, 0x1A0E0, 0x1A0E4, 0x1A0E8,
-                                         0x1A0EC, 0x1A0F0, 0x1B504, 0x1B508, 0x1B50C};
+// The f32 words the handlers read: the spin-angle starts, the camera drift
+// steps (also those of the drift before the effect entry), the placed effect's x.
+inline constexpr uint32_t f32_words[] = {0x1AC14, 0x1AC3C, 0x1A0DC, 0x1A0E0, 0x1A0E4, 0x1A0E8, 0x1A0EC, 0x1A0F0,
+                                         0x1B504, 0x1B508, 0x1B50C, 0x1A888, 0x1A88C, 0x1A890, 0x1AC7C};
 // The f64 words (timer divisors, time divisors, a colour span, path bases).
 inline constexpr uint32_t f64_words[] = {0x1A248, 0x1A8C0, 0x1AC28, 0x1B6D0, 0x1B710, 0x1B720};
 
