@@ -65,6 +65,16 @@ TEST_F(FamilyModules, BuildTheRowsOfTheirTables) {
          "address\tconditions\ttime_us\tunblocks_input\tcolor\tduration\tmode\tn\n"
          "0x801E2024\tidle\t-\tno\t0,0,0\t2\t1\t0\n",
          "{0x801E2024u, {eo::FadeCondition::fade_idle, eo::FadeCondition::fade_idle}, 1u, 0u, false, {0u, 0u, 0u}, 2u, 1u, 0}"},
+        {"clock_gated_placement",
+         "address\ttime_us\tpassed\twaiting\tn\n0x801E1C38\t37900000\tchain 1 [0x801FC868] 15.5 [0x801FC86C] 6144\t-\t3\n",
+         "{0x801E1C38u, 63, 37900000u, {eo::PlacementTarget::chain_actor, 1u, {{0.0f, 0x801FC868u}, "
+         "{0x1.f000000000000p+3f, 0u}, {0.0f, 0x801FC86Cu}}, 6144u, 0xFu, {0u, 0u, 0u, 0u}}, {}, 3}"},
+        {"clock_gated_placement",
+         "address\ttime_us\tpassed\twaiting\tn\n0x801E2024\t70533333\tobject 3 5120.0 - - -\t"
+         "object 4 - - - 0 rgba 0 0 0 255\t4\n",
+         "{0x801E2024u, 63, 70533333u, {eo::PlacementTarget::module_object, 3u, {{0x1.4000000000000p+12f, 0u}, {0.0f, 0u}, "
+         "{0.0f, 0u}}, 0u, 0x1u, {0u, 0u, 0u, 0u}}, {eo::PlacementTarget::module_object, 4u, {{0.0f, 0u}, {0.0f, 0u}, "
+         "{0.0f, 0u}}, 0u, 0x18u, {0u, 0u, 0u, 255u}}, 4}"},
     };
     for (const auto& c : cases) {
         testbench::write_text_file(handlers() / (std::string(c.family) + ".tsv"), c.table);
@@ -100,6 +110,10 @@ TEST_F(FamilyModules, RefuseCellsOutOfShape) {
         {"fade_cue",
          "address\tconditions\ttime_us\tunblocks_input\tcolor\tduration\tmode\tn\n0x801E1C38\tidle\t5\tyes\t0,0,0\t1\t1\t0\n",
          "time_us is given exactly when T"},
+        {"clock_gated_placement", "address\ttime_us\tpassed\twaiting\tn\n0x801E1C38\t1\tactor 1 1 2 3 4\t-\t0\n",
+         "is no placement"},
+        {"clock_gated_placement", "address\ttime_us\tpassed\twaiting\tn\n0x801E1C38\t1\tobject 1 1 2 3\t-\t0\n",
+         "is no placement"},
     };
     for (const auto& c : cases) {
         testbench::write_text_file(handlers() / (std::string(c.family) + ".tsv"), c.table);
