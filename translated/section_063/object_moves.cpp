@@ -53,6 +53,15 @@ bool reached(uint8_t* rdram, zephr_context* ctx, uint32_t microseconds) {
     return eo::event_clock_reached_us(rdram, ctx, microseconds);
 }
 
+// Object 1 rises by the module step; true (with N + 1 as the result, the
+// caller then writing its end) once T has reached the time, else N.
+bool rise_until(uint8_t* rdram, zephr_context* ctx, uint32_t step_word, uint32_t microseconds, int32_t n) {
+    add(rdram, 1, y, module_float(rdram, step_word));
+    const bool done = reached(rdram, ctx, microseconds);
+    return_s32(ctx, done ? n + 1 : n);
+    return done;
+}
+
 // ---- the five-object column (objects 0 to 4 along x) ----
 
 uint32_t flag(uint32_t i) { return eo::module_address(section, start_flags + 4 * i); }
@@ -208,29 +217,22 @@ ZEPHR_FUNC void func_801EBE68_6DAE68(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801F61A0_6E51A0(uint8_t* rdram, zephr_context* ctx) {
     Frame frame(rdram, ctx);
     if (!reached(rdram, ctx, 25'099'999)) return return_s32(ctx, 2);
-    add(rdram, 1, y, module_float(rdram, 0x801FD308));
-    if (!reached(rdram, ctx, 29'099'999)) return return_s32(ctx, 2);
-    set(rdram, 1, y, 0.0f);
-    return_s32(ctx, 3);
+    if (rise_until(rdram, ctx, 0x801FD308, 29'099'999, 2)) set(rdram, 1, y, 0.0f);
 }
 
 // Object 1 rises by D+0x1B72C each call; at T >= 31.099999 s its y is 80.0 and 4; else 3.
 ZEPHR_FUNC void func_801F6230_6E5230(uint8_t* rdram, zephr_context* ctx) {
     Frame frame(rdram, ctx);
-    add(rdram, 1, y, module_float(rdram, 0x801FD30C));
-    if (!reached(rdram, ctx, 31'099'999)) return return_s32(ctx, 3);
-    set(rdram, 1, y, 80.0f);
-    return_s32(ctx, 4);
+    if (rise_until(rdram, ctx, 0x801FD30C, 31'099'999, 3)) set(rdram, 1, y, 80.0f);
 }
 
 // Object 1 rises by D+0x1B730 each call; at T >= 34.099999 s it is parked (x, then y 0.0) and 5; else 4.
 ZEPHR_FUNC void func_801F62B0_6E52B0(uint8_t* rdram, zephr_context* ctx) {
     Frame frame(rdram, ctx);
-    add(rdram, 1, y, module_float(rdram, 0x801FD310));
-    if (!reached(rdram, ctx, 34'099'999)) return return_s32(ctx, 4);
-    set(rdram, 1, x, park_x);
-    set(rdram, 1, y, 0.0f);
-    return_s32(ctx, 5);
+    if (rise_until(rdram, ctx, 0x801FD310, 34'099'999, 4)) {
+        set(rdram, 1, x, park_x);
+        set(rdram, 1, y, 0.0f);
+    }
 }
 
 // T >= 34.099999 s: the twelve objects lined up from -420.0 and 2; else 1.
