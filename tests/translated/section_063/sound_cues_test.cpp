@@ -344,5 +344,21 @@ TEST_F(SoundCuesDeathTest, AnUnregisteredPlayEventSoundEndsTheProgram) {
     EXPECT_EXIT(call(here(0x801E22A8)), ::testing::ExitedWithCode(1), "Failed to find function at 0x8038D28C\n");
 }
 
+TEST_F(SoundCuesDeathTest, TheFadeTheSoundTestAndTheByteCopyAreReachedThroughTheFunctionMap) {
+    mem.write_u8(0x801BBD54, 0);                // no fade running
+    mem.write_u32(data(0x1B8A0), 5);            // the typewriter reveals at once
+    mem.write_u32(data(0x1B89C), 0);
+    evict(code_section(285).ram, code_section(285).size);
+    const struct {
+        uint32_t handler;
+        const char* message;
+    } cases[] = {
+        {0x801E1EE4, "Failed to find function at 0x8038C97C\n"},  // start_event_fade
+        {0x801E67A8, "Failed to find function at 0x8038D2D4\n"},  // sound_id_playing
+        {0x801E2074, "Failed to find function at 0x8038CAF4\n"},  // copy_bytes
+    };
+    for (const auto& c : cases) EXPECT_EXIT(call(here(c.handler)), ::testing::ExitedWithCode(1), c.message) << std::hex << c.handler;
+}
+
 }  // namespace
 }  // namespace section63
