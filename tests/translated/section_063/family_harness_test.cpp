@@ -213,5 +213,18 @@ TEST_F(FamilyHarness, CameraDriftsAddTheirStepsWhileTheGateFails) {
     }
 }
 
+TEST_F(FamilyHarness, SoundFadeAndObjectMoveTablesCountAsTheFamilyTable) {
+    // Sound cues: 46, of which nine are written by hand (the cues on a playing sound, a count or the
+    // clock with ring sounds, and the two ring sequences).
+    EXPECT_EQ(std::size(rows::clock_sound_gate) + std::size(rows::two_stage_clock_sounds) + std::size(rows::sound_step) + 9,
+              46u);
+    // Fade cues and fade waits: 31.
+    EXPECT_EQ(std::size(rows::fade_cue) + std::size(rows::scene_flag_gate), 31u);
+    // The clock-gated handlers with the object moves: 60, of which 12 moves are written by hand.
+    EXPECT_EQ(std::size(rows::clock_gate) + std::size(rows::clock_gate_clears) + std::size(rows::camera_drift_gate) + 3 + 2 +
+                  std::size(rows::clock_gated_placement) + 12,
+              60u);
+}
+
 }  // namespace
 }  // namespace section63

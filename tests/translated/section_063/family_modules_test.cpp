@@ -49,6 +49,32 @@ TEST_F(FamilyModules, BuildTheRowsOfTheirTables) {
         {"camera_drift_gate",
          "address\ttime_us\teye\ttarget\tn\n0x801E1C38\t20000000\t0x801FBCBC 0x801FBCC0 0x801FBCC4\t-\t1\n",
          "{0x801E1C38u, 63, 20000000u, {0x801FBCBCu, 0x801FBCC0u, 0x801FBCC4u}, {0u, 0u, 0u}, 1}"},
+        {"clock_sound_gate", "address\ttime_us\tsounds\tclears\tn\n0x801E1C38\t42099999\t1689\t0x801FBB08,0x801FBB0C\t9\n",
+         "{0x801E1C38u, 63, 42099999u, {1689u, 0u}, 1u, {0x801FBB08u, 0x801FBB0Cu}, 2u, 9}"},
+        {"clock_sound_gate", "address\ttime_us\tsounds\tclears\tn\n0x801E2024\t21000000\t1683,256\t-\t5\n",
+         "{0x801E2024u, 63, 21000000u, {1683u, 256u}, 2u, {0x00000000u, 0x00000000u}, 0u, 5}"},
+        {"two_stage_clock_sounds",
+         "address\tstage_word\tfirst\tsecond\tn\n0x801E1C38\t0x801FB748\t112916666 473\t114916666 474\t27\n",
+         "{0x801E1C38u, 63, 0x801FB748u, {112916666u, 473u}, {114916666u, 474u}, 27}"},
+        {"fade_cue",
+         "address\tconditions\ttime_us\tunblocks_input\tcolor\tduration\tmode\tn\n"
+         "0x801E1C38\tidle;T\t77533333\tyes\t255,255,255\t15\t2\t4\n",
+         "{0x801E1C38u, {eo::FadeCondition::fade_idle, eo::FadeCondition::clock}, 2u, 77533333u, true, {255u, 255u, 255u}, "
+         "15u, 2u, 4}"},
+        {"fade_cue",
+         "address\tconditions\ttime_us\tunblocks_input\tcolor\tduration\tmode\tn\n"
+         "0x801E2024\tidle\t-\tno\t0,0,0\t2\t1\t0\n",
+         "{0x801E2024u, {eo::FadeCondition::fade_idle, eo::FadeCondition::fade_idle}, 1u, 0u, false, {0u, 0u, 0u}, 2u, 1u, 0}"},
+        {"clock_gated_placement",
+         "address\ttime_us\tpassed\twaiting\tn\n0x801E1C38\t37900000\tchain 1 [0x801FC868] 15.5 [0x801FC86C] 6144\t-\t3\n",
+         "{0x801E1C38u, 63, 37900000u, {eo::PlacementTarget::chain_actor, 1u, {{0.0f, 0x801FC868u}, "
+         "{0x1.f000000000000p+3f, 0u}, {0.0f, 0x801FC86Cu}}, 6144u, 0xFu, {0u, 0u, 0u, 0u}}, {}, 3}"},
+        {"clock_gated_placement",
+         "address\ttime_us\tpassed\twaiting\tn\n0x801E2024\t70533333\tobject 3 5120.0 - - -\t"
+         "object 4 - - - 0 rgba 0 0 0 255\t4\n",
+         "{0x801E2024u, 63, 70533333u, {eo::PlacementTarget::module_object, 3u, {{0x1.4000000000000p+12f, 0u}, {0.0f, 0u}, "
+         "{0.0f, 0u}}, 0u, 0x1u, {0u, 0u, 0u, 0u}}, {eo::PlacementTarget::module_object, 4u, {{0.0f, 0u}, {0.0f, 0u}, "
+         "{0.0f, 0u}}, 0u, 0x18u, {0u, 0u, 0u, 255u}}, 4}"},
     };
     for (const auto& c : cases) {
         testbench::write_text_file(handlers() / (std::string(c.family) + ".tsv"), c.table);
@@ -73,6 +99,21 @@ TEST_F(FamilyModules, RefuseCellsOutOfShape) {
          "three step addresses"},
         {"camera_drift_gate",
          "address\ttime_us\teye\ttarget\tn\n0x801E1C38\t20000000\t0x801FBCBC 0x801FBCC0\t-\t1\n", "three step addresses"},
+        {"clock_sound_gate", "address\ttime_us\tsounds\tclears\tn\n0x801E1C38\t1\t1,2,3\t-\t0\n", "one or two sounds"},
+        {"clock_sound_gate", "address\ttime_us\tsounds\tclears\tn\n0x801E1C38\t1\t1\t0x801FD4B4\t0\n",
+         "lies outside section 63"},
+        {"two_stage_clock_sounds", "address\tstage_word\tfirst\tsecond\tn\n0x801E1C38\t0x801FB748\t1\t2 3\t27\n",
+         "TIME_US SOUND expected"},
+        {"fade_cue",
+         "address\tconditions\ttime_us\tunblocks_input\tcolor\tduration\tmode\tn\n0x801E1C38\tT;T\t1\tyes\t0,0,0\t1\t1\t0\n",
+         "conditions are idle"},
+        {"fade_cue",
+         "address\tconditions\ttime_us\tunblocks_input\tcolor\tduration\tmode\tn\n0x801E1C38\tidle\t5\tyes\t0,0,0\t1\t1\t0\n",
+         "time_us is given exactly when T"},
+        {"clock_gated_placement", "address\ttime_us\tpassed\twaiting\tn\n0x801E1C38\t1\tactor 1 1 2 3 4\t-\t0\n",
+         "is no placement"},
+        {"clock_gated_placement", "address\ttime_us\tpassed\twaiting\tn\n0x801E1C38\t1\tobject 1 1 2 3\t-\t0\n",
+         "is no placement"},
     };
     for (const auto& c : cases) {
         testbench::write_text_file(handlers() / (std::string(c.family) + ".tsv"), c.table);

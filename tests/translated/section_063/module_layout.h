@@ -27,9 +27,15 @@ inline constexpr uint32_t pointer_row_stride = 12;
 // first case word).
 inline constexpr uint32_t jump_tables[] = {0x1A404, 0x1A428, 0x1A45C, 0x1A784, 0x1B378};
 
-// The f32 words the handlers read: the spin-angle starts, the camera drift steps.
-inline constexpr uint32_t f32_words[] = {0x1AC14, 0x1AC3C, 0x1A0DC, 0x1A0E0, 0x1A0E4, 0x1A0E8,
-                                         0x1A0EC, 0x1A0F0, 0x1B504, 0x1B508, 0x1B50C};
+// The f32 words the handlers read: the spin-angle starts, the camera drift
+// steps (also those of the drift before the effect entry), the placed effect's x.
+inline constexpr uint32_t f32_words[] = {0x1AC14, 0x1AC3C, 0x1A0DC, 0x1A0E0, 0x1A0E4, 0x1A0E8, 0x1A0EC, 0x1A0F0,
+                                         0x1B504, 0x1B508, 0x1B50C, 0x1A888, 0x1A88C, 0x1A890, 0x1AC7C,
+                                         // the actor cues' coordinates, the turn and rise steps, the column constants
+                                         0x1AC88, 0x1AC8C, 0x1ACB0, 0x1ACB4, 0x1ACD8, 0x1ACDC, 0x1AD10, 0x1AD28,
+                                         0x1AD2C, 0x1AD38, 0x1AD3C, 0x1A3E4, 0x1A3E8, 0x1B728, 0x1B72C, 0x1B730,
+                                         0x1AC50, 0x1AC54, 0x1AC58, 0x1AC5C, 0x1AC60, 0x1AC64, 0x1AC68, 0x1AC6C,
+                                         0x1AC70, 0x1AC74, 0x1AC78};
 // The f64 words (timer divisors, time divisors, a colour span, path bases).
 inline constexpr uint32_t f64_words[] = {0x1A248, 0x1A8C0, 0x1AC28, 0x1B6D0, 0x1B710, 0x1B720};
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "../section_063/section63_fixture.h"
+#include "testbench/fakes.h"
+#include "velquora/section_006.h"
 #include "zephr/overlays.h"
 
 namespace section63 {
@@ -71,6 +73,49 @@ TEST_F(RelocatedSection63, EveryModuleWordMovesWithTheBase) {
     EXPECT_EQ(call(here(0x801F321C)).v0_s32(), 19);
     EXPECT_EQ(mem.f32(view + 0x30), mem.f32(data(0x1B504)));
     EXPECT_EQ(mem.f32(view + 0x38), mem.f32(data(0x1B50C)));
+    expect_link_words_untouched();
+}
+
+TEST_F(RelocatedSection63, SoundTextAndMoveCuesReadAndWriteTheirWordsAtTheNewBase) {
+    // A timed sound's stage word, the frame counter, a ring sequence's step word and a two-stage cue.
+    world->set_clock_us(100'000'000);
+    EXPECT_EQ(call(here(0x801F053C)).v0_s32(), 27);
+    EXPECT_EQ(mem.u32(data(0x19B68)), 0u);
+    mem.write_u32(data(0x19DF0), 3);
+    EXPECT_EQ(call(here(0x801F8A68)).v0_s32(), 28);
+    EXPECT_EQ(mem.u32(data(0x19DF0)), 4u);
+    mem.write_u32(data(0x19728), 13);
+    EXPECT_EQ(call(here(0x801E6950)).v0_s32(), 15);
+    world->set_clock_us(113'000'000);
+    EXPECT_EQ(call(here(0x801F0590)).v0_s32(), 27);
+    EXPECT_EQ(mem.u32(data(0x19B68)), 1u);
+    // The one-line typewriter's counters, buffer and text pointer (the text is not drawn here).
+    testbench::PatchedEntryFake printer(0x8001B204, velquora::section_6::print_text);
+    const char text[] = "GO";
+    for (uint32_t i = 0; i < 3; ++i) mem.write_u8(0x80572000 + i, static_cast<uint8_t>(text[i]));
+    mem.write_u32(data(0x19B00), 0x80572000);
+    mem.write_u32(data(0x1B87C), 5);
+    mem.write_u32(data(0x1B878), 1);
+    EXPECT_EQ(call(here(0x801EF8A4)).v0_s32(), 1);
+    EXPECT_EQ(mem.u8(data(0x1B880)), 'G');
+    EXPECT_EQ(mem.u8(data(0x1B881)), 'O');
+    EXPECT_EQ(mem.u8(data(0x1B882)), 0u);
+    EXPECT_EQ(mem.u32(data(0x1B878)), 2u);
+    ASSERT_EQ(printer.calls().size(), 1u);
+    EXPECT_EQ(printer.calls()[0].a3, data(0x1B880));
+    // The column's start flags past the image, and a placement from a module float.
+    world->set_clock_us(6'000'000);
+    EXPECT_EQ(call(here(0x801EB8E8)).v0_s32(), 3);
+    for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(mem.u32(data(0x1B848 + 4 * i)), 0u);
+    constexpr uint32_t root = 0x80573000, task = 0x80573100, object = 0x80573200, record = 0x80573300;
+    mem.write_u32(0x801DAB14, root);
+    mem.write_u32(root + 8, task);
+    mem.write_u32(task + 0x24, object);
+    mem.write_u32(object + 0x2C, record);
+    world->set_clock_us(37'900'000);
+    EXPECT_EQ(call(here(0x801EC5B4)).v0_s32(), 4);
+    EXPECT_EQ(mem.f32(record + 4), mem.f32(data(0x1AC88)));
+    EXPECT_EQ(mem.f32(record + 0xC), mem.f32(data(0x1AC8C)));
     expect_link_words_untouched();
 }
 
