@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "testbench/angle_tables.h"
 #include "testbench/game_heap.h"
 #include "testbench/guest_call.h"
 #include "velquora/kernel/task_records.h"
@@ -131,6 +132,7 @@ void Section153Test::SetUp() {
     descriptor_parent = mem.u32(gs + 0x44);
     mem.write_u32(gs + 0x22C, layer4_cap);
     mem.write_u16(gs + 0xEF0, 0);
+    testbench::write_angle_tables(rdram());
     write_module_data();
     particles = std::make_unique<ParticleStandIn>();
     rng = std::make_unique<ScriptedRng>();

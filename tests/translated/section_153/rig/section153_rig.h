@@ -22,6 +22,7 @@
 //    its set-up block, and banks 1, 3, 207, 881, 884, 1201, 1202, 1204 and
 //    1205 in the bank table (entry word bank_entry_word(bank, entry),
 //    resource ids resource_1/resource_2).
+//  - Trigonometry: the real 13-bit routines over generated tables.
 //  - Particles: a recording stand-in over spawn_task_from_table_75c40 that
 //    keeps all 18 arguments (decoded in `particles`) and answers as the
 //    written one does (1 while more than 32 task nodes are free) without
