@@ -22,7 +22,7 @@ constexpr uint32_t heap_start = 0x80400000, heap_size = 0x80000;
 constexpr uint32_t task_nodes = 160, object_nodes = 96;
 constexpr uint32_t root_descriptors = 0x80520000;  // 20 bytes each
 constexpr uint32_t bank_records = 0x80540000, bank_entries = 0x80548000;
-constexpr uint32_t layer4_cap = 60;
+constexpr uint32_t layer4_cap = 100;
 
 uint32_t stack_arg(const uint8_t* rdram, const zephr_context* ctx, uint32_t offset) {
     return zephr::load_u32(rdram, static_cast<uint32_t>(ctx->r29) + offset);
