@@ -210,12 +210,13 @@ TEST_F(StartRoutines, SuccessiveSpinningColumnsTurnOppositeWaysAndTheFlagEndsWhe
     for (uint8_t start : {uint8_t{0}, uint8_t{1}}) {
         mem.write_u8(alternate_flag, start);
         std::vector<uint32_t> phases;
+        const uint32_t other = start == 0 ? 1u : 0u;
         for (int i = 0; i < 4; ++i) {
             const uint32_t task = effect_of_kind(10);
             call_handler(0x803818A4, task);
             phases.push_back(mem.u8(task + 0xA8));
+            if (i == 2) EXPECT_EQ(mem.u8(alternate_flag), other) << "after three columns";
         }
-        const uint32_t other = start == 0 ? 1u : 0u;
         EXPECT_EQ(phases, (std::vector<uint32_t>{start, other, start, other}));
         EXPECT_EQ(mem.u8(alternate_flag), start) << "after an even number of columns";
     }

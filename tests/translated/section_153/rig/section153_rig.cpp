@@ -8,6 +8,7 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
+#include "velquora/section_014.h"
 #include "zephr/memory.h"
 
 namespace section153_rig {
@@ -16,6 +17,7 @@ namespace {
 
 namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
+namespace s14 = velquora::section_14;
 namespace task_globals = velquora::kernel::task_globals;
 
 constexpr uint32_t heap_start = 0x80400000, heap_size = 0x80000;
@@ -110,11 +112,17 @@ ModelStandIns::ModelStandIns()
     });
 }
 
+ColourStandIns::ColourStandIns()
+    : blend(s14::update_effect_colors_by_age_address, s14::update_effect_colors_by_age),
+      light(s14::set_ambient_toward_color_address, s14::set_ambient_toward_color),
+      light_alpha(s14::set_ambient_toward_color_u8_address, s14::set_ambient_toward_color_u8) {}
+
 // ---- the fixture -------------------------------------------------------------------------------------
 
 void Section153Test::SetUp() {
     OverlaySectionsTest::SetUp();
     map_second_segment();
+    load_section(14);
     load_section(153);
     testbench::init_game_heap(rdram(), &ctx, heap_start, heap_size);
     mem.write_u32(task_globals::task_root + 0x14, 0xFFFFFFFF);
@@ -137,9 +145,11 @@ void Section153Test::SetUp() {
     particles = std::make_unique<ParticleStandIn>();
     rng = std::make_unique<ScriptedRng>();
     models = std::make_unique<ModelStandIns>();
+    colours = std::make_unique<ColourStandIns>();
 }
 
 void Section153Test::TearDown() {
+    colours.reset();
     models.reset();
     rng.reset();
     particles.reset();
@@ -161,6 +171,16 @@ void Section153Test::write_module_data() {
     for (uint32_t a = template_setup; a < template_setup + 0x40; a += 4) mem.write_u32(a, 0);
     mem.write_u32(template_setup + 0x14, template_flags);
     for (uint32_t axis = 0; axis < 3; ++axis) mem.write_f32(template_setup + 0x30 + 4 * axis, 1.0f);
+    // The coloured effects.
+    // Two entries fit before the descriptor: kind 1 and the end.
+    mem.write_words(effect_table, {placement_glow_start, first_list_parameter, 0x01000000, 0, 0, 0xFF000000});
+    mem.write_words(colored_descriptor, {colored_descriptor_id, 0x30, 0, 0, 0});
+    mem.write_words(object_descriptor_template, {object_template_id, object_template_key, 0x0001000C});
+    for (uint32_t a = list_second; a < list_first + 0x20; a += 4) mem.write_u32(a, 0xDE000000u + (a & 0xFFF));
+    mem.write_f64(glow_distance, d_at(glow_distance));
+    mem.write_f32(object_scale, f_at(object_scale));
+    mem.write_f64(glow_xz_factor, d_at(glow_xz_factor));
+    mem.write_u8(glow_busy, 0);
     uint32_t n = 0;
     for (uint32_t bank : {1u, 3u, 207u, 881u, 884u, 1201u, 1202u, 1204u, 1205u}) {
         const uint32_t record = bank_records + 16 * n, entries = bank_entries + 64 * n;

@@ -4,8 +4,9 @@
 // layers use, a data image of synthetic values at the module's addresses,
 // and the neighbours a test must see or script standing in.
 //
-//  - Sections: the resident code, the second segment and section 153 at its
-//    link address (`load_section`: the occupants of the range evicted, the
+//  - Sections: the resident code, the second segment, the field support
+//    overlay (section 14, whose colour and light routines the glows call)
+//    and section 153 at their link addresses (`load_section`: the occupants of the range evicted, the
 //    ROM range announced). Stand-ins of unwritten neighbours are bound to
 //    (section, address) and answer only while that section is loaded.
 //  - Tasks: the kernel's task system on the game heap; root tasks in
@@ -31,6 +32,12 @@
 //    queue (then from a fixed rule of the draw's index) and keeps every
 //    range asked for, so a test counts draws; `rng.reset()` gives the
 //    game's own rng_next back.
+//  - Coloured effects: the kind table 0x803887E8 (kind 1, the placement
+//    glow with the first display list's parameter, then key 255: two entries
+//    fit before the task descriptor 0x80388800), the task descriptor
+//    0x80388800, the object template 0x80388814, the two display lists, the
+//    object scale and the two doubles; recording stand-ins over section 14's
+//    blend_effect_colors and the two scene-light blends.
 //  - Models: stand-ins over resolve_bank_entry_address and
 //    set_indexed_object_model_address (they store model_word(bank, entry) in
 //    the destination) and start_task_animation_default (recorded).
@@ -118,6 +125,23 @@ private:
     std::deque<uint32_t> queue_;
 };
 
+// The coloured effects' data.
+inline constexpr uint32_t effect_table = 0x803887E8, colored_descriptor = 0x80388800, object_descriptor_template = 0x80388814;
+inline constexpr uint32_t first_list_parameter = 0x80388770, list_first = 0x803888D8, list_second = 0x80388878;
+inline constexpr uint32_t glow_busy = 0x803887E4, glow_frames = 0x8038A8F8;
+inline constexpr uint32_t object_blocks = 0x80389EF8, object_descriptors = 0x8038A6F8;
+inline constexpr uint32_t glow_distance = 0x803893A8, object_scale = 0x803893B0, glow_xz_factor = 0x803893B8;
+inline constexpr uint32_t enter_entry_handler = 0x80378010, effect_finish = 0x80378034;
+inline constexpr uint32_t placement_glow_start = 0x80378064, placement_glow_update = 0x80378190;
+inline constexpr uint32_t colored_descriptor_id = 0x00153800, object_template_id = 0x00153814, object_template_key = 0x80000500;
+
+struct ColourStandIns {
+    ColourStandIns();
+    testbench::PatchedEntryFake blend;        // blend_effect_colors (task, objects)
+    testbench::PatchedEntryFake light;        // blend_light_color (r, g, b, fraction)
+    testbench::PatchedEntryFake light_alpha;  // blend_light_color_alpha (r, g, b, a)
+};
+
 struct ModelStandIns {
     ModelStandIns();
     testbench::PatchedEntryFake resolve;     // resolve_bank_entry_address (a1 destination, a2 bank, a3 entry)
@@ -160,6 +184,7 @@ protected:
     std::unique_ptr<ParticleStandIn> particles;
     std::unique_ptr<ScriptedRng> rng;
     std::unique_ptr<ModelStandIns> models;
+    std::unique_ptr<ColourStandIns> colours;
 };
 
 }  // namespace section153_rig
