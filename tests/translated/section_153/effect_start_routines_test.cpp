@@ -215,7 +215,9 @@ TEST_F(StartRoutines, SuccessiveSpinningColumnsTurnOppositeWaysAndTheFlagEndsWhe
             const uint32_t task = effect_of_kind(10);
             call_handler(0x803818A4, task);
             phases.push_back(mem.u8(task + 0xA8));
-            if (i == 2) EXPECT_EQ(mem.u8(alternate_flag), other) << "after three columns";
+            if (i == 2) {
+                EXPECT_EQ(mem.u8(alternate_flag), other) << "after three columns";
+            }
         }
         EXPECT_EQ(phases, (std::vector<uint32_t>{start, other, start, other}));
         EXPECT_EQ(mem.u8(alternate_flag), start) << "after an even number of columns";
