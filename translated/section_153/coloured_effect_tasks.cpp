@@ -61,6 +61,17 @@ uint32_t spawn_colored(uint8_t* rdram, zephr_context* ctx, uint32_t parent, uint
     return task;
 }
 
+// The spawn as its two entries take their arguments: `colour_bytes` colour words after z (the rest 0), then count and period.
+void spawn_from_arguments(uint8_t* rdram, zephr_context* ctx, int colour_bytes) {
+    const uint32_t position[3] = {arg_u32(ctx, 2), arg_u32(ctx, 3), arg_word(rdram, ctx, 4)};
+    uint8_t colours[16] = {};
+    for (int i = 0; i < colour_bytes; ++i) colours[i] = static_cast<uint8_t>(arg_word(rdram, ctx, 5 + i));
+    const auto count = static_cast<uint8_t>(arg_word(rdram, ctx, 5 + colour_bytes));
+    const auto period = static_cast<uint16_t>(arg_word(rdram, ctx, 6 + colour_bytes));
+    return_u32(ctx, spawn_colored(rdram, ctx, arg_u32(ctx, 0), static_cast<uint8_t>(arg_u32(ctx, 1)), position, colours, count,
+                                  period));
+}
+
 void finish(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
     const uint32_t parent = load_u32(rdram, task + colored::parent);
     if (!missing(parent))
@@ -117,26 +128,10 @@ ZEPHR_FUNC void func_80377B48_7EA0A8(uint8_t* rdram, zephr_context* ctx) {
 }
 
 // spawn_module_colored_effect(parent, kind, x, y; z, 16 colour bytes, count, period on the stack) -> task or 0
-ZEPHR_FUNC void func_80377BA0_7EA100(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t position[3] = {arg_u32(ctx, 2), arg_u32(ctx, 3), arg_word(rdram, ctx, 4)};
-    uint8_t colours[16];
-    for (int i = 0; i < 16; ++i) colours[i] = static_cast<uint8_t>(arg_word(rdram, ctx, 5 + i));
-    const auto count = static_cast<uint8_t>(arg_word(rdram, ctx, 21));
-    const auto period = static_cast<uint16_t>(arg_word(rdram, ctx, 22));
-    return_u32(ctx, spawn_colored(rdram, ctx, arg_u32(ctx, 0), static_cast<uint8_t>(arg_u32(ctx, 1)), position, colours, count,
-                                  period));
-}
+ZEPHR_FUNC void func_80377BA0_7EA100(uint8_t* rdram, zephr_context* ctx) { spawn_from_arguments(rdram, ctx, 16); }
 
 // spawn_module_colored_effect_two_colors(parent, kind, x, y; z, 8 colour bytes, count, period) -> task or 0
-ZEPHR_FUNC void func_80377CBC_7EA21C(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t position[3] = {arg_u32(ctx, 2), arg_u32(ctx, 3), arg_word(rdram, ctx, 4)};
-    uint8_t colours[16] = {};
-    for (int i = 0; i < 8; ++i) colours[i] = static_cast<uint8_t>(arg_word(rdram, ctx, 5 + i));
-    const auto count = static_cast<uint8_t>(arg_word(rdram, ctx, 13));
-    const auto period = static_cast<uint16_t>(arg_word(rdram, ctx, 14));
-    return_u32(ctx, spawn_colored(rdram, ctx, arg_u32(ctx, 0), static_cast<uint8_t>(arg_u32(ctx, 1)), position, colours, count,
-                                  period));
-}
+ZEPHR_FUNC void func_80377CBC_7EA21C(uint8_t* rdram, zephr_context* ctx) { spawn_from_arguments(rdram, ctx, 8); }
 
 // effect_enter_entry_handler(task): the kind's handler kept in +0x8C
 ZEPHR_FUNC void func_80378010_7EA570(uint8_t* rdram, zephr_context* ctx) {

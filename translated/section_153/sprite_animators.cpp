@@ -17,6 +17,12 @@ uint32_t object_or_end(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
     if (missing(k)) destroy_task(rdram, ctx, task);
     return k;
 }
+// The effect task (a0) and its object 0's kind record; false once the effect has been ended for lack of it.
+bool animated_object(uint8_t* rdram, zephr_context* ctx, uint32_t& task, uint32_t& k) {
+    task = arg_u32(ctx, 0);
+    k = object_or_end(rdram, ctx, task);
+    return !missing(k);
+}
 void place_at_effect(uint8_t* rdram, uint32_t k, uint32_t task) {
     const Point p = effect_position(rdram, task);
     store_f32(rdram, k + record::position, p.x);
@@ -56,9 +62,8 @@ uint8_t truncated(double v) { return low_byte_of(v); }
 
 // effect_fading_sprite_frame (kind 3)
 ZEPHR_FUNC void func_80383490_7F59F0(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t k = object_or_end(rdram, ctx, task);
-    if (missing(k)) return;
+    uint32_t task = 0, k = 0;
+    if (!animated_object(rdram, ctx, task, k)) return;
     place_at_effect(rdram, k, task);
     grow(rdram, k + record::scale + 8, module_f64(rdram, 0x80389B78));
     fade_out(rdram, ctx, task, k, 6, 6);
@@ -66,9 +71,8 @@ ZEPHR_FUNC void func_80383490_7F59F0(uint8_t* rdram, zephr_context* ctx) {
 
 // effect_flash_frame (kind 5)
 ZEPHR_FUNC void func_803837A8_7F5D08(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t k = object_or_end(rdram, ctx, task);
-    if (missing(k)) return;
+    uint32_t task = 0, k = 0;
+    if (!animated_object(rdram, ctx, task, k)) return;
     copy_scene_colours(rdram, k);
     place_at_effect(rdram, k, task);
     flash_phases(rdram, ctx, task, k);
@@ -76,9 +80,8 @@ ZEPHR_FUNC void func_803837A8_7F5D08(uint8_t* rdram, zephr_context* ctx) {
 
 // effect_streak_frame (kind 8)
 ZEPHR_FUNC void func_803840D0_7F6630(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t k = object_or_end(rdram, ctx, task);
-    if (missing(k)) return;
+    uint32_t task = 0, k = 0;
+    if (!animated_object(rdram, ctx, task, k)) return;
     const uint32_t vy = task + effect::velocity + 4;
     store_f32(rdram, vy, widen_mul(load_f32(rdram, vy), module_f64(rdram, 0x80389BC0)));
     place_at_effect(rdram, k, task);
@@ -88,9 +91,8 @@ ZEPHR_FUNC void func_803840D0_7F6630(uint8_t* rdram, zephr_context* ctx) {
 
 // effect_spinning_column_frame (kind 10)
 ZEPHR_FUNC void func_80384518_7F6A78(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t k = object_or_end(rdram, ctx, task);
-    if (missing(k)) return;
+    uint32_t task = 0, k = 0;
+    if (!animated_object(rdram, ctx, task, k)) return;
     copy_scene_colours(rdram, k);
     const uint16_t n = count_frame(rdram, task + effect::counter);
     const auto step = static_cast<uint16_t>(n + 1);
@@ -106,9 +108,8 @@ ZEPHR_FUNC void func_80384518_7F6A78(uint8_t* rdram, zephr_context* ctx) {
 
 namespace {
 void expanding_ring(uint8_t* rdram, zephr_context* ctx, bool tinted, uint32_t scale_step) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t k = object_or_end(rdram, ctx, task);
-    if (missing(k)) return;
+    uint32_t task = 0, k = 0;
+    if (!animated_object(rdram, ctx, task, k)) return;
     if (tinted) copy_scene_colours(rdram, k);
     const uint16_t n = count_frame(rdram, task + effect::counter);
     grow(rdram, k + record::scale, module_f64(rdram, scale_step));
@@ -125,9 +126,8 @@ ZEPHR_FUNC void func_80386420_7F8980(uint8_t* rdram, zephr_context* ctx) { expan
 
 // effect_tumbling_shape_frame (kind 21)
 ZEPHR_FUNC void func_803864D8_7F8A38(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t k = object_or_end(rdram, ctx, task);
-    if (missing(k)) return;
+    uint32_t task = 0, k = 0;
+    if (!animated_object(rdram, ctx, task, k)) return;
     const uint16_t n = count_frame(rdram, task + effect::counter);
     grow(rdram, k + record::scale, module_f64(rdram, 0x80389CF0));
     grow(rdram, k + record::scale + 4, module_f64(rdram, 0x80389CF8));
@@ -138,9 +138,8 @@ ZEPHR_FUNC void func_803864D8_7F8A38(uint8_t* rdram, zephr_context* ctx) {
 
 // effect_colour_ramp_flash_frame (kind 22)
 ZEPHR_FUNC void func_803865D4_7F8B34(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t k = object_or_end(rdram, ctx, task);
-    if (missing(k)) return;
+    uint32_t task = 0, k = 0;
+    if (!animated_object(rdram, ctx, task, k)) return;
     const uint16_t n = count_frame(rdram, task + effect::counter);
     const double step = module_f64(rdram, 0x80389D00);
     for (uint32_t axis = 0; axis < 3; ++axis) grow(rdram, k + record::scale + 4 * axis, step);
@@ -161,9 +160,8 @@ ZEPHR_FUNC void func_803865D4_7F8B34(uint8_t* rdram, zephr_context* ctx) {
 
 // effect_orbiting_sprite_frame (kind 24)
 ZEPHR_FUNC void func_80386C0C_7F916C(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t k = object_or_end(rdram, ctx, task);
-    if (missing(k)) return;
+    uint32_t task = 0, k = 0;
+    if (!animated_object(rdram, ctx, task, k)) return;
     const uint16_t n = count_frame(rdram, task + effect::counter);
     const int16_t a = load_s16(rdram, task + effect::angle);
     const auto r = static_cast<float>(14 - static_cast<int32_t>(n));
@@ -176,9 +174,8 @@ ZEPHR_FUNC void func_80386C0C_7F916C(uint8_t* rdram, zephr_context* ctx) {
 
 // effect_swell_sprite_frame (kind 26)
 ZEPHR_FUNC void func_80386DFC_7F935C(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t k = object_or_end(rdram, ctx, task);
-    if (missing(k)) return;
+    uint32_t task = 0, k = 0;
+    if (!animated_object(rdram, ctx, task, k)) return;
     const uint16_t n = count_frame(rdram, task + effect::counter);
     const float x = load_f32(rdram, k + record::scale);
     const float s = n < 8 ? widen_add(x, module_f64(rdram, 0x80389D48))
@@ -189,9 +186,8 @@ ZEPHR_FUNC void func_80386DFC_7F935C(uint8_t* rdram, zephr_context* ctx) {
 
 // effect_spinning_disc_frame (kind 27)
 ZEPHR_FUNC void func_80386EE0_7F9440(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t k = object_or_end(rdram, ctx, task);
-    if (missing(k)) return;
+    uint32_t task = 0, k = 0;
+    if (!animated_object(rdram, ctx, task, k)) return;
     const uint16_t n = count_frame(rdram, task + effect::counter);
     grow(rdram, k + record::scale, module_f64(rdram, 0x80389D58));
     store_f32(rdram, k + record::scale + 8, load_f32(rdram, k + record::scale));
@@ -202,9 +198,8 @@ ZEPHR_FUNC void func_80386EE0_7F9440(uint8_t* rdram, zephr_context* ctx) {
 
 // effect_growing_fade_frame (kind 32)
 ZEPHR_FUNC void func_80387764_7F9CC4(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    const uint32_t k = object_or_end(rdram, ctx, task);
-    if (missing(k)) return;
+    uint32_t task = 0, k = 0;
+    if (!animated_object(rdram, ctx, task, k)) return;
     const double step = module_f64(rdram, 0x80389DB8);
     grow(rdram, k + record::scale, step);
     grow(rdram, k + record::scale + 8, step);

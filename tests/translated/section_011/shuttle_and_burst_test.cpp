@@ -174,6 +174,21 @@ protected:
         walk();
         ASSERT_EQ(handler(), burst_spawn);
     }
+    // Mode 2 after its first frame with sections 17 and 153 mapped, the player 3 units off; the
+    // layer-4 parent (game_state +0x44) of section 153's effects, which is returned.
+    uint32_t start_mode_two_with_overlays(uint16_t tasks) {
+        mem.write_u8(record + 0x10, 2);
+        start(20, tasks);
+        const uint32_t layer_parent = root_task(5, 0x144);
+        mem.write_u32(game_state + 0x44, layer_parent);
+        mem.write_u32(game_state + 0x22C, 4);
+        walk();
+        zephr::map_rom_range(s17::rom, static_cast<int32_t>(s17::link_address), s17::size);
+        zephr::map_rom_range(s153::rom, static_cast<int32_t>(s153::link_address), s153::size);
+        mem.write_f32(player + 0x04, px() - 3.0f);
+        mem.write_f32(player + 0x0C, pz());
+        return layer_parent;
+    }
     float px() const { return static_cast<float>(123 / 10.0); }
     float py() const { return static_cast<float>(-45 / 10.0); }
     float pz() const { return static_cast<float>(300 / 10.0); }
@@ -283,19 +298,10 @@ TEST_F(Burst, ActiveSparksEveryOtherFrameFromTheFirst) {
 
 // The effect comes from section 153's spawner: a task of layer 4 under game_state +0x44.
 TEST_F(Burst, ModeTwoHasNoSparksButStillSoundsAndPushesWithTheOverlaysLoaded) {
-    mem.write_u8(record + 0x10, 2);
-    start(20, 48);
-    const uint32_t layer_parent = root_task(5, 0x144);
-    mem.write_u32(game_state + 0x44, layer_parent);
-    mem.write_u32(game_state + 0x22C, 4);
-    walk();
-    zephr::map_rom_range(s17::rom, static_cast<int32_t>(s17::link_address), s17::size);
-    zephr::map_rom_range(s153::rom, static_cast<int32_t>(s153::link_address), s153::size);
+    const uint32_t layer_parent = start_mode_two_with_overlays(48);
     testbench::RecordingFake attenuate{s17::set_sound_level_by_distance_address};
     testbench::RecordingFake push{s17::try_start_angled_velocity_address};
     push.script_returns({0, 1});
-    mem.write_f32(player + 0x04, px() - 3.0f);
-    mem.write_f32(player + 0x0C, pz());
     walk();
     walk();
     EXPECT_TRUE(spark->calls().empty());
@@ -321,19 +327,10 @@ TEST_F(Burst, ModeTwoHasNoSparksButStillSoundsAndPushesWithTheOverlaysLoaded) {
 }
 
 TEST_F(Burst, WithTooFewFreeTaskNodesThePushStillCountsButNoEffectIsStarted) {
-    mem.write_u8(record + 0x10, 2);
-    start(20, 34);
-    const uint32_t layer_parent = root_task(5, 0x144);
-    mem.write_u32(game_state + 0x44, layer_parent);
-    mem.write_u32(game_state + 0x22C, 4);
-    walk();
-    zephr::map_rom_range(s17::rom, static_cast<int32_t>(s17::link_address), s17::size);
-    zephr::map_rom_range(s153::rom, static_cast<int32_t>(s153::link_address), s153::size);
+    const uint32_t layer_parent = start_mode_two_with_overlays(34);
     testbench::RecordingFake attenuate{s17::set_sound_level_by_distance_address};
     testbench::RecordingFake push{s17::try_start_angled_velocity_address};
     push.script_returns({1, 1});
-    mem.write_f32(player + 0x04, px() - 3.0f);
-    mem.write_f32(player + 0x0C, pz());
     ASSERT_LE(testbench::call_guest(rdram(), &ctx, s6::count_free_tasks_address).v0_u32(), 32u);
     walk();
     walk();

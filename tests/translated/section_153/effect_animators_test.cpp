@@ -19,18 +19,12 @@ namespace s6 = velquora::section_6;
 
 constexpr float ax = 0.3f, ay = 1.7f, az = -2.9f;
 
+// A single widened to double, the step added, the sum stored as a single.
+float plus(float v, double step) { return static_cast<float>(static_cast<double>(v) + step); }
+
 class Animators : public Section153Test {
 protected:
-    uint32_t started(uint8_t kind, float vy = 0.0f) {
-        EXPECT_EQ(spawn(ax, ay, az, 0, vy, 0, kind), 1u);
-        const uint32_t t = effects().back();
-        frame();
-        return t;
-    }
-    bool alive(uint32_t task, uint8_t kind) const {
-        const std::vector<uint32_t> now = effects();
-        return std::find(now.begin(), now.end(), task) != now.end() && mem.u8(task + 0x90) == kind;
-    }
+    uint32_t started(uint8_t kind, float vy = 0.0f) { return Section153Test::started(kind, ax, ay, az, vy); }
     uint8_t alpha(uint32_t task) const { return mem.u8(object_record(task) + 0x4B); }
     void set_alpha(uint32_t task, uint8_t a) { mem.write_u8(object_record(task) + 0x4B, a); }
     void run(uint32_t task) { call_handler(frame_routines[mem.u8(task + 0x90)], task); }
@@ -175,7 +169,7 @@ TEST_F(Animators, TheFadingSpriteFollowsTheEffectAndStretchesInZ) {
     for (int f = 0; f < 3; ++f) {
         mem.write_f32(task + 0x94, 10.0f + static_cast<float>(f));
         run(task);
-        z_scale = static_cast<float>(static_cast<double>(z_scale) + d_at(0x80389B78));
+        z_scale = plus(z_scale, d_at(0x80389B78));
         EXPECT_EQ(mem.f32(k + 0x04), 10.0f + static_cast<float>(f));
         EXPECT_EQ(mem.f32(k + 0x08), ay);
         EXPECT_EQ(mem.f32(k + 0x20), z_scale);
@@ -253,8 +247,8 @@ TEST_F(Animators, TheTumblingShapeTurnsAboutTwoAxesAndGrows) {
     EXPECT_EQ(mem.u16(k + 0x10), (8000u + 341u) & 0x1FFF);
     EXPECT_EQ(mem.u16(k + 0x14), 441u);
     EXPECT_EQ(mem.u16(k + 0x12), 1234u);
-    EXPECT_EQ(mem.f32(k + 0x18), static_cast<float>(static_cast<double>(x) + d_at(0x80389CF0)));
-    EXPECT_EQ(mem.f32(k + 0x1C), static_cast<float>(static_cast<double>(y) + d_at(0x80389CF8)));
+    EXPECT_EQ(mem.f32(k + 0x18), plus(x, d_at(0x80389CF0)));
+    EXPECT_EQ(mem.f32(k + 0x1C), plus(y, d_at(0x80389CF8)));
     EXPECT_EQ(mem.f32(k + 0x20), z);
 }
 
@@ -311,8 +305,8 @@ TEST_F(Animators, TheSwellSpriteSwellsForEightFramesThenShrinks) {
     float s = mem.f32(k + 0x18);
     for (int n = 0; n < 10; ++n) {
         run(task);
-        s = n < 8 ? static_cast<float>(static_cast<double>(s) + d_at(0x80389D48))
-                  : static_cast<float>(static_cast<double>(s) - d_at(0x80389D50));
+        s = n < 8 ? plus(s, d_at(0x80389D48))
+                  : plus(s, -d_at(0x80389D50));
         for (uint32_t axis = 0; axis < 3; ++axis) EXPECT_EQ(mem.f32(k + 0x18 + 4 * axis), s) << n;
     }
 }
@@ -324,8 +318,8 @@ TEST_F(Animators, TheSpinningDiscsZLagsItsXByTheSecondStep) {
     float x = mem.f32(k + 0x18);
     for (int n = 0; n < 3; ++n) {
         run(task);
-        const float first = static_cast<float>(static_cast<double>(x) + d_at(0x80389D58));
-        x = static_cast<float>(static_cast<double>(first) + d_at(0x80389D60));
+        const float first = plus(x, d_at(0x80389D58));
+        x = plus(first, d_at(0x80389D60));
         EXPECT_EQ(mem.f32(k + 0x20), first);
         EXPECT_EQ(mem.f32(k + 0x18), x);
     }
@@ -337,8 +331,8 @@ TEST_F(Animators, TheGrowingFadeGrowsXAndZEachFromItsOwnValue) {
     const uint32_t k = object_record(task);
     const float x = mem.f32(k + 0x18), y = mem.f32(k + 0x1C), z = mem.f32(k + 0x20);
     run(task);
-    EXPECT_EQ(mem.f32(k + 0x18), static_cast<float>(static_cast<double>(x) + d_at(0x80389DB8)));
-    EXPECT_EQ(mem.f32(k + 0x20), static_cast<float>(static_cast<double>(z) + d_at(0x80389DB8)));
+    EXPECT_EQ(mem.f32(k + 0x18), plus(x, d_at(0x80389DB8)));
+    EXPECT_EQ(mem.f32(k + 0x20), plus(z, d_at(0x80389DB8)));
     EXPECT_EQ(mem.f32(k + 0x1C), y);
 }
 
@@ -378,8 +372,8 @@ TEST_F(Animators, ThePulsingGlowGrowsShrinksForOneFrameAndHoldsBelow181) {
         phases.push_back(mem.u8(task + 0xA8));
         EXPECT_LE(alpha(task), 180u);
         EXPECT_EQ(mem.u32(k + 0x48) & 0xFFFFFF00u, 0x15161700u);
-        if (f < 6) s = static_cast<float>(static_cast<double>(s) + d_at(0x80389BD8));
-        else if (f == 6) s = static_cast<float>(static_cast<double>(s) - d_at(0x80389BE0));
+        if (f < 6) s = plus(s, d_at(0x80389BD8));
+        else if (f == 6) s = plus(s, -d_at(0x80389BE0));
         EXPECT_EQ(mem.f32(k + 0x18), s) << f;
         EXPECT_EQ(mem.f32(k + 0x20), s) << f;
     }
@@ -422,8 +416,8 @@ TEST_F(Animators, TheVioletSpheresSwellEachByItsOwnStep) {
     const uint32_t k0 = object_record(task, 0), k1 = object_record(task, 1);
     const float s0 = mem.f32(k0 + 0x18), s1 = mem.f32(k1 + 0x18);
     run(task);
-    const float n0 = static_cast<float>(static_cast<double>(s0) + d_at(0x80389D70));
-    const float n1 = static_cast<float>(static_cast<double>(s1) + d_at(0x80389D78));
+    const float n0 = plus(s0, d_at(0x80389D70));
+    const float n1 = plus(s1, d_at(0x80389D78));
     for (uint32_t axis = 0; axis < 3; ++axis) {
         EXPECT_EQ(mem.f32(k0 + 0x18 + 4 * axis), n0);
         EXPECT_EQ(mem.f32(k1 + 0x18 + 4 * axis), n1);

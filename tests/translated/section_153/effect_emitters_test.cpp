@@ -64,17 +64,7 @@ protected:
         mem.write_f32(player_record + 8, py);
         mem.write_f32(player_record + 0xC, pz);
     }
-    // A new effect of the kind after its start frame (run by the walk).
-    uint32_t started(uint8_t kind) {
-        EXPECT_EQ(spawn(ax, ay, az, 0, 0, 0, kind), 1u);
-        const uint32_t t = effects().back();
-        frame();
-        return t;
-    }
-    bool alive(uint32_t task, uint8_t kind) const {
-        const std::vector<uint32_t> now = effects();
-        return std::find(now.begin(), now.end(), task) != now.end() && mem.u8(task + 0x90) == kind;
-    }
+    uint32_t started(uint8_t kind) { return Section153Test::started(kind, ax, ay, az); }
 };
 
 // ---- one particle per kind, bit for bit -------------------------------------------------------------

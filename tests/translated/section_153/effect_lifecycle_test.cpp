@@ -25,12 +25,7 @@ TEST_F(EffectLifecycle, EveryKindLivesItsFramesOnTheTaskWalk) {
         ASSERT_EQ(spawn(1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, kind), 1u);
         const uint32_t task = effects().back();
         int frames = 0;
-        const auto present = [&] {
-            for (uint32_t e : effects())
-                if (e == task && mem.u8(e + 0x90) == kind) return true;
-            return false;
-        };
-        while (present() && frames < 400) {
+        while (alive(task, kind) && frames < 400) {
             frame();
             ++frames;
             if (frames == 1) {

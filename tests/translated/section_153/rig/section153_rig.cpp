@@ -201,6 +201,19 @@ uint32_t Section153Test::spawn(float x, float y, float z, float vx, float vy, fl
                                            testbench::F32{vy}, testbench::F32{vz}, kind});
 }
 
+uint32_t Section153Test::started(uint8_t kind, float x, float y, float z, float vy) {
+    EXPECT_EQ(spawn(x, y, z, 0.0f, vy, 0.0f, kind), 1u);
+    const std::vector<uint32_t> now = effects();
+    const uint32_t task = now.empty() ? 0 : now.back();
+    frame();
+    return task;
+}
+
+bool Section153Test::alive(uint32_t task, uint8_t kind) const {
+    const std::vector<uint32_t> now = effects();
+    return std::find(now.begin(), now.end(), task) != now.end() && mem.u8(task + 0x90) == kind;
+}
+
 std::vector<uint32_t> Section153Test::children_of(uint32_t task) const {
     std::vector<uint32_t> children;
     for (uint32_t c = mem.u32(task + 0x08); c != 0; c = mem.u32(c + 0x00)) children.push_back(c);

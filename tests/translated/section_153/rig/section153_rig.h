@@ -163,6 +163,10 @@ protected:
     }
     // spawn_effect_task_at through the function map; v0.
     uint32_t spawn(float x, float y, float z, float vx, float vy, float vz, uint32_t kind);
+    // A new effect of the kind (velocity 0 but for y), after its start frame on the walk.
+    uint32_t started(uint8_t kind, float x, float y, float z, float vy = 0.0f);
+    // Whether `task` is still a live effect of that kind (a freed node taken by another kind is not).
+    bool alive(uint32_t task, uint8_t kind) const;
     // The effect tasks alive now (children of game_state +0x44 in the module's effect states), in sibling order.
     std::vector<uint32_t> effects() const;
     std::vector<uint32_t> children_of(uint32_t task) const;
