@@ -7,8 +7,8 @@
 
 namespace velquora::section153 {
 
-// The particle of `spec` around `anchor`; its random numbers are drawn in argument order.
-Particle evaluate_particle(uint8_t* rdram, zephr_context* ctx, const ParticleSpec& spec, Point anchor, int32_t angle);
+// The particle of `terms` around `anchor`; its random numbers are drawn in argument order.
+Particle evaluate_particle(uint8_t* rdram, zephr_context* ctx, const ParticleTerms& terms, Point anchor, int32_t angle);
 // One frame of an emitting routine (a0 = the effect task).
 void run_emitter(uint8_t* rdram, zephr_context* ctx, const EmitterRow& row);
 

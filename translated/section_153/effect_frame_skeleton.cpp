@@ -102,13 +102,13 @@ bool ends(const EmitterRow& row, uint16_t n) {
 void throw_once(uint8_t* rdram, zephr_context* ctx, const EmitItem& item, Point anchor, int32_t angle) {
     if (item.child != no_child) {
         Evaluation e{rdram, ctx, anchor, angle};
-        const ParticleSpec& s = item.spec[0];
+        const ParticleTerms& s = item.terms[0];
         const Point at{float_term(e, s[0]), float_term(e, s[1]), float_term(e, s[2])};
         const Point velocity{float_term(e, s[3]), float_term(e, s[4]), float_term(e, s[5])};
         spawn_child_effect(rdram, ctx, at, velocity, item.child);
         return;
     }
-    for (uint32_t p = 0; p < item.particles; ++p) emit_particle(rdram, ctx, evaluate_particle(rdram, ctx, item.spec[p], anchor, angle));
+    for (uint32_t p = 0; p < item.particles; ++p) emit_particle(rdram, ctx, evaluate_particle(rdram, ctx, item.terms[p], anchor, angle));
 }
 
 // The player's position (its object's kind record at word +0x2C), or nothing.
@@ -123,7 +123,7 @@ bool player_position(const uint8_t* rdram, Point& out) {
 
 }  // namespace
 
-Particle evaluate_particle(uint8_t* rdram, zephr_context* ctx, const ParticleSpec& s, Point anchor, int32_t angle) {
+Particle evaluate_particle(uint8_t* rdram, zephr_context* ctx, const ParticleTerms& s, Point anchor, int32_t angle) {
     Evaluation e{rdram, ctx, anchor, angle};
     Particle p;
     p.at.x = float_term(e, s[0]);

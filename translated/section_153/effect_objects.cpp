@@ -103,8 +103,7 @@ ZEPHR_FUNC void func_80378064_7EA5C4(uint8_t* rdram, zephr_context* ctx) {
         store_u8(rdram, module_address(g::placement_glow_busy), 0);
         return set_task_handler(rdram, ctx, task, s153::effect_finish_address);
     }
-    // The Part names no mode: 0 sets none of the animation's mode bits.
-    frame.set_stack_argument(rdram, 0x10, 0);
+    // No mode is given for the glow's animation: 0 sets none of the mode bits.
     call_guest(rdram, ctx, s11::start_task_animation_default, task, glow_bank, glow_animation_entry, one_as_bits, uint32_t{0});
     const uint32_t n = collect_task_objects(rdram, ctx, task);
     const double xz = module_f64(rdram, g::placement_glow_xz_factor);

@@ -31,7 +31,7 @@ uint32_t data_word(uint32_t link_address) {
 
 uint8_t draw(uint8_t* rdram, zephr_context* ctx, uint32_t range) { return static_cast<uint8_t>(random(rdram, ctx, range)); }
 
-void write_colour(uint8_t* rdram, zephr_context* ctx, uint32_t at, const ColourSpec& c, bool with_alpha, bool write) {
+void write_colour(uint8_t* rdram, zephr_context* ctx, uint32_t at, const ColourRule& c, bool with_alpha, bool write) {
     switch (c.source) {
     case ColourSource::none:
         return;

@@ -138,7 +138,7 @@ const std::vector<AlphaCase>& alpha_cases() {
 
 class AnimatorAlpha : public Animators, public ::testing::WithParamInterface<AlphaCase> {};
 
-TEST_P(AnimatorAlpha, FollowsThePartsFadesToTheFrameItEnds) {
+TEST_P(AnimatorAlpha, FadesFrameByFrameToTheFrameItEnds) {
     const AlphaCase& c = GetParam();
     for (uint32_t flag : c.flags) set_flag(flag);
     rng->script({3});  // kind 9's countdown: 4 + 3

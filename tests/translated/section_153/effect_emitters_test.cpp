@@ -203,7 +203,7 @@ const std::vector<ParticleCase>& particle_cases() {
 
 class EmitterParticle : public Emitters, public ::testing::WithParamInterface<ParticleCase> {};
 
-TEST_P(EmitterParticle, IsThePartsParticleBitForBit) {
+TEST_P(EmitterParticle, IsItsParticleBitForBit) {
     const ParticleCase& c = GetParam();
     place_player();
     const uint32_t task = started(c.kind);
@@ -295,7 +295,7 @@ const std::vector<LifeCase>& life_cases() {
 
 class EmitterLife : public Emitters, public ::testing::WithParamInterface<LifeCase> {};
 
-TEST_P(EmitterLife, ThrowsWhatThePartSaysEachFrameAndEndsOnItsLastFrame) {
+TEST_P(EmitterLife, ThrowsItsParticlesEachFrameAndEndsOnItsLastFrame) {
     const LifeCase& c = GetParam();
     place_player();
     const uint32_t task = started(c.kind);

@@ -13,7 +13,7 @@ class EffectLifecycle : public Section153Test {};
 
 TEST_F(EffectLifecycle, EveryKindLivesItsFramesOnTheTaskWalk) {
     // Walk frames from the spawn to the frame the effect is gone: the start
-    // frame plus the frames its routine runs (the Parts' lifetimes, with the
+    // frame plus the frames its routine runs (their lifetimes, with the
     // start alphas the start routines give).
     const int lived[34] = {5, 11, 16, 28, 6, 28, 158, 9, 33, 134, 78, 12, 7, 11, 2, 9, 11,
                            11, 11, 11, 12, 13, 9, 9, 15, 61, 40, 18, 0, 13, 6, 5, 12, 1};

@@ -46,7 +46,7 @@ struct Term {
 };
 
 inline constexpr std::size_t particle_terms = 17;
-using ParticleSpec = std::array<Term, particle_terms>;
+using ParticleTerms = std::array<Term, particle_terms>;
 
 enum class When : uint8_t { always, on, even, every_fourth, after, even_up_to };
 enum class AngleMode : uint8_t { none, random, ring };
@@ -59,7 +59,7 @@ struct EmitItem {
     AngleMode angle = AngleMode::none;
     uint8_t particles = 1;       // 1 or 2 particles per repeat; 0 with a child effect
     uint8_t child = no_child;    // the child effect's kind: position terms 0..2, velocity terms 3..5
-    ParticleSpec spec[2] = {};
+    ParticleTerms terms[2] = {};
 };
 
 enum class EndRule : uint8_t { greater, at_least, equal, always };
@@ -147,20 +147,20 @@ inline constexpr Term DR(uint32_t range) {
 }
 inline constexpr Term AV() { return Term(TermOp::angle); }
 
-inline constexpr ParticleSpec P(Term x, Term y, Term z, Term vx, Term vy, Term vz, Term ay, Term r1, Term g1, Term b1,
+inline constexpr ParticleTerms P(Term x, Term y, Term z, Term vx, Term vy, Term vz, Term ay, Term r1, Term g1, Term b1,
                                 Term r2, Term g2, Term b2, Term alpha, Term step, Term scale, Term type) {
     return {x, y, z, vx, vy, vz, ay, r1, g1, b1, r2, g2, b2, alpha, step, scale, type};
 }
-inline constexpr ParticleSpec child_at(Term x, Term y, Term z, Term vx = 0, Term vy = 0, Term vz = 0) {
+inline constexpr ParticleTerms child_at(Term x, Term y, Term z, Term vx = 0, Term vy = 0, Term vz = 0) {
     return {x, y, z, vx, vy, vz};
 }
-inline constexpr EmitItem one(When when, uint16_t n, ParticleSpec p, uint8_t repeat = 1, AngleMode angle = AngleMode::none) {
+inline constexpr EmitItem one(When when, uint16_t n, ParticleTerms p, uint8_t repeat = 1, AngleMode angle = AngleMode::none) {
     return {when, n, repeat, angle, 1, no_child, {p, {}}};
 }
-inline constexpr EmitItem pair(When when, uint16_t n, uint8_t repeat, ParticleSpec a, ParticleSpec b) {
+inline constexpr EmitItem pair(When when, uint16_t n, uint8_t repeat, ParticleTerms a, ParticleTerms b) {
     return {when, n, repeat, AngleMode::none, 2, no_child, {a, b}};
 }
-inline constexpr EmitItem child(When when, uint16_t n, uint8_t kind, ParticleSpec at) {
+inline constexpr EmitItem child(When when, uint16_t n, uint8_t kind, ParticleTerms at) {
     return {when, n, 1, AngleMode::none, 0, kind, {at, {}}};
 }
 inline constexpr EmitItem none{};
@@ -174,7 +174,7 @@ constexpr uint8_t X = 0, Y = 1, Z = 2, NO_ANCHOR = 3;
 inline constexpr std::array<EmitterRow, 17> effect_emitter_rows = [] {
     using namespace emitter_rows_detail;
     using W = When;
-    const ParticleSpec origin = child_at(A(X), A(Y), A(Z));
+    const ParticleTerms origin = child_at(A(X), A(Y), A(Z));
     return std::array<EmitterRow, 17>{{
         // 0: explosion
         {0, 0x80382CF8, false, EndRule::greater, 3, 5,
@@ -332,7 +332,7 @@ inline constexpr std::array<EmitterRow, 17> effect_emitter_rows = [] {
 }();
 
 // One of the violet burst's 16 sparks (kind 29), thrown on its first frame toward -x.
-inline constexpr ParticleSpec violet_burst_spark = [] {
+inline constexpr ParticleTerms violet_burst_spark = [] {
     using namespace emitter_rows_detail;
     return P(A(X), A(Y), A(Z), V(200, 0, true, 5.0), V(600, -250), V(600, -300), F(0x80389D6C), 255, 255, 255, 100, 0, 255, 240,
              -12, F(0x80389D68), 21);

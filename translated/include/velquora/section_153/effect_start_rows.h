@@ -19,18 +19,18 @@ struct ScaleAxis {
     uint32_t constant = 0;
     float literal = 0.0f;
 };
-struct ScaleSpec {
+struct ScaleRule {
     ScaleAxis x, y, z;
     // When not 0: one scale for all axes, rng_next(random_range) / D(divisor) + D(base).
     uint32_t random_range = 0;
     uint32_t divisor = 0, base = 0;
 };
-struct RotationSpec {
+struct RotationRule {
     uint8_t written = 0;  // bit 0: +0x10, bit 1: +0x12, bit 2: +0x14
     bool random = false;  // each written angle rng_next(8192), in field order
     uint16_t value[3] = {0, 0, 0};
 };
-struct ColourSpec {
+struct ColourRule {
     ColourSource source = ColourSource::none;
     uint8_t rgba[4] = {0, 0, 0, 0};  // for the scene source only the alpha counts
 };
@@ -38,10 +38,10 @@ struct StartObject {
     uint16_t bank = 0, entry = 0;  // set_indexed_object_bank_entry
     ModelSource model = ModelSource::none;
     uint16_t model_bank = 0, model_entry = 0;
-    ScaleSpec scale;
-    RotationSpec rotation;
+    ScaleRule scale;
+    RotationRule rotation;
 };
-struct AnimationSpec {
+struct AnimationRule {
     bool present = false;
     uint16_t bank = 0, entry = 0;
     uint8_t mode = 0;
@@ -63,28 +63,28 @@ struct StartRow {
     uint8_t objects;  // 0: the routine returns at once
     uint32_t sort_key;
     StartObject object[2];
-    AnimationSpec animation;
+    AnimationRule animation;
     bool or_flags;  // ORs the flags word in, else stores it
     uint32_t flags;
     uint32_t draw_block;
     bool position_x_only;
-    ColourSpec colour1, colour2;
+    ColourRule colour1, colour2;
     uint8_t seeds;
 };
 
 namespace start_rows_detail {
 inline constexpr ScaleAxis f(uint32_t address) { return {address, 0.0f}; }
 inline constexpr ScaleAxis lit(float v) { return {0, v}; }
-inline constexpr ScaleSpec same(uint32_t address) { return {f(address), f(address), f(address)}; }
-inline constexpr ScaleSpec random_scale(uint32_t range, uint32_t divisor, uint32_t base) {
+inline constexpr ScaleRule same(uint32_t address) { return {f(address), f(address), f(address)}; }
+inline constexpr ScaleRule random_scale(uint32_t range, uint32_t divisor, uint32_t base) {
     return {{}, {}, {}, range, divisor, base};
 }
-inline constexpr ColourSpec rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return {ColourSource::literal, {r, g, b, a}}; }
-inline constexpr ColourSpec rgb(uint8_t r, uint8_t g, uint8_t b) { return {ColourSource::literal, {r, g, b, 0}}; }
-inline constexpr ColourSpec scene(uint8_t alpha) { return {ColourSource::scene, {0, 0, 0, alpha}}; }
-inline constexpr ColourSpec scene2{ColourSource::scene, {0, 0, 0, 0}};
-inline constexpr ColourSpec none{};
-inline constexpr AnimationSpec no_animation{};
+inline constexpr ColourRule rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return {ColourSource::literal, {r, g, b, a}}; }
+inline constexpr ColourRule rgb(uint8_t r, uint8_t g, uint8_t b) { return {ColourSource::literal, {r, g, b, 0}}; }
+inline constexpr ColourRule scene(uint8_t alpha) { return {ColourSource::scene, {0, 0, 0, alpha}}; }
+inline constexpr ColourRule scene2{ColourSource::scene, {0, 0, 0, 0}};
+inline constexpr ColourRule none{};
+inline constexpr AnimationRule no_animation{};
 inline constexpr uint32_t draw_block = 0x80388E98, glow_block = 0x80175C58, sprite_block = 0x8017B5A8;
 inline constexpr uint32_t key_600 = 0x80000600, key_300 = 0x80000300;
 }  // namespace start_rows_detail
