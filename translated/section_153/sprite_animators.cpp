@@ -3,6 +3,7 @@
 // faded. An animator whose object could not be made has nothing to show and
 // no alpha to end on: it ends on its first frame.
 #include "effect_emitter.h"
+#include "velquora/section_153/effect_sprite_rows.h"
 
 using namespace velquora::section153;
 
@@ -58,16 +59,47 @@ void flash_phases(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t k)
 }
 uint8_t truncated(double v) { return low_byte_of(v); }
 
+// One frame of a sprite animator of effect_sprite_rows.h.
+void run_sprite(uint8_t* rdram, zephr_context* ctx, const SpriteRow& row) {
+    uint32_t task = 0, k = 0;
+    if (!animated_object(rdram, ctx, task, k)) return;
+    const uint16_t n = row.counts ? count_frame(rdram, task + effect::counter) : 0;
+    for (const SpriteOp& op : row.ops) {
+        switch (op.step) {
+        case SpriteStep::none:
+            break;
+        case SpriteStep::follow_effect:
+            place_at_effect(rdram, k, task);
+            break;
+        case SpriteStep::scene_colours:
+            copy_scene_colours(rdram, k);
+            break;
+        case SpriteStep::grow:
+            grow(rdram, k + record::scale + 4u * op.field, module_f64(rdram, op.address));
+            break;
+        case SpriteStep::copy_scale:
+            store_f32(rdram, k + record::scale + 4u * op.field, load_f32(rdram, k + record::scale + 4u * op.from));
+            break;
+        case SpriteStep::turn:
+            turn(rdram, k + record::rotation_x + 2u * op.field, op.turn_step);
+            break;
+        }
+    }
+    if (row.counts) in_hold_out(rdram, ctx, task, k, n, row.hold_at, row.fade_in, row.fade_out);
+    else fade_out(rdram, ctx, task, k, row.fade_out, row.fade_out);
+}
+
+template <uint32_t Address>
+void sprite_member(uint8_t* rdram, zephr_context* ctx) {
+    constexpr std::size_t index = sprite_row_index(Address);
+    static_assert(index < effect_sprite_rows.size(), "no row for this sprite animator");
+    run_sprite(rdram, ctx, effect_sprite_rows[index]);
+}
+
 }  // namespace
 
 // effect_fading_sprite_frame (kind 3)
-ZEPHR_FUNC void func_80383490_7F59F0(uint8_t* rdram, zephr_context* ctx) {
-    uint32_t task = 0, k = 0;
-    if (!animated_object(rdram, ctx, task, k)) return;
-    place_at_effect(rdram, k, task);
-    grow(rdram, k + record::scale + 8, module_f64(rdram, 0x80389B78));
-    fade_out(rdram, ctx, task, k, 6, 6);
-}
+ZEPHR_FUNC void func_80383490_7F59F0(uint8_t* rdram, zephr_context* ctx) { sprite_member<0x80383490>(rdram, ctx); }
 
 // effect_flash_frame (kind 5)
 ZEPHR_FUNC void func_803837A8_7F5D08(uint8_t* rdram, zephr_context* ctx) {
@@ -106,35 +138,15 @@ ZEPHR_FUNC void func_80384518_7F6A78(uint8_t* rdram, zephr_context* ctx) {
     else if (step >= 47) fade_out(rdram, ctx, task, k, 4, 4);
 }
 
-namespace {
-void expanding_ring(uint8_t* rdram, zephr_context* ctx, bool tinted, uint32_t scale_step) {
-    uint32_t task = 0, k = 0;
-    if (!animated_object(rdram, ctx, task, k)) return;
-    if (tinted) copy_scene_colours(rdram, k);
-    const uint16_t n = count_frame(rdram, task + effect::counter);
-    grow(rdram, k + record::scale, module_f64(rdram, scale_step));
-    store_f32(rdram, k + record::scale + 8, load_f32(rdram, k + record::scale));
-    in_hold_out(rdram, ctx, task, k, n, 4, 60, 32);
-}
-}  // namespace
 
 // effect_tinted_ring_frame (kind 11)
-ZEPHR_FUNC void func_803846EC_7F6C4C(uint8_t* rdram, zephr_context* ctx) { expanding_ring(rdram, ctx, true, 0x80389BF8); }
+ZEPHR_FUNC void func_803846EC_7F6C4C(uint8_t* rdram, zephr_context* ctx) { sprite_member<0x803846EC>(rdram, ctx); }
 
 // effect_ring_frame (kind 20)
-ZEPHR_FUNC void func_80386420_7F8980(uint8_t* rdram, zephr_context* ctx) { expanding_ring(rdram, ctx, false, 0x80389CE8); }
+ZEPHR_FUNC void func_80386420_7F8980(uint8_t* rdram, zephr_context* ctx) { sprite_member<0x80386420>(rdram, ctx); }
 
 // effect_tumbling_shape_frame (kind 21)
-ZEPHR_FUNC void func_803864D8_7F8A38(uint8_t* rdram, zephr_context* ctx) {
-    uint32_t task = 0, k = 0;
-    if (!animated_object(rdram, ctx, task, k)) return;
-    const uint16_t n = count_frame(rdram, task + effect::counter);
-    grow(rdram, k + record::scale, module_f64(rdram, 0x80389CF0));
-    grow(rdram, k + record::scale + 4, module_f64(rdram, 0x80389CF8));
-    turn(rdram, k + record::rotation_x, 341);
-    turn(rdram, k + record::rotation_z, 341);
-    in_hold_out(rdram, ctx, task, k, n, 4, 50, 24);
-}
+ZEPHR_FUNC void func_803864D8_7F8A38(uint8_t* rdram, zephr_context* ctx) { sprite_member<0x803864D8>(rdram, ctx); }
 
 // effect_colour_ramp_flash_frame (kind 22)
 ZEPHR_FUNC void func_803865D4_7F8B34(uint8_t* rdram, zephr_context* ctx) {
@@ -185,23 +197,7 @@ ZEPHR_FUNC void func_80386DFC_7F935C(uint8_t* rdram, zephr_context* ctx) {
 }
 
 // effect_spinning_disc_frame (kind 27)
-ZEPHR_FUNC void func_80386EE0_7F9440(uint8_t* rdram, zephr_context* ctx) {
-    uint32_t task = 0, k = 0;
-    if (!animated_object(rdram, ctx, task, k)) return;
-    const uint16_t n = count_frame(rdram, task + effect::counter);
-    grow(rdram, k + record::scale, module_f64(rdram, 0x80389D58));
-    store_f32(rdram, k + record::scale + 8, load_f32(rdram, k + record::scale));
-    grow(rdram, k + record::scale, module_f64(rdram, 0x80389D60));
-    turn(rdram, k + record::yaw, 1365);
-    in_hold_out(rdram, ctx, task, k, n, 4, 55, 16);
-}
+ZEPHR_FUNC void func_80386EE0_7F9440(uint8_t* rdram, zephr_context* ctx) { sprite_member<0x80386EE0>(rdram, ctx); }
 
 // effect_growing_fade_frame (kind 32)
-ZEPHR_FUNC void func_80387764_7F9CC4(uint8_t* rdram, zephr_context* ctx) {
-    uint32_t task = 0, k = 0;
-    if (!animated_object(rdram, ctx, task, k)) return;
-    const double step = module_f64(rdram, 0x80389DB8);
-    grow(rdram, k + record::scale, step);
-    grow(rdram, k + record::scale + 8, step);
-    fade_out(rdram, ctx, task, k, 16, 16);
-}
+ZEPHR_FUNC void func_80387764_7F9CC4(uint8_t* rdram, zephr_context* ctx) { sprite_member<0x80387764>(rdram, ctx); }
