@@ -22,7 +22,6 @@ public:
     Rig() {
         SetUp();
         rng.reset();
-        mem.write_f64(0x8018D530, 1.0 / 4535.0);
     }
     ~Rig() override { TearDown(); }
     void TestBody() override {}

@@ -141,6 +141,8 @@ void Section153Test::SetUp() {
     mem.write_u32(gs + 0x22C, layer4_cap);
     mem.write_u16(gs + 0xEF0, 0);
     testbench::write_angle_tables(rdram());
+    // The segment's random scale, for the game's own rng_next once a test resets the stand-in.
+    mem.write_f64(0x8018D530, 1.0 / 4535.0);
     write_module_data();
     particles = std::make_unique<ParticleStandIn>();
     rng = std::make_unique<ScriptedRng>();

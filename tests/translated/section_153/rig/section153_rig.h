@@ -31,7 +31,7 @@
 //  - Rng: a recording stand-in over rng_next that answers from a scripted
 //    queue (then from a fixed rule of the draw's index) and keeps every
 //    range asked for, so a test counts draws; `rng.reset()` gives the
-//    game's own rng_next back.
+//    game's own rng_next back (its scale double 0x8018D530 is written).
 //  - Coloured effects: the kind table 0x803887E8 (kind 1, the placement
 //    glow with the first display list's parameter, then key 255: two entries
 //    fit before the task descriptor 0x80388800), the task descriptor
