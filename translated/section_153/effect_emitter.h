@@ -14,9 +14,7 @@ void run_emitter(uint8_t* rdram, zephr_context* ctx, const EmitterRow& row);
 
 template <uint32_t Address>
 void emitter_member(uint8_t* rdram, zephr_context* ctx) {
-    constexpr std::size_t index = emitter_row_index(Address);
-    static_assert(index < effect_emitter_rows.size(), "no row for this frame routine");
-    run_emitter(rdram, ctx, effect_emitter_rows[index]);
+    run_emitter(rdram, ctx, row_of<effect_emitter_rows, Address>());
 }
 
 // The alpha byte of colour 1 moved by `step` (8-bit); the new value.

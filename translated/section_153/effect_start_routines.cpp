@@ -141,9 +141,7 @@ void start_effect_object(uint8_t* rdram, zephr_context* ctx, const StartRow& row
 
 template <uint32_t Address>
 void start_member(uint8_t* rdram, zephr_context* ctx) {
-    constexpr std::size_t index = start_row_index(Address);
-    static_assert(index < effect_start_rows.size(), "no row for this start routine");
-    start_effect_object(rdram, ctx, effect_start_rows[index]);
+    start_effect_object(rdram, ctx, row_of<effect_start_rows, Address>());
 }
 
 }  // namespace

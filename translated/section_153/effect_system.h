@@ -6,6 +6,7 @@
 // stored as a single).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "velquora/game_globals.h"
@@ -84,6 +85,18 @@ inline float widen_mul(float value, double factor) { return static_cast<float>(s
 // T(v): the double truncated toward zero to a 32-bit integer, its low byte.
 inline uint8_t low_byte_of(double value) { return static_cast<uint8_t>(zephr::trunc_to_s32(value)); }
 inline uint8_t low_byte_of(float value) { return static_cast<uint8_t>(zephr::trunc_to_s32(value)); }
+
+// The row of a member's table whose address is the member's, found when the member is compiled.
+template <const auto& Rows, uint32_t Address>
+constexpr const auto& row_of() {
+    constexpr std::size_t index = [] {
+        for (std::size_t i = 0; i < Rows.size(); ++i)
+            if (Rows[i].address == Address) return i;
+        return Rows.size();
+    }();
+    static_assert(index < Rows.size(), "no row for this member");
+    return Rows[index];
+}
 
 // ---- services ------------------------------------------------------------------------
 

@@ -91,9 +91,7 @@ void run_sprite(uint8_t* rdram, zephr_context* ctx, const SpriteRow& row) {
 
 template <uint32_t Address>
 void sprite_member(uint8_t* rdram, zephr_context* ctx) {
-    constexpr std::size_t index = sprite_row_index(Address);
-    static_assert(index < effect_sprite_rows.size(), "no row for this sprite animator");
-    run_sprite(rdram, ctx, effect_sprite_rows[index]);
+    run_sprite(rdram, ctx, row_of<effect_sprite_rows, Address>());
 }
 
 }  // namespace

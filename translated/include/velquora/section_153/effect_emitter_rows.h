@@ -338,11 +338,4 @@ inline constexpr ParticleTerms violet_burst_spark = [] {
              -12, F(0x80389D68), 21);
 }();
 inline constexpr uint32_t violet_burst_sparks = 16;
-
-inline constexpr std::size_t emitter_row_index(uint32_t address) {
-    for (std::size_t i = 0; i < effect_emitter_rows.size(); ++i)
-        if (effect_emitter_rows[i].address == address) return i;
-    return effect_emitter_rows.size();
-}
-
 }  // namespace velquora::section153

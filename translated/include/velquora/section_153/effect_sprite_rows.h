@@ -52,10 +52,4 @@ inline constexpr std::array<SpriteRow, 6> effect_sprite_rows = [] {
     }};
 }();
 
-inline constexpr std::size_t sprite_row_index(uint32_t address) {
-    for (std::size_t i = 0; i < effect_sprite_rows.size(); ++i)
-        if (effect_sprite_rows[i].address == address) return i;
-    return effect_sprite_rows.size();
-}
-
 }  // namespace velquora::section153

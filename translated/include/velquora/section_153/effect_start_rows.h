@@ -136,10 +136,4 @@ inline constexpr std::array<StartRow, 18> effect_start_rows = [] {
     }};
 }();
 
-inline constexpr std::size_t start_row_index(uint32_t address) {
-    for (std::size_t i = 0; i < effect_start_rows.size(); ++i)
-        if (effect_start_rows[i].address == address) return i;
-    return effect_start_rows.size();
-}
-
 }  // namespace velquora::section153
