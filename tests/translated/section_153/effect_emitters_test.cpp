@@ -397,3 +397,37 @@ TEST_F(Emitters, TheVioletSparksAllFlyTowardMinusX) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace section153_rig;
+
+class EmittersWithoutTheirAnchors : public Section153Test {};
+
+TEST_F(EmittersWithoutTheirAnchors, WithoutAPlayerThePlayersSmokeThrowsNothingButStillEndsOnItsSixteenthFrame) {
+    mem.write_u32(gs + 0xE0, 0);
+    const uint32_t task = started(2, 0.0f, 0.0f, 0.0f);
+    for (int n = 0; n < 16; ++n) {
+        ASSERT_TRUE(alive(task, 2)) << n;
+        call_handler(frame_routines[2], task);
+    }
+    EXPECT_FALSE(alive(task, 2));
+    EXPECT_TRUE(particles->particles.empty());
+}
+
+TEST_F(EmittersWithoutTheirAnchors, WithoutItsObjectTheOrbitEmitterStillSendsItsSixtyOneSprites) {
+    exhaust_objects();
+    const uint32_t task = started(25, 0.0f, 0.0f, 0.0f);
+    ASSERT_EQ(object_count(task), 0u);
+    size_t sprites = 0;
+    for (int n = 0; n < 61; ++n) {
+        ASSERT_TRUE(alive(task, 25)) << n;
+        const size_t before = effects().size();
+        call_handler(frame_routines[25], task);
+        sprites += effects().size() + (alive(task, 25) ? 0u : 1u) - before;
+    }
+    EXPECT_FALSE(alive(task, 25));
+    EXPECT_EQ(sprites, 61u);
+}
+
+}  // namespace
