@@ -168,11 +168,26 @@ protected:
         mem.write_f64(0x8018DC90, 16.0);  // D4
         mem.write_f64(0x8018DC98, 0.5);   // D5
     }
-    void start(uint16_t objects = 20) {
-        init({.tasks = 8, .objects = objects, .large_records = 2, .small_records = objects});
+    void start(uint16_t objects = 20, uint16_t tasks = 8) {
+        init({.tasks = tasks, .objects = objects, .large_records = 2, .small_records = objects});
         make_task(burst_load);
         walk();
         ASSERT_EQ(handler(), burst_spawn);
+    }
+    // Mode 2 after its first frame with sections 17 and 153 mapped, the player 3 units off; the
+    // layer-4 parent (game_state +0x44) of section 153's effects, which is returned.
+    uint32_t start_mode_two_with_overlays(uint16_t tasks) {
+        mem.write_u8(record + 0x10, 2);
+        start(20, tasks);
+        const uint32_t layer_parent = root_task(5, 0x144);
+        mem.write_u32(game_state + 0x44, layer_parent);
+        mem.write_u32(game_state + 0x22C, 4);
+        walk();
+        zephr::map_rom_range(s17::rom, static_cast<int32_t>(s17::link_address), s17::size);
+        zephr::map_rom_range(s153::rom, static_cast<int32_t>(s153::link_address), s153::size);
+        mem.write_f32(player + 0x04, px() - 3.0f);
+        mem.write_f32(player + 0x0C, pz());
+        return layer_parent;
     }
     float px() const { return static_cast<float>(123 / 10.0); }
     float py() const { return static_cast<float>(-45 / 10.0); }
@@ -281,18 +296,12 @@ TEST_F(Burst, ActiveSparksEveryOtherFrameFromTheFirst) {
     EXPECT_EQ(std::bit_cast<float>(spark->calls()[1].a2), pz() + 1.0f);
 }
 
+// The effect comes from section 153's spawner: a task of layer 4 under game_state +0x44.
 TEST_F(Burst, ModeTwoHasNoSparksButStillSoundsAndPushesWithTheOverlaysLoaded) {
-    mem.write_u8(record + 0x10, 2);
-    start();
-    walk();
-    zephr::map_rom_range(s17::rom, static_cast<int32_t>(s17::link_address), s17::size);
-    zephr::map_rom_range(s153::rom, static_cast<int32_t>(s153::link_address), s153::size);
+    const uint32_t layer_parent = start_mode_two_with_overlays(48);
     testbench::RecordingFake attenuate{s17::set_sound_level_by_distance_address};
     testbench::RecordingFake push{s17::try_start_angled_velocity_address};
-    testbench::RecordingFake effect{s153::spawn_effect_task_at_address};
     push.script_returns({0, 1});
-    mem.write_f32(player + 0x04, px() - 3.0f);
-    mem.write_f32(player + 0x0C, pz());
     walk();
     walk();
     EXPECT_TRUE(spark->calls().empty());
@@ -309,10 +318,24 @@ TEST_F(Burst, ModeTwoHasNoSparksButStillSoundsAndPushesWithTheOverlaysLoaded) {
     EXPECT_EQ(push.calls()[0].stack[1], bits(1.0f));
     EXPECT_EQ(push.calls()[0].stack[2], bits(1.0f));
     EXPECT_EQ(push.calls()[0].stack[3], 20u);
-    ASSERT_EQ(effect.calls().size(), 1u) << "only when the push started";
-    EXPECT_EQ(effect.calls()[0].f12, px());
-    EXPECT_EQ(effect.calls()[0].a3, 0u);
-    EXPECT_EQ(effect.calls()[0].stack[2], 2u);
+    const std::vector<uint32_t> effects = child_tasks(layer_parent);
+    ASSERT_EQ(effects.size(), 1u) << "only when the push started";
+    EXPECT_EQ(mem.f32(effects[0] + 0x94), px());
+    EXPECT_EQ(mem.u32(effects[0] + 0x40), 0u) << "no velocity";
+    EXPECT_EQ(mem.u8(effects[0] + 0x90), 2u) << "the kind";
+    EXPECT_EQ(mem.u8(effects[0] + 0x34), 4u) << "the layer";
+}
+
+TEST_F(Burst, WithTooFewFreeTaskNodesThePushStillCountsButNoEffectIsStarted) {
+    const uint32_t layer_parent = start_mode_two_with_overlays(34);
+    testbench::RecordingFake attenuate{s17::set_sound_level_by_distance_address};
+    testbench::RecordingFake push{s17::try_start_angled_velocity_address};
+    push.script_returns({1, 1});
+    ASSERT_LE(testbench::call_guest(rdram(), &ctx, s6::count_free_tasks_address).v0_u32(), 32u);
+    walk();
+    walk();
+    EXPECT_EQ(push.calls().size(), 2u);
+    EXPECT_TRUE(child_tasks(layer_parent).empty()) << "refused: 32 or fewer free task nodes";
 }
 
 TEST_F(Burst, WithoutTheCharacterOverlayTheSoundAndPushAreSkipped) {

@@ -44,8 +44,11 @@ uint32_t entry_address(uint32_t bank, uint32_t entry) { return 0x80600000u + ban
 
 class OpenableObject : public Section17Test {
 protected:
+    OpenableObject() { pool_tasks = 48; }
     void SetUp() override {
         Section17Test::SetUp();
+        parents = build_layer_parents();
+        mem.write_u32(gs::address + gs::layer4_cap, 4);
         world->quads.clear();
         nearest = nearest_cast_from_world();
         bank_entry = std::make_unique<testbench::PatchedEntryFake>(0x8012C89C, velquora::section_11::set_indexed_object_bank_entry);
@@ -59,7 +62,6 @@ protected:
         render->script_returns({}, 0x80710000);
         sound = std::make_unique<testbench::PatchedEntryFake>(0x80020718, velquora::section_6::play_sound);
         panned = std::make_unique<testbench::PatchedEntryFake>(0x801FC830, velquora::section_17::play_sound_at_point_panned);
-        effect = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{153, 0x80380F94});
         write_model_object_descriptor();
         for (uint32_t k = 0; k < 4; ++k) mem.write_u8(gs::address + 0xF32 + k, static_cast<uint8_t>(0x11 * (k + 1)));
         mem.write_f64(0x80219608, open_lift_k);
@@ -81,7 +83,6 @@ protected:
         place(10.0f, 20.0f, 30.0f, 0);
     }
     void TearDown() override {
-        effect.reset();
         panned.reset();
         sound.reset();
         render.reset();
@@ -135,7 +136,9 @@ protected:
     }
 
     std::unique_ptr<testbench::PatchedEntryFake> nearest, bank_entry, entry, resolve, render, sound, panned;
-    std::unique_ptr<testbench::RecordingFake> effect;
+    // The effect tasks section 153's spawner started: layer 4, under game_state +0x44.
+    std::vector<uint32_t> effect_tasks() const { return children_of(parents.layer3); }
+    LayerParents parents;
     size_t bank_entries_at_resolve = 0;
     uint32_t object_task = 0;
 };
@@ -391,17 +394,17 @@ TEST_P(OpenableFall, AFallingThreePartObjectLandsOnTheFirstSurfaceNotOfKind22) {
         EXPECT_EQ(panned->calls()[0].a2, std::bit_cast<uint32_t>(30.0f));
         EXPECT_EQ(panned->calls()[0].a3, std::bit_cast<uint32_t>(400.0f));
         EXPECT_EQ(panned->calls()[0].stack[0], 510u);
-        ASSERT_EQ(effect->calls().size(), 1u);
-        const auto& e = effect->calls()[0];
-        EXPECT_EQ(e.f12, 10.0f);
-        EXPECT_EQ(e.a2, std::bit_cast<uint32_t>(30.0f));
-        EXPECT_EQ(e.a3, 0u);
-        EXPECT_EQ(e.stack[0], 0u);
-        EXPECT_EQ(e.stack[1], 0u);
-        EXPECT_EQ(e.stack[2] & 0xFF, 31u);
+        const std::vector<uint32_t> effects = effect_tasks();
+        ASSERT_EQ(effects.size(), 1u);
+        const uint32_t e = effects[0];
+        EXPECT_EQ(mem.f32(e + 0x94), 10.0f);
+        EXPECT_EQ(mem.f32(e + 0x9C), 30.0f);
+        for (uint32_t v : {0x40u, 0x44u, 0x48u}) EXPECT_EQ(mem.u32(e + v), 0u) << "no velocity";
+        EXPECT_EQ(mem.u8(e + 0x90), 31u) << "the kind";
+        EXPECT_EQ(mem.u8(e + 0x34), 4u) << "the layer";
     } else {
         EXPECT_TRUE(panned->calls().empty());
-        EXPECT_TRUE(effect->calls().empty());
+        EXPECT_TRUE(effect_tasks().empty());
     }
     const size_t casts = world->segments.size();
     frame(update_three);

@@ -6,6 +6,7 @@
 
 #include "scene29_fixture.h"
 #include "velquora/section_014.h"
+#include "velquora/section_153.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr uint32_t bridge_idle = 0x8024276C;
 
 namespace s11 = velquora::section_11;
 namespace s14 = velquora::section_14;
+namespace s153 = velquora::section_153;
 
 class Scene29BlockFall : public scene29_test::Scene29Test {
 protected:
@@ -49,7 +51,7 @@ protected:
         rng = std::make_unique<testbench::PatchedEntryFake>(s11::rng_next_address, s11::rng_next);
         dust = std::make_unique<testbench::PatchedEntryFake>(s11::spawn_task_from_table_75c40_address,
                                                             s11::spawn_task_from_table_75c40);
-        effects = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{153, 0x80380F94});
+        effects = std::make_unique<testbench::PatchedEntryFake>(s153::spawn_effect_task_at_address, s153::spawn_effect_task_at);
         for (uint32_t i = 0; i < 6; ++i) mem.write_f32(camera_record + 0x30 + 4 * i, 50.0f + static_cast<float>(i));
     }
     void TearDown() override {
@@ -74,7 +76,7 @@ protected:
     }
     uint32_t record(uint32_t t) const { return mem.u32(mem.u32(t + 0x24) + 0x30); }
     std::unique_ptr<testbench::PatchedEntryFake> entries, rng, dust;
-    std::unique_ptr<testbench::RecordingFake> effects;
+    std::unique_ptr<testbench::PatchedEntryFake> effects;
 };
 
 TEST_F(Scene29BlockFall, TheFallTurnsAQuarterTurnIn20StepsAndRequestsTheCameraOnFrame15) {

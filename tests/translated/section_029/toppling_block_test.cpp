@@ -4,6 +4,7 @@
 
 #include "scene29_fixture.h"
 #include "velquora/section_014.h"
+#include "velquora/section_153.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr uint32_t block_fall = 0x80241D64;
 
 namespace s11 = velquora::section_11;
 namespace s14 = velquora::section_14;
+namespace s153 = velquora::section_153;
 
 class Scene29Block : public scene29_test::Scene29Test {
 protected:
@@ -171,7 +173,7 @@ TEST_F(Scene29Block, TheShakeStepOffsetsTheEyeFlipsTheValueAndShrinksItOnOddFram
 TEST_F(Scene29Block, TheShakeMakesDustOnEvenFramesItsEventsAt30_42_48_54AndLaunchesOnThe57th) {
     testbench::PatchedEntryFake rng(s11::rng_next_address, s11::rng_next);
     testbench::PatchedEntryFake dust(s11::spawn_task_from_table_75c40_address, s11::spawn_task_from_table_75c40);
-    testbench::RecordingFake effects(testbench::SectionAddress{153, 0x80380F94});
+    testbench::PatchedEntryFake effects(s153::spawn_effect_task_at_address, s153::spawn_effect_task_at);
     // n = 0: row 1 with 7 (x = 37, y = 10), s = 20, u = 0; afterwards every draw 3: row 3 (no row draw), s = 3, u = 3.
     rng.script_returns({1, 7, 20, 0}, 3);
     const uint32_t t = spawn(block_shake);
