@@ -28,6 +28,7 @@ void byte_pulse_step(uint8_t* rdram, zephr_context* ctx, const BytePulseStepRow&
 
 // The 80-byte record of element k of the event object array (the array
 // whose address the word 0x8038D8D0 holds); 0 when the element is missing.
+// One definition serves both this family and the gated action lists.
 uint32_t event_object_record(const uint8_t* rdram, uint32_t k);
 
 }  // namespace velquora::event_overlay
