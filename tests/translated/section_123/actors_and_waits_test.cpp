@@ -27,7 +27,7 @@ TEST_F(Actors, SetUpBelowStateTwoCreatesNothing) {
     world->set_state(3, 0, 1);
     const HandlerOutcome out = run_handler(0x801E57DC, 24, {{sp() - 24 - 0x200, 0x200}});
     EXPECT_EQ(out.v0, 1);
-    EXPECT_EQ(addresses(out.calls), std::vector<uint32_t>{s60::get_event_track_address});
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::get_event_track_address});
 }
 
 TEST_F(Actors, SetUpCreatesSixTasksEachUnderThePreviousWithTheOptionsBetween) {
@@ -35,7 +35,7 @@ TEST_F(Actors, SetUpCreatesSixTasksEachUnderThePreviousWithTheOptionsBetween) {
     const HandlerOutcome out = run_handler(0x801E57DC, 24, {{sp() - 24 - 0x200, 0x200}});
     EXPECT_EQ(out.v0, 2);
     const uint32_t task = create_task_address;
-    ASSERT_EQ(addresses(out.calls),
+    ASSERT_EQ(call_addresses(out.calls),
               (std::vector<uint32_t>{s60::get_event_track_address, task, s60::event_actor02_set_option1_address,
                                      s60::event_actor02_set_option2_address, task,
                                      s60::event_actor15_set_option1_address, task,
@@ -69,7 +69,7 @@ TEST_F(Actors, FirstPlacementWaitsForC1sObjectThenPlacesPostsOnceAndPlays507) {
     EXPECT_EQ(mem.f32(EventCast::kind(1) + 0x8), 0.0f);
     EXPECT_EQ(mem.f32(EventCast::kind(1) + 0xC), -300.0f);
     EXPECT_EQ(mem.u16(EventCast::kind(1) + 0x12), 0u);
-    ASSERT_EQ(addresses(out.calls), (std::vector<uint32_t>{s60::post_actor_motion_address, s285::play_event_sound_address}));
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::post_actor_motion_address, s285::play_event_sound_address}));
     EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2, out.calls[0].a3, stack_word(0, 0)}),
               (std::vector<uint32_t>{0, 0x03480028, 0, 256, bits(10.0f)}));
     EXPECT_EQ(out.calls[1].a0, 507u);
@@ -88,10 +88,10 @@ TEST_F(Actors, ActorFifteenIsPlacedOnEveryCallAndStartedOnceIdle) {
         EXPECT_EQ(mem.f32(k3 + 0xC), float_at(0x97DC));
         EXPECT_EQ(mem.u16(k3 + 0x12), 4096u);
         if (!idle) {
-            EXPECT_EQ(addresses(out.calls), std::vector<uint32_t>{s60::event_actor15_is_idle_address});
+            EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_actor15_is_idle_address});
             continue;
         }
-        ASSERT_EQ(addresses(out.calls), (std::vector<uint32_t>{s60::event_actor15_is_idle_address,
+        ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_actor15_is_idle_address,
                                                                s60::event_actor15_start_address}));
         EXPECT_EQ(start_words(1), (std::vector<uint32_t>{1, 2, bits(0.5f), 254, 255, 1, 0}));
     }
@@ -103,18 +103,18 @@ TEST_F(Actors, ColourStartsOfActorFifteenPassTheirWordsAndSounds) {
     const std::vector<GuestRange> service = {{sp() - 32 - 0x200, 0x200}};
     HandlerOutcome out = run_handler(0x801E651C, 32, service, 0x1C);
     EXPECT_EQ(out.v0, 7);
-    EXPECT_EQ(addresses(out.calls), std::vector<uint32_t>{s60::get_event_track_address});
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::get_event_track_address});
     world->set_state(4, 1, 29);
     out = run_handler(0x801E651C, 32, service, 0x1C);
     EXPECT_EQ(out.v0, 8);
-    ASSERT_EQ(addresses(out.calls), (std::vector<uint32_t>{s60::get_event_track_address, s60::event_actor15_start_address,
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::get_event_track_address, s60::event_actor15_start_address,
                                                            s285::play_event_sound_address}));
     EXPECT_EQ(start_words(1), (std::vector<uint32_t>{1, 2, bits(2.0f), 0, 255, 1, 1}));
     EXPECT_EQ(out.calls[2].a0, 517u);
 
     out = run_handler(0x801E7044, 32, {}, 0x1C);
     EXPECT_EQ(out.v0, 44);
-    ASSERT_EQ(addresses(out.calls), (std::vector<uint32_t>{s60::event_actor15_start_address, s285::play_event_sound_address}));
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_actor15_start_address, s285::play_event_sound_address}));
     EXPECT_EQ(start_words(0), (std::vector<uint32_t>{1, 2, bits(2.5f), 255, 0, 1, 1}));
     EXPECT_EQ(out.calls[1].a0, 518u);
 }
@@ -123,11 +123,11 @@ TEST_F(Actors, ActorTwoBusyWaitThenMotionStartCounterVariantAndSound) {
     world->set_answer(s60::event_actor02_busy_address, 1);
     HandlerOutcome out = run_handler(0x801E60A4, 32, {}, 0x1C);
     EXPECT_EQ(out.v0, 18);
-    EXPECT_EQ(addresses(out.calls), std::vector<uint32_t>{s60::event_actor02_busy_address});
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_actor02_busy_address});
     world->set_answer(s60::event_actor02_busy_address, 0);
     out = run_handler(0x801E60A4, 32, {}, 0x1C);
     EXPECT_EQ(out.v0, 19);
-    ASSERT_EQ(addresses(out.calls),
+    ASSERT_EQ(call_addresses(out.calls),
               (std::vector<uint32_t>{s60::event_actor02_busy_address, s60::post_actor_motion_address,
                                      s60::event_actor02_start_address, s60::start_event_frame_counter_address,
                                      s60::event_actor02_set_prop_variant_address, s285::play_event_sound_address}));
@@ -144,7 +144,7 @@ TEST_F(Actors, ClockGatedTimedMotionPostsOnItsFirstCall) {
     world->set_clock_us(0);
     const HandlerOutcome out = run_handler(0x801E6044, 32, {}, 0x1C);
     EXPECT_EQ(out.v0, 18);
-    ASSERT_EQ(addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address,
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address,
                                                            s60::post_actor_timed_motion_address}));
     EXPECT_EQ(stack_word(1, 0), bits(1.0f));
 }
@@ -214,7 +214,7 @@ TEST_F(Waits, ThreeTripleArmingArmsTheListInOrder) {
         run_handler(0x801E9270, 64, {std::begin(testbench::event_handler_call::wait_records),
                                      std::end(testbench::event_handler_call::wait_records)});
     EXPECT_EQ(out.v0, 94);
-    ASSERT_EQ(addresses(out.calls), std::vector<uint32_t>{s60::arm_event_waits_address});
+    ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::arm_event_waits_address});
     EXPECT_EQ(out.calls[0].a0, 3u);
     for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(mem.u32(out.calls[0].a1 + 4 * i), mem.u32(at(0x9110) + 4 * i)) << i;
     EXPECT_EQ(mem.u32(out.calls[0].a1 + 12), 2u);

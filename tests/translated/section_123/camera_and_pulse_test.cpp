@@ -104,7 +104,7 @@ TEST_F(CameraAndPulse, ShotsSetTheScalarThenTheEyeThenTheTarget) {
         std::vector<testbench::ServiceCall> shot;
         for (const auto& c : out.calls)
             if (c.address != s60::event_clock_reached_us_address) shot.push_back(c);
-        ASSERT_EQ(addresses(shot), (std::vector<uint32_t>{s285::set_camera_scalar_address, s285::set_camera_eye_address,
+        ASSERT_EQ(call_addresses(shot), (std::vector<uint32_t>{s285::set_camera_scalar_address, s285::set_camera_eye_address,
                                                           s285::set_camera_target_address}))
             << std::hex << s.handler;
         EXPECT_EQ(shot[0].f12, s.scalar);
@@ -121,7 +121,7 @@ TEST_F(CameraAndPulse, GatedShotWaitsUntilExactlyOnePointFiveSeconds) {
     world->set_clock_us(1'499'999);
     HandlerOutcome out = run_handler(0x801E21B8, 32, {}, 0x1C);
     EXPECT_EQ(out.v0, 15);
-    EXPECT_EQ(addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
     EXPECT_EQ(out.calls[0].a1, 1'500'000u);
     world->set_clock_us(1'500'000);
     out = run_handler(0x801E21B8, 32, {}, 0x1C);
@@ -152,13 +152,13 @@ TEST_F(CameraAndPulse, LightSetHasTwoBlackDirectionalLightsColourFirst) {
 TEST_F(CameraAndPulse, BankLoadsLoadTheirBanksInOrderEachCountedInTheSecond) {
     HandlerOutcome out = run_handler(0x801E3404, 24);
     EXPECT_EQ(out.v0, 1);
-    ASSERT_EQ(addresses(out.calls), std::vector<uint32_t>{s60::load_bank_resources_address});
+    ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::load_bank_resources_address});
     EXPECT_EQ(out.calls[0].a0, 1126u);
     EXPECT_EQ(out.calls[0].a1, 0x8038DD68u);
     out = run_handler(0x801E35B0, 24);
     EXPECT_EQ(out.v0, 1);
     const auto load = s60::load_bank_resources_address, count = s285::count_bank_record_address;
-    ASSERT_EQ(addresses(out.calls), (std::vector<uint32_t>{load, count, load, count, load, count}));
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{load, count, load, count, load, count}));
     const uint32_t banks[][2] = {{1128, 0x8038DD90}, {1129, 0x8038DDA8}, {1125, 0x8038DDC0}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(out.calls[2 * i].a0, banks[i][0]);
@@ -200,7 +200,7 @@ TEST_F(CameraAndPulse, ObjectStepUsesThePhaseAfterThisStepsChange) {
     set_pulse(0, 14, 9);  // the step that ends the pause
     auto calls = run_routine(colour_pulse);
     EXPECT_TRUE(colours(calls).empty());
-    EXPECT_EQ(addresses(calls), (std::vector<uint32_t>{s60::get_event_track_address, collect_task_objects_address}));
+    EXPECT_EQ(call_addresses(calls), (std::vector<uint32_t>{s60::get_event_track_address, collect_task_objects_address}));
     EXPECT_EQ(calls[1].a0, mem.u32(g::track3_task_word));
     EXPECT_EQ(mem.u8(pulse_object() + 0x22), 1u);
     EXPECT_EQ(mem.f32(pulse_record() + 0x8), 9.0f / 50.0f * -30.0f + 30.0f);
@@ -254,7 +254,7 @@ TEST_F(CameraAndPulse, ObjectSetUpGolden) {
     for (uint32_t i = 0; i < 0x50; i += 4) mem.write_u32(kind + i, 0xAB000000u | i);
     const HandlerOutcome out = run_handler(0x801E3438, 24, {{kind, 0x50}});
     EXPECT_EQ(out.v0, 2);
-    ASSERT_EQ(addresses(out.calls), (std::vector<uint32_t>{create_object_address, collect_task_objects_address,
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{create_object_address, collect_task_objects_address,
                                                            set_indexed_object_bank_entry_address}));
     EXPECT_EQ(out.calls[0].a0, task);
     EXPECT_EQ(out.calls[0].a1, 0x8038D830u);

@@ -95,13 +95,13 @@ TEST_F(ObjectFades, AlphaFadeSetsTheLightsOnlyFromStateOneOfTrackZero) {
     world->set_state(0, 0, 0);
     fade(0x8B5C, 0x8B60, 1, 59);
     auto calls = run_routine(alpha_fade_step);
-    EXPECT_EQ(addresses(calls), std::vector<uint32_t>{s60::get_event_track_address});
+    EXPECT_EQ(call_addresses(calls), std::vector<uint32_t>{s60::get_event_track_address});
 
     world->set_state(0, 0, 1);
     fade(0x8B5C, 0x8B60, 1, 59);
     calls = run_routine(alpha_fade_step);
     const auto dir = s60::set_event_light_direction_address, col = s60::set_event_light_color_address;
-    ASSERT_EQ(addresses(calls), (std::vector<uint32_t>{s60::get_event_track_address, s60::set_event_ambient_color_address,
+    ASSERT_EQ(call_addresses(calls), (std::vector<uint32_t>{s60::get_event_track_address, s60::set_event_ambient_color_address,
                                                        dir, col, dir, col}));
     const auto args = [&](size_t i) { return std::vector<uint32_t>{calls[i].a0, calls[i].a1, calls[i].a2, calls[i].a3}; };
     const auto b = [](int32_t v) { return static_cast<uint32_t>(v); };
@@ -171,7 +171,7 @@ TEST_F(ElementSix, SetUpPlacesAndShowsItAndStartsTheCounter) {
     EXPECT_EQ(mem.f32(record() + 0xC), 100.0f);
     EXPECT_EQ(mem.u8(record() + 0x4B), 0u);
     EXPECT_EQ(mem.u8(EventCast::array_object(6) + 0x22), 1u);
-    ASSERT_EQ(addresses(out.calls), std::vector<uint32_t>{s60::start_event_frame_counter_address});
+    ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::start_event_frame_counter_address});
     EXPECT_EQ(out.calls[0].a0, 3u);
     EXPECT_EQ(out.calls[0].a1, 6u);
 }
@@ -192,10 +192,10 @@ TEST_F(ElementSix, FrameCounterHandlerFadesInOverSixtyFramesAndSpins) {
         EXPECT_EQ(mem.u8(record() + 0x4B), c.alpha < 0 ? 0x33u : static_cast<uint32_t>(c.alpha)) << c.frames;
         EXPECT_EQ(out.calls[0].a2, 60u);
         if (c.reached) {
-            EXPECT_EQ(addresses(out.calls), (std::vector<uint32_t>{s60::event_frame_counter_reached_address,
+            EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_frame_counter_reached_address,
                                                                    s60::stop_event_frame_counter_address}));
         } else {
-            EXPECT_EQ(addresses(out.calls), (std::vector<uint32_t>{s60::event_frame_counter_reached_address,
+            EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_frame_counter_reached_address,
                                                                    s60::event_frames_since_address, spin_step}));
         }
     }
@@ -205,7 +205,7 @@ TEST_F(ElementSix, RestartSpinsTouchesTheClockAndStartsTheCounterOnItsFirstCall)
     world->set_clock_us(0);
     const HandlerOutcome out = run_handler(0x801E5488, 32, {}, 0x1C);
     EXPECT_EQ(out.v0, 15);
-    ASSERT_EQ(addresses(out.calls), (std::vector<uint32_t>{spin_step, s60::event_clock_reached_us_address,
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{spin_step, s60::event_clock_reached_us_address,
                                                            s60::start_event_frame_counter_address}));
     EXPECT_EQ(out.calls[1].a1, 0u);
     EXPECT_EQ(out.calls[2].a0, 3u);
@@ -217,7 +217,7 @@ TEST_F(ElementSix, SpinWithAWaitSpinsOnEveryStep) {
     world->set_state(7, 0, 98);
     HandlerOutcome out = run_handler(0x801E53E0, 24, frames);
     EXPECT_EQ(out.v0, 11);
-    EXPECT_EQ(addresses(out.calls), (std::vector<uint32_t>{spin_step, s60::get_event_track_address}));
+    EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{spin_step, s60::get_event_track_address}));
     world->set_state(7, 0, 99);
     world->arm({{2, 0, 5}});
     world->set_state(2, 0, 4);

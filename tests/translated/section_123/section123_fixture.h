@@ -95,17 +95,6 @@ protected:
         cast.build_camera();
     }
 
-    std::vector<testbench::ServiceCall> calls_of(uint32_t address) const {
-        std::vector<testbench::ServiceCall> out;
-        for (const testbench::ServiceCall& c : world->calls())
-            if (c.address == address) out.push_back(c);
-        return out;
-    }
-    static std::vector<uint32_t> addresses(const std::vector<testbench::ServiceCall>& calls) {
-        std::vector<uint32_t> out;
-        for (const testbench::ServiceCall& c : calls) out.push_back(c.address);
-        return out;
-    }
     // Calls a module routine (no home words) on a fresh frame of the test and
     // gives the calls it made.
     std::vector<testbench::ServiceCall> run_routine(uint32_t address) {

@@ -42,6 +42,13 @@ protected:
     };
 
     static uint32_t float_bits(float value) { return std::bit_cast<uint32_t>(value); }
+    // The log's calls of one service.
+    std::vector<ServiceCall> calls_of(uint32_t address) const {
+        std::vector<ServiceCall> out;
+        for (const ServiceCall& c : world->calls())
+            if (c.address == address) out.push_back(c);
+        return out;
+    }
     // Stack word i (sp + 0x10 + 4i) of logged call `index`.
     uint32_t stack_word(size_t index, int i) const { return world->recorded(index).stack[i]; }
     HandlerOutcome run_motion_frame(uint32_t address, std::vector<GuestRange> allowed = {}) {
