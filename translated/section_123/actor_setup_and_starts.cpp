@@ -28,11 +28,13 @@ ZEPHR_FUNC void func_801E57DC_7AB8EC(uint8_t* rdram, zephr_context* ctx) {
     // The parent of the n-th task: the anchor task and n - 1 first-child links below it.
     const auto parent = [&](uint32_t links) {
         uint32_t task = load_u32(rdram, globals::actor_layer_task);
-        for (uint32_t i = 0; i < links; ++i) task = load_u32(rdram, task + 0x8);
+        for (uint32_t i = 0; i < links && !missing(task); ++i) task = load_u32(rdram, task + 0x8);
         return task;
     };
+    // A broken link names no parent: that task is not created (the others still are).
     const auto create = [&](uint32_t links, uint32_t descriptor) {
-        call_guest(rdram, ctx, velquora::section_6::create_task, parent(links), descriptor);
+        const uint32_t task = parent(links);
+        if (!missing(task)) call_guest(rdram, ctx, velquora::section_6::create_task, task, descriptor);
     };
     const auto option = [&](uint32_t address, uint32_t value) { call_guest(rdram, ctx, LOOKUP_FUNC(address), value); };
     create(0, 0x801DAC5C);

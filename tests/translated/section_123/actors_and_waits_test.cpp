@@ -56,6 +56,17 @@ TEST_F(Actors, SetUpCreatesSixTasksEachUnderThePreviousWithTheOptionsBetween) {
     EXPECT_EQ(out.calls.back().a0, 8u);
 }
 
+TEST_F(Actors, SetUpCreatesNoTaskUnderABrokenLink) {
+    cast.build_chain(2);  // no task below C2
+    world->set_state(3, 0, 2);
+    const HandlerOutcome out = run_handler(0x801E57DC, 24, {{sp() - 24 - 0x200, 0x200}});
+    EXPECT_EQ(out.v0, 2);
+    const auto creates = calls_of(create_task_address);
+    ASSERT_EQ(creates.size(), 3u);
+    for (uint32_t n = 0; n < 3; ++n) EXPECT_EQ(creates[n].a0, EventCast::task(n)) << n;
+    EXPECT_EQ(calls_of(s60::release_event_actors_address).size(), 1u);
+}
+
 TEST_F(Actors, FirstPlacementWaitsForC1sObjectThenPlacesPostsOnceAndPlays507) {
     cast.remove_object(1);
     const std::vector<GuestRange> kind = {{EventCast::kind(1) + 4, 12}, {EventCast::kind(1) + 0x12, 2}};

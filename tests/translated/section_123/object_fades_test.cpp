@@ -230,3 +230,59 @@ TEST_F(ElementSix, SpinWithAWaitSpinsOnEveryStep) {
 
 }  // namespace
 }  // namespace section123
+
+namespace section123 {
+namespace {
+
+// Empty elements and links: the handlers and routines write nothing through
+// them (the module's own words still move on).
+class EmptyLinks : public Section123Test {
+protected:
+    // A routine's run with the memory it may change besides its stack.
+    void expect_routine_writes_only(uint32_t routine, std::vector<GuestRange> allowed) {
+        const uint32_t entry_sp = sp();
+        const testbench::MemorySnapshot before(rdram());
+        run_routine(routine);
+        EXPECT_EQ(before.describe_unexpected(allowed, entry_sp, 0x400), "") << std::hex << routine;
+    }
+};
+
+TEST_F(EmptyLinks, FadeStepsWithoutTheObjectArrayMoveOnlyTheirCounters) {
+    mem.write_u32(velquora::globals::track3_objects_word, 0);
+    world->set_state(0, 0, 0);
+    expect_routine_writes_only(blink_step, {{at(0x8B28), 8}});
+    expect_routine_writes_only(alpha_fade_step, {{at(0x8B5C), 8}});
+    expect_routine_writes_only(float_fade_step, {{at(0x8B8C), 8}});
+    expect_routine_writes_only(scale_pulse_step, {{at(0x8BC0), 8}});
+}
+
+TEST_F(EmptyLinks, PulseWithoutElementEightSetsTheLightsOnly) {
+    mem.write_u32(testbench::event_cast::kernel_object_array + 0x20, 0);
+    world->set_state(3, 0, 2);
+    mem.write_u32(at(0x8A48), 1);
+    mem.write_u32(at(0x8A4C), 3);
+    expect_routine_writes_only(colour_pulse, {{at(0x8A48), 12}});
+}
+
+TEST_F(EmptyLinks, SetUpsWithoutTheirElementStillMakeTheirCalls) {
+    mem.write_u32(velquora::globals::track2_objects_word, 0);
+    HandlerOutcome out = run_handler(0x801E3438, 24);
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_EQ(out.calls.size(), 3u);
+    mem.write_u32(velquora::globals::track3_objects_word, 0);
+    out = run_handler(0x801E51E0, 24);
+    EXPECT_EQ(out.v0, 9);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::start_event_frame_counter_address});
+}
+
+TEST_F(EmptyLinks, ActorFifteenWithoutK3IsStillStartedOnceIdle) {
+    cast.remove_object(3);
+    world->set_answer(s60::event_actor15_is_idle_address, 1);
+    const HandlerOutcome out = run_handler(0x801E6590, 32, {}, 0x1C);
+    EXPECT_EQ(out.v0, 9);
+    EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_actor15_is_idle_address,
+                                                                s60::event_actor15_start_address}));
+}
+
+}  // namespace
+}  // namespace section123
