@@ -48,10 +48,11 @@ inline constexpr uint32_t pulse_reset = 0x801E292C, colour_pulse = 0x801E2980;
 inline constexpr uint32_t blink_step = 0x801E40BC, alpha_fade_step = 0x801E43D8, float_fade_step = 0x801E4870,
                           scale_pulse_step = 0x801E4BCC;
 
-inline constexpr uint32_t create_object_address = 0x80005E44;
-inline constexpr uint32_t create_task_address = 0x80005670;
-inline constexpr uint32_t collect_task_objects_address = 0x80006214;
-inline constexpr uint32_t set_indexed_object_bank_entry_address = 0x8012C89C;
+inline constexpr uint32_t create_object_address = velquora::section_6::create_object_address;
+inline constexpr uint32_t create_task_address = velquora::section_6::create_task_address;
+inline constexpr uint32_t collect_task_objects_address = velquora::section_6::collect_task_objects_address;
+inline constexpr uint32_t set_indexed_object_bank_entry_address =
+    velquora::section_11::set_indexed_object_bank_entry_address;
 
 inline const std::vector<uint32_t>& recorded_section60_services() {
     static const std::vector<uint32_t> services = {
