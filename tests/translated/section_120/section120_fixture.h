@@ -97,13 +97,6 @@ protected:
         cast.build_camera();
     }
 
-    // The log's calls of one service.
-    std::vector<testbench::ServiceCall> calls_of(uint32_t address) const {
-        std::vector<testbench::ServiceCall> out;
-        for (const testbench::ServiceCall& c : world->calls())
-            if (c.address == address) out.push_back(c);
-        return out;
-    }
     static bool is_frame_counter_service(uint32_t a) {
         return a == s60::start_event_frame_counter_address || a == s60::stop_event_frame_counter_address ||
                a == s60::event_frames_since_address || a == s60::event_frame_counter_reached_address;

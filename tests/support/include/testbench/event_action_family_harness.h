@@ -83,6 +83,10 @@ protected:
         }
     }
 
+    // The actors and event objects a row's cases find (a section whose rows
+    // reach further slots or elements raises them).
+    uint32_t prepared_actors = 2, prepared_objects = 5;
+
     // ---- the built-in families' rows -------------------------------------------------
 
     void check_constant(const velquora::event_overlay::ConstantRow& row) {
@@ -362,7 +366,7 @@ private:
 
     // Conditions before `failing` hold, that one fails, the rest hold.
     void prepare(const velquora::event_overlay::GatedActionsRow& row, uint32_t failing) {
-        build_event_records(2, 5);
+        build_event_records(prepared_actors, prepared_objects);
         mem.write_u8(velquora::globals::screen_fade_busy_byte, 0);
         mem.write_u16(velquora::globals::draw_control, 0x77);
         mem.write_u32(velquora::globals::event_task_word, 0x80520000);

@@ -42,6 +42,13 @@ protected:
     };
 
     static uint32_t float_bits(float value) { return std::bit_cast<uint32_t>(value); }
+    // The log's calls of one service.
+    std::vector<ServiceCall> calls_of(uint32_t address) const {
+        std::vector<ServiceCall> out;
+        for (const ServiceCall& c : world->calls())
+            if (c.address == address) out.push_back(c);
+        return out;
+    }
     // Stack word i (sp + 0x10 + 4i) of logged call `index`.
     uint32_t stack_word(size_t index, int i) const { return world->recorded(index).stack[i]; }
     HandlerOutcome run_motion_frame(uint32_t address, std::vector<GuestRange> allowed = {}) {
@@ -95,13 +102,14 @@ protected:
         check(p);
     }
     void check(const Placement& p) {
-        cast.build_chain(4);
+        const uint32_t depth = p.task > 4 ? p.task : 4;  // the chain reaches Cn
+        cast.build_chain(depth);
         cast.remove_object(p.task);
         const uint32_t kind = EventCast::kind(p.task);
         HandlerOutcome out = run_motion_frame(p.address);
         EXPECT_EQ(out.v0, static_cast<int32_t>(p.n)) << std::hex << p.address << " without its object";
         EXPECT_TRUE(out.calls.empty());
-        cast.build_chain(4);
+        cast.build_chain(depth);
         out = run_motion_frame(p.address, {{kind + 4, 12}, {kind + 0x12, 2}});
         EXPECT_EQ(out.v0, static_cast<int32_t>(p.n + 1)) << std::hex << p.address;
         for (int i = 0; i < 3; ++i) EXPECT_EQ(mem.f32(kind + 4 + 4 * i), p.position[i]) << std::hex << p.address;
@@ -304,16 +312,19 @@ protected:
         ASSERT_EQ(out.calls.size(), row.call_count) << std::hex << row.address;
         for (uint32_t i = 0; i < row.call_count; ++i) expect_actor_call(row.calls[i], i, row.address);
     }
+    // The test's failing answer (0, or 1 for a busy test that passes on 0)
+    // keeps N; the passing one makes the action, if any, and gives N + 1.
     void check_actor_gate(const velquora::event_overlay::ActorGateRow& row) {
-        world->set_answer(row.test, 0);
+        world->set_answer(row.test, row.passes_on_zero ? 1 : 0);
         HandlerOutcome out = run_motion_frame(row.address);
-        EXPECT_EQ(out.v0, row.n);
-        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{row.test});
-        world->set_answer(row.test, 1);
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{row.test}) << std::hex << row.address;
+        world->set_answer(row.test, row.passes_on_zero ? 0 : 1);
         out = run_motion_frame(row.address);
-        EXPECT_EQ(out.v0, row.n + 1);
-        ASSERT_EQ(out.calls.size(), 2u);
-        expect_actor_call(row.action, 1, row.address);
+        EXPECT_EQ(out.v0, row.n + 1) << std::hex << row.address;
+        const bool acts = row.action.kind != Kind::none;
+        ASSERT_EQ(out.calls.size(), acts ? 2u : 1u) << std::hex << row.address;
+        if (acts) expect_actor_call(row.action, 1, row.address);
     }
     void check_motion_clear_word(const velquora::event_overlay::MotionClearWordRow& row) {
         mem.write_u32(row.word, 1);
