@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "velquora/event_overlay/gated_actions.h"
 #include "zephr/context.h"
 
 namespace velquora::event_overlay {
@@ -26,8 +27,7 @@ struct BytePulseStepRow {
 
 void byte_pulse_step(uint8_t* rdram, zephr_context* ctx, const BytePulseStepRow& row);
 
-// The 80-byte record of element k of the event object array (the array
-// whose address the word 0x8038D8D0 holds); 0 when the element is missing.
-uint32_t event_object_record(const uint8_t* rdram, uint32_t k);
+// The record of element k of the event object array is event_object_record
+// of gated_actions.h (0 when the element is missing).
 
 }  // namespace velquora::event_overlay
