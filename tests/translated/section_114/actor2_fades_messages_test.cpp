@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "section114_fixture.h"
+#include "section114_machines.h"
 #include "testbench/fakes.h"
 #include "velquora/event_overlay/section_114_rows.h"
 #include "zephr/func.h"
@@ -272,11 +273,8 @@ TEST_F(Fades, EachStartWaitsForItsTimeAndAllButTheThirdForTheRunningFadeToEnd) {
 // The fade machine stepped at 60 steps a second with each fade running 20
 // steps after its start: four fades at their times, the machine at 12.
 TEST_F(Fades, TheMachineRunsItsFourFadesInOrderAndParksAtTwelve) {
-    const std::vector<uint32_t> machine = {0x801E73E0, 0x801E7468, 0x801E7498, 0x801E7520, 0x801E7548,
-                                           0x801E75BC, 0x801E75EC, 0x801E75FC, 0x801E760C, 0x801E761C,
-                                           0x801E762C, 0x801E76BC, 0x801E76E4};
     testbench::MachineStepper stepper(*world, rdram(), &ctx, 16'667);
-    stepper.add({6, 0, machine});
+    stepper.add({6, 0, fade_machine});
     std::vector<uint64_t> start_times;
     int fading_steps = 0;
     world->set_clock_us(0);
@@ -308,21 +306,6 @@ TEST_F(Fades, TheMachineRunsItsFourFadesInOrderAndParksAtTwelve) {
 }
 
 // ---- the message machine ---------------------------------------------------------------------
-
-// The message machine's handler at each state 0 to 101.
-std::vector<uint32_t> message_machine() {
-    std::vector<uint32_t> m;
-    for (const auto& r : rows::constant)
-        if (r.address >= 0x801E76F4) m.push_back(r.address);
-    for (const auto& r : rows::timed_message_start) m.push_back(r.address);
-    for (const auto& r : rows::message_start_sound) m.push_back(r.address);
-    for (const auto& r : rows::timed_message_gate) m.push_back(r.address);
-    for (const auto& r : rows::arm_waits) m.push_back(r.address);
-    for (const auto& r : rows::waits_gate) m.push_back(r.address);
-    for (const auto& r : rows::clear_waits) m.push_back(r.address);
-    std::sort(m.begin(), m.end());  // the handlers lie in the order of their states
-    return m;
-}
 
 // The barriers: the arming state's result (the wait state w), the triples' offset and count.
 struct Barrier {
