@@ -15,18 +15,14 @@ namespace {
 class FamilyModules : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(folder / "manifests");
-        std::filesystem::create_directories(handlers());
-        testbench::write_text_file(folder / "manifests" / "sections.tsv",
-                                   "section\trom\tram\tsize\tsize_source\n114\t0x78C280\t0x801E1BE0\t0x8630\tstated\n");
-        testbench::write_text_file(folder / "manifests" / "section_114.tsv",
-                                   "address\tsize\tname\treplaced_by\n0x801E54C0\t-\tfunc_801E54C0_78FB60\t\n");
+        handlers = testbench::write_event_family_tree(folder.path(), "section_114",
+                                                      "114\t0x78C280\t0x801E1BE0\t0x8630\tstated\n",
+                                                      "0x801E54C0\t-\tfunc_801E54C0_78FB60\t\n");
     }
-    std::filesystem::path handlers() const { return folder / "tree" / "section_114" / "handlers"; }
     // The generator with the families of the source tree, on one table.
     int generate(const std::string& family, const std::string& table) {
-        for (const auto& entry : std::filesystem::directory_iterator(handlers())) std::filesystem::remove(entry.path());
-        testbench::write_text_file(handlers() / (family + ".tsv"), table);
+        for (const auto& entry : std::filesystem::directory_iterator(handlers)) std::filesystem::remove(entry.path());
+        testbench::write_text_file(handlers / (family + ".tsv"), table);
         return testbench::run_event_family_generator(VQ_PYTHON, VQ_FAMILY_GENERATOR, folder.path(), {}, errors);
     }
     std::string rows() const {
@@ -34,6 +30,7 @@ protected:
     }
 
     testbench::TempFolder folder;
+    std::filesystem::path handlers;
     std::string errors;
 };
 
