@@ -105,10 +105,7 @@ class Actor2 : public Section114Test {
 protected:
     void SetUp() override {
         Section114Test::SetUp();
-        for (uint32_t a : {s60::event_actor02_busy_address, s60::event_actor02_is_ready_address,
-                           s60::event_actor02_set_target_address, s60::post_actor_motion_address,
-                           s60::post_actor_timed_motion_address})
-            world->record(60, a);
+        record_actor2(true);
     }
     // The calls to actor 2 of the last run, as posts (slot 1 and p1 0 checked).
     std::vector<Post> posts(const HandlerOutcome& out) {

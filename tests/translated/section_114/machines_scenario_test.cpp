@@ -168,9 +168,7 @@ protected:
     };
     void SetUp() override {
         Machines114::SetUp();
-        for (uint32_t a : {s60::event_actor02_busy_address, s60::event_actor02_is_ready_address,
-                           s60::event_actor02_set_target_address})
-            world->record(60, a);
+        record_actor2(false);
         world->set_answer(s60::event_actor02_is_ready_address, 1);
         world->record(285, s285::start_event_screen_fade_address);
         world->arm({});

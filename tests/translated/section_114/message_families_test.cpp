@@ -77,10 +77,7 @@ protected:
     static constexpr uint32_t word = 0x7C20;
     void SetUp() override {
         Section114Test::SetUp();
-        for (uint32_t a : {s60::event_actor02_busy_address, s60::event_actor02_is_ready_address,
-                           s60::event_actor02_set_target_address, s60::post_actor_motion_address,
-                           s60::post_actor_timed_motion_address})
-            world->record(60, a);
+        record_actor2(true);
     }
     // The step's condition made to hold or to fail.
     void set_condition(const Step& step, bool holds) {
