@@ -19,16 +19,24 @@ using testbench::event_family::bits;
 
 class FamilyHarness : public Section114Test {};
 
-TEST_F(FamilyHarness, TheTablesHoldEveryFamilyMemberOfTheFirstTwoShares) {
-    EXPECT_EQ(std::size(rows::constant), 36u);
+TEST_F(FamilyHarness, TheTablesHoldEveryFamilyMemberOfTheModule) {
+    EXPECT_EQ(std::size(rows::constant), 49u);
     EXPECT_EQ(std::size(rows::track_copy_gate), 2u);
-    EXPECT_EQ(std::size(rows::track_waits_gate), 36u);
-    EXPECT_EQ(std::size(rows::gated_actions), 54u);
+    EXPECT_EQ(std::size(rows::track_waits_gate), 61u);
+    EXPECT_EQ(std::size(rows::gated_actions), 87u);
     EXPECT_EQ(std::size(rows::scalar_shot_move), 12u);
     EXPECT_EQ(std::size(rows::timer_lerp_gate), 1u);
     EXPECT_EQ(std::size(rows::light_fade_gate), 1u);
     EXPECT_EQ(std::size(rows::light_set_prelude), 1u);
     EXPECT_EQ(std::size(rows::bank_load), 1u);
+    EXPECT_EQ(std::size(rows::sub_state_sequence), 14u);
+    EXPECT_EQ(std::size(rows::scene_flag_gate), 4u);
+    EXPECT_EQ(std::size(rows::timed_message_start), 11u);
+    EXPECT_EQ(std::size(rows::message_start_sound), 1u);
+    EXPECT_EQ(std::size(rows::timed_message_gate), 12u);
+    EXPECT_EQ(std::size(rows::arm_waits), 25u);
+    EXPECT_EQ(std::size(rows::waits_gate), 25u);
+    EXPECT_EQ(std::size(rows::clear_waits), 25u);
 }
 
 TEST_F(FamilyHarness, FixedStateHandlersOpenNoFrameAndReturnTheirState) {

@@ -7,10 +7,13 @@
 // not written yet (the actors' tests, the sounds, object creation).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "section114_fixture.h"
+#include "section114_machines.h"
 #include "testbench/fakes.h"
+#include "velquora/event_overlay/section_114_rows.h"
 #include "velquora/section_011.h"
 
 namespace section114 {
@@ -81,7 +84,7 @@ protected:
         mem.write_u32(g::track3_task_word, 0x80512000);
         world->arm({{8, 0, 0}});  // one wait, held throughout
 
-        stepper = std::make_unique<testbench::MachineStepper>(*world, rdram(), &ctx, frame_us);
+        stepper = std::make_unique<testbench::MachineStepper>(*world, rdram(), &ctx, step_us);
         stepper->add({0, 0, camera});
         stepper->add({1, 0, lights});
         stepper->add({3, 0, object_setup});
@@ -106,6 +109,7 @@ protected:
     }
 
     std::unique_ptr<testbench::MachineStepper> stepper;
+    uint64_t step_us = frame_us;  // the event time of one step
     uint32_t track4 = 0, given = 0;
 };
 
@@ -147,6 +151,111 @@ TEST_F(Machines114, TheMachinesParkWithTrackSevenScripted) {
     const uint32_t actor2_record = mem.u32(mem.u32(actor2_task + 0x24) + 0x2C);
     EXPECT_EQ(mem.u16(actor2_record + 0x12), 3185u);
     EXPECT_EQ(mem.f32(actor2_record + 8), 1.0f);
+}
+
+// ---- the whole module --------------------------------------------------------------------
+
+// All eight machines with the message machine on track 7 (stepped last, as
+// track 7 comes after the others). Each barrier's triples name the machines
+// that gate on it, at their gate states: the message machine waits until they
+// have arrived, and they pass together with it.
+class WholeModule114 : public Machines114 {
+protected:
+    WholeModule114() { step_us = 16'667; }
+    struct Gate {
+        uint32_t track, slot;
+        int32_t own, threshold;
+    };
+    void SetUp() override {
+        Machines114::SetUp();
+        record_actor2(false);
+        world->set_answer(s60::event_actor02_is_ready_address, 1);
+        world->record(285, s285::start_event_screen_fade_address);
+        world->arm({});
+        call(velquora::event_overlay::section_114::clear_waits[0].address, {0u, 0u});
+        world->set_message_length(3);
+        stepper->add({4, 1, actor2_machine});
+        stepper->add({6, 0, fade_machine});
+        stepper->add({7, 0, message_machine()});
+
+        // The track-7 gates of the machines, by the state they sit at.
+        std::map<uint32_t, int32_t> threshold_of;
+        for (const auto& row : velquora::event_overlay::section_114::track_waits_gate)
+            threshold_of[row.address] = row.threshold;
+        threshold_of[0x801E2F04] = 85;  // the camera's gate with the nudge of actor 2
+        const struct {
+            uint32_t track, slot;
+            const std::vector<uint32_t>& handlers;
+        } machines[] = {{0, 0, camera}, {4, 0, actor1}, {4, 1, actor2_machine}};
+        for (const auto& m : machines)
+            for (size_t k = 0; k < m.handlers.size(); ++k)
+                if (threshold_of.count(m.handlers[k]) != 0)
+                    gates.push_back({m.track, m.slot, static_cast<int32_t>(k), threshold_of[m.handlers[k]]});
+        for (const auto& row : velquora::event_overlay::section_114::arm_waits) {
+            std::vector<testbench::EventWorld::Wait> triples;
+            for (const Gate& gate : gates)
+                if (gate.threshold == row.n) triples.push_back({gate.track, gate.slot, static_cast<uint32_t>(gate.own)});
+            ASSERT_EQ(triples.size(), row.count) << "barrier " << row.n << ": one triple per gating machine";
+            write_waits(row.list, triples);
+        }
+    }
+    std::vector<Gate> gates;
+};
+
+TEST_F(WholeModule114, EveryMachineParksWithTheBarriersHeldByTheMessageMachine) {
+    const struct {
+        uint32_t track, slot;
+        int32_t park;
+    } parks[] = {{0, 0, 60}, {1, 0, 12}, {3, 0, 5}, {3, 1, 10}, {4, 0, 54}, {4, 1, 78}, {6, 0, 12}, {7, 0, 101}};
+    constexpr int stall_limit = 1800;  // steps (30 s) a machine may keep one state before it counts as stuck
+    std::map<std::pair<uint32_t, uint32_t>, int> unchanged;
+    world->set_clock_us(0);
+    int frame = 0;
+    size_t opened = 0;
+    const auto parked = [&] {
+        for (const auto& p : parks)
+            if (world->state(p.track, p.slot) != p.park) return false;
+        return true;
+    };
+    for (; frame < 20000 && !parked(); ++frame) {
+        std::vector<int32_t> before;
+        for (const auto& p : parks) before.push_back(world->state(p.track, p.slot));
+        const int32_t message_state = world->state(7, 0);
+        const bool armed = world->armed_word() != 0;
+        ASSERT_TRUE(stepper->frame()) << "a state without a handler at frame " << frame;
+        give_objects(track4);
+        for (size_t i = 0; i < std::size(parks); ++i) {
+            const int32_t after = world->state(parks[i].track, parks[i].slot);
+            ASSERT_TRUE(after == before[i] || after == before[i] + 1)
+                << "machine " << parks[i].track << "/" << parks[i].slot << " went from " << before[i] << " to " << after;
+            int& count = unchanged[{parks[i].track, parks[i].slot}];
+            count = after == before[i] ? count + 1 : 0;
+            ASSERT_TRUE(after == parks[i].park || count <= stall_limit)
+                << "machine " << parks[i].track << "/" << parks[i].slot << " stuck at " << after << " (message machine at "
+                << world->state(7, 0) << ")";
+        }
+        for (const Gate& gate : gates) {
+            if (world->state(gate.track, gate.slot) != gate.own + 1) continue;
+            const size_t i = gate.track == 0 ? 0 : gate.slot == 0 ? 4 : 5;
+            if (before[i] != gate.own) continue;
+            ++opened;
+            EXPECT_TRUE(armed) << "gate " << gate.track << "/" << gate.slot << " at " << gate.own << " opened unarmed";
+            EXPECT_GE(message_state, gate.threshold) << "gate " << gate.track << "/" << gate.slot << " at " << gate.own;
+        }
+    }
+    for (const auto& p : parks) EXPECT_EQ(world->state(p.track, p.slot), p.park) << p.track << "/" << p.slot;
+    EXPECT_EQ(opened, gates.size()) << "every gate opened once";
+    EXPECT_EQ(gates.size(), 62u);
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(stepper->frame());
+    for (const auto& p : parks) EXPECT_EQ(world->state(p.track, p.slot), p.park) << "parked: " << p.track << "/" << p.slot;
+
+    std::vector<uint32_t> expected_messages;
+    for (uint32_t m : {0x7290u, 0x72E0u, 0x7358u, 0x7388u, 0x7414u, 0x74C0u, 0x7570u, 0x7668u, 0x7794u, 0x77F8u,
+                       0x7858u, 0x78F4u})
+        expected_messages.push_back(at(m));
+    EXPECT_EQ(world->messages(), expected_messages);
+    EXPECT_NE(std::find(world->sounds().begin(), world->sounds().end(), 123u), world->sounds().end());
+    EXPECT_NE(std::find(world->sounds().begin(), world->sounds().end(), 10u), world->sounds().end());
 }
 
 }  // namespace

@@ -36,6 +36,17 @@ class Section114Test : public testbench::ActionFamilyHarness {
 protected:
     Section114Test() : ActionFamilyHarness(section) {}
     void write_image() override { section114::write_image(mem); }
+    // Recording stand-ins for event actor 2's busy, ready and set-target
+    // routines, and with `posts` for the motion and timed-motion posts.
+    void record_actor2(bool posts) {
+        namespace s60 = velquora::section_60;
+        for (uint32_t a : {s60::event_actor02_busy_address, s60::event_actor02_is_ready_address,
+                           s60::event_actor02_set_target_address})
+            world->record(60, a);
+        if (!posts) return;
+        world->record(60, s60::post_actor_motion_address);
+        world->record(60, s60::post_actor_timed_motion_address);
+    }
 };
 
 }  // namespace section114

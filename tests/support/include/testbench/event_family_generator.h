@@ -27,4 +27,17 @@ inline int run_event_family_generator(const std::string& python, const std::stri
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A tree of one section for the generator: its row of sections.tsv (the
+// columns after the header), its manifest rows and an empty handlers folder,
+// which it gives.
+inline std::filesystem::path write_event_family_tree(const std::filesystem::path& folder, const std::string& section_stem,
+                                                     const std::string& section_row, const std::string& manifest_rows) {
+    const std::filesystem::path handlers = folder / "tree" / section_stem / "handlers";
+    std::filesystem::create_directories(folder / "manifests");
+    std::filesystem::create_directories(handlers);
+    write_text_file(folder / "manifests" / "sections.tsv", "section\trom\tram\tsize\tsize_source\n" + section_row);
+    write_text_file(folder / "manifests" / (section_stem + ".tsv"), "address\tsize\tname\treplaced_by\n" + manifest_rows);
+    return handlers;
+}
+
 }  // namespace testbench
