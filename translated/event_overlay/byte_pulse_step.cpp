@@ -9,12 +9,7 @@ using namespace velquora::guest;
 
 namespace velquora::event_overlay {
 
-uint32_t event_object_record(const uint8_t* rdram, uint32_t k) {
-    const uint32_t array = load_u32(rdram, globals::track3_objects_word);
-    if (missing(array)) return 0;
-    const uint32_t object = load_u32(rdram, array + 4 * k);
-    return missing(object) ? 0 : load_u32(rdram, object + 0x30);
-}
+// event_object_record is the one of gated_actions.cpp (declared in both headers).
 
 void byte_pulse_step(uint8_t* rdram, zephr_context*, const BytePulseStepRow& row) {
     const uint32_t direction_word = module_address(row.section, row.direction_word);

@@ -171,12 +171,12 @@ ZEPHR_FUNC void func_801E2990_789B60(uint8_t* rdram, zephr_context* ctx) {
 
 // Walk sequence of event actor 1 (slot 0).
 ZEPHR_FUNC void func_801E3584_78A754(uint8_t* rdram, zephr_context* ctx) {
-    walk_sequence(rdram, ctx, {0, 0x801E4E9C, 10, 11, s60::is_ready_801CE284_address, s60::event_actor01_motion_is_address,
+    walk_sequence(rdram, ctx, {0, 0x801E4E9C, 10, 11, s60::event_actor01_is_ready_address, s60::event_actor01_motion_is_address,
                                1655, 0x801E5070, 0, 3.0f});
 }
 
 // Walk sequence of event actor 2 (slot 1).
 ZEPHR_FUNC void func_801E3CFC_78AECC(uint8_t* rdram, zephr_context* ctx) {
-    walk_sequence(rdram, ctx, {1, 0x801E4EE0, 9, 10, s60::event_actor02_is_ready_address, s60::motion_is_801CEE30_address,
+    walk_sequence(rdram, ctx, {1, 0x801E4EE0, 9, 10, s60::event_actor02_is_ready_address, s60::event_actor02_motion_is_address,
                                1186, 0x801E50A0, 16, 5.0f});
 }

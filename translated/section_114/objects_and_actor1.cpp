@@ -72,7 +72,7 @@ void run_sequence(uint8_t* rdram, zephr_context* ctx, const SequenceStep (&steps
     for (const SequenceStep& step : steps) {
         if (step.sub_state != sub) continue;
         const int32_t test = call_guest(
-            rdram, ctx, LOOKUP_FUNC(step.needs_ready ? s60::is_ready_801CE284_address : s60::event_actor01_busy_address));
+            rdram, ctx, LOOKUP_FUNC(step.needs_ready ? s60::event_actor01_is_ready_address : s60::event_actor01_busy_address));
         if ((test != 0) != step.needs_ready) return return_s32(ctx, own);
         call_guest(rdram, ctx,
                    LOOKUP_FUNC(step.timed ? s60::post_actor_timed_motion_address : s60::post_actor_motion_address), 0u,

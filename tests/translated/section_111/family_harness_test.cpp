@@ -135,8 +135,8 @@ TEST_F(FamilyHarness, BothActorTasksAreCreatedUnderTheTrack4Task) {
     const HandlerOutcome out = run_framed(0x801E3108, 32, 0x1C);
     EXPECT_EQ(out.v0, 2);
     ASSERT_EQ(call_addresses(out.calls),
-              (std::vector<uint32_t>{velquora::section_6::create_task_address, s60::set_option1_801CEDBC_address,
-                                     s60::set_option2_801CEDC8_address, velquora::section_6::create_task_address,
+              (std::vector<uint32_t>{velquora::section_6::create_task_address, s60::event_actor02_set_option1_address,
+                                     s60::event_actor02_set_option2_address, velquora::section_6::create_task_address,
                                      s60::release_event_actors_address}));
     EXPECT_EQ(out.calls[0].a0, testbench::event_family::track4_task);
     EXPECT_EQ(out.calls[0].a1, 0x801DAC5Cu);

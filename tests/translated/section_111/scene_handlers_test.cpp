@@ -202,9 +202,9 @@ struct WalkActor {
     float last_rate;
 };
 const WalkActor walk_actors[2] = {
-    {0x801E3584, 0, 0x32BC, 10, 11, s60::is_ready_801CE284_address, s60::event_actor01_motion_is_address, 1655, 0x3490,
+    {0x801E3584, 0, 0x32BC, 10, 11, s60::event_actor01_is_ready_address, s60::event_actor01_motion_is_address, 1655, 0x3490,
      0, 3.0f},
-    {0x801E3CFC, 1, 0x3300, 9, 10, s60::event_actor02_is_ready_address, s60::motion_is_801CEE30_address, 1186, 0x34C0,
+    {0x801E3CFC, 1, 0x3300, 9, 10, s60::event_actor02_is_ready_address, s60::event_actor02_motion_is_address, 1186, 0x34C0,
      16, 5.0f},
 };
 

@@ -61,8 +61,8 @@ protected:
         for (uint32_t end : {0x8428u, 0x8460u, 0x84ACu, 0x85C8u}) mem.write_f32(at(end), 2.0f);  // the moves' end times
         mem.write_f64(0x801DD3F0, 1'000'000.0);  // the light fade's microseconds per second
 
-        for (uint32_t a : {s60::event_actor01_busy_address, s60::is_ready_801CE284_address,
-                           s60::set_option1_801CEDBC_address, s60::set_option2_801CEDC8_address,
+        for (uint32_t a : {s60::event_actor01_busy_address, s60::event_actor01_is_ready_address,
+                           s60::event_actor02_set_option1_address, s60::event_actor02_set_option2_address,
                            s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address,
                            s60::load_bank_resources_address, s60::next_actor_slot_ok_address})
             world->record(60, a);
@@ -70,7 +70,7 @@ protected:
         world->record(6, s6::collect_task_objects_address);
         load_section(11);
         world->record(11, s11::set_indexed_object_bank_entry_address);
-        world->set_answer(s60::is_ready_801CE284_address, 1);
+        world->set_answer(s60::event_actor01_is_ready_address, 1);
 
         mem.write_words(0x801DAC5C, {0x401, 0x30, 0, 0, 0});
         mem.write_words(0x801DAD14, {0x402, 0x20, 0, 0, 0});

@@ -310,12 +310,12 @@ const SequenceCase sequence_cases[] = {
 };
 
 TEST_F(Machines, ActorOnesSequencedStatesPostOneStepPerCall) {
-    for (uint32_t a : {s60::is_ready_801CE284_address, s60::event_actor01_busy_address, s60::post_actor_motion_address,
+    for (uint32_t a : {s60::event_actor01_is_ready_address, s60::event_actor01_busy_address, s60::post_actor_motion_address,
                        s60::post_actor_timed_motion_address})
         world->record(60, a);
     for (const SequenceCase& c : sequence_cases) {
         mem.write_u32(at(0x7B40), c.sub);
-        world->set_answer(s60::is_ready_801CE284_address, c.ready);
+        world->set_answer(s60::event_actor01_is_ready_address, c.ready);
         world->set_answer(s60::event_actor01_busy_address, c.busy);
         const HandlerOutcome out = run_framed(c.handler, 32, 0x1C, {{at(0x7B40), 4}});
         EXPECT_EQ(out.v0, c.result) << std::hex << c.handler << std::dec << " sub " << c.sub;
