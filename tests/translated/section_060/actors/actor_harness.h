@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -105,6 +107,28 @@ protected:
         mem.write_u16(at + 0x10, a);
         mem.write_u16(at + 0x12, b);
         for (uint32_t k = 0; k < 8; ++k) mem.write_u32(at + 0x20 + 4 * k, base + k);
+    }
+    // The other share's fade start as its contract: key, duration, from and to
+    // on the task (words +0x90..), the key's event timer started.
+    void fades_run_on_the_event_timer() {
+        timed_fade->on_call([this](uint8_t* rdram, zephr_context* c) {
+            const uint32_t t = static_cast<uint32_t>(c->r4), sp = static_cast<uint32_t>(c->r29);
+            mem.write_words(t + 0x90, {static_cast<uint32_t>(c->r5), static_cast<uint32_t>(c->r6),
+                                       std::bit_cast<uint32_t>(static_cast<float>(c->r7 & 0xFF)),
+                                       std::bit_cast<uint32_t>(static_cast<float>(mem.u32(sp + 0x10) & 0xFF)), 0});
+            zephr_context inner = *c;
+            inner.r4 = 4;
+            zephr::get_function(static_cast<int32_t>(s60::start_event_timer_address))(rdram, &inner);
+        });
+    }
+    // A float matrix (16 values, row by row) as the console's fixed-point matrix:
+    // element k's s15.16 value, its high halfword at +2k, its low one at +0x20 + 2k.
+    void write_fixed_matrix(uint32_t at, const float (&m)[16]) {
+        for (uint32_t k = 0; k < 16; ++k) {
+            const auto fixed = static_cast<uint32_t>(static_cast<int32_t>(std::lround(m[k] * 65536.0f)));
+            mem.write_u16(at + 2 * k, static_cast<uint16_t>(fixed >> 16));
+            mem.write_u16(at + 0x20 + 2 * k, static_cast<uint16_t>(fixed));
+        }
     }
     std::string unexpected(const MemorySnapshot& before, const std::vector<GuestRange>& allowed) const {
         return before.describe_unexpected(allowed, static_cast<uint32_t>(ctx.r29));

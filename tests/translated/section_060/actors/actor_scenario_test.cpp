@@ -78,16 +78,7 @@ protected:
         blend.on_call([this](uint8_t*, zephr_context* c) { c->r2 = ++timed_frames[static_cast<uint32_t>(c->r5)] % 3 == 0; });
         set_40->on_call([this](uint8_t*, zephr_context* c) { show(c, 0x40); });
         set_44->on_call([this](uint8_t*, zephr_context* c) { show(c, 0x44); });
-        timed_fade->on_call([this](uint8_t* rdram, zephr_context* c) {
-            const uint32_t t = static_cast<uint32_t>(c->r4), sp = static_cast<uint32_t>(c->r29);
-            mem.write_words(t + 0x90, {static_cast<uint32_t>(c->r5), static_cast<uint32_t>(c->r6),
-                                       std::bit_cast<uint32_t>(static_cast<float>(c->r7 & 0xFF)),
-                                       std::bit_cast<uint32_t>(static_cast<float>(mem.u32(sp + 0x10) & 0xFF)), 0});
-            zephr_context inner = *c;
-            inner.r4 = 4;
-            inner.r5 = c->r5;
-            zephr::get_function(static_cast<int32_t>(s60::start_event_timer_address))(rdram, &inner);
-        });
+        fades_run_on_the_event_timer();
         handler.on_call([this](uint8_t*, zephr_context* c) {
             mem.write_u32(static_cast<uint32_t>(c->r4) + 0x1C, static_cast<uint32_t>(c->r5));
         });

@@ -6,7 +6,6 @@
 // run as written (the matrix conversion and the arctangent too); the model
 // routines are contract stand-ins.
 #include <bit>
-#include <cmath>
 #include <map>
 
 #include "actor_harness.h"
@@ -55,16 +54,7 @@ protected:
         vec5c_all->on_call([this](uint8_t*, zephr_context* c) { moved[static_cast<uint32_t>(c->r5)]++; });
         vec5c_mask->on_call([this](uint8_t*, zephr_context* c) { moved[static_cast<uint32_t>(c->r5)]++; });
         blend.on_call([this](uint8_t*, zephr_context* c) { c->r2 = ++timed[static_cast<uint32_t>(c->r5)] % 3 == 0; });
-        timed_fade->on_call([this](uint8_t* rdram, zephr_context* c) {
-            // The fade start of the other share: key, duration, from and to on the task, the key's timer started.
-            const uint32_t t = static_cast<uint32_t>(c->r4), sp = static_cast<uint32_t>(c->r29);
-            mem.write_words(t + 0x90, {static_cast<uint32_t>(c->r5), static_cast<uint32_t>(c->r6),
-                                       std::bit_cast<uint32_t>(static_cast<float>(c->r7 & 0xFF)),
-                                       std::bit_cast<uint32_t>(static_cast<float>(mem.u32(sp + 0x10) & 0xFF)), 0});
-            zephr_context inner = *c;
-            inner.r4 = 4;
-            zephr::get_function(static_cast<int32_t>(s60::start_event_timer_address))(rdram, &inner);
-        });
+        fades_run_on_the_event_timer();
     }
 
     void build(uint32_t n, uint32_t create) {
@@ -96,12 +86,7 @@ protected:
     // A part's fixed-point matrix: no rotation, size 1, at (x, y, z).
     void place(uint32_t n, uint32_t i, float x, float y, float z) {
         const uint32_t at = matrices + 0x40 * (24 * n + i);
-        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
-        for (uint32_t k = 0; k < 16; ++k) {
-            const auto fixed = static_cast<uint32_t>(static_cast<int32_t>(std::lround(m[k] * 65536.0f)));
-            mem.write_u16(at + 2 * k, static_cast<uint16_t>(fixed >> 16));
-            mem.write_u16(at + 0x20 + 2 * k, static_cast<uint16_t>(fixed));
-        }
+        write_fixed_matrix(at, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1});
         mem.write_u32(object_of(n, i) + 0x1C, at);
     }
     void advance_to(uint64_t us) {

@@ -16,15 +16,6 @@ constexpr uint32_t parts15 = 0x801DB394, point15 = 0x801E14C8, frozen15 = 0x801E
 constexpr uint32_t update15 = 0x801D38B4;
 constexpr uint32_t matrices = 0x805A0000;  // the fixed-point matrix of a listed part
 
-// A 4x4 float matrix (rows) as the console's fixed-point matrix: the s15.16
-// value of element k, its high halfword at +2k, its low halfword at +0x20 + 2k.
-void write_fixed_matrix(testbench::GuestMemory& mem, uint32_t at, const float (&m)[4][4]) {
-    for (uint32_t k = 0; k < 16; ++k) {
-        const auto fixed = static_cast<uint32_t>(static_cast<int32_t>(std::lround(m[k / 4][k % 4] * 65536.0f)));
-        mem.write_u16(at + 2 * k, static_cast<uint16_t>(fixed >> 16));
-        mem.write_u16(at + 0x20 + 2 * k, static_cast<uint16_t>(fixed));
-    }
-}
 void write_float_matrix(testbench::GuestMemory& mem, uint32_t at, const float (&m)[4][4]) {
     for (uint32_t k = 0; k < 16; ++k) mem.write_f32(at + 4 * k, m[k / 4][k % 4]);
 }
@@ -38,8 +29,7 @@ protected:
         for (uint32_t i = 0; i < 24; ++i) mem.write_u32(parts15 + 4 * i, i == 0 ? 3 : i == 1 ? 5 : 0);
         for (uint32_t i = 0; i < part_count; ++i) mem.write_u32(object(i) + 0x1C, 0);
         mem.write_u32(object(3) + 0x1C, matrices);
-        const float pose[4][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {12, -4, 30, 1}};
-        write_fixed_matrix(mem, matrices, pose);
+        write_fixed_matrix(matrices, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 12, -4, 30, 1});
         mem.write_f32(0x801DD530, 0.5f);  // the freeze scale
         mem.write_f32(0x801DD534, 1.5f);  // final scale base
         mem.write_f32(0x801DD538, 0.25f);  // and growth
