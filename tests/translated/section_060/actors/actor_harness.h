@@ -47,6 +47,12 @@ inline constexpr uint32_t message = 0x80520000;     // a motion message
 inline uint32_t object(uint32_t i) { return objects_at + 0x40 * i; }
 inline uint32_t kind(uint32_t i) { return kinds_at + 0x100 * i; }
 
+// The scenarios' own task for actor n, its actor record, objects and kind records.
+inline uint32_t task_of(uint32_t n) { return 0x80600000 + 0x200 * n; }
+inline uint32_t record_of(uint32_t n) { return 0x80620000 + 0x200 * n; }
+inline uint32_t object_of(uint32_t n, uint32_t i) { return 0x80640000 + 0x800 * n + 0x40 * i; }
+inline uint32_t kind_of(uint32_t n, uint32_t i) { return 0x80680000 + 0x1000 * n + 0x100 * i; }
+
 class ActorTest : public testbench::Section60Test {
 protected:
     void SetUp() override {

@@ -18,10 +18,6 @@ namespace {
 constexpr uint32_t actors_count = 10;
 constexpr uint32_t unit_us = 0x801DD228;
 
-uint32_t task_of(uint32_t n) { return 0x80600000 + 0x200 * n; }
-uint32_t record_of(uint32_t n) { return 0x80620000 + 0x200 * n; }
-uint32_t object_of(uint32_t n, uint32_t i) { return 0x80640000 + 0x800 * n + 0x40 * i; }
-uint32_t kind_of(uint32_t n, uint32_t i) { return 0x80680000 + 0x1000 * n + 0x100 * i; }
 
 const actors::ActorRow* const actor_rows[] = {
     nullptr, &rows::actor_01, &rows::actor_02, &rows::actor_03, &rows::actor_04, &rows::actor_05,

@@ -24,10 +24,6 @@ constexpr Actor cast[] = {
 constexpr uint32_t parts = 20;
 constexpr uint32_t matrices = 0x805A0000;
 
-uint32_t task_of(uint32_t n) { return 0x80600000 + 0x200 * n; }
-uint32_t record_of(uint32_t n) { return 0x80620000 + 0x200 * n; }
-uint32_t object_of(uint32_t n, uint32_t i) { return 0x80640000 + 0x800 * n + 0x40 * i; }
-uint32_t kind_of(uint32_t n, uint32_t i) { return 0x80680000 + 0x1000 * n + 0x100 * i; }
 
 class OverlayScenario : public ActorTest {
 protected:
