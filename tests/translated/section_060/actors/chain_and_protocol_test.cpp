@@ -290,6 +290,15 @@ TEST_F(Chain, ActorTwosChildHangsOnPartTwoWithItsDisplayListAndScaleHundred) {
     call(0x801CE830, {task, object_array});
     EXPECT_EQ(mem.u32(0x801DAD50) | mem.u32(0x801DAD58), 0u);
     EXPECT_EQ(mem.u32(0x801DAD60), 9u);
+    // Enabled but no free object: the child word is 0 and no kind record is touched.
+    mem.write_u32(0x801DAD54, 1);
+    mem.write_u32(0x801DAD50, 0x12345678);
+    child.script_returns({0});
+    const MemorySnapshot before(rdram());
+    call(0x801CE830, {task, object_array});
+    EXPECT_EQ(mem.u32(0x801DAD50), 0u);
+    EXPECT_EQ(unexpected(before, {{0x801DAD50, 4}, {0x801DAD5C, 1}, {0x801DAD60, 4}}), "");
+    EXPECT_EQ(handler.calls().back().a1, 0x801CEA50u);
 }
 
 class Protocol : public ActorTest {};
