@@ -37,7 +37,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 GENERATED = 'actor_members.cpp'
 ROLES = ['create', 'wait_model', 'wait_model_once', 'update', 'is_ready', 'is_ready_timed', 'busy', 'motion_is',
          'address', 'word', 'set_word', 'fade_done', 'start_fade', 'fade_step', 'set_target', 'cycle_step',
-         'setup_prop']
+         'setup_prop', 'set_byte', 'start_fade_seven', 'hide_parts', 'setup_lit_prop']
 STEPS = {  # step: (argument count, the first argument is the gating word)
     'fade': 1, 'cycle': 2, 'bank_prop': 3, 'prop_settings': 7, 'prop_flag': 3, 'flicker': 2, 'registry': 1,
     'hover': 2,
@@ -347,7 +347,7 @@ def build(root):
         seen[at] = where
         actor_name = f'actor_{a_number:02d}'
         cycle, prop, param = 'nullptr', 'nullptr', 0
-        if role in ('address', 'word', 'set_word'):
+        if role in ('address', 'word', 'set_word', 'set_byte'):
             param = address(r['param'], where)
             call = f'{role}(rdram, ctx, {u(param)})'
         elif role in ('set_target', 'cycle_step'):
@@ -356,11 +356,16 @@ def build(root):
                 raise RowError(f'{where}: actor {a_number} has no cycle {key[1]}')
             cycle = f'&cycle_{a_number:02d}_{key[1]}'
             call = f'{role}(rdram, ctx, {cycle[1:]})'
-        elif role == 'setup_prop':
+        elif role in ('setup_prop', 'setup_lit_prop'):
             if a_number not in props:
                 raise RowError(f'{where}: actor {a_number} has no prop row')
             prop = f'&prop_{a_number:02d}'
-            call = f'setup_prop(rdram, ctx, {prop[1:]}, {u(at)})'
+            if role == 'setup_prop':
+                call = f'setup_prop(rdram, ctx, {prop[1:]}, {u(at)})'
+            elif not any(step == 'prop_settings' for step, _, _ in a['extras']):
+                raise RowError(f'{where}: setup_lit_prop needs a prop_settings step')
+            else:
+                call = f'setup_lit_prop(rdram, ctx, {prop[1:]}, {actor_name}, {u(at)})'
         elif role == 'start_fade':
             param = number(r['param'], where, 0, 1)
             if not a['fade'] or not a['task']:
@@ -371,6 +376,10 @@ def build(root):
                 raise RowError(f'{where}: {role} takes no param')
             if role in ('fade_done', 'fade_step') and not a['fade']:
                 raise RowError(f'{where}: {role} needs the fade word')
+            if role == 'start_fade_seven' and (not a['fade'] or not a['task']):
+                raise RowError(f'{where}: start_fade_seven needs the fade and task words')
+            if role == 'hide_parts' and (not a['alt_parts'][0] or not a['task']):
+                raise RowError(f'{where}: hide_parts needs the alt_parts option and the task word')
             if role == 'motion_is' and not a['motion']:
                 raise RowError(f'{where}: actor {a_number} keeps no motion record')
             call = {
@@ -380,6 +389,7 @@ def build(root):
                 'update': f'update(rdram, ctx, {actor_name}, {u(at)})',
                 'is_ready': f'is_ready(rdram, ctx, {actor_name}, false)',
                 'is_ready_timed': f'is_ready(rdram, ctx, {actor_name}, true)',
+                'start_fade_seven': f'start_fade(rdram, ctx, {actor_name}, 0u, true)',
             }.get(role, f'{role}(rdram, ctx, {actor_name})')
         symbol = f'func_{at:08X}_{at - ram + rom:06X}'
         functions.append((at, f'// {names[at]}\nZEPHR_FUNC void {symbol}(uint8_t* rdram, zephr_context* ctx) {{ {call}; }}\n'))

@@ -168,13 +168,13 @@ TEST_F(EventTask, ResetAllTracksResetsTheNineInOrder) {
 }
 
 TEST_F(EventTask, AnyActorFlagAsksTheThreeWordsInOrderUntilOneIsSet) {
-    RecordingFake a({60, 0x801D1B04}), b({60, 0x801D0AF8}), c({60, 0x801D6A1C});
+    const auto a = patched(0x801D1B04), b = patched(0x801D0AF8), c = patched(0x801D6A1C);
     EXPECT_EQ(call_u32(s60::any_event_actor_flag_set_address), 0u);
-    EXPECT_EQ(c.calls().size(), 1u);
-    b.script_returns({}, 1);
+    EXPECT_EQ(c->calls().size(), 1u);
+    b->script_returns({}, 1);
     EXPECT_EQ(call_u32(s60::any_event_actor_flag_set_address), 1u);
-    EXPECT_EQ(c.calls().size(), 1u);
-    EXPECT_EQ(a.calls().size(), 2u);
+    EXPECT_EQ(c->calls().size(), 1u);
+    EXPECT_EQ(a->calls().size(), 2u);
 }
 
 TEST_F(EventTask, ListedEventNumbers) {

@@ -54,7 +54,7 @@ protected:
         handler = std::make_unique<PatchedEntryFake>(s6::set_task_handler_address, s6::set_task_handler);
         // The event actors' words that forbid a skip: all clear.
         for (uint32_t word : {0x801D1B04, 0x801D0AF8, 0x801D6A1C})
-            actor_words.push_back(std::make_unique<RecordingFake>(testbench::SectionAddress{60, word}));
+            actor_words.push_back(patched(word));
     }
     // One run frame with run_event_frame answering `frame_result`.
     void run_frame(RecordingFake& frame_runner, int32_t frame_result = 1) {
@@ -64,7 +64,7 @@ protected:
     uint32_t last_handler() const { return handler->calls().empty() ? 0 : handler->calls().back().a1; }
 
     std::unique_ptr<PatchedEntryFake> handler;
-    std::vector<std::unique_ptr<RecordingFake>> actor_words;
+    std::vector<std::unique_ptr<PatchedEntryFake>> actor_words;
 };
 
 struct SkipInput {
@@ -158,7 +158,7 @@ TEST_F(EventTaskStates, APendingModeOneSkipsAtOnceWithoutTheSkippedWord) {
 
 TEST_F(EventTaskStates, EventsNineAndTenAndABlockingActorAreNeverSkipped) {
     const auto frame_runner = patched(s60::run_event_frame_address);
-    RecordingFake& actor = *actor_words[1];
+    PatchedEntryFake& actor = *actor_words[1];
     mem.write_u16(pressed_half, start);
     mem.write_u32(frame_number, 100);
     for (uint32_t event : {9u, 10u, 5u}) {

@@ -217,17 +217,19 @@ void fade_done(uint8_t* rdram, zephr_context* ctx, const ActorRow& row) {
     return_u32(ctx, load_u32(rdram, row.fade) == 0 ? 1 : 0);
 }
 
-void start_fade(uint8_t* rdram, zephr_context* ctx, const ActorRow& row, uint32_t flag) {
+void start_fade(uint8_t* rdram, zephr_context* ctx, const ActorRow& row, uint32_t flag, bool seventh) {
     if (arg_u32(ctx, 0) == 0) {
         store_u32(rdram, row.fade, 0);
         return;
     }
     const uint32_t key = arg_u32(ctx, 1), duration = arg_u32(ctx, 2), from = arg_u32(ctx, 3) & 0xFF;
     const uint32_t to = arg_word(rdram, ctx, 4) & 0xFF, variant = arg_word(rdram, ctx, 5);
+    const uint32_t last = seventh ? arg_word(rdram, ctx, 6) : 0;
     const uint32_t task = load_u32(rdram, row.task);
     call_guest(rdram, ctx, s6::collect_task_objects, task);
     GuestFrame frame(ctx, 0x20);
-    call_guest(rdram, ctx, s60_function(s60::start_timed_fade_address), task, key, duration, from, to, flag, variant, 0);
+    call_guest(rdram, ctx, s60_function(s60::start_timed_fade_address), task, key, duration, from, to, flag, variant,
+               last);
     store_u32(rdram, row.fade, 1);
 }
 
@@ -270,7 +272,14 @@ void cycle_step(uint8_t* rdram, zephr_context* ctx, const CycleRow& c) {
     store_u32(rdram, c.index, next % c.steps);
 }
 
-void setup_prop(uint8_t* rdram, zephr_context* ctx, const PropRow& p, uint32_t self) {
+namespace {
+
+// The set-up handlers' shared frame: wait for the objects; with option 1 set,
+// hang a child object on the prop's part and let `dress` set up its kind
+// record (a failed creation leaves the object word 0 and dresses nothing);
+// else clear the object and option 2 words. Then the actor's update.
+template <typename Dress>
+void hang_prop(uint8_t* rdram, zephr_context* ctx, const PropRow& p, uint32_t self, Dress dress) {
     const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     if (load_u32(rdram, task + task_first_object) == 0) {
         install(rdram, ctx, task, self);
@@ -288,7 +297,7 @@ void setup_prop(uint8_t* rdram, zephr_context* ctx, const PropRow& p, uint32_t s
                 store_f32(rdram, kind + part_kind::scale + k, p.scale);
             }
             store_u16(rdram, kind + part_kind::yaw, 0);
-            store_u32(rdram, kind + part_kind::render, load_u32(rdram, kind + part_kind::render) | 0x40015);
+            dress(kind);
             store_u8(rdram, object + object_display_flag, static_cast<uint8_t>(load_u32(rdram, p.option2)));
         }
     } else {
@@ -296,6 +305,51 @@ void setup_prop(uint8_t* rdram, zephr_context* ctx, const PropRow& p, uint32_t s
         store_u32(rdram, p.option2, 0);
     }
     install(rdram, ctx, task, p.next);
+}
+
+}  // namespace
+
+void setup_prop(uint8_t* rdram, zephr_context* ctx, const PropRow& p, uint32_t self) {
+    hang_prop(rdram, ctx, p, self, [&](uint32_t kind) {
+        store_u32(rdram, kind + part_kind::render, load_u32(rdram, kind + part_kind::render) | 0x40015);
+    });
+}
+
+void setup_lit_prop(uint8_t* rdram, zephr_context* ctx, const PropRow& p, const ActorRow& row, uint32_t self) {
+    // The prop's alpha byte, variant word and plain display list are those its update step uses.
+    const Extra* settings = nullptr;
+    for (const Extra& x : row.extras)
+        if (x.step == Step::prop_settings) settings = &x;
+    if (settings == nullptr) return;
+    const bool shown = load_u32(rdram, p.option1) != 0;
+    hang_prop(rdram, ctx, p, self, [&](uint32_t kind) {
+        store_u32(rdram, kind + part_kind::setup, setup_selects | settings->f);
+        store_u32(rdram, kind + part_kind::render, 0x40300);
+        store_u8(rdram, kind + part_kind::colour, 0);
+        store_u8(rdram, kind + part_kind::colour + 1, 255);
+        store_u8(rdram, kind + part_kind::colour + 2, 255);
+        for (uint32_t k = 0; k < 5; ++k) store_u8(rdram, kind + part_kind::alpha + k, 255);
+        store_u16(rdram, kind + part_kind::rotation, 0);
+        store_u16(rdram, kind + part_kind::rotation + 4, 2048);
+    });
+    if (shown) {
+        store_u8(rdram, settings->c, 255);
+        store_u32(rdram, settings->d, 0);
+    }
+}
+
+void set_byte(uint8_t* rdram, zephr_context* ctx, uint32_t byte) {
+    store_u8(rdram, byte, static_cast<uint8_t>(arg_u32(ctx, 0)));
+}
+
+void hide_parts(uint8_t* rdram, zephr_context* ctx, const ActorRow& row) {
+    if (row.alt_parts_option == 0 || load_u32(rdram, row.alt_parts_option) == 0) return;
+    const uint32_t shown = arg_u32(ctx, 0);
+    call_guest(rdram, ctx, s6::collect_task_objects, load_u32(rdram, row.task));
+    for (uint32_t part : {12u, 9u}) {
+        const uint32_t object = load_u32(rdram, g::task_object_array + 4 * part);
+        if (!missing(object)) store_u8(rdram, object + object_display_flag, shown != 0 ? 0 : 1);
+    }
 }
 
 }  // namespace velquora::section60::actors

@@ -11,8 +11,14 @@ using namespace velquora::section60::actors::rows;
 // event_actor01_create
 ZEPHR_FUNC void func_801CDE80_6C13F0(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_01); }
 
+// event_actor01_wait_model
+ZEPHR_FUNC void func_801CDF50_6C14C0(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_01, 0x801CDF50u, true); }
+
 // event_actor01_update
 ZEPHR_FUNC void func_801CDFAC_6C151C(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_01, 0x801CDFACu); }
+
+// event_actor01_busy
+ZEPHR_FUNC void func_801CE274_6C17E4(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_01); }
 
 // event_actor01_is_ready
 ZEPHR_FUNC void func_801CE284_6C17F4(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_01, false); }
@@ -20,8 +26,14 @@ ZEPHR_FUNC void func_801CE284_6C17F4(uint8_t* rdram, zephr_context* ctx) { is_re
 // event_actor01_position
 ZEPHR_FUNC void func_801CE2C4_6C1834(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E11A0u); }
 
+// event_actor01_motion_is
+ZEPHR_FUNC void func_801CE2D0_6C1840(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_01); }
+
 // event_actor01_start_fade
 ZEPHR_FUNC void func_801CE308_6C1878(uint8_t* rdram, zephr_context* ctx) { start_fade(rdram, ctx, actor_01, 0u); }
+
+// event_actor01_is_idle
+ZEPHR_FUNC void func_801CE384_6C18F4(uint8_t* rdram, zephr_context* ctx) { fade_done(rdram, ctx, actor_01); }
 
 // event_actor01_task
 ZEPHR_FUNC void func_801CE394_6C1904(uint8_t* rdram, zephr_context* ctx) { word(rdram, ctx, 0x801DAC50u); }
@@ -32,11 +44,32 @@ ZEPHR_FUNC void func_801CE3A0_6C1910(uint8_t* rdram, zephr_context* ctx) { word(
 // event_actor01_part15_position
 ZEPHR_FUNC void func_801CE3AC_6C191C(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E11C0u); }
 
+// event_actor01_part_position2
+ZEPHR_FUNC void func_801CE3B8_6C1928(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E11D0u); }
+
+// event_actor01_set_option1
+ZEPHR_FUNC void func_801CE3C4_6C1934(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DAC84u); }
+
 // event_actor01_set_target
 ZEPHR_FUNC void func_801CE3D0_6C1940(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_01_1); }
 
+// event_actor01_set_option2
+ZEPHR_FUNC void func_801CE488_6C19F8(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DAC88u); }
+
 // event_actor01_fade_step
 ZEPHR_FUNC void func_801CE5A8_6C1B18(uint8_t* rdram, zephr_context* ctx) { fade_step(rdram, ctx, actor_01); }
+
+// event_actor01_cycle
+ZEPHR_FUNC void func_801CE5D8_6C1B48(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_01_1); }
+
+// event_actor02_create
+ZEPHR_FUNC void func_801CE760_6C1CD0(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_02); }
+
+// event_actor02_wait_model
+ZEPHR_FUNC void func_801CE7D4_6C1D44(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_02, 0x801CE7D4u, true); }
+
+// event_actor02_setup_prop
+ZEPHR_FUNC void func_801CE830_6C1DA0(uint8_t* rdram, zephr_context* ctx) { setup_lit_prop(rdram, ctx, prop_02, actor_02, 0x801CE830u); }
 
 // event_actor02_update
 ZEPHR_FUNC void func_801CEA50_6C1FC0(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_02, 0x801CEA50u); }
@@ -50,11 +83,23 @@ ZEPHR_FUNC void func_801CEDBC_6C232C(uint8_t* rdram, zephr_context* ctx) { set_w
 // event_actor02_set_option2
 ZEPHR_FUNC void func_801CEDC8_6C2338(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DAD58u); }
 
+// event_actor02_busy
+ZEPHR_FUNC void func_801CEDD4_6C2344(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_02); }
+
+// event_actor02_is_ready
+ZEPHR_FUNC void func_801CEDE4_6C2354(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_02, false); }
+
 // event_actor02_position
 ZEPHR_FUNC void func_801CEE24_6C2394(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E11F8u); }
 
 // event_actor02_motion_is
 ZEPHR_FUNC void func_801CEE30_6C23A0(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_02); }
+
+// event_actor02_set_option3
+ZEPHR_FUNC void func_801CEE68_6C23D8(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DAD38u); }
+
+// event_actor02_start
+ZEPHR_FUNC void func_801CEE74_6C23E4(uint8_t* rdram, zephr_context* ctx) { start_fade(rdram, ctx, actor_02, 0u, true); }
 
 // event_actor02_fade_done
 ZEPHR_FUNC void func_801CEEF4_6C2464(uint8_t* rdram, zephr_context* ctx) { fade_done(rdram, ctx, actor_02); }
@@ -62,14 +107,23 @@ ZEPHR_FUNC void func_801CEEF4_6C2464(uint8_t* rdram, zephr_context* ctx) { fade_
 // event_actor02_set_prop_variant
 ZEPHR_FUNC void func_801CEF04_6C2474(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DAD60u); }
 
+// event_actor02_set_option4
+ZEPHR_FUNC void func_801CEF10_6C2480(uint8_t* rdram, zephr_context* ctx) { set_byte(rdram, ctx, 0x801DAD5Cu); }
+
 // event_actor02_cycle_step
 ZEPHR_FUNC void func_801CEF20_6C2490(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_02_1); }
 
 // event_actor02_fade_step
 ZEPHR_FUNC void func_801CF080_6C25F0(uint8_t* rdram, zephr_context* ctx) { fade_step(rdram, ctx, actor_02); }
 
+// event_actor03_create
+ZEPHR_FUNC void func_801CF0B0_6C2620(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_03); }
+
 // event_actor03_wait_model
 ZEPHR_FUNC void func_801CF124_6C2694(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_03, 0x801CF124u, true); }
+
+// event_actor03_main
+ZEPHR_FUNC void func_801CF180_6C26F0(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_03, 0x801CF180u); }
 
 // event_actor03_busy
 ZEPHR_FUNC void func_801CF3BC_6C292C(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_03); }
@@ -77,8 +131,14 @@ ZEPHR_FUNC void func_801CF3BC_6C292C(uint8_t* rdram, zephr_context* ctx) { busy(
 // event_actor03_is_ready
 ZEPHR_FUNC void func_801CF3CC_6C293C(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_03, false); }
 
+// event_actor03_position
+ZEPHR_FUNC void func_801CF40C_6C297C(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E1238u); }
+
 // event_actor03_motion_is
 ZEPHR_FUNC void func_801CF418_6C2988(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_03); }
+
+// event_actor03_set_target
+ZEPHR_FUNC void func_801CF450_6C29C0(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_03_1); }
 
 // event_actor03_set_target2
 ZEPHR_FUNC void func_801CF4B0_6C2A20(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_03_2); }
@@ -89,8 +149,23 @@ ZEPHR_FUNC void func_801CF514_6C2A84(uint8_t* rdram, zephr_context* ctx) { start
 // event_actor03_fade_done
 ZEPHR_FUNC void func_801CF590_6C2B00(uint8_t* rdram, zephr_context* ctx) { fade_done(rdram, ctx, actor_03); }
 
+// event_actor03_cycle
+ZEPHR_FUNC void func_801CF5A0_6C2B10(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_03_1); }
+
+// event_actor03_cycle2
+ZEPHR_FUNC void func_801CF700_6C2C70(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_03_2); }
+
+// event_actor03_step_action
+ZEPHR_FUNC void func_801CF860_6C2DD0(uint8_t* rdram, zephr_context* ctx) { fade_step(rdram, ctx, actor_03); }
+
+// event_actor04_create
+ZEPHR_FUNC void func_801CF890_6C2E00(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_04); }
+
 // event_actor04_wait_model
 ZEPHR_FUNC void func_801CF8F4_6C2E64(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_04, 0x801CF8F4u, true); }
+
+// event_actor04_attach_child
+ZEPHR_FUNC void func_801CF950_6C2EC0(uint8_t* rdram, zephr_context* ctx) { setup_prop(rdram, ctx, prop_04, 0x801CF950u); }
 
 // event_actor04_update
 ZEPHR_FUNC void func_801CFAC8_6C3038(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_04, 0x801CFAC8u); }
@@ -98,20 +173,41 @@ ZEPHR_FUNC void func_801CFAC8_6C3038(uint8_t* rdram, zephr_context* ctx) { updat
 // event_actor04_set_option1
 ZEPHR_FUNC void func_801CFD28_6C3298(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DAEE8u); }
 
+// event_actor04_set_option2
+ZEPHR_FUNC void func_801CFD34_6C32A4(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DAEECu); }
+
 // event_actor04_busy
 ZEPHR_FUNC void func_801CFD40_6C32B0(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_04); }
 
 // event_actor04_is_ready
 ZEPHR_FUNC void func_801CFD50_6C32C0(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_04, false); }
 
+// event_actor04_position
+ZEPHR_FUNC void func_801CFD90_6C3300(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E1280u); }
+
+// event_actor04_start
+ZEPHR_FUNC void func_801CFD9C_6C330C(uint8_t* rdram, zephr_context* ctx) { start_fade(rdram, ctx, actor_04, 0u); }
+
 // event_actor04_fade_done
 ZEPHR_FUNC void func_801CFE18_6C3388(uint8_t* rdram, zephr_context* ctx) { fade_done(rdram, ctx, actor_04); }
+
+// event_actor04_motion_is
+ZEPHR_FUNC void func_801CFE28_6C3398(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_04); }
 
 // event_actor04_task
 ZEPHR_FUNC void func_801CFE60_6C33D0(uint8_t* rdram, zephr_context* ctx) { word(rdram, ctx, 0x801DAEB0u); }
 
+// event_actor04_objects
+ZEPHR_FUNC void func_801CFE6C_6C33DC(uint8_t* rdram, zephr_context* ctx) { word(rdram, ctx, 0x801DAEB4u); }
+
+// event_actor04_part_position1
+ZEPHR_FUNC void func_801CFE78_6C33E8(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E12A0u); }
+
 // event_actor04_part18_position
 ZEPHR_FUNC void func_801CFE84_6C33F4(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E12B0u); }
+
+// event_actor04_step_action
+ZEPHR_FUNC void func_801CFE90_6C3400(uint8_t* rdram, zephr_context* ctx) { fade_step(rdram, ctx, actor_04); }
 
 // event_actor05_create
 ZEPHR_FUNC void func_801CFEC0_6C3430(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_05); }
@@ -119,20 +215,47 @@ ZEPHR_FUNC void func_801CFEC0_6C3430(uint8_t* rdram, zephr_context* ctx) { creat
 // event_actor05_wait_model
 ZEPHR_FUNC void func_801CFF24_6C3494(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_05, 0x801CFF24u, true); }
 
+// event_actor05_attach_child
+ZEPHR_FUNC void func_801D003C_6C35AC(uint8_t* rdram, zephr_context* ctx) { setup_prop(rdram, ctx, prop_05, 0x801D003Cu); }
+
+// event_actor05_main
+ZEPHR_FUNC void func_801D01B4_6C3724(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_05, 0x801D01B4u); }
+
 // event_actor05_set_option1
 ZEPHR_FUNC void func_801D03E0_6C3950(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DAF38u); }
 
 // event_actor05_set_option2
 ZEPHR_FUNC void func_801D03EC_6C395C(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DAF3Cu); }
 
+// event_actor05_busy
+ZEPHR_FUNC void func_801D03F8_6C3968(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_05); }
+
+// event_actor05_is_ready
+ZEPHR_FUNC void func_801D0408_6C3978(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_05, false); }
+
+// event_actor05_position
+ZEPHR_FUNC void func_801D0448_6C39B8(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E12C8u); }
+
 // event_actor05_motion_is
 ZEPHR_FUNC void func_801D0454_6C39C4(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_05); }
+
+// event_actor05_set_option3
+ZEPHR_FUNC void func_801D048C_6C39FC(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DAF44u); }
+
+// event_actor05_set_target
+ZEPHR_FUNC void func_801D0498_6C3A08(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_05_1); }
 
 // event_actor05_cycle_step
 ZEPHR_FUNC void func_801D0528_6C3A98(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_05_1); }
 
+// event_actor06_create
+ZEPHR_FUNC void func_801D0690_6C3C00(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_06); }
+
 // event_actor06_wait_model
 ZEPHR_FUNC void func_801D0700_6C3C70(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_06, 0x801D0700u, true); }
+
+// event_actor06_main
+ZEPHR_FUNC void func_801D0818_6C3D88(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_06, 0x801D0818u); }
 
 // event_actor06_busy
 ZEPHR_FUNC void func_801D0A24_6C3F94(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_06); }
@@ -140,20 +263,38 @@ ZEPHR_FUNC void func_801D0A24_6C3F94(uint8_t* rdram, zephr_context* ctx) { busy(
 // event_actor06_is_ready
 ZEPHR_FUNC void func_801D0A34_6C3FA4(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_06, true); }
 
+// event_actor06_position
+ZEPHR_FUNC void func_801D0A5C_6C3FCC(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E1308u); }
+
 // event_actor06_set_option1
 ZEPHR_FUNC void func_801D0A68_6C3FD8(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DAFE8u); }
+
+// event_actor06_set_part_visibility
+ZEPHR_FUNC void func_801D0A74_6C3FE4(uint8_t* rdram, zephr_context* ctx) { hide_parts(rdram, ctx, actor_06); }
 
 // event_actor06_set_flicker
 ZEPHR_FUNC void func_801D0AEC_6C405C(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DAFECu); }
 
+// event_actor06_flicker_active
+ZEPHR_FUNC void func_801D0AF8_6C4068(uint8_t* rdram, zephr_context* ctx) { word(rdram, ctx, 0x801DAFECu); }
+
 // event_actor06_set_target
 ZEPHR_FUNC void func_801D0B04_6C4074(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_06_1); }
+
+// event_actor06_cycle
+ZEPHR_FUNC void func_801D0B64_6C40D4(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_06_1); }
 
 // event_actor07_create
 ZEPHR_FUNC void func_801D0CD0_6C4240(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_07); }
 
+// event_actor07_wait_model
+ZEPHR_FUNC void func_801D0D90_6C4300(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_07, 0x801D0D90u, true); }
+
 // event_actor07_setup_prop
 ZEPHR_FUNC void func_801D0DFC_6C436C(uint8_t* rdram, zephr_context* ctx) { setup_prop(rdram, ctx, prop_07, 0x801D0DFCu); }
+
+// event_actor07_main
+ZEPHR_FUNC void func_801D0F74_6C44E4(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_07, 0x801D0F74u); }
 
 // event_actor07_set_option1
 ZEPHR_FUNC void func_801D11AC_6C471C(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DB0A0u); }
@@ -164,11 +305,47 @@ ZEPHR_FUNC void func_801D11B8_6C4728(uint8_t* rdram, zephr_context* ctx) { set_w
 // event_actor07_busy
 ZEPHR_FUNC void func_801D11C4_6C4734(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_07); }
 
+// event_actor07_is_ready
+ZEPHR_FUNC void func_801D11D4_6C4744(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_07, false); }
+
 // event_actor07_position
 ZEPHR_FUNC void func_801D1214_6C4784(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E1338u); }
 
+// event_actor07_motion_is
+ZEPHR_FUNC void func_801D1220_6C4790(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_07); }
+
+// event_actor07_set_target
+ZEPHR_FUNC void func_801D1258_6C47C8(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_07_1); }
+
+// event_actor07_cycle
+ZEPHR_FUNC void func_801D12B8_6C4828(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_07_1); }
+
 // event_actor08_create
 ZEPHR_FUNC void func_801D1420_6C4990(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_08); }
+
+// event_actor08_wait_model
+ZEPHR_FUNC void func_801D1474_6C49E4(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_08, 0x801D1474u, true); }
+
+// event_actor08_main
+ZEPHR_FUNC void func_801D14D0_6C4A40(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_08, 0x801D14D0u); }
+
+// event_actor08_busy
+ZEPHR_FUNC void func_801D16C4_6C4C34(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_08); }
+
+// event_actor08_is_ready
+ZEPHR_FUNC void func_801D16D4_6C4C44(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_08, false); }
+
+// event_actor08_position
+ZEPHR_FUNC void func_801D1714_6C4C84(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E1370u); }
+
+// event_actor08_motion_is
+ZEPHR_FUNC void func_801D1720_6C4C90(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_08); }
+
+// event_actor09_create
+ZEPHR_FUNC void func_801D1760_6C4CD0(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_09); }
+
+// event_actor09_wait_model
+ZEPHR_FUNC void func_801D17D0_6C4D40(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_09, 0x801D17D0u, true); }
 
 // event_actor09_update
 ZEPHR_FUNC void func_801D182C_6C4D9C(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_09, 0x801D182Cu); }
@@ -182,6 +359,18 @@ ZEPHR_FUNC void func_801D1A74_6C4FE4(uint8_t* rdram, zephr_context* ctx) { is_re
 // event_actor09_position
 ZEPHR_FUNC void func_801D1AB4_6C5024(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E1398u); }
 
+// event_actor09_motion_is
+ZEPHR_FUNC void func_801D1AC0_6C5030(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_09); }
+
+// event_actor09_set_flicker
+ZEPHR_FUNC void func_801D1AF8_6C5068(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DB170u); }
+
+// event_actor09_flicker_active
+ZEPHR_FUNC void func_801D1B04_6C5074(uint8_t* rdram, zephr_context* ctx) { word(rdram, ctx, 0x801DB170u); }
+
+// event_actor09_start
+ZEPHR_FUNC void func_801D1B10_6C5080(uint8_t* rdram, zephr_context* ctx) { start_fade(rdram, ctx, actor_09, 1u); }
+
 // event_actor09_fade_done
 ZEPHR_FUNC void func_801D1B90_6C5100(uint8_t* rdram, zephr_context* ctx) { fade_done(rdram, ctx, actor_09); }
 
@@ -190,6 +379,9 @@ ZEPHR_FUNC void func_801D1BA0_6C5110(uint8_t* rdram, zephr_context* ctx) { fade_
 
 // event_actor10_create
 ZEPHR_FUNC void func_801D1BD0_6C5140(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_10); }
+
+// event_actor10_wait_model
+ZEPHR_FUNC void func_801D1C34_6C51A4(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_10, 0x801D1C34u, true); }
 
 // event_actor10_setup_prop
 ZEPHR_FUNC void func_801D1C90_6C5200(uint8_t* rdram, zephr_context* ctx) { setup_prop(rdram, ctx, prop_10, 0x801D1C90u); }
@@ -200,8 +392,14 @@ ZEPHR_FUNC void func_801D1E08_6C5378(uint8_t* rdram, zephr_context* ctx) { updat
 // event_actor10_set_target
 ZEPHR_FUNC void func_801D2034_6C55A4(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_10_1); }
 
+// event_actor10_set_option1
+ZEPHR_FUNC void func_801D2094_6C5604(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DB1B8u); }
+
 // event_actor10_set_option2
 ZEPHR_FUNC void func_801D20A0_6C5610(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DB1BCu); }
+
+// event_actor10_busy
+ZEPHR_FUNC void func_801D20AC_6C561C(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_10); }
 
 // event_actor10_is_ready
 ZEPHR_FUNC void func_801D20BC_6C562C(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_10, false); }
@@ -209,17 +407,35 @@ ZEPHR_FUNC void func_801D20BC_6C562C(uint8_t* rdram, zephr_context* ctx) { is_re
 // event_actor10_position
 ZEPHR_FUNC void func_801D20FC_6C566C(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E13C8u); }
 
+// event_actor10_motion_is
+ZEPHR_FUNC void func_801D2108_6C5678(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_10); }
+
+// event_actor10_cycle
+ZEPHR_FUNC void func_801D2140_6C56B0(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_10_1); }
+
 // event_actor11_create
 ZEPHR_FUNC void func_801D22A0_6C5810(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_11); }
 
+// event_actor11_wait_model
+ZEPHR_FUNC void func_801D2304_6C5874(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_11, 0x801D2304u, true); }
+
 // event_actor11_setup_prop
 ZEPHR_FUNC void func_801D2360_6C58D0(uint8_t* rdram, zephr_context* ctx) { setup_prop(rdram, ctx, prop_11, 0x801D2360u); }
+
+// event_actor11_main
+ZEPHR_FUNC void func_801D24D8_6C5A48(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_11, 0x801D24D8u); }
+
+// event_actor11_set_option1
+ZEPHR_FUNC void func_801D2704_6C5C74(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DB278u); }
 
 // event_actor11_set_option2
 ZEPHR_FUNC void func_801D2710_6C5C80(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DB27Cu); }
 
 // event_actor11_set_target
 ZEPHR_FUNC void func_801D271C_6C5C8C(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_11_1); }
+
+// event_actor11_busy
+ZEPHR_FUNC void func_801D277C_6C5CEC(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_11); }
 
 // event_actor11_is_ready
 ZEPHR_FUNC void func_801D278C_6C5CFC(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_11, false); }
@@ -230,20 +446,62 @@ ZEPHR_FUNC void func_801D27CC_6C5D3C(uint8_t* rdram, zephr_context* ctx) { addre
 // event_actor11_motion_is
 ZEPHR_FUNC void func_801D27D8_6C5D48(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_11); }
 
+// event_actor11_cycle
+ZEPHR_FUNC void func_801D2810_6C5D80(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_11_1); }
+
+// event_actor12_create
+ZEPHR_FUNC void func_801D2970_6C5EE0(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_12); }
+
 // event_actor12_wait_model
 ZEPHR_FUNC void func_801D29C4_6C5F34(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_12, 0x801D29C4u, true); }
+
+// event_actor12_main
+ZEPHR_FUNC void func_801D2A0C_6C5F7C(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_12, 0x801D2A0Cu); }
+
+// event_actor12_busy
+ZEPHR_FUNC void func_801D2C00_6C6170(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_12); }
 
 // event_actor12_is_ready
 ZEPHR_FUNC void func_801D2C10_6C6180(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_12, false); }
 
+// event_actor12_position
+ZEPHR_FUNC void func_801D2C50_6C61C0(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E1440u); }
+
 // event_actor12_motion_is
 ZEPHR_FUNC void func_801D2C5C_6C61CC(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_12); }
+
+// event_actor13_create
+ZEPHR_FUNC void func_801D2CA0_6C6210(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_13); }
+
+// event_actor13_wait_model
+ZEPHR_FUNC void func_801D2CF4_6C6264(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_13, 0x801D2CF4u, true); }
+
+// event_actor13_main
+ZEPHR_FUNC void func_801D2D3C_6C62AC(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_13, 0x801D2D3Cu); }
+
+// event_actor13_busy
+ZEPHR_FUNC void func_801D2F30_6C64A0(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_13); }
 
 // event_actor13_is_ready
 ZEPHR_FUNC void func_801D2F40_6C64B0(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_13, false); }
 
+// event_actor13_position
+ZEPHR_FUNC void func_801D2F80_6C64F0(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E1460u); }
+
+// event_actor13_motion_is
+ZEPHR_FUNC void func_801D2F8C_6C64FC(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_13); }
+
 // event_actor14_create
 ZEPHR_FUNC void func_801D2FD0_6C6540(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_14); }
+
+// event_actor14_wait_model
+ZEPHR_FUNC void func_801D3024_6C6594(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_14, 0x801D3024u, true); }
+
+// event_actor14_main
+ZEPHR_FUNC void func_801D306C_6C65DC(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_14, 0x801D306Cu); }
+
+// event_actor14_busy
+ZEPHR_FUNC void func_801D3260_6C67D0(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_14); }
 
 // event_actor14_is_ready
 ZEPHR_FUNC void func_801D3270_6C67E0(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_14, false); }
@@ -260,14 +518,35 @@ ZEPHR_FUNC void func_801D3300_6C6870(uint8_t* rdram, zephr_context* ctx) { creat
 // event_actor15_wait_model
 ZEPHR_FUNC void func_801D33A4_6C6914(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_15, 0x801D33A4u, true); }
 
+// event_actor15_main
+ZEPHR_FUNC void func_801D33EC_6C695C(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_15, 0x801D33ECu); }
+
+// event_actor15_busy
+ZEPHR_FUNC void func_801D3620_6C6B90(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_15); }
+
 // event_actor15_is_ready
 ZEPHR_FUNC void func_801D3630_6C6BA0(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_15, false); }
+
+// event_actor15_position
+ZEPHR_FUNC void func_801D3670_6C6BE0(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E14A8u); }
+
+// event_actor15_set_option1
+ZEPHR_FUNC void func_801D367C_6C6BEC(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DB380u); }
+
+// event_actor15_start
+ZEPHR_FUNC void func_801D3688_6C6BF8(uint8_t* rdram, zephr_context* ctx) { start_fade(rdram, ctx, actor_15, 0u, true); }
 
 // event_actor15_is_idle
 ZEPHR_FUNC void func_801D3708_6C6C78(uint8_t* rdram, zephr_context* ctx) { fade_done(rdram, ctx, actor_15); }
 
+// event_actor15_motion_is
+ZEPHR_FUNC void func_801D3718_6C6C88(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_15); }
+
 // event_actor15_fade_step
 ZEPHR_FUNC void func_801D3FD8_6C7548(uint8_t* rdram, zephr_context* ctx) { fade_step(rdram, ctx, actor_15); }
+
+// event_actor16_create
+ZEPHR_FUNC void func_801D46F0_6C7C60(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_16); }
 
 // event_actor16_wait_model
 ZEPHR_FUNC void func_801D475C_6C7CCC(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_16, 0x801D475Cu, true); }
@@ -275,11 +554,20 @@ ZEPHR_FUNC void func_801D475C_6C7CCC(uint8_t* rdram, zephr_context* ctx) { wait_
 // event_actor16_update
 ZEPHR_FUNC void func_801D47B8_6C7D28(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_16, 0x801D47B8u); }
 
+// event_actor16_busy
+ZEPHR_FUNC void func_801D49B0_6C7F20(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_16); }
+
+// event_actor16_is_ready
+ZEPHR_FUNC void func_801D49C0_6C7F30(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_16, false); }
+
 // event_actor16_position
 ZEPHR_FUNC void func_801D4A00_6C7F70(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E1608u); }
 
 // event_actor16_set_target
 ZEPHR_FUNC void func_801D4A0C_6C7F7C(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_16_1); }
+
+// event_actor16_start
+ZEPHR_FUNC void func_801D4A6C_6C7FDC(uint8_t* rdram, zephr_context* ctx) { start_fade(rdram, ctx, actor_16, 0u); }
 
 // event_actor16_fade_done
 ZEPHR_FUNC void func_801D4AE8_6C8058(uint8_t* rdram, zephr_context* ctx) { fade_done(rdram, ctx, actor_16); }
@@ -290,8 +578,23 @@ ZEPHR_FUNC void func_801D4AF8_6C8068(uint8_t* rdram, zephr_context* ctx) { cycle
 // event_actor16_fade_step
 ZEPHR_FUNC void func_801D4C58_6C81C8(uint8_t* rdram, zephr_context* ctx) { fade_step(rdram, ctx, actor_16); }
 
+// event_actor17_create
+ZEPHR_FUNC void func_801D4C90_6C8200(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_17); }
+
 // event_actor17_wait_model
 ZEPHR_FUNC void func_801D4D48_6C82B8(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_17, 0x801D4D48u, true); }
+
+// event_actor17_attach_child
+ZEPHR_FUNC void func_801D4DA4_6C8314(uint8_t* rdram, zephr_context* ctx) { setup_prop(rdram, ctx, prop_17, 0x801D4DA4u); }
+
+// event_actor17_main
+ZEPHR_FUNC void func_801D4F1C_6C848C(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_17, 0x801D4F1Cu); }
+
+// event_actor17_set_option1
+ZEPHR_FUNC void func_801D517C_6C86EC(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DB67Cu); }
+
+// event_actor17_set_option2
+ZEPHR_FUNC void func_801D5188_6C86F8(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DB680u); }
 
 // event_actor17_busy
 ZEPHR_FUNC void func_801D5194_6C8704(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_17); }
@@ -305,8 +608,14 @@ ZEPHR_FUNC void func_801D51E4_6C8754(uint8_t* rdram, zephr_context* ctx) { addre
 // event_actor17_set_target
 ZEPHR_FUNC void func_801D51F0_6C8760(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_17_1); }
 
+// event_actor17_motion_is
+ZEPHR_FUNC void func_801D5250_6C87C0(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_17); }
+
 // event_actor17_task
 ZEPHR_FUNC void func_801D5288_6C87F8(uint8_t* rdram, zephr_context* ctx) { word(rdram, ctx, 0x801DB640u); }
+
+// event_actor17_objects
+ZEPHR_FUNC void func_801D5294_6C8804(uint8_t* rdram, zephr_context* ctx) { word(rdram, ctx, 0x801DB644u); }
 
 // event_actor17_part15_position
 ZEPHR_FUNC void func_801D52A0_6C8810(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E1650u); }
@@ -317,14 +626,32 @@ ZEPHR_FUNC void func_801D52AC_6C881C(uint8_t* rdram, zephr_context* ctx) { addre
 // event_actor17_cycle_step
 ZEPHR_FUNC void func_801D52B8_6C8828(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_17_1); }
 
+// event_actor18_create
+ZEPHR_FUNC void func_801D5420_6C8990(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_18); }
+
+// event_actor18_wait_model
+ZEPHR_FUNC void func_801D5484_6C89F4(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_18, 0x801D5484u, true); }
+
+// event_actor18_attach_child
+ZEPHR_FUNC void func_801D54E0_6C8A50(uint8_t* rdram, zephr_context* ctx) { setup_prop(rdram, ctx, prop_18, 0x801D54E0u); }
+
 // event_actor18_update
 ZEPHR_FUNC void func_801D5658_6C8BC8(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_18, 0x801D5658u); }
+
+// event_actor18_set_option2
+ZEPHR_FUNC void func_801D58C4_6C8E34(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DB74Cu); }
 
 // event_actor18_set_option1
 ZEPHR_FUNC void func_801D58D0_6C8E40(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DB750u); }
 
 // event_actor18_busy
 ZEPHR_FUNC void func_801D58DC_6C8E4C(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_18); }
+
+// event_actor18_is_ready
+ZEPHR_FUNC void func_801D58EC_6C8E5C(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_18, false); }
+
+// event_actor18_position
+ZEPHR_FUNC void func_801D592C_6C8E9C(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E1680u); }
 
 // event_actor18_set_target
 ZEPHR_FUNC void func_801D5938_6C8EA8(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_18_1); }
@@ -334,6 +661,15 @@ ZEPHR_FUNC void func_801D5998_6C8F08(uint8_t* rdram, zephr_context* ctx) { motio
 
 // event_actor18_task
 ZEPHR_FUNC void func_801D59D0_6C8F40(uint8_t* rdram, zephr_context* ctx) { word(rdram, ctx, 0x801DB710u); }
+
+// event_actor18_objects
+ZEPHR_FUNC void func_801D59DC_6C8F4C(uint8_t* rdram, zephr_context* ctx) { word(rdram, ctx, 0x801DB714u); }
+
+// event_actor18_part_position1
+ZEPHR_FUNC void func_801D59E8_6C8F58(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E16A0u); }
+
+// event_actor18_part_position2
+ZEPHR_FUNC void func_801D59F4_6C8F64(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E16B0u); }
 
 // event_actor18_cycle_step
 ZEPHR_FUNC void func_801D5A00_6C8F70(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_18_1); }
@@ -347,14 +683,41 @@ ZEPHR_FUNC void func_801D5BBC_6C912C(uint8_t* rdram, zephr_context* ctx) { wait_
 // event_actor19_update
 ZEPHR_FUNC void func_801D5C18_6C9188(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_19, 0x801D5C18u); }
 
+// event_actor19_set_target
+ZEPHR_FUNC void func_801D5DF8_6C9368(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_19_1); }
+
+// event_actor19_busy
+ZEPHR_FUNC void func_801D5E40_6C93B0(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_19); }
+
 // event_actor19_is_ready
 ZEPHR_FUNC void func_801D5E50_6C93C0(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_19, false); }
+
+// event_actor19_position
+ZEPHR_FUNC void func_801D5E90_6C9400(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E16D0u); }
+
+// event_actor19_cycle
+ZEPHR_FUNC void func_801D5E9C_6C940C(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_19_1); }
+
+// event_actor20_create
+ZEPHR_FUNC void func_801D6000_6C9570(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_20); }
+
+// event_actor20_wait_model
+ZEPHR_FUNC void func_801D606C_6C95DC(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_20, 0x801D606Cu, true); }
 
 // event_actor20_main
 ZEPHR_FUNC void func_801D60C8_6C9638(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_20, 0x801D60C8u); }
 
 // event_actor20_busy
 ZEPHR_FUNC void func_801D62C0_6C9830(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_20); }
+
+// event_actor20_is_ready
+ZEPHR_FUNC void func_801D62D0_6C9840(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_20, false); }
+
+// event_actor20_position
+ZEPHR_FUNC void func_801D6310_6C9880(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E16F8u); }
+
+// event_actor20_set_target
+ZEPHR_FUNC void func_801D631C_6C988C(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_20_1); }
 
 // event_actor20_set_target2
 ZEPHR_FUNC void func_801D637C_6C98EC(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_20_2); }
@@ -374,14 +737,23 @@ ZEPHR_FUNC void func_801D66D0_6C9C40(uint8_t* rdram, zephr_context* ctx) { wait_
 // event_actor21_update
 ZEPHR_FUNC void func_801D672C_6C9C9C(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_21, 0x801D672Cu); }
 
+// event_actor21_busy
+ZEPHR_FUNC void func_801D697C_6C9EEC(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_21); }
+
 // event_actor21_is_ready
 ZEPHR_FUNC void func_801D698C_6C9EFC(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_21, false); }
 
 // event_actor21_position
 ZEPHR_FUNC void func_801D69CC_6C9F3C(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E1738u); }
 
+// event_actor21_motion_is
+ZEPHR_FUNC void func_801D69D8_6C9F48(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_21); }
+
 // event_actor21_set_option1
 ZEPHR_FUNC void func_801D6A10_6C9F80(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DB974u); }
+
+// event_actor21_flicker_active
+ZEPHR_FUNC void func_801D6A1C_6C9F8C(uint8_t* rdram, zephr_context* ctx) { word(rdram, ctx, 0x801DB974u); }
 
 // event_actor21_start_fade
 ZEPHR_FUNC void func_801D6A28_6C9F98(uint8_t* rdram, zephr_context* ctx) { start_fade(rdram, ctx, actor_21, 1u); }
@@ -398,8 +770,20 @@ ZEPHR_FUNC void func_801D6B18_6CA088(uint8_t* rdram, zephr_context* ctx) { fade_
 // event_actor21_cycle
 ZEPHR_FUNC void func_801D6B48_6CA0B8(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_21_1); }
 
+// event_actor22_create
+ZEPHR_FUNC void func_801D6C80_6CA1F0(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_22); }
+
 // event_actor22_wait_model
 ZEPHR_FUNC void func_801D6D40_6CA2B0(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_22, 0x801D6D40u, false); }
+
+// event_actor22_main
+ZEPHR_FUNC void func_801D6D98_6CA308(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_22, 0x801D6D98u); }
+
+// event_actor22_busy
+ZEPHR_FUNC void func_801D6FB0_6CA520(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_22); }
+
+// event_actor22_is_ready
+ZEPHR_FUNC void func_801D6FC0_6CA530(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_22, false); }
 
 // event_actor22_position
 ZEPHR_FUNC void func_801D7000_6CA570(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E1778u); }
@@ -410,8 +794,17 @@ ZEPHR_FUNC void func_801D700C_6CA57C(uint8_t* rdram, zephr_context* ctx) { motio
 // event_actor22_set_target
 ZEPHR_FUNC void func_801D7044_6CA5B4(uint8_t* rdram, zephr_context* ctx) { set_target(rdram, ctx, cycle_22_1); }
 
+// event_actor22_cycle
+ZEPHR_FUNC void func_801D70FC_6CA66C(uint8_t* rdram, zephr_context* ctx) { cycle_step(rdram, ctx, cycle_22_1); }
+
+// event_actor23_create
+ZEPHR_FUNC void func_801D7250_6CA7C0(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_23); }
+
 // event_actor23_wait_model
 ZEPHR_FUNC void func_801D72CC_6CA83C(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_23, 0x801D72CCu, true); }
+
+// event_actor23_main
+ZEPHR_FUNC void func_801D7314_6CA884(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_23, 0x801D7314u); }
 
 // event_actor23_busy
 ZEPHR_FUNC void func_801D7530_6CAAA0(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_23); }
@@ -419,17 +812,53 @@ ZEPHR_FUNC void func_801D7530_6CAAA0(uint8_t* rdram, zephr_context* ctx) { busy(
 // event_actor23_is_ready
 ZEPHR_FUNC void func_801D7540_6CAAB0(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_23, false); }
 
+// event_actor23_position
+ZEPHR_FUNC void func_801D7580_6CAAF0(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E17B8u); }
+
 // event_actor23_set_option1
 ZEPHR_FUNC void func_801D758C_6CAAFC(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DBAE4u); }
+
+// event_actor23_set_option2
+ZEPHR_FUNC void func_801D7598_6CAB08(uint8_t* rdram, zephr_context* ctx) { set_word(rdram, ctx, 0x801DBAE8u); }
+
+// event_actor23_start
+ZEPHR_FUNC void func_801D75A4_6CAB14(uint8_t* rdram, zephr_context* ctx) { start_fade(rdram, ctx, actor_23, 0u, true); }
+
+// event_actor23_is_idle
+ZEPHR_FUNC void func_801D7624_6CAB94(uint8_t* rdram, zephr_context* ctx) { fade_done(rdram, ctx, actor_23); }
 
 // event_actor23_motion_is
 ZEPHR_FUNC void func_801D7634_6CABA4(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_23); }
 
+// event_actor23_step_action
+ZEPHR_FUNC void func_801D83AC_6CB91C(uint8_t* rdram, zephr_context* ctx) { fade_step(rdram, ctx, actor_23); }
+
+// event_actor24_create
+ZEPHR_FUNC void func_801D8700_6CBC70(uint8_t* rdram, zephr_context* ctx) { create(rdram, ctx, actor_24); }
+
+// event_actor24_wait_model
+ZEPHR_FUNC void func_801D8764_6CBCD4(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_24, 0x801D8764u, true); }
+
+// event_actor24_main
+ZEPHR_FUNC void func_801D87AC_6CBD1C(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_24, 0x801D87ACu); }
+
 // event_actor24_busy
 ZEPHR_FUNC void func_801D89B8_6CBF28(uint8_t* rdram, zephr_context* ctx) { busy(rdram, ctx, actor_24); }
 
+// event_actor24_is_ready
+ZEPHR_FUNC void func_801D89C8_6CBF38(uint8_t* rdram, zephr_context* ctx) { is_ready(rdram, ctx, actor_24, false); }
+
 // event_actor24_position
 ZEPHR_FUNC void func_801D8A08_6CBF78(uint8_t* rdram, zephr_context* ctx) { address(rdram, ctx, 0x801E1BB8u); }
+
+// event_actor24_start
+ZEPHR_FUNC void func_801D8A14_6CBF84(uint8_t* rdram, zephr_context* ctx) { start_fade(rdram, ctx, actor_24, 0u, true); }
+
+// event_actor24_is_idle
+ZEPHR_FUNC void func_801D8A94_6CC004(uint8_t* rdram, zephr_context* ctx) { fade_done(rdram, ctx, actor_24); }
+
+// event_actor24_motion_is
+ZEPHR_FUNC void func_801D8AA4_6CC014(uint8_t* rdram, zephr_context* ctx) { motion_is(rdram, ctx, actor_24); }
 
 // event_actor24_fade_step
 ZEPHR_FUNC void func_801D8BD0_6CC140(uint8_t* rdram, zephr_context* ctx) { fade_step(rdram, ctx, actor_24); }

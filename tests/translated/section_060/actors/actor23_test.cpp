@@ -39,7 +39,7 @@ protected:
             const uint32_t out = static_cast<uint32_t>(c->r4), k = (static_cast<uint32_t>(c->r5) - matrices) / 0x40;
             for (uint32_t i = 0; i < 3; ++i) mem.write_f32(out + 48 + 4 * i, world(k, i));
         });
-        decompose = std::make_unique<RecordingFake>(testbench::SectionAddress{60, 0x801D83DC});
+        decompose = patched(s60::decompose_part_matrix_13bit_address);
         decompose->on_call([this](uint8_t*, zephr_context* c) {
             const uint32_t sp = static_cast<uint32_t>(c->r29);
             mem.write_u16(static_cast<uint32_t>(c->r7), 0x111);
@@ -54,7 +54,7 @@ protected:
     }
     uint32_t run() { return call_u32(0x801D7798); }
     std::unique_ptr<PatchedEntryFake> to_float;
-    std::unique_ptr<RecordingFake> decompose;
+    std::unique_ptr<PatchedEntryFake> decompose;
 };
 
 TEST_F(Assembly, RunsItsSevenStatesToTheEnd) {

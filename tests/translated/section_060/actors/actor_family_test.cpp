@@ -233,9 +233,11 @@ TEST_P(FamilyMembers, RunsItsRoleOnItsOwnWords) {
             EXPECT_EQ(call_u32(m.address), f == 0 ? 1u : 0u);
         }
         break;
-    case Role::start_fade: {
+    case Role::start_fade:
+    case Role::start_fade_seven: {
+        const bool seven = m.role == Role::start_fade_seven;
         mem.write_u32(row.task, task);
-        call(m.address, {uint32_t{1}, 6u, testbench::F32{2.0f}, 0x1FFu, 0x280u, 3u});
+        call(m.address, {uint32_t{1}, 6u, testbench::F32{2.0f}, 0x1FFu, 0x280u, 3u, 0x44u});
         ASSERT_EQ(timed_fade->calls().size(), 1u);
         const auto& c = timed_fade->calls()[0];
         EXPECT_EQ(c.a0, task);
@@ -243,9 +245,9 @@ TEST_P(FamilyMembers, RunsItsRoleOnItsOwnWords) {
         EXPECT_EQ(c.a2, std::bit_cast<uint32_t>(2.0f));
         EXPECT_EQ(c.a3, 0xFFu);
         EXPECT_EQ(c.stack[0], 0x80u);
-        EXPECT_EQ(c.stack[1], m.param);
+        EXPECT_EQ(c.stack[1], seven ? 0u : m.param);
         EXPECT_EQ(c.stack[2], 3u);
-        EXPECT_EQ(c.stack[3], 0u);
+        EXPECT_EQ(c.stack[3], seven ? 0x44u : 0u);
         EXPECT_EQ(mem.u32(row.fade), 1u);
         ASSERT_EQ(collect.calls().size(), 1u);
         EXPECT_EQ(collect.calls()[0].a0, task);
@@ -338,7 +340,34 @@ TEST_P(FamilyMembers, RunsItsRoleOnItsOwnWords) {
         EXPECT_EQ(unexpected(before, {{c.index, 4}, {c.mark, 8}}), "");
         break;
     }
-    case Role::setup_prop: {
+    case Role::set_byte: {
+        const MemorySnapshot before(rdram());
+        call(m.address, {0x5A5A01FFu});
+        EXPECT_EQ(mem.u8(m.param), 0xFFu);
+        EXPECT_EQ(unexpected(before, {{m.param, 1}}), "");
+        break;
+    }
+    case Role::hide_parts: {
+        mem.write_u32(row.task, task);
+        for (uint32_t i : {9u, 12u}) mem.write_u8(object(i) + 0x22, 7);
+        mem.write_u32(row.alt_parts_option, 0);
+        MemorySnapshot before(rdram());
+        call(m.address, {1u});
+        EXPECT_EQ(unexpected(before, {}), "");
+        EXPECT_TRUE(collect.calls().empty());
+        mem.write_u32(row.alt_parts_option, 1);
+        for (const uint32_t shown : {1u, 0u}) {
+            before = MemorySnapshot(rdram());
+            call(m.address, {shown});
+            for (uint32_t i : {9u, 12u}) EXPECT_EQ(mem.u8(object(i) + 0x22), shown != 0 ? 0u : 1u) << i;
+            EXPECT_EQ(unexpected(before, {{object(9) + 0x22, 1}, {object(12) + 0x22, 1}}), "");
+        }
+        ASSERT_EQ(collect.calls().size(), 2u);
+        EXPECT_EQ(collect.calls()[0].a0, task);
+        break;
+    }
+    case Role::setup_prop:
+    case Role::setup_lit_prop: {
         const actors::PropRow& p = *m.prop;
         mem.write_u32(p.option1, 0);
         mem.write_u32(p.option2, 9);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -44,6 +46,12 @@ inline constexpr uint32_t message = 0x80520000;     // a motion message
 
 inline uint32_t object(uint32_t i) { return objects_at + 0x40 * i; }
 inline uint32_t kind(uint32_t i) { return kinds_at + 0x100 * i; }
+
+// The scenarios' own task for actor n, its actor record, objects and kind records.
+inline uint32_t task_of(uint32_t n) { return 0x80600000 + 0x200 * n; }
+inline uint32_t record_of(uint32_t n) { return 0x80620000 + 0x200 * n; }
+inline uint32_t object_of(uint32_t n, uint32_t i) { return 0x80640000 + 0x800 * n + 0x40 * i; }
+inline uint32_t kind_of(uint32_t n, uint32_t i) { return 0x80680000 + 0x1000 * n + 0x100 * i; }
 
 class ActorTest : public testbench::Section60Test {
 protected:
@@ -105,6 +113,28 @@ protected:
         mem.write_u16(at + 0x10, a);
         mem.write_u16(at + 0x12, b);
         for (uint32_t k = 0; k < 8; ++k) mem.write_u32(at + 0x20 + 4 * k, base + k);
+    }
+    // The other share's fade start as its contract: key, duration, from and to
+    // on the task (words +0x90..), the key's event timer started.
+    void fades_run_on_the_event_timer() {
+        timed_fade->on_call([this](uint8_t* rdram, zephr_context* c) {
+            const uint32_t t = static_cast<uint32_t>(c->r4), sp = static_cast<uint32_t>(c->r29);
+            mem.write_words(t + 0x90, {static_cast<uint32_t>(c->r5), static_cast<uint32_t>(c->r6),
+                                       std::bit_cast<uint32_t>(static_cast<float>(c->r7 & 0xFF)),
+                                       std::bit_cast<uint32_t>(static_cast<float>(mem.u32(sp + 0x10) & 0xFF)), 0});
+            zephr_context inner = *c;
+            inner.r4 = 4;
+            zephr::get_function(static_cast<int32_t>(s60::start_event_timer_address))(rdram, &inner);
+        });
+    }
+    // A float matrix (16 values, row by row) as the console's fixed-point matrix:
+    // element k's s15.16 value, its high halfword at +2k, its low one at +0x20 + 2k.
+    void write_fixed_matrix(uint32_t at, const float (&m)[16]) {
+        for (uint32_t k = 0; k < 16; ++k) {
+            const auto fixed = static_cast<uint32_t>(static_cast<int32_t>(std::lround(m[k] * 65536.0f)));
+            mem.write_u16(at + 2 * k, static_cast<uint16_t>(fixed >> 16));
+            mem.write_u16(at + 0x20 + 2 * k, static_cast<uint16_t>(fixed));
+        }
     }
     std::string unexpected(const MemorySnapshot& before, const std::vector<GuestRange>& allowed) const {
         return before.describe_unexpected(allowed, static_cast<uint32_t>(ctx.r29));

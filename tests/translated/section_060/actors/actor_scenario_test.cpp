@@ -3,12 +3,10 @@
 // each taking an untimed and a timed motion through its slot's motion
 // sequence until ready, three of them fading out and actor 2 running its
 // model-entry cycle; actor 23 assembling at (0, 0, 95) through its seven
-// states; actor 15 hovering. The runtime's slots, sequences, clock, timers
-// and fades run as written. The model routines are contract stand-ins; the
-// actor routines of the other share run, keyed (60, address), the family
-// routine their members will run.
+// states; actor 15 hovering. The runtime's slots, sequences, clock, timers,
+// fades and every actor member run as written; the model routines are
+// contract stand-ins.
 #include <bit>
-#include <functional>
 #include <map>
 
 #include "actor_harness.h"
@@ -16,15 +14,10 @@
 namespace actor_test {
 namespace {
 
-using Routine = std::function<void(uint8_t*, zephr_context*)>;
 
 constexpr uint32_t actors_count = 10;
 constexpr uint32_t unit_us = 0x801DD228;
 
-uint32_t task_of(uint32_t n) { return 0x80600000 + 0x200 * n; }
-uint32_t record_of(uint32_t n) { return 0x80620000 + 0x200 * n; }
-uint32_t object_of(uint32_t n, uint32_t i) { return 0x80640000 + 0x800 * n + 0x40 * i; }
-uint32_t kind_of(uint32_t n, uint32_t i) { return 0x80680000 + 0x1000 * n + 0x100 * i; }
 
 const actors::ActorRow* const actor_rows[] = {
     nullptr, &rows::actor_01, &rows::actor_02, &rows::actor_03, &rows::actor_04, &rows::actor_05,
@@ -81,20 +74,10 @@ protected:
         blend.on_call([this](uint8_t*, zephr_context* c) { c->r2 = ++timed_frames[static_cast<uint32_t>(c->r5)] % 3 == 0; });
         set_40->on_call([this](uint8_t*, zephr_context* c) { show(c, 0x40); });
         set_44->on_call([this](uint8_t*, zephr_context* c) { show(c, 0x44); });
-        timed_fade->on_call([this](uint8_t* rdram, zephr_context* c) {
-            const uint32_t t = static_cast<uint32_t>(c->r4), sp = static_cast<uint32_t>(c->r29);
-            mem.write_words(t + 0x90, {static_cast<uint32_t>(c->r5), static_cast<uint32_t>(c->r6),
-                                       std::bit_cast<uint32_t>(static_cast<float>(c->r7 & 0xFF)),
-                                       std::bit_cast<uint32_t>(static_cast<float>(mem.u32(sp + 0x10) & 0xFF)), 0});
-            zephr_context inner = *c;
-            inner.r4 = 4;
-            inner.r5 = c->r5;
-            zephr::get_function(static_cast<int32_t>(s60::start_event_timer_address))(rdram, &inner);
-        });
+        fades_run_on_the_event_timer();
         handler.on_call([this](uint8_t*, zephr_context* c) {
             mem.write_u32(static_cast<uint32_t>(c->r4) + 0x1C, static_cast<uint32_t>(c->r5));
         });
-        other_share();
     }
 
     void build_actor(uint32_t n) {
@@ -129,40 +112,6 @@ protected:
         const uint32_t first = mem.u32(static_cast<uint32_t>(c->r4) + 0x24);
         mem.write_u32(mem.u32(first + 0x2C) + word, static_cast<uint32_t>(c->r5) << 16 | static_cast<uint32_t>(c->r6));
     }
-    void stand_in(uint32_t address, Routine routine) {
-        fakes.push_back(std::make_unique<RecordingFake>(testbench::SectionAddress{60, address}));
-        fakes.back()->on_call(std::move(routine));
-    }
-    void other_share() {
-        using namespace rows;
-        for (auto [address, row] : {std::pair{0x801CE760u, &actor_02}, {0x801CF0B0u, &actor_03}, {0x801CF890u, &actor_04},
-                                    {0x801D0690u, &actor_06}, {0x801D1760u, &actor_09}})
-            stand_in(address, [row](uint8_t* r, zephr_context* c) { actors::create(r, c, *row); });
-        for (auto [address, row] : {std::pair{0x801CDF50u, &actor_01}, {0x801CE7D4u, &actor_02}, {0x801D0D90u, &actor_07},
-                                    {0x801D1474u, &actor_08}, {0x801D17D0u, &actor_09}, {0x801D1C34u, &actor_10}})
-            stand_in(address, [row, address](uint8_t* r, zephr_context* c) { actors::wait_model(r, c, *row, address, true); });
-        for (auto [address, row] : {std::pair{0x801CE830u, &actor_02}, {0x801CF950u, &actor_04}, {0x801D003Cu, &actor_05}})
-            stand_in(address, [row](uint8_t* r, zephr_context* c) {
-                install(r, c, row->update);  // the props themselves are not part of this event
-            });
-        for (auto [address, row] : {std::pair{0x801CF180u, &actor_03}, {0x801D01B4u, &actor_05}, {0x801D0818u, &actor_06},
-                                    {0x801D0F74u, &actor_07}, {0x801D14D0u, &actor_08}})
-            stand_in(address, [row, address](uint8_t* r, zephr_context* c) { actors::update(r, c, *row, address); });
-        for (auto [address, row] : {std::pair{0x801CEDE4u, &actor_02}, {0x801D0408u, &actor_05}, {0x801D11D4u, &actor_07},
-                                    {0x801D16D4u, &actor_08}})
-            stand_in(address, [row](uint8_t* r, zephr_context* c) { actors::is_ready(r, c, *row, false); });
-        for (auto [address, row] : {std::pair{0x801CE274u, &actor_01}, {0x801CEDD4u, &actor_02}, {0x801D03F8u, &actor_05},
-                                    {0x801D16C4u, &actor_08}, {0x801D20ACu, &actor_10}})
-            stand_in(address, [row](uint8_t* r, zephr_context* c) { actors::busy(r, c, *row); });
-        stand_in(0x801D1B10, [](uint8_t* r, zephr_context* c) { actors::start_fade(r, c, actor_09, 0); });
-        stand_in(0x801CF860, [](uint8_t* r, zephr_context* c) { actors::fade_step(r, c, actor_03); });
-        stand_in(0x801D33EC, [](uint8_t* r, zephr_context* c) { actors::update(r, c, actor_15, 0x801D33EC); });
-    }
-    static void install(uint8_t* r, zephr_context* c, uint32_t next) {
-        zephr_context inner = *c;
-        zephr::store_u32(r, static_cast<uint32_t>(inner.r4) + 0x1C, next);
-    }
-
     // One frame of the task walk over the ten actors: each handler gets its task's objects.
     void walk() {
         for (uint32_t n = 1; n <= actors_count; ++n) {
@@ -182,7 +131,6 @@ protected:
         now_us = us;
     }
 
-    std::vector<std::unique_ptr<RecordingFake>> fakes;
     std::map<uint32_t, uint32_t> timed_frames;
 };
 
@@ -262,7 +210,7 @@ TEST_F(Scenario, ActorTwentyThreeAssemblesAtThePointAndActorFifteenHovers) {
     for (uint32_t j = 0; j < 10; ++j) mem.write_words(0x801DD5F0 + 8 * j, {3, std::bit_cast<uint32_t>(0.1f * j)});
     mem.write_f32(0x801DD65C, 1.0f);
     mem.write_u32(0x801DBAF0, 0);
-    RecordingFake decompose({60, 0x801D83DC});
+    const auto decompose = patched(s60::decompose_part_matrix_13bit_address);
     const auto to_float = patched(s6::guMtxL2F_address);
     to_float->on_call([this](uint8_t*, zephr_context* c) {
         mem.write_words(static_cast<uint32_t>(c->r4) + 48, {std::bit_cast<uint32_t>(12.0f), 0, std::bit_cast<uint32_t>(-4.0f)});
@@ -275,7 +223,7 @@ TEST_F(Scenario, ActorTwentyThreeAssemblesAtThePointAndActorFifteenHovers) {
     EXPECT_EQ(mem.u32(kind(1) + 0x48), 0x000000FFu);
     EXPECT_EQ(mem.f32(kind(0) + 0x0C), 95.0f);
     EXPECT_EQ(mem.u16(kind(0) + 0x12), 4096u);
-    EXPECT_EQ(decompose.calls().size(), 1u);
+    EXPECT_EQ(decompose->calls().size(), 1u);
     // Actor 15 hovers about its height: up, over the top, down through the base.
     mem.write_u32(0x801E14A0, task);
     mem.write_f32(kind(0) + 0x08, 20.0f);

@@ -92,8 +92,8 @@ TEST_F(Template, ActorOnesExtrasRunInItsOrderAfterThePlainStep) {
     std::string order;
     const auto fade = patched(0x801CE5A8);
     fade->on_call([&](uint8_t*, zephr_context*) { order += "fade "; });
-    RecordingFake cycle({60, 0x801CE5D8});
-    cycle.on_call([&](uint8_t*, zephr_context*) { order += "cycle "; });
+    const auto cycle = patched(0x801CE5D8);
+    cycle->on_call([&](uint8_t*, zephr_context*) { order += "cycle "; });
     collect.on_call([&](uint8_t*, zephr_context*) { order += "collect "; });
     animate.on_call([&](uint8_t*, zephr_context*) { order += "step "; });
     make_bank(55, 0x80540000, 0x1111, 0x2222, 0x80560000);
@@ -103,7 +103,7 @@ TEST_F(Template, ActorOnesExtrasRunInItsOrderAfterThePlainStep) {
     mem.write_u32(0x801DAC88, 1);
     call(0x801CDFAC, {task, object_array});
     EXPECT_EQ(order, "step fade cycle collect ");
-    EXPECT_EQ(cycle.calls().at(0).a0, task);
+    EXPECT_EQ(cycle->calls().at(0).a0, task);
     EXPECT_EQ(mem.u32(kind(12) + 0x28), 0x80560000u);  // bank 55's entry word 0 on part 12
     EXPECT_EQ(mem.u16(kind(12) + 0x00), 0x1111u);
     EXPECT_EQ(mem.u16(kind(12) + 0x2C), 0x2222u);

@@ -147,6 +147,10 @@ enum class Role : uint8_t {
     set_target,       // `param`: the cycle number
     cycle_step,       // `param`: the cycle number
     setup_prop,
+    set_byte,          // stores the low byte of a0 at `param`
+    start_fade_seven,  // start_fade with the seventh argument passed on, the flag 0
+    hide_parts,        // while the alternate-parts option is set: parts 12 and 9 shown or hidden by a0
+    setup_lit_prop,    // setup_prop with the lit prop's colour, alpha and display list (prop_settings)
 };
 
 // One generated member: its address, role and rows, for the family harness.
@@ -155,8 +159,8 @@ struct Member {
     Role role;
     const ActorRow* actor;
     const CycleRow* cycle;  // set_target, cycle_step
-    const PropRow* prop;    // setup_prop
-    uint32_t param;         // address, word, set_word: the word; start_fade: the flag
+    const PropRow* prop;    // setup_prop, setup_lit_prop
+    uint32_t param;         // address, word, set_word, set_byte: the word; start_fade: the flag
 };
 
 // The routines of the roles. a0.. as the Parts give them; `self` is the
@@ -171,11 +175,15 @@ void address(uint8_t* rdram, zephr_context* ctx, uint32_t address);
 void word(uint8_t* rdram, zephr_context* ctx, uint32_t word);
 void set_word(uint8_t* rdram, zephr_context* ctx, uint32_t word);
 void fade_done(uint8_t* rdram, zephr_context* ctx, const ActorRow& row);
-void start_fade(uint8_t* rdram, zephr_context* ctx, const ActorRow& row, uint32_t flag);
+// The seventh argument goes on at sp+0x1C when `seventh`, else 0 does.
+void start_fade(uint8_t* rdram, zephr_context* ctx, const ActorRow& row, uint32_t flag, bool seventh = false);
 void fade_step(uint8_t* rdram, zephr_context* ctx, const ActorRow& row);
 void set_target(uint8_t* rdram, zephr_context* ctx, const CycleRow& cycle);
 void cycle_step(uint8_t* rdram, zephr_context* ctx, const CycleRow& cycle);
 void setup_prop(uint8_t* rdram, zephr_context* ctx, const PropRow& prop, uint32_t self);
+void set_byte(uint8_t* rdram, zephr_context* ctx, uint32_t byte);
+void hide_parts(uint8_t* rdram, zephr_context* ctx, const ActorRow& row);
+void setup_lit_prop(uint8_t* rdram, zephr_context* ctx, const PropRow& prop, const ActorRow& row, uint32_t self);
 
 // A float value converted to an unsigned word as the timed motion passes it:
 // truncated toward zero; a negative, out-of-range or NaN value gives all ones.
