@@ -29,10 +29,14 @@ namespace gobj = velquora::kernel::game_object;
 
 inline zephr_func_t* state(uint32_t address) { return s60_function(address); }
 
-// create_task under the event effect parent; the new task or 0.
+// create_task under the event effect parent; the new task or 0. Without a
+// parent (the word is 0) the spawn is refused rather than hanging a task under
+// guest address 0.
 inline uint32_t spawn_effect_task(uint8_t* rdram, zephr_context* ctx, uint32_t descriptor) {
+    const uint32_t parent = word(rdram, g::track3_task_word);
+    if (missing(parent)) return 0;
     GuestFrame frame(ctx, 0x18);
-    return call_guest_word(rdram, ctx, s6::create_task, word(rdram, g::track3_task_word), descriptor) & 0xFFFFFFFFu;
+    return call_guest_word(rdram, ctx, s6::create_task, parent, descriptor) & 0xFFFFFFFFu;
 }
 inline void set_handler(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t handler) {
     GuestFrame frame(ctx, 0x18);
