@@ -44,7 +44,6 @@ inline constexpr uint32_t heap = 0x80440000, heap_size = 0x100000;
 inline constexpr uint32_t scratch = 0x80580000;
 inline constexpr uint32_t root_descriptor = scratch + 0x00;
 inline constexpr uint32_t plain_task_descriptor = scratch + 0x20;  // no handler: tasks built by hand
-inline constexpr uint32_t capture_task_descriptor = scratch + 0x40;
 inline constexpr uint32_t sprite_object_descriptor = scratch + 0xA0;
 inline constexpr uint32_t camera_object = scratch + 0x1000, camera_view = scratch + 0x1100;
 inline constexpr uint32_t bank_records = 0x80590000, bank_entries = 0x805A0000;
@@ -87,8 +86,8 @@ inline constexpr uint32_t setup_object_descriptors[] = {
     g::facing_quad_object_descriptor,    g::facing_quad_b_object_descriptor,  g::facing_model_object_descriptor,
     g::scaled_quad_object_descriptor,    g::turned_quad_object_descriptor};
 
-// The capture fade stand-in's step of screen_capture_alpha per frame.
-inline constexpr float capture_fade_step = 32.0f;
+// The capture fade's step of its level per frame.
+inline constexpr float capture_fade_step = 25.0f;
 
 namespace detail {
 using namespace velquora::guest;
@@ -121,35 +120,6 @@ inline void three_part_setup(uint8_t* rdram, zephr_context* ctx) {
     for (int k = 0; k < 3; ++k) make_object(rdram, ctx, task);
     vg::call_guest(rdram, ctx, s6::set_task_handler, task, at::three_part_model_update);
 }
-// spawn_screen_capture_effect: busy, and the capture task from its first state.
-inline void spawn_capture(uint8_t* rdram, zephr_context* ctx) {
-    store_u32(rdram, g::screen_capture_busy, 1);
-    const uint32_t task = make_task(rdram, ctx, capture_task_descriptor);
-    if (task != 0) store_u16(rdram, task + 0x90, 0);
-    return_u32(ctx, task != 0 ? 1 : 0);
-}
-// screen_capture_fade: the alpha lowered by capture_fade_step a frame into the
-// object's alpha byte; at 0 the object is hidden, the switches cleared and the
-// list handed to the release state.
-inline void capture_fade(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = static_cast<uint32_t>(ctx->r4);
-    const uint32_t object = load_u32(rdram, task + 0x24);
-    float alpha = load_f32(rdram, g::screen_capture_alpha) - capture_fade_step;
-    if (alpha < 0.0f) alpha = 0.0f;
-    store_f32(rdram, g::screen_capture_alpha, alpha);
-    if (object != 0) store_u8(rdram, record(rdram, object) + 0x4B, static_cast<uint8_t>(alpha));
-    if (alpha > 0.0f) return;
-    if (object != 0) store_u8(rdram, object + 0x22, 0);
-    store_u16(rdram, g::task_system_state + 0xA4, 0);
-    store_u16(rdram, g::task_system_state + 0xA6, 0);
-    store_u16(rdram, task + 0x90, 0);
-    vg::call_guest(rdram, ctx, s6::set_task_handler, task, at::screen_capture_release_list);
-}
-// screen_capture_finish: idle again, the task gone.
-inline void capture_finish(uint8_t* rdram, zephr_context* ctx) {
-    store_u32(rdram, g::screen_capture_busy, 0);
-    vg::call_guest(rdram, ctx, s6::destroy_task, static_cast<uint32_t>(ctx->r4));
-}
 // The set-ups of the billboard and the arc particle: the object at the task's
 // point (the arc's start), then the update state.
 inline void sprite_setup(uint8_t* rdram, zephr_context* ctx, bool arc) {
@@ -173,13 +143,9 @@ inline void bind_stand_ins() {
         {at::effect_g_state, detail::effect_g_state},
         {at::three_part_model_setup, detail::three_part_setup},
         {at::grid_model_step, detail::stays},
-        {at::sink_effect_d_update, detail::stays},
         {at::billboard_sprite_update, detail::stays},
         {at::burst_point_next, detail::stays},
         {at::pair_object_update, detail::stays},
-        {at::spawn_screen_capture_effect, detail::spawn_capture},
-        {at::screen_capture_fade, detail::capture_fade},
-        {at::screen_capture_finish, detail::capture_finish},
         {at::arc_flight_setup, detail::arc_setup},
         {at::billboard_flip_book_setup, detail::billboard_setup},
     };
@@ -294,7 +260,7 @@ private:
         object_descriptor(g::camera_flip_book_object_descriptor, 0x7009);
         // Task descriptors, each with the first state its spawner's fields are written for.
         task_descriptor(fx::plain_task_descriptor, 0x7100, 0);
-        task_descriptor(fx::capture_task_descriptor, 0x7101, fx::at::screen_capture_build_list);
+        task_descriptor(g::capture_fade_descriptor, 0x7101, fx::at::screen_capture_build_list);
         task_descriptor(g::sparkle_descriptor, 0x7102, fx::at::billboard_flip_book_setup);
         task_descriptor(g::arc_effect_descriptor, 0x7103, fx::at::arc_flight_setup);
         task_descriptor(g::model_b_descriptor, 0x7110, fx::at::model_b_init);
@@ -356,7 +322,7 @@ private:
         mem_.write_f32(g::rise_growth_factor, 0.5f);
         mem_.write_f32(g::burst_point_scale_factor, 2.0f);
         mem_.write_f32(g::burst_distance_divisor, 4.0f);
-        mem_.write_f32(g::screen_capture_fade_step, 25.0f);
+        mem_.write_f32(g::screen_capture_fade_step, fx::capture_fade_step);
         mem_.write_f32(g::rising_speed_scale, 0.5f);
         mem_.write_f32(g::rising_speed_base, 0.25f);
         mem_.write_f32(g::tether_scale, 0.125f);
