@@ -11,10 +11,7 @@
 // resolve_bank_entry_address stores for it is b << 12 | e << 2 (image()).
 // Image tables hold entry numbers 40 + i, so a wrong index shows.
 //
-// Stand-ins keyed by (60, address) for the effect states and spawners of the
-// section that are not written yet (bind_stand_ins()); each is a contract of
-// what its description promises, and the real function replaces it once
-// written. Header-only, without gtest, so the benchmarks use it too; section
+// Header-only, without gtest, so the benchmarks use it too; section
 // 60 and section 285 must be loaded at their link addresses.
 #pragma once
 
@@ -48,6 +45,8 @@ inline constexpr uint32_t sprite_object_descriptor = scratch + 0xA0;
 inline constexpr uint32_t camera_object = scratch + 0x1000, camera_view = scratch + 0x1100;
 inline constexpr uint32_t bank_records = 0x80590000, bank_entries = 0x805A0000;
 inline constexpr uint32_t object_array = 0x8008DA88;
+// The scripted flash's three scripts: {0, 3, 0, 3, 5} (blinks forever), {1, 2, 4}, {5}.
+inline constexpr uint32_t flash_scripts = scratch + 0x800;
 inline constexpr uint32_t effect_parent_word = g::track3_task_word;
 
 // The banks the effects use.
@@ -105,52 +104,7 @@ inline uint32_t make_object(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
 }
 inline uint32_t record(const uint8_t* rdram, uint32_t object) { return object == 0 ? 0 : load_u32(rdram, object + 0x30); }
 
-// The table effects end once their slot reads 0.
-inline void slot_effect_state(uint8_t* rdram, zephr_context* ctx, uint32_t slots) {
-    const uint32_t task = static_cast<uint32_t>(ctx->r4);
-    if (load_u32(rdram, slots + 4 * load_u8(rdram, task + 0xB0)) == 0) vg::call_guest(rdram, ctx, s6::destroy_task, task);
-}
-inline void scripted_effect_state(uint8_t* rdram, zephr_context* ctx) { slot_effect_state(rdram, ctx, g::event_effect_slots); }
-inline void effect_g_state(uint8_t* rdram, zephr_context* ctx) { slot_effect_state(rdram, ctx, g::event_effect_slots_b); }
-// A state that keeps its task as it is.
-inline void stays(uint8_t*, zephr_context*) {}
-// three_part_model_setup: three objects, then the update state.
-inline void three_part_setup(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = static_cast<uint32_t>(ctx->r4);
-    for (int k = 0; k < 3; ++k) make_object(rdram, ctx, task);
-    vg::call_guest(rdram, ctx, s6::set_task_handler, task, at::three_part_model_update);
-}
-// The set-ups of the billboard and the arc particle: the object at the task's
-// point (the arc's start), then the update state.
-inline void sprite_setup(uint8_t* rdram, zephr_context* ctx, bool arc) {
-    const uint32_t task = static_cast<uint32_t>(ctx->r4);
-    const uint32_t r = record(rdram, make_object(rdram, ctx, task));
-    if (r != 0) {
-        store_u32(rdram, r + 0x04, load_u32(rdram, task + 0x90));
-        store_u32(rdram, r + 0x08, arc ? load_u32(rdram, task + 0xA0) : load_u32(rdram, task + 0x94));
-        store_u32(rdram, r + 0x0C, arc ? load_u32(rdram, task + 0x94) : load_u32(rdram, task + 0x98));
-    }
-    vg::call_guest(rdram, ctx, s6::set_task_handler, task, arc ? at::arc_flight_update : at::billboard_flip_book_update);
-}
-inline void billboard_setup(uint8_t* rdram, zephr_context* ctx) { sprite_setup(rdram, ctx, false); }
-inline void arc_setup(uint8_t* rdram, zephr_context* ctx) { sprite_setup(rdram, ctx, true); }
 }  // namespace detail
-
-// Binds the stand-ins of the section's unwritten effect states and spawners.
-inline void bind_stand_ins() {
-    const std::pair<uint32_t, zephr_func_t*> stand_ins[] = {
-        {at::scripted_effect_state, detail::scripted_effect_state},
-        {at::effect_g_state, detail::effect_g_state},
-        {at::three_part_model_setup, detail::three_part_setup},
-        {at::grid_model_step, detail::stays},
-        {at::billboard_sprite_update, detail::stays},
-        {at::burst_point_next, detail::stays},
-        {at::pair_object_update, detail::stays},
-        {at::arc_flight_setup, detail::arc_setup},
-        {at::billboard_flip_book_setup, detail::billboard_setup},
-    };
-    for (const auto& [address, func] : stand_ins) register_section_fake({60, address}, func);
-}
 
 }  // namespace section60_effects
 
@@ -159,7 +113,7 @@ public:
     EffectWorld(GuestMemory& mem, zephr_context& ctx) : mem_(mem), ctx_(ctx) {}
 
     // The task core with room for `tasks` tasks and `objects` objects, the
-    // root task as the effect parent, the section data and the stand-ins.
+    // root task as the effect parent and the section data.
     uint32_t start(uint32_t tasks = 80, uint32_t objects = 80) {
         namespace fx = section60_effects;
         namespace s6 = velquora::section_6;
@@ -174,7 +128,6 @@ public:
         write_angle_tables(mem_.rdram());  // the trigonometry's tables, for the camera-facing angles
         set_camera({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         set_expansion_memory(false);
-        fx::bind_stand_ins();
         return parent_;
     }
     uint32_t parent() const { return parent_; }
@@ -300,6 +253,10 @@ private:
         table(g::facing_sprite20_table, 20);
         table(g::facing_sprite12_table, 12);
         table(g::flash_table_0, 3);
+        mem_.write_words(fx::flash_scripts, {0, 3, 0, 3, 5});
+        mem_.write_words(fx::flash_scripts + 0x20, {1, 2, 4});
+        mem_.write_words(fx::flash_scripts + 0x40, {5});
+        mem_.write_words(g::flash_script_table, {fx::flash_scripts, fx::flash_scripts + 0x20, fx::flash_scripts + 0x40});
         for (uint32_t i = 0; i < 3; ++i) mem_.write_u32(g::flash_table_1 + 4 * i, 20 + i);
         // Image tables.
         table(g::model_a_image_entries, 8);
