@@ -9,10 +9,9 @@ using namespace velquora::section60::effects;
 
 namespace {
 
-// The shared state: colour A, colour B, u16 count, u16 length.
-constexpr uint32_t state_colour_a = 0, state_colour_b = 4, state_count = 8, state_length = 10;
-// The task's copy of it.
-constexpr uint32_t task_colour_a = 0x90, task_colour_b = 0x94, task_count = 0x98, task_length = 0x9C;
+namespace ct = velquora::section60::color_transition;
+using ct::state_colour_a, ct::state_colour_b, ct::state_count, ct::state_length;
+constexpr uint32_t task_colour_a = ct::colour_a, task_colour_b = ct::colour_b, task_count = ct::count, task_length = ct::length;
 
 // The requests' arguments: colour A in a0..a3, colour B in the next four words, the length after them.
 struct Request {

@@ -8,8 +8,8 @@ using namespace velquora::section60::effects;
 
 namespace {
 
-constexpr uint32_t grid_x = 0x90, grid_z = 0x98;
-constexpr uint32_t gust = 0xA4, gust_counter = 0xA8, gust_length = 0xAA, gust_x = 0xAC, gust_z = 0xB0;
+namespace dr = velquora::section60::drift;
+using dr::grid_x, dr::grid_z, dr::gust, dr::gust_counter, dr::gust_length, dr::gust_x, dr::gust_z;
 constexpr uint32_t burst_life = 90;
 
 float random_fraction(uint8_t* rdram, zephr_context* ctx) {
@@ -65,11 +65,11 @@ ZEPHR_FUNC void func_801C851C_6BBA8C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801C8D28_6BC298(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const uint32_t r = object0_record(rdram, task, arg_u32(ctx, 1));
-    const float spacing = param(rdram, 0x0C);
+    const float spacing = param(rdram, dr::spacing);
     if (!missing(r)) {
-        store_f32(rdram, r + obj::position, param(rdram, 0x00) + spacing * load_f32(rdram, task + grid_x));
-        store_f32(rdram, r + obj::position + 8, param(rdram, 0x08) + spacing * load_f32(rdram, task + grid_z));
-        for (uint32_t k = 0; k < 3; ++k) store_f32(rdram, r + obj::scale + 4 * k, param(rdram, 0x14));
+        store_f32(rdram, r + obj::position, param(rdram, dr::origin_x) + spacing * load_f32(rdram, task + grid_x));
+        store_f32(rdram, r + obj::position + 8, param(rdram, dr::origin_z) + spacing * load_f32(rdram, task + grid_z));
+        for (uint32_t k = 0; k < 3; ++k) store_f32(rdram, r + obj::scale + 4 * k, param(rdram, dr::scale));
         face_camera(rdram, ctx, r);
         if (load_f32(rdram, r + obj::position + 4) < load_f32(rdram, g::drift_floor_height))
             return set_handler(rdram, ctx, task, s60::grid_model_fade_address);
@@ -89,5 +89,5 @@ ZEPHR_FUNC void func_801C8D28_6BC298(uint8_t* rdram, zephr_context* ctx) {
         store_u16(rdram, task + gust_counter, counted);
         if (load_u16(rdram, task + gust_length) < counted) store_u16(rdram, task + gust, 0);
     }
-    if (!missing(r)) store_f32(rdram, r + obj::position + 4, load_f32(rdram, r + obj::position + 4) - param(rdram, 0x18));
+    if (!missing(r)) store_f32(rdram, r + obj::position + 4, load_f32(rdram, r + obj::position + 4) - param(rdram, dr::fall));
 }

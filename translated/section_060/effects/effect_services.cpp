@@ -17,6 +17,8 @@ struct Words {
     uint8_t byte(int k) const { return static_cast<uint8_t>(w[k]); }
 };
 
+namespace pf = velquora::section60::part_fade;
+
 constexpr uint32_t set_tile_size_at = 0x98;
 constexpr uint32_t tile_limit = 0x80;
 constexpr uint8_t kind_21 = 21;
@@ -70,27 +72,27 @@ ZEPHR_FUNC void func_801C2FE0_6B6550(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801C3370_6B68E0(uint8_t* rdram, zephr_context* ctx) {
     const Words<8> a(rdram, ctx);
     const uint32_t task = a.w[0];
-    const uint32_t model = load_u32(rdram, task + 0x5C);
+    const uint32_t model = load_u32(rdram, task + pf::task_model);
     // A task without a model record has no parts to fade.
-    const uint16_t parts = missing(model) ? 0 : load_u16(rdram, model + 0xC);
-    const uint32_t part_words = missing(model) ? 0 : load_u32(rdram, model + 4);
+    const uint16_t parts = missing(model) ? 0 : load_u16(rdram, model + pf::model_part_count);
+    const uint32_t part_words = missing(model) ? 0 : load_u32(rdram, model + pf::model_part_words);
     const uint32_t choice = a.w[6] == 0 ? 0 : (a.w[7] == 0 ? 1 : 2);
     for (uint32_t i = 1; i < parts; ++i) {
         if (load_s32(rdram, part_words + 4 * i) < 0) continue;
         const uint32_t object = load_u32(rdram, g::task_object_array + 4 * i);
-        const uint32_t r = missing(object) ? 0 : load_u32(rdram, object + 0x2C);
+        const uint32_t r = missing(object) ? 0 : load_u32(rdram, object + pf::object_part_record);
         if (missing(r)) continue;
-        const uint32_t flags = load_u32(rdram, r + 0x24) | 0x100;
-        store_u32(rdram, r + 0x24, flags);
+        const uint32_t flags = load_u32(rdram, r + pf::part_flags) | 0x100;
+        store_u32(rdram, r + pf::part_flags, flags);
         const uint32_t set = (flags & 0xFF) == kind_21 ? g::part_fade_lists_kind21 : g::part_fade_lists;
-        store_u32(rdram, r + 0x30, (set + render_list_stride * choice) | obj::display_bit);
-        store_u8(rdram, r + 0x4B, a.byte(3));
+        store_u32(rdram, r + pf::part_display, (set + render_list_stride * choice) | obj::display_bit);
+        store_u8(rdram, r + pf::part_alpha, a.byte(3));
     }
-    store_u32(rdram, task + 0x90, a.w[1]);
-    store_u32(rdram, task + 0x94, a.w[2]);
-    store_f32(rdram, task + 0x98, static_cast<float>(a.byte(3)));
-    store_f32(rdram, task + 0x9C, static_cast<float>(a.byte(4)));
-    store_u32(rdram, task + 0xA0, a.w[5]);
+    store_u32(rdram, task + pf::fade_id, a.w[1]);
+    store_u32(rdram, task + pf::word, a.w[2]);
+    store_f32(rdram, task + pf::alpha, static_cast<float>(a.byte(3)));
+    store_f32(rdram, task + pf::second_alpha, static_cast<float>(a.byte(4)));
+    store_u32(rdram, task + pf::last_word, a.w[5]);
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, state(s60::start_event_timer_address), 4u, a.w[1]);
 }

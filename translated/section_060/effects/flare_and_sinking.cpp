@@ -10,7 +10,8 @@ namespace {
 namespace q = velquora::section60::flip_book_quad;
 
 constexpr uint32_t flare_model_bank = 167, flare_image_bank = 733, flare_first_image = 20;
-constexpr uint32_t sink_counter = 0xA8, sink_length = 0xAC, sink_start_y = 0x94;
+namespace sk = velquora::section60::sinking;
+constexpr uint32_t sink_counter = sk::counter, sink_length = sk::length, sink_start_y = sk::start + 4;
 
 }  // namespace
 

@@ -9,7 +9,8 @@ using namespace velquora::section60::effects;
 
 namespace {
 
-constexpr uint32_t delay_counter = 0xA8, delay = 0xAA, rise_speed = 0xAC, counter = 0xB0, life = 0xB2;
+namespace sp = velquora::section60::spark;
+using sp::delay_counter, sp::delay, sp::rise_speed, sp::counter, sp::life;
 constexpr uint32_t sparkle_bank = 1139, ember_bank = 1140, rising_bank = 1141;
 
 float random_fraction(uint8_t* rdram, zephr_context* ctx) {
@@ -24,9 +25,9 @@ uint32_t spark_setup(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t
                      float scale) {
     const uint32_t r = sprite_object(rdram, ctx, task, descriptor, list, bank);
     if (missing(r)) return 0;
-    for (uint32_t k = 0; k < 3; ++k) store_u32(rdram, r + obj::position + 4 * k, load_u32(rdram, task + 0x90 + 4 * k));
+    for (uint32_t k = 0; k < 3; ++k) store_u32(rdram, r + obj::position + 4 * k, load_u32(rdram, task + sp::position + 4 * k));
     face_camera(rdram, ctx, r);
-    for (uint32_t k = 0; k < 3; ++k) store_f32(rdram, r + obj::scale + 4 * k, load_f32(rdram, task + 0x9C + 4 * k) * scale);
+    for (uint32_t k = 0; k < 3; ++k) store_f32(rdram, r + obj::scale + 4 * k, load_f32(rdram, task + sp::sizes + 4 * k) * scale);
     store_u32(rdram, r + obj::flags, obj::translucent_flags);
     store_rgba(rdram, r + obj::colour1, 255, 255, 255, 255);
     store_rgba(rdram, r + obj::colour2, 255, 255, 255, 255);

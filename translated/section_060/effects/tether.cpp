@@ -9,11 +9,11 @@ using namespace velquora::section60::effects;
 
 namespace {
 
-constexpr uint32_t offset_x = 0x90, yaw = 0x9C, slot_field = 0xA0;
-constexpr uint32_t routine_a = 0xA4, routine_b = 0xAC, routine_c = 0xB0;
-constexpr uint32_t buffer_size = 840, slots = 4;
-constexpr uint32_t flip = 0x000, bank0 = 0x008, bank1 = 0x068, list0 = 0x0C8, list1 = 0x208;
-constexpr uint32_t vertex_bytes = 16, vertex_count = 6, list_bytes = 320;
+namespace te = velquora::section60::tether;
+using te::buffer_size, te::flip, te::bank0, te::bank1, te::list0, te::list1, te::vertex_count;
+using te::routine_a, te::routine_b, te::routine_c, te::yaw;
+constexpr uint32_t offset_x = te::offset, slot_field = te::slot, slots = te::buffer_slots;
+constexpr uint32_t vertex_bytes = te::vertex_size, list_bytes = te::list_size;
 constexpr uint32_t load_six_vertices = 0x0100600C;
 constexpr uint32_t tether_image_bank = 1122;
 
