@@ -14,19 +14,16 @@ using ct::state_colour_a, ct::state_colour_b, ct::state_count, ct::state_length;
 constexpr uint32_t task_colour_a = ct::colour_a, task_colour_b = ct::colour_b, task_count = ct::count, task_length = ct::length;
 
 // The requests' arguments: colour A in a0..a3, colour B in the next four words, the length after them.
-struct Request {
-    uint32_t words[9];
-    Request(const uint8_t* rdram, const zephr_context* ctx) {
-        for (int k = 0; k < 9; ++k) words[k] = arg_word(rdram, ctx, k);
-    }
+struct Request : ArgumentWords<9> {
+    using ArgumentWords::ArgumentWords;
     void store(uint8_t* rdram) const {
         const uint32_t s = g::color_transition_state;
-        for (uint32_t k = 0; k < 4; ++k) {
-            store_u8(rdram, s + state_colour_a + k, static_cast<uint8_t>(words[k]));
-            store_u8(rdram, s + state_colour_b + k, static_cast<uint8_t>(words[4 + k]));
+        for (int k = 0; k < 4; ++k) {
+            store_u8(rdram, s + state_colour_a + static_cast<uint32_t>(k), byte(k));
+            store_u8(rdram, s + state_colour_b + static_cast<uint32_t>(k), byte(4 + k));
         }
         store_u16(rdram, s + state_count, 0);
-        store_u16(rdram, s + state_length, static_cast<uint16_t>(words[8]));
+        store_u16(rdram, s + state_length, static_cast<uint16_t>(w[8]));
     }
 };
 

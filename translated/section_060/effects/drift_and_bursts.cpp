@@ -12,10 +12,6 @@ namespace dr = velquora::section60::drift;
 using dr::grid_x, dr::grid_z, dr::gust, dr::gust_counter, dr::gust_length, dr::gust_x, dr::gust_z;
 constexpr uint32_t burst_life = 90;
 
-float random_fraction(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest_f32(rdram, ctx, state(s60::event_effect_random_unit_address));
-}
 float param(const uint8_t* rdram, uint32_t offset) { return load_f32(rdram, g::event_param_block + offset); }
 
 // `passes` positions around (x, z) over a square of side s, `each` particles at each.

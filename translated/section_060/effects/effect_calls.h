@@ -73,6 +73,23 @@ inline uint32_t create_effect_object(uint8_t* rdram, zephr_context* ctx, uint32_
     return record_of(rdram, object);
 }
 
+// The argument words of a call (a0..a3, then the caller's stack words), read
+// before any call of ours changes a0..a3.
+template <int N>
+struct ArgumentWords {
+    uint32_t w[N];
+    ArgumentWords(const uint8_t* rdram, const zephr_context* ctx) {
+        for (int k = 0; k < N; ++k) w[k] = arg_word(rdram, ctx, k);
+    }
+    uint8_t byte(int k) const { return static_cast<uint8_t>(w[k]); }
+};
+
+// The effects' random fraction, 0.0 to 1.0, from their own generator.
+inline float random_fraction(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest_f32(rdram, ctx, state(s60::event_effect_random_unit_address));
+}
+
 // Object 0's model: entry `entry` of bank `bank`.
 inline void set_model_entry(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t bank, uint32_t entry) {
     GuestFrame frame(ctx, 0x18);

@@ -7,16 +7,6 @@ using namespace velquora::section60::effects;
 
 namespace {
 
-// The argument words of a call, read before any call of ours changes a0..a3.
-template <int N>
-struct Words {
-    uint32_t w[N];
-    Words(const uint8_t* rdram, const zephr_context* ctx) {
-        for (int k = 0; k < N; ++k) w[k] = arg_word(rdram, ctx, k);
-    }
-    uint8_t byte(int k) const { return static_cast<uint8_t>(w[k]); }
-};
-
 namespace pf = velquora::section60::part_fade;
 
 constexpr uint32_t set_tile_size_at = 0x98;
@@ -39,7 +29,7 @@ ZEPHR_FUNC void func_801C28F0_6B5E60(uint8_t* rdram, zephr_context* ctx) {
 
 // spawn_color_effect_task(x, y, z, r, g, b, a, display list, length) -> 1 or 0
 ZEPHR_FUNC void func_801C2980_6B5EF0(uint8_t* rdram, zephr_context* ctx) {
-    const Words<9> a(rdram, ctx);
+    const ArgumentWords<9> a(rdram, ctx);
     const uint32_t task = spawn_effect_task(rdram, ctx, g::color_effect_descriptor);
     if (missing(task)) return return_u32(ctx, 0);
     for (int k = 0; k < 3; ++k) store_u8(rdram, task + 0x90 + k, a.byte(k));
@@ -52,7 +42,7 @@ ZEPHR_FUNC void func_801C2980_6B5EF0(uint8_t* rdram, zephr_context* ctx) {
 
 // spawn_color_effect_task_ex(word, x, y, z, colour 1 rgba, colour 2 rgba, display list, length) -> 1 or 0
 ZEPHR_FUNC void func_801C2FE0_6B6550(uint8_t* rdram, zephr_context* ctx) {
-    const Words<14> a(rdram, ctx);
+    const ArgumentWords<14> a(rdram, ctx);
     const uint32_t task = spawn_effect_task(rdram, ctx, g::color_effect_ex_descriptor);
     if (missing(task)) return return_u32(ctx, 0);
     for (int k = 0; k < 3; ++k) store_u8(rdram, task + 0x90 + k, a.byte(1 + k));
@@ -70,7 +60,7 @@ ZEPHR_FUNC void func_801C2FE0_6B6550(uint8_t* rdram, zephr_context* ctx) {
 // start_part_fade(task, fade id, word, alpha, second alpha, word, flag 1, flag 2):
 // parts 1.. of the model take the fade's render mode and alpha; the fade's keyed timer starts
 ZEPHR_FUNC void func_801C3370_6B68E0(uint8_t* rdram, zephr_context* ctx) {
-    const Words<8> a(rdram, ctx);
+    const ArgumentWords<8> a(rdram, ctx);
     const uint32_t task = a.w[0];
     const uint32_t model = load_u32(rdram, task + pf::task_model);
     // A task without a model record has no parts to fade.

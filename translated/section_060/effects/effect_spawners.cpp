@@ -94,11 +94,6 @@ void spawn_positions(uint8_t* rdram, zephr_context* ctx, uint32_t descriptor, ui
     return_u32(ctx, missing(task) ? 0 : 1);
 }
 
-float random_fraction(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest_f32(rdram, ctx, state(s60::event_effect_random_unit_address));
-}
-
 constexpr uint32_t tether_slots = 4;
 
 }  // namespace

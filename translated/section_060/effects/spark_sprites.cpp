@@ -13,11 +13,6 @@ namespace sp = velquora::section60::spark;
 using sp::delay_counter, sp::delay, sp::rise_speed, sp::counter, sp::life;
 constexpr uint32_t sparkle_bank = 1139, ember_bank = 1140, rising_bank = 1141;
 
-float random_fraction(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest_f32(rdram, ctx, state(s60::event_effect_random_unit_address));
-}
-
 // The common set-up: the quad at the work area's point facing the camera, its
 // scale the sizes times `scale`, draw flags 0x300 and both colours white; the
 // object hidden. The kind record, or 0 without an object.
