@@ -472,3 +472,74 @@ TEST_F(Steps, ThePairsSecondTaskFollowsItsWords) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace effect_test;
+
+// Every set-up run with the object pool exhausted: no write through the
+// shared array's stale entries, the task only taking its handler and fields.
+struct NoObjectCase {
+    const char* name;
+    uint32_t setup, next;
+    std::vector<testbench::GuestRange> also;  // section words written without an object
+};
+class SetupsWithoutObjects : public EffectTest, public ::testing::WithParamInterface<NoObjectCase> {
+protected:
+    SetupsWithoutObjects() { objects_wanted = 1; }
+};
+
+TEST_P(SetupsWithoutObjects, InstallTheirHandlerAndWriteOnlyTheirTask) {
+    const NoObjectCase& c = GetParam();
+    const uint32_t other = world.plain_task(true);  // the one object, left in the shared array
+    world.run_state(velquora::section_6::collect_task_objects_address, other);
+    const uint32_t task = world.plain_task(false);
+    const MemorySnapshot before(rdram());
+    call(c.setup, {task, fx::object_array});
+    EXPECT_EQ(handler_of(task), c.next) << c.name;
+    EXPECT_TRUE(world.objects_of(task).empty());
+    std::vector<testbench::GuestRange> allowed = c.also;
+    allowed.push_back({task, 0xB4});
+    allowed.push_back({fx::object_array, 0x190});
+    allowed.push_back({0x80089200, 0x260});
+    EXPECT_EQ(unexpected(before, allowed), "") << c.name;
+}
+
+const NoObjectCase kNoObjects[] = {
+    {"event_flare_setup", s60::event_flare_setup_address, s60::looping_flip_book_update_address, {}},
+    {"event_tether_setup", s60::event_tether_setup_address, s60::event_tether_step_address, {{0x801DF7A0, 840}}},
+    {"event_sparkle_setup", s60::event_sparkle_setup_address, s60::billboard_flip_book_update_address, {{g::event_effect_random_state, 4}}},
+    {"event_ember_setup", s60::event_ember_setup_address, s60::event_ember_step_address, {{g::event_effect_random_state, 4}}},
+    {"event_rising_spark_setup", s60::event_rising_spark_setup_address, s60::event_rising_spark_step_address, {}},
+    {"color_transition_setup", s60::color_transition_setup_address, s60::color_transition_load_state_address,
+     {{0x801DA2AC, 4}, {0x801DEF90, 8}}},
+    {"keyed_path_effect_setup", s60::keyed_path_effect_setup_address, s60::three_part_model_update_address, {{0x801E04E0, 108}}},
+    {"tinted_quad_setup", s60::tinted_quad_setup_address, s60::rising_flip_book_update_address, {}},
+    {"scripted_flash_setup", s60::scripted_flash_setup_address, s60::scripted_flash_step_address, {}},
+    {"tracked_effect_setup", s60::tracked_effect_setup_address, s60::tracked_effect_step_address, {}},
+    {"facing_quad_setup", s60::facing_quad_setup_address, s60::cycling_billboard_update_address, {}},
+    {"facing_quad_b_setup", s60::facing_quad_b_setup_address, s60::billboard_8_update_address, {}},
+    {"facing_model_setup", s60::facing_model_setup_address, s60::arc_flight_update_address, {}},
+    {"scaled_quad_setup", s60::scaled_quad_setup_address, s60::rising_spin_fade_update_address, {}},
+    {"turned_quad_setup", s60::turned_quad_setup_address, s60::facing_sprite12_step_address, {}},
+};
+INSTANTIATE_TEST_SUITE_P(Members, SetupsWithoutObjects, ::testing::ValuesIn(kNoObjects),
+                         [](const ::testing::TestParamInfo<NoObjectCase>& p) { return std::string(p.param.name); });
+
+class TetherSlots : public EffectTest {};
+
+TEST_F(TetherSlots, TwoTethersOfOneSlotShareItsBuffer) {
+    const uint32_t first = world.plain_task(false), second = world.plain_task(false);
+    for (uint32_t t : {first, second}) mem.write_u16(t + 0xA0, 2);
+    run(s60::event_tether_setup_address, first);
+    run(s60::event_tether_setup_address, second);
+    const uint32_t buffer = 0x801DF7A0 + 2 * 840;
+    EXPECT_EQ(mem.u32(record(first) + 0x28), buffer + 0xC8);
+    EXPECT_EQ(mem.u32(record(second) + 0x28), buffer + 0xC8);
+    run(s60::event_tether_step_address, first);
+    run(s60::event_tether_step_address, second);  // the flip word is shared: the second frame hands out list 0
+    EXPECT_EQ(mem.u32(record(first) + 0x28), buffer + 0x208);
+    EXPECT_EQ(mem.u32(record(second) + 0x28), buffer + 0xC8);
+}
+
+}  // namespace
