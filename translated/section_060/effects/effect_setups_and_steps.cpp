@@ -327,7 +327,7 @@ ZEPHR_FUNC void func_801CB85C_6BEDCC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t r = object0_record(rdram, task, arg_u32(ctx, 1));
     if (!missing(r)) {
         // A negative alpha converts to all ones: it shows as 255.
-        store_u8(rdram, r + obj::colour1 + 3, static_cast<uint8_t>(trunc_to_unsigned(255.0f + t * -255.0f)));
+        store_u8(rdram, r + obj::colour1 + 3, static_cast<uint8_t>(truncate_to_u32(255.0f + t * -255.0f)));
         bool ok = false;
         const uint32_t yaw = yaw_of_view(rdram, ctx, ok);
         if (ok) store_u16(rdram, r + obj::angles + 2, static_cast<uint16_t>(yaw));

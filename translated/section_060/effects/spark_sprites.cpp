@@ -62,7 +62,7 @@ ZEPHR_FUNC void func_801C6580_6B9AF0(uint8_t* rdram, zephr_context* ctx) {
     for (uint32_t k = 0; k < 3; ++k) store_f32(rdram, task + 0x90 + 4 * k, random_fraction(rdram, ctx) * 255.0f);
     if (!missing(r))
         for (uint32_t k = 0; k < 3; ++k)
-            store_u8(rdram, r + obj::colour2 + k, static_cast<uint8_t>(trunc_to_unsigned(load_f32(rdram, task + 0x90 + 4 * k))));
+            store_u8(rdram, r + obj::colour2 + k, static_cast<uint8_t>(truncate_to_u32(load_f32(rdram, task + 0x90 + 4 * k))));
     store_f32(rdram, task + 0x9C, 0.0f);
     set_handler(rdram, ctx, task, s60::billboard_flip_book_update_address);
 }
@@ -72,10 +72,10 @@ ZEPHR_FUNC void func_801C6D5C_6BA2CC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const uint32_t r = spark_setup(rdram, ctx, task, g::ember_object_descriptor, g::billboard_display_list, ember_bank, 1.0f);
     const float r1 = random_fraction(rdram, ctx);
-    if (!missing(r)) store_u8(rdram, r + obj::colour2, static_cast<uint8_t>(trunc_to_unsigned(r1 * 95.0f + 160.0f)));
+    if (!missing(r)) store_u8(rdram, r + obj::colour2, static_cast<uint8_t>(truncate_to_u32(r1 * 95.0f + 160.0f)));
     const float r2 = random_fraction(rdram, ctx);
     if (!missing(r)) {
-        store_u8(rdram, r + obj::colour2 + 1, static_cast<uint8_t>(trunc_to_unsigned(r2 * 160.0f)));
+        store_u8(rdram, r + obj::colour2 + 1, static_cast<uint8_t>(truncate_to_u32(r2 * 160.0f)));
         store_u8(rdram, r + obj::colour2 + 2, 0);
     }
     set_handler(rdram, ctx, task, s60::event_ember_step_address);
