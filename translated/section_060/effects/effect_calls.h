@@ -155,4 +155,23 @@ inline void store_rgba(uint8_t* rdram, uint32_t at, uint8_t r, uint8_t g, uint8_
     store_u8(rdram, at + 3, a);
 }
 
+// The flip-book quad layout's object (the flare's too): position, the three
+// degree angles, both colours with alpha 255, draw flags 0x300 added and the
+// scale in sixteenths (z 1.0).
+inline void place_flip_book_quad(uint8_t* rdram, uint32_t task, uint32_t r) {
+    namespace q = velquora::section60::flip_book_quad;
+    for (uint32_t k = 0; k < 3; ++k) store_u32(rdram, r + obj::position + 4 * k, load_u32(rdram, task + q::x + 4 * k));
+    const uint32_t degrees[3] = {q::angle_x, q::angle_y, q::angle_z};
+    for (uint32_t k = 0; k < 3; ++k)
+        store_u16(rdram, r + obj::angles + 2 * k, degrees_to_angle(static_cast<float>(load_u16(rdram, task + degrees[k]))));
+    store_rgba(rdram, r + obj::colour1, load_u8(rdram, task + q::colour1), load_u8(rdram, task + q::colour1 + 1),
+               load_u8(rdram, task + q::colour1 + 2), 255);
+    store_rgba(rdram, r + obj::colour2, load_u8(rdram, task + q::colour2), load_u8(rdram, task + q::colour2 + 1),
+               load_u8(rdram, task + q::colour2 + 2), 255);
+    store_u32(rdram, r + obj::flags, load_u32(rdram, r + obj::flags) | obj::translucent_flags);
+    store_f32(rdram, r + obj::scale, static_cast<float>(load_u8(rdram, task + q::size_x)) * 0.0625f);
+    store_f32(rdram, r + obj::scale + 4, static_cast<float>(load_u8(rdram, task + q::size_y)) * 0.0625f);
+    store_f32(rdram, r + obj::scale + 8, 1.0f);
+}
+
 }  // namespace velquora::section60::effects

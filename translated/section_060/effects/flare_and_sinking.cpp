@@ -7,8 +7,6 @@ using namespace velquora::section60::effects;
 
 namespace {
 
-namespace q = velquora::section60::flip_book_quad;
-
 constexpr uint32_t flare_model_bank = 167, flare_image_bank = 733, flare_first_image = 20;
 namespace sk = velquora::section60::sinking;
 constexpr uint32_t sink_counter = sk::counter, sink_length = sk::length, sink_start_y = sk::start + 4;
@@ -33,18 +31,7 @@ ZEPHR_FUNC void func_801C4A98_6B8008(uint8_t* rdram, zephr_context* ctx) {
     if (!missing(r)) {
         set_model_entry(rdram, ctx, task, flare_model_bank, 0);
         set_image(rdram, ctx, task, r, flare_image_bank, flare_first_image);
-        for (uint32_t k = 0; k < 3; ++k) store_u32(rdram, r + obj::position + 4 * k, load_u32(rdram, task + 0x90 + 4 * k));
-        store_u16(rdram, r + obj::angles, degrees_to_angle(static_cast<float>(load_u16(rdram, task + q::angle_x))));
-        store_u16(rdram, r + obj::angles + 2, degrees_to_angle(static_cast<float>(load_u16(rdram, task + q::angle_y))));
-        store_u16(rdram, r + obj::angles + 4, degrees_to_angle(static_cast<float>(load_u16(rdram, task + q::angle_z))));
-        store_rgba(rdram, r + obj::colour1, load_u8(rdram, task + q::colour1), load_u8(rdram, task + q::colour1 + 1),
-                   load_u8(rdram, task + q::colour1 + 2), 255);
-        store_rgba(rdram, r + obj::colour2, load_u8(rdram, task + q::colour2), load_u8(rdram, task + q::colour2 + 1),
-                   load_u8(rdram, task + q::colour2 + 2), 255);
-        store_u32(rdram, r + obj::flags, load_u32(rdram, r + obj::flags) | obj::translucent_flags);
-        store_f32(rdram, r + obj::scale, static_cast<float>(load_u8(rdram, task + q::size_x)) * 0.0625f);
-        store_f32(rdram, r + obj::scale + 4, static_cast<float>(load_u8(rdram, task + q::size_y)) * 0.0625f);
-        store_f32(rdram, r + obj::scale + 8, 1.0f);
+        place_flip_book_quad(rdram, task, r);
         store_u32(rdram, r + obj::display, load_u32(rdram, task + 0xA8) | obj::display_bit);
     }
     set_handler(rdram, ctx, task, s60::looping_flip_book_update_address);
