@@ -2,7 +2,8 @@
 // effects' world: a seeded burst of 60 box particles and the walk frame that
 // runs their set-ups (the particles destroyed again each round so the pools
 // stay level), and the screen capture's strip list built into its heap block
-// (freed again each round).
+// (freed again each round); and a frame of 60 drift particles with a running
+// colour transition.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -84,6 +85,25 @@ void BM_screen_capture_build_list(benchmark::State& state) {
     state.counters["lists_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_screen_capture_build_list)->Arg(0)->Arg(1);
+
+// One walk frame of 60 drift particles (camera-facing, gusting, falling) and a
+// running colour transition that rebuilds its display list.
+void BM_frame_of_60_drift_particles_and_colour_transition(benchmark::State& state) {
+    Effects fx;
+    const std::vector<testbench::GuestArg> burst{testbench::F32{100.0f}, testbench::F32{4.0f}, bits(50.0f), bits(2.0f),
+                                                 bits(10.0f), bits(3.0f), bits(0.5f), bits(0.0f)};
+    fx.call(s60::seed_event_effect_random_address);
+    fx.call(s60::burst_particles_in_box_address, burst);
+    const std::vector<testbench::GuestArg> transition{0u, 0u, 0u, 0u, 255u, 128u, 64u, 255u, 60000u};
+    fx.call(s60::start_color_transition_address, transition);
+    for (int f = 0; f < 3; ++f) fx.world->frame();  // the set-ups and the transition's state copy
+    for (auto _ : state) {
+        fx.world->frame();
+        if (fx.mem.u32(velquora::globals::color_transition_running) == 0) fx.call(s60::set_color_transition_address, transition);
+    }
+    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_frame_of_60_drift_particles_and_colour_transition);
 
 }  // namespace
 

@@ -41,6 +41,13 @@ inline uint64_t event_clock_now(uint8_t* rdram, zephr_context* ctx) {
     call_guest(rdram, ctx, s60_function(s60::event_clock_now_address));
     return result_u64(ctx);
 }
+// A float to unsigned as the game converts a colour channel: truncation, with
+// a negative or out-of-range value giving all ones (a channel byte of 255).
+inline uint32_t truncate_to_u32(float value) {
+    if (!(value > -1.0f && value < 4294967296.0f)) return 0xFFFFFFFF;
+    return static_cast<uint32_t>(value);
+}
+
 // Ticks to microseconds, as the game's unsigned 64-bit product and division.
 constexpr uint64_t ticks_to_us(uint64_t ticks) { return ticks * 64 / 3000; }
 

@@ -20,13 +20,6 @@ int8_t light_component(uint32_t value) {
     return c == 0 ? 1 : c;
 }
 
-// A float to unsigned as the game converts a colour channel: truncation, with
-// a negative or out-of-range value giving all ones.
-uint32_t truncate_to_u32(float value) {
-    if (!(value > -1.0f && value < 4294967296.0f)) return 0xFFFFFFFF;
-    return static_cast<uint32_t>(value);
-}
-
 uint32_t channel(uint32_t c) { return g::effect_channels + ch::size * c; }
 constexpr uint32_t component_offset[3] = {ch::x, ch::y, ch::z};
 constexpr uint32_t step_offset[3] = {ch::x_step, ch::y_step, ch::z_step};

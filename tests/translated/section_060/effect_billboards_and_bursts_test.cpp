@@ -41,14 +41,14 @@ TEST_F(EffectLists, StartReseedsAndRaisesTheFlag) {
 }
 
 TEST_F(EffectLists, The28ByteListCallsTheBillboardSpawnerPerRecord) {
-    testbench::RecordingFake spawner(testbench::SectionAddress{60, fx::at::spawn_billboard_effect});
+    const auto spawner = patched(s60::spawn_event_sparkle_address);
     write_records(7, 3);
     call(s60::spawn_billboard_effect_list_address, {0u, records});
-    EXPECT_TRUE(spawner.calls().empty());
+    EXPECT_TRUE(spawner->calls().empty());
     call(s60::spawn_billboard_effect_list_address, {3u, records});
-    ASSERT_EQ(spawner.calls().size(), 3u);
+    ASSERT_EQ(spawner->calls().size(), 3u);
     for (uint32_t r = 0; r < 3; ++r) {
-        const auto& c = spawner.calls()[r];
+        const auto& c = spawner->calls()[r];
         EXPECT_EQ(c.f12, static_cast<float>(10 * r));
         EXPECT_EQ(c.f14, static_cast<float>(10 * r + 1));
         EXPECT_EQ(c.a2, 100 * r + 2);
@@ -199,13 +199,13 @@ TEST_F(Bursts, AZeroSpreadPutsEveryParticleOnTheCentreLine) {
 }
 
 TEST_F(Bursts, TheArcBurstThrowsThirtyArcsAroundTheEndPoint) {
-    testbench::RecordingFake spawner(testbench::SectionAddress{60, fx::at::spawn_arc_particle});
+    const auto spawner = patched(s60::spawn_event_arc_effect_address);
     call(s60::seed_event_effect_random_address);
     call(s60::burst_arc_particles_address, {testbench::F32{1.0f}, testbench::F32{2.0f}, bits(30.0f), bits(40.0f), bits(5.0f),
                                             bits(8.0f), bits(6.0f), 0xABCD0014u});
-    ASSERT_EQ(spawner.calls().size(), 30u);
+    ASSERT_EQ(spawner->calls().size(), 30u);
     Lcg lcg;
-    for (const auto& c : spawner.calls()) {
+    for (const auto& c : spawner->calls()) {
         const float r1 = lcg.unit(), r2 = lcg.unit(), r3 = lcg.unit();
         EXPECT_EQ(c.f12, 1.0f);
         EXPECT_EQ(c.f14, 2.0f);

@@ -76,12 +76,12 @@ TEST_F(TransformBlend, TheModelTaskPosesItsThreeObjectsUntilStopped) {
     EXPECT_EQ(mem.u32(g::three_part_alive), 1u);
     EXPECT_EQ(mem.u32(g::three_part_visible), 1u);
     const uint32_t task = world.tasks().at(0);
+    world.frame();  // the set-up makes the three objects and resets the key points
     for (uint32_t k = 0; k < 3; ++k) {
         const uint32_t t = g::three_part_transforms + 36 * k;
         const float values[9] = {1.0f + k, 2.0f, 3.0f, 90.0f, 45.0f * k, 360.0f, 10.0f * k, 20.0f, 30.0f};
         for (uint32_t i = 0; i < 9; ++i) mem.write_f32(t + 4 * i, values[i]);
     }
-    world.frame();  // the set-up makes the three objects
     world.frame();
     ASSERT_EQ(world.objects_of(task).size(), 3u);
     for (uint32_t k = 0; k < 3; ++k) {

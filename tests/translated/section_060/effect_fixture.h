@@ -66,6 +66,14 @@ protected:
         return static_cast<uint16_t>(call_u32(velquora::section_6::atan2_13bit_address, {testbench::F32{dy}, testbench::F32{d}}) & 0x1FFF);
     }
 
+    // Takes every free task of the pool with plain tasks; their addresses.
+    std::vector<uint32_t> exhaust_tasks() {
+        std::vector<uint32_t> taken;
+        for (uint32_t t = world.plain_task(false); t != 0; t = world.plain_task(false)) taken.push_back(t);
+        return taken;
+    }
+    void destroy_task(uint32_t task) { call(velquora::section_6::destroy_task_address, {task}); }
+
     uint32_t tasks_wanted = 80, objects_wanted = 80;
     testbench::EffectWorld world{mem, ctx};
     uint32_t parent = 0;

@@ -12,6 +12,7 @@ struct StateCase {
     uint32_t state;
     bool with_object;
     std::vector<testbench::GuestRange> also;  // section words the state writes
+    std::vector<std::pair<uint32_t, uint32_t>> words = {};  // section words set before the call
 };
 
 class EffectStatesMemory : public EffectTest, public ::testing::WithParamInterface<StateCase> {};
@@ -21,6 +22,7 @@ TEST_P(EffectStatesMemory, WritesOnlyItsTaskItsObjectsAndItsWords) {
     mem.write_u32(g::effect_list_active, 1);
     mem.write_u32(g::three_part_alive, 1);
     mem.write_u32(g::effect_pair_alive, 1);
+    for (const auto& [at, value] : c.words) mem.write_u32(at, value);
     const uint32_t task = world.plain_task(c.with_object);
     // Lives, periods and counts long enough that no state ends its task here.
     for (uint32_t at : {0xA0u, 0xA8u, 0xAAu, 0xB2u}) mem.write_u16(task + at, 50);
@@ -65,6 +67,34 @@ const StateCase kStates[] = {
     {"burst_point_sprite_setup", s60::burst_point_sprite_setup_address, false, {}},
     {"camera_flip_book_setup", s60::camera_flip_book_setup_address, false, {}},
     {"camera_flip_book_update", s60::camera_flip_book_update_address, true, {}},
+    {"color_transition_setup", s60::color_transition_setup_address, false, {{0x801DA2AC, 4}, {0x801DEF90, 8}}},
+    {"color_transition_load_state", s60::color_transition_load_state_address, false, {}},
+    {"color_transition_frame", s60::color_transition_frame_address, false, {{0x801DA2AC, 4}, {0x801DEF90, 96}}, {{0x801DA2B0, 1}}},
+    {"event_flare_setup", s60::event_flare_setup_address, false, {}},
+    {"event_tether_setup", s60::event_tether_setup_address, false, {}},
+    {"screen_capture_fade_step", s60::screen_capture_fade_step_address, true, {{g::screen_capture_alpha, 4}}},
+    {"event_sparkle_setup", s60::event_sparkle_setup_address, false, {{g::event_effect_random_state, 4}}},
+    {"event_ember_setup", s60::event_ember_setup_address, false, {{g::event_effect_random_state, 4}}},
+    {"event_ember_step", s60::event_ember_step_address, true, {}},
+    {"event_rising_spark_setup", s60::event_rising_spark_setup_address, false, {}},
+    {"event_rising_spark_step", s60::event_rising_spark_step_address, true, {}},
+    {"drift_particle_step", s60::drift_particle_step_address, true, {{g::event_effect_random_state, 4}}},
+    {"effect_pair_first_setup", s60::effect_pair_first_setup_address, false, {}},
+    {"effect_pair_second_step", s60::effect_pair_second_step_address, true, {}},
+    {"keyed_path_effect_setup", s60::keyed_path_effect_setup_address, false, {{0x801E04E0, 108}}},
+    {"tinted_quad_setup", s60::tinted_quad_setup_address, false, {}},
+    {"scripted_flash_setup", s60::scripted_flash_setup_address, false, {}},
+    {"scripted_flash_step", s60::scripted_flash_step_address, true, {}, {{0x801E0550, 1}}},
+    {"tracked_effect_setup", s60::tracked_effect_setup_address, false, {}},
+    {"tracked_effect_step", s60::tracked_effect_step_address, true, {}, {{0x801E05D0, 1}}},
+    {"facing_sprite20_step", s60::facing_sprite20_step_address, true, {}},
+    {"facing_quad_setup", s60::facing_quad_setup_address, false, {}},
+    {"facing_quad_b_setup", s60::facing_quad_b_setup_address, false, {}},
+    {"facing_model_setup", s60::facing_model_setup_address, false, {}},
+    {"scaled_quad_setup", s60::scaled_quad_setup_address, false, {}},
+    {"stretching_fade_step", s60::stretching_fade_step_address, true, {}},
+    {"turned_quad_setup", s60::turned_quad_setup_address, false, {}},
+    {"facing_sprite12_step", s60::facing_sprite12_step_address, true, {}},
 };
 INSTANTIATE_TEST_SUITE_P(EffectStates, EffectStatesMemory, ::testing::ValuesIn(kStates),
                          [](const ::testing::TestParamInfo<StateCase>& p) { return std::string(p.param.name); });

@@ -59,6 +59,13 @@ TEST_F(EffectScenario, BurstArcsBillboardsAndCaptureRunToTheirEnds) {
 
     // The camera circles; every billboard faces it on every frame. Each arc's
     // place on the frame it ends is kept (its record is read right after).
+    // Every spawn drew from the generator: 120 draws for the box, 90 for the arcs.
+    Lcg spawned;
+    for (int i = 0; i < 210; ++i) spawned.unit();
+    EXPECT_EQ(mem.u32(g::event_effect_random_state), spawned.state);
+
+    // Each box particle's place as its set-up leaves it (its drift moves it from the next frame on).
+    std::vector<std::array<float, 3>> placed(box.size());
     std::vector<std::array<float, 3>> last(arcs.size());
     std::vector<uint32_t> arc_records(arcs.size(), 0);
     std::vector<bool> landed(arcs.size(), false);
@@ -74,7 +81,11 @@ TEST_F(EffectScenario, BurstArcsBillboardsAndCaptureRunToTheirEnds) {
                 for (uint32_t k = 0; k < 3; ++k) last[a][k] = mem.f32(arc_records[a] + 0x04 + 4 * k);
             }
         }
-        if (frame == 0) continue;  // the set-ups' frame
+        if (frame == 0) {  // the set-ups' frame
+            for (size_t b = 0; b < box.size(); ++b)
+                for (uint32_t k = 0; k < 3; ++k) placed[b][k] = mem.f32(record(box[b]) + 0x04 + 4 * k);
+            continue;
+        }
         for (uint32_t b : billboards) {
             const uint32_t r = record(b);
             EXPECT_EQ(mem.u16(r + 0x12), facing_yaw(-eye[0], -eye[2])) << frame;
@@ -98,11 +109,8 @@ TEST_F(EffectScenario, BurstArcsBillboardsAndCaptureRunToTheirEnds) {
         for (uint32_t twice = 0; twice < 2; ++twice) {
             const float y = h * lcg.unit();
             bool found = false;
-            for (uint32_t t : box) {
-                const uint32_t r = record(t);
-                if (mem.f32(r + 0x04) == p[0] + p[3] * dx && mem.f32(r + 0x0C) == p[2] + p[3] * dz && mem.f32(r + 0x08) == y)
-                    found = true;
-            }
+            for (const auto& at : placed)
+                if (at[0] == p[0] + p[3] * dx && at[2] == p[2] + p[3] * dz && at[1] == y) found = true;
             EXPECT_TRUE(found) << i;
         }
     }
@@ -116,7 +124,6 @@ TEST_F(EffectScenario, BurstArcsBillboardsAndCaptureRunToTheirEnds) {
             return at[0] == x && at[2] == z && std::fabs(at[1] - 1.0f) < 1e-5f;
         })) << i;
     }
-    EXPECT_EQ(mem.u32(g::event_effect_random_state), lcg.state);
 
     // Stopping the list ends the billboards on the next frame; the box particles stay.
     mem.write_u32(g::effect_list_active, 0);

@@ -228,7 +228,7 @@ void start_fade(uint8_t* rdram, zephr_context* ctx, const ActorRow& row, uint32_
     const uint32_t task = load_u32(rdram, row.task);
     call_guest(rdram, ctx, s6::collect_task_objects, task);
     GuestFrame frame(ctx, 0x20);
-    call_guest(rdram, ctx, s60_function(s60::start_timed_fade_address), task, key, duration, from, to, flag, variant,
+    call_guest(rdram, ctx, s60_function(s60::start_part_fade_address), task, key, duration, from, to, flag, variant,
                last);
     store_u32(rdram, row.fade, 1);
 }

@@ -29,10 +29,14 @@ namespace gobj = velquora::kernel::game_object;
 
 inline zephr_func_t* state(uint32_t address) { return s60_function(address); }
 
-// create_task under the event effect parent; the new task or 0.
+// create_task under the event effect parent; the new task or 0. Without a
+// parent (the word is 0) the spawn is refused rather than hanging a task under
+// guest address 0.
 inline uint32_t spawn_effect_task(uint8_t* rdram, zephr_context* ctx, uint32_t descriptor) {
+    const uint32_t parent = word(rdram, g::track3_task_word);
+    if (missing(parent)) return 0;
     GuestFrame frame(ctx, 0x18);
-    return call_guest_word(rdram, ctx, s6::create_task, word(rdram, g::track3_task_word), descriptor) & 0xFFFFFFFFu;
+    return call_guest_word(rdram, ctx, s6::create_task, parent, descriptor) & 0xFFFFFFFFu;
 }
 inline void set_handler(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t handler) {
     GuestFrame frame(ctx, 0x18);
@@ -67,6 +71,23 @@ inline uint32_t create_effect_object(uint8_t* rdram, zephr_context* ctx, uint32_
     }
     collect(rdram, ctx, task);
     return record_of(rdram, object);
+}
+
+// The argument words of a call (a0..a3, then the caller's stack words), read
+// before any call of ours changes a0..a3.
+template <int N>
+struct ArgumentWords {
+    uint32_t w[N];
+    ArgumentWords(const uint8_t* rdram, const zephr_context* ctx) {
+        for (int k = 0; k < N; ++k) w[k] = arg_word(rdram, ctx, k);
+    }
+    uint8_t byte(int k) const { return static_cast<uint8_t>(w[k]); }
+};
+
+// The effects' random fraction, 0.0 to 1.0, from their own generator.
+inline float random_fraction(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest_f32(rdram, ctx, state(s60::event_effect_random_unit_address));
 }
 
 // Object 0's model: entry `entry` of bank `bank`.
@@ -132,6 +153,25 @@ inline void store_rgba(uint8_t* rdram, uint32_t at, uint8_t r, uint8_t g, uint8_
     store_u8(rdram, at + 1, g);
     store_u8(rdram, at + 2, b);
     store_u8(rdram, at + 3, a);
+}
+
+// The flip-book quad layout's object (the flare's too): position, the three
+// degree angles, both colours with alpha 255, draw flags 0x300 added and the
+// scale in sixteenths (z 1.0).
+inline void place_flip_book_quad(uint8_t* rdram, uint32_t task, uint32_t r) {
+    namespace q = velquora::section60::flip_book_quad;
+    for (uint32_t k = 0; k < 3; ++k) store_u32(rdram, r + obj::position + 4 * k, load_u32(rdram, task + q::x + 4 * k));
+    const uint32_t degrees[3] = {q::angle_x, q::angle_y, q::angle_z};
+    for (uint32_t k = 0; k < 3; ++k)
+        store_u16(rdram, r + obj::angles + 2 * k, degrees_to_angle(static_cast<float>(load_u16(rdram, task + degrees[k]))));
+    store_rgba(rdram, r + obj::colour1, load_u8(rdram, task + q::colour1), load_u8(rdram, task + q::colour1 + 1),
+               load_u8(rdram, task + q::colour1 + 2), 255);
+    store_rgba(rdram, r + obj::colour2, load_u8(rdram, task + q::colour2), load_u8(rdram, task + q::colour2 + 1),
+               load_u8(rdram, task + q::colour2 + 2), 255);
+    store_u32(rdram, r + obj::flags, load_u32(rdram, r + obj::flags) | obj::translucent_flags);
+    store_f32(rdram, r + obj::scale, static_cast<float>(load_u8(rdram, task + q::size_x)) * 0.0625f);
+    store_f32(rdram, r + obj::scale + 4, static_cast<float>(load_u8(rdram, task + q::size_y)) * 0.0625f);
+    store_f32(rdram, r + obj::scale + 8, 1.0f);
 }
 
 }  // namespace velquora::section60::effects

@@ -61,18 +61,7 @@ ZEPHR_FUNC void func_801C5644_6B8BB4(uint8_t* rdram, zephr_context* ctx) {
         set_model_entry(rdram, ctx, task, 167, 0);
         const uint8_t set = load_u8(rdram, task + q::image_set);
         if (set <= 2) set_image(rdram, ctx, task, r, image_bank(set), setup_entry(set));
-        for (uint32_t k = 0; k < 3; ++k) store_u32(rdram, r + obj::position + 4 * k, load_u32(rdram, task + q::x + 4 * k));
-        const uint32_t degrees[3] = {q::angle_x, q::angle_y, q::angle_z};
-        for (uint32_t k = 0; k < 3; ++k)
-            store_u16(rdram, r + obj::angles + 2 * k, degrees_to_angle(static_cast<float>(load_u16(rdram, task + degrees[k]))));
-        store_rgba(rdram, r + obj::colour1, load_u8(rdram, task + q::colour1), load_u8(rdram, task + q::colour1 + 1),
-                   load_u8(rdram, task + q::colour1 + 2), 255);
-        store_rgba(rdram, r + obj::colour2, load_u8(rdram, task + q::colour2), load_u8(rdram, task + q::colour2 + 1),
-                   load_u8(rdram, task + q::colour2 + 2), 255);
-        store_u32(rdram, r + obj::flags, load_u32(rdram, r + obj::flags) | obj::translucent_flags);
-        store_f32(rdram, r + obj::scale, static_cast<float>(load_u8(rdram, task + q::size_x)) * 0.0625f);
-        store_f32(rdram, r + obj::scale + 4, static_cast<float>(load_u8(rdram, task + q::size_y)) * 0.0625f);
-        store_f32(rdram, r + obj::scale + 8, 1.0f);
+        place_flip_book_quad(rdram, task, r);
         store_u32(rdram, r + obj::display, g::effect_quad_display_list | obj::display_bit);
     }
     set_handler(rdram, ctx, task, s60::event_effect_b_update_address);

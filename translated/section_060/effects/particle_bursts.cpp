@@ -8,11 +8,6 @@ using namespace velquora::section60::effects;
 
 namespace {
 
-float random_unit(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest_f32(rdram, ctx, state(s60::event_effect_random_unit_address));
-}
-
 uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
 
 }  // namespace
@@ -27,11 +22,11 @@ ZEPHR_FUNC void func_801C7964_6BAED4(uint8_t* rdram, zephr_context* ctx) {
     const float w = s * p3, h = p1 * p4;
     GuestFrame frame(ctx, 0x20);
     for (int i = 0; i < 30; ++i) {
-        const float r1 = random_unit(rdram, ctx);
-        const float r2 = random_unit(rdram, ctx);
+        const float r1 = random_fraction(rdram, ctx);
+        const float r2 = random_fraction(rdram, ctx);
         const float dx = w * (r1 - 0.5f), dz = w * (r2 - 0.5f);
         for (int twice = 0; twice < 2; ++twice) {
-            const float r3 = random_unit(rdram, ctx);
+            const float r3 = random_fraction(rdram, ctx);
             call_guest(rdram, ctx, state(s60::spawn_burst_particle_801C8828_address), dx, h * r3, bits(dz));
         }
     }
@@ -46,9 +41,9 @@ ZEPHR_FUNC void func_801C82A4_6BB814(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t steps = arg_word(rdram, ctx, 7) & 0xFFFF;
     GuestFrame frame(ctx, 0x28);
     for (int i = 0; i < 30; ++i) {
-        const float r1 = random_unit(rdram, ctx);
-        const float r2 = random_unit(rdram, ctx);
-        const float r3 = random_unit(rdram, ctx);
+        const float r1 = random_fraction(rdram, ctx);
+        const float r2 = random_fraction(rdram, ctx);
+        const float r3 = random_fraction(rdram, ctx);
         call_guest(rdram, ctx, state(s60::spawn_event_arc_effect_address), sx, sz, bits(ex + spread * (r1 - 0.5f)),
                    bits(ez + spread * (r2 - 0.5f)), base, bits(peak * r3), steps);
     }

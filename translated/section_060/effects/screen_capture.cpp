@@ -132,3 +132,49 @@ ZEPHR_FUNC void func_801C63B4_6B9924(uint8_t* rdram, zephr_context* ctx) {
     call_guest(rdram, ctx, s6::heap_free, word(rdram, g::screen_capture_list));
     call_guest(rdram, ctx, s6::set_task_handler, task, s60::screen_capture_fade_finish_address);
 }
+
+// start_screen_capture_fade() -> 1 when the fade task was created. Refused while
+// the graphics scheduler's word forbids a capture; without a task the render
+// switches keep their capture values.
+ZEPHR_FUNC void func_801C5B2C_6B909C(uint8_t* rdram, zephr_context* ctx) {
+    if (word(rdram, g::graphics_capture_block) != 0) return return_u32(ctx, 0);
+    store_u16(rdram, ts::task_system_state + 0xA6, 1);
+    store_u16(rdram, ts::task_system_state + 0xA4, 2);
+    const uint32_t parent = word(rdram, g::track3_task_word);
+    uint32_t task = 0;
+    if (!missing(parent)) {
+        GuestFrame frame(ctx, 0x30);
+        const uint32_t local = static_cast<uint32_t>(frame.at(0x18));
+        for (uint32_t k = 0; k < 5; ++k) store_u32(rdram, local + 4 * k, load_u32(rdram, g::capture_fade_descriptor + 4 * k));
+        task = static_cast<uint32_t>(call_guest_word(rdram, ctx, s6::create_task, parent, local));
+    }
+    if (missing(task)) return return_u32(ctx, 0);
+    store_u16(rdram, task + sc::release_frames, 0);
+    set_word(rdram, g::screen_capture_busy, 1);
+    return_u32(ctx, 1);
+}
+
+// screen_capture_fade_step(task, objects): alpha twice the level, the level down by its step;
+// at 1.5 or below the picture is hidden, the switches cleared and the release begins
+ZEPHR_FUNC void func_801C6294_6B9804(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    collect(rdram, ctx, task);
+    const uint32_t object = load_u32(rdram, task + gtask::first_object);
+    const uint32_t r = record_of(rdram, object);
+    float level = load_f32(rdram, g::screen_capture_alpha);
+    if (!missing(r)) store_u8(rdram, r + obj::colour1 + 3, static_cast<uint8_t>(zephr::trunc_to_s32(level + level)));
+    level = level - load_f32(rdram, g::screen_capture_fade_step);
+    store_f32(rdram, g::screen_capture_alpha, level);
+    if (!(level <= 1.5f)) return;
+    if (!missing(object)) store_u8(rdram, object + gobj::visible, 0);
+    store_u16(rdram, ts::task_system_state + 0xA6, 0);
+    store_u16(rdram, ts::task_system_state + 0xA4, 0);
+    store_u16(rdram, task + sc::release_frames, 0);
+    set_handler(rdram, ctx, task, s60::screen_capture_release_list_address);
+}
+
+// screen_capture_fade_finish(task): idle again, the task gone
+ZEPHR_FUNC void func_801C640C_6B997C(uint8_t* rdram, zephr_context* ctx) {
+    set_word(rdram, g::screen_capture_busy, 0);
+    destroy(rdram, ctx, arg_u32(ctx, 0));
+}

@@ -11,10 +11,7 @@
 // resolve_bank_entry_address stores for it is b << 12 | e << 2 (image()).
 // Image tables hold entry numbers 40 + i, so a wrong index shows.
 //
-// Stand-ins keyed by (60, address) for the effect states and spawners of the
-// section that are not written yet (bind_stand_ins()); each is a contract of
-// what its description promises, and the real function replaces it once
-// written. Header-only, without gtest, so the benchmarks use it too; section
+// Header-only, without gtest, so the benchmarks use it too; section
 // 60 and section 285 must be loaded at their link addresses.
 #pragma once
 
@@ -44,17 +41,16 @@ inline constexpr uint32_t heap = 0x80440000, heap_size = 0x100000;
 inline constexpr uint32_t scratch = 0x80580000;
 inline constexpr uint32_t root_descriptor = scratch + 0x00;
 inline constexpr uint32_t plain_task_descriptor = scratch + 0x20;  // no handler: tasks built by hand
-inline constexpr uint32_t capture_task_descriptor = scratch + 0x40;
-inline constexpr uint32_t billboard_task_descriptor = scratch + 0x60;
-inline constexpr uint32_t arc_task_descriptor = scratch + 0x80;
 inline constexpr uint32_t sprite_object_descriptor = scratch + 0xA0;
 inline constexpr uint32_t camera_object = scratch + 0x1000, camera_view = scratch + 0x1100;
 inline constexpr uint32_t bank_records = 0x80590000, bank_entries = 0x805A0000;
 inline constexpr uint32_t object_array = 0x8008DA88;
+// The scripted flash's three scripts: {0, 3, 0, 3, 5} (blinks forever), {1, 2, 4}, {5}.
+inline constexpr uint32_t flash_scripts = scratch + 0x800;
 inline constexpr uint32_t effect_parent_word = g::track3_task_word;
 
 // The banks the effects use.
-inline constexpr uint16_t banks[] = {167, 168, 169, 170, 729, 732, 733, 882, 1084, 1085, 1137, 1139};
+inline constexpr uint16_t banks[] = {167, 168, 169, 170, 729, 732, 733, 882, 883, 1084, 1085, 1095, 1122, 1137, 1138, 1139, 1140, 1141};
 inline constexpr uint32_t bank_entry_word(uint32_t bank, uint32_t entry) { return 0x06000000u | bank << 12 | entry << 2; }
 // The image address of entry e of bank b.
 inline constexpr uint32_t image(uint32_t bank, uint32_t entry) { return bank << 12 | entry << 2; }
@@ -72,14 +68,25 @@ inline constexpr uint32_t burst_point_next = 0x801CB85C;
 inline constexpr uint32_t spawn_screen_capture_effect = 0x801C5B2C, screen_capture_build_list = 0x801C5BE4;
 inline constexpr uint32_t screen_capture_fade = 0x801C6294, screen_capture_release_list = 0x801C63B4;
 inline constexpr uint32_t screen_capture_finish = 0x801C640C;
-inline constexpr uint32_t spawn_arc_particle = 0x801C89DC, arc_flight_setup = 0x801CAE5C, arc_flight_update = 0x801CB048;
-inline constexpr uint32_t spawn_billboard_effect = 0x801C64F4, billboard_flip_book_setup = 0x801C6580;
+inline constexpr uint32_t arc_flight_setup = 0x801CAE5C, arc_flight_update = 0x801CB048;
+inline constexpr uint32_t billboard_flip_book_setup = 0x801C6580;
 inline constexpr uint32_t billboard_flip_book_update = 0x801C699C;
 inline constexpr uint32_t pair_object_update = 0x801C9140, pair_second_setup = 0x801C900C;
+inline constexpr uint32_t pair_first_setup = 0x801C900C, pair_object_setup = 0x801C907C;
+inline constexpr uint32_t color_transition_setup = 0x801C38BC, event_model_d_init = 0x801C4220;
+inline constexpr uint32_t sinking_model_setup = 0x801C46D0, event_flare_setup = 0x801C4A98;
+inline constexpr uint32_t event_tether_setup = 0x801C4E6C, event_rising_spark_setup = 0x801C7424;
 }  // namespace at
 
-// The capture fade stand-in's step of screen_capture_alpha per frame.
-inline constexpr float capture_fade_step = 32.0f;
+// The object descriptors of the effect set-ups.
+inline constexpr uint32_t setup_object_descriptors[] = {
+    g::pair_first_object_descriptor,     g::keyed_path_object_descriptor,     g::keyed_path_object_descriptor_b,
+    g::tinted_quad_object_descriptor,    g::scripted_flash_object_descriptor, g::tracked_effect_object_descriptor,
+    g::facing_quad_object_descriptor,    g::facing_quad_b_object_descriptor,  g::facing_model_object_descriptor,
+    g::scaled_quad_object_descriptor,    g::turned_quad_object_descriptor};
+
+// The capture fade's step of its level per frame.
+inline constexpr float capture_fade_step = 25.0f;
 
 namespace detail {
 using namespace velquora::guest;
@@ -97,117 +104,7 @@ inline uint32_t make_object(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
 }
 inline uint32_t record(const uint8_t* rdram, uint32_t object) { return object == 0 ? 0 : load_u32(rdram, object + 0x30); }
 
-// The table effects end once their slot reads 0.
-inline void slot_effect_state(uint8_t* rdram, zephr_context* ctx, uint32_t slots) {
-    const uint32_t task = static_cast<uint32_t>(ctx->r4);
-    if (load_u32(rdram, slots + 4 * load_u8(rdram, task + 0xB0)) == 0) vg::call_guest(rdram, ctx, s6::destroy_task, task);
-}
-inline void scripted_effect_state(uint8_t* rdram, zephr_context* ctx) { slot_effect_state(rdram, ctx, g::event_effect_slots); }
-inline void effect_g_state(uint8_t* rdram, zephr_context* ctx) { slot_effect_state(rdram, ctx, g::event_effect_slots_b); }
-// A state that keeps its task as it is.
-inline void stays(uint8_t*, zephr_context*) {}
-// three_part_model_setup: three objects, then the update state.
-inline void three_part_setup(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = static_cast<uint32_t>(ctx->r4);
-    for (int k = 0; k < 3; ++k) make_object(rdram, ctx, task);
-    vg::call_guest(rdram, ctx, s6::set_task_handler, task, at::three_part_model_update);
-}
-// spawn_screen_capture_effect: busy, and the capture task from its first state.
-inline void spawn_capture(uint8_t* rdram, zephr_context* ctx) {
-    store_u32(rdram, g::screen_capture_busy, 1);
-    const uint32_t task = make_task(rdram, ctx, capture_task_descriptor);
-    if (task != 0) store_u16(rdram, task + 0x90, 0);
-    return_u32(ctx, task != 0 ? 1 : 0);
-}
-// screen_capture_fade: the alpha lowered by capture_fade_step a frame into the
-// object's alpha byte; at 0 the object is hidden, the switches cleared and the
-// list handed to the release state.
-inline void capture_fade(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = static_cast<uint32_t>(ctx->r4);
-    const uint32_t object = load_u32(rdram, task + 0x24);
-    float alpha = load_f32(rdram, g::screen_capture_alpha) - capture_fade_step;
-    if (alpha < 0.0f) alpha = 0.0f;
-    store_f32(rdram, g::screen_capture_alpha, alpha);
-    if (object != 0) store_u8(rdram, record(rdram, object) + 0x4B, static_cast<uint8_t>(alpha));
-    if (alpha > 0.0f) return;
-    if (object != 0) store_u8(rdram, object + 0x22, 0);
-    store_u16(rdram, g::task_system_state + 0xA4, 0);
-    store_u16(rdram, g::task_system_state + 0xA6, 0);
-    store_u16(rdram, task + 0x90, 0);
-    vg::call_guest(rdram, ctx, s6::set_task_handler, task, at::screen_capture_release_list);
-}
-// screen_capture_finish: idle again, the task gone.
-inline void capture_finish(uint8_t* rdram, zephr_context* ctx) {
-    store_u32(rdram, g::screen_capture_busy, 0);
-    vg::call_guest(rdram, ctx, s6::destroy_task, static_cast<uint32_t>(ctx->r4));
-}
-// spawn_arc_particle(start x, start z, end x, end z, base, h, n): the arc-flight task.
-inline void spawn_arc(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t w[4] = {std::bit_cast<uint32_t>(ctx->f12.fl), std::bit_cast<uint32_t>(ctx->f14.fl), arg_word(rdram, ctx, 2),
-                           arg_word(rdram, ctx, 3)};
-    const uint32_t base = arg_word(rdram, ctx, 4);
-    const float h = std::bit_cast<float>(arg_word(rdram, ctx, 5));
-    const uint32_t n = arg_word(rdram, ctx, 6) & 0xFFFF;
-    const uint32_t task = make_task(rdram, ctx, arc_task_descriptor);
-    if (task != 0) {
-        for (uint32_t k = 0; k < 4; ++k) store_u32(rdram, task + 0x90 + 4 * k, w[k]);
-        store_u32(rdram, task + 0xA0, base);
-        store_f32(rdram, task + 0xA4, h * 4.0f / static_cast<float>(n));
-        store_f32(rdram, task + 0xA8, h * 8.0f / static_cast<float>(n * n));
-        store_u16(rdram, task + 0xB0, 0);
-        store_u16(rdram, task + 0xB2, static_cast<uint16_t>(n));
-    }
-    return_u32(ctx, task != 0 ? 1 : 0);
-}
-// spawn_billboard_effect(x, y, z, -, -, -, frames per loop): the billboard task.
-inline void spawn_billboard(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t w[3] = {std::bit_cast<uint32_t>(ctx->f12.fl), std::bit_cast<uint32_t>(ctx->f14.fl), arg_word(rdram, ctx, 2)};
-    const uint16_t period = static_cast<uint16_t>(arg_word(rdram, ctx, 6));
-    const uint32_t task = make_task(rdram, ctx, billboard_task_descriptor);
-    if (task != 0) {
-        for (uint32_t k = 0; k < 3; ++k) store_u32(rdram, task + 0x90 + 4 * k, w[k]);
-        store_u16(rdram, task + 0xB0, 0);
-        store_u16(rdram, task + 0xB2, period);
-    }
-    return_u32(ctx, task != 0 ? 1 : 0);
-}
-// The set-ups of the billboard and the arc particle: the object at the task's
-// point (the arc's start), then the update state.
-inline void sprite_setup(uint8_t* rdram, zephr_context* ctx, bool arc) {
-    const uint32_t task = static_cast<uint32_t>(ctx->r4);
-    const uint32_t r = record(rdram, make_object(rdram, ctx, task));
-    if (r != 0) {
-        store_u32(rdram, r + 0x04, load_u32(rdram, task + 0x90));
-        store_u32(rdram, r + 0x08, arc ? load_u32(rdram, task + 0xA0) : load_u32(rdram, task + 0x94));
-        store_u32(rdram, r + 0x0C, arc ? load_u32(rdram, task + 0x94) : load_u32(rdram, task + 0x98));
-    }
-    vg::call_guest(rdram, ctx, s6::set_task_handler, task, arc ? at::arc_flight_update : at::billboard_flip_book_update);
-}
-inline void billboard_setup(uint8_t* rdram, zephr_context* ctx) { sprite_setup(rdram, ctx, false); }
-inline void arc_setup(uint8_t* rdram, zephr_context* ctx) { sprite_setup(rdram, ctx, true); }
 }  // namespace detail
-
-// Binds the stand-ins of the section's unwritten effect states and spawners.
-inline void bind_stand_ins() {
-    const std::pair<uint32_t, zephr_func_t*> stand_ins[] = {
-        {at::scripted_effect_state, detail::scripted_effect_state},
-        {at::effect_g_state, detail::effect_g_state},
-        {at::three_part_model_setup, detail::three_part_setup},
-        {at::grid_model_step, detail::stays},
-        {at::sink_effect_d_update, detail::stays},
-        {at::billboard_sprite_update, detail::stays},
-        {at::burst_point_next, detail::stays},
-        {at::pair_object_update, detail::stays},
-        {at::spawn_screen_capture_effect, detail::spawn_capture},
-        {at::screen_capture_fade, detail::capture_fade},
-        {at::screen_capture_finish, detail::capture_finish},
-        {at::spawn_arc_particle, detail::spawn_arc},
-        {at::arc_flight_setup, detail::arc_setup},
-        {at::spawn_billboard_effect, detail::spawn_billboard},
-        {at::billboard_flip_book_setup, detail::billboard_setup},
-    };
-    for (const auto& [address, func] : stand_ins) register_section_fake({60, address}, func);
-}
 
 }  // namespace section60_effects
 
@@ -216,7 +113,7 @@ public:
     EffectWorld(GuestMemory& mem, zephr_context& ctx) : mem_(mem), ctx_(ctx) {}
 
     // The task core with room for `tasks` tasks and `objects` objects, the
-    // root task as the effect parent, the section data and the stand-ins.
+    // root task as the effect parent and the section data.
     uint32_t start(uint32_t tasks = 80, uint32_t objects = 80) {
         namespace fx = section60_effects;
         namespace s6 = velquora::section_6;
@@ -231,7 +128,6 @@ public:
         write_angle_tables(mem_.rdram());  // the trigonometry's tables, for the camera-facing angles
         set_camera({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         set_expansion_memory(false);
-        fx::bind_stand_ins();
         return parent_;
     }
     uint32_t parent() const { return parent_; }
@@ -317,9 +213,9 @@ private:
         object_descriptor(g::camera_flip_book_object_descriptor, 0x7009);
         // Task descriptors, each with the first state its spawner's fields are written for.
         task_descriptor(fx::plain_task_descriptor, 0x7100, 0);
-        task_descriptor(fx::capture_task_descriptor, 0x7101, fx::at::screen_capture_build_list);
-        task_descriptor(fx::billboard_task_descriptor, 0x7102, fx::at::billboard_flip_book_setup);
-        task_descriptor(fx::arc_task_descriptor, 0x7103, fx::at::arc_flight_setup);
+        task_descriptor(g::capture_fade_descriptor, 0x7101, fx::at::screen_capture_build_list);
+        task_descriptor(g::sparkle_descriptor, 0x7102, fx::at::billboard_flip_book_setup);
+        task_descriptor(g::arc_effect_descriptor, 0x7103, fx::at::arc_flight_setup);
         task_descriptor(g::model_b_descriptor, 0x7110, fx::at::model_b_init);
         task_descriptor(g::effect_b_descriptor, 0x7111, fx::at::effect_b_setup);
         task_descriptor(g::scripted_effect_descriptor, 0x7112, fx::at::scripted_effect_state);
@@ -329,6 +225,39 @@ private:
         task_descriptor(g::effect_i_descriptor, 0x7116, 0);
         task_descriptor(g::effect_e_descriptor, 0x7117, 0);
         task_descriptor(g::three_part_descriptor, 0x7118, fx::at::three_part_model_setup);
+        task_descriptor(g::color_transition_descriptor, 0x7119, fx::at::color_transition_setup);
+        task_descriptor(g::color_effect_descriptor, 0x711A, 0);
+        task_descriptor(g::color_effect_ex_descriptor, 0x711B, 0);
+        task_descriptor(g::effect_c_descriptor, 0x711C, fx::at::event_model_d_init);
+        task_descriptor(g::effect_d_descriptor, 0x711D, fx::at::sinking_model_setup);
+        task_descriptor(g::flare_descriptor, 0x711E, fx::at::event_flare_setup);
+        task_descriptor(g::tether_descriptor, 0x711F, fx::at::event_tether_setup);
+        task_descriptor(g::rising_spark_descriptor, 0x7120, fx::at::event_rising_spark_setup);
+        task_descriptor(g::effect_a_descriptor, 0x7121, 0);
+        task_descriptor(g::cycling_sprite_descriptor, 0x7122, 0);
+        task_descriptor(g::burst_particle_b_descriptor, 0x7123, 0);
+        task_descriptor(g::centred_burst_particle_descriptor, 0x7124, 0);
+        task_descriptor(g::pair_first_descriptor, 0x7125, fx::at::pair_first_setup);
+        task_descriptor(g::pair_second_descriptor, 0x7126, fx::at::pair_object_setup);
+        object_descriptor(g::color_transition_object_descriptor, 0x700A);
+        object_descriptor(g::flare_object_descriptor, 0x700B);
+        object_descriptor(g::tether_object_descriptor, 0x700C);
+        object_descriptor(g::sparkle_object_descriptor, 0x700D);
+        object_descriptor(g::ember_object_descriptor, 0x700E);
+        object_descriptor(g::rising_spark_object_descriptor, 0x700F);
+        for (uint32_t k = 0; k < std::size(fx::setup_object_descriptors); ++k)
+            object_descriptor(fx::setup_object_descriptors[k], 0x7010 + k);
+        table(g::ember_image_table, 8);
+        table(g::rising_spark_image_table, 8);
+        table(g::tracked_effect_table, 40);
+        table(g::facing_sprite20_table, 20);
+        table(g::facing_sprite12_table, 12);
+        table(g::flash_table_0, 3);
+        mem_.write_words(fx::flash_scripts, {0, 3, 0, 3, 5});
+        mem_.write_words(fx::flash_scripts + 0x20, {1, 2, 4});
+        mem_.write_words(fx::flash_scripts + 0x40, {5});
+        mem_.write_words(g::flash_script_table, {fx::flash_scripts, fx::flash_scripts + 0x20, fx::flash_scripts + 0x40});
+        for (uint32_t i = 0; i < 3; ++i) mem_.write_u32(g::flash_table_1 + 4 * i, 20 + i);
         // Image tables.
         table(g::model_a_image_entries, 8);
         table(g::model_c_image_entries, 3);
@@ -350,6 +279,19 @@ private:
         mem_.write_f32(g::rise_growth_factor, 0.5f);
         mem_.write_f32(g::burst_point_scale_factor, 2.0f);
         mem_.write_f32(g::burst_distance_divisor, 4.0f);
+        mem_.write_f32(g::screen_capture_fade_step, fx::capture_fade_step);
+        mem_.write_f32(g::rising_speed_scale, 0.5f);
+        mem_.write_f32(g::rising_speed_base, 0.25f);
+        mem_.write_f32(g::tether_scale, 0.125f);
+        mem_.write_f32(g::burst_speed_scale, 3.0f);
+        mem_.write_f32(g::centred_burst_speed_scale, 5.0f);
+        mem_.write_f32(g::drift_floor_height, -10.0f);
+        mem_.write_f32(g::drift_gust_scale_x, 0.5f);
+        mem_.write_f32(g::drift_gust_scale_z, 0.25f);
+        mem_.write_f32(g::tinted_quad_start, 0.75f);
+        mem_.write_f32(g::facing_model_scale, 1.5f);
+        mem_.write_f32(g::scaled_quad_factor, 2.5f);
+        mem_.write_f32(g::stretching_fade_factor, 0.5f);
         // The camera object: its model record holds the eye and the target.
         mem_.write_u32(g::camera_holder, section60_effects::camera_object);
         mem_.write_u32(section60_effects::camera_object + 0x2C, section60_effects::camera_view);

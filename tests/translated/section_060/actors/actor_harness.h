@@ -71,7 +71,7 @@ protected:
         vec5c_mask = patched(s11::set_objects_vec5c_by_mask_address);
         part_position = patched(s11::get_part_world_position_address);
         flicker = patched(s11::run_color_flicker_sequence_address);
-        timed_fade = std::make_unique<RecordingFake>(testbench::SectionAddress{60, s60::start_timed_fade_address});
+        timed_fade = patched(s60::start_part_fade_address);
     }
     void TearDown() override {
         clock.reset();
@@ -145,7 +145,7 @@ protected:
     PatchedEntryFake animate{s6::animate_model_address, s6::animate_model};
     PatchedEntryFake blend{s6::blend_model_animation_address, s6::blend_model_animation};
     PatchedEntryFake child{s6::create_child_object_address, s6::create_child_object};
-    std::unique_ptr<RecordingFake> timed_fade;  // the other share's start_timed_fade
+    std::unique_ptr<RecordingFake> timed_fade;  // start_part_fade
     std::unique_ptr<PatchedEntryFake> clock, create_task, set_40, set_44, vec5c_all, vec5c_mask, part_position, flicker;
     uint64_t now_us = 0;
 };

@@ -124,4 +124,60 @@ inline constexpr uint32_t counter = 0xA8;     // u16
 inline constexpr uint32_t life = 0xAA;        // u16
 }  // namespace camera_flip_book
 
+// The colour transition's shared state (12 bytes) and its task's copy.
+namespace color_transition {
+inline constexpr uint32_t state_colour_a = 0x0, state_colour_b = 0x4;  // RGBA
+inline constexpr uint32_t state_count = 0x8, state_length = 0xA;       // u16
+inline constexpr uint32_t state_size = 12;
+inline constexpr uint32_t colour_a = 0x90, colour_b = 0x94;            // RGBA
+inline constexpr uint32_t count = 0x98, length = 0x9C;                 // u16
+inline constexpr uint32_t list_commands = 12;
+}  // namespace color_transition
+
+// The part fade's fields in the fading task, and the model record it walks.
+namespace part_fade {
+inline constexpr uint32_t fade_id = 0x90, word = 0x94;     // u32
+inline constexpr uint32_t alpha = 0x98, second_alpha = 0x9C;  // f32
+inline constexpr uint32_t last_word = 0xA0;                // u32
+inline constexpr uint32_t task_model = 0x5C;               // task word: the model record
+inline constexpr uint32_t model_part_words = 0x04, model_part_count = 0x0C;  // u32 address, u16
+inline constexpr uint32_t object_part_record = 0x2C;       // object word: the part's record
+inline constexpr uint32_t part_flags = 0x24, part_display = 0x30, part_alpha = 0x4B;
+}  // namespace part_fade
+
+// The sinking model's work area.
+namespace sinking {
+inline constexpr uint32_t start = 0x90;       // f32 x3
+inline constexpr uint32_t angles = 0x9C;      // f32 x3, degrees
+inline constexpr uint32_t counter = 0xA8, length = 0xAC;  // u16
+}  // namespace sinking
+
+// The tether's work area and its slot's buffer (840 bytes a slot, four slots).
+namespace tether {
+inline constexpr uint32_t offset = 0x90;      // f32 x3; +0x94 is also the strip's height
+inline constexpr uint32_t yaw = 0x9C;         // f32 degrees
+inline constexpr uint32_t slot = 0xA0;        // u16
+inline constexpr uint32_t routine_a = 0xA4, stored = 0xA8, routine_b = 0xAC, routine_c = 0xB0;  // u32
+inline constexpr uint32_t buffer_size = 840, buffer_slots = 4;
+inline constexpr uint32_t flip = 0x000, bank0 = 0x008, bank1 = 0x068, list0 = 0x0C8, list1 = 0x208;
+inline constexpr uint32_t vertex_size = 16, vertex_count = 6, list_size = 320;
+}  // namespace tether
+
+// The ember's and rising spark's work area (the sparkle's uses position, sizes, counter and period).
+namespace spark {
+inline constexpr uint32_t position = 0x90, sizes = 0x9C;  // f32 x3
+inline constexpr uint32_t delay_counter = 0xA8, delay = 0xAA;  // u16
+inline constexpr uint32_t rise_speed = 0xAC;  // f32
+inline constexpr uint32_t counter = 0xB0, life = 0xB2;  // u16
+}  // namespace spark
+
+// The drift particle's work area and the drift parameter block (28 bytes).
+namespace drift {
+inline constexpr uint32_t grid_x = 0x90, start_height = 0x94, grid_z = 0x98;  // f32
+inline constexpr uint32_t gust = 0xA4, gust_counter = 0xA8, gust_length = 0xAA;  // u16
+inline constexpr uint32_t gust_x = 0xAC, gust_z = 0xB0;  // f32
+inline constexpr uint32_t origin_x = 0x00, height_a = 0x04, origin_z = 0x08, spacing = 0x0C;
+inline constexpr uint32_t height_b = 0x10, scale = 0x14, fall = 0x18, parameters_size = 28;
+}  // namespace drift
+
 }  // namespace velquora::section60

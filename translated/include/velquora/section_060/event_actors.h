@@ -142,7 +142,7 @@ enum class Role : uint8_t {
     word,             // returns the word at `param`
     set_word,         // stores a0 at `param`
     fade_done,
-    start_fade,       // `param`: the sixth argument of start_timed_fade
+    start_fade,       // `param`: the sixth argument of start_part_fade
     fade_step,
     set_target,       // `param`: the cycle number
     cycle_step,       // `param`: the cycle number
