@@ -131,6 +131,34 @@ TEST_F(Effects, VariantChangeWrapsAndReplacesTheFigure) {
     }
 }
 
+TEST_F(Effects, LoaderAsksEveryFrameThenMakesTheTaskTheFigureActor) {
+    auto pick = patched(s11::roster_slot_type_id_address);
+    pick->script_returns({}, 250);
+    auto load = patched(s11::request_resource_load_checked_address);
+    load->script_returns({0, 0}, 1);
+    auto actor_task = patched(s11::create_actor_task_address);
+    bank(250, 612, 613);
+    mem.write_u8(figure_variant + 1, 2);
+    mem.write_u16(0x801CD0C0 + 2, 0x4321);
+    mem.write_u8(0x801CD0C4 + 1, 0x12);
+    const uint32_t t = figure(1, s57::player_figure_load_address);
+    for (int f = 0; f < 2; ++f) call(s57::player_figure_load_address, {t, uint32_t{0x8008DA88}});
+    EXPECT_TRUE(actor_task->calls().empty());
+    EXPECT_EQ(mem.u16(figure_id + 2), 250u);
+    call(s57::player_figure_load_address, {t, uint32_t{0x8008DA88}});
+    ASSERT_EQ(pick->calls().size(), 3u);
+    EXPECT_EQ((std::vector<uint32_t>{pick->calls()[0].a0, pick->calls()[0].a1}), (std::vector<uint32_t>{1, 2}));
+    ASSERT_EQ(load->calls().size(), 3u);
+    EXPECT_EQ((std::vector<uint32_t>{load->calls()[2].a0, load->calls()[2].a1, load->calls()[2].a2}),
+              (std::vector<uint32_t>{t, 612, 0}));
+    ASSERT_EQ(actor_task->calls().size(), 1u);
+    const auto& c = actor_task->calls()[0];
+    // The actor creator's order: owner, id, flags, side kind, next handler, value.
+    EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3, c.stack[0], c.stack[1]}),
+              (std::vector<uint32_t>{t, 250, 0x12, 0, s57::player_figure_setup_address, 0x4321}));
+    EXPECT_EQ(handler_of(t), s57::player_figure_load_address) << "the loader installs no successor itself";
+}
+
 TEST_F(Effects, LabelLineUntilBothPlayersAreReady) {
     mem.write_words(0x80183AD0, {0x00780000, 0x80123456, 0});  // label of id 0x78 (120)
     const uint32_t t = figure(1, s57::player_figure_update_address);

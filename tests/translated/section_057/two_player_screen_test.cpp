@@ -264,6 +264,34 @@ TEST_F(TwoPlayerScreen, BothPlayersChooseConfirmAndTheEightChoiceScreenStartsMod
     EXPECT_EQ(mem.u16(game_state + 4), 301u);
 }
 
+TEST_F(TwoPlayerScreen, StartWritesOnlyItsRowsOfTheScreenVariables) {
+    // Every byte of 0x801CFD70..0x801CFDC3 set to 0xEE: the start writes the rows it owns.
+    for (uint32_t a = 0x801CFD70; a < 0x801CFDC4; ++a) mem.write_u8(a, 0xEE);
+    mem.write_words(0x801CD0C8, {0xFD030000, 0x00000000, 0x01000000});
+    const uint32_t t = create_root_task(s57::two_player_setup_start_address);
+    call(s57::two_player_setup_start_address, {t, uint32_t{0x8008DA88}});
+    struct Row {
+        uint32_t address, width;
+    };
+    // light_sweep_slot, panel_task, figure_variant, variant_count, player_ready.
+    const Row rows[] = {{0x801CFD70, 4}, {0x801CFD78, 8}, {0x801CFDA8, 2}, {0x801CFDB0, 2}, {0x801CFDB8, 8}};
+    for (uint32_t a = 0x801CFD70; a < 0x801CFDC4; ++a) {
+        bool owned = false;
+        for (const Row& r : rows) owned = owned || (a >= r.address && a < r.address + r.width);
+        if (!owned) EXPECT_EQ(mem.u8(a), 0xEEu) << std::hex << a;
+    }
+    EXPECT_EQ(mem.u32(0x801CFD70), 0u);
+    EXPECT_EQ((std::vector<uint32_t>{mem.u8(0x801CFDA8), mem.u8(0x801CFDA9), mem.u8(0x801CFDB0), mem.u8(0x801CFDB1)}),
+              (std::vector<uint32_t>{0, 0, 2, 2}));
+    EXPECT_EQ(mem.u32(0x801CFDB8), 0u);
+    EXPECT_EQ(mem.u32(0x801CFDBC), 0u);
+    EXPECT_EQ(mem.u8(mem.u32(0x801CFD78) + 0x90), 0u);
+    EXPECT_EQ(mem.u8(mem.u32(0x801CFD7C) + 0x90), 1u);
+    // The adjustments are not reset by the screen.
+    EXPECT_EQ(mem.u32(0x801CD0C8), 0xFD030000u);
+    EXPECT_EQ(mem.u32(0x801CD0D0), 0x01000000u);
+}
+
 class ChoiceScreen : public TwoPlayerScreen {
 protected:
     void SetUp() override {
