@@ -333,6 +333,7 @@ ZEPHR_FUNC void func_801C813C_6AAB5C(uint8_t* rdram, zephr_context* ctx) {
 }
 
 // two_player_quit_countdown(panel task, objects): after the countdown, mode 28 with scene 190.
+// Read as "decrement while nonzero, else request": from 20 the request comes in the 21st frame.
 ZEPHR_FUNC void func_801C81C8_6AABE8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     GuestFrame frame(ctx, frame_size);

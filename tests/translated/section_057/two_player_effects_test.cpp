@@ -238,7 +238,9 @@ TEST_F(Effects, ConflictFadesByEightAndStartsASparkleEveryTenthFrame) {
         call(s57::player_figure_update_address, {t, uint32_t{0x8008DA88}});
         EXPECT_EQ(mem.u8(kind_record(t) + 0x4B), c.after) << c.taken << " " << int{c.alpha};
         ASSERT_EQ(looks->calls().size(), c.look != 0 ? 1u : 0u) << c.taken << " " << int{c.alpha};
-        if (c.look != 0) EXPECT_EQ(looks->calls()[0].a1, c.look);
+        if (c.look != 0) {
+            EXPECT_EQ(looks->calls()[0].a1, c.look);
+        }
         EXPECT_EQ(mem.u16(t + 0x3C), c.taken ? 2u : 1u);
     }
     // Sparkles: when the count before the step is a multiple of 10, with the figure's new phases.

@@ -278,7 +278,9 @@ TEST_F(TwoPlayerScreen, StartWritesOnlyItsRowsOfTheScreenVariables) {
     for (uint32_t a = 0x801CFD70; a < 0x801CFDC4; ++a) {
         bool owned = false;
         for (const Row& r : rows) owned = owned || (a >= r.address && a < r.address + r.width);
-        if (!owned) EXPECT_EQ(mem.u8(a), 0xEEu) << std::hex << a;
+        if (!owned) {
+            EXPECT_EQ(mem.u8(a), 0xEEu) << std::hex << a;
+        }
     }
     EXPECT_EQ(mem.u32(0x801CFD70), 0u);
     EXPECT_EQ((std::vector<uint32_t>{mem.u8(0x801CFDA8), mem.u8(0x801CFDA9), mem.u8(0x801CFDB0), mem.u8(0x801CFDB1)}),
@@ -336,7 +338,9 @@ TEST_F(ChoiceScreen, StepsWrapAndAIsIgnoredInAMovingFrame) {
         EXPECT_EQ(handler_of(main), c.next) << int{c.before};
         const bool moved = c.next == s57::choice_picture_fade_address;
         ASSERT_EQ(fade_start->calls().size(), moved ? 1u : 0u);
-        if (moved) EXPECT_EQ(fade_start->calls()[0].a2, 40u + c.after);
+        if (moved) {
+            EXPECT_EQ(fade_start->calls()[0].a2, 40u + c.after);
+        }
         if (c.next == s57::choice_start_countdown_address) {
             EXPECT_TRUE(print->calls().empty()) << "no number line in the starting frame";
             EXPECT_EQ(mem.u16(main + 0x3C), 20u);
