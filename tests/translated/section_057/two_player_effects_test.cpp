@@ -22,9 +22,7 @@ namespace s11 = velquora::section_11;
 namespace s57 = velquora::section_57;
 
 constexpr uint32_t game_state = 0x801BBBF0;
-constexpr uint32_t panel_row = 0x801CFDA6, figure_variant = 0x801CFDA8, figure_id = 0x801CFDAC;
-constexpr uint32_t variant_count = 0x801CFDB0, player_ready = 0x801CFDB8, quit_requested = 0x801CD0CC;
-constexpr uint32_t sweep_slot = 0x801CFD70;
+using namespace testbench::section57_fixture::two_player;
 constexpr uint32_t view = 0x80390000;
 constexpr uint32_t actor = 0x80391000;
 constexpr uint16_t left = 0x0200, right = 0x0100;
@@ -355,7 +353,7 @@ TEST_F(Effects, LightSweeps) {
     call(s57::light_sweep_spawner_address, {spawner, uint32_t{0x8008DA88}});
     ASSERT_EQ(make->calls().size(), 4u);
     for (const auto& c : make->calls()) EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1}), (std::vector<uint32_t>{spawner, 0x801CD164}));
-    EXPECT_EQ(mem.u32(sweep_slot), 0x01010101u) << "a failed sweep's slot stays busy";
+    EXPECT_EQ(mem.u32(light_sweep_slot), 0x01010101u) << "a failed sweep's slot stays busy";
     for (uint32_t i = 1; i < 4; ++i) {
         const uint32_t t = 0x80394000 + 0x100 * (i - 1);
         EXPECT_EQ(mem.u8(t + 0x90), i);
@@ -410,11 +408,11 @@ TEST_F(Effects, LightSweeps) {
     mem.write_f32(t + 0x9C, 9.9f);
     for (int f = 1; f <= 2; ++f) call(s57::light_sweep_fade_handler_address, {t, uint32_t{0x8008DA88}});
     EXPECT_TRUE(destroy->calls().empty());
-    EXPECT_EQ(mem.u8(sweep_slot + 2), 1u);
+    EXPECT_EQ(mem.u8(light_sweep_slot + 2), 1u);
     call(s57::light_sweep_fade_handler_address, {t, uint32_t{0x8008DA88}});
     const float last = static_cast<float>(static_cast<double>(static_cast<float>(static_cast<double>(9.9f) - 4.0)) - 4.0);
     EXPECT_EQ(mem.u8(la), static_cast<uint32_t>(last * 100.0f));
-    EXPECT_EQ(mem.u8(sweep_slot + 2), 0u);
+    EXPECT_EQ(mem.u8(light_sweep_slot + 2), 0u);
     ASSERT_EQ(destroy->calls().size(), 1u);
     EXPECT_EQ(destroy->calls()[0].a0, t);
 }

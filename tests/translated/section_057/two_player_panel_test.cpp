@@ -21,11 +21,7 @@ namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
 namespace s57 = velquora::section_57;
 
-// Screen variables.
-constexpr uint32_t panel_root = 0x801CFD80, panel_items = 0x801CFD88, panel_arrows = 0x801CFD90;
-constexpr uint32_t panel_badge = 0x801CFD98, badge_index = 0x801CFDA4, panel_row = 0x801CFDA6;
-constexpr uint32_t figure_id = 0x801CFDAC, player_ready = 0x801CFDB8;
-constexpr uint32_t player_adjust = 0x801CD0C8, quit_requested = 0x801CD0CC, last_confirmed = 0x801CD0D0;
+using namespace testbench::section57_fixture::two_player;
 
 constexpr uint32_t panel = 0x80360000;  // a panel task record
 
@@ -112,8 +108,8 @@ TEST_F(TwoPlayerPanel, BankSlotSettersAndTheBadgeModel) {
 
     auto model = patched(s11::set_indexed_object_model_address_address);
     mem.write_u8(panel + 0x90, 1);
-    mem.write_u8(badge_index, 9);
-    mem.write_u8(badge_index + 1, 17);
+    mem.write_u8(panel_badge_index, 9);
+    mem.write_u8(panel_badge_index + 1, 17);
     for (const uint32_t k : {0u, 1u}) {
         model->clear_calls();
         call(s57::set_player_panel_model_address, {panel, k});
@@ -324,7 +320,7 @@ TEST_F(PanelBuild, SetupMakesTheCardAndItsSeventeenChildrenThenFlipsIn) {
     EXPECT_EQ(mem.u32(panel_items + 4), o[1]);
     EXPECT_EQ(mem.u32(panel_arrows + 4), o[11]);
     EXPECT_EQ(mem.u32(panel_badge + 4), o[17]);
-    EXPECT_EQ(mem.u8(badge_index + 1), 17u);
+    EXPECT_EQ(mem.u8(panel_badge_index + 1), 17u);
     EXPECT_EQ(mem.u8(panel_row + 1), 1u);
     EXPECT_EQ(mem.u16(root + 0x10), 0u);
     EXPECT_EQ(mem.u8(record(o[2]) + 0x4B), 0u) << "turned away: transparent";
@@ -459,10 +455,10 @@ TEST_F(PanelInput, ConfirmCancelAndConflict) {
     // Another figure: confirmed.
     clear();
     mem.write_u16(figure_id, 32);
-    mem.write_u8(last_confirmed, 1);
+    mem.write_u8(last_confirmed_player, 1);
     call(s57::player_panel_input_address, {panel, uint32_t{0x8008DA88}});
     EXPECT_EQ(mem.u32(player_ready), 1u);
-    EXPECT_EQ(mem.u8(last_confirmed), 0u);
+    EXPECT_EQ(mem.u8(last_confirmed_player), 0u);
     ASSERT_EQ(model->calls().size(), 1u);
     EXPECT_EQ((std::vector<uint32_t>{model->calls()[0].a0, model->calls()[0].a1}), (std::vector<uint32_t>{panel, 1}));
     EXPECT_EQ(sounds(), std::vector<uint32_t>{260});

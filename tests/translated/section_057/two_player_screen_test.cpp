@@ -22,10 +22,7 @@ namespace s11 = velquora::section_11;
 namespace s57 = velquora::section_57;
 
 constexpr uint32_t game_state = 0x801BBBF0;
-constexpr uint32_t panel_task = 0x801CFD78, panel_root = 0x801CFD80, choice_picture = 0x801CFDA0;
-constexpr uint32_t panel_row = 0x801CFDA6, figure_variant = 0x801CFDA8, figure_id = 0x801CFDAC;
-constexpr uint32_t variant_count = 0x801CFDB0, player_ready = 0x801CFDB8, choice_index = 0x801CFDC0;
-constexpr uint32_t player_adjust = 0x801CD0C8, last_confirmed = 0x801CD0D0;
+using namespace testbench::section57_fixture::two_player;
 constexpr uint32_t views[2] = {0x80390000, 0x80390100};  // the view records
 constexpr uint32_t actor_records = 0x80391000;
 
@@ -201,14 +198,14 @@ TEST_F(TwoPlayerScreen, BothPlayersChooseConfirmAndTheEightChoiceScreenStartsMod
     // Player 1 steps down with A and confirms first; then player 0.
     for (int i = 0; i < 3; ++i) frame_with(0, 0, button_a, 0);
     EXPECT_EQ(mem.u32(player_ready + 4), 1u);
-    EXPECT_EQ(mem.u8(last_confirmed), 1u);
+    EXPECT_EQ(mem.u8(last_confirmed_player), 1u);
     frame_with(0, 0, 0x4000, 0);
     EXPECT_EQ(mem.u32(player_ready + 4), 0u) << "B on controller 1 cancels while player 0 is not ready";
     frame_with(0, 0, button_a, 0);
     EXPECT_EQ(mem.u32(player_ready + 4), 1u);
     for (int i = 0; i < 3; ++i) frame_with(button_a, 0, 0, 0);
     EXPECT_EQ(mem.u32(player_ready), 1u);
-    EXPECT_EQ(mem.u8(last_confirmed), 0u);
+    EXPECT_EQ(mem.u8(last_confirmed_player), 0u);
     // The flip-out: 13 frames from 4096 past 8192, then the commit.
     int steps = 0;
     for (int f = 0; f < 20 && handler_of(t) == s57::two_player_wait_ready_address; ++f) {

@@ -86,6 +86,28 @@ inline const std::vector<uint32_t>& text_addresses() {
     }();
     return texts;
 }
+
+// The two-player set-up screen's variables: BSS from 0x801CFD70 (p is the
+// player, 0 or 1) and three words of the module's initialised data.
+namespace two_player {
+inline constexpr uint32_t light_sweep_slot = 0x801CFD70;   // 4 x u8
+inline constexpr uint32_t panel_task = 0x801CFD78;         // + 4p
+inline constexpr uint32_t panel_root = 0x801CFD80;         // + 4p
+inline constexpr uint32_t panel_items = 0x801CFD88;        // + 4p
+inline constexpr uint32_t panel_arrows = 0x801CFD90;       // + 4p
+inline constexpr uint32_t panel_badge = 0x801CFD98;        // + 4p
+inline constexpr uint32_t choice_picture = 0x801CFDA0;
+inline constexpr uint32_t panel_badge_index = 0x801CFDA4;  // + p
+inline constexpr uint32_t panel_row = 0x801CFDA6;          // + p, s8
+inline constexpr uint32_t figure_variant = 0x801CFDA8;     // + p
+inline constexpr uint32_t figure_id = 0x801CFDAC;          // + 2p, u16
+inline constexpr uint32_t variant_count = 0x801CFDB0;      // + p
+inline constexpr uint32_t player_ready = 0x801CFDB8;       // + 4p
+inline constexpr uint32_t choice_index = 0x801CFDC0;
+inline constexpr uint32_t player_adjust = 0x801CD0C8;      // + p, s8
+inline constexpr uint32_t quit_requested = 0x801CD0CC;
+inline constexpr uint32_t last_confirmed_player = 0x801CD0D0;
+}  // namespace two_player
 }  // namespace section57_fixture
 
 // Builder of the module's data image; the defaults are what Section57Test writes.
