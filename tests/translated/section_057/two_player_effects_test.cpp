@@ -21,7 +21,6 @@ namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
 namespace s57 = velquora::section_57;
 
-constexpr uint32_t game_state = 0x801BBBF0;
 using namespace testbench::section57_fixture::two_player;
 constexpr uint32_t view = 0x80390000;
 constexpr uint32_t actor = 0x80391000;
