@@ -183,6 +183,12 @@ TEST_F(TwoPlayerScreen, BothPlayersChooseConfirmAndTheEightChoiceScreenStartsMod
         frame();
     }
     EXPECT_EQ(flip_frames, 13);
+    // Each panel set its controller's repeat, and both controller 3's.
+    for (const uint32_t channel : {0u, 1u, 3u}) {
+        const uint32_t state = 0x80089474 + 32 * channel;
+        EXPECT_EQ(mem.u32(state + 0x10), channel == 3 ? 0x0F00EF1Fu : 0x0F000F0Fu) << channel;
+        EXPECT_EQ((std::vector<uint32_t>{mem.u16(state + 0x18), mem.u16(state + 0x1A)}), (std::vector<uint32_t>{10, 2}));
+    }
     for (uint32_t p = 0; p < 2; ++p) {
         EXPECT_EQ(handler_of(mem.u32(panel_task + 4 * p)), s57::player_panel_input_address);
         EXPECT_EQ(angle(p), 4096);
