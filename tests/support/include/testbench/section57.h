@@ -86,6 +86,28 @@ inline const std::vector<uint32_t>& text_addresses() {
     }();
     return texts;
 }
+
+// The two-player set-up screen's variables: BSS from 0x801CFD70 (p is the
+// player, 0 or 1) and three words of the module's initialised data.
+namespace two_player {
+inline constexpr uint32_t light_sweep_slot = 0x801CFD70;   // 4 x u8
+inline constexpr uint32_t panel_task = 0x801CFD78;         // + 4p
+inline constexpr uint32_t panel_root = 0x801CFD80;         // + 4p
+inline constexpr uint32_t panel_items = 0x801CFD88;        // + 4p
+inline constexpr uint32_t panel_arrows = 0x801CFD90;       // + 4p
+inline constexpr uint32_t panel_badge = 0x801CFD98;        // + 4p
+inline constexpr uint32_t choice_picture = 0x801CFDA0;
+inline constexpr uint32_t panel_badge_index = 0x801CFDA4;  // + p
+inline constexpr uint32_t panel_row = 0x801CFDA6;          // + p, s8
+inline constexpr uint32_t figure_variant = 0x801CFDA8;     // + p
+inline constexpr uint32_t figure_id = 0x801CFDAC;          // + 2p, u16
+inline constexpr uint32_t variant_count = 0x801CFDB0;      // + p
+inline constexpr uint32_t player_ready = 0x801CFDB8;       // + 4p
+inline constexpr uint32_t choice_index = 0x801CFDC0;
+inline constexpr uint32_t player_adjust = 0x801CD0C8;      // + p, s8
+inline constexpr uint32_t quit_requested = 0x801CD0CC;
+inline constexpr uint32_t last_confirmed_player = 0x801CD0D0;
+}  // namespace two_player
 }  // namespace section57_fixture
 
 // Builder of the module's data image; the defaults are what Section57Test writes.
@@ -205,6 +227,26 @@ protected:
                 mem.u8(game_state + 0x166), mem.u8(game_state + 0x180)};
     }
     void clear_request() { mem.write_u8(game_state + 0x17D, 0); }
+    // Controller `p` (0..3) this frame: newly pressed and pressed-or-repeated buttons.
+    void pad_of(uint32_t p, uint16_t pressed, uint16_t repeat = 0) {
+        mem.write_u16(0x80089478 + 32 * p, pressed);
+        mem.write_u16(0x80089480 + 32 * p, repeat);
+    }
+    // The two-player screen's task descriptors with their first state
+    // handlers, its texts, and the two image-slot setter words naming the
+    // module's own setters.
+    void two_player_image() {
+        image.descriptor(0x801CD100, 0x5710, 0x801C7364);  // panel: player_panel_setup
+        image.descriptor(0x801CD114, 0x5711, 0x801C8220);  // figure loader: player_figure_load
+        image.descriptor(0x801CD128, 0x5712, 0x801C896C);  // sparkle: figure_sparkle_setup
+        image.descriptor(0x801CD13C, 0x5713, 0x801C8E20);  // glow: figure_glow_setup
+        image.descriptor(0x801CD150, 0x5714, 0x801C9154);  // light_sweep_spawner
+        image.descriptor(0x801CD164, 0x5715, 0x801C9234);  // light_sweep_init_handler
+        for (uint32_t a : {0x801CF2E4u, 0x801CF2F4u, 0x801CF300u, 0x801CF30Cu, 0x801CF314u, 0x801CF340u, 0x801CF348u})
+            image.text(a);
+        mem.write_u32(0x801CCB00, 0x801C5B70);  // set_object_bank_slot_18
+        mem.write_u32(0x801CCB04, 0x801C5BC4);  // set_object_bank_slot_20
+    }
     // Controller 0 this frame: newly pressed and pressed-or-repeated buttons.
     void pad(uint16_t pressed, uint16_t repeat = 0) {
         mem.write_u16(0x80089478, pressed);
