@@ -1,5 +1,4 @@
-// The timed alpha fade that the actors' fade steps run each frame, and the
-// colour transition's state that copies its parameters into the task.
+// The timed alpha fade that the actors' fade steps run each frame.
 #include <bit>
 
 #include "../event_calls.h"
@@ -16,7 +15,6 @@ namespace actors = velquora::section60::actors;
 // The fade record in the fading task's work area.
 constexpr uint32_t fade_key = 0x90, fade_duration = 0x94, fade_from = 0x98, fade_to = 0x9C, fade_hide_third = 0xA0;
 constexpr uint32_t fade_timer_group = 4;
-constexpr uint32_t color_transition_running = 0x801C39E0;
 
 }  // namespace
 
@@ -45,14 +43,4 @@ ZEPHR_FUNC void func_801C354C_6B6ABC(uint8_t* rdram, zephr_context* ctx) {
         if (!missing(kind)) store_u8(rdram, kind + actors::part_kind::alpha, 0);
     }
     return_s32(ctx, 0);
-}
-
-// color_transition_load_state(task): the two colours, the cleared word and
-// the length into the task, then the running state
-ZEPHR_FUNC void func_801C3940_6B6EB0(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0);
-    copy_guest_bytes(rdram, task + 0x90, g::color_transition_colors, 8);
-    store_u16(rdram, task + 0x98, load_u16(rdram, g::color_transition_cleared));
-    store_u16(rdram, task + 0x9C, load_u16(rdram, g::color_transition_length));
-    call_guest(rdram, ctx, s6::set_task_handler, task, color_transition_running);
 }
