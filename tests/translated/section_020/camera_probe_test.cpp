@@ -2,13 +2,11 @@
 // cast: each of the eight directions can be walled off on its own, and the
 // choice, the remembered slot and the two text lines follow.
 #include <bit>
-#include <cmath>
-#include <numbers>
 #include <ostream>
 #include <vector>
 
 #include "fight_rules_fixture.h"
-#include "testbench/collision_mesh.h"
+#include "probe_walls.h"
 #include "velquora/section_006.h"
 
 namespace {
@@ -17,13 +15,10 @@ using namespace fight_test;
 constexpr uint32_t probe = 0x80233430;
 constexpr uint32_t slot_byte = 0x8023E390, blocked_format = 0x80240468, marker_format = 0x80240494, markers = 0x802404C0;
 constexpr uint32_t camera_object = 0x80306000, camera_kind = 0x80306100, out = 0x80306300;
-constexpr uint32_t parent = 0x8035F000, walls = 0x80360000, wall_objects = 0x80368000, wall_records = 0x8036A000,
-                   meshes = 0x80370000;
 constexpr uint32_t skip_list_5 = 0x80163670, surface_filter = 0x801BBAD4;
 constexpr float distance = 55.0f, height = 10.0f;
 
-// The offset of slot s from the asked yaw: (4 - s) x 1024.
-int32_t offset_of(uint32_t slot) { return (4 - static_cast<int32_t>(slot)) * 1024; }
+int32_t offset_of(uint32_t slot) { return probe_slot_offset(slot); }
 
 class CameraProbe : public FightRulesTest {
 protected:
@@ -35,8 +30,8 @@ protected:
         mem.write_f32(camera_kind + 0x3C, 0.0f);
         mem.write_f32(camera_kind + 0x40, height);
         mem.write_f32(camera_kind + 0x44, 0.0f);
-        mem.write_u32(gs + 0x50, parent);
-        mem.write_u32(parent + 0x08, 0);
+        mem.write_u32(gs + 0x50, probe_parent);
+        mem.write_u32(probe_parent + 0x08, 0);
         mem.write_u8(skip_list_5, 0xFF);  // no surface type skipped
         text = std::make_unique<testbench::PatchedEntryFake>(velquora::section_6::print_text_ex_address,
                                                              velquora::section_6::print_text_ex);
@@ -45,32 +40,7 @@ protected:
         text.reset();
         FightRulesTest::TearDown();
     }
-    // A wall across the ray of slot `slot` from the look-at point, facing it.
-    void wall_off(const std::vector<uint32_t>& slots, uint32_t asked) {
-        std::vector<uint32_t> tasks;
-        for (uint32_t i = 0; i < slots.size(); ++i) {
-            const double a = ((asked + offset_of(slots[i])) & 0x1FFF) * 2.0 * std::numbers::pi / 8192.0;
-            const double ux = -std::cos(a), uz = -std::sin(a), tx = -uz, tz = ux;  // away from the point, across
-            auto at = [&](double along, int16_t y) {
-                return testbench::P3{static_cast<int16_t>(std::lround(30 * ux + along * tx)), y,
-                                     static_cast<int16_t>(std::lround(30 * uz + along * tz))};
-            };
-            testbench::Mesh m(mem, meshes + 0x100 * i);
-            m.face(0x05, at(-20, -20), at(40, -20), at(-20, 40));
-            m.end();
-            const uint32_t t = walls + 0xB4 * i, object = wall_objects + 0x34 * i, record = wall_records + 0xB8 * i;
-            for (uint32_t b = 0; b < 0xB4; b += 4) mem.write_u32(t + b, 0);
-            for (uint32_t b = 0; b < 0x34; b += 4) mem.write_u32(object + b, 0);
-            for (uint32_t b = 0; b < 0xB8; b += 4) mem.write_u32(record + b, 0);
-            mem.write_u32(t + 0x24, object);
-            mem.write_u32(t + 0x74, m.address());
-            mem.write_u32(t + 0x2C, 0x800);
-            mem.write_u32(object + 0x30, record);
-            tasks.push_back(t);
-        }
-        mem.write_u32(parent + 0x08, tasks.empty() ? 0 : tasks[0]);
-        for (size_t i = 0; i < tasks.size(); ++i) mem.write_u32(tasks[i], i + 1 < tasks.size() ? tasks[i + 1] : 0);
-    }
+    void wall_off(const std::vector<uint32_t>& slots, uint32_t asked) { build_probe_walls(mem, asked, slots); }
     void run(uint32_t asked, uint8_t slot, uint16_t out_before = 0xBEEF) {
         mem.write_u8(slot_byte, slot);
         mem.write_u16(out, out_before);
