@@ -14,7 +14,6 @@
 namespace {
 
 constexpr uint32_t probe = 0x80233430, slot_byte = 0x8023E390, out = 0x80306300;
-constexpr uint32_t camera_object = 0x80306000, camera_kind = 0x80306100, skip_list_5 = 0x80163670;
 
 class Room : public fight_test::FightRulesTest {
 public:
@@ -25,13 +24,7 @@ public:
     void prepare() {
         using namespace fight_test;
         map_second_segment();
-        mem.write_u32(gs + 0xE8, camera_object);
-        mem.write_u32(camera_object + 0x2C, camera_kind);
-        mem.write_f32(camera_kind + 0x3C, 0.0f);
-        mem.write_f32(camera_kind + 0x40, 10.0f);
-        mem.write_f32(camera_kind + 0x44, 0.0f);
-        mem.write_u32(gs + 0x50, probe_parent);
-        mem.write_u8(skip_list_5, 0xFF);
+        place_probe_camera(mem, gs);
         build_probe_walls(mem, 0, {0, 1, 2, 3, 4, 5, 6, 7});
         mem.write_u8(slot_byte, 4);
     }

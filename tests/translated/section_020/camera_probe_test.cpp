@@ -14,9 +14,9 @@ namespace {
 using namespace fight_test;
 constexpr uint32_t probe = 0x80233430;
 constexpr uint32_t slot_byte = 0x8023E390, blocked_format = 0x80240468, marker_format = 0x80240494, markers = 0x802404C0;
-constexpr uint32_t camera_object = 0x80306000, camera_kind = 0x80306100, out = 0x80306300;
-constexpr uint32_t skip_list_5 = 0x80163670, surface_filter = 0x801BBAD4;
-constexpr float distance = 55.0f, height = 10.0f;
+constexpr uint32_t out = 0x80306300;
+constexpr uint32_t surface_filter = 0x801BBAD4;
+constexpr float distance = 55.0f, height = static_cast<float>(probe_look_height);
 
 int32_t offset_of(uint32_t slot) { return probe_slot_offset(slot); }
 
@@ -25,14 +25,7 @@ protected:
     void SetUp() override {
         FightRulesTest::SetUp();
         map_second_segment();
-        mem.write_u32(gs + 0xE8, camera_object);
-        mem.write_u32(camera_object + 0x2C, camera_kind);
-        mem.write_f32(camera_kind + 0x3C, 0.0f);
-        mem.write_f32(camera_kind + 0x40, height);
-        mem.write_f32(camera_kind + 0x44, 0.0f);
-        mem.write_u32(gs + 0x50, probe_parent);
-        mem.write_u32(probe_parent + 0x08, 0);
-        mem.write_u8(skip_list_5, 0xFF);  // no surface type skipped
+        place_probe_camera(mem, gs);
         text = std::make_unique<testbench::PatchedEntryFake>(velquora::section_6::print_text_ex_address,
                                                              velquora::section_6::print_text_ex);
     }

@@ -17,6 +17,22 @@ namespace fight_test {
 inline constexpr uint32_t probe_parent = 0x8035F000, probe_walls = 0x80360000, probe_wall_objects = 0x80368000,
                           probe_wall_records = 0x8036A000, probe_meshes = 0x80370000;
 
+inline constexpr uint32_t probe_camera_object = 0x80306000, probe_camera_kind = 0x80306100;
+inline constexpr uint32_t probe_look_height = 10;
+
+// The camera object that game_state+0xE8 names, looking at (0, 10, 0), and an
+// empty world under game_state+0x50 whose casts skip no surface type.
+inline void place_probe_camera(testbench::GuestMemory& mem, uint32_t game_state) {
+    mem.write_u32(game_state + 0xE8, probe_camera_object);
+    mem.write_u32(probe_camera_object + 0x2C, probe_camera_kind);
+    mem.write_f32(probe_camera_kind + 0x3C, 0.0f);
+    mem.write_f32(probe_camera_kind + 0x40, static_cast<float>(probe_look_height));
+    mem.write_f32(probe_camera_kind + 0x44, 0.0f);
+    mem.write_u32(game_state + 0x50, probe_parent);
+    mem.write_u32(probe_parent + 0x08, 0);
+    mem.write_u8(0x80163670, 0xFF);  // the fifth skip list, empty
+}
+
 // The yaw offset of probe slot s from the asked yaw: (4 - s) x 1024.
 inline int32_t probe_slot_offset(uint32_t slot) { return (4 - static_cast<int32_t>(slot)) * 1024; }
 
