@@ -2,6 +2,8 @@
 #include "camera_fixture.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
+#include "velquora/section_020.h"
+#include "zephr/overlays.h"
 
 namespace camera_test {
 namespace {
@@ -58,10 +60,19 @@ protected:
         mem.write_u8(gs + 0x230, 1);
         mem.write_u8(gs + 0x231, 1);
     }
+    static std::vector<testbench::GuestRange> follow_writes() {
+        return {{camera, 0x5C},     {block3, 0x44},         {block8, 0x40},  {0x80163980, 0x90},
+                {0x80163C20, 0x80}, {mode_task + 0x1C, 4}, {gs + 0x232, 2}, {gs + 0x299, 1}};
+    }
+    // With the real probe: its slot byte and the ray cast's stored surface filter too.
+    static std::vector<testbench::GuestRange> with_probe(testbench::GuestRange slot) {
+        std::vector<testbench::GuestRange> allowed = follow_writes();
+        allowed.push_back(slot);
+        allowed.push_back({0x801BBAD4, 4});
+        return allowed;
+    }
     void run(uint32_t handler, std::vector<testbench::GuestRange> allowed = {}) {
-        if (allowed.empty())
-            allowed = {{camera, 0x5C},     {block3, 0x44},          {block8, 0x40}, {0x80163980, 0x90},
-                       {0x80163C20, 0x80}, {mode_task + 0x1C, 4},  {gs + 0x232, 2}, {gs + 0x299, 1}};
+        if (allowed.empty()) allowed = follow_writes();
         call(handler, {mode_task, uint32_t{0}}, allowed);
     }
     int16_t yaw3() const { return mem.s16(block3); }
@@ -117,27 +128,54 @@ TEST_F(FightCamera, PhaseFifteenHaltsTheFollow) {
 }
 
 struct ProbeCase {
-    int16_t aim;
+    uint8_t slot;  // the probe's remembered direction
     uint8_t rule;
     int32_t motion_index;
     int16_t turned;
 };
-class FightProbe : public FightCamera, public ::testing::WithParamInterface<ProbeCase> {};
+class FightProbe : public FightCamera, public ::testing::WithParamInterface<ProbeCase> {
+protected:
+    // The combat overlay's real probe, loaded at its link address, on a world
+    // with nothing in the way: it answers the framing yaw (slot 4), or from
+    // the opposite side (slot 0) the yaw a quarter turn short of it.
+    void load_real_probe(uint8_t slot) {
+        zephr::announce_load(velquora::section_20::rom, velquora::section_20::link_address, velquora::section_20::size);
+        mem.write_u32(gs + 0x50, empty_world);
+        mem.write_u32(empty_world + 0x08, 0);
+        mem.write_u8(probe_slot, slot);
+    }
+    static constexpr uint32_t empty_world = 0x80345000, probe_slot = 0x8023E390;
+};
 
 TEST_P(FightProbe, TheFollowTurnsASixteenthOfTheWayToTheProbedYaw) {
     const ProbeCase& c = GetParam();
     subjects({0, 0, 0}, {10, 0, 0});
     mem.write_u16(block3, 1000);
     mem.write_u8(0x80163A00, c.rule);
-    testbench::RecordingFake directions(probe);
-    directions.on_call([&](uint8_t* r, zephr_context* x) {
-        zephr::store_s16(r, zephr::load_u32(r, static_cast<uint32_t>(x->r29) + 0x10), c.aim);
-    });
+    load_real_probe(c.slot);
     testbench::RecordingFake motions(motion);
     motions.script_returns({}, c.motion_index);
-    run(mode3_follow);
+    run(mode3_follow, with_probe({probe_slot, 1}));
     EXPECT_EQ(yaw3(), c.turned);
     EXPECT_EQ(mem.u16(gs + 0x232), static_cast<uint16_t>(c.turned));
+    EXPECT_EQ(mem.u8(probe_slot), c.slot == 0 ? 6 : 4);
+}
+
+// Framing yaw 7680 from 1000: the probe answers 7680 (-1512 away) from slot 4
+// and 5632 (-3560 away) from slot 0; the turn truncates toward zero.
+INSTANTIATE_TEST_SUITE_P(Table, FightProbe,
+                         ::testing::Values(ProbeCase{4, 0, 1, 906}, ProbeCase{4, 1, 1, 811}, ProbeCase{4, 1, 2, 906},
+                                           ProbeCase{0, 0, 1, 778}, ProbeCase{0, 1, 1, 555}));
+
+TEST_F(FightCamera, TheFollowAsksTheProbeWithTheFramingYawDistanceAndHeight) {
+    subjects({0, 0, 0}, {10, 0, 0});
+    mem.write_u16(block3, 1000);
+    testbench::RecordingFake directions(probe);
+    directions.on_call([&](uint8_t* r, zephr_context* x) {
+        zephr::store_s16(r, zephr::load_u32(r, static_cast<uint32_t>(x->r29) + 0x10), 1100);
+    });
+    run(mode3_follow);
+    EXPECT_EQ(yaw3(), 1006);
     const auto& call = directions.calls().at(0);
     EXPECT_EQ(call.a0, 7680u);                 // the framing yaw
     EXPECT_EQ(call.a1, bits(55.0f));           // R as raw float bits
@@ -145,23 +183,18 @@ TEST_P(FightProbe, TheFollowTurnsASixteenthOfTheWayToTheProbedYaw) {
     EXPECT_EQ(call.a3, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FightProbe,
-                         ::testing::Values(ProbeCase{1100, 0, 1, 1006}, ProbeCase{900, 0, 1, 994},
-                                           ProbeCase{1100, 1, 1, 1012}, ProbeCase{900, 1, 1, 988},
-                                           ProbeCase{1100, 1, 2, 1006}));
-
 TEST_F(FightCamera, TheFollowKeepsThePlayerWithin384OfTheView) {
     // Both subjects far to one side of the view: the target moves so the player is 384 off it.
     subjects({0, 0, 0}, {10, 0, 0});
     mem.write_u16(block3, 7680);
     write_f3(0x80163980, {5, 8, 0});
-    testbench::RecordingFake directions(probe);
-    directions.on_call([](uint8_t* r, zephr_context* x) {
-        zephr::store_s16(r, zephr::load_u32(r, static_cast<uint32_t>(x->r29) + 0x10), 7680);
-    });
+    zephr::announce_load(velquora::section_20::rom, velquora::section_20::link_address, velquora::section_20::size);
+    mem.write_u32(gs + 0x50, 0x80345000);  // nothing in the probe's way
+    mem.write_u32(0x80345008, 0);
+    mem.write_u8(0x8023E390, 4);            // the probe answers the framing yaw, 7680
     player_at({0, 0, -500});
     mem.write_u8(gs + 0x230, 1);
-    run(mode3_follow);
+    run(mode3_follow, with_probe({0x8023E390, 1}));
     const F3 e = f3(camera + 0x30), t = f3(camera + 0x3C);
     const double looking = std::atan2(static_cast<double>(t.z - e.z), static_cast<double>(t.x - e.x));
     const double to_player = std::atan2(-500.0 - static_cast<double>(e.z), -static_cast<double>(e.x));

@@ -60,7 +60,8 @@ protected:
         flag_set = std::make_unique<testbench::PatchedEntryFake>(0x801FBB20, velquora::section_17::set_overlay17_flag_36644);
         flag_clear = std::make_unique<testbench::PatchedEntryFake>(0x801FBB30, velquora::section_17::clear_overlay17_flag_36644);
         pending = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x80236C60});
-        byte_2da = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x80232128});
+        // The response flag's routine is written: recorded on its patched entry.
+        byte_2da = std::make_unique<testbench::PatchedEntryFake>(0x80232128, velquora::section_20::set_action19_response_flag);
         facing = std::make_unique<testbench::PatchedEntryFake>(0x802242D0, velquora::section_20::combatant_facing_within_half_arc);
         effect = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{153, 0x80387A20});
         routine_a = std::make_unique<testbench::RecordingFake>(transition_a);
@@ -164,10 +165,10 @@ protected:
     float projected_x = 0.0f, projected_y = 0.0f;
     uint32_t menu = 0;
     std::vector<uint32_t> handlers;
-    std::unique_ptr<testbench::PatchedEntryFake> facing;
+    std::unique_ptr<testbench::PatchedEntryFake> facing, byte_2da;
     std::unique_ptr<testbench::PatchedEntryFake> flag_set, flag_clear;
     std::unique_ptr<testbench::PatchedEntryFake> counts, adds, names;
-    std::unique_ptr<testbench::RecordingFake> pending, byte_2da, effect,
+    std::unique_ptr<testbench::RecordingFake> pending, effect,
         routine_a, routine_b;
     std::unique_ptr<testbench::PatchedEntryFake> loader, sounds, cameras, part, projection;
 };

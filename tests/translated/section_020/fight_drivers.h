@@ -1,14 +1,15 @@
 // Drivers that play the fight layer's calling order over the fight rules,
-// for tests and the benchmark: the per-frame combatant update and the
-// exchange's decision and handler are not written (no description gives
-// their bodies), so these stand in for them with the calls their
-// descriptions list. Every routine is found once through get_function and
+// for tests and the benchmark: the per-frame combatant update, the
+// exchange's decision and handler, and the fight's start, set-up and end
+// rewards are not written (no description gives their bodies), so these
+// stand in for them with the calls their descriptions list. Every routine is found once through get_function and
 // then called with the register context, as a caller in the game does.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 
+#include "velquora/guest.h"
 #include "zephr/context.h"
 #include "zephr/func.h"
 #include "zephr/memory.h"
@@ -25,7 +26,49 @@ public:
           bias_(find(0x8022D9EC)), attack_(find(0x8022BD28)), defence_(find(0x8022BECC)), countdown_(find(0x8022FFFC)),
           status_timer_(find(0x802300F0)), clamp_(find(0x8022C0A0)), contest_(find(0x80231B28)), queued_(find(0x8022B66C)),
           shown_(find(0x8022BBB0)), action_(find(0x8022BA44)), timed_(find(0x8022BB28)), counter_(find(0x8022C1B4)),
-          start_due_(find(0x8022F680)), statistics_(find(0x8022F424)), spent_(find(0x8022F558)) {}
+          start_due_(find(0x8022F680)), statistics_(find(0x8022F424)), spent_(find(0x8022F558)),
+          from_saved_(find(0x8022C7A4)), copy_over_(find(0x8022CABC)), opponent_(find(0x8022CAFC)),
+          setup_bias_(find(0x8022D954)), bonus_scale_(find(0x80232820)), style_(find(0x80232FEC)),
+          reward_(find(0x80231D84)), rank_(find(0x80232278)), commit_(find(0x802322E8)) {}
+
+    // The fight's start and set-up: the current record from its saved record;
+    // in modes 10 and 11 the other from the second saved record, otherwise a
+    // copy of the current one filled from the opponent table; each record's
+    // set-up bias in +0x56; the stats raised by the bonus levels and both
+    // combatants' fighting styles classified.
+    void setup(uint8_t* rdram, zephr_context* ctx) const {
+        call(from_saved_, rdram, ctx, current);
+        const uint16_t mode = zephr::load_u16(rdram, game_state + 0x2C);
+        if (mode == 10 || mode == 11) {
+            call(from_saved_, rdram, ctx, other);
+        } else {
+            call(copy_over_, rdram, ctx);
+            call(opponent_, rdram, ctx, zephr::load_u32(rdram, game_state + 0xEC));
+        }
+        for (uint32_t r : {current, other})
+            zephr::store_u16(rdram, r + 0x56, static_cast<uint16_t>(call(setup_bias_, rdram, ctx, r)));
+        call(bonus_scale_, rdram, ctx);
+        for (uint32_t word : {0xDCu, 0xECu}) call(style_, rdram, ctx, zephr::load_u32(rdram, game_state + word));
+    }
+
+    // The end of the fight on the fight layer's task: the item reward at the
+    // task's position (dropped into the scene outside mode 5), the saved rank,
+    // and the results committed. Gives the reward's result.
+    uint32_t end(uint8_t* rdram, zephr_context* ctx, uint32_t task) const {
+        for (int i = 0; i < 2; ++i) velquora::guest::set_f32(ctx, 12 + 2 * i, zephr::load_f32(rdram, task + 0xA0 + 4 * static_cast<uint32_t>(i)));
+        zephr::gpr_array(ctx)[6] = static_cast<gpr>(static_cast<int32_t>(zephr::load_u32(rdram, task + 0xA8)));
+        zephr::gpr_array(ctx)[7] = static_cast<gpr>(zephr::load_s16(rdram, task + 0xAC));
+        // The fifth argument word in the caller's frame at sp + 0x10.
+        ctx->r29 = static_cast<gpr>(static_cast<int32_t>(static_cast<uint32_t>(ctx->r29) - 0x18));
+        const bool drop = zephr::load_u16(rdram, game_state + 0x2C) != 5;
+        zephr::store_u32(rdram, static_cast<uint32_t>(ctx->r29) + 0x10, drop ? 1u : 0u);
+        reward_(rdram, ctx);
+        const uint32_t item = static_cast<uint32_t>(ctx->r2);
+        ctx->r29 = static_cast<gpr>(static_cast<int32_t>(static_cast<uint32_t>(ctx->r29) + 0x18));
+        call(rank_, rdram, ctx);
+        call(commit_, rdram, ctx);
+        return item;
+    }
 
     // One frame of both records: derived stats and status slots record by
     // record, the first gauge of both, then the second gauge of both, the
@@ -114,6 +157,7 @@ private:
 
     zephr_func_t *speed_, *slots_, *first_, *second_, *bias_, *attack_, *defence_, *countdown_, *status_timer_;
     zephr_func_t *clamp_, *contest_, *queued_, *shown_, *action_, *timed_, *counter_, *start_due_, *statistics_, *spent_;
+    zephr_func_t *from_saved_, *copy_over_, *opponent_, *setup_bias_, *bonus_scale_, *style_, *reward_, *rank_, *commit_;
 };
 
 }  // namespace fight_test
