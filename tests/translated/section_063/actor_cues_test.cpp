@@ -394,5 +394,165 @@ TEST_F(ActorCues, AMissingChainActorSkipsItsAccessesAndKeepsTheStates) {
     EXPECT_EQ(posts().size(), 1u);
 }
 
+// ---- the placement cues written by hand ----------------------------------------------
+
+class PlacementCues : public ActorCues {
+protected:
+    struct Spot {
+        float x, y, z;
+        uint16_t yaw;
+    };
+    void expect_spot(uint32_t k, const Spot& spot, uint32_t handler) const {
+        const uint32_t kind = EventCast::kind(k);
+        EXPECT_EQ(mem.f32(kind + 4), spot.x) << std::hex << handler;
+        EXPECT_EQ(mem.f32(kind + 8), spot.y) << std::hex << handler;
+        EXPECT_EQ(mem.f32(kind + 0xC), spot.z) << std::hex << handler;
+        EXPECT_EQ(mem.u16(kind + 0x12), spot.yaw) << std::hex << handler;
+    }
+    static std::vector<GuestRange> placed(uint32_t k, std::vector<GuestRange> more = {}) {
+        more.push_back({EventCast::kind(k) + 4, 12});
+        more.push_back({EventCast::kind(k) + 0x12, 2});
+        return more;
+    }
+    void expect_one_post(uint32_t slot, uint32_t id, uint32_t p2, float value, uint32_t handler) const {
+        const std::vector<Post> p = posts();
+        ASSERT_EQ(p.size(), 1u) << std::hex << handler;
+        EXPECT_EQ(p[0].call.address, s60::post_actor_motion_address) << std::hex << handler;
+        EXPECT_EQ(p[0].call.a0, slot) << std::hex << handler;
+        EXPECT_EQ(p[0].call.a1, id) << std::hex << handler;
+        EXPECT_EQ(p[0].call.a2, 0u) << std::hex << handler;
+        EXPECT_EQ(p[0].call.a3, p2) << std::hex << handler;
+        EXPECT_EQ(p[0].value, bits(value)) << std::hex << handler;
+    }
+    void SetUp() override {
+        ActorCues::SetUp();
+        record_posts();
+    }
+};
+
+TEST_F(PlacementCues, TheHoldKeepsTheFirstActorAtItsSpotUntilTheCueTime) {
+    const uint32_t cleared = data(0x195FC);
+    world->set_clock_us(46'999'999);
+    HandlerOutcome out = run(0x801E4AB4, placed(1));
+    EXPECT_EQ(out.v0, 3);
+    expect_spot(1, {mem.f32(data(0x1A3EC)), 0.0f, mem.f32(data(0x1A3F0)), 0}, 0x801E4AB4);
+    EXPECT_TRUE(posts().empty());
+    world->set_clock_us(47'000'000);
+    out = run(0x801E4AB4, placed(1, {{cleared, 4}}));
+    EXPECT_EQ(out.v0, 4);
+    expect_spot(1, {-5.0f, -1.0f, 0.0f, 2048}, 0x801E4AB4);
+    expect_one_post(0, 0x01B8000F, 256, 2.0f, 0x801E4AB4);
+    EXPECT_EQ(mem.u32(cleared), 0u);
+}
+
+TEST_F(PlacementCues, TheThreePhaseCueParksPostsAndPlacesOnItsPhaseWord) {
+    const uint32_t phase = data(0x198E0);
+    mem.write_u32(phase, 0);
+    cast.remove_object(1);
+    HandlerOutcome out = run(0x801EC414);
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_TRUE(out.calls.empty());
+    cast.build_chain(5);
+    world->set_clock_us(0);
+    out = run(0x801EC414, placed(1, {{phase, 4}}));
+    EXPECT_EQ(out.v0, 2);
+    expect_spot(1, {5120.0f, 0.0f, 0.0f, 0}, 0x801EC414);
+    EXPECT_EQ(mem.u32(phase), 1u);
+    EXPECT_TRUE(posts().empty());
+    world->set_clock_us(23'699'999);
+    EXPECT_EQ(run(0x801EC414).v0, 2);
+    EXPECT_EQ(mem.u32(phase), 1u);
+    world->set_clock_us(23'700'000);
+    out = run(0x801EC414, {{phase, 4}});
+    EXPECT_EQ(out.v0, 2);
+    expect_one_post(0, 0x0168001C, 256, 1.0f, 0x801EC414);
+    EXPECT_EQ(mem.u32(phase), 2u);
+    world->set_clock_us(27'899'999);
+    out = run(0x801EC414);
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_TRUE(posts().empty());
+    world->set_clock_us(27'900'000);
+    out = run(0x801EC414, placed(1));
+    EXPECT_EQ(out.v0, 3);
+    expect_spot(1, {mem.f32(data(0x1AC80)), 25.0f, mem.f32(data(0x1AC84)), 6144}, 0x801EC414);
+    EXPECT_EQ(mem.u32(phase), 2u);
+    // Another phase value: 2, nothing done, the clock not read.
+    mem.write_u32(phase, 3);
+    out = run(0x801EC414);
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_TRUE(out.calls.empty());
+}
+
+TEST_F(PlacementCues, ThePoseIsRenewedAndPostedOnEveryCallBeforeItsTime) {
+    cast.remove_object(2);
+    EXPECT_EQ(run(0x801ECDBC).v0, 1);
+    cast.build_chain(5);
+    for (const uint64_t t : {0ull, 19'499'999ull}) {
+        world->set_clock_us(t);
+        mem.write_f32(EventCast::kind(2) + 4, 1.0f);
+        const HandlerOutcome out = run(0x801ECDBC, placed(2));
+        EXPECT_EQ(out.v0, 1);
+        expect_spot(2, {71.0f, 0.0f, -12.0f, 4096}, 0x801ECDBC);
+        expect_one_post(1, 0x02A80001, 4097, 6.0f, 0x801ECDBC);
+    }
+    world->set_clock_us(19'500'000);
+    EXPECT_EQ(run(0x801ECDBC).v0, 2);
+    EXPECT_TRUE(posts().empty());
+}
+
+TEST_F(PlacementCues, TheSlideMovesTheSecondActorAlongXByTheModuleStepOnly) {
+    const uint32_t kind = EventCast::kind(2);
+    const float step = mem.f32(data(0x1ACBC));
+    mem.write_f32(kind + 4, 100.0f);
+    const uint32_t y = mem.u32(kind + 8), z = mem.u32(kind + 0xC), yaw = mem.u16(kind + 0x12);
+    world->set_clock_us(59'899'999);
+    for (int i = 1; i <= 2; ++i) {
+        const HandlerOutcome out = run(0x801ED2B4, {{kind + 4, 4}});
+        EXPECT_EQ(out.v0, 13);
+        EXPECT_TRUE(posts().empty());
+    }
+    EXPECT_EQ(mem.f32(kind + 4), (100.0f - step) - step);
+    EXPECT_EQ(mem.u32(kind + 8), y);
+    EXPECT_EQ(mem.u32(kind + 0xC), z);
+    EXPECT_EQ(mem.u16(kind + 0x12), yaw);
+    world->set_clock_us(59'900'000);
+    const HandlerOutcome out = run(0x801ED2B4, placed(2));
+    EXPECT_EQ(out.v0, 14);
+    expect_spot(2, {50.0f, 0.0f, -11.0f, 6144}, 0x801ED2B4);
+    expect_one_post(1, 0x01B8000E, 256, 2.0f, 0x801ED2B4);
+}
+
+TEST_F(PlacementCues, ParkedActorsWaitFarAwayUntilTwentyOneSecondsThenEnter) {
+    const struct {
+        uint32_t handler, k;
+        Spot parking, entry;
+        uint32_t id;
+    } cases[] = {
+        {0x801EDA28, 3, {5120.0f, 0.0f, 0.0f, 0}, {-197.0f, 0.0f, mem.f32(data(0x1ACE8)), 4096}, 0x01B80011},
+        {0x801EE38C, 4, {5120.0f, 0.0f, mem.f32(data(0x1AD04)), 2048}, {-190.0f, 0.0f, mem.f32(data(0x1AD00)), 4482},
+         0x01B80013},
+        {0x801EEEF8, 5, {5120.0f, 0.0f, 3.0f, 2048}, {-204.0f, 0.0f, 3.0f, 4096}, 0x01B80013},
+    };
+    for (const auto& c : cases) {
+        cast.build_chain(5);
+        cast.remove_object(c.k);
+        world->set_clock_us(late);
+        HandlerOutcome out = run(c.handler);
+        EXPECT_EQ(out.v0, 1) << std::hex << c.handler;
+        EXPECT_TRUE(out.calls.empty()) << std::hex << c.handler;
+        cast.build_chain(5);
+        world->set_clock_us(20'999'999);
+        out = run(c.handler, placed(c.k));
+        EXPECT_EQ(out.v0, 1) << std::hex << c.handler;
+        expect_spot(c.k, c.parking, c.handler);
+        EXPECT_TRUE(posts().empty()) << std::hex << c.handler;
+        world->set_clock_us(21'000'000);
+        out = run(c.handler, placed(c.k));
+        EXPECT_EQ(out.v0, 2) << std::hex << c.handler;
+        expect_spot(c.k, c.entry, c.handler);
+        expect_one_post(c.k - 1, c.id, 4097, 1.0f, c.handler);
+    }
+}
+
 }  // namespace
 }  // namespace section63
