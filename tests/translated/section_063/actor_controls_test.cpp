@@ -1,0 +1,255 @@
+// Section 63's actor controls: actor 3's sequence through its table, actor
+// 7's turn from the heading, the run limit of actors 5 and 6, actor 9's
+// sounds by time window, the readiness and option tests, and the stage pair
+// that shares a word. The actors' routines are recorded stand-ins.
+#include <bit>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "section63_fixture.h"
+#include "testbench/event_cast.h"
+#include "velquora/section_060.h"
+
+namespace section63 {
+namespace {
+
+namespace s60 = velquora::section_60;
+using testbench::EventCast;
+using testbench::GuestRange;
+using testbench::ServiceCall;
+
+constexpr uint32_t frame = 32, frame_ra = 0x1C;
+constexpr uint32_t post = 0x801CC470, post_timed = 0x801CC4D8;
+constexpr uint32_t a03_busy = 0x801CF3BC, a03_ready = 0x801CF3CC, a03_target = 0x801CF450;
+constexpr uint32_t a04_busy = 0x801CFD40, a04_ready = 0x801CFD50;
+constexpr uint32_t a05_target = 0x801D0498, a06_target = 0x801D0B04;
+constexpr uint32_t a02_ready = 0x801CEDE4, a06_option2 = 0x801D0AF8, a09_option1 = 0x801D1B04;
+constexpr uint32_t a07_target = 0x801D1258;
+constexpr uint32_t a09_motion_is = 0x801D1AC0;
+
+uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
+
+struct Call {
+    uint32_t address, a0, a1;
+    bool operator==(const Call&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Call& c) {
+    return out << std::hex << "{0x" << c.address << ", " << c.a0 << ", 0x" << c.a1 << "}";
+}
+
+class ActorControls : public Section63Test {
+protected:
+    void SetUp() override {
+        Section63Test::SetUp();
+        cast.build_chain(5);
+        for (uint32_t a : {post, post_timed, a03_busy, a03_ready, a03_target, a04_busy, a04_ready, a05_target, a06_target,
+                           a02_ready, a06_option2, a09_option1, a07_target})
+            world->record(60, a, 0);
+        world->set_answer(post, 1);
+        world->set_answer(post_timed, 1);
+    }
+    HandlerOutcome run(uint32_t address, std::vector<GuestRange> allowed = {}) {
+        return run_handler(here(address), frame, std::move(allowed), frame_ra);
+    }
+    // The logged calls other than the clock's, as {address, a0} with a post's id as a1.
+    std::vector<Call> actions(const std::vector<ServiceCall>& calls) const {
+        std::vector<Call> out;
+        for (const ServiceCall& c : calls)
+            if (c.address != s60::event_clock_reached_us_address) {
+                // The queries take no argument: their a0 is whatever the register held.
+                const bool posts = c.address == post || c.address == post_timed;
+                const bool takes_value = posts || c.address == a03_target || c.address == a05_target ||
+                                         c.address == a06_target || c.address == a07_target;
+                out.push_back({c.address, takes_value ? c.a0 : 0, posts ? c.a1 : 0});
+            }
+        return out;
+    }
+    EventCast cast{mem};
+};
+
+TEST_F(ActorControls, ActorThreesSequenceRunsItsSevenStagesAndHoldsFromSevenOn) {
+    const uint32_t stage = data(0x19644);
+    const struct {
+        uint32_t stage;
+        uint32_t ready, busy;
+        uint64_t clock;
+        std::vector<Call> calls;
+        uint32_t next;
+        int32_t result;
+    } cases[] = {
+        {0, 0, 1, 0, {{post, 2, 0x01B80003}}, 1, 3},
+        {1, 0, 1, 0, {{a03_ready, 0, 0}}, 1, 3},
+        {1, 1, 1, 0, {{a03_ready, 0, 0}, {post, 2, 0x01B80004}}, 2, 3},
+        {2, 1, 1, 0, {{a03_ready, 0, 0}, {post, 2, 0x01B80004}}, 3, 3},
+        {3, 1, 1, 0, {{a03_ready, 0, 0}, {post, 2, 0x01B80004}}, 4, 3},
+        {4, 1, 1, 110'969'999, {}, 4, 3},
+        {4, 1, 1, 110'970'000, {{post_timed, 2, 0x01B80005}, {a03_target, 0, 0}}, 5, 3},
+        {5, 1, 1, 0, {{a03_busy, 0, 0}}, 5, 3},
+        {5, 1, 0, 0, {{a03_busy, 0, 0}, {post, 2, 0x01B80005}}, 6, 3},
+        {6, 0, 0, 0, {{a03_ready, 0, 0}}, 6, 3},
+        {6, 1, 0, 0, {{a03_ready, 0, 0}}, 6, 4},
+        {7, 1, 0, 200'000'000, {}, 7, 3},
+        {0x80000000u, 1, 0, 200'000'000, {}, 0x80000000u, 3},
+    };
+    for (const auto& c : cases) {
+        mem.write_u32(stage, c.stage);
+        world->set_answer(a03_ready, static_cast<int32_t>(c.ready));
+        world->set_answer(a03_busy, static_cast<int32_t>(c.busy));
+        world->set_clock_us(c.clock);
+        const HandlerOutcome out = run(0x801E53C0, {{stage, 4}});
+        EXPECT_EQ(out.v0, c.result) << "stage " << c.stage;
+        EXPECT_EQ(actions(out.calls), c.calls) << "stage " << c.stage;
+        EXPECT_EQ(mem.u32(stage), c.next) << "stage " << c.stage;
+        if (c.stage >= 7) {
+            EXPECT_TRUE(out.calls.empty());
+        }
+    }
+    // Every post: slot 2, p1 0, p2 4096; the values 5.0, 3.0 (timed) and 7.0.
+    mem.write_u32(stage, 5);
+    world->set_answer(a03_busy, 0);
+    run(0x801E53C0, {{stage, 4}});
+    ASSERT_EQ(world->calls().size(), 2u);
+    EXPECT_EQ(world->calls()[1].a2, 0u);
+    EXPECT_EQ(world->calls()[1].a3, 4096u);
+    EXPECT_EQ(world->recorded(1).stack[0], bits(7.0f));
+}
+
+TEST_F(ActorControls, ActorSevensTurnFollowsTheHeadingInDegrees) {
+    const uint32_t heading = data(0x1B898), step = data(0x1ACB8);
+    const uint32_t yaw = EventCast::kind(2) + 0x12;
+    const struct {
+        float start, step, sum;
+        uint16_t yaw;
+    } cases[] = {{89.5f, 0.5f, 90.0f, 2048}, {-180.0f, 0.0f, -180.0f, 0xF000}, {0.01f, 0.0f, 0.01f, 0},
+                 {-0.01f, 0.0f, -0.01f, 0}, {44.0f, 1.0f, 45.0f, 1024}};
+    world->set_clock_us(56'299'999);
+    for (const auto& c : cases) {
+        mem.write_f32(heading, c.start);
+        mem.write_f32(step, c.step);
+        const HandlerOutcome out = run(0x801ED1E8, {{heading, 4}, {yaw, 2}});
+        EXPECT_EQ(out.v0, 12);
+        EXPECT_EQ(mem.f32(heading), c.sum);
+        EXPECT_EQ(mem.u16(yaw), c.yaw) << c.sum;
+    }
+    world->set_clock_us(56'300'000);
+    const HandlerOutcome out = run(0x801ED1E8);
+    EXPECT_EQ(out.v0, 13);
+    EXPECT_EQ(actions(out.calls), (std::vector<Call>{{a07_target, 0, 0}, {post, 1, 0x01B8000E}}));
+    EXPECT_EQ(out.calls[2].a2, 2u);
+    EXPECT_EQ(out.calls[2].a3, 4352u);
+}
+
+TEST_F(ActorControls, TheTurnsOfActorsFiveAndSixEndOnTheTwoHundredAndSixthRun) {
+    world->set_clock_us(91'616'666);
+    const uint32_t runs = data(0x19B04), stage = data(0x19B08);
+    mem.write_u32(runs, 0x12345);
+    mem.write_u32(stage, 0x777);
+    EXPECT_EQ(run(0x801EFB44, {{runs, 4}, {stage, 4}}).v0, 10);
+    EXPECT_EQ(mem.u32(runs), 0u);
+    EXPECT_EQ(mem.u32(stage), 0u);
+    world->set_clock_us(0);  // the stages wait: the limit alone ends the turns
+    for (int i = 1; i <= 205; ++i) {
+        const HandlerOutcome out = run(0x801EFBA4, {{runs, 4}});
+        ASSERT_EQ(out.v0, 10) << i;
+        ASSERT_TRUE(actions(out.calls).empty()) << i;
+    }
+    const HandlerOutcome out = run(0x801EFBA4, {{runs, 4}});
+    EXPECT_EQ(out.v0, 11);
+    EXPECT_EQ(actions(out.calls), (std::vector<Call>{{a05_target, 0, 0}, {a06_target, 0, 0}}));
+    EXPECT_EQ(mem.u32(runs), 206u);
+    // The stages by time, each once: 5 off and 6 on, 5 on and 6 off, 5 off and 6 on.
+    mem.write_u32(runs, 0);
+    const struct {
+        uint64_t clock;
+        uint32_t five, six;
+    } turns[] = {{92'616'666, 0, 1}, {96'116'666, 1, 0}, {97'116'666, 0, 1}};
+    for (uint32_t s = 0; s < 3; ++s) {
+        world->set_clock_us(turns[s].clock);
+        const HandlerOutcome step = run(0x801EFBA4, {{runs, 4}, {stage, 4}});
+        EXPECT_EQ(step.v0, 10);
+        EXPECT_EQ(actions(step.calls), (std::vector<Call>{{a05_target, turns[s].five, 0}, {a06_target, turns[s].six, 0}}));
+        EXPECT_EQ(mem.u32(stage), s + 1);
+    }
+    EXPECT_TRUE(actions(run(0x801EFBA4, {{runs, 4}}).calls).empty());  // stage 3: nothing
+}
+
+TEST_F(ActorControls, ActorNinesSoundsFollowTheTimeWindows) {
+    // Actor 9's current motion is (0x0168001C, 24): the first test of the pair fails, the second holds.
+    testbench::PatchedEntryFake motion_is(a09_motion_is, zephr::find_mapped_function(static_cast<int32_t>(a09_motion_is)));
+    motion_is.on_call([](uint8_t*, zephr_context* c) {
+        c->r2 = static_cast<uint32_t>(c->r4) == 0x0168001C && static_cast<uint32_t>(c->r5) == 24 ? 1 : 0;
+    });
+    const struct {
+        uint64_t clock;
+        std::vector<uint32_t> sounds;
+        int32_t result;
+    } cases[] = {{28'000'000, {1698, 1699}, 6}, {25'000'000, {1699}, 6}, {23'000'000, {}, 6}, {30'000'000, {1699}, 6},
+                 {38'000'000, {1698}, 6},     {43'000'000, {}, 6},     {44'400'000, {}, 7}};
+    for (const auto& c : cases) {
+        world->set_clock_us(c.clock);
+        const HandlerOutcome out = run(0x801EFECC);
+        EXPECT_EQ(out.v0, c.result) << c.clock;
+        EXPECT_EQ(world->sounds(), c.sounds) << c.clock;
+    }
+}
+
+TEST_F(ActorControls, ReadinessAndOptionTestsGiveTheirResults) {
+    const struct {
+        uint32_t handler, test;
+        int32_t answer, result;
+        bool posts;
+    } cases[] = {{0x801E50A0, a02_ready, 0, 2, false}, {0x801E50A0, a02_ready, 1, 3, true},
+                 {0x801E50F8, a02_ready, 0, 3, false}, {0x801E50F8, a02_ready, 1, 2, true},
+                 {0x801ECC94, a09_option1, 0, 18, false}, {0x801ECC94, a09_option1, 1, 17, false},
+                 {0x801F9798, a06_option2, 0, 6, false},  {0x801F9798, a06_option2, 1, 5, false}};
+    for (const auto& c : cases) {
+        world->set_answer(c.test, c.answer);
+        const HandlerOutcome out = run(c.handler);
+        EXPECT_EQ(out.v0, c.result) << std::hex << c.handler;
+        ASSERT_EQ(out.calls.size(), c.posts ? 2u : 1u) << std::hex << c.handler;
+        EXPECT_EQ(out.calls[0].address, c.test);
+        if (c.posts) {
+            EXPECT_EQ(out.calls[1].a1, 0x01B80016u);
+            EXPECT_EQ(out.calls[1].a3, c.handler == 0x801E50A0 ? 16u : 0u);
+        }
+    }
+}
+
+TEST_F(ActorControls, TheStagePairSharesItsWordAndTheFirstHandsItBackAtZero) {
+    const uint32_t stage = data(0x19DE8);
+    mem.write_u32(stage, 0);
+    world->set_clock_us(32'599'998);
+    EXPECT_EQ(run(0x801F8078).v0, 12);
+    world->set_clock_us(32'599'999);
+    HandlerOutcome out = run(0x801F8078, {{stage, 4}});
+    EXPECT_EQ(out.v0, 12);
+    EXPECT_EQ(actions(out.calls), (std::vector<Call>{{post_timed, 0, 0x01B80019}}));
+    EXPECT_EQ(mem.u32(stage), 1u);
+    world->set_answer(a04_busy, 1);
+    EXPECT_EQ(run(0x801F8078).v0, 12);
+    world->set_answer(a04_busy, 0);
+    out = run(0x801F8078, {{stage, 4}});
+    EXPECT_EQ(out.v0, 13);
+    EXPECT_EQ(actions(out.calls), (std::vector<Call>{{a04_busy, 0, 0}, {post, 0, 0x01B80019}}));
+    EXPECT_EQ(mem.u32(stage), 0u);
+    // The second starts at its stage 0: the placement and its motion at 36.099999 s.
+    const uint32_t kind = EventCast::kind(1);
+    world->set_clock_us(36'099'999);
+    out = run(0x801F8144, {{stage, 4}, {kind + 4, 12}, {kind + 0x12, 2}});
+    EXPECT_EQ(out.v0, 13);
+    EXPECT_EQ(actions(out.calls), (std::vector<Call>{{post, 0, 0x0190002F}}));
+    EXPECT_EQ(mem.u16(kind + 0x12), 3185u);
+    EXPECT_EQ(mem.f32(kind + 4), mem.f32(data(0x1B7E0)));
+    world->set_answer(a04_ready, 1);
+    EXPECT_EQ(run(0x801F8144, {{stage, 4}}).v0, 13);
+    EXPECT_EQ(mem.u32(stage), 2u);
+    out = run(0x801F8144, {{stage, 4}});
+    EXPECT_EQ(out.v0, 14);
+    EXPECT_EQ(actions(out.calls), (std::vector<Call>{{a04_ready, 0, 0}, {post, 0, 0x01900026}}));
+    EXPECT_EQ(out.calls[1].a3, 1u);
+}
+
+}  // namespace
+}  // namespace section63
