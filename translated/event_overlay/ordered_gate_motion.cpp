@@ -1,5 +1,6 @@
 #include "velquora/event_overlay/ordered_gate_motion.h"
 
+#include "velquora/event_overlay/placement_float_sources.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "zephr/func.h"
@@ -42,12 +43,7 @@ uint32_t chain_actor_task(const uint8_t* rdram, uint32_t k) {
     return missing(task) ? 0 : task;
 }
 
-uint32_t chain_actor_record(const uint8_t* rdram, uint32_t k) {
-    const uint32_t task = chain_actor_task(rdram, k);
-    if (missing(task)) return 0;
-    const uint32_t object = load_u32(rdram, task + 0x24);
-    return missing(object) ? 0 : load_u32(rdram, object + 0x2C);
-}
+uint32_t chain_actor_record(const uint8_t* rdram, uint32_t k) { return anchor_kind_record(rdram, k); }
 
 void place_chain_actor(uint8_t* rdram, uint32_t k, float x, float y, float z, uint16_t yaw) {
     const float position[3] = {x, y, z};
