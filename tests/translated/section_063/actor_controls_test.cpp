@@ -3,6 +3,7 @@
 // sounds by time window, the readiness and option tests, and the stage pair
 // that shares a word. The actors' routines are recorded stand-ins.
 #include <bit>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -249,6 +250,143 @@ TEST_F(ActorControls, TheStagePairSharesItsWordAndTheFirstHandsItBackAtZero) {
     EXPECT_EQ(out.v0, 14);
     EXPECT_EQ(actions(out.calls), (std::vector<Call>{{a04_ready, 0, 0}, {post, 0, 0x01900026}}));
     EXPECT_EQ(out.calls[1].a3, 1u);
+}
+
+// The clock-gated switches: nothing before their time, their calls in order at it.
+TEST_F(ActorControls, ClockGatedSwitchesActAtTheirTimes) {
+    constexpr uint32_t a04_option2 = 0x801CFD34, sound = 0x8038D28C;
+    world->record(60, a04_option2);
+    const struct {
+        uint32_t handler, time_us;
+        int32_t n;
+        std::vector<Call> calls;
+        uint32_t cleared;  // D+ offset cleared, 0 for none
+    } cases[] = {
+        {0x801E536C, 74'300'000, 2, {{a03_target, 1, 0}}, 0x19644},
+        {0x801ED0BC, 49'400'000, 9, {{a07_target, 1, 0}}, 0},
+        {0x801EDC20, 72'000'000, 3, {{a04_option2, 0, 0}, {post, 2, 0x01B80009}}, 0x199C4},
+        {0x801EDD84, 85'416'666, 5, {{a04_option2, 0, 0}}, 0},
+        {0x801EFA0C, 33'900'000, 3, {{sound, 0, 0}, {a05_target, 1, 0}}, 0},
+        {0x801EFA60, 35'900'000, 4, {{a05_target, 0, 0}}, 0},
+        {0x801EFB44, 91'616'666, 9, {{a05_target, 1, 0}, {a06_target, 0, 0}}, 0x19B04},
+    };
+    for (const auto& c : cases) {
+        cast.build_chain(5);
+        world->set_clock_us(c.time_us - 1);
+        HandlerOutcome out = run(c.handler);
+        EXPECT_EQ(out.v0, c.n) << std::hex << c.handler;
+        EXPECT_TRUE(actions(out.calls).empty()) << std::hex << c.handler;
+        world->set_clock_us(c.time_us);
+        std::vector<GuestRange> allowed = {{EventCast::kind(3) + 4, 12}, {EventCast::kind(3) + 0x12, 2}};
+        if (c.cleared != 0) allowed.push_back({data(c.cleared), 4});
+        if (c.handler == 0x801EFB44) allowed.push_back({data(0x19B08), 4});
+        out = run(c.handler, allowed);
+        EXPECT_EQ(out.v0, c.n + 1) << std::hex << c.handler;
+        std::vector<Call> got = actions(out.calls);
+        for (Call& g : got)
+            if (g.address == a04_option2 || g.address == sound) g.a0 = 0;  // their values follow
+        EXPECT_EQ(got, c.calls) << std::hex << c.handler;
+        if (c.cleared != 0) {
+            EXPECT_EQ(mem.u32(data(c.cleared)), 0u) << std::hex << c.handler;
+        }
+    }
+    // The values of the option and the sound; 0x801EDC20 turns chain actor 3 to 2048 and writes no other field.
+    cast.build_chain(5);
+    world->set_clock_us(72'000'000);
+    const uint32_t kind3 = EventCast::kind(3);
+    HandlerOutcome out = run(0x801EDC20, {{kind3 + 0x12, 2}, {data(0x199C4), 4}});
+    EXPECT_EQ(out.calls[1].a0, 1u);
+    EXPECT_EQ(mem.u16(kind3 + 0x12), 2048u);
+    EXPECT_EQ(mem.u32(kind3 + 4), 0x4B030004u);
+    world->set_clock_us(85'416'666);
+    out = run(0x801EDD84, {{kind3 + 4, 12}, {kind3 + 0x12, 2}});
+    EXPECT_EQ(out.calls[1].a0, 0u);
+    EXPECT_EQ(mem.f32(kind3 + 4), -197.0f);
+    EXPECT_EQ(mem.f32(kind3 + 0xC), mem.f32(data(0x1ACEC)));
+    world->set_clock_us(33'900'000);
+    run(0x801EFA0C);
+    EXPECT_EQ(world->sounds(), (std::vector<uint32_t>{1576}));
+}
+
+// The drifts by actor 4's model point: each component by its own test, y always.
+TEST_F(ActorControls, TheDriftsAddTheModelPointWithinTheirLimits) {
+    constexpr uint32_t model_point = 0x801CFD90, point = 0x80577000;
+    world->record(60, model_point, static_cast<int32_t>(point));
+    const uint32_t kind = EventCast::kind(1);
+    const struct {
+        uint32_t handler;
+        float px, py, pz;
+        bool x_moves, z_moves;
+        int32_t result;
+    } cases[] = {
+        {0x801F838C, 2.5f, -1.0f, -2.5f, true, true, 18},  {0x801F838C, 3.0f, 1.0f, 3.0f, false, false, 18},
+        {0x801F838C, -3.0f, 0.5f, std::numeric_limits<float>::quiet_NaN(), false, false, 18},
+        {0x801F8554, 9.5f, 2.0f, 0.25f, true, true, 20},   {0x801F8554, -10.0f, 2.0f, 0.0f, false, false, 20},
+        {0x801F8554, 10.0f, -2.0f, -1.0f, false, false, 20},
+    };
+    world->set_clock_us(0);
+    for (const auto& c : cases) {
+        mem.write_f32(point, c.px);
+        mem.write_f32(point + 4, c.py);
+        mem.write_f32(point + 8, c.pz);
+        for (uint32_t i = 0; i < 3; ++i) mem.write_f32(kind + 4 + 4 * i, 100.0f);
+        const HandlerOutcome out = run(c.handler, {{kind + 4, 12}});
+        EXPECT_EQ(out.v0, c.result) << std::hex << c.handler << " " << c.px;
+        EXPECT_EQ(mem.f32(kind + 4), c.x_moves ? 100.0f + c.px : 100.0f) << std::hex << c.handler << " " << c.px;
+        EXPECT_EQ(mem.f32(kind + 8), 100.0f + c.py) << std::hex << c.handler;
+        EXPECT_EQ(mem.f32(kind + 0xC), c.z_moves ? 100.0f + c.pz : 100.0f) << std::hex << c.handler << " " << c.pz;
+    }
+    world->set_clock_us(68'100'000);
+    HandlerOutcome out = run(0x801F838C, {{kind + 4, 12}, {kind + 0x12, 2}});
+    EXPECT_EQ(out.v0, 19);
+    EXPECT_EQ(mem.f32(kind + 4), mem.f32(data(0x1B7E8)));
+    EXPECT_EQ(mem.f32(kind + 0xC), 8.0f);
+    EXPECT_EQ(mem.u16(kind + 0x12), 2116u);
+    world->set_clock_us(70'533'333);
+    out = run(0x801F8554, {{kind + 4, 12}, {kind + 0x12, 2}});
+    EXPECT_EQ(out.v0, 21);
+    EXPECT_EQ(actions(out.calls), (std::vector<Call>{{post, 0, 0x02A8000E}}));
+}
+
+// The motion-tied sounds: each pair asked in order, the second only when the first fails.
+TEST_F(ActorControls, MotionTiedSoundsPlayWhileTheActorIsInTheMotion) {
+    constexpr uint32_t a07_motion_is = 0x801D1220, a08_motion_is = 0x801D1720;
+    uint32_t id = 0, p = 0;  // the motion the actors are in
+    std::vector<std::unique_ptr<testbench::PatchedEntryFake>> tests;
+    for (uint32_t address : {a07_motion_is, a08_motion_is, a09_motion_is}) {
+        auto fake = std::make_unique<testbench::PatchedEntryFake>(address, zephr::find_mapped_function(static_cast<int32_t>(address)));
+        fake->on_call([&id, &p](uint8_t*, zephr_context* c) {
+            c->r2 = static_cast<uint32_t>(c->r4) == id && static_cast<uint32_t>(c->r5) == p ? 1 : 0;
+        });
+        tests.push_back(std::move(fake));
+    }
+    const struct {
+        uint32_t handler;
+        uint64_t clock;
+        uint32_t id, p;
+        std::vector<uint32_t> sounds;
+        int32_t result;
+    } cases[] = {
+        {0x801E4C0C, 49'000'000, 0x01B8000F, 56, {1679}, 5}, {0x801E4C0C, 0, 0x01B8000F, 21, {}, 5},
+        {0x801F008C, 0, 0x01680003, 40, {1699}, 7},          {0x801F008C, 46'400'000, 0x01680003, 40, {1690}, 8},
+        {0x801F0154, 0, 0x01680003, 20, {1698}, 9},          {0x801F01E0, 0, 0x01B8000E, 30, {1696}, 10},
+        {0x801F01E0, 60'000'000, 0x01B8000E, 30, {}, 11},    {0x801F0288, 0, 0x01680003, 20, {1699}, 11},
+    };
+    for (const auto& c : cases) {
+        id = c.id, p = c.p;
+        world->set_clock_us(c.clock);
+        const HandlerOutcome out = run(c.handler);
+        EXPECT_EQ(out.v0, c.result) << std::hex << c.handler << " " << c.clock;
+        EXPECT_EQ(world->sounds(), c.sounds) << std::hex << c.handler << " " << c.clock;
+    }
+    // 0x801E4C0C places chain actor 1 once both times have come.
+    const uint32_t kind = EventCast::kind(1);
+    world->set_clock_us(50'800'000);
+    const HandlerOutcome out = run(0x801E4C0C, {{kind + 4, 12}, {kind + 0x12, 2}});
+    EXPECT_EQ(out.v0, 6);
+    EXPECT_EQ(mem.f32(kind + 4), 71.5f);
+    EXPECT_EQ(mem.f32(kind + 0xC), 75.5f);
+    EXPECT_EQ(mem.u16(kind + 0x12), 4352u);
 }
 
 }  // namespace
