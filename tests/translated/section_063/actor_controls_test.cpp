@@ -389,5 +389,152 @@ TEST_F(ActorControls, MotionTiedSoundsPlayWhileTheActorIsInTheMotion) {
     EXPECT_EQ(mem.u16(kind + 0x12), 4352u);
 }
 
+TEST_F(ActorControls, ActorsTwoAndThreeWaitForTheirObjectsAndTakeTheirSpots) {
+    constexpr uint32_t a02_target = 0x801CED5C;
+    world->record(60, a02_target);
+    const uint32_t kind2 = EventCast::kind(2), kind3 = EventCast::kind(3);
+    // 0x801E4FB0 tests chain actor 1's object and places chain actor 2.
+    cast.remove_object(1);
+    EXPECT_EQ(run(0x801E4FB0).v0, 1);
+    EXPECT_TRUE(world->calls().empty());
+    cast.build_chain(5);
+    world->set_clock_us(20'549'999);
+    HandlerOutcome out = run(0x801E4FB0, {{kind2 + 4, 12}, {kind2 + 0x12, 2}});
+    EXPECT_EQ(out.v0, 1);
+    EXPECT_EQ(mem.f32(kind2 + 0xC), mem.f32(data(0x1A3FC)));
+    EXPECT_EQ(mem.u16(kind2 + 0x12), 0u);
+    world->set_clock_us(20'550'000);
+    out = run(0x801E4FB0, {{kind2 + 4, 12}, {kind2 + 0x12, 2}});
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_EQ(actions(out.calls), (std::vector<Call>{{a02_target, 0, 0}, {post, 1, 0x01B80016}}));
+    EXPECT_EQ(out.calls[1].a0, 1u);
+    // 0x801E51A4: its target cleared first, then the early or the late spot.
+    cast.remove_object(3);
+    EXPECT_EQ(run(0x801E51A4).v0, 1);
+    cast.build_chain(5);
+    world->set_clock_us(43'299'999);
+    out = run(0x801E51A4, {{kind3 + 4, 12}, {kind3 + 0x12, 2}});
+    EXPECT_EQ(out.v0, 1);
+    EXPECT_EQ(actions(out.calls), (std::vector<Call>{{a03_target, 0, 0}, {post, 2, 0x01B80013}}));
+    EXPECT_EQ(mem.f32(kind3 + 4), mem.f32(data(0x1A400)));
+    EXPECT_EQ(mem.f32(kind3 + 0xC), 77.0f);
+    world->set_clock_us(43'300'000);
+    out = run(0x801E51A4, {{kind3 + 4, 12}, {kind3 + 0x12, 2}});
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_EQ(actions(out.calls), (std::vector<Call>{{a03_target, 0, 0}, {post, 2, 0x01B80003}}));
+    EXPECT_EQ(mem.f32(kind3 + 4), 45.0f);
+    EXPECT_EQ(mem.u16(kind3 + 0x12), 2048u);
+}
+
+TEST_F(ActorControls, ActorNinesOptionComesBeforeTheCueAndActorSixHidesItsPartsWhenReady) {
+    constexpr uint32_t a09_set_option1 = 0x801D1AF8, a06_hide = 0x801D0A74, a06_set_option2 = 0x801D0AEC, a06_ready = 0x801D0A34;
+    for (uint32_t a : {a09_set_option1, a06_hide, a06_set_option2, a06_ready}) world->record(60, a);
+    world->set_clock_us(90'416'665);
+    EXPECT_EQ(run(0x801ECBA0).v0, 16);
+    EXPECT_TRUE(actions(world->calls()).empty());
+    world->set_clock_us(90'416'666);
+    HandlerOutcome out = run(0x801ECBA0);
+    EXPECT_EQ(out.v0, 16);
+    ASSERT_EQ(actions(out.calls).size(), 1u);
+    EXPECT_EQ(out.calls.back().address, a09_set_option1);
+    EXPECT_EQ(out.calls.back().a0, 1u);
+    const uint32_t kind = EventCast::kind(1);
+    world->set_clock_us(92'416'666);
+    out = run(0x801ECBA0, {{kind + 4, 12}, {kind + 0x12, 2}});
+    EXPECT_EQ(out.v0, 17);
+    EXPECT_EQ(mem.u16(kind + 0x12), 6765u);
+    EXPECT_EQ(actions(out.calls), (std::vector<Call>{{post, 0, 0x02A80011}}));
+    // 0x801F9750: 4 while actor 6 is not ready; then the parts hidden, the option set, 5.
+    EXPECT_EQ(run(0x801F9750).v0, 4);
+    world->set_answer(a06_ready, 1);
+    out = run(0x801F9750);
+    EXPECT_EQ(out.v0, 5);
+    ASSERT_EQ(out.calls.size(), 3u);
+    EXPECT_EQ(out.calls[1].address, a06_hide);
+    EXPECT_EQ(out.calls[1].a0, 1u);
+    EXPECT_EQ(out.calls[2].address, a06_set_option2);
+    EXPECT_EQ(out.calls[2].a0, 1u);
+}
+
+TEST_F(ActorControls, TheFourStagePlacementWaitsForActorFiveBetweenItsMotions) {
+    const uint32_t stage = data(0x19E70), kind = EventCast::kind(2);
+    mem.write_u32(stage, 0);
+    world->set_clock_us(36'099'998);
+    EXPECT_EQ(run(0x801F8EFC).v0, 6);
+    world->set_clock_us(36'099'999);
+    HandlerOutcome out = run(0x801F8EFC, {{stage, 4}, {kind + 4, 12}, {kind + 0x12, 2}});
+    EXPECT_EQ(out.v0, 6);
+    EXPECT_EQ(actions(out.calls), (std::vector<Call>{{post, 1, 0x01900028}}));
+    EXPECT_EQ(mem.u16(kind + 0x12), 7054u);
+    EXPECT_EQ(mem.f32(kind + 4), mem.f32(data(0x1B818)));
+    EXPECT_EQ(mem.f32(kind + 0xC), mem.f32(data(0x1B81C)));
+    constexpr uint32_t a05_ready = 0x801D0408;
+    world->record(60, a05_ready, 0);
+    EXPECT_EQ(run(0x801F8EFC).v0, 6);
+    EXPECT_EQ(mem.u32(stage), 1u);
+    world->set_answer(a05_ready, 1);
+    for (const uint32_t next : {2u, 3u}) {
+        out = run(0x801F8EFC, {{stage, 4}});
+        EXPECT_EQ(out.v0, 6);
+        EXPECT_EQ(actions(out.calls), (std::vector<Call>{{a05_ready, 0, 0}, {post, 1, 0x01900026}}));
+        EXPECT_EQ(out.calls[1].a3, 0u);
+        EXPECT_EQ(mem.u32(stage), next);
+    }
+    out = run(0x801F8EFC);
+    EXPECT_EQ(out.v0, 7);
+    EXPECT_EQ(out.calls[1].a3, 1u);
+    mem.write_u32(stage, 4);
+    out = run(0x801F8EFC);
+    EXPECT_EQ(out.v0, 6);
+    EXPECT_TRUE(out.calls.empty());
+}
+
+// The two-stage waits: the cue at 83.866666 s, then the next motion once the actor is ready.
+TEST_F(ActorControls, TwoStageWaitsPostAtTheirTimeAndThenWhenTheActorIsReady) {
+    constexpr uint32_t a05_ready = 0x801D0408, a05_busy = 0x801D03F8;
+    world->record(60, a05_ready, 0);
+    world->record(60, a05_busy, 0);
+    const struct {
+        uint32_t handler, stage_offset, ready;
+        std::vector<Call> first;
+        uint32_t second;
+        int32_t n;
+    } cases[] = {{0x801EDCB8, 0x199C4, a04_ready, {{post, 2, 0x01B8000A}, {0x8038D28C, 0, 0}}, 0x01B8001E, 4},
+                 {0x801EE710, 0x19A1C, a05_ready, {{post, 3, 0x01B8001F}}, 0x01B8001D, 6}};
+    const uint32_t kind4 = EventCast::kind(4);
+    for (const auto& c : cases) {
+        const uint32_t stage = data(c.stage_offset);
+        mem.write_u32(stage, 0);
+        world->set_answer(c.ready, 0);
+        world->set_clock_us(83'866'665);
+        EXPECT_EQ(run(c.handler).v0, c.n) << std::hex << c.handler;
+        world->set_clock_us(83'866'666);
+        HandlerOutcome out = run(c.handler, {{stage, 4}, {kind4 + 4, 12}, {kind4 + 0x12, 2}});
+        EXPECT_EQ(out.v0, c.n);
+        std::vector<Call> got = actions(out.calls);
+        EXPECT_EQ(got, c.first) << std::hex << c.handler;
+        for (const ServiceCall& call : out.calls) {
+            if (call.address == 0x8038D28C) {
+                EXPECT_EQ(call.a0, 470u);
+            }
+        }
+        EXPECT_EQ(mem.u32(stage), 1u);
+        EXPECT_EQ(run(c.handler).v0, c.n);  // not ready
+        world->set_answer(c.ready, 1);
+        out = run(c.handler);
+        EXPECT_EQ(out.v0, c.n + 1) << std::hex << c.handler;
+        EXPECT_EQ(actions(out.calls), (std::vector<Call>{{c.ready, 0, 0}, {post, actions(out.calls).back().a0, c.second}}));
+    }
+    EXPECT_EQ(mem.u16(kind4 + 0x12), 4096u);  // 0x801EE710's placement of chain actor 4
+    EXPECT_EQ(mem.f32(kind4 + 0xC), mem.f32(data(0x1AD0C)));
+    // 0x801F8E30 runs the timed-then-free shape of 0x801F8078 for slot 1 and actor 5.
+    const uint32_t shared = data(0x19E70);
+    mem.write_u32(shared, 1);
+    const HandlerOutcome out = run(0x801F8E30, {{shared, 4}});
+    EXPECT_EQ(out.v0, 6);
+    EXPECT_EQ(actions(out.calls), (std::vector<Call>{{a05_busy, 0, 0}, {post, 1, 0x01B8001A}}));
+    EXPECT_EQ(mem.u32(shared), 0u);
+}
+
 }  // namespace
 }  // namespace section63
