@@ -91,6 +91,13 @@ public:
         if (!missing(parent)) call_guest(rdram_, ctx_, s6::create_task, parent, descriptor);
     }
     void option(zephr_func_t* set_option, uint32_t value) { call_guest(rdram_, ctx_, set_option, value); }
+    // Actor 5's options (the third as given, the first two 0), then its task.
+    void actor5(uint32_t option3) {
+        option(s60::event_actor05_set_option3, option3);
+        option(s60::event_actor05_set_option1, 0);
+        option(s60::event_actor05_set_option2, 0);
+        create(0x801DAF04);
+    }
 
 private:
     uint8_t* rdram_;
@@ -152,10 +159,7 @@ ZEPHR_FUNC void func_801E497C_6D397C(uint8_t* rdram, zephr_context* ctx) {
     chain.option(s60::event_actor02_set_option2, 0);
     chain.create(0x801DAD14);
     chain.create(0x801DADE8);
-    chain.option(s60::event_actor05_set_option3, 0);
-    chain.option(s60::event_actor05_set_option1, 0);
-    chain.option(s60::event_actor05_set_option2, 0);
-    chain.create(0x801DAF04);
+    chain.actor5(0);
     call_guest(rdram, ctx, s60::release_event_actors);
     return_s32(ctx, 2);
 }
@@ -172,10 +176,7 @@ ZEPHR_FUNC void func_801EC318_6DB318(uint8_t* rdram, zephr_context* ctx) {
     chain.option(s60::event_actor04_set_option1, 1);
     chain.option(s60::event_actor04_set_option2, 0);
     chain.create(0x801DAEB8);
-    chain.option(s60::event_actor05_set_option3, 1);
-    chain.option(s60::event_actor05_set_option1, 0);
-    chain.option(s60::event_actor05_set_option2, 0);
-    chain.create(0x801DAF04);
+    chain.actor5(1);
     chain.option(s60::event_actor06_set_option1, 0);
     chain.create(0x801DAFC4);
     call_guest(rdram, ctx, s60::release_event_actors);
@@ -190,10 +191,7 @@ ZEPHR_FUNC void func_801F7AB0_6E6AB0(uint8_t* rdram, zephr_context* ctx) {
     chain.option(s60::event_actor04_set_option1, 0);
     chain.option(s60::event_actor04_set_option2, 0);
     chain.create(0x801DAEB8);
-    chain.option(s60::event_actor05_set_option3, 1);
-    chain.option(s60::event_actor05_set_option1, 0);
-    chain.option(s60::event_actor05_set_option2, 0);
-    chain.create(0x801DAF04);
+    chain.actor5(1);
     chain.option(s60::event_actor06_set_option1, 1);
     chain.create(0x801DAFC4);
     call_guest(rdram, ctx, s60::release_event_actors);
