@@ -75,6 +75,25 @@ TEST_F(FamilyModules, BuildTheRowsOfTheirTables) {
          "{0x801E2024u, 63, 70533333u, {eo::PlacementTarget::module_object, 3u, {{0x1.4000000000000p+12f, 0u}, {0.0f, 0u}, "
          "{0.0f, 0u}}, 0u, 0x1u, {0u, 0u, 0u, 0u}}, {eo::PlacementTarget::module_object, 4u, {{0.0f, 0u}, {0.0f, 0u}, "
          "{0.0f, 0u}}, 0u, 0x18u, {0u, 0u, 0u, 255u}}, 4}"},
+        {"ordered_gate_motion",
+         "address\tgates\tactions\tn\n0x801E1C38\tobject 1; clock 3500000\tmotion 0 0x01B80001 0 256 1.0\t2\n",
+         "{0x801E1C38u, 63, {{eo::CueGate::Kind::object, 1u}, {eo::CueGate::Kind::clock, 3500000u}}, 2u, "
+         "{{eo::CueAction::Kind::motion, 0u, 0x01B80001u, 0u, 256u, {0x1.0000000000000p+0f, 0u}, 0u, 0u}, {}, {}}, 1u, 2}"},
+        {"ordered_gate_motion",
+         "address\tgates\tactions\tn\n0x801E2024\ttrack -2; height 1\ttimed_motion 4 0x01B8000E 23 0 [0x801FC904]; "
+         "clear 0x801FB1DC; heading 2 0x801FD478\t11\n",
+         "{0x801E2024u, 63, {{eo::CueGate::Kind::track_state, 0xFFFFFFFEu}, {eo::CueGate::Kind::height, 1u}}, 2u, "
+         "{{eo::CueAction::Kind::timed_motion, 4u, 0x01B8000Eu, 23u, 0u, {0.0f, 0x801FC904u}, 0u, 0u}, "
+         "{eo::CueAction::Kind::clear_word, 0u, 0u, 0u, 0u, {}, 0u, 0x801FB1DCu}, "
+         "{eo::CueAction::Kind::heading, 0u, 0u, 0u, 0u, {}, 2u, 0x801FD478u}}, 3u, 11}"},
+        {"ordered_gate_motion", "address\tgates\tactions\tn\n0x801EA4BC\t-\tcopy_height 1 0x801FB9CC\t2\n",
+         "{0x801EA4BCu, 63, {{}, {}}, 0u, {{eo::CueAction::Kind::copy_height, 0u, 0u, 0u, 0u, {}, 1u, 0x801FB9CCu}, {}, {}}, "
+         "1u, 2}"},
+        {"ordered_gate_place_post",
+         "address\tgates\tactor\tposition\tyaw\tmotion\tn\n0x801E1C38\tclock 72000000\t5\t-206.0 0.0 [0x801FC904]\t7149\t"
+         "motion 4 0x01B8000B 0 4096 [0x801FC904]\t3\n",
+         "{0x801E1C38u, 63, {{eo::CueGate::Kind::clock, 72000000u}, {}}, 1u, 5u, {{-0x1.9c00000000000p+7f, 0u}, {0.0f, 0u}, "
+         "{0.0f, 0x801FC904u}}, 7149u, {eo::CueAction::Kind::motion, 4u, 0x01B8000Bu, 0u, 4096u, {0.0f, 0x801FC904u}, 0u, 0u}, 3}"},
     };
     for (const auto& c : cases) {
         testbench::write_text_file(handlers() / (std::string(c.family) + ".tsv"), c.table);
@@ -114,6 +133,18 @@ TEST_F(FamilyModules, RefuseCellsOutOfShape) {
          "is no placement"},
         {"clock_gated_placement", "address\ttime_us\tpassed\twaiting\tn\n0x801E1C38\t1\tobject 1 1 2 3\t-\t0\n",
          "is no placement"},
+        {"ordered_gate_motion", "address\tgates\tactions\tn\n0x801E1C38\tclock 1; clock 2; clock 3\tclear 0x801FB1DC\t0\n",
+         "at most two gates"},
+        {"ordered_gate_motion", "address\tgates\tactions\tn\n0x801E1C38\tweather 3\tclear 0x801FB1DC\t0\n", "is no gate"},
+        {"ordered_gate_motion", "address\tgates\tactions\tn\n0x801E1C38\t-\tclear 0x801FD4B4\t0\n", "lies outside section 63"},
+        {"ordered_gate_motion", "address\tgates\tactions\tn\n0x801E1C38\t-\tvalue 0x801C0000 1\t0\n", "is no cue action"},
+        {"ordered_gate_place_post",
+         "address\tgates\tactor\tposition\tyaw\tmotion\tn\n0x801E1C38\tobject 1\t1\t1.0 2.0 3.0\t0\tclear 0x801FB1DC\t0\n",
+         "a motion or a timed motion"},
+        {"ordered_gate_place_post",
+         "address\tgates\tactor\tposition\tyaw\tmotion\tn\n0x801E1C38\tobject 1\t1\t1.0 2.0 3.0\t65536\t"
+         "motion 0 1 0 0 1.0\t0\n",
+         "outside 0..65535"},
     };
     for (const auto& c : cases) {
         testbench::write_text_file(handlers() / (std::string(c.family) + ".tsv"), c.table);

@@ -119,5 +119,44 @@ TEST_F(RelocatedSection63, SoundTextAndMoveCuesReadAndWriteTheirWordsAtTheNewBas
     expect_link_words_untouched();
 }
 
+TEST_F(RelocatedSection63, CastCuesAndScenerySetUpUseTheWordsAtTheNewBase) {
+    // The chain: actor 1 with its object, actor 2 turned a quarter.
+    constexpr uint32_t root = 0x80574000, task1 = 0x80574100, task2 = 0x80574200, record1 = 0x80574400, record2 = 0x80574500;
+    mem.write_u32(0x801DAB14, root);
+    mem.write_u32(root + 8, task1);
+    mem.write_u32(task1 + 8, task2);
+    mem.write_u32(task2 + 8, 0);
+    mem.write_u32(task1 + 0x24, task1 + 0x80);
+    mem.write_u32(task1 + 0x80 + 0x2C, record1);
+    mem.write_u32(task2 + 0x24, task2 + 0x80);
+    mem.write_u32(task2 + 0x80 + 0x2C, record2);
+    mem.write_u16(record2 + 0x12, 2048);
+    world->record(60, 0x801CC470, 1);
+    world->record(60, 0x801CC4D8, 1);
+    // The heading past the image, and a placement's module floats.
+    world->set_clock_us(88'416'666);
+    EXPECT_EQ(call(here(0x801ED118)).v0_s32(), 12);
+    EXPECT_EQ(mem.f32(data(0x1B898)), 90.0f);
+    EXPECT_EQ(call(here(0x801ECACC)).v0_s32(), 16);
+    EXPECT_EQ(mem.f32(record1 + 4), mem.f32(data(0x1ACA0)));
+    EXPECT_EQ(mem.f32(record1 + 0xC), mem.f32(data(0x1ACA4)));
+    // Object 0 of the seven shows the overlay's own list word at the new base, bit 30 set.
+    load_section(11);
+    for (uint32_t a : {velquora::section_6::create_object_address, velquora::section_6::collect_task_objects_address})
+        world->record(6, a);
+    for (uint32_t a : {0x8012C89Cu, 0x8012CF8Cu}) world->record(11, a);
+    constexpr uint32_t array = 0x80575000, objects = 0x80575100, records = 0x80575800;
+    mem.write_u32(0x8038D8CC, 0x80575F00);
+    mem.write_u32(0x8038D8D0, array);
+    for (uint32_t i = 0; i < 7; ++i) {
+        mem.write_u32(array + 4 * i, objects + 0x40 * i);
+        mem.write_u32(objects + 0x40 * i + 0x30, records + 0xC0 * i);
+    }
+    EXPECT_EQ(call(here(0x801E3B30)).v0_s32(), 2);
+    EXPECT_EQ(mem.u32(records + 0x30), (moved_base + 0x19488) | 0x40000000u);
+    EXPECT_EQ(mem.u32(records + 0xC0 * 6 + 0x30), (moved_base + 0x194E0) | 0x40000000u);
+    expect_link_words_untouched();
+}
+
 }  // namespace
 }  // namespace section63
