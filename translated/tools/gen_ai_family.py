@@ -22,6 +22,9 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # the import below would leave a cache in the source tree
+from row_tables import RowError, read_rows  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 GENERATED_NAME = 'ai_family_members.cpp'
 
@@ -42,27 +45,12 @@ MOVE_ACTIONS = {'kind0', 'kind1', 'kind2', 'default_action', 'set_kind_1', 'oppo
 MOVE_SHAPES = {'call': 1, 'gauge': 2, 'step': 4, 'gauge_far': 1, 'roll': 0}
 
 
-class RowError(Exception):
-    pass
 
 
 def read_table(name):
     path = os.path.join(ROWS, name)
-    rows = []
-    header = None
-    with open(path, encoding='utf-8') as f:
-        for number, line in enumerate(f, 1):
-            line = line.rstrip('\n')
-            if not line or line.startswith('#'):
-                continue
-            fields = line.split('\t')
-            if header is None:
-                header = fields
-                continue
-            if len(fields) != len(header):
-                raise RowError(f'{name}:{number}: {len(fields)} fields, {len(header)} expected')
-            rows.append((f'{name}:{number}', dict(zip(header, fields))))
-    return rows
+    _, rows = read_rows(path, name)
+    return [('%s:%d' % (name, number), row) for number, row in rows]
 
 
 def read_sections():

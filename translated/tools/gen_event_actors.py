@@ -32,6 +32,9 @@ import re
 import struct
 import sys
 
+sys.dont_write_bytecode = True  # the import below would leave a cache in the source tree
+from row_tables import RowError, read_rows  # noqa: E402
+
 SECTION = 60
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 GENERATED = 'actor_members.cpp'
@@ -54,26 +57,12 @@ def paths(root):
     }
 
 
-class RowError(Exception):
-    pass
 
 
 def read_table(folder, name):
     path = os.path.join(folder, name)
-    rows, header = [], None
-    with open(path, encoding='utf-8') as f:
-        for number, line in enumerate(f, 1):
-            line = line.rstrip('\n')
-            if not line or line.startswith('#'):
-                continue
-            cells = line.split('\t')
-            if header is None:
-                header = cells
-                continue
-            if len(cells) != len(header):
-                raise RowError(f'{name}:{number}: {len(cells)} cells, the header has {len(header)}')
-            rows.append((f'{name}:{number}', dict(zip(header, cells))))
-    return rows
+    _, rows = read_rows(path, name)
+    return [('%s:%d' % (name, number), row) for number, row in rows]
 
 
 def address(text, where, optional=False):

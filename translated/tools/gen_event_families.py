@@ -55,6 +55,7 @@ import sys
 
 sys.dont_write_bytecode = True  # the import below would leave a cache in the source tree
 import gen_sections  # noqa: E402  (beside this script: its write_if_changed)
+from row_tables import RowError, read_rows  # noqa: E402
 
 FAMILIES = {
     # family: (column names, row struct, routine)
@@ -93,27 +94,6 @@ PLUGIN_NAMES = ('COLUMNS', 'ROW', 'ROUTINE', 'HEADER', 'literal')
 DEF_RE = re.compile(r'ZEPHR_FUNC\s+void\s+func_([0-9A-F]{8})_[0-9A-F]{6}\s*\(')
 TABLE_DIR_RE = re.compile(r'section_(\d{3})$')
 NOT_FAMILY_TABLES = ('coverage.tsv', 'variables.tsv')
-
-
-class RowError(Exception):
-    pass
-
-
-def read_tsv(path):
-    rows, header = [], None
-    with open(path, encoding='utf-8') as f:
-        for number, line in enumerate(f, 1):
-            line = line.rstrip('\n')
-            if not line or line.startswith('#'):
-                continue
-            cells = line.split('\t')
-            if header is None:
-                header = cells
-                continue
-            if len(cells) != len(header):
-                raise RowError('%s:%d: %d cells, the header has %d' % (path, number, len(cells), len(header)))
-            rows.append((number, dict(zip(header, cells))))
-    return header or [], rows
 
 
 def hex_address(text):
@@ -358,7 +338,7 @@ def load_families(folder):
 
 def read_sections(manifests):
     sections = {}
-    _, rows = read_tsv(os.path.join(manifests, 'sections.tsv'))
+    _, rows = read_rows(os.path.join(manifests, 'sections.tsv'))
     for _, r in rows:
         if r['section'].isdigit() and r['rom'] != '-':
             sections[int(r['section'])] = (int(r['rom'], 16), int(r['ram'], 16), int(r['size'], 16))
@@ -366,7 +346,7 @@ def read_sections(manifests):
 
 
 def read_manifest(manifests, number):
-    _, rows = read_tsv(os.path.join(manifests, 'section_%03d.tsv' % number))
+    _, rows = read_rows(os.path.join(manifests, 'section_%03d.tsv' % number))
     return sorted(int(r['address'], 16) for _, r in rows)
 
 
@@ -407,7 +387,7 @@ def generate_section(number, handlers_dir, tables, sections, manifests, out, plu
     variables = []
     variables_path = os.path.join(handlers_dir, 'variables.tsv')
     if os.path.exists(variables_path):
-        _, ranges = read_tsv(variables_path)
+        _, ranges = read_rows(variables_path)
         for line, r in ranges:
             first, last = hex_address(r['first']), hex_address(r['last'])
             if not ram + size <= first <= last:
@@ -444,7 +424,7 @@ def generate_section(number, handlers_dir, tables, sections, manifests, out, plu
         else:
             raise RowError('%s: no family %s (known: %s)' % (table, family,
                                                            ', '.join(sorted(list(FAMILIES) + list(plugins)))))
-        header, rows = read_tsv(table)
+        header, rows = read_rows(table)
         if header != columns:
             raise RowError('%s: the columns are %s, not %s' % (table, header, columns))
         members = []
@@ -467,7 +447,7 @@ def generate_section(number, handlers_dir, tables, sections, manifests, out, plu
 
     coverage = os.path.join(handlers_dir, 'coverage.tsv')
     if os.path.exists(coverage):
-        _, ranges = read_tsv(coverage)
+        _, ranges = read_rows(coverage)
         for line, r in ranges:
             first, last = hex_address(r['first']), hex_address(r['last'])
             for address in listed:
