@@ -108,7 +108,37 @@ inline constexpr uint32_t player_adjust = 0x801CD0C8;      // + p, s8
 inline constexpr uint32_t quit_requested = 0x801CD0CC;
 inline constexpr uint32_t last_confirmed_player = 0x801CD0D0;
 }  // namespace two_player
+
+// The ending sequence's records and words.
+namespace ending {
+inline constexpr uint32_t credit_lines = 0x801CD238;  // 100 x 44 bytes
+inline constexpr uint32_t scroll_end = 0x801CF614;    // f32
+inline constexpr uint32_t scroll_position = 0x801CFDD0;
+inline constexpr uint32_t line_cursor = 0x801CFDD4;
+inline constexpr uint32_t support_task = 0x801CD234;
+inline constexpr uint32_t blank_format = 0x801CF3F0;
+// Every text and window spec the credits and the statistics screen use.
+inline const std::vector<uint32_t>& texts() {
+    static const std::vector<uint32_t> t = [] {
+        std::vector<uint32_t> v{0x801CF3F0, 0x801CF3F4, 0x801CF41C, 0x801CF444, 0x801CF460, 0x801CF480,
+                                0x801CF49C, 0x801CF4A4, 0x801CF588, 0x801CF58C, 0x801CF5B4, 0x801CF5DC, 0x801CF5EC};
+        for (uint32_t k = 0; k < 7; ++k) v.push_back(0x801CF4C4 + 0x1C * k);
+        return v;
+    }();
+    return t;
+}
+}  // namespace ending
 }  // namespace section57_fixture
+
+// One credit_line record: the routine word, the format printed in place, slot,
+// x, y (less 120), the two print arguments and the state byte.
+struct CreditLine {
+    uint32_t routine;
+    std::string format;
+    uint8_t slot;
+    int16_t x, y;
+    uint8_t arg1, arg2, state;
+};
 
 // Builder of the module's data image; the defaults are what Section57Test writes.
 class MenuImage {
@@ -150,6 +180,29 @@ public:
             mem_.write_u16(e + 2, static_cast<uint16_t>(100 + n));
             mem_.write_u16(e + 6, static_cast<uint16_t>(30 + n));
         }
+    }
+
+    // Credit line `index` of the table at 0x801CD238.
+    void credit_line(uint32_t index, const CreditLine& c) {
+        const uint32_t r = section57_fixture::ending::credit_lines + 44 * index;
+        for (uint32_t i = 0; i < 44; ++i) mem_.write_u8(r + i, 0);
+        mem_.write_u32(r + 0x00, c.routine);
+        mem_.write_string(r + 0x04, c.format.substr(0, 29).c_str());
+        mem_.write_u8(r + 0x22, c.slot);
+        mem_.write_u16(r + 0x24, static_cast<uint16_t>(c.x));
+        mem_.write_u16(r + 0x26, static_cast<uint16_t>(c.y));
+        mem_.write_u8(r + 0x28, c.arg1);
+        mem_.write_u8(r + 0x29, c.arg2);
+        mem_.write_u8(r + 0x2A, c.state);
+    }
+    // The hundred lines with one routine: line i in slot i % 28 at x 16, 20
+    // pixels below the one before it from y 100 (less 120); the scroll end.
+    void credits(uint32_t routine, float scroll_end) {
+        for (uint32_t i = 0; i < 100; ++i)
+            credit_line(i, {routine, "L" + std::to_string(i), static_cast<uint8_t>(i % 28), 16,
+                            static_cast<int16_t>(100 + 20 * i), static_cast<uint8_t>(i), 7, 0});
+        mem_.write_f32(section57_fixture::ending::scroll_end, scroll_end);
+        for (uint32_t a : section57_fixture::ending::texts()) text(a);
     }
 
 private:
