@@ -128,10 +128,34 @@ inline const std::vector<uint32_t>& texts() {
     return t;
 }
 }  // namespace ending
+
+// The scrolling mode list's records and bytes.
+namespace mode_list {
+inline constexpr uint32_t items = 0x801CE3DC;     // 11 x 48 bytes
+inline constexpr uint32_t requests = 0x801CE384;  // 11 x 8 bytes
+inline constexpr uint32_t cursor = 0x801CFDE0;
+inline constexpr uint32_t row = 0x801CFDE1;
+inline constexpr uint32_t top = 0x801CFDE2;
+inline constexpr uint32_t scroll = 0x801CFDE4;  // s16
+inline constexpr uint32_t blank_format = 0x801CF620;
+}  // namespace mode_list
 }  // namespace section57_fixture
 
 // One credit_line record: the routine word, the format printed in place, slot,
 // x, y (less 120), the two print arguments and the state byte.
+// One mode_list_item record and one mode_request_entry.
+struct ModeListItem {
+    uint32_t draw, action;
+    std::string label;
+    uint8_t slot;
+    int16_t x, y;
+    uint8_t request;
+};
+struct ModeRequest {
+    uint8_t mode;
+    uint16_t value;
+    uint8_t third, fourth, fifth;
+};
 struct CreditLine {
     uint32_t routine;
     std::string format;
@@ -203,6 +227,33 @@ public:
                             static_cast<int16_t>(100 + 20 * i), static_cast<uint8_t>(i), 7, 0});
         mem_.write_f32(section57_fixture::ending::scroll_end, scroll_end);
         for (uint32_t a : section57_fixture::ending::texts()) text(a);
+    }
+    void mode_list_item(uint32_t index, const ModeListItem& m) {
+        const uint32_t r = section57_fixture::mode_list::items + 48 * index;
+        for (uint32_t i = 0; i < 48; ++i) mem_.write_u8(r + i, 0);
+        mem_.write_u32(r + 0x00, m.draw);
+        mem_.write_u32(r + 0x04, m.action);
+        mem_.write_string(r + 0x08, m.label.substr(0, 29).c_str());
+        mem_.write_u8(r + 0x26, m.slot);
+        mem_.write_u16(r + 0x28, static_cast<uint16_t>(m.x));
+        mem_.write_u16(r + 0x2A, static_cast<uint16_t>(m.y));
+        mem_.write_u8(r + 0x2C, m.request);
+    }
+    void mode_request(uint32_t index, const ModeRequest& q) {
+        const uint32_t e = section57_fixture::mode_list::requests + 8 * index;
+        mem_.write_bytes(e, {q.mode, 0xEE, 0, 0, q.third, q.fourth, q.fifth, 0xEE});
+        mem_.write_u16(e + 2, q.value);
+    }
+    // Eleven items with the given routines, item i in slot 10 + i at x 40 and
+    // on row i at scroll 0 (screen y 107 + 13i), naming request entry 10 - i;
+    // entry n = {mode 40 + n, value 300 + n, 1, 2, 3}; the list's texts.
+    void mode_list(uint32_t draw, uint32_t action) {
+        for (uint32_t i = 0; i < 11; ++i) {
+            mode_list_item(i, {draw, action, "M" + std::to_string(i), static_cast<uint8_t>(10 + i), 40,
+                               static_cast<int16_t>(-13 + 13 * static_cast<int>(i)), static_cast<uint8_t>(10 - i)});
+            mode_request(i, {static_cast<uint8_t>(40 + i), static_cast<uint16_t>(300 + i), 1, 2, 3});
+        }
+        for (uint32_t a : {0x801CF620u, 0x801CF624u, 0x801CF64Cu, 0x801CF674u, 0x801CF684u}) text(a);
     }
 
 private:
