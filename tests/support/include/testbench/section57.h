@@ -139,6 +139,21 @@ inline constexpr uint32_t top = 0x801CFDE2;
 inline constexpr uint32_t scroll = 0x801CFDE4;  // s16
 inline constexpr uint32_t blank_format = 0x801CF620;
 }  // namespace mode_list
+
+// The button-sequence listener's table and bytes, and the closing screens' texts.
+namespace closing {
+inline constexpr uint32_t sequences = 0x801CE604;  // 3 x 5 u16
+inline constexpr uint32_t progress = 0x801CFDF0;   // 3 x u8
+inline constexpr uint32_t first_accepted = 0x801CFDF3;
+inline constexpr uint32_t others_accepted = 0x801CFDF4;
+inline constexpr uint32_t notice = 0x801CF724;
+inline const std::vector<uint32_t>& texts() {
+    static const std::vector<uint32_t> t{0x801CF724, 0x801CF738, 0x801CF760, 0x801CF788, 0x801CF79C, 0x801CF7C4,
+                                         0x801CF7E0, 0x801CF7F8, 0x801CF810, 0x801CF824, 0x801CF840, 0x801CF85C,
+                                         0x801CF878, 0x801CF894, 0x801CF8B4, 0x801CF8D0, 0x801CF8F4, 0x801CF910};
+    return t;
+}
+}  // namespace closing
 }  // namespace section57_fixture
 
 // One credit_line record: the routine word, the format printed in place, slot,
@@ -254,6 +269,13 @@ public:
             mode_request(i, {static_cast<uint8_t>(40 + i), static_cast<uint16_t>(300 + i), 1, 2, 3});
         }
         for (uint32_t a : {0x801CF620u, 0x801CF624u, 0x801CF64Cu, 0x801CF674u, 0x801CF684u}) text(a);
+    }
+    // The three five-press sequences; the closing screens' texts.
+    void button_sequences(const std::vector<std::vector<uint16_t>>& sequences) {
+        for (uint32_t i = 0; i < sequences.size(); ++i)
+            for (uint32_t c = 0; c < sequences[i].size(); ++c)
+                mem_.write_u16(section57_fixture::closing::sequences + 10 * i + 2 * c, sequences[i][c]);
+        for (uint32_t a : section57_fixture::closing::texts()) text(a);
     }
 
 private:
