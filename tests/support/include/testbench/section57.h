@@ -154,6 +154,22 @@ inline const std::vector<uint32_t>& texts() {
     return t;
 }
 }  // namespace closing
+
+// The run results screen's play record fields and texts.
+namespace run_results {
+inline constexpr uint32_t play_record = 0x8017DD7C;  // 40 bytes
+inline constexpr uint32_t elapsed_frames = 0x8017DDA0;
+inline constexpr uint32_t count = 0x8017DD9E;
+inline constexpr uint32_t choice_flag = 0x8017DD93;
+inline constexpr uint32_t start_holder = 0x8037D508;  // section 153
+inline constexpr uint32_t holder_done = 0x8037D598;   // section 153
+inline const std::vector<uint32_t>& texts() {
+    static const std::vector<uint32_t> t{0x801CF978, 0x801CF9A0, 0x801CF9BC, 0x801CF9D4, 0x801CF9F4, 0x801CFA28,
+                                         0x801CFA4C, 0x801CFA6C, 0x801CFA70, 0x801CFA74, 0x801CFA78, 0x801CFA7C,
+                                         0x801CFAAC};
+    return t;
+}
+}  // namespace run_results
 }  // namespace section57_fixture
 
 // One credit_line record: the routine word, the format printed in place, slot,
