@@ -170,6 +170,17 @@ inline const std::vector<uint32_t>& texts() {
     return t;
 }
 }  // namespace run_results
+
+// The model showcase's bytes and words.
+namespace showcase {
+inline constexpr uint32_t timer = 0x801CFE00;  // u16
+inline constexpr uint32_t state = 0x801CFE02;
+inline constexpr uint32_t counter = 0x801CFE03;
+inline constexpr uint32_t rise_speed = 0x801CFE04;  // f32
+inline constexpr uint32_t deceleration = 0x801CFCE8;  // f64
+inline constexpr uint32_t request_word = 0x80037750;  // u16
+inline constexpr uint32_t retire_handler = 0x80127014;
+}  // namespace showcase
 }  // namespace section57_fixture
 
 // One credit_line record: the routine word, the format printed in place, slot,
