@@ -6,25 +6,19 @@
 // records fade in, a button fades them out, and the controller-pak menu
 // screen runs before game mode 35.
 #include "menu_calls.h"
+#include "velquora/section_057/list_records.h"
 
 using namespace velquora::section57::calls;
 
 namespace {
 
-constexpr uint32_t credit_lines = 0x801CD238;  // 100 credit_line records of 44 bytes
-constexpr uint32_t credit_line_count = 100;
-constexpr uint32_t credit_line_size = 44;
+namespace credit_line = velquora::section57::credit_line;
 constexpr uint32_t scroll_end = 0x801CF614;       // f32
 constexpr uint32_t scroll_position = 0x801CFDD0;  // f32
 constexpr uint32_t line_cursor = 0x801CFDD4;      // the record being updated
 constexpr uint32_t blank_format = 0x801CF3F0;
 constexpr uint32_t ending_support_task = 0x801CD234;
 constexpr uint32_t after_scroll_choice = game_state + 0x34D;
-
-namespace credit_line {
-constexpr uint32_t format = 0x04, slot = 0x22, x = 0x24, y = 0x26, arg1 = 0x28, arg2 = 0x29, state = 0x2A;
-constexpr uint8_t not_printed = 0, on_screen = 1, cleared = 2;
-}  // namespace credit_line
 
 constexpr uint32_t picture_pieces = 5;
 constexpr uint32_t picture_bank = 552;
@@ -136,11 +130,11 @@ ZEPHR_FUNC void func_801C9AB4_6AC4D4(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801C9C44_6AC664(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     GuestFrame frame(ctx, frame_size);
-    set_word(rdram, line_cursor, credit_lines);
-    for (uint32_t i = 0; i < credit_line_count; ++i) {
+    set_word(rdram, line_cursor, credit_line::table);
+    for (uint32_t i = 0; i < credit_line::count; ++i) {
         const uint32_t r = word(rdram, line_cursor);
-        call_guest(rdram, ctx, fn(word(rdram, r)), r, load_f32(rdram, scroll_position));
-        set_word(rdram, line_cursor, r + credit_line_size);
+        call_guest(rdram, ctx, fn(word(rdram, r + credit_line::routine)), r, load_f32(rdram, scroll_position));
+        set_word(rdram, line_cursor, r + credit_line::size);
     }
     const float s = load_f32(rdram, scroll_position) + 1.0f;
     store_f32(rdram, scroll_position, s);

@@ -3,16 +3,14 @@
 // item's action (a game-mode request from the module's table) and records in
 // game_state +0x34D whether an item other than the first was chosen.
 #include "menu_calls.h"
+#include "velquora/section_057/list_records.h"
 
 using namespace velquora::section57::calls;
 
 namespace {
 
-constexpr uint32_t items = 0x801CE3DC;  // 11 mode_list_item records of 48 bytes
-constexpr uint32_t item_count = 11;
-constexpr uint32_t item_size = 48;
-constexpr uint32_t request_table = 0x801CE384;  // 11 mode_request_entry records of 8 bytes
-constexpr uint32_t request_entries = 11;
+namespace item = velquora::section57::mode_list_item;
+namespace entry = velquora::section57::mode_request_entry;
 constexpr uint32_t cursor_at = 0x801CFDE0;
 constexpr uint32_t row_at = 0x801CFDE1;
 constexpr uint32_t top_at = 0x801CFDE2;
@@ -20,10 +18,6 @@ constexpr uint32_t scroll_at = 0x801CFDE4;  // s16
 constexpr uint32_t blank_format = 0x801CF620;
 constexpr uint8_t last_item = 10, last_row = 4;
 constexpr int32_t row_height = 13;
-
-namespace item {
-constexpr uint32_t draw = 0x00, action = 0x04, label = 0x08, slot = 0x26, x = 0x28, y = 0x2A, request = 0x2C;
-}
 
 int32_t scroll(const uint8_t* rdram) { return static_cast<int16_t>(load_u16(rdram, scroll_at)); }
 void set_scroll(uint8_t* rdram, int32_t s) { store_u16(rdram, scroll_at, static_cast<uint16_t>(s)); }
@@ -56,12 +50,12 @@ ZEPHR_FUNC void func_801CA640_6AD060(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t r = arg_u32(ctx, 0);
     GuestFrame frame(ctx, frame_size);
     const uint32_t copy = static_cast<uint32_t>(frame.at(0x18));
-    copy_guest_bytes(rdram, copy, request_table, 8 * request_entries);
+    copy_guest_bytes(rdram, copy, entry::table, entry::size * entry::count);
     const uint32_t index = load_u8(rdram, r + item::request);
-    if (index >= request_entries) return;
-    const uint32_t en = copy + 8 * index;
-    request_mode(rdram, ctx, load_u8(rdram, en), load_u16(rdram, en + 2), load_u8(rdram, en + 4),
-                 load_u8(rdram, en + 5), load_u8(rdram, en + 6));
+    if (index >= entry::count) return;
+    const uint32_t en = copy + entry::size * index;
+    request_mode(rdram, ctx, load_u8(rdram, en + entry::mode), load_u16(rdram, en + entry::value),
+                 load_u8(rdram, en + entry::third), load_u8(rdram, en + entry::fourth), load_u8(rdram, en + entry::fifth));
 }
 
 // mode_list_item_draw(item, scroll, colour): printed inside rows 107..185 with
@@ -133,8 +127,8 @@ ZEPHR_FUNC void func_801CAA68_6AD488(uint8_t* rdram, zephr_context* ctx) {
         set_scroll(rdram, s - 2 < target ? target : s - 2);
     }
     const uint32_t cursor = load_u8(rdram, cursor_at);
-    for (uint32_t i = 0; i < item_count; ++i) {
-        const uint32_t r = items + item_size * i;
+    for (uint32_t i = 0; i < item::count; ++i) {
+        const uint32_t r = item::table + item::size * i;
         call_guest(rdram, ctx, fn(word(rdram, r + item::draw)), r, static_cast<uint32_t>(scroll(rdram)),
                    mark(i == cursor));
     }
@@ -149,7 +143,7 @@ ZEPHR_FUNC void func_801CACF0_6AD710(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, frame_size);
     const uint32_t cursor = load_u8(rdram, cursor_at);
     store_u8(rdram, game_state + 0x34D, cursor != 0 ? 1 : 0);
-    const uint32_t r = items + item_size * cursor;
+    const uint32_t r = item::table + item::size * cursor;
     call_guest(rdram, ctx, fn(word(rdram, r + item::action)), r);
     call_guest(rdram, ctx, s6::clear_button_repeat, 0u);
     set_handler(rdram, ctx, t, s57::mode_list_idle_handler_address);
