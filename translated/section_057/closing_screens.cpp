@@ -116,12 +116,7 @@ ZEPHR_FUNC void func_801CB038_6ADA58(uint8_t* rdram, zephr_context* ctx) {
 
 // closing_message_banner_handler(task): the nine-piece banner.
 ZEPHR_FUNC void func_801CB0D0_6ADAF0(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    GuestFrame frame(ctx, frame_size);
-    spawn_nine_piece_banner(rdram, ctx, t, frame, true);
-    show_first_objects(rdram, t, 9);
-    screen_window(rdram, ctx, 0, 0x801CF760, 255);
-    set_handler(rdram, ctx, t, s57::closing_message_handler_address);
+    banner_screen_handler(rdram, ctx, 0x801CF760, s57::closing_message_handler_address);
 }
 
 // closing_message_handler(task): once the screen has settled, the heading and the message, once.

@@ -221,4 +221,15 @@ inline void screen_window(uint8_t* rdram, zephr_context* ctx, uint32_t window, u
                shade);
 }
 
+// A banner handler of the list screens: the coloured nine-piece banner in the
+// draw pass, window 0 with `spec`, then `next`.
+inline void banner_screen_handler(uint8_t* rdram, zephr_context* ctx, uint32_t spec, uint32_t next) {
+    const uint32_t t = arg_u32(ctx, 0);
+    GuestFrame frame(ctx, frame_size);
+    spawn_nine_piece_banner(rdram, ctx, t, frame, true);
+    show_first_objects(rdram, t, 9);
+    screen_window(rdram, ctx, 0, spec, 255);
+    set_handler(rdram, ctx, t, next);
+}
+
 }  // namespace velquora::section57::calls

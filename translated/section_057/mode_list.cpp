@@ -93,12 +93,7 @@ ZEPHR_FUNC void func_801CA7A4_6AD1C4(uint8_t* rdram, zephr_context* ctx) {
 
 // mode_list_banner_handler(task): the nine-piece banner.
 ZEPHR_FUNC void func_801CA874_6AD294(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    GuestFrame frame(ctx, frame_size);
-    spawn_nine_piece_banner(rdram, ctx, t, frame, true);
-    show_first_objects(rdram, t, 9);
-    screen_window(rdram, ctx, 0, 0x801CF64C, 255);
-    set_handler(rdram, ctx, t, s57::mode_list_wait_handler_address);
+    banner_screen_handler(rdram, ctx, 0x801CF64C, s57::mode_list_wait_handler_address);
 }
 
 // mode_list_wait_handler(task): until game_state +0x164 is 0 and +0x17E is 8.
