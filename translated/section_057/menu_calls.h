@@ -199,4 +199,37 @@ inline uint32_t collected_object(uint8_t* rdram, zephr_context* ctx, uint32_t ta
     return word(rdram, object_array + 4 * index);
 }
 
+// The nine-piece banner of bank 552 at y 86 (pieces 0..7 32 wide, the ninth
+// 16), each piece given the colours (13, 13) when `coloured`.
+inline void spawn_nine_piece_banner(uint8_t* rdram, zephr_context* ctx, uint32_t owner, const GuestFrame& frame,
+                                    bool coloured) {
+    for (uint32_t k = 0; k < 9; ++k) {
+        call_guest(rdram, ctx, s11::spawn_bank_object, owner, static_cast<uint32_t>(frame.at(local_byte)), 102u,
+                   k == 8 ? 280u : 24u + 32u * k, 86u, k == 8 ? 16u : 32u, 64u, 0u, 0u, 0u, 552u, k);
+        if (coloured) call_guest(rdram, ctx, s11::set_indexed_object_colors, owner, 13u, 13u);
+    }
+}
+// The first `n` objects of the task's list in the draw pass (half-word +0x28 = 0x100).
+inline void show_first_objects(uint8_t* rdram, uint32_t owner, uint32_t n) {
+    uint32_t o = load_u32(rdram, owner + task::first_object);
+    for (uint32_t i = 0; i < n && !missing(o); ++i, o = load_u32(rdram, o + object::task_next))
+        store_u16(rdram, o + object::pass_mask, 0x100);
+}
+// Text window `window` over the screen with border 8 and shade `shade`.
+inline void screen_window(uint8_t* rdram, zephr_context* ctx, uint32_t window, uint32_t spec, uint32_t shade) {
+    call_guest(rdram, ctx, s6::set_text_window, window, spec, 8u, 8u, 304u, 224u, 8u, 0u, 0u, 0u, shade, 0u, 0u, 0u,
+               shade);
+}
+
+// A banner handler of the list screens: the coloured nine-piece banner in the
+// draw pass, window 0 with `spec`, then `next`.
+inline void banner_screen_handler(uint8_t* rdram, zephr_context* ctx, uint32_t spec, uint32_t next) {
+    const uint32_t t = arg_u32(ctx, 0);
+    GuestFrame frame(ctx, frame_size);
+    spawn_nine_piece_banner(rdram, ctx, t, frame, true);
+    show_first_objects(rdram, t, 9);
+    screen_window(rdram, ctx, 0, spec, 255);
+    set_handler(rdram, ctx, t, next);
+}
+
 }  // namespace velquora::section57::calls

@@ -35,6 +35,7 @@
 #include "velquora/section_017/character_records.h"
 #include "velquora/section_017/encounter_records.h"
 #include "velquora/section_017/field_records.h"
+#include "velquora/section_057/list_records.h"
 #include "velquora/section_060/event_records.h"
 #include "velquora/section_060/effect_records.h"
 #include "velquora/sdk_audio/synth_records.h"
@@ -3126,5 +3127,36 @@ const LayoutRow kMenuModuleRows[] = {
     {"globals::scene_select_variant", velquora::globals::scene_select_variant, 0x8008D5AE},
 };
 INSTANTIATE_TEST_SUITE_P(MenuModule, RecordLayout, ::testing::ValuesIn(kMenuModuleRows));
+
+namespace vml = velquora::section57;
+const LayoutRow kMenuLineRows[] = {
+    {"credit_line::table", vml::credit_line::table, 0x801CD238},
+    {"credit_line::routine", vml::credit_line::routine, 0x00},
+    {"credit_line::format", vml::credit_line::format, 0x04},
+    {"credit_line::slot", vml::credit_line::slot, 0x22},
+    {"credit_line::x", vml::credit_line::x, 0x24},
+    {"credit_line::y", vml::credit_line::y, 0x26},
+    {"credit_line::arg1", vml::credit_line::arg1, 0x28},
+    {"credit_line::arg2", vml::credit_line::arg2, 0x29},
+    {"credit_line::state", vml::credit_line::state, 0x2A},
+    {"credit_line::size", vml::credit_line::size, 44},
+    {"mode_list_item::table", vml::mode_list_item::table, 0x801CE3DC},
+    {"mode_list_item::draw", vml::mode_list_item::draw, 0x00},
+    {"mode_list_item::action", vml::mode_list_item::action, 0x04},
+    {"mode_list_item::label", vml::mode_list_item::label, 0x08},
+    {"mode_list_item::slot", vml::mode_list_item::slot, 0x26},
+    {"mode_list_item::x", vml::mode_list_item::x, 0x28},
+    {"mode_list_item::y", vml::mode_list_item::y, 0x2A},
+    {"mode_list_item::request", vml::mode_list_item::request, 0x2C},
+    {"mode_list_item::size", vml::mode_list_item::size, 48},
+    {"mode_request_entry::table", vml::mode_request_entry::table, 0x801CE384},
+    {"mode_request_entry::mode", vml::mode_request_entry::mode, 0x00},
+    {"mode_request_entry::value", vml::mode_request_entry::value, 0x02},
+    {"mode_request_entry::third", vml::mode_request_entry::third, 0x04},
+    {"mode_request_entry::fourth", vml::mode_request_entry::fourth, 0x05},
+    {"mode_request_entry::fifth", vml::mode_request_entry::fifth, 0x06},
+    {"mode_request_entry::size", vml::mode_request_entry::size, 8},
+};
+INSTANTIATE_TEST_SUITE_P(MenuLines, RecordLayout, ::testing::ValuesIn(kMenuLineRows));
 
 }  // namespace

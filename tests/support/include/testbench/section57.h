@@ -108,7 +108,103 @@ inline constexpr uint32_t player_adjust = 0x801CD0C8;      // + p, s8
 inline constexpr uint32_t quit_requested = 0x801CD0CC;
 inline constexpr uint32_t last_confirmed_player = 0x801CD0D0;
 }  // namespace two_player
+
+// The ending sequence's records and words.
+namespace ending {
+inline constexpr uint32_t credit_lines = 0x801CD238;  // 100 x 44 bytes
+inline constexpr uint32_t scroll_end = 0x801CF614;    // f32
+inline constexpr uint32_t scroll_position = 0x801CFDD0;
+inline constexpr uint32_t line_cursor = 0x801CFDD4;
+inline constexpr uint32_t support_task = 0x801CD234;
+inline constexpr uint32_t blank_format = 0x801CF3F0;
+// Every text and window spec the credits and the statistics screen use.
+inline const std::vector<uint32_t>& texts() {
+    static const std::vector<uint32_t> t = [] {
+        std::vector<uint32_t> v{0x801CF3F0, 0x801CF3F4, 0x801CF41C, 0x801CF444, 0x801CF460, 0x801CF480,
+                                0x801CF49C, 0x801CF4A4, 0x801CF588, 0x801CF58C, 0x801CF5B4, 0x801CF5DC, 0x801CF5EC};
+        for (uint32_t k = 0; k < 7; ++k) v.push_back(0x801CF4C4 + 0x1C * k);
+        return v;
+    }();
+    return t;
+}
+}  // namespace ending
+
+// The scrolling mode list's records and bytes.
+namespace mode_list {
+inline constexpr uint32_t items = 0x801CE3DC;     // 11 x 48 bytes
+inline constexpr uint32_t requests = 0x801CE384;  // 11 x 8 bytes
+inline constexpr uint32_t cursor = 0x801CFDE0;
+inline constexpr uint32_t row = 0x801CFDE1;
+inline constexpr uint32_t top = 0x801CFDE2;
+inline constexpr uint32_t scroll = 0x801CFDE4;  // s16
+inline constexpr uint32_t blank_format = 0x801CF620;
+}  // namespace mode_list
+
+// The button-sequence listener's table and bytes, and the closing screens' texts.
+namespace closing {
+inline constexpr uint32_t sequences = 0x801CE604;  // 3 x 5 u16
+inline constexpr uint32_t progress = 0x801CFDF0;   // 3 x u8
+inline constexpr uint32_t first_accepted = 0x801CFDF3;
+inline constexpr uint32_t others_accepted = 0x801CFDF4;
+inline constexpr uint32_t notice = 0x801CF724;
+inline const std::vector<uint32_t>& texts() {
+    static const std::vector<uint32_t> t{0x801CF724, 0x801CF738, 0x801CF760, 0x801CF788, 0x801CF79C, 0x801CF7C4,
+                                         0x801CF7E0, 0x801CF7F8, 0x801CF810, 0x801CF824, 0x801CF840, 0x801CF85C,
+                                         0x801CF878, 0x801CF894, 0x801CF8B4, 0x801CF8D0, 0x801CF8F4, 0x801CF910};
+    return t;
+}
+}  // namespace closing
+
+// The run results screen's play record fields and texts.
+namespace run_results {
+inline constexpr uint32_t play_record = 0x8017DD7C;  // 40 bytes
+inline constexpr uint32_t elapsed_frames = 0x8017DDA0;
+inline constexpr uint32_t count = 0x8017DD9E;
+inline constexpr uint32_t choice_flag = 0x8017DD93;
+inline constexpr uint32_t start_holder = 0x8037D508;  // section 153
+inline constexpr uint32_t holder_done = 0x8037D598;   // section 153
+inline const std::vector<uint32_t>& texts() {
+    static const std::vector<uint32_t> t{0x801CF978, 0x801CF9A0, 0x801CF9BC, 0x801CF9D4, 0x801CF9F4, 0x801CFA28,
+                                         0x801CFA4C, 0x801CFA6C, 0x801CFA70, 0x801CFA74, 0x801CFA78, 0x801CFA7C,
+                                         0x801CFAAC};
+    return t;
+}
+}  // namespace run_results
+
+// The model showcase's bytes and words.
+namespace showcase {
+inline constexpr uint32_t timer = 0x801CFE00;  // u16
+inline constexpr uint32_t state = 0x801CFE02;
+inline constexpr uint32_t counter = 0x801CFE03;
+inline constexpr uint32_t rise_speed = 0x801CFE04;  // f32
+inline constexpr uint32_t deceleration = 0x801CFCE8;  // f64
+inline constexpr uint32_t request_word = 0x80037750;  // u16
+inline constexpr uint32_t retire_handler = 0x80127014;
+}  // namespace showcase
 }  // namespace section57_fixture
+
+// One credit_line record: the routine word, the format printed in place, slot,
+// x, y (less 120), the two print arguments and the state byte.
+// One mode_list_item record and one mode_request_entry.
+struct ModeListItem {
+    uint32_t draw, action;
+    std::string label;
+    uint8_t slot;
+    int16_t x, y;
+    uint8_t request;
+};
+struct ModeRequest {
+    uint8_t mode;
+    uint16_t value;
+    uint8_t third, fourth, fifth;
+};
+struct CreditLine {
+    uint32_t routine;
+    std::string format;
+    uint8_t slot;
+    int16_t x, y;
+    uint8_t arg1, arg2, state;
+};
 
 // Builder of the module's data image; the defaults are what Section57Test writes.
 class MenuImage {
@@ -150,6 +246,63 @@ public:
             mem_.write_u16(e + 2, static_cast<uint16_t>(100 + n));
             mem_.write_u16(e + 6, static_cast<uint16_t>(30 + n));
         }
+    }
+
+    // Credit line `index` of the table at 0x801CD238.
+    void credit_line(uint32_t index, const CreditLine& c) {
+        const uint32_t r = section57_fixture::ending::credit_lines + 44 * index;
+        for (uint32_t i = 0; i < 44; ++i) mem_.write_u8(r + i, 0);
+        mem_.write_u32(r + 0x00, c.routine);
+        mem_.write_string(r + 0x04, c.format.substr(0, 29).c_str());
+        mem_.write_u8(r + 0x22, c.slot);
+        mem_.write_u16(r + 0x24, static_cast<uint16_t>(c.x));
+        mem_.write_u16(r + 0x26, static_cast<uint16_t>(c.y));
+        mem_.write_u8(r + 0x28, c.arg1);
+        mem_.write_u8(r + 0x29, c.arg2);
+        mem_.write_u8(r + 0x2A, c.state);
+    }
+    // The hundred lines with one routine: line i in slot i % 28 at x 16, 20
+    // pixels below the one before it from y 100 (less 120); the scroll end.
+    void credits(uint32_t routine, float scroll_end) {
+        for (uint32_t i = 0; i < 100; ++i)
+            credit_line(i, {routine, "L" + std::to_string(i), static_cast<uint8_t>(i % 28), 16,
+                            static_cast<int16_t>(100 + 20 * i), static_cast<uint8_t>(i), 7, 0});
+        mem_.write_f32(section57_fixture::ending::scroll_end, scroll_end);
+        for (uint32_t a : section57_fixture::ending::texts()) text(a);
+    }
+    void mode_list_item(uint32_t index, const ModeListItem& m) {
+        const uint32_t r = section57_fixture::mode_list::items + 48 * index;
+        for (uint32_t i = 0; i < 48; ++i) mem_.write_u8(r + i, 0);
+        mem_.write_u32(r + 0x00, m.draw);
+        mem_.write_u32(r + 0x04, m.action);
+        mem_.write_string(r + 0x08, m.label.substr(0, 29).c_str());
+        mem_.write_u8(r + 0x26, m.slot);
+        mem_.write_u16(r + 0x28, static_cast<uint16_t>(m.x));
+        mem_.write_u16(r + 0x2A, static_cast<uint16_t>(m.y));
+        mem_.write_u8(r + 0x2C, m.request);
+    }
+    void mode_request(uint32_t index, const ModeRequest& q) {
+        const uint32_t e = section57_fixture::mode_list::requests + 8 * index;
+        mem_.write_bytes(e, {q.mode, 0xEE, 0, 0, q.third, q.fourth, q.fifth, 0xEE});
+        mem_.write_u16(e + 2, q.value);
+    }
+    // Eleven items with the given routines, item i in slot 10 + i at x 40 and
+    // on row i at scroll 0 (screen y 107 + 13i), naming request entry 10 - i;
+    // entry n = {mode 40 + n, value 300 + n, 1, 2, 3}; the list's texts.
+    void mode_list(uint32_t draw, uint32_t action) {
+        for (uint32_t i = 0; i < 11; ++i) {
+            mode_list_item(i, {draw, action, "M" + std::to_string(i), static_cast<uint8_t>(10 + i), 40,
+                               static_cast<int16_t>(-13 + 13 * static_cast<int>(i)), static_cast<uint8_t>(10 - i)});
+            mode_request(i, {static_cast<uint8_t>(40 + i), static_cast<uint16_t>(300 + i), 1, 2, 3});
+        }
+        for (uint32_t a : {0x801CF620u, 0x801CF624u, 0x801CF64Cu, 0x801CF674u, 0x801CF684u}) text(a);
+    }
+    // The three five-press sequences; the closing screens' texts.
+    void button_sequences(const std::vector<std::vector<uint16_t>>& sequences) {
+        for (uint32_t i = 0; i < sequences.size(); ++i)
+            for (uint32_t c = 0; c < sequences[i].size(); ++c)
+                mem_.write_u16(section57_fixture::closing::sequences + 10 * i + 2 * c, sequences[i][c]);
+        for (uint32_t a : section57_fixture::closing::texts()) text(a);
     }
 
 private:
