@@ -8,6 +8,11 @@
 
 using namespace velquora::ai_family;
 
+// ai246_entry: the standard entry.
+ZEPHR_FUNC void func_8038CFC0_844CD0(uint8_t* rdram, zephr_context* ctx) {
+    entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
+}
+
 // ai_start_decision_246: decision start (clear).
 ZEPHR_FUNC void func_8038DA74_845784(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::clear, {{1, 0xA0, 5}, {2, 0x98, 0}}, {}, 0x8038D8A0, 0x8038DAF8);

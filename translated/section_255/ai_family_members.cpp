@@ -8,6 +8,11 @@
 
 using namespace velquora::ai_family;
 
+// ai255_entry: the standard entry.
+ZEPHR_FUNC void func_8038CFC0_847440(uint8_t* rdram, zephr_context* ctx) {
+    entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
+}
+
 // ai_choose_move_kind_255: move kind, step shape.
 ZEPHR_FUNC void func_8038D8E0_847D60(uint8_t* rdram, zephr_context* ctx) {
     move_kind_step(rdram, ctx, MoveAction::kind0, MoveAction::default_action, MoveAction::kind2, MoveAction::kind0);

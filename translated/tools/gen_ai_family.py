@@ -37,7 +37,7 @@ def set_root(root):
 set_root(ROOT)
 
 ENTRY_ADDRESS = 0x8038CFC0
-ENTRY_SHAPES = {'standard', 'heading', 'model_flag_turn', 'clear_after_block', 'clear_a0'}
+ENTRY_SHAPES = {'standard', 'heading', 'model_flag_turn', 'clear_after_block', 'clear_a0', 'wait_98'}
 MOVE_ACTIONS = {'kind0', 'kind1', 'kind2', 'default_action', 'set_kind_1', 'opponent_stats'}
 MOVE_SHAPES = {'call': 1, 'gauge': 2, 'step': 4, 'gauge_far': 1, 'roll': 0}
 

@@ -44,7 +44,7 @@ TEST_P(EntryMembers, ClearsTheAiFieldsAndInstallsTheMainHandler) {
     make_ai_tasks(task_b);
     fill(control_task + 0x90, 0x20, 0xFF);
     rng->script_returns({5});
-    if (row.param != 0) mem.write_u8(row.param, 0x77);
+    if (row.shape == EntryShape::clear_after_block) mem.write_u8(row.param, 0x77);
     testbench::MemorySnapshot before(rdram());
     call(module_slot, {control_task, uint32_t{0x80330000}});
 
@@ -63,11 +63,13 @@ TEST_P(EntryMembers, ClearsTheAiFieldsAndInstallsTheMainHandler) {
         EXPECT_EQ(mem.u8(row.param), 0);
         allowed.push_back({row.param, 1});
     }
+    const bool waits = row.shape == EntryShape::wait_98;
     for (uint32_t o = 0x92; o < 0xA0; ++o)
-        if (o != 0x96 && o != 0x97) {
+        if (o != 0x96 && o != 0x97 && !(waits && (o == 0x98 || o == 0x99))) {
             EXPECT_EQ(mem.u8(control_task + o), 0) << std::hex << o;
         }
     EXPECT_EQ(mem.u16(control_task + 0x96), heading_96);
+    if (waits) EXPECT_EQ(mem.u16(control_task + 0x98), row.param);
     EXPECT_EQ(mem.u8(control_task + 0xA0), row.shape == EntryShape::clear_a0 ? 0 : 0xFF);
     if (row.shape == EntryShape::clear_a0) allowed.push_back({control_task + 0xA0, 1});
     EXPECT_EQ(mem.u8(control_task + 0xA1), 0xFF);
@@ -89,6 +91,31 @@ TEST_F(EntryMembers, Module207MarksTheOwnersModelAndTurnsARandomEighth) {
     EXPECT_EQ(mem.u8(model_b + 0x9C), 0);
     EXPECT_EQ(mem.u16(control_task + 0x96), 7168);
     EXPECT_EQ(mem.u32(control_task + state_handler), 0x8038D048u);
+}
+
+// The template's entry presets: 171 waits 3 frames, 189 waits 5, 219 keeps
+// the heading to the opponent; the others (159, 162, 240, 246, ...) none.
+TEST_F(EntryMembers, PresetsOfTheTemplateEntries) {
+    struct Case {
+        uint16_t section;
+        uint32_t main_handler;
+        uint16_t wait_98;
+        uint16_t heading_96;
+    };
+    const Case cases[] = {{171, 0x8038CFFC, 3, 0},      {189, 0x8038CFFC, 5, 0}, {219, 0x8038D000, 0, 0x2345},
+                          {159, 0x8038CFF4, 0, 0},      {162, 0x8038CFF4, 0, 0}, {240, 0x8038CFF4, 0, 0},
+                          {246, 0x8038CFF4, 0, 0},      {255, 0x8038CFF4, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        load_module(c.section);
+        make_ai_tasks(task_b);
+        fill(control_task + 0x90, 0x20, 0xFF);
+        call(module_slot, {control_task, uint32_t{0}});
+        EXPECT_EQ(mem.u32(control_task + state_handler), c.main_handler);
+        EXPECT_EQ(mem.u16(control_task + 0x98), c.wait_98);
+        EXPECT_EQ(mem.u16(control_task + 0x96), c.heading_96);
+        EXPECT_EQ(mem.u16(control_task + 0x9A), 0);
+    }
 }
 
 TEST_F(EntryMembers, Module177KeepsTheLow16BitsOfTheHeading) {

@@ -98,8 +98,8 @@ TEST_P(HandlerGates, TheHoldCounterOfTheFrame) {
     if (h.hold == Hold::none) {
         frame(h.address);
         EXPECT_TRUE(hold_a8->calls().empty());
-        if (h.section != 165) {
-            EXPECT_TRUE(hold94->calls().empty());  // 165 calls its own inside close mode
+        if (h.section != 165 && h.section != 162) {
+            EXPECT_TRUE(hold94->calls().empty());  // 165 and 162 call theirs inside close mode
         }
         return;
     }

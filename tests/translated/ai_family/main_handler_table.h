@@ -1,4 +1,4 @@
-// The 28 main handlers of the AI modules with the options of their shared
+// The main handlers of the AI modules with the options of their shared
 // frame: the phase-7 step (A), the late clear (B), the opponent gate (C), the
 // hold counter and its limit (D), and the status gate of field 1.
 #pragma once
@@ -47,6 +47,7 @@ inline constexpr Handler main_handlers[] = {
     {252, 0x8038CFF4, true, false, Hold::a8, 10},
     {267, 0x8038CFF4, true, false, Hold::h94, 10},
     {276, 0x8038CFF4, false, false, Hold::none, 0, true, false},
+    {162, 0x8038CFF4, true, true, Hold::none, 0},
 };
 
 }  // namespace ai_family_test
