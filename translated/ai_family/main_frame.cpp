@@ -99,6 +99,7 @@ void MainFrame::stick_write(float length, int32_t angle) {
     store_u16(rdram_, pad() + pad_stick_x, static_cast<uint16_t>(zephr::trunc_to_s32(-length * c)));
     store_u16(rdram_, pad() + pad_stick_y, static_cast<uint16_t>(zephr::trunc_to_s32(length * s)));
 }
+float MainFrame::sin13(int32_t angle) { return call_guest_f32(rdram_, ctx_, s6::sin_13bit, angle); }
 int32_t MainFrame::heading_to_opponent() {
     return call_guest(rdram_, ctx_, LOOKUP_FUNC(s20::heading_to_opponent_address), task_);
 }

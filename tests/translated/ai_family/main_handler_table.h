@@ -48,6 +48,7 @@ inline constexpr Handler main_handlers[] = {
     {267, 0x8038CFF4, true, false, Hold::h94, 10},
     {276, 0x8038CFF4, false, false, Hold::none, 0, true, false},
     {162, 0x8038CFF4, true, true, Hold::none, 0},
+    {159, 0x8038CFF4, true, false, Hold::h94, 30},
 };
 
 }  // namespace ai_family_test

@@ -79,6 +79,7 @@ public:
     void stick_write(float length, int32_t angle);  // trunc(-L cos a), trunc(L sin a)
     int32_t toward_angle();                         // (heading_to_opponent + cam_rel) & 0x1FFF
     void stick_toward(float length) { stick_write(length, toward_angle()); }
+    float sin13(int32_t angle);  // sin_13bit(angle)
     void press(uint16_t buttons);  // pad +4, the whole halfword
     void hold(uint16_t buttons);   // pad +2
     void circle(uint32_t mask);    // ai_stick_circle_opponent(T, pad, mask)
