@@ -49,6 +49,10 @@ inline constexpr Handler main_handlers[] = {
     {276, 0x8038CFF4, false, false, Hold::none, 0, true, false},
     {162, 0x8038CFF4, true, true, Hold::none, 0},
     {159, 0x8038CFF4, true, false, Hold::h94, 30},
+    {168, 0x8038CFF4, false, false, Hold::a8, 10},
+    {192, 0x8038CFF4, true, false, Hold::a8, 15},
+    {231, 0x8038CFF4, true, false, Hold::none, 0},
+    {240, 0x8038CFF4, true, false, Hold::a8, 10},
 };
 
 }  // namespace ai_family_test
