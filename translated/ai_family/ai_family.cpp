@@ -196,6 +196,16 @@ void move_kind_gauge_far(uint8_t* rdram, zephr_context* ctx, double far) {
     store_u8(rdram, task + move_kind, gauge_full(rdram, record) && far_apart ? 2 : 0);
 }
 
+void move_kind_near(uint8_t* rdram, zephr_context* ctx, double near) {
+    const uint32_t task = arg_u32(ctx, 0), record = arg_u32(ctx, 1);
+    GuestFrame frame(ctx, 0x18);
+    if (static_cast<double>(load_f32(rdram, g::game_state + combatant_distance)) < near) {
+        store_u8(rdram, task + move_kind, 0);
+    } else {
+        run(rdram, ctx, MoveAction::default_action, task, record);
+    }
+}
+
 void move_kind_roll(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), record = arg_u32(ctx, 1);
     GuestFrame frame(ctx, 0x18);

@@ -17,3 +17,8 @@ ZEPHR_FUNC void func_8038CFC0_8307E0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8038D94C_83116C(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {{1, 0xA0, 3}}, {}, 0x8038D830, 0x8038D9DC);
 }
+
+// func_8038DBA4_8313C4: move kind, step shape.
+ZEPHR_FUNC void func_8038DBA4_8313C4(uint8_t* rdram, zephr_context* ctx) {
+    move_kind_step(rdram, ctx, MoveAction::default_action, MoveAction::default_action, MoveAction::kind1, MoveAction::default_action);
+}

@@ -91,10 +91,12 @@ inline const DecisionStartRow decision_start_rows[] = {
 };
 
 inline const MoveKindRow move_kind_rows[] = {
+    {159, 0x8038DBA4, MoveShape::step, {MoveAction::default_action, MoveAction::default_action, MoveAction::kind1, MoveAction::default_action}, 0.0},
     {162, 0x8038D93C, MoveShape::call, {MoveAction::default_action}, 0.0},
     {165, 0x8038D7B8, MoveShape::gauge, {MoveAction::kind1, MoveAction::default_action}, 0.0},
     {168, 0x8038D900, MoveShape::step, {MoveAction::kind0, MoveAction::default_action, MoveAction::default_action, MoveAction::kind0}, 0.0},
     {171, 0x8038DA40, MoveShape::step, {MoveAction::kind0, MoveAction::default_action, MoveAction::kind2, MoveAction::kind0}, 0.0},
+    {174, 0x8038D940, MoveShape::step, {MoveAction::kind0, MoveAction::default_action, MoveAction::kind2, MoveAction::kind0}, 0.0},
     {177, 0x8038DBC4, MoveShape::call, {MoveAction::default_action}, 0.0},
     {180, 0x8038D6F4, MoveShape::call, {MoveAction::default_action}, 0.0},
     {183, 0x8038DA84, MoveShape::step, {MoveAction::kind0, MoveAction::default_action, MoveAction::kind2, MoveAction::kind0}, 0.0},
@@ -106,19 +108,29 @@ inline const MoveKindRow move_kind_rows[] = {
     {201, 0x8038D9F0, MoveShape::gauge, {MoveAction::kind1, MoveAction::default_action}, 0.0},
     {204, 0x8038DC0C, MoveShape::call, {MoveAction::default_action}, 0.0},
     {207, 0x8038DBA0, MoveShape::call, {MoveAction::default_action}, 0.0},
+    {210, 0x8038D9E4, MoveShape::call, {MoveAction::kind0}, 0.0},
     {213, 0x8038D9FC, MoveShape::call, {MoveAction::default_action}, 0.0},
+    {216, 0x8038DA6C, MoveShape::call, {MoveAction::default_action}, 0.0},
     {219, 0x8038D7D4, MoveShape::call, {MoveAction::default_action}, 0.0},
     {222, 0x8038DA4C, MoveShape::call, {MoveAction::opponent_stats}, 0.0},
+    {225, 0x8038D7A4, MoveShape::call, {MoveAction::default_action}, 0.0},
     {228, 0x8038D7B4, MoveShape::gauge, {MoveAction::kind2, MoveAction::default_action}, 0.0},
+    {231, 0x8038D950, MoveShape::call, {MoveAction::default_action}, 0.0},
+    {234, 0x8038D8BC, MoveShape::call, {MoveAction::default_action}, 0.0},
     {237, 0x8038DB74, MoveShape::step, {MoveAction::kind0, MoveAction::default_action, MoveAction::kind2, MoveAction::kind0}, 0.0},
     {240, 0x8038DAAC, MoveShape::step, {MoveAction::kind0, MoveAction::default_action, MoveAction::kind2, MoveAction::kind0}, 0.0},
     {243, 0x8038DBF4, MoveShape::call, {MoveAction::default_action}, 0.0},
+    {246, 0x8038DDD4, MoveShape::near, {}, 15.0},
+    {249, 0x8038D8EC, MoveShape::step, {MoveAction::kind0, MoveAction::default_action, MoveAction::kind2, MoveAction::kind0}, 0.0},
+    {252, 0x8038DC98, MoveShape::step, {MoveAction::kind0, MoveAction::default_action, MoveAction::kind2, MoveAction::kind0}, 0.0},
     {255, 0x8038D8E0, MoveShape::step, {MoveAction::kind0, MoveAction::default_action, MoveAction::kind2, MoveAction::kind0}, 0.0},
     {258, 0x8038DA80, MoveShape::gauge, {MoveAction::kind1, MoveAction::default_action}, 0.0},
     {261, 0x8038D92C, MoveShape::call, {MoveAction::default_action}, 0.0},
+    {264, 0x8038DFA0, MoveShape::step, {MoveAction::kind0, MoveAction::default_action, MoveAction::kind2, MoveAction::kind0}, 0.0},
     {267, 0x8038DFDC, MoveShape::roll, {}, 0.0},
     {270, 0x8038E100, MoveShape::call, {MoveAction::default_action}, 0.0},
     {273, 0x8038DBA0, MoveShape::call, {MoveAction::default_action}, 0.0},
+    {279, 0x8038DC3C, MoveShape::gauge, {MoveAction::kind2, MoveAction::kind0}, 0.0},
 };
 
 }  // namespace ai_family_test

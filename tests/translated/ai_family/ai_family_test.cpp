@@ -69,7 +69,9 @@ TEST_P(EntryMembers, ClearsTheAiFieldsAndInstallsTheMainHandler) {
             EXPECT_EQ(mem.u8(control_task + o), 0) << std::hex << o;
         }
     EXPECT_EQ(mem.u16(control_task + 0x96), heading_96);
-    if (waits) EXPECT_EQ(mem.u16(control_task + 0x98), row.param);
+    if (waits) {
+        EXPECT_EQ(mem.u16(control_task + 0x98), row.param);
+    }
     EXPECT_EQ(mem.u8(control_task + 0xA0), row.shape == EntryShape::clear_a0 ? 0 : 0xFF);
     if (row.shape == EntryShape::clear_a0) allowed.push_back({control_task + 0xA0, 1});
     EXPECT_EQ(mem.u8(control_task + 0xA1), 0xFF);
@@ -330,6 +332,13 @@ TEST_P(MoveKindMembers, AnswersByItsShape) {
                     run_case(row, gauge, 1, o, 1);
                 }
                 break;
+            case MoveShape::near:
+                for (const float d : {static_cast<float>(row.far), std::nextafter(static_cast<float>(row.far), 0.0f)}) {
+                    mem.write_f32(gs + 0xB90, d);
+                    run_case(row, gauge, 1,
+                             static_cast<double>(d) < row.far ? Outcome{0} : expect_of(MoveAction::default_action), 1);
+                }
+                break;
             case MoveShape::roll:
                 for (const int32_t r : {0, 1, 2}) {
                     rng->script_returns({r});
@@ -381,6 +390,53 @@ TEST_F(MoveKindMembers, Module192NeedsMoreThan13Apart) {
     mem.write_f32(gs + 0xB90, 13.25f);
     run_case(row, 100, 0, Outcome{2}, 0);
     run_case(row, 99, 0, Outcome{0}, 0);
+}
+
+// The type decisions of the template's second share, each module's answers
+// by its turn counter and gauge as the rules give them.
+TEST_F(MoveKindMembers, TypeDecisionCyclesOfTheSecondShare) {
+    const Outcome dflt = expect_of(MoveAction::default_action);
+    struct Case {
+        uint16_t section;
+        uint32_t address;
+        int16_t gauge;
+        uint8_t step;
+        Outcome want;
+        uint8_t step_after;
+    };
+    const Case cases[] = {
+        // 159: steps 0 and 1 the default; step 2 the default below 100, else 1
+        {159, 0x8038DBA4, 100, 0, dflt, 1},        {159, 0x8038DBA4, 100, 1, dflt, 2},
+        {159, 0x8038DBA4, 99, 2, dflt, 0},         {159, 0x8038DBA4, 100, 2, Outcome{1}, 0},
+        {159, 0x8038DBA4, 100, 3, Outcome{}, 3},
+        // 174 and the identical 249, 252, 264: 0, the default, then 2 or 0 by the gauge
+        {174, 0x8038D940, 100, 0, Outcome{0}, 1},  {174, 0x8038D940, 100, 1, dflt, 2},
+        {174, 0x8038D940, 100, 2, Outcome{2}, 0},  {174, 0x8038D940, 99, 2, Outcome{0}, 0},
+        {174, 0x8038D940, 0, 7, Outcome{}, 7},
+        {249, 0x8038D8EC, 100, 0, Outcome{0}, 1},  {249, 0x8038D8EC, 99, 2, Outcome{0}, 0},
+        {252, 0x8038DC98, 100, 1, dflt, 2},        {252, 0x8038DC98, 100, 3, Outcome{}, 3},
+        {264, 0x8038DFA0, 100, 2, Outcome{2}, 0},  {264, 0x8038DFA0, 100, 4, Outcome{}, 4},
+        // 210 answers 0; 216, 225, 231 and 234 the default, the counter untouched
+        {210, 0x8038D9E4, 100, 1, Outcome{0}, 1},  {216, 0x8038DA6C, 0, 1, dflt, 1},
+        {225, 0x8038D7A4, 0, 0, dflt, 0},          {231, 0x8038D950, 100, 2, dflt, 2},
+        {234, 0x8038D8BC, 100, 5, dflt, 5},
+        // 279: 0 below a full gauge, else 2
+        {279, 0x8038DC3C, 99, 1, Outcome{0}, 1},   {279, 0x8038DC3C, 100, 1, Outcome{2}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        load_module(c.section);
+        run_case(MoveKindRow{c.section, c.address, MoveShape::call, {}, 0}, c.gauge, c.step, c.want, c.step_after);
+    }
+}
+
+TEST_F(MoveKindMembers, Module246AnswersZeroBelowFifteen) {
+    load_module(246);
+    const MoveKindRow row{246, 0x8038DDD4, MoveShape::near, {}, 15.0};
+    mem.write_f32(gs + 0xB90, 14.99f);
+    run_case(row, 100, 0, Outcome{0}, 0);
+    mem.write_f32(gs + 0xB90, 15.0f);
+    run_case(row, 100, 0, expect_of(MoveAction::default_action), 0);
 }
 
 // Modules 192 and 198 both have their move-kind function at 0x8038D9D8: the

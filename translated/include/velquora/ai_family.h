@@ -85,6 +85,9 @@ void move_kind_step(uint8_t* rdram, zephr_context* ctx, MoveAction step0, MoveAc
 // Full gauge: kind 2 when the combatant distance (as a double) is above
 // `far`, else kind 0; not full: kind 0.
 void move_kind_gauge_far(uint8_t* rdram, zephr_context* ctx, double far);
+// Kind 0 when the combatant distance (as a double) is below `near`, else the
+// default action.
+void move_kind_near(uint8_t* rdram, zephr_context* ctx, double near);
 // r := rng_next_u16(3): r 0 kind 0 and r 1 the default action, both counting
 // the step up; r 2 the step-cycle's last case (kind 0 or 2 by the gauge) and step 0.
 void move_kind_roll(uint8_t* rdram, zephr_context* ctx);
