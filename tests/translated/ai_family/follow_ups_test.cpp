@@ -23,17 +23,17 @@ constexpr uint32_t acting = 0x80000000u, second_set = 0x10000000u;
 // +0xAC, the chooser is written here}
 struct Member { uint16_t section; uint32_t address, chooser; bool second_copy, chooser_written; };
 const Member members[] = {
-    {165, 0x8038D660, 0x8038D4F4, false, false}, {168, 0x8038D770, 0x8038D618, false, true},
+    {165, 0x8038D660, 0x8038D4F4, false, true}, {168, 0x8038D770, 0x8038D618, false, true},
     {171, 0x8038D784, 0x8038D5C4, true, true},   {174, 0x8038D704, 0x8038D53C, false, true},
     {180, 0x8038D59C, 0x8038D450, false, true},  {186, 0x8038DA54, 0x8038D834, true, true},
     {192, 0x8038D770, 0x8038D59C, false, true},  {201, 0x8038D7DC, 0x8038D670, false, true},
-    {204, 0x8038D98C, 0x8038D7D8, false, true},  {210, 0x8038D7D8, 0x8038D680, false, false},
-    {216, 0x8038D7F0, 0x8038D630, false, false}, {219, 0x8038D5BC, 0x8038D470, false, true},
-    {222, 0x8038D830, 0x8038D638, false, false}, {225, 0x8038D5D0, 0x8038D438, false, true},
+    {204, 0x8038D98C, 0x8038D7D8, false, true},  {210, 0x8038D7D8, 0x8038D680, false, true},
+    {216, 0x8038D7F0, 0x8038D630, false, true}, {219, 0x8038D5BC, 0x8038D470, false, true},
+    {222, 0x8038D830, 0x8038D638, false, true}, {225, 0x8038D5D0, 0x8038D438, false, true},
     {231, 0x8038D76C, 0x8038D5F8, false, true},  {234, 0x8038D718, 0x8038D59C, false, true},
-    {237, 0x8038D8D8, 0x8038D734, false, true},  {240, 0x8038D8A8, 0x8038D744, false, false},
+    {237, 0x8038D8D8, 0x8038D734, false, true},  {240, 0x8038D8A8, 0x8038D744, false, true},
     {243, 0x8038D9A8, 0x8038D7EC, false, true},  {246, 0x8038DAF8, 0x8038D8A0, false, true},
-    {258, 0x8038D8A0, 0x8038D744, false, false}, {261, 0x8038D7D0, 0x8038D630, false, true},
+    {258, 0x8038D8A0, 0x8038D744, false, true}, {261, 0x8038D7D0, 0x8038D630, false, true},
     {264, 0x8038DD54, 0x8038DAFC, false, true},  {267, 0x8038DD10, 0x8038DA10, false, true},
     {270, 0x8038DE50, 0x8038DB8C, false, true},
 };
