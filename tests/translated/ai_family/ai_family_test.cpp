@@ -229,6 +229,42 @@ TEST_F(DecisionStartMembers, Module231SetsItsBudgetAfterTheChooser) {
     EXPECT_EQ(mem.u32(decision_task + state_handler), 0x8038D76Cu);
 }
 
+// The enter decisions of modules 252, 255, 261 and 267: the clear (all AI
+// fields, or bytes +0x92/+0x93 only), the presets, the pick, the handler.
+TEST_F(DecisionStartMembers, EnterDecisionsOfTheLaterModules) {
+    struct Case {
+        uint16_t section;
+        uint32_t address;
+        bool resets;
+        int a0;   // byte +0xA0 afterwards, -1: untouched
+        int h98;  // halfword +0x98 afterwards, -1: untouched
+        uint32_t handler;
+    };
+    const Case cases[] = {{252, 0x8038DA14, false, -1, -1, 0x8038DA8C},
+                          {255, 0x8038D600, false, -1, 5, 0x8038D680},
+                          {261, 0x8038D740, true, 3, -1, 0x8038D7D0},
+                          {267, 0x8038DC8C, false, 7, 0, 0x8038DD10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        load_module(c.section);
+        make_ai_tasks(task_b);
+        fill(decision_task + 0x90, 0x24, 0xFF);
+        mem.write_u16(record_b + 0x00, 100);
+        mem.write_u16(record_b + 0x02, 100);
+        mem.write_u32(record_b + 0x38, 0);
+        mem.write_u32(record_a + 0x30, 0);
+        mem.write_f32(gs + 0xB90, 10.0f);
+        call(c.address, {decision_task, uint32_t{0}});
+        EXPECT_EQ(mem.u32(decision_task + state_handler), c.handler);
+        EXPECT_EQ(mem.u8(decision_task + 0x94), c.resets ? 0 : 0xFF);
+        EXPECT_EQ(mem.u32(decision_task + 0x9C), c.resets ? 0u : 0xFFFFFFFFu);
+        EXPECT_EQ(mem.u8(decision_task + 0xA0), c.a0 < 0 ? 0xFF : c.a0);
+        EXPECT_EQ(mem.u16(decision_task + 0x98), c.h98 < 0 ? (c.resets ? 0 : 0xFFFF) : c.h98);
+        EXPECT_EQ(mem.u8(decision_task + 0xA1), mem.u8(record_b + 0x2D8));  // the pick's copy
+        EXPECT_EQ(mem.u8(decision_task + 0xA2), mem.u8(record_b + 0x2D9));
+    }
+}
+
 TEST_F(DecisionStartMembers, AClearModuleLeavesTheRestOfTheWorkArea) {
     load_module(186);
     make_ai_tasks(task_b);
