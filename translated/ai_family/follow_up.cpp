@@ -121,6 +121,7 @@ int16_t FollowUp::own_s16(uint32_t offset) const { return load_s16(rdram_, own_ 
 uint8_t FollowUp::other_u8(uint32_t offset) const { return load_u8(rdram_, other_ + offset); }
 int16_t FollowUp::other_s16(uint32_t offset) const { return load_s16(rdram_, other_ + offset); }
 uint32_t FollowUp::other_u32(uint32_t offset) const { return load_u32(rdram_, other_ + offset); }
+uint8_t FollowUp::d_u8(uint32_t offset) const { return load_u8(rdram_, d_ + offset); }
 int16_t FollowUp::d_s16(uint32_t offset) const { return load_s16(rdram_, d_ + offset); }
 
 }  // namespace velquora::ai_family

@@ -66,6 +66,7 @@ public:
     uint8_t other_u8(uint32_t offset) const;
     int16_t other_s16(uint32_t offset) const;
     uint32_t other_u32(uint32_t offset) const;
+    uint8_t d_u8(uint32_t offset) const;
     int16_t d_s16(uint32_t offset) const;
     uint8_t* rdram() const { return rdram_; }
 
