@@ -53,6 +53,11 @@ inline constexpr Handler main_handlers[] = {
     {192, 0x8038CFF4, true, false, Hold::a8, 15},
     {231, 0x8038CFF4, true, false, Hold::none, 0},
     {240, 0x8038CFF4, true, false, Hold::a8, 10},
+    {243, 0x8038CFFC, true, false, Hold::a8, 4},
+    {246, 0x8038CFF4, true, false, Hold::a8, 10},
+    {249, 0x8038CFF4, true, false, Hold::a8, 10},
+    {270, 0x8038CFF4, true, false, Hold::a8, 6},
+    {273, 0x8038CFF4, true, false, Hold::a8, 10},
 };
 
 }  // namespace ai_family_test
