@@ -58,6 +58,8 @@ inline constexpr Handler main_handlers[] = {
     {249, 0x8038CFF4, true, false, Hold::a8, 10},
     {270, 0x8038CFF4, true, false, Hold::a8, 6},
     {273, 0x8038CFF4, true, false, Hold::a8, 10},
+    {261, 0x8038CFF8, true, false, Hold::h94, 10},
+    {264, 0x8038CFF4, true, false, Hold::a8, 10},
 };
 
 }  // namespace ai_family_test
