@@ -107,6 +107,16 @@ bool FollowUp::status2_step(Status2Clear clear) {
     choose();
     return true;
 }
+bool FollowUp::band_30_step(uint8_t spent) {
+    if (d() <= 30.0f) {
+        if (!(d() < 30.0f) || (h() & 0x0100) == 0) return false;
+        set_h(0);
+    } else if ((h() & 0x0100) != 0 || (own_u8(0xA6) & spent) != 0) {
+        return false;
+    }
+    choose();
+    return true;
+}
 void FollowUp::copy_step() { store_u8(rdram_, d_ + chooser_step, load_u8(rdram_, d_ + previous_step)); }
 
 uint16_t FollowUp::h() const { return load_u16(rdram_, d_ + choice_flags); }

@@ -173,6 +173,39 @@ void MainFrame::far_entry() {
     if (action_bits() == 2) clear_action_bits();
 }
 
+void MainFrame::face_and_strike() {
+    if (ai_state() == 2) {
+        set_ai_state(3);
+        set_substate(3);
+    }
+    switch (substate()) {
+    case 1:
+        if (gauge() > 70) commit();
+        else circle(4);
+        break;
+    case 2:
+        wait_step(3);
+        break;
+    case 3:
+        if (full_gauge() && facing()) {
+            set_step_counter(0);
+            set_substate(4);
+        } else {
+            circle(4);
+        }
+        break;
+    case 4:
+        finish();
+        set_substate(5);
+        break;
+    case 5:
+        set_substate(1);
+        break;
+    default:
+        break;
+    }
+}
+
 void MainFrame::timed_walk(int32_t angle, float run) {
     const int16_t c = timer_9a();
     set_timer_9a(static_cast<int16_t>(c - 1));

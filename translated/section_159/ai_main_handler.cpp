@@ -65,34 +65,5 @@ ZEPHR_FUNC void func_8038CFF4_830814(uint8_t* rdram, zephr_context* ctx) {
         return;
     }
     if (m.leave(20.0f)) return;
-    if (m.ai_state() == 2) {
-        m.set_ai_state(3);
-        m.set_substate(3);
-    }
-    switch (m.substate()) {
-    case 1:
-        if (m.gauge() >= 71) m.commit();
-        else m.circle(4);
-        break;
-    case 2:
-        m.wait_step(3);
-        break;
-    case 3:
-        if (m.full_gauge() && m.facing()) {
-            m.set_step_counter(0);
-            m.set_substate(4);
-        } else {
-            m.circle(4);
-        }
-        break;
-    case 4:
-        m.finish();
-        m.set_substate(5);
-        break;
-    case 5:
-        m.set_substate(1);
-        break;
-    default:
-        break;
-    }
+    m.face_and_strike();
 }

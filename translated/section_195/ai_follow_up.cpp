@@ -14,14 +14,7 @@ ZEPHR_FUNC void func_8038D990_839980(uint8_t* rdram, zephr_context* ctx) {
     FollowUp f(rdram, ctx, 0x8038D7E8, 0x8038D990);
     if (f.head()) return;
     if (f.mask_step()) return;
-    if (f.d() <= 30.0f) {
-        if (f.d() < 30.0f && (f.h() & 0x0100)) {
-            f.set_h(0);
-            return f.choose();
-        }
-    } else if ((f.h() & 0x0100) == 0 && (f.own_u8(0xA6) & 0x10) == 0) {
-        return f.choose();
-    }
+    if (f.band_30_step(0x10)) return;
     if (f.attack_step()) return;
     if (f.h() & 0x0008) {
         f.set_h(0);

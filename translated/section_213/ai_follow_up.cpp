@@ -13,17 +13,9 @@ ZEPHR_FUNC void func_8038D790_83DF00(uint8_t* rdram, zephr_context* ctx) {
     FollowUp f(rdram, ctx, 0x8038D5D8, 0x8038D790);
     if (f.head()) return;
     if (f.mask_step()) return;
-    if (f.d() <= 30.0f) {
-        if (f.d() < 30.0f && (f.h() & 0x0100)) {
-            f.set_h(0);
-            return f.choose();
-        }
-    } else if ((f.h() & 0x0100) == 0 && (f.own_u8(0xA6) & 0x01) == 0) {
-        return f.choose();
-    }
+    if (f.band_30_step(0x01)) return;
     if (f.s() && (f.h() & 0x0008) == 0) return f.choose();
-    const bool second_set = (f.w() & (1 << 28)) != 0;
-    if (f.w() < 0 && ((!second_set && (f.h() & 0x0002) == 0) || (second_set && (f.h() & 0x0004) == 0))) return f.choose();
+    if (f.w() < 0 && (f.h() & f.status2_mask()) == 0) return f.choose();
     if (!f.s() && (f.h() & 0x0008)) {
         f.set_h(0);
         return f.choose();
