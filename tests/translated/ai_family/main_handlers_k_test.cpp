@@ -269,32 +269,12 @@ TEST_F(Module192, SubStateOneChoosesByTheCounterByte) {
     EXPECT_EQ(u8_of(ai_substate), 3);
     EXPECT_EQ(u8_of(ai_step_counter), 0);
     own_status2(0);
-    const struct { uint8_t count; int16_t g; uint16_t pressed; size_t steps; size_t commits; uint8_t substate; } cases[] = {
+    const CounterChoice cases[] = {
         {4, 100, 0x0010, 0, 0, 4},  // 4 mod 3 = 1: R at once
         {3, 70, 0, 1, 0, 1},
         {5, 71, 0, 0, 1, 2},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(int{c.count});
-        close_engaged(1);
-        clear_pad();
-        toward->clear_calls();
-        buttons->clear_calls();
-        work_u8(ai_step_counter, 5);
-        mem.write_u8(record_b + 0x2FC, c.count);
-        gauge(c.g);
-        frame(handler);
-        EXPECT_EQ(pad_u16(pressed), c.pressed);
-        ASSERT_EQ(toward->calls().size(), c.steps);
-        if (c.steps == 1) {
-            EXPECT_EQ(toward->calls()[0].a2, 16u);
-        }
-        EXPECT_EQ(buttons->calls().size(), c.commits);
-        EXPECT_EQ(u8_of(ai_substate), c.substate);
-        if (c.pressed != 0) {
-            EXPECT_EQ(u8_of(ai_step_counter), 0);
-        }
-    }
+    for (const CounterChoice& c : cases) expect_counter_choice(handler, c, 16);
 }
 
 TEST_F(Module192, WatchHoldOnAndStrike) {

@@ -225,26 +225,11 @@ TEST_F(Module240, TheDodgeGestureAwayFromTheOpponent) {
 }
 
 TEST_F(Module240, SubStateOneChoosesByTheCounterByteModFive) {
-    const struct { uint8_t count; int16_t g; uint16_t pressed; size_t steps; size_t commits; uint8_t substate; } cases[] = {
+    const CounterChoice cases[] = {
         {2, 80, 0x0010, 0, 0, 3}, {7, 79, 0, 1, 0, 1}, {4, 80, 0x0010, 0, 0, 5}, {9, 79, 0, 1, 0, 1},
         {0, 70, 0, 0, 1, 2},      {3, 69, 0, 1, 0, 1}, {6, 70, 0, 0, 1, 2},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(int{c.count});
-        close_engaged(1);
-        clear_pad();
-        toward->clear_calls();
-        buttons->clear_calls();
-        work_u8(ai_step_counter, 9);
-        mem.write_u8(record_b + 0x2FC, c.count);
-        gauge(c.g);
-        frame(handler);
-        EXPECT_EQ(pad_u16(pressed), c.pressed);
-        EXPECT_EQ(toward->calls().size(), c.steps);
-        EXPECT_EQ(buttons->calls().size(), c.commits);
-        EXPECT_EQ(u8_of(ai_substate), c.substate);
-        EXPECT_EQ(u8_of(ai_step_counter), c.pressed != 0 ? 0 : 9);
-    }
+    for (const CounterChoice& c : cases) expect_counter_choice(handler, c, 7);
     close_engaged(1);
     own_status2(0x80000000);
     frame(handler);
