@@ -262,8 +262,7 @@ private:
             m_.hold(0x2000);
             return m_.stick_write(40.0f, at(0));
         }
-        case 243:
-            if (m_.substate() == 99) return;
+        case 243:  // its state 99 is never set: no case of its own
             return approach_243();
         case 249: {
             const float hd = m_.horizontal_d();

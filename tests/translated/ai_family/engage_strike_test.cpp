@@ -191,7 +191,7 @@ TEST_F(EngageStrike, Module243OpensByItsCounterAndTheRecordsByte) {
     EXPECT_EQ(u8_of(ai_substate), 3);
 }
 
-TEST_F(EngageStrike, Module243IsCloseWhileItsWordIsNegativeAndStandsStillAt99) {
+TEST_F(EngageStrike, Module243IsCloseWhileItsWordIsNegativeAndWaitsItsCounterOut) {
     load(243);
     distance(40.0f);
     own_status2(0x80000000);
@@ -199,11 +199,6 @@ TEST_F(EngageStrike, Module243IsCloseWhileItsWordIsNegativeAndStandsStillAt99) {
     EXPECT_EQ(u8_of(ai_engaged), 1);
     own_status2(0);
     work_u8(ai_engaged, 0);
-    work_u8(ai_substate, 99);
-    work_s16(ai_timer_9a, 5);
-    run();
-    expect_stick(0, 0);
-    EXPECT_EQ(s16_of(ai_timer_9a), 5);
     work_u8(ai_substate, 0);
     work_s16(ai_timer_98, 2);
     run();  // waits the counter out first
