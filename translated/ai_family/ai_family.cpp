@@ -31,6 +31,7 @@ constexpr uint32_t task_parent = 0x0C;
 constexpr uint32_t task_model = 0x5C;
 constexpr uint32_t chooser_step = 0x92, previous_step = 0x93;
 constexpr uint32_t wander_heading = 0x96;
+constexpr uint32_t wait_counter = 0x98;
 constexpr uint32_t reaction_count = 0xA0;
 constexpr uint32_t move_kind = 0xA5;
 
@@ -97,7 +98,7 @@ Sides sides_of_control_task(const uint8_t* rdram, uint32_t control_task) {
     return sides_of_combatant(rdram, parent(rdram, parent(rdram, control_task)));
 }
 
-void entry(uint8_t* rdram, zephr_context* ctx, EntryShape shape, uint32_t main_handler, uint32_t byte_after_block) {
+void entry(uint8_t* rdram, zephr_context* ctx, EntryShape shape, uint32_t main_handler, uint32_t param) {
     const uint32_t task = arg_u32(ctx, 0);
     GuestFrame frame(ctx, 0x20);
     switch (shape) {
@@ -123,12 +124,16 @@ void entry(uint8_t* rdram, zephr_context* ctx, EntryShape shape, uint32_t main_h
             break;
         }
         case EntryShape::clear_after_block:
-            store_u8(rdram, byte_after_block, 0);
+            store_u8(rdram, param, 0);
             reset_fields(rdram, ctx, task);
             break;
         case EntryShape::clear_a0:
             reset_fields(rdram, ctx, task);
             store_u8(rdram, task + reaction_count, 0);
+            break;
+        case EntryShape::wait_98:
+            reset_fields(rdram, ctx, task);
+            store_u16(rdram, task + wait_counter, static_cast<uint16_t>(param));
             break;
     }
     set_handler(rdram, ctx, task, main_handler);
@@ -189,6 +194,16 @@ void move_kind_gauge_far(uint8_t* rdram, zephr_context* ctx, double far) {
     const uint32_t task = arg_u32(ctx, 0), record = arg_u32(ctx, 1);
     const bool far_apart = static_cast<double>(load_f32(rdram, g::game_state + combatant_distance)) > far;
     store_u8(rdram, task + move_kind, gauge_full(rdram, record) && far_apart ? 2 : 0);
+}
+
+void move_kind_near(uint8_t* rdram, zephr_context* ctx, double near) {
+    const uint32_t task = arg_u32(ctx, 0), record = arg_u32(ctx, 1);
+    GuestFrame frame(ctx, 0x18);
+    if (static_cast<double>(load_f32(rdram, g::game_state + combatant_distance)) < near) {
+        store_u8(rdram, task + move_kind, 0);
+    } else {
+        run(rdram, ctx, MoveAction::default_action, task, record);
+    }
 }
 
 void move_kind_roll(uint8_t* rdram, zephr_context* ctx) {

@@ -107,6 +107,16 @@ bool FollowUp::status2_step(Status2Clear clear) {
     choose();
     return true;
 }
+bool FollowUp::band_30_step(uint8_t spent) {
+    if (d() <= 30.0f) {
+        if (!(d() < 30.0f) || (h() & 0x0100) == 0) return false;
+        set_h(0);
+    } else if ((h() & 0x0100) != 0 || (own_u8(0xA6) & spent) != 0) {
+        return false;
+    }
+    choose();
+    return true;
+}
 void FollowUp::copy_step() { store_u8(rdram_, d_ + chooser_step, load_u8(rdram_, d_ + previous_step)); }
 
 uint16_t FollowUp::h() const { return load_u16(rdram_, d_ + choice_flags); }
@@ -121,6 +131,7 @@ int16_t FollowUp::own_s16(uint32_t offset) const { return load_s16(rdram_, own_ 
 uint8_t FollowUp::other_u8(uint32_t offset) const { return load_u8(rdram_, other_ + offset); }
 int16_t FollowUp::other_s16(uint32_t offset) const { return load_s16(rdram_, other_ + offset); }
 uint32_t FollowUp::other_u32(uint32_t offset) const { return load_u32(rdram_, other_ + offset); }
+uint8_t FollowUp::d_u8(uint32_t offset) const { return load_u8(rdram_, d_ + offset); }
 int16_t FollowUp::d_s16(uint32_t offset) const { return load_s16(rdram_, d_ + offset); }
 
 }  // namespace velquora::ai_family

@@ -99,6 +99,7 @@ void MainFrame::stick_write(float length, int32_t angle) {
     store_u16(rdram_, pad() + pad_stick_x, static_cast<uint16_t>(zephr::trunc_to_s32(-length * c)));
     store_u16(rdram_, pad() + pad_stick_y, static_cast<uint16_t>(zephr::trunc_to_s32(length * s)));
 }
+float MainFrame::sin13(int32_t angle) { return call_guest_f32(rdram_, ctx_, s6::sin_13bit, angle); }
 int32_t MainFrame::heading_to_opponent() {
     return call_guest(rdram_, ctx_, LOOKUP_FUNC(s20::heading_to_opponent_address), task_);
 }
@@ -170,6 +171,39 @@ bool MainFrame::finish_step() {
 void MainFrame::far_entry() {
     if (ai_state() == 1) set_ai_state(2);
     if (action_bits() == 2) clear_action_bits();
+}
+
+void MainFrame::face_and_strike() {
+    if (ai_state() == 2) {
+        set_ai_state(3);
+        set_substate(3);
+    }
+    switch (substate()) {
+    case 1:
+        if (gauge() > 70) commit();
+        else circle(4);
+        break;
+    case 2:
+        wait_step(3);
+        break;
+    case 3:
+        if (full_gauge() && facing()) {
+            set_step_counter(0);
+            set_substate(4);
+        } else {
+            circle(4);
+        }
+        break;
+    case 4:
+        finish();
+        set_substate(5);
+        break;
+    case 5:
+        set_substate(1);
+        break;
+    default:
+        break;
+    }
 }
 
 void MainFrame::timed_walk(int32_t angle, float run) {

@@ -8,7 +8,17 @@
 
 using namespace velquora::ai_family;
 
+// func_8038CFC0_8307E0: the standard entry.
+ZEPHR_FUNC void func_8038CFC0_8307E0(uint8_t* rdram, zephr_context* ctx) {
+    entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
+}
+
 // ai_start_decision_159: decision start (reset).
 ZEPHR_FUNC void func_8038D94C_83116C(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {{1, 0xA0, 3}}, {}, 0x8038D830, 0x8038D9DC);
+}
+
+// func_8038DBA4_8313C4: move kind, step shape.
+ZEPHR_FUNC void func_8038DBA4_8313C4(uint8_t* rdram, zephr_context* ctx) {
+    move_kind_step(rdram, ctx, MoveAction::default_action, MoveAction::default_action, MoveAction::kind1, MoveAction::default_action);
 }

@@ -8,6 +8,11 @@
 
 using namespace velquora::ai_family;
 
+// func_8038CFC0_832810: the standard entry.
+ZEPHR_FUNC void func_8038CFC0_832810(uint8_t* rdram, zephr_context* ctx) {
+    entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
+}
+
 // ai_start_decision_168: decision start (reset).
 ZEPHR_FUNC void func_8038D6E8_832F38(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {}, {}, 0x8038D618, 0x8038D770);

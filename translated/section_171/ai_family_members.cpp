@@ -8,6 +8,11 @@
 
 using namespace velquora::ai_family;
 
+// func_8038CFC0_833290: the wait_98 entry.
+ZEPHR_FUNC void func_8038CFC0_833290(uint8_t* rdram, zephr_context* ctx) {
+    entry(rdram, ctx, EntryShape::wait_98, 0x8038CFFC, 3);
+}
+
 // ai_start_decision_171: decision start (reset).
 ZEPHR_FUNC void func_8038D6FC_8339CC(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {}, {}, 0x8038D5C4, 0x8038D784);

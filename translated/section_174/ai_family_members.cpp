@@ -17,3 +17,8 @@ ZEPHR_FUNC void func_8038CFC0_833E60(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8038D684_834524(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::clear, {{1, 0xA0, 3}}, {}, 0x8038D53C, 0x8038D704);
 }
+
+// func_8038D940_8347E0: move kind, step shape.
+ZEPHR_FUNC void func_8038D940_8347E0(uint8_t* rdram, zephr_context* ctx) {
+    move_kind_step(rdram, ctx, MoveAction::kind0, MoveAction::default_action, MoveAction::kind2, MoveAction::kind0);
+}

@@ -66,35 +66,5 @@ ZEPHR_FUNC void func_8038CFF4_8369C4(uint8_t* rdram, zephr_context* ctx) {
     if (m.gates({.hold = HoldCounter::h94, .hold_limit = 30, .own_field_4_gate = true})) return;
     if (!m.close(18.0f) || retreating(rdram, m)) return far_steps(rdram, ctx, m);
     if (m.engage() || m.counter_rule() || m.leave(23.0f)) return;
-    if (m.ai_state() == 2) {
-        m.set_ai_state(3);
-        m.set_substate(3);
-    }
-    switch (m.substate()) {
-    case 1:
-        if (m.gauge() > 70) m.commit();
-        else m.circle(4);
-        break;
-    case 2:
-        if (m.action_bits() == 2) m.set_substate(3);
-        if (m.action_bits() == 0) m.set_substate(1);
-        break;
-    case 3:
-        if (m.full_gauge() && m.facing()) {
-            m.set_step_counter(0);
-            m.set_substate(4);
-        } else {
-            m.circle(4);
-        }
-        break;
-    case 4:
-        m.finish();
-        m.set_substate(5);
-        break;
-    case 5:
-        m.set_substate(1);
-        break;
-    default:
-        break;
-    }
+    m.face_and_strike();
 }

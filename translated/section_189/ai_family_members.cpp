@@ -8,6 +8,11 @@
 
 using namespace velquora::ai_family;
 
+// func_8038CFC0_837710: the wait_98 entry.
+ZEPHR_FUNC void func_8038CFC0_837710(uint8_t* rdram, zephr_context* ctx) {
+    entry(rdram, ctx, EntryShape::wait_98, 0x8038CFFC, 5);
+}
+
 // ai_start_decision_189: decision start (clear).
 ZEPHR_FUNC void func_8038D9D4_838124(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::clear, {}, {}, 0x8038D900, 0x8038DA4C);

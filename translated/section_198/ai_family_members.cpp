@@ -8,6 +8,11 @@
 
 using namespace velquora::ai_family;
 
+// func_8038CFC0_839CF0: the standard entry.
+ZEPHR_FUNC void func_8038CFC0_839CF0(uint8_t* rdram, zephr_context* ctx) {
+    entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
+}
+
 // ai_start_decision_198: decision start (reset).
 ZEPHR_FUNC void func_8038D74C_83A47C(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {}, {}, 0x8038D668, 0x8038D7D4);

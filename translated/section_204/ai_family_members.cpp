@@ -8,6 +8,11 @@
 
 using namespace velquora::ai_family;
 
+// func_8038CFC0_83B2E0: the standard entry.
+ZEPHR_FUNC void func_8038CFC0_83B2E0(uint8_t* rdram, zephr_context* ctx) {
+    entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
+}
+
 // ai_start_decision_204: decision start (reset).
 ZEPHR_FUNC void func_8038D8FC_83BC1C(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {{2, 0x98, 4}}, {}, 0x8038D7D8, 0x8038D98C);

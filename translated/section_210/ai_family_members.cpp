@@ -17,3 +17,8 @@ ZEPHR_FUNC void func_8038CFC0_83CC60(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8038D750_83D3F0(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {}, {}, 0x8038D680, 0x8038D7D8);
 }
+
+// func_8038D9E4_83D684: move kind, call shape.
+ZEPHR_FUNC void func_8038D9E4_83D684(uint8_t* rdram, zephr_context* ctx) {
+    move_kind_call(rdram, ctx, MoveAction::kind0);
+}

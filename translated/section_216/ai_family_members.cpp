@@ -17,3 +17,8 @@ ZEPHR_FUNC void func_8038CFC0_83E220(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8038D768_83E9C8(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {}, {}, 0x8038D630, 0x8038D7F0);
 }
+
+// func_8038DA6C_83ECCC: move kind, call shape.
+ZEPHR_FUNC void func_8038DA6C_83ECCC(uint8_t* rdram, zephr_context* ctx) {
+    move_kind_call(rdram, ctx, MoveAction::default_action);
+}

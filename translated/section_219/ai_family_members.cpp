@@ -8,6 +8,11 @@
 
 using namespace velquora::ai_family;
 
+// func_8038CFC0_83ED80: the heading entry.
+ZEPHR_FUNC void func_8038CFC0_83ED80(uint8_t* rdram, zephr_context* ctx) {
+    entry(rdram, ctx, EntryShape::heading, 0x8038D000, 0);
+}
+
 // ai_start_decision_219: decision start (reset).
 ZEPHR_FUNC void func_8038D534_83F2F4(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {}, {}, 0x8038D470, 0x8038D5BC);

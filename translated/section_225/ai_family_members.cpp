@@ -17,3 +17,8 @@ ZEPHR_FUNC void func_8038CFC0_8401A0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8038D548_840728(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {}, {}, 0x8038D438, 0x8038D5D0);
 }
+
+// func_8038D7A4_840984: move kind, call shape.
+ZEPHR_FUNC void func_8038D7A4_840984(uint8_t* rdram, zephr_context* ctx) {
+    move_kind_call(rdram, ctx, MoveAction::default_action);
+}

@@ -17,3 +17,8 @@ ZEPHR_FUNC void func_8038CFC0_841300(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8038D6DC_841A1C(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {}, {{2, 0x98, 5}}, 0x8038D5F8, 0x8038D76C);
 }
+
+// func_8038D950_841C90: move kind, call shape.
+ZEPHR_FUNC void func_8038D950_841C90(uint8_t* rdram, zephr_context* ctx) {
+    move_kind_call(rdram, ctx, MoveAction::default_action);
+}

@@ -17,3 +17,8 @@ ZEPHR_FUNC void func_8038CFC0_841D50(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8038D688_842418(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {{1, 0xA0, 1}}, {}, 0x8038D59C, 0x8038D718);
 }
+
+// func_8038D8BC_84264C: move kind, call shape.
+ZEPHR_FUNC void func_8038D8BC_84264C(uint8_t* rdram, zephr_context* ctx) {
+    move_kind_call(rdram, ctx, MoveAction::default_action);
+}

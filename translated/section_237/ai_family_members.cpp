@@ -8,6 +8,11 @@
 
 using namespace velquora::ai_family;
 
+// func_8038CFC0_842700: the standard entry.
+ZEPHR_FUNC void func_8038CFC0_842700(uint8_t* rdram, zephr_context* ctx) {
+    entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
+}
+
 // ai_start_decision_237: decision start (clear).
 ZEPHR_FUNC void func_8038D860_842FA0(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::clear, {}, {}, 0x8038D734, 0x8038D8D8);

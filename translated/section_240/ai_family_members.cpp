@@ -8,6 +8,11 @@
 
 using namespace velquora::ai_family;
 
+// func_8038CFC0_8433D0: the standard entry.
+ZEPHR_FUNC void func_8038CFC0_8433D0(uint8_t* rdram, zephr_context* ctx) {
+    entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
+}
+
 // ai_start_decision_240: decision start (clear).
 ZEPHR_FUNC void func_8038D830_843C40(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::clear, {}, {}, 0x8038D744, 0x8038D8A8);

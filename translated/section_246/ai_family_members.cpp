@@ -8,7 +8,17 @@
 
 using namespace velquora::ai_family;
 
+// ai246_entry: the standard entry.
+ZEPHR_FUNC void func_8038CFC0_844CD0(uint8_t* rdram, zephr_context* ctx) {
+    entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
+}
+
 // ai_start_decision_246: decision start (clear).
 ZEPHR_FUNC void func_8038DA74_845784(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::clear, {{1, 0xA0, 5}, {2, 0x98, 0}}, {}, 0x8038D8A0, 0x8038DAF8);
+}
+
+// ai246_type_decision: move kind, near shape.
+ZEPHR_FUNC void func_8038DDD4_845AE4(uint8_t* rdram, zephr_context* ctx) {
+    move_kind_near(rdram, ctx, 15.0);
 }

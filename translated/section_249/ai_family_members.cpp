@@ -17,3 +17,8 @@ ZEPHR_FUNC void func_8038CFC0_845BD0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8038D6AC_8462BC(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::clear, {}, {}, 0x8038D5F8, 0x8038D724);
 }
+
+// ai249_type_decision: move kind, step shape.
+ZEPHR_FUNC void func_8038D8EC_8464FC(uint8_t* rdram, zephr_context* ctx) {
+    move_kind_step(rdram, ctx, MoveAction::kind0, MoveAction::default_action, MoveAction::kind2, MoveAction::kind0);
+}

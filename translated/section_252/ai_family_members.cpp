@@ -12,3 +12,13 @@ using namespace velquora::ai_family;
 ZEPHR_FUNC void func_8038CFC0_846620(uint8_t* rdram, zephr_context* ctx) {
     entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
 }
+
+// ai252_enter_decision: decision start (clear).
+ZEPHR_FUNC void func_8038DA14_847074(uint8_t* rdram, zephr_context* ctx) {
+    decision_start(rdram, ctx, StartClear::clear, {}, {}, 0x8038D918, 0x8038DA8C);
+}
+
+// ai252_type_decision: move kind, step shape.
+ZEPHR_FUNC void func_8038DC98_8472F8(uint8_t* rdram, zephr_context* ctx) {
+    move_kind_step(rdram, ctx, MoveAction::kind0, MoveAction::default_action, MoveAction::kind2, MoveAction::kind0);
+}

@@ -8,6 +8,16 @@
 
 using namespace velquora::ai_family;
 
+// ai255_entry: the standard entry.
+ZEPHR_FUNC void func_8038CFC0_847440(uint8_t* rdram, zephr_context* ctx) {
+    entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
+}
+
+// ai255_enter_decision: decision start (clear).
+ZEPHR_FUNC void func_8038D600_847A80(uint8_t* rdram, zephr_context* ctx) {
+    decision_start(rdram, ctx, StartClear::clear, {{2, 0x98, 5}}, {}, 0x8038D4D4, 0x8038D680);
+}
+
 // ai_choose_move_kind_255: move kind, step shape.
 ZEPHR_FUNC void func_8038D8E0_847D60(uint8_t* rdram, zephr_context* ctx) {
     move_kind_step(rdram, ctx, MoveAction::kind0, MoveAction::default_action, MoveAction::kind2, MoveAction::kind0);

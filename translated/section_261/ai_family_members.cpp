@@ -13,6 +13,11 @@ ZEPHR_FUNC void func_8038CFC0_848A20(uint8_t* rdram, zephr_context* ctx) {
     entry(rdram, ctx, EntryShape::clear_a0, 0x8038CFF8, 0);
 }
 
+// ai261_enter_decision: decision start (reset).
+ZEPHR_FUNC void func_8038D740_8491A0(uint8_t* rdram, zephr_context* ctx) {
+    decision_start(rdram, ctx, StartClear::reset, {{1, 0xA0, 3}}, {}, 0x8038D630, 0x8038D7D0);
+}
+
 // ai_choose_move_kind_261: move kind, call shape.
 ZEPHR_FUNC void func_8038D92C_84938C(uint8_t* rdram, zephr_context* ctx) {
     move_kind_call(rdram, ctx, MoveAction::default_action);

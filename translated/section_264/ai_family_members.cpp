@@ -17,3 +17,8 @@ ZEPHR_FUNC void func_8038CFC0_849470(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8038DCD4_84A184(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::clear, {{1, 0xA0, 3}}, {}, 0x8038DAFC, 0x8038DD54);
 }
+
+// ai264_type_decision: move kind, step shape.
+ZEPHR_FUNC void func_8038DFA0_84A450(uint8_t* rdram, zephr_context* ctx) {
+    move_kind_step(rdram, ctx, MoveAction::kind0, MoveAction::default_action, MoveAction::kind2, MoveAction::kind0);
+}

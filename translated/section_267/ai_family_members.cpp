@@ -13,6 +13,11 @@ ZEPHR_FUNC void func_8038CFC0_84A5C0(uint8_t* rdram, zephr_context* ctx) {
     entry(rdram, ctx, EntryShape::standard, 0x8038CFF4, 0);
 }
 
+// ai267_enter_decision: decision start (clear).
+ZEPHR_FUNC void func_8038DC8C_84B28C(uint8_t* rdram, zephr_context* ctx) {
+    decision_start(rdram, ctx, StartClear::clear, {{1, 0xA0, 7}, {2, 0x98, 0}}, {}, 0x8038DA10, 0x8038DD10);
+}
+
 // ai_choose_move_kind_267: move kind, roll shape.
 ZEPHR_FUNC void func_8038DFDC_84B5DC(uint8_t* rdram, zephr_context* ctx) {
     move_kind_roll(rdram, ctx);

@@ -17,3 +17,8 @@ ZEPHR_FUNC void func_8038CFC0_84DCF0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8038D97C_84E6AC(uint8_t* rdram, zephr_context* ctx) {
     decision_start(rdram, ctx, StartClear::reset, {{1, 0xA0, 99}}, {}, 0x8038D800, 0x8038DA0C);
 }
+
+// ai279_type_decision: move kind, gauge shape.
+ZEPHR_FUNC void func_8038DC3C_84E96C(uint8_t* rdram, zephr_context* ctx) {
+    move_kind_gauge(rdram, ctx, MoveAction::kind2, MoveAction::kind0);
+}

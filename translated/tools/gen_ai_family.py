@@ -40,9 +40,10 @@ def set_root(root):
 set_root(ROOT)
 
 ENTRY_ADDRESS = 0x8038CFC0
-ENTRY_SHAPES = {'standard', 'heading', 'model_flag_turn', 'clear_after_block', 'clear_a0'}
+ENTRY_SHAPES = {'standard', 'heading', 'model_flag_turn', 'clear_after_block', 'clear_a0', 'wait_98'}
 MOVE_ACTIONS = {'kind0', 'kind1', 'kind2', 'default_action', 'set_kind_1', 'opponent_stats'}
-MOVE_SHAPES = {'call': 1, 'gauge': 2, 'step': 4, 'gauge_far': 1, 'roll': 0}
+MOVE_SHAPES = {'call': 1, 'gauge': 2, 'step': 4, 'gauge_far': 1, 'near': 1, 'roll': 0}
+DISTANCE_SHAPES = ('gauge_far', 'near')
 
 
 
@@ -160,16 +161,16 @@ def build(members):
         section, address, shape = int(row['section']), int(row['address'], 16), row['shape']
         if shape not in MOVE_SHAPES:
             raise RowError(f'{where}: unknown move-kind shape {shape!r}')
-        if shape == 'gauge_far':
+        if shape in DISTANCE_SHAPES:
             if not re.fullmatch(r'\d+\.\d+', row['params']):
-                raise RowError(f'{where}: gauge_far needs a distance like 13.0')
+                raise RowError(f'{where}: {shape} needs a distance like 13.0')
             args = row['params']
         else:
             args = move_actions(row['params'], MOVE_SHAPES[shape], where)
         call = f'move_kind_{shape}(rdram, ctx{", " + args if args else ""})'
         members.add(where, section, address, f'move kind, {shape} shape.', call)
-        actions = '' if shape == 'gauge_far' else args
-        far = args if shape == 'gauge_far' else '0.0'
+        actions = '' if shape in DISTANCE_SHAPES else args
+        far = args if shape in DISTANCE_SHAPES else '0.0'
         members.harness['move_kinds'].append(f'{{{section}, 0x{address:08X}, MoveShape::{shape}, {{{actions}}}, {far}}}')
 
 

@@ -41,7 +41,7 @@ struct DecisionStartRow {
     std::vector<velquora::ai_family::Preset> before, after;
     uint32_t chooser, follow_up;
 };
-enum class MoveShape { call, gauge, step, gauge_far, roll };
+enum class MoveShape { call, gauge, step, gauge_far, near, roll };
 struct MoveKindRow {
     uint16_t section;
     uint32_t address;

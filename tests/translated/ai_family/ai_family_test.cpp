@@ -44,7 +44,7 @@ TEST_P(EntryMembers, ClearsTheAiFieldsAndInstallsTheMainHandler) {
     make_ai_tasks(task_b);
     fill(control_task + 0x90, 0x20, 0xFF);
     rng->script_returns({5});
-    if (row.param != 0) mem.write_u8(row.param, 0x77);
+    if (row.shape == EntryShape::clear_after_block) mem.write_u8(row.param, 0x77);
     testbench::MemorySnapshot before(rdram());
     call(module_slot, {control_task, uint32_t{0x80330000}});
 
@@ -63,11 +63,15 @@ TEST_P(EntryMembers, ClearsTheAiFieldsAndInstallsTheMainHandler) {
         EXPECT_EQ(mem.u8(row.param), 0);
         allowed.push_back({row.param, 1});
     }
+    const bool waits = row.shape == EntryShape::wait_98;
     for (uint32_t o = 0x92; o < 0xA0; ++o)
-        if (o != 0x96 && o != 0x97) {
+        if (o != 0x96 && o != 0x97 && !(waits && (o == 0x98 || o == 0x99))) {
             EXPECT_EQ(mem.u8(control_task + o), 0) << std::hex << o;
         }
     EXPECT_EQ(mem.u16(control_task + 0x96), heading_96);
+    if (waits) {
+        EXPECT_EQ(mem.u16(control_task + 0x98), row.param);
+    }
     EXPECT_EQ(mem.u8(control_task + 0xA0), row.shape == EntryShape::clear_a0 ? 0 : 0xFF);
     if (row.shape == EntryShape::clear_a0) allowed.push_back({control_task + 0xA0, 1});
     EXPECT_EQ(mem.u8(control_task + 0xA1), 0xFF);
@@ -89,6 +93,31 @@ TEST_F(EntryMembers, Module207MarksTheOwnersModelAndTurnsARandomEighth) {
     EXPECT_EQ(mem.u8(model_b + 0x9C), 0);
     EXPECT_EQ(mem.u16(control_task + 0x96), 7168);
     EXPECT_EQ(mem.u32(control_task + state_handler), 0x8038D048u);
+}
+
+// The template's entry presets: 171 waits 3 frames, 189 waits 5, 219 keeps
+// the heading to the opponent; the others (159, 162, 240, 246, ...) none.
+TEST_F(EntryMembers, PresetsOfTheTemplateEntries) {
+    struct Case {
+        uint16_t section;
+        uint32_t main_handler;
+        uint16_t wait_98;
+        uint16_t heading_96;
+    };
+    const Case cases[] = {{171, 0x8038CFFC, 3, 0},      {189, 0x8038CFFC, 5, 0}, {219, 0x8038D000, 0, 0x2345},
+                          {159, 0x8038CFF4, 0, 0},      {162, 0x8038CFF4, 0, 0}, {240, 0x8038CFF4, 0, 0},
+                          {246, 0x8038CFF4, 0, 0},      {255, 0x8038CFF4, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        load_module(c.section);
+        make_ai_tasks(task_b);
+        fill(control_task + 0x90, 0x20, 0xFF);
+        call(module_slot, {control_task, uint32_t{0}});
+        EXPECT_EQ(mem.u32(control_task + state_handler), c.main_handler);
+        EXPECT_EQ(mem.u16(control_task + 0x98), c.wait_98);
+        EXPECT_EQ(mem.u16(control_task + 0x96), c.heading_96);
+        EXPECT_EQ(mem.u16(control_task + 0x9A), 0);
+    }
 }
 
 TEST_F(EntryMembers, Module177KeepsTheLow16BitsOfTheHeading) {
@@ -200,6 +229,42 @@ TEST_F(DecisionStartMembers, Module231SetsItsBudgetAfterTheChooser) {
     EXPECT_EQ(mem.u32(decision_task + state_handler), 0x8038D76Cu);
 }
 
+// The enter decisions of modules 252, 255, 261 and 267: the clear (all AI
+// fields, or bytes +0x92/+0x93 only), the presets, the pick, the handler.
+TEST_F(DecisionStartMembers, EnterDecisionsOfTheLaterModules) {
+    struct Case {
+        uint16_t section;
+        uint32_t address;
+        bool resets;
+        int a0;   // byte +0xA0 afterwards, -1: untouched
+        int h98;  // halfword +0x98 afterwards, -1: untouched
+        uint32_t handler;
+    };
+    const Case cases[] = {{252, 0x8038DA14, false, -1, -1, 0x8038DA8C},
+                          {255, 0x8038D600, false, -1, 5, 0x8038D680},
+                          {261, 0x8038D740, true, 3, -1, 0x8038D7D0},
+                          {267, 0x8038DC8C, false, 7, 0, 0x8038DD10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        load_module(c.section);
+        make_ai_tasks(task_b);
+        fill(decision_task + 0x90, 0x24, 0xFF);
+        mem.write_u16(record_b + 0x00, 100);
+        mem.write_u16(record_b + 0x02, 100);
+        mem.write_u32(record_b + 0x38, 0);
+        mem.write_u32(record_a + 0x30, 0);
+        mem.write_f32(gs + 0xB90, 10.0f);
+        call(c.address, {decision_task, uint32_t{0}});
+        EXPECT_EQ(mem.u32(decision_task + state_handler), c.handler);
+        EXPECT_EQ(mem.u8(decision_task + 0x94), c.resets ? 0 : 0xFF);
+        EXPECT_EQ(mem.u32(decision_task + 0x9C), c.resets ? 0u : 0xFFFFFFFFu);
+        EXPECT_EQ(mem.u8(decision_task + 0xA0), c.a0 < 0 ? 0xFF : c.a0);
+        EXPECT_EQ(mem.u16(decision_task + 0x98), c.h98 < 0 ? (c.resets ? 0 : 0xFFFF) : c.h98);
+        EXPECT_EQ(mem.u8(decision_task + 0xA1), mem.u8(record_b + 0x2D8));  // the pick's copy
+        EXPECT_EQ(mem.u8(decision_task + 0xA2), mem.u8(record_b + 0x2D9));
+    }
+}
+
 TEST_F(DecisionStartMembers, AClearModuleLeavesTheRestOfTheWorkArea) {
     load_module(186);
     make_ai_tasks(task_b);
@@ -303,6 +368,13 @@ TEST_P(MoveKindMembers, AnswersByItsShape) {
                     run_case(row, gauge, 1, o, 1);
                 }
                 break;
+            case MoveShape::near:
+                for (const float d : {static_cast<float>(row.far), std::nextafter(static_cast<float>(row.far), 0.0f)}) {
+                    mem.write_f32(gs + 0xB90, d);
+                    run_case(row, gauge, 1,
+                             static_cast<double>(d) < row.far ? Outcome{0} : expect_of(MoveAction::default_action), 1);
+                }
+                break;
             case MoveShape::roll:
                 for (const int32_t r : {0, 1, 2}) {
                     rng->script_returns({r});
@@ -354,6 +426,53 @@ TEST_F(MoveKindMembers, Module192NeedsMoreThan13Apart) {
     mem.write_f32(gs + 0xB90, 13.25f);
     run_case(row, 100, 0, Outcome{2}, 0);
     run_case(row, 99, 0, Outcome{0}, 0);
+}
+
+// The type decisions of the template's second share, each module's answers
+// by its turn counter and gauge as the rules give them.
+TEST_F(MoveKindMembers, TypeDecisionCyclesOfTheSecondShare) {
+    const Outcome dflt = expect_of(MoveAction::default_action);
+    struct Case {
+        uint16_t section;
+        uint32_t address;
+        int16_t gauge;
+        uint8_t step;
+        Outcome want;
+        uint8_t step_after;
+    };
+    const Case cases[] = {
+        // 159: steps 0 and 1 the default; step 2 the default below 100, else 1
+        {159, 0x8038DBA4, 100, 0, dflt, 1},        {159, 0x8038DBA4, 100, 1, dflt, 2},
+        {159, 0x8038DBA4, 99, 2, dflt, 0},         {159, 0x8038DBA4, 100, 2, Outcome{1}, 0},
+        {159, 0x8038DBA4, 100, 3, Outcome{}, 3},
+        // 174 and the identical 249, 252, 264: 0, the default, then 2 or 0 by the gauge
+        {174, 0x8038D940, 100, 0, Outcome{0}, 1},  {174, 0x8038D940, 100, 1, dflt, 2},
+        {174, 0x8038D940, 100, 2, Outcome{2}, 0},  {174, 0x8038D940, 99, 2, Outcome{0}, 0},
+        {174, 0x8038D940, 0, 7, Outcome{}, 7},
+        {249, 0x8038D8EC, 100, 0, Outcome{0}, 1},  {249, 0x8038D8EC, 99, 2, Outcome{0}, 0},
+        {252, 0x8038DC98, 100, 1, dflt, 2},        {252, 0x8038DC98, 100, 3, Outcome{}, 3},
+        {264, 0x8038DFA0, 100, 2, Outcome{2}, 0},  {264, 0x8038DFA0, 100, 4, Outcome{}, 4},
+        // 210 answers 0; 216, 225, 231 and 234 the default, the counter untouched
+        {210, 0x8038D9E4, 100, 1, Outcome{0}, 1},  {216, 0x8038DA6C, 0, 1, dflt, 1},
+        {225, 0x8038D7A4, 0, 0, dflt, 0},          {231, 0x8038D950, 100, 2, dflt, 2},
+        {234, 0x8038D8BC, 100, 5, dflt, 5},
+        // 279: 0 below a full gauge, else 2
+        {279, 0x8038DC3C, 99, 1, Outcome{0}, 1},   {279, 0x8038DC3C, 100, 1, Outcome{2}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        load_module(c.section);
+        run_case(MoveKindRow{c.section, c.address, MoveShape::call, {}, 0}, c.gauge, c.step, c.want, c.step_after);
+    }
+}
+
+TEST_F(MoveKindMembers, Module246AnswersZeroBelowFifteen) {
+    load_module(246);
+    const MoveKindRow row{246, 0x8038DDD4, MoveShape::near, {}, 15.0};
+    mem.write_f32(gs + 0xB90, 14.99f);
+    run_case(row, 100, 0, Outcome{0}, 0);
+    mem.write_f32(gs + 0xB90, 15.0f);
+    run_case(row, 100, 0, expect_of(MoveAction::default_action), 0);
 }
 
 // Modules 192 and 198 both have their move-kind function at 0x8038D9D8: the

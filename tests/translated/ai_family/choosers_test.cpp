@@ -282,6 +282,56 @@ std::vector<ChooserCase> cases() {
     c.distance = 30.0f; c.rolls = {1}; chose(c, 2, 1); c.flags_after = 2; add(c);
     c = make(279, 0x8038D800, "far"); c.distance = 20.5f; c.rolls = {3}; c.cls = 19; c.action = 3; add(c);
     c = make(279, 0x8038D800, "roll_0"); c.rolls = {0}; chose(c, 0, 1); add(c);
+    // The pick decisions of the second share, the roll order pinned.
+    c = make(165, 0x8038D4F4, "stance_with_2d1_5"); c.o_status = stance; c.pokes = {{'O', 0x2D1, 1, 5}}; c.pick = 1; c.flags_after = 8; add(c);
+    c = make(165, 0x8038D4F4, "form2_with_2d1_5"); c.o_status = form2; c.pokes = {{'O', 0x2D1, 1, 5}}; c.flags = 2; c.pick = 1;
+    c.flags_after = 10; add(c);
+    c = make(165, 0x8038D4F4, "stance_with_2d1_4_rolls"); c.o_status = stance; c.pokes = {{'O', 0x2D1, 1, 4}}; c.rolls = {1};
+    chose(c, 1, 1); c.step = 3; add(c);
+    c = make(165, 0x8038D4F4, "count_388_clears_the_steps"); c.pokes = {{'O', 0x388, 1, 6}}; c.rolls = {0}; c.step = 3;
+    chose(c, 1, 0); c.step_after = 0; c.previous_after = 0; add(c);
+    c = make(207, 0x8038D864, "stance_sets_8"); c.o_status = stance; c.flags = 0x102; c.pick = 2; c.flags_after = 8; add(c);
+    c = make(207, 0x8038D864, "acting"); c.r_status2 = acting; c.rolls = {1}; chose(c, 2, 1); add(c);
+    c = make(207, 0x8038D864, "roll3_0"); c.rolls = {0}; c.step = 5; chose(c, 0, 1); c.step_after = 0; add(c);
+    c = make(207, 0x8038D864, "roll3_2"); c.rolls = {2}; chose(c, 1, 1); c.step_after = 1; add(c);
+    c = make(210, 0x8038D680, "stance"); c.o_status = stance; c.flags = 1; c.pick = 2; c.flags_after = 9; add(c);
+    c = make(210, 0x8038D680, "acting_sets_2"); c.r_status2 = acting; c.flags = 0x108; chose(c, 2, 0); c.flags_after = 2; add(c);
+    c = make(210, 0x8038D680, "first_roll_class_second_mode"); c.rolls = {1, 0}; chose(c, 1, 0); add(c);
+    c = make(210, 0x8038D680, "class_0_mode_1"); c.rolls = {0, 1}; chose(c, 0, 1); add(c);
+    c = make(216, 0x8038D630, "stance"); c.o_status = stance; c.pick = 1; c.flags_after = 8; add(c);
+    c = make(216, 0x8038D630, "acting"); c.r_status2 = acting; c.flags = 0x100; c.rolls = {1}; chose(c, 2, 1); c.flags_after = 0x102; add(c);
+    c = make(216, 0x8038D630, "far"); c.distance = 30.5f; c.cls = 19; c.action = 1; add(c);
+    c = make(216, 0x8038D630, "exactly_30_rolls"); c.distance = 30.0f; c.rolls = {2}; chose(c, 0, 1); add(c);
+    c = make(216, 0x8038D630, "roll5_3"); c.rolls = {3, 1}; chose(c, 1, 1); add(c);
+    c = make(216, 0x8038D630, "roll5_4"); c.rolls = {4, 0}; chose(c, 1, 0); add(c);
+    c = make(222, 0x8038D638, "stance"); c.o_status = stance; c.pick = 1; c.flags_after = 8; add(c);
+    c = make(222, 0x8038D638, "acting"); c.r_status2 = acting; c.rolls = {0}; chose(c, 2, 0); c.flags_after = 2; add(c);
+    c = make(222, 0x8038D638, "step_0"); chose(c, 1, 1); c.step_after = 1; c.previous_after = 0; add(c);
+    c = make(222, 0x8038D638, "step_1"); c.step = 1; c.rolls = {1}; chose(c, 2, 1); c.step_after = 2; c.previous_after = 1; add(c);
+    c = make(222, 0x8038D638, "step_2"); c.step = 2; chose(c, 1, 1); c.step_after = 3; c.previous_after = 2; add(c);
+    c = make(222, 0x8038D638, "step_3"); c.step = 3; chose(c, 1, 1); c.step_after = 0; c.previous_after = 3; add(c);
+    c = make(222, 0x8038D638, "step_4_unchanged"); c.step = 4; add(c);
+    c = make(228, 0x8038D45C, "far_wins_over_stance"); c.distance = 25.5f; c.o_status = stance; c.cls = 19; c.action = 6; add(c);
+    c = make(228, 0x8038D45C, "exactly_25_rolls"); c.distance = 25.0f; c.rolls = {0}; chose(c, 0, 1); add(c);
+    c = make(228, 0x8038D45C, "far_opponent_396_roll_1"); c.distance = 25.5f; c.pokes = {{'O', 0x396, 1, 1}}; c.rolls = {1};
+    c.cls = 1; c.action = 35; add(c);
+    c = make(228, 0x8038D45C, "stance"); c.o_status = stance; c.pick = 1; c.flags_after = 8; add(c);
+    c = make(240, 0x8038D744, "stance"); c.o_status = stance; c.pick = 2; c.flags_after = 8; add(c);
+    c = make(240, 0x8038D744, "acting"); c.r_status2 = acting; c.rolls = {1}; chose(c, 2, 1); c.flags_after = 2; add(c);
+    c = make(240, 0x8038D744, "two_rolls_keep_the_step"); c.step = 3; c.rolls = {1, 0}; chose(c, 1, 0); c.step_after = 0;
+    c.previous_after = 3; add(c);
+    c = make(240, 0x8038D744, "class_0"); c.rolls = {0, 1}; chose(c, 0, 1); c.step_after = 0; c.previous_after = 0; add(c);
+    c = make(249, 0x8038D5F8, "stance_without_a_flag"); c.o_status = stance; c.pick = 2; add(c);
+    c = make(249, 0x8038D5F8, "acting"); c.r_status2 = acting; c.rolls = {1}; chose(c, 2, 1); c.flags_after = 2; add(c);
+    c = make(249, 0x8038D5F8, "otherwise_class_0"); chose(c, 0, 0); add(c);
+    c = make(252, 0x8038D918, "stance"); c.o_status = stance; c.pick = 2; c.flags_after = 8; add(c);
+    c = make(252, 0x8038D918, "acting"); c.r_status2 = acting; c.rolls = {0}; chose(c, 2, 0); c.flags_after = 2; add(c);
+    c = make(252, 0x8038D918, "seed_2"); c.seed_rolls = {2}; c.rolls = {1}; chose(c, 1, 1); c.step_after = 1; add(c);
+    c = make(252, 0x8038D918, "seed_0"); c.seed_rolls = {0}; c.step = 1; chose(c, 0, 0); c.step_after = 0; add(c);
+    c = make(258, 0x8038D744, "stance"); c.o_status = stance; c.pick = 1; c.flags_after = 8; add(c);
+    c = make(258, 0x8038D744, "far_with_budget"); c.distance = 25.5f; c.pokes = {{'D', 0x98, 2, 1}}; c.cls = 19; c.action = 3; add(c);
+    c = make(258, 0x8038D744, "exactly_25"); c.distance = 25.0f; c.pokes = {{'D', 0x98, 2, 1}}; chose(c, 0, 1); add(c);
+    c = make(258, 0x8038D744, "far_without_budget"); c.distance = 25.5f; chose(c, 0, 1); add(c);
     return v;
 }
 INSTANTIATE_TEST_SUITE_P(Members, Choosers, testing::ValuesIn(cases()), case_name);
@@ -290,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Members, Choosers, testing::ValuesIn(cases()), case_nam
 TEST(ChooserCases, CoverEveryMember) {
     std::set<uint16_t> sections;
     for (const ChooserCase& c : cases()) sections.insert(c.section);
-    EXPECT_EQ(sections.size(), 30u);
+    EXPECT_EQ(sections.size(), 40u);
 }
 
 }  // namespace

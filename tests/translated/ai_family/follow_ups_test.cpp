@@ -23,19 +23,27 @@ constexpr uint32_t acting = 0x80000000u, second_set = 0x10000000u;
 // +0xAC, the chooser is written here}
 struct Member { uint16_t section; uint32_t address, chooser; bool second_copy, chooser_written; };
 const Member members[] = {
-    {165, 0x8038D660, 0x8038D4F4, false, false}, {168, 0x8038D770, 0x8038D618, false, true},
+    {165, 0x8038D660, 0x8038D4F4, false, true}, {168, 0x8038D770, 0x8038D618, false, true},
     {171, 0x8038D784, 0x8038D5C4, true, true},   {174, 0x8038D704, 0x8038D53C, false, true},
     {180, 0x8038D59C, 0x8038D450, false, true},  {186, 0x8038DA54, 0x8038D834, true, true},
     {192, 0x8038D770, 0x8038D59C, false, true},  {201, 0x8038D7DC, 0x8038D670, false, true},
-    {204, 0x8038D98C, 0x8038D7D8, false, true},  {210, 0x8038D7D8, 0x8038D680, false, false},
-    {216, 0x8038D7F0, 0x8038D630, false, false}, {219, 0x8038D5BC, 0x8038D470, false, true},
-    {222, 0x8038D830, 0x8038D638, false, false}, {225, 0x8038D5D0, 0x8038D438, false, true},
+    {204, 0x8038D98C, 0x8038D7D8, false, true},  {210, 0x8038D7D8, 0x8038D680, false, true},
+    {216, 0x8038D7F0, 0x8038D630, false, true}, {219, 0x8038D5BC, 0x8038D470, false, true},
+    {222, 0x8038D830, 0x8038D638, false, true}, {225, 0x8038D5D0, 0x8038D438, false, true},
     {231, 0x8038D76C, 0x8038D5F8, false, true},  {234, 0x8038D718, 0x8038D59C, false, true},
-    {237, 0x8038D8D8, 0x8038D734, false, true},  {240, 0x8038D8A8, 0x8038D744, false, false},
+    {237, 0x8038D8D8, 0x8038D734, false, true},  {240, 0x8038D8A8, 0x8038D744, false, true},
     {243, 0x8038D9A8, 0x8038D7EC, false, true},  {246, 0x8038DAF8, 0x8038D8A0, false, true},
-    {258, 0x8038D8A0, 0x8038D744, false, false}, {261, 0x8038D7D0, 0x8038D630, false, true},
+    {258, 0x8038D8A0, 0x8038D744, false, true}, {261, 0x8038D7D0, 0x8038D630, false, true},
     {264, 0x8038DD54, 0x8038DAFC, false, true},  {267, 0x8038DD10, 0x8038DA10, false, true},
     {270, 0x8038DE50, 0x8038DB8C, false, true},
+    {159, 0x8038D9DC, 0x8038D830, true, true},   {162, 0x8038D7D4, 0x8038D690, false, true},
+    {177, 0x8038D948, 0x8038D77C, false, true},  {183, 0x8038D7F0, 0x8038D664, false, true},
+    {189, 0x8038DA4C, 0x8038D900, false, true},  {195, 0x8038D990, 0x8038D7E8, false, true},
+    {198, 0x8038D7D4, 0x8038D668, false, true},  {207, 0x8038D9D0, 0x8038D864, false, true},
+    {213, 0x8038D790, 0x8038D5D8, false, true},  {228, 0x8038D5C0, 0x8038D45C, false, true},
+    {249, 0x8038D724, 0x8038D5F8, false, true},  {252, 0x8038DA8C, 0x8038D918, false, true},
+    {255, 0x8038D680, 0x8038D4D4, false, true},  {273, 0x8038D8F0, 0x8038D694, false, true},
+    {279, 0x8038DA0C, 0x8038D800, true, true},
 };
 const Member& member(uint16_t section) {
     for (const Member& m : members)
@@ -172,7 +180,7 @@ struct TailCase {
     bool new_mask = false;    // a halfword of the own record turned negative
     bool mask_taken = true;   // ... and the member's mask step saw it
     int16_t r_health = 100, r_health_max = 100;
-    uint8_t reaction = 0, a6 = 0, o_396 = 0, r_390 = 0;
+    uint8_t reaction = 0, a6 = 0, o_396 = 0, r_390 = 0, o_2d1 = 0;
     int16_t d98 = 0, o_health = 100;
     // Outcome.
     bool chose = false;
@@ -188,6 +196,7 @@ TEST_P(FollowUpTails, ChoosesExactlyWhenTheSituationChanged) {
     mem.write_u32(record_a + 0x38, c.o_status2);
     mem.write_u16(record_a + 0x02, static_cast<uint16_t>(c.o_health));
     mem.write_u8(record_a + 0x396, c.o_396);
+    mem.write_u8(record_a + 0x2D1, c.o_2d1);
     mem.write_u32(record_b + 0x30, c.r_status);
     mem.write_u32(record_b + 0x38, c.r_status2);
     mem.write_u16(record_b + 0x00, static_cast<uint16_t>(c.r_health_max));
@@ -308,6 +317,126 @@ std::vector<TailCase> tail_cases() {
     c = t(267, "far_chosen_already"); c.d = 25.5f; c.h = 0x0100; c.h_after = 0x0100; add();
     c = t(270, "far_with_no_flags"); c.d = 25.5f; c.chose = true; add();
     c = t(270, "bit_8_zeroes"); c.h = 0x0108; c.d = 22.0f; c.chose = true; c.h_after = 0; add();
+    // The decision handlers of the second share.
+    // 159: the weak pick comes before the mask; then the opponent check and bit 8.
+    c = t(159, "weak_pick_before_a_new_mask"); c.r_health = 20; c.reaction = 1; c.new_mask = true; c.mask_taken = false; c.chose = true; add();
+    c = t(159, "weak_with_bit_20_goes_on"); c.r_health = 20; c.reaction = 1; c.h = 0x20; c.h_after = 0x20; add();
+    c = t(159, "a_new_mask_wins"); c.new_mask = true; c.h = 8; c.h_after = 8; c.chose = true; add();
+    c = t(159, "stance_with_2d1_5"); c.o_status = stance; c.o_2d1 = 5; c.chose = true; add();
+    c = t(159, "stance_with_2d1_4_stops"); c.o_status = stance; c.o_2d1 = 4; c.h = 8; c.h_after = 8; add();
+    c = t(159, "form2_with_2d1_4_falls_to_bit_8"); c.o_status = form2; c.o_2d1 = 4; c.h = 0x0108; c.chose = true; c.h_after = 0x0100; add();
+    c = t(159, "nothing_stops"); add();
+    // 162.
+    c = t(162, "no_stance_bit_8"); c.h = 0x0108; c.chose = true; c.h_after = 0x0100; add();
+    c = t(162, "no_stance_without_bit_8_stops"); c.h = 0x0100; c.h_after = 0x0100; add();
+    c = t(162, "form2_picks_clearing_bit_8"); c.o_status = form2; c.h = 0x0008; c.chose = true; add();
+    c = t(162, "form2_picks"); c.o_status = form2; c.chose = true; add();
+    c = t(162, "stance_without_bit_8"); c.o_status = stance; c.chose = true; add();
+    c = t(162, "stance_with_bit_8_stops"); c.o_status = stance; c.h = 8; c.h_after = 8; add();
+    c = t(162, "a_new_mask_wins"); c.new_mask = true; c.o_status = stance; c.h = 8; c.h_after = 8; c.chose = true; add();
+    // 177.
+    c = t(177, "far_with_a_wait"); c.d = 20.5f; c.d98 = 1; c.chose = true; c.h_after = 0x0100; add();
+    c = t(177, "far_needs_f_0"); c.d = 20.5f; c.d98 = 1; c.h = 2; c.chose = true; c.copied = true; add();
+    c = t(177, "far_without_a_wait"); c.d = 20.5f; add();
+    c = t(177, "near_clears"); c.d = 20.0f; c.h = 0x0100; c.chose = true; add();
+    c = t(177, "acting_second_set_with_bit_4"); c.r_status2 = acting | second_set; c.h = 4; c.h_after = 4; add();
+    c = t(177, "acting_with_bit_2"); c.r_status2 = acting; c.h = 2; c.h_after = 2; add();
+    c = t(177, "acting_without_bits"); c.r_status2 = acting; c.chose = true; add();
+    c = t(177, "no_stance_bit_8"); c.h = 0x0108; c.chose = true; c.h_after = 0x0100; add();
+    // 183.
+    c = t(183, "form2"); c.o_status = form2; c.chose = true; add();
+    c = t(183, "bit_8_restores"); c.h = 0x0108; c.chose = true; c.copied = true; add();
+    c = t(183, "far_25"); c.d = 25.5f; c.chose = true; c.h_after = 0x0100; add();
+    c = t(183, "exactly_25_goes_on"); c.d = 25.0f; add();
+    c = t(183, "below_20_clears"); c.d = 19.5f; c.h = 0x0100; c.chose = true; add();
+    c = t(183, "exactly_20_keeps"); c.d = 20.0f; c.h = 0x0100; c.h_after = 0x0100; add();
+    c = t(183, "acting_second_set_without_bit_4"); c.r_status2 = acting | second_set; c.h = 2; c.h_after = 2; c.chose = true; add();
+    // 189: between 30 and 35 nothing changes F.
+    c = t(189, "far_35"); c.d = 35.5f; c.chose = true; c.h_after = 0x0100; add();
+    c = t(189, "exactly_35"); c.d = 35.0f; add();
+    c = t(189, "band_keeps_the_far_bit"); c.d = 32.0f; c.h = 0x0100; c.h_after = 0x0100; add();
+    c = t(189, "exactly_30_clears"); c.d = 30.0f; c.h = 0x0100; c.chose = true; add();
+    c = t(189, "no_stance_bit_8_restores"); c.h = 8; c.chose = true; c.copied = true; add();
+    c = t(189, "stance_without_bit_8"); c.o_status = stance; c.chose = true; add();
+    c = t(189, "stance_with_bit_8_stops"); c.o_status = stance; c.h = 8; c.h_after = 8; add();
+    // 195: at exactly 30.0 neither distance rule.
+    c = t(195, "exactly_30"); c.d = 30.0f; c.h = 0x0100; c.h_after = 0x0100; add();
+    c = t(195, "below_30_zeroes"); c.d = 29.5f; c.h = 0x0102; c.chose = true; add();
+    c = t(195, "beyond_30"); c.d = 30.5f; c.chose = true; add();
+    c = t(195, "beyond_30_spent"); c.d = 30.5f; c.a6 = 0x10; add();
+    c = t(195, "beyond_30_with_the_far_bit"); c.d = 30.5f; c.h = 0x0100; c.h_after = 0x0100; add();
+    c = t(195, "bit_8_restores"); c.h = 8; c.chose = true; c.copied = true; add();
+    c = t(195, "free_with_bit_4_restores"); c.h = 4; c.chose = true; c.copied = true; add();
+    // 198.
+    c = t(198, "stance"); c.o_status = stance; c.chose = true; add();
+    c = t(198, "bit_8_zeroes"); c.h = 0x0108; c.chose = true; add();
+    c = t(198, "acting_without_bit_2"); c.r_status2 = acting; c.h = 4; c.h_after = 4; c.chose = true; add();
+    c = t(198, "acting_second_set_bit_2_only"); c.r_status2 = acting | second_set; c.h = 2; c.h_after = 2; c.chose = true; add();
+    c = t(198, "acting_bit_2"); c.r_status2 = acting; c.h = 2; c.h_after = 2; add();
+    c = t(198, "acting_second_set_bits_6"); c.r_status2 = acting | second_set; c.h = 6; c.h_after = 6; add();
+    c = t(198, "free_with_bit_4_restores"); c.h = 4; c.chose = true; c.copied = true; add();
+    // 207.
+    c = t(207, "acting_sets_bit_2"); c.r_status2 = acting; c.chose = true; c.h_after = 2; add();
+    c = t(207, "acting_with_bit_2_stops"); c.r_status2 = acting; c.h = 2; c.h_after = 2; add();
+    c = t(207, "free_clears_bit_2"); c.h = 0x0102; c.chose = true; c.h_after = 0x0100; add();
+    c = t(207, "free_without_bit_2_stops"); c.h = 4; c.h_after = 4; add();
+    c = t(207, "bit_8"); c.h = 0x0108; c.chose = true; c.h_after = 0x0100; add();
+    // 213.
+    c = t(213, "exactly_30"); c.d = 30.0f; c.h = 0x0100; c.h_after = 0x0100; add();
+    c = t(213, "beyond_30_spent"); c.d = 30.5f; c.a6 = 0x01; add();
+    c = t(213, "beyond_30"); c.d = 30.5f; c.chose = true; add();
+    c = t(213, "below_30_zeroes"); c.d = 29.5f; c.h = 0x0100; c.chose = true; add();
+    c = t(213, "stance_without_bit_8"); c.o_status = stance; c.chose = true; add();
+    c = t(213, "acting_second_set_without_bit_4"); c.r_status2 = acting | second_set; c.h = 2; c.h_after = 2; c.chose = true; add();
+    c = t(213, "acting_with_bit_2_stops"); c.r_status2 = acting; c.h = 2; c.h_after = 2; add();
+    c = t(213, "no_stance_bit_8_zeroes"); c.h = 0x0108; c.chose = true; add();
+    c = t(213, "free_with_bit_4_zeroes"); c.h = 4; c.chose = true; add();
+    // 228.
+    c = t(228, "far_25"); c.d = 25.5f; c.chose = true; c.h_after = 0x0100; add();
+    c = t(228, "far_opponent_stunned"); c.d = 25.5f; c.o_396 = 1; add();
+    c = t(228, "within_20_clears"); c.d = 20.0f; c.h = 0x0100; c.chose = true; add();
+    c = t(228, "beyond_20_keeps"); c.h = 0x0100; c.h_after = 0x0100; add();
+    c = t(228, "no_stance_bit_8"); c.h = 0x0108; c.chose = true; c.h_after = 0x0100; add();
+    c = t(228, "stance_with_bit_8_stops"); c.o_status = stance; c.h = 8; c.h_after = 8; add();
+    c = t(228, "stance_without_bit_8"); c.o_status = stance; c.chose = true; add();
+    // 249 and 252: the re-pick test restores +0x92.
+    c = t(249, "form2"); c.o_status = form2; c.chose = true; add();
+    c = t(249, "free_with_bit_2_restores"); c.h = 2; c.chose = true; c.copied = true; add();
+    c = t(249, "acting_with_bit_2_stops"); c.r_status2 = acting; c.h = 2; c.h_after = 2; add();
+    c = t(249, "acting_second_set_with_bit_2"); c.r_status2 = acting | second_set; c.h = 2; c.h_after = 2; c.chose = true; add();
+    c = t(249, "a_new_mask_wins"); c.new_mask = true; c.r_status2 = acting; c.h = 2; c.h_after = 2; c.chose = true; add();
+    c = t(252, "bit_8_clears"); c.h = 0x0108; c.chose = true; c.h_after = 0x0100; add();
+    c = t(252, "free_with_bit_4_restores"); c.h = 4; c.chose = true; c.copied = true; add();
+    c = t(252, "stance"); c.o_status = stance; c.chose = true; add();
+    // 255: the 15.0 band, bit 8 restores, the re-pick test zeroes only.
+    c = t(255, "far_15"); c.d = 15.5f; c.chose = true; c.h_after = 0x0100; add();
+    c = t(255, "far_with_bit_2"); c.d = 15.5f; c.h = 2; c.chose = true; add();
+    c = t(255, "exactly_15_clears"); c.d = 15.0f; c.h = 0x0100; c.chose = true; add();
+    c = t(255, "bit_8_restores"); c.d = 10.0f; c.h = 8; c.chose = true; c.copied = true; add();
+    c = t(255, "stance"); c.d = 10.0f; c.o_status = stance; c.chose = true; add();
+    // 273.
+    c = t(273, "low_before_the_mask"); c.r_health = 19; c.reaction = 1; c.new_mask = true; c.mask_taken = false; c.chose = true; add();
+    c = t(273, "a_fifth_is_not_low"); c.d = 17.5f; c.r_health = 20; c.reaction = 1; add();
+    c = t(273, "low_with_bit_20"); c.r_health = 19; c.reaction = 1; c.h = 0x20; c.h_after = 0x20; add();
+    c = t(273, "far_20"); c.d = 20.5f; c.chose = true; c.h_after = 0x0100; add();
+    c = t(273, "exactly_20"); c.d = 20.0f; add();
+    c = t(273, "within_15_clears"); c.d = 15.0f; c.h = 0x0100; c.chose = true; add();
+    c = t(273, "stance_without_bit_8"); c.o_status = stance; c.chose = true; add();
+    c = t(273, "stance_with_bit_8_ends"); c.o_status = stance; c.h = 8; c.h_after = 8; add();
+    c = t(273, "no_stance_bit_8_zeroes"); c.h = 8; c.chose = true; add();
+    c = t(273, "acting_with_bit_2_stops"); c.r_status2 = acting; c.h = 2; c.h_after = 2; add();
+    c = t(273, "acting_without_bits"); c.d = 17.5f; c.r_status2 = acting; c.chose = true; add();
+    // 279: no leading mask step.
+    c = t(279, "acting_without_bits"); c.r_status2 = acting; c.chose = true; add();
+    c = t(279, "acting_with_bit_2_goes_on"); c.r_status2 = acting; c.h = 2; c.h_after = 2; add();
+    c = t(279, "acting_second_set_bit_2_only"); c.r_status2 = acting | second_set; c.h = 2; c.h_after = 2; c.chose = true; add();
+    c = t(279, "free_with_bits_6_zeroes"); c.h = 6; c.chose = true; add();
+    c = t(279, "weak"); c.r_health = 19; c.reaction = 1; c.chose = true; add();
+    c = t(279, "weak_with_bit_20_takes_the_mask"); c.r_health = 19; c.reaction = 1; c.h = 0x20; c.h_after = 0x20; c.new_mask = true; c.chose = true; add();
+    c = t(279, "stance_bit_8_new_mask"); c.o_status = stance; c.h = 8; c.h_after = 8; c.new_mask = true; c.chose = true; add();
+    c = t(279, "stance_bit_8_ends"); c.o_status = stance; c.h = 8; c.h_after = 8; add();
+    c = t(279, "stance_without_bit_8"); c.o_status = stance; c.chose = true; add();
+    c = t(279, "no_stance_bit_8_zeroes"); c.h = 8; c.chose = true; add();
     return v;
 }
 INSTANTIATE_TEST_SUITE_P(Members, FollowUpTails, testing::ValuesIn(tail_cases()),

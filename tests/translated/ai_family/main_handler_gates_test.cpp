@@ -74,7 +74,10 @@ TEST_P(HandlerGates, TheOwnStatusGatesComeBeforeThePhaseGate) {
 TEST_P(HandlerGates, TheSideDecidesWhoseStatusIsRead) {
     mem.write_u8(gs + 0x1031, 9);
     make_ai_tasks(task_a);  // own record A, which cannot act
+    // neither by bits 21-22 nor, for module 261, by its stance bits 19-20
+    mem.write_u32(record_a + 0x30, 0x00080000);
     expect_return("first side", 1, 3, 1);
+    mem.write_u32(record_a + 0x30, 0);
     make_ai_tasks(task_b);
     const bool b = GetParam().clears_late;
     expect_return("second side", 1, b ? 0 : 3, b ? 0 : 1);
@@ -98,8 +101,8 @@ TEST_P(HandlerGates, TheHoldCounterOfTheFrame) {
     if (h.hold == Hold::none) {
         frame(h.address);
         EXPECT_TRUE(hold_a8->calls().empty());
-        if (h.section != 165) {
-            EXPECT_TRUE(hold94->calls().empty());  // 165 calls its own inside close mode
+        if (h.section != 165 && h.section != 162) {
+            EXPECT_TRUE(hold94->calls().empty());  // 165 and 162 call theirs inside close mode
         }
         return;
     }

@@ -1,4 +1,4 @@
-// The 28 main handlers of the AI modules with the options of their shared
+// The main handlers of the AI modules with the options of their shared
 // frame: the phase-7 step (A), the late clear (B), the opponent gate (C), the
 // hold counter and its limit (D), and the status gate of field 1.
 #pragma once
@@ -47,6 +47,19 @@ inline constexpr Handler main_handlers[] = {
     {252, 0x8038CFF4, true, false, Hold::a8, 10},
     {267, 0x8038CFF4, true, false, Hold::h94, 10},
     {276, 0x8038CFF4, false, false, Hold::none, 0, true, false},
+    {162, 0x8038CFF4, true, true, Hold::none, 0},
+    {159, 0x8038CFF4, true, false, Hold::h94, 30},
+    {168, 0x8038CFF4, false, false, Hold::a8, 10},
+    {192, 0x8038CFF4, true, false, Hold::a8, 15},
+    {231, 0x8038CFF4, true, false, Hold::none, 0},
+    {240, 0x8038CFF4, true, false, Hold::a8, 10},
+    {243, 0x8038CFFC, true, false, Hold::a8, 4},
+    {246, 0x8038CFF4, true, false, Hold::a8, 10},
+    {249, 0x8038CFF4, true, false, Hold::a8, 10},
+    {270, 0x8038CFF4, true, false, Hold::a8, 6},
+    {273, 0x8038CFF4, true, false, Hold::a8, 10},
+    {261, 0x8038CFF8, true, false, Hold::h94, 10},
+    {264, 0x8038CFF4, true, false, Hold::a8, 10},
 };
 
 }  // namespace ai_family_test

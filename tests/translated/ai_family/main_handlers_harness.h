@@ -96,6 +96,36 @@ protected:
         for (uint32_t i = 0; i < 32; i += 2) mem.write_u16(pad_b + i, 0);
     }
 
+    // Sub-state 1 chosen by the own record's counter byte +0x2FC: one frame
+    // from step counter 9, the press, the steps in (with `step_arg`), the
+    // commits and the sub-state it leaves; a press clears the step counter.
+    struct CounterChoice {
+        uint8_t count;
+        int16_t g;
+        uint16_t pressed;
+        size_t steps, commits;
+        uint8_t substate;
+    };
+    void expect_counter_choice(uint32_t handler, const CounterChoice& c, uint32_t step_arg) {
+        SCOPED_TRACE(int{c.count});
+        close_engaged(1);
+        clear_pad();
+        toward->clear_calls();
+        buttons->clear_calls();
+        work_u8(ai_step_counter, 9);
+        mem.write_u8(record_b + 0x2FC, c.count);
+        gauge(c.g);
+        frame(handler);
+        EXPECT_EQ(pad_u16(pressed), c.pressed);
+        ASSERT_EQ(toward->calls().size(), c.steps);
+        if (c.steps == 1) {
+            EXPECT_EQ(toward->calls()[0].a2, step_arg);
+        }
+        EXPECT_EQ(buttons->calls().size(), c.commits);
+        EXPECT_EQ(u8_of(ai_substate), c.substate);
+        EXPECT_EQ(u8_of(ai_step_counter), c.pressed != 0 ? 0 : 9);
+    }
+
     static constexpr uint32_t opp_model = 0x80321000;  // the model record of the opponent's task
     std::unique_ptr<testbench::PatchedEntryFake> hold94, hold_a8, facing, buttons, heading, circle, toward, raycast, motion, atan2;
 };

@@ -101,3 +101,59 @@ TEST_F(Module177Scenario, WalksThenTurnsTowardTheOpponent) {
 
 }  // namespace
 }  // namespace fight_test
+
+namespace fight_test {
+namespace {
+
+// Module 162 from its entry on the two fighters, with the fight layer's own
+// services: the far approach, engaging below 18, the commit on a full gauge,
+// the guard's end part and the strike with A and a 50-frame wait.
+class Module162Scenario : public TwoFightersTest {
+protected:
+    void SetUp() override {
+        TwoFightersTest::SetUp();
+        load_section(162);
+        mem.write_u32(decision_task + 0x0C, task_b);
+        mem.write_u32(control_task + 0x0C, decision_task);
+        mem.write_f32(kind_a + 4, 0.0f);
+        mem.write_f32(kind_b + 4, 40.0f);
+        mem.write_f32(gs + 0xB90, 40.0f);
+        mem.write_u16(gs + 0x232, 0x0800);  // cam_rel 0
+        mem.write_u8(gs + 0x1031, 5);
+        mem.write_u32(record_b + 0x30, 0x00600000);
+        mem.write_u16(record_b + 0x06, 100);
+        mem.write_u16(record_b + 0x310, 0x1FFF);  // a facing arc that takes every yaw
+    }
+    void frame() { call(mem.u32(control_task + 0x1C), {control_task, uint32_t{0}}); }
+};
+
+TEST_F(Module162Scenario, ApproachEngageCommitStrike) {
+    for (uint32_t o = 0x90; o < 0xA0; ++o) mem.write_u8(control_task + o, 0xFF);
+    call(0x8038CFC0, {control_task, uint32_t{0}});  // the entry
+    EXPECT_EQ(mem.u32(control_task + 0x1C), 0x8038CFF4u);
+    EXPECT_EQ(mem.u16(control_task + 0x9A), 0);
+    frame();  // far, the approach counter at 0: a run without Z
+    EXPECT_EQ(mem.u16(pad_b + 2), 0);
+    EXPECT_NE(mem.u16(pad_b + 6) | mem.u16(pad_b + 8), 0);
+    EXPECT_EQ(mem.s16(control_task + 0x9A), -1);
+    mem.write_f32(kind_b + 4, 10.0f);
+    mem.write_f32(gs + 0xB90, 10.0f);
+    frame();  // close: engage
+    EXPECT_EQ(mem.u8(control_task + 0x95), 1);
+    EXPECT_EQ(mem.u8(control_task + 0x92), 1);
+    frame();  // a full gauge commits the chosen action
+    EXPECT_EQ(mem.u8(control_task + 0x91), 1);
+    EXPECT_EQ(mem.u8(control_task + 0x92), 2);
+    mem.write_u8(record_b + 0x32, 2);  // its end part
+    frame();
+    EXPECT_EQ(mem.u8(control_task + 0x92), 3);
+    mem.write_u16(pad_b + 4, 0);
+    frame();  // full gauge and facing: the strike
+    EXPECT_EQ(mem.u16(pad_b + 4), 0x8000);
+    EXPECT_EQ(mem.u8(control_task + 0x91), 0);
+    EXPECT_EQ(mem.u8(record_b + 0x32) & 3, 0);
+    EXPECT_EQ(mem.s16(control_task + 0x98), 50);
+}
+
+}  // namespace
+}  // namespace fight_test

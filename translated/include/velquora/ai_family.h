@@ -39,9 +39,11 @@ enum class EntryShape : uint8_t {
     model_flag_turn,    // model record byte +0x9C := 1 and a random eighth turn in +0x96 (module 207)
     clear_after_block,  // the byte after the module's data block := 0 first (module 243)
     clear_a0,           // reset, byte +0xA0 := 0, install (module 261)
+    wait_98,            // reset, halfword +0x98 := param, install (modules 171 and 189)
 };
-// a0 = the AI control task. `byte_after_block` is used by clear_after_block only.
-void entry(uint8_t* rdram, zephr_context* ctx, EntryShape shape, uint32_t main_handler, uint32_t byte_after_block = 0);
+// a0 = the AI control task. `param` is the byte after the data block for
+// clear_after_block and the wait count for wait_98; the other shapes ignore it.
+void entry(uint8_t* rdram, zephr_context* ctx, EntryShape shape, uint32_t main_handler, uint32_t param = 0);
 
 // ---- Decision starts (position 4): the AI decision task's first state ----
 
@@ -83,6 +85,9 @@ void move_kind_step(uint8_t* rdram, zephr_context* ctx, MoveAction step0, MoveAc
 // Full gauge: kind 2 when the combatant distance (as a double) is above
 // `far`, else kind 0; not full: kind 0.
 void move_kind_gauge_far(uint8_t* rdram, zephr_context* ctx, double far);
+// Kind 0 when the combatant distance (as a double) is below `near`, else the
+// default action.
+void move_kind_near(uint8_t* rdram, zephr_context* ctx, double near);
 // r := rng_next_u16(3): r 0 kind 0 and r 1 the default action, both counting
 // the step up; r 2 the step-cycle's last case (kind 0 or 2 by the gauge) and step 0.
 void move_kind_roll(uint8_t* rdram, zephr_context* ctx);

@@ -50,6 +50,10 @@ public:
     // True when it chose.
     bool status2_step(Status2Clear clear);
     void copy_step();                    // D+0x92 := D+0x93
+    // The 30.0 band of modules 195 and 213: below 30 with bit 0x100, H = 0
+    // and choose; beyond 30 without bit 0x100 and without `spent` in own
+    // byte +0xA6, choose; exactly 30 neither. True when it chose.
+    bool band_30_step(uint8_t spent);
 
     // Terms.
     uint16_t h() const;
@@ -66,6 +70,7 @@ public:
     uint8_t other_u8(uint32_t offset) const;
     int16_t other_s16(uint32_t offset) const;
     uint32_t other_u32(uint32_t offset) const;
+    uint8_t d_u8(uint32_t offset) const;
     int16_t d_s16(uint32_t offset) const;
     uint8_t* rdram() const { return rdram_; }
 

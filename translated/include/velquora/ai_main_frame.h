@@ -79,6 +79,7 @@ public:
     void stick_write(float length, int32_t angle);  // trunc(-L cos a), trunc(L sin a)
     int32_t toward_angle();                         // (heading_to_opponent + cam_rel) & 0x1FFF
     void stick_toward(float length) { stick_write(length, toward_angle()); }
+    float sin13(int32_t angle);  // sin_13bit(angle)
     void press(uint16_t buttons);  // pad +4, the whole halfword
     void hold(uint16_t buttons);   // pad +2
     void circle(uint32_t mask);    // ai_stick_circle_opponent(T, pad, mask)
@@ -104,6 +105,11 @@ public:
     // Full gauge and facing: finish, true; otherwise nothing (the module circles or steps).
     bool finish_step();
     void far_entry();                          // ai_state 1 -> 2; action bits 2 cleared
+    // The close cycle of modules 159 and 186: ai_state 2 -> 3 and substate 3;
+    // then 1 commits above 70 (else circles), 2 watches the action bits, 3
+    // faces (a full gauge while facing: step counter 0, substate 4; else
+    // circles), 4 finishes into 5, 5 goes back to 1.
+    void face_and_strike();
     // The timed walk: ai_timer_9a counted down (also below 0); while it read
     // 1 or more, hold 0x2000 and walk at 40 toward `angle`, else run at `run`.
     void timed_walk(int32_t angle, float run);

@@ -1,0 +1,26 @@
+// The action chooser of AI module 210: its rules in order, the first
+// that holds is carried out; the decided class and action are copied into
+// the decision task on every path.
+#include <cstdint>
+
+#include "velquora/ai_chooser.h"
+#include "velquora/section_210.h"
+#include "zephr/func.h"
+
+using velquora::ai_family::ChooserTerms;
+
+// ai_choose_action_210(decision task, own record, other record)
+ZEPHR_FUNC void func_8038D680_83D320(uint8_t* rdram, zephr_context* ctx) {
+    ChooserTerms t(rdram, ctx);
+    if (t.stance()) {
+        t.stance_pick();
+        t.add(8);
+    } else if (t.acting()) {
+        t.set_class(2);
+        t.mark(2);
+        t.choose_preset(0);
+    } else {
+        const uint8_t cls = t.roll2() != 0 ? 1 : 0;  // the first roll: the class
+        t.choose(cls, t.roll2());                    // the second: the parameter
+    }
+}

@@ -1,0 +1,24 @@
+// The action chooser of AI module 249: its rules in order, the first
+// that holds is carried out; the decided class and action are copied into
+// the decision task on every path.
+#include <cstdint>
+
+#include "velquora/ai_chooser.h"
+#include "velquora/section_249.h"
+#include "zephr/func.h"
+
+using velquora::ai_family::ChooserTerms;
+
+// ai249_pick_decision(decision task, own record, other record)
+ZEPHR_FUNC void func_8038D5F8_846208(uint8_t* rdram, zephr_context* ctx) {
+    ChooserTerms t(rdram, ctx);
+    if (t.stance()) {
+        t.stance_pick();
+    } else if (t.acting()) {
+        t.set_class(2);
+        t.add(2);
+        t.choose_preset(t.roll2());
+    } else {
+        t.choose(0, 0);
+    }
+}
