@@ -109,5 +109,28 @@ TEST_F(CyanLights, AnUnorderedSumDoesNotWrap) {
     EXPECT_EQ(mem.f32(phase_word), 0.25f);
 }
 
+TEST_F(CyanLights, SceneLightSetUpUsesTheSameCyanWithADeeperDirectionAndAmbientSeventy) {
+    mem.write_u32(0x801DABB8, 0x80612340);
+    mem.write_u32(0x801DABBC, 0x80612380);
+    HandlerOutcome out = run_handler(0x801EC12C, 24);
+    EXPECT_EQ(out.v0, 1);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address}));
+    EXPECT_EQ(out.calls[1].a0, 0x80612340u);
+    EXPECT_EQ(out.calls[1].a1, 0x80612380u);
+    out = run_handler(0x801EC168, 24);
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_EQ(light_calls(out), (std::vector<Call>{{count, 2, 0, 0, 0},
+                                                   {color, 0, 102, 229, 255},
+                                                   {direction, 0, 7, neg(-7), neg(-90)},
+                                                   {color, 1, 102, 229, 255},
+                                                   {direction, 1, neg(-7), neg(-7), neg(-90)},
+                                                   {ambient, 70, 70, 70, 0}}));
+    const struct {
+        uint32_t address;
+        int32_t result;
+    } constants[] = {{0x801EC1F4, 3}, {0x801EC204, 4}, {0x801EC214, 5}, {0x801EC224, 6}, {0x801EC234, 6}};
+    for (const auto& k : constants) EXPECT_EQ(run_handler(k.address, 0).v0, k.result) << std::hex << k.address;
+}
+
 }  // namespace
 }  // namespace section66

@@ -86,7 +86,7 @@ protected:
 };
 
 TEST_F(FamilyHarness, ConstantHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 82u);
+    ASSERT_EQ(std::size(rows::constant), 90u);
     for (const eo::ConstantRow& row : rows::constant) {
         world->arm({{5, 0, 0}});  // satisfied waits and a finished message change nothing
         const Outcome out = run_handler(row.address, 0);
@@ -245,7 +245,7 @@ TEST_F(FamilyHarness, SoundStepsPlayTheirSoundsInOrder) {
 }
 
 TEST_F(FamilyHarness, TrackAndWaitsGatesAskForTheWaitsOnlyOnceTrackSevenIsAtTheirState) {
-    ASSERT_EQ(std::size(rows::track_waits_gate), 12u);
+    ASSERT_EQ(std::size(rows::track_waits_gate), 14u);
     for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) {
         ASSERT_EQ(row.track, 7u);
         world->arm({{2, 1, 4}});

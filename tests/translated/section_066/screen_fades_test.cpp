@@ -1,8 +1,9 @@
-// Section 66's screen-fade machine: the gates on the fade busy byte, alone or
+// Section 66's screen-fade machines: the gates on the fade busy byte, alone or
 // with the event clock in either order, that lift the input block and start
 // the black fades. Each handler runs through get_function with the byte set
 // and clear, before and at its time.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,14 @@ constexpr FadeGate gates[] = {
     {0x801E868C, Order::byte_only, 0, true, false, 0, 0, 17},
     {0x801E86BC, Order::clock_then_byte, 30'000'000, true, true, 36, 1, 18},
     {0x801E873C, Order::byte_only, 0, false, false, 0, 0, 19},
+    {0x801EBB50, Order::byte_only, 0, true, true, 15, 2, 0},
+    {0x801EBBBC, Order::byte_only, 0, true, false, 0, 0, 1},
+    {0x801EBBEC, Order::clock_then_byte, 4'199'999, true, true, 15, 1, 2},
+    {0x801EBC74, Order::byte_only, 0, false, false, 0, 0, 3},
+    {0x801EE000, Order::clock_then_byte, 1'000'000, true, true, 15, 2, 0},
+    {0x801EE088, Order::byte_only, 0, true, false, 0, 0, 1},
+    {0x801EE10C, Order::byte_only, 0, true, true, 90, 1, 3},
+    {0x801EE178, Order::byte_only, 0, false, false, 0, 0, 4},
 };
 
 class ScreenFades : public Section66Test {
@@ -114,6 +123,14 @@ TEST_F(ScreenFades, TheMachinesTrackGatesAndConstantsHoldTheirStates) {
     EXPECT_EQ(run_handler(0x801E84A4, 24, frames).v0, 7);
     for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(run_handler(0x801E84F8 + 0x10 * i, 0).v0, static_cast<int32_t>(8 + i));
     EXPECT_EQ(run_handler(0x801E8764, 0).v0, 20);
+    EXPECT_EQ(run_handler(0x801EBC9C, 0).v0, 4);
+    for (const auto& [gate, state, result] : {std::tuple{0x801EE0B8u, 55, 2}, std::tuple{0x801EE0B8u, 56, 3},
+                                               std::tuple{0x801EE1A0u, 58, 5}, std::tuple{0x801EE1A0u, 59, 6}}) {
+        world->set_state(7, 0, state);
+        EXPECT_EQ(run_handler(gate, 24, frames).v0, result) << std::hex << gate << std::dec << " " << state;
+    }
+    EXPECT_EQ(run_handler(0x801EE1F4, 0).v0, 7);
+    EXPECT_EQ(run_handler(0x801EE204, 0).v0, 7);
 }
 
 }  // namespace
