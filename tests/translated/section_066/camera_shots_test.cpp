@@ -209,5 +209,62 @@ TEST_F(CameraShots, CameraMoveGlidesFromTheHeldShotOverTheModuleEndTime) {
     }
 }
 
+TEST_F(CameraShots, TimerStepOnlyStartsTheShotTimer) {
+    const HandlerOutcome out = run_handler(0x801EBFE4, 24);
+    EXPECT_EQ(out.v0, 9);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::start_shot_timer_address});
+}
+
+// The camera machine's shots, its slot-2 gate on track 4 and its eye-only move,
+// with the Part's constants by bit pattern.
+TEST_F(CameraShots, CameraMachineShotsPassTheirConstantsAndModuleFloats) {
+    HandlerOutcome out = run_handler(0x801EBD18, 24);
+    EXPECT_EQ(out.v0, 1);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s285::set_camera_eye_address, s285::set_camera_target_address}));
+    const Arg eye1[3] = {f(0x801F5948), f(0x801F594C), c(-3.0f)}, target1[3] = {f(0x801F5950), f(0x801F5954), c(-24.3f)};
+    expect_triple(out.calls[0], s285::set_camera_eye_address, eye1);
+    expect_triple(out.calls[1], s285::set_camera_target_address, target1);
+    EXPECT_EQ(out.calls[0].a2, 0xC0400000u);
+    EXPECT_EQ(out.calls[1].a2, 0xC1C26666u);
+
+    out = run_handler(0x801EBEE4, 24);
+    EXPECT_EQ(out.v0, 6);
+    ASSERT_EQ(out.calls.size(), 2u);
+    EXPECT_EQ(out.calls[0].a2, 0xC089999Au);
+    EXPECT_EQ(out.calls[1].a2, 0xC1BC0000u);
+    EXPECT_EQ(out.calls[1].f14, mem.f32(0x801F596C));
+
+    const std::vector<GuestRange> frames = {{sp() - 24 - testbench::event_handler_call::service_frames,
+                                             testbench::event_handler_call::service_frames}};
+    world->set_state(4, 0, 100);  // the first machine does not count
+    world->set_state(4, 2, 7);
+    out = run_handler(0x801EBDC4, 24, frames);
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::get_event_track_address});
+    EXPECT_EQ(out.calls[0].a0, 4u);
+    world->set_state(4, 0, -1);
+    world->set_state(4, 2, 8);
+    out = run_handler(0x801EBDC4, 24, frames);
+    EXPECT_EQ(out.v0, 3);
+    ASSERT_EQ(out.calls.size(), 3u);
+    EXPECT_EQ(out.calls[1].f12, 11.0f);
+    EXPECT_EQ(out.calls[1].f14, mem.f32(0x801F5958));
+    EXPECT_EQ(out.calls[1].a2, 0xC1D26666u);
+    EXPECT_EQ(out.calls[2].f12, mem.f32(0x801F595C));
+    EXPECT_EQ(out.calls[2].f14, 13.5f);
+    EXPECT_EQ(out.calls[2].a2, 0xC1F33333u);
+
+    const Arg move[14] = {c(0.0f), c(3.0f), c(16.4f), c(9.6f), f(0x801F5978), f(0x801F597C), f(0x801F5980), f(0x801F5984),
+                          f(0x801F5970), f(0x801F5974), c(-23.5f), f(0x801F5970), f(0x801F5974), c(-23.5f)};
+    world->set_answer(s285::interpolate_camera_shot_address, 0);
+    out = run_wide(0x801EC00C);
+    EXPECT_EQ(out.v0, 9);
+    expect_interpolation(0, move);
+    EXPECT_EQ(out.calls[0].a2, 0x41833333u);
+    EXPECT_EQ(out.calls[0].a3, 0x4119999Au);
+    world->set_answer(s285::interpolate_camera_shot_address, 1);
+    EXPECT_EQ(run_wide(0x801EC00C).v0, 10);
+}
+
 }  // namespace
 }  // namespace section66

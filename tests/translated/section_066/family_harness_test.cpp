@@ -86,7 +86,7 @@ protected:
 };
 
 TEST_F(FamilyHarness, ConstantHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 90u);
+    ASSERT_EQ(std::size(rows::constant), 96u);
     for (const eo::ConstantRow& row : rows::constant) {
         world->arm({{5, 0, 0}});  // satisfied waits and a finished message change nothing
         const Outcome out = run_handler(row.address, 0);
@@ -232,7 +232,7 @@ TEST_F(FamilyHarness, TrackCopyGatesCopyTheWholeRecordAndTestItsFirstMachine) {
 }
 
 TEST_F(FamilyHarness, SoundStepsPlayTheirSoundsInOrder) {
-    ASSERT_EQ(std::size(rows::sound_step), 1u);
+    ASSERT_EQ(std::size(rows::sound_step), 2u);
     for (const eo::SoundStepRow& row : rows::sound_step) {
         const Outcome out = run_handler(row.address, 24);
         EXPECT_EQ(out.v0, row.n);
@@ -245,7 +245,7 @@ TEST_F(FamilyHarness, SoundStepsPlayTheirSoundsInOrder) {
 }
 
 TEST_F(FamilyHarness, TrackAndWaitsGatesAskForTheWaitsOnlyOnceTrackSevenIsAtTheirState) {
-    ASSERT_EQ(std::size(rows::track_waits_gate), 14u);
+    ASSERT_EQ(std::size(rows::track_waits_gate), 20u);
     for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) {
         ASSERT_EQ(row.track, 7u);
         world->arm({{2, 1, 4}});
@@ -270,7 +270,7 @@ TEST_F(FamilyHarness, TrackAndWaitsGatesAskForTheWaitsOnlyOnceTrackSevenIsAtThei
 }
 
 TEST_F(FamilyHarness, ShotInterpolationGatesPassEveryFloatInItsSlotAndReadTheModuleAtEachCall) {
-    ASSERT_EQ(std::size(rows::shot_interpolation), 8u);
+    ASSERT_EQ(std::size(rows::shot_interpolation), 9u);
     for (const eo::ShotInterpolationRow& row : rows::shot_interpolation) {
         const eo::FloatSource* all[14] = {&row.start_time, &row.end_time};
         for (int i = 0; i < 3; ++i) {
@@ -297,7 +297,7 @@ TEST_F(FamilyHarness, ShotInterpolationGatesPassEveryFloatInItsSlotAndReadTheMod
 }
 
 TEST_F(FamilyHarness, ShotSetUpStepsSetTheEyeThenTheTarget) {
-    ASSERT_EQ(std::size(rows::shot_setup), 2u);
+    ASSERT_EQ(std::size(rows::shot_setup), 4u);
     for (const eo::ShotSetupRow& row : rows::shot_setup) {
         for (int round = 0; round < 2; ++round) {
             const Outcome out = run_handler(row.address, 24);
@@ -329,7 +329,7 @@ TEST_F(FamilyHarness, ClockGatesWithAShotSetTheShotOnlyInThePassingCall) {
 }
 
 TEST_F(FamilyHarness, TrackGatesWithAShotSetItOnlyOnceEveryTestHolds) {
-    ASSERT_EQ(std::size(rows::track_gate_shot_setup), 4u);
+    ASSERT_EQ(std::size(rows::track_gate_shot_setup), 5u);
     for (const eo::TrackGateShotSetupRow& row : rows::track_gate_shot_setup) {
         const std::vector<GuestRange> frames = {{sp() - 24 - service_frames, service_frames}};
         std::vector<uint32_t> tests;
@@ -347,12 +347,14 @@ TEST_F(FamilyHarness, TrackGatesWithAShotSetItOnlyOnceEveryTestHolds) {
         tests.push_back(s60::get_event_track_address);
         world->arm({{2, 1, 4}});
         world->set_state(2, 1, 4);
-        world->set_state(row.track, 0, row.threshold - 1);
-        world->set_state(row.track, 1, row.threshold);  // another machine does not count
+        const uint32_t other = row.machine == 0 ? 1 : 0;
+        world->set_state(row.track, row.machine, row.threshold - 1);
+        world->set_state(row.track, other, row.threshold);  // another machine does not count
         Outcome out = run_handler(row.address, 24, frames);
         EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
         EXPECT_EQ(call_addresses(out.calls), tests) << std::hex << row.address;
-        world->set_state(row.track, 0, row.threshold);
+        world->set_state(row.track, row.machine, row.threshold);
+        world->set_state(row.track, other, -1);
         if (row.waits) {
             tests.push_back(s60::event_waits_satisfied_address);
             world->set_state(2, 1, 9);

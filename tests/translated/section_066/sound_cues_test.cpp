@@ -172,5 +172,16 @@ TEST_F(SoundCues, TrackGatesPlayTheirSoundsOnlyOncePassing) {
     EXPECT_TRUE(sounds(out).empty());
 }
 
+TEST_F(SoundCues, CueOfTheCameraMachinePlaysOnceAndMovesOn) {
+    HandlerOutcome out = run(0x801EBCAC);
+    EXPECT_EQ(out.v0, 1);
+    EXPECT_EQ(sounds(out), std::vector<uint32_t>{353});
+    const struct {
+        uint32_t address;
+        int32_t result;
+    } constants[] = {{0x801EBCD8, 2}, {0x801EBCE8, 3}, {0x801EBCF8, 4}, {0x801EBD08, 4}};
+    for (const auto& k : constants) EXPECT_EQ(run_handler(k.address, 0).v0, k.result) << std::hex << k.address;
+}
+
 }  // namespace
 }  // namespace section66
