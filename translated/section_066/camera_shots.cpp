@@ -1,7 +1,7 @@
 // Section 66's camera handlers that fit no family: the park shot held until
 // the clock passes, the opening glide followed by a clock gate, the clock gate
-// that resets the shot counter, the four-shot flight over that counter, the
-// held shot of the opening frame and the step that only starts the shot timer.
+// that resets the shot counter, the four-shot flight over that counter and the
+// held shot of the opening frame.
 // The camera's other handlers are rows of the family tables in handlers/.
 #include "velquora/event_overlay/families.h"
 #include "velquora/guest.h"
@@ -130,9 +130,3 @@ ZEPHR_FUNC void func_801EA8FC_6F513C(uint8_t* rdram, zephr_context* ctx) {
     return_s32(ctx, 0);
 }
 
-// start_shot_timer() for the camera move that follows; 9.
-ZEPHR_FUNC void func_801EBFE4_6F6824(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    start_shot_timer(rdram, ctx);
-    return_s32(ctx, 9);
-}

@@ -1,6 +1,6 @@
 // Section 66's sound-cue handlers that fit no family: the ones that play a
 // sequence of sounds over the module's phase word (the count of sounds already
-// played in the state), and the track gate that plays two sounds as it passes.
+// played in the state).
 // The machine's other handlers are rows of the family tables in handlers/.
 #include "velquora/event_overlay/families.h"
 #include "velquora/guest.h"
@@ -42,19 +42,6 @@ ZEPHR_FUNC void func_801EA548_6F4D88(uint8_t* rdram, zephr_context* ctx) {
     if (w != 0) return return_s32(ctx, w == 1 ? 2 : 1);
     play_at(rdram, ctx, 5'500'000, 344, 1);
     return_s32(ctx, 1);
-}
-
-// Track 7 at state 4 with the waits satisfied: sounds 137 and 1681, 3; else 2.
-ZEPHR_FUNC void func_801EA5C4_6F4E04(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    const uint32_t track = static_cast<uint32_t>(
-        call_guest(rdram, ctx, LOOKUP_FUNC(eo::service_address(eo::Service::get_event_track)), 7));
-    if (load_s32(rdram, track + 0xC) < 4) return return_s32(ctx, 2);
-    if (call_guest(rdram, ctx, LOOKUP_FUNC(eo::service_address(eo::Service::event_waits_satisfied))) == 0)
-        return return_s32(ctx, 2);
-    play(rdram, ctx, 137);
-    play(rdram, ctx, 1681);
-    return_s32(ctx, 3);
 }
 
 // Phase 0: sound 102 at once; 1: 346 at 699,999 us; 2: 345 at 2.2 s; each

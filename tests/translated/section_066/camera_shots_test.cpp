@@ -4,6 +4,7 @@
 // camera services are recorders, so every float each call passes shows in its
 // register or stack slot; the module floats are the fixture's distinct values.
 #include <bit>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -209,10 +210,12 @@ TEST_F(CameraShots, CameraMoveGlidesFromTheHeldShotOverTheModuleEndTime) {
     }
 }
 
-TEST_F(CameraShots, TimerStepOnlyStartsTheShotTimer) {
-    const HandlerOutcome out = run_handler(0x801EBFE4, 24);
-    EXPECT_EQ(out.v0, 9);
-    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::start_shot_timer_address});
+TEST_F(CameraShots, TimerStepsOnlyStartTheShotTimer) {
+    for (const auto& [address, result] : {std::pair{0x801EBFE4u, 9}, std::pair{0x801EF1FCu, 5}}) {
+        const HandlerOutcome out = run_handler(address, 24);
+        EXPECT_EQ(out.v0, result);
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::start_shot_timer_address});
+    }
 }
 
 // The camera machine's shots, its slot-2 gate on track 4 and its eye-only move,
@@ -264,6 +267,49 @@ TEST_F(CameraShots, CameraMachineShotsPassTheirConstantsAndModuleFloats) {
     EXPECT_EQ(out.calls[0].a3, 0x4119999Au);
     world->set_answer(s285::interpolate_camera_shot_address, 1);
     EXPECT_EQ(run_wide(0x801EC00C).v0, 10);
+}
+
+// The second camera machine on track 7: its two fixed shots and its two
+// moves, with the Part's constants by bit pattern.
+TEST_F(CameraShots, SecondCameraMachineShotsAndMovesPassTheirConstantsAndModuleFloats) {
+    HandlerOutcome out = run_handler(0x801EF0AC, 24);
+    EXPECT_EQ(out.v0, 1);
+    ASSERT_EQ(out.calls.size(), 2u);
+    EXPECT_EQ((std::vector<uint32_t>{bits(out.calls[0].f12), bits(out.calls[0].f14), out.calls[0].a2}),
+              (std::vector<uint32_t>{0xC5A00000u, 0u, 0x41A00000u}));
+    EXPECT_EQ((std::vector<uint32_t>{bits(out.calls[1].f12), bits(out.calls[1].f14), out.calls[1].a2}),
+              (std::vector<uint32_t>{0xC5A00000u, 0u, 0u}));
+    out = run_handler(0x801EF150, 24);
+    EXPECT_EQ(out.v0, 3);
+    const Arg eye[3] = {f(0x801F59B8), c(71.0f), c(-7.6f)}, target[3] = {f(0x801F59BC), f(0x801F59C0), c(-23.0f)};
+    expect_triple(out.calls.at(0), s285::set_camera_eye_address, eye);
+    expect_triple(out.calls.at(1), s285::set_camera_target_address, target);
+    EXPECT_EQ(out.calls[0].a2, 0xC0F33333u);
+
+    const Arg first[14] = {c(0.0f), c(10.0f), c(28.4f), c(71.0f), f(0x801F59C4), f(0x801F59C8), c(44.5f), c(-9.0f),
+                           f(0x801F59CC), f(0x801F59D0), c(-23.0f), f(0x801F59D4), f(0x801F59D8), f(0x801F59DC)};
+    const Arg second[14] = {c(0.0f), f(0x801F59E0), c(1.6f), c(9.8f), f(0x801F59E4), f(0x801F59E8), f(0x801F59EC), c(-35.0f),
+                            f(0x801F59F0), f(0x801F59F4), c(-17.0f), f(0x801F59F8), c(17.5f), f(0x801F59FC)};
+    world->set_answer(s285::interpolate_camera_shot_address, 0);
+    EXPECT_EQ(run_wide(0x801EF224).v0, 5);
+    expect_interpolation(0, first);
+    EXPECT_EQ(world->calls()[0].a2, 0x41E33333u);
+    EXPECT_EQ(world->recorded(0).stack[2], 0x42320000u);
+    world->set_answer(s285::interpolate_camera_shot_address, 1);
+    EXPECT_EQ(run_wide(0x801EF3A4).v0, 11);
+    expect_interpolation(0, second);
+    EXPECT_EQ(world->calls()[0].a2, 0x3FCCCCCDu);
+    EXPECT_EQ(world->calls()[0].a3, 0x411CCCCDu);
+    EXPECT_EQ(world->recorded(0).stack[8], 0x418C0000u);
+
+    world->set_clock_us(3'799'998);
+    out = run_handler(0x801EF358, 24);
+    EXPECT_EQ(out.v0, 9);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+    world->set_clock_us(3'799'999);
+    out = run_handler(0x801EF358, 24);
+    EXPECT_EQ(out.v0, 10);
+    EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address, s285::start_shot_timer_address}));
 }
 
 }  // namespace

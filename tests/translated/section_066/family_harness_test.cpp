@@ -10,7 +10,9 @@
 #include "section66_fixture.h"
 #include "velquora/event_overlay/clock_actions.h"
 #include "velquora/event_overlay/section_066_rows.h"
+#include "velquora/event_overlay/shot_timer_step.h"
 #include "velquora/event_overlay/track_gate_shot_setup.h"
+#include "velquora/event_overlay/track_waits_sounds.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
 
@@ -86,7 +88,7 @@ protected:
 };
 
 TEST_F(FamilyHarness, ConstantHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 96u);
+    ASSERT_EQ(std::size(rows::constant), 102u);
     for (const eo::ConstantRow& row : rows::constant) {
         world->arm({{5, 0, 0}});  // satisfied waits and a finished message change nothing
         const Outcome out = run_handler(row.address, 0);
@@ -172,7 +174,7 @@ TEST_F(FamilyHarness, ArmWaitsStepsCopyTheirTriplesIntoTheFrameAndArmThem) {
 }
 
 TEST_F(FamilyHarness, ClockGatesPassAtTheirTimeAndActOnlyThen) {
-    ASSERT_EQ(std::size(rows::clock_gate), 10u);
+    ASSERT_EQ(std::size(rows::clock_gate), 11u);
     for (const eo::ClockGateRow& row : rows::clock_gate) {
         if (row.microseconds > 0) {  // a gate at 0 passes at once
             world->set_clock_us(row.microseconds - 1);
@@ -232,7 +234,7 @@ TEST_F(FamilyHarness, TrackCopyGatesCopyTheWholeRecordAndTestItsFirstMachine) {
 }
 
 TEST_F(FamilyHarness, SoundStepsPlayTheirSoundsInOrder) {
-    ASSERT_EQ(std::size(rows::sound_step), 2u);
+    ASSERT_EQ(std::size(rows::sound_step), 3u);
     for (const eo::SoundStepRow& row : rows::sound_step) {
         const Outcome out = run_handler(row.address, 24);
         EXPECT_EQ(out.v0, row.n);
@@ -245,7 +247,7 @@ TEST_F(FamilyHarness, SoundStepsPlayTheirSoundsInOrder) {
 }
 
 TEST_F(FamilyHarness, TrackAndWaitsGatesAskForTheWaitsOnlyOnceTrackSevenIsAtTheirState) {
-    ASSERT_EQ(std::size(rows::track_waits_gate), 20u);
+    ASSERT_EQ(std::size(rows::track_waits_gate), 23u);
     for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) {
         ASSERT_EQ(row.track, 7u);
         world->arm({{2, 1, 4}});
@@ -270,7 +272,7 @@ TEST_F(FamilyHarness, TrackAndWaitsGatesAskForTheWaitsOnlyOnceTrackSevenIsAtThei
 }
 
 TEST_F(FamilyHarness, ShotInterpolationGatesPassEveryFloatInItsSlotAndReadTheModuleAtEachCall) {
-    ASSERT_EQ(std::size(rows::shot_interpolation), 9u);
+    ASSERT_EQ(std::size(rows::shot_interpolation), 11u);
     for (const eo::ShotInterpolationRow& row : rows::shot_interpolation) {
         const eo::FloatSource* all[14] = {&row.start_time, &row.end_time};
         for (int i = 0; i < 3; ++i) {
@@ -297,7 +299,7 @@ TEST_F(FamilyHarness, ShotInterpolationGatesPassEveryFloatInItsSlotAndReadTheMod
 }
 
 TEST_F(FamilyHarness, ShotSetUpStepsSetTheEyeThenTheTarget) {
-    ASSERT_EQ(std::size(rows::shot_setup), 4u);
+    ASSERT_EQ(std::size(rows::shot_setup), 6u);
     for (const eo::ShotSetupRow& row : rows::shot_setup) {
         for (int round = 0; round < 2; ++round) {
             const Outcome out = run_handler(row.address, 24);
@@ -381,6 +383,39 @@ TEST_F(FamilyHarness, ModuleFlagStepsStoreTheirValueWithoutAFrame) {
         EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
         EXPECT_TRUE(out.calls.empty());
         EXPECT_EQ(mem.u32(row.word), row.value) << std::hex << row.address;
+    }
+}
+
+TEST_F(FamilyHarness, SoundingTrackGatesPlayTheirSoundsInOrderOnlyWhenPassing) {
+    ASSERT_EQ(std::size(rows::track_waits_sounds), 2u);
+    for (const eo::TrackWaitsSoundsRow& row : rows::track_waits_sounds) {
+        world->arm({{2, 1, 4}});
+        const struct {
+            int32_t state, waited;
+            bool passes;
+        } cases[] = {{-1, 4, false}, {row.threshold - 1, 4, false}, {row.threshold, 9, false}, {row.threshold, 4, true},
+                     {row.threshold + 1, 5, true}};
+        for (const auto& c : cases) {
+            world->set_state(row.track, 0, c.state);
+            world->set_state(2, 1, c.waited);
+            const Outcome out = run_handler(row.address, 24, {{sp() - 24 - service_frames, service_frames}});
+            EXPECT_EQ(out.v0, c.passes ? row.n + 1 : row.n) << std::hex << row.address << std::dec << " " << c.state;
+            std::vector<uint32_t> expected{s60::get_event_track_address};
+            if (c.state >= row.threshold) expected.push_back(s60::event_waits_satisfied_address);
+            for (uint32_t i = 0; c.passes && i < row.sound_count; ++i) expected.push_back(s285::play_event_sound_address);
+            ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << row.address;
+            EXPECT_EQ(out.calls[0].a0, row.track);
+            for (uint32_t i = 0; c.passes && i < row.sound_count; ++i) EXPECT_EQ(out.calls[2 + i].a0, row.sounds[i]);
+        }
+    }
+}
+
+TEST_F(FamilyHarness, ShotTimerStepsOnlyStartTheShotTimer) {
+    ASSERT_EQ(std::size(rows::shot_timer_step), 2u);
+    for (const eo::ShotTimerStepRow& row : rows::shot_timer_step) {
+        const Outcome out = run_handler(row.address, 24);
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::start_shot_timer_address});
     }
 }
 

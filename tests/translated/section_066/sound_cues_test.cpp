@@ -156,7 +156,8 @@ TEST_F(SoundCues, TrackGatesPlayTheirSoundsOnlyOncePassing) {
         uint32_t address;
         int32_t state, result;
         std::vector<uint32_t> sounds;
-    } cases[] = {{two_sounds, 3, 2, {}}, {two_sounds, 4, 3, {137, 1681}}, {late_gate, 90, 3, {}}, {late_gate, 91, 4, {1709}}};
+    } cases[] = {{two_sounds, 3, 2, {}},          {two_sounds, 4, 3, {137, 1681}}, {late_gate, 90, 3, {}},
+                 {late_gate, 91, 4, {1709}},      {0x801EF028, 55, 1, {}},         {0x801EF028, 56, 2, {1708, 10}}};
     for (const auto& c : cases) {
         world->set_state(7, 0, c.state);
         const HandlerOutcome out = run_handler(c.address, 24, frames);
@@ -176,10 +177,13 @@ TEST_F(SoundCues, CueOfTheCameraMachinePlaysOnceAndMovesOn) {
     HandlerOutcome out = run(0x801EBCAC);
     EXPECT_EQ(out.v0, 1);
     EXPECT_EQ(sounds(out), std::vector<uint32_t>{353});
+    out = run(0x801EEFF4);
+    EXPECT_EQ(out.v0, 1);
+    EXPECT_EQ(sounds(out), (std::vector<uint32_t>{137, 354}));
     const struct {
         uint32_t address;
         int32_t result;
-    } constants[] = {{0x801EBCD8, 2}, {0x801EBCE8, 3}, {0x801EBCF8, 4}, {0x801EBD08, 4}};
+    } constants[] = {{0x801EBCD8, 2}, {0x801EBCE8, 3}, {0x801EBCF8, 4}, {0x801EBD08, 4}, {0x801EF08C, 3}, {0x801EF09C, 3}};
     for (const auto& k : constants) EXPECT_EQ(run_handler(k.address, 0).v0, k.result) << std::hex << k.address;
 }
 
