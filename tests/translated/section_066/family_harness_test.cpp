@@ -88,7 +88,7 @@ protected:
 };
 
 TEST_F(FamilyHarness, ConstantHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 102u);
+    ASSERT_EQ(std::size(rows::constant), 105u);
     for (const eo::ConstantRow& row : rows::constant) {
         world->arm({{5, 0, 0}});  // satisfied waits and a finished message change nothing
         const Outcome out = run_handler(row.address, 0);

@@ -1,6 +1,6 @@
-// Section 66's light machine with the turning cyan lights: the prelude and
-// the fixed two-light set, then the animation handler on the game's own sinf
-// and cosf. The module's step, limit and offsets are set to half turns so
+// Section 66's light machines with the turning lights: the preludes and the
+// fixed two-light sets, then the cyan animation handler and the light steps
+// that call animate_event_lights, on the game's own sinf and cosf. The module's step, limit and offsets are set to half turns so
 // every direction is exact: cos and sin of 0, pi and -pi.
 #include <cmath>
 #include <numbers>
@@ -129,6 +129,84 @@ TEST_F(CyanLights, SceneLightSetUpUsesTheSameCyanWithADeeperDirectionAndAmbientS
         uint32_t address;
         int32_t result;
     } constants[] = {{0x801EC1F4, 3}, {0x801EC204, 4}, {0x801EC214, 5}, {0x801EC224, 6}, {0x801EC234, 6}};
+    for (const auto& k : constants) EXPECT_EQ(run_handler(k.address, 0).v0, k.result) << std::hex << k.address;
+}
+
+// The light steps call animate_event_lights, which turns the lights of its own
+// phase word 0x801F4BFC; the colour comes from the module's doubles x 100.
+TEST_F(CyanLights, LightStepsTurnTheLightsThroughTheModulesAnimationRoutine) {
+    mem.write_u32(0x801DABB8, 0x80612340);
+    mem.write_u32(0x801DABBC, 0x80612380);
+    for (uint32_t prelude_address : {0x801EF488u}) {
+        const HandlerOutcome out = run_handler(prelude_address, 24);
+        EXPECT_EQ(out.v0, 1);
+        ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address}));
+        EXPECT_EQ(out.calls[1].a0, 0x80612340u);
+        EXPECT_EQ(out.calls[1].a1, 0x80612380u);
+    }
+    HandlerOutcome out = run_handler(0x801EF4C4, 24);
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_EQ(light_calls(out), (std::vector<Call>{{count, 2, 0, 0, 0},
+                                                   {color, 0, 102, 229, 255},
+                                                   {direction, 0, 7, neg(-7), neg(-90)},
+                                                   {color, 1, 102, 229, 255},
+                                                   {direction, 1, neg(-7), neg(-7), neg(-90)},
+                                                   {ambient, 70, 70, 70, 0}}));
+
+    constexpr uint32_t phase = 0x801F4BFC;
+    mem.write_f32(phase, 0.0f);
+    mem.write_f32(0x801F5A04, pi);      // the step
+    mem.write_f32(0x801F5A00, pi / 2);  // wraps once the angle exceeds pi
+    mem.write_f32(0x801F5A18, -pi);
+    mem.write_f32(0x801F5A1C, -pi);
+    mem.write_f64(0x801F5A08, 0.5);   // red 50
+    mem.write_f64(0x801F5A10, -0.5);  // -50 truncated is negative: blue 255
+    const struct {
+        uint32_t step;
+        float phase_after;
+        int32_t y0, z0, y1, z1;
+    } calls[] = {
+        {0x801EF890, pi, -80, 0, 80, 0},    // exactly twice the limit stays
+        {0x801EF8B8, 0.0f, 80, 0, -80, 0},  // the phase word is shared: this call wraps
+    };
+    for (const auto& c : calls) {
+        const uint32_t entry_sp = sp();
+        out = run_handler(c.step, 24, {{phase, 4}, {entry_sp - 24 - 56, 56}});
+        EXPECT_EQ(out.v0, 3) << std::hex << c.step;
+        EXPECT_EQ(mem.f32(phase), c.phase_after);
+        EXPECT_EQ(light_calls(out), (std::vector<Call>{{count, 2, 0, 0, 0},
+                                                       {ambient, 50, 50, 50, 0},
+                                                       {color, 0, 50, 25, 255},
+                                                       {direction, 0, 20, neg(c.y0), neg(c.z0)},
+                                                       {color, 1, 50, 25, 255},
+                                                       {direction, 1, 20, neg(c.y1), neg(c.z1)}}))
+            << std::hex << c.step;
+    }
+    EXPECT_EQ(mem.u32(0x801F4620), sentinel(0x801F4620)) << "the cyan handler's phase word is another";
+}
+
+TEST_F(CyanLights, AnimatedColoursAreTheDoublesTimesAHundredThroughTheUnsignedConversion) {
+    mem.write_f32(0x801F5A04, 0.0f);
+    mem.write_f32(0x801F5A00, 1.0f);
+    const struct {
+        double value;
+        uint32_t byte;
+    } cases[] = {{0.5, 50}, {1.0, 100}, {3.0, 44}, {-0.005, 0}, {-0.5, 255}, {-2.0, 255}};
+    for (const auto& c : cases) {
+        mem.write_f64(0x801F5A08, c.value);
+        mem.write_f64(0x801F5A10, c.value);
+        const uint32_t entry_sp = sp();
+        const HandlerOutcome out = run_handler(0x801EF890, 24, {{0x801F4BFC, 4}, {entry_sp - 24 - 56, 56}});
+        ASSERT_GE(out.calls.size(), 3u);
+        EXPECT_EQ(out.calls[2].address, color);
+        EXPECT_EQ(out.calls[2].a1, c.byte) << c.value;
+        EXPECT_EQ(out.calls[2].a2, 25u);
+        EXPECT_EQ(out.calls[2].a3, c.byte) << c.value;
+    }
+    const struct {
+        uint32_t address;
+        int32_t result;
+    } constants[] = {{0x801EF8E0, 5}, {0x801EF8F0, 6}, {0x801EF900, 6}};
     for (const auto& k : constants) EXPECT_EQ(run_handler(k.address, 0).v0, k.result) << std::hex << k.address;
 }
 
