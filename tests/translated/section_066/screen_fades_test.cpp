@@ -54,6 +54,10 @@ constexpr FadeGate gates[] = {
     {0x801EE088, Order::byte_only, 0, true, false, 0, 0, 1},
     {0x801EE10C, Order::byte_only, 0, true, true, 90, 1, 3},
     {0x801EE178, Order::byte_only, 0, false, false, 0, 0, 4},
+    {0x801F1884, Order::byte_only, 0, true, true, 90, 2, 2},
+    {0x801F18F0, Order::byte_only, 0, true, false, 0, 0, 3},
+    {0x801F1994, Order::clock_then_byte, 10'500'000, true, true, 60, 1, 7},
+    {0x801F1A1C, Order::byte_only, 0, false, false, 0, 0, 8},
 };
 
 class ScreenFades : public Section66Test {
@@ -131,6 +135,25 @@ TEST_F(ScreenFades, TheMachinesTrackGatesAndConstantsHoldTheirStates) {
     }
     EXPECT_EQ(run_handler(0x801EE1F4, 0).v0, 7);
     EXPECT_EQ(run_handler(0x801EE204, 0).v0, 7);
+    for (const auto& [gate, state, result] : {std::tuple{0x801F1830u, 2, 1}, std::tuple{0x801F1830u, 3, 2},
+                                               std::tuple{0x801F1920u, 5, 4}, std::tuple{0x801F1920u, 6, 5}}) {
+        world->set_state(7, 0, state);
+        EXPECT_EQ(run_handler(gate, 24, frames).v0, result) << std::hex << gate << std::dec << " " << state;
+    }
+    EXPECT_EQ(run_handler(0x801F1974, 0).v0, 6);
+    EXPECT_EQ(run_handler(0x801F1984, 0).v0, 7);
+    EXPECT_EQ(run_handler(0x801F1A44, 0).v0, 9);
+}
+
+TEST_F(ScreenFades, InputUnblockStepLiftsTheBlockWithoutAFrame) {
+    for (const bool busy : {false, true}) {  // the busy byte is not its concern
+        mem.write_u8(fade_busy, busy ? 1 : 0);
+        mem.write_u16(input_block, 0x0101);
+        const HandlerOutcome out = run_handler(0x801F1818, 0, {{input_block, 2}});
+        EXPECT_EQ(out.v0, 1);
+        EXPECT_TRUE(out.calls.empty());
+        EXPECT_EQ(mem.u16(input_block), 0u);
+    }
 }
 
 }  // namespace
