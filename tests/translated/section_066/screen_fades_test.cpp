@@ -158,3 +158,61 @@ TEST_F(ScreenFades, InputUnblockStepLiftsTheBlockWithoutAFrame) {
 
 }  // namespace
 }  // namespace section66
+
+namespace section66 {
+namespace {
+
+// The first fade machine run frame by frame, its handler chosen by its state;
+// a fade stand-in sets the busy byte and clears it D frames later. Track 7
+// reaches state 4 at 8 s and state 6 at 12 s, with the waits satisfied.
+TEST_F(ScreenFades, FirstMachineStartsItsSixFadesInOrderEachAfterThePreviousHasEnded) {
+    const uint32_t handler_of_state[] = {0x801E827C, 0x801E8304, 0x801E8384, 0x801E83B4, 0x801E8408, 0x801E8474,
+                                         0x801E84A4, 0x801E84F8, 0x801E8508, 0x801E8518, 0x801E8528, 0x801E8538,
+                                         0x801E8548, 0x801E8558, 0x801E8568, 0x801E85E4, 0x801E860C, 0x801E868C,
+                                         0x801E86BC, 0x801E873C, 0x801E8764};
+    constexpr uint64_t frame_us = 16'664;  // a multiple of 8: the console time stays exact
+    world->arm({{2, 1, 4}});
+    world->set_state(2, 1, 4);
+    struct Fade {
+        uint32_t duration, mode;
+        uint64_t time;
+    };
+    std::vector<Fade> fades;
+    int32_t state = 0;
+    uint32_t busy_frames = 0;
+    for (uint64_t frame = 0; frame < 60 * 40; ++frame) {
+        const uint64_t now = frame * frame_us;
+        world->set_clock_us(now);
+        world->set_state(7, 0, now >= 12'000'000 ? 6 : now >= 8'000'000 ? 4 : 0);
+        mem.write_u8(fade_busy, busy_frames > 0 ? 1 : 0);
+        world->clear_log();
+        state = call(handler_of_state[state], {0, 0}).v0_s32();
+        ASSERT_GE(state, 0);
+        ASSERT_LE(state, 20);
+        if (busy_frames > 0) --busy_frames;
+        for (size_t i = 0; i < world->calls().size(); ++i) {
+            if (world->calls()[i].address != start_event_fade) continue;
+            ASSERT_EQ(busy_frames, 0u) << "a fade started while another ran";
+            const testbench::RecordedCall& r = world->recorded(i);
+            fades.push_back({r.stack[0], r.stack[2], now});
+            busy_frames = r.stack[0];
+        }
+    }
+    EXPECT_EQ(state, 20);
+    ASSERT_EQ(fades.size(), 6u);
+    const struct {
+        uint32_t duration, mode;
+        uint64_t not_before;
+    } expected[] = {{15, 2, 1'500'000}, {1, 1, 5'500'000}, {15, 2, 8'000'000}, {60, 1, 12'000'000}, {24, 2, 4'000'000}, {36, 1, 30'000'000}};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(fades[i].duration, expected[i].duration) << "fade " << i;
+        EXPECT_EQ(fades[i].mode, expected[i].mode) << "fade " << i;
+        EXPECT_GE(fades[i].time, expected[i].not_before) << "fade " << i;
+        if (i > 0) {
+            EXPECT_GT(fades[i].time, fades[i - 1].time + fades[i - 1].duration * frame_us - frame_us) << "fade " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace section66
