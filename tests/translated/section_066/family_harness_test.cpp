@@ -39,6 +39,16 @@ protected:
             world->record(285, a);
     }
     static uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
+    // A track-and-waits gate's cases with the wait (2, 1) armed at 4: the
+    // track's first machine below, at and past the threshold; the waited
+    // machine short of (9 is neither 4 nor 5) or at its target.
+    struct TrackWaitsCase {
+        int32_t state, waited;
+        bool passes;
+    };
+    static std::vector<TrackWaitsCase> track_waits_cases(int32_t threshold) {
+        return {{-1, 4, false}, {threshold - 1, 4, false}, {threshold, 9, false}, {threshold, 4, true}, {threshold + 1, 5, true}};
+    }
     // What a float source passes now: its constant, or the module float as it stands.
     float value_of(const eo::FloatSource& source) const {
         return source.module_word != 0 ? mem.f32(source.module_word) : source.constant;
@@ -251,12 +261,7 @@ TEST_F(FamilyHarness, TrackAndWaitsGatesAskForTheWaitsOnlyOnceTrackSevenIsAtThei
     for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) {
         ASSERT_EQ(row.track, 7u);
         world->arm({{2, 1, 4}});
-        const struct {
-            int32_t state, waited;
-            bool passes;
-        } cases[] = {{-1, 4, false}, {row.threshold - 1, 4, false}, {row.threshold, 9, false}, {row.threshold, 4, true},
-                     {row.threshold + 1, 5, true}};
-        for (const auto& c : cases) {
+        for (const TrackWaitsCase& c : track_waits_cases(row.threshold)) {
             world->set_state(7, 0, c.state);
             world->set_state(2, 1, c.waited);
             const Outcome out = run_handler(row.address, 24, {{sp() - 24 - service_frames, service_frames}});
@@ -390,12 +395,7 @@ TEST_F(FamilyHarness, SoundingTrackGatesPlayTheirSoundsInOrderOnlyWhenPassing) {
     ASSERT_EQ(std::size(rows::track_waits_sounds), 2u);
     for (const eo::TrackWaitsSoundsRow& row : rows::track_waits_sounds) {
         world->arm({{2, 1, 4}});
-        const struct {
-            int32_t state, waited;
-            bool passes;
-        } cases[] = {{-1, 4, false}, {row.threshold - 1, 4, false}, {row.threshold, 9, false}, {row.threshold, 4, true},
-                     {row.threshold + 1, 5, true}};
-        for (const auto& c : cases) {
+        for (const TrackWaitsCase& c : track_waits_cases(row.threshold)) {
             world->set_state(row.track, 0, c.state);
             world->set_state(2, 1, c.waited);
             const Outcome out = run_handler(row.address, 24, {{sp() - 24 - service_frames, service_frames}});

@@ -54,22 +54,31 @@ protected:
     }
 };
 
-TEST_F(CyanLights, PreludeAndLightSetMakeTheirCallsInOrder) {
+// The three machines' preludes and fixed two-light sets.
+TEST_F(CyanLights, PreludesAndLightSetsMakeTheirCallsInOrder) {
     mem.write_u32(0x801DABB8, 0x80612340);
     mem.write_u32(0x801DABBC, 0x80612380);
-    HandlerOutcome out = run_handler(prelude, 24);
-    EXPECT_EQ(out.v0, 1);
-    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address}));
-    EXPECT_EQ(out.calls[1].a0, 0x80612340u);
-    EXPECT_EQ(out.calls[1].a1, 0x80612380u);
-    out = run_handler(light_set, 24);
-    EXPECT_EQ(out.v0, 2);
-    EXPECT_EQ(light_calls(out), (std::vector<Call>{{count, 2, 0, 0, 0},
-                                                   {color, 0, 102, 229, 255},
-                                                   {direction, 0, 7, neg(-7), neg(-77)},
-                                                   {color, 1, 102, 229, 255},
-                                                   {direction, 1, neg(-7), neg(-7), neg(-77)},
-                                                   {ambient, 60, 60, 60, 0}}));
+    const struct {
+        uint32_t prelude, set;
+        int32_t z;
+        uint32_t ambient;
+    } machines[] = {{prelude, light_set, -77, 60}, {0x801EC12C, 0x801EC168, -90, 70}, {0x801EF488, 0x801EF4C4, -90, 70}};
+    for (const auto& m : machines) {
+        HandlerOutcome out = run_handler(m.prelude, 24);
+        EXPECT_EQ(out.v0, 1);
+        ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address}));
+        EXPECT_EQ(out.calls[1].a0, 0x80612340u);
+        EXPECT_EQ(out.calls[1].a1, 0x80612380u);
+        out = run_handler(m.set, 24);
+        EXPECT_EQ(out.v0, 2);
+        EXPECT_EQ(light_calls(out), (std::vector<Call>{{count, 2, 0, 0, 0},
+                                                       {color, 0, 102, 229, 255},
+                                                       {direction, 0, 7, neg(-7), neg(m.z)},
+                                                       {color, 1, 102, 229, 255},
+                                                       {direction, 1, neg(-7), neg(-7), neg(m.z)},
+                                                       {ambient, m.ambient, m.ambient, m.ambient, 0}}))
+            << std::hex << m.set;
+    }
 }
 
 TEST_F(CyanLights, AnimationTurnsBothLightsAStepPerCallAndWrapsOnlyPastTwiceTheLimit) {
@@ -109,22 +118,7 @@ TEST_F(CyanLights, AnUnorderedSumDoesNotWrap) {
     EXPECT_EQ(mem.f32(phase_word), 0.25f);
 }
 
-TEST_F(CyanLights, SceneLightSetUpUsesTheSameCyanWithADeeperDirectionAndAmbientSeventy) {
-    mem.write_u32(0x801DABB8, 0x80612340);
-    mem.write_u32(0x801DABBC, 0x80612380);
-    HandlerOutcome out = run_handler(0x801EC12C, 24);
-    EXPECT_EQ(out.v0, 1);
-    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address}));
-    EXPECT_EQ(out.calls[1].a0, 0x80612340u);
-    EXPECT_EQ(out.calls[1].a1, 0x80612380u);
-    out = run_handler(0x801EC168, 24);
-    EXPECT_EQ(out.v0, 2);
-    EXPECT_EQ(light_calls(out), (std::vector<Call>{{count, 2, 0, 0, 0},
-                                                   {color, 0, 102, 229, 255},
-                                                   {direction, 0, 7, neg(-7), neg(-90)},
-                                                   {color, 1, 102, 229, 255},
-                                                   {direction, 1, neg(-7), neg(-7), neg(-90)},
-                                                   {ambient, 70, 70, 70, 0}}));
+TEST_F(CyanLights, SceneLightMachineEndsInItsConstants) {
     const struct {
         uint32_t address;
         int32_t result;
@@ -135,24 +129,6 @@ TEST_F(CyanLights, SceneLightSetUpUsesTheSameCyanWithADeeperDirectionAndAmbientS
 // The light steps call animate_event_lights, which turns the lights of its own
 // phase word 0x801F4BFC; the colour comes from the module's doubles x 100.
 TEST_F(CyanLights, LightStepsTurnTheLightsThroughTheModulesAnimationRoutine) {
-    mem.write_u32(0x801DABB8, 0x80612340);
-    mem.write_u32(0x801DABBC, 0x80612380);
-    for (uint32_t prelude_address : {0x801EF488u}) {
-        const HandlerOutcome out = run_handler(prelude_address, 24);
-        EXPECT_EQ(out.v0, 1);
-        ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address}));
-        EXPECT_EQ(out.calls[1].a0, 0x80612340u);
-        EXPECT_EQ(out.calls[1].a1, 0x80612380u);
-    }
-    HandlerOutcome out = run_handler(0x801EF4C4, 24);
-    EXPECT_EQ(out.v0, 2);
-    EXPECT_EQ(light_calls(out), (std::vector<Call>{{count, 2, 0, 0, 0},
-                                                   {color, 0, 102, 229, 255},
-                                                   {direction, 0, 7, neg(-7), neg(-90)},
-                                                   {color, 1, 102, 229, 255},
-                                                   {direction, 1, neg(-7), neg(-7), neg(-90)},
-                                                   {ambient, 70, 70, 70, 0}}));
-
     constexpr uint32_t phase = 0x801F4BFC;
     mem.write_f32(phase, 0.0f);
     mem.write_f32(0x801F5A04, pi);      // the step
@@ -171,7 +147,7 @@ TEST_F(CyanLights, LightStepsTurnTheLightsThroughTheModulesAnimationRoutine) {
     };
     for (const auto& c : calls) {
         const uint32_t entry_sp = sp();
-        out = run_handler(c.step, 24, {{phase, 4}, {entry_sp - 24 - 56, 56}});
+        const HandlerOutcome out = run_handler(c.step, 24, {{phase, 4}, {entry_sp - 24 - 56, 56}});
         EXPECT_EQ(out.v0, 3) << std::hex << c.step;
         EXPECT_EQ(mem.f32(phase), c.phase_after);
         EXPECT_EQ(light_calls(out), (std::vector<Call>{{count, 2, 0, 0, 0},
