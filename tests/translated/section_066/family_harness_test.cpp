@@ -5,8 +5,14 @@
 // frame and the memory it may change.
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "section66_fixture.h"
+#include "velquora/event_overlay/clock_actions.h"
 #include "velquora/event_overlay/section_066_rows.h"
+#include "velquora/event_overlay/shot_timer_step.h"
+#include "velquora/event_overlay/track_gate_shot_setup.h"
+#include "velquora/event_overlay/track_waits_sounds.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
 
@@ -26,6 +32,51 @@ using testbench::event_handler_call::wait_records;
 class FamilyHarness : public Section66Test {
 protected:
     using Outcome = HandlerOutcome;
+    void SetUp() override {
+        Section66Test::SetUp();
+        for (uint32_t a : {s285::set_camera_eye_address, s285::set_camera_target_address, s285::start_shot_timer_address,
+                           s285::interpolate_camera_shot_address})
+            world->record(285, a);
+    }
+    static uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
+    // A track-and-waits gate's cases with the wait (2, 1) armed at 4: the
+    // track's first machine below, at and past the threshold; the waited
+    // machine short of (9 is neither 4 nor 5) or at its target.
+    struct TrackWaitsCase {
+        int32_t state, waited;
+        bool passes;
+    };
+    static std::vector<TrackWaitsCase> track_waits_cases(int32_t threshold) {
+        return {{-1, 4, false}, {threshold - 1, 4, false}, {threshold, 9, false}, {threshold, 4, true}, {threshold + 1, 5, true}};
+    }
+    // What a float source passes now: its constant, or the module float as it stands.
+    float value_of(const eo::FloatSource& source) const {
+        return source.module_word != 0 ? mem.f32(source.module_word) : source.constant;
+    }
+    // Every module float a row names moves to a new value, so a member that
+    // kept an earlier read shows.
+    void move_float(const eo::FloatSource& s) {
+        if (s.module_word != 0) mem.write_f32(s.module_word, mem.f32(s.module_word) + 0.5f);
+    }
+    void move_floats(const eo::ShotSetupRow& shot) {
+        for (int i = 0; i < 3; ++i) {
+            move_float(shot.eye[i]);
+            move_float(shot.target[i]);
+        }
+    }
+    void expect_shot(const eo::ShotSetupRow& shot, size_t index, uint32_t handler) {
+        ASSERT_LT(index + 1, world->calls().size()) << std::hex << handler;
+        const ServiceCall& eye = world->calls()[index];
+        const ServiceCall& target = world->calls()[index + 1];
+        EXPECT_EQ(eye.address, s285::set_camera_eye_address) << std::hex << handler;
+        EXPECT_EQ(target.address, s285::set_camera_target_address) << std::hex << handler;
+        EXPECT_EQ(eye.f12, value_of(shot.eye[0])) << std::hex << handler;
+        EXPECT_EQ(eye.f14, value_of(shot.eye[1])) << std::hex << handler;
+        EXPECT_EQ(eye.a2, bits(value_of(shot.eye[2]))) << std::hex << handler;
+        EXPECT_EQ(target.f12, value_of(shot.target[0])) << std::hex << handler;
+        EXPECT_EQ(target.f14, value_of(shot.target[1])) << std::hex << handler;
+        EXPECT_EQ(target.a2, bits(value_of(shot.target[2]))) << std::hex << handler;
+    }
     void expect_action(const eo::GateAction& action, const ServiceCall& call, uint32_t handler) {
         switch (action.kind) {
         case eo::GateAction::Kind::timed_message:
@@ -37,6 +88,9 @@ protected:
             EXPECT_EQ(call.address, s285::play_event_sound_address) << std::hex << handler;
             EXPECT_EQ(call.a0, action.value) << std::hex << handler;
             break;
+        case eo::GateAction::Kind::shot_timer:
+            EXPECT_EQ(call.address, s285::start_shot_timer_address) << std::hex << handler;
+            break;
         default:
             ADD_FAILURE() << "an action no row of section 66 has";
         }
@@ -44,7 +98,7 @@ protected:
 };
 
 TEST_F(FamilyHarness, ConstantHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 56u);
+    ASSERT_EQ(std::size(rows::constant), 108u);
     for (const eo::ConstantRow& row : rows::constant) {
         world->arm({{5, 0, 0}});  // satisfied waits and a finished message change nothing
         const Outcome out = run_handler(row.address, 0);
@@ -130,18 +184,19 @@ TEST_F(FamilyHarness, ArmWaitsStepsCopyTheirTriplesIntoTheFrameAndArmThem) {
 }
 
 TEST_F(FamilyHarness, ClockGatesPassAtTheirTimeAndActOnlyThen) {
-    ASSERT_EQ(std::size(rows::clock_gate), 4u);
+    ASSERT_EQ(std::size(rows::clock_gate), 11u);
     for (const eo::ClockGateRow& row : rows::clock_gate) {
-        ASSERT_GT(row.microseconds, 0u);
-        world->set_clock_us(row.microseconds - 1);
-        Outcome out = run_handler(row.address, 24);
-        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
-        ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
-        EXPECT_EQ(out.calls[0].a0, 0u);
-        EXPECT_EQ(out.calls[0].a1, row.microseconds);
+        if (row.microseconds > 0) {  // a gate at 0 passes at once
+            world->set_clock_us(row.microseconds - 1);
+            const Outcome out = run_handler(row.address, 24);
+            EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+            ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+        }
         for (uint64_t time : {uint64_t{row.microseconds}, uint64_t{0x100000000ull}}) {
             world->set_clock_us(time);
-            out = run_handler(row.address, 24);
+            const Outcome out = run_handler(row.address, 24);
+            EXPECT_EQ(out.calls[0].a0, 0u);
+            EXPECT_EQ(out.calls[0].a1, row.microseconds);
             EXPECT_EQ(out.v0, row.n + 1) << std::hex << row.address;
             const size_t actions = row.action.kind == eo::GateAction::Kind::none ? 0 : 1;
             ASSERT_EQ(out.calls.size(), 1 + actions) << std::hex << row.address;
@@ -189,7 +244,7 @@ TEST_F(FamilyHarness, TrackCopyGatesCopyTheWholeRecordAndTestItsFirstMachine) {
 }
 
 TEST_F(FamilyHarness, SoundStepsPlayTheirSoundsInOrder) {
-    ASSERT_EQ(std::size(rows::sound_step), 1u);
+    ASSERT_EQ(std::size(rows::sound_step), 3u);
     for (const eo::SoundStepRow& row : rows::sound_step) {
         const Outcome out = run_handler(row.address, 24);
         EXPECT_EQ(out.v0, row.n);
@@ -198,6 +253,169 @@ TEST_F(FamilyHarness, SoundStepsPlayTheirSoundsInOrder) {
             EXPECT_EQ(out.calls[i].address, s285::play_event_sound_address);
             EXPECT_EQ(out.calls[i].a0, row.sounds[i]);
         }
+    }
+}
+
+TEST_F(FamilyHarness, TrackAndWaitsGatesAskForTheWaitsOnlyOnceTrackSevenIsAtTheirState) {
+    ASSERT_EQ(std::size(rows::track_waits_gate), 25u);
+    for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) {
+        ASSERT_EQ(row.track, 7u);
+        world->arm({{2, 1, 4}});
+        for (const TrackWaitsCase& c : track_waits_cases(row.threshold)) {
+            world->set_state(7, 0, c.state);
+            world->set_state(2, 1, c.waited);
+            const Outcome out = run_handler(row.address, 24, {{sp() - 24 - service_frames, service_frames}});
+            EXPECT_EQ(out.v0, c.passes ? row.n + 1 : row.n) << std::hex << row.address << std::dec << " " << c.state;
+            std::vector<uint32_t> expected{s60::get_event_track_address};
+            if (c.state >= row.threshold) expected.push_back(s60::event_waits_satisfied_address);
+            const bool acts = c.passes && row.action.kind != eo::GateAction::Kind::none;
+            ASSERT_EQ(out.calls.size(), expected.size() + (acts ? 1 : 0)) << std::hex << row.address;
+            EXPECT_EQ(out.calls[0].a0, 7u);
+            if (acts) expect_action(row.action, out.calls.back(), row.address);
+        }
+    }
+}
+
+TEST_F(FamilyHarness, ShotInterpolationGatesPassEveryFloatInItsSlotAndReadTheModuleAtEachCall) {
+    ASSERT_EQ(std::size(rows::shot_interpolation), 11u);
+    for (const eo::ShotInterpolationRow& row : rows::shot_interpolation) {
+        const eo::FloatSource* all[14] = {&row.start_time, &row.end_time};
+        for (int i = 0; i < 3; ++i) {
+            all[2 + i] = &row.eye_start[i];
+            all[5 + i] = &row.eye_end[i];
+            all[8 + i] = &row.target_start[i];
+            all[11 + i] = &row.target_end[i];
+        }
+        for (int answer : {0, 1}) {
+            world->set_answer(s285::interpolate_camera_shot_address, answer);
+            const Outcome out = run_handler(row.address, eo::shot_interpolation_frame_size, {}, eo::shot_interpolation_frame_ra);
+            EXPECT_EQ(out.v0, answer ? row.n + 1 : row.n) << std::hex << row.address;
+            ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::interpolate_camera_shot_address});
+            const ServiceCall& c = out.calls[0];
+            EXPECT_EQ(c.f12, value_of(*all[0])) << std::hex << row.address;
+            EXPECT_EQ(c.f14, value_of(*all[1])) << std::hex << row.address;
+            EXPECT_EQ(c.a2, bits(value_of(*all[2]))) << std::hex << row.address;
+            EXPECT_EQ(c.a3, bits(value_of(*all[3]))) << std::hex << row.address;
+            for (int i = 0; i < 10; ++i)
+                EXPECT_EQ(world->recorded(0).stack[i], bits(value_of(*all[4 + i]))) << std::hex << row.address << " +" << 0x10 + 4 * i;
+            for (const eo::FloatSource* s : all) move_float(*s);
+        }
+    }
+}
+
+TEST_F(FamilyHarness, ShotSetUpStepsSetTheEyeThenTheTarget) {
+    ASSERT_EQ(std::size(rows::shot_setup), 6u);
+    for (const eo::ShotSetupRow& row : rows::shot_setup) {
+        for (int round = 0; round < 2; ++round) {
+            const Outcome out = run_handler(row.address, 24);
+            EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+            ASSERT_EQ(out.calls.size(), row.starts_shot_timer ? 3u : 2u);
+            expect_shot(row, 0, row.address);
+            move_floats(row);
+        }
+    }
+}
+
+TEST_F(FamilyHarness, ClockGatesWithAShotSetTheShotOnlyInThePassingCall) {
+    ASSERT_EQ(std::size(rows::clock_shot_setup), 2u);
+    for (const eo::ClockShotSetupRow& row : rows::clock_shot_setup) {
+        world->set_clock_us(row.microseconds - 1);
+        Outcome out = run_handler(row.address, 24);
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+        ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+        EXPECT_EQ(out.calls[0].a1, row.microseconds);
+        world->set_clock_us(row.microseconds);
+        for (int round = 0; round < 2; ++round) {
+            out = run_handler(row.address, 24);
+            EXPECT_EQ(out.v0, row.n + 1) << std::hex << row.address;
+            ASSERT_EQ(out.calls.size(), 3u) << std::hex << row.address;  // no shot timer
+            expect_shot(row.shot, 1, row.address);
+            move_floats(row.shot);
+        }
+    }
+}
+
+TEST_F(FamilyHarness, TrackGatesWithAShotSetItOnlyOnceEveryTestHolds) {
+    ASSERT_EQ(std::size(rows::track_gate_shot_setup), 5u);
+    for (const eo::TrackGateShotSetupRow& row : rows::track_gate_shot_setup) {
+        const std::vector<GuestRange> frames = {{sp() - 24 - service_frames, service_frames}};
+        std::vector<uint32_t> tests;
+        if (row.clock_first) {
+            tests.push_back(s60::event_clock_reached_us_address);
+            if (row.microseconds > 0) {
+                world->set_clock_us(row.microseconds - 1);
+                world->set_state(row.track, 0, row.threshold);
+                const Outcome out = run_handler(row.address, 24, frames);
+                EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+                EXPECT_EQ(call_addresses(out.calls), tests) << "the track is not asked before the clock passes";
+            }
+            world->set_clock_us(row.microseconds);
+        }
+        tests.push_back(s60::get_event_track_address);
+        world->arm({{2, 1, 4}});
+        world->set_state(2, 1, 4);
+        const uint32_t other = row.machine == 0 ? 1 : 0;
+        world->set_state(row.track, row.machine, row.threshold - 1);
+        world->set_state(row.track, other, row.threshold);  // another machine does not count
+        Outcome out = run_handler(row.address, 24, frames);
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+        EXPECT_EQ(call_addresses(out.calls), tests) << std::hex << row.address;
+        world->set_state(row.track, row.machine, row.threshold);
+        world->set_state(row.track, other, -1);
+        if (row.waits) {
+            tests.push_back(s60::event_waits_satisfied_address);
+            world->set_state(2, 1, 9);
+            out = run_handler(row.address, 24, frames);
+            EXPECT_EQ(out.v0, row.n) << std::hex << row.address << " waits not satisfied";
+            EXPECT_EQ(call_addresses(out.calls), tests) << std::hex << row.address;
+            world->set_state(2, 1, 5);
+        }
+        for (int round = 0; round < 2; ++round) {
+            out = run_handler(row.address, 24, frames);
+            EXPECT_EQ(out.v0, row.n + 1) << std::hex << row.address;
+            ASSERT_EQ(out.calls.size(), tests.size() + 2) << std::hex << row.address;
+            expect_shot(row.shot, tests.size(), row.address);
+            move_floats(row.shot);
+        }
+    }
+}
+
+TEST_F(FamilyHarness, ModuleFlagStepsStoreTheirValueWithoutAFrame) {
+    ASSERT_EQ(std::size(rows::module_flag), 2u);
+    for (const eo::ModuleFlagRow& row : rows::module_flag) {
+        mem.write_u32(row.word, 0xFFFFFFFFu);
+        const Outcome out = run_handler(row.address, 0, {{row.word, 4}});
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+        EXPECT_TRUE(out.calls.empty());
+        EXPECT_EQ(mem.u32(row.word), row.value) << std::hex << row.address;
+    }
+}
+
+TEST_F(FamilyHarness, SoundingTrackGatesPlayTheirSoundsInOrderOnlyWhenPassing) {
+    ASSERT_EQ(std::size(rows::track_waits_sounds), 2u);
+    for (const eo::TrackWaitsSoundsRow& row : rows::track_waits_sounds) {
+        world->arm({{2, 1, 4}});
+        for (const TrackWaitsCase& c : track_waits_cases(row.threshold)) {
+            world->set_state(row.track, 0, c.state);
+            world->set_state(2, 1, c.waited);
+            const Outcome out = run_handler(row.address, 24, {{sp() - 24 - service_frames, service_frames}});
+            EXPECT_EQ(out.v0, c.passes ? row.n + 1 : row.n) << std::hex << row.address << std::dec << " " << c.state;
+            std::vector<uint32_t> expected{s60::get_event_track_address};
+            if (c.state >= row.threshold) expected.push_back(s60::event_waits_satisfied_address);
+            for (uint32_t i = 0; c.passes && i < row.sound_count; ++i) expected.push_back(s285::play_event_sound_address);
+            ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << row.address;
+            EXPECT_EQ(out.calls[0].a0, row.track);
+            for (uint32_t i = 0; c.passes && i < row.sound_count; ++i) EXPECT_EQ(out.calls[2 + i].a0, row.sounds[i]);
+        }
+    }
+}
+
+TEST_F(FamilyHarness, ShotTimerStepsOnlyStartTheShotTimer) {
+    ASSERT_EQ(std::size(rows::shot_timer_step), 2u);
+    for (const eo::ShotTimerStepRow& row : rows::shot_timer_step) {
+        const Outcome out = run_handler(row.address, 24);
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::start_shot_timer_address});
     }
 }
 
