@@ -2,16 +2,13 @@
 // table-driven animation step on the object's model, the test that the player
 // examines the object, and two camera framings (the object seen from a free
 // direction, and the camera lifted to the player's height).
-#include "effect_system.h"
+#include "placed_object.h"
 
 using namespace velquora::section153;
+using namespace velquora::section153::placed;
 
 namespace {
 
-// Model record fields (task work word +0x5C).
-constexpr uint32_t model_word = 0x5C, model_type = 0x0E;
-// Object fields: the kind record and, in it, the position and the 13-bit yaw.
-constexpr uint32_t kind_record = 0x2C;
 constexpr uint32_t camera_eye = 0x30, camera_target = 0x3C;
 constexpr uint32_t examine_byte = gs::address + 0xEF4;
 constexpr uint8_t examinable_near = 0x10, examine_request = 0x01;
@@ -28,14 +25,6 @@ AnimationTable table_for(uint16_t type) {
 
 // The camera request tags (section data, not read by set_camera_goal).
 constexpr uint32_t fixed_frame_tag = 0x80388F60, free_frame_tag = 0x80388FA0, player_height_tag = 0x80388FE0;
-
-uint32_t record_of(const uint8_t* rdram, uint32_t object) {
-    return missing(object) ? 0 : load_u32(rdram, object + kind_record);
-}
-uint32_t task_object_record(const uint8_t* rdram, uint32_t task) {
-    return record_of(rdram, load_u32(rdram, task + task_rec::first_object));
-}
-uint32_t player_object_record(const uint8_t* rdram) { return record_of(rdram, load_u32(rdram, gs::address + 0xE0)); }
 
 int32_t camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uint32_t number, uint32_t task, uint32_t mode,
                     float speed, Point eye, Point target) {
