@@ -38,4 +38,14 @@ inline uint32_t task_object_record(const uint8_t* rdram, uint32_t task) {
 }
 inline uint32_t player_object_record(const uint8_t* rdram) { return record_of(rdram, load_u32(rdram, gs::address + 0xE0)); }
 
+// animation_step_by_table(task, objects, mode, selector).
+inline int32_t step_by_table(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects, uint32_t mode,
+                             uint32_t selector) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, s153::animation_step_by_table, task, objects, mode, selector);
+}
+inline void set_state_u16(uint8_t* rdram, uint32_t offset, uint32_t value) {
+    store_u16(rdram, gs::address + offset, static_cast<uint16_t>(value));
+}
+
 }  // namespace velquora::section153::placed

@@ -20,13 +20,6 @@ constexpr uint32_t idle = 0x803762E0;
 constexpr uint32_t reward_item = 39;
 constexpr int16_t pick_up_countdown = 90;
 
-int32_t step_by_table(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects, uint32_t mode, uint32_t selector) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s153::animation_step_by_table, task, objects, mode, selector);
-}
-void set_state_u16(uint8_t* rdram, uint32_t offset, uint32_t value) {
-    store_u16(rdram, gs::address + offset, static_cast<uint16_t>(value));
-}
 void show_message(uint8_t* rdram, zephr_context* ctx, uint32_t message, bool first) {
     set_state_u16(rdram, 0x352, first ? 1 : 0);
     GuestFrame frame(ctx, 0x18);

@@ -18,13 +18,6 @@ constexpr uint32_t bank_owner = 0x80127014;           // the section-11 routine 
 constexpr uint32_t collision_resource = 0x8017201C;  // -> {-> u16 resource tag, -> word offset}
 constexpr uint32_t actor_ready = 0x80376218, idle = 0x803762E0, face_player = 0x8037644C, interact = 0x803764BC;
 
-int32_t step_by_table(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects, uint32_t mode, uint32_t selector) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s153::animation_step_by_table, task, objects, mode, selector);
-}
-void set_state_u16(uint8_t* rdram, uint32_t offset, uint32_t value) {
-    store_u16(rdram, gs::address + offset, static_cast<uint16_t>(value));
-}
 
 }  // namespace
 

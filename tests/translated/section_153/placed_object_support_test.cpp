@@ -159,6 +159,7 @@ TEST_F(PlacedObjectSupport, ExaminingNeedsThePlayerNearFacingAndAsking) {
 struct Goal {
     uint32_t tag, number, owner, mode;
     std::array<uint32_t, 13> stack;
+    bool operator==(const Goal&) const = default;
 };
 Goal goal_of(const testbench::RecordedCall& c) {
     Goal g{c.a0, c.a1, c.a2, c.a3, {}};
@@ -194,12 +195,8 @@ TEST_F(CameraFraming, ACloseObjectIsFramedFromTheFloorRadiusInTheDrawnDirection)
     EXPECT_EQ(as_f(r.stack[0]), 18.0f);
     EXPECT_EQ(as_f(r.stack[1]), 26.5f);
     ASSERT_EQ(goal.calls().size(), 1u);
-    const Goal g = goal_of(goal.calls()[0]);
-    EXPECT_EQ(g.tag, 0x80388FA0u);
-    EXPECT_EQ(g.number, 385u);
-    EXPECT_EQ(g.owner, task);
-    EXPECT_EQ(g.mode, 0u);
-    EXPECT_EQ(g.stack, goal_words(10.0f, {0.0f, 18.0f, 26.5f}, {0.0f, 17.0f, 2.5f}));
+    EXPECT_EQ(goal_of(goal.calls()[0]),
+              (Goal{0x80388FA0, 385, task, 0, goal_words(10.0f, {0.0f, 18.0f, 26.5f}, {0.0f, 17.0f, 2.5f})}));
     EXPECT_EQ(unexpected_changes(before, {}), "");
 }
 
@@ -237,21 +234,14 @@ TEST_F(CameraFraming, TheSideViewSetsItsGoalBeforeEveryRayTest) {
         EXPECT_EQ(call_u32(frame_object, {task, 1u}), 0u);
         EXPECT_EQ(rng->draws(), 2u) << "direction and radius are drawn all the same";
         ASSERT_EQ(goal.calls().size(), 10u);
-        for (const auto& c : goal.calls()) {
-            const Goal g = goal_of(c);
-            EXPECT_EQ(g.tag, 0x80388F60u);
-            EXPECT_EQ(g.number, 368u);
-            EXPECT_EQ(g.stack, words);
-        }
+        for (const auto& c : goal.calls()) EXPECT_EQ(goal_of(c), (Goal{0x80388F60, 368, task, 0, words}));
     }
     goal.clear_calls();
     ray.clear_calls();
     ray.script_returns({0});
     EXPECT_EQ(call_u32(frame_object, {task, 1u}), 1u);
     ASSERT_EQ(goal.calls().size(), 2u);
-    EXPECT_EQ(goal_of(goal.calls()[1]).tag, 0x80388FA0u);
-    EXPECT_EQ(goal_of(goal.calls()[1]).number, 385u);
-    EXPECT_EQ(goal_of(goal.calls()[1]).stack, words);
+    EXPECT_EQ(goal_of(goal.calls()[1]), (Goal{0x80388FA0, 385, task, 0, words}));
     ASSERT_EQ(ray.calls().size(), 1u);
     EXPECT_EQ(ray.calls()[0].f14, 16.0f) << "from the target";
     EXPECT_EQ(as_f(ray.calls()[0].stack[1]), 22.0f) << "to the eye";
@@ -268,12 +258,8 @@ TEST_F(CameraFraming, TheCameraKeepsItsPlacementAtThePlayersHeight) {
         const testbench::MemorySnapshot before(rdram());
         EXPECT_EQ(call_u32(player_height, {task}), static_cast<uint32_t>(answer));
         ASSERT_EQ(goal.calls().size(), 1u);
-        const Goal g = goal_of(goal.calls()[0]);
-        EXPECT_EQ(g.tag, 0x80388FE0u);
-        EXPECT_EQ(g.number, 418u);
-        EXPECT_EQ(g.owner, task);
-        EXPECT_EQ(g.mode, 2u);
-        EXPECT_EQ(g.stack, goal_words(1.0f, {1.0f, 32.0f, 3.0f}, {4.0f, 22.0f, 6.0f}));
+        EXPECT_EQ(goal_of(goal.calls()[0]),
+                  (Goal{0x80388FE0, 418, task, 2, goal_words(1.0f, {1.0f, 32.0f, 3.0f}, {4.0f, 22.0f, 6.0f})}));
         EXPECT_EQ(unexpected_changes(before, {}), "");
     }
 }
