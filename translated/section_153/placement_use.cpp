@@ -3,77 +3,29 @@
 // placement, the player set on it with full hit points while the placement
 // glow plays, the menu screen after the glow, the camera in front of the
 // placement and the release that hands over to the exit.
-#include "placed_object.h"
+#include "placement_sequence.h"
 #include "velquora/section_014.h"
 
 using namespace velquora::section153;
 using namespace velquora::section153::placed;
+using namespace velquora::section153::placement_sequence;
 
 namespace {
 
 namespace s14 = velquora::section_14;
 
-constexpr uint32_t placement_id = 0x08;  // u16 of game_state
-constexpr uint32_t standing_record = 0x80216B90;  // section-17 data, not relocated
-constexpr uint32_t approach_record = 0x80388778, seated_record = 0x80388784;
-constexpr uint32_t standing = 0x01680041, walking = 0x0168003E, seated = 0x01680059;
-constexpr uint32_t animation_id = 0x1C;  // model record word
+constexpr uint32_t seated_record = 0x80388784;
+constexpr uint32_t seated = 0x01680059;
 constexpr uint32_t glow_busy = 0x803887E4, glow_descriptor = 0x80388790;
 constexpr uint32_t character_status = 0x8017DC40;  // u16 maximum, u16 current hit points
 // A u16 table read at this fixed address (the module does not relocate it).
 constexpr uint32_t menu_numbers = 0x803787A4;
 constexpr uint32_t beside_tag = 0x8038910C, front_tag = 0x803891E8;
 constexpr uint32_t beside_height = 0x80389370, front_sin_distance = 0x80389388, front_cos_distance = 0x80389390;
-constexpr uint32_t player_flags = 0x2C;
-constexpr uint32_t resource_427 = 427;
 
 constexpr uint32_t wait_release = 0x80376C24, approach = 0x80376CA8, frame_camera = 0x80376DC0;
 constexpr uint32_t place_player = 0x80376F84, wait_pose = 0x803770A8, open_menu = 0x80377140, run_menu = 0x803771A4;
-constexpr uint32_t camera_after_menu = 0x80377478, release = 0x803775C0, exit_wait_release = 0x80377644;
-
-struct Placement {
-    Point at;
-    int16_t yaw;
-};
-
-uint16_t current_id(const uint8_t* rdram) { return load_u16(rdram, gs::address + placement_id); }
-// get_placement_position of the current placement (the sequence relies on it staying live).
-Placement placement(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x30);
-    const uint32_t out = static_cast<uint32_t>(frame.at(0x18));
-    call_guest(rdram, ctx, s11::get_placement_position, uint32_t{current_id(rdram)}, out);
-    return {load_point(rdram, out), load_s16(rdram, out + 12)};
-}
-int32_t placement_call(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, f, uint32_t{current_id(rdram)});
-}
-int32_t blend(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t model, uint32_t record, uint32_t count) {
-    const uint32_t w0 = load_u32(rdram, record), w1 = load_u32(rdram, record + 4), w2 = load_u32(rdram, record + 8);
-    GuestFrame frame(ctx, 0x20);
-    return call_guest(rdram, ctx, s6::blend_model_animation, objects, model, w0, w1, w2, count);
-}
-int32_t model_call(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f, uint32_t objects, uint32_t model) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, f, objects, model);
-}
-bool animation_is(const uint8_t* rdram, uint32_t model, uint32_t id) { return load_u32(rdram, model + animation_id) == id; }
-int32_t goal(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uint32_t number, uint32_t task, Point eye, Point target) {
-    GuestFrame frame(ctx, 0x48);
-    return call_guest(rdram, ctx, s11::set_camera_goal, module_address(tag), number, task, 0u, 1u, 10.0f, eye.x, eye.y,
-                      eye.z, 10.0f, target.x, target.y, target.z, 0.0f, 35.0f, -1, -1);
-}
-void set_player(uint8_t* rdram, Placement p, bool height, int32_t yaw) {
-    const uint32_t r = player_object_record(rdram);
-    if (missing(r)) return;
-    store_f32(rdram, r + record::position, p.at.x);
-    if (height) store_f32(rdram, r + record::position + 4, p.at.y);
-    store_f32(rdram, r + record::position + 8, p.at.z);
-    store_u16(rdram, r + record::yaw, static_cast<uint16_t>(yaw));
-}
-float along(float base, double distance, float unit) {
-    return static_cast<float>(static_cast<double>(base) + distance * static_cast<double>(unit));
-}
+constexpr uint32_t camera_after_menu = 0x80377478, release = 0x803775C0;
 
 }  // namespace
 
@@ -132,7 +84,7 @@ ZEPHR_FUNC void func_80376DC0_7E9320(uint8_t* rdram, zephr_context* ctx) {
     const int32_t a = p.yaw + 3072;
     const Point eye{p.at.x + 9.5f * sin13(rdram, ctx, a), widen_add(p.at.y, 17.0), p.at.z + 9.5f * cos13(rdram, ctx, a)};
     const Point target{p.at.x, widen_add(p.at.y, module_f64(rdram, beside_height)), p.at.z};
-    goal(rdram, ctx, beside_tag, 378, task, eye, target);
+    goal(rdram, ctx, beside_tag, 378, task, 0, eye, target);
     set_task_handler(rdram, ctx, task, place_player);
 }
 
@@ -190,7 +142,7 @@ ZEPHR_FUNC void func_80377478_7E99D8(uint8_t* rdram, zephr_context* ctx) {
     const Placement p = placement(rdram, ctx);
     const Point eye{along(p.at.x, module_f64(rdram, front_sin_distance), sin13(rdram, ctx, p.yaw)), widen_add(p.at.y, 25.0),
                     along(p.at.z, module_f64(rdram, front_cos_distance), cos13(rdram, ctx, p.yaw))};
-    goal(rdram, ctx, front_tag, 530, task, eye, {p.at.x, widen_add(p.at.y, 15.0), p.at.z});
+    goal(rdram, ctx, front_tag, 530, task, 0, eye, {p.at.x, widen_add(p.at.y, 15.0), p.at.z});
     set_task_handler(rdram, ctx, task, release);
 }
 
