@@ -1,6 +1,7 @@
-// The placement-use states one by one on the player's task: what each waits
-// for, the calls it makes (records and blend counts, the placement id, the
-// camera goals with every argument word) and the state it hands over to.
+// The placement-use, arrival and exit states one by one on the player's
+// task: what each waits for, the calls it makes (records and blend counts,
+// the placement id, the camera goals with every argument word, the fade and
+// the sounds) and the state it hands over to.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -22,6 +23,7 @@ using testbench::PatchedEntryFake;
 constexpr uint32_t wait_anim = 0x80376B80, wait_release = 0x80376C24, approach = 0x80376CA8, frame_camera = 0x80376DC0;
 constexpr uint32_t place_player = 0x80376F84, wait_pose = 0x803770A8, open_menu = 0x80377140, run_menu = 0x803771A4;
 constexpr uint32_t camera_after_menu = 0x80377478, release = 0x803775C0, exit_wait_release = 0x80377644;
+constexpr uint32_t arrival_start = 0x803771E8, arrival_wait = 0x8037741C, exit_pose = 0x8037769C, return_control = 0x8037775C;
 constexpr uint32_t task = 0x80564000, model = 0x80564200;
 constexpr uint32_t player = 0x80564500, player_rec = 0x80564600;
 constexpr uint32_t standing_record = 0x80216B90, approach_record = 0x80388778, seated_record = 0x80388784;
@@ -77,6 +79,17 @@ protected:
     PatchedEntryFake busy{s11::placement_has_flags_2_and_4_address, s11::placement_has_flags_2_and_4};
     PatchedEntryFake advance{s11::finish_placement_task_address, s11::finish_placement_task};
     PatchedEntryFake goal{s11::set_camera_goal_address, s11::set_camera_goal};
+    void expect_goal(const testbench::RecordedCall& g, uint32_t tag, uint32_t number, uint32_t mode,
+                     std::array<float, 3> eye, std::array<float, 3> target) const {
+        EXPECT_EQ(g.a0, tag);
+        EXPECT_EQ(g.a1, number);
+        EXPECT_EQ(g.a2, task);
+        EXPECT_EQ(g.a3, mode);
+        const std::array<uint32_t, 13> words{1, bits(10.0f), bits(eye[0]), bits(eye[1]), bits(eye[2]), bits(10.0f),
+                                             bits(target[0]), bits(target[1]), bits(target[2]), bits(0.0f), bits(35.0f),
+                                             0xFFFFFFFF, 0xFFFFFFFF};
+        for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(g.stack[i], words[i]) << i;
+    }
 };
 
 TEST_F(PlacementUse, TheFirstStateWaitsForStandingAndResource427) {
@@ -147,14 +160,7 @@ TEST_F(PlacementUse, TheCameraGoesBesideThePlacementOnceStanding) {
     ASSERT_EQ(advance.calls().size(), 1u);
     EXPECT_EQ(advance.calls()[0].a0, id);
     ASSERT_EQ(goal.calls().size(), 1u);
-    const auto& g = goal.calls()[0];
-    EXPECT_EQ(g.a0, 0x8038910Cu);
-    EXPECT_EQ(g.a1, 378u);
-    EXPECT_EQ(g.a2, task);
-    EXPECT_EQ(g.a3, 0u);
-    const std::array<uint32_t, 13> words{1, bits(10.0f), bits(10.0f), bits(19.0f), bits(3.5f), bits(10.0f), bits(10.0f),
-                                         bits(9.25f), bits(-6.0f), bits(0.0f), bits(35.0f), 0xFFFFFFFF, 0xFFFFFFFF};
-    for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(g.stack[i], words[i]) << i;
+    expect_goal(goal.calls()[0], 0x8038910C, 378, 0, {10.0f, 19.0f, 3.5f}, {10.0f, 9.25f, -6.0f});
     EXPECT_EQ(handler(), place_player);
 }
 
@@ -219,13 +225,7 @@ TEST_F(PlacementUse, ThePoseThenTheMenuAfterTheGlowThenTheCameraInFront) {
     yaw = 0;  // the eye 12.5 along +z
     run(camera_after_menu);
     ASSERT_EQ(goal.calls().size(), 1u);
-    const auto& g = goal.calls()[0];
-    EXPECT_EQ(g.a0, 0x803891E8u);
-    EXPECT_EQ(g.a1, 530u);
-    EXPECT_EQ(g.a3, 0u);
-    const std::array<uint32_t, 13> words{1, bits(10.0f), bits(10.0f), bits(27.0f), bits(6.5f), bits(10.0f), bits(10.0f),
-                                         bits(17.0f), bits(-6.0f), bits(0.0f), bits(35.0f), 0xFFFFFFFF, 0xFFFFFFFF};
-    for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(g.stack[i], words[i]) << i;
+    expect_goal(goal.calls()[0], 0x803891E8, 530, 0, {10.0f, 27.0f, 6.5f}, {10.0f, 17.0f, -6.0f});
     EXPECT_EQ(handler(), release);
 }
 
@@ -240,6 +240,141 @@ TEST_F(PlacementUse, TheReleaseKeepsThePlayersHeight) {
     ASSERT_EQ(release_task.calls().size(), 1u);
     EXPECT_EQ(release_task.calls()[0].a0, id);
     EXPECT_EQ(handler(), exit_wait_release);
+}
+
+// ---- arrival and exit ----
+
+TEST_F(PlacementUse, TheArrivalWaitsForItsPlacementThenSetsCameraPlayerFadeAndSound) {
+    PatchedEntryFake sounds{s11::resume_saved_sound_ids_address, s11::resume_saved_sound_ids};
+    PatchedEntryFake points{s14::update_task_part_points_address, s14::update_task_part_points};
+    PatchedEntryFake fade{s6::start_screen_fade_address, s6::start_screen_fade};
+    PatchedEntryFake sound{s6::play_sound_address, s6::play_sound};
+    mem.write_f64(0x80389378, 2.0);
+    mem.write_f64(0x80389380, 30.0);
+    yaw = 0;  // the eye 30 along +z
+    struct Case {
+        uint16_t id;
+        int32_t sound;  // -1: none
+    };
+    for (const Case c : {Case{0x8002, 259}, Case{0x8014, 562}, Case{0x8003, -1}}) {
+        SCOPED_TRACE(c.id);
+        for (auto* f : {&sounds, &points, &fade, &sound, &goal, &position}) f->clear_calls();
+        mem.write_u16(gs + 0x08, c.id);
+        mem.write_u16(gs + 0xEF0, 0x0001);
+        mem.write_u16(0x80089354, 1);
+        mem.write_u8(0x80389EF2, 9);
+        position.script_returns({0, 1}, 1);
+        run(arrival_start);
+        EXPECT_EQ(mem.u16(gs + 0xEF0), 0x00D1u);
+        EXPECT_EQ(handler(), arrival_start) << "the placement is not found yet";
+        EXPECT_TRUE(goal.calls().empty());
+        call_handler(arrival_start, task);
+        EXPECT_EQ(sounds.calls().size(), 1u);
+        ASSERT_EQ(goal.calls().size(), 1u);
+        expect_goal(goal.calls()[0], 0x8038916C, 480, 0, {10.0f, 27.0f, 24.0f}, {10.0f, 17.0f, -6.0f});
+        EXPECT_EQ(mem.f32(player_rec + 4), 10.0f);
+        EXPECT_EQ(mem.f32(player_rec + 8), 2.0f);
+        EXPECT_EQ(mem.f32(player_rec + 12), -6.0f);
+        ASSERT_EQ(points.calls().size(), 1u);
+        EXPECT_EQ(points.calls()[0].a0, task);
+        EXPECT_EQ(points.calls()[0].a1, 0u);
+        EXPECT_EQ(mem.u16(gs + 0xEF0), 0x0080u);
+        EXPECT_EQ(mem.u16(0x80089354), 0u);
+        ASSERT_EQ(fade.calls().size(), 1u);
+        const auto& f = fade.calls()[0];
+        EXPECT_EQ((std::array<uint32_t, 8>{f.a0, f.a1, f.a2, f.a3, f.stack[0], f.stack[1], f.stack[2], f.stack[3]}),
+                  (std::array<uint32_t, 8>{task, 0, 0, 0, 15, 0, 2, 0}));
+        EXPECT_EQ(mem.u8(0x80389EF2), 0u);
+        if (c.sound < 0) {
+            EXPECT_TRUE(sound.calls().empty());
+        } else {
+            ASSERT_EQ(sound.calls().size(), 1u);
+            EXPECT_EQ(sound.calls()[0].a0, static_cast<uint32_t>(c.sound));
+        }
+        EXPECT_EQ(handler(), arrival_wait);
+    }
+}
+
+TEST_F(PlacementUse, TheArrivalReleasesOnItsTwelfthCallEvenWhenRefused) {
+    mem.write_u8(0x80389EF2, 0);
+    release_task.script_returns({}, 0);
+    mem.write_words(task + 0x1C, {arrival_wait});
+    for (int i = 1; i <= 11; ++i) {
+        call_handler(arrival_wait, task);
+        EXPECT_EQ(handler(), arrival_wait) << i;
+    }
+    EXPECT_TRUE(release_task.calls().empty());
+    call_handler(arrival_wait, task);
+    ASSERT_EQ(release_task.calls().size(), 1u);
+    EXPECT_EQ(release_task.calls()[0].a0, id);
+    EXPECT_EQ(handler(), exit_wait_release) << "a refused release is not asked again";
+}
+
+TEST_F(PlacementUse, TheExitWaitsForTheFreePlacementAndSetsTheWalkingRecordOnEveryPart) {
+    PatchedEntryFake parts{s11::set_objects_vec5c_all_address, s11::set_objects_vec5c_all};
+    mem.write_words(task + 0x2C, {0x00000181});
+    busy.script_returns({1, 0});
+    run(exit_wait_release);
+    EXPECT_EQ(handler(), exit_wait_release);
+    call_handler(exit_wait_release, task);
+    EXPECT_EQ(mem.u32(task + 0x2C), 0x101u);
+    EXPECT_EQ(handler(), exit_pose);
+    mem.write_words(model + 0x20, {0x00070009, bits(3.0f)});
+    animation(standing);
+    call_handler(exit_pose, task);
+    EXPECT_EQ(handler(), exit_pose);
+    EXPECT_TRUE(parts.calls().empty());
+    animation(walking);
+    call_handler(exit_pose, task);
+    EXPECT_EQ(blends(), (std::vector<std::pair<uint32_t, uint32_t>>(2, {walking, 10})));
+    EXPECT_EQ(mem.u32(model + 0x1C), walking);
+    EXPECT_EQ(mem.u32(model + 0x20), 0u);
+    EXPECT_EQ(mem.f32(model + 0x24), 1.0f);
+    ASSERT_EQ(parts.calls().size(), 1u);
+    EXPECT_EQ(parts.calls()[0].a1, walking);
+    EXPECT_EQ(parts.calls()[0].a2, 0u);
+    EXPECT_EQ(parts.calls()[0].a3, bits(1.0f));
+    EXPECT_EQ(handler(), return_control);
+}
+
+TEST_F(PlacementUse, TheExitCameraStopsAtAWallAndControlGoesBack) {
+    PatchedEntryFake ray{s11::raycast_nearest_any_surface_address, s11::raycast_nearest_any_surface};
+    PatchedEntryFake free_resource{s11::release_resource_id_address, s11::release_resource_id};
+    PatchedEntryFake resume{s6::resume_tasks_address, s6::resume_tasks};
+    PatchedEntryFake pausable{s6::set_task_pausable_address, s6::set_task_pausable};
+    mem.write_f64(0x80389398, 4.0);
+    mem.write_f64(0x803893A0, 16.0);
+    mem.write_words(gs + 0xDC, {0x80565000});
+    mem.write_f32(gs + 0x380, 11.0f);
+    mem.write_f32(gs + 0x384, 12.0f);
+    mem.write_f32(gs + 0x388, 13.0f);
+    for (const bool hit : {false, true}) {
+        SCOPED_TRACE(hit ? "the ray hits" : "the ray is clear");
+        for (auto* f : {&ray, &free_resource, &resume, &pausable, &goal, &advance, &blend}) f->clear_calls();
+        mem.write_u16(gs + 0xEF0, 0x00F1);
+        step.script_returns({0, 1});
+        ray.script_returns({hit ? 1 : 0});
+        run(return_control);
+        EXPECT_TRUE(free_resource.calls().empty()) << "the animation has not played out";
+        EXPECT_EQ(handler(), return_control);
+        call_handler(return_control, task);
+        ASSERT_EQ(free_resource.calls().size(), 1u);
+        EXPECT_EQ(free_resource.calls()[0].a0 & 0xFFFF, 427u);
+        ASSERT_EQ(advance.calls().size(), 1u);
+        EXPECT_EQ(advance.calls()[0].a0, id);
+        ASSERT_EQ(ray.calls().size(), 1u);
+        EXPECT_EQ(ray.calls()[0].f14, 17.0f) << "from the target";
+        EXPECT_EQ(std::bit_cast<float>(ray.calls()[0].stack[1]), 10.0f) << "to the eye";
+        ASSERT_EQ(goal.calls().size(), 1u);
+        const std::array<float, 3> eye = hit ? std::array<float, 3>{11.0f, 12.0f, 13.0f} : std::array<float, 3>{10.0f, 27.0f, 10.0f};
+        expect_goal(goal.calls()[0], 0x80389230, 613, 2, eye, {10.0f, 17.0f, -6.0f});
+        EXPECT_EQ(mem.u16(gs + 0xEF0), 0x00A1u);
+        EXPECT_EQ(blends(), (std::vector<std::pair<uint32_t, uint32_t>>{{standing, 5}}));
+        EXPECT_EQ(resume.calls().size(), 1u);
+        ASSERT_EQ(pausable.calls().size(), 1u);
+        EXPECT_EQ(pausable.calls()[0].a0, 0x80565000u);
+        EXPECT_EQ(handler(), 0x801E5010u);
+    }
 }
 
 }  // namespace
