@@ -242,6 +242,34 @@ TEST_F(PlacementUse, TheReleaseKeepsThePlayersHeight) {
     EXPECT_EQ(handler(), exit_wait_release);
 }
 
+TEST_F(PlacementUse, ScenarioTheMenuOpensOnlyAfterTheRealGlowsEightyOneUpdates) {
+    PatchedEntryFake open{s11::open_menu_screen_address, s11::open_menu_screen};
+    mem.write_words(0x80388790, {0x00153790, 0x30, 0, placement_glow_start, 0});
+    mem.write_words(0x80521300, {0x00AD0000, 0x20, 0, place_player, 0});
+    const uint32_t player_task = call_u32(s6::create_task_address, {area_root, 0x80521300u});
+    ASSERT_NE(player_task, 0u);
+    mem.write_words(player_task + 0x5C, {model});
+    animation(walking);
+    step.script_returns({}, 1);
+    blend.script_returns({}, 1);
+    frame();
+    ASSERT_EQ(mem.u8(glow_busy), 1u);
+    const auto glows = children_of(player_task);
+    ASSERT_EQ(glows.size(), 1u);
+    const uint32_t glow = glows[0];
+    int updates = 0;
+    for (int i = 0; i < 300 && open.calls().empty(); ++i) {
+        if (mem.u32(glow + 0x1C) == placement_glow_update) ++updates;
+        frame();
+        if (!open.calls().empty()) {
+            EXPECT_EQ(mem.u8(glow_busy), 0u);
+        }
+    }
+    ASSERT_EQ(open.calls().size(), 1u);
+    EXPECT_EQ(updates, 81);
+    EXPECT_EQ(mem.u32(player_task + 0x1C), run_menu);
+}
+
 // ---- arrival and exit ----
 
 TEST_F(PlacementUse, TheArrivalWaitsForItsPlacementThenSetsCameraPlayerFadeAndSound) {
