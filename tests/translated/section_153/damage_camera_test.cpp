@@ -27,7 +27,6 @@ constexpr uint32_t task = 0x80566000, model = 0x80566200, player = 0x80566300, p
 constexpr uint32_t camera = 0x80566500, camera_rec = 0x80566600;
 constexpr uint32_t frames_byte = 0x8038A93C;
 
-uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 class DamageCamera : public Section153Test {
 protected:
@@ -35,9 +34,8 @@ protected:
         Section153Test::SetUp();
         mem.write_words(task + 0x5C, {model});
         mem.write_words(task + 0x40, {bits(1.0f), bits(-2.0f), bits(0.5f)});
-        mem.write_words(gs + 0xE0, {player});
+        bind_player(player, player_rec);
         mem.write_words(gs + 0xE8, {camera});
-        mem.write_words(player + 0x2C, {player_rec});
         mem.write_words(camera + 0x2C, {camera_rec});
         mem.write_words(player_rec + 4, {bits(10.0f), bits(20.0f), bits(30.0f)});
         mem.write_words(camera_rec + 0x30, {bits(4.0f), bits(5.0f), bits(6.0f), bits(7.0f), bits(8.0f), bits(9.0f)});

@@ -26,15 +26,13 @@ constexpr uint32_t child = 0x80568800;
 constexpr uint32_t push = 0x8038A930, damage = 0x80388A68, class_byte = 0x80388A6C, side_flag = 0x8038A93D;
 constexpr uint32_t status = 0x8017DC40;
 
-uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 class DamageStart : public Section153Test {
 protected:
     void SetUp() override {
         Section153Test::SetUp();
         mem.write_words(task + 0x5C, {model});
-        mem.write_words(gs + 0xE0, {player});
-        mem.write_words(player + 0x2C, {player_rec});
+        bind_player(player, player_rec);
         for (uint32_t c = 0; c < 8; ++c) mem.write_words(0x803889C0 + 12 * c, {0xAA000000 | c, 0x00010002, bits(1.0f)});
         for (uint32_t r : {0x80388A20u, 0x80388A2Cu, 0x80388A38u, 0x80388A44u}) mem.write_words(r, {r, 0, bits(1.0f)});
         mem.write_f64(0x803897B8, 0.25);

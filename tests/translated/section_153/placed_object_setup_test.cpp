@@ -32,8 +32,7 @@ protected:
         mem.write_words(0x80521100, {0x00AB0000, 0x20, 0, 0, 0});
         new_task();
         mem.write_words(object + 0x2C, {object_rec});
-        mem.write_words(player + 0x2C, {player_rec});
-        mem.write_words(gs + 0xE0, {player});
+        bind_player(player, player_rec);
         mem.write_u16(model + 0x0E, 12);
         // The idle animation: row 0, column 0 of the common table.
         mem.write_words(0x803885D8, {anim_rec});

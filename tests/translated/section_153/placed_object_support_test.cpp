@@ -23,7 +23,6 @@ constexpr uint32_t player = 0x80560500, player_rec = 0x80560600, camera = 0x8056
 constexpr uint32_t objects_arg = 0x80561000, records = 0x80562000;
 constexpr uint32_t examine_byte = gs + 0xEF4;
 
-uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 float as_f(uint32_t w) { return std::bit_cast<float>(w); }
 
 class PlacedObjectSupport : public Section153Test {
@@ -33,9 +32,8 @@ protected:
         mem.write_words(task + 0x24, {object});
         mem.write_words(task + 0x5C, {model});
         mem.write_words(object + 0x2C, {object_rec});
-        mem.write_words(player + 0x2C, {player_rec});
+        bind_player(player, player_rec);
         mem.write_words(camera + 0x2C, {camera_rec});
-        mem.write_words(gs + 0xE0, {player});
         mem.write_words(gs + 0xE8, {camera});
         // Every cell of the three tables points to its own record {id, halves, speed}.
         const uint32_t tables[3] = {0x80388728, 0x80388698, 0x803885D8}, sizes[3] = {72, 36, 96};

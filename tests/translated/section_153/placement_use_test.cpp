@@ -30,15 +30,13 @@ constexpr uint32_t standing_record = 0x80216B90, approach_record = 0x80388778, s
 constexpr uint32_t standing = 0x01680041, walking = 0x0168003E, seated = 0x01680059;
 constexpr uint16_t id = 3;
 
-uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 class PlacementUse : public Section153Test {
 protected:
     void SetUp() override {
         Section153Test::SetUp();
         mem.write_words(task + 0x5C, {model});
-        mem.write_words(player + 0x2C, {player_rec});
-        mem.write_words(gs + 0xE0, {player});
+        bind_player(player, player_rec);
         mem.write_u16(gs + 0x08, id);
         mem.write_words(standing_record, {0x01680041, 0x00000300, bits(1.0f)});
         mem.write_words(approach_record, {0x0168003E, 0x00000301, bits(1.5f)});
