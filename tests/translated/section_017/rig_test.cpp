@@ -91,7 +91,7 @@ TEST_F(Rig, AMotionEndsAtItsLastFrameAndABlendCompletesOnItsNthCall) {
 
 TEST_F(Rig, AFrameRunsTheCharactersHandlerThroughTheTaskWalk) {
     // Any handler the task holds runs; here one of the effect module's, not written yet.
-    constexpr uint32_t unwritten = 0x8037B64C;
+    constexpr uint32_t unwritten = 0x8037B86C;
     testbench::RecordingFake handler({153, unwritten});
     mem.write_u32(character.task + 0x1C, unwritten);
     uint32_t first_object = 0;

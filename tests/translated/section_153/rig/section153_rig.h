@@ -86,6 +86,9 @@ inline double d_at(uint32_t address) { return 1.0 + static_cast<double>(address 
 // The double constants of the effect routines (the other words are floats).
 extern const std::vector<uint32_t> double_constants;
 
+// A float's bits, as a recorded argument word holds it.
+inline uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+
 inline constexpr uint32_t bank_entry_word(uint32_t bank, uint32_t entry) { return 0x05000000u + bank * 0x40u + entry * 4u; }
 inline constexpr uint16_t resource_1(uint32_t bank) { return static_cast<uint16_t>(0x4000 + bank); }
 inline constexpr uint16_t resource_2(uint32_t bank) { return static_cast<uint16_t>(0x6000 + bank); }
@@ -183,6 +186,11 @@ protected:
     // A memory diff that allows the object array, the stack below sp and the given ranges.
     std::string unexpected_changes(const testbench::MemorySnapshot& before, std::vector<testbench::GuestRange> allowed) const;
     void set_scene_colours(std::array<uint8_t, 3> first, std::array<uint8_t, 3> second);
+    // The player object (game_state +0xE0) with its kind record.
+    void bind_player(uint32_t object, uint32_t kind_record) {
+        mem.write_words(gs + 0xE0, {object});
+        mem.write_words(object + 0x2C, {kind_record});
+    }
 
     uint32_t area_root = 0, descriptor_parent = 0, holder = 0;
     std::unique_ptr<ParticleStandIn> particles;
