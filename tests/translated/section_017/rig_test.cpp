@@ -39,17 +39,17 @@ TEST_F(Rig, SectionSeventeenIsRegisteredFromItsRomRangeAndAnEventOverlayOverItDr
 void answer_seven(uint8_t*, zephr_context* ctx) { ctx->r2 = 7; }
 
 TEST_F(Rig, AStandInAnswersOnlyWhileItsOwnSectionIsLoadedAtTheAddress) {
-    // 0x801CBC50 is a function of section 60 that still traps (section 14 has none there).
-    testbench::register_section_fake({60, 0x801CBC50}, answer_seven);
-    EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(0x801CBC50)), &answer_seven);
+    // 0x801C815C is a function of section 60 that still traps (section 14 has none there).
+    testbench::register_section_fake({60, 0x801C815C}, answer_seven);
+    EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(0x801C815C)), &answer_seven);
     // The load names section 60's range from the section table, so it follows the table's size.
     load_overlay(velquora::section_60::rom, velquora::section_60::link_address, velquora::section_60::size);
-    EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(0x801CBC50)),
-              zephr::find_function_by_rom(velquora::section_60::rom, 0x801CBC50));
-    EXPECT_EQ(testbench::stand_in_at(static_cast<int32_t>(0x801CBC50)), &answer_seven);
-    EXPECT_EQ(call_u32(0x801CBC50, {uint32_t{3}}), 7u);
+    EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(0x801C815C)),
+              zephr::find_function_by_rom(velquora::section_60::rom, 0x801C815C));
+    EXPECT_EQ(testbench::stand_in_at(static_cast<int32_t>(0x801C815C)), &answer_seven);
+    EXPECT_EQ(call_u32(0x801C815C, {uint32_t{3}}), 7u);
     announce_section(14);
-    EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(0x801CBC50)), &answer_seven);
+    EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(0x801C815C)), &answer_seven);
 }
 
 TEST_F(Rig, TheBoxWorldAnswersTheNearestQuadAndLogsTheSegment) {

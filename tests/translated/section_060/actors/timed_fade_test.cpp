@@ -82,9 +82,9 @@ TEST_F(TimedFade, AOnePartModelIsNeverChangedAndHideThirdZeroesPartTwo) {
     EXPECT_EQ(mem.u8(kind(2) + 0x4B), 0u);
 }
 
-using ColorTransition = ActorTest;
+using ActorColorTransition = ActorTest;
 
-TEST_F(ColorTransition, TheLoadStateCopiesTheParametersAndHandsOnToTheRunningState) {
+TEST_F(ActorColorTransition, TheLoadStateCopiesTheParametersAndHandsOnToTheRunningState) {
     mem.write_words(0x801DF790, {0x10203040, 0x50607080});
     mem.write_u16(0x801DF798, 0x1234);
     mem.write_u16(0x801DF79A, 90);
