@@ -34,6 +34,10 @@ inline uint32_t own_record(const uint8_t* rdram, uint32_t command_task) {
 inline uint32_t other_record(const uint8_t* rdram, uint32_t command_task) {
     return load_u32(rdram, command_task + task::other_record);
 }
+// Object i of the run in the task's object array that a panel pointer word names.
+inline uint32_t panel_object(const uint8_t* rdram, uint32_t pointer_word, int32_t i) {
+    return load_u32(rdram, load_u32(rdram, section20_data(pointer_word)) + 4 * static_cast<uint32_t>(i));
+}
 inline int8_t task_s8(const uint8_t* rdram, uint32_t command_task, uint32_t field) {
     return static_cast<int8_t>(load_u8(rdram, command_task + field));
 }

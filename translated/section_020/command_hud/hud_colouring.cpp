@@ -45,10 +45,6 @@ void set_visible(uint8_t* rdram, uint32_t object, bool shown) {
 }
 uint32_t next_object(const uint8_t* rdram, uint32_t object) { return missing(object) ? 0 : load_u32(rdram, object + object_next); }
 
-// Object i of the run the panel pointer word names.
-uint32_t panel_object(const uint8_t* rdram, uint32_t pointer_word, int32_t i) {
-    return load_u32(rdram, load_u32(rdram, section20_data(pointer_word)) + 4 * static_cast<uint32_t>(i));
-}
 uint32_t menu_row(int32_t i) { return section20_data(g::command_menu_items) + row::size * static_cast<uint32_t>(i); }
 
 void colour_rows(uint8_t* rdram, zephr_context* ctx, uint32_t t, bool use_row_flags) {

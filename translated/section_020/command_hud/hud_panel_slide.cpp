@@ -19,9 +19,6 @@ constexpr int32_t screen_centre_x = 160, min_step = 10, snap_reach = 9, label_x_
 constexpr uint32_t text_lines = 10, old_label_slots = 5, label_number = 130, label_size = 4;
 constexpr uint32_t menu_items_size = 60;
 
-uint32_t panel_object(const uint8_t* rdram, uint32_t pointer_word, int32_t i) {
-    return load_u32(rdram, load_u32(rdram, section20_data(pointer_word)) + 4 * static_cast<uint32_t>(i));
-}
 uint32_t kind_of(const uint8_t* rdram, uint32_t object) { return missing(object) ? 0 : load_u32(rdram, object + object_kind); }
 int32_t left_x(const uint8_t* rdram, uint32_t object) {
     const uint32_t kind = kind_of(rdram, object);
