@@ -75,6 +75,12 @@ TEST_F(FamilyModules, BuildTheRowsOfTheirTables) {
          "{0x801E2024u, 63, 70533333u, {eo::PlacementTarget::module_object, 3u, {{0x1.4000000000000p+12f, 0u}, {0.0f, 0u}, "
          "{0.0f, 0u}}, 0u, 0x1u, {0u, 0u, 0u, 0u}}, {eo::PlacementTarget::module_object, 4u, {{0.0f, 0u}, {0.0f, 0u}, "
          "{0.0f, 0u}}, 0u, 0x18u, {0u, 0u, 0u, 255u}}, 4}"},
+        {"clock_shot_drift",
+         "address\ttime_us\teye\ttarget\teye_drift\ttarget_drift\tn\n"
+         "0x801E1C38\t29099999\t2.0 [0x801FBCBC] 2.0\t[0x801FBCC0] 2.0 2.0\t= 0x801FBCC4 0x801FBCC8\t-\t8\n",
+         "{0x801E1C38u, 63, 29099999u, {{0x1.0000000000000p+1f, 0u}, {0.0f, 0x801FBCBCu}, {0x1.0000000000000p+1f, 0u}}, "
+         "{{0.0f, 0x801FBCC0u}, {0x1.0000000000000p+1f, 0u}, {0x1.0000000000000p+1f, 0u}}, true, {0u, 0x801FBCC4u, "
+         "0x801FBCC8u}, false, {0u, 0u, 0u}, 8}"},
     };
     for (const auto& c : cases) {
         testbench::write_text_file(handlers() / (std::string(c.family) + ".tsv"), c.table);
@@ -114,6 +120,17 @@ TEST_F(FamilyModules, RefuseCellsOutOfShape) {
          "is no placement"},
         {"clock_gated_placement", "address\ttime_us\tpassed\twaiting\tn\n0x801E1C38\t1\tobject 1 1 2 3\t-\t0\n",
          "is no placement"},
+        {"clock_shot_drift",
+         "address\ttime_us\teye\ttarget\teye_drift\ttarget_drift\tn\n0x801E1C38\t1\t1.0 1.0 1.0\t1.0 1.0 1.0\t"
+         "0x801FBCBC =\t-\t0\n",
+         "three step addresses or ="},
+        {"clock_shot_drift",
+         "address\ttime_us\teye\ttarget\teye_drift\ttarget_drift\tn\n0x801E1C38\t1\t1.0 1.0\t1.0 1.0 1.0\t-\t-\t0\n",
+         "3 floats expected"},
+        {"clock_shot_drift",
+         "address\ttime_us\teye\ttarget\teye_drift\ttarget_drift\tn\n0x801E1C38\t1\t1.0 1.0 1.0\t1.0 1.0 1.0\t"
+         "0x801FD4B4 = =\t-\t0\n",
+         "lies outside section 63"},
     };
     for (const auto& c : cases) {
         testbench::write_text_file(handlers() / (std::string(c.family) + ".tsv"), c.table);
