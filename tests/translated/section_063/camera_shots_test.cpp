@@ -177,5 +177,156 @@ TEST_F(CameraShots, TheActorIsPlacedOnlyInTheRunThatReachesItsTime) {
     EXPECT_EQ(mem.u16(record + 0x12), 6144u);
 }
 
+constexpr uint32_t clock = s60::event_clock_reached_us_address;
+constexpr uint32_t set_eye = s285::set_camera_eye_address, set_target = s285::set_camera_target_address;
+
+TEST_F(CameraShots, GatesWithSeveralRowsTestTheirThresholdsInOrder) {
+    const struct {
+        uint32_t handler;
+        uint64_t us;
+        int32_t result;
+        std::vector<uint32_t> calls;
+    } cases[] = {
+        {0x801E28A4, 50'999'999, 6, {clock, clock}},
+        {0x801E28A4, 51'000'000, 6, {clock, clock, set_eye, set_target}},
+        {0x801E28A4, 57'299'999, 6, {clock, clock, set_eye, set_target}},
+        {0x801E28A4, 57'300'000, 6, {clock, clock}},
+        {0x801E28A4, 66'300'000, 7, {clock, clock}},
+        {0x801E6FDC, 8'499'999, 1, {clock, clock}},
+        {0x801E6FDC, 8'500'000, 1, {clock, clock}},
+        {0x801E6FDC, 11'500'000, 2, {clock, set_eye, set_target}},
+        {0x801E70C4, 19'499'999, 2, {clock, clock}},
+        {0x801E70C4, 19'500'000, 2, {clock, clock}},
+        {0x801E70C4, 21'000'000, 3, {clock, set_eye, set_target}},
+        {0x801E8718, 84'416'665, 15, {clock}},
+        {0x801E8718, 84'416'666, 15, {clock, clock, set_eye, set_target}},
+        {0x801E8718, 85'416'666, 16, {clock, clock, set_eye, set_target, set_eye, set_target}},
+        {0x801E87E0, 87'916'665, 16, {clock}},
+        {0x801E87E0, 87'916'666, 17, {clock, set_eye, set_target}},
+        {0x801E8A08, 91'916'665, 18, {clock, set_eye, set_target}},
+        {0x801E8A08, 91'916'666, 19, {clock}},
+        {0x801E9958, 121'016'665, 30, {clock, set_eye, set_target}},
+        {0x801E9958, 121'016'666, 31, {clock}},
+        {0x801F3034, 72'533'332, 18, {clock}},
+        {0x801F3034, 72'533'333, 18, {clock, clock}},
+        {0x801F3034, 74'533'333, 19, {clock, clock, set_eye, set_target}},
+    };
+    for (const auto& c : cases) {
+        world->set_clock_us(c.us);
+        const HandlerOutcome out =
+            run_handler(here(c.handler), eo::small_frame_size, {{eye, 24}, {data(0x197B4), 4}});
+        EXPECT_EQ(out.v0, c.result) << std::hex << c.handler << std::dec << " at " << c.us;
+        EXPECT_EQ(call_addresses(out.calls), c.calls) << std::hex << c.handler << std::dec << " at " << c.us;
+    }
+}
+
+TEST_F(CameraShots, TheFirstShotOfTheOpeningIsWrittenOnEveryRunAndTheSecondFromFiveAndAHalfSeconds) {
+    for (const auto& [us, result] : {std::pair<uint64_t, int32_t>{5'499'999, 0}, {5'500'000, 1}}) {
+        world->set_clock_us(us);
+        const HandlerOutcome out = run_handler(here(0x801E6F20), eo::small_frame_size);
+        EXPECT_EQ(out.v0, result) << us;
+        ASSERT_EQ(out.calls.size(), result == 0 ? 5u : 7u) << us;
+        EXPECT_EQ(out.calls[0].address, s285::set_shot_global_float_address);
+        EXPECT_EQ(out.calls[0].f12, 5.0f);
+        EXPECT_EQ(out.calls[1].address, s285::set_camera_scalar_address);
+        EXPECT_EQ(out.calls[1].f12, mem.f32(data(0x1A490)));
+        expect_triple(out.calls[2], set_eye, -195.0f, 2.0f, -102.0f, "first eye");
+        expect_triple(out.calls[3], set_target, mem.f32(data(0x1A494)), 10.0f, 63.0f, "first target");
+        EXPECT_EQ(out.calls[4].address, clock);
+        if (result == 0) continue;
+        expect_triple(out.calls[5], set_eye, mem.f32(data(0x1A498)), mem.f32(data(0x1A49C)), -36.6f, "second eye");
+        expect_triple(out.calls[6], set_target, mem.f32(data(0x1A4A0)), mem.f32(data(0x1A4A4)), -32.5f, "second target");
+    }
+}
+
+TEST_F(CameraShots, BothShotsOfTheTwinShotAreWrittenInOneRunTheSecondLast) {
+    world->set_clock_us(85'416'666);
+    const HandlerOutcome out = run_handler(here(0x801E8718), eo::small_frame_size);
+    EXPECT_EQ(out.v0, 16);
+    ASSERT_EQ(out.calls.size(), 6u);
+    expect_triple(out.calls[2], set_eye, mem.f32(data(0x1A844)), mem.f32(data(0x1A848)), -10.0f, "first eye");
+    expect_triple(out.calls[3], set_target, mem.f32(data(0x1A84C)), mem.f32(data(0x1A850)), -9.2f, "first target");
+    expect_triple(out.calls[4], set_eye, mem.f32(data(0x1A854)), mem.f32(data(0x1A858)), -15.7f, "second eye");
+    expect_triple(out.calls[5], set_target, mem.f32(data(0x1A85C)), mem.f32(data(0x1A860)), -9.2f, "second target");
+}
+
+TEST_F(CameraShots, TheRisingShotRaisesEyeAndTargetHeightByOneStepAndStopsAtSixtySixPointThree) {
+    mem.write_f32(data(0x1A1A0), 0.375f);
+    set_camera(camera_before);
+    world->set_clock_us(60'000'000);
+    for (int run = 0; run < 4; ++run)
+        EXPECT_EQ(run_handler(here(0x801E28A4), eo::small_frame_size, {{eye + 4, 4}, {target + 4, 4}}).v0, 6);
+    for (uint32_t i : {0u, 2u, 3u, 5u}) EXPECT_EQ(mem.u32(eye + 4 * i), std::bit_cast<uint32_t>(camera_before[i])) << i;
+    EXPECT_EQ(mem.f32(eye + 4), camera_before[1] + 1.5f);
+    EXPECT_EQ(mem.f32(target + 4), camera_before[4] + 1.5f);
+    world->set_clock_us(66'300'000);
+    EXPECT_EQ(run_handler(here(0x801E28A4), eo::small_frame_size).v0, 7);
+    // before 57.3 s, from 51 s: the shot
+    world->set_clock_us(51'000'000);
+    const HandlerOutcome out = run_handler(here(0x801E28A4), eo::small_frame_size);
+    expect_triple(out.calls[2], set_eye, mem.f32(data(0x1A1A4)), mem.f32(data(0x1A1A8)), 90.0f, "eye");
+    expect_triple(out.calls[3], set_target, 71.5f, mem.f32(data(0x1A1AC)), 75.4f, "target");
+}
+
+TEST_F(CameraShots, DriftsOfTheMultiRowGatesMoveTheFieldsOfTheirRow) {
+    const struct {
+        uint32_t handler;
+        uint64_t us;
+        uint32_t steps[6];  // D+ offsets of the eye x .. target z steps, 0 for a field left alone
+    } cases[] = {
+        {0x801E6FDC, 9'000'000, {0x1A4B0, 0x1A4B4, 0x1A4B8, 0, 0, 0}},
+        {0x801E70C4, 10'000'000, {0x1A4CC, 0x1A4C8, 0x1A4D0, 0x1A4D4, 0x1A4C8, 0x1A4D8}},
+        {0x801E87E0, 80'000'000, {0x1A870, 0x1A874, 0x1A878, 0x1A87C, 0x1A880, 0x1A884}},
+        {0x801F3034, 73'000'000, {0x1B4D4, 0x1B4D8, 0x1B4DC, 0x1B4E0, 0x1B4E4, 0x1B4E8}},
+        {0x801F3034, 70'000'000, {0x1B4EC, 0x1B4F0, 0x1B4F4, 0x1B4F8, 0x1B4FC, 0x1B500}},
+    };
+    for (const auto& c : cases) {
+        for (uint32_t i = 0; i < 6; ++i)
+            if (c.steps[i] != 0) mem.write_f32(data(c.steps[i]), 0.0625f * static_cast<float>(i + 1));
+        set_camera(camera_before);
+        world->set_clock_us(c.us);
+        run_handler(here(c.handler), eo::small_frame_size, {{eye, 24}});
+        for (uint32_t i = 0; i < 6; ++i) {
+            const float expected = c.steps[i] != 0 ? camera_before[i] + mem.f32(data(c.steps[i])) : camera_before[i];
+            EXPECT_EQ(mem.u32(eye + 4 * i), std::bit_cast<uint32_t>(expected)) << std::hex << c.handler << " " << i;
+        }
+    }
+}
+
+TEST_F(CameraShots, TheCueStageWordIsClearedOnlyByTheShotRun) {
+    const uint32_t stage = data(0x197B4);
+    mem.write_u32(stage, 1);
+    world->set_clock_us(87'916'665);
+    run_handler(here(0x801E87E0), eo::small_frame_size, {{eye, 24}});
+    EXPECT_EQ(mem.u32(stage), 1u);
+    world->set_clock_us(87'916'666);
+    const HandlerOutcome out = run_handler(here(0x801E87E0), eo::small_frame_size, {{stage, 4}});
+    EXPECT_EQ(mem.u32(stage), 0u);
+    expect_triple(out.calls[1], set_eye, mem.f32(data(0x1A864)), mem.f32(data(0x1A868)), -9.6f, "eye");
+    expect_triple(out.calls[2], set_target, mem.f32(data(0x1A86C)), 11.5f, -8.1f, "target");
+}
+
+TEST_F(CameraShots, HeldShotsAndTheLateShotsWriteTheirValues) {
+    world->set_clock_us(0);
+    HandlerOutcome out = run_handler(here(0x801E8A08), eo::small_frame_size);
+    expect_triple(out.calls[1], set_eye, mem.f32(data(0x1A894)), mem.f32(data(0x1A898)), 2.8f, "eye");
+    expect_triple(out.calls[2], set_target, mem.f32(data(0x1A89C)), mem.f32(data(0x1A8A0)), -11.0f, "target");
+    out = run_handler(here(0x801E9958), eo::small_frame_size);
+    expect_triple(out.calls[1], set_eye, -81.5f, 11.5f, -52.8f, "eye");
+    expect_triple(out.calls[2], set_target, -168.0f, mem.f32(data(0x1ABC0)), -32.0f, "target");
+    world->set_clock_us(11'500'000);
+    out = run_handler(here(0x801E6FDC), eo::small_frame_size);
+    expect_triple(out.calls[1], set_eye, 87.0f, mem.f32(data(0x1A4A8)), -8.2f, "eye");
+    expect_triple(out.calls[2], set_target, 73.5f, mem.f32(data(0x1A4AC)), -12.4f, "target");
+    world->set_clock_us(21'000'000);
+    out = run_handler(here(0x801E70C4), eo::small_frame_size);
+    expect_triple(out.calls[1], set_eye, mem.f32(data(0x1A4BC)), mem.f32(data(0x1A4C0)), -9.2f, "eye");
+    expect_triple(out.calls[2], set_target, -196.0f, mem.f32(data(0x1A4C4)), -1.3f, "target");
+    world->set_clock_us(74'533'333);
+    out = run_handler(here(0x801F3034), eo::small_frame_size);
+    expect_triple(out.calls[2], set_eye, mem.f32(data(0x1B4D0)), 948.0f, 23.5f, "eye");
+    expect_triple(out.calls[3], set_target, -15.5f, 0.0f, 15.5f, "target");
+}
+
 }  // namespace
 }  // namespace section63
