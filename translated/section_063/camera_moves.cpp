@@ -5,7 +5,9 @@
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/scalar_shot_move.h"
+#include "velquora/game_globals.h"
 #include "velquora/guest.h"
+#include "velquora/section_006.h"
 #include "velquora/section_285.h"
 
 using namespace velquora::guest;
@@ -326,4 +328,105 @@ ZEPHR_FUNC void func_801F26C0_6E16C0(uint8_t* rdram, zephr_context* ctx) {
         return return_s32(ctx, 14);
     }
     return_s32(ctx, 13);
+}
+
+namespace {
+// Adds each step to its field of the camera view record (eye x at +0x30 ..
+// target z at +0x44), the camera word and its record read afresh per field;
+// with no camera object or record the field is skipped.
+void drift(uint8_t* rdram, uint32_t first_field, const Value (&steps)[3]) {
+    for (uint32_t i = 0; i < 3; ++i) {
+        const uint32_t camera = load_u32(rdram, velquora::globals::camera_holder);
+        if (missing(camera)) continue;
+        const uint32_t record = load_u32(rdram, camera + 0x2C);
+        if (missing(record)) continue;
+        const uint32_t field = record + first_field + 4 * i;
+        store_f32(rdram, field, load_f32(rdram, field) + value_of(rdram, steps[i]));
+    }
+}
+constexpr uint32_t eye_field = 0x30, target_field = 0x3C;
+constexpr uint32_t visibility_byte = 0x22;
+constexpr uint32_t hidden_object_word = 0x8008DAA0;  // entry 6 of the task object array
+}  // namespace
+
+// Near 5.0 and the opening shot on every call; from 3.5 s the first move
+// stage cleared and the move timer started, 1; before it 0.
+ZEPHR_FUNC void func_801E22F4_6D12F4(uint8_t* rdram, zephr_context* ctx) {
+    Frame frame(rdram, ctx);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_shot_global_float_address), 5.0f);
+    shot(rdram, ctx, c(4096.0f), c(0.0f), c(18.0f), c(4096.0f), c(0.0f), c(0.0f));
+    if (!reached(rdram, ctx, 3'500'000)) return return_s32(ctx, 0);
+    store_u32(rdram, word(move_stage_1), 0);
+    restart(rdram, ctx);
+    return_s32(ctx, 1);
+}
+
+// From 43.3 s: a shot, a sound, the effect parent's objects collected and
+// the seventh hidden, the move timer started, 4; before it 3.
+ZEPHR_FUNC void func_801E26A0_6D16A0(uint8_t* rdram, zephr_context* ctx) {
+    Frame frame(rdram, ctx);
+    if (!reached(rdram, ctx, 43'300'000)) return return_s32(ctx, 3);
+    shot(rdram, ctx, d(0x1A15C), c(21.5f), c(27.0f), d(0x1A160), d(0x1A164), c(0.16f));
+    play_sound(rdram, ctx, 1684);
+    call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_6::collect_task_objects_address),
+               load_u32(rdram, velquora::globals::track3_task_word));
+    // An empty entry has no byte to clear: the store is skipped.
+    if (const uint32_t object = load_u32(rdram, hidden_object_word); !missing(object))
+        store_u8(rdram, object + visibility_byte, 0);
+    restart(rdram, ctx);
+    return_s32(ctx, 4);
+}
+
+// From 73.3 s the move timer started and the first move stage cleared, 8;
+// before it a shot, 7.
+ZEPHR_FUNC void func_801E2980_6D1980(uint8_t* rdram, zephr_context* ctx) {
+    Frame frame(rdram, ctx);
+    if (reached(rdram, ctx, 73'300'000)) {
+        restart(rdram, ctx);
+        store_u32(rdram, word(move_stage_1), 0);
+        return return_s32(ctx, 8);
+    }
+    shot(rdram, ctx, d(0x1A1B0), d(0x1A1B4), c(-2.7f), d(0x1A1B8), d(0x1A1BC), c(6.3f));
+    return_s32(ctx, 7);
+}
+
+// From 74.666666 s the cue stage word cleared and the move timer started,
+// 13; before it the eye drifts, 12.
+ZEPHR_FUNC void func_801E7F9C_6D6F9C(uint8_t* rdram, zephr_context* ctx) {
+    Frame frame(rdram, ctx);
+    if (reached(rdram, ctx, 74'666'666)) {
+        store_u32(rdram, word(cue_stage_word), 0);
+        restart(rdram, ctx);
+        return return_s32(ctx, 13);
+    }
+    drift(rdram, eye_field, {c(0.09375f), d(0x1A734), d(0x1A738)});
+    return_s32(ctx, 12);
+}
+
+// A shot held until 117.416666 s (28); the run that reaches it writes nothing, 29.
+ZEPHR_FUNC void func_801E975C_6D875C(uint8_t* rdram, zephr_context* ctx) {
+    Frame frame(rdram, ctx);
+    if (reached(rdram, ctx, 117'416'666)) return return_s32(ctx, 29);
+    shot(rdram, ctx, d(0x1AB60), d(0x1AB64), c(-57.7f), d(0x1AB68), d(0x1AB6C), c(-50.4f));
+    return_s32(ctx, 28);
+}
+
+// From 42.099999 s: a shot, actors 1 and 2 placed with their motions, the
+// second move stage cleared and the move timer started, 12; before it eye
+// and target drift, 11.
+ZEPHR_FUNC void func_801F21F8_6E11F8(uint8_t* rdram, zephr_context* ctx) {
+    Frame frame(rdram, ctx);
+    if (reached(rdram, ctx, 42'099'999)) {
+        shot(rdram, ctx, d(0x1B2EC), d(0x1B2F0), c(-20.5f), d(0x1B2F4), d(0x1B2F8), c(-2.0f));
+        place_chain_actor(rdram, 1, -7.0f, 0.0f, 5.0f, 0x1000);
+        post_motion(rdram, ctx, 0, 0x02A8000F, 0, 0, 3.0f);
+        place_chain_actor(rdram, 2, value_of(rdram, d(0x1B2FC)), 0.0f, -10.0f, 0);
+        post_motion(rdram, ctx, 1, 0x02A80010, 0, 0, 3.0f);
+        store_u32(rdram, word(move_stage_2), 0);
+        restart(rdram, ctx);
+        return return_s32(ctx, 12);
+    }
+    drift(rdram, eye_field, {d(0x1B300), d(0x1B304), d(0x1B308)});
+    drift(rdram, target_field, {d(0x1B30C), d(0x1B310), d(0x1B314)});
+    return_s32(ctx, 11);
 }

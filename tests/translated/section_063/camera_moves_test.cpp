@@ -11,6 +11,7 @@
 #include "velquora/event_overlay/scalar_shot_move.h"
 #include "velquora/event_overlay/section_063_rows.h"
 #include "velquora/section_060.h"
+#include "velquora/section_006.h"
 #include "velquora/section_285.h"
 
 namespace section63 {
@@ -36,7 +37,7 @@ protected:
     void write_image() override { write_synthetic_image(mem); }
     void SetUp() override {
         ActionFamilyHarness::SetUp();
-        for (uint32_t a : {move, restart, eye, target, fov, post}) record_once(a);
+        for (uint32_t a : {move, restart, eye, target, fov, post, s285::set_shot_global_float_address, sound}) record_once(a);
     }
     HandlerOutcome run(uint32_t handler, std::vector<GuestRange> allowed = {}) {
         return run_framed(here(handler), eo::scalar_shot_move_frame_size, eo::scalar_shot_move_frame_ra, allowed);
@@ -234,6 +235,109 @@ TEST_F(CameraMoves, TheSixStageChainEndsWithTheShotAndBothActors) {
     EXPECT_EQ(out.calls[5].a0, 1u);
     EXPECT_EQ(out.calls[5].a1, 0x01900001u);
     EXPECT_EQ(out.calls[5].a3, 256u);
+}
+
+TEST_F(CameraMoves, HandOversStartTheMoveTimerOnceTheirTimeHasCome) {
+    world->record(6, velquora::section_6::collect_task_objects_address);
+    const uint32_t collect = velquora::section_6::collect_task_objects_address;
+    const uint32_t near = s285::set_shot_global_float_address;
+    const struct {
+        uint32_t handler;
+        uint64_t us;
+        int32_t result;
+        std::vector<uint32_t> calls;
+    } cases[] = {
+        {0x801E22F4, 3'499'999, 0, {near, eye, target, clock}},
+        {0x801E22F4, 3'500'000, 1, {near, eye, target, clock, restart}},
+        {0x801E26A0, 43'299'999, 3, {clock}},
+        {0x801E26A0, 43'300'000, 4, {clock, eye, target, sound, collect, restart}},
+        {0x801E2980, 73'299'999, 7, {clock, eye, target}},
+        {0x801E2980, 73'300'000, 8, {clock, restart}},
+        {0x801E7F9C, 74'666'665, 12, {clock}},
+        {0x801E7F9C, 74'666'666, 13, {clock, restart}},
+        {0x801E975C, 117'416'665, 28, {clock, eye, target}},
+        {0x801E975C, 117'416'666, 29, {clock}},
+        {0x801F21F8, 42'099'998, 11, {clock}},
+        {0x801F21F8, 42'099'999, 12, {clock, eye, target, post, post, restart}},
+    };
+    for (const auto& c : cases) {
+        world->set_clock_us(c.us);
+        const HandlerOutcome out = run(c.handler, {{data(0x193F8), 4}, {data(0x197B4), 4}, {data(0x19C18), 4}});
+        EXPECT_EQ(out.v0, c.result) << std::hex << c.handler << std::dec << " at " << c.us;
+        EXPECT_EQ(call_addresses(out.calls), c.calls) << std::hex << c.handler << std::dec << " at " << c.us;
+    }
+}
+
+TEST_F(CameraMoves, TheHandOversClearTheirStageWords) {
+    const struct {
+        uint32_t handler;
+        uint64_t us;
+        uint32_t stage;
+    } cases[] = {{0x801E22F4, 3'500'000, 0x193F8}, {0x801E2980, 73'300'000, 0x193F8},
+                 {0x801E7F9C, 74'666'666, 0x197B4}, {0x801F21F8, 42'099'999, 0x19C18}};
+    for (const auto& c : cases) {
+        for (const bool passes : {false, true}) {
+            mem.write_u32(data(c.stage), 5);
+            world->set_clock_us(passes ? c.us : c.us - 1);
+            run(c.handler, {{data(c.stage), 4}});
+            EXPECT_EQ(mem.u32(data(c.stage)), passes ? 0u : 5u) << std::hex << c.handler;
+        }
+    }
+}
+
+TEST_F(CameraMoves, TheCutHidesObjectSixOfTheCollectedTask) {
+    world->record(6, velquora::section_6::collect_task_objects_address);
+    mem.write_u32(velquora::globals::track3_task_word, 0x80512300);
+    mem.write_u32(0x8008DAA0, 0x80513000);
+    mem.write_u8(0x80513000 + 0x22, 1);
+    world->set_clock_us(43'300'000);
+    const HandlerOutcome out = run(0x801E26A0, {{0x80513022, 1}});
+    EXPECT_EQ(mem.u8(0x80513022), 0u);
+    ASSERT_EQ(out.calls.size(), 6u);
+    EXPECT_EQ(out.calls[4].a0, 0x80512300u);
+    EXPECT_EQ(out.calls[1].f12, at(0x1A15C));
+    EXPECT_EQ(out.calls[1].f14, 21.5f);
+    EXPECT_EQ(out.calls[1].a2, bits(27.0f));
+    EXPECT_EQ(out.calls[2].a2, bits(0.16f));
+    EXPECT_EQ(out.calls[3].a0, 1684u);
+}
+
+TEST_F(CameraMoves, HandOverDriftsAddTheirStepsPerCall) {
+    mem.write_u32(velquora::globals::camera_holder, camera_object);
+    mem.write_u32(camera_object + 0x2C, camera_view);
+    const float start[6] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
+    for (uint32_t i = 0; i < 6; ++i) mem.write_f32(camera_view + 0x30 + 4 * i, start[i]);
+    mem.write_f32(data(0x1A734), 0.5f);
+    mem.write_f32(data(0x1A738), -0.25f);
+    world->set_clock_us(0);
+    for (int call = 0; call < 2; ++call) run(0x801E7F9C, {{camera_view + 0x30, 12}});
+    EXPECT_EQ(mem.f32(camera_view + 0x30), 1.0f + 2 * 0.09375f);
+    EXPECT_EQ(mem.f32(camera_view + 0x34), 3.0f);
+    EXPECT_EQ(mem.f32(camera_view + 0x38), 2.5f);
+    const uint32_t steps[6] = {0x1B300, 0x1B304, 0x1B308, 0x1B30C, 0x1B310, 0x1B314};
+    for (uint32_t i = 0; i < 6; ++i) {
+        mem.write_f32(data(steps[i]), 0.125f * static_cast<float>(i + 1));
+        mem.write_f32(camera_view + 0x30 + 4 * i, start[i]);
+    }
+    run(0x801F21F8, {{camera_view + 0x30, 24}});
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(mem.f32(camera_view + 0x30 + 4 * i), start[i] + 0.125f * static_cast<float>(i + 1)) << i;
+}
+
+TEST_F(CameraMoves, TheLastCutPlacesTheFirstActorAndPostsItsMotion) {
+    build_event_records(1, 0);
+    world->set_clock_us(151'919'999);
+    const HandlerOutcome out = run_framed(here(0x801E32A8), 32, 0x1C, {{0x80702000, 0x100}});
+    EXPECT_EQ(out.v0, 13);
+    EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{clock, fov, eye, target, post, restart}));
+    EXPECT_EQ(out.calls[1].f12, 40.0f);
+    EXPECT_EQ(out.calls[4].a1, 0x01B80014u);
+    EXPECT_EQ(out.calls[4].a3, 0x1100u);
+    const uint32_t record = testbench::event_family::actor_record(0);
+    EXPECT_EQ(mem.f32(record + 4), at(0x1A394));
+    EXPECT_EQ(mem.f32(record + 0xC), 8.0f);
+    world->set_clock_us(151'919'998);
+    EXPECT_EQ(run_framed(here(0x801E32A8), 32, 0x1C).v0, 12);
 }
 
 }  // namespace

@@ -130,7 +130,8 @@ TEST_F(CameraShots, EyeOnlyDriftsLeaveTheTargetAlone) {
 }
 
 TEST_F(CameraShots, FixedShotsRunAsTheirActionLists) {
-    ASSERT_EQ(std::size(rows::gated_actions), 3u);
+    ASSERT_EQ(std::size(rows::gated_actions), 4u);
+    record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }
 
