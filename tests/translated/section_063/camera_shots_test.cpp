@@ -129,8 +129,9 @@ TEST_F(CameraShots, EyeOnlyDriftsLeaveTheTargetAlone) {
     EXPECT_EQ(mem.f32(eye + 8), camera_before[2] + mem.f32(data(0x1A580)));
 }
 
-TEST_F(CameraShots, FixedShotsRunAsTheirActionLists) {
-    ASSERT_EQ(std::size(rows::gated_actions), 4u);
+TEST_F(CameraShots, ActionListRowsRunThroughTheHarness) {
+    // the fixed shots, the last cut and the two plain light set-ups
+    ASSERT_EQ(std::size(rows::gated_actions), 6u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }

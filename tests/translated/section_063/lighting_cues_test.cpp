@@ -1,0 +1,226 @@
+// Section 63's lighting cues: the colour and direction bytes, the resets,
+// the set-ups through the runtime's light setters in their order and with
+// their arguments, and the cues that follow the time, track 0 or the ticks.
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "section63_fixture.h"
+#include "testbench/event_action_family_harness.h"
+#include "testbench/fakes.h"
+#include "velquora/event_overlay/light_bytes.h"
+#include "velquora/event_overlay/section_063_rows.h"
+#include "velquora/section_060.h"
+#include "zephr/sections.h"
+
+namespace section63 {
+namespace {
+
+namespace rows = velquora::event_overlay::section_63;
+namespace eo = velquora::event_overlay;
+namespace s60 = velquora::section_60;
+using testbench::GuestRange;
+
+constexpr uint32_t clock = s60::event_clock_reached_us_address;
+constexpr uint32_t count = s60::set_event_light_count_address, ambient = s60::set_event_ambient_color_address;
+constexpr uint32_t colour = s60::set_event_light_color_address, direction = s60::set_event_light_direction_address;
+constexpr uint32_t reset = s60::init_event_light_object_address;
+constexpr uint32_t track = s60::get_event_track_address;
+
+TEST(LightBytes, ColoursTruncateAndNegativesBecomeAllOnes) {
+    const struct {
+        float value;
+        uint32_t byte;
+    } cases[] = {{100.0f, 100},  {255.9f, 255},   {256.0f, 0},    {300.0f, 44},
+                 {-0.5f, 0},     {-1.0f, 255},    {-1000.0f, 255}, {std::numeric_limits<float>::quiet_NaN(), 255},
+                 {3.0e9f, 255},  {0.0f, 0}};
+    for (const auto& c : cases) EXPECT_EQ(eo::light_colour_byte(c.value), c.byte) << c.value;
+}
+
+TEST(LightBytes, DirectionsTruncateToASignedByte) {
+    const struct {
+        float value;
+        int32_t byte;
+    } cases[] = {{79.9f, 79}, {-80.5f, -80}, {0.0f, 0}, {127.0f, 127}, {-127.9f, -127}, {200.0f, -56}, {-128.0f, -128}};
+    for (const auto& c : cases) EXPECT_EQ(eo::light_direction_byte(c.value), c.byte) << c.value;
+}
+
+class LightingCues : public testbench::ActionFamilyHarness {
+protected:
+    LightingCues() : ActionFamilyHarness(section) {}
+    void write_image() override { write_synthetic_image(mem); }
+    void SetUp() override {
+        ActionFamilyHarness::SetUp();
+        for (uint32_t a : {count, ambient, colour, direction, reset, s60::clear_scene_tint_bytes_address}) record_once(a);
+    }
+    HandlerOutcome run(uint32_t handler, std::vector<GuestRange> allowed = {}) {
+        return run_framed(here(handler), eo::small_frame_size, eo::small_frame_ra, allowed);
+    }
+    static void expect_args(const testbench::ServiceCall& c, uint32_t address, std::vector<int32_t> args, const char* what) {
+        EXPECT_EQ(c.address, address) << what;
+        const uint32_t got[4] = {c.a0, c.a1, c.a2, c.a3};
+        for (size_t i = 0; i < args.size(); ++i) EXPECT_EQ(got[i], static_cast<uint32_t>(args[i])) << what << " arg " << i;
+    }
+    // the colour floats C0, C1 and the pair's colour and direction (where section 63 is loaded)
+    static GuestRange light_floats() { return {data(0x1B85C), 0x18}; }
+    static GuestRange pair_floats() { return {data(0x1B8B8), 0x18}; }
+};
+
+TEST_F(LightingCues, TheResetsAfterTheTintClearAreFamilyRows) {
+    ASSERT_EQ(std::size(rows::light_set_prelude), 3u);
+    for (const eo::PlainRow& row : rows::light_set_prelude) check_light_set_prelude(row);
+}
+
+TEST_F(LightingCues, TheResetWithoutTheTintClearPassesTheOwnerWords) {
+    mem.write_u32(0x801DABB8, 0x80512300);
+    mem.write_u32(0x801DABBC, 0x8008DA88);
+    const HandlerOutcome out = run(0x801E1D58);
+    EXPECT_EQ(out.v0, 1);
+    ASSERT_EQ(out.calls.size(), 1u);
+    expect_args(out.calls[0], reset, {static_cast<int32_t>(0x80512300), static_cast<int32_t>(0x8008DA88)}, "reset");
+}
+
+TEST_F(LightingCues, CuesCallTheSettersInTheirOrderAtTheirTimes) {
+    const struct {
+        uint32_t handler;
+        uint64_t us;
+        int32_t result;
+        std::vector<uint32_t> calls;
+    } cases[] = {
+        {0x801E370C, 50'799'999, 3, {clock}},
+        {0x801E370C, 50'800'000, 3, {clock, ambient, colour, direction, clock}},
+        {0x801E370C, 62'300'000, 4, {clock, ambient, colour, direction, clock}},
+        {0x801F3A88, 0, 2, {count, ambient, colour, direction}},
+        {0x801E9B9C, 0, 2, {count, ambient, colour, colour, direction, direction}},
+        {0x801EA988, 117'416'665, 6, {clock}},
+        {0x801EA988, 117'416'666, 7, {clock, count, ambient, colour, colour, direction, direction}},
+        {0x801F3AF8, 6'099'999, 2, {count, colour, direction, colour, direction, clock}},
+        {0x801F3AF8, 6'100'000, 3, {count, colour, direction, colour, direction, clock}},
+        {0x801F5134, 0, 10, {count, ambient, colour, direction, colour, direction}},
+        {0x801E2560, 24'549'999, 2, {ambient, colour, direction, clock}},
+        {0x801E2560, 24'550'000, 2, {ambient, colour, direction, clock, clock}},
+        {0x801E2560, 31'050'000, 3, {ambient, colour, direction, clock, clock}},
+        {0x801E3610, 43'299'999, 2, {count, clock, clock}},
+        {0x801E3610, 46'300'000, 3, {count, clock, ambient, colour, direction}},
+    };
+    for (const auto& c : cases) {
+        world->set_clock_us(c.us);
+        const HandlerOutcome out = run(c.handler, {light_floats(), pair_floats(), {data(0x19C90), 4}});
+        EXPECT_EQ(out.v0, c.result) << std::hex << c.handler << std::dec << " at " << c.us;
+        EXPECT_EQ(call_addresses(out.calls), c.calls) << std::hex << c.handler << std::dec << " at " << c.us;
+    }
+}
+
+TEST_F(LightingCues, SetUpsPassTheirColoursAndDirections) {
+    world->set_clock_us(62'300'000);
+    HandlerOutcome out = run(0x801E370C);
+    expect_args(out.calls[1], ambient, {50, 50, 50}, "370C ambient");
+    expect_args(out.calls[2], colour, {0, 255, 255, 255}, "370C colour");
+    expect_args(out.calls[3], direction, {0, 0, 0, 70}, "370C direction");
+    mem.write_f32(data(0x1B6C0), 0.75f);
+    mem.write_f32(data(0x19C90), 9.0f);
+    out = run(0x801F3A88, {{data(0x19C90), 4}});
+    expect_args(out.calls[0], count, {1}, "3A88 count");
+    expect_args(out.calls[1], ambient, {100, 100, 100}, "3A88 ambient");
+    expect_args(out.calls[2], colour, {0, 100, 100, 100}, "3A88 colour");
+    expect_args(out.calls[3], direction, {0, -127, 25, 0}, "3A88 direction");
+    EXPECT_EQ(mem.f32(data(0x19C90)), 0.75f);
+    out = run(0x801F3AF8, {light_floats()});
+    expect_args(out.calls[0], count, {3}, "3AF8 count");
+    expect_args(out.calls[1], colour, {0, 255, 100, 100}, "3AF8 light 0");
+    expect_args(out.calls[2], direction, {0, -80, 20, 0}, "3AF8 direction 0");
+    expect_args(out.calls[3], colour, {1, 0, 0, 0}, "3AF8 light 1");
+    expect_args(out.calls[4], direction, {1, 0, -80, 0}, "3AF8 direction 1");
+    EXPECT_EQ(mem.f32(data(0x1B85C)), 255.0f);
+    EXPECT_EQ(mem.f32(data(0x1B860)), 100.0f);
+    EXPECT_EQ(mem.f32(data(0x1B870)), 0.0f);
+    out = run(0x801F5134, {light_floats()});
+    expect_args(out.calls[1], ambient, {75, 75, 75}, "5134 ambient");
+    expect_args(out.calls[2], colour, {0, 100, 100, 255}, "5134 light 0");
+    expect_args(out.calls[3], direction, {0, 0, 80, 0}, "5134 direction 0");
+    expect_args(out.calls[4], colour, {1, 255, 255, 255}, "5134 light 1");
+    expect_args(out.calls[5], direction, {1, 0, -80, 0}, "5134 direction 1");
+}
+
+TEST_F(LightingCues, TheMirroredPairStartsBlackFromZeroedFloats) {
+    for (uint32_t i = 0; i < 6; ++i) mem.write_f32(data(0x1B8B8) + 4 * i, 77.0f);
+    const HandlerOutcome out = run(0x801E9B9C, {pair_floats()});
+    for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(mem.u32(data(0x1B8B8) + 4 * i), 0u) << i;
+    expect_args(out.calls[0], count, {2}, "count");
+    expect_args(out.calls[1], ambient, {100, 100, 100}, "ambient");
+    expect_args(out.calls[2], colour, {0, 0, 0, 0}, "light 0");
+    expect_args(out.calls[3], colour, {1, 0, 0, 0}, "light 1");
+    expect_args(out.calls[4], direction, {0, 0, 0, 0}, "direction 0");
+    expect_args(out.calls[5], direction, {1, 0, 0, 0}, "direction 1");
+}
+
+TEST_F(LightingCues, TheWhiteLightDriftsTheCameraOnTheCallThatEndsIt) {
+    mem.write_u32(velquora::globals::camera_holder, camera_object);
+    mem.write_u32(camera_object + 0x2C, camera_view);
+    for (uint32_t i = 0; i < 6; ++i) {
+        mem.write_f32(camera_view + 0x30 + 4 * i, 10.0f);
+        mem.write_f32(data(0x1A144) + 4 * i, 0.25f * static_cast<float>(i + 1));
+    }
+    world->set_clock_us(31'050'000);
+    const HandlerOutcome out = run(0x801E2560, {{camera_view + 0x30, 24}});
+    EXPECT_EQ(out.v0, 3);
+    expect_args(out.calls[0], ambient, {255, 255, 255}, "ambient");
+    expect_args(out.calls[1], colour, {0, 255, 255, 255}, "colour");
+    expect_args(out.calls[2], direction, {0, 0, 0, 127}, "direction");
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(mem.f32(camera_view + 0x30 + 4 * i), 10.0f + 0.25f * static_cast<float>(i + 1)) << i;
+}
+
+TEST_F(LightingCues, TrackZeroDecidesWhetherTheTimedColourIsShown) {
+    const struct {
+        int32_t state;
+        uint64_t us;
+        int32_t result;
+        std::vector<int32_t> light;  // empty: light 0 not written
+    } cases[] = {{2, 5'000'000, 2, {}},           {9, 20'000'000, 2, {}},          {1, 3'499'999, 1, {}},
+                 {1, 5'000'000, 1, {0, 80, 0, 0}}, {0, 7'699'999, 1, {0, 0, 80, 0}}, {1, 11'699'999, 1, {0, 0, 0, 80}}};
+    for (const auto& c : cases) {
+        world->set_state(0, 0, c.state);
+        world->set_clock_us(c.us);
+        const HandlerOutcome out = run(0x801E34F0);
+        EXPECT_EQ(out.v0, c.result) << c.state << " at " << c.us;
+        ASSERT_GE(out.calls.size(), 3u);
+        expect_args(out.calls[0], count, {1}, "count");
+        expect_args(out.calls[1], ambient, {100, 100, 100}, "ambient");
+        EXPECT_EQ(out.calls[2].address, track);
+        const auto last = out.calls.end() - 2;
+        if (c.light.empty()) {
+            for (const auto& call : out.calls) EXPECT_NE(call.address, colour) << c.state << " at " << c.us;
+            continue;
+        }
+        expect_args(*last, colour, c.light, "light 0");
+        expect_args(out.calls.back(), direction, {0, 0, 0, 100}, "direction 0");
+    }
+}
+
+TEST_F(LightingCues, TheAlternationFollowsBitTwentyFourOfTheTicks) {
+    const uint32_t ticks = s60::event_clock_since_mark_address;
+    testbench::PatchedEntryFake fake(ticks, zephr::find_mapped_function(static_cast<int32_t>(ticks)));
+    uint32_t low = 0;
+    fake.on_call([&](uint8_t*, zephr_context* c) {
+        c->r2 = 0x7;
+        c->r3 = static_cast<int32_t>(low);
+    });
+    world->set_clock_us(44'000'000);
+    for (const auto& [word, green] : {std::pair<uint32_t, bool>{0x01000000, true}, {0x00FFFFFF, false}, {0x02000000, false}}) {
+        low = word;
+        const HandlerOutcome out = run(0x801E3610);
+        EXPECT_EQ(out.v0, 2);
+        ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{count, clock, clock, ambient, colour, direction}));
+        expect_args(out.calls[3], ambient, {100, 100, 100}, "ambient");
+        expect_args(out.calls[4], colour, green ? std::vector<int32_t>{0, 0, 100, 0} : std::vector<int32_t>{0, 0, 0, 100},
+                    "colour");
+        expect_args(out.calls[5], direction, {0, 0, 0, 127}, "direction");
+    }
+    EXPECT_EQ(fake.calls().size(), 3u);
+}
+
+}  // namespace
+}  // namespace section63

@@ -1,0 +1,214 @@
+// Section 63's lighting cues that fit no family: the reset without the tint
+// clear, the set-ups with a second gate or a copied speed, the set-ups that
+// seed the overlay's colour and direction floats, the white light with its
+// camera drift, the light that follows track 0 and the blue-green
+// alternation. The plain gated set-ups are rows of handlers/gated_actions.tsv,
+// the resets after the tint clear rows of handlers/light_set_prelude.tsv.
+#include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/light_bytes.h"
+#include "velquora/game_globals.h"
+#include "velquora/guest.h"
+#include "velquora/section_060.h"
+
+using namespace velquora::guest;
+namespace eo = velquora::event_overlay;
+namespace s60 = velquora::section_60;
+
+namespace {
+
+constexpr uint16_t section = 63;
+constexpr uint32_t light0_colour = 0x801FD43C;  // D+0x1B85C, C0 (f32 x 3)
+constexpr uint32_t light1_colour = 0x801FD448;  // D+0x1B868, C1
+constexpr uint32_t pair_colour = 0x801FD498;    // D+0x1B8B8
+constexpr uint32_t pair_direction = 0x801FD4A4; // D+0x1B8C4
+constexpr uint32_t spin_speed = 0x801FB870;     // D+0x19C90
+constexpr uint32_t start_spin_speed = 0x801FD2A0;  // D+0x1B6C0
+constexpr uint32_t white_drift_steps = 0x801FBD24;  // D+0x1A144, six f32
+constexpr uint32_t light_owner_task = 0x801DABB8, light_owner_objects = 0x801DABBC;
+
+void count(uint8_t* rdram, zephr_context* ctx, int32_t n) {
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::set_event_light_count_address), n);
+}
+void ambient(uint8_t* rdram, zephr_context* ctx, uint32_t r, uint32_t g, uint32_t b) {
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::set_event_ambient_color_address), r, g, b);
+}
+void colour(uint8_t* rdram, zephr_context* ctx, uint32_t i, uint32_t r, uint32_t g, uint32_t b) {
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::set_event_light_color_address), i, r, g, b);
+}
+void direction(uint8_t* rdram, zephr_context* ctx, uint32_t i, int32_t x, int32_t y, int32_t z) {
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::set_event_light_direction_address), i, x, y, z);
+}
+uint32_t here(uint32_t address) { return eo::module_address(section, address); }
+void store_floats(uint8_t* rdram, uint32_t address, float a, float b, float c) {
+    store_f32(rdram, here(address), a);
+    store_f32(rdram, here(address) + 4, b);
+    store_f32(rdram, here(address) + 8, c);
+}
+// Light i from the three colour floats at `address`, each read at the call.
+void colour_from(uint8_t* rdram, zephr_context* ctx, uint32_t i, uint32_t address) {
+    const auto byte = [&](uint32_t k) { return eo::light_colour_byte(load_f32(rdram, here(address) + 4 * k)); };
+    colour(rdram, ctx, i, byte(0), byte(1), byte(2));
+}
+void direction_from(uint8_t* rdram, zephr_context* ctx, uint32_t i, uint32_t address) {
+    const auto byte = [&](uint32_t k) { return eo::light_direction_byte(load_f32(rdram, here(address) + 4 * k)); };
+    direction(rdram, ctx, i, byte(0), byte(1), byte(2));
+}
+bool reached(uint8_t* rdram, zephr_context* ctx, uint32_t microseconds) {
+    return eo::event_clock_reached_us(rdram, ctx, microseconds);
+}
+
+// Count 2, ambient 100, the pair colour and direction zeroed and both lights set from them.
+void mirrored_pair_start(uint8_t* rdram, zephr_context* ctx) {
+    count(rdram, ctx, 2);
+    ambient(rdram, ctx, 100, 100, 100);
+    store_floats(rdram, pair_colour, 0.0f, 0.0f, 0.0f);
+    colour_from(rdram, ctx, 0, pair_colour);
+    colour_from(rdram, ctx, 1, pair_colour);
+    store_floats(rdram, pair_direction, 0.0f, 0.0f, 0.0f);
+    direction_from(rdram, ctx, 0, pair_direction);
+    direction_from(rdram, ctx, 1, pair_direction);
+}
+
+}  // namespace
+
+// The light set reset from the runtime's owner words, 1.
+ZEPHR_FUNC void func_801E1D58_6D0D58(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::init_event_light_object_address), load_u32(rdram, light_owner_task),
+               load_u32(rdram, light_owner_objects));
+    return_s32(ctx, 1);
+}
+
+// From 50.8 s: ambient 50, light 0 white towards (0, 0, 70), then 4 from
+// 62.3 s, else 3; before 50.8 s 3.
+ZEPHR_FUNC void func_801E370C_6D270C(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    if (!reached(rdram, ctx, 50'800'000)) return return_s32(ctx, 3);
+    ambient(rdram, ctx, 50, 50, 50);
+    colour(rdram, ctx, 0, 255, 255, 255);
+    direction(rdram, ctx, 0, 0, 0, 70);
+    return_s32(ctx, reached(rdram, ctx, 62'300'000) ? 4 : 3);
+}
+
+// Count 1, ambient 100, light 0 grey towards (-127, 25, 0), the spin speed
+// reset to its start, 2.
+ZEPHR_FUNC void func_801F3A88_6E2A88(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    count(rdram, ctx, 1);
+    ambient(rdram, ctx, 100, 100, 100);
+    colour(rdram, ctx, 0, 100, 100, 100);
+    direction(rdram, ctx, 0, -127, 25, 0);
+    store_u32(rdram, here(spin_speed), load_u32(rdram, here(start_spin_speed)));
+    return_s32(ctx, 2);
+}
+
+// The mirrored pair started, 2.
+ZEPHR_FUNC void func_801E9B9C_6D8B9C(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    mirrored_pair_start(rdram, ctx);
+    return_s32(ctx, 2);
+}
+
+// From 117.416666 s the mirrored pair started, 7; before it 6.
+ZEPHR_FUNC void func_801EA988_6D9988(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    if (!reached(rdram, ctx, 117'416'666)) return return_s32(ctx, 6);
+    mirrored_pair_start(rdram, ctx);
+    return_s32(ctx, 7);
+}
+
+// Count 3; light 0 from C0 = (255, 100, 100) towards (-80, 20, 0); light 1
+// from C1 = 0 towards (0, -80, 0); then 3 from 6.1 s, else 2.
+ZEPHR_FUNC void func_801F3AF8_6E2AF8(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    count(rdram, ctx, 3);
+    store_floats(rdram, light0_colour, 255.0f, 100.0f, 100.0f);
+    colour_from(rdram, ctx, 0, light0_colour);
+    direction(rdram, ctx, 0, -80, 20, 0);
+    store_floats(rdram, light1_colour, 0.0f, 0.0f, 0.0f);
+    colour_from(rdram, ctx, 1, light1_colour);
+    direction(rdram, ctx, 1, 0, -80, 0);
+    return_s32(ctx, reached(rdram, ctx, 6'100'000) ? 3 : 2);
+}
+
+// Count 2, ambient 75; light 0 from C0 = (100, 100, 255) towards (0, 80, 0);
+// light 1 from C1 = white towards (0, -80, 0); 10.
+ZEPHR_FUNC void func_801F5134_6E4134(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    count(rdram, ctx, 2);
+    ambient(rdram, ctx, 75, 75, 75);
+    store_floats(rdram, light0_colour, 100.0f, 100.0f, 255.0f);
+    colour_from(rdram, ctx, 0, light0_colour);
+    direction(rdram, ctx, 0, 0, 80, 0);
+    store_floats(rdram, light1_colour, 255.0f, 255.0f, 255.0f);
+    colour_from(rdram, ctx, 1, light1_colour);
+    direction(rdram, ctx, 1, 0, -80, 0);
+    return_s32(ctx, 10);
+}
+
+// White ambient and light 0 on every call; from 24.55 s the camera drifts
+// by the six module steps, and 3 once 31.05 s is reached (after that
+// call's drift); 2 otherwise.
+ZEPHR_FUNC void func_801E2560_6D1560(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    ambient(rdram, ctx, 255, 255, 255);
+    colour(rdram, ctx, 0, 255, 255, 255);
+    direction(rdram, ctx, 0, 0, 0, 127);
+    if (!reached(rdram, ctx, 24'550'000)) return return_s32(ctx, 2);
+    for (uint32_t i = 0; i < 6; ++i) {
+        const uint32_t camera = load_u32(rdram, velquora::globals::camera_holder);
+        if (missing(camera)) continue;
+        const uint32_t record = load_u32(rdram, camera + 0x2C);
+        if (missing(record)) continue;
+        const uint32_t field = record + 0x30 + 4 * i;
+        store_f32(rdram, field, load_f32(rdram, field) + load_f32(rdram, here(white_drift_steps) + 4 * i));
+    }
+    return_s32(ctx, reached(rdram, ctx, 31'050'000) ? 3 : 2);
+}
+
+// Count 1 and ambient 100 on every call; while track 0's first machine is
+// below state 2, light 0 red, green or blue by the time from 3.5 s, towards
+// (0, 0, 100), 1; from state 2 on 2.
+ZEPHR_FUNC void func_801E34F0_6D24F0(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    count(rdram, ctx, 1);
+    ambient(rdram, ctx, 100, 100, 100);
+    const uint32_t track = static_cast<uint32_t>(call_guest(rdram, ctx, LOOKUP_FUNC(s60::get_event_track_address), 0));
+    if (load_s32(rdram, track + 0xC) >= 2) return return_s32(ctx, 2);
+    uint32_t r = 0, g = 0, b = 0;
+    if (reached(rdram, ctx, 11'699'999))
+        b = 80;
+    else if (reached(rdram, ctx, 7'699'999))
+        g = 80;
+    else if (reached(rdram, ctx, 3'500'000))
+        r = 80;
+    else
+        return return_s32(ctx, 1);
+    colour(rdram, ctx, 0, r, g, b);
+    direction(rdram, ctx, 0, 0, 0, 100);
+    return_s32(ctx, 1);
+}
+
+// Count 1 on every call; from 46.3 s white light 0 towards (0, 0, -127), 3;
+// from 43.3 s light 0 green or blue by bit 24 of the event ticks, 2; else 2.
+ZEPHR_FUNC void func_801E3610_6D2610(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    count(rdram, ctx, 1);
+    if (reached(rdram, ctx, 46'300'000)) {
+        ambient(rdram, ctx, 50, 50, 50);
+        colour(rdram, ctx, 0, 255, 255, 255);
+        direction(rdram, ctx, 0, 0, 0, -127);
+        return return_s32(ctx, 3);
+    }
+    if (reached(rdram, ctx, 43'300'000)) {
+        ambient(rdram, ctx, 100, 100, 100);
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_clock_since_mark_address));
+        const uint32_t low = static_cast<uint32_t>(ctx->r3);  // the low word of the 64-bit tick count
+        if ((low & 0x01000000u) != 0)
+            colour(rdram, ctx, 0, 0, 100, 0);
+        else
+            colour(rdram, ctx, 0, 0, 0, 100);
+        direction(rdram, ctx, 0, 0, 0, 127);
+    }
+    return_s32(ctx, 2);
+}
