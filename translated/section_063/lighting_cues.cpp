@@ -212,3 +212,115 @@ ZEPHR_FUNC void func_801E3610_6D2610(uint8_t* rdram, zephr_context* ctx) {
     }
     return_s32(ctx, 2);
 }
+
+// ---- the colour ramps: one step per call, so their speed is counted in frames ----
+
+namespace {
+
+float module_float(const uint8_t* rdram, uint32_t address) { return load_f32(rdram, here(address)); }
+void add_float(uint8_t* rdram, uint32_t address, float step) {
+    store_f32(rdram, here(address), load_f32(rdram, here(address)) + step);
+}
+
+// The mirrored pair one step on: R, G, B by the colour step, Y and Z by
+// theirs (X stays); lights 0 and 1 from the pair colour, light 1 towards
+// (X, Y, -Z).
+void mirrored_pair_step(uint8_t* rdram, zephr_context* ctx, uint32_t steps) {
+    const float colour_step = module_float(rdram, steps);
+    for (uint32_t k = 0; k < 3; ++k) add_float(rdram, pair_colour + 4 * k, colour_step);
+    add_float(rdram, pair_direction + 4, module_float(rdram, steps + 4));
+    add_float(rdram, pair_direction + 8, module_float(rdram, steps + 8));
+    colour_from(rdram, ctx, 0, pair_colour);
+    direction_from(rdram, ctx, 0, pair_direction);
+    colour_from(rdram, ctx, 1, pair_colour);
+    const auto byte = [&](uint32_t k) { return eo::light_direction_byte(module_float(rdram, pair_direction + 4 * k)); };
+    direction(rdram, ctx, 1, byte(0), byte(1), eo::light_direction_byte(-module_float(rdram, pair_direction + 8)));
+}
+
+constexpr uint32_t first_pair_steps = 0x801FC7E8;   // D+0x1AC08: colour, Y, Z
+constexpr uint32_t second_pair_steps = 0x801FC810;  // D+0x1AC30
+constexpr uint32_t light1_blue_step = 0x801FD2A4;   // D+0x1B6C4
+constexpr uint32_t flicker_index = 0x801FB874;      // D+0x19C94
+constexpr uint32_t first_fall_steps = 0x801FD2B8;   // D+0x1B6D8: G0, B0 (halved)
+constexpr uint32_t second_fall_steps = 0x801FD2C0;  // D+0x1B6E0
+constexpr uint32_t second_fall_green = 0x801FD2C8;  // D+0x1B6E8
+constexpr uint32_t rise_factor = 0x801FD2CC;        // D+0x1B6EC, k
+constexpr uint32_t rise_steps = 0x801FD2D0;         // D+0x1B6F0: R0, G0, B0 (times k)
+
+// Count 1; R0 by `red_step`, G0 and B0 by half their module steps; light 0 from C0.
+void fall_step(uint8_t* rdram, zephr_context* ctx, float red_step, uint32_t steps) {
+    count(rdram, ctx, 1);
+    add_float(rdram, light0_colour, red_step);
+    add_float(rdram, light0_colour + 4, 0.5f * module_float(rdram, steps));
+    add_float(rdram, light0_colour + 8, 0.5f * module_float(rdram, steps + 4));
+    colour_from(rdram, ctx, 0, light0_colour);
+}
+
+}  // namespace
+
+// Before 8.5 s the mirrored pair steps, 2; from it 3 with nothing written.
+ZEPHR_FUNC void func_801EA004_6D9004(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    if (reached(rdram, ctx, 8'500'000)) return return_s32(ctx, 3);
+    mirrored_pair_step(rdram, ctx, first_pair_steps);
+    return_s32(ctx, 2);
+}
+
+// Before 121.216666 s the mirrored pair steps, 7; from it 8 with nothing written.
+ZEPHR_FUNC void func_801EAE10_6D9E10(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    if (reached(rdram, ctx, 121'216'666)) return return_s32(ctx, 8);
+    mirrored_pair_step(rdram, ctx, second_pair_steps);
+    return_s32(ctx, 7);
+}
+
+// From 16.099999 s the flicker index cleared and timer (1, 0) started, 4;
+// before it B1 steps and light 1 is written from C1 towards (0, -80, 0), 3.
+ZEPHR_FUNC void func_801F3EF0_6E2EF0(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    if (reached(rdram, ctx, 16'099'999)) {
+        store_s32(rdram, here(flicker_index), 0);
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::start_event_timer_address), 1, 0);
+        return return_s32(ctx, 4);
+    }
+    add_float(rdram, light1_colour + 8, module_float(rdram, light1_blue_step));
+    colour_from(rdram, ctx, 1, light1_colour);
+    direction(rdram, ctx, 1, 0, -80, 0);
+    return_s32(ctx, 3);
+}
+
+// Light 0 falls by 1.0625 red a call; from 29.099999 s (after that call's
+// light) C0 is set to (255, 100, 100) unwritten, 6; else 5.
+ZEPHR_FUNC void func_801F45C8_6E35C8(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    fall_step(rdram, ctx, -1.0625f, first_fall_steps);
+    if (!reached(rdram, ctx, 29'099'999)) return return_s32(ctx, 5);
+    store_floats(rdram, light0_colour, 255.0f, 100.0f, 100.0f);
+    return_s32(ctx, 6);
+}
+
+// Light 0 falls by 2.125 red a call; from 31.099999 s C0 is set to (76.5,
+// the module's green, 156.0) unwritten, 7; else 6.
+ZEPHR_FUNC void func_801F484C_6E384C(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    fall_step(rdram, ctx, -2.125f, second_fall_steps);
+    if (!reached(rdram, ctx, 31'099'999)) return return_s32(ctx, 6);
+    store_f32(rdram, here(light0_colour), 76.5f);
+    store_u32(rdram, here(light0_colour) + 4, load_u32(rdram, here(second_fall_green)));
+    store_f32(rdram, here(light0_colour) + 8, 156.0f);
+    return_s32(ctx, 7);
+}
+
+// C0 rises by k times its steps a call and light 0 is written; from
+// 34.099999 s C0 := (100, 100, 255) and light 0 written again, 8; else 7.
+ZEPHR_FUNC void func_801F4AD8_6E3AD8(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    count(rdram, ctx, 1);
+    const float k = module_float(rdram, rise_factor);
+    for (uint32_t i = 0; i < 3; ++i) add_float(rdram, light0_colour + 4 * i, k * module_float(rdram, rise_steps + 4 * i));
+    colour_from(rdram, ctx, 0, light0_colour);
+    if (!reached(rdram, ctx, 34'099'999)) return return_s32(ctx, 7);
+    store_floats(rdram, light0_colour, 100.0f, 100.0f, 255.0f);
+    colour_from(rdram, ctx, 0, light0_colour);
+    return_s32(ctx, 8);
+}

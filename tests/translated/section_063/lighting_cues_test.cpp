@@ -3,6 +3,7 @@
 // their arguments, and the cues that follow the time, track 0 or the ticks.
 #include <limits>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,117 @@ TEST_F(LightingCues, TheAlternationFollowsBitTwentyFourOfTheTicks) {
         expect_args(out.calls[5], direction, {0, 0, 0, 127}, "direction");
     }
     EXPECT_EQ(fake.calls().size(), 3u);
+}
+
+TEST_F(LightingCues, ThirtyStepsOfTheFirstFallLowerRedByThirtyOneAndSevenEighths) {
+    mem.write_f32(data(0x1B85C), 200.0f);
+    mem.write_f32(data(0x1B6D8), 0.0f);
+    mem.write_f32(data(0x1B6DC), 0.0f);
+    world->set_clock_us(20'000'000);
+    for (int call = 0; call < 30; ++call) {
+        const HandlerOutcome out = run(0x801F45C8, {light_floats()});
+        EXPECT_EQ(out.v0, 5);
+        EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{count, colour, clock}));
+    }
+    EXPECT_EQ(mem.f32(data(0x1B85C)), 200.0f - 31.875f);
+}
+
+TEST_F(LightingCues, RampBytesFollowTheColourRuleBelowZero) {
+    mem.write_f32(data(0x1B85C), 0.5f);
+    mem.write_f32(data(0x1B6D8), 4.0f);  // G0 rises by half of it
+    mem.write_f32(data(0x1B6DC), -2.0f);
+    mem.write_f32(data(0x1B860), 10.0f);
+    mem.write_f32(data(0x1B864), 10.0f);
+    world->set_clock_us(0);
+    HandlerOutcome out = run(0x801F45C8, {light_floats()});
+    EXPECT_EQ(mem.f32(data(0x1B85C)), -0.5625f);
+    expect_args(out.calls[1], colour, {0, 0, 12, 9}, "first step");
+    out = run(0x801F45C8, {light_floats()});
+    EXPECT_EQ(mem.f32(data(0x1B85C)), -1.625f);
+    expect_args(out.calls[1], colour, {0, 255, 14, 8}, "second step");
+}
+
+TEST_F(LightingCues, FallsEndOnTheirTimeAfterTheStepOfThatCall) {
+    for (uint32_t i = 0; i < 3; ++i) mem.write_f32(data(0x1B85C) + 4 * i, 50.0f);
+    mem.write_f32(data(0x1B6D8), 2.0f);
+    mem.write_f32(data(0x1B6DC), 2.0f);
+    world->set_clock_us(29'099'999);
+    HandlerOutcome out = run(0x801F45C8, {light_floats()});
+    EXPECT_EQ(out.v0, 6);
+    expect_args(out.calls[1], colour, {0, 48, 51, 51}, "stepped light");
+    EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{count, colour, clock}));
+    EXPECT_EQ(mem.f32(data(0x1B85C)), 255.0f);
+    EXPECT_EQ(mem.f32(data(0x1B860)), 100.0f);
+    EXPECT_EQ(mem.f32(data(0x1B864)), 100.0f);
+    mem.write_u32(data(0x1B6E8), 0x42AA0000);  // 85.0
+    world->set_clock_us(31'099'998);
+    EXPECT_EQ(run(0x801F484C, {light_floats()}).v0, 6);
+    EXPECT_EQ(mem.f32(data(0x1B85C)), 255.0f - 2.125f);
+    world->set_clock_us(31'099'999);
+    EXPECT_EQ(run(0x801F484C, {light_floats()}).v0, 7);
+    EXPECT_EQ(mem.f32(data(0x1B85C)), 76.5f);
+    EXPECT_EQ(mem.u32(data(0x1B860)), 0x42AA0000u);
+    EXPECT_EQ(mem.f32(data(0x1B864)), 156.0f);
+}
+
+TEST_F(LightingCues, TheRiseWritesLightZeroTwiceOnItsLastCall) {
+    for (uint32_t i = 0; i < 3; ++i) {
+        mem.write_f32(data(0x1B85C) + 4 * i, 10.0f);
+        mem.write_f32(data(0x1B6F0) + 4 * i, static_cast<float>(i + 1));
+    }
+    mem.write_f32(data(0x1B6EC), 2.0f);
+    world->set_clock_us(34'099'998);
+    HandlerOutcome out = run(0x801F4AD8, {light_floats()});
+    EXPECT_EQ(out.v0, 7);
+    expect_args(out.calls[1], colour, {0, 12, 14, 16}, "risen light");
+    world->set_clock_us(34'099'999);
+    out = run(0x801F4AD8, {light_floats()});
+    EXPECT_EQ(out.v0, 8);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{count, colour, clock, colour}));
+    expect_args(out.calls[1], colour, {0, 14, 18, 22}, "risen light");
+    expect_args(out.calls[3], colour, {0, 100, 100, 255}, "end light");
+}
+
+TEST_F(LightingCues, TheMirroredPairStepsUntilItsTime) {
+    const float start[6] = {10.0f, 20.0f, 30.0f, 40.5f, -10.0f, 30.0f};
+    for (const auto& [handler, steps, end_us, own] :
+         {std::tuple<uint32_t, uint32_t, uint64_t, int32_t>{0x801EA004, 0x1AC08, 8'500'000, 2},
+          {0x801EAE10, 0x1AC30, 121'216'666, 7}}) {
+        for (uint32_t i = 0; i < 6; ++i) mem.write_f32(data(0x1B8B8) + 4 * i, start[i]);
+        mem.write_f32(data(steps), 1.0f);
+        mem.write_f32(data(steps + 4), 2.0f);
+        mem.write_f32(data(steps + 8), 0.5f);
+        world->set_clock_us(end_us - 1);
+        HandlerOutcome out = run(handler, {pair_floats()});
+        EXPECT_EQ(out.v0, own);
+        ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{clock, colour, direction, colour, direction}));
+        expect_args(out.calls[1], colour, {0, 11, 21, 31}, "light 0");
+        expect_args(out.calls[2], direction, {0, 40, -8, 30}, "direction 0");
+        expect_args(out.calls[3], colour, {1, 11, 21, 31}, "light 1");
+        expect_args(out.calls[4], direction, {1, 40, -8, -30}, "direction 1");
+        world->set_clock_us(end_us);
+        out = run(handler);
+        EXPECT_EQ(out.v0, own + 1);
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{clock});
+    }
+}
+
+TEST_F(LightingCues, TheBlueRiseOfLightOneStartsTheFlickerTimerAtItsEnd) {
+    world->record(60, s60::start_event_timer_address);
+    mem.write_f32(data(0x1B870), 10.0f);
+    mem.write_f32(data(0x1B6C4), -3.0f);
+    world->set_clock_us(16'099'998);
+    HandlerOutcome out = run(0x801F3EF0, {light_floats()});
+    EXPECT_EQ(out.v0, 3);
+    EXPECT_EQ(mem.f32(data(0x1B870)), 7.0f);
+    expect_args(out.calls[2], direction, {1, 0, -80, 0}, "direction 1");
+    mem.write_u32(data(0x19C94), 6);
+    world->set_clock_us(16'099'999);
+    out = run(0x801F3EF0, {{data(0x19C94), 4}});
+    EXPECT_EQ(out.v0, 4);
+    EXPECT_EQ(mem.u32(data(0x19C94)), 0u);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{clock, s60::start_event_timer_address}));
+    expect_args(out.calls[1], s60::start_event_timer_address, {1, 0}, "timer key");
 }
 
 }  // namespace
