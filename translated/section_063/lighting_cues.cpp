@@ -8,6 +8,7 @@
 #include "velquora/event_overlay/light_bytes.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
+#include "velquora/section_006.h"
 #include "velquora/section_060.h"
 
 using namespace velquora::guest;
@@ -322,5 +323,102 @@ ZEPHR_FUNC void func_801F4AD8_6E3AD8(uint8_t* rdram, zephr_context* ctx) {
     if (!reached(rdram, ctx, 34'099'999)) return return_s32(ctx, 7);
     store_floats(rdram, light0_colour, 100.0f, 100.0f, 255.0f);
     colour_from(rdram, ctx, 0, light0_colour);
+    return_s32(ctx, 8);
+}
+
+// ---- the spinning pairs: the angle advances once per call ----
+
+namespace {
+
+struct Spin {
+    uint32_t angle, speed, limit, cos_offset, sin_offset;  // module f32 words
+    uint32_t ambient;
+    uint32_t colour[3];
+    bool cos_first;  // direction (c, 20, s); otherwise (20, c, s)
+};
+constexpr Spin first_spin = {0x801FD4B0, 0x801FC7F8, 0x801FC7FC, 0x801FC800, 0x801FC804, 100, {188, 188, 188}, true};
+constexpr Spin second_spin = {0x801FD4B0, 0x801FC820, 0x801FC824, 0x801FC828, 0x801FC82C, 100, {188, 188, 188}, true};
+constexpr Spin blue_spin = {0x801FB87C, 0x801FB870, 0x801FD2DC, 0x801FD2E0, 0x801FD2E4, 50, {0, 0, 254}, false};
+
+float guest_cos(uint8_t* rdram, zephr_context* ctx, float x) {
+    return call_guest_f32(rdram, ctx, LOOKUP_FUNC(velquora::section_6::cosf_address), x);
+}
+float guest_sin(uint8_t* rdram, zephr_context* ctx, float x) {
+    return call_guest_f32(rdram, ctx, LOOKUP_FUNC(velquora::section_6::sinf_address), x);
+}
+void spin_direction(uint8_t* rdram, zephr_context* ctx, const Spin& s, uint32_t light, float c, float sn) {
+    const int32_t cb = eo::light_direction_byte(c * 80.0f), sb = eo::light_direction_byte(sn * 80.0f);
+    if (s.cos_first)
+        direction(rdram, ctx, light, cb, 20, sb);
+    else
+        direction(rdram, ctx, light, 20, cb, sb);
+}
+
+// The angle on by the speed (back to exactly 0.0 once past the limit), then
+// both lights coloured and turned by the cosine and sine of the angle, light
+// 1 by the angle plus its offsets.
+void spin_step(uint8_t* rdram, zephr_context* ctx, const Spin& s) {
+    float a = module_float(rdram, s.angle) + module_float(rdram, s.speed);
+    store_f32(rdram, here(s.angle), a);
+    if (a > module_float(rdram, s.limit)) {
+        a = 0.0f;
+        store_f32(rdram, here(s.angle), a);
+    }
+    count(rdram, ctx, 2);
+    ambient(rdram, ctx, s.ambient, s.ambient, s.ambient);
+    const float c0 = guest_cos(rdram, ctx, a);
+    const float s0 = guest_sin(rdram, ctx, a);
+    colour(rdram, ctx, 0, s.colour[0], s.colour[1], s.colour[2]);
+    spin_direction(rdram, ctx, s, 0, c0, s0);
+    colour(rdram, ctx, 1, s.colour[0], s.colour[1], s.colour[2]);
+    const float c1 = guest_cos(rdram, ctx, a + module_float(rdram, s.cos_offset));
+    const float s1 = guest_sin(rdram, ctx, a + module_float(rdram, s.sin_offset));
+    spin_direction(rdram, ctx, s, 1, c1, s1);
+}
+
+}  // namespace
+
+// Once track 3's first machine is at 4 or beyond: three lights, light 0 grey
+// towards (-100, 0, 0), lights 1 and 2 black, 5. Before that the pair spins
+// from 8.5 s; 4.
+ZEPHR_FUNC void func_801EA4DC_6D94DC(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::track_copy_frame_size, eo::small_frame_ra);
+    const uint32_t copy = frame.at(eo::track_copy_offset);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::copy_event_track_address), 3, copy);
+    if (load_s32(rdram, copy + 0xC) >= 4) {
+        count(rdram, ctx, 3);
+        ambient(rdram, ctx, 100, 100, 100);
+        colour(rdram, ctx, 0, 100, 100, 100);
+        direction(rdram, ctx, 0, -100, 0, 0);
+        colour(rdram, ctx, 1, 0, 0, 0);
+        colour(rdram, ctx, 2, 0, 0, 0);
+        return return_s32(ctx, 5);
+    }
+    if (reached(rdram, ctx, 8'500'000)) spin_step(rdram, ctx, first_spin);
+    return_s32(ctx, 4);
+}
+
+// The pair spins on every call (the angle shared with the handler above), 9.
+ZEPHR_FUNC void func_801EB2E8_6DA2E8(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    spin_step(rdram, ctx, second_spin);
+    return_s32(ctx, 9);
+}
+
+// From 77.533333 s 9; from 74.533333 s one grey light towards (0, 80, 0), 8;
+// before it the speed grows by 2.5 a call from 70.533333 s and the blue pair
+// spins from 34.099999 s; 8.
+ZEPHR_FUNC void func_801F4F00_6E3F00(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    if (reached(rdram, ctx, 77'533'333)) return return_s32(ctx, 9);
+    if (reached(rdram, ctx, 74'533'333)) {
+        count(rdram, ctx, 1);
+        colour(rdram, ctx, 0, 100, 100, 100);
+        direction(rdram, ctx, 0, 0, 80, 0);
+        ambient(rdram, ctx, 50, 50, 50);
+        return return_s32(ctx, 8);
+    }
+    if (reached(rdram, ctx, 70'533'333)) store_f32(rdram, here(blue_spin.speed), module_float(rdram, blue_spin.speed) * 2.5f);
+    if (reached(rdram, ctx, 34'099'999)) spin_step(rdram, ctx, blue_spin);
     return_s32(ctx, 8);
 }

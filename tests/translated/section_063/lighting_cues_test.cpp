@@ -334,5 +334,128 @@ TEST_F(LightingCues, TheBlueRiseOfLightOneStartsTheFlickerTimerAtItsEnd) {
     expect_args(out.calls[1], s60::start_event_timer_address, {1, 0}, "timer key");
 }
 
+// sinf and cosf scripted: each answers the next value of its list and keeps its arguments.
+class SpinningLights : public LightingCues {
+protected:
+    void SetUp() override {
+        LightingCues::SetUp();
+        namespace s6 = velquora::section_6;
+        cos_ = std::make_unique<testbench::PatchedEntryFake>(
+            s6::cosf_address, zephr::find_mapped_function(static_cast<int32_t>(s6::cosf_address)));
+        sin_ = std::make_unique<testbench::PatchedEntryFake>(
+            s6::sinf_address, zephr::find_mapped_function(static_cast<int32_t>(s6::sinf_address)));
+        cos_->on_call([this](uint8_t*, zephr_context* c) { c->f0.fl = cos_values.at(cos_->calls().size() - 1); });
+        sin_->on_call([this](uint8_t*, zephr_context* c) { c->f0.fl = sin_values.at(sin_->calls().size() - 1); });
+    }
+    void TearDown() override {
+        cos_.reset();
+        sin_.reset();
+        LightingCues::TearDown();
+    }
+    std::vector<float> cos_values{0.5f, 1.0f, 0.5f, 1.0f}, sin_values{-0.25f, 0.999f, -0.25f, 0.999f};
+    std::unique_ptr<testbench::PatchedEntryFake> cos_, sin_;
+};
+
+TEST_F(SpinningLights, TheAngleAdvancesAndBothLightsTurnByItsCosineAndSine) {
+    const uint32_t angle = data(0x1B8D0);
+    mem.write_f32(angle, 0.25f);
+    mem.write_f32(data(0x1AC40), 0.125f);  // speed
+    mem.write_f32(data(0x1AC44), 6.0f);    // limit
+    mem.write_f32(data(0x1AC48), 1.0f);    // cosine offset
+    mem.write_f32(data(0x1AC4C), 2.0f);    // sine offset
+    const HandlerOutcome out = run(0x801EB2E8, {{angle, 4}});
+    EXPECT_EQ(out.v0, 9);
+    EXPECT_EQ(mem.f32(angle), 0.375f);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{count, ambient, colour, direction, colour, direction}));
+    expect_args(out.calls[0], count, {2}, "count");
+    expect_args(out.calls[1], ambient, {100, 100, 100}, "ambient");
+    expect_args(out.calls[2], colour, {0, 188, 188, 188}, "light 0");
+    expect_args(out.calls[3], direction, {0, 40, 20, -20}, "direction 0");
+    expect_args(out.calls[4], colour, {1, 188, 188, 188}, "light 1");
+    expect_args(out.calls[5], direction, {1, 80, 20, 79}, "direction 1");
+    ASSERT_EQ(cos_->calls().size(), 2u);
+    EXPECT_EQ(cos_->calls()[0].f12, 0.375f);
+    EXPECT_EQ(sin_->calls()[0].f12, 0.375f);
+    EXPECT_EQ(cos_->calls()[1].f12, 1.375f);
+    EXPECT_EQ(sin_->calls()[1].f12, 2.375f);
+}
+
+TEST_F(SpinningLights, PastTheLimitTheAngleRestartsAtExactlyZero) {
+    const uint32_t angle = data(0x1B8D0);
+    mem.write_f32(data(0x1AC40), 0.5f);
+    mem.write_f32(data(0x1AC44), 1.0f);
+    mem.write_f32(angle, 0.75f);  // L - S/2
+    run(0x801EB2E8, {{angle, 4}});
+    EXPECT_EQ(mem.u32(angle), 0u);
+    EXPECT_EQ(cos_->calls()[0].f12, 0.0f);
+    mem.write_f32(angle, 0.5f);  // A + S = L stays
+    run(0x801EB2E8, {{angle, 4}});
+    EXPECT_EQ(mem.f32(angle), 1.0f);
+}
+
+TEST_F(SpinningLights, TheTwoPairsShareTheirAngle) {
+    const uint32_t angle = data(0x1B8D0);
+    mem.write_f32(angle, 0.0f);
+    mem.write_f32(data(0x1AC18), 0.25f);
+    mem.write_f32(data(0x1AC1C), 6.0f);
+    mem.write_f32(data(0x1AC40), 0.5f);
+    mem.write_f32(data(0x1AC44), 6.0f);
+    world->set_state(3, 0, 3);
+    world->set_clock_us(8'500'000);
+    EXPECT_EQ(run_framed(here(0x801EA4DC), eo::track_copy_frame_size, eo::small_frame_ra, {{angle, 4}}).v0, 4);
+    EXPECT_EQ(mem.f32(angle), 0.25f);
+    run(0x801EB2E8, {{angle, 4}});
+    EXPECT_EQ(mem.f32(angle), 0.75f);
+}
+
+TEST_F(SpinningLights, TheFirstPairWaitsForItsTimeAndEndsOnTrackThree) {
+    const uint32_t angle = data(0x1B8D0);
+    mem.write_f32(angle, 0.0f);
+    world->set_state(3, 0, 3);
+    world->set_clock_us(8'499'999);
+    HandlerOutcome out = run_framed(here(0x801EA4DC), eo::track_copy_frame_size, eo::small_frame_ra);
+    EXPECT_EQ(out.v0, 4);
+    EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::copy_event_track_address, clock}));
+    world->set_state(3, 0, 4);
+    out = run_framed(here(0x801EA4DC), eo::track_copy_frame_size, eo::small_frame_ra);
+    EXPECT_EQ(out.v0, 5);
+    ASSERT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{s60::copy_event_track_address, count, ambient, colour, direction, colour, colour}));
+    expect_args(out.calls[1], count, {3}, "count");
+    expect_args(out.calls[3], colour, {0, 100, 100, 100}, "light 0");
+    expect_args(out.calls[4], direction, {0, -100, 0, 0}, "direction 0");
+    expect_args(out.calls[5], colour, {1, 0, 0, 0}, "light 1");
+    expect_args(out.calls[6], colour, {2, 0, 0, 0}, "light 2");
+}
+
+TEST_F(SpinningLights, TheBluePairSpeedsUpBeforeItsEnd) {
+    const uint32_t speed = data(0x19C90), angle = data(0x19C9C);
+    const GuestRange spin{speed, 0x10};
+    mem.write_f32(speed, 0.125f);
+    mem.write_f32(angle, 0.0f);
+    mem.write_f32(data(0x1B6FC), 100.0f);
+    world->set_clock_us(34'099'998);
+    HandlerOutcome out = run(0x801F4F00, {spin});
+    EXPECT_EQ(out.v0, 8);
+    EXPECT_EQ(mem.f32(angle), 0.0f);
+    world->set_clock_us(34'099'999);
+    out = run(0x801F4F00, {spin});
+    EXPECT_EQ(mem.f32(angle), 0.125f);
+    expect_args(out.calls[5], ambient, {50, 50, 50}, "ambient");
+    expect_args(out.calls[6], colour, {0, 0, 0, 254}, "light 0");
+    expect_args(out.calls[7], direction, {0, 20, 40, -20}, "direction 0");
+    world->set_clock_us(70'533'333);
+    run(0x801F4F00, {spin});
+    EXPECT_EQ(mem.f32(speed), 0.3125f);
+    EXPECT_EQ(mem.f32(angle), 0.4375f);
+    world->set_clock_us(74'533'333);
+    out = run(0x801F4F00, {spin});
+    EXPECT_EQ(out.v0, 8);
+    EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{clock, clock, count, colour, direction, ambient}));
+    expect_args(out.calls[4], direction, {0, 0, 80, 0}, "grey direction");
+    world->set_clock_us(77'533'333);
+    EXPECT_EQ(run(0x801F4F00).v0, 9);
+}
+
 }  // namespace
 }  // namespace section63
