@@ -422,3 +422,111 @@ ZEPHR_FUNC void func_801F4F00_6E3F00(uint8_t* rdram, zephr_context* ctx) {
     if (reached(rdram, ctx, 34'099'999)) spin_step(rdram, ctx, blue_spin);
     return_s32(ctx, 8);
 }
+
+// ---- the fade of light 1 and the flickers ----
+
+namespace {
+
+constexpr uint32_t fade_divisor = 0x801FD2E8, fade_offset = 0x801FD2F0;  // D+0x1B708, D+0x1B710 (f64)
+constexpr uint32_t fade_span = 0x801FD2F8, fade_start = 0x801FD300;      // D+0x1B718, D+0x1B720 (f64)
+constexpr uint32_t light1_blue_fall = 0x801FD2A8;                        // D+0x1B6C8
+
+struct Flicker {
+    uint32_t index, threshold, intervals, levels, divisor;  // module words
+    double offset;
+};
+constexpr Flicker blue_flicker = {0x801FB42C, 0x801FB430, 0x801FBBD8, 0x801FBC00, 0x801FC808, 0.0};
+constexpr Flicker white_flicker = {0x801FB874, 0x801FB878, 0x801FBC60, 0x801FBC88, 0x801FD2B0, 1.0};
+
+double f64_of(const uint8_t* rdram, uint32_t address) { return eo::module_f64(rdram, section, address); }
+
+// A 64-bit result of a guest call: v0 the high word, v1 the low.
+uint64_t u64_result(const zephr_context* ctx) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
+}
+
+void timer(uint8_t* rdram, zephr_context* ctx, uint32_t routine) { call_guest(rdram, ctx, LOOKUP_FUNC(routine), 1, 0); }
+
+// The flicker step on timer (1, 0): past the threshold the index moves on by
+// one (mod 10) and the threshold by that interval; the colour byte of the
+// level of the index.
+uint32_t flicker_step(uint8_t* rdram, zephr_context* ctx, const Flicker& f) {
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_elapsed_us_address), 1, 0);
+    const double seconds = static_cast<double>(u64_result(ctx)) / f64_of(rdram, f.divisor) - f.offset;
+    uint32_t i = load_u32(rdram, here(f.index));
+    if (static_cast<float>(seconds) > module_float(rdram, f.threshold)) {
+        i = (i + 1) % 10;
+        store_u32(rdram, here(f.index), i);
+        store_f32(rdram, here(f.threshold), module_float(rdram, f.threshold) + module_float(rdram, f.intervals + 4 * i));
+    }
+    // An index that no handler stores above 9 reads its level within the table.
+    return eo::light_colour_byte(module_float(rdram, f.levels + 4 * (i % 10)) * 100.0f);
+}
+
+}  // namespace
+
+// Between 82.633333 s and 87.633333 s light 1 grey by the event clock's
+// progress over the 5 s, towards (0, -80, 0), 10; before it 10 unwritten,
+// from its end 11.
+ZEPHR_FUNC void func_801F5528_6E4528(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    if (reached(rdram, ctx, 87'633'333)) return return_s32(ctx, 11);
+    if (!reached(rdram, ctx, 82'633'333)) return return_s32(ctx, 10);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_clock_since_mark_us_address));
+    const double t = static_cast<double>(u64_result(ctx));
+    const double x = static_cast<float>(t / f64_of(rdram, fade_divisor) - f64_of(rdram, fade_offset));
+    const float v = static_cast<float>(f64_of(rdram, fade_start) + f64_of(rdram, fade_span) * (x / 5.0));
+    store_floats(rdram, light1_colour, v, v, v);
+    colour_from(rdram, ctx, 1, light1_colour);
+    direction(rdram, ctx, 1, 0, -80, 0);
+    return_s32(ctx, 10);
+}
+
+// Before 91.916666 s timer (1, 0) restamped with index and threshold
+// cleared, 5; from it lights 1 and 2 flicker blue, and from 99.916666 s
+// both go black and the timer stops, 6.
+ZEPHR_FUNC void func_801EA6F0_6D96F0(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    if (!reached(rdram, ctx, 91'916'666)) {
+        timer(rdram, ctx, s60::start_event_timer_address);
+        store_u32(rdram, here(blue_flicker.index), 0);
+        store_f32(rdram, here(blue_flicker.threshold), 0.0f);
+        return return_s32(ctx, 5);
+    }
+    const uint32_t c = flicker_step(rdram, ctx, blue_flicker);
+    colour(rdram, ctx, 1, 0, 0, c);
+    direction(rdram, ctx, 1, 80, -20, 0);
+    colour(rdram, ctx, 2, 0, 0, c);
+    direction(rdram, ctx, 2, -80, -20, 0);
+    if (!reached(rdram, ctx, 99'916'666)) return return_s32(ctx, 5);
+    colour(rdram, ctx, 1, 0, 0, 0);
+    colour(rdram, ctx, 2, 0, 0, 0);
+    timer(rdram, ctx, s60::stop_event_timer_address);
+    return_s32(ctx, 6);
+}
+
+// From 23.099999 s the timer stopped and lights 1 and 2 black, 5; before it
+// B1 falls (held at 0.0) from 20.099999 s and light 2 flickers white from
+// 17.099999 s, both tests on the same call; 4.
+ZEPHR_FUNC void func_801F4134_6E3134(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    if (reached(rdram, ctx, 23'099'999)) {
+        timer(rdram, ctx, s60::stop_event_timer_address);
+        colour(rdram, ctx, 1, 0, 0, 0);
+        direction(rdram, ctx, 1, 0, -80, 0);
+        colour(rdram, ctx, 2, 0, 0, 0);
+        return return_s32(ctx, 5);
+    }
+    if (reached(rdram, ctx, 20'099'999)) {
+        add_float(rdram, light1_colour + 8, module_float(rdram, light1_blue_fall));
+        if (module_float(rdram, light1_colour + 8) < 0.0f) store_f32(rdram, here(light1_colour) + 8, 0.0f);
+        colour_from(rdram, ctx, 1, light1_colour);
+        direction(rdram, ctx, 1, 0, -80, 0);
+    }
+    if (reached(rdram, ctx, 17'099'999)) {
+        const uint32_t c = flicker_step(rdram, ctx, white_flicker);
+        colour(rdram, ctx, 2, c, c, c);
+        direction(rdram, ctx, 2, -80, -20, 0);
+    }
+    return_s32(ctx, 4);
+}

@@ -457,5 +457,139 @@ TEST_F(SpinningLights, TheBluePairSpeedsUpBeforeItsEnd) {
     EXPECT_EQ(run(0x801F4F00).v0, 9);
 }
 
+// The event clock and timer (1, 0) as scripted 64-bit microsecond counts (v0 high, v1 low).
+class TimedLights : public LightingCues {
+protected:
+    void SetUp() override {
+        LightingCues::SetUp();
+        for (uint32_t a : {s60::start_event_timer_address, s60::stop_event_timer_address}) world->record(60, a);
+        since_mark_ = std::make_unique<testbench::PatchedEntryFake>(s60::event_clock_since_mark_us_address,
+                                                                     s60::event_clock_since_mark_us);
+        elapsed_ = std::make_unique<testbench::PatchedEntryFake>(s60::event_timer_elapsed_us_address,
+                                                                  s60::event_timer_elapsed_us);
+        since_mark_->on_call([this](uint8_t*, zephr_context* c) { answer(c, clock_us); });
+        elapsed_->on_call([this](uint8_t*, zephr_context* c) { answer(c, timer_us); });
+    }
+    void TearDown() override {
+        since_mark_.reset();
+        elapsed_.reset();
+        LightingCues::TearDown();
+    }
+    static void answer(zephr_context* c, uint64_t v) {
+        c->r2 = static_cast<int32_t>(static_cast<uint32_t>(v >> 32));
+        c->r3 = static_cast<int32_t>(static_cast<uint32_t>(v));
+    }
+    uint64_t clock_us = 0, timer_us = 0;
+    std::unique_ptr<testbench::PatchedEntryFake> since_mark_, elapsed_;
+};
+
+TEST_F(TimedLights, LightOneFadesByTheEventClockBetweenItsTimes) {
+    mem.write_f64(data(0x1B708), 1'000'000.0);
+    mem.write_f64(data(0x1B710), 80.0);
+    mem.write_f64(data(0x1B718), 100.0);
+    mem.write_f64(data(0x1B720), 50.0);
+    world->set_clock_us(82'633'332);
+    HandlerOutcome out = run(0x801F5528);
+    EXPECT_EQ(out.v0, 10);
+    EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{clock, clock}));
+    world->set_clock_us(85'000'000);
+    clock_us = 85'000'000;  // x = 5.0: v = 50 + 100 * (5.0 / 5.0)
+    out = run(0x801F5528, {light_floats()});
+    EXPECT_EQ(out.v0, 10);
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(mem.f32(data(0x1B868) + 4 * i), 150.0f) << i;
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{clock, clock, colour, direction}));
+    expect_args(out.calls[2], colour, {1, 150, 150, 150}, "light 1");
+    expect_args(out.calls[3], direction, {1, 0, -80, 0}, "direction 1");
+    clock_us = 83'000'000;  // x = 3.0 narrowed: 50 + 100 * 0.6
+    run(0x801F5528, {light_floats()});
+    EXPECT_EQ(mem.f32(data(0x1B868)), static_cast<float>(50.0 + 100.0 * (3.0 / 5.0)));
+    world->set_clock_us(87'633'333);
+    EXPECT_EQ(run(0x801F5528).v0, 11);
+}
+
+TEST_F(TimedLights, TheBlueFlickerRestartsBeforeItsTimeAndStepsOnceACall) {
+    const uint32_t index = data(0x1984C), threshold = data(0x19850);
+    const std::vector<GuestRange> state = {{index, 8}};
+    mem.write_f64(data(0x1AC28), 1'000'000.0);
+    for (uint32_t i = 0; i < 10; ++i) {
+        mem.write_f32(data(0x19FF8) + 4 * i, 0.25f);
+        mem.write_f32(data(0x1A020) + 4 * i, 0.1f * static_cast<float>(i));
+    }
+    mem.write_u32(index, 7);
+    mem.write_f32(threshold, 3.0f);
+    world->set_clock_us(91'916'665);
+    HandlerOutcome out = run(0x801EA6F0, state);
+    EXPECT_EQ(out.v0, 5);
+    EXPECT_EQ(mem.u32(index), 0u);
+    EXPECT_EQ(mem.f32(threshold), 0.0f);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{clock, s60::start_event_timer_address}));
+    expect_args(out.calls[1], s60::start_event_timer_address, {1, 0}, "timer key");
+    // a positive elapsed time moves the index to 1 and shows level 1; ten intervals past still one step
+    world->set_clock_us(91'916'666);
+    timer_us = 5'000'000;
+    out = run(0x801EA6F0, state);
+    EXPECT_EQ(out.v0, 5);
+    EXPECT_EQ(mem.u32(index), 1u);
+    EXPECT_EQ(mem.f32(threshold), 0.25f);
+    const uint32_t level1 = eo::light_colour_byte(0.1f * 100.0f);
+    expect_args(out.calls[1], colour, {1, 0, 0, static_cast<int32_t>(level1)}, "light 1");
+    expect_args(out.calls[2], direction, {1, 80, -20, 0}, "direction 1");
+    expect_args(out.calls[3], colour, {2, 0, 0, static_cast<int32_t>(level1)}, "light 2");
+    expect_args(out.calls[4], direction, {2, -80, -20, 0}, "direction 2");
+    // the index wraps from 9 to 0
+    mem.write_u32(index, 9);
+    run(0x801EA6F0, state);
+    EXPECT_EQ(mem.u32(index), 0u);
+    // a time below the threshold keeps the index
+    timer_us = 0;
+    run(0x801EA6F0, state);
+    EXPECT_EQ(mem.u32(index), 0u);
+    world->set_clock_us(99'916'666);
+    out = run(0x801EA6F0, state);
+    EXPECT_EQ(out.v0, 6);
+    EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{clock, colour, direction, colour, direction, clock, colour,
+                                                                colour, s60::stop_event_timer_address}));
+    expect_args(out.calls[6], colour, {1, 0, 0, 0}, "light 1 black");
+    expect_args(out.calls[7], colour, {2, 0, 0, 0}, "light 2 black");
+}
+
+TEST_F(TimedLights, TheWhiteFlickerAndTheBlueFallShareTheirCall) {
+    const uint32_t index = data(0x19C94), threshold = data(0x19C98), blue = data(0x1B870);
+    const std::vector<GuestRange> state = {{index, 8}, light_floats()};
+    mem.write_f64(data(0x1B6D0), 1'000'000.0);
+    for (uint32_t i = 0; i < 10; ++i) {
+        mem.write_f32(data(0x1A080) + 4 * i, 1.0f);
+        mem.write_f32(data(0x1A0A8) + 4 * i, 0.5f);
+    }
+    mem.write_u32(index, 4);
+    mem.write_f32(threshold, 1.0f);
+    mem.write_f32(blue, 2.0f);
+    mem.write_f32(data(0x1B6C8), -1.5f);
+    world->set_clock_us(17'099'999);
+    timer_us = 2'500'000;  // less the offset 1.0: 1.5 s, past the threshold
+    HandlerOutcome out = run(0x801F4134, state);
+    EXPECT_EQ(out.v0, 4);
+    EXPECT_EQ(mem.u32(index), 5u);
+    EXPECT_EQ(mem.f32(threshold), 2.0f);
+    EXPECT_EQ(mem.f32(blue), 2.0f);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{clock, clock, clock, colour, direction}));
+    expect_args(out.calls[3], colour, {2, 50, 50, 50}, "light 2");
+    expect_args(out.calls[4], direction, {2, -80, -20, 0}, "direction 2");
+    timer_us = 1'500'000;  // 0.5 s: below the threshold
+    world->set_clock_us(20'099'999);
+    out = run(0x801F4134, state);
+    EXPECT_EQ(mem.f32(blue), 0.5f);
+    EXPECT_EQ(mem.u32(index), 5u);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{clock, clock, colour, direction, clock, colour, direction}));
+    out = run(0x801F4134, state);
+    EXPECT_EQ(mem.f32(blue), 0.0f);  // held at 0.0, not -1.0
+    world->set_clock_us(23'099'999);
+    out = run(0x801F4134, state);
+    EXPECT_EQ(out.v0, 5);
+    EXPECT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{clock, s60::stop_event_timer_address, colour, direction, colour}));
+    expect_args(out.calls[1], s60::stop_event_timer_address, {1, 0}, "timer key");
+}
+
 }  // namespace
 }  // namespace section63
