@@ -81,6 +81,14 @@ TEST_F(FamilyModules, BuildTheRowsOfTheirTables) {
          "{0x801E1C38u, 63, 29099999u, {{0x1.0000000000000p+1f, 0u}, {0.0f, 0x801FBCBCu}, {0x1.0000000000000p+1f, 0u}}, "
          "{{0.0f, 0x801FBCC0u}, {0x1.0000000000000p+1f, 0u}, {0x1.0000000000000p+1f, 0u}}, true, {0u, 0x801FBCC4u, "
          "0x801FBCC8u}, false, {0u, 0u, 0u}, 8}"},
+        {"clock_camera_path",
+         "address\tend_us\tat_end\town\tscale\tlength\teye_x\teye_y\teye_z\ttarget_x\ttarget_y\ttarget_z\n"
+         "0x801E1C38\t93916666\t20\t19\t[0x801FC488]\t2.0\t[0x801FC4A0] [0x801FC498]\t14.0 -0.5\t1.0 -\t"
+         "[0x801FC4C8] -\t0.5 -\t0.5 -\n",
+         "{0x801E1C38u, 63, 93916666u, 20, 19, 0x801FC488u, {0x1.0000000000000p+1, 0u}, {{0.0, 0x801FC4A0u}, "
+         "{0x1.c000000000000p+3, 0u}, {0x1.0000000000000p+0, 0u}, {0.0, 0x801FC4C8u}, {0x1.0000000000000p-1, 0u}, "
+         "{0x1.0000000000000p-1, 0u}}, {{0.0, 0x801FC498u}, {-0x1.0000000000000p-1, 0u}, {0.0, 0u}, {0.0, 0u}, "
+         "{0.0, 0u}, {0.0, 0u}}}"},
     };
     for (const auto& c : cases) {
         testbench::write_text_file(handlers() / (std::string(c.family) + ".tsv"), c.table);
@@ -131,6 +139,14 @@ TEST_F(FamilyModules, RefuseCellsOutOfShape) {
          "address\ttime_us\teye\ttarget\teye_drift\ttarget_drift\tn\n0x801E1C38\t1\t1.0 1.0 1.0\t1.0 1.0 1.0\t"
          "0x801FD4B4 = =\t-\t0\n",
          "lies outside section 63"},
+        {"clock_camera_path",
+         "address\tend_us\tat_end\town\tscale\tlength\teye_x\teye_y\teye_z\ttarget_x\ttarget_y\ttarget_z\n"
+         "0x801E1C38\t1\t2\t1\t[0x801FC488]\t2.0\t1.0\t1.0 -\t1.0 -\t1.0 -\t1.0 -\t1.0 -\n",
+         "BASE RATE expected"},
+        {"clock_camera_path",
+         "address\tend_us\tat_end\town\tscale\tlength\teye_x\teye_y\teye_z\ttarget_x\ttarget_y\ttarget_z\n"
+         "0x801E1C38\t1\t2\t1\t2.0\t2.0\t1.0 -\t1.0 -\t1.0 -\t1.0 -\t1.0 -\t1.0 -\n",
+         "scale: [ADDRESS]"},
     };
     for (const auto& c : cases) {
         testbench::write_text_file(handlers() / (std::string(c.family) + ".tsv"), c.table);
