@@ -20,6 +20,11 @@ double value_of(const uint8_t* rdram, uint16_t section, const DoubleSource& s) {
 void clock_camera_path(uint8_t* rdram, zephr_context* ctx, const ClockCameraPathRow& row) {
     HandlerFrame frame(rdram, ctx, small_frame_size, small_frame_ra);
     if (event_clock_reached_us(rdram, ctx, row.end_microseconds)) return return_s32(ctx, row.at_end);
+    camera_path_step(rdram, ctx, row);
+    return_s32(ctx, row.own);
+}
+
+void camera_path_step(uint8_t* rdram, zephr_context* ctx, const ClockCameraPathRow& row) {
     call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_60::event_clock_since_mark_us_address));
     const uint64_t us = (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
     const double t = static_cast<double>(us);
@@ -35,7 +40,6 @@ void clock_camera_path(uint8_t* rdram, zephr_context* ctx, const ClockCameraPath
         if (missing(record)) continue;
         store_f32(rdram, record + 0x30 + 4 * i, v);
     }
-    return_s32(ctx, row.own);
 }
 
 }  // namespace velquora::event_overlay

@@ -7,6 +7,7 @@
 // p = u / L in double; each value is single(b + r * p).
 #include <bit>
 
+#include "velquora/event_overlay/clock_camera_path.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/light_bytes.h"
@@ -177,4 +178,27 @@ ZEPHR_FUNC void func_801F88C8_6E78C8(uint8_t* rdram, zephr_context* ctx) {
     if (const uint32_t r = eo::actor_kind_record(rdram, 0); !missing(r))
         store_f32(rdram, r + 8, static_cast<float>(f + (0.0 - f) * p));
     return_s32(ctx, 24);
+}
+
+namespace {
+// The camera line of 0x801E8EE0 (D+0x1A9A0 and on), run on past its end
+// until signal 4 comes.
+constexpr eo::DoubleSource d64(uint32_t offset) { return {0.0, link_address + offset}; }
+constexpr eo::DoubleSource k64(double v) { return {v, 0}; }
+constexpr eo::ClockCameraPathRow signal_path = {
+    0x801E8EE0, section, 99'916'666, 23, 22, link_address + 0x1A9A0, k64(2.0),
+    {d64(0x1A9B8), d64(0x1A9C8), d64(0x1A9D8), d64(0x1A9E8), k64(0.5), d64(0x1A9F8)},
+    {d64(0x1A9B0), d64(0x1A9C0), d64(0x1A9D0), d64(0x1A9E0), k64(-0.5), d64(0x1A9F0)}};
+constexpr uint32_t path_signal = 4;
+}  // namespace
+
+// The camera line until 99.916666 s and on past it (22) until signal 4 is
+// taken there: 23, nothing written.
+ZEPHR_FUNC void func_801E8EE0_6D7EE0(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    if (reached(rdram, ctx, signal_path.end_microseconds) &&
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::take_event_flag_address), path_signal) != 0)
+        return return_s32(ctx, signal_path.at_end);
+    eo::camera_path_step(rdram, ctx, signal_path);
+    return_s32(ctx, signal_path.own);
 }

@@ -246,5 +246,32 @@ TEST_F(ClockPaths, TheThreePhasePathDriftsThenRunsItsTwoLines) {
     EXPECT_EQ(run(0x801E7630).v0, 7);
 }
 
+TEST_F(ClockPaths, TheSignalledPathRunsOnPastItsEndUntilSignalFourIsTaken) {
+    const uint32_t signal_word = 0x801DEBD0;  // word 4 of the event signal words
+    mem.write_f64(data(0x1A9A0), 1'000'000.0);
+    mem.write_f64(data(0x1A9A8), 98.0);
+    mem.write_f64(data(0x1A9B8), 1.0);
+    mem.write_f64(data(0x1A9B0), 2.0);
+    mem.write_u32(signal_word, 0);
+    clock_us = 101'000'000;  // p = 1.5, past the end
+    world->set_clock_us(100'000'000);
+    HandlerOutcome out = run(0x801E8EE0);
+    EXPECT_EQ(out.v0, 22);
+    EXPECT_EQ(mem.f32(camera_view + 0x30), 4.0f);
+    EXPECT_EQ(mem.f32(camera_view + 0x40), static_cast<float>(0.5 - 0.5 * 1.5));
+    mem.write_u32(signal_word, 1);
+    mem.write_f32(camera_view + 0x30, 9.0f);
+    out = run_handler(here(0x801E8EE0), eo::small_frame_size, {{signal_word, 4}});
+    EXPECT_EQ(out.v0, 23);
+    EXPECT_EQ(mem.u32(signal_word), 0u);
+    EXPECT_EQ(mem.f32(camera_view + 0x30), 9.0f);
+    // before the end a raised signal stays set
+    mem.write_u32(signal_word, 1);
+    world->set_clock_us(99'916'665);
+    clock_us = 99'000'000;
+    EXPECT_EQ(run(0x801E8EE0).v0, 22);
+    EXPECT_EQ(mem.u32(signal_word), 1u);
+}
+
 }  // namespace
 }  // namespace section63

@@ -32,5 +32,7 @@ struct ClockCameraPathRow {
 };
 
 void clock_camera_path(uint8_t* rdram, zephr_context* ctx, const ClockCameraPathRow& row);
+// The line alone: the clock read and the six fields written, without gate or frame.
+void camera_path_step(uint8_t* rdram, zephr_context* ctx, const ClockCameraPathRow& row);
 
 }  // namespace velquora::event_overlay
