@@ -2,6 +2,7 @@
 // (the sixteen floats of each move record below), the move chains that a
 // stage word of the module steps through, and the frame holds. The move that
 // only reports its end is a row of handlers/scalar_shot_move.tsv.
+#include "camera_values.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/scalar_shot_move.h"
@@ -17,23 +18,15 @@ namespace s285 = velquora::section_285;
 namespace {
 
 constexpr uint16_t section = 63;
-constexpr uint32_t link_address = 0x801E1BE0;
 constexpr uint32_t move_stage_1 = 0x801FAFD8;  // D+0x193F8
 constexpr uint32_t cue_stage_word = 0x801FB394;  // D+0x197B4
 constexpr uint32_t hold_frames = 0x801FB398;     // D+0x197B8, signed
 constexpr uint32_t move_stage_2 = 0x801FB7F8;    // D+0x19C18
 
-// A move value: a constant, or the module f32 at D+offset.
-struct Value {
-    float constant;
-    uint32_t offset;  // 0: the constant
-};
-constexpr Value c(float v) { return {v, 0}; }
-constexpr Value d(uint32_t offset) { return {0.0f, offset}; }
-
-float value_of(const uint8_t* rdram, const Value& v) {
-    return v.offset != 0 ? eo::module_f32(rdram, section, link_address + v.offset) : v.constant;
-}
+using section63::c;
+using section63::d;
+using section63::Value;
+using section63::value_of;
 
 // The arguments of one move in call order: t0, t1, eye start, eye end,
 // target start, target end (x y z each), fov start, fov end.
@@ -336,9 +329,7 @@ namespace {
 // with no camera object or record the field is skipped.
 void drift(uint8_t* rdram, uint32_t first_field, const Value (&steps)[3]) {
     for (uint32_t i = 0; i < 3; ++i) {
-        const uint32_t camera = load_u32(rdram, velquora::globals::camera_holder);
-        if (missing(camera)) continue;
-        const uint32_t record = load_u32(rdram, camera + 0x2C);
+        const uint32_t record = section63::camera_view_record(rdram);
         if (missing(record)) continue;
         const uint32_t field = record + first_field + 4 * i;
         store_f32(rdram, field, load_f32(rdram, field) + value_of(rdram, steps[i]));

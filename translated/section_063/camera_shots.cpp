@@ -8,6 +8,7 @@
 // fixed shots rows of handlers/gated_actions.tsv.
 #include <initializer_list>
 
+#include "camera_values.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
@@ -26,17 +27,10 @@ constexpr uint32_t cue_stage_word = 0x801FB394;  // D+0x197B4
 constexpr uint32_t eye_x = 0x30, eye_y = 0x34, eye_z = 0x38;
 constexpr uint32_t target_x = 0x3C, target_y = 0x40, target_z = 0x44;
 
-// A shot value: a constant, or the module f32 at D+offset.
-struct Value {
-    float constant;
-    uint32_t offset;  // 0: the constant
-};
-constexpr Value c(float v) { return {v, 0}; }
-constexpr Value d(uint32_t offset) { return {0.0f, offset}; }
-
-float value_of(const uint8_t* rdram, const Value& v) {
-    return v.offset != 0 ? eo::module_f32(rdram, section, link_address + v.offset) : v.constant;
-}
+using section63::c;
+using section63::d;
+using section63::Value;
+using section63::value_of;
 
 struct Shot {
     Value eye[3], target[3];
@@ -62,9 +56,7 @@ struct Step {
 // the camera word; with no camera object or record the field is skipped.
 void drift(uint8_t* rdram, std::initializer_list<Step> steps) {
     for (const Step& s : steps) {
-        const uint32_t camera = load_u32(rdram, velquora::globals::camera_holder);
-        if (missing(camera)) continue;
-        const uint32_t record = load_u32(rdram, camera + 0x2C);
+        const uint32_t record = section63::camera_view_record(rdram);
         if (missing(record)) continue;
         store_f32(rdram, record + s.field,
                   load_f32(rdram, record + s.field) + eo::module_f32(rdram, section, link_address + s.offset));

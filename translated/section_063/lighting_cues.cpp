@@ -4,6 +4,7 @@
 // camera drift, the light that follows track 0 and the blue-green
 // alternation. The plain gated set-ups are rows of handlers/gated_actions.tsv,
 // the resets after the tint clear rows of handlers/light_set_prelude.tsv.
+#include "camera_values.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/light_bytes.h"
 #include "velquora/game_globals.h"
@@ -157,9 +158,7 @@ ZEPHR_FUNC void func_801E2560_6D1560(uint8_t* rdram, zephr_context* ctx) {
     direction(rdram, ctx, 0, 0, 0, 127);
     if (!reached(rdram, ctx, 24'550'000)) return return_s32(ctx, 2);
     for (uint32_t i = 0; i < 6; ++i) {
-        const uint32_t camera = load_u32(rdram, velquora::globals::camera_holder);
-        if (missing(camera)) continue;
-        const uint32_t record = load_u32(rdram, camera + 0x2C);
+        const uint32_t record = section63::camera_view_record(rdram);
         if (missing(record)) continue;
         const uint32_t field = record + 0x30 + 4 * i;
         store_f32(rdram, field, load_f32(rdram, field) + load_f32(rdram, here(white_drift_steps) + 4 * i));
