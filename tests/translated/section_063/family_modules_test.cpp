@@ -94,6 +94,20 @@ TEST_F(FamilyModules, BuildTheRowsOfTheirTables) {
          "motion 4 0x01B8000B 0 4096 [0x801FC904]\t3\n",
          "{0x801E1C38u, 63, {{eo::CueGate::Kind::clock, 72000000u}, {}}, 1u, 5u, {{-0x1.9c00000000000p+7f, 0u}, {0.0f, 0u}, "
          "{0.0f, 0x801FC904u}}, 7149u, {eo::CueAction::Kind::motion, 4u, 0x01B8000Bu, 0u, 4096u, {0.0f, 0x801FC904u}, 0u, 0u}, 3}"},
+        {"clock_shot_drift",
+         "address\ttime_us\teye\ttarget\teye_drift\ttarget_drift\tn\n"
+         "0x801E1C38\t29099999\t2.0 [0x801FBCBC] 2.0\t[0x801FBCC0] 2.0 2.0\t= 0x801FBCC4 0x801FBCC8\t-\t8\n",
+         "{0x801E1C38u, 63, 29099999u, {{0x1.0000000000000p+1f, 0u}, {0.0f, 0x801FBCBCu}, {0x1.0000000000000p+1f, 0u}}, "
+         "{{0.0f, 0x801FBCC0u}, {0x1.0000000000000p+1f, 0u}, {0x1.0000000000000p+1f, 0u}}, true, {0u, 0x801FBCC4u, "
+         "0x801FBCC8u}, false, {0u, 0u, 0u}, 8}"},
+        {"clock_camera_path",
+         "address\tend_us\tat_end\town\tscale\tlength\teye_x\teye_y\teye_z\ttarget_x\ttarget_y\ttarget_z\n"
+         "0x801E1C38\t93916666\t20\t19\t[0x801FC488]\t2.0\t[0x801FC4A0] [0x801FC498]\t14.0 -0.5\t1.0 -\t"
+         "[0x801FC4C8] -\t0.5 -\t0.5 -\n",
+         "{0x801E1C38u, 63, 93916666u, 20, 19, 0x801FC488u, {0x1.0000000000000p+1, 0u}, {{0.0, 0x801FC4A0u}, "
+         "{0x1.c000000000000p+3, 0u}, {0x1.0000000000000p+0, 0u}, {0.0, 0x801FC4C8u}, {0x1.0000000000000p-1, 0u}, "
+         "{0x1.0000000000000p-1, 0u}}, {{0.0, 0x801FC498u}, {-0x1.0000000000000p-1, 0u}, {0.0, 0u}, {0.0, 0u}, "
+         "{0.0, 0u}, {0.0, 0u}}}"},
     };
     for (const auto& c : cases) {
         testbench::write_text_file(handlers() / (std::string(c.family) + ".tsv"), c.table);
@@ -145,6 +159,25 @@ TEST_F(FamilyModules, RefuseCellsOutOfShape) {
          "address\tgates\tactor\tposition\tyaw\tmotion\tn\n0x801E1C38\tobject 1\t1\t1.0 2.0 3.0\t65536\t"
          "motion 0 1 0 0 1.0\t0\n",
          "outside 0..65535"},
+        {"clock_shot_drift",
+         "address\ttime_us\teye\ttarget\teye_drift\ttarget_drift\tn\n0x801E1C38\t1\t1.0 1.0 1.0\t1.0 1.0 1.0\t"
+         "0x801FBCBC =\t-\t0\n",
+         "three step addresses or ="},
+        {"clock_shot_drift",
+         "address\ttime_us\teye\ttarget\teye_drift\ttarget_drift\tn\n0x801E1C38\t1\t1.0 1.0\t1.0 1.0 1.0\t-\t-\t0\n",
+         "3 floats expected"},
+        {"clock_shot_drift",
+         "address\ttime_us\teye\ttarget\teye_drift\ttarget_drift\tn\n0x801E1C38\t1\t1.0 1.0 1.0\t1.0 1.0 1.0\t"
+         "0x801FD4B4 = =\t-\t0\n",
+         "lies outside section 63"},
+        {"clock_camera_path",
+         "address\tend_us\tat_end\town\tscale\tlength\teye_x\teye_y\teye_z\ttarget_x\ttarget_y\ttarget_z\n"
+         "0x801E1C38\t1\t2\t1\t[0x801FC488]\t2.0\t1.0\t1.0 -\t1.0 -\t1.0 -\t1.0 -\t1.0 -\n",
+         "BASE RATE expected"},
+        {"clock_camera_path",
+         "address\tend_us\tat_end\town\tscale\tlength\teye_x\teye_y\teye_z\ttarget_x\ttarget_y\ttarget_z\n"
+         "0x801E1C38\t1\t2\t1\t2.0\t2.0\t1.0 -\t1.0 -\t1.0 -\t1.0 -\t1.0 -\t1.0 -\n",
+         "scale: [ADDRESS]"},
     };
     for (const auto& c : cases) {
         testbench::write_text_file(handlers() / (std::string(c.family) + ".tsv"), c.table);
