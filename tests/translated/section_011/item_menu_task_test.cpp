@@ -59,7 +59,8 @@ protected:
         names = std::make_unique<testbench::PatchedEntryFake>(0x8013D5F4u, s11::get_item_data_word);
         flag_set = std::make_unique<testbench::PatchedEntryFake>(0x801FBB20, velquora::section_17::set_overlay17_flag_36644);
         flag_clear = std::make_unique<testbench::PatchedEntryFake>(0x801FBB30, velquora::section_17::clear_overlay17_flag_36644);
-        pending = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x80236C60});
+        // Section 20's handler is written: recorded on its patched entry.
+        pending = std::make_unique<testbench::PatchedEntryFake>(0x80236C60, velquora::section_20::close_dim_task);
         // The response flag's routine is written: recorded on its patched entry.
         byte_2da = std::make_unique<testbench::PatchedEntryFake>(0x80232128, velquora::section_20::set_action19_response_flag);
         facing = std::make_unique<testbench::PatchedEntryFake>(0x802242D0, velquora::section_20::combatant_facing_within_half_arc);

@@ -71,7 +71,8 @@ protected:
         names = std::make_unique<testbench::PatchedEntryFake>(get_item_data_word, s11::get_item_data_word);
         names->on_call([](uint8_t*, zephr_context* c) { c->r2 = 0xFFFFFFFF80370000ull + (c->r4 & 0xFF); });
         facing = std::make_unique<testbench::PatchedEntryFake>(0x802242D0, velquora::section_20::combatant_facing_within_half_arc);
-        byte_1a = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, byte_1a_set});
+        // The byte test of section 20 is written: recorded on its patched entry.
+        byte_1a = std::make_unique<testbench::PatchedEntryFake>(byte_1a_set, velquora::section_20::game_state_byte_1a_set);
         loader = std::make_unique<testbench::PatchedEntryFake>(0x80126A0C, s11::request_resource_load_checked);
         release = std::make_unique<testbench::PatchedEntryFake>(0x80126E88, s11::release_resource_id);
         camera_stop = std::make_unique<testbench::PatchedEntryFake>(0x801170DC, s11::stop_camera_mode_task);

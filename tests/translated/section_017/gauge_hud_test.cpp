@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cut_in_fixture.h"
+#include "velquora/section_020.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ protected:
         resource = std::make_unique<testbench::PatchedEntryFake>(0x80126A0C, s11::request_resource_load_checked);
         numbers = std::make_unique<testbench::PatchedEntryFake>(0x801465A0, s11::spawn_number_display);
         number_update = std::make_unique<testbench::PatchedEntryFake>(0x8014677C, s11::update_number_display);
-        combat_flag = std::make_unique<testbench::RecordingFake>(0x80236BA4);
+        // Section 20's flag test is written: recorded on its patched entry.
+        combat_flag = std::make_unique<testbench::PatchedEntryFake>(0x80236BA4, velquora::section_20::overlay20_flag_23264_set);
         combat_flag->script_returns({}, 1);
         write_descriptor(0x8021710C, 0x710C, 1, 0);
         mem.write_u32(popup_word, 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command_task_fixture.h"
+#include "velquora/section_020.h"
 #include "testbench/fakes.h"
 #include "velquora/game_globals.h"
 
@@ -37,7 +38,8 @@ protected:
         mem.write_bytes(tag_list, {3, 2, 1});
         colours_ = std::make_unique<testbench::PatchedEntryFake>(0x80145310, s11::set_object_colors_from_palette);
         colour1_ = std::make_unique<testbench::PatchedEntryFake>(0x801451C0, s11::set_object_color1_from_palette);
-        reset_ = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x80234450});
+        // The reset of the HUD item flags is written: recorded on its patched entry.
+        reset_ = std::make_unique<testbench::PatchedEntryFake>(0x80234450, velquora::section_20::reset_hud_item_flags);
     }
     void TearDown() override {
         colours_.reset();
