@@ -24,13 +24,25 @@ import sys
 
 
 def written_functions(repo):
-    names = set()
+    """The functions some source already defines: hand-written ones by name,
+    row-generated ones (family, actor and AI rows) by the address their row
+    starts with. Row addresses are taken for every section, which may leave out
+    a few unwritten functions of other sections at the same address; that only
+    makes the batch pick others."""
+    names, row_addresses = set(), set()
     for root, _, files in os.walk(os.path.join(repo, 'translated')):
         for f in files:
+            path = os.path.join(root, f)
             if f.endswith('.cpp') or f.endswith('.h'):
-                with open(os.path.join(root, f), encoding='utf-8', errors='replace') as src:
+                with open(path, encoding='utf-8', errors='replace') as src:
                     names.update(re.findall(r'ZEPHR_FUNC\s+void\s+(func_[0-9A-F]{8}_[0-9A-F]{6})', src.read()))
-    return names
+            elif f.endswith('.tsv') and os.path.basename(root) != 'manifests':
+                with open(path, encoding='utf-8', errors='replace') as src:
+                    for line in src:
+                        m = re.match(r'(?:\d+\t)?0x([0-9A-Fa-f]{8})\t', line)
+                        if m:
+                            row_addresses.add(int(m.group(1), 16))
+    return names, row_addresses
 
 
 def listed_functions(repo, section):
@@ -159,12 +171,12 @@ def main():
     ap.add_argument('--family-size', type=int, default=20)
     args = ap.parse_args()
 
-    written = written_functions(args.repo)
+    written, row_addresses = written_functions(args.repo)
     chosen = []
     for section in (int(s) for s in args.sections.split(',')):
         for address, name in listed_functions(args.repo, section):
             name = member_name(address, name)
-            if name and name not in written and len(chosen) < args.count:
+            if name and name not in written and address not in row_addresses and len(chosen) < args.count:
                 chosen.append((section, name))
     if len(chosen) < args.count:
         sys.exit('only %d unwritten func_ rows in sections %s' % (len(chosen), args.sections))
