@@ -39,7 +39,7 @@ def written_functions(repo):
             elif f.endswith('.tsv') and os.path.basename(root) != 'manifests':
                 with open(path, encoding='utf-8', errors='replace') as src:
                     for line in src:
-                        m = re.match(r'(?:\d+\t)?0x([0-9A-Fa-f]{8})\t', line)
+                        m = re.match(r'(?:\d+\t)?0x([0-9A-Fa-f]{8})(?:\t|$)', line.rstrip('\n'))
                         if m:
                             row_addresses.add(int(m.group(1), 16))
     return names, row_addresses
