@@ -122,8 +122,6 @@ TEST_F(PanelBuild, TechniquePageDimsItsDisabledRow) {
     mem.write_string(text, "Zx");
     mem.write_u32(command_task + 0xB0, table);
     mem.write_u8(command_task + 0xA1, 1);
-    testbench::RecordingFake length(testbench::SectionAddress{20, 0x8023A1D4});
-    length.script_returns({}, 2);
     build_panel(1, 2, 0, 2);
     const auto objects = task_objects();
     ASSERT_EQ(objects.size(), 6u);

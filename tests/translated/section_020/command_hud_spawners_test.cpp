@@ -175,17 +175,12 @@ TEST_F(TableRows, PageTwoStartsAtItemFiveAndMarkersSpanTheLabels) {
     write_table({"a", "bb", "ccc", "dddd", "eeeee", "Kp0Kp0Kp0Z", "Tq"});
     mem.write_u8(command_task + 0xA1, 2);
     mem.write_u8(command_task + 0xA3, 2);
-    testbench::RecordingFake length(testbench::SectionAddress{20, 0x8023A1D4});
-    length.script_returns({10, 3});
     const testbench::MemorySnapshot before(rdram());
     call(table_rows, {command_task, task_object_array});
-    ASSERT_EQ(length.calls().size(), 2u);
-    EXPECT_EQ(length.calls()[0].a0, text_of[5]);
-    EXPECT_EQ(length.calls()[1].a0, text_of[6]);
     const auto objects = task_objects();
     ASSERT_EQ(objects.size(), 2u);
-    EXPECT_EQ(geometry(objects[0]), (std::vector<int16_t>{160, 115, 40, 16})) << "10 bytes: 40 pixels";
-    EXPECT_EQ(geometry(objects[1]), (std::vector<int16_t>{160, 133, 8, 16})) << "3 bytes: 8 pixels";
+    EXPECT_EQ(geometry(objects[0]), (std::vector<int16_t>{160, 115, 40, 16})) << "item 5's 10 bytes: 40 pixels";
+    EXPECT_EQ(geometry(objects[1]), (std::vector<int16_t>{160, 133, 8, 16})) << "item 6's 2 bytes: 8 pixels";
     for (uint32_t i = 0; i < 2; ++i) {
         EXPECT_EQ(mem.u32(row(i) + 4), text_of[5 + i]);
         EXPECT_EQ(mem.u8(row(i) + 8), i == 0 ? 1 : 0);  // items 5 and 6
@@ -199,12 +194,9 @@ TEST_F(TableRows, PageOneStartsAtItemZero) {
     mem.write_u8(command_task + 0xA1, 1);
     mem.write_u8(command_task + 0xA3, 3);
     mem.write_u8(command_task + 0xA2, 0xFF);
-    testbench::RecordingFake length(testbench::SectionAddress{20, 0x8023A1D4});
-    length.script_returns({1, 2, 3});
     call(table_rows, {command_task, task_object_array});
-    ASSERT_EQ(length.calls().size(), 3u);
     for (uint32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(length.calls()[i].a0, text_of[i]);
+        EXPECT_EQ(mem.u32(row(i) + 4), text_of[i]);
         EXPECT_EQ(row_x(i), 440);
         EXPECT_EQ(row_y(i), static_cast<int16_t>(106 + 18 * i));
     }

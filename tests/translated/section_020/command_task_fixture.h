@@ -27,14 +27,15 @@ protected:
         FightRulesTest::SetUp();
         write_work_area();
     }
-    // The kernel's pools with room for `objects` objects, and the command
-    // task made from them.
-    void start_object_pool(uint16_t objects) {
+    // The kernel's pools with room for `objects` objects and `kind_records`
+    // small kind records (one per screen object), and the command task made
+    // from them.
+    void start_object_pool(uint16_t objects, uint16_t kind_records = 16) {
         testbench::init_game_heap(rdram(), &ctx, hud_heap, hud_heap_size);
         mem.write_u32(0x80089378 + 0x14, 0xFFFFFFFF);  // the task root sentinel's priority
         mem.write_u32(0x8008942C + 0x24, 0xFFFFFFFF);  // the object root sentinel's key
         call(velquora::section_6::init_task_system_address,
-             {uint32_t{8}, uint32_t{objects}, uint32_t{4}, uint32_t{8}, uint32_t{16}});
+             {uint32_t{8}, uint32_t{objects}, uint32_t{4}, uint32_t{8}, uint32_t{kind_records}});
         mem.write_words(hud_descriptors, {0x300, 0x10, 0, 0, 0});
         command_task = call(velquora::section_6::create_root_task_address, {hud_descriptors}).v0_u32();
         ASSERT_NE(command_task, 0u);
