@@ -26,7 +26,8 @@ import sys
 def written_functions(repo):
     """The functions some source already defines: hand-written ones by name,
     row-generated ones (family, actor and AI rows) by the address their row
-    starts with. Row addresses are taken for every section, which may leave out
+    starts with; the functions trap_reasons.tsv keeps as traps are left out
+    the same way. Row addresses are taken for every section, which may leave out
     a few unwritten functions of other sections at the same address; that only
     makes the batch pick others."""
     names, row_addresses = set(), set()
@@ -36,9 +37,11 @@ def written_functions(repo):
             if f.endswith('.cpp') or f.endswith('.h'):
                 with open(path, encoding='utf-8', errors='replace') as src:
                     names.update(re.findall(r'ZEPHR_FUNC\s+void\s+(func_[0-9A-F]{8}_[0-9A-F]{6})', src.read()))
-            elif f.endswith('.tsv') and os.path.basename(root) != 'manifests':
+            elif f.endswith('.tsv') and (os.path.basename(root) != 'manifests' or f == 'trap_reasons.tsv'):
                 with open(path, encoding='utf-8', errors='replace') as src:
                     for line in src:
+                        # Family rows start with the address; trap reasons
+                        # with the section, then the address (those must stay traps).
                         m = re.match(r'(?:\d+\t)?0x([0-9A-Fa-f]{8})(?:\t|$)', line.rstrip('\n'))
                         if m:
                             row_addresses.add(int(m.group(1), 16))
