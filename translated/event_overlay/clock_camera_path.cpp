@@ -25,21 +25,32 @@ void clock_camera_path(uint8_t* rdram, zephr_context* ctx, const ClockCameraPath
 }
 
 void camera_path_step(uint8_t* rdram, zephr_context* ctx, const ClockCameraPathRow& row) {
+    CameraLine line{row.section, row.scale, {0.0, row.scale + 8}, row.length, {}, {}, false};
+    for (uint32_t i = 0; i < 6; ++i) {
+        line.base[i] = row.base[i];
+        line.rate[i] = row.rate[i];
+    }
+    camera_line_step(rdram, ctx, line);
+}
+
+double camera_line_step(uint8_t* rdram, zephr_context* ctx, const CameraLine& line) {
     call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_60::event_clock_since_mark_us_address));
     const uint64_t us = (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
     const double t = static_cast<double>(us);
-    const double u = static_cast<float>(t / module_f64(rdram, row.section, row.scale) -
-                                        module_f64(rdram, row.section, row.scale + 8));
-    const double p = u / value_of(rdram, row.section, row.length);
+    const double u = static_cast<float>(t / module_f64(rdram, line.section, line.scale) -
+                                        value_of(rdram, line.section, line.start));
+    double p = u / value_of(rdram, line.section, line.length);
+    if (line.narrow_progress) p = static_cast<float>(p);
     for (uint32_t i = 0; i < 6; ++i) {
-        const float v = static_cast<float>(value_of(rdram, row.section, row.base[i]) +
-                                           value_of(rdram, row.section, row.rate[i]) * p);
+        const float v = static_cast<float>(value_of(rdram, line.section, line.base[i]) +
+                                           value_of(rdram, line.section, line.rate[i]) * p);
         const uint32_t camera = load_u32(rdram, globals::camera_holder);
         if (missing(camera)) continue;
         const uint32_t record = load_u32(rdram, camera + 0x2C);
         if (missing(record)) continue;
         store_f32(rdram, record + 0x30 + 4 * i, v);
     }
+    return p;
 }
 
 }  // namespace velquora::event_overlay

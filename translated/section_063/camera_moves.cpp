@@ -421,3 +421,157 @@ ZEPHR_FUNC void func_801F21F8_6E11F8(uint8_t* rdram, zephr_context* ctx) {
     drift(rdram, target_field, {d(0x1B30C), d(0x1B310), d(0x1B314)});
     return_s32(ctx, 11);
 }
+
+// The clock segments: inside its window of event time a handler writes the
+// six fields of the camera view record from a camera line on the event clock
+// (u = single(T / A - B) / span in double, each field single(base + delta u));
+// no window is clamped, so one without a lower bound goes on below its start.
+namespace {
+
+using section63::d64;
+using section63::k64;
+
+constexpr eo::DoubleSource none = k64(0.0);
+
+constexpr eo::CameraLine clock_segment(uint32_t scale, eo::DoubleSource span, const eo::DoubleSource (&base)[6],
+                                       const eo::DoubleSource (&delta)[6]) {
+    eo::CameraLine line{section, 0x801E1BE0 + scale, d64(scale + 8), span, {}, {}, false};
+    for (int i = 0; i < 6; ++i) {
+        line.base[i] = base[i];
+        line.rate[i] = delta[i];
+    }
+    return line;
+}
+
+// clang-format off
+constexpr eo::CameraLine s1 = clock_segment(0x1A508, k64(2.0),
+    {d64(0x1A520), d64(0x1A528), d64(0x1A538), d64(0x1A548), d64(0x1A558), d64(0x1A500)},
+    {d64(0x1A518), k64(-7.0), d64(0x1A530), d64(0x1A540), d64(0x1A550), d64(0x1A500)});
+constexpr eo::CameraLine s2 = clock_segment(0x1A640, k64(1.0),
+    {d64(0x1A658), k64(15.0), d64(0x1A670), d64(0x1A680), d64(0x1A688), d64(0x1A698)},
+    {d64(0x1A650), d64(0x1A660), d64(0x1A668), d64(0x1A678), k64(-0.5), d64(0x1A690)});
+constexpr eo::CameraLine s3 = clock_segment(0x1AD48, d64(0x1AD58),
+    {d64(0x1AD68), d64(0x1AD78), d64(0x1AD88), d64(0x1AD90), d64(0x1AD98), d64(0x1ADA0)},
+    {d64(0x1AD60), d64(0x1AD70), d64(0x1AD80), none, none, none});
+constexpr eo::CameraLine s4 = clock_segment(0x1B020, d64(0x1B030),
+    {d64(0x1B038), d64(0x1B048), d64(0x1B058), d64(0x1B068), k64(11.0), d64(0x1B078)},
+    {k64(-5.0), d64(0x1B040), d64(0x1B050), d64(0x1B060), k64(0.5), d64(0x1B070)});
+constexpr eo::CameraLine s5 = clock_segment(0x1B080, d64(0x1B090),
+    {k64(16.0), k64(4.5), d64(0x1B0A8), k64(-0.5), k64(13.0), k64(2.5)},
+    {k64(7.0), d64(0x1B098), d64(0x1B0A0), d64(0x1B0B0), k64(-2.0), d64(0x1B0B8)});
+constexpr eo::CameraLine s6 = clock_segment(0x1B0C0, k64(1.0),
+    {d64(0x1B0D8), d64(0x1B0E0), d64(0x1B0F0), d64(0x1B100), d64(0x1B110), d64(0x1B120)},
+    {d64(0x1B0D0), k64(-16.0), d64(0x1B0E8), d64(0x1B0F8), d64(0x1B108), d64(0x1B118)});
+constexpr eo::CameraLine s7 = clock_segment(0x1B228, k64(1.5),
+    {d64(0x1B240), d64(0x1B250), k64(7.0), d64(0x1B268), d64(0x1B270), k64(-1.5)},
+    {d64(0x1B238), d64(0x1B248), d64(0x1B258), d64(0x1B260), k64(-0.5), d64(0x1B278)});
+constexpr eo::CameraLine s8 = clock_segment(0x1B5C0, k64(6.0),
+    {d64(0x1B5D8), d64(0x1B5E8), d64(0x1B5F8), d64(0x1B608), k64(6.0), k64(15.5)},
+    {d64(0x1B5D0), d64(0x1B5E0), d64(0x1B5F0), d64(0x1B600), d64(0x1B610), d64(0x1B618)});
+constexpr eo::CameraLine s9 = clock_segment(0x1B628, k64(6.0),
+    {k64(-3.0), d64(0x1B640), d64(0x1B650), d64(0x1B658), k64(3.5), d64(0x1B670)},
+    {d64(0x1B638), k64(-6.5), d64(0x1B648), k64(1.5), d64(0x1B660), d64(0x1B668)});
+// clang-format on
+
+double f64_at(const uint8_t* rdram, uint32_t offset) { return eo::module_f64(rdram, section, 0x801E1BE0 + offset); }
+
+}  // namespace
+
+// T >= 29.9 s: a shot, 5; from 27.9 s segment S1, from 23.9 s the eye
+// drifts, before it nothing; 4.
+ZEPHR_FUNC void func_801E7324_6D6324(uint8_t* rdram, zephr_context* ctx) {
+    Frame frame(rdram, ctx);
+    if (reached(rdram, ctx, 29'900'000)) {
+        shot(rdram, ctx, d(0x1A4F8), c(29.0f), c(-11.5f), c(74.0f), d(0x1A4FC), c(-11.5f));
+        return return_s32(ctx, 5);
+    }
+    if (reached(rdram, ctx, 27'900'000)) {
+        eo::camera_line_step(rdram, ctx, s1);
+    } else if (reached(rdram, ctx, 23'900'000)) {
+        drift(rdram, eye_field, {d(0x1A560), d(0x1A564), d(0x1A568)});
+    }
+    return_s32(ctx, 4);
+}
+
+// T >= 49.4 s: the move timer started, 8; from 47.4 s the end shot, from
+// 46.4 s segment S2, before it the opening shot; 7.
+ZEPHR_FUNC void func_801E7980_6D6980(uint8_t* rdram, zephr_context* ctx) {
+    Frame frame(rdram, ctx);
+    if (reached(rdram, ctx, 49'400'000)) {
+        restart(rdram, ctx);
+        return return_s32(ctx, 8);
+    }
+    if (reached(rdram, ctx, 47'400'000)) {
+        shot(rdram, ctx, c(77.0f), d(0x1A638), c(-42.3f), d(0x1A63C), c(14.5f), c(-11.7f));
+    } else if (reached(rdram, ctx, 46'400'000)) {
+        eo::camera_line_step(rdram, ctx, s2);
+    } else {
+        shot(rdram, ctx, c(77.0f), d(0x1A6A0), c(-42.3f), d(0x1A6A4), c(14.5f), c(-11.7f));
+    }
+    return_s32(ctx, 7);
+}
+
+// Near 5.0 and the field of view on every call; from 6.1 s 1; from 3.1 s
+// segment S3, from 3.0 s the second shot, before it the first; 0.
+ZEPHR_FUNC void func_801F071C_6DF71C(uint8_t* rdram, zephr_context* ctx) {
+    Frame frame(rdram, ctx);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_shot_global_float_address), 5.0f);
+    set_fov(rdram, ctx, d(0x1AD40));
+    if (reached(rdram, ctx, 6'100'000)) return return_s32(ctx, 1);
+    if (reached(rdram, ctx, 3'100'000)) {
+        eo::camera_line_step(rdram, ctx, s3);
+    } else if (reached(rdram, ctx, 3'000'000)) {
+        shot(rdram, ctx, d(0x1ADA8), d(0x1ADAC), c(8.2f), d(0x1ADB0), d(0x1ADB4), c(1.9f));
+    } else {
+        shot(rdram, ctx, d(0x1ADB8), d(0x1ADBC), c(10.3f), d(0x1ADC0), d(0x1ADC4), c(-2.4f));
+    }
+    return_s32(ctx, 0);
+}
+
+// T >= 16.099999 s: 4, nothing written; from 15.299999 s segment S4, from
+// 14.099999 s S5, below it S6 with its field of view; 3.
+ZEPHR_FUNC void func_801F13A0_6E03A0(uint8_t* rdram, zephr_context* ctx) {
+    Frame frame(rdram, ctx);
+    if (reached(rdram, ctx, 16'099'999)) return return_s32(ctx, 4);
+    if (reached(rdram, ctx, 15'299'999)) {
+        eo::camera_line_step(rdram, ctx, s4);
+    } else if (reached(rdram, ctx, 14'099'999)) {
+        eo::camera_line_step(rdram, ctx, s5);
+    } else {
+        eo::camera_line_step(rdram, ctx, s6);
+        set_fov(rdram, ctx, d(0x1B128));
+    }
+    return_s32(ctx, 3);
+}
+
+// T >= 25.099999 s: the end shot, 8; from 23.599999 s segment S7, before it
+// the opening shot; 7.
+ZEPHR_FUNC void func_801F1C90_6E0C90(uint8_t* rdram, zephr_context* ctx) {
+    Frame frame(rdram, ctx);
+    if (reached(rdram, ctx, 25'099'999)) {
+        shot(rdram, ctx, c(13.0f), c(72.0f), c(7.5f), d(0x1B220), d(0x1B224), c(0.0f));
+        return return_s32(ctx, 8);
+    }
+    if (reached(rdram, ctx, 23'599'999)) {
+        eo::camera_line_step(rdram, ctx, s7);
+    } else {
+        shot(rdram, ctx, d(0x1B280), c(5.0f), c(-6.2f), c(-2.0f), d(0x1B284), c(-0.7f));
+    }
+    return_s32(ctx, 7);
+}
+
+// T >= 99.633333 s: 23, nothing written; from 93.633333 s segment S8 and its
+// field of view; below it S9, whose field of view follows its line; 22.
+ZEPHR_FUNC void func_801F35A8_6E25A8(uint8_t* rdram, zephr_context* ctx) {
+    Frame frame(rdram, ctx);
+    if (reached(rdram, ctx, 99'633'333)) return return_s32(ctx, 23);
+    if (reached(rdram, ctx, 93'633'333)) {
+        eo::camera_line_step(rdram, ctx, s8);
+        set_fov(rdram, ctx, d(0x1B620));
+    } else {
+        const double u = eo::camera_line_step(rdram, ctx, s9);
+        call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_camera_scalar_address),
+                   static_cast<float>(f64_at(rdram, 0x1B680) + f64_at(rdram, 0x1B678) * u));
+    }
+    return_s32(ctx, 22);
+}

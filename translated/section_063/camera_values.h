@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "velquora/event_overlay/clock_camera_path.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
@@ -21,6 +22,10 @@ constexpr Value d(uint32_t offset) { return {0.0f, offset}; }
 inline float value_of(const uint8_t* rdram, const Value& v) {
     return v.offset != 0 ? velquora::event_overlay::module_f32(rdram, 63, 0x801E1BE0 + v.offset) : v.constant;
 }
+
+// The doubles of the camera lines: the f64 at D+offset, or a constant.
+inline constexpr velquora::event_overlay::DoubleSource d64(uint32_t offset) { return {0.0, 0x801E1BE0 + offset}; }
+inline constexpr velquora::event_overlay::DoubleSource k64(double v) { return {v, 0}; }
 
 // The camera object's view record (camera word, then object word +0x2C); 0
 // when either is missing, and the caller skips the field.

@@ -31,7 +31,20 @@ struct ClockCameraPathRow {
     DoubleSource base[6], rate[6];  // eye x, y, z, target x, y, z
 };
 
+// One straight camera line on the event clock, as the paths and the pans use
+// it: S and L as above, B a source of its own (a pan may start at a constant),
+// and p optionally narrowed to single before it is used (one pan does that).
+struct CameraLine {
+    uint16_t section;
+    uint32_t scale;  // module address of S
+    DoubleSource start, length;
+    DoubleSource base[6], rate[6];  // eye x, y, z, target x, y, z
+    bool narrow_progress = false;
+};
+
 void clock_camera_path(uint8_t* rdram, zephr_context* ctx, const ClockCameraPathRow& row);
+// The line's six fields written from the event clock; returns p.
+double camera_line_step(uint8_t* rdram, zephr_context* ctx, const CameraLine& line);
 // The line alone: the clock read and the six fields written, without gate or frame.
 void camera_path_step(uint8_t* rdram, zephr_context* ctx, const ClockCameraPathRow& row);
 
