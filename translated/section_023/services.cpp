@@ -2,6 +2,7 @@
 // action number from four small values, the class value of an entry id, and
 // the sum of a level table over a range of levels.
 #include "scene23_access.h"
+#include "velquora/section_020/combatant_refresh.h"
 #include "zephr/traps.h"
 
 using namespace velquora::scene23;
@@ -82,4 +83,54 @@ ZEPHR_FUNC void func_80244174_5F4E14(uint8_t* rdram, zephr_context* ctx) {
         }
     }
     return_u32(ctx, static_cast<uint16_t>(sum));
+}
+
+namespace {
+
+constexpr uint32_t side_1_record = 0x801BC03C;
+constexpr uint32_t level_deltas = 0x8017DD8A;  // a signed byte per side
+constexpr uint32_t profile_level_word = 0x48;
+constexpr uint32_t level_sum = 0x80244174;
+
+uint16_t level_sum_of(uint8_t* rdram, zephr_context* ctx, uint32_t selector, uint32_t side, int8_t delta) {
+    return static_cast<uint16_t>(call_guest(rdram, ctx, LOOKUP_FUNC(own(level_sum)), selector, side,
+                                            static_cast<uint32_t>(static_cast<uint8_t>(delta))));
+}
+void add_u16(uint8_t* rdram, uint32_t address, uint16_t v) {
+    store_u16(rdram, address, static_cast<uint16_t>(load_u16(rdram, address) + v));
+}
+
+}  // namespace
+
+// scene23_apply_level_delta(record): the side's level delta applied to the
+// record's gauges and stats through the level tables, its twelve part values
+// moved by half the delta when the two profiles' levels differ in their low
+// byte, then the record's derived values refreshed. Nothing for a delta of 0.
+ZEPHR_FUNC void func_80244410_5F50B0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t r = arg_u32(ctx, 0);
+    const uint32_t side = r == side_1_record ? 0 : 1;
+    const int8_t delta = static_cast<int8_t>(load_u8(rdram, level_deltas + side));
+    if (delta == 0) return;
+    GuestFrame frame(ctx, 0x28);
+    add_u16(rdram, r + 0x02, level_sum_of(rdram, ctx, 0, side, delta));
+    store_u16(rdram, r + 0x00, load_u16(rdram, r + 0x02));
+    add_u16(rdram, r + 0x4E, level_sum_of(rdram, ctx, 2, side, delta));
+    add_u16(rdram, r + 0x50, level_sum_of(rdram, ctx, 3, side, delta));
+    add_u16(rdram, r + 0x54, level_sum_of(rdram, ctx, 4, side, delta));
+    add_u16(rdram, r + 0x52, level_sum_of(rdram, ctx, 5, side, delta));
+    store_u16(rdram, r + 0x58, load_u16(rdram, r + 0x4E));
+    store_u16(rdram, r + 0x5A, load_u16(rdram, r + 0x50));
+    const uint32_t own_profile = profiles + profile_size * side, other_profile = profiles + profile_size * (1 - side);
+    const uint16_t level_gap = static_cast<uint16_t>(load_u16(rdram, own_profile + profile_level_word) -
+                                                     load_u16(rdram, other_profile + profile_level_word));
+    if ((level_gap & 0xFF) != 0) {
+        const int32_t h = delta / 2;
+        for (uint32_t i = 0; i < 6; ++i) {
+            for (uint32_t part : {r + 0x82 + 2 * i, r + 0x8E + 2 * i}) {
+                const uint32_t v = static_cast<uint32_t>(load_u16(rdram, part) + h) & 0xFFFF;
+                store_u16(rdram, part, static_cast<uint16_t>(v == 0 || v >= 0x8000 ? 1 : v));
+            }
+        }
+    }
+    call_guest(rdram, ctx, velquora::section20::refresh_combatant_values, r);
 }

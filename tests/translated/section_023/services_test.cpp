@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "scene23_fixture.h"
+#include "velquora/section_020/combatant_refresh.h"
 
 namespace {
 
@@ -140,6 +141,131 @@ TEST_F(Scene23ServicesDeathTest, ASelectorAboveFiveEndsTheProgramNamingTheFuncti
             call(level_sum, {6u, 0u, 1u});
         },
         ::testing::ExitedWithCode(1), "Switch-case out of bounds in func_80244174_5F4E14");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace scene23_test;
+
+constexpr uint32_t apply_delta = 0x80244410, deltas = 0x8017DD8A;
+constexpr uint32_t record_1 = 0x801BC03C, record_2 = 0x801BC3D8;
+constexpr uint32_t tables_base = 0x80388410;
+
+// scene23_apply_level_delta over the level sums of the real func_80244174,
+// each selector's table reading 10 * (selector + 1) + e at entry e, and a
+// recording stand-in of the refresh that ends it.
+class Scene23LevelDelta : public Scene23Test {
+protected:
+    void SetUp() override {
+        Scene23Test::SetUp();
+        cap = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80376D10});
+        cap->on_call([](uint8_t*, zephr_context* c) { c->r2 = 99; });
+        refresh = std::make_unique<testbench::RecordingFake>("refresh_combatant_values");
+        const uint32_t table_of[6] = {0x6F6, 0x882, 0x0C6, 0x252, 0x56A, 0x3DE};
+        for (uint32_t s = 0; s < 6; ++s)
+            for (uint32_t e = 0; e < 100; ++e) mem.write_u16(tables_base + table_of[s] + 2 * e, static_cast<uint16_t>(10 * (s + 1) + e));
+        // Both profiles at entry 3 of every selector's byte.
+        for (uint32_t p : {0x8017DC40u, 0x8017DCDEu})
+            for (uint32_t b : {0x04u, 0x0Au, 0x52u, 0x53u, 0x54u, 0x55u}) mem.write_u8(p + b, 3);
+    }
+    void TearDown() override {
+        refresh.reset();
+        cap.reset();
+        Scene23Test::TearDown();
+    }
+    void write_record(uint32_t r) {
+        for (uint32_t i = 0; i < 0xA0; i += 2) mem.write_u16(r + i, static_cast<uint16_t>(0x100 + i));
+    }
+    std::unique_ptr<testbench::RecordingFake> cap, refresh;
+};
+
+TEST_F(Scene23LevelDelta, TheDeltaAddsTheLevelSumsAndTheRecordIsRefreshed) {
+    write_record(record_2);
+    mem.write_bytes(deltas, {0, 2});  // side 2 gains two levels
+    mem.write_u16(0x8017DC40 + 0x48, 7);
+    mem.write_u16(0x8017DCDE + 0x48, 7);  // the same level: the part values stay
+    const testbench::MemorySnapshot before(rdram());
+    call(apply_delta, {record_2});
+    // Entries 3 and 4 of a selector's table: 2 * 10 * (s + 1) + 7.
+    const auto gain = [](uint32_t s) { return static_cast<uint16_t>(20 * (s + 1) + 7); };
+    EXPECT_EQ(mem.u16(record_2 + 0x02), 0x102 + gain(0));
+    EXPECT_EQ(mem.u16(record_2 + 0x00), 0x102 + gain(0));
+    EXPECT_EQ(mem.u16(record_2 + 0x4E), 0x14E + gain(2));
+    EXPECT_EQ(mem.u16(record_2 + 0x50), 0x150 + gain(3));
+    EXPECT_EQ(mem.u16(record_2 + 0x54), 0x154 + gain(4));
+    EXPECT_EQ(mem.u16(record_2 + 0x52), 0x152 + gain(5));
+    EXPECT_EQ(mem.u16(record_2 + 0x58), 0x14E + gain(2));
+    EXPECT_EQ(mem.u16(record_2 + 0x5A), 0x150 + gain(3));
+    ASSERT_EQ(refresh->calls().size(), 1u);
+    EXPECT_EQ(refresh->calls()[0].a0, record_2);
+    EXPECT_EQ(before.describe_unexpected({{record_2, 0x04}, {record_2 + 0x4E, 0x0E}},
+                                         static_cast<uint32_t>(ctx.r29)),
+              "");
+}
+
+TEST_F(Scene23LevelDelta, NoDeltaChangesNothingAndCallsNothing) {
+    write_record(record_1);
+    mem.write_bytes(deltas, {0, 5});
+    const testbench::MemorySnapshot before(rdram());
+    call(apply_delta, {record_1});
+    EXPECT_TRUE(refresh->calls().empty());
+    EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
+}
+
+// {delta, part value before, after}: half the delta (toward zero) is added;
+// 0 or a negative halfword becomes 1.
+struct PartCase { int8_t delta; uint16_t before, after; };
+class Scene23PartValues : public Scene23LevelDelta, public testing::WithParamInterface<PartCase> {};
+TEST_P(Scene23PartValues, MoveByHalfTheDeltaWhenTheLevelsDiffer) {
+    const PartCase c = GetParam();
+    write_record(record_1);
+    for (uint32_t i = 0; i < 6; ++i) {
+        mem.write_u16(record_1 + 0x82 + 2 * i, c.before);
+        mem.write_u16(record_1 + 0x8E + 2 * i, c.before);
+    }
+    mem.write_u16(record_1 + 0x9A, 0x4444);  // past the twelve: untouched
+    mem.write_bytes(deltas, {static_cast<uint8_t>(c.delta), 0});
+    mem.write_u16(0x8017DC40 + 0x48, 0x0105);
+    mem.write_u16(0x8017DCDE + 0x48, 0x0003);  // low byte of the difference: 2
+    call(apply_delta, {record_1});
+    for (uint32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(mem.u16(record_1 + 0x82 + 2 * i), c.after) << i;
+        EXPECT_EQ(mem.u16(record_1 + 0x8E + 2 * i), c.after) << i;
+    }
+    EXPECT_EQ(mem.u16(record_1 + 0x9A), 0x4444);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, Scene23PartValues, testing::Values(
+    PartCase{3, 100, 101}, PartCase{-3, 100, 99}, PartCase{-4, 2, 1}, PartCase{-4, 1, 1},
+    PartCase{2, 0x7FFF, 1}, PartCase{1, 50, 50}));
+
+TEST_F(Scene23LevelDelta, LevelsEqualInTheLowByteLeaveThePartValues) {
+    write_record(record_1);
+    mem.write_bytes(deltas, {4, 0});
+    mem.write_u16(0x8017DC40 + 0x48, 0x0203);
+    mem.write_u16(0x8017DCDE + 0x48, 0x0103);  // the difference 0x100: low byte 0
+    call(apply_delta, {record_1});
+    EXPECT_EQ(mem.u16(record_1 + 0x82), 0x182);
+    EXPECT_EQ(mem.u16(record_1 + 0x8E), 0x18E);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace scene23_test;
+
+// Without a stand-in the refresh, whose rule is not known here, ends the
+// program naming itself.
+TEST_F(Scene23Test, TheRefreshWithoutAStandInEndsTheProgramNamingIt) {
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            ctx.r4 = 0x801BC03C;
+            velquora::section20::refresh_combatant_values(rdram(), &ctx);
+        },
+        ::testing::ExitedWithCode(1), "refresh_combatant_values");
 }
 
 }  // namespace
