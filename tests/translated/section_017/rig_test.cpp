@@ -8,6 +8,7 @@
 #include "velquora/section_017.h"
 #include "velquora/section_060.h"
 #include "velquora/section_063.h"
+#include "velquora/section_108.h"
 #include "zephr/sections.h"
 
 namespace {
@@ -39,17 +40,19 @@ TEST_F(Rig, SectionSeventeenIsRegisteredFromItsRomRangeAndAnEventOverlayOverItDr
 void answer_seven(uint8_t*, zephr_context* ctx) { ctx->r2 = 7; }
 
 TEST_F(Rig, AStandInAnswersOnlyWhileItsOwnSectionIsLoadedAtTheAddress) {
-    // 0x801C815C is a function of section 60 that still traps (section 14 has none there).
-    testbench::register_section_fake({60, 0x801C815C}, answer_seven);
-    EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(0x801C815C)), &answer_seven);
-    // The load names section 60's range from the section table, so it follows the table's size.
-    load_overlay(velquora::section_60::rom, velquora::section_60::link_address, velquora::section_60::size);
-    EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(0x801C815C)),
-              zephr::find_function_by_rom(velquora::section_60::rom, 0x801C815C));
-    EXPECT_EQ(testbench::stand_in_at(static_cast<int32_t>(0x801C815C)), &answer_seven);
-    EXPECT_EQ(call_u32(0x801C815C, {uint32_t{3}}), 7u);
-    announce_section(14);
-    EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(0x801C815C)), &answer_seven);
+    // 0x801E1BE0 is the first function of event overlay 108, which still traps;
+    // overlay 63 shares its slot.
+    constexpr uint32_t address = 0x801E1BE0;
+    testbench::register_section_fake({108, address}, answer_seven);
+    EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(address)), &answer_seven);
+    // The load names section 108's range from the section table, so it follows the table's size.
+    load_overlay(velquora::section_108::rom, velquora::section_108::link_address, velquora::section_108::size);
+    EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(address)),
+              zephr::find_function_by_rom(velquora::section_108::rom, address));
+    EXPECT_EQ(testbench::stand_in_at(static_cast<int32_t>(address)), &answer_seven);
+    EXPECT_EQ(call_u32(address, {uint32_t{3}}), 7u);
+    announce_section(63);
+    EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(address)), &answer_seven);
 }
 
 TEST_F(Rig, TheBoxWorldAnswersTheNearestQuadAndLogsTheSegment) {

@@ -168,6 +168,16 @@ ZEPHR_FUNC void func_801C7D0C_6BB27C(uint8_t* rdram, zephr_context* ctx) {
     return_u32(ctx, 1);
 }
 
+// spawn_event_effect_f(seven words, half) -> 1 or 0
+ZEPHR_FUNC void func_801C815C_6BB6CC(uint8_t* rdram, zephr_context* ctx) {
+    spawn_positions(rdram, ctx, g::spawner_f_descriptor, 7, {{7, H, 0x22}}, {{0x20, 0}});
+}
+
+// spawn_event_effect_g(as spawn_event_effect_f) -> 1 or 0
+ZEPHR_FUNC void func_801C81F0_6BB760(uint8_t* rdram, zephr_context* ctx) {
+    spawn_positions(rdram, ctx, g::spawner_g_descriptor, 7, {{7, H, 0x22}}, {{0x20, 0}});
+}
+
 // spawn_event_cycling_sprite(half, five words, half) -> 1 or 0
 ZEPHR_FUNC void func_801C86FC_6BBC6C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = spawn(rdram, ctx, g::cycling_sprite_descriptor, false,

@@ -239,6 +239,8 @@ private:
         task_descriptor(g::centred_burst_particle_descriptor, 0x7124, 0);
         task_descriptor(g::pair_first_descriptor, 0x7125, fx::at::pair_first_setup);
         task_descriptor(g::pair_second_descriptor, 0x7126, fx::at::pair_object_setup);
+        task_descriptor(g::spawner_f_descriptor, 0x7127, 0);
+        task_descriptor(g::spawner_g_descriptor, 0x7128, 0);
         object_descriptor(g::color_transition_object_descriptor, 0x700A);
         object_descriptor(g::flare_object_descriptor, 0x700B);
         object_descriptor(g::tether_object_descriptor, 0x700C);
