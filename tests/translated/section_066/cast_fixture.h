@@ -155,13 +155,26 @@ protected:
                 snapshots_.push_back(placements());
                 c->r2 = 1;
             });
-        for (const ActorWords& w : five_actor_cast)
-            for (uint32_t a : {w.is_ready, w.busy, w.motion_is, w.set_target})
+        for (const ActorWords& w : five_actor_cast) {
+            for (uint32_t a : {w.is_ready, w.busy, w.set_target})
                 if (a != 0) world->record(60, a);
+            // The motion test as the runtime promises it: the actor's motion record against (a0, low half of a1).
+            if (w.motion_is != 0)
+                world->stand_in_for(60, w.motion_is, [this, record = w.motion_record](uint8_t*, zephr_context* c) {
+                    const bool same = mem.u32(record) == static_cast<uint32_t>(c->r4) &&
+                                      mem.u16(record + 4) == static_cast<uint16_t>(c->r5);
+                    c->r2 = same ? 1 : 0;
+                });
+        }
         for (uint32_t a : option_setters()) world->record(60, a);
-        for (uint32_t a : {s60::quadratic_timer_running_address, s60::quadratic_timer_progress_address,
-                           s60::start_quadratic_timer_address, s60::stop_quadratic_timer_address})
+        for (uint32_t a : {s60::quadratic_timer_running_address, s60::start_quadratic_timer_address,
+                           s60::stop_quadratic_timer_address})
             world->record(60, a);
+        // The quadratic timer's progress writes the offset it is set to and answers whether 5 s have passed.
+        world->stand_in_for(60, s60::quadratic_timer_progress_address, [this](uint8_t*, zephr_context* c) {
+            mem.write_f32(static_cast<uint32_t>(c->r4), quadratic_offset);
+            c->r2 = quadratic_done ? 1 : 0;
+        });
         cast.build_chain(6);
         cast.build_objects(9);
     }
@@ -181,7 +194,7 @@ protected:
         return out;
     }
     // What each motion post of the last handler call saw, in order.
-    std::vector<std::vector<Pose>> snapshots() const { return snapshots_; }
+    const std::vector<std::vector<Pose>>& snapshots() const { return snapshots_; }
     void clear_snapshots() { snapshots_.clear(); }
     HandlerOutcome run(uint32_t address, uint32_t frame, std::vector<testbench::GuestRange> allowed = {}) {
         clear_snapshots();
@@ -189,6 +202,9 @@ protected:
     }
 
     static uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
+
+    float quadratic_offset = 0.0f;
+    bool quadratic_done = false;
 
 private:
     std::vector<std::vector<Pose>> snapshots_;
