@@ -284,6 +284,40 @@ TEST_F(CastMoves, TheFarJumpMovesActorTenOutOfViewOnlyAboveTwentyAndCallsNothing
     EXPECT_EQ(run(0x801E62B8, 0).v0, 35) << "without actor 10 there is no z to pass";
 }
 
+// The handlers that do not test the chain, with their actor's object gone:
+// every access through the chain is skipped, the calls and results stay.
+TEST_F(CastMoves, WithoutTheActorsObjectTheUntestedHandlersSkipTheirStoresAndKeepTheirResults) {
+    mem.write_f64(0x801F5880, 3'000'000.0);
+    mem.write_f64(0x801F5898, 12.0);
+    world->set_clock_us(20'000'000);
+    call(s60::start_event_timer_address, {4, 0});
+    world->set_clock_us(21'000'000);
+    world->set_answer(actor10.busy, 0);
+    const struct {
+        uint32_t address, frame, k, phase_word, phase;
+        int32_t result;
+        std::vector<uint32_t> calls;
+    } cases[] = {
+        {0x801E5348, motion_frame, 1, 0x801F3DDC, 1, 17, {clock, post}},
+        {0x801E5420, 24, 1, 0x801F3DDC, 1, 17, {timer_reached, timer_elapsed}},
+        {0x801E6110, motion_frame, 2, 0x801F3E38, 1, 33, {actor10.busy, sound, post}},
+        {0x801E61CC, 24, 2, 0, 0, 33, {actor10.motion_is, actor10.motion_is}},
+        {0x801E62B8, 0, 2, 0, 0, 35, {}},
+        {0x801E70B0, motion_frame, 3, 0, 0, 37, {clock, s60::event_actor11_set_option2_address, post}},
+    };
+    for (const auto& c : cases) {
+        cast.build_chain(6);
+        cast.remove_object(c.k);
+        if (c.phase_word != 0) mem.write_u32(c.phase_word, c.phase);
+        // No placement field of any actor may change: the memory check allows none.
+        std::vector<GuestRange> allowed = timer_records(c.frame);
+        if (c.phase_word != 0) allowed.push_back({c.phase_word, 4});
+        const HandlerOutcome out = run(c.address, c.frame, allowed);
+        EXPECT_EQ(out.v0, c.result) << std::hex << c.address;
+        EXPECT_EQ(call_addresses(out.calls), c.calls) << std::hex << c.address;
+    }
+}
+
 // ---- actor 11 -----------------------------------------------------------------------------------
 
 TEST_F(CastMoves, TheSecondMachineGateReadsTrackFoursSecondMachine) {
