@@ -17,6 +17,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "section66_fixture.h"
@@ -93,14 +94,14 @@ public:
         : mem_(mem), words_(words), ready_after_(ready_after), timed_frames_(timed_frames) {
         mem_.write_u32(words_.mailbox, 0);
         if (words_.timed_mailbox != 0) mem_.write_u32(words_.timed_mailbox, 0);
-        mem_.write_u32(words_.done, 1);
+        set_done(1);
     }
 
     void frame() {
         if (const uint32_t m = mem_.u32(words_.mailbox); m != 0) {
             take(m, false);
             mem_.write_u32(words_.mailbox, 0);
-            mem_.write_u32(words_.done, 0);
+            set_done(0);
             ready_in_ = ready_after_;
         }
         if (words_.timed_mailbox != 0) {
@@ -108,12 +109,12 @@ public:
             if (m != 0 && timed_left_ < 0) {
                 take(m, true);
                 timed_left_ = timed_frames_;
-                mem_.write_u32(words_.done, 0);
+                set_done(0);
                 ready_in_ = ready_after_;
             }
             if (timed_left_ >= 0 && timed_left_-- == 0) mem_.write_u32(words_.timed_mailbox, 0);
         }
-        if (ready_in_ >= 0 && ready_in_-- == 0) mem_.write_u32(words_.done, 1);
+        if (ready_in_ >= 0 && ready_in_-- == 0) set_done(1);
         if (words_.motion_record != 0) mem_.write_u16(words_.motion_record + 4, static_cast<uint16_t>(count_++));
     }
 
@@ -121,6 +122,10 @@ public:
     uint32_t count() const { return count_ == 0 ? 0 : count_ - 1; }  // the motion record's count now
 
 private:
+    // An actor without a done flag among the words above keeps none.
+    void set_done(uint32_t value) {
+        if (words_.done != 0) mem_.write_u32(words_.done, value);
+    }
     void take(uint32_t message, bool timed) {
         const Taken t{mem_.u32(message), mem_.u16(message + 4), mem_.u16(message + 6), mem_.f32(message + 8), timed};
         taken_.push_back(t);
@@ -235,13 +240,14 @@ protected:
         world->record(60, s60::load_bank_resources_address, 1);
     }
 
-    // The actor block's descriptors, each naming its actor in the id word.
-    void write_descriptors() {
-        for (const ActorWords& w : five_actor_cast) mem.write_words(w.descriptor, {0xAC700000u | w.actor, 1, 0, 0, 0});
+    // The actor blocks' descriptors, each naming its actor in the id word.
+    void write_descriptors(std::span<const ActorWords> actors = five_actor_cast) {
+        for (const ActorWords& w : actors) mem.write_words(w.descriptor, {0xAC700000u | w.actor, 1, 0, 0, 0});
     }
-    // Binds the five slots as the cast set-up step does.
-    void bind_slots() {
-        for (const ActorWords& w : five_actor_cast) {
+    // Binds the actors' slots as a cast set-up step does (a cast of other
+    // slots copies the words with its own slot and k).
+    void bind_slots(std::span<const ActorWords> actors = five_actor_cast) {
+        for (const ActorWords& w : actors) {
             mem.write_u32(motion_bindings + 4 * w.slot, w.mailbox);
             mem.write_u32(timed_motion_bindings + 4 * w.slot, w.timed_mailbox);
         }

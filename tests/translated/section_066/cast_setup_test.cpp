@@ -80,6 +80,22 @@ TEST_F(CastSetup, TheSetUpLoadsFourBanksAndBindsFiveSlotsInSlotOrder) {
     EXPECT_EQ(mem.u32(slot_count_word), 4u) << "no slot count for actor 6";
 }
 
+TEST_F(CastSetup, TheFixturesBindingsAreThoseOfTheSetUpStep) {
+    for (uint32_t n = 0; n < 5; ++n) mem.write_u32(timed_motion_bindings + 4 * n, 0);
+    run(setup_step);
+    std::vector<uint32_t> by_step;
+    for (uint32_t table : {motion_bindings, timed_motion_bindings})
+        for (uint32_t n = 0; n < 5; ++n) {
+            by_step.push_back(mem.u32(table + 4 * n));
+            mem.write_u32(table + 4 * n, 0);
+        }
+    bind_slots();
+    std::vector<uint32_t> by_fixture;
+    for (uint32_t table : {motion_bindings, timed_motion_bindings})
+        for (uint32_t n = 0; n < 5; ++n) by_fixture.push_back(mem.u32(table + 4 * n));
+    EXPECT_EQ(by_fixture, by_step);
+}
+
 TEST_F(CastSetup, TheStartChainsActorsFourTenElevenFiveAndSixThenReleasesThem) {
     write_descriptors();
     mem.write_u32(release_word, 0);
