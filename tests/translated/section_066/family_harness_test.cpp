@@ -77,6 +77,17 @@ protected:
         EXPECT_EQ(target.f14, value_of(shot.target[1])) << std::hex << handler;
         EXPECT_EQ(target.a2, bits(value_of(shot.target[2]))) << std::hex << handler;
     }
+    // A gate whose action clears a module word: the word set before the call, the range it may write.
+    static bool clears(const eo::GateAction& action) { return action.kind == eo::GateAction::Kind::clear_word; }
+    std::vector<GuestRange> seed_cleared_word(const eo::GateAction& action) {
+        if (!clears(action)) return {};
+        mem.write_u32(action.value, 0xC1EA0001u);
+        return {{action.value, 4}};
+    }
+    void expect_cleared_word(const eo::GateAction& action, bool passed, uint32_t handler) {
+        if (!clears(action)) return;
+        EXPECT_EQ(mem.u32(action.value), passed ? 0u : 0xC1EA0001u) << std::hex << handler;
+    }
     void expect_action(const eo::GateAction& action, const ServiceCall& call, uint32_t handler) {
         switch (action.kind) {
         case eo::GateAction::Kind::timed_message:
@@ -98,7 +109,7 @@ protected:
 };
 
 TEST_F(FamilyHarness, ConstantHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 108u);
+    ASSERT_EQ(std::size(rows::constant), 108u + 86u);  // + the five-actor cast
     for (const eo::ConstantRow& row : rows::constant) {
         world->arm({{5, 0, 0}});  // satisfied waits and a finished message change nothing
         const Outcome out = run_handler(row.address, 0);
@@ -184,7 +195,7 @@ TEST_F(FamilyHarness, ArmWaitsStepsCopyTheirTriplesIntoTheFrameAndArmThem) {
 }
 
 TEST_F(FamilyHarness, ClockGatesPassAtTheirTimeAndActOnlyThen) {
-    ASSERT_EQ(std::size(rows::clock_gate), 11u);
+    ASSERT_EQ(std::size(rows::clock_gate), 11u + 2u);
     for (const eo::ClockGateRow& row : rows::clock_gate) {
         if (row.microseconds > 0) {  // a gate at 0 passes at once
             world->set_clock_us(row.microseconds - 1);
@@ -220,7 +231,7 @@ TEST_F(FamilyHarness, TimedMessageStartsStartTheirRecordAtOnce) {
 }
 
 TEST_F(FamilyHarness, TrackCopyGatesCopyTheWholeRecordAndTestItsFirstMachine) {
-    ASSERT_EQ(std::size(rows::track_copy_gate), 16u);
+    ASSERT_EQ(std::size(rows::track_copy_gate), 16u + 5u);
     for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) {
         const uint32_t record = world->track(row.track);
         for (uint32_t i = 4; i < testbench::event_world::track_record_size; i += 4) mem.write_u32(record + i, 0x7C000000u | i);
@@ -231,8 +242,9 @@ TEST_F(FamilyHarness, TrackCopyGatesCopyTheWholeRecordAndTestItsFirstMachine) {
         for (const auto& c : cases) {
             world->set_state(row.track, 0, c.state);
             const uint32_t entry_sp = sp();
-            const Outcome out = run_handler(row.address, eo::track_copy_frame_size);
+            const Outcome out = run_handler(row.address, eo::track_copy_frame_size, seed_cleared_word(row.action));
             EXPECT_EQ(out.v0, c.passes ? row.n + 1 : row.n) << std::hex << row.address << std::dec << " state " << c.state;
+            expect_cleared_word(row.action, c.passes, row.address);
             ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::copy_event_track_address});
             EXPECT_EQ(out.calls[0].a0, row.track);
             const uint32_t copy = entry_sp - eo::track_copy_frame_size + eo::track_copy_offset;
@@ -257,18 +269,21 @@ TEST_F(FamilyHarness, SoundStepsPlayTheirSoundsInOrder) {
 }
 
 TEST_F(FamilyHarness, TrackAndWaitsGatesAskForTheWaitsOnlyOnceTrackSevenIsAtTheirState) {
-    ASSERT_EQ(std::size(rows::track_waits_gate), 25u);
+    ASSERT_EQ(std::size(rows::track_waits_gate), 25u + 32u);
     for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) {
         ASSERT_EQ(row.track, 7u);
         world->arm({{2, 1, 4}});
         for (const TrackWaitsCase& c : track_waits_cases(row.threshold)) {
             world->set_state(7, 0, c.state);
             world->set_state(2, 1, c.waited);
-            const Outcome out = run_handler(row.address, 24, {{sp() - 24 - service_frames, service_frames}});
+            std::vector<GuestRange> allowed = seed_cleared_word(row.action);
+            allowed.push_back({sp() - 24 - service_frames, service_frames});
+            const Outcome out = run_handler(row.address, 24, allowed);
             EXPECT_EQ(out.v0, c.passes ? row.n + 1 : row.n) << std::hex << row.address << std::dec << " " << c.state;
+            expect_cleared_word(row.action, c.passes, row.address);
             std::vector<uint32_t> expected{s60::get_event_track_address};
             if (c.state >= row.threshold) expected.push_back(s60::event_waits_satisfied_address);
-            const bool acts = c.passes && row.action.kind != eo::GateAction::Kind::none;
+            const bool acts = c.passes && row.action.kind != eo::GateAction::Kind::none && !clears(row.action);
             ASSERT_EQ(out.calls.size(), expected.size() + (acts ? 1 : 0)) << std::hex << row.address;
             EXPECT_EQ(out.calls[0].a0, 7u);
             if (acts) expect_action(row.action, out.calls.back(), row.address);
@@ -381,7 +396,7 @@ TEST_F(FamilyHarness, TrackGatesWithAShotSetItOnlyOnceEveryTestHolds) {
 }
 
 TEST_F(FamilyHarness, ModuleFlagStepsStoreTheirValueWithoutAFrame) {
-    ASSERT_EQ(std::size(rows::module_flag), 2u);
+    ASSERT_EQ(std::size(rows::module_flag), 2u + 3u);
     for (const eo::ModuleFlagRow& row : rows::module_flag) {
         mem.write_u32(row.word, 0xFFFFFFFFu);
         const Outcome out = run_handler(row.address, 0, {{row.word, 4}});

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -233,14 +234,20 @@ public:
     // is written or not; the section must be loaded.
     void record(uint16_t section, uint32_t address, int32_t v0 = 0) {
         answers_[address] = v0;
-        zephr_func_t* mapped = zephr::find_mapped_function(static_cast<int32_t>(address));
-        if (mapped == nullptr) {
-            std::fprintf(stderr, "nothing of section %u mapped at 0x%08X to record\n", section, address);
-            std::abort();
-        }
-        stand_in(address, mapped, [this, address](uint8_t*, zephr_context* ctx) { answer(ctx, answers_[address]); });
+        stand_in(address, mapped(section, address),
+                 [this, address](uint8_t*, zephr_context* ctx) { answer(ctx, answers_[address]); });
     }
     void set_answer(uint32_t address, int32_t v0) { answers_[address] = v0; }
+    // A stand-in at (section, address) whose calls go into the log and run
+    // `action`, which leaves the results; patched like record().
+    void stand_in_for(uint16_t section, uint32_t address, std::function<void(uint8_t*, zephr_context*)> action) {
+        stand_in(address, mapped(section, address), std::move(action));
+    }
+    // The function mapped at (section, address) run as it is with its calls
+    // logged, as the track services are; `observe`, when given, runs first.
+    void log_calls_of(uint16_t section, uint32_t address, std::function<void(uint8_t*, zephr_context*)> observe = {}) {
+        spy(address, mapped(section, address), std::move(observe));
+    }
     // The stack words of the logged calls: sp + 0x10 onwards, as RecordingFake keeps them.
     const RecordedCall& recorded(size_t index) const { return recorded_.at(index); }
 
@@ -261,17 +268,26 @@ public:
 private:
     // Logs each call of the written function and runs it: the entry is put
     // back around the call and patched again after it.
-    void spy(uint32_t address, zephr_func_t* written) {
+    void spy(uint32_t address, zephr_func_t* written, std::function<void(uint8_t*, zephr_context*)> observe = {}) {
         const zephr::mods::EntryWindow saved = zephr::mods::read_entry_window(reinterpret_cast<const void*>(written));
         auto fake = std::make_unique<PatchedEntryFake>(address, written);
         PatchedEntryFake* raw = fake.get();
-        fake->on_call([this, address, written, saved, raw](uint8_t* rdram, zephr_context* ctx) {
+        fake->on_call([this, address, written, saved, raw, observe](uint8_t* rdram, zephr_context* ctx) {
             log_call(address, ctx, *raw);
+            if (observe) observe(rdram, ctx);
             if (!zephr::mods::restore_function_entry(reinterpret_cast<void*>(written), saved)) std::abort();
             written(rdram, ctx);
             if (!zephr::mods::patch_function_entry(reinterpret_cast<void*>(written), raw->function())) std::abort();
         });
         patched_.push_back(std::move(fake));
+    }
+    static zephr_func_t* mapped(uint16_t section, uint32_t address) {
+        zephr_func_t* function = zephr::find_mapped_function(static_cast<int32_t>(address));
+        if (function == nullptr) {
+            std::fprintf(stderr, "nothing of section %u mapped at 0x%08X to stand in for\n", section, address);
+            std::abort();
+        }
+        return function;
     }
     // Patches the written function's entry to a logged stand-in.
     template <typename Action>

@@ -1,0 +1,90 @@
+// Section 66's five-actor cast: the set-up step that loads the actors' model
+// banks and binds their slots, and the start step that sets their options,
+// creates their tasks as a chain below the track-4 task and releases them.
+//
+//   slot  actor  bank  bank record   motion mailbox  timed mailbox  descriptor  task
+//   0     4      284   0x801E0A48    0x801DAECC      0x801DAED0     0x801DAEB8  T1
+//   1     10     49    0x801E0A60    0x801DB198      0x801DB19C     0x801DB184  T2
+//   2     11     50    0x801E0A78    0x801DB258      0x801DB25C     0x801DB244  T3
+//   3     5      87    0x801E0A90    0x801DAF18      0x801DAF1C     0x801DAF04  T4
+//   4     6      -     -             0x801DAFD8      -              0x801DAFC4  T5
+//
+// The services' results are not looked at, as in the game.
+#include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/ordered_gate_motion.h"
+#include "velquora/guest.h"
+#include "velquora/section_006.h"
+#include "velquora/section_060.h"
+#include "zephr/func.h"
+
+using namespace velquora::guest;
+namespace eo = velquora::event_overlay;
+namespace s60 = velquora::section_60;
+namespace s6 = velquora::section_6;
+
+namespace {
+
+struct CastSlot {
+    uint32_t bank;           // 0: no bank, no slot count, no timed mailbox
+    uint32_t bank_record;
+    uint32_t mailbox;
+    uint32_t timed_mailbox;
+};
+constexpr CastSlot cast_slots[5] = {{284, 0x801E0A48, 0x801DAECC, 0x801DAED0},
+                                    {49, 0x801E0A60, 0x801DB198, 0x801DB19C},
+                                    {50, 0x801E0A78, 0x801DB258, 0x801DB25C},
+                                    {87, 0x801E0A90, 0x801DAF18, 0x801DAF1C},
+                                    {0, 0, 0x801DAFD8, 0}};
+
+void call(uint8_t* rdram, zephr_context* ctx, uint32_t routine, uint32_t a0) {
+    call_guest(rdram, ctx, LOOKUP_FUNC(routine), a0);
+}
+
+// The task of the next actor, as the first child of the task that the chain
+// ends in now (T0 for the first): a parent that is missing because an
+// earlier creation failed skips this creation; the rest of the step goes on.
+void create_next(uint8_t* rdram, zephr_context* ctx, uint32_t depth, uint32_t descriptor) {
+    const uint32_t parent = eo::chain_actor_task(rdram, depth);
+    if (!missing(parent)) call_guest(rdram, ctx, s6::create_task, parent, descriptor);
+}
+
+}  // namespace
+
+// Loads, slot counts and mailbox bindings of the five slots, in slot order; 1.
+ZEPHR_FUNC void func_801E4D90_6EF5D0(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    for (uint32_t slot = 0; slot < 5; ++slot) {
+        const CastSlot& s = cast_slots[slot];
+        if (s.bank != 0) {
+            call_guest(rdram, ctx, LOOKUP_FUNC(s60::load_bank_resources_address), s.bank, s.bank_record);
+            call_guest(rdram, ctx, LOOKUP_FUNC(s60::next_actor_slot_ok_address));
+        }
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::bind_actor_motion_mailbox_address), slot, s.mailbox);
+        if (s.timed_mailbox != 0)
+            call_guest(rdram, ctx, LOOKUP_FUNC(s60::bind_actor_timed_motion_mailbox_address), slot, s.timed_mailbox);
+    }
+    return_s32(ctx, 1);
+}
+
+// Each actor's options, then its task under the one created before it
+// (actors 4, 10, 11, 5, 6 become T1 to T5), then the release; 2.
+ZEPHR_FUNC void func_801E4EA4_6EF6E4(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    call(rdram, ctx, s60::event_actor04_set_option1_address, 0);
+    call(rdram, ctx, s60::event_actor04_set_option2_address, 0);
+    create_next(rdram, ctx, 0, 0x801DAEB8);
+    call(rdram, ctx, s60::event_actor10_set_option1_address, 1);
+    call(rdram, ctx, s60::event_actor10_set_option2_address, 1);
+    create_next(rdram, ctx, 1, 0x801DB184);
+    call(rdram, ctx, s60::event_actor11_set_option1_address, 1);
+    call(rdram, ctx, s60::event_actor11_set_option2_address, 0);
+    create_next(rdram, ctx, 2, 0x801DB244);
+    call(rdram, ctx, s60::event_actor05_set_option3_address, 0);
+    call(rdram, ctx, s60::event_actor05_set_option1_address, 1);
+    call(rdram, ctx, s60::event_actor05_set_option2_address, 1);
+    create_next(rdram, ctx, 3, 0x801DAF04);
+    call(rdram, ctx, s60::event_actor06_set_option1_address, 0);
+    create_next(rdram, ctx, 4, 0x801DAFC4);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::release_event_actors_address));
+    return_s32(ctx, 2);
+}
