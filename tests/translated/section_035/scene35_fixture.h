@@ -1,10 +1,11 @@
 // The fixture of scene module 35's tests: the scene-module rig with section
 // 35 in the slot and section 153 loaded beside it, a parent task for the
-// module's descriptor tasks (game_state +0x3C and the layer-3 parent +0x44),
-// the module's task descriptors, and recording stand-ins for what the
-// module's tests script: the particle spawner, the random draws, the sound
-// with its volume, section 153's push (not written there) and the camera eye
-// of the distance-scaled sounds with the module's loss per unit.
+// module's descriptor tasks and movers (game_state +0x3C and the layer
+// parents +0x44 and +0x4C), the module's task descriptors, and recording
+// stand-ins for what the module's tests script: the particle spawner, the
+// random draws, the sound with its volume, the bank entries' addresses,
+// section 153's push (not written there) and the camera eye of the
+// distance-scaled sounds with the module's loss per unit.
 #pragma once
 
 #include <bit>
@@ -70,6 +71,8 @@ inline SeenParticle particle(const testbench::RecordedCall& c) {
     return p;
 }
 inline float f32_of(uint32_t word) { return std::bit_cast<float>(word); }
+// The address get_bank_entry_address answers for (bank, entry) in these tests.
+inline uint32_t bank_entry_address(uint32_t bank, uint32_t entry) { return 0x80700000 + 0x100 * bank + entry; }
 
 class Scene35Test : public testbench::SceneModuleTest {
 protected:
@@ -82,6 +85,7 @@ protected:
         parent = spawn(m35::idle, 50);
         mem.write_u32(gs + 0x3C, parent);
         mem.write_u32(gs + 0x44, parent);
+        mem.write_u32(gs + 0x4C, parent);  // the movers' layer-1 parent
         push = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{153, push_entry});
         push->script_returns({}, 1);
         particles = std::make_unique<testbench::PatchedEntryFake>(
@@ -91,10 +95,16 @@ protected:
                                                                velquora::section_11::rng_next);
         volume_sound = std::make_unique<testbench::PatchedEntryFake>(velquora::section_6::play_sound_with_arg_address,
                                                                     velquora::section_6::play_sound_with_arg);
+        bank_entries = std::make_unique<testbench::PatchedEntryFake>(
+            velquora::section_11::get_bank_entry_address_address, velquora::section_11::get_bank_entry_address);
+        bank_entries->on_call([](uint8_t*, zephr_context* c) {
+            c->r2 = static_cast<int32_t>(bank_entry_address(static_cast<uint32_t>(c->r4), static_cast<uint32_t>(c->r5)));
+        });
         camera_eye(0.0f, 0.0f, 0.0f);
         data.f32(m35::loss_per_unit, 0.5f);
     }
     void TearDown() override {
+        bank_entries.reset();
         volume_sound.reset();
         random.reset();
         particles.reset();
@@ -132,6 +142,7 @@ protected:
     std::unique_ptr<testbench::PatchedEntryFake> particles;
     std::unique_ptr<testbench::PatchedEntryFake> random;
     std::unique_ptr<testbench::PatchedEntryFake> volume_sound;
+    std::unique_ptr<testbench::PatchedEntryFake> bank_entries;
 };
 
 }  // namespace scene35_test
