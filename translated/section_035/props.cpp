@@ -25,19 +25,25 @@ uint32_t first_record(const uint8_t* rdram, zephr_context* ctx) {
     return small_record(rdram, object(rdram, arg_u32(ctx, 1), 0));
 }
 
+// The prop's object: built with its sort key, bank 926's entry, drawn by its set-up record; its kind record or 0.
+uint32_t build_prop(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t sort_key, uint32_t entry, uint32_t display) {
+    build_object(rdram, ctx, t, sort_key);
+    set_bank_entry(rdram, ctx, t, 0, 926, entry);
+    const uint32_t r = small_record(rdram, object(rdram, object_array, 0));
+    if (missing(r)) return 0;
+    or_word(rdram, r + kind::flags, drawn_by_setup);
+    store_u32(rdram, r + kind::display, display);
+    return r;
+}
+
 }  // namespace
 
 // scene35_pulse_setup(task, objects): once the bank is loaded, the marker object at full alpha
 ZEPHR_FUNC void func_80242080_628780(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!bank_ready(rdram, ctx, t)) return;
-    build_object(rdram, ctx, t, 0x80000C00);
-    set_bank_entry(rdram, ctx, t, 0, 926, 4);
-    if (const uint32_t r = small_record(rdram, object(rdram, object_array, 0)); !missing(r)) {
-        or_word(rdram, r + kind::flags, drawn_by_setup);
-        store_u32(rdram, r + kind::display, own(pulse_display) | display_is_setup_record);
+    if (const uint32_t r = build_prop(rdram, ctx, t, 0x80000C00, 4, own(pulse_display) | display_is_setup_record); !missing(r))
         store_u8(rdram, r + kind::alpha, 255);
-    }
     store_u16(rdram, t + task::counter, 0);
     set_handler(rdram, ctx, t, pulse_run);
 }
@@ -63,11 +69,7 @@ ZEPHR_FUNC void func_8024216C_62886C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80242280_628980(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!bank_and_player_ready(rdram, ctx, t)) return;
-    build_object(rdram, ctx, t, 0x80000400);
-    set_bank_entry(rdram, ctx, t, 0, 926, 5);
-    if (const uint32_t r = small_record(rdram, object(rdram, object_array, 0)); !missing(r)) {
-        or_word(rdram, r + kind::flags, drawn_by_setup);
-        store_u32(rdram, r + kind::display, barrier_display);
+    if (const uint32_t r = build_prop(rdram, ctx, t, 0x80000400, 5, barrier_display); !missing(r)) {
         store_u8(rdram, r + kind::colour_1, 0);
         store_u8(rdram, r + kind::colour_1 + 1, 254);
         store_u8(rdram, r + kind::colour_1 + 2, 255);

@@ -7,6 +7,7 @@
 // 153's effects, the entry registry, the live placements and the action start.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -115,9 +116,7 @@ protected:
         camera_eye(0.0f, 0.0f, 0.0f);
     }
     void TearDown() override {
-        for (auto* f : {&move3, &walk, &parts, &snd, &children, &self_destroy, &hits, &release, &tuning, &probe, &effects,
-                        &registry_add, &registry_remove, &placements, &placement_position, &action, &music})
-            f->reset();
+        for (auto* f : boss_fakes()) f->reset();
         Scene35Test::TearDown();
     }
 
@@ -144,9 +143,7 @@ protected:
         EXPECT_EQ(r.v0_u32(), 1u);
     }
     void clear_records() {
-        for (auto* f : {&move3, &walk, &parts, &snd, &children, &self_destroy, &hits, &release, &tuning, &probe, &effects,
-                        &registry_add, &registry_remove, &placements, &placement_position, &action, &music})
-            (*f)->clear_calls();
+        for (auto* f : boss_fakes()) (*f)->clear_calls();
         particles->clear_calls();
         services->sound.clear_calls();
         part_arrays.clear();
@@ -183,6 +180,15 @@ protected:
         return k;
     }
 
+    // The boss's registry entry as add_registry_entry and remove_registry_entry see it: object 0, then
+    // the addresses of its sprite record's x, y and z.
+    void expect_registry_call(const testbench::RecordedCall& r) const {
+        EXPECT_EQ(r.a0, mem.u32(controller + 0x24));
+        EXPECT_EQ(r.a2, sprite + 4);
+        EXPECT_EQ(r.a3, sprite + 8);
+        EXPECT_EQ(r.stack[0], sprite + 0xC);
+    }
+
     uint32_t controller = 0;
     uint32_t sprite = 0;
     testbench::SceneActor body;
@@ -190,6 +196,12 @@ protected:
     std::vector<uint32_t> tuning_rows;
     std::unique_ptr<testbench::PatchedEntryFake> move3, walk, parts, snd, children, self_destroy, hits, release, tuning,
         probe, effects, registry_add, registry_remove, placements, placement_position, action, music;
+
+private:
+    std::array<std::unique_ptr<testbench::PatchedEntryFake>*, 17> boss_fakes() {
+        return {&move3, &walk, &parts, &snd, &children, &self_destroy, &hits, &release, &tuning, &probe, &effects,
+                &registry_add, &registry_remove, &placements, &placement_position, &action, &music};
+    }
 };
 
 }  // namespace scene35_test

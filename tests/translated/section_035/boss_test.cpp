@@ -228,11 +228,7 @@ TEST_F(Scene35Boss, TheLastHitPointSetsTheDefeatFlagMovesTheBodyAndLeavesTheRegi
     EXPECT_TRUE(flag(0xBE));
     EXPECT_EQ(mem.u32(controller + 0x74), bank_entry_address(247, 3));
     ASSERT_EQ(registry_remove->calls().size(), 1u);
-    const auto& r = registry_remove->calls()[0];
-    EXPECT_EQ(r.a0, mem.u32(controller + 0x24));
-    EXPECT_EQ(r.a2, sprite + 4);
-    EXPECT_EQ(r.a3, sprite + 8);
-    EXPECT_EQ(r.stack[0], sprite + 0xC);
+    expect_registry_call(registry_remove->calls()[0]);
     EXPECT_EQ(release->calls().size(), 1u);
 }
 
@@ -519,11 +515,7 @@ TEST_F(Scene35Boss, OnAFirstVisitTheBossAppearsAt30WhenTheBodyCanMoveAndJoinsThe
     EXPECT_EQ(walk->calls()[0].a0, body.task);
     EXPECT_EQ(walk->calls()[0].a1, bp::first_walk);
     ASSERT_EQ(registry_add->calls().size(), 1u);
-    const auto& r = registry_add->calls()[0];
-    EXPECT_EQ(r.a0, mem.u32(controller + 0x24));
-    EXPECT_EQ(r.a2, sprite + 4);
-    EXPECT_EQ(r.a3, sprite + 8);
-    EXPECT_EQ(r.stack[0], sprite + 0xC);
+    expect_registry_call(registry_add->calls()[0]);
     EXPECT_EQ(mem.u16(controller + 0x92), 1) << "state 1 never reaches the tail";
 }
 

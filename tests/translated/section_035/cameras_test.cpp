@@ -25,6 +25,18 @@ constexpr uint32_t setup = 0x80242D00, intro = 0x80242D64, choose = 0x80242F10, 
 
 using Goal = std::array<float, 6>;  // eye x, y, z, target x, y, z
 
+struct ExitRow {
+    const char* name;
+    uint32_t state;
+    float px, pz;
+    bool flag_189, flag_190, bit_435;
+    float boss_x;
+    std::optional<Goal> camera;  // the camera already at this goal (arrived); else far away
+    uint32_t next;
+    int ba3 = -1;               // the byte +0xBA3 after, when set
+    float boss_x_after = 0.0f;  // checked for the wait state, which may change it
+};
+
 class Scene35Cameras : public Scene35Test {
 protected:
     void SetUp() override {
@@ -57,6 +69,29 @@ protected:
         data.f32(0x8024EDF4, 506.0f);
         mem.write_u8(player_task + 0x63, 1);
         mem.write_f32(m35::boss_x, -300.0f);
+    }
+    // One handler call per row, with the row's player, flags, bit 435, boss x and camera.
+    void run_exits(const std::vector<ExitRow>& rows) {
+        for (const ExitRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            set_flag(189, row.flag_189);
+            set_flag(190, row.flag_190);
+            state_bit_435(row.bit_435);
+            mem.write_f32(m35::boss_x, row.boss_x);
+            mem.write_u8(gs + 0xBA3, 0);
+            camera_at(row.camera.value_or(Goal{-900.0f, -900.0f, -900.0f, -900.0f, -900.0f, -900.0f}));
+            place_player(row.px, 0.0f, row.pz);
+            const uint32_t t = spawn(row.state);
+            call_state(row.state, t);
+            EXPECT_EQ(handler(t), row.next);
+            if (row.ba3 >= 0) {
+                EXPECT_EQ(mem.u8(gs + 0xBA3), row.ba3);
+            }
+            if (row.state == zone::wait) {
+                EXPECT_EQ(mem.f32(m35::boss_x), row.boss_x_after);
+            }
+            retire(t);
+        }
     }
     void camera_at(const Goal& g) {
         for (uint32_t i = 0; i < 3; ++i) {
@@ -132,23 +167,12 @@ TEST_F(Scene35Cameras, EachViewMovesTheCameraTowardItsOwnGoalEveryFrame) {
     }
 }
 
-struct ExitRow {
-    const char* name;
-    uint32_t state;
-    float px, pz;
-    bool flag_189, flag_190, bit_435;
-    float boss_x;
-    std::optional<Goal> camera;  // the camera already at this goal (arrived); else far away
-    uint32_t next;
-    int ba3 = -1;              // the byte +0xBA3 after, when set
-    float boss_x_after = 0.0f;  // checked when the row changes it (wait)
-};
 
 const Goal view_a_goal{435.0f, 154.0f, 138.0f, 401.0f, 120.0f, 105.0f};
 const Goal view_b_goal{-289.0f, 101.5f, 179.0f, -300.0f, 403.0f, 404.0f};
 
 TEST_F(Scene35Cameras, TheZoneCameraExitsFollowTheTableAndALaterExitOverridesAnEarlierOne) {
-    const ExitRow rows[] = {
+    const std::vector<ExitRow> rows{
         {"wait: first circle", zone::wait, 230.0f, -235.0f, false, false, false, 999.0f, {}, zone::gate, -1, -300.0f},
         {"wait: first circle under bit 435", zone::wait, 230.0f, -235.0f, false, false, true, 999.0f, {}, zone::wait, -1, 999.0f},
         {"wait: second circle only", zone::wait, 295.0f, -235.0f, false, false, false, 999.0f, {}, zone::to_view_b, -1, 999.0f},
@@ -183,26 +207,7 @@ TEST_F(Scene35Cameras, TheZoneCameraExitsFollowTheTableAndALaterExitOverridesAnE
         {"track low: view A circle", zone::track_low, 221.0f, 42.0f, true, false, false, 0.0f, {}, zone::to_view_a},
         {"track low: flag 190", zone::track_low, 221.0f, 42.0f, true, true, false, 0.0f, {}, zone::track_late},
     };
-    for (const ExitRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        set_flag(189, row.flag_189);
-        set_flag(190, row.flag_190);
-        state_bit_435(row.bit_435);
-        mem.write_f32(m35::boss_x, row.boss_x);
-        mem.write_u8(gs + 0xBA3, 0);
-        camera_at(row.camera.value_or(Goal{-900.0f, -900.0f, -900.0f, -900.0f, -900.0f, -900.0f}));
-        place_player(row.px, 0.0f, row.pz);
-        const uint32_t t = spawn(row.state);
-        call_state(row.state, t);
-        EXPECT_EQ(handler(t), row.next);
-        if (row.ba3 >= 0) {
-            EXPECT_EQ(mem.u8(gs + 0xBA3), row.ba3);
-        }
-        if (row.state == zone::wait) {
-            EXPECT_EQ(mem.f32(m35::boss_x), row.boss_x_after);
-        }
-        retire(t);
-    }
+    run_exits(rows);
 }
 
 TEST_F(Scene35Cameras, TheFirstLookBackLasts76FramesAndALaterOneOneFrameAsNothingResetsItsCounter) {
@@ -223,7 +228,7 @@ TEST_F(Scene35Cameras, TheFirstLookBackLasts76FramesAndALaterOneOneFrameAsNothin
 }
 
 TEST_F(Scene35Cameras, TheSideCameraExitsFollowTheTable) {
-    const ExitRow rows[] = {
+    const std::vector<ExitRow> rows{
         {"choose: bit 435 holds", side::choose, -5.0f, 0.0f, false, false, true, 0.0f, {}, side::choose},
         {"choose: negative x", side::choose, -0.5f, 0.0f, false, false, false, 0.0f, {}, side::neg_x},
         {"choose: x 0 is the positive side", side::choose, 0.0f, 0.0f, false, false, false, 0.0f, {}, side::pos_x},
@@ -237,19 +242,7 @@ TEST_F(Scene35Cameras, TheSideCameraExitsFollowTheTable) {
         {"positive: circle", side::pos_x, 342.0f, 125.0f, false, false, false, 0.0f, {}, side::centre},
         {"positive: bit 435", side::pos_x, 0.0f, 0.0f, false, false, true, 0.0f, {}, side::done, 1},
     };
-    for (const ExitRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        state_bit_435(row.bit_435);
-        mem.write_u8(gs + 0xBA3, 0);
-        place_player(row.px, 0.0f, row.pz);
-        const uint32_t t = spawn(row.state);
-        call_state(row.state, t);
-        EXPECT_EQ(handler(t), row.next);
-        if (row.ba3 >= 0) {
-            EXPECT_EQ(mem.u8(gs + 0xBA3), row.ba3);
-        }
-        retire(t);
-    }
+    run_exits(rows);
 }
 
 TEST_F(Scene35Cameras, TheSideIntroMakesOneRequestOnItsSixteenthFrameOnThePlayersSide) {
