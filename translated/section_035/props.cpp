@@ -90,21 +90,22 @@ ZEPHR_FUNC void func_802423F0_628AF0(uint8_t* rdram, zephr_context* ctx) {
     set_handler(rdram, ctx, t, barrier_hold);
 }
 
-// scene35_barrier_hold(task, objects): fades in by 4 to 128; after flag 190 fades out by 4 and, at 0, turns passable.
-// The alpha read at the start of the frame decides: the frame that finds 0 (not the one that reaches it) ends the barrier.
+// scene35_barrier_hold(task, objects): fades in by 4 to 128; after flag 190 fades out by 4 and turns passable
+// in the frame its alpha reaches 0 (the test of 0 follows the step, on the stepped value).
 ZEPHR_FUNC void func_80242440_628B40(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t r = first_record(rdram, ctx);
     if (missing(r)) return;  // no object: the game would read through 0
-    const uint8_t a = load_u8(rdram, r + kind::alpha);
+    uint8_t a = load_u8(rdram, r + kind::alpha);
     if (!flag_test(rdram, ctx, barrier_lowered_flag)) {
         if (a < 128) store_u8(rdram, r + kind::alpha, static_cast<uint8_t>(a + 4));
         return;
     }
     if (a != 0) {
-        store_u8(rdram, r + kind::alpha, static_cast<uint8_t>(a - 4));
-        return;
+        a = static_cast<uint8_t>(a - 4);
+        store_u8(rdram, r + kind::alpha, a);
     }
+    if (a != 0) return;
     store_u32(rdram, t + task::work_flags, load_u32(rdram, t + task::work_flags) & ~task::collidable);
     set_handler(rdram, ctx, t, barrier_done);
 }

@@ -115,20 +115,34 @@ TEST_F(Scene35Props, TheBarrierTurnsSolidOnFlag189FadesInTo128AndAfterFlag190Fad
         }
         ASSERT_EQ(mem.u8(first_record(t) + 0x4B), row.alpha_at_190);
         set_flag(190);
-        for (int a = row.alpha_at_190 - 4; a >= 0; a -= 4) {
+        for (int a = row.alpha_at_190 - 4; a > 0; a -= 4) {
             frame();
             EXPECT_EQ(mem.u8(first_record(t) + 0x4B), a);
             EXPECT_NE(mem.u32(t + 0x2C) & 0x800u, 0u) << "still solid at alpha " << a;
             EXPECT_EQ(handler(t), barrier_hold);
         }
         frame();
-        EXPECT_EQ(mem.u32(t + 0x2C) & 0x800u, 0u) << "the frame that finds 0 turns it passable";
+        EXPECT_EQ(mem.u8(first_record(t) + 0x4B), 0);
+        EXPECT_EQ(mem.u32(t + 0x2C) & 0x800u, 0u) << "passable in the frame it reaches 0";
         EXPECT_EQ(handler(t), barrier_done);
         testbench::MemorySnapshot before(rdram());
         call_state(barrier_done, t);
         EXPECT_EQ(unexpected_changes(before, {}), "");
         retire(t);
     }
+}
+
+TEST_F(Scene35Props, ABarrierWhoseFlag190IsSetBeforeItFadesInEndsInItsFirstHoldFrame) {
+    set_flag(189);
+    set_flag(190);
+    const uint32_t t = spawn(barrier_setup);
+    frames(2);
+    EXPECT_EQ(handler(t), barrier_hold);
+    EXPECT_NE(mem.u32(t + 0x2C) & 0x800u, 0u) << "solid for one frame";
+    frame();
+    EXPECT_EQ(handler(t), barrier_done);
+    EXPECT_EQ(mem.u32(t + 0x2C) & 0x800u, 0u);
+    EXPECT_EQ(mem.u8(first_record(t) + 0x4B), 0);
 }
 
 TEST_F(Scene35Props, TheColliderSetUpGivesTheTaskItsObjectA247CompanionAndCollisionDataAtItsPosition) {
