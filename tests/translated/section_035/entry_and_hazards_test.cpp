@@ -144,40 +144,44 @@ TEST_F(Scene35Hazards, StateOneFadesToTheDarkSetWhileBit435HoldsAndStateThreeFad
     const int dark[19] = {98, 50, 0, 50, 10, 10, 30, 64, -30, 250, 100, 90, -30, -64, 30, 81, 42, 10, 96};
     const uint32_t offsets[19] = {0xF20, 0xF21, 0xF22, 0xF23, 0xF24, 0xF25, 0xF26, 0xF27, 0xF28, 0xF29,
                                   0xF2A, 0xF2B, 0xF2C, 0xF2D, 0xF2E, 0xF32, 0xF33, 0xF34, 0xF35};
-    for (uint32_t o : offsets) mem.write_u8(gs + o, 60);
-    mem.write_f32(gs + 0x29C, 0.0f);
-    mem.write_f32(gs + 0x2A0, 0.0f);
-    state_bit_435(true);
-    const uint32_t t = controller(variant_a, 1, 20);
-    call_state(variant_a.run, t);
-    EXPECT_EQ(mem.u8(t + 0x94), 1) << "bit 435 still set";
-    for (int i = 0; i < 19; ++i) {
-        const int moved = dark[i] > 60 ? std::min(66, dark[i]) : std::max(54, dark[i]);
-        EXPECT_EQ(static_cast<int>(static_cast<int8_t>(mem.u8(gs + offsets[i]))), moved) << "byte " << i + 1;
-    }
-    EXPECT_EQ(mem.f32(gs + 0x29C), 5.0f);
-    EXPECT_EQ(mem.f32(gs + 0x2A0), 7.0f);
-    state_bit_435(false);
-    call_state(variant_a.run, t);
-    EXPECT_EQ(mem.u8(t + 0x94), 2);
+    for (const Variant* v : {&variant_a, &variant_b}) {
+        SCOPED_TRACE(v->name);
+        for (uint32_t o : offsets) mem.write_u8(gs + o, 60);
+        mem.write_f32(gs + 0x29C, 0.0f);
+        mem.write_f32(gs + 0x2A0, 0.0f);
+        state_bit_435(true);
+        const uint32_t t = controller(*v, 1, 20);
+        call_state(v->run, t);
+        EXPECT_EQ(mem.u8(t + 0x94), 1) << "bit 435 still set";
+        for (int i = 0; i < 19; ++i) {
+            const int moved = dark[i] > 60 ? std::min(66, dark[i]) : std::max(54, dark[i]);
+            EXPECT_EQ(static_cast<int>(static_cast<int8_t>(mem.u8(gs + offsets[i]))), moved) << "byte " << i + 1;
+        }
+        EXPECT_EQ(mem.f32(gs + 0x29C), 5.0f);
+        EXPECT_EQ(mem.f32(gs + 0x2A0), 7.0f);
+        state_bit_435(false);
+        call_state(v->run, t);
+        EXPECT_EQ(mem.u8(t + 0x94), 2);
 
-    // State 3: the nineteen saved bytes and two floats, by 4 and 6.0.
-    for (uint32_t i = 0; i < 19; ++i) mem.write_u8(gs + 0xF36 + i, static_cast<uint8_t>(2 * i));
-    mem.write_f32(gs + 0x2A4, 100.0f);
-    mem.write_f32(gs + 0x2A8, -50.0f);
-    for (uint32_t o : offsets) mem.write_u8(gs + o, 20);
-    mem.write_f32(gs + 0x29C, 0.0f);
-    mem.write_f32(gs + 0x2A0, 0.0f);
-    mem.write_u8(t + 0x94, 3);
-    call_state(variant_a.run, t);
-    EXPECT_EQ(mem.u8(t + 0x94), 3) << "state 3 is final";
-    for (uint32_t i = 0; i < 19; ++i) {
-        const int target = static_cast<int>(2 * i);
-        const int moved = target > 20 ? std::min(24, target) : std::max(16, target);
-        EXPECT_EQ(mem.u8(gs + offsets[i]), moved) << "byte " << i + 1;
+        // State 3: the nineteen saved bytes and two floats, by 4 and 6.0.
+        for (uint32_t i = 0; i < 19; ++i) mem.write_u8(gs + 0xF36 + i, static_cast<uint8_t>(2 * i));
+        mem.write_f32(gs + 0x2A4, 100.0f);
+        mem.write_f32(gs + 0x2A8, -50.0f);
+        for (uint32_t o : offsets) mem.write_u8(gs + o, 20);
+        mem.write_f32(gs + 0x29C, 0.0f);
+        mem.write_f32(gs + 0x2A0, 0.0f);
+        mem.write_u8(t + 0x94, 3);
+        call_state(v->run, t);
+        EXPECT_EQ(mem.u8(t + 0x94), 3) << "state 3 is final";
+        for (uint32_t i = 0; i < 19; ++i) {
+            const int target = static_cast<int>(2 * i);
+            const int moved = target > 20 ? std::min(24, target) : std::max(16, target);
+            EXPECT_EQ(mem.u8(gs + offsets[i]), moved) << "byte " << i + 1;
+        }
+        EXPECT_EQ(mem.f32(gs + 0x29C), 6.0f);
+        EXPECT_EQ(mem.f32(gs + 0x2A0), -6.0f);
+        retire(t);
     }
-    EXPECT_EQ(mem.f32(gs + 0x29C), 6.0f);
-    EXPECT_EQ(mem.f32(gs + 0x2A0), -6.0f);
 }
 
 TEST_F(Scene35Hazards, StateTwoFollowsThePlayerBelowX180AndGoesToStateThreeOnBit435) {
