@@ -120,16 +120,8 @@ protected:
         Scene35Test::TearDown();
     }
 
-    void at(float x, float y, float z) {
-        mem.write_f32(controller + 0x94, x);
-        mem.write_f32(controller + 0x98, y);
-        mem.write_f32(controller + 0x9C, z);
-    }
-    void body_at(float x, float y, float z) {
-        mem.write_f32(body.records[0] + 4, x);
-        mem.write_f32(body.records[0] + 8, y);
-        mem.write_f32(body.records[0] + 0xC, z);
-    }
+    void at(float x, float y, float z) { write_point(controller + 0x94, x, y, z); }
+    void body_at(float x, float y, float z) { write_point(body.records[0] + 4, x, y, z); }
     void in_state(uint8_t state, uint16_t counter) {
         mem.write_u8(controller + 0x90, state);
         mem.write_u16(controller + 0x3C, counter);

@@ -112,16 +112,14 @@ protected:
         SceneModuleTest::TearDown();
     }
 
-    void camera_eye(float x, float y, float z) {
-        mem.write_f32(camera_record + 0x30, x);
-        mem.write_f32(camera_record + 0x34, y);
-        mem.write_f32(camera_record + 0x38, z);
+    // Three floats x, y, z at `address` (a position or the camera's eye).
+    void write_point(uint32_t address, float x, float y, float z) {
+        mem.write_f32(address, x);
+        mem.write_f32(address + 4, y);
+        mem.write_f32(address + 8, z);
     }
-    void place_player(float x, float y, float z) {
-        mem.write_f32(player_record + 4, x);
-        mem.write_f32(player_record + 8, y);
-        mem.write_f32(player_record + 0xC, z);
-    }
+    void camera_eye(float x, float y, float z) { write_point(camera_record + 0x30, x, y, z); }
+    void place_player(float x, float y, float z) { write_point(player_record + 4, x, y, z); }
     void state_bit_435(bool on) { mem.write_u8(gs + 0x435, on ? 1 : 0); }
     // The n of every random draw so far, in order.
     std::vector<uint32_t> draws() const {
