@@ -326,6 +326,15 @@ protected:
         EXPECT_EQ(handler(t), state);
         retire(t);
     }
+    // An empty handler with no home-word stores: one call changes no guest memory and keeps the handler.
+    void expect_does_nothing(uint32_t state) {
+        const uint32_t t = spawn(state);
+        MemorySnapshot before(rdram());
+        call(state, {t, scene_modules::object_array});
+        EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
+        EXPECT_EQ(handler(t), state);
+        retire(t);
+    }
     // Destroys a task (and its objects) and stops watching it, so the next frames do not run it.
     void retire(uint32_t task) {
         call(velquora::section_6::destroy_task_address, {task});
