@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "testbench/event_form_harness.h"
 #include "velquora/section_069.h"
@@ -32,10 +33,12 @@ protected:
     void SetUp() override {
         EventFormHarness::SetUp();
         load_section(11);  // the second segment: the object bank entries
-        record_form_services();
+        record_form_services(live_services());
         world->set_hostile(true);
     }
     void write_image() override { write_synthetic_image(mem); }
+    // The services a test runs as written rather than recorded.
+    virtual std::vector<uint32_t> live_services() const { return {}; }
 };
 
 }  // namespace section69

@@ -10,6 +10,7 @@
 // callees' argument area across a call shows.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -49,8 +50,12 @@ protected:
     using EventFamilyHarness::EventFamilyHarness;
     using FloatSource = velquora::event_overlay::FloatSource;
 
-    // The services of the forms that the world does not run, as recorders.
-    void record_form_services() {
+    // The services of the forms that the world does not run, as recorders;
+    // those named in `live` keep running as written.
+    void record_form_services(std::vector<uint32_t> live = {}) {
+        const auto record = [&](uint16_t section, uint32_t address) {
+            if (std::find(live.begin(), live.end(), address) == live.end()) world->record(section, address);
+        };
         namespace s6 = velquora::section_6;
         namespace s11 = velquora::section_11;
         namespace s60 = velquora::section_60;
@@ -58,18 +63,18 @@ protected:
         for (uint32_t a : {s285::set_camera_eye_address, s285::set_camera_target_address, s285::start_shot_timer_address,
                            s285::interpolate_camera_shot_address, s285::start_event_screen_fade_address,
                            s285::count_bank_record_address})
-            world->record(285, a);
+            record(285, a);
         for (uint32_t a : {s60::load_bank_resources_address, s60::fade_event_lights_address, s60::start_event_timer_1_address,
                            s60::set_event_light_count_address, s60::set_event_light_color_address,
                            s60::set_event_light_direction_address, s60::set_event_ambient_color_address,
                            s60::spawn_event_effect_c_address, s60::spawn_event_effect_d_address,
                            s60::event_actor04_set_option1_address, s60::event_actor04_set_option2_address,
                            s60::event_actor15_set_option1_address, s60::release_event_actors_address})
-            world->record(60, a);
-        world->record(6, s6::create_object_address);
-        world->record(6, s6::collect_task_objects_address);
-        world->record(6, s6::create_task_address);
-        world->record(11, s11::set_indexed_object_bank_entry_address);
+            record(60, a);
+        record(6, s6::create_object_address);
+        record(6, s6::collect_task_objects_address);
+        record(6, s6::create_task_address);
+        record(11, s11::set_indexed_object_bank_entry_address);
     }
 
     // What a float source passes now: its constant, or the module float as it stands.
