@@ -1,12 +1,12 @@
 // The family harness of section 69: every row of every family table runs
 // through get_function in the cases that tell its result apart, on hostile
 // services, with its calls in order, its frame, the caller's home words, the
-// callee-saved registers and the memory it may change. The row counts are
-// those of the handler tables the rows transcribe.
+// callee-saved registers and the memory it may change.
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "opening_handlers.h"
 #include "section69_fixture.h"
 #include "velquora/event_overlay/section_069_rows.h"
 
@@ -17,29 +17,49 @@ namespace rows = velquora::event_overlay::section_69;
 
 using FamilyHarness69 = Section69Test;
 
-TEST_F(FamilyHarness69, TheTablesHoldTheHandlersOfTheirFamiliesAndNoAddressTwice) {
+// Each handler of the opening share is a row of the table of its family (or
+// one of the three written by hand), in the numbers its handler tables give;
+// rows that later shares add to the same tables do not count here.
+TEST_F(FamilyHarness69, TheOpeningHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> opening(std::begin(opening_handlers), std::end(opening_handlers));
+    ASSERT_EQ(opening.size(), 211u);
+    std::set<uint32_t> seen = {0x801E3068, 0x801E3814, 0x801EAF90};  // written by hand
+    const auto count = [&](const auto& table) {
+        size_t n = 0;
+        for (const auto& row : table) {
+            if (opening.count(row.address) == 0) continue;
+            ++n;
+            EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " in two tables";
+        }
+        return n;
+    };
     const struct {
         const char* family;
         size_t rows, expected;
     } tables[] = {
-        {"constant", std::size(rows::constant), 32},         {"shot_setup", std::size(rows::shot_setup), 14},
-        {"track_waits_gate", std::size(rows::track_waits_gate), 44}, {"light_fade_gate", std::size(rows::light_fade_gate), 1},
-        {"ordered_light_calls", std::size(rows::ordered_light_calls), 1}, {"bank_load", std::size(rows::bank_load), 3},
-        {"track_copy_gate", std::size(rows::track_copy_gate), 3}, {"scene_flag_gate", std::size(rows::scene_flag_gate), 7},
-        {"fade_start_sound", std::size(rows::fade_start_sound), 2}, {"track_gate", std::size(rows::track_gate), 1},
-        {"arm_waits", std::size(rows::arm_waits), 21},       {"arm_waits_long", std::size(rows::arm_waits_long), 2},
-        {"waits_gate", std::size(rows::waits_gate), 28},     {"clear_waits", std::size(rows::clear_waits), 24},
-        {"timed_message_start", std::size(rows::timed_message_start), 9},
-        {"timed_message_gate", std::size(rows::timed_message_gate), 8}, {"sound_step", std::size(rows::sound_step), 1},
-        {"clock_gate", std::size(rows::clock_gate), 2},      {"shot_interpolation", std::size(rows::shot_interpolation), 4},
-        {"spawn_bank_object", std::size(rows::spawn_bank_object), 1},
+        {"constant", count(rows::constant), 32},
+        {"shot_setup", count(rows::shot_setup), 14},
+        {"track_waits_gate", count(rows::track_waits_gate), 44},
+        {"light_fade_gate", count(rows::light_fade_gate), 1},
+        {"ordered_light_calls", count(rows::ordered_light_calls), 1},
+        {"bank_load", count(rows::bank_load), 3},
+        {"track_copy_gate", count(rows::track_copy_gate), 3},
+        {"scene_flag_gate", count(rows::scene_flag_gate), 7},
+        {"fade_start_sound", count(rows::fade_start_sound), 2},
+        {"track_gate", count(rows::track_gate), 1},
+        {"arm_waits", count(rows::arm_waits), 21},
+        {"arm_waits_long", count(rows::arm_waits_long), 2},
+        {"waits_gate", count(rows::waits_gate), 28},
+        {"clear_waits", count(rows::clear_waits), 24},
+        {"timed_message_start", count(rows::timed_message_start), 9},
+        {"timed_message_gate", count(rows::timed_message_gate), 8},
+        {"sound_step", count(rows::sound_step), 1},
+        {"clock_gate", count(rows::clock_gate), 2},
+        {"shot_interpolation", count(rows::shot_interpolation), 4},
+        {"spawn_bank_object", count(rows::spawn_bank_object), 1},
     };
-    size_t total = 0;
-    for (const auto& t : tables) {
-        EXPECT_EQ(t.rows, t.expected) << t.family;
-        total += t.rows;
-    }
-    EXPECT_EQ(total, 208u);  // with the three hand-written handlers, the 211 of the opening machines
+    for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
+    EXPECT_EQ(seen, opening);
 }
 
 TEST_F(FamilyHarness69, AdvancesOpenNoFrameAndReturnTheirConstant) {

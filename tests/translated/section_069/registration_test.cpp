@@ -8,30 +8,14 @@
 #include <set>
 #include <vector>
 
+#include "opening_handlers.h"
 #include "section69_fixture.h"
 #include "testbench/fakes.h"
-#include "velquora/event_overlay/section_069_rows.h"
 
 namespace section69 {
 namespace {
 
-namespace rows = velquora::event_overlay::section_69;
 namespace s285 = velquora::section_285;
-
-// The handlers of the opening machines, the fade and message machine and the
-// scene camera: the rows of the tables and the three written by hand.
-std::set<uint32_t> opening_handlers() {
-    std::set<uint32_t> all = {0x801E3068, 0x801E3814, 0x801EAF90};
-    const auto add = [&](const auto& table) {
-        for (const auto& row : table) all.insert(row.address);
-    };
-    add(rows::constant), add(rows::shot_setup), add(rows::track_waits_gate), add(rows::light_fade_gate);
-    add(rows::ordered_light_calls), add(rows::bank_load), add(rows::track_copy_gate), add(rows::scene_flag_gate);
-    add(rows::fade_start_sound), add(rows::track_gate), add(rows::arm_waits), add(rows::arm_waits_long);
-    add(rows::waits_gate), add(rows::clear_waits), add(rows::timed_message_start), add(rows::timed_message_gate);
-    add(rows::sound_step), add(rows::clock_gate), add(rows::shot_interpolation), add(rows::spawn_bank_object);
-    return all;
-}
 
 using Registration69 = Section69Test;
 
@@ -53,7 +37,7 @@ TEST_F(Registration69, TheSectionRecordStatesItsImageAndItsFunctionsAreDistinctA
 }
 
 TEST_F(Registration69, TheOpeningHandlersAreWrittenAndEveryOtherFunctionIsStillATrap) {
-    const std::set<uint32_t> expected = opening_handlers();
+    const std::set<uint32_t> expected(std::begin(opening_handlers), std::end(opening_handlers));
     ASSERT_EQ(expected.size(), 211u);
     const ::CodeSection& record = code_section(section);
     std::set<uint32_t> written;
