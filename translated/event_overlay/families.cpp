@@ -76,6 +76,9 @@ void run_action(uint8_t* rdram, zephr_context* ctx, uint16_t section, const Gate
     case GateAction::Kind::shot_timer:
         call_guest(rdram, ctx, service(Service::start_shot_timer));
         break;
+    case GateAction::Kind::event_timer_1:
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::start_event_timer_1_address), action.value);
+        break;
     }
 }
 

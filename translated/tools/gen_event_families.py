@@ -34,7 +34,7 @@ code addresses (counters, stage words).
 It fails when
   - a row names an address that the section's manifest does not list,
   - an address is defined twice (two rows, or a row and a hand-written
-    function in translated/section_NNN/*.cpp),
+    function in translated/section_NNN/*.cpp or a subfolder of it),
   - a manifest address inside one of the ranges of
     translated/section_NNN/handlers/coverage.tsv is defined by nothing,
   - a cell does not parse or is out of range.
@@ -131,7 +131,7 @@ def state(text):
 
 
 def action(text, in_module):
-    """-, message <delay> <record>, sound <id> or clear <word>, as a GateAction."""
+    """-, message <delay> <record>, sound <id>, clear <word>, shot_timer or timer1 <key>, as a GateAction."""
     words = text.split()
     if words == ['-']:
         return '{}'
@@ -144,7 +144,9 @@ def action(text, in_module):
         return '{eo::GateAction::Kind::clear_word, 0.0f, 0x%08Xu}' % in_module(hex_address(words[1]))
     if words == ['shot_timer']:
         return '{eo::GateAction::Kind::shot_timer, 0.0f, 0u}'
-    raise RowError('%r is no action (-, message D M, sound ID, clear WORD, shot_timer)' % text)
+    if len(words) == 2 and words[0] == 'timer1':
+        return '{eo::GateAction::Kind::event_timer_1, 0.0f, %du}' % integer(words[1], 0, 0xFFFFFFFF)
+    raise RowError('%r is no action (-, message D M, sound ID, clear WORD, shot_timer, timer1 KEY)' % text)
 
 
 def unsigned_word(text):
@@ -408,7 +410,9 @@ def generate_section(number, handlers_dir, tables, sections, manifests, out, plu
         definitions[address] = where
 
     section_dir = os.path.dirname(handlers_dir)
-    for source in sorted(glob.glob(os.path.join(section_dir, '*.cpp'))):
+    # A section holding several subsystems keeps its hand-written handlers in
+    # a subfolder per subsystem.
+    for source in sorted(glob.glob(os.path.join(section_dir, '**', '*.cpp'), recursive=True)):
         with open(source, encoding='utf-8') as f:
             for m in DEF_RE.finditer(f.read()):
                 define(int(m.group(1), 16), os.path.relpath(source, os.path.dirname(section_dir)))

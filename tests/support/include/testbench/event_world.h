@@ -104,6 +104,7 @@ public:
             const uint64_t time = static_cast<uint64_t>(static_cast<uint32_t>(ctx->r4)) << 32 |
                                   static_cast<uint32_t>(ctx->r5);
             answer(ctx, clock_us_ >= time);
+            after_call(ctx);
         });
         // The runtime's track, wait and timer services are written: each runs
         // as it is, on the records above, with its call logged.
@@ -248,6 +249,11 @@ public:
     void log_calls_of(uint16_t section, uint32_t address, std::function<void(uint8_t*, zephr_context*)> observe = {}) {
         spy(address, mapped(section, address), std::move(observe));
     }
+    // Hostile services: after each call every service overwrites its
+    // argument area (sp+0..0xF) and the scratch registers it may change (at,
+    // a0-a3, t0-t9, f2-f18; v0, v1 and f0 stay its results), so a handler
+    // that keeps a value there across a call shows.
+    void set_hostile(bool on) { hostile_ = on; }
     // The stack words of the logged calls: sp + 0x10 onwards, as RecordingFake keeps them.
     const RecordedCall& recorded(size_t index) const { return recorded_.at(index); }
 
@@ -278,6 +284,7 @@ private:
             if (!zephr::mods::restore_function_entry(reinterpret_cast<void*>(written), saved)) std::abort();
             written(rdram, ctx);
             if (!zephr::mods::patch_function_entry(reinterpret_cast<void*>(written), raw->function())) std::abort();
+            after_call(ctx);
         });
         patched_.push_back(std::move(fake));
     }
@@ -297,6 +304,7 @@ private:
         fake->on_call([this, address, action, raw](uint8_t* rdram, zephr_context* ctx) {
             log_call(address, ctx, *raw);
             action(rdram, ctx);
+            after_call(ctx);
         });
         patched_.push_back(std::move(fake));
     }
@@ -304,6 +312,14 @@ private:
         log_.push_back({address, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
                         static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7), ctx->f12.fl, ctx->f14.fl});
         recorded_.push_back(fake.calls().back());
+    }
+    void after_call(zephr_context* ctx) {
+        if (!hostile_) return;
+        const uint32_t sp = static_cast<uint32_t>(ctx->r29);
+        for (uint32_t i = 0; i < 16; i += 4) mem_.write_u32(sp + i, 0xBAD0BAD0u + i);
+        uint64_t* r = reinterpret_cast<uint64_t*>(zephr::gpr_array(ctx));
+        for (int n : {1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25}) r[n] = 0xBADBAD00BADBAD00ull + static_cast<uint64_t>(n);
+        for (int n = 2; n <= 18; ++n) zephr::fpr_array(ctx)[n].u64 = 0x7FF8BAD0BAD00000ull + static_cast<uint64_t>(n);
     }
     static void answer(zephr_context* ctx, int32_t value) { ctx->r2 = static_cast<gpr>(static_cast<int64_t>(value)); }
     static void answer_word(zephr_context* ctx, uint32_t value) {
@@ -328,6 +344,7 @@ private:
     int message_length_ = 1;
     int message_calls_ = 0;
     bool message_running_ = false;
+    bool hostile_ = false;
     std::vector<uint32_t> messages_;
     std::vector<uint32_t> sounds_;
 };

@@ -109,11 +109,11 @@ uint32_t event_object_record(const uint8_t* rdram, uint32_t k);
 
 // What a gate does in the call that passes, before it returns N + 1.
 struct GateAction {
-    enum class Kind : uint8_t { none, timed_message, sound, clear_word, shot_timer };
+    enum class Kind : uint8_t { none, timed_message, sound, clear_word, shot_timer, event_timer_1 };
     Kind kind = Kind::none;
     float delay = 0.0f;       // timed_message: seconds
     uint32_t value = 0;       // timed_message: the message record (module address); sound: the id;
-                              // clear_word: the module word that takes 0
+                              // clear_word: the module word that takes 0; event_timer_1: the key
 };
 
 // A float a handler passes: a constant of its own, or the float at a module

@@ -1,0 +1,122 @@
+// The family harness of section 69: every row of every family table runs
+// through get_function in the cases that tell its result apart, on hostile
+// services, with its calls in order, its frame, the caller's home words, the
+// callee-saved registers and the memory it may change.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "opening_handlers.h"
+#include "section69_fixture.h"
+#include "velquora/event_overlay/section_069_rows.h"
+
+namespace section69 {
+namespace {
+
+namespace rows = velquora::event_overlay::section_69;
+
+using FamilyHarness69 = Section69Test;
+
+// Each handler of the opening share is a row of the table of its family (or
+// one of the three written by hand), in the numbers its handler tables give;
+// rows that later shares add to the same tables do not count here.
+TEST_F(FamilyHarness69, TheOpeningHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> opening(std::begin(opening_handlers), std::end(opening_handlers));
+    ASSERT_EQ(opening.size(), 211u);
+    std::set<uint32_t> seen = {0x801E3068, 0x801E3814, 0x801EAF90};  // written by hand
+    const auto count = [&](const auto& table) {
+        size_t n = 0;
+        for (const auto& row : table) {
+            if (opening.count(row.address) == 0) continue;
+            ++n;
+            EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " in two tables";
+        }
+        return n;
+    };
+    const struct {
+        const char* family;
+        size_t rows, expected;
+    } tables[] = {
+        {"constant", count(rows::constant), 32},
+        {"shot_setup", count(rows::shot_setup), 14},
+        {"track_waits_gate", count(rows::track_waits_gate), 44},
+        {"light_fade_gate", count(rows::light_fade_gate), 1},
+        {"ordered_light_calls", count(rows::ordered_light_calls), 1},
+        {"bank_load", count(rows::bank_load), 3},
+        {"track_copy_gate", count(rows::track_copy_gate), 3},
+        {"scene_flag_gate", count(rows::scene_flag_gate), 7},
+        {"fade_start_sound", count(rows::fade_start_sound), 2},
+        {"track_gate", count(rows::track_gate), 1},
+        {"arm_waits", count(rows::arm_waits), 21},
+        {"arm_waits_long", count(rows::arm_waits_long), 2},
+        {"waits_gate", count(rows::waits_gate), 28},
+        {"clear_waits", count(rows::clear_waits), 24},
+        {"timed_message_start", count(rows::timed_message_start), 9},
+        {"timed_message_gate", count(rows::timed_message_gate), 8},
+        {"sound_step", count(rows::sound_step), 1},
+        {"clock_gate", count(rows::clock_gate), 2},
+        {"shot_interpolation", count(rows::shot_interpolation), 4},
+        {"spawn_bank_object", count(rows::spawn_bank_object), 1},
+    };
+    for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
+    EXPECT_EQ(seen, opening);
+}
+
+TEST_F(FamilyHarness69, AdvancesOpenNoFrameAndReturnTheirConstant) {
+    for (const auto& row : rows::constant) check_constant(row);
+}
+
+TEST_F(FamilyHarness69, TrackAndWaitsGatesAskForTheWaitsOnlyFromTheirStateOnAndActOnlyWhenBothHold) {
+    for (const auto& row : rows::track_waits_gate) check_track_waits_action(row);
+}
+
+TEST_F(FamilyHarness69, TrackStateGateCountsOnlyTheFirstMachine) {
+    for (const auto& row : rows::track_gate) check_track_gate(row);
+}
+
+TEST_F(FamilyHarness69, TrackCopyGatesPassFromStateTwoOnTheirCopy) {
+    for (const auto& row : rows::track_copy_gate) check_track_copy_gate(row);
+}
+
+TEST_F(FamilyHarness69, CameraSetUpsPassEyeThenTargetAsTheyStandNow) {
+    for (const auto& row : rows::shot_setup) check_shot_setup(row);
+}
+
+TEST_F(FamilyHarness69, ShotGatesPassTheirWindowAndBothVectorsAndEndWithTheShot) {
+    for (const auto& row : rows::shot_interpolation) check_shot_interpolation(row);
+}
+
+TEST_F(FamilyHarness69, ShotTimerGatesStartTheShotTimerOnlyOnceTheClockHasReachedTheirTime) {
+    for (const auto& row : rows::clock_gate) check_clock_action(row);
+}
+
+TEST_F(FamilyHarness69, ArmWaitsStepsCopyTheirTriplesIntoTheFrameAndArmThem) {
+    for (const auto& row : rows::arm_waits) check_arm_waits(row);
+    for (const auto& row : rows::arm_waits_long) check_arm_waits_long(row);
+}
+
+TEST_F(FamilyHarness69, WaitGatesPassOnlyWhenEveryArmedMachineIsThereAndClearStepsFreeThem) {
+    for (const auto& row : rows::waits_gate) check_waits_gate(row);
+    for (const auto& row : rows::clear_waits) check_clear_waits(row);
+}
+
+TEST_F(FamilyHarness69, MessageStepsStartTheirRecordAndWaitForTheMessageToClose) {
+    for (const auto& row : rows::timed_message_start) check_timed_message_start(row);
+    for (const auto& row : rows::timed_message_gate) check_timed_message_gate(row);
+}
+
+TEST_F(FamilyHarness69, FadeGatesWaitForTheFadeByteAndStartTheirFades) {
+    for (const auto& row : rows::scene_flag_gate) check_scene_flag_gate(row);
+    for (const auto& row : rows::fade_start_sound) check_fade_start_sound(row);
+}
+
+TEST_F(FamilyHarness69, LightBankSoundAndSpawnSteps) {
+    for (const auto& row : rows::light_fade_gate) check_light_fade_gate(row);
+    for (const auto& row : rows::ordered_light_calls) check_ordered_light_calls(row);
+    for (const auto& row : rows::bank_load) check_bank_load(row);
+    for (const auto& row : rows::sound_step) check_sound_step(row);
+    for (const auto& row : rows::spawn_bank_object) check_spawn_bank_object(row);
+}
+
+}  // namespace
+}  // namespace section69

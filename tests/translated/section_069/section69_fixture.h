@@ -1,0 +1,44 @@
+// The fixture of event overlay 69: sections 60 (the event runtime), 285 (the
+// shared event module) and 69 loaded at their slots through the overlay
+// paths, the event world over them with hostile services, the services of
+// the forms the world does not run as recorders, and a synthetic image of
+// section 69's data: every word a distinct float exactly held in single
+// precision (1000.0 + 0.25 per word), so a wrong address, a stale read or a
+// lost bit shows. Later section-69 tests derive from Section69Test.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "testbench/event_form_harness.h"
+#include "velquora/section_069.h"
+
+namespace section69 {
+
+inline constexpr uint16_t section = 69;
+inline constexpr uint32_t base = 0x801E1BE0;
+inline constexpr uint32_t code_end = 0x80201140;  // the data follows the code
+inline constexpr uint32_t image_end = 0x80208E10;
+inline constexpr uint32_t function_count = 1676;
+
+inline float float_sentinel(uint32_t address) { return 1000.0f + 0.25f * static_cast<float>((address - code_end) / 4); }
+
+inline void write_synthetic_image(testbench::GuestMemory& mem) {
+    for (uint32_t a = code_end; a < image_end; a += 4) mem.write_f32(a, float_sentinel(a));
+}
+
+class Section69Test : public testbench::EventFormHarness {
+protected:
+    Section69Test() : EventFormHarness(section) {}
+    void SetUp() override {
+        EventFormHarness::SetUp();
+        load_section(11);  // the second segment: the object bank entries
+        record_form_services(live_services());
+        world->set_hostile(true);
+    }
+    void write_image() override { write_synthetic_image(mem); }
+    // The services a test runs as written rather than recorded.
+    virtual std::vector<uint32_t> live_services() const { return {}; }
+};
+
+}  // namespace section69

@@ -1,0 +1,89 @@
+// Section 69's opening machines, the handlers that do more than their
+// family: the six-object spawn of the second object machine and the actor
+// chain set-up. Their other states are rows of the family tables.
+#include "../spawned_objects.h"
+#include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/owner_words.h"
+#include "velquora/guest.h"
+#include "velquora/section_006.h"
+#include "velquora/section_011.h"
+#include "velquora/section_060.h"
+#include "velquora/section_069.h"
+
+using namespace velquora::guest;
+namespace eo = velquora::event_overlay;
+namespace s60 = velquora::section_60;
+using velquora::section69::ObjectPose;
+
+namespace {
+
+constexpr uint32_t plain_descriptor = 0x8038D88C;  // section 285's object descriptors
+constexpr uint32_t lit_descriptor = 0x8038D89C;
+
+// The first task of the actor chain (section 60's data) and the task
+// descriptors the set-up creates, in order.
+constexpr uint32_t actor_chain_word = 0x801DAB14;
+constexpr uint32_t chain_descriptors[7] = {0x801DAEB8, 0x801DB300, 0x801DB320, 0x801DB340,
+                                           0x801DB360, 0x801DADE8, 0x801DB594};
+
+// Task k of the chain, walked from its first task; 0 where a link is 0.
+uint32_t chain_task(const uint8_t* rdram, uint32_t k) {
+    uint32_t task = load_u32(rdram, eo::runtime_word(actor_chain_word));
+    for (uint32_t i = 0; i < k && eo::followable(task); ++i) task = load_u32(rdram, task + 8);
+    return eo::followable(task) ? task : 0;
+}
+
+constexpr ObjectPose six_objects[6] = {
+    {-100.0f, 0.0f, -28.0f, 0, false}, {-79.0f, 0.0f, -28.0f, 0, false}, {-58.0f, 0.0f, -28.0f, 0, false},
+    {-100.0f, -2.0f, -29.0f, 0, true}, {-79.0f, -2.0f, -29.0f, 0, true}, {-58.0f, -2.0f, -29.0f, 0, true},
+};
+
+}  // namespace
+
+// The second object machine's state 1: three plain and three lit objects
+// under the event's object task, their bank entries (726 for the first
+// three, 727 for the others, entry 0) and their poses; 2. The game's code
+// keeps its loop counters in s0 to s3, saved in its 40-byte frame.
+ZEPHR_FUNC void func_801E3068_701728(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, 40, 0x24);
+    gpr* const s = zephr::gpr_array(ctx) + 16;
+    for (uint32_t i = 0; i < 4; ++i) store_u32(rdram, frame.at(0x14 + 4 * i), static_cast<uint32_t>(s[i]));
+    const gpr saved[4] = {s[0], s[1], s[2], s[3]};
+    // A task word of 0 (its create failed) takes no objects: the calls on it
+    // are skipped, and the poses below find nothing to write.
+    for (s[0] = 0; s[0] < 6; ++s[0]) {
+        const uint32_t task = velquora::section69::object_task(rdram);
+        if (missing(task)) break;
+        call_guest(rdram, ctx, velquora::section_6::create_object, task,
+                   eo::event_module_word(s[0] < 3 ? plain_descriptor : lit_descriptor));
+    }
+    const uint32_t task = velquora::section69::object_task(rdram);
+    if (!missing(task)) {
+        call_guest(rdram, ctx, velquora::section_6::collect_task_objects, task);
+        for (s[1] = 0; s[1] < 6; ++s[1])
+            call_guest(rdram, ctx, velquora::section_11::set_indexed_object_bank_entry,
+                       velquora::section69::object_task(rdram), static_cast<uint32_t>(s[1]), s[1] < 3 ? 726u : 727u, 0u);
+    }
+    for (uint32_t i = 0; i < 6; ++i) velquora::section69::pose_group_object(rdram, i, six_objects[i]);
+    for (uint32_t i = 0; i < 4; ++i) s[i] = saved[i];
+    return_s32(ctx, 2);
+}
+
+// The actor chain set-up of state 1: actor 4's two options cleared, the
+// seven actor tasks created each under the one created before it (the
+// chain walked again for every parent), actor 15's first option set after
+// the fourth, then the actors released; 2. A parent that is missing (its
+// create failed) gets no child, and the chain ends there.
+ZEPHR_FUNC void func_801E3814_701ED4(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor04_set_option1_address), 0u);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor04_set_option2_address), 0u);
+    for (uint32_t k = 0; k < 7; ++k) {
+        if (k == 4) call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor15_set_option1_address), 1u);
+        const uint32_t parent = chain_task(rdram, k);
+        if (missing(parent)) continue;
+        call_guest(rdram, ctx, velquora::section_6::create_task, parent, eo::runtime_word(chain_descriptors[k]));
+    }
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::release_event_actors_address));
+    return_s32(ctx, 2);
+}
