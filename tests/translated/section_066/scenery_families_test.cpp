@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "scenery_world.h"
 #include "section66_fixture.h"
 #include "testbench/fakes.h"
 #include "velquora/event_overlay/clock_window_move.h"
@@ -49,17 +50,10 @@ protected:
             mem.write_u32(object(k) + 0x30, record(k));
             for (uint32_t o = 0; o < 0x50; o += 4) mem.write_u32(record(k) + o, 0x7E000000u | k << 8 | o);
         }
-        // The event time that the moves read agrees with the world's clock.
-        since_mark_ = std::make_unique<testbench::PatchedEntryFake>(s60::event_clock_since_mark_us_address,
-                                                                     s60::event_clock_since_mark_us);
-        since_mark_->on_call([this](uint8_t*, zephr_context* c) {
-            const uint64_t us = world->clock_us();
-            c->r2 = static_cast<int32_t>(static_cast<uint32_t>(us >> 32));
-            c->r3 = static_cast<int32_t>(static_cast<uint32_t>(us));
-        });
+        event_time = std::make_unique<EventTimeFromWorld>(*world);  // what the moves read
     }
     void TearDown() override {
-        since_mark_.reset();
+        event_time.reset();
         Section66Test::TearDown();
     }
     std::vector<GuestRange> record_of(uint32_t k) const { return {{record(k), 0x50}}; }
@@ -85,7 +79,7 @@ protected:
     uint16_t yaw(uint32_t k) const { return mem.u16(record(k) + 0x12); }
     uint16_t tilt(uint32_t k) const { return mem.u16(record(k) + 0x14); }
 
-    std::unique_ptr<testbench::PatchedEntryFake> since_mark_;
+    std::unique_ptr<EventTimeFromWorld> event_time;
 };
 
 TEST_F(SceneryFamilies, LightSetsSetTheCountEachLightAndTheAmbientInOrder) {

@@ -10,12 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "scenery_world.h"
 #include "section66_fixture.h"
 #include "testbench/fakes.h"
-#include "testbench/game_heap.h"
-#include "velquora/kernel/task_records.h"
 #include "velquora/section_006.h"
-#include "velquora/section_011.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
 
@@ -25,23 +23,11 @@ namespace {
 namespace s6 = velquora::section_6;
 namespace s60 = velquora::section_60;
 namespace s285 = velquora::section_285;
-namespace kt = velquora::kernel::task_globals;
 using testbench::GuestRange;
 
 uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
 
-constexpr uint32_t heap = 0x80440000, heap_size = 0x100000;
-constexpr uint32_t root_descriptors = 0x80580000;
-constexpr uint32_t bank_records = 0x80590000, bank_entries = 0x805A0000;
-constexpr uint32_t object_array = 0x8008DA88;
-constexpr uint32_t single_descriptor = 0x8038D830, object_descriptor = 0x8038D88C, second_descriptor = 0x8038D89C;
-constexpr uint32_t effect_task_descriptor = 0x801DA28C;
-// The ids the descriptors give their objects, so the creation order shows.
-constexpr uint16_t single_id = 0x0830, object_id = 0x088C, second_id = 0x089C;
-
-constexpr uint16_t banks[] = {132, 722, 723, 724};
-constexpr uint32_t entry_word(uint32_t bank, uint32_t entry) { return 0x06000000u | bank << 12 | entry << 2; }
-constexpr uint16_t resource_id(uint32_t bank) { return static_cast<uint16_t>(3000 + bank); }
+using namespace scenery;
 
 struct Place {
     float x, y, z;
@@ -56,59 +42,22 @@ protected:
     void SetUp() override {
         Section66Test::SetUp();
         load_section(11);  // the game state's set_indexed_object_bank_entry
-        for (uint32_t i = 0; i < std::size(banks); ++i) write_bank(i, banks[i]);
-        mem.write_words(single_descriptor, {single_id, 0x100, 0x00010000u | 14u, 0});  // a large record, no set-up
-        mem.write_words(object_descriptor, {object_id, 0x100, 0x00010000u | 12u, 0});
-        mem.write_words(second_descriptor, {second_id, 0x100, 0x00010000u | 12u, 0});
-        mem.write_words(effect_task_descriptor, {0x28C, 0x10, 0, 0, 0});
+        pool = std::make_unique<ObjectPool>(mem, ctx);
         start_pool(40);
     }
-    // The task core afresh with room for `objects` objects, and the two track
-    // tasks with the words their handlers store every frame.
+    void TearDown() override {
+        pool.reset();
+        Section66Test::TearDown();
+    }
     void start_pool(uint32_t objects) {
-        testbench::init_game_heap(rdram(), &ctx, heap, heap_size);
-        mem.write_u32(kt::task_root + 0x14, 0xFFFFFFFF);
-        mem.write_u32(kt::object_root + 0x24, 0xFFFFFFFF);
-        testbench::call_guest(rdram(), &ctx, s6::init_task_system_address, {16u, objects, 2u, 4u, objects});
-        mem.write_words(root_descriptors, {0x602, 0x10, 0, 0, 0, 0x603, 0x0F, 0, 0, 0});
-        track2 = testbench::call_guest(rdram(), &ctx, s6::create_root_task_address, {root_descriptors}).v0_u32();
-        track3 = testbench::call_guest(rdram(), &ctx, s6::create_root_task_address, {root_descriptors + 20}).v0_u32();
-        mem.write_u32(0x8038D850, track2);
-        mem.write_u32(0x8038D854, object_array);
-        mem.write_u32(0x8038D8CC, track3);
-        mem.write_u32(0x8038D8D0, object_array);
+        pool->start(objects);
+        track2 = pool->track2;
+        track3 = pool->track3;
     }
-    void write_bank(uint32_t i, uint16_t id) {
-        const uint32_t record = bank_records + 16 * i, entries = bank_entries + 0x400 * i;
-        mem.write_u32(0x80171CEC + 4u * id, record);
-        mem.write_u32(record, record + 8);
-        mem.write_u32(record + 4, entries);
-        mem.write_u16(record + 8, resource_id(id));
-        mem.write_u16(record + 10, resource_id(id));  // both of the bank's resources: the id the record takes
-        for (uint32_t e = 0; e < 16; ++e) mem.write_u32(entries + 4 * e, entry_word(id, e));
-    }
-    // What the set-ups may change besides their frame: the heap with the
-    // pools, tasks and records, the free lists, the object root's links and
-    // the object array.
-    std::vector<GuestRange> pool_ranges() const {
-        return {{heap, heap_size}, {kt::task_free_list, 8}, {kt::object_root, 0x34}, {object_array, 400}};
-    }
-    std::vector<uint32_t> objects_of(uint32_t task) const {
-        std::vector<uint32_t> out;
-        for (uint32_t o = mem.u32(task + 0x24); o != 0; o = mem.u32(o + 0x10)) out.push_back(o);
-        return out;
-    }
-    std::vector<uint16_t> ids_of(uint32_t task) const {
-        std::vector<uint16_t> out;
-        for (uint32_t o : objects_of(task)) out.push_back(mem.u16(o + 0x20));
-        return out;
-    }
-    std::vector<uint32_t> children_of(uint32_t task) const {
-        std::vector<uint32_t> out;
-        for (uint32_t t = mem.u32(task + 0x08); t != 0; t = mem.u32(t)) out.push_back(t);
-        return out;
-    }
-    uint32_t record(uint32_t k) const { return mem.u32(mem.u32(object_array + 4 * k) + 0x30); }
+    std::vector<uint32_t> objects_of(uint32_t task) const { return pool->objects_of(task); }
+    std::vector<uint16_t> ids_of(uint32_t task) const { return pool->ids_of(task); }
+    std::vector<uint32_t> children_of(uint32_t task) const { return pool->children_of(task); }
+    uint32_t record(uint32_t k) const { return pool->record(k); }
     void expect_model(uint32_t r, Model m, const char* what, uint32_t k) const {
         EXPECT_EQ(mem.u32(r + 0x28), entry_word(m.bank, m.entry)) << what << " " << k;
         EXPECT_EQ(mem.u16(r + 0x2C), resource_id(m.bank)) << what << " " << k;
@@ -136,12 +85,13 @@ protected:
         for (uint32_t k = 0; k < count; ++k) EXPECT_NE(mem.u32(record(k) + 0x28), entry_word(724, 4)) << k;
     }
     HandlerOutcome run_setup(uint32_t address, uint32_t frame, uint32_t ra, std::vector<GuestRange> more = {}) {
-        std::vector<GuestRange> allowed = pool_ranges();
+        std::vector<GuestRange> allowed = pool->ranges();
         allowed.insert(allowed.end(), more.begin(), more.end());
         allowed.push_back({sp() - frame - 0x100, 0x100});  // the frames of the routines it calls
         return run_handler(address, frame, allowed, ra);
     }
 
+    std::unique_ptr<ObjectPool> pool;
     uint32_t track2 = 0, track3 = 0;
 };
 
