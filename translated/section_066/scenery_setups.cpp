@@ -40,10 +40,16 @@ constexpr uint32_t flagged_render_setup = 0xC01D9110;  // the runtime's 0x801D91
 
 // ---- calls -------------------------------------------------------------------------
 
-void create_objects(uint8_t* rdram, zephr_context* ctx, uint32_t task_word, uint32_t descriptor, int times) {
-    for (int i = 0; i < times; ++i) call_guest(rdram, ctx, s6::create_object, load_u32(rdram, task_word), descriptor);
-}
-uint32_t collect_objects(uint8_t* rdram, zephr_context* ctx, uint32_t task_word) {
+struct Creation {
+    uint32_t descriptor;
+    int times;
+};
+// The objects created under the task in runs of one descriptor each, then
+// collected into the object array; gives the number listed.
+uint32_t create_and_collect(uint8_t* rdram, zephr_context* ctx, uint32_t task_word, std::initializer_list<Creation> runs) {
+    for (const Creation& run : runs)
+        for (int i = 0; i < run.times; ++i)
+            call_guest(rdram, ctx, s6::create_object, load_u32(rdram, task_word), run.descriptor);
     return static_cast<uint32_t>(call_guest(rdram, ctx, s6::collect_task_objects, load_u32(rdram, task_word)));
 }
 
@@ -131,8 +137,7 @@ uint32_t track2_record(const uint8_t* rdram, uint32_t count) {
 // of code 1.
 void single_object_setup(uint8_t* rdram, zephr_context* ctx, uint32_t scale) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    create_objects(rdram, ctx, g::track2_task_word, single_descriptor, 1);
-    const uint32_t count = collect_objects(rdram, ctx, g::track2_task_word);
+    const uint32_t count = create_and_collect(rdram, ctx, g::track2_task_word, {{single_descriptor, 1}});
     give_bank_entries(rdram, ctx, g::track2_task_word, count, {{0, 723, 0}});
     const auto store = [&](uint32_t offset, auto write) {
         if (const uint32_t r = track2_record(rdram, count); !missing(r)) write(r + offset);
@@ -150,8 +155,7 @@ void single_object_setup(uint8_t* rdram, zephr_context* ctx, uint32_t scale) {
 void eight_object_setup(uint8_t* rdram, zephr_context* ctx, BankEntry last,
                         void (*place)(const uint8_t* rdram, const EventObjects&)) {
     eo::HandlerFrame frame(rdram, ctx, 40, 0x24);
-    create_objects(rdram, ctx, g::track3_task_word, object_descriptor, 8);
-    const uint32_t count = collect_objects(rdram, ctx, g::track3_task_word);
+    const uint32_t count = create_and_collect(rdram, ctx, g::track3_task_word, {{object_descriptor, 8}});
     give_bank_entries(rdram, ctx, g::track3_task_word, count,
                       {{0, 722, 0}, {1, 724, 0}, {2, 724, 1}, {3, 724, 2}, {4, 724, 3}, {5, 724, 5}, {6, 724, 6}, last});
     place(rdram, EventObjects(rdram, count));
@@ -193,10 +197,8 @@ ZEPHR_FUNC void func_801E31F8_6EDA38(uint8_t* rdram, zephr_context* ctx) {
 // descriptor) with their bank entries and places; objects 7 and 8 glow cyan.
 ZEPHR_FUNC void func_801E32D4_6EDB14(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, 48, 0x2C);
-    create_objects(rdram, ctx, g::track3_task_word, object_descriptor, 7);
-    create_objects(rdram, ctx, g::track3_task_word, second_descriptor, 2);
-    create_objects(rdram, ctx, g::track3_task_word, object_descriptor, 1);
-    const uint32_t count = collect_objects(rdram, ctx, g::track3_task_word);
+    const uint32_t count = create_and_collect(rdram, ctx, g::track3_task_word,
+                                              {{object_descriptor, 7}, {second_descriptor, 2}, {object_descriptor, 1}});
     give_bank_entries(rdram, ctx, g::track3_task_word, count,
                       {{0, 722, 0}, {1, 724, 0}, {2, 724, 1}, {3, 724, 2}, {4, 724, 3}, {5, 724, 5}, {6, 724, 6},
                        {7, 724, 7}, {8, 724, 8}, {9, 723, 2}});
@@ -231,10 +233,8 @@ ZEPHR_FUNC void func_801EACFC_6F553C(uint8_t* rdram, zephr_context* ctx) {
 // entries 6 to 17 the column; four effects on entry 0.
 ZEPHR_FUNC void func_801EAD90_6F55D0(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, 80, 0x4C);
-    create_objects(rdram, ctx, g::track3_task_word, object_descriptor, 5);
-    create_objects(rdram, ctx, g::track3_task_word, second_descriptor, 1);
-    create_objects(rdram, ctx, g::track3_task_word, object_descriptor, 12);
-    const uint32_t count = collect_objects(rdram, ctx, g::track3_task_word);
+    const uint32_t count = create_and_collect(rdram, ctx, g::track3_task_word,
+                                              {{object_descriptor, 5}, {second_descriptor, 1}, {object_descriptor, 12}});
     give_bank_entries(rdram, ctx, g::track3_task_word, count,
                       {{0, 722, 0}, {1, 724, 0}, {2, 724, 1}, {3, 724, 5}, {4, 724, 6}, {5, 724, 7}});
     for (uint32_t i = 6; i <= 17; ++i) give_bank_entries(rdram, ctx, g::track3_task_word, count, {{i, 724, 4}});

@@ -14,6 +14,7 @@
 #include "section66_fixture.h"
 #include "testbench/fakes.h"
 #include "velquora/section_006.h"
+#include "velquora/section_011.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
 
@@ -21,6 +22,7 @@ namespace section66 {
 namespace {
 
 namespace s6 = velquora::section_6;
+namespace s11 = velquora::section_11;
 namespace s60 = velquora::section_60;
 namespace s285 = velquora::section_285;
 using testbench::GuestRange;
@@ -44,8 +46,13 @@ protected:
         load_section(11);  // the game state's set_indexed_object_bank_entry
         pool = std::make_unique<ObjectPool>(mem, ctx);
         start_pool(40);
+        log = std::make_unique<PassThroughLog>();
+        log->watch(s6::create_object_address, s6::create_object);
+        log->watch(s6::collect_task_objects_address, s6::collect_task_objects);
+        log->watch(s11::set_indexed_object_bank_entry_address, s11::set_indexed_object_bank_entry);
     }
     void TearDown() override {
+        log.reset();
         pool.reset();
         Section66Test::TearDown();
     }
@@ -84,7 +91,24 @@ protected:
     void expect_entry_unused(uint32_t count) const {
         for (uint32_t k = 0; k < count; ++k) EXPECT_NE(mem.u32(record(k) + 0x28), entry_word(724, 4)) << k;
     }
+    // The calls of a set-up in order: the creations with their descriptors,
+    // the collection, then the models given by index (the first `listed`).
+    void expect_sequence(uint32_t task, const std::vector<uint32_t>& descriptors, const std::vector<Model>& models,
+                         uint32_t listed, uint32_t address) const {
+        std::vector<PassThroughLog::Call> expected;
+        for (uint32_t d : descriptors) expected.push_back({s6::create_object_address, task, d, 0, 0});
+        expected.push_back({s6::collect_task_objects_address, task, 0, 0, 0});
+        for (uint32_t i = 0; i < listed; ++i)
+            expected.push_back({s11::set_indexed_object_bank_entry_address, task, i, models[i].bank, models[i].entry});
+        std::vector<PassThroughLog::Call> seen = log->calls;
+        for (PassThroughLog::Call& c : seen) {
+            if (c.address != s11::set_indexed_object_bank_entry_address) c.a2 = c.a3 = 0;
+            if (c.address == s6::collect_task_objects_address) c.a1 = 0;
+        }
+        EXPECT_EQ(seen, expected) << std::hex << address;
+    }
     HandlerOutcome run_setup(uint32_t address, uint32_t frame, uint32_t ra, std::vector<GuestRange> more = {}) {
+        log->calls.clear();
         std::vector<GuestRange> allowed = pool->ranges();
         allowed.insert(allowed.end(), more.begin(), more.end());
         allowed.push_back({sp() - frame - 0x100, 0x100});  // the frames of the routines it calls
@@ -92,6 +116,7 @@ protected:
     }
 
     std::unique_ptr<ObjectPool> pool;
+    std::unique_ptr<PassThroughLog> log;
     uint32_t track2 = 0, track3 = 0;
 };
 
@@ -105,6 +130,7 @@ TEST_F(ScenerySetups, SingleObjectSetUpsPlaceTheTrack2ObjectAtTheOriginWithTheir
         EXPECT_EQ(out.v0, 2) << std::hex << c.address;
         EXPECT_TRUE(out.calls.empty());
         ASSERT_EQ(ids_of(track2), std::vector<uint16_t>{single_id}) << std::hex << c.address;
+        expect_sequence(track2, {single_descriptor}, {{723, 0}}, 1, c.address);
         EXPECT_TRUE(objects_of(track3).empty());
         const uint32_t object = objects_of(track2)[0];
         const uint32_t k = mem.u32(object + 0x2C);
@@ -125,6 +151,9 @@ TEST_F(ScenerySetups, TheTenObjectSetUpGivesEveryObjectItsModelAndPlace) {
     EXPECT_EQ(ids_of(track3), ids);
     const Model models[10] = {{722, 0}, {724, 0}, {724, 1}, {724, 2}, {724, 3},
                               {724, 5}, {724, 6}, {724, 7}, {724, 8}, {723, 2}};
+    std::vector<uint32_t> descriptors(10, object_descriptor);
+    descriptors[7] = descriptors[8] = second_descriptor;
+    expect_sequence(track3, descriptors, {std::begin(models), std::end(models)}, 10, 0x801E32D4);
     const Place places[10] = {{0.0f, 0.0f, -42.0f, 0}, {2.5f, 0.0f, -42.0f, 0}, {-2.5f, 0.0f, -42.0f, 0},
                               {0.0f, 0.0f, 0.0f, 0},   {0.0f, 0.0f, 0.0f, 0},   {0.0f, -8.0f, -42.0f, 0},
                               {0.0f, 11.0f, -42.0f, 0}, {500.0f, 0.0f, -42.0f, 0}, {5120.0f, 0.0f, -42.0f, 0},
@@ -151,6 +180,11 @@ TEST_F(ScenerySetups, TheEighteenObjectSceneryBuildsTheColumnAndFourEffectsOnThe
     const Place places[5] = {{0.0f, 0.0f, 0.0f, 0}, {0.0f, 0.0f, 0.0f, 0}, {0.0f, 0.0f, 0.0f, 0},
                              {0.0f, -8.0f, 0.0f, 4096}, {0.0f, 11.0f, 0.0f, 4096}};
     for (uint32_t k = 0; k < 18; ++k) expect_model(record(k), k < 6 ? models[k] : Model{724, 4}, "eighteen", k);
+    std::vector<uint32_t> descriptors(18, object_descriptor);
+    descriptors[5] = second_descriptor;
+    std::vector<Model> all(std::begin(models), std::end(models));
+    all.resize(18, Model{724, 4});
+    expect_sequence(track3, descriptors, all, 18, 0x801EAD90);
     for (uint32_t k = 0; k < 5; ++k) expect_place(record(k), places[k], "eighteen", k);
     expect_place(record(5), {0.0f, 34.0f, 0.0f, 0}, "eighteen", 5);
     const float scale = mem.f32(0x801F593C);
@@ -196,6 +230,11 @@ TEST_F(ScenerySetups, TheSceneryWithTenFreeObjectsWritesOnlyTheEntriesThatExist)
     const HandlerOutcome out = run_setup(0x801EAD90, 80, 0x4C);  // the stale records are outside every allowed range
     EXPECT_EQ(out.v0, 2);
     ASSERT_EQ(objects_of(track3).size(), 10u);
+    std::vector<uint32_t> descriptors(18, object_descriptor);
+    descriptors[5] = second_descriptor;
+    std::vector<Model> models = {{722, 0}, {724, 0}, {724, 1}, {724, 5}, {724, 6}, {724, 7}};
+    models.resize(10, Model{724, 4});
+    expect_sequence(track3, descriptors, models, 10, 0x801EAD90);
     expect_model(record(5), {724, 7}, "ten made", 5);
     expect_place(record(9), {0.0f, -210.0f, 0.0f, 0}, "ten made", 9);
     expect_model(record(9), {724, 4}, "ten made", 9);
@@ -219,6 +258,9 @@ TEST_F(ScenerySetups, TheEightObjectSetUpsLeaveEntryFourOfBank724Unused) {
         const HandlerOutcome out = run_setup(c.address, 40, 0x24);
         EXPECT_EQ(out.v0, 2) << std::hex << c.address;
         EXPECT_EQ(ids_of(track3), std::vector<uint16_t>(8, object_id));
+        std::vector<Model> models(std::begin(fixed), std::end(fixed));
+        models.push_back(c.last);
+        expect_sequence(track3, std::vector<uint32_t>(8, object_descriptor), models, 8, c.address);
         for (uint32_t k = 0; k < 8; ++k) {
             expect_model(record(k), k < 7 ? fixed[k] : c.last, "eight", k);
             expect_place(record(k), c.places[k], "eight", k);

@@ -1,12 +1,14 @@
 // What section 66's scenery tests stand on besides the event world: the
 // event time that event_clock_since_mark_us reports, kept equal to the
-// world's clock; and the kernel's real task and object core over a test heap
-// with the two track tasks of section 285, the object descriptors the
-// set-ups name (each giving its objects an id of its own, so the creation
-// order shows) and bank tables whose entry words name bank and entry.
+// world's clock; a log of calls into written functions that still run; and
+// the kernel's real task and object core over a test heap with the two track
+// tasks of section 285, the object descriptors the set-ups name (each giving
+// its objects an id of its own, so the creation order shows) and bank tables
+// whose entry words name bank and entry.
 #pragma once
 
 #include <bit>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_060.h"
+#include "zephr/mod_entry_patch.h"
 
 namespace section66 {
 
@@ -36,6 +39,33 @@ public:
 
 private:
     testbench::PatchedEntryFake fake_;
+};
+
+// Logs the calls of written functions in one list, in order, and runs each
+// as it is: the entry is put back around the call and patched again after it.
+class PassThroughLog {
+public:
+    struct Call {
+        uint32_t address, a0, a1, a2, a3;
+        bool operator==(const Call&) const = default;
+    };
+    void watch(uint32_t address, zephr_func_t* written) {
+        const zephr::mods::EntryWindow saved = zephr::mods::read_entry_window(reinterpret_cast<const void*>(written));
+        auto fake = std::make_unique<testbench::PatchedEntryFake>(address, written);
+        testbench::PatchedEntryFake* raw = fake.get();
+        fake->on_call([this, address, written, saved, raw](uint8_t* rdram, zephr_context* c) {
+            calls.push_back({address, static_cast<uint32_t>(c->r4), static_cast<uint32_t>(c->r5),
+                             static_cast<uint32_t>(c->r6), static_cast<uint32_t>(c->r7)});
+            if (!zephr::mods::restore_function_entry(reinterpret_cast<void*>(written), saved)) std::abort();
+            written(rdram, c);
+            if (!zephr::mods::patch_function_entry(reinterpret_cast<void*>(written), raw->function())) std::abort();
+        });
+        fakes_.push_back(std::move(fake));
+    }
+    std::vector<Call> calls;
+
+private:
+    std::vector<std::unique_ptr<testbench::PatchedEntryFake>> fakes_;
 };
 
 namespace scenery {
