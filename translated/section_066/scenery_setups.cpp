@@ -114,6 +114,7 @@ public:
     void scale(uint32_t k, float value) const {
         for (uint32_t offset : {0x18u, 0x1Cu, 0x20u}) f32(k, offset, value);
     }
+    uint32_t object(uint32_t k) const { return k < count_ ? eo::event_object(rdram_, k) : 0; }
     uint32_t record(uint32_t k) const { return k < count_ ? eo::event_object_record(rdram_, k) : 0; }
 
 private:
@@ -256,7 +257,7 @@ ZEPHR_FUNC void func_801EAD90_6F55D0(uint8_t* rdram, zephr_context* ctx) {
     // The effects follow entry 0; without it there is nothing for them to follow.
     constexpr int32_t offsets[4][2] = {{10, 45}, {10, 18}, {-10, 45}, {-10, 18}};
     for (const auto& d : offsets) {
-        const uint32_t first = objects.record(0) != 0 ? eo::event_object(rdram, 0) : 0;
+        const uint32_t first = objects.object(0);
         if (missing(first)) continue;
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::spawn_color_effect_task_ex_address), first, d[0], d[1], 0u, 254u, 244u,
                    197u, 255u, 208u, 108u, 0u, 255u, g::effect_quad_display_list, 100u);

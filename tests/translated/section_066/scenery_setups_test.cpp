@@ -56,8 +56,8 @@ protected:
         pool.reset();
         Section66Test::TearDown();
     }
-    void start_pool(uint32_t objects) {
-        pool->start(objects);
+    void start_pool(uint32_t objects, uint32_t tasks = 16) {
+        pool->start(objects, tasks);
         track2 = pool->track2;
         track3 = pool->track3;
     }
@@ -216,31 +216,45 @@ TEST_F(ScenerySetups, TheEighteenObjectSceneryBuildsTheColumnAndFourEffectsOnThe
     }
 }
 
-// Ten free objects for eighteen: the ten made take their models and places;
-// the array's words past the ten (left there by another task) are not
-// written through, the effects still follow entry 0, and the state moves on.
-TEST_F(ScenerySetups, TheSceneryWithTenFreeObjectsWritesOnlyTheEntriesThatExist) {
-    start_pool(10);
-    constexpr uint32_t stale = 0x80560000;
-    for (uint32_t k = 10; k < 18; ++k) {
-        mem.write_u32(object_array + 4 * k, stale + 0x40 * k);
-        mem.write_u32(stale + 0x40 * k + 0x30, stale + 0x1000 + 0x80 * k);
-        for (uint32_t o = 0; o < 0x50; o += 4) mem.write_u32(stale + 0x1000 + 0x80 * k + o, 0x57A1E000u | o);
+// Pools too small for the scenery: the objects made take their models and
+// places; the array's words past those listed (left there by another task)
+// are not written through; an effect that finds no free task is skipped and
+// the next one still made; without entry 0 no effect is made; the state moves on.
+TEST_F(ScenerySetups, TheSceneryWithTooFewObjectsOrTasksWritesOnlyWhatExists) {
+    const struct {
+        uint32_t objects, tasks, listed, effects;
+    } cases[] = {{10, 16, 10, 4}, {40, 4, 18, 2}, {0, 16, 0, 0}};
+    const int8_t dx[4] = {10, 10, -10, -10};
+    const int8_t dy[4] = {45, 18, 45, 18};
+    for (const auto& c : cases) {
+        start_pool(c.objects, c.tasks);
+        constexpr uint32_t stale = 0x80560000;
+        for (uint32_t k = c.listed; k < 18; ++k) {
+            mem.write_u32(object_array + 4 * k, stale + 0x40 * k);
+            mem.write_u32(stale + 0x40 * k + 0x30, stale + 0x1000 + 0x80 * k);
+            for (uint32_t o = 0; o < 0x50; o += 4) mem.write_u32(stale + 0x1000 + 0x80 * k + o, 0x57A1E000u | o);
+        }
+        const HandlerOutcome out = run_setup(0x801EAD90, 80, 0x4C);  // the stale records lie outside every allowed range
+        EXPECT_EQ(out.v0, 2) << c.objects << " objects, " << c.tasks << " tasks";
+        ASSERT_EQ(objects_of(track3).size(), c.listed);
+        std::vector<uint32_t> descriptors(18, object_descriptor);
+        descriptors[5] = second_descriptor;
+        std::vector<Model> models = {{722, 0}, {724, 0}, {724, 1}, {724, 5}, {724, 6}, {724, 7}};
+        models.resize(18, Model{724, 4});
+        expect_sequence(track3, descriptors, models, c.listed, 0x801EAD90);
+        if (c.listed >= 10) {
+            expect_place(record(9), {0.0f, -210.0f, 0.0f, 0}, "made", 9);
+            expect_model(record(9), {724, 4}, "made", 9);
+        }
+        const std::vector<uint32_t> effects = children_of(track3);
+        ASSERT_EQ(effects.size(), c.effects) << c.objects << " objects, " << c.tasks << " tasks";
+        for (uint32_t i = 0; i < c.effects; ++i) {
+            EXPECT_EQ(static_cast<int8_t>(mem.u8(effects[i] + 0x90)), dx[i]) << i;
+            EXPECT_EQ(static_cast<int8_t>(mem.u8(effects[i] + 0x91)), dy[i]) << i;
+        }
+        for (uint32_t k = c.listed; k < 18; ++k)
+            EXPECT_EQ(mem.u32(stale + 0x1000 + 0x80 * k + 8), 0x57A1E008u) << "stale entry " << k;
     }
-    const HandlerOutcome out = run_setup(0x801EAD90, 80, 0x4C);  // the stale records are outside every allowed range
-    EXPECT_EQ(out.v0, 2);
-    ASSERT_EQ(objects_of(track3).size(), 10u);
-    std::vector<uint32_t> descriptors(18, object_descriptor);
-    descriptors[5] = second_descriptor;
-    std::vector<Model> models = {{722, 0}, {724, 0}, {724, 1}, {724, 5}, {724, 6}, {724, 7}};
-    models.resize(10, Model{724, 4});
-    expect_sequence(track3, descriptors, models, 10, 0x801EAD90);
-    expect_model(record(5), {724, 7}, "ten made", 5);
-    expect_place(record(9), {0.0f, -210.0f, 0.0f, 0}, "ten made", 9);
-    expect_model(record(9), {724, 4}, "ten made", 9);
-    EXPECT_EQ(children_of(track3).size(), 4u);
-    for (uint32_t k = 10; k < 18; ++k)
-        EXPECT_EQ(mem.u32(stale + 0x1000 + 0x80 * k + 8), 0x57A1E008u) << "stale entry " << k;
 }
 
 TEST_F(ScenerySetups, TheEightObjectSetUpsLeaveEntryFourOfBank724Unused) {

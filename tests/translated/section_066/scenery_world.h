@@ -91,15 +91,15 @@ public:
         mem_.write_words(second_descriptor, {second_id, 0x100, 0x00010000u | 12u, 0});
         mem_.write_words(effect_task_descriptor, {0x28C, 0x10, 0, 0, 0});
     }
-    // The task core afresh with room for `objects` objects, and the two track
-    // tasks with the words their handlers store every frame.
-    void start(uint32_t objects) {
+    // The task core afresh with room for `tasks` tasks and `objects` objects,
+    // and the two track tasks with the words their handlers store every frame.
+    void start(uint32_t objects, uint32_t tasks = 16) {
         namespace s6 = velquora::section_6;
         namespace kt = velquora::kernel::task_globals;
         testbench::init_game_heap(mem_.rdram(), &ctx_, heap, heap_size);
         mem_.write_u32(kt::task_root + 0x14, 0xFFFFFFFF);
         mem_.write_u32(kt::object_root + 0x24, 0xFFFFFFFF);
-        testbench::call_guest(mem_.rdram(), &ctx_, s6::init_task_system_address, {16u, objects, 2u, 4u, objects});
+        testbench::call_guest(mem_.rdram(), &ctx_, s6::init_task_system_address, {tasks, objects, 2u, 4u, objects});
         mem_.write_words(root_descriptors, {0x602, 0x10, 0, 0, 0, 0x603, 0x0F, 0, 0, 0});
         track2 = testbench::call_guest(mem_.rdram(), &ctx_, s6::create_root_task_address, {root_descriptors}).v0_u32();
         track3 = testbench::call_guest(mem_.rdram(), &ctx_, s6::create_root_task_address, {root_descriptors + 20}).v0_u32();
