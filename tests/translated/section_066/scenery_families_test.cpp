@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cmath>
 #include <memory>
 
 #include "scenery_world.h"
@@ -19,7 +18,6 @@
 #include "velquora/section_006.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
-#include "zephr/convert.h"
 
 namespace section66 {
 namespace {
@@ -279,7 +277,7 @@ TEST_F(SceneryFamilies, TimedMovesActOnlyInsideTheirWindowAndNeverAfterIt) {
     }
 }
 
-TEST_F(SceneryFamilies, TimedMovesStartFromTheirStartValuesAndSlideToTheCentre) {
+TEST_F(SceneryFamilies, TimedMovesStartFromTheirStartValuesAndSlideApart) {
     seconds_divisors();
     mem.write_f32(0x801F5840, 720.0f);
     mem.write_f32(0x801F5850, -3.0f);
