@@ -85,7 +85,6 @@ TEST_F(SceneryFamilies, LightSetsSetTheCountEachLightAndTheAmbientInOrder) {
                        s60::set_event_light_direction_address, s60::set_event_ambient_color_address,
                        s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address})
         world->record(60, a);
-    ASSERT_EQ(std::size(rows::light_set), 5u);
     for (const eo::LightSetRow& row : rows::light_set) {
         const HandlerOutcome out = run_handler(row.address, 24);
         EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
@@ -124,12 +123,11 @@ TEST_F(SceneryFamilies, LightSetsSetTheCountEachLightAndTheAmbientInOrder) {
     EXPECT_EQ(second->lights[1].direction[0], -7);
     EXPECT_EQ(second->n, 4);
 
-    ASSERT_EQ(std::size(rows::light_set_prelude), 4u);
     mem.write_u32(0x801DABB8, 0x80512300);
     mem.write_u32(0x801DABBC, 0x8008DA88);
     for (const eo::PlainRow& row : rows::light_set_prelude) {
         const HandlerOutcome out = run_handler(row.address, 24);
-        EXPECT_EQ(out.v0, 1) << std::hex << row.address;
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
         ASSERT_EQ(call_addresses(out.calls),
                   (std::vector<uint32_t>{s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address}));
         EXPECT_EQ(out.calls[1].a0, 0x80512300u);
@@ -151,20 +149,35 @@ TEST_F(SceneryFamilies, BankLoadsCountOnlyTheCountedRecords) {
         {0x801EF910, {{723, 0x8038DD68}}, false},
         {0x801EFA5C, {{722, 0x8038DD90}, {724, 0x8038DDA8}}, true},
     };
-    ASSERT_EQ(std::size(rows::bank_load), std::size(cases));
+    // The scenery's rows hold these loads.
     for (const auto& c : cases) {
-        const HandlerOutcome out = run_handler(c.address, 24);
-        EXPECT_EQ(out.v0, 1) << std::hex << c.address;
-        std::vector<uint32_t> expected;
-        for (size_t i = 0; i < c.loads.size(); ++i) {
-            expected.push_back(s60::load_bank_resources_address);
-            if (c.counted) expected.push_back(s285::count_bank_record_address);
+        const eo::BankLoadRow* row = nullptr;
+        for (const eo::BankLoadRow& r : rows::bank_load)
+            if (r.address == c.address) row = &r;
+        ASSERT_NE(row, nullptr) << std::hex << c.address;
+        EXPECT_EQ(row->n, 1);
+        ASSERT_EQ(row->load_count, c.loads.size()) << std::hex << c.address;
+        for (uint32_t i = 0; i < row->load_count; ++i) {
+            EXPECT_EQ(row->loads[i].bank, c.loads[i].first) << std::hex << c.address;
+            EXPECT_EQ(row->loads[i].record, c.loads[i].second) << std::hex << c.address;
+            EXPECT_EQ(row->loads[i].counted, c.counted) << std::hex << c.address;
         }
-        ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << c.address;
-        const size_t stride = c.counted ? 2 : 1;
-        for (size_t i = 0; i < c.loads.size(); ++i) {
-            EXPECT_EQ(out.calls[stride * i].a0, c.loads[i].first) << std::hex << c.address;
-            EXPECT_EQ(out.calls[stride * i].a1, c.loads[i].second) << std::hex << c.address;
+    }
+    // Every row makes its loads in order, each counted one followed by its count.
+    for (const eo::BankLoadRow& row : rows::bank_load) {
+        const HandlerOutcome out = run_handler(row.address, 24);
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+        std::vector<uint32_t> expected;
+        std::vector<size_t> load_calls;
+        for (uint32_t i = 0; i < row.load_count; ++i) {
+            load_calls.push_back(expected.size());
+            expected.push_back(s60::load_bank_resources_address);
+            if (row.loads[i].counted) expected.push_back(s285::count_bank_record_address);
+        }
+        ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << row.address;
+        for (uint32_t i = 0; i < row.load_count; ++i) {
+            EXPECT_EQ(out.calls[load_calls[i]].a0, row.loads[i].bank) << std::hex << row.address;
+            EXPECT_EQ(out.calls[load_calls[i]].a1, row.loads[i].record) << std::hex << row.address;
         }
     }
 }
@@ -184,9 +197,10 @@ TEST_F(SceneryFamilies, QuadraticRowsMoveTheirOwnObjectFromTheirOwnWorkWord) {
         uint32_t object, base;
     } expected_targets[] = {{0, 0x801F3BA0}, {1, 0x801F3BD4}, {2, 0x801F3C0C}, {5, 0x801F3C9C},
                             {6, 0x801F3CD4}, {7, 0x801F3D0C}, {8, 0x801F3D44}};
-    ASSERT_EQ(std::size(rows::quadratic_timer), 13u);
+    uint32_t moved = 0;
     for (const eo::QuadraticRow& row : rows::quadratic_timer) {
-        ASSERT_EQ(row.target, eo::QuadraticRow::Target::event_object);
+        if (row.target != eo::QuadraticRow::Target::event_object) continue;  // the cast's rows move actors
+        if (row.address >= 0x801E38A4 && row.address <= 0x801E4BAC) ++moved;  // the object motions' own
         bool known = false;
         for (const auto& t : expected_targets) known |= t.object == row.index && t.base == row.base_word;
         EXPECT_TRUE(known) << std::hex << row.address;
@@ -243,6 +257,7 @@ TEST_F(SceneryFamilies, QuadraticRowsMoveTheirOwnObjectFromTheirOwnWorkWord) {
         }
         }
     }
+    EXPECT_EQ(moved, 13u) << "the start, lead step, six follow starts and five follow steps";
 }
 
 TEST_F(SceneryFamilies, TimedMovesActOnlyInsideTheirWindowAndNeverAfterIt) {
