@@ -109,7 +109,7 @@ protected:
 };
 
 TEST_F(FamilyHarness, ConstantHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 108u + 86u);  // + the five-actor cast
+    ASSERT_EQ(std::size(rows::constant), 108u + 86u + 121u);  // + the five-actor cast + the scenery
     for (const eo::ConstantRow& row : rows::constant) {
         world->arm({{5, 0, 0}});  // satisfied waits and a finished message change nothing
         const Outcome out = run_handler(row.address, 0);
@@ -231,7 +231,7 @@ TEST_F(FamilyHarness, TimedMessageStartsStartTheirRecordAtOnce) {
 }
 
 TEST_F(FamilyHarness, TrackCopyGatesCopyTheWholeRecordAndTestItsFirstMachine) {
-    ASSERT_EQ(std::size(rows::track_copy_gate), 16u + 5u);
+    ASSERT_EQ(std::size(rows::track_copy_gate), 16u + 5u + 12u);  // + the five-actor cast + the scenery
     for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) {
         const uint32_t record = world->track(row.track);
         for (uint32_t i = 4; i < testbench::event_world::track_record_size; i += 4) mem.write_u32(record + i, 0x7C000000u | i);
