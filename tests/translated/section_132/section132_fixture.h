@@ -1,7 +1,7 @@
 // The fixtures of event overlay 132: sections 60, 285 and 132 loaded at their
 // slots through the overlay paths, the event world over them and a synthetic
 // image of section 132's data (+0x4B60 to +0x5B80: every word a distinct
-// sentinel, the camera and placement floats +0x5AA8 to +0x5B5C distinct
+// sentinel, the camera and placement floats +0x5AA8 to +0x5B68 distinct
 // floats). Section132Test carries the family harness of the built-in and
 // module families with the actor chain C1..C5, sixteen objects in the object
 // array (section 285's array word aliased to the kernel's array) and the
@@ -31,7 +31,7 @@ inline constexpr uint16_t section = 132;
 inline constexpr uint8_t tag = 0x84;
 inline constexpr uint32_t data_start = 0x4B60;
 inline constexpr uint32_t image_end = 0x5B80;
-inline constexpr uint32_t floats_first = 0x5AA8, floats_last = 0x5B5C;
+inline constexpr uint32_t floats_first = 0x5AA8, floats_last = 0x5B68;
 
 // Module addresses at the link address (the tests load the section there).
 inline constexpr float float_at(uint32_t address) {
