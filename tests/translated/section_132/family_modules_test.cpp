@@ -52,7 +52,7 @@ TEST_F(FamilyModules, ReadTheCellsOfEachModule) {
          "{0x1.0000000000000p+1f, 0u}, {0.0f, 0x801E5000u}"},
         {"object_angle_step", "address\telement\tstep\tn\n0x801E4434\t6\t34\t3\n", "{0x801E4434u, 6u, 34u, 3}"},
         {"module_word_pair_routine", "address\tfirst\tsecond\n0x801E4434\t0x801E5804=0\t0x801E5808=1\n",
-         "{0x801E4434u, 132, {0x801E5804u, 0x801E5808u}, {0u, 1u}}"},
+         "{0x801E4434u, 132, {0x801E5804u, 0x801E5808u}, {0u, 1u}, 0}"},
         {"frame_counter_step", "address\tkey\tframes\torder\ttargets\tcalls\tn\n0x801E4434\t3 1\t5\ttest_first_restart\t-\t-\t3\n",
          "{0x801E4434u, 3u, 1u, 5u, false, true, {}, 0u, {0u, 0u}, 0u, 3}"},
     };

@@ -41,7 +41,7 @@ TEST_F(FamilyHarness, PlacementWaitsForItsObjectThenPlacesAndPosts) {
 
 TEST_F(FamilyHarness, StarterRoutinesStoreTheirPairOnly) {
     ASSERT_EQ(std::size(rows::module_word_pair_routine), 2u);
-    for (const eo::ModuleWordPairRoutineRow& row : rows::module_word_pair_routine) check_module_word_pair_routine(row);
+    for (const eo::ModuleFlagPairRow& row : rows::module_word_pair_routine) check_module_word_pair_routine(row);
 }
 
 class ActionHarness : public Section141Actions {};

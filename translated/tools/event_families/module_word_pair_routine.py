@@ -1,20 +1,19 @@
 """Module-word pair routine: two module words stored in order; no frame, home words or result.
 
-first, second   WORD=VALUE (the module word's address, the value stored)
+first, second   WORD=VALUE, read as the module_flag_pair family's cells (its row, n unused)
 """
+import importlib.util
+import os
+
 COLUMNS = ['address', 'first', 'second']
-ROW = 'ModuleWordPairRoutineRow'
+ROW = 'ModuleFlagPairRow'
 ROUTINE = 'module_word_pair_routine'
 HEADER = 'velquora/event_overlay/module_word_pair_routine.h'
 
 
 def literal(row, section, in_module, cells):
-    words, values = [], []
-    for column in ('first', 'second'):
-        parts = row[column].split('=')
-        if len(parts) != 2:
-            raise cells.RowError('%s: WORD=VALUE expected, not %r' % (column, row[column]))
-        words.append('0x%08Xu' % in_module(cells.hex_address(parts[0])))
-        values.append('%du' % cells.unsigned_word(parts[1]))
-    return '{0x%08Xu, %d, {%s}, {%s}}' % (cells.hex_address(row['address']), section, ', '.join(words),
-                                         ', '.join(values))
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'module_flag_pair.py')
+    spec = importlib.util.spec_from_file_location('event_family_module_flag_pair_cells', path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.literal(dict(row, n='0'), section, in_module, cells)

@@ -167,7 +167,7 @@ protected:
     }
     // The word-pair routine: both words stored, nothing else (no home words,
     // v0 left alone, no frame).
-    void check_module_word_pair_routine(const velquora::event_overlay::ModuleWordPairRoutineRow& row) {
+    void check_module_word_pair_routine(const velquora::event_overlay::ModuleFlagPairRow& row) {
         for (uint32_t i = 0; i < 2; ++i) mem.write_u32(row.words[i], 0xDEAD0000u | i);
         const MemorySnapshot before(rdram());
         const uint32_t entry_sp = sp();
