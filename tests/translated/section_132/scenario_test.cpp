@@ -1,4 +1,4 @@
-// Section 132 played through the machine stepper on the kernel's task system
+// Section 132 played through the runtime's own track step on the kernel's task system
 // and the runtime's own frame counters: actor 1's machine waits for track 1,
 // creates the five actor tasks, places actor 1 once its object exists and
 // walks it for 70 frames to its timed motion and its last motion; actor 2's
@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "section132_fixture.h"
+#include "testbench/event_runtime_stepper.h"
 
 namespace section132 {
 namespace {
 
-using Machine = testbench::MachineStepper::Machine;
 
 class Scenario : public Section132Actions {
 protected:
@@ -48,8 +48,8 @@ TEST_F(Scenario, ActorSetUpWalksTurnAndOpeningShotInOrder) {
     world->record(section, 0x801E1BE0, 23);
     world->record(section, 0x801E1C6C, 24);
 
-    testbench::MachineStepper stepper(*world, rdram(), &ctx);
-    stepper.add(Machine{5, 0, {0x801E2884, 0x801E3C30, 0x801E3CF8, 0x801E3DD0, 0x801E4B7C}});
+    testbench::RuntimeTrackStepper stepper(*world, mem, rdram(), &ctx, 0x80740000);
+    stepper.add(5, {0x801E2884, 0x801E3C30, 0x801E3CF8, 0x801E3DD0, 0x801E4B7C});
     std::vector<uint32_t> actor2(25, 0);
     actor2[19] = 0x801E4FE8;  // counter (4, 1)
     actor2[20] = 0x801E5018;  // turn
@@ -57,11 +57,11 @@ TEST_F(Scenario, ActorSetUpWalksTurnAndOpeningShotInOrder) {
     actor2[22] = 0x801E1BE0;
     actor2[23] = 0x801E527C;  // walk
     actor2[24] = 0x801E1C6C;
-    stepper.add(Machine{5, 1, actor2});
+    stepper.add(5, actor2);
     std::vector<uint32_t> camera(12, 0);
     camera[10] = 0x801E20F4;
     camera[11] = 0x801E411C;
-    stepper.add(Machine{6, 0, camera});
+    stepper.add(6, camera);
     world->set_state(5, 1, 19);
     world->set_state(6, 0, 10);
 

@@ -84,6 +84,20 @@ TEST_F(Handlers, OtherFramesShowNothingButStillStepTheSlots) {
     }
 }
 
+TEST_F(Handlers, AFrameValueTheScheduleDoesNotSeeLeavesItsEffectUnshown) {
+    // n jumps from 29 to 31 and from 134 to 136: effects 0 and 8 are never shown.
+    std::vector<uint32_t> shown;
+    for (uint32_t n = 0; n < 235; ++n) {
+        if (n == 30 || n == 135) continue;
+        world->set_answer(s60::event_frames_since_address, static_cast<int32_t>(n));
+        world->clear_log();
+        call(0x801E3450);
+        for (const testbench::ServiceCall& c : world->calls())
+            if (c.address == show_effect) shown.push_back(c.a0);
+    }
+    EXPECT_EQ(shown, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13}));
+}
+
 TEST_F(Handlers, ScheduleEndsAtFrameTwoThirtyFiveWithoutStepping) {
     world->set_answer(s60::event_frames_since_address, 235);
     const HandlerOutcome out = run_handler(0x801E3450, 32, {}, 0x1C);

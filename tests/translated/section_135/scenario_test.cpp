@@ -1,4 +1,4 @@
-// Section 135 played through the machine stepper on the runtime's own frame
+// Section 135 played through the runtime's own track step on the runtime's own frame
 // counters: the set-up machine loads its banks, waits for the screen fade to
 // end and pans the camera to its sound; the light object is set up; the
 // schedule shows the fourteen effects on their frames with their sounds,
@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "section135_fixture.h"
+#include "testbench/event_runtime_stepper.h"
 
 namespace section135 {
 namespace {
 
-using Machine = testbench::MachineStepper::Machine;
 namespace ef = testbench::event_family;
 
 class Scenario : public Section135Actions {};
@@ -34,16 +34,16 @@ TEST_F(Scenario, SetUpPanScheduleAndPulseInOrder) {
         record_once(a);
     world->record(section, 0x801E1BE0, 1);  // the other share's state after the light object
 
-    testbench::MachineStepper stepper(*world, rdram(), &ctx);
-    stepper.add(Machine{5, 0, {0x801E1EB0, 0x801E388C, 0x801E1CF4, 0x801E38BC}});
-    stepper.add(Machine{5, 1, {0x801E1DD8, 0x801E1BE0}});
+    testbench::RuntimeTrackStepper stepper(*world, mem, rdram(), &ctx, 0x80740000);
+    stepper.add(5, {0x801E1EB0, 0x801E388C, 0x801E1CF4, 0x801E38BC});
+    stepper.add(5, {0x801E1DD8, 0x801E1BE0});
     std::vector<uint32_t> effects(5, 0);
     effects[3] = 0x801E3450;
     effects[4] = 0x801E37B8;
-    stepper.add(Machine{6, 0, effects});
+    stepper.add(6, effects);
     std::vector<uint32_t> pulse(4, 0);
     pulse[3] = 0x801E29A8;
-    stepper.add(Machine{6, 1, pulse});
+    stepper.add(6, pulse);
     world->set_state(6, 0, 3);
     world->set_state(6, 1, 3);
 

@@ -1,4 +1,4 @@
-// Section 141 played through the machine stepper on the runtime's own frame
+// Section 141 played through the runtime's own track step on the runtime's own frame
 // counters: the cast machine waits 0.3 s, places and scales actor 23, clears
 // its word until track 4's second machine reaches 6 and places actor 24 at
 // 10.3 s; the effect machine waits on the copy of track 3, starts the three
@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "section141_fixture.h"
+#include "testbench/event_runtime_stepper.h"
 
 namespace section141 {
 namespace {
 
-using Machine = testbench::MachineStepper::Machine;
 namespace ef = testbench::event_family;
 
 class Scenario : public Section141Actions {};
@@ -34,18 +34,18 @@ TEST_F(Scenario, CastEffectsFadeAndCameraInOrder) {
     const uint32_t body2 = ef::actor_record(1), body3 = ef::actor_record(2);
     mem.write_f32(body2 + 0x18, 1.0f);
 
-    testbench::MachineStepper stepper(*world, rdram(), &ctx);
-    stepper.add(Machine{5, 0, {0x801E4930, 0x801E40C8, 0x801E3300, 0x801E46E8, 0x801E498C}});
-    stepper.add(Machine{5, 1, {0x801E3348, 0x801E3C98, 0x801E1FA4, 0x801E2AA4, 0x801E498C}});
+    testbench::RuntimeTrackStepper stepper(*world, mem, rdram(), &ctx, 0x80740000);
+    stepper.add(5, {0x801E4930, 0x801E40C8, 0x801E3300, 0x801E46E8, 0x801E498C});
+    stepper.add(5, {0x801E3348, 0x801E3C98, 0x801E1FA4, 0x801E2AA4, 0x801E498C});
     std::vector<uint32_t> fade(7, 0);
     fade[5] = 0x801E43AC;
     fade[6] = 0x801E455C;
-    stepper.add(Machine{6, 0, fade});
+    stepper.add(6, fade);
     std::vector<uint32_t> camera(6, 0);
     camera[3] = 0x801E1DA0;
     camera[4] = 0x801E1E54;
     camera[5] = 0x801E1ECC;
-    stepper.add(Machine{6, 1, camera});
+    stepper.add(6, camera);
     world->set_state(6, 0, 5);
     world->set_state(6, 1, 3);
 
