@@ -31,6 +31,8 @@ uint32_t target_record(const uint8_t* rdram, const FrameCounterTarget& target) {
 }
 
 void running_step(uint8_t* rdram, zephr_context* ctx, const FrameCounterRow& row) {
+    // A row with nothing to write or call is the plain frames wait: it does not read the count.
+    if (row.target_count == 0 && row.call_count == 0) return;
     const uint32_t c = static_cast<uint32_t>(
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_frames_since_address), row.key_a, row.key_b));
     const float t = unsigned_to_float(c) / unsigned_to_float(row.frames);

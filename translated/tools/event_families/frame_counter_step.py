@@ -4,7 +4,7 @@
   frames   F
   order    test_first, write_first, test_first_restart or write_first_restart
            (restart: the counter is started again after it is stopped)
-  targets  up to four, ';'-separated: BASE INDEX OFFSET byte|float SCALE BASE_VALUE
+  targets  up to four, ';'-separated, or - for none: BASE INDEX OFFSET byte|float SCALE BASE_VALUE
            with BASE record (element INDEX's 80-byte record), kind (element
            INDEX's kind record) or anchor (Kn, n = INDEX); the value is
            t * SCALE + BASE_VALUE
@@ -30,7 +30,7 @@ def literal(row, section, in_module, cells):
         raise cells.RowError('order is one of %s' % ', '.join(ORDERS))
     write_first, restarts = ORDERS[row['order']]
     targets = []
-    for item in row['targets'].split(';'):
+    for item in ([] if row['targets'] == '-' else row['targets'].split(';')):
         w = item.split()
         if len(w) != 6 or w[0] not in BASES or w[3] not in ('byte', 'float'):
             raise cells.RowError('%r: BASE INDEX OFFSET byte|float SCALE BASE_VALUE expected' % item)
@@ -38,8 +38,8 @@ def literal(row, section, in_module, cells):
         targets.append('{eo::FrameCounterTarget::Base::%s, %du, 0x%Xu, %s, %s, %s}' % (
             BASES[w[0]], cells.integer(w[1], 0, 255), offset, 'true' if w[3] == 'byte' else 'false',
             cells.single(w[4]), cells.single(w[5])))
-    if not 1 <= len(targets) <= 4:
-        raise cells.RowError('one to four targets')
+    if len(targets) > 4:
+        raise cells.RowError('at most four targets')
     calls = [] if row['calls'] == '-' else [in_module(cells.hex_address(c)) for c in row['calls'].split(',')]
     if len(calls) > 2:
         raise cells.RowError('at most two per-step calls')

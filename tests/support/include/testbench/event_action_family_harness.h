@@ -26,7 +26,9 @@
 #include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/light_fade_gate.h"
 #include "velquora/event_overlay/scalar_shot_move.h"
+#include "velquora/event_overlay/scalar_shot_move_sound.h"
 #include "velquora/event_overlay/timer_lerp_gate.h"
+#include "velquora/event_overlay/track_gated_actions.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/kernel/task_records.h"
@@ -233,6 +235,97 @@ protected:
                 EXPECT_EQ(world->recorded(0).stack[i], event_family::bits(value(row.values[4 + i])))
                     << std::hex << row.address << " stack word " << i;
             }
+        }
+    }
+
+    // The camera move that ends with a sound: the move as above, and the
+    // sound after it only on the call that returns next.
+    void check_scalar_shot_move_sound(const velquora::event_overlay::ScalarShotMoveSoundRow& row) {
+        namespace s285 = velquora::section_285;
+        record_once(s285::interpolate_camera_shot_scalar_address);
+        for (int done : {0, 1}) {
+            world->set_answer(s285::interpolate_camera_shot_scalar_address, done);
+            const HandlerOutcome out = run_framed(row.move.address, velquora::event_overlay::scalar_shot_move_frame_size,
+                                                  velquora::event_overlay::scalar_shot_move_frame_ra);
+            EXPECT_EQ(out.v0, done ? row.move.next : row.move.own) << std::hex << row.move.address;
+            std::vector<uint32_t> expected{s285::interpolate_camera_shot_scalar_address};
+            if (done) expected.push_back(s285::play_event_sound_address);
+            ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << row.move.address;
+            const ServiceCall& c = out.calls[0];
+            EXPECT_EQ(c.f12, value(row.move.values[0]));
+            EXPECT_EQ(c.f14, value(row.move.values[1]));
+            EXPECT_EQ(c.a2, event_family::bits(value(row.move.values[2])));
+            EXPECT_EQ(c.a3, event_family::bits(value(row.move.values[3])));
+            for (int i = 0; i < 12; ++i) {
+                EXPECT_EQ(world->recorded(0).stack[i], event_family::bits(value(row.move.values[4 + i])))
+                    << std::hex << row.move.address << " stack word " << i;
+            }
+            if (done) {
+                EXPECT_EQ(out.calls[1].a0, row.sound);
+            }
+        }
+    }
+
+    // The track-gated action list: below the threshold of its machine (and
+    // with another machine of the track at it) the waiting actions and own;
+    // at and past it the actions in order and next; a placement's record
+    // missing keeps own and acts on nothing.
+    void check_track_gated_actions(const velquora::event_overlay::TrackGatedActionsRow& row) {
+        namespace eo = velquora::event_overlay;
+        namespace s60 = velquora::section_60;
+        eo::GatedActionsRow list{};
+        list.address = row.address;
+        list.section = row.section;
+        for (uint32_t i = 0; i < row.action_count; ++i) list.actions[i] = row.actions[i];
+        list.action_count = row.action_count;
+        for (uint32_t i = 0; i < row.waiting_count; ++i) record_action(row.waiting[i]);
+        for (uint32_t i = 0; i < row.action_count; ++i) record_action(row.actions[i]);
+        const bool stack = eo::track_gated_actions_use_stack(row);
+        const uint32_t frame = stack ? eo::motion_frame_size : eo::small_frame_size;
+        const uint32_t ra = stack ? eo::motion_frame_ra : eo::small_frame_ra;
+        std::vector<GuestRange> waiting_writes;
+        std::vector<uint32_t> waiting_calls{s60::get_event_track_address};
+        for (uint32_t i = 0; i < row.waiting_count; ++i) {
+            append_calls(row.waiting[i], waiting_calls);
+            if (row.waiting[i].kind == Action::Kind::set_word)
+                waiting_writes.push_back({eo::module_address(overlay_section, row.waiting[i].address), 4});
+        }
+        const uint32_t other = row.machine == 0 ? 1 : 0;
+        for (int32_t state : {row.threshold - 7, row.threshold - 1}) {
+            build_event_records(prepared_actors, prepared_objects);
+            for (const GuestRange& w : waiting_writes) mem.write_u32(w.address, 0x5A5A5A5A);
+            world->set_state(row.track, row.machine, state);
+            world->set_state(row.track, other, row.threshold);  // another machine does not count
+            const HandlerOutcome out = run_framed(row.address, frame, ra, waiting_writes);
+            EXPECT_EQ(out.v0, row.own) << std::hex << row.address << std::dec << " at " << state;
+            ASSERT_EQ(call_addresses(out.calls), waiting_calls) << std::hex << row.address;
+            EXPECT_EQ(out.calls[0].a0, row.track);
+            for (uint32_t i = 0; i < row.waiting_count; ++i) {
+                if (row.waiting[i].kind == Action::Kind::set_word) {
+                    EXPECT_EQ(mem.u32(eo::module_address(overlay_section, row.waiting[i].address)), row.waiting[i].words[0]);
+                }
+            }
+        }
+        std::vector<uint32_t> acting{s60::get_event_track_address};
+        for (uint32_t i = 0; i < row.action_count; ++i) append_calls(row.actions[i], acting);
+        for (int32_t state : {row.threshold, row.threshold + 3}) {
+            build_event_records(prepared_actors, prepared_objects);
+            world->set_state(row.track, row.machine, state);
+            world->set_state(row.track, other, row.threshold - 1);
+            const HandlerOutcome out = run_framed(row.address, frame, ra, allowed_writes(list));
+            EXPECT_EQ(out.v0, row.next) << std::hex << row.address << std::dec << " at " << state;
+            ASSERT_EQ(call_addresses(out.calls), acting) << std::hex << row.address;
+            size_t call = 1;
+            for (uint32_t i = 0; i < row.action_count; ++i) check_action(list, row.actions[i], out.calls, call);
+        }
+        if (writes_records(list)) {
+            build_event_records(prepared_actors, prepared_objects);
+            mem.write_u32(velquora::globals::actor_layer_task, 0);
+            mem.write_u32(velquora::globals::track3_objects_word, 0);
+            world->set_state(row.track, row.machine, row.threshold);
+            const HandlerOutcome missing = run_framed(row.address, frame, ra);
+            EXPECT_EQ(missing.v0, row.own) << std::hex << row.address << " with its record missing";
+            EXPECT_EQ(call_addresses(missing.calls), std::vector<uint32_t>{s60::get_event_track_address});
         }
     }
 

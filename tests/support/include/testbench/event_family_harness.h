@@ -22,7 +22,9 @@
 #include "velquora/event_overlay/empty_function.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/module_flag_pair.h"
+#include "velquora/event_overlay/module_word_pair_routine.h"
 #include "velquora/event_overlay/motion_clear_word.h"
+#include "velquora/event_overlay/object_angle_step.h"
 #include "velquora/event_overlay/placement_float_sources.h"
 #include "velquora/event_overlay/two_phase_motion.h"
 #include "velquora/section_060.h"
@@ -146,6 +148,35 @@ protected:
         EXPECT_EQ(ctx.r2, 0x12345678u) << std::hex << row.address;
         EXPECT_EQ(sp(), entry_sp);
         EXPECT_EQ(before.describe_unexpected({}, entry_sp, 0), "") << std::hex << row.address;
+        EXPECT_TRUE(world->calls().empty());
+    }
+    // The angle step: only element k's angle moves, by the step with the
+    // 16-bit wrap (from 65530 and from 0); an empty element writes nothing.
+    void check_object_angle_step(const velquora::event_overlay::ObjectAngleStepRow& row) {
+        cast.build_objects(row.element + 2);
+        const uint32_t record = EventCast::record(row.element);
+        for (uint32_t angle : {65530u, 0u}) {
+            mem.write_u16(record + 0x12, static_cast<uint16_t>(angle));
+            const HandlerOutcome out = run_handler(row.address, 0, {{record + 0x12, 2}});
+            EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+            EXPECT_EQ(mem.u16(record + 0x12), (angle + row.step) & 0xFFFFu) << std::hex << row.address;
+            EXPECT_TRUE(out.calls.empty());
+        }
+        mem.write_u32(event_cast::kernel_object_array + 4 * row.element, 0);
+        EXPECT_EQ(run_handler(row.address, 0).v0, row.n) << std::hex << row.address << " with its element missing";
+    }
+    // The word-pair routine: both words stored, nothing else (no home words,
+    // v0 left alone, no frame).
+    void check_module_word_pair_routine(const velquora::event_overlay::ModuleFlagPairRow& row) {
+        for (uint32_t i = 0; i < 2; ++i) mem.write_u32(row.words[i], 0xDEAD0000u | i);
+        const MemorySnapshot before(rdram());
+        const uint32_t entry_sp = sp();
+        ctx.r2 = 0x12345678;
+        zephr::get_function(static_cast<int32_t>(row.address))(rdram(), &ctx);
+        EXPECT_EQ(ctx.r2, 0x12345678u) << std::hex << row.address;
+        EXPECT_EQ(sp(), entry_sp);
+        for (uint32_t i = 0; i < 2; ++i) EXPECT_EQ(mem.u32(row.words[i]), row.values[i]) << std::hex << row.address;
+        EXPECT_EQ(before.describe_unexpected({{row.words[0], 4}, {row.words[1], 4}}, entry_sp, 0), "") << std::hex << row.address;
         EXPECT_TRUE(world->calls().empty());
     }
     void check_track_gate(const velquora::event_overlay::TrackGateRow& row) {

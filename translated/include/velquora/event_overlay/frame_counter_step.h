@@ -9,6 +9,8 @@
 // Test first: the test comes before the running step, which it skips on the
 // reaching step (nothing is written then). Write first: the running step
 // comes first, so the reaching step also writes its value, unclamped.
+// A row without targets and calls is the plain frames wait: no count is
+// read, only the test, the stop (and restart) and the states.
 // A 24-byte frame, ra at +0x14.
 #pragma once
 

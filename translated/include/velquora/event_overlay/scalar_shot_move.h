@@ -23,5 +23,7 @@ inline constexpr uint32_t scalar_shot_move_frame_size = 72;
 inline constexpr uint32_t scalar_shot_move_frame_ra = 0x44;
 
 void scalar_shot_move(uint8_t* rdram, zephr_context* ctx, const ScalarShotMoveRow& row);
+// The move's one call inside the caller's frame: true once the end time is reached.
+bool scalar_shot_move_ended(uint8_t* rdram, zephr_context* ctx, const ScalarShotMoveRow& row);
 
 }  // namespace velquora::event_overlay

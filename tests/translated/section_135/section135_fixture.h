@@ -1,0 +1,74 @@
+// The fixtures of event overlay 135: sections 60, 285 and 135 loaded at their
+// slots through the overlay paths, the event world over them and a synthetic
+// image of section 135's data (+0x1DB0 to +0x21B0: every word a distinct
+// sentinel, the pan floats +0x1F58 to +0x1F70 distinct floats), with the
+// effect-slot routines of the other share recorded. Section135Test carries
+// the family harness with 22 objects in the object array (effect slot i is
+// object i + 8) and the camera; Section135Actions the harness of the
+// action-list families.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "testbench/event_action_family_harness.h"
+#include "testbench/event_cast.h"
+#include "testbench/event_family_harness.h"
+#include "testbench/event_module_image.h"
+#include "velquora/section_060.h"
+#include "velquora/section_135.h"
+#include "velquora/section_285.h"
+
+namespace section135 {
+
+namespace s60 = velquora::section_60;
+namespace s285 = velquora::section_285;
+
+inline constexpr uint16_t section = 135;
+inline constexpr uint8_t tag = 0x87;
+inline constexpr uint32_t data_start = 0x1DB0;
+inline constexpr uint32_t image_end = 0x21B0;
+inline constexpr uint32_t floats_first = 0x1F58, floats_last = 0x1F70;
+
+inline constexpr float float_at(uint32_t address) {
+    return testbench::event_module_image::float_sentinel(address - testbench::event_module_image::base);
+}
+inline uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
+
+inline void write_image(testbench::GuestMemory& mem) {
+    testbench::event_module_image::write(mem, tag, data_start, image_end, {{floats_first, floats_last}}, {});
+}
+
+inline constexpr uint32_t pulse_step = 0x801E3A74, pulse_direction = 0x801E3A78;
+// The effect-slot routines of the other share.
+inline constexpr uint32_t show_effect = 0x801E2E14, step_effect = 0x801E2EAC;
+
+class Section135Test : public testbench::EventFamilyHarness {
+protected:
+    Section135Test() : EventFamilyHarness(section) {}
+    void write_image() override { section135::write_image(mem); }
+    void SetUp() override {
+        EventFamilyHarness::SetUp();
+        for (uint32_t a : {s60::start_event_frame_counter_address, s60::stop_event_frame_counter_address,
+                           s60::event_frames_since_address, s60::set_event_ambient_color_address,
+                           s60::load_bank_resources_address, s60::load_bank_resource_into_buffer_address,
+                           s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address})
+            world->record(60, a);
+        for (uint32_t a : {s285::count_bank_record_address, s285::next_effect_slot_ok_address,
+                           s285::interpolate_camera_shot_scalar_address})
+            world->record(285, a);
+        world->record(section, show_effect);
+        world->record(section, step_effect);
+        cast.build_objects(22);
+        cast.build_camera();
+    }
+};
+
+class Section135Actions : public testbench::ActionFamilyHarness {
+protected:
+    Section135Actions() : ActionFamilyHarness(section) {}
+    void write_image() override { section135::write_image(mem); }
+};
+
+}  // namespace section135
