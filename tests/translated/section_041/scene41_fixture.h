@@ -54,6 +54,37 @@ inline constexpr uint32_t volley = 0x8025C71C;
 inline constexpr uint32_t projectile_slots = 0x8025C728;
 }  // namespace var
 
+// The creature's states and routines.
+namespace creature {
+inline constexpr uint32_t start = 0x80242868;
+inline constexpr uint32_t push_player = 0x80242620;
+inline constexpr uint32_t check_events = 0x80242714;
+inline constexpr uint32_t wait_318 = 0x802429C0;
+inline constexpr uint32_t wake_delay = 0x80242A5C;
+inline constexpr uint32_t wait_touch = 0x80242B30;
+inline constexpr uint32_t touch_delay = 0x80242BC4;
+inline constexpr uint32_t wait_320 = 0x80242C60;
+inline constexpr uint32_t activate = 0x80242D98;
+inline constexpr uint32_t watch = 0x80242E5C;
+inline constexpr uint32_t face_player = 0x80242FE0;
+inline constexpr uint32_t await_contact = 0x8024312C;
+inline constexpr uint32_t ready = 0x802431FC;
+inline constexpr uint32_t attack = 0x8024339C;
+inline constexpr uint32_t cool_down = 0x8024368C;
+inline constexpr uint32_t close_turn = 0x802437C4;
+inline constexpr uint32_t swing = 0x802438BC;
+inline constexpr uint32_t pause_then_roam = 0x80243AF0;
+inline constexpr uint32_t flee_await_landing = 0x80243B94;
+inline constexpr uint32_t flee_await_contact = 0x80243C54;
+inline constexpr uint32_t turn_from_actor = 0x80243D20;
+inline constexpr uint32_t rest_then_face_player = 0x80243E0C;
+inline constexpr uint32_t end = 0x80243F08;
+inline constexpr uint32_t stunned = 0x80243F68;
+inline constexpr uint32_t recover = 0x802442FC;
+inline constexpr uint32_t flicker = 0x80244418;
+inline constexpr uint32_t vanish = 0x80244458;
+}  // namespace creature
+
 // Event-script commands the tests write.
 inline constexpr uint32_t call_command = 0x12340038;
 inline constexpr uint32_t call_until_true = 0x12340039;
