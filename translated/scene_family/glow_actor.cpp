@@ -14,6 +14,7 @@ constexpr uint16_t grow_frames = 200;
 constexpr uint16_t shrink_frames = 10;
 constexpr uint16_t leave_frames = 128;
 
+// The core: part 0's kind record (read from the handler's object array before any call).
 uint32_t core(const uint8_t* rdram, zephr_context* ctx) { return part_record(rdram, arg_u32(ctx, 1), 0); }
 void hide_first_object(uint8_t* rdram, uint32_t task_address) {
     const uint32_t o = load_u32(rdram, task_address + task::first_object);

@@ -84,8 +84,9 @@ ZEPHR_FUNC void func_80242E5C_65560C(uint8_t* rdram, zephr_context* ctx) {
 // scene41_creature_face_player(task, objects): facing: sound 1642 and the wait for contact; the turn by 64 every frame
 ZEPHR_FUNC void func_80242FE0_655790(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     if (creature_frame_start(rdram, ctx, t)) return;
-    if (contact_step(rdram, ctx, t, arg_u32(ctx, 1), contact_da4, 10).stop) return;
+    if (contact_step(rdram, ctx, t, objects, contact_da4, 10).stop) return;
     if (faces_player(rdram, ctx, t)) {
         arm(rdram, t);
         sound_at_creature(rdram, ctx, t, 1642, 0x8025BF60);
@@ -97,8 +98,9 @@ ZEPHR_FUNC void func_80242FE0_655790(uint8_t* rdram, zephr_context* ctx) {
 // scene41_creature_await_contact(task, objects): a collision: the ready timer 128 + rng(128)
 ZEPHR_FUNC void func_8024312C_6558DC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     if (creature_frame_start(rdram, ctx, t)) return;
-    const ContactStep s = contact_step(rdram, ctx, t, arg_u32(ctx, 1), contact_d98, 10);
+    const ContactStep s = contact_step(rdram, ctx, t, objects, contact_d98, 10);
     if (s.stop || !s.collided) return;
     work_flags_or(rdram, t, 0x80);
     arm(rdram, t);
@@ -109,8 +111,9 @@ ZEPHR_FUNC void func_8024312C_6558DC(uint8_t* rdram, zephr_context* ctx) {
 // scene41_creature_ready(task, objects): timer out: flight; hit bits: flight; the player within 72: the attack; else the turn
 ZEPHR_FUNC void func_802431FC_6559AC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     if (creature_frame_start(rdram, ctx, t)) return;
-    if (contact_step(rdram, ctx, t, arg_u32(ctx, 1), contact_db0, 10).stop) return;
+    if (contact_step(rdram, ctx, t, objects, contact_db0, 10).stop) return;
     const uint16_t c = timer(rdram, t);
     if (c == 0) {
         set_timer(rdram, t, 0xFFFF);
@@ -158,13 +161,14 @@ ZEPHR_FUNC void func_8024339C_655B4C(uint8_t* rdram, zephr_context* ctx) {
 // scene41_creature_cool_down(task, objects): hit bits 0x08/0x80: the swing; timer out or the player beyond 180: the watch
 ZEPHR_FUNC void func_8024368C_655E3C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     if (creature_frame_start(rdram, ctx, t)) return;
     if ((contact_bits(rdram, t) & 0x08) != 0 || (contact_bits(rdram, t) & 0x80) != 0) {
         arm(rdram, t);
         set_timer(rdram, t, 64);
         return install41(rdram, ctx, t, s41::scene41_creature_swing_address);
     }
-    if (contact_step(rdram, ctx, t, arg_u32(ctx, 1), contact_db0, 10).stop) return;
+    if (contact_step(rdram, ctx, t, objects, contact_db0, 10).stop) return;
     const uint16_t c = timer(rdram, t);
     if (c != 0) {
         set_timer(rdram, t, c - 1u);
@@ -178,8 +182,9 @@ ZEPHR_FUNC void func_8024368C_655E3C(uint8_t* rdram, zephr_context* ctx) {
 // scene41_creature_close_turn(task, objects): facing after the turn: sound 1645, the swing window
 ZEPHR_FUNC void func_802437C4_655F74(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     if (creature_frame_start(rdram, ctx, t)) return;
-    if (contact_step(rdram, ctx, t, arg_u32(ctx, 1), contact_da4, 5).stop) return;
+    if (contact_step(rdram, ctx, t, objects, contact_da4, 5).stop) return;
     if (turn_toward_player(rdram, ctx, t, 64)) return;
     sound_at_creature(rdram, ctx, t, 1645, 0x8025BF70);
     arm(rdram, t);

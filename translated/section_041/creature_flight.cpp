@@ -52,7 +52,8 @@ void remove_registry(uint8_t* rdram, zephr_context* ctx, uint32_t objects) {
 // scene41_creature_pause_then_roam(task, objects): the pause count, then the watch
 ZEPHR_FUNC void func_80243AF0_6562A0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (header(rdram, ctx, t, arg_u32(ctx, 1), contact_d80).stop) return;
+    const uint32_t objects = arg_u32(ctx, 1);
+    if (header(rdram, ctx, t, objects, contact_d80).stop) return;
     if (count_down(rdram, t, counter)) return;
     store_u16(rdram, t + counter, 0xFFFF);
     arm_to(rdram, ctx, t, creature::watch);
@@ -61,30 +62,33 @@ ZEPHR_FUNC void func_80243AF0_6562A0(uint8_t* rdram, zephr_context* ctx) {
 // scene41_creature_flee_await_landing(task, objects): a collision: the wait for contact
 ZEPHR_FUNC void func_80243B94_656344(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     if (pushed(rdram, ctx, t)) return;
-    const ContactStep s = header(rdram, ctx, t, arg_u32(ctx, 1), contact_dd4);
+    const ContactStep s = header(rdram, ctx, t, objects, contact_dd4);
     if (!s.stop && s.collided) arm_clear_to(rdram, ctx, t, creature::flee_await_contact);
 }
 
 // scene41_creature_flee_await_contact(task, objects): a collision: the turn away from the main actor
 ZEPHR_FUNC void func_80243C54_656404(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     work_flags_or(rdram, t, 0x80);
     if (pushed(rdram, ctx, t)) return;
-    const ContactStep s = header(rdram, ctx, t, arg_u32(ctx, 1), contact_d98);
+    const ContactStep s = header(rdram, ctx, t, objects, contact_d98);
     if (!s.stop && s.collided) arm_clear_to(rdram, ctx, t, s41::scene41_creature_turn_from_actor_address);
 }
 
 // scene41_creature_turn_from_actor(task, objects): its back turned to the main actor: a rest of 128 + rng(64)
 ZEPHR_FUNC void func_80243D20_6564D0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     work_flags_or(rdram, t, 0x80);
     if (pushed(rdram, ctx, t)) return;
-    if (header(rdram, ctx, t, arg_u32(ctx, 1), contact_da4).stop) return;
+    if (header(rdram, ctx, t, objects, contact_da4).stop) return;
     // The game reads the main actor through its task word without a test; with
     // no main actor (or no object) the turn is skipped and counts as done.
     const uint32_t a = first_part_record(rdram, var_u32(rdram, bss::actor_task));
-    if (!missing(var_u32(rdram, bss::actor_task)) && !missing(a)) {
+    if (!missing(a)) {
         GuestFrame frame(ctx, 0x18);
         if (call_guest(rdram, ctx, s11::turn_task_toward_xz_offset, t, load_f32(rdram, a + kind::x),
                        load_f32(rdram, a + kind::z), uint32_t{48}, uint32_t{4096}) != 0)
@@ -97,9 +101,10 @@ ZEPHR_FUNC void func_80243D20_6564D0(uint8_t* rdram, zephr_context* ctx) {
 // scene41_creature_rest_then_face_player(task, objects): the rest (cut short by contact bits 0x88), then facing the player
 ZEPHR_FUNC void func_80243E0C_6565BC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     if ((load_u32(rdram, t + task::contact_result) & 0x88) != 0) store_u16(rdram, t + counter, 0);
     if (pushed(rdram, ctx, t)) return;
-    model_collision(rdram, ctx, t, arg_u32(ctx, 1));
+    model_collision(rdram, ctx, t, objects);
     if (count_down(rdram, t, counter)) return;
     if (faces_player(rdram, ctx, t)) arm_to(rdram, ctx, t, creature::watch);
     turn_toward_player(rdram, ctx, t, 64);
@@ -108,8 +113,9 @@ ZEPHR_FUNC void func_80243E0C_6565BC(uint8_t* rdram, zephr_context* ctx) {
 // scene41_creature_end(task, objects): the creature word and registry entry cleared, the actor's end handler
 ZEPHR_FUNC void func_80243F08_6566B8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     set_var_u32(rdram, bss::second_actor_task, 0);
-    remove_registry(rdram, ctx, arg_u32(ctx, 1));
+    remove_registry(rdram, ctx, objects);
     install(rdram, ctx, t, retire_actor_task);
 }
 
@@ -147,7 +153,8 @@ ZEPHR_FUNC void func_80243F68_656718(uint8_t* rdram, zephr_context* ctx) {
 // scene41_creature_recover(task, objects): facing the player: the follow camera back, the stun and hit-pending bytes cleared
 ZEPHR_FUNC void func_802442FC_656AAC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (header(rdram, ctx, t, arg_u32(ctx, 1), contact_da4).stop) return;
+    const uint32_t objects = arg_u32(ctx, 1);
+    if (header(rdram, ctx, t, objects, contact_da4).stop) return;
     if (faces_player(rdram, ctx, t)) {
         arm(rdram, t);
         set_var_u8(rdram, bss::follow_camera_on, 1);
@@ -172,10 +179,11 @@ ZEPHR_FUNC void func_80244418_656BC8(uint8_t* rdram, zephr_context* ctx) {
 // scene41_creature_vanish(task, objects): the end next; gone, the creature word and registry entry cleared, the follow camera back
 ZEPHR_FUNC void func_80244458_656C08(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     install41(rdram, ctx, t, creature::end);
     set_var_u8(rdram, bss::creature_gone, 1);
     set_var_u8(rdram, bss::stunned_flag, 0);
     set_var_u32(rdram, bss::second_actor_task, 0);
-    remove_registry(rdram, ctx, arg_u32(ctx, 1));
+    remove_registry(rdram, ctx, objects);
     set_var_u8(rdram, bss::follow_camera_on, 1);
 }

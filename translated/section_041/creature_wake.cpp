@@ -17,7 +17,8 @@ constexpr uint32_t counter = task::work_94;  // u16
 // scene41_creature_wait_flag_318(task, objects)
 ZEPHR_FUNC void func_802429C0_655170(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (contact_step(rdram, ctx, t, arg_u32(ctx, 1), rest_record, 20).stop) return;
+    const uint32_t objects = arg_u32(ctx, 1);
+    if (contact_step(rdram, ctx, t, objects, rest_record, 20).stop) return;
     if (!flag_test(rdram, ctx, 318)) return;
     arm(rdram, t);
     store_u16(rdram, t + counter, 80);
@@ -27,7 +28,8 @@ ZEPHR_FUNC void func_802429C0_655170(uint8_t* rdram, zephr_context* ctx) {
 // scene41_creature_wake_delay(task, objects): 80 counted frames, then sound 1640
 ZEPHR_FUNC void func_80242A5C_65520C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (contact_step(rdram, ctx, t, arg_u32(ctx, 1), stand_record, 10).stop) return;
+    const uint32_t objects = arg_u32(ctx, 1);
+    if (contact_step(rdram, ctx, t, objects, stand_record, 10).stop) return;
     if (count_down(rdram, t, counter)) return;
     store_u16(rdram, t + counter, 0xFFFF);
     arm(rdram, t);
@@ -38,7 +40,8 @@ ZEPHR_FUNC void func_80242A5C_65520C(uint8_t* rdram, zephr_context* ctx) {
 // scene41_creature_wait_touch(task, objects): a model collision
 ZEPHR_FUNC void func_80242B30_6552E0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const ContactStep s = contact_step(rdram, ctx, t, arg_u32(ctx, 1), touch_record, 20);
+    const uint32_t objects = arg_u32(ctx, 1);
+    const ContactStep s = contact_step(rdram, ctx, t, objects, touch_record, 20);
     if (s.stop || !s.collided) return;
     arm(rdram, t);
     store_u16(rdram, t + counter, 160);
@@ -48,7 +51,8 @@ ZEPHR_FUNC void func_80242B30_6552E0(uint8_t* rdram, zephr_context* ctx) {
 // scene41_creature_touch_delay(task, objects): 160 counted frames
 ZEPHR_FUNC void func_80242BC4_655374(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (contact_step(rdram, ctx, t, arg_u32(ctx, 1), stand_record, 20).stop) return;
+    const uint32_t objects = arg_u32(ctx, 1);
+    if (contact_step(rdram, ctx, t, objects, stand_record, 20).stop) return;
     if (count_down(rdram, t, counter)) return;
     store_u16(rdram, t + counter, 0xFFFF);
     arm_to(rdram, ctx, t, s41::scene41_creature_wait_flag_320_address);
@@ -76,6 +80,7 @@ ZEPHR_FUNC void func_80242C60_655410(uint8_t* rdram, zephr_context* ctx) {
 // scene41_creature_activate(task, objects): its contact record, the section-17 flag, the fight fields, the registry entry
 ZEPHR_FUNC void func_80242D98_655548(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     const uint32_t model = actor_model(rdram, t);
     const uint32_t r = own41(stand_record);
     if (!missing(model))
@@ -93,7 +98,7 @@ ZEPHR_FUNC void func_80242D98_655548(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t root = first_part_record(rdram, t);
     {
         GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s11::add_registry_entry, object(rdram, arg_u32(ctx, 1), 0), uint32_t{0}, root + kind::x,
+        call_guest(rdram, ctx, s11::add_registry_entry, object(rdram, objects, 0), uint32_t{0}, root + kind::x,
                    root + kind::y, root + kind::z);
     }
     install41(rdram, ctx, t, creature::watch);

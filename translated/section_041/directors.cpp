@@ -42,8 +42,9 @@ void run_script_then(uint8_t* rdram, zephr_context* ctx, uint32_t next) {
     if (run_script(rdram, ctx, t)) install41(rdram, ctx, t, next);
 }
 void refresh_slots_then(uint8_t* rdram, zephr_context* ctx, uint32_t next) {
+    const uint32_t t = arg_u32(ctx, 0);
     slots_ready(rdram, ctx);
-    install41(rdram, ctx, arg_u32(ctx, 0), next);
+    install41(rdram, ctx, t, next);
 }
 uint32_t list_entry(uint8_t* rdram, zephr_context* ctx, uint32_t index) {
     GuestFrame frame(ctx, 0x18);
@@ -224,7 +225,8 @@ ZEPHR_FUNC void func_802421D8_654988(uint8_t* rdram, zephr_context* ctx) {
 
 // scene41_director4_end(task, objects): the actor's end handler
 ZEPHR_FUNC void func_80242218_6549C8(uint8_t* rdram, zephr_context* ctx) {
-    install(rdram, ctx, arg_u32(ctx, 0), retire_actor_task);
+    const uint32_t t = arg_u32(ctx, 0);
+    install(rdram, ctx, t, retire_actor_task);
 }
 
 // scene41_director5_start(task, objects): the player ready and flag 325 clear, the bank, sounds saved, actor, script

@@ -55,7 +55,8 @@ ZEPHR_FUNC void func_802418C4_654074(uint8_t* rdram, zephr_context* ctx) {
 // scene41_flare_brighten(task, objects): alpha up by 2 and the environment step, 81 frames
 ZEPHR_FUNC void func_80241A54_654204(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    add_u8(rdram, scenery_record(rdram, arg_u32(ctx, 1), 0), kind::alpha, 2);
+    const uint32_t objects = arg_u32(ctx, 1);
+    add_u8(rdram, scenery_record(rdram, objects, 0), kind::alpha, 2);
     const uint32_t env = game_state + environment;
     const uint8_t second = load_u8(rdram, env + 1);
     if (second != 255) store_u8(rdram, env, static_cast<uint8_t>(load_u8(rdram, env) + 1));
@@ -69,10 +70,11 @@ ZEPHR_FUNC void func_80241A54_654204(uint8_t* rdram, zephr_context* ctx) {
 // scene41_flare_flicker(task, objects): 255/251 by the counter's parity; the signal cleared: the colour bytes restored, destroyed
 ZEPHR_FUNC void func_80241AD4_654284(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
     const uint8_t c = static_cast<uint8_t>(load_u8(rdram, t + flare_count) + 1);
     store_u8(rdram, t + flare_count, c);
     const uint8_t v = static_cast<uint8_t>(251 | ((c & 1) << 2));
-    put_colour(rdram, scenery_record(rdram, arg_u32(ctx, 1), 0), kind::colour_1, v, v, v);
+    put_colour(rdram, scenery_record(rdram, objects, 0), kind::colour_1, v, v, v);
     if (load_u16(rdram, t + task::signal) != 0) return;
     store_u8(rdram, game_state + environment, load_u8(rdram, game_state + saved_environment));
     store_u8(rdram, game_state + environment + 1, load_u8(rdram, game_state + saved_environment + 1));

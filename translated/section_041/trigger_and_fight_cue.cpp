@@ -43,7 +43,8 @@ ZEPHR_FUNC void func_80242364_654B14(uint8_t* rdram, zephr_context* ctx) {
 
 // scene41_trigger_wait_slots(task, objects)
 ZEPHR_FUNC void func_80242428_654BD8(uint8_t* rdram, zephr_context* ctx) {
-    if (slots_ready(rdram, ctx)) install41(rdram, ctx, arg_u32(ctx, 0), s41::scene41_trigger_run_script_address);
+    const uint32_t t = arg_u32(ctx, 0);
+    if (slots_ready(rdram, ctx)) install41(rdram, ctx, t, s41::scene41_trigger_run_script_address);
 }
 
 // scene41_trigger_run_script(task, objects)
@@ -54,14 +55,16 @@ ZEPHR_FUNC void func_80242460_654C10(uint8_t* rdram, zephr_context* ctx) {
 
 // scene41_trigger_wait_leave(task, objects): re-armed at radius 40 or more
 ZEPHR_FUNC void func_80242494_654C44(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
     float d = 0.0f;
     if (!player_distance(rdram, data_f32(rdram, leave_x), d) || d < 1600.0f) return;
-    install41(rdram, ctx, arg_u32(ctx, 0), s41::scene41_trigger_wait_enter_address);
+    install41(rdram, ctx, t, s41::scene41_trigger_wait_enter_address);
 }
 
 // scene41_fight_cue_wait_start(task, objects): a fight running
 ZEPHR_FUNC void func_80242524_654CD4(uint8_t* rdram, zephr_context* ctx) {
-    if (fight_running_is(rdram, ctx, 1)) install41(rdram, ctx, arg_u32(ctx, 0), s41::scene41_fight_cue_wait_end_address);
+    const uint32_t t = arg_u32(ctx, 0);
+    if (fight_running_is(rdram, ctx, 1)) install41(rdram, ctx, t, s41::scene41_fight_cue_wait_end_address);
 }
 
 // scene41_fight_cue_wait_end(task, objects): the fight over: sound 7, 24 frames

@@ -118,6 +118,8 @@ TEST_F(Scene41Combat, TheReadyStateByTimerHitBitsAndRange) {
         mem.write_u32(c.task + 0x30, r.bits);
         call_state(cr::ready, c.task);
         EXPECT_EQ(handler(c.task), r.successor);
+        EXPECT_EQ(more->contact.calls().back().a0, object_array) << "the objects after the frame start";
+        EXPECT_EQ(more->contact.calls().back().a1, c.model);
         EXPECT_EQ(mem.u16(c.task + 0x94), r.timer_after);
         EXPECT_EQ(a3s(more->positional), r.sounds);
         if (!r.sounds.empty()) {

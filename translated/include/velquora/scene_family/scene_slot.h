@@ -88,8 +88,9 @@ inline uint32_t part_record(const uint8_t* rdram, uint32_t objects, uint32_t i) 
     const uint32_t o = object(rdram, objects, i);
     return missing(o) ? 0 : load_u32(rdram, o + kernel::game_object::large_record);
 }
-// The kind record of a task's first object (an actor's root part).
+// The kind record of a task's first object (an actor's root part); 0 without a task or object.
 inline uint32_t first_part_record(const uint8_t* rdram, uint32_t task_address) {
+    if (missing(task_address)) return 0;
     const uint32_t o = load_u32(rdram, task_address + task::first_object);
     return missing(o) ? 0 : load_u32(rdram, o + kernel::game_object::large_record);
 }
