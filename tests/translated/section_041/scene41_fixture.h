@@ -116,6 +116,7 @@ struct Scene41Services {
     PatchedEntryFake part_position{s11::get_part_world_position_address, s11::get_part_world_position};
     PatchedEntryFake flicker{s11::run_color_flicker_sequence_address, s11::run_color_flicker_sequence};
     PatchedEntryFake turn_away{s11::turn_task_toward_xz_offset_address, s11::turn_task_toward_xz_offset};
+    PatchedEntryFake animation{s11::start_task_animation_address, s11::start_task_animation};
     Scene41Services() { type_bank.script_returns({}, 1); }
 };
 
