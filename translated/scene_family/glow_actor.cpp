@@ -16,6 +16,12 @@ constexpr uint16_t leave_frames = 128;
 
 // The core: part 0's kind record (read from the handler's object array before any call).
 uint32_t core(const uint8_t* rdram, zephr_context* ctx) { return part_record(rdram, arg_u32(ctx, 1), 0); }
+// One step of the core's timed change: `step` added to two of its scales.
+void core_step(uint8_t* rdram, zephr_context* ctx, uint32_t first, uint32_t second, double step) {
+    const uint32_t c = core(rdram, ctx);
+    add_f64(rdram, c, first, step);
+    add_f64(rdram, c, second, step);
+}
 void hide_first_object(uint8_t* rdram, uint32_t task_address) {
     const uint32_t o = load_u32(rdram, task_address + task::first_object);
     if (!missing(o)) store_u8(rdram, o + object_visible, 0);
@@ -93,13 +99,8 @@ void glow_actor_wait_first(uint8_t* rdram, zephr_context* ctx, const GlowActorRo
 
 void glow_actor_grow(uint8_t* rdram, zephr_context* ctx, const GlowActorRow& row) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count_down(rdram, t)) {
-        const uint32_t c = core(rdram, ctx);
-        const double step = value_of(rdram, row.section, row.growth);
-        add_f64(rdram, c, kind::scale_x, step);
-        add_f64(rdram, c, kind::scale_y, step);
-        return;
-    }
+    if (count_down(rdram, t))
+        return core_step(rdram, ctx, kind::scale_x, kind::scale_y, value_of(rdram, row.section, row.growth));
     store_u16(rdram, t + task::signal, 0);
     install_own(rdram, ctx, row.section, t, row.wait_second);
 }
@@ -114,13 +115,8 @@ void glow_actor_wait_second(uint8_t* rdram, zephr_context* ctx, const GlowActorR
 
 void glow_actor_shrink(uint8_t* rdram, zephr_context* ctx, const GlowActorRow& row) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count_down(rdram, t)) {
-        const uint32_t c = core(rdram, ctx);
-        const double step = value_of(rdram, row.section, row.shrink_step);
-        add_f64(rdram, c, kind::scale_x, -step);
-        add_f64(rdram, c, kind::scale_z, -step);
-        return;
-    }
+    if (count_down(rdram, t))
+        return core_step(rdram, ctx, kind::scale_x, kind::scale_z, -value_of(rdram, row.section, row.shrink_step));
     if (row.end == GlowEnd::hold) return hide_first_object(rdram, t);
     store_u16(rdram, t + task::signal, leave_frames);
     hide_first_object(rdram, t);

@@ -43,6 +43,12 @@ void tint(uint8_t* rdram, uint32_t t, uint32_t objects, uint8_t green, uint8_t b
         put_u8(rdram, r, 0x4A, blue);
     }
 }
+// The flight's waits: the push, then the contact header; a collision arms, clears work bit 0x80 and installs `next`.
+void flee_wait(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t record, uint32_t next) {
+    if (pushed(rdram, ctx, t)) return;
+    const ContactStep s = header(rdram, ctx, t, objects, record);
+    if (!s.stop && s.collided) arm_clear_to(rdram, ctx, t, next);
+}
 void remove_registry(uint8_t* rdram, zephr_context* ctx, uint32_t objects) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s11::remove_registry_entry, object(rdram, objects, 0));
@@ -53,19 +59,14 @@ void remove_registry(uint8_t* rdram, zephr_context* ctx, uint32_t objects) {
 ZEPHR_FUNC void func_80243AF0_6562A0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (header(rdram, ctx, t, objects, contact_d80).stop) return;
-    if (count_down(rdram, t, counter)) return;
-    store_u16(rdram, t + counter, 0xFFFF);
-    arm_to(rdram, ctx, t, creature::watch);
+    if (counted_out(rdram, ctx, t, objects, contact_d80, 10)) install41(rdram, ctx, t, creature::watch);
 }
 
 // scene41_creature_flee_await_landing(task, objects): a collision: the wait for contact
 ZEPHR_FUNC void func_80243B94_656344(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (pushed(rdram, ctx, t)) return;
-    const ContactStep s = header(rdram, ctx, t, objects, contact_dd4);
-    if (!s.stop && s.collided) arm_clear_to(rdram, ctx, t, creature::flee_await_contact);
+    flee_wait(rdram, ctx, t, objects, contact_dd4, creature::flee_await_contact);
 }
 
 // scene41_creature_flee_await_contact(task, objects): a collision: the turn away from the main actor
@@ -73,9 +74,7 @@ ZEPHR_FUNC void func_80243C54_656404(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     work_flags_or(rdram, t, 0x80);
-    if (pushed(rdram, ctx, t)) return;
-    const ContactStep s = header(rdram, ctx, t, objects, contact_d98);
-    if (!s.stop && s.collided) arm_clear_to(rdram, ctx, t, s41::scene41_creature_turn_from_actor_address);
+    flee_wait(rdram, ctx, t, objects, contact_d98, s41::scene41_creature_turn_from_actor_address);
 }
 
 // scene41_creature_turn_from_actor(task, objects): its back turned to the main actor: a rest of 128 + rng(64)

@@ -29,10 +29,7 @@ ZEPHR_FUNC void func_802429C0_655170(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80242A5C_65520C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (contact_step(rdram, ctx, t, objects, stand_record, 10).stop) return;
-    if (count_down(rdram, t, counter)) return;
-    store_u16(rdram, t + counter, 0xFFFF);
-    arm(rdram, t);
+    if (!counted_out(rdram, ctx, t, objects, stand_record, 10)) return;
     sound_at_creature(rdram, ctx, t, 1640, wake_sound_factor);
     install41(rdram, ctx, t, s41::scene41_creature_wait_touch_address);
 }
@@ -41,21 +38,15 @@ ZEPHR_FUNC void func_80242A5C_65520C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80242B30_6552E0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const ContactStep s = contact_step(rdram, ctx, t, objects, touch_record, 20);
-    if (s.stop || !s.collided) return;
-    arm(rdram, t);
-    store_u16(rdram, t + counter, 160);
-    install41(rdram, ctx, t, s41::scene41_creature_touch_delay_address);
+    on_collision(rdram, ctx, t, objects, touch_record, 20, 160, s41::scene41_creature_touch_delay_address);
 }
 
 // scene41_creature_touch_delay(task, objects): 160 counted frames
 ZEPHR_FUNC void func_80242BC4_655374(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (contact_step(rdram, ctx, t, objects, stand_record, 20).stop) return;
-    if (count_down(rdram, t, counter)) return;
-    store_u16(rdram, t + counter, 0xFFFF);
-    arm_to(rdram, ctx, t, s41::scene41_creature_wait_flag_320_address);
+    if (counted_out(rdram, ctx, t, objects, stand_record, 20))
+        install41(rdram, ctx, t, s41::scene41_creature_wait_flag_320_address);
 }
 
 // scene41_creature_wait_flag_320(task, objects): yaw 4096 every frame; flag 320 whitens parts 1..n-1

@@ -151,6 +151,24 @@ inline ContactStep contact_step(uint8_t* rdram, zephr_context* ctx, uint32_t tas
     if (contact_pending(rdram, ctx, task_address, objects, record, count)) return {true, false};
     return {false, model_collision(rdram, ctx, task_address, objects)};
 }
+// A contact step, then the countdown of u16 +0x94: true on the frame it ends (0xFFFF stored, armed).
+inline bool counted_out(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects, uint32_t record,
+                        uint32_t count) {
+    if (contact_step(rdram, ctx, task_address, objects, record, count).stop) return false;
+    if (count_down(rdram, task_address, task::work_94)) return false;
+    store_u16(rdram, task_address + task::work_94, 0xFFFF);
+    arm(rdram, task_address);
+    return true;
+}
+// A contact step whose model collision arms the test, sets u16 +0x94 to `value` and installs `next`.
+inline void on_collision(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects, uint32_t record,
+                         uint32_t count, uint16_t value, uint32_t next) {
+    const ContactStep s = contact_step(rdram, ctx, task_address, objects, record, count);
+    if (s.stop || !s.collided) return;
+    arm(rdram, task_address);
+    store_u16(rdram, task_address + task::work_94, value);
+    install41(rdram, ctx, task_address, next);
+}
 // A sound at the creature's root part, with the module's volume factor and distance scale 1.0.
 inline void sound_at_creature(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t id,
                               uint32_t factor) {

@@ -29,7 +29,7 @@ import re
 import sys
 
 sys.dont_write_bytecode = True  # the import below would leave a cache in the source tree
-from row_tables import RowError, read_rows  # noqa: E402
+from row_tables import RowError, read_rows, write_generated  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 GENERATED_NAME = 'scene_family_members.cpp'
@@ -281,29 +281,7 @@ def main():
         print(f'gen_scene_family: {error}', file=sys.stderr)
         return 1
     files = outputs(family)
-    changed = []
-    for path, text in sorted(files.items()):
-        old = None
-        if os.path.exists(path):
-            with open(path, encoding='utf-8') as f:
-                old = f.read()
-        if old != text:
-            changed.append(path)
-            if not options.check:
-                os.makedirs(os.path.dirname(path), exist_ok=True)
-                with open(path + '.tmp', 'w', encoding='utf-8') as f:
-                    f.write(text)
-                os.replace(path + '.tmp', path)
-    removed = stale_generated(tree, files)
-    if not options.check:
-        for path in removed:
-            os.remove(path)
-    if options.check and (changed or removed):
-        for path in changed + removed:
-            print(f'gen_scene_family: {os.path.relpath(path, root)} is out of date', file=sys.stderr)
-        return 1
-    return 0
-
+    return write_generated(files, stale_generated(tree, files), options.check, 'gen_scene_family', root)
 
 if __name__ == '__main__':
     sys.exit(main())
