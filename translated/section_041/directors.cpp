@@ -37,6 +37,15 @@ uint32_t registered(uint8_t* rdram, uint32_t director, uint32_t created) {
     return created;
 }
 void partner_in_slot1(uint8_t* rdram) { set_slot(rdram, 1, load_u32(rdram, game_state + gs::slot1_partner)); }
+// A director's event start: pausable, the script, the actor set-up, its own slot and the partner in slot 1.
+void start_event(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t script, uint32_t actor_byte, uint32_t behaviour,
+                 uint32_t own_slot) {
+    pausable(rdram, ctx, t);
+    init_script(rdram, ctx, t, script);
+    director_actor(rdram, ctx, t, actor_byte, behaviour);
+    set_slot(rdram, own_slot, t);
+    partner_in_slot1(rdram);
+}
 void run_script_then(uint8_t* rdram, zephr_context* ctx, uint32_t next) {
     const uint32_t t = arg_u32(ctx, 0);
     if (run_script(rdram, ctx, t)) install41(rdram, ctx, t, next);
@@ -91,11 +100,7 @@ ZEPHR_FUNC void func_80240964_653114(uint8_t* rdram, zephr_context* ctx) {
 // scene41_director1_setup(task, objects): script, actor, slots 2, 1, 0, 3 and the two side tasks
 ZEPHR_FUNC void func_802409B4_653164(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    pausable(rdram, ctx, t);
-    init_script(rdram, ctx, t, script_1);
-    director_actor(rdram, ctx, t, 3, s41::scene41_director1_wait_slots_address);
-    set_slot(rdram, 2, t);
-    partner_in_slot1(rdram);
+    start_event(rdram, ctx, t, script_1, 3, s41::scene41_director1_wait_slots_address, 2);
     set_slot(rdram, 0, registered(rdram, t, create_from_descriptor(rdram, ctx, t, 8, 3)));
     set_slot(rdram, 3, registered(rdram, t, create_from_descriptor(rdram, ctx, t, 9, 3)));
     store_u32(rdram, game_state + gs::side_task_a, registered(rdram, t, create_side_task(rdram, ctx, 6)));
@@ -137,11 +142,7 @@ ZEPHR_FUNC void func_80241BB8_654368(uint8_t* rdram, zephr_context* ctx) {
 // scene41_director2_setup(task, objects): script, actor, slots 0 and 1
 ZEPHR_FUNC void func_80241C18_6543C8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    pausable(rdram, ctx, t);
-    init_script(rdram, ctx, t, script_2);
-    director_actor(rdram, ctx, t, 4, s41::scene41_director2_refresh_slots_address);
-    set_slot(rdram, 0, t);
-    partner_in_slot1(rdram);
+    start_event(rdram, ctx, t, script_2, 4, s41::scene41_director2_refresh_slots_address, 0);
 }
 
 // scene41_director2_refresh_slots(task, objects)

@@ -33,6 +33,14 @@ protected:
         return static_cast<int16_t>(call(s6::atan2_13bit_address, {testbench::F32{x}, testbench::F32{z}}).v0_s32());
     }
     float factor_of(const testbench::RecordedCall& c) { return std::bit_cast<float>(c.stack[0]); }
+    // The sounds at the creature so far, the first with its volume factor; the log cleared.
+    void expect_sounds(const std::vector<uint32_t>& ids, float factor) {
+        EXPECT_EQ(a3s(more->positional), ids);
+        if (!ids.empty() && !more->positional.calls().empty()) {
+            EXPECT_EQ(factor_of(more->positional.calls()[0]), factor);
+        }
+        more->positional.clear_calls();
+    }
 };
 
 TEST_F(Scene41Combat, TheWatchChoosesByThePlayersDistance) {
@@ -121,12 +129,8 @@ TEST_F(Scene41Combat, TheReadyStateByTimerHitBitsAndRange) {
         EXPECT_EQ(more->contact.calls().back().a0, object_array) << "the objects after the frame start";
         EXPECT_EQ(more->contact.calls().back().a1, c.model);
         EXPECT_EQ(mem.u16(c.task + 0x94), r.timer_after);
-        EXPECT_EQ(a3s(more->positional), r.sounds);
-        if (!r.sounds.empty()) {
-            EXPECT_EQ(factor_of(more->positional.calls()[0]), 0.25f);
-        }
+        expect_sounds(r.sounds, 0.25f);
         retire(c.task);
-        more->positional.clear_calls();
     }
 }
 
@@ -150,12 +154,8 @@ TEST_F(Scene41Combat, TheAttackFleesOnNewHitBitsOnly) {
         call_state(cr::attack, c.task);
         EXPECT_EQ(handler(c.task), r.successor);
         EXPECT_EQ(mem.u32(c.task + 0x9C), r.bits) << "the copy of this frame's word";
-        EXPECT_EQ(a3s(more->positional), r.sounds);
-        if (!r.sounds.empty()) {
-            EXPECT_EQ(factor_of(more->positional.calls()[0]), 0.375f);
-        }
+        expect_sounds(r.sounds, 0.375f);
         retire(c.task);
-        more->positional.clear_calls();
     }
 }
 
@@ -264,12 +264,8 @@ TEST_F(Scene41Combat, TheCoolDownAndTheCloseTurn) {
         call_state(r.state, c.task);
         EXPECT_EQ(handler(c.task), r.successor);
         EXPECT_EQ(mem.u16(c.task + 0x94), r.timer_after);
-        EXPECT_EQ(a3s(more->positional), r.sounds);
-        if (!r.sounds.empty()) {
-            EXPECT_EQ(factor_of(more->positional.calls()[0]), 0.625f);
-        }
+        expect_sounds(r.sounds, 0.625f);
         retire(c.task);
-        more->positional.clear_calls();
     }
     const testbench::SceneActor c = at_origin(cr::close_turn, static_cast<int16_t>(ahead + 4096), 0.0f, 100.0f);
     call_state(cr::close_turn, c.task);
