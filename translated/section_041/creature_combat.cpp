@@ -9,10 +9,6 @@
 using namespace velquora::scene41;
 
 namespace {
-constexpr uint32_t contact_d98 = 0x80258D98;
-constexpr uint32_t contact_da4 = 0x80258DA4;
-constexpr uint32_t contact_db0 = 0x80258DB0;
-constexpr uint32_t contact_dc8 = 0x80258DC8;
 constexpr uint32_t counter = task::work_94;  // u16: the timer, or the strike window
 constexpr uint32_t previous_contact = 0x9C;
 constexpr uint32_t pause_then_roam = 0x80243AF0;
@@ -54,7 +50,7 @@ void strike(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, bo
 bool strike_collisions(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects) {
     model_collision_masked(rdram, ctx, t, objects, 0xE3F001);
     {
-        const uint32_t r = own41(contact_dc8);
+        const uint32_t r = own41(contact::dc8);
         GuestFrame frame(ctx, 0x20);
         if (call_guest(rdram, ctx, s11::test_task_contact_once_b, objects, actor_model(rdram, t), load_u32(rdram, r),
                        load_u32(rdram, r + 4), load_u32(rdram, r + 8), uint32_t{10}, uint32_t{0x1C0FFE}) != 0)
@@ -72,7 +68,7 @@ ZEPHR_FUNC void func_80242E5C_65560C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     work_flags_or(rdram, t, 0x80);
     if (creature_frame_start(rdram, ctx, t)) return;
-    if (contact_pending(rdram, ctx, t, objects, contact_da4, 10)) return;
+    if (contact_pending(rdram, ctx, t, objects, contact::da4, 10)) return;
     work_flags_or(rdram, t, 0x80);
     model_collision(rdram, ctx, t, objects);
     if (!near_player(rdram, ctx, t, 234.0f)) return arm_clear_to(rdram, ctx, t, s41::scene41_creature_face_player_address);
@@ -86,7 +82,7 @@ ZEPHR_FUNC void func_80242FE0_655790(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (creature_frame_start(rdram, ctx, t)) return;
-    if (contact_step(rdram, ctx, t, objects, contact_da4, 10).stop) return;
+    if (contact_step(rdram, ctx, t, objects, contact::da4, 10).stop) return;
     if (faces_player(rdram, ctx, t)) {
         arm(rdram, t);
         sound_at_creature(rdram, ctx, t, 1642, 0x8025BF60);
@@ -100,7 +96,7 @@ ZEPHR_FUNC void func_8024312C_6558DC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (creature_frame_start(rdram, ctx, t)) return;
-    const ContactStep s = contact_step(rdram, ctx, t, objects, contact_d98, 10);
+    const ContactStep s = contact_step(rdram, ctx, t, objects, contact::d98, 10);
     if (s.stop || !s.collided) return;
     work_flags_or(rdram, t, 0x80);
     arm(rdram, t);
@@ -113,7 +109,7 @@ ZEPHR_FUNC void func_802431FC_6559AC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (creature_frame_start(rdram, ctx, t)) return;
-    if (contact_step(rdram, ctx, t, objects, contact_db0, 10).stop) return;
+    if (contact_step(rdram, ctx, t, objects, contact::db0, 10).stop) return;
     const uint16_t c = timer(rdram, t);
     if (c == 0) {
         set_timer(rdram, t, 0xFFFF);
@@ -168,7 +164,7 @@ ZEPHR_FUNC void func_8024368C_655E3C(uint8_t* rdram, zephr_context* ctx) {
         set_timer(rdram, t, 64);
         return install41(rdram, ctx, t, s41::scene41_creature_swing_address);
     }
-    if (contact_step(rdram, ctx, t, objects, contact_db0, 10).stop) return;
+    if (contact_step(rdram, ctx, t, objects, contact::db0, 10).stop) return;
     const uint16_t c = timer(rdram, t);
     if (c != 0) {
         set_timer(rdram, t, c - 1u);
@@ -184,7 +180,7 @@ ZEPHR_FUNC void func_802437C4_655F74(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (creature_frame_start(rdram, ctx, t)) return;
-    if (contact_step(rdram, ctx, t, objects, contact_da4, 5).stop) return;
+    if (contact_step(rdram, ctx, t, objects, contact::da4, 5).stop) return;
     if (turn_toward_player(rdram, ctx, t, 64)) return;
     sound_at_creature(rdram, ctx, t, 1645, 0x8025BF70);
     arm(rdram, t);

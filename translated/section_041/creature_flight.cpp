@@ -10,12 +10,6 @@
 using namespace velquora::scene41;
 
 namespace {
-constexpr uint32_t contact_d80 = 0x80258D80;
-constexpr uint32_t contact_d98 = 0x80258D98;
-constexpr uint32_t contact_da4 = 0x80258DA4;
-constexpr uint32_t contact_dd4 = 0x80258DD4;
-constexpr uint32_t contact_de0 = 0x80258DE0;
-constexpr uint32_t contact_dec = 0x80258DEC;
 constexpr uint32_t stun_camera_tag = 0x8025BECC;
 constexpr uint32_t counter = task::work_94;  // u16
 
@@ -59,14 +53,14 @@ void remove_registry(uint8_t* rdram, zephr_context* ctx, uint32_t objects) {
 ZEPHR_FUNC void func_80243AF0_6562A0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (counted_out(rdram, ctx, t, objects, contact_d80, 10)) install41(rdram, ctx, t, creature::watch);
+    if (counted_out(rdram, ctx, t, objects, contact::d80, 10)) install41(rdram, ctx, t, creature::watch);
 }
 
 // scene41_creature_flee_await_landing(task, objects): a collision: the wait for contact
 ZEPHR_FUNC void func_80243B94_656344(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    flee_wait(rdram, ctx, t, objects, contact_dd4, creature::flee_await_contact);
+    flee_wait(rdram, ctx, t, objects, contact::dd4, creature::flee_await_contact);
 }
 
 // scene41_creature_flee_await_contact(task, objects): a collision: the turn away from the main actor
@@ -74,7 +68,7 @@ ZEPHR_FUNC void func_80243C54_656404(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     work_flags_or(rdram, t, 0x80);
-    flee_wait(rdram, ctx, t, objects, contact_d98, s41::scene41_creature_turn_from_actor_address);
+    flee_wait(rdram, ctx, t, objects, contact::d98, s41::scene41_creature_turn_from_actor_address);
 }
 
 // scene41_creature_turn_from_actor(task, objects): its back turned to the main actor: a rest of 128 + rng(64)
@@ -83,7 +77,7 @@ ZEPHR_FUNC void func_80243D20_6564D0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     work_flags_or(rdram, t, 0x80);
     if (pushed(rdram, ctx, t)) return;
-    if (header(rdram, ctx, t, objects, contact_da4).stop) return;
+    if (header(rdram, ctx, t, objects, contact::da4).stop) return;
     // The game reads the main actor through its task word without a test; with
     // no main actor (or no object) the turn is skipped and counts as done.
     const uint32_t a = first_part_record(rdram, var_u32(rdram, bss::actor_task));
@@ -140,7 +134,7 @@ ZEPHR_FUNC void func_80243F68_656718(uint8_t* rdram, zephr_context* ctx) {
     const bool plain = (load_u16(rdram, game_state + 0x30) & 0x0002) != 0;
     tint(rdram, t, objects, plain ? 255 : 180, plain ? 255 : 100);
     const bool limit_passed = static_cast<int32_t>(var_u32(rdram, bss::hit_limit)) < var_u8(rdram, bss::creature_hits);
-    const ContactStep s = header(rdram, ctx, t, objects, limit_passed ? contact_dec : contact_de0);
+    const ContactStep s = header(rdram, ctx, t, objects, limit_passed ? contact::dec : contact::de0);
     if (s.stop || !s.collided) return;
     arm(rdram, t);
     work_flags_clear(rdram, t, 0x80);
@@ -153,7 +147,7 @@ ZEPHR_FUNC void func_80243F68_656718(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802442FC_656AAC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (header(rdram, ctx, t, objects, contact_da4).stop) return;
+    if (header(rdram, ctx, t, objects, contact::da4).stop) return;
     if (faces_player(rdram, ctx, t)) {
         arm(rdram, t);
         set_var_u8(rdram, bss::follow_camera_on, 1);

@@ -6,9 +6,6 @@
 using namespace velquora::scene41;
 
 namespace {
-constexpr uint32_t rest_record = 0x80258D8C;
-constexpr uint32_t touch_record = 0x80258D80;
-constexpr uint32_t stand_record = 0x80258DA4;
 constexpr uint32_t wake_sound_factor = 0x8025BF5C;
 constexpr uint32_t white_display = 0x80258DF8;
 constexpr uint32_t counter = task::work_94;  // u16
@@ -18,7 +15,7 @@ constexpr uint32_t counter = task::work_94;  // u16
 ZEPHR_FUNC void func_802429C0_655170(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (contact_step(rdram, ctx, t, objects, rest_record, 20).stop) return;
+    if (contact_step(rdram, ctx, t, objects, contact::d8c, 20).stop) return;
     if (!flag_test(rdram, ctx, 318)) return;
     arm(rdram, t);
     store_u16(rdram, t + counter, 80);
@@ -29,7 +26,7 @@ ZEPHR_FUNC void func_802429C0_655170(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80242A5C_65520C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!counted_out(rdram, ctx, t, objects, stand_record, 10)) return;
+    if (!counted_out(rdram, ctx, t, objects, contact::da4, 10)) return;
     sound_at_creature(rdram, ctx, t, 1640, wake_sound_factor);
     install41(rdram, ctx, t, s41::scene41_creature_wait_touch_address);
 }
@@ -38,14 +35,14 @@ ZEPHR_FUNC void func_80242A5C_65520C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80242B30_6552E0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    on_collision(rdram, ctx, t, objects, touch_record, 20, 160, s41::scene41_creature_touch_delay_address);
+    on_collision(rdram, ctx, t, objects, contact::d80, 20, 160, s41::scene41_creature_touch_delay_address);
 }
 
 // scene41_creature_touch_delay(task, objects): 160 counted frames
 ZEPHR_FUNC void func_80242BC4_655374(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (counted_out(rdram, ctx, t, objects, stand_record, 20))
+    if (counted_out(rdram, ctx, t, objects, contact::da4, 20))
         install41(rdram, ctx, t, s41::scene41_creature_wait_flag_320_address);
 }
 
@@ -55,7 +52,7 @@ ZEPHR_FUNC void func_80242C60_655410(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     const uint32_t root = first_part_record(rdram, t);
     if (!missing(root)) store_u16(rdram, root + kind::yaw, 4096);
-    if (contact_step(rdram, ctx, t, objects, rest_record, 20).stop) return;
+    if (contact_step(rdram, ctx, t, objects, contact::d8c, 20).stop) return;
     if (!flag_test(rdram, ctx, 320)) return;
     const uint32_t model = actor_model(rdram, t);
     const uint32_t n = missing(model) ? 0 : load_u16(rdram, model + part_count);
@@ -73,7 +70,7 @@ ZEPHR_FUNC void func_80242D98_655548(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     const uint32_t model = actor_model(rdram, t);
-    const uint32_t r = own41(stand_record);
+    const uint32_t r = own41(contact::da4);
     if (!missing(model))
         for (uint32_t i = 0; i < 3; ++i) store_u32(rdram, model + 0x1C + 4 * i, load_u32(rdram, r + 4 * i));
     arm(rdram, t);

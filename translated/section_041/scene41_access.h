@@ -218,6 +218,19 @@ inline void work_flags_clear(uint8_t* rdram, uint32_t task_address, uint32_t bit
     store_u32(rdram, task_address + task::work_flags, load_u32(rdram, task_address + task::work_flags) & ~bits);
 }
 
+// The creature's contact records (`scene41_creature_contact_specs`: three words each, passed by value).
+namespace contact {
+inline constexpr uint32_t d80 = 0x80258D80;
+inline constexpr uint32_t d8c = 0x80258D8C;
+inline constexpr uint32_t d98 = 0x80258D98;
+inline constexpr uint32_t da4 = 0x80258DA4;
+inline constexpr uint32_t db0 = 0x80258DB0;
+inline constexpr uint32_t dc8 = 0x80258DC8;
+inline constexpr uint32_t dd4 = 0x80258DD4;
+inline constexpr uint32_t de0 = 0x80258DE0;
+inline constexpr uint32_t dec = 0x80258DEC;
+}  // namespace contact
+
 // The creature's handlers that its states hand over to.
 namespace creature {
 inline constexpr uint32_t end = 0x80243F08;
