@@ -178,7 +178,13 @@ TEST_F(Scene41Props, TheGateLeavesSwingOpenThenAskForTheExitUntilAccepted) {
     EXPECT_EQ(mem.u16(game_state + 0x06), 1024);
     EXPECT_EQ(mem.u16(game_state + 0x04), 0) << "refused while the loader is busy";
     mem.write_u8(loader_busy, 0);
+    mem.write_u8(game_state + 0x17D, 1);  // another request pending
+    frames(2);
+    EXPECT_EQ(mem.u16(game_state + 0x04), 0) << "refused while another request is pending";
+    mem.write_u8(game_state + 0x17D, 0);
     frame();
+    EXPECT_EQ(mem.u8(game_state + 0x17C), 30) << "mode 30";
+    EXPECT_EQ(mem.u8(game_state + 0x17D), 1);
     EXPECT_EQ(mem.u16(game_state + 0x04), 56);
     EXPECT_EQ(mem.u8(game_state + 0x165), 6);
     EXPECT_EQ(mem.u8(game_state + 0x166), 1);
