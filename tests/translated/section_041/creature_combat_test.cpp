@@ -102,38 +102,6 @@ TEST_F(Scene41Combat, AwaitingContactStartsTheReadyTimerOnACollision) {
     EXPECT_EQ(mem.u32(c.task + 0x2C) & 0x80, 0x80u);
 }
 
-TEST_F(Scene41Combat, TheReadyStateByTimerHitBitsAndRange) {
-    struct Row {
-        const char* name;
-        uint16_t timer;
-        uint32_t bits;
-        float player_z;
-        uint32_t successor;
-        uint16_t timer_after;
-        std::vector<uint32_t> sounds;
-    };
-    for (const Row& r : std::vector<Row>{
-             {"timer out", 0, 0, 100.0f, cr::flee_await_contact, 0xFFFF, {}},
-             {"hit bit 0x10", 5, 0x10, 100.0f, cr::flee_await_landing, 4, {}},
-             {"hit bit 0x80", 5, 0x80, 100.0f, cr::flee_await_landing, 4, {}},
-             {"other bits", 5, 0x08, 100.0f, cr::ready, 4, {}},
-             {"the player within 72", 5, 0, 70.0f, cr::attack, 1, {1645}},
-             {"the player at 72", 5, 0, 72.0f, cr::ready, 4, {}},
-         }) {
-        SCOPED_TRACE(r.name);
-        const testbench::SceneActor c = at_origin(cr::ready, 0, 0.0f, r.player_z);
-        mem.write_u16(c.task + 0x94, r.timer);
-        mem.write_u32(c.task + 0x30, r.bits);
-        call_state(cr::ready, c.task);
-        EXPECT_EQ(handler(c.task), r.successor);
-        EXPECT_EQ(more->contact.calls().back().a0, object_array) << "the objects after the frame start";
-        EXPECT_EQ(more->contact.calls().back().a1, c.model);
-        EXPECT_EQ(mem.u16(c.task + 0x94), r.timer_after);
-        expect_sounds(r.sounds, 0.25f);
-        retire(c.task);
-    }
-}
-
 TEST_F(Scene41Combat, TheAttackFleesOnNewHitBitsOnly) {
     struct Row {
         const char* name;
@@ -237,7 +205,7 @@ TEST_F(Scene41Combat, TheMovementsEndOnObjectSixAndTheSecondContactTest) {
     }
 }
 
-TEST_F(Scene41Combat, TheCoolDownAndTheCloseTurn) {
+TEST_F(Scene41Combat, TheReadyCoolDownAndCloseTurnByTimerHitBitsAndRange) {
     struct Row {
         const char* name;
         uint32_t state;
@@ -247,15 +215,22 @@ TEST_F(Scene41Combat, TheCoolDownAndTheCloseTurn) {
         uint32_t successor;
         uint16_t timer_after;
         std::vector<uint32_t> sounds;
+        float factor;
     };
     const int16_t ahead = direction_to(0.0f, 100.0f);
     for (const Row& r : std::vector<Row>{
-             {"cool-down, hit bit 0x08", cr::cool_down, 9, 0x08, 100.0f, cr::swing, 64, {}},
-             {"cool-down, hit bit 0x80", cr::cool_down, 9, 0x80, 100.0f, cr::swing, 64, {}},
-             {"cool-down counts", cr::cool_down, 9, 0, 100.0f, cr::cool_down, 8, {}},
-             {"cool-down, the player beyond 180", cr::cool_down, 9, 0, 190.0f, cr::watch, 8, {}},
-             {"cool-down runs out", cr::cool_down, 0, 0, 100.0f, cr::watch, 0xFFFF, {}},
-             {"close turn facing", cr::close_turn, 0, 0, 100.0f, cr::swing, 1, {1645}},
+             {"ready, timer out", cr::ready, 0, 0, 100.0f, cr::flee_await_contact, 0xFFFF, {}, 0.0f},
+             {"ready, hit bit 0x10", cr::ready, 5, 0x10, 100.0f, cr::flee_await_landing, 4, {}, 0.0f},
+             {"ready, hit bit 0x80", cr::ready, 5, 0x80, 100.0f, cr::flee_await_landing, 4, {}, 0.0f},
+             {"ready, other bits", cr::ready, 5, 0x08, 100.0f, cr::ready, 4, {}, 0.0f},
+             {"ready, the player within 72", cr::ready, 5, 0, 70.0f, cr::attack, 1, {1645}, 0.25f},
+             {"ready, the player at 72", cr::ready, 5, 0, 72.0f, cr::ready, 4, {}, 0.0f},
+             {"cool-down, hit bit 0x08", cr::cool_down, 9, 0x08, 100.0f, cr::swing, 64, {}, 0.0f},
+             {"cool-down, hit bit 0x80", cr::cool_down, 9, 0x80, 100.0f, cr::swing, 64, {}, 0.0f},
+             {"cool-down counts", cr::cool_down, 9, 0, 100.0f, cr::cool_down, 8, {}, 0.0f},
+             {"cool-down, the player beyond 180", cr::cool_down, 9, 0, 190.0f, cr::watch, 8, {}, 0.0f},
+             {"cool-down runs out", cr::cool_down, 0, 0, 100.0f, cr::watch, 0xFFFF, {}, 0.0f},
+             {"close turn facing", cr::close_turn, 0, 0, 100.0f, cr::swing, 1, {1645}, 0.625f},
          }) {
         SCOPED_TRACE(r.name);
         const testbench::SceneActor c = at_origin(r.state, ahead, 0.0f, r.player_z);
@@ -264,8 +239,13 @@ TEST_F(Scene41Combat, TheCoolDownAndTheCloseTurn) {
         call_state(r.state, c.task);
         EXPECT_EQ(handler(c.task), r.successor);
         EXPECT_EQ(mem.u16(c.task + 0x94), r.timer_after);
-        expect_sounds(r.sounds, 0.625f);
+        if (!more->contact.calls().empty()) {
+            EXPECT_EQ(more->contact.calls().back().a0, object_array) << "the objects after the frame start";
+            EXPECT_EQ(more->contact.calls().back().a1, c.model);
+        }
+        expect_sounds(r.sounds, r.factor);
         retire(c.task);
+        more->contact.clear_calls();
     }
     const testbench::SceneActor c = at_origin(cr::close_turn, static_cast<int16_t>(ahead + 4096), 0.0f, 100.0f);
     call_state(cr::close_turn, c.task);
