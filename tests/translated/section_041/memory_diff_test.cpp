@@ -164,7 +164,12 @@ TEST_F(Scene41MemoryDiff, EveryStateWritesOnlyItsFields) {
         {"gate wait", 0x80242048, [this](const SceneActor& a) { mem.write_u16(a.task + 0x90, 1); },
          [](const SceneActor& a) { return std::vector<GuestRange>{{a.task + 0x92, 2}}; }, 0x80242080},
         {"gate open, the exit request", 0x80242080, none,
-         [](const SceneActor&) { return std::vector<GuestRange>{{game_state, 0x200}}; }, 0},
+         [](const SceneActor&) {
+             // +0x06 = 1024, then the request: the scene, the two bytes, the mode, pending, the class, the fifth byte.
+             return std::vector<GuestRange>{{game_state + 0x04, 4}, {game_state + 0x165, 2}, {game_state + 0x17C, 2},
+                                            {game_state + 0x17F, 2}};
+         },
+         0},
         {"creature start", cr::start, none,
          [&](const SceneActor& a) {
              return std::vector<GuestRange>{{a.task + 0x28, 2}, work(a), armed(a), var_range(0x8025C6E0, 0x48),
