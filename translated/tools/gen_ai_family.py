@@ -23,7 +23,7 @@ import re
 import sys
 
 sys.dont_write_bytecode = True  # the import below would leave a cache in the source tree
-from row_tables import RowError, read_rows  # noqa: E402
+from row_tables import RowError, read_rows, write_generated  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 GENERATED_NAME = 'ai_family_members.cpp'
@@ -234,28 +234,7 @@ def main():
         print(f'gen_ai_family: {error}', file=sys.stderr)
         return 1
     files = outputs(members)
-    changed = []
-    for path, text in sorted(files.items()):
-        old = None
-        if os.path.exists(path):
-            with open(path, encoding='utf-8') as f:
-                old = f.read()
-        if old != text:
-            changed.append(path)
-            if not options.check:
-                os.makedirs(os.path.dirname(path), exist_ok=True)
-                with open(path + '.tmp', 'w', encoding='utf-8') as f:
-                    f.write(text)
-                os.replace(path + '.tmp', path)
-    removed = stale_generated(files)
-    if not options.check:
-        for path in removed:
-            os.remove(path)
-    if options.check and (changed or removed):
-        for path in changed + removed:
-            print(f'gen_ai_family: {os.path.relpath(path, ROOT)} is out of date', file=sys.stderr)
-        return 1
-    return 0
+    return write_generated(files, stale_generated(files), options.check, 'gen_ai_family', ROOT)
 
 
 if __name__ == '__main__':
