@@ -216,12 +216,8 @@ void with_objects_of(uint8_t* rdram, zephr_context* ctx, uint32_t other, uint32_
     refill_objects(rdram, ctx, task);
 }
 
-// The guard every combat state handler opens with. Down hands the task to
-// the fight layer's stance action; a fight phase of 10 or more stops the
-// handler (handing the task to its stance sequence unless the phase is 15,
-// when the stance sequence is part of the guard); class bits 5 hand it to the
-// fight layer's action task when the handler checks them here. True when the
-// handler must stop.
+// The guard every combat state handler opens with: true when the handler
+// must stop (the task was handed on, or the fight is frozen).
 enum class PhaseRule { stance_sequence, freeze_only };
 struct GuardForm {
     PhaseRule phase = PhaseRule::stance_sequence;

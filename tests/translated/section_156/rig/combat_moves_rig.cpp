@@ -87,6 +87,8 @@ void CombatMovesTest::SetUp() {
     Section156Test::SetUp();
     model_motion = std::make_unique<ModelMotion>();
     combat = std::make_unique<CombatNeighbours>();
+    mem.write_u32(object_a + 0x18, task_a);  // the owning task, which the part-value services follow
+    mem.write_u32(object_b + 0x18, task_b);
     mem.write_u32(task_a + 0x68, pad_of(task_a));
     mem.write_u32(task_b + 0x68, pad_of(task_b));
     for (uint32_t i = 0; i < 12; i += 4) {
@@ -154,6 +156,7 @@ void CombatMovesTest::give_parts_to_a() {
         for (uint32_t k = 0; k < 0x40; k += 4) mem.write_u32(object + k, 0);
         for (uint32_t k = 0; k < 0x80; k += 4) mem.write_u32(part_kind_record(i) + k, 0);
         mem.write_u32(object + 0x2C, part_kind_record(i));
+        mem.write_u32(object + 0x18, task_a);
         mem.write_u32(previous + 0x10, object);
         previous = object;
     }
