@@ -85,6 +85,9 @@ ZEPHR_FUNC void func_80360BDC_8047FC(uint8_t* rdram, zephr_context* ctx) {
     marker(rdram, own, 0);
     const uint16_t settling = object_type(rdram, task) != type_285 ? static_cast<uint16_t>(settle_facing(rdram, ctx, task, objects)) : 0;
     if (in_action(rdram, opp) || settling != 0) return;
+    // The selector is back on the own side before the clamp, so the clamp acts
+    // on the own record; the steps give this order even where the opponent's
+    // record might have been meant.
     select_side(rdram, own_side(rdram, task));
     store_u8(rdram, own + rec::hold_path, 0);
     if (load_u8(rdram, opp + rec::hold_request) != 0) {
