@@ -125,13 +125,13 @@ ZEPHR_FUNC void func_80360394_803FB4(uint8_t* rdram, zephr_context* ctx) {
 
 // get_strike_limb_position(out, task, part array): the limb of the current
 // strike, slots 0-1 and 2-3 exchanged for a mirrored combatant. Without a
-// strike entry the result is left as it was.
+// strike entry the result is left as it was (the strike's handler reports it).
 ZEPHR_FUNC void func_80360400_804020(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t out = arg_u32(ctx, 0), task = arg_u32(ctx, 1), objects = arg_u32(ctx, 2);
     const uint32_t record = record_of(rdram, task);
     GuestFrame frame(ctx, 0x18);
     const uint32_t entry = combatant_strike_entry(rdram, ctx, record);
-    if (missing(entry)) return report_missing_strike_entry(rdram, "get_strike_limb_position", record);
+    if (missing(entry)) return;
     uint32_t slot = load_u8(rdram, entry + strike_entry::limb_slot);
     if (mirrored(rdram, record) && slot < 4) slot ^= 1;
     call_guest(rdram, ctx, s156::get_limb_part_position, out, task, objects, slot);

@@ -308,7 +308,12 @@ TEST_F(Clinch, BothBlendsCompleteTogetherThenBothMotionsEndTogether) {
         EXPECT_EQ(mem.u32(model_b + 0x1C), from_behind ? 0x019000C3u : 0x019000B0u);
         // The held motion ends two frames later than the holder's: the loop waits for both.
         model_motion->last_frame[mem.u32(model_b + 0x1C)] = 8;
-        for (int f = 0; f < 7; ++f) frame();
+        combat->cast.script_returns({1, 0, 1, 1}, 0);  // walls on some paths: the opponent moves, or nobody
+        for (int f = 0; f < 7; ++f) {
+            const size_t casts = combat->cast.calls().size();
+            frame();
+            EXPECT_LE(combat->cast.calls().size() - casts, 2u) << "at most two casts a frame for the tied pair";
+        }
         EXPECT_EQ(handler_of(task_a), clinch_settle) << "only the holder's motion has ended";
         frame();
         EXPECT_EQ(handler_of(task_a), hold_control_handler);
