@@ -31,9 +31,8 @@ ZEPHR_FUNC void func_80363340_806F60(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     const uint32_t own = record_of(rdram, task), opp = opponent_record_of(rdram, task), model = model_of(rdram, task);
     GuestFrame frame(ctx, 0x20);
-    select_side(rdram, own_side(rdram, task));
-    const uint32_t entry = entry_or_end(rdram, ctx, task, "chain_strike_active_handler");
-    if (missing(entry)) return marker(rdram, own, 4);
+    const uint32_t entry = active_strike_entry(rdram, ctx, task, "chain_strike_active_handler");
+    if (missing(entry)) return;
     const uint32_t pad = load_u32(rdram, task + task_pad);
     const bool a_held = !missing(pad) && (load_u16(rdram, pad + pad_held) & button_a) != 0;
     if (game_u8(rdram, reactions_allowed) != 0 && !a_held && object_type(rdram, task) != type_285 &&
@@ -44,9 +43,7 @@ ZEPHR_FUNC void func_80363340_806F60(uint8_t* rdram, zephr_context* ctx) {
     } else {
         side_byte(rdram, ctx, task, 1);
     }
-    frame.set_stack_argument(rdram, 0x10, opp);
-    set_arguments(rdram, ctx, task, objects, entry, own);
-    s156::open_strike_window(rdram, ctx);
+    open_window(rdram, ctx, task, objects, entry);
     if (load_u8(rdram, own + rec::contact_state) >= 2 && load_u8(rdram, own + rec::contact_handled) == 0) {
         store_u8(rdram, own + rec::contact_handled, 1);
         end_parts(rdram, ctx, task, objects, own);

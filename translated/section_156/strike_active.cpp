@@ -29,9 +29,8 @@ ZEPHR_FUNC void func_80361BCC_8057EC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     const uint32_t own = record_of(rdram, task), opp = opponent_record_of(rdram, task), model = model_of(rdram, task);
     GuestFrame frame(ctx, 0x20);
-    select_side(rdram, own_side(rdram, task));
-    const uint32_t entry = entry_or_end(rdram, ctx, task, "strike_active_handler");
-    if (missing(entry)) return marker(rdram, own, 4);
+    const uint32_t entry = active_strike_entry(rdram, ctx, task, "strike_active_handler");
+    if (missing(entry)) return;
     const uint8_t action = load_u8(rdram, own + rec::action);
     if (reaction_may_start(rdram, task, model, entry)) {
         const bool drawn_out = load_u8(rdram, model + model_kind) >= 2 && call_guest(rdram, ctx, s11::rng_next, 3u) > 0;
@@ -42,9 +41,7 @@ ZEPHR_FUNC void func_80361BCC_8057EC(uint8_t* rdram, zephr_context* ctx) {
     } else {
         side_byte(rdram, ctx, task, 1);
     }
-    frame.set_stack_argument(rdram, 0x10, opp);
-    set_arguments(rdram, ctx, task, objects, entry, own);
-    s156::open_strike_window(rdram, ctx);
+    open_window(rdram, ctx, task, objects, entry);
     if (load_u8(rdram, own + rec::contact_state) >= 2 && load_u8(rdram, own + rec::contact_handled) == 0) {
         store_u8(rdram, own + rec::contact_handled, 1);
         end_parts(rdram, ctx, task, objects, own);

@@ -91,6 +91,13 @@ inline void set_reaction_budget(uint8_t* rdram, uint32_t model, uint32_t entry) 
 inline void start_reaction(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
     call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_156::start_reaction_camera_shot_address), task, 1.0f);
 }
+// open_strike_window for the task's own and opponent records.
+inline void open_window(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects, uint32_t entry) {
+    GuestFrame frame(ctx, 0x18);
+    frame.set_stack_argument(rdram, 0x10, opponent_record_of(rdram, task));
+    set_arguments(rdram, ctx, task, objects, entry, record_of(rdram, task));
+    velquora::section_156::open_strike_window(rdram, ctx);
+}
 inline void install_end(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
     install(rdram, ctx, task, velquora::section_156::end_combatant_strike_handler_address);
 }
@@ -102,6 +109,14 @@ inline uint32_t entry_or_end(uint8_t* rdram, zephr_context* ctx, uint32_t task, 
         report_missing_strike_entry(rdram, where, own);
         install_end(rdram, ctx, task);
     }
+    return entry;
+}
+// The opening of the active strike handlers: the side selector on the own
+// side and the strike entry; without one the strike ends (frame marker 4).
+inline uint32_t active_strike_entry(uint8_t* rdram, zephr_context* ctx, uint32_t task, const char* where) {
+    select_side(rdram, own_side(rdram, task));
+    const uint32_t entry = entry_or_end(rdram, ctx, task, where);
+    if (missing(entry)) marker(rdram, record_of(rdram, task), 4);
     return entry;
 }
 inline bool opponent_down(const uint8_t* rdram, uint32_t task) { return is_down(rdram, opponent_record_of(rdram, task)); }

@@ -101,7 +101,7 @@ protected:
     void SetUp() override {
         CombatMovesTest::SetUp();
         give_parts_to_a();
-        for (uint32_t i = 0; i < 8; ++i) mem.write_u16(limb_parts + 2 * i, static_cast<uint16_t>(20 + i));
+        write_limb_parts();
         write_descriptor(1, 0x01900040);
         write_descriptor(2, 0x01900041);
         write_descriptor(3, 0x01900042);

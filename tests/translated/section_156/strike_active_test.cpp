@@ -30,9 +30,7 @@ class StrikeFlow : public CombatMovesTest {
 protected:
     void SetUp() override {
         CombatMovesTest::SetUp();
-        give_parts_to_a();
-        for (uint32_t i = 0; i < 8; ++i) mem.write_u16(limb_parts + 2 * i, static_cast<uint16_t>(20 + i));
-        mem.write_u8(gs + 0x1031, 5);
+        ready_striker();
         write_descriptor(1, strike_motion, 0, 0);
         write_descriptor(2, recovery_motion, 0, 0);
         write_descriptor(3, follow_motion, 0, 0);

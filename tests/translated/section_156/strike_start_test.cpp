@@ -21,9 +21,7 @@ class StrikeStart : public CombatMovesTest {
 protected:
     void SetUp() override {
         CombatMovesTest::SetUp();
-        give_parts_to_a();
-        for (uint32_t i = 0; i < 8; ++i) mem.write_u16(limb_parts + 2 * i, static_cast<uint16_t>(20 + i));
-        mem.write_u8(gs + 0x1031, 5);
+        ready_striker();
     }
     uint8_t mirror(uint32_t record) const { return (mem.u8(record + 0x31) >> 5) & 3; }
 };

@@ -170,7 +170,7 @@ TEST_F(StrikeTable, AMirroredCombatantTakesThePartnersFactorAndRowButItsOwnSourc
 
 TEST_F(StrikeTable, LimbPositionsSwapSlotsForAMirroredCombatant) {
     // The rig's part position: root + (p, 2p, -p); limb part of slot i = 20 + i.
-    for (uint32_t i = 0; i < 8; ++i) mem.write_u16(limb_parts + 2 * i, static_cast<uint16_t>(20 + i));
+    write_limb_parts();
     place(kind_a, 100.0f, 0.0f, 50.0f);
     testbench::call_guest(rdram(), &ctx, get_limb_part_position, {out, task_a, object_array, 3u});
     EXPECT_EQ(mem.f32(out), 123.0f);
@@ -221,7 +221,7 @@ TEST_F(StrikeTable, PointSideQuadrantsAroundTheOpponentsYaw) {
 }
 
 TEST_F(StrikeTable, StrikeSideIsTheLimbsMovementSinceItsLastUpdate) {
-    for (uint32_t i = 0; i < 8; ++i) mem.write_u16(limb_parts + 2 * i, static_cast<uint16_t>(20 + i));
+    write_limb_parts();
     write_strike_table({{.action = 0, .slot = 0}});
     place(kind_a, 0.0f, 0.0f, 0.0f);
     place(kind_b, 0.0f, 0.0f, 40.0f, 6144);

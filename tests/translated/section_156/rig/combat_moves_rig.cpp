@@ -163,6 +163,10 @@ void CombatMovesTest::give_parts_to_a() {
     mem.write_u16(model_a + 0x0C, static_cast<uint16_t>(part_count));
 }
 
+void CombatMovesTest::write_limb_parts() {
+    for (uint32_t i = 0; i < 8; ++i) mem.write_u16(limb_parts + 2 * i, static_cast<uint16_t>(20 + i));
+}
+
 void CombatMovesTest::press(uint32_t task, uint16_t pressed, uint16_t held, int16_t x, int16_t y) {
     mem.write_u16(pad_of(task) + 2, held);
     mem.write_u16(pad_of(task) + 4, pressed);

@@ -101,6 +101,14 @@ protected:
     void write_descriptor(uint32_t k, uint32_t id, uint32_t next = 0, uint16_t start_frame = 0, uint16_t flags = 0);
     // Task a's model with 25 parts: its root object and 24 more in its object list.
     void give_parts_to_a();
+    // The limb part table's sentinel: slot i names body part 20 + i.
+    void write_limb_parts();
+    // Task a as a striker: its 25 parts, the limb parts and fight phase 5.
+    void ready_striker() {
+        give_parts_to_a();
+        write_limb_parts();
+        mem.write_u8(gs + 0x1031, 5);
+    }
     uint16_t part_flags(uint32_t i) const { return mem.u16(part_kind_record(i) + 0x6C); }
     // The pad of a task at pad_of(task) (task word +0x68).
     uint32_t pad_of(uint32_t task) const { return task == task_a ? 0x80305000 : 0x80305100; }
