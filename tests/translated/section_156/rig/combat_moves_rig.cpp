@@ -6,6 +6,7 @@
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_020.h"
+#include "velquora/section_156.h"
 #include "zephr/memory.h"
 
 namespace section156_rig {
@@ -64,7 +65,9 @@ ModelMotion::ModelMotion()
 }
 
 CombatNeighbours::CombatNeighbours()
-    : face_side(s20::face_side_direction_address, s20::face_side_direction),
+    : move(velquora::section_156::spawn_move_effect_address, velquora::section_156::spawn_move_effect),
+      reaction(velquora::section_156::start_reaction_camera_shot_address, velquora::section_156::start_reaction_camera_shot),
+      face_side(s20::face_side_direction_address, s20::face_side_direction),
       character_request(s20::make_character_motion_request_address, s20::make_character_motion_request),
       character_index(s20::find_character_motion_index_address, s20::find_character_motion_index),
       cast(s11::raycast_nearest_skip_surfaces_1_address, s11::raycast_nearest_skip_surfaces_1) {

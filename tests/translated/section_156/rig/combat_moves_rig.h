@@ -54,9 +54,11 @@ struct CombatNeighbours {
     testbench::RecordingFake rotate_bounds{testbench::SectionAddress{20, 0x80224E00}};
     testbench::RecordingFake gesture{testbench::SectionAddress{20, 0x8022518C}};
     testbench::RecordingFake singleton_task{testbench::SectionAddress{20, 0x80236744}};
-    // Section 156's neighbours written elsewhere.
-    testbench::RecordingFake move{testbench::SectionAddress{156, 0x803711E8}};      // start_combatant_move
-    testbench::RecordingFake reaction{testbench::SectionAddress{156, 0x80374F04}};  // start_combatant_reaction
+    // Section 156's neighbours written elsewhere. The move effect and the
+    // reaction shot are recorded on their entries, so that they stay stand-ins
+    // once they are written.
+    testbench::PatchedEntryFake move;      // spawn_move_effect (start_combatant_move)
+    testbench::PatchedEntryFake reaction;  // start_reaction_camera_shot (start_combatant_reaction)
     testbench::RecordingFake push_from_strike{testbench::SectionAddress{156, 0x80367288}};
     testbench::RecordingFake contact_feedback{testbench::SectionAddress{156, 0x803673B4}};
     testbench::RecordingFake paired_action{testbench::SectionAddress{156, 0x80367914}};
