@@ -71,6 +71,32 @@ inline constexpr uint32_t push_frames = 0x365;         // u8
 inline constexpr uint32_t push_vector = 0x368;         // f32 x 3
 inline constexpr uint32_t mode_byte = 0x390;           // u8: posture mode 1, 2, 4, 5
 inline constexpr uint32_t end_flag = 0x394;            // u8
+// The fields of the grabs, holds and strikes.
+inline constexpr uint32_t gauge = 0x06;                // s16: 0..500
+inline constexpr uint32_t strength = 0x08;             // s16: compared with +0x302
+inline constexpr uint32_t strike_factor_low = 0x18;    // f32: actions below 14, limb slots 0-1
+inline constexpr uint32_t strike_factor_high = 0x1C;   // f32: actions from 14, limb slots 2 and up
+inline constexpr uint32_t status_byte_2 = 0x32;        // u8: bits 8-15 (action stage 13-15, role 12, guard 10-11, guard motion 8-9)
+inline constexpr uint32_t hold_word = 0x38;            // u32: role, behind flag, grab phase, tied, step direction
+inline constexpr uint32_t hold_counter = 0x44;         // u16: +10 at a catch, a side switch
+inline constexpr uint32_t slot_marks = 0x2BC;          // 4 x u16, bit 15 each
+inline constexpr uint32_t reach_band = 0x2DC;          // u8: 0 close, 1 middle, 2 far
+inline constexpr uint32_t hold_path = 0x2DD;           // u8
+inline constexpr uint32_t window_open = 0x2DE;         // u8
+inline constexpr uint32_t motion_rate = 0x2EC;         // f32
+inline constexpr uint32_t strike_progress = 0x2F4;     // f32: 0.0..1.0
+inline constexpr uint32_t mirror_seed = 0x2F9;         // u8
+inline constexpr uint32_t gauge_copy = 0x300;          // u16
+inline constexpr uint32_t strength_input = 0x302;      // u16
+inline constexpr uint32_t reach_factor = 0x308;        // f32
+inline constexpr uint32_t limb_position = 0x314;       // f32 x 3
+inline constexpr uint32_t gesture_state = 0x328;       // u8: 3 a completed gesture
+inline constexpr uint32_t gesture_angle = 0x32A;       // s16
+inline constexpr uint32_t chain_count = 0x375;         // u8
+inline constexpr uint32_t chain_length = 0x376;        // u8
+inline constexpr uint32_t reach_speed = 0x384;         // u8: hundredths, 0 = 1.0
+inline constexpr uint32_t approach_flag = 0x391;       // u8
+inline constexpr uint32_t hold_request = 0x393;        // u8
 }  // namespace record
 
 // The status word +0x30 by bits (bit 31 the top bit of byte +0x30).
