@@ -35,9 +35,14 @@ struct UniformParticle {
     uint32_t scale_word;
     uint8_t q;
 };
+// The row with the scale given as a value rather than a word of the module's data.
+inline void fire_uniform_scaled(uint8_t* rdram, zephr_context* ctx, uint32_t spawner, uint32_t task, Point at,
+                                const UniformParticle& row, float scale) {
+    spawn_two_colour_effect(rdram, ctx, spawner, task, row.kind, at.x, at.y, at.z, row.c1, row.c2, row.p, row.n, scale, row.q);
+}
 inline void fire_uniform(uint8_t* rdram, zephr_context* ctx, uint32_t task, Point at, const UniformParticle& row) {
-    spawn_two_colour_effect(rdram, ctx, velquora::section_14::spawn_colored_effect_uniform_scale_address, task, row.kind,
-                            at.x, at.y, at.z, row.c1, row.c2, row.p, row.n, load_f32(rdram, module_data(row.scale_word)), row.q);
+    fire_uniform_scaled(rdram, ctx, velquora::section_14::spawn_colored_effect_uniform_scale_address, task, at, row,
+                        load_f32(rdram, module_data(row.scale_word)));
 }
 
 // One particle of spawn_colored_effect with the same scale on the three axes.
@@ -54,6 +59,15 @@ inline void fire_direct(uint8_t* rdram, zephr_context* ctx, uint32_t task, Point
     const float scale = load_f32(rdram, module_data(row.scale_word));
     spawn_effect_direct(rdram, ctx, task, row.kind, at.x, at.y, at.z, row.colours, row.p, row.n, scale, scale, scale,
                         row.w, row.q);
+}
+
+// The world position of a numbered part of the task's model, from the object array `objects`.
+inline Point part_position(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t task, uint16_t part) {
+    GuestFrame frame(ctx, 0x28);
+    const auto out = static_cast<uint32_t>(frame.at(0x18));
+    store_point(rdram, out, {0.0f, 0.0f, 0.0f});
+    call_guest(rdram, ctx, velquora::section_11::get_part_world_position, out, objects, model_of(rdram, task), uint32_t{part});
+    return load_point(rdram, out);
 }
 
 // A created child of `parent` from a task descriptor of the module's data; 0 when the pool is empty.

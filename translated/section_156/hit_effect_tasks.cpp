@@ -12,7 +12,6 @@ using namespace velquora::section156::effects;
 namespace {
 
 namespace s156 = velquora::section_156;
-namespace s11 = velquora::section_11;
 
 constexpr uint32_t hit_effect_descriptor = 0x80387BB0, part32_descriptor = 0x80387BD8, fixed_descriptor = 0x80387BEC;
 constexpr uint32_t fixed_second_wave = 0x80371D04;
@@ -129,10 +128,7 @@ ZEPHR_FUNC void func_803711C8_814DE8(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80371930_815550(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     const auto b = static_cast<uint8_t>(arg_u32(ctx, 2));
-    GuestFrame frame(ctx, 0x28);
-    const auto out = static_cast<uint32_t>(frame.at(0x18));
-    call_guest(rdram, ctx, s11::get_part_world_position, out, objects, model_of(rdram, task), uint32_t{32});
-    const Point p = load_point(rdram, out);
+    const Point p = part_position(rdram, ctx, objects, task, 32);
     const uint32_t effect = create_effect_task(rdram, ctx, task, part32_descriptor);
     if (missing(effect)) return;
     store_point(rdram, effect + effect_position, p);
