@@ -115,6 +115,7 @@ inline constexpr uint32_t special_mode = 0x390;        // u8, 0 none, 1..5
 inline constexpr uint32_t mode_flag_391 = 0x391;       // u8
 inline constexpr uint32_t facing_flag = 0x393;         // u8
 inline constexpr uint32_t stun_timer = 0x396;          // u8
+inline constexpr uint32_t status_byte_2 = 0x32;        // u8: status bits 8-15 (bits 13-15 the strike states')
 }  // namespace record
 
 // The status word +0x30 by bits (bit 31 the top bit of byte +0x30).
