@@ -22,7 +22,7 @@ constexpr uint8_t effect_flag_status_b = 0x20;
 constexpr uint8_t state_13 = 13;
 constexpr uint32_t item_scale_13 = 0x8038BA78, strike_scale_13 = 0x8038BB18, strike_power_factor = 0x8038BB40;
 
-uint32_t first_record() { return g::game_state + rec::current; }
+using velquora::section156::fight::first_record;
 
 struct Effect {
     uint8_t* rdram;

@@ -20,8 +20,8 @@ constexpr uint8_t required_model_kind = 3;
 constexpr uint32_t model_kind = 0x74;
 constexpr uint32_t pair_limit = 34, first_group_end = 14, learnable_end = 82;
 
-uint32_t first_record() { return g::game_state + rec::current; }
-uint32_t second_record() { return g::game_state + rec::other; }
+using velquora::section156::fight::first_record;
+using velquora::section156::fight::second_record;
 uint32_t slot(uint32_t record, uint32_t action) { return record + rec::action_slots + rec::action_slot_size * action; }
 void raise_u8(uint8_t* rdram, uint32_t address, uint8_t by) {
     store_u8(rdram, address, static_cast<uint8_t>(load_u8(rdram, address) + by));
@@ -53,8 +53,7 @@ int32_t meeting_gain(const uint8_t* rdram, uint32_t entry, uint32_t t) {
 
 // learn_action_from_opponent() -> 1 when an action was learned
 ZEPHR_FUNC void func_80378764_81C384(uint8_t* rdram, zephr_context* ctx) {
-    const uint16_t mode = load_u16(rdram, g::game_state + gsf::game_mode);
-    if (mode == gsf::mode_no_computer_a || mode == gsf::mode_no_computer_b) return return_u32(ctx, 0);
+    if (velquora::section156::fight::mode_without_computer(rdram)) return return_u32(ctx, 0);
     const uint32_t entry = load_u32(rdram, second_record() + rec::action_entry);
     const uint8_t t = load_u8(rdram, entry + table::taught_action);
     if (t == 35 || t == 36) return return_u32(ctx, 0);

@@ -47,10 +47,7 @@ uint32_t slot(const uint8_t* rdram) { return load_u32(rdram, g::game_state + gsf
 bool mirrored_side(const uint8_t* rdram, uint32_t record) {
     return status_field(rdram, record, bits::mirror_shift, bits::mirror_mask) == bits::mirror_mask;
 }
-uint16_t game_mode(const uint8_t* rdram) { return load_u16(rdram, g::game_state + gsf::game_mode); }
-bool mode_without_computer(const uint8_t* rdram) {
-    return game_mode(rdram) == gsf::mode_no_computer_a || game_mode(rdram) == gsf::mode_no_computer_b;
-}
+using velquora::section156::fight::mode_without_computer;
 uint32_t bank_record(const uint8_t* rdram, uint16_t bank) { return load_u32(rdram, g::bank_table + 4u * bank); }
 uint32_t bank_entry_word(const uint8_t* rdram, uint16_t bank, uint16_t entry) {
     return load_u32(rdram, load_u32(rdram, bank_record(rdram, bank) + 4) + 4u * entry);

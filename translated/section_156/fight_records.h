@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "velquora/game_globals.h"
+#include "velquora/guest.h"
+#include "velquora/section_014/combatant_records.h"
 #include "velquora/section_020.h"
 #include "velquora/section_156.h"
 #include "velquora/section_data.h"
@@ -66,5 +68,15 @@ inline constexpr uint32_t growth_bits = 0x0C;    // u8: bit k marks stat k
 inline constexpr uint32_t learn_count = 0x0E;    // u8: uses needed to learn the taught action
 inline constexpr uint32_t level_byte = 0x14;     // u8
 }  // namespace action_table
+
+// The two combatant records.
+inline uint32_t first_record() { return globals::game_state + section14::combatant::record::current; }
+inline uint32_t second_record() { return globals::game_state + section14::combatant::record::other; }
+
+// Game modes 10 and 11: no computer-controlled combatant.
+inline bool mode_without_computer(const uint8_t* rdram) {
+    const uint16_t mode = guest::load_u16(rdram, globals::game_state + gs::game_mode);
+    return mode == gs::mode_no_computer_a || mode == gs::mode_no_computer_b;
+}
 
 }  // namespace velquora::section156::fight

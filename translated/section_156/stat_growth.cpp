@@ -22,12 +22,8 @@ constexpr uint32_t threshold_row_bytes = 198;
 constexpr uint16_t highest_row_level = 99;
 constexpr uint8_t element_floor = 30;
 
-uint32_t first_record() { return g::game_state + rec::current; }
-uint32_t second_record() { return g::game_state + rec::other; }
-bool fight_without_computer(const uint8_t* rdram) {
-    const uint16_t mode = load_u16(rdram, g::game_state + gsf::game_mode);
-    return mode == gsf::mode_no_computer_a || mode == gsf::mode_no_computer_b;
-}
+using velquora::section156::fight::first_record;
+using velquora::section156::fight::second_record;
 
 // The growth amount of the own class; 0 when the class grows nothing.
 uint16_t growth_amount(const uint8_t* rdram, uint32_t record) {
@@ -60,7 +56,7 @@ ZEPHR_FUNC void func_80378020_81BC40(uint8_t* rdram, zephr_context* ctx) {
     const bool first_grows = load_u8(rdram, g::game_state + gsf::side_selector) != 0;
     const uint32_t grower = first_grows ? first_record() : second_record();
     const uint32_t other = first_grows ? second_record() : first_record();
-    if (fight_without_computer(rdram)) return return_u32(ctx, 0);
+    if (velquora::section156::fight::mode_without_computer(rdram)) return return_u32(ctx, 0);
     const uint16_t d = growth_amount(rdram, grower);
     if (d == 0) return return_u32(ctx, 0);
 
