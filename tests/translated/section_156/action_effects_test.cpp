@@ -154,7 +154,12 @@ TEST_P(Attacks, TheTargetTakesTheDamageAndThePopupShowsIt) {
     const AttackCase c = GetParam();
     mem.write_u8(record_b + 0x2D8, c.target_state);
     mem.write_u8(record_b + 0x30, 0xFF);
+    mem.write_u8(record_a + 0x2D9, c.k);
+    testbench::MemorySnapshot before(rdram());
     EXPECT_EQ(act(record_a, c.k), static_cast<uint16_t>(c.damage));
+    EXPECT_EQ(unexpected_changes(before, {{record_b + 0x40, 2}, {record_b + 0x9A, 2}, {record_b + 0x396, 1}, {record_b + 0x30, 1},
+                                          {0x80400000, 0x80000}, {parent, 0x10}, {task_free_list, 4}}),
+              "");
     EXPECT_EQ(s16(record_b + 0x40), c.damage);
     EXPECT_EQ(s16(record_b + 0x9A), c.damage);
     EXPECT_EQ(popups(), (std::vector<Popup>{{c.damage, 1, 0, 0}}));
@@ -284,7 +289,11 @@ TEST_P(Strikes, TheEightStrikeKinds) {
     const StrikeCase c = GetParam();
     mem.write_u16(record_a + 0x4E, 201);  // power trunc(201 x 0.5) = 100
     mem.write_u8(record_a + 0x2D9, c.s);
+    testbench::MemorySnapshot before(rdram());
     testbench::call_guest(rdram(), &ctx, strike_effect, {parent, record_a});
+    EXPECT_EQ(unexpected_changes(before, {{record_b + 0x40, 2}, {record_b + 0x9A, 2}, {record_b + 0x9E, 2}, {record_b + 0x396, 1},
+                                          {record_b + 0x30, 1}, {0x80400000, 0x80000}, {parent, 0x10}, {task_free_list, 4}}),
+              "");
     EXPECT_EQ(mem.u8(record_b + 0x396), c.stun);
     EXPECT_EQ(mem.u16(record_b + 0x9E), c.timer);
     if (c.damage < 0) {

@@ -21,6 +21,8 @@ constexpr uint32_t glow_first = 0x80372784, glow_follow = 0x8037296C, body_secon
 constexpr uint32_t wait_children = 0x8037118C, destroy_effect = 0x803711C8, move_first = 0x803714B4;
 constexpr uint32_t glow_descriptor = 0x80387C28, body_descriptor = 0x80387C00;
 
+constexpr uint32_t heap = 0x80400000, heap_size = 0x80000, task_free_list = 0x8008935C;
+
 uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 using Colour = std::array<uint32_t, 4>;
 
@@ -67,9 +69,11 @@ TEST_P(MoveEffect, PointsByMoveKind) {
     const MoveCase c = GetParam();
     if (c.second_set) mem.write_u32(record_a + 0x38, 1u << 28);
     testbench::call_guest(rdram(), &ctx, velquora::section_6::collect_task_objects_address, {task_a});
+    testbench::MemorySnapshot before(rdram());
     testbench::call_guest(rdram(), &ctx, spawn_move, {task_a, object_array, c.kind | 0x100});
     const uint32_t e = only_child(task_a);
     ASSERT_NE(e, 0u);
+    EXPECT_EQ(unexpected_changes(before, {{heap, heap_size}, {task_a + 0x08, 4}, {task_free_list, 4}}), "");
     EXPECT_EQ(handler_of(e), move_first);
     EXPECT_EQ(mem.u8(e + 0x78), c.kind);
     EXPECT_EQ(mem.u32(object_array), object_a) << "the array is the combatant's again";
@@ -131,10 +135,12 @@ TEST_P(Part28, TheCreatorPicksThePartAndTheHeavyFlag) {
     mem.write_u16(record_a + 0x00, static_cast<uint16_t>(c.health_max));
     mem.write_u16(record_a + 0x9A, c.last_damage);
     testbench::call_guest(rdram(), &ctx, velquora::section_6::collect_task_objects_address, {task_a});
+    testbench::MemorySnapshot before(rdram());
     testbench::call_guest(rdram(), &ctx, spawn_part28, {task_a, object_array});
     EXPECT_EQ(neighbours->sounds(), (std::vector<uint32_t>{314}));
     const uint32_t e = only_child(task_a);
     ASSERT_NE(e, 0u);
+    EXPECT_EQ(unexpected_changes(before, {{heap, heap_size}, {task_a + 0x08, 4}, {task_free_list, 4}}), "");
     const Vec p = part(task_a, c.part);
     EXPECT_EQ(at(e + 0x6C), (Vec{p.x, p.y - 10.0f, p.z}));
     EXPECT_EQ(mem.u32(e + 0x78), 0u);
@@ -182,7 +188,9 @@ TEST_F(BodyEffects, TheGlowFiresAtTheMidpointAndFollowsWhileTheStrikePhaseLasts)
     mem.write_u32(record_a + 0x30, 1u << 3);
     const uint32_t e = create(task_a, glow_descriptor);
     ASSERT_NE(e, 0u);
+    testbench::MemorySnapshot before(rdram());
     frame();
+    EXPECT_EQ(unexpected_changes(before, {{e + 0x1C, 4}, {e + 0x4E, 2}, {e + 0x6C, 12}}), "");
     const Vec a = part(task_a, 9), b = part(task_a, 12);
     const Vec mid{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
     EXPECT_EQ(at(e + 0x6C), mid);
@@ -248,7 +256,9 @@ TEST_P(BodySecond, OnTheFourthFrameAParticleForAStrongHit) {
         EXPECT_EQ(mem.u8(e + 0x7A), frame);
     }
     EXPECT_EQ(mem.u8(e + 0x7C), 7);
+    testbench::MemorySnapshot before(rdram());
     call_handler(body_second, e);
+    EXPECT_EQ(unexpected_changes(before, {{e + 0x1C, 4}, {e + 0x4E, 2}, {e + 0x7A, 1}, {e + 0x7C, 1}}), "");
     EXPECT_EQ(mem.u8(e + 0x7C), c.fires ? 0 : 1);
     EXPECT_EQ(mem.u8(e + 0x7A), 0);
     EXPECT_EQ(handler_of(e), body_third);

@@ -350,7 +350,9 @@ protected:
     };
     Out run_evaluate() {
         const uint32_t out = 0x80305600;
+        testbench::MemorySnapshot before(rdram());
         testbench::call_guest(rdram(), &ctx, evaluate, {out, request});
+        EXPECT_EQ(unexpected_changes(before, {{out, 32}, {0x8038CC70, 64}}), "");
         Out o{};
         for (uint32_t i = 0; i < 7; ++i) o.values[i] = mem.f32(out + 4 * i);
         o.angle = static_cast<int16_t>(mem.u16(out + 0x1C));
@@ -471,7 +473,9 @@ TEST_F(ShotTask, PlayReleaseEndWithTheCamerasCurrentPosition) {
     EXPECT_EQ(play_frame->calls().size(), 3u);
     EXPECT_EQ(play_frame->calls()[0].a0, shot);
     mem.write_f32(camera_kind + 0x30, 555.0f);  // the camera has moved since the start
+    testbench::MemorySnapshot before(rdram());
     frame();
+    EXPECT_EQ(unexpected_changes(before, {{shot + 0x1C, 4}, {shot + 0x5E, 2}}), "");
     ASSERT_EQ(goal->calls().size(), 1u) << "hold frames 0: the release goes at once";
     EXPECT_EQ(goal_words(0), (std::vector<uint32_t>{0x8038B59C, 508, shot, 3, 1, bits(1.0f), bits(555.0f), bits(101.0f), bits(102.0f),
                                                     bits(1.0f), bits(103.0f), bits(104.0f), bits(105.0f), bits(1.0f), bits(35.0f), 1, 0}));
@@ -541,7 +545,9 @@ TEST_F(ShotTask, TheWaitSetsTheShotWhenTheModelReachesTheStartFrame) {
     EXPECT_EQ(mem.u16(shot + 0x30), 0);
     mem.write_u16(model_a + 0x20, 6);
     mem.write_u16(request + 4, 9);
+    testbench::MemorySnapshot before(rdram());
     frame();
+    EXPECT_EQ(unexpected_changes(before, {{shot + 0x1C, 4}, {shot + 0x30, 4}, {request, 12}}), "");
     EXPECT_EQ(handler_of(shot), next_state);
     EXPECT_EQ((std::vector<uint32_t>{mem.u16(shot + 0x30), mem.u16(shot + 0x32)}), (std::vector<uint32_t>{bank, 3}));
     EXPECT_EQ((std::vector<uint32_t>{mem.u16(request), mem.u16(request + 2), mem.u16(request + 4)}), (std::vector<uint32_t>{bank, 3, 0}));

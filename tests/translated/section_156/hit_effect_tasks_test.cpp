@@ -23,6 +23,8 @@ constexpr uint32_t wait_children = 0x8037118C, destroy_effect = 0x803711C8;
 constexpr uint32_t spawn_part32 = 0x80371930, part32_state = 0x80371994;
 constexpr uint32_t spawn_fixed = 0x80371A40, fixed_first = 0x80371AF8, fixed_second = 0x80371D04;
 
+constexpr uint32_t heap = 0x80400000, heap_size = 0x80000, task_free_list = 0x8008935C;
+
 uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 using Colour = std::array<uint32_t, 4>;
@@ -84,9 +86,12 @@ protected:
 
 TEST_F(EffectTasks, TheHitEffectCreatorFillsItsWorkArea) {
     mem.write_f32(record_a + 0x2F4, 0.25f);  // the other record's scale is copied
+    testbench::MemorySnapshot before(rdram());
     spawn(task_b, 1.0f, 2.0f, 3.0f, 0x104);
     const uint32_t e = only_child(task_b);
     ASSERT_NE(e, 0u);
+    EXPECT_EQ(unexpected_changes(before, {{heap, heap_size}, {task_b + 0x08, 4}, {task_free_list, 4},
+                                          {static_cast<uint32_t>(ctx.r29) + 0x10, 4}}), "");
     EXPECT_EQ(handler_of(e), first_wave);
     EXPECT_EQ(mem.u32(e + 0x68), record_b);
     EXPECT_EQ((std::vector<float>{mem.f32(e + 0x6C), mem.f32(e + 0x70), mem.f32(e + 0x74)}), (std::vector<float>{1, 2, 3}));
@@ -162,7 +167,9 @@ TEST_P(HitWaves, EachWaveFiresItsTableRowsInOrder) {
         EXPECT_TRUE(effects->direct.calls().empty()) << frame;
     }
     const uint16_t spawned = mem.u16(e + 0x4E);
+    testbench::MemorySnapshot second(rdram());
     call_handler(second_wave, e);
+    EXPECT_EQ(unexpected_changes(second, {{e + 0x1C, 4}, {e + 0x4C, 4}, {e + 0x7A, 1}}), "");
     EXPECT_EQ(direct_calls(), second_wave_table(c.k));
     EXPECT_EQ(handler_of(e), wait_children);
     EXPECT_EQ(mem.u16(e + 0x4E), spawned + second_wave_table(c.k).size()) << "the second wave keeps the counters";
@@ -242,7 +249,9 @@ TEST_F(EffectTasks, ThePart32EffectFiresOneParticleAtPart32) {
     // the rig's part positions: root + (p, 2p, -p)
     EXPECT_EQ((std::vector<float>{mem.f32(e + 0x6C), mem.f32(e + 0x70), mem.f32(e + 0x74)}), (std::vector<float>{42, 84, -2}));
     EXPECT_EQ(neighbours->part_position.calls().back().a3, 32u);
+    testbench::MemorySnapshot before(rdram());
     call_handler(part32_state, e);
+    EXPECT_EQ(unexpected_changes(before, {{e + 0x1C, 4}, {e + 0x4E, 2}}), "");
     EXPECT_EQ(uniform_calls(), (std::vector<std::vector<uint32_t>>{
                                    uniform_words(51, 42, 84, -2, {0xFF, 0xFF, 0, 0xFF}, {0x1E, 0x90, 0, 0x80}, 1, 20, 0x8038B410, 2)}));
     EXPECT_EQ(handler_of(e), wait_children);
@@ -264,7 +273,9 @@ TEST_F(EffectTasks, TheFixedEffectMarksTheModelAndFiresItsTable) {
     for (int frame = 1; frame <= 4; ++frame) call_handler(fixed_first, e);
     EXPECT_TRUE(effects->uniform.calls().empty());
     mem.write_u16(e + 0x4E, 5);
+    testbench::MemorySnapshot before(rdram());
     call_handler(fixed_first, e);
+    EXPECT_EQ(unexpected_changes(before, {{e + 0x1C, 4}, {e + 0x4C, 4}, {e + 0x79, 1}, {record_a + 0x2F8, 1}}), "");
     EXPECT_EQ(uniform_calls(), (std::vector<std::vector<uint32_t>>{
                                    uniform_words(0, 1, 2, 3, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0, 0xFF}, 10, 10, 0x8038B414, 0),
                                    uniform_words(13, 1, 2, 3, {0xFF, 0, 0, 0xFF}, {0xFF, 0xE0, 0, 0xFF}, 1, 24, 0x8038B418, 1),

@@ -153,7 +153,10 @@ TEST_P(StrikeSector, TheOpponentsYawAgainstTheSideFacingPicksTheSector) {
     mem.write_u16(gs + 0xB98, c.facing);
     mem.write_u16((c.first ? kind_b : kind_a) + 0x12, c.yaw);
     mem.write_f32(gs + 0xB90, 19.99f);
+    testbench::MemorySnapshot before(rdram());
     run(mode1_strike, striker);
+    const uint32_t own = c.first ? record_a : record_b;
+    EXPECT_EQ(unexpected_changes(before, {{struck + 0x320, 1}, {struck + 0x2F8, 1}, {own + 0x33, 1}, {own + 0x392, 1}}), "");
     ASSERT_EQ(neighbours->hit_reaction.calls().size(), 1u);
     const testbench::RecordedCall& h = neighbours->hit_reaction.calls()[0];
     EXPECT_EQ((std::vector<uint32_t>{h.a0, h.a1, h.a2, h.a3}), (std::vector<uint32_t>{c.first ? task_b : task_a, object_array, c.sector, 1}));
@@ -213,7 +216,9 @@ TEST_F(SpecialModes, TheContactWaitHoldsThePhaseUntilContact) {
     mem.write_u8(record_a + 0x33, 0xFF);
     mem.write_u8(record_a + 0x392, 1);
     animate->script_returns({0, 1});
+    testbench::MemorySnapshot before(rdram());
     run(contact_wait);
+    EXPECT_EQ(unexpected_changes(before, {{record_a + 0x32, 2}, {record_a + 0x392, 1}}), "");
     EXPECT_EQ(mem.u8(record_a + 0x33), 0xEF) << "strike phase 1";
     EXPECT_EQ(mem.u8(record_a + 0x32), 0x3F) << "bits 13-15 = 1";
     EXPECT_EQ(mem.u8(record_a + 0x392), 0);

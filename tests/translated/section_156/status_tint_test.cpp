@@ -134,7 +134,11 @@ TEST_F(Tint, WithNothingToShowOneDefaultRunLightsTheFirstPart) {
     EXPECT_EQ(mem.u8(t + 0x31), 5);
     for (uint32_t i = 0; i < 5; ++i) mem.write_u32(kind(i) + 0x34, 0x1234);
     mem.write_u32(t + 0x34, 0xFFFFFFFF);
+    testbench::MemorySnapshot before(rdram());
     run(t);
+    std::vector<testbench::GuestRange> lights{{light_table, 32}, {order_table, 32}, {t + 0x31, 1}, {t + 0x34, 5}, {t + 0x3C, 1}};
+    for (uint32_t i = 0; i < 5; ++i) lights.push_back({kind(i) + 0x34, 4});
+    EXPECT_EQ(unexpected_changes(before, lights), "");
     EXPECT_EQ(light_words(), (std::vector<uint32_t>{default_light, 0, 0, 0, 0}));
     EXPECT_EQ(table(), (std::vector<uint32_t>{255, 255, 255, 255, 255}));
     EXPECT_TRUE(span->calls().empty());

@@ -107,7 +107,9 @@ TEST_P(StrikeFace, TurnsByTypeAndActionUntilDone) {
     face->script_returns({1, 0x10000});
     neighbours->settle_facing.script_returns({1, 0x10000});
     mem.write_u8(record_a + 0x392, 1);
+    testbench::MemorySnapshot before(rdram());
     call_handler(face_state, task_a);
+    EXPECT_EQ(unexpected_changes(before, {{record_a + 0x392, 1}, {task_a + 0x1C, 4}}), "");
     EXPECT_EQ(mem.u8(record_a + 0x392), 0);
     EXPECT_EQ(face->calls().size(), c.routine == 1 ? 1u : 0u);
     EXPECT_EQ(neighbours->settle_facing.calls().size(), c.routine == 2 ? 1u : 0u);
@@ -133,7 +135,9 @@ TEST_P(StrikeMotion, TheEntryAndTheNextStateByTypeAndAction) {
     mem.write_u8(record_a + 0x32D, 3);
     mem.write_u8(gs + 0x1030, 7);
     const bool is_328 = c.entry == 0x03200063;
+    testbench::MemorySnapshot before(rdram());
     call_handler(motion_state, task_a);
+    EXPECT_EQ(unexpected_changes(before, {{record_a + 0x32D, 1}, {record_a + 0x392, 1}, {gs + 0x1030, 1}}), "");
     EXPECT_EQ(mem.u8(record_a + 0x32D), 0);
     EXPECT_EQ(mem.u8(gs + 0x1030), 0) << "the first side";
     if (is_328) {
@@ -199,7 +203,9 @@ TEST_F(StrikeSequence, TheTravellingStrikeStartsOnFrame0AndEnds60CallsLater) {
         neighbours->actor_action.clear_calls();
         travel_effect->clear_calls();
         vec_mask->clear_calls();
+        testbench::MemorySnapshot before(rdram());
         call_handler(travel_state, task_a);
+        EXPECT_EQ(unexpected_changes(before, {{record_a + 0x2DA, 1}, {record_a + 0x312, 2}, {record_a + 0x392, 1}, {gs + 0x230, 2}}), "");
         EXPECT_EQ(neighbours->sounds(), (std::vector<uint32_t>{sound}));
         EXPECT_EQ(mem.u8(record_a + 0x2DA), 0);
         ASSERT_EQ(travel_effect->calls().size(), 1u);

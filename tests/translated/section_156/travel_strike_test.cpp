@@ -104,7 +104,9 @@ protected:
         const Path path = p;
         for (uint16_t n = 0; n < 20; ++n) {
             const Expected x = expected_frame(path, n, a, b);
+            testbench::MemorySnapshot before(rdram());
             call_handler(move_state, e);
+            EXPECT_EQ(unexpected_changes(before, {{e + 0x1C, 4}, {e + 0x3C, 2}, {e + 0x44, 4}, {e + 0x4E, 2}, {e + 0x80, 12}}), "") << n;
             const testbench::RecordedCall& d = effects->direct.calls().back();
             std::vector<uint32_t> got{d.a1, d.a2, d.a3};
             got.insert(got.end(), d.stack, d.stack + 24);
