@@ -13,6 +13,7 @@
 #include "testbench/fakes.h"
 #include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
+#include "testbench/test_cartridge.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 
@@ -22,7 +23,7 @@ using namespace section156_rig;
 
 constexpr uint32_t rom_offset = 0x80373BB0, entry_word = 0x80373BF0, frame_count = 0x80373C24, shot_time = 0x80373D14;
 constexpr uint32_t evaluate = 0x80373F3C, clear_slot = 0x80374254, is_clear = 0x80374260, start_task = 0x8037470C;
-constexpr uint32_t anchor = 0x803748C0, play = 0x80374B74, release = 0x80374BAC, end = 0x80374CB8;
+constexpr uint32_t publish = 0x8037488C, anchor = 0x803748C0, play = 0x80374B74, release = 0x80374BAC, end = 0x80374CB8;
 constexpr uint32_t hold = 0x80374CE4, restore = 0x80374D3C, find_entry = 0x80374DF0, placement = 0x80374E48;
 constexpr uint32_t try_shot = 0x80374E88, start_reaction = 0x80374F04, wait = 0x8037532C;
 constexpr uint32_t next_state = 0x803753C4;
@@ -49,10 +50,6 @@ protected:
         file_offset = std::make_unique<testbench::PatchedEntryFake>(s6::file_rom_offset_address, s6::file_rom_offset);
         file_offset->script_returns({}, static_cast<int32_t>(rom_base));
         rom_read = std::make_unique<testbench::PatchedEntryFake>(s6::anim_dma_read_address, s6::anim_dma_read);
-        rom_read->on_call([this](uint8_t* rdram, zephr_context* c) {
-            const auto from = static_cast<uint32_t>(c->r4) - rom_base, to = static_cast<uint32_t>(c->r5), size = static_cast<uint32_t>(c->r6);
-            for (uint32_t i = 0; i < size; ++i) zephr::store_u8(rdram, to + i, from + i < rom.size() ? rom[from + i] : 0xEE);
-        });
         play_frame = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80374994});
         // bank 5: file 77, entries 2 and 3 the shots A and B
         mem.write_u32(bank_table + 4 * bank, bank_record);
@@ -134,7 +131,6 @@ protected:
     }
     std::unique_ptr<testbench::PatchedEntryFake> rays, goal, file_offset, rom_read;
     std::unique_ptr<testbench::RecordingFake> play_frame;
-    std::vector<uint8_t> rom;
 };
 
 // ---- the table, the bank words --------------------------------------------------------------------
@@ -322,21 +318,37 @@ TEST_F(CameraShots, TheDirectStarterTakesTheShotAsGiven) {
 
 class Keyframes : public CameraShots {
 protected:
-    // Keyframe k of shot A at ROM offset 0x40 + 32 k: seven floats 10 k + i, the angle, and +0x1E = 0x7700 + k.
+    // The shots' keyframes come from the bank's file 77 on the test cartridge,
+    // through the game's own ROM read.
+    void SetUp() override {
+        CameraShots::SetUp();
+        rom_read.reset();
+        file_offset.reset();
+    }
+    void TearDown() override {
+        cartridge.reset();
+        CameraShots::TearDown();
+    }
+    // Keyframe k of the shot at file offset first + 32 k: seven floats 10 k + i, the angle, and +0x1E = 0x7700 + k.
     void write_keyframes(std::vector<int16_t> angles, uint32_t first = 0x40) {
-        rom.assign(0x400, 0);
+        std::vector<uint8_t> file(0x400, 0);
         for (uint32_t k = 0; k < angles.size(); ++k) {
             const uint32_t at = first + 32 * k;
             for (uint32_t i = 0; i < 7; ++i) {
                 const uint32_t w = bits(10.0f * static_cast<float>(k) + static_cast<float>(i));
-                for (uint32_t b = 0; b < 4; ++b) rom[at + 4 * i + b] = static_cast<uint8_t>(w >> (24 - 8 * b));
+                for (uint32_t b = 0; b < 4; ++b) file[at + 4 * i + b] = static_cast<uint8_t>(w >> (24 - 8 * b));
             }
-            rom[at + 0x1C] = static_cast<uint8_t>(static_cast<uint16_t>(angles[k]) >> 8);
-            rom[at + 0x1D] = static_cast<uint8_t>(angles[k]);
-            rom[at + 0x1E] = 0x77;
-            rom[at + 0x1F] = static_cast<uint8_t>(k);
+            file[at + 0x1C] = static_cast<uint8_t>(static_cast<uint16_t>(angles[k]) >> 8);
+            file[at + 0x1D] = static_cast<uint8_t>(angles[k]);
+            file[at + 0x1E] = 0x77;
+            file[at + 0x1F] = static_cast<uint8_t>(k);
         }
+        cartridge.reset();
+        cartridge = std::make_unique<testbench::TestCartridge>(mem);
+        cartridge->add_file(77, file, static_cast<uint32_t>(file.size()));
     }
+    uint32_t file_rom() const { return cartridge->rom_of(77); }
+    std::unique_ptr<testbench::TestCartridge> cartridge;
     void set_request(uint16_t entry, uint16_t frame, float scale) {
         mem.write_u16(request, bank);
         mem.write_u16(request + 2, entry);
@@ -352,7 +364,9 @@ protected:
         const uint32_t out = 0x80305600;
         testbench::MemorySnapshot before(rdram());
         testbench::call_guest(rdram(), &ctx, evaluate, {out, request});
-        EXPECT_EQ(unexpected_changes(before, {{out, 32}, {0x8038CC70, 64}}), "");
+        // the keyframe, the buffer, and the cartridge transfer's request record and reply queue
+        namespace pr = velquora::kernel::pi_records;
+        EXPECT_EQ(unexpected_changes(before, {{out, 32}, {0x8038CC70, 64}, {pr::io_request, 0x18}, {pr::reply_queue, 0x20}}), "");
         Out o{};
         for (uint32_t i = 0; i < 7; ++i) o.values[i] = mem.f32(out + 4 * i);
         o.angle = static_cast<int16_t>(mem.u16(out + 0x1C));
@@ -405,21 +419,22 @@ TEST_F(Keyframes, TheTwoKeyframesAroundTheTimeAreReadAndBlended) {
     write_keyframes({100, 300, -50});
     set_request(2, 2, 1.0f);  // position 0.4
     const Out o = run_evaluate();
-    ASSERT_EQ(rom_read->calls().size(), 1u);
-    EXPECT_EQ(rom_read->calls()[0].a0, rom_base + 0x40) << "the high byte of the keyframe word is not an offset";
-    EXPECT_EQ(rom_read->calls()[0].a1, 0x8038CC70u);
-    EXPECT_EQ(rom_read->calls()[0].a2, 64u);
+    ASSERT_EQ(cartridge->transfers.size(), 1u);
+    EXPECT_EQ(cartridge->transfers[0].rom, file_rom() + 0x40) << "the high byte of the keyframe word is not an offset";
+    EXPECT_EQ(cartridge->transfers[0].destination, 0x8038CC70u);
+    EXPECT_EQ(cartridge->transfers[0].size, 64u);
+    EXPECT_EQ(cartridge->transfers[0].loading_flag, 1) << "a load in progress while it reads";
     const float f = 2.0f * 2.0f / 10.0f;
     for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(o.values[i], static_cast<float>(i) + 10.0f * f) << i;
     EXPECT_EQ(o.angle, static_cast<int16_t>(std::trunc(200.0f * f + 100.0f)));
     EXPECT_EQ(o.carried, 0x7700) << "keyframe 0's";
     set_request(2, 7, 1.0f);  // position 1.4: keyframes 1 and 2
     const Out p = run_evaluate();
-    EXPECT_EQ(rom_read->calls()[1].a0, rom_base + 0x60);
+    EXPECT_EQ(cartridge->transfers[1].rom, file_rom() + 0x60);
     EXPECT_EQ(p.angle, static_cast<int16_t>(std::trunc(-350.0f * (1.4f - 1.0f) + 300.0f)));
     set_request(2, 10, 1.0f);  // the end: keyframe 2 unblended
     const Out q = run_evaluate();
-    EXPECT_EQ(rom_read->calls()[2].a0, rom_base + 0x80);
+    EXPECT_EQ(cartridge->transfers[2].rom, file_rom() + 0x80);
     EXPECT_EQ(q.values[0], 20.0f);
     EXPECT_EQ(q.angle, -50);
     EXPECT_EQ(q.carried, 0x7702);
@@ -564,6 +579,16 @@ TEST_F(ShotTask, TheAnchorFollowsTheCombatantWithoutTheHalfTurn) {
     EXPECT_EQ(mem.f32(shot + 0x44), trig(0x8001EAD0, 0x0400));
     EXPECT_EQ(mem.f32(shot + 0x48), trig(0x8001EB64, 0x0400));
     EXPECT_EQ((std::vector<uint32_t>{mem.u16(request), mem.u16(request + 2), mem.u16(request + 4)}), (std::vector<uint32_t>{bank, 2, 0}));
+    // the request being played: the slot task's shot and scale from frame 0
+    mem.write_u16(shot + 0x30, 0x1234);
+    mem.write_u16(shot + 0x32, 0x0567);
+    mem.write_f32(shot + 0x50, 1.5f);
+    mem.write_u16(request + 4, 99);
+    testbench::MemorySnapshot before(rdram());
+    testbench::call_guest(rdram(), &ctx, publish, {uint32_t{0}});
+    EXPECT_EQ((std::vector<uint32_t>{mem.u16(request), mem.u16(request + 2), mem.u16(request + 4)}), (std::vector<uint32_t>{0x1234, 0x0567, 0}));
+    EXPECT_EQ(mem.f32(request + 8), 1.5f);
+    EXPECT_EQ(unexpected_changes(before, {{request, 12}}), "");
     testbench::call_guest(rdram(), &ctx, clear_slot, {});
     EXPECT_EQ(mem.u32(gs + 0x1118), 0u);
 }
