@@ -1,7 +1,7 @@
 // What an item use or a strike does when it reaches its effect: restores of
 // the acting record, attacks, stuns and status timers on the other record,
 // effect flags, and the number pop-up or status marker task that shows it.
-#include "fight_records.h"
+#include "velquora/section_156/fight_records.h"
 #include "fight_sides.h"
 #include "zephr/convert.h"
 

@@ -3,7 +3,7 @@
 // enough; the spread of the use counters decides whether one more use of an
 // action still counts; and the action of the side the fight follows earns
 // mastery in the game's persistent tables.
-#include "fight_records.h"
+#include "velquora/section_156/fight_records.h"
 #include "fight_sides.h"
 
 using namespace velquora::section156;

@@ -2,7 +2,7 @@
 // that casts rays through the volume a shot's camera path occupies, the two
 // starters of the one camera shot task, the keyframes read from the ROM two
 // at a time and blended, and the task's states up to the camera's return.
-#include "fight_records.h"
+#include "velquora/section_156/fight_records.h"
 #include "fight_sides.h"
 #include "velquora/section_011.h"
 #include "zephr/convert.h"

@@ -1,7 +1,7 @@
 // The numbers behind item and strike effects: attack damage with the second
 // record's mode multiplier, the stun some attacks add, percentage restores
 // with a minimum, and the status timers' clearing.
-#include "fight_records.h"
+#include "velquora/section_156/fight_records.h"
 #include "fight_sides.h"
 #include "zephr/convert.h"
 

@@ -1,7 +1,7 @@
 // The guard every special-mode and strike state of the module opens with.
 #pragma once
 
-#include "fight_records.h"
+#include "velquora/section_156/fight_records.h"
 #include "fight_sides.h"
 
 namespace velquora::section156 {

@@ -5,7 +5,7 @@
 // the stat screen's two accessors of the game record's stats.
 #include <algorithm>
 
-#include "fight_records.h"
+#include "velquora/section_156/fight_records.h"
 #include "fight_sides.h"
 
 using namespace velquora::section156;

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "fight_records.h"
+#include "velquora/section_156/fight_records.h"
 #include "fight_sides.h"
 #include "velquora/section_011.h"
 #include "zephr/convert.h"

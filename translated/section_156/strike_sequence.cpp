@@ -3,7 +3,7 @@
 // model's contact test reports contact, and for the large actions the strike
 // that sends the travelling strike effect; and the creator of the glow
 // controller task.
-#include "fight_records.h"
+#include "velquora/section_156/fight_records.h"
 #include "fight_sides.h"
 #include "velquora/section_011.h"
 

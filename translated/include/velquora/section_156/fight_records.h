@@ -47,6 +47,42 @@ inline constexpr uint32_t camera_shot_task = 0x1118;  // u32, 0 = none
 inline constexpr uint16_t mode_no_computer_a = 10, mode_no_computer_b = 11, mode_both_computer = 15, mode_single_gain = 5;
 }  // namespace gs
 
+// The two virtual pads (game_state +0x9C and +0xBC), laid out as a ControllerState.
+namespace pad {
+inline constexpr uint32_t held = 0x02, pressed = 0x04;        // u16 buttons
+inline constexpr uint32_t stick_x = 0x06, stick_y = 0x08;     // s16
+inline constexpr uint32_t new_directions = 0x0C;              // u16: 0x0800 up, 0x0400 down, 0x0200 left, 0x0100 right
+}  // namespace pad
+
+// Fields of a combatant task.
+namespace combatant_task {
+inline constexpr uint32_t object_type = 0x36;  // u16
+inline constexpr uint32_t model = 0x5C;        // u32
+inline constexpr uint32_t record = 0x98;       // u32, read by section 20
+inline constexpr uint32_t move_kind = 0xA5;    // u8: 0, 1, 2 from the move-kind functions; 3, 4 section 20's
+inline constexpr uint32_t move_wait = 0xAC;    // u16
+}  // namespace combatant_task
+
+// The AI control task's work area (reset_task_ai_fields clears +0x92..+0x9F).
+namespace ai_control {
+inline constexpr uint32_t step_counter = 0x90, state = 0x91, substate = 0x92;  // u8
+inline constexpr uint32_t hold_count_94 = 0x94, engaged = 0x95;               // u8
+inline constexpr uint32_t wander_heading = 0x96, timer_98 = 0x98, timer_9a = 0x9A;  // s16
+inline constexpr uint32_t tick = 0x9C;                                        // u32
+inline constexpr uint32_t phase_counter = 0xA4, hold_count_a8 = 0xA8;        // u8
+inline constexpr uint32_t wander_steps = 0xAC;                                // s16
+}  // namespace ai_control
+
+// The AI decision task's work area.
+namespace ai_decision {
+inline constexpr uint32_t chooser_step = 0x92, previous_step = 0x93;          // u8
+inline constexpr uint32_t counter_98 = 0x98;                                  // s16
+inline constexpr uint32_t choice_flags = 0x9A;                                // u16
+inline constexpr uint32_t counter_a0 = 0xA0, decided_class = 0xA1, decided_action = 0xA2, negative_axes = 0xA3;  // u8
+inline constexpr uint32_t commit_state = 0xA8;                                // u8: 0 taken, 1 set, 2 refused
+inline constexpr uint32_t return_copy = 0xAC, return_handler = 0xB0;          // u32
+}  // namespace ai_decision
+
 // result_tally_record (section 20's uninitialised data): the actions learned
 // in the fight, then the stat rises per stat of the two growth routines.
 namespace tally {
