@@ -23,12 +23,12 @@ constexpr uint32_t release_tag_number = 508, return_tag_number = 532;
 // States of the shot task.
 constexpr uint32_t play_frame = 0x80374994, next_shot_state = 0x803753C4, publish_request = 0x8037488C;
 constexpr uint32_t play_state = 0x80374B74, release_state = 0x80374BAC, end_state = 0x80374CB8;
-constexpr uint32_t restore_state = 0x80374D3C;
+constexpr uint32_t restore_state = 0x80374D3C, hold_state = 0x80374CE4, wait_state = 0x8037532C;
 
 // Table entry, link and shot record fields.
 constexpr uint32_t entry_flags = 0x01, entry_start_frame = 0x02, entry_hold = 0x04, entry_links = 0x08;
-constexpr uint8_t flag_mirrored_try = 0x01, flag_hold_scaled = 0x08;
-constexpr uint32_t link_bank = 0x00, link_entry = 0x02;
+constexpr uint8_t flag_mirrored_try = 0x01, flag_hold_return = 0x04, flag_hold_scaled = 0x08;
+constexpr uint32_t link_bank = 0x00, link_entry = 0x02, link_next = 0x08;
 constexpr uint32_t shot_keyframes = 0x00, shot_corner_a = 0x04, shot_corner_b = 0x10, shot_count = 0x1C, shot_length = 0x1E;
 // Shot request fields.
 constexpr uint32_t request_bank = 0x00, request_entry = 0x02, request_frame = 0x04, request_scale = 0x08;
@@ -273,6 +273,14 @@ ZEPHR_FUNC void func_803748C0_8184E0(uint8_t* rdram, zephr_context* ctx) {
     call_guest(rdram, ctx, LOOKUP_FUNC(publish_request), arg_u32(ctx, 0));
 }
 
+// camera_shot_start_state(task, object array): the anchor, then the shot plays
+ZEPHR_FUNC void func_80374960_818580(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, velquora::section_156::anchor_camera_shot, task);
+    install(rdram, ctx, task, play_state);
+}
+
 // camera_shot_play_state(task, object array)
 ZEPHR_FUNC void func_80374B74_818794(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
@@ -409,6 +417,25 @@ ZEPHR_FUNC void func_80374F04_818B24(uint8_t* rdram, zephr_context* ctx) {
     }
     store_u16(rdram, shot + hold_counter, 0);
     save_camera(rdram, shot);
+}
+
+// camera_shot_next_state(task, object array): plays the shot; at its end a
+// further linked shot that fits waits for its start frame, else the hold or
+// the release follows.
+ZEPHR_FUNC void func_803753C4_818FE4(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
+    GuestFrame frame(ctx, 0x18);
+    if (call_guest(rdram, ctx, LOOKUP_FUNC(play_frame), task, objects) == 0) return;
+    const uint32_t shot = slot(rdram), combatant = load_u32(rdram, shot + shot_combatant);
+    const uint32_t next = load_u32(rdram, load_u32(rdram, shot + shot_link) + link_next);
+    const bool flag = mirrored_side(rdram, record_of(rdram, combatant)) != (load_u8(rdram, shot + shot_mirror) != 0);
+    if (next != 0 && try_shot(rdram, ctx, combatant, next, flag) != 0) {
+        store_u32(rdram, shot + shot_link, next);
+        return install(rdram, ctx, task, wait_state);
+    }
+    store_u16(rdram, shot + hold_counter, 0);
+    const bool holds = (load_u8(rdram, load_u32(rdram, shot + table_entry) + entry_flags) & flag_hold_return) != 0;
+    install(rdram, ctx, task, holds ? hold_state : release_state);
 }
 
 // camera_shot_wait_state(task)

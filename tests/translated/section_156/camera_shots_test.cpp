@@ -569,6 +569,53 @@ TEST_F(ShotTask, TheWaitSetsTheShotWhenTheModelReachesTheStartFrame) {
     EXPECT_EQ(mem.f32(request + 8), 0.75f);
 }
 
+TEST_F(ShotTask, AReactionShotChainsItsLinksThenHoldsAndReturnsTheCamera) {
+    write_table({{0, 0x04, 0, 3, {link(0), 0, 0}}});
+    mem.write_u32(link(0) + 8, link(1));  // link 0 leads on to link 1, which ends the chain
+    testbench::call_guest(rdram(), &ctx, start_reaction, {task_a, testbench::F32{1.0f}});
+    const uint32_t shot = mem.u32(gs + 0x1118);
+    ASSERT_NE(shot, 0u);
+    play_frame->script_returns({0, 1, 0, 1});
+    std::vector<uint32_t> states;
+    std::vector<uint32_t> entries;
+    for (int f = 0; f < 20 && mem.u32(gs + 0x1118) != 0; ++f) {
+        states.push_back(handler_of(shot));
+        frame();
+        entries.push_back(mem.u16(shot + 0x32));
+    }
+    EXPECT_EQ(states, (std::vector<uint32_t>{wait, next_state, next_state, wait, next_state, next_state, hold, hold, hold, hold,
+                                             restore, release, end}));
+    EXPECT_EQ(entries[0], 2u) << "link 0's shot";
+    EXPECT_EQ(entries[3], 3u) << "then link 1's";
+    EXPECT_EQ(goal->calls().size(), 2u) << "one return, one release";
+    EXPECT_EQ(goal->calls()[0].a1, 532u);
+    EXPECT_EQ(goal->calls()[1].a1, 508u);
+    EXPECT_EQ(mem.u32(gs + 0x1118), 0u);
+    EXPECT_EQ(rays->calls().size(), 2u * 17u) << "each link passed the placement check";
+}
+
+TEST_F(ShotTask, WithoutTheHoldFlagTheShotIsReleasedAndAnEarlyEndCutsTheHold) {
+    write_table({{0, 0x00, 0, 3, {link(0), 0, 0}}});
+    testbench::call_guest(rdram(), &ctx, start_reaction, {task_a, testbench::F32{1.0f}});
+    const uint32_t shot = mem.u32(gs + 0x1118);
+    play_frame->script_returns({1});
+    frames(2);
+    EXPECT_EQ(handler_of(shot), release) << "hold frames 3 still counted by the release";
+    frames(2);
+    EXPECT_EQ(handler_of(shot), release);
+    frame();
+    EXPECT_EQ(handler_of(shot), end);
+    // a direct shot starts with the anchor, then plays
+    frame();
+    mem.write_words(0x80387C50, {0x00156602, 0x40, 0, 0x80374960, 0});
+    place(kind_a, 4.0f, 5.0f, 6.0f, 0x200);
+    const uint32_t direct = start_direct();
+    frame();
+    EXPECT_EQ(mem.f32(direct + 0x34), 4.0f);
+    EXPECT_EQ(mem.u16(direct + 0x40), 0x200);
+    EXPECT_EQ(handler_of(direct), play);
+}
+
 TEST_F(ShotTask, TheAnchorFollowsTheCombatantWithoutTheHalfTurn) {
     const uint32_t shot = start_direct();
     mem.write_u8(record_a + 0x2D8, 5);
