@@ -281,3 +281,11 @@ ZEPHR_FUNC void func_803758FC_81951C(uint8_t* rdram, zephr_context* ctx) {
         install(rdram, ctx, tint, end_state);
     }
 }
+
+// tint_task_end_state(tint task): the combatant's part lights cleared, the task destroyed
+ZEPHR_FUNC void func_803762CC_819EEC(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t tint = arg_u32(ctx, 0);
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::clear_task_objects_word34, load_u32(rdram, tint + tint_combatant));
+    call_guest(rdram, ctx, s6::destroy_task, tint);
+}

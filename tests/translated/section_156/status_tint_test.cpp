@@ -297,6 +297,10 @@ TEST_F(Tint, Phase15DoesNothingAndPhase10Ends) {
     mem.write_u8(gs + 0x1031, 10);
     run(t);
     EXPECT_EQ(handler_of(t), end_state);
+    for (uint32_t i = 0; i < 5; ++i) mem.write_u32(kind(i) + 0x34, 0x1234);
+    call_handler(end_state, t);
+    EXPECT_EQ(light_words(), (std::vector<uint32_t>{0, 0, 0, 0, 0}));
+    EXPECT_TRUE(children_of(task_a).empty());
 }
 
 TEST_F(Tint, TheSineBlendAndTheRangeClamp) {
