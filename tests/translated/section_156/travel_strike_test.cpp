@@ -23,7 +23,7 @@ using namespace section156_rig;
 constexpr uint32_t colour_state = 0x80372CB0, move_state = 0x80372F8C, hit_test = 0x80372D9C, end_state = 0x80373634;
 constexpr uint32_t descriptor = 0x80387C3C;
 // The synthetic constants: K, H, A285, A, B, C.
-constexpr double k_limit = 2.0, a285 = 0.3, a_factor = 0.1, b_factor = 0.7, c_factor = 0.11;
+constexpr double k_limit = 2.0, a285 = 0.3, a_factor = 0.1, b_factor = 0.07, c_factor = 0.09;
 constexpr float h_least = 4.0f;
 
 uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
@@ -183,15 +183,17 @@ TEST_F(TravelStrike, TheRuleItselfOnLiterals) {
     EXPECT_EQ(last.particle[7], 255u);
     EXPECT_EQ((std::vector<uint32_t>{last.particle[4], last.particle[5], last.particle[6]}), (std::vector<uint32_t>{222, 80, 255}));
     EXPECT_EQ(last.particle[25], bits(2.0f * static_cast<float>(0.1 * 8)));
-    EXPECT_EQ(last.particle[22], bits(static_cast<float>(0.11 * 18)));
+    EXPECT_EQ(last.particle[22], bits(static_cast<float>(0.09 * 18)));
     const Expected mid = expected_frame({80, 1, 0, 5, 0, 4, 2, 12}, 2, {0xFF, 0xFF, 0x40, 0xFF}, {0xFF, 0x20, 0x00, 0x00});
     EXPECT_EQ(mid.y, 4.0f);
     EXPECT_EQ(mid.particle[7], 127u) << "192 / 3 + 63 = 127";
     EXPECT_EQ(mid.particle[4], 0xFFu);
-    // The synthetic A makes the double product differ from a single one on some frame.
-    bool differs = false;
-    for (int n = 0; n < 13; ++n) differs |= static_cast<float>(a_factor * n) != static_cast<float>(a_factor) * static_cast<float>(n);
-    EXPECT_TRUE(differs);
+    // Each synthetic factor makes its double product differ from a single one on a frame the paths run.
+    const auto differs = [](double factor, int n) { return static_cast<float>(factor * n) != static_cast<float>(factor) * static_cast<float>(n); };
+    EXPECT_TRUE(differs(a_factor, 9));
+    EXPECT_TRUE(differs(a285, 3));
+    EXPECT_TRUE(differs(b_factor, 3));
+    EXPECT_TRUE(differs(c_factor, 7 + 10));
 }
 
 TEST_F(TravelStrike, TheType285HeightJumpsWhenTheOrdinaryStepTakesOver) {
