@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "fight_rules_fixture.h"
+#include "velquora/section_156.h"
 
 namespace fight_test {
 
@@ -22,10 +23,10 @@ class FightSetupTest : public FightRulesTest {
 protected:
     void SetUp() override {
         FightRulesTest::SetUp();
-        item_counts = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80379410});
+        item_counts = std::make_unique<testbench::PatchedEntryFake>(0x80379410, velquora::section_156::copy_item_counts);
         level_table = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80378F64});
-        unsuitable = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80379230});
-        progress = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80378CF0});
+        unsuitable = std::make_unique<testbench::PatchedEntryFake>(0x80379230, velquora::section_156::reward_item_unsuitable);
+        progress = std::make_unique<testbench::PatchedEntryFake>(0x80378CF0, velquora::section_156::raise_action_mastery);
     }
     void TearDown() override {
         item_counts.reset();

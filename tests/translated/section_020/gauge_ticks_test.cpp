@@ -9,6 +9,7 @@
 #include "fight_rules_fixture.h"
 #include "testbench/fakes.h"
 #include "velquora/section_020.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ class Countdown : public GaugeTicks {
 protected:
     void SetUp() override {
         GaugeTicks::SetUp();
-        hook = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x803796E4});
+        hook = std::make_unique<testbench::PatchedEntryFake>(0x803796E4, velquora::section_156::clear_status_a_timer);
         hook->on_call([this](uint8_t*, zephr_context* c) { mem.write_u16(static_cast<uint32_t>(c->r4) + 0x9E, 0); });
     }
     void TearDown() override {

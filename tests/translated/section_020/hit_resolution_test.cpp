@@ -9,6 +9,7 @@
 #include "fight_rules_fixture.h"
 #include "testbench/fakes.h"
 #include "velquora/section_020.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ protected:
         defence = patch(0x8022F0E0, s20::compute_defence_value, "defence", 30);
         damage = patch(0x80230DD4, s20::compute_hit_damage, "damage", 17);
         worn = patch(0x80232D08, s20::apply_status_wear, "wear", 0);
-        effects = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80379904});
-        class19 = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8037A884});
+        effects = std::make_unique<testbench::PatchedEntryFake>(0x80379904, velquora::section_156::spawn_action_effects);
+        class19 = std::make_unique<testbench::PatchedEntryFake>(0x8037A884, velquora::section_156::class19_handler);
         effects->on_call([this](uint8_t*, zephr_context*) { log.push_back("effects"); });
         class19->on_call([this](uint8_t*, zephr_context*) { log.push_back("class 19"); });
     }

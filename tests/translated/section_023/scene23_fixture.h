@@ -14,6 +14,7 @@
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_023.h"
+#include "velquora/section_156.h"
 
 namespace scene23_test {
 
@@ -68,11 +69,11 @@ protected:
         data.task_descriptor(m23::camera_descriptor, 0x23, 20, m23::camera_start);
         data.task_descriptor(m23::cycle_descriptor, 0x24, 20, m23::cycle_start);
         mem.write_u16(gs + 0x2C, 10);  // game mode 10: section 20 hands its intro to the module
-        shot_setup = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, m156::try_reaction_shot});
+        shot_setup = std::make_unique<testbench::PatchedEntryFake>(m156::try_reaction_shot, velquora::section_156::try_reaction_shot);
         shot_setup->on_call([](uint8_t*, zephr_context* cx) {
             cx->r2 = static_cast<uint32_t>(cx->r5) == 0 ? 0 : 1;  // the contract: 0 for no parameters
         });
-        shot_load = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, m156::reset_camera_path_cursor});
+        shot_load = std::make_unique<testbench::PatchedEntryFake>(m156::reset_camera_path_cursor, velquora::section_156::reset_camera_path_cursor);
         shot_step = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, m156::step_camera_path});
         sound_at = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, play_sound_at_task});
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "section156_rig.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ class Rig : public Section156Test {};
 TEST_F(Rig, AHandlerInstalledDuringAFrameRunsFromTheNextAndTheLaterInstallWins) {
     // task_a installs two handlers on task_b in its frame (the fight layer's
     // wait, then the fight handler): task_b keeps its old one this frame.
-    testbench::RecordingFake first(testbench::SectionAddress{156, 0x8036E960});
+    testbench::PatchedEntryFake first(0x8036E960, velquora::section_156::combatant_mode_dispatch);
     mem.write_u32(task_a + 0x1C, 0x80220F60);  // the fight layer's action starter
     mem.write_u8(fight_test::record_a + 0x2D9, 0);
     mem.write_u32(task_b + 0x1C, 0x8036E960);

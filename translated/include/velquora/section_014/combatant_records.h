@@ -97,6 +97,49 @@ inline constexpr uint32_t chain_length = 0x376;        // u8
 inline constexpr uint32_t reach_speed = 0x384;         // u8: hundredths, 0 = 1.0
 inline constexpr uint32_t approach_flag = 0x391;       // u8
 inline constexpr uint32_t hold_request = 0x393;        // u8
+// The fight records' fields of the growth, learning, effect, camera-shot and tint code.
+inline constexpr uint32_t health_max = 0x00;           // s16
+inline constexpr uint32_t gauge_max = 0x04;            // s16
+inline constexpr uint32_t energy_max = 0x08;           // s16
+inline constexpr uint32_t energy = 0x0A;               // s16
+inline constexpr uint32_t health_loss_pending = 0x40;  // s16, negative = a restore
+inline constexpr uint32_t energy_loss_pending = 0x42;  // s16, negative = a restore
+inline constexpr uint32_t shown_gauge = 0x44;          // s16
+inline constexpr uint32_t energy_level = 0x4A;         // s16, capped at energy_max
+inline constexpr uint32_t strike_power = 0x4E;         // u16
+inline constexpr uint32_t growth_points = 0x76;        // u16 x 6
+inline constexpr uint32_t stat_levels = 0x8E;          // u16 x 6, counted from 1
+inline constexpr uint32_t last_damage = 0x9A;          // s16
+inline constexpr uint32_t status_a_timer = 0x9E;       // s16, 0 = none
+inline constexpr uint32_t status_b_timer = 0xA0;       // s16, 0 = none
+inline constexpr uint32_t element_rates = 0xA2;        // u8 x 4, percent
+inline constexpr uint32_t effect_flags = 0xA6;         // u8
+inline constexpr uint32_t action_slots = 0xA8;         // 6 bytes per action 0..77
+inline constexpr uint32_t action_slot_size = 6, slot_ownership = 0, slot_uses = 2;  // u8 (1 owned, 2 learned), s16
+inline constexpr uint32_t part_halfwords = 0x2B8;      // s16 x 6, negative = broken
+inline constexpr uint32_t counter_byte_2d1 = 0x2D1;    // u8
+inline constexpr uint32_t decision_refused = 0x2DD;    // u8
+inline constexpr uint32_t category_count = 0x2DF;      // u8, entries of category_list
+inline constexpr uint32_t category_list = 0x2E0;       // u8 x 8
+inline constexpr uint32_t effect_scale = 0x2F4;        // f32
+inline constexpr uint32_t pattern_byte = 0x2FC;        // u8
+inline constexpr uint32_t facing_arc = 0x310;          // s16
+inline constexpr uint32_t percent_312 = 0x312;         // s16
+inline constexpr uint32_t gesture_result = 0x329;      // u8 (gesture_state and gesture_angle above)
+inline constexpr uint32_t stance_byte = 0x332;         // u8
+inline constexpr uint32_t move_kind_step = 0x333;      // u8
+inline constexpr uint32_t action_list = 0x334;         // u32
+inline constexpr uint32_t item_counts = 0x337;         // u8 per item 1..45 (at +0x337 + n), bit 7 a mark
+inline constexpr uint32_t hold_scaling = 0x374;        // s8
+inline constexpr uint32_t level_count = 0x375;         // u8, 0..4
+inline constexpr uint32_t hold_compare = 0x376;        // u8
+inline constexpr uint32_t level_list = 0x378;          // u8[]
+inline constexpr uint32_t learned_0_13 = 0x385, learned_14_33 = 0x388, learned_34_up = 0x38B;  // u8 each
+inline constexpr uint32_t random_list_length = 0x38F;  // u8
+inline constexpr uint32_t special_mode = 0x390;        // u8, 0 none, 1..5
+inline constexpr uint32_t mode_flag_391 = 0x391;       // u8
+inline constexpr uint32_t facing_flag = 0x393;         // u8
+inline constexpr uint32_t stun_timer = 0x396;          // u8
 }  // namespace record
 
 // The status word +0x30 by bits (bit 31 the top bit of byte +0x30).
