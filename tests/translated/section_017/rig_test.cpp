@@ -51,7 +51,7 @@ TEST_F(Rig, AStandInAnswersOnlyWhileItsOwnSectionIsLoadedAtTheAddress) {
               zephr::find_function_by_rom(velquora::section_108::rom, address));
     EXPECT_EQ(testbench::stand_in_at(static_cast<int32_t>(address)), &answer_seven);
     EXPECT_EQ(call_u32(address, {uint32_t{3}}), 7u);
-    announce_section(63);
+    load_overlay(velquora::section_63::rom, velquora::section_63::link_address, velquora::section_63::size);
     EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(address)), &answer_seven);
 }
 

@@ -37,7 +37,7 @@ class QueuedKinds : public ExchangeEffects {
 protected:
     void SetUp() override {
         ExchangeEffects::SetUp();
-        strike = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x803618B0});
+        strike = std::make_unique<testbench::PatchedEntryFake>(0x803618B0, velquora::section_156::get_combatant_strike_progress);
         strike->on_call([](uint8_t*, zephr_context* c) { c->f0.fl = 0.75f; });
     }
     void TearDown() override {
@@ -50,7 +50,7 @@ protected:
         mem.write_u8(a + 0x2DF, static_cast<uint8_t>(kinds.size()));
         mem.write_u8(a + 0x2E8, 2);
     }
-    std::unique_ptr<testbench::RecordingFake> strike;
+    std::unique_ptr<testbench::PatchedEntryFake> strike;
 };
 
 TEST_F(QueuedKinds, Queue346GivesBits0And1OneDeductionAndCounts2) {

@@ -30,7 +30,7 @@ protected:
         Section156Test::SetUp();
         namespace s6 = velquora::section_6;
         namespace s11 = velquora::section_11;
-        mask_parts = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x803602D4});
+        mask_parts = std::make_unique<testbench::PatchedEntryFake>(0x803602D4, velquora::section_156::mask_model_part_flags);
         travel_effect = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80372A48});
         reset_parts = std::make_unique<testbench::PatchedEntryFake>(s6::reset_model_part_values_address, s6::reset_model_part_values);
         animate = std::make_unique<testbench::PatchedEntryFake>(s6::animate_model_address, s6::animate_model);
