@@ -1,6 +1,7 @@
-// Section 66's five-actor cast: the set-up step that loads the actors' model
-// banks and binds their slots, and the start step that sets their options,
-// creates their tasks as a chain below the track-4 task and releases them.
+// Section 66's casts: the set-up steps that load the actors' model banks and
+// bind their slots, and the start steps that set their options, create their
+// tasks as a chain below the track-4 task and release them. The five-actor
+// cast:
 //
 //   slot  actor  bank  bank record   motion mailbox  timed mailbox  descriptor  task
 //   0     4      284   0x801E0A48    0x801DAECC      0x801DAED0     0x801DAEB8  T1
@@ -9,7 +10,12 @@
 //   3     5      87    0x801E0A90    0x801DAF18      0x801DAF1C     0x801DAF04  T4
 //   4     6      -     -             0x801DAFD8      -              0x801DAFC4  T5
 //
-// The services' results are not looked at, as in the game.
+// The four-actor casts bind slots 0 to 3 of the same words but differ in the
+// timed mailboxes (0x801ECA04: slots 2 and 3; 0x801F0160: slots 0 and 2),
+// and the one-actor cast binds slot 0's motion mailbox alone. The services'
+// results are not looked at, as in the game.
+#include <span>
+
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/ordered_gate_motion.h"
 #include "velquora/guest.h"
@@ -35,6 +41,15 @@ constexpr CastSlot cast_slots[5] = {{284, 0x801E0A48, 0x801DAECC, 0x801DAED0},
                                     {50, 0x801E0A78, 0x801DB258, 0x801DB25C},
                                     {87, 0x801E0A90, 0x801DAF18, 0x801DAF1C},
                                     {0, 0, 0x801DAFD8, 0}};
+constexpr CastSlot one_actor_slots[1] = {{284, 0x801E0A48, 0x801DAECC, 0}};
+constexpr CastSlot four_actor_slots[4] = {{284, 0x801E0A48, 0x801DAECC, 0},
+                                          {49, 0x801E0A60, 0x801DB198, 0},
+                                          {50, 0x801E0A78, 0x801DB258, 0x801DB25C},
+                                          {87, 0x801E0A90, 0x801DAF18, 0x801DAF1C}};
+constexpr CastSlot other_four_actor_slots[4] = {{284, 0x801E0A48, 0x801DAECC, 0x801DAED0},
+                                                {49, 0x801E0A60, 0x801DB198, 0},
+                                                {50, 0x801E0A78, 0x801DB258, 0x801DB25C},
+                                                {87, 0x801E0A90, 0x801DAF18, 0}};
 
 void call(uint8_t* rdram, zephr_context* ctx, uint32_t routine, uint32_t a0) {
     call_guest(rdram, ctx, LOOKUP_FUNC(routine), a0);
@@ -48,13 +63,12 @@ void create_next(uint8_t* rdram, zephr_context* ctx, uint32_t depth, uint32_t de
     if (!missing(parent)) call_guest(rdram, ctx, s6::create_task, parent, descriptor);
 }
 
-}  // namespace
-
-// Loads, slot counts and mailbox bindings of the five slots, in slot order; 1.
-ZEPHR_FUNC void func_801E4D90_6EF5D0(uint8_t* rdram, zephr_context* ctx) {
+// The slots in order, each its bank load and slot count, then its mailbox
+// bindings (slot n is entry n); 1.
+void set_up(uint8_t* rdram, zephr_context* ctx, std::span<const CastSlot> slots) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    for (uint32_t slot = 0; slot < 5; ++slot) {
-        const CastSlot& s = cast_slots[slot];
+    for (uint32_t slot = 0; slot < slots.size(); ++slot) {
+        const CastSlot& s = slots[slot];
         if (s.bank != 0) {
             call_guest(rdram, ctx, LOOKUP_FUNC(s60::load_bank_resources_address), s.bank, s.bank_record);
             call_guest(rdram, ctx, LOOKUP_FUNC(s60::next_actor_slot_ok_address));
@@ -65,6 +79,41 @@ ZEPHR_FUNC void func_801E4D90_6EF5D0(uint8_t* rdram, zephr_context* ctx) {
     }
     return_s32(ctx, 1);
 }
+
+// The four-actor start: every option 0, the tasks of actors 4, 10, 11 and 5
+// as T1 to T4, the release; 2.
+void start_four(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    call(rdram, ctx, s60::event_actor04_set_option1_address, 0);
+    call(rdram, ctx, s60::event_actor04_set_option2_address, 0);
+    create_next(rdram, ctx, 0, 0x801DAEB8);
+    call(rdram, ctx, s60::event_actor10_set_option1_address, 0);
+    call(rdram, ctx, s60::event_actor10_set_option2_address, 0);
+    create_next(rdram, ctx, 1, 0x801DB184);
+    call(rdram, ctx, s60::event_actor11_set_option1_address, 0);
+    call(rdram, ctx, s60::event_actor11_set_option2_address, 0);
+    create_next(rdram, ctx, 2, 0x801DB244);
+    call(rdram, ctx, s60::event_actor05_set_option3_address, 0);
+    call(rdram, ctx, s60::event_actor05_set_option1_address, 0);
+    call(rdram, ctx, s60::event_actor05_set_option2_address, 0);
+    create_next(rdram, ctx, 3, 0x801DAF04);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::release_event_actors_address));
+    return_s32(ctx, 2);
+}
+
+}  // namespace
+
+// Loads, slot counts and mailbox bindings of the five slots, in slot order; 1.
+ZEPHR_FUNC void func_801E4D90_6EF5D0(uint8_t* rdram, zephr_context* ctx) { set_up(rdram, ctx, cast_slots); }
+
+// Actor 4 alone in slot 0; 1.
+ZEPHR_FUNC void func_801EB9D0_6F6210(uint8_t* rdram, zephr_context* ctx) { set_up(rdram, ctx, one_actor_slots); }
+
+// Actors 4, 10, 11 and 5 in slots 0 to 3, timed mailboxes for 11 and 5; 1.
+ZEPHR_FUNC void func_801ECA04_6F7244(uint8_t* rdram, zephr_context* ctx) { set_up(rdram, ctx, four_actor_slots); }
+
+// Actors 4, 10, 11 and 5 in slots 0 to 3, timed mailboxes for 4 and 11; 1.
+ZEPHR_FUNC void func_801F0160_6FA9A0(uint8_t* rdram, zephr_context* ctx) { set_up(rdram, ctx, other_four_actor_slots); }
 
 // Each actor's options, then its task under the one created before it
 // (actors 4, 10, 11, 5, 6 become T1 to T5), then the release; 2.
@@ -88,3 +137,16 @@ ZEPHR_FUNC void func_801E4EA4_6EF6E4(uint8_t* rdram, zephr_context* ctx) {
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::release_event_actors_address));
     return_s32(ctx, 2);
 }
+
+// Actor 4's options 0, its task under T0, the release; 2.
+ZEPHR_FUNC void func_801EBA1C_6F625C(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    call(rdram, ctx, s60::event_actor04_set_option1_address, 0);
+    call(rdram, ctx, s60::event_actor04_set_option2_address, 0);
+    create_next(rdram, ctx, 0, 0x801DAEB8);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::release_event_actors_address));
+    return_s32(ctx, 2);
+}
+
+ZEPHR_FUNC void func_801ECAE8_6F7328(uint8_t* rdram, zephr_context* ctx) { start_four(rdram, ctx); }
+ZEPHR_FUNC void func_801F0244_6FAA84(uint8_t* rdram, zephr_context* ctx) { start_four(rdram, ctx); }
