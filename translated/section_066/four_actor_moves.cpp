@@ -8,62 +8,37 @@
 // walked again for every read and store; a missing link, object or record
 // skips that access (a sound at the actor's position is not played) and the
 // handler keeps its results, the one skip routine of the cast handlers.
-#include <bit>
-
+#include "cast_calls.h"
 #include "velquora/event_overlay/arithmetic.h"
-#include "velquora/event_overlay/families.h"
-#include "velquora/event_overlay/ordered_gate_motion.h"
-#include "velquora/guest.h"
-#include "velquora/section_060.h"
 #include "velquora/section_285.h"
 #include "zephr/convert.h"
-#include "zephr/func.h"
 #include "zephr/traps.h"
 
-using namespace velquora::guest;
-namespace eo = velquora::event_overlay;
-namespace s60 = velquora::section_60;
+using namespace velquora::section66_cast;
+namespace section66_cast = velquora::section66_cast;
 namespace s285 = velquora::section_285;
 
 namespace {
 
-constexpr uint16_t section = 66;
 constexpr uint32_t actor4 = 1, actor11 = 3;  // k of Tk
 constexpr uint32_t actor4_busy = 0x801CFD40, actor11_busy = 0x801D277C;  // reached through get_function
 constexpr uint32_t walk_motion = 0x01680003;
-constexpr uint32_t timer_a = 4, timer_b = 2;  // the keyed timer of the turns and walks
+constexpr uint32_t timer_b = 2;  // the keyed timer (4, 2) of the turns and walks
 
 // The four-actor variant's frame counter and step counter, the other's step counter.
 constexpr uint32_t frame_counter = 0x801F4888, step_counter = 0x801F488C, other_step_counter = 0x801F4D08;
 
-int32_t call(uint8_t* rdram, zephr_context* ctx, uint32_t routine) { return call_guest(rdram, ctx, LOOKUP_FUNC(routine)); }
-void call(uint8_t* rdram, zephr_context* ctx, uint32_t routine, uint32_t a0) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(routine), a0);
+// The posts of these handlers carry p1 0.
+void post_motion(uint8_t* rdram, zephr_context* ctx, uint32_t slot, uint32_t motion, uint32_t p2, float speed, bool timed = false) {
+    section66_cast::post(rdram, ctx, slot, motion, 0, p2, speed, timed);
 }
-void post(uint8_t* rdram, zephr_context* ctx, uint32_t slot, uint32_t motion, uint32_t p2, float speed, bool timed = false) {
-    eo::ActorCall c;
-    c.kind = timed ? eo::ActorCall::Kind::timed_motion : eo::ActorCall::Kind::motion;
-    c.slot = slot, c.motion = motion, c.p1 = 0, c.p2 = p2, c.speed = speed;
-    eo::run_actor_call(rdram, ctx, c);
-}
-uint32_t word(const uint8_t* rdram, uint32_t address) { return eo::module_u32(rdram, section, address); }
-void set_word(uint8_t* rdram, uint32_t address, uint32_t value) {
-    store_u32(rdram, eo::module_address(section, address), value);
-}
-float module_float(const uint8_t* rdram, uint32_t address) { return eo::module_f32(rdram, section, address); }
 void set_float(uint8_t* rdram, uint32_t address, float value) {
     store_f32(rdram, eo::module_address(section, address), value);
 }
-
-void start_timer(uint8_t* rdram, zephr_context* ctx) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::start_event_timer_address), timer_a, timer_b);
-}
-void stop_timer(uint8_t* rdram, zephr_context* ctx) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), timer_a, timer_b);
-}
-bool timer_reached(uint8_t* rdram, zephr_context* ctx, float seconds) {
-    return call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address), timer_a, timer_b,
-                      std::bit_cast<uint32_t>(seconds)) != 0;
+void start_walk_timer(uint8_t* rdram, zephr_context* ctx) { section66_cast::start_timer(rdram, ctx, timer_b); }
+void stop_walk_timer(uint8_t* rdram, zephr_context* ctx) { section66_cast::stop_timer(rdram, ctx, timer_b); }
+bool walk_timer_reached(uint8_t* rdram, zephr_context* ctx, float seconds) {
+    return section66_cast::timer_reached(rdram, ctx, timer_b, seconds);
 }
 
 // The frames of a span of seconds at 30 per second as the game counts them:
@@ -82,9 +57,6 @@ template <typename Step>
 void turn(uint8_t* rdram, uint32_t k, Step step) {
     const uint32_t record = eo::chain_actor_record(rdram, k);
     if (!missing(record)) store_u16(rdram, record + 0x12, static_cast<uint16_t>(step(static_cast<int16_t>(load_u16(rdram, record + 0x12)))));
-}
-void store_yaw(uint8_t* rdram, uint32_t k, uint16_t yaw) {
-    turn(rdram, k, [yaw](int32_t) { return static_cast<int32_t>(yaw); });
 }
 // One field of actor k's record plus `delta`, the chain walked afresh.
 void add_field(uint8_t* rdram, uint32_t k, uint32_t offset, float delta) {
@@ -122,9 +94,9 @@ void store_walk_steps(uint8_t* rdram, uint32_t end_z, uint32_t x_step, uint32_t 
 // and the footstep sound on its frames.
 void walk_step(uint8_t* rdram, zephr_context* ctx, uint32_t counter, uint32_t closing, uint32_t x_step, uint32_t z_step,
                uint32_t sound, uint32_t volume) {
-    if (timer_reached(rdram, ctx, 2.0f)) {
-        stop_timer(rdram, ctx);
-        post(rdram, ctx, 2, 0x03200000, 0, 15.0f, true);
+    if (walk_timer_reached(rdram, ctx, 2.0f)) {
+        stop_walk_timer(rdram, ctx);
+        post_motion(rdram, ctx, 2, 0x03200000, 0, 15.0f, true);
         set_word(rdram, counter, closing);
     }
     add_field(rdram, actor11, 4, module_float(rdram, x_step));
@@ -155,19 +127,19 @@ void step_series(uint8_t* rdram, zephr_context* ctx, const StepSeries& s) {
     switch (w) {
     case 0:
         call(rdram, ctx, s60::event_actor11_set_target_address, 1);
-        post(rdram, ctx, 2, 0x0320000A, s.p2, 5.0f);
+        post_motion(rdram, ctx, 2, 0x0320000A, s.p2, 5.0f);
         set_word(rdram, s.counter, 1);
         break;
     case 1:
     case 2:
         if (ready()) {
-            post(rdram, ctx, 2, 0x0320000B, s.p2, 6.0f);
+            post_motion(rdram, ctx, 2, 0x0320000B, s.p2, 6.0f);
             set_word(rdram, s.counter, w + 1);
         }
         break;
     case 3:
         if (ready()) {
-            post(rdram, ctx, 2, 0x0320000C, s.p2, 5.0f);
+            post_motion(rdram, ctx, 2, 0x0320000C, s.p2, 5.0f);
             set_word(rdram, s.counter, 4);
         }
         break;
@@ -208,9 +180,9 @@ ZEPHR_FUNC void func_801ED0A8_6F78E8(uint8_t* rdram, zephr_context* ctx) {
         return return_s32(ctx, 8);
     }
     store_yaw(rdram, actor11, 2958);
-    post(rdram, ctx, 2, walk_motion, 0x1100, 1.0f);
+    post_motion(rdram, ctx, 2, walk_motion, 0x1100, 1.0f);
     set_word(rdram, step_counter, 0);
-    start_timer(rdram, ctx);
+    start_walk_timer(rdram, ctx);
     return_s32(ctx, 9);
 }
 
@@ -224,8 +196,8 @@ ZEPHR_FUNC void func_801ED14C_6F798C(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
     switch (word(rdram, step_counter)) {
     case 0: {
-        if (timer_reached(rdram, ctx, 0.5f)) {
-            stop_timer(rdram, ctx);
+        if (walk_timer_reached(rdram, ctx, 0.5f)) {
+            stop_walk_timer(rdram, ctx);
             set_word(rdram, step_counter, 1);
         }
         const float step = -86.0f / frames_of(0.5f);
@@ -234,7 +206,7 @@ ZEPHR_FUNC void func_801ED14C_6F798C(uint8_t* rdram, zephr_context* ctx) {
     }
     case 1:
         store_walk_steps(rdram, 0x801F5998, 0x801F5A6C, 0x801F5A70);
-        start_timer(rdram, ctx);
+        start_walk_timer(rdram, ctx);
         set_word(rdram, step_counter, 2);
         break;
     case 2:
@@ -263,7 +235,7 @@ ZEPHR_FUNC void func_801EDF64_6F87A4(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, LOOKUP_FUNC(eo::service_address(eo::Service::get_event_track)), 7u));
     if (load_s32(rdram, track + 0xC) < 38) return return_s32(ctx, 5);
     call(rdram, ctx, s285::play_event_sound_address, 350);
-    post(rdram, ctx, 3, 0x02A80004, 0x1100, 1.0f);
+    post_motion(rdram, ctx, 3, 0x02A80004, 0x1100, 1.0f);
     return_s32(ctx, 6);
 }
 
@@ -285,12 +257,12 @@ ZEPHR_FUNC void func_801F0584_6FADC4(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
     switch (word(rdram, latch)) {
     case 0:
-        post(rdram, ctx, 0, 0x02A80016, 0, 15.0f, true);
+        post_motion(rdram, ctx, 0, 0x02A80016, 0, 15.0f, true);
         set_word(rdram, latch, 1);
         break;
     case 1:
         if (call(rdram, ctx, actor4_busy) != 0) break;
-        post(rdram, ctx, 0, 0x02A80016, 0, 3.0f);
+        post_motion(rdram, ctx, 0, 0x02A80016, 0, 3.0f);
         return return_s32(ctx, 10);
     default:
         break;
@@ -331,8 +303,8 @@ ZEPHR_FUNC void func_801F0AEC_6FB32C(uint8_t* rdram, zephr_context* ctx) {
     switch (word(rdram, other_step_counter)) {
     case 0:
         store_walk_steps(rdram, 0x801F5A40, 0x801F5A64, 0x801F5A68);
-        post(rdram, ctx, 2, walk_motion, 0x1100, 1.0f);
-        start_timer(rdram, ctx);
+        post_motion(rdram, ctx, 2, walk_motion, 0x1100, 1.0f);
+        start_walk_timer(rdram, ctx);
         set_word(rdram, other_step_counter, 1);
         break;
     case 1:
@@ -359,13 +331,13 @@ ZEPHR_FUNC void func_801F1370_6FBBB0(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
     switch (word(rdram, other_step_counter)) {
     case 0:
-        start_timer(rdram, ctx);
+        start_walk_timer(rdram, ctx);
         call(rdram, ctx, s60::event_actor11_set_target_address, 1);
         set_word(rdram, other_step_counter, 1);
         break;
     case 1: {
-        if (timer_reached(rdram, ctx, 1.5f)) {
-            stop_timer(rdram, ctx);
+        if (walk_timer_reached(rdram, ctx, 1.5f)) {
+            stop_walk_timer(rdram, ctx);
             call(rdram, ctx, s60::event_actor11_set_target_address, 0);
             return return_s32(ctx, 27);
         }

@@ -23,8 +23,6 @@ namespace eo = velquora::event_overlay;
 using testbench::EventCast;
 using testbench::GuestRange;
 
-constexpr uint32_t motion_frame = eo::motion_frame_size;
-constexpr uint32_t post = s60::post_actor_motion_address, timed_post = s60::post_actor_timed_motion_address;
 constexpr uint32_t clock = s60::event_clock_reached_us_address;
 
 class CastFamilies : public CastHandlers {

@@ -18,34 +18,12 @@ namespace {
 using testbench::EventCast;
 using testbench::ServiceCall;
 
-constexpr uint32_t slot_count_word = 0x801DAAC0, release_word = 0x801DAAC8;
-constexpr uint32_t load = s60::load_bank_resources_address, next_slot = s60::next_actor_slot_ok_address,
-                   bind = s60::bind_actor_motion_mailbox_address, bind_timed = s60::bind_actor_timed_motion_mailbox_address,
-                   create = velquora::section_6::create_task_address, release = s60::release_event_actors_address;
-
-struct Call {
-    uint32_t address, a0, a1;
-    bool operator==(const Call&) const = default;
-};
-// The slot count, the release and the option setters' second word are not arguments: not compared.
-std::vector<Call> calls_of(const std::vector<ServiceCall>& log) {
-    std::vector<Call> out;
-    for (const ServiceCall& c : log) {
-        const bool bare = c.address == release || c.address == next_slot;
-        const bool one_word = !bare && c.address != load && c.address != bind && c.address != bind_timed && c.address != create;
-        out.push_back({c.address, bare ? 0 : c.a0, bare || one_word ? 0 : c.a1});
-    }
-    return out;
-}
+using namespace cast_step;
+using Call = StepCall;
 
 class CastVariants : public CastRuntime {
 protected:
-    HandlerOutcome run(uint32_t address) {
-        return run_handler(address, 24,
-                           {{slot_count_word, 4}, {release_word, 4}, {motion_bindings, 40}, {timed_motion_bindings, 40},
-                            {0x801DAEB0, 0x801DB300 - 0x801DAEB0},  // the actor blocks' option words
-                            {0x80000000, 0x00200000}, {0x80200000, 0x00100000}});
-    }
+    HandlerOutcome run(uint32_t address) { return run_cast_step(address); }
     static constexpr uint32_t untouched(uint32_t table, uint32_t n) { return table | n; }
     void seed_bindings() {
         for (uint32_t n = 0; n < 10; ++n) {
@@ -71,27 +49,33 @@ TEST_F(CastVariants, EachSetUpLoadsItsBanksAndBindsOnlyItsMailboxes) {
         {0x801ECA04, 4, {false, false, true, true}},
         {0x801F0160, 4, {true, false, true, false}},
     };
-    for (const auto& c : cases) {
-        seed_bindings();
-        const HandlerOutcome out = run(c.address);
-        EXPECT_EQ(out.v0, 1) << std::hex << c.address;
-        std::vector<Call> expected;
-        for (uint32_t n = 0; n < c.slots; ++n) {
-            expected.push_back({load, banks[n], records[n]});
-            expected.push_back({next_slot, 0, 0});
-            expected.push_back({bind, n, mailboxes[n]});
-            if (c.timed[n]) expected.push_back({bind_timed, n, timed_mailboxes[n]});
+    // From a slot count of 10 next_actor_slot_ok gives 0: the steps bind all the same.
+    for (const uint32_t initial_count : {0u, 10u}) {
+        for (const auto& c : cases) {
+            seed_bindings();
+            mem.write_u32(slot_count_word, initial_count);
+            const HandlerOutcome out = run(c.address);
+            EXPECT_EQ(out.v0, 1) << std::hex << c.address;
+            std::vector<Call> expected;
+            for (uint32_t n = 0; n < c.slots; ++n) {
+                expected.push_back({load, banks[n], records[n]});
+                expected.push_back({next_slot, 0, 0});
+                expected.push_back({bind, n, mailboxes[n]});
+                if (c.timed[n]) expected.push_back({bind_timed, n, timed_mailboxes[n]});
+            }
+            EXPECT_EQ(step_calls(out.calls), expected) << std::hex << c.address;
+            for (uint32_t n = 0; n < 10; ++n) {
+                const bool bound = n < c.slots;
+                EXPECT_EQ(mem.u32(motion_bindings + 4 * n), bound ? mailboxes[n] : untouched(0xB0000000u, n))
+                    << std::hex << c.address << " slot " << n;
+                EXPECT_EQ(mem.u32(timed_motion_bindings + 4 * n),
+                          bound && c.timed[n] ? timed_mailboxes[n] : untouched(0xB1000000u, n))
+                    << std::hex << c.address << " timed slot " << n;
+            }
+            if (initial_count == 0) {
+                EXPECT_EQ(mem.u32(slot_count_word), c.slots) << "one count per actor, not per binding";
+            }
         }
-        EXPECT_EQ(calls_of(out.calls), expected) << std::hex << c.address;
-        for (uint32_t n = 0; n < 10; ++n) {
-            const bool bound = n < c.slots;
-            EXPECT_EQ(mem.u32(motion_bindings + 4 * n), bound ? mailboxes[n] : untouched(0xB0000000u, n))
-                << std::hex << c.address << " slot " << n;
-            EXPECT_EQ(mem.u32(timed_motion_bindings + 4 * n),
-                      bound && c.timed[n] ? timed_mailboxes[n] : untouched(0xB1000000u, n))
-                << std::hex << c.address << " timed slot " << n;
-        }
-        EXPECT_EQ(mem.u32(slot_count_word), c.slots) << "one count per actor, not per binding";
     }
 }
 
@@ -150,7 +134,7 @@ TEST_F(CastVariants, TheStartsChainTheirActorsWithEveryOptionZeroAndReleaseLast)
             expected.insert(expected.end(), rest.begin(), rest.end());
         }
         expected.push_back({release, 0, 0});
-        EXPECT_EQ(calls_of(out.calls), expected) << std::hex << c.address;
+        EXPECT_EQ(step_calls(out.calls), expected) << std::hex << c.address;
         EXPECT_EQ(mem.u32(release_word), 1u);
         EXPECT_EQ(mem.u32(0x801DAEE8), 0u);
         EXPECT_EQ(mem.u32(0x801DB1B8), c.actors == 4 ? 0u : 0x0B0B0B0Bu) << std::hex << c.address;

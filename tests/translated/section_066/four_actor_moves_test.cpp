@@ -25,10 +25,6 @@ using testbench::GuestRange;
 using testbench::ServiceCall;
 using testbench::event_handler_call::service_frames;
 
-constexpr uint32_t motion_frame = eo::motion_frame_size;
-constexpr uint32_t post = s60::post_actor_motion_address, timed_post = s60::post_actor_timed_motion_address;
-constexpr uint32_t start_timer = s60::start_event_timer_address, stop_timer = s60::stop_event_timer_address,
-                   timer_reached = s60::event_timer_reached_seconds_address;
 constexpr uint32_t positional = s285::play_positional_sound_address, sound = s285::play_event_sound_address;
 constexpr uint32_t get_track = s60::get_event_track_address, waits = s60::event_waits_satisfied_address;
 constexpr uint32_t set_target11 = 0x801D271C, ready11 = 0x801D278C, busy11 = 0x801D277C, motion_is11 = 0x801D27D8;
@@ -114,6 +110,26 @@ protected:
     int16_t yaw(uint32_t k) const { return static_cast<int16_t>(mem.u16(EventCast::kind(k) + 0x12)); }
     void set_yaw(uint32_t k, int16_t value) { mem.write_u16(EventCast::kind(k) + 0x12, static_cast<uint16_t>(value)); }
     void start_timer_now() { testbench::call_guest(rdram(), &ctx, start_timer, {4, 2}); }
+
+    // A phased handler's call with its counter at W and actor 11's ready
+    // test answering `ready`: the result, the calls, the counter after.
+    struct PhaseCase {
+        uint32_t w;
+        int32_t ready, v0;
+        uint32_t w_after;
+        std::vector<Expected> calls;
+    };
+    void check_phases(uint32_t address, uint32_t counter, const std::vector<PhaseCase>& cases) {
+        for (const PhaseCase& c : cases) {
+            mem.write_u32(counter, c.w);
+            world->set_answer(ready11, c.ready);
+            const HandlerOutcome out = step(address);
+            const std::string what = std::to_string(address) + " at " + std::to_string(c.w);
+            EXPECT_EQ(out.v0, c.v0) << what;
+            expect_calls(out, c.calls, what);
+            EXPECT_EQ(mem.u32(counter), c.w_after) << what;
+        }
+    }
 };
 
 // ---- actor 11: the counted wait ---------------------------------------------------------------
@@ -300,13 +316,7 @@ TEST_F(FourActorMoves, TheStepSeriesAdvanceOnReadinessAndTurnAwayEveryCounterFro
         uint32_t address, counter, p2;
     } series[] = {{0x801ED5DC, step_counter, 0}, {0x801F0E74, other_step_counter, 0x1000}};
     for (const auto& s : series) {
-        const struct {
-            uint32_t w;
-            int32_t ready;
-            int32_t v0;
-            uint32_t w_after;
-            std::vector<Expected> calls;
-        } cases[] = {
+        check_phases(s.address, s.counter, {
             {0, 0, 13, 1, {target11(1), motion(2, 0x0320000A, s.p2, 5.0f)}},
             {1, 0, 13, 1, {{ready11}}},
             {1, 1, 13, 2, {{ready11}, motion(2, 0x0320000B, s.p2, 6.0f)}},
@@ -318,16 +328,7 @@ TEST_F(FourActorMoves, TheStepSeriesAdvanceOnReadinessAndTurnAwayEveryCounterFro
             {5, 1, 13, 5, {}},
             {7, 1, 13, 7, {}},
             {0xFFFFFFFFu, 1, 13, 0xFFFFFFFFu, {}},
-        };
-        for (const auto& c : cases) {
-            mem.write_u32(s.counter, c.w);
-            world->set_answer(ready11, c.ready);
-            const HandlerOutcome out = step(s.address);
-            const std::string what = std::to_string(s.address) + " at " + std::to_string(c.w);
-            EXPECT_EQ(out.v0, c.v0) << what;
-            expect_calls(out, c.calls, what);
-            EXPECT_EQ(mem.u32(s.counter), c.w_after) << what;
-        }
+        });
     }
 }
 
@@ -344,26 +345,12 @@ TEST_F(FourActorMoves, TheLatchHandlersSetTheTargetPostThenReleaseOnlyOnceReady)
     for (size_t i = 0; i < std::size(latches); ++i) {
         const auto& l = latches[i];
         EXPECT_EQ(rows::sub_state_sequence[i].address, l.address);
-        const struct {
-            uint32_t w;
-            int32_t ready, v0;
-            uint32_t w_after;
-            std::vector<Expected> calls;
-        } cases[] = {
+        check_phases(l.address, l.counter, {
             {0, 1, l.n, 1, {target11(1), motion(2, l.id, l.p2, 5.0f)}},
             {1, 0, l.n, 1, {{ready11}}},
             {1, 1, l.n + 1, 1, {{ready11}, target11(0)}},
             {7, 1, l.n, 7, {}},
-        };
-        for (const auto& c : cases) {
-            mem.write_u32(l.counter, c.w);
-            world->set_answer(ready11, c.ready);
-            const HandlerOutcome out = step(l.address);
-            const std::string what = std::to_string(l.address) + " at " + std::to_string(c.w);
-            EXPECT_EQ(out.v0, c.v0) << what;
-            expect_calls(out, c.calls, what);
-            EXPECT_EQ(mem.u32(l.counter), c.w_after) << what;
-        }
+        });
     }
 }
 
