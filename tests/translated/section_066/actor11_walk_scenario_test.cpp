@@ -1,5 +1,6 @@
 // Actor 11's machine of the four-actor cast (the variant with the yaw step,
-// the walk and the half turn) played to its end on the machine stepper: the
+// the walk and the half turn) played to its end through the runtime's own
+// track step (the machine alone on track 6): the
 // cast set-up step binds the slots on the runtime's own services, a stand-in
 // actor takes the posted motions from its real mailboxes (ready two frames
 // after each, its timed motion ending three frames after it took it, its
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cast_fixture.h"
+#include "testbench/event_runtime_stepper.h"
 
 namespace section66::cast {
 namespace {
@@ -44,24 +46,23 @@ protected:
         world->set_state(4, 0, 2);
         world->arm({{5, 0, 0}});
         world->set_state(5, 0, 0);
-        world->set_state(4, 3, 0);
     }
     EventCast cast{mem};
 };
 
 TEST_F(Actor11WalkScenario, ThePlacementWalkStepSeriesAndTurnComeInOrderWithTheFootstepsAtTheirFrames) {
-    testbench::MachineStepper stepper(*world, rdram(), &ctx, 33'334);
-    stepper.add({4, 3, actor11_machine});
+    testbench::RuntimeTrackStepper stepper(*world, mem, rdram(), &ctx, 0x80740000, 7, 33'334);
+    ASSERT_EQ(stepper.add(6, actor11_machine), 0u);
     StandInActor actor(mem, actor11, 2, 3);
     const uint32_t record = EventCast::kind(3);
     std::vector<int32_t> states{0};
     std::vector<uint32_t> footstep_counts;
     int turn_frames = 0, walk_frames = 0;
     int frame = 0;
-    for (; frame < 3000 && world->state(4, 3) != end_state; ++frame) {
+    for (; frame < 3000 && world->state(6, 0) != end_state; ++frame) {
         world->set_state(7, 0, frame / 3);
         world->clear_log();
-        const int32_t before = world->state(4, 3);
+        const int32_t before = world->state(6, 0);
         ASSERT_TRUE(stepper.frame()) << "state " << before;
         turn_frames += before == turn_state;
         walk_frames += before == walk_state;
@@ -72,10 +73,10 @@ TEST_F(Actor11WalkScenario, ThePlacementWalkStepSeriesAndTurnComeInOrderWithTheF
             EXPECT_EQ(c.a2, std::bit_cast<uint32_t>(mem.f32(record + 0xC)));
             footstep_counts.push_back(actor.count());
         }
-        if (world->state(4, 3) != states.back()) states.push_back(world->state(4, 3));
+        if (world->state(6, 0) != states.back()) states.push_back(world->state(6, 0));
         actor.frame();
     }
-    ASSERT_EQ(world->state(4, 3), end_state) << "after " << frame << " frames";
+    ASSERT_EQ(world->state(6, 0), end_state) << "after " << frame << " frames";
     std::vector<int32_t> expected_states;
     for (int32_t s = 0; s <= end_state; ++s)
         if (s != 4) expected_states.push_back(s);
@@ -104,7 +105,7 @@ TEST_F(Actor11WalkScenario, ThePlacementWalkStepSeriesAndTurnComeInOrderWithTheF
     EXPECT_EQ(static_cast<int16_t>(mem.u16(record + 0x12)), static_cast<int16_t>(2958 + 91 * turning_calls));
     EXPECT_EQ(mem.u32(actor11.target), 0u);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(stepper.frame());
-    EXPECT_EQ(world->state(4, 3), end_state);
+    EXPECT_EQ(world->state(6, 0), end_state);
 }
 
 }  // namespace

@@ -381,7 +381,40 @@ TEST_F(FourActorMoves, TheYawStepTurnsActorElevenAndClearsTheCounterWithoutAFram
     EXPECT_EQ(mem.u32(other_step_counter), 0u);
 }
 
+// The one-shot motions of both variants and actor 4's step: actor 11's set
+// its target to 1 first; p2 is 0 in the four-actor variant, 0x1000 in the other.
+TEST_F(FourActorMoves, TheOneShotStepsPostTheCastsMotions) {
+    const struct {
+        uint32_t address, slot, id, p2;
+        float speed;
+        int32_t n;
+    } cases[] = {{0x801ECF6C, 2, 0x03200005, 0, 2.0f, 5},      {0x801ED8A4, 2, 0x03200019, 0, 5.0f, 19},
+                 {0x801ED988, 2, 0x03200002, 0, 3.0f, 22},     {0x801EDC24, 2, 0x03200017, 0, 3.0f, 30},
+                 {0x801F0438, 0, 0x03480012, 0, 6.0f, 5},      {0x801F0978, 2, 0x03200005, 0x1000, 2.0f, 5},
+                 {0x801F113C, 2, 0x03200019, 0x1000, 5.0f, 19}, {0x801F1220, 2, 0x03200002, 0x1000, 3.0f, 22},
+                 {0x801F15B0, 2, 0x03200012, 0x1000, 3.0f, 30}};
+    for (const auto& c : cases) {
+        const HandlerOutcome out = step(c.address);
+        EXPECT_EQ(out.v0, c.n) << std::hex << c.address;
+        std::vector<Expected> expected;
+        if (c.slot == 2) expected.push_back(target11(1));
+        expected.push_back(motion(c.slot, c.id, c.p2, c.speed));
+        expect_calls(out, expected, "step " + std::to_string(c.address));
+    }
+}
+
 // ---- actor 5 --------------------------------------------------------------------------------------
+
+TEST_F(FourActorMoves, ActorFivesSecondMotionComesAtTwoSecondsOfEventTime) {
+    world->set_clock_us(1'999'999);
+    HandlerOutcome out = step(0x801EDE6C);
+    EXPECT_EQ(out.v0, 2);
+    expect_calls(out, {{s60::event_clock_reached_us_address, 0, 2'000'000}}, "short of 2 s");
+    world->set_clock_us(2'000'000);
+    out = step(0x801EDE6C);
+    EXPECT_EQ(out.v0, 3);
+    expect_calls(out, {{s60::event_clock_reached_us_address, 0, 2'000'000}, motion(3, 0x0348008C, 0x1000, 2.0f)}, "at 2 s");
+}
 
 TEST_F(FourActorMoves, ActorFivesLastGateWaitsForItsTimedMotionAndTrackSevenThenSoundsAndPosts) {
     const struct {
