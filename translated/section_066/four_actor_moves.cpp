@@ -51,12 +51,14 @@ float frames_of(float seconds) {
     return eo::unsigned_to_float(count);
 }
 
-// Actor k's yaw half-word: read sign-extended, `delta` added by `step`, the
-// low 16 bits stored. Skipped while the record is missing.
+// Actor k's yaw half-word read sign-extended, turned by `step`, its low 16
+// bits stored. Skipped while the record is missing.
 template <typename Step>
 void turn(uint8_t* rdram, uint32_t k, Step step) {
     const uint32_t record = eo::chain_actor_record(rdram, k);
-    if (!missing(record)) store_u16(rdram, record + 0x12, static_cast<uint16_t>(step(static_cast<int16_t>(load_u16(rdram, record + 0x12)))));
+    if (missing(record)) return;
+    const int32_t yaw = static_cast<int16_t>(load_u16(rdram, record + 0x12));
+    store_u16(rdram, record + 0x12, static_cast<uint16_t>(step(yaw)));
 }
 // One field of actor k's record plus `delta`, the chain walked afresh.
 void add_field(uint8_t* rdram, uint32_t k, uint32_t offset, float delta) {
