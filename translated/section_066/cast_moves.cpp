@@ -9,24 +9,15 @@
 // T4). The chain is walked again for every read and store; where a handler
 // does not test it, a missing link, object or record skips that access and
 // the handler keeps its results (the one skip routine of the cast families).
-#include <bit>
-
-#include "velquora/event_overlay/families.h"
-#include "velquora/event_overlay/ordered_gate_motion.h"
-#include "velquora/guest.h"
+#include "cast_calls.h"
 #include "velquora/section_006.h"
-#include "velquora/section_060.h"
 #include "velquora/section_285.h"
-#include "zephr/func.h"
 
-using namespace velquora::guest;
-namespace eo = velquora::event_overlay;
-namespace s60 = velquora::section_60;
+using namespace velquora::section66_cast;
 namespace s285 = velquora::section_285;
 
 namespace {
 
-constexpr uint16_t section = 66;
 constexpr uint32_t actor4 = 1, actor10 = 2, actor11 = 3, actor5 = 4;  // k of Tk
 
 constexpr uint32_t lowering_phase = 0x801F3DDC;
@@ -34,41 +25,6 @@ constexpr uint32_t lowering_start_y = 0x801F5A60;  // just past the image
 constexpr uint32_t actor10_phase = 0x801F3E38;
 constexpr uint32_t actor11_phase = 0x801F3F08;
 constexpr uint32_t footstep_sound = 1635;
-
-int32_t call(uint8_t* rdram, zephr_context* ctx, uint32_t routine) { return call_guest(rdram, ctx, LOOKUP_FUNC(routine)); }
-void call(uint8_t* rdram, zephr_context* ctx, uint32_t routine, uint32_t a0) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(routine), a0);
-}
-void post(uint8_t* rdram, zephr_context* ctx, uint32_t slot, uint32_t motion, uint32_t p1, uint32_t p2, float speed,
-          bool timed = false) {
-    eo::ActorCall c;
-    c.kind = timed ? eo::ActorCall::Kind::timed_motion : eo::ActorCall::Kind::motion;
-    c.slot = slot, c.motion = motion, c.p1 = p1, c.p2 = p2, c.speed = speed;
-    eo::run_actor_call(rdram, ctx, c);
-}
-void play(uint8_t* rdram, zephr_context* ctx, uint32_t sound) {
-    call(rdram, ctx, eo::service_address(eo::Service::play_event_sound), sound);
-}
-uint32_t word(const uint8_t* rdram, uint32_t address) { return eo::module_u32(rdram, section, address); }
-void set_word(uint8_t* rdram, uint32_t address, uint32_t value) {
-    store_u32(rdram, eo::module_address(section, address), value);
-}
-float module_float(const uint8_t* rdram, uint32_t address) { return eo::module_f32(rdram, section, address); }
-
-// One field of chain actor k's placement record, skipped while it is missing.
-void store_field(uint8_t* rdram, uint32_t k, uint32_t offset, float value) {
-    const uint32_t record = eo::chain_actor_record(rdram, k);
-    if (!missing(record)) store_f32(rdram, record + offset, value);
-}
-void store_yaw(uint8_t* rdram, uint32_t k, uint16_t yaw) {
-    const uint32_t record = eo::chain_actor_record(rdram, k);
-    if (!missing(record)) store_u16(rdram, record + 0x12, yaw);
-}
-
-bool timer_reached(uint8_t* rdram, zephr_context* ctx, uint32_t key_b, float seconds) {
-    return call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address), 4u, key_b,
-                      std::bit_cast<uint32_t>(seconds)) != 0;
-}
 
 }  // namespace
 
@@ -95,14 +51,14 @@ ZEPHR_FUNC void func_801E5420_6EFC60(uint8_t* rdram, zephr_context* ctx) {
         if (call(rdram, ctx, s60::event_actor04_is_ready_address) != 0) {
             const uint32_t record = eo::chain_actor_record(rdram, actor4);
             if (!missing(record)) set_word(rdram, lowering_start_y, load_u32(rdram, record + 8));
-            call_guest(rdram, ctx, LOOKUP_FUNC(s60::start_event_timer_address), 4u, 0u);
+            start_timer(rdram, ctx, 0);
             set_word(rdram, lowering_phase, 1);
         }
         return return_s32(ctx, 17);
     }
     if (phase != 1) return return_s32(ctx, 17);
     if (timer_reached(rdram, ctx, 0, 3.0f)) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 4u, 0u);
+        stop_timer(rdram, ctx, 0);
         return return_s32(ctx, 18);
     }
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_elapsed_us_address), 4u, 0u);
@@ -259,7 +215,7 @@ ZEPHR_FUNC void func_801E7770_6F1FB0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801E7B28_6F2368(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
     if (!timer_reached(rdram, ctx, 3, 1.5f)) return return_s32(ctx, 17);
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 4u, 3u);
+    stop_timer(rdram, ctx, 3);
     call(rdram, ctx, s60::event_actor05_set_target_address, 0);
     return_s32(ctx, 18);
 }

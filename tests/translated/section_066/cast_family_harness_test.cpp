@@ -23,8 +23,6 @@ namespace eo = velquora::event_overlay;
 using testbench::EventCast;
 using testbench::GuestRange;
 
-constexpr uint32_t motion_frame = eo::motion_frame_size;
-constexpr uint32_t post = s60::post_actor_motion_address, timed_post = s60::post_actor_timed_motion_address;
 constexpr uint32_t clock = s60::event_clock_reached_us_address;
 
 class CastFamilies : public CastHandlers {
@@ -37,7 +35,7 @@ protected:
 };
 
 TEST_F(CastFamilies, TheCastsStepsOfActorsTenAndElevenSetTheTargetFirstAndPostToTheirSlot) {
-    ASSERT_EQ(std::size(rows::actor_step), 15u);
+    ASSERT_EQ(std::size(rows::actor_step), 15u + 9u);  // + the four-actor cast
     for (const eo::ActorStepRow& row : rows::actor_step) {
         check_actor_step(row);
         const eo::ActorCall& motion = row.calls[row.call_count - 1];
@@ -54,7 +52,7 @@ TEST_F(CastFamilies, TheCastsStepsOfActorsTenAndElevenSetTheTargetFirstAndPostTo
 }
 
 TEST_F(CastFamilies, ActorGatesAndReleaseStepsPassOnTheReadyTestAndReleaseOnlyThen) {
-    ASSERT_EQ(std::size(rows::actor_gate), 18u);
+    ASSERT_EQ(std::size(rows::actor_gate), 18u + 9u);  // + the four-actor cast
     size_t releases = 0;
     for (const eo::ActorGateRow& row : rows::actor_gate) {
         check_actor_gate(row);
@@ -65,13 +63,12 @@ TEST_F(CastFamilies, ActorGatesAndReleaseStepsPassOnTheReadyTestAndReleaseOnlyTh
         EXPECT_EQ(row.action.operation, actor.set_target) << std::hex << row.address;
         EXPECT_EQ(row.action.value, 0u) << std::hex << row.address;
     }
-    EXPECT_EQ(releases, 13u) << "seven release steps of actor 10, six of actor 11";
+    EXPECT_EQ(releases, 13u + 8u) << "seven release steps of actor 10, six of actor 11, eight of the four-actor cast's actor 11";
 }
 
 TEST_F(CastFamilies, ActorFivesClockGatedMotionPostsWithFirstValueSix) {
-    ASSERT_EQ(std::size(rows::clock_motion_gate), 1u);
-    const eo::ClockMotionGateRow& row = rows::clock_motion_gate[0];
-    check_clock_motion_gate(row);
+    ASSERT_EQ(std::size(rows::clock_motion_gate), 1u + 1u);  // + the four-actor cast's actor 5
+    for (const eo::ClockMotionGateRow& r : rows::clock_motion_gate) check_clock_motion_gate(r);
     world->set_clock_us(2'700'000);
     const HandlerOutcome out = run(0x801E7A18, motion_frame);
     EXPECT_EQ(out.v0, 13);
@@ -98,7 +95,7 @@ TEST_F(CastFamilies, TheTrackGateOnTrackSevenPassesFromState102) {
 // clock-gated placement whose actor has no object skips the stores and
 // still posts.
 TEST_F(CastFamilies, PlacementsWriteTheActorBeforeThePostAndWaitOnlyAtTheirGate) {
-    ASSERT_EQ(std::size(rows::ordered_gate_place_post), 11u);
+    ASSERT_EQ(std::size(rows::ordered_gate_place_post), 11u + 9u);  // + the four-actor cast
     for (const eo::OrderedGatePlacePostRow& row : rows::ordered_gate_place_post) {
         ASSERT_LE(row.gate_count, 1u);
         const eo::CueGate::Kind gate = row.gate_count == 0 ? eo::CueGate::Kind::none : row.gates[0].kind;
@@ -236,7 +233,7 @@ TEST_F(CastFamilies, QuadraticFollowersMoveEntryEightAndActorFourWhileTheTimerRu
     constexpr uint32_t running = s60::quadratic_timer_running_address, progress = s60::quadratic_timer_progress_address;
     constexpr uint32_t entry8_base = 0x801F3D44, actor4_base = 0x801F3DE0;
     const uint32_t entry8_y = EventCast::record(8) + 8, actor4_y = EventCast::kind(1) + 8;
-    ASSERT_EQ(std::size(rows::quadratic_timer), 3u);
+    ASSERT_EQ(std::size(rows::quadratic_timer), 3u + 13u);  // + the scenery's
     quadratic_offset = -1.25f;
     // The start: the clock at 26 s and the timer running, both; then actor 4's y saved.
     mem.write_f32(actor4_y, 3.5f);

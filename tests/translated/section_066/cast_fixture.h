@@ -60,6 +60,12 @@ inline constexpr ActorWords actor5{5, 3, 4, 0x801DAF00, 0x801DAF04, 0x801DAF18, 
 inline constexpr ActorWords actor6{6, 4, 5, 0x801DAFC0, 0x801DAFC4, 0x801DAFD8, 0, 0, 0, 0, 0, 0, 0};
 inline constexpr ActorWords five_actor_cast[5] = {actor4, actor10, actor11, actor5, actor6};
 
+// The frame of a handler that posts a motion, and the services the cast tests look for.
+inline constexpr uint32_t motion_frame = velquora::event_overlay::motion_frame_size;
+inline constexpr uint32_t post = s60::post_actor_motion_address, timed_post = s60::post_actor_timed_motion_address;
+inline constexpr uint32_t start_timer = s60::start_event_timer_address, stop_timer = s60::stop_event_timer_address,
+                          timer_reached = s60::event_timer_reached_seconds_address;
+
 // The runtime's slot bindings: word n of each table names slot n's mailbox.
 inline constexpr uint32_t motion_bindings = 0x801E06D8;
 inline constexpr uint32_t timed_motion_bindings = 0x801E0778;
@@ -215,6 +221,35 @@ private:
     std::vector<std::vector<Pose>> snapshots_;
 };
 
+// The runtime's slot count and release words.
+inline constexpr uint32_t slot_count_word = 0x801DAAC0, release_word = 0x801DAAC8;
+
+// The services of the set-up and start steps.
+namespace cast_step {
+inline constexpr uint32_t load = s60::load_bank_resources_address, next_slot = s60::next_actor_slot_ok_address,
+                          bind = s60::bind_actor_motion_mailbox_address,
+                          bind_timed = s60::bind_actor_timed_motion_mailbox_address,
+                          create = velquora::section_6::create_task_address, release = s60::release_event_actors_address;
+}  // namespace cast_step
+
+// A set-up or start step's call as its arguments: the slot count and the
+// release take none, the option setters one word, the loads, bindings and
+// task creations two.
+struct StepCall {
+    uint32_t address, a0, a1;
+    bool operator==(const StepCall&) const = default;
+};
+inline std::vector<StepCall> step_calls(const std::vector<testbench::ServiceCall>& log) {
+    using namespace cast_step;
+    std::vector<StepCall> out;
+    for (const testbench::ServiceCall& c : log) {
+        const bool bare = c.address == release || c.address == next_slot;
+        const bool two_words = c.address == load || c.address == bind || c.address == bind_timed || c.address == create;
+        out.push_back({c.address, bare ? 0 : c.a0, two_words ? c.a1 : 0});
+    }
+    return out;
+}
+
 class CastRuntime : public Section66Test {
 protected:
     void SetUp() override {
@@ -253,6 +288,14 @@ protected:
         }
     }
     uint32_t chain_task(uint32_t k) const { return velquora::event_overlay::chain_actor_task(mem.rdram(), k); }
+    // A set-up or start step: the runtime's slot words, bindings and the
+    // actor blocks' option words change, and the kernel's pool.
+    HandlerOutcome run_cast_step(uint32_t address) {
+        return run_handler(address, 24,
+                           {{slot_count_word, 4}, {release_word, 4}, {motion_bindings, 40}, {timed_motion_bindings, 40},
+                            {0x801DAEB0, 0x801DB300 - 0x801DAEB0},
+                            {0x80000000, 0x00200000}, {0x80200000, 0x00100000}});
+    }
 
     testbench::FrameStepper frames{mem, ctx};
     uint32_t t0 = 0;

@@ -19,12 +19,8 @@ using testbench::GuestRange;
 using testbench::ServiceCall;
 using testbench::event_handler_call::service_frames;
 
-constexpr uint32_t motion_frame = eo::motion_frame_size;
-constexpr uint32_t post = s60::post_actor_motion_address, timed_post = s60::post_actor_timed_motion_address;
 constexpr uint32_t clock = s60::event_clock_reached_us_address, sound = velquora::section_285::play_event_sound_address;
-constexpr uint32_t start_timer = s60::start_event_timer_address, stop_timer = s60::stop_event_timer_address,
-                   timer_reached = s60::event_timer_reached_seconds_address,
-                   timer_elapsed = s60::event_timer_elapsed_us_address;
+constexpr uint32_t timer_elapsed = s60::event_timer_elapsed_us_address;
 
 struct Motion {
     uint32_t address, slot, motion, p1, p2;

@@ -15,34 +15,12 @@ using testbench::GuestRange;
 using testbench::ServiceCall;
 
 constexpr uint32_t setup_step = 0x801E4D90, start_step = 0x801E4EA4;
-constexpr uint32_t slot_count_word = 0x801DAAC0, release_word = 0x801DAAC8;
-constexpr uint32_t load = s60::load_bank_resources_address, next_slot = s60::next_actor_slot_ok_address,
-                   bind = s60::bind_actor_motion_mailbox_address, bind_timed = s60::bind_actor_timed_motion_mailbox_address,
-                   create = velquora::section_6::create_task_address, release = s60::release_event_actors_address;
-
-struct Call {
-    uint32_t address, a0, a1;
-    bool operator==(const Call&) const = default;
-};
-std::vector<Call> calls_of(const std::vector<ServiceCall>& log) {
-    std::vector<Call> out;
-    // The slot count and the release take no arguments: their a0/a1 are not compared.
-    for (const ServiceCall& c : log) {
-        const bool bare = c.address == release || c.address == next_slot;
-        out.push_back({c.address, bare ? 0 : c.a0, bare ? 0 : c.a1});
-    }
-    return out;
-}
+using namespace cast_step;
+using Call = StepCall;
 
 class CastSetup : public CastRuntime {
 protected:
-    // The runtime's slot words and bindings, and the kernel's pool, change.
-    HandlerOutcome run(uint32_t address) {
-        return run_handler(address, 24,
-                           {{slot_count_word, 4}, {release_word, 4}, {motion_bindings, 40}, {timed_motion_bindings, 40},
-                            {0x801DAEB0, 0x801DB300 - 0x801DAEB0},  // the actor blocks' option words
-                            {0x80000000, 0x00200000}, {0x80200000, 0x00100000}});
-    }
+    HandlerOutcome run(uint32_t address) { return run_cast_step(address); }
 };
 
 TEST_F(CastSetup, TheSetUpLoadsFourBanksAndBindsFiveSlotsInSlotOrder) {
@@ -53,7 +31,7 @@ TEST_F(CastSetup, TheSetUpLoadsFourBanksAndBindsFiveSlotsInSlotOrder) {
     mem.write_u32(slot_count_word, 0);
     const HandlerOutcome out = run(setup_step);
     EXPECT_EQ(out.v0, 1);
-    EXPECT_EQ(calls_of(out.calls), (std::vector<Call>{{load, 284, 0x801E0A48},
+    EXPECT_EQ(step_calls(out.calls), (std::vector<Call>{{load, 284, 0x801E0A48},
                                                       {next_slot, 0, 0},
                                                       {bind, 0, 0x801DAECC},
                                                       {bind_timed, 0, 0x801DAED0},
@@ -113,10 +91,7 @@ TEST_F(CastSetup, TheStartChainsActorsFourTenElevenFiveAndSixThenReleasesThem) {
     }
     EXPECT_EQ(mem.u32(chain_task(5) + 8), 0u);
     const auto o = [](uint32_t setter, uint32_t value) { return Call{setter, value, 0}; };
-    std::vector<Call> calls = calls_of(out.calls);
-    for (Call& c : calls)
-        if (c.address != create) c.a1 = 0;
-    EXPECT_EQ(calls, (std::vector<Call>{o(s60::event_actor04_set_option1_address, 0),
+    EXPECT_EQ(step_calls(out.calls), (std::vector<Call>{o(s60::event_actor04_set_option1_address, 0),
                                         o(s60::event_actor04_set_option2_address, 0),
                                         {create, t0, 0x801DAEB8},
                                         o(s60::event_actor10_set_option1_address, 1),

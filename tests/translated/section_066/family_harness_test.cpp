@@ -109,7 +109,7 @@ protected:
 };
 
 TEST_F(FamilyHarness, ConstantHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 108u + 86u + 121u);  // + the five-actor cast + the scenery
+    ASSERT_EQ(std::size(rows::constant), 108u + 86u + 121u + 20u);  // + the five-actor cast + the scenery + the four-actor cast
     for (const eo::ConstantRow& row : rows::constant) {
         world->arm({{5, 0, 0}});  // satisfied waits and a finished message change nothing
         const Outcome out = run_handler(row.address, 0);
@@ -231,7 +231,7 @@ TEST_F(FamilyHarness, TimedMessageStartsStartTheirRecordAtOnce) {
 }
 
 TEST_F(FamilyHarness, TrackCopyGatesCopyTheWholeRecordAndTestItsFirstMachine) {
-    ASSERT_EQ(std::size(rows::track_copy_gate), 16u + 5u + 12u);  // + the five-actor cast + the scenery
+    ASSERT_EQ(std::size(rows::track_copy_gate), 16u + 5u + 12u + 6u);  // + the five-actor cast + the scenery + the four-actor cast
     for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) {
         const uint32_t record = world->track(row.track);
         for (uint32_t i = 4; i < testbench::event_world::track_record_size; i += 4) mem.write_u32(record + i, 0x7C000000u | i);
@@ -269,7 +269,7 @@ TEST_F(FamilyHarness, SoundStepsPlayTheirSoundsInOrder) {
 }
 
 TEST_F(FamilyHarness, TrackAndWaitsGatesAskForTheWaitsOnlyOnceTrackSevenIsAtTheirState) {
-    ASSERT_EQ(std::size(rows::track_waits_gate), 25u + 32u);
+    ASSERT_EQ(std::size(rows::track_waits_gate), 25u + 32u + 26u);  // + the four-actor cast
     for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) {
         ASSERT_EQ(row.track, 7u);
         world->arm({{2, 1, 4}});
@@ -396,7 +396,7 @@ TEST_F(FamilyHarness, TrackGatesWithAShotSetItOnlyOnceEveryTestHolds) {
 }
 
 TEST_F(FamilyHarness, ModuleFlagStepsStoreTheirValueWithoutAFrame) {
-    ASSERT_EQ(std::size(rows::module_flag), 2u + 3u);
+    ASSERT_EQ(std::size(rows::module_flag), 2u + 3u + 7u);  // + the four-actor cast
     for (const eo::ModuleFlagRow& row : rows::module_flag) {
         mem.write_u32(row.word, 0xFFFFFFFFu);
         const Outcome out = run_handler(row.address, 0, {{row.word, 4}});
