@@ -18,6 +18,26 @@ namespace rows = velquora::event_overlay::section_69;
 
 using FamilyHarness69 = Section69Test;
 
+// The rows of `table` that belong to a share of the section's handlers,
+// each entered into `seen` (a handler in two tables fails).
+template <typename Table>
+size_t rows_in(const Table& table, const std::set<uint32_t>& share, std::set<uint32_t>& seen) {
+    size_t n = 0;
+    for (const auto& row : table) {
+        if (share.count(row.address) == 0) continue;
+        ++n;
+        EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " in two tables";
+    }
+    return n;
+}
+struct TableCount {
+    const char* family;
+    size_t rows, expected;
+};
+void expect_counts(std::initializer_list<TableCount> tables) {
+    for (const TableCount& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
+}
+
 // Each handler of the opening share is a row of the table of its family (or
 // one of the three written by hand), in the numbers its handler tables give;
 // rows that later shares add to the same tables do not count here.
@@ -25,19 +45,8 @@ TEST_F(FamilyHarness69, TheOpeningHandlersAreRowsOfTheirFamiliesTables) {
     const std::set<uint32_t> opening(std::begin(opening_handlers), std::end(opening_handlers));
     ASSERT_EQ(opening.size(), 211u);
     std::set<uint32_t> seen = {0x801E3068, 0x801E3814, 0x801EAF90};  // written by hand
-    const auto count = [&](const auto& table) {
-        size_t n = 0;
-        for (const auto& row : table) {
-            if (opening.count(row.address) == 0) continue;
-            ++n;
-            EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " in two tables";
-        }
-        return n;
-    };
-    const struct {
-        const char* family;
-        size_t rows, expected;
-    } tables[] = {
+    const auto count = [&](const auto& table) { return rows_in(table, opening, seen); };
+    expect_counts({
         {"constant", count(rows::constant), 32},
         {"shot_setup", count(rows::shot_setup), 14},
         {"track_waits_gate", count(rows::track_waits_gate), 44},
@@ -58,8 +67,7 @@ TEST_F(FamilyHarness69, TheOpeningHandlersAreRowsOfTheirFamiliesTables) {
         {"clock_gate", count(rows::clock_gate), 2},
         {"shot_interpolation", count(rows::shot_interpolation), 4},
         {"spawn_bank_object", count(rows::spawn_bank_object), 1},
-    };
-    for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
+    });
     EXPECT_EQ(seen, opening);
 }
 
@@ -70,19 +78,8 @@ TEST_F(FamilyHarness69, TheFirstMachinesHandlersAreRowsOfTheirFamiliesTables) {
     const std::set<uint32_t> first(std::begin(first_machines_handlers), std::end(first_machines_handlers));
     ASSERT_EQ(first.size(), 241u);
     std::set<uint32_t> seen(std::begin(first_machines_by_hand), std::end(first_machines_by_hand));
-    const auto count = [&](const auto& table) {
-        size_t n = 0;
-        for (const auto& row : table) {
-            if (first.count(row.address) == 0) continue;
-            ++n;
-            EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " in two tables";
-        }
-        return n;
-    };
-    const struct {
-        const char* family;
-        size_t rows, expected;
-    } tables[] = {
+    const auto count = [&](const auto& table) { return rows_in(table, first, seen); };
+    expect_counts({
         {"empty_function", count(rows::empty_function), 1},
         {"constant", count(rows::constant), 45},
         {"track_waits_gate", count(rows::track_waits_gate), 57},
@@ -109,8 +106,7 @@ TEST_F(FamilyHarness69, TheFirstMachinesHandlersAreRowsOfTheirFamiliesTables) {
         {"waits_gate", count(rows::waits_gate), 16},
         {"clear_waits", count(rows::clear_waits), 20},
         {"arm_waits", count(rows::arm_waits), 21},
-    };
-    for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
+    });
     EXPECT_EQ(seen, first);
 }
 

@@ -10,6 +10,7 @@
 #include <bit>
 
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/ordered_gate_motion.h"
 #include "velquora/event_overlay/timer_lerp_gate.h"
 #include "velquora/event_overlay/track_waits_level_start.h"
 #include "velquora/guest.h"
@@ -40,19 +41,13 @@ void store_yaw(uint8_t* rdram, uint32_t k, uint16_t yaw) {
     const uint32_t record = eo::placement_record(rdram, k);
     if (!missing(record)) store_u16(rdram, record + 0x12, yaw);
 }
-void place(uint8_t* rdram, uint32_t k, float x, float y, float z, uint16_t yaw) {
-    store_field(rdram, k, 4, x);
-    store_field(rdram, k, 8, y);
-    store_field(rdram, k, 0xC, z);
-    store_yaw(rdram, k, yaw);
-}
 
-void post(uint8_t* rdram, zephr_context* ctx, uint32_t slot, uint32_t motion, uint32_t p1, uint32_t p2, float speed,
-          bool timed = false) {
-    eo::ActorCall c;
-    c.kind = timed ? eo::ActorCall::Kind::timed_motion : eo::ActorCall::Kind::motion;
-    c.slot = slot, c.motion = motion, c.p1 = p1, c.p2 = p2, c.speed = speed;
-    eo::run_actor_call(rdram, ctx, c);
+using Kind = eo::ActorCall::Kind;
+constexpr eo::ActorCall motion(uint32_t slot, uint32_t id, uint32_t p1, uint32_t p2, float speed) {
+    return {Kind::motion, slot, id, p1, p2, speed, 0, 0};
+}
+constexpr eo::ActorCall timed_motion(uint32_t slot, uint32_t id, uint32_t p1, uint32_t p2, float speed) {
+    return {Kind::timed_motion, slot, id, p1, p2, speed, 0, 0};
 }
 int32_t call(uint8_t* rdram, zephr_context* ctx, uint32_t routine) { return call_guest(rdram, ctx, LOOKUP_FUNC(routine)); }
 bool motion_is(uint8_t* rdram, zephr_context* ctx, uint32_t test, uint32_t motion, uint32_t value) {
@@ -80,8 +75,8 @@ ZEPHR_FUNC void func_801E3A90_702150(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
     switch (phase(rdram, actor4_phase)) {
     case 0:
-        place(rdram, actor4, 0.0f, 0.0f, eo::module_f32(rdram, section, 0x80208834), 4096);
-        post(rdram, ctx, 0, 0x01680003, 0, 4352, 1.0f);
+        eo::place_chain_actor(rdram, actor4, 0.0f, 0.0f, eo::module_f32(rdram, section, 0x80208834), 4096);
+        eo::run_actor_call(rdram, ctx, motion(0, 0x01680003, 0, 4352, 1.0f));
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::start_event_timer_address), 4u, 0u);
         set_phase(rdram, actor4_phase, 1);
         break;
@@ -89,7 +84,7 @@ ZEPHR_FUNC void func_801E3A90_702150(uint8_t* rdram, zephr_context* ctx) {
         if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address), 4u, 0u,
                        std::bit_cast<uint32_t>(2.0f)) != 0) {
             call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 4u, 0u);
-            post(rdram, ctx, 0, 0x03480010, 0, 1, 15.0f, true);
+            eo::run_actor_call(rdram, ctx, timed_motion(0, 0x03480010, 0, 1, 15.0f));
             set_phase(rdram, actor4_phase, 2);
             break;
         }
@@ -119,15 +114,15 @@ ZEPHR_FUNC void func_801E42F0_7029B0(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
     switch (phase(rdram, actor12_phase)) {
     case 0:
-        place(rdram, actor12, 0.0f, 0.0f, eo::module_f32(rdram, section, 0x8020884C), 4096);
-        post(rdram, ctx, 1, 0x0320001B, 0, 256, 3.0f);
+        eo::place_chain_actor(rdram, actor12, 0.0f, 0.0f, eo::module_f32(rdram, section, 0x8020884C), 4096);
+        eo::run_actor_call(rdram, ctx, motion(1, 0x0320001B, 0, 256, 3.0f));
         set_phase(rdram, actor12_phase, 1);
         break;
     case 1: {
         const uint32_t record = eo::placement_record(rdram, actor12);
         if (missing(record)) break;
         if (load_f32(rdram, record + 0xC) < eo::module_f32(rdram, section, 0x80208850)) {
-            post(rdram, ctx, 1, 0x0320001A, 0, 1, 30.0f, true);
+            eo::run_actor_call(rdram, ctx, timed_motion(1, 0x0320001A, 0, 1, 30.0f));
             set_phase(rdram, actor12_phase, 2);
             break;
         }
@@ -151,7 +146,7 @@ ZEPHR_FUNC void func_801E4598_702C58(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
     switch (phase(rdram, actor12_phase)) {
     case 0:
-        post(rdram, ctx, 1, 0x03200028, 0, 0, 6.0f);
+        eo::run_actor_call(rdram, ctx, motion(1, 0x03200028, 0, 0, 6.0f));
         store_yaw(rdram, actor12, 4096);
         set_phase(rdram, actor12_phase, 1);
         break;
@@ -176,8 +171,8 @@ ZEPHR_FUNC void func_801E46F0_702DB0(uint8_t* rdram, zephr_context* ctx) {
 // transition from 0 to 127 over 1.5 s on timer key 6; 5.
 ZEPHR_FUNC void func_801E62D0_704990(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
-    place(rdram, actor16, -9.0f, 0.0f, -25.5f, 0);
-    post(rdram, ctx, 6, 0x03480000, 0, 4097, 1.0f);
+    eo::place_chain_actor(rdram, actor16, -9.0f, 0.0f, -25.5f, 0);
+    eo::run_actor_call(rdram, ctx, motion(6, 0x03480000, 0, 4097, 1.0f));
     eo::start_actor_level(rdram, ctx, {s60::event_actor16_start_address, 1, 6, 1.5f, 0, 127, 1});
     return_s32(ctx, 5);
 }

@@ -115,34 +115,43 @@ protected:
         }
     }
 
-    // Track 7's first machine below, at and past the threshold, the armed
-    // wait (2, 1) at 4 short of or at its target: the action only in the
-    // call that passes, and never a wait query below the threshold.
-    void check_track_waits_action(const velquora::event_overlay::TrackWaitsGateRow& row) {
+    // Track T's first machine below, at and past the threshold S, the armed
+    // wait (2, 1) at 4 short of or at its target; a gate passes only with both.
+    struct TrackWaitCase {
+        int32_t state, waited;
+        bool passes;
+    };
+    std::vector<TrackWaitCase> track_wait_cases(int32_t threshold) {
+        world->arm({{2, 1, 4}});
+        return {{-1, 4, false}, {threshold - 1, 4, false}, {threshold, 9, false}, {threshold, 4, true}, {threshold + 1, 5, true}};
+    }
+    // Sets the case up; gives the calls the gate makes before any action (no
+    // wait query below the threshold).
+    std::vector<uint32_t> enter_track_wait_case(uint32_t track, int32_t threshold, const TrackWaitCase& c) {
         namespace s60 = velquora::section_60;
+        world->set_state(track, 0, c.state);
+        world->set_state(2, 1, c.waited);
+        std::vector<uint32_t> expected = {s60::get_event_track_address};
+        if (c.state >= threshold) expected.push_back(s60::event_waits_satisfied_address);
+        return expected;
+    }
+
+    // The action only in the call that passes.
+    void check_track_waits_action(const velquora::event_overlay::TrackWaitsGateRow& row) {
         using K = velquora::event_overlay::GateAction::Kind;
         // A cleared word is a store, not a call: it holds its sentinel until the call that passes.
         const bool clears = row.action.kind == K::clear_word;
         const bool acts = row.action.kind != K::none && !clears;
         std::vector<GuestRange> allowed = below(24);
         if (clears) allowed.push_back({row.action.value, 4});
-        world->arm({{2, 1, 4}});
-        const struct {
-            int32_t state, waited;
-            bool passes;
-        } cases[] = {{-1, 4, false}, {row.threshold - 1, 4, false}, {row.threshold, 9, false},
-                     {row.threshold, 4, true}, {row.threshold + 1, 5, true}};
-        for (const auto& c : cases) {
-            world->set_state(row.track, 0, c.state);
-            world->set_state(2, 1, c.waited);
+        for (const TrackWaitCase& c : track_wait_cases(row.threshold)) {
+            const std::vector<uint32_t> expected = enter_track_wait_case(row.track, row.threshold, c);
             if (clears) mem.write_u32(row.action.value, 0xC1EA0000u);
             const HandlerOutcome out = run_handler(row.address, 24, allowed);
             if (clears) {
                 EXPECT_EQ(mem.u32(row.action.value), c.passes ? 0u : 0xC1EA0000u) << std::hex << row.address;
             }
             EXPECT_EQ(out.v0, c.passes ? row.n + 1 : row.n) << std::hex << row.address << std::dec << " at " << c.state;
-            std::vector<uint32_t> expected = {s60::get_event_track_address};
-            if (c.state >= row.threshold) expected.push_back(s60::event_waits_satisfied_address);
             ASSERT_EQ(call_addresses(out.calls).size(), expected.size() + (c.passes && acts ? 1 : 0)) << std::hex << row.address;
             for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(out.calls[i].address, expected[i]) << std::hex << row.address;
             EXPECT_EQ(out.calls[0].a0, row.track);
@@ -466,21 +475,12 @@ protected:
     // As the track-and-waits gate, with the start call (six words, two on
     // the stack of a 32-byte frame) only in the call that passes.
     void check_track_waits_level_start(const velquora::event_overlay::TrackWaitsLevelStartRow& row) {
-        namespace s60 = velquora::section_60;
-        world->arm({{2, 1, 4}});
-        const struct {
-            int32_t state, waited;
-            bool passes;
-        } cases[] = {{-1, 4, false}, {row.threshold - 1, 4, false}, {row.threshold, 9, false},
-                     {row.threshold, 4, true}, {row.threshold + 1, 5, true}};
-        for (const auto& c : cases) {
-            world->set_state(row.track, 0, c.state);
-            world->set_state(2, 1, c.waited);
-            const HandlerOutcome out = run_handler(row.address, velquora::event_overlay::motion_frame_size, below(32),
-                                                   velquora::event_overlay::motion_frame_ra);
+        using velquora::event_overlay::motion_frame_ra;
+        using velquora::event_overlay::motion_frame_size;
+        for (const TrackWaitCase& c : track_wait_cases(row.threshold)) {
+            std::vector<uint32_t> expected = enter_track_wait_case(row.track, row.threshold, c);
+            const HandlerOutcome out = run_handler(row.address, motion_frame_size, below(motion_frame_size), motion_frame_ra);
             EXPECT_EQ(out.v0, c.passes ? row.n + 1 : row.n) << std::hex << row.address << std::dec << " at " << c.state;
-            std::vector<uint32_t> expected = {s60::get_event_track_address};
-            if (c.state >= row.threshold) expected.push_back(s60::event_waits_satisfied_address);
             if (c.passes) expected.push_back(row.start.routine);
             ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << row.address;
             EXPECT_EQ(out.calls[0].a0, row.track);
