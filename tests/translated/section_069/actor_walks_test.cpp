@@ -281,7 +281,7 @@ TEST_F(ActorWalks, ActorSixteenIsPlacedAndPostedBeforeItsLevelRisesFromZeroToOne
     EXPECT_EQ(stack_word(1, 1), 1u);
 }
 
-TEST_F(ActorWalks, ActorThreesLevelFallsFromOneTwentySevenToZeroWhenTheGatePasses) {
+TEST_F(ActorWalks, TheLevelGatesStartActorThreesAndSixteensFallFromOneTwentySevenOnlyWhenTheyPass) {
     world->arm({{2, 1, 4}});
     world->set_state(2, 1, 4);
     const struct {
