@@ -234,6 +234,36 @@ TEST_F(ActorWalks, AMissingActorTwelveHasNoZToEndItsWalkOnAndPlaysNothing) {
     EXPECT_EQ(mem.u32(actor12_phase), 1u);
 }
 
+// Without the actor's object the stores are skipped and the calls and
+// states go on as with it.
+TEST_F(ActorWalks, AMissingActorSkipsItsStoresAndKeepsItsCallsAndStates) {
+    const struct {
+        uint32_t handler, k, phase_word;
+        int32_t result;
+        std::vector<uint32_t> calls;
+    } cases[] = {
+        {0x801E3A90, 1, actor4_phase, 6, {s60::post_actor_motion_address, s60::start_event_timer_address}},
+        {0x801E42F0, 2, actor12_phase, 15, {s60::post_actor_motion_address}},
+        {0x801E4598, 2, actor12_phase, 18, {s60::post_actor_motion_address}},
+        {0x801E62D0, 7, 0, 5, {s60::post_actor_motion_address, s60::event_actor16_start_address}},
+    };
+    for (const auto& c : cases) {
+        cast.build_chain(7);
+        cast.remove_object(c.k);
+        if (c.phase_word != 0) mem.write_u32(c.phase_word, 0);
+        std::vector<GuestRange> allowed = below(32);
+        if (c.phase_word != 0) allowed.push_back({c.phase_word, 4});
+        allowed.push_back({testbench::event_world::timer_count, 4});
+        allowed.push_back({testbench::event_world::timer_slots, 32 * 16});
+        const HandlerOutcome out = run_handler(c.handler, 32, allowed, 0x1C);  // the record is not in `allowed`
+        EXPECT_EQ(out.v0, c.result) << std::hex << c.handler;
+        EXPECT_EQ(call_addresses(out.calls), c.calls) << std::hex << c.handler;
+        if (c.phase_word != 0) {
+            EXPECT_EQ(mem.u32(c.phase_word), 1u) << std::hex << c.handler;
+        }
+    }
+}
+
 TEST_F(ActorWalks, ActorTwelvesTurnPostsBeforeItWritesTheYawThenWaitsUntilTheActorIsReady) {
     constexpr uint32_t handler = 0x801E4598;
     const uint32_t k2 = EventCast::kind(2);
