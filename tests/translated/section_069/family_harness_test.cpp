@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "first_machines_handlers.h"
 #include "opening_handlers.h"
 #include "section69_fixture.h"
 #include "velquora/event_overlay/section_069_rows.h"
@@ -17,6 +18,26 @@ namespace rows = velquora::event_overlay::section_69;
 
 using FamilyHarness69 = Section69Test;
 
+// The rows of `table` that belong to a share of the section's handlers,
+// each entered into `seen` (a handler in two tables fails).
+template <typename Table>
+size_t rows_in(const Table& table, const std::set<uint32_t>& share, std::set<uint32_t>& seen) {
+    size_t n = 0;
+    for (const auto& row : table) {
+        if (share.count(row.address) == 0) continue;
+        ++n;
+        EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " in two tables";
+    }
+    return n;
+}
+struct TableCount {
+    const char* family;
+    size_t rows, expected;
+};
+void expect_counts(std::initializer_list<TableCount> tables) {
+    for (const TableCount& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
+}
+
 // Each handler of the opening share is a row of the table of its family (or
 // one of the three written by hand), in the numbers its handler tables give;
 // rows that later shares add to the same tables do not count here.
@@ -24,19 +45,8 @@ TEST_F(FamilyHarness69, TheOpeningHandlersAreRowsOfTheirFamiliesTables) {
     const std::set<uint32_t> opening(std::begin(opening_handlers), std::end(opening_handlers));
     ASSERT_EQ(opening.size(), 211u);
     std::set<uint32_t> seen = {0x801E3068, 0x801E3814, 0x801EAF90};  // written by hand
-    const auto count = [&](const auto& table) {
-        size_t n = 0;
-        for (const auto& row : table) {
-            if (opening.count(row.address) == 0) continue;
-            ++n;
-            EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " in two tables";
-        }
-        return n;
-    };
-    const struct {
-        const char* family;
-        size_t rows, expected;
-    } tables[] = {
+    const auto count = [&](const auto& table) { return rows_in(table, opening, seen); };
+    expect_counts({
         {"constant", count(rows::constant), 32},
         {"shot_setup", count(rows::shot_setup), 14},
         {"track_waits_gate", count(rows::track_waits_gate), 44},
@@ -57,9 +67,74 @@ TEST_F(FamilyHarness69, TheOpeningHandlersAreRowsOfTheirFamiliesTables) {
         {"clock_gate", count(rows::clock_gate), 2},
         {"shot_interpolation", count(rows::shot_interpolation), 4},
         {"spawn_bank_object", count(rows::spawn_bank_object), 1},
-    };
-    for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
+    });
     EXPECT_EQ(seen, opening);
+}
+
+// Each handler of the first machines is a row of one family table or one
+// of the ten written by hand, with each family holding the members its
+// machines list.
+TEST_F(FamilyHarness69, TheFirstMachinesHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> first(std::begin(first_machines_handlers), std::end(first_machines_handlers));
+    ASSERT_EQ(first.size(), 241u);
+    std::set<uint32_t> seen(std::begin(first_machines_by_hand), std::end(first_machines_by_hand));
+    const auto count = [&](const auto& table) { return rows_in(table, first, seen); };
+    expect_counts({
+        {"empty_function", count(rows::empty_function), 1},
+        {"constant", count(rows::constant), 45},
+        {"track_waits_gate", count(rows::track_waits_gate), 57},
+        {"track_waits_level_start", count(rows::track_waits_level_start), 2},
+        {"track_copy_gate", count(rows::track_copy_gate), 7},
+        {"shot_setup", count(rows::shot_setup), 8},
+        {"shot_interpolation", count(rows::shot_interpolation), 9},
+        {"light_set_prelude", count(rows::light_set_prelude), 2},
+        {"light_set", count(rows::light_set), 2},
+        {"spawn_bank_object", count(rows::spawn_bank_object), 1},
+        {"bank_load", count(rows::bank_load), 1},
+        {"placement", count(rows::placement), 6},
+        {"placement_float_sources", count(rows::placement_float_sources), 1},
+        {"ordered_gate_place_post", count(rows::ordered_gate_place_post), 2},
+        {"actor_gate", count(rows::actor_gate), 1},
+        {"motion_clear_word", count(rows::motion_clear_word), 1},
+        {"actor_step", count(rows::actor_step), 1},
+        {"motion_sequence_step", count(rows::motion_sequence_step), 3},
+        {"motion_sequence_gate", count(rows::motion_sequence_gate), 4},
+        {"scene_flag_gate", count(rows::scene_flag_gate), 6},
+        {"clock_gate", count(rows::clock_gate), 1},
+        {"timed_message_start", count(rows::timed_message_start), 6},
+        {"timed_message_gate", count(rows::timed_message_gate), 7},
+        {"waits_gate", count(rows::waits_gate), 16},
+        {"clear_waits", count(rows::clear_waits), 20},
+        {"arm_waits", count(rows::arm_waits), 21},
+    });
+    EXPECT_EQ(seen, first);
+}
+
+TEST_F(FamilyHarness69, TheEmptyRoutineReturnsWithoutAFrameAStoreOrAResult) {
+    for (const auto& row : rows::empty_function) check_empty_function(row);
+}
+
+TEST_F(FamilyHarness69, LightSetsAndTheirPreludesCallInOrder) {
+    for (const auto& row : rows::light_set_prelude) check_light_set_prelude(row);
+    for (const auto& row : rows::light_set) check_light_set(row);
+}
+
+TEST_F(FamilyHarness69, PlacementsStoreTheActorsPositionAndYawThenPostItsMotion) {
+    for (const auto& row : rows::placement) check_placement_row(row);
+    for (const auto& row : rows::placement_float_sources) check_placement_float_sources(row);
+    for (const auto& row : rows::ordered_gate_place_post) check_ungated_place_post(row);
+}
+
+TEST_F(FamilyHarness69, ActorGatesStepsAndMotionSequences) {
+    for (const auto& row : rows::actor_gate) check_actor_gate(row);
+    for (const auto& row : rows::actor_step) check_actor_step(row);
+    for (const auto& row : rows::motion_clear_word) check_motion_clear_word(row);
+    for (const auto& row : rows::motion_sequence_step) check_motion_sequence_step(row);
+    for (const auto& row : rows::motion_sequence_gate) check_motion_sequence_gate(row);
+}
+
+TEST_F(FamilyHarness69, LevelStartGatesStartTheTransitionOnlyWhenTrackAndWaitsHold) {
+    for (const auto& row : rows::track_waits_level_start) check_track_waits_level_start(row);
 }
 
 TEST_F(FamilyHarness69, AdvancesOpenNoFrameAndReturnTheirConstant) {

@@ -69,6 +69,8 @@ TEST_F(Section69FamilyModules, ReadTheCellsOfEachModule) {
          "{0x1.4000000000000p+4f, 0u}}, 10u, 4}"},
         {"track_waits_gate", "address\ttrack\tthreshold\tn\taction\n0x801E7F1C\t7\t16\t3\ttimer1 0\n",
          "{0x801E7F1Cu, 69, 7u, 16, 3, {eo::GateAction::Kind::event_timer_1, 0.0f, 0u}}"},
+        {"track_waits_level_start", "address\ttrack\tthreshold\tn\tstart\n0x801E7F1C\t7\t144\t7\t0x801CF514 1 5 1.5 127 0 1\n",
+         "{0x801E7F1Cu, 7u, 144, 7, {0x801CF514u, 1u, 5u, 0x1.8000000000000p+0f, 127u, 0u, 1u}}"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(generate(c.family, c.table), 0) << c.family << ": " << errors;
@@ -90,6 +92,10 @@ TEST_F(Section69FamilyModules, RefuseCellsOutsideTheirShapes) {
         {"clock_effect_c", "address\ttime_us\teffects\tn\n0x801E7F1C\t1\t0 0.0 13.0\t2\n", "an effect has 16 values"},
         {"clock_effect_d", "address\ttime_us\tfloats\tvalue\tn\n0x801E7F1C\t1\t7.0 38.0\t10\t4\n", "6 floats expected"},
         {"track_waits_gate", "address\ttrack\tthreshold\tn\taction\n0x801E7F1C\t7\t16\t3\ttimer1\n", "is no action"},
+        {"track_waits_level_start", "address\ttrack\tthreshold\tn\tstart\n0x801E7F1C\t7\t144\t7\t0x801CF514 1 5 1.5 127 0\n",
+         "ROUTINE ENABLE KEY SECONDS FROM TO MODE expected"},
+        {"track_waits_level_start", "address\ttrack\tthreshold\tn\tstart\n0x801E7F1C\t7\t144\t7\tstart 1 5 1.5 127 0 1\n",
+         "is not an address"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(generate(c.family, c.table), 1) << c.family;

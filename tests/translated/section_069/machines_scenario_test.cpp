@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "camera_fixture.h"
 #include "section69_fixture.h"
 #include "testbench/fakes.h"
 #include "velquora/game_globals.h"
@@ -18,7 +19,6 @@
 namespace section69 {
 namespace {
 
-namespace g = velquora::globals;
 namespace s285 = velquora::section_285;
 
 constexpr uint32_t fade_byte = 0x801BBD54, input_block = 0x80089354;
@@ -125,23 +125,7 @@ TEST_F(FadeMachineRuns, TwentyFiveToTwentyEightWaitsForNinetyTwoAndOneSixtySeven
 }
 
 // The scene camera's opening shot on section 285's camera routines.
-class SceneCameraShot : public Section69Test {
-protected:
-    static constexpr uint32_t camera_object = 0x80710000, camera_record = 0x80710100;
-    std::vector<uint32_t> live_services() const override {
-        return {s285::set_camera_eye_address, s285::set_camera_target_address, s285::start_shot_timer_address,
-                s285::interpolate_camera_shot_address};
-    }
-    void SetUp() override {
-        Section69Test::SetUp();
-        mem.write_u32(g::camera_holder, camera_object);
-        mem.write_u32(camera_object + 0x2C, camera_record);
-        for (uint32_t o = 0x30; o < 0x48; o += 4) mem.write_f32(camera_record + o, -1.0f);
-        mem.write_f64(g::shot_us_per_second, 1'000'000.0);
-    }
-    float eye(int i) const { return mem.f32(camera_record + 0x30 + 4 * static_cast<uint32_t>(i)); }
-    float target(int i) const { return mem.f32(camera_record + 0x3C + 4 * static_cast<uint32_t>(i)); }
-};
+using SceneCameraShot = CameraTest69;
 
 TEST_F(SceneCameraShot, StatesFourToSevenStartTheShotAtSixAndAHalfSecondsGlideFiveAndAHalfAndCutTheCamera) {
     std::vector<uint32_t> table(8, 0);

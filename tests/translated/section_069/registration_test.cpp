@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "first_machines_handlers.h"
 #include "opening_handlers.h"
 #include "section69_fixture.h"
 #include "testbench/fakes.h"
@@ -54,6 +55,9 @@ TEST_F(Registration69, TheOpeningHandlersAreWrittenAndEveryOtherFunctionIsStillA
     // The traps of the section drop by these 211; later handlers only add to the written set.
     for (uint32_t address : expected) EXPECT_EQ(written.count(address), 1u) << std::hex << address << " is a trap";
     EXPECT_GE(written.size(), 211u);
+    // The first machines' 241 are written as well.
+    for (uint32_t address : first_machines_handlers) EXPECT_EQ(written.count(address), 1u) << std::hex << address << " is a trap";
+    EXPECT_GE(written.size(), 211u + std::size(first_machines_handlers));
 }
 
 TEST_F(Registration69, ASoundStandInSwappedBetweenTwoCallsIsTheOneTheSecondCallReaches) {

@@ -7,6 +7,7 @@
 // lost bit shows. Later section-69 tests derive from Section69Test.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -34,8 +35,30 @@ protected:
         EventFormHarness::SetUp();
         load_section(11);  // the second segment: the object bank entries
         record_form_services(live_services());
+        record_actor_services(live_services());
         world->set_hostile(true);
     }
+    // The actor, motion-sequence, light-object and positional-sound services
+    // of the actor machines, as recorders unless named in `live`.
+    void record_actor_services(const std::vector<uint32_t>& live) {
+        namespace s60 = velquora::section_60;
+        namespace s285 = velquora::section_285;
+        const auto keep = [&](uint32_t address) { return std::find(live.begin(), live.end(), address) != live.end(); };
+        for (uint32_t a : actor_services)
+            if (!keep(a)) world->record(60, a);
+        if (!keep(s285::play_positional_sound_address)) world->record(285, s285::play_positional_sound_address);
+    }
+    static constexpr uint32_t actor_services[] = {
+        velquora::section_60::post_actor_motion_address,         velquora::section_60::post_actor_timed_motion_address,
+        velquora::section_60::event_actor04_is_ready_address,    velquora::section_60::event_actor04_busy_address,
+        velquora::section_60::event_actor04_motion_is_address,   velquora::section_60::event_actor12_is_ready_address,
+        velquora::section_60::event_actor12_busy_address,        velquora::section_60::event_actor12_motion_is_address,
+        velquora::section_60::event_actor03_start_fade_address,  velquora::section_60::event_actor16_start_address,
+        velquora::section_60::reset_motion_sequence_address,     velquora::section_60::run_motion_sequence_address,
+        velquora::section_60::next_actor_slot_ok_address,        velquora::section_60::bind_actor_motion_mailbox_address,
+        velquora::section_60::bind_actor_timed_motion_mailbox_address, velquora::section_60::clear_scene_tint_bytes_address,
+        velquora::section_60::init_event_light_object_address,
+    };
     void write_image() override { write_synthetic_image(mem); }
     // The services a test runs as written rather than recorded.
     virtual std::vector<uint32_t> live_services() const { return {}; }

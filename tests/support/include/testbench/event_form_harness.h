@@ -23,9 +23,11 @@
 #include "velquora/event_overlay/fade_start_sound.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/light_fade_gate.h"
+#include "velquora/event_overlay/ordered_gate_place_post.h"
 #include "velquora/event_overlay/ordered_light_calls.h"
 #include "velquora/event_overlay/spawn_bank_object.h"
 #include "velquora/event_overlay/track_gated_message_start.h"
+#include "velquora/event_overlay/track_waits_level_start.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_060.h"
@@ -113,26 +115,43 @@ protected:
         }
     }
 
-    // Track 7's first machine below, at and past the threshold, the armed
-    // wait (2, 1) at 4 short of or at its target: the action only in the
-    // call that passes, and never a wait query below the threshold.
-    void check_track_waits_action(const velquora::event_overlay::TrackWaitsGateRow& row) {
-        namespace s60 = velquora::section_60;
-        using K = velquora::event_overlay::GateAction::Kind;
-        const bool acts = row.action.kind != K::none;
+    // Track T's first machine below, at and past the threshold S, the armed
+    // wait (2, 1) at 4 short of or at its target; a gate passes only with both.
+    struct TrackWaitCase {
+        int32_t state, waited;
+        bool passes;
+    };
+    std::vector<TrackWaitCase> track_wait_cases(int32_t threshold) {
         world->arm({{2, 1, 4}});
-        const struct {
-            int32_t state, waited;
-            bool passes;
-        } cases[] = {{-1, 4, false}, {row.threshold - 1, 4, false}, {row.threshold, 9, false},
-                     {row.threshold, 4, true}, {row.threshold + 1, 5, true}};
-        for (const auto& c : cases) {
-            world->set_state(row.track, 0, c.state);
-            world->set_state(2, 1, c.waited);
-            const HandlerOutcome out = run_handler(row.address, 24, below(24));
+        return {{-1, 4, false}, {threshold - 1, 4, false}, {threshold, 9, false}, {threshold, 4, true}, {threshold + 1, 5, true}};
+    }
+    // Sets the case up; gives the calls the gate makes before any action (no
+    // wait query below the threshold).
+    std::vector<uint32_t> enter_track_wait_case(uint32_t track, int32_t threshold, const TrackWaitCase& c) {
+        namespace s60 = velquora::section_60;
+        world->set_state(track, 0, c.state);
+        world->set_state(2, 1, c.waited);
+        std::vector<uint32_t> expected = {s60::get_event_track_address};
+        if (c.state >= threshold) expected.push_back(s60::event_waits_satisfied_address);
+        return expected;
+    }
+
+    // The action only in the call that passes.
+    void check_track_waits_action(const velquora::event_overlay::TrackWaitsGateRow& row) {
+        using K = velquora::event_overlay::GateAction::Kind;
+        // A cleared word is a store, not a call: it holds its sentinel until the call that passes.
+        const bool clears = row.action.kind == K::clear_word;
+        const bool acts = row.action.kind != K::none && !clears;
+        std::vector<GuestRange> allowed = below(24);
+        if (clears) allowed.push_back({row.action.value, 4});
+        for (const TrackWaitCase& c : track_wait_cases(row.threshold)) {
+            const std::vector<uint32_t> expected = enter_track_wait_case(row.track, row.threshold, c);
+            if (clears) mem.write_u32(row.action.value, 0xC1EA0000u);
+            const HandlerOutcome out = run_handler(row.address, 24, allowed);
+            if (clears) {
+                EXPECT_EQ(mem.u32(row.action.value), c.passes ? 0u : 0xC1EA0000u) << std::hex << row.address;
+            }
             EXPECT_EQ(out.v0, c.passes ? row.n + 1 : row.n) << std::hex << row.address << std::dec << " at " << c.state;
-            std::vector<uint32_t> expected = {s60::get_event_track_address};
-            if (c.state >= row.threshold) expected.push_back(s60::event_waits_satisfied_address);
             ASSERT_EQ(call_addresses(out.calls).size(), expected.size() + (c.passes && acts ? 1 : 0)) << std::hex << row.address;
             for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(out.calls[i].address, expected[i]) << std::hex << row.address;
             EXPECT_EQ(out.calls[0].a0, row.track);
@@ -154,6 +173,10 @@ protected:
             world->set_clock_us(t);
             out = run_handler(row.address, 24);
             EXPECT_EQ(out.v0, row.n + 1) << std::hex << row.address;
+            if (row.action.kind == velquora::event_overlay::GateAction::Kind::none) {
+                EXPECT_EQ(out.calls.size(), 1u) << std::hex << row.address;
+                continue;
+            }
             ASSERT_EQ(out.calls.size(), 2u) << std::hex << row.address;
             expect_gate_action(row.action, 1, row.address);
         }
@@ -342,6 +365,131 @@ protected:
             if (row.sounds) {
                 EXPECT_EQ(world->sounds(), std::vector<uint32_t>{row.sound});
             }
+        }
+    }
+
+    // The light set: the count, per light its colour and direction (signed
+    // bytes as integers), then the ambient, in that order.
+    void check_light_set(const velquora::event_overlay::LightSetRow& row) {
+        namespace s60 = velquora::section_60;
+        const HandlerOutcome out = run_handler(row.address, 24);
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+        ASSERT_EQ(out.calls.size(), 2 + 2 * row.count) << std::hex << row.address;
+        EXPECT_EQ(out.calls[0].address, s60::set_event_light_count_address);
+        EXPECT_EQ(out.calls[0].a0, row.count);
+        for (uint32_t i = 0; i < row.count; ++i) {
+            const ServiceCall& colour = out.calls[1 + 2 * i];
+            const ServiceCall& direction = out.calls[2 + 2 * i];
+            EXPECT_EQ(colour.address, s60::set_event_light_color_address);
+            EXPECT_EQ((std::vector<uint32_t>{colour.a0, colour.a1, colour.a2, colour.a3}),
+                      (std::vector<uint32_t>{i, row.lights[i].color[0], row.lights[i].color[1], row.lights[i].color[2]}));
+            EXPECT_EQ(direction.address, s60::set_event_light_direction_address);
+            EXPECT_EQ((std::vector<uint32_t>{direction.a0, direction.a1, direction.a2, direction.a3}),
+                      (std::vector<uint32_t>{i, static_cast<uint32_t>(row.lights[i].direction[0]),
+                                             static_cast<uint32_t>(row.lights[i].direction[1]),
+                                             static_cast<uint32_t>(row.lights[i].direction[2])}));
+        }
+        const ServiceCall& ambient = out.calls.back();
+        EXPECT_EQ(ambient.address, s60::set_event_ambient_color_address);
+        EXPECT_EQ((std::vector<uint32_t>{ambient.a0, ambient.a1, ambient.a2}),
+                  (std::vector<uint32_t>{row.ambient[0], row.ambient[1], row.ambient[2]}));
+    }
+
+    void check_motion_sequence_step(const velquora::event_overlay::MotionSequenceStepRow& row) {
+        const HandlerOutcome out = run_handler(row.address, 24);
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+        ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{velquora::section_60::reset_motion_sequence_address});
+        EXPECT_EQ(out.calls[0].a0, row.slot);
+    }
+
+    // run_motion_sequence with its eleven words (a0-a3, seven on the stack);
+    // its 0 keeps N, its 1 gives N + 1.
+    void check_motion_sequence_gate(const velquora::event_overlay::MotionSequenceGateRow& row) {
+        namespace s60 = velquora::section_60;
+        using velquora::event_overlay::motion_sequence_frame_ra;
+        using velquora::event_overlay::motion_sequence_frame_size;
+        for (int done = 0; done < 2; ++done) {
+            world->set_answer(s60::run_motion_sequence_address, done);
+            const HandlerOutcome out = run_handler(row.address, motion_sequence_frame_size, {}, motion_sequence_frame_ra);
+            EXPECT_EQ(out.v0, done ? row.n + 1 : row.n) << std::hex << row.address;
+            ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::run_motion_sequence_address});
+            const ServiceCall& c = out.calls[0];
+            EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3}),
+                      (std::vector<uint32_t>{row.slot, row.first.test, row.first.motion, row.first.p1}))
+                << std::hex << row.address;
+            const uint32_t expected[7] = {row.first.p2,  float_bits(row.first.speed), row.second.test, row.second.motion,
+                                          row.second.p1, row.second.p2,               float_bits(row.second.speed)};
+            for (int w = 0; w < 7; ++w) EXPECT_EQ(stack_word(0, w), expected[w]) << std::hex << row.address << " word " << w;
+        }
+    }
+
+    // A placement gate as the family checks it; a step stores and posts
+    // whenever it runs (N), and with its actor missing only posts.
+    void check_placement_row(const velquora::event_overlay::PlacementRow& row) {
+        if (row.gate) return check_placement(row);
+        ASSERT_EQ(row.fields, 0xFu) << std::hex << row.address;
+        const uint32_t depth = row.task_index > 4 ? row.task_index : 4;
+        cast.build_chain(depth);
+        cast.remove_object(row.task_index);
+        HandlerOutcome out = run_motion_frame(row.address);
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address << " without its object";
+        ASSERT_EQ(out.calls.size(), 1u) << std::hex << row.address;
+        expect_actor_call(row.motion, 0, row.address);
+        cast.build_chain(depth);
+        const uint32_t kind = EventCast::kind(row.task_index);
+        out = run_motion_frame(row.address, {{kind + 4, 12}, {kind + 0x12, 2}});
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(mem.f32(kind + 4 + 4 * i), row.position[i]) << std::hex << row.address;
+        EXPECT_EQ(mem.u16(kind + 0x12), static_cast<uint16_t>(row.yaw)) << std::hex << row.address;
+        ASSERT_EQ(out.calls.size(), 1u);
+        expect_actor_call(row.motion, 0, row.address);
+    }
+
+    // The ungated place-then-post: the position read now (module floats
+    // moved first), the yaw, the motion, N + 1; a missing actor only posts.
+    void check_ungated_place_post(const velquora::event_overlay::OrderedGatePlacePostRow& row) {
+        using CK = velquora::event_overlay::CueAction::Kind;
+        ASSERT_EQ(row.gate_count, 0u) << std::hex << row.address;
+        ASSERT_TRUE(row.motion.kind == CK::motion || row.motion.kind == CK::timed_motion) << std::hex << row.address;
+        const velquora::event_overlay::ActorCall motion{row.motion.kind == CK::motion ? Kind::motion : Kind::timed_motion,
+                                                        row.motion.slot, row.motion.motion, row.motion.p1, row.motion.p2,
+                                                        value_of(row.motion.value), 0u, 0u};
+        const uint32_t depth = row.k > 4 ? row.k : 4;
+        cast.build_chain(depth);
+        cast.remove_object(row.k);
+        HandlerOutcome out = run_motion_frame(row.address);
+        EXPECT_EQ(out.v0, row.n + 1) << std::hex << row.address << " without its object";
+        ASSERT_EQ(out.calls.size(), 1u) << std::hex << row.address;
+        expect_actor_call(motion, 0, row.address);
+        cast.build_chain(depth);
+        for (const FloatSource& f : row.position) move(f);
+        const uint32_t kind = EventCast::kind(row.k);
+        out = run_motion_frame(row.address, {{kind + 4, 12}, {kind + 0x12, 2}});
+        EXPECT_EQ(out.v0, row.n + 1) << std::hex << row.address;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(mem.f32(kind + 4 + 4 * i), value_of(row.position[i])) << std::hex << row.address;
+        EXPECT_EQ(mem.u16(kind + 0x12), row.yaw) << std::hex << row.address;
+        ASSERT_EQ(out.calls.size(), 1u);
+        expect_actor_call(motion, 0, row.address);
+    }
+
+    // As the track-and-waits gate, with the start call (six words, two on
+    // the stack of a 32-byte frame) only in the call that passes.
+    void check_track_waits_level_start(const velquora::event_overlay::TrackWaitsLevelStartRow& row) {
+        using velquora::event_overlay::motion_frame_ra;
+        using velquora::event_overlay::motion_frame_size;
+        for (const TrackWaitCase& c : track_wait_cases(row.threshold)) {
+            std::vector<uint32_t> expected = enter_track_wait_case(row.track, row.threshold, c);
+            const HandlerOutcome out = run_handler(row.address, motion_frame_size, below(motion_frame_size), motion_frame_ra);
+            EXPECT_EQ(out.v0, c.passes ? row.n + 1 : row.n) << std::hex << row.address << std::dec << " at " << c.state;
+            if (c.passes) expected.push_back(row.start.routine);
+            ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << row.address;
+            EXPECT_EQ(out.calls[0].a0, row.track);
+            if (!c.passes) continue;
+            const ServiceCall& s = out.calls[2];
+            EXPECT_EQ((std::vector<uint32_t>{s.a0, s.a1, s.a2, s.a3}),
+                      (std::vector<uint32_t>{row.start.enable, row.start.key, float_bits(row.start.seconds), row.start.from}));
+            EXPECT_EQ(stack_word(2, 0), row.start.to);
+            EXPECT_EQ(stack_word(2, 1), row.start.mode);
         }
     }
 
