@@ -41,3 +41,28 @@ protected:
 };
 
 }  // namespace section117
+
+namespace section117 {
+
+// The runtime's frame counters as the event's start leaves them (every slot
+// free, none counted) and the event frame number; the handlers run the
+// runtime's own counter routines on them.
+inline constexpr uint32_t frame_counter_slots = 0x801DEA40;  // 32 slots of 12 bytes and the spare slot
+inline constexpr uint32_t frame_counter_count = 0x801DEA38;
+inline constexpr uint32_t event_frame_number = 0x801D8DA8;
+inline void free_frame_counters(testbench::GuestMemory& mem) {
+    for (uint32_t i = 0; i < 33; ++i) mem.write_words(frame_counter_slots + 12 * i, {0xFFFFFFFF, 0xFFFFFFFF, 0});
+    mem.write_u32(frame_counter_count, 0);
+}
+// The start frame of counter (a, b), or ~0 when no slot holds it.
+inline uint32_t frame_counter_start(const testbench::GuestMemory& mem, uint32_t a, uint32_t b) {
+    for (uint32_t i = 0; i < 32; ++i) {
+        const uint32_t slot = frame_counter_slots + 12 * i;
+        if (mem.u32(slot) == a && mem.u32(slot + 4) == b) return mem.u32(slot + 8);
+    }
+    return 0xFFFFFFFF;
+}
+inline const testbench::GuestRange frame_counter_records[] = {{frame_counter_count, 4},
+                                                              {frame_counter_slots, 33 * 12}};
+
+}  // namespace section117
