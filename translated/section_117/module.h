@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/routine_frame.h"
 #include "velquora/guest.h"
 #include "velquora/section_285.h"
 
@@ -44,25 +45,7 @@ inline void set_shot(uint8_t* rdram, zephr_context* ctx, const Shot& shot) {
                shot.target[1].read(rdram), shot.target[2].read(rdram));
 }
 
-// The frame of a module routine: no arguments, so no home words; 24 bytes
-// with ra at +0x14.
-class RoutineFrame {
-public:
-    RoutineFrame(uint8_t* rdram, zephr_context* ctx) : rdram_(rdram), ctx_(ctx) {
-        ctx_->r29 = guest_word(ctx_->r29 - eo::small_frame_size);
-        store_u32(rdram_, static_cast<uint32_t>(ctx_->r29) + eo::small_frame_ra, static_cast<uint32_t>(ctx_->r31));
-    }
-    ~RoutineFrame() {
-        ctx_->r31 = guest_word(load_u32(rdram_, static_cast<uint32_t>(ctx_->r29) + eo::small_frame_ra));
-        ctx_->r29 = guest_word(ctx_->r29 + eo::small_frame_size);
-    }
-    RoutineFrame(const RoutineFrame&) = delete;
-    RoutineFrame& operator=(const RoutineFrame&) = delete;
-
-private:
-    uint8_t* rdram_;
-    zephr_context* ctx_;
-};
+using RoutineFrame = eo::RoutineFrame;
 
 // The triangle counter of the pulses: with the direction word d and the
 // counter n, g = n while d is not 0, else 29 - n; then n + 1, d inverted

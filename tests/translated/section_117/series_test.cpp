@@ -31,6 +31,13 @@ protected:
         mem.write_u32(event_frame_number, 1000);
         velquora::guest::call_guest(rdram(), &ctx, s60::start_event_frame_counter, 3u, k);
     }
+    // Object k's record a pattern, its visible byte as given, no counter running; gives the record.
+    uint32_t reset_object(uint32_t k, uint8_t visible) {
+        for (uint32_t o = 0; o < 0x50; o += 4) mem.write_u32(object_record(k) + o, 0xA5A5A5A5);
+        mem.write_u8(event_object(k) + 0x22, visible);
+        free_frame_counters(mem);
+        return object_record(k);
+    }
     std::vector<GuestRange> shown(uint32_t k) const {
         std::vector<GuestRange> out{std::begin(frame_counter_records), std::end(frame_counter_records)};
         out.push_back({object_record(k), 0x50});
@@ -62,10 +69,7 @@ TEST_F(Series, AppearancesShowTheirObjectAtItsPlaceOnceTheirConditionHolds) {
     };
     ASSERT_EQ(std::size(rows::object_appearance), std::size(cases));
     for (const auto& c : cases) {
-        const uint32_t record = object_record(c.k);
-        for (uint32_t o = 0; o < 0x50; o += 4) mem.write_u32(record + o, 0xA5A5A5A5);
-        mem.write_u8(event_object(c.k) + 0x22, 0);
-        free_frame_counters(mem);
+        const uint32_t record = reset_object(c.k, 0);
         // Failing: a microsecond short, or the track one state short (another machine at it).
         world->set_clock_us(c.clock ? c.time_us - 1 : 0);
         world->set_state(c.track, 0, c.threshold - 1);
@@ -111,10 +115,7 @@ TEST_F(Series, FadesFollowTheirCountsAndHideTheObjectAtTheEnd) {
                  {0x801E5AC4, 8, 10, 18}};
     ASSERT_EQ(std::size(rows::frame_counter_fade), std::size(cases));
     for (const auto& c : cases) {
-        const uint32_t record = object_record(c.k);
-        for (uint32_t o = 0; o < 0x50; o += 4) mem.write_u32(record + o, 0xA5A5A5A5);
-        mem.write_u8(event_object(c.k) + 0x22, 1);
-        free_frame_counters(mem);
+        const uint32_t record = reset_object(c.k, 1);
         start_counter(c.k);
         for (uint32_t n = 0; n < c.frames; ++n) {
             mem.write_u32(event_frame_number, 1000 + n);

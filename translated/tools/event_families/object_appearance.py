@@ -25,19 +25,29 @@ def condition(text, cells):
     raise cells.RowError('%r: clock US or track T S expected' % text)
 
 
-def literal(row, section, in_module, cells):
-    position = cells.float_sources(row['position'], 3, in_module)
-    if row['scale'] == '-':
-        scales, scale = 'false', '0.0f, 0.0f'
-    else:
-        s = row['scale'].split()
-        if len(s) != 2:
-            raise cells.RowError('scale: SX SY or - expected')
-        scales, scale = 'true', '%s, %s' % (cells.single(s[0]), cells.single(s[1]))
-    key = row['key'].split()
+def key_pair(text, cells):
+    """KEY_A KEY_B, as the two words."""
+    key = text.split()
     if len(key) != 2:
         raise cells.RowError('key: KEY_A KEY_B expected')
+    return cells.unsigned_word(key[0]), cells.unsigned_word(key[1])
+
+
+def float_pair_or_none(text, column, names, cells):
+    """Two floats or -, as (written, 'A, B')."""
+    if text == '-':
+        return 'false', '0.0f, 0.0f'
+    w = text.split()
+    if len(w) != 2:
+        raise cells.RowError('%s: %s or - expected' % (column, names))
+    return 'true', '%s, %s' % (cells.single(w[0]), cells.single(w[1]))
+
+
+def literal(row, section, in_module, cells):
+    position = cells.float_sources(row['position'], 3, in_module)
+    scales, scale = float_pair_or_none(row['scale'], 'scale', 'SX SY', cells)
+    key = key_pair(row['key'], cells)
     return '{0x%08Xu, %d, %s, %du, {%s}, %du, %s, {%s}, %du, %du, %d}' % (
         cells.hex_address(row['address']), section, condition(row['condition'], cells),
         cells.integer(row['element'], 0, 63), ', '.join(position), cells.integer(row['yaw'], 0, 0xFFFF), scales, scale,
-        cells.unsigned_word(key[0]), cells.unsigned_word(key[1]), cells.state(row['n']))
+        key[0], key[1], cells.state(row['n']))
