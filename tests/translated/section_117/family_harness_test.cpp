@@ -79,7 +79,15 @@ TEST_F(ActionRows, TheLightSetPreludeCreatesTheLightSetFromTheRuntimesWords) {
 }
 
 TEST_F(BuiltInRows, TrackCopyTestsCopyTheWholeRecordAndTestItsFirstMachine) {
-    for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) check_track_copy_gate(row);
+    for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) {
+        check_track_copy_gate(row);
+        // The 504 bytes of the record lie in the frame after the call.
+        const uint32_t record = world->track(row.track);
+        const uint32_t copy = sp() - eo::track_copy_frame_size + eo::track_copy_offset;
+        run_handler(row.address, eo::track_copy_frame_size);
+        for (uint32_t i = 0; i < eo::event_track_size; i += 4)
+            ASSERT_EQ(mem.u32(copy + i), mem.u32(record + i)) << std::hex << row.address << " +0x" << i;
+    }
 }
 
 TEST_F(BuiltInRows, TrackSevenGatesNeedTheirStateAndTheArmedWaits) {
