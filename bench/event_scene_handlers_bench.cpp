@@ -7,10 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <vector>
 
+#include "event_handler_frame.h"
 #include "section114_fixture.h"
-#include "testbench/guest_call.h"
 
 namespace {
 
@@ -47,18 +46,7 @@ constexpr uint32_t frame_handlers[] = {
 void BM_scene_handlers_per_frame(benchmark::State& state) {
     World w;
     w.prepare();
-    std::vector<uint32_t> machines;
-    for (int i = 0; i < 9 * 20; ++i) machines.push_back(frame_handlers[i % std::size(frame_handlers)]);
-    for (auto _ : state) {
-        for (uint32_t handler : machines) {
-            const testbench::CallResult r = testbench::call_guest(w.memory(), &w.ctx, handler, {uint32_t{0}, uint32_t{0}});
-            benchmark::DoNotOptimize(r.v0);
-        }
-        w.world->clear_log();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(machines.size()));
-    state.counters["per_call"] = benchmark::Counter(static_cast<double>(state.iterations() * machines.size()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    bench::run_handler_frames(state, w, frame_handlers);
 }
 BENCHMARK(BM_scene_handlers_per_frame)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 
 #include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/routine_frame.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
@@ -45,25 +46,7 @@ inline void light_color(uint8_t* rdram, zephr_context* ctx, uint32_t light, uint
 }
 inline uint32_t float_bits(float value) { return std::bit_cast<uint32_t>(value); }
 
-// The frame of a module routine that is not a handler: 24 bytes with ra at
-// +0x14 and no home words (a routine's a0 and a1 are not its caller's).
-class RoutineFrame {
-public:
-    RoutineFrame(uint8_t* rdram, zephr_context* ctx) : rdram_(rdram), ctx_(ctx) {
-        ctx_->r29 = guest_word(ctx_->r29 - eo::small_frame_size);
-        store_u32(rdram_, static_cast<uint32_t>(ctx_->r29) + eo::small_frame_ra, static_cast<uint32_t>(ctx_->r31));
-    }
-    ~RoutineFrame() {
-        ctx_->r31 = guest_word(load_u32(rdram_, static_cast<uint32_t>(ctx_->r29) + eo::small_frame_ra));
-        ctx_->r29 = guest_word(ctx_->r29 + eo::small_frame_size);
-    }
-    RoutineFrame(const RoutineFrame&) = delete;
-    RoutineFrame& operator=(const RoutineFrame&) = delete;
-
-private:
-    uint8_t* rdram_;
-    zephr_context* ctx_;
-};
+using RoutineFrame = eo::RoutineFrame;
 
 // The module routines that several handlers call.
 inline constexpr uint32_t pulse_reset = 0x801E292C;

@@ -1,0 +1,137 @@
+// Section 117's family harness: every row of every family table of its first
+// 333 functions through get_function, in the cases that tell its results
+// apart (the expected calls read off the rows, which transcribe the module's
+// tables), and the count of each table.
+#include <gtest/gtest.h>
+
+#include "section117_fixture.h"
+#include "velquora/event_overlay/section_117_rows.h"
+
+namespace section117 {
+namespace {
+
+namespace rows = velquora::event_overlay::section_117;
+namespace eo = velquora::event_overlay;
+namespace s60 = velquora::section_60;
+namespace s285 = velquora::section_285;
+
+class ActionRows : public Section117Test {};
+class BuiltInRows : public Section117Families {};
+
+TEST_F(ActionRows, TheTablesHoldTheFamilyMembersOfTheFirstThreeRanges) {
+    const struct {
+        const char* family;
+        size_t rows, expected;
+    } tables[] = {
+        {"constant", std::size(rows::constant), 226},
+        {"call_step", std::size(rows::call_step), 24},
+        {"gated_actions", std::size(rows::gated_actions), 21},
+        {"scalar_shot_move", std::size(rows::scalar_shot_move), 6},
+        {"track_waits_gate", std::size(rows::track_waits_gate), 9},
+        {"track_copy_gate", std::size(rows::track_copy_gate), 12},
+        {"track_gate", std::size(rows::track_gate), 2},
+        {"machine_slot_gate", std::size(rows::machine_slot_gate), 1},
+        {"track_gated_actions", std::size(rows::track_gated_actions), 2},
+        {"object_appearance", std::size(rows::object_appearance), 5},
+        {"frame_counter_fade", std::size(rows::frame_counter_fade), 5},
+        {"gated_particle_burst", std::size(rows::gated_particle_burst), 3},
+        {"module_flag_pair", std::size(rows::module_flag_pair), 2},
+        {"light_set_prelude", std::size(rows::light_set_prelude), 1},
+        {"light_set_pulse_start", std::size(rows::light_set_pulse_start), 1},
+        {"light_fade_gate", std::size(rows::light_fade_gate), 1},
+        {"bank_load", std::size(rows::bank_load), 1},
+        {"spawn_bank_object", std::size(rows::spawn_bank_object), 1},
+        {"byte_pulse_step", std::size(rows::byte_pulse_step), 1},
+        {"frame_counter_step", std::size(rows::frame_counter_step), 1},
+        {"empty_function", std::size(rows::empty_function), 1},
+    };
+    size_t total = 0;
+    for (const auto& t : tables) {
+        EXPECT_EQ(t.rows, t.expected) << t.family;
+        total += t.rows;
+    }
+    EXPECT_EQ(total + 7, 333u) << "the rows and the seven hand-written functions";
+}
+
+TEST_F(ActionRows, FixedStateHandlersOpenNoFrameAndReturnTheirState) {
+    for (const eo::ConstantRow& row : rows::constant) check_constant(row);
+}
+
+TEST_F(ActionRows, GatedActionRowsTestTheirGatesInOrderAndActOnlyOnceAllHold) {
+    record_services(rows::gated_actions);
+    for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
+}
+
+TEST_F(ActionRows, CameraMovesPassTheirSixteenFloatsAndWaitForTheMoveToEnd) {
+    for (const eo::ScalarShotMoveRow& row : rows::scalar_shot_move) check_scalar_shot_move(row);
+}
+
+TEST_F(ActionRows, TrackFourGatesTestTheirOwnMachineAndActOnlyAtTheirState) {
+    for (const eo::TrackGatedActionsRow& row : rows::track_gated_actions) check_track_gated_actions(row);
+}
+
+TEST_F(ActionRows, TheLightFadeRunsUntilTheRuntimeReportsItsEnd) {
+    for (const eo::LightFadeGateRow& row : rows::light_fade_gate) check_light_fade_gate(row);
+}
+
+TEST_F(ActionRows, TheLightSetPreludeCreatesTheLightSetFromTheRuntimesWords) {
+    for (const eo::PlainRow& row : rows::light_set_prelude) check_light_set_prelude(row);
+}
+
+TEST_F(BuiltInRows, TrackCopyTestsCopyTheWholeRecordAndTestItsFirstMachine) {
+    for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) {
+        check_track_copy_gate(row);
+        // The 504 bytes of the record lie in the frame after the call.
+        const uint32_t record = world->track(row.track);
+        const uint32_t copy = sp() - eo::track_copy_frame_size + eo::track_copy_offset;
+        run_handler(row.address, eo::track_copy_frame_size);
+        for (uint32_t i = 0; i < eo::event_track_size; i += 4)
+            ASSERT_EQ(mem.u32(copy + i), mem.u32(record + i)) << std::hex << row.address << " +0x" << i;
+    }
+}
+
+TEST_F(BuiltInRows, TrackSevenGatesNeedTheirStateAndTheArmedWaits) {
+    for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) check_track_waits_gate(row);
+}
+
+TEST_F(BuiltInRows, TrackOneGatesPassOnceMachineZeroIsPastStateOne) {
+    for (const eo::TrackGateRow& row : rows::track_gate) check_track_gate(row);
+}
+
+TEST_F(BuiltInRows, PulseStepsRunTheirRoutineOnceAndReturnTheirState) {
+    world->record(section, 0x801E2E34);
+    world->record(section, 0x801E45B8);
+    for (const eo::CallStepRow& row : rows::call_step) check_call_step(row);
+}
+
+TEST_F(BuiltInRows, FlagHandlersStoreOneAndZeroWithoutAFrame) {
+    for (const eo::ModuleFlagPairRow& row : rows::module_flag_pair) check_module_flag_pair(row);
+}
+
+TEST_F(BuiltInRows, TheEmptyRoutineLeavesV0AndMemoryAlone) {
+    for (const eo::EmptyFunctionRow& row : rows::empty_function) check_empty_function(row);
+}
+
+// The gate on machine 2 of track 4 reads the word +0x3C of the track record:
+// machines 0 and 1 at any state do not move it.
+TEST_F(BuiltInRows, TheMachineTwoGateReadsItsOwnSlot) {
+    ASSERT_EQ(std::size(rows::machine_slot_gate), 1u);
+    const eo::TrackGateRow& row = rows::machine_slot_gate[0];
+    EXPECT_EQ(row.address, 0x801E2080u);
+    const struct {
+        int32_t machine0, machine1, machine2, expected;
+    } cases[] = {{38, 38, 37, 14}, {99, 99, -1, 14}, {0, 0, 38, 15}, {0, 0, 40, 15}};
+    for (const auto& c : cases) {
+        world->set_state(4, 0, c.machine0);
+        world->set_state(4, 1, c.machine1);
+        world->set_state(4, 2, c.machine2);
+        EXPECT_EQ(mem.u32(world->track(4) + 0x3C), static_cast<uint32_t>(c.machine2));
+        const HandlerOutcome out = run_handler(row.address, 24, {{sp() - 24 - testbench::event_handler_call::service_frames,
+                                                                  testbench::event_handler_call::service_frames}});
+        EXPECT_EQ(out.v0, c.expected) << c.machine2;
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::get_event_track_address});
+    }
+}
+
+}  // namespace
+}  // namespace section117

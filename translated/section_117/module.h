@@ -1,0 +1,63 @@
+// What section 117's hand-written handlers share: the module's words and
+// floats where the section is loaded, the frame of its module routines and
+// the camera shot (scalar, eye, target).
+#pragma once
+
+#include <cstdint>
+
+#include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/routine_frame.h"
+#include "velquora/guest.h"
+#include "velquora/section_285.h"
+
+namespace velquora::section117 {
+
+using namespace velquora::guest;
+namespace eo = velquora::event_overlay;
+
+inline constexpr uint16_t section = 117;
+inline constexpr uint32_t base = 0x801E1BE0;
+
+// The guest address of module offset `offset` where the section is loaded.
+inline uint32_t at(uint32_t offset) { return eo::module_address(section, base + offset); }
+inline float module_float(const uint8_t* rdram, uint32_t offset) { return load_f32(rdram, at(offset)); }
+
+// A float of a shot: a constant, or the module float at an offset.
+struct ShotValue {
+    float constant;
+    uint32_t offset;  // 0: the constant
+    float read(const uint8_t* rdram) const { return offset != 0 ? module_float(rdram, offset) : constant; }
+};
+inline constexpr ShotValue m(uint32_t offset) { return {0.0f, offset}; }
+inline constexpr ShotValue c(float constant) { return {constant, 0}; }
+
+// set_camera_scalar, set_camera_eye (x in f12, y in f14, z in a2), then the target.
+struct Shot {
+    ShotValue scalar;
+    ShotValue eye[3], target[3];
+};
+inline void set_shot(uint8_t* rdram, zephr_context* ctx, const Shot& shot) {
+    namespace s285 = velquora::section_285;
+    call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_camera_scalar_address), shot.scalar.read(rdram));
+    call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_camera_eye_address), shot.eye[0].read(rdram), shot.eye[1].read(rdram),
+               shot.eye[2].read(rdram));
+    call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_camera_target_address), shot.target[0].read(rdram),
+               shot.target[1].read(rdram), shot.target[2].read(rdram));
+}
+
+using RoutineFrame = eo::RoutineFrame;
+
+// The triangle counter of the pulses: with the direction word d and the
+// counter n, g = n while d is not 0, else 29 - n; then n + 1, d inverted
+// when that reaches 30, n := (n + 1) mod 30.
+inline int32_t pulse_value(const uint8_t* rdram, uint32_t direction_offset, uint32_t counter_offset) {
+    const int32_t n = load_s32(rdram, at(counter_offset));
+    return load_u32(rdram, at(direction_offset)) != 0 ? n : 29 - n;
+}
+inline void pulse_advance(uint8_t* rdram, uint32_t direction_offset, uint32_t counter_offset) {
+    const int32_t n = load_s32(rdram, at(counter_offset)) + 1;
+    if (n >= 30) store_u32(rdram, at(direction_offset), load_u32(rdram, at(direction_offset)) == 0 ? 1u : 0u);
+    store_s32(rdram, at(counter_offset), n % 30);
+}
+
+}  // namespace velquora::section117
