@@ -112,7 +112,6 @@ void ElementFormControlInput::UpdateRangeParts() {
             if (Element* part = RangePart(tag)) RemoveChild(part);
         return;
     }
-    // A copy of a range (a data-for clone) brings its parts along.
     Element* fill = RangePart("rangefill");
     if (!fill) fill = AppendChild(Factory::InstanceElement(this, "rangefill", {}));
     Element* handle = RangePart("rangehandle");
