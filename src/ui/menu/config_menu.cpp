@@ -1,6 +1,8 @@
 #include "velquora/menu/config_menu.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "rml/ElementDocument.h"
 #include "rml/Input.h"
@@ -54,6 +56,48 @@ bool same_graphics_options(const vr::GraphicsConfig& a, const vr::GraphicsConfig
            a.msaa_option == b.msaa_option && a.rr_option == b.rr_option && a.hpfb_option == b.hpfb_option &&
            a.fbe_option == b.fbe_option && a.vsync_option == b.vsync_option &&
            a.rr_manual_value == b.rr_manual_value && a.ds_option == b.ds_option;
+}
+
+// The help line of the General, Graphics and Sound lists: each option row
+// carries its sentence in its "title"; the pointer entering a row (the event
+// that also makes it the focused row) writes that sentence into the help
+// line of the row's list and empties the other lists' help lines, whose
+// focused-row index is then another list's.
+class OptionHelpListener final : public Rml::EventListener {
+public:
+    static constexpr const char* lists[] = {"config__general", "config__graphics", "config__sound"};
+
+    void attach(Rml::ElementDocument& document) {
+        for (const char* id : lists)
+            if (Rml::Element* list = document.GetElementById(id)) list->AddEventListener("mouseover", this);
+    }
+    void ProcessEvent(Rml::Event& event) override {
+        Rml::Element* list = event.GetCurrentElement();
+        const Rml::Element* row = event.GetTargetElement();
+        while (row && row != list && !row->IsClassSet("config__row")) row = row->GetParentNode();
+        if (!row || row == list) return;
+        const Rml::String sentence = row->GetAttribute<Rml::String>("title", Rml::String());
+        Rml::ElementDocument* document = list->GetOwnerDocument();
+        for (const char* id : lists)
+            if (Rml::Element* other = document ? document->GetElementById(id) : nullptr)
+                show(*other, other == list ? sentence : Rml::String());
+    }
+
+private:
+    static void show(Rml::Element& list, const Rml::String& sentence) {
+        std::vector<Rml::Element*> lines;
+        list.GetElementsByClassName(lines, "config__help");
+        for (Rml::Element* line : lines) {
+            auto* text = line->GetNumChildren() > 0 ? dynamic_cast<Rml::ElementText*>(line->GetChild(0)) : nullptr;
+            if (!text) text = static_cast<Rml::ElementText*>(line->AppendChild(std::make_unique<Rml::ElementText>()));
+            if (text->GetText() != sentence) text->SetText(sentence);
+        }
+    }
+};
+
+OptionHelpListener& option_help_listener() {
+    static OptionHelpListener listener;
+    return listener;
 }
 
 Rml::ElementDocument* document_of(zephrui::ContextId id) {
@@ -172,6 +216,7 @@ void ConfigMenu::load_document() {
     state().context = zephrui::create_context_from_file(
         std::string(reinterpret_cast<const char*>(menu_asset_path("config_menu.rml").u8string().c_str())));
     if (state().mod_hooks.update_mod_list) state().mod_hooks.update_mod_list(false);
+    if (Rml::ElementDocument* document = document_of(state().context)) option_help_listener().attach(*document);
     // A document without the tab set has no tab listener (rather than a
     // listener on nothing).
     Rml::ElementTabSet* tabset = get_config_tabset();

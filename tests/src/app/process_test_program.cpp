@@ -2,6 +2,7 @@
 // accepts the synthetic cartridge, whose entry function plays a short game on
 // real guest threads (or reads the controller) and then asks to quit; a renderer that draws nothing;
 // and lines on standard error at each step so the test can check the order.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <SDL.h>
 #include <xxhash.h>
@@ -309,19 +311,80 @@ std::string described(Rml::Element* e) {
     return text + " at " + std::to_string(static_cast<int>(e->GetAbsoluteLeft()));
 }
 
-// The boxes of a menu's elements with ids, once, the first time the menu
-// is shown laid out: "[test] box <id> <x> <y> <width> <height>" (pixels).
-void dump_boxes_once(zephrui::ContextId id, const char* last_id, bool& dumped) {
-    if (dumped || !zephrui::is_context_shown(id)) return;
+// The text an element shows: its text nodes, displayed ones only.
+std::string shown_text(const Rml::Element& e) {
+    if (const auto* text = dynamic_cast<const Rml::ElementText*>(&e)) return text->GetText();
+    if (e.GetProperty(Rml::PropertyId::Display)->Get<int>() == 0) return {};
+    std::string out;
+    for (int i = 0; i < e.GetNumChildren(); ++i) out += shown_text(*e.GetChild(i));
+    return out;
+}
+
+// Besides the elements with ids, the boxes the look tests probe, laid out:
+// every button with its text ("[test] button <x> <y> <width> <height>
+// <text>"), every range ("[test] range <x> <y> <width> <height> <client
+// left> <client width> <value> <max> <data-value>") and the options' names
+// ("[test] label <x> <y> <width> <height> <text>").
+void dump_parts(const Rml::Element& e) {
+    if (e.GetTagName() == "#text" || e.GetProperty(Rml::PropertyId::Display)->Get<int>() == 0) return;
+    const double x = e.GetAbsoluteLeft(), y = e.GetAbsoluteTop(), w = e.GetOffsetWidth(), h = e.GetOffsetHeight();
+    if (e.GetTagName() == "button") {
+        std::fprintf(stderr, "[test] button %.0f %.0f %.0f %.0f %s\n", x, y, w, h, shown_text(e).c_str());
+    } else if (e.GetTagName() == "input" && e.GetAttribute<std::string>("type", "") == "range") {
+        std::fprintf(stderr, "[test] range %.0f %.0f %.0f %.0f %.1f %.1f %s %s %s\n", x, y, w, h,
+                     static_cast<double>(e.GetClientLeft()), static_cast<double>(e.GetClientWidth()),
+                     e.GetAttribute<std::string>("value", "").c_str(), e.GetAttribute<std::string>("max", "").c_str(),
+                     e.GetAttribute<std::string>("data-value", "").c_str());
+    } else if (e.IsClassSet("config__label")) {
+        std::fprintf(stderr, "[test] label %.0f %.0f %.0f %.0f %s\n", x, y, w, h, shown_text(e).c_str());
+    }
+    for (int i = 0; i < e.GetNumChildren(); ++i) dump_parts(*e.GetChild(i));
+}
+
+// The boxes of a menu's elements with ids, the first time the menu is shown
+// laid out on each of its tabs (-1: a menu without tabs): "[test] boxes of
+// tab <n>", then "[test] box <id> <x> <y> <width> <height>" (pixels) and the
+// parts above.
+void dump_boxes_once(zephrui::ContextId id, const char* last_id, int tab, std::vector<int>& dumped) {
+    if (std::find(dumped.begin(), dumped.end(), tab) != dumped.end() || !zephrui::is_context_shown(id)) return;
     Rml::ElementDocument* document = id.get_document();
     if (document == nullptr) return;
     const std::map<std::string, Rml::Rectanglef> boxes = Rml::DumpLayout(*document);
     const auto last = boxes.find(last_id);
     if (last == boxes.end() || last->second.height <= 0) return;
-    dumped = true;
+    dumped.push_back(tab);
+    std::fprintf(stderr, "[test] boxes of tab %d\n", tab);
     for (const auto& [name, box] : boxes)
         std::fprintf(stderr, "[test] box %s %.0f %.0f %.0f %.0f\n", name.c_str(), static_cast<double>(box.x),
                      static_cast<double>(box.y), static_cast<double>(box.width), static_cast<double>(box.height));
+    dump_parts(*document);
+    std::fflush(stderr);
+}
+
+// The text of the shown help line of the menu's General, Graphics and Sound
+// lists and its box once laid out ("[test] help: <x> <y> <width> <height>
+// <text>"; "[test] help: none" when no line shows), at each change.
+std::string g_last_help;
+void trace_help(Rml::ElementDocument* document) {
+    if (document == nullptr) return;
+    std::string help = "none";
+    for (const char* panel : {"config__general", "config__graphics", "config__sound"}) {
+        Rml::Element* list = document->GetElementById(panel);
+        if (list == nullptr || list->GetProperty(Rml::PropertyId::Display)->Get<int>() == 0) continue;
+        std::vector<Rml::Element*> lines;
+        list->GetElementsByClassName(lines, "config__help");
+        for (const Rml::Element* line : lines) {
+            if (line->GetProperty(Rml::PropertyId::Display)->Get<int>() == 0 || line->GetOffsetHeight() <= 0) continue;
+            char box[64];
+            std::snprintf(box, sizeof box, "%.0f %.0f %.0f %.0f ", static_cast<double>(line->GetAbsoluteLeft()),
+                          static_cast<double>(line->GetAbsoluteTop()), static_cast<double>(line->GetOffsetWidth()),
+                          static_cast<double>(line->GetOffsetHeight()));
+            help = box + shown_text(*line);
+        }
+    }
+    if (help == g_last_help) return;
+    g_last_help = help;
+    std::fprintf(stderr, "[test] help: %s\n", help.c_str());
     std::fflush(stderr);
 }
 
@@ -334,13 +397,15 @@ std::string scale_text() {
 }
 
 std::string g_last_ui_line;
-bool g_launcher_dumped = false, g_menu_dumped = false;
+std::vector<int> g_launcher_dumped, g_menu_dumped;
 void trace_menus() {
     std::unique_lock lock(zephrui::ui_mutex(), std::try_to_lock);
     if (!lock.owns_lock() || zephrui::ui_state() == nullptr || zephrui::ui_state()->context == nullptr) return;
-    dump_boxes_once(velquora::menu::get_launcher_context_id(), "launcher__exit", g_launcher_dumped);
-    dump_boxes_once(velquora::menu::get_config_menu_context_id(), "config__close-menu-button", g_menu_dumped);
     Rml::ElementTabSet* tabset = velquora::menu::get_config_tabset();
+    dump_boxes_once(velquora::menu::get_launcher_context_id(), "launcher__exit", -1, g_launcher_dumped);
+    dump_boxes_once(velquora::menu::get_config_menu_context_id(), "config__close-menu-button",
+                    tabset != nullptr ? tabset->GetActiveTab() : -1, g_menu_dumped);
+    if (velquora::menu::is_config_menu_shown()) trace_help(velquora::menu::get_config_menu_context_id().get_document());
     const std::string line = "[test] ui: focus " + described(zephrui::ui_state()->context->GetFocusElement()) +
                              ", tab " + std::to_string(tabset != nullptr ? tabset->GetActiveTab() : -1) +
                              ", launcher " +

@@ -6,10 +6,13 @@
 // leads to.
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,14 +30,17 @@ struct MenuRun {
     std::optional<torvid::testing_support::WindowImage> shot;
     bool shown = false;  // the launcher appeared
 
-    explicit MenuRun(std::vector<const char*> switches) {
+    // `at_1280x720`: the window has its default size, where the launcher's
+    // colours are known at fixed places.
+    explicit MenuRun(std::vector<const char*> switches, bool at_1280x720 = true) {
         switches.push_back("VQ_TEST_REAL_RENDERER");
         switches.push_back("VQ_TEST_TRACE_MENUS");
         run.start(switches);
         // The start moved the pointer onto the background: mouse mode let
         // the focus go.
-        shown = run.redirected && wait_ui({"launcher shown", "focus body"}) &&
-                await([&] { return shows_launcher(run.window, shot); });
+        shown = run.redirected && (at_1280x720 ? wait_ui({"launcher shown", "focus body"}) : wait_ui({"launcher shown"})) &&
+                (at_1280x720 ? await([&] { return shows_launcher(run.window, shot); })
+                             : (shot = torvid::testing_support::windowScreenshot(run.window)).has_value());
     }
     // A run that failed half-way is ended here.
     ~MenuRun() {
@@ -118,6 +124,42 @@ struct MenuRun {
         return b;
     }
 
+    // The lines of one kind ("button", "range", "label") of the boxes the
+    // program dumped the first time tab `tab` was shown (-1: the launcher):
+    // the box, then the rest of the line.
+    struct Part {
+        Box box;
+        std::string rest;
+    };
+    std::vector<Part> parts(int tab, const std::string& kind) const {
+        const std::string err = run.err();
+        const std::string marker = "[test] boxes of tab " + std::to_string(tab) + "\n";
+        std::size_t at = err.find(marker);
+        std::vector<Part> found;
+        if (at == std::string::npos) return found;
+        const std::size_t end = std::min(err.size(), err.find("[test] boxes of tab ", at + marker.size()));
+        for (at = err.find("[test] " + kind + " ", at); at < end; at = err.find("[test] " + kind + " ", at + 1)) {
+            Part part;
+            int used = 0;
+            if (std::sscanf(err.c_str() + at + 8 + kind.size(), "%d %d %d %d %n", &part.box.x, &part.box.y,
+                            &part.box.width, &part.box.height, &used) != 4)
+                continue;
+            const std::size_t from = at + 8 + kind.size() + static_cast<std::size_t>(used);
+            part.rest = err.substr(from, err.find('\n', from) - from);
+            found.push_back(part);
+        }
+        return found;
+    }
+    bool wait_parts(int tab) const {
+        return await([&] { return run.err().find("[test] boxes of tab " + std::to_string(tab) + "\n") != std::string::npos; });
+    }
+    // The button of the tab's dump that shows `text`.
+    std::optional<Box> button(int tab, const std::string& text) const {
+        for (const Part& part : parts(tab, "button"))
+            if (part.rest == text) return part.box;
+        return std::nullopt;
+    }
+
     // The controller: one button press, reported by the program when let go.
     int pad_presses() const {
         const std::string err = run.err();
@@ -146,18 +188,101 @@ struct MenuRun {
 
 };
 
+using torvid::testing_support::WindowImage;
+using Colour = std::array<std::uint8_t, 3>;
+
+// The shot against the committed golden image `name`: at most 0.5 % of the
+// pixels may differ by more than 2 in a channel. The shot is kept in the
+// artifacts folder under the same name; VQ_UPDATE_GOLDEN=1 writes the
+// golden image anew.
+void expect_matches_golden(const WindowImage& shot, const std::string& name) {
+    std::vector<std::uint8_t> rgb;
+    for (std::uint32_t y = 0; y < shot.height; ++y)
+        for (std::uint32_t x = 0; x < shot.width; ++x)
+            for (std::uint8_t channel : shot.at(x, y)) rgb.push_back(channel);
+    const int width = static_cast<int>(shot.width), height = static_cast<int>(shot.height);
+    const fs::path artifact = fs::path(VQ_PROGRAM_ARTIFACT_DIR) / name;
+    fs::create_directories(artifact.parent_path());
+    stbi_write_png(artifact.c_str(), width, height, 3, rgb.data(), width * 3);
+    const fs::path golden = fs::path(VQ_PROGRAM_GOLDEN_DIR) / name;
+    if (std::getenv("VQ_UPDATE_GOLDEN") != nullptr) {
+        stbi_write_png(golden.c_str(), width, height, 3, rgb.data(), width * 3);
+        return;
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* expected = stbi_load(golden.c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(expected, nullptr) << golden;
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    std::size_t differing = 0;
+    if (w == width && h == height) {
+        for (std::size_t i = 0; i < rgb.size(); i += 3) {
+            bool off = false;
+            for (std::size_t c = 0; c < 3; ++c) off |= std::abs(rgb[i + c] - expected[i + c]) > 2;
+            differing += off;
+        }
+    }
+    stbi_image_free(expected);
+    EXPECT_LE(differing * 1000, static_cast<std::size_t>(width) * height * 5) << differing << " pixels differ; see " << artifact;
+}
+
+bool near(const Colour& a, const Colour& b, int tolerance) {
+    for (std::size_t c = 0; c < 3; ++c)
+        if (std::abs(a[c] - b[c]) > tolerance) return false;
+    return true;
+}
+
+// The text's pixels inside a box, 4 pixels in from its edges (past its
+// border and its corners): those much lighter than the box's own colour
+// there at its middle left (the labels are light on dark buttons).
+struct Ink {
+    int count = 0, left = 0, right = -1, top = 0, bottom = -1;
+};
+Ink ink_in(const WindowImage& shot, const MenuRun::Box& b) {
+    const Colour fill = shot.at(static_cast<std::uint32_t>(b.x + 4), static_cast<std::uint32_t>(b.mid_y()));
+    const int base = fill[0] + fill[1] + fill[2];
+    Ink ink;
+    for (int y = b.y + 4; y < b.y + b.height - 4; ++y)
+        for (int x = b.x + 4; x < b.x + b.width - 4; ++x) {
+            const Colour c = shot.at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (c[0] + c[1] + c[2] < base + 150) continue;
+            if (ink.count++ == 0) ink = {1, x, x, y, y};
+            ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
+
+// A button's label lies on one line in its middle: every pixel of its text
+// inside the button's middle third from top to bottom (`band` 3), or its
+// middle half (`band` 4), and the text's middle within 3 pixels of the
+// button's.
+::testing::AssertionResult label_centred(const WindowImage& shot, const MenuRun::Box& b, int band = 3) {
+    const Ink ink = ink_in(shot, b);
+    if (ink.count == 0) return ::testing::AssertionFailure() << "no text in the box";
+    const float third = static_cast<float>(b.height) / static_cast<float>(band);
+    auto failure = [&] {
+        return ::testing::AssertionFailure() << "text at x " << ink.left << ".." << ink.right << ", y " << ink.top << ".."
+                                             << ink.bottom << " in the box at " << b.x << "," << b.y << " " << b.width
+                                             << "x" << b.height;
+    };
+    if (static_cast<float>(ink.top) < static_cast<float>(b.y) + third ||
+        static_cast<float>(ink.bottom) >= static_cast<float>(b.y + b.height) - third)
+        return failure() << ": outside the middle band";
+    if (std::abs(ink.left + ink.right - 2 * b.x - b.width) > 6) return failure() << ": not centred";
+    return ::testing::AssertionSuccess();
+}
+
 // The launcher with a dump stored, the focus let go (mouse mode) and the
-// pointer on the background, against the committed golden image: at most
-// 0.5 % of the pixels may differ by more than 2 in a channel. Inside each
-// button's dumped box (right of its text) the button colour, and left of
-// the buttons the background. The screenshot is kept beside the test as
-// launcher.png; VQ_UPDATE_GOLDEN=1 writes the golden image anew.
+// pointer on the background, against its golden image. Inside each button's
+// dumped box (right of its text) the button colour, and left of the buttons
+// the background; each label on one line in the middle of its button.
 TEST(ProgramMenuKeys, TheLauncherMatchesItsGoldenImageWithProbesInItsDumpedBoxes) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
     MenuRun m({});
     ASSERT_GT(m.run.pid, 0);
     ASSERT_TRUE(m.shown) << m.run.err();
-    const torvid::testing_support::WindowImage& shot = *m.shot;
+    const WindowImage& shot = *m.shot;
 
     for (const char* button : {"launcher__select-rom", "launcher__start", "launcher__settings", "launcher__controls",
                                "launcher__mods", "launcher__exit"}) {
@@ -169,36 +294,266 @@ TEST(ProgramMenuKeys, TheLauncherMatchesItsGoldenImageWithProbesInItsDumpedBoxes
         EXPECT_EQ(shot.at(static_cast<std::uint32_t>(b->x - 40), static_cast<std::uint32_t>(b->mid_y())),
                   launcher_background)
             << button;
+        EXPECT_TRUE(label_centred(shot, *b)) << button;
+    }
+    expect_matches_golden(shot, "launcher.png");
+    EXPECT_EQ(m.run.err().find("no image registered"), std::string::npos) << m.run.err();
+    EXPECT_EQ(m.run.err().find("launcher background not found"), std::string::npos) << m.run.err();
+
+    m.close_before_a_start();
+}
+
+// The defaults of the General tab's sliders (the touch stick's row is not
+// shown without touch support).
+struct SliderDefault {
+    const char* setting;
+    int value;
+};
+constexpr SliderDefault general_sliders[] = {{"rumble_strength", 25},         {"gyro_sensitivity", 50},
+                                             {"mouse_sensitivity", 0},        {"joystick_deadzone", 5},
+                                             {"analog_cam_sensitivity_x", 50}, {"analog_cam_sensitivity_y", 50}};
+constexpr Colour slider_fill{0x5a, 0x78, 0xa8}, slider_handle{0xd8, 0xde, 0xe8}, slider_track{0x10, 0x14, 0x1c};
+
+// One slider of a tab's dump: its box, the track (its padding box) and its
+// value and maximum.
+struct Slider {
+    MenuRun::Box box;
+    double track_left = 0, track_width = 0;
+    double value = 0, max = 0;
+};
+std::optional<Slider> slider(const MenuRun& m, int tab, const std::string& setting) {
+    for (const MenuRun::Part& part : m.parts(tab, "range")) {
+        char name[64] = {};
+        double client_left = 0, client_width = 0;
+        Slider s{part.box};
+        if (std::sscanf(part.rest.c_str(), "%lf %lf %lf %lf %63s", &client_left, &client_width, &s.value, &s.max, name) != 5 ||
+            setting != name)
+            continue;
+        s.track_left = part.box.x + client_left;
+        s.track_width = client_width;
+        return s;
+    }
+    return std::nullopt;
+}
+
+// Along a slider's middle row, its border left out: the handle's pixels
+// (the longest run of its colour: a hovered border's rounded ends have it
+// too), whose middle is where the fill ends, the fill's colour left of the
+// handle and the track's right of it.
+::testing::AssertionResult slider_drawn_at(const WindowImage& shot, const Slider& s, double value,
+                                           const Colour& handle = slider_handle) {
+    const auto y = static_cast<std::uint32_t>(s.box.mid_y());
+    const double track_right = s.track_left + s.track_width;
+    int first = -1, last = -1, run_first = -1;
+    for (int x = s.box.x - 20; x < s.box.x + s.box.width + 20; ++x) {
+        const bool border = (x >= s.box.x && x < s.track_left) || (x >= track_right && x < s.box.x + s.box.width);
+        if (border) continue;  // neither the handle nor a gap in it
+        if (!near(shot.at(static_cast<std::uint32_t>(x), y), handle, 6)) {
+            run_first = -1;
+            continue;
+        }
+        if (run_first < 0) run_first = x;
+        if (first < 0 || x - run_first > last - first) first = run_first, last = x;
+    }
+    if (first < 0) return ::testing::AssertionFailure() << "no handle";
+    const double end = s.track_left + value / s.max * s.track_width;
+    const double middle = (first + last + 1) / 2.0;
+    if (std::abs(middle - end) > 2)
+        return ::testing::AssertionFailure() << "the handle's middle at " << middle << ", the value's place " << end;
+    if (first - s.track_left > 6 &&
+        !near(shot.at(static_cast<std::uint32_t>((static_cast<int>(s.track_left) + first) / 2), y), slider_fill, 4))
+        return ::testing::AssertionFailure() << "no fill left of the handle";
+    if (track_right - last > 6 &&
+        !near(shot.at(static_cast<std::uint32_t>((static_cast<int>(track_right) + last) / 2), y), slider_track, 4))
+        return ::testing::AssertionFailure() << "the track filled right of the handle";
+    return ::testing::AssertionSuccess();
+}
+
+// The pointer moved to (x, y) of the window, pressing the left button there
+// and letting it go at (to_x, y) when `drag_to` is given.
+bool pointer(Window window, int x, int y, std::optional<int> drag_to = std::nullopt) {
+    const std::string id = std::to_string(window);
+    std::string command = "xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y);
+    if (drag_to)
+        command += " sleep 0.2 mousedown 1 sleep 0.2 mousemove --window " + id + " " + std::to_string(*drag_to) + " " +
+                   std::to_string(y) + " sleep 0.2 mouseup 1";
+    return std::system(command.c_str()) == 0;
+}
+
+// The value of the slider of `setting` as the focus trace shows it (-1 when
+// the slider does not have the focus).
+int focused_value(const MenuRun& m, const std::string& setting) {
+    const std::string line = m.ui();
+    const std::string key = "data-value=" + setting;
+    const std::size_t at = line.find(" value=");
+    if (line.find(key) == std::string::npos || at == std::string::npos) return -1;
+    return std::atoi(line.c_str() + at + 7);
+}
+
+// Keys open the menu on its General tab (the pointer stays off it). Each
+// slider is drawn at its default value: filled from the left end of its
+// track, whose handle's middle is at value/max of the track's width. No
+// help line shows until the pointer enters an option row; over "Rumble" the
+// line says what the option does, in text inside the line's box. The
+// footer's buttons carry their labels on one line in their middles. The
+// shot matches general.png. Then a click on the rumble track at three
+// quarters of its width sets the value there, and dragging the handle to a
+// quarter sets that value, where the handle is drawn.
+TEST(ProgramMenuLook, TheGeneralTabDrawsItsSlidersAtTheirValuesAndTheHelpOfTheRowUnderThePointer) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    MenuRun m({});
+    ASSERT_GT(m.run.pid, 0);
+    ASSERT_TRUE(m.shown) << m.run.err();
+    EXPECT_TRUE(m.key_until("Down", {"focus launcher__settings,"})) << m.ui();
+    EXPECT_TRUE(m.key_to("Return", {"focus config__tab-general,", "tab 0,", "menu shown"})) << m.ui();
+    ASSERT_TRUE(m.wait_parts(0)) << m.run.err();
+    EXPECT_TRUE(await([&] { return m.run.err().find("[test] help: none\n") != std::string::npos; })) << m.run.err();
+
+    std::optional<MenuRun::Box> rumble;
+    for (const MenuRun::Part& label : m.parts(0, "label"))
+        if (label.rest == "Rumble") rumble = label.box;
+    ASSERT_TRUE(rumble.has_value()) << m.run.err();
+    const std::string help_prefix = "[test] help: ";
+    EXPECT_EQ(m.run.err().find(help_prefix + std::to_string(rumble->x)), std::string::npos);
+    ASSERT_TRUE(pointer(m.run.window, rumble->mid_x(), rumble->mid_y()));
+    const std::string sentence = "How strongly the controller rumbles.";
+    std::optional<MenuRun::Box> help;
+    ASSERT_TRUE(await([&] {
+        const std::string err = m.run.err();
+        const std::size_t at = err.rfind(help_prefix);
+        MenuRun::Box b;
+        int used = 0;
+        if (at == std::string::npos ||
+            std::sscanf(err.c_str() + at + help_prefix.size(), "%d %d %d %d %n", &b.x, &b.y, &b.width, &b.height, &used) != 4)
+            return false;
+        const std::string text = err.substr(at + help_prefix.size() + static_cast<std::size_t>(used),
+                                            err.find('\n', at) - at - help_prefix.size() - static_cast<std::size_t>(used));
+        if (text != sentence) return false;
+        help = b;
+        return true;
+    })) << m.run.err();
+    EXPECT_EQ(m.run.err().find(help_prefix + "Option"), std::string::npos);
+    ASSERT_TRUE(await([&] {
+        m.shot = torvid::testing_support::windowScreenshot(m.run.window);
+        return m.shot && m.shot->width == 1280 && ink_in(*m.shot, *help).count > 0;
+    }));
+    const WindowImage& shot = *m.shot;
+
+    for (const SliderDefault& d : general_sliders) {
+        const std::optional<Slider> s = slider(m, 0, d.setting);
+        ASSERT_TRUE(s.has_value()) << d.setting;
+        EXPECT_EQ(s->value, d.value) << d.setting;
+        EXPECT_TRUE(slider_drawn_at(shot, *s, d.value)) << d.setting;
+    }
+    const auto quit = m.box("config__quit-game-button"), close = m.box("config__close-menu-button");
+    ASSERT_TRUE(quit && close) << m.run.err();
+    EXPECT_EQ(quit->height, close->height);
+    EXPECT_EQ(quit->y, close->y);
+    EXPECT_TRUE(label_centred(shot, *quit));
+    EXPECT_TRUE(label_centred(shot, *close));
+    expect_matches_golden(shot, "general.png");
+
+    const std::optional<Slider> s = slider(m, 0, "rumble_strength");
+    ASSERT_TRUE(s.has_value());
+    const int y = s->box.mid_y();
+    const auto at = [&](double fraction) { return static_cast<int>(std::lround(s->track_left + fraction * s->track_width)); };
+    const auto value_at = [&](int x) { return static_cast<int>(std::lround((x - s->track_left) / s->track_width * 100)); };
+    ASSERT_TRUE(pointer(m.run.window, at(0.75), y, at(0.75)));
+    EXPECT_TRUE(await([&] { return std::abs(focused_value(m, "rumble_strength") - value_at(at(0.75))) <= 1; })) << m.ui();
+    ASSERT_TRUE(pointer(m.run.window, at(0.75), y, at(0.25)));
+    EXPECT_TRUE(await([&] { return std::abs(focused_value(m, "rumble_strength") - value_at(at(0.25))) <= 1; })) << m.ui();
+    const int dragged = focused_value(m, "rumble_strength");
+    EXPECT_TRUE(await([&] {
+        m.shot = torvid::testing_support::windowScreenshot(m.run.window);
+        return m.shot && slider_drawn_at(*m.shot, *s, dragged, {0xff, 0xff, 0xff});
+    }));
+
+    m.close_before_a_start();
+}
+
+// The Mods tab opened from the launcher by keys: "Install Mods", "Refresh"
+// and "Open Mods Folder" stand in one row of one height, each label on one
+// line in the middle of its button. The shot matches mods.png.
+TEST(ProgramMenuLook, TheModsTabsButtonsShareOneRowWithOneLineLabelsInTheirMiddles) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    MenuRun m({});
+    ASSERT_GT(m.run.pid, 0);
+    ASSERT_TRUE(m.shown) << m.run.err();
+    EXPECT_TRUE(m.key_until("Down", {"focus launcher__mods,"})) << m.ui();
+    EXPECT_TRUE(m.key_to("Return", {"tab 4,", "menu shown"})) << m.ui();
+    ASSERT_TRUE(m.wait_parts(4)) << m.run.err();
+    ASSERT_TRUE(await([&] {
+        m.shot = torvid::testing_support::windowScreenshot(m.run.window);
+        return m.shot && !shows_launcher(m.run.window, m.shot);
+    }));
+    m.shot = torvid::testing_support::windowScreenshot(m.run.window);
+    ASSERT_TRUE(m.shot.has_value());
+    std::vector<MenuRun::Box> row;
+    for (const char* text : {"Install Mods", "Refresh", "Open Mods Folder"}) {
+        const std::optional<MenuRun::Box> b = m.button(4, text);
+        ASSERT_TRUE(b.has_value()) << text << "\n" << m.run.err();
+        EXPECT_TRUE(label_centred(*m.shot, *b)) << text;
+        row.push_back(*b);
+    }
+    for (const MenuRun::Box& b : row) {
+        EXPECT_EQ(b.height, row.front().height);
+        EXPECT_EQ(b.y, row.front().y);
+    }
+    expect_matches_golden(*m.shot, "mods.png");
+
+    m.close_before_a_start();
+}
+
+// In a window of 800 x 600 the launcher's labels and those of the Mods tab
+// and the menu's footer stay on one line in the middles of their buttons,
+// and the buttons of each row share one height.
+TEST(ProgramMenuLook, At800x600TheLabelsStayOnOneLineInTheMiddlesOfTheirButtons) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    setenv("VQ_WINDOW", "800x600", 1);
+    MenuRun m({}, false);
+    unsetenv("VQ_WINDOW");
+    ASSERT_GT(m.run.pid, 0);
+    ASSERT_TRUE(m.shown) << m.run.err();
+    ASSERT_TRUE(m.wait_parts(-1)) << m.run.err();
+    std::vector<MenuRun::Box> launcher;
+    for (const char* id : {"launcher__select-rom", "launcher__start", "launcher__settings", "launcher__controls",
+                           "launcher__mods", "launcher__exit"})
+        if (const auto b = m.box(id)) launcher.push_back(*b);
+    ASSERT_EQ(launcher.size(), 6u) << m.run.err();
+    ASSERT_TRUE(await([&] {
+        m.shot = torvid::testing_support::windowScreenshot(m.run.window);
+        return m.shot && m.shot->width == 800 && m.shot->height == 600 && ink_in(*m.shot, launcher.back()).count > 0;
+    }));
+    for (const MenuRun::Box& b : launcher) {
+        EXPECT_TRUE(label_centred(*m.shot, b)) << b.y;
+        EXPECT_EQ(b.height, launcher.front().height);
     }
 
-    std::vector<std::uint8_t> rgb;
-    for (std::uint32_t y = 0; y < shot.height; ++y)
-        for (std::uint32_t x = 0; x < shot.width; ++x)
-            for (std::uint8_t channel : shot.at(x, y)) rgb.push_back(channel);
-    const int width = static_cast<int>(shot.width), height = static_cast<int>(shot.height);
-    const fs::path artifact = fs::path(VQ_PROGRAM_ARTIFACT_DIR) / "launcher.png";
-    fs::create_directories(artifact.parent_path());
-    stbi_write_png(artifact.c_str(), width, height, 3, rgb.data(), width * 3);
-    const fs::path golden = fs::path(VQ_PROGRAM_GOLDEN_DIR) / "launcher.png";
-    if (std::getenv("VQ_UPDATE_GOLDEN") != nullptr) {
-        stbi_write_png(golden.c_str(), width, height, 3, rgb.data(), width * 3);
-    } else {
-        int w = 0, h = 0, channels = 0;
-        stbi_uc* expected = stbi_load(golden.c_str(), &w, &h, &channels, 3);
-        ASSERT_NE(expected, nullptr) << golden;
-        EXPECT_EQ(w, width);
-        EXPECT_EQ(h, height);
-        std::size_t differing = 0;
-        if (w == width && h == height) {
-            for (std::size_t i = 0; i < rgb.size(); i += 3) {
-                bool off = false;
-                for (std::size_t c = 0; c < 3; ++c) off |= std::abs(rgb[i + c] - expected[i + c]) > 2;
-                differing += off;
-            }
-        }
-        stbi_image_free(expected);
-        EXPECT_LE(differing * 1000, static_cast<std::size_t>(width) * height * 5)
-            << differing << " pixels differ; see " << artifact;
+    EXPECT_TRUE(m.key_until("Down", {"focus launcher__mods,"})) << m.ui();
+    EXPECT_TRUE(m.key_to("Return", {"tab 4,", "menu shown"})) << m.ui();
+    ASSERT_TRUE(m.wait_parts(4)) << m.run.err();
+    std::vector<MenuRun::Box> mods, footer;
+    for (const char* text : {"Install Mods", "Refresh", "Open Mods Folder"})
+        if (const auto b = m.button(4, text)) mods.push_back(*b);
+    for (const char* id : {"config__quit-game-button", "config__close-menu-button"})
+        if (const auto b = m.box(id)) footer.push_back(*b);
+    ASSERT_EQ(mods.size(), 3u) << m.run.err();
+    ASSERT_EQ(footer.size(), 2u) << m.run.err();
+    ASSERT_TRUE(await([&] {
+        m.shot = torvid::testing_support::windowScreenshot(m.run.window);
+        return m.shot && ink_in(*m.shot, mods.front()).count > 0;
+    }));
+    // The mod menu's buttons keep the look mods see (a 28 dp font in 23 dp of
+    // padding): at this size the text with its descenders fills more than a
+    // third of them, so their labels are held to the middle half, which two
+    // lines would overrun.
+    for (const MenuRun::Box& b : mods) {
+        EXPECT_TRUE(label_centred(*m.shot, b, 4)) << b.x << "," << b.y;
+        EXPECT_EQ(b.height, mods.front().height);
+    }
+    for (const MenuRun::Box& b : footer) {
+        EXPECT_TRUE(label_centred(*m.shot, b)) << b.x << "," << b.y;
+        EXPECT_EQ(b.height, footer.front().height);
     }
 
     m.close_before_a_start();

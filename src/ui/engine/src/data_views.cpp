@@ -5,6 +5,7 @@
 #include "data_model_internal.h"
 #include "rml/Core.h"
 #include "rml/ElementDocument.h"
+#include "rml/Elements.h"
 #include "style_internal.h"
 
 namespace Rml {
@@ -227,6 +228,8 @@ ElementPtr CloneElement(const Element& source, Element* parent, bool top = true)
         if (!top || name != "data-for") attributes[name] = value;
     ElementPtr clone = Factory::InstanceElement(parent, source.GetTagName(), attributes);
     for (const auto& [name, value] : attributes) clone->SetAttribute(name, value);
+    // An input makes its own children (the text it shows, a range's parts).
+    if (dynamic_cast<const ElementFormControlInput*>(&source)) return clone;
     for (int i = 0; i < source.GetNumChildren(); ++i) clone->AppendChild(CloneElement(*source.GetChild(i), clone.get(), false));
     return clone;
 }

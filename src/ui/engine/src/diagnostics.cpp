@@ -14,6 +14,7 @@ const std::set<String>& KnownTags() {
     static const std::set<String> tags = {
         "#text", "body", "div", "span", "p", "br", "img", "input", "button", "label", "select", "option", "textarea",
         "tabset", "tabs", "tab", "panels", "panel", "h1", "h2", "h3", "h4", "h5", "h6", "em", "strong", "b", "i",
+        "rangefill", "rangehandle",
     };
     return tags;
 }

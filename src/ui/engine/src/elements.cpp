@@ -100,7 +100,41 @@ void ElementFormControlInput::SetSelectionRange(size_t anchor, size_t caret) {
     DirtyLayout();
 }
 
+Element* ElementFormControlInput::RangePart(const String& tag) const {
+    for (int i = 0; i < GetNumChildren(); ++i)
+        if (GetChild(i)->GetTagName() == tag) return GetChild(i);
+    return nullptr;
+}
+
+void ElementFormControlInput::UpdateRangeParts() {
+    if (GetType() != "range") {
+        for (const char* tag : {"rangefill", "rangehandle"})
+            if (Element* part = RangePart(tag)) RemoveChild(part);
+        return;
+    }
+    Element* fill = RangePart("rangefill");
+    if (!fill) fill = AppendChild(Factory::InstanceElement(this, "rangefill", {}));
+    Element* handle = RangePart("rangehandle");
+    if (!handle) handle = AppendChild(Factory::InstanceElement(this, "rangehandle", {}));
+    SetProperty("position", "relative");
+    const double min = GetAttribute<double>("min", 0.0), max = std::max(min, GetAttribute<double>("max", 100.0));
+    const double value = GetAttribute<double>("value", min);
+    const double f = max > min && std::isfinite(value) ? std::clamp((value - min) / (max - min), 0.0, 1.0) : 0.0;
+    const String percent = NumberText(f * 100.0) + "%";
+    // The press focuses the range, not a part of it.
+    fill->SetProperty("focus", "none");
+    handle->SetProperty("focus", "none");
+    fill->SetProperty("position", "absolute");
+    fill->SetProperty("left", "0px");
+    fill->SetProperty("top", "0px");
+    fill->SetProperty("height", "100%");
+    fill->SetProperty("width", percent);
+    handle->SetProperty("position", "absolute");
+    handle->SetProperty("left", percent);
+}
+
 void ElementFormControlInput::OnAttributeChange(const String& name) {
+    if (name == "type" || name == "value" || name == "min" || name == "max") UpdateRangeParts();
     if (name != "value" && name != "type") return;
     if (!committing_) {
         // A value set from outside puts the caret at its end.
@@ -211,8 +245,11 @@ void ElementFormControlInput::SetRangeFromPointer(float x) {
 }
 
 void ElementFormControlInput::ProcessDefaultAction(Event& event) {
-    if (event.GetTargetElement() != this || Disabled(*this)) return;
     const String type = GetType();
+    // A range's parts are the range for the pointer.
+    const Element* target = event.GetTargetElement();
+    const bool own = target == this || (type == "range" && target && target->GetParentNode() == this);
+    if (!own || Disabled(*this)) return;
     const EventId id = event.GetId();
     if (type == "text" || type == "password") {
         if (id == EventId::Keydown || id == EventId::Textinput) EditText(event);

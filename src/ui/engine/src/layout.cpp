@@ -1,8 +1,9 @@
 // The layout engine: boxes (box-sizing, percentages, dp, min/max, auto
 // margins), block flow, single-line flex in four directions, absolute and
-// relative positioning, inline text with wrapping at spaces, and the scroll
-// extents of overflowing boxes. Display values of the table family are laid
-// out as block: nothing in the UI asks for table layout.
+// relative positioning, inline text with wrapping at spaces (none under
+// white-space: nowrap), and the scroll extents of overflowing boxes. Display
+// values of the table family are laid out as block: nothing in the UI asks
+// for table layout.
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -403,6 +404,7 @@ private:
         float line_height = 0;
         int transform = 0;
         int align = 0;
+        bool nowrap = false;  // white-space: nowrap keeps a block's text on one line
     };
 
     const TextStyle& ResolveText(const Element& e) {
@@ -426,6 +428,7 @@ private:
         else t.line_height = ToLength(line).Resolve(d.size);
         t.transform = e.GetProperty(P::TextTransform)->Get<int>();
         t.align = e.GetProperty(P::TextAlign)->Get<int>();
+        t.nowrap = e.GetProperty(P::WhiteSpace)->Get<int>() == 2;
         return t;
     }
 
@@ -566,7 +569,7 @@ private:
                 line.last = i + 1;
                 continue;
             }
-            if (!empty && line.width + gap + p.width > content_width) {
+            if (!empty && !block_text.nowrap && line.width + gap + p.width > content_width) {
                 lines.push_back(line);
                 line = {i, i, 0, 0};
                 gap = 0;

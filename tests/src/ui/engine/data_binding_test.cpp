@@ -310,6 +310,25 @@ TEST_F(DataBindingTest, DataForFollowsTheListSizeAndEventsAssignVariables) {
     EXPECT_EQ(TextOf(list->GetChild(2)), "2:c");
 }
 
+// The copies of an input hold what the input makes for itself once: the
+// text it shows, and for a range one fill and one handle.
+TEST_F(DataBindingTest, DataForCopiesOfARangeHoldOneFillAndOneHandle) {
+    Rml::DataModelConstructor constructor = Model();
+    Rml::StringList names = {"x", "y"};
+    EXPECT_TRUE(constructor.RegisterArray<Rml::StringList>());
+    EXPECT_TRUE(constructor.Bind("names", &names));
+    Rml::ElementDocument* document =
+        LoadModel("<div id='list'><input data-for='n : names' type='range' min='0' max='10' value='5'/></div>");
+    context->Update();
+    Rml::Element* list = document->GetElementById("list");
+    ASSERT_EQ(list->GetNumChildren(), 3);  // two copies before the hidden template
+    for (int i = 0; i < 3; ++i) {
+        std::vector<std::string> tags;
+        for (int c = 0; c < list->GetChild(i)->GetNumChildren(); ++c) tags.push_back(list->GetChild(i)->GetChild(c)->GetTagName());
+        EXPECT_EQ(tags, (std::vector<std::string>{"#text", "rangefill", "rangehandle"})) << i;
+    }
+}
+
 TEST_F(DataBindingTest, ModelsAndBindingsRefuseDuplicates) {
     Rml::DataModelConstructor constructor = Model();
     EXPECT_FALSE(context->CreateDataModel("model"));

@@ -180,6 +180,26 @@ TEST_F(Fonts, AFixedWidthParagraphWrapsAtSpacesIntoTheExpectedLines) {
     EXPECT_EQ(p->GetOffsetHeight(), 72.0f);
 }
 
+// The same words under white-space: nowrap stay on one line, past the
+// box's width.
+TEST_F(Fonts, NowrapKeepsTheWordsOnOneLine) {
+    Rml::FontFaceHandle* face = Face("DejaVu Sans", 400, 20);
+    const float word = Rml::FontEngine::GetStringWidth(face, "mmmm");
+    const float space = Rml::FontEngine::GetStringWidth(face, " ");
+    Rml::ElementDocument* document =
+        Load("<div id='p' style='white-space: nowrap; width:" + std::to_string(word + 1) + "px'>mmmm mmmm mmmm</div>",
+             text_sheet);
+    context->Update();
+    Rml::Element* p = document->GetElementById("p");
+    auto* text = dynamic_cast<Rml::ElementText*>(p->GetFirstChild());
+    ASSERT_NE(text, nullptr);
+    std::vector<std::pair<float, float>> placed;
+    for (const auto& l : text->GetLines()) placed.push_back({l.position.x, l.position.y});
+    const std::vector<std::pair<float, float>> expected = {{0, 0}, {word + space, 0}, {2 * (word + space), 0}};
+    EXPECT_EQ(placed, expected);
+    EXPECT_EQ(p->GetOffsetHeight(), 24.0f);
+}
+
 TEST_F(Fonts, JustifiedLinesFillTheWidthButTheLastKeepsItsSpaces) {
     Rml::FontFaceHandle* face = Face("DejaVu Sans", 400, 20);
     const float word = Rml::FontEngine::GetStringWidth(face, "mmmm");

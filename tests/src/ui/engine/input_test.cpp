@@ -2,6 +2,7 @@
 // form controls and the tab set.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -438,6 +439,51 @@ TEST_F(InputTest, RangeFollowsKeysAndThePointer) {
     context->ProcessMouseMove(40, 5, 0);
     EXPECT_EQ(range->GetValue(), "8");  // the pointer left the control
     context->ProcessMouseButtonUp(0, 0);
+}
+
+// A range holds a fill from the left of its padding box to the value and a
+// handle centred on the value (its size from the style sheet). A press on
+// the handle where it stands out of the range focuses the range, not the
+// handle; moving with the button held sets the value under the pointer,
+// and the parts follow every new value.
+TEST_F(InputTest, RangePartsFollowTheValueAndTheHandleWorksTheRange) {
+    Rml::ElementDocument* document = Show(
+        "<input id='r' type='range' min='0' max='200' value='50' "
+        "style='position: absolute; left: 100px; top: 50px; width: 200px; height: 10px; border: 2px; display: block'/>",
+        "<style>rangehandle { display: block; top: 50%; width: 20px; height: 20px; margin-top: -10px; "
+        "margin-left: -10px; }</style>");
+    auto* range = dynamic_cast<Rml::ElementFormControlInput*>(document->GetElementById("r"));
+    ASSERT_NE(range, nullptr);
+    auto part = [&](const char* tag) {
+        std::vector<Rml::Element*> found;
+        range->GetElementsByTagName(found, tag);
+        return found.size() == 1 ? found.front() : nullptr;
+    };
+    Rml::Element* fill = part("rangefill");
+    Rml::Element* handle = part("rangehandle");
+    ASSERT_TRUE(fill && handle);
+    auto box = [](const Rml::Element* e) {
+        return std::array<float, 4>{e->GetAbsoluteLeft(), e->GetAbsoluteTop(), e->GetOffsetWidth(), e->GetOffsetHeight()};
+    };
+    // The padding box: x 102..302, y 52..62; a quarter of the way.
+    EXPECT_EQ(box(fill), (std::array<float, 4>{102, 52, 50, 10}));
+    EXPECT_EQ(box(handle), (std::array<float, 4>{142, 47, 20, 20}));
+
+    context->ProcessMouseMove(152, 48, 0);  // on the handle, above the range
+    context->ProcessMouseButtonDown(0, 0);
+    EXPECT_EQ(Focused(), "r");
+    EXPECT_EQ(range->GetValue(), "50");
+    context->ProcessMouseMove(252, 57, 0);  // three quarters
+    EXPECT_EQ(range->GetValue(), "150");
+    context->ProcessMouseButtonUp(0, 0);
+    context->Update();
+    EXPECT_EQ(box(fill), (std::array<float, 4>{102, 52, 150, 10}));
+    EXPECT_EQ(box(handle), (std::array<float, 4>{242, 47, 20, 20}));
+
+    range->SetValue("400");  // beyond the maximum: the parts stop at the end
+    context->Update();
+    EXPECT_EQ(box(fill), (std::array<float, 4>{102, 52, 200, 10}));
+    EXPECT_EQ(box(handle), (std::array<float, 4>{292, 47, 20, 20}));
 }
 
 TEST_F(InputTest, TabSetGathersTabsAndPanelsAndSwitchesPanels) {

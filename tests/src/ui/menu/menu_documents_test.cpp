@@ -343,6 +343,71 @@ TEST_F(MenuDocuments, TheConfigurationMenuTakesKeys) {
     zephrui::reset_prompt_for_tests();
 }
 
+// The help line of the General, Graphics and Sound lists: nothing shows
+// while no row has the focus; the pointer entering an option row shows one
+// sentence about that option in its list's line (never the row's number),
+// and empties the other lists' lines. Every option row of the three lists
+// carries its own sentence.
+TEST_F(MenuDocuments, TheHelpLineShowsTheSentenceOfTheRowThePointerEntered) {
+    as_in_the_window();
+    Rml::ElementDocument* document = get_config_menu_context_id().get_document();
+    ASSERT_NE(document, nullptr);
+    open_config_tab(0);
+    zephrui::show_context(get_config_menu_context_id());
+    context->Update();
+    auto help_of = [&](const char* list) {
+        std::vector<Rml::Element*> lines;
+        document->GetElementById(list)->GetElementsByClassName(lines, "config__help");
+        EXPECT_EQ(lines.size(), 1u) << list;
+        return lines.empty() ? nullptr : lines.front();
+    };
+    auto text_of_line = [](const Rml::Element* line) {
+        std::string text;
+        for (int i = 0; i < line->GetNumChildren(); ++i)
+            if (const auto* t = dynamic_cast<const Rml::ElementText*>(line->GetChild(i))) text += t->GetText();
+        return text;
+    };
+    const char* lists[] = {"config__general", "config__graphics", "config__sound"};
+    std::size_t rows = 0;
+    for (const char* list : lists) {
+        std::vector<Rml::Element*> found;
+        document->GetElementById(list)->GetElementsByClassName(found, "config__row");
+        for (const Rml::Element* row : found) {
+            if (!row->GetAttribute("data-event-mouseover")) continue;
+            const std::string sentence = row->GetAttribute<std::string>("title", "");
+            EXPECT_GT(sentence.size(), 10u) << list << " " << row->GetAttribute<std::string>("data-event-mouseover", "");
+            EXPECT_EQ(sentence.back(), '.') << sentence;
+            ++rows;
+        }
+    }
+    EXPECT_EQ(rows, 13u + 9u + 1u);
+
+    Rml::Element* general_help = help_of("config__general");
+    ASSERT_NE(general_help, nullptr);
+    EXPECT_EQ(general_help->GetProperty(Rml::PropertyId::Display)->Get<int>(), 0);  // no row has the focus
+
+    std::vector<Rml::Element*> general_rows;
+    document->GetElementById("config__general")->GetElementsByClassName(general_rows, "config__row");
+    ASSERT_FALSE(general_rows.empty());
+    // Over the first row's name, as the pointer enters it.
+    general_rows.front()->GetChild(0)->DispatchEvent(Rml::EventId::Mouseover, {});
+    context->Update();
+    EXPECT_NE(general_help->GetProperty(Rml::PropertyId::Display)->Get<int>(), 0);
+    EXPECT_EQ(text_of_line(general_help), "How strongly the controller rumbles.");
+
+    open_config_tab(3);
+    context->Update();
+    std::vector<Rml::Element*> sound_rows;
+    document->GetElementById("config__sound")->GetElementsByClassName(sound_rows, "config__row");
+    ASSERT_EQ(sound_rows.size(), 1u);
+    sound_rows.front()->DispatchEvent(Rml::EventId::Mouseover, {});
+    context->Update();
+    EXPECT_EQ(text_of_line(help_of("config__sound")), sound_rows.front()->GetAttribute<std::string>("title", ""));
+    EXPECT_EQ(text_of_line(general_help), "");
+    EXPECT_EQ(text_of_line(help_of("config__graphics")), "");
+    zephrui::hide_all_contexts();
+}
+
 // The Controls tab's list of bindings is taller than the window: its panel
 // takes the height the tab strip leaves and scrolls, and Down through the
 // list keeps the focused button inside the panel.

@@ -9,7 +9,10 @@
 namespace Rml {
 
 // An "input". The attribute "type" picks its kind (text when absent), read
-// when it is used; "value" holds its value in clear text.
+// when it is used; "value" holds its value in clear text. A range holds two
+// parts the style sheet gives their look: a "rangefill" from its left edge to
+// the value and a "rangehandle" centred on the value, both placed inside the
+// range's padding box (the range is their containing block).
 class ElementFormControlInput : public Element {
 public:
     explicit ElementFormControlInput(const String& tag = "input");
@@ -44,6 +47,9 @@ private:
     void Commit(const String& value);
     void SetRangeFromPointer(float x);
     void SetRangeValue(double value);
+    // A range's parts: its fill up to the value and its handle at the value.
+    void UpdateRangeParts();
+    Element* RangePart(const String& tag) const;
 
     size_t caret_ = 0;
     size_t anchor_ = 0;
