@@ -18,7 +18,6 @@
 namespace section69 {
 namespace {
 
-namespace g = velquora::globals;
 namespace s285 = velquora::section_285;
 
 constexpr uint32_t fade_byte = 0x801BBD54, input_block = 0x80089354;
@@ -134,10 +133,7 @@ protected:
     }
     void SetUp() override {
         Section69Test::SetUp();
-        mem.write_u32(g::camera_holder, camera_object);
-        mem.write_u32(camera_object + 0x2C, camera_record);
-        for (uint32_t o = 0x30; o < 0x48; o += 4) mem.write_f32(camera_record + o, -1.0f);
-        mem.write_f64(g::shot_us_per_second, 1'000'000.0);
+        set_up_live_camera(camera_object, camera_record);
     }
     float eye(int i) const { return mem.f32(camera_record + 0x30 + 4 * static_cast<uint32_t>(i)); }
     float target(int i) const { return mem.f32(camera_record + 0x3C + 4 * static_cast<uint32_t>(i)); }

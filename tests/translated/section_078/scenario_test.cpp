@@ -34,10 +34,7 @@ protected:
     }
     void SetUp() override {
         Section78Test::SetUp();
-        mem.write_u32(g::camera_holder, camera_object);
-        mem.write_u32(camera_object + 0x2C, camera_record);
-        for (uint32_t o = 0x30; o < 0x48; o += 4) mem.write_f32(camera_record + o, -1.0f);
-        mem.write_f64(g::shot_us_per_second, 1'000'000.0);
+        set_up_live_camera(camera_object, camera_record);
     }
     std::vector<float> eye() const { return {mem.f32(camera_record + 0x30), mem.f32(camera_record + 0x34), mem.f32(camera_record + 0x38)}; }
     std::vector<float> target() const { return {mem.f32(camera_record + 0x3C), mem.f32(camera_record + 0x40), mem.f32(camera_record + 0x44)}; }

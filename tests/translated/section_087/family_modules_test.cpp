@@ -11,28 +11,12 @@
 
 namespace {
 
-class Section87FamilyModules : public ::testing::Test {
+class Section87FamilyModules : public testbench::EventFamilyModuleTest {
 protected:
-    void SetUp() override {
-        handlers = testbench::write_event_family_tree(folder.path(), "section_087",
-                                                      "87\t0x754F10\t0x801E1BE0\t0x7B50\tstated\n",
-                                                      "0x801E34C4\t0xE8\tfunc_801E34C4_7587F4\t\n");
-    }
-    // A table of one row of `family`; the generator's status, its rows header in `rows`.
-    int generate(const std::string& family, const std::string& text) {
-        const auto path = handlers / (family + ".tsv");
-        testbench::write_text_file(path, text);
-        const int status = testbench::run_event_family_generator(VQ_PYTHON, VQ_FAMILY_GENERATOR, folder.path(),
-                                                                 std::filesystem::path(VQ_FAMILY_MODULES), errors);
-        const auto rows_file = folder / "out" / "include" / "velquora" / "event_overlay" / "section_087_rows.h";
-        rows = std::filesystem::exists(rows_file) ? testbench::read_text_file(rows_file) : "";
-        std::filesystem::remove(path);
-        return status;
-    }
-
-    testbench::TempFolder folder;
-    std::filesystem::path handlers;
-    std::string errors, rows;
+    Section87FamilyModules()
+        : EventFamilyModuleTest("section_087", "87\t0x754F10\t0x801E1BE0\t0x7B50\tstated\n",
+                                "0x801E34C4\t0xE8\tfunc_801E34C4_7587F4\t\n",
+                                VQ_PYTHON, VQ_FAMILY_GENERATOR, VQ_FAMILY_MODULES) {}
 };
 
 const char slide_header[] = "address\tobject\ttimer\tdivisor\tx\tz\tend_us\torder\town\tnext\n";
