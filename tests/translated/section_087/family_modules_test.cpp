@@ -48,6 +48,14 @@ TEST_F(Section87FamilyModules, ReadTheCellsOfEachModule) {
          std::string(walk_header) + "0x801E34C4\t2\t0x801D0408\t2 55\t[0x801E96F8] [0x801E96F4]\t[0x801E96FC] 3.5\t-\t16\t17\n",
          "{0x801E34C4u, 87, 2u, 0x801D0408u, 2u, 55u, {0.0f, 0x801E96F8u}, {0.0f, 0x801E96F4u}, {0.0f, 0x801E96FCu}, "
          "{0x1.c000000000000p+1f, 0u}, {}, 16, 17}"},
+        {"scene_flag_query_gate",
+         "address\ttime_us\ttransition_test\tunblocks_input\tfade\tsound\town\tnext\n"
+         "0x801E34C4\t1000000\tno\tyes\t0,0,0 30 2\t116\t0\t1\n",
+         "{0x801E34C4u, true, 1000000u, false, true, true, {0u, 0u, 0u}, 30u, 2u, 116u, 0, 1}"},
+        {"scene_flag_query_gate",
+         "address\ttime_us\ttransition_test\tunblocks_input\tfade\tsound\town\tnext\n"
+         "0x801E34C4\t-\tyes\tno\t-\t-\t11\t12\n",
+         "{0x801E34C4u, false, 0u, true, false, false, {0u, 0u, 0u}, 0u, 0u, 0u, 11, 12}"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(generate(c.family, c.table), 0) << c.family << ": " << errors;
@@ -75,6 +83,10 @@ TEST_F(Section87FamilyModules, RefuseCellsOutsideTheirShapes) {
         {"actor_walk_frames",
          std::string(walk_header) + "0x801E34C4\t0\t0x801CE284\t0 55\t1.0 2.0\t1.0 2.0\t0x801CE2D0 0x02A80023 30 50\t1\t2\n",
          "footsteps: - or MOTION_IS"},
+        {"scene_flag_query_gate",
+         "address\ttime_us\ttransition_test\tunblocks_input\tfade\tsound\town\tnext\n"
+         "0x801E34C4\t-\tno\tyes\t0,0 30 2\t-\t0\t1\n",
+         "fade: R,G,B DURATION MODE"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(generate(c.family, c.table), 1) << c.family;
