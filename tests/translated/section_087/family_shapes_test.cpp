@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "section87_fixture.h"
+#include "velquora/event_overlay/object_angle_step.h"
 #include "velquora/event_overlay/scene_flag_query_gate.h"
 #include "velquora/game_globals.h"
 #include "velquora/section_285.h"
@@ -99,6 +100,34 @@ TEST_F(FlagQueryShapes, EachGateAsksTheFlagFirstAndRunsItsStepsInOrderOnlyWhenAl
                 EXPECT_EQ(world->sounds(), std::vector<uint32_t>{row.sound});
             }
         }
+    }
+}
+
+// The half-word nudge of an event object's yaw is the object angle step:
+// object i's record (its word +0x30) takes d at +0x12 with the 16-bit wrap,
+// frameless; 0x7FF0 + 546 wraps to a negative half-word.
+TEST_F(FlagQueryShapes, TheHalfWordNudgeIsTheObjectAngleStepAndWraps) {
+    cast.build_objects(2);
+    const struct {
+        uint32_t object;
+        int32_t d;
+        uint16_t from;
+        int16_t to;
+    } cases[] = {{0, 546, 0x7FF0, static_cast<int16_t>(0x8212)}, {1, -546, 0x8000, static_cast<int16_t>(0x7DDE)},
+                 {1, 546, 0, 546}};
+    for (const auto& c : cases) {
+        const uint32_t record = testbench::EventCast::record(c.object);
+        mem.write_u16(record + 0x12, c.from);
+        const uint32_t other = testbench::EventCast::record(1 - c.object);
+        mem.write_u16(other + 0x12, 0x1111);
+        ctx.r4 = 0x1234;
+        ctx.r5 = 0x5678;
+        const uint32_t entry_sp = sp();
+        eo::object_angle_step(rdram(), &ctx, eo::ObjectAngleStepRow{0x801E2000, c.object, static_cast<uint32_t>(c.d) & 0xFFFF, 7});
+        EXPECT_EQ(static_cast<int32_t>(ctx.r2), 7);
+        EXPECT_EQ(sp(), entry_sp);
+        EXPECT_EQ(static_cast<int16_t>(mem.u16(record + 0x12)), c.to) << c.from << " " << c.d;
+        EXPECT_EQ(mem.u16(other + 0x12), 0x1111u);
     }
 }
 
