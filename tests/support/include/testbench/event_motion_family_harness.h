@@ -149,6 +149,14 @@ protected:
             EXPECT_EQ(mem.f32(record + 8), 7.5f);
             EXPECT_EQ(mem.f32(record + 0xC), value_of(row.z0) + value_of(row.dz) * frac) << std::hex << row.address;
         }
+        // A broken actor chain: no store and no footstep, the result stays.
+        mem.write_u32(EventCast::task(row.slot) + 8, 0);
+        out = walk(false, false, 11, row.footsteps.first);
+        EXPECT_EQ(out.v0, row.own) << std::hex << row.address << " without its actor";
+        EXPECT_EQ(mem.f32(record + 4), -1.0f) << std::hex << row.address << " without its actor";
+        for (const ServiceCall& c : out.calls)
+            EXPECT_NE(c.address, velquora::section_285::play_positional_sound_address) << std::hex << row.address;
+        build_actor_chain(row.slot + 1);
         if (row.footsteps.motion_is == 0) return;
         const eo::Footsteps& f = row.footsteps;
         for (const uint32_t footfall : {f.first, f.second}) {
