@@ -127,10 +127,7 @@ TEST_F(FadeMachineRuns, TwentyFiveToTwentyEightWaitsForNinetyTwoAndOneSixtySeven
 class SceneCameraShot : public Section69Test {
 protected:
     static constexpr uint32_t camera_object = 0x80710000, camera_record = 0x80710100;
-    std::vector<uint32_t> live_services() const override {
-        return {s285::set_camera_eye_address, s285::set_camera_target_address, s285::start_shot_timer_address,
-                s285::interpolate_camera_shot_address};
-    }
+    std::vector<uint32_t> live_services() const override { return live_camera_services(); }
     void SetUp() override {
         Section69Test::SetUp();
         set_up_live_camera(camera_object, camera_record);

@@ -81,6 +81,12 @@ protected:
     // The camera for section 285's own camera routines: the camera holder's
     // object and its kind record, eye and target at -1.0, the shot timer
     // counting in seconds of 1e6 microseconds.
+    // The camera services that set_up_live_camera's tests run as written.
+    static std::vector<uint32_t> live_camera_services() {
+        namespace s285 = velquora::section_285;
+        return {s285::set_camera_eye_address, s285::set_camera_target_address, s285::start_shot_timer_address,
+                s285::interpolate_camera_shot_address};
+    }
     void set_up_live_camera(uint32_t object, uint32_t record) {
         namespace g = velquora::globals;
         mem.write_u32(g::camera_holder, object);
