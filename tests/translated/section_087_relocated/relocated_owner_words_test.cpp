@@ -3,7 +3,8 @@
 // a run would have it, so this is a program of its own): section 87's scene
 // object set-up and section 78's object set-up read the task and array words
 // of section 285 and pass its object descriptors where section 285 now
-// stands, and leave the words at the link address alone.
+// stands, and leave the words at the link address alone; their bank loads
+// pass the out record in section 285's data where it now stands.
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,24 @@ TEST_F(RelocatedEventModule87, TheObjectSetUpsReadAndPassSection285sWordsWhereIt
         EXPECT_EQ(world->calls()[0].a1, moved_to(c.descriptor)) << c.module;
         EXPECT_EQ(mem.f32(kind + 0x18), 1.0f) << c.module;
         for (uint32_t w : {0x8038D850u, 0x8038D854u}) EXPECT_EQ(mem.u32(w), 0x0BADBAD0u) << c.module;
+    }
+}
+
+// The bank loads' out record lies in section 285's data: it moves with it.
+TEST_F(RelocatedEventModule87, TheBankLoadsPassTheirRecordWhereSection285NowStands) {
+    const struct {
+        uint16_t module;
+        uint32_t handler, bank;
+    } cases[] = {{87, 0x801E2894, 648}, {78, 0x801E1ED4, 1082}};
+    for (const auto& c : cases) {
+        load_section(c.module);
+        world->clear_log();
+        EXPECT_EQ(call(c.handler, {0, 0}).v0_s32(), 1) << c.module;
+        ASSERT_EQ(world->calls().size(), 1u) << c.module;
+        EXPECT_EQ(world->calls()[0].address, velquora::section_60::load_bank_resources_address);
+        EXPECT_EQ((std::vector<uint32_t>{world->calls()[0].a0, world->calls()[0].a1}),
+                  (std::vector<uint32_t>{c.bank, moved_to(0x8038DD68)}))
+            << c.module;
     }
 }
 
