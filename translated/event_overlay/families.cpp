@@ -1,5 +1,7 @@
 #include "velquora/event_overlay/families.h"
 
+#include "velquora/event_overlay/owner_words.h"
+
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/section_011/game_state.h"
@@ -362,7 +364,9 @@ void motion_sequence_gate(uint8_t* rdram, zephr_context* ctx, const MotionSequen
 void bank_load_step(uint8_t* rdram, zephr_context* ctx, const BankLoadRow& row) {
     HandlerFrame frame(rdram, ctx, small_frame_size, small_frame_ra);
     for (uint32_t i = 0; i < row.load_count; ++i) {
-        call_guest(rdram, ctx, service(Service::load_bank_resources), row.loads[i].bank, row.loads[i].record);
+        const BankLoad& load = row.loads[i];
+        call_guest(rdram, ctx, service(Service::load_bank_resources), load.bank,
+                   load.in_event_module ? event_module_word(load.record) : load.record);
         // Its result is not used, and it takes what the registers hold after the load.
         if (row.loads[i].counted) service(Service::count_bank_record)(rdram, ctx);
     }

@@ -14,6 +14,7 @@ namespace {
 constexpr uint32_t spawn_task_word = 0x8038D850;
 constexpr uint32_t spawn_array_word = 0x8038D854;
 constexpr uint32_t spawn_descriptor = 0x8038D830;
+constexpr uint32_t second_segment_link = 0x80107830;  // section 11
 }  // namespace
 
 void spawn_bank_object(uint8_t* rdram, zephr_context* ctx, const SpawnBankObjectRow& row) {
@@ -34,7 +35,9 @@ void spawn_bank_object(uint8_t* rdram, zephr_context* ctx, const SpawnBankObject
         for (uint32_t i = 0; i < 3; ++i) store_f32(rdram, kind + 0x4 + 4 * i, 0.0f);
         for (uint32_t i = 0; i < 3; ++i) store_f32(rdram, kind + 0x18 + 4 * i, 1.0f);
         store_u16(rdram, kind + 0x12, 0);
-        store_u32(rdram, kind + 0x30, row.render);
+        // The render word is an address in the second segment's data, formed
+        // from that section's entry as the game's code forms it.
+        store_u32(rdram, kind + 0x30, zephr::game_section_addresses()[11] + (row.render - second_segment_link));
     }
     return_s32(ctx, row.n);
 }

@@ -240,14 +240,16 @@ def row_literal(family, row, section, in_module):
     if family == 'motion_sequence_step':
         return '{0x%08Xu, %du, %d}' % (a, integer(row['slot'], 0, 9), state(row['n']))
     if family == 'bank_load':
-        # loads: BANK:RECORD or BANK:RECORD:counted, comma-separated
+        # loads: BANK:RECORD or BANK:RECORD:counted, comma-separated; RECORD written
+        # @0x... is formed from section 285's entry (a record of its data)
         loads = []
         for item in row['loads'].split(','):
             parts = item.split(':')
             if len(parts) not in (2, 3) or (len(parts) == 3 and parts[2] != 'counted'):
                 raise RowError('%r is no load (BANK:RECORD[:counted])' % item)
-            loads.append('{%du, 0x%08Xu, %s}' % (integer(parts[0], 0, 0xFFFF), hex_address(parts[1]),
-                                                'true' if len(parts) == 3 else 'false'))
+            owned = parts[1].startswith('@')
+            loads.append('{%du, 0x%08Xu, %s, %s}' % (integer(parts[0], 0, 0xFFFF), hex_address(parts[1].lstrip('@')),
+                                                    'true' if len(parts) == 3 else 'false', 'true' if owned else 'false'))
         if not 1 <= len(loads) <= 4:
             raise RowError('a bank-load step loads one to four banks')
         return '{0x%08Xu, {%s}, %du, %d}' % (a, ', '.join(loads), len(loads), state(row['n']))

@@ -96,7 +96,9 @@ TEST_F(FamilyGenerator, ReadsTheCellsOfEveryFamily) {
         {"scene_flag_gate", "address\tn\tunblocks_input\tfade\n0x801E9E98\t0\tyes\t60 2\n",
          "{0x801E9E98u, 0, true, true, 60u, 2u}"},
         {"bank_load", "address\tloads\tn\n0x801E9E98\t726:0x8038DD90:counted,727:0x8038DDA8:counted\t1\n",
-         "{0x801E9E98u, {{726u, 0x8038DD90u, true}, {727u, 0x8038DDA8u, true}}, 2u, 1}"},
+         "{0x801E9E98u, {{726u, 0x8038DD90u, true, false}, {727u, 0x8038DDA8u, true, false}}, 2u, 1}"},
+        {"bank_load", "address\tloads\tn\n0x801E9E98\t648:@0x8038DD68\t1\n",
+         "{0x801E9E98u, {{648u, 0x8038DD68u, false, true}}, 1u, 1}"},
         {"actor_step", "address\tcalls\tn\n0x801E9E98\tvalue 0x801D271C 1; motion 2 0x03200004 0 0 3.0\t7\n",
          "{0x801E9E98u, {{eo::ActorCall::Kind::value, 0u, 0u, 0u, 0u, 0.0f, 0x801D271Cu, 1u}, "
          "{eo::ActorCall::Kind::motion, 2u, 0x03200004u, 0u, 0u, 0x1.8000000000000p+1f, 0u, 0u}}, 2u, 7}"},

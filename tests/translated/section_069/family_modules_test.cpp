@@ -13,29 +13,13 @@
 
 namespace {
 
-class Section69FamilyModules : public ::testing::Test {
+class Section69FamilyModules : public testbench::EventFamilyModuleTest {
 protected:
-    void SetUp() override {
-        handlers = testbench::write_event_family_tree(folder.path(), "section_069",
-                                                      "69\t0x7002A0\t0x801E1BE0\t0x27230\tstated\n",
-                                                      "0x801E7F1C\t-\tfunc_801E7F1C_7065DC\t\n"
-                                                      "0x801E7FB0\t-\tfunc_801E7FB0_706670\t\n");
-    }
-    // A table of one row of `family`; the generator's status, its rows header in `rows`.
-    int generate(const std::string& family, const std::string& text) {
-        const auto path = handlers / (family + ".tsv");
-        testbench::write_text_file(path, text);
-        const int status = testbench::run_event_family_generator(VQ_PYTHON, VQ_FAMILY_GENERATOR, folder.path(),
-                                                                 std::filesystem::path(VQ_FAMILY_MODULES), errors);
-        const auto rows_file = folder / "out" / "include" / "velquora" / "event_overlay" / "section_069_rows.h";
-        rows = std::filesystem::exists(rows_file) ? testbench::read_text_file(rows_file) : "";
-        std::filesystem::remove(path);
-        return status;
-    }
-
-    testbench::TempFolder folder;
-    std::filesystem::path handlers;
-    std::string errors, rows;
+    Section69FamilyModules()
+        : EventFamilyModuleTest("section_069", "69\t0x7002A0\t0x801E1BE0\t0x27230\tstated\n",
+                                "0x801E7F1C\t-\tfunc_801E7F1C_7065DC\t\n"
+                                "0x801E7FB0\t-\tfunc_801E7FB0_706670\t\n",
+                                VQ_PYTHON, VQ_FAMILY_GENERATOR, VQ_FAMILY_MODULES) {}
 };
 
 TEST_F(Section69FamilyModules, ReadTheCellsOfEachModule) {

@@ -28,6 +28,7 @@
 #include "velquora/event_overlay/spawn_bank_object.h"
 #include "velquora/event_overlay/track_gated_message_start.h"
 #include "velquora/event_overlay/track_waits_level_start.h"
+#include "velquora/game_globals.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_060.h"
@@ -77,6 +78,23 @@ protected:
         record(6, s6::collect_task_objects_address);
         record(6, s6::create_task_address);
         record(11, s11::set_indexed_object_bank_entry_address);
+    }
+
+    // The camera for section 285's own camera routines: the camera holder's
+    // object and its kind record, eye and target at -1.0, the shot timer
+    // counting in seconds of 1e6 microseconds.
+    // The camera services that set_up_live_camera's tests run as written.
+    static std::vector<uint32_t> live_camera_services() {
+        namespace s285 = velquora::section_285;
+        return {s285::set_camera_eye_address, s285::set_camera_target_address, s285::start_shot_timer_address,
+                s285::interpolate_camera_shot_address};
+    }
+    void set_up_live_camera(uint32_t object, uint32_t record) {
+        namespace g = velquora::globals;
+        mem.write_u32(g::camera_holder, object);
+        mem.write_u32(object + 0x2C, record);
+        for (uint32_t o = 0x30; o < 0x48; o += 4) mem.write_f32(record + o, -1.0f);
+        mem.write_f64(g::shot_us_per_second, 1'000'000.0);
     }
 
     // What a float source passes now: its constant, or the module float as it stands.

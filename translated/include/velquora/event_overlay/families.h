@@ -277,6 +277,7 @@ struct BankLoad {
     uint32_t bank;
     uint32_t record;   // guest address of the bank record (section 285's or the runtime's data)
     bool counted;      // followed by count_bank_record
+    bool in_event_module = false;  // formed from section 285's entry (a record in its data), not a fixed address
 };
 struct BankLoadRow {
     uint32_t address;

@@ -18,7 +18,7 @@ struct SpawnBankObjectRow {
     uint32_t object;  // the index passed to set_indexed_object_bank_entry
     uint32_t bank;
     uint32_t entry;
-    uint32_t render;  // the word stored at K + 0x30
+    uint32_t render;  // the word stored at K + 0x30: an address in section 11, at its link address
     int32_t n;
 };
 
