@@ -48,6 +48,7 @@ protected:
         CommandTaskTest::SetUp();
         start_object_pool(100, 100);
         for (uint32_t bank : {521u, 523u, 524u}) mem.write_u32(hud_bank_table + 4 * bank, hud_bank_record);
+        for (uint32_t i = 0; i < 32; ++i) mem.write_u32(hud_bank_record + 0x20 + 4 * i, 0x0E000100 + 0x100 * i);
         mem.write_u32(command_task + 0x0C, task_a);
         sound = patched(velquora::section_6::play_sound_alt_address, velquora::section_6::play_sound_alt);
         print = patched(velquora::section_6::print_text_address, velquora::section_6::print_text);
@@ -68,6 +69,10 @@ protected:
     void run(uint32_t address = 0) {
         call(velquora::section_6::collect_task_objects_address, {command_task});
         call(address != 0 ? address : handler(), {command_task, task_object_array});
+    }
+    // The task's objects destroyed, as between two screens.
+    void clear_objects() {
+        for (uint32_t o : task_objects()) call(velquora::section_6::destroy_object_address, {o});
     }
     uint32_t handler() const { return mem.u32(command_task + 0x1C); }
     void install(uint32_t address) { mem.write_u32(command_task + 0x1C, address); }
