@@ -26,12 +26,14 @@ struct Screen {
 constexpr Screen ring{8, 1024, 0, g::ring_marker_scale, 12, 0, -20, s20::direction_ring_input_state_address};
 constexpr Screen pair{2, 4096, -2048, g::pair_marker_scale, 15, -70, 0, s20::direction_pair_input_state_address};
 
-// The object the markers stand around: the other side's object on side 1,
-// else the first object of the task the word at game_state+0x448 names.
+// The object the markers stand around: the player object on side 1, else
+// the first object of the task that the model record named by the word at
+// game_state+0x448 leads to.
 uint32_t centre_object(const uint8_t* rdram) {
     if (side_byte(rdram) == 1) return game_word(rdram, 0xE0);
-    const uint32_t holder = game_word(rdram, 0x448);
-    return missing(holder) ? 0 : load_u32(rdram, holder + task_objects);
+    const uint32_t model = game_word(rdram, 0x448);
+    const uint32_t task = missing(model) ? 0 : load_u32(rdram, model);
+    return missing(task) ? 0 : load_u32(rdram, task + task_objects);
 }
 
 void build(uint8_t* rdram, zephr_context* ctx, const Screen& s) {
