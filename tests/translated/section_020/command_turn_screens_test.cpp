@@ -317,3 +317,130 @@ TEST_F(CommandTurnScreens, ClosesReleaseTheMenuOnlyForPlayerKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace fight_test;
+namespace g = velquora::globals;
+
+class CommandTurnCommits : public CommandTurnTest {
+protected:
+    void SetUp() override {
+        CommandTurnTest::SetUp();
+        levels = patched(velquora::section_11::setup_action_sequence_address, velquora::section_11::setup_action_sequence);
+        classify = patched(0x80376BE4, velquora::section_156::classify_combatant_action);
+        // The task's table: entry e's technique is action record 30 + e.
+        mem.write_u32(command_task + 0xB0, 0x8038CE18);
+        for (uint32_t e = 0; e < 12; ++e) {
+            mem.write_u32(0x8038CE18 + 4 + 8 * e + 4, action_entry(30 + e));
+            mem.write_u8(action_entry(30 + e) + 10, static_cast<uint8_t>(60 + e));
+        }
+    }
+    void TearDown() override {
+        classify.reset();
+        levels.reset();
+        CommandTurnTest::TearDown();
+    }
+    std::unique_ptr<testbench::PatchedEntryFake> levels, classify;
+};
+
+TEST_F(CommandTurnCommits, TimedCommitsWriteTheRecordOfTheKind) {
+    struct Case {
+        const char* name;
+        uint32_t state;
+        uint8_t kind;
+        int cursor, page;
+        uint8_t branch;
+        uint16_t counter;
+        bool waits;
+        uint32_t technique;  // +0x2D4 after, 0 untouched
+        int cls, action;     // -1 untouched
+        std::vector<uint32_t> level_calls;  // a1, a2 pairs
+        size_t classified;
+    };
+    const std::vector<Case> cases = {
+        {"list entry waits at 31", addr::commit_list, 0, 1, 1, 0, 31, true, 0, -1, -1, {}, 0},
+        {"list entry 1 of page 1", addr::commit_list, 0, 1, 1, 0, 32, false, action_entry(31), -1, 61, {}, 1},
+        {"list entry 7 of page 2 for kind 1", addr::commit_list, 1, 2, 2, 0, 40, false, action_entry(37), -1, 67, {}, 1},
+        {"class 9 on branch 1", addr::commit_class9, 2, 0, 1, 1, 32, false, action_entry(30), 9, 60, {0, 1}, 0},
+        {"class 9 on branch 2", addr::commit_class9, 0, 4, 1, 2, 32, false, action_entry(34), 9, 64, {}, 0},
+        {"level choice", addr::commit_level, 0, 3, 1, 0, 32, false, 0, 10, -1, {3, 0}, 0},
+        {"level choice waits", addr::commit_level, 0, 3, 1, 0, 5, true, 0, -1, -1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_records();
+        levels->clear_calls();
+        classify->clear_calls();
+        mem.write_u8(record_a + 0x2D8, 0xEE);
+        mem.write_u8(record_b + 0x2D8, 0xEE);
+        mem.write_u8(record_a + 0x2D9, 0xEE);
+        mem.write_u8(record_b + 0x2D9, 0xEE);
+        mem.write_u8(fighter_model_a + 0x74, c.kind);
+        set_task_u8(0xA5, c.cursor);
+        set_task_u8(0xA1, c.page);
+        mem.write_u8(g::menu_branch_byte, c.branch);
+        mem.write_u8(g::menu_fourth_count_byte, 1);
+        mem.write_u16(command_task + 0xAC, c.counter);
+        install(c.state);
+        run();
+        // Kinds 0 and 2 commit into the first record, the others into the second.
+        const uint32_t target = (c.kind & ~2) != 0 ? record_b : record_a, untouched = target == record_a ? record_b : record_a;
+        EXPECT_EQ(handler(), c.waits ? c.state : addr::mark_ready);
+        EXPECT_EQ(mem.u32(target + 0x2D4), c.technique);
+        EXPECT_EQ(mem.u8(target + 0x2D8), c.cls < 0 ? 0xEE : c.cls);
+        EXPECT_EQ(mem.u8(target + 0x2D9), c.action < 0 ? 0xEE : c.action);
+        EXPECT_EQ(mem.u32(untouched + 0x2D4), 0u);
+        std::vector<uint32_t> level_args;
+        for (const auto& k : levels->calls()) {
+            EXPECT_EQ(k.a0, target);
+            level_args.push_back(k.a1);
+            level_args.push_back(k.a2);
+        }
+        EXPECT_EQ(level_args, c.level_calls);
+        EXPECT_EQ(classify->calls().size(), c.classified);
+        if (c.state == addr::commit_class9) {
+            EXPECT_EQ(mem.u8(g::menu_branch_byte), 2);
+            EXPECT_EQ(mem.u8(g::menu_fourth_count_byte), 2);
+        }
+    }
+}
+
+TEST_F(CommandTurnCommits, RestoreAndFinishByClass) {
+    mem.write_u8(record_a + 0x375, 4);
+    mem.write_u8(record_a + 0x376, 1);
+    run(addr::commit_restore);
+    EXPECT_EQ(mem.u8(record_a + 0x376), 4);
+    EXPECT_EQ(handler(), addr::mark_ready);
+    struct Case { uint8_t kind, cls, own_class; uint32_t next; uint32_t technique; uint8_t flag_1035, own_status; size_t levels; };
+    const std::vector<Case> cases = {
+        {0, 10, 10, addr::mark_ready, 0, 0, 0x05, 1},
+        {3, 11, 12, addr::close_task, 0, 1, 0x80, 0},
+        {3, 12, 3, addr::close_task, 0, 0, 0x05, 0},
+        {1, 5, 0, addr::mark_ready, action_entry(7), 0, 0x05, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.cls));
+        clear_records();
+        levels->clear_calls();
+        mem.write_u8(gs + 0x1035, 0);
+        mem.write_u8(fighter_model_a + 0x74, c.kind);
+        const uint32_t target = (c.kind & ~2) != 0 ? record_b : record_a;
+        mem.write_u8(target + 0x2D8, c.cls);
+        mem.write_u8(target + 0x2D9, 7);
+        if (target != record_a) mem.write_u8(record_a + 0x2D8, c.own_class);
+        mem.write_u8(record_a + 0x31, 0x05);
+        install(addr::finish_by_class);
+        run();
+        EXPECT_EQ(handler(), c.next);
+        EXPECT_EQ(mem.u32(target + 0x2D4), c.technique);
+        EXPECT_EQ(mem.u8(gs + 0x1035), c.flag_1035);
+        EXPECT_EQ(mem.u8(record_a + 0x31), c.own_status);
+        ASSERT_EQ(levels->calls().size(), c.levels);
+        if (c.levels != 0) {
+            EXPECT_EQ(levels->calls()[0].a1, 7u) << "the record's action byte";
+        }
+    }
+}
+
+}  // namespace
