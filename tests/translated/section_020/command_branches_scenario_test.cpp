@@ -265,3 +265,159 @@ TEST_F(CommandBranches, LeftBranchChildAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace fight_test;
+namespace g = velquora::globals;
+
+class CommandRightTree : public CommandTurnTest {
+protected:
+    void SetUp() override {
+        CommandTurnTest::SetUp();
+        mem.write_bytes(g::panel_bar_variants, {1, 2});
+        mem.write_bytes(g::main_choice_tags, {1, 2});
+        mem.write_bytes(g::right_choice_tags, {3, 2, 1, 0, 1});
+        mem.write_bytes(g::third_panel_tags, {0, 3});
+        mem.write_u8(g::menu_branch_byte, 0);
+        mem.write_u8(g::menu_fourth_flag, 0);
+        mem.write_u16(record_a + 0x06, 250);  // a gauge of 200 or more: three rows on the right
+        // Seven techniques in each table, all enabled.
+        uint32_t text = 0x80309400;
+        for (uint32_t table : {0x8038CD70u, 0x8038CE18u, 0x8038CEC0u}) {
+            mem.write_u8(table, 7);
+            for (uint32_t k = 0; k < 7; ++k) {
+                const uint32_t item = table + 4 + 8 * k;
+                mem.write_u8(item, 1);
+                mem.write_u32(item + 4, text);
+                mem.write_u32(text, text + 4);
+                mem.write_u32(text + 4, text + 8);
+                mem.write_bytes(text + 8, {'T', static_cast<uint8_t>('0' + k), 0, 0});
+                text += 0x10;
+            }
+        }
+        usable = patched(velquora::section_11::action_sequence_usable_address, velquora::section_11::action_sequence_usable);
+        usable->script_returns({}, 1);
+        levels = patched(velquora::section_11::setup_action_sequence_address, velquora::section_11::setup_action_sequence);
+        // The record rows ask section 156 for the chain count (not written there yet).
+        chain = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8037F58C});
+        run(addr::open_main);
+        set_task_u8(0xA9, 3);
+    }
+    void TearDown() override {
+        chain.reset();
+        levels.reset();
+        usable.reset();
+        CommandTurnTest::TearDown();
+    }
+    void step(uint16_t pressed, uint16_t repeated = 0) {
+        pad(pressed, repeated);
+        run();
+        pad(0);
+    }
+    // Frames of a slide until +0xA2 reads 0.
+    int slide() {
+        int n = 0;
+        while (static_cast<int8_t>(task_u8(0xA2)) != 0 && n < 30) {
+            run();
+            ++n;
+        }
+        return n;
+    }
+    std::unique_ptr<testbench::PatchedEntryFake> usable, levels;
+    std::unique_ptr<testbench::RecordingFake> chain;
+};
+
+TEST_F(CommandRightTree, RightPageThirdAndRecordListsToTheLevelCommit) {
+    step(0, button::right);
+    EXPECT_EQ(slide(), 9);
+    ASSERT_EQ(handler(), addr::right_list);
+    EXPECT_EQ(task_u8(0xA4), 3);
+    EXPECT_EQ(task_u8(0xA5), 1) << "the middle of three rows";
+    step(0, button::up);
+    ASSERT_EQ(task_u8(0xA5), 0);
+    // Row 0: technique table a, two pages of 5 and 2.
+    step(0, button::right);
+    EXPECT_EQ(task_u8(0xA0), 2);
+    EXPECT_EQ(task_u8(0xA1), 1);
+    EXPECT_EQ(mem.u8(g::menu_branch_byte), 0);
+    slide();
+    ASSERT_EQ(handler(), addr::page_list);
+    EXPECT_EQ(task_u8(0xA6), 0);
+    EXPECT_EQ(task_u8(0xA5), 2) << "the middle of five";
+    step(0, button::right);
+    slide();
+    EXPECT_EQ(task_u8(0xA1), 2);
+    EXPECT_EQ(task_u8(0xA5), 1) << "the middle of two";
+    sound->clear_calls();
+    step(0, button::right);
+    EXPECT_EQ(task_u8(0xA1), 2) << "right on the last page does nothing";
+    EXPECT_TRUE(sounds().empty());
+    step(0, button::left);
+    slide();
+    EXPECT_EQ(task_u8(0xA1), 1);
+    step(button::b);
+    slide();
+    ASSERT_EQ(handler(), addr::right_list);
+    EXPECT_EQ(task_u8(0xA5), 0) << "back on the row saved in +0xA6";
+    // Row 2: the third list.
+    step(0, button::down);
+    step(0, button::down);
+    ASSERT_EQ(task_u8(0xA5), 2);
+    step(button::a);
+    EXPECT_EQ(mem.u8(g::menu_branch_byte), 1);
+    slide();
+    ASSERT_EQ(handler(), addr::third_list);
+    EXPECT_EQ(task_u8(0xA6), 2);
+    EXPECT_EQ(task_u8(0xA5), 0);
+    step(0, button::down);
+    step(0, button::right);
+    slide();
+    ASSERT_EQ(handler(), addr::record_list);
+    EXPECT_EQ(task_u8(0xA5), 2) << "the record list opens on row 2";
+    EXPECT_EQ(task_u8(0xA0), 1) << "one page";
+    EXPECT_EQ(task_u8(0xA4), 5);
+    sound->clear_calls();
+    print->clear_calls();
+    step(button::a);
+    ASSERT_EQ(handler(), addr::commit_level);
+    EXPECT_EQ(sounds(), std::vector<uint32_t>{260});
+    bool confirmed = false;
+    for (const auto& k : print->calls()) confirmed = confirmed || (k.a3 == g::record_confirm_format && k.a0 == 2 && k.stack[0] == 8 && k.stack[1] == 4);
+    EXPECT_TRUE(confirmed) << "the chosen row printed once more";
+    for (int f = 0; f < 31; ++f) {
+        run(addr::count_frame);
+        run();
+    }
+    EXPECT_EQ(handler(), addr::commit_level) << "31 frames";
+    run(addr::count_frame);
+    run();
+    ASSERT_EQ(handler(), addr::mark_ready);
+    EXPECT_EQ(mem.u8(record_a + 0x2D8), 10);
+    ASSERT_EQ(levels->calls().size(), 1u);
+    EXPECT_EQ(levels->calls()[0].a1, 2u);
+    EXPECT_EQ(levels->calls()[0].a2, 0u);
+}
+
+TEST_F(CommandRightTree, OtherStanceHasNoThirdRowAndNegativeOpensTableC) {
+    struct Case { uint32_t other_status, own_state; int rows; int cursor; uint32_t table; };
+    const std::vector<Case> cases = {{0x00080000, 0, 2, 1, 0x8038CEC0}, {0, 0x80000000, 1, 0, 0x8038CEC0}};
+    for (const Case& c : cases) {
+        clear_objects();
+        mem.write_u32(record_b + 0x30, c.other_status);
+        mem.write_u32(record_a + 0x38, c.own_state);
+        run(addr::open_main);
+        set_task_u8(0xA9, 3);
+        set_task_u8(0xA2, 0);
+        install(addr::main_choice);
+        step(0, button::right);
+        slide();
+        ASSERT_EQ(handler(), addr::right_list);
+        EXPECT_EQ(task_u8(0xA4), c.rows);
+        set_task_u8(0xA5, c.cursor);
+        step(button::a);
+        EXPECT_EQ(mem.u32(command_task + 0xB0), c.table) << "row " << c.cursor << " opens table c";
+    }
+}
+
+}  // namespace
