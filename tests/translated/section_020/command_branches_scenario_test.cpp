@@ -421,3 +421,109 @@ TEST_F(CommandRightTree, OtherStanceHasNoThirdRowAndNegativeOpensTableC) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace fight_test;
+namespace g = velquora::globals;
+
+TEST_F(CommandBranches, ActionListPagesAndGoesBackToTab0) {
+    // Six entries: two pages.
+    mem.write_u8(0x8038CEC0, 6);
+    for (uint32_t i = 0; i < 6; ++i) {
+        mem.write_u8(0x8038CEC4 + 8 * i, 1);
+        mem.write_u32(0x8038CEC8 + 8 * i, action_entry(37 + i));
+        mem.write_u8(action_entry(37 + i) + 10, static_cast<uint8_t>(37 + i));
+    }
+    mem.write_u32(record_b + 0x30, 0x00080000);
+    run(addr::tab_entry);
+    press(button::c_down);
+    ASSERT_EQ(handler(), addr::action_list);
+    EXPECT_EQ(w8(0x22), 1);
+    struct Case { int page; uint16_t repeated; int page_after; bool sound; };
+    // Both bits: from page 0 the left step does nothing and the right one advances;
+    // from page 1 the page goes down and up again, with the sound and a new draw.
+    const std::vector<Case> cases = {{0, button::left | button::right, 1, true}, {1, button::left | button::right, 1, true},
+                                     {1, button::right, 1, false}, {0, button::left, 0, false}, {1, button::left, 0, true}};
+    for (const Case& c : cases) {
+        mem.write_u8(win + 0x20, static_cast<uint8_t>(c.page));
+        sound->clear_calls();
+        const uint32_t icons_before = mem.u32(win + 0x08);
+        pad(0, c.repeated);
+        run();
+        pad(0);
+        EXPECT_EQ(w8(0x20), c.page_after) << c.page << "/" << c.repeated;
+        EXPECT_EQ(sounds(), c.sound ? std::vector<uint32_t>{768} : std::vector<uint32_t>{});
+        EXPECT_EQ(mem.u32(win + 0x08) != icons_before, c.sound) << "the code icons made anew";
+    }
+    // B with a state word that is not negative: back to tab 0, the cursor object kept.
+    const uint32_t cursor = mem.u32(win + 0x00);
+    press(button::b);
+    ASSERT_EQ(handler(), addr::tab_browse);
+    EXPECT_EQ(w8(0x20), 0);
+    const auto objects = task_objects();
+    ASSERT_EQ(objects.size(), 5u) << "the cursor and four new arrows";
+    EXPECT_EQ(objects[0], cursor);
+    EXPECT_EQ(mem.u32(win + 0x08), objects[1]);
+}
+
+TEST_F(CommandBranches, ActionListCancelFadesToPhase5) {
+    mem.write_u32(record_a + 0x38, 0x80000000);  // the list opens at once and B cancels
+    mem.write_u8(0x8038CEC0, 1);
+    mem.write_u8(0x8038CEC4, 1);
+    mem.write_u32(0x8038CEC8, action_entry(37));
+    run(addr::tab_entry);
+    ASSERT_EQ(handler(), addr::action_list);
+    for (uint32_t o : task_objects()) mem.write_u8(mem.u32(o + 0x30) + 0x0B, 100);
+    mem.write_u8(mem.u32(task_objects().back() + 0x30) + 0x0B, 40);
+    press(button::b);
+    ASSERT_EQ(handler(), addr::list_close_fade);
+    run();
+    EXPECT_EQ(mem.u8(mem.u32(task_objects()[0] + 0x30) + 0x0B), 75);
+    EXPECT_EQ(mem.u8(mem.u32(task_objects().back() + 0x30) + 0x0B), 40) << "only alphas above a - 25 are lowered";
+    EXPECT_EQ(frames_in(addr::list_close_fade), 3) << "75, 50, 25 and the end";
+    EXPECT_EQ(mem.u16(record_a + 0x44), 10);
+    EXPECT_EQ(handler(), addr::close_phase5);
+}
+
+TEST_F(CommandBranches, TabSwitchFromLowBrightnessIsImmediate) {
+    run(addr::tab_entry);
+    mem.write_u16(g::tab_label_brightness, 24);
+    press(button::c_up);
+    ASSERT_EQ(handler(), addr::tab_switch);
+    run();
+    EXPECT_EQ(handler(), addr::tab_browse);
+    EXPECT_EQ(w8(0x20), 1);
+    EXPECT_EQ(mem.u16(g::tab_label_brightness), 240);
+}
+
+TEST_F(CommandBranches, FourthListLockedOnBranch2AndTheRestoreRow) {
+    mem.write_u8(g::menu_fourth_count_byte, 2);
+    mem.write_bytes(g::fourth_row_tags, {1, 2, 3, 0});
+    run(addr::fourth_entry);
+    ASSERT_EQ(handler(), addr::fourth_list);
+    ASSERT_EQ(mem.u8(g::menu_branch_byte), 2);
+    ASSERT_EQ(mem.u32(command_task + 0x94), gs + 0x9C);
+    mem.write_u32(command_task + 0x94, command_pad);  // the test's pad in place of controller 1's
+    sound->clear_calls();
+    press(button::b);
+    EXPECT_EQ(task_u8(0xA2), 0) << "branch 2 cannot go back";
+    EXPECT_TRUE(sounds().empty());
+    const auto objects = task_objects();
+    EXPECT_EQ(mem.u8(objects[0] + 0x22), 0) << "only the right icon";
+    EXPECT_EQ(mem.u8(objects[1] + 0x22), 1);
+    ASSERT_EQ(task_u8(0xA4), 3);
+    ASSERT_EQ(task_u8(0xA5), 1) << "three rows open on row 1";
+    pad(0, button::down);
+    run();
+    pad(0);
+    ASSERT_EQ(task_u8(0xA5), 2);
+    pad(0, button::right);
+    run();
+    pad(0);
+    EXPECT_EQ(handler(), addr::fourth_list) << "right on row 2 does nothing";
+    press(button::a);
+    EXPECT_EQ(handler(), addr::commit_restore);
+}
+
+}  // namespace
