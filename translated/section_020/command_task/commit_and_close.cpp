@@ -30,6 +30,13 @@ uint32_t list_technique(const uint8_t* rdram, uint32_t t) {
                       static_cast<int32_t>(entries_per_page);
     return load_u32(rdram, load_u32(rdram, t + task::technique_table) + 4 + 8 * static_cast<uint32_t>(e) + 4);
 }
+// List entry e's technique and its action byte into the record the kind names; that record.
+uint32_t commit_entry(uint8_t* rdram, uint32_t t) {
+    const uint32_t record = record_by_kind(rdram, t), chosen = list_technique(rdram, t);
+    store_u32(rdram, record + rec_technique, chosen);
+    store_u8(rdram, record + rec_action, missing(chosen) ? 0 : load_u8(rdram, chosen + technique_action));
+    return record;
+}
 void fill_levels(uint8_t* rdram, zephr_context* ctx, uint32_t record, uint32_t choice, uint32_t mode) {
     call(rdram, ctx, s11::setup_action_sequence, record, choice & 0xFF, mode);
 }
@@ -75,9 +82,7 @@ ZEPHR_FUNC void func_80239A5C_5EA8BC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80239BD0_5EAA30(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (waiting(rdram, t)) return;
-    const uint32_t record = record_by_kind(rdram, t), chosen = list_technique(rdram, t);
-    store_u32(rdram, record + rec_technique, chosen);
-    store_u8(rdram, record + rec_action, load_u8(rdram, chosen + technique_action));
+    const uint32_t record = commit_entry(rdram, t);
     call20(rdram, ctx, s156::classify_combatant_action_address, record);
     call20(rdram, ctx, s20::no_fight_hook_address);
     ready(rdram, ctx, t);
@@ -94,10 +99,8 @@ ZEPHR_FUNC void func_80239C8C_5EAAEC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80239CF4_5EAB54(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (waiting(rdram, t)) return;
-    const uint32_t record = record_by_kind(rdram, t), chosen = list_technique(rdram, t);
-    store_u32(rdram, record + rec_technique, chosen);
+    const uint32_t record = commit_entry(rdram, t);
     store_u8(rdram, record + rec_class, 9);
-    store_u8(rdram, record + rec_action, load_u8(rdram, chosen + technique_action));
     if (data_u8(rdram, g::menu_branch_byte) == 1) fill_levels(rdram, ctx, record, 0, 1);
     set_data_u8(rdram, g::menu_branch_byte, 2);
     set_data_u8(rdram, g::menu_fourth_count_byte, data_u8(rdram, g::menu_fourth_count_byte) + 1);

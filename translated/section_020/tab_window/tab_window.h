@@ -39,4 +39,13 @@ inline uint32_t page_lines(const uint8_t* rdram) {
 inline uint8_t entry_flag(const uint8_t* rdram, uint32_t i) { return i < win::entries ? win_u8(rdram, win::flags + i) : 0; }
 inline uint8_t entry_code(const uint8_t* rdram, uint32_t i) { return i < win::entries ? win_u8(rdram, win::codes + i) : 0; }
 
+// The technique index the tab choices name with `d` for tab 3: tab 0's
+// choice, tab 1's halved toward zero after taking 1, tab 2's and d.
+inline uint32_t composed_index(uint8_t* rdram, zephr_context* ctx, uint32_t d) {
+    const int32_t halved = (win_u8(rdram, win::choices + 1) - 1) / 2;
+    return static_cast<uint32_t>(call20(rdram, ctx, s23::scene23_action_index_address, uint32_t{win_u8(rdram, win::choices)},
+                                        static_cast<uint32_t>(halved & 0xFF), uint32_t{win_u8(rdram, win::choices + 2)},
+                                        d & 0xFF)) & 0xFF;
+}
+
 }  // namespace velquora::section20::tabs

@@ -79,10 +79,7 @@ ZEPHR_FUNC void func_8023A4EC_5EB34C(uint8_t* rdram, zephr_context* ctx) {
 // composed_action_ready(task, d) -> 1 when the technique the tab choices and d compose is ready in the own record.
 ZEPHR_FUNC void func_8023A51C_5EB37C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = task_arg(ctx);
-    const int32_t halved = (win_u8(rdram, win::choices + 1) - 1) / 2;
-    const uint32_t n = static_cast<uint32_t>(call20(rdram, ctx, s23::scene23_action_index_address,
-                                                    uint32_t{win_u8(rdram, win::choices)}, static_cast<uint32_t>(halved & 0xFF),
-                                                    uint32_t{win_u8(rdram, win::choices + 2)}, uint32_t{byte_arg(ctx, 1)}));
+    const uint32_t n = composed_index(rdram, ctx, byte_arg(ctx, 1));
     return_u32(ctx, load_u8(rdram, own_record(rdram, t) + own_composed_flags + composed_stride * n) == 1 ? 1 : 0);
 }
 

@@ -54,6 +54,13 @@ uint32_t list_objects(const uint8_t* rdram, uint32_t t) {
     return 0;
 }
 
+// The end of a closing fade: the texts cleared, the cancel value in the own record, the cancel close.
+void end_fade(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t lines, uint32_t cancel) {
+    clear_text(rdram, ctx, lines);
+    store_u16(rdram, own_record(rdram, t) + rec_cancel, static_cast<uint16_t>(cancel));
+    set_handler(rdram, ctx, t, s20::close_command_task_phase5_address);
+}
+
 }  // namespace
 
 // tab_window_entry(task, objects): layout, facing, cursor object, then tab 0 or the list.
@@ -149,11 +156,7 @@ ZEPHR_FUNC void func_8023BA64_5EC8C4(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8023BBDC_5ECA3C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const int32_t a = alpha_of(rdram, first_object(rdram, t));
-    if (a <= close_step) {
-        clear_text(rdram, ctx, labels_cleared);
-        store_u16(rdram, own_record(rdram, t) + rec_cancel, class_tab_cancel);
-        return set_handler(rdram, ctx, t, s20::close_command_task_phase5_address);
-    }
+    if (a <= close_step) return end_fade(rdram, ctx, t, labels_cleared, class_tab_cancel);
     print_labels(rdram, ctx, t, a - close_step);
     for (uint32_t o = first_object(rdram, t); !missing(o); o = load_u32(rdram, o + object_next)) set_alpha(rdram, o, a - close_step);
 }
@@ -162,11 +165,7 @@ ZEPHR_FUNC void func_8023BBDC_5ECA3C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8023BC98_5ECAF8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const int32_t a = alpha_of(rdram, first_object(rdram, t));
-    if (a <= close_step) {
-        clear_text(rdram, ctx, list_lines_cleared);
-        store_u16(rdram, own_record(rdram, t) + rec_cancel, class_list_cancel);
-        return set_handler(rdram, ctx, t, s20::close_command_task_phase5_address);
-    }
+    if (a <= close_step) return end_fade(rdram, ctx, t, list_lines_cleared, class_list_cancel);
     const int32_t faded = a - close_step;
     call20(rdram, ctx, s20::print_code_modifier_marks_address, static_cast<uint32_t>(faded));
     call20(rdram, ctx, s20::print_list_page_address, static_cast<uint32_t>(faded));
@@ -210,11 +209,7 @@ ZEPHR_FUNC void func_8023BD7C_5ECBDC(uint8_t* rdram, zephr_context* ctx) {
 // commit_composed_technique(task): the technique the four tab choices compose.
 ZEPHR_FUNC void func_8023BF10_5ECD70(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const int32_t halved = (win_u8(rdram, win::choices + 1) - 1) / 2;
-    const uint32_t n = static_cast<uint32_t>(call20(rdram, ctx, s23::scene23_action_index_address,
-                                                    uint32_t{win_u8(rdram, win::choices)}, static_cast<uint32_t>(halved & 0xFF),
-                                                    uint32_t{win_u8(rdram, win::choices + 2)},
-                                                    uint32_t{win_u8(rdram, win::choices + 3)})) & 0xFF;
+    const uint32_t n = composed_index(rdram, ctx, win_u8(rdram, win::choices + 3));
     const uint32_t own = own_record(rdram, t);
     store_u32(rdram, own + rec_technique, g::action_records + 28 * n);
     store_u8(rdram, own + rec_action, static_cast<uint8_t>(n));
