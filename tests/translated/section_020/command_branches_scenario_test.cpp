@@ -527,3 +527,52 @@ TEST_F(CommandBranches, FourthListLockedOnBranch2AndTheRestoreRow) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace fight_test;
+namespace g = velquora::globals;
+
+TEST_F(CommandBranches, WithoutACursorObjectTheListLeavesTheObjectsBeforeIt) {
+    // The mode of game_state+0x1A: no cursor object; the task already shows two objects.
+    mem.write_u8(gs + 0x1A, 1);
+    for (int i = 0; i < 2; ++i)
+        call(0x802345B0, {command_task, task_object_array, uint32_t{1}, uint32_t{0}, uint32_t{0}, uint32_t{1}});
+    const auto before = task_objects();
+    mem.write_u32(record_b + 0x30, 0x00080000);
+    mem.write_u8(0x8038CE18, 1);
+    mem.write_u8(0x8038CE1C, 1);
+    mem.write_u32(0x8038CE20, action_entry(37));
+    auto pulse = patched(velquora::section_11::blend_object_colors_address, velquora::section_11::blend_object_colors);
+    run(addr::tab_entry);
+    EXPECT_EQ(mem.u32(win + 0x00), 0u);
+    EXPECT_EQ(mem.u16(win + 0x14), 200) << "the anchor of the 1a mode";
+    press(button::c_right);  // k = 2: the first list
+    ASSERT_EQ(handler(), addr::action_list);
+    EXPECT_EQ(mem.u32(win + 0x0C), 0x8038CE18u);
+    EXPECT_GT(task_objects().size(), before.size() + 4);
+    for (const auto& k : pulse->calls()) EXPECT_NE(k.a1, 256u) << "the cursor pulse stays idle without its object";
+    press(button::b);
+    ASSERT_EQ(handler(), addr::tab_browse);
+    const auto after = task_objects();
+    ASSERT_EQ(after.size(), before.size() + 4) << "the old objects and the new arrows";
+    EXPECT_EQ((std::vector<uint32_t>{after[0], after[1]}), before);
+}
+
+TEST_F(CommandBranches, PageArrowsByPage) {
+    mem.write_u8(win + 0x22, 2);
+    call(0x8023AB94, {command_task});
+    const auto objects = task_objects();
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(mem.u32(win + 0x04), objects[0]);
+    EXPECT_EQ(geometry(objects[0])[1], 112);
+    struct Case { int page; int left, right; };
+    for (const Case c : {Case{0, 0, 1}, Case{1, 1, 1}, Case{2, 1, 0}}) {
+        mem.write_u8(win + 0x20, static_cast<uint8_t>(c.page));
+        call(0x8023AC94, {});
+        EXPECT_EQ(mem.u8(objects[0] + 0x22), c.left) << c.page;
+        EXPECT_EQ(mem.u8(objects[1] + 0x22), c.right) << c.page;
+    }
+}
+
+}  // namespace
