@@ -399,6 +399,49 @@ TEST_F(CommandRightTree, RightPageThirdAndRecordListsToTheLevelCommit) {
     EXPECT_EQ(levels->calls()[0].a2, 0u);
 }
 
+TEST_F(CommandRightTree, BackFromTheRecordAndThirdListsAndThroughTheFourthList) {
+    step(0, button::right);
+    slide();
+    step(0, button::down);  // row 2
+    step(button::a);
+    slide();
+    ASSERT_EQ(handler(), addr::third_list);
+    step(0, button::down);
+    step(button::a);
+    slide();
+    ASSERT_EQ(handler(), addr::record_list);
+    step(0, button::left);
+    EXPECT_EQ(slide(), 9);
+    ASSERT_EQ(handler(), addr::third_list);
+    EXPECT_EQ(task_u8(0xA5), 1) << "back on the record row";
+    // The fourth list's row 0 opens table a; page 1's left goes back to the fourth list.
+    step(0, button::up);
+    step(0, button::right);
+    EXPECT_EQ(mem.u8(g::menu_fourth_flag), 1);
+    EXPECT_EQ(mem.u8(g::menu_fourth_count_byte), 0);
+    slide();
+    ASSERT_EQ(handler(), addr::fourth_list);
+    EXPECT_EQ(task_u8(0xA4), 2);
+    step(0, button::down);
+    step(button::a);  // row 1: table b
+    EXPECT_EQ(mem.u32(command_task + 0xB0), 0x8038CE18u);
+    slide();
+    ASSERT_EQ(handler(), addr::page_list);
+    EXPECT_EQ(task_u8(0xA6), 1);
+    step(button::b);
+    slide();
+    ASSERT_EQ(handler(), addr::fourth_list) << "the list that opened the page";
+    EXPECT_EQ(task_u8(0xA5), 1);
+    step(button::b);
+    slide();
+    ASSERT_EQ(handler(), addr::third_list);
+    step(0, button::left);
+    slide();
+    ASSERT_EQ(handler(), addr::right_list);
+    EXPECT_EQ(task_u8(0xA5), 2);
+    EXPECT_EQ(mem.u8(g::menu_branch_byte), 0);
+}
+
 TEST_F(CommandRightTree, OtherStanceHasNoThirdRowAndNegativeOpensTableC) {
     struct Case { uint32_t other_status, own_state; int rows; int cursor; uint32_t table; };
     const std::vector<Case> cases = {{0x00080000, 0, 2, 1, 0x8038CEC0}, {0, 0x80000000, 1, 0, 0x8038CEC0}};
