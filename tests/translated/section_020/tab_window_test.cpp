@@ -353,3 +353,32 @@ TEST_F(TabWindow, ArrowsAroundTheAnchor) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace fight_test;
+
+TEST_F(TabWindow, ListsPast25EntriesKeepTheRecordsBounds) {
+    // 27 entries, every one enabled with code 10 (action 41); the record holds 25.
+    std::vector<uint8_t> flags(27, 1), actions(27, 41);
+    write_list(flags, actions);
+    mem.write_u32(win + 0x6C, 0xA5A5A5A5);
+    call(open_list, {command_task, list_table});
+    EXPECT_EQ(w8(0x23), 27);
+    EXPECT_EQ(w8(0x22), 6) << "(27 - 1) / 4";
+    EXPECT_EQ(w8(0x69), 10) << "entry 24's code";
+    EXPECT_EQ(mem.u32(win + 0x6C), 0xA5A5A5A5u) << "nothing past +0x69";
+    EXPECT_EQ(w8(0x6A), 255);
+    EXPECT_EQ(w8(0x6B), 255);
+    // Entries 25 and 26 have neither flag nor code.
+    set_w8(0x20, 6);
+    print->clear_calls();
+    call(print_page, {uint32_t{255}});
+    // The last page shows entries 24..27: 24 is enabled, 25 and 26 have no flag, 27 is past the list.
+    EXPECT_EQ(prints(velquora::globals::list_line_format).size(), 1u);
+    const auto lines = prints(velquora::globals::list_line_format_disabled);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0][0], 1u);
+}
+
+}  // namespace
