@@ -382,3 +382,49 @@ TEST_F(TabWindow, ListsPast25EntriesKeepTheRecordsBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace fight_test;
+
+TEST_F(TabWindow, CursorColoursSeparatorAndTab3Test) {
+    constexpr uint32_t pulse = 0x8023AD74, steady = 0x8023B5D4, separator = 0x8023AB40, tab3_ready = 0x8023A5A4;
+    auto blend = patched(velquora::section_11::blend_object_colors_address, velquora::section_11::blend_object_colors);
+    auto colours = patched(velquora::section_11::set_object_colors_from_palette_address,
+                           velquora::section_11::set_object_colors_from_palette);
+    // Without a cursor object both are idle.
+    call(pulse, {});
+    call(steady, {});
+    EXPECT_TRUE(blend->calls().empty());
+    EXPECT_TRUE(colours->calls().empty());
+    mem.write_u32(win + 0x00, object_a);
+    set_w8(0x18, 13);
+    set_w8(0x19, 32);
+    call(pulse, {});
+    ASSERT_EQ(blend->calls().size(), 1u);
+    const auto& b = blend->calls()[0];
+    EXPECT_EQ((std::vector<uint32_t>{b.a0, b.a1, b.a2, b.a3, b.stack[0], b.stack[1], b.stack[2]}),
+              (std::vector<uint32_t>{object_a, 256, 4, 32, 13, 0, 0}));
+    call(steady, {});
+    ASSERT_EQ(colours->calls().size(), 1u);
+    EXPECT_EQ((std::vector<uint32_t>{colours->calls()[0].a0, colours->calls()[0].a1, colours->calls()[0].a2}),
+              (std::vector<uint32_t>{object_a, 13, 1}));
+    // The separator: 84 x 2 at (77, 204).
+    const size_t before = task_objects().size();
+    call(separator, {command_task});
+    ASSERT_EQ(task_objects().size(), before + 1);
+    EXPECT_EQ(geometry(task_objects().back()), (std::vector<int16_t>{77, 204, 84, 2}));
+    // Tab 3's test is the composed test with tab 3's choice.
+    auto compose = patched(0x80243E50, velquora::section_23::scene23_action_index);
+    compose->script_returns({}, 4);
+    mem.write_bytes(win + 0x1B, {1, 3, 2, 1});
+    mem.write_u8(record_a + 0xA8 + 24, 1);
+    EXPECT_EQ(call(tab3_ready, {command_task}).v0_u32(), 1u);
+    ASSERT_EQ(compose->calls().size(), 1u);
+    EXPECT_EQ(compose->calls()[0].a1, 1u) << "(3 - 1) / 2";
+    EXPECT_EQ(compose->calls()[0].a3, 1u) << "tab 3's choice";
+    mem.write_u8(record_a + 0xA8 + 24, 0);
+    EXPECT_EQ(call(tab3_ready, {command_task}).v0_u32(), 0u);
+}
+
+}  // namespace
