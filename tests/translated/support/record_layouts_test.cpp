@@ -7,6 +7,7 @@
 
 #include "velquora/drawing/draw_records.h"
 #include "velquora/engine/fade_records.h"
+#include "velquora/game_globals.h"
 #include "velquora/engine/heap_records.h"
 #include "velquora/engine/pic_records.h"
 #include "velquora/engine/resource_records.h"
@@ -34,6 +35,7 @@
 #include "velquora/section_014/task_moves.h"
 #include "velquora/section_017/character_records.h"
 #include "velquora/section_017/encounter_records.h"
+#include "velquora/section_020/tab_window_record.h"
 #include "velquora/section_017/field_records.h"
 #include "velquora/section_057/list_records.h"
 #include "velquora/section_060/event_records.h"
@@ -3158,5 +3160,23 @@ const LayoutRow kMenuLineRows[] = {
     {"mode_request_entry::size", vml::mode_request_entry::size, 8},
 };
 INSTANTIATE_TEST_SUITE_P(MenuLines, RecordLayout, ::testing::ValuesIn(kMenuLineRows));
+
+namespace vtab = velquora::section20::tab_window;
+const LayoutRow kTabWindowRows[] = {
+    {"cursor_object", vtab::cursor_object, 0x00}, {"page_arrows", vtab::page_arrows, 0x04},
+    {"chain", vtab::chain, 0x08},                 {"list", vtab::list, 0x0C},
+    {"cursor_x", vtab::cursor_x, 0x10},           {"cursor_y", vtab::cursor_y, 0x12},
+    {"anchor_x", vtab::anchor_x, 0x14},           {"anchor_y", vtab::anchor_y, 0x16},
+    {"palette_a", vtab::palette_a, 0x18},         {"palette_b", vtab::palette_b, 0x19},
+    {"cursor_entry", vtab::cursor_entry, 0x1A},   {"choices", vtab::choices, 0x1B},
+    {"tab", vtab::tab, 0x20},                     {"target", vtab::target, 0x21},
+    {"last_page", vtab::last_page, 0x22},         {"count", vtab::count, 0x23},
+    {"labels", vtab::labels, 0x24},               {"flags", vtab::flags, 0x38},
+    {"codes", vtab::codes, 0x51},                 {"first_digit", vtab::first_digit, 0x6A},
+    {"second_digit", vtab::second_digit, 0x6B},   {"entries", vtab::entries, 25},
+    {"size", vtab::size, 0x6C},
+    {"command_tab_window", velquora::globals::command_tab_window, 0x80240880},
+};
+INSTANTIATE_TEST_SUITE_P(TabWindow, RecordLayout, ::testing::ValuesIn(kTabWindowRows));
 
 }  // namespace
