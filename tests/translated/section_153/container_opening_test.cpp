@@ -113,7 +113,10 @@ TEST_F(ContainerOpening, TheApproachOpensOnlyALevelPlacementThePlayerFaces) {
         mem.write_u16(gs + 0x244, 0x1111);
         mem.write_f32(player_rec + 8, c.y);
         mem.write_u16(player_rec + 0x12, c.yaw);
-        run(approach);
+        mem.write_words(task + 0x1C, {approach});
+        const testbench::MemorySnapshot before(rdram());
+        call_handler(approach, task);
+        EXPECT_EQ(unexpected_changes(before, {{task + 0x1C, 4}, {gs + 0x244, 2}, {player_rec + 0x12, 2}}), "");
         ASSERT_EQ(find.calls().size(), 1u);
         EXPECT_EQ(find.calls()[0].f12, 0.0f);
         EXPECT_EQ(find.calls()[0].f14, c.y);
@@ -284,7 +287,12 @@ TEST_F(TakeItem, TheStockTheMessageAndThePlacementByFlagTwo) {
         mem.write_u8(full_byte, 7);
         mem.write_words(icon_word, {0});
         mem.write_words(icon_rec + 4, {bits(-1.0f), bits(-1.0f)});
-        run(take_item);
+        mem.write_words(task + 0x1C, {take_item});
+        const testbench::MemorySnapshot before(rdram());
+        call_handler(take_item, task);
+        EXPECT_EQ(unexpected_changes(before, {{task + 0x1C, 4}, {window_word, 4}, {full_byte, 1}, {icon_word, 4},
+                                              {icon_rec + 4, 8}, {icon_rec + 0x18, 12}}),
+                  "");
         EXPECT_EQ(handler(), icon_state);
         ASSERT_GE(create.calls().size(), 1u);
         EXPECT_EQ(create.calls()[0].a1, 0x80388968u) << "the message window";

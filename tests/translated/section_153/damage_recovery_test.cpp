@@ -152,7 +152,16 @@ TEST_F(DamageRecovery, EachStateWaitsForItsConditionAndStartsTheNextAnimation) {
         mem.write_u8(frames_byte, 9);
         ray.script_returns(r.rays, 1);
         step.script_returns({r.step}, 0);
-        run(r.state);
+        mem.write_words(task + 0x1C, {r.state});
+        const testbench::MemorySnapshot before(rdram());
+        call_handler(r.state, task);
+        // What a state may write: its handler, the model's animation state, the velocity, the class and
+        // the countdown byte (the stand state's own outputs are checked on their own below).
+        if (r.next != character_control) {
+            EXPECT_EQ(unexpected_changes(before, {{task + 0x1C, 4}, {model + 0x1C, 12}, {task + 0x40, 12}, {class_byte, 1},
+                                                  {frames_byte, 1}}),
+                      "");
+        }
         EXPECT_EQ(handler(), r.next);
         EXPECT_EQ(mem.u32(model + 0x1C), r.id_after);
         if (r.id_after != r.id_before) {

@@ -135,7 +135,12 @@ TEST_F(FixedSpot, ThePlacementSetsThePoseAndTheHoldKeepsIt) {
     mem.write_words(task + 0x40, {bits(1.0f), bits(2.0f), bits(3.0f)});
     mem.write_u16(gs + 0xEF0, 0x0181);
     mem.write_words(task + 0x1C, {place});
+    const testbench::MemorySnapshot before(rdram());
     call_handler(place, task);
+    EXPECT_EQ(unexpected_changes(before, {{task + 0x1C, 4}, {task + 0x2C, 4}, {task + 0x40, 12}, {task + 0x54, 4},
+                                          {model + 0x1C, 12}, {player_rec + 4, 12}, {player_rec + 0x12, 2},
+                                          {gs + 0xEF0, 2}, {camera_rec + 0x24, 4}}),
+              "");
     EXPECT_EQ(mem.u32(task + 0x2C), 0xE1u);
     EXPECT_EQ(mem.f32(player_rec + 4), 34.0f);
     EXPECT_EQ(mem.f32(player_rec + 8), placed_y);
@@ -160,7 +165,9 @@ TEST_F(FixedSpot, ThePlacementSetsThePoseAndTheHoldKeepsIt) {
     mem.write_f32(camera_rec + 0x24, 3.0f);
     mem.write_u16(player_rec + 0x12, 99);
     step.script_returns({0x00010001});
+    const testbench::MemorySnapshot held(rdram());
     call_handler(hold, task);
+    EXPECT_EQ(unexpected_changes(held, {{camera_rec + 0x24, 4}, {player_rec + 0x12, 2}}), "");
     EXPECT_EQ(mem.f32(camera_rec + 0x24), 1.0f);
     EXPECT_EQ(mem.u16(player_rec + 0x12), 30u);
     ASSERT_EQ(crawl.calls().size(), 1u);

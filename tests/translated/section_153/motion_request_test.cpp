@@ -138,7 +138,9 @@ TEST_F(ReactionEnd, TheTwentySecondCallAsksForGameModeEight) {
         EXPECT_TRUE(mode.calls().empty());
         EXPECT_TRUE(parts.calls().empty());
         EXPECT_EQ(mem.u16(repeat_block), 0x5555u);
+        const testbench::MemorySnapshot before(rdram());
         call_handler(countdown, task);
+        EXPECT_EQ(unexpected_changes(before, {{model + 0x22, 2}, {frames_byte, 1}, {repeat_block, 2}, {task + 0x1C, 4}}), "");
         EXPECT_EQ(handler(), idle);
         ASSERT_EQ(mode.calls().size(), 1u);
         const auto& m = mode.calls()[0];

@@ -187,7 +187,10 @@ TEST_F(TargetMode, PhaseOneJudgesTheSurfaceAhead) {
         mem.write_words(model + 0x1C, {r.id});
         mem.write_words(task + 0x54, {0xEE});
         mem.write_u16(player_rec + 0x12, 0);
-        run();
+        mem.write_words(task + 0x1C, {handler_address});
+        const testbench::MemorySnapshot before(rdram());
+        call_handler(handler_address, task);
+        EXPECT_EQ(unexpected_changes(before, {{task + 0x54, 4}, {gs + 0x35A, 1}, {gs + 0x230, 1}}), "");
         EXPECT_EQ(ray.calls().size(), r.rays.size());
         EXPECT_EQ(mem.u32(task + 0x54), r.mask);
         EXPECT_EQ(points.calls().size(), r.updates);
