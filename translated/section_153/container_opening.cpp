@@ -70,11 +70,6 @@ void install(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t address
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::set_task_handler, task, address);
 }
-void blend(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t model, uint32_t record, uint32_t count) {
-    const uint32_t w0 = load_u32(rdram, record), w1 = load_u32(rdram, record + 4), w2 = load_u32(rdram, record + 8);
-    GuestFrame frame(ctx, 0x20);
-    call_guest(rdram, ctx, s6::blend_model_animation, objects, model, w0, w1, w2, count);
-}
 int32_t call2(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f, uint32_t a, uint32_t b) {
     GuestFrame frame(ctx, 0x18);
     return call_guest(rdram, ctx, f, a, b);
@@ -247,12 +242,12 @@ ZEPHR_FUNC void func_803784CC_7EAA2C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t kind = flag_2 ? style(rdram, ctx, id) : 0;
     if (flag_2 && kind == 2) {
         store_u16(rdram, gs::address + 0x08, static_cast<uint16_t>(id));
-        blend(rdram, ctx, objects, model, standing_record, 10);
+        blend_record(rdram, ctx, objects, model, standing_record, 10);
         return install(rdram, ctx, task, module_address(placement_use_first_state));
     }
     const uint32_t record = module_address(flag_2 && kind == 1 ? opening_record_style_1 : opening_record);
     store_u32(rdram, module_address(anim_record_word), record);
-    blend(rdram, ctx, objects, model, record, 5);
+    blend_record(rdram, ctx, objects, model, record, 5);
     if (flag_2) {
         store_u8(rdram, module_address(item_index), static_cast<uint8_t>(stored_item(rdram, ctx, id)));
         create_child(rdram, ctx, task, loader_descriptor);
@@ -277,7 +272,7 @@ ZEPHR_FUNC void func_803787F0_7EAD50(uint8_t* rdram, zephr_context* ctx) {
     };
     uint32_t r = 0;
     if (opening()) r = static_cast<uint32_t>(call2(rdram, ctx, s6::animate_model, objects, model)) & 0xFFFF;
-    else blend(rdram, ctx, objects, model, load_u32(rdram, module_address(anim_record_word)), 5);
+    else blend_record(rdram, ctx, objects, model, load_u32(rdram, module_address(anim_record_word)), 5);
     if (!opening() || r == 0) return;
     const uint32_t id = opened(rdram);
     if (has_flag_2(rdram, ctx, id)) {
@@ -361,7 +356,7 @@ ZEPHR_FUNC void func_803790F0_7EB650(uint8_t* rdram, zephr_context* ctx) {
     if (call2(rdram, ctx, s6::animate_model, objects, model) == 0) return;
     clear_message(rdram, ctx, 0x803894D0);
     destroy_task(rdram, ctx, load_u32(rdram, module_address(window_task)));
-    blend(rdram, ctx, objects, model, standing_record, 5);
+    blend_record(rdram, ctx, objects, model, standing_record, 5);
     install(rdram, ctx, task, module_address(return_state));
 }
 
@@ -369,7 +364,7 @@ ZEPHR_FUNC void func_803790F0_7EB650(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80379190_7EB6F0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1), model = model_of(rdram, task);
     store_u16(rdram, gs::address + motion_flags, static_cast<uint16_t>(load_u16(rdram, gs::address + motion_flags) & ~0x0050u));
-    blend(rdram, ctx, objects, model, standing_record, 5);
+    blend_record(rdram, ctx, objects, model, standing_record, 5);
     if (load_u32(rdram, model + 0x1C) != standing) return;
     call0(rdram, ctx, s6::resume_tasks);
     {

@@ -27,12 +27,6 @@ inline uint16_t current_hp(const uint8_t* rdram) { return load_u16(rdram, charac
 inline void set_hp(uint8_t* rdram, uint32_t v) { store_u16(rdram, character_status + 2, static_cast<uint16_t>(v)); }
 inline uint8_t direction_class(const uint8_t* rdram) { return load_u8(rdram, module_address(hit_direction_class)) & 7; }
 
-inline int32_t blend_record(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t model, uint32_t record,
-                            uint32_t count) {
-    const uint32_t w0 = load_u32(rdram, record), w1 = load_u32(rdram, record + 4), w2 = load_u32(rdram, record + 8);
-    GuestFrame frame(ctx, 0x20);
-    return call_guest(rdram, ctx, s6::blend_model_animation, objects, model, w0, w1, w2, count);
-}
 inline int32_t call2(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f, uint32_t a, uint32_t b) {
     GuestFrame frame(ctx, 0x18);
     return call_guest(rdram, ctx, f, a, b);

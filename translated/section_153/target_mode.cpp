@@ -74,10 +74,7 @@ void parts_take_record(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uin
     parts_take(rdram, ctx, objects, load_u32(rdram, record), load_u32(rdram, record + 4), load_u32(rdram, record + 8));
 }
 void blend_standing(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t model, uint32_t count) {
-    const uint32_t w0 = load_u32(rdram, standing_record), w1 = load_u32(rdram, standing_record + 4);
-    const uint32_t w2 = load_u32(rdram, standing_record + 8);
-    GuestFrame frame(ctx, 0x20);
-    call_guest(rdram, ctx, s6::blend_model_animation, objects, model, w0, w1, w2, count);
+    blend_record(rdram, ctx, objects, model, standing_record, count);
 }
 bool cast(uint8_t* rdram, zephr_context* ctx, Point from, Point to) {
     GuestFrame frame(ctx, 0x20);
@@ -130,6 +127,16 @@ void step_velocity(uint8_t* rdram, zephr_context* ctx, uint32_t task, int32_t ya
     const float s = sin13(rdram, ctx, yaw), c = cos13(rdram, ctx, yaw);
     set_velocity(rdram, task, static_cast<float>(static_cast<double>(s * distance) / 30.0), 0.0f,
                  static_cast<float>(static_cast<double>(c * distance) / 30.0));
+}
+// The end of the mode (the approach's last sub-state and phase 3): the mode bit, the motion and the part mask back.
+void end_mode(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t model, uint32_t work_bits) {
+    store_u16(rdram, model + 0x18, 0);
+    clear_mode_bit(rdram);
+    set_velocity(rdram, task, 0.0f, 0.0f, 0.0f);
+    change_work_flags(rdram, task, work_bits, 0);
+    set_part_mask(rdram, ctx, task, load_u32(rdram, gs::address + saved_part_mask), true);
+    set_counter(rdram, 0);
+    set_phase(rdram, 0);
 }
 void start_walk(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t model, bool speed_one) {
     store_u32(rdram, model + 0x1C, walking);
@@ -208,13 +215,7 @@ void approach_substate(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32
             return;
         case 8:
             blend_standing(rdram, ctx, objects, model, 5);
-            store_u16(rdram, model + 0x18, 0);
-            clear_mode_bit(rdram);
-            set_velocity(rdram, task, 0.0f, 0.0f, 0.0f);
-            change_work_flags(rdram, task, 0xC0, 0);
-            set_part_mask(rdram, ctx, task, load_u32(rdram, gs::address + saved_part_mask), true);
-            set_counter(rdram, 0);
-            set_phase(rdram, 0);
+            end_mode(rdram, ctx, task, model, 0xC0);
             store_u32(rdram, gs::address + target_word, 0);
             return;
         default:
@@ -237,13 +238,7 @@ Stick read_stick(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint16_t pla
 }
 
 void release(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t model) {
-    store_u16(rdram, model + 0x18, 0);
-    clear_mode_bit(rdram);
-    set_velocity(rdram, task, 0.0f, 0.0f, 0.0f);
-    change_work_flags(rdram, task, 0x80, 0);
-    set_part_mask(rdram, ctx, task, load_u32(rdram, gs::address + saved_part_mask), true);
-    set_counter(rdram, 0);
-    set_phase(rdram, 0);
+    end_mode(rdram, ctx, task, model, 0x80);
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::set_task_handler, task, character_control_handler);
 }

@@ -113,14 +113,7 @@ TEST_F(FixedSpot, TheCameraMoveWaitsForTheCameraThenPlacesThePlayer) {
     }
     EXPECT_EQ(sound.calls()[0].a0, 8u);
     ASSERT_EQ(goal.calls().size(), 3u);
-    const auto& g = goal.calls()[0];
-    EXPECT_EQ(g.a0, 0x80389854u);
-    EXPECT_EQ(g.a1, 540u);
-    EXPECT_EQ(g.a2, task);
-    EXPECT_EQ(g.a3, 0u);
-    const std::array<uint32_t, 13> words{1, bits(1.0f), bits(1.0f), bits(2.0f), bits(3.0f), bits(1.0f), bits(4.0f),
-                                         bits(5.0f), bits(6.0f), bits(0.0f), bits(35.0f), 0xFFFFFFFF, 0xFFFFFFFF};
-    for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(g.stack[i], words[i]) << i;
+    expect_camera_goal(goal.calls()[0], 0x80389854, 540, task, 1.0f, {1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f});
 }
 
 TEST_F(FixedSpot, ThePlacementSetsThePoseAndTheHoldKeepsIt) {

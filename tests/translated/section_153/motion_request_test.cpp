@@ -158,14 +158,7 @@ TEST_F(ReactionEnd, TheTwentySecondCallAsksForGameModeEight) {
             continue;
         }
         ASSERT_EQ(goal.calls().size(), 22u) << "the camera follows on every call";
-        const auto& g = goal.calls()[21];
-        EXPECT_EQ(g.a0, 0x803896E8u);
-        EXPECT_EQ(g.a1, 924u);
-        EXPECT_EQ(g.a2, task);
-        EXPECT_EQ(g.a3, 0u);
-        const std::array<uint32_t, 13> words{1, bits(10.0f), bits(4.0f), bits(5.0f), bits(6.0f), bits(10.0f), bits(11.0f),
-                                             bits(18.0f), bits(30.5f), bits(0.0f), bits(35.0f), 0xFFFFFFFF, 0xFFFFFFFF};
-        for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(g.stack[i], words[i]) << i;
+        expect_camera_goal(goal.calls()[21], 0x803896E8, 924, task, 10.0f, {4.0f, 5.0f, 6.0f}, {11.0f, 18.0f, 30.5f});
     }
 }
 
