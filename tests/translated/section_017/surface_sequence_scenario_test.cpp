@@ -1,7 +1,7 @@
 // The surface sequence run as the game runs it: the character-control handler
 // hands the task to the effect module's sequence handler, which drives the
-// press-and-sidle mode (phase 1) and the turn-away mode (phase 4) with its
-// direction codes, and gets the task back.
+// press-and-sidle mode (phase 1, from the alignment on the map's marker) and
+// the turn-away mode (phase 4) with its direction codes, and gets the task back.
 //
 // The effect module's handler (0x8037BE10) runs as written, over its ray
 // heights of phase 1 in the module's data.
@@ -28,6 +28,8 @@ constexpr uint32_t sequence_handler = 0x8037BE10;
 constexpr uint32_t character_handler_address = 0x801E5010;
 // The handler's three ray heights of phase 1 (its own data).
 constexpr uint32_t ray_heights = 0x803898A8;
+// Its marker list 0 and the point and heading it aligns the player on.
+constexpr uint32_t marker_list_0 = 0x80388B1C, align_point = 0x8038A940, align_heading = 0x8038A94C;
 constexpr double ray_height_1 = 10.0, ray_height_2 = 6.0, ray_height_3 = 14.0;
 
 class SurfaceSequenceScenario : public Section17Test {
@@ -137,6 +139,41 @@ TEST_F(SurfaceSequenceScenario, TurnAwayLoopsMirroredUntilTheSurfaceSaysStop) {
     EXPECT_EQ(handler_word(), character_handler_address) << "back in the same call";
     EXPECT_EQ(flags() & 0x40, 0);
     EXPECT_EQ(states, (std::vector<uint32_t>{0x1680041, 0x1680018, 0x1680019, 0x168001A, 0x1680041}));
+}
+
+TEST_F(SurfaceSequenceScenario, EnteringAlignsThePlayerOnTheMapsMarkerFirst) {
+    world->wall_z(24.0f, -100.0f, 100.0f, -10.0f, 40.0f, 10);
+    set_player(7.0f, 0.0f, 17.0f, 0x0100);
+    set_motion(0x1680041, 0);
+    // Marker list 0 (phase byte 10) holds this map's point on the wall; the facing (0, -1) gives heading 0.
+    mem.write_u16(gs::address + 0x04, 12);
+    mem.write_u32(marker_list_0, 0x0C000000);
+    mem.write_f32(marker_list_0 + 4, 10.0f);
+    mem.write_f32(marker_list_0 + 8, 24.0f);
+    mem.write_u8(marker_list_0 + 12, 0xFF);
+    request_sequence(10);
+    step();
+    ASSERT_EQ(handler_word(), sequence_handler);
+    step();
+    EXPECT_EQ(mem.u8(gs::address + gs::surface_sequence_phase), 12) << "entered: the ease follows";
+    EXPECT_EQ(mem.u16(align_heading), 0u);
+    EXPECT_EQ(mem.f32(align_point), 10.0f);
+    EXPECT_EQ(mem.f32(align_point + 8), 24.0f);
+    int frames = 0;
+    while (mem.u8(gs::address + gs::surface_sequence_phase) == 12 && frames < 60) {
+        step();
+        ++frames;
+    }
+    ASSERT_EQ(mem.u8(gs::address + gs::surface_sequence_phase), 13) << "arrived within the overlay's distance";
+    const uint32_t record = character.player_record(mem);
+    EXPECT_EQ(player_yaw(), 0) << "the arrival sets the heading";
+    // Three units back from the marker along the heading: (10, 21), a quarter of the gap a frame.
+    EXPECT_NEAR(mem.f32(record + 4), 10.0f, 0.375f);
+    EXPECT_NEAR(mem.f32(record + 0xC), 21.0f, 0.375f);
+    EXPECT_GT(frames, 1);
+    step();
+    EXPECT_EQ(neighbours->request_byte.calls().back().a0, 3u) << "on surface 10 the hold is requested";
+    EXPECT_EQ(handler_word(), sequence_handler);
 }
 
 }  // namespace
