@@ -375,7 +375,11 @@ TEST_F(TakeItem, TheIconFliesSeventyTwoFramesByItsPhases) {
         for (int n = 0; n < 72; ++n) {
             SCOPED_TRACE(n);
             ASSERT_EQ(handler(), icon_state);
+            const testbench::MemorySnapshot before(rdram());
             call_handler(icon_state, task);
+            EXPECT_EQ(unexpected_changes(before, {{icon_rec + 4, 8}, {icon_rec + 0x12, 2}, {icon_rec + 0x18, 12},
+                                                  {icon_frame, 2}, {task + 0x1C, 4}}),
+                      "");
             if (n < 20 || n > 50) {
                 x = static_cast<float>(double{x} + (225.0 - double{x}) / 10.0);
                 y = static_cast<float>(double{y} + (80.0 - double{y}) / 10.0);
@@ -420,7 +424,10 @@ TEST_F(ContainerOpening, TheCloseAndTheReturnGiveTheTaskBack) {
     PatchedEntryFake release{s11::release_resource_id_address, s11::release_resource_id};
     mem.write_words(window_word, {window});
     step.script_returns({0, 1});
-    run(close_message);
+    mem.write_words(task + 0x1C, {close_message});
+    const testbench::MemorySnapshot before(rdram());
+    call_handler(close_message, task);
+    EXPECT_EQ(unexpected_changes(before, {}), "") << "nothing until the animation ends";
     EXPECT_EQ(handler(), close_message);
     EXPECT_TRUE(text.calls().empty());
     call_handler(close_message, task);
@@ -474,7 +481,11 @@ TEST_F(TakeItem, TheRewardShowsItsIconAndMessageAndEndsItsChild) {
         create.script_returns({}, static_cast<int32_t>(window));
         run(reward_start, reward_task);
         EXPECT_TRUE(mode.calls().empty()) << "waiting for resource 193";
+        const testbench::MemorySnapshot frame_before(rdram());
         call_handler(reward_start, reward_task);
+        EXPECT_EQ(unexpected_changes(frame_before, {{reward_task + 0x1C, 4}, {reward_icon, 4}, {reward_frame, 2}, {window_word, 4},
+                                              {icon_rec + 4, 8}, {icon_rec + 0x18, 12}}),
+                  "");
         ASSERT_EQ(mode.calls().size(), 1u);
         EXPECT_EQ(mode.calls()[0].a0, 16u);
         ASSERT_EQ(project.calls().size(), 1u);
@@ -519,7 +530,10 @@ TEST_F(ContainerOpening, TheWindowTheLoaderAndTheEmptyStates) {
     load_section(17);
     PatchedEntryFake piece{s17::spawn_bank_object_overlay17_address, s17::spawn_bank_object_overlay17};
     PatchedEntryFake colour_set{s11::set_indexed_object_colors_address, s11::set_indexed_object_colors};
-    run(window_setup, window);
+    mem.write_words(window + 0x1C, {window_setup});
+    const testbench::MemorySnapshot before(rdram());
+    call_handler(window_setup, window);
+    EXPECT_EQ(unexpected_changes(before, {{window + 0x1C, 4}}), "") << "the scratch byte is on the stack";
     ASSERT_EQ(piece.calls().size(), 3u);
     ASSERT_EQ(colour_set.calls().size(), 3u);
     const std::array<std::array<uint32_t, 12>, 3> expected{{{102, 80, 166, 16, 32, 0, 0, 255, 203, 0},
@@ -551,11 +565,11 @@ TEST_F(ContainerOpening, TheWindowTheLoaderAndTheEmptyStates) {
 
     for (const uint32_t empty : {window_idle, empty_handler}) {
         const uint32_t sp = static_cast<uint32_t>(ctx.r29);
-        const testbench::MemorySnapshot before(rdram());
+        const testbench::MemorySnapshot frame_before(rdram());
         call(empty, {uint32_t{0x11112222}, uint32_t{0x33334444}});
         EXPECT_EQ(mem.u32(sp), 0x11112222u);
         EXPECT_EQ(mem.u32(sp + 4), 0x33334444u);
-        EXPECT_EQ(unexpected_changes(before, {{sp, 8}}), "");
+        EXPECT_EQ(unexpected_changes(frame_before, {{sp, 8}}), "");
     }
 }
 

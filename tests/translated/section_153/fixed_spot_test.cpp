@@ -106,7 +106,9 @@ TEST_F(FixedSpot, TheCameraMoveWaitsForTheCameraThenPlacesThePlayer) {
     mem.write_words(task + 0x1C, {camera_move});
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
+        const testbench::MemorySnapshot before(rdram());
         call_handler(camera_move, task);
+        EXPECT_EQ(unexpected_changes(before, {{task + 0x1C, 4}}), "");
         EXPECT_EQ(handler(), frame < 2 ? camera_move : place);
         EXPECT_EQ(sound.calls().size(), frame < 2 ? 0u : 1u);
         EXPECT_EQ(clear.calls().size(), frame < 2 ? 0u : 1u);

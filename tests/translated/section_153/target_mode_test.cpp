@@ -324,7 +324,12 @@ TEST_F(TargetMode, PhaseFourJudgesTheSurfaceAhead) {
         mem.write_words(task + 0x54, {0xEE});
         mem.write_u8(phase_byte, 45);
         mem.write_u16(counter, 3);
-        run();
+        mem.write_words(task + 0x1C, {handler_address});
+        const testbench::MemorySnapshot before(rdram());
+        call_handler(handler_address, task);
+        EXPECT_EQ(unexpected_changes(before, {{task + 0x54, 4}, {gs + 0x35A, 1}, {gs + 0x230, 1}, {counter, 2}, {phase_byte, 1},
+                                              {target_word, 4}}),
+                  "");
         EXPECT_EQ(ray.calls().size(), r.rays.size());
         ASSERT_EQ(request.calls().size(), r.code < 0 ? 0u : 1u);
         if (r.code >= 0) {
@@ -449,7 +454,9 @@ TEST_F(TargetMode, TheApproachWalksUpHandsOverTurnsStepsBackAndGivesControlBack)
     EXPECT_EQ(mem.u8(phase_byte), 5u);
     std::vector<uint16_t> yaws;
     while (mem.u8(phase_byte) == 5 && yaws.size() < 10) {
-        run();
+        const testbench::MemorySnapshot before(rdram());
+        call_handler(handler_address, task);
+        EXPECT_EQ(unexpected_changes(before, {{player_rec + 0x12, 2}, {phase_byte, 1}, {gs + 0x230, 1}}), "");
         yaws.push_back(mem.u16(player_rec + 0x12));
     }
     EXPECT_EQ(yaws, (std::vector<uint16_t>{64, 128, 100})) << "turns of 64, then the snap";
