@@ -51,6 +51,7 @@ int32_t call_id(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f, uint32_t id
     GuestFrame frame(ctx, 0x18);
     return call_guest(rdram, ctx, f, id);
 }
+// Flag 2 of the live placement, asked of section 11's own test of that bit.
 bool has_flag_2(uint8_t* rdram, zephr_context* ctx, uint32_t id) { return call_id(rdram, ctx, s11::placement_has_flag2, id) != 0; }
 uint32_t stored_item(uint8_t* rdram, zephr_context* ctx, uint32_t id) {
     return static_cast<uint32_t>(call_id(rdram, ctx, s11::get_placement_byte8, id));

@@ -331,6 +331,7 @@ void phase_1(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects
 void phase_4(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects, uint32_t model, const Stick& stick) {
     const Player p = player(rdram);
     const float s = sin13(rdram, ctx, p.yaw), c = cos13(rdram, ctx, p.yaw);
+    // The ray's ends are formed in double precision, as phase 1's are.
     const Point behind{ahead(p.at.x, -2.0, s), p.at.y, ahead(p.at.z, -2.0, c)};
     const float up = static_cast<float>(static_cast<double>(p.at.y) + 8.0);
     const auto surface = [&] { return load_u8(rdram, gs::address + surface_type); };
