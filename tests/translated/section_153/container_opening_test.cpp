@@ -604,4 +604,117 @@ TEST_F(ContainerOpening, TheFullStocksPlacementServiceFinishesAStagedTaskAtStage
     }
 }
 
+// A container opened from the approach to character control on the written placement and item services of
+// sections 11 and 17 (the live slot, its staged task, the stock, the stage routines), with the stock full:
+// the item stays, the icon flies back and the placement's task is finished at stage 2.
+class ContainerRun : public Section153Test {
+protected:
+    void SetUp() override {
+        Section153Test::SetUp();
+        load_section(17);
+        mem.write_words(task + 0x5C, {model});
+        mem.write_words(model + 0x1C, {0x01680041, 0x00000000, bits(1.0f)});
+        bind_player(player, player_rec);
+        mem.write_words(player_rec + 4, {bits(0.0f), bits(10.0f), bits(0.0f)});
+        mem.write_words(gs + 0xE8, {camera});
+        mem.write_words(camera + 0x2C, {camera_rec});
+        mem.write_words(gs + 0xDC, {task});
+        mem.write_words(icon + 0x30, {icon_rec});
+        for (uint32_t r : {0x8038897Cu, 0x80388988u, 0x803889A0u}) mem.write_words(r, {r, 0x00010002, bits(1.0f)});
+        mem.write_words(0x80216B90, {0x01680041, 0, bits(1.0f)});
+        mem.write_f64(0x80389500, divisor);
+        mem.write_f64(0x80389508, factor);
+    }
+    uint32_t handler() const { return mem.u32(task + 0x1C); }
+};
+
+TEST_F(ContainerRun, AFullStockLeavesTheItemAndFinishesThePlacementsTask) {
+    constexpr uint32_t slot = 0x801BEF38, staged = 0x8056DC00, item = 5, item_text = 0x80570000;
+    mem.write_u8(slot, 0x03);
+    mem.write_u16(slot + 2, id);
+    mem.write_words(slot + 4, {staged});
+    mem.write_u8(slot + 8, item);
+    mem.write_u8(slot + 9, 1);
+    mem.write_words(staged + 0x90, {bits(0.0f), bits(10.0f), bits(-10.0f)});
+    mem.write_u16(staged + 0x9C, 0);
+    mem.write_u8(staged + 0x9E, 0);
+    mem.write_words(staged + 0xA4, {slot});
+    mem.write_u16(staged + 0xA8, 0x0002);
+    mem.write_words(0x8017DFFC + 8 * item, {item_text});
+    mem.write_u8(0x8017DFFC + 8 * item + 4, 99);
+    mem.write_words(item_text, {0x12345678});
+    mem.write_u16(player_rec + 0x12, 4096);
+
+    PatchedEntryFake find{s11::find_placement_at_point_address, s11::find_placement_at_point};
+    PatchedEntryFake step{s6::animate_model_address, s6::animate_model};
+    PatchedEntryFake blend{s6::blend_model_animation_address, s6::blend_model_animation};
+    PatchedEntryFake text{s6::print_text_address, s6::print_text};
+    PatchedEntryFake create{s6::create_task_address, s6::create_task};
+    PatchedEntryFake spawn_icon{s11::spawn_item_model_address, s11::spawn_item_model};
+    PatchedEntryFake project{s11::project_point_to_screen_address, s11::project_point_to_screen};
+    PatchedEntryFake preview{s11::start_item_preview_address, s11::start_item_preview};
+    PatchedEntryFake parts{s11::set_objects_vec5c_all_address, s11::set_objects_vec5c_all};
+    PatchedEntryFake load{s11::request_resource_load_checked_address, s11::request_resource_load_checked};
+    PatchedEntryFake mode{s11::start_camera_mode_task_address, s11::start_camera_mode_task};
+    PatchedEntryFake stop_mode{s11::stop_camera_mode_task_address, s11::stop_camera_mode_task};
+    PatchedEntryFake pause{s6::pause_tasks_address, s6::pause_tasks};
+    PatchedEntryFake resume{s6::resume_tasks_address, s6::resume_tasks};
+    PatchedEntryFake unpausable{s6::clear_task_pausable_address, s6::clear_task_pausable};
+    PatchedEntryFake pausable{s6::set_task_pausable_address, s6::set_task_pausable};
+    PatchedEntryFake release{s11::release_resource_id_address, s11::release_resource_id};
+    PatchedEntryFake destroy{s6::destroy_task_address, s6::destroy_task};
+    PatchedEntryFake destroy_object{s6::destroy_object_address, s6::destroy_object};
+    PatchedEntryFake end_preview{s11::end_item_preview_address, s11::end_item_preview};
+    PatchedEntryFake clear{s6::clear_model_flag_0001_address, s6::clear_model_flag_0001};
+    PatchedEntryFake reset{s6::reset_model_part_values_address, s6::reset_model_part_values};
+    find.script_returns({}, static_cast<int32_t>(id));
+    step.script_returns({}, 1);
+    load.script_returns({}, 1);
+    spawn_icon.script_returns({}, static_cast<int32_t>(icon));
+    create.script_returns({}, static_cast<int32_t>(window));
+    project.on_call([this](uint8_t*, zephr_context* c) {
+        const uint32_t sp = static_cast<uint32_t>(c->r29);
+        mem.write_f32(mem.u32(sp + 0x10), 225.0f);
+        mem.write_f32(mem.u32(sp + 0x14), 80.0f);
+    });
+    // A blend completes at once: the record's id becomes the model's.
+    blend.on_call([](uint8_t* rdram, zephr_context* c) {
+        zephr::store_u32(rdram, static_cast<uint32_t>(c->r5) + 0x1C, static_cast<uint32_t>(c->r6));
+    });
+    mem.write_words(0x80388994, {0x0168003C, 0, bits(1.0f)});
+    mem.write_u16(gs + 0xEF0, 0x0001);
+
+    std::vector<uint32_t> states{approach};
+    int icon_frames = 0;
+    mem.write_words(task + 0x1C, {approach});
+    for (int frame = 0; frame < 200 && handler() != character_control; ++frame) {
+        if (handler() == wait_release && frame > 8) {
+            // The placement's own task plays its part: stage 2, mark 4 taken back.
+            mem.write_u8(staged + 0x9E, 2);
+            mem.write_u8(slot, static_cast<uint8_t>(mem.u8(slot) & ~0x04));
+        }
+        if (handler() == icon_state) ++icon_frames;
+        call_handler(handler(), task);
+        if (handler() != states.back()) states.push_back(handler());
+    }
+    EXPECT_EQ(states, (std::vector<uint32_t>{approach, open_start, open_animation, wait_release, take_item, icon_state,
+                                             close_message, return_control, character_control}));
+    EXPECT_EQ(icon_frames, 72);
+    EXPECT_EQ(mem.u8(0x8017DFFC + 8 * item + 4), 99u) << "the stock stays at its cap";
+    EXPECT_EQ(mem.u8(slot + 8), item) << "the item stays in the container";
+    EXPECT_EQ(mem.u8(full_byte), 1u);
+    EXPECT_EQ(mem.u8(staged + 0x9E), 3u) << "the placement's task finished";
+    EXPECT_EQ(mem.u8(slot), 0x07u) << "taken (0x0C), mark 4 given back, then finished: 4 set, 8 cleared";
+    ASSERT_EQ(text.calls().size(), 2u);
+    EXPECT_EQ(text.calls()[0].a3, 0x80389454u);
+    EXPECT_EQ(text.calls()[1].a3, 0x803894D0u);
+    EXPECT_EQ(mem.u16(gs + 0xEF0), 0x0081u);
+    EXPECT_EQ(resume.calls().size(), 1u);
+    ASSERT_EQ(release.calls().size(), 1u);
+    EXPECT_EQ(release.calls()[0].a0, 193u);
+    EXPECT_EQ(stop_mode.calls().size(), 1u);
+    ASSERT_EQ(destroy_object.calls().size(), 1u);
+    EXPECT_EQ(destroy_object.calls()[0].a0, icon);
+}
+
 }  // namespace
