@@ -41,7 +41,9 @@ constexpr uint32_t reward_icon = 0x8038A910, reward_frame = 0x803889B4, reward_r
 constexpr uint32_t item_word = 0x8012ABCD;
 constexpr double divisor = 1.25, factor = 1.5, reward_divisor = 1.125, reward_factor = 1.75;
 
-class ContainerOpening : public Section153Test {
+// The player, the camera, the icon, the module's records and constants, and the services that stand in
+// for the display in every test here.
+class ContainerRig : public Section153Test {
 protected:
     void SetUp() override {
         Section153Test::SetUp();
@@ -52,7 +54,6 @@ protected:
         mem.write_words(gs + 0xE8, {camera});
         mem.write_words(camera + 0x2C, {camera_rec});
         mem.write_words(gs + 0xDC, {task});
-        mem.write_u16(gs + 0x244, id);
         mem.write_words(icon + 0x30, {icon_rec});
         for (uint32_t r : {0x8038897Cu, 0x80388994u, 0x80388988u, 0x803889A0u}) mem.write_words(r, {r, 0x00010002, bits(1.0f)});
         mem.write_words(0x80216B90, {0x01680041, 0, bits(1.0f)});
@@ -62,13 +63,6 @@ protected:
         mem.write_f64(0x80389508, factor);
         mem.write_f64(0x80389518, reward_divisor);
         mem.write_f64(0x80389520, reward_factor);
-        position.on_call([this](uint8_t*, zephr_context* c) {
-            const uint32_t out = static_cast<uint32_t>(c->r5);
-            mem.write_words(out, {bits(placement.x), bits(placement.y), bits(placement.z)});
-            mem.write_u16(out + 12, 0);
-            c->r2 = 1;
-        });
-        data_word.script_returns({}, static_cast<int32_t>(item_word));
         create.script_returns({}, static_cast<int32_t>(child));
     }
     uint32_t handler() const { return mem.u32(task + 0x1C); }
@@ -76,17 +70,37 @@ protected:
         mem.write_words(on + 0x1C, {state});
         call_handler(state, on);
     }
+    PatchedEntryFake create{s6::create_task_address, s6::create_task};
+    PatchedEntryFake blend{s6::blend_model_animation_address, s6::blend_model_animation};
+    PatchedEntryFake text{s6::print_text_address, s6::print_text};
+    PatchedEntryFake spawn_icon{s11::spawn_item_model_address, s11::spawn_item_model};
+    PatchedEntryFake project{s11::project_point_to_screen_address, s11::project_point_to_screen};
+    PatchedEntryFake preview{s11::start_item_preview_address, s11::start_item_preview};
+    PatchedEntryFake parts{s11::set_objects_vec5c_all_address, s11::set_objects_vec5c_all};
+};
+
+// The placement's services stand in too.
+class ContainerOpening : public ContainerRig {
+protected:
+    void SetUp() override {
+        ContainerRig::SetUp();
+        mem.write_u16(gs + 0x244, id);
+        position.on_call([this](uint8_t*, zephr_context* c) {
+            const uint32_t out = static_cast<uint32_t>(c->r5);
+            mem.write_words(out, {bits(placement.x), bits(placement.y), bits(placement.z)});
+            mem.write_u16(out + 12, 0);
+            c->r2 = 1;
+        });
+        data_word.script_returns({}, static_cast<int32_t>(item_word));
+    }
     struct P {
         float x, y, z;
     } placement{0.0f, 10.0f, -10.0f};
     PatchedEntryFake position{s11::get_placement_position_address, s11::get_placement_position};
     PatchedEntryFake data_word{s11::get_item_data_word_address, s11::get_item_data_word};
-    PatchedEntryFake create{s6::create_task_address, s6::create_task};
-    PatchedEntryFake blend{s6::blend_model_animation_address, s6::blend_model_animation};
     PatchedEntryFake flag2{s11::placement_has_flag2_address, s11::placement_has_flag2};
     PatchedEntryFake byte8{s11::get_placement_byte8_address, s11::get_placement_byte8};
     PatchedEntryFake byte9{s11::get_placement_byte9_address, s11::get_placement_byte9};
-    PatchedEntryFake text{s6::print_text_address, s6::print_text};
 };
 
 TEST_F(ContainerOpening, TheApproachOpensOnlyALevelPlacementThePlayerFaces) {
@@ -246,13 +260,9 @@ TEST_F(ContainerOpening, TheOpeningPlaysToItsEndAndAStagedPlacementIsReleasedFir
 class TakeItem : public ContainerOpening {
 protected:
     PatchedEntryFake add{s11::add_item_count_address, s11::add_item_count};
-    PatchedEntryFake spawn_icon{s11::spawn_item_model_address, s11::spawn_item_model};
-    PatchedEntryFake project{s11::project_point_to_screen_address, s11::project_point_to_screen};
-    PatchedEntryFake preview{s11::start_item_preview_address, s11::start_item_preview};
     PatchedEntryFake set8{s11::set_placement_byte8_address, s11::set_placement_byte8};
     PatchedEntryFake remove{s11::remove_live_placement_address, s11::remove_live_placement};
     PatchedEntryFake flag_set{s11::game_flag_set_address, s11::game_flag_set};
-    PatchedEntryFake parts{s11::set_objects_vec5c_all_address, s11::set_objects_vec5c_all};
 };
 
 TEST_F(TakeItem, TheStockTheMessageAndThePlacementByFlagTwo) {
@@ -607,25 +617,12 @@ TEST_F(ContainerOpening, TheFullStocksPlacementServiceFinishesAStagedTaskAtStage
 // A container opened from the approach to character control on the written placement and item services of
 // sections 11 and 17 (the live slot, its staged task, the stock, the stage routines), with the stock full:
 // the item stays, the icon flies back and the placement's task is finished at stage 2.
-class ContainerRun : public Section153Test {
+class ContainerRun : public ContainerRig {
 protected:
     void SetUp() override {
-        Section153Test::SetUp();
+        ContainerRig::SetUp();
         load_section(17);
-        mem.write_words(task + 0x5C, {model});
-        mem.write_words(model + 0x1C, {0x01680041, 0x00000000, bits(1.0f)});
-        bind_player(player, player_rec);
-        mem.write_words(player_rec + 4, {bits(0.0f), bits(10.0f), bits(0.0f)});
-        mem.write_words(gs + 0xE8, {camera});
-        mem.write_words(camera + 0x2C, {camera_rec});
-        mem.write_words(gs + 0xDC, {task});
-        mem.write_words(icon + 0x30, {icon_rec});
-        for (uint32_t r : {0x8038897Cu, 0x80388988u, 0x803889A0u}) mem.write_words(r, {r, 0x00010002, bits(1.0f)});
-        mem.write_words(0x80216B90, {0x01680041, 0, bits(1.0f)});
-        mem.write_f64(0x80389500, divisor);
-        mem.write_f64(0x80389508, factor);
     }
-    uint32_t handler() const { return mem.u32(task + 0x1C); }
 };
 
 TEST_F(ContainerRun, AFullStockLeavesTheItemAndFinishesThePlacementsTask) {
@@ -647,13 +644,6 @@ TEST_F(ContainerRun, AFullStockLeavesTheItemAndFinishesThePlacementsTask) {
 
     PatchedEntryFake find{s11::find_placement_at_point_address, s11::find_placement_at_point};
     PatchedEntryFake step{s6::animate_model_address, s6::animate_model};
-    PatchedEntryFake blend{s6::blend_model_animation_address, s6::blend_model_animation};
-    PatchedEntryFake text{s6::print_text_address, s6::print_text};
-    PatchedEntryFake create{s6::create_task_address, s6::create_task};
-    PatchedEntryFake spawn_icon{s11::spawn_item_model_address, s11::spawn_item_model};
-    PatchedEntryFake project{s11::project_point_to_screen_address, s11::project_point_to_screen};
-    PatchedEntryFake preview{s11::start_item_preview_address, s11::start_item_preview};
-    PatchedEntryFake parts{s11::set_objects_vec5c_all_address, s11::set_objects_vec5c_all};
     PatchedEntryFake load{s11::request_resource_load_checked_address, s11::request_resource_load_checked};
     PatchedEntryFake mode{s11::start_camera_mode_task_address, s11::start_camera_mode_task};
     PatchedEntryFake stop_mode{s11::stop_camera_mode_task_address, s11::stop_camera_mode_task};
