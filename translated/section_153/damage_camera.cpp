@@ -1,6 +1,7 @@
 // The camera takeover of the damage reaction: the shared test the reaction
-// states call every frame (bit 0x8000 of the motion flags), and the two
-// one-frame camera states that lead into the reaction's end countdown. The
+// states call every frame (bit 0x8000 of the motion flags), the two
+// one-frame camera states that lead into the reaction's end countdown, and
+// the countdown itself (22 calls of camera follow, then game mode 8). The
 // eye stays where it is; the target moves ahead by the task's velocity.
 #include "placed_object.h"
 #include "velquora/section_014.h"
@@ -22,6 +23,9 @@ constexpr uint32_t countdown_frames = 0x8038A93C;  // module byte of reaction_en
 constexpr uint32_t takeover_tag = 0x80389730, camera_tag = 0x8038965C, camera_end_tag = 0x803896A0;
 constexpr uint32_t camera_state = 0x8037B64C, camera_end_state = 0x8037B758, end_countdown = 0x8037B86C;
 constexpr uint32_t task_velocity = 0x40;
+constexpr uint32_t countdown_tag = 0x803896E8, end_idle = 0x8037B9E4;
+constexpr uint32_t input_repeat_block = 0x80089356;  // u16 +0xA6 of the task system's state
+constexpr uint8_t countdown_last_quiet = 20;          // the call that reads more than this one acts
 
 Point ahead(const uint8_t* rdram, uint32_t task, Point from) {
     const Point v = load_point(rdram, task + task_velocity);
@@ -86,4 +90,38 @@ ZEPHR_FUNC void func_8037B758_7EDCB8(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, s6::play_sound_alt, 10u);
     }
     set_task_handler(rdram, ctx, task, end_countdown);
+}
+
+// reaction_end_countdown(task, objects): the camera on the player; on the 22nd call game mode 8 and the idle state
+ZEPHR_FUNC void func_8037B86C_7EDDCC(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
+    goal_ahead_of_player(rdram, ctx, countdown_tag, 924, task);
+    const uint32_t counter = module_address(countdown_frames);
+    const uint8_t calls = load_u8(rdram, counter);
+    store_u8(rdram, counter, static_cast<uint8_t>(calls + 1));
+    if (calls <= countdown_last_quiet) return;
+    const uint32_t model = model_of(rdram, task);
+    if (!missing(model)) {
+        store_u16(rdram, model + 0x22, 256);
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::set_objects_vec5c_all, objects, load_u32(rdram, model + 0x1C),
+                   load_u32(rdram, model + 0x20), load_u32(rdram, model + 0x24));
+    }
+    store_u16(rdram, input_repeat_block, 0);
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s6::clear_button_repeat_all);
+    }
+    {
+        // A refused request is not retried: the task waits in the idle state for the mode change.
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::request_game_mode, 8u, 117u, 4u, 4u, 0u);
+    }
+    set_task_handler(rdram, ctx, task, end_idle);
+}
+
+// reaction_end_idle(a0, a1): keeps its arguments in the caller's argument slots
+ZEPHR_FUNC void func_8037B9E4_7EDF44(uint8_t* rdram, zephr_context* ctx) {
+    store_u32(rdram, ctx->r29, arg_u32(ctx, 0));
+    store_u32(rdram, ctx->r29 + 4, arg_u32(ctx, 1));
 }

@@ -2,58 +2,28 @@
 // guard test, direction class, reaction animation), the hit (reaction id,
 // damage child, push velocity, hit points), and the guarded hit with its
 // recovery or its fatal end.
-#include "placed_object.h"
+#include "damage_reaction.h"
 #include "velquora/section_014.h"
 
 using namespace velquora::section153;
 using namespace velquora::section153::placed;
+using namespace velquora::section153::reaction;
 
 namespace {
 
 namespace s14 = velquora::section_14;
 
-constexpr uint32_t motion_velocity = 0x8038A930;   // module BSS, 3 floats
-constexpr uint32_t motion_parameter = 0x80388A68;  // module data, s16 damage
-constexpr uint32_t hit_direction_class = 0x80388A6C, guard_side_flag = 0x8038A93D, saved_byte_230 = 0x8038A93E;
-constexpr uint32_t countdown_frames = 0x8038A93C;
 constexpr uint32_t ratio_k1 = 0x803897B8, ratio_k2 = 0x80389808;  // doubles
 constexpr uint32_t reaction_records = 0x803889C0;  // 8 x 3 words by class
 constexpr uint32_t guard_records[2] = {0x80388A20, 0x80388A2C}, recovery_records[2] = {0x80388A38, 0x80388A44};
 constexpr uint32_t damage_child = 0x802176F0;      // section-17 descriptor
-constexpr uint32_t guard_counter = 0x80216BF8;     // section-17 u16
-constexpr uint32_t character_status = 0x8017DC40;  // u16 maximum, u16 current
 constexpr uint32_t overlay14_entry = 0x801BF1A0, overlay14_request = 0x801E4010;
-constexpr uint32_t character_control_handler = 0x801E5010;
 constexpr uint32_t hit_state = 0x80379F04, guard_state = 0x8037B240, recover_state = 0x8037B4E4, fatal_state = 0x8037B5FC;
-constexpr uint32_t flight_state = 0x8037A320, end_countdown = 0x8037B86C;
+constexpr uint32_t flight_state = 0x8037A320;
 constexpr uint32_t guard_pose = 0x01680017, guard_turn = 0x01680015, guard_reached = 0x01680037, guard_broken = 0x01680038;
 constexpr uint32_t reaction_ids[8] = {0x1900045, 0x1900046, 0x1900048, 0x1900047, 0x1900049, 0x190004A, 0x190004C, 0x190004B};
 constexpr uint16_t side_bit = 0x10;
 
-int16_t damage(const uint8_t* rdram) { return load_s16(rdram, module_address(motion_parameter)); }
-uint16_t max_hp(const uint8_t* rdram) { return load_u16(rdram, character_status); }
-uint16_t current_hp(const uint8_t* rdram) { return load_u16(rdram, character_status + 2); }
-void set_hp(uint8_t* rdram, uint32_t v) { store_u16(rdram, character_status + 2, static_cast<uint16_t>(v)); }
-uint8_t direction_class(const uint8_t* rdram) { return load_u8(rdram, module_address(hit_direction_class)) & 7; }
-
-int32_t blend_record(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t model, uint32_t record, uint32_t count) {
-    const uint32_t w0 = load_u32(rdram, record), w1 = load_u32(rdram, record + 4), w2 = load_u32(rdram, record + 8);
-    GuestFrame frame(ctx, 0x20);
-    return call_guest(rdram, ctx, s6::blend_model_animation, objects, model, w0, w1, w2, count);
-}
-void call2(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f, uint32_t a, uint32_t b) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, f, a, b);
-}
-void rumble(uint8_t* rdram, zephr_context* ctx, uint32_t strength, uint32_t length) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::set_controller_rumble, 0u, strength, length);
-}
-void all_parts(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t model) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::set_objects_vec5c_all, objects, load_u32(rdram, model + 0x1C), load_u32(rdram, model + 0x20),
-               load_u32(rdram, model + 0x24));
-}
 void create_damage_child(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
     uint32_t child = 0;
     {
@@ -64,10 +34,6 @@ void create_damage_child(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
     store_u16(rdram, child + 0x94, static_cast<uint16_t>(damage(rdram)));
     store_u8(rdram, child + 0x96, 0);
     store_u8(rdram, child + 0x97, 0);
-}
-void set_state(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t address) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::set_task_handler, task, address);
 }
 
 // The direction class of a hit: the gap between the player's yaw and the
@@ -181,7 +147,7 @@ ZEPHR_FUNC void func_8037B4E4_7EDA44(uint8_t* rdram, zephr_context* ctx) {
     blend_record(rdram, ctx, objects, model, module_address(recovery_records[side]), 15);
     if (load_u32(rdram, model + 0x1C) != guard_pose) return;
     store_u32(rdram, task + work_flags, load_u32(rdram, task + work_flags) | 0xE0);
-    store_u16(rdram, guard_counter, 90);
+    store_u16(rdram, control_counter, 90);
     store_u16(rdram, gs::address + 0xEF0,
               static_cast<uint16_t>((load_u16(rdram, gs::address + 0xEF0) | 0x2000) & ~0x1000u));
     set_state(rdram, ctx, task, character_control_handler);
@@ -190,14 +156,5 @@ ZEPHR_FUNC void func_8037B4E4_7EDA44(uint8_t* rdram, zephr_context* ctx) {
 // damage_reaction_guard_fatal_handler(task, objects): once the broken guard has played out, the end countdown
 ZEPHR_FUNC void func_8037B5FC_7EDB5C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1), model = model_of(rdram, task);
-    {
-        GuestFrame frame(ctx, 0x18);
-        if (call_guest(rdram, ctx, s6::animate_model, objects, model) == 0) return;
-    }
-    store_u8(rdram, module_address(countdown_frames), 0);
-    {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s6::play_sound_alt, 10u);
-    }
-    set_state(rdram, ctx, task, module_address(end_countdown));
+    if (step_model(rdram, ctx, objects, model) != 0) start_end_countdown(rdram, ctx, task);
 }

@@ -44,6 +44,13 @@ inline int32_t step_by_table(uint8_t* rdram, zephr_context* ctx, uint32_t task, 
     GuestFrame frame(ctx, 0x18);
     return call_guest(rdram, ctx, s153::animation_step_by_table, task, objects, mode, selector);
 }
+// blend_model_animation(objects, model, the three words of a record, count).
+inline int32_t blend_record(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t model, uint32_t record,
+                            uint32_t count) {
+    const uint32_t w0 = load_u32(rdram, record), w1 = load_u32(rdram, record + 4), w2 = load_u32(rdram, record + 8);
+    GuestFrame frame(ctx, 0x20);
+    return call_guest(rdram, ctx, s6::blend_model_animation, objects, model, w0, w1, w2, count);
+}
 inline void set_state_u16(uint8_t* rdram, uint32_t offset, uint32_t value) {
     store_u16(rdram, gs::address + offset, static_cast<uint16_t>(value));
 }

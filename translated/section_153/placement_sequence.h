@@ -44,9 +44,7 @@ inline int32_t placement_call(uint8_t* rdram, zephr_context* ctx, zephr_func_t* 
     return call_guest(rdram, ctx, f, uint32_t{current_id(rdram)});
 }
 inline int32_t blend(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t model, uint32_t record, uint32_t count) {
-    const uint32_t w0 = load_u32(rdram, record), w1 = load_u32(rdram, record + 4), w2 = load_u32(rdram, record + 8);
-    GuestFrame frame(ctx, 0x20);
-    return call_guest(rdram, ctx, s6::blend_model_animation, objects, model, w0, w1, w2, count);
+    return blend_record(rdram, ctx, objects, model, record, count);
 }
 inline int32_t model_call(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f, uint32_t objects, uint32_t model) {
     GuestFrame frame(ctx, 0x18);

@@ -9,6 +9,7 @@
 #include "section17_rig.h"
 #include "velquora/section_014.h"
 #include "velquora/section_011/game_state.h"
+#include "velquora/section_153.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ protected:
         AngleServices::SetUp();
         // The player's reach test is written: stood in for over its entry.
         reach_ = std::make_unique<testbench::PatchedEntryFake>(0x801C80CC, velquora::section_14::player_reach_points_mask);
-        push_ = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{153, 0x8037BB4C});
+        push_ = std::make_unique<testbench::PatchedEntryFake>(0x8037BB4C, velquora::section_153::start_angled_velocity);
     }
     void TearDown() override {
         reach_.reset();

@@ -14,6 +14,7 @@
 #include "section17_rig.h"
 #include "velquora/game_globals.h"
 #include "velquora/section_011/game_state.h"
+#include "velquora/section_153.h"
 #include "velquora/section_011.h"
 #include "velquora/section_006.h"
 
@@ -356,19 +357,12 @@ TEST_F(CharacterControl, TheHandlersItInstallsRunOnTheNextWalkAsTheirSectionsFun
         {11, 0x80118500, [&] { set_pad(0x0004, 0, 0, 0); }},
     };
     for (auto& row : rows) {
-        // Section 14's dispatcher and section 11's first-person look are written: their entries are patched;
-        // the others are keyed stand-ins.
-        std::unique_ptr<testbench::RecordingFake> keyed;
-        std::unique_ptr<testbench::PatchedEntryFake> patched;
-        if (row.address == 0x801C1970)
-            patched = std::make_unique<testbench::PatchedEntryFake>(
-                row.address, velquora::section_14::dispatch_request_mode_handler);
-        else if (row.address == 0x80118500)
-            patched = std::make_unique<testbench::PatchedEntryFake>(
-                row.address, velquora::section_11::first_person_look_start_handler);
-        else
-            keyed = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{row.section, row.address});
-        testbench::RecordingFake& installed = patched ? *patched : *keyed;
+        // Every one of them is written: their entries are patched.
+        zephr_func_t* written = row.address == 0x801C1970   ? velquora::section_14::dispatch_request_mode_handler
+                                : row.address == 0x80118500 ? velquora::section_11::first_person_look_start_handler
+                                : row.address == 0x8037BE10 ? velquora::section_153::target_mode_handler
+                                                            : velquora::section_153::spot_camera_move;
+        testbench::PatchedEntryFake installed(row.address, written);
         mem.write_u32(character.task + 0x1C, handler);
         set_flags(0);
         mem.write_u32(gs::address + 0xEF8, 0);

@@ -9,6 +9,7 @@
 #include "velquora/section_060.h"
 #include "velquora/section_063.h"
 #include "velquora/section_108.h"
+#include "velquora/section_153.h"
 #include "zephr/sections.h"
 
 namespace {
@@ -93,10 +94,10 @@ TEST_F(Rig, AMotionEndsAtItsLastFrameAndABlendCompletesOnItsNthCall) {
 }
 
 TEST_F(Rig, AFrameRunsTheCharactersHandlerThroughTheTaskWalk) {
-    // Any handler the task holds runs; here one of the effect module's, not written yet.
-    constexpr uint32_t unwritten = 0x8037B86C;
-    testbench::RecordingFake handler({153, unwritten});
-    mem.write_u32(character.task + 0x1C, unwritten);
+    // Any handler the task holds runs; here one of the effect module's, recorded over its entry.
+    constexpr uint32_t effect_handler = 0x8037B86C;
+    testbench::PatchedEntryFake handler(effect_handler, velquora::section_153::reaction_end_countdown);
+    mem.write_u32(character.task + 0x1C, effect_handler);
     uint32_t first_object = 0;
     handler.on_call([&](uint8_t* rdram_, zephr_context*) { first_object = zephr::load_u32(rdram_, 0x8008DA88); });
     frame(0x0010, 0x8000, 12, -5);

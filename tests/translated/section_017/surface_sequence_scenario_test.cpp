@@ -1,14 +1,10 @@
 // The surface sequence run as the game runs it: the character-control handler
 // hands the task to the effect module's sequence handler, which drives the
-// press-and-sidle mode (phase 1) and the turn-away mode (phase 4) with its
-// direction codes, and gets the task back.
+// press-and-sidle mode (phase 1, from the alignment on the map's marker) and
+// the turn-away mode (phase 4) with its direction codes, and gets the task back.
 //
-// The effect module's handler (0x8037BE10) is not written yet; the stand-in
-// below follows what that handler does, for the phases these runs use: the
-// exit on a zero request word, phase 1 from byte 13 on (the rays ahead, the
-// request codes and the direction by the stick), the release of phase 3, and
-// phase 4 (the rays ahead, direction 3 on a surface of byte 18, and the stick
-// against the character's yaw).
+// The effect module's handler (0x8037BE10) runs as written, over its ray
+// heights of phase 1 in the module's data.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,167 +26,11 @@ namespace gs = velquora::section11::game_state;
 
 constexpr uint32_t sequence_handler = 0x8037BE10;
 constexpr uint32_t character_handler_address = 0x801E5010;
-constexpr uint32_t press_mode = 0x801EBCC4;
-constexpr uint32_t turn_mode = 0x801ED2D4;
-constexpr uint32_t request_slot = 0x801BF1A0;
-constexpr uint32_t part_points = 0x801C4A5C;
-constexpr uint32_t reset_combatant_model = 0x801C89D8;
 // The handler's three ray heights of phase 1 (its own data).
+constexpr uint32_t ray_heights = 0x803898A8;
+// Its marker list 0 and the point and heading it aligns the player on.
+constexpr uint32_t marker_list_0 = 0x80388B1C, align_point = 0x8038A940, align_heading = 0x8038A94C;
 constexpr double ray_height_1 = 10.0, ray_height_2 = 6.0, ray_height_3 = 14.0;
-
-uint32_t state_at(uint32_t offset) { return gs::address + offset; }
-
-bool cast(uint8_t* rdram, zephr_context* ctx, float x0, float y0, float z0, float x1, float y1, float z1) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, LOOKUP_FUNC(0x801C5A1C), x0, y0, z0, x1, y1, z1) != 0;
-}
-void request(uint8_t* rdram, zephr_context* ctx, uint32_t code) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, LOOKUP_FUNC(request_slot), code);
-}
-void set_part_mask(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t mask, bool update) {
-    store_u32(rdram, task + 0x54, mask);
-    if (!update) return;
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, LOOKUP_FUNC(part_points), task, 0u);
-}
-float sine(uint8_t* rdram, zephr_context* ctx, int32_t a) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest_f32(rdram, ctx, velquora::section_6::sin_13bit, a);
-}
-float cosine(uint8_t* rdram, zephr_context* ctx, int32_t a) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest_f32(rdram, ctx, velquora::section_6::cos_13bit, a);
-}
-
-void sequence_stand_in(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
-    const uint32_t model = load_u32(rdram, task + 0x5C);
-    const uint32_t pad = load_u32(rdram, task + 0x68);
-    const float sx = static_cast<float>(-static_cast<double>(load_s16(rdram, pad + 6)) / 20.0);
-    const float sy = static_cast<float>(static_cast<double>(load_s16(rdram, pad + 8)) / 20.0);
-    const uint32_t record = load_u32(rdram, load_u32(rdram, state_at(gs::player_object)) + 0x2C);
-    const float x = load_f32(rdram, record + 4), y = load_f32(rdram, record + 8), z = load_f32(rdram, record + 0xC);
-    const int32_t yaw = load_u16(rdram, record + 0x12);
-    int32_t stick_angle;
-    {
-        GuestFrame frame(ctx, 0x18);
-        stick_angle = call_guest(rdram, ctx, velquora::section_6::atan2_13bit, sx, sy);
-    }
-    const int32_t world = ((10240 - load_u16(rdram, state_at(gs::kept_view_heading))) & 0x1FFF) + stick_angle;
-    const int32_t relative = (world - yaw) & 0x1FFF;
-    store_u8(rdram, state_at(0x230), 0);
-    uint32_t direction = 0;
-    const uint16_t flags = load_u16(rdram, state_at(gs::control_flags));
-    if (load_u32(rdram, state_at(gs::surface_sequence_request)) == 0) {
-        store_u8(rdram, state_at(gs::surface_sequence_phase), 0);
-        store_u16(rdram, model + 0x18, 0);
-        store_u16(rdram, state_at(gs::control_flags), flags & ~0x40);
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, velquora::section_6::set_task_handler, task, character_handler_address);
-        return;
-    }
-    const uint8_t phase_byte = load_u8(rdram, state_at(gs::surface_sequence_phase));
-    if (phase_byte >= 50) return;
-    const float s = sine(rdram, ctx, yaw), c = cosine(rdram, ctx, yaw);
-    const uint32_t animation = load_u32(rdram, model + 0x1C);
-    const auto kind = [&] { return load_u8(rdram, state_at(gs::cast_surface_type)); };
-    switch (phase_byte / 10) {
-        case 1: {
-            const auto ahead = [&](double h) {
-                const float fy = static_cast<float>(static_cast<double>(y) + h);
-                return cast(rdram, ctx, x, fy, z, static_cast<float>(double{x} + 10.0 * double{s}), fy,
-                            static_cast<float>(double{z} + 10.0 * double{c}));
-            };
-            const auto take_hold = [&](uint32_t mask) {
-                set_part_mask(rdram, ctx, task, mask, true);
-                request(rdram, ctx, animation == 0x168001F ? 4 : 3);
-            };
-            if (!ahead(ray_height_1)) {
-                set_part_mask(rdram, ctx, task, 0, false);
-                direction = 3;
-            } else {
-                switch (kind()) {
-                    case 3:
-                        ahead(ray_height_2);
-                        if (kind() != 3) direction = 3;
-                        else if (sy <= 1.0f) take_hold(0);
-                        else if (ahead(ray_height_3), kind() == 3) take_hold(0);
-                        else direction = 3;
-                        break;
-                    case 4:
-                        set_part_mask(rdram, ctx, task, 0, true);
-                        request(rdram, ctx, 2);
-                        break;
-                    case 10:
-                        take_hold(1);
-                        if (sy < -1.0f && cast(rdram, ctx, x, y, z, x, y - 50.0f, z)) direction = 3;
-                        break;
-                    default:
-                        set_part_mask(rdram, ctx, task, 0, false);
-                        direction = 3;
-                        break;
-                }
-            }
-            if (direction != 3) direction = sy > 1.0f ? 1 : sy < -1.0f ? 2 : 0;
-            GuestFrame frame(ctx, 0x18);
-            call_guest(rdram, ctx, LOOKUP_FUNC(press_mode), task, objects, model, direction);
-            return;
-        }
-        case 3: {
-            store_u16(rdram, model + 0x18, 0);
-            store_u16(rdram, state_at(gs::control_flags), flags & ~0x40);
-            for (uint32_t k = 0; k < 3; ++k) store_f32(rdram, task + 0x40 + 4 * k, 0.0f);
-            store_u32(rdram, task + 0x2C, load_u32(rdram, task + 0x2C) | 0x80);
-            set_part_mask(rdram, ctx, task, load_u32(rdram, state_at(0xEFC)), true);
-            store_u8(rdram, state_at(gs::surface_sequence_phase), 0);
-            GuestFrame frame(ctx, 0x18);
-            call_guest(rdram, ctx, velquora::section_6::set_task_handler, task, character_handler_address);
-            return;
-        }
-        case 4: {
-            if (cast(rdram, ctx, x - 2.0f * s, y, z - 2.0f * c, x + 6.0f * s, y + 8.0f, z + 6.0f * c)) {
-                switch (kind()) {
-                    case 11:
-                    case 12:
-                        set_part_mask(rdram, ctx, task, 0, true);
-                        request(rdram, ctx, 14);
-                        break;
-                    case 18:
-                        set_part_mask(rdram, ctx, task, 0, false);
-                        if (animation == 0x1680030) {
-                            if (cast(rdram, ctx, x - 2.0f * s, y, z - 2.0f * c, x + s, y + 8.0f, z + c) && kind() == 18)
-                                direction = 3;
-                        } else if (animation == 0x1680019) {
-                            direction = 3;
-                        }
-                        break;
-                    default: {
-                        {
-                            GuestFrame frame(ctx, 0x18);
-                            call_guest(rdram, ctx, LOOKUP_FUNC(reset_combatant_model));
-                        }
-                        store_u8(rdram, state_at(gs::surface_sequence_phase), 0);
-                        store_u32(rdram, state_at(gs::surface_sequence_request), 0);
-                        request(rdram, ctx, 1);
-                        return;
-                    }
-                }
-            }
-            if (direction != 3 && sx * sx + sy * sy > 1.0f) {
-                if (relative < 0x400) direction = 1;
-                else if (relative < 0xC00) direction = 0;
-                else if (relative < 0x1400) direction = 2;
-                else if (relative < 0x1C00) direction = 0;
-                else direction = 1;
-            }
-            GuestFrame frame(ctx, 0x18);
-            call_guest(rdram, ctx, LOOKUP_FUNC(turn_mode), task, objects, model, direction);
-            return;
-        }
-        default: return;
-    }
-}
 
 class SurfaceSequenceScenario : public Section17Test {
 protected:
@@ -198,7 +38,9 @@ protected:
         Section17Test::SetUp();
         neighbours.reset();
         neighbours = std::make_unique<NeighbourStandIns>(false);
-        testbench::register_section_fake({153, sequence_handler}, sequence_stand_in);
+        mem.write_f64(ray_heights, ray_height_1);
+        mem.write_f64(ray_heights + 8, ray_height_2);
+        mem.write_f64(ray_heights + 16, ray_height_3);
         data = DataImage::game_like();
         data.write(mem);
         world->quads.clear();
@@ -297,6 +139,41 @@ TEST_F(SurfaceSequenceScenario, TurnAwayLoopsMirroredUntilTheSurfaceSaysStop) {
     EXPECT_EQ(handler_word(), character_handler_address) << "back in the same call";
     EXPECT_EQ(flags() & 0x40, 0);
     EXPECT_EQ(states, (std::vector<uint32_t>{0x1680041, 0x1680018, 0x1680019, 0x168001A, 0x1680041}));
+}
+
+TEST_F(SurfaceSequenceScenario, EnteringAlignsThePlayerOnTheMapsMarkerFirst) {
+    world->wall_z(24.0f, -100.0f, 100.0f, -10.0f, 40.0f, 10);
+    set_player(7.0f, 0.0f, 17.0f, 0x0100);
+    set_motion(0x1680041, 0);
+    // Marker list 0 (phase byte 10) holds this map's point on the wall; the facing (0, -1) gives heading 0.
+    mem.write_u16(gs::address + 0x04, 12);
+    mem.write_u32(marker_list_0, 0x0C000000);
+    mem.write_f32(marker_list_0 + 4, 10.0f);
+    mem.write_f32(marker_list_0 + 8, 24.0f);
+    mem.write_u8(marker_list_0 + 12, 0xFF);
+    request_sequence(10);
+    step();
+    ASSERT_EQ(handler_word(), sequence_handler);
+    step();
+    EXPECT_EQ(mem.u8(gs::address + gs::surface_sequence_phase), 12) << "entered: the ease follows";
+    EXPECT_EQ(mem.u16(align_heading), 0u);
+    EXPECT_EQ(mem.f32(align_point), 10.0f);
+    EXPECT_EQ(mem.f32(align_point + 8), 24.0f);
+    int frames = 0;
+    while (mem.u8(gs::address + gs::surface_sequence_phase) == 12 && frames < 60) {
+        step();
+        ++frames;
+    }
+    ASSERT_EQ(mem.u8(gs::address + gs::surface_sequence_phase), 13) << "arrived within the overlay's distance";
+    const uint32_t record = character.player_record(mem);
+    EXPECT_EQ(player_yaw(), 0) << "the arrival sets the heading";
+    // Three units back from the marker along the heading: (10, 21), a quarter of the gap a frame.
+    EXPECT_NEAR(mem.f32(record + 4), 10.0f, 0.375f);
+    EXPECT_NEAR(mem.f32(record + 0xC), 21.0f, 0.375f);
+    EXPECT_GT(frames, 1);
+    step();
+    EXPECT_EQ(neighbours->request_byte.calls().back().a0, 3u) << "on surface 10 the hold is requested";
+    EXPECT_EQ(handler_word(), sequence_handler);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "testbench/scene_modules.h"
 #include "velquora/section_011.h"
 #include "velquora/section_029.h"
+#include "velquora/section_153.h"
 
 namespace scene29_test {
 
@@ -66,7 +67,7 @@ protected:
         SceneModuleTest::SetUp();
         load_section(153);
         load_scene(29);
-        push = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{153, push_entry});
+        push = std::make_unique<testbench::PatchedEntryFake>(push_entry, velquora::section_153::start_angled_velocity);
         push->script_returns({}, 1);
         near_sound = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::play_sound_at_position_address,
                                                                   velquora::section_11::play_sound_at_position);

@@ -4,7 +4,7 @@
 // parents +0x44 and +0x4C), the module's task descriptors, and recording
 // stand-ins for what the module's tests script: the particle spawner, the
 // random draws, the sound with its volume, the bank entries' addresses,
-// section 153's push (not written there) and the camera eye of the
+// section 153's push (recorded over its entry) and the camera eye of the
 // distance-scaled sounds with the module's loss per unit.
 #pragma once
 
@@ -20,6 +20,7 @@
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_035.h"
+#include "velquora/section_153.h"
 
 namespace scene35_test {
 
@@ -86,7 +87,7 @@ protected:
         mem.write_u32(gs + 0x3C, parent);
         mem.write_u32(gs + 0x44, parent);
         mem.write_u32(gs + 0x4C, parent);  // the movers' layer-1 parent
-        push = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{153, push_entry});
+        push = std::make_unique<testbench::PatchedEntryFake>(push_entry, velquora::section_153::start_angled_velocity);
         push->script_returns({}, 1);
         particles = std::make_unique<testbench::PatchedEntryFake>(
             velquora::section_11::spawn_task_from_table_75c40_address, velquora::section_11::spawn_task_from_table_75c40);

@@ -17,6 +17,7 @@
 #include "velquora/section_011.h"
 #include "velquora/section_017.h"
 #include "velquora/section_041.h"
+#include "velquora/section_153.h"
 
 namespace scene41_test {
 
@@ -126,7 +127,7 @@ protected:
         SceneModuleTest::SetUp();
         load_section(153);
         load_scene(41);
-        push = std::make_unique<RecordingFake>(testbench::SectionAddress{153, push_entry});
+        push = std::make_unique<testbench::PatchedEntryFake>(push_entry, velquora::section_153::start_angled_velocity);
         push->script_returns({}, 1);
         more = std::make_unique<Scene41Services>();
         more->part_position.on_call([this](uint8_t*, zephr_context* c) {

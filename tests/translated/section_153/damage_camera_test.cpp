@@ -41,14 +41,7 @@ protected:
         mem.write_words(camera_rec + 0x30, {bits(4.0f), bits(5.0f), bits(6.0f), bits(7.0f), bits(8.0f), bits(9.0f)});
     }
     void expect_goal(const testbench::RecordedCall& g, uint32_t tag, uint32_t number, std::array<float, 3> target) {
-        EXPECT_EQ(g.a0, tag);
-        EXPECT_EQ(g.a1, number);
-        EXPECT_EQ(g.a2, task);
-        EXPECT_EQ(g.a3, 0u);
-        const std::array<uint32_t, 13> words{1, bits(10.0f), bits(4.0f), bits(5.0f), bits(6.0f), bits(10.0f),
-                                             bits(target[0]), bits(target[1]), bits(target[2]), bits(0.0f), bits(35.0f),
-                                             0xFFFFFFFF, 0xFFFFFFFF};
-        for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(g.stack[i], words[i]) << i;
+        expect_camera_goal(g, tag, number, task, 10.0f, {4.0f, 5.0f, 6.0f}, target);
     }
     uint32_t handler() const { return mem.u32(task + 0x1C); }
     PatchedEntryFake goal{s11::set_camera_goal_address, s11::set_camera_goal};

@@ -142,7 +142,7 @@ TEST_F(PlacedObjectInteraction, TheShowingIsFirstOrRepeatedByKindFlagAndMark) {
 }
 
 TEST_F(PlacedObjectInteraction, TheCountdownRunsOnlyWhileNoMessageIsShownAndTheRewardComesAtNinety) {
-    testbench::RecordingFake reward(testbench::SectionAddress{153, s153::request_item_reward_address});
+    testbench::PatchedEntryFake reward{s153::request_item_reward_address, s153::request_item_reward};
     testbench::PatchedEntryFake lift{s153::camera_to_player_height_address, s153::camera_to_player_height};
     spawn(1, 0x0150);
     mem.write_words(task + 0x24, {object});

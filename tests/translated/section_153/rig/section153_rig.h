@@ -94,6 +94,20 @@ inline constexpr uint16_t resource_1(uint32_t bank) { return static_cast<uint16_
 inline constexpr uint16_t resource_2(uint32_t bank) { return static_cast<uint16_t>(0x6000 + bank); }
 inline constexpr uint32_t model_word(uint32_t bank, uint32_t entry) { return 0x00A00000u + bank * 0x40u + entry * 4u; }
 
+// A call of set_camera_goal: the two tag words, the owner, mode 0 and the 13 stack words (kind 1, the eye's
+// speed and point, the target's speed and point, 0.0, 35.0, -1, -1).
+inline void expect_camera_goal(const testbench::RecordedCall& g, uint32_t tag, uint32_t number, uint32_t owner, float speed,
+                               std::array<float, 3> eye, std::array<float, 3> target) {
+    EXPECT_EQ(g.a0, tag);
+    EXPECT_EQ(g.a1, number);
+    EXPECT_EQ(g.a2, owner);
+    EXPECT_EQ(g.a3, 0u);
+    const std::array<uint32_t, 13> words{1, bits(speed), bits(eye[0]), bits(eye[1]), bits(eye[2]), bits(speed),
+                                         bits(target[0]), bits(target[1]), bits(target[2]), bits(0.0f), bits(35.0f),
+                                         0xFFFFFFFF, 0xFFFFFFFF};
+    for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(g.stack[i], words[i]) << "stack word " << i;
+}
+
 // One call of spawn_task_from_table_75c40, its 18 arguments decoded.
 struct ParticleCall {
     float x, y, z, vx, vy, vz, rise;
