@@ -27,11 +27,9 @@ protected:
             call(0x802345B0, {command_task, task_object_array, uint32_t{0}, uint32_t{0}, uint32_t{0}, uint32_t{1}});
         mem.write_bytes(g::panel_bar_variants, {1, 2});
         mem.write_bytes(tag_list, {3, 2, 1});
-        reset_ = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x80234450});
         print_ = std::make_unique<testbench::PatchedEntryFake>(0x8001B204, velquora::section_6::print_text);
     }
     void TearDown() override {
-        reset_.reset();
         print_.reset();
         CommandTaskTest::TearDown();
     }
@@ -58,7 +56,6 @@ protected:
             if (p.a3 == g::sliding_old_label_format || p.a3 == g::sliding_new_label_format) out.push_back(p);
         return out;
     }
-    std::unique_ptr<testbench::RecordingFake> reset_;
     std::unique_ptr<testbench::PatchedEntryFake> print_;
 };
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "section156_rig.h"
+#include "velquora/section_020.h"
 
 namespace section156_rig {
 
@@ -53,7 +54,7 @@ struct CombatNeighbours {
     testbench::RecordingFake turn_motion{testbench::SectionAddress{20, 0x80224BEC}};
     testbench::RecordingFake rotate_bounds{testbench::SectionAddress{20, 0x80224E00}};
     testbench::RecordingFake gesture{testbench::SectionAddress{20, 0x8022518C}};
-    testbench::RecordingFake singleton_task{testbench::SectionAddress{20, 0x80236744}};
+    testbench::PatchedEntryFake singleton_task{0x80236744, velquora::section_20::create_overlay20_aux_task_once};
     // Section 156's neighbours written elsewhere. The move effect and the
     // reaction shot are recorded on their entries, so that they stay stand-ins
     // once they are written.
