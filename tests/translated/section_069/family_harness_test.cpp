@@ -131,6 +131,7 @@ TEST_F(FamilyHarness69, ActorGatesStepsAndMotionSequences) {
     for (const auto& row : rows::motion_clear_word) check_motion_clear_word(row);
     for (const auto& row : rows::motion_sequence_step) check_motion_sequence_step(row);
     for (const auto& row : rows::motion_sequence_gate) check_motion_sequence_gate(row);
+    for (const auto& row : rows::clock_motion_gate) check_clock_motion_gate(row);
 }
 
 TEST_F(FamilyHarness69, LevelStartGatesStartTheTransitionOnlyWhenTrackAndWaitsHold) {
