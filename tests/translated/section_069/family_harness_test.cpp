@@ -16,7 +16,20 @@ namespace {
 
 namespace rows = velquora::event_overlay::section_69;
 
-using FamilyHarness69 = Section69Test;
+// The shared fixture, with stand-ins for the actor tests and fade-end tests
+// that only the gate rows of the actor choreography call.
+class FamilyHarness69 : public Section69Test {
+protected:
+    void SetUp() override {
+        Section69Test::SetUp();
+        namespace s60 = velquora::section_60;
+        for (uint32_t test : {s60::event_actor13_is_ready_address, s60::event_actor13_busy_address,
+                              s60::event_actor14_is_ready_address, s60::event_actor14_busy_address,
+                              s60::event_actor03_fade_done_address, s60::event_actor09_fade_done_address,
+                              s60::event_actor16_fade_done_address})
+            world->record(60, test);
+    }
+};
 
 // The rows of `table` that belong to a share of the section's handlers,
 // each entered into `seen` (a handler in two tables fails).
