@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <set>
 #include <cstdint>
 #include <vector>
 
+#include "choreography_handlers.h"
 #include "section69_fixture.h"
+#include "velquora/event_overlay/section_069_rows.h"
 
 namespace section69 {
 namespace {
@@ -101,6 +104,72 @@ TEST_F(ChoreographyHandlers69, ReadyThenSequenceStartsTheSequenceOnlyInTheCallAf
         EXPECT_EQ(out.v0, h.own);
         EXPECT_TRUE(out.calls.empty());
     }
+}
+
+// ---- the sequence rows on the runtime's own sequence -----------------------------------------
+
+class LiveSequence69 : public ChoreographyHandlers69 {
+protected:
+    std::vector<uint32_t> live_services() const override {
+        std::vector<uint32_t> live = ChoreographyHandlers69::live_services();
+        live.push_back(s60::run_motion_sequence_address);
+        return live;
+    }
+    void SetUp() override {
+        ChoreographyHandlers69::SetUp();
+        world->record(60, s60::event_actor13_is_ready_address);
+        world->record(60, s60::event_actor13_busy_address);
+    }
+};
+
+// Phase words of run_motion_sequence, one per slot.
+constexpr uint32_t sequence_phase(uint32_t slot) { return 0x801DAACC + 4 * slot; }
+
+TEST_F(LiveSequence69, SequenceRowsGiveTheirNextStateOnlyInTheCallThatCompletesTheSequence) {
+    const std::set<uint32_t> share(std::begin(choreography_handlers), std::end(choreography_handlers));
+    size_t rows_run = 0;
+    for (const auto& row : velquora::event_overlay::section_69::motion_sequence_gate) {
+        if (share.count(row.address) == 0) continue;
+        ++rows_run;
+        SCOPED_TRACE(testing::Message() << std::hex << row.address);
+        const uint32_t word = sequence_phase(row.slot);
+        mem.write_u32(word, 0);  // as the reset in the state before leaves it
+        const auto step = [&] { return run_handler(row.address, 56, with_below(56, {{word, 4}}), 0x34); };
+        // Phase 0: the first motion posted with its speed at sp+0x10.
+        HandlerOutcome out = step();
+        EXPECT_EQ(out.v0, row.n);
+        ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::post_actor_motion_address});
+        EXPECT_EQ(args(out.calls[0]), (std::vector<uint32_t>{row.slot, row.first.motion, row.first.p1, row.first.p2}));
+        EXPECT_EQ(stack_word(0, 0), bits(row.first.speed));
+        EXPECT_EQ(mem.u32(word), 1u);
+        // Phase 1: the ready test, then the timed motion once it answers.
+        world->set_answer(row.first.test, 0);
+        out = step();
+        EXPECT_EQ(out.v0, row.n);
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{row.first.test});
+        world->set_answer(row.first.test, 1);
+        out = step();
+        EXPECT_EQ(out.v0, row.n);
+        ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{row.first.test, s60::post_actor_timed_motion_address}));
+        EXPECT_EQ(args(out.calls[1]), (std::vector<uint32_t>{row.slot, row.second.motion, row.second.p1, row.second.p2}));
+        EXPECT_EQ(stack_word(1, 0), bits(row.second.speed));
+        EXPECT_EQ(mem.u32(word), 2u);
+        // Phase 2: busy keeps it; the call that sees it idle completes the sequence.
+        world->set_answer(row.second.test, 1);
+        out = step();
+        EXPECT_EQ(out.v0, row.n);
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{row.second.test});
+        world->set_answer(row.second.test, 0);
+        out = step();
+        EXPECT_EQ(out.v0, row.n + 1);
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{row.second.test});
+        EXPECT_EQ(mem.u32(word), 0xFFFFFFFFu);
+        // Done: nothing more until a reset.
+        out = step();
+        EXPECT_EQ(out.v0, row.n);
+        EXPECT_TRUE(out.calls.empty());
+    }
+    EXPECT_EQ(rows_run, 12u);
 }
 
 // ---- the slide -------------------------------------------------------------------------------
