@@ -142,27 +142,24 @@ TEST_F(LiveSequence69, SequenceRowsGiveTheirNextStateOnlyInTheCallThatCompletesT
         EXPECT_EQ(args(out.calls[0]), (std::vector<uint32_t>{row.slot, row.first.motion, row.first.p1, row.first.p2}));
         EXPECT_EQ(stack_word(0, 0), bits(row.first.speed));
         EXPECT_EQ(mem.u32(word), 1u);
+        // One call with `test` answering `answer`: its state and its calls.
+        const auto answered = [&](uint32_t test, int32_t answer, int32_t v0, std::vector<uint32_t> calls) {
+            world->set_answer(test, answer);
+            const HandlerOutcome o = step();
+            EXPECT_EQ(o.v0, v0);
+            EXPECT_EQ(call_addresses(o.calls), calls);
+            return o;
+        };
         // Phase 1: the ready test, then the timed motion once it answers.
-        world->set_answer(row.first.test, 0);
-        out = step();
-        EXPECT_EQ(out.v0, row.n);
-        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{row.first.test});
-        world->set_answer(row.first.test, 1);
-        out = step();
-        EXPECT_EQ(out.v0, row.n);
-        ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{row.first.test, s60::post_actor_timed_motion_address}));
+        answered(row.first.test, 0, row.n, {row.first.test});
+        out = answered(row.first.test, 1, row.n, {row.first.test, s60::post_actor_timed_motion_address});
+        ASSERT_EQ(out.calls.size(), 2u);
         EXPECT_EQ(args(out.calls[1]), (std::vector<uint32_t>{row.slot, row.second.motion, row.second.p1, row.second.p2}));
         EXPECT_EQ(stack_word(1, 0), bits(row.second.speed));
         EXPECT_EQ(mem.u32(word), 2u);
         // Phase 2: busy keeps it; the call that sees it idle completes the sequence.
-        world->set_answer(row.second.test, 1);
-        out = step();
-        EXPECT_EQ(out.v0, row.n);
-        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{row.second.test});
-        world->set_answer(row.second.test, 0);
-        out = step();
-        EXPECT_EQ(out.v0, row.n + 1);
-        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{row.second.test});
+        answered(row.second.test, 1, row.n, {row.second.test});
+        answered(row.second.test, 0, row.n + 1, {row.second.test});
         EXPECT_EQ(mem.u32(word), 0xFFFFFFFFu);
         // Done: nothing more until a reset.
         out = step();
