@@ -11,7 +11,7 @@
 namespace testbench {
 namespace {
 
-constexpr int max_recording_fakes = 64;
+constexpr int max_recording_fakes = 128;  // the event fixtures patch most of the runtime's services
 std::array<RecordingFake*, max_recording_fakes> g_slots{};
 
 template <int I>

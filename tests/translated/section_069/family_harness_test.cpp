@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "choreography_handlers.h"
 #include "first_machines_handlers.h"
 #include "opening_handlers.h"
 #include "section69_fixture.h"
@@ -16,7 +17,20 @@ namespace {
 
 namespace rows = velquora::event_overlay::section_69;
 
-using FamilyHarness69 = Section69Test;
+// The shared fixture, with stand-ins for the actor tests and fade-end tests
+// that only the gate rows of the actor choreography call.
+class FamilyHarness69 : public Section69Test {
+protected:
+    void SetUp() override {
+        Section69Test::SetUp();
+        namespace s60 = velquora::section_60;
+        for (uint32_t test : {s60::event_actor13_is_ready_address, s60::event_actor13_busy_address,
+                              s60::event_actor14_is_ready_address, s60::event_actor14_busy_address,
+                              s60::event_actor03_fade_done_address, s60::event_actor09_fade_done_address,
+                              s60::event_actor16_fade_done_address})
+            world->record(60, test);
+    }
+};
 
 // The rows of `table` that belong to a share of the section's handlers,
 // each entered into `seen` (a handler in two tables fails).
@@ -110,6 +124,31 @@ TEST_F(FamilyHarness69, TheFirstMachinesHandlersAreRowsOfTheirFamiliesTables) {
     EXPECT_EQ(seen, first);
 }
 
+// Each handler of the actor choreography is a row of its family's table or
+// one of the seven written by hand.
+TEST_F(FamilyHarness69, TheChoreographyHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(choreography_handlers), std::end(choreography_handlers));
+    ASSERT_EQ(share.size(), 153u);
+    std::set<uint32_t> seen = {0x801E4014, 0x801E5E74, 0x801E64E0, 0x801EBA30,
+                               0x801ED9E4, 0x801EECA4, 0x801EEE98};  // written by hand
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 33},
+        {"track_waits_gate", count(rows::track_waits_gate), 49},
+        {"track_copy_gate", count(rows::track_copy_gate), 10},
+        {"actor_gate", count(rows::actor_gate), 12},
+        {"actor_step", count(rows::actor_step), 6},
+        {"motion_sequence_step", count(rows::motion_sequence_step), 10},
+        {"motion_sequence_gate", count(rows::motion_sequence_gate), 12},
+        {"motion_clear_word", count(rows::motion_clear_word), 2},
+        {"clock_motion_gate", count(rows::clock_motion_gate), 2},
+        {"placement", count(rows::placement), 5},
+        {"scene_flag_gate", count(rows::scene_flag_gate), 1},
+        {"gated_actions", count(rows::gated_actions), 4},
+    });
+    EXPECT_EQ(seen.size(), 153u);
+}
+
 TEST_F(FamilyHarness69, TheEmptyRoutineReturnsWithoutAFrameAStoreOrAResult) {
     for (const auto& row : rows::empty_function) check_empty_function(row);
 }
@@ -131,6 +170,7 @@ TEST_F(FamilyHarness69, ActorGatesStepsAndMotionSequences) {
     for (const auto& row : rows::motion_clear_word) check_motion_clear_word(row);
     for (const auto& row : rows::motion_sequence_step) check_motion_sequence_step(row);
     for (const auto& row : rows::motion_sequence_gate) check_motion_sequence_gate(row);
+    for (const auto& row : rows::clock_motion_gate) check_clock_motion_gate(row);
 }
 
 TEST_F(FamilyHarness69, LevelStartGatesStartTheTransitionOnlyWhenTrackAndWaitsHold) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "choreography_handlers.h"
 #include "first_machines_handlers.h"
 #include "opening_handlers.h"
 #include "section69_fixture.h"
@@ -58,6 +59,9 @@ TEST_F(Registration69, TheOpeningHandlersAreWrittenAndEveryOtherFunctionIsStillA
     // The first machines' 241 are written as well.
     for (uint32_t address : first_machines_handlers) EXPECT_EQ(written.count(address), 1u) << std::hex << address << " is a trap";
     EXPECT_GE(written.size(), 211u + std::size(first_machines_handlers));
+    // And the actor choreography's 153.
+    for (uint32_t address : choreography_handlers) EXPECT_EQ(written.count(address), 1u) << std::hex << address << " is a trap";
+    EXPECT_GE(written.size(), 211u + std::size(first_machines_handlers) + std::size(choreography_handlers));
 }
 
 TEST_F(Registration69, ASoundStandInSwappedBetweenTwoCallsIsTheOneTheSecondCallReaches) {

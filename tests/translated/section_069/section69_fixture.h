@@ -54,10 +54,16 @@ protected:
         velquora::section_60::event_actor04_motion_is_address,   velquora::section_60::event_actor12_is_ready_address,
         velquora::section_60::event_actor12_busy_address,        velquora::section_60::event_actor12_motion_is_address,
         velquora::section_60::event_actor03_start_fade_address,  velquora::section_60::event_actor16_start_address,
+        velquora::section_60::event_actor09_start_address,
         velquora::section_60::reset_motion_sequence_address,     velquora::section_60::run_motion_sequence_address,
         velquora::section_60::next_actor_slot_ok_address,        velquora::section_60::bind_actor_motion_mailbox_address,
         velquora::section_60::bind_actor_timed_motion_mailbox_address, velquora::section_60::clear_scene_tint_bytes_address,
         velquora::section_60::init_event_light_object_address,
+        velquora::section_60::event_actor13_is_ready_address,    velquora::section_60::event_actor13_busy_address,
+        velquora::section_60::event_actor14_is_ready_address,    velquora::section_60::event_actor14_busy_address,
+        velquora::section_60::event_actor03_fade_done_address,   velquora::section_60::event_actor09_fade_done_address,
+        velquora::section_60::event_actor16_fade_done_address,   velquora::section_60::event_actor17_set_option1_address,
+        velquora::section_60::event_actor17_set_option2_address,
     };
     void write_image() override { write_synthetic_image(mem); }
     // The services a test runs as written rather than recorded.

@@ -1,0 +1,30 @@
+// The gated-action rows of the actor choreography: the sequence resets of
+// slot 2, the slot-1 placement from module floats and the creation of the six
+// actor tasks, each under the one before it.
+#include <gtest/gtest.h>
+
+#include "section69_fixture.h"
+#include "testbench/event_action_family_harness.h"
+#include "velquora/event_overlay/gated_actions.h"
+#include "velquora/event_overlay/section_069_rows.h"
+
+namespace section69 {
+namespace {
+
+namespace eo = velquora::event_overlay;
+namespace rows = velquora::event_overlay::section_69;
+
+class ActorChoreographyActions69 : public testbench::ActionFamilyHarness {
+protected:
+    ActorChoreographyActions69() : ActionFamilyHarness(section) { prepared_actors = 6; }
+    void write_image() override { write_synthetic_image(mem); }
+};
+
+TEST_F(ActorChoreographyActions69, GatedActionRowsTestTheirGatesAndActInOrderOnceAllHold) {
+    ASSERT_EQ(std::size(rows::gated_actions), 4u);
+    record_services(rows::gated_actions);
+    for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
+}
+
+}  // namespace
+}  // namespace section69
