@@ -25,8 +25,8 @@ using testbench::ServiceCall;
 
 class ActorRows : public Section117Families {};
 
-TEST_F(ActorRows, ClockWaitsAndTheSubStateClearOfSeriesHAndI) {
-    ASSERT_EQ(std::size(rows::clock_gate), 2u);
+TEST_F(ActorRows, ClockWaitsAndTheSubStateClearOfSeriesHToK) {
+    ASSERT_EQ(std::size(rows::clock_gate), 2u + 3u);
     for (const eo::ClockGateRow& row : rows::clock_gate) check_clock_gate(row);
     ASSERT_EQ(std::size(rows::module_flag), 1u);
     const eo::ModuleFlagRow& flag = rows::module_flag[0];
@@ -42,7 +42,7 @@ class ActorMoves : public Section117Test {
 protected:
     void SetUp() override {
         Section117Test::SetUp();
-        build_event_records(2, 10);
+        build_event_records(3, 10);
         free_frame_counters(mem);
         set_frame(1000);
         for (uint32_t a : {s60::post_actor_motion_address, s60::post_actor_timed_motion_address,
@@ -327,7 +327,7 @@ TEST_F(ActorMoves, TheJumpOffAndActorTwosSequenceStepOncePerCall) {
     }
 }
 
-// Actors 1 and 2 placed and started once their tasks have their first objects.
+// Actors 1, 2 and 15 placed and started once their tasks have their first objects.
 TEST_F(ActorMoves, TheObjectGatedPlacementsWaitForTheObjectThenPlaceAndPost) {
     mem.write_f32(at(0xC204), 7.5f), mem.write_f32(at(0xC208), -3.25f);
     const struct {
@@ -337,7 +337,8 @@ TEST_F(ActorMoves, TheObjectGatedPlacementsWaitForTheObjectThenPlaceAndPost) {
         uint32_t motion, p2;
         int32_t own;
     } cases[] = {{0x801E6AA0, 0, {48.0f, 0.0f, -48.0f}, 0, 0x01B80030, 256, 2},
-                 {0x801E8148, 1, {7.5f, 0.0f, -3.25f}, 3117, 0x03480012, 17, 1}};
+                 {0x801E8148, 1, {7.5f, 0.0f, -3.25f}, 3117, 0x03480012, 17, 1},
+                 {0x801E97E4, 2, {5120.0f, 0.0f, 5120.0f}, 3117, 0x03200053, 256, 1}};
     ASSERT_EQ(std::size(rows::ordered_gate_place_post), std::size(cases));
     for (const auto& c : cases) {
         mem.write_u32(actor_task(c.slot) + 0x24, 0);
@@ -355,6 +356,237 @@ TEST_F(ActorMoves, TheObjectGatedPlacementsWaitForTheObjectThenPlaceAndPost) {
         EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2, out.calls[0].a3}),
                   (std::vector<uint32_t>{c.slot, c.motion, 0, c.p2}));
     }
+}
+
+}  // namespace
+}  // namespace section117
+
+namespace section117 {
+namespace {
+
+// Series J and K's hand-written steps over frame counter (4, 1), with the
+// module floats they read written by the test.
+class ActorTwoAndFifteen : public ActorMoves {
+protected:
+    void SetUp() override {
+        ActorMoves::SetUp();
+        for (uint32_t a : {s60::event_actor15_busy_address, s60::event_actor15_is_ready_address,
+                           s60::event_actor15_start_address, s60::event_actor15_attach_address,
+                           s285::set_camera_scalar_address, s285::set_camera_eye_address,
+                           s285::set_camera_target_address, s285::set_moving_sound_address})
+            world->record(a >= 0x80380000 ? 285 : 60, a);
+    }
+    uint32_t r2() const { return actor_record(1); }
+    std::vector<float> position(uint32_t record) const {
+        return {mem.f32(record + 4), mem.f32(record + 8), mem.f32(record + 0xC)};
+    }
+    HandlerOutcome step(uint32_t address, uint32_t frame, uint32_t ra) {
+        return run(address, frame, ra,
+                   {{actor_record(1) + 4, 12}, {actor_record(1) + 0x12, 2}, {actor_record(2) + 4, 12},
+                    {actor_record(2) + 0x12, 2}, {at(0xB418), 4}, {at(0xB518), 12}, {0x801DA71C, 8}});
+    }
+};
+
+// The three arc steps in one table: step e + k on the arc of 25 steps at
+// height 10, x and z along their slopes, both effects with their values;
+// the call at m frames does the whole step, stops the counter and finishes
+// (state 45 the motion first, state 51 the sound first).
+TEST_F(ActorTwoAndFifteen, ArcStepsFollowTheArcFromTheirOffsetAndFinishInTheirOrder) {
+    const struct {
+        uint32_t address, k, m, floats;
+        std::vector<uint32_t> finish;
+        int32_t own;
+    } cases[] = {
+        {0x801E8CF4, 0, 20, 0xC224, {}, 43},
+        {0x801E8F3C, 20, 5, 0xC23C, {s60::post_actor_timed_motion_address, s285::play_event_sound_address}, 45},
+        {0x801E93B8, 20, 5, 0xC270, {s285::play_event_sound_address, s60::post_actor_timed_motion_address}, 51},
+    };
+    const float v[6] = {20.0f, -5.0f, -40.0f, 12.0f, 0.75f, 0.25f};  // x slope, x base, z slope, z base, e, f
+    for (const auto& c : cases) {
+        for (uint32_t i = 0; i < 6; ++i) mem.write_f32(at(c.floats + 4 * i), v[i]);
+        free_frame_counters(mem);
+        set_frame(1000);
+        answer(s60::event_actor02_busy_address, 0);
+        ASSERT_EQ(step(0x801E8CA4, 24, 0x14).v0, 43);  // the jump's start: counter (4, 1) and the arc
+        ASSERT_EQ(frame_counter_start(mem, 4, 1), 1000u);
+        for (uint32_t e : {0u, c.m - 1, c.m}) {
+            set_frame(1000 + e);
+            const HandlerOutcome out = step(c.address, 40, 0x24);
+            const uint32_t n = e + c.k;
+            const float r = static_cast<float>(n) / 25.0f;
+            const float height = 10.0f * (4.0f * n / 25.0f - 4.0f * n * n / 625.0f);
+            EXPECT_EQ(position(r2())[0], 20.0f * r - 5.0f) << std::hex << c.address << " " << e;
+            EXPECT_NEAR(position(r2())[1], height, 1e-4f) << std::hex << c.address << " " << e;
+            EXPECT_EQ(position(r2())[2], -40.0f * r + 12.0f) << std::hex << c.address << " " << e;
+            std::vector<uint32_t> expected{s60::spawn_event_effect_e_address, s60::spawn_event_effect_f_address};
+            if (e == c.m) expected.insert(expected.end(), c.finish.begin(), c.finish.end());
+            EXPECT_EQ(call_addresses(out.calls), expected) << std::hex << c.address << " " << e;
+            EXPECT_EQ(out.calls[0].f14, position(r2())[1] + 10.5f);
+            EXPECT_EQ(out.calls[1].f14, position(r2())[1] + 8.0f);
+            EXPECT_EQ(out.calls[0].a3, bits(1.0f));
+            EXPECT_EQ(out.v0, e == c.m ? c.own + 1 : c.own) << std::hex << c.address << " " << e;
+            if (e == c.m) {
+                EXPECT_EQ(frame_counter_start(mem, 4, 1), 0xFFFFFFFFu);
+                if (!c.finish.empty()) {
+                    const ServiceCall sound = of(out.calls, s285::play_event_sound_address)[0];
+                    const ServiceCall motion = of(out.calls, s60::post_actor_timed_motion_address)[0];
+                    EXPECT_EQ(sound.a0, 605u);
+                    EXPECT_EQ((std::vector<uint32_t>{motion.a0, motion.a1}), (std::vector<uint32_t>{1, 0x01B80036}));
+                }
+            }
+        }
+        EXPECT_EQ(c.k == 0 ? 0.0f : position(r2())[1], 0.0f) << "the second parts land at height 0";
+    }
+}
+
+// The height saves copy actor 2's y word into +0xB418 once it is free; the
+// walks run 25 frames from that height to their target.
+TEST_F(ActorTwoAndFifteen, WalksRunFromTheSavedHeightToTheirTargetOverTwentyFiveFrames) {
+    const struct {
+        uint32_t save, walk, floats;
+        int32_t own;
+    } cases[] = {{0x801E9134, 0x801E9198, 0xC254, 47}, {0x801E95B0, 0x801E9614, 0xC288, 53}};
+    const float v[5] = {10.0f, 2.0f, 6.0f, -20.0f, 4.0f};  // x slope, x base, target, z slope, z base
+    for (const auto& c : cases) {
+        for (uint32_t i = 0; i < 5; ++i) mem.write_f32(at(c.floats + 4 * i), v[i]);
+        free_frame_counters(mem);
+        set_frame(2000);
+        mem.write_f32(r2() + 8, 1.5f);
+        answer(s60::event_actor02_busy_address, 1);
+        EXPECT_EQ(step(c.save, 24, 0x14).v0, c.own - 1);
+        answer(s60::event_actor02_busy_address, 0);
+        EXPECT_EQ(step(c.save, 24, 0x14).v0, c.own);
+        EXPECT_EQ(mem.u32(at(0xB418)), bits(1.5f));
+        EXPECT_EQ(frame_counter_start(mem, 4, 1), 2000u);
+        for (uint32_t e : {0u, 10u, 24u, 25u}) {
+            set_frame(2000 + e);
+            const float r = static_cast<float>(e) / 25.0f;
+            EXPECT_EQ(step(c.walk, 24, 0x14).v0, e == 25 ? c.own + 1 : c.own) << e;
+            EXPECT_EQ(position(r2()), (std::vector<float>{10.0f * r + 2.0f, (6.0f - 1.5f) * r + 1.5f, -20.0f * r + 4.0f}))
+                << e;
+        }
+        EXPECT_EQ(frame_counter_start(mem, 4, 1), 0xFFFFFFFFu);
+    }
+}
+
+// The four-step sequence for S = 0 ... 4, 5 and 0x80000000 (own state, nothing
+// called, in the last two), and the two-step sequences on the same word.
+TEST_F(ActorTwoAndFifteen, SequencesStepOnTheSubStepWordAndHoldOutsideTheirSteps) {
+    const uint32_t ready = s60::event_actor15_is_ready_address, busy = s60::event_actor15_busy_address;
+    const uint32_t timed = s60::post_actor_timed_motion_address, motion = s60::post_actor_motion_address;
+    const struct {
+        uint32_t address, s;
+        int32_t answer;  // of the step's test
+        std::vector<uint32_t> calls;
+        uint32_t motion_id, s_after;
+        int32_t state;
+    } cases[] = {
+        {0x801E9CE8, 0, 1, {ready, timed}, 0x0320005E, 1, 13},
+        {0x801E9CE8, 0, 0, {ready}, 0, 0, 13},
+        {0x801E9CE8, 1, 0, {busy, motion}, 0x0320005E, 2, 13},
+        {0x801E9CE8, 1, 1, {busy}, 0, 1, 13},
+        {0x801E9CE8, 2, 1, {ready, timed}, 0x0320005F, 3, 13},
+        {0x801E9CE8, 3, 0, {busy, motion}, 0x0320005F, 4, 13},
+        {0x801E9CE8, 4, 1, {ready}, 0, 4, 14},
+        {0x801E9CE8, 4, 0, {ready}, 0, 4, 13},
+        {0x801E9CE8, 5, 1, {}, 0, 5, 13},
+        {0x801E9CE8, 0x80000000, 1, {}, 0, 0x80000000, 13},
+        {0x801E9AB4, 0, 1, {ready, timed}, 0x03200056, 1, 8},
+        {0x801E9AB4, 1, 0, {busy, motion}, 0x03200056, 2, 8},
+        {0x801E9AB4, 2, 1, {ready}, 0, 2, 9},
+        {0x801E9AB4, 3, 1, {}, 0, 3, 8},
+        {0x801E9F9C, 0, 1, {ready, timed}, 0x0320005A, 1, 18},
+        {0x801E9F9C, 2, 0, {ready}, 0, 2, 18},
+        {0x801E9F9C, 2, 1, {ready}, 0, 2, 19},
+    };
+    for (const auto& c : cases) {
+        mem.write_u32(at(0xB518), c.s);
+        answer(ready, c.answer);
+        answer(busy, c.answer);
+        const HandlerOutcome out = step(c.address, 32, 0x1C);
+        EXPECT_EQ(out.v0, c.state) << std::hex << c.address << " S " << c.s;
+        EXPECT_EQ(call_addresses(out.calls), c.calls) << std::hex << c.address << " S " << c.s;
+        EXPECT_EQ(mem.u32(at(0xB518)), c.s_after) << std::hex << c.address << " S " << c.s;
+        if (c.motion_id != 0) {
+            EXPECT_EQ(out.calls.back().a0, 2u);
+            EXPECT_EQ(out.calls.back().a1, c.motion_id);
+        }
+    }
+}
+
+// State 34 passes on its 18th step after state 33 left S at 0, clearing S and
+// the bounce count, with sound 604; the bounces then run three frames each at
+// r = 0, 0.5, 1.0, the first leaving +0xB51C at 0, the second at 3.
+TEST_F(ActorTwoAndFifteen, TheCountAndTheTwoCameraBouncesTakeTheirSteps) {
+    mem.write_u32(at(0xB518), 0);
+    mem.write_u32(at(0xB51C), 9);
+    for (int i = 1; i <= 18; ++i) {
+        const HandlerOutcome out = step(0x801EA484, 24, 0x14);
+        EXPECT_EQ(out.v0, i < 18 ? 34 : 35) << i;
+        EXPECT_EQ(out.calls.size(), i < 18 ? 0u : 1u) << i;
+    }
+    EXPECT_EQ(mem.u32(at(0xB518)), 0u);
+    EXPECT_EQ(mem.u32(at(0xB51C)), 0u);
+    EXPECT_EQ(world->calls().back().a0, 604u);
+
+    for (uint32_t i = 0; i < 19; ++i) mem.write_f32(at(0xC2B0 + 4 * i), 1.0f + static_cast<float>(i));
+    const auto f = [&](uint32_t offset) { return mem.f32(at(offset)); };
+    for (int bounce = 0; bounce < 2; ++bounce) {
+        const uint32_t address = bounce == 0 ? 0x801EA4E0 : 0x801EA5FC;
+        for (int frame = 0; frame < 3; ++frame) {
+            const float r = static_cast<float>(frame) / 2.0f;
+            const HandlerOutcome out = step(address, 24, 0x14);
+            EXPECT_EQ(out.v0, frame < 2 ? 35 + bounce : 36 + bounce) << bounce << " " << frame;
+            ASSERT_EQ(call_addresses(out.calls),
+                      (std::vector<uint32_t>{s285::set_camera_scalar_address, s285::set_camera_eye_address,
+                                             s285::set_camera_target_address}));
+            std::vector<float> expected;
+            if (bounce == 0)
+                expected = {f(0xC2B0), f(0xC2B4) + 0.5f * r, f(0xC2BC) + f(0xC2B8) * r, f(0xC2C0) * r - 13.0f,
+                            f(0xC2C8) + f(0xC2C4) * r, f(0xC2CC) + f(0xC2C4) * r, f(0xC2D0) - 0.5f * r};
+            else
+                expected = {f(0xC2D4), f(0xC2D8) - 0.5f * r, f(0xC2E0) + f(0xC2DC) * r, f(0xC2E8) + f(0xC2E4) * r,
+                            f(0xC2F0) + f(0xC2EC) * r, f(0xC2F4) + f(0xC2EC) * r, f(0xC2F8) + 0.5f * r};
+            const std::vector<float> passed{out.calls[0].f12, out.calls[1].f12, out.calls[1].f14,
+                                            std::bit_cast<float>(out.calls[1].a2), out.calls[2].f12,
+                                            out.calls[2].f14, std::bit_cast<float>(out.calls[2].a2)};
+            EXPECT_EQ(passed, expected) << bounce << " " << frame;
+        }
+        EXPECT_EQ(mem.u32(at(0xB51C)), bounce == 0 ? 0u : 3u);
+    }
+}
+
+// Actor 15's start at 6 s and the moving sound's set-up with its eleven values.
+TEST_F(ActorTwoAndFifteen, ActorFifteenStartsAndTheMovingSoundIsSetUp) {
+    world->set_clock_us(5'999'999);
+    EXPECT_EQ(step(0x801E98D4, 40, 0x24).v0, 3);
+    world->set_clock_us(6'000'000);
+    const uint32_t sp_at_call = sp() - 40;
+    HandlerOutcome out = step(0x801E98D4, 40, 0x24);
+    EXPECT_EQ(out.v0, 4);
+    EXPECT_EQ(position(actor_record(2)), (std::vector<float>{0.0f, 2.0f, 0.0f}));
+    EXPECT_EQ(mem.u16(actor_record(2) + 0x12), 3233u);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address,
+                                                                s60::event_actor15_start_address,
+                                                                s60::event_actor15_attach_address}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[1].a1, out.calls[1].a2, out.calls[1].a3}),
+              (std::vector<uint32_t>{1, 2, bits(3.0f), 0}));
+    EXPECT_EQ((std::vector<uint32_t>{mem.u32(sp_at_call + 0x10), mem.u32(sp_at_call + 0x14), mem.u32(sp_at_call + 0x18)}),
+              (std::vector<uint32_t>{255, 1, 0}));
+    EXPECT_EQ(out.calls[2].a0, 1u);
+
+    mem.write_u32(at(0xB520), 0x12345678);
+    const uint32_t sound_sp = sp() - 48;
+    out = step(0x801EA780, 48, 0x2C);
+    EXPECT_EQ(out.v0, 45);
+    EXPECT_EQ(mem.u32(at(0xB520)), 0u);
+    ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::set_moving_sound_address});
+    const ServiceCall& c = out.calls[0];
+    EXPECT_EQ((std::vector<uint32_t>{bits(c.f12), bits(c.f14), c.a2, c.a3}),
+              (std::vector<uint32_t>{bits(10.0f), bits(0.0f), bits(0.0f), bits(0.0f)}));
+    std::vector<uint32_t> stack;
+    for (uint32_t o = 0x10; o <= 0x28; o += 4) stack.push_back(mem.u32(sound_sp + o));
+    EXPECT_EQ(stack, (std::vector<uint32_t>{bits(0.0f), bits(0.0f), 90, 1655, 4, 8, 10}));
 }
 
 }  // namespace

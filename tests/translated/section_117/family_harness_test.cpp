@@ -1,5 +1,5 @@
 // Section 117's family harness: every row of every family table of its first
-// 414 functions through get_function, in the cases that tell its results
+// 526 functions through get_function, in the cases that tell its results
 // apart (the expected calls read off the rows, which transcribe the module's
 // tables), and the count of each table.
 #include <gtest/gtest.h>
@@ -18,20 +18,20 @@ namespace s285 = velquora::section_285;
 class ActionRows : public Section117Test {};
 class BuiltInRows : public Section117Families {};
 
-TEST_F(ActionRows, TheTablesHoldTheFamilyMembersOfTheFirstFourRanges) {
+TEST_F(ActionRows, TheTablesHoldTheFamilyMembersOfTheFirstFiveRanges) {
     const struct {
         const char* family;
         size_t rows, expected;
     } tables[] = {
-        {"constant", std::size(rows::constant), 226 + 34},
+        {"constant", std::size(rows::constant), 226 + 34 + 40},
         {"call_step", std::size(rows::call_step), 24},
-        {"gated_actions", std::size(rows::gated_actions), 21 + 29},
+        {"gated_actions", std::size(rows::gated_actions), 21 + 29 + 33},
         {"scalar_shot_move", std::size(rows::scalar_shot_move), 6},
-        {"track_waits_gate", std::size(rows::track_waits_gate), 9 + 3},
-        {"track_copy_gate", std::size(rows::track_copy_gate), 12 + 1},
+        {"track_waits_gate", std::size(rows::track_waits_gate), 9 + 3 + 15},
+        {"track_copy_gate", std::size(rows::track_copy_gate), 12 + 1 + 1},
         {"track_gate", std::size(rows::track_gate), 2},
         {"machine_slot_gate", std::size(rows::machine_slot_gate), 1},
-        {"track_gated_actions", std::size(rows::track_gated_actions), 2 + 2},
+        {"track_gated_actions", std::size(rows::track_gated_actions), 2 + 2 + 1},
         {"object_appearance", std::size(rows::object_appearance), 5},
         {"frame_counter_fade", std::size(rows::frame_counter_fade), 5},
         {"gated_particle_burst", std::size(rows::gated_particle_burst), 3},
@@ -44,16 +44,16 @@ TEST_F(ActionRows, TheTablesHoldTheFamilyMembersOfTheFirstFourRanges) {
         {"byte_pulse_step", std::size(rows::byte_pulse_step), 1},
         {"frame_counter_step", std::size(rows::frame_counter_step), 1},
         {"empty_function", std::size(rows::empty_function), 1},
-        {"clock_gate", std::size(rows::clock_gate), 2},
+        {"clock_gate", std::size(rows::clock_gate), 2 + 3},
         {"module_flag", std::size(rows::module_flag), 1},
-        {"ordered_gate_place_post", std::size(rows::ordered_gate_place_post), 2},
+        {"ordered_gate_place_post", std::size(rows::ordered_gate_place_post), 2 + 1},
     };
     size_t total = 0;
     for (const auto& t : tables) {
         EXPECT_EQ(t.rows, t.expected) << t.family;
         total += t.rows;
     }
-    EXPECT_EQ(total + 7 + 7, 333u + 81u) << "the rows and the seven hand-written functions of each half";
+    EXPECT_EQ(total + 7 + 7 + 18, 333u + 81u + 112u) << "the rows and the hand-written functions of each range";
 }
 
 TEST_F(ActionRows, FixedStateHandlersOpenNoFrameAndReturnTheirState) {
