@@ -22,42 +22,22 @@ namespace s285 = velquora::section_285;
 
 namespace {
 
+constexpr uint32_t counter = 1;  // frame counter (4, 1)
 constexpr uint32_t actor2 = 1, actor15 = 2;  // slots
 constexpr uint32_t saved_height = 0xB418, sub_step = 0xB518, bounce_count = 0xB51C, moving_sound_word = 0xB520;
 
-// Frames: the effect spawners' four stack words (+0x10, ra +0x24); the
-// actor start's three (ra +0x24); the moving sound's seven (ra +0x2C).
-constexpr uint32_t effects_frame_size = 40, effects_frame_ra = 0x24;
+// The moving sound's frame: its seven stack words from +0x10, ra at +0x2C.
 constexpr uint32_t sound_frame_size = 48, sound_frame_ra = 0x2C;
 
-int32_t call(uint8_t* rdram, zephr_context* ctx, uint32_t routine) { return call_guest(rdram, ctx, LOOKUP_FUNC(routine)); }
-void post(uint8_t* rdram, zephr_context* ctx, uint32_t slot, uint32_t motion, uint32_t p1, uint32_t p2, float speed,
-          bool timed) {
-    eo::ActorCall a;
-    a.kind = timed ? eo::ActorCall::Kind::timed_motion : eo::ActorCall::Kind::motion;
-    a.slot = slot, a.motion = motion, a.p1 = p1, a.p2 = p2, a.speed = speed;
-    eo::run_actor_call(rdram, ctx, a);
-}
-void play(uint8_t* rdram, zephr_context* ctx, uint32_t sound) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_event_sound_address), sound);
-}
-uint32_t word(const uint8_t* rdram, uint32_t offset) { return load_u32(rdram, at(offset)); }
-void set_word(uint8_t* rdram, uint32_t offset, uint32_t value) { store_u32(rdram, at(offset), value); }
-
-void start_counter(uint8_t* rdram, zephr_context* ctx) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::start_event_frame_counter_address), 4u, 1u);
-}
+// After `frames` frames of counter (4, 1) the counter is stopped: true.
 bool counted(uint8_t* rdram, zephr_context* ctx, uint32_t frames) {
-    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_frame_counter_reached_address), 4u, 1u, frames) == 0) return false;
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_frame_counter_address), 4u, 1u);
+    if (!counter_reached(rdram, ctx, counter, frames)) return false;
+    stop_counter(rdram, ctx, counter);
     return true;
-}
-uint32_t frames_since(uint8_t* rdram, zephr_context* ctx) {
-    return static_cast<uint32_t>(call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_frames_since_address), 4u, 1u));
 }
 // A jump's start: counter (4, 1) and the arc of 25 steps at height 10.
 void start_jump(uint8_t* rdram, zephr_context* ctx) {
-    start_counter(rdram, ctx);
+    start_counter(rdram, ctx, counter);
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::set_arc_motion_address), 10.0f, 25u);
 }
 
@@ -75,7 +55,7 @@ struct ArcStep {
 };
 void arc_step(uint8_t* rdram, zephr_context* ctx, const ArcStep& s) {
     eo::HandlerFrame frame(rdram, ctx, effects_frame_size, effects_frame_ra);
-    const uint32_t n = frames_since(rdram, ctx) + s.k;
+    const uint32_t n = frames_since(rdram, ctx, counter) + s.k;
     const float r = eo::unsigned_to_float(n) / 25.0f;
     const uint32_t record = eo::actor_kind_record(rdram, actor2);
     if (!missing(record)) store_f32(rdram, record + 4, module_float(rdram, s.x_slope) * r + module_float(rdram, s.x_base));
@@ -114,7 +94,7 @@ struct WalkStep {
 };
 void walk_step(uint8_t* rdram, zephr_context* ctx, const WalkStep& s) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    const float r = eo::unsigned_to_float(frames_since(rdram, ctx)) / 25.0f;
+    const float r = eo::unsigned_to_float(frames_since(rdram, ctx, counter)) / 25.0f;
     const uint32_t record = eo::actor_kind_record(rdram, actor2);
     if (!missing(record)) {
         const float h = module_float(rdram, saved_height);
@@ -132,7 +112,7 @@ void save_height(uint8_t* rdram, zephr_context* ctx, int32_t own) {
     if (call(rdram, ctx, s60::event_actor02_busy_address) != 0) return return_s32(ctx, own);
     const uint32_t record = eo::actor_kind_record(rdram, actor2);
     if (!missing(record)) set_word(rdram, saved_height, load_u32(rdram, record + 8));
-    start_counter(rdram, ctx);
+    start_counter(rdram, ctx, counter);
     return_s32(ctx, own + 1);
 }
 

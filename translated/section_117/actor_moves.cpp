@@ -23,6 +23,7 @@ namespace s285 = velquora::section_285;
 
 namespace {
 
+constexpr uint32_t counter = 0;  // frame counter (4, 0)
 constexpr uint32_t arc_frames = 0xB304, motion_phase = 0xB308, move_phase = 0xB30C;
 constexpr uint32_t fall_speed = 0xB314, fall_acceleration = 0xB318, actor2_phase = 0xB410;
 constexpr uint32_t arc_z_travel = 0xC178;
@@ -42,34 +43,10 @@ constexpr Segment segments[2] = {
 };
 
 constexpr uint32_t actor1 = 0, actor2 = 1;  // slots
-// The frame of the handlers that spawn the trailing effects: their four stack
-// words at +0x10, ra at +0x24.
-constexpr uint32_t effects_frame_size = 40, effects_frame_ra = 0x24;
 
-uint32_t word(const uint8_t* rdram, uint32_t offset) { return load_u32(rdram, at(offset)); }
-void set_word(uint8_t* rdram, uint32_t offset, uint32_t value) { store_u32(rdram, at(offset), value); }
-
-int32_t call(uint8_t* rdram, zephr_context* ctx, uint32_t routine) { return call_guest(rdram, ctx, LOOKUP_FUNC(routine)); }
+bool counted(uint8_t* rdram, zephr_context* ctx, uint32_t frames) { return counter_reached(rdram, ctx, counter, frames); }
 void post(uint8_t* rdram, zephr_context* ctx, uint32_t slot, uint32_t motion, uint32_t p2, float speed, bool timed) {
-    eo::ActorCall a;
-    a.kind = timed ? eo::ActorCall::Kind::timed_motion : eo::ActorCall::Kind::motion;
-    a.slot = slot, a.motion = motion, a.p1 = 0, a.p2 = p2, a.speed = speed;
-    eo::run_actor_call(rdram, ctx, a);
-}
-void play(uint8_t* rdram, zephr_context* ctx, uint32_t sound) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_event_sound_address), sound);
-}
-bool counted(uint8_t* rdram, zephr_context* ctx, uint32_t frames) {
-    return call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_frame_counter_reached_address), 4u, 0u, frames) != 0;
-}
-void start_counter(uint8_t* rdram, zephr_context* ctx) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::start_event_frame_counter_address), 4u, 0u);
-}
-void stop_counter(uint8_t* rdram, zephr_context* ctx) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_frame_counter_address), 4u, 0u);
-}
-uint32_t frames_since(uint8_t* rdram, zephr_context* ctx) {
-    return static_cast<uint32_t>(call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_frames_since_address), 4u, 0u));
+    velquora::section117::post(rdram, ctx, slot, motion, 0, p2, speed, timed);
 }
 
 // The two effects that trail actor 1, at its position read back from the record.
@@ -87,7 +64,7 @@ ZEPHR_FUNC void func_801E7134_799E04(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
     if (call(rdram, ctx, s60::event_actor01_busy_address) != 0) return return_s32(ctx, 26);
     post(rdram, ctx, actor1, 0x01B80034, 0, 1.0f, false);
-    start_counter(rdram, ctx);
+    start_counter(rdram, ctx, counter);
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::set_arc_motion_address), 10.0f, word(rdram, arc_frames));
     return_s32(ctx, 27);
 }
@@ -99,10 +76,10 @@ ZEPHR_FUNC void func_801E71AC_799E7C(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, effects_frame_size, effects_frame_ra);
     const uint32_t n = word(rdram, arc_frames);
     if (counted(rdram, ctx, n)) {
-        stop_counter(rdram, ctx);
+        stop_counter(rdram, ctx, counter);
         return return_s32(ctx, 28);
     }
-    const uint32_t e = frames_since(rdram, ctx);
+    const uint32_t e = frames_since(rdram, ctx, counter);
     const float g = eo::unsigned_to_float(e) / static_cast<float>(static_cast<int32_t>(n));
     const float height = call_guest_f32(rdram, ctx, LOOKUP_FUNC(s60::arc_height_at_address), e);
     const uint32_t record = eo::actor_kind_record(rdram, actor1);
@@ -126,7 +103,7 @@ ZEPHR_FUNC void func_801E7420_79A0F0(uint8_t* rdram, zephr_context* ctx) {
         if (!missing(object5)) store_u8(rdram, object5 + 0x22, 0);
         if (!missing(object6)) store_u8(rdram, object6 + 0x22, 1);
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 4u, 0u);
-        start_counter(rdram, ctx);
+        start_counter(rdram, ctx, counter);
         set_word(rdram, motion_phase, 0);
         set_word(rdram, move_phase, 0);
         return return_s32(ctx, 30);
@@ -170,11 +147,11 @@ ZEPHR_FUNC void func_801E7624_79A2F4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t phase = word(rdram, move_phase);
     if (phase < 2) {
         if (counted(rdram, ctx, 5)) {
-            stop_counter(rdram, ctx);
-            if (phase == 0) start_counter(rdram, ctx);
+            stop_counter(rdram, ctx, counter);
+            if (phase == 0) start_counter(rdram, ctx, counter);
             set_word(rdram, move_phase, phase + 1);
         } else {
-            const float g = eo::unsigned_to_float(frames_since(rdram, ctx)) / 5.0f;
+            const float g = eo::unsigned_to_float(frames_since(rdram, ctx, counter)) / 5.0f;
             const Segment& s = segments[phase];
             const uint32_t record = eo::actor_kind_record(rdram, actor1);
             if (!missing(record))
@@ -208,7 +185,7 @@ ZEPHR_FUNC void func_801E7A7C_79A74C(uint8_t* rdram, zephr_context* ctx) {
     case 2:
         if (call(rdram, ctx, s60::event_actor01_is_ready_address) != 0) {
             play(rdram, ctx, 608);
-            start_counter(rdram, ctx);
+            start_counter(rdram, ctx, counter);
             set_word(rdram, fall_speed, word(rdram, fall_speed_start));
             set_word(rdram, fall_acceleration, word(rdram, fall_acceleration_start));
             return return_s32(ctx, 39);
@@ -230,7 +207,7 @@ ZEPHR_FUNC void func_801E7BC8_79A898(uint8_t* rdram, zephr_context* ctx) {
     if (!missing(record)) store_f32(rdram, record + 8, load_f32(rdram, record + 8) - v);
     store_f32(rdram, at(fall_speed), v + module_float(rdram, fall_acceleration));
     if (!counted(rdram, ctx, 30)) return return_s32(ctx, 39);
-    stop_counter(rdram, ctx);
+    stop_counter(rdram, ctx, counter);
     return_s32(ctx, 40);
 }
 
