@@ -52,7 +52,8 @@ protected:
             world->record(60, a);
     }
     void set_frame(uint32_t n) { mem.write_u32(event_frame_number, n); }
-    void start_counter() { velquora::guest::call_guest(rdram(), &ctx, s60::start_event_frame_counter, 4u, 0u); }
+    void start_counter() { start_counter_b(0); }
+    void start_counter_b(uint32_t b) { velquora::guest::call_guest(rdram(), &ctx, s60::start_event_frame_counter, 4u, b); }
     void answer(uint32_t routine, int32_t v0) { world->set_answer(routine, v0); }
     float x() const { return mem.f32(actor_record(0) + 4); }
     float y() const { return mem.f32(actor_record(0) + 8); }
@@ -467,6 +468,17 @@ TEST_F(ActorTwoAndFifteen, WalksRunFromTheSavedHeightToTheirTargetOverTwentyFive
         }
         EXPECT_EQ(frame_counter_start(mem, 4, 1), 0xFFFFFFFFu);
     }
+    // The count is converted as unsigned: one frame before the counter's start
+    // it is 0xFFFFFFFF, a large positive r, not -1/25.
+    free_frame_counters(mem);
+    set_frame(3000);
+    start_counter_b(1);
+    set_frame(2999);
+    mem.write_f32(at(0xB418), 1.5f);
+    step(0x801E9198, 24, 0x14);
+    const float r = static_cast<float>(0xFFFFFFFFu) / 25.0f;
+    EXPECT_EQ(position(r2())[0], 10.0f * r + 2.0f);
+    EXPECT_EQ(position(r2())[2], -20.0f * r + 4.0f);
 }
 
 // The four-step sequence for S = 0 ... 4, 5 and 0x80000000 (own state, nothing
