@@ -328,6 +328,39 @@ TEST_F(ActorMoves, TheJumpOffAndActorTwosSequenceStepOncePerCall) {
     }
 }
 
+// The actor set-up: banks 41, 45 and 328 bound to slots 0, 1 and 2; then the
+// three tasks under p, p->+8 and p->+8->+8 with the option calls between
+// and the release last.
+TEST_F(ActorMoves, TheSetUpBindsThreeActorsAndCreatesTheirTasksUnderTheChain) {
+    record_services(rows::gated_actions);
+    HandlerOutcome out = run_framed(0x801E6948, 24, 0x14);
+    EXPECT_EQ(out.v0, 1);
+    const uint32_t bank = s60::load_bank_resources_address, next = s60::next_actor_slot_ok_address;
+    const uint32_t motion = s60::bind_actor_motion_mailbox_address, timed = s60::bind_actor_timed_motion_mailbox_address;
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{bank, next, motion, timed, bank, next, motion, timed, bank,
+                                                                next, motion, timed}));
+    const uint32_t expected[3][6] = {{41, 0x801E0A48, 0, 0x801DAC70, 0, 0x801DAC74},
+                                     {45, 0x801E0A60, 1, 0x801DAD28, 1, 0x801DAD2C},
+                                     {328, 0x801E0A78, 2, 0x801DB374, 2, 0x801DB378}};
+    for (uint32_t s = 0; s < 3; ++s) {
+        const ServiceCall* c = &out.calls[4 * s];
+        EXPECT_EQ((std::vector<uint32_t>{c[0].a0, c[0].a1, c[2].a0, c[2].a1, c[3].a0, c[3].a1}),
+                  (std::vector<uint32_t>(expected[s], expected[s] + 6)))
+            << s;
+    }
+    out = run_framed(0x801E6A14, 24, 0x14);
+    EXPECT_EQ(out.v0, 2);
+    const uint32_t task = velquora::section_6::create_task_address;
+    ASSERT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{task, s60::event_actor02_set_option1_address, s60::event_actor02_set_option2_address,
+                                     task, s60::event_actor15_set_option1_address, task,
+                                     s60::release_event_actors_address}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1}), (std::vector<uint32_t>{track4_task, 0x801DAC5C}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[3].a0, out.calls[3].a1}), (std::vector<uint32_t>{actor_task(0), 0x801DAD14}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[5].a0, out.calls[5].a1}), (std::vector<uint32_t>{actor_task(1), 0x801DB360}));
+    for (size_t i : {1u, 2u, 4u}) EXPECT_EQ(out.calls[i].a0, 0u);
+}
+
 // Actors 1, 2 and 15 placed and started once their tasks have their first objects.
 TEST_F(ActorMoves, TheObjectGatedPlacementsWaitForTheObjectThenPlaceAndPost) {
     mem.write_f32(at(0xC204), 7.5f), mem.write_f32(at(0xC208), -3.25f);
