@@ -1,17 +1,15 @@
 // Section 117's handlers of event actors 2 (series J, slot 1) and 15 (series
-// K, slot 2) that fit no family: actor 2's jump set-ups, arc steps, height
-// saves and walks on frame counter (4, 1); actor 15's start, its motion
+// K, slot 2) that fit no family: actor 2's jump set-ups and height saves on
+// frame counter (4, 1) (its arc and walk steps are rows of counter_path_step); actor 15's start, its motion
 // sequences on the sub-step word +0xB518, the 18-step count, the two camera
 // bounces and the moving sound's set-up. The machines' other handlers are
 // rows of the family tables in handlers/.
 //
-// The arc and walk steps write through the placement chain without testing
-// it; a missing link, object or record skips the stores (and the effects
-// that read the position back), the frame count and the result stay as they are.
+// The height saves and placements write through the placement chain without
+// testing it; a missing link, object or record skips the stores.
 #include <bit>
 
 #include "module.h"
-#include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/gated_actions.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
@@ -29,82 +27,13 @@ constexpr uint32_t saved_height = 0xB418, sub_step = 0xB518, bounce_count = 0xB5
 // The moving sound's frame: its seven stack words from +0x10, ra at +0x2C.
 constexpr uint32_t sound_frame_size = 48, sound_frame_ra = 0x2C;
 
-// After `frames` frames of counter (4, 1) the counter is stopped: true.
-bool counted(uint8_t* rdram, zephr_context* ctx, uint32_t frames) {
-    if (!counter_reached(rdram, ctx, counter, frames)) return false;
-    stop_counter(rdram, ctx, counter);
-    return true;
-}
 // A jump's start: counter (4, 1) and the arc of 25 steps at height 10.
 void start_jump(uint8_t* rdram, zephr_context* ctx) {
     start_counter(rdram, ctx, counter);
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::set_arc_motion_address), 10.0f, 25u);
 }
 
-// ---- arcs and walks --------------------------------------------------------------
-
-enum class Finish : uint8_t { none, motion_then_sound, sound_then_motion };
-
-// One arc step: step k + frames, x and z along their slopes, y on the arc,
-// the two effects with their values; after m frames the finish.
-struct ArcStep {
-    uint32_t k, m;
-    uint32_t x_slope, x_base, z_slope, z_base, value_e, value_f;  // module offsets
-    Finish finish;
-    int32_t own;
-};
-void arc_step(uint8_t* rdram, zephr_context* ctx, const ArcStep& s) {
-    eo::HandlerFrame frame(rdram, ctx, effects_frame_size, effects_frame_ra);
-    const uint32_t n = frames_since(rdram, ctx, counter) + s.k;
-    const float r = eo::unsigned_to_float(n) / 25.0f;
-    const uint32_t record = eo::actor_kind_record(rdram, actor2);
-    if (!missing(record)) store_f32(rdram, record + 4, module_float(rdram, s.x_slope) * r + module_float(rdram, s.x_base));
-    const float height = call_guest_f32(rdram, ctx, LOOKUP_FUNC(s60::arc_height_at_address), n);
-    if (!missing(record)) {
-        store_f32(rdram, record + 8, height);
-        store_f32(rdram, record + 0xC, module_float(rdram, s.z_slope) * r + module_float(rdram, s.z_base));
-        const auto spawn = [&](uint32_t routine, float above, uint32_t value) {
-            const float x = load_f32(rdram, record + 4), y = load_f32(rdram, record + 8), z = load_f32(rdram, record + 0xC);
-            call_guest(rdram, ctx, LOOKUP_FUNC(routine), x, y + above, z, 1.0f, 1.0f, 1.0f, module_float(rdram, value), 20u);
-        };
-        spawn(s60::spawn_event_effect_e_address, 10.5f, s.value_e);
-        spawn(s60::spawn_event_effect_f_address, 8.0f, s.value_f);
-    }
-    if (!counted(rdram, ctx, s.m)) return return_s32(ctx, s.own);
-    if (s.finish == Finish::motion_then_sound) {
-        post(rdram, ctx, actor2, 0x01B80036, 0, 0, 5.0f, true);
-        play(rdram, ctx, 605);
-    } else if (s.finish == Finish::sound_then_motion) {
-        play(rdram, ctx, 605);
-        post(rdram, ctx, actor2, 0x01B80036, 0, 0, 5.0f, true);
-    }
-    return_s32(ctx, s.own + 1);
-}
-constexpr ArcStep arcs[3] = {
-    {0, 20, 0xC224, 0xC228, 0xC22C, 0xC230, 0xC234, 0xC238, Finish::none, 43},
-    {20, 5, 0xC23C, 0xC240, 0xC244, 0xC248, 0xC24C, 0xC250, Finish::motion_then_sound, 45},
-    {20, 5, 0xC270, 0xC274, 0xC278, 0xC27C, 0xC280, 0xC284, Finish::sound_then_motion, 51},
-};
-
-// One walk step over 25 frames: x and z along their slopes, y from the saved
-// height h to the target.
-struct WalkStep {
-    uint32_t x_slope, x_base, target, z_slope, z_base;  // module offsets
-    int32_t own;
-};
-void walk_step(uint8_t* rdram, zephr_context* ctx, const WalkStep& s) {
-    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    const float r = eo::unsigned_to_float(frames_since(rdram, ctx, counter)) / 25.0f;
-    const uint32_t record = eo::actor_kind_record(rdram, actor2);
-    if (!missing(record)) {
-        const float h = module_float(rdram, saved_height);
-        store_f32(rdram, record + 4, module_float(rdram, s.x_slope) * r + module_float(rdram, s.x_base));
-        store_f32(rdram, record + 8, (module_float(rdram, s.target) - h) * r + h);
-        store_f32(rdram, record + 0xC, module_float(rdram, s.z_slope) * r + module_float(rdram, s.z_base));
-    }
-    return_s32(ctx, counted(rdram, ctx, 25) ? s.own + 1 : s.own);
-}
-constexpr WalkStep walks[2] = {{0xC254, 0xC258, 0xC25C, 0xC260, 0xC264, 47}, {0xC288, 0xC28C, 0xC290, 0xC294, 0xC298, 53}};
+// ---- height saves ----------------------------------------------------------------
 
 // Once actor 2 is free its height word is saved and counter (4, 1) started.
 void save_height(uint8_t* rdram, zephr_context* ctx, int32_t own) {
@@ -172,7 +101,6 @@ ZEPHR_FUNC void func_801E8CA4_79B974(uint8_t* rdram, zephr_context* ctx) {
     return_s32(ctx, 43);
 }
 
-ZEPHR_FUNC void func_801E8CF4_79B9C4(uint8_t* rdram, zephr_context* ctx) { arc_step(rdram, ctx, arcs[0]); }
 
 // State 44: at 1,980,000 us actor 2 turns to 2048 and the jump's second part starts: 45.
 ZEPHR_FUNC void func_801E8EC0_79BB90(uint8_t* rdram, zephr_context* ctx) {
@@ -184,9 +112,7 @@ ZEPHR_FUNC void func_801E8EC0_79BB90(uint8_t* rdram, zephr_context* ctx) {
     return_s32(ctx, 45);
 }
 
-ZEPHR_FUNC void func_801E8F3C_79BC0C(uint8_t* rdram, zephr_context* ctx) { arc_step(rdram, ctx, arcs[1]); }
 ZEPHR_FUNC void func_801E9134_79BE04(uint8_t* rdram, zephr_context* ctx) { save_height(rdram, ctx, 46); }
-ZEPHR_FUNC void func_801E9198_79BE68(uint8_t* rdram, zephr_context* ctx) { walk_step(rdram, ctx, walks[0]); }
 
 // State 50: actor 2 placed at ([+0xC268], 0, [+0xC26C]) yaw 2048, its motion,
 // and the second jump's last part started: 51.
@@ -204,9 +130,7 @@ ZEPHR_FUNC void func_801E92D4_79BFA4(uint8_t* rdram, zephr_context* ctx) {
     return_s32(ctx, 51);
 }
 
-ZEPHR_FUNC void func_801E93B8_79C088(uint8_t* rdram, zephr_context* ctx) { arc_step(rdram, ctx, arcs[2]); }
 ZEPHR_FUNC void func_801E95B0_79C280(uint8_t* rdram, zephr_context* ctx) { save_height(rdram, ctx, 52); }
-ZEPHR_FUNC void func_801E9614_79C2E4(uint8_t* rdram, zephr_context* ctx) { walk_step(rdram, ctx, walks[1]); }
 
 // ---- series K ------------------------------------------------------------------------
 
