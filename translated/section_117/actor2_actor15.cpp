@@ -1,9 +1,10 @@
 // Section 117's handlers of event actors 2 (series J, slot 1) and 15 (series
 // K, slot 2) that fit no family: actor 2's jump set-ups and height saves on
-// frame counter (4, 1) (its arc and walk steps are rows of counter_path_step); actor 15's start, its motion
-// sequences on the sub-step word +0xB518, the 18-step count, the two camera
-// bounces and the moving sound's set-up. The machines' other handlers are
-// rows of the family tables in handlers/.
+// frame counter (4, 1), actor 15's start, its four-step sequence on the
+// sub-step word +0xB518 (five steps, one more than the sub-state family
+// holds), the 18-step count, the two camera bounces and the moving sound's
+// set-up. The machines' other handlers, actor 2's arc and walk steps among
+// them, are rows of the family tables in handlers/.
 //
 // The height saves and placements write through the placement chain without
 // testing it; a missing link, object or record skips the stores.
@@ -68,8 +69,6 @@ void sequence(uint8_t* rdram, zephr_context* ctx, const SequenceStep* steps, uin
     }
     return_s32(ctx, own);
 }
-constexpr SequenceStep sequence_56[2] = {{true, 0x03200056, 5.0f}, {false, 0x03200056, 10.0f}};
-constexpr SequenceStep sequence_5a[2] = {{true, 0x0320005A, 5.0f}, {false, 0x0320005A, 10.0f}};
 constexpr SequenceStep sequence_5e_5f[4] = {
     {true, 0x0320005E, 5.0f}, {false, 0x0320005E, 10.0f}, {true, 0x0320005F, 5.0f}, {false, 0x0320005F, 4.0f}};
 
@@ -151,13 +150,11 @@ ZEPHR_FUNC void func_801E98D4_79C5A4(uint8_t* rdram, zephr_context* ctx) {
     return_s32(ctx, 4);
 }
 
-ZEPHR_FUNC void func_801E9AB4_79C784(uint8_t* rdram, zephr_context* ctx) { sequence(rdram, ctx, sequence_56, 2, 8); }
 
 // State 13: the four steps of motions 0x0320005E and 0x0320005F; the word is
 // bounded (unsigned) before it is used, so no value reaches the switch's error path.
 ZEPHR_FUNC void func_801E9CE8_79C9B8(uint8_t* rdram, zephr_context* ctx) { sequence(rdram, ctx, sequence_5e_5f, 4, 13); }
 
-ZEPHR_FUNC void func_801E9F9C_79CC6C(uint8_t* rdram, zephr_context* ctx) { sequence(rdram, ctx, sequence_5a, 2, 18); }
 
 // State 34: the sub-step word counts the steps (signed); above 16 it and the
 // bounce count are cleared and sound 604 plays: 35. Else one more step: 34.

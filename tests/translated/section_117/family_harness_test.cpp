@@ -54,13 +54,14 @@ TEST_F(ActionRows, TheTablesHoldTheFamilyMembersOfWholeModule) {
         {"waits_gate", std::size(rows::waits_gate), 16},
         {"clear_waits", std::size(rows::clear_waits), 16},
         {"counter_path_step", std::size(rows::counter_path_step), 5},
+        {"sub_state_sequence", std::size(rows::sub_state_sequence), 2},
     };
     size_t total = 0;
     for (const auto& t : tables) {
         EXPECT_EQ(t.rows, t.expected) << t.family;
         total += t.rows;
     }
-    EXPECT_EQ(total + 7 + 7 + 13, 618u) << "the rows and the hand-written functions: every function of the module";
+    EXPECT_EQ(total + 7 + 7 + 11, 618u) << "the rows and the hand-written functions: every function of the module";
 }
 
 TEST_F(ActionRows, FixedStateHandlersOpenNoFrameAndReturnTheirState) {
