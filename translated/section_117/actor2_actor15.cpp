@@ -74,18 +74,39 @@ constexpr SequenceStep sequence_5e_5f[4] = {
 
 // ---- camera bounces ------------------------------------------------------------------
 
-// One frame of a bounce at r = c / 2: the shot, then c + 1; at 3 the next
-// state (the first bounce also clears the count).
+// One frame of a bounce at r = c / 2 (c the signed count +0xB51C): the
+// scalar, the eye and the target, each coordinate base + slope * r; then
+// c + 1 stored, own below 3, else the next state (the first bounce clears
+// the count first).
 struct Bounce {
-    float eye[3], target[3];
+    uint32_t scalar;
+    ShotValue base[6], slope[6];  // eye x, y, z, target x, y, z
+    bool clears;
+    int32_t own;
 };
-void bounce_shot(uint8_t* rdram, zephr_context* ctx, uint32_t scalar, const Bounce& b) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_camera_scalar_address), module_float(rdram, scalar));
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_camera_eye_address), b.eye[0], b.eye[1], b.eye[2]);
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_camera_target_address), b.target[0], b.target[1], b.target[2]);
-}
-float bounce_r(const uint8_t* rdram) {
-    return static_cast<float>(load_s32(rdram, at(bounce_count))) / 2.0f;
+constexpr Bounce bounces[2] = {
+    {0xC2B0,
+     {m(0xC2B4), m(0xC2BC), c(-13.0f), m(0xC2C8), m(0xC2CC), m(0xC2D0)},
+     {c(0.5f), m(0xC2B8), m(0xC2C0), m(0xC2C4), m(0xC2C4), c(-0.5f)},
+     true, 35},
+    {0xC2D4,
+     {m(0xC2D8), m(0xC2E0), m(0xC2E8), m(0xC2F0), m(0xC2F4), m(0xC2F8)},
+     {c(-0.5f), m(0xC2DC), m(0xC2E4), m(0xC2EC), m(0xC2EC), c(0.5f)},
+     false, 36},
+};
+void bounce(uint8_t* rdram, zephr_context* ctx, const Bounce& b) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    const int32_t count = load_s32(rdram, at(bounce_count));
+    const float r = static_cast<float>(count) / 2.0f;
+    float v[6];
+    for (int i = 0; i < 6; ++i) v[i] = b.base[i].read(rdram) + b.slope[i].read(rdram) * r;
+    call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_camera_scalar_address), module_float(rdram, b.scalar));
+    call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_camera_eye_address), v[0], v[1], v[2]);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_camera_target_address), v[3], v[4], v[5]);
+    store_s32(rdram, at(bounce_count), count + 1);
+    if (count + 1 < 3) return return_s32(ctx, b.own);
+    if (b.clears) set_word(rdram, bounce_count, 0);
+    return_s32(ctx, b.own + 1);
 }
 
 }  // namespace
@@ -171,37 +192,10 @@ ZEPHR_FUNC void func_801EA484_79D154(uint8_t* rdram, zephr_context* ctx) {
     return_s32(ctx, 35);
 }
 
-// State 35: the first bounce (three frames); its end clears the count: 36.
-ZEPHR_FUNC void func_801EA4E0_79D1B0(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    const float r = bounce_r(rdram);
-    const float slope = module_float(rdram, 0xC2C4);
-    const Bounce b{{module_float(rdram, 0xC2B4) + 0.5f * r, module_float(rdram, 0xC2BC) + module_float(rdram, 0xC2B8) * r,
-                    module_float(rdram, 0xC2C0) * r - 13.0f},
-                   {module_float(rdram, 0xC2C8) + slope * r, module_float(rdram, 0xC2CC) + slope * r,
-                    module_float(rdram, 0xC2D0) - 0.5f * r}};
-    bounce_shot(rdram, ctx, 0xC2B0, b);
-    const int32_t c = load_s32(rdram, at(bounce_count)) + 1;
-    store_s32(rdram, at(bounce_count), c);
-    if (c < 3) return return_s32(ctx, 35);
-    set_word(rdram, bounce_count, 0);
-    return_s32(ctx, 36);
-}
-
-// State 36: the second bounce (three frames), leaving the count at 3: 37.
-ZEPHR_FUNC void func_801EA5FC_79D2CC(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    const float r = bounce_r(rdram);
-    const float slope = module_float(rdram, 0xC2EC);
-    const Bounce b{{module_float(rdram, 0xC2D8) - 0.5f * r, module_float(rdram, 0xC2E0) + module_float(rdram, 0xC2DC) * r,
-                    module_float(rdram, 0xC2E8) + module_float(rdram, 0xC2E4) * r},
-                   {module_float(rdram, 0xC2F0) + slope * r, module_float(rdram, 0xC2F4) + slope * r,
-                    module_float(rdram, 0xC2F8) + 0.5f * r}};
-    bounce_shot(rdram, ctx, 0xC2D4, b);
-    const int32_t c = load_s32(rdram, at(bounce_count)) + 1;
-    store_s32(rdram, at(bounce_count), c);
-    return_s32(ctx, c < 3 ? 36 : 37);
-}
+// States 35 and 36: the two bounces, three frames each; the first leaves
+// the count at 0, the second at 3.
+ZEPHR_FUNC void func_801EA4E0_79D1B0(uint8_t* rdram, zephr_context* ctx) { bounce(rdram, ctx, bounces[0]); }
+ZEPHR_FUNC void func_801EA5FC_79D2CC(uint8_t* rdram, zephr_context* ctx) { bounce(rdram, ctx, bounces[1]); }
 
 // State 44: the moving sound from (10, 0, 0) to the origin over 90 frames,
 // sound 1655 with cues 4 and 8 in a cycle of 10; +0xB520 cleared: 45.
