@@ -8,6 +8,7 @@
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/routine_frame.h"
 #include "velquora/guest.h"
+#include "velquora/section_060.h"
 #include "velquora/section_285.h"
 
 namespace velquora::section117 {
@@ -46,6 +47,40 @@ inline void set_shot(uint8_t* rdram, zephr_context* ctx, const Shot& shot) {
 }
 
 using RoutineFrame = eo::RoutineFrame;
+
+// The frame of the handlers that pass four stack words (the trailing
+// effects, actor 15's start): the words at +0x10, ra at +0x24.
+inline constexpr uint32_t effects_frame_size = 40, effects_frame_ra = 0x24;
+
+// The actor handlers' calls: a routine with no arguments, a motion or timed
+// motion posted to a slot, a sound, a module word, and frame counter (4, b).
+inline int32_t call(uint8_t* rdram, zephr_context* ctx, uint32_t routine) {
+    return call_guest(rdram, ctx, LOOKUP_FUNC(routine));
+}
+inline void post(uint8_t* rdram, zephr_context* ctx, uint32_t slot, uint32_t motion, uint32_t p1, uint32_t p2, float speed,
+                 bool timed) {
+    eo::ActorCall a;
+    a.kind = timed ? eo::ActorCall::Kind::timed_motion : eo::ActorCall::Kind::motion;
+    a.slot = slot, a.motion = motion, a.p1 = p1, a.p2 = p2, a.speed = speed;
+    eo::run_actor_call(rdram, ctx, a);
+}
+inline void play(uint8_t* rdram, zephr_context* ctx, uint32_t sound) {
+    call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_285::play_event_sound_address), sound);
+}
+inline uint32_t word(const uint8_t* rdram, uint32_t offset) { return load_u32(rdram, at(offset)); }
+inline void set_word(uint8_t* rdram, uint32_t offset, uint32_t value) { store_u32(rdram, at(offset), value); }
+inline void start_counter(uint8_t* rdram, zephr_context* ctx, uint32_t b) {
+    call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_60::start_event_frame_counter_address), 4u, b);
+}
+inline void stop_counter(uint8_t* rdram, zephr_context* ctx, uint32_t b) {
+    call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_60::stop_event_frame_counter_address), 4u, b);
+}
+inline bool counter_reached(uint8_t* rdram, zephr_context* ctx, uint32_t b, uint32_t frames) {
+    return call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_60::event_frame_counter_reached_address), 4u, b, frames) != 0;
+}
+inline uint32_t frames_since(uint8_t* rdram, zephr_context* ctx, uint32_t b) {
+    return static_cast<uint32_t>(call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_60::event_frames_since_address), 4u, b));
+}
 
 // The triangle counter of the pulses: with the direction word d and the
 // counter n, g = n while d is not 0, else 29 - n; then n + 1, d inverted

@@ -1,5 +1,5 @@
 // Section 117's family harness: every row of every family table of its first
-// 333 functions through get_function, in the cases that tell its results
+// 618 functions through get_function, in the cases that tell its results
 // apart (the expected calls read off the rows, which transcribe the module's
 // tables), and the count of each table.
 #include <gtest/gtest.h>
@@ -18,20 +18,20 @@ namespace s285 = velquora::section_285;
 class ActionRows : public Section117Test {};
 class BuiltInRows : public Section117Families {};
 
-TEST_F(ActionRows, TheTablesHoldTheFamilyMembersOfTheFirstThreeRanges) {
+TEST_F(ActionRows, TheTablesHoldTheFamilyMembersOfWholeModule) {
     const struct {
         const char* family;
         size_t rows, expected;
     } tables[] = {
-        {"constant", std::size(rows::constant), 226},
+        {"constant", std::size(rows::constant), 226 + 34 + 40 + 24},
         {"call_step", std::size(rows::call_step), 24},
-        {"gated_actions", std::size(rows::gated_actions), 21},
+        {"gated_actions", std::size(rows::gated_actions), 21 + 29 + 33 + 2},
         {"scalar_shot_move", std::size(rows::scalar_shot_move), 6},
-        {"track_waits_gate", std::size(rows::track_waits_gate), 9},
-        {"track_copy_gate", std::size(rows::track_copy_gate), 12},
+        {"track_waits_gate", std::size(rows::track_waits_gate), 9 + 3 + 15},
+        {"track_copy_gate", std::size(rows::track_copy_gate), 12 + 1 + 1},
         {"track_gate", std::size(rows::track_gate), 2},
         {"machine_slot_gate", std::size(rows::machine_slot_gate), 1},
-        {"track_gated_actions", std::size(rows::track_gated_actions), 2},
+        {"track_gated_actions", std::size(rows::track_gated_actions), 2 + 2 + 1},
         {"object_appearance", std::size(rows::object_appearance), 5},
         {"frame_counter_fade", std::size(rows::frame_counter_fade), 5},
         {"gated_particle_burst", std::size(rows::gated_particle_burst), 3},
@@ -44,13 +44,24 @@ TEST_F(ActionRows, TheTablesHoldTheFamilyMembersOfTheFirstThreeRanges) {
         {"byte_pulse_step", std::size(rows::byte_pulse_step), 1},
         {"frame_counter_step", std::size(rows::frame_counter_step), 1},
         {"empty_function", std::size(rows::empty_function), 1},
+        {"clock_gate", std::size(rows::clock_gate), 2 + 3},
+        {"module_flag", std::size(rows::module_flag), 1},
+        {"ordered_gate_place_post", std::size(rows::ordered_gate_place_post), 2 + 1},
+        {"scene_flag_gate", std::size(rows::scene_flag_gate), 2},
+        {"timed_message_start", std::size(rows::timed_message_start), 8},
+        {"timed_message_gate", std::size(rows::timed_message_gate), 8},
+        {"arm_waits", std::size(rows::arm_waits), 16},
+        {"waits_gate", std::size(rows::waits_gate), 16},
+        {"clear_waits", std::size(rows::clear_waits), 16},
+        {"counter_path_step", std::size(rows::counter_path_step), 5},
+        {"sub_state_sequence", std::size(rows::sub_state_sequence), 2},
     };
     size_t total = 0;
     for (const auto& t : tables) {
         EXPECT_EQ(t.rows, t.expected) << t.family;
         total += t.rows;
     }
-    EXPECT_EQ(total + 7, 333u) << "the rows and the seven hand-written functions";
+    EXPECT_EQ(total + 7 + 7 + 11, 618u) << "the rows and the hand-written functions: every function of the module";
 }
 
 TEST_F(ActionRows, FixedStateHandlersOpenNoFrameAndReturnTheirState) {
@@ -131,6 +142,48 @@ TEST_F(BuiltInRows, TheMachineTwoGateReadsItsOwnSlot) {
         EXPECT_EQ(out.v0, c.expected) << c.machine2;
         EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::get_event_track_address});
     }
+}
+
+// Series L's fade waits (the first unblocking the input) and series M's
+// messages, arming steps, wait tests and clears (each family on a fresh world).
+TEST_F(BuiltInRows, TheFadeMachinesWaitsUnblockTheInputWhereTheyShould) {
+    for (const eo::SceneFlagGateRow& row : rows::scene_flag_gate) check_scene_flag_gate(row);
+}
+
+TEST_F(BuiltInRows, MessageStepsStartTheirMessageAndRunItToItsEnd) {
+    for (const eo::TimedMessageStartRow& row : rows::timed_message_start) check_timed_message_start(row);
+    for (const eo::PlainRow& row : rows::timed_message_gate) check_timed_message_gate(row);
+}
+
+TEST_F(BuiltInRows, ArmingStepsCopyTheirTriplesAndArmThem) {
+    for (const eo::ArmWaitsRow& row : rows::arm_waits) check_arm_waits(row);
+}
+
+TEST_F(BuiltInRows, WaitTestsPassOnlyOnceTheArmedWaitsAreReached) {
+    for (const eo::PlainRow& row : rows::waits_gate) check_waits_gate(row);
+}
+
+TEST_F(BuiltInRows, ClearStepsClearTheWaits) {
+    for (const eo::PlainRow& row : rows::clear_waits) check_clear_waits(row);
+}
+
+// Series M shows the eight messages of +0xA440 ... in order and takes the 27
+// triples of +0xB69C ... +0xB7DF strictly in table order.
+TEST_F(BuiltInRows, TheMessageMachineTakesItsMessagesAndTriplesInOrder) {
+    const uint32_t messages[] = {0xA440, 0xA52C, 0xA630, 0xA84C, 0xA8C0, 0xA960, 0xAA48, 0xAAD4};
+    ASSERT_EQ(std::size(rows::timed_message_start), std::size(messages));
+    for (size_t i = 0; i < std::size(messages); ++i) EXPECT_EQ(rows::timed_message_start[i].record, at(messages[i])) << i;
+    const uint32_t counts[] = {1, 3, 3, 2, 2, 1, 1, 1, 1, 1, 1, 4, 2, 2, 1, 1};
+    ASSERT_EQ(std::size(rows::arm_waits), std::size(counts));
+    uint32_t next = at(0xB69C), triples = 0;
+    for (size_t i = 0; i < std::size(counts); ++i) {
+        EXPECT_EQ(rows::arm_waits[i].count, counts[i]) << i;
+        EXPECT_EQ(rows::arm_waits[i].list, next) << i;
+        next = rows::arm_waits[i].list + 12 * rows::arm_waits[i].count;
+        triples += rows::arm_waits[i].count;
+    }
+    EXPECT_EQ(triples, 27u);
+    EXPECT_EQ(next, at(0xB7E0));
 }
 
 }  // namespace

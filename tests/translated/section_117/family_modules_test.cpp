@@ -1,5 +1,6 @@
 // The family modules that section 117 added beside the generator (the object
-// appearance, the frame-counter fade and the gated particle burst), run by
+// appearance, the frame-counter fade, the gated particle burst and the
+// counter path step), run by
 // the generator on a small tree of their own: the row literals they build and
 // the cells they refuse.
 #include <filesystem>
@@ -36,6 +37,7 @@ protected:
 constexpr const char* appearance = "address\tcondition\telement\tposition\tyaw\tscale\tkey\tn\n";
 constexpr const char* fade = "address\tkey\tframes\telement\tgrow\tn\n";
 constexpr const char* burst = "address\tcondition\treseed\tburst\tfloats\tcount\tn\n";
+constexpr const char* path = "address\tpath\tslot\tkey\tx\ty\tz\teffects\tfinish\tn\n";
 
 TEST_F(Section117FamilyModules, BuildTheRowsOfTheirTables) {
     const struct {
@@ -62,6 +64,17 @@ TEST_F(Section117FamilyModules, BuildTheRowsOfTheirTables) {
          "{0x801E4EE0u, 117, {eo::ClockOrTrackCondition::Kind::track, 0u, 0u, 17}, 0x801C8284u, 0x801C82A4u, "
          "{{0.0f, 0x801EDD44u}, {0x1.0000000000000p+0f, 0u}, {0x1.0000000000000p+1f, 0u}, {0x1.8000000000000p+1f, 0u}, "
          "{0x1.0000000000000p+2f, 0u}, {0x1.4000000000000p+2f, 0u}, {0x1.8000000000000p+2f, 0u}}, 7u, true, 30u, 6}"},
+        {"counter_path_step",
+         std::string(path) + "0x801E4EE0\twalk 25 25.0\t1\t4 1\t0x801EDE34 0x801EDE38\t0x801EDE3C 0x801ECFF8\t"
+                             "0x801EDE40 0x801EDE44\t-\t-\t47\n",
+         "{0x801E4EE0u, 117, false, 0u, 25u, 0x1.9000000000000p+4f, 1u, 4u, 1u, 0x801EDE34u, 0x801EDE38u, 0x801EDE3Cu, "
+         "0x801ECFF8u, 0x801EDE40u, 0x801EDE44u, 0x00000000u, 0x00000000u, {}, 0u, 47}"},
+        {"counter_path_step",
+         std::string(path) + "0x801E4EE0\tarc 20 5 25.0\t1\t4 1\t0x801EDE1C 0x801EDE20\t-\t0x801EDE24 0x801EDE28\t"
+                             "0x801EDE2C 0x801EDE30\tsound 605\t45\n",
+         "{0x801E4EE0u, 117, true, 20u, 5u, 0x1.9000000000000p+4f, 1u, 4u, 1u, 0x801EDE1Cu, 0x801EDE20u, 0x00000000u, "
+         "0x00000000u, 0x801EDE24u, 0x801EDE28u, 0x801EDE2Cu, 0x801EDE30u, {{eo::EventAction::Kind::call, 0x8038D28Cu, 1u, "
+         "{0x25Du, 0x0u, 0x0u, 0x0u, 0x0u}"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(generate(c.family, c.table), 0) << c.family << ": " << errors;
@@ -89,6 +102,18 @@ TEST_F(Section117FamilyModules, RefuseCellsOutOfShape) {
          "four floats without a count or seven with one"},
         {"gated_particle_burst", std::string(burst) + "0x801E4EE0\tclock 5\t-\t0x801C83BC\t1 2 3 4 5 6 7\t-\t1\n",
          "four floats without a count or seven with one"},
+        {"counter_path_step", std::string(path) + "0x801E4EE0\tarc 20 5\t1\t4 1\t0x801EDE1C 0x801EDE20\t-\t"
+                                                  "0x801EDE24 0x801EDE28\t0x801EDE2C 0x801EDE30\t-\t45\n",
+         "arc K M S or walk M S"},
+        {"counter_path_step", std::string(path) + "0x801E4EE0\tarc 20 5 25.0\t1\t4 1\t0x801EDE1C 0x801EDE20\t"
+                                                  "0x801EDE3C 0x801ECFF8\t0x801EDE24 0x801EDE28\t0x801EDE2C 0x801EDE30\t-\t45\n",
+         "an arc takes its y from the arc"},
+        {"counter_path_step", std::string(path) + "0x801E4EE0\twalk 25 25.0\t1\t4 1\t0x801EDE34 0x801EDE38\t"
+                                                  "0x801EDE3C 0x801ECFF8\t0x801EDE40 0x801EDE44\t0x801EDE2C 0x801EDE30\t-\t47\n",
+         "a walk spawns no effects"},
+        {"counter_path_step", std::string(path) + "0x801E4EE0\twalk 25 25.0\t1\t4 1\t0x801EDE34\t"
+                                                  "0x801EDE3C 0x801ECFF8\t0x801EDE40 0x801EDE44\t-\t-\t47\n",
+         "x takes 2 module addresses"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(generate(c.family, c.table), 1) << c.table;

@@ -29,7 +29,7 @@ inline void write_image(testbench::GuestMemory& mem) {
 // The gated-action families (the action harness), with the ten event objects.
 class Section117Test : public testbench::ActionFamilyHarness {
 protected:
-    Section117Test() : ActionFamilyHarness(section) { prepared_objects = 10; }
+    Section117Test() : ActionFamilyHarness(section) { prepared_actors = 3, prepared_objects = 10; }
     void write_image() override { section117::write_image(mem); }
 };
 
