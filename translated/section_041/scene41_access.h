@@ -50,6 +50,8 @@ inline constexpr uint32_t marker_shown = 0x8025C708;
 inline constexpr uint32_t volley_point = 0x8025C71C;     // three floats
 inline constexpr uint32_t projectile_slots = 0x8025C728; // 20-byte records, byte +0 the state
 inline constexpr uint32_t projectile_slot_size = 20;
+inline constexpr uint32_t body_push_extra = 0x8025C7E4;  // word; its low half 0x8025C7E6 is the large actor's push halfword
+inline constexpr uint32_t body_push_half = 0x8025C7E6;
 }  // namespace bss
 
 inline uint32_t var_u32(const uint8_t* rdram, uint32_t link) { return load_u32(rdram, own41(link)); }
@@ -178,12 +180,13 @@ inline void sound_at_creature(uint8_t* rdram, zephr_context* ctx, uint32_t task_
     call_guest(rdram, ctx, s11::play_sound_at_position, load_f32(rdram, c + kind::x), load_f32(rdram, c + kind::y),
                load_f32(rdram, c + kind::z), id, data_f32(rdram, factor), 1.0f);
 }
-// start_angled_velocity(angle, vertical 2.0, horizontal 2.0, the push halfword): section 153's push of the player.
-inline void push(uint8_t* rdram, zephr_context* ctx, int32_t angle) {
+// start_angled_velocity(angle, vertical 2.0, horizontal 2.0, the push halfword): section 153's push of the player
+// (the creature's halfword unless another is named).
+inline void push(uint8_t* rdram, zephr_context* ctx, int32_t angle, uint32_t half = bss::push_half) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, LOOKUP_FUNC(s153::start_angled_velocity_address),
                static_cast<int32_t>(static_cast<int16_t>(angle)), 2.0f, 2.0f,
-               static_cast<int32_t>(load_s16(rdram, own41(bss::push_half))));
+               static_cast<int32_t>(load_s16(rdram, own41(half))));
 }
 inline bool near_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, float radius) {
     GuestFrame frame(ctx, 0x18);
