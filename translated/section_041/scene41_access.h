@@ -242,6 +242,9 @@ inline constexpr uint32_t flee_await_contact = 0x80243C54;
 inline constexpr uint32_t stunned = 0x80243F68;
 inline constexpr uint32_t watch = 0x80242E5C;
 }  // namespace creature
+// An actor joins the fight: the contact record's three words into the actor record, armed, section 17's
+// flag, the fight's work bits and bytes, and its first object as a registry entry.
+void join_fight(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects, uint32_t record);
 // The creature's frame start: the push, then the event check; true when the frame ends there.
 bool creature_frame_start(uint8_t* rdram, zephr_context* ctx, uint32_t task_address);
 
