@@ -38,6 +38,7 @@ inline constexpr uint32_t push_half = 0x8025C6E2;
 inline constexpr uint32_t hit_limit = 0x8025C6E4;        // s32
 inline constexpr uint32_t second_actor_task = 0x8025C6EC;
 inline constexpr uint32_t actor_task = 0x8025C6F0;
+inline constexpr uint32_t pillar_task = 0x8025C6F4;
 inline constexpr uint32_t creature_gone = 0x8025C6F8;    // u8
 inline constexpr uint32_t pillar_struck = 0x8025C6F9;    // u8
 inline constexpr uint32_t stunned_flag = 0x8025C6FA;     // u8
@@ -200,19 +201,23 @@ inline uint32_t random_below(uint8_t* rdram, zephr_context* ctx, uint32_t n) {
     GuestFrame frame(ctx, 0x18);
     return static_cast<uint32_t>(call_guest(rdram, ctx, s11::rng_next, n));
 }
-// The creature faces the player: (yaw - direction to the player) & 0x1FFF in 0..511 or 7681..8190.
-inline bool faces_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
+// A task faces the point (gx, gz): (yaw - direction to the point) & 0x1FFF in 0..511 or 7681..8190.
+inline bool faces_point(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, float gx, float gz) {
     const uint32_t c = first_part_record(rdram, task_address);
-    const uint32_t p = player_record(rdram);
-    if (missing(c) || missing(p)) return false;
+    if (missing(c)) return false;
     int32_t a = 0;
     {
         GuestFrame frame(ctx, 0x18);
-        a = call_guest(rdram, ctx, s6::atan2_13bit, load_f32(rdram, p + kind::x) - load_f32(rdram, c + kind::x),
-                       load_f32(rdram, p + kind::z) - load_f32(rdram, c + kind::z));
+        a = call_guest(rdram, ctx, s6::atan2_13bit, gx - load_f32(rdram, c + kind::x), gz - load_f32(rdram, c + kind::z));
     }
     const uint32_t d = static_cast<uint32_t>(load_s16(rdram, c + kind::yaw) - a) & 0x1FFF;
     return d <= 511 || (d >= 7681 && d <= 8190);
+}
+// The creature faces the player.
+inline bool faces_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
+    const uint32_t p = player_record(rdram);
+    if (missing(p)) return false;
+    return faces_point(rdram, ctx, task_address, load_f32(rdram, p + kind::x), load_f32(rdram, p + kind::z));
 }
 inline void work_flags_or(uint8_t* rdram, uint32_t task_address, uint32_t bits) {
     store_u32(rdram, task_address + task::work_flags, load_u32(rdram, task_address + task::work_flags) | bits);
