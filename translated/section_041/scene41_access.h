@@ -250,6 +250,9 @@ inline constexpr uint32_t watch = 0x80242E5C;
 // An actor joins the fight: the contact record's three words into the actor record, armed, section 17's
 // flag, the fight's work bits and bytes, and its first object as a registry entry.
 void join_fight(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects, uint32_t record);
+// The actor's part 6 in world space into `out`: the shared object array is collected for the actor, then
+// for `t` again; false (nothing fetched) without an actor task.
+bool actor_part_6(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t out);
 // The creature's frame start: the push, then the event check; true when the frame ends there.
 bool creature_frame_start(uint8_t* rdram, zephr_context* ctx, uint32_t task_address);
 
