@@ -186,8 +186,6 @@ TEST_F(Scene41ActorStart, Flag320BeginsTheFightAndHandsTheActorToTheDirector) {
 
 TEST_F(Scene41ActorStart, EveryStartStateWritesOnlyItsFields) {
     using testbench::GuestRange;
-    const GuestRange heap{testbench::scene_modules::heap_start, testbench::scene_modules::heap_size};
-    const GuestRange kernel_lists{0x80089000, 0x1000};
     struct Row {
         const char* name;
         uint32_t state;
@@ -220,7 +218,7 @@ TEST_F(Scene41ActorStart, EveryStartStateWritesOnlyItsFields) {
         for (size_t i = 1; i < a.records.size(); ++i)
             for (uint32_t off : {0x24u, 0x30u, 0x48u}) allowed.push_back({a.records[i] + off, 4});
         if (r.real_create) {
-            allowed.push_back(heap);
+            allowed.push_back(pool_heap);
             allowed.push_back(kernel_lists);
             allowed.push_back({game_state + 0x104, 2});
         }

@@ -209,8 +209,6 @@ TEST_F(Scene41ArenaProps, TheEmptyRoutineWritesNothing) {
 
 TEST_F(Scene41ArenaProps, EveryPropStateWritesOnlyItsFields) {
     using testbench::GuestRange;
-    const GuestRange heap{testbench::scene_modules::heap_start, testbench::scene_modules::heap_size};
-    const GuestRange kernel_lists{0x80089000, 0x1000};
     struct Row {
         const char* name;
         uint32_t state;
@@ -241,7 +239,7 @@ TEST_F(Scene41ArenaProps, EveryPropStateWritesOnlyItsFields) {
         call(r.state, {t, object_array});
         std::vector<GuestRange> allowed{{t + 0x1C, 4}, {t + 0x90, 2}, {pillar_task, 4}};
         if (builds) {
-            allowed.insert(allowed.end(), {heap, kernel_lists, {t + 0x24, 4}});
+            allowed.insert(allowed.end(), {pool_heap, kernel_lists, {t + 0x24, 4}});
         } else {
             const uint32_t k = scenery(t, 0);
             allowed.insert(allowed.end(), {{k + 0x04, 12}, {k + 0x10, 2}, {k + 0x28, 4}});

@@ -209,8 +209,6 @@ TEST_F(Scene41Projectile, AProjectileWithinOneStepArrivesInItsFirstFlightFrameWi
 TEST_F(Scene41Projectile, EachStateWritesOnlyTheTaskSlotObjectsAndModuleByte) {
     using testbench::GuestRange;
     const uint32_t t = thrown(5, 0, 0, 200, 0);
-    const GuestRange heap{testbench::scene_modules::heap_start, testbench::scene_modules::heap_size};
-    const GuestRange kernel_lists{0x80089000, 0x1000};
     const GuestRange slot{var::projectile_slots + 20 * 5, 1};
     auto objects = [&] {
         std::vector<GuestRange> r;
@@ -234,7 +232,7 @@ TEST_F(Scene41Projectile, EachStateWritesOnlyTheTaskSlotObjectsAndModuleByte) {
                                         {0x8025C6FD, 1}, {game_state + 0x104, 2},
                                         {0x800CBAF0, 0x40}};  // the sound driver's parameter queue and its count (steering)
         if (r.state == start) {
-            allowed.insert(allowed.end(), {heap, kernel_lists, {t + 0x24, 4}});
+            allowed.insert(allowed.end(), {pool_heap, kernel_lists, {t + 0x24, 4}});
         } else {
             const std::vector<GuestRange> o = objects();
             allowed.insert(allowed.end(), o.begin(), o.end());
