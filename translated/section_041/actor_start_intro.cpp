@@ -57,14 +57,7 @@ ZEPHR_FUNC void func_802451EC_65799C(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, s6::create_task, load_u32(rdram, game_state + gs::side_parent),
                    own41(companion_descriptor));
     }
-    const uint32_t model = actor_model(rdram, t);
-    const uint32_t n = missing(model) ? 0 : load_u16(rdram, model + part_count);
-    for (uint32_t i = 1; i < n; ++i) {
-        const uint32_t r = part_record(rdram, objects, i);
-        or_u32(rdram, r, kind::flags, 0x100);
-        if (!missing(r)) store_u32(rdram, r + kind::display, own41(tint_display) | module_display);
-        put_colour(rdram, r, kind::colour_1, 255, 150, 150, 255);
-    }
+    tint_parts(rdram, t, objects, tint_display, 255, 150, 150);
     arm(rdram, t);
     store_u16(rdram, t + counter, 144);
     install41(rdram, ctx, t, s41::scene41_actor_await_flag_319_address);

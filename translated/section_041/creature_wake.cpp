@@ -54,14 +54,7 @@ ZEPHR_FUNC void func_80242C60_655410(uint8_t* rdram, zephr_context* ctx) {
     if (!missing(root)) store_u16(rdram, root + kind::yaw, 4096);
     if (contact_step(rdram, ctx, t, objects, contact::d8c, 20).stop) return;
     if (!flag_test(rdram, ctx, 320)) return;
-    const uint32_t model = actor_model(rdram, t);
-    const uint32_t n = missing(model) ? 0 : load_u16(rdram, model + part_count);
-    for (uint32_t i = 1; i < n; ++i) {
-        const uint32_t r = part_record(rdram, objects, i);
-        or_u32(rdram, r, kind::flags, 0x100);
-        if (!missing(r)) store_u32(rdram, r + kind::display, own41(white_display) | module_display);
-        put_colour(rdram, r, kind::colour_1, 255, 255, 255, 255);
-    }
+    tint_parts(rdram, t, objects, white_display, 255, 255, 255);
     install41(rdram, ctx, t, s41::scene41_creature_activate_address);
 }
 

@@ -219,6 +219,18 @@ inline bool faces_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_addre
     if (missing(p)) return false;
     return faces_point(rdram, ctx, task_address, load_f32(rdram, p + kind::x), load_f32(rdram, p + kind::z));
 }
+// Parts 1..n-1 of an actor take draw flag 0x100, the module's display record and colour 1 (r, g, b, 255).
+inline void tint_parts(uint8_t* rdram, uint32_t task_address, uint32_t objects, uint32_t display, uint8_t r,
+                       uint8_t g, uint8_t b) {
+    const uint32_t model = actor_model(rdram, task_address);
+    const uint32_t n = missing(model) ? 0 : load_u16(rdram, model + part_count);
+    for (uint32_t i = 1; i < n; ++i) {
+        const uint32_t k = part_record(rdram, objects, i);
+        or_u32(rdram, k, kind::flags, 0x100);
+        if (!missing(k)) store_u32(rdram, k + kind::display, own41(display) | module_display);
+        put_colour(rdram, k, kind::colour_1, r, g, b, 255);
+    }
+}
 inline void work_flags_or(uint8_t* rdram, uint32_t task_address, uint32_t bits) {
     store_u32(rdram, task_address + task::work_flags, load_u32(rdram, task_address + task::work_flags) | bits);
 }
