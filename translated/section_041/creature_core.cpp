@@ -19,6 +19,27 @@ bool creature_frame_start(uint8_t* rdram, zephr_context* ctx, uint32_t task_addr
     GuestFrame frame(ctx, 0x18);
     return call_guest(rdram, ctx, s41::scene41_creature_check_events, task_address) == 1;
 }
+
+void join_fight(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t record) {
+    const uint32_t model = actor_model(rdram, t);
+    const uint32_t r = own41(record);
+    if (!missing(model))
+        for (uint32_t i = 0; i < 3; ++i) store_u32(rdram, model + 0x1C + 4 * i, load_u32(rdram, r + 4 * i));
+    arm(rdram, t);
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, LOOKUP_FUNC(s17::set_overlay17_flag_36644_address));
+    }
+    work_flags_or(rdram, t, 0x23E0);
+    for (uint32_t b : {0x4Cu, 0x4Du, 0x4Eu}) store_u8(rdram, t + b, 27);
+    store_u8(rdram, t + 0x4F, 0);
+    store_u8(rdram, t + 0x50, 10);
+    store_u32(rdram, t + 0x54, load_u32(rdram, t + 0x54) | 0xE1);
+    const uint32_t root = first_part_record(rdram, t);
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::add_registry_entry, object(rdram, objects, 0), uint32_t{0}, root + kind::x,
+               root + kind::y, root + kind::z);
+}
 }  // namespace velquora::scene41
 
 // scene41_creature_push_player(task) -> 0: a taxicab distance below 10 pushes the player along the creature's yaw

@@ -54,14 +54,7 @@ ZEPHR_FUNC void func_80242C60_655410(uint8_t* rdram, zephr_context* ctx) {
     if (!missing(root)) store_u16(rdram, root + kind::yaw, 4096);
     if (contact_step(rdram, ctx, t, objects, contact::d8c, 20).stop) return;
     if (!flag_test(rdram, ctx, 320)) return;
-    const uint32_t model = actor_model(rdram, t);
-    const uint32_t n = missing(model) ? 0 : load_u16(rdram, model + part_count);
-    for (uint32_t i = 1; i < n; ++i) {
-        const uint32_t r = part_record(rdram, objects, i);
-        or_u32(rdram, r, kind::flags, 0x100);
-        if (!missing(r)) store_u32(rdram, r + kind::display, own41(white_display) | module_display);
-        put_colour(rdram, r, kind::colour_1, 255, 255, 255, 255);
-    }
+    tint_parts(rdram, t, objects, white_display, 255, 255, 255);
     install41(rdram, ctx, t, s41::scene41_creature_activate_address);
 }
 
@@ -69,25 +62,6 @@ ZEPHR_FUNC void func_80242C60_655410(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80242D98_655548(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t model = actor_model(rdram, t);
-    const uint32_t r = own41(contact::da4);
-    if (!missing(model))
-        for (uint32_t i = 0; i < 3; ++i) store_u32(rdram, model + 0x1C + 4 * i, load_u32(rdram, r + 4 * i));
-    arm(rdram, t);
-    {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, LOOKUP_FUNC(s17::set_overlay17_flag_36644_address));
-    }
-    work_flags_or(rdram, t, 0x23E0);
-    for (uint32_t b : {0x4Cu, 0x4Du, 0x4Eu}) store_u8(rdram, t + b, 27);
-    store_u8(rdram, t + 0x4F, 0);
-    store_u8(rdram, t + 0x50, 10);
-    store_u32(rdram, t + 0x54, load_u32(rdram, t + 0x54) | 0xE1);
-    const uint32_t root = first_part_record(rdram, t);
-    {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s11::add_registry_entry, object(rdram, objects, 0), uint32_t{0}, root + kind::x,
-                   root + kind::y, root + kind::z);
-    }
+    join_fight(rdram, ctx, t, objects, contact::da4);
     install41(rdram, ctx, t, creature::watch);
 }

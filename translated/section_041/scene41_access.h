@@ -38,6 +38,7 @@ inline constexpr uint32_t push_half = 0x8025C6E2;
 inline constexpr uint32_t hit_limit = 0x8025C6E4;        // s32
 inline constexpr uint32_t second_actor_task = 0x8025C6EC;
 inline constexpr uint32_t actor_task = 0x8025C6F0;
+inline constexpr uint32_t pillar_task = 0x8025C6F4;
 inline constexpr uint32_t creature_gone = 0x8025C6F8;    // u8
 inline constexpr uint32_t pillar_struck = 0x8025C6F9;    // u8
 inline constexpr uint32_t stunned_flag = 0x8025C6FA;     // u8
@@ -50,6 +51,8 @@ inline constexpr uint32_t marker_shown = 0x8025C708;
 inline constexpr uint32_t volley_point = 0x8025C71C;     // three floats
 inline constexpr uint32_t projectile_slots = 0x8025C728; // 20-byte records, byte +0 the state
 inline constexpr uint32_t projectile_slot_size = 20;
+inline constexpr uint32_t body_push_extra = 0x8025C7E4;  // word; its low half 0x8025C7E6 is the large actor's push halfword
+inline constexpr uint32_t body_push_half = 0x8025C7E6;
 }  // namespace bss
 
 inline uint32_t var_u32(const uint8_t* rdram, uint32_t link) { return load_u32(rdram, own41(link)); }
@@ -178,12 +181,13 @@ inline void sound_at_creature(uint8_t* rdram, zephr_context* ctx, uint32_t task_
     call_guest(rdram, ctx, s11::play_sound_at_position, load_f32(rdram, c + kind::x), load_f32(rdram, c + kind::y),
                load_f32(rdram, c + kind::z), id, data_f32(rdram, factor), 1.0f);
 }
-// start_angled_velocity(angle, vertical 2.0, horizontal 2.0, the push halfword): section 153's push of the player.
-inline void push(uint8_t* rdram, zephr_context* ctx, int32_t angle) {
+// start_angled_velocity(angle, vertical 2.0, horizontal 2.0, the push halfword): section 153's push of the player
+// (the creature's halfword unless another is named).
+inline void push(uint8_t* rdram, zephr_context* ctx, int32_t angle, uint32_t half = bss::push_half) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, LOOKUP_FUNC(s153::start_angled_velocity_address),
                static_cast<int32_t>(static_cast<int16_t>(angle)), 2.0f, 2.0f,
-               static_cast<int32_t>(load_s16(rdram, own41(bss::push_half))));
+               static_cast<int32_t>(load_s16(rdram, own41(half))));
 }
 inline bool near_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, float radius) {
     GuestFrame frame(ctx, 0x18);
@@ -197,19 +201,35 @@ inline uint32_t random_below(uint8_t* rdram, zephr_context* ctx, uint32_t n) {
     GuestFrame frame(ctx, 0x18);
     return static_cast<uint32_t>(call_guest(rdram, ctx, s11::rng_next, n));
 }
-// The creature faces the player: (yaw - direction to the player) & 0x1FFF in 0..511 or 7681..8190.
-inline bool faces_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
+// A task faces the point (gx, gz): (yaw - direction to the point) & 0x1FFF in 0..511 or 7681..8190.
+inline bool faces_point(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, float gx, float gz) {
     const uint32_t c = first_part_record(rdram, task_address);
-    const uint32_t p = player_record(rdram);
-    if (missing(c) || missing(p)) return false;
+    if (missing(c)) return false;
     int32_t a = 0;
     {
         GuestFrame frame(ctx, 0x18);
-        a = call_guest(rdram, ctx, s6::atan2_13bit, load_f32(rdram, p + kind::x) - load_f32(rdram, c + kind::x),
-                       load_f32(rdram, p + kind::z) - load_f32(rdram, c + kind::z));
+        a = call_guest(rdram, ctx, s6::atan2_13bit, gx - load_f32(rdram, c + kind::x), gz - load_f32(rdram, c + kind::z));
     }
     const uint32_t d = static_cast<uint32_t>(load_s16(rdram, c + kind::yaw) - a) & 0x1FFF;
     return d <= 511 || (d >= 7681 && d <= 8190);
+}
+// The creature faces the player.
+inline bool faces_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
+    const uint32_t p = player_record(rdram);
+    if (missing(p)) return false;
+    return faces_point(rdram, ctx, task_address, load_f32(rdram, p + kind::x), load_f32(rdram, p + kind::z));
+}
+// Parts 1..n-1 of an actor take draw flag 0x100, the module's display record and colour 1 (r, g, b, 255).
+inline void tint_parts(uint8_t* rdram, uint32_t task_address, uint32_t objects, uint32_t display, uint8_t r,
+                       uint8_t g, uint8_t b) {
+    const uint32_t model = actor_model(rdram, task_address);
+    const uint32_t n = missing(model) ? 0 : load_u16(rdram, model + part_count);
+    for (uint32_t i = 1; i < n; ++i) {
+        const uint32_t k = part_record(rdram, objects, i);
+        or_u32(rdram, k, kind::flags, 0x100);
+        if (!missing(k)) store_u32(rdram, k + kind::display, own41(display) | module_display);
+        put_colour(rdram, k, kind::colour_1, r, g, b, 255);
+    }
 }
 inline void work_flags_or(uint8_t* rdram, uint32_t task_address, uint32_t bits) {
     store_u32(rdram, task_address + task::work_flags, load_u32(rdram, task_address + task::work_flags) | bits);
@@ -239,6 +259,12 @@ inline constexpr uint32_t flee_await_contact = 0x80243C54;
 inline constexpr uint32_t stunned = 0x80243F68;
 inline constexpr uint32_t watch = 0x80242E5C;
 }  // namespace creature
+// An actor joins the fight: the contact record's three words into the actor record, armed, section 17's
+// flag, the fight's work bits and bytes, and its first object as a registry entry.
+void join_fight(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects, uint32_t record);
+// The actor's part 6 in world space into `out`: the shared object array is collected for the actor, then
+// for `t` again; false (nothing fetched) without an actor task.
+bool actor_part_6(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t out);
 // The creature's frame start: the push, then the event check; true when the frame ends there.
 bool creature_frame_start(uint8_t* rdram, zephr_context* ctx, uint32_t task_address);
 

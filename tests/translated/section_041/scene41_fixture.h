@@ -35,6 +35,10 @@ inline constexpr uint32_t push_entry = 0x8037BB4C;  // section 153's start_angle
 inline constexpr uint32_t retire_actor = 0x80127014;
 inline constexpr uint32_t retire_task = 0x80126EAC;
 inline constexpr uint32_t loader_busy = 0x8008D550;  // the file loader's byte: mode requests are refused while set
+// What creating tasks and objects writes: the pool heap, and the task and object roots and free lists.
+inline constexpr testbench::GuestRange pool_heap{testbench::scene_modules::heap_start,
+                                                 testbench::scene_modules::heap_size};
+inline constexpr testbench::GuestRange kernel_lists{0x80089000, 0x1000};
 
 // The module's variables.
 namespace var {
