@@ -186,7 +186,7 @@ def main():
 
     families = {}
     for i, (section, name) in enumerate(chosen):
-        row = (0x20 + 4 * (i % 8), 0.5 * (1 + i % 4), 2.0, 1 << (i % 16), i % 5)
+        row = (0x20 + 4 * (i % 8), 0.5 * (1 + i % 3), 2.0, 1 << (i % 16), i % 5)  # steps below the limit
         families.setdefault(section, []).append((name, row))
     files = 0
     for section, members in families.items():
