@@ -8,6 +8,7 @@
 #include "combat_moves_rig.h"
 #include "testbench/memory_diff.h"
 #include "velquora/section_011.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ protected:
         mem.write_f32(record_a + 0x1C, 1.0f);
         place(kind_b, 0.0f, 0.0f, 40.0f, 0);
         combat->reaction.on_call([](uint8_t* rdram, zephr_context*) { zephr::store_u32(rdram, gs + 0x1118, reaction_task); });
-        hit = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, receive_combatant_hit});
+        hit = std::make_unique<testbench::PatchedEntryFake>(receive_combatant_hit, velquora::section_156::receive_combatant_hit);
     }
     // The model playing the strike descriptor at a frame.
     void striking_at(uint16_t frame) {
@@ -67,7 +68,7 @@ protected:
         hit.reset();
         CombatMovesTest::TearDown();
     }
-    // receive_combatant_hit, not written yet: the opponent's state after a handled contact.
+    // receive_combatant_hit, recorded on its entry: the opponent's state after a handled contact.
     std::unique_ptr<testbench::RecordingFake> hit;
 };
 

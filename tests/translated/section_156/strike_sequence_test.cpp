@@ -13,6 +13,7 @@
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_020.h"
+#include "velquora/section_156.h"
 
 namespace {
 
