@@ -56,7 +56,7 @@ public:
         for (Log fake : {Log{&motion->sequence}, Log{&motion->combatant_sequence}, Log{&neighbours->sound},
                          Log{&neighbours->part_position}, Log{&neighbours->action_part_models}, Log{&neighbours->rumble},
                          Log{&neighbours->settle_facing}, Log{&neighbours->actor_action}, Log{&model_motion->blend},
-                         Log{&model_motion->step}, Log{&combat->push_from_strike}, Log{&combat->face_side},
+                         Log{&model_motion->step}, Log{combat->push_from_strike.get()}, Log{&combat->face_side},
                          Log{&combat->character_request}, Log{hit.get()}})
             fake->clear_calls();
         motion->arrays_at_calls.clear();

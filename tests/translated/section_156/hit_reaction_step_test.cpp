@@ -52,7 +52,7 @@ protected:
 
     struct StandIns {
         testbench::RecordingFake impact_sound{testbench::SectionAddress{156, 0x803697AC}};
-        testbench::RecordingFake push{testbench::SectionAddress{156, 0x80367460}};
+        testbench::PatchedEntryFake push{velquora::section_156::step_combatant_push_address, velquora::section_156::step_combatant_push};
         testbench::RecordingFake wall{testbench::SectionAddress{156, 0x80365410}};
         testbench::RecordingFake recovery{testbench::SectionAddress{156, 0x80365FE0}};
         testbench::RecordingFake wait_1{testbench::SectionAddress{156, 0x803667C4}};

@@ -220,9 +220,9 @@ TEST_P(Push, SomeAttackClassesPushTheStruckCombatant) {
     mem.write_f32(record_b + 0x36C, 9.0f);
     mem.write_f32(record_b + 0x370, -2.0f);
     testbench::call_guest(rdram(), &ctx, knockback, {marker()});
-    ASSERT_EQ(neighbours->push.calls().size(), c.pushed ? 1u : 0u);
+    ASSERT_EQ(neighbours->push->calls().size(), c.pushed ? 1u : 0u);
     if (c.pushed) {
-        const testbench::RecordedCall& p = neighbours->push.calls()[0];
+        const testbench::RecordedCall& p = neighbours->push->calls()[0];
         EXPECT_EQ(p.a0, task_b);
         EXPECT_EQ(p.a1, record_b);
         EXPECT_EQ(p.a2, bits(0.0f));

@@ -129,8 +129,8 @@ TEST_F(StrikeFlow, AContactIsHandledOnceAndTheOpponentIsHit) {
     active();
     EXPECT_EQ(mem.u8(record_a + 0x32C), 1);
     EXPECT_EQ(handler_of(task_b), receive_combatant_hit);
-    ASSERT_EQ(combat->push_from_strike.calls().size(), 1u);
-    EXPECT_EQ(combat->push_from_strike.calls()[0].a2, 15u);
+    ASSERT_EQ(combat->push_from_strike->calls().size(), 1u);
+    EXPECT_EQ(combat->push_from_strike->calls()[0].a2, 15u);
     EXPECT_EQ(mem.u8(record_b + 0x320), 1) << "the movement from the opponent's quarter";
     ASSERT_EQ(neighbours->rumble.calls().size(), 1u);
     EXPECT_EQ(neighbours->rumble.calls()[0].a1, 5u);
@@ -139,7 +139,7 @@ TEST_F(StrikeFlow, AContactIsHandledOnceAndTheOpponentIsHit) {
     EXPECT_EQ(mem.f32(record_a + 0x31C), -20.0f);
     mem.write_u32(task_b + 0x1C, 0);
     active();
-    EXPECT_EQ(combat->push_from_strike.calls().size(), 1u) << "handled once";
+    EXPECT_EQ(combat->push_from_strike->calls().size(), 1u) << "handled once";
     EXPECT_EQ(handler_of(task_b), 0u);
     EXPECT_NE(handler_of(task_a), strike_impact_hold_handler) << "a gauge of 100 holds no impact";
 }
@@ -165,8 +165,8 @@ TEST_F(StrikeFlow, AnEarlyContactWithALowGaugeHoldsTheImpactThenRecovers) {
     striking_at(3);
     mem.write_u8(record_a + 0x32C, 0);
     active();
-    ASSERT_EQ(combat->contact_feedback.calls().size(), 1u);
-    EXPECT_EQ(combat->contact_feedback.calls()[0].a2, 10u);
+    ASSERT_EQ(combat->contact_feedback->calls().size(), 1u);
+    EXPECT_EQ(combat->contact_feedback->calls()[0].a2, 10u);
     EXPECT_EQ(handler_of(task_b), 0u);
 }
 
@@ -267,7 +267,7 @@ TEST_F(StrikeFlow, ALateContactDuringTheRecoveryStillHitsAndTheModeDecidesTheFli
         mem.write_u8(record_b + 0x2DB, c.countered ? 1 : 0);
         mem.write_u8(record_a + 0x394, 0);
         mem.write_u32(task_b + 0x1C, 0);
-        combat->push_from_strike.clear_calls();
+        combat->push_from_strike->clear_calls();
         mem.write_u8(model_a + 0x84, 2);
         set_motion(model_a, recovery_motion, 0);
         mem.write_u32(model_a + 0x7C, descriptor(2));
@@ -278,7 +278,7 @@ TEST_F(StrikeFlow, ALateContactDuringTheRecoveryStillHitsAndTheModeDecidesTheFli
         call_handler(strike_follow_through_handler, task_a);
         EXPECT_EQ(mem.u8(record_a + 0x32C), 1);
         EXPECT_EQ(handler_of(task_b), c.countered ? 0u : receive_combatant_hit);
-        EXPECT_EQ(combat->push_from_strike.calls().size(), c.countered ? 0u : 1u);
+        EXPECT_EQ(combat->push_from_strike->calls().size(), c.countered ? 0u : 1u);
         EXPECT_EQ(mem.u8(model_a + 0x84), c.countered ? 4 : 1);
         for (int f = 0; f < 10 && handler_of(task_a) == strike_follow_through_handler; ++f) call_handler(strike_follow_through_handler, task_a);
         EXPECT_EQ(handler_of(task_a), end_combatant_strike_handler);
@@ -461,9 +461,9 @@ TEST_F(StrikeScenario, AConnectingStrikeFromItsStartToTheFightLayersNextState) {
     mem.write_u8(record_a + 0x2E8, 2);
     frame();
     EXPECT_EQ(mem.u32(task_b + 0x1C), receive_combatant_hit);
-    EXPECT_EQ(combat->push_from_strike.calls().size(), 1u);
+    EXPECT_EQ(combat->push_from_strike->calls().size(), 1u);
     ASSERT_GT(run_until(strike_follow_through_handler), 0);
-    EXPECT_EQ(combat->push_from_strike.calls().size(), 1u) << "the contact handled once";
+    EXPECT_EQ(combat->push_from_strike->calls().size(), 1u) << "the contact handled once";
     EXPECT_GE(hit->calls().size(), 1u) << "the opponent's hit reception ran on the walk";
     EXPECT_EQ(mem.u8(model_a + 0x84), 1);
     ASSERT_GT(run_until(end_combatant_strike_handler), 0);

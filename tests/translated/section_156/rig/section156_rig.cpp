@@ -120,6 +120,8 @@ Neighbours::Neighbours()
       part_position(s11::get_part_world_position_address, s11::get_part_world_position),
       action_part_models(s11::set_type_action_part_models_address, s11::set_type_action_part_models),
       actor_action(s11::start_actor_task_action_address, s11::start_actor_task_action),
+      push(std::make_unique<testbench::PatchedEntryFake>(velquora::section_156::set_combatant_push_address,
+                                                         velquora::section_156::set_combatant_push)),
       hit_reaction(std::make_unique<testbench::PatchedEntryFake>(velquora::section_156::start_combatant_hit_reaction_address,
                                                                  velquora::section_156::start_combatant_hit_reaction)) {
     for (testbench::PatchedEntryFake* fake : {&begin_presentation, &end_presentation})

@@ -136,7 +136,8 @@ struct Neighbours {
     testbench::RecordingFake settle_facing{testbench::SectionAddress{20, 0x80224F5C}};
     testbench::RecordingFake clear_status{testbench::SectionAddress{20, 0x80222708}};
     testbench::RecordingFake fight{testbench::SectionAddress{20, 0x8021D8D0}};
-    testbench::RecordingFake push{testbench::SectionAddress{156, 0x803671A0}};
+    // set_combatant_push, recorded on its entry; a test of the push resets it.
+    std::unique_ptr<testbench::RecordingFake> push;
     // start_combatant_hit_reaction, recorded on its entry; a test of the reaction itself resets it.
     std::unique_ptr<testbench::RecordingFake> hit_reaction;
     // The object array's first word at each presentation call.
