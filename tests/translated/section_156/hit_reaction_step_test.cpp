@@ -10,6 +10,7 @@
 namespace {
 
 using namespace section156_rig;
+namespace s156 = velquora::section_156;
 
 constexpr uint32_t lookup_event = 0x80364F74, step_reaction = 0x803650AC;
 constexpr uint32_t event_table = 0x80386830;
@@ -52,11 +53,11 @@ protected:
 
     struct StandIns {
         testbench::RecordingFake impact_sound{testbench::SectionAddress{156, 0x803697AC}};
-        testbench::PatchedEntryFake push{velquora::section_156::step_combatant_push_address, velquora::section_156::step_combatant_push};
+        testbench::PatchedEntryFake push{s156::step_combatant_push_address, s156::step_combatant_push};
         testbench::RecordingFake wall{testbench::SectionAddress{156, 0x80365410}};
-        testbench::RecordingFake recovery{testbench::SectionAddress{156, 0x80365FE0}};
-        testbench::RecordingFake wait_1{testbench::SectionAddress{156, 0x803667C4}};
-        testbench::RecordingFake wait_4{testbench::SectionAddress{156, 0x80366B30}};
+        testbench::PatchedEntryFake recovery{s156::start_combatant_stance_recovery_address, s156::start_combatant_stance_recovery};
+        testbench::PatchedEntryFake wait_1{s156::start_combatant_wait_state_1_address, s156::start_combatant_wait_state_1};
+        testbench::PatchedEntryFake wait_4{s156::start_combatant_wait_state_4_address, s156::start_combatant_wait_state_4};
     };
     std::unique_ptr<StandIns> stand_ins;
     int32_t sequence_done = 0;
@@ -185,7 +186,7 @@ TEST_F(HitReactionStep, TheStateAfterTheSequence) {
         mem.write_u8(record_b + 0x2D8, c.striker_state);
         mem.write_u8(record_a + 0x2F8, 4);
         mem.write_u8(record_a + 0x392, 1);
-        for (testbench::RecordingFake* f : {&stand_ins->recovery, &stand_ins->wait_1, &stand_ins->wait_4, &stand_ins->wall})
+        for (testbench::RecordingFake* f : std::initializer_list<testbench::RecordingFake*>{&stand_ins->recovery, &stand_ins->wait_1, &stand_ins->wait_4, &stand_ins->wall})
             f->clear_calls();
         combat->set_stance.clear_calls();
         combat->stop_rumble.clear_calls();
