@@ -75,9 +75,9 @@ protected:
         testbench::PatchedEntryFake effect{s156::spawn_combatant_effect_address, s156::spawn_combatant_effect};
         testbench::PatchedEntryFake from_table{velquora::section_11::set_objects_vec5c_from_table_address,
                                                velquora::section_11::set_objects_vec5c_from_table};
-        testbench::RecordingFake type285{testbench::SectionAddress{156, 0x80366D28}};
+        testbench::PatchedEntryFake type285{s156::start_type285_hit_reaction_address, s156::start_type285_hit_reaction};
         testbench::RecordingFake stance_fall{testbench::SectionAddress{156, 0x8036D30C}};
-        testbench::RecordingFake detach{testbench::SectionAddress{156, 0x80367518}};
+        testbench::PatchedEntryFake detach{s156::detach_falling_part_address, s156::detach_falling_part};
     };
     std::unique_ptr<StandIns> stand_ins;
     float limb_y = 0.0f;
