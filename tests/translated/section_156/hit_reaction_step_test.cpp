@@ -52,7 +52,7 @@ protected:
     uint8_t down() const { return (mem.u8(record_a + 0x30) >> 5) & 3; }
 
     struct StandIns {
-        testbench::RecordingFake impact_sound{testbench::SectionAddress{156, 0x803697AC}};
+        testbench::PatchedEntryFake impact_sound{s156::play_impact_sound_and_rumble_address, s156::play_impact_sound_and_rumble};
         testbench::PatchedEntryFake push{s156::step_combatant_push_address, s156::step_combatant_push};
         testbench::RecordingFake wall{testbench::SectionAddress{156, 0x80365410}};
         testbench::PatchedEntryFake recovery{s156::start_combatant_stance_recovery_address, s156::start_combatant_stance_recovery};
