@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "combat_moves_rig.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ public:
         mem.write_u8(fight_test::record_a + 0x31, 0x20);
         mem.write_u8(fight_test::record_a + 0x2D9, 1);
         mem.write_f32(fight_test::record_a + 0x18, 1.0f);
-        hit = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80364D2C});
+        hit = std::make_unique<testbench::PatchedEntryFake>(velquora::section_156::receive_combatant_hit_address,
+                                                           velquora::section_156::receive_combatant_hit);
         restart();
     }
     void restart() {
