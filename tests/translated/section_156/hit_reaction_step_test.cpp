@@ -54,7 +54,7 @@ protected:
     struct StandIns {
         testbench::PatchedEntryFake impact_sound{s156::play_impact_sound_and_rumble_address, s156::play_impact_sound_and_rumble};
         testbench::PatchedEntryFake push{s156::step_combatant_push_address, s156::step_combatant_push};
-        testbench::RecordingFake wall{testbench::SectionAddress{156, 0x80365410}};
+        testbench::PatchedEntryFake wall{s156::check_knockback_wall_impact_address, s156::check_knockback_wall_impact};
         testbench::PatchedEntryFake recovery{s156::start_combatant_stance_recovery_address, s156::start_combatant_stance_recovery};
         testbench::PatchedEntryFake wait_1{s156::start_combatant_wait_state_1_address, s156::start_combatant_wait_state_1};
         testbench::PatchedEntryFake wait_4{s156::start_combatant_wait_state_4_address, s156::start_combatant_wait_state_4};
