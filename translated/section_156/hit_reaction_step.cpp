@@ -1,7 +1,7 @@
 // The struck combatant's reaction frame by frame: the motion events of the
 // playing motion, the strike's push, the turn of a side hit, the knock-back
 // wall check, and the next state once the reaction sequence has played out.
-#include "combat_moves.h"
+#include "hit_reactions.h"
 
 using namespace velquora::section156;
 
@@ -13,8 +13,6 @@ namespace s156 = velquora::section_156;
 constexpr uint32_t motion_frame_event_table = 0x80386830;  // 8 bytes an entry: id, u16 frame, u8 code
 constexpr uint32_t side_turn = 2048;
 
-uint8_t stance_bits(const uint8_t* rdram, uint32_t record) { return byte_bits(rdram, record + rec::status_byte_1, 3, 2); }
-uint8_t down_bits(const uint8_t* rdram, uint32_t record) { return byte_bits(rdram, record + rec::status_byte_0, 5, 2); }
 
 bool pushes_this_frame(const uint8_t* rdram, uint32_t own, uint32_t other) {
     const uint8_t state = load_u8(rdram, other + rec::state_class);
@@ -27,7 +25,7 @@ void hand_on_after_reaction(uint8_t* rdram, zephr_context* ctx, uint32_t task, u
     const uint8_t state = load_u8(rdram, other + rec::state_class);
     if (state != 12 && state != 19) call_guest(rdram, ctx, LOOKUP_FUNC(s20::stop_task_rumble_address), task);
     const bool beaten = load_s16(rdram, own + rec::health) <= 0;
-    if (beaten && down_bits(rdram, own) == 0) set_byte_bits(rdram, own + rec::status_byte_0, 5, 2, 1);
+    if (beaten && down_bits(rdram, own) == 0) set_down(rdram, own, 1);
     const bool out = beaten || down_bits(rdram, own) != 0;
     const uint8_t sub = reaction_substate(rdram, own);
     if (stance_bits(rdram, own) != 0) {
@@ -67,7 +65,7 @@ ZEPHR_FUNC void func_803650AC_808CCC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t own = record_of(rdram, task), other = other_record(own), model = model_of(rdram, task);
     GuestFrame frame(ctx, 0x20);
     call_guest(rdram, ctx, s156::mask_model_part_flags, task, objects);
-    store_u8(rdram, own + rec::status_byte_0, load_u8(rdram, own + rec::status_byte_0) | 0x01);
+    set_in_action(rdram, own, true);
     const auto code = static_cast<uint32_t>(call_guest(rdram, ctx, s156::lookup_motion_frame_event, model + model_motion)) & 0xFF;
     if (code != 0) call_guest(rdram, ctx, LOOKUP_FUNC(s156::play_impact_sound_and_rumble_address), task, objects, code);
     if (pushes_this_frame(rdram, own, other)) fight_call(rdram, ctx, s156::step_combatant_push_address, task, objects);

@@ -1,7 +1,7 @@
 // The struck combatant's first frame after a connecting strike: the height of
 // the strike on the body, the impact effect and hit sound, and the start of
 // the reaction sequence chosen from the hit level, direction and height.
-#include "combat_moves.h"
+#include "hit_reactions.h"
 #include "effect_particles.h"
 
 using namespace velquora::section156;
@@ -26,12 +26,6 @@ constexpr uint32_t sound_beast_opponent = 553;
 
 bool beast_type(uint16_t type) { return type >= 244 && type <= 246; }
 
-uint8_t stance_bits(const uint8_t* rdram, uint32_t record) { return byte_bits(rdram, record + rec::status_byte_1, 3, 2); }
-void set_stance(uint8_t* rdram, uint32_t record, uint32_t v) { set_byte_bits(rdram, record + rec::status_byte_1, 3, 2, v); }
-uint8_t down_bits(const uint8_t* rdram, uint32_t record) { return byte_bits(rdram, record + rec::status_byte_0, 5, 2); }
-void set_down(uint8_t* rdram, uint32_t record, uint32_t v) { set_byte_bits(rdram, record + rec::status_byte_0, 5, 2, v); }
-uint8_t posture_bits(const uint8_t* rdram, uint32_t record) { return byte_bits(rdram, record + rec::status_byte_3, 3, 2); }
-void set_posture(uint8_t* rdram, uint32_t record, uint32_t v) { set_byte_bits(rdram, record + rec::status_byte_3, 3, 2, v); }
 
 // The opponent's striking limb, with the object array filled for the opponent meanwhile.
 Point opponent_strike_point(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
@@ -145,7 +139,7 @@ ZEPHR_FUNC void func_8036445C_80807C(uint8_t* rdram, zephr_context* ctx) {
     }
     side_byte(rdram, ctx, task, 1);
     store_u8(rdram, own + rec::hit_direction, direction);
-    store_u8(rdram, own + rec::status_byte_0, load_u8(rdram, own + rec::status_byte_0) | 0x01);
+    set_in_action(rdram, own, true);
     store_u8(rdram, own + rec::status_byte_2, load_u8(rdram, own + rec::status_byte_2) & 0x1F);
     store_u8(rdram, own + rec::hit_height, height);
     call_guest(rdram, ctx, s156::mask_model_part_flags, task, objects);

@@ -1,7 +1,7 @@
 // The hit reaction of object type 285, the knock-down sequence any combatant
 // can be taken through, and the body part a type-87 combatant loses to a
 // strong hit, flying off along the strike and falling.
-#include "combat_moves.h"
+#include "hit_reactions.h"
 #include "effect_particles.h"
 
 using namespace velquora::section156;
@@ -27,10 +27,8 @@ constexpr uint32_t fall_velocity = 0x48, fall_frames = 0x54;
 constexpr uint32_t second_kind_record = 0x30;
 constexpr uint8_t longest_fall = 150;
 
-uint8_t down_bits(const uint8_t* rdram, uint32_t record) { return byte_bits(rdram, record + rec::status_byte_0, 5, 2); }
-void set_down(uint8_t* rdram, uint32_t record, uint32_t v) { set_byte_bits(rdram, record + rec::status_byte_0, 5, 2, v); }
 bool posture_two(const uint8_t* rdram, uint32_t record) {
-    return byte_bits(rdram, record + rec::status_byte_3, 3, 2) != 0 && load_u8(rdram, record + rec::mode_byte) == 2;
+    return posture_bits(rdram, record) != 0 && load_u8(rdram, record + rec::mode_byte) == 2;
 }
 void start_sequence(uint8_t* rdram, uint32_t model, uint32_t descriptor) {
     store_u32(rdram, model + model_sequence, module_data(descriptor));
@@ -43,9 +41,6 @@ int32_t step_sequence(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_
 void stop_rumble(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
     call_guest(rdram, ctx, LOOKUP_FUNC(s20::stop_task_rumble_address), task);
 }
-void clear_in_action(uint8_t* rdram, uint32_t record) {
-    store_u8(rdram, record + rec::status_byte_0, load_u8(rdram, record + rec::status_byte_0) & 0xFE);
-}
 
 }  // namespace
 
@@ -56,7 +51,7 @@ ZEPHR_FUNC void func_80366D28_80A948(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t own = record_of(rdram, task), other = other_record(own), model = model_of(rdram, task);
     GuestFrame frame(ctx, 0x18);
     side_byte(rdram, ctx, task, 1);
-    store_u8(rdram, own + rec::status_byte_0, load_u8(rdram, own + rec::status_byte_0) | 0x01);
+    set_in_action(rdram, own, true);
     store_u8(rdram, own + rec::status_byte_2, load_u8(rdram, own + rec::status_byte_2) & 0x1F);
     store_u8(rdram, own + rec::hit_direction, direction);
     store_u8(rdram, other + rec::window_open, 0);
@@ -80,7 +75,7 @@ ZEPHR_FUNC void func_80366EC0_80AAE0(uint8_t* rdram, zephr_context* ctx) {
     store_u8(rdram, own + rec::bounds_notified, 0);
     if (step_sequence(rdram, ctx, task, objects) == 0) return;
     stop_rumble(rdram, ctx, task);
-    clear_in_action(rdram, own);
+    set_in_action(rdram, own, false);
     if (is_down(rdram, own)) {
         set_down(rdram, own, 1);
         call_guest(rdram, ctx, s156::start_combatant_knockdown, task, objects);
@@ -120,7 +115,7 @@ ZEPHR_FUNC void func_80367050_80AC70(uint8_t* rdram, zephr_context* ctx) {
     }
     if (step_sequence(rdram, ctx, task, objects) == 0) return;
     stop_rumble(rdram, ctx, task);
-    clear_in_action(rdram, own);
+    set_in_action(rdram, own, false);
     set_down(rdram, own, 1);
     install(rdram, ctx, task, section20_handler(s20::combatant_return_to_neutral_address));
 }

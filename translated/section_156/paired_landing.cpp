@@ -2,7 +2,7 @@
 // end turn, the landing stance its table entry names with that stance's
 // motion (or the neutral motion), and the outcome once it has landed. Also
 // the lookup of a paired action's table entry.
-#include "combat_moves.h"
+#include "hit_reactions.h"
 
 using namespace velquora::section156;
 
@@ -43,7 +43,7 @@ ZEPHR_FUNC void func_80368E58_80CA78(uint8_t* rdram, zephr_context* ctx) {
     if (mirror) turn = static_cast<int16_t>(-turn);
     set_root_yaw(rdram, task, static_cast<uint32_t>(root_yaw(rdram, task) + turn));
     call_guest(rdram, ctx, LOOKUP_FUNC(s20::rotate_combatant_bounds_address), task, static_cast<uint32_t>(static_cast<int32_t>(turn)));
-    set_byte_bits(rdram, own + rec::status_byte_1, 3, 2, mode);
+    set_stance(rdram, own, mode);
     Motion landing = load_motion(rdram, module_data(landing_template));
     if (mode != 0) {
         landing.id = load_u32(rdram, module_data(landing_motions) + 4 * mode);
@@ -91,11 +91,11 @@ ZEPHR_FUNC void func_803690F8_80CD18(uint8_t* rdram, zephr_context* ctx) {
     call_guest(rdram, ctx, LOOKUP_FUNC(s20::stop_task_rumble_address), task);
     if (!is_down(rdram, own)) {
         store_u8(rdram, own + rec::impact_marker, 0);
-        store_u8(rdram, own + rec::status_byte_0, load_u8(rdram, own + rec::status_byte_0) & 0xFE);
+        set_in_action(rdram, own, false);
         if (is_down(rdram, other)) install(rdram, ctx, task, s156::start_stance_exit_sequence_address);
         else call_guest(rdram, ctx, s156::start_combatant_stance_recovery, task, objects);
         return;
     }
-    if (byte_bits(rdram, own + rec::status_byte_0, 5, 2) == 0) set_byte_bits(rdram, own + rec::status_byte_0, 5, 2, 1);
+    if (down_bits(rdram, own) == 0) set_down(rdram, own, 1);
     install(rdram, ctx, task, section20_handler(s20::combatant_return_to_neutral_address));
 }

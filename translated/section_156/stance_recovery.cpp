@@ -2,7 +2,7 @@
 // motion, holds the stance while its countdown runs or Z is held, and plays
 // the stance's exit sequence back to standing; and the waits of reaction
 // sub-states 1 and 4 while the opponent stands.
-#include "combat_moves.h"
+#include "hit_reactions.h"
 
 using namespace velquora::section156;
 
@@ -19,11 +19,6 @@ constexpr uint16_t loop_on_blend = 0x0100;
 constexpr uint16_t button_z = 0x2000;
 constexpr uint8_t phase_fighting = 5;
 
-uint8_t stance_bits(const uint8_t* rdram, uint32_t record) { return byte_bits(rdram, record + rec::status_byte_1, 3, 2); }
-void set_stance(uint8_t* rdram, uint32_t record, uint32_t v) { set_byte_bits(rdram, record + rec::status_byte_1, 3, 2, v); }
-void set_substate(uint8_t* rdram, uint32_t record, uint32_t v) {
-    store_u32(rdram, record + rec::status, (load_u32(rdram, record + rec::status) & ~(0xFu << 25)) | ((v & 0xF) << 25));
-}
 bool top_status_bit(const uint8_t* rdram, uint32_t record) { return (load_u8(rdram, record + rec::status_byte_0) & 0x80) != 0; }
 
 void to_neutral(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
@@ -122,7 +117,7 @@ ZEPHR_FUNC void func_80366278_809E98(uint8_t* rdram, zephr_context* ctx) {
     store_u8(rdram, own + rec::status_byte_2, load_u8(rdram, own + rec::status_byte_2) & 0x1F);
     if (is_down(rdram, other)) return install(rdram, ctx, task, s156::start_stance_exit_sequence_address);
     if (fight_phase_of(rdram) == fight_frozen) return;
-    if (reaction_substate(rdram, own) == 3) set_substate(rdram, own, 0);
+    if (reaction_substate(rdram, own) == 3) set_reaction_substate(rdram, own, 0);
     if (fight_phase_of(rdram) != phase_fighting || top_status_bit(rdram, own)) return;
     if (class_bits(rdram, own) == 5) return spawn_action_task(rdram, ctx, task);
     store_u8(rdram, own + rec::bounds_notified, 1);
@@ -132,8 +127,8 @@ ZEPHR_FUNC void func_80366278_809E98(uint8_t* rdram, zephr_context* ctx) {
     const uint16_t countdown = load_u16(rdram, own + rec::percent_312);
     if (countdown != 0) return store_u16(rdram, own + rec::percent_312, static_cast<uint16_t>(countdown - 1));
     const uint32_t pad = load_u32(rdram, task + task_pad);
-    if (!missing(pad) && (load_u16(rdram, pad + pad_held) & button_z) != 0) return set_substate(rdram, own, 2);
-    set_substate(rdram, own, 0);
+    if (!missing(pad) && (load_u16(rdram, pad + pad_held) & button_z) != 0) return set_reaction_substate(rdram, own, 2);
+    set_reaction_substate(rdram, own, 0);
     install(rdram, ctx, task, s156::start_stance_exit_sequence_address);
 }
 
@@ -199,7 +194,7 @@ ZEPHR_FUNC void func_80366A0C_80A62C(uint8_t* rdram, zephr_context* ctx) {
     if (wait_opening_stops(rdram, ctx, task, objects, own)) return;
     if (class_bits(rdram, own) == 5) return spawn_action_task(rdram, ctx, task);
     if (reaction_substate(rdram, own) == 1 && load_s16(rdram, other + rec::health) > 0) {
-        if (byte_bits(rdram, other + rec::status_byte_0, 5, 2) != 0) step_action_state(rdram, ctx, task, objects);
+        if (down_bits(rdram, other) != 0) step_action_state(rdram, ctx, task, objects);
         else if (fight_phase_of(rdram) == phase_fighting) step_motion(rdram, ctx, objects, model_of(rdram, task));
         return;
     }
@@ -217,7 +212,7 @@ ZEPHR_FUNC void func_80366BF4_80A814(uint8_t* rdram, zephr_context* ctx) {
     if (wait_opening_stops(rdram, ctx, task, objects, own)) return;
     if (is_down(rdram, other)) {
         store_u8(rdram, own + rec::stun_timer, 0);
-        set_substate(rdram, own, 0);
+        set_reaction_substate(rdram, own, 0);
     }
     if (fight_phase_of(rdram) != phase_fighting) return;
     if (class_bits(rdram, own) == 5) return spawn_action_task(rdram, ctx, task);

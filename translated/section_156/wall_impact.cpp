@@ -2,7 +2,7 @@
 // leading body point while a knock-back motion plays, the body put against
 // the wall and turned, the impact effect, sound and rumble, and the rebound
 // sequence played to its end.
-#include "combat_moves.h"
+#include "hit_reactions.h"
 #include "effect_particles.h"
 
 using namespace velquora::section156;
@@ -55,7 +55,7 @@ double module_f64(const uint8_t* rdram, uint32_t address) { return load_f64(rdra
 ZEPHR_FUNC void func_80365410_809030(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     const uint32_t own = record_of(rdram, task), model = model_of(rdram, task);
-    store_u8(rdram, own + rec::status_byte_0, load_u8(rdram, own + rec::status_byte_0) | 0x01);
+    set_in_action(rdram, own, true);
     const uint32_t side = knockback_side(load_u32(rdram, model + model_motion));
     if (side == 0 || load_u16(rdram, model + model_sequence_state) == 2) return return_u32(ctx, 0);
     GuestFrame frame(ctx, 0x30);
@@ -92,14 +92,14 @@ ZEPHR_FUNC void func_80365410_809030(uint8_t* rdram, zephr_context* ctx) {
     const auto angle = static_cast<uint32_t>(call_guest(rdram, ctx, s6::atan2_13bit, n.x, n.z));
     if (side == 2) {
         store_u32(rdram, model + model_sequence, module_data(rebound_side_2));
-        set_byte_bits(rdram, own + rec::status_byte_1, 3, 2, 2);
+        set_stance(rdram, own, 2);
         set_root_yaw(rdram, task, angle + 4096);
     } else {
         set_root_yaw(rdram, task, angle);
         const bool standing = load_u16(rdram, own + rec::percent_312) == 0 && reaction_substate(rdram, own) == 0 &&
-                              load_s16(rdram, own + rec::health) >= 1 && byte_bits(rdram, own + rec::status_byte_0, 5, 2) == 0;
+                              load_s16(rdram, own + rec::health) >= 1 && down_bits(rdram, own) == 0;
         store_u32(rdram, model + model_sequence, module_data(standing ? rebound_stance_0 : rebound_stance_1));
-        set_byte_bits(rdram, own + rec::status_byte_1, 3, 2, standing ? 0 : 1);
+        set_stance(rdram, own, standing ? 0 : 1);
     }
     {
         GuestFrame args(ctx, 0x28);
@@ -118,14 +118,14 @@ ZEPHR_FUNC void func_80365410_809030(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80365AAC_8096CC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     const uint32_t own = record_of(rdram, task), model = model_of(rdram, task);
-    store_u8(rdram, own + rec::status_byte_0, load_u8(rdram, own + rec::status_byte_0) | 0x01);
+    set_in_action(rdram, own, true);
     if (fight_phase_of(rdram) == fight_frozen) return;
     GuestFrame frame(ctx, 0x20);
     const uint8_t sub = reaction_substate(rdram, own);
     if (load_u32(rdram, model + model_sequence) == module_data(rebound_stance_0) &&
         (load_s16(rdram, own + rec::health) <= 0 || sub == 1 || sub == 4)) {
         store_u32(rdram, model + model_sequence, module_data(rebound_stance_1));
-        set_byte_bits(rdram, own + rec::status_byte_1, 3, 2, 1);
+        set_stance(rdram, own, 1);
     }
     const uint32_t motion = load_u32(rdram, model + model_motion);
     const uint16_t at = load_u16(rdram, model + model_frame);
@@ -147,7 +147,7 @@ ZEPHR_FUNC void func_80365AAC_8096CC(uint8_t* rdram, zephr_context* ctx) {
     if (call_guest(rdram, ctx, LOOKUP_FUNC(s14::step_combatant_animation_sequence_address), task, objects, 0u) != 0) {
         call_guest(rdram, ctx, LOOKUP_FUNC(s20::stop_task_rumble_address), task);
         if (is_down(rdram, own)) install(rdram, ctx, task, section20_handler(s20::combatant_return_to_neutral_address));
-        else if (byte_bits(rdram, own + rec::status_byte_1, 3, 2) == 0) install(rdram, ctx, task, s156::end_combatant_strike_handler_address);
+        else if (stance_bits(rdram, own) == 0) install(rdram, ctx, task, s156::end_combatant_strike_handler_address);
         else call_guest(rdram, ctx, s156::start_combatant_stance_recovery, task, objects);
     }
     store_u8(rdram, own + rec::bounds_notified, 1);
