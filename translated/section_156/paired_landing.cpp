@@ -1,7 +1,8 @@
 // The landing of the target after a paired or engage action: the action's
 // end turn, the landing stance its table entry names with that stance's
 // motion (or the neutral motion), and the outcome once it has landed. Also
-// the lookup of a paired action's table entry.
+// the lookup of a paired action's table entry, the target's idle state while
+// the pair is positioned, and the start of the action proper.
 #include "hit_reactions.h"
 
 using namespace velquora::section156;
@@ -13,6 +14,7 @@ namespace s156 = velquora::section_156;
 constexpr uint32_t paired_action_table = 0x80387010, paired_entry_size = 20;
 constexpr uint8_t table_end_key = 87;
 constexpr uint32_t landing_template = 0x80387258, landing_motions = 0x80387264;
+constexpr uint32_t paired_setup_count = 0x80387254;  // u8
 
 void settle(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects, int16_t turn, uint32_t mode) {
     GuestFrame frame(ctx, 0x28);
@@ -98,4 +100,24 @@ ZEPHR_FUNC void func_803690F8_80CD18(uint8_t* rdram, zephr_context* ctx) {
     }
     if (down_bits(rdram, own) == 0) set_down(rdram, own, 1);
     install(rdram, ctx, task, section20_handler(s20::combatant_return_to_neutral_address));
+}
+
+// paired_idle_handler(task, part array): the target's state while the actor positions the pair.
+ZEPHR_FUNC void func_80367C24_80B844(uint8_t*, zephr_context*) {}
+
+// begin_paired_impact_phase(task, part array): the action proper on both tasks.
+ZEPHR_FUNC void func_8036780C_80B42C(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const uint32_t own = record_of(rdram, task), other = other_record(own), opponent = opponent_of(rdram, task);
+    store_u8(rdram, module_data(paired_setup_count), 0);
+    set_action_stage(rdram, other, 0);
+    set_action_stage(rdram, own, action_stage(rdram, other));
+    GuestFrame frame(ctx, 0x18);
+    uint32_t handler = s156::paired_hold_handler_address;
+    if (load_u8(rdram, own + rec::actor_flag) != 0 || load_u8(rdram, other + rec::state_class) == 18) {
+        call_guest(rdram, ctx, s156::start_reaction_camera_shot, task, 1.0f);
+        handler = s156::paired_impact_handler_address;
+    }
+    install(rdram, ctx, task, handler);
+    install(rdram, ctx, opponent, handler);
 }

@@ -1,5 +1,7 @@
 // The landing of the target after a paired or engage action, its outcome,
 // and the paired action table's lookup.
+#include <bit>
+
 #include <gtest/gtest.h>
 
 #include "combat_moves_rig.h"
@@ -160,6 +162,49 @@ TEST_F(PairedLanding, TheOutcomeOfALanding) {
         EXPECT_EQ(mem.u8(record_a + 0x30) & 1, standing ? 0 : 1) << c.name;
         EXPECT_EQ(combat->stop_rumble.calls().size(), 1u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace section156_rig;
+
+constexpr uint32_t idle = 0x80367C24, begin_impact = 0x8036780C, setup_count = 0x80387254;
+constexpr uint32_t impact_handler = 0x80368374, hold_handler = 0x8036920C;
+
+TEST_F(PairedLanding, TheImpactPhaseStartsOnBothTasks) {
+    const struct {
+        uint8_t actor_flag, target_state;
+        uint32_t handler;
+        bool shot;
+    } cases[] = {{0, 0, hold_handler, false}, {1, 0, impact_handler, true}, {0, 18, impact_handler, true}, {0, 17, hold_handler, false}};
+    for (const auto& c : cases) {
+        mem.write_u8(setup_count, 3);
+        mem.write_u8(record_a + 0x32, 0xFF);
+        mem.write_u8(record_b + 0x32, 0xE5);
+        mem.write_u8(record_a + 0x2DA, c.actor_flag);
+        mem.write_u8(record_b + 0x2D8, c.target_state);
+        combat->reaction.clear_calls();
+        const testbench::MemorySnapshot before(rdram());
+        call_handler(begin_impact, task_a);
+        EXPECT_EQ(handler_of(task_a), c.handler);
+        EXPECT_EQ(handler_of(task_b), c.handler);
+        EXPECT_EQ(mem.u8(setup_count), 0);
+        EXPECT_EQ(mem.u8(record_a + 0x32), 0x1F) << "bits 5-7 clear on both";
+        EXPECT_EQ(mem.u8(record_b + 0x32), 0x05);
+        ASSERT_EQ(combat->reaction.calls().size(), c.shot ? 1u : 0u);
+        if (c.shot) {
+            EXPECT_EQ(combat->reaction.calls()[0].a0, task_a);
+            EXPECT_EQ(std::bit_cast<float>(combat->reaction.calls()[0].a1), 1.0f);
+        }
+        EXPECT_EQ(unexpected_changes(before, {{setup_count, 1}, {record_a + 0x32, 1}, {record_b + 0x32, 1}, {task_a + 0x1C, 4},
+                                              {task_b + 0x1C, 4}}),
+                  "");
+    }
+    const testbench::MemorySnapshot before(rdram());
+    call_handler(idle, task_b);
+    EXPECT_EQ(unexpected_changes(before, {}), "") << "the idle state does nothing";
 }
 
 }  // namespace
