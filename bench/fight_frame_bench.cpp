@@ -25,7 +25,7 @@ public:
         mem.write_u8(fight_test::record_a + 0x2D9, 20);
         mem.write_u8(fight_test::record_a + 0x2DA, 1);
         mem.write_u8(gs + 0x1031, 5);
-        neighbours->hit_reaction.on_call([](uint8_t* rdram, zephr_context* c) {
+        neighbours->hit_reaction->on_call([](uint8_t* rdram, zephr_context* c) {
             zephr::store_u32(rdram, static_cast<uint32_t>(c->r4) + 0x1C, fight_handler);
         });
         mem.write_u32(fight_test::task_b + 0x1C, fight_handler);
@@ -49,8 +49,8 @@ public:
         for (Log fake : {Log{&motion->sequence}, Log{&motion->combatant_sequence}, Log{&effects->direct}, Log{&effects->axis},
                          Log{&effects->uniform}, Log{&effects->full}, Log{&neighbours->sound}, Log{&neighbours->part_position},
                          Log{&neighbours->action_part_models}, Log{&neighbours->rumble}, Log{&neighbours->settle_facing},
-                         Log{&neighbours->clear_status}, Log{&neighbours->fight}, Log{&neighbours->push},
-                         Log{&neighbours->hit_reaction}})
+                         Log{&neighbours->clear_status}, Log{&neighbours->fight}, Log{neighbours->push.get()},
+                         Log{neighbours->hit_reaction.get()}})
             fake->clear_calls();
         effects->spawns.clear();
         motion->arrays_at_calls.clear();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "combat_moves_rig.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ public:
         mem.write_u8(fight_test::record_a + 0x31, 0x20);
         mem.write_u8(fight_test::record_a + 0x2D9, 1);
         mem.write_f32(fight_test::record_a + 0x18, 1.0f);
-        hit = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80364D2C});
+        hit = std::make_unique<testbench::PatchedEntryFake>(velquora::section_156::receive_combatant_hit_address,
+                                                           velquora::section_156::receive_combatant_hit);
         restart();
     }
     void restart() {
@@ -56,7 +58,7 @@ public:
         for (Log fake : {Log{&motion->sequence}, Log{&motion->combatant_sequence}, Log{&neighbours->sound},
                          Log{&neighbours->part_position}, Log{&neighbours->action_part_models}, Log{&neighbours->rumble},
                          Log{&neighbours->settle_facing}, Log{&neighbours->actor_action}, Log{&model_motion->blend},
-                         Log{&model_motion->step}, Log{&combat->push_from_strike}, Log{&combat->face_side},
+                         Log{&model_motion->step}, Log{combat->push_from_strike.get()}, Log{&combat->face_side},
                          Log{&combat->character_request}, Log{hit.get()}})
             fake->clear_calls();
         motion->arrays_at_calls.clear();

@@ -26,7 +26,7 @@ TEST_F(FightScenario, AMultiImpactActionLandsThreeTimesAndHandsBothFightersBack)
     mem.write_u8(record_a + 0x2DA, 1);
     mem.write_u32(task_b + 0x1C, fight_handler);
     // The hit reaction (not written yet) takes the struck task back to the fight layer.
-    neighbours->hit_reaction.on_call([](uint8_t* rdram, zephr_context* c) {
+    neighbours->hit_reaction->on_call([](uint8_t* rdram, zephr_context* c) {
         zephr::store_u32(rdram, static_cast<uint32_t>(c->r4) + 0x1C, fight_handler);
     });
     std::vector<std::pair<uint32_t, uint32_t>> part_calls;  // (model, the array's first word)
@@ -48,7 +48,7 @@ TEST_F(FightScenario, AMultiImpactActionLandsThreeTimesAndHandsBothFightersBack)
     for (uint32_t id : neighbours->sounds())
         if (id == 934 || id == 935) landing_sounds.push_back(id);
     EXPECT_EQ(landing_sounds, (std::vector<uint32_t>{934, 935, 934}));
-    EXPECT_EQ(neighbours->hit_reaction.calls().size(), 3u);
+    EXPECT_EQ(neighbours->hit_reaction->calls().size(), 3u);
     EXPECT_EQ(mem.u8(record_b + 0x2F8), 4);
     EXPECT_EQ(mem.u8(record_b + 0x320), 2) << "struck from straight ahead of its facing";
     EXPECT_EQ(handler_of(task_b), fight_handler);

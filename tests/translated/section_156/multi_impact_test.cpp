@@ -220,9 +220,9 @@ TEST_P(Push, SomeAttackClassesPushTheStruckCombatant) {
     mem.write_f32(record_b + 0x36C, 9.0f);
     mem.write_f32(record_b + 0x370, -2.0f);
     testbench::call_guest(rdram(), &ctx, knockback, {marker()});
-    ASSERT_EQ(neighbours->push.calls().size(), c.pushed ? 1u : 0u);
+    ASSERT_EQ(neighbours->push->calls().size(), c.pushed ? 1u : 0u);
     if (c.pushed) {
-        const testbench::RecordedCall& p = neighbours->push.calls()[0];
+        const testbench::RecordedCall& p = neighbours->push->calls()[0];
         EXPECT_EQ(p.a0, task_b);
         EXPECT_EQ(p.a1, record_b);
         EXPECT_EQ(p.a2, bits(0.0f));
@@ -259,11 +259,11 @@ TEST_P(HitLevel, ChosenOnTheStruckSidesFrameBeforeItsReaction) {
     mem.write_u16(task_a + 0x36, c.attacker_type);
     call_handler(hit_level, task_b);
     EXPECT_EQ(mem.u8(record_b + 0x2F8), c.expected);
-    ASSERT_EQ(neighbours->hit_reaction.calls().size(), 1u);
-    EXPECT_EQ(neighbours->hit_reaction.calls()[0].a0, task_b);
-    EXPECT_EQ(neighbours->hit_reaction.calls()[0].a1, object_array);
-    EXPECT_EQ(neighbours->hit_reaction.calls()[0].a2, 3u);
-    EXPECT_EQ(neighbours->hit_reaction.calls()[0].a3, 1u);
+    ASSERT_EQ(neighbours->hit_reaction->calls().size(), 1u);
+    EXPECT_EQ(neighbours->hit_reaction->calls()[0].a0, task_b);
+    EXPECT_EQ(neighbours->hit_reaction->calls()[0].a1, object_array);
+    EXPECT_EQ(neighbours->hit_reaction->calls()[0].a2, 3u);
+    EXPECT_EQ(neighbours->hit_reaction->calls()[0].a3, 1u);
 }
 INSTANTIATE_TEST_SUITE_P(Levels, HitLevel, testing::Values(
     LevelCase{100, 0, 0, 0, 0, 0, 80, 2}, LevelCase{0, 0, 6, 0, 0, 0, 80, 4}, LevelCase{100, 1u << 29, 6, 0, 0, 0, 80, 4},

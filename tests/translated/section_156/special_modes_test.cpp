@@ -139,7 +139,7 @@ TEST_F(SpecialModes, TheMode1StrikeWindowWithTimingFactor1) {
     EXPECT_EQ(neighbours->actor_action.calls()[0].a2, 4u);
     EXPECT_EQ(part28_sounds(), 11u) << "frames 3 to 13";
     EXPECT_EQ(children_of(task_a).size(), 11u);
-    EXPECT_TRUE(neighbours->hit_reaction.calls().empty());
+    EXPECT_TRUE(neighbours->hit_reaction->calls().empty());
 }
 
 // {first side strikes, side facing, the opponent's yaw, sector}
@@ -157,8 +157,8 @@ TEST_P(StrikeSector, TheOpponentsYawAgainstTheSideFacingPicksTheSector) {
     run(mode1_strike, striker);
     const uint32_t own = c.first ? record_a : record_b;
     EXPECT_EQ(unexpected_changes(before, {{struck + 0x320, 1}, {struck + 0x2F8, 1}, {own + 0x33, 1}, {own + 0x392, 1}}), "");
-    ASSERT_EQ(neighbours->hit_reaction.calls().size(), 1u);
-    const testbench::RecordedCall& h = neighbours->hit_reaction.calls()[0];
+    ASSERT_EQ(neighbours->hit_reaction->calls().size(), 1u);
+    const testbench::RecordedCall& h = neighbours->hit_reaction->calls()[0];
     EXPECT_EQ((std::vector<uint32_t>{h.a0, h.a1, h.a2, h.a3}), (std::vector<uint32_t>{c.first ? task_b : task_a, object_array, c.sector, 1}));
     EXPECT_EQ(mem.u8(struck + 0x320), c.sector);
     EXPECT_EQ(mem.u8(struck + 0x2F8), 4);
@@ -178,14 +178,14 @@ TEST_F(SpecialModes, TheStrikeNeedsStrictlyMoreThanTheDistanceAndLandsOncePerPha
         {20.0f, false, 0, false}, {19.99f, false, 0, true}, {59.99f, true, 0, true}, {60.0f, true, 0, false},
         {10.0f, false, 0x01900056, false}, {10.0f, false, 0x01900059, false}, {10.0f, false, 0x0190005A, true}};
     for (const auto& [distance, stance3, opponent_motion, hits] : rows) {
-        neighbours->hit_reaction.clear_calls();
+        neighbours->hit_reaction->clear_calls();
         mem.write_u32(record_a + 0x30, stance3 ? 3u << 21 : 0u);
         mem.write_f32(gs + 0xB90, distance);
         mem.write_u32(model_b + 0x1C, opponent_motion);
         run(mode1_strike);
-        EXPECT_EQ(neighbours->hit_reaction.calls().size(), hits ? 1u : 0u) << distance << " " << opponent_motion;
+        EXPECT_EQ(neighbours->hit_reaction->calls().size(), hits ? 1u : 0u) << distance << " " << opponent_motion;
         run(mode1_strike);
-        EXPECT_EQ(neighbours->hit_reaction.calls().size(), hits ? 1u : 0u) << "strike phase 2 blocks the test";
+        EXPECT_EQ(neighbours->hit_reaction->calls().size(), hits ? 1u : 0u) << "strike phase 2 blocks the test";
     }
 }
 

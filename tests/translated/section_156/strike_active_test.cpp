@@ -8,6 +8,7 @@
 #include "combat_moves_rig.h"
 #include "testbench/memory_diff.h"
 #include "velquora/section_011.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ protected:
         mem.write_f32(record_a + 0x1C, 1.0f);
         place(kind_b, 0.0f, 0.0f, 40.0f, 0);
         combat->reaction.on_call([](uint8_t* rdram, zephr_context*) { zephr::store_u32(rdram, gs + 0x1118, reaction_task); });
-        hit = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, receive_combatant_hit});
+        hit = std::make_unique<testbench::PatchedEntryFake>(receive_combatant_hit, velquora::section_156::receive_combatant_hit);
     }
     // The model playing the strike descriptor at a frame.
     void striking_at(uint16_t frame) {
@@ -67,7 +68,7 @@ protected:
         hit.reset();
         CombatMovesTest::TearDown();
     }
-    // receive_combatant_hit, not written yet: the opponent's state after a handled contact.
+    // receive_combatant_hit, recorded on its entry: the opponent's state after a handled contact.
     std::unique_ptr<testbench::RecordingFake> hit;
 };
 
@@ -128,8 +129,8 @@ TEST_F(StrikeFlow, AContactIsHandledOnceAndTheOpponentIsHit) {
     active();
     EXPECT_EQ(mem.u8(record_a + 0x32C), 1);
     EXPECT_EQ(handler_of(task_b), receive_combatant_hit);
-    ASSERT_EQ(combat->push_from_strike.calls().size(), 1u);
-    EXPECT_EQ(combat->push_from_strike.calls()[0].a2, 15u);
+    ASSERT_EQ(combat->push_from_strike->calls().size(), 1u);
+    EXPECT_EQ(combat->push_from_strike->calls()[0].a2, 15u);
     EXPECT_EQ(mem.u8(record_b + 0x320), 1) << "the movement from the opponent's quarter";
     ASSERT_EQ(neighbours->rumble.calls().size(), 1u);
     EXPECT_EQ(neighbours->rumble.calls()[0].a1, 5u);
@@ -138,7 +139,7 @@ TEST_F(StrikeFlow, AContactIsHandledOnceAndTheOpponentIsHit) {
     EXPECT_EQ(mem.f32(record_a + 0x31C), -20.0f);
     mem.write_u32(task_b + 0x1C, 0);
     active();
-    EXPECT_EQ(combat->push_from_strike.calls().size(), 1u) << "handled once";
+    EXPECT_EQ(combat->push_from_strike->calls().size(), 1u) << "handled once";
     EXPECT_EQ(handler_of(task_b), 0u);
     EXPECT_NE(handler_of(task_a), strike_impact_hold_handler) << "a gauge of 100 holds no impact";
 }
@@ -164,8 +165,8 @@ TEST_F(StrikeFlow, AnEarlyContactWithALowGaugeHoldsTheImpactThenRecovers) {
     striking_at(3);
     mem.write_u8(record_a + 0x32C, 0);
     active();
-    ASSERT_EQ(combat->contact_feedback.calls().size(), 1u);
-    EXPECT_EQ(combat->contact_feedback.calls()[0].a2, 10u);
+    ASSERT_EQ(combat->contact_feedback->calls().size(), 1u);
+    EXPECT_EQ(combat->contact_feedback->calls()[0].a2, 10u);
     EXPECT_EQ(handler_of(task_b), 0u);
 }
 
@@ -266,7 +267,7 @@ TEST_F(StrikeFlow, ALateContactDuringTheRecoveryStillHitsAndTheModeDecidesTheFli
         mem.write_u8(record_b + 0x2DB, c.countered ? 1 : 0);
         mem.write_u8(record_a + 0x394, 0);
         mem.write_u32(task_b + 0x1C, 0);
-        combat->push_from_strike.clear_calls();
+        combat->push_from_strike->clear_calls();
         mem.write_u8(model_a + 0x84, 2);
         set_motion(model_a, recovery_motion, 0);
         mem.write_u32(model_a + 0x7C, descriptor(2));
@@ -277,7 +278,7 @@ TEST_F(StrikeFlow, ALateContactDuringTheRecoveryStillHitsAndTheModeDecidesTheFli
         call_handler(strike_follow_through_handler, task_a);
         EXPECT_EQ(mem.u8(record_a + 0x32C), 1);
         EXPECT_EQ(handler_of(task_b), c.countered ? 0u : receive_combatant_hit);
-        EXPECT_EQ(combat->push_from_strike.calls().size(), c.countered ? 0u : 1u);
+        EXPECT_EQ(combat->push_from_strike->calls().size(), c.countered ? 0u : 1u);
         EXPECT_EQ(mem.u8(model_a + 0x84), c.countered ? 4 : 1);
         for (int f = 0; f < 10 && handler_of(task_a) == strike_follow_through_handler; ++f) call_handler(strike_follow_through_handler, task_a);
         EXPECT_EQ(handler_of(task_a), end_combatant_strike_handler);
@@ -460,9 +461,9 @@ TEST_F(StrikeScenario, AConnectingStrikeFromItsStartToTheFightLayersNextState) {
     mem.write_u8(record_a + 0x2E8, 2);
     frame();
     EXPECT_EQ(mem.u32(task_b + 0x1C), receive_combatant_hit);
-    EXPECT_EQ(combat->push_from_strike.calls().size(), 1u);
+    EXPECT_EQ(combat->push_from_strike->calls().size(), 1u);
     ASSERT_GT(run_until(strike_follow_through_handler), 0);
-    EXPECT_EQ(combat->push_from_strike.calls().size(), 1u) << "the contact handled once";
+    EXPECT_EQ(combat->push_from_strike->calls().size(), 1u) << "the contact handled once";
     EXPECT_GE(hit->calls().size(), 1u) << "the opponent's hit reception ran on the walk";
     EXPECT_EQ(mem.u8(model_a + 0x84), 1);
     ASSERT_GT(run_until(end_combatant_strike_handler), 0);

@@ -71,6 +71,9 @@ CombatNeighbours::CombatNeighbours()
       character_request(s20::make_character_motion_request_address, s20::make_character_motion_request),
       character_index(s20::find_character_motion_index_address, s20::find_character_motion_index),
       cast(s11::raycast_nearest_skip_surfaces_1_address, s11::raycast_nearest_skip_surfaces_1) {
+    namespace s156 = velquora::section_156;
+    push_from_strike = std::make_unique<testbench::PatchedEntryFake>(s156::push_opponent_from_strike_address, s156::push_opponent_from_strike);
+    contact_feedback = std::make_unique<testbench::PatchedEntryFake>(s156::strike_contact_feedback_address, s156::strike_contact_feedback);
     character_request.on_call([](uint8_t* rdram, zephr_context* ctx) {
         const auto out = static_cast<uint32_t>(ctx->r4);
         const uint32_t record = record_of_task(rdram, static_cast<uint32_t>(ctx->r5));

@@ -60,8 +60,8 @@ struct CombatNeighbours {
     // once they are written.
     testbench::PatchedEntryFake move;      // spawn_move_effect (start_combatant_move)
     testbench::PatchedEntryFake reaction;  // start_reaction_camera_shot (start_combatant_reaction)
-    testbench::RecordingFake push_from_strike{testbench::SectionAddress{156, 0x80367288}};
-    testbench::RecordingFake contact_feedback{testbench::SectionAddress{156, 0x803673B4}};
+    // push_opponent_from_strike and strike_contact_feedback, recorded on their entries.
+    std::unique_ptr<testbench::RecordingFake> push_from_strike, contact_feedback;
     testbench::RecordingFake paired_action{testbench::SectionAddress{156, 0x80367914}};
     testbench::RecordingFake grapple_window{testbench::SectionAddress{156, 0x8036CA40}};
     // Written neighbours recorded: face_side_direction (answers 0 unless

@@ -7,6 +7,7 @@
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_014.h"
+#include "velquora/section_156.h"
 #include "zephr/memory.h"
 
 namespace section156_rig {
@@ -118,7 +119,11 @@ Neighbours::Neighbours()
       overlay14_start(s14::start_combatant_overlay14_state_address, s14::start_combatant_overlay14_state),
       part_position(s11::get_part_world_position_address, s11::get_part_world_position),
       action_part_models(s11::set_type_action_part_models_address, s11::set_type_action_part_models),
-      actor_action(s11::start_actor_task_action_address, s11::start_actor_task_action) {
+      actor_action(s11::start_actor_task_action_address, s11::start_actor_task_action),
+      push(std::make_unique<testbench::PatchedEntryFake>(velquora::section_156::set_combatant_push_address,
+                                                         velquora::section_156::set_combatant_push)),
+      hit_reaction(std::make_unique<testbench::PatchedEntryFake>(velquora::section_156::start_combatant_hit_reaction_address,
+                                                                 velquora::section_156::start_combatant_hit_reaction)) {
     for (testbench::PatchedEntryFake* fake : {&begin_presentation, &end_presentation})
         fake->on_call([this](uint8_t* rdram, zephr_context*) { arrays_at_presentation.push_back(zephr::load_u32(rdram, object_array)); });
     part_position.on_call([](uint8_t* rdram, zephr_context* ctx) {

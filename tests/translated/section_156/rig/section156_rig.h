@@ -136,8 +136,10 @@ struct Neighbours {
     testbench::RecordingFake settle_facing{testbench::SectionAddress{20, 0x80224F5C}};
     testbench::RecordingFake clear_status{testbench::SectionAddress{20, 0x80222708}};
     testbench::RecordingFake fight{testbench::SectionAddress{20, 0x8021D8D0}};
-    testbench::RecordingFake push{testbench::SectionAddress{156, 0x803671A0}};
-    testbench::RecordingFake hit_reaction{testbench::SectionAddress{156, 0x8036445C}};
+    // set_combatant_push, recorded on its entry; a test of the push resets it.
+    std::unique_ptr<testbench::RecordingFake> push;
+    // start_combatant_hit_reaction, recorded on its entry; a test of the reaction itself resets it.
+    std::unique_ptr<testbench::RecordingFake> hit_reaction;
     // The object array's first word at each presentation call.
     std::vector<uint32_t> arrays_at_presentation;
     std::vector<uint32_t> sounds() const;

@@ -140,6 +140,8 @@ inline constexpr uint32_t special_mode = 0x390;        // u8, 0 none, 1..5
 inline constexpr uint32_t mode_flag_391 = 0x391;       // u8
 inline constexpr uint32_t facing_flag = 0x393;         // u8
 inline constexpr uint32_t stun_timer = 0x396;          // u8
+// The fields of the hit reception and reactions.
+inline constexpr uint32_t hit_height = 0x321;          // u8: 0..2 the height class, 4 the special reaction
 }  // namespace record
 
 // The status word +0x30 by bits (bit 31 the top bit of byte +0x30).
