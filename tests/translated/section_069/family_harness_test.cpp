@@ -7,6 +7,7 @@
 #include <set>
 
 #include "choreography_handlers.h"
+#include "closing_run_handlers.h"
 #include "first_machines_handlers.h"
 #include "opening_handlers.h"
 #include "section69_fixture.h"
@@ -147,6 +148,23 @@ TEST_F(FamilyHarness69, TheChoreographyHandlersAreRowsOfTheirFamiliesTables) {
         {"gated_actions", count(rows::gated_actions), 4},
     });
     EXPECT_EQ(seen.size(), 153u);
+}
+
+// Each listed handler of the closing wait and message run is a row of one of
+// the five waiting and messaging tables, none written by hand.
+TEST_F(FamilyHarness69, TheClosingRunHandlersAreRowsOfTheWaitingAndMessagingTables) {
+    const std::set<uint32_t> share(std::begin(closing_run_handlers), std::end(closing_run_handlers));
+    ASSERT_EQ(share.size(), 62u);
+    std::set<uint32_t> seen;
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"clear_waits", count(rows::clear_waits), 17},
+        {"arm_waits", count(rows::arm_waits), 18},
+        {"waits_gate", count(rows::waits_gate), 20},
+        {"timed_message_start", count(rows::timed_message_start), 4},
+        {"timed_message_gate", count(rows::timed_message_gate), 3},
+    });
+    EXPECT_EQ(seen, share);
 }
 
 TEST_F(FamilyHarness69, TheEmptyRoutineReturnsWithoutAFrameAStoreOrAResult) {
