@@ -9,6 +9,7 @@
 #include "choreography_handlers.h"
 #include "closing_run_handlers.h"
 #include "first_machines_handlers.h"
+#include "later_choreography_handlers.h"
 #include "opening_handlers.h"
 #include "section69_fixture.h"
 #include "velquora/event_overlay/section_069_rows.h"
@@ -163,6 +164,20 @@ TEST_F(FamilyHarness69, TheClosingRunHandlersAreRowsOfTheWaitingAndMessagingTabl
         {"waits_gate", count(rows::waits_gate), 20},
         {"timed_message_start", count(rows::timed_message_start), 4},
         {"timed_message_gate", count(rows::timed_message_gate), 3},
+    });
+    EXPECT_EQ(seen, share);
+}
+
+// Each listed handler of slot 0's later machine is a row of its family's
+// table or one of the five written by hand.
+TEST_F(FamilyHarness69, TheSlotZeroHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(slot0_handlers), std::end(slot0_handlers));
+    ASSERT_EQ(share.size(), 11u);
+    std::set<uint32_t> seen(std::begin(slot0_by_hand), std::end(slot0_by_hand));
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 3},
+        {"track_waits_gate", count(rows::track_waits_gate), 3},
     });
     EXPECT_EQ(seen, share);
 }
