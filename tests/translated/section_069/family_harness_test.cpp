@@ -4,7 +4,11 @@
 // callee-saved registers and the memory it may change.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "choreography_handlers.h"
 #include "closing_run_handlers.h"
@@ -168,18 +172,48 @@ TEST_F(FamilyHarness69, TheClosingRunHandlersAreRowsOfTheWaitingAndMessagingTabl
     EXPECT_EQ(seen, share);
 }
 
-// Each listed handler of slot 0's later machine is a row of its family's
-// table or one of the five written by hand.
-TEST_F(FamilyHarness69, TheSlotZeroHandlersAreRowsOfTheirFamiliesTables) {
-    const std::set<uint32_t> share(std::begin(slot0_handlers), std::end(slot0_handlers));
-    ASSERT_EQ(share.size(), 11u);
-    std::set<uint32_t> seen(std::begin(slot0_by_hand), std::end(slot0_by_hand));
-    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
-    expect_counts({
-        {"constant", count(rows::constant), 3},
-        {"track_waits_gate", count(rows::track_waits_gate), 3},
-    });
-    EXPECT_EQ(seen, share);
+// Each listed handler of the later machines of slots 0 to 2 is a row of its
+// family's table or one written by hand, in the numbers of its slot's list.
+TEST_F(FamilyHarness69, TheLaterSlotMachinesHandlersAreRowsOfTheirFamiliesTables) {
+    struct Share {
+        const char* name;
+        std::set<uint32_t> handlers, by_hand;
+        size_t size;
+        std::vector<std::pair<const char*, size_t>> counts;
+    };
+    const auto set_of = [](const auto& a) { return std::set<uint32_t>(std::begin(a), std::end(a)); };
+    const Share shares[] = {
+        {"slot 0", set_of(slot0_handlers), set_of(slot0_by_hand), 11, {{"constant", 3}, {"track_waits_gate", 3}}},
+        {"slot 1", set_of(slot1_handlers), set_of(slot1_by_hand), 19,
+         {{"constant", 2}, {"track_waits_gate", 6}, {"track_copy_gate", 1}, {"clock_motion_gate", 2},
+          {"actor_gate", 1}, {"gated_actions", 1}, {"motion_sequence_gate", 3}, {"motion_sequence_step", 2}}},
+        {"slot 2", set_of(slot2_handlers), set_of(slot2_by_hand), 22,
+         {{"constant", 2}, {"track_waits_gate", 9}, {"placement_float_sources", 1}, {"actor_gate", 3},
+          {"motion_sequence_gate", 2}, {"motion_sequence_step", 3}, {"actor_step", 1}}},
+    };
+    for (const Share& share : shares) {
+        SCOPED_TRACE(share.name);
+        ASSERT_EQ(share.handlers.size(), share.size);
+        std::set<uint32_t> seen = share.by_hand;
+        const auto count = [&](const auto& table) { return rows_in(table, share.handlers, seen); };
+        const std::map<std::string, size_t> found = {
+            {"constant", count(rows::constant)},
+            {"track_waits_gate", count(rows::track_waits_gate)},
+            {"track_copy_gate", count(rows::track_copy_gate)},
+            {"clock_motion_gate", count(rows::clock_motion_gate)},
+            {"actor_gate", count(rows::actor_gate)},
+            {"actor_step", count(rows::actor_step)},
+            {"gated_actions", count(rows::gated_actions)},
+            {"motion_sequence_gate", count(rows::motion_sequence_gate)},
+            {"motion_sequence_step", count(rows::motion_sequence_step)},
+            {"placement", count(rows::placement)},
+            {"placement_float_sources", count(rows::placement_float_sources)},
+        };
+        std::map<std::string, size_t> expected;
+        for (const auto& [family, n] : share.counts) expected[family] = n;
+        for (const auto& [family, n] : found) EXPECT_EQ(n, expected.count(family) ? expected[family] : 0u) << family;
+        EXPECT_EQ(seen, share.handlers);
+    }
 }
 
 TEST_F(FamilyHarness69, TheEmptyRoutineReturnsWithoutAFrameAStoreOrAResult) {

@@ -13,4 +13,20 @@ inline constexpr uint32_t slot0_handlers[] = {
 };
 inline constexpr uint32_t slot0_by_hand[] = {0x801EBD2C, 0x801EBE14, 0x801EC110, 0x801EC32C, 0x801EC444};
 
+// Slot 1 (actor 13).
+inline constexpr uint32_t slot1_handlers[] = {
+    0x801EC550, 0x801EC674, 0x801EC6D8, 0x801EC708, 0x801EC79C, 0x801EC7E8, 0x801EC880,
+    0x801EC8D4, 0x801EC900, 0x801EC988, 0x801ECB38, 0x801ECBD8, 0x801ECCAC, 0x801ECD00,
+    0x801ECE08, 0x801ECEB0, 0x801ECEDC, 0x801ECFB8, 0x801ECFC8,
+};
+inline constexpr uint32_t slot1_by_hand[] = {0x801ECBD8};
+
+// Slot 2 (actor 14).
+inline constexpr uint32_t slot2_handlers[] = {
+    0x801ED01C, 0x801ED1FC, 0x801ED2F8, 0x801ED464, 0x801ED490, 0x801ED518, 0x801ED56C, 0x801ED5F0,
+    0x801ED944, 0x801EDB8C, 0x801EDC68, 0x801EDD70, 0x801EDE18, 0x801EDECC, 0x801EDF20, 0x801EDFBC,
+    0x801EE22C, 0x801EE31C, 0x801EE3A0, 0x801EE3F4, 0x801EE550, 0x801EE61C,
+};
+inline constexpr uint32_t slot2_by_hand[] = {0x801ED5F0};
+
 }  // namespace section69
