@@ -172,7 +172,7 @@ TEST_F(FamilyHarness69, TheClosingRunHandlersAreRowsOfTheWaitingAndMessagingTabl
     EXPECT_EQ(seen, share);
 }
 
-// Each listed handler of the later machines of slots 0 to 2 is a row of its
+// Each listed handler of the later machines of slots 0 to 5 is a row of its
 // family's table or one written by hand, in the numbers of its slot's list.
 TEST_F(FamilyHarness69, TheLaterSlotMachinesHandlersAreRowsOfTheirFamiliesTables) {
     struct Share {
@@ -190,6 +190,8 @@ TEST_F(FamilyHarness69, TheLaterSlotMachinesHandlersAreRowsOfTheirFamiliesTables
         {"slot 2", set_of(slot2_handlers), set_of(slot2_by_hand), 22,
          {{"constant", 2}, {"track_waits_gate", 9}, {"placement_float_sources", 1}, {"actor_gate", 3},
           {"motion_sequence_gate", 2}, {"motion_sequence_step", 3}, {"actor_step", 1}}},
+        {"slots 3 to 5", set_of(slots3to5_handlers), set_of(slots3to5_by_hand), 20,
+         {{"constant", 7}, {"track_waits_gate", 7}, {"track_copy_gate", 1}, {"placement", 3}}},
     };
     for (const Share& share : shares) {
         SCOPED_TRACE(share.name);

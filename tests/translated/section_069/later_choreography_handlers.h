@@ -29,4 +29,12 @@ inline constexpr uint32_t slot2_handlers[] = {
 };
 inline constexpr uint32_t slot2_by_hand[] = {0x801ED5F0};
 
+// Slots 3 to 5 (actors 4, 9 and 17) and the fourth machine's gates.
+inline constexpr uint32_t slots3to5_handlers[] = {
+    0x801EE778, 0x801EE890, 0x801EEA28, 0x801EEA90, 0x801EEAE4, 0x801EEAF4, 0x801EEB48,
+    0x801EEC40, 0x801EEE44, 0x801EEED8, 0x801EEF2C, 0x801EEF4C, 0x801EEF90, 0x801EF0AC,
+    0x801EF100, 0x801EF21C, 0x801EF280, 0x801EF33C, 0x801EF4B4, 0x801EF508,
+};
+inline constexpr uint32_t slots3to5_by_hand[] = {0x801EE778, 0x801EE890};
+
 }  // namespace section69
