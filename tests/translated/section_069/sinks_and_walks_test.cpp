@@ -1,7 +1,8 @@
-// Section 69's machine of actor slot 0 under its later binding (slot 0 posts
-// to actor 12): the 5.5 s clock gate that places the actor and starts its
-// sink, the first walk's five phases on the runtime's keyed timer (4, 0),
-// the second walk's z limit, and the placement steps that write only some
+// Section 69's sinking actors on the runtime's keyed timers and the event
+// world's clock: the clock gates of slot 0 (posting to actor 12) and slot 3
+// (actor 4) that place their actor high and start its sink, the sinks and
+// landings, slot 0's two walks with their z limits and footsteps, slot 3's
+// second motion at 6.5 s, and the placement steps that write only some
 // fields. The actor tests and motion posts are stand-ins that log their calls.
 #include <gtest/gtest.h>
 
@@ -20,8 +21,9 @@ using testbench::GuestRange;
 using testbench::ServiceCall;
 
 constexpr uint32_t walk_phase = 0x80206298;
+constexpr uint32_t slot3_phase = 0x80206474;
 
-class Slot0Walks69 : public Section69Test {
+class SinksAndWalks69 : public Section69Test {
 protected:
     std::vector<uint32_t> live_services() const override { return {s60::event_actor12_motion_is_address}; }
     void SetUp() override {
@@ -30,24 +32,26 @@ protected:
             c->r2 = static_cast<uint32_t>(c->r4) == 0x0320001B && shown.count(static_cast<uint32_t>(c->r5)) ? 1 : 0;
         });
         cast.build_chain(7);
-        mem.write_f64(0x802089C8, 1'000'000.0);  // the sink's divisor: microseconds to seconds
+        mem.write_f64(0x802089C8, 1'000'000.0);  // the sinks' divisors: microseconds to seconds
+        mem.write_f64(0x802089E8, 1'000'000.0);
+        mem.write_f32(0x802089E4, -12.5f);  // z of slot 3's mark
         mem.write_f32(0x802089D0, 0.75f);        // the walks' base volumes
         mem.write_f32(0x802089D4, 1.25f);
         k1 = EventCast::kind(1);
     }
-    HandlerOutcome step(uint32_t address) {
+    HandlerOutcome step(uint32_t address, uint32_t k = 1, uint32_t phase_word = walk_phase) {
         std::vector<GuestRange> allowed = below(32);
-        allowed.push_back({k1 + 4, 12});
-        allowed.push_back({k1 + 0x12, 2});
-        allowed.push_back({walk_phase, 4});
+        allowed.push_back({EventCast::kind(k) + 4, 12});
+        allowed.push_back({EventCast::kind(k) + 0x12, 2});
+        allowed.push_back({phase_word, 4});
         allowed.push_back({testbench::event_world::timer_count, 4});
         allowed.push_back({testbench::event_world::timer_slots, 32 * 16});
         return run_handler(address, 32, allowed, 0x1C);
     }
     void expect_post(const ServiceCall& c, uint32_t service, uint32_t motion, uint32_t p1, uint32_t p2, float speed,
-                     size_t index) {
+                     size_t index, uint32_t slot = 0) {
         EXPECT_EQ(c.address, service);
-        EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3}), (std::vector<uint32_t>{0, motion, p1, p2}));
+        EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3}), (std::vector<uint32_t>{slot, motion, p1, p2}));
         EXPECT_EQ(stack_word(index, 0), std::bit_cast<uint32_t>(speed));
     }
     static size_t count(const std::vector<ServiceCall>& calls, uint32_t address) {
@@ -61,58 +65,89 @@ protected:
     std::set<uint32_t> shown;
 };
 
-TEST_F(Slot0Walks69, TheClockGatePlacesTheActorHighAndStartsItsSinkAtFiveAndAHalfSeconds) {
-    mem.write_f32(k1 + 4, 3.0f);
-    mem.write_u32(walk_phase, 9);
-    world->set_clock_us(5'499'999);
-    HandlerOutcome out = step(0x801EBD2C);
-    EXPECT_EQ(out.v0, 3);
-    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
-    EXPECT_EQ(mem.f32(k1 + 4), 3.0f);
-    EXPECT_EQ(mem.u32(walk_phase), 9u);
+// The two sinks, one case each: the clock gate one microsecond early and at
+// its time, then a quarter second (y = 0.5 * -21.0 + 21.0) and the landing
+// call at half a second, which writes no y.
+struct SinkCase {
+    uint32_t gate, handler, slot, k, key, phase_word;
+    uint64_t start_us;
+    float mark_z;
+    uint32_t placed_motion;
+    int32_t gate_own;
+    uint32_t landing_motion;
+    float landing_speed;
+    uint32_t sound;
+    int32_t own;
+};
+const SinkCase sinks[] = {
+    {0x801EBD2C, 0x801EBE14, 0, 1, 0, walk_phase, 5'500'000, 17.0f, 0x0320002B, 3, 0x0320002B, 1.0f, 359, 4},
+    {0x801EE778, 0x801EE890, 3, 4, 3, slot3_phase, 6'000'000, -12.5f, 0x03480011, 2, 0x03480011, 3.0f, 360, 3},
+};
 
-    world->set_clock_us(5'500'000);
-    out = step(0x801EBD2C);
-    EXPECT_EQ(out.v0, 4);
-    EXPECT_EQ(position(), (std::vector<float>{0.0f, 21.0f, 17.0f}));
-    EXPECT_EQ(mem.u16(k1 + 0x12), 4096u);
-    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address,
-                                                                 s60::post_actor_motion_address,
-                                                                 s60::start_event_timer_address}));
-    EXPECT_EQ(out.calls[0].a1, 5'500'000u);
-    expect_post(out.calls[1], s60::post_actor_motion_address, 0x0320002B, 0, 1, 1.0f, 1);
-    EXPECT_EQ((std::vector<uint32_t>{out.calls[2].a0, out.calls[2].a1}), (std::vector<uint32_t>{4, 0}));
-    EXPECT_EQ(mem.u32(walk_phase), 0u);
+TEST_F(SinksAndWalks69, EachClockGatePlacesItsActorHighAndStartsItsSinkOnlyAtItsTime) {
+    for (const SinkCase& c : sinks) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.gate);
+        const uint32_t k = EventCast::kind(c.k);
+        mem.write_f32(k + 4, 3.0f);
+        mem.write_u32(c.phase_word, 9);
+        world->set_clock_us(c.start_us - 1);
+        HandlerOutcome out = step(c.gate, c.k, c.phase_word);
+        EXPECT_EQ(out.v0, c.gate_own);
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+        EXPECT_EQ(mem.f32(k + 4), 3.0f);
+        EXPECT_EQ(mem.u32(c.phase_word), 9u);
+
+        world->set_clock_us(c.start_us);
+        out = step(c.gate, c.k, c.phase_word);
+        EXPECT_EQ(out.v0, c.gate_own + 1);
+        EXPECT_EQ((std::vector<float>{mem.f32(k + 4), mem.f32(k + 8), mem.f32(k + 0xC)}),
+                  (std::vector<float>{0.0f, 21.0f, c.mark_z}));
+        EXPECT_EQ(mem.u16(k + 0x12), 4096u);
+        ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address,
+                                                                     s60::post_actor_motion_address,
+                                                                     s60::start_event_timer_address}));
+        EXPECT_EQ(out.calls[0].a1, static_cast<uint32_t>(c.start_us));
+        expect_post(out.calls[1], s60::post_actor_motion_address, c.placed_motion, 0, 1, 1.0f, 1, c.slot);
+        EXPECT_EQ((std::vector<uint32_t>{out.calls[2].a0, out.calls[2].a1}), (std::vector<uint32_t>{4, c.key}));
+        EXPECT_EQ(mem.u32(c.phase_word), 0u);
+    }
 }
 
-TEST_F(Slot0Walks69, TheFirstWalkSinksOnItsTimerThenWalksUntilZIsBelowTen) {
+TEST_F(SinksAndWalks69, EachActorSinksForHalfASecondAndLandsWithItsMotionAndSound) {
+    for (const SinkCase& c : sinks) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.handler);
+        const uint32_t k = EventCast::kind(c.k);
+        world->set_clock_us(c.start_us);
+        ASSERT_EQ(step(c.gate, c.k, c.phase_word).v0, c.gate_own + 1);  // places the actor and starts its timer
+
+        world->set_clock_us(c.start_us + 250'000);
+        HandlerOutcome out = step(c.handler, c.k, c.phase_word);
+        EXPECT_EQ(out.v0, c.own);
+        EXPECT_EQ(mem.f32(k + 8), 10.5f);
+        ASSERT_GE(out.calls.size(), 1u);
+        EXPECT_EQ(out.calls[0].address, s60::event_timer_reached_seconds_address);
+        EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2}),
+                  (std::vector<uint32_t>{4, c.key, std::bit_cast<uint32_t>(0.5f)}));
+        EXPECT_EQ(mem.u32(c.phase_word), 0u);
+
+        world->set_clock_us(c.start_us + 500'000);
+        out = step(c.handler, c.k, c.phase_word);
+        EXPECT_EQ(out.v0, c.own);
+        EXPECT_EQ(mem.f32(k + 8), 10.5f);
+        ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_timer_reached_seconds_address,
+                                                                     s60::stop_event_timer_address,
+                                                                     s60::post_actor_motion_address,
+                                                                     s285::play_event_sound_address}));
+        expect_post(out.calls[2], s60::post_actor_motion_address, c.landing_motion, 0, 0, c.landing_speed, 2, c.slot);
+        EXPECT_EQ(out.calls[3].a0, c.sound);
+        EXPECT_EQ(mem.u32(c.phase_word), 1u);
+    }
+}
+
+TEST_F(SinksAndWalks69, TheFirstWalkWaitsOnItsActorThenWalksUntilZIsBelowTen) {
     constexpr uint32_t walk = 0x801EBE14;
-    world->set_clock_us(5'500'000);
-    ASSERT_EQ(step(0x801EBD2C).v0, 4);  // places the actor and starts (4, 0)
-
-    // A quarter second into the sink: y = 0.5 * -21.0 + 21.0.
-    world->set_clock_us(5'750'000);
-    HandlerOutcome out = step(walk);
-    EXPECT_EQ(out.v0, 4);
-    EXPECT_EQ(mem.f32(k1 + 8), 10.5f);
-    ASSERT_GE(out.calls.size(), 1u);
-    EXPECT_EQ(out.calls[0].address, s60::event_timer_reached_seconds_address);
-    EXPECT_EQ(out.calls[0].a2, std::bit_cast<uint32_t>(0.5f));
-    EXPECT_EQ(mem.u32(walk_phase), 0u);
-
-    // Half a second: no y, the timer stopped, the motion, sound 359, phase 1 in the one call.
-    world->set_clock_us(6'000'000);
-    out = step(walk);
-    EXPECT_EQ(out.v0, 4);
-    EXPECT_EQ(mem.f32(k1 + 8), 10.5f);
-    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_timer_reached_seconds_address,
-                                                                 s60::stop_event_timer_address,
-                                                                 s60::post_actor_motion_address,
-                                                                 s285::play_event_sound_address}));
-    expect_post(out.calls[2], s60::post_actor_motion_address, 0x0320002B, 0, 0, 1.0f, 2);
-    EXPECT_EQ(out.calls[3].a0, 359u);
-    EXPECT_EQ(mem.u32(walk_phase), 1u);
-
+    mem.write_u32(walk_phase, 1);
+    HandlerOutcome out;
     // Phases 1 and 2 wait on the actor's tests, each then posting once.
     const struct {
         uint32_t test, answer, service, motion, p2;
@@ -174,7 +209,7 @@ TEST_F(Slot0Walks69, TheFirstWalkSinksOnItsTimerThenWalksUntilZIsBelowTen) {
     EXPECT_EQ(mem.u32(walk_phase), 4u);
 }
 
-TEST_F(Slot0Walks69, PhasesPastTheFirstWalksFiveStepsReturnFourAndCallNothing) {
+TEST_F(SinksAndWalks69, PhasesPastTheFirstWalksFiveStepsReturnFourAndCallNothing) {
     for (uint32_t p : {5u, 7u, 0x80000000u}) {
         mem.write_u32(walk_phase, p);
         const HandlerOutcome out = step(0x801EBE14);
@@ -184,7 +219,7 @@ TEST_F(Slot0Walks69, PhasesPastTheFirstWalksFiveStepsReturnFourAndCallNothing) {
     }
 }
 
-TEST_F(Slot0Walks69, TheSecondWalkEndsOnlyBelowMinusThirty) {
+TEST_F(SinksAndWalks69, TheSecondWalkEndsOnlyBelowMinusThirty) {
     constexpr uint32_t walk = 0x801EC110;
     mem.write_u32(walk_phase, 0);
     HandlerOutcome out = step(walk);
@@ -225,7 +260,7 @@ TEST_F(Slot0Walks69, TheSecondWalkEndsOnlyBelowMinusThirty) {
     EXPECT_TRUE(out.calls.empty());
 }
 
-TEST_F(Slot0Walks69, ThePlacementStepsWriteOnlyTheirFieldsThenPost) {
+TEST_F(SinksAndWalks69, ThePlacementStepsWriteOnlyTheirFieldsThenPost) {
     const struct {
         uint32_t address;
         std::vector<float> position;
@@ -249,18 +284,57 @@ TEST_F(Slot0Walks69, ThePlacementStepsWriteOnlyTheirFieldsThenPost) {
     }
 }
 
-// T1 without its object: the walks skip the record's reads and writes and
-// keep their results (the sink writes no y, the z test is not made).
-TEST_F(Slot0Walks69, AMissingActorSkipsTheRecordAndKeepsTheResults) {
+TEST_F(SinksAndWalks69, SlotThreeReadsTheClockOnlyWhileItsActorIsReadyAndMovesOnAtSixAndAHalf) {
+    constexpr uint32_t handler = 0x801EE890;
+    const auto run = [&] { return step(handler, 4, slot3_phase); };
+    mem.write_u32(slot3_phase, 1);
+    const struct {
+        uint32_t ready;
+        uint64_t clock;
+        std::vector<uint32_t> calls;
+        uint32_t phase_after;
+    } waits[] = {
+        {0, 7'000'000, {s60::event_actor04_is_ready_address}, 1},
+        {1, 6'499'999, {s60::event_actor04_is_ready_address, s60::event_clock_reached_us_address}, 1},
+        {1, 6'500'000,
+         {s60::event_actor04_is_ready_address, s60::event_clock_reached_us_address, s60::post_actor_motion_address}, 2},
+    };
+    HandlerOutcome out;
+    for (const auto& w : waits) {
+        world->set_answer(s60::event_actor04_is_ready_address, w.ready);
+        world->set_clock_us(w.clock);
+        out = run();
+        EXPECT_EQ(out.v0, 3) << w.clock;
+        EXPECT_EQ(call_addresses(out.calls), w.calls) << w.clock;
+        EXPECT_EQ(mem.u32(slot3_phase), w.phase_after) << w.clock;
+    }
+    expect_post(out.calls[2], s60::post_actor_motion_address, 0x03480010, 0, 0, 6.0f, 2, 3);
+    // Phase 2: 4 once the actor is ready; any other phase: 3, no call.
+    world->set_answer(s60::event_actor04_is_ready_address, 0);
+    EXPECT_EQ(run().v0, 3);
+    world->set_answer(s60::event_actor04_is_ready_address, 1);
+    EXPECT_EQ(run().v0, 4);
+    EXPECT_EQ(mem.u32(slot3_phase), 2u);
+    mem.write_u32(slot3_phase, 3);
+    out = run();
+    EXPECT_EQ(out.v0, 3);
+    EXPECT_TRUE(out.calls.empty());
+}
+
+// T1 and T4 without their objects: the stores are skipped, the calls and
+// results kept (the sinks write no y, slot 0's z test is not made).
+TEST_F(SinksAndWalks69, AMissingActorSkipsTheRecordAndKeepsTheResults) {
     cast.build_chain(0);
-    world->set_clock_us(5'500'000);
-    HandlerOutcome out = step(0x801EBD2C);
-    EXPECT_EQ(out.v0, 4);
-    EXPECT_EQ(count(out.calls, s60::post_actor_motion_address), 1u);
-    world->set_clock_us(5'750'000);
-    EXPECT_EQ(step(0x801EBE14).v0, 4);
+    for (const SinkCase& c : sinks) {
+        world->set_clock_us(c.start_us);
+        HandlerOutcome out = step(c.gate, c.k, c.phase_word);
+        EXPECT_EQ(out.v0, c.gate_own + 1);
+        EXPECT_EQ(out.calls.size(), 3u);
+        world->set_clock_us(c.start_us + 250'000);
+        EXPECT_EQ(step(c.handler, c.k, c.phase_word).v0, c.own);
+    }
     mem.write_u32(walk_phase, 3);
-    out = step(0x801EBE14);
+    HandlerOutcome out = step(0x801EBE14);
     EXPECT_EQ(out.v0, 4);
     EXPECT_TRUE(out.calls.empty());
     EXPECT_EQ(step(0x801EC32C).v0, 12);
