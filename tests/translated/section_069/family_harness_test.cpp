@@ -4,10 +4,16 @@
 // callee-saved registers and the memory it may change.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "choreography_handlers.h"
+#include "closing_run_handlers.h"
 #include "first_machines_handlers.h"
+#include "later_choreography_handlers.h"
 #include "opening_handlers.h"
 #include "section69_fixture.h"
 #include "velquora/event_overlay/section_069_rows.h"
@@ -147,6 +153,69 @@ TEST_F(FamilyHarness69, TheChoreographyHandlersAreRowsOfTheirFamiliesTables) {
         {"gated_actions", count(rows::gated_actions), 4},
     });
     EXPECT_EQ(seen.size(), 153u);
+}
+
+// Each listed handler of the closing wait and message run is a row of one of
+// the five waiting and messaging tables, none written by hand.
+TEST_F(FamilyHarness69, TheClosingRunHandlersAreRowsOfTheWaitingAndMessagingTables) {
+    const std::set<uint32_t> share(std::begin(closing_run_handlers), std::end(closing_run_handlers));
+    ASSERT_EQ(share.size(), 62u);
+    std::set<uint32_t> seen;
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"clear_waits", count(rows::clear_waits), 17},
+        {"arm_waits", count(rows::arm_waits), 18},
+        {"waits_gate", count(rows::waits_gate), 20},
+        {"timed_message_start", count(rows::timed_message_start), 4},
+        {"timed_message_gate", count(rows::timed_message_gate), 3},
+    });
+    EXPECT_EQ(seen, share);
+}
+
+// Each listed handler of the later machines of slots 0 to 5 is a row of its
+// family's table or one written by hand, in the numbers of its slot's list.
+TEST_F(FamilyHarness69, TheLaterSlotMachinesHandlersAreRowsOfTheirFamiliesTables) {
+    struct Share {
+        const char* name;
+        std::set<uint32_t> handlers, by_hand;
+        size_t size;
+        std::vector<std::pair<const char*, size_t>> counts;
+    };
+    const auto set_of = [](const auto& a) { return std::set<uint32_t>(std::begin(a), std::end(a)); };
+    const Share shares[] = {
+        {"slot 0", set_of(slot0_handlers), set_of(slot0_by_hand), 11, {{"constant", 3}, {"track_waits_gate", 3}}},
+        {"slot 1", set_of(slot1_handlers), set_of(slot1_by_hand), 19,
+         {{"constant", 2}, {"track_waits_gate", 6}, {"track_copy_gate", 1}, {"clock_motion_gate", 2},
+          {"actor_gate", 1}, {"gated_actions", 1}, {"motion_sequence_gate", 3}, {"motion_sequence_step", 2}}},
+        {"slot 2", set_of(slot2_handlers), set_of(slot2_by_hand), 22,
+         {{"constant", 2}, {"track_waits_gate", 9}, {"placement_float_sources", 1}, {"actor_gate", 3},
+          {"motion_sequence_gate", 2}, {"motion_sequence_step", 3}, {"actor_step", 1}}},
+        {"slots 3 to 5", set_of(slots3to5_handlers), set_of(slots3to5_by_hand), 20,
+         {{"constant", 7}, {"track_waits_gate", 7}, {"track_copy_gate", 1}, {"placement", 3}}},
+    };
+    for (const Share& share : shares) {
+        SCOPED_TRACE(share.name);
+        ASSERT_EQ(share.handlers.size(), share.size);
+        std::set<uint32_t> seen = share.by_hand;
+        const auto count = [&](const auto& table) { return rows_in(table, share.handlers, seen); };
+        const std::map<std::string, size_t> found = {
+            {"constant", count(rows::constant)},
+            {"track_waits_gate", count(rows::track_waits_gate)},
+            {"track_copy_gate", count(rows::track_copy_gate)},
+            {"clock_motion_gate", count(rows::clock_motion_gate)},
+            {"actor_gate", count(rows::actor_gate)},
+            {"actor_step", count(rows::actor_step)},
+            {"gated_actions", count(rows::gated_actions)},
+            {"motion_sequence_gate", count(rows::motion_sequence_gate)},
+            {"motion_sequence_step", count(rows::motion_sequence_step)},
+            {"placement", count(rows::placement)},
+            {"placement_float_sources", count(rows::placement_float_sources)},
+        };
+        std::map<std::string, size_t> expected;
+        for (const auto& [family, n] : share.counts) expected[family] = n;
+        for (const auto& [family, n] : found) EXPECT_EQ(n, expected.count(family) ? expected[family] : 0u) << family;
+        EXPECT_EQ(seen, share.handlers);
+    }
 }
 
 TEST_F(FamilyHarness69, TheEmptyRoutineReturnsWithoutAFrameAStoreOrAResult) {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
+#include "closing_run_handlers.h"
 #include "module_layout.h"
 #include "section69_fixture.h"
 #include "velquora/event_overlay/section_069_rows.h"
@@ -88,7 +90,18 @@ TEST_F(ModuleLayout69, TheNamedDataLiesOutsideTheRunsWhereItsHandlersReadIt) {
     EXPECT_GE(layout::wait_lists_first, 0x80205984u);
     EXPECT_LT(layout::wait_lists_last, 0x80205DA8u);
     const auto in_gap = [](uint32_t first, uint32_t bytes) { return first >= 0x80205984u && first + bytes <= 0x80205DA8u; };
-    for (const auto& row : rows::arm_waits) EXPECT_TRUE(in_gap(row.list, 12 * row.count)) << std::hex << row.address;
+    // The closing run's lists lie in the later gap, between the run that ends
+    // at 0x80206540 and the one at 0x802069B8.
+    const auto in_closing_gap = [](uint32_t first, uint32_t bytes) {
+        return first >= 0x80206540u && first + bytes <= 0x802069B8u;
+    };
+    const std::set<uint32_t> closing(std::begin(closing_run_handlers), std::end(closing_run_handlers));
+    for (const auto& row : rows::arm_waits) {
+        if (closing.count(row.address) != 0)
+            EXPECT_TRUE(in_closing_gap(row.list, 12 * row.count)) << std::hex << row.address;
+        else
+            EXPECT_TRUE(in_gap(row.list, 12 * row.count)) << std::hex << row.address;
+    }
     for (const auto& row : rows::arm_waits_long) EXPECT_TRUE(in_gap(row.list, 12 * row.count)) << std::hex << row.address;
     // The floats of the camera runs and the actors behind the last run, inside the image.
     for (const layout::Span& span : layout::float_spans) {
