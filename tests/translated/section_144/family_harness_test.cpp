@@ -91,10 +91,51 @@ TEST_F(FamilyHarness, ABlinkerWithoutItsObjectStillCounts) {
     EXPECT_EQ(before.describe_unexpected({{blink_a_counter, 4}, {blink_a_flag, 4}}, sp(), 0), "");
 }
 
+TEST_F(FamilyHarness, ShapeRowsRunTheirShapeWithTheirValues) {
+    ASSERT_EQ(std::size(rows::constant), 23u);
+    for (const eo::ConstantRow& row : rows::constant) check_constant(row);
+    ASSERT_EQ(std::size(rows::actor_gate), 12u);
+    for (const eo::ActorGateRow& row : rows::actor_gate) check_actor_gate(row);
+    ASSERT_EQ(std::size(rows::actor_step), 2u);
+    for (const eo::ActorStepRow& row : rows::actor_step) check_actor_step(row);
+    ASSERT_EQ(std::size(rows::clock_motion_gate), 1u);
+    for (const eo::ClockMotionGateRow& row : rows::clock_motion_gate) check_clock_motion_gate(row);
+    ASSERT_EQ(std::size(rows::track_copy_gate), 1u);
+    for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) check_track_copy_gate(row);
+    ASSERT_EQ(std::size(rows::track_waits_gate), 5u);
+    for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) check_track_waits_gate(row);
+}
+
+TEST_F(FamilyHarness, MessageAndWaitRowsArmStartAndTestTheirLists) {
+    ASSERT_EQ(std::size(rows::timed_message_start), 5u);
+    for (const eo::TimedMessageStartRow& row : rows::timed_message_start) check_timed_message_start(row);
+    ASSERT_EQ(std::size(rows::timed_message_gate), 4u);
+    for (const eo::PlainRow& row : rows::timed_message_gate) check_timed_message_gate(row);
+    ASSERT_EQ(std::size(rows::arm_waits), 4u);
+    for (const eo::ArmWaitsRow& row : rows::arm_waits) check_arm_waits(row);
+    ASSERT_EQ(std::size(rows::clear_waits), 4u);
+    for (const eo::PlainRow& row : rows::clear_waits) check_clear_waits(row);
+    ASSERT_EQ(std::size(rows::waits_gate), 5u);
+    for (const eo::PlainRow& row : rows::waits_gate) check_waits_gate(row);
+}
+
+// A TRACKWAIT row compares machine 0 of track 7 with S as a signed value:
+// with S 31 a state of 30 keeps waiting, 31 tests the waits.
+TEST_F(FamilyHarness, TrackWaitAtThirtyOneWaitsAtThirtyAndTestsTheWaitsAtThirtyOne) {
+    const std::vector<testbench::GuestRange> frames = {
+        {sp() - 24 - testbench::event_handler_call::service_frames, testbench::event_handler_call::service_frames}};
+    world->arm({{2, 1, 4}});
+    world->set_state(2, 1, 4);  // the armed wait is satisfied
+    for (const auto& [state, expected] : {std::pair{30, 29}, {31, 30}, {-1, 29}}) {
+        world->set_state(7, 0, state);
+        EXPECT_EQ(run_handler(0x801E5B10, 24, frames).v0, expected) << state;
+    }
+}
+
 class ActionHarness : public Section144Actions {};
 
-TEST_F(ActionHarness, LightStatesStepBothBlinkersAndThePulseInOrder) {
-    ASSERT_EQ(std::size(rows::gated_actions), 3u);
+TEST_F(ActionHarness, ActionListsActInOrderOnTheirGates) {
+    ASSERT_EQ(std::size(rows::gated_actions), 13u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }
