@@ -1,17 +1,47 @@
 // Section 144's handlers that fit no family: the panels that slide apart on
-// counter (3, 0). The blinkers and their resets, the light animation states,
-// the fade-running choice and the shape handlers are rows of the family
-// tables.
+// counter (3, 0), the opening shot with its placements, the walk of the level
+// 1 body with its footsteps, the placing of the level 3 body, the post that
+// plays a sound first and the track copy that sets the level 3 variant. The
+// blinkers and their resets, the light animation states, the fade-running
+// choice and the other shape handlers are rows of the family tables.
 #include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
+#include "velquora/section_285.h"
 
 using namespace velquora::guest;
 namespace eo = velquora::event_overlay;
 namespace s60 = velquora::section_60;
+namespace s285 = velquora::section_285;
 
 namespace {
+
+constexpr uint16_t section = 144;
+constexpr uint32_t third_variant = 0x801E9434;  // level 3 variant flag
+
+uint32_t at(uint32_t address) { return eo::module_address(section, address); }
+float module_float(const uint8_t* rdram, uint32_t address) { return load_f32(rdram, at(address)); }
+
+// The frame of a handler whose call takes words on the stack.
+constexpr uint32_t stack_frame_size = 32, stack_frame_ra = 0x1C;
+
+void place_body(uint8_t* rdram, uint32_t level, float x, float y, float z, uint16_t facing) {
+    const uint32_t record = eo::placement_record(rdram, level);
+    if (missing(record)) return;  // no body to place: the stores are skipped
+    store_f32(rdram, record + 4, x);
+    store_f32(rdram, record + 8, y);
+    store_f32(rdram, record + 0xC, z);
+    store_u16(rdram, record + 0x12, facing);
+}
+
+// A sound at the level n body's position, distance factor 1.0.
+void sound_at_body(uint8_t* rdram, zephr_context* ctx, uint32_t level, uint32_t sound, float loudness) {
+    const uint32_t record = eo::placement_record(rdram, level);
+    if (missing(record)) return;  // no body: no position to play at
+    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
+               load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), sound, loudness, 1.0f);
+}
 
 void set_panel_x(uint8_t* rdram, uint32_t k, float x) {
     const uint32_t record = eo::event_object_record(rdram, k);
@@ -35,3 +65,79 @@ ZEPHR_FUNC void func_801E2E38_7CECF8(uint8_t* rdram, zephr_context* ctx) {
     return_s32(ctx, 4);
 }
 
+
+// ev144_opening_shot (own 4, next 5): once machine 1 of track 4 is at state
+// 10, the shot, both bodies placed and slot 1's motion 680/69.
+ZEPHR_FUNC void func_801E1EDC_7CDD9C(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, stack_frame_size, stack_frame_ra);
+    const uint32_t track = static_cast<uint32_t>(call_guest(rdram, ctx, LOOKUP_FUNC(s60::get_event_track_address), 4u));
+    if (load_s32(rdram, track + 0x24) < 10) return return_s32(ctx, 4);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_camera_scalar_address), module_float(rdram, 0x801E98E0));
+    call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_camera_eye_address), module_float(rdram, 0x801E98E4),
+               module_float(rdram, 0x801E98E8), -435.4f);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_camera_target_address), module_float(rdram, 0x801E98EC),
+               module_float(rdram, 0x801E98F0), -464.8f);
+    place_body(rdram, 1, module_float(rdram, 0x801E98F4), 0.0f, module_float(rdram, 0x801E98F8), 4096);
+    place_body(rdram, 2, module_float(rdram, 0x801E98FC), 0.0f, module_float(rdram, 0x801E9900), 7736);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_motion_address), 1u, 0x02A80045u, 0u, 0u, 3.0f);
+    return_s32(ctx, 5);
+}
+
+// ev144_lead_walk (own 12, next 13) on counter (4, 0): the level 1 body from
+// z = -39.5 by -73.5 over 80 frames; at 80 the counter stops and slot 0 gets
+// the timed motion 840/122 (no footstep then); before, steps 10 and 22 of
+// motion 360/63 play footstep 1655.
+ZEPHR_FUNC void func_801E44F4_7D03B4(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, stack_frame_size, stack_frame_ra);
+    const uint32_t n = static_cast<uint32_t>(
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_frames_since_address), 4u, 0u));
+    const uint32_t record = eo::placement_record(rdram, 1);
+    if (!missing(record)) store_f32(rdram, record + 0xC, (eo::unsigned_to_float(n) / 80.0f) * -73.5f + -39.5f);
+    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_frame_counter_reached_address), 4u, 0u, 80u) != 0) {
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_frame_counter_address), 4u, 0u);
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_timed_motion_address), 0u, 0x0348007Au, 0u, 0u, 5.0f);
+        return return_s32(ctx, 13);
+    }
+    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_motion_is_address), 0x0168003Fu, 10u) != 0 ||
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_motion_is_address), 0x0168003Fu, 22u) != 0)
+        sound_at_body(rdram, ctx, 1, 1655, module_float(rdram, 0x801E994C));
+    return_s32(ctx, 12);
+}
+
+// ev144_busy_sound_4fe0 (own 41, next 42): once actor 1 is not busy, sound
+// 1659 at its body, then the motion 1040/69.
+ZEPHR_FUNC void func_801E4FE0_7D0EA0(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, stack_frame_size, stack_frame_ra);
+    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_busy_address)) != 0) return return_s32(ctx, 41);
+    sound_at_body(rdram, ctx, 1, 1659, module_float(rdram, 0x801E9974));
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_motion_address), 0u, 0x04100045u, 0u, 0u, 3.0f);
+    return_s32(ctx, 42);
+}
+
+// ev144_copy_6534: the copy of track 4 at state 2 gives 1 and sets the level
+// 3 variant flag; below it, 0 and the flag is left.
+ZEPHR_FUNC void func_801E6534_7D23F4(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::track_copy_frame_size, eo::small_frame_ra);
+    const uint32_t copy = frame.at(eo::track_copy_offset);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::copy_event_track_address), 4u, copy);
+    if (load_s32(rdram, copy + 0xC) < 2) return return_s32(ctx, 0);
+    store_u32(rdram, at(third_variant), 1);
+    return_s32(ctx, 1);
+}
+
+// ev144_place_third_actor (returns 1 or 2): once the level 3 task has its
+// object, the body at (0, 0, z) facing 4096 and slot 2's motion: 400/23 with
+// the variant flag set, else 400/24.
+ZEPHR_FUNC void func_801E6584_7D2444(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, stack_frame_size, stack_frame_ra);
+    const uint32_t record = eo::placement_record(rdram, 3);
+    if (missing(record)) return return_s32(ctx, 1);
+    store_f32(rdram, record + 4, 0.0f);
+    store_f32(rdram, record + 8, 0.0f);
+    const bool variant = load_u32(rdram, at(third_variant)) != 0;
+    store_f32(rdram, record + 0xC, module_float(rdram, variant ? 0x801E9984 : 0x801E9988));
+    store_u16(rdram, record + 0x12, 4096);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_motion_address), 2u, variant ? 0x01900017u : 0x01900018u, 0u, 1u,
+               1.0f);
+    return_s32(ctx, 2);
+}

@@ -1,15 +1,46 @@
-// Section 144's hand-written handlers with the values of their Part: the
-// panels that slide apart on counter (3, 0).
+// Section 144's hand-written handlers with their values: the panels that
+// slide apart on counter (3, 0), the opening shot, the lead walk with its
+// footsteps, the sounding post, the copy that sets the level 3 variant and
+// the placing of the level 3 body.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 #include "section144_fixture.h"
+#include "zephr/memory.h"
 
 namespace section144 {
 namespace {
 
 using testbench::EventCast;
 
-class Handlers : public Section144Test {};
+using testbench::GuestRange;
+using testbench::ServiceCall;
+constexpr uint32_t eo_copy_frame = 528;  // the track copy's frame with its 0x1F8-byte record
+
+class Handlers : public Section144Test {
+protected:
+    void SetUp() override {
+        Section144Test::SetUp();
+        world->stand_in_for(60, s60::event_actor01_motion_is_address, [this](uint8_t*, zephr_context* c) {
+            c->r2 = static_cast<uint32_t>(c->r4) == 0x0168003Fu && static_cast<uint32_t>(c->r5) == motion_step ? 1 : 0;
+        });
+        world->stand_in_for(285, s285::play_positional_sound_address, [this](uint8_t* r, zephr_context* c) {
+            const uint32_t at = static_cast<uint32_t>(c->r29);
+            sound_stack.push_back({zephr::load_f32(r, at + 0x10), zephr::load_f32(r, at + 0x14)});
+        });
+        world->record(60, s60::event_actor01_busy_address);
+    }
+    std::vector<GuestRange> with_service_frames(std::vector<GuestRange> allowed, uint32_t frame) const {
+        allowed.push_back({sp() - frame - testbench::event_handler_call::service_frames,
+                           testbench::event_handler_call::service_frames});
+        return allowed;
+    }
+    uint32_t kind(uint32_t level) const { return EventCast::kind(level); }
+    uint32_t motion_step = 0;  // the step of motion 360/63 that actor 1 reports
+    std::vector<std::pair<float, float>> sound_stack;  // loudness and distance factor of each footstep
+};
 
 TEST_F(Handlers, PanelsSlideApartForTenFramesThenTheCounterStops) {
     struct Case {
@@ -47,6 +78,149 @@ TEST_F(Handlers, PanelsWithAnEmptySlotMoveTheOtherOne) {
     const HandlerOutcome out = run_handler(0x801E2E38, 24, {{right + 4, 4}});
     EXPECT_EQ(out.v0, 3);
     EXPECT_EQ(mem.f32(right + 4), (4.0f / 10.0f) * -15.0f);
+}
+
+TEST_F(Handlers, OpeningShotWaitsForStateTenOfTrackFourMachineOne) {
+    cast.build_chain(3);
+    world->set_state(4, 1, 9);
+    world->set_state(4, 0, 20);  // machine 0 is not the one read
+    HandlerOutcome out = run_handler(0x801E1EDC, 32, {}, 0x1C);
+    EXPECT_EQ(out.v0, 4);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::get_event_track_address});
+    world->set_state(4, 1, 10);
+    out = run_handler(0x801E1EDC, 32, with_service_frames({{kind(1) + 4, 12}, {kind(1) + 0x12, 2}, {kind(2) + 4, 12},
+                                                           {kind(2) + 0x12, 2}}, 32), 0x1C);
+    EXPECT_EQ(out.v0, 5);
+    ASSERT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{s60::get_event_track_address, s285::set_camera_scalar_address,
+                                     s285::set_camera_eye_address, s285::set_camera_target_address,
+                                     s60::post_actor_motion_address}));
+    EXPECT_EQ(out.calls[1].f12, float_at(0x801E98E0));
+    EXPECT_EQ(out.calls[2].f12, float_at(0x801E98E4));
+    EXPECT_EQ(out.calls[2].f14, float_at(0x801E98E8));
+    EXPECT_EQ(out.calls[2].a2, 0xC3D9B333u);  // -435.4
+    EXPECT_EQ(out.calls[3].f12, float_at(0x801E98EC));
+    EXPECT_EQ(out.calls[3].f14, float_at(0x801E98F0));
+    EXPECT_EQ(out.calls[3].a2, bits(-464.8f));
+    const struct {
+        uint32_t level;
+        float x, z;
+        uint16_t facing;
+    } bodies[] = {{1, float_at(0x801E98F4), float_at(0x801E98F8), 4096}, {2, float_at(0x801E98FC), float_at(0x801E9900), 7736}};
+    for (const auto& b : bodies) {
+        EXPECT_EQ(mem.f32(kind(b.level) + 4), b.x) << b.level;
+        EXPECT_EQ(mem.f32(kind(b.level) + 8), 0.0f) << b.level;
+        EXPECT_EQ(mem.f32(kind(b.level) + 0xC), b.z) << b.level;
+        EXPECT_EQ(mem.u16(kind(b.level) + 0x12), b.facing) << b.level;
+    }
+    EXPECT_EQ(out.calls[4].a0, 1u);
+    EXPECT_EQ(out.calls[4].a1, (680u << 16) | 69u);
+}
+
+TEST_F(Handlers, LeadWalkMovesTheBodyPlaysFootstepsAndEndsAtEightyFrames) {
+    struct Case {
+        uint32_t n, step;
+        bool reached;
+        float z;
+        bool footstep;
+    };
+    const Case cases[] = {{0, 0, false, -39.5f, false},      {40, 10, false, -76.25f, true},
+                          {41, 22, false, (41.0f / 80.0f) * -73.5f + -39.5f, true},
+                          {42, 11, false, (42.0f / 80.0f) * -73.5f + -39.5f, false},
+                          {80, 10, true, -113.0f, false}};  // the last call plays no footstep
+    for (const Case& c : cases) {
+        cast.build_chain(3);
+        motion_step = c.step;
+        sound_stack.clear();
+        set_frames(c.n, c.reached);
+        const HandlerOutcome out = run_handler(0x801E44F4, 32, with_service_frames({{kind(1) + 0xC, 4}}, 32), 0x1C);
+        EXPECT_EQ(out.v0, c.reached ? 13 : 12) << c.n;
+        EXPECT_EQ(mem.f32(kind(1) + 0xC), c.z) << c.n;
+        std::vector<uint32_t> expected = {s60::event_frames_since_address, s60::event_frame_counter_reached_address};
+        if (c.reached) {
+            expected.insert(expected.end(), {s60::stop_event_frame_counter_address, s60::post_actor_timed_motion_address});
+        } else {
+            expected.push_back(s60::event_actor01_motion_is_address);
+            if (c.step != 10) expected.push_back(s60::event_actor01_motion_is_address);
+            if (c.footstep) expected.push_back(s285::play_positional_sound_address);
+        }
+        ASSERT_EQ(call_addresses(out.calls), expected) << c.n;
+        EXPECT_EQ(out.calls[0].a0, 4u);
+        EXPECT_EQ(out.calls[1].a2, 80u);
+        if (c.reached) {
+            EXPECT_EQ(out.calls[3].a0, 0u);
+            EXPECT_EQ(out.calls[3].a1, (840u << 16) | 122u);
+            EXPECT_EQ(out.calls[3].a2, 0u);
+            EXPECT_EQ(out.calls[3].a3, 0u);
+        }
+        if (c.footstep) {
+            const ServiceCall& sound = out.calls.back();
+            EXPECT_EQ(sound.f12, mem.f32(kind(1) + 4));
+            EXPECT_EQ(sound.f14, mem.f32(kind(1) + 8));
+            EXPECT_EQ(sound.a2, bits(c.z));
+            EXPECT_EQ(sound.a3, 1655u);
+            ASSERT_EQ(sound_stack.size(), 1u);
+            EXPECT_EQ(sound_stack[0].first, float_at(0x801E994C));
+            EXPECT_EQ(sound_stack[0].second, 1.0f);
+        }
+    }
+}
+
+TEST_F(Handlers, SoundingPostPlaysAtTheBodyThenPostsOnceTheActorIsFree) {
+    cast.build_chain(3);
+    world->set_answer(s60::event_actor01_busy_address, 1);
+    HandlerOutcome out = run_handler(0x801E4FE0, 32, {}, 0x1C);
+    EXPECT_EQ(out.v0, 41);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_actor01_busy_address});
+    world->set_answer(s60::event_actor01_busy_address, 0);
+    out = run_handler(0x801E4FE0, 32, with_service_frames({}, 32), 0x1C);
+    EXPECT_EQ(out.v0, 42);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_actor01_busy_address,
+                                                               s285::play_positional_sound_address,
+                                                               s60::post_actor_motion_address}));
+    EXPECT_EQ(out.calls[1].a3, 1659u);
+    EXPECT_EQ(out.calls[1].f12, mem.f32(kind(1) + 4));
+    ASSERT_EQ(sound_stack.size(), 1u);
+    EXPECT_EQ(sound_stack[0].first, float_at(0x801E9974));
+    EXPECT_EQ(out.calls[2].a0, 0u);
+    EXPECT_EQ(out.calls[2].a1, (1040u << 16) | 69u);
+}
+
+TEST_F(Handlers, CopyOfTrackFourSetsTheVariantOnlyWhenItGoesOn) {
+    constexpr uint32_t variant = 0x801E9434;
+    mem.write_u32(variant, 0x77);
+    world->set_state(4, 0, 1);
+    HandlerOutcome out = run_handler(0x801E6534, eo_copy_frame);
+    EXPECT_EQ(out.v0, 0);
+    EXPECT_EQ(mem.u32(variant), 0x77u);
+    world->set_state(4, 0, 2);
+    out = run_handler(0x801E6534, eo_copy_frame, {{variant, 4}});
+    EXPECT_EQ(out.v0, 1);
+    EXPECT_EQ(mem.u32(variant), 1u);
+}
+
+TEST_F(Handlers, ThirdActorIsPlacedByItsVariantOnceItHasItsObject) {
+    constexpr uint32_t variant = 0x801E9434;
+    cast.remove_object(3);
+    HandlerOutcome out = run_handler(0x801E6584, 32, {}, 0x1C);
+    EXPECT_EQ(out.v0, 1);
+    EXPECT_TRUE(out.calls.empty());
+    for (const auto& [flag, z, motion] : {std::tuple{1u, float_at(0x801E9984), (400u << 16) | 23u},
+                                          {0u, float_at(0x801E9988), (400u << 16) | 24u}}) {
+        cast.build_chain(3);
+        mem.write_u32(variant, flag);
+        out = run_handler(0x801E6584, 32, with_service_frames({{kind(3) + 4, 12}, {kind(3) + 0x12, 2}}, 32), 0x1C);
+        EXPECT_EQ(out.v0, 2) << flag;
+        EXPECT_EQ(mem.f32(kind(3) + 4), 0.0f);
+        EXPECT_EQ(mem.f32(kind(3) + 8), 0.0f);
+        EXPECT_EQ(mem.f32(kind(3) + 0xC), z) << flag;
+        EXPECT_EQ(mem.u16(kind(3) + 0x12), 4096u);
+        ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::post_actor_motion_address});
+        EXPECT_EQ(out.calls[0].a0, 2u);
+        EXPECT_EQ(out.calls[0].a1, motion) << flag;
+        EXPECT_EQ(out.calls[0].a2, 0u);
+        EXPECT_EQ(out.calls[0].a3, 1u);
+    }
 }
 
 }  // namespace
