@@ -106,6 +106,11 @@ TEST_F(FamilyHarness, ShapeRowsRunTheirShapeWithTheirValues) {
     for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) check_track_waits_gate(row);
 }
 
+TEST_F(FamilyHarness, LightSetUpClearsTheTintThenSetsUpTheLightObject) {
+    ASSERT_EQ(std::size(rows::light_set_prelude), 1u);
+    for (const eo::PlainRow& row : rows::light_set_prelude) check_light_set_prelude(row);
+}
+
 TEST_F(FamilyHarness, MessageAndWaitRowsArmStartAndTestTheirLists) {
     ASSERT_EQ(std::size(rows::timed_message_start), 5u);
     for (const eo::TimedMessageStartRow& row : rows::timed_message_start) check_timed_message_start(row);
@@ -135,7 +140,7 @@ TEST_F(FamilyHarness, TrackWaitAtThirtyOneWaitsAtThirtyAndTestsTheWaitsAtThirtyO
 class ActionHarness : public Section144Actions {};
 
 TEST_F(ActionHarness, ActionListsActInOrderOnTheirGates) {
-    ASSERT_EQ(std::size(rows::gated_actions), 13u);
+    ASSERT_EQ(std::size(rows::gated_actions), 14u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }

@@ -49,7 +49,7 @@ inline const std::vector<uint32_t>& recorded_section60_services() {
     static const std::vector<uint32_t> services = {
         s60::post_actor_motion_address, s60::post_actor_timed_motion_address, s60::event_actor01_busy_address,
         s60::event_actor01_is_ready_address, s60::event_actor02_busy_address, s60::event_actor02_is_ready_address,
-        s60::event_actor02_set_target_address,
+        s60::event_actor02_set_target_address, s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address,
         s60::start_event_frame_counter_address, s60::stop_event_frame_counter_address,
         s60::event_frames_since_address, s60::event_frame_counter_reached_address};
     return services;
