@@ -50,10 +50,15 @@ TEST_F(FamilyHarness, ThreeWaitRowArmsExactlyThreeTriples) {
     EXPECT_EQ(row->count, 3u);
 }
 
+TEST_F(FamilyHarness, BlinkerResetsStoreTheirCounterThenTheirFlag) {
+    ASSERT_EQ(std::size(rows::module_word_pair_routine), 2u);
+    for (const eo::ModuleFlagPairRow& row : rows::module_word_pair_routine) check_module_word_pair_routine(row);
+}
+
 class ActionHarness : public Section138Actions {};
 
 TEST_F(ActionHarness, ActionListsActInOrderOnTheirGates) {
-    ASSERT_EQ(std::size(rows::gated_actions), 4u);
+    ASSERT_EQ(std::size(rows::gated_actions), 14u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
     ASSERT_EQ(std::size(rows::track_gated_actions), 2u);

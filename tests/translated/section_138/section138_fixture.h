@@ -4,7 +4,7 @@
 // sentinel, the bob floats +0x5564 to +0x5570, the pulse's colour floats
 // +0x5714 to +0x571C and the camera, placement and loudness floats +0x5C10 to
 // +0x5D68 distinct floats). Section138Test carries the family
-// harness with the actor chain C1..C3, twelve objects in the object array and
+// harness with the actor chain C1..C4, twelve objects in the object array and
 // the camera; Section138Actions the harness of the action-list families.
 #pragma once
 
@@ -67,7 +67,7 @@ protected:
         for (uint32_t a : {s285::set_camera_scalar_address, s285::set_camera_eye_address, s285::set_camera_target_address})
             world->record(285, a);
         world->record(section, pulse_ambient);
-        cast.build_chain(3);
+        cast.build_chain(4);
         cast.build_objects(12);
         cast.build_camera();
     }
@@ -80,7 +80,7 @@ protected:
 class Section138Actions : public testbench::ActionFamilyHarness {
 protected:
     Section138Actions() : ActionFamilyHarness(section) {
-        prepared_actors = 3;
+        prepared_actors = 4;
         prepared_objects = 12;
     }
     void write_image() override { section138::write_image(mem); }
