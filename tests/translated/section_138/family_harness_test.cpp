@@ -2,6 +2,8 @@
 // its family's check, with the row counts of the tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "section138_fixture.h"
 #include "velquora/event_overlay/section_138_rows.h"
 
@@ -10,6 +12,8 @@ namespace {
 
 namespace rows = velquora::event_overlay::section_138;
 namespace eo = velquora::event_overlay;
+using testbench::MemorySnapshot;
+using testbench::ServiceCall;
 
 class FamilyHarness : public Section138Test {};
 
@@ -53,6 +57,52 @@ TEST_F(FamilyHarness, ThreeWaitRowArmsExactlyThreeTriples) {
 TEST_F(FamilyHarness, BlinkerResetsStoreTheirCounterThenTheirFlag) {
     ASSERT_EQ(std::size(rows::module_word_pair_routine), 2u);
     for (const eo::ModuleFlagPairRow& row : rows::module_word_pair_routine) check_module_word_pair_routine(row);
+}
+
+// The pulse from its reset (counter 0, rising): the colour of each call as
+// set and as stored floats, with the counter and flag after it.
+TEST_F(FamilyHarness, AmbientPulseRunsBetweenGreyAndRedOverThirtyOneCallsEachWay) {
+    ASSERT_EQ(std::size(rows::counter_flag_ambient_pulse), 1u);
+    ASSERT_EQ(rows::counter_flag_ambient_pulse[0].address, pulse_ambient);
+    constexpr uint32_t counter = 0x801E72EC, flag = 0x801E72F0, colours = 0x801E72F4;
+    world->record(60, s60::set_event_ambient_color_address);
+    struct Call {
+        uint32_t call, red, green;
+        int32_t counter;
+        uint32_t flag;
+    };
+    const Call calls[] = {{1, 40, 40, 1, 1},  {2, 47, 38, 2, 1},   {31, 255, 0, 0, 0},
+                          {32, 255, 0, 1, 0}, {62, 40, 40, 0, 1},  {63, 40, 40, 1, 1}};
+    mem.write_u32(counter, 0);
+    mem.write_u32(flag, 1);
+    size_t next = 0;
+    for (uint32_t call = 1; call <= 63; ++call) {
+        world->clear_log();
+        const MemorySnapshot before(rdram());
+        const uint32_t entry_sp = sp();
+        zephr::get_function(static_cast<int32_t>(pulse_ambient))(rdram(), &ctx);
+        ASSERT_EQ(sp(), entry_sp);
+        EXPECT_EQ(before.describe_unexpected({{counter, 8}, {colours, 12},
+                                              {entry_sp - 24 - testbench::event_handler_call::service_frames,
+                                               24 + testbench::event_handler_call::service_frames}},
+                                             entry_sp, 0),
+                  "")
+            << call;
+        ASSERT_EQ(world->calls().size(), 1u) << call;
+        const ServiceCall& set = world->calls()[0];
+        EXPECT_EQ(set.address, s60::set_event_ambient_color_address);
+        EXPECT_EQ(set.a1, set.a2) << "green and blue are one value";
+        EXPECT_EQ(mem.f32(colours), static_cast<float>(set.a0)) << call;
+        EXPECT_EQ(mem.f32(colours + 4), static_cast<float>(set.a1)) << call;
+        EXPECT_EQ(mem.f32(colours + 8), static_cast<float>(set.a2)) << call;
+        if (next == std::size(calls) || calls[next].call != call) continue;
+        EXPECT_EQ(set.a0, calls[next].red) << call;
+        EXPECT_EQ(set.a1, calls[next].green) << call;
+        EXPECT_EQ(mem.s32(counter), calls[next].counter) << call;
+        EXPECT_EQ(mem.u32(flag), calls[next].flag) << call;
+        ++next;
+    }
+    EXPECT_EQ(next, std::size(calls));
 }
 
 class ActionHarness : public Section138Actions {};

@@ -66,7 +66,7 @@ protected:
         for (uint32_t a : recorded_section60_services()) world->record(60, a);
         for (uint32_t a : {s285::set_camera_scalar_address, s285::set_camera_eye_address, s285::set_camera_target_address})
             world->record(285, a);
-        world->record(section, pulse_ambient);
+        for (uint32_t a : {camera_bob, blink_a_step, blink_b_step}) world->record(section, a);
         cast.build_chain(4);
         cast.build_objects(12);
         cast.build_camera();
