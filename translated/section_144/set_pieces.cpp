@@ -7,12 +7,18 @@
 #include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/guest.h"
+#include "velquora/game_globals.h"
+#include "velquora/section_006.h"
+#include "velquora/section_011.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
 
 using namespace velquora::guest;
 namespace eo = velquora::event_overlay;
+namespace s6 = velquora::section_6;
+namespace s11 = velquora::section_11;
 namespace s60 = velquora::section_60;
+namespace globals = velquora::globals;
 namespace s285 = velquora::section_285;
 
 namespace {
@@ -65,6 +71,74 @@ ZEPHR_FUNC void func_801E2E38_7CECF8(uint8_t* rdram, zephr_context* ctx) {
     return_s32(ctx, 4);
 }
 
+
+namespace {
+
+// The set: descriptor (0..7 of the eight at 0x801E809C), bank-1136 entry and
+// kind-record fields of each of the ten objects.
+struct SetObject {
+    uint32_t descriptor, entry;
+    float z;
+    uint32_t z_source;  // a module float for z, or 0
+    bool scale;         // +0x18..+0x20 = 1.0
+    uint32_t display;   // +0x30, or 0
+    uint32_t detail;    // +0x24
+    uint8_t colour[4];
+    bool clears_tail;   // bytes +0x4C..+0x4F = 0
+};
+constexpr SetObject set_objects[10] = {
+    {1, 6, 125.0f, 0, true, 0, 0, {}, false},       {1, 7, 125.0f, 0, true, 0, 0, {}, false},
+    {1, 6, -125.0f, 0, true, 0, 0, {}, false},      {1, 7, -125.0f, 0, true, 0, 0, {}, false},
+    {1, 0, 0.0f, 0, true, 0, 0, {}, false},         {1, 2, 0.0f, 0, true, 0xC01D9768, 256, {255, 255, 255, 255}, false},
+    {4, 3, 0.0f, 0, false, 0xC01D96C8, 256, {255, 255, 255, 255}, false},
+    {5, 4, 0.0f, 0, false, 0xC01DA058, 256, {255, 255, 255, 127}, false},
+    {5, 8, 0.0f, 0x801E992C, false, 0xC01DA0B8, 768, {0, 0, 0, 0}, true},
+    {1, 5, 0.0f, 0x801E9930, true, 0, 0, {}, false}};
+constexpr uint32_t descriptors = 0x801E809C, descriptor_size = 16, descriptor_count = 8;
+constexpr uint32_t set_frame_size = 160, set_frame_ra = 0x9C, set_copies = 0x18;
+
+void write_set_object(uint8_t* rdram, uint32_t k, const SetObject& o) {
+    const uint32_t record = eo::event_object_record(rdram, k);
+    if (missing(record)) return;  // the object was not created: its record is skipped
+    store_f32(rdram, record + 4, 0.0f);
+    store_f32(rdram, record + 8, 0.0f);
+    store_f32(rdram, record + 0xC, o.z_source != 0 ? module_float(rdram, o.z_source) : o.z);
+    store_u16(rdram, record + 0x12, 0);
+    if (o.scale && o.display == 0)
+        for (uint32_t i = 0; i < 3; ++i) store_f32(rdram, record + 0x18 + 4 * i, 1.0f);
+    if (o.display != 0) {
+        store_u32(rdram, record + 0x30, o.display);
+        store_u32(rdram, record + 0x24, o.detail);
+        for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, record + 0x48 + i, o.colour[i]);
+        if (o.clears_tail)
+            for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, record + 0x4C + i, 0);
+        if (o.scale)  // object 5: its scale after the colour bytes
+            for (uint32_t i = 0; i < 3; ++i) store_f32(rdram, record + 0x18 + 4 * i, 1.0f);
+    }
+}
+
+}  // namespace
+
+// ev144_build_set (returns 2): the ten set objects under the effect-parent
+// task from local copies of the eight descriptors, their bank-1136 models and
+// their kind records. create_object's results are not tested: an object that
+// was not created has no record and is skipped.
+ZEPHR_FUNC void func_801E2500_7CE3C0(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, set_frame_size, set_frame_ra);
+    const uint32_t copies = frame.at(set_copies);
+    for (uint32_t o = 0; o < descriptor_count * descriptor_size; o += 4)
+        store_u32(rdram, copies + o, load_u32(rdram, at(descriptors) + o));
+    for (const SetObject& o : set_objects)
+        call_guest(rdram, ctx, LOOKUP_FUNC(s6::create_object_address), load_u32(rdram, globals::track3_task_word),
+                   copies + o.descriptor * descriptor_size);
+    const uint32_t task = load_u32(rdram, globals::track3_task_word);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s6::collect_task_objects_address), task);
+    for (uint32_t k = 0; k < 10; ++k)
+        call_guest(rdram, ctx, LOOKUP_FUNC(s11::set_indexed_object_bank_entry_address), task, k, 1136u,
+                   set_objects[k].entry);
+    for (uint32_t k = 0; k < 10; ++k) write_set_object(rdram, k, set_objects[k]);
+    return_s32(ctx, 2);
+}
 
 // ev144_opening_shot (own 4, next 5): once machine 1 of track 4 is at state
 // 10, the shot, both bodies placed and slot 1's motion 680/69.

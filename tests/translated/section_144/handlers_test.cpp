@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "section144_fixture.h"
+#include "velquora/section_006.h"
+#include "velquora/section_011.h"
 #include "zephr/memory.h"
 
 namespace section144 {
@@ -16,6 +18,8 @@ namespace {
 using testbench::EventCast;
 
 using testbench::GuestRange;
+namespace s6 = velquora::section_6;
+namespace s11 = velquora::section_11;
 using testbench::ServiceCall;
 constexpr uint32_t eo_copy_frame = 528;  // the track copy's frame with its 0x1F8-byte record
 
@@ -78,6 +82,87 @@ TEST_F(Handlers, PanelsWithAnEmptySlotMoveTheOtherOne) {
     const HandlerOutcome out = run_handler(0x801E2E38, 24, {{right + 4, 4}});
     EXPECT_EQ(out.v0, 3);
     EXPECT_EQ(mem.f32(right + 4), (4.0f / 10.0f) * -15.0f);
+}
+
+// The set with every object created: the descriptors in their order (the
+// local copies' bytes), the bank-1136 entries and each kind record's fields.
+TEST_F(Handlers, SetIsBuiltFromItsDescriptorsWithItsKindFields) {
+    struct Created {
+        uint32_t task, first_word, last_word;
+    };
+    std::vector<Created> created;
+    world->stand_in_for(6, s6::create_object_address, [&](uint8_t* r, zephr_context* c) {
+        const uint32_t d = static_cast<uint32_t>(c->r5);
+        created.push_back({static_cast<uint32_t>(c->r4), zephr::load_u32(r, d), zephr::load_u32(r, d + 12)});
+        c->r2 = 1;
+    });
+    world->record(6, s6::collect_task_objects_address);
+    load_section(11);
+    world->record(11, s11::set_indexed_object_bank_entry_address);
+    const uint32_t task = mem.u32(0x8038D8CC);
+    const uint32_t descriptor[10] = {0x801E80AC, 0x801E80AC, 0x801E80AC, 0x801E80AC, 0x801E80AC,
+                                     0x801E80AC, 0x801E80DC, 0x801E80EC, 0x801E80EC, 0x801E80AC};
+    const uint32_t entry[10] = {6, 7, 6, 7, 0, 2, 3, 4, 8, 5};
+    std::vector<GuestRange> allowed;
+    for (uint32_t k = 0; k < 10; ++k) allowed.push_back({EventCast::record(k), 0x50});
+    allowed.push_back({sp() - 160, 160});
+    const HandlerOutcome out = run_handler(0x801E2500, 160, with_service_frames(allowed, 160), 0x9C);
+    EXPECT_EQ(out.v0, 2);
+    ASSERT_EQ(created.size(), 10u);
+    for (uint32_t k = 0; k < 10; ++k) {
+        EXPECT_EQ(created[k].task, task) << k;
+        EXPECT_EQ(created[k].first_word, mem.u32(descriptor[k])) << k;
+        EXPECT_EQ(created[k].last_word, mem.u32(descriptor[k] + 12)) << k;
+    }
+    std::vector<uint32_t> expected(10, s6::create_object_address);
+    expected.push_back(s6::collect_task_objects_address);
+    expected.insert(expected.end(), 10, s11::set_indexed_object_bank_entry_address);
+    ASSERT_EQ(call_addresses(out.calls), expected);
+    for (uint32_t k = 0; k < 10; ++k) {
+        const ServiceCall& set = out.calls[11 + k];
+        EXPECT_EQ(set.a0, task);
+        EXPECT_EQ(set.a1, k);
+        EXPECT_EQ(set.a2, 1136u);
+        EXPECT_EQ(set.a3, entry[k]) << k;
+    }
+    const float z[10] = {125.0f, 125.0f, -125.0f, -125.0f, 0.0f, 0.0f, 0.0f, 0.0f, float_at(0x801E992C), float_at(0x801E9930)};
+    const bool scaled[10] = {true, true, true, true, true, true, false, false, false, true};
+    const uint32_t display[10] = {0, 0, 0, 0, 0, 0xC01D9768, 0xC01D96C8, 0xC01DA058, 0xC01DA0B8, 0};
+    const uint32_t detail[10] = {0, 0, 0, 0, 0, 256, 256, 256, 768, 0};
+    const uint32_t colour[10] = {0, 0, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFF7F, 0, 0};
+    for (uint32_t k = 0; k < 10; ++k) {
+        const uint32_t r = EventCast::record(k);
+        EXPECT_EQ(mem.f32(r + 4), 0.0f) << k;
+        EXPECT_EQ(mem.f32(r + 8), 0.0f) << k;
+        EXPECT_EQ(mem.f32(r + 0xC), z[k]) << k;
+        EXPECT_EQ(mem.u16(r + 0x12), 0u) << k;
+        if (scaled[k]) {
+            for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(mem.f32(r + 0x18 + 4 * i), 1.0f) << k;
+        }
+        if (display[k] != 0) {
+            EXPECT_EQ(mem.u32(r + 0x30), display[k]) << k;
+            EXPECT_EQ(mem.u32(r + 0x24), detail[k]) << k;
+            EXPECT_EQ(mem.u32(r + 0x48), colour[k]) << k;
+        }
+    }
+    EXPECT_EQ(mem.u32(EventCast::record(8) + 0x4C), 0u);
+}
+
+// An object that was not created (its array entry 0) gets no record writes;
+// the others are still built.
+TEST_F(Handlers, SetSkipsAnObjectThatWasNotCreated) {
+    world->record(6, s6::create_object_address);
+    world->record(6, s6::collect_task_objects_address);
+    load_section(11);
+    world->record(11, s11::set_indexed_object_bank_entry_address);
+    mem.write_u32(testbench::event_cast::kernel_object_array + 4 * 6, 0);
+    std::vector<GuestRange> allowed;
+    for (uint32_t k = 0; k < 10; ++k)
+        if (k != 6) allowed.push_back({EventCast::record(k), 0x50});
+    allowed.push_back({sp() - 160, 160});
+    const HandlerOutcome out = run_handler(0x801E2500, 160, with_service_frames(allowed, 160), 0x9C);
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_EQ(mem.u32(EventCast::record(7) + 0x30), 0xC01DA058u);
 }
 
 TEST_F(Handlers, OpeningShotWaitsForStateTenOfTrackFourMachineOne) {
