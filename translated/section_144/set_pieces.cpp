@@ -140,6 +140,22 @@ ZEPHR_FUNC void func_801E2500_7CE3C0(uint8_t* rdram, zephr_context* ctx) {
     return_s32(ctx, 2);
 }
 
+// ev144_load_banks (returns 1): bank 1136 counted, then five banks into their
+// buffers, each counted as an effect slot when it loaded now.
+ZEPHR_FUNC void func_801E23EC_7CE2AC(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::load_bank_resources_address), 1136u, 0x8038DD90u);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s285::count_bank_record_address));
+    constexpr uint32_t buffers[5][3] = {{0x8038DF70, 512, 882},     {0x8038DF7C, 4096, 1137}, {0x8038DF88, 0x4000, 1139},
+                                        {0x8038DF94, 0x4000, 1140}, {0x8038DFA0, 4096, 1141}};
+    for (const auto& [record, size, bank] : buffers) {
+        store_u32(rdram, record + 4, size);
+        if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::load_bank_resource_into_buffer_address), bank, record) != 0)
+            call_guest(rdram, ctx, LOOKUP_FUNC(s285::next_effect_slot_ok_address));
+    }
+    return_s32(ctx, 1);
+}
+
 // ev144_opening_shot (own 4, next 5): once machine 1 of track 4 is at state
 // 10, the shot, both bodies placed and slot 1's motion 680/69.
 ZEPHR_FUNC void func_801E1EDC_7CDD9C(uint8_t* rdram, zephr_context* ctx) {

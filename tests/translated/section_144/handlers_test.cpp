@@ -165,6 +165,41 @@ TEST_F(Handlers, SetSkipsAnObjectThatWasNotCreated) {
     EXPECT_EQ(mem.u32(EventCast::record(7) + 0x30), 0xC01DA058u);
 }
 
+// The buffer loads: each size stored before its load, the effect slot
+// counted only after a load that reports it loaded now.
+TEST_F(Handlers, BanksLoadIntoTheirBuffersAndCountTheLoadedOnes) {
+    world->record(60, s60::load_bank_resources_address);
+    world->record(285, s285::count_bank_record_address);
+    world->record(285, s285::next_effect_slot_ok_address);
+    const struct {
+        uint32_t record, size, bank;
+    } buffers[] = {{0x8038DF70, 512, 882}, {0x8038DF7C, 4096, 1137}, {0x8038DF88, 0x4000, 1139},
+                   {0x8038DF94, 0x4000, 1140}, {0x8038DFA0, 4096, 1141}};
+    // Banks 1137 and 1140 were loaded already (0), the others load now (1).
+    std::vector<uint32_t> sizes_at_load;
+    world->stand_in_for(60, s60::load_bank_resource_into_buffer_address, [&](uint8_t* r, zephr_context* c) {
+        sizes_at_load.push_back(zephr::load_u32(r, static_cast<uint32_t>(c->r5) + 4));
+        c->r2 = (c->r4 == 1137 || c->r4 == 1140) ? 0 : 1;
+    });
+    std::vector<GuestRange> allowed;
+    for (const auto& b : buffers) allowed.push_back({b.record + 4, 4});
+    const HandlerOutcome out = run_handler(0x801E23EC, 24, with_service_frames(allowed, 24));
+    EXPECT_EQ(out.v0, 1);
+    const uint32_t buffer = s60::load_bank_resource_into_buffer_address, slot = s285::next_effect_slot_ok_address;
+    ASSERT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{s60::load_bank_resources_address, s285::count_bank_record_address, buffer, slot,
+                                     buffer, buffer, slot, buffer, buffer, slot}));
+    EXPECT_EQ(out.calls[0].a0, 1136u);
+    EXPECT_EQ(out.calls[0].a1, 0x8038DD90u);
+    const size_t at[5] = {2, 4, 5, 7, 8};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(out.calls[at[i]].a0, buffers[i].bank);
+        EXPECT_EQ(out.calls[at[i]].a1, buffers[i].record);
+        EXPECT_EQ(mem.u32(buffers[i].record + 4), buffers[i].size);
+    }
+    EXPECT_EQ(sizes_at_load, (std::vector<uint32_t>{512, 4096, 0x4000, 0x4000, 4096}));
+}
+
 TEST_F(Handlers, OpeningShotWaitsForStateTenOfTrackFourMachineOne) {
     cast.build_chain(3);
     world->set_state(4, 1, 9);
