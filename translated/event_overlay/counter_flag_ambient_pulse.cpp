@@ -1,5 +1,6 @@
 #include "velquora/event_overlay/counter_flag_ambient_pulse.h"
 
+#include "velquora/event_overlay/counter_flag_byte_ramp.h"
 #include "velquora/event_overlay/routine_frame.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
@@ -25,12 +26,7 @@ void counter_flag_ambient_pulse(uint8_t* rdram, zephr_context* ctx, const Counte
     store_f32(rdram, colours + 4, static_cast<float>(g));
     store_f32(rdram, colours + 8, static_cast<float>(g));
     call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_60::set_event_ambient_color_address), r, g, g);
-    const int32_t next = c + 1;
-    store_s32(rdram, counter, next);
-    if (next >= 31) {
-        store_u32(rdram, flag, load_u32(rdram, flag) == 0 ? 1u : 0u);
-        store_s32(rdram, counter, 0);
-    }
+    advance_counter_flag(rdram, counter, flag);
 }
 
 }  // namespace velquora::event_overlay

@@ -23,6 +23,10 @@ struct CounterFlagByteRampRow {
     uint32_t offset;  // of the byte in the 80-byte record
 };
 
+// The counter-flag pair's advance: c + 1 stored; at 31 the flag toggles and
+// the counter is set to 0 (guest addresses where the section is loaded).
+void advance_counter_flag(uint8_t* rdram, uint32_t counter, uint32_t flag);
+
 void counter_flag_byte_ramp(uint8_t* rdram, zephr_context* ctx, const CounterFlagByteRampRow& row);
 
 }  // namespace velquora::event_overlay
