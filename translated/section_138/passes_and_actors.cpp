@@ -1,9 +1,10 @@
 // Section 138's handlers that fit no family: the pass counter of its state,
-// the bob reset, the panels that slide apart on counter (3, 1) and the walks
+// the pan-in with its bob, the bob reset, the panels that slide apart on counter (3, 1) and the walks
 // of the level 2 and level 4 bodies with their footsteps. The shape
 // handlers, the bank load, the fade-running choice and the gate on actor 23's
 // update are rows of the family tables.
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/scalar_shot_move.h"
 #include <utility>
 
 #include "velquora/event_overlay/arithmetic.h"
@@ -118,4 +119,35 @@ ZEPHR_FUNC void func_801E65AC_7C885C(uint8_t* rdram, zephr_context* ctx) {
         !missing(record))
         footstep(rdram, ctx, record, 1620, module_float(rdram, 0x801E7948));
     return_s32(ctx, stop_at(rdram, ctx, 4, 3, 75) ? 20 : 19);
+}
+
+namespace {
+
+constexpr uint32_t camera_bob = 0x801E1C28;  // the other share's bob step
+constexpr eo::FloatSource m(uint32_t address) { return {0.0f, address}; }
+constexpr eo::FloatSource c(float value) { return {value, 0}; }
+// t0, t1; eye from, eye to; target from, target to; scalar from, to.
+constexpr eo::ScalarShotMoveRow pan_in = {
+    0x801E1D78, section,
+    {c(0.0f), m(0x801E781C), c(-111.5f), m(0x801E7814), m(0x801E7810), c(-51.0f), m(0x801E7814), m(0x801E7810),
+     m(0x801E7820), c(13.0f), m(0x801E7810), m(0x801E7824), c(13.0f), m(0x801E7810), m(0x801E7818), m(0x801E7818)},
+    1, 2};
+
+}  // namespace
+
+// ev138_pan_in (own 1, next 2): the camera move; as it ends the camera's eye
+// and target are kept in the module, else the bob steps over the eye y.
+ZEPHR_FUNC void func_801E1D78_7C4028(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::scalar_shot_move_frame_size, eo::scalar_shot_move_frame_ra);
+    if (!eo::scalar_shot_move_ended(rdram, ctx, pan_in)) {
+        call_guest(rdram, ctx, LOOKUP_FUNC(at(camera_bob)));
+        return return_s32(ctx, 1);
+    }
+    const uint32_t camera = load_u32(rdram, globals::camera_holder);
+    const uint32_t record = missing(camera) ? 0 : load_u32(rdram, camera + 0x2C);
+    if (!missing(record)) {  // no camera: nothing to keep
+        for (uint32_t i = 0; i < 3; ++i) store_f32(rdram, at(0x801E7950) + 4 * i, load_f32(rdram, record + 0x30 + 4 * i));
+        for (uint32_t i = 0; i < 3; ++i) store_f32(rdram, at(0x801E7960) + 4 * i, load_f32(rdram, record + 0x3C + 4 * i));
+    }
+    return_s32(ctx, 2);
 }

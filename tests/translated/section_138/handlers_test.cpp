@@ -39,6 +39,33 @@ protected:
     std::vector<std::pair<float, float>> sound_stack;
 };
 
+// The pan-in: the move's values (the interpolation's stack floats), the bob
+// while it runs, the camera kept as it ends and no bob then.
+TEST_F(Handlers, PanInMovesWithTheBobAndKeepsTheCameraAsItEnds) {
+    world->record(285, s285::interpolate_camera_shot_scalar_address);
+    const uint32_t camera_record = mem.u32(mem.u32(0x801BBCD8) + 0x2C);
+    for (uint32_t i = 0; i < 6; ++i) mem.write_f32(camera_record + 0x30 + 4 * i, 100.0f + static_cast<float>(i));
+    const std::vector<GuestRange> stack = {{sp() - 72, 72}};
+    HandlerOutcome out = run_handler(0x801E1D78, 72, with_service_frames(stack, 72), 0x44);
+    EXPECT_EQ(out.v0, 1);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s285::interpolate_camera_shot_scalar_address, camera_bob}));
+    EXPECT_EQ(out.calls[0].f12, 0.0f);
+    EXPECT_EQ(out.calls[0].f14, float_at(0x801E781C));
+    EXPECT_EQ(out.calls[0].a2, bits(-111.5f));
+    EXPECT_EQ(out.calls[0].a3, bits(float_at(0x801E7814)));
+    world->set_answer(s285::interpolate_camera_shot_scalar_address, 1);
+    std::vector<GuestRange> allowed = with_service_frames(stack, 72);
+    allowed.push_back({0x801E7950, 12});
+    allowed.push_back({0x801E7960, 12});
+    out = run_handler(0x801E1D78, 72, allowed, 0x44);
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::interpolate_camera_shot_scalar_address});
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(mem.f32(0x801E7950 + 4 * i), 100.0f + static_cast<float>(i));
+        EXPECT_EQ(mem.f32(0x801E7960 + 4 * i), 103.0f + static_cast<float>(i));
+    }
+}
+
 TEST_F(Handlers, BobResetTakesTheEyeHeightAndTheStartSpeedAndStep) {
     const uint32_t camera_record = mem.u32(mem.u32(0x801BBCD8) + 0x2C);
     mem.write_f32(camera_record + 0x34, 12.5f);
