@@ -1,7 +1,7 @@
 // Section 144's handlers that fit no family: the panels that slide apart on
 // counter (3, 0), the opening shot with its placements, the walk of the level
-// 1 body with its footsteps, the placing of the level 3 body, the post that
-// plays a sound first and the track copy that sets the level 3 variant. The
+// 1 body with its footsteps, the placing of the level 3 body, the six-step effect
+// sequence, the post that plays a sound first and the track copy that sets the level 3 variant. The
 // blinkers and their resets, the light animation states, the fade-running
 // choice and the other shape handlers are rows of the family tables.
 #include "velquora/event_overlay/arithmetic.h"
@@ -12,6 +12,7 @@
 #include "velquora/section_011.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
+#include "zephr/traps.h"
 
 using namespace velquora::guest;
 namespace eo = velquora::event_overlay;
@@ -229,5 +230,64 @@ ZEPHR_FUNC void func_801E6584_7D2444(uint8_t* rdram, zephr_context* ctx) {
     store_u16(rdram, record + 0x12, 4096);
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_motion_address), 2u, variant ? 0x01900017u : 0x01900018u, 0u, 1u,
                1.0f);
+    return_s32(ctx, 2);
+}
+
+namespace {
+
+constexpr uint32_t effect_state = 0x801E8184;
+struct EffectBatch {
+    uint32_t address, count, size;
+};
+constexpr EffectBatch batch_a = {0x801E8188, 20, 560}, batch_b = {0x801E83B8, 55, 1760}, batch_c = {0x801E8A98, 60, 1920};
+constexpr uint32_t effect_frame_size = 0x7A0, effect_buffer = 0x18;  // room for the largest batch
+
+// The batch copied into the frame's buffer and spawned from there.
+void spawn_batch(uint8_t* rdram, zephr_context* ctx, uint32_t buffer, const EffectBatch& b, uint32_t spawn) {
+    for (uint32_t o = 0; o < b.size; o += 4) store_u32(rdram, buffer + o, load_u32(rdram, at(b.address) + o));
+    call_guest(rdram, ctx, LOOKUP_FUNC(spawn), b.count, buffer);
+}
+
+}  // namespace
+
+// The six-step effect sequence (own 2, next 3) on the state word: effects on
+// with the flag and batch A; at 5.3 s the flag off; batch B; at 5.8 s on;
+// effects on and batch C; then 3 for ever. A state of 6 or more returns 2
+// and does nothing.
+ZEPHR_FUNC void func_801E33D4_7CF294(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, effect_frame_size, eo::small_frame_ra);
+    const uint32_t state = load_u32(rdram, at(effect_state));
+    if (state >= 6) return return_s32(ctx, 2);
+    const uint32_t buffer = frame.at(effect_buffer);
+    uint32_t next = state;
+    switch (state) {
+        case 0:
+            call_guest(rdram, ctx, LOOKUP_FUNC(s60::start_effect_list_address));
+            spawn_batch(rdram, ctx, buffer, batch_a, s60::spawn_billboard_effect_list_address);
+            next = 1;
+            break;
+        case 1:
+            if (!eo::event_clock_reached_us(rdram, ctx, 5300000)) break;
+            call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_sparkles_address));
+            next = 2;
+            break;
+        case 2:
+            spawn_batch(rdram, ctx, buffer, batch_b, s60::spawn_effect_list_32_address);
+            next = 3;
+            break;
+        case 3:
+            if (eo::event_clock_reached_us(rdram, ctx, 5800000)) next = 4;
+            break;
+        case 4:
+            call_guest(rdram, ctx, LOOKUP_FUNC(s60::restart_effect_random_address));
+            spawn_batch(rdram, ctx, buffer, batch_c, s60::spawn_event_rising_sparks_address);
+            next = 5;
+            break;
+        case 5:
+            return return_s32(ctx, 3);
+        default:
+            switch_error("func_801E33D4_7CF294", 0x801E33D4, at(0x801E9934));
+    }
+    if (next != state) store_u32(rdram, at(effect_state), next);
     return_s32(ctx, 2);
 }

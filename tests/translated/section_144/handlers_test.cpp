@@ -4,6 +4,7 @@
 // the placing of the level 3 body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -198,6 +199,61 @@ TEST_F(Handlers, BanksLoadIntoTheirBuffersAndCountTheLoadedOnes) {
         EXPECT_EQ(mem.u32(buffers[i].record + 4), buffers[i].size);
     }
     EXPECT_EQ(sizes_at_load, (std::vector<uint32_t>{512, 4096, 0x4000, 0x4000, 4096}));
+}
+
+// The effect sequence from each state: its calls, the batches' counts and
+// copied records, the state written and the result.
+TEST_F(Handlers, EffectSequenceStepsThroughItsSixStates) {
+    constexpr uint32_t state_word = 0x801E8184;
+    const uint32_t on_flag = s60::start_effect_list_address, off = s60::stop_event_sparkles_address,
+                   on = s60::restart_effect_random_address, a = s60::spawn_billboard_effect_list_address,
+                   b = s60::spawn_effect_list_32_address, c = s60::spawn_event_rising_sparks_address;
+    std::vector<std::pair<uint32_t, uint32_t>> copied;  // first and last word of each spawned buffer
+    for (uint32_t spawn : {a, b, c})
+        world->stand_in_for(60, spawn, [&, spawn](uint8_t* r, zephr_context* ctx_) {
+            const uint32_t buffer = static_cast<uint32_t>(ctx_->r5), n = static_cast<uint32_t>(ctx_->r4);
+            const uint32_t size = n * (spawn == a ? 28 : 32);
+            copied.push_back({zephr::load_u32(r, buffer), zephr::load_u32(r, buffer + size - 4)});
+        });
+    for (uint32_t f : {on_flag, off, on}) world->record(60, f);
+    struct Case {
+        uint32_t state;
+        uint64_t clock_us;
+        std::vector<uint32_t> calls;
+        uint32_t next_state;
+        int32_t result;
+        uint32_t batch, count, size;  // the batch spawned, or 0
+    };
+    const Case cases[] = {
+        {0, 0, {on_flag, a}, 1, 2, 0x801E8188, 20, 560},
+        {1, 5299999, {}, 1, 2, 0, 0, 0},
+        {1, 5300000, {off}, 2, 2, 0, 0, 0},
+        {2, 0, {b}, 3, 2, 0x801E83B8, 55, 1760},
+        {3, 5799999, {}, 3, 2, 0, 0, 0},
+        {3, 5800000, {}, 4, 2, 0, 0, 0},
+        {4, 0, {on, c}, 5, 2, 0x801E8A98, 60, 1920},
+        {5, 0, {}, 5, 3, 0, 0, 0},
+        {6, 0, {}, 6, 2, 0, 0, 0},
+        {0xFFFFFFFF, 0, {}, 0xFFFFFFFF, 2, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        mem.write_u32(state_word, k.state);
+        world->set_clock_us(k.clock_us);
+        copied.clear();
+        std::vector<GuestRange> allowed = {{sp() - 0x7A0, 0x7A0}};
+        if (k.next_state != k.state) allowed.push_back({state_word, 4});
+        const HandlerOutcome out = run_handler(0x801E33D4, 0x7A0, with_service_frames(allowed, 0x7A0));
+        EXPECT_EQ(out.v0, k.result) << k.state;
+        EXPECT_EQ(mem.u32(state_word), k.next_state) << k.state;
+        std::vector<uint32_t> calls = call_addresses(out.calls);
+        calls.erase(std::remove(calls.begin(), calls.end(), s60::event_clock_reached_us_address), calls.end());
+        EXPECT_EQ(calls, k.calls) << k.state;
+        if (k.batch == 0) continue;
+        EXPECT_EQ(out.calls.back().a0, k.count) << k.state;
+        ASSERT_EQ(copied.size(), 1u);
+        EXPECT_EQ(copied[0].first, mem.u32(k.batch)) << k.state;
+        EXPECT_EQ(copied[0].second, mem.u32(k.batch + k.size - 4)) << k.state;
+    }
 }
 
 TEST_F(Handlers, OpeningShotWaitsForStateTenOfTrackFourMachineOne) {
