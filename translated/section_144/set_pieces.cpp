@@ -1,9 +1,11 @@
 // Section 144's handlers that fit no family: the panels that slide apart on
-// counter (3, 0), the opening shot with its placements, the walk of the level
-// 1 body with its footsteps, the placing of the level 3 body, the six-step effect
-// sequence, the post that plays a sound first and the track copy that sets the level 3 variant. The
-// blinkers and their resets, the light animation states, the fade-running
-// choice and the other shape handlers are rows of the family tables.
+// counter (3, 0), the set building, the bank and buffer loads, the six-step
+// effect sequence, the opening shot with its placements, the walk of the
+// level 1 body with its footsteps, the placing of the level 3 body, the post
+// that plays a sound first and the track copy that sets the level 3 variant.
+// The blinkers and their resets, the light animation states, the
+// fade-running choice and the other shape handlers are rows of the family
+// tables.
 #include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/guest.h"
