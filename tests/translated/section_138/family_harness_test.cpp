@@ -1,0 +1,119 @@
+// The family harness of section 138: every row of every family table through
+// its family's check, with the row counts of the tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "section138_fixture.h"
+#include "velquora/event_overlay/section_138_rows.h"
+
+namespace section138 {
+namespace {
+
+namespace rows = velquora::event_overlay::section_138;
+namespace eo = velquora::event_overlay;
+using testbench::MemorySnapshot;
+using testbench::ServiceCall;
+
+class FamilyHarness : public Section138Test {};
+
+TEST_F(FamilyHarness, ShapeRowsRunTheirShapeWithTheirValues) {
+    ASSERT_EQ(std::size(rows::constant), 30u);
+    for (const eo::ConstantRow& row : rows::constant) check_constant(row);
+    ASSERT_EQ(std::size(rows::actor_gate), 8u);
+    for (const eo::ActorGateRow& row : rows::actor_gate) check_actor_gate(row);
+    ASSERT_EQ(std::size(rows::actor_step), 1u);
+    for (const eo::ActorStepRow& row : rows::actor_step) check_actor_step(row);
+    ASSERT_EQ(std::size(rows::clock_motion_gate), 4u);
+    for (const eo::ClockMotionGateRow& row : rows::clock_motion_gate) check_clock_motion_gate(row);
+    ASSERT_EQ(std::size(rows::track_copy_gate), 1u);
+    for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) check_track_copy_gate(row);
+    ASSERT_EQ(std::size(rows::track_waits_gate), 2u);
+    for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) check_track_waits_gate(row);
+    ASSERT_EQ(std::size(rows::scene_flag_gate), 1u);
+    for (const eo::SceneFlagGateRow& row : rows::scene_flag_gate) check_scene_flag_gate(row);
+}
+
+TEST_F(FamilyHarness, ArmRowsArmTheirLists) {
+    ASSERT_EQ(std::size(rows::arm_waits), 2u);
+    for (const eo::ArmWaitsRow& row : rows::arm_waits) check_arm_waits(row);
+}
+
+TEST_F(FamilyHarness, WaitRowGoesOnOnceItsWaitsAreSatisfied) {
+    ASSERT_EQ(std::size(rows::waits_gate), 1u);
+    for (const eo::PlainRow& row : rows::waits_gate) check_waits_gate(row);
+}
+
+// The row of three waits is 100 bytes long: exactly the three triples of the
+// 36 bytes at 0x801E7560 are armed.
+TEST_F(FamilyHarness, ThreeWaitRowArmsExactlyThreeTriples) {
+    const auto row = std::find_if(std::begin(rows::arm_waits), std::end(rows::arm_waits),
+                                  [](const eo::ArmWaitsRow& r) { return r.address == 0x801E6AE0; });
+    ASSERT_NE(row, std::end(rows::arm_waits));
+    EXPECT_EQ(row->list, 0x801E7560u);
+    EXPECT_EQ(row->count, 3u);
+}
+
+TEST_F(FamilyHarness, BlinkerResetsStoreTheirCounterThenTheirFlag) {
+    ASSERT_EQ(std::size(rows::module_word_pair_routine), 2u);
+    for (const eo::ModuleFlagPairRow& row : rows::module_word_pair_routine) check_module_word_pair_routine(row);
+}
+
+// The pulse from its reset (counter 0, rising): the colour of each call as
+// set and as stored floats, with the counter and flag after it.
+TEST_F(FamilyHarness, AmbientPulseRunsBetweenGreyAndRedOverThirtyOneCallsEachWay) {
+    ASSERT_EQ(std::size(rows::counter_flag_ambient_pulse), 1u);
+    ASSERT_EQ(rows::counter_flag_ambient_pulse[0].address, pulse_ambient);
+    constexpr uint32_t counter = 0x801E72EC, flag = 0x801E72F0, colours = 0x801E72F4;
+    world->record(60, s60::set_event_ambient_color_address);
+    struct Call {
+        uint32_t call, red, green;
+        int32_t counter;
+        uint32_t flag;
+    };
+    const Call calls[] = {{1, 40, 40, 1, 1},  {2, 47, 38, 2, 1},   {31, 255, 0, 0, 0},
+                          {32, 255, 0, 1, 0}, {62, 40, 40, 0, 1},  {63, 40, 40, 1, 1}};
+    mem.write_u32(counter, 0);
+    mem.write_u32(flag, 1);
+    size_t next = 0;
+    for (uint32_t call = 1; call <= 63; ++call) {
+        world->clear_log();
+        const MemorySnapshot before(rdram());
+        const uint32_t entry_sp = sp();
+        zephr::get_function(static_cast<int32_t>(pulse_ambient))(rdram(), &ctx);
+        ASSERT_EQ(sp(), entry_sp);
+        EXPECT_EQ(before.describe_unexpected({{counter, 8}, {colours, 12},
+                                              {entry_sp - 24 - testbench::event_handler_call::service_frames,
+                                               24 + testbench::event_handler_call::service_frames}},
+                                             entry_sp, 0),
+                  "")
+            << call;
+        ASSERT_EQ(world->calls().size(), 1u) << call;
+        const ServiceCall& set = world->calls()[0];
+        EXPECT_EQ(set.address, s60::set_event_ambient_color_address);
+        EXPECT_EQ(set.a1, set.a2) << "green and blue are one value";
+        EXPECT_EQ(mem.f32(colours), static_cast<float>(set.a0)) << call;
+        EXPECT_EQ(mem.f32(colours + 4), static_cast<float>(set.a1)) << call;
+        EXPECT_EQ(mem.f32(colours + 8), static_cast<float>(set.a2)) << call;
+        if (next == std::size(calls) || calls[next].call != call) continue;
+        EXPECT_EQ(set.a0, calls[next].red) << call;
+        EXPECT_EQ(set.a1, calls[next].green) << call;
+        EXPECT_EQ(mem.s32(counter), calls[next].counter) << call;
+        EXPECT_EQ(mem.u32(flag), calls[next].flag) << call;
+        ++next;
+    }
+    EXPECT_EQ(next, std::size(calls));
+}
+
+class ActionHarness : public Section138Actions {};
+
+TEST_F(ActionHarness, ActionListsActInOrderOnTheirGates) {
+    ASSERT_EQ(std::size(rows::gated_actions), 14u);
+    record_services(rows::gated_actions);
+    for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
+    ASSERT_EQ(std::size(rows::track_gated_actions), 2u);
+    for (const eo::TrackGatedActionsRow& row : rows::track_gated_actions) check_track_gated_actions(row);
+}
+
+}  // namespace
+}  // namespace section138
