@@ -63,7 +63,6 @@ struct CombatNeighbours {
     testbench::RecordingFake push_from_strike{testbench::SectionAddress{156, 0x80367288}};
     testbench::RecordingFake contact_feedback{testbench::SectionAddress{156, 0x803673B4}};
     testbench::RecordingFake paired_action{testbench::SectionAddress{156, 0x80367914}};
-    testbench::RecordingFake grapple_window{testbench::SectionAddress{156, 0x8036CA40}};
     // Written neighbours recorded: face_side_direction (answers 0 unless
     // scripted), the two character-motion contracts, and the segment cast
     // (raycast_nearest_skip_surfaces_1, answers 0 unless scripted).
