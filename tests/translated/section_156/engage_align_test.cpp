@@ -125,9 +125,9 @@ TEST_F(EngageAlign, TheTargetCountersOrTheImpactStarts) {
         EXPECT_EQ(mem.u8(record_a + 0x32) >> 5, 0) << "the approach stage cleared";
         EXPECT_EQ(mirror(record_a), 2);
         EXPECT_EQ(mirror(record_b), 2);
-        EXPECT_EQ(grapple_counter->calls().size(), c.outcome == grapple ? 1u : 0u);
-        EXPECT_EQ(sidestep->calls().size(), c.outcome == sidestep_escape ? 1u : 0u);
-        EXPECT_EQ(combat->reaction.calls().size(), c.outcome == impact ? 1u : 0u);
+        ASSERT_EQ(grapple_counter->calls().size(), c.outcome == grapple ? 1u : 0u);
+        ASSERT_EQ(sidestep->calls().size(), c.outcome == sidestep_escape ? 1u : 0u);
+        ASSERT_EQ(combat->reaction.calls().size(), c.outcome == impact ? 1u : 0u);
         if (c.outcome == impact) {
             EXPECT_EQ(combat->reaction.calls()[0].a0, task_a);
             EXPECT_EQ(std::bit_cast<float>(combat->reaction.calls()[0].a1), 1.0f);

@@ -177,8 +177,8 @@ TEST_F(GrappleGrip, TheGripHandsOnToTheCounterTheEscapeOrTheHold) {
         sidestep->clear_calls();
         call_handler(grapple_grip_handler, task_a);
         EXPECT_EQ(mirror(record_b), 2);
-        EXPECT_EQ(grapple_counter->calls().size(), c.outcome == counter ? 1u : 0u);
-        EXPECT_EQ(sidestep->calls().size(), c.outcome == escape ? 1u : 0u);
+        ASSERT_EQ(grapple_counter->calls().size(), c.outcome == counter ? 1u : 0u);
+        ASSERT_EQ(sidestep->calls().size(), c.outcome == escape ? 1u : 0u);
         if (c.outcome == counter) {
             EXPECT_EQ(grapple_counter->calls()[0].a0, task_b);
             EXPECT_EQ(handler_of(task_a), engage_idle_handler);
