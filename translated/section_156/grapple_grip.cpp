@@ -135,3 +135,114 @@ ZEPHR_FUNC void func_8036C744_810364(uint8_t* rdram, zephr_context* ctx) {
     store_u8(rdram, other + rec::target_flag, 0);
     install(rdram, ctx, opponent, s156::engage_target_hold_handler_address);
 }
+
+namespace {
+
+constexpr uint32_t hold_strength_factor = 0x8038B120;
+constexpr uint32_t play_impact_sound_and_rumble = 0x803697AC;
+constexpr uint32_t grapple_end_flip = 0x02;
+constexpr uint32_t model_effect_state = 0x9C;
+
+// The strength action of the grip: 4 for an exact input, 1 for a strong one, 0 below a full gauge.
+uint32_t grip_strength(const uint8_t* rdram, uint32_t own) {
+    if (load_u16(rdram, own + rec::gauge_copy) < 100) return 0;
+    const int16_t strength = load_s16(rdram, own + rec::strength);
+    const uint16_t input = load_u16(rdram, own + rec::strength_input);
+    if (int32_t{strength} == int32_t{input}) return 4;
+    return static_cast<double>(input) > load_f64(rdram, module_data(hold_strength_factor)) * static_cast<double>(strength) ? 1 : 0;
+}
+
+}  // namespace
+
+// grapple_hold_handler(task, object array): the grip and release frames, the throw, the end of the sequence.
+ZEPHR_FUNC void func_8036CC5C_81087C(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
+    GuestFrame frame(ctx, 0x30);
+    const uint32_t own = record_of(rdram, task), other = opponent_record_of(rdram, task), opponent = opponent_of(rdram, task);
+    const uint32_t model = model_of(rdram, task);
+    side_byte(rdram, ctx, task, 1);
+    const uint32_t entry = grapple_entry(rdram, ctx, own);
+    if (missing(entry)) return install(rdram, ctx, task, section20_handler(s20::combatant_clear_status_and_step_address));
+    float speed = load_f32(rdram, own + 0x1C);
+    if (speed == 0.0f) speed = load_f32(rdram, own + rec::rate);
+    const uint8_t action = load_u8(rdram, own + rec::action);
+    const uint32_t sequence = load_u32(rdram, entry + grapple_sequence);
+    const uint32_t grip_motion = load_u32(rdram, sequence);
+    const bool on_grip_motion = load_u32(rdram, model + model_motion) == grip_motion;
+
+    if (load_u16(rdram, model + model_sequence_state) == 0 && on_grip_motion) {
+        const uint16_t now = load_u16(rdram, model + model_frame);
+        if (now == scaled(rdram, model, load_u16(rdram, entry + grapple_grip_frame))) {
+            store_u8(rdram, own + rec::window_open, 1);
+            store_u8(rdram, own + rec::contact_state, 0);
+            store_u8(rdram, own + rec::contact_handled, 0);
+            call_guest(rdram, ctx, s11::set_type_action_part_models, task, objects, 1u);
+            if (action == 64) store_u8(rdram, own + rec::hold_scaling, 0);
+            const uint32_t strength = grip_strength(rdram, own);
+            if (strength != 0) call_guest(rdram, ctx, s11::start_actor_task_action, task, objects, strength);
+        } else if (now == scaled(rdram, model, load_u16(rdram, entry + grapple_release_frame))) {
+            store_u8(rdram, own + rec::window_open, 0);
+            call_guest(rdram, ctx, s11::set_type_action_part_models, task, objects, 0u);
+            if (load_u8(rdram, own + rec::contact_state) < 2) {
+                call_guest(rdram, ctx, s156::mask_model_part_flags, task, objects);
+                store_f32(rdram, own + rec::motion_rate, 1.0f);
+                store_f32(rdram, own + rec::strike_progress, 0.0f);
+                if (action == 64) {
+                    call_guest(rdram, ctx, LOOKUP_FUNC(play_impact_sound_and_rumble), task, objects, 1u);
+                } else {
+                    play_mapped_sound(rdram, ctx, task, action == 62 ? 641 : 950);
+                }
+                store_u32(rdram, sequence + 8, 0);
+                store_u8(rdram, own + rec::hold_scaling, 0);
+                store_u8(rdram, other + rec::status_byte_0, load_u8(rdram, other + rec::status_byte_0) & 0x7E);
+                with_objects_of(rdram, ctx, opponent, task, [&](uint32_t array) {
+                    fight_call(rdram, ctx, s156::start_combatant_stance_recovery_address, opponent, array);
+                });
+            }
+        }
+    }
+
+    if (load_u8(rdram, own + rec::contact_state) >= 2 && load_u8(rdram, own + rec::contact_handled) == 0) {
+        store_u8(rdram, own + rec::contact_handled, 1);
+        store_u8(rdram, own + rec::window_open, 0);
+        rumble(rdram, ctx, task, action == 64 ? 15 : 8, 4);
+        call_guest(rdram, ctx, s156::strike_landed_hook, task);
+        if (load_u32(rdram, model + model_motion) == grip_motion) {
+            store_f32(rdram, own + rec::strike_progress, 1.0f);
+            const auto p = static_cast<uint32_t>(frame.at(0x20));
+            call_guest(rdram, ctx, s156::store_grapple_limb_position, p, task, objects);
+            {
+                GuestFrame effect(ctx, 0x20);
+                effect.set_stack_argument(rdram, 0x10, 3);
+                set_arguments(rdram, ctx, opponent, load_u32(rdram, p), load_u32(rdram, p + 4), load_u32(rdram, p + 8));
+                LOOKUP_FUNC(s156::spawn_combatant_effect_address)(rdram, ctx);
+            }
+            play_mapped_sound(rdram, ctx, task, 949);
+            rumble(rdram, ctx, opponent, action == 64 ? 30 : 15, 5);
+            const uint8_t effect_state = load_u8(rdram, model + model_effect_state);
+            if (effect_state == 1 || effect_state == 2) store_u8(rdram, model + model_effect_state, 3);
+            const auto count = static_cast<int8_t>(load_u8(rdram, own + rec::hold_scaling) - 1);
+            store_u8(rdram, own + rec::hold_scaling, static_cast<uint8_t>(count));
+            if (count < 0) {
+                store_u32(rdram, sequence + 8, 0);
+                store_u8(rdram, own + rec::hold_scaling, 0);
+                store_f32(rdram, own + rec::motion_rate, 1.0f);
+                call_guest(rdram, ctx, s156::mask_model_part_flags, task, objects);
+            }
+            const uint32_t thrown_action = status_field(rdram, other, bits::down_shift, bits::down_mask) != 0 ? 5 : 2;
+            with_objects_of(rdram, ctx, opponent, task, [&](uint32_t array) {
+                call_guest(rdram, ctx, s11::start_actor_task_action, opponent, array, thrown_action);
+                fight_call(rdram, ctx, s156::start_stance_fall_address, opponent, array);
+            });
+        }
+    }
+
+    call_guest(rdram, ctx, s156::store_grapple_limb_position, own + limb_position, task, objects);
+    const int32_t ended = call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_14::step_animation_sequence_address), task, objects,
+                                     speed, mirrored(rdram, own) ? 1u : 0u);
+    if (ended != 0) {
+        if (load_u8(rdram, entry + grapple_end_flip) != 0) set_mirror_bits(rdram, own, mirror_bits(rdram, own) ^ 1u);
+        install(rdram, ctx, task, section20_handler(s20::combatant_clear_status_and_step_address));
+    }
+    if (action != 64) store_u8(rdram, own + rec::bounds_notified, 3);
+}

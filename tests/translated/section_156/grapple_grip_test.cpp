@@ -231,3 +231,164 @@ TEST_F(GrappleGrip, AMirroredOffsetMirrorsTheOpponent) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint32_t grip_motion = 0x01B00001, strength_factor = 0x8038B120;
+
+class GrappleHold : public GrappleGrip {
+protected:
+    void SetUp() override {
+        GrappleGrip::SetUp();
+        spawn = std::make_unique<testbench::PatchedEntryFake>(velquora::section_156::spawn_combatant_effect_address,
+                                                              velquora::section_156::spawn_combatant_effect);
+        recovery = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80365FE0});
+        fall = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8036D30C});
+        impact_sound = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x803697AC});
+        for (uint32_t k = 1; k <= 4; ++k) write_descriptor(k, grip_motion, 0);
+        mem.write_f64(strength_factor, 1.5);
+        mem.write_u8(record_a + 0x2D9, 63);
+        motion->last_frame[grip_motion] = 40;
+        mem.write_u32(task_a + 0x1C, grapple_hold_handler);
+    }
+    void TearDown() override {
+        impact_sound.reset();
+        fall.reset();
+        recovery.reset();
+        spawn.reset();
+        GrappleGrip::TearDown();
+    }
+    void at_frame(uint16_t frame, uint32_t id = grip_motion) {
+        mem.write_u32(model_a + 0x7C, descriptor(2));
+        mem.write_u16(model_a + 0x80, 0);
+        set_motion(model_a, id, frame);
+    }
+    std::unique_ptr<testbench::PatchedEntryFake> spawn;
+    std::unique_ptr<testbench::RecordingFake> recovery, fall, impact_sound;
+};
+
+// The grip frame (4): the grip flag, the parts' action 1 and the strength action.
+TEST_F(GrappleHold, TheGripFrameStartsTheStrengthAction) {
+    const struct {
+        uint16_t gauge;
+        int16_t strength;
+        uint16_t input;
+        uint32_t action;
+    } cases[] = {{99, 10, 10, 0}, {100, 10, 10, 4}, {100, 10, 16, 1}, {100, 10, 15, 0}, {250, 10, 9, 0}, {100, 0, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gauge " << c.gauge << " strength " << c.strength << " input " << c.input);
+        at_frame(4);
+        mem.write_u16(record_a + 0x300, c.gauge);
+        mem.write_u16(record_a + 0x08, static_cast<uint16_t>(c.strength));
+        mem.write_u16(record_a + 0x302, c.input);
+        mem.write_u8(record_a + 0x2DE, 0);
+        mem.write_u8(record_a + 0x2E8, 1);
+        neighbours->actor_action.clear_calls();
+        neighbours->action_part_models.clear_calls();
+        call_handler(grapple_hold_handler, task_a);
+        EXPECT_EQ(mem.u8(record_a + 0x2DE), 1);
+        EXPECT_EQ(mem.u8(record_a + 0x2E8), 0);
+        ASSERT_FALSE(neighbours->action_part_models.calls().empty());
+        EXPECT_EQ(neighbours->action_part_models.calls()[0].a2, 1u);
+        ASSERT_EQ(neighbours->actor_action.calls().size(), c.action != 0 ? 1u : 0u);
+        if (c.action != 0) {
+            EXPECT_EQ(neighbours->actor_action.calls()[0].a2, c.action);
+        }
+        EXPECT_EQ(mem.u8(record_a + 0x392), 3);
+    }
+}
+
+// The release frame (8) without a throw: the release sound by action, the opponent's stance recovery.
+TEST_F(GrappleHold, AReleaseWithoutAThrowRecoversTheOpponent) {
+    const struct {
+        uint8_t action;
+        uint32_t sound;  // 0: the impact sound and rumble
+    } cases[] = {{62, 641}, {63, 950}, {64, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "action " << int{c.action});
+        mem.write_u8(record_a + 0x2D9, c.action);
+        at_frame(8);
+        mem.write_u32(descriptor(c.action == 62 ? 1 : c.action == 63 ? 2 : 3) + 8, 0x12345678);
+        mem.write_u32(model_a + 0x7C, descriptor(c.action == 62 ? 1 : c.action == 63 ? 2 : 3));
+        mem.write_u8(record_a + 0x2DE, 1);
+        mem.write_u8(record_a + 0x374, 3);
+        mem.write_u8(record_b + 0x30, 0xFF);
+        mem.write_f32(record_a + 0x2EC, 2.0f);
+        combat->mapped_sound.clear_calls();
+        impact_sound->clear_calls();
+        recovery->clear_calls();
+        call_handler(grapple_hold_handler, task_a);
+        EXPECT_EQ(mem.u8(record_a + 0x2DE), 0);
+        EXPECT_EQ(mem.f32(record_a + 0x2EC), 1.0f);
+        EXPECT_EQ(mem.u8(record_a + 0x374), 0);
+        EXPECT_EQ(mem.u8(record_b + 0x30), 0x7E);
+        if (c.sound != 0) {
+            ASSERT_EQ(combat->mapped_sound.calls().size(), 1u);
+            EXPECT_EQ(combat->mapped_sound.calls()[0].a1, c.sound);
+        } else {
+            ASSERT_EQ(impact_sound->calls().size(), 1u);
+            EXPECT_EQ(impact_sound->calls()[0].a2, 1u);
+        }
+        ASSERT_EQ(recovery->calls().size(), 1u);
+        EXPECT_EQ(recovery->calls()[0].a0, task_b);
+        EXPECT_EQ(recovery->calls()[0].a1, object_array);
+    }
+}
+
+// The throw lands (hit state 2): applied once; on the grip motion it spawns the
+// effect and throws the opponent, after it only the flag and the rumble.
+TEST_F(GrappleHold, TheThrowIsAppliedOnceAndOnlyOnTheGripMotion) {
+    const struct {
+        uint32_t id;
+        bool throws;
+    } cases[] = {{grip_motion, true}, {0x01B000FF, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "on the grip motion " << c.throws);
+        at_frame(6, c.id);
+        mem.write_u8(record_a + 0x2E8, 2);
+        mem.write_u8(record_a + 0x32C, 0);
+        mem.write_u8(record_a + 0x374, 0);
+        spawn->clear_calls();
+        fall->clear_calls();
+        neighbours->rumble.clear_calls();
+        call_handler(grapple_hold_handler, task_a);
+        EXPECT_EQ(mem.u8(record_a + 0x32C), 1);
+        ASSERT_GE(neighbours->rumble.calls().size(), 1u);
+        EXPECT_EQ(neighbours->rumble.calls()[0].a0, task_a);
+        EXPECT_EQ(neighbours->rumble.calls()[0].a1, 8u);
+        EXPECT_EQ(neighbours->rumble.calls()[0].a2, 4u);
+        ASSERT_EQ(spawn->calls().size(), c.throws ? 1u : 0u);
+        ASSERT_EQ(fall->calls().size(), c.throws ? 1u : 0u);
+        if (!c.throws) continue;
+        EXPECT_EQ(spawn->calls()[0].a0, task_b);
+        EXPECT_EQ(spawn->calls()[0].stack[0] & 0xFF, 3u);
+        EXPECT_EQ(mem.f32(record_a + 0x2F4), 1.0f);
+        ASSERT_EQ(neighbours->rumble.calls().size(), 2u);
+        EXPECT_EQ(neighbours->rumble.calls()[1].a0, task_b);
+        EXPECT_EQ(neighbours->rumble.calls()[1].a1, 15u);
+        EXPECT_EQ(mem.u8(record_a + 0x374), 0) << "below 0: reset";
+        EXPECT_EQ(fall->calls()[0].a0, task_b);
+        // A second frame applies nothing again.
+        call_handler(grapple_hold_handler, task_a);
+        EXPECT_EQ(spawn->calls().size(), 1u);
+        EXPECT_EQ(fall->calls().size(), 1u);
+    }
+}
+
+TEST_F(GrappleHold, TheEndOfTheSequenceHandsTheCombatantBack) {
+    const struct {
+        uint8_t flip;
+        uint32_t mirror, mirror_after;
+    } cases[] = {{0, 2, 2}, {1, 2, 3}, {1, 3, 2}};
+    for (const auto& c : cases) {
+        mem.write_u8(row(1) + 2, c.flip);
+        at_frame(39);
+        set_status(record_a, 21, 2, c.mirror);
+        mem.write_u32(task_a + 0x1C, grapple_hold_handler);
+        call_handler(grapple_hold_handler, task_a);
+        EXPECT_EQ(handler_of(task_a), clear_status_and_step);
+        EXPECT_EQ(mirror(record_a), c.mirror_after);
+    }
+}
+
+}  // namespace
