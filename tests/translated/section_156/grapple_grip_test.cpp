@@ -243,7 +243,7 @@ protected:
         spawn = std::make_unique<testbench::PatchedEntryFake>(velquora::section_156::spawn_combatant_effect_address,
                                                               velquora::section_156::spawn_combatant_effect);
         recovery = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80365FE0});
-        fall = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8036D30C});
+        fall = std::make_unique<testbench::PatchedEntryFake>(0x8036D30C, velquora::section_156::start_stance_fall);
         impact_sound = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x803697AC});
         for (uint32_t k = 1; k <= 4; ++k) write_descriptor(k, grip_motion, 0);
         mem.write_f64(strength_factor, 1.5);
