@@ -8,6 +8,7 @@
 #include "testbench/memory_diff.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ protected:
         CombatMovesTest::SetUp();
         cast = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::raycast_nearest_any_surface_address,
                                                              velquora::section_11::raycast_nearest_any_surface);
-        grapple_counter = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8036BA40});
+        grapple_counter = std::make_unique<testbench::PatchedEntryFake>(0x8036BA40, velquora::section_156::start_grapple_counter);
         sidestep = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8036D938});
         grapple_counter->on_call([this](uint8_t*, zephr_context*) { arrays_at_counter.push_back(mem.u32(object_array)); });
         sidestep->on_call([this](uint8_t*, zephr_context*) { arrays_at_counter.push_back(mem.u32(object_array)); });
