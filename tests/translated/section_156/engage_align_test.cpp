@@ -27,7 +27,7 @@ protected:
         cast = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::raycast_nearest_any_surface_address,
                                                              velquora::section_11::raycast_nearest_any_surface);
         grapple_counter = std::make_unique<testbench::PatchedEntryFake>(0x8036BA40, velquora::section_156::start_grapple_counter);
-        sidestep = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8036D938});
+        sidestep = std::make_unique<testbench::PatchedEntryFake>(0x8036D938, velquora::section_156::start_sidestep_escape);
         grapple_counter->on_call([this](uint8_t*, zephr_context*) { arrays_at_counter.push_back(mem.u32(object_array)); });
         sidestep->on_call([this](uint8_t*, zephr_context*) { arrays_at_counter.push_back(mem.u32(object_array)); });
         for (uint32_t i = 0; i < 32; i += 4) mem.write_u32(engage_table + i, 0);

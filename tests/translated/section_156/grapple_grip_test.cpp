@@ -32,7 +32,7 @@ protected:
         cast = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::raycast_nearest_any_surface_address,
                                                              velquora::section_11::raycast_nearest_any_surface);
         grapple_counter = std::make_unique<testbench::PatchedEntryFake>(0x8036BA40, velquora::section_156::start_grapple_counter);
-        sidestep = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8036D938});
+        sidestep = std::make_unique<testbench::PatchedEntryFake>(0x8036D938, velquora::section_156::start_sidestep_escape);
         write_table({{62, 2, 4, 8, 0, descriptor(1)}, {63, 1, 4, 8, 5, descriptor(2)}, {64, 3, 4, 8, 0, descriptor(3)},
                      {192, 5, 4, 8, 0, descriptor(4)}});
         write_limb_parts();
