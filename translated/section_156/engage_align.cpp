@@ -17,7 +17,6 @@ constexpr uint32_t impact_count = 0x8038CC62;
 constexpr uint32_t angle_thresholds = 0x8038B0A8;  // four f64: T0..T3
 constexpr uint8_t grapple_counter_state = 15, sidestep_state = 14;
 
-uint8_t stance_of(const uint8_t* rdram, uint32_t record) { return byte_bits(rdram, record + rec::status_byte_1, 3, 2); }
 
 int16_t yaw_arg(zephr_context* ctx) { return static_cast<int16_t>(arg_u32(ctx, 1)); }
 uint32_t angle_bits(int32_t angle) { return static_cast<uint32_t>(angle); }
@@ -26,7 +25,7 @@ bool counter_window(uint8_t* rdram, uint32_t task) {
     const uint8_t state = load_u8(rdram, record_of(rdram, task) + rec::state_class);
     if (state != 6 && state != 8 && state != 12 && state != 19) return false;
     const uint32_t o = opponent_of(rdram, task);
-    const uint32_t d = stance_of(rdram, opponent_record_of(rdram, task)) == 1 ? 4096 : 0;
+    const uint32_t d = stance_bits(rdram, opponent_record_of(rdram, task)) == 1 ? 4096 : 0;
     const int32_t diff = signed_13bit(static_cast<int32_t>(own_facing(rdram, o) & 0x1FFF) -
                                       static_cast<int32_t>((root_yaw(rdram, o) + d) & 0x1FFF));
     return diff < 2048;

@@ -14,8 +14,6 @@ namespace s156 = velquora::section_156;
 constexpr uint32_t stance_byte_shift = 3;  // stance bits 19-20 in byte +0x31
 constexpr uint32_t brace_motion_stance_1 = 0x01900017, brace_motion_stance_2 = 0x01900018;
 
-uint8_t stance_of(const uint8_t* rdram, uint32_t record) { return byte_bits(rdram, record + rec::status_byte_1, stance_byte_shift, 2); }
-
 // The default action of an engage state; a state outside 4..7 is set to 4.
 uint8_t default_engage_action(uint8_t* rdram, uint32_t record) {
     switch (load_u8(rdram, record + rec::state_class)) {
@@ -71,7 +69,7 @@ ZEPHR_FUNC void func_80369994_80D5B4(uint8_t* rdram, zephr_context* ctx) {
 
     const uint8_t state = load_u8(rdram, own + rec::state_class);
     uint8_t new_state = 0, action = 0;
-    if (stance_of(rdram, other) == 1) {
+    if (stance_bits(rdram, other) == 1) {
         if (state != 4 && state != 5) {
             new_state = d < 2048 ? 4 : 5;
             action = d < 2048 ? 66 : 74;

@@ -17,7 +17,6 @@ constexpr uint32_t grip_bounds_factor = 0x8038B110, grip_extent_factor = 0x8038B
 constexpr uint32_t model_bound_50 = 0x50, model_bound_60 = 0x60, model_bound_68 = 0x68;
 
 uint32_t bits_of(float v) { return std::bit_cast<uint32_t>(v); }
-uint8_t stance_of(const uint8_t* rdram, uint32_t record) { return byte_bits(rdram, record + rec::status_byte_1, 3, 2); }
 
 uint32_t brace_motion(uint8_t stance) {
     if (stance == 2) return 0x01900018;
@@ -69,7 +68,7 @@ ZEPHR_FUNC void func_8036C358_80FF78(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t yaw = root_yaw(rdram, opponent);
     const float s = call_guest_f32(rdram, ctx, s6::sin_13bit, yaw), c = call_guest_f32(rdram, ctx, s6::cos_13bit, yaw);
     float forward = 0.0f, lateral = 0.0f;
-    if (stance_of(rdram, other) == 1) {
+    if (stance_bits(rdram, other) == 1) {
         const float ahead = point_distance(rdram, ctx, a, b, 0.0f, 16.0f, s, c);
         const float behind = point_distance(rdram, ctx, a, b, 0.0f, -11.0f, s, c);
         forward = ahead > behind ? -11.0f : 16.0f;
@@ -110,7 +109,7 @@ ZEPHR_FUNC void func_8036C110_80FD30(uint8_t* rdram, zephr_context* ctx) {
     call_guest(rdram, ctx, s6::reset_model_part_values, objects, model);
     blend_into(rdram, ctx, objects, model, character_motion(rdram, ctx, task, 0), 1);
     install(rdram, ctx, task, s156::grapple_settle_handler_address);
-    const uint32_t id = brace_motion(stance_of(rdram, opponent_record_of(rdram, task)));
+    const uint32_t id = brace_motion(stance_bits(rdram, opponent_record_of(rdram, task)));
     with_objects_of(rdram, ctx, opponent, task, [&](uint32_t array) {
         call_guest(rdram, ctx, s6::reset_model_part_values, array, opponent_model);
         apply_motion(rdram, ctx, array, combatant_motion(rdram, ctx, opponent, id));

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "combat_moves.h"
+#include "engage.h"
 
 using namespace velquora::section156;
 
@@ -17,7 +18,6 @@ constexpr uint32_t counter_angle_limit = 0x8038B100, counter_strength_factor = 0
 constexpr uint32_t limb_position = 0x314, hit_height = 0x321;
 constexpr uint32_t mirror_flip_motion = 0x01900110;
 
-uint8_t stance_of(const uint8_t* rdram, uint32_t record) { return byte_bits(rdram, record + rec::status_byte_1, 3, 2); }
 
 uint32_t counter_variant(const uint8_t* rdram, uint32_t task) {
     const uint8_t s = load_u8(rdram, opponent_record_of(rdram, task) + rec::state_class);
@@ -29,19 +29,11 @@ uint32_t counter_variant(const uint8_t* rdram, uint32_t task) {
         const int32_t facing = load_s16(rdram, g::game_state + side_facing) + (is_first_side(rdram, task) ? 0 : 4096);
         const int32_t a = (facing & 0x1FFF) - root_yaw(rdram, task);
         const int32_t d = (a & 0x1000) == 0 ? (a & 0xFFF) : 8192 - (a & 0x1FFF);
-        if (stance_of(rdram, record_of(rdram, task)) == 1) return d <= 2048 ? 2 : 0;
+        if (stance_bits(rdram, record_of(rdram, task)) == 1) return d <= 2048 ? 2 : 0;
         return static_cast<double>(d) > load_f64(rdram, module_data(counter_angle_limit)) ? 3 : 1;
     }
     default: return 0;  // 4, and states below 4 or above 8
     }
-}
-
-uint32_t counter_strength(const uint8_t* rdram, uint32_t own) {
-    if (load_u16(rdram, own + rec::gauge_copy) < 100) return 0;
-    const int16_t strength = load_s16(rdram, own + rec::strength);
-    const uint16_t input = load_u16(rdram, own + rec::strength_input);
-    if (int32_t{strength} == int32_t{input}) return 4;
-    return static_cast<double>(input) > load_f64(rdram, module_data(counter_strength_factor)) * static_cast<double>(strength) ? 1 : 0;
 }
 
 // A call with a point by value after two words: a2, a3 and the stack word +0x10.
@@ -74,7 +66,7 @@ ZEPHR_FUNC void func_8036BA40_80F660(uint8_t* rdram, zephr_context* ctx) {
     store_u8(rdram, own + rec::hold_path, 1);
     store_u8(rdram, own + rec::state_class, 15);
     store_u8(rdram, own + rec::status_byte_2, static_cast<uint8_t>((load_u8(rdram, own + rec::status_byte_2) & 0x1F) | 0x40));
-    const uint32_t strength = counter_strength(rdram, own);
+    const uint32_t strength = strength_action(rdram, own, counter_strength_factor);
     if (strength != 0) call_guest(rdram, ctx, s11::start_actor_task_action, task, objects, strength);
     install(rdram, ctx, task, s156::grapple_counter_handler_address);
 }
@@ -122,7 +114,7 @@ ZEPHR_FUNC void func_8036BBBC_80F7DC(uint8_t* rdram, zephr_context* ctx) {
     set_byte_bits(rdram, own + rec::status_byte_1, 3, 2, stance);
     store_u8(rdram, own + rec::status_byte_2, load_u8(rdram, own + rec::status_byte_2) & 0x1F);
     const int16_t turn = load_s16(rdram, entry + 4);
-    if (stance_of(rdram, own) != 0) {
+    if (stance_bits(rdram, own) != 0) {
         call_guest(rdram, ctx, LOOKUP_FUNC(s156::settle_after_paired_action_address), task, objects,
                    static_cast<uint32_t>(static_cast<int32_t>(turn)), stance);
         return;

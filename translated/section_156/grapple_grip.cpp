@@ -143,15 +143,6 @@ constexpr uint32_t play_impact_sound_and_rumble = 0x803697AC;
 constexpr uint32_t grapple_end_flip = 0x02;
 constexpr uint32_t model_effect_state = 0x9C;
 
-// The strength action of the grip: 4 for an exact input, 1 for a strong one, 0 below a full gauge.
-uint32_t grip_strength(const uint8_t* rdram, uint32_t own) {
-    if (load_u16(rdram, own + rec::gauge_copy) < 100) return 0;
-    const int16_t strength = load_s16(rdram, own + rec::strength);
-    const uint16_t input = load_u16(rdram, own + rec::strength_input);
-    if (int32_t{strength} == int32_t{input}) return 4;
-    return static_cast<double>(input) > load_f64(rdram, module_data(hold_strength_factor)) * static_cast<double>(strength) ? 1 : 0;
-}
-
 }  // namespace
 
 // grapple_hold_handler(task, object array): the grip and release frames, the throw, the end of the sequence.
@@ -178,7 +169,7 @@ ZEPHR_FUNC void func_8036CC5C_81087C(uint8_t* rdram, zephr_context* ctx) {
             store_u8(rdram, own + rec::contact_handled, 0);
             call_guest(rdram, ctx, s11::set_type_action_part_models, task, objects, 1u);
             if (action == 64) store_u8(rdram, own + rec::hold_scaling, 0);
-            const uint32_t strength = grip_strength(rdram, own);
+            const uint32_t strength = strength_action(rdram, own, hold_strength_factor);
             if (strength != 0) call_guest(rdram, ctx, s11::start_actor_task_action, task, objects, strength);
         } else if (now == scaled(rdram, model, load_u16(rdram, entry + grapple_release_frame))) {
             store_u8(rdram, own + rec::window_open, 0);

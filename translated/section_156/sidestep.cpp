@@ -2,6 +2,7 @@
 // motion of its side and stance, the step played to its end, then the stance
 // held again; without room or the right angle, the stance recovery in place.
 #include "combat_moves.h"
+#include "engage.h"
 
 using namespace velquora::section156;
 
@@ -12,7 +13,6 @@ namespace s156 = velquora::section_156;
 constexpr uint32_t sidestep_request = 0x80387AFC, sidestep_motion_table = 0x80387B08, sidestep_land_request = 0x80387B20;
 constexpr uint32_t land_motion_stance_3 = 0x0190001D, land_motion = 0x0190001B;
 
-uint8_t stance_of(const uint8_t* rdram, uint32_t record) { return byte_bits(rdram, record + rec::status_byte_1, 3, 2); }
 void clear_busy_bits(uint8_t* rdram, uint32_t record) {
     store_u8(rdram, record + rec::status_byte_0, load_u8(rdram, record + rec::status_byte_0) & 0x7E);
 }
@@ -41,7 +41,7 @@ ZEPHR_FUNC void func_8036D9F8_811618(uint8_t* rdram, zephr_context* ctx) {
     Motion request = load_motion(rdram, module_data(sidestep_request));
     side_byte(rdram, ctx, task, 1);
     const uint32_t row = load_u8(rdram, own + rec::action) == 0 ? 1 : 0;
-    const uint8_t stance = stance_of(rdram, own);
+    const uint8_t stance = stance_bits(rdram, own);
     const uint32_t column = stance == 0 ? 2 : stance - 1u;
     request.id = load_u32(rdram, module_data(sidestep_motion_table) + 4 * (3 * row + column));
     if (blend_into(rdram, ctx, objects, model_of(rdram, task), request, 3) == 0) return;
@@ -65,8 +65,8 @@ ZEPHR_FUNC void func_8036DB90_8117B0(uint8_t* rdram, zephr_context* ctx) {
     store_u8(rdram, own + rec::status_byte_1, load_u8(rdram, own + rec::status_byte_1) & 0x9F);
     store_u8(rdram, own + rec::impact_marker, 0);
     call_guest(rdram, ctx, s156::mask_model_part_flags, task, objects);
-    if (stance_of(rdram, own) == 2) store_u8(rdram, own + rec::status_byte_1, load_u8(rdram, own + rec::status_byte_1) | 0x18);
-    request.id = stance_of(rdram, own) == 3 ? land_motion_stance_3 : land_motion;
+    if (stance_bits(rdram, own) == 2) store_u8(rdram, own + rec::status_byte_1, load_u8(rdram, own + rec::status_byte_1) | 0x18);
+    request.id = stance_bits(rdram, own) == 3 ? land_motion_stance_3 : land_motion;
     apply_motion(rdram, ctx, objects, request);
     install(rdram, ctx, task, s156::hold_combatant_stance_address);
 }

@@ -2,6 +2,7 @@
 // inside a stance motion's turn window, the fall motion by stance, and the
 // hand-over to the fight layer or the stance recovery when it has ended.
 #include "combat_moves.h"
+#include "engage.h"
 
 using namespace velquora::section156;
 
@@ -11,7 +12,6 @@ namespace s156 = velquora::section_156;
 
 constexpr uint32_t stance_fall_request = 0x80387AF0;
 
-uint8_t stance_of(const uint8_t* rdram, uint32_t record) { return byte_bits(rdram, record + rec::status_byte_1, 3, 2); }
 uint16_t scaled(const uint8_t* rdram, uint32_t model, uint16_t frame) {
     return static_cast<uint16_t>(zephr::trunc_to_s32(static_cast<float>(frame) * load_f32(rdram, model + model_speed)));
 }
@@ -46,7 +46,7 @@ ZEPHR_FUNC void func_8036D30C_810F2C(uint8_t* rdram, zephr_context* ctx) {
         const uint32_t kind = part_kind(rdram, objects, 0);
         if (!missing(kind)) store_u16(rdram, kind + kind_yaw, static_cast<uint16_t>((load_u16(rdram, kind + kind_yaw) + 4096) & 0x1FFF));
     }
-    request.id = fall_motion(stance_of(rdram, own));
+    request.id = fall_motion(stance_bits(rdram, own));
     store_u8(rdram, own + rec::status_byte_0, load_u8(rdram, own + rec::status_byte_0) | 0x81);
     store_u8(rdram, own + rec::status_byte_1, load_u8(rdram, own + rec::status_byte_1) & 0x9F);
     store_u8(rdram, own + hold_byte, load_u8(rdram, own + hold_byte) & 0x0F);
