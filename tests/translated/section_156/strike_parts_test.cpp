@@ -4,6 +4,7 @@
 
 #include "combat_moves_rig.h"
 #include "testbench/memory_diff.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -109,13 +110,14 @@ TEST_F(StrikeParts, ProgressThroughTheWindow) {
 }
 
 TEST_F(StrikeParts, TheCombatantsProgressOfAGrappleComesFromItsContactWindow) {
+    testbench::PatchedEntryFake grapple_window(0x8036CA40, velquora::section_156::update_grapple_contact_window);
     write_strike_table({{.action = 0, .start = 4, .end = 8, .strike = descriptor(1)}});
     set_motion(model_a, strike_motion, 6);
     EXPECT_FLOAT_EQ(progress(get_combatant_strike_progress), 0.5f);
     mem.write_u8(record_a + 0x2D8, 8);
     progress(get_combatant_strike_progress);
-    ASSERT_EQ(combat->grapple_window.calls().size(), 1u);
-    EXPECT_EQ(combat->grapple_window.calls()[0].a0, task_a);
+    ASSERT_EQ(grapple_window.calls().size(), 1u);
+    EXPECT_EQ(grapple_window.calls()[0].a0, task_a);
 }
 
 TEST_F(StrikeParts, TheWindowOpensOnItsFirstFrameOnly) {

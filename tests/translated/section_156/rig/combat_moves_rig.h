@@ -63,7 +63,6 @@ struct CombatNeighbours {
     // push_opponent_from_strike and strike_contact_feedback, recorded on their entries.
     std::unique_ptr<testbench::RecordingFake> push_from_strike, contact_feedback;
     testbench::RecordingFake paired_action{testbench::SectionAddress{156, 0x80367914}};
-    testbench::RecordingFake grapple_window{testbench::SectionAddress{156, 0x8036CA40}};
     // Written neighbours recorded: face_side_direction (answers 0 unless
     // scripted), the two character-motion contracts, and the segment cast
     // (raycast_nearest_skip_surfaces_1, answers 0 unless scripted).
