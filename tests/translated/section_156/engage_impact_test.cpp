@@ -27,8 +27,8 @@ protected:
         CombatMovesTest::SetUp();
         spawn = std::make_unique<testbench::PatchedEntryFake>(velquora::section_156::spawn_combatant_fixed_effect_address,
                                                               velquora::section_156::spawn_combatant_fixed_effect);
-        impact_sound = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x803697AC});
-        hold_counter = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8036B158});
+        impact_sound = std::make_unique<testbench::PatchedEntryFake>(0x803697AC, velquora::section_156::play_impact_sound_and_rumble);
+        hold_counter = std::make_unique<testbench::PatchedEntryFake>(0x8036B158, velquora::section_156::step_impact_hold_counter);
         write_descriptor(0, actor_motion, descriptor(1));
         write_descriptor(1, actor_step_motion, 0);
         write_descriptor(2, 0x01B00010, descriptor(3));

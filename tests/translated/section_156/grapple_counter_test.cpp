@@ -25,8 +25,8 @@ protected:
         CombatMovesTest::SetUp();
         spawn = std::make_unique<testbench::PatchedEntryFake>(velquora::section_156::spawn_combatant_effect_address,
                                                               velquora::section_156::spawn_combatant_effect);
-        height = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80364340});
-        settle = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80368E58});
+        height = std::make_unique<testbench::PatchedEntryFake>(0x80364340, velquora::section_156::classify_point_height_on_body);
+        settle = std::make_unique<testbench::PatchedEntryFake>(0x80368E58, velquora::section_156::settle_after_paired_action);
         height->script_returns({}, 2);
         mem.write_f64(angle_limit, 1000.0);
         mem.write_f64(strength_factor, 1.5);
@@ -151,17 +151,17 @@ TEST_F(GrappleCounter, TheStruckCombatantReactsOnTheFifthFrameOrWhenItsLevelIsSe
     mem.write_u8(delay_count, 0);
     for (int i = 1; i <= 4; ++i) {
         call_handler(counter_hit_delay_handler, task_a);
-        EXPECT_TRUE(neighbours->hit_reaction.calls().empty()) << "frame " << i;
+        EXPECT_TRUE(neighbours->hit_reaction->calls().empty()) << "frame " << i;
     }
     call_handler(counter_hit_delay_handler, task_a);
-    ASSERT_EQ(neighbours->hit_reaction.calls().size(), 1u);
-    EXPECT_EQ(neighbours->hit_reaction.calls()[0].a2, 1u);
-    EXPECT_EQ(neighbours->hit_reaction.calls()[0].a3, 2u);
+    ASSERT_EQ(neighbours->hit_reaction->calls().size(), 1u);
+    EXPECT_EQ(neighbours->hit_reaction->calls()[0].a2, 1u);
+    EXPECT_EQ(neighbours->hit_reaction->calls()[0].a3, 2u);
     EXPECT_EQ(mem.u8(record_a + 0x2F8), 3);
     EXPECT_EQ(mem.u8(delay_count), 0);
     mem.write_u8(record_a + 0x2F8, 2);
     call_handler(counter_hit_delay_handler, task_a);
-    EXPECT_EQ(neighbours->hit_reaction.calls().size(), 2u) << "a set level reacts at once";
+    EXPECT_EQ(neighbours->hit_reaction->calls().size(), 2u) << "a set level reacts at once";
 }
 
 TEST_F(GrappleCounter, TheLanding) {

@@ -242,9 +242,9 @@ protected:
         GrappleGrip::SetUp();
         spawn = std::make_unique<testbench::PatchedEntryFake>(velquora::section_156::spawn_combatant_effect_address,
                                                               velquora::section_156::spawn_combatant_effect);
-        recovery = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80365FE0});
+        recovery = std::make_unique<testbench::PatchedEntryFake>(0x80365FE0, velquora::section_156::start_combatant_stance_recovery);
         fall = std::make_unique<testbench::PatchedEntryFake>(0x8036D30C, velquora::section_156::start_stance_fall);
-        impact_sound = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x803697AC});
+        impact_sound = std::make_unique<testbench::PatchedEntryFake>(0x803697AC, velquora::section_156::play_impact_sound_and_rumble);
         for (uint32_t k = 1; k <= 4; ++k) write_descriptor(k, grip_motion, 0);
         mem.write_f64(strength_factor, 1.5);
         mem.write_u8(record_a + 0x2D9, 63);

@@ -76,7 +76,7 @@ protected:
         testbench::PatchedEntryFake from_table{velquora::section_11::set_objects_vec5c_from_table_address,
                                                velquora::section_11::set_objects_vec5c_from_table};
         testbench::PatchedEntryFake type285{s156::start_type285_hit_reaction_address, s156::start_type285_hit_reaction};
-        testbench::RecordingFake stance_fall{testbench::SectionAddress{156, 0x8036D30C}};
+        testbench::PatchedEntryFake stance_fall{0x8036D30C, velquora::section_156::start_stance_fall};
         testbench::PatchedEntryFake detach{s156::detach_falling_part_address, s156::detach_falling_part};
     };
     std::unique_ptr<StandIns> stand_ins;

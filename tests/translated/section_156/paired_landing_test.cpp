@@ -34,7 +34,7 @@ protected:
         write_entry(0, 40, 0x00, 0);
         write_entry(1, 45, 0x80 | 0x3F, 1024);
         write_entry(2, 87, 0, 0);
-        engage = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x803698D0});
+        engage = std::make_unique<testbench::PatchedEntryFake>(0x803698D0, velquora::section_156::find_engage_entry);
     }
     void TearDown() override {
         engage.reset();

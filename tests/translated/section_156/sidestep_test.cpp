@@ -2,6 +2,8 @@
 // of types 244-246, and the stance after the step.
 #include <gtest/gtest.h>
 
+#include "velquora/section_156.h"
+
 #include <bit>
 
 #include "combat_moves_rig.h"
@@ -22,7 +24,7 @@ protected:
         CombatMovesTest::SetUp();
         cast = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::raycast_nearest_any_surface_address,
                                                              velquora::section_11::raycast_nearest_any_surface);
-        recovery = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80365FE0});
+        recovery = std::make_unique<testbench::PatchedEntryFake>(0x80365FE0, velquora::section_156::start_combatant_stance_recovery);
         sound_at_task = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x80226710});
         mem.write_words(request, {0x0BAD0001, 0x00000004, std::bit_cast<uint32_t>(1.5f)});
         for (uint32_t i = 0; i < 6; ++i) mem.write_u32(motions + 4 * i, 0x01C00000 + i);

@@ -2,6 +2,8 @@
 // bits held through the fall and the hand-over when it has ended.
 #include <gtest/gtest.h>
 
+#include "velquora/section_156.h"
+
 #include <bit>
 
 #include "combat_moves_rig.h"
@@ -18,7 +20,7 @@ class StanceFall : public CombatMovesTest {
 protected:
     void SetUp() override {
         CombatMovesTest::SetUp();
-        recovery = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80365FE0});
+        recovery = std::make_unique<testbench::PatchedEntryFake>(0x80365FE0, velquora::section_156::start_combatant_stance_recovery);
         mem.write_words(fall_request, {0x0BAD0001, 0x00020004, std::bit_cast<uint32_t>(1.25f)});
     }
     void TearDown() override {
