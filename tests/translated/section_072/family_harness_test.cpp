@@ -250,6 +250,71 @@ TEST_F(FamilyHarness72, TheSixteenShotsPassTheModulesVectorsAndRestartOnlyOnNext
     }
 }
 
+// The light set: one light of colour (75, 127, 255) and direction (0, -30,
+// 80), ambient (40, 40, 40); 2.
+TEST_F(FamilyHarness72, TheLightSetIsOneLightAndTheAmbient) {
+    const HandlerOutcome out = run_handler(0x801E2EA4, 24);
+    EXPECT_EQ(out.v0, 2);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::set_event_light_count_address, s60::set_event_light_color_address,
+                                                                s60::set_event_light_direction_address,
+                                                                s60::set_event_ambient_color_address}));
+    const auto args = [&](size_t i) {
+        const testbench::ServiceCall& c = out.calls[i];
+        return std::vector<int32_t>{static_cast<int32_t>(c.a0), static_cast<int32_t>(c.a1), static_cast<int32_t>(c.a2),
+                                    static_cast<int32_t>(c.a3)};
+    };
+    EXPECT_EQ(out.calls[0].a0, 1u);
+    EXPECT_EQ(args(1), (std::vector<int32_t>{0, 75, 127, 255}));
+    EXPECT_EQ(args(2), (std::vector<int32_t>{0, 0, -30, 80}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[3].a0, out.calls[3].a1, out.calls[3].a2}), (std::vector<uint32_t>{40, 40, 40}));
+}
+
+// The three placements at chain depths 1, 2 and 3 with the module's values.
+TEST_F(FamilyHarness72, ThePlacementsReachTheirDepthsWithTheModulesValues) {
+    const struct {
+        uint32_t address, depth;
+        std::vector<float> position;
+        uint32_t angle, slot, motion, p2;
+        float rate;
+        int32_t next;
+    } cases[] = {
+        {0x801E37C8, 1, {float_at(0x4F08), 54.0f, 0.0f}, 0x0800, 0, 0x0348007A, 0, 1.0f, 3},
+        {0x801E4258, 2, {-4.0f, 0.0f, float_at(0x4F48)}, 0, 1, 0x0348001C, 1, 1.0f, 2},
+        {0x801E47F8, 3, {4.0f, 0.0f, float_at(0x4F54)}, 0, 2, 0x0320002D, 256, 6.0f, 2},
+    };
+    for (const auto& c : cases) {
+        cast.build_chain(4);
+        const uint32_t kind = testbench::EventCast::kind(c.depth);
+        const HandlerOutcome out = run_motion_frame(c.address, {{kind + 4, 12}, {kind + 0x12, 2}});
+        EXPECT_EQ(out.v0, c.next) << std::hex << c.address;
+        EXPECT_EQ((std::vector<float>{mem.f32(kind + 4), mem.f32(kind + 8), mem.f32(kind + 0xC)}), c.position) << std::hex << c.address;
+        EXPECT_EQ(mem.u16(kind + 0x12), c.angle) << std::hex << c.address;
+        ASSERT_EQ(out.calls.size(), 1u);
+        EXPECT_EQ((std::vector<uint32_t>{out.calls[0].address, out.calls[0].a0, out.calls[0].a1, out.calls[0].a2, out.calls[0].a3}),
+                  (std::vector<uint32_t>{s60::post_actor_motion_address, c.slot, c.motion, 0, c.p2}))
+            << std::hex << c.address;
+        EXPECT_EQ(stack_word(0, 0), bits(c.rate)) << std::hex << c.address;
+    }
+}
+
+// The actor tests the gates ask, by handler.
+TEST_F(FamilyHarness72, TheActorGatesAskTheirActorsTests) {
+    const std::pair<uint32_t, uint32_t> gates[] = {
+        {0x801E3A8C, s60::event_actor01_busy_address},     {0x801E3AE4, s60::event_actor01_is_ready_address},
+        {0x801E3B78, s60::event_actor01_is_ready_address}, {0x801E4390, s60::event_actor17_is_ready_address},
+        {0x801E4420, s60::event_actor17_is_ready_address}, {0x801E4B74, s60::event_actor12_is_ready_address}};
+    for (const auto& [address, test] : gates) {
+        const HandlerOutcome out = run_motion_frame(address);
+        ASSERT_FALSE(out.calls.empty()) << std::hex << address;
+        EXPECT_EQ(out.calls[0].address, test) << std::hex << address;
+    }
+    world->set_answer(s60::event_actor17_is_ready_address, 1);
+    const HandlerOutcome out = run_motion_frame(0x801E4420);
+    EXPECT_EQ(out.v0, 7);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_actor17_is_ready_address, s60::event_actor17_set_target_address}));
+    EXPECT_EQ(out.calls[1].a0, 0u);
+}
+
 // ---- the gated action rows and the camera move ------------------------------------
 
 class ActionRows72 : public Section72ActionTest {
@@ -305,6 +370,163 @@ TEST_F(ActionRows72, TheRunBTimerGateAtTimeZeroActsOnTheFirstCall) {
     EXPECT_EQ(world->recorded(1).stack[0], bits(2.0f));
     EXPECT_EQ((std::vector<uint32_t>{out.calls[2].a0, out.calls[2].a1}), (std::vector<uint32_t>{4, 1}));
     EXPECT_NE(world->timer_slot(4, 1), 0u);
+}
+
+}  // namespace
+}  // namespace section72
+
+namespace section72 {
+namespace {
+
+// The module's numbers in the gated action rows: each row's calls with the
+// values the module's tables give, on the call that passes.
+class ActionNumbers72 : public ActionRows72 {
+protected:
+    void SetUp() override {
+        ActionRows72::SetUp();
+        record_services(rows::gated_actions);
+        build_event_records(3, 0);
+        mem.write_u32(velquora::globals::actor_layer_task, testbench::event_family::track4_task);
+    }
+    HandlerOutcome run(uint32_t address) {
+        namespace w = testbench::event_world;
+        return run_framed(address, eo::gated_actions_frame_size, eo::gated_actions_frame_ra,
+                          {{w::timer_count, 4}, {w::timer_slots, w::timer_slot_count * w::timer_slot_size},
+                           {testbench::event_family::actor_record(0), 0x20}, {testbench::event_family::actor_record(2), 0x20}});
+    }
+    static std::vector<uint32_t> words(const testbench::ServiceCall& c) { return {c.a0, c.a1, c.a2, c.a3}; }
+    static std::vector<uint32_t> floats(const testbench::ServiceCall& c) { return {bits(c.f12), bits(c.f14), c.a2}; }
+};
+
+TEST_F(ActionNumbers72, TheOpeningSoundAndTheCameraSetUps) {
+    world->set_clock_us(20'000'000);
+    HandlerOutcome out = run(0x801E1BE0);
+    EXPECT_EQ(out.v0, 1);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s285::play_event_sound_address, s285::start_shot_timer_address}));
+    EXPECT_EQ(out.calls[0].a0, 104u);
+
+    out = run(0x801E23C0);
+    EXPECT_EQ(out.v0, 16);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address, s285::start_shot_timer_address,
+                                                                s285::set_camera_scalar_address}));
+    EXPECT_EQ(out.calls[0].a1, 12'800'001u);
+    EXPECT_EQ(bits(out.calls[2].f12), bits(float_at(0x4DC8)));
+
+    const struct {
+        uint32_t address;
+        int32_t result;
+        uint32_t first;  // the scalar's set or reset
+        std::vector<float> scalar, eye, target;
+    } views[] = {
+        {0x801E253C, 20, s285::set_camera_scalar_address, {float_at(0x4DF0)}, {float_at(0x4DF4), 8.5f, -19.6f},
+         {float_at(0x4DF8), float_at(0x4DFC), 23.3f}},
+        {0x801E25F8, 22, 0x8038BEAC, {}, {0.0f, 0.0f, -14.4f}, {float_at(0x4E00), float_at(0x4E04), 3.2f}},
+        {0x801E26A4, 24, s285::set_camera_scalar_address, {float_at(0x4E08)}, {float_at(0x4E0C), float_at(0x4E10), -19.0f},
+         {float_at(0x4E14), float_at(0x4E18), 3.7f}},
+    };
+    for (const auto& v : views) {
+        out = run(v.address);
+        EXPECT_EQ(out.v0, v.result) << std::hex << v.address;
+        ASSERT_EQ(call_addresses(out.calls),
+                  (std::vector<uint32_t>{v.first, s285::set_camera_eye_address, s285::set_camera_target_address}))
+            << std::hex << v.address;
+        if (!v.scalar.empty()) {
+            EXPECT_EQ(bits(out.calls[0].f12), bits(v.scalar[0])) << std::hex << v.address;
+        }
+        EXPECT_EQ(floats(out.calls[1]), (std::vector<uint32_t>{bits(v.eye[0]), bits(v.eye[1]), bits(v.eye[2])})) << std::hex << v.address;
+        EXPECT_EQ(floats(out.calls[2]), (std::vector<uint32_t>{bits(v.target[0]), bits(v.target[1]), bits(v.target[2])}))
+            << std::hex << v.address;
+    }
+
+    world->set_clock_us(0);
+    out = run(0x801E276C);
+    EXPECT_EQ(out.v0, 27);
+    EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address, 0x8038C158}));
+}
+
+// Actors 1, 17 and 12 bound to slots 0, 1 and 2; the three tasks with actor
+// 17's options between the first and the second.
+TEST_F(ActionNumbers72, TheActorsAreBoundAndTheirTasksCreated) {
+    HandlerOutcome out = run(0x801E3678);
+    EXPECT_EQ(out.v0, 1);
+    const struct {
+        uint32_t bank, record, mailbox;
+    } slots[] = {{41, 0x801E0A48, 0x801DAC70}, {283, 0x801E0A60, 0x801DB660}, {47, 0x801E0A78, 0x801DB314}};
+    ASSERT_EQ(out.calls.size(), 12u);
+    for (uint32_t k = 0; k < 3; ++k) {
+        const testbench::ServiceCall* c = &out.calls[4 * k];
+        EXPECT_EQ((std::vector<uint32_t>{c[0].address, c[0].a0, c[0].a1}),
+                  (std::vector<uint32_t>{s60::load_bank_resources_address, slots[k].bank, slots[k].record}));
+        EXPECT_EQ(c[1].address, s60::next_actor_slot_ok_address);
+        EXPECT_EQ((std::vector<uint32_t>{c[2].address, c[2].a0, c[2].a1}),
+                  (std::vector<uint32_t>{s60::bind_actor_motion_mailbox_address, k, slots[k].mailbox}));
+        EXPECT_EQ((std::vector<uint32_t>{c[3].address, c[3].a0, c[3].a1}),
+                  (std::vector<uint32_t>{s60::bind_actor_timed_motion_mailbox_address, k, slots[k].mailbox + 4}));
+    }
+    out = run(0x801E3744);
+    EXPECT_EQ(out.v0, 2);
+    namespace s6 = velquora::section_6;
+    ASSERT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{s6::create_task_address, s60::event_actor17_set_option1_address,
+                                     s60::event_actor17_set_option2_address, s6::create_task_address, s6::create_task_address,
+                                     s60::release_event_actors_address}));
+    using testbench::event_family::actor_task;
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1}),
+              (std::vector<uint32_t>{testbench::event_family::track4_task, 0x801DAC5C}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[3].a0, out.calls[3].a1}), (std::vector<uint32_t>{actor_task(0), 0x801DB64C}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[4].a0, out.calls[4].a1}), (std::vector<uint32_t>{actor_task(1), 0x801DB300}));
+    EXPECT_EQ(out.calls[1].a0, 0u);
+    EXPECT_EQ(out.calls[2].a0, 0u);
+}
+
+// The timer starts and the clock-gated placements: their gates, motions,
+// timers and placement values.
+TEST_F(ActionNumbers72, TheTimerStartsAndTheClockedPlacements) {
+    using testbench::event_family::actor_record;
+    const struct {
+        uint32_t address;
+        uint32_t gate;  // the clock, or 0 for the busy test
+        uint32_t slot, motion, p2;
+        float rate;
+        int32_t next;
+        bool timer;
+        uint32_t key_b;
+        bool places;
+        std::vector<float> position;
+        int32_t angle;  // -1: not written
+    } cases[] = {
+        {0x801E38E8, 0, 0, 0x01680003, 0x1100, 1.0f, 6, true, 0, false, {}, -1},
+        {0x801E3CC0, 7'800'000, 0, 0x0168001F, 258, 2.0f, 17, true, 0, false, {}, -1},
+        {0x801E3DE8, 11'800'001, 0, 0x0348001E, 256, 5.0f, 19, false, 0, true, {-3.0f, 0.0f, float_at(0x4F28)}, 0},
+        {0x801E490C, 11'800'001, 2, 0x0320002E, 256, 6.0f, 6, false, 0, true, {3.0f, 0.0f, float_at(0x4F58)}, -1},
+        {0x801E4AA0, 5'000'000, 2, 0x03200030, 0, 1.0f, 13, false, 0, true, {4.0f, 0.0f, float_at(0x4F5C)}, -1},
+    };
+    world->set_answer(s60::event_actor01_busy_address, 0);
+    for (const auto& c : cases) {
+        build_event_records(3, 0);
+        const uint32_t record = actor_record(c.slot);
+        mem.write_u16(record + 0x12, 0x7777);
+        world->set_clock_us(c.gate);
+        const HandlerOutcome out = run(c.address);
+        EXPECT_EQ(out.v0, c.next) << std::hex << c.address;
+        std::vector<uint32_t> expected = {c.gate != 0 ? s60::event_clock_reached_us_address : s60::event_actor01_busy_address,
+                                          s60::post_actor_motion_address};
+        if (c.timer) expected.push_back(s60::start_event_timer_address);
+        ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << c.address;
+        if (c.gate != 0) {
+            EXPECT_EQ(out.calls[0].a1, c.gate) << std::hex << c.address;
+        }
+        EXPECT_EQ(words(out.calls[1]), (std::vector<uint32_t>{c.slot, c.motion, 0, c.p2})) << std::hex << c.address;
+        EXPECT_EQ(world->recorded(1).stack[0], bits(c.rate)) << std::hex << c.address;
+        if (c.timer) {
+            EXPECT_EQ((std::vector<uint32_t>{out.calls[2].a0, out.calls[2].a1}), (std::vector<uint32_t>{4, c.key_b}));
+        }
+        if (c.places) {
+            EXPECT_EQ((std::vector<float>{mem.f32(record + 4), mem.f32(record + 8), mem.f32(record + 0xC)}), c.position)
+                << std::hex << c.address;
+            EXPECT_EQ(mem.u16(record + 0x12), c.angle < 0 ? 0x7777u : static_cast<uint32_t>(c.angle)) << std::hex << c.address;
+        }
+    }
 }
 
 }  // namespace
