@@ -60,6 +60,21 @@ void ground_actor1(uint8_t* rdram) {
     if (const uint32_t record = eo::actor_kind_record(rdram, actor1); !missing(record)) store_f32(rdram, record + 8, 0.0f);
 }
 
+// The motion script's steps 0 to 4: the test that lets a step act (none,
+// ready non-zero, busy zero) and the motion it posts; each names the next.
+struct ScriptStep {
+    enum class Test : uint8_t { none, ready, not_busy } test;
+    uint32_t service, motion, p2;
+    float value;
+};
+constexpr ScriptStep script_steps[5] = {
+    {ScriptStep::Test::none, s60::post_actor_motion_address, 0x0348001F, 0, 6.0f},
+    {ScriptStep::Test::ready, s60::post_actor_motion_address, 0x03480020, 0, 5.0f},
+    {ScriptStep::Test::ready, s60::post_actor_motion_address, 0x03480021, 0, 5.0f},
+    {ScriptStep::Test::ready, s60::post_actor_timed_motion_address, 0x01B8001B, 0, 5.0f},
+    {ScriptStep::Test::not_busy, s60::post_actor_motion_address, 0x01B8001B, 256, 2.0f},
+};
+
 }  // namespace
 
 // Actor 1's walk on timer (4, 0): at 1.0 s the timer stops and the next timed
@@ -118,45 +133,27 @@ ZEPHR_FUNC void func_801E3F3C_72982C(uint8_t* rdram, zephr_context* ctx) {
 }
 
 // Actor 1's motion script: actor 1 kept on the ground, then the step the
-// step word names, each step acting once its condition holds and naming the
-// next; step 5 sounds the footsteps on frames 24 and 60 of motion 0x01B8001B
-// on every call and stays; any other value does nothing. 23 on every path.
-// The step is dispatched on its value: the module's own jump table is not read.
+// step word names, each of steps 0 to 4 acting once its test holds and
+// naming the next; step 5 sounds the footsteps on frames 24 and 60 of motion
+// 0x01B8001B on every call and stays; any other value does nothing. 23 on
+// every path. The step is dispatched on its value: the module's own jump
+// table is not read.
 ZEPHR_FUNC void func_801E3FA0_729890(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::actor_walk_frame_size, eo::actor_walk_frame_ra);
     ground_actor1(rdram);
     const uint32_t word = eo::module_address(section, m(script_step_word));
-    const auto advance = [&](uint32_t step) { store_u32(rdram, word, step); };
-    switch (static_cast<int32_t>(load_u32(rdram, word))) {
-    case 0:
-        post(rdram, ctx, s60::post_actor_motion_address, actor1, 0x0348001F, 0, 6.0f);
-        advance(1);
-        break;
-    case 1:
-        if (!asks(rdram, ctx, s60::event_actor01_is_ready_address)) break;
-        post(rdram, ctx, s60::post_actor_motion_address, actor1, 0x03480020, 0, 5.0f);
-        advance(2);
-        break;
-    case 2:
-        if (!asks(rdram, ctx, s60::event_actor01_is_ready_address)) break;
-        post(rdram, ctx, s60::post_actor_motion_address, actor1, 0x03480021, 0, 5.0f);
-        advance(3);
-        break;
-    case 3:
-        if (!asks(rdram, ctx, s60::event_actor01_is_ready_address)) break;
-        post(rdram, ctx, s60::post_actor_timed_motion_address, actor1, 0x01B8001B, 0, 5.0f);
-        advance(4);
-        break;
-    case 4:
-        if (asks(rdram, ctx, s60::event_actor01_busy_address)) break;
-        post(rdram, ctx, s60::post_actor_motion_address, actor1, 0x01B8001B, 256, 2.0f);
-        advance(5);
-        break;
-    case 5:
+    const int32_t step = static_cast<int32_t>(load_u32(rdram, word));
+    if (step == 5) {
         eo::play_footsteps(rdram, ctx, section, actor1, script_footsteps);
-        break;
-    default:
-        break;
+    } else if (step >= 0 && step < 5) {
+        const ScriptStep& s = script_steps[step];
+        const bool acts = s.test == ScriptStep::Test::none ||
+                          (s.test == ScriptStep::Test::ready && asks(rdram, ctx, s60::event_actor01_is_ready_address)) ||
+                          (s.test == ScriptStep::Test::not_busy && !asks(rdram, ctx, s60::event_actor01_busy_address));
+        if (acts) {
+            post(rdram, ctx, s.service, actor1, s.motion, s.p2, s.value);
+            store_u32(rdram, word, static_cast<uint32_t>(step + 1));
+        }
     }
     return_s32(ctx, 23);
 }

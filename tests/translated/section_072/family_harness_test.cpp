@@ -94,13 +94,6 @@ TEST_F(FamilyHarness72, EveryFunctionOfTheModuleIsARowOfOneTableOrWrittenByHand)
         }
         return std::size(table);
     };
-    const auto add_move = [&](const auto& table) {
-        for (const auto& row : table) {
-            ++total;
-            EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " twice";
-        }
-        return std::size(table);
-    };
     const struct {
         const char* family;
         size_t rows, expected;
@@ -121,7 +114,7 @@ TEST_F(FamilyHarness72, EveryFunctionOfTheModuleIsARowOfOneTableOrWrittenByHand)
         {"actor_step", add(rows::actor_step), 4},
         {"gated_actions", add(rows::gated_actions), 14},
         {"placement", add(rows::placement), 3},
-        {"scalar_shot_move", add_move(rows::scalar_shot_move), 1},
+        {"scalar_shot_move", add(rows::scalar_shot_move), 1},
         {"scene_flag_gate", add(rows::scene_flag_gate), 10},
         {"fade_start_sound", add(rows::fade_start_sound), 2},
         {"timed_message_start", add(rows::timed_message_start), 6},
