@@ -13,6 +13,7 @@
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/slide_object_on_timer.h"
+#include "module.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
@@ -24,9 +25,8 @@ namespace s285 = velquora::section_285;
 
 namespace {
 
-constexpr uint16_t section = 72;
-constexpr uint32_t base = 0x801E1BE0;
-constexpr uint32_t m(uint32_t offset) { return base + offset; }
+using section72::m;
+using section72::section;
 
 constexpr uint32_t actor1 = 0, actor17 = 1;
 constexpr uint32_t script_step_word = 0x467C;

@@ -3,6 +3,7 @@
 // handlers of the module are rows of the family tables in handlers/.
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/owner_words.h"
+#include "module.h"
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
@@ -19,9 +20,8 @@ namespace s285 = velquora::section_285;
 
 namespace {
 
-constexpr uint16_t section = 72;
-constexpr uint32_t base = 0x801E1BE0;
-constexpr uint32_t m(uint32_t offset) { return base + offset; }
+using section72::m;
+using section72::section;
 
 constexpr uint32_t second_segment_link = 0x80107830;  // section 11
 constexpr uint32_t object_bank = 731;
