@@ -43,7 +43,7 @@ inline const std::vector<uint32_t> ready_tests = {velquora::section_60::event_ac
 inline const std::vector<uint32_t> motion_tests = {velquora::section_60::event_actor01_motion_is_address,
                                                    velquora::section_60::event_actor17_motion_is_address};
 // The effect spawner the module calls (the runtime lists two functions of that name).
-inline constexpr uint32_t spawn_event_effect_g = velquora::section_60::spawn_event_effect_g_801C81F0_address;
+inline constexpr uint32_t spawn_event_effect_g = velquora::section_60::spawn_event_tether_address;
 
 class Section72Test : public testbench::EventMotionFamilyHarness {
 protected:
