@@ -10,6 +10,7 @@
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
+#include "velquora/section_011/game_state.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
 #include "zephr/sections.h"
@@ -47,10 +48,13 @@ constexpr ObjectPlace places[6] = {
 
 uint32_t task_word(const uint8_t* rdram) { return load_u32(rdram, eo::event_module_word(owner_task_word)); }
 
+namespace kind = velquora::section11::bound_kind_record;
+constexpr uint32_t fourth_colour_byte = kind::colour_48 + 3;
+
 void set_colour(uint8_t* rdram, uint32_t record, uint8_t r, uint8_t g, uint8_t b) {
-    store_u8(rdram, record + 0x48, r);
-    store_u8(rdram, record + 0x49, g);
-    store_u8(rdram, record + 0x4A, b);
+    store_u8(rdram, record + kind::colour_48, r);
+    store_u8(rdram, record + kind::colour_48 + 1, g);
+    store_u8(rdram, record + kind::colour_48 + 2, b);
 }
 
 // The counted slow turn: the module word plus 1, stored back; below the
@@ -94,7 +98,7 @@ ZEPHR_FUNC void func_801E3BAC_72E3FC(uint8_t* rdram, zephr_context* ctx) {
     call_guest(rdram, ctx, LOOKUP_FUNC(s6::collect_task_objects_address), task_word(rdram));
     for (uint32_t i = 0; i < 3; ++i) bank_entry(i, 1162, i);
     if (const uint32_t record = eo::event_object_record(rdram, 2); eo::followable(record)) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(s11::resolve_bank_entry_address_address), task_word(rdram), record + 0x40,
+        call_guest(rdram, ctx, LOOKUP_FUNC(s11::resolve_bank_entry_address_address), task_word(rdram), record + kind::model_40,
                    1162u, 4u);
         if (const uint32_t again = eo::event_object_record(rdram, 2); eo::followable(again))
             store_u32(rdram, again + 0x30, eo::module_address(section, m(data_block)) | 0x40000000u);
@@ -115,9 +119,9 @@ ZEPHR_FUNC void func_801E3BAC_72E3FC(uint8_t* rdram, zephr_context* ctx) {
             store_u32(rdram, record + 0x30, lit_render_word);
             store_u32(rdram, record + 0x24, 256);
             set_colour(rdram, record, 102, 229, 229);
-            store_u8(rdram, record + 0x4B, 127);
+            store_u8(rdram, record + fourth_colour_byte, 127);
         }
-        if (p.clears_22) store_u8(rdram, record + 0x22, 0);
+        if (p.clears_22) store_u8(rdram, record + kind::flag_22, 0);
     }
     call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_event_sound_address), 590u);
     return_s32(ctx, 2);
@@ -140,7 +144,7 @@ ZEPHR_FUNC void func_801E48C4_72F114(uint8_t* rdram, zephr_context* ctx) {
     if (!counted_turn(rdram, 0x9BF0, 1, &c)) return return_s32(ctx, 11);
     const float value = 127.0f + (eo::unsigned_to_float(c) * -127.0f) / 120.0f;
     if (const uint32_t record = eo::event_object_record(rdram, 1); !missing(record))
-        store_u8(rdram, record + 0x4B, static_cast<uint8_t>(eo::light_colour_byte(value)));
+        store_u8(rdram, record + fourth_colour_byte, static_cast<uint8_t>(eo::light_colour_byte(value)));
     return_s32(ctx, 10);
 }
 
@@ -162,7 +166,7 @@ ZEPHR_FUNC void func_801E4A6C_72F2BC(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
     if (eo::event_clock_reached_us(rdram, ctx, 20'500'000)) {
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 3u, 1u);
-        if (const uint32_t record = eo::event_object_record(rdram, 1); !missing(record)) store_u8(rdram, record + 0x4B, 127);
+        if (const uint32_t record = eo::event_object_record(rdram, 1); !missing(record)) store_u8(rdram, record + fourth_colour_byte, 127);
         return return_s32(ctx, 13);
     }
     const uint64_t elapsed = eo::keyed_timer_elapsed_us(rdram, ctx, 3, 1);
@@ -172,6 +176,6 @@ ZEPHR_FUNC void func_801E4A6C_72F2BC(uint8_t* rdram, zephr_context* ctx) {
     const double t2 = eo::keyed_timer_time(rdram, ctx, elapsed, section, m(0xAB10));
     const float value = static_cast<float>(eo::module_f64(rdram, section, m(0xAB18)) * (t2 / 4.0));
     if (const uint32_t record = eo::event_object_record(rdram, 1); !missing(record))
-        store_u8(rdram, record + 0x4B, static_cast<uint8_t>(eo::light_colour_byte(value)));
+        store_u8(rdram, record + fourth_colour_byte, static_cast<uint8_t>(eo::light_colour_byte(value)));
     return_s32(ctx, 12);
 }
