@@ -2,7 +2,7 @@
 // on every call of a track-and-waits wait, and the three chained shots on the
 // shot step word. The machine's other states are rows of the family tables
 // in handlers/.
-#include "velquora/event_overlay/families.h"
+#include "module.h"
 #include "velquora/event_overlay/shot_interpolation_then_actions.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
@@ -15,11 +15,7 @@ namespace s285 = velquora::section_285;
 
 namespace {
 
-constexpr uint16_t section = 75;
-constexpr uint32_t base = 0x801E1BE0;
-constexpr uint32_t m(uint32_t offset) { return base + offset; }
-constexpr eo::FloatSource at(uint32_t offset) { return {0.0f, m(offset)}; }
-constexpr eo::FloatSource constant(float value) { return {value, 0}; }
+using namespace section75;
 
 constexpr uint32_t shot_step_word = 0x99A0;
 

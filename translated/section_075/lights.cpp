@@ -7,8 +7,8 @@
 // as 0xFFFFFFFF (light_colour_byte): a value in (-1, 0) truncates to 0, so
 // -0.5 gives 0 and -1.0 gives 255. An effect value is the truncation's low
 // byte, sign-extended.
+#include "module.h"
 #include "velquora/event_overlay/clock_keyed_timer_turn.h"
-#include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/light_bytes.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
@@ -20,9 +20,7 @@ namespace s60 = velquora::section_60;
 
 namespace {
 
-constexpr uint16_t section = 75;
-constexpr uint32_t base = 0x801E1BE0;
-constexpr uint32_t m(uint32_t offset) { return base + offset; }
+using namespace section75;
 
 double dbl(const uint8_t* rdram, uint32_t offset) { return eo::module_f64(rdram, section, m(offset)); }
 float flt(const uint8_t* rdram, uint32_t offset) { return eo::module_f32(rdram, section, m(offset)); }
@@ -39,9 +37,14 @@ void set_colours(uint8_t* rdram, zephr_context* ctx, uint32_t r, uint32_t g, uin
     for (uint32_t light = 0; light < 2; ++light)
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::set_event_light_color_address), light, r, g, b);
 }
-void aim_lights(uint8_t* rdram, zephr_context* ctx) {
+// A transition's end: timer (1, 0) stopped, the lights aimed, the effect
+// value and the colour of both.
+void end_transition(uint8_t* rdram, zephr_context* ctx, int32_t effect, uint32_t r, uint32_t g, uint32_t b) {
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 1u, 0u);
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::set_event_light_direction_address), 0u, 0, -13, 0);
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::set_event_light_direction_address), 1u, 0, 115, 0);
+    set_effects(rdram, ctx, 1, effect);
+    set_colours(rdram, ctx, r, g, b);
 }
 
 }  // namespace
@@ -53,10 +56,7 @@ void aim_lights(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801E305C_72D8AC(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
     if (eo::event_clock_reached_us(rdram, ctx, 9'500'000)) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 1u, 0u);
-        aim_lights(rdram, ctx);
-        set_effects(rdram, ctx, 1, 4);
-        set_colours(rdram, ctx, 0, 0, 0);
+        end_transition(rdram, ctx, 4, 0, 0, 0);
         return return_s32(ctx, 11);
     }
     const double s = eo::keyed_timer_time(rdram, ctx, 1, 0, section, m(0xAAA0)) / 7.0;
@@ -76,10 +76,7 @@ ZEPHR_FUNC void func_801E305C_72D8AC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801E3530_72DD80(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
     if (eo::event_clock_reached_us(rdram, ctx, 20'500'000)) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 1u, 0u);
-        aim_lights(rdram, ctx);
-        set_effects(rdram, ctx, 1, 242);
-        set_colours(rdram, ctx, 255, 255, 0);
+        end_transition(rdram, ctx, 242, 255, 255, 0);
         return return_s32(ctx, 14);
     }
     const double s = eo::keyed_timer_time(rdram, ctx, 1, 0, section, m(0xAAD0)) / 4.0;

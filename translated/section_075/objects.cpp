@@ -2,8 +2,8 @@
 // objects, the counted slow turns (object 1's with its fading fourth colour
 // byte), object 1's new colour at 16.5 s and its reverse turn with the
 // rising colour byte. The other turns and steps are rows of handlers/.
+#include "module.h"
 #include "velquora/event_overlay/clock_keyed_timer_turn.h"
-#include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/light_bytes.h"
 #include "velquora/event_overlay/owner_words.h"
@@ -24,9 +24,7 @@ namespace s285 = velquora::section_285;
 
 namespace {
 
-constexpr uint16_t section = 75;
-constexpr uint32_t base = 0x801E1BE0;
-constexpr uint32_t m(uint32_t offset) { return base + offset; }
+using namespace section75;
 
 constexpr uint32_t owner_task_word = 0x8038D8CC;  // the track-3 task
 constexpr uint32_t first_descriptor = 0x8038D88C;

@@ -26,12 +26,18 @@ def _gated_actions():
     return module
 
 
-def literal(row, section, in_module, cells):
+def action_list(text, most, cells, in_module):
+    """One to `most` ';'-separated actions of the gated_actions family, as initializers."""
     actions_of = _gated_actions()
-    text = row['actions'].strip()
+    text = text.strip()
     actions = [] if text == '-' else [actions_of._action(i.split(), cells, in_module) for i in text.split(';')]
-    if not 1 <= len(actions) <= MAX_ACTIONS:
-        raise cells.RowError('actions: one to %d actions' % MAX_ACTIONS)
+    if not 1 <= len(actions) <= most:
+        raise cells.RowError('actions: one to %d actions' % most)
+    return actions
+
+
+def literal(row, section, in_module, cells):
+    actions = action_list(row['actions'], MAX_ACTIONS, cells, in_module)
     return '{0x%08Xu, %d, %du, %du, %du, {%s}, %du, %d, %d}' % (
         cells.hex_address(row['address']), section, cells.integer(row['element'], 0, 63),
         cells.integer(row['step'], 0, 0xFFFF), cells.integer(row['time_us'], 0, 0xFFFFFFFF), ', '.join(actions),

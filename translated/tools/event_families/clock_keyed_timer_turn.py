@@ -27,7 +27,8 @@ def _double(text, cells):
         raise cells.RowError('%r is not a number' % text)
 
 
-def literal(row, section, in_module, cells):
+def timer_and_divisor(row, in_module, cells):
+    """The keys of the timer cell and the module address of the divisor cell's double."""
     timer = row['timer'].split()
     if len(timer) != 2:
         raise cells.RowError('timer: KEY_A KEY_B')
@@ -36,6 +37,11 @@ def literal(row, section, in_module, cells):
         raise cells.RowError('divisor: [ADDRESS] of a module double')
     divisor = in_module(cells.hex_address(m.group(1)))
     in_module(divisor + 7)
+    return [cells.integer(k, 0, 0xFFFFFFFF) for k in timer], divisor
+
+
+def literal(row, section, in_module, cells):
+    timer, divisor = timer_and_divisor(row, in_module, cells)
     rate = row['rate'].split()
     if len(rate) != 3:
         raise cells.RowError('rate: BASE SPAN SLOPE')
@@ -53,8 +59,7 @@ def literal(row, section, in_module, cells):
                 raise cells.RowError('%r is no end step (angle VALUE, clear WORD)' % item)
     return '{0x%08Xu, %d, %du, %du, %du, %du, 0x%08Xu, %s, %s, %s, %s, %s, %s, %du, 0x%08Xu, %d, %d}' % (
         cells.hex_address(row['address']), section, cells.integer(row['element'], 0, 63),
-        cells.integer(timer[0], 0, 0xFFFFFFFF), cells.integer(timer[1], 0, 0xFFFFFFFF),
-        cells.integer(row['end_us'], 0, 0xFFFFFFFF), divisor, 'false' if rate[0] == '-' else 'true',
+        timer[0], timer[1], cells.integer(row['end_us'], 0, 0xFFFFFFFF), divisor, 'false' if rate[0] == '-' else 'true',
         '0.0' if rate[0] == '-' else _double(rate[0], cells), _double(rate[1], cells), _double(rate[2], cells),
         'true' if row['turn'] == 'reverse' else 'false', 'false' if angle is None else 'true', angle or 0, clear,
         cells.state(row['own']), cells.state(row['next']))

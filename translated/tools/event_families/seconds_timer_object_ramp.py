@@ -9,7 +9,8 @@ value     SPAN SCALE: (float)((t / SPAN) * SCALE) in double precision
 field     the float's offset in the record (0x4, 0x8 or 0xC)
 own, next
 """
-import re
+import importlib.util
+import os
 
 COLUMNS = ['address', 'element', 'timer', 'seconds', 'divisor', 'value', 'field', 'own', 'next']
 ROW = 'SecondsTimerObjectRampRow'
@@ -17,15 +18,17 @@ ROUTINE = 'seconds_timer_object_ramp'
 HEADER = 'velquora/event_overlay/seconds_timer_object_ramp.h'
 
 
+def _clock_keyed_timer_turn():
+    """The module whose timer_and_divisor reads the timer and divisor cells."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'clock_keyed_timer_turn.py')
+    spec = importlib.util.spec_from_file_location('event_family_clock_keyed_timer_turn_cells', path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
 def literal(row, section, in_module, cells):
-    timer = row['timer'].split()
-    if len(timer) != 2:
-        raise cells.RowError('timer: KEY_A KEY_B')
-    m = re.fullmatch(r'\[(0x[0-9A-F]{8})\]', row['divisor'].strip())
-    if not m:
-        raise cells.RowError('divisor: [ADDRESS] of a module double')
-    divisor = in_module(cells.hex_address(m.group(1)))
-    in_module(divisor + 7)
+    timer, divisor = _clock_keyed_timer_turn().timer_and_divisor(row, in_module, cells)
     value = row['value'].split()
     if len(value) != 2:
         raise cells.RowError('value: SPAN SCALE')
@@ -38,5 +41,5 @@ def literal(row, section, in_module, cells):
         raise cells.RowError('field: 0x4, 0x8 or 0xC')
     return '{0x%08Xu, %d, %du, %du, %du, %s, 0x%08Xu, %s, %s, 0x%Xu, %d, %d}' % (
         cells.hex_address(row['address']), section, cells.integer(row['element'], 0, 63),
-        cells.integer(timer[0], 0, 0xFFFFFFFF), cells.integer(timer[1], 0, 0xFFFFFFFF), cells.single(row['seconds']),
+        timer[0], timer[1], cells.single(row['seconds']),
         divisor, span, scale, field, cells.state(row['own']), cells.state(row['next']))

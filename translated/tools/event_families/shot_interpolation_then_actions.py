@@ -19,20 +19,17 @@ HEADER = 'velquora/event_overlay/shot_interpolation_then_actions.h'
 MAX_ACTIONS = 4
 
 
-def _gated_actions():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'gated_actions.py')
-    spec = importlib.util.spec_from_file_location('event_family_gated_actions_shot_completion', path)
+def _angle_step_clock_gate():
+    """The module whose action_list reads the gated_actions family's actions."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'angle_step_clock_gate.py')
+    spec = importlib.util.spec_from_file_location('event_family_angle_step_clock_gate_actions', path)
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
     return module
 
 
 def literal(row, section, in_module, cells):
-    actions_of = _gated_actions()
-    text = row['actions'].strip()
-    actions = [] if text == '-' else [actions_of._action(i.split(), cells, in_module) for i in text.split(';')]
-    if not 1 <= len(actions) <= MAX_ACTIONS:
-        raise cells.RowError('actions: one to %d actions' % MAX_ACTIONS)
+    actions = _angle_step_clock_gate().action_list(row['actions'], MAX_ACTIONS, cells, in_module)
     shot = dict(row, n='0')
     return '{0x%08Xu, %s, {%s}, %du, %d, %d}' % (
         cells.hex_address(row['address']), cells.row_literal('shot_interpolation', shot, section, in_module),
