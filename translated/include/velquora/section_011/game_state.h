@@ -168,12 +168,14 @@ namespace bound_kind_record {
 inline constexpr uint32_t first_resource = 0x00;   // u16
 inline constexpr uint32_t position = 0x04;         // f32 x3
 inline constexpr uint32_t angles = 0x10;           // s16 x3
+inline constexpr uint32_t flag_22 = 0x22;          // u8, cleared by event object set-ups
 inline constexpr uint32_t render_word = 0x24;      // u32
 inline constexpr uint32_t entry_word = 0x28;       // u32
 inline constexpr uint32_t second_resource = 0x2C;  // u16
 inline constexpr uint32_t display_data = 0x30;     // u32
 inline constexpr uint32_t model_40 = 0x40;         // u32
 inline constexpr uint32_t model_44 = 0x44;         // u32
+inline constexpr uint32_t colour_48 = 0x48;        // u8 x4, an event object's colour
 inline constexpr uint32_t colour = 0x4C;           // u8 x4
 }  // namespace bound_kind_record
 

@@ -1,0 +1,103 @@
+// Section 75's family modules (shots with completion actions, angle steps
+// ahead of a clock gate, clock-ended keyed-timer turns, seconds-timer ramps),
+// run through the generator on a small tree of their own: each module's row
+// literal from its cells, and the cells each refuses.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "testbench/event_family_generator.h"
+
+namespace {
+
+class Section75FamilyModules : public testbench::EventFamilyModuleTest {
+protected:
+    Section75FamilyModules()
+        : EventFamilyModuleTest("section_075", "75\t0x72C430\t0x801E1BE0\t0xABA0\tstated\n",
+                                "0x801E4274\t0x104\tfunc_801E4274_72EAC4\t\n", VQ_PYTHON, VQ_FAMILY_GENERATOR,
+                                VQ_FAMILY_MODULES) {}
+};
+
+const char turn_header[] = "address\telement\ttimer\tend_us\tdivisor\trate\tturn\tend\town\tnext\n";
+const char ramp_header[] = "address\telement\ttimer\tseconds\tdivisor\tvalue\tfield\town\tnext\n";
+const char gate_header[] = "address\telement\tstep\ttime_us\tactions\town\tnext\n";
+const char shot_header[] = "address\ttimes\teye_start\teye_end\ttarget_start\ttarget_end\tactions\town\tnext\n";
+
+TEST_F(Section75FamilyModules, ReadTheCellsOfEachModule) {
+    const struct {
+        const char* family;
+        std::string table;
+        const char* literal;
+    } cases[] = {
+        {"clock_keyed_timer_turn",
+         std::string(turn_header) + "0x801E4274\t0\t3 0\t9500000\t[0x801EC6D0]\t24.0 7.0 -18.0\tforward\tangle 7782; clear 0x801EB778\t10\t11\n",
+         "{0x801E4274u, 75, 0u, 3u, 0u, 9500000u, 0x801EC6D0u, true, 0x1.8000000000000p+4, 0x1.c000000000000p+2, "
+         "-0x1.2000000000000p+4, false, true, 7782u, 0x801EB778u, 10, 11}"},
+        {"clock_keyed_timer_turn",
+         std::string(turn_header) + "0x801E4274\t1\t3 1\t20500000\t[0x801EC6D8]\t- 4.0 24.0\treverse\t-\t13\t14\n",
+         "{0x801E4274u, 75, 1u, 3u, 1u, 20500000u, 0x801EC6D8u, false, 0.0, 0x1.0000000000000p+2, 0x1.8000000000000p+4, "
+         "true, false, 0u, 0x00000000u, 13, 14}"},
+        {"seconds_timer_object_ramp",
+         std::string(ramp_header) + "0x801E4274\t2\t3 2\t5.0\t[0x801EC700]\t5.0 31.0\t0x8\t13\t14\n",
+         "{0x801E4274u, 75, 2u, 3u, 2u, 0x1.4000000000000p+2f, 0x801EC700u, 0x1.4000000000000p+2, 0x1.f000000000000p+4, "
+         "0x8u, 13, 14}"},
+        {"angle_step_clock_gate", std::string(gate_header) + "0x801E4274\t1\t546\t2500000\ttimer 3 1\t8\t9\n",
+         "{0x801E4274u, 75, 1u, 546u, 2500000u, {{eo::EventAction::Kind::call, 0x801C0D04u, 2u, {0x3u, 0x1u, 0x0u, 0x0u, "
+         "0x0u}, {{0.0f, 0u}, {0.0f, 0u}, {0.0f, 0u}}, 0.0f, 0x0u}}, 1u, 8, 9}"},
+        {"shot_interpolation_then_actions",
+         std::string(shot_header) + "0x801E4274\t0.0 1.5\t1.0 2.0 [0x801EC470]\t0.0 0.0 0.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t"
+                                    "call 0x8038BED4\t1\t2\n",
+         "{{eo::EventAction::Kind::call, 0x8038BED4u, 0u, {0x0u, 0x0u, 0x0u, 0x0u, 0x0u}, {{0.0f, 0u}, {0.0f, 0u}, "
+         "{0.0f, 0u}}, 0.0f, 0x0u}}, 1u, 1, 2}"},
+        {"shot_interpolation_then_actions",
+         std::string(shot_header) + "0x801E4274\t0.0 1.5\t1.0 2.0 [0x801EC470]\t0.0 0.0 0.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t"
+                                    "call 0x8038BED4\t1\t2\n",
+         "{0x801E4274u, {0x801E4274u, 75, {0.0f, 0u}, {0x1.8000000000000p+0f, 0u}, {{0x1.0000000000000p+0f, 0u}, "
+         "{0x1.0000000000000p+1f, 0u}, {0.0f, 0x801EC470u}}"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(generate(c.family, c.table), 0) << c.family << ": " << errors;
+        EXPECT_NE(rows.find(c.literal), std::string::npos) << c.family << "\n" << rows;
+    }
+}
+
+TEST_F(Section75FamilyModules, RefuseCellsOutsideTheirShapes) {
+    const struct {
+        const char* family;
+        std::string table;
+        const char* message;
+    } cases[] = {
+        {"clock_keyed_timer_turn",
+         std::string(turn_header) + "0x801E4274\t0\t3 0\t9500000\t[0x801EC6D0]\t24.0 7.0\tforward\t-\t10\t11\n",
+         "rate: BASE SPAN SLOPE"},
+        {"clock_keyed_timer_turn",
+         std::string(turn_header) + "0x801E4274\t0\t3 0\t9500000\t[0x801EC6D0]\t24.0 7.0 -18.0\tsideways\t-\t10\t11\n",
+         "turn: forward or reverse"},
+        {"clock_keyed_timer_turn",
+         std::string(turn_header) + "0x801E4274\t0\t3 0\t9500000\t[0x801EC6D0]\t24.0 7.0 -18.0\tforward\tangle 1; angle 2\t10\t11\n",
+         "is no end step"},
+        {"clock_keyed_timer_turn",
+         std::string(turn_header) + "0x801E4274\t0\t3 0\t9500000\t[0x801ECF00]\t24.0 7.0 -18.0\tforward\t-\t10\t11\n",
+         "outside section 75"},
+        {"seconds_timer_object_ramp", std::string(ramp_header) + "0x801E4274\t2\t3 2\t5.0\t[0x801EC700]\t5.0 31.0\t0x10\t13\t14\n",
+         "field: 0x4, 0x8 or 0xC"},
+        {"seconds_timer_object_ramp", std::string(ramp_header) + "0x801E4274\t2\t3\t5.0\t[0x801EC700]\t5.0 31.0\t0x8\t13\t14\n",
+         "timer: KEY_A KEY_B"},
+        {"angle_step_clock_gate", std::string(gate_header) + "0x801E4274\t1\t546\t2500000\t-\t8\t9\n",
+         "actions: one to 3 actions"},
+        {"angle_step_clock_gate", std::string(gate_header) + "0x801E4274\t1\t65536\t2500000\ttimer 3 1\t8\t9\n",
+         "outside 0..65535"},
+        {"shot_interpolation_then_actions",
+         std::string(shot_header) + "0x801E4274\t0.0 1.5\t1.0 2.0 3.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t-\t1\t2\n",
+         "actions: one to 4 actions"},
+        {"shot_interpolation_then_actions",
+         std::string(shot_header) + "0x801E4274\t0.0 1.5\t1.0 2.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t0.0 0.0 0.0\tcall 0x8038BED4\t1\t2\n",
+         "3 floats expected"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(generate(c.family, c.table), 1) << c.family;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << c.family << ": " << errors;
+    }
+}
+
+}  // namespace
