@@ -23,6 +23,7 @@
 
 #include "section156_rig.h"
 #include "velquora/section_020.h"
+#include "velquora/section_156.h"
 
 namespace section156_rig {
 
@@ -62,7 +63,9 @@ struct CombatNeighbours {
     testbench::PatchedEntryFake reaction;  // start_reaction_camera_shot (start_combatant_reaction)
     // push_opponent_from_strike and strike_contact_feedback, recorded on their entries.
     std::unique_ptr<testbench::RecordingFake> push_from_strike, contact_feedback;
-    testbench::RecordingFake paired_action{testbench::SectionAddress{156, 0x80367914}};
+    // start_paired_action, recorded on its entry; a test of the real one resets it.
+    std::unique_ptr<testbench::RecordingFake> paired_action =
+        std::make_unique<testbench::PatchedEntryFake>(0x80367914, velquora::section_156::start_paired_action);
     // Written neighbours recorded: face_side_direction (answers 0 unless
     // scripted), the two character-motion contracts, and the segment cast
     // (raycast_nearest_skip_surfaces_1, answers 0 unless scripted).
