@@ -229,6 +229,20 @@ TEST_F(PairedStart, TheWallsPickThePositioningMotions) {
     }
 }
 
+TEST_F(PairedStart, ThePositioningStepWritesOnlyTheMotionsAndHandlers) {
+    mem.write_u8(setup_count, 0);
+    stand_ins->probe.script_returns({}, 2);
+    testbench::call_guest(rdram(), &ctx, velquora::section_6::collect_task_objects_address, {task_a});
+    const testbench::MemorySnapshot before(rdram());
+    testbench::call_guest(rdram(), &ctx, positioning_step, {task_a, object_array});
+    EXPECT_EQ(mem.u32(model_a + 0x1C), 0x01900084u) << "the parts' owner takes the request too";
+    EXPECT_EQ(mem.u32(model_b + 0x1C), 0x01900085u);
+    EXPECT_EQ(unexpected_changes(before, {{setup_count, 1}, {kind_a + 0x5C, 12}, {kind_b + 0x5C, 12}, {model_a + 0x1C, 12},
+                                          {model_b + 0x1C, 12}, {model_a + 0x76, 1}, {model_b + 0x76, 1}, {task_a + 0x1C, 4},
+                                          {task_b + 0x1C, 4}}),
+              "");
+}
+
 TEST_F(PairedStart, PositioningStepsBothModelsUntilTheActorsMotionEnds) {
     model_motion->last_frame[0x01900086] = 3;
     model_motion->last_frame[0x01900087] = 9;
@@ -241,6 +255,14 @@ TEST_F(PairedStart, PositioningStepsBothModelsUntilTheActorsMotionEnds) {
     mem.write_u8(model_a + 0x74, 0);  // side byte at game_state+0x230
     mem.write_u8(model_b + 0x74, 1);  // and +0x231
     mem.write_u16(gs + 0x230, 0);
+    {
+        testbench::call_guest(rdram(), &ctx, velquora::section_6::collect_task_objects_address, {task_a});
+        const testbench::MemorySnapshot before(rdram());
+        testbench::call_guest(rdram(), &ctx, positioning_handler, {task_a, object_array});
+        EXPECT_EQ(unexpected_changes(before, {{model_a + 0x20, 2}, {model_b + 0x20, 2}, {gs + 0x230, 2}}), "");
+        EXPECT_EQ(mem.u32(object_array), object_a) << "refilled after the opponent's step";
+        for (uint32_t m : {model_a, model_b}) mem.write_u16(m + 0x20, 0);
+    }
     for (int f = 1; f <= 2; ++f) {
         frame();
         EXPECT_EQ(mem.u16(model_a + 0x20), f);

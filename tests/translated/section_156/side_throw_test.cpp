@@ -70,7 +70,9 @@ TEST_F(SideThrow, OnlyAnOpponentInAStanceIsThrown) {
     for (uint32_t stance = 0; stance < 4; ++stance) {
         set_status(record_b, 19, 2, stance);
         mem.write_u32(task_a + 0x1C, 0x11111111);
+        const testbench::MemorySnapshot before(rdram());
         call_handler(start_side_throw, task_a);
+        EXPECT_EQ(unexpected_changes(before, {{task_a + 0x1C, 4}}), "");
         EXPECT_EQ(handler_of(task_a), stance == 0 ? 0x11111111u : settle_handler) << "stance " << stance;
     }
 }
@@ -307,7 +309,12 @@ TEST_F(SideThrow, TheThrownCombatantFallsIntoTheOtherStance) {
         EXPECT_EQ(mem.u8(record_b + 0x30), 0x81);
         EXPECT_EQ(mem.u8(gs + 0x231), 1);
         EXPECT_TRUE(stand_ins->recovery.calls().empty()) << "frame 3 of 4";
-        call_handler(fall_handler, task_b);
+        testbench::call_guest(rdram(), &ctx, velquora::section_6::collect_task_objects_address, {task_b});
+        const testbench::MemorySnapshot before(rdram());
+        testbench::call_guest(rdram(), &ctx, fall_handler, {task_b, object_array});
+        EXPECT_EQ(unexpected_changes(before, {{record_b + 0x31, 1}, {kind_b + 0x12, 2}, {kind_b + 0x5C, 12}, {model_b + 0x1C, 12},
+                                              {model_b + 0x76, 1}, {gs + 0x231, 1}}),
+                  "");
         EXPECT_EQ((mem.u8(record_b + 0x31) >> 3) & 3, c.stance_after);
         EXPECT_EQ(mem.u16(kind_b + 0x12), c.yaw_after);
         EXPECT_EQ(mem.u32(kind_b + 0x5C), c.id);
