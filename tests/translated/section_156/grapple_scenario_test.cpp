@@ -80,18 +80,25 @@ protected:
         mem.write_f64(side_bounds_factor, 0.25);
         mem.write_f64(side_extent_factor, 0.5);
         mem.write_f32(side_throw_speed, 0.75f);
-        // b braced in stance 1, facing -x; a 16.5 units ahead of it, within reach of the grip point 16 ahead.
-        set_status(record_b, 19, 2, 1);
-        place(kind_b, 0.0f, 0.0f, 0.0f, 6144);
-        place(kind_a, -16.5f, 0.0f, 0.0f, 2048);
-        mem.write_u8(record_a + 0x2D8, 8);
-        mem.write_u8(record_a + 0x2D9, 63);
+        stage_grapple(record_a, kind_a, record_b, kind_b);
         mem.write_u32(task_a + 0x1C, 0);
         mem.write_u32(task_b + 0x1C, 0);
     }
     void TearDown() override {
         stand_ins.reset();
         CombatMovesTest::TearDown();
+    }
+    // The grappler 16.5 units ahead of the braced target (stance 1, facing -x), within reach of
+    // the grip point 16 ahead of it; the grappler in state 8 with action 63.
+    void stage_grapple(uint32_t actor_record, uint32_t actor_kind, uint32_t target_record, uint32_t target_kind) {
+        set_status(target_record, 19, 2, 1);
+        set_status(actor_record, 19, 2, 0);
+        place(target_kind, 0.0f, 0.0f, 0.0f, 6144);
+        place(actor_kind, -16.5f, 0.0f, 0.0f, 2048);
+        mem.write_u8(target_record + 0x2D8, 0);
+        mem.write_u8(target_record + 0x2D9, 0);
+        mem.write_u8(actor_record + 0x2D8, 8);
+        mem.write_u8(actor_record + 0x2D9, 63);
     }
     void write_grapple_entry(uint32_t i, uint8_t key, uint32_t sequence) {
         const uint32_t at = grapple_table + 32 * i;
@@ -101,12 +108,6 @@ protected:
         mem.write_u16(at + 4, 2);
         mem.write_u16(at + 6, 5);
         mem.write_u32(at + 0x10, sequence);
-    }
-    void write_request(uint32_t at, uint32_t id, uint16_t flags, float speed) {
-        mem.write_u32(at, id);
-        mem.write_u16(at + 4, 0);
-        mem.write_u16(at + 6, flags);
-        mem.write_f32(at + 8, speed);
     }
     // Frames of the walk until `done`, at most 200; the handlers each task went through.
     template <typename Done>
@@ -137,14 +138,7 @@ protected:
 // frame of the throw has run its brace before the fall starts (the walk runs
 // the handler each task held when the frame began).
 TEST_F(GrappleScenario, TheGripThrowsTheBracedOpponent) {
-    set_status(record_b, 19, 2, 0);
-    set_status(record_a, 19, 2, 1);
-    place(kind_a, 0.0f, 0.0f, 0.0f, 6144);
-    place(kind_b, -16.5f, 0.0f, 0.0f, 2048);
-    mem.write_u8(record_a + 0x2D8, 0);
-    mem.write_u8(record_a + 0x2D9, 0);
-    mem.write_u8(record_b + 0x2D8, 8);
-    mem.write_u8(record_b + 0x2D9, 63);
+    stage_grapple(record_b, kind_b, record_a, kind_a);
     call_handler(start_grapple_action, task_b);
     // The actor's strike lands once it holds the grip: the hit state the throw waits for.
     const int n = walk([this] {

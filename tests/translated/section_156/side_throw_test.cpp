@@ -52,12 +52,6 @@ protected:
         stand_ins.reset();
         CombatMovesTest::TearDown();
     }
-    void write_request(uint32_t at, uint32_t id, uint16_t flags, float speed) {
-        mem.write_u32(at, id);
-        mem.write_u16(at + 4, 0);
-        mem.write_u16(at + 6, flags);
-        mem.write_f32(at + 8, speed);
-    }
     struct StandIns {
         testbench::PatchedEntryFake start_approach{s156::start_engage_approach_address, s156::start_engage_approach};
         testbench::PatchedEntryFake step_approach{s156::step_engage_approach_address, s156::step_engage_approach};

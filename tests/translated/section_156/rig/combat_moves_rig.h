@@ -102,6 +102,8 @@ protected:
     // The strike table as given, then its end marker 87.
     void write_strike_table(const std::vector<StrikeEntry>& entries, uint32_t at = strike_table);
     void write_mirror_pairs(const std::vector<std::pair<uint8_t, uint8_t>>& pairs);
+    // A 12-byte motion request template at `at`: {id, frame 0, flags, speed}.
+    void write_request(uint32_t at, uint32_t id, uint16_t flags, float speed);
     // Descriptor k: {id, flags, next, start frame}.
     void write_descriptor(uint32_t k, uint32_t id, uint32_t next = 0, uint16_t start_frame = 0, uint16_t flags = 0);
     // Task a's model with 25 parts: its root object and 24 more in its object list.
