@@ -51,6 +51,8 @@ const ImpactRow impact_rows[] = {
     {77, 77, 0x0190008D, Impact::effect, 0, 0, 2, 948, 10, 6, Then::hold_counter},
     {78, 78, none, Impact::burst, 0, 0, none, none, 30, 5, Then::action_2},
     {79, 79, none, Impact::effect, 0, 0, 3, 952, 10, 7, Then::action_2},
+    {40, 40, none, Impact::burst, 0, 0, none, none, 30, 5, Then::action_2},  // outside 45..79
+    {90, 90, none, Impact::burst, 0, 0, none, none, 30, 5, Then::action_2},
 };
 
 class PairedImpact : public CombatMovesTest {
@@ -59,8 +61,8 @@ protected:
         CombatMovesTest::SetUp();
         stand_ins = std::make_unique<StandIns>();
         motion->combatant_sequence.on_call([this](uint8_t*, zephr_context* c) { c->r2 = sequence_ended ? 1 : 0; });
-        // One entry for every action 45..79, then the end.
-        for (uint8_t a = 45; a <= 79; ++a) {
+        // One entry for every action 45..79, then 40 and 90, then the end.
+        for (uint8_t a : actions()) {
             const uint32_t e = entry(a);
             for (uint32_t k = 0; k < 20; k += 4) mem.write_u32(e + k, 0);
             mem.write_u8(e, a);
@@ -69,7 +71,7 @@ protected:
             mem.write_u16(e + 4, impact_frame);
             mem.write_u16(e + 6, static_cast<uint16_t>(300 + a));
         }
-        mem.write_u8(entry(80), 87);
+        mem.write_u8(table + 20u * 37u, 87);
         mem.write_u8(gs + 0x1031, 5);
         mem.write_u8(record_b + 0x32, 0x10);
         mem.write_u8(model_a + 0x74, 0);
@@ -88,7 +90,18 @@ protected:
         stand_ins.reset();
         CombatMovesTest::TearDown();
     }
-    static uint32_t entry(uint8_t a) { return table + 20u * (a - 45u); }
+    static std::vector<uint8_t> actions() {
+        std::vector<uint8_t> all;
+        for (uint8_t a = 45; a <= 79; ++a) all.push_back(a);
+        all.push_back(40);
+        all.push_back(90);
+        return all;
+    }
+    static uint32_t entry(uint8_t a) {
+        if (a == 40) return table + 20u * 35u;
+        if (a == 90) return table + 20u * 36u;
+        return table + 20u * (a - 45u);
+    }
     void clear_calls() {
         for (testbench::RecordingFake* f : {static_cast<testbench::RecordingFake*>(&stand_ins->part),
                                             static_cast<testbench::RecordingFake*>(&stand_ins->part_sound),
@@ -293,7 +306,7 @@ TEST_F(PairedImpact, TheTargetsContactEvents) {
 }
 
 TEST_F(PairedImpact, TheActorsEventCodesAndOwnActions) {
-    for (uint8_t a = 45; a <= 79; ++a) {
+    for (const uint8_t a : actions()) {
         for (const uint16_t state : {uint16_t{0}, uint16_t{3}}) {
             SCOPED_TRACE(testing::Message() << "action " << int{a} << " sequence state " << state);
             mem.write_u8(record_a + 0x2D9, a);
@@ -401,6 +414,26 @@ TEST_F(PairedImpact, TheActorTurnsByItsEntryAndEnds) {
         EXPECT_EQ(combat->rotate_bounds.calls()[0].a0, task_a);
         EXPECT_EQ(static_cast<int32_t>(combat->rotate_bounds.calls()[0].a1), c.turn);
     }
+}
+
+// An action the table does not hold has no impact frame and no end turn.
+TEST_F(PairedImpact, AnActionWithoutAnEntryFiresOnlyTheContactEvents) {
+    mem.write_u8(record_a + 0x2D9, 41);
+    set_motion(model_b, unrelated_motion, impact_frame);
+    call_handler(impact_handler, task_b);
+    EXPECT_EQ(event_calls(), 0u);
+    EXPECT_EQ(mem.u8(record_b + 0x2FA), 0);
+    set_motion(model_b, 0x01900091, 34);
+    call_handler(impact_handler, task_b);
+    EXPECT_EQ(stand_ins->burst.calls().size(), 1u);
+    EXPECT_EQ(task_actions(), std::vector<uint32_t>{5});
+    place(kind_a, 1.0f, 2.0f, 3.0f, 100);
+    sequence_ended = true;
+    call_handler(impact_handler, task_a);
+    EXPECT_EQ(handler_of(task_a), end_strike_handler);
+    EXPECT_EQ(mem.u16(kind_a + 0x12), 100);
+    ASSERT_EQ(combat->rotate_bounds.calls().size(), 1u);
+    EXPECT_EQ(combat->rotate_bounds.calls()[0].a1, 0u);
 }
 
 }  // namespace
