@@ -347,8 +347,8 @@ TEST_F(Clinch, InFightPhaseSevenAPairedActionTakesOver) {
     set_motion(model_a, 0x019000B1, 5);
     set_motion(model_b, 0x019000B0, 5);
     call_handler(clinch_settle, task_a);
-    ASSERT_EQ(combat->paired_action.calls().size(), 1u);
-    EXPECT_EQ(combat->paired_action.calls()[0].a0, task_a);
+    ASSERT_EQ(combat->paired_action->calls().size(), 1u);
+    EXPECT_EQ(combat->paired_action->calls()[0].a0, task_a);
     EXPECT_EQ(mem.u8(record_a + 0x2DA), 1);
     EXPECT_EQ(handler_of(task_a), clinch_start) << "the paired action installs what follows";
 }

@@ -145,6 +145,13 @@ void CombatMovesTest::write_mirror_pairs(const std::vector<std::pair<uint8_t, ui
     mem.write_u8(at + 1, 0);
 }
 
+void CombatMovesTest::write_request(uint32_t at, uint32_t id, uint16_t flags, float speed) {
+    mem.write_u32(at, id);
+    mem.write_u16(at + 4, 0);
+    mem.write_u16(at + 6, flags);
+    mem.write_f32(at + 8, speed);
+}
+
 void CombatMovesTest::write_descriptor(uint32_t k, uint32_t id, uint32_t next, uint16_t start_frame, uint16_t flags) {
     const uint32_t at = descriptor(k);
     mem.write_u32(at, id);

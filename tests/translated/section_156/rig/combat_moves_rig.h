@@ -23,6 +23,7 @@
 
 #include "section156_rig.h"
 #include "velquora/section_020.h"
+#include "velquora/section_156.h"
 
 namespace section156_rig {
 
@@ -62,7 +63,9 @@ struct CombatNeighbours {
     testbench::PatchedEntryFake reaction;  // start_reaction_camera_shot (start_combatant_reaction)
     // push_opponent_from_strike and strike_contact_feedback, recorded on their entries.
     std::unique_ptr<testbench::RecordingFake> push_from_strike, contact_feedback;
-    testbench::RecordingFake paired_action{testbench::SectionAddress{156, 0x80367914}};
+    // start_paired_action, recorded on its entry; a test of the real one resets it.
+    std::unique_ptr<testbench::RecordingFake> paired_action =
+        std::make_unique<testbench::PatchedEntryFake>(0x80367914, velquora::section_156::start_paired_action);
     // Written neighbours recorded: face_side_direction (answers 0 unless
     // scripted), the two character-motion contracts, and the segment cast
     // (raycast_nearest_skip_surfaces_1, answers 0 unless scripted).
@@ -99,6 +102,8 @@ protected:
     // The strike table as given, then its end marker 87.
     void write_strike_table(const std::vector<StrikeEntry>& entries, uint32_t at = strike_table);
     void write_mirror_pairs(const std::vector<std::pair<uint8_t, uint8_t>>& pairs);
+    // A 12-byte motion request template at `at`: {id, frame 0, flags, speed}.
+    void write_request(uint32_t at, uint32_t id, uint16_t flags, float speed);
     // Descriptor k: {id, flags, next, start frame}.
     void write_descriptor(uint32_t k, uint32_t id, uint32_t next = 0, uint16_t start_frame = 0, uint16_t flags = 0);
     // Task a's model with 25 parts: its root object and 24 more in its object list.
