@@ -30,31 +30,6 @@ const uint32_t hand_written[] = {0x801E2FCC, 0x801E3228, 0x801E3274, 0x801E345C,
 
 class FamilyHarness72 : public Section72Test {
 protected:
-    // The restart shots: the interpolation's 0 keeps N and restarts nothing;
-    // its 1 gives N + 1 with start_shot_timer after the interpolation.
-    void check_shot_interpolation_restart(const eo::ShotInterpolationRow& row) {
-        for (int i = 0; i < 3; ++i) move(row.eye_start[i]), move(row.eye_end[i]), move(row.target_start[i]), move(row.target_end[i]);
-        const FloatSource* words[14] = {&row.start_time,      &row.end_time,        &row.eye_start[0],    &row.eye_start[1],
-                                        &row.eye_start[2],    &row.eye_end[0],      &row.eye_end[1],      &row.eye_end[2],
-                                        &row.target_start[0], &row.target_start[1], &row.target_start[2], &row.target_end[0],
-                                        &row.target_end[1],   &row.target_end[2]};
-        for (int done = 0; done < 2; ++done) {
-            world->set_answer(s285::interpolate_camera_shot_address, done);
-            const HandlerOutcome out =
-                run_handler(row.address, eo::shot_interpolation_frame_size, {}, eo::shot_interpolation_frame_ra);
-            EXPECT_EQ(out.v0, done ? row.n + 1 : row.n) << std::hex << row.address;
-            std::vector<uint32_t> expected = {s285::interpolate_camera_shot_address};
-            if (done) expected.push_back(s285::start_shot_timer_address);
-            ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << row.address;
-            const testbench::ServiceCall& c = out.calls[0];
-            EXPECT_EQ((std::vector<uint32_t>{bits(c.f12), bits(c.f14), c.a2, c.a3}),
-                      (std::vector<uint32_t>{bits(value_of(*words[0])), bits(value_of(*words[1])),
-                                             bits(value_of(*words[2])), bits(value_of(*words[3]))}))
-                << std::hex << row.address;
-            for (int w = 0; w < 10; ++w)
-                EXPECT_EQ(stack_word(0, w), bits(value_of(*words[4 + w]))) << std::hex << row.address << " word " << w;
-        }
-    }
     // The ground step: y of actor 1's record 0.0, nothing else; N. Without
     // the record it writes nothing and still gives N.
     void check_ground_step(const eo::PlacementRow& row) {
@@ -100,7 +75,7 @@ TEST_F(FamilyHarness72, EveryFunctionOfTheModuleIsARowOfOneTableOrWrittenByHand)
     } tables[] = {
         {"constant", add(rows::constant), 121},
         {"shot_interpolation", add(rows::shot_interpolation), 4},
-        {"shot_interpolation_restart", add(rows::shot_interpolation_restart), 12},
+        {"shot_interpolation_then_actions", add(rows::shot_interpolation_then_actions), 12},
         {"track_waits_gate", add(rows::track_waits_gate), 9},
         {"shot_setup", add(rows::shot_setup), 1},
         {"clock_gate", add(rows::clock_gate), 9},
@@ -145,7 +120,7 @@ TEST_F(FamilyHarness72, ClockGatesWithTheirShotTimerAndSounds) {
 
 TEST_F(FamilyHarness72, CameraShotsAndView) {
     for (const auto& row : rows::shot_interpolation) check_shot_interpolation(row);
-    for (const auto& row : rows::shot_interpolation_restart) check_shot_interpolation_restart(row);
+    for (const auto& row : rows::shot_interpolation_then_actions) check_shot_interpolation_then_actions(row);
     for (const auto& row : rows::shot_setup) check_shot_setup(row);
 }
 

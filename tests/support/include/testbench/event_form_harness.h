@@ -25,6 +25,7 @@
 #include "velquora/event_overlay/light_fade_gate.h"
 #include "velquora/event_overlay/ordered_gate_place_post.h"
 #include "velquora/event_overlay/ordered_light_calls.h"
+#include "velquora/event_overlay/shot_interpolation_then_actions.h"
 #include "velquora/event_overlay/spawn_bank_object.h"
 #include "velquora/event_overlay/track_gated_message_start.h"
 #include "velquora/event_overlay/track_waits_level_start.h"
@@ -240,6 +241,48 @@ protected:
                                             &row.target_end[2]};
             for (int w = 0; w < 10; ++w)
                 EXPECT_EQ(stack_word(0, w), float_bits(value_of(*stack[w]))) << std::hex << row.address << " word " << w;
+        }
+    }
+
+    // The shot with completion actions: its 0 keeps the own state and calls
+    // nothing more; its 1 runs the actions in order and gives the next state.
+    void check_shot_interpolation_then_actions(const velquora::event_overlay::ShotInterpolationThenActionsRow& row) {
+        namespace eo = velquora::event_overlay;
+        namespace s285 = velquora::section_285;
+        const eo::ShotInterpolationRow& shot = row.shot;
+        for (int i = 0; i < 3; ++i) move(shot.eye_start[i]), move(shot.eye_end[i]), move(shot.target_start[i]), move(shot.target_end[i]);
+        for (int done = 0; done < 2; ++done) {
+            world->set_answer(s285::interpolate_camera_shot_address, done);
+            const HandlerOutcome out = run_handler(row.address, eo::shot_interpolation_frame_size, below(64),
+                                                   eo::shot_interpolation_frame_ra);
+            EXPECT_EQ(out.v0, done ? row.next : row.own) << std::hex << row.address;
+            std::vector<uint32_t> expected = {s285::interpolate_camera_shot_address};
+            if (done)
+                for (uint32_t a = 0; a < row.action_count; ++a) expected.push_back(row.actions[a].address);
+            ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << row.address;
+            EXPECT_EQ(out.calls[0].f12, value_of(shot.start_time));
+            EXPECT_EQ(out.calls[0].f14, value_of(shot.end_time)) << std::hex << row.address;
+            EXPECT_EQ(out.calls[0].a2, float_bits(value_of(shot.eye_start[0]))) << std::hex << row.address;
+            EXPECT_EQ(out.calls[0].a3, float_bits(value_of(shot.eye_start[1]))) << std::hex << row.address;
+            const FloatSource* stack[10] = {&shot.eye_start[2],    &shot.eye_end[0],      &shot.eye_end[1],
+                                            &shot.eye_end[2],      &shot.target_start[0], &shot.target_start[1],
+                                            &shot.target_start[2], &shot.target_end[0],   &shot.target_end[1],
+                                            &shot.target_end[2]};
+            for (int w = 0; w < 10; ++w)
+                EXPECT_EQ(stack_word(0, w), float_bits(value_of(*stack[w]))) << std::hex << row.address << " word " << w;
+            if (!done) continue;
+            for (uint32_t a = 0; a < row.action_count; ++a) {
+                const eo::EventAction& action = row.actions[a];
+                const ServiceCall& c = out.calls[1 + a];
+                if (action.kind == eo::EventAction::Kind::call_floats) {
+                    EXPECT_EQ(c.f12, value_of(action.floats[0])) << std::hex << row.address;
+                    EXPECT_EQ(c.f14, value_of(action.floats[1])) << std::hex << row.address;
+                    EXPECT_EQ(c.a2, float_bits(value_of(action.floats[2]))) << std::hex << row.address;
+                } else {
+                    EXPECT_EQ(action.kind, eo::EventAction::Kind::call) << std::hex << row.address;
+                    EXPECT_EQ(action.count, 0u) << std::hex << row.address;
+                }
+            }
         }
     }
 
