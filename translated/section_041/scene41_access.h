@@ -293,6 +293,12 @@ inline bool masked_contact_pending(uint8_t* rdram, zephr_context* ctx, uint32_t 
     return false;
 }
 
+// The registry entry of an actor's first object (object 0 of the array) removed.
+inline void remove_registry(uint8_t* rdram, zephr_context* ctx, uint32_t objects) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::remove_registry_entry, object(rdram, objects, 0));
+}
+
 // The camera's kind record (eye floats +0x30..+0x38, target +0x3C..+0x44); 0 without a camera object.
 inline constexpr uint32_t camera_eye = 0x30;
 inline constexpr uint32_t camera_target = 0x3C;
