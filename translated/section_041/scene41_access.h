@@ -362,6 +362,42 @@ void projectile_sprite(uint8_t* rdram, zephr_context* ctx, uint32_t task_address
 // Colour 1 white and opaque, colour 2 red.
 void white_with_red(uint8_t* rdram, uint32_t record);
 
+// The bursts' shared steps (the impact bursts and the fixed burst).
+inline constexpr uint32_t sprite_display_a = 0x80258FE0;  // the module's sprite display data
+struct Colour {
+    uint8_t r, g, b;
+};
+inline constexpr Colour burst_red{255, 0, 0};
+inline uint8_t alpha_at(const uint8_t* rdram, uint32_t record) {
+    return missing(record) ? 0 : load_u8(rdram, record + kind::alpha);
+}
+// A sprite of a burst: model (bank, entry), word +0x40 = bank 976's entry `entry_976`, byte +0x3A = 0, draw flags,
+// display, sort key, scale 0, colour 1 white and opaque, colour 2.
+struct BurstSprite {
+    uint32_t bank, entry, entry_976, flags, display, sort_key;
+    Colour colour_2 = burst_red;
+};
+void burst_sprite(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t i, const BurstSprite& s);
+void put_rotation(uint8_t* rdram, uint32_t record, uint16_t tilt, uint16_t yaw, uint16_t z_tilt);
+void show_object(uint8_t* rdram, uint32_t objects, uint32_t i);
+// The splash (object 4): bank 3 entry 2 animated from bank 976 entry 9, at `at`, scaled, standard colours.
+void start_splash(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, float scale, Point at,
+                  const Colour& colour_2);
+// A flash's fade: below 17 its opacity becomes 0; otherwise it falls by `fall` and the yaw turns by `turn` (the
+// tilts levelled first when `level`).
+void fade_flash(uint8_t* rdram, uint32_t record, uint8_t fall, int32_t turn, bool level);
+// The smoke: on frames whose counter (+0x94) was a multiple of 3, the next puff (+0x96, 6..10 in turn) around
+// the core (object 1) with object 3's opacity; `raised` lifts it 40 more and adds in double precision.
+struct Smoke {
+    double rate_factor;
+    float scale;
+    bool raised;
+};
+void smoke_spawn(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const Smoke& s);
+// The column (object 5) at the core: bank 976 entry 11 animated from entry 10, width x and z, height 0.
+void set_up_column(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, float width,
+                   const Colour& colour_2);
+
 // The creature's contact records (`scene41_creature_contact_specs`: three words each, passed by value).
 namespace contact {
 inline constexpr uint32_t d80 = 0x80258D80;

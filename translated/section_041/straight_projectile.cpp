@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint32_t marker_scale = 0x8025C5E0;
 constexpr uint32_t projectile_scale = 0x8025C5E4;
-constexpr uint32_t sprite_display_a = 0x80258FE0;
 constexpr uint32_t marker_display = 0x8017B6C0;  // resident
 constexpr uint32_t wait = task::signal;          // u16 +0x92: the start wait, then the next trail object
 constexpr uint32_t flight_frames = task::work_94;
