@@ -181,10 +181,7 @@ ZEPHR_FUNC void func_80247420_659BD0(uint8_t* rdram, zephr_context* ctx) {
     work_flags_or(rdram, t, 0x80);
     const ContactStep s = state_frame(rdram, ctx, t, objects, true, contact_touch, 10);
     if (s.stop || !s.collided) return;
-    arm(rdram, t);
-    work_flags_clear(rdram, t, 0x80);
-    set_var_u8(rdram, bss::follow_camera_on, 1);
-    install41(rdram, ctx, t, s41::scene41_face_player_c_address);
+    settled_to(rdram, ctx, t, s41::scene41_face_player_c_address);
 }
 
 // scene41_face_player_c(task, objects): facing the player, the director; the turn by 64

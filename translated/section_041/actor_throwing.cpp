@@ -176,10 +176,7 @@ ZEPHR_FUNC void func_80248738_65AEE8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (!model_collision(rdram, ctx, t, objects)) return;
-    arm(rdram, t);
-    work_flags_clear(rdram, t, 0x80);
-    set_var_u8(rdram, bss::follow_camera_on, 1);
-    install41(rdram, ctx, t, s41::scene41_volley_rest_address);
+    settled_to(rdram, ctx, t, s41::scene41_volley_rest_address);
 }
 
 // scene41_volley_rest(task, objects): once its contact test passes, a rest of rng_next(64) frames

@@ -13,9 +13,7 @@ namespace {
 constexpr uint32_t projectile_scale = 0x8025C63C;
 constexpr uint32_t dive_speed = 0x8025C640;
 constexpr uint32_t direction = task::signal;  // s16 +0x92 on entry; the next puff object after the launch
-constexpr uint32_t flight_frames = task::work_94;
 constexpr uint32_t volley_index = 0x9A;
-constexpr uint32_t object_count = 11;
 
 // Only the first projectile of a volley publishes its position for the camera.
 void publish_volley_point(uint8_t* rdram, uint32_t t, uint32_t objects) {
@@ -47,40 +45,20 @@ ZEPHR_FUNC void func_8024AAEC_65D29C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     pausable(rdram, ctx, t);
-    const uint16_t serial = load_u16(rdram, game_state + gs::serial_counter);
-    store_u8(rdram, t + task::serial, static_cast<uint8_t>(serial));
-    store_u16(rdram, game_state + gs::serial_counter, static_cast<uint16_t>(serial + 1));
-    for (uint32_t i = 0; i < object_count; ++i) {
-        if (create_scenery(rdram, ctx, t) != 0) continue;
-        store_u8(rdram, task_slot(rdram, t), 0);
-        destroy(rdram, ctx, t);
-        return;
-    }
-    collect_objects(rdram, ctx, t);
+    register_task(rdram, t);
+    if (!make_projectile_objects(rdram, ctx, t)) return;
     store_f32(rdram, t + 0x44, 10.0f);
     // The thrower is tested before its yaw is read: without one the launch keeps the task's horizontal
     // velocity and fetches no launch point (object 0 stays where it was made).
     const uint32_t thrower = first_part_record(rdram, var_u32(rdram, bss::actor_task));
     if (!missing(thrower)) launch_velocity(rdram, ctx, t, load_s16(rdram, thrower + kind::yaw));
     work_flags_or(rdram, t, 0x60);
-    GuestFrame frame(ctx, 0x28);
-    const uint32_t at = static_cast<uint32_t>(frame.at(0x18));
-    const bool placed = actor_part_6(rdram, ctx, t, objects, at);
-    projectile_sprite(rdram, ctx, t, objects, 0);
-    const uint32_t r = scenery_record(rdram, objects, 0);
-    if (!missing(r)) {
-        GuestFrame inner(ctx, 0x18);
-        call_guest(rdram, ctx, s11::resolve_bank_entry_address, t, r + 0x40, uint32_t{976}, uint32_t{6});
+    launch_sprite(rdram, ctx, t, objects, data_f32(rdram, projectile_scale));
+    put_u8(rdram, scenery_record(rdram, objects, 0), 0x3A, 0);
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s41::scene41_pick_projectile_variant, t);
     }
-    put_u8(rdram, r, 0x3A, 0);
-    const float s = data_f32(rdram, projectile_scale);
-    put_scale(rdram, r, s, s, s);
-    white_with_red(rdram, r);
-    if (placed) put_position(rdram, r, load_f32(rdram, at), load_f32(rdram, at + 4), load_f32(rdram, at + 8));
-    store_u8(rdram, task_slot(rdram, t), 1);
-    store_u16(rdram, t + direction, 2);
-    store_u16(rdram, t + flight_frames, 0);
-    call_guest(rdram, ctx, s41::scene41_pick_projectile_variant, t);
     install41(rdram, ctx, t, s41::scene41_arc_projectile_rise_address);
 }
 

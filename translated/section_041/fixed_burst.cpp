@@ -59,10 +59,8 @@ ZEPHR_FUNC void func_8024C58C_65ED3C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     pausable(rdram, ctx, t);
-    const uint16_t serial = load_u16(rdram, game_state + gs::serial_counter);
-    store_u8(rdram, t + task::serial, static_cast<uint8_t>(serial));
     store_u8(rdram, game_state + 0xBA2, 0);
-    store_u16(rdram, game_state + gs::serial_counter, static_cast<uint16_t>(serial + 1));
+    register_task(rdram, t);
     // A retry starts at the first object still missing; a failed creation leaves the set-up for the next frame.
     for (uint32_t n = objects_made(rdram, t); n < object_count; ++n)
         if (create_scenery(rdram, ctx, t) == 0) return;

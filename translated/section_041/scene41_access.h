@@ -253,6 +253,13 @@ inline void actor_frame_start(uint8_t* rdram, zephr_context* ctx, uint32_t task_
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s41::scene41_actor_frame_start, task_address);
 }
+// The body has settled after a throw or a charge: armed, work bit 0x80 cleared, the follow camera back on, `next`.
+inline void settled_to(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t next) {
+    arm(rdram, task_address);
+    work_flags_clear(rdram, task_address, 0x80);
+    set_var_u8(rdram, bss::follow_camera_on, 1);
+    install41(rdram, ctx, task_address, next);
+}
 // The large actor's state frame after its pre-step: the frame start when the state has one, the contact
 // test with the state's vector and number (`stop` while it reports no contact), the body collision.
 inline ContactStep state_frame(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects,
@@ -352,6 +359,14 @@ inline int32_t free_slot(const uint8_t* rdram) {
         if (load_u8(rdram, slot_record(i)) == 0) return static_cast<int32_t>(i);
     return -1;
 }
+// A new task of the module registered: its byte +0x35 = the low byte of game_state u16 +0x104, which rises by 1.
+void register_task(uint8_t* rdram, uint32_t task_address);
+// A projectile's eleven objects made and collected; when one cannot be made, its slot is freed, the task
+// destroyed, and false returned.
+bool make_projectile_objects(uint8_t* rdram, zephr_context* ctx, uint32_t task_address);
+// The projectile (object 0) at the actor's part 6 (left where it is without an actor), its slot flying (1),
+// the trail from object 2 and the flight counter 0.
+void launch_sprite(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects, float scale);
 // A projectile's trail, shared by the straight and the arcing flights: the colour shift of objects 6..10
 // (colour 2 red -30, blue +30, wrapping) and, on frames whose counter (+0x94) was even, the next puff
 // (+0x92, 2..10 in turn) at object 0.

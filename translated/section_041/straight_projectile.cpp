@@ -66,6 +66,37 @@ void trail_puff(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects
     store_u16(rdram, t + wait, next == 11 ? 2 : next);
 }
 
+void register_task(uint8_t* rdram, uint32_t t) {
+    const uint16_t serial = load_u16(rdram, game_state + gs::serial_counter);
+    store_u8(rdram, t + task::serial, static_cast<uint8_t>(serial));
+    store_u16(rdram, game_state + gs::serial_counter, static_cast<uint16_t>(serial + 1));
+}
+bool make_projectile_objects(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
+    for (uint32_t i = 0; i < object_count; ++i) {
+        if (create_scenery(rdram, ctx, t) != 0) continue;
+        store_u8(rdram, task_slot(rdram, t), 0);
+        destroy(rdram, ctx, t);
+        return false;
+    }
+    collect_objects(rdram, ctx, t);
+    return true;
+}
+void launch_sprite(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, float scale) {
+    GuestFrame frame(ctx, 0x28);
+    const uint32_t at = static_cast<uint32_t>(frame.at(0x18));
+    // Without an actor task no point is fetched and object 0 stays where it is.
+    const bool placed = actor_part_6(rdram, ctx, t, objects, at);
+    projectile_sprite(rdram, ctx, t, objects, 0);
+    const uint32_t r = scenery_record(rdram, objects, 0);
+    resolve_entry(rdram, ctx, t, r, 976, 6);
+    put_scale(rdram, r, scale, scale, scale);
+    white_with_red(rdram, r);
+    if (placed) put_position(rdram, r, load_f32(rdram, at), load_f32(rdram, at + 4), load_f32(rdram, at + 8));
+    store_u8(rdram, task_slot(rdram, t), 1);
+    store_u16(rdram, t + wait, 2);
+    store_u16(rdram, t + flight_frames, 0);
+}
+
 // The actor's part 6 in world space into `out`, the shared object array collected for the actor first and
 // for `t` again after (the array holds t's objects when this returns). Without an actor task nothing is
 // fetched and false is returned.
@@ -86,17 +117,9 @@ bool actor_part_6(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objec
 ZEPHR_FUNC void func_802492E8_65BA98(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint16_t serial = load_u16(rdram, game_state + gs::serial_counter);
-    store_u8(rdram, t + task::serial, static_cast<uint8_t>(serial));
-    store_u16(rdram, game_state + gs::serial_counter, static_cast<uint16_t>(serial + 1));
+    register_task(rdram, t);
     pausable(rdram, ctx, t);
-    for (uint32_t i = 0; i < object_count; ++i) {
-        if (create_scenery(rdram, ctx, t) != 0) continue;
-        store_u8(rdram, task_slot(rdram, t), 0);
-        destroy(rdram, ctx, t);
-        return;
-    }
-    collect_objects(rdram, ctx, t);
+    if (!make_projectile_objects(rdram, ctx, t)) return;
     set_bank_entry(rdram, ctx, t, 1, 3, 2);
     const uint32_t r = scenery_record(rdram, objects, 1);
     resolve_entry(rdram, ctx, t, r, 976, 0);
@@ -129,21 +152,11 @@ ZEPHR_FUNC void func_8024951C_65BCCC(uint8_t* rdram, zephr_context* ctx) {
     if (count_down(rdram, t, wait)) return;
     store_u16(rdram, t + wait, 0xFFFF);
     work_flags_or(rdram, t, 0x20);
-    GuestFrame frame(ctx, 0x28);
-    const uint32_t at = static_cast<uint32_t>(frame.at(0x18));
-    // Without an actor task no point is fetched and object 0 stays where it is.
-    const bool placed = actor_part_6(rdram, ctx, t, objects, at);
-    projectile_sprite(rdram, ctx, t, objects, 0);
-    const uint32_t r = scenery_record(rdram, objects, 0);
-    resolve_entry(rdram, ctx, t, r, 976, 6);
-    const float s = data_f32(rdram, projectile_scale);
-    put_scale(rdram, r, s, s, s);
-    white_with_red(rdram, r);
-    if (placed) put_position(rdram, r, load_f32(rdram, at), load_f32(rdram, at + 4), load_f32(rdram, at + 8));
-    store_u8(rdram, task_slot(rdram, t), 1);
-    store_u16(rdram, t + wait, 2);
-    store_u16(rdram, t + flight_frames, 0);
-    call_guest(rdram, ctx, s41::scene41_play_projectile_launch_sound, t);
+    launch_sprite(rdram, ctx, t, objects, data_f32(rdram, projectile_scale));
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s41::scene41_play_projectile_launch_sound, t);
+    }
     install41(rdram, ctx, t, s41::scene41_projectile_fly_address);
 }
 
