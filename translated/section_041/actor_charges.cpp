@@ -17,12 +17,7 @@ constexpr uint32_t contact_run = 0x80258F48;
 constexpr uint32_t contact_ram = 0x80258F54;
 constexpr uint32_t timer = task::work_94;
 constexpr uint32_t last_contact = 0x9C;  // word: the contact-result word of the previous frame
-constexpr float not_given = 4294967296.0f;
 
-void frame_start(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s41::scene41_actor_frame_start, t);
-}
 void turn_toward_xz(uint8_t* rdram, zephr_context* ctx, uint32_t t, float x, float z, uint32_t step) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s11::turn_task_toward_xz, t, x, z, step);
@@ -53,7 +48,7 @@ template <const FacePointRow& row>
 void face_point(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    frame_start(rdram, ctx, t);
+    actor_frame_start(rdram, ctx, t);
     set_var_u32(rdram, bss::marker_shown, 0);
     if (contact_step(rdram, ctx, t, objects, contact_face, 10).stop) return;
     if (faces_point(rdram, ctx, t, row.gx, row.gz)) {
@@ -69,7 +64,7 @@ template <uint32_t next>
 void await_settle(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    frame_start(rdram, ctx, t);
+    actor_frame_start(rdram, ctx, t);
     const ContactStep s = contact_step(rdram, ctx, t, objects, contact_settle, 10);
     if (s.stop || !s.collided) return;
     begin_charge(rdram, ctx, t, next);
@@ -103,13 +98,9 @@ bool probe(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, con
     if (hit) {
         const float hx = load_f32(rdram, game_state + 0x368) - ox, hz = load_f32(rdram, game_state + 0x370) - oz;
         if (hx * hx + hz * hz > 1600.0f) {
-            GuestFrame frame(ctx, 0x58);
-            const uint32_t at = static_cast<uint32_t>(frame.at(0x48));
-            call_guest(rdram, ctx, s11::get_part_world_position, at, objects, actor_model(rdram, t), uint32_t{6});
+            const Point part = part_position(rdram, ctx, t, objects, 6);
             const float d = std::sqrt(ox * ox + oz * oz);
-            call_guest(rdram, ctx, s11::set_camera_goal, own41(row.tag), row.number, t, uint32_t{0}, uint32_t{1}, 4.0f,
-                       ox - 150.0f * ox / d, 230.0f, oz - 150.0f * oz / d, not_given, load_f32(rdram, at),
-                       load_f32(rdram, at + 4), load_f32(rdram, at + 8), 0.0f, 35.0f, int32_t{-1}, int32_t{-1});
+            camera_goal(rdram, ctx, t, {row.tag, row.number, {ox - 150.0f * ox / d, 230.0f, oz - 150.0f * oz / d}, part});
             set_var_u8(rdram, bss::follow_camera_on, 0);
             if (load_u32(rdram, game_state + 0x38C) == var_u32(rdram, bss::pillar_task)) {
                 install41(rdram, ctx, t, s41::scene41_ram_pillar_address);
@@ -141,7 +132,7 @@ ZEPHR_FUNC void func_80245B90_658340(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80245C58_658408(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    frame_start(rdram, ctx, t);
+    actor_frame_start(rdram, ctx, t);
     if (contact_step(rdram, ctx, t, objects, contact_run, 10).stop) return;
     turn_toward_xz(rdram, ctx, t, 0.0f, 350.0f, 256);
     const uint32_t o = first_part_record(rdram, t);
@@ -162,7 +153,7 @@ ZEPHR_FUNC void func_80245EBC_65866C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80245F84_658734(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    frame_start(rdram, ctx, t);
+    actor_frame_start(rdram, ctx, t);
     if (contact_step(rdram, ctx, t, objects, contact_run, 10).stop) return;
     if (probe(rdram, ctx, t, objects, lane_probe)) return;
     const int16_t left = load_s16(rdram, t + timer);
@@ -175,7 +166,7 @@ ZEPHR_FUNC void func_80245F84_658734(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802462CC_658A7C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    frame_start(rdram, ctx, t);
+    actor_frame_start(rdram, ctx, t);
     set_var_u32(rdram, bss::marker_shown, 0);
     if (faces_player(rdram, ctx, t)) {
         arm(rdram, t);
@@ -189,7 +180,7 @@ ZEPHR_FUNC void func_802462CC_658A7C(uint8_t* rdram, zephr_context* ctx) {
 // scene41_charge_windup(task, objects): the charge at the player begins at once
 ZEPHR_FUNC void func_80246410_658BC0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    frame_start(rdram, ctx, t);
+    actor_frame_start(rdram, ctx, t);
     begin_charge(rdram, ctx, t, s41::scene41_charge_at_player_address);
 }
 
@@ -197,7 +188,7 @@ ZEPHR_FUNC void func_80246410_658BC0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80246488_658C38(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    frame_start(rdram, ctx, t);
+    actor_frame_start(rdram, ctx, t);
     if (contact_step(rdram, ctx, t, objects, contact_run, 10).stop) return;
     if (probe(rdram, ctx, t, objects, player_probe)) return;
     store_u32(rdram, t + last_contact, load_u32(rdram, t + task::contact_result));

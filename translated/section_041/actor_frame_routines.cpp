@@ -11,22 +11,12 @@ using namespace velquora::scene41;
 
 namespace {
 
-constexpr float not_given = 4294967296.0f;  // a camera-goal duration left to the camera
-
 // A module float, or a literal when `link` is 0.
 struct Value {
     uint32_t link;
     float literal;
 };
 float value(const uint8_t* rdram, Value v) { return v.link != 0 ? data_f32(rdram, v.link) : v.literal; }
-
-// set_camera_goal(tag, number, owner, mode 0; transition 1, eye 4.0, eye, not given, target, 0.0, 35.0, -1, -1).
-void camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uint32_t number, uint32_t owner, float ex, float ey,
-                 float ez, float tx, float ty, float tz) {
-    GuestFrame frame(ctx, 0x50);
-    call_guest(rdram, ctx, s11::set_camera_goal, own41(tag), number, owner, uint32_t{0}, uint32_t{1}, 4.0f, ex, ey, ez,
-               not_given, tx, ty, tz, 0.0f, 35.0f, int32_t{-1}, int32_t{-1});
-}
 
 struct FrameStartRow {
     uint32_t tag, number;
@@ -45,8 +35,8 @@ void frame_start(uint8_t* rdram, zephr_context* ctx) {
                     pz = load_f32(rdram, p + kind::z);
         if (var_u8(rdram, bss::follow_camera_on) != 0 && std::fabs(px) + std::fabs(pz) > 40.0f) {
             const float d = std::sqrt(px * px + pz * pz);
-            camera_goal(rdram, ctx, row.tag, row.number, t, px - 120.0f * px / d, 270.0f, pz - 120.0f * pz / d, px,
-                        py + 20.0f, pz);
+            camera_goal(rdram, ctx, t,
+                        {row.tag, row.number, {px - 120.0f * px / d, 270.0f, pz - 120.0f * pz / d}, {px, py + 20.0f, pz}});
         }
         const uint32_t o = first_part_record(rdram, t);
         if (!missing(o)) {
@@ -80,9 +70,9 @@ void low_player_camera(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t p = player_record(rdram);
     if (missing(p) || !(load_f32(rdram, p + kind::y) < 199.0f)) return return_s32(ctx, 0);
-    camera_goal(rdram, ctx, row.tag, row.number, t, value(rdram, row.eye[0]), value(rdram, row.eye[1]),
-                value(rdram, row.eye[2]), value(rdram, row.target[0]), value(rdram, row.target[1]),
-                value(rdram, row.target[2]));
+    camera_goal(rdram, ctx, t,
+                {row.tag, row.number, {value(rdram, row.eye[0]), value(rdram, row.eye[1]), value(rdram, row.eye[2])},
+                 {value(rdram, row.target[0]), value(rdram, row.target[1]), value(rdram, row.target[2])}});
     return_s32(ctx, 1);
 }
 

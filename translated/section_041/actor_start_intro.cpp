@@ -17,15 +17,6 @@ constexpr uint32_t tint_display = 0x80258F88;
 constexpr uint32_t model_scale = 0x8025C590;
 constexpr uint32_t counter = task::work_94;
 
-// The actor's part 6 in world space becomes the volley point.
-void volley_point_at_part_6(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects) {
-    GuestFrame frame(ctx, 0x28);
-    const uint32_t at = static_cast<uint32_t>(frame.at(0x18));
-    call_guest(rdram, ctx, s11::get_part_world_position, at, objects, actor_model(rdram, task_address), uint32_t{6});
-    for (uint32_t i = 0; i < 3; ++i)
-        store_u32(rdram, own41(bss::volley_point) + 4 * i, load_u32(rdram, at + 4 * i));
-}
-
 }  // namespace
 
 // scene41_actor_start(task, objects): the bank, the type-248 actor and the push values of the level
@@ -67,7 +58,7 @@ ZEPHR_FUNC void func_802451EC_65799C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80245360_657B10(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    volley_point_at_part_6(rdram, ctx, t, objects);
+    set_volley_point(rdram, part_position(rdram, ctx, t, objects, 6));
     model_collision(rdram, ctx, t, objects);
     if (flag_test(rdram, ctx, 319)) install41(rdram, ctx, t, s41::scene41_actor_intro_countdown_address);
 }
@@ -76,7 +67,7 @@ ZEPHR_FUNC void func_80245360_657B10(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802453E0_657B90(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    volley_point_at_part_6(rdram, ctx, t, objects);
+    set_volley_point(rdram, part_position(rdram, ctx, t, objects, 6));
     if (!counted_out(rdram, ctx, t, objects, contact_fight, 10)) return;
     set_var_u8(rdram, sound_set, 1);
     install41(rdram, ctx, t, s41::scene41_volley_aim_address);

@@ -29,18 +29,12 @@ bool strike_over(const uint8_t* rdram, uint32_t objects) {
 // The strike: part 12 within a taxicab 30 of the player while the window is
 // open closes it and pushes the player a quarter turn off the creature's yaw.
 void strike(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, bool with_sound) {
-    float q[3] = {0.0f, 0.0f, 0.0f};
-    {
-        GuestFrame frame(ctx, 0x28);
-        const uint32_t at = static_cast<uint32_t>(frame.at(0x18));
-        call_guest(rdram, ctx, s11::get_part_world_position, at, objects, actor_model(rdram, t), uint32_t{12});
-        for (uint32_t i = 0; i < 3; ++i) q[i] = load_f32(rdram, at + 4 * i);
-    }
+    const Point q = part_position(rdram, ctx, t, objects, 12);
     const uint32_t p = player_record(rdram);
     const uint32_t c = first_part_record(rdram, t);
     if (timer(rdram, t) == 0 || missing(p) || missing(c)) return;
-    const float d = std::fabs(load_f32(rdram, p + kind::y) - q[1]) + std::fabs(load_f32(rdram, p + kind::x) - q[0]) +
-                    std::fabs(load_f32(rdram, p + kind::z) - q[2]);
+    const float d = std::fabs(load_f32(rdram, p + kind::y) - q.y) + std::fabs(load_f32(rdram, p + kind::x) - q.x) +
+                    std::fabs(load_f32(rdram, p + kind::z) - q.z);
     if (!(d < 30.0f)) return;
     set_timer(rdram, t, 0);
     if (with_sound) sound_at_creature(rdram, ctx, t, 1725, 0x8025BF6C);
@@ -48,17 +42,7 @@ void strike(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, bo
 }
 // Steps 5 to 7 of the attack: the masked collisions and the second contact test; true when it ends the frame.
 bool strike_collisions(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects) {
-    model_collision_masked(rdram, ctx, t, objects, 0xE3F001);
-    {
-        const uint32_t r = own41(contact::dc8);
-        GuestFrame frame(ctx, 0x20);
-        if (call_guest(rdram, ctx, s11::test_task_contact_once_b, objects, actor_model(rdram, t), load_u32(rdram, r),
-                       load_u32(rdram, r + 4), load_u32(rdram, r + 8), uint32_t{10}, uint32_t{0x1C0FFE}) != 0)
-            return true;
-    }
-    model_collision_masked(rdram, ctx, t, objects, 0x1C0FFE);
-    model_collision(rdram, ctx, t, objects);
-    return false;
+    return masked_contact_pending(rdram, ctx, t, objects, contact::dc8);
 }
 }  // namespace
 

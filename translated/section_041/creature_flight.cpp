@@ -43,10 +43,6 @@ void flee_wait(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects,
     const ContactStep s = header(rdram, ctx, t, objects, record);
     if (!s.stop && s.collided) arm_clear_to(rdram, ctx, t, next);
 }
-void remove_registry(uint8_t* rdram, zephr_context* ctx, uint32_t objects) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::remove_registry_entry, object(rdram, objects, 0));
-}
 }  // namespace
 
 // scene41_creature_pause_then_roam(task, objects): the pause count, then the watch

@@ -14,13 +14,8 @@ constexpr uint32_t script_3 = 0x80255FFC;
 constexpr uint32_t script_4 = 0x80257618;
 constexpr uint32_t script_5 = 0x80257D5C;
 
-// create_task_from_descriptor(task, the five words of descriptor k, layer).
 uint32_t create_from_descriptor(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t k, uint32_t layer) {
-    const uint32_t d = own41(descriptor(k));
-    GuestFrame frame(ctx, 0x20);
-    return static_cast<uint32_t>(call_guest(rdram, ctx, s11::create_task_from_descriptor, task_address, load_u32(rdram, d),
-                                            load_u32(rdram, d + 4), load_u32(rdram, d + 8), load_u32(rdram, d + 12),
-                                            load_u32(rdram, d + 16), layer));
+    return task_from_descriptor(rdram, ctx, task_address, descriptor(k), layer);
 }
 uint32_t create_side_task(uint8_t* rdram, zephr_context* ctx, uint32_t k) {
     GuestFrame frame(ctx, 0x18);

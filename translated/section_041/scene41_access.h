@@ -48,11 +48,19 @@ inline constexpr uint32_t burst_near_creature = 0x8025C6FD;  // u8
 inline constexpr uint32_t hit_cooldown = 0x8025C700;     // u32
 inline constexpr uint32_t follow_camera_on = 0x8025C704; // u8
 inline constexpr uint32_t marker_shown = 0x8025C708;
+inline constexpr uint32_t marker_task = 0x8025C6E8;
+inline constexpr uint32_t marker_point = 0x8025C70C;     // x, y, z, then the yaw as a float
+inline constexpr uint32_t variant_counter = 0x8025C705;  // u8
+inline constexpr uint32_t sound_set = 0x8025C7E8;        // u8: the intro volley's sounds and landing row
+inline constexpr uint32_t shot_push_half = 0x8025C7E2;   // the low half of the word 0x8025C7E0
 inline constexpr uint32_t volley_point = 0x8025C71C;     // three floats
 inline constexpr uint32_t projectile_slots = 0x8025C728; // 20-byte records, byte +0 the state
 inline constexpr uint32_t projectile_slot_size = 20;
 inline constexpr uint32_t body_push_extra = 0x8025C7E4;  // word; its low half 0x8025C7E6 is the large actor's push halfword
 inline constexpr uint32_t body_push_half = 0x8025C7E6;
+// A word of the module's data: the arcing projectiles started in the current volley.
+inline constexpr uint32_t volley_count = 0x80258FD8;
+inline constexpr uint32_t slot_count = 9;
 }  // namespace bss
 
 inline uint32_t var_u32(const uint8_t* rdram, uint32_t link) { return load_u32(rdram, own41(link)); }
@@ -201,8 +209,10 @@ inline uint32_t random_below(uint8_t* rdram, zephr_context* ctx, uint32_t n) {
     GuestFrame frame(ctx, 0x18);
     return static_cast<uint32_t>(call_guest(rdram, ctx, s11::rng_next, n));
 }
-// A task faces the point (gx, gz): (yaw - direction to the point) & 0x1FFF in 0..511 or 7681..8190.
-inline bool faces_point(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, float gx, float gz) {
+// A task faces the point (gx, gz): d = (yaw - direction to the point) & 0x1FFF in 0..w or 8192-w..8190
+// (8191 never counts).
+inline bool faces_point(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, float gx, float gz,
+                        uint32_t window = 511) {
     const uint32_t c = first_part_record(rdram, task_address);
     if (missing(c)) return false;
     int32_t a = 0;
@@ -211,7 +221,7 @@ inline bool faces_point(uint8_t* rdram, zephr_context* ctx, uint32_t task_addres
         a = call_guest(rdram, ctx, s6::atan2_13bit, gx - load_f32(rdram, c + kind::x), gz - load_f32(rdram, c + kind::z));
     }
     const uint32_t d = static_cast<uint32_t>(load_s16(rdram, c + kind::yaw) - a) & 0x1FFF;
-    return d <= 511 || (d >= 7681 && d <= 8190);
+    return d <= window || (d >= 8192 - window && d <= 8190);
 }
 // The creature faces the player.
 inline bool faces_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
@@ -237,6 +247,171 @@ inline void work_flags_or(uint8_t* rdram, uint32_t task_address, uint32_t bits) 
 inline void work_flags_clear(uint8_t* rdram, uint32_t task_address, uint32_t bits) {
     store_u32(rdram, task_address + task::work_flags, load_u32(rdram, task_address + task::work_flags) & ~bits);
 }
+
+// The large actor's per-frame start (the follow camera and the body push); it always answers 0.
+inline void actor_frame_start(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s41::scene41_actor_frame_start, task_address);
+}
+// The body has settled after a throw or a charge: armed, work bit 0x80 cleared, the follow camera back on, `next`.
+inline void settled_to(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t next) {
+    arm(rdram, task_address);
+    work_flags_clear(rdram, task_address, 0x80);
+    set_var_u8(rdram, bss::follow_camera_on, 1);
+    install41(rdram, ctx, task_address, next);
+}
+// The large actor's state frame after its pre-step: the frame start when the state has one, the contact
+// test with the state's vector and number (`stop` while it reports no contact), the body collision.
+inline ContactStep state_frame(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects,
+                               bool with_start, uint32_t vector, uint32_t number) {
+    if (with_start) actor_frame_start(rdram, ctx, task_address);
+    return contact_step(rdram, ctx, task_address, objects, vector, number);
+}
+// Part `part` of an actor in world space (get_part_world_position through a local of the guest frame).
+struct Point {
+    float x, y, z;
+};
+inline Point part_position(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects, uint32_t part) {
+    GuestFrame frame(ctx, 0x28);
+    const uint32_t at = static_cast<uint32_t>(frame.at(0x18));
+    call_guest(rdram, ctx, s11::get_part_world_position, at, objects, actor_model(rdram, task_address), part);
+    return {load_f32(rdram, at), load_f32(rdram, at + 4), load_f32(rdram, at + 8)};
+}
+inline void set_volley_point(uint8_t* rdram, Point p) {
+    store_f32(rdram, own41(bss::volley_point), p.x);
+    store_f32(rdram, own41(bss::volley_point) + 4, p.y);
+    store_f32(rdram, own41(bss::volley_point) + 8, p.z);
+}
+// The masked half of a strike: the collision of one part set, the contact test of the other set with the
+// three words of `record` (true: no contact yet, the frame ends), then that set's and the whole body's collision.
+inline bool masked_contact_pending(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects,
+                                   uint32_t record) {
+    model_collision_masked(rdram, ctx, task_address, objects, 0xE3F001);
+    {
+        const uint32_t r = own41(record);
+        GuestFrame frame(ctx, 0x20);
+        if (call_guest(rdram, ctx, s11::test_task_contact_once_b, objects, actor_model(rdram, task_address),
+                       load_u32(rdram, r), load_u32(rdram, r + 4), load_u32(rdram, r + 8), uint32_t{10},
+                       uint32_t{0x1C0FFE}) != 0)
+            return true;
+    }
+    model_collision_masked(rdram, ctx, task_address, objects, 0x1C0FFE);
+    model_collision(rdram, ctx, task_address, objects);
+    return false;
+}
+
+// The registry entry of an actor's first object (object 0 of the array) removed.
+inline void remove_registry(uint8_t* rdram, zephr_context* ctx, uint32_t objects) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::remove_registry_entry, object(rdram, objects, 0));
+}
+
+// The camera's kind record (eye floats +0x30..+0x38, target +0x3C..+0x44); 0 without a camera object.
+inline constexpr uint32_t camera_eye = 0x30;
+inline constexpr uint32_t camera_target = 0x3C;
+inline uint32_t camera_record(const uint8_t* rdram) {
+    const uint32_t o = load_u32(rdram, game_state + 0xE8);
+    return missing(o) ? 0 : load_u32(rdram, o + kernel::game_object::large_record);
+}
+inline Point camera_point(const uint8_t* rdram, uint32_t offset) {
+    const uint32_t c = camera_record(rdram);
+    if (missing(c)) return {0.0f, 0.0f, 0.0f};
+    return {load_f32(rdram, c + offset), load_f32(rdram, c + offset + 4), load_f32(rdram, c + offset + 8)};
+}
+// A camera goal of the module's states: set_camera_goal(tag, number, owner, mode 0; transition, eye duration,
+// eye, target duration, target, 0.0, 35.0, last, last). Its result is not used.
+inline constexpr float duration_not_given = 4294967296.0f;
+struct CameraGoal {
+    uint32_t tag, number;
+    Point eye, target;
+    uint32_t transition = 1;
+    float eye_time = 4.0f;
+    float target_time = duration_not_given;
+    int32_t last = -1;
+};
+inline void camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t owner, const CameraGoal& g) {
+    GuestFrame frame(ctx, 0x50);
+    call_guest(rdram, ctx, s11::set_camera_goal, own41(g.tag), g.number, owner, uint32_t{0}, g.transition, g.eye_time,
+               g.eye.x, g.eye.y, g.eye.z, g.target_time, g.target.x, g.target.y, g.target.z, 0.0f, 35.0f, g.last,
+               g.last);
+}
+
+// create_task_from_descriptor(parent, the five words of the module's descriptor at `link`, layer): the task or 0.
+inline uint32_t task_from_descriptor(uint8_t* rdram, zephr_context* ctx, uint32_t parent, uint32_t link,
+                                     uint32_t layer) {
+    const uint32_t d = own41(link);
+    GuestFrame frame(ctx, 0x20);
+    return static_cast<uint32_t>(call_guest(rdram, ctx, s11::create_task_from_descriptor, parent, load_u32(rdram, d),
+                                            load_u32(rdram, d + 4), load_u32(rdram, d + 8), load_u32(rdram, d + 12),
+                                            load_u32(rdram, d + 16), layer));
+}
+
+// The projectile slots: 20-byte records, byte +0 the state (0 free, 1 flying, 2 landed), s32 words +4, +8,
+// +0xC the point and +0x10 the yaw.
+inline uint32_t slot_record(uint32_t index) { return own41(bss::projectile_slots) + bss::projectile_slot_size * index; }
+// The record named by a projectile task's u16 +0x90.
+inline uint32_t task_slot(const uint8_t* rdram, uint32_t task_address) {
+    return slot_record(load_u16(rdram, task_address + task::param));
+}
+// The first free slot in the order 0..8, or -1 when all nine are taken.
+inline int32_t free_slot(const uint8_t* rdram) {
+    for (uint32_t i = 0; i < bss::slot_count; ++i)
+        if (load_u8(rdram, slot_record(i)) == 0) return static_cast<int32_t>(i);
+    return -1;
+}
+// A new task of the module registered: its byte +0x35 = the low byte of game_state u16 +0x104, which rises by 1.
+void register_task(uint8_t* rdram, uint32_t task_address);
+// A projectile's eleven objects made and collected; when one cannot be made, its slot is freed, the task
+// destroyed, and false returned.
+bool make_projectile_objects(uint8_t* rdram, zephr_context* ctx, uint32_t task_address);
+// The projectile (object 0) at the actor's part 6 (left where it is without an actor), its slot flying (1),
+// the trail from object 2 and the flight counter 0.
+void launch_sprite(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects, float scale);
+// A projectile's trail, shared by the straight and the arcing flights: the colour shift of objects 6..10
+// (colour 2 red -30, blue +30, wrapping) and, on frames whose counter (+0x94) was even, the next puff
+// (+0x92, 2..10 in turn) at object 0.
+void shift_trail_colours(uint8_t* rdram, uint32_t objects);
+void trail_puff(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects);
+// A projectile sprite: bank 3 entry 4, draw flags 0x60300, display a, sort key 0x80000600.
+void projectile_sprite(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects, uint32_t i);
+// Colour 1 white and opaque, colour 2 red.
+void white_with_red(uint8_t* rdram, uint32_t record);
+
+// The bursts' shared steps (the impact bursts and the fixed burst).
+inline constexpr uint32_t sprite_display_a = 0x80258FE0;  // the module's sprite display data
+struct Colour {
+    uint8_t r, g, b;
+};
+inline constexpr Colour burst_red{255, 0, 0};
+inline uint8_t alpha_at(const uint8_t* rdram, uint32_t record) {
+    return missing(record) ? 0 : load_u8(rdram, record + kind::alpha);
+}
+// A sprite of a burst: model (bank, entry), word +0x40 = bank 976's entry `entry_976`, byte +0x3A = 0, draw flags,
+// display, sort key, scale 0, colour 1 white and opaque, colour 2.
+struct BurstSprite {
+    uint32_t bank, entry, entry_976, flags, display, sort_key;
+    Colour colour_2 = burst_red;
+};
+void burst_sprite(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t i, const BurstSprite& s);
+void put_rotation(uint8_t* rdram, uint32_t record, uint16_t tilt, uint16_t yaw, uint16_t z_tilt);
+void show_object(uint8_t* rdram, uint32_t objects, uint32_t i);
+// The splash (object 4): bank 3 entry 2 animated from bank 976 entry 9, at `at`, scaled, standard colours.
+void start_splash(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, float scale, Point at,
+                  const Colour& colour_2);
+// A flash's fade: below 17 its opacity becomes 0; otherwise it falls by `fall` and the yaw turns by `turn` (the
+// tilts levelled first when `level`).
+void fade_flash(uint8_t* rdram, uint32_t record, uint8_t fall, int32_t turn, bool level);
+// The smoke: on frames whose counter (+0x94) was a multiple of 3, the next puff (+0x96, 6..10 in turn) around
+// the core (object 1) with object 3's opacity; `raised` lifts it 40 more and adds in double precision.
+struct Smoke {
+    double rate_factor;
+    float scale;
+    bool raised;
+};
+void smoke_spawn(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const Smoke& s);
+// The column (object 5) at the core: bank 976 entry 11 animated from entry 10, width x and z, height 0.
+void set_up_column(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, float width,
+                   const Colour& colour_2);
 
 // The creature's contact records (`scene41_creature_contact_specs`: three words each, passed by value).
 namespace contact {

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "testbench/fakes.h"
+#include "testbench/game_heap.h"
 #include "testbench/memory_diff.h"
 #include "testbench/scene_modules.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_017.h"
 #include "velquora/section_041.h"
+#include "velquora/guest.h"
 #include "velquora/section_153.h"
 
 namespace scene41_test {
@@ -202,7 +204,38 @@ protected:
         return a.task;
     }
 
+    // The rig's pools hold one projectile's eleven scenery records; a fight with a volley and its bursts needs
+    // more: the heap and the task system are set up again, larger (before any pool task is made).
+    void widen_pools() {
+        testbench::init_game_heap(rdram(), &ctx, testbench::scene_modules::heap_start, testbench::scene_modules::heap_size);
+        call(s6::init_task_system_address, {uint32_t{64}, uint32_t{240}, uint32_t{4}, uint32_t{32}, uint32_t{160}});
+        mem.write_u32(velquora::kernel::task_globals::task_root + velquora::kernel::game_task::priority, 0xFFFFFFFF);
+        mem.write_u32(velquora::kernel::task_globals::object_root + velquora::kernel::game_object::key, 0xFFFFFFFF);
+    }
+    // The descriptor creation makes its task for real, under the task in a0 (the layer's parent is not part
+    // of the rig), from the five descriptor words it is given; the tasks made are kept in order.
+    void descriptors_make_tasks() {
+        more->from_descriptor.on_call([this](uint8_t* rdram_, zephr_context* c) {
+            namespace g = velquora::guest;
+            const uint32_t d = 0x8057F000;
+            g::store_u32(rdram_, d, static_cast<uint32_t>(c->r5));
+            g::store_u32(rdram_, d + 4, static_cast<uint32_t>(c->r6));
+            g::store_u32(rdram_, d + 8, static_cast<uint32_t>(c->r7));
+            g::store_u32(rdram_, d + 12, g::arg_word(rdram_, c, 4));
+            g::store_u32(rdram_, d + 16, g::arg_word(rdram_, c, 5));
+            const uint32_t parent = static_cast<uint32_t>(c->r4);
+            uint32_t t = 0;
+            {
+                g::GuestFrame frame(c, 0x18);
+                t = static_cast<uint32_t>(g::call_guest(rdram_, c, s6::create_task, parent, d));
+            }
+            if (t != 0) made_tasks.push_back(t);
+            g::return_u32(c, t);
+        });
+    }
+
     float part_point[3] = {0.0f, 0.0f, 0.0f};
+    std::vector<uint32_t> made_tasks;
     std::unique_ptr<RecordingFake> push;
     std::unique_ptr<Scene41Services> more;
 
