@@ -1,6 +1,8 @@
-// The gated-action rows of the actor choreography: the sequence resets of
-// slot 2, the slot-1 placement from module floats and the creation of the six
-// actor tasks, each under the one before it.
+// The gated-action rows: the actor choreography's sequence resets of slot 2,
+// its slot-1 placement from module floats and the creation of its six actor
+// tasks, each under the one before it; and the later machines' first camera
+// with its flag, the swing's timer at 4.2 s, and the binding and creation of
+// actors 12, 13, 14 and 4.
 #include <gtest/gtest.h>
 
 #include "section69_fixture.h"
@@ -21,7 +23,7 @@ protected:
 };
 
 TEST_F(ActorChoreographyActions69, GatedActionRowsTestTheirGatesAndActInOrderOnceAllHold) {
-    ASSERT_EQ(std::size(rows::gated_actions), 5u);
+    ASSERT_EQ(std::size(rows::gated_actions), 9u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }

@@ -14,6 +14,7 @@
 #include "closing_run_handlers.h"
 #include "first_machines_handlers.h"
 #include "later_choreography_handlers.h"
+#include "message_script_handlers.h"
 #include "opening_handlers.h"
 #include "section69_fixture.h"
 #include "velquora/event_overlay/section_069_rows.h"
@@ -64,7 +65,7 @@ void expect_counts(std::initializer_list<TableCount> tables) {
 TEST_F(FamilyHarness69, TheOpeningHandlersAreRowsOfTheirFamiliesTables) {
     const std::set<uint32_t> opening(std::begin(opening_handlers), std::end(opening_handlers));
     ASSERT_EQ(opening.size(), 211u);
-    std::set<uint32_t> seen = {0x801E3068, 0x801E3814, 0x801EAF90};  // written by hand
+    std::set<uint32_t> seen = {0x801E3068, 0x801E3814};  // written by hand
     const auto count = [&](const auto& table) { return rows_in(table, opening, seen); };
     expect_counts({
         {"constant", count(rows::constant), 32},
@@ -87,6 +88,7 @@ TEST_F(FamilyHarness69, TheOpeningHandlersAreRowsOfTheirFamiliesTables) {
         {"clock_gate", count(rows::clock_gate), 2},
         {"shot_interpolation", count(rows::shot_interpolation), 4},
         {"spawn_bank_object", count(rows::spawn_bank_object), 1},
+        {"object_group_spawn", count(rows::object_group_spawn), 1},
     });
     EXPECT_EQ(seen, opening);
 }
@@ -216,6 +218,72 @@ TEST_F(FamilyHarness69, TheLaterSlotMachinesHandlersAreRowsOfTheirFamiliesTables
         for (const auto& [family, n] : found) EXPECT_EQ(n, expected.count(family) ? expected[family] : 0u) << family;
         EXPECT_EQ(seen, share.handlers);
     }
+}
+
+// Each handler of the pause machine's and the message script's share is a
+// row of its family's table, none written by hand.
+TEST_F(FamilyHarness69, TheScriptShareHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(script_share_handlers), std::end(script_share_handlers));
+    ASSERT_EQ(share.size(), 97u);
+    std::set<uint32_t> seen;
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 6},
+        {"arm_waits", count(rows::arm_waits), 20},
+        {"clear_waits", count(rows::clear_waits), 20},
+        {"waits_gate", count(rows::waits_gate), 17},
+        {"timed_message_start", count(rows::timed_message_start), 14},
+        {"timed_message_gate", count(rows::timed_message_gate), 15},
+        {"scene_flag_gate", count(rows::scene_flag_gate), 3},
+        {"fade_start_sound", count(rows::fade_start_sound), 1},
+        {"phase_timer_hold", count(rows::phase_timer_hold), 1},
+    });
+    EXPECT_EQ(seen, share);
+}
+
+// Each handler of the later machines' share is a row of its family's table or
+// one of the two written by hand.
+TEST_F(FamilyHarness69, TheLaterMachinesHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(later_machines_handlers), std::end(later_machines_handlers));
+    ASSERT_EQ(share.size(), 118u);
+    std::set<uint32_t> seen(std::begin(later_machines_by_hand), std::end(later_machines_by_hand));
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 39},
+        {"waits_gate", count(rows::waits_gate), 12},
+        {"clear_waits", count(rows::clear_waits), 12},
+        {"arm_waits", count(rows::arm_waits), 11},
+        {"timed_message_start", count(rows::timed_message_start), 4},
+        {"timed_message_gate", count(rows::timed_message_gate), 4},
+        {"track_copy_gate", count(rows::track_copy_gate), 7},
+        {"track_waits_gate", count(rows::track_waits_gate), 6},
+        {"module_flag", count(rows::module_flag), 1},
+        {"sub_state_sequence", count(rows::sub_state_sequence), 1},
+        {"sound_step", count(rows::sound_step), 2},
+        {"phase_timer_hold", count(rows::phase_timer_hold), 1},
+        {"gated_actions", count(rows::gated_actions), 4},
+        {"clock_gate", count(rows::clock_gate), 2},
+        {"shot_interpolation", count(rows::shot_interpolation), 1},
+        {"light_set_prelude", count(rows::light_set_prelude), 1},
+        {"light_set", count(rows::light_set), 1},
+        {"bank_load", count(rows::bank_load), 2},
+        {"spawn_bank_object", count(rows::spawn_bank_object), 1},
+        {"object_group_spawn", count(rows::object_group_spawn), 1},
+        {"placement", count(rows::placement), 1},
+        {"clock_motion_gate", count(rows::clock_motion_gate), 1},
+        {"actor_gate", count(rows::actor_gate), 1},
+    });
+    EXPECT_EQ(seen, share);
+}
+
+// The flag word of the sound machine's state 0: 0 stored, no frame, 1.
+TEST_F(FamilyHarness69, TheModuleFlagStepZeroesItsWordWithoutAFrame) {
+    ASSERT_EQ(std::size(rows::module_flag), 1u);
+    mem.write_u32(0x80206CC8, 0x12345678);
+    const HandlerOutcome out = run_handler(0x801F20CC, 0, {{0x80206CC8, 4}});
+    EXPECT_EQ(out.v0, 1);
+    EXPECT_TRUE(out.calls.empty());
+    EXPECT_EQ(mem.u32(0x80206CC8), 0u);
 }
 
 TEST_F(FamilyHarness69, TheEmptyRoutineReturnsWithoutAFrameAStoreOrAResult) {

@@ -1,5 +1,6 @@
 // The family modules that section 69 added, run through the generator on a
-// small tree of their own: each module's row literal from its cells, the
+// small tree of their own: each module's row literal from its cells (the
+// later machines' timer hold and object group among them), the
 // cells each refuses, the start_event_timer_1 action of the built-in gates,
 // and the hand-written handlers of a section's subfolders, which count as
 // definitions like those at its top.
@@ -55,6 +56,14 @@ TEST_F(Section69FamilyModules, ReadTheCellsOfEachModule) {
          "{0x801E7F1Cu, 69, 7u, 16, 3, {eo::GateAction::Kind::event_timer_1, 0.0f, 0u}}"},
         {"track_waits_level_start", "address\ttrack\tthreshold\tn\tstart\n0x801E7F1C\t7\t144\t7\t0x801CF514 1 5 1.5 127 0 1\n",
          "{0x801E7F1Cu, 7u, 144, 7, {0x801CF514u, 1u, 5u, 0x1.8000000000000p+0f, 127u, 0u, 1u}}"},
+        {"phase_timer_hold", "address\tword\ttimer\tseconds\tsound\town\tnext\n0x801E7F1C\t0x80206510\t6 0\t2.0\t-\t4\t5\n",
+         "{0x801E7F1Cu, 69, 0x80206510u, 6u, 0u, 0x1.0000000000000p+1f, false, 0u, 4, 5}"},
+        {"phase_timer_hold", "address\tword\ttimer\tseconds\tsound\town\tnext\n0x801E7F1C\t0x80206CC8\t8 0\t1.5\t361\t7\t8\n",
+         "{0x801E7F1Cu, 69, 0x80206CC8u, 8u, 0u, 0x1.8000000000000p+0f, true, 361u, 7, 8}"},
+        {"object_group_spawn",
+         "address\tobjects\tn\n0x801E7F1C\t0x8038D88C 729 1 22.0 0.0 -28.0 4096 -; 0x8038D89C 727 0 -22.0 0.0 -28.0 512 lit\t2\n",
+         "{0x801E7F1Cu, {{0x8038D88Cu, 729u, 1u, {0x1.6000000000000p+4f, 0.0f, -0x1.c000000000000p+4f, 4096u, false}}, "
+         "{0x8038D89Cu, 727u, 0u, {-0x1.6000000000000p+4f, 0.0f, -0x1.c000000000000p+4f, 512u, true}}}, 2u, 2}"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(generate(c.family, c.table), 0) << c.family << ": " << errors;
@@ -80,6 +89,19 @@ TEST_F(Section69FamilyModules, RefuseCellsOutsideTheirShapes) {
          "ROUTINE ENABLE KEY SECONDS FROM TO MODE expected"},
         {"track_waits_level_start", "address\ttrack\tthreshold\tn\tstart\n0x801E7F1C\t7\t144\t7\tstart 1 5 1.5 127 0 1\n",
          "is not an address"},
+        {"phase_timer_hold", "address\tword\ttimer\tseconds\tsound\town\tnext\n0x801E7F1C\t0x80206510\t6\t2.0\t-\t4\t5\n",
+         "timer is KEY_A KEY_B"},
+        {"phase_timer_hold", "address\tword\ttimer\tseconds\tsound\town\tnext\n0x801E7F1C\t0x80208E80\t6 0\t2.0\t-\t4\t5\n",
+         "lies outside section 69"},
+        {"object_group_spawn", "address\tobjects\tn\n0x801E7F1C\t0x8038D88C 729 1 22.0 0.0 -28.0 4096\t2\n",
+         "DESCRIPTOR BANK ENTRY X Y Z YAW LIT expected"},
+        {"object_group_spawn", "address\tobjects\tn\n0x801E7F1C\t0x8038D88C 729 1 22.0 0.0 -28.0 4096 bright\t2\n",
+         "LIT is lit or -"},
+        {"object_group_spawn",
+         "address\tobjects\tn\n0x801E7F1C\t0x8038D88C 729 1 0 0 0 0 -; 0x8038D88C 729 1 0 0 0 0 -; 0x8038D88C 729 1 0 0 0 0 -; "
+         "0x8038D88C 729 1 0 0 0 0 -; 0x8038D88C 729 1 0 0 0 0 -; 0x8038D88C 729 1 0 0 0 0 -; 0x8038D88C 729 1 0 0 0 0 -; "
+         "0x8038D88C 729 1 0 0 0 0 -\t2\n",
+         "at most 7 objects"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(generate(c.family, c.table), 1) << c.family;

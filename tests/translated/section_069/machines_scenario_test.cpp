@@ -12,16 +12,14 @@
 #include <vector>
 
 #include "camera_fixture.h"
+#include "fade_contract_fixture.h"
 #include "section69_fixture.h"
-#include "testbench/fakes.h"
 #include "velquora/game_globals.h"
 
 namespace section69 {
 namespace {
 
 namespace s285 = velquora::section_285;
-
-constexpr uint32_t fade_byte = 0x801BBD54, input_block = 0x80089354;
 
 // The fade machine's handlers by state (states of other shares stay 0: the
 // runs below never reach them).
@@ -34,16 +32,11 @@ std::vector<uint32_t> fade_machine() {
     return table;
 }
 
-class FadeMachineRuns : public Section69Test {
+class FadeMachineRuns : public FadeContract69 {
 protected:
     static constexpr uint32_t machine_track = 5, machine_slot = 2;
     void SetUp() override {
-        Section69Test::SetUp();
-        mem.write_u32(0x801D8D60, 0x80655500);  // the event task
-        // The fade: the screen fade starts and sets the fade byte, as start_screen_fade does.
-        fade = std::make_unique<testbench::RecordingFake>(s285::start_event_screen_fade_address);
-        fade->on_call([this](uint8_t*, zephr_context*) { mem.write_u8(fade_byte, 1); });
-        stepper = std::make_unique<testbench::MachineStepper>(*world, rdram(), &ctx, 100'000);
+        FadeContract69::SetUp();
         stepper->add({machine_track, machine_slot, fade_machine()});
         world->arm({{3, 1, 40}});  // the waits another machine armed
         world->set_state(3, 1, 0);
@@ -63,20 +56,10 @@ protected:
         ADD_FAILURE() << "the run did not reach " << end;
         return seen;
     }
-    static std::vector<int32_t> repeat(std::initializer_list<std::pair<int32_t, int>> runs) {
-        std::vector<int32_t> out;
-        for (const auto& [state, times] : runs) out.insert(out.end(), static_cast<size_t>(times), state);
-        return out;
-    }
     void expect_one_fade(uint32_t duration, uint32_t mode) {
         ASSERT_EQ(fade->calls().size(), 1u);
-        const testbench::RecordedCall& c = fade->calls()[0];
-        EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3}), (std::vector<uint32_t>{0x80655500u, 0, 0, 0}));
-        EXPECT_EQ((std::vector<uint32_t>{c.stack[0], c.stack[1], c.stack[2]}), (std::vector<uint32_t>{duration, 0, mode}));
+        expect_fade(0, duration, mode);
     }
-
-    std::unique_ptr<testbench::RecordingFake> fade;
-    std::unique_ptr<testbench::MachineStepper> stepper;
 };
 
 TEST_F(FadeMachineRuns, ElevenToThirteenFadesWaitsForTheFadeAndThenForTrackSevenAndTheWaits) {

@@ -53,8 +53,8 @@ struct Span {
 };
 inline constexpr Span float_spans[] = {{0x8020874C, 0x8020881B}, {0x80208868, 0x80208887}, {0x80208834, 0x8020885B}};
 
-// The work words: three above the image, six inside the data.
-inline constexpr uint32_t work_words[] = {0x80208E1C, 0x80208E24, 0x80208E28, 0x802061E8, 0x80206230,
-                                          0x80206298, 0x80206368, 0x80206474, 0x80206510};
+// The work words: three above the image, eight inside the data.
+inline constexpr uint32_t work_words[] = {0x80208E1C, 0x80208E24, 0x80208E28, 0x802061E8, 0x80206230, 0x80206298,
+                                          0x80206368, 0x80206474, 0x80206510, 0x80206CC8, 0x80206D30};
 
 }  // namespace section69::layout

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "closing_run_handlers.h"
+#include "message_script_handlers.h"
 #include "module_layout.h"
 #include "section69_fixture.h"
 #include "velquora/event_overlay/section_069_rows.h"
@@ -95,7 +96,10 @@ TEST_F(ModuleLayout69, TheNamedDataLiesOutsideTheRunsWhereItsHandlersReadIt) {
     const auto in_closing_gap = [](uint32_t first, uint32_t bytes) {
         return first >= 0x80206540u && first + bytes <= 0x802069B8u;
     };
-    const std::set<uint32_t> closing(std::begin(closing_run_handlers), std::end(closing_run_handlers));
+    // So do the lists of the message script's other states.
+    std::set<uint32_t> closing(std::begin(closing_run_handlers), std::end(closing_run_handlers));
+    closing.insert(std::begin(script_share_handlers), std::end(script_share_handlers));
+    closing.insert(std::begin(later_machines_handlers), std::end(later_machines_handlers));
     for (const auto& row : rows::arm_waits) {
         if (closing.count(row.address) != 0)
             EXPECT_TRUE(in_closing_gap(row.list, 12 * row.count)) << std::hex << row.address;
@@ -108,7 +112,7 @@ TEST_F(ModuleLayout69, TheNamedDataLiesOutsideTheRunsWhereItsHandlersReadIt) {
         EXPECT_GE(span.first, 0x802086D8u);
         EXPECT_LT(span.last, layout::image_end);
     }
-    // The six work words in the data each sit just before the run of their machine's tables.
+    // The work words in the data each sit just before the run of their machine's tables.
     for (uint32_t word : layout::work_words) {
         EXPECT_FALSE(in_a_run(word)) << std::hex << word;
         if (word >= layout::image_end) continue;

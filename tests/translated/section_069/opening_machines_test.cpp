@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "section69_fixture.h"
+#include "velquora/event_overlay/section_069_rows.h"
 #include "velquora/game_globals.h"
 
 namespace section69 {
@@ -16,6 +17,7 @@ namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
 namespace s60 = velquora::section_60;
 namespace s285 = velquora::section_285;
+namespace rows = velquora::event_overlay::section_69;
 using testbench::GuestRange;
 using testbench::ServiceCall;
 
@@ -230,27 +232,39 @@ TEST_F(ObjectGroups, SixObjectsAreCreatedCollectedGivenTheirBanksAndPosedWithThe
     for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(mem.u32(entry_sp - 40 + 0x14 + 4 * i), 0x1110u + i);
 }
 
+// The two seven-object spawns differ only in object 1's yaw: 0 in the first
+// half's machine, 4096 in the later one.
 TEST_F(ObjectGroups, SevenObjectsTakeTheirDescriptorsBanksAndPlacesInOrder) {
-    build(7);
-    const HandlerOutcome out = run_handler(0x801EAF90, 24, records(7));
-    EXPECT_EQ(out.v0, 2);
-    std::vector<std::vector<uint32_t>> expected;
-    for (uint32_t d : {0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu})
-        expected.push_back({s6::create_object_address, task, d});
-    expected.push_back({s6::collect_task_objects_address, task});
-    const uint32_t banks[7][2] = {{729, 0}, {729, 1}, {727, 0}, {729, 2}, {729, 3}, {727, 0}, {729, 4}};
-    for (uint32_t i = 0; i < 7; ++i) expected.push_back({s11::set_indexed_object_bank_entry_address, task, i, banks[i][0], banks[i][1]});
-    std::vector<std::vector<uint32_t>> got = log();
-    ASSERT_EQ(got.size(), expected.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        got[i].resize(expected[i].size());
-        EXPECT_EQ(got[i], expected[i]) << "call " << i;
+    const struct {
+        uint32_t handler;
+        uint32_t yaws[7];
+    } spawns[] = {
+        {0x801EAF90, {0, 0, 7680, 0, 0, 512, 0}},
+        {0x801F295C, {0, 4096, 7680, 0, 0, 512, 0}},
+    };
+    ASSERT_EQ(std::size(rows::object_group_spawn), std::size(spawns));
+    for (const auto& spawn : spawns) {
+        SCOPED_TRACE(::testing::Message() << std::hex << spawn.handler);
+        build(7);
+        const HandlerOutcome out = run_handler(spawn.handler, 24, records(7));
+        EXPECT_EQ(out.v0, 2);
+        std::vector<std::vector<uint32_t>> expected;
+        for (uint32_t d : {0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu})
+            expected.push_back({s6::create_object_address, task, d});
+        expected.push_back({s6::collect_task_objects_address, task});
+        const uint32_t banks[7][2] = {{729, 0}, {729, 1}, {727, 0}, {729, 2}, {729, 3}, {727, 0}, {729, 4}};
+        for (uint32_t i = 0; i < 7; ++i) expected.push_back({s11::set_indexed_object_bank_entry_address, task, i, banks[i][0], banks[i][1]});
+        std::vector<std::vector<uint32_t>> got = log();
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            got[i].resize(expected[i].size());
+            EXPECT_EQ(got[i], expected[i]) << "call " << i;
+        }
+        const float places[7][3] = {{22.0f, 0.0f, -28.0f},  {22.0f, 0.0f, -28.0f},  {22.0f, 0.0f, -28.0f}, {-22.0f, 0.0f, -28.0f},
+                                    {-22.0f, 0.0f, -28.0f}, {-22.0f, 0.0f, -28.0f}, {0.0f, 0.0f, 0.0f}};
+        for (uint32_t i = 0; i < 7; ++i)
+            expect_posed(i, {places[i][0], places[i][1], places[i][2], spawn.yaws[i], i == 2 || i == 5});
     }
-    const Expected poses[7] = {{22.0f, 0.0f, -28.0f, 0, false},      {22.0f, 0.0f, -28.0f, 0, false},
-                               {22.0f, 0.0f, -28.0f, 0x1E00, true},  {-22.0f, 0.0f, -28.0f, 0, false},
-                               {-22.0f, 0.0f, -28.0f, 0, false},     {-22.0f, 0.0f, -28.0f, 0x200, true},
-                               {0.0f, 0.0f, 0.0f, 0, false}};
-    for (uint32_t i = 0; i < 7; ++i) expect_posed(i, poses[i]);
 }
 
 TEST_F(ObjectGroups, AMissingTaskArrayOrEntryIsSkippedAndTheStateStillMovesOn) {
@@ -264,7 +278,7 @@ TEST_F(ObjectGroups, AMissingTaskArrayOrEntryIsSkippedAndTheStateStillMovesOn) {
         {"a stale entry", task, 0x8008DA88, 0x00000040, 13, 15},
     };
     for (const auto& c : cases) {
-        for (uint32_t handler : {0x801E3068u, 0x801EAF90u}) {
+        for (uint32_t handler : {0x801E3068u, 0x801EAF90u, 0x801F295Cu}) {
             build(7);
             mem.write_u32(0x8038D8CC, c.task_word);
             mem.write_u32(0x8038D8D0, c.array_word);

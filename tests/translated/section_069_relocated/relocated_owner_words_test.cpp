@@ -66,7 +66,7 @@ TEST_F(RelocatedEventModule, TheObjectGroupsUseTheMovedTaskArrayAndDescriptors) 
     const struct {
         uint32_t handler;
         float object3_x;
-    } cases[] = {{0x801E3068, -100.0f}, {0x801EAF90, -22.0f}};
+    } cases[] = {{0x801E3068, -100.0f}, {0x801EAF90, -22.0f}, {0x801F295C, -22.0f}};
     for (const auto& c : cases) {
         world->clear_log();
         mem.write_f32(0x80692000 + 0x300 + 0x4, 5.0f);

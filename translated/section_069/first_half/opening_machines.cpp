@@ -1,8 +1,8 @@
 // Section 69's opening machines, the handlers that do more than their
 // family: the six-object spawn of the second object machine and the actor
 // chain set-up. Their other states are rows of the family tables.
-#include "../spawned_objects.h"
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/object_group_spawn.h"
 #include "velquora/event_overlay/owner_words.h"
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
@@ -13,7 +13,7 @@
 using namespace velquora::guest;
 namespace eo = velquora::event_overlay;
 namespace s60 = velquora::section_60;
-using velquora::section69::ObjectPose;
+using velquora::event_overlay::ObjectPose;
 
 namespace {
 
@@ -52,19 +52,19 @@ ZEPHR_FUNC void func_801E3068_701728(uint8_t* rdram, zephr_context* ctx) {
     // A task word of 0 (its create failed) takes no objects: the calls on it
     // are skipped, and the poses below find nothing to write.
     for (s[0] = 0; s[0] < 6; ++s[0]) {
-        const uint32_t task = velquora::section69::object_task(rdram);
+        const uint32_t task = eo::group_object_task(rdram);
         if (missing(task)) break;
         call_guest(rdram, ctx, velquora::section_6::create_object, task,
                    eo::event_module_word(s[0] < 3 ? plain_descriptor : lit_descriptor));
     }
-    const uint32_t task = velquora::section69::object_task(rdram);
+    const uint32_t task = eo::group_object_task(rdram);
     if (!missing(task)) {
         call_guest(rdram, ctx, velquora::section_6::collect_task_objects, task);
         for (s[1] = 0; s[1] < 6; ++s[1])
             call_guest(rdram, ctx, velquora::section_11::set_indexed_object_bank_entry,
-                       velquora::section69::object_task(rdram), static_cast<uint32_t>(s[1]), s[1] < 3 ? 726u : 727u, 0u);
+                       eo::group_object_task(rdram), static_cast<uint32_t>(s[1]), s[1] < 3 ? 726u : 727u, 0u);
     }
-    for (uint32_t i = 0; i < 6; ++i) velquora::section69::pose_group_object(rdram, i, six_objects[i]);
+    for (uint32_t i = 0; i < 6; ++i) eo::pose_group_object(rdram, i, six_objects[i]);
     for (uint32_t i = 0; i < 4; ++i) s[i] = saved[i];
     return_s32(ctx, 2);
 }

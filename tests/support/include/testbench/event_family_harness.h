@@ -240,15 +240,20 @@ protected:
         EXPECT_EQ(out.calls.size(), 1u);
     }
     void check_clock_motion_gate(const velquora::event_overlay::ClockMotionGateRow& row) {
-        world->set_clock_us(row.microseconds - 1);
-        HandlerOutcome out = run_motion_frame(row.address);
-        EXPECT_EQ(out.v0, row.n);
-        ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{velquora::section_60::event_clock_reached_us_address});
-        EXPECT_EQ(out.calls[0].a1, row.microseconds);
+        HandlerOutcome out;
+        // A gate at 0 s has no time short of it.
+        if (row.microseconds != 0) {
+            world->set_clock_us(row.microseconds - 1);
+            out = run_motion_frame(row.address);
+            EXPECT_EQ(out.v0, row.n);
+            ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{velquora::section_60::event_clock_reached_us_address});
+            EXPECT_EQ(out.calls[0].a1, row.microseconds);
+        }
         world->set_clock_us(row.microseconds);
         out = run_motion_frame(row.address);
         EXPECT_EQ(out.v0, row.n + 1);
         ASSERT_EQ(out.calls.size(), 2u);
+        EXPECT_EQ(out.calls[0].a1, row.microseconds);
         expect_actor_call(row.motion, 1, row.address);
     }
     void check_arm_waits(const velquora::event_overlay::ArmWaitsRow& row) {
