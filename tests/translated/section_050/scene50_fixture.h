@@ -40,6 +40,8 @@ inline constexpr testbench::GuestRange pool_heap{testbench::scene_modules::heap_
                                                  testbench::scene_modules::heap_size};
 inline constexpr testbench::GuestRange kernel_lists{0x80089000, 0x1000};
 
+inline uint32_t bits_of(float f) { return std::bit_cast<uint32_t>(f); }
+
 inline std::vector<uint32_t> a0s(const RecordingFake& f) {
     std::vector<uint32_t> out;
     for (const auto& c : f.calls()) out.push_back(c.a0);
