@@ -77,8 +77,8 @@ TEST_F(Scene50Departures, TheScene84StartRegistersItsThreeSideTasks) {
     frame();
     EXPECT_EQ(handler(t), s50::scene50_scene84_event_wait_slots_address);
     EXPECT_EQ(mem.u16(t + 0x28) & 1, 1);
-    ASSERT_EQ(more->init.calls().size(), 1u);
-    EXPECT_EQ(more->init.calls()[0].a1, 0x8024823Cu);
+    ASSERT_EQ(scripts->init.calls().size(), 1u);
+    EXPECT_EQ(scripts->init.calls()[0].a1, 0x8024823Cu);
     EXPECT_EQ(mem.u32(game_state + 0x1088), t);
     EXPECT_EQ(mem.u32(game_state + 0x10A0), partner);
     ASSERT_EQ(more->from_descriptor.calls().size(), 2u);
@@ -126,12 +126,12 @@ TEST_F(Scene50Departures, WithAnExhaustedPoolTheSideTasksGetNoFieldsAndTheEventG
 
 TEST_F(Scene50Departures, TheScene84EventRunsItsScriptAndRepeatsItsRequestUntilTaken) {
     const uint32_t t = spawn(s50::scene50_scene84_event_wait_slots_address);
-    more->ready.script_returns({0}, 1);
+    scripts->ready.script_returns({0}, 1);
     frame();
     EXPECT_EQ(handler(t), s50::scene50_scene84_event_wait_slots_address);
     frame();
     ASSERT_EQ(handler(t), s50::scene50_scene84_event_run_script_address);
-    more->run.script_returns({0, 1}, 0);
+    scripts->run.script_returns({0, 1}, 0);
     frames(2);
     ASSERT_EQ(handler(t), s50::scene50_scene84_event_depart_address);
     mem.write_u8(loader_busy, 1);  // refused
@@ -147,10 +147,10 @@ TEST_F(Scene50Departures, TheScene84EventRunsItsScriptAndRepeatsItsRequestUntilT
 
 TEST_F(Scene50Departures, TheScene90EventMirrorsTheCameraAndAddsItsFlag678Sounds) {
     const uint32_t t = spawn(s50::scene50_scene90_event_start_address);
-    more->ready.script_returns({}, 0);
+    scripts->ready.script_returns({}, 0);
     frame();
-    EXPECT_EQ(more->init.calls()[0].a1, 0x8024F26Cu);
-    EXPECT_EQ(more->ready.calls().size(), 1u);
+    EXPECT_EQ(scripts->init.calls()[0].a1, 0x8024F26Cu);
+    EXPECT_EQ(scripts->ready.calls().size(), 1u);
     EXPECT_EQ(mem.u32(game_state + 0x1088), t);
     EXPECT_EQ(mem.u32(game_state + 0x10A0), partner);
     ASSERT_EQ(handler(t), s50::scene50_scene90_event_next_address);
@@ -190,7 +190,7 @@ TEST_F(Scene50Departures, TheScene90EventMirrorsTheCameraAndAddsItsFlag678Sounds
     EXPECT_EQ(handler(t), s50::scene50_scene90_event_run_script_address);
     set_flag(678, false);
     camera_eye(5.0f, 6.0f, 7.0f);
-    more->run.script_returns({1}, 0);
+    scripts->run.script_returns({1}, 0);
     frame();  // the script's last frame still mirrors the camera
     EXPECT_EQ(static_cast<int32_t>(mem.u32(game_state + 0x104C)), 5000);
     ASSERT_EQ(handler(t), s50::scene50_scene90_event_depart_address);

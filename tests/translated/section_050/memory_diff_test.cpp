@@ -20,7 +20,7 @@ protected:
         Scene50Test::SetUp();
         player_ready();
         actions_ready();
-        more->run.script_returns({}, 1);
+        scripts->run.script_returns({}, 1);
         partner = parked();
         mem.write_u32(game_state + 0x40, partner);
         mem.write_u32(game_state + 0x44, parked());

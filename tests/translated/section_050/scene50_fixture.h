@@ -61,10 +61,13 @@ struct Scene50Services {
     PatchedEntryFake approach{s11::player_in_approach_sector_address, s11::player_in_approach_sector};
     PatchedEntryFake move{s11::move_task_toward_point_address, s11::move_task_toward_point};
     PatchedEntryFake resource{s6::resource_address_at_address, s6::resource_address_at};
+};
+// Section 17's event-script entries as stand-ins (a scenario runs the real interpreter instead).
+struct ScriptStandIns {
     PatchedEntryFake init{s17::init_event_script_address, s17::init_event_script};
     PatchedEntryFake run{s17::run_event_script_address, s17::run_event_script};
     PatchedEntryFake ready{s17::event_slots_ready_address, s17::event_slots_ready};
-    Scene50Services() {
+    ScriptStandIns() {
         run.script_returns({}, 0);
         ready.script_returns({}, 1);
     }
@@ -76,10 +79,12 @@ protected:
         SceneModuleTest::SetUp();
         load_scene(50);
         more = std::make_unique<Scene50Services>();
+        if (!real_scripts) scripts = std::make_unique<ScriptStandIns>();
         for (uint32_t b : {3u, 0x500u, 0x501u, 0x502u, 0x507u, 0x508u})
             write_bank(b, static_cast<uint16_t>(b), static_cast<uint16_t>(0x1000 + b), 32);
     }
     void TearDown() override {
+        scripts.reset();
         more.reset();
         SceneModuleTest::TearDown();
     }
@@ -140,6 +145,8 @@ protected:
     void set_env(uint32_t offset, uint8_t v) { mem.write_u8(game_state + 0xF20 + offset, v); }
 
     std::unique_ptr<Scene50Services> more;
+    std::unique_ptr<ScriptStandIns> scripts;
+    bool real_scripts = false;  // set by a fixture's constructor: the real interpreter runs
 
 private:
     uint32_t next_record_ = 0x80570000;

@@ -110,28 +110,28 @@ TEST_F(Scene50Triggers, TheProximityTriggerPostsItsBlockAndRunsItsScriptOnTheAck
                        {0xF18, 0, 169.0}});
     frames(3);  // no acknowledgement: it waits
     EXPECT_EQ(handler(t), s50::scene50_proximity_trigger_start_script_address);
-    EXPECT_TRUE(more->init.calls().empty());
+    EXPECT_TRUE(scripts->init.calls().empty());
     mem.write_u16(game_state + 0x196, 1);
     frame();
-    ASSERT_EQ(more->init.calls().size(), 1u);
-    EXPECT_EQ(more->init.calls()[0].a0, t);
-    EXPECT_EQ(more->init.calls()[0].a1, 0x80245DFCu);
+    ASSERT_EQ(scripts->init.calls().size(), 1u);
+    EXPECT_EQ(scripts->init.calls()[0].a0, t);
+    EXPECT_EQ(scripts->init.calls()[0].a1, 0x80245DFCu);
     EXPECT_EQ(mem.u32(game_state + 0x1088), t);
     EXPECT_EQ(mem.u32(game_state + 0x10A0), partner);
     EXPECT_EQ(handler(t), s50::scene50_proximity_trigger_wait_slots_address);
-    more->ready.script_returns({0, 0}, 1);
+    scripts->ready.script_returns({0, 0}, 1);
     frames(2);
     EXPECT_EQ(handler(t), s50::scene50_proximity_trigger_wait_slots_address);
     frame();
     EXPECT_EQ(handler(t), s50::scene50_proximity_trigger_run_script_address);
-    more->run.script_returns({0, 0, 1}, 0);
+    scripts->run.script_returns({0, 0, 1}, 0);
     frames(2);
     EXPECT_EQ(handler(t), s50::scene50_proximity_trigger_run_script_address);
     frame();
     EXPECT_EQ(handler(t), s50::scene50_proximity_trigger_done_address);
     frames(3);
-    EXPECT_EQ(more->run.calls().size(), 3u);
-    EXPECT_EQ(more->init.calls().size(), 1u) << "a trigger that fired never watches again";
+    EXPECT_EQ(scripts->run.calls().size(), 3u);
+    EXPECT_EQ(scripts->init.calls().size(), 1u) << "a trigger that fired never watches again";
 }
 
 TEST_F(Scene50Triggers, TheDoorwayTriggerAsksTheApproachZoneAndRunsItsScript) {
@@ -170,15 +170,15 @@ TEST_F(Scene50Triggers, TheDoorwayTriggerAsksTheApproachZoneAndRunsItsScript) {
     frame();
     EXPECT_EQ(mem.u16(game_state + 0x192), 1);
     ASSERT_EQ(handler(t), s50::scene50_doorway_trigger_start_script_address);
-    more->ready.script_returns({}, 0);  // its answer is not waited for
+    scripts->ready.script_returns({}, 0);  // its answer is not waited for
     frame();
-    ASSERT_EQ(more->init.calls().size(), 1u);
-    EXPECT_EQ(more->init.calls()[0].a1, 0x80247B48u);
-    EXPECT_EQ(more->ready.calls().size(), 1u);
+    ASSERT_EQ(scripts->init.calls().size(), 1u);
+    EXPECT_EQ(scripts->init.calls()[0].a1, 0x80247B48u);
+    EXPECT_EQ(scripts->ready.calls().size(), 1u);
     EXPECT_EQ(mem.u32(game_state + 0x1088), 0x1234u) << "slot 0 is not written";
     EXPECT_EQ(mem.u32(game_state + 0x10A0), partner);
     EXPECT_EQ(handler(t), s50::scene50_doorway_trigger_run_script_address);
-    more->run.script_returns({1}, 0);
+    scripts->run.script_returns({1}, 0);
     frame();
     EXPECT_EQ(handler(t), s50::scene50_doorway_trigger_done_address);
 }
