@@ -34,8 +34,16 @@ void rest_then(uint8_t* rdram, zephr_context* ctx, uint32_t next) {
     lift_sound(rdram, ctx, t);
     install50(rdram, ctx, t, next);
 }
-void rest_at(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t record, float y, uint32_t next) {
-    store_f32(rdram, record + kind::y, y);
+// A move of 1.0 a frame (`step` gives the direction); at or past `end` the lift stands there and rests.
+void move_then_rest(uint8_t* rdram, zephr_context* ctx, float step, float end, uint32_t next) {
+    const uint32_t t = arg_u32(ctx, 0);
+    sync_model(rdram, ctx, t);
+    const uint32_t r = first_scenery(rdram, t);
+    if (missing(r)) return;
+    const float y = load_f32(rdram, r + kind::y) + step;
+    store_f32(rdram, r + kind::y, y);
+    if (step < 0.0f ? y > end : y < end) return;
+    store_f32(rdram, r + kind::y, end);
     store_u16(rdram, t + counter, rest_frames);
     install50(rdram, ctx, t, next);
 }
@@ -101,14 +109,7 @@ ZEPHR_FUNC void func_80242BE8_679698(uint8_t* rdram, zephr_context* ctx) {
 
 // scene50_lift_descend(task, objects): 1.0 a frame down to the floor
 ZEPHR_FUNC void func_80242C38_6796E8(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    sync_model(rdram, ctx, t);
-    const uint32_t r = first_scenery(rdram, t);
-    if (missing(r)) return;
-    const float y = load_f32(rdram, r + kind::y) - 1.0f;
-    store_f32(rdram, r + kind::y, y);
-    const float floor = data_f32(rdram, floor_height);
-    if (y <= floor) rest_at(rdram, ctx, t, r, floor, s50::scene50_lift_wait_low_address);
+    move_then_rest(rdram, ctx, -1.0f, data_f32(rdram, floor_height), s50::scene50_lift_wait_low_address);
 }
 
 // scene50_lift_wait_low(task, objects)
@@ -118,13 +119,7 @@ ZEPHR_FUNC void func_80242CB8_679768(uint8_t* rdram, zephr_context* ctx) {
 
 // scene50_lift_ascend(task, objects): 1.0 a frame up to -470
 ZEPHR_FUNC void func_80242D08_6797B8(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    sync_model(rdram, ctx, t);
-    const uint32_t r = first_scenery(rdram, t);
-    if (missing(r)) return;
-    const float y = load_f32(rdram, r + kind::y) + 1.0f;
-    store_f32(rdram, r + kind::y, y);
-    if (y >= top_height) rest_at(rdram, ctx, t, r, top_height, s50::scene50_lift_wait_high_address);
+    move_then_rest(rdram, ctx, 1.0f, top_height, s50::scene50_lift_wait_high_address);
 }
 
 // scene50_lift_wait_high(task, objects)

@@ -227,21 +227,9 @@ inline void call_own(uint8_t* rdram, zephr_context* ctx, uint32_t link, uint32_t
     call_guest(rdram, ctx, LOOKUP_FUNC(own50(link)), task_address);
 }
 
-// Event-script services of section 17 and the event slots.
+// Event-script services of section 17: the module's scripts by their link address.
 inline void init_script(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t script) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, LOOKUP_FUNC(s17::init_event_script_address), task_address, own50(script));
-}
-inline bool run_script(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, LOOKUP_FUNC(s17::run_event_script_address), task_address) != 0;
-}
-inline bool slots_ready(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, LOOKUP_FUNC(s17::event_slots_ready_address)) != 0;
-}
-inline void set_slot(uint8_t* rdram, uint32_t n, uint32_t task_address) {
-    store_u32(rdram, game_state + event_slot(n), task_address);
+    init_script_of(rdram, ctx, section, task_address, script);
 }
 inline void partner_in_slot1(uint8_t* rdram) { set_slot(rdram, 1, load_u32(rdram, game_state + gs::slot1_partner)); }
 inline uint32_t spawn_type(const uint8_t* rdram, uint32_t task_address) { return spawn_u16(rdram, task_address, spawn::type); }

@@ -88,8 +88,7 @@ TEST_F(Scene50Props, TheDriftingPropMovesOnlyWhileFlag429IsSet) {
     frames(2);
     ASSERT_EQ(more->move.calls().size(), 2u);
     const auto& m = more->move.calls()[0];
-    EXPECT_EQ((std::vector<uint32_t>{m.a0, m.a1, m.a2, m.a3, m.stack[0]}),
-              (std::vector<uint32_t>{t, bits_of(200.0f), bits_of(-1200.0f), bits_of(-741.0f), bits_of(1.0f)}));
+    expect_drift_goal(m, t);
     EXPECT_EQ(angle(t), 10);
     set_flag(429, false);  // stops where it is
     frames(3);

@@ -62,6 +62,11 @@ struct Scene50Services {
     PatchedEntryFake move{s11::move_task_toward_point_address, s11::move_task_toward_point};
     PatchedEntryFake resource{s6::resource_address_at_address, s6::resource_address_at};
 };
+// move_task_toward_point(task, (200, -1200, -741), speed 1.0) as a stand-in saw it: the drifting objects' goal.
+inline void expect_drift_goal(const testbench::RecordedCall& m, uint32_t task) {
+    EXPECT_EQ((std::vector<uint32_t>{m.a0, m.a1, m.a2, m.a3, m.stack[0]}),
+              (std::vector<uint32_t>{task, bits_of(200.0f), bits_of(-1200.0f), bits_of(-741.0f), bits_of(1.0f)}));
+}
 // Section 17's event-script entries as stand-ins (a scenario runs the real interpreter instead).
 struct ScriptStandIns {
     PatchedEntryFake init{s17::init_event_script_address, s17::init_event_script};
@@ -89,18 +94,6 @@ protected:
         SceneModuleTest::TearDown();
     }
 
-    // Object i of a task (its object list) and its scenery kind record (+0x30).
-    uint32_t object_of(uint32_t task, uint32_t i) const {
-        uint32_t o = mem.u32(task + 0x24);
-        for (uint32_t k = 0; k < i; ++k) o = mem.u32(o + 0x10);
-        return o;
-    }
-    uint32_t scenery(uint32_t task, uint32_t i) const { return mem.u32(object_of(task, i) + 0x30); }
-    uint32_t object_count(uint32_t task) const {
-        uint32_t n = 0;
-        for (uint32_t o = mem.u32(task + 0x24); o != 0; o = mem.u32(o + 0x10)) ++n;
-        return n;
-    }
     void place_player(float x, float y, float z) {
         mem.write_f32(player_record + 0x04, x);
         mem.write_f32(player_record + 0x08, y);
