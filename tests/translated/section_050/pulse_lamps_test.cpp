@@ -17,7 +17,7 @@ class Scene50Lamps : public Scene50Test {
 protected:
     void SetUp() override {
         Scene50Test::SetUp();
-        data.f64(0x80257138, 12.5);
+        data.f64(0x80257138, 12.3);  // spawn x 123 / 10.0 in double precision; not in single
         data.f64(0x80257140, -7.5);
         for (uint32_t i = 0; i < 3; ++i) set_env(i, 40);
     }
@@ -106,7 +106,7 @@ TEST_F(Scene50Lamps, QuietLampsOnlySetTheEndValuesAndSeveralLampsAddUp) {
     for (const Case& c : std::vector<Case>{{"one lamp", {70}, {55, 43, 34}},
                                            {"two lamps", {70, -30}, {70, 46, 28}},
                                            {"at x 0.5", {5}, {40, 40, 40}},
-                                           {"at the brightening half's x", {125}, {40, 40, 40}}}) {
+                                           {"at the brightening half's x", {123}, {40, 40, 40}}}) {
         SCOPED_TRACE(c.name);
         for (uint32_t i = 0; i < 3; ++i) set_env(i, 40);
         std::vector<uint32_t> lamps;
@@ -120,7 +120,7 @@ TEST_F(Scene50Lamps, QuietLampsOnlySetTheEndValuesAndSeveralLampsAddUp) {
     }
     // The dimming half has its own x: a lamp at the brightening half's x steps while dimming.
     for (uint32_t i = 0; i < 3; ++i) set_env(i, 100);
-    const uint32_t t = lamp(2, 125);
+    const uint32_t t = lamp(2, 123);
     frame();
     call_state(s50::scene50_pulse_lamp_dim_address, t);
     EXPECT_EQ(bytes(), (std::vector<uint8_t>{95, 99, 40}));

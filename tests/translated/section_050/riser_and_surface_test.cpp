@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         Scene50Test::SetUp();
         data.f64(0x802570D8, 3.0);
-        data.f64(0x802570E0, 0.7);
+        data.f64(0x802570E0, 1.1);  // 0.25 / 1.1 rounds apart in single precision
         data.f64(0x802570E8, 1.5);
         data.f64(0x802570F0, 0.1);
     }
@@ -47,7 +47,7 @@ TEST_F(Scene50Riser, TheSetUpBuildsThreeHiddenCopies) {
     EXPECT_EQ(handler(t), s50::scene50_riser_trio_wait_address);
     const float base[3] = {10.0f, -430.0f, 20.0f};
     const float offsets[3][3] = {{0, 0, 0}, {3.0f, -3.0f, 3.0f}, {-3.0f, -6.0f, -3.0f}};
-    const double divisors[3] = {3.0, 0.7, 1.5};
+    const double divisors[3] = {3.0, 1.1, 1.5};
     for (uint32_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const uint32_t k = scenery(t, i);
@@ -128,7 +128,7 @@ protected:
         Scene50Test::SetUp();
         data.f32(0x802570F8, 1.3f);
         data.f64(0x80257100, 0.55);
-        data.f64(0x80257108, 0.1);
+        data.f64(0x80257108, 0.08);  // its steps round apart in single precision
     }
 };
 
@@ -186,7 +186,7 @@ TEST_F(Scene50Surface, SinksBrakingBelowMinus20ToMinus32WhileTheColourCycles) {
         ASSERT_LT(f, 200);
         y -= speed;
         if (static_cast<double>(speed) > 0.55 && y < -20.0f) {
-            speed = static_cast<float>(static_cast<double>(speed) - 0.1);
+            speed = static_cast<float>(static_cast<double>(speed) - 0.08);
             braked = true;
         } else if (y < -20.0f) {
             coasting = true;

@@ -28,20 +28,26 @@ const Member falling{"falling", s50::scene50_falling_settler_setup_address, s50:
                      s50::scene50_falling_settler_fall_address, s50::scene50_falling_settler_rest_address, 423, 418, 3,
                      true, -34.0f};
 
+constexpr double rise_step = 0.5 + 0x1p-16 + 0x1p-40;
+constexpr double dip_step = 1.0 + 0x1p-16 + 0x1p-40;
+constexpr double settle_step = 0.25 + 0x1p-16 + 0x1p-40;
+constexpr double rebound_step = 0.25 + 0x1p-19 + 0x1p-43;
+
 class Scene50Settlers : public Scene50Test {
 protected:
     void SetUp() override {
         Scene50Test::SetUp();
-        // Steps that single precision would round differently.
-        data.f64(0x802570B8, 0.3);
+        // Steps that single precision would round differently: the heights' halfway bits plus a
+        // bit below float precision (lost when a step is rounded to a float first).
+        data.f64(0x802570B8, rise_step);
         data.f64(0x802570C0, -378.0);
-        data.f64(0x802570C8, 0.7);
-        data.f64(0x802570D0, 0.45);
+        data.f64(0x802570C8, dip_step);
+        data.f64(0x802570D0, settle_step);
         data.f32(0x80257110, 0.5f);
-        data.f64(0x80257118, 0.15);
-        data.f64(0x80257120, 0.35);
+        data.f64(0x80257118, 0.09);
+        data.f64(0x80257120, rebound_step);
         data.f64(0x80257128, -30.5);
-        data.f64(0x80257130, 0.2);
+        data.f64(0x80257130, 0.05);
         more->resource.script_returns({}, static_cast<int32_t>(0x80456780));
     }
     uint32_t settler(const Member& m, int16_t y_tenths) { return placed(m.setup, 15, y_tenths, -25); }
@@ -113,7 +119,7 @@ TEST_F(Scene50Settlers, TheyMoveThroughTheirOvershootToTheirRest) {
     };
     float speed = 0.5f;
     const Step fall([&](float& y) {
-        speed = static_cast<float>(static_cast<double>(speed) + 0.15);
+        speed = static_cast<float>(static_cast<double>(speed) + 0.09);
         y -= speed;
         if (y > -35.0f) return false;
         y = -35.0f;
@@ -124,12 +130,12 @@ TEST_F(Scene50Settlers, TheyMoveThroughTheirOvershootToTheirRest) {
         Step step;
         uint32_t pause = 0;  // frames of a following pause (counted frames plus the frame that finds 0)
     };
-    const std::vector<Move> rising_moves{{s50::scene50_rising_settler_rise_address, add(0.3, -378.0, true)},
-                                         {s50::scene50_rising_settler_dip_address, add(-0.7, -426.0, false), 23},
-                                         {s50::scene50_rising_settler_settle_address, add(0.45, -382.0, true)}};
+    const std::vector<Move> rising_moves{{s50::scene50_rising_settler_rise_address, add(rise_step, -378.0, true)},
+                                         {s50::scene50_rising_settler_dip_address, add(-dip_step, -426.0, false), 23},
+                                         {s50::scene50_rising_settler_settle_address, add(settle_step, -382.0, true)}};
     const std::vector<Move> falling_moves{{s50::scene50_falling_settler_fall_address, fall},
-                                          {s50::scene50_falling_settler_rebound_address, add(0.35, -30.5, true)},
-                                          {s50::scene50_falling_settler_settle_address, add(-0.2, -34.0, false)}};
+                                          {s50::scene50_falling_settler_rebound_address, add(rebound_step, -30.5, true)},
+                                          {s50::scene50_falling_settler_settle_address, add(-0.05, -34.0, false)}};
     for (const Member* m : {&rising, &falling}) {
         SCOPED_TRACE(m->name);
         const uint32_t t = settler(*m, m->collidable ? 0 : -4300);
@@ -177,7 +183,7 @@ TEST_F(Scene50Settlers, ARiseWhoseFirstStepPassesTheTurningHeightEndsAfterOneFra
     frame();
     call_state(s50::scene50_rising_settler_rise_address, t);
     EXPECT_EQ(handler(t), s50::scene50_rising_settler_dip_address);
-    EXPECT_EQ(mem.f32(scenery(t, 0) + 0x08), static_cast<float>(static_cast<double>(-378.1f) + 0.3));
+    EXPECT_EQ(mem.f32(scenery(t, 0) + 0x08), static_cast<float>(static_cast<double>(-378.1f) + rise_step));
 }
 
 }  // namespace
