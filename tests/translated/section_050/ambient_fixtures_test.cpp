@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "scene50_fixture.h"
+#include "velquora/sound/sound_driver_records.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
     // The two parameter changes of sound 419 seen last: {depth, bearing}.
     std::vector<int16_t> params() const {
         std::vector<int16_t> out;
-        for (const auto& c : more->sound_param.calls()) {
+        for (const auto& c : more->sound_param->calls()) {
             EXPECT_EQ(c.a0 & 0xFFFF, 419u);
             EXPECT_EQ(c.a1 & 0xFF, out.size() % 2 + 1) << "kinds 1 then 2";
             out.push_back(static_cast<int16_t>(c.a2));
@@ -90,9 +91,34 @@ TEST_F(Scene50Ambient, TheLargeSourceSteersSound419FromTheCameraAndThePlayer) {
                                            {"above -520: no depth", 10.0f, 900.0f, 0, -127}}) {
         SCOPED_TRACE(c.name);
         place_player(0.0f, c.player_y, c.player_z);
-        more->sound_param.clear_calls();
+        more->sound_param->clear_calls();
         frame();
         EXPECT_EQ(params(), (std::vector<int16_t>{c.depth, c.bearing}));
+    }
+}
+
+TEST_F(Scene50Ambient, TheSoundDriverQueuesAtMostEightOfItsParameterChanges) {
+    namespace q = velquora::sound::sound_param_change;
+    more->sound_param.reset();  // the driver's own queue; no sound frame drains it here
+    mem.write_u8(q::count, 0);
+    player_ready();
+    const uint32_t t = source(true);
+    frame();
+    const uint32_t k = scenery(t, 0);
+    mem.write_f32(k + 0x04, 0.0f);
+    mem.write_f32(k + 0x0C, 0.0f);
+    camera_eye(0.0f, 50.0f, 100.0f);
+    camera_target(100.0f, 0.0f, 100.0f);
+    place_player(0.0f, -620.0f, 0.0f);
+    for (int f = 1; f <= 5; ++f) {
+        frame();
+        EXPECT_EQ(mem.u8(q::count), std::min(2 * f, 8)) << f;
+    }
+    for (uint32_t i = 0; i < 8; ++i) {
+        const uint32_t e = q::queue + q::stride * i;
+        EXPECT_EQ(mem.u16(e + q::id), 419);
+        EXPECT_EQ(mem.u8(e + q::kind), i % 2 + 1);
+        EXPECT_EQ(static_cast<int16_t>(mem.u16(e + q::value)), i % 2 == 0 ? 213 : 127);
     }
 }
 
@@ -122,10 +148,10 @@ TEST_F(Scene50Ambient, Flag417SwitchesTheModelAndTheGreenByteCyclesAlways) {
         EXPECT_EQ((std::vector<uint32_t>{m.a0, m.a1, m.a2, m.a3, m.stack[0]}),
                   (std::vector<uint32_t>{t, 0x500, c.flagged_entry, 0, 0}));
         if (!c.large) {
-            EXPECT_TRUE(more->sound_param.calls().empty()) << "the small source never steers sound 419";
+            EXPECT_TRUE(more->sound_param->calls().empty()) << "the small source never steers sound 419";
         }
         retire(t);
-        more->sound_param.clear_calls();
+        more->sound_param->clear_calls();
     }
 }
 

@@ -56,7 +56,9 @@ struct Scene50Services {
     PatchedEntryFake positional{s11::play_sound_at_position_address, s11::play_sound_at_position};
     PatchedEntryFake fade{s6::start_screen_fade_address, s6::start_screen_fade};
     PatchedEntryFake animation{s11::start_task_animation_address, s11::start_task_animation};
-    PatchedEntryFake sound_param{s6::set_playing_sound_param_address, s6::set_playing_sound_param};
+    // A pointer: a test may end it and let the sound driver's own queue take the changes.
+    std::unique_ptr<PatchedEntryFake> sound_param =
+        std::make_unique<PatchedEntryFake>(s6::set_playing_sound_param_address, s6::set_playing_sound_param);
     PatchedEntryFake model_slot{s11::set_indexed_object_model_address_address, s11::set_indexed_object_model_address};
     PatchedEntryFake approach{s11::player_in_approach_sector_address, s11::player_in_approach_sector};
     PatchedEntryFake move{s11::move_task_toward_point_address, s11::move_task_toward_point};
