@@ -91,23 +91,10 @@ inline bool player_ready(const uint8_t* rdram) {
     return !missing(p) && load_u8(rdram, p + task::actor_ready) != 0;
 }
 
-// Event-script services of section 17.
+// Event-script services of section 17: the module's scripts by their link address.
 inline void init_script(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t script) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, LOOKUP_FUNC(s17::init_event_script_address), task_address, own41(script));
+    init_script_of(rdram, ctx, section, task_address, script);
 }
-inline bool run_script(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, LOOKUP_FUNC(s17::run_event_script_address), task_address) != 0;
-}
-inline bool slots_ready(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, LOOKUP_FUNC(s17::event_slots_ready_address)) != 0;
-}
-inline void set_slot(uint8_t* rdram, uint32_t n, uint32_t task_address) {
-    store_u32(rdram, game_state + event_slot(n), task_address);
-}
-inline uint32_t slot_task(const uint8_t* rdram, uint32_t n) { return load_u32(rdram, game_state + event_slot(n)); }
 
 // The actor set-up of the directors: handlers A and C, then the task itself
 // made an actor (mode 2) of its spawn record's type with the actor byte.

@@ -255,6 +255,23 @@ protected:
         for (uint32_t i = 0; i < entries; ++i) mem.write_u32(words + 4 * i, 0x10 + 0x100 * i);
     }
 
+    // Object i of a task's object list, its scenery kind record (+0x30) and the list's length.
+    uint32_t object_of(uint32_t task, uint32_t i) const {
+        uint32_t o = mem.u32(task + velquora::kernel::game_task::first_object);
+        for (uint32_t k = 0; k < i; ++k) o = mem.u32(o + velquora::kernel::game_object::task_next);
+        return o;
+    }
+    uint32_t scenery(uint32_t task, uint32_t i) const {
+        return mem.u32(object_of(task, i) + velquora::kernel::game_object::small_record);
+    }
+    uint32_t object_count(uint32_t task) const {
+        uint32_t n = 0;
+        for (uint32_t o = mem.u32(task + velquora::kernel::game_task::first_object); o != 0;
+             o = mem.u32(o + velquora::kernel::game_object::task_next))
+            ++n;
+        return n;
+    }
+
     // Game flags.
     bool flag(uint32_t n) const { return (mem.u8(scene_modules::game_flags + (n >> 3)) >> (n & 7) & 1) != 0; }
     void set_flag(uint32_t n, bool on = true) {

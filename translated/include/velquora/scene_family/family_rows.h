@@ -10,19 +10,29 @@ inline constexpr LightColumnRow scene41_light_column = LightColumnRow{.section =
     .signalled_slot = 0x10D0u, .x = {Value::Kind::f32_at, 0.0, 0x8025BE1Cu}, .z = {Value::Kind::f32_at, 0.0, 0x8025BE18u}, .column_y = {Value::Kind::f32_at, 0.0, 0x8025BE34u}, .ring_base = {Value::Kind::f64_at, 0.0, 0x8025BE28u}, .scale_a = {Value::Kind::f32_at, 0.0, 0x8025BE24u}, .scale_b = {Value::Kind::f32_at, 0.0, 0x8025BE20u}, .scale_c = {Value::Kind::f32_at, 0.0, 0x8025BE30u}, .stretch = {Value::Kind::f64_at, 0.0, 0x8025BE38u}, .widening = {Value::Kind::f64_at, 0.0, 0x8025BE40u}, .ring_top = {Value::Kind::f64_at, 0.0, 0x8025BE50u}, .ring_restart = {Value::Kind::f32_at, 0.0, 0x8025BE48u},
     .ring_display = 0x80254470u, .column_display = 0x80254520u, .flash_display = 0x80254580u, .end = ColumnEnd::retire};
 
+inline constexpr LightColumnRow scene50_light_column = LightColumnRow{.section = 50, .load = 0x80241854u, .setup = 0x802418A4u, .fade_in = 0x80241C8Cu, .grow = 0x80241CE0u, .widen = 0x80241D58u, .rings = 0x80241DECu, .fade_out = 0x80241F00u,
+    .signalled_slot = 0x10D0u, .x = {Value::Kind::f32_at, 0.0, 0x80256FB0u}, .z = {Value::Kind::constant, -400.0, 0u}, .column_y = {Value::Kind::constant, 0.0, 0u}, .ring_base = {Value::Kind::constant, 3.0, 0u}, .scale_a = {Value::Kind::f32_at, 0.0, 0x80256FB8u}, .scale_b = {Value::Kind::f32_at, 0.0, 0x80256FB4u}, .scale_c = {Value::Kind::f32_at, 0.0, 0x80256FBCu}, .stretch = {Value::Kind::f64_at, 0.0, 0x80256FC0u}, .widening = {Value::Kind::f64_at, 0.0, 0x80256FC8u}, .ring_top = {Value::Kind::constant, 21.0, 0u}, .ring_restart = {Value::Kind::constant, 3.0, 0u},
+    .ring_display = 0x8024F130u, .column_display = 0x8024F180u, .flash_display = 0x8024F1E0u, .end = ColumnEnd::hold};
+
 // Every light_column row.
-inline constexpr LightColumnRow light_columns[] = {scene41_light_column};
+inline constexpr LightColumnRow light_columns[] = {scene41_light_column, scene50_light_column};
 
 inline constexpr GlowActorRow scene41_glow_actor = GlowActorRow{.section = 41, .load = 0x80240D6Cu, .create = 0x80240DB4u, .setup = 0x80240E10u, .wait_first = 0x80240F94u, .grow = 0x80240FFCu, .wait_second = 0x80241078u, .shrink = 0x802410BCu, .leave = 0x8024114Cu,
     .type = 50, .display = 0x80254420u, .core_depth = {Value::Kind::f32_at, 0.0, 0x8025BE00u},
     .growth = {Value::Kind::f64_at, 0.0, 0x8025BE08u}, .shrink_step = {Value::Kind::f64_at, 0.0, 0x8025BE10u}, .end = GlowEnd::leave, .cleared_slot = 0x10D0u};
 
+inline constexpr GlowActorRow scene50_glow_actor = GlowActorRow{.section = 50, .load = 0x802414A0u, .create = 0x802414E8u, .setup = 0x80241544u, .wait_first = 0x802416C8u, .grow = 0x80241730u, .wait_second = 0x802417ACu, .shrink = 0x802417F0u, .leave = 0x00000000u,
+    .type = 49, .display = 0x8024F0E0u, .core_depth = {Value::Kind::f32_at, 0.0, 0x80256F98u},
+    .growth = {Value::Kind::f64_at, 0.0, 0x80256FA0u}, .shrink_step = {Value::Kind::f64_at, 0.0, 0x80256FA8u}, .end = GlowEnd::hold, .cleared_slot = 0x0u};
+
 // Every glow_actor row.
-inline constexpr GlowActorRow glow_actors[] = {scene41_glow_actor};
+inline constexpr GlowActorRow glow_actors[] = {scene41_glow_actor, scene50_glow_actor};
 
 inline constexpr TypedActorRow scene41_slot0_actor = TypedActorRow{.section = 41, .load = 0x80240C44u, .create = 0x80240C8Cu, .type = 46, .behaviour = 0x80240CE8u};
 
+inline constexpr TypedActorRow scene50_type50_actor = TypedActorRow{.section = 50, .load = 0x802413F0u, .create = 0x80241438u, .type = 50, .behaviour = 0x80241494u};
+
 // Every typed_actor row.
-inline constexpr TypedActorRow typed_actors[] = {scene41_slot0_actor};
+inline constexpr TypedActorRow typed_actors[] = {scene41_slot0_actor, scene50_type50_actor};
 
 }  // namespace velquora::scene_family::rows

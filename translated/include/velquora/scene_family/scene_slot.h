@@ -13,6 +13,7 @@
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_011/game_state.h"
+#include "velquora/section_017.h"
 #include "velquora/section_data.h"
 
 namespace velquora::scene_slot {
@@ -21,6 +22,7 @@ using namespace velquora::guest;
 
 namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
+namespace s17 = velquora::section_17;
 
 inline constexpr uint32_t link_address = 0x802408F0;  // every scene module links at the slot
 inline constexpr uint32_t game_state = section11::game_state::address;
@@ -219,6 +221,25 @@ inline void actor_handlers(uint8_t* rdram, uint32_t task_address) {
     store_u32(rdram, task_address + task::handler_a, actor_handler_a);
     store_u32(rdram, task_address + task::handler_c, actor_handler_c);
 }
+
+// Section 17's event-script services (an overlay: reached through the function map) and the event slots.
+inline void init_script_of(uint8_t* rdram, zephr_context* ctx, uint16_t section, uint32_t task_address,
+                           uint32_t script) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s17::init_event_script_address), task_address, own(section, script));
+}
+inline bool run_script(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, LOOKUP_FUNC(s17::run_event_script_address), task_address) != 0;
+}
+inline bool slots_ready(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, LOOKUP_FUNC(s17::event_slots_ready_address)) != 0;
+}
+inline void set_slot(uint8_t* rdram, uint32_t n, uint32_t task_address) {
+    store_u32(rdram, game_state + event_slot(n), task_address);
+}
+inline uint32_t slot_task(const uint8_t* rdram, uint32_t n) { return load_u32(rdram, game_state + event_slot(n)); }
 
 // The empty state: the two arguments in their home slots of the caller's frame.
 inline void rest(uint8_t* rdram, zephr_context* ctx) {
