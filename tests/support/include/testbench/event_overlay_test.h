@@ -43,7 +43,7 @@ protected:
         load_section(285);
         load_section(overlay_section);
         write_image();
-        world = std::make_unique<EventWorld>(mem);
+        world = std::make_unique<EventWorld>(mem, service_watch);
     }
     void TearDown() override {
         world.reset();
@@ -124,6 +124,8 @@ protected:
     }
 
     const uint16_t overlay_section;
+    // How the world runs the services it logs (set before SetUp).
+    EventWorld::ServiceWatch service_watch = EventWorld::ServiceWatch::repatch;
     std::unique_ptr<EventWorld> world;
 };
 
