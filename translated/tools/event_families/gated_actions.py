@@ -11,6 +11,7 @@ Actions:
   bank BANK RECORD | count_bank | next_actor_slot | bind_motion SLOT MAILBOX
   bind_timed SLOT MAILBOX | release_actors | call ADDRESS [WORD...]
   shot_float F | scalar F | eye X Y Z | target X Y Z   (F: a float or [ADDRESS])
+  call_floats ADDRESS F [F F]   (a routine with one float, or three as f12, f14, a2)
   routine ADDRESS (a module routine) | set WORD VALUE (a module word)
   motion SLOT ID P1 P2 RATE | timed_motion SLOT ID P1 P2 RATE
   place SLOT X Y Z YAW | object K X Y Z YAW VISIBLE   ('-' leaves a field)
@@ -74,6 +75,11 @@ def _action(words, cells, in_module):
         if not 1 <= len(args) <= 5:
             raise cells.RowError('call ADDRESS [up to four words]')
         return action('call', cells.hex_address(args[0]), len(args) - 1, [_word(cells, a) for a in args[1:]])
+    if name == 'call_floats':
+        if len(args) not in (2, 4):
+            raise cells.RowError('call_floats ADDRESS and one float or three')
+        return action('call_floats', cells.hex_address(args[0]), len(args) - 1,
+                      floats=[cells.float_source(a, in_module) for a in args[1:]])
     if name in FLOAT_CALLS:
         address, count = FLOAT_CALLS[name]
         need(count)
