@@ -18,12 +18,12 @@
 // started before the walks.
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "section138_fixture.h"
+#include "testbench/event_pass_states.h"
 #include "testbench/event_runtime_stepper.h"
 #include "velquora/game_globals.h"
 #include "velquora/section_006.h"
@@ -115,28 +115,19 @@ protected:
     }
     static bool is_written(uint32_t a) { return std::find(std::begin(written), std::end(written), a) != std::end(written); }
     // The handler of the other share's state `state` (at `address`) of a
-    // machine with `count` states: a fake at a spare address that goes on to
-    // the next state (the last state holds); one fake per result, shared.
+    // machine with `count` states: on to the next state (the last holds).
     uint32_t stand_in_state(uint32_t address, int32_t state, size_t count) {
         const int32_t next = static_cast<size_t>(state) + 1 < count ? state + 1 : state;
-        if (address == 0x801E1CDC || address == 0x801E55E4 || address == 0x801E6470) {
-            const uint32_t at = 0x80781000 + 0x10 * static_cast<uint32_t>(specials.size());
-            auto fake = std::make_unique<testbench::RecordingFake>(at);
-            fake->on_call([address, next](uint8_t* r, zephr_context* c) {
-                if (address == 0x801E1CDC) testbench::call_guest(r, c, s285::start_shot_timer_b_address, {});
-                else testbench::call_guest(r, c, s60::start_event_frame_counter_address,
-                                           {uint32_t{4}, uint32_t{address == 0x801E55E4 ? 1u : 3u}});
-                c->r2 = static_cast<uint32_t>(next);
-            });
-            specials.push_back(std::move(fake));
-            return at;
+        if (address == 0x801E1CDC)
+            return pass.doing([](uint8_t* r, zephr_context* c) { testbench::call_guest(r, c, s285::start_shot_timer_b_address, {}); },
+                              next);
+        if (address == 0x801E55E4 || address == 0x801E6470) {
+            const uint32_t key = address == 0x801E55E4 ? 1 : 3;
+            return pass.doing([key](uint8_t* r, zephr_context* c) {
+                testbench::call_guest(r, c, s60::start_event_frame_counter_address, {uint32_t{4}, key});
+            }, next);
         }
-        const uint32_t at = 0x80780000 + 0x10 * static_cast<uint32_t>(next);
-        if (passes.count(next) == 0) {
-            passes[next] = std::make_unique<testbench::RecordingFake>(at);
-            passes[next]->script_returns({}, next);
-        }
-        return at;
+        return pass.to(next);
     }
     uint32_t body(uint32_t level) const {
         uint32_t task = mem.u32(g::actor_layer_task);
@@ -147,11 +138,9 @@ protected:
     static constexpr uint32_t frame_number = 0x801D8DA8, fade_running = 0x801BBD54;
     static constexpr uint32_t attach15 = 0x801D3750, place15 = 0x801D3788, place23 = 0x801D766C;
     int updates = 0, frame = 0, fade_started = -1;
-    std::map<int32_t, std::unique_ptr<testbench::RecordingFake>> passes;
-    std::vector<std::unique_ptr<testbench::RecordingFake>> specials;
+    testbench::PassStates pass;
     void TearDown() override {
-        passes.clear();
-        specials.clear();
+        pass.clear();
         Section138Actions::TearDown();
     }
 };
