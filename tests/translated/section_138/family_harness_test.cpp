@@ -116,6 +116,31 @@ TEST_F(ActionHarness, ActionListsActInOrderOnTheirGates) {
     for (const eo::TrackGatedActionsRow& row : rows::track_gated_actions) check_track_gated_actions(row);
 }
 
+// The clock rows at 6.4 s and 9,066,666 us start frame counter (3, 0) with
+// start_event_frame_counter (not a keyed timer): after sound 512 in the
+// first, before sound 513 in the second.
+TEST_F(ActionHarness, ClockRowsStartFrameCounterThreeZeroBesideTheirSounds) {
+    record_once(s60::start_event_frame_counter_address);
+    const struct {
+        uint32_t address, time, sound;
+        bool sound_first;
+    } cases[] = {{0x801E34F4, 6'400'000, 512, true}, {0x801E360C, 9'066'666, 513, false}};
+    for (const auto& c : cases) {
+        world->set_clock_us(c.time);
+        const HandlerOutcome out = run_framed(c.address, eo::gated_actions_frame_size, eo::gated_actions_frame_ra);
+        const std::vector<uint32_t> order =
+            c.sound_first ? std::vector<uint32_t>{s285::play_event_sound_address, s60::start_event_frame_counter_address}
+                          : std::vector<uint32_t>{s60::start_event_frame_counter_address, s285::play_event_sound_address};
+        std::vector<uint32_t> expected{s60::event_clock_reached_us_address};
+        expected.insert(expected.end(), order.begin(), order.end());
+        ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << c.address;
+        const size_t counter = c.sound_first ? 2 : 1;
+        EXPECT_EQ(out.calls[counter].a0, 3u);
+        EXPECT_EQ(out.calls[counter].a1, 0u);
+        EXPECT_EQ(out.calls[c.sound_first ? 1 : 2].a0, c.sound);
+    }
+}
+
 // Actor 15 loosed (attach 0) and placed at (0.0, 0.0, 95.0) once the clock
 // reaches 1 s; sound 527, then actor 23 placed there once machine 2 of track
 // 4 is at 14. The placing routines take x in f12, y in f14 and z's bits in a2.

@@ -6,7 +6,7 @@ Lists are ';'-separated, '-' for none.
 
 Conditions: clock US | busy_clear ADDRESS | ready ADDRESS | scene_clear
 Actions:
-  timer K1 K2 | timer1 K | camera_timer | sound ID | light_count N
+  timer K1 K2 | timer1 K | counter K1 K2 | camera_timer | sound ID | light_count N
   light_color I R G B | light_direction I X Y Z | ambient R G B
   bank BANK RECORD | count_bank | next_actor_slot | bind_motion SLOT MAILBOX
   bind_timed SLOT MAILBOX | release_actors | call ADDRESS [WORD...]
@@ -27,6 +27,7 @@ HEADER = 'velquora/event_overlay/gated_actions.h'
 CALLS = {
     'timer': (0x801C0D04, 2),
     'timer1': (0x801CD074, 1),
+    'counter': (0x801C1000, 2),  # start_event_frame_counter
     'camera_timer': (0x8038C158, 0),
     'sound': (0x8038D28C, 1),
     'light_count': (0x801CCE0C, 1),
