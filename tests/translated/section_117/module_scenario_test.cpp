@@ -17,7 +17,6 @@
 
 #include "section117_fixture.h"
 #include "testbench/event_runtime_stepper.h"
-#include "velquora/event_overlay/section_117_rows.h"
 #include "velquora/game_globals.h"
 #include "zephr/sections.h"
 
@@ -25,7 +24,6 @@ namespace section117 {
 namespace {
 
 namespace g = velquora::globals;
-namespace rows = velquora::event_overlay::section_117;
 namespace s60 = velquora::section_60;
 namespace s285 = velquora::section_285;
 using namespace testbench::event_family;
@@ -70,21 +68,7 @@ protected:
         for (uint32_t a : {0x8012C89Cu, 0x8012CF8Cu}) world->record(11, a);  // the bank entries
         for (uint32_t a : {s60::load_bank_resources_address, s60::load_bank_resource_into_buffer_address}) world->record(60, a);
         for (uint32_t a : {s285::count_bank_record_address, s285::next_effect_slot_ok_address}) world->record(285, a);
-        // The actors' services: recorded, free and ready at once.
-        std::vector<velquora::event_overlay::GatedActionsRow> actor_rows;
-        for (const auto& row : rows::gated_actions)
-            if (row.address >= 0x801E6948) actor_rows.push_back(row);
-        record_services(actor_rows);
-        for (uint32_t a : {s60::event_actor01_busy_address, s60::event_actor02_busy_address, s60::event_actor15_busy_address})
-            world->set_answer(a, 0);
-        for (uint32_t a : {s60::event_actor01_is_ready_address, s60::event_actor02_is_ready_address,
-                           s60::event_actor15_is_ready_address, s60::event_actor15_is_idle_address})
-            world->set_answer(a, 1);
-        for (uint32_t a : {s60::spawn_event_effect_e_address, s60::spawn_event_effect_f_address,
-                           s60::event_actor15_start_address, s60::post_actor_motion_address,
-                           s60::post_actor_timed_motion_address})
-            record_once(a);
-        record_once(s285::set_moving_sound_address);
+        record_actor_services();
         // Every triple of the message machine names the lever.
         for (uint32_t t = 0; t < 27; ++t) mem.write_words(at(0xB69C + 12 * t), {lever_track, lever_machine, lever_target});
         world->set_message_length(3);
@@ -94,14 +78,10 @@ protected:
     }
 
     // The section's state handlers in address order.
-    static std::vector<uint32_t> handlers() {
+    std::vector<uint32_t> handlers() const {
         std::vector<uint32_t> out;
-        const ::CodeSection& record = code_section(section);
-        for (uint64_t i = 0; i < record.num_functions; ++i) {
-            const uint32_t a = record.ram + record.functions[i].offset;
+        for (uint32_t a : functions_between(0, 0xFFFFFFFF))
             if (std::find(std::begin(routines), std::end(routines), a) == std::end(routines)) out.push_back(a);
-        }
-        std::sort(out.begin(), out.end());
         return out;
     }
 };

@@ -17,17 +17,15 @@
 // timer started before the pan-in, the frame counters (4, 1) and (4, 3)
 // started before the walks.
 #include <algorithm>
-#include <map>
-#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "section138_fixture.h"
 #include "testbench/event_pass_states.h"
+#include "testbench/event_phase.h"
 #include "testbench/event_runtime_stepper.h"
 #include "velquora/game_globals.h"
 #include "velquora/section_006.h"
-#include "zephr/sections.h"
 
 namespace section138 {
 namespace {
@@ -60,7 +58,7 @@ constexpr MachineRange ranges[] = {
 // The wait levers: the machines that the armed triples name, and their target.
 constexpr uint32_t lever_track = 2, lever_target = 5;
 constexpr uint32_t end_cue_us = 51'500'000;
-constexpr uint32_t cue_area = 0x80748000;
+constexpr uint32_t cue_area = 0x80748000;  // the phase's cue list
 
 class PhaseScenario : public Section138Actions {
 protected:
@@ -96,22 +94,7 @@ protected:
         write_waits(0x801E7560, {{lever_track, 5, lever_target}, {lever_track, 6, lever_target}, {lever_track, 7, lever_target}});
         write_waits(0x801E7584, {{lever_track, 8, lever_target}});
         mem.write_f32(0x801E781C, 1.0f);  // the pan-in's end time in seconds
-        // The phase's cue list: the end cue alone.
-        mem.write_words(cue_area, {0, end_cue_us | 0x80000000u, 0, 0, 0, 0});
-        mem.write_words(cue_area + 0x20, {cue_area, 0});
-        mem.write_u32(g::event_cue_table + 4 * 7, cue_area + 0x20);
-        mem.write_u32(g::event_cue_index, 0);
-    }
-    // The section's functions from `first` to `last`, in address order.
-    static std::vector<uint32_t> functions(uint32_t first, uint32_t last) {
-        std::vector<uint32_t> out;
-        const ::CodeSection& record = code_section(section);
-        for (uint64_t i = 0; i < record.num_functions; ++i) {
-            const uint32_t a = record.ram + record.functions[i].offset;
-            if (a >= first && a <= last) out.push_back(a);
-        }
-        std::sort(out.begin(), out.end());
-        return out;
+        testbench::event_phase::write_end_cue_only(mem, 7, end_cue_us, cue_area);
     }
     static bool is_written(uint32_t a) { return std::find(std::begin(written), std::end(written), a) != std::end(written); }
     // The handler of the other share's state `state` (at `address`) of a
@@ -153,7 +136,7 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
     };
     std::vector<Running> running;
     for (const MachineRange& m : ranges) {
-        std::vector<uint32_t> handlers = functions(m.first, m.last);
+        std::vector<uint32_t> handlers = functions_between(m.first, m.last);
         for (size_t s = 0; s < handlers.size(); ++s)
             if (!is_written(handlers[s])) handlers[s] = stand_in_state(handlers[s], static_cast<int32_t>(s), handlers.size());
         running.push_back({&m, stepper.add(m.track, handlers)});
@@ -165,13 +148,7 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
     world->set_state(3, 1, 7);
     world->set_clock_us(0);
 
-    struct Post {
-        int frame;
-        uint32_t slot, motion;
-        bool timed;
-    };
-    std::vector<Post> posts;
-    std::map<uint32_t, int> first_call;  // service address -> frame of its first call
+    testbench::event_phase::PhaseLog log;
     std::vector<uint32_t> sounds, banks;
     std::vector<float> shot_scalars;
     const auto states = [&] {
@@ -195,10 +172,8 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
         }
         ASSERT_TRUE(stepper.frame()) << frame;
         mem.write_u32(frame_number, mem.u32(frame_number) + 1);
+        log.take(frame, world->calls());
         for (const testbench::ServiceCall& c : world->calls()) {
-            if (first_call.count(c.address) == 0) first_call[c.address] = frame;
-            if (c.address == s60::post_actor_motion_address || c.address == s60::post_actor_timed_motion_address)
-                posts.push_back({frame, c.a0, c.a1, c.address == s60::post_actor_timed_motion_address});
             if (c.address == s60::load_bank_resources_address) banks.push_back(c.a0);
             if (c.address == s285::set_camera_scalar_address) shot_scalars.push_back(c.f12);
         }
@@ -206,8 +181,7 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
         if (world->state(6, running[0].slot) == 24 && level4_z_at_48 == 0.0f) level4_z_at_48 = mem.f32(body(4) + 0xC);
         world->clear_log();
     }
-    // The frame of event time t: the first whose clock has reached it.
-    const auto frame_of = [](uint64_t t) { return static_cast<int>((t + 33332) / 33333); };
+    using testbench::event_phase::frame_of;
     ASSERT_GE(end_frame, 0) << "no end cue";
     EXPECT_EQ(end_frame, frame_of(end_cue_us));
     std::vector<int32_t> finals;
@@ -217,13 +191,9 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
     EXPECT_EQ(mem.u32(g::event_finished), 1u) << "no phase follows";
 
     EXPECT_EQ(banks, (std::vector<uint32_t>{41, 45, 328, 285}));
-    EXPECT_EQ(first_call[s60::release_event_actors_address], 1) << "the tasks on the step after the bindings";
+    EXPECT_EQ(log.first_call(s60::release_event_actors_address), 1) << "the tasks on the step after the bindings";
     // The actors' posts in order, each with its frame's condition.
-    const struct {
-        uint32_t slot, motion;
-        bool timed;
-        int frame;  // -1: not pinned
-    } expected[] = {
+    const std::vector<testbench::event_phase::ExpectedPost> expected = {
         {2, 0x0320005B, false, -1},                   // level 3 placed, once its task has its object
         {1, 0x04100034, false, -1},                   // level 2: actor 2 not busy
         {2, 0x0320005C, false, -1},                   // level 3: actor 15 not busy
@@ -240,28 +210,9 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
         {1, 0x01B8002E, false, frame_of(42'000'000) + 1},
         {1, 0x04100000, true, -1},  // level 2 on machine 1 of track 3, after its walk
     };
-    std::vector<std::tuple<uint32_t, uint32_t, bool>> want, got;
-    for (const auto& e : expected) want.emplace_back(e.slot, e.motion, e.timed);
-    for (const Post& p : posts) got.emplace_back(p.slot, p.motion, p.timed);
-    // The posts of each slot keep their order; slots interleave by their conditions.
-    for (uint32_t slot = 0; slot < 3; ++slot) {
-        std::vector<std::tuple<uint32_t, uint32_t, bool>> w, h;
-        for (const auto& x : want)
-            if (std::get<0>(x) == slot) w.push_back(x);
-        for (const auto& x : got)
-            if (std::get<0>(x) == slot) h.push_back(x);
-        EXPECT_EQ(h, w) << "slot " << slot;
-    }
-    for (const auto& e : expected) {
-        if (e.frame < 0) continue;
-        const auto it = std::find_if(posts.begin(), posts.end(), [&](const Post& p) {
-            return p.slot == e.slot && p.motion == e.motion && p.timed == e.timed;
-        });
-        ASSERT_NE(it, posts.end());
-        EXPECT_EQ(it->frame, e.frame) << std::hex << e.motion;
-    }
-    EXPECT_EQ(first_call[place15], first_call[attach15]);
-    EXPECT_EQ(first_call[place23], first_call[s60::event_actor23_update_address] - 1);
+    log.expect_posts(expected, 3);
+    EXPECT_EQ(log.first_call(place15), log.first_call(attach15));
+    EXPECT_EQ(log.first_call(place23), log.first_call(s60::event_actor23_update_address) - 1);
     EXPECT_EQ(updates, 30) << "actor 23's update runs until it reports it has finished";
     // Sounds: 527 (actor 23 placed), 526 (level 3), then 10 with the fade.
     EXPECT_EQ(sounds, (std::vector<uint32_t>{527, 526, 10}));

@@ -20,12 +20,12 @@
 #include <algorithm>
 #include <map>
 #include <string>
-#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "section144_fixture.h"
 #include "testbench/event_pass_states.h"
+#include "testbench/event_phase.h"
 #include "testbench/event_runtime_stepper.h"
 #include "velquora/game_globals.h"
 #include "velquora/section_006.h"
@@ -39,7 +39,7 @@ namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
 
 constexpr uint32_t end_cue_us = 45'000'000;
-constexpr uint32_t cue_area = 0x80748000;
+constexpr uint32_t cue_area = 0x80748000;  // the phase's cue list
 constexpr uint32_t lever_track = 2, lever_machine = 5, lever_target = 5;
 
 class PhaseScenario : public Section144Actions {
@@ -74,11 +74,7 @@ protected:
             world->set_answer(a, 1);
         world->stand_in_for(6, s6::create_object_address, [](uint8_t*, zephr_context* c) { c->r2 = 1; });
         mem.write_u8(fade_running, 1);  // a fade of the event's start runs until 30 s
-        // The phase's cue list: the end cue alone.
-        mem.write_words(cue_area, {0, end_cue_us | 0x80000000u, 0, 0, 0, 0});
-        mem.write_words(cue_area + 0x20, {cue_area, 0});
-        mem.write_u32(g::event_cue_table + 4 * 7, cue_area + 0x20);
-        mem.write_u32(g::event_cue_index, 0);
+        testbench::event_phase::write_end_cue_only(mem, 7, end_cue_us, cue_area);
     }
     void TearDown() override {
         pass.clear();
@@ -136,14 +132,8 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
     const std::pair<uint64_t, int32_t> messages[] = {
         {20'000'000, 15}, {24'000'000, 23}, {28'000'000, 31}, {32'000'000, 44}, {36'000'000, 47}};
 
-    struct Post {
-        int frame;
-        uint32_t slot, motion;
-        bool timed;
-    };
-    std::vector<Post> posts;
+    testbench::event_phase::PhaseLog log;
     std::vector<uint32_t> created_in, buffer_banks, banks, effects;
-    std::map<uint32_t, int> first_call;
     const auto states = [&] {
         std::vector<int32_t> out;
         for (size_t i = 0; i < std::size(machines); ++i) out.push_back(world->state(machines[i].track, slots[i]));
@@ -169,10 +159,8 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
         }
         ASSERT_TRUE(stepper.frame()) << frame;
         mem.write_u32(frame_number, mem.u32(frame_number) + 1);
+        log.take(frame, world->calls());
         for (const testbench::ServiceCall& c : world->calls()) {
-            if (first_call.count(c.address) == 0) first_call[c.address] = frame;
-            if (c.address == s60::post_actor_motion_address || c.address == s60::post_actor_timed_motion_address)
-                posts.push_back({frame, c.a0, c.a1, c.address == s60::post_actor_timed_motion_address});
             if (c.address == s6::create_object_address) created_in.push_back(c.a0);
             if (c.address == s60::load_bank_resources_address) banks.push_back(c.a0);
             if (c.address == s60::load_bank_resource_into_buffer_address) buffer_banks.push_back(c.a0);
@@ -185,7 +173,7 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
         if (world->state(5, slots[4]) == 13 && level1_z_after_walk == 0.0f) level1_z_after_walk = mem.f32(body(1) + 0xC);
         world->clear_log();
     }
-    const auto frame_of = [](uint64_t t) { return static_cast<int>((t + 33332) / 33333); };
+    using testbench::event_phase::frame_of;
     ASSERT_GE(end_frame, 0) << "no end cue";
     EXPECT_EQ(end_frame, frame_of(end_cue_us));
     std::vector<int32_t> finals;
@@ -197,7 +185,7 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
     EXPECT_EQ(banks, std::vector<uint32_t>{1136});
     EXPECT_EQ(buffer_banks, (std::vector<uint32_t>{882, 1137, 1139, 1140, 1141}));
     EXPECT_EQ(created_in, std::vector<uint32_t>(10, mem.u32(g::track3_task_word)));
-    EXPECT_EQ(first_call[s6::create_object_address], 1) << "the set on the step after the loads";
+    EXPECT_EQ(log.first_call(s6::create_object_address), 1) << "the set on the step after the loads";
     EXPECT_EQ(mem.f32(testbench::event_family::object_record(0) + 0xC), 125.0f);
     EXPECT_EQ(mem.u32(testbench::event_family::object_record(5) + 0x30), 0xC01D9768u);
     EXPECT_EQ(mem.f32(testbench::event_family::object_record(8) + 0xC), float_at(0x801E992C));
@@ -208,13 +196,9 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
                                               s60::stop_event_sparkles_address, s60::spawn_effect_list_32_address,
                                               s60::restart_effect_random_address,
                                               s60::spawn_event_rising_sparks_address}));
-    EXPECT_EQ(first_call[s60::stop_event_sparkles_address], frame_of(5'300'000));
+    EXPECT_EQ(log.first_call(s60::stop_event_sparkles_address), frame_of(5'300'000));
     // The posts of each slot, in order.
-    const struct {
-        uint32_t slot, motion;
-        bool timed;
-        int frame;  // -1: not pinned
-    } expected[] = {
+    const std::vector<testbench::event_phase::ExpectedPost> expected = {
         {0, 0x0348007A, true, frame_of(14'300'000)},  // actor 1 at 14.3 s
         {0, 0x0168003F, false, -1},                     // the walk's motion, counter (4, 0) started
         {0, 0x0348007A, true, -1},                      // the walk's end after 80 frames
@@ -242,25 +226,13 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
         {1, 0x02A80050, false, -1},
         {2, 0x01900017, false, 1},  // the level 3 body on track 4's state, with the variant flag set
     };
-    for (uint32_t slot = 0; slot < 3; ++slot) {
-        std::vector<std::tuple<uint32_t, bool>> want, got;
-        for (const auto& e : expected)
-            if (e.slot == slot) want.emplace_back(e.motion, e.timed);
-        for (const Post& p : posts)
-            if (p.slot == slot) got.emplace_back(p.motion, p.timed);
-        EXPECT_EQ(got, want) << "slot " << slot;
-    }
-    for (const auto& e : expected) {
-        if (e.frame < 0) continue;
-        const auto it = std::find_if(posts.begin(), posts.end(), [&](const Post& p) {
-            return p.slot == e.slot && p.motion == e.motion && p.timed == e.timed;
-        });
-        ASSERT_NE(it, posts.end());
-        EXPECT_EQ(it->frame, e.frame) << std::hex << e.motion;
-    }
-    const auto walk_start = std::find_if(posts.begin(), posts.end(), [](const Post& p) { return p.motion == 0x0168003F; });
+    log.expect_posts(expected, 3);
+    const auto& posts = log.posts();
+    const auto walk_start = std::find_if(posts.begin(), posts.end(), [](const auto& p) { return p.motion == 0x0168003F; });
     ASSERT_NE(walk_start, posts.end());
-    EXPECT_EQ((walk_start + 1)->frame, walk_start->frame + 80) << "80 frames of counter (4, 0)";
+    const auto walk_end = std::find_if(walk_start + 1, posts.end(), [](const auto& p) { return p.slot == 0; });
+    ASSERT_NE(walk_end, posts.end());
+    EXPECT_EQ(walk_end->frame, walk_start->frame + 80) << "80 frames of counter (4, 0)";
     EXPECT_EQ(level1_z_after_walk, -113.0f) << "the walk's last write at 80 frames";
     EXPECT_EQ(mem.u32(0x801E9434), 1u);
     EXPECT_EQ(mem.f32(body(3) + 0xC), float_at(0x801E9984));
