@@ -157,22 +157,17 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
         return out;
     };
     std::vector<int32_t> before_end;
-    int end_frame = -1;
     float level4_z_at_48 = 0.0f;
-    for (frame = 0; frame < 2000; ++frame) {
+    const auto before = [&](int f) {
+        frame = f;
         const uint64_t clock = world->clock_us();
         if (clock >= 12'000'000)
             for (uint32_t m : {5u, 6u, 7u, 8u}) world->set_state(lever_track, m, lever_target);
         if (clock >= 20'000'000) world->set_state(0, 0, 22);
-        if (fade_started >= 0 && frame == fade_started + 15) mem.write_u8(fade_running, 0);  // the fade's 15 frames
+        if (fade_started >= 0 && f == fade_started + 15) mem.write_u8(fade_running, 0);  // the fade's 15 frames
         before_end = states();
-        if (call(s60::run_event_timeline_address).v0_s32() == 0) {
-            end_frame = frame;
-            break;
-        }
-        ASSERT_TRUE(stepper.frame()) << frame;
-        mem.write_u32(frame_number, mem.u32(frame_number) + 1);
-        log.take(frame, world->calls());
+    };
+    const auto after = [&](int) {
         for (const testbench::ServiceCall& c : world->calls()) {
             if (c.address == s60::load_bank_resources_address) banks.push_back(c.a0);
             if (c.address == s285::set_camera_scalar_address) shot_scalars.push_back(c.f12);
@@ -180,14 +175,12 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
         sounds.insert(sounds.end(), world->sounds().begin(), world->sounds().end());
         if (world->state(6, running[0].slot) == 24 && level4_z_at_48 == 0.0f) level4_z_at_48 = mem.f32(body(4) + 0xC);
         world->clear_log();
-    }
+    };
+    const int end_frame = testbench::event_phase::run_phase(*world, mem, rdram(), &ctx, stepper, log, 2000, before, after);
     using testbench::event_phase::frame_of;
-    ASSERT_GE(end_frame, 0) << "no end cue";
-    EXPECT_EQ(end_frame, frame_of(end_cue_us));
     std::vector<int32_t> finals;
     for (const MachineRange& m : ranges) finals.push_back(m.final_state);
-    EXPECT_EQ(before_end, finals) << "the states in the frame before the end cue";
-    EXPECT_EQ(states(), std::vector<int32_t>(finals.size(), 0)) << "the end cue resets the tracks";
+    testbench::event_phase::expect_phase_end(end_frame, end_cue_us, before_end, finals, states());
     EXPECT_EQ(mem.u32(g::event_finished), 1u) << "no phase follows";
 
     EXPECT_EQ(banks, (std::vector<uint32_t>{41, 45, 328, 285}));

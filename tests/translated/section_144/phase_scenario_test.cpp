@@ -140,9 +140,9 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
         return out;
     };
     std::vector<int32_t> before_end;
-    int end_frame = -1, frame = 0, end_machine_on = -1;
+    int end_machine_on = -1;
     float level1_z_after_walk = 0.0f;
-    for (; frame < 2000; ++frame) {
+    const auto before = [&](int) {
         const uint64_t clock = world->clock_us();
         if (clock >= 2'000'000) world->set_state(4, 1, 10);
         if (clock >= 30'000'000) mem.write_u8(fade_running, 0);
@@ -153,13 +153,8 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
                 world->arm({{lever_track, lever_machine, lever_target}});
             }
         before_end = states();
-        if (call(s60::run_event_timeline_address).v0_s32() == 0) {
-            end_frame = frame;
-            break;
-        }
-        ASSERT_TRUE(stepper.frame()) << frame;
-        mem.write_u32(frame_number, mem.u32(frame_number) + 1);
-        log.take(frame, world->calls());
+    };
+    const auto after = [&](int frame) {
         for (const testbench::ServiceCall& c : world->calls()) {
             if (c.address == s6::create_object_address) created_in.push_back(c.a0);
             if (c.address == s60::load_bank_resources_address) banks.push_back(c.a0);
@@ -172,14 +167,12 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
         if (end_machine_on < 0 && world->state(8, slots[8]) == 8) end_machine_on = frame;
         if (world->state(5, slots[4]) == 13 && level1_z_after_walk == 0.0f) level1_z_after_walk = mem.f32(body(1) + 0xC);
         world->clear_log();
-    }
+    };
+    const int end_frame = testbench::event_phase::run_phase(*world, mem, rdram(), &ctx, stepper, log, 2000, before, after);
     using testbench::event_phase::frame_of;
-    ASSERT_GE(end_frame, 0) << "no end cue";
-    EXPECT_EQ(end_frame, frame_of(end_cue_us));
     std::vector<int32_t> finals;
     for (const Machine& m : machines) finals.push_back(m.final_state);
-    EXPECT_EQ(before_end, finals) << "the states in the frame before the end cue";
-    EXPECT_EQ(states(), std::vector<int32_t>(finals.size(), 0)) << "the end cue resets the tracks";
+    testbench::event_phase::expect_phase_end(end_frame, end_cue_us, before_end, finals, states());
 
     // The set: bank 1136 and the five buffers, then ten objects under the effect-parent task.
     EXPECT_EQ(banks, std::vector<uint32_t>{1136});

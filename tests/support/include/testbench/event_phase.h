@@ -1,8 +1,8 @@
 // What a scenario of one event phase shares: the phase's cue list with its
 // end cue alone (for the runtime's timeline), the frame at which an event
-// time is first reached, and a log of the actors' posts and of each
-// service's first call, with the check of the posts against a list in their
-// order per actor slot and, where given, at their frames.
+// time is first reached, a log of the actors' posts and of each service's
+// first call, with the check of the posts against a list in their order per
+// actor slot and, where given, at their frames, and the run of the phase.
 // Header-only, for test programs that link the game code.
 #pragma once
 
@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "testbench/event_runtime_stepper.h"
 #include "testbench/event_world.h"
+#include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
 #include "velquora/game_globals.h"
 #include "velquora/section_060.h"
@@ -90,5 +92,39 @@ private:
     std::map<uint32_t, int> first_;
     std::vector<Post> posts_;
 };
+
+// Runs the phase frame by frame from frame 0: `before(frame)` at each
+// frame's start, then the runtime's timeline (the frame ends there when the
+// end cue fires), the machines' step, the event frame number moved on, the
+// frame's calls taken into `log` and `after(frame)`. Gives the frame of the
+// end cue, or -1 when `limit` frames pass without it or a machine's state
+// has no handler (a failure then).
+template <typename Before, typename After>
+int run_phase(EventWorld& world, GuestMemory& mem, uint8_t* rdram, zephr_context* ctx, RuntimeTrackStepper& stepper,
+              PhaseLog& log, int limit, Before before, After after) {
+    constexpr uint32_t event_frame_number = 0x801D8DA8;
+    for (int frame = 0; frame < limit; ++frame) {
+        before(frame);
+        if (call_guest(rdram, ctx, velquora::section_60::run_event_timeline_address, {}).v0_s32() == 0) return frame;
+        if (!stepper.frame()) {
+            ADD_FAILURE() << "a state without a handler at frame " << frame;
+            return -1;
+        }
+        mem.write_u32(event_frame_number, mem.u32(event_frame_number) + 1);
+        log.take(frame, world.calls());
+        after(frame);
+    }
+    return -1;
+}
+
+// The end cue came on the first frame that reached `end_us`; in the frame
+// before it the machines stood at `finals`, and it reset them to state 0.
+inline void expect_phase_end(int end_frame, uint64_t end_us, const std::vector<int32_t>& before_end,
+                             const std::vector<int32_t>& finals, const std::vector<int32_t>& after_end) {
+    ASSERT_GE(end_frame, 0) << "no end cue";
+    EXPECT_EQ(end_frame, frame_of(end_us));
+    EXPECT_EQ(before_end, finals) << "the states in the frame before the end cue";
+    EXPECT_EQ(after_end, std::vector<int32_t>(finals.size(), 0)) << "the end cue resets the tracks";
+}
 
 }  // namespace testbench::event_phase
