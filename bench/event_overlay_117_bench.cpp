@@ -9,8 +9,9 @@
 // and two-segment move, actor 2's arc and walk steps, the camera bounce and
 // the moving sound's frames), reported as steps per second, and a
 // fixed-state handler through get_function as the floor. The event world
-// observes the track and timer services by patching their entries around
-// every call, which the handlers that reach them pay for here.
+// installs its logged track, wait and timer services once and runs them under
+// their patched entries, so a service call costs its log entry and no
+// patching.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -22,7 +23,10 @@ namespace {
 
 class World : public section117::Section117Test {
 public:
-    World() { SetUp(); }
+    World() {
+        service_watch = testbench::EventWorld::ServiceWatch::in_place;
+        SetUp();
+    }
     ~World() override { TearDown(); }
     void TestBody() override {}
     using Section117Test::ctx;

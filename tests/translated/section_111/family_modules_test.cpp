@@ -69,6 +69,9 @@ TEST_F(FamilyModules, TheGatedActionListReadsItsConditionsAndActions) {
          "{eo::EventAction::Kind::object, 0x00000000u, 0u, {0x2u, 0x0u, 0x1u, 0x0u, 0x0u}, {{0.0f, 0u}, "
          "{0x1.7000000000000p+4f, 0u}, {0.0f, 0u}}, 0.0f, 0x12u}, {eo::EventAction::Kind::set_word, 0x801E4E70u, 0u, "
          "{0x7u, 0x0u, 0x0u, 0x0u, 0x0u}"},
+        {"0x801E1CF8\t-\t-\t-\tcall_floats 0x801D3788 0.0 -1.5 95.0\t1\t2\n",
+         "{eo::EventAction::Kind::call_floats, 0x801D3788u, 3u, {0x0u, 0x0u, 0x0u, 0x0u, 0x0u}, "
+         "{{0.0f, 0u}, {-0x1.8000000000000p+0f, 0u}, {0x1.7c00000000000p+6f, 0u}}, 0.0f, 0x0u}"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(generate("gated_actions", std::string(gated_header) + c.row), 0) << errors;
@@ -87,6 +90,7 @@ TEST_F(FamilyModules, TheGatedActionListRefusesWhatItCannotDo) {
         {"0x801E1CF8\t-\t-\t-\ttimer 3\t0\t1\n", "timer takes 2 values, not 1"},
         {"0x801E1CF8\t-\t-\t-\tset 0x80000000 1\t0\t1\n", "lies outside section 111"},
         {"0x801E1CF8\t-\t-\t-\tmotion 10 0x1 0 0 1.0\t0\t1\n", "10 is outside 0..9"},
+        {"0x801E1CF8\t-\t-\t-\tcall_floats 0x801D3788 0.0 95.0\t0\t1\n", "one float or three"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(generate("gated_actions", std::string(gated_header) + c.row), 1) << c.row;

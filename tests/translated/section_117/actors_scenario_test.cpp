@@ -8,13 +8,10 @@
 
 #include "section117_fixture.h"
 #include "testbench/event_runtime_stepper.h"
-#include "velquora/event_overlay/section_117_rows.h"
-#include "zephr/sections.h"
 
 namespace section117 {
 namespace {
 
-namespace rows = velquora::event_overlay::section_117;
 namespace s60 = velquora::section_60;
 namespace s285 = velquora::section_285;
 using namespace testbench::event_family;
@@ -26,46 +23,20 @@ protected:
         build_event_records(3, 10);
         free_frame_counters(mem);
         mem.write_u32(event_frame_number, 0);
-        // The services of these series' rows recorded (the first half's rows
-        // would also record the frame counter start, which runs here).
-        std::vector<velquora::event_overlay::GatedActionsRow> own_rows;
-        for (const auto& row : rows::gated_actions)
-            if (row.address >= 0x801E6948) own_rows.push_back(row);
-        record_services(own_rows);
-        for (uint32_t a : {s60::event_actor01_busy_address, s60::event_actor02_busy_address, s60::event_actor15_busy_address})
-            world->set_answer(a, 0);
-        for (uint32_t a : {s60::event_actor01_is_ready_address, s60::event_actor02_is_ready_address,
-                           s60::event_actor15_is_ready_address, s60::event_actor15_is_idle_address})
-            world->set_answer(a, 1);
-        for (uint32_t a : {s60::spawn_event_effect_e_address, s60::spawn_event_effect_f_address,
-                           s60::event_actor15_start_address, s60::post_actor_motion_address,
-                           s60::post_actor_timed_motion_address})
-            world->record(60, a);
-        for (uint32_t a : {s285::set_camera_scalar_address, s285::set_camera_eye_address, s285::set_camera_target_address,
-                           s285::set_moving_sound_address})
-            world->record(285, a);
+        record_actor_services();
+        for (uint32_t a : {s285::set_camera_scalar_address, s285::set_camera_eye_address, s285::set_camera_target_address})
+            record_once(a);
         // Every triple M arms names machine 0 of track 1 at state 5, which the test sets when it releases M.
         for (uint32_t t = 0; t < 27; ++t) mem.write_words(at(0xB69C + 12 * t), {1, 0, 5});
         world->set_message_length(3);
         mem.write_u32(at(0xB304), 20);  // the frames of actor 1's arc jump
     }
-    // The handlers of one series: the module's functions from `first` to `last`
-    // in address order, which is their state order.
-        static std::vector<uint32_t> series(uint32_t first, uint32_t last) {
-        std::vector<uint32_t> out;
-        const ::CodeSection& record = code_section(section);
-        for (uint64_t i = 0; i < record.num_functions; ++i) {
-            const uint32_t a = record.ram + record.functions[i].offset;
-            if (a >= first && a <= last) out.push_back(a);
-        }
-        return out;
-    }
 };
 
 TEST_F(ActorsScenario, TheActorFadeAndMessageMachinesRunToTheirParkedStates) {
-    const std::vector<uint32_t> h = series(0x801E6948, 0x801E80F4), ij = series(0x801E8104, 0x801E9790),
-                                k = series(0x801E97A0, 0x801EAEDC), l = series(0x801EAEEC, 0x801EB11C),
-                                m = series(0x801EB12C, 0x801EC008);
+    const std::vector<uint32_t> h = functions_between(0x801E6948, 0x801E80F4), ij = functions_between(0x801E8104, 0x801E9790),
+                                k = functions_between(0x801E97A0, 0x801EAEDC), l = functions_between(0x801EAEEC, 0x801EB11C),
+                                m = functions_between(0x801EB12C, 0x801EC008);
     ASSERT_EQ((std::vector<size_t>{h.size(), ij.size(), k.size(), l.size(), m.size()}),
               (std::vector<size_t>{61, 61, 71, 17, 75}));
     testbench::RuntimeTrackStepper stepper(*world, mem, rdram(), &ctx, 0x80740000);

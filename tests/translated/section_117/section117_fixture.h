@@ -12,6 +12,7 @@
 #include "testbench/event_action_family_harness.h"
 #include "testbench/event_family_harness.h"
 #include "testbench/event_module_image.h"
+#include "velquora/event_overlay/section_117_rows.h"
 
 namespace section117 {
 
@@ -31,6 +32,27 @@ class Section117Test : public testbench::ActionFamilyHarness {
 protected:
     Section117Test() : ActionFamilyHarness(section) { prepared_actors = 3, prepared_objects = 10; }
     void write_image() override { section117::write_image(mem); }
+    // The services of the second half's rows recorded (the first half's rows
+    // would also record the frame counter start, which runs), the actors'
+    // routines answering free and ready at once, the effects, posts and the
+    // moving sound recorded.
+    void record_actor_services() {
+        namespace s60 = velquora::section_60;
+        std::vector<velquora::event_overlay::GatedActionsRow> actor_rows;
+        for (const auto& row : velquora::event_overlay::section_117::gated_actions)
+            if (row.address >= 0x801E6948) actor_rows.push_back(row);
+        record_services(actor_rows);
+        for (uint32_t a : {s60::event_actor01_busy_address, s60::event_actor02_busy_address, s60::event_actor15_busy_address})
+            world->set_answer(a, 0);
+        for (uint32_t a : {s60::event_actor01_is_ready_address, s60::event_actor02_is_ready_address,
+                           s60::event_actor15_is_ready_address, s60::event_actor15_is_idle_address})
+            world->set_answer(a, 1);
+        for (uint32_t a : {s60::spawn_event_effect_e_address, s60::spawn_event_effect_f_address,
+                           s60::event_actor15_start_address, s60::post_actor_motion_address,
+                           s60::post_actor_timed_motion_address})
+            record_once(a);
+        record_once(velquora::section_285::set_moving_sound_address);
+    }
 };
 
 // The built-in and module families (the family harness over the event cast).

@@ -6,6 +6,7 @@
 
 #include "section138_fixture.h"
 #include "velquora/event_overlay/section_138_rows.h"
+#include "zephr/memory.h"
 
 namespace section138 {
 namespace {
@@ -108,11 +109,86 @@ TEST_F(FamilyHarness, AmbientPulseRunsBetweenGreyAndRedOverThirtyOneCallsEachWay
 class ActionHarness : public Section138Actions {};
 
 TEST_F(ActionHarness, ActionListsActInOrderOnTheirGates) {
-    ASSERT_EQ(std::size(rows::gated_actions), 14u);
+    ASSERT_EQ(std::size(rows::gated_actions), 15u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
-    ASSERT_EQ(std::size(rows::track_gated_actions), 2u);
+    ASSERT_EQ(std::size(rows::track_gated_actions), 3u);
     for (const eo::TrackGatedActionsRow& row : rows::track_gated_actions) check_track_gated_actions(row);
+}
+
+// The clock rows at 6.4 s and 9,066,666 us start frame counter (3, 0) with
+// start_event_frame_counter (not a keyed timer): after sound 512 in the
+// first, before sound 513 in the second.
+TEST_F(ActionHarness, ClockRowsStartFrameCounterThreeZeroBesideTheirSounds) {
+    record_once(s60::start_event_frame_counter_address);
+    const struct {
+        uint32_t address, time, sound;
+        bool sound_first;
+    } cases[] = {{0x801E34F4, 6'400'000, 512, true}, {0x801E360C, 9'066'666, 513, false}};
+    for (const auto& c : cases) {
+        world->set_clock_us(c.time);
+        const HandlerOutcome out = run_framed(c.address, eo::gated_actions_frame_size, eo::gated_actions_frame_ra);
+        const std::vector<uint32_t> order =
+            c.sound_first ? std::vector<uint32_t>{s285::play_event_sound_address, s60::start_event_frame_counter_address}
+                          : std::vector<uint32_t>{s60::start_event_frame_counter_address, s285::play_event_sound_address};
+        std::vector<uint32_t> expected{s60::event_clock_reached_us_address};
+        expected.insert(expected.end(), order.begin(), order.end());
+        ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << c.address;
+        const size_t counter = c.sound_first ? 2 : 1;
+        EXPECT_EQ(out.calls[counter].a0, 3u);
+        EXPECT_EQ(out.calls[counter].a1, 0u);
+        EXPECT_EQ(out.calls[c.sound_first ? 1 : 2].a0, c.sound);
+    }
+}
+
+// Actor 15 loosed (attach 0) and placed at (0.0, 0.0, 95.0) once the clock
+// reaches 1 s; sound 527, then actor 23 placed there once machine 2 of track
+// 4 is at 14. The placing routines take x in f12, y in f14 and z's bits in a2.
+TEST_F(ActionHarness, ActorsFifteenAndTwentyThreeArePlacedAtTheirPointInTheirOrder) {
+    constexpr uint32_t attach15 = 0x801D3750, place15 = 0x801D3788, place23 = 0x801D766C;
+    for (uint32_t a : {attach15, place15, place23}) record_once(a);
+    const auto seed_float_arguments = [this] {
+        zephr::fpr_array(&ctx)[12].u64 = 0x4040404040404040ull;
+        zephr::fpr_array(&ctx)[14].u64 = 0x4040404040404040ull;
+    };
+    world->set_clock_us(999'999);
+    HandlerOutcome out = run_framed(0x801E5D00, eo::gated_actions_frame_size, eo::gated_actions_frame_ra);
+    EXPECT_EQ(out.v0, 12);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+    world->set_clock_us(1'000'000);
+    seed_float_arguments();
+    out = run_framed(0x801E5D00, eo::gated_actions_frame_size, eo::gated_actions_frame_ra);
+    EXPECT_EQ(out.v0, 13);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address, attach15, place15}));
+    EXPECT_EQ(out.calls[1].a0, 0u);
+    EXPECT_EQ(out.calls[2].f12, 0.0f);
+    EXPECT_EQ(out.calls[2].f14, 0.0f);
+    EXPECT_EQ(out.calls[2].a2, bits(95.0f));
+
+    const eo::TrackGatedActionsRow* row = nullptr;
+    for (const eo::TrackGatedActionsRow& r : rows::track_gated_actions)
+        if (r.address == 0x801E5F78) row = &r;
+    ASSERT_NE(row, nullptr);
+    const bool stack = eo::track_gated_actions_use_stack(*row);
+    const uint32_t frame = stack ? eo::motion_frame_size : eo::small_frame_size;
+    const uint32_t ra = stack ? eo::motion_frame_ra : eo::small_frame_ra;
+    world->set_state(4, 0, 20);
+    world->set_state(4, 2, 13);
+    out = run_framed(0x801E5F78, frame, ra);
+    EXPECT_EQ(out.v0, 6);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::get_event_track_address});
+    world->set_state(4, 0, 0);
+    world->set_state(4, 2, 14);
+    seed_float_arguments();
+    out = run_framed(0x801E5F78, frame, ra);
+    EXPECT_EQ(out.v0, 7);
+    ASSERT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{s60::get_event_track_address, s285::play_event_sound_address, place23}));
+    EXPECT_EQ(out.calls[0].a0, 4u);
+    EXPECT_EQ(out.calls[1].a0, 527u);
+    EXPECT_EQ(out.calls[2].f12, 0.0f);
+    EXPECT_EQ(out.calls[2].f14, 0.0f);
+    EXPECT_EQ(out.calls[2].a2, bits(95.0f));
 }
 
 }  // namespace

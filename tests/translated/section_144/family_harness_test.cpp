@@ -145,5 +145,36 @@ TEST_F(ActionHarness, ActionListsActInOrderOnTheirGates) {
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }
 
+// The rows that start frame counters start them with
+// start_event_frame_counter (not a keyed timer), after their post or at
+// their clock: (3, 1) at 3,299,999 us, (4, 0) after the posts of actor 1's
+// walks and motion 440/27, (4, 1) after actor 2's motion 680/80.
+TEST_F(ActionHarness, CounterStartsAreFrameCountersOnTheirKeys) {
+    const struct {
+        uint32_t address;
+        uint32_t post;  // 0: a clock row
+        uint32_t a, b;
+    } cases[] = {{0x801E307C, 0, 3, 1},
+                 {0x801E4490, s60::post_actor_motion_address, 4, 0},
+                 {0x801E4888, s60::post_actor_motion_address, 4, 0},
+                 {0x801E4E10, s60::post_actor_motion_address, 4, 0},
+                 {0x801E63C0, s60::post_actor_motion_address, 4, 1}};
+    for (uint32_t a : {s60::start_event_frame_counter_address, s60::post_actor_motion_address,
+                       s60::event_actor01_busy_address, s60::event_actor02_busy_address})
+        record_once(a);
+    world->set_clock_us(3'299'999);
+    for (const auto& c : cases) {
+        const HandlerOutcome out = run_framed(c.address, eo::gated_actions_frame_size, eo::gated_actions_frame_ra);
+        // The gate's test (the clock or the actor's busy test), the post if any, the counter.
+        ASSERT_EQ(out.calls.size(), c.post != 0 ? 3u : 2u) << std::hex << c.address;
+        if (c.post != 0) {
+            EXPECT_EQ(out.calls[1].address, c.post) << std::hex << c.address;
+        }
+        EXPECT_EQ(out.calls.back().address, s60::start_event_frame_counter_address) << std::hex << c.address;
+        EXPECT_EQ(out.calls.back().a0, c.a) << std::hex << c.address;
+        EXPECT_EQ(out.calls.back().a1, c.b) << std::hex << c.address;
+    }
+}
+
 }  // namespace
 }  // namespace section144

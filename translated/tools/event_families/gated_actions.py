@@ -6,11 +6,12 @@ Lists are ';'-separated, '-' for none.
 
 Conditions: clock US | busy_clear ADDRESS | ready ADDRESS | scene_clear
 Actions:
-  timer K1 K2 | timer1 K | camera_timer | sound ID | light_count N
+  timer K1 K2 | timer1 K | counter K1 K2 | camera_timer | sound ID | light_count N
   light_color I R G B | light_direction I X Y Z | ambient R G B
   bank BANK RECORD | count_bank | next_actor_slot | bind_motion SLOT MAILBOX
   bind_timed SLOT MAILBOX | release_actors | call ADDRESS [WORD...]
   shot_float F | scalar F | eye X Y Z | target X Y Z   (F: a float or [ADDRESS])
+  call_floats ADDRESS F [F F]   (a routine with one float, or three as f12, f14, a2)
   routine ADDRESS (a module routine) | set WORD VALUE (a module word)
   motion SLOT ID P1 P2 RATE | timed_motion SLOT ID P1 P2 RATE
   place SLOT X Y Z YAW | object K X Y Z YAW VISIBLE   ('-' leaves a field)
@@ -26,6 +27,7 @@ HEADER = 'velquora/event_overlay/gated_actions.h'
 CALLS = {
     'timer': (0x801C0D04, 2),
     'timer1': (0x801CD074, 1),
+    'counter': (0x801C1000, 2),  # start_event_frame_counter
     'camera_timer': (0x8038C158, 0),
     'sound': (0x8038D28C, 1),
     'light_count': (0x801CCE0C, 1),
@@ -74,6 +76,11 @@ def _action(words, cells, in_module):
         if not 1 <= len(args) <= 5:
             raise cells.RowError('call ADDRESS [up to four words]')
         return action('call', cells.hex_address(args[0]), len(args) - 1, [_word(cells, a) for a in args[1:]])
+    if name == 'call_floats':
+        if len(args) not in (2, 4):
+            raise cells.RowError('call_floats ADDRESS and one float or three')
+        return action('call_floats', cells.hex_address(args[0]), len(args) - 1,
+                      floats=[cells.float_source(a, in_module) for a in args[1:]])
     if name in FLOAT_CALLS:
         address, count = FLOAT_CALLS[name]
         need(count)

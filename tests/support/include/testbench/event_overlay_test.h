@@ -9,6 +9,7 @@
 // image in write_image(); the event world is made after the image.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -43,7 +44,7 @@ protected:
         load_section(285);
         load_section(overlay_section);
         write_image();
-        world = std::make_unique<EventWorld>(mem);
+        world = std::make_unique<EventWorld>(mem, service_watch);
     }
     void TearDown() override {
         world.reset();
@@ -53,6 +54,18 @@ protected:
     virtual void write_image() {}
 
     uint32_t sp() const { return static_cast<uint32_t>(ctx.r29); }
+
+    // The overlay's functions from `first` to `last` (both included), in address order.
+    std::vector<uint32_t> functions_between(uint32_t first, uint32_t last) const {
+        std::vector<uint32_t> out;
+        const ::CodeSection& record = code_section(overlay_section);
+        for (uint64_t i = 0; i < record.num_functions; ++i) {
+            const uint32_t a = record.ram + record.functions[i].offset;
+            if (a >= first && a <= last) out.push_back(a);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
 
     // Writes wait triples into a wait list of the image.
     void write_waits(uint32_t list, const std::vector<EventWorld::Wait>& waits) {
@@ -124,6 +137,8 @@ protected:
     }
 
     const uint16_t overlay_section;
+    // How the world runs the services it logs (set before SetUp).
+    EventWorld::ServiceWatch service_watch = EventWorld::ServiceWatch::repatch;
     std::unique_ptr<EventWorld> world;
 };
 

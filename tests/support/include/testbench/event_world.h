@@ -78,7 +78,19 @@ struct ServiceCall {
 
 class EventWorld {
 public:
-    explicit EventWorld(GuestMemory& mem) : mem_(mem) {
+    // How the logged written services (the track, wait and timer services,
+    // log_calls_of) run under their patched entries.
+    enum class ServiceWatch {
+        // The entry is put back around each call and patched again after it.
+        repatch,
+        // The entry stays patched for the world's life: the logged call runs
+        // the function's body past its patch window (a written function
+        // starts with that window of no-ops), so a call costs no patching
+        // (for benchmarks of handlers that reach these services).
+        in_place,
+    };
+
+    explicit EventWorld(GuestMemory& mem, ServiceWatch watch = ServiceWatch::repatch) : mem_(mem), watch_(watch) {
         namespace s60 = velquora::section_60;
         namespace s285 = velquora::section_285;
         using namespace event_world;
@@ -267,17 +279,31 @@ public:
     void clear_log() {
         log_.clear();
         recorded_.clear();
+        for (const auto& fake : patched_) fake->clear_calls();
+        clock_->clear_calls();
         messages_.clear();
         sounds_.clear();
     }
 
 private:
-    // Logs each call of the written function and runs it: the entry is put
-    // back around the call and patched again after it.
+    // Logs each call of the written function and runs it as the world's
+    // ServiceWatch says.
     void spy(uint32_t address, zephr_func_t* written, std::function<void(uint8_t*, zephr_context*)> observe = {}) {
         const zephr::mods::EntryWindow saved = zephr::mods::read_entry_window(reinterpret_cast<const void*>(written));
         auto fake = std::make_unique<PatchedEntryFake>(address, written);
         PatchedEntryFake* raw = fake.get();
+        if (watch_ == ServiceWatch::in_place) {
+            zephr_func_t* body = reinterpret_cast<zephr_func_t*>(reinterpret_cast<uintptr_t>(written) +
+                                                                 zephr::mods::patch_window_size);
+            fake->on_call([this, address, body, raw, observe](uint8_t* rdram, zephr_context* ctx) {
+                log_call(address, ctx, *raw);
+                if (observe) observe(rdram, ctx);
+                body(rdram, ctx);
+                after_call(ctx);
+            });
+            patched_.push_back(std::move(fake));
+            return;
+        }
         fake->on_call([this, address, written, saved, raw, observe](uint8_t* rdram, zephr_context* ctx) {
             log_call(address, ctx, *raw);
             if (observe) observe(rdram, ctx);
@@ -333,6 +359,7 @@ private:
     }
 
     GuestMemory& mem_;
+    ServiceWatch watch_;
     FakeClock host_clock_;
     ScopedHostClock installed_clock_{host_clock_};
     std::vector<std::unique_ptr<PatchedEntryFake>> patched_;
