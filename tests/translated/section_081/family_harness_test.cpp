@@ -24,7 +24,7 @@ using testbench::EventCast;
 using testbench::event_family::bits;
 
 // The handlers written by hand.
-const uint32_t by_hand[] = {0x801E318C};
+const uint32_t by_hand[] = {0x801E318C, 0x801E37A4};
 
 class FamilyHarness81 : public Section81Test {};
 
@@ -39,19 +39,26 @@ TEST_F(FamilyHarness81, EveryHandlerOfTheCoveredRangesIsARowOfOneTableOrWrittenB
         size_t rows, expected;
     } tables[] = {
         {"empty_function", add(rows::empty_function), 1},
-        {"constant", add(rows::constant), 10},
+        {"constant", add(rows::constant), 42},
         {"clock_gate", add(rows::clock_gate), 4},
         {"shot_interpolation", add(rows::shot_interpolation), 6},
         {"shot_interpolation_then_actions", add(rows::shot_interpolation_then_actions), 1},
         {"shot_setup", add(rows::shot_setup), 13},
         {"shot_timer_step", add(rows::shot_timer_step), 2},
         {"track_waits_gate", add(rows::track_waits_gate), 35},
+        {"light_set_prelude", add(rows::light_set_prelude), 1},
+        {"light_set", add(rows::light_set), 1},
+        {"gated_actions", add(rows::gated_actions), 3},
+        {"bank_load", add(rows::bank_load), 1},
+        {"spawn_bank_object", add(rows::spawn_bank_object), 1},
+        {"track_gate", add(rows::track_gate), 1},
+        {"track_copy_gate", add(rows::track_copy_gate), 1},
     };
     for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
-    EXPECT_EQ(seen.size(), 73u);
+    EXPECT_EQ(seen.size(), 73u + 42u);
     for (const uint32_t a : seen) {
         EXPECT_GE(a, 0x801E1BE0u);
-        EXPECT_LE(a, 0x801E3374u);
+        EXPECT_LE(a, 0x801E3B94u);
     }
 }
 
