@@ -24,10 +24,12 @@ using testbench::EventCast;
 using testbench::event_family::bits;
 
 // The handlers written by hand.
-const uint32_t by_hand[] = {0x801E318C, 0x801E37A4};
+const uint32_t by_hand[] = {0x801E318C, 0x801E37A4, 0x801E3E2C};
 
 class FamilyHarness81 : public Section81Test {};
 
+// The 275 functions from 0x801E1BE0 to 0x801E6FC8: every one a row of one
+// table or written by hand; by the module's five ranges 73, 42, 69, 71 and 20.
 TEST_F(FamilyHarness81, EveryHandlerOfTheCoveredRangesIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
     const auto add = [&](const auto& table) {
@@ -39,26 +41,40 @@ TEST_F(FamilyHarness81, EveryHandlerOfTheCoveredRangesIsARowOfOneTableOrWrittenB
         size_t rows, expected;
     } tables[] = {
         {"empty_function", add(rows::empty_function), 1},
-        {"constant", add(rows::constant), 42},
-        {"clock_gate", add(rows::clock_gate), 4},
+        {"constant", add(rows::constant), 10 + 32 + 16 + 21 + 6},
+        {"clock_gate", add(rows::clock_gate), 4 + 1},
         {"shot_interpolation", add(rows::shot_interpolation), 6},
         {"shot_interpolation_then_actions", add(rows::shot_interpolation_then_actions), 1},
         {"shot_setup", add(rows::shot_setup), 13},
         {"shot_timer_step", add(rows::shot_timer_step), 2},
-        {"track_waits_gate", add(rows::track_waits_gate), 35},
+        {"track_waits_gate", add(rows::track_waits_gate), 35 + 22 + 20 + 1},
         {"light_set_prelude", add(rows::light_set_prelude), 1},
         {"light_set", add(rows::light_set), 1},
-        {"gated_actions", add(rows::gated_actions), 3},
+        {"gated_actions", add(rows::gated_actions), 3 + 4 + 1},
         {"bank_load", add(rows::bank_load), 1},
         {"spawn_bank_object", add(rows::spawn_bank_object), 1},
-        {"track_gate", add(rows::track_gate), 1},
-        {"track_copy_gate", add(rows::track_copy_gate), 1},
+        {"track_gate", add(rows::track_gate), 1 + 1},
+        {"track_copy_gate", add(rows::track_copy_gate), 1 + 1 + 2},
+        {"clock_motion_gate", add(rows::clock_motion_gate), 2 + 1},
+        {"actor_step", add(rows::actor_step), 2 + 9 + 1},
+        {"actor_gate", add(rows::actor_gate), 3 + 8 + 1 + 2},
+        {"placement", add(rows::placement), 1 + 2},
+        {"module_flag", add(rows::module_flag), 9},
+        {"step_word_script", add(rows::step_word_script), 10},
+        {"scene_flag_query_gate", add(rows::scene_flag_query_gate), 9},
+        {"clock_fade_color_transition", add(rows::clock_fade_color_transition), 3},
     };
     for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
-    EXPECT_EQ(seen.size(), 73u + 42u);
-    for (const uint32_t a : seen) {
-        EXPECT_GE(a, 0x801E1BE0u);
-        EXPECT_LE(a, 0x801E3B94u);
+    EXPECT_EQ(seen.size(), 275u);
+    const struct {
+        uint32_t first, last;
+        size_t count;
+    } ranges[] = {{0x801E1BE0, 0x801E3374, 73}, {0x801E3384, 0x801E3B94, 42}, {0x801E3BA4, 0x801E4FA4, 69},
+                  {0x801E4FF8, 0x801E6A34, 71}, {0x801E6A44, 0x801E6FC8, 20}};
+    for (const auto& r : ranges) {
+        size_t in = 0;
+        for (const uint32_t a : seen) in += a >= r.first && a <= r.last;
+        EXPECT_EQ(in, r.count) << std::hex << r.first;
     }
 }
 
@@ -72,9 +88,12 @@ TEST_F(FamilyHarness81, StatesAndTrackSevenWaits) {
     for (const auto& row : rows::track_waits_gate) check_track_waits_action(row);
 }
 
-TEST_F(FamilyHarness81, ClockGatesStartTheShotTimer) {
+// The clock gates start the shot timer, but for 0x801E6B3C, the fade
+// machine's plain wait for 1 s.
+TEST_F(FamilyHarness81, ClockGatesStartTheShotTimerOrOnlyWait) {
     for (const auto& row : rows::clock_gate) {
-        EXPECT_EQ(row.action.kind, eo::GateAction::Kind::shot_timer) << std::hex << row.address;
+        EXPECT_EQ(row.action.kind, row.address == 0x801E6B3C ? eo::GateAction::Kind::none : eo::GateAction::Kind::shot_timer)
+            << std::hex << row.address;
         if (row.microseconds > 0) check_clock_action(row);
     }
 }

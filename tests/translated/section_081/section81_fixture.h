@@ -65,7 +65,7 @@ protected:
 
 class Section81ActionTest : public testbench::ActionFamilyHarness {
 protected:
-    Section81ActionTest() : ActionFamilyHarness(section) {}
+    Section81ActionTest() : ActionFamilyHarness(section) { prepared_actors = 4; }  // actor 7 in slot 3
     void write_image() override { section81::write_image(mem); }
 };
 
