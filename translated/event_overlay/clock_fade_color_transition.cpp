@@ -12,10 +12,6 @@ namespace s285 = velquora::section_285;
 
 namespace velquora::event_overlay {
 
-namespace {
-constexpr uint32_t event_task_word = 0x801D8D60;  // the runtime's
-}  // namespace
-
 void clock_fade_color_transition(uint8_t* rdram, zephr_context* ctx, const ClockFadeColorTransitionRow& row) {
     using T = ClockFadeColorTransitionRow::Transition;
     const bool colours = row.transition != T::clear;
@@ -23,7 +19,7 @@ void clock_fade_color_transition(uint8_t* rdram, zephr_context* ctx, const Clock
                        colours ? transition_frame_ra : fade_frame_ra);
     if (!event_clock_reached_us(rdram, ctx, row.microseconds)) return return_s32(ctx, row.own);
     store_u16(rdram, globals::draw_control, 0);
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::start_event_screen_fade_address), load_u32(rdram, runtime_word(event_task_word)),
+    call_guest(rdram, ctx, LOOKUP_FUNC(s285::start_event_screen_fade_address), load_u32(rdram, runtime_word(globals::event_task_word)),
                row.color[0], row.color[1], row.color[2], row.duration, 0u, row.mode);
     if (colours)
         call_guest(rdram, ctx,
