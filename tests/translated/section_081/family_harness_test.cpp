@@ -28,8 +28,8 @@ const uint32_t by_hand[] = {0x801E318C, 0x801E37A4, 0x801E3E2C};
 
 class FamilyHarness81 : public Section81Test {};
 
-// The 275 functions from 0x801E1BE0 to 0x801E6FC8: every one a row of one
-// table or written by hand; by the module's five ranges 73, 42, 69, 71 and 20.
+// The module's 445 functions: every one a row of one table or written by
+// hand; by the module's eight ranges 73, 42, 69, 71, 20, 68, 70 and 32.
 TEST_F(FamilyHarness81, EveryHandlerOfTheCoveredRangesIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
     const auto add = [&](const auto& table) {
@@ -41,7 +41,7 @@ TEST_F(FamilyHarness81, EveryHandlerOfTheCoveredRangesIsARowOfOneTableOrWrittenB
         size_t rows, expected;
     } tables[] = {
         {"empty_function", add(rows::empty_function), 1},
-        {"constant", add(rows::constant), 10 + 32 + 16 + 21 + 6},
+        {"constant", add(rows::constant), 10 + 32 + 16 + 21 + 6 + 1 + 4 + 2},
         {"clock_gate", add(rows::clock_gate), 4 + 1},
         {"shot_interpolation", add(rows::shot_interpolation), 6},
         {"shot_interpolation_then_actions", add(rows::shot_interpolation_then_actions), 1},
@@ -63,14 +63,20 @@ TEST_F(FamilyHarness81, EveryHandlerOfTheCoveredRangesIsARowOfOneTableOrWrittenB
         {"step_word_script", add(rows::step_word_script), 10},
         {"scene_flag_query_gate", add(rows::scene_flag_query_gate), 9},
         {"clock_fade_color_transition", add(rows::clock_fade_color_transition), 3},
+        {"timed_message_start", add(rows::timed_message_start), 8 + 8 + 4},
+        {"timed_message_gate", add(rows::timed_message_gate), 8 + 8 + 4},
+        {"arm_waits", add(rows::arm_waits), 17 + 17 + 7},
+        {"waits_gate", add(rows::waits_gate), 17 + 17 + 7},
+        {"clear_waits", add(rows::clear_waits), 17 + 16 + 8},
     };
     for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
-    EXPECT_EQ(seen.size(), 275u);
+    EXPECT_EQ(seen.size(), 445u);
     const struct {
         uint32_t first, last;
         size_t count;
     } ranges[] = {{0x801E1BE0, 0x801E3374, 73}, {0x801E3384, 0x801E3B94, 42}, {0x801E3BA4, 0x801E4FA4, 69},
-                  {0x801E4FF8, 0x801E6A34, 71}, {0x801E6A44, 0x801E6FC8, 20}};
+                  {0x801E4FF8, 0x801E6A34, 71}, {0x801E6A44, 0x801E6FC8, 20}, {0x801E6FD8, 0x801E7F40, 68},
+                  {0x801E7F68, 0x801E8F30, 70}, {0x801E8F60, 0x801E9630, 32}};
     for (const auto& r : ranges) {
         size_t in = 0;
         for (const uint32_t a : seen) in += a >= r.first && a <= r.last;
