@@ -5,6 +5,7 @@
 // numbers for the rows whose family checks do not pin them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "section81_fixture.h"
@@ -87,6 +88,15 @@ TEST_F(FamilyHarness81, EveryHandlerOfTheCoveredRangesIsARowOfOneTableOrWrittenB
 // The empty routine writes no register (v0 included) and no memory.
 TEST_F(FamilyHarness81, TheEmptyRoutineChangesNothing) {
     for (const auto& row : rows::empty_function) check_empty_function(row);
+    // Every register of the context, v0 among them, bit for bit.
+    uint64_t* r = zephr::gpr_array(&ctx);
+    for (int i = 1; i < 32; ++i) r[i] = 0x0123456789ABCDEFull ^ static_cast<uint64_t>(i) << 40;
+    for (int i = 0; i < 32; ++i) zephr::fpr_array(&ctx)[i].u64 = 0x7FF8000000000000ull | static_cast<uint64_t>(i);
+    const zephr_context before = ctx;
+    const testbench::MemorySnapshot memory(rdram());
+    zephr::get_function(0x801E1BE0)(rdram(), &ctx);
+    EXPECT_EQ(std::memcmp(&before, &ctx, sizeof ctx), 0);
+    EXPECT_EQ(memory.describe_unexpected({}, static_cast<uint32_t>(ctx.r29), 0), "");
 }
 
 TEST_F(FamilyHarness81, StatesAndTrackSevenWaits) {
