@@ -6,11 +6,11 @@
 // handler call with the runtime's step around it.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "section81_fixture.h"
+#include "section81_handlers.h"
 #include "testbench/event_runtime_stepper.h"
 #include "velquora/event_overlay/section_081_rows.h"
 
@@ -31,14 +31,7 @@ public:
     // The machine's handlers in address order; every wait triple {8, k, 5}
     // with track 8's machines at 5; messages one call long.
     std::vector<uint32_t> prepare() {
-        std::vector<uint32_t> handlers;
-        const auto add = [&](const auto& table) {
-            for (const auto& row : table)
-                if (row.address >= 0x801E6FD8) handlers.push_back(row.address);
-        };
-        add(rows::constant), add(rows::timed_message_start), add(rows::timed_message_gate), add(rows::arm_waits);
-        add(rows::waits_gate), add(rows::clear_waits);
-        std::sort(handlers.begin(), handlers.end());
+        const std::vector<uint32_t> handlers = section81::handlers_between(0x801E6FD8, 0x801E9630);
         for (const auto& row : rows::arm_waits)
             for (uint32_t j = 0; j < row.count; ++j) mem.write_words(row.list + 12 * j, {8, j, 5});
         for (uint32_t m = 0; m < 3; ++m) world->set_state(8, m, 5);

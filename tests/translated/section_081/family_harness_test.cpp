@@ -9,6 +9,7 @@
 #include <set>
 
 #include "section81_fixture.h"
+#include "section81_handlers.h"
 #include "velquora/event_overlay/section_081_rows.h"
 #include "velquora/event_overlay/shot_interpolation_then_actions.h"
 #include "velquora/event_overlay/shot_timer_step.h"
@@ -23,9 +24,6 @@ namespace s60 = velquora::section_60;
 namespace s285 = velquora::section_285;
 using testbench::EventCast;
 using testbench::event_family::bits;
-
-// The handlers written by hand.
-const uint32_t by_hand[] = {0x801E318C, 0x801E37A4, 0x801E3E2C};
 
 class FamilyHarness81 : public Section81Test {};
 

@@ -5,10 +5,10 @@
 // waits.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "section81_fixture.h"
+#include "section81_handlers.h"
 #include "velquora/event_overlay/section_081_rows.h"
 #include "velquora/section_285.h"
 #include "zephr/sections.h"
@@ -138,14 +138,7 @@ TEST_F(Messages81, AListAlreadyReachedMovesOnAtOnceAndNoWaitsKeepTheState) {
 // every arming after a clear, 92 to 95 with nothing armed, 138 entered with
 // 0x962C's waits armed, and the end in 169.
 TEST_F(Messages81, TheMessageMachineRunsItsTwentyMessagesAndFortyOneWaitListsToItsIdleEnd) {
-    std::vector<uint32_t> handlers;
-    const auto add = [&](const auto& table) {
-        for (const auto& row : table)
-            if (row.address >= 0x801E6FD8) handlers.push_back(row.address);
-    };
-    add(rows::constant), add(rows::timed_message_start), add(rows::timed_message_gate), add(rows::arm_waits);
-    add(rows::waits_gate), add(rows::clear_waits);
-    std::sort(handlers.begin(), handlers.end());
+    const std::vector<uint32_t> handlers = handlers_between(0x801E6FD8, 0x801E9630);
     ASSERT_EQ(handlers.size(), 170u);
     // List k's triple j: track 8, machine slot (k + j) % 20, target 3 + k.
     for (uint32_t k = 0; k < 41; ++k)

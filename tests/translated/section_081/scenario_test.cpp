@@ -10,14 +10,8 @@
 #include <vector>
 
 #include "section81_fixture.h"
+#include "section81_handlers.h"
 #include "testbench/event_cast.h"
-#include "velquora/event_overlay/clock_fade_color_transition.h"
-#include "velquora/event_overlay/scene_flag_query_gate.h"
-#include "velquora/event_overlay/section_081_rows.h"
-#include "velquora/event_overlay/shot_interpolation_then_actions.h"
-#include "velquora/event_overlay/shot_timer_step.h"
-#include "velquora/event_overlay/spawn_bank_object.h"
-#include "velquora/event_overlay/step_word_script.h"
 #include "velquora/game_globals.h"
 #include "velquora/section_006.h"
 #include "velquora/section_285.h"
@@ -34,24 +28,6 @@ using testbench::EventCast;
 using testbench::MachineStepper;
 
 constexpr uint64_t frame_us = 100'000;
-
-// The module's functions from `first` to `last`, in address order.
-std::vector<uint32_t> handlers_between(uint32_t first, uint32_t last) {
-    std::vector<uint32_t> out = {0x801E318C, 0x801E37A4, 0x801E3E2C};
-    const auto add = [&](const auto& table) {
-        for (const auto& row : table) out.push_back(row.address);
-    };
-    add(rows::empty_function), add(rows::constant), add(rows::clock_gate), add(rows::shot_interpolation);
-    add(rows::shot_interpolation_then_actions), add(rows::shot_setup), add(rows::shot_timer_step);
-    add(rows::track_waits_gate), add(rows::light_set_prelude), add(rows::light_set), add(rows::gated_actions);
-    add(rows::bank_load), add(rows::spawn_bank_object), add(rows::track_gate), add(rows::track_copy_gate);
-    add(rows::clock_motion_gate), add(rows::actor_step), add(rows::actor_gate), add(rows::placement);
-    add(rows::module_flag), add(rows::step_word_script), add(rows::scene_flag_query_gate);
-    add(rows::clock_fade_color_transition);
-    std::erase_if(out, [&](uint32_t a) { return a < first || a > last; });
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 class Scenario81 : public Section81Test {
 protected:
