@@ -20,7 +20,12 @@ namespace rows = velquora::event_overlay::section_81;
 
 class World : public section81::Section81Test {
 public:
-    World() { SetUp(); }
+    World() {
+        // Written services stay patched: the logged calls jump past the
+        // patch instead of putting the entry back around every call.
+        service_watch = testbench::EventWorld::ServiceWatch::in_place;
+        SetUp();
+    }
     ~World() override { TearDown(); }
     void TestBody() override {}
     using Section81Test::ctx;
