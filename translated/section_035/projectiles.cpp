@@ -34,7 +34,7 @@ constexpr uint32_t environment_colour = 0xF32;  // four game_state bytes
 
 // One byte of a colour, or nothing where the set-up leaves it.
 using ColourByte = std::optional<uint8_t>;
-constexpr ColourByte none = std::nullopt;
+constexpr ColourByte keep = std::nullopt;
 
 enum class OwnStep { bomb, straight, trail, none, glow };
 
@@ -54,15 +54,15 @@ struct Member {
 };
 
 const Member lobbed_bomb{0x80000900, 209, 0, false, 0x400, section11_display, false, 0x8024F054, 0x8024F054,
-                         0x8024F054, {none, none, none, none}, {none, none, none, none}, true, OwnStep::bomb, 790};
+                         0x8024F054, {keep, keep, keep, keep}, {keep, keep, keep, keep}, true, OwnStep::bomb, 790};
 const Member straight_shot{0x80000300, 207, 7, false, 0x300, shot_display, true, 0x8024F090, 0x8024F090, 0x8024F094,
-                           {255, 255, 255, 200}, {0, 0, 255, none}, false, OwnStep::straight, 788};
+                           {255, 255, 255, 200}, {0, 0, 255, keep}, false, OwnStep::straight, 788};
 const Member shot_trail{0x80000600, 207, 7, false, 0x300, shot_display, true, 0x8024F098, 0x8024F098, 0x8024F09C,
-                        {64, 64, 255, 160}, {0, 0, 100, none}, false, OwnStep::trail, std::nullopt};
+                        {64, 64, 255, 160}, {0, 0, 100, keep}, false, OwnStep::trail, std::nullopt};
 const Member red_shot{0x80000600, 3, 0, true, 0x60300, shot_display, true, 0x8024F0B8, 0x8024F0B8, 0x8024F0B8,
-                      {255, 200, 200, 255}, {255, 0, 0, none}, false, OwnStep::none, 789};
+                      {255, 200, 200, 255}, {255, 0, 0, keep}, false, OwnStep::none, 789};
 const Member glow_shot{0x80000600, 3, 0, true, 0x60300, shot_display, true, 0x8024F0C8, 0x8024F0C8, 0x8024F0C8,
-                       {none, none, none, 0}, {none, none, none, none}, false, OwnStep::glow, 787};
+                       {keep, keep, keep, 0}, {keep, keep, keep, keep}, false, OwnStep::glow, 787};
 
 float sine(uint8_t* rdram, zephr_context* ctx, uint32_t angle) {
     GuestFrame frame(ctx, 0x18);
