@@ -85,6 +85,8 @@ protected:
 
         player_model = 0x80580000;
         for (uint32_t i = 0; i < 0x100; i += 4) mem.write_u32(player_model + i, 0);
+        mem.write_u16(player_model + 0x0C, 1);  // one part: the player object, owned by the player task
+        mem.write_u32(player_object + 0x18, player_task);
         mem.write_u32(player_task + 0x5C, player_model);
     }
     void TearDown() override {
