@@ -1,7 +1,8 @@
 // The descending platform: its set-up, the phase machine of the platform task
 // that carries the player diagonally down (y falls as z grows) with a fight
-// on the way, the camera shot list of its middle phases, and the platform's
-// second copy that is solid only outside the fight. The player's and the
+// on the way, the camera shot list of its middle phases, the platform's
+// second copy that is solid only outside the fight, and the backdrop that
+// scrolls from the fight on. The player's and the
 // opponent's tasks advance the phase too (platform_walk.cpp).
 //
 // Sums and differences with the module's doubles and with 0.5, 30.0, 60.0,
@@ -15,6 +16,7 @@ namespace {
 
 constexpr uint32_t director = 0x80247B6C;
 constexpr uint32_t fight_platform_update = 0x80247634;
+constexpr uint32_t backdrop_update = 0x802477BC;
 constexpr uint32_t bank_table = 0x80171CEC;
 constexpr uint32_t sort_key = 0x80000C00;
 constexpr uint32_t speed = 0xA0;  // float of the platform task
@@ -35,6 +37,23 @@ constexpr uint32_t request_state = 0x18E, request_mode = 0x190;
 }  // namespace gsf
 
 uint32_t player_task(const uint8_t* rdram) { return load_u32(rdram, game_state + gsf::player_task); }
+
+void environment_colours(uint8_t* rdram, uint32_t r) {
+    for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, r + kind::colour_2 + i, load_u8(rdram, game_state + environment_colour + i));
+}
+// An object drawn like the scene's own: render flags 19, the render set-up they select, the environment colours.
+void dress(uint8_t* rdram, zephr_context* ctx, uint32_t o) {
+    const uint32_t r = small_record(rdram, o);
+    if (missing(r)) return;
+    store_u32(rdram, r + kind::flags, 19);
+    uint32_t setup;
+    {
+        GuestFrame frame(ctx, 0x18);
+        setup = static_cast<uint32_t>(call_guest(rdram, ctx, s6::get_object_render_setup, o));
+    }
+    store_u32(rdram, r + kind::display, setup);
+    environment_colours(rdram, r);
+}
 
 // The two objects of a platform task, placed from the spawn record, with their bank entries, the collision
 // data, sort keys, render set-ups and the environment colours. Object 1 stands 60.0 along x and
@@ -74,19 +93,7 @@ void build_platform(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t wor
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s6::set_object_sort_key, o, sort_key);
     }
-    for (uint32_t o : {o0, o1}) {
-        const uint32_t r = small_record(rdram, o);
-        if (missing(r)) continue;
-        store_u32(rdram, r + kind::flags, 19);
-        uint32_t setup;
-        {
-            GuestFrame frame(ctx, 0x18);
-            setup = static_cast<uint32_t>(call_guest(rdram, ctx, s6::get_object_render_setup, o));
-        }
-        store_u32(rdram, r + kind::display, setup);
-        for (uint32_t i = 0; i < 4; ++i)
-            store_u8(rdram, r + kind::colour_2 + i, load_u8(rdram, game_state + environment_colour + i));
-    }
+    for (uint32_t o : {o0, o1}) dress(rdram, ctx, o);
 }
 
 bool player_missing(const uint8_t* rdram) { return missing(load_u32(rdram, game_state + gs::player_object)); }
@@ -425,5 +432,49 @@ ZEPHR_FUNC void func_80247634_62DD34(uint8_t* rdram, zephr_context* ctx) {
     }
     const uint32_t flags = load_u32(rdram, t + task::work_flags);
     store_u32(rdram, t + task::work_flags, fight ? flags & ~0x0C00u : flags | 0x0C00u);
+    if (phase_now(rdram) > 10) destroy(rdram, ctx, t);
+}
+
+// scene35_scroll_backdrop_setup(task, objects): once the player object exists, the backdrop object
+ZEPHR_FUNC void func_802476B0_62DDB0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (player_missing(rdram)) return;
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s6::create_object, t, scenery_descriptor);
+        call_guest(rdram, ctx, s6::collect_task_objects, t);
+    }
+    or_word(rdram, t + task::work_flags, 0x20);
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::place_indexed_object_from_spawn_record, t, uint32_t{0});
+    }
+    const uint32_t spawn = load_u32(rdram, t + spawn_record);
+    if (!missing(spawn))
+        set_bank_entry(rdram, ctx, t, 0, load_u16(rdram, spawn + spawn_bank), load_u16(rdram, spawn + spawn_bank + 2));
+    const uint32_t o = object(rdram, object_array, 0);
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s6::set_object_sort_key, o, sort_key);
+    }
+    dress(rdram, ctx, o);
+    set_handler(rdram, ctx, t, backdrop_update);
+}
+
+// scene35_scroll_backdrop_update(task, objects): from the fight on, up and back in a 200-unit cycle; gone after
+// the ride
+ZEPHR_FUNC void func_802477BC_62DEBC(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t r = small_record(rdram, object(rdram, arg_u32(ctx, 1), 0));
+    if (missing(r)) return;  // no object: the game would read through 0
+    environment_colours(rdram, r);
+    if (phase_now(rdram) < 8) return;
+    double y = load_f32(rdram, r + kind::y), z = load_f32(rdram, r + kind::z);
+    if (y >= 160.0) {
+        y = static_cast<double>(single(y - 200.0));
+        z = static_cast<double>(single(z + 200.0));
+    }
+    store_f32(rdram, r + kind::y, single(y + 1.0));
+    store_f32(rdram, r + kind::z, single(z - 1.0));
     if (phase_now(rdram) > 10) destroy(rdram, ctx, t);
 }
