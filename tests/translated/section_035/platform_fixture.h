@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scene35_fixture.h"
+#include "velquora/section_014.h"
 #include "velquora/section_017.h"
 
 namespace scene35_test {
@@ -156,6 +157,70 @@ protected:
     uint32_t spawned_records = 0;
     std::unique_ptr<testbench::PatchedEntryFake> resource, clear_control, set_control, singleton, rumble, text_window,
         expanded, option_1;
+};
+
+namespace walk {
+inline constexpr uint32_t start = 0x802488E8, to_mark = 0x80248C04, steps = 0x80248970, after_enter = 0x80248D60,
+                   after_finish = 0x80248DE0;
+inline constexpr uint32_t table = 0x80249D34, index = 0x80249CB0, started = 0x8024F51E, saved_39c = 0x80249CB8;
+inline constexpr uint32_t walk_record = 0x80249CC8, final_record = 0x80249CBC;
+}  // namespace walk
+namespace opp {
+inline constexpr uint32_t spawner = 0x80248ED4, become_actor = 0x80248F04, first_motion = 0x80248F3C, steps = 0x80248FBC,
+                   start_fight = 0x802491C8;
+inline constexpr uint32_t table = 0x80249DA0, index = 0x80249CB4, started = 0x8024F51F, first_record = 0x80249D7C;
+}  // namespace opp
+
+// Animation records of the tests (module data beyond the tables).
+inline constexpr uint32_t rec_turn = 0x80249E80, rec_b = 0x80249E8C, rec_b_again = 0x80249E98, rec_c = 0x80249EA4;
+
+// The walk's fixture: the platform's with stand-ins on the part points, the fight layer's take-over, the saved
+// sound ids, the alternate sound and word +0x3A2, and animation records told apart.
+class Scene35Walk : public Scene35Platform {
+protected:
+    void SetUp() override {
+        Scene35Platform::SetUp();
+        namespace s11 = velquora::section_11;
+        namespace s14 = velquora::section_14;
+        namespace s6 = velquora::section_6;
+        part_points = std::make_unique<testbench::PatchedEntryFake>(s14::update_task_part_points_address,
+                                                                    s14::update_task_part_points);
+        fight_layer = std::make_unique<testbench::PatchedEntryFake>(s11::switch_to_overlay20_handler_address,
+                                                                    s11::switch_to_overlay20_handler);
+        saved_sounds = std::make_unique<testbench::PatchedEntryFake>(s11::save_playing_sound_ids_address,
+                                                                     s11::save_playing_sound_ids);
+        sound_alt = std::make_unique<testbench::PatchedEntryFake>(s6::play_sound_alt_address, s6::play_sound_alt);
+        word_3a2 = std::make_unique<testbench::PatchedEntryFake>(s11::set_game_state_word_3a2_address,
+                                                                 s11::set_game_state_word_3a2);
+        record(rec_turn, 0x04100030, 0x11, 1.0f);
+        record(rec_b, 0x0348000B, 0x22, 2.0f);
+        record(rec_b_again, 0x0348000B, 0x33, 3.0f);
+        record(rec_c, 0x0348000C, 0x44, 4.0f);
+        record(walk::walk_record, 0x0168003E, 0x55, 5.0f);
+        record(walk::final_record, 0x01680041, 0x66, 6.0f);
+        record(opp::first_record, 0x02450001, 0x77, 7.0f);
+    }
+    void TearDown() override {
+        for (auto* f : {&part_points, &fight_layer, &saved_sounds, &sound_alt, &word_3a2}) f->reset();
+        Scene35Platform::TearDown();
+    }
+    void record(uint32_t address, uint32_t w0, uint32_t w1, float rate) {
+        mem.write_u32(address, w0);
+        mem.write_u32(address + 4, w1);
+        mem.write_f32(address + 8, rate);
+    }
+    // A step table: entries {record, blend count}, then the empty entry.
+    void table(uint32_t at, const std::vector<std::pair<uint32_t, uint8_t>>& entries) {
+        for (size_t i = 0; i <= entries.size(); ++i) {
+            const uint32_t e = at + 8 * static_cast<uint32_t>(i);
+            mem.write_u32(e, i < entries.size() ? entries[i].first : 0);
+            mem.write_u32(e + 4, i < entries.size() ? static_cast<uint32_t>(entries[i].second) << 24 | 0xEEEEEE : 0);
+        }
+    }
+    uint32_t player_yaw() const { return mem.u16(player_record + 0x12); }
+    size_t advances() const { return services->model_contact.calls().size(); }
+
+    std::unique_ptr<testbench::PatchedEntryFake> part_points, fight_layer, saved_sounds, sound_alt, word_3a2;
 };
 
 }  // namespace scene35_test
