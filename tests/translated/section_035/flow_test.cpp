@@ -22,25 +22,11 @@ class Scene35Flow : public Scene35Platform {
 protected:
     void SetUp() override {
         Scene35Platform::SetUp();
-        namespace s6 = velquora::section_6;
-        namespace s11 = velquora::section_11;
-        namespace s17 = velquora::section_17;
-        level = std::make_unique<testbench::PatchedEntryFake>(s17::set_sound_level_by_distance_address,
-                                                              s17::set_sound_level_by_distance);
-        second_model = std::make_unique<testbench::PatchedEntryFake>(s11::set_indexed_object_model_address_address,
-                                                                     s11::set_indexed_object_model_address);
-        child_task = std::make_unique<testbench::PatchedEntryFake>(s6::create_task_address, s6::create_task);
         write_bank(0x3A0, 0x03A0, 0x13A0, 12);
         data.f64(0x8024F138, 2.0);
         data.f32(0x8024F128, 900.0f);
         data.f32(0x8024F12C, 1000.0f);
         data.f32(0x8024F130, 1100.0f);
-    }
-    void TearDown() override {
-        child_task.reset();
-        second_model.reset();
-        level.reset();
-        Scene35Platform::TearDown();
     }
     // A task with a spawn record: position in tenths, yaw, speed halfword.
     uint32_t flow_task(uint32_t handler, int16_t x10, int16_t y10, int16_t z10, uint16_t yaw, uint16_t speed10) {
@@ -54,8 +40,6 @@ protected:
         EXPECT_EQ(handler(t), flow::surface_update);
         return t;
     }
-
-    std::unique_ptr<testbench::PatchedEntryFake> level, second_model, child_task;
 };
 
 TEST_F(Scene35Flow, TheSurfaceSetUpBuildsItsObjectAndCollisionAtTheSpawnPlace) {

@@ -4,7 +4,8 @@
 // doubles and floats told apart, and recording stand-ins on what the
 // platform, the shot list and the walk call: the collision resource, the
 // section-17 control byte, singleton and sound level, the rumble, the text
-// window and the memory queries, the model step and blend.
+// window and the memory queries, the model step and blend, the second model
+// address, the sound level by distance and the module's child task.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,11 @@ protected:
         option_1 = std::make_unique<PatchedEntryFake>(s11::is_expanded_and_option_1_address,
                                                       s11::is_expanded_and_option_1);
         services->render_setup.script_returns({}, static_cast<int32_t>(platform::render_setup));
+        level = std::make_unique<PatchedEntryFake>(s17::set_sound_level_by_distance_address,
+                                                   s17::set_sound_level_by_distance);
+        second_model = std::make_unique<PatchedEntryFake>(s11::set_indexed_object_model_address_address,
+                                                          s11::set_indexed_object_model_address);
+        child_task = std::make_unique<PatchedEntryFake>(s6::create_task_address, s6::create_task);
 
         write_bank(platform::type, 0x0300, 0x1300);
         write_bank(platform::bank, 0x0210, 0x1210);
@@ -91,7 +97,8 @@ protected:
         mem.write_u32(player_task + 0x5C, player_model);
     }
     void TearDown() override {
-        for (auto* f : {&resource, &clear_control, &set_control, &singleton, &rumble, &text_window, &expanded, &option_1})
+        for (auto* f : {&resource, &clear_control, &set_control, &singleton, &rumble, &text_window, &expanded, &option_1,
+                        &level, &second_model, &child_task})
             f->reset();
         Scene35Test::TearDown();
     }
@@ -156,7 +163,7 @@ protected:
     uint32_t player_model = 0;
     uint32_t spawned_records = 0;
     std::unique_ptr<testbench::PatchedEntryFake> resource, clear_control, set_control, singleton, rumble, text_window,
-        expanded, option_1;
+        expanded, option_1, level, second_model, child_task;
 };
 
 namespace walk {

@@ -4,11 +4,13 @@
 // and colour pulse.
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
 
 #include "boss_fixture.h"
+#include "velquora/kernel/task_records.h"
 
 namespace {
 
@@ -519,6 +521,57 @@ TEST_F(Scene35Shots, TheFadeStepTakes24FromTheAlphaAndAnswers0OnceBelow24) {
     EXPECT_EQ(update(shot::fade, t), 0u) << "24 - 24 = 0";
     mem.write_u8(r + 0x4B, 48);
     EXPECT_EQ(update(shot::fade, t), 1u) << "48 - 24 = 24";
+}
+
+TEST_F(Scene35Shots, EachSetUpAndUpdateWritesOnlyItsOutputs) {
+    using testbench::GuestRange;
+    struct Row {
+        const char* name;
+        uint32_t function;
+        bool setup;  // builds the sprite: the game heap's pools and the task system's state may change
+        std::function<std::vector<GuestRange>(uint32_t t, uint32_t sprite)> outputs;
+    };
+    const auto speeds = [](uint32_t t) { return GuestRange{t + 0x40, 12}; };
+    const Row rows[] = {
+        {"bomb set-up", shot::setup_bomb, true,
+         [&](uint32_t t, uint32_t) { return std::vector<GuestRange>{speeds(t), {t + 0x92, 2}, {t + 0xA2, 2}}; }},
+        {"straight shot set-up", shot::setup_straight, true,
+         [&](uint32_t t, uint32_t) { return std::vector<GuestRange>{speeds(t)}; }},
+        {"trail set-up", shot::setup_trail, true, [](uint32_t, uint32_t) { return std::vector<GuestRange>{}; }},
+        {"red shot set-up", shot::setup_red, true, [](uint32_t, uint32_t) { return std::vector<GuestRange>{}; }},
+        {"glow shot set-up", shot::setup_glow, true,
+         [](uint32_t t, uint32_t) { return std::vector<GuestRange>{{t + 0x92, 2}}; }},
+        {"bomb in flight", shot::update_bomb, false,
+         [&](uint32_t t, uint32_t r) { return std::vector<GuestRange>{speeds(t), {r + 4, 0x12}}; }},
+        {"straight shot", shot::update_straight, false,
+         [](uint32_t, uint32_t r) { return std::vector<GuestRange>{{r + 4, 0x10}}; }},
+        {"fade step", shot::fade, false, [](uint32_t, uint32_t r) { return std::vector<GuestRange>{{r + 0x4B, 1}}; }},
+        {"ground wave", shot::update_wave, false, [&](uint32_t t, uint32_t) { return std::vector<GuestRange>{speeds(t)}; }},
+        {"ray shot", shot::update_ray, false,
+         [](uint32_t t, uint32_t r) { return std::vector<GuestRange>{{t + 0x3C, 2}, {r + 4, 12}}; }},
+        {"glow shot", shot::update_glow, false,
+         [&](uint32_t t, uint32_t r) {
+             return std::vector<GuestRange>{speeds(t), {t + 0x3C, 2}, {t + 0x92, 2}, {r + 4, 12}, {r + 0x48, 8}};
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const uint32_t t = row.setup ? child(1.0f, 2.0f, 3.0f, 0x800, 0.5f, 0.25f, 0.125f)
+                                     : shot_child(1.0f, 2.0f, 3.0f, 0.5f, 0.25f, 0.125f);
+        if (!row.setup) call(velquora::section_6::collect_task_objects_address, {t});
+        const uint32_t r = row.setup ? 0 : first_record(t);
+        if (r != 0) mem.write_u8(r + 0x4B, 200);
+        testbench::MemorySnapshot before(rdram());
+        call(row.function, {t, object_array});
+        std::vector<GuestRange> allowed = row.outputs(t, r);
+        if (row.setup) {
+            allowed.push_back({t + 0x24, 4});
+            allowed.push_back({testbench::scene_modules::heap_start, testbench::scene_modules::heap_size});
+            allowed.push_back({velquora::kernel::task_globals::task_system_state, 0x1C0});
+        }
+        EXPECT_EQ(unexpected_changes(before, allowed), "");
+        retire(t);
+    }
 }
 
 }  // namespace
