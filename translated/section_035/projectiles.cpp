@@ -16,14 +16,6 @@ using namespace velquora::scene35;
 
 namespace {
 
-namespace child {
-constexpr uint32_t life = 0x3C;      // u16
-constexpr uint32_t kind = 0x91;      // u8, section 17's
-constexpr uint32_t phase = 0x92;     // s16
-constexpr uint32_t position = 0x94;  // three floats
-constexpr uint32_t yaw = 0xA2;       // u16
-}  // namespace child
-
 constexpr uint32_t setup_record = 0x40000000;
 constexpr uint32_t scale = 0x18;  // three floats of the sprite record
 constexpr uint32_t section11_display = 0x8017AF90;

@@ -76,6 +76,15 @@ inline constexpr uint32_t collision_angles = 0x84;    // three u16
 inline constexpr uint32_t collidable = 0x800;
 }  // namespace task
 
+// A child task of section 17's framework.
+namespace child {
+inline constexpr uint32_t life = 0x3C;      // u16
+inline constexpr uint32_t kind = 0x91;      // u8, section 17's
+inline constexpr uint32_t phase = 0x92;     // s16
+inline constexpr uint32_t position = 0x94;  // three floats
+inline constexpr uint32_t yaw = 0xA2;       // u16
+}  // namespace child
+
 namespace kind {
 inline constexpr uint32_t x = 0x04;
 inline constexpr uint32_t y = 0x08;
