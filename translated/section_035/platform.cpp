@@ -220,11 +220,9 @@ private:
         const uint32_t opponent = load_u32(rdram_, own(opponent_task));
         return missing(opponent) ? 0 : large_record(rdram_, load_u32(rdram_, opponent + task::first_object));
     }
-    void park_platform() {
-        for (uint32_t r : {platform_}) {
-            put(r, kind::y, -520.0f);
-            put(r, kind::z, 490.0f);
-        }
+    void park(uint32_t r) {
+        put(r, kind::y, -520.0f);
+        put(r, kind::z, 490.0f);
     }
     // Moves a record down the shaft by s: y - s, z + s.
     void move(uint32_t r, float s) {
@@ -239,7 +237,7 @@ private:
     void wait_for_player() {
         const Vec3 p = load_vec3(rdram_, player_ + kind::x);
         if (p.y < -400.0f) {
-            park_platform();
+            park(platform_);  // the floor only; the gate stays
             const uint32_t opponent = load_u32(rdram_, own(opponent_task));
             if (!missing(opponent)) destroy(rdram_, ctx_, opponent);  // no opponent task: nothing to end
             set_phase(rdram_, 14);
@@ -344,10 +342,8 @@ private:
                 GuestFrame frame(ctx_, 0x18);
                 call_guest(rdram_, ctx_, s11::set_controller_rumble, uint32_t{0}, uint32_t{7}, uint32_t{6});
             }
-            for (uint32_t r : {platform_, gate_}) {
-                put(r, kind::y, -520.0f);
-                put(r, kind::z, 490.0f);
-            }
+            park(platform_);
+            park(gate_);
             set_phase(rdram_, 12);
         } else {
             if (w(get(platform_, kind::y)) <= d(0x8024F4A0)) {
