@@ -1,7 +1,9 @@
 // One frame of scene module 35's arena on the task walk: the hazard
 // controller (variant A, in its final state), four jets in their push window
-// and three bursts mid-emission, and the boss controller called as its child
-// task's update, running its attack cycle freely. The neighbours the boss and
+// and three bursts mid-emission, the boss controller called as its child
+// task's update, running its attack cycle freely, and twelve projectiles (two
+// of each update kind) called as theirs, put back on their start point and
+// life every frame so that each stays in flight. The neighbours the boss and
 // the hazards call are the tests' recording stand-ins, cleared every frame
 // (their logs keep their capacity). Reports frames per second and the heap
 // allocations per frame after a warm-up of one attack cycle and more.
@@ -44,6 +46,19 @@ public:
         run = LOOKUP_FUNC(velquora::section_6::run_task_tree_address);
         collect = LOOKUP_FUNC(velquora::section_6::collect_task_objects_address);
         boss = LOOKUP_FUNC(boss_update);
+        // Two shots of each kind through their set-ups, on the far side of the player from their end.
+        for (uint32_t bank : {209u, 207u, 3u, 1207u}) write_bank(bank, static_cast<uint16_t>(bank), 0x1000);
+        const uint32_t kinds[][2] = {{0x80244CA8, 0x80244ED8}, {0x802452F4, 0x802454C8}, {0x802456A8, 0x80245838},
+                                     {0x802456A8, 0x802458AC}, {0x80245B20, 0x80245CC0}, {0x80245F8C, 0x802460E0}};
+        for (const auto& k : kinds)
+            for (int i = 0; i < 2; ++i) {
+                const uint32_t t = spawn(m35::idle);
+                write_point(t + 0x94, 0.0f, 10.0f, 3.0f * static_cast<float>(i));
+                mem.write_u16(t + 0xA2, 0x800);
+                mem.write_u8(t + 0x91, 21);
+                call(k[0], {t, object_array});
+                shots.push_back({t, LOOKUP_FUNC(k[1])});
+            }
     }
 
     void frame() {
@@ -61,6 +76,16 @@ public:
         ctx.r4 = static_cast<int32_t>(controller);
         ctx.r5 = static_cast<int32_t>(object_array);
         boss(rdram(), &ctx);
+        for (const Shot& s : shots) {
+            write_point(s.task + 0x94, 0.0f, 10.0f, 0.0f);
+            mem.write_u16(s.task + 0x3C, 0);
+            mem.write_u8(mem.u32(mem.u32(s.task + 0x24) + 0x30) + 0x4B, 200);  // the fade step keeps going
+            ctx.r4 = static_cast<int32_t>(s.task);
+            collect(rdram(), &ctx);
+            ctx.r4 = static_cast<int32_t>(s.task);
+            ctx.r5 = static_cast<int32_t>(object_array);
+            s.update(rdram(), &ctx);
+        }
         clear_records();
         using Fake = testbench::RecordingFake*;
         for (Fake f : std::initializer_list<Fake>{random.get(), particles.get(), volume_sound.get(), bank_entries.get(),
@@ -73,6 +98,11 @@ public:
         return n;
     }
 
+    struct Shot {
+        uint32_t task;
+        zephr_func_t* update;
+    };
+    std::vector<Shot> shots;
     uint32_t controller_task = 0;
     zephr_func_t* run = nullptr;
     zephr_func_t* collect = nullptr;

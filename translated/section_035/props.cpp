@@ -1,5 +1,5 @@
 // The arena's props: a marker whose alpha byte pulses with the sine of its
-// counter, a barrier that turns solid and fades in on game flag 189 and fades
+// counter (and the platform scene's glow, which pulses the same way), a barrier that turns solid and fades in on game flag 189 and fades
 // out and turns passable on flag 190, and the set-up that gives a task (the
 // boss controller) its object, its type-247 companion and collision data.
 #include <cmath>
@@ -12,6 +12,8 @@ namespace {
 
 constexpr uint32_t pulse_run = 0x8024216C;
 constexpr uint32_t pulse_display = 0x80249AB8;
+constexpr uint32_t glow_pulse = 0x80246914;
+constexpr uint32_t glow_display = 0x80249B28;
 constexpr uint32_t barrier_wait_raise = 0x802423F0;
 constexpr uint32_t barrier_hold = 0x80242440;
 constexpr uint32_t barrier_done = 0x802424D4;
@@ -25,10 +27,11 @@ uint32_t first_record(const uint8_t* rdram, zephr_context* ctx) {
     return small_record(rdram, object(rdram, arg_u32(ctx, 1), 0));
 }
 
-// The prop's object: built with its sort key, bank 926's entry, drawn by its set-up record; its kind record or 0.
-uint32_t build_prop(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t sort_key, uint32_t entry, uint32_t display) {
+// The prop's object: built with its sort key, the bank's entry, drawn by its set-up record; its kind record or 0.
+uint32_t build_prop(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t sort_key, uint32_t entry, uint32_t display,
+                    uint32_t bank = 926) {
     build_object(rdram, ctx, t, sort_key);
-    set_bank_entry(rdram, ctx, t, 0, 926, entry);
+    set_bank_entry(rdram, ctx, t, 0, bank, entry);
     const uint32_t r = small_record(rdram, object(rdram, object_array, 0));
     if (missing(r)) return 0;
     or_word(rdram, r + kind::flags, drawn_by_setup);
@@ -36,21 +39,18 @@ uint32_t build_prop(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t sor
     return r;
 }
 
-}  // namespace
-
-// scene35_pulse_setup(task, objects): once the bank is loaded, the marker object at full alpha
-ZEPHR_FUNC void func_80242080_628780(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    if (!bank_ready(rdram, ctx, t)) return;
-    if (const uint32_t r = build_prop(rdram, ctx, t, 0x80000C00, 4, own(pulse_display) | display_is_setup_record); !missing(r))
+// A pulsing prop at full alpha, counting from 0.
+void pulse_setup(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t bank, uint32_t display, uint32_t run) {
+    if (const uint32_t r = build_prop(rdram, ctx, t, 0x80000C00, 4, own(display) | display_is_setup_record, bank);
+        !missing(r))
         store_u8(rdram, r + kind::alpha, 255);
     store_u16(rdram, t + task::counter, 0);
-    set_handler(rdram, ctx, t, pulse_run);
+    set_handler(rdram, ctx, t, run);
 }
 
-// scene35_pulse_run(task, objects): alpha = 128 + 127 sin((c * 80) & 0x1FF0), truncated
-ZEPHR_FUNC void func_8024216C_62886C(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
+// alpha = 128 + 127 sin((c * 80) & 0x1FF0), truncated
+void pulse_step(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0), r = first_record(rdram, ctx);
     const uint32_t c = load_u16(rdram, t + task::counter);
     const uint32_t angle = (c * 80) & 0x1FF0;
     float sine;
@@ -60,9 +60,31 @@ ZEPHR_FUNC void func_8024216C_62886C(uint8_t* rdram, zephr_context* ctx) {
     }
     // The constants are doubles: the sum is formed in double precision.
     const int32_t alpha = zephr::trunc_to_s32(128.0 + 127.0 * static_cast<double>(sine));
-    if (const uint32_t r = first_record(rdram, ctx); !missing(r)) store_u8(rdram, r + kind::alpha, static_cast<uint8_t>(alpha));
+    if (!missing(r)) store_u8(rdram, r + kind::alpha, static_cast<uint8_t>(alpha));
     store_u16(rdram, t + task::counter, static_cast<uint16_t>(c + 1));
 }
+
+}  // namespace
+
+// scene35_pulse_setup(task, objects): once the bank is loaded, the marker object at full alpha
+ZEPHR_FUNC void func_80242080_628780(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (!bank_ready(rdram, ctx, t)) return;
+    pulse_setup(rdram, ctx, t, 926, pulse_display, pulse_run);
+}
+
+// scene35_pulse_run(task, objects)
+ZEPHR_FUNC void func_8024216C_62886C(uint8_t* rdram, zephr_context* ctx) { pulse_step(rdram, ctx); }
+
+// scene35_glow_setup(task, objects): once the player task exists, the glow of bank 0x39F at full alpha
+ZEPHR_FUNC void func_80246830_62CF30(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (missing(load_u32(rdram, game_state + 0xDC))) return;
+    pulse_setup(rdram, ctx, t, 0x39F, glow_display, glow_pulse);
+}
+
+// scene35_glow_pulse(task, objects): the marker's pulse
+ZEPHR_FUNC void func_80246914_62D014(uint8_t* rdram, zephr_context* ctx) { pulse_step(rdram, ctx); }
 
 // scene35_barrier_setup(task, objects): once the bank and the player are ready, the invisible barrier and its collision data.
 // Flag 190 is not looked at here: a barrier whose flag 190 is already set is still built and waits for flag 189.

@@ -47,6 +47,11 @@ inline double f64_at(const uint8_t* rdram, uint32_t link_address) { return load_
 
 // Module BSS: the boss body's x, which the zone camera compares with the player.
 inline constexpr uint32_t boss_x = 0x8024F4F0;
+// Module BSS of the descending platform: its phase (a word), the opponent's task.
+inline constexpr uint32_t platform_phase = 0x8024F518;
+inline constexpr uint32_t opponent_task = 0x8024F510;
+inline uint32_t phase_now(const uint8_t* rdram) { return load_u32(rdram, own(platform_phase)); }
+inline void set_phase(uint8_t* rdram, uint32_t phase) { store_u32(rdram, own(platform_phase), phase); }
 
 namespace gs {
 inline constexpr uint32_t tuning_column = 0x1D;   // byte
@@ -70,6 +75,15 @@ inline constexpr uint32_t collision_position = 0x78;  // three floats
 inline constexpr uint32_t collision_angles = 0x84;    // three u16
 inline constexpr uint32_t collidable = 0x800;
 }  // namespace task
+
+// A child task of section 17's framework.
+namespace child {
+inline constexpr uint32_t life = 0x3C;      // u16
+inline constexpr uint32_t kind = 0x91;      // u8, section 17's
+inline constexpr uint32_t phase = 0x92;     // s16
+inline constexpr uint32_t position = 0x94;  // three floats
+inline constexpr uint32_t yaw = 0xA2;       // u16
+}  // namespace child
 
 namespace kind {
 inline constexpr uint32_t x = 0x04;
@@ -202,6 +216,28 @@ inline int32_t camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uin
     GuestFrame frame(ctx, 0x48);
     return call_guest(rdram, ctx, s11::set_camera_goal, own(tag), number, owner, uint32_t{0}, uint32_t{1}, 0.0f, eye.x,
                       eye.y, eye.z, 0.0f, target.x, target.y, target.z, after_target, 35.0f, int32_t{-1}, int32_t{-1});
+}
+
+// set_camera_goal with the whole request: tag pair, owner, the byte a3, the mode word, rates, eye and target,
+// then 0.0, 35.0, -1, -1.
+struct CameraRequest {
+    uint32_t tag, number, owner;
+    uint32_t a3 = 0, mode = 1;
+    float eye_rate = 10.0f;
+    Vec3 eye;
+    float target_rate = 10.0f;
+    Vec3 target;
+};
+inline int32_t camera_request(uint8_t* rdram, zephr_context* ctx, const CameraRequest& r) {
+    GuestFrame frame(ctx, 0x48);
+    return call_guest(rdram, ctx, s11::set_camera_goal, own(r.tag), r.number, r.owner, r.a3, r.mode, r.eye_rate,
+                      r.eye.x, r.eye.y, r.eye.z, r.target_rate, r.target.x, r.target.y, r.target.z, 0.0f, 35.0f,
+                      int32_t{-1}, int32_t{-1});
+}
+// A section-17 service reached through the function map (the overlay may be replaced).
+inline int32_t section17_call(uint8_t* rdram, zephr_context* ctx, uint32_t address) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, LOOKUP_FUNC(address));
 }
 
 // An object of its own: the section-11 descriptor copied with its sort key
