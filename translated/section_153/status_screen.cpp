@@ -25,7 +25,8 @@ int16_t module_s16(const uint8_t* rdram, uint32_t link_address) { return load_s1
 
 void number(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t objects, uint32_t value_address, int32_t x, int32_t y,
             uint32_t colour1, uint32_t colour2, uint32_t style) {
-    const uint32_t value = load_u16(rdram, value_address);
+    // A value table without its address shows 0 instead of reading guest address 0.
+    const uint32_t value = missing(value_address) ? 0 : load_u16(rdram, value_address);
     GuestFrame frame(ctx, 0x28);
     call_guest(rdram, ctx, velquora::section_153::spawn_number_digits, task, objects, value, x, y, colour1, colour2, style);
 }
@@ -67,7 +68,7 @@ ZEPHR_FUNC void func_8037DA84_7EFFE4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t colour1 = module_byte(rdram, page_number_colors + 2 * p), colour2 = module_byte(rdram, page_number_colors + 2 * p + 1);
     for (uint32_t s = 0; s < 6; ++s) {
         const int32_t x = module_s16(rdram, page_number_positions + 4 * s), y = module_s16(rdram, page_number_positions + 4 * s + 2);
-        number(rdram, ctx, task, objects, values + 2 * s, x + 27, y + 35, colour1, colour2, 0);
+        number(rdram, ctx, task, objects, missing(values) ? 0 : values + 2 * s, x + 27, y + 35, colour1, colour2, 0);
     }
     const uint32_t count = collect_task_objects(rdram, ctx, task);
     set_word(rdram, status_page_digits_object, count > n ? array_object(rdram, n) : 0);
