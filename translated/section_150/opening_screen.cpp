@@ -70,6 +70,16 @@ void build_list(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
     call_guest(rdram, ctx, s150::build_image_screen_list, task, buffer);
 }
 
+// One frame of an image's fade-in: shown, its alpha up by the step (255
+// once past 240), its counter held at 0; true once the alpha is 255.
+bool fade_in(uint8_t* rdram, uint32_t visible, uint32_t alpha, uint32_t counter, uint32_t step) {
+    set_var(rdram, visible, 1);
+    const uint32_t sum = byte_var(rdram, alpha) + step;
+    set_byte_var(rdram, alpha, sum > 240 ? 255 : sum);
+    set_var(rdram, counter, 0);
+    return byte_var(rdram, alpha) == 255;
+}
+
 // The list is 47 commands long; the cartridge's images stay within it. A
 // list that would pass it keeps its first 46 commands and ends there.
 bool emit(uint8_t* rdram, uint32_t w0, uint32_t w1) {
@@ -168,14 +178,9 @@ ZEPHR_FUNC void func_80383AD4_7DDA54(uint8_t* rdram, zephr_context* ctx) {
 // image_a_fader(): fade in by 12, hold 169 frames (the background on), fade out by 9, then hidden.
 ZEPHR_FUNC void func_80383BCC_7DDB4C(uint8_t* rdram, zephr_context*) {
     switch (var(rdram, a_state)) {
-    case 0: {
-        set_var(rdram, a_visible, 1);
-        const uint32_t sum = byte_var(rdram, a_alpha) + 12u;
-        set_byte_var(rdram, a_alpha, sum > 240 ? 255 : sum);
-        set_var(rdram, a_counter, 0);
-        if (byte_var(rdram, a_alpha) == 255) set_var(rdram, a_state, 1);
+    case 0:
+        if (fade_in(rdram, a_visible, a_alpha, a_counter, 12)) set_var(rdram, a_state, 1);
         break;
-    }
     case 1: {
         set_var(rdram, a_visible, 1);
         set_var(rdram, background_visible, 1);
@@ -208,14 +213,9 @@ ZEPHR_FUNC void func_80383BCC_7DDB4C(uint8_t* rdram, zephr_context*) {
 ZEPHR_FUNC void func_80383D08_7DDC88(uint8_t* rdram, zephr_context* ctx) {
     switch (var(rdram, b_state)) {
     case 0: set_var(rdram, b_visible, 0); break;
-    case 1: {
-        set_var(rdram, b_visible, 1);
-        const uint32_t sum = byte_var(rdram, b_alpha) + 3u;
-        set_byte_var(rdram, b_alpha, sum > 240 ? 255 : sum);
-        set_var(rdram, b_counter, 0);
-        if (byte_var(rdram, b_alpha) == 255) set_var(rdram, b_state, 2);
+    case 1:
+        if (fade_in(rdram, b_visible, b_alpha, b_counter, 3)) set_var(rdram, b_state, 2);
         break;
-    }
     case 2: {
         set_var(rdram, b_visible, 1);
         set_byte_var(rdram, b_alpha, 255);

@@ -49,6 +49,13 @@ void print_amount(uint8_t* rdram, zephr_context* ctx, uint32_t format, uint32_t 
     call_guest(rdram, ctx, s6::print_text, 4u, text_x, amount_y, module_address(format), 4u, 2u, value);
 }
 
+// Counts the task's countdown down by one; true while the value before was not negative.
+bool counting(uint8_t* rdram, uint32_t task) {
+    const int32_t c = load_s32(rdram, task + countdown);
+    store_u32(rdram, task + countdown, static_cast<uint32_t>(c - 1));
+    return c >= 0;
+}
+
 void restore(uint8_t* rdram, uint16_t w) {
     if (w == 0) return;
     const uint16_t maximum = load_u16(rdram, status_record + status_maximum);
@@ -142,9 +149,7 @@ ZEPHR_FUNC void func_80387F48_7FA4A8(uint8_t* rdram, zephr_context* ctx) {
 // item_display_hold(task, objects): 61 frames, or until the flag drops; then the texts and pieces go.
 ZEPHR_FUNC void func_80388388_7FA8E8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
-    const int32_t c = load_s32(rdram, task + countdown);
-    store_u32(rdram, task + countdown, static_cast<uint32_t>(c - 1));
-    if (c >= 0 && load_u8(rdram, gs::address + combat_flag) != 0) return;
+    if (counting(rdram, task) && load_u8(rdram, gs::address + combat_flag) != 0) return;
     for (uint32_t slot = 0; slot < 2; ++slot) {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s6::print_text, 3u + slot, 0u, 0u, module_address(clear_formats[slot]));
@@ -166,9 +171,7 @@ ZEPHR_FUNC void func_80388388_7FA8E8(uint8_t* rdram, zephr_context* ctx) {
 // item_display_finish(task, objects): six frames more, then the resource released and the task ended.
 ZEPHR_FUNC void func_80388444_7FA9A4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
-    const int32_t c = load_s32(rdram, task + countdown);
-    store_u32(rdram, task + countdown, static_cast<uint32_t>(c - 1));
-    if (c >= 0) return;
+    if (counting(rdram, task)) return;
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::release_resource_id, resource_303);

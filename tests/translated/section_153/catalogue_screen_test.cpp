@@ -64,16 +64,7 @@ protected:
     }
     void open() {
         mem.write_u8(task + 0x97, 0);
-        mem.write_u32(task + 0x1C, setup);
-        step();
-        ASSERT_EQ(handler(), category_menu);
-        clear_logs();
-    }
-    void clear_logs() {
-        sprites->calls.clear();
-        sounds->clear_calls();
-        texts->clear_calls();
-        exits->clear_calls();
+        open_screen(setup, category_menu);
     }
     // From the category menu: category c chosen and the slide run to its end.
     void choose(int8_t c) {

@@ -140,6 +140,19 @@ protected:
         mem.write_u16(controller + 0xC, directions);
     }
     uint32_t handler() const { return mem.u32(task + 0x1C); }
+    // The screen opened by its set-up state, and the logs of its building forgotten.
+    void open_screen(uint32_t setup_state, uint32_t first_state) {
+        mem.write_u32(task + 0x1C, setup_state);
+        step();
+        ASSERT_EQ(handler(), first_state);
+        clear_logs();
+    }
+    void clear_logs() {
+        sprites->calls.clear();
+        sounds->clear_calls();
+        texts->clear_calls();
+        if (exits) exits->clear_calls();
+    }
     std::vector<uint32_t> objects() const {
         std::vector<uint32_t> out;
         for (uint32_t o = mem.u32(task + 0x24); o != 0; o = mem.u32(o + 0x10)) out.push_back(o);

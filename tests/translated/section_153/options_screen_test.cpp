@@ -34,14 +34,7 @@ protected:
         mem.write_u8(option_bytes[2], 1);
         mem.write_u8(option_bytes[4], 1);
     }
-    void open() {
-        mem.write_u32(task + 0x1C, setup);
-        step();
-        ASSERT_EQ(handler(), update);
-        sprites->calls.clear();
-        sounds->clear_calls();
-        texts->clear_calls();
-    }
+    void open() { open_screen(setup, update); }
     uint8_t choice(uint32_t i) const { return mem.u8(choices + i); }
 };
 

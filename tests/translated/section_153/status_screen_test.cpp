@@ -76,13 +76,7 @@ protected:
             for (uint32_t s = 0; s < 6; ++s) mem.write_u16(values + 16 + 12 * p + 2 * s, static_cast<uint16_t>(1000 * p + s + 1));
         mem.write_u8(gs + 0xF4, 0);
     }
-    void open() {
-        mem.write_u32(task + 0x1C, setup);
-        step();
-        ASSERT_EQ(handler(), update);
-        sprites->calls.clear();
-        sounds->clear_calls();
-    }
+    void open() { open_screen(setup, update); }
     std::vector<SpriteCall> page_numbers(uint32_t p) const {
         std::vector<SpriteCall> calls;
         for (uint32_t s = 0; s < 6; ++s)
