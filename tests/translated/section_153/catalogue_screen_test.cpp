@@ -188,7 +188,9 @@ TEST_F(CatalogueScreen, EntryListsOfNoneTenAndTwelvePresentRecords) {
         choose(c.category);
         ASSERT_EQ(handler(), list_setup);
         clear_logs();
+        const testbench::MemorySnapshot before(rdram());
         step();
+        EXPECT_EQ(screen_changes(before), "");
         EXPECT_EQ(handler(), list_update);
         EXPECT_EQ(mem.u8(task + 0x95), c.count);
         EXPECT_EQ(mem.u8(entry_list + c.count), 255u);
@@ -345,7 +347,9 @@ TEST_F(CatalogueTopics, CategoryThreeOpensTheTopicMenu) {
 TEST_F(CatalogueTopics, TheTopicMovesAndIgnoresButtonsWithAMovingStick) {
     to_topic_menu();
     clear_logs();
+    const testbench::MemorySnapshot before(rdram());
     step(0x8000, 0x0800);
+    EXPECT_EQ(screen_changes(before), "");
     EXPECT_EQ(handler(), topic_menu);
     EXPECT_TRUE(sounds->calls().empty());
     expect_titles(0);
@@ -360,7 +364,9 @@ TEST_F(CatalogueTopics, SequencePagesShowPNamesAndPMinusOneArrows) {
     to_topic_menu();
     mem.write_u8(task + 0x97, 1);
     clear_logs();
+    const testbench::MemorySnapshot before(rdram());
     step(0x8000);
+    EXPECT_EQ(screen_changes(before), "");
     EXPECT_EQ(handler(), sequence_page);
     EXPECT_EQ(mem.u8(task + 0x91), 2u);
     EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{260}));

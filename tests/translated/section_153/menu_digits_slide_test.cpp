@@ -29,7 +29,9 @@ TEST_F(MenuDigits, ANumberIsFourDigitsWithItsLeadingZerosHidden) {
         SCOPED_TRACE(testing::Message() << c.value << " style " << c.style);
         call(s11::destroy_object_chain_address, {mem.u32(dark + 0x10)});
         sprites->calls.clear();
+        const testbench::MemorySnapshot before(rdram());
         call_with_stack(spawn_number_digits, {task, object_array, c.value, 200u}, {50u, 7u, 9u, c.style});
+        EXPECT_EQ(screen_changes(before, {{static_cast<uint32_t>(ctx.r29) + 0x10, 0x10}}), "") << "the stack arguments aside";
         const std::vector<uint32_t> made = objects();
         ASSERT_EQ(made.size(), 5u) << "the dark rectangle and four digits";
         ASSERT_EQ(sprites->calls.size(), 4u);
@@ -95,7 +97,9 @@ TEST_F(CategorySlide, TheHeightsTheTrailAndTheEndOfEachSlide) {
         uint32_t calls = 0, first_zero = 0;
         for (uint32_t n = 1; n <= 30 && first_zero == 0; ++n) {
             sprites->calls.clear();
+            const testbench::MemorySnapshot before(rdram());
             const uint32_t r = slide_once(c.to);
+            EXPECT_EQ(screen_changes(before), "");
             ++calls;
             if (heights.size() < c.heights.size()) heights.push_back(box_height());
             // A trail copy is a box and a label made before the pair itself.

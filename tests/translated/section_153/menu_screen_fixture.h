@@ -16,6 +16,7 @@
 #include "section153_rig.h"
 #include "testbench/fakes.h"
 #include "velquora/section_006.h"
+#include "velquora/kernel/task_records.h"
 #include "velquora/section_011.h"
 #include "zephr/mod_entry_patch.h"
 
@@ -140,6 +141,25 @@ protected:
         mem.write_u16(controller + 0xC, directions);
     }
     uint32_t handler() const { return mem.u32(task + 0x1C); }
+    // A memory diff for the screens' handlers and builders: besides the given
+    // ranges, the game heap (the task, object and kind-record pools), the
+    // task system's words, the screen task, the controller record, the
+    // module's object words, the screen object template's block word and the
+    // blink phase counters may change.
+    std::string screen_changes(const testbench::MemorySnapshot& before, std::vector<testbench::GuestRange> allowed = {}) const {
+        namespace tg = velquora::kernel::task_globals;
+        allowed.insert(allowed.end(), {{0x80400000, 0x80000},
+                                       {tg::task_system_state, 0x1C0},
+                                       {tg::task_walk_next, 4},
+                                       {tg::task_walk_current, 4},
+                                       {tg::task_walk_stack, 400},
+                                       {task, 0xB4},
+                                       {controller, 0x10},
+                                       {0x8038A950, 0x7C},
+                                       {screen_template + 0x0C, 4},
+                                       {0x801BEC88, 10}});
+        return unexpected_changes(before, allowed);
+    }
     // The screen opened by its set-up state, and the logs of its building forgotten.
     void open_screen(uint32_t setup_state, uint32_t first_state) {
         mem.write_u32(task + 0x1C, setup_state);

@@ -82,7 +82,9 @@ TEST_F(OptionsScreen, TheSetUpWaitsForItsResourceAndBuildsTheScreen) {
     mem.write_u8(choices + 3, 7);
     mem.write_u32(getters + 12, 0);  // row 3 keeps what it held
     mem.write_u8(task + 0x96, 4);
+    const testbench::MemorySnapshot before(rdram());
     step();
+    EXPECT_EQ(screen_changes(before), "");
     EXPECT_EQ(handler(), update);
     std::vector<SpriteCall> expected = {{38, 112, 37, 96, 20, 0, 0, 255, 526, 6}, {102, 128, 40, 64, 16, 0, 0, 255, 543, 0}};
     for (int32_t i = 0; i < 6; ++i) {
@@ -144,7 +146,9 @@ TEST_F(OptionsScreen, TheCursorAndTheChoicesMoveWithTheirSounds) {
     EXPECT_EQ(choice(1), 2u);
     EXPECT_TRUE(sounds->calls().empty()) << "right on choice 2 plays nothing";
     step(0, 0x0200);
+    const testbench::MemorySnapshot before(rdram());
     step(0, 0x0100);
+    EXPECT_EQ(screen_changes(before, {{gs + 0x18, 1}}), "") << "the cursor row's option byte and the screen only";
     EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{768, 768}));
     EXPECT_EQ(mem.u8(gs + 0x18), 0xFFu) << "choice 2 of the row of +0x18 stores 0xFF";
     step(0, 0x0200);

@@ -127,7 +127,9 @@ TEST_F(StatusScreen, TheSetUpWaitsForItsResourceThenBuildsTheWholeScreen) {
     EXPECT_EQ(handler(), setup);
     EXPECT_EQ(objects(), (std::vector<uint32_t>{dark}));
     EXPECT_TRUE(exits->calls().empty());
+    const testbench::MemorySnapshot before(rdram());
     step();
+    EXPECT_EQ(screen_changes(before), "");
     ASSERT_EQ(handler(), update);
     EXPECT_EQ(loader->calls().back().a1, 290u);
     const std::vector<SpriteCall> expected = screen(28);
@@ -190,7 +192,9 @@ TEST_F(StatusScreen, TheStickTurnsThePageAndRebuildsTheSlotNumbers) {
         SCOPED_TRACE(testing::Message() << std::hex << m.sticks << std::dec << " to page " << int{m.page});
         sprites->calls.clear();
         sounds->clear_calls();
+        const testbench::MemorySnapshot before(rdram());
         step(0, m.sticks);
+        EXPECT_EQ(screen_changes(before), "");
         EXPECT_EQ(static_cast<int8_t>(mem.u8(task + 0x91)), m.page);
         EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{768}));
         EXPECT_EQ(sprites->calls, page_numbers(static_cast<uint32_t>(m.page)));
