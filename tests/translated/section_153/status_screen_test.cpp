@@ -170,6 +170,20 @@ TEST_F(StatusScreen, TheSetUpWaitsForItsResourceThenBuildsTheWholeScreen) {
     EXPECT_EQ(mem.u8(task + 0x91), 0u);
 }
 
+TEST_F(StatusScreen, AValueTableWithoutItsAddressShowsZero) {
+    mem.write_u32(value_pointers, 0);
+    mem.write_u32(page_values, 0);
+    open();
+    const std::vector<uint32_t> list = objects();
+    ASSERT_EQ(list.size(), 95u);
+    EXPECT_EQ(shown(list[38]).entry_word, bank_entry_word(541, 9));
+    EXPECT_EQ(mem.u16(mem.u32(list[38] + 0x30) + 0x2E), 0u) << "V0's ones digit is 0";
+    EXPECT_TRUE(shown(list[38]).visible);
+    EXPECT_FALSE(shown(list[39]).visible) << "and its leading zeros hidden";
+    EXPECT_TRUE(shown(list[71]).visible);
+    EXPECT_FALSE(shown(list[72]).visible) << "the page's slot numbers show 0 too";
+}
+
 TEST_F(StatusScreen, TheGameByteChoosesThePictures) {
     mem.write_u8(gs + 0xF4, 3);
     open();
