@@ -64,7 +64,9 @@ protected:
         // The response flag's routine is written: recorded on its patched entry.
         byte_2da = std::make_unique<testbench::PatchedEntryFake>(0x80232128, velquora::section_20::set_action19_response_flag);
         facing = std::make_unique<testbench::PatchedEntryFake>(0x802242D0, velquora::section_20::combatant_facing_within_half_arc);
-        effect = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{153, 0x80387A20});
+        // Section 153's item effect is written: recorded on its patched entry.
+        effect = std::make_unique<testbench::PatchedEntryFake>(velquora::section_153::apply_item_effect_address,
+                                                               velquora::section_153::apply_item_effect);
         routine_a = std::make_unique<testbench::RecordingFake>(transition_a);
         routine_b = std::make_unique<testbench::RecordingFake>(transition_b);
         loader = std::make_unique<testbench::PatchedEntryFake>(0x80126A0C, s11::request_resource_load_checked);

@@ -10,6 +10,7 @@
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_057.h"
+#include "velquora/section_153.h"
 
 namespace {
 
@@ -25,8 +26,9 @@ protected:
         boot();
         for (uint32_t a : rr::texts()) image.text(a);
         load_section(153);  // its own range: the holder's two routines answer by address
-        start = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{153, rr::start_holder});
-        done = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{153, rr::holder_done});
+        // Section 153's holder routines are written: recorded on their patched entries.
+        start = std::make_unique<testbench::PatchedEntryFake>(rr::start_holder, velquora::section_153::start_pause_screen_holder);
+        done = std::make_unique<testbench::PatchedEntryFake>(rr::holder_done, velquora::section_153::pause_screen_holder_done);
     }
     void TearDown() override {
         start.reset();
