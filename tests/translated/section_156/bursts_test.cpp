@@ -181,7 +181,10 @@ TEST_F(Bursts, EveryMemberEmitsItsEffectsOnItsFrameAndMovesOn) {
             EXPECT_TRUE(effects->spawns.empty()) << c.name << " call " << i + 1;
             EXPECT_EQ(handler_of(b), c.state) << c.name << " call " << i + 1;
         }
+        testbench::MemorySnapshot before(rdram());
         call_handler(c.state, b);
+        // The burst's counters and bytes and its state; the spawner counts the burst's +0x4E.
+        EXPECT_EQ(unexpected_changes(before, {{b + 0x1C, 4}, {b + 0x4C, 4}, {b + 0x78, 4}}), "") << c.name;
         expect_effects(spawned(), c.effects, c.name);
         EXPECT_EQ(handler_of(b), c.next) << c.name;
         testbench::call_guest(rdram(), &ctx, velquora::section_6::destroy_task_address, {b});

@@ -60,7 +60,9 @@ TEST_F(LevelTables, TheLevelOfAnExperienceTotal) {
     for (const auto& [cap_byte, experience, level] : rows) {
         mem.write_u8(gs + 0x1D, cap_byte);
         mem.write_u16(record_a + 0x52, experience);
+        testbench::MemorySnapshot before(rdram());
         EXPECT_EQ(call(level_from_experience, {record_a}), level) << int{cap_byte} << " " << experience;
+        EXPECT_EQ(unexpected_changes(before, {}), "");
     }
 }
 
@@ -157,7 +159,9 @@ TEST_F(LevelTables, TheOverallLevelFromTheSixTrackLevelsNeverFalls) {
     for (const auto& [levels, stored, candidate, after] : rows) {
         for (uint32_t i = 0; i < 6; ++i) mem.write_u8(player + bytes[i], levels[i]);
         mem.write_u16(player + 0x48, stored);
+        testbench::MemorySnapshot before(rdram());
         EXPECT_EQ(call(overall_level), candidate) << int{levels[5]} << " " << stored;
+        EXPECT_EQ(unexpected_changes(before, {{player + 0x48, 2}}), "");
         EXPECT_EQ(mem.u16(player + 0x48), after);
     }
 }
@@ -346,7 +350,10 @@ TEST_F(ExperienceAward, ExperienceSaturatesAt65535) {
 
 TEST_F(ExperienceAward, ALargeGainRaisesSeveralLevelsEachWithItsOwnGain) {
     track(2, 350, 1, 1);  // track 3: 350 experience from level 0
+    testbench::MemorySnapshot before(rdram());
     EXPECT_EQ(call(award), 0x04u);
+    // Track 3's experience, level and stat, and the one experience point of each other track.
+    EXPECT_EQ(unexpected_changes(before, {{player + 0x06, 2}, {player + 0x0C, 2}, {player + 0x4A, 8}, {player + 0x52, 1}, {player + 0x40, 2}}), "");
     EXPECT_EQ(experience(2), 350);
     EXPECT_EQ(level(2), 3);
     EXPECT_EQ(stat(2), 1 + 10 + 11 + 12);

@@ -70,7 +70,9 @@ protected:
     // (volume, pan) of one update.
     std::pair<uint32_t, uint32_t> volume_and_pan() {
         param->clear_calls();
+        testbench::MemorySnapshot before(rdram());
         testbench::call_guest(rdram(), &ctx, update, {task_a});
+        EXPECT_EQ(unexpected_changes(before, {}), "");
         EXPECT_EQ(param->calls().size(), 2u);
         if (param->calls().size() != 2) return {0, 0};
         const testbench::RecordedCall &v = param->calls()[0], &p = param->calls()[1];
