@@ -75,8 +75,10 @@ ZEPHR_FUNC void func_803823D8_825FF8(uint8_t* rdram, zephr_context* ctx) {
     if (load_u16(rdram, record_b() + fallback_marker) == 0xFFFF) {
         print(rdram, ctx, 2, 106, 100, fallback_format, 4);
     } else if (state <= 10 || state == 15) {
-        const uint32_t name = load_u32(rdram, load_u32(rdram, load_u32(rdram, a + rec::action_entry)));
-        print(rdram, ctx, 2, 106, 100, name_format, 4, name);
+        // The name is two reads from the type data; a record without type data has no name to print.
+        const uint32_t type = load_u32(rdram, a + rec::action_entry);
+        const uint32_t link = missing(type) ? 0 : load_u32(rdram, type);
+        if (!missing(link)) print(rdram, ctx, 2, 106, 100, name_format, 4, load_u32(rdram, link));
         call_guest(rdram, ctx, LOOKUP_FUNC(s20::count_move_use_address), uint32_t{action});
     } else if (state == 11 || state == 12) {
         const auto word = static_cast<uint32_t>(call_guest(rdram, ctx, s11::get_item_data_word, uint32_t{action}));

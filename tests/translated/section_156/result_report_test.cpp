@@ -178,3 +178,18 @@ TEST_F(ResultReport, TheScoresAndThePercentage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResultReport, ARecordWithoutTypeDataPrintsNoName) {
+    mem.write_u32(record_a + 0x2D4, 0);
+    mem.write_u8(record_a + 0x2D8, 3);
+    mem.write_u8(task_a + 0xAE, 1);
+    const uint32_t t = report();
+    call_handler(start, t);
+    EXPECT_TRUE(print->calls().empty());
+    EXPECT_EQ(uses->calls().size(), 1u);
+    EXPECT_EQ(handler_of(t), scores);
+}
+
+}  // namespace
