@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "combat_moves.h"
+#include "screen_objects.h"
 
 using namespace velquora::section156;
 
@@ -32,8 +33,6 @@ constexpr int16_t low_gauge = 30;
 uint32_t record_of_side(const uint8_t* rdram, uint32_t task) {
     return g::game_state + (load_u8(rdram, task + side) == 0 ? rec::current : rec::other);
 }
-uint32_t object(const uint8_t* rdram, uint32_t i) { return load_u32(rdram, g::task_object_array + 4 * i); }
-uint32_t kind_of(const uint8_t* rdram, uint32_t i) { return load_u32(rdram, object(rdram, i) + object_kind_record); }
 uint8_t nearest(float v) { return static_cast<uint8_t>(static_cast<int32_t>(std::nearbyint(v))); }
 float abs_trig(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f, int32_t angle) {
     GuestFrame frame(ctx, 0x18);
@@ -97,7 +96,8 @@ ZEPHR_FUNC void func_8037B188_81EDA8(uint8_t* rdram, zephr_context* ctx) {
     store_u8(rdram, made, 0);
     call_guest(rdram, ctx, s156::spawn_warning_sprite, task, int32_t{first ? 160 : 100}, int32_t{first ? 40 : 186}, made);
     refill_objects(rdram, ctx, task);
-    if (load_s16(rdram, record_of_side(rdram, task) + rec::gauge) >= low_gauge) store_u8(rdram, kind_of(rdram, 0) + alpha, 0);
+    const uint32_t banner = owned_kind(rdram, task, 0);
+    if (load_s16(rdram, record_of_side(rdram, task) + rec::gauge) >= low_gauge && !missing(banner)) store_u8(rdram, banner + alpha, 0);
     store_s16(rdram, task + counter, 0);
     install(rdram, ctx, task, s156::run_low_gauge_warning_address);
 }
@@ -105,12 +105,14 @@ ZEPHR_FUNC void func_8037B188_81EDA8(uint8_t* rdram, zephr_context* ctx) {
 // run_low_gauge_warning(task, object array)
 ZEPHR_FUNC void func_8037B23C_81EE5C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
-    if (fight_phase_of(rdram) > 5) return store_u8(rdram, object(rdram, 0) + object_visible, 0);
-    store_u8(rdram, object(rdram, 0) + object_visible, 1);
+    const uint32_t banner = owned_object(rdram, task, 0);
+    if (missing(banner)) return;  // no banner was made: nothing to show
+    if (fight_phase_of(rdram) > 5) return store_u8(rdram, banner + object_visible, 0);
+    store_u8(rdram, banner + object_visible, 1);
     const int16_t v = load_s16(rdram, record_of_side(rdram, task) + rec::gauge);
     if (v < low_gauge) {
         const int16_t c = load_s16(rdram, task + counter);
-        const uint32_t kind = kind_of(rdram, 0);
+        const uint32_t kind = load_u32(rdram, banner + object_kind_record);
         pulse(rdram, ctx, kind, 1, 128 * c);  // green and blue
         store_u8(rdram, kind + alpha, 255);
         store_s16(rdram, task + counter, static_cast<int16_t>(c + 1));
@@ -127,7 +129,8 @@ ZEPHR_FUNC void func_8037B72C_81F34C(uint8_t* rdram, zephr_context* ctx) {
     const auto c = static_cast<int16_t>(old + 1);
     store_s16(rdram, task + counter, c);
     if (old > 64) return end(rdram, ctx, task);
-    pulse(rdram, ctx, kind_of(rdram, 0), 1, 256 * c);  // green and blue, a period of 16 frames
+    const uint32_t kind = owned_kind(rdram, task, 0);
+    if (!missing(kind)) pulse(rdram, ctx, kind, 1, 256 * c);  // green and blue, a period of 16 frames
 }
 
 // run_timer_icon(task, object array)
@@ -136,13 +139,16 @@ ZEPHR_FUNC void func_8037BB28_81F748(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t r = load_u32(rdram, task + timer_record);
     const uint16_t t = load_u16(rdram, r + (load_u8(rdram, task + timer_choice) != 0 ? timer_2 : timer_1));
     if (t == 0) return end(rdram, ctx, task);
-    const uint32_t kind = kind_of(rdram, 0);
-    const uint8_t a = load_u8(rdram, kind + alpha);
-    if (a == 0) {
-        store_u8(rdram, kind + alpha, 255);
-        return end(rdram, ctx, task);
+    // Without its icon there is no alpha to fade; the other ends still apply.
+    const uint32_t kind = owned_kind(rdram, task, 0);
+    if (!missing(kind)) {
+        const uint8_t a = load_u8(rdram, kind + alpha);
+        if (a == 0) {
+            store_u8(rdram, kind + alpha, 255);
+            return end(rdram, ctx, task);
+        }
+        store_u8(rdram, kind + alpha, static_cast<uint8_t>(a - 1));
     }
-    store_u8(rdram, kind + alpha, static_cast<uint8_t>(a - 1));
     const uint8_t phase = fight_phase_of(rdram);
     if (phase != fight_frozen && phase >= 10) return end(rdram, ctx, task);
     int32_t shown = 0;

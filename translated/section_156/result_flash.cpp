@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat_moves.h"
+#include "screen_objects.h"
 
 using namespace velquora::section156;
 
@@ -15,17 +16,15 @@ constexpr uint32_t side = 0xA8, counter = 0xB0;  // u8, s16
 constexpr uint32_t colour_b = 0x0C;
 constexpr int16_t flash_frames = 8;
 
-uint32_t kind_of(const uint8_t* rdram, uint32_t i) {
-    return load_u32(rdram, load_u32(rdram, g::task_object_array + 4 * i) + object_kind_record);
-}
 void set_colour_b(uint8_t* rdram, uint32_t kind, uint8_t v) {
+    if (missing(kind)) return;  // the mark was not made
     for (uint32_t i = 0; i < 3; ++i) store_u8(rdram, kind + colour_b + i, v);
 }
 // One frame of the flash of object k; true once it is over (colour B dark again).
 bool flash(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t k) {
     const int16_t c = load_s16(rdram, task + counter);
     if (c >= flash_frames) {
-        set_colour_b(rdram, kind_of(rdram, k), 0);
+        set_colour_b(rdram, owned_kind(rdram, task, k), 0);
         return true;
     }
     float s = 0.0f;
@@ -33,7 +32,7 @@ bool flash(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t k) {
         GuestFrame frame(ctx, 0x18);
         s = std::fabs(call_guest_f32(rdram, ctx, s6::sin_13bit, int32_t{512 * c}));
     }
-    set_colour_b(rdram, kind_of(rdram, k), static_cast<uint8_t>(static_cast<int32_t>(std::nearbyint(255.0f * s))));
+    set_colour_b(rdram, owned_kind(rdram, task, k), static_cast<uint8_t>(static_cast<int32_t>(std::nearbyint(255.0f * s))));
     store_s16(rdram, task + counter, static_cast<int16_t>(c + 1));
     return false;
 }

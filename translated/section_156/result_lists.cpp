@@ -3,6 +3,7 @@
 // paged list that steps line by line, five lines a page, by time-out, holding
 // or pressing A or Z; the framed item window; and the three-entry choice menu.
 #include "combat_moves.h"
+#include "screen_objects.h"
 #include "velquora/section_017.h"
 #include "velquora/section_156/fight_records.h"
 
@@ -40,7 +41,6 @@ constexpr uint32_t bar_piece = 0x80384F24;
 constexpr uint32_t move_sound = 768, confirm_sound = 260;
 
 uint16_t pad(const uint8_t* rdram, uint32_t field) { return load_u16(rdram, pad_one + field); }
-uint32_t object(const uint8_t* rdram, uint32_t i) { return load_u32(rdram, g::task_object_array + 4 * i); }
 uint32_t parent_of(const uint8_t* rdram, uint32_t task) { return load_u32(rdram, task + task_parent); }
 void print(uint8_t* rdram, zephr_context* ctx, uint32_t slot, int32_t x, int32_t y, uint32_t format, uint32_t a = 0, uint32_t b = 0,
            uint32_t c = 0) {
@@ -143,7 +143,7 @@ ZEPHR_FUNC void func_80384948_828568(uint8_t* rdram, zephr_context* ctx) {
         if (n % lines_a_page == 0) {
             for (uint32_t o = lines_a_page; o-- > 0;) {
                 print(rdram, ctx, o, 0, 0, page_clear_format);
-                destroy_object(rdram, ctx, object(rdram, o + 2));
+                destroy_object(rdram, ctx, owned_object(rdram, task, o + 2));
             }
         }
         return go(rdram, ctx, task, s156::action_list_row_state_address);
@@ -170,7 +170,7 @@ ZEPHR_FUNC void func_80384BF8_828818(uint8_t* rdram, zephr_context* ctx) {
                    uint32_t{166}, static_cast<uint32_t>(places[i][2]), uint32_t{32}, uint32_t{0}, uint32_t{0}, uint32_t{255}, uint32_t{203}, i);
     refill_objects(rdram, ctx, task);
     for (uint32_t i = 0; i < 3; ++i) {
-        const uint32_t o = object(rdram, i);
+        const uint32_t o = owned_object(rdram, task, i);
         if (missing(o)) continue;
         const uint32_t kind = load_u32(rdram, o + object_kind_record);
         for (uint32_t c = 0; c < 3; ++c) {
@@ -187,7 +187,7 @@ ZEPHR_FUNC void func_80384E4C_828A6C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     if (count_down(rdram, task) + 1 >= 0) return;
     print(rdram, ctx, 0, 0, 0, item_clear_format);
-    for (uint32_t i = 3; i-- > 0;) destroy_object(rdram, ctx, object(rdram, i));
+    for (uint32_t i = 3; i-- > 0;) destroy_object(rdram, ctx, owned_object(rdram, task, i));
     store_s16(rdram, task + counter, 5);
     go(rdram, ctx, task, s156::finish_item_window_address);
 }

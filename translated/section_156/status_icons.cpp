@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "combat_moves.h"
+#include "screen_objects.h"
 
 using namespace velquora::section156;
 
@@ -32,7 +33,6 @@ uint32_t record_a() { return g::game_state + rec::current; }
 uint32_t record_b() { return g::game_state + rec::other; }
 uint8_t side_bit(uint32_t record) { return record == record_a() ? 1 : 2; }
 
-constexpr uint32_t object_task_next = 0x10;
 // How many icons the task owns (at most six): a spawn that found no object
 // leaves fewer, and the array entries past them belong to no icon.
 uint32_t owned_icons(const uint8_t* rdram, uint32_t task) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "combat_moves.h"
+#include "screen_objects.h"
 
 using namespace velquora::section156;
 
@@ -66,11 +67,15 @@ uint32_t compose(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint8_t line
     return o == 19 ? t_entry(rdram, 19) : table_text(rdram, load_u8(rdram, task + index_o));
 }
 
-uint32_t object(const uint8_t* rdram, uint32_t i) { return load_u32(rdram, g::task_object_array + 4 * i); }
-uint32_t kind_of(const uint8_t* rdram, uint32_t i) { return load_u32(rdram, object(rdram, i) + object_kind_record); }
+// The choice sprites are the prompt's objects 0 and 1; one that was not made is skipped.
 void colours(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t i, uint32_t value) {
+    const uint32_t o = owned_object(rdram, task, i);
+    if (missing(o)) return;
     GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, LOOKUP_FUNC(set_object_colours), task, object(rdram, i), value);
+    call_guest(rdram, ctx, LOOKUP_FUNC(set_object_colours), task, o, value);
+}
+void set_byte(uint8_t* rdram, uint32_t record, uint32_t offset, uint8_t v) {
+    if (!missing(record)) store_u8(rdram, record + offset, v);
 }
 void print(uint8_t* rdram, zephr_context* ctx, uint32_t slot, int32_t x, int32_t y, uint32_t format) {
     GuestFrame frame(ctx, 0x18);
@@ -110,9 +115,12 @@ ZEPHR_FUNC void func_8037DD2C_82194C(uint8_t* rdram, zephr_context* ctx) {
     if (single) {
         store_s16(rdram, task + counter, 0);
         print(rdram, ctx, 13, 0, 100, one_line_text);
-        store_u8(rdram, object(rdram, 0) + object_visible, 0);
-        store_s16(rdram, task + one_line_x, load_s16(rdram, kind_of(rdram, 1)));
-        store_s16(rdram, task + one_line_y, load_s16(rdram, kind_of(rdram, 1) + 2));
+        set_byte(rdram, owned_object(rdram, task, 0), object_visible, 0);
+        const uint32_t second = owned_kind(rdram, task, 1);
+        if (!missing(second)) {
+            store_s16(rdram, task + one_line_x, load_s16(rdram, second));
+            store_s16(rdram, task + one_line_y, load_s16(rdram, second + 2));
+        }
         GuestFrame frame(ctx, 0x18);
         install(rdram, ctx, task, one_line_next);
         return;
@@ -120,11 +128,11 @@ ZEPHR_FUNC void func_8037DD2C_82194C(uint8_t* rdram, zephr_context* ctx) {
     colours(rdram, ctx, task, 0, 0);
     colours(rdram, ctx, task, 1, 0);
     const bool first_red = load_u8(rdram, task + first_line) != 0;
-    const uint32_t red = kind_of(rdram, first_red ? 0 : 1), green = kind_of(rdram, first_red ? 1 : 0);
-    store_u8(rdram, red + kind_colour_a, 255);
-    store_u8(rdram, red + kind_colour_b, 255);
-    store_u8(rdram, green + kind_colour_a + 1, 255);
-    store_u8(rdram, green + kind_colour_b + 1, 255);
+    const uint32_t red = owned_kind(rdram, task, first_red ? 0 : 1), green = owned_kind(rdram, task, first_red ? 1 : 0);
+    set_byte(rdram, red, kind_colour_a, 255);
+    set_byte(rdram, red, kind_colour_b, 255);
+    set_byte(rdram, green, kind_colour_a + 1, 255);
+    set_byte(rdram, green, kind_colour_b + 1, 255);
     store_s16(rdram, task + counter, 8);
     store_u8(rdram, task + fade_length, 8);
     GuestFrame frame(ctx, 0x18);
@@ -138,7 +146,7 @@ ZEPHR_FUNC void func_8037E1C4_821DE4(uint8_t* rdram, zephr_context* ctx) {
     const uint8_t length = load_u8(rdram, task + fade_length);
     // A fade of no length has nothing to divide by: it ends at once, at alpha 0.
     const int32_t a = length == 0 ? 0 : c * 255 / length;
-    for (uint32_t i = 0; i < 2; ++i) store_u8(rdram, kind_of(rdram, i) + kind_alpha, static_cast<uint8_t>(a));
+    for (uint32_t i = 0; i < 2; ++i) set_byte(rdram, owned_kind(rdram, task, i), kind_alpha, static_cast<uint8_t>(a));
     if (length != 0) {
         const uint8_t first = load_u8(rdram, task + first_line);
         const struct {
@@ -147,8 +155,9 @@ ZEPHR_FUNC void func_8037E1C4_821DE4(uint8_t* rdram, zephr_context* ctx) {
         } lines[2] = {{first, 0, slot_1, lift_1, line_1_format, format_arg_1},
                       {static_cast<uint8_t>(first ^ 1), 1, slot_2, lift_2, line_2_format, format_arg_2}};
         for (const auto& l : lines) {
+            const uint32_t kind = owned_kind(rdram, task, l.object);
+            if (missing(kind)) continue;  // a line is placed by its sprite
             const uint32_t text = compose(rdram, ctx, task, l.line);
-            const uint32_t kind = kind_of(rdram, l.object);
             const int32_t x = load_s16(rdram, kind) + 1128, y = load_s16(rdram, kind + 2) - load_u8(rdram, task + l.lift) + 3;
             GuestFrame frame(ctx, 0x20);
             call_guest(rdram, ctx, s6::print_text, uint32_t{load_u8(rdram, task + l.slot)}, x, y, module_data(l.format), a,
