@@ -58,11 +58,8 @@ protected:
     }
     // A sprite object of the task laid out by hand, colour A (1, 2, 3, 128), colour B (4, 5, 6, 255).
     void add_object(uint32_t task) {
-        const uint32_t o = object(made), k = kind(made);
-        for (uint32_t i = 0; i < 0x40; i += 4) mem.write_u32(o + i, 0), mem.write_u32(k + i, 0);
-        mem.write_u32(o + 0x2C, k);
-        mem.write_words(k + 8, {0x01020380, 0x040506FF});
-        mem.write_u32(made == 0 ? task + 0x24 : object(made - 1) + 0x10, o);
+        add_sprite_object(task, object(made), kind(made));
+        mem.write_words(kind(made) + 8, {0x01020380, 0x040506FF});
         ++made;
     }
     bool destroyed(uint32_t t) const {

@@ -39,11 +39,8 @@ protected:
         return t;
     }
     void add_object(uint32_t task) {
-        const uint32_t o = object(made), k = kind(made);
-        for (uint32_t i = 0; i < 0x40; i += 4) mem.write_u32(o + i, 0), mem.write_u32(k + i, 0);
-        mem.write_u32(o + 0x2C, k);
-        mem.write_words(k + 8, {0x11223344, 0x556677FF});
-        mem.write_u32(made == 0 ? task + 0x24 : object(made - 1) + 0x10, o);
+        add_sprite_object(task, object(made), kind(made));
+        mem.write_words(kind(made) + 8, {0x11223344, 0x556677FF});
         ++made;
     }
     std::vector<uint32_t> colour_b(uint32_t i) const { return {mem.u8(kind(i) + 12), mem.u8(kind(i) + 13), mem.u8(kind(i) + 14), mem.u8(kind(i) + 15)}; }

@@ -52,11 +52,7 @@ protected:
     uint32_t task_in(uint32_t state, uint32_t n_objects = 0) {
         const uint32_t t = testbench::call_guest(rdram(), &ctx, velquora::section_6::create_task_address, {task_a, own_descriptor}).v0_u32();
         mem.write_u32(t + 0x1C, state);
-        for (uint32_t i = 0; i < n_objects; ++i) {
-            for (uint32_t k = 0; k < 0x40; k += 4) mem.write_u32(object(i) + k, 0), mem.write_u32(kind(i) + k, 0);
-            mem.write_u32(object(i) + 0x2C, kind(i));
-            mem.write_u32(i == 0 ? t + 0x24 : object(i - 1) + 0x10, object(i));
-        }
+        for (uint32_t i = 0; i < n_objects; ++i) add_sprite_object(t, object(i), kind(i));
         return t;
     }
     void drop(uint32_t t) {
@@ -188,9 +184,8 @@ TEST_F(ResultLists, TheItemWindowsTimeline) {
     uint32_t t = 0;
     pieces.on_call([&](uint8_t*, zephr_context*) {
         const uint32_t i = static_cast<uint32_t>(pieces.calls().size()) - 1;
-        for (uint32_t k = 0; k < 0x40; k += 4) mem.write_u32(object(i) + k, 0), mem.write_u32(kind(i) + k, 0x55555555);
-        mem.write_u32(object(i) + 0x2C, kind(i));
-        mem.write_u32(i == 0 ? t + 0x24 : object(i - 1) + 0x10, object(i));
+        add_sprite_object(t, object(i), kind(i));
+        for (uint32_t k = 0; k < 0x40; k += 4) mem.write_u32(kind(i) + k, 0x55555555);
     });
     destroy_object->on_call([&](uint8_t*, zephr_context*) { events.push_back("object"); });
     release.on_call([&](uint8_t*, zephr_context*) { events.push_back("release"); });

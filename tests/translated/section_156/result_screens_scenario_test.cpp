@@ -110,13 +110,8 @@ protected:
         return testbench::call_guest(rdram(), &ctx, velquora::section_6::create_task_address, {parent, descriptor}).v0_u32();
     }
     void add_object(uint32_t task) {
-        const uint32_t o = objects + 0x40 * made, k = kinds + 0x40 * made;
+        add_sprite_object(task, objects + 0x40 * made, kinds + 0x40 * made);
         ++made;
-        for (uint32_t i = 0; i < 0x40; i += 4) mem.write_u32(o + i, 0), mem.write_u32(k + i, 0);
-        mem.write_u32(o + 0x2C, k);
-        uint32_t at = task + 0x24;
-        while (mem.u32(at) != 0) at = mem.u32(at) + 0x10;
-        mem.write_u32(at, o);
     }
     // Takes a hand-made object out of whichever task's list holds it.
     void unlink(uint32_t o) {

@@ -48,13 +48,8 @@ protected:
         const uint32_t t = testbench::call_guest(rdram(), &ctx, velquora::section_6::create_task_address, {task_a, display_descriptor}).v0_u32();
         mem.write_u32(t + 0x94, record);
         for (uint32_t i = 0; i < n; ++i) {
-            for (uint32_t k = 0; k < 0x40; k += 4) {
-                mem.write_u32(icon_object(i) + k, 0);
-                mem.write_u32(icon_kind(i) + k, 0);
-            }
-            mem.write_u32(icon_object(i) + 0x2C, icon_kind(i));
+            add_sprite_object(t, icon_object(i), icon_kind(i));
             mem.write_u32(icon_object(i) + 0x18, t);
-            mem.write_u32(i == 0 ? t + 0x24 : icon_object(i - 1) + 0x10, icon_object(i));
             mem.write_words(icon_kind(i) + 8, {0x010203C8});
         }
         return t;

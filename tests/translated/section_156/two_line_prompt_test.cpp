@@ -67,11 +67,9 @@ protected:
     uint32_t prompt() {
         const uint32_t t = testbench::call_guest(rdram(), &ctx, velquora::section_6::create_task_address, {task_a, descriptor}).v0_u32();
         for (uint32_t i = 0; i < 2; ++i) {
-            for (uint32_t k = 0; k < 0x40; k += 4) mem.write_u32(object(i) + k, 0), mem.write_u32(kind(i) + k, 0);
-            mem.write_u32(object(i) + 0x2C, kind(i));
+            add_sprite_object(t, object(i), kind(i));
             mem.write_u16(kind(i), static_cast<uint16_t>(100 + 10 * i));
             mem.write_u16(kind(i) + 2, static_cast<uint16_t>(50 + 20 * i));
-            mem.write_u32(i == 0 ? t + 0x24 : object(0) + 0x10, object(i));
         }
         return t;
     }
