@@ -3,6 +3,7 @@
 // frames (64 before the end) unless A or Z on controller 1 cuts it; at the
 // end the texts are cleared and the follow-up task starts under the parent.
 #include <cmath>
+#include <initializer_list>
 
 #include "combat_moves.h"
 
@@ -55,6 +56,18 @@ void next(uint8_t* rdram, zephr_context* ctx, uint32_t task, int16_t wait, uint3
 }
 constexpr Label blue_label(int32_t y, uint8_t kind) { return {46, y, 80, 80, 255, kind}; }
 
+// A step after its wait: the step's label pieces on a counter of the step's
+// own, then the rest of the step with that counter.
+template <typename Rest>
+void report_step(uint8_t* rdram, zephr_context* ctx, uint32_t task, std::initializer_list<Label> labels, Rest&& rest) {
+    if (!waited(rdram, task)) return;
+    GuestFrame frame(ctx, 0x40);
+    const auto made = static_cast<uint32_t>(frame.at(0x38));
+    store_u8(rdram, made, 0);
+    for (const Label& l : labels) label(rdram, ctx, task, made, l);
+    rest(made);
+}
+
 }  // namespace
 
 // start_result_report(task): the panel and the first line once the parent is ready
@@ -90,51 +103,42 @@ ZEPHR_FUNC void func_803823D8_825FF8(uint8_t* rdram, zephr_context* ctx) {
 // report_show_scores(task)
 ZEPHR_FUNC void func_803825CC_8261EC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
-    if (!waited(rdram, task)) return;
-    GuestFrame frame(ctx, 0x40);
-    const auto made = static_cast<uint32_t>(frame.at(0x38));
-    store_u8(rdram, made, 0);
-    label(rdram, ctx, task, made, blue_label(116, 1));
-    label(rdram, ctx, task, made, {110, 116, 192, 192, 0, 4});
-    label(rdram, ctx, task, made, {170, 116, 192, 0, 0, 5});
-    print(rdram, ctx, 3, 140, 118, score_a_format, 4, load_u8(rdram, record_a() + score));
-    print(rdram, ctx, 4, 208, 118, score_b_format, 4, load_u8(rdram, record_b() + score));
-    next(rdram, ctx, task, step_wait, s156::report_show_ratio_address);
+    report_step(rdram, ctx, task, {blue_label(116, 1), {110, 116, 192, 192, 0, 4}, {170, 116, 192, 0, 0, 5}}, [&](uint32_t) {
+        print(rdram, ctx, 3, 140, 118, score_a_format, 4, load_u8(rdram, record_a() + score));
+        print(rdram, ctx, 4, 208, 118, score_b_format, 4, load_u8(rdram, record_b() + score));
+        next(rdram, ctx, task, step_wait, s156::report_show_ratio_address);
+    });
 }
 
 // report_show_ratio(task): the counted part of record A's score in percent
 ZEPHR_FUNC void func_80382744_826364(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
-    if (!waited(rdram, task)) return;
-    const uint32_t a = record_a();
-    GuestFrame frame(ctx, 0x40);
-    const auto made = static_cast<uint32_t>(frame.at(0x38));
-    store_u8(rdram, made, 0);
-    label(rdram, ctx, task, made, blue_label(136, 2));
-    const uint8_t whole = load_u8(rdram, a + score);
-    // A score of 0 has no ratio: it shows 0.
-    const int32_t p = whole == 0 ? 0
-                                 : static_cast<int32_t>(std::nearbyint(static_cast<float>(load_u8(rdram, a + counted)) / static_cast<float>(whole) * 100.0f));
-    store_u8(rdram, a + percentage, static_cast<uint8_t>(p));
-    print(rdram, ctx, 5, 116, 139, ratio_format, 4, static_cast<uint32_t>(p));
-    next(rdram, ctx, task, step_wait, s156::report_show_grade_address);
+    report_step(rdram, ctx, task, {blue_label(136, 2)}, [&](uint32_t) {
+        const uint32_t a = record_a();
+        const uint8_t whole = load_u8(rdram, a + score);
+        // A score of 0 has no ratio: it shows 0.
+        const int32_t p = whole == 0 ? 0
+                                     : static_cast<int32_t>(std::nearbyint(static_cast<float>(load_u8(rdram, a + counted)) /
+                                                                           static_cast<float>(whole) * 100.0f));
+        store_u8(rdram, a + percentage, static_cast<uint8_t>(p));
+        print(rdram, ctx, 5, 116, 139, ratio_format, 4, static_cast<uint32_t>(p));
+        next(rdram, ctx, task, step_wait, s156::report_show_grade_address);
+    });
 }
 
 // report_show_grade(task)
 ZEPHR_FUNC void func_803828F0_826510(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
-    if (!waited(rdram, task)) return;
-    GuestFrame frame(ctx, 0x40);
-    const auto made = static_cast<uint32_t>(frame.at(0x38));
-    store_u8(rdram, made, 0);
-    label(rdram, ctx, task, made, blue_label(156, 3));
-    const uint8_t g = load_u8(rdram, record_a() + grade);
-    {
-        GuestFrame args(ctx, 0x28);
-        call_guest(rdram, ctx, LOOKUP_FUNC(grade_mark), task, int32_t{124}, int32_t{158}, uint32_t{load_u8(rdram, module_data(grade_red) + g)},
-                   uint32_t{load_u8(rdram, module_data(grade_green) + g)}, uint32_t{load_u8(rdram, module_data(grade_blue) + g)}, uint32_t{g}, made);
-    }
-    next(rdram, ctx, task, last_wait, s156::report_final_wait_address);
+    report_step(rdram, ctx, task, {blue_label(156, 3)}, [&](uint32_t made) {
+        const uint8_t g = load_u8(rdram, record_a() + grade);
+        {
+            GuestFrame args(ctx, 0x28);
+            call_guest(rdram, ctx, LOOKUP_FUNC(grade_mark), task, int32_t{124}, int32_t{158}, uint32_t{load_u8(rdram, module_data(grade_red) + g)},
+                       uint32_t{load_u8(rdram, module_data(grade_green) + g)}, uint32_t{load_u8(rdram, module_data(grade_blue) + g)}, uint32_t{g},
+                       made);
+        }
+        next(rdram, ctx, task, last_wait, s156::report_final_wait_address);
+    });
 }
 
 // report_final_wait(task)
