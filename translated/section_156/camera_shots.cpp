@@ -20,6 +20,7 @@ constexpr uint32_t reaction_descriptor = 0x80387C64, direct_descriptor = 0x80387
 constexpr uint32_t shot_request = 0x8038CCB0, keyframe_buffer = 0x8038CC70;
 constexpr uint32_t release_tag = 0x8038B59C, return_tag = 0x8038B604;
 constexpr uint32_t release_tag_number = 508, return_tag_number = 532;
+constexpr uint32_t frame_tag = 0x8038B520, frame_tag_number = 402;
 // States of the shot task.
 constexpr uint32_t play_frame = 0x80374994, next_shot_state = 0x803753C4, publish_request = 0x8037488C;
 constexpr uint32_t play_state = 0x80374B74, release_state = 0x80374BAC, end_state = 0x80374CB8;
@@ -150,11 +151,12 @@ ShotTime shot_time(const uint8_t* rdram, uint32_t request) {
 
 // A camera goal request with thirteen stack words after (tag, number, owner, mode).
 void request_camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uint32_t number, uint32_t owner, uint32_t mode,
-                         uint32_t kind, const float (&eye)[3], const float (&target)[3], float fov, uint32_t* result) {
+                         uint32_t kind, const float (&eye)[3], const float (&target)[3], float fov, uint32_t* result,
+                         int32_t last_word = 0) {
     GuestFrame frame(ctx, 0x48);
     const auto r = static_cast<uint32_t>(call_guest(rdram, ctx, s11::set_camera_goal, module_data(tag), number, owner, mode, kind, 1.0f,
                                                     eye[0], eye[1], eye[2], 1.0f, target[0], target[1], target[2], 1.0f, fov,
-                                                    uint32_t{1}, uint32_t{0}));
+                                                    uint32_t{1}, last_word));
     if (result != nullptr) *result = r;
 }
 
@@ -279,6 +281,30 @@ ZEPHR_FUNC void func_80374960_818580(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, velquora::section_156::anchor_camera_shot, task);
     install(rdram, ctx, task, play_state);
+}
+
+// step_camera_path(task): one camera request for the shot's frame, its
+// offsets mirrored sideways when asked, turned by the anchor's yaw and placed
+// at the anchor; 1 once the frame count reaches the shot's last frame or an
+// early end is asked for.
+ZEPHR_FUNC void func_80374994_8185B4(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t owner = arg_u32(ctx, 0);
+    const uint32_t shot = slot(rdram), request = module_data(shot_request);
+    const float px = load_f32(rdram, shot + anchor), py = load_f32(rdram, shot + anchor + 4), pz = load_f32(rdram, shot + anchor + 8);
+    const float s = load_f32(rdram, shot + anchor_sin), c = load_f32(rdram, shot + anchor_cos);
+    const bool mirror = load_u8(rdram, shot + shot_mirror) != 0;
+    GuestFrame frame(ctx, 0x38);
+    const auto sample = static_cast<uint32_t>(frame.at(0x18));
+    const auto last = static_cast<uint16_t>(call_guest(rdram, ctx, velquora::section_156::camera_shot_frame_count, request));
+    call_guest(rdram, ctx, velquora::section_156::evaluate_camera_shot, sample, request);
+    const auto at = [&](uint32_t i) { return load_f32(rdram, sample + 4 * i); };
+    const float a = mirror ? -at(0) : at(0), b = mirror ? -at(3) : at(3);
+    const float eye[3] = {px + a * c + at(2) * s, py + at(1), pz - a * s + at(2) * c};
+    const float target[3] = {px + b * c + at(5) * s, py + at(4), pz - b * s + at(5) * c};
+    request_camera_goal(rdram, ctx, frame_tag, frame_tag_number, owner, 0, 1, eye, target, at(6), nullptr, load_s16(rdram, sample + 0x1C));
+    const auto played = static_cast<uint16_t>(load_u16(rdram, request + request_frame) + 1);
+    store_u16(rdram, request + request_frame, played);
+    return_u32(ctx, played < last && load_s16(rdram, shot + early_end) == 0 ? 0 : 1);
 }
 
 // camera_shot_play_state(task, object array)

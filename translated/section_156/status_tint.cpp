@@ -21,6 +21,7 @@ namespace gsf = velquora::section156::fight::gs;
 
 constexpr uint32_t tint_descriptor = 0x803883E0, update_state = 0x803758FC, end_state = 0x803762CC;
 constexpr uint32_t part_light_table = 0x8038CCC0, part_tree_order = 0x8038CCE0;
+constexpr uint32_t part_table_size = 32;
 constexpr uint32_t tint_period = 0x8038B838, glow_period = 0x8038B840;
 constexpr uint32_t default_light = 0x8017B768, light_flag = 0x40000000;
 constexpr uint32_t foreign_lights[3] = {0x801E0CB8, 0x803854D0, 0x80385508};
@@ -129,9 +130,9 @@ ZEPHR_FUNC void func_80375688_8192A8(uint8_t* rdram, zephr_context* ctx) {
     if (n == 0) return;
     const uint32_t first = std::min<uint32_t>(arg_u32(ctx, 2) & 0xFF, n - 1), last = std::min<uint32_t>(arg_u32(ctx, 3) & 0xFF, n - 1);
     for (uint32_t i = first; i <= last; ++i) {
-        // A part that is not in the tree has no table entry to light.
+        // A part that is not in the tree (255) has no entry of the 32-byte table to light.
         const uint32_t k = find_tree_position(rdram, task, static_cast<uint8_t>(i));
-        if (k != 255) store_u8(rdram, module_data(part_light_table) + k, set);
+        if (k < part_table_size) store_u8(rdram, module_data(part_light_table) + k, set);
     }
 }
 

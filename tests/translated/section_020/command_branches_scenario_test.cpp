@@ -10,6 +10,7 @@
 #include "velquora/section_011.h"
 #include "velquora/section_020.h"
 #include "velquora/section_023.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -299,8 +300,8 @@ protected:
         usable = patched(velquora::section_11::action_sequence_usable_address, velquora::section_11::action_sequence_usable);
         usable->script_returns({}, 1);
         levels = patched(velquora::section_11::setup_action_sequence_address, velquora::section_11::setup_action_sequence);
-        // The record rows ask section 156 for the chain count (not written there yet).
-        chain = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8037F58C});
+        // The record rows ask section 156 for the chain count, recorded on its entry.
+        chain = std::make_unique<testbench::PatchedEntryFake>(0x8037F58C, velquora::section_156::set_chain_count_from_gauge);
         run(addr::open_main);
         set_task_u8(0xA9, 3);
     }

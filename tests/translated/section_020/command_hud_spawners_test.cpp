@@ -10,6 +10,7 @@
 #include "command_task_fixture.h"
 #include "testbench/fakes.h"
 #include "velquora/game_globals.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_P(RecordRows, FixedLabelsThenSequencesWithInvisibleMarkers) {
     mem.write_string(g::record_row_label_second, second_label);
     mem.write_u8(command_task + 0xA3, static_cast<uint8_t>(c.count));
     mem.write_u8(command_task + 0xA2, static_cast<uint8_t>(c.slide));
-    testbench::RecordingFake refresh(testbench::SectionAddress{156, 0x8037F58C});
+    testbench::PatchedEntryFake refresh(0x8037F58C, velquora::section_156::set_chain_count_from_gauge);
     testbench::PatchedEntryFake usable(level_choice, velquora::section_11::action_sequence_usable);
     usable.script_returns({1, 0, 1, 0, 1});
     testbench::PatchedEntryFake names(glyph_text, velquora::section_11::build_sequence_glyph_text);
@@ -210,7 +211,7 @@ TEST_F(TableRows, PageOneStartsAtItemZero) {
 TEST_F(HudSpawners, AnEmptyPoolSkipsTheMarkerAndTheRowsGoOn) {
     start_object_pool(2);
     mem.write_u8(command_task + 0xA3, 3);
-    testbench::RecordingFake refresh(testbench::SectionAddress{156, 0x8037F58C});
+    testbench::PatchedEntryFake refresh(0x8037F58C, velquora::section_156::set_chain_count_from_gauge);
     testbench::PatchedEntryFake usable(level_choice, velquora::section_11::action_sequence_usable);
     usable.script_returns({}, 1);
     testbench::PatchedEntryFake names(glyph_text, velquora::section_11::build_sequence_glyph_text);

@@ -8,6 +8,7 @@
 #include "fight_rules_fixture.h"
 #include "testbench/fakes.h"
 #include "velquora/section_020.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ class Levels : public ExchangeContests {
 protected:
     void SetUp() override {
         ExchangeContests::SetUp();
-        level = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80378EBC});
+        level = std::make_unique<testbench::PatchedEntryFake>(0x80378EBC, velquora::section_156::level_from_experience);
         draw = std::make_unique<testbench::PatchedEntryFake>(0x8022B640, s20::rng_next_u16);
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 #include "fight_drivers.h"
 #include "fight_rules_fixture.h"
 #include "testbench/fakes.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
         FightRulesTest::SetUp();
         start_task_pool();
         mem.write_words(0x802176F0, {0x57, 10, 0, start_number_popup, 0});  // the pop-up's descriptor
-        level = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80378EBC});
+        level = std::make_unique<testbench::PatchedEntryFake>(0x80378EBC, velquora::section_156::level_from_experience);
         for (uint32_t r : {record_a, record_b}) {
             set_gauges(r, 1000);
             mem.write_u8(r + 0x399, 100);

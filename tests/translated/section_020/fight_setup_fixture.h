@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         FightRulesTest::SetUp();
         item_counts = std::make_unique<testbench::PatchedEntryFake>(0x80379410, velquora::section_156::copy_item_counts);
-        level_table = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80378F64});
+        level_table = std::make_unique<testbench::PatchedEntryFake>(0x80378F64, velquora::section_156::load_stat_thresholds);
         unsuitable = std::make_unique<testbench::PatchedEntryFake>(0x80379230, velquora::section_156::reward_item_unsuitable);
         progress = std::make_unique<testbench::PatchedEntryFake>(0x80378CF0, velquora::section_156::raise_action_mastery);
     }

@@ -74,7 +74,7 @@ protected:
             cx->r2 = static_cast<uint32_t>(cx->r5) == 0 ? 0 : 1;  // the contract: 0 for no parameters
         });
         shot_load = std::make_unique<testbench::PatchedEntryFake>(m156::reset_camera_path_cursor, velquora::section_156::reset_camera_path_cursor);
-        shot_step = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, m156::step_camera_path});
+        shot_step = std::make_unique<testbench::PatchedEntryFake>(m156::step_camera_path, velquora::section_156::step_camera_path);
         sound_at = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, play_sound_at_task});
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 
 #include "scene23_fixture.h"
 #include "velquora/section_020/combatant_refresh.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class Scene23Services : public Scene23Test {
 protected:
     void SetUp() override {
         Scene23Test::SetUp();
-        cap = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, level_cap});
+        cap = std::make_unique<testbench::PatchedEntryFake>(level_cap, velquora::section_156::level_cap);
         cap->on_call(level_cap_contract);
     }
     void TearDown() override {
@@ -160,7 +161,7 @@ class Scene23LevelDelta : public Scene23Test {
 protected:
     void SetUp() override {
         Scene23Test::SetUp();
-        cap = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80376D10});
+        cap = std::make_unique<testbench::PatchedEntryFake>(0x80376D10, velquora::section_156::level_cap);
         cap->on_call([](uint8_t*, zephr_context* c) { c->r2 = 99; });
         refresh = std::make_unique<testbench::RecordingFake>("refresh_combatant_values");
         const uint32_t table_of[6] = {0x6F6, 0x882, 0x0C6, 0x252, 0x56A, 0x3DE};

@@ -7,6 +7,7 @@
 #include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
 #include "testbench/overlay_sections.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -222,7 +223,8 @@ struct MenuCase { uint32_t record; uint32_t state; uint32_t other_status; bool l
 class MenuLists : public ActionClasses, public testing::WithParamInterface<MenuCase> {};
 TEST_P(MenuLists, BuildsTheListsOfTheSituation) {
     const MenuCase c = GetParam();
-    testbench::RecordingFake b14({156, build_14_33}), b57({156, build_57_61}), b65({156, build_65_76});
+    testbench::PatchedEntryFake b14(build_14_33, velquora::section_156::build_command_list_a), b57(build_57_61, velquora::section_156::build_command_list_b),
+        b65(build_65_76, velquora::section_156::build_command_list_c);
     const uint32_t other = c.record == record_a ? record_b : record_a;
     mem.write_u32(c.record + 0x38, c.state);
     mem.write_u32(c.record + 0x30, 0x180000);  // the own stance does not count

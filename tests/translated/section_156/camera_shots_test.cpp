@@ -16,6 +16,7 @@
 #include "testbench/test_cartridge.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ protected:
         file_offset = std::make_unique<testbench::PatchedEntryFake>(s6::file_rom_offset_address, s6::file_rom_offset);
         file_offset->script_returns({}, static_cast<int32_t>(rom_base));
         rom_read = std::make_unique<testbench::PatchedEntryFake>(s6::anim_dma_read_address, s6::anim_dma_read);
-        play_frame = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80374994});
+        play_frame = std::make_unique<testbench::PatchedEntryFake>(0x80374994, velquora::section_156::step_camera_path);
         // bank 5: file 77, entries 2 and 3 the shots A and B
         mem.write_u32(bank_table + 4 * bank, bank_record);
         mem.write_words(bank_record, {bank_ids, bank_entries});

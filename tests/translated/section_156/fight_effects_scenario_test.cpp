@@ -8,6 +8,7 @@
 #include "testbench/fakes.h"
 #include "testbench/guest_call.h"
 #include "velquora/section_011.h"
+#include "velquora/section_156.h"
 #include "velquora/section_020.h"
 
 namespace {
@@ -22,8 +23,8 @@ protected:
         goal = std::make_unique<testbench::PatchedEntryFake>(s11::set_camera_goal_address, s11::set_camera_goal);
         classify = std::make_unique<testbench::PatchedEntryFake>(velquora::section_20::classify_hit_severity_address,
                                                                  velquora::section_20::classify_hit_severity);
-        play_frame = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80374994});
-        cap = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80376D10});
+        play_frame = std::make_unique<testbench::PatchedEntryFake>(0x80374994, velquora::section_156::step_camera_path);
+        cap = std::make_unique<testbench::PatchedEntryFake>(0x80376D10, velquora::section_156::level_cap);
         cap->script_returns({}, 99);
         mem.write_words(0x80387C50, {0x00156801, 0x40, 0, 0x80374B74, 0});  // the direct shot starts playing
         mem.write_words(0x80387BB0, {0x00156802, 0x40, 0, 0x80370AB4, 0});

@@ -41,7 +41,7 @@ protected:
         testbench::call_guest(rdram(), &ctx, start_285, {task_a, object_array, direction});
     }
     struct StandIns {
-        testbench::RecordingFake burst{testbench::SectionAddress{156, 0x80371DF4}};
+        testbench::PatchedEntryFake burst{0x80371DF4, velquora::section_156::spawn_status_burst_task};
         testbench::RecordingFake sound_at{testbench::SectionAddress{20, 0x80226710}};
     };
     std::unique_ptr<StandIns> stand_ins;

@@ -11,6 +11,7 @@
 #include "testbench/memory_diff.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
         set_stance = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x802233B0});
         spawn_action = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x8022397C});
         mode4 = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x8021FE14});
-        mode5 = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8036F084});
+        mode5 = std::make_unique<testbench::PatchedEntryFake>(0x8036F084, velquora::section_156::start_posture_mode5);
         animate = std::make_unique<testbench::PatchedEntryFake>(velquora::section_6::animate_model_address, velquora::section_6::animate_model);
         reset_parts = std::make_unique<testbench::PatchedEntryFake>(velquora::section_6::reset_model_part_values_address,
                                                                     velquora::section_6::reset_model_part_values);

@@ -7,6 +7,7 @@
 #include "testbench/fakes.h"
 #include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class Growth : public Section156Test {
 protected:
     void SetUp() override {
         Section156Test::SetUp();
-        cap = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, level_cap});
+        cap = std::make_unique<testbench::PatchedEntryFake>(level_cap, velquora::section_156::level_cap);
         // The cap by its contract: 79, 89 or 99 for game_state+0x1E = 0, 1 or another value.
         cap->on_call([](uint8_t* rdram, zephr_context* c) {
             const uint8_t b = zephr::load_u8(rdram, gs + 0x1E);

@@ -32,7 +32,7 @@ protected:
         namespace s6 = velquora::section_6;
         namespace s11 = velquora::section_11;
         mask_parts = std::make_unique<testbench::PatchedEntryFake>(0x803602D4, velquora::section_156::mask_model_part_flags);
-        travel_effect = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80372A48});
+        travel_effect = std::make_unique<testbench::PatchedEntryFake>(0x80372A48, velquora::section_156::spawn_ranged_impact_marker);
         reset_parts = std::make_unique<testbench::PatchedEntryFake>(s6::reset_model_part_values_address, s6::reset_model_part_values);
         animate = std::make_unique<testbench::PatchedEntryFake>(s6::animate_model_address, s6::animate_model);
         blend = std::make_unique<testbench::PatchedEntryFake>(s6::blend_model_animation_address, s6::blend_model_animation);

@@ -15,6 +15,7 @@
 #include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
 #include "velquora/section_006.h"
+#include "velquora/section_156.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ protected:
         mem.write_f64(0x8038B460, a_factor);
         mem.write_f64(0x8038B468, b_factor);
         mem.write_f64(0x8038B470, c_factor);
-        hits = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, hit_test});
+        hits = std::make_unique<testbench::PatchedEntryFake>(hit_test, velquora::section_156::ranged_marker_reach_test);
     }
     void TearDown() override {
         hits.reset();

@@ -168,6 +168,9 @@ protected:
     // The motion the model plays and its frame.
     void set_motion(uint32_t model, uint32_t id, uint16_t frame = 0, float speed = 1.0f);
     void place(uint32_t kind, float x, float y, float z, int16_t yaw = 0);
+    // A sprite object laid out by hand (zeroed, its kind record linked) at the
+    // end of the task's object list, as a display's spawner would leave it.
+    void add_sprite_object(uint32_t task, uint32_t object, uint32_t kind);
 
     std::unique_ptr<MotionPlayer> motion;
     std::unique_ptr<EffectStandIns> effects;

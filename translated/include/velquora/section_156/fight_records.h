@@ -24,6 +24,7 @@ inline constexpr uint32_t shots_enabled = 0x1B;     // u8: reaction camera shots
 inline constexpr uint32_t part_display = 0x1C;      // u8: effect bits and part glow only while non-zero
 inline constexpr uint32_t mode_byte = 0x1D;         // u8: 2 and 1 scale the second record's attacks
 inline constexpr uint32_t level_cap_selector = 0x1E;  // u8
+inline constexpr uint32_t level_cap_byte = 0x1D;      // u8: the byte level_cap reads (0 -> 79, 1 -> 89, else 99)
 inline constexpr uint32_t rng_seed = 0x2A;          // u16
 inline constexpr uint32_t game_mode = 0x2C;         // u16: 10, 11 no computer side; 15 both; 5
 inline constexpr uint32_t frame_count = 0x30;       // u16

@@ -1,0 +1,261 @@
+// After a fight: one child task every 32 frames per stat level gained (from
+// the fight's level tally, in stat order) and then a wait or a hand-over; the
+// paged list that steps line by line, five lines a page, by time-out, holding
+// or pressing A or Z; the framed item window; and the three-entry choice menu.
+#include "combat_moves.h"
+#include "screen_objects.h"
+#include "velquora/section_017.h"
+#include "velquora/section_156/fight_records.h"
+
+using namespace velquora::section156;
+
+namespace {
+
+namespace s156 = velquora::section_156;
+namespace tally = velquora::section156::fight::tally;
+
+constexpr uint32_t counter = 0xB0;  // s16 of every task here
+// Counted children.
+constexpr uint32_t stat_index = 0x9C, made = 0xA9;           // u8 of the spawning task; a child's +0xA9 is its stat
+constexpr uint32_t child_descriptor = 0x80389B28, follow_up_descriptor = 0x80389B50;
+constexpr uint32_t tally_children = 0x21, tally_entries = 0x20, tally_hand_over = 0x22;  // u8 of the tally record
+constexpr uint32_t stats = 6;
+// The first controller's held and pressed buttons.
+constexpr uint32_t pad_one = 0x80089474, pad_one_held = 2, pad_one_pressed = 4;
+constexpr uint16_t a_or_z = 0x8000 | 0x2000;
+// Paged list.
+constexpr uint32_t shown = 0xA9;
+constexpr uint32_t page_clear_format = 0x8038CB1C;
+constexpr uint32_t lines_a_page = 5;
+// Item window.
+constexpr uint32_t item_id = 0xA1, parent_window_done = 0xB3;
+constexpr uint32_t item_format = 0x8038CB24, item_clear_format = 0x8038CB2C;
+constexpr uint32_t window_resource = 193, menu_resource = 303;
+// Choice menu.
+constexpr uint32_t cursor = 0xA4;  // s16 of the parent
+constexpr uint32_t move_buttons[2] = {0xA8, 0xC8}, confirm_buttons[2] = {0xA0, 0xC0};  // u16 of game_state per channel
+constexpr uint16_t up = 0x800, down = 0x400, confirm = 0x8000;
+constexpr uint32_t line_formats[3] = {0x8038CB30, 0x8038CB40, 0x8038CB50};
+constexpr uint32_t mark_format = 0x8038CB5C, mark_up = 0x8038CB68, mark_down = 0x8038CB74, mark_confirm = 0x8038CB80;
+constexpr uint32_t bar_piece = 0x80384F24;
+constexpr uint32_t move_sound = 768, confirm_sound = 260;
+
+uint16_t pad(const uint8_t* rdram, uint32_t field) { return load_u16(rdram, pad_one + field); }
+uint32_t parent_of(const uint8_t* rdram, uint32_t task) { return load_u32(rdram, task + task_parent); }
+void print(uint8_t* rdram, zephr_context* ctx, uint32_t slot, int32_t x, int32_t y, uint32_t format, uint32_t a = 0, uint32_t b = 0,
+           uint32_t c = 0) {
+    GuestFrame frame(ctx, 0x20);
+    call_guest(rdram, ctx, s6::print_text, slot, x, y, module_data(format), a, b, c);
+}
+void destroy_object(uint8_t* rdram, zephr_context* ctx, uint32_t o) {
+    if (missing(o)) return;  // fewer objects than the window or page expects: nothing to remove
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s6::destroy_object, o);
+}
+void go(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t handler) {
+    GuestFrame frame(ctx, 0x18);
+    install(rdram, ctx, task, handler);
+}
+int16_t count_down(uint8_t* rdram, uint32_t task) {
+    const auto c = static_cast<int16_t>(load_s16(rdram, task + counter) - 1);
+    store_s16(rdram, task + counter, c);
+    return c;
+}
+
+}  // namespace
+
+// take_next_counted_slot(task, count of the current slot) -> the slot, 6 when no count is left
+ZEPHR_FUNC void func_803831B8_826DD8(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    uint32_t p = arg_u32(ctx, 1);
+    for (uint32_t i = load_u8(rdram, task + stat_index); i < stats; i = load_u8(rdram, task + stat_index)) {
+        const uint8_t n = load_u8(rdram, p);
+        if (n != 0) {
+            store_u8(rdram, p, static_cast<uint8_t>(n - 1));
+            return return_u32(ctx, i);
+        }
+        store_u8(rdram, task + stat_index, static_cast<uint8_t>(i + 1));
+        ++p;
+    }
+    return_u32(ctx, stats);
+}
+
+// spawn_counted_children(task): a child every 32 frames until the tally's total
+ZEPHR_FUNC void func_80383210_826E30(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    if (count_down(rdram, task) >= 0) return;
+    const uint32_t record = tally::address();
+    GuestFrame frame(ctx, 0x18);
+    const auto child = static_cast<uint32_t>(call_guest(rdram, ctx, s6::create_task, task, module_data(child_descriptor)));
+    const auto slot = static_cast<uint8_t>(call_guest(rdram, ctx, s156::take_next_counted_slot, task,
+                                                      record + tally::list_rises + load_u8(rdram, task + stat_index)));
+    if (!missing(child)) {
+        store_u8(rdram, child + made, slot);
+        store_s16(rdram, child + counter, 0);
+    }
+    const auto n = static_cast<uint8_t>(load_u8(rdram, task + made) + 1);
+    store_u8(rdram, task + made, n);
+    if (n == load_u8(rdram, record + tally_children)) {
+        store_u8(rdram, task + made, 0);
+        store_u8(rdram, task + stat_index, 0);
+        install(rdram, ctx, task, load_u8(rdram, record + tally_hand_over) != 0 ? s156::tally_group1_step_state_address
+                                                                                : s156::wait_then_hand_over_address);
+    }
+    store_s16(rdram, task + counter, 31);
+}
+
+// wait_then_hand_over(task): the counter runs out, or A or Z is pressed
+ZEPHR_FUNC void func_803833A8_826FC8(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const int16_t d = load_s16(rdram, task + counter);
+    if (d == 0) {
+        store_s16(rdram, task + counter, -1);
+    } else {
+        store_s16(rdram, task + counter, static_cast<int16_t>(d - 1));
+        if ((pad(rdram, pad_one_pressed) & a_or_z) == 0) return;
+    }
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s6::create_task, parent_of(rdram, task), module_data(follow_up_descriptor));
+    call_guest(rdram, ctx, s6::destroy_task, task);
+}
+
+// paged_list_delay(task)
+ZEPHR_FUNC void func_803847DC_8283FC(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    if (count_down(rdram, task) < 0) go(rdram, ctx, task, s156::action_list_row_state_address);
+}
+
+// paged_list_advance(task, object array)
+ZEPHR_FUNC void func_80384948_828568(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const int16_t g = load_s16(rdram, task + counter);
+    const uint8_t k = load_u8(rdram, task + shown) & 3;
+    if (g != 0) {
+        store_s16(rdram, task + counter, static_cast<int16_t>(g - 1));
+        const bool held = (pad(rdram, pad_one_held) & a_or_z) != 0, pressed = (pad(rdram, pad_one_pressed) & a_or_z) != 0;
+        if (!((held && k != 0) || (pressed && k == 0))) return;
+    } else {
+        store_s16(rdram, task + counter, -1);
+    }
+    const auto n = static_cast<uint8_t>(load_u8(rdram, task + shown) + 1);
+    store_u8(rdram, task + shown, n);
+    if (n < load_u8(rdram, tally::address() + tally_entries)) {
+        if (n % lines_a_page == 0) {
+            for (uint32_t o = lines_a_page; o-- > 0;) {
+                print(rdram, ctx, o, 0, 0, page_clear_format);
+                destroy_object(rdram, ctx, owned_object(rdram, task, o + 2));
+            }
+        }
+        return go(rdram, ctx, task, s156::action_list_row_state_address);
+    }
+    store_s16(rdram, task + counter, 200);
+    go(rdram, ctx, task, s156::action_list_end_state_address);
+}
+
+// open_item_window(task): the item's text in a three-piece grey frame
+ZEPHR_FUNC void func_80384BF8_828818(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    uint32_t text = 0;
+    {
+        GuestFrame frame(ctx, 0x18);
+        text = static_cast<uint32_t>(call_guest(rdram, ctx, s11::get_item_data_word, uint32_t{load_u8(rdram, task + item_id)}));
+    }
+    print(rdram, ctx, 0, 1158, 176, item_format, 4, 0, text);
+    GuestFrame frame(ctx, 0x40);
+    const auto pieces = static_cast<uint32_t>(frame.at(0x38));
+    store_u8(rdram, pieces, 0);
+    const int32_t places[3][3] = {{102, 80, 16}, {118, 96, 128}, {102, 224, 16}};
+    for (uint32_t i = 0; i < 3; ++i)
+        call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_17::spawn_bank_object_overlay17_address), task, pieces, places[i][0], places[i][1],
+                   uint32_t{166}, static_cast<uint32_t>(places[i][2]), uint32_t{32}, uint32_t{0}, uint32_t{0}, uint32_t{255}, uint32_t{203}, i);
+    refill_objects(rdram, ctx, task);
+    for (uint32_t i = 0; i < 3; ++i) {
+        const uint32_t o = owned_object(rdram, task, i);
+        if (missing(o)) continue;
+        const uint32_t kind = load_u32(rdram, o + object_kind_record);
+        for (uint32_t c = 0; c < 3; ++c) {
+            store_u8(rdram, kind + 0x08 + c, 192);
+            store_u8(rdram, kind + 0x0C + c, 0);
+        }
+    }
+    store_s16(rdram, task + counter, 60);
+    install(rdram, ctx, task, s156::close_item_window_address);
+}
+
+// close_item_window(task)
+ZEPHR_FUNC void func_80384E4C_828A6C(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    if (count_down(rdram, task) + 1 >= 0) return;
+    print(rdram, ctx, 0, 0, 0, item_clear_format);
+    for (uint32_t i = 3; i-- > 0;) destroy_object(rdram, ctx, owned_object(rdram, task, i));
+    store_s16(rdram, task + counter, 5);
+    go(rdram, ctx, task, s156::finish_item_window_address);
+}
+
+// finish_item_window(task): the parent told, the frame's image released, the task gone
+ZEPHR_FUNC void func_80384ED0_828AF0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    if (count_down(rdram, task) + 1 >= 0) return;
+    store_u8(rdram, parent_of(rdram, task) + parent_window_done, 1);
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::release_resource_id, window_resource);
+    call_guest(rdram, ctx, s6::destroy_task, task);
+}
+
+// choice_menu_delay(task): 101 frames
+ZEPHR_FUNC void func_80385018_828C38(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const auto c = static_cast<int16_t>(load_s16(rdram, task + counter) + 1);
+    store_s16(rdram, task + counter, c);
+    if (c <= 100) return;
+    store_s16(rdram, task + counter, 0);
+    go(rdram, ctx, task, s156::open_choice_menu_address);
+}
+
+// open_choice_menu(task): once resource 303 is loaded, the bar, the lines and the mark
+ZEPHR_FUNC void func_80385060_828C80(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    GuestFrame frame(ctx, 0x28);
+    if (call_guest(rdram, ctx, s11::request_resource_load_checked, task, menu_resource, uint32_t{0}) == 0) return;
+    const auto pieces = static_cast<uint32_t>(frame.at(0x20));
+    store_u8(rdram, pieces, 0);
+    for (uint32_t i = 0; i < 6; ++i)
+        call_guest(rdram, ctx, LOOKUP_FUNC(bar_piece), task, int32_t{100} + 16 * static_cast<int32_t>(i), int32_t{124},
+                   uint32_t{i == 0 ? 0u : i == 5 ? 2u : 1u}, pieces);
+    refill_objects(rdram, ctx, task);
+    for (uint32_t i = 0; i < 3; ++i) print(rdram, ctx, 10 + i, 118, 128 + 12 * static_cast<int32_t>(i), line_formats[i], 1);
+    print(rdram, ctx, 13, 106, 128, mark_format, 1, 1, 8);
+    for (uint32_t channel = 0; channel < 2; ++channel)
+        call_guest(rdram, ctx, s6::set_button_repeat, uint32_t{0x0C000000}, uint32_t{10}, uint32_t{3}, channel);
+    install(rdram, ctx, task, s156::run_choice_menu_address);
+}
+
+// run_choice_menu(task): either controller moves the parent's cursor (wrapping) and confirms
+ZEPHR_FUNC void func_80385208_828E28(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const uint32_t parent = parent_of(rdram, task);
+    const auto any = [&](const uint32_t (&fields)[2], uint16_t bit) {
+        return ((load_u16(rdram, g::game_state + fields[0]) | load_u16(rdram, g::game_state + fields[1])) & bit) != 0;
+    };
+    const auto move = [&](int16_t step, uint32_t format) {
+        {
+            GuestFrame frame(ctx, 0x18);
+            play_sound(rdram, ctx, move_sound);
+        }
+        int16_t c = static_cast<int16_t>(load_s16(rdram, parent + cursor) + step);
+        if (c < 0) c = 2;
+        if (c > 2) c = 0;
+        store_s16(rdram, parent + cursor, c);
+        print(rdram, ctx, 13, 106, 128 + 12 * c, format, 1, 1, 8);
+    };
+    if (any(move_buttons, up)) move(-1, mark_up);
+    if (any(move_buttons, down)) move(1, mark_down);
+    if (!any(confirm_buttons, confirm)) return;
+    print(rdram, ctx, 13, 106, 128 + 12 * load_s16(rdram, parent + cursor), mark_confirm, 1, 1, 4);
+    {
+        GuestFrame frame(ctx, 0x18);
+        play_sound(rdram, ctx, confirm_sound);
+    }
+    store_s16(rdram, task + counter, 20);
+    go(rdram, ctx, task, s156::choice_window_close_state_address);
+}
