@@ -107,7 +107,8 @@ protected:
                                             static_cast<testbench::RecordingFake*>(&stand_ins->part_sound),
                                             static_cast<testbench::RecordingFake*>(&stand_ins->impact_sound),
                                             static_cast<testbench::RecordingFake*>(&stand_ins->hold_counter),
-                                            static_cast<testbench::RecordingFake*>(&stand_ins->effect), &stand_ins->burst,
+                                            static_cast<testbench::RecordingFake*>(&stand_ins->effect),
+                                            static_cast<testbench::RecordingFake*>(&stand_ins->burst),
                                             &combat->mapped_sound, &neighbours->rumble, &combat->rotate_bounds})
             f->clear_calls();
         neighbours->actor_action.clear_calls();
@@ -128,7 +129,7 @@ protected:
         testbench::PatchedEntryFake impact_sound{s156::play_impact_sound_and_rumble_address, s156::play_impact_sound_and_rumble};
         testbench::PatchedEntryFake hold_counter{s156::step_impact_hold_counter_address, s156::step_impact_hold_counter};
         testbench::PatchedEntryFake effect{s156::spawn_combatant_effect_address, s156::spawn_combatant_effect};
-        testbench::RecordingFake burst{testbench::SectionAddress{156, 0x80371DF4}};
+        testbench::PatchedEntryFake burst{s156::spawn_status_burst_task_address, s156::spawn_status_burst_task};
     };
     std::unique_ptr<StandIns> stand_ins;
     bool sequence_ended = false;

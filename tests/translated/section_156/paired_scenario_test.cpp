@@ -89,7 +89,7 @@ protected:
         testbench::PatchedEntryFake surface{velquora::section_14::task_over_marked_surface_2_address,
                                             velquora::section_14::task_over_marked_surface_2};
         testbench::PatchedEntryFake recovery{s156::start_combatant_stance_recovery_address, s156::start_combatant_stance_recovery};
-        testbench::RecordingFake burst{testbench::SectionAddress{156, 0x80371DF4}};
+        testbench::PatchedEntryFake burst{s156::spawn_status_burst_task_address, s156::spawn_status_burst_task};
     };
     std::unique_ptr<StandIns> stand_ins;
 };
