@@ -1,0 +1,34 @@
+// The families of scene module 38: one routine each, and the row that a
+// member (one function per address, generated from
+// translated/section_038/handlers/<family>.tsv) passes it.
+#pragma once
+
+#include <cstdint>
+
+#include "velquora/event_overlay/families.h"
+#include "zephr/context.h"
+
+namespace velquora::event_overlay {
+
+// A barrier spawner of rooms R1-R3: on the frame the task's bank is ready it
+// builds the open barrier object, writes the room's light and colour
+// settings, creates the room's walk-up object and installs the room's first
+// cue handler, or its idle handler when the done flag is set.
+struct BarrierSpawnerRow {
+    uint32_t address;
+    uint16_t return_flag, done_flag, trigger_flag, scene;
+    FloatSource return_point[3];
+    uint16_t return_angle;
+    FloatSource closed[3];
+    uint16_t yaw;
+    FloatSource trip[2];  // the trip line's centre x, z
+    FloatSource walkup[3];
+    uint16_t walkup_angle;
+    uint8_t colours[19];  // game_state +0xF20..+0xF2E, then +0xF32..+0xF35
+    float environment_2a0;
+    uint32_t walkup_word;  // the room's BSS word (link address)
+    uint32_t first_cue, idle;
+};
+void barrier_spawner(uint8_t* rdram, zephr_context* ctx, const BarrierSpawnerRow& row);
+
+}  // namespace velquora::event_overlay

@@ -1,0 +1,252 @@
+// What the set pieces of scene module 38 share: the module's own addresses
+// (its section slot plus the module offset), its BSS words, the game_state,
+// task and kind-record fields they use, and the services they call with the
+// argument layouts the module passes (flags, the overlay-14 action request
+// and its parameter blocks, the camera requests and approaches, the bank
+// entries and models, the game-mode request, the task creators).
+#pragma once
+
+#include <cstdint>
+
+#include "velquora/guest.h"
+#include "velquora/scene_family/scene_slot.h"
+#include "velquora/section_006.h"
+#include "velquora/section_011.h"
+#include "velquora/section_014.h"
+#include "velquora/section_017.h"
+#include "velquora/section_038.h"
+
+namespace velquora::scene38 {
+
+using namespace velquora::guest;
+using namespace velquora::scene_slot;
+
+namespace s14 = velquora::section_14;
+namespace s17 = velquora::section_17;
+
+inline constexpr uint16_t section = 38;
+// The module's record: the stated size ends the image at 0x8025DDA0; the
+// relocation records lie in the ROM image and are counted, not listed.
+inline constexpr uint32_t image_size = 0x1D4B0;
+inline constexpr uint32_t function_count = 227;
+inline constexpr uint32_t code_bytes = 97376;  // the 227 functions' sizes
+inline constexpr uint32_t relocation_records = 3520;
+inline constexpr uint32_t data_start = 0x80258590;  // module offset 0x17CA0: the first task descriptor
+
+// A handler, datum or BSS word of the module at its link address, where the code finds it now.
+inline uint32_t here(uint32_t link) { return own(section, link); }
+inline uint32_t at_offset(uint32_t module_offset) { return here(link_address + module_offset); }
+inline float module_f32(const uint8_t* rdram, uint32_t link) { return load_f32(rdram, here(link)); }
+inline double module_f64(const uint8_t* rdram, uint32_t link) { return load_f64(rdram, here(link)); }
+
+// BSS words (past the image, zero at load), by owner.
+namespace bss {
+inline constexpr uint32_t platform = 0x8025DDA0;  // three words: 0x8025DDA0, +4, +8
+inline constexpr uint32_t walkup_r1 = 0x8025DDB0;
+inline constexpr uint32_t walkup_r2 = 0x8025DDC0;
+inline constexpr uint32_t walkup_r3 = 0x8025DDD0;
+inline constexpr uint32_t encounter(uint32_t n) { return 0x8025DDE0 + 0x10 * n; }  // E1..E4 as n = 0..3
+inline constexpr uint32_t closing = 0x8025DE20;
+inline constexpr uint32_t handover = 0x8025DE24;
+inline constexpr uint32_t end = 0x8025DE28;
+}  // namespace bss
+
+namespace gs {
+inline constexpr uint32_t scene_id = 0x04;       // u16
+inline constexpr uint32_t scene_extra = 0x06;    // u16
+inline constexpr uint32_t return_yaw = 0x32;     // u16
+inline constexpr uint32_t spawn_parent = 0x3C;   // word
+inline constexpr uint32_t collidable_parent = 0x50;
+inline constexpr uint32_t player_task = 0xDC;
+inline constexpr uint32_t player_object = 0xE0;
+inline constexpr uint32_t camera_object = 0xE8;
+inline constexpr uint32_t return_point = 0x198;  // three floats
+inline constexpr uint32_t fight_mode = 0x3A0;    // u8
+inline constexpr uint32_t awaited_flag = 0x3A4;  // u16
+inline constexpr uint32_t mode_byte = 0x3A6;     // u8
+inline constexpr uint32_t colours = 0xF20;       // 15 bytes, then +0xF32..+0xF35
+inline constexpr uint32_t object_colour = 0xF32;
+inline constexpr uint32_t environment = 0x29C;   // two floats
+}  // namespace gs
+
+// Work-area fields that several set pieces use.
+namespace work {
+inline constexpr uint32_t counter = 0x3C;  // u16
+inline constexpr uint32_t collision_data = 0x74;
+inline constexpr uint32_t collidable = 0x800;  // bit of the work flags +0x2C
+}  // namespace work
+
+inline constexpr uint32_t model = 0x40;
+inline constexpr uint32_t object_array_address = kernel::task_globals::task_object_array;  // kind record: the model address (slot selector 0)
+
+// A float widened for a step the game takes in double precision.
+inline double wide(float value) { return static_cast<double>(value); }
+
+struct Vec3 {
+    float x, y, z;
+};
+
+// The player's and the camera's kind records (game_state +0xE0 and +0xE8, each its object's word +0x2C).
+inline uint32_t player_record(const uint8_t* rdram) {
+    const uint32_t o = load_u32(rdram, game_state + gs::player_object);
+    return missing(o) ? 0 : load_u32(rdram, o + kernel::game_object::large_record);
+}
+inline uint32_t camera_record(const uint8_t* rdram) {
+    const uint32_t o = load_u32(rdram, game_state + gs::camera_object);
+    return missing(o) ? 0 : load_u32(rdram, o + kernel::game_object::large_record);
+}
+inline Vec3 vec3_at(const uint8_t* rdram, uint32_t address) {
+    return {load_f32(rdram, address), load_f32(rdram, address + 4), load_f32(rdram, address + 8)};
+}
+inline void put_vec3(uint8_t* rdram, uint32_t address, const Vec3& v) {
+    store_f32(rdram, address, v.x);
+    store_f32(rdram, address + 4, v.y);
+    store_f32(rdram, address + 8, v.z);
+}
+// The kind record (word +0x30) of object i of the array the handler was given.
+inline uint32_t record_of(const uint8_t* rdram, zephr_context* ctx, uint32_t i = 0) {
+    return scenery_record(rdram, arg_u32(ctx, 1), i);
+}
+// A u16 frame counter: stores old + 1 and gives the old value.
+inline uint32_t tick(uint8_t* rdram, uint32_t task_address, uint32_t offset = work::counter) {
+    const uint16_t old = load_u16(rdram, task_address + offset);
+    store_u16(rdram, task_address + offset, static_cast<uint16_t>(old + 1));
+    return old;
+}
+
+// ---- services ----
+inline void next(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t handler) {
+    install_own(rdram, ctx, section, task_address, handler);
+}
+inline void flag_set(uint8_t* rdram, zephr_context* ctx, uint32_t flag) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::game_flag_set, flag & 0xFFFF);
+}
+inline void flag_clear(uint8_t* rdram, zephr_context* ctx, uint32_t flag) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::game_flag_clear, flag & 0xFFFF);
+}
+inline float sin13(uint8_t* rdram, zephr_context* ctx, uint32_t angle) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest_f32(rdram, ctx, s6::sin_13bit, angle);
+}
+inline float cos13(uint8_t* rdram, zephr_context* ctx, uint32_t angle) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest_f32(rdram, ctx, s6::cos_13bit, angle);
+}
+inline uint32_t fight_mode(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    return static_cast<uint32_t>(call_guest(rdram, ctx, s11::get_game_state_byte_3a0)) & 0xFF;
+}
+// An object of the module: the section-11 descriptor copied to the stack
+// with the sort key replaced, created on the task; the task's objects are
+// then collected. Gives their count: the object array holds other tasks'
+// objects beyond it, so an index at or past the count names none of this task's.
+inline uint32_t create_keyed_object(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t sort_key) {
+    GuestFrame frame(ctx, 0x30);
+    const uint32_t d = static_cast<uint32_t>(frame.at(0x18));
+    copy_guest_bytes(rdram, d, scenery_descriptor, 16);
+    store_u32(rdram, d + 4, sort_key);
+    call_guest(rdram, ctx, s6::create_object, task_address, d);
+    return static_cast<uint32_t>(call_guest(rdram, ctx, s6::collect_task_objects, task_address));
+}
+// Object i's kind record (word +0x30) when the task has that many objects, else 0.
+inline uint32_t counted_record(const uint8_t* rdram, uint32_t count, uint32_t i = 0) {
+    return i < count ? scenery_record(rdram, object_array_address, i) : 0;
+}
+// set_indexed_object_model_address(task, bank, entry, object, slot 0).
+inline void set_model(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t bank, uint32_t entry,
+                      uint32_t object_index = 0) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::set_indexed_object_model_address, task_address, bank, entry, object_index, uint32_t{0});
+}
+// The kind record's colour 2 from game_state +0xF32..+0xF35 as they stand now.
+inline void copy_object_colour(uint8_t* rdram, uint32_t record) {
+    if (!missing(record)) copy_guest_bytes(rdram, record + kind::colour_2, game_state + gs::object_colour, 4);
+}
+
+// The overlay-14 action request: mode 2, then state 1.
+inline void request_actions(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s14::set_game_state_half_190_address), uint32_t{2});
+    call_guest(rdram, ctx, LOOKUP_FUNC(s14::set_game_state_half_18e_address), uint32_t{1});
+}
+inline bool actions_ready(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, LOOKUP_FUNC(s14::overlay14_action_ready_address)) != 0;
+}
+inline bool action_running(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, LOOKUP_FUNC(s14::get_overlay14_action_id_address)) != 0;
+}
+// An action's 32-byte parameter block on the guest stack, zero-filled; `fill` writes the fields the action names.
+template <typename Fill>
+inline void start_action(uint8_t* rdram, zephr_context* ctx, uint32_t action, Fill fill) {
+    GuestFrame frame(ctx, 0x40);
+    const uint32_t block = static_cast<uint32_t>(frame.at(0x18));
+    fill_guest_bytes(rdram, block, 0, 32);
+    fill(block);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s14::start_overlay14_action_address), action, block);
+}
+inline void start_action_without_block(uint8_t* rdram, zephr_context* ctx, uint32_t action) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s14::start_overlay14_action_address), action, uint32_t{0});
+}
+// The pose block of actions 3 and 4: u16 +0x00, u32 +0x04, f32 +0x08 and, when given, u16 +0x0C.
+inline void start_pose_action(uint8_t* rdram, zephr_context* ctx, uint32_t action, uint16_t a, uint32_t animation,
+                              float speed, uint16_t d = 0) {
+    start_action(rdram, ctx, action, [&](uint32_t b) {
+        store_u16(rdram, b, a);
+        store_u32(rdram, b + 0x04, animation);
+        store_f32(rdram, b + 0x08, speed);
+        store_u16(rdram, b + 0x0C, d);
+    });
+}
+inline bool player_within(uint8_t* rdram, zephr_context* ctx, float x, float z, float radius) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, LOOKUP_FUNC(s14::player_within_xz_radius_address), x, z, radius) != 0;
+}
+inline uint32_t lerp_angle(uint8_t* rdram, zephr_context* ctx, uint32_t angle, uint32_t goal, float fraction) {
+    GuestFrame frame(ctx, 0x18);
+    return static_cast<uint32_t>(call_guest(rdram, ctx, LOOKUP_FUNC(s17::lerp_angle_shortest_address), angle, goal,
+                                            fraction));
+}
+
+// camera_move_toward_goal(owner, eye, target, fraction, q): 1 while the camera still moves.
+inline int32_t camera_approach(uint8_t* rdram, zephr_context* ctx, uint32_t owner, const Vec3& eye, const Vec3& target,
+                               float fraction, float q) {
+    GuestFrame frame(ctx, 0x30);
+    return call_guest(rdram, ctx, LOOKUP_FUNC(s14::camera_move_toward_goal_address), owner, eye.x, eye.y, eye.z,
+                      target.x, target.y, target.z, fraction, q);
+}
+// set_camera_goal(module tag, number, owner, mode; kind 1, 0.0, eye, 0.0, target, 0.0, fov target, -1, -1).
+inline int32_t camera_request(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uint32_t number, uint32_t owner,
+                              uint32_t mode, const Vec3& eye, const Vec3& target, float fov_target) {
+    GuestFrame frame(ctx, 0x48);
+    return call_guest(rdram, ctx, s11::set_camera_goal, here(tag), number, owner, mode, uint32_t{1}, 0.0f, eye.x, eye.y,
+                      eye.z, 0.0f, target.x, target.y, target.z, 0.0f, fov_target, int32_t{-1}, int32_t{-1});
+}
+// The camera held where it stands: a mode-2 request with its current eye and target.
+inline void camera_hold(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uint32_t number, uint32_t owner) {
+    const uint32_t c = camera_record(rdram);
+    const Vec3 eye = missing(c) ? Vec3{} : vec3_at(rdram, c + 0x30);
+    const Vec3 target = missing(c) ? Vec3{} : vec3_at(rdram, c + 0x3C);
+    camera_request(rdram, ctx, tag, number, owner, 2, eye, target, 35.0f);
+}
+// func_8012FE50_50F560(mode, scene, b3, b4, b5): the game-mode request; its result is not read.
+inline void request_mode(uint8_t* rdram, zephr_context* ctx, uint32_t mode, uint32_t scene, uint32_t b3, uint32_t b4,
+                         uint32_t b5) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::request_game_mode, mode, scene & 0xFFFF, b3, b4, b5);
+}
+// create_task_from_descriptor(parent, the module descriptor's five words, layer).
+inline uint32_t task_from_descriptor(uint8_t* rdram, zephr_context* ctx, uint32_t parent, uint32_t descriptor,
+                                     uint32_t layer) {
+    const uint32_t d = here(descriptor);
+    GuestFrame frame(ctx, 0x28);
+    return static_cast<uint32_t>(call_guest(rdram, ctx, s11::create_task_from_descriptor, parent, load_u32(rdram, d),
+                                            load_u32(rdram, d + 4), load_u32(rdram, d + 8), load_u32(rdram, d + 12),
+                                            load_u32(rdram, d + 16), layer));
+}
+
+}  // namespace velquora::scene38
