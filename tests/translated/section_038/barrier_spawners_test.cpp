@@ -226,8 +226,8 @@ TEST_F(Scene38Spawners, TheSpawnStoresItsEightArgumentsOnlyWhenATaskWasMade) {
     EXPECT_EQ(mem.u16(w + 0xA2), 0x011C);
     EXPECT_EQ(mem.u16(w + 0xA4), 0x002A);
     EXPECT_EQ(mem.u32(w + 0x10), 0x380u);
-    EXPECT_EQ(mem.u32(w + 0x18), 0x80126000u);
-    EXPECT_EQ(mem.u32(w + 0x20), 0x80126100u);
+    EXPECT_EQ(mem.u32(w + 0x14), 20u) << "the descriptor's priority";
+    EXPECT_EQ(mem.u32(w + 0x1C), m38::walkup_init);
     mem.write_u32(gs + 0x50, 0);
     testbench::MemorySnapshot before(rdram());
     EXPECT_EQ(call_u32(m38::spawn_walkup, {testbench::F32{1.5f}, testbench::F32{-2.5f}, testbench::F32{3.25f}, 1u, 2u, 3u, 4u, 5u}), 0u);

@@ -40,8 +40,8 @@ protected:
         parent = layer_parent;
         mem.write_u32(gs + 0x3C, parent);
         mem.write_u32(gs + 0x50, layer_parent);
-        data.task_descriptor(m38::walkup_descriptor, 0x380, 20, m38::walkup_init, 0x80126000, 0x80126100);
-        data.task_descriptor(m38::walkup_b_descriptor, 0x381, 20, m38::walkup_b_init, 0x80126000, 0x80126100);
+        data.task_descriptor(m38::walkup_descriptor, 0x380, 20, m38::walkup_init);
+        data.task_descriptor(m38::walkup_b_descriptor, 0x381, 20, m38::walkup_b_init);
     }
 
     float sin13(uint32_t angle) { return call(velquora::section_6::sin_13bit_address, {angle}).f0; }
