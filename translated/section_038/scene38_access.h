@@ -103,9 +103,14 @@ inline void put_vec3(uint8_t* rdram, uint32_t address, const Vec3& v) {
     store_f32(rdram, address + 4, v.y);
     store_f32(rdram, address + 8, v.z);
 }
-// The kind record (word +0x30) of object i of the array the handler was given.
-inline uint32_t record_of(const uint8_t* rdram, zephr_context* ctx, uint32_t i = 0) {
-    return scenery_record(rdram, arg_u32(ctx, 1), i);
+// The kind record (word +0x30) of the task's first object in the array its
+// handler was given (read the array word before any call: calls reuse the
+// argument registers); 0 when the task has no object, whose slot would name another task's.
+inline bool has_object(const uint8_t* rdram, uint32_t task_address) {
+    return !missing(load_u32(rdram, task_address + kernel::game_task::first_object));
+}
+inline uint32_t own_record(const uint8_t* rdram, uint32_t task_address, uint32_t objects) {
+    return has_object(rdram, task_address) ? scenery_record(rdram, objects, 0) : 0;
 }
 // A u16 frame counter: stores old + 1 and gives the old value.
 inline uint32_t tick(uint8_t* rdram, uint32_t task_address, uint32_t offset = work::counter) {
@@ -153,6 +158,10 @@ inline uint32_t create_keyed_object(uint8_t* rdram, zephr_context* ctx, uint32_t
 // Object i's kind record (word +0x30) when the task has that many objects, else 0.
 inline uint32_t counted_record(const uint8_t* rdram, uint32_t count, uint32_t i = 0) {
     return i < count ? scenery_record(rdram, object_array_address, i) : 0;
+}
+inline uint32_t bank_entry(uint8_t* rdram, zephr_context* ctx, uint32_t bank, uint32_t entry) {
+    GuestFrame frame(ctx, 0x18);
+    return static_cast<uint32_t>(call_guest(rdram, ctx, s11::get_bank_entry_address, bank, entry));
 }
 // set_indexed_object_model_address(task, bank, entry, object, slot 0).
 inline void set_model(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t bank, uint32_t entry,

@@ -59,8 +59,6 @@ constexpr uint32_t b_entry = 0xA0;
 constexpr uint32_t b_done_flag = 0xA2;
 
 uint32_t field(const uint8_t* rdram, uint32_t t, uint32_t offset) { return load_u16(rdram, t + offset); }
-// Object 0 of the array is the task's own only when the task has an object.
-bool has_object(const uint8_t* rdram, uint32_t t) { return !missing(load_u32(rdram, t + velquora::kernel::game_task::first_object)); }
 
 // The object both variants create: drawn by its set-up record, colour 2 from the scene's colour. Its record or 0.
 uint32_t create_walkup_object(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t& count) {
@@ -166,7 +164,7 @@ ZEPHR_FUNC void func_80240C00_635F00(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint16_t yaw = static_cast<uint16_t>((field(rdram, t, yaw_field) + 45) & 0x1FFF);
     store_u16(rdram, t + yaw_field, yaw);
-    if (const uint32_t r = record_of(rdram, ctx); !missing(r)) store_u16(rdram, r + kind::yaw, yaw);
+    if (const uint32_t r = own_record(rdram, t, arg_u32(ctx, 1)); !missing(r)) store_u16(rdram, r + kind::yaw, yaw);
     if (tick(rdram, t) >= 90) next(rdram, ctx, t, h::camera_to_player);
 }
 
@@ -236,9 +234,6 @@ ZEPHR_FUNC void func_80241144_636444(uint8_t* rdram, zephr_context* ctx) {
     next(rdram, ctx, t, h::idle);
 }
 
-// walkup_object_idle(task, objects): the end state
-ZEPHR_FUNC void func_802411EC_6364EC(uint8_t*, zephr_context*) {}
-
 // walkup_object_b_init(task, objects): the object with the spawner's bank entry; done already: model 9, idle
 ZEPHR_FUNC void func_802411F8_6364F8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
@@ -294,6 +289,3 @@ ZEPHR_FUNC void func_8024168C_63698C(uint8_t* rdram, zephr_context* ctx) {
     sound(rdram, ctx, 334);
     next(rdram, ctx, t, h::b_idle);
 }
-
-// walkup_object_b_idle(task, objects): the end state
-ZEPHR_FUNC void func_80241784_636A84(uint8_t*, zephr_context*) {}

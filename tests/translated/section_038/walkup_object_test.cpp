@@ -37,29 +37,6 @@ constexpr uint32_t b_start_action4 = 0x802415DC;
 constexpr uint32_t b_finish = 0x8024168C;
 }  // namespace w
 
-using Block = std::array<uint8_t, 32>;
-
-// A block as the action starter receives it: big-endian fields over zeros.
-struct BlockBuilder {
-    Block b{};
-    BlockBuilder& u16(uint32_t o, uint16_t v) {
-        b[o] = static_cast<uint8_t>(v >> 8);
-        b[o + 1] = static_cast<uint8_t>(v);
-        return *this;
-    }
-    BlockBuilder& u32(uint32_t o, uint32_t v) {
-        for (uint32_t i = 0; i < 4; ++i) b[o + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-        return *this;
-    }
-    BlockBuilder& f32(uint32_t o, float v) { return u32(o, std::bit_cast<uint32_t>(v)); }
-};
-
-struct SeenAction {
-    uint32_t id;
-    uint32_t block_address;
-    Block block;
-};
-
 class Scene38Walkup : public Scene38Test {
 protected:
     void SetUp() override {
@@ -74,29 +51,13 @@ protected:
         for (uint32_t i = 0; i < 4; ++i) mem.write_u8(gs + 0xF32 + i, static_cast<uint8_t>(0x31 + i));
         approach = std::make_unique<PatchedEntryFake>(velquora::section_14::camera_move_toward_goal_address,
                                                       velquora::section_14::camera_move_toward_goal);
-        starter = std::make_unique<PatchedEntryFake>(velquora::section_14::start_overlay14_action_address,
-                                                     velquora::section_14::start_overlay14_action);
-        starter->on_call([this](uint8_t* rdram, zephr_context* c) {
-            SeenAction a{static_cast<uint32_t>(c->r4), static_cast<uint32_t>(c->r5), {}};
-            if (a.block_address != 0)
-                for (uint32_t i = 0; i < 32; ++i) a.block[i] = zephr::load_u8(rdram, a.block_address + i);
-            actions.push_back(a);
-        });
         mode = std::make_unique<PatchedEntryFake>(velquora::section_11::request_game_mode_address,
                                                   velquora::section_11::request_game_mode);
-        write_point(camera_record + 0x30, 1.0f, 2.0f, 3.0f);
-        write_point(camera_record + 0x3C, 4.0f, 5.0f, 6.0f);
     }
     void TearDown() override {
         mode.reset();
-        starter.reset();
         approach.reset();
-        SceneModuleTest::TearDown();
-    }
-    void write_point(uint32_t address, float x, float y, float z) {
-        mem.write_f32(address, x);
-        mem.write_f32(address + 4, y);
-        mem.write_f32(address + 8, z);
+        Scene38Test::TearDown();
     }
     uint32_t spawn_a(float x, float y, float z, uint32_t yaw) {
         const uint32_t t = call_u32(m38::spawn_walkup, {testbench::F32{x}, testbench::F32{y}, testbench::F32{z}, yaw,
@@ -118,28 +79,7 @@ protected:
     }
     // The model word the object shows: bank 760's entry `entry`.
     static uint32_t model_entry(uint32_t entry) { return 0x10 + 0x100 * entry; }
-    void expect_camera(const testbench::RecordedCall& c, uint32_t tag, uint32_t number, uint32_t owner, uint32_t mode_byte,
-                       const float (&eye)[3], const float (&target)[3], float fov) {
-        const auto r = testbench::camera_request(c);
-        EXPECT_EQ(r.tag, tag);
-        EXPECT_EQ(r.number, number);
-        EXPECT_EQ(r.owner, owner);
-        EXPECT_EQ(r.mode, mode_byte);
-        EXPECT_EQ(r.kind & 0xFF, 1u);
-        EXPECT_EQ(r.eye_time, 0.0f);
-        EXPECT_EQ(r.target_time, 0.0f);
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_FLOAT_EQ(r.eye[i], eye[i]) << i;
-            EXPECT_FLOAT_EQ(r.target[i], target[i]) << i;
-        }
-        EXPECT_EQ(r.f1, 0.0f);
-        EXPECT_EQ(r.f2, fov);
-        EXPECT_EQ(r.w1, -1);
-        EXPECT_EQ(r.w2, -1);
-    }
-
-    std::unique_ptr<PatchedEntryFake> approach, starter, mode;
-    std::vector<SeenAction> actions;
+    std::unique_ptr<PatchedEntryFake> approach, mode;
 };
 
 TEST_F(Scene38Walkup, VariantAPlaysFromItsTriggerToTheGameModeRequestOnTheWalk) {

@@ -31,4 +31,23 @@ struct BarrierSpawnerRow {
 };
 void barrier_spawner(uint8_t* rdram, zephr_context* ctx, const BarrierSpawnerRow& row);
 
+// A state of a room's barrier cue chain: the trip line with the camera on
+// the player, the close (action 4, the 46-frame slide, the camera held, the
+// barrier solid, action 3), action 1, and the 31 frames after the walk-up
+// object's trigger. The rooms differ in the camera angle and heights, the
+// tags, the latch word and the walk-up task's word.
+struct BarrierCueRow {
+    enum class Step : uint8_t { trip, close, action1, release };
+    uint32_t address;
+    Step step;
+    uint16_t camera_angle;  // added to the yaw for the trip's camera
+    float eye_y, target_y;
+    uint32_t trip_tag, trip_number;
+    uint32_t hold_tag, hold_number;
+    uint32_t latch;        // module word: action 4 started
+    uint32_t walkup_word;  // the room's BSS word
+    uint32_t successor;
+};
+void barrier_cue(uint8_t* rdram, zephr_context* ctx, const BarrierCueRow& row);
+
 }  // namespace velquora::event_overlay
