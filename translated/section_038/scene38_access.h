@@ -112,6 +112,14 @@ inline bool has_object(const uint8_t* rdram, uint32_t task_address) {
 inline uint32_t own_record(const uint8_t* rdram, uint32_t task_address, uint32_t objects) {
     return has_object(rdram, task_address) ? scenery_record(rdram, objects, 0) : 0;
 }
+// The number of the task's objects (its object list), so that an index past them names none.
+inline uint32_t object_count(const uint8_t* rdram, uint32_t task_address) {
+    uint32_t n = 0;
+    for (uint32_t o = load_u32(rdram, task_address + kernel::game_task::first_object); !missing(o) && n < 0x400;
+         o = load_u32(rdram, o + kernel::game_object::task_next))
+        ++n;
+    return n;
+}
 // A u16 frame counter: stores old + 1 and gives the old value.
 inline uint32_t tick(uint8_t* rdram, uint32_t task_address, uint32_t offset = work::counter) {
     const uint16_t old = load_u16(rdram, task_address + offset);

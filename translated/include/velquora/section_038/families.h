@@ -50,4 +50,42 @@ struct BarrierCueRow {
 };
 void barrier_cue(uint8_t* rdram, zephr_context* ctx, const BarrierCueRow& row);
 
+// A state of a room (R1-R3): the set-up of its objects, gate and walk-up
+// object B tasks; the wait that marks the placed tasks of triggered
+// barriers; the loop; the return sequence; the colour animation. Every row
+// of a room carries the room's record.
+struct RoomWalkup {
+    FloatSource x;
+    float y, z;
+    uint16_t yaw, bank, entry, done_flag;
+};
+struct RoomRow {
+    enum class Step : uint8_t { init, wait, loop, back, animate };
+    uint32_t address;
+    Step step;
+    uint16_t bank;                          // the centre object's and indicators' bank
+    uint32_t centre_display, marker_display;  // module data (link addresses)
+    uint8_t markers;                        // one per barrier: 4 in R1, 2 in R2 and R3
+    float marker_x0, marker_dx, marker_y;
+    bool marker_yaw_written;
+    uint16_t marker_yaw;
+    uint8_t triggers;  // trigger indicators: bank entry and flag
+    uint16_t trigger_entry[4], trigger_flag[4];
+    uint8_t walkups;  // walk-up objects B with their indicators
+    RoomWalkup walkup[2];
+    uint16_t done_flag[4];  // the barriers' done flags, one per marker
+    float gate_x0, gate_dx, gate_y;  // gate x = x0 + dx * barriers left
+    uint16_t gate_yaw;
+    uint8_t returns;
+    uint16_t return_flag[4], return_bit[4];
+    uint8_t marks;  // the wait's (trigger flag, placed-task slot) pairs
+    uint16_t mark_flag[4], mark_slot[4];
+    float sound[3];
+    uint32_t camera_tag, camera_number;
+    FloatSource eye[3], target[3];
+    uint16_t scene;
+    uint32_t wait, back, loop, animate;  // the room's handlers
+};
+void room_step(uint8_t* rdram, zephr_context* ctx, const RoomRow& row);
+
 }  // namespace velquora::event_overlay
