@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "velquora/guest.h"
 #include "velquora/scene_family/scene_slot.h"
@@ -23,6 +24,7 @@ using namespace velquora::scene_slot;
 
 namespace s14 = velquora::section_14;
 namespace s17 = velquora::section_17;
+namespace kernel = velquora::kernel;
 
 inline constexpr uint16_t section = 38;
 // The module's record: the stated size ends the image at 0x8025DDA0; the
@@ -249,6 +251,34 @@ inline void camera_hold(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uint32
     const Vec3 eye = missing(c) ? Vec3{} : vec3_at(rdram, c + 0x30);
     const Vec3 target = missing(c) ? Vec3{} : vec3_at(rdram, c + 0x3C);
     camera_request(rdram, ctx, tag, number, owner, 2, eye, target, 35.0f);
+}
+// The camera brought back behind the player: the approach to the eye 40 behind
+// and 20 above the player (double precision) looking at 17 above, at the
+// given fraction; on arrival the camera is held there and action 1 gives the
+// player back to normal control. True on arrival.
+inline bool camera_back_to_player(uint8_t* rdram, zephr_context* ctx, uint32_t owner, float fraction, uint32_t tag,
+                                  uint32_t number) {
+    const uint32_t p = player_record(rdram);
+    const Vec3 at = missing(p) ? Vec3{} : vec3_at(rdram, p + kind::x);
+    const uint32_t yaw = missing(p) ? 0 : load_u16(rdram, p + kind::yaw);
+    const double s = sin13(rdram, ctx, yaw);
+    const double c = cos13(rdram, ctx, yaw);
+    const Vec3 eye{static_cast<float>(wide(at.x) - 40.0 * s), at.y + 20.0f, static_cast<float>(wide(at.z) - 40.0 * c)};
+    if (camera_approach(rdram, ctx, owner, eye, {at.x, at.y + 17.0f, at.z}, fraction, 35.0f) != 0) return false;
+    camera_hold(rdram, ctx, tag, number, owner);
+    start_action_without_block(rdram, ctx, 1);
+    return true;
+}
+// fade_environment_colors(the 19 byte targets, the two float targets, the byte step, the float step): 1 when all arrived.
+template <size_t... I>
+inline int32_t fade_environment_unpacked(uint8_t* rdram, zephr_context* ctx, const int32_t (&bytes)[19], float f1, float f2,
+                                         uint32_t step, float float_step, std::index_sequence<I...>) {
+    GuestFrame frame(ctx, 0x60);
+    return call_guest(rdram, ctx, LOOKUP_FUNC(s14::fade_environment_colors_address), bytes[I]..., f1, f2, step, float_step);
+}
+inline int32_t fade_environment(uint8_t* rdram, zephr_context* ctx, const int32_t (&bytes)[19], float f1, float f2,
+                                uint32_t step, float float_step) {
+    return fade_environment_unpacked(rdram, ctx, bytes, f1, f2, step, float_step, std::make_index_sequence<19>{});
 }
 // func_8012FE50_50F560(mode, scene, b3, b4, b5): the game-mode request; its result is not read.
 inline void request_mode(uint8_t* rdram, zephr_context* ctx, uint32_t mode, uint32_t scene, uint32_t b3, uint32_t b4,

@@ -171,15 +171,8 @@ ZEPHR_FUNC void func_80240C00_635F00(uint8_t* rdram, zephr_context* ctx) {
 // walkup_object_camera_to_player(task, objects): the camera back behind the player, then action 1
 ZEPHR_FUNC void func_80240C58_635F58(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t p = player_record(rdram);
-    const Vec3 pp = missing(p) ? Vec3{} : vec3_at(rdram, p + kind::x);
-    const Front f = front(rdram, ctx, missing(p) ? 0 : load_u16(rdram, p + kind::yaw));
-    const Vec3 eye{static_cast<float>(wide(pp.x) - 40.0 * wide(f.s)), pp.y + 20.0f, static_cast<float>(wide(pp.z) - 40.0 * wide(f.c))};
-    const Vec3 target{pp.x, pp.y + 17.0f, pp.z};
-    if (camera_approach(rdram, ctx, t, eye, target, module_f32(rdram, player_view_fraction), 35.0f) != 0) return;
-    camera_hold(rdram, ctx, tag_player_view, 216, t);
-    start_action_without_block(rdram, ctx, 1);
-    next(rdram, ctx, t, h::wait_player);
+    if (camera_back_to_player(rdram, ctx, t, module_f32(rdram, player_view_fraction), tag_player_view, 216))
+        next(rdram, ctx, t, h::wait_player);
 }
 
 // walkup_object_wait_player(task, objects): the player within 8 of the point 5 in front: actions, the front view
