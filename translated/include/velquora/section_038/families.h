@@ -88,4 +88,28 @@ struct RoomRow {
 };
 void room_step(uint8_t* rdram, zephr_context* ctx, const RoomRow& row);
 
+// The set-up of an animated scene object: its one object with bank entry,
+// animation, render and set-up words, placed at a fixed point, over the
+// anchor task or at the player, scaled and coloured; then its first handler.
+struct AnimatedObjectRow {
+    enum class Place : uint8_t { fixed, anchor, player };
+    uint32_t address;
+    uint32_t sort_key;
+    uint16_t bank, entry, animation_bank, animation_entry;
+    uint32_t render_clear, render_set;
+    uint32_t display;  // the set-up word without bit 30: section-11 data, or module data when `module_display`
+    bool module_display;
+    Place place;
+    float x, y, z;              // fixed: the point; anchor: y is the height above the anchor
+    FloatSource rise;           // player: the height above the player (a module double when `rise_double`)
+    bool rise_double;
+    bool rotation_written;
+    uint16_t rotation[3];
+    FloatSource scale[3];
+    uint8_t colour_1[4], colour_2[3];
+    bool clears_counter;
+    uint32_t successor;
+};
+void animated_object_init(uint8_t* rdram, zephr_context* ctx, const AnimatedObjectRow& row);
+
 }  // namespace velquora::event_overlay
