@@ -173,6 +173,22 @@ inline uint32_t bank_entry(uint8_t* rdram, zephr_context* ctx, uint32_t bank, ui
     GuestFrame frame(ctx, 0x18);
     return static_cast<uint32_t>(call_guest(rdram, ctx, s11::get_bank_entry_address, bank, entry));
 }
+// resolve_bank_entry_address(task, the kind record's model slot +0x40, bank, entry).
+inline void resolve_model(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t record, uint32_t bank,
+                          uint32_t entry) {
+    if (missing(record)) return;
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::resolve_bank_entry_address, task_address, record + model, bank, entry);
+}
+// create_task(parent, the module's task descriptor): a child task or 0.
+inline uint32_t create_child(uint8_t* rdram, zephr_context* ctx, uint32_t parent, uint32_t descriptor) {
+    GuestFrame frame(ctx, 0x18);
+    return static_cast<uint32_t>(call_guest(rdram, ctx, s6::create_task, parent, here(descriptor)));
+}
+inline void rumble(uint8_t* rdram, zephr_context* ctx, uint32_t channel, uint32_t a1, uint32_t a2) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::set_controller_rumble, channel, a1, a2);
+}
 // set_indexed_object_model_address(task, bank, entry, object, slot 0).
 inline void set_model(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t bank, uint32_t entry,
                       uint32_t object_index = 0) {
