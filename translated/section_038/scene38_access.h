@@ -254,12 +254,18 @@ inline int32_t camera_approach(uint8_t* rdram, zephr_context* ctx, uint32_t owne
     return call_guest(rdram, ctx, LOOKUP_FUNC(s14::camera_move_toward_goal_address), owner, eye.x, eye.y, eye.z,
                       target.x, target.y, target.z, fraction, q);
 }
-// set_camera_goal(module tag, number, owner, mode; kind 1, 0.0, eye, 0.0, target, 0.0, fov target, -1, -1).
+// set_camera_goal(module tag, number, owner, mode; kind, eye duration, eye, target duration, target, 0.0, fov target, -1, -1).
+inline int32_t camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uint32_t number, uint32_t owner,
+                           uint32_t mode, uint32_t goal_kind, float eye_time, const Vec3& eye, float target_time,
+                           const Vec3& target, float fov_target) {
+    GuestFrame frame(ctx, 0x48);
+    return call_guest(rdram, ctx, s11::set_camera_goal, here(tag), number, owner, mode, goal_kind, eye_time, eye.x, eye.y,
+                      eye.z, target_time, target.x, target.y, target.z, 0.0f, fov_target, int32_t{-1}, int32_t{-1});
+}
+// A goal taken at once (kind 1, durations 0.0).
 inline int32_t camera_request(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uint32_t number, uint32_t owner,
                               uint32_t mode, const Vec3& eye, const Vec3& target, float fov_target) {
-    GuestFrame frame(ctx, 0x48);
-    return call_guest(rdram, ctx, s11::set_camera_goal, here(tag), number, owner, mode, uint32_t{1}, 0.0f, eye.x, eye.y,
-                      eye.z, 0.0f, target.x, target.y, target.z, 0.0f, fov_target, int32_t{-1}, int32_t{-1});
+    return camera_goal(rdram, ctx, tag, number, owner, mode, 1, 0.0f, eye, 0.0f, target, fov_target);
 }
 // The camera held where it stands: a mode-2 request with its current eye and target.
 inline void camera_hold(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uint32_t number, uint32_t owner) {
