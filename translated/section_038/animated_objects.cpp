@@ -29,10 +29,6 @@ constexpr uint32_t swell_step = 0x8025DCB8;      // f64
 constexpr uint32_t effect_colour_a = 0x204;      // game_state bytes
 constexpr uint32_t effect_colour_b = 0x208;
 
-float value_of(const uint8_t* rdram, const velquora::event_overlay::FloatSource& s) {
-    return s.module_word == 0 ? s.constant : module_f32(rdram, s.module_word);
-}
-
 // The anchor task's height, when the anchor word holds a task.
 bool anchor_y(const uint8_t* rdram, float& y) {
     const uint32_t anchor = load_u32(rdram, here(bss::closing));

@@ -15,25 +15,11 @@ constexpr uint32_t barrier_display = 0xC017AF38;  // section 11's 0x8017AF38, ma
 constexpr uint32_t drawn_by_setup = 0x400;
 constexpr double open_distance = 46.0;
 
-float value_of(const uint8_t* rdram, const velquora::event_overlay::FloatSource& s) {
-    return s.module_word == 0 ? s.constant : module_f32(rdram, s.module_word);
-}
-
 }  // namespace
 
 // spawn_walkup_object_task(x, y, z, yaw, done flag, return flag, trigger flag, scene id): a variant-A walk-up task or 0
 ZEPHR_FUNC void func_80241790_636A90(uint8_t* rdram, zephr_context* ctx) {
-    const float x = arg_f32(ctx, 0);
-    const float y = arg_f32(ctx, 1);
-    const float z = arg_word_f32(rdram, ctx, 2);
-    uint16_t halves[5];
-    for (int i = 0; i < 5; ++i) halves[i] = static_cast<uint16_t>(arg_word(rdram, ctx, 3 + i));
-    const uint32_t t = task_from_descriptor(rdram, ctx, load_u32(rdram, game_state + gs::spawn_parent), walkup_descriptor, 2);
-    if (!missing(t)) {
-        put_vec3(rdram, t + 0x90, {x, y, z});
-        for (uint32_t i = 0; i < 5; ++i) store_u16(rdram, t + 0x9C + 2 * i, halves[i]);
-    }
-    return_u32(ctx, t);
+    spawn_walkup(rdram, ctx, walkup_descriptor, 5);
 }
 
 namespace velquora::event_overlay {

@@ -33,15 +33,6 @@ constexpr uint32_t counter = 0x90;
 constexpr uint32_t wave_counter = 0x92;
 constexpr uint32_t pulse_step = 0x94;  // s16
 
-uint32_t record(const uint8_t* rdram, uint32_t t, uint32_t objects, uint32_t i) {
-    return i < object_count(rdram, t) ? scenery_record(rdram, objects, i) : 0;
-}
-void show(uint8_t* rdram, uint32_t t, uint32_t objects, uint32_t i, uint8_t visible) {
-    if (i < object_count(rdram, t)) store_u8(rdram, object(rdram, objects, i) + object_visible, visible);
-}
-bool shown(const uint8_t* rdram, uint32_t t, uint32_t objects, uint32_t i) {
-    return i < object_count(rdram, t) && load_u8(rdram, object(rdram, objects, i) + object_visible) != 0;
-}
 void turn(uint8_t* rdram, uint32_t r, int32_t step) {
     if (!missing(r)) store_u16(rdram, r + kind::yaw, static_cast<uint16_t>((load_u16(rdram, r + kind::yaw) + step) & 0x1FFF));
 }
@@ -86,13 +77,13 @@ ZEPHR_FUNC void func_80253C20_648F20(uint8_t* rdram, zephr_context* ctx) {
         if (i >= 6) put_colour(rdram, r, kind::colour_2, 0, 0, 255, 255);
     }
     const uint32_t objects = object_array_address;
-    put_position(rdram, record(rdram, t, objects, 4), 0.0f, 38.0f, 0.0f);
-    put_colour(rdram, record(rdram, t, objects, 5), kind::colour_1, 255, 255, 255, 76);
-    put_colour(rdram, record(rdram, t, objects, 6), kind::colour_1, 0, 255, 125, 8);
-    put_colour(rdram, record(rdram, t, objects, 7), kind::colour_1, 255, 120, 0, 76);
-    put_colour(rdram, record(rdram, t, objects, 9), kind::colour_1, 255, 255, 255, 0);
-    show(rdram, t, objects, 7, 0);
-    show(rdram, t, objects, 9, 0);
+    put_position(rdram, object_record(rdram, t, objects, 4), 0.0f, 38.0f, 0.0f);
+    put_colour(rdram, object_record(rdram, t, objects, 5), kind::colour_1, 255, 255, 255, 76);
+    put_colour(rdram, object_record(rdram, t, objects, 6), kind::colour_1, 0, 255, 125, 8);
+    put_colour(rdram, object_record(rdram, t, objects, 7), kind::colour_1, 255, 120, 0, 76);
+    put_colour(rdram, object_record(rdram, t, objects, 9), kind::colour_1, 255, 255, 255, 0);
+    set_shown(rdram, t, objects, 7, 0);
+    set_shown(rdram, t, objects, 9, 0);
     store_u16(rdram, t + counter, 0);
     store_u16(rdram, t + wave_counter, 0);
     store_u16(rdram, t + 0x96, 0);
@@ -109,18 +100,18 @@ ZEPHR_FUNC void func_80253C20_648F20(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802577B4_64CAB4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t r4 = record(rdram, t, objects, 4);
+    const uint32_t r4 = object_record(rdram, t, objects, 4);
     turn(rdram, r4, 91);
     if (!missing(r4) && flag_test(rdram, ctx, 312)) {
         const double limit = module_f64(rdram, shrink_limit);
         if (wide(load_f32(rdram, r4 + kind::scale_y)) >= limit) {
             const float s = static_cast<float>(wide(load_f32(rdram, r4 + kind::scale_y)) * module_f64(rdram, shrink_factor));
             store_f32(rdram, r4 + kind::scale_y, s);
-            if (wide(s) < limit) show(rdram, t, objects, 4, 0);
+            if (wide(s) < limit) set_shown(rdram, t, objects, 4, 0);
         }
     }
-    turn(rdram, record(rdram, t, objects, 5), 91);
-    const uint32_t r6 = record(rdram, t, objects, 6);
+    turn(rdram, object_record(rdram, t, objects, 5), 91);
+    const uint32_t r6 = object_record(rdram, t, objects, 6);
     add_u8(rdram, r6, kind::colour_2 + 1, 1);
     if (!missing(r6) && flag_test(rdram, ctx, 311)) {
         const int16_t step = load_s16(rdram, t + pulse_step);
@@ -128,9 +119,9 @@ ZEPHR_FUNC void func_802577B4_64CAB4(uint8_t* rdram, zephr_context* ctx) {
         store_u8(rdram, r6 + kind::alpha, alpha);
         if (alpha >= 240 || alpha <= 8) store_u16(rdram, t + pulse_step, static_cast<uint16_t>(-step));
     }
-    turn(rdram, record(rdram, t, objects, 7), -68);
-    resolve_model(rdram, ctx, t, record(rdram, t, objects, 8), 760, (load_u16(rdram, t + counter) & 1) != 0 ? 14 : 15);
-    const uint32_t r9 = record(rdram, t, objects, 9);
+    turn(rdram, object_record(rdram, t, objects, 7), -68);
+    resolve_model(rdram, ctx, t, object_record(rdram, t, objects, 8), 760, (load_u16(rdram, t + counter) & 1) != 0 ? 14 : 15);
+    const uint32_t r9 = object_record(rdram, t, objects, 9);
     add_u8(rdram, r9, kind::colour_2, 1);
     add_u8(rdram, r9, kind::colour_2 + 1, 1);
 }
@@ -141,7 +132,7 @@ ZEPHR_FUNC void func_802543F8_6496F8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     animate(rdram, ctx, t, objects);
     if (!flag_test(rdram, ctx, 312)) return;
-    show(rdram, t, objects, 5, 0);
+    set_shown(rdram, t, objects, 5, 0);
     create_child(rdram, ctx, t, wave_descriptor);
     store_u16(rdram, t + counter, 0);
     store_u16(rdram, t + wave_counter, 0);
@@ -165,12 +156,12 @@ ZEPHR_FUNC void func_80254470_649770(uint8_t* rdram, zephr_context* ctx) {
         store_u8(rdram, game_state + 0x208 + i, static_cast<uint8_t>(zephr::trunc_to_s32(wide(s) * 127.0 + 128.0)));
     }
     for (uint32_t i = 0; i < 3; ++i) store_u8(rdram, game_state + 0x204 + i, 255);
-    if (n == 2) show(rdram, t, objects, 1, 0);
-    if (shown(rdram, t, objects, 6)) {
-        const uint32_t r6 = record(rdram, t, objects, 6);
+    if (n == 2) set_shown(rdram, t, objects, 1, 0);
+    if (is_shown(rdram, t, objects, 6)) {
+        const uint32_t r6 = object_record(rdram, t, objects, 6);
         const uint8_t alpha = static_cast<uint8_t>(load_u8(rdram, r6 + kind::alpha) - 4);
         store_u8(rdram, r6 + kind::alpha, alpha);
-        if (alpha < 4) show(rdram, t, objects, 6, 0);
+        if (alpha < 4) set_shown(rdram, t, objects, 6, 0);
     }
     if (flag_test(rdram, ctx, 317)) {
         store_u16(rdram, t + counter, 0);
@@ -203,7 +194,7 @@ ZEPHR_FUNC void func_80254808_649B08(uint8_t* rdram, zephr_context* ctx) {
     if (n < 120) return;
     view(rdram, ctx, tag_high_view, 878, t, {120.0f, 166.0f, 174.0f}, {-35.0f, -9.0f, -39.0f});
     store_u16(rdram, t + counter, 0);
-    show(rdram, t, objects, 9, 1);
+    set_shown(rdram, t, objects, 9, 1);
     rumble(rdram, ctx, 0, 0, 30);
     next(rdram, ctx, t, h::fade_in);
 }
@@ -216,7 +207,7 @@ ZEPHR_FUNC void func_80254B3C_649E3C(uint8_t* rdram, zephr_context* ctx) {
     animate(rdram, ctx, t, objects);
     if (n < 15) return;
     if (n == 15) sound(rdram, ctx, 402);
-    const uint32_t r9 = record(rdram, t, objects, 9);
+    const uint32_t r9 = object_record(rdram, t, objects, 9);
     if (!missing(r9) && load_u8(rdram, r9 + kind::alpha) <= 75)
         store_u8(rdram, r9 + kind::alpha, static_cast<uint8_t>(load_u8(rdram, r9 + kind::alpha) + 2));
     if (n < 90) return;

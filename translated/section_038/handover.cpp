@@ -61,12 +61,6 @@ void timed_shot(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t tag, ui
                 const Vec3& eye, const Vec3& target) {
     camera_goal(rdram, ctx, tag, number, t, 0, 2, eye_time, eye, not_given, target, 55.0f);
 }
-uint32_t record(const uint8_t* rdram, uint32_t t, uint32_t objects, uint32_t i) {
-    return i < object_count(rdram, t) ? scenery_record(rdram, objects, i) : 0;
-}
-void show(uint8_t* rdram, uint32_t t, uint32_t objects, uint32_t i, uint8_t visible) {
-    if (i < object_count(rdram, t)) store_u8(rdram, object(rdram, objects, i) + object_visible, visible);
-}
 uint32_t draw(uint8_t* rdram, zephr_context* ctx, int32_t n) {
     GuestFrame frame(ctx, 0x18);
     return static_cast<uint32_t>(call_guest(rdram, ctx, s11::rng_next, n));
@@ -84,10 +78,6 @@ bool message_closed(uint8_t* rdram, zephr_context* ctx) {
 void message(uint8_t* rdram, zephr_context* ctx, uint32_t text) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::start_message, here(text));
-}
-Vec3 player_at(const uint8_t* rdram) {
-    const uint32_t p = player_record(rdram);
-    return missing(p) ? Vec3{} : vec3_at(rdram, p + kind::x);
 }
 int32_t bob(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects) {
     GuestFrame frame(ctx, 0x18);
@@ -117,14 +107,14 @@ ZEPHR_FUNC void func_80254D48_64A048(uint8_t* rdram, zephr_context* ctx) {
         put_scale(rdram, r, s, s, s);
     }
     const uint32_t objects = object_array_address;
-    const uint32_t r0 = record(rdram, t, objects, 0), r1 = record(rdram, t, objects, 1), r2 = record(rdram, t, objects, 2);
+    const uint32_t r0 = object_record(rdram, t, objects, 0), r1 = object_record(rdram, t, objects, 1), r2 = object_record(rdram, t, objects, 2);
     put_colour(rdram, r0, kind::colour_1, 0xFF, 0xFF, 0xFF, 0xFF);
     put_colour(rdram, r0, kind::colour_2, 0x1A, 0xFF, 0x66);
-    show(rdram, t, objects, 0, 0);
+    set_shown(rdram, t, objects, 0, 0);
     put_colour(rdram, r1, kind::colour_1, 0, 0, 0, 0xFF);
     copy_object_colour(rdram, r1);
     put_colour(rdram, r2, kind::colour_1, 0, 0, 0, 0);
-    show(rdram, t, objects, 2, 0);
+    set_shown(rdram, t, objects, 2, 0);
     store_u16(rdram, t + bob_counter, 0);
     store_u16(rdram, t + counter, 0);
     put_vec3(rdram, t + point, {0.0f, 0.0f, 0.0f});
@@ -143,8 +133,8 @@ ZEPHR_FUNC void func_8025799C_64CC9C(uint8_t* rdram, zephr_context* ctx) {
         store_f32(rdram, t + point + 4, static_cast<float>(s * 2.5 - 2.5));
     }
     const float y = load_f32(rdram, t + point + 4);
-    put_f32(rdram, record(rdram, t, objects, 1), kind::y, y);
-    put_f32(rdram, record(rdram, t, objects, 2), kind::y, y);
+    put_f32(rdram, object_record(rdram, t, objects, 1), kind::y, y);
+    put_f32(rdram, object_record(rdram, t, objects, 2), kind::y, y);
     const uint32_t a = draw(rdram, ctx, 8192);
     const double s = sin13(rdram, ctx, a);
     const double c = cos13(rdram, ctx, a);
@@ -225,7 +215,7 @@ ZEPHR_FUNC void func_802552E4_64A5E4(uint8_t* rdram, zephr_context* ctx) {
             break;
         case 5:
             store_u16(rdram, t + counter, 0);
-            show(rdram, t, objects, 2, 1);
+            set_shown(rdram, t, objects, 2, 1);
             create_child(rdram, ctx, t, 0x802596F8);
             flag_set(rdram, ctx, 313);
             start_pose_action(rdram, ctx, 5, 0x1002, 0x03480027, 10.0f, 20);
@@ -244,7 +234,7 @@ ZEPHR_FUNC void func_802556EC_64A9EC(uint8_t* rdram, zephr_context* ctx) {
     bob(rdram, ctx, t, objects);
     timed_shot(rdram, ctx, t, 0x8025DA7C, 1240, module_f32(rdram, fade_eye_time), {-91.0f, 21.0f, -8.0f}, {1.0f, 11.0f, 4.0f});
     if (!action_running(rdram, ctx)) start_pose_action(rdram, ctx, 4, 0x1100, 0x04100026, 3.0f);
-    const uint32_t r2 = record(rdram, t, objects, 2);
+    const uint32_t r2 = object_record(rdram, t, objects, 2);
     if (missing(r2)) return;
     const uint8_t alpha = static_cast<uint8_t>(load_u8(rdram, r2 + kind::alpha) + 2);
     store_u8(rdram, r2 + kind::alpha, alpha);
@@ -290,7 +280,7 @@ ZEPHR_FUNC void func_80255B30_64AE30(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     const uint32_t k = tick(rdram, t, counter);
     bob(rdram, ctx, t, objects);
-    const uint32_t r1 = record(rdram, t, objects, 1), r2 = record(rdram, t, objects, 2);
+    const uint32_t r1 = object_record(rdram, t, objects, 1), r2 = object_record(rdram, t, objects, 2);
     if (!missing(r1) && load_u8(rdram, r1 + kind::alpha) >= 4) {
         add_u8(rdram, r1, kind::alpha, -3);
         add_u8(rdram, r2, kind::alpha, -3);
@@ -315,12 +305,12 @@ ZEPHR_FUNC void func_80255CA0_64AFA0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     const uint32_t k = tick(rdram, t, counter);
     if (k == 2) {
-        show(rdram, t, objects, 0, 1);
+        set_shown(rdram, t, objects, 0, 1);
         // No side task (its creation failed): nothing to destroy.
         if (const uint32_t side = load_u32(rdram, here(bss::handover)); !missing(side)) destroy(rdram, ctx, side);
     }
     Vec3 p = vec3_at(rdram, t + point);
-    const uint32_t r0 = record(rdram, t, objects, 0);
+    const uint32_t r0 = object_record(rdram, t, objects, 0);
     put_position(rdram, r0, p.x, p.y, p.z);
     const int32_t u = static_cast<int32_t>(draw(rdram, ctx, 200));
     const int32_t v = static_cast<int32_t>(draw(rdram, ctx, 200));
@@ -345,7 +335,7 @@ ZEPHR_FUNC void func_80255CA0_64AFA0(uint8_t* rdram, zephr_context* ctx) {
     const Vec3 at = player_at(rdram);
     effect(rdram, ctx, {at.x, at.y + 10.0f, at.z}, 0, 7);
     store_u16(rdram, t + counter, 0);
-    show(rdram, t, objects, 0, 0);
+    set_shown(rdram, t, objects, 0, 0);
     sound(rdram, ctx, 401);
     rumble(rdram, ctx, 0, 5, 9);
     next(rdram, ctx, t, h::finale);
@@ -361,7 +351,7 @@ ZEPHR_FUNC void func_80256034_64B334(uint8_t* rdram, zephr_context* ctx) {
         create_child(rdram, ctx, t, 0x80259734);
         create_child(rdram, ctx, t, 0x80259748);
     }
-    show(rdram, t, objects, 0, 0);
+    set_shown(rdram, t, objects, 0, 0);
     if (k == 114) {
         flag_set(rdram, ctx, 316);
         for (int i = 0; i < 32; ++i) {

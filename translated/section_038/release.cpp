@@ -34,13 +34,6 @@ constexpr uint32_t tag_spot = 0x8025DD50;
 constexpr uint32_t lift_speed = 0x44;  // f32 work field
 constexpr int32_t dissolve_colours[19] = {0, 0, 0, 255, 180, 220, 20, 30, -30, 150, 160, 70, 110, 80, -70, 0, 0, 0, 185};
 
-uint32_t record(const uint8_t* rdram, uint32_t t, uint32_t objects, uint32_t i) {
-    return i < object_count(rdram, t) ? scenery_record(rdram, objects, i) : 0;
-}
-void show(uint8_t* rdram, uint32_t t, uint32_t objects, uint32_t i, uint8_t visible) {
-    if (i >= object_count(rdram, t)) return;
-    store_u8(rdram, object(rdram, objects, i) + object_visible, visible);
-}
 void collision_entry(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t entry) {
     store_u32(rdram, t + work::collision_data, bank_entry(rdram, ctx, bank, entry));
 }
@@ -72,7 +65,7 @@ ZEPHR_FUNC void func_80257B10_64CE10(uint8_t* rdram, zephr_context* ctx) {
     }
     if (count > 2) {
         put_u8(rdram, scenery_record(rdram, object_array_address, 2), kind::alpha, 255);
-        show(rdram, t, object_array_address, 2, 0);
+        set_shown(rdram, t, object_array_address, 2, 0);
     }
     store_u32(rdram, t + 0x2C, work::collidable);
     collision_entry(rdram, ctx, t, 1);
@@ -101,8 +94,8 @@ ZEPHR_FUNC void func_80257E48_64D148(uint8_t* rdram, zephr_context* ctx) {
         store_f32(rdram, player + 0x40, 0.0f);
         store_f32(rdram, player + 0x48, 0.0f);
     }
-    show(rdram, t, objects, 1, 0);
-    show(rdram, t, objects, 2, 1);
+    set_shown(rdram, t, objects, 1, 0);
+    set_shown(rdram, t, objects, 2, 1);
     store_u16(rdram, t + work::counter, 0);
     store_f32(rdram, t + lift_speed, 0.0f);
     collision_entry(rdram, ctx, t, 2);
@@ -148,7 +141,7 @@ ZEPHR_FUNC void func_80257F34_64D234(uint8_t* rdram, zephr_context* ctx) {
     const Vec3 eye{at.x + 20.0f * sin13(rdram, ctx, a), 4.0f, at.z + 20.0f * cos13(rdram, ctx, a)};
     const Vec3 target{30.0f * sin13(rdram, ctx, b), 80.0f, 30.0f * cos13(rdram, ctx, b)};
     camera_request(rdram, ctx, tag_circle, 346, t, 0, eye, target, 55.0f);
-    const uint32_t r = record(rdram, t, objects, 2);
+    const uint32_t r = object_record(rdram, t, objects, 2);
     const float speed = load_f32(rdram, t + lift_speed);
     if (!missing(r)) store_f32(rdram, r + kind::y, load_f32(rdram, r + kind::y) + speed);
     store_f32(rdram, t + lift_speed, static_cast<float>(wide(speed) - module_f64(rdram, lift_change)));
@@ -156,7 +149,7 @@ ZEPHR_FUNC void func_80257F34_64D234(uint8_t* rdram, zephr_context* ctx) {
     const uint8_t alpha = static_cast<uint8_t>(load_u8(rdram, r + kind::alpha) - 6);
     store_u8(rdram, r + kind::alpha, alpha);
     if (alpha >= 6) return;
-    show(rdram, t, objects, 2, 0);
+    set_shown(rdram, t, objects, 2, 0);
     flag_set(rdram, ctx, 311);
     next(rdram, ctx, t, h::camera_to_player);
 }
@@ -187,7 +180,7 @@ ZEPHR_FUNC void func_80258514_64D814(uint8_t* rdram, zephr_context* ctx) {
         store_f32(rdram, p + kind::z, 0.0f);
         store_u16(rdram, p + kind::yaw, 0x800);
     }
-    show(rdram, t, objects, 0, 0);
+    set_shown(rdram, t, objects, 0, 0);
     store_u32(rdram, t + work::collision_data, 0);
     next(rdram, ctx, t, h::idle);
 }

@@ -23,19 +23,6 @@ constexpr uint16_t room_sound = 393;
 // The markers' colour 1, marker by marker (all rooms take them in this order).
 constexpr uint8_t marker_colours[4][4] = {{250, 2, 79, 230}, {27, 250, 0, 230}, {61, 5, 254, 230}, {226, 254, 5, 230}};
 
-float value_of(const uint8_t* rdram, const velquora::event_overlay::FloatSource& s) {
-    return s.module_word == 0 ? s.constant : module_f32(rdram, s.module_word);
-}
-
-// Kind record of the task's object i, or 0 past the task's objects.
-uint32_t room_record(const uint8_t* rdram, uint32_t t, uint32_t objects, uint32_t i) {
-    return i < object_count(rdram, t) ? scenery_record(rdram, objects, i) : 0;
-}
-void set_visible(uint8_t* rdram, uint32_t t, uint32_t objects, uint32_t i, uint8_t visible) {
-    if (i >= object_count(rdram, t)) return;
-    const uint32_t o = object(rdram, objects, i);
-    if (!missing(o)) store_u8(rdram, o + object_visible, visible);
-}
 void put_colour_bytes(uint8_t* rdram, uint32_t r, uint32_t offset, const uint8_t (&c)[4]) {
     put_colour(rdram, r, offset, c[0], c[1], c[2], c[3]);
 }
@@ -102,7 +89,7 @@ void init_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Row& row) {
     store_u16(rdram, t + work::counter, 0);
     store_u16(rdram, t + 0x90, 0);
     const uint32_t objects = object_array_address;
-    for (uint32_t k = 0; k < row.markers - left; ++k) set_visible(rdram, t, objects, 2 + k, 0);
+    for (uint32_t k = 0; k < row.markers - left; ++k) set_shown(rdram, t, objects, 2 + k, 0);
     if (left > 0) {
         or_u32(rdram, t, 0x2C, work::collidable);
         store_u32(rdram, t + work::collision_data, bank_entry(rdram, ctx, marker_bank, 5));
@@ -111,7 +98,7 @@ void init_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Row& row) {
         store_u16(rdram, t + 0x86, row.gate_yaw);
         store_u16(rdram, t + 0x88, 0);
         put_vec3(rdram, t + 0x78, gate);
-        const uint32_t g = room_record(rdram, t, objects, 0);
+        const uint32_t g = object_record(rdram, t, objects, 0);
         put_position(rdram, g, gate.x, gate.y, gate.z);
         if (!missing(g)) {
             store_u16(rdram, g + kind::tilt, 0);
@@ -122,7 +109,7 @@ void init_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Row& row) {
     store_u16(rdram, t + work::counter, 0);
     bool returned = false;
     for (uint32_t k = 0; k < row.returns && !returned; ++k) returned = flag_test(rdram, ctx, row.return_flag[k]);
-    if (returned) set_visible(rdram, t, objects, 1 + row.markers - left, 1);  // the marker hidden last
+    if (returned) set_shown(rdram, t, objects, 1 + row.markers - left, 1);  // the marker hidden last
     next(rdram, ctx, t, returned ? row.back : row.wait);
 }
 
@@ -165,7 +152,7 @@ void back_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects,
     }
     if (c >= 45) {
         if (c == 45) sound(rdram, ctx, 335);
-        const uint32_t r = room_record(rdram, t, objects, 1 + row.markers - load_u8(rdram, t + 0x92));
+        const uint32_t r = object_record(rdram, t, objects, 1 + row.markers - load_u8(rdram, t + 0x92));
         if (!missing(r) && load_u8(rdram, r + kind::alpha) > 4)
             store_u8(rdram, r + kind::alpha, static_cast<uint8_t>(load_u8(rdram, r + kind::alpha) - 4));
     }
@@ -183,9 +170,9 @@ void back_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects,
 // The centre's red byte +1 a frame, the markers' alternately +2 and -2; in R2 and R3 the walk-up indicators'
 // model shows entry 1 until their walk-up object has been used.
 void animate_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const Row& row) {
-    add_u8(rdram, room_record(rdram, t, objects, 1), kind::colour_2, 1);
+    add_u8(rdram, object_record(rdram, t, objects, 1), kind::colour_2, 1);
     for (uint32_t k = 0; k < row.markers; ++k)
-        add_u8(rdram, room_record(rdram, t, objects, 2 + k), kind::colour_2, k % 2 == 0 ? 2 : -2);
+        add_u8(rdram, object_record(rdram, t, objects, 2 + k), kind::colour_2, k % 2 == 0 ? 2 : -2);
     for (uint32_t k = 0; k < row.walkups; ++k) {
         const uint32_t i = 2 + row.markers + k;
         const uint32_t entry = flag_test(rdram, ctx, row.walkup[k].done_flag) ? 0 : 1;
@@ -197,17 +184,7 @@ void animate_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objec
 
 // spawn_walkup_object_b_task(x, y, z, yaw, bank, entry, done flag): a variant-B walk-up task or 0
 ZEPHR_FUNC void func_80241854_636B54(uint8_t* rdram, zephr_context* ctx) {
-    const float x = arg_f32(ctx, 0);
-    const float y = arg_f32(ctx, 1);
-    const float z = arg_word_f32(rdram, ctx, 2);
-    uint16_t halves[4];
-    for (int i = 0; i < 4; ++i) halves[i] = static_cast<uint16_t>(arg_word(rdram, ctx, 3 + i));
-    const uint32_t t = task_from_descriptor(rdram, ctx, load_u32(rdram, game_state + gs::spawn_parent), walkup_b_descriptor, 2);
-    if (!missing(t)) {
-        put_vec3(rdram, t + 0x90, {x, y, z});
-        for (uint32_t i = 0; i < 4; ++i) store_u16(rdram, t + 0x9C + 2 * i, halves[i]);
-    }
-    return_u32(ctx, t);
+    spawn_walkup(rdram, ctx, walkup_b_descriptor, 4);
 }
 
 // update_room_sound(x, y, z): sound 393's direction from the camera's view and its loudness from the eye's distance

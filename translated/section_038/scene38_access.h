@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "velquora/event_overlay/families.h"
 #include "velquora/guest.h"
 #include "velquora/scene_family/scene_slot.h"
 #include "velquora/section_006.h"
@@ -100,6 +101,11 @@ inline uint32_t camera_record(const uint8_t* rdram) {
 inline Vec3 vec3_at(const uint8_t* rdram, uint32_t address) {
     return {load_f32(rdram, address), load_f32(rdram, address + 4), load_f32(rdram, address + 8)};
 }
+// The player's position; (0, 0, 0) without a player object.
+inline Vec3 player_at(const uint8_t* rdram) {
+    const uint32_t p = player_record(rdram);
+    return missing(p) ? Vec3{} : vec3_at(rdram, p + kind::x);
+}
 inline void put_vec3(uint8_t* rdram, uint32_t address, const Vec3& v) {
     store_f32(rdram, address, v.x);
     store_f32(rdram, address + 4, v.y);
@@ -121,6 +127,21 @@ inline uint32_t object_count(const uint8_t* rdram, uint32_t task_address) {
          o = load_u32(rdram, o + kernel::game_object::task_next))
         ++n;
     return n;
+}
+// Kind record (word +0x30) of the task's object i in the array, or 0 past the task's objects.
+inline uint32_t object_record(const uint8_t* rdram, uint32_t task_address, uint32_t objects, uint32_t i) {
+    return i < object_count(rdram, task_address) ? scenery_record(rdram, objects, i) : 0;
+}
+// The visible byte of the task's object i; skipped past the task's objects.
+inline void set_shown(uint8_t* rdram, uint32_t task_address, uint32_t objects, uint32_t i, uint8_t visible) {
+    if (i < object_count(rdram, task_address)) store_u8(rdram, object(rdram, objects, i) + object_visible, visible);
+}
+inline bool is_shown(const uint8_t* rdram, uint32_t task_address, uint32_t objects, uint32_t i) {
+    return i < object_count(rdram, task_address) && load_u8(rdram, object(rdram, objects, i) + object_visible) != 0;
+}
+// A float of a row: its constant, or the module float it names (read at every call).
+inline float value_of(const uint8_t* rdram, const event_overlay::FloatSource& s) {
+    return s.module_word == 0 ? s.constant : load_f32(rdram, here(s.module_word));
 }
 // A u16 frame counter: stores old + 1 and gives the old value.
 inline uint32_t tick(uint8_t* rdram, uint32_t task_address, uint32_t offset = work::counter) {
@@ -316,6 +337,23 @@ inline uint32_t task_from_descriptor(uint8_t* rdram, zephr_context* ctx, uint32_
     return static_cast<uint32_t>(call_guest(rdram, ctx, s11::create_task_from_descriptor, parent, load_u32(rdram, d),
                                             load_u32(rdram, d + 4), load_u32(rdram, d + 8), load_u32(rdram, d + 12),
                                             load_u32(rdram, d + 16), layer));
+}
+
+// A walk-up object task from the module descriptor under game_state +0x3C
+// (layer 2): x, y, z in f12, f14 and a2, then `halves` half-words from a3 on
+// stored from +0x9C. The task, or 0 (then nothing is stored).
+inline void spawn_walkup(uint8_t* rdram, zephr_context* ctx, uint32_t descriptor, int halves) {
+    const float x = arg_f32(ctx, 0);
+    const float y = arg_f32(ctx, 1);
+    const float z = arg_word_f32(rdram, ctx, 2);
+    uint16_t values[5] = {};
+    for (int i = 0; i < halves; ++i) values[i] = static_cast<uint16_t>(arg_word(rdram, ctx, 3 + i));
+    const uint32_t t = task_from_descriptor(rdram, ctx, load_u32(rdram, game_state + gs::spawn_parent), descriptor, 2);
+    if (!missing(t)) {
+        put_vec3(rdram, t + 0x90, {x, y, z});
+        for (int i = 0; i < halves; ++i) store_u16(rdram, t + 0x9C + 2 * static_cast<uint32_t>(i), values[i]);
+    }
+    return_u32(ctx, t);
 }
 
 }  // namespace velquora::scene38

@@ -13,9 +13,6 @@ constexpr uint32_t group_child = 0x80258C34;
 constexpr uint32_t colour_factor = 0x8025CD30;  // f64
 constexpr uint32_t module_display_bit = 0x40000000;
 
-uint32_t record(const uint8_t* rdram, uint32_t t, uint32_t objects, uint32_t i) {
-    return i < object_count(rdram, t) ? scenery_record(rdram, objects, i) : 0;
-}
 // The byte of a value: truncated toward zero to 32 bits, the low eight bits stored.
 void put_byte_of(uint8_t* rdram, uint32_t r, uint32_t offset, double value) {
     put_u8(rdram, r, offset, static_cast<uint8_t>(zephr::trunc_to_s32(value)));
@@ -37,10 +34,6 @@ inline constexpr uint32_t track_player = 0x8024A54C;
 }  // namespace path
 
 float m(const uint8_t* rdram, uint32_t link) { return module_f32(rdram, link); }
-Vec3 player_at(const uint8_t* rdram) {
-    const uint32_t p = player_record(rdram);
-    return missing(p) ? Vec3{} : vec3_at(rdram, p + kind::x);
-}
 int32_t pose(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t tag, uint32_t number, const Vec3& eye,
              const Vec3& target, uint32_t mode = 0) {
     return camera_request(rdram, ctx, tag, number, t, mode, eye, target, 55.0f);
@@ -98,7 +91,7 @@ ZEPHR_FUNC void func_80249960_63EC60(uint8_t* rdram, zephr_context* ctx) {
     const uint16_t c = load_u16(rdram, t + 0x96);
     const uint16_t w = load_u16(rdram, t + 0x94);
     const uint16_t a = load_u16(rdram, t + 0x92);
-    const auto r = [&](uint32_t i) { return record(rdram, t, objects, i); };
+    const auto r = [&](uint32_t i) { return object_record(rdram, t, objects, i); };
     const uint32_t red = kind::colour_2, green = kind::colour_2 + 1;
     put_u8(rdram, r(0), red, static_cast<uint8_t>(c));
     put_byte_of(rdram, r(1), red, module_f64(rdram, colour_factor) * c);

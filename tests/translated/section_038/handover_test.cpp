@@ -87,12 +87,6 @@ protected:
         for (const auto& c : effects->calls()) e.push_back({c.f12, c.f14, std::bit_cast<float>(c.a2), c.stack[0], c.stack[2] & 0xFF});
         return e;
     }
-    uint32_t object_at(uint32_t t, uint32_t i) {
-        uint32_t o = mem.u32(t + 0x24);
-        for (uint32_t k = 0; k < i && o != 0; ++k) o = mem.u32(o + 0x10);
-        return o;
-    }
-    uint32_t record_at(uint32_t t, uint32_t i) { return mem.u32(object_at(t, i) + 0x30); }
     // Frames until the handler changes; their count.
     int run_until_handler_changes(uint32_t t, int limit = 1000) {
         const uint32_t h = handler(t);

@@ -66,12 +66,6 @@ protected:
         Scene38Test::TearDown();
     }
     static uint32_t entry_address(uint32_t entry) { return 0x80700000u + 0x100u * 770 + entry; }
-    uint32_t object_at(uint32_t t, uint32_t i) {
-        uint32_t o = mem.u32(t + 0x24);
-        for (uint32_t k = 0; k < i && o != 0; ++k) o = mem.u32(o + 0x10);
-        return o;
-    }
-    uint32_t record_at(uint32_t t, uint32_t i) { return mem.u32(object_at(t, i) + 0x30); }
     void all_fights_won(bool won = true) {
         for (uint32_t f = 307; f <= 310; ++f) set_flag(f, won);
     }

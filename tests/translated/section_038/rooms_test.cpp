@@ -79,12 +79,6 @@ protected:
         params.reset();
         Scene38Test::TearDown();
     }
-    uint32_t object_at(uint32_t t, uint32_t i) {
-        uint32_t o = mem.u32(t + 0x24);
-        for (uint32_t k = 0; k < i && o != 0; ++k) o = mem.u32(o + 0x10);
-        return o;
-    }
-    uint32_t record_at(uint32_t t, uint32_t i) { return mem.u32(object_at(t, i) + 0x30); }
     static uint32_t entry_word(uint32_t entry) { return 0x10 + 0x100 * entry; }
     // A room task after its set-up, and the walk-up B tasks it made (removed, so no frame runs them).
     uint32_t set_up(const Room& room, uint32_t flags_word = 0x0002) {

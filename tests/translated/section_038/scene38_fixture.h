@@ -114,6 +114,13 @@ protected:
 
     float sin13(uint32_t angle) { return call(velquora::section_6::sin_13bit_address, {angle}).f0; }
     float cos13(uint32_t angle) { return call(velquora::section_6::cos_13bit_address, {angle}).f0; }
+    // Object i of a task (its object list) and that object's kind record (word +0x30).
+    uint32_t object_at(uint32_t t, uint32_t i) {
+        uint32_t o = mem.u32(t + 0x24);
+        for (uint32_t k = 0; k < i && o != 0; ++k) o = mem.u32(o + 0x10);
+        return o;
+    }
+    uint32_t record_at(uint32_t t, uint32_t i) { return mem.u32(object_at(t, i) + 0x30); }
     // The first object of a task and its kind record (word +0x30: the module's objects are kind 12).
     uint32_t first_object(uint32_t task) const { return mem.u32(task + 0x24); }
     uint32_t first_record(uint32_t task) const { return mem.u32(first_object(task) + 0x30); }

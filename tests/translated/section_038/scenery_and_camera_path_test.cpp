@@ -58,12 +58,6 @@ protected:
         Scene38Test::TearDown();
     }
     float m(uint32_t offset) { return mem.f32(base + offset); }
-    uint32_t object_at(uint32_t t, uint32_t i) {
-        uint32_t o = mem.u32(t + 0x24);
-        for (uint32_t k = 0; k < i && o != 0; ++k) o = mem.u32(o + 0x10);
-        return o;
-    }
-    uint32_t record_at(uint32_t t, uint32_t i) { return mem.u32(object_at(t, i) + 0x30); }
     std::unique_ptr<PatchedEntryFake> resolve, music;
 };
 
