@@ -316,15 +316,11 @@ ZEPHR_FUNC void func_80255CA0_64AFA0(uint8_t* rdram, zephr_context* ctx) {
     const int32_t v = static_cast<int32_t>(draw(rdram, ctx, 200));
     const int32_t w = static_cast<int32_t>(draw(rdram, ctx, 200));
     const int32_t q = static_cast<int32_t>(draw(rdram, ctx, 100));
-    {
-        GuestFrame frame(ctx, 0x50);
-        const float size = static_cast<float>(module_f64(rdram, trail_base) + q / module_f64(rdram, trail_divisor));
-        call_guest(rdram, ctx, s11::spawn_task_from_table_75c40, static_cast<float>(wide(p.x) + (u - 100) / 100.0),
-                   static_cast<float>(wide(p.y) + (v - 100) / 100.0 + 3.0), static_cast<float>(wide(p.z) + (w - 100) / 100.0),
-                   0.0f, load_u32(rdram, here(trail_word)), uint32_t{0}, uint32_t{0}, uint32_t{0xFF}, uint32_t{0xFF},
-                   uint32_t{0xFF}, uint32_t{0x80}, uint32_t{0x80}, uint32_t{0x80}, uint32_t{0xA0}, int32_t{-2}, size,
-                   uint32_t{3}, uint32_t{0});
-    }
+    const float size = static_cast<float>(module_f64(rdram, trail_base) + q / module_f64(rdram, trail_divisor));
+    spawn_particle(rdram, ctx,
+                   {static_cast<float>(wide(p.x) + (u - 100) / 100.0), static_cast<float>(wide(p.y) + (v - 100) / 100.0 + 3.0),
+                    static_cast<float>(wide(p.z) + (w - 100) / 100.0)},
+                   load_u32(rdram, here(trail_word)), {0xFF, 0xFF, 0xFF, 0x80, 0x80, 0x80, 0xA0}, -2, size, 3);
     const Vec3 d = vec3_at(rdram, t + step);
     p = {p.x + d.x, p.y + d.y, p.z + d.z};
     put_vec3(rdram, t + point, p);

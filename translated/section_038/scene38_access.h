@@ -339,6 +339,17 @@ inline uint32_t task_from_descriptor(uint8_t* rdram, zephr_context* ctx, uint32_
                                             load_u32(rdram, d + 16), layer));
 }
 
+// A particle of spawn_task_from_table_75c40 at rest: the position, +0x40 = 0.0,
+// +0x44 = the word given, +0x48 and +0x94 = 0, the seven colour bytes (+0xA8,
+// +0xA9, +0xAA, +0xAC, +0xAD, +0xAE, +0xAB), the s8 for +0x92, the size float
+// (+0xA4) and the bytes +0x90 and +0x91.
+inline void spawn_particle(uint8_t* rdram, zephr_context* ctx, const Vec3& at, uint32_t w44, const uint8_t (&bytes)[7],
+                           int8_t fade, float size, uint8_t kind_byte, uint8_t kind_2 = 0) {
+    GuestFrame frame(ctx, 0x50);
+    call_guest(rdram, ctx, s11::spawn_task_from_table_75c40, at.x, at.y, at.z, 0.0f, w44, uint32_t{0}, uint32_t{0},
+               uint32_t{bytes[0]}, uint32_t{bytes[1]}, uint32_t{bytes[2]}, uint32_t{bytes[3]}, uint32_t{bytes[4]},
+               uint32_t{bytes[5]}, uint32_t{bytes[6]}, int32_t{fade}, size, uint32_t{kind_byte}, uint32_t{kind_2});
+}
 // A walk-up object task from the module descriptor under game_state +0x3C
 // (layer 2): x, y, z in f12, f14 and a2, then `halves` half-words from a3 on
 // stored from +0x9C. The task, or 0 (then nothing is stored).
