@@ -241,16 +241,19 @@ TEST_F(Scene38Animated, TheSwirlSpinsFasterAndItsAlphaSettlesAt16) {
     EXPECT_EQ(mem.f32(r + 0x18), static_cast<float>(static_cast<double>(module_float(0x1D390)) + 230 * 0.25));
 }
 
-TEST_F(Scene38Animated, ASetUpCallWritesOnlyItsTaskItsObjectAndThePools) {
-    const Member& m = members[3];
-    const uint32_t t = spawn(m.init);
-    call(velquora::section_6::collect_task_objects_address, {t});
-    testbench::MemorySnapshot before(rdram());
-    call(m.init, {t, object_array});
+TEST_F(Scene38Animated, EachSetUpCallWritesOnlyItsTaskItsObjectAndThePools) {
     namespace k = velquora::kernel::task_globals;
-    EXPECT_EQ(unexpected_changes(before, {{testbench::scene_modules::heap_start, testbench::scene_modules::heap_size},
-                                          {k::task_system_state, 0x200}}),
-              "");
+    for (const Member& m : members) {
+        SCOPED_TRACE(m.name);
+        const uint32_t t = spawn(m.init);
+        call(velquora::section_6::collect_task_objects_address, {t});
+        testbench::MemorySnapshot before(rdram());
+        call(m.init, {t, object_array});
+        EXPECT_EQ(unexpected_changes(before, {{testbench::scene_modules::heap_start, testbench::scene_modules::heap_size},
+                                              {k::task_system_state, 0x200}}),
+                  "");
+        retire(t);
+    }
 }
 
 }  // namespace

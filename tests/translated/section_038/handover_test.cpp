@@ -313,6 +313,20 @@ TEST_F(Scene38Handover, TheTalkDoesNothingPastStep5AndWaitsWhileAMessageIsShown)
     EXPECT_EQ(mem.u16(t + 0x92), 2) << "no step while the message is shown";
 }
 
+TEST_F(Scene38Handover, WithoutASideTaskTheFlightDestroysNothing) {
+    const uint32_t t = spawn(ho::init);
+    frame();
+    mem.write_u32(0x8025DE24, 0);
+    write_point(player_record + 4, 400.0f, 0.0f, 400.0f);
+    mem.write_u32(t + 0x1C, ho::fly_to_player);
+    mem.write_u16(t + 0x92, 2);
+    const uint32_t parent_children = mem.u32(parent + 8);
+    frame();
+    EXPECT_EQ(handler(t), ho::fly_to_player);
+    EXPECT_EQ(mem.u8(object_at(t, 0) + 0x22), 1) << "object 0 still shown at count 2";
+    EXPECT_EQ(mem.u32(parent + 8), parent_children) << "no task destroyed";
+}
+
 TEST_F(Scene38Handover, WithFlag314SetTheHandOverNeverBobs) {
     set_flag(314);
     const uint32_t t = spawn(ho::init);
