@@ -28,17 +28,12 @@ namespace s17 = velquora::section_17;
 namespace kernel = velquora::kernel;
 
 inline constexpr uint16_t section = 38;
-// The module's record: the stated size ends the image at 0x8025DDA0; the
-// relocation records lie in the ROM image and are counted, not listed.
-inline constexpr uint32_t image_size = 0x1D4B0;
-inline constexpr uint32_t function_count = 227;
-inline constexpr uint32_t code_bytes = 97376;  // the 227 functions' sizes
-inline constexpr uint32_t relocation_records = 3520;
-inline constexpr uint32_t data_start = 0x80258590;  // module offset 0x17CA0: the first task descriptor
+// The module's image ends at 0x8025DDA0 (its stated size 0x1D4B0); its
+// relocation records stay in the ROM image: every module address is formed
+// here from the section's slot.
 
 // A handler, datum or BSS word of the module at its link address, where the code finds it now.
 inline uint32_t here(uint32_t link) { return own(section, link); }
-inline uint32_t at_offset(uint32_t module_offset) { return here(link_address + module_offset); }
 inline float module_f32(const uint8_t* rdram, uint32_t link) { return load_f32(rdram, here(link)); }
 inline double module_f64(const uint8_t* rdram, uint32_t link) { return load_f64(rdram, here(link)); }
 
@@ -51,7 +46,6 @@ inline constexpr uint32_t walkup_r3 = 0x8025DDD0;
 inline constexpr uint32_t encounter(uint32_t n) { return 0x8025DDE0 + 0x10 * n; }  // E1..E4 as n = 0..3
 inline constexpr uint32_t closing = 0x8025DE20;
 inline constexpr uint32_t handover = 0x8025DE24;
-inline constexpr uint32_t end = 0x8025DE28;
 }  // namespace bss
 
 namespace gs {
