@@ -214,6 +214,33 @@ TEST_F(Scene38Spawners, NoWalkUpTaskLeavesTheRoomWordZeroAndTheChainStillStarts)
     EXPECT_EQ(handler(t), row.first_cue);
 }
 
+TEST_F(Scene38Spawners, WithoutAnObjectOfItsOwnASpawnerLeavesTheObjectsOfOtherTasksAlone) {
+    // Another task takes every free object; the object array still holds its objects.
+    const uint32_t other = spawn(m38::walkup_idle);
+    while (call_u32(velquora::section_6::create_object_address, {other, testbench::scene_modules::scenery_descriptor}) != 0) {
+    }
+    call(velquora::section_6::collect_task_objects_address, {other});
+    const uint32_t foreign = mem.u32(mem.u32(object_array) + 0x30);
+    ASSERT_NE(foreign, 0u);
+    std::vector<uint32_t> foreign_words;
+    for (uint32_t o = 0; o < 0x50; o += 4) foreign_words.push_back(mem.u32(foreign + o));
+    const Member& row = members[0];
+    const uint32_t t = spawn(row.address);
+    testbench::MemorySnapshot before(rdram());
+    call(row.address, {t, object_array});
+    EXPECT_EQ(first_object(t), 0u);
+    EXPECT_EQ(handler(t), row.first_cue) << "the rest of the set-up still runs";
+    EXPECT_NE(mem.u32(row.word), 0u);
+    EXPECT_EQ(unexpected_changes(before, {{testbench::scene_modules::heap_start, testbench::scene_modules::heap_size},
+                                          {velquora::kernel::task_globals::task_system_state, 0x200},
+                                          {gs + 0xF20, 15},
+                                          {gs + 0xF32, 4},
+                                          {gs + 0x29C, 8},
+                                          {row.word, 4}}),
+              "");
+    for (uint32_t o = 0; o < 0x50; o += 4) EXPECT_EQ(mem.u32(foreign + o), foreign_words[o / 4]) << std::hex << o;
+}
+
 TEST_F(Scene38Spawners, TheSpawnStoresItsEightArgumentsOnlyWhenATaskWasMade) {
     const uint32_t w = call_u32(m38::spawn_walkup, {testbench::F32{1.5f}, testbench::F32{-2.5f}, testbench::F32{3.25f}, 0x12345u, 0x10118u, 0x20128u, 0x3011Cu, 0x4002Au});
     ASSERT_NE(w, 0u);
