@@ -11,23 +11,24 @@ using testbench::CounterKind;
 using testbench::CounterRow;
 
 uint32_t g_answered_by = 0;
-void entry_of_50(uint8_t*, zephr_context*) { g_answered_by = 50; }
+void encounter_of_38(uint8_t*, zephr_context*) { g_answered_by = 38; }
 void entry_of_29(uint8_t*, zephr_context*) { g_answered_by = 29; }
 void state_of_32(uint8_t*, zephr_context*) { g_answered_by = 32; }
 
 class SceneRig : public testbench::SceneModuleTest {};
 
 TEST_F(SceneRig, EachLoadedModuleAnswersAtTheSlotInTurnAndItsStandInsOnlyWhileItIsLoaded) {
-    testbench::register_section_fake({50, 0x802408F0}, entry_of_50);
+    // Module 38's encounter set-up is still unwritten: its stand-in answers.
+    testbench::register_section_fake({38, 0x8024A610}, encounter_of_38);
     testbench::register_section_fake({29, 0x802408F0}, entry_of_29);
     testbench::register_section_fake({32, 0x80240C00}, state_of_32);
     const uint32_t task = spawn(0);
 
-    load_scene(50);
-    EXPECT_EQ(section_at(0x802408F0), 50);
+    load_scene(38);
+    EXPECT_EQ(section_at(0x802408F0), 38);
     g_answered_by = 0;
-    call(0x802408F0, {task, testbench::scene_modules::object_array});
-    EXPECT_EQ(g_answered_by, 50u);
+    call(0x8024A610, {task, testbench::scene_modules::object_array});
+    EXPECT_EQ(g_answered_by, 38u);
 
     load_scene(29);
     EXPECT_EQ(section_at(0x802408F0), 29);
