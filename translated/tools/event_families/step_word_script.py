@@ -53,17 +53,17 @@ def literal(row, section, in_module, cells):
         if len(parts) != 3:
             raise cells.RowError('a step is GUARD / CALLS / THEN, not %r' % text)
         calls = [] if parts[1] == '-' else [c.strip() for c in parts[1].split(',')]
-        sound = '{}'
+        sound = ''
         if calls and calls[0].split()[0] == 'positional':
             words = calls.pop(0).split()
             if len(words) != 4:
                 raise cells.RowError('positional SLOT SOUND LOUDNESS, not %r' % ' '.join(words))
-            sound = '{%du, %du, %s}' % (cells.integer(words[2], 1, 0xFFFF), cells.integer(words[1], 0, 9),
+            sound = ', {%du, %du, %s}' % (cells.integer(words[2], 1, 0xFFFF), cells.integer(words[1], 0, 9),
                                         cells.float_source(words[3], in_module))
         if len(calls) > MAX_CALLS:
             raise cells.RowError('a step makes at most %d calls' % MAX_CALLS)
         literals = [cells.actor_call(c) for c in calls]
-        steps.append('{%s, {%s}, %du, %s, %s}' % (_guard(parts[0], cells), ', '.join(literals) if literals else '',
+        steps.append('{%s, {%s}, %du, %s%s}' % (_guard(parts[0], cells), ', '.join(literals) if literals else '',
                                                  len(literals), _then(parts[2], len(texts), cells), sound))
     word = in_module(cells.hex_address(row['word']))
     return '{0x%08Xu, %d, 0x%08Xu, {%s}, %du, %d, %d}' % (

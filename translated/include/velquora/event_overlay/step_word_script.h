@@ -37,7 +37,7 @@ struct ScriptStep {
     bool ends;                       // gives the next state; else stores `next_step`
     uint32_t next_step;
     bool falls_through;              // after the store, runs `next_step` in the same call
-    StepSound sound;                 // ahead of the calls
+    StepSound sound = {};            // ahead of the calls; rows without one leave it out
 };
 
 struct StepWordScriptRow {
