@@ -15,6 +15,7 @@
 #include "velquora/event_overlay/section_075_rows.h"
 #include "velquora/event_overlay/shot_timer_step.h"
 #include "velquora/event_overlay/step_word_script.h"
+#include "velquora/guest.h"
 #include "velquora/section_285.h"
 
 namespace section75 {
@@ -253,6 +254,125 @@ TEST_F(SecondHalf75, TheMessagesAndWaitListsAreTheModulesRecords) {
                   (std::vector<uint32_t>{at(a.list), a.count, static_cast<uint32_t>(a.n)}))
             << std::hex << a.address;
         EXPECT_FALSE(row->clears_first);
+    }
+}
+
+
+// The keyed-timer gates: short of S only the test; at S their steps in
+// order (the unblock ahead of the fade), the timer stopped in that call.
+TEST_F(SecondHalf75, TheTimerGatesActInOrderOnTheFirstCallAtTheirTime) {
+    const uint32_t reached = s60::event_timer_reached_seconds_address, stop = s60::stop_event_timer_address;
+    const uint32_t fade = s285::start_event_screen_fade_address;
+    const struct {
+        uint32_t address, key;
+        uint64_t hold_us;
+        float seconds;
+        std::vector<uint32_t> calls;  // after the test
+        uint32_t mode;                // the fade's, 0: none
+        bool unblocks;
+        int32_t self;
+    } gates[] = {
+        {0x801E794C, 0, 1'000'000, 1.0f, {stop, s285::start_shot_timer_address}, 0, true, 1},
+        {0x801E8CEC, 6, 1'000'000, 1.0f, {fade, stop, s285::play_event_sound_address}, 2, true, 1},
+        {0x801E8E28, 6, 2'500'000, 2.5f, {fade, stop}, 1, true, 5},
+        {0x801E8F20, 7, 4'000'000, 4.0f, {stop}, 0, false, 1},
+    };
+    ASSERT_EQ(std::size(rows::seconds_timer_gated_actions), std::size(gates));
+    mem.write_u32(event_task_word, 0x80655500);
+    std::vector<uint32_t> input_at_fade;
+    world->stand_in_for(285, fade, [&](uint8_t*, zephr_context*) { input_at_fade.push_back(mem.u16(input_block)); });
+    for (const auto& g : gates) {
+        const uint32_t frame = g.mode ? eo::motion_frame_size : 24, ra = g.mode ? eo::motion_frame_ra : 0x14;
+        start_timer_at(g.key, 0, 7'000'000);
+        mem.write_u16(input_block, 0x0101);
+        world->set_clock_us(7'000'000 + g.hold_us - 1);
+        HandlerOutcome out = run_handler(g.address, frame, with_timers({}), ra);
+        EXPECT_EQ(out.v0, g.self) << std::hex << g.address;
+        ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{reached}) << std::hex << g.address;
+        EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2}),
+                  (std::vector<uint32_t>{g.key, 0, bits(g.seconds)}));
+        EXPECT_EQ(mem.u16(input_block), 0x0101u);
+        world->set_clock_us(7'000'000 + g.hold_us);
+        input_at_fade.clear();
+        out = run_handler(g.address, frame, with_timers({{input_block, 2}}), ra);
+        EXPECT_EQ(out.v0, g.self + 1) << std::hex << g.address;
+        std::vector<uint32_t> expected = {reached};
+        expected.insert(expected.end(), g.calls.begin(), g.calls.end());
+        ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << g.address;
+        EXPECT_EQ(mem.u16(input_block), g.unblocks ? 0u : 0x0101u) << std::hex << g.address;
+        for (size_t i = 1; i < out.calls.size(); ++i) {
+            const testbench::ServiceCall& c = out.calls[i];
+            if (c.address == stop) {
+                EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1}), (std::vector<uint32_t>{g.key, 0}));
+            }
+            if (c.address == s285::play_event_sound_address) {
+                EXPECT_EQ(c.a0, 113u);
+            }
+            if (c.address != fade) continue;
+            EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3}), (std::vector<uint32_t>{0x80655500u, 0, 0, 0}));
+            EXPECT_EQ((std::vector<uint32_t>{stack_word(i, 0), stack_word(i, 1), stack_word(i, 2)}), (std::vector<uint32_t>{30, 0, g.mode}));
+            EXPECT_EQ(input_at_fade, std::vector<uint32_t>{0}) << "the unblock comes first";
+        }
+    }
+}
+
+// The clock-and-fade gates: SELF while a fade runs (nothing else asked) or
+// the clock is short; then the unblock and the black fade.
+TEST_F(SecondHalf75, TheClockAndFadeGatesWaitForTheFadeByteThenTheClock) {
+    const uint32_t fade = s285::start_event_screen_fade_address;
+    const struct {
+        uint32_t address, time, mode;
+        int32_t self;
+    } gates[] = {{0x801E6C34, 0, 2, 0}, {0x801E6E4C, 6'000'000, 1, 19}};
+    mem.write_u32(event_task_word, 0x80655500);
+    for (const auto& g : gates) {
+        for (const uint8_t flag : {uint8_t{0}, uint8_t{1}, uint8_t{0x80}}) {
+            for (const bool reached : {false, true}) {
+                if (g.time == 0 && !reached) continue;  // every event time reaches 0
+                mem.write_u8(fade_byte, flag);
+                mem.write_u16(input_block, 0x0101);
+                world->set_clock_us(reached ? g.time : g.time - 1);
+                const HandlerOutcome out = run_handler(g.address, eo::fade_frame_size, {{input_block, 2}}, eo::fade_frame_ra);
+                const bool passes = flag == 0 && reached;
+                EXPECT_EQ(out.v0, passes ? g.self + 1 : g.self) << std::hex << g.address;
+                std::vector<uint32_t> expected;
+                if (flag == 0) expected.push_back(s60::event_clock_reached_us_address);
+                if (passes) expected.push_back(fade);
+                ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << g.address;
+                EXPECT_EQ(mem.u16(input_block), passes ? 0u : 0x0101u);
+                if (!passes) continue;
+                EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1}), (std::vector<uint32_t>{0, g.time}));
+                EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[1].a1, out.calls[1].a2, out.calls[1].a3}),
+                          (std::vector<uint32_t>{0x80655500u, 0, 0, 0}));
+                EXPECT_EQ((std::vector<uint32_t>{stack_word(1, 0), stack_word(1, 1), stack_word(1, 2)}),
+                          (std::vector<uint32_t>{30, 0, g.mode}));
+            }
+        }
+    }
+}
+
+// The timer starts: behind the fade byte (0x801E8CA8: 0/1, 0x801E8DE4: 4/5)
+// or not (0x801E791C timer (0, 0), 0x801E8EF0 timer (7, 0), both 1).
+TEST_F(SecondHalf75, TheTimerStartsBehindTheFadeByteOrNot) {
+    const struct {
+        uint32_t address, key;
+        bool gated;
+        int32_t self;
+    } starts[] = {{0x801E8CA8, 6, true, 0}, {0x801E8DE4, 6, true, 4}, {0x801E791C, 0, false, 0}, {0x801E8EF0, 7, false, 0}};
+    for (const auto& s : starts) {
+        for (const uint8_t flag : {uint8_t{0}, uint8_t{1}, uint8_t{0x80}}) {
+            mem.write_u8(fade_byte, flag);
+            const HandlerOutcome out = run_handler(s.address, eo::gated_actions_frame_size, with_timers({}), eo::gated_actions_frame_ra);
+            const bool starts_now = !s.gated || flag == 0;
+            EXPECT_EQ(out.v0, starts_now ? s.self + 1 : s.self) << std::hex << s.address;
+            if (!starts_now) {
+                EXPECT_TRUE(out.calls.empty());
+                continue;
+            }
+            ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::start_event_timer_address});
+            EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1}), (std::vector<uint32_t>{s.key, 0}));
+            velquora::guest::call_guest(rdram(), &ctx, velquora::section_60::stop_event_timer, s.key, 0u);
+        }
     }
 }
 
