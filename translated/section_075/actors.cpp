@@ -10,6 +10,7 @@
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
+#include "zephr/sections.h"
 
 using namespace velquora::guest;
 namespace eo = velquora::event_overlay;
@@ -49,6 +50,13 @@ void walk_footstep(uint8_t* rdram, zephr_context* ctx, uint32_t loudness) {
         positional_sound(rdram, ctx, step_sound, loudness);
 }
 
+// A routine of the event runtime's range as the module forms its address:
+// section 14's entry, which shares the runtime's slot (0x801BF1A0), plus the
+// link offset.
+uint32_t through_section_14(uint32_t link) {
+    return zephr::game_section_addresses()[14] + (link - eo::runtime_link_address);
+}
+
 bool actor1(uint8_t* rdram, zephr_context* ctx, uint32_t test) {
     return call_guest(rdram, ctx, LOOKUP_FUNC(test)) != 0;
 }
@@ -82,13 +90,13 @@ ZEPHR_FUNC void func_801E55F8_72FE48(uint8_t* rdram, zephr_context* ctx) {
 }
 
 // State 5: actor 1's motion sequence (ready test, motion, busy test, timed
-// motion; the tests' addresses formed from the runtime's entry); once it
+// motion; the tests' addresses formed from section 14's entry); once it
 // ends, the walk posted with p2 256, timer (4, 0) started and 6.
 ZEPHR_FUNC void func_801E5674_72FEC4(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::motion_sequence_frame_size, eo::motion_sequence_frame_ra);
     const int32_t done = call_guest(rdram, ctx, LOOKUP_FUNC(s60::run_motion_sequence_address), actor1_slot,
-                                    eo::runtime_word(s60::event_actor01_is_ready_address), first_motion, 0u, 0u, 3.0f,
-                                    eo::runtime_word(s60::event_actor01_busy_address), walk_motion, 0u, 0u, 15.0f);
+                                    through_section_14(s60::event_actor01_is_ready_address), first_motion, 0u, 0u, 3.0f,
+                                    through_section_14(s60::event_actor01_busy_address), walk_motion, 0u, 0u, 15.0f);
     if (done == 0) return return_s32(ctx, 5);
     post(rdram, ctx, s60::post_actor_motion_address, walk_motion, 256, 1.0f);
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::start_event_timer_address), 4u, 0u);

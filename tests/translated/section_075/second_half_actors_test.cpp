@@ -329,7 +329,7 @@ TEST_F(ActorOne75, TheBusyWaitEndsWithTheLastFootstepAndASequenceReset) {
 
 // 0x801E5674: run_motion_sequence's eleven words; 0 keeps 5, non-zero posts
 // the walk with p2 256, starts timer (4, 0) and gives 6. The tests'
-// addresses follow the runtime's entry.
+// addresses follow section 14's entry.
 TEST_F(ActorOne75, TheMotionSequenceTakesElevenWordsAndStartsTimerFour) {
     const uint32_t run = s60::run_motion_sequence_address;
     for (const int32_t answer : {0, 1}) {
@@ -353,11 +353,11 @@ TEST_F(ActorOne75, TheMotionSequenceTakesElevenWordsAndStartsTimerFour) {
         velquora::guest::call_guest(rdram(), &ctx, velquora::section_60::stop_event_timer, 4u, 0u);
     }
     uint32_t* entries = zephr::game_section_addresses();
-    const uint32_t saved = entries[60];
-    entries[60] = saved + 0x10000;
+    const uint32_t saved = entries[14];
+    entries[14] = saved + 0x10000;
     world->set_answer(run, 0);
     const HandlerOutcome out = run_handler(0x801E5674, eo::motion_sequence_frame_size, {}, eo::motion_sequence_frame_ra);
-    entries[60] = saved;
+    entries[14] = saved;
     EXPECT_EQ(out.calls[0].a1, 0x801CE284u + 0x10000u);
     EXPECT_EQ(stack_word(0, 2), 0x801CE274u + 0x10000u);
 }

@@ -120,9 +120,10 @@ TEST_F(SecondHalfScenario75, TheClockFadeMachineFadesInWaitsAndFadesOutAtSixSeco
     const std::vector<int32_t> entered = play(handlers, 21, [](int32_t) {});
     EXPECT_EQ(entered, run_of(0, 21));
     EXPECT_EQ(fade_modes, (std::vector<uint32_t>{2, 1}));
-    EXPECT_GE(entered_at[2], 29) << "the unblock state waits for the fade's end";
-    EXPECT_GE(static_cast<uint64_t>(entered_at[20]) * frame_us, 6'000'000u - frame_us) << "the fade out comes at 6 s";
-    EXPECT_GE(entered_at[21] - entered_at[20], 29);
+    // Frame f runs at event time f * 0.1 s; the fade fake ends 30 frames after its start.
+    EXPECT_EQ(entered_at[2], 30) << "the unblock state waits for the fade's end";
+    EXPECT_EQ(entered_at[20], 60) << "the fade out at 6 s, not at 5.9 s";
+    EXPECT_EQ(entered_at[21], 90);
     EXPECT_EQ(mem.u16(input_block), 0u);
 }
 
@@ -140,9 +141,11 @@ TEST_F(SecondHalfScenario75, TheTimerFadeMachineRunsToEightOnTimerSix) {
     EXPECT_EQ(calls_to(s285::play_event_sound_address), 1u) << "sound 113";
     EXPECT_EQ(calls_to(s60::start_event_timer_address), 2u);
     EXPECT_EQ(calls_to(s60::stop_event_timer_address), 2u);
-    EXPECT_GE(entered_at[2] - entered_at[1], 9) << "1.0 s on the timer";
-    EXPECT_GE(entered_at[4], 59) << "track 0 at 10";
-    EXPECT_GE(entered_at[6] - entered_at[5], 24) << "2.5 s on the timer";
+    EXPECT_EQ(entered_at[2], 10) << "1.0 s on the timer, not 0.9 s";
+    EXPECT_EQ(entered_at[3], 40) << "the fade's end";
+    EXPECT_EQ(entered_at[4], 59) << "track 0 at 10";
+    EXPECT_EQ(entered_at[6] - entered_at[5], 25) << "2.5 s on the restarted timer";
+    EXPECT_EQ(entered_at[7] - entered_at[6], 30);
 }
 
 // The message machine 0 to 50: seven messages, their waits armed and
@@ -158,7 +161,7 @@ TEST_F(SecondHalfScenario75, TheFirstMessageMachineShowsSevenMessagesToFifty) {
     EXPECT_EQ(calls_to(s285::start_timed_message_address), 7u);
     EXPECT_EQ(calls_to(s60::arm_event_waits_address), 9u);
     EXPECT_EQ(calls_to(s60::clear_event_waits_address), 9u);
-    EXPECT_GE(entered_at[23], 99);
+    EXPECT_EQ(entered_at[23], 99) << "state 22 until track 0's first machine is at 14";
 }
 
 // The message machine 0 to 35 on keyed timer (7, 0): 4.0 s, then four messages.
@@ -169,7 +172,7 @@ TEST_F(SecondHalfScenario75, TheSecondMessageMachineWaitsFourSecondsThenShowsFou
     EXPECT_EQ(entered, run_of(0, 35));
     EXPECT_EQ(calls_to(s285::start_timed_message_address), 4u);
     EXPECT_EQ(calls_to(s60::arm_event_waits_address), 8u);
-    EXPECT_GE(entered_at[2] - entered_at[1], 39) << "4.0 s on the timer";
+    EXPECT_EQ(entered_at[2], 40) << "4.0 s on the timer, not 3.9 s";
 }
 
 // Actor 12's machine 0 to 19: the predicate on track 4, the placement, track
@@ -218,8 +221,8 @@ TEST_F(SecondHalfScenario75, ActorOnesChainRunsToTwentyNine) {
     EXPECT_EQ(entered, run_of(0, 29));
     EXPECT_EQ(std::count(motions.begin(), motions.end(), 0x0348002Au), 0) << "0x801E5B20 starts at word 2";
     EXPECT_EQ(std::count(motions.begin(), motions.end(), 0x03480029u), 2);
-    EXPECT_GE(entered_at[7] - entered_at[6], 9) << "one second on timer (4, 0)";
-    EXPECT_GE(static_cast<uint64_t>(entered_at[19]) * frame_us, 2'200'000u - frame_us);
+    EXPECT_EQ(entered_at[7] - entered_at[6], 10) << "one second on timer (4, 0), not 0.9 s";
+    EXPECT_GE(static_cast<uint64_t>(entered_at[19]) * frame_us, 2'200'000u);
     EXPECT_EQ(mem.u16(EventCast::kind(1) + 0x12), 4096u);
     EXPECT_EQ(mem.f32(EventCast::kind(1) + 0xC), float_at(0xAB40));
 }
