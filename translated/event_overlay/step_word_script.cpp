@@ -1,6 +1,7 @@
 #include "velquora/event_overlay/step_word_script.h"
 
 #include "velquora/guest.h"
+#include "velquora/section_285.h"
 
 using namespace velquora::guest;
 
@@ -24,6 +25,16 @@ bool guard_holds(uint8_t* rdram, zephr_context* ctx, const GateCondition& guard)
     return false;
 }
 
+void play_step_sound(uint8_t* rdram, zephr_context* ctx, uint16_t section, const StepSound& sound) {
+    if (sound.id == 0) return;
+    const uint32_t record = actor_kind_record(rdram, sound.slot);
+    if (missing(record)) return;
+    const float loudness = sound.loudness.module_word != 0 ? module_f32(rdram, section, sound.loudness.module_word)
+                                                           : sound.loudness.constant;
+    call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_285::play_positional_sound_address), load_f32(rdram, record + 4),
+               load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), sound.id, loudness, 1.0f);
+}
+
 }  // namespace
 
 void step_word_script(uint8_t* rdram, zephr_context* ctx, const StepWordScriptRow& row) {
@@ -36,6 +47,7 @@ void step_word_script(uint8_t* rdram, zephr_context* ctx, const StepWordScriptRo
         if (step < 0 || static_cast<uint32_t>(step) >= row.step_count) return return_s32(ctx, row.own);
         const ScriptStep& s = row.steps[step];
         if (!guard_holds(rdram, ctx, s.guard)) return return_s32(ctx, row.own);
+        play_step_sound(rdram, ctx, row.section, s.sound);
         for (uint32_t i = 0; i < s.call_count; ++i) run_actor_call(rdram, ctx, s.calls[i]);
         if (s.ends) return return_s32(ctx, row.next);
         store_u32(rdram, word, s.next_step);

@@ -177,3 +177,28 @@ ZEPHR_FUNC void func_801E4A6C_72F2BC(uint8_t* rdram, zephr_context* ctx) {
         store_u8(rdram, record + fourth_colour_byte, static_cast<uint8_t>(eo::light_colour_byte(value)));
     return_s32(ctx, 12);
 }
+
+// The second set-up of the track-3 objects: two objects from descriptor
+// 0x8038D88C (however many the task owns already), collected, entry 0 of
+// banks 1162 and 722 for objects 0 and 1, each record placed at (0, 0, -42)
+// and (0, 8, -42), unturned and at scale 1; 2. A missing array entry or
+// record takes no stores.
+ZEPHR_FUNC void func_801E7FE8_732838(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    for (int i = 0; i < 2; ++i)
+        call_guest(rdram, ctx, LOOKUP_FUNC(s6::create_object_address), task_word(rdram), eo::event_module_word(first_descriptor));
+    call_guest(rdram, ctx, LOOKUP_FUNC(s6::collect_task_objects_address), task_word(rdram));
+    call_guest(rdram, ctx, LOOKUP_FUNC(s11::set_indexed_object_bank_entry_address), task_word(rdram), 0u, 1162u, 0u);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s11::set_indexed_object_bank_entry_address), task_word(rdram), 1u, 722u, 0u);
+    constexpr float heights[2] = {0.0f, 8.0f};
+    for (uint32_t i = 0; i < 2; ++i) {
+        const uint32_t record = eo::event_object_record(rdram, i);
+        if (!eo::followable(record)) continue;
+        store_f32(rdram, record + 0x04, 0.0f);
+        store_f32(rdram, record + 0x08, heights[i]);
+        store_f32(rdram, record + 0x0C, -42.0f);
+        store_u16(rdram, record + 0x12, 0);
+        for (uint32_t o : {0x18u, 0x1Cu, 0x20u}) store_f32(rdram, record + o, 1.0f);
+    }
+    return_s32(ctx, 2);
+}

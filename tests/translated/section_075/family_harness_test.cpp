@@ -5,6 +5,7 @@
 // and the memory it may change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -35,9 +36,15 @@ class FamilyHarness75 : public Section75Test {};
 
 TEST_F(FamilyHarness75, EveryHandlerOfTheRangeIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
+    // The tables hold the module's other range too: only this range's rows count here.
     const auto add = [&](const auto& table) {
-        for (const auto& row : table) EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " twice";
-        return std::size(table);
+        size_t in_range = 0;
+        for (const auto& row : table) {
+            if (row.address > 0x801E5310u) continue;
+            EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " twice";
+            ++in_range;
+        }
+        return in_range;
     };
     const struct {
         const char* family;
@@ -86,7 +93,9 @@ TEST_F(FamilyHarness75, CameraViewsShotsAndShotTimerSteps) {
 
 // The shot-timer gate at event time 0 starts the timer on every call.
 TEST_F(FamilyHarness75, TheClockAtZeroStartsTheShotTimerOnItsFirstCall) {
-    ASSERT_EQ(std::size(rows::clock_gate), 1u);
+    ASSERT_EQ(std::count_if(std::begin(rows::clock_gate), std::end(rows::clock_gate),
+                            [](const auto& row) { return row.address <= 0x801E5310u; }),
+              1);
     for (const uint64_t now : {uint64_t{0}, uint64_t{0x100000000ull}}) {
         world->set_clock_us(now);
         const HandlerOutcome out = run_handler(0x801E2CCC, 24);

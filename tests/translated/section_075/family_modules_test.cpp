@@ -1,5 +1,6 @@
 // Section 75's family modules (shots with completion actions, angle steps
-// ahead of a clock gate, clock-ended keyed-timer turns, seconds-timer ramps),
+// ahead of a clock gate, clock-ended keyed-timer turns, seconds-timer ramps,
+// keyed-timer gates with actions, step scripts with a positional sound),
 // run through the generator on a small tree of their own: each module's row
 // literal from its cells, and the cells each refuses.
 #include <string>
@@ -21,6 +22,8 @@ protected:
 const char turn_header[] = "address\telement\ttimer\tend_us\tdivisor\trate\tturn\tend\town\tnext\n";
 const char ramp_header[] = "address\telement\ttimer\tseconds\tdivisor\tvalue\tfield\town\tnext\n";
 const char gate_header[] = "address\telement\tstep\ttime_us\tactions\town\tnext\n";
+const char script_header[] = "address\tword\tsteps\town\tnext\n";
+const char timer_header[] = "address\ttimer\tseconds\tactions\town\tnext\n";
 const char shot_header[] = "address\ttimes\teye_start\teye_end\ttarget_start\ttarget_end\tactions\town\tnext\n";
 
 TEST_F(Section75FamilyModules, ReadTheCellsOfEachModule) {
@@ -54,6 +57,18 @@ TEST_F(Section75FamilyModules, ReadTheCellsOfEachModule) {
                                     "call 0x8038BED4\t1\t2\n",
          "{0x801E4274u, {0x801E4274u, 75, {0.0f, 0u}, {0x1.8000000000000p+0f, 0u}, {{0x1.0000000000000p+0f, 0u}, "
          "{0x1.0000000000000p+1f, 0u}, {0.0f, 0x801EC470u}}"},
+        // A step's positional sound: id, actor slot, loudness, after the step's end.
+        {"step_word_script",
+         std::string(script_header) + "0x801E4274\t0x801EB924\tbusy_clear 0x801CE274 / positional 0 1658 [0x801EC71C], "
+                                      "motion 0 0x03480019 0 0 2.0 / step 1; - / - / next\t7\t8\n",
+         "{{eo::ActorCall::Kind::motion, 0u, 0x03480019u, 0u, 0u, 0x1.0000000000000p+1f, 0u, 0u}}, 1u, false, 1u, false, "
+         "{1658u, 0u, {0.0f, 0x801EC71Cu}}}"},
+        {"step_word_script", std::string(script_header) + "0x801E4274\t0x801EB924\t- / positional 2 7 1.5 / next\t7\t8\n",
+         "{{}, {}, 0u, true, 0u, false, {7u, 2u, {0x1.8000000000000p+0f, 0u}}}"},
+        {"seconds_timer_gated_actions", std::string(timer_header) + "0x801E4274\t6 0\t2.5\tunblock; call 0x801C0EB0 6 0\t5\t6\n",
+         "{0x801E4274u, 75, 6u, 0u, 0x1.4000000000000p+1f, {{eo::EventAction::Kind::unblock_input, 0x00000000u, 0u, "
+         "{0x0u, 0x0u, 0x0u, 0x0u, 0x0u}, {{0.0f, 0u}, {0.0f, 0u}, {0.0f, 0u}}, 0.0f, 0x0u}, {eo::EventAction::Kind::call, "
+         "0x801C0EB0u, 2u, {0x6u, 0x0u, 0x0u, 0x0u, 0x0u}, {{0.0f, 0u}, {0.0f, 0u}, {0.0f, 0u}}, 0.0f, 0x0u}}, 2u, 5, 6}"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(generate(c.family, c.table), 0) << c.family << ": " << errors;
@@ -93,6 +108,16 @@ TEST_F(Section75FamilyModules, RefuseCellsOutsideTheirShapes) {
         {"shot_interpolation_then_actions",
          std::string(shot_header) + "0x801E4274\t0.0 1.5\t1.0 2.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t0.0 0.0 0.0\tcall 0x8038BED4\t1\t2\n",
          "3 floats expected"},
+        {"step_word_script", std::string(script_header) + "0x801E4274\t0x801EB924\t- / positional 0 1658 / next\t7\t8\n",
+         "positional SLOT SOUND LOUDNESS"},
+        {"step_word_script", std::string(script_header) + "0x801E4274\t0x801EB924\t- / positional 0 0 1.0 / next\t7\t8\n",
+         "outside 1..65535"},
+        {"seconds_timer_gated_actions", std::string(timer_header) + "0x801E4274\t6\t2.5\tunblock\t5\t6\n",
+         "timer is KEY_A KEY_B"},
+        {"seconds_timer_gated_actions",
+         std::string(timer_header) + "0x801E4274\t6 0\t2.5\tunblock; unblock; unblock; unblock; unblock; unblock; unblock\t5\t6\n",
+         "at most 6"},
+        {"seconds_timer_gated_actions", std::string(timer_header) + "0x801E4274\t6 0\tsoon\tunblock\t5\t6\n", "is not a float"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(generate(c.family, c.table), 1) << c.family;

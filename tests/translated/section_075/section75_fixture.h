@@ -2,7 +2,8 @@
 // their slots, the event world over them with hostile services, recording
 // stand-ins for the services the world does not run, and a synthetic image
 // of the module's data (+0x7ADC to +0xABA0): every word a distinct sentinel,
-// the camera floats (+0xA890 to +0xAA98) distinct floats, and the floats and
+// the camera floats (+0xA890 to +0xAA98) and the sound, placement and camera
+// floats (+0xAB30 to +0xAB94) distinct floats, and the floats and
 // doubles of the light, turn and rise handlers chosen values: divisors other
 // than 1e6, and slopes and bases whose sums single precision would truncate
 // to another byte than the double sums do.
@@ -52,7 +53,7 @@ inline constexpr double rise3_divisor = 1'200'000.0;         // +0xAB28
 
 inline void write_image(testbench::GuestMemory& mem) {
     testbench::event_module_image::write(
-        mem, tag, data_start, image_end, {{0xA890, 0xAA98}},
+        mem, tag, data_start, image_end, {{0xA890, 0xAA98}, {0xAB30, 0xAB94}},
         {{0xAAA0, light1_divisor}, {0xAAA8, light1_green_slope}, {0xAAB0, light1_green_base},
          {0xAAB8, light1_blue_slope}, {0xAAC0, light1_blue_base}, {0xAAD0, light2_divisor},
          {0xAAD8, light2_red_slope}, {0xAAE0, light2_green_slope}, {0xAAF0, turn0_divisor},

@@ -5,7 +5,9 @@ Steps are ';'-separated in step order (step 0 first, at most four), each
 'GUARD / CALLS / THEN':
   GUARD  - | clock US | busy_clear ADDRESS | ready ADDRESS
   CALLS  - or up to two ','-separated actor calls
-         (motion|timed_motion SLOT MOTION P1 P2 SPEED, value OPERATION VALUE)
+         (motion|timed_motion SLOT MOTION P1 P2 SPEED, value OPERATION VALUE),
+         the first of them may be 'positional SLOT SOUND LOUDNESS': a sound at
+         that actor's position ahead of the calls (LOUDNESS a float or [ADDRESS])
   THEN   next (the next state, the word kept) | step K (K stored, the own state)
          | step K fall (K stored, then step K in the same call)
 """
@@ -51,11 +53,18 @@ def literal(row, section, in_module, cells):
         if len(parts) != 3:
             raise cells.RowError('a step is GUARD / CALLS / THEN, not %r' % text)
         calls = [] if parts[1] == '-' else [c.strip() for c in parts[1].split(',')]
+        sound = ''
+        if calls and calls[0].split()[0] == 'positional':
+            words = calls.pop(0).split()
+            if len(words) != 4:
+                raise cells.RowError('positional SLOT SOUND LOUDNESS, not %r' % ' '.join(words))
+            sound = ', {%du, %du, %s}' % (cells.integer(words[2], 1, 0xFFFF), cells.integer(words[1], 0, 9),
+                                        cells.float_source(words[3], in_module))
         if len(calls) > MAX_CALLS:
             raise cells.RowError('a step makes at most %d calls' % MAX_CALLS)
         literals = [cells.actor_call(c) for c in calls]
-        steps.append('{%s, {%s}, %du, %s}' % (_guard(parts[0], cells), ', '.join(literals) if literals else '',
-                                             len(literals), _then(parts[2], len(texts), cells)))
+        steps.append('{%s, {%s}, %du, %s%s}' % (_guard(parts[0], cells), ', '.join(literals) if literals else '',
+                                                 len(literals), _then(parts[2], len(texts), cells), sound))
     word = in_module(cells.hex_address(row['word']))
     return '{0x%08Xu, %d, 0x%08Xu, {%s}, %du, %d, %d}' % (
         cells.hex_address(row['address']), section, word, ', '.join(steps), len(steps), cells.state(row['own']),

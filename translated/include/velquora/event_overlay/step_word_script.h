@@ -2,7 +2,9 @@
 // 32-bit step word in module data counts the script's steps. Each call reads
 // the word once and runs the step it names, in the order of its parts: the
 // guard (none, the event clock, a busy test clear or a ready test), while it
-// fails the own state and nothing else; then the step's actor calls; then
+// fails the own state and nothing else; then the step's positional sound, if
+// it has one, at the x, y, z of an actor's kind record (none while the
+// actor's chain or object is missing); then the step's actor calls; then
 // either the next state (the word left as it is) or the next step's number
 // stored into the word (after the calls) and the own state. A step that falls
 // through goes on with the step it stored in the same call, without reading
@@ -21,6 +23,13 @@ namespace velquora::event_overlay {
 inline constexpr uint32_t max_script_steps = 4;
 inline constexpr uint32_t max_step_calls = 2;
 
+// play_positional_sound(x, y, z, id, loudness, 1.0) at the actor in `slot`.
+struct StepSound {
+    uint32_t id = 0;  // 0: none
+    uint32_t slot = 0;
+    FloatSource loudness;
+};
+
 struct ScriptStep {
     GateCondition guard;             // none, clock, test_zero (busy clear) or test_nonzero (ready)
     ActorCall calls[max_step_calls];
@@ -28,6 +37,7 @@ struct ScriptStep {
     bool ends;                       // gives the next state; else stores `next_step`
     uint32_t next_step;
     bool falls_through;              // after the store, runs `next_step` in the same call
+    StepSound sound = {};            // ahead of the calls; rows without one leave it out
 };
 
 struct StepWordScriptRow {
