@@ -99,34 +99,26 @@ ZEPHR_FUNC void func_80240950_671090(uint8_t* rdram, zephr_context* ctx) {
 
 // scene47_barrier_wait_player(task, objects): on the trigger point (bound included) the take-over and the fixed view
 ZEPHR_FUNC void func_80240CF8_671438(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    if (!player_within(rdram, ctx, f32_at(rdram, trigger), f32_at(rdram, trigger + 4), 5.0f)) return;
-    take_over(rdram, ctx);
-    fixed_camera(rdram, ctx, view_tag, 465, t, view);
-    next(rdram, ctx, t, walk_player);
+    trigger_with_view(rdram, ctx, f32_at(rdram, trigger), f32_at(rdram, trigger + 4), 5.0f, view_tag, 465, view,
+                      walk_player);
 }
 
 // scene47_barrier_walk_player(task, objects): action 6 to the mark once the support layer is ready
 ZEPHR_FUNC void func_80240DF4_671534(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    if (!actions_ready(rdram, ctx)) return;
-    start_action(rdram, ctx, 6, walk_block(f32_at(rdram, mark), f32_at(rdram, mark + 4), 1.5f, 90, 5538));
-    next(rdram, ctx, t, first_action);
+    action_when_ready(rdram, ctx, 6, walk_block(f32_at(rdram, mark), f32_at(rdram, mark + 4), 1.5f, 90, 5538),
+                      first_action);
 }
 
 // scene47_barrier_first_action(task, objects): the first pose once no action runs
 ZEPHR_FUNC void func_80240E8C_6715CC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!no_action_runs(rdram, ctx)) return;
-    start_action(rdram, ctx, 5, pose_block(0x0168002D, 15));
-    next(rdram, ctx, t, second_action);
+    if (pose_when_idle(rdram, ctx, 0x0168002D, 15)) next(rdram, ctx, t, second_action);
 }
 
 // scene47_barrier_second_action(task, objects): the second pose, sounds 339 and 340, the fade from count 0
 ZEPHR_FUNC void func_80240EF8_671638(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!no_action_runs(rdram, ctx)) return;
-    start_action(rdram, ctx, 5, pose_block(0x01680041, 20));
+    if (!pose_when_idle(rdram, ctx, 0x01680041, 20)) return;
     store_u16(rdram, t + counter, 0);
     sound(rdram, ctx, 339);
     sound(rdram, ctx, 340);

@@ -47,19 +47,13 @@ ZEPHR_FUNC void func_80243B3C_67427C(uint8_t* rdram, zephr_context* ctx) {
 
 // scene47_exit_wait_player(task, objects): within 25 of (-65, trigger z) the take-over and the fixed view
 ZEPHR_FUNC void func_80243B88_6742C8(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    if (!player_within(rdram, ctx, -65.0f, f32_at(rdram, exit_trigger_z), 25.0f)) return;
-    take_over(rdram, ctx);
-    fixed_camera(rdram, ctx, exit_tag, 585, t, exit_view);
-    next(rdram, ctx, t, exit_walk_player);
+    trigger_with_view(rdram, ctx, -65.0f, f32_at(rdram, exit_trigger_z), 25.0f, exit_tag, 585, exit_view,
+                      exit_walk_player);
 }
 
 // scene47_exit_walk_player(task, objects): action 6 to (-42, 272) facing 7168
 ZEPHR_FUNC void func_80243C84_6743C4(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    if (!actions_ready(rdram, ctx)) return;
-    start_action(rdram, ctx, 6, walk_block(-42.0f, 272.0f, 1.0f, 150, 7168));
-    next(rdram, ctx, t, exit_request_mode);
+    action_when_ready(rdram, ctx, 6, walk_block(-42.0f, 272.0f, 1.0f, 150, 7168), exit_request_mode);
 }
 
 // scene47_exit_request_mode(task, objects): after the walk, scene 72 by game mode 9 (its answer not looked at)
@@ -122,16 +116,13 @@ ZEPHR_FUNC void func_80243F38_674678(uint8_t* rdram, zephr_context* ctx) {
 
 // scene47_ride_start_action(task, objects): action 4 once the support layer is ready
 ZEPHR_FUNC void func_80244074_6747B4(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    if (!actions_ready(rdram, ctx)) return;
     ActionBlock b;
-    start_action(rdram, ctx, 4, b.u16_at(0x00, 0x1100).u32_at(0x04, 0x01680041).f32_at(0x08, 2.0f));
-    next(rdram, ctx, t, ride_move);
+    action_when_ready(rdram, ctx, 4, b.u16_at(0x00, 0x1100).u32_at(0x04, 0x01680041).f32_at(0x08, 2.0f), ride_move);
 }
 
 // scene47_ride_move(task, objects): counts 0..300; the height wraps by 20 at 10 or less; at 300 scene 80
 ZEPHR_FUNC void func_802440D8_674818(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     const uint32_t c = count(rdram, t);
     float v = load_f32(rdram, t + speed);
     if (c >= 30 && c < 90) v = static_cast<float>(static_cast<double>(v) - f64_at(rdram, speed_down));
@@ -146,7 +137,7 @@ ZEPHR_FUNC void func_802440D8_674818(uint8_t* rdram, zephr_context* ctx) {
         next(rdram, ctx, t, ride_idle);
         return;
     }
-    const uint32_t r = scenery_record(rdram, arg_u32(ctx, 1), 0);
+    const uint32_t r = scenery_record(rdram, objects, 0);
     if (missing(r)) return;
     float h = load_f32(rdram, r + kind::y) + v;
     if (static_cast<double>(h) <= 10.0) h = static_cast<float>(static_cast<double>(h) + 20.0);

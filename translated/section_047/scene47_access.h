@@ -176,6 +176,21 @@ inline ActionBlock pose_block(uint32_t animation, uint16_t time) {
     return b.u16_at(0x00, 0x1000).u32_at(0x04, animation).f32_at(0x08, 3.0f).u16_at(0x0C, time);
 }
 
+// Once the support layer is ready: action `number` with `block`, then `next_state`.
+inline void action_when_ready(uint8_t* rdram, zephr_context* ctx, uint32_t number, const ActionBlock& block,
+                              uint32_t next_state) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (!actions_ready(rdram, ctx)) return;
+    start_action(rdram, ctx, number, block);
+    next(rdram, ctx, t, next_state);
+}
+// Once no action runs: pose action 5 with `animation` and `time`; true when it started.
+inline bool pose_when_idle(uint8_t* rdram, zephr_context* ctx, uint32_t animation, uint16_t time) {
+    if (!no_action_runs(rdram, ctx)) return false;
+    start_action(rdram, ctx, 5, pose_block(animation, time));
+    return true;
+}
+
 // set_camera_goal(tag, number, owner, a3; mode 1, rate 0, eye, rate 0, target, 0.0, 35.0, -1, -1).
 inline void camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uint32_t number, uint32_t owner, uint32_t a3,
                         const Vec3& eye, const Vec3& target) {
@@ -187,6 +202,15 @@ inline void camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uint32
 inline void fixed_camera(uint8_t* rdram, zephr_context* ctx, uint32_t tag, uint32_t number, uint32_t owner,
                          uint32_t eye) {
     camera_goal(rdram, ctx, tag, number, owner, 0, vec3_at(rdram, eye), vec3_at(rdram, eye + 12));
+}
+// On a trigger point (the player within `radius` of (x, z)): the take-over, a fixed view, then `next_state`.
+inline void trigger_with_view(uint8_t* rdram, zephr_context* ctx, float x, float z, float radius, uint32_t tag,
+                              uint32_t number, uint32_t view, uint32_t next_state) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (!player_within(rdram, ctx, x, z, radius)) return;
+    take_over(rdram, ctx);
+    fixed_camera(rdram, ctx, tag, number, t, view);
+    next(rdram, ctx, t, next_state);
 }
 // camera_move_toward_goal(owner, eye, target, fraction, 35.0): true while the camera still moves.
 inline bool camera_move(uint8_t* rdram, zephr_context* ctx, uint32_t owner, const Vec3& eye, const Vec3& target,

@@ -90,17 +90,12 @@ void wait_player(uint8_t* rdram, zephr_context* ctx, const Switch& s) {
 }
 
 void walk_player(uint8_t* rdram, zephr_context* ctx, const Switch& s) {
-    const uint32_t t = arg_u32(ctx, 0);
-    if (!actions_ready(rdram, ctx)) return;
-    start_action(rdram, ctx, 6, walk_block(mark_x, s.mark_z, 1.5f, 90, 6144));
-    next(rdram, ctx, t, s.press);
+    action_when_ready(rdram, ctx, 6, walk_block(mark_x, s.mark_z, 1.5f, 90, 6144), s.press);
 }
 
 void press(uint8_t* rdram, zephr_context* ctx, const Switch& s) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!no_action_runs(rdram, ctx)) return;
-    start_action(rdram, ctx, 5, pose_block(0x0168002D, 15));
-    next(rdram, ctx, t, s.fade_out);
+    if (pose_when_idle(rdram, ctx, 0x0168002D, 15)) next(rdram, ctx, t, s.fade_out);
 }
 
 void fade_out(uint8_t* rdram, zephr_context* ctx, const Switch& s) {

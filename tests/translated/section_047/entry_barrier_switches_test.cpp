@@ -112,6 +112,39 @@ TEST_F(Scene47Barrier, TheTriggerIncludesItsRadiusAndShowsTheFixedView) {
     EXPECT_EQ(r[0].w2, -1);
 }
 
+TEST_F(Scene47Barrier, TheWalkAndTheTwoPosesWaitForTheSupportLayerWithTheirBlocks) {
+    const uint32_t t = spawn(s47::scene47_barrier_walk_player_address);
+    mem.write_u16(gs + 0x18E, 1);
+    mem.write_u16(gs + 0x190, 2);
+    frame();
+    EXPECT_EQ(handler(t), s47::scene47_barrier_walk_player_address) << "the support layer is not ready";
+    actions_ready();
+    frame();
+    EXPECT_EQ(handler(t), s47::scene47_barrier_first_action_address);
+    EXPECT_EQ(running_action(), 6);
+    EXPECT_EQ((std::vector<float>{block_f32(0x00), block_f32(0x04), block_f32(0x08), block_f32(0x14)}),
+              (std::vector<float>{110.0f, 190.0f, 0.0f, 1.5f}));
+    EXPECT_EQ((std::vector<uint32_t>{block_u16(0x0C), block_u32(0x10), block_u16(0x18), block_u16(0x1A), block_u16(0x1C)}),
+              (std::vector<uint32_t>{0x1100, 0x0168003E, 0, 90, 5538}));
+    frame();
+    EXPECT_EQ(handler(t), s47::scene47_barrier_first_action_address) << "the walk runs";
+    struct Pose {
+        uint32_t next, animation, time;
+    };
+    for (const Pose p : {Pose{s47::scene47_barrier_second_action_address, 0x0168002D, 15},
+                         Pose{s47::scene47_barrier_fade_address, 0x01680041, 20}}) {
+        action_running(0);
+        mem.write_u16(t + 0x3C, 33);
+        frame();
+        EXPECT_EQ(handler(t), p.next);
+        EXPECT_EQ(running_action(), 5);
+        EXPECT_EQ((std::vector<uint32_t>{block_u16(0x00), block_u32(0x04), bits(block_f32(0x08)), block_u16(0x0C)}),
+                  (std::vector<uint32_t>{0x1000, p.animation, bits(3.0f), p.time}));
+    }
+    EXPECT_EQ(mem.u16(t + 0x3C), 0) << "the fade counts from 0";
+    EXPECT_EQ(a0s(services->sound), (std::vector<uint32_t>{339, 340}));
+}
+
 TEST_F(Scene47Barrier, ThePairsFadeAtTheirOwnSpeedAndTheCameraReturnsAfterCount75) {
     const uint32_t t = spawn(s47::scene47_barrier_setup_address);
     frame();

@@ -299,6 +299,15 @@ TEST_F(Scene47CyclingObject, TheTwoBytesCountUpTogetherAndWrapAfter256Frames) {
     }
     EXPECT_EQ(mem.u8(k + 0x4C), 0);
     EXPECT_EQ(mem.u8(k + 0x4E), 255) << "the other bytes stay";
+    frame();
+    constexpr uint32_t pause_word = 0x8008D54C;  // bit 0: the game is paused
+    mem.write_u32(pause_word, mem.u32(pause_word) | 1);
+    frames(3);
+    EXPECT_EQ(mem.u8(k + 0x4C), 1) << "paused";
+    EXPECT_EQ(mem.u8(k + 0x4D), 1);
+    mem.write_u32(pause_word, mem.u32(pause_word) & ~1u);
+    frame();
+    EXPECT_EQ(mem.u8(k + 0x4C), 2);
 }
 
 }  // namespace
