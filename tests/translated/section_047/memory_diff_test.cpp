@@ -277,4 +277,22 @@ TEST_F(Scene47MemoryDiff, EveryFunctionWritesOnlyItsFields) {
     }
 }
 
+TEST_F(Scene47MemoryDiff, TheSetupsThatLoadABankWaitForItAndChangeNothingMeanwhile) {
+    services->bank.script_returns({}, 0);
+    for (uint32_t setup : {0x80240950u, 0x80241220u, 0x802418E0u, 0x80241FE0u, 0x802435B8u}) {
+        SCOPED_TRACE(setup);
+        const uint32_t t = placed(setup);
+        call(s6::collect_task_objects_address, {t});
+        MemorySnapshot before(rdram());
+        call(setup, {t, object_array});
+        EXPECT_EQ(unexpected_changes(before, {}), "");
+        EXPECT_EQ(handler(t), setup);
+        EXPECT_EQ(object_count(t), 0u);
+        ASSERT_FALSE(services->bank.calls().empty());
+        EXPECT_EQ(services->bank.calls().back().a1, 0x80126EACu) << "section 11's end handler of bank loads";
+        retire(t);
+    }
+    EXPECT_TRUE(more->mover.calls().empty());
+}
+
 }  // namespace
