@@ -144,11 +144,10 @@ TEST_F(Scene35Visit, AFullRideFromTheMarkThroughTheFightToCharacterControlThenAR
 TEST_F(Scene35Visit, TheSlotHandlerAndThePushQueryResolveOnlyWhileSection35IsLoaded) {
     EXPECT_EQ(zephr::get_function(static_cast<int32_t>(walk::start)), velquora::section_35::scene35_start_walk_in);
     EXPECT_EQ(zephr::get_function(static_cast<int32_t>(0x80247294)), velquora::section_35::scene35_flow_surface_push);
-    // Section 47 (no ROM offset, so not in the game table) loads over the slot: its load evicts section 35, and
-    // its 0x3960 bytes end before both addresses.
+    // Section 47 loads over the slot: its load evicts section 35, and its 0x6370 bytes end before both addresses.
     EXPECT_EXIT(
         {
-            evict(0x802408F0, 0x3960);
+            load_scene(47);
             mem.write_u16(gs + 0x18E, 2);
             mem.write_u16(gs + 0x190, 0);
             call_state(dispatcher, player_task);
