@@ -104,7 +104,7 @@ TEST_F(Scene47Hazards, EachArrangementDrawsScaleAngleAndRadiusPerRingObjectInOrd
         EXPECT_EQ((std::vector<float>{mem.f32(k0 + 0x18), mem.f32(k0 + 0x1C), mem.f32(k0 + 0x20)}),
                   (std::vector<float>{row.scale0[0], row.scale0[1], row.scale0[2]}));
         EXPECT_EQ((std::vector<float>{mem.f32(k0 + 0x04), mem.f32(k0 + 0x08), mem.f32(k0 + 0x0C)}),
-                  (std::vector<float>{static_cast<float>(cx), static_cast<float>(cy + row.h0), static_cast<float>(cz)}));
+                  (std::vector<float>{static_cast<float>(cx), static_cast<float>(cy + static_cast<double>(row.h0)), static_cast<float>(cz)}));
         for (uint32_t i = 1; i < 14; ++i) {
             SCOPED_TRACE(i);
             const bool inner = i < 6;
