@@ -1,0 +1,207 @@
+// The shot-block states: every frame the frame counter, the state's early
+// work, a cut to the shot block, the block's drift by the state's doubles, the
+// request-word drift, the shake of eye y (and target y), then the exit test;
+// on exit a new block, the state's actions, the counter at 0 (the scene flag
+// too where the row says) and the next state. One routine over one row each.
+#include "scene147_access.h"
+
+using namespace velquora::scene147;
+
+namespace {
+
+enum class Shake : uint8_t { none, eye_y, eye_and_target_y };
+enum class Exit : uint8_t { after_frame, message_idle, message_idle_and_flag };
+using Early = void (*)(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint16_t n);
+
+struct ShotBlockState {
+    uint32_t block, tag;      // the cut's tag block and number
+    float f38;
+    bool request_word_cut;    // +0x3C = 0, +0x40 = the request-word value truncated (else -1, -1)
+    uint32_t drift[6];        // pool doubles per block float; 0: unchanged
+    uint32_t request_drift;   // pool double; 0: none
+    Shake shake;
+    Exit exit;
+    uint16_t last_frame;      // Exit::after_frame: the exit runs on the first frame with n above it
+    F new_block[6];
+    Action actions[7];
+    bool clears_flag;
+    uint32_t next;
+    Early early;
+};
+
+constexpr uint32_t object5 = 5;
+constexpr uint32_t object3 = 3;
+
+// States 29-31 and 34 of the chain.
+void move5_early(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint16_t n) {
+    if (n < 15) {
+        const uint32_t r = scenery_record(rdram, objects, object5);
+        const float speed = load_f32(rdram, t + scene::lift_speed);
+        if (!missing(r)) store_f32(rdram, r + kind::y, load_f32(rdram, r + kind::y) + speed);
+        store_f32(rdram, t + scene::lift_speed, static_cast<float>(static_cast<double>(speed) - pool_f64(rdram, 0x80248490)));
+    } else if (n == 15) {
+        spawn_a(rdram, ctx, 0.0f, 7.0f, -12.0f, 0.2f);
+        sound(rdram, ctx, 412);
+    } else if (n == 16) {
+        spawn_a(rdram, ctx, 5.0f, 13.0f, -13.0f, 0.2f);
+    } else if (n == 17) {
+        spawn_a(rdram, ctx, 0.0f, 11.0f, -13.0f, 0.2f);
+    }
+}
+void move_a_early(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t, uint16_t) {
+    if (!stands(rdram, ctx, Actor::a)) return;
+    store_u8(rdram, t + scene::flag, 1);
+    move2(rdram, ctx, Actor::a, 8, 10);
+}
+void spawn_cycle_early(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t, uint16_t n) {
+    if (stands(rdram, ctx, Actor::b)) {
+        store_u8(rdram, t + scene::flag, 1);
+        move2(rdram, ctx, Actor::a, 9, 10);
+    }
+    switch (n % 16) {
+    case 0: return spawn_a(rdram, ctx, 23.0f, 13.0f, -13.0f, 0.5f);
+    case 4: return spawn_a(rdram, ctx, -13.0f, 13.0f, -13.0f, 0.5f);
+    case 8: return spawn_a(rdram, ctx, 21.0f, 52.0f, -16.0f, 0.4f);
+    case 12: return spawn_a(rdram, ctx, 0.0f, 56.0f, 10.0f, 0.5f);
+    default: return;
+    }
+}
+void pan_b_early(uint8_t* rdram, zephr_context* ctx, uint32_t, uint32_t, uint16_t n) {
+    if (n == 30) walk(rdram, ctx, Actor::a, 12);
+}
+// States 37 and 43.
+void talk_b_early(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t, uint16_t) {
+    if (!stands(rdram, ctx, Actor::b)) return;
+    store_u8(rdram, t + scene::flag, 1);
+    turn(rdram, ctx, Actor::b, 15, 20);
+}
+// The spin angle as the draw code's 16-bit angle: truncated toward zero, a negative value as 0xFFFFFFFF.
+uint16_t spin_word(float angle) {
+    const int32_t v = zephr::trunc_to_s32(angle);
+    return static_cast<uint16_t>(v < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(v));
+}
+void spin_early(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint16_t n) {
+    if (n < 42) {
+        const uint32_t r = scenery_record(rdram, objects, object3);
+        const float angle = load_f32(rdram, t + scene::spin_angle);
+        const float speed = load_f32(rdram, t + scene::spin_speed);
+        if (!missing(r)) store_u16(rdram, r + 0x14, spin_word(angle));
+        store_f32(rdram, t + scene::spin_angle, angle + speed);
+        store_f32(rdram, t + scene::spin_speed, static_cast<float>(static_cast<double>(speed) + pool_f64(rdram, 0x80248790)));
+    }
+    if (n == 42) sound(rdram, ctx, 415);
+    if (n < 42) return;
+    switch ((n - 42) % 12) {
+    case 0: return spawn_a(rdram, ctx, 7.0f, 11.0f, 44.0f, 0.3f);
+    case 4: return spawn_a(rdram, ctx, -17.0f, 11.0f, 45.0f, 0.3f);
+    case 8: return spawn_a(rdram, ctx, -2.0f, 18.0f, 47.0f, 0.3f);
+    default: return;
+    }
+}
+
+const ShotBlockState shake_drift{0x80247C58, 1264, 35.0f, false,
+    {0x802483D8, 0x802483E0, 0x802483E8, 0x802483F0, 0x802483F8, 0x80248400}, 0, Shake::eye_y, Exit::after_frame, 44,
+    {p(0x8024840C), p(0x80248408), p(0x80248410), p(0x80248408), p(0x80248414), p(0x80248418)},
+    {cut_new_block(0x80247C94, 1286), walk_to(Actor::b, 30), say(0x802470B0)}, false,
+    s147::scene147_shake_drift_state_2_address, nullptr};
+const ShotBlockState move5_and_spawn{0x80247D48, 1430, 58.5f, true,
+    {0x80248498, 0x802484A0, 0x802484A8, 0x802484B0, 0x802484B8, 0x802484C0}, 0x802484C8, Shake::eye_y,
+    Exit::after_frame, 23,
+    {p(0x802484D0), p(0x802484D4), p(0x802484D8), p(0x802484DC), p(0x802484E0), p(0x802484E4)},
+    {place_at(Actor::a, 0.0f, 0.0f, -110.0f), walk_to(Actor::a, 7), request_word_from(0x802484E8)}, true,
+    s147::scene147_move_a_and_hide_address, move5_early};
+const ShotBlockState move_a_and_hide{0x80247D84, 1476, 40.0f, true,
+    {0x802484F0, 0x802484F8, 0x80248500, 0x80248508, 0x80248510, 0x80248518}, 0x80248520, Shake::none,
+    Exit::after_frame, 39,
+    {p(0x80248528), k(2.0f), p(0x8024852C), p(0x80248530), p(0x80248534), p(0x80248538)},
+    {walk_to(Actor::a, 8), hide(object5)}, true, s147::scene147_spawn_cycle_address, move_a_early};
+const ShotBlockState spawn_cycle{0x80247DC0, 1550, 35.0f, false,
+    {0x80248540, 0x80248548, 0x80248550, 0x80248558, 0x80248560, 0x80248568}, 0, Shake::eye_y, Exit::after_frame, 44,
+    {p(0x80248570), p(0x80248574), k(-126.0f), p(0x80248578), p(0x8024857C), p(0x80248580)},
+    {walk_to(Actor::a, 9)}, false, s147::scene147_shake_drift_state_3_address, spawn_cycle_early};
+const ShotBlockState pan_and_spawn_b{0x80247E74, 1694, 35.0f, false,
+    {0x80248648, 0x80248638, 0x80248640, 0x80248650, 0x80248638, 0x80248640}, 0, Shake::none, Exit::after_frame, 64,
+    {p(0x80248658), p(0x8024865C), p(0x80248660), p(0x80248664), k(17.5f), p(0x80248668)},
+    {say(0x8024712C), walk_to(Actor::a, 11), spawn_b_at(3.0f, 19.0f, 85.0f), spawn_b_at(-18.0f, 21.0f, 86.0f),
+     spawn_b_at(1.0f, 31.0f, 88.0f), spawn_b_at(23.0f, 23.0f, 89.0f), spawn_b_at(-10.0f, 46.0f, 90.0f)},
+    true, s147::scene147_reveal_burst_state_address, pan_b_early};
+const ShotBlockState shake_talk_a{0x80247EEC, 1834, 29.5f, false, {0x802486C0, 0x802486C8, 0x802486D0, 0, 0, 0}, 0,
+    Shake::eye_and_target_y, Exit::after_frame, 44,
+    {k(-2.5f), p(0x802486D8), p(0x802486DC), p(0x802486E0), p(0x802486E4), p(0x802486E8)},
+    {say(0x80247188), walk_to(Actor::b, 17)}, true, s147::scene147_shake_talk_b_address, nullptr};
+const ShotBlockState shake_talk_b{0x80247F28, 1879, 25.5f, false, {}, 0, Shake::eye_y, Exit::message_idle_and_flag, 0,
+    {p(0x802486EC), p(0x802486F0), p(0x802486F4), p(0x802486F8), p(0x802486FC), p(0x80248700)},
+    {say(0x80247208), walk_to(Actor::b, 17)}, true, s147::scene147_shake_message_state_1_address, talk_b_early};
+const ShotBlockState talk_send_b{0x80247FA0, 1945, 35.0f, false, {}, 0, Shake::none, Exit::message_idle, 0,
+    {p(0x80248718), p(0x8024871C), k(40.0f), p(0x80248720), p(0x80248724), k(52.5f)},
+    {say(0x802472D4), walk_to(Actor::b, 28)}, false, s147::scene147_shake_message_state_2_address, nullptr};
+const ShotBlockState drift_start_spin{0x80248054, 2038, 35.0f, false,
+    {0x80248750, 0x80248758, 0x80248760, 0x80248768, 0x80248770, 0x80248778}, 0, Shake::none, Exit::after_frame, 14,
+    {k(3.5f), p(0x80248780), k(-55.5f), p(0x80248784), p(0x80248788), k(48.5f)},
+    {walk_to(Actor::b, 15), spin_from(0x8024878C), play(414)}, false, s147::scene147_spin_and_spawn_address, nullptr};
+const ShotBlockState spin_and_spawn{0x80248090, 2108, 29.5f, false, {0x80248798, 0x802487A0, 0x802487A8, 0, 0, 0}, 0,
+    Shake::eye_y, Exit::after_frame, 59,
+    {p(0x802487B0), p(0x802487B4), p(0x802487B8), p(0x802487BC), p(0x802487C0), p(0x802487C4)},
+    {walk_to(Actor::a, 12)}, false, s147::scene147_closing_state_address, spin_early};
+
+void run_state(uint8_t* rdram, zephr_context* ctx, const ShotBlockState& s) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
+    const uint16_t n = count_frame(rdram, t);
+    if (s.early) s.early(rdram, ctx, t, objects, n);
+    if (s.request_word_cut) {
+        cut_to_block(rdram, ctx, t, s.block, s.tag, s.f38, 0, zephr::trunc_to_s32(load_f32(rdram, t + scene::request_word)));
+    } else {
+        cut_to_block(rdram, ctx, t, s.block, s.tag, s.f38);
+    }
+    for (uint32_t i = 0; i < 6; ++i)
+        if (s.drift[i] != 0) step_block(rdram, i, pool_f64(rdram, s.drift[i]));
+    if (s.request_drift != 0) {
+        const double v = static_cast<double>(load_f32(rdram, t + scene::request_word)) + pool_f64(rdram, s.request_drift);
+        store_f32(rdram, t + scene::request_word, static_cast<float>(v));
+    }
+    if (s.shake != Shake::none) {
+        const double step = n % 2 == 0 ? 0.5 : -0.5;
+        step_block(rdram, 1, step);
+        if (s.shake == Shake::eye_and_target_y) step_block(rdram, 4, step);
+    }
+    switch (s.exit) {
+    case Exit::after_frame:
+        if (n <= s.last_frame) return;
+        break;
+    case Exit::message_idle_and_flag:
+        if (!message_idle(rdram, ctx) || load_u8(rdram, t + scene::flag) == 0) return;
+        break;
+    case Exit::message_idle:
+        if (!message_idle(rdram, ctx)) return;
+        break;
+    }
+    load_block(rdram, s.new_block);
+    act_all(rdram, ctx, t, objects, s.actions);
+    store_u16(rdram, t + scene::counter, 0);
+    if (s.clears_flag) store_u8(rdram, t + scene::flag, 0);
+    install147(rdram, ctx, t, s.next);
+}
+
+}  // namespace
+
+// scene147_shake_drift(task, objects)
+ZEPHR_FUNC void func_80243018_7D7F78(uint8_t* rdram, zephr_context* ctx) { run_state(rdram, ctx, shake_drift); }
+// scene147_move5_and_spawn(task, objects)
+ZEPHR_FUNC void func_8024372C_7D868C(uint8_t* rdram, zephr_context* ctx) { run_state(rdram, ctx, move5_and_spawn); }
+// scene147_move_a_and_hide(task, objects)
+ZEPHR_FUNC void func_80243A8C_7D89EC(uint8_t* rdram, zephr_context* ctx) { run_state(rdram, ctx, move_a_and_hide); }
+// scene147_spawn_cycle(task, objects)
+ZEPHR_FUNC void func_80243CD4_7D8C34(uint8_t* rdram, zephr_context* ctx) { run_state(rdram, ctx, spawn_cycle); }
+// scene147_pan_and_spawn_b(task, objects)
+ZEPHR_FUNC void func_802445C8_7D9528(uint8_t* rdram, zephr_context* ctx) { run_state(rdram, ctx, pan_and_spawn_b); }
+// scene147_shake_talk_a(task, objects)
+ZEPHR_FUNC void func_80244E08_7D9D68(uint8_t* rdram, zephr_context* ctx) { run_state(rdram, ctx, shake_talk_a); }
+// scene147_shake_talk_b(task, objects)
+ZEPHR_FUNC void func_8024506C_7D9FCC(uint8_t* rdram, zephr_context* ctx) { run_state(rdram, ctx, shake_talk_b); }
+// scene147_talk_send_b(task, objects)
+ZEPHR_FUNC void func_8024541C_7DA37C(uint8_t* rdram, zephr_context* ctx) { run_state(rdram, ctx, talk_send_b); }
+// scene147_drift_start_spin(task, objects)
+ZEPHR_FUNC void func_802458F0_7DA850(uint8_t* rdram, zephr_context* ctx) { run_state(rdram, ctx, drift_start_spin); }
+// scene147_spin_and_spawn(task, objects)
+ZEPHR_FUNC void func_80245AF4_7DAA54(uint8_t* rdram, zephr_context* ctx) { run_state(rdram, ctx, spin_and_spawn); }
