@@ -12,14 +12,6 @@ constexpr uint32_t main_script = 0x80248D98;
 constexpr uint32_t glow_descriptor = 0x80248ADC;
 constexpr uint32_t column_descriptor = 0x80248AF0;
 
-// create_task_from_descriptor(parent, the five words of the module's descriptor, layer 3): the task or 0.
-uint32_t task_from_descriptor(uint8_t* rdram, zephr_context* ctx, uint32_t parent, uint32_t link) {
-    const uint32_t d = own53(link);
-    GuestFrame frame(ctx, 0x20);
-    return static_cast<uint32_t>(call_guest(rdram, ctx, s11::create_task_from_descriptor, parent, load_u32(rdram, d),
-                                            load_u32(rdram, d + 4), load_u32(rdram, d + 8), load_u32(rdram, d + 12),
-                                            load_u32(rdram, d + 16), uint32_t{3}));
-}
 // A side task takes the main task's bank value and the serial byte; the counter rises whether or not it was made.
 void register_side_task(uint8_t* rdram, uint32_t main, uint32_t created) {
     const uint16_t serial = load_u16(rdram, game_state + gs::serial_counter);
@@ -49,7 +41,7 @@ ZEPHR_FUNC void func_8024096C_68DC7C(uint8_t* rdram, zephr_context* ctx) {
     init_script(rdram, ctx, t, main_script);
     set_slot(rdram, 0, t);
     partner_in_slot1(rdram);
-    const uint32_t glow = task_from_descriptor(rdram, ctx, t, glow_descriptor);
+    const uint32_t glow = task_from_descriptor(rdram, ctx, section, t, glow_descriptor, 3);
     set_slot(rdram, 2, glow);
     register_side_task(rdram, t, glow);
     uint32_t column = 0;

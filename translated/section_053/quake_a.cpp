@@ -66,13 +66,7 @@ namespace velquora::scene53 {
 void build_quake_object(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t i,
                         const QuakeObjectEntry& e) {
     if (e.kind != 3 && e.kind != 7) return;
-    {
-        GuestFrame frame(ctx, 0x28);
-        const uint32_t copy = static_cast<uint32_t>(frame.at(0x18));
-        for (uint32_t w = 0; w < 16; w += 4) store_u32(rdram, copy + w, load_u32(rdram, scenery_descriptor + w));
-        store_u32(rdram, copy + 4, e.kind == 3 ? 0x80000400 : 0x80000C00);
-        call_guest(rdram, ctx, s6::create_object, t, copy);
-    }
+    create_keyed_scenery(rdram, ctx, t, e.kind == 3 ? 0x80000400 : 0x80000C00);
     collect_objects(rdram, ctx, t);
     const uint32_t r = scenery_record(rdram, objects, i);
     const auto scene_colour = [&] {
@@ -105,6 +99,12 @@ void build_quake_object(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t
     put_scale(rdram, r, scale, scale, scale);
 }
 
+QuakeObjectEntry quake_entry(const uint8_t* rdram, uint32_t link) {
+    const uint32_t e = own53(link);
+    return {load_u8(rdram, e), load_u8(rdram, e + 1), load_u8(rdram, e + 2), load_u8(rdram, e + 3), load_u8(rdram, e + 4),
+            load_u8(rdram, e + 5)};
+}
+
 void save_environment(uint8_t* rdram, uint32_t to_link) {
     for (uint32_t i = 0; i < 9; ++i) store_u8(rdram, own53(to_link) + i, load_u8(rdram, game_state + gs::environment + i));
 }
@@ -119,10 +119,7 @@ ZEPHR_FUNC void func_8024341C_69072C(uint8_t* rdram, zephr_context* ctx) {
     for (uint32_t i = 0; i < quake_objects; ++i) {
         set_counter(rdram, i, 0);
         store_f32(rdram, own53(speeds + 4 * i), 0.0f);
-        const uint32_t e = own53(object_table + 6 * i);
-        build_quake_object(rdram, ctx, t, objects, i,
-                           {load_u8(rdram, e), load_u8(rdram, e + 1), load_u8(rdram, e + 2), load_u8(rdram, e + 3),
-                            load_u8(rdram, e + 4), load_u8(rdram, e + 5)});
+        build_quake_object(rdram, ctx, t, objects, i, quake_entry(rdram, object_table + 6 * i));
     }
     save_environment(rdram, saved_colours);
     install53(rdram, ctx, t, s53::scene53_quake_a_run_address);

@@ -150,9 +150,7 @@ ZEPHR_FUNC void func_8024569C_6929AC(uint8_t* rdram, zephr_context* ctx) {
         const uint32_t e = own53(object_table + 7 * i);
         store_u16(rdram, own53(counters + 2 * i), 0);
         store_f32(rdram, own53(speeds + 4 * i), static_cast<float>(static_cast<int8_t>(load_u8(rdram, e + 6))));
-        build_quake_object(rdram, ctx, t, objects, i,
-                           {load_u8(rdram, e), load_u8(rdram, e + 1), load_u8(rdram, e + 2), load_u8(rdram, e + 3),
-                            load_u8(rdram, e + 4), load_u8(rdram, e + 5)});
+        build_quake_object(rdram, ctx, t, objects, i, quake_entry(rdram, object_table + 7 * i));
     }
     save_environment(rdram, saved_colours);
     install53(rdram, ctx, t, s53::scene53_collapse_b_frame_address);

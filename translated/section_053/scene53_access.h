@@ -137,6 +137,8 @@ struct QuakeObjectEntry {
 // Builds object i of a quake task from its entry (nothing for other kinds).
 void build_quake_object(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects, uint32_t i,
                         const QuakeObjectEntry& e);
+// Bytes 0..5 of the table entry at `link`.
+QuakeObjectEntry quake_entry(const uint8_t* rdram, uint32_t link);
 // Copies game_state bytes +0xF20..+0xF28 to the module's save area.
 void save_environment(uint8_t* rdram, uint32_t to_link);
 

@@ -19,13 +19,7 @@ void model_address(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t entr
 void setup_effect(uint8_t* rdram, zephr_context* ctx, uint32_t first_entry, uint32_t next) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    {
-        GuestFrame frame(ctx, 0x28);
-        const uint32_t copy = static_cast<uint32_t>(frame.at(0x18));
-        for (uint32_t w = 0; w < 16; w += 4) store_u32(rdram, copy + w, load_u32(rdram, scenery_descriptor + w));
-        store_u32(rdram, copy + 4, 0x80000600);
-        call_guest(rdram, ctx, s6::create_object, t, copy);
-    }
+    create_keyed_scenery(rdram, ctx, t, 0x80000600);
     collect_objects(rdram, ctx, t);
     const uint32_t r = scenery_record(rdram, objects, 0);
     if (!missing(r)) {

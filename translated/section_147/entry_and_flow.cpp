@@ -76,13 +76,7 @@ void act(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const
 ZEPHR_FUNC void func_802408F0_7D5850(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    {
-        GuestFrame frame(ctx, 0x28);
-        const uint32_t copy = static_cast<uint32_t>(frame.at(0x18));
-        for (uint32_t w = 0; w < 16; w += 4) store_u32(rdram, copy + w, load_u32(rdram, scenery_descriptor + w));
-        store_u32(rdram, copy + 4, 0x80000C00);
-        for (int i = 0; i < 8; ++i) call_guest(rdram, ctx, s6::create_object, t, copy);
-    }
+    for (int i = 0; i < 8; ++i) create_keyed_scenery(rdram, ctx, t, 0x80000C00);
     collect_objects(rdram, ctx, t);
     for (uint32_t i = 0; i < 7; ++i) {
         const SetPiece& s = set_pieces[i];

@@ -56,16 +56,7 @@ struct Scene53Services {
     PatchedEntryFake option{s11::is_expanded_and_option_0_address, s11::is_expanded_and_option_0};
     PatchedEntryFake battle{s11::switch_to_overlay20_handler_address, s11::switch_to_overlay20_handler};
 };
-// Section 17's event-script entries as stand-ins.
-struct ScriptStandIns {
-    PatchedEntryFake init{s17::init_event_script_address, s17::init_event_script};
-    PatchedEntryFake run{s17::run_event_script_address, s17::run_event_script};
-    PatchedEntryFake ready{s17::event_slots_ready_address, s17::event_slots_ready};
-    ScriptStandIns() {
-        run.script_returns({}, 0);
-        ready.script_returns({}, 1);
-    }
-};
+using testbench::ScriptStandIns;
 
 class Scene53Test : public testbench::SceneModuleTest {
 protected:
