@@ -65,6 +65,7 @@ TEST_F(Scene53MemoryDiff, EveryFunctionWritesOnlyItsFields) {
     (void)stand_ins;
     PatchedEntryFake type_entry{s11::set_indexed_object_bank_entry_by_type_address,
                                 s11::set_indexed_object_bank_entry_by_type};
+    PatchedEntryFake animation{s11::start_task_animation_address, s11::start_task_animation};
     const auto gs = [](uint32_t offset, uint32_t size) { return GuestRange{game_state + offset, size}; };
     const auto plain = [this] { return spawn(0x80000000); };
     const auto none = [](uint32_t) { return std::vector<GuestRange>{}; };
@@ -140,6 +141,44 @@ TEST_F(Scene53MemoryDiff, EveryFunctionWritesOnlyItsFields) {
         {"sinking sink", s53::scene53_sinking_block_sink_address,
          [&] { return built(s53::scene53_sinking_block_setup_address, s53::scene53_sinking_block_sink_address); },
          [&](uint32_t t) { return std::vector<GuestRange>{{scenery(t, 0) + 0x08, 4}, {t + 0x90, 4}}; }, 0},
+        {"rising rise to the top", s53::scene53_rising_block_rise_address, [&] {
+             data.f32(0x80252574, 212.0f);
+             const uint32_t t = built(s53::scene53_rising_block_setup_address, s53::scene53_rising_block_rise_address);
+             mem.write_f32(scenery(t, 0) + 0x08, 211.0f);
+             return t;
+         },
+         [&](uint32_t t) { return std::vector<GuestRange>{{scenery(t, 0) + 0x08, 4}, {flags + 494 / 8, 1}}; },
+         s53::scene53_rising_block_wait_clear_address},
+        {"rising wait clear", s53::scene53_rising_block_wait_clear_address, plain, none,
+         s53::scene53_rising_block_lower_address},
+        {"zoom build", s53::scene53_zoom_object_build_address, [&] {
+             set_flag(498);
+             write_bank(9, 9, 0x1009, 8);
+             return plain();
+         },
+         creating({}), s53::scene53_zoom_object_fade_in_address},
+        {"zoom fade in end", s53::scene53_zoom_object_fade_in_address, [&] {
+             set_flag(498);
+             const uint32_t t = built(s53::scene53_zoom_object_build_address, s53::scene53_zoom_object_fade_in_address);
+             mem.write_u16(t + 0x92, 0);
+             return t;
+         },
+         [&](uint32_t t) { return std::vector<GuestRange>{{scenery(t, 0) + 0x4B, 1}}; },
+         s53::scene53_zoom_object_c_buttons_address},
+        {"zoom c buttons", s53::scene53_zoom_object_c_buttons_address, [&] {
+             set_flag(498);
+             mem.write_u16(0x80089476, 0x0002);
+             return built(s53::scene53_zoom_object_build_address, s53::scene53_zoom_object_c_buttons_address);
+         },
+         [&](uint32_t t) { return std::vector<GuestRange>{{scenery(t, 0) + 0x18, 12}}; }, 0},
+        {"storm start", s53::scene53_lightning_setup_address, [&] {
+             mem.write_u16(game_state + 0x04, 90);
+             return plain();
+         },
+         [&](uint32_t t) { return std::vector<GuestRange>{gs(0xF20, 0x16), gs(0x2A0, 4), {t + 0x90, 2}}; },
+         s53::scene53_lightning_wait_address},
+        {"storm pause end", s53::scene53_lightning_wait_address, plain,
+         [&](uint32_t t) { return std::vector<GuestRange>{{t + 0x90, 2}}; }, s53::scene53_lightning_brighten_address},
         // The lightning.
         {"lightning brighten end", s53::scene53_lightning_brighten_address, plain,
          [&](uint32_t t) { return std::vector<GuestRange>{gs(0xF20, 1), {t + 0x90, 2}}; },
@@ -178,12 +217,12 @@ TEST_F(Scene53MemoryDiff, EveryFunctionWritesOnlyItsFields) {
     };
     std::set<uint32_t> states;
     for (const Row& r : rows) states.insert(r.state);
-    // The 30 hand-written functions but the four empty handlers.
-    ASSERT_EQ(states.size(), 26u);
+    // The 38 hand-written functions but the five empty handlers.
+    ASSERT_EQ(states.size(), 33u);
     more->rng.script_returns({}, 300);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        for (uint32_t f : {493u, 495u, 496u, 578u}) set_flag(f, false);
+        for (uint32_t f : {493u, 494u, 495u, 496u, 498u, 578u}) set_flag(f, false);
         const uint32_t t = r.make();
         std::vector<GuestRange> allowed = r.writes(t);
         allowed.insert(allowed.end(), {{t + 0x1C, 4}, {t + 0x24, 4}});
