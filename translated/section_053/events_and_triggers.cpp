@@ -10,10 +10,6 @@ using namespace velquora::scene53;
 namespace {
 constexpr uint32_t flag578_script = 0x8024F414;
 
-void slots_then(uint8_t* rdram, zephr_context* ctx, uint32_t next) {
-    const uint32_t t = arg_u32(ctx, 0);
-    if (slots_ready(rdram, ctx)) install53(rdram, ctx, t, next);
-}
 void script_then(uint8_t* rdram, zephr_context* ctx, uint32_t next) {
     const uint32_t t = arg_u32(ctx, 0);
     if (run_script(rdram, ctx, t)) install53(rdram, ctx, t, next);

@@ -101,6 +101,11 @@ inline uint32_t rng(uint8_t* rdram, zephr_context* ctx, uint32_t range) {
 inline void init_script(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t script) {
     init_script_of(rdram, ctx, section, task_address, script);
 }
+// A wait for the event slots: the next state once event_slots_ready answers nonzero.
+inline void slots_then(uint8_t* rdram, zephr_context* ctx, uint32_t next) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (slots_ready(rdram, ctx)) install53(rdram, ctx, t, next);
+}
 inline void partner_in_slot1(uint8_t* rdram) { set_slot(rdram, 1, load_u32(rdram, game_state + gs::slot1_partner)); }
 // start_screen_fade(parent, black, duration, 0, mode, 0).
 inline void black_fade(uint8_t* rdram, zephr_context* ctx, uint32_t parent, uint32_t duration, uint32_t mode) {

@@ -108,6 +108,57 @@ TEST_F(Scene53MemoryDiff, EveryFunctionWritesOnlyItsFields) {
          s53::scene53_proximity_event_a_run_address},
         {"trigger B run script", s53::scene53_trigger_b_run_script_address, plain,
          [&](uint32_t) { return std::vector<GuestRange>{gs(0x104C, 24)}; }, 0},
+        {"main wait slots", s53::scene53_main_actor_wait_slots_address, plain, none,
+         s53::scene53_main_actor_run_script_address},
+        {"combat init", s53::scene53_combat_event_init_address, plain,
+         [&](uint32_t t) {
+             return std::vector<GuestRange>{gs(0x1088, 4), gs(0x10A0, 4), gs(0x1104, 4), {t + task_flags, 2}};
+         },
+         s53::scene53_combat_event_wait_slots_address},
+        {"combat wait slots", s53::scene53_combat_event_wait_slots_address, plain, none,
+         s53::scene53_duel_actor_run_script_address},
+        {"combat start", s53::scene53_combat_event_start_combat_address, [&] {
+             more->battle.script_returns({}, 1);
+             return plain();
+         },
+         [&](uint32_t) { return std::vector<GuestRange>{gs(0x3A4, 2)}; }, 0},
+        {"flag 499 init", s53::scene53_flag499_event_init_address, [&] {
+             set_flag(499);
+             return plain();
+         },
+         [&](uint32_t t) { return std::vector<GuestRange>{gs(0x10A0, 4), {t + task_flags, 2}}; },
+         s53::scene53_flag499_event_wait_slots_address},
+        {"flag 499 wait slots", s53::scene53_flag499_event_wait_slots_address, plain, none,
+         s53::scene53_flag499_event_run_script_address},
+        {"flag 578 run", s53::scene53_flag578_event_run_address, plain, none, s53::scene53_flag578_event_idle_address},
+        {"trigger A", s53::scene53_proximity_event_a_init_address, [&] {
+             data.f32(0x80252568, 0.0f);
+             place_player(193.0f, 0.0f, -25.0f);
+             return plain();
+         },
+         [&](uint32_t) { return std::vector<GuestRange>{gs(0x1100, 4), gs(0x10A0, 4), gs(0x18E, 2)}; },
+         s53::scene53_trigger_a_wait_slots_address},
+        {"trigger A run", s53::scene53_proximity_event_a_run_address, plain,
+         [&](uint32_t) { return std::vector<GuestRange>{gs(0x104C, 24), gs(0x02, 2)}; }, 0},
+        {"trigger B", s53::scene53_proximity_event_b_init_address, [&] {
+             data.f32(0x8025256C, 0.0f);
+             data.f32(0x80252570, 0.0f);
+             place_player(-52.0f, 0.0f, 0.0f);
+             return plain();
+         },
+         [&](uint32_t) { return std::vector<GuestRange>{gs(0x1100, 4), gs(0x10A0, 4), gs(0x18E, 2)}; },
+         s53::scene53_proximity_event_b_wait_slots_address},
+        {"trigger B wait slots", s53::scene53_proximity_event_b_wait_slots_address, plain, none,
+         s53::scene53_trigger_b_run_script_address},
+        {"fade block input", s53::scene53_screen_fade_block_input_address, plain,
+         [&](uint32_t) { return std::vector<GuestRange>{{0x80089354, 2}, gs(0x15D, 1), gs(0x164, 1)}; }, 0},
+        {"fade slot 1", s53::scene53_screen_fade_slot1_task_address, plain, none, 0},
+        {"fade with sound", s53::scene53_screen_fade_with_sound_address, plain, none, 0},
+        {"entry signal", s53::scene53_entry_signal_panel_address, [&] {
+             mem.write_u32(game_state + 0x1100, glow);
+             return plain();
+         },
+         [&](uint32_t) { return std::vector<GuestRange>{{glow + 0x92, 2}}; }, 0},
         // The blocks.
         {"rising setup", s53::scene53_rising_block_setup_address, [&] {
              const uint32_t t = plain();
@@ -217,8 +268,8 @@ TEST_F(Scene53MemoryDiff, EveryFunctionWritesOnlyItsFields) {
     };
     std::set<uint32_t> states;
     for (const Row& r : rows) states.insert(r.state);
-    // The 38 hand-written functions but the five empty handlers.
-    ASSERT_EQ(states.size(), 33u);
+    // The 53 hand-written functions but the five empty handlers.
+    ASSERT_EQ(states.size(), 48u);
     more->rng.script_returns({}, 300);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
