@@ -60,8 +60,7 @@ struct Row {
 
 TEST_F(Scene53MemoryDiff, EveryFunctionWritesOnlyItsFields) {
     const RecordingFake stand_ins[] = {RecordingFake{SectionAddress{53, 0x80242A68}}, RecordingFake{SectionAddress{53, 0x80242A20}},
-                                       RecordingFake{SectionAddress{53, 0x80242B3C}}, RecordingFake{SectionAddress{53, 0x80242C38}},
-                                       RecordingFake{SectionAddress{53, 0x802429C0}}};
+                                       RecordingFake{SectionAddress{53, 0x80242B3C}}};
     (void)stand_ins;
     PatchedEntryFake type_entry{s11::set_indexed_object_bank_entry_by_type_address,
                                 s11::set_indexed_object_bank_entry_by_type};
@@ -253,7 +252,7 @@ TEST_F(Scene53MemoryDiff, EveryFunctionWritesOnlyItsFields) {
          },
          0},
         {"pulse pattern", s53::scene53_pulse_pattern_60_address, plain, none, 0},
-        {"rocks", s53::scene53_quake_a_spawn_rocks_address, plain, none, 0},
+        {"rocks", s53::scene53_quake_a_spawn_rocks_address, plain, creating({}), 0},
         {"effect fade", s53::scene53_effect_fade_address, [&] {
              const uint32_t t = plain();
              call(s6::create_object_wrapper_address, {t, testbench::scene_modules::scenery_descriptor});
@@ -262,14 +261,19 @@ TEST_F(Scene53MemoryDiff, EveryFunctionWritesOnlyItsFields) {
              return t;
          },
          [&](uint32_t t) { return std::vector<GuestRange>{{scenery(t, 0) + 0x4B, 1}}; }, 0},
+        {"emitter A", s53::scene53_fire_smoke_emitter_a_address, plain, none, 0},
+        {"spawn glow task", s53::scene53_spawn_glow_task_address, plain,
+         creating({{static_cast<uint32_t>(ctx.r29) + 0x10, 4}}), 0},  // its fifth argument on the stack
+        {"glow task build", s53::scene53_glow_task_build_address, plain, creating({}),
+         s53::scene53_effect_fade_address},
         {"quake B setup", s53::scene53_quake_b_setup_address, plain, creating({{0x802528D0, 0x4D}}),
          s53::scene53_collapse_b_frame_address},
         {"quake B effects", s53::scene53_quake_b_spawn_effects_address, plain, none, 0},
     };
     std::set<uint32_t> states;
     for (const Row& r : rows) states.insert(r.state);
-    // The 53 hand-written functions but the five empty handlers.
-    ASSERT_EQ(states.size(), 48u);
+    // The 56 hand-written functions but the five empty handlers.
+    ASSERT_EQ(states.size(), 51u);
     more->rng.script_returns({}, 300);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -283,9 +287,15 @@ TEST_F(Scene53MemoryDiff, EveryFunctionWritesOnlyItsFields) {
         // The routines take a u16 counter where states take the object array: 220 and 200 are due frames.
         const bool routine = r.state == s53::scene53_quake_a_spawn_rocks_address;
         const bool counter_only = r.state == s53::scene53_pulse_pattern_60_address ||
-                                  r.state == s53::scene53_quake_b_spawn_effects_address;
-        if (counter_only) call(r.state, {200u});
-        else call(r.state, {t, routine ? 220u : object_array});
+                                  r.state == s53::scene53_quake_b_spawn_effects_address ||
+                                  r.state == s53::scene53_fire_smoke_emitter_a_address;
+        if (r.state == s53::scene53_spawn_glow_task_address) {
+            call(r.state, {t, bits_of(1.0f), bits_of(2.0f), bits_of(3.0f), 0xFFFFFFFFu});
+        } else if (counter_only) {
+            call(r.state, {200u});
+        } else {
+            call(r.state, {t, routine ? 220u : object_array});
+        }
         EXPECT_EQ(unexpected_changes(before, allowed), "");
         EXPECT_EQ(handler(t), r.successor == 0 ? r.state : r.successor);
         retire(t);

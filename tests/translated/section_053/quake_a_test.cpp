@@ -30,8 +30,8 @@ struct QuakeStandIns {
     RecordingFake sine{SectionAddress{53, 0x80242A68}};
     RecordingFake fall{SectionAddress{53, 0x80242A20}};
     RecordingFake pulse_b{SectionAddress{53, 0x80242B3C}};
-    RecordingFake dust{SectionAddress{53, 0x80242C38}};
-    RecordingFake rock{SectionAddress{53, 0x802429C0}};
+    PatchedEntryFake dust{s53::scene53_fire_smoke_emitter_a_address, s53::scene53_fire_smoke_emitter_a};
+    PatchedEntryFake rock{s53::scene53_spawn_glow_task_address, s53::scene53_spawn_glow_task};
     PatchedEntryFake type_entry{s11::set_indexed_object_bank_entry_by_type_address,
                                 s11::set_indexed_object_bank_entry_by_type};
     QuakeStandIns() {

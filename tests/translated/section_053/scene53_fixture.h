@@ -65,7 +65,7 @@ protected:
         load_scene(53);
         more = std::make_unique<Scene53Services>();
         scripts = std::make_unique<ScriptStandIns>();
-        for (uint32_t b : {1325u, 1326u}) write_bank(b, static_cast<uint16_t>(b), static_cast<uint16_t>(0x1000 + b), 8);
+        for (uint32_t b : {1202u, 1325u, 1326u}) write_bank(b, static_cast<uint16_t>(b), static_cast<uint16_t>(0x1000 + b), 8);
     }
     void TearDown() override {
         scripts.reset();
