@@ -23,42 +23,8 @@ constexpr uint32_t camera_tag = 0x802525DC;
 constexpr uint32_t quake_objects = 4;
 constexpr uint32_t effect_step = 0xA0;            // s8 of an effect task
 
-uint16_t counter(const uint8_t* rdram, uint32_t i) { return load_u16(rdram, own53(counters + 2 * i)); }
 void set_counter(uint8_t* rdram, uint32_t i, uint16_t v) { store_u16(rdram, own53(counters + 2 * i), v); }
 
-void section_call(uint8_t* rdram, zephr_context* ctx, uint32_t address, uint32_t value) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, LOOKUP_FUNC(address), value);
-}
-// The player hidden, the section-17 flag cleared and the request words held at 0.
-void hold_player(uint8_t* rdram, zephr_context* ctx, uint32_t first_object) {
-    store_u8(rdram, first_object + object_visible, 0);
-    {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, LOOKUP_FUNC(s17::clear_overlay17_flag_36644_address));
-    }
-    store_u16(rdram, game_state + gs::request_mask, 0x10);
-    section_call(rdram, ctx, s14::set_game_state_half_190_address, 0);
-    section_call(rdram, ctx, s14::set_game_state_half_18e_address, 0);
-}
-// One object's frame by its counter k: 0 idle, 1..20 delay, 21..160 shake, then the fall.
-void object_step(uint8_t* rdram, zephr_context* ctx, uint32_t record, uint32_t i) {
-    const uint16_t k = counter(rdram, i);
-    if (k == 0) return;
-    if (k > 20 && k <= 160 && !missing(record)) {
-        store_f32(rdram, record + kind::y, sine_offset(rdram, ctx, load_f32(rdram, record + kind::y), k - 20u, 1.0f, 2048));
-    } else if (k > 160) {
-        const uint32_t speed = own53(speeds + 4 * i);
-        float s = 0.0f;
-        {
-            GuestFrame frame(ctx, 0x18);
-            s = call_guest_f32(rdram, ctx, LOOKUP_FUNC(own53(s53::scene53_fall_speed_step_address)), load_f32(rdram, speed));
-        }
-        store_f32(rdram, speed, s);
-        if (!missing(record)) store_f32(rdram, record + kind::y, load_f32(rdram, record + kind::y) + s);
-    }
-    set_counter(rdram, i, static_cast<uint16_t>(k + 1));
-}
 }  // namespace
 
 namespace velquora::scene53 {
@@ -105,6 +71,77 @@ QuakeObjectEntry quake_entry(const uint8_t* rdram, uint32_t link) {
             load_u8(rdram, e + 5)};
 }
 
+namespace {
+void section_call(uint8_t* rdram, zephr_context* ctx, uint32_t address, uint32_t value) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, LOOKUP_FUNC(address), value);
+}
+}  // namespace
+
+bool collapse_running(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t p = player_task(rdram);
+    if (missing(p)) return false;
+    const uint32_t first_object = load_u32(rdram, p + task::first_object);
+    if (missing(first_object) || load_u8(rdram, game_state + gs::play_gate) == 0) return false;
+    store_u8(rdram, first_object + object_visible, 0);
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, LOOKUP_FUNC(s17::clear_overlay17_flag_36644_address));
+    }
+    store_u16(rdram, game_state + gs::request_mask, 0x10);
+    section_call(rdram, ctx, s14::set_game_state_half_190_address, 0);
+    section_call(rdram, ctx, s14::set_game_state_half_18e_address, 0);
+    return true;
+}
+
+void part_step(uint8_t* rdram, zephr_context* ctx, uint32_t record, uint32_t counter_link, uint32_t speed_link,
+               uint16_t last_shake) {
+    const uint16_t k = load_u16(rdram, own53(counter_link));
+    if (k == 0) return;
+    if (k > 20 && k <= last_shake && !missing(record)) {
+        store_f32(rdram, record + kind::y, sine_offset(rdram, ctx, load_f32(rdram, record + kind::y), k - 20u, 1.0f, 2048));
+    } else if (k > last_shake) {
+        const uint32_t speed = own53(speed_link);
+        float s = 0.0f;
+        {
+            GuestFrame frame(ctx, 0x18);
+            s = call_guest_f32(rdram, ctx, LOOKUP_FUNC(own53(s53::scene53_fall_speed_step_address)), load_f32(rdram, speed));
+        }
+        store_f32(rdram, speed, s);
+        if (!missing(record)) store_f32(rdram, record + kind::y, load_f32(rdram, record + kind::y) + s);
+    }
+    store_u16(rdram, own53(counter_link), static_cast<uint16_t>(k + 1));
+}
+
+void ease_tint(uint8_t* rdram, bool alarm, uint32_t saved_link) {
+    const uint8_t red[3] = {255, 100, 100};
+    for (uint32_t b = 0; b < 3; ++b) {
+        const uint32_t at = game_state + gs::environment + b;
+        const int32_t now = load_u8(rdram, at);
+        const int32_t target = alarm ? red[b] : load_u8(rdram, own53(saved_link) + b);
+        store_u8(rdram, at, static_cast<uint8_t>(zephr::trunc_to_s32(static_cast<double>(now) + (target - now) * 0.25)));
+    }
+}
+
+void set_tint(uint8_t* rdram, bool alarm, uint32_t saved_link) {
+    const uint8_t red[3] = {255, 100, 100};
+    for (uint32_t b = 0; b < 3; ++b)
+        store_u8(rdram, game_state + gs::environment + b, alarm ? red[b] : load_u8(rdram, own53(saved_link) + b));
+}
+
+uint32_t shake_rate(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    if (call_guest(rdram, ctx, s11::is_memory_expanded) == 0) return 2048;
+    return call_guest(rdram, ctx, s11::is_expanded_and_option_0) != 0 ? 2304 : 1792;
+}
+
+void collapse_camera(uint8_t* rdram, zephr_context* ctx, uint32_t tag_link, uint32_t number, uint32_t t,
+                     const float eye[3], const float target[3]) {
+    GuestFrame frame(ctx, 0x50);
+    call_guest(rdram, ctx, s11::set_camera_goal, own53(tag_link), number, t, uint32_t{0}, uint32_t{1}, 10.0f, eye[0],
+               eye[1], eye[2], 10.0f, target[0], target[1], target[2], 0.0f, 35.0f, int32_t{-1}, int32_t{-1});
+}
+
 void save_environment(uint8_t* rdram, uint32_t to_link) {
     for (uint32_t i = 0; i < 9; ++i) store_u8(rdram, own53(to_link) + i, load_u8(rdram, game_state + gs::environment + i));
 }
@@ -129,11 +166,7 @@ ZEPHR_FUNC void func_8024341C_69072C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80243880_690B90(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t p = player_task(rdram);
-    if (missing(p)) return;
-    const uint32_t player_object = load_u32(rdram, p + task::first_object);
-    if (missing(player_object) || load_u8(rdram, game_state + gs::play_gate) == 0) return;
-    hold_player(rdram, ctx, player_object);
+    if (!collapse_running(rdram, ctx)) return;
     const uint16_t c = load_u16(rdram, own53(sequence));
     if (c == 90) sound(rdram, ctx, 624);
     if (c == 300) set_counter(rdram, 3, 1);
@@ -142,17 +175,9 @@ ZEPHR_FUNC void func_80243880_690B90(uint8_t* rdram, zephr_context* ctx) {
         set_counter(rdram, 2, 1);
         set_counter(rdram, 1, 1);
     }
-    for (uint32_t i = 0; i < quake_objects; ++i) object_step(rdram, ctx, scenery_record(rdram, objects, i), i);
-    if (c >= 150) {
-        const bool on = pattern_on(rdram, ctx, s53::scene53_pulse_pattern_60_address, c);
-        const uint8_t alarm[3] = {255, 100, 100};
-        for (uint32_t b = 0; b < 3; ++b) {
-            const uint32_t at = game_state + gs::environment + b;
-            const int32_t now = load_u8(rdram, at);
-            const int32_t target = on ? alarm[b] : load_u8(rdram, own53(saved_colours) + b);
-            store_u8(rdram, at, static_cast<uint8_t>(zephr::trunc_to_s32(static_cast<double>(now) + (target - now) * 0.25)));
-        }
-    }
+    for (uint32_t i = 0; i < quake_objects; ++i)
+        part_step(rdram, ctx, scenery_record(rdram, objects, i), counters + 2 * i, speeds + 4 * i, 160);
+    if (c >= 150) ease_tint(rdram, pattern_on(rdram, ctx, s53::scene53_pulse_pattern_60_address, c), saved_colours);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, LOOKUP_FUNC(own53(s53::scene53_fire_smoke_emitter_a_address)), uint32_t{c});
@@ -162,12 +187,7 @@ ZEPHR_FUNC void func_80243880_690B90(uint8_t* rdram, zephr_context* ctx) {
     if (c == 150) rumble(rdram, ctx, 3, 90);
     if (c == 240) rumble(rdram, ctx, 1, 60);
     if (c >= 300) rumble(rdram, ctx, pattern_on(rdram, ctx, s53::scene53_blink_pattern_a_address, c) ? 7 : 0, 10);
-    uint32_t step = 2048;
-    {
-        GuestFrame frame(ctx, 0x18);
-        if (call_guest(rdram, ctx, s11::is_memory_expanded) != 0)
-            step = call_guest(rdram, ctx, s11::is_expanded_and_option_0) != 0 ? 2304 : 1792;
-    }
+    const uint32_t step = shake_rate(rdram, ctx);
     float eye_y = -652.0f;
     float target_y = data_f32(rdram, target_bases + 12);
     if (c > 90) {
@@ -176,12 +196,9 @@ ZEPHR_FUNC void func_80243880_690B90(uint8_t* rdram, zephr_context* ctx) {
         eye_y = sine_offset(rdram, ctx, -652.0f, c, amplitude, step);
         target_y = sine_offset(rdram, ctx, data_f32(rdram, target_bases + 4 * stage), c, amplitude, step);
     }
-    {
-        GuestFrame frame(ctx, 0x50);
-        call_guest(rdram, ctx, s11::set_camera_goal, own53(camera_tag), uint32_t{497}, t, uint32_t{0}, uint32_t{1},
-                   10.0f, data_f32(rdram, eye_x), eye_y, 114.0f, 10.0f, 195.0f, target_y, -100.0f, 0.0f, 35.0f,
-                   int32_t{-1}, int32_t{-1});
-    }
+    const float eye[3] = {data_f32(rdram, eye_x), eye_y, 114.0f};
+    const float target[3] = {195.0f, target_y, -100.0f};
+    collapse_camera(rdram, ctx, camera_tag, 497, t, eye, target);
     if (c == 600) {
         store_u16(rdram, own53(sequence), 601);
         store_u16(rdram, game_state + gs::exit_kind, 2);

@@ -144,6 +144,20 @@ void build_quake_object(uint8_t* rdram, zephr_context* ctx, uint32_t task_addres
                         const QuakeObjectEntry& e);
 // Bytes 0..5 of the table entry at `link`.
 QuakeObjectEntry quake_entry(const uint8_t* rdram, uint32_t link);
+// The collapse sequences' shared steps. The guard (a player task with an object, game_state byte +0xF5)
+// and, when it passes, the player hidden, the section-17 flag cleared and the request words held at 0.
+bool collapse_running(uint8_t* rdram, zephr_context* ctx);
+// A part by its counter k: 0 idle, 1..20 waiting, 21..last_shake a one-unit shake, then the fall.
+void part_step(uint8_t* rdram, zephr_context* ctx, uint32_t record, uint32_t counter_link, uint32_t speed_link,
+               uint16_t last_shake);
+// The tint bytes +0xF20..+0xF22 a quarter of the way toward red (255, 100, 100) or the saved bytes, or set to them.
+void ease_tint(uint8_t* rdram, bool alarm, uint32_t saved_link);
+void set_tint(uint8_t* rdram, bool alarm, uint32_t saved_link);
+// The camera shake rate: 2048, or with the expansion memory 2304 (option 0) or 1792.
+uint32_t shake_rate(uint8_t* rdram, zephr_context* ctx);
+// set_camera_goal(tag, number, task, 0; restart 1, eye speed 10.0, eye, target speed 10.0, target, 0.0, 35.0, -1, -1).
+void collapse_camera(uint8_t* rdram, zephr_context* ctx, uint32_t tag_link, uint32_t number, uint32_t t,
+                     const float eye[3], const float target[3]);
 // Copies game_state bytes +0xF20..+0xF28 to the module's save area.
 void save_environment(uint8_t* rdram, uint32_t to_link);
 

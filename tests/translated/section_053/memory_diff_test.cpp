@@ -59,9 +59,6 @@ struct Row {
 };
 
 TEST_F(Scene53MemoryDiff, EveryFunctionWritesOnlyItsFields) {
-    const RecordingFake stand_ins[] = {RecordingFake{SectionAddress{53, 0x80242A68}}, RecordingFake{SectionAddress{53, 0x80242A20}},
-                                       RecordingFake{SectionAddress{53, 0x80242B3C}}};
-    (void)stand_ins;
     PatchedEntryFake type_entry{s11::set_indexed_object_bank_entry_by_type_address,
                                 s11::set_indexed_object_bank_entry_by_type};
     PatchedEntryFake animation{s11::start_task_animation_address, s11::start_task_animation};

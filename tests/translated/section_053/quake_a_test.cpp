@@ -25,11 +25,11 @@ constexpr uint32_t speeds = 0x802528B0;
 constexpr uint32_t saved = 0x802528C0;
 constexpr uint32_t table = 0x80250428;
 
-// Stand-ins of the module routines the run calls (written with the rest of the module).
+// Recording stand-ins over the module routines the run calls.
 struct QuakeStandIns {
-    RecordingFake sine{SectionAddress{53, 0x80242A68}};
-    RecordingFake fall{SectionAddress{53, 0x80242A20}};
-    RecordingFake pulse_b{SectionAddress{53, 0x80242B3C}};
+    PatchedEntryFake sine{s53::scene53_sine_offset_address, s53::scene53_sine_offset};
+    PatchedEntryFake fall{s53::scene53_fall_speed_step_address, s53::scene53_fall_speed_step};
+    PatchedEntryFake pulse_b{s53::scene53_blink_pattern_a_address, s53::scene53_blink_pattern_a};
     PatchedEntryFake dust{s53::scene53_fire_smoke_emitter_a_address, s53::scene53_fire_smoke_emitter_a};
     PatchedEntryFake rock{s53::scene53_spawn_glow_task_address, s53::scene53_spawn_glow_task};
     PatchedEntryFake type_entry{s11::set_indexed_object_bank_entry_by_type_address,
