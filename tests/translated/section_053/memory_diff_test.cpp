@@ -265,12 +265,27 @@ TEST_F(Scene53MemoryDiff, EveryFunctionWritesOnlyItsFields) {
          s53::scene53_effect_fade_address},
         {"quake B setup", s53::scene53_quake_b_setup_address, plain, creating({{0x802528D0, 0x4D}}),
          s53::scene53_collapse_b_frame_address},
+        {"quake B frame", s53::scene53_collapse_b_frame_address,
+         [&] {
+             mem.write_u16(0x802528E6, 1020);
+             return built(s53::scene53_quake_b_setup_address, s53::scene53_collapse_b_frame_address);
+         },
+         [&](uint32_t t) {
+             auto r = objects(t);
+             r.insert(r.end(), {{player_object + 0x22, 1}, gs(0xEF0, 2), gs(0x18E, 2), gs(0x190, 2), gs(0xF20, 3),
+                                gs(0x02, 2), {0x802528D0, 0x44}, {0x801E4AA0 + 0x36644, 1}});
+             return r;
+         },
+         0},
+        {"fall speed step", s53::scene53_fall_speed_step_address, plain, none, 0},
+        {"sine offset", s53::scene53_sine_offset_address, plain, none, 0},
+        {"blink pattern", s53::scene53_blink_pattern_a_address, plain, none, 0},
         {"quake B effects", s53::scene53_quake_b_spawn_effects_address, plain, none, 0},
     };
     std::set<uint32_t> states;
     for (const Row& r : rows) states.insert(r.state);
-    // The 56 hand-written functions but the five empty handlers.
-    ASSERT_EQ(states.size(), 51u);
+    // The 60 hand-written functions but the five empty handlers.
+    ASSERT_EQ(states.size(), 55u);
     more->rng.script_returns({}, 300);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
