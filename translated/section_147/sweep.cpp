@@ -1,7 +1,7 @@
-// The camera sweep: seven members of one routine, each a pan issued every
-// frame until it is complete, then a cut and the next member; the last member
-// first loads the shot block, cuts to it and starts the shaking stretch with
-// its frame counter at 0.
+// The camera sweep: the glide that ends the conversation and the seven sweep
+// members, one routine: each a pan issued every frame until it is complete,
+// then a cut and the next member; the last member first loads the shot block,
+// cuts to it and starts the shaking stretch with its frame counter at 0.
 #include "scene147_access.h"
 
 using namespace velquora::scene147;
@@ -13,6 +13,7 @@ struct SweepMember {
     bool loads_block;  // the cut shows the shot block loaded from `block`
     F block[6];
     uint32_t next;
+    Action after_cut{};  // the first member also sends actor A on
 };
 constexpr F none = k(not_given);
 constexpr Shot pan_shot(uint32_t block, uint32_t tag, F eye_rate, F ex, F ey, F ez, F tx, F ty, F tz, F f38 = k(35.0f)) {
@@ -22,7 +23,11 @@ constexpr Shot cut_shot(uint32_t block, uint32_t tag, F ex, F ey, F ez, F tx, F 
     return {block, tag, cut, k(0.0f), {ex, ey, ez}, k(0.0f), {tx, ty, tz}, k(0.0f), f38};
 }
 
-const SweepMember members[7] = {
+const SweepMember members[8] = {
+    {Shot{0x802477A8, 1030, pan, p(0x80248224), {k(0.0f), p(0x80248228), p(0x8024822C)}, none,
+          {k(0.5f), p(0x80248230), p(0x80248234)}, p(0x80248238), p(0x8024823C)},
+     cut_shot(0x802477E4, 1035, p(0x80248240), p(0x80248244), k(-22.5f), p(0x80248248), p(0x8024824C), p(0x80248250)),
+     false, {}, s147::scene147_sweep_and_send_b_address, walk_to(Actor::a, 4)},
     {pan_shot(0x80247898, 1077, p(0x80248280), p(0x80248284), k(13.0f), k(-3.0f), p(0x80248288), k(16.0f), p(0x8024828C)),
      cut_shot(0x802478D4, 1082, p(0x80248290), p(0x80248294), k(27.5f), p(0x80248298), k(15.0f), p(0x8024829C)),
      false, {}, s147::scene147_sweep_2_address},
@@ -59,6 +64,7 @@ void sweep(uint8_t* rdram, zephr_context* ctx, const SweepMember& m) {
     if (camera(rdram, ctx, t, m.pan) != 0) return;
     if (!m.loads_block) {
         camera(rdram, ctx, t, m.cut);
+        act(rdram, ctx, t, arg_u32(ctx, 1), m.after_cut);
         return install147(rdram, ctx, t, m.next);
     }
     load_block(rdram, m.block);
@@ -69,11 +75,12 @@ void sweep(uint8_t* rdram, zephr_context* ctx, const SweepMember& m) {
 
 }  // namespace
 
-// scene147_sweep_1 .. scene147_sweep_7(task, objects)
-ZEPHR_FUNC void func_8024231C_7D727C(uint8_t* rdram, zephr_context* ctx) { sweep(rdram, ctx, members[0]); }
-ZEPHR_FUNC void func_80242488_7D73E8(uint8_t* rdram, zephr_context* ctx) { sweep(rdram, ctx, members[1]); }
-ZEPHR_FUNC void func_802425EC_7D754C(uint8_t* rdram, zephr_context* ctx) { sweep(rdram, ctx, members[2]); }
-ZEPHR_FUNC void func_80242758_7D76B8(uint8_t* rdram, zephr_context* ctx) { sweep(rdram, ctx, members[3]); }
-ZEPHR_FUNC void func_802428BC_7D781C(uint8_t* rdram, zephr_context* ctx) { sweep(rdram, ctx, members[4]); }
-ZEPHR_FUNC void func_80242A28_7D7988(uint8_t* rdram, zephr_context* ctx) { sweep(rdram, ctx, members[5]); }
-ZEPHR_FUNC void func_80242B8C_7D7AEC(uint8_t* rdram, zephr_context* ctx) { sweep(rdram, ctx, members[6]); }
+// scene147_glide_cut_state_1, then scene147_sweep_1 .. scene147_sweep_7(task, objects)
+ZEPHR_FUNC void func_80241FD8_7D6F38(uint8_t* rdram, zephr_context* ctx) { sweep(rdram, ctx, members[0]); }
+ZEPHR_FUNC void func_8024231C_7D727C(uint8_t* rdram, zephr_context* ctx) { sweep(rdram, ctx, members[1]); }
+ZEPHR_FUNC void func_80242488_7D73E8(uint8_t* rdram, zephr_context* ctx) { sweep(rdram, ctx, members[2]); }
+ZEPHR_FUNC void func_802425EC_7D754C(uint8_t* rdram, zephr_context* ctx) { sweep(rdram, ctx, members[3]); }
+ZEPHR_FUNC void func_80242758_7D76B8(uint8_t* rdram, zephr_context* ctx) { sweep(rdram, ctx, members[4]); }
+ZEPHR_FUNC void func_802428BC_7D781C(uint8_t* rdram, zephr_context* ctx) { sweep(rdram, ctx, members[5]); }
+ZEPHR_FUNC void func_80242A28_7D7988(uint8_t* rdram, zephr_context* ctx) { sweep(rdram, ctx, members[6]); }
+ZEPHR_FUNC void func_80242B8C_7D7AEC(uint8_t* rdram, zephr_context* ctx) { sweep(rdram, ctx, members[7]); }

@@ -84,6 +84,14 @@ TEST_F(Scene147Dialogue, EveryStepStandsPansWaitsAndAdvancesAsItsRowSays) {
     const auto turn = [](uint32_t k, uint32_t param) { return Move{0, point(k), param}; };
     const Move no{0, 0, 0};
     const std::vector<Step> steps{
+        {"second message", s147::scene147_second_message_state_address, Who::none, false, no, no, 0, Advance::idle, 0,
+         0x80246A30, {}, {turn(16, 5)}, {}, 0, false, true, s147::scene147_talk_with_pan_a_address},
+        {"dialogue glide cut", s147::scene147_dialogue_glide_cut_state_address, Who::b, true, walk(15), no, 857,
+         Advance::idle_and_flag, 863, 0x80246C10, {}, {turn(16, 5)}, {}, 0, false, true, s147::scene147_talk_cut_b_address},
+        {"dialogue cut 1", s147::scene147_dialogue_cut_state_1_address, Who::b, true, walk(15), no, 0,
+         Advance::idle_and_flag, 909, 0x80246DBC, {}, {}, {}, 0, false, false, s147::scene147_talk_cut_place_b_address},
+        {"dialogue cut 2", s147::scene147_dialogue_cut_state_2_address, Who::b, true, walk(22), no, 0,
+         Advance::idle_and_flag, 981, 0x80246F3C, {}, {}, {}, 0, false, false, s147::scene147_talk_cut_walk_b_address},
         {"talk with pan a", s147::scene147_talk_with_pan_a_address, Who::b, true, walk(15), no, 775, Advance::idle_and_flag,
          780, 0x80246A84, {}, {turn(17, 5)}, {}, 0, false, true, s147::scene147_talk_with_pan_b_address},
         {"talk with pan b", s147::scene147_talk_with_pan_b_address, Who::b, true, walk(15), no, 802, Advance::idle_and_flag,
@@ -157,6 +165,7 @@ TEST_F(Scene147Dialogue, EveryStepStandsPansWaitsAndAdvancesAsItsRowSays) {
         if (s.stand != Who::none && s.stand_walk.point != 0) walks.push_back(with_actor(s.stand_walk));
         if (s.stand != Who::none && s.stand_turn.point != 0) turns.push_back(with_actor(s.stand_turn));
         for (Move m : s.walks) walks.push_back({actor_b, m.point, 0});
+        if (s.state == s147::scene147_dialogue_cut_state_2_address) walks.push_back({actor_a, point(3), 0});
         for (size_t i = 0; i < s.turns.size(); ++i)
             turns.push_back({i == 1 ? actor_a : actor_b, s.turns[i].point, s.turns[i].param});
         EXPECT_EQ(moves(more->walk, false), walks);
@@ -213,6 +222,47 @@ TEST_F(Scene147Dialogue, APanThatIsRefusedIsAskedAgainAndTheCutCarriesItsValues)
     EXPECT_EQ(c.eye_time, 0.0f);
     EXPECT_EQ((std::vector<float>{c.eye[0], c.eye[1], c.eye[2], c.target[0], c.target[1], c.target[2]}),
               (std::vector<float>{-1.5f, -2.5f, -3.5f, -4.5f, -5.5f, -6.5f}));
+    retire(t);
+}
+
+TEST_F(Scene147Dialogue, TheGlideCutStateAlsoTurnsAWheneverAStands) {
+    const uint32_t t = scene_task(s147::scene147_dialogue_glide_cut_state_address);
+    standing(actor_a);
+    services->camera.script_returns({}, 1);
+    frames(2);
+    EXPECT_EQ(moves(more->turn, true), (std::vector<Move>(2, Move{actor_a, point(2), 15})));
+    EXPECT_EQ(mem.u8(t + 0x90), 0u);  // A's stand sets no flag
+    EXPECT_TRUE(more->walk.calls().empty());
+    retire(t);
+}
+
+TEST_F(Scene147Dialogue, PlaceActorsWaitsForBothActorsThenPlacesFacesAndSendsThem) {
+    data.floats(0x8024810C, {4.5f, 1.0f, 2.0f, 3.0f});
+    const uint32_t t = scene_task(s147::scene147_place_actors_state_address);
+    mem.write_u16(t + 0x3C, 12);
+    more->can_move.on_call([this](uint8_t*, zephr_context* c) { c->r2 = static_cast<uint32_t>(c->r4) == actor_a ? 1 : 0; });
+    frames(2);  // A could move, B not
+    EXPECT_EQ(handler(t), s147::scene147_place_actors_state_address);
+    EXPECT_TRUE(more->place.calls().empty());
+    more->can_move.on_call([](uint8_t*, zephr_context* c) { c->r2 = 1; });
+    frame();
+    ASSERT_EQ(more->place.calls().size(), 2u);
+    EXPECT_EQ(more->place.calls()[0].a0, actor_a);
+    EXPECT_EQ(float_of(more->place.calls()[0].a3), -33.0f);
+    EXPECT_EQ(more->place.calls()[1].a0, actor_b);
+    EXPECT_EQ(float_of(more->place.calls()[1].a3), 17.0f);
+    ASSERT_EQ(more->yaw.calls().size(), 2u);
+    EXPECT_EQ((std::vector<uint32_t>{more->yaw.calls()[0].a1, more->yaw.calls()[1].a1}), (std::vector<uint32_t>{0, 4096}));
+    EXPECT_EQ(moves(more->walk, false), (std::vector<Move>{{actor_a, point(0), 0}, {actor_b, point(15), 0}}));
+    ASSERT_EQ(services->camera.calls().size(), 1u);
+    const auto c = testbench::camera_request(services->camera.calls()[0]);
+    EXPECT_EQ(c.tag, 0x80247460u);
+    EXPECT_EQ(c.number, 716u);
+    EXPECT_EQ(c.kind, 1u);
+    EXPECT_EQ((std::vector<float>{c.eye[0], c.eye[1], c.eye[2], c.target[0], c.target[1], c.target[2]}),
+              (std::vector<float>{4.5f, 2.5f, 4.5f, 1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(mem.u16(t + 0x3C), 0u);
+    EXPECT_EQ(handler(t), s147::scene147_fade_in_address);
     retire(t);
 }
 

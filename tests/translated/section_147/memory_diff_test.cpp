@@ -50,6 +50,16 @@ TEST_F(Scene147MemoryDiff, EveryFunctionWritesOnlyItsFields) {
         {"fade in at 60", s147::scene147_fade_in_address, 60,
          [&](uint32_t t) { return std::vector<GuestRange>{{t + 0x3C, 2}, {message_word, 4}}; },
          s147::scene147_second_message_state_address},
+        {"place actors", s147::scene147_place_actors_state_address, 7, counter, s147::scene147_fade_in_address},
+        {"second message", s147::scene147_second_message_state_address, 0, dialogue,
+         s147::scene147_talk_with_pan_a_address},
+        {"dialogue glide cut", s147::scene147_dialogue_glide_cut_state_address, 0, dialogue,
+         s147::scene147_talk_cut_b_address},
+        {"dialogue cut 1", s147::scene147_dialogue_cut_state_1_address, 0, dialogue,
+         s147::scene147_talk_cut_place_b_address},
+        {"dialogue cut 2", s147::scene147_dialogue_cut_state_2_address, 0, dialogue,
+         s147::scene147_talk_cut_walk_b_address},
+        {"glide cut 1", s147::scene147_glide_cut_state_1_address, 0, none, s147::scene147_sweep_and_send_b_address},
         {"talk with pan a", s147::scene147_talk_with_pan_a_address, 0, dialogue, s147::scene147_talk_with_pan_b_address},
         {"talk with pan b", s147::scene147_talk_with_pan_b_address, 0, dialogue, s147::scene147_talk_cut_a_address},
         {"talk cut a", s147::scene147_talk_cut_a_address, 0, dialogue, 0x80241638},
@@ -95,7 +105,7 @@ TEST_F(Scene147MemoryDiff, EveryFunctionWritesOnlyItsFields) {
     };
     std::set<uint32_t> states;
     for (const Row& r : rows) states.insert(r.state);
-    ASSERT_EQ(states.size(), 32u);
+    ASSERT_EQ(states.size(), 38u);
     more->moving.script_returns({}, 0);  // the actors stand
     mem.write_u32(message_word, 0);      // and the message is idle
     for (const Row& r : rows) {

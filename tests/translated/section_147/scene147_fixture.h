@@ -41,6 +41,8 @@ inline uint32_t point(uint32_t k) { return points + 12 * k; }
 
 struct Scene147Services {
     PatchedEntryFake moving{s11::actor_animation_running_address, s11::actor_animation_running};  // is_task_moving
+    PatchedEntryFake can_move{s11::actor_accepts_requests_address, s11::actor_accepts_requests};  // task_can_move
+    PatchedEntryFake yaw{s11::set_task_yaw_address, s11::set_task_yaw};
     PatchedEntryFake walk{s11::actor_play_animation_address, s11::actor_play_animation};
     PatchedEntryFake move2{s11::actor_play_animation_timed_address, s11::actor_play_animation_timed};
     PatchedEntryFake turn{s11::actor_play_animation_timed_then_full_address, s11::actor_play_animation_timed_then_full};
@@ -54,7 +56,10 @@ struct Scene147Services {
     PatchedEntryFake mode{s11::request_game_mode_address, s11::request_game_mode};
     RecordingFake effect_a{SectionAddress{147, 0x802465F8}};
     RecordingFake effect_b{SectionAddress{147, 0x80246694}};
-    Scene147Services() { moving.script_returns({}, 1); }
+    Scene147Services() {
+        moving.script_returns({}, 1);
+        can_move.script_returns({}, 1);
+    }
 };
 
 // A move as its stand-in saw it: the actor, the point's address and the parameter (0 for a walk).

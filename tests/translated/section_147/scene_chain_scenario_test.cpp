@@ -14,12 +14,6 @@ using namespace scene147_test;
 
 // The states the rest of the module plays, each handing over to the state that follows it in the chain.
 const std::map<uint32_t, uint32_t> stand_in_successors{
-    {0x80240EBC, s147::scene147_fade_in_address},
-    {0x802410C8, s147::scene147_talk_with_pan_a_address},
-    {0x80241638, s147::scene147_talk_cut_b_address},
-    {0x80241974, s147::scene147_talk_cut_place_b_address},
-    {0x80241D14, s147::scene147_talk_cut_walk_b_address},
-    {0x80241FD8, s147::scene147_sweep_and_send_b_address},
     {0x80242D38, s147::scene147_shake_drift_address},
     {0x802432D4, 0x802434E0},
     {0x802434E0, s147::scene147_move5_and_spawn_address},

@@ -1,4 +1,4 @@
-// The camera sweep as one table of its seven members (pan tag -> cut tag ->
+// The camera sweep as one table of its members (the glide that ends the conversation and the seven sweeps pan tag -> cut tag ->
 // next): each issues its pan every frame while the pan moves or is refused,
 // and on the frame it completes issues its cut and installs the next member;
 // the last one loads the shot block and cuts to it with the counter at 0.
@@ -17,6 +17,7 @@ TEST_F(Scene147Sweep, EachMemberPansUntilCompleteThenCutsAndHandsOver) {
         uint32_t state, pan, cut, next;
     };
     const Member members[] = {
+        {s147::scene147_glide_cut_state_1_address, 1030, 1035, s147::scene147_sweep_and_send_b_address},
         {s147::scene147_sweep_1_address, 1077, 1082, s147::scene147_sweep_2_address},
         {s147::scene147_sweep_2_address, 1095, 1100, s147::scene147_sweep_3_address},
         {s147::scene147_sweep_3_address, 1113, 1118, s147::scene147_sweep_4_address},
@@ -45,6 +46,10 @@ TEST_F(Scene147Sweep, EachMemberPansUntilCompleteThenCutsAndHandsOver) {
         EXPECT_EQ(cut.target_time, 0.0f);
         EXPECT_EQ(pan.owner, t);
         EXPECT_EQ(mem.u16(t + 0x3C), m.pan == 1187 ? 0u : 9u);
+        // Only the glide that ends the conversation sends actor A on, to point 4.
+        const std::vector<Move> sent = m.pan == 1030 ? std::vector<Move>(1, Move{actor_a, point(4), 0}) : std::vector<Move>();
+        EXPECT_EQ(moves(more->walk, false), sent);
+        more->walk.clear_calls();
         retire(t);
     }
 }
