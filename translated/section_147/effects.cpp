@@ -8,12 +8,7 @@ using namespace velquora::scene147;
 namespace {
 constexpr uint32_t effect_display = 0x80246990;
 constexpr uint32_t loop_list = 0x802473F0;
-constexpr uint32_t animation_bank = 733;
 
-void model_address(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t entry) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::set_indexed_object_model_address, t, animation_bank, entry, uint32_t{0}, uint32_t{0});
-}
 
 // The effect's object; a task that got no object writes nothing through the missing entry.
 void setup_effect(uint8_t* rdram, zephr_context* ctx, uint32_t first_entry, uint32_t next) {

@@ -140,6 +140,12 @@ inline bool message_idle(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
     return call_guest(rdram, ctx, s6::message_idle) == 1;
 }
+// set_indexed_object_model_address(task, bank 733, entry, object 0, slot 0): the effect's animation frame.
+inline void model_address(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t entry) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::set_indexed_object_model_address, task_address, uint32_t{733}, entry, uint32_t{0},
+               uint32_t{0});
+}
 // scene147_spawn_effect_a / _b (f12, f14, a2, a3): an effect task at (x, y, z) of scale s.
 inline void spawn_effect(uint8_t* rdram, zephr_context* ctx, uint32_t spawner, float x, float y, float z, float s) {
     GuestFrame frame(ctx, 0x18);

@@ -101,12 +101,26 @@ TEST_F(Scene147MemoryDiff, EveryFunctionWritesOnlyItsFields) {
          [&](uint32_t) { return std::vector<GuestRange>{pool_heap, kernel_lists}; }, s147::scene147_effect_frame_step_address},
         {"effect loop", s147::scene147_setup_effect_loop_address, 0,
          [&](uint32_t) { return std::vector<GuestRange>{pool_heap, kernel_lists}; }, s147::scene147_effect_loop_frames_address},
+        {"closing", s147::scene147_closing_state_address, 90,
+         [&](uint32_t t) {
+             auto r = shot()(t);
+             r.insert(r.end(), {{scenery(t, 1) + 0x04, 4}, {scenery(t, 2) + 0x04, 4}, gs(0x04, 2), gs(0x3A6, 2)});
+             return r;
+         },
+         s147::scene147_idle_state_address},
+        {"skip watch", s147::scene147_skip_watch_state_address, 3, counter, s147::scene147_skip_exit_state_address},
+        {"skip exit", s147::scene147_skip_exit_state_address, 45,
+         [&](uint32_t t) { return std::vector<GuestRange>{{t + 0x3C, 2}, gs(0x04, 2), gs(0x3A6, 2)}; },
+         s147::scene147_skip_idle_state_address},
+        {"effect frame step", s147::scene147_effect_frame_step_address, 2, counter, 0},
         {"effect loop frames", s147::scene147_effect_loop_frames_address, 9, counter, 0},
     };
     std::set<uint32_t> states;
     for (const Row& r : rows) states.insert(r.state);
-    ASSERT_EQ(states.size(), 38u);
+    ASSERT_EQ(states.size(), 42u);
     more->moving.script_returns({}, 0);  // the actors stand
+    mem.write_u16(0x80089478, 0x1000);   // START newly pressed
+    testbench::PatchedEntryFake unblocked{s11::is_input_blocked_address, s11::is_input_blocked};
     mem.write_u32(message_word, 0);      // and the message is idle
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

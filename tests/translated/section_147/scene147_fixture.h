@@ -54,8 +54,8 @@ struct Scene147Services {
     PatchedEntryFake music{s6::play_music_address, s6::play_music};
     PatchedEntryFake fade{s6::start_screen_fade_address, s6::start_screen_fade};
     PatchedEntryFake mode{s11::request_game_mode_address, s11::request_game_mode};
-    RecordingFake effect_a{SectionAddress{147, 0x802465F8}};
-    RecordingFake effect_b{SectionAddress{147, 0x80246694}};
+    PatchedEntryFake effect_a{s147::scene147_spawn_effect_task_a_address, s147::scene147_spawn_effect_task_a};
+    PatchedEntryFake effect_b{s147::scene147_spawn_effect_task_b_address, s147::scene147_spawn_effect_task_b};
     Scene147Services() {
         moving.script_returns({}, 1);
         can_move.script_returns({}, 1);

@@ -23,7 +23,6 @@ const std::map<uint32_t, uint32_t> stand_in_successors{
     {0x80245250, s147::scene147_talk_send_b_address},
     {0x80245564, 0x802456C8},
     {0x802456C8, s147::scene147_drift_start_spin_address},
-    {0x80245E94, 0x802460D0},
 };
 
 class Scene147Chain : public Scene147Test {
@@ -33,24 +32,19 @@ protected:
         for (const auto& [state, next] : stand_in_successors) {
             auto f = std::make_unique<RecordingFake>(SectionAddress{147, state});
             const uint32_t successor = next;
-            const bool closing = state == 0x80245E94;
-            f->on_call([this, successor, closing](uint8_t*, zephr_context* c) {
+            f->on_call([this, successor](uint8_t*, zephr_context* c) {
                 const uint32_t t = static_cast<uint32_t>(c->r4);
-                if (closing) call(s147::scene147_request_next_scene_address);
                 mem.write_u16(t + 0x3C, 0);
                 mem.write_u32(t + 0x1C, successor);
             });
             stand_ins.push_back(std::move(f));
         }
-        idle_end = std::make_unique<RecordingFake>(SectionAddress{147, 0x802460D0});
     }
     void TearDown() override {
-        idle_end.reset();
         stand_ins.clear();
         Scene147Test::TearDown();
     }
     std::vector<std::unique_ptr<RecordingFake>> stand_ins;
-    std::unique_ptr<RecordingFake> idle_end;
 };
 
 TEST_F(Scene147Chain, RunsFromTheEntryToTheNextSceneRequest) {
