@@ -50,7 +50,7 @@ void act(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const
         collect_objects(rdram, ctx, b);
         {
             GuestFrame frame(ctx, 0x18);
-            call_guest(rdram, ctx, s11::set_type_action_part_models, b, objects, uint32_t{2});
+            call_guest(rdram, ctx, s11::set_type_action_part_models, b, objects, a.arg);
         }
         return collect_objects(rdram, ctx, t);
     }
@@ -65,6 +65,12 @@ void act(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const
         return store_f32(rdram, t + scene::spin_speed, 0.0f);
     case Action::Kind::spawn_b_row: return spawn_b(rdram, ctx, a.x, a.y, a.z, 0.4f);
     case Action::Kind::cut_block: return cut_to_block(rdram, ctx, t, a.arg, a.param, 35.0f);
+    case Action::Kind::face: {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::set_task_yaw, actor(rdram, a.who), a.arg);
+        return;
+    }
+    case Action::Kind::lift_speed_zero: return store_f32(rdram, t + scene::lift_speed, 0.0f);
     case Action::Kind::none: return;
     }
 }

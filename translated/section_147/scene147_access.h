@@ -161,7 +161,7 @@ inline void spawn_b(uint8_t* rdram, zephr_context* ctx, float x, float y, float 
 // The actions the states' tables list, done in order.
 struct Action {
     enum class Kind : uint8_t { none, message, walk, move2, turn, place, sound, gesture, hide_object, request_word,
-                                start_spin, spawn_b_row, cut_block } kind = Kind::none;
+                                start_spin, spawn_b_row, cut_block, face, lift_speed_zero } kind = Kind::none;
     Actor who = Actor::none;
     uint32_t arg = 0;     // message text, point, sound, object, or the pool float
     uint32_t param = 0;   // a move's parameter
@@ -173,7 +173,9 @@ constexpr Action move_to(Actor who, uint32_t to, uint32_t param) { return {Actio
 constexpr Action turn_to(Actor who, uint32_t to, uint32_t param) { return {Action::Kind::turn, who, to, param}; }
 constexpr Action place_at(Actor who, float x, float y, float z) { return {Action::Kind::place, who, 0, 0, x, y, z}; }
 constexpr Action play(uint32_t id) { return {Action::Kind::sound, Actor::none, id}; }
-constexpr Action gesture() { return {Action::Kind::gesture, Actor::b}; }
+constexpr Action gesture(uint32_t action = 2) { return {Action::Kind::gesture, Actor::b, action}; }
+constexpr Action face(Actor who, uint32_t yaw) { return {Action::Kind::face, who, yaw}; }
+constexpr Action lift_speed_zero() { return {Action::Kind::lift_speed_zero}; }
 constexpr Action hide(uint32_t object_index) { return {Action::Kind::hide_object, Actor::none, object_index}; }
 constexpr Action request_word_from(uint32_t pool) { return {Action::Kind::request_word, Actor::none, pool}; }
 constexpr Action spin_from(uint32_t pool) { return {Action::Kind::start_spin, Actor::none, pool}; }

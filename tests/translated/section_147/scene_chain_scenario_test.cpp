@@ -1,9 +1,7 @@
 // The scene on the walk: from the entry through the 45 states of the chain to
-// the next-scene request, with the states the module's other functions play
-// as stand-ins that hand over to their successor, the actors standing at once,
-// every message idle and every pan complete.
-#include <map>
-
+// the next-scene request and the idle state, the actors standing at once,
+// every message idle and every pan complete; without the expansion memory the
+// reveal requests fifteen effects after the pan's five.
 #include <gtest/gtest.h>
 
 #include "scene147_fixture.h"
@@ -12,40 +10,7 @@ namespace {
 
 using namespace scene147_test;
 
-// The states the rest of the module plays, each handing over to the state that follows it in the chain.
-const std::map<uint32_t, uint32_t> stand_in_successors{
-    {0x80242D38, s147::scene147_shake_drift_address},
-    {0x802432D4, 0x802434E0},
-    {0x802434E0, s147::scene147_move5_and_spawn_address},
-    {0x80244014, 0x8024421C},
-    {0x8024421C, s147::scene147_pan_and_spawn_b_address},
-    {0x80244874, s147::scene147_shake_talk_a_address},
-    {0x80245250, s147::scene147_talk_send_b_address},
-    {0x80245564, 0x802456C8},
-    {0x802456C8, s147::scene147_drift_start_spin_address},
-};
-
-class Scene147Chain : public Scene147Test {
-protected:
-    void SetUp() override {
-        Scene147Test::SetUp();
-        for (const auto& [state, next] : stand_in_successors) {
-            auto f = std::make_unique<RecordingFake>(SectionAddress{147, state});
-            const uint32_t successor = next;
-            f->on_call([this, successor](uint8_t*, zephr_context* c) {
-                const uint32_t t = static_cast<uint32_t>(c->r4);
-                mem.write_u16(t + 0x3C, 0);
-                mem.write_u32(t + 0x1C, successor);
-            });
-            stand_ins.push_back(std::move(f));
-        }
-    }
-    void TearDown() override {
-        stand_ins.clear();
-        Scene147Test::TearDown();
-    }
-    std::vector<std::unique_ptr<RecordingFake>> stand_ins;
-};
+class Scene147Chain : public Scene147Test {};
 
 TEST_F(Scene147Chain, RunsFromTheEntryToTheNextSceneRequest) {
     data.task_descriptor(0x802467D4, 0x77, 9, 0);  // the third task: no handler the walk runs
@@ -70,7 +35,7 @@ TEST_F(Scene147Chain, RunsFromTheEntryToTheNextSceneRequest) {
     EXPECT_EQ(states, chain);
     EXPECT_EQ(object_count(t), 8u);
     EXPECT_EQ(mem.u8(object_of(t, 5) + 0x22), 0u);  // hidden by the move of A
-    EXPECT_EQ(more->effect_b.calls().size(), 5u);
+    EXPECT_EQ(more->effect_b.calls().size(), 20u);
 }
 
 }  // namespace
