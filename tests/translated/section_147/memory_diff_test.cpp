@@ -101,6 +101,29 @@ TEST_F(Scene147MemoryDiff, EveryFunctionWritesOnlyItsFields) {
          [&](uint32_t) { return std::vector<GuestRange>{pool_heap, kernel_lists}; }, s147::scene147_effect_frame_step_address},
         {"effect loop", s147::scene147_setup_effect_loop_address, 0,
          [&](uint32_t) { return std::vector<GuestRange>{pool_heap, kernel_lists}; }, s147::scene147_effect_loop_frames_address},
+        {"shake start", s147::scene147_shake_start_address, 36, shot(), s147::scene147_shake_drift_address},
+        {"shake sway", s147::scene147_shake_drift_state_2_address, 60, shot(), s147::scene147_drop_object5_state_address},
+        {"drop object 5", s147::scene147_drop_object5_state_address, 45,
+         [&](uint32_t t) {
+             auto r = shot({5}, 0x08, 4)(t);
+             r.insert(r.end(), {gs(0xF20, 0x16), gs(0x29C, 8)});
+             return r;
+         },
+         s147::scene147_move5_and_spawn_address},
+        {"shake pan", s147::scene147_shake_drift_state_3_address, 30, shot(), s147::scene147_effect_burst_state_address},
+        {"effect burst", s147::scene147_effect_burst_state_address, 45, shot({6}, 0x08, 4),
+         s147::scene147_pan_and_spawn_b_address},
+        {"reveal", s147::scene147_reveal_burst_state_address, 0,
+         [&](uint32_t t) {
+             auto r = shot({3, 4}, 0x04, 0x14)(t);
+             r.insert(r.end(), {{object_of(t, 3) + 0x22, 1}, {object_of(t, 4) + 0x22, 1}, {object_array, 4 * 100}});
+             return r;
+         },
+         s147::scene147_shake_talk_a_address},
+        {"shake message 1", s147::scene147_shake_message_state_1_address, 0, shot(), s147::scene147_talk_send_b_address},
+        {"shake message 2", s147::scene147_shake_message_state_2_address, 0, shot(),
+         s147::scene147_shake_drift_state_4_address},
+        {"shake drift 4", s147::scene147_shake_drift_state_4_address, 0, shot(), s147::scene147_drift_start_spin_address},
         {"closing", s147::scene147_closing_state_address, 90,
          [&](uint32_t t) {
              auto r = shot()(t);
@@ -117,7 +140,7 @@ TEST_F(Scene147MemoryDiff, EveryFunctionWritesOnlyItsFields) {
     };
     std::set<uint32_t> states;
     for (const Row& r : rows) states.insert(r.state);
-    ASSERT_EQ(states.size(), 42u);
+    ASSERT_EQ(states.size(), 51u);
     more->moving.script_returns({}, 0);  // the actors stand
     mem.write_u16(0x80089478, 0x1000);   // START newly pressed
     testbench::PatchedEntryFake unblocked{s11::is_input_blocked_address, s11::is_input_blocked};
