@@ -326,11 +326,7 @@ inline void camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t owner, cons
 // create_task_from_descriptor(parent, the five words of the module's descriptor at `link`, layer): the task or 0.
 inline uint32_t task_from_descriptor(uint8_t* rdram, zephr_context* ctx, uint32_t parent, uint32_t link,
                                      uint32_t layer) {
-    const uint32_t d = own41(link);
-    GuestFrame frame(ctx, 0x20);
-    return static_cast<uint32_t>(call_guest(rdram, ctx, s11::create_task_from_descriptor, parent, load_u32(rdram, d),
-                                            load_u32(rdram, d + 4), load_u32(rdram, d + 8), load_u32(rdram, d + 12),
-                                            load_u32(rdram, d + 16), layer));
+    return scene_slot::task_from_descriptor(rdram, ctx, section, parent, link, layer);
 }
 
 // The projectile slots: 20-byte records, byte +0 the state (0 free, 1 flying, 2 landed), s32 words +4, +8,

@@ -17,11 +17,7 @@ constexpr uint32_t side_c = 0x8024F258;
 
 // create_task_from_descriptor(task, the descriptor's five words by value, layer 3).
 uint32_t from_descriptor(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t descriptor) {
-    const uint32_t d = own50(descriptor);
-    GuestFrame frame(ctx, 0x20);
-    return static_cast<uint32_t>(call_guest(rdram, ctx, s11::create_task_from_descriptor, task_address,
-                                            load_u32(rdram, d), load_u32(rdram, d + 4), load_u32(rdram, d + 8),
-                                            load_u32(rdram, d + 12), load_u32(rdram, d + 16), uint32_t{3}));
+    return task_from_descriptor(rdram, ctx, section, task_address, descriptor, 3);
 }
 // A created side task takes the serial byte (the counter then rises); a task
 // not created gets nothing and leaves the counter as it is.

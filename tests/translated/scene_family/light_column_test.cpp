@@ -23,9 +23,11 @@ struct ColumnValues {
 class LightColumnFamily : public SceneFamilyTest {
 protected:
     ColumnValues write_values(const LightColumnRow& r) {
-        return {value(r.x, 199.5), value(r.z, -230.25), value(r.column_y, 12.5), value(r.ring_base, 1.25),
+        // The synthetic ring heights stand where the row's ring base puts the rings (a constant base may be far off 0).
+        const double base = value(r.ring_base, 1.25);
+        return {value(r.x, 199.5), value(r.z, -230.25), value(r.column_y, 12.5), base,
                 value(r.scale_a, 0.5), value(r.scale_b, 2.0), value(r.scale_c, 1.5), value(r.stretch, 0.05),
-                value(r.widening, 0.025), value(r.ring_top, 17.0), value(r.ring_restart, 2.0)};
+                value(r.widening, 0.025), value(r.ring_top, base + 15.75), value(r.ring_restart, base + 0.75)};
     }
 };
 

@@ -69,16 +69,7 @@ inline void expect_drift_goal(const testbench::RecordedCall& m, uint32_t task) {
     EXPECT_EQ((std::vector<uint32_t>{m.a0, m.a1, m.a2, m.a3, m.stack[0]}),
               (std::vector<uint32_t>{task, bits_of(200.0f), bits_of(-1200.0f), bits_of(-741.0f), bits_of(1.0f)}));
 }
-// Section 17's event-script entries as stand-ins (a scenario runs the real interpreter instead).
-struct ScriptStandIns {
-    PatchedEntryFake init{s17::init_event_script_address, s17::init_event_script};
-    PatchedEntryFake run{s17::run_event_script_address, s17::run_event_script};
-    PatchedEntryFake ready{s17::event_slots_ready_address, s17::event_slots_ready};
-    ScriptStandIns() {
-        run.script_returns({}, 0);
-        ready.script_returns({}, 1);
-    }
-};
+using testbench::ScriptStandIns;
 
 class Scene50Test : public testbench::SceneModuleTest {
 protected:

@@ -44,6 +44,7 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
+#include "velquora/section_017.h"
 #include "zephr/memory.h"
 
 namespace testbench {
@@ -119,6 +120,17 @@ struct SceneServices {
         message.on_call([](uint8_t* rdram, zephr_context* ctx) {
             zephr::store_u32(rdram, scene_modules::current_message, static_cast<uint32_t>(ctx->r4));
         });
+    }
+};
+
+// Section 17's event-script entries as stand-ins: scripts never end, slots are ready.
+struct ScriptStandIns {
+    PatchedEntryFake init{velquora::section_17::init_event_script_address, velquora::section_17::init_event_script};
+    PatchedEntryFake run{velquora::section_17::run_event_script_address, velquora::section_17::run_event_script};
+    PatchedEntryFake ready{velquora::section_17::event_slots_ready_address, velquora::section_17::event_slots_ready};
+    ScriptStandIns() {
+        run.script_returns({}, 0);
+        ready.script_returns({}, 1);
     }
 };
 

@@ -14,8 +14,12 @@ inline constexpr LightColumnRow scene50_light_column = LightColumnRow{.section =
     .signalled_slot = 0x10D0u, .x = {Value::Kind::f32_at, 0.0, 0x80256FB0u}, .z = {Value::Kind::constant, -400.0, 0u}, .column_y = {Value::Kind::constant, 0.0, 0u}, .ring_base = {Value::Kind::constant, 3.0, 0u}, .scale_a = {Value::Kind::f32_at, 0.0, 0x80256FB8u}, .scale_b = {Value::Kind::f32_at, 0.0, 0x80256FB4u}, .scale_c = {Value::Kind::f32_at, 0.0, 0x80256FBCu}, .stretch = {Value::Kind::f64_at, 0.0, 0x80256FC0u}, .widening = {Value::Kind::f64_at, 0.0, 0x80256FC8u}, .ring_top = {Value::Kind::constant, 21.0, 0u}, .ring_restart = {Value::Kind::constant, 3.0, 0u},
     .ring_display = 0x8024F130u, .column_display = 0x8024F180u, .flash_display = 0x8024F1E0u, .end = ColumnEnd::hold};
 
+inline constexpr LightColumnRow scene53_light_column = LightColumnRow{.section = 53, .load = 0x80240F78u, .setup = 0x80240FC8u, .fade_in = 0x802413B8u, .grow = 0x8024140Cu, .widen = 0x80241484u, .rings = 0x80241518u, .fade_out = 0x8024162Cu,
+    .signalled_slot = 0x10B8u, .x = {Value::Kind::constant, 240.0, 0u}, .z = {Value::Kind::constant, -49.0, 0u}, .column_y = {Value::Kind::constant, -616.0, 0u}, .ring_base = {Value::Kind::constant, -613.0, 0u}, .scale_a = {Value::Kind::f32_at, 0.0, 0x80252524u}, .scale_b = {Value::Kind::f32_at, 0.0, 0x80252520u}, .scale_c = {Value::Kind::f32_at, 0.0, 0x80252528u}, .stretch = {Value::Kind::f64_at, 0.0, 0x80252530u}, .widening = {Value::Kind::f64_at, 0.0, 0x80252538u}, .ring_top = {Value::Kind::f32_at, 0.0, 0x80252544u}, .ring_restart = {Value::Kind::f32_at, 0.0, 0x80252540u},
+    .ring_display = 0x8024BBD8u, .column_display = 0x8024BC28u, .flash_display = 0x8024BC88u, .end = ColumnEnd::hold};
+
 // Every light_column row.
-inline constexpr LightColumnRow light_columns[] = {scene41_light_column, scene50_light_column};
+inline constexpr LightColumnRow light_columns[] = {scene41_light_column, scene50_light_column, scene53_light_column};
 
 inline constexpr GlowActorRow scene41_glow_actor = GlowActorRow{.section = 41, .load = 0x80240D6Cu, .create = 0x80240DB4u, .setup = 0x80240E10u, .wait_first = 0x80240F94u, .grow = 0x80240FFCu, .wait_second = 0x80241078u, .shrink = 0x802410BCu, .leave = 0x8024114Cu,
     .type = 50, .display = 0x80254420u, .core_depth = {Value::Kind::f32_at, 0.0, 0x8025BE00u},
@@ -25,8 +29,12 @@ inline constexpr GlowActorRow scene50_glow_actor = GlowActorRow{.section = 50, .
     .type = 49, .display = 0x8024F0E0u, .core_depth = {Value::Kind::f32_at, 0.0, 0x80256F98u},
     .growth = {Value::Kind::f64_at, 0.0, 0x80256FA0u}, .shrink_step = {Value::Kind::f64_at, 0.0, 0x80256FA8u}, .end = GlowEnd::hold, .cleared_slot = 0x0u};
 
+inline constexpr GlowActorRow scene53_glow_actor = GlowActorRow{.section = 53, .load = 0x80240BC4u, .create = 0x80240C0Cu, .setup = 0x80240C68u, .wait_first = 0x80240DECu, .grow = 0x80240E54u, .wait_second = 0x80240ED0u, .shrink = 0x80240F14u, .leave = 0x00000000u,
+    .type = 49, .display = 0x8024BB88u, .core_depth = {Value::Kind::f32_at, 0.0, 0x8025250Cu},
+    .growth = {Value::Kind::f64_at, 0.0, 0x80252510u}, .shrink_step = {Value::Kind::f64_at, 0.0, 0x80252518u}, .end = GlowEnd::hold, .cleared_slot = 0x0u};
+
 // Every glow_actor row.
-inline constexpr GlowActorRow glow_actors[] = {scene41_glow_actor, scene50_glow_actor};
+inline constexpr GlowActorRow glow_actors[] = {scene41_glow_actor, scene50_glow_actor, scene53_glow_actor};
 
 inline constexpr TypedActorRow scene41_slot0_actor = TypedActorRow{.section = 41, .load = 0x80240C44u, .create = 0x80240C8Cu, .type = 46, .behaviour = 0x80240CE8u};
 

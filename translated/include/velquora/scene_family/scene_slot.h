@@ -199,6 +199,23 @@ inline void sort_key(uint8_t* rdram, zephr_context* ctx, uint32_t object_address
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::set_object_sort_key, object_address, key);
 }
+// create_object(task, a copy of the scenery descriptor in the frame with its sort key replaced): the object or 0.
+inline uint32_t create_keyed_scenery(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t key) {
+    GuestFrame frame(ctx, 0x28);
+    const uint32_t copy = static_cast<uint32_t>(frame.at(0x18));
+    for (uint32_t i = 0; i < 16; i += 4) store_u32(rdram, copy + i, load_u32(rdram, scenery_descriptor + i));
+    store_u32(rdram, copy + 4, key);
+    return static_cast<uint32_t>(call_guest(rdram, ctx, s6::create_object, task_address, copy));
+}
+// create_task_from_descriptor(parent, the five words of module `section`'s descriptor at `link`, layer): the task or 0.
+inline uint32_t task_from_descriptor(uint8_t* rdram, zephr_context* ctx, uint16_t section, uint32_t parent,
+                                     uint32_t link, uint32_t layer) {
+    const uint32_t d = own(section, link);
+    GuestFrame frame(ctx, 0x20);
+    return static_cast<uint32_t>(call_guest(rdram, ctx, s11::create_task_from_descriptor, parent, load_u32(rdram, d),
+                                            load_u32(rdram, d + 4), load_u32(rdram, d + 8), load_u32(rdram, d + 12),
+                                            load_u32(rdram, d + 16), layer));
+}
 // set_task_type_and_load_bank(task, end handler, value, type): true once the type's bank is ready.
 inline bool type_bank_ready(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t end_handler,
                             uint32_t value, uint32_t type) {
