@@ -2,7 +2,8 @@
 """Generates the section tables of the translated game code.
 
 Reads the section manifests (manifests/sections.tsv and one section_*.tsv per
-section: address, size, name, replaced_by) and manifests/globals.tsv, and in
+section: address, size, name, replaced_by, and optionally aliases: other
+names of the function, space-separated) and manifests/globals.tsv, and in
 two steps writes:
 
 --headers (from the manifests alone, before any translated code compiles)
@@ -101,6 +102,7 @@ class Function:
         self.size = None if row['size'] in ('', '-') else hexint(row['size'])
         self.name = row['name']
         self.replaced_by = hexint(row['replaced_by']) if row.get('replaced_by') else None
+        self.other_names = row.get('aliases', '').split()
         self.native = self.name.endswith('_zephr')
         if self.native:
             self.symbol = self.name
@@ -126,6 +128,20 @@ def alias_names(section):
             name = '%s_%08X' % (name, fn.address)
         aliases[fn] = name
     return aliases
+
+
+def other_aliases(section, aliases):
+    """The manifest's other names of a function, as further readable aliases;
+    one that repeats a name already given in the section stops the build."""
+    taken = set(aliases.values())
+    extra = []
+    for fn in section.functions:
+        for other in fn.other_names:
+            if not IDENT_RE.match(other) or other in CPP_RESERVED or other in taken:
+                sys.exit('section %s address 0x%08X: alias %r is not a free name' % (section.name, fn.address, other))
+            taken.add(other)
+            extra.append((fn, other))
+    return extra
 
 
 def compiled_definitions(object_paths):
@@ -212,7 +228,8 @@ def write_headers(args, sections, skipped, natives, unlisted):
                   'inline constexpr uint32_t size = 0x%X;' % s.size]
         if s.rom is not None:
             lines.append('inline constexpr uint32_t rom = 0x%06X;' % s.rom)
-        for fn, alias in alias_names(s).items():
+        aliases = alias_names(s)
+        for fn, alias in list(aliases.items()) + other_aliases(s, aliases):
             lines.append('inline constexpr zephr_func_t* %s = %s;' % (alias, fn.symbol))
             lines.append('inline constexpr uint32_t %s_address = 0x%08X;' % (alias, fn.address))
         lines += ['}  // namespace velquora::%s' % s.cpp_name, '']
