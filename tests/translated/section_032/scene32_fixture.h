@@ -1,10 +1,17 @@
 // The fixture of scene module 32's tests: the scene-module rig with section 32 in the slot.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "testbench/fakes.h"
 #include "testbench/memory_diff.h"
 #include "testbench/scene_modules.h"
+#include "velquora/section_006.h"
+#include "velquora/section_011.h"
+#include "velquora/section_014.h"
 #include "velquora/section_032.h"
 
 namespace scene32_test {
@@ -17,6 +24,86 @@ protected:
         SceneModuleTest::SetUp();
         load_scene(32);
     }
+};
+
+// The event scenes' module data: every float of 0x802581F4..0x80258780 a
+// distinct value (synthetic(address)), every part-value vector word of
+// 0x802520BC..0x80252460 distinct (vector_word(address)).
+inline constexpr uint32_t floats_from = 0x802581F4;
+inline constexpr uint32_t floats_to = 0x80258780;
+inline constexpr uint32_t vectors_from = 0x802520BC;
+inline constexpr uint32_t vectors_to = 0x80252460;
+inline constexpr float synthetic(uint32_t address) { return 1000.0f + static_cast<float>((address - 0x80258000) / 4); }
+inline constexpr uint32_t vector_word(uint32_t address) { return 0x0A000000 + (address & 0xFFFF); }
+inline uint32_t bits_of(float f) { return std::bit_cast<uint32_t>(f); }
+inline constexpr uint32_t game_state = testbench::scene_modules::game_state;
+inline constexpr uint32_t overlay17_flag = 0x801E4AA0 + 0x36644;  // section 17's control byte
+inline constexpr uint32_t input_block = 0x80089354;
+inline constexpr testbench::GuestRange pool_heap{testbench::scene_modules::heap_start, testbench::scene_modules::heap_size};
+inline constexpr testbench::GuestRange kernel_lists{0x80089000, 0x1000};
+
+// Recording stand-ins over the written neighbours whose effects the event tests observe.
+struct Scene32EventServices {
+    testbench::PatchedEntryFake music{velquora::section_6::play_music_address, velquora::section_6::play_music};
+    testbench::PatchedEntryFake fade{velquora::section_6::start_screen_fade_address, velquora::section_6::start_screen_fade};
+    testbench::PatchedEntryFake camera_move{velquora::section_14::camera_move_toward_goal_address,
+                                            velquora::section_14::camera_move_toward_goal};
+};
+
+// The event scenes: the synthetic data, banks 646 and 660, the scenery colour and the render set-up answer.
+class Scene32Events : public Scene32Test {
+protected:
+    void SetUp() override {
+        Scene32Test::SetUp();
+        for (uint32_t a = floats_from; a < floats_to; a += 4) data.f32(a, synthetic(a));
+        for (uint32_t a = vectors_from; a < vectors_to; a += 4) data.u32(a, vector_word(a));
+        write_bank(646, 0x0646, 0x1646);
+        write_bank(660, 0x0660, 0x1660);
+        mem.write_bytes(game_state + 0xF32, {0x11, 0x22, 0x33, 0x44});
+        services->render_setup.script_returns({}, static_cast<int32_t>(render_setup));
+        events = std::make_unique<Scene32EventServices>();
+    }
+    void TearDown() override {
+        events.reset();
+        Scene32Test::TearDown();
+    }
+
+    void place_player(float x, float y, float z, uint16_t yaw = 0) {
+        mem.write_f32(player_record + 0x04, x);
+        mem.write_f32(player_record + 0x08, y);
+        mem.write_f32(player_record + 0x0C, z);
+        mem.write_u16(player_record + 0x12, yaw);
+    }
+    // A task with `n` scenery objects (section 11's descriptor), collected into the object array.
+    uint32_t with_scenery(uint32_t state, uint32_t n) {
+        const uint32_t t = spawn(state);
+        for (uint32_t i = 0; i < n; ++i)
+            call_u32(velquora::section_6::create_object_address, {t, testbench::scene_modules::scenery_descriptor});
+        call(velquora::section_6::collect_task_objects_address, {t});
+        return t;
+    }
+    // The part values an actor's parts and model record hold (words +0x5C/+0x60/+0x64 of part i).
+    std::vector<uint32_t> part_values(const testbench::SceneActor& a, size_t i = 0) const {
+        return {mem.u32(a.records[i] + 0x5C), mem.u32(a.records[i] + 0x60), mem.u32(a.records[i] + 0x64)};
+    }
+    static std::vector<uint32_t> vector_at(uint32_t address) {
+        return {vector_word(address), vector_word(address + 4), vector_word(address + 8)};
+    }
+    // What an actor's part values write: each part's three words and the model record's copy.
+    std::vector<testbench::GuestRange> part_writes(const testbench::SceneActor& a) const {
+        std::vector<testbench::GuestRange> r{{a.model + 0x1C, 12}, {a.model + 0x76, 1}};
+        for (uint32_t record : a.records) r.push_back({record + 0x5C, 12});
+        return r;
+    }
+    // The support action state a started action writes.
+    static std::vector<testbench::GuestRange> action_writes() {
+        return {{game_state + 0x1A4, 2}, {game_state + 0x1B2, 4}, {game_state + 0x1B8, 32}};
+    }
+    static testbench::GuestRange flag_byte(uint32_t flag) {
+        return {testbench::scene_modules::game_flags + (flag >> 3), 1};
+    }
+    static constexpr uint32_t render_setup = 0x80561230;
+    std::unique_ptr<Scene32EventServices> events;
 };
 
 }  // namespace scene32_test
