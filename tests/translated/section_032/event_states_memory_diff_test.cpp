@@ -83,7 +83,7 @@ TEST_F(Scene32EventStatesDiff, EveryStateWritesOnlyItsFields) {
     std::vector<Row> rows{
         // The gate event.
         {"gate wait, first visit", 0x80240C00, [&] {
-             place_player(50.0f, 0.0f, 452.0f);
+             place(player_record, 50.0f, 0.0f, 452.0f);
              return plain()();
          },
          [&](uint32_t t) {
@@ -91,7 +91,7 @@ TEST_F(Scene32EventStatesDiff, EveryStateWritesOnlyItsFields) {
          },
          0x80240E14},
         {"gate wait, later visit", 0x80240C00, [&] {
-             place_player(50.0f, 0.0f, 452.0f);
+             place(player_record, 50.0f, 0.0f, 452.0f);
              set_flag(0x6F);
              return plain()();
          },

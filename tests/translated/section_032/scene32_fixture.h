@@ -1,6 +1,7 @@
 // The fixture of scene module 32's tests: the scene-module rig with section 32 in the slot.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "velquora/section_011.h"
 #include "velquora/section_014.h"
 #include "velquora/section_032.h"
+#include "zephr/memory.h"
 
 namespace scene32_test {
 
@@ -50,6 +52,35 @@ struct Scene32EventServices {
                                             velquora::section_14::camera_move_toward_goal};
 };
 
+// The support actions a test sees started: section 14's start as a recording
+// stand-in (accepting every start) that keeps each action's id and block.
+struct StartedAction {
+    uint32_t id;
+    std::array<uint8_t, 32> block{};
+    bool with_block = false;
+    uint16_t u16(uint32_t at) const { return static_cast<uint16_t>(block[at] << 8 | block[at + 1]); }
+    uint32_t u32(uint32_t at) const { return static_cast<uint32_t>(u16(at)) << 16 | u16(at + 2); }
+    float f32(uint32_t at) const { return std::bit_cast<float>(u32(at)); }
+};
+class ActionLog {
+public:
+    ActionLog() {
+        fake_.script_returns({}, 1);
+        fake_.on_call([this](uint8_t* rdram, zephr_context* ctx) {
+            StartedAction a{static_cast<uint32_t>(ctx->r4) & 0xFFFF};
+            const auto block = static_cast<uint32_t>(ctx->r5);
+            a.with_block = block != 0;
+            for (uint32_t i = 0; a.with_block && i < 32; ++i) a.block[i] = zephr::load_u8(rdram, block + i);
+            started.push_back(a);
+        });
+    }
+    std::vector<StartedAction> started;
+
+private:
+    testbench::PatchedEntryFake fake_{velquora::section_14::start_overlay14_action_address,
+                                      velquora::section_14::start_overlay14_action};
+};
+
 // The event scenes: the synthetic data, banks 646 and 660, the scenery colour and the render set-up answer.
 class Scene32Events : public Scene32Test {
 protected:
@@ -68,12 +99,6 @@ protected:
         Scene32Test::TearDown();
     }
 
-    void place_player(float x, float y, float z, uint16_t yaw = 0) {
-        mem.write_f32(player_record + 0x04, x);
-        mem.write_f32(player_record + 0x08, y);
-        mem.write_f32(player_record + 0x0C, z);
-        mem.write_u16(player_record + 0x12, yaw);
-    }
     // A task with `n` scenery objects (section 11's descriptor), collected into the object array.
     uint32_t with_scenery(uint32_t state, uint32_t n) {
         const uint32_t t = spawn(state);
