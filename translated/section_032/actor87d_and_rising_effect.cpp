@@ -22,13 +22,7 @@ ZEPHR_FUNC void func_8024470C_61148C(uint8_t* rdram, zephr_context* ctx) {
 // scene32_rising_effect_setup(task, objects): the object (bank 660 entry 2) and its rise of 0.5 a frame
 ZEPHR_FUNC void func_80244734_6114B4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    create_scenery_object(rdram, ctx, t, 0x80000600);
-    {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s6::collect_task_objects, t);
-    }
-    set_object_bank_entry(rdram, ctx, t, 0, 660, 2);
-    fill_ground_object(rdram, ctx, object(rdram, object_array, 0));
+    make_ground_object(rdram, ctx, t, 2);
     store_f32(rdram, t + 0x94, 0.5f);
     set_handler(rdram, ctx, t, 0x802448CC);
 }

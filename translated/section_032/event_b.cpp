@@ -28,14 +28,7 @@ void signal_actor48c(uint8_t* rdram, zephr_context* ctx) { flag_set(rdram, ctx, 
 // tasks and sound 429
 ZEPHR_FUNC void func_80243420_6101A0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    create_scenery_object(rdram, ctx, t, 0x80000600);
-    {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s6::collect_task_objects, t);
-    }
-    set_object_bank_entry(rdram, ctx, t, 0, 660, 0);
-    const uint32_t ground = object(rdram, object_array, 0);
-    fill_ground_object(rdram, ctx, ground);
+    const uint32_t ground = make_ground_object(rdram, ctx, t, 0);
     store_u32(rdram, t + 0x2C, load_u32(rdram, t + 0x2C) | collidable);
     {
         GuestFrame frame(ctx, 0x18);

@@ -57,14 +57,7 @@ ZEPHR_FUNC void func_80240E14_60DB94(uint8_t* rdram, zephr_context* ctx) {
     if (c == 22) {
         const uint32_t player = player_record(rdram);
         if (!missing(player)) {
-            const uint32_t yaw = load_u16(rdram, player + kind::yaw);
-            float s = 0.0f;
-            float k = 0.0f;
-            {
-                GuestFrame frame(ctx, 0x18);
-                s = call_guest_f32(rdram, ctx, s6::sin_13bit, yaw);
-                k = call_guest_f32(rdram, ctx, s6::cos_13bit, yaw);
-            }
+            const auto [s, k] = sin_cos(rdram, ctx, load_u16(rdram, player + kind::yaw));
             start_action(rdram, ctx, 2,
                          walk_block(load_f32(rdram, player + kind::x) - 8.0f * s,
                                     load_f32(rdram, player + kind::z) - 8.0f * k, f32_at(rdram, 0x80258218), 0x1102,

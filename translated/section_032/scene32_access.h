@@ -339,6 +339,13 @@ inline int32_t show_view(uint8_t* rdram, zephr_context* ctx, uint32_t owner, con
     return request_camera_from_block(rdram, ctx, owner, view.tag, view.number, 0, 1);
 }
 
+// sin_13bit and cos_13bit of a yaw.
+inline std::array<float, 2> sin_cos(uint8_t* rdram, zephr_context* ctx, uint32_t yaw) {
+    GuestFrame frame(ctx, 0x18);
+    const float s = call_guest_f32(rdram, ctx, s6::sin_13bit, yaw);
+    return {s, call_guest_f32(rdram, ctx, s6::cos_13bit, yaw)};
+}
+
 // Moves the camera a fraction of the way to its place behind the player (40.0
 // back, 20.0 up, looking at 17.0 above him); 1 while still moving, 0 on arrival.
 inline int32_t camera_toward_player(uint8_t* rdram, zephr_context* ctx, uint32_t owner, float fraction) {
@@ -347,14 +354,7 @@ inline int32_t camera_toward_player(uint8_t* rdram, zephr_context* ctx, uint32_t
     const float x = load_f32(rdram, player + kind::x);
     const float y = load_f32(rdram, player + kind::y);
     const float z = load_f32(rdram, player + kind::z);
-    const uint32_t yaw = load_u16(rdram, player + kind::yaw);
-    float s = 0.0f;
-    float c = 0.0f;
-    {
-        GuestFrame frame(ctx, 0x18);
-        s = call_guest_f32(rdram, ctx, s6::sin_13bit, yaw);
-        c = call_guest_f32(rdram, ctx, s6::cos_13bit, yaw);
-    }
+    const auto [s, c] = sin_cos(rdram, ctx, load_u16(rdram, player + kind::yaw));
     const float eye_x = static_cast<float>(static_cast<double>(x) - 40.0 * static_cast<double>(s));
     const float eye_y = y + 20.0f;
     const float eye_z = static_cast<float>(static_cast<double>(z) - 40.0 * static_cast<double>(c));
@@ -428,6 +428,19 @@ inline void fill_ground_object(uint8_t* rdram, zephr_context* ctx, uint32_t obje
     store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x400);
     for (uint32_t i = 0; i < 4; ++i)
         store_u8(rdram, record + kind::colour_2 + i, load_u8(rdram, game_state + gs::scenery_colour + i));
+}
+
+// A task's only object as the bank-660 ground object (entry `entry`); gives the object.
+inline uint32_t make_ground_object(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t entry) {
+    create_scenery_object(rdram, ctx, task_address, 0x80000600);
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s6::collect_task_objects, task_address);
+    }
+    set_object_bank_entry(rdram, ctx, task_address, 0, 660, entry);
+    const uint32_t ground = object(rdram, object_array, 0);
+    fill_ground_object(rdram, ctx, ground);
+    return ground;
 }
 
 // An actor's placement: its root part at (x, y, z) with the yaw, the part values from `vector`, counter +0x90 = 0.
