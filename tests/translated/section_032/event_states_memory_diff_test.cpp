@@ -1,5 +1,5 @@
-// Every state of the gate event, events A and B, actors 48a, 87b, 48c and
-// 87d, the rising effect and the fight start once through the function table
+// Every state of the gate event, events A, B and D, actors 48a, 87b, 48c,
+// 87d and 48f, the rising effect, the fight start and the descent once through the function table
 // with its step or end action due: only the fields it names change, and it
 // leaves the handler it names.
 #include <functional>
@@ -270,6 +270,73 @@ TEST_F(Scene32EventStatesDiff, EveryStateWritesOnlyItsFields) {
              return plain()();
          },
          [&](uint32_t) { return std::vector<GuestRange>{}; }, 0x80244BF0},
+        // Event D and actor 48f.
+        {"event D wait player", 0x8024A434, [&] {
+             place(player_record, -380.0f, 0.0f, -500.0f);
+             set_flag(0x73);
+             return plain()();
+         },
+         [&](uint32_t t) {
+             return join({creating, player_velocity, take_over,
+                          {flag_byte(0x76), flag_byte(0x73), {0x8025A2C0, 4}, at(t, 0x3C, 2), {overlay17_flag, 1}}});
+         },
+         0x8024A4EC},
+        {"event D walk", 0x8024A4EC, plain(), [&](uint32_t) { return action_writes(); }, 0x8024A588},
+        {"event D first words", 0x8024A588, [&] {
+             action_result(4);
+             return plain(5)();
+         },
+         [&](uint32_t t) { return join({action_writes(), {message, at(t, 0x3C, 2)}}); }, 0x8024A604},
+        {"event D pause, count 22", 0x8024A604, plain(22), [&](uint32_t t) { return std::vector<GuestRange>{at(t, 0x3C, 2)}; },
+         0x8024A644},
+        {"event D wait cue", 0x8024A780, [&] {
+             set_flag(0x73);
+             return plain()();
+         },
+         [&](uint32_t) { return std::vector<GuestRange>{}; }, 0x8024A7C8},
+        {"48f place", 0x8024A9C8, an_actor(), [&](uint32_t) { return std::vector<GuestRange>{root(0x04, 12), root(0x12, 2)}; },
+         0x8024AA38},
+        {"48f wait cue", 0x8024AA38, [&] {
+             set_flag(0x73);
+             return an_actor()();
+         },
+         [&](uint32_t) { return join({actor_parts(), {flag_byte(0x73), message}}); }, 0x8024AAC4},
+        {"48f talk view", 0x8024AAC4, an_actor(), [&](uint32_t) { return join({actor_parts(), {message, camera_block}}); },
+         0x8024AC24},
+        {"48f last view", 0x8024ADE0, an_actor(),
+         [&](uint32_t t) { return std::vector<GuestRange>{camera_block, at(t, 0x2C, 4), at(t, 0x4C, 5), at(t, 0x54, 4)}; },
+         0x8024AF34},
+        {"48f spin", 0x8024AF34, [&] {
+             const uint32_t t = an_actor()();
+             mem.write_u16(last_actor.records[0] + 0x12, 0x2400 - 100);
+             return t;
+         },
+         [&](uint32_t t) { return join({actor_parts(), {root(0x12, 2), at(t, 0x3C, 2)}}); }, 0x8024B024},
+        {"48f leave, count 59", 0x8024B024, plain(59), [&](uint32_t t) { return std::vector<GuestRange>{at(t, 0x3C, 2)}; }, 0},
+        // The descent.
+        {"descent fall", 0x8024B350, [&] { return with_scenery(0x80000000, 2); },
+         [&](uint32_t t) { return std::vector<GuestRange>{at(t, 0x44, 4), {scenery(t, 1) + 0x08, 4}, {player_record + 0x08, 4}}; },
+         0},
+        {"descent brake, the bottom", 0x8024B4C4, [&] {
+             const uint32_t t = with_scenery(0x80000000, 2);
+             mem.write_f32(scenery(t, 1) + 0x08, -409.5f);
+             mem.write_f32(t + 0x44, -1.0f);
+             return t;
+         },
+         [&](uint32_t t) {
+             return std::vector<GuestRange>{at(t, 0x44, 4), at(t, 0x3C, 2), {scenery(t, 1) + 0x08, 4}, {player_record + 0x08, 4},
+                                            {0x801BF190, 8}};
+         },
+         0x8024B654},
+        {"descent leave, count 15", 0x8024B654, [&] {
+             const uint32_t t = with_scenery(0x80000000, 2);
+             mem.write_u16(t + 0x3C, 15);
+             return t;
+         },
+         [&](uint32_t t) {
+             return join({mode_request, {at(t, 0x3C, 2), gs(0x3A6, 1), {scenery(t, 0) + 0x04, 12}}});
+         },
+         0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -295,7 +362,8 @@ TEST_F(Scene32EventStatesDiff, TheSpawnRoutinesOnlyAskForTheirActor) {
         uint32_t routine, type, first_state;
     };
     for (const Spawn& s : {Spawn{0x802426F8, 48, 0x80242730}, Spawn{0x80243258, 87, 0x80243290},
-                           Spawn{0x80243F70, 48, 0x80243FA8}, Spawn{0x8024461C, 87, 0x80244654}}) {
+                           Spawn{0x80243F70, 48, 0x80243FA8}, Spawn{0x8024461C, 87, 0x80244654},
+                           Spawn{0x8024A990, 48, 0x8024A9C8}}) {
         SCOPED_TRACE(testing::Message() << std::hex << s.routine);
         services->actor.clear_calls();
         services->actor.script_returns({0x7E0});
