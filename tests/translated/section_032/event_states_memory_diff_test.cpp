@@ -3,6 +3,7 @@
 // with its step or end action due: only the fields it names change, and it
 // leaves the handler it names.
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,10 @@ protected:
         data.task_descriptor(0x802523D8, 0x54, 5, 0x802426EC);
         data.task_descriptor(0x802523EC, 0x55, 5, 0x802426EC);
         data.f64(0x80258220, 46.0);
+        for (const auto& [address, value] : {std::pair{0x802593E0u, 0.375}, std::pair{0x802593F0u, 20.0},
+                                             std::pair{0x80259408u, -0.5}, std::pair{0x80259410u, 0.25},
+                                             std::pair{0x80259420u, 15.0}})
+            data.f64(address, value);  // the descent's steps, limit and view heights
         data.f32(0x802581F4, 444.0f);
     }
     // The objects of a task: visible byte, sort key and kind record.
