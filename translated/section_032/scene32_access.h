@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "velquora/game_globals.h"
@@ -441,6 +442,38 @@ inline uint32_t make_ground_object(uint8_t* rdram, zephr_context* ctx, uint32_t 
     const uint32_t ground = object(rdram, object_array, 0);
     fill_ground_object(rdram, ctx, ground);
     return ground;
+}
+
+// One frame of a cut-scene's camera return: the camera point block eased (eye by the module double at `eye_fraction`,
+// target by the one at `target_fraction`, in double) toward the view behind the player (eye 20.0 up and 40.0 toward
+// -z, target 17.0 up) and requested; once the eye's x is within 1.0 of the player's, a holding request (a3 2) and
+// control back to the player. True on that last frame.
+struct CameraReturn {
+    uint32_t eye_fraction, target_fraction;
+    uint32_t tag, number;              // the request of every frame
+    uint32_t final_tag, final_number;  // the holding request
+};
+inline bool ease_camera_back(uint8_t* rdram, zephr_context* ctx, uint32_t owner, const CameraReturn& r) {
+    const uint32_t player = player_record(rdram);
+    if (missing(player)) return false;  // the game does not check
+    const double px = load_f32(rdram, player + kind::x);
+    const double py = load_f32(rdram, player + kind::y);
+    const double pz = load_f32(rdram, player + kind::z);
+    const double f = f64_at(rdram, r.eye_fraction);
+    const double g = f64_at(rdram, r.target_fraction);
+    const std::array<double, 6> goal{px, py + 20.0, pz - 40.0, px, py + 17.0, pz};
+    auto b = camera_block(rdram);
+    for (size_t i = 0; i < 6; ++i) {
+        const double v = b[i];
+        b[i] = static_cast<float>(v + (goal[i] - v) * (i < 3 ? f : g));
+    }
+    set_camera_block(rdram, b);
+    request_camera_from_block(rdram, ctx, owner, r.tag, r.number, 0, 1);
+    if (static_cast<int32_t>(std::fabs(px - static_cast<double>(b[0]))) != 0) return false;
+    request_camera_from_block(rdram, ctx, owner, r.final_tag, r.final_number, 2, 1);
+    start_action_without_block(rdram, ctx, 1);
+    section17_flag(rdram, ctx, true);
+    return true;
 }
 
 // An actor's placement: its root part at (x, y, z) with the yaw, the part values from `vector`, counter +0x90 = 0.
