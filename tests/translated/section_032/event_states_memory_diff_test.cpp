@@ -3,6 +3,7 @@
 // with its step or end action due: only the fields it names change, and it
 // leaves the handler it names.
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ protected:
         data.task_descriptor(0x802523D8, 0x54, 5, 0x802426EC);
         data.task_descriptor(0x802523EC, 0x55, 5, 0x802426EC);
         data.f64(0x80258220, 46.0);
+        for (uint32_t fraction : {0x80259718u, 0x80259720u, 0x80259A88u, 0x80259A90u}) data.f64(fraction, 0.5);
         for (const auto& [address, value] : {std::pair{0x802593E0u, 0.375}, std::pair{0x802593F0u, 20.0},
                                              std::pair{0x80259408u, -0.5}, std::pair{0x80259410u, 0.25},
                                              std::pair{0x80259420u, 15.0}})
@@ -85,6 +87,7 @@ TEST_F(Scene32EventStatesDiff, EveryStateWritesOnlyItsFields) {
     const auto at = [](uint32_t t, uint32_t offset, uint32_t size) { return GuestRange{t + offset, size}; };
     const auto creating = std::vector<GuestRange>{pool_heap, kernel_lists};
 
+    std::unique_ptr<testbench::PatchedEntryFake> spawn_mover;
     std::vector<Row> rows{
         // The gate event.
         {"gate wait, first visit", 0x80240C00, [&] {
@@ -342,6 +345,102 @@ TEST_F(Scene32EventStatesDiff, EveryStateWritesOnlyItsFields) {
              return join({mode_request, {at(t, 0x3C, 2), gs(0x3A6, 1), {scenery(t, 0) + 0x04, 12}}});
          },
          0},
+        // Events E and F and the two-mover scene.
+        {"event E take player", 0x8024BE88, [&] {
+             set_flag(0x7D);
+             return plain(5)();
+         },
+         [&](uint32_t t) { return join({take_over, {at(t, 0x3C, 2)}}); }, 0x8024BEF0},
+        {"event E walk", 0x8024BEF0, plain(), [&](uint32_t) { return action_writes(); }, 0x8024BF80},
+        {"event E pose", 0x8024BF80, plain(), [&](uint32_t) { return action_writes(); }, 0x8024BFEC},
+        {"event E wait cue", 0x8024BFEC, [&] {
+             set_flag(0x73);
+             return plain()();
+         },
+         [&](uint32_t) { return std::vector<GuestRange>{}; }, 0x8024C028},
+        {"event E camera return, the end", 0x8024C028, [&] {
+             place(player_record, 0.0f, 0.0f, 0.0f);
+             for (uint32_t i = 0; i < 24; i += 4) mem.write_f32(game_state + 0x1E8 + i, 0.0f);
+             return with_scenery(0x80000000, 1);
+         },
+         [&](uint32_t t) {
+             return join({action_writes(), objects(t), {camera_block, {overlay17_flag, 1}, gs(0xBA2, 1)}});
+         },
+         0x8024C2F4},
+        {"event F set-up", 0x8024D230, plain(4), [&](uint32_t t) { return std::vector<GuestRange>{at(t, 0x3C, 2)}; },
+         0x8024D2A4},
+        {"event F wait player", 0x8024D2A4, [&] {
+             place(player_record, 560.0f, 0.0f, -100.0f);
+             return plain()();
+         },
+         [&](uint32_t t) {
+             return join({creating, player_velocity, take_over,
+                          {flag_byte(0x7E), flag_byte(0x73), flag_byte(0x77), {0x8025A2E0, 4}, message, at(t, 0x3C, 2),
+                           {overlay17_flag, 1}}});
+         },
+         0x8024D384},
+        {"event F walk", 0x8024D384, plain(), [&](uint32_t) { return action_writes(); }, 0x8024D424},
+        {"event F camera return, the end", 0x8024D5DC, [&] {
+             place(player_record, 0.0f, 0.0f, 0.0f);
+             for (uint32_t i = 0; i < 24; i += 4) mem.write_f32(game_state + 0x1E8 + i, 0.0f);
+             return plain()();
+         },
+         [&](uint32_t) { return join({action_writes(), {camera_block, {overlay17_flag, 1}}}); }, 0x8024D898},
+        {"pair spawn movers", 0x8024C300, [&] {
+             spawn_mover = std::make_unique<testbench::PatchedEntryFake>(
+                 velquora::section_11::spawn_task_from_table_83300_address, velquora::section_11::spawn_task_from_table_83300);
+             spawn_mover->script_returns({0x7E0, 0x7F0});
+             return plain()();
+         },
+         [&](uint32_t) { return std::vector<GuestRange>{{0x8025A2D4, 8}}; }, 0x8024C350},
+        {"pair place first", 0x8024C350, [&] {
+             spawn_mover.reset();
+             const SceneActor m = actor(0x80000000);
+             mem.write_u16(m.task + 0x28, 2);
+             mem.write_u32(0x8025A2D4, m.task);
+             last_actor = m;
+             return plain()();
+         },
+         [&](uint32_t t) {
+             return std::vector<GuestRange>{root(0x04, 12), root(0x12, 2), {last_actor.task + 0x90, 2},
+                                            {last_actor.task + 0x98, 12}, at(t, 0x90, 2)};
+         },
+         0x8024C3D8},
+        {"pair camera in", 0x8024C5B4, plain(), [&](uint32_t) { return std::vector<GuestRange>{}; }, 0x8024C630},
+        {"pair fade out", 0x8024C87C, plain(3), [&](uint32_t t) { return std::vector<GuestRange>{{input_block, 2}, at(t, 0x90, 2)}; },
+         0x8024C8F0},
+        {"pair resume, count 60", 0x8024CDE8, [&] {
+             const SceneActor m = actor(0x80000000);
+             mem.write_u16(m.task + 0x28, 2);
+             mem.write_u32(0x8025A2D4, m.task);
+             last_actor = m;
+             return plain(0, 60)();
+         },
+         [&](uint32_t t) {
+             return std::vector<GuestRange>{camera_block, message, {last_actor.task + 0x90, 2}, {last_actor.task + 0x98, 12},
+                                            at(t, 0x90, 4)};
+         },
+         0x8024CF30},
+        {"pair turn walk", 0x8024D134, [&] {
+             const SceneActor m = actor(0x80000000);
+             mem.write_u16(m.task + 0x28, 2);
+             mem.write_u32(0x8025A2D4, m.task);
+             last_actor = m;
+             return plain(0, 5)();
+         },
+         [&](uint32_t t) {
+             return std::vector<GuestRange>{root(0x12, 2), {last_actor.task + 0x90, 2}, {last_actor.task + 0x98, 12},
+                                            at(t, 0x90, 2)};
+         },
+         0x8024D19C},
+        {"pair dismiss, count 39", 0x8024D19C, [&] {
+             const SceneActor m = actor(0x80000000);
+             mem.write_u16(m.task + 0x28, 2);
+             mem.write_u32(0x8025A2D4, m.task);
+             last_actor = m;
+             return plain(0, 39)();
+         },
+         [&](uint32_t t) { return std::vector<GuestRange>{root(0x12, 2), at(t, 0x90, 2)}; }, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -358,7 +457,7 @@ TEST_F(Scene32EventStatesDiff, EveryStateWritesOnlyItsFields) {
         EXPECT_EQ(unexpected_changes(before, allowed), "");
         EXPECT_EQ(handler(t), row.successor == 0 ? row.state : row.successor);
         retire(t);
-        for (uint32_t f : {0x6Fu, 0x73u, 0x77u, 0x78u}) set_flag(f, false);
+        for (uint32_t f : {0x6Fu, 0x73u, 0x77u, 0x78u, 0x7Du, 0x7Eu}) set_flag(f, false);
     }
 }
 
