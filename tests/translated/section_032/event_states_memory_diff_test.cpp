@@ -30,6 +30,7 @@ protected:
         data.task_descriptor(0x802523D8, 0x54, 5, 0x802426EC);
         data.task_descriptor(0x802523EC, 0x55, 5, 0x802426EC);
         data.f64(0x80258220, 46.0);
+        write_bank(3, 0x0003, 0x1003);
         for (uint32_t fraction : {0x80259718u, 0x80259720u, 0x80259A88u, 0x80259A90u}) data.f64(fraction, 0.5);
         for (const auto& [address, value] : {std::pair{0x802593E0u, 0.375}, std::pair{0x802593F0u, 20.0},
                                              std::pair{0x80259408u, -0.5}, std::pair{0x80259410u, 0.25},
@@ -88,6 +89,16 @@ TEST_F(Scene32EventStatesDiff, EveryStateWritesOnlyItsFields) {
     const auto creating = std::vector<GuestRange>{pool_heap, kernel_lists};
 
     std::unique_ptr<testbench::PatchedEntryFake> spawn_mover;
+    // A walk task whose guide (a movable, standing mover) is in scene32_guide_task.
+    const auto a_guide = [&](uint16_t counter_90 = 0) {
+        return [&, counter_90] {
+            last_actor = actor(0x80000000);
+            mem.write_u16(last_actor.task + 0x28, 2);
+            mem.write_u32(0x8025A2E4, last_actor.task);
+            return plain(0, counter_90)();
+        };
+    };
+    const auto guide_writes = [&] { return std::vector<GuestRange>{{last_actor.task + 0x90, 2}, {last_actor.task + 0x98, 12}}; };
     std::vector<Row> rows{
         // The gate event.
         {"gate wait, first visit", 0x80240C00, [&] {
@@ -441,6 +452,27 @@ TEST_F(Scene32EventStatesDiff, EveryStateWritesOnlyItsFields) {
              return plain(0, 39)();
          },
          [&](uint32_t t) { return std::vector<GuestRange>{root(0x12, 2), at(t, 0x90, 2)}; }, 0},
+        // The guided walk.
+        {"guide spawn", 0x8024D8A4, [&] {
+             spawn_mover = std::make_unique<testbench::PatchedEntryFake>(
+                 velquora::section_11::spawn_task_from_table_83300_address, velquora::section_11::spawn_task_from_table_83300);
+             spawn_mover->script_returns({0x7E0});
+             return plain()();
+         },
+         [&](uint32_t t) { return join({creating, objects(t), {{0x8025A2E4, 4}}}); }, 0x8024DA04},
+        {"guide place", 0x8024DA04, [&] { spawn_mover.reset(); return a_guide()(); },
+         [&](uint32_t t) { return join({guide_writes(), {root(0x04, 12), root(0x12, 2), at(t, 0x90, 2)}}); }, 0x8024DA8C},
+        {"guide stop 4", 0x8024DB10, a_guide(4),
+         [&](uint32_t t) { return join({guide_writes(), {camera_block, message, at(t, 0x90, 2)}}); }, 0x8024DFA4},
+        {"guide flash wait, call 24", 0x8024DD24, a_guide(23),
+         [&](uint32_t t) { return std::vector<GuestRange>{{input_block, 2}, at(t, 0x90, 2)}; }, 0x8024DDA0},
+        {"guide flash camera, call 26", 0x8024DDA0, a_guide(25),
+         [&](uint32_t t) { return std::vector<GuestRange>{gs(0xF20, 9), camera_block, {input_block, 2}, at(t, 0x90, 2)}; },
+         0x8024DF34},
+        {"guide flash resume, call 29", 0x8024DF34, a_guide(28),
+         [&](uint32_t t) { return join({guide_writes(), {message, at(t, 0x90, 2)}}); }, 0x8024DFA4},
+        {"guide turn away", 0x8024E2BC, a_guide(7),
+         [&](uint32_t t) { return join({guide_writes(), {root(0x12, 2), at(t, 0x90, 2)}}); }, 0x8024E324},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -457,6 +489,8 @@ TEST_F(Scene32EventStatesDiff, EveryStateWritesOnlyItsFields) {
         EXPECT_EQ(unexpected_changes(before, allowed), "");
         EXPECT_EQ(handler(t), row.successor == 0 ? row.state : row.successor);
         retire(t);
+        if (last_actor.task != 0 && last_actor.task != t) retire(last_actor.task);  // a partner the row made
+        last_actor = {};
         for (uint32_t f : {0x6Fu, 0x73u, 0x77u, 0x78u, 0x7Du, 0x7Eu}) set_flag(f, false);
     }
 }
