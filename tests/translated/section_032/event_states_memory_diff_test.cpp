@@ -31,6 +31,7 @@ protected:
         data.task_descriptor(0x802523EC, 0x55, 5, 0x802426EC);
         data.f64(0x80258220, 46.0);
         write_bank(3, 0x0003, 0x1003);
+        write_bank(652, 0x0652, 0x1652);
         for (uint32_t fraction : {0x80259718u, 0x80259720u, 0x80259A88u, 0x80259A90u}) data.f64(fraction, 0.5);
         for (const auto& [address, value] : {std::pair{0x802593E0u, 0.375}, std::pair{0x802593F0u, 20.0},
                                              std::pair{0x80259408u, -0.5}, std::pair{0x80259410u, 0.25},
@@ -473,6 +474,63 @@ TEST_F(Scene32EventStatesDiff, EveryStateWritesOnlyItsFields) {
          [&](uint32_t t) { return join({guide_writes(), {message, at(t, 0x90, 2)}}); }, 0x8024DFA4},
         {"guide turn away", 0x8024E2BC, a_guide(7),
          [&](uint32_t t) { return join({guide_writes(), {root(0x12, 2), at(t, 0x90, 2)}}); }, 0x8024E324},
+        // The cut-scene director.
+        {"director entry", 0x8024E3C0, plain(3), [&](uint32_t t) { return std::vector<GuestRange>{{0x8025A2F0, 4}, at(t, 0x3C, 2)}; },
+         0x8024E43C},
+        {"director set-up", 0x8024E43C, [&] {
+             set_flag(0x79);
+             return plain(4)();
+         },
+         [&](uint32_t t) {
+             return join({creating, objects(t), {flag_byte(0x73), flag_byte(0x77), flag_byte(0x7B), at(t, 0x3C, 2),
+                                                 {overlay17_flag, 1}}});
+         },
+         0x8024E60C},
+        {"director walk", 0x8024E7EC, plain(), [&](uint32_t) { return action_writes(); }, 0x8024E87C},
+        {"director pose a", 0x8024E87C, plain(3), [&](uint32_t t) { return join({action_writes(), {at(t, 0x3C, 2)}}); },
+         0x8024E8EC},
+        {"director cue walk, count 60", 0x8024E8EC, [&] {
+             set_flag(0x77);
+             return plain(60)();
+         },
+         [&](uint32_t t) { return join({action_writes(), {flag_byte(0x73), at(t, 0x3C, 2)}}); }, 0x8024E9A8},
+        {"director west", 0x8024E9A8, [&] {
+             place(player_record, -11.0f, 0.0f, 0.0f);
+             return plain(3)();
+         },
+         [&](uint32_t t) { return std::vector<GuestRange>{camera_block, at(t, 0x3C, 2)}; }, 0x8024EACC},
+        {"director place player", 0x8024EACC, plain(),
+         [&](uint32_t t) {
+             return join({action_writes(), {{player_record + 0x0C, 4}, {player_record + 0x12, 2}, gs(0x1A8, 4), at(t, 0x3C, 2)}});
+         },
+         0x8024EB90},
+        {"director camera cue, count 30", 0x8024EB90, plain(30),
+         [&](uint32_t t) { return std::vector<GuestRange>{camera_block, flag_byte(0x73), at(t, 0x3C, 2)}; }, 0x8024ECAC},
+        {"director pose b", 0x8024ECAC, [&] {
+             set_flag(0x77);
+             return plain(3)();
+         },
+         [&](uint32_t t) { return join({action_writes(), {flag_byte(0x77), at(t, 0x3C, 2)}}); }, 0x8024ED2C},
+        {"director delayed cue, count 20", 0x8024ED2C, plain(20),
+         [&](uint32_t t) { return std::vector<GuestRange>{flag_byte(0x73), at(t, 0x3C, 2)}; }, 0x8024ED80},
+        {"director fade first, the end", 0x8024EE04, [&] {
+             const uint32_t t = with_scenery(0x80000000, 2);
+             mem.write_u8(scenery(t, 0) + 0x4B, 249);
+             return t;
+         },
+         [&](uint32_t t) { return join({objects(t), {at(t, 0x3C, 2)}}); }, 0x8024EE60},
+        {"director fade second, the end", 0x8024EE60, [&] {
+             const uint32_t t = with_scenery(0x80000000, 2);
+             mem.write_u16(t + 0x3C, 200);
+             mem.write_u8(scenery(t, 1) + 0x4B, 249);
+             return t;
+         },
+         [&](uint32_t t) { return join({objects(t), {at(t, 0x3C, 2)}}); }, 0x8024EED0},
+        {"director wait end", 0x8024EED0, [&] {
+             set_flag(0x7B);
+             return with_scenery(0x80000000, 2);
+         },
+         [&](uint32_t t) { return objects(t); }, 0x8024EF28},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -491,7 +549,7 @@ TEST_F(Scene32EventStatesDiff, EveryStateWritesOnlyItsFields) {
         retire(t);
         if (last_actor.task != 0 && last_actor.task != t) retire(last_actor.task);  // a partner the row made
         last_actor = {};
-        for (uint32_t f : {0x6Fu, 0x73u, 0x77u, 0x78u, 0x7Du, 0x7Eu}) set_flag(f, false);
+        for (uint32_t f : {0x6Fu, 0x73u, 0x77u, 0x78u, 0x79u, 0x7Au, 0x7Bu, 0x7Du, 0x7Eu}) set_flag(f, false);
     }
 }
 
