@@ -28,14 +28,14 @@ protected:
     }
 };
 
-// The event scenes' module data: every float of 0x802581F4..0x8025A0A0 a
+// The event scenes' module data: every float of 0x802581F4..0x8025A160 a
 // distinct value (synthetic(address)), every part-value vector word of
-// 0x802520BC..0x802534E0 distinct (vector_word(address)); a test writes the
+// 0x802520BC..0x80254B48 distinct (vector_word(address)); a test writes the
 // doubles and descriptors it needs over them.
 inline constexpr uint32_t floats_from = 0x802581F4;
-inline constexpr uint32_t floats_to = 0x8025A0A0;
+inline constexpr uint32_t floats_to = 0x8025A160;
 inline constexpr uint32_t vectors_from = 0x802520BC;
-inline constexpr uint32_t vectors_to = 0x802534E0;
+inline constexpr uint32_t vectors_to = 0x80254B48;
 inline constexpr float synthetic(uint32_t address) { return 1000.0f + static_cast<float>((address - 0x80258000) / 4); }
 inline constexpr uint32_t vector_word(uint32_t address) { return 0x0A000000 + (address & 0xFFFF); }
 inline uint32_t bits_of(float f) { return std::bit_cast<uint32_t>(f); }
