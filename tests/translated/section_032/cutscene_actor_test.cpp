@@ -48,6 +48,13 @@ TEST_F(Scene32CutsceneActor, EachShapedStepWaitsForItsConditionAndThenMakesItsCa
         {"14 blend", 0x8024F984, Wait::blend, 0x80254AD0, 10, 0, 0, 0, 0, false, 0x8024F9F0},
         {"15 second cue", 0x8024F9F0, Wait::go, 0, 0, 0x80254AD0, 0x80254FE0, 0, 0, false, 0x8024FA7C},
         {"16 reply", 0x8024FA7C, Wait::end_idle, 0, 0, 0, 0, 0, 0, true, 0x8024FAD8},
+        {"18 camera", 0x8024FB64, Wait::end_idle, 0, 0, 0x80254B0C, 0, 1224, 0, false, 0x8024FCC0},
+        {"20 talk", 0x8024FE38, Wait::end_idle, 0, 0, 0x80254AD0, 0x8025513C, 0, 0, false, 0x8024FECC},
+        {"21 talk", 0x8024FECC, Wait::end_idle, 0, 0, 0x80254AC4, 0x8025522C, 0, 0, false, 0x8024FF60},
+        {"22 talk", 0x8024FF60, Wait::end_idle, 0, 0, 0x80254B0C, 0x80255324, 0, 0, false, 0x8024FFF4},
+        {"23 camera", 0x8024FFF4, Wait::end_idle, 0, 0, 0, 0, 1312, 0, false, 0x80250110},
+        {"24 blend", 0x80250110, Wait::blend, 0x80254B24, 30, 0x80254B24, 0, 0, 0, false, 0x802501B4},
+        {"26 blend", 0x802501F4, Wait::blend, 0x80254B30, 20, 0, 0, 1357, 0, false, 0x80250334},
     };
     for (const StepRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -184,6 +191,124 @@ TEST_F(Scene32CutsceneActor, StepThirteenAnswersAtCount0AndMovesOnFromCount120) 
     EXPECT_EQ((std::vector<float>{mem.f32(a.records[0] + 4), mem.f32(a.records[0] + 0xC)}),
               (std::vector<float>{synthetic(0x8025A0D0), synthetic(0x8025A0D4)}));
     EXPECT_EQ(mem.u16(a.records[0] + 0x12), 2048);
+}
+
+TEST_F(Scene32CutsceneActor, StepNineteenLeavesOnlyPastCount30WithTheGlideDoneAndTheMotionEndedInOneFrame) {
+    services->model_contact.script_returns({}, 1);
+    services->camera.script_returns(std::vector<int32_t>(32, 0), 1);  // done until count 31, moving at 32
+    const SceneActor a = actor(0x8024FCC0);
+    for (int i = 0; i < 6; ++i) mem.write_f32(game_state + 0x1E8 + 4 * static_cast<uint32_t>(i), 10.0f + static_cast<float>(i));
+    frames(30);
+    EXPECT_TRUE(services->model_contact.calls().empty()) << "no model step before count 30";
+    frame();  // count 30: the message, not yet on
+    EXPECT_EQ(current_message(), 0x80255078u);
+    EXPECT_EQ(handler(a.task), 0x8024FCC0u);
+    const auto g = camera_request(services->camera.calls().back());
+    EXPECT_EQ((std::vector<uint32_t>{g.tag, g.number, g.mode, g.kind}), (std::vector<uint32_t>{0x80259CBC, 1253, 0, 2}));
+    EXPECT_EQ((std::vector<float>{g.eye_time, g.eye[0], g.eye[1], g.eye[2], g.target_time, g.target[0], g.target[1], g.target[2]}),
+              (std::vector<float>{synthetic(0x8025A0EC), 10.0f, synthetic(0x8025A0F0), 12.0f, synthetic(0x8025A0EC), 13.0f,
+                                  -114.5f, 15.0f}));
+    EXPECT_EQ(services->camera.calls().size(), 31u) << "a request every frame";
+    frame();  // count 31
+    EXPECT_EQ(handler(a.task), 0x8024FE38u);
+    EXPECT_EQ(part_values(a), vector_at(0x80254B18));
+}
+
+TEST_F(Scene32CutsceneActor, TheEffectSpawnerOffsetsTheSideTasksPositionByTwoRandomNumbersInOrder) {
+    testbench::PatchedEntryFake rng{velquora::section_11::rng_next_address, velquora::section_11::rng_next};
+    testbench::RecordingFake spawner{0x80380F94};
+    rng.script_returns({73, 12, 140, 70});
+    data.f32(0x8025A1FC, 2.5f);
+    const SceneActor side = actor(0x80244BF0);
+    mem.write_u32(0x8025A2F4, side.task);
+    place(side.records[0], 10.0f, -120.0f, 20.0f);
+    const uint32_t t = spawn(0x80244BF0);
+    call(0x802515AC, {t});
+    ASSERT_EQ(rng.calls().size(), 2u);
+    EXPECT_EQ(rng.calls()[0].a0, 140u);
+    ASSERT_EQ(spawner.calls().size(), 1u);
+    const auto& c = spawner.calls()[0];
+    EXPECT_EQ(c.f12, static_cast<float>(10.0 + 3 / 10.0)) << "(73 - 70) / 10.0 in double";
+    EXPECT_EQ(c.f14, -120.0f);
+    EXPECT_EQ(c.a2, bits_of(static_cast<float>(20.0 + -58 / 10.0)));
+    EXPECT_EQ((std::vector<uint32_t>{c.a3, c.stack[0], c.stack[1], c.stack[2]}),
+              (std::vector<uint32_t>{0, bits_of(2.5f), bits_of(0.0f), 3}));
+    mem.write_u16(t + 0x92, 1);
+    call(0x802515AC, {t});
+    EXPECT_EQ(spawner.calls().size(), 1u) << "bit 0 of +0x92 suppresses the effects";
+    EXPECT_EQ(rng.calls().size(), 2u);
+}
+
+TEST_F(Scene32CutsceneActor, StepTwentySevenSpawnsAnEffectAFrameFromCount30AndAnswersAtCount20) {
+    testbench::RecordingFake spawner{0x80380F94};
+    const SceneActor side = actor(0x80244BF0);
+    mem.write_u32(0x8025A2F4, side.task);
+    const SceneActor a = actor(0x80250334);
+    frame();
+    EXPECT_EQ((std::vector<float>{mem.f32(a.records[0] + 4), mem.f32(a.records[0] + 0xC)}),
+              (std::vector<float>{synthetic(0x8025A11C), synthetic(0x8025A120)}));
+    frames(19);
+    EXPECT_FALSE(flag(0x77));
+    frame();  // count 20
+    EXPECT_TRUE(flag(0x77));
+    frames(9);
+    EXPECT_TRUE(spawner.calls().empty());
+    frame();  // count 30
+    EXPECT_EQ(spawner.calls().size(), 1u);
+    frames(20);  // to count 50
+    EXPECT_EQ(spawner.calls().size(), 21u);
+    ASSERT_EQ(services->camera.calls().size(), 1u);
+    EXPECT_EQ(services->camera.calls()[0].a1, 1397u);
+    frames(50);  // count 100
+    EXPECT_EQ(spawner.calls().size(), 71u);
+    EXPECT_EQ(handler(a.task), 0x802505C0u);
+    EXPECT_EQ(services->camera.calls().back().a1, 1410u);
+    EXPECT_EQ(part_values(a), vector_at(0x80254B3C));
+    EXPECT_EQ(mem.u16(a.task + 0x90), 0);
+}
+
+TEST_F(Scene32CutsceneActor, StepTwentyEightFlashesOnlyWhenTheGlideIsNotDoneBeforeCount130ThenHidesTheActor) {
+    struct Case {
+        const char* name;
+        int moving_frames;  // the glide's answers of 1 before its 0
+        bool flash;
+    };
+    for (const Case& k : {Case{"a long glide", 140, true}, Case{"a short glide", 50, false}}) {
+        SCOPED_TRACE(k.name);
+        testbench::RecordingFake spawner{0x80380F94};
+        events->fade.clear_calls();
+        services->camera.clear_calls();
+        services->camera.script_returns(std::vector<int32_t>(static_cast<size_t>(k.moving_frames), 1), 0);
+        set_flag(0x7B, false);
+        const SceneActor side = actor(0x80244BF0);
+        mem.write_u32(0x8025A2F4, side.task);
+        const SceneActor a = actor(0x802505C0);
+        mem.write_u8(a.parts[0] + 0x22, 1);
+        frames(k.moving_frames + 1);
+        EXPECT_EQ(handler(a.task), 0x802507D8u);
+        EXPECT_EQ(spawner.calls().size(), static_cast<size_t>(k.moving_frames + 1)) << "an effect a frame";
+        EXPECT_EQ(events->fade.calls().size(), k.flash ? 1u : 0u);
+        if (k.flash) {
+            const auto& f = events->fade.calls()[0];
+            EXPECT_EQ((std::vector<uint32_t>{f.a1, f.a2, f.a3, f.stack[0], f.stack[2]}), (std::vector<uint32_t>{255, 255, 255, 30, 1}));
+        }
+        EXPECT_EQ(services->camera.calls().back().a1, 1456u);
+        EXPECT_EQ(camera_request(services->camera.calls()[0]).eye[0], synthetic(0x8025A144));
+        EXPECT_EQ(mem.u8(a.parts[0] + 0x22), 0);
+        EXPECT_TRUE(flag(0x7B));
+        retire(a.task);
+        retire(side.task);
+    }
+}
+
+TEST_F(Scene32CutsceneActor, StepTwentyNineDestroysTheTaskOnTheCallWithOldCount5) {
+    testbench::PatchedEntryFake destroy{velquora::section_6::destroy_task_address, velquora::section_6::destroy_task};
+    const uint32_t t = spawn(0x802507D8);
+    for (int i = 0; i < 5; ++i) call(0x802507D8, {t, object_array});
+    EXPECT_TRUE(destroy.calls().empty());
+    call(0x802507D8, {t, object_array});
+    ASSERT_EQ(destroy.calls().size(), 1u);
+    EXPECT_EQ(destroy.calls()[0].a0, t);
 }
 
 }  // namespace
