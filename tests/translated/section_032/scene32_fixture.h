@@ -28,12 +28,12 @@ protected:
     }
 };
 
-// The event scenes' module data: every float of 0x802581F4..0x8025A160 a
+// The event scenes' module data: every float of 0x802581F4..0x8025A1A0 a
 // distinct value (synthetic(address)), every part-value vector word of
 // 0x802520BC..0x80254B48 distinct (vector_word(address)); a test writes the
 // doubles and descriptors it needs over them.
 inline constexpr uint32_t floats_from = 0x802581F4;
-inline constexpr uint32_t floats_to = 0x8025A160;
+inline constexpr uint32_t floats_to = 0x8025A1A0;
 inline constexpr uint32_t vectors_from = 0x802520BC;
 inline constexpr uint32_t vectors_to = 0x80254B48;
 inline constexpr float synthetic(uint32_t address) { return 1000.0f + static_cast<float>((address - 0x80258000) / 4); }
