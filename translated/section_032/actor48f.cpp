@@ -31,8 +31,7 @@ ZEPHR_FUNC void func_8024A9C8_617748(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024AA38_6177B8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!flag_test(rdram, ctx, cue_flag)) return;
-    flag_clear(rdram, ctx, cue_flag);
+    if (!consume_flag(rdram, ctx, cue_flag)) return;
     set_part_target(rdram, ctx, objects, 0x802534A0);
     start_message(rdram, ctx, 0x80253524);
     set_handler(rdram, ctx, t, 0x8024AAC4);

@@ -11,11 +11,7 @@ namespace {
 constexpr uint32_t go_flag = 0x73;
 constexpr uint32_t done_flag = 0x77;
 
-bool take_go(uint8_t* rdram, zephr_context* ctx) {
-    if (!flag_test(rdram, ctx, go_flag)) return false;
-    flag_clear(rdram, ctx, go_flag);
-    return true;
-}
+bool take_go(uint8_t* rdram, zephr_context* ctx) { return consume_flag(rdram, ctx, go_flag); }
 uint32_t root_of(const uint8_t* rdram, uint32_t objects) { return large_record(rdram, object(rdram, objects, 0)); }
 void add_yaw(uint8_t* rdram, uint32_t objects, int16_t step) {
     const uint32_t root = root_of(rdram, objects);

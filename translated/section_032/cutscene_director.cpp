@@ -14,12 +14,7 @@ constexpr uint32_t done_flag = 0x77;
 constexpr uint32_t end_flag = 0x7B;
 constexpr uint32_t rest_director = 0x8024EF28;
 
-// Takes the actor's "done" flag: true (and cleared) when it was set.
-bool take_done(uint8_t* rdram, zephr_context* ctx) {
-    if (!flag_test(rdram, ctx, done_flag)) return false;
-    flag_clear(rdram, ctx, done_flag);
-    return true;
-}
+bool take_done(uint8_t* rdram, zephr_context* ctx) { return consume_flag(rdram, ctx, done_flag); }
 uint32_t list_entry(uint8_t* rdram, zephr_context* ctx, uint32_t index) {
     GuestFrame frame(ctx, 0x18);
     return static_cast<uint32_t>(call_guest(rdram, ctx, s11::get_game_state_list_entry, index));

@@ -492,14 +492,20 @@ inline void place_actor(uint8_t* rdram, zephr_context* ctx, ViewValue x, float y
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, next);
 }
+// Takes a game flag another task set: true, and the flag cleared, when it was set.
+inline bool consume_flag(uint8_t* rdram, zephr_context* ctx, uint32_t flag) {
+    if (!flag_test(rdram, ctx, flag)) return false;
+    flag_clear(rdram, ctx, flag);
+    return true;
+}
+
 // An actor's wait for a partner's flag (after its model step, when `stepping`): the flag taken, the part values
 // from `vector`, then `next`.
 inline void take_flag(uint8_t* rdram, zephr_context* ctx, bool stepping, uint32_t flag, uint32_t vector, uint32_t next) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (stepping) model_contact(rdram, ctx, t, objects);  // the model keeps moving; its answer is not used
-    if (!flag_test(rdram, ctx, flag)) return;
-    flag_clear(rdram, ctx, flag);
+    if (!consume_flag(rdram, ctx, flag)) return;
     set_part_target(rdram, ctx, objects, vector);
     set_handler(rdram, ctx, t, next);
 }

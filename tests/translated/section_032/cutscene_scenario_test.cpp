@@ -14,9 +14,6 @@ using namespace scene32_test;
 using testbench::PatchedEntryFake;
 using testbench::SceneActor;
 
-void install(uint8_t* rdram, zephr_context* ctx, uint32_t next) {
-    zephr::store_u32(rdram, static_cast<uint32_t>(ctx->r4) + 0x1C, next);
-}
 // A state that waits for a game flag, clears it and installs its successor.
 template <uint32_t Flag, uint32_t Next>
 void on_flag(uint8_t* rdram, zephr_context* ctx) {
@@ -24,11 +21,11 @@ void on_flag(uint8_t* rdram, zephr_context* ctx) {
     const uint8_t bit = static_cast<uint8_t>(1u << (Flag & 7));
     if ((zephr::load_u8(rdram, byte) & bit) == 0) return;
     zephr::store_u8(rdram, byte, static_cast<uint8_t>(zephr::load_u8(rdram, byte) & ~bit));
-    install(rdram, ctx, Next);
+    install_successor(rdram, ctx, Next);
 }
 template <uint32_t Next>
 void go_on(uint8_t* rdram, zephr_context* ctx) {
-    install(rdram, ctx, Next);
+    install_successor(rdram, ctx, Next);
 }
 
 class Scene32Cutscene : public Scene32Events {};

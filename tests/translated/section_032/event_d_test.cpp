@@ -22,13 +22,10 @@ constexpr uint32_t camera_back = 0x8024A7C8;
 constexpr uint32_t rest = 0x8024A984;
 
 // The states of the event and the actor written elsewhere, as their contracts name their successors.
-void install(uint8_t* rdram, zephr_context* ctx, uint32_t next) {
-    zephr::store_u32(rdram, static_cast<uint32_t>(ctx->r4) + 0x1C, next);
-}
-void talk_2(uint8_t* rdram, zephr_context* ctx) { install(rdram, ctx, 0x8024ACB8); }
-void talk_3(uint8_t* rdram, zephr_context* ctx) { install(rdram, ctx, 0x8024AD4C); }
-void talk_4(uint8_t* rdram, zephr_context* ctx) { install(rdram, ctx, 0x8024ADE0); }
-void camera_back_stand_in(uint8_t* rdram, zephr_context* ctx) { install(rdram, ctx, rest); }
+void talk_2(uint8_t* rdram, zephr_context* ctx) { install_successor(rdram, ctx, 0x8024ACB8); }
+void talk_3(uint8_t* rdram, zephr_context* ctx) { install_successor(rdram, ctx, 0x8024AD4C); }
+void talk_4(uint8_t* rdram, zephr_context* ctx) { install_successor(rdram, ctx, 0x8024ADE0); }
+void camera_back_stand_in(uint8_t* rdram, zephr_context* ctx) { install_successor(rdram, ctx, rest); }
 
 class Scene32EventD : public Scene32Events {
 protected:

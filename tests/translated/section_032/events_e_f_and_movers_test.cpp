@@ -12,9 +12,6 @@ using namespace scene32_test;
 using testbench::camera_request;
 using testbench::SceneActor;
 
-void install(uint8_t* rdram, zephr_context* ctx, uint32_t next) {
-    zephr::store_u32(rdram, static_cast<uint32_t>(ctx->r4) + 0x1C, next);
-}
 
 class Scene32EventsEF : public Scene32Events {
 protected:
@@ -192,13 +189,13 @@ TEST_F(Scene32EventsEF, EventFsWalkWaitsForTheSupportModuleAndTheFirstMessage) {
 
 TEST_F(Scene32EventsEF, TheTwoMoverSceneEndsWithBothMoversDismissedAndFlag0x73) {
     // The scene's states written elsewhere, as their contracts name their successors.
-    testbench::register_section_fake({32, 0x8024C3D8}, [](uint8_t* r, zephr_context* c) { install(r, c, 0x8024C5B4); });
-    testbench::register_section_fake({32, 0x8024C630}, [](uint8_t* r, zephr_context* c) { install(r, c, 0x8024C824); });
-    testbench::register_section_fake({32, 0x8024C824}, [](uint8_t* r, zephr_context* c) { install(r, c, 0x8024C87C); });
-    testbench::register_section_fake({32, 0x8024C8F0}, [](uint8_t* r, zephr_context* c) { install(r, c, 0x8024CA84); });
-    testbench::register_section_fake({32, 0x8024CA84}, [](uint8_t* r, zephr_context* c) { install(r, c, 0x8024CBB0); });
-    testbench::register_section_fake({32, 0x8024CBB0}, [](uint8_t* r, zephr_context* c) { install(r, c, 0x8024CDE8); });
-    testbench::register_section_fake({32, 0x8024CF30}, [](uint8_t* r, zephr_context* c) { install(r, c, 0x8024D134); });
+    testbench::register_section_fake({32, 0x8024C3D8}, [](uint8_t* r, zephr_context* c) { install_successor(r, c, 0x8024C5B4); });
+    testbench::register_section_fake({32, 0x8024C630}, [](uint8_t* r, zephr_context* c) { install_successor(r, c, 0x8024C824); });
+    testbench::register_section_fake({32, 0x8024C824}, [](uint8_t* r, zephr_context* c) { install_successor(r, c, 0x8024C87C); });
+    testbench::register_section_fake({32, 0x8024C8F0}, [](uint8_t* r, zephr_context* c) { install_successor(r, c, 0x8024CA84); });
+    testbench::register_section_fake({32, 0x8024CA84}, [](uint8_t* r, zephr_context* c) { install_successor(r, c, 0x8024CBB0); });
+    testbench::register_section_fake({32, 0x8024CBB0}, [](uint8_t* r, zephr_context* c) { install_successor(r, c, 0x8024CDE8); });
+    testbench::register_section_fake({32, 0x8024CF30}, [](uint8_t* r, zephr_context* c) { install_successor(r, c, 0x8024D134); });
     testbench::PatchedEntryFake spawn_mover{velquora::section_11::spawn_task_from_table_83300_address,
                                             velquora::section_11::spawn_task_from_table_83300};
     testbench::PatchedEntryFake dismiss{velquora::section_11::start_task_removal_address,

@@ -53,6 +53,11 @@ struct Scene32EventServices {
                                             velquora::section_14::camera_move_toward_goal};
 };
 
+// What a stand-in of a state written elsewhere does by its contract: installs the successor on its task.
+inline void install_successor(uint8_t* rdram, zephr_context* ctx, uint32_t next) {
+    zephr::store_u32(rdram, static_cast<uint32_t>(ctx->r4) + 0x1C, next);
+}
+
 // The support actions a test sees started: section 14's start as a recording
 // stand-in (accepting every start) that keeps each action's id and block.
 struct StartedAction {
