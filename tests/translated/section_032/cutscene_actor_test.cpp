@@ -87,7 +87,12 @@ TEST_F(Scene32CutsceneActor, EachShapedStepWaitsForItsConditionAndThenMakesItsCa
         services->point_contact.script_returns({}, 1);
         end_message();
         if (row.wait == Wait::go || row.wait == Wait::go_stepping) set_flag(0x73);
+        testbench::MemorySnapshot met(rdram());
         call(row.state, {a.task, object_array});
+        auto writes = part_writes(a);
+        writes.insert(writes.end(), {{a.task + 0x1C, 4}, {a.task + 0x90, 2}, {a.records[0] + 0x12, 2}, {game_state + 0x1E8, 24},
+                                     {testbench::scene_modules::current_message, 4}, flag_byte(0x73), flag_byte(0x77)});
+        EXPECT_EQ(unexpected_changes(met, writes), "") << "only the step's fields";
         EXPECT_EQ(handler(a.task), row.next);
         if (row.wait == Wait::go || row.wait == Wait::go_stepping) {
             EXPECT_FALSE(flag(0x73)) << "the go taken";
