@@ -32,6 +32,10 @@ protected:
         data.f64(0x80258220, 46.0);
         write_bank(3, 0x0003, 0x1003);
         write_bank(652, 0x0652, 0x1652);
+        data.f64(0x8025A0B0, 450.0);  // the actor's step-7 threshold
+        data.task_descriptor(0x80254AA4, 0x77, 5, 0x802426EC);  // the drift objects'
+        drift_tasks = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::create_task_from_descriptor_address,
+                                                                    velquora::section_11::create_task_from_descriptor);
         for (uint32_t fraction : {0x80259718u, 0x80259720u, 0x80259A88u, 0x80259A90u}) data.f64(fraction, 0.5);
         for (const auto& [address, value] : {std::pair{0x802593E0u, 0.375}, std::pair{0x802593F0u, 20.0},
                                              std::pair{0x80259408u, -0.5}, std::pair{0x80259410u, 0.25},
@@ -39,6 +43,11 @@ protected:
             data.f64(address, value);  // the descent's steps, limit and view heights
         data.f32(0x802581F4, 444.0f);
     }
+    void TearDown() override {
+        drift_tasks.reset();
+        Scene32Events::TearDown();
+    }
+    std::unique_ptr<testbench::PatchedEntryFake> drift_tasks;  // no drift task is free
     // The objects of a task: visible byte, sort key and kind record.
     std::vector<GuestRange> objects(uint32_t t) const {
         std::vector<GuestRange> r;
@@ -531,6 +540,60 @@ TEST_F(Scene32EventStatesDiff, EveryStateWritesOnlyItsFields) {
              return with_scenery(0x80000000, 2);
          },
          [&](uint32_t t) { return objects(t); }, 0x8024EF28},
+        // The cut-scene actor's own shapes, the opponent's entrance and the decorations.
+        {"actor step 1", 0x8024EF6C, an_actor(),
+         [&](uint32_t) { return join({actor_parts(), {root(0x04, 12), root(0x12, 2)}}); }, 0x8024F024},
+        {"actor step 7, the threshold", 0x8024F3D8, [&] {
+             const uint32_t t = an_actor()();
+             mem.write_f32(last_actor.records[0] + 0x0C, 460.0f);
+             return t;
+         },
+         [&](uint32_t) { return std::vector<GuestRange>{camera_block, root(0x0C, 4)}; }, 0x8024F4D4},
+        {"actor step 10", 0x8024F624, an_actor(5),
+         [&](uint32_t t) { return join({actor_parts(), {gs(0x1A8, 4), at(t, 0x90, 2)}}); }, 0x8024F6C4},
+        {"actor step 11, count 20", 0x8024F6C4, an_actor(20),
+         [&](uint32_t t) { return std::vector<GuestRange>{camera_block, root(0x12, 2), at(t, 0x90, 2)}; }, 0x8024F818},
+        {"actor step 13, count 120", 0x8024F8C0, an_actor(120),
+         [&](uint32_t t) { return std::vector<GuestRange>{root(0x04, 12), root(0x12, 2), at(t, 0x90, 2)}; }, 0x8024F984},
+        {"actor step 19, count 31", 0x8024FCC0, an_actor(31),
+         [&](uint32_t t) { return join({actor_parts(), {at(t, 0x90, 2)}}); }, 0x8024FE38},
+        {"actor step 27, count 100 (no effects)", 0x80250334, [&] {
+             const uint32_t t = an_actor(100)();
+             mem.write_u16(t + 0x92, 1);
+             return t;
+         },
+         [&](uint32_t t) { return join({actor_parts(), {camera_block, at(t, 0x90, 2)}}); }, 0x802505C0},
+        {"actor step 28, the glide done (no effects)", 0x802505C0, [&] {
+             const uint32_t t = an_actor(5)();
+             mem.write_u16(t + 0x92, 1);
+             return t;
+         },
+         [&](uint32_t t) {
+             return std::vector<GuestRange>{camera_block, {last_actor.parts[0] + 0x22, 1}, flag_byte(0x7B), at(t, 0x90, 2)};
+         },
+         0x802507D8},
+        {"actor step 29, count 4", 0x802507D8, plain(0, 4), [&](uint32_t t) { return std::vector<GuestRange>{at(t, 0x90, 2)}; }, 0},
+        {"entrance entry", 0x80250814, [&] {
+             set_flag(0x7B);
+             spawn_mover = std::make_unique<testbench::PatchedEntryFake>(
+                 velquora::section_11::spawn_task_from_table_83300_address, velquora::section_11::spawn_task_from_table_83300);
+             spawn_mover->script_returns({0x7E0});
+             return plain()();
+         },
+         [&](uint32_t) { return std::vector<GuestRange>{{0x8025A2FC, 4}, gs(0xF20, 15)}; }, 0x80250914},
+        {"entrance pan, done", 0x80250AB0, [&] {
+             spawn_mover.reset();
+             return plain(0, 3)();
+         },
+         [&](uint32_t t) { return std::vector<GuestRange>{at(t, 0x90, 2)}; }, 0x80250C58},
+        {"spinning object", 0x80251B6C, [&] { return with_scenery(0x80000000, 1); }, [&](uint32_t t) { return objects(t); }, 0},
+        {"drift object set-up", 0x80251BEC, plain(), [&](uint32_t t) { return join({creating, objects(t)}); }, 0x80251DB4},
+        {"drift object update", 0x80251DB4, [&] {
+             const uint32_t t = with_scenery(0x80000000, 1);
+             mem.write_u8(scenery(t, 0) + 0x4B, 5);
+             return t;
+         },
+         [&](uint32_t t) { return objects(t); }, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
