@@ -121,43 +121,12 @@ ZEPHR_FUNC void func_80246020_612DA0(uint8_t* rdram, zephr_context* ctx) {
 // character-control flag and music 38 and 49
 ZEPHR_FUNC void func_802463EC_61316C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t player = player_record(rdram);
-    if (missing(player)) return;  // the game does not check
-    const float x = load_f32(rdram, player + kind::x);
-    const float y = load_f32(rdram, player + kind::y);
-    const float z = load_f32(rdram, player + kind::z);
-    const uint32_t yaw = load_u16(rdram, player + kind::yaw);
-    float s = 0.0f;
-    float c = 0.0f;
-    {
-        GuestFrame frame(ctx, 0x18);
-        s = call_guest_f32(rdram, ctx, s6::sin_13bit, yaw);
-        c = call_guest_f32(rdram, ctx, s6::cos_13bit, yaw);
-    }
-    const float eye_x = static_cast<float>(static_cast<double>(x) - 40.0 * static_cast<double>(s));
-    const float eye_y = y + 20.0f;
-    const float eye_z = static_cast<float>(static_cast<double>(z) - 40.0 * static_cast<double>(c));
-    int32_t moving = 0;
-    {
-        GuestFrame frame(ctx, 0x28);
-        moving = call_guest(rdram, ctx, LOOKUP_FUNC(s14::camera_move_toward_goal_address), t, eye_x, eye_y, eye_z, x,
-                            y + 17.0f, z, f32_at(rdram, 0x80258BA0), 35.0f);
-    }
-    if (moving != 0) return;
-    const uint32_t camera = camera_record(rdram);
-    if (!missing(camera)) {
-        const auto at = [&](uint32_t offset) { return load_f32(rdram, camera + offset); };
-        request_camera(rdram, ctx, t,
-                       {0x802589C0, 935, 2, 1, 0.0f, {at(kind::eye), at(kind::eye + 4), at(kind::eye + 8)}, 0.0f,
-                        {at(kind::target), at(kind::target + 4), at(kind::target + 8)}});
-    }
+    if (camera_toward_player(rdram, ctx, t, f32_at(rdram, 0x80258BA0)) != 0) return;
+    hold_camera(rdram, ctx, t, 0x802589C0, 935);
     start_action_without_block(rdram, ctx, 1);
     section17_flag(rdram, ctx, true);
-    {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s6::play_music, uint32_t{38});
-        call_guest(rdram, ctx, s6::play_music, uint32_t{49});
-    }
+    play_music(rdram, ctx, 38);
+    play_music(rdram, ctx, 49);
     set_handler(rdram, ctx, t, 0x802453F0);
 }
 

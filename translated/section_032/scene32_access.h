@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "velquora/game_globals.h"
@@ -315,5 +316,202 @@ inline uint32_t count(uint8_t* rdram, uint32_t task_address, uint32_t offset) {
 
 // A float step with a double constant: widened, scaled and rounded back.
 inline float scaled(float value, double factor) { return static_cast<float>(factor * static_cast<double>(value)); }
+
+// One value of a fixed camera view: a literal or the module float at an address.
+struct ViewValue {
+    constexpr ViewValue(float literal) : value(literal) {}
+    constexpr ViewValue(uint32_t data_address) : address(data_address) {}
+    float value = 0.0f;
+    uint32_t address = 0;
+    float read(const uint8_t* rdram) const { return address != 0 ? f32_at(rdram, address) : value; }
+};
+// A fixed camera view: its tag pair and the six values of the camera point
+// block (eye x, y, z, target x, y, z).
+struct View {
+    uint32_t tag;
+    uint32_t number;
+    std::array<ViewValue, 6> values;
+};
+// Writes the view into the camera point block and requests it (mode 1, a3 0).
+inline int32_t show_view(uint8_t* rdram, zephr_context* ctx, uint32_t owner, const View& view) {
+    std::array<float, 6> v{};
+    for (uint32_t i = 0; i < 6; ++i) v[i] = view.values[i].read(rdram);
+    set_camera_block(rdram, v);
+    return request_camera_from_block(rdram, ctx, owner, view.tag, view.number, 0, 1);
+}
+
+// sin_13bit and cos_13bit of a yaw.
+inline std::array<float, 2> sin_cos(uint8_t* rdram, zephr_context* ctx, uint32_t yaw) {
+    GuestFrame frame(ctx, 0x18);
+    const float s = call_guest_f32(rdram, ctx, s6::sin_13bit, yaw);
+    return {s, call_guest_f32(rdram, ctx, s6::cos_13bit, yaw)};
+}
+
+// Moves the camera a fraction of the way to its place behind the player (40.0
+// back, 20.0 up, looking at 17.0 above him); 1 while still moving, 0 on arrival.
+inline int32_t camera_toward_player(uint8_t* rdram, zephr_context* ctx, uint32_t owner, float fraction) {
+    const uint32_t player = player_record(rdram);
+    if (missing(player)) return 1;  // the game does not check
+    const float x = load_f32(rdram, player + kind::x);
+    const float y = load_f32(rdram, player + kind::y);
+    const float z = load_f32(rdram, player + kind::z);
+    const auto [s, c] = sin_cos(rdram, ctx, load_u16(rdram, player + kind::yaw));
+    const float eye_x = static_cast<float>(static_cast<double>(x) - 40.0 * static_cast<double>(s));
+    const float eye_y = y + 20.0f;
+    const float eye_z = static_cast<float>(static_cast<double>(z) - 40.0 * static_cast<double>(c));
+    GuestFrame frame(ctx, 0x28);
+    return call_guest(rdram, ctx, LOOKUP_FUNC(s14::camera_move_toward_goal_address), owner, eye_x, eye_y, eye_z, x,
+                      y + 17.0f, z, fraction, 35.0f);
+}
+// Holds the camera where it is: a mode-1 request (a3 2) of the camera object's own eye and target.
+inline void hold_camera(uint8_t* rdram, zephr_context* ctx, uint32_t owner, uint32_t tag, uint32_t number) {
+    const uint32_t camera = camera_record(rdram);
+    if (missing(camera)) return;  // the game does not check
+    const auto at = [&](uint32_t offset) { return load_f32(rdram, camera + offset); };
+    request_camera(rdram, ctx, owner,
+                   {tag, number, 2, 1, 0.0f, {at(kind::eye), at(kind::eye + 4), at(kind::eye + 8)}, 0.0f,
+                    {at(kind::target), at(kind::target + 4), at(kind::target + 8)}});
+}
+
+inline void play_music(uint8_t* rdram, zephr_context* ctx, uint32_t music) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s6::play_music, music);
+}
+// request_game_mode(mode, value, a, b, c) -> 1 when accepted, 0 while another request is pending.
+inline int32_t request_mode(uint8_t* rdram, zephr_context* ctx, uint32_t mode, uint32_t value, uint32_t a, uint32_t b,
+                            uint32_t c) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, s11::request_game_mode, mode, value, a, b, c);
+}
+// A black screen fade of `frames` frames in fade mode 2 under the task.
+inline void black_fade(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t frames) {
+    GuestFrame frame(ctx, 0x20);
+    call_guest(rdram, ctx, s6::start_screen_fade, task_address, uint32_t{0}, uint32_t{0}, uint32_t{0}, frames, uint32_t{0},
+               uint32_t{2}, uint32_t{0});
+}
+// create_task(parent, descriptor of the module) -> stored in the module word `slot` as returned.
+inline void create_child_task(uint8_t* rdram, zephr_context* ctx, uint32_t parent, uint32_t descriptor, uint32_t slot) {
+    GuestFrame frame(ctx, 0x18);
+    store_u32(rdram, own(slot), static_cast<uint32_t>(call_guest(rdram, ctx, s6::create_task, parent, own(descriptor))));
+}
+// One object from section 11's scenery descriptor with its sort key replaced.
+inline void create_scenery_object(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t sort_key) {
+    constexpr uint32_t section11_object_descriptor = 0x80164F40;
+    GuestFrame frame(ctx, 0x30);
+    const uint32_t descriptor = static_cast<uint32_t>(frame.at(0x18));
+    for (uint32_t i = 0; i < 16; i += 4) store_u32(rdram, descriptor + i, load_u32(rdram, section11_object_descriptor + i));
+    store_u32(rdram, descriptor + 4, sort_key);
+    call_guest(rdram, ctx, s6::create_object, task_address, descriptor);
+}
+inline void set_object_bank_entry(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t index,
+                                  uint32_t bank, uint32_t entry) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, task_address, index, bank, entry);
+}
+// The bank-660 ground object of the events: render set-up of type 19 (or-ed in), unit scale, at
+// (-42.0, 0.0, 272.0) facing 0, flag 0x400, colour 2 from the scenery colour of game_state.
+inline void fill_ground_object(uint8_t* rdram, zephr_context* ctx, uint32_t object_address) {
+    const uint32_t record = small_record(rdram, object_address);
+    if (missing(record)) return;  // no object was free: the game would write through 0
+    store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x13);
+    {
+        GuestFrame frame(ctx, 0x18);
+        store_u32(rdram, record + kind::render_setup,
+                  static_cast<uint32_t>(call_guest(rdram, ctx, s6::get_object_render_setup, object_address)));
+    }
+    store_f32(rdram, record + kind::scale_x, 1.0f);
+    store_f32(rdram, record + kind::scale_y, 1.0f);
+    store_f32(rdram, record + kind::scale_z, 1.0f);
+    store_f32(rdram, record + kind::x, -42.0f);
+    store_f32(rdram, record + kind::y, 0.0f);
+    store_f32(rdram, record + kind::z, 272.0f);
+    store_u16(rdram, record + kind::yaw, 0);
+    store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x400);
+    for (uint32_t i = 0; i < 4; ++i)
+        store_u8(rdram, record + kind::colour_2 + i, load_u8(rdram, game_state + gs::scenery_colour + i));
+}
+
+// A task's only object as the bank-660 ground object (entry `entry`); gives the object.
+inline uint32_t make_ground_object(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t entry) {
+    create_scenery_object(rdram, ctx, task_address, 0x80000600);
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s6::collect_task_objects, task_address);
+    }
+    set_object_bank_entry(rdram, ctx, task_address, 0, 660, entry);
+    const uint32_t ground = object(rdram, object_array, 0);
+    fill_ground_object(rdram, ctx, ground);
+    return ground;
+}
+
+// One frame of a cut-scene's camera return: the camera point block eased (eye by the module double at `eye_fraction`,
+// target by the one at `target_fraction`, in double) toward the view behind the player (eye 20.0 up and 40.0 toward
+// -z, target 17.0 up) and requested; once the eye's x is within 1.0 of the player's, a holding request (a3 2) and
+// control back to the player. True on that last frame.
+struct CameraReturn {
+    uint32_t eye_fraction, target_fraction;
+    uint32_t tag, number;              // the request of every frame
+    uint32_t final_tag, final_number;  // the holding request
+};
+inline bool ease_camera_back(uint8_t* rdram, zephr_context* ctx, uint32_t owner, const CameraReturn& r) {
+    const uint32_t player = player_record(rdram);
+    if (missing(player)) return false;  // the game does not check
+    const double px = load_f32(rdram, player + kind::x);
+    const double py = load_f32(rdram, player + kind::y);
+    const double pz = load_f32(rdram, player + kind::z);
+    const double f = f64_at(rdram, r.eye_fraction);
+    const double g = f64_at(rdram, r.target_fraction);
+    const std::array<double, 6> goal{px, py + 20.0, pz - 40.0, px, py + 17.0, pz};
+    auto b = camera_block(rdram);
+    for (size_t i = 0; i < 6; ++i) {
+        const double v = b[i];
+        b[i] = static_cast<float>(v + (goal[i] - v) * (i < 3 ? f : g));
+    }
+    set_camera_block(rdram, b);
+    request_camera_from_block(rdram, ctx, owner, r.tag, r.number, 0, 1);
+    if (static_cast<int32_t>(std::fabs(px - static_cast<double>(b[0]))) != 0) return false;
+    request_camera_from_block(rdram, ctx, owner, r.final_tag, r.final_number, 2, 1);
+    start_action_without_block(rdram, ctx, 1);
+    section17_flag(rdram, ctx, true);
+    return true;
+}
+
+// An actor's placement: its root part at (x, y, z) with the yaw, the part values from `vector`, counter +0x90 = 0.
+inline void place_actor(uint8_t* rdram, zephr_context* ctx, ViewValue x, float y, ViewValue z, uint16_t yaw,
+                        uint32_t vector, uint32_t next) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
+    const uint32_t root = large_record(rdram, object(rdram, objects, 0));
+    if (!missing(root)) {
+        store_f32(rdram, root + kind::x, x.read(rdram));
+        store_f32(rdram, root + kind::y, y);
+        store_f32(rdram, root + kind::z, z.read(rdram));
+        store_u16(rdram, root + kind::yaw, yaw);
+    }
+    set_part_target(rdram, ctx, objects, vector);
+    store_u16(rdram, t + task::work_90, 0);
+    set_handler(rdram, ctx, t, next);
+}
+// Takes a game flag another task set: true, and the flag cleared, when it was set.
+inline bool consume_flag(uint8_t* rdram, zephr_context* ctx, uint32_t flag) {
+    if (!flag_test(rdram, ctx, flag)) return false;
+    flag_clear(rdram, ctx, flag);
+    return true;
+}
+
+// An actor's wait for a partner's flag (after its model step, when `stepping`): the flag taken, the part values
+// from `vector`, then `next`.
+inline void take_flag(uint8_t* rdram, zephr_context* ctx, bool stepping, uint32_t flag, uint32_t vector, uint32_t next) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
+    if (stepping) model_contact(rdram, ctx, t, objects);  // the model keeps moving; its answer is not used
+    if (!consume_flag(rdram, ctx, flag)) return;
+    set_part_target(rdram, ctx, objects, vector);
+    set_handler(rdram, ctx, t, next);
+}
+// The model step with no message shown: both hold on this frame.
+inline bool step_done_and_quiet(uint8_t* rdram, zephr_context* ctx) {
+    return model_contact(rdram, ctx, arg_u32(ctx, 0), arg_u32(ctx, 1)) && message_idle(rdram, ctx);
+}
 
 }  // namespace velquora::scene32

@@ -1,5 +1,8 @@
 // The module's entry and the double door, state by state and as one scene on the walk.
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -53,11 +56,24 @@ protected:
         services->render_setup.script_returns({}, static_cast<int32_t>(0x80561230));
         write_bank(646, 0x0646, 0x1646);
     }
-    void stand_in_the_door_states() {
-        testbench::register_section_fake({32, wait_player}, wait_player_stand_in);
-        testbench::register_section_fake({32, door_open}, door_open_stand_in);
-        testbench::register_section_fake({32, camera_return}, camera_return_stand_in);
+    void TearDown() override {
+        door_states.clear();
+        Scene32Test::TearDown();
     }
+    // The door's other states are written: their stand-ins answer through the patched entries.
+    void stand_in_the_door_states() {
+        namespace s32 = velquora::section_32;
+        const std::pair<zephr_func_t*, zephr_func_t*> states[] = {
+            {s32::scene32_gate_wait_for_player, wait_player_stand_in},
+            {s32::scene32_gate_open_sequence, door_open_stand_in},
+            {s32::scene32_gate_camera_return, camera_return_stand_in}};
+        const uint32_t addresses[] = {wait_player, door_open, camera_return};
+        for (size_t i = 0; i < 3; ++i) {
+            door_states.push_back(std::make_unique<testbench::PatchedEntryFake>(addresses[i], states[i].first));
+            door_states.back()->on_call(states[i].second);
+        }
+    }
+    std::vector<std::unique_ptr<testbench::PatchedEntryFake>> door_states;
     uint32_t leaf(uint32_t task, int i) const {
         uint32_t o = mem.u32(task + 0x24);
         for (int k = 0; k < i; ++k) o = mem.u32(o + 0x10);

@@ -94,7 +94,9 @@ void countdown_state(uint8_t* rdram, zephr_context* ctx) {
 
 TEST_F(SceneRig, TheCounterRunnerTakesCountdownsOfNLastingNPlusOneFrames) {
     load_scene(32);
-    testbench::register_section_fake({32, 0x80240C00}, countdown_state);
+    // 0x80240C00 is written: the countdown answers through its patched entry.
+    testbench::PatchedEntryFake countdown{0x80240C00, velquora::section_32::scene32_gate_wait_for_player};
+    countdown.on_call(countdown_state);
     for (const CounterRow& row : {CounterRow{"countdown 4", 0x80240C00, 0x3C, CounterKind::countdown_s16, 4, 5, 0x80240E14},
                                   CounterRow{"countdown 0", 0x80240C00, 0x3C, CounterKind::countdown_s16, 0, 1, 0x80240E14}})
         run_counter(row);

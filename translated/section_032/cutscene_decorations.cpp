@@ -1,0 +1,119 @@
+// The cut-scene's decorations: the pulsing object and the fading, spinning
+// object of bank 549 (both end on flag 0x7B), the drifting object that fades
+// out as it moves, and the spawner of one effect at a random spot.
+#include "scene32_access.h"
+
+using namespace velquora::scene32;
+
+namespace {
+
+uint32_t first_record(const uint8_t* rdram, uint32_t objects) { return small_record(rdram, object(rdram, objects, 0)); }
+void set_colours(uint8_t* rdram, uint32_t record, const std::array<uint8_t, 4>& colour_1, const std::array<uint8_t, 3>& colour_2) {
+    for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, record + 0x48 + i, colour_1[i]);
+    for (uint32_t i = 0; i < 3; ++i) store_u8(rdram, record + kind::colour_2 + i, colour_2[i]);
+}
+void create_and_collect(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
+    create_scenery_object(rdram, ctx, t, 0x80000600);
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s6::collect_task_objects, t);
+}
+
+}  // namespace
+
+// scene32_pulse_object_init(task, objects): the pulsing object (bank 549 entry 1) with its animation, base scale and colours
+ZEPHR_FUNC void func_80251688_61E408(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    create_and_collect(rdram, ctx, t);
+    store_f32(rdram, t + 0x90, f32_at(rdram, 0x8025A200));
+    store_f32(rdram, t + 0x98, f32_at(rdram, 0x8025A200));
+    store_f32(rdram, t + 0x94, f32_at(rdram, 0x8025A204));
+    set_object_bank_entry(rdram, ctx, t, 0, 549, 1);
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::start_task_animation_default, t, uint32_t{549}, uint32_t{0}, 1.0f);
+    }
+    const uint32_t record = first_record(rdram, object_array);
+    if (!missing(record)) {
+        store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x300);
+        store_u32(rdram, record + kind::render_setup, own(0x80254C78) | 0x40000000);
+        store_f32(rdram, record + kind::x, f32_at(rdram, 0x8025A210));
+        store_f32(rdram, record + kind::y, -128.0f);
+        store_f32(rdram, record + kind::z, f32_at(rdram, 0x8025A214));
+        const double k = f64_at(rdram, 0x8025A208);
+        for (uint32_t i = 0; i < 3; ++i) store_f32(rdram, record + kind::scale_x + 4 * i, scaled(load_f32(rdram, t + 0x90 + 4 * i), k));
+        set_colours(rdram, record, {32, 64, 192, 255}, {32, 128, 255});
+    }
+    set_handler(rdram, ctx, t, 0x80251884);
+}
+
+// scene32_fade_spin_object(task, objects): turns by -45 a frame, fades in to 250; ends on flag 0x7B
+ZEPHR_FUNC void func_80251B6C_61E8EC(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t record = first_record(rdram, arg_u32(ctx, 1));
+    if (!missing(record)) {
+        store_u16(rdram, record + kind::yaw, static_cast<uint16_t>((load_u16(rdram, record + kind::yaw) - 45) & 0x1FFF));
+        const auto alpha = static_cast<uint8_t>(load_u8(rdram, record + kind::alpha) + 3);
+        store_u8(rdram, record + kind::alpha, alpha > 250 ? 250 : alpha);
+    }
+    if (!flag_test(rdram, ctx, 0x7B)) return;
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s6::destroy_task, t);
+}
+
+// scene32_drift_object_init(task, objects): the drifting object (bank 3 entry 5, second model from bank 652) at the
+// task's start point, full alpha
+ZEPHR_FUNC void func_80251BEC_61E96C(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    create_and_collect(rdram, ctx, t);
+    set_object_bank_entry(rdram, ctx, t, 0, 3, 5);
+    const uint32_t record = first_record(rdram, object_array);
+    if (missing(record)) return set_handler(rdram, ctx, t, 0x80251DB4);  // no object was free: the game writes through 0
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::resolve_bank_entry_address, t, record + 0x40, uint32_t{652}, uint32_t{2});
+    }
+    store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x60300);
+    store_u32(rdram, record + kind::render_setup, own(0x80254C18) | 0x40000000);
+    for (uint32_t i = 0; i < 3; ++i) store_u32(rdram, record + kind::x + 4 * i, load_u32(rdram, t + 0x90 + 4 * i));
+    set_colours(rdram, record, {255, 255, 255, 255}, {128, 128, 128});
+    store_f32(rdram, record + kind::scale_y, f32_at(rdram, 0x8025A250));
+    store_f32(rdram, record + kind::scale_z, f32_at(rdram, 0x8025A250));
+    bool expanded = false;
+    {
+        GuestFrame frame(ctx, 0x18);
+        expanded = call_guest(rdram, ctx, s11::is_expanded_and_option_1) != 0;
+    }
+    store_f32(rdram, record + kind::scale_x, expanded ? 0.25f : f32_at(rdram, 0x8025A254));
+    set_handler(rdram, ctx, t, 0x80251DB4);
+}
+
+// scene32_drift_object_update(task, objects): moves by the task's step and fades by 1; ends at alpha 0
+ZEPHR_FUNC void func_80251DB4_61EB34(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t record = first_record(rdram, arg_u32(ctx, 1));
+    if (missing(record)) return;  // the game does not check
+    for (uint32_t i = 0; i < 3; ++i)
+        store_f32(rdram, record + kind::x + 4 * i, load_f32(rdram, record + kind::x + 4 * i) + load_f32(rdram, t + 0x40 + 4 * i));
+    const auto alpha = static_cast<uint8_t>(load_u8(rdram, record + kind::alpha) - 1);
+    store_u8(rdram, record + kind::alpha, alpha);
+    if (alpha != 0) return;
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s6::destroy_task, t);
+}
+
+// scene32_spawn_random_effect(): one effect task at a random spot within 5.0 of the module's point
+ZEPHR_FUNC void func_80251EF8_61EC78(uint8_t* rdram, zephr_context* ctx) {
+    int32_t r1 = 0;
+    int32_t r2 = 0;
+    {
+        GuestFrame frame(ctx, 0x18);
+        r1 = call_guest(rdram, ctx, s11::rng_next, uint32_t{100});
+        r2 = call_guest(rdram, ctx, s11::rng_next, uint32_t{100});
+    }
+    const float x = static_cast<float>((r1 - 50) / 10.0 + f64_at(rdram, 0x8025A258));
+    const float z = static_cast<float>((r2 - 50) / 10.0 + f64_at(rdram, 0x8025A260));
+    GuestFrame frame(ctx, 0x50);
+    call_guest(rdram, ctx, s11::spawn_task_from_table_75c40, x, -130.0f, std::bit_cast<uint32_t>(z), uint32_t{0}, 1.0f, 0.0f, 0.0f,
+               uint32_t{255}, uint32_t{255}, uint32_t{255}, uint32_t{20}, uint32_t{255}, uint32_t{118}, uint32_t{220},
+               static_cast<uint32_t>(-7), f32_at(rdram, 0x8025A268), uint32_t{21}, uint32_t{0});
+}

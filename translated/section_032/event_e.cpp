@@ -1,0 +1,52 @@
+// Event E: five frames after game flag 0x7D the player is taken over, walked
+// and posed; on flag 0x73 the camera eases back behind him and control returns.
+#include "scene32_access.h"
+
+using namespace velquora::scene32;
+
+// scene32_event_e_take_player(task, objects): counts only while flag 0x7D is set; after 5 such frames the take-over
+ZEPHR_FUNC void func_8024BE88_618C08(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (!flag_test(rdram, ctx, 0x7D)) return;
+    if (count(rdram, t, task::counter) <= 4) return;
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, LOOKUP_FUNC(s14::set_game_state_half_190_address), uint32_t{2});
+        call_guest(rdram, ctx, LOOKUP_FUNC(s14::set_game_state_half_18e_address), uint32_t{1});
+    }
+    set_handler(rdram, ctx, t, 0x8024BEF0);
+}
+
+// scene32_event_e_walk_player(task, objects): once actions may start, the walk (action 2)
+ZEPHR_FUNC void func_8024BEF0_618C70(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (!actions_ready(rdram, ctx)) return;
+    start_action(rdram, ctx, 2,
+                 walk_block(f32_at(rdram, 0x80259710), f32_at(rdram, 0x80259714), 0.0f, 0x1100, 0x0168003E, 1.0f, 0, 150));
+    set_handler(rdram, ctx, t, 0x8024BF80);
+}
+
+// scene32_event_e_pose_player(task, objects): once no action runs, the pose (action 5)
+ZEPHR_FUNC void func_8024BF80_618D00(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (action_running(rdram, ctx)) return;
+    start_action(rdram, ctx, 5, pose_block(0x1100, 0x0348007A, 10.0f, 20));
+    set_handler(rdram, ctx, t, 0x8024BFEC);
+}
+
+// scene32_event_e_wait_cue(task, objects): the partner's flag 0x73 (not cleared) starts the camera's return
+ZEPHR_FUNC void func_8024BFEC_618D6C(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (flag_test(rdram, ctx, 0x73)) set_handler(rdram, ctx, t, 0x8024C028);
+}
+
+// scene32_event_e_camera_return(task, objects): the eased return; at its end the event's model hidden and byte
+// +0xBA2 cleared
+ZEPHR_FUNC void func_8024C028_618DA8(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
+    if (!ease_camera_back(rdram, ctx, t, {0x80259718, 0x80259720, 0x80259484, 392, 0x802594C4, 398})) return;
+    if (const uint32_t model = object(rdram, objects, 0); !missing(model)) store_u8(rdram, model + 0x22, 0);
+    store_u8(rdram, game_state + 0xBA2, 0);
+    set_handler(rdram, ctx, t, 0x8024C2F4);
+}
