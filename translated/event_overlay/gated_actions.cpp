@@ -66,7 +66,14 @@ void run_event_action(uint8_t* rdram, zephr_context* ctx, uint16_t section, cons
         case 1: call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0]); break;
         case 2: call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1]); break;
         case 3: call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1], a.words[2]); break;
-        default: call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1], a.words[2], a.words[3]); break;
+        case 4: call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1], a.words[2], a.words[3]); break;
+        case 5:
+            call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1], a.words[2], a.words[3], a.words[4]);
+            break;
+        default:
+            call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1], a.words[2], a.words[3], a.words[4],
+                       a.words[5]);
+            break;
         }
         break;
     case Kind::call_floats:

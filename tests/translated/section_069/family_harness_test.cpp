@@ -16,6 +16,7 @@
 #include "later_choreography_handlers.h"
 #include "message_script_handlers.h"
 #include "opening_handlers.h"
+#include "screen_and_light_handlers.h"
 #include "section69_fixture.h"
 #include "velquora/event_overlay/section_069_rows.h"
 
@@ -34,7 +35,7 @@ protected:
         for (uint32_t test : {s60::event_actor13_is_ready_address, s60::event_actor13_busy_address,
                               s60::event_actor14_is_ready_address, s60::event_actor14_busy_address,
                               s60::event_actor03_fade_done_address, s60::event_actor09_fade_done_address,
-                              s60::event_actor16_fade_done_address})
+                              s60::event_actor16_fade_done_address, s60::event_actor04_fade_done_address})
             world->record(60, test);
     }
 };
@@ -276,6 +277,36 @@ TEST_F(FamilyHarness69, TheLaterMachinesHandlersAreRowsOfTheirFamiliesTables) {
     EXPECT_EQ(seen, share);
 }
 
+// Each handler of the screen share (the machines from 0x801F34C4 to the
+// track-4 gate at 0x801F49F4) is a row of its family's table.
+TEST_F(FamilyHarness69, TheScreenShareHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(screen_share_handlers), std::end(screen_share_handlers));
+    ASSERT_EQ(share.size(), 80u);
+    std::set<uint32_t> seen;
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 38},
+        {"placement_float_sources", count(rows::placement_float_sources), 2},
+        {"placement", count(rows::placement), 2},
+        {"actor_gate", count(rows::actor_gate), 5},
+        {"track_copy_gate", count(rows::track_copy_gate), 3},
+        {"clock_motion_gate", count(rows::clock_motion_gate), 1},
+        {"scene_flag_gate", count(rows::scene_flag_gate), 3},
+        {"fade_cue", count(rows::fade_cue), 1},
+        {"track_gated_message_start", count(rows::track_gated_message_start), 1},
+        {"timed_message_gate", count(rows::timed_message_gate), 1},
+        {"clock_gate", count(rows::clock_gate), 9},
+        {"shot_interpolation_then_actions", count(rows::shot_interpolation_then_actions), 5},
+        {"shot_interpolation", count(rows::shot_interpolation), 1},
+        {"light_set_prelude", count(rows::light_set_prelude), 1},
+        {"light_set", count(rows::light_set), 1},
+        {"bank_load", count(rows::bank_load), 1},
+        {"spawn_bank_object", count(rows::spawn_bank_object), 1},
+        {"gated_actions", count(rows::gated_actions), 4},
+    });
+    EXPECT_EQ(seen, share);
+}
+
 // The flag word of the sound machine's state 0: 0 stored, no frame, 1.
 TEST_F(FamilyHarness69, TheModuleFlagStepZeroesItsWordWithoutAFrame) {
     ASSERT_EQ(std::size(rows::module_flag), 1u);
@@ -336,6 +367,7 @@ TEST_F(FamilyHarness69, CameraSetUpsPassEyeThenTargetAsTheyStandNow) {
 
 TEST_F(FamilyHarness69, ShotGatesPassTheirWindowAndBothVectorsAndEndWithTheShot) {
     for (const auto& row : rows::shot_interpolation) check_shot_interpolation(row);
+    for (const auto& row : rows::shot_interpolation_then_actions) check_shot_interpolation_then_actions(row);
 }
 
 TEST_F(FamilyHarness69, ShotTimerGatesStartTheShotTimerOnlyOnceTheClockHasReachedTheirTime) {

@@ -9,7 +9,7 @@ Actions:
   timer K1 K2 | timer1 K | camera_timer | sound ID | light_count N
   light_color I R G B | light_direction I X Y Z | ambient R G B
   bank BANK RECORD | count_bank | next_actor_slot | bind_motion SLOT MAILBOX
-  bind_timed SLOT MAILBOX | release_actors | call ADDRESS [WORD...]
+  bind_timed SLOT MAILBOX | release_actors | call ADDRESS [WORD...] (up to six: a0..a3, sp+0x10, +0x14)
   shot_float F | scalar F | eye X Y Z | target X Y Z   (F: a float or [ADDRESS])
   routine ADDRESS (a module routine) | set WORD VALUE (a module word)
   motion SLOT ID P1 P2 RATE | timed_motion SLOT ID P1 P2 RATE
@@ -57,7 +57,7 @@ def _action(words, cells, in_module):
     name, args = words[0], words[1:]
 
     def action(kind, address=0, count=0, ints=(), floats=(), rate='0.0f', fields=0):
-        ints = list(ints) + [0] * (5 - len(ints))
+        ints = list(ints) + [0] * (5 - len(ints))  # a sixth word only where a call passes one
         floats = list(floats) + ['{0.0f, 0u}'] * (3 - len(floats))
         return '{eo::EventAction::Kind::%s, 0x%08Xu, %du, {%s}, {%s}, %s, 0x%Xu}' % (
             kind, address, count, ', '.join('0x%Xu' % w for w in ints), ', '.join(floats), rate, fields)
@@ -71,8 +71,8 @@ def _action(words, cells, in_module):
         need(count)
         return action('call', address, count, [_word(cells, a) for a in args])
     if name == 'call':
-        if not 1 <= len(args) <= 5:
-            raise cells.RowError('call ADDRESS [up to four words]')
+        if not 1 <= len(args) <= 7:
+            raise cells.RowError('call ADDRESS [up to six words]')
         return action('call', cells.hex_address(args[0]), len(args) - 1, [_word(cells, a) for a in args[1:]])
     if name in FLOAT_CALLS:
         address, count = FLOAT_CALLS[name]

@@ -547,6 +547,9 @@ private:
             for (uint32_t i = 0; i < a.count && i < 4; ++i) {
                 EXPECT_EQ(got[i], a.words[i]) << std::hex << where << " word " << i;
             }
+            for (uint32_t i = 4; i < a.count; ++i) {
+                EXPECT_EQ(world->recorded(call).stack[i - 4], a.words[i]) << std::hex << where << " word " << i;
+            }
             ++call;
             break;
         }

@@ -41,7 +41,7 @@ struct GateCondition {
 struct EventAction {
     enum class Kind : uint8_t {
         none,
-        call,          // routine `address` (section 60 or 285) with `count` integer words
+        call,          // routine `address` (section 60 or 285) with `count` integer words (a0..a3, sp+0x10, +0x14)
         call_floats,   // routine `address` with `count` floats (f12, f14, a2)
         routine,       // the module routine at `address`, no arguments
         set_word,      // the module word at `address` = words[0]
@@ -55,7 +55,7 @@ struct EventAction {
     Kind kind = Kind::none;
     uint32_t address = 0;
     uint32_t count = 0;
-    uint32_t words[5] = {};
+    uint32_t words[6] = {};
     FloatSource floats[3] = {};
     float rate = 0.0f;
     uint32_t fields = 0;  // place/object: bit 0 x, 1 y, 2 z, 3 yaw, 4 visible
