@@ -35,7 +35,9 @@ protected:
         for (uint32_t test : {s60::event_actor13_is_ready_address, s60::event_actor13_busy_address,
                               s60::event_actor14_is_ready_address, s60::event_actor14_busy_address,
                               s60::event_actor03_fade_done_address, s60::event_actor09_fade_done_address,
-                              s60::event_actor16_fade_done_address, s60::event_actor04_fade_done_address})
+                              s60::event_actor16_fade_done_address, s60::event_actor04_fade_done_address,
+                              s60::event_actor01_is_idle_address, s60::event_actor01_is_ready_address,
+                              s60::event_actor07_is_ready_address, s60::get_color_transition_task_address})
             world->record(60, test);
     }
 };
@@ -305,6 +307,44 @@ TEST_F(FamilyHarness69, TheScreenShareHandlersAreRowsOfTheirFamiliesTables) {
         {"gated_actions", count(rows::gated_actions), 4},
     });
     EXPECT_EQ(seen, share);
+}
+
+// Each handler of the transition share (actor 1's and actor 7's machines,
+// the colour transition, the event camera and the light set, 0x801F4A38 to
+// 0x801F5D7C) is a row of its family's table or one of the four written by hand.
+TEST_F(FamilyHarness69, TheTransitionShareHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(transition_share_handlers), std::end(transition_share_handlers));
+    ASSERT_EQ(share.size(), 66u);
+    std::set<uint32_t> seen = {0x801F4EB4, 0x801F4F48, 0x801F4FFC, 0x801F5C30};  // written by hand
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 22},
+        {"actor_gate", count(rows::actor_gate), 6},
+        {"gated_actions", count(rows::gated_actions), 6},
+        {"track_copy_gate", count(rows::track_copy_gate), 1},
+        {"placement_float_sources", count(rows::placement_float_sources), 1},
+        {"clock_motion_gate", count(rows::clock_motion_gate), 1},
+        {"fade_start_sound", count(rows::fade_start_sound), 1},
+        {"scene_flag_gate", count(rows::scene_flag_gate), 1},
+        {"shot_setup", count(rows::shot_setup), 4},
+        {"track_waits_gate", count(rows::track_waits_gate), 8},
+        {"shot_timer_step", count(rows::shot_timer_step), 2},
+        {"shot_interpolation_then_actions", count(rows::shot_interpolation_then_actions), 2},
+        {"shot_interpolation", count(rows::shot_interpolation), 3},
+        {"clock_gate", count(rows::clock_gate), 1},
+        {"light_set_prelude", count(rows::light_set_prelude), 1},
+        {"light_set", count(rows::light_set), 1},
+        {"ordered_light_calls", count(rows::ordered_light_calls), 1},
+    });
+    EXPECT_EQ(seen, share);
+}
+
+TEST_F(FamilyHarness69, ShotTimerStepsOnlyStartTheShotTimer) {
+    for (const auto& row : rows::shot_timer_step) {
+        const HandlerOutcome out = run_handler(row.address, 24);
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{velquora::section_285::start_shot_timer_address});
+    }
 }
 
 // The flag word of the sound machine's state 0: 0 stored, no frame, 1.
