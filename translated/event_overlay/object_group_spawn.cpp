@@ -58,7 +58,13 @@ void object_group_spawn(uint8_t* rdram, zephr_context* ctx, const ObjectGroupSpa
             call_guest(rdram, ctx, velquora::section_11::set_indexed_object_bank_entry, group_object_task(rdram), i,
                        row.objects[i].bank, row.objects[i].entry);
     }
-    for (uint32_t i = 0; i < row.count; ++i) pose_group_object(rdram, i, row.objects[i].pose);
+    for (uint32_t i = 0; i < row.count; ++i) {
+        pose_group_object(rdram, i, row.objects[i].pose);
+        if (row.objects[i].scale == 0) continue;
+        for (uint32_t offset = 0x18; offset <= 0x20; offset += 4)
+            if (const uint32_t k = group_record(rdram, i))
+                store_f32(rdram, k + offset, module_f32(rdram, row.section, row.objects[i].scale));
+    }
     return_s32(ctx, row.n);
 }
 

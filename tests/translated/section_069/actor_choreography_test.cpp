@@ -18,12 +18,15 @@ namespace rows = velquora::event_overlay::section_69;
 
 class ActorChoreographyActions69 : public testbench::ActionFamilyHarness {
 protected:
-    ActorChoreographyActions69() : ActionFamilyHarness(section) { prepared_actors = 6; }
+    ActorChoreographyActions69() : ActionFamilyHarness(section) {
+        prepared_actors = 6;
+        prepared_objects = 8;  // the hide rows reach objects 6 and 7
+    }
     void write_image() override { write_synthetic_image(mem); }
 };
 
 TEST_F(ActorChoreographyActions69, GatedActionRowsTestTheirGatesAndActInOrderOnceAllHold) {
-    ASSERT_EQ(std::size(rows::gated_actions), 19u);
+    ASSERT_EQ(std::size(rows::gated_actions), 24u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }

@@ -339,6 +339,32 @@ TEST_F(FamilyHarness69, TheTransitionShareHandlersAreRowsOfTheirFamiliesTables) 
     EXPECT_EQ(seen, share);
 }
 
+// Each handler of the sweep share (the sound cue, the camera, the lights, the
+// two object groups and the seven track-3 machines, 0x801FAE00 to
+// 0x801FCD68) is a row of its family's table or one of the three written by hand.
+TEST_F(FamilyHarness69, TheSweepShareHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(sweep_share_handlers), std::end(sweep_share_handlers));
+    ASSERT_EQ(share.size(), 103u);
+    std::set<uint32_t> seen = {0x801FB994, 0x801FBCB8, 0x801FBF48};  // written by hand
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 63},
+        {"clock_gate", count(rows::clock_gate), 3},
+        {"gated_actions", count(rows::gated_actions), 5},
+        {"track_waits_gate", count(rows::track_waits_gate), 1},
+        {"shot_interpolation", count(rows::shot_interpolation), 2},
+        {"shot_interpolation_then_actions", count(rows::shot_interpolation_then_actions), 8},
+        {"light_set_prelude", count(rows::light_set_prelude), 1},
+        {"light_set", count(rows::light_set), 1},
+        {"bank_load", count(rows::bank_load), 1},
+        {"spawn_bank_object", count(rows::spawn_bank_object), 1},
+        {"object_group_spawn", count(rows::object_group_spawn), 1},
+        {"track_copy_gate", count(rows::track_copy_gate), 7},
+        {"clock_window_rate_turn", count(rows::clock_window_rate_turn), 6},
+    });
+    EXPECT_EQ(seen, share);
+}
+
 TEST_F(FamilyHarness69, ShotTimerStepsOnlyStartTheShotTimer) {
     for (const auto& row : rows::shot_timer_step) {
         const HandlerOutcome out = run_handler(row.address, 24);

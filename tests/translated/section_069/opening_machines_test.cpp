@@ -242,7 +242,7 @@ TEST_F(ObjectGroups, SevenObjectsTakeTheirDescriptorsBanksAndPlacesInOrder) {
         {0x801EAF90, {0, 0, 7680, 0, 0, 512, 0}},
         {0x801F295C, {0, 4096, 7680, 0, 0, 512, 0}},
     };
-    ASSERT_EQ(std::size(rows::object_group_spawn), std::size(spawns));
+    ASSERT_EQ(std::size(rows::object_group_spawn), std::size(spawns) + 1);  // and the eight-object spawn below
     for (const auto& spawn : spawns) {
         SCOPED_TRACE(::testing::Message() << std::hex << spawn.handler);
         build(7);
@@ -264,6 +264,41 @@ TEST_F(ObjectGroups, SevenObjectsTakeTheirDescriptorsBanksAndPlacesInOrder) {
                                     {-22.0f, 0.0f, -28.0f}, {-22.0f, 0.0f, -28.0f}, {0.0f, 0.0f, 0.0f}};
         for (uint32_t i = 0; i < 7; ++i)
             expect_posed(i, {places[i][0], places[i][1], places[i][2], spawn.yaws[i], i == 2 || i == 5});
+    }
+}
+
+// The eight-object spawn: four objects from 0x8038D88C, one from 0x8038D89C,
+// three more from 0x8038D88C; bank 729 entry k for each object k but object
+// 4 (bank 727, entry 0); object 4 lit at x 5120.0, yaw 512; objects 6 and 7
+// scaled on all three axes by the module float 0x80208DA0.
+TEST_F(ObjectGroups, EightObjectsTakeTheirOrderBanksPlacesAndTheScaleOfObjectsSixAndSeven) {
+    build(8);
+    mem.write_f32(0x80208DA0, 0.375f);
+    const HandlerOutcome out = run_handler(0x801FC008, 24, records(8));
+    EXPECT_EQ(out.v0, 2);
+    std::vector<std::vector<uint32_t>> expected;
+    for (uint32_t d : {0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu})
+        expected.push_back({s6::create_object_address, task, d});
+    expected.push_back({s6::collect_task_objects_address, task});
+    for (uint32_t i = 0; i < 8; ++i)
+        expected.push_back({s11::set_indexed_object_bank_entry_address, task, i, i == 4 ? 727u : 729u, i == 4 ? 0u : i});
+    std::vector<std::vector<uint32_t>> got = log();
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        got[i].resize(expected[i].size());
+        EXPECT_EQ(got[i], expected[i]) << "call " << i;
+    }
+    const float places[8][3] = {{22.0f, 0.0f, -28.0f},  {22.0f, 0.0f, -28.0f},   {-22.0f, 0.0f, -28.0f}, {-22.0f, 0.0f, -28.0f},
+                                {5120.0f, 0.0f, -28.0f}, {0.0f, 0.0f, 0.0f},     {13.0f, 0.0f, -12.0f},  {13.0f, 0.0f, -12.0f}};
+    for (uint32_t i = 0; i < 8; ++i) {
+        expect_posed(i, {places[i][0], places[i][1], places[i][2], i == 4 ? 512u : 0u, i == 4});
+        for (uint32_t o = 0x18; o <= 0x20; o += 4) {
+            if (i >= 6) {
+                EXPECT_EQ(mem.f32(record(i) + o), 0.375f) << i;
+            } else {
+                EXPECT_EQ(mem.u32(record(i) + o), 0x5C000000u | i << 16 | o) << i;
+            }
+        }
     }
 }
 
