@@ -341,11 +341,11 @@ TEST_F(FamilyHarness69, TheTransitionShareHandlersAreRowsOfTheirFamiliesTables) 
 
 // Each handler of the sweep share (the sound cue, the camera, the lights, the
 // two object groups and the seven track-3 machines, 0x801FAE00 to
-// 0x801FCD68) is a row of its family's table or one of the three written by hand.
+// 0x801FCD68) is a row of its family's table or one of the two written by hand.
 TEST_F(FamilyHarness69, TheSweepShareHandlersAreRowsOfTheirFamiliesTables) {
     const std::set<uint32_t> share(std::begin(sweep_share_handlers), std::end(sweep_share_handlers));
     ASSERT_EQ(share.size(), 103u);
-    std::set<uint32_t> seen = {0x801FB994, 0x801FBCB8, 0x801FBF48};  // written by hand
+    std::set<uint32_t> seen = {0x801FB994, 0x801FBCB8};  // written by hand
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
     expect_counts({
         {"constant", count(rows::constant), 63},
@@ -361,6 +361,34 @@ TEST_F(FamilyHarness69, TheSweepShareHandlersAreRowsOfTheirFamiliesTables) {
         {"object_group_spawn", count(rows::object_group_spawn), 1},
         {"track_copy_gate", count(rows::track_copy_gate), 7},
         {"clock_window_rate_turn", count(rows::clock_window_rate_turn), 6},
+        {"bank_buffer_loads", count(rows::bank_buffer_loads), 1},
+    });
+    EXPECT_EQ(seen, share);
+}
+
+// Each handler of the group share (machines G to Q and machine R's state 0,
+// 0x801F5D8C to 0x801F7A00) is a row of its family's table.
+TEST_F(FamilyHarness69, TheGroupShareHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(group_share_handlers), std::end(group_share_handlers));
+    ASSERT_EQ(share.size(), 119u);
+    std::set<uint32_t> seen;
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 71},
+        {"bank_load", count(rows::bank_load), 1},
+        {"spawn_bank_object", count(rows::spawn_bank_object), 1},
+        {"bank_buffer_loads", count(rows::bank_buffer_loads), 1},
+        {"object_group_spawn", count(rows::object_group_spawn), 1},
+        {"track_copy_gate", count(rows::track_copy_gate), 8},
+        {"gated_actions", count(rows::gated_actions), 4},
+        {"placement", count(rows::placement), 1},
+        {"placement_float_sources", count(rows::placement_float_sources), 1},
+        {"track_waits_gate", count(rows::track_waits_gate), 8},
+        {"actor_step", count(rows::actor_step), 5},
+        {"actor_gate", count(rows::actor_gate), 7},
+        {"clock_motion_gate", count(rows::clock_motion_gate), 4},
+        {"clock_gate", count(rows::clock_gate), 1},
+        {"clock_effect_c", count(rows::clock_effect_c), 5},
     });
     EXPECT_EQ(seen, share);
 }

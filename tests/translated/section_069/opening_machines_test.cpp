@@ -242,7 +242,7 @@ TEST_F(ObjectGroups, SevenObjectsTakeTheirDescriptorsBanksAndPlacesInOrder) {
         {0x801EAF90, {0, 0, 7680, 0, 0, 512, 0}},
         {0x801F295C, {0, 4096, 7680, 0, 0, 512, 0}},
     };
-    ASSERT_EQ(std::size(rows::object_group_spawn), std::size(spawns) + 1);  // and the eight-object spawn below
+    ASSERT_EQ(std::size(rows::object_group_spawn), std::size(spawns) + 2);  // and the eight- and seven-object spawns below
     for (const auto& spawn : spawns) {
         SCOPED_TRACE(::testing::Message() << std::hex << spawn.handler);
         build(7);
@@ -300,6 +300,40 @@ TEST_F(ObjectGroups, EightObjectsTakeTheirOrderBanksPlacesAndTheScaleOfObjectsSi
             }
         }
     }
+}
+
+// Machine H's seven objects: four from 0x8038D88C, one from 0x8038D89C, two
+// more from 0x8038D88C; bank 727 entry 0 for object 4, bank 729 entries 0 to
+// 5 for the others in index order; object 3 at y -23.0; object 4 lit; the
+// objects' own visible bytes +0x22 (not the records') 1 for object 5 and 0
+// for object 6.
+TEST_F(ObjectGroups, MachineHsSevenObjectsSinkObjectThreeShowObjectFiveAndHideObjectSix) {
+    build(7);
+    for (uint32_t i = 0; i < 7; ++i) mem.write_u8(object(i) + 0x22, 0x77);
+    std::vector<GuestRange> writes = records(7);
+    writes.push_back({object(5) + 0x22, 1});
+    writes.push_back({object(6) + 0x22, 1});
+    const HandlerOutcome out = run_handler(0x801F5FAC, 24, writes);
+    EXPECT_EQ(out.v0, 2);
+    std::vector<std::vector<uint32_t>> expected;
+    for (uint32_t d : {0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu, 0x8038D88Cu})
+        expected.push_back({s6::create_object_address, task, d});
+    expected.push_back({s6::collect_task_objects_address, task});
+    const uint32_t banks[7][2] = {{729, 0}, {729, 1}, {729, 2}, {729, 3}, {727, 0}, {729, 4}, {729, 5}};
+    for (uint32_t i = 0; i < 7; ++i) expected.push_back({s11::set_indexed_object_bank_entry_address, task, i, banks[i][0], banks[i][1]});
+    std::vector<std::vector<uint32_t>> got = log();
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        got[i].resize(expected[i].size());
+        EXPECT_EQ(got[i], expected[i]) << "call " << i;
+    }
+    const float places[7][3] = {{22.0f, 0.0f, -28.0f},  {22.0f, 0.0f, -28.0f}, {-22.0f, 0.0f, -28.0f}, {-22.0f, -23.0f, -28.0f},
+                                {-22.0f, 0.0f, -28.0f}, {0.0f, 0.0f, 0.0f},    {0.0f, 0.0f, 0.0f}};
+    for (uint32_t i = 0; i < 7; ++i) expect_posed(i, {places[i][0], places[i][1], places[i][2], i == 4 ? 512u : 0u, i == 4});
+    EXPECT_EQ(mem.u8(object(5) + 0x22), 1u);
+    EXPECT_EQ(mem.u8(object(6) + 0x22), 0u);
+    for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(mem.u8(object(i) + 0x22), 0x77u) << i;
+    EXPECT_EQ(mem.u32(record(5) + 0x20), 0x5C050020u) << "the record's own bytes stay";
 }
 
 TEST_F(ObjectGroups, AMissingTaskArrayOrEntryIsSkippedAndTheStateStillMovesOn) {

@@ -1,8 +1,7 @@
 // Section 69's sweep share (0x801FAE00 to 0x801FCD68) where its tables give
 // more than a family row: the flicker of lights 0 and 1 by its counter and
-// the sweep of light 0's direction, the turn rows by rate and window, the
-// eight-object group's bank and buffer loads, and the camera machine played
-// on section 285's own camera routines.
+// the sweep of light 0's direction, the turn rows by rate and window, and
+// the camera machine played on section 285's own camera routines.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -239,37 +238,6 @@ TEST_F(TurnRows69, AMissingObjectIsLeftAloneAndTheStateSequenceKept) {
     EXPECT_EQ(out.v0, 2);
     world->set_clock_us(4'000'000);
     EXPECT_EQ(run_handler(0x801FCBF8, 24, below(24)).v0, 3);
-}
-
-// The eight-object group's loads: banks 729, 727 and 167 each counted; the
-// buffer size words 0xE000 and 0x4000 stored before their loads; an effect
-// slot counted only after a load that answers non-zero.
-TEST_F(SweepMachines69, TheGroupsLoadsSetTheBufferSizesAndCountEffectSlotsOnlyForLoadsThatAnswer) {
-    world->record(60, s60::load_bank_resource_into_buffer_address);
-    world->record(285, s285::next_effect_slot_ok_address);
-    const uint32_t load = s60::load_bank_resources_address, count = s285::count_bank_record_address,
-                   buffer = s60::load_bank_resource_into_buffer_address, slot = s285::next_effect_slot_ok_address;
-    for (const int32_t answer : {0, 1}) {
-        SCOPED_TRACE(answer);
-        world->set_answer(buffer, answer);
-        mem.write_u32(0x8038DF74, 0);
-        mem.write_u32(0x8038DF80, 0);
-        const HandlerOutcome out = run_handler(0x801FBF48, 24, {below(24)[0], {0x8038DF74, 4}, {0x8038DF80, 4}});
-        EXPECT_EQ(out.v0, 1);
-        std::vector<std::vector<uint32_t>> expected = {{load, 729, 0x8038DD90}, {count}, {load, 727, 0x8038DDA8}, {count},
-                                                       {load, 167, 0x8038DDC0}, {count}, {buffer, 733, 0x8038DF70}};
-        if (answer) expected.push_back({slot});
-        expected.push_back({buffer, 168, 0x8038DF7C});
-        if (answer) expected.push_back({slot});
-        std::vector<std::vector<uint32_t>> got = log(out.calls);
-        ASSERT_EQ(got.size(), expected.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            got[i].resize(expected[i].size());
-            EXPECT_EQ(got[i], expected[i]) << i;
-        }
-        EXPECT_EQ(mem.u32(0x8038DF74), 0xE000u);
-        EXPECT_EQ(mem.u32(0x8038DF80), 0x4000u);
-    }
 }
 
 using SweepCameraRun69 = CameraTest69;

@@ -1,20 +1,17 @@
 // Section 69's one-off handlers of the sweep share: the light machine's
 // flicker of lights 0 and 1 until 10.8 s and the sweep of light 0's
-// direction after it, and the bank and buffer loads of the eight-object
-// group. The machines' other states are rows of the family tables in
-// handlers/.
+// direction after it. The machines' other states are rows of the family
+// tables in handlers/.
 #include <cstdint>
 
 #include "velquora/event_overlay/families.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
 #include "velquora/section_069.h"
-#include "velquora/section_285.h"
 
 using namespace velquora::guest;
 namespace eo = velquora::event_overlay;
 namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
 
 namespace {
 
@@ -27,14 +24,6 @@ uint32_t at(uint32_t address) { return eo::module_address(section, address); }
 
 void light_color(uint8_t* rdram, zephr_context* ctx, uint32_t light, uint32_t r, uint32_t g, uint32_t b) {
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::set_event_light_color_address), light, r, g, b);
-}
-
-// A bank record's size word set, the bank loaded into its buffer, and an
-// effect slot counted only when it loaded now.
-void load_into_buffer(uint8_t* rdram, zephr_context* ctx, uint32_t bank, uint32_t record, uint32_t size) {
-    store_u32(rdram, record + 4, size);
-    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::load_bank_resource_into_buffer_address), bank, record) != 0)
-        call_guest(rdram, ctx, LOOKUP_FUNC(s285::next_effect_slot_ok_address));
 }
 
 }  // namespace
@@ -93,19 +82,4 @@ ZEPHR_FUNC void func_801FBCB8_71A378(uint8_t* rdram, zephr_context* ctx) {
     if (rising && ((v + 4) & 0xFF) >= 124) store_u32(rdram, at(sweep_rising), 0);
     if (!rising && ((v - 4) & 0xFF) < 5) store_u32(rdram, at(sweep_rising), 1);
     return_s32(ctx, 5);
-}
-
-// The eight-object group's loads (1): banks 729, 727 and 167, each counted,
-// then bank 733 into its buffer of 0xE000 bytes and bank 168 into its buffer
-// of 0x4000, each counted as an effect slot when it loaded.
-ZEPHR_FUNC void func_801FBF48_71A608(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    constexpr uint32_t banks[3][2] = {{729, 0x8038DD90}, {727, 0x8038DDA8}, {167, 0x8038DDC0}};
-    for (const auto& [bank, record] : banks) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::load_bank_resources_address), bank, record);
-        call_guest(rdram, ctx, LOOKUP_FUNC(s285::count_bank_record_address));
-    }
-    load_into_buffer(rdram, ctx, 733, 0x8038DF70, 0xE000);
-    load_into_buffer(rdram, ctx, 168, 0x8038DF7C, 0x4000);
-    return_s32(ctx, 1);
 }

@@ -43,7 +43,7 @@ FLOAT_CALLS = {'shot_float': (0x8038BEC8, 1), 'scalar': (0x8038BE98, 1), 'eye': 
                'target': (0x8038BD88, 3)}
 POSTS = {'motion': 0x801CC470, 'timed_motion': 0x801CC4D8}
 
-MAX = {'before': 1, 'gate': 2, 'waiting': 1, 'actions': 16}
+MAX = {'before': 1, 'gate': 2, 'waiting': 1, 'actions': 24}
 
 
 def _word(cells, text):

@@ -64,7 +64,7 @@ struct EventAction {
 inline constexpr uint32_t max_gate_conditions = 2;
 inline constexpr uint32_t max_before_actions = 1;
 inline constexpr uint32_t max_waiting_actions = 1;
-inline constexpr uint32_t max_gated_actions = 16;  // four actors bound: four actions each
+inline constexpr uint32_t max_gated_actions = 24;  // seven slots bound behind four banks: 22 actions
 
 struct GatedActionsRow {
     uint32_t address;

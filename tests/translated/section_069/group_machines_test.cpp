@@ -1,0 +1,188 @@
+// Section 69's group share (0x801F5D8C to 0x801F7A00) where its tables give
+// more than a family row: machine H's bank and buffer loads, machine O's
+// burst of eight effects, and machine P's slot bindings and actor tasks in
+// their order.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "section69_fixture.h"
+
+namespace section69 {
+namespace {
+
+namespace s6 = velquora::section_6;
+namespace s60 = velquora::section_60;
+namespace s285 = velquora::section_285;
+using testbench::GuestRange;
+
+uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+class GroupMachines69 : public Section69Test {
+protected:
+    void SetUp() override {
+        Section69Test::SetUp();
+        world->set_clock_us(0);
+        namespace s60 = velquora::section_60;
+        for (uint32_t a : {s60::event_actor11_set_option1_address, s60::event_actor11_set_option2_address,
+                           s60::event_actor05_set_option1_address, s60::event_actor05_set_option2_address,
+                           s60::event_actor05_set_option3_address, s60::event_actor06_set_option1_address})
+            world->record(60, a);
+    }
+    std::vector<std::vector<uint32_t>> log(const std::vector<testbench::ServiceCall>& calls, size_t width) const {
+        std::vector<std::vector<uint32_t>> out;
+        for (const auto& c : calls) {
+            std::vector<uint32_t> row = {c.address, c.a0, c.a1, c.a2, c.a3};
+            row.resize(width);
+            out.push_back(row);
+        }
+        return out;
+    }
+};
+
+// The bank and buffer loads of machine H (one buffer) and of the
+// eight-object group (two): each bank counted, each size word stored before
+// its load, an effect slot counted only after a load that answers non-zero.
+TEST_F(GroupMachines69, BankAndBufferLoadsSetTheSizeWordsAndCountSlotsOnlyForLoadsThatAnswer) {
+    world->record(60, s60::load_bank_resource_into_buffer_address);
+    world->record(285, s285::next_effect_slot_ok_address);
+    const uint32_t load = s60::load_bank_resources_address, count = s285::count_bank_record_address,
+                   buffer = s60::load_bank_resource_into_buffer_address, slot = s285::next_effect_slot_ok_address;
+    const struct {
+        uint32_t handler;
+        std::vector<std::vector<uint32_t>> buffers;  // bank, record, size
+    } steps[] = {
+        {0x801F5F18, {{733, 0x8038DF70, 0xE000}}},
+        {0x801FBF48, {{733, 0x8038DF70, 0xE000}, {168, 0x8038DF7C, 0x4000}}},
+    };
+    for (const auto& step : steps) {
+        for (const int32_t answer : {0, 1}) {
+            SCOPED_TRACE(::testing::Message() << std::hex << step.handler << " answer " << answer);
+            world->set_answer(buffer, answer);
+            std::vector<GuestRange> writes = below(24);
+            for (const auto& b : step.buffers) {
+                mem.write_u32(b[1] + 4, 0);
+                writes.push_back({b[1] + 4, 4});
+            }
+            const HandlerOutcome out = run_handler(step.handler, 24, writes);
+            EXPECT_EQ(out.v0, 1);
+            std::vector<std::vector<uint32_t>> expected = {{load, 729, 0x8038DD90}, {count, 0, 0}, {load, 727, 0x8038DDA8},
+                                                           {count, 0, 0}, {load, 167, 0x8038DDC0}, {count, 0, 0}};
+            for (const auto& b : step.buffers) {
+                expected.push_back({buffer, b[0], b[1]});
+                if (answer) expected.push_back({slot, 0, 0});
+            }
+            std::vector<std::vector<uint32_t>> got = log(out.calls, 3);
+            for (auto& row : got)
+                if (row[0] == count || row[0] == slot) row[1] = row[2] = 0;  // no arguments
+            EXPECT_EQ(got, expected);
+            for (const auto& b : step.buffers) EXPECT_EQ(mem.u32(b[1] + 4), b[2]);
+        }
+    }
+}
+
+// Machine O's burst: at t - 1 each step waits without a spawn; at t it
+// spawns its effects in table order with all sixteen arguments, and moves on
+// even when a spawn fails.
+TEST_F(GroupMachines69, TheBurstSpawnsItsEightEffectsInTableOrderAndMovesOnEvenWhenASpawnFails) {
+    struct Effect {
+        float x, y, z;
+        uint32_t k;
+    };
+    const struct {
+        uint32_t handler;
+        uint64_t at_us;
+        int32_t own;
+        std::vector<Effect> effects;
+    } steps[] = {
+        {0x801F6820, 2'500'000, 1, {{6.0f, 9.0f, 45.0f, 328}, {-5.0f, 9.0f, 44.0f, 0}}},
+        {0x801F6934, 2'600'000, 2, {{0.0f, 13.0f, 40.0f, 0}}},
+        {0x801F69DC, 2'700'000, 3, {{4.0f, 15.0f, 38.0f, 5}, {-5.0f, 16.0f, 34.0f, 287}}},
+        {0x801F6AF4, 2'800'000, 4, {{-4.0f, 20.0f, 36.0f, 5}, {0.0f, 19.0f, 36.0f, 311}}},
+        {0x801F6C0C, 2'900'000, 5, {{3.0f, 21.0f, 35.0f, 336}}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(::testing::Message() << std::hex << step.handler);
+        world->set_clock_us(step.at_us - 1);
+        HandlerOutcome out = run_handler(step.handler, 72, below(72), 0x44);
+        EXPECT_EQ(out.v0, step.own);
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+        EXPECT_EQ(out.calls[0].a1, static_cast<uint32_t>(step.at_us));
+        for (const int32_t spawned : {1, 0}) {
+            world->set_answer(s60::spawn_event_effect_c_address, spawned);
+            world->set_clock_us(step.at_us);
+            out = run_handler(step.handler, 72, below(72), 0x44);
+            EXPECT_EQ(out.v0, step.own + 1) << "spawn answers " << spawned;
+            std::vector<uint32_t> expected = {s60::event_clock_reached_us_address};
+            for (size_t e = 0; e < step.effects.size(); ++e) expected.push_back(s60::spawn_event_effect_c_address);
+            ASSERT_EQ(call_addresses(out.calls), expected);
+            for (size_t e = 0; e < step.effects.size(); ++e) {
+                const Effect& f = step.effects[e];
+                const auto& c = out.calls[1 + e];
+                EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3}), (std::vector<uint32_t>{0, bits(f.x), bits(f.y), bits(f.z)}))
+                    << e;
+                std::vector<uint32_t> stack;
+                for (int w = 0; w < 12; ++w) stack.push_back(stack_word(1 + e, w));
+                EXPECT_EQ(stack, (std::vector<uint32_t>{0, 194, f.k, bits(1.5f), bits(1.5f), 255, 255, 112, 216, 32, 0, 20})) << e;
+            }
+        }
+    }
+}
+
+// Machine P's state 0: four banks, each followed by a slot count, and the
+// mailboxes of slots 0 to 6 as its slot table gives them; state 1: the seven
+// tasks in a chain, the options of actors 11, 5, 6 and 17 zeroed before
+// each one's creation, the release last.
+TEST_F(GroupMachines69, TheActorSetUpBindsSevenSlotsAndCreatesSevenChainedTasksBeforeTheRelease) {
+    const uint32_t bank = s60::load_bank_resources_address, next = s60::next_actor_slot_ok_address,
+                   motion = s60::bind_actor_motion_mailbox_address, timed = s60::bind_actor_timed_motion_mailbox_address;
+    HandlerOutcome out = run_handler(0x801F6DC4, 32, below(32), 0x1C);
+    EXPECT_EQ(out.v0, 1);
+    const auto bind = [&](uint32_t slot, uint32_t m, uint32_t t) {
+        return std::vector<std::vector<uint32_t>>{{motion, slot, m}, {timed, slot, t}};
+    };
+    std::vector<std::vector<uint32_t>> expected;
+    const auto add = [&](std::vector<std::vector<uint32_t>> rows) { expected.insert(expected.end(), rows.begin(), rows.end()); };
+    add({{bank, 47, 0x801E0A48}, {next, 0, 0}});
+    add(bind(0, 0x801DB314, 0x801DB318));
+    add(bind(1, 0x801DB334, 0x801DB338));
+    add(bind(2, 0x801DB354, 0x801DB358));
+    add({{bank, 50, 0x801E0A60}, {next, 0, 0}});
+    add(bind(3, 0x801DB258, 0x801DB25C));
+    add({{bank, 87, 0x801E0A78}, {next, 0, 0}});
+    add(bind(4, 0x801DAF18, 0x801DAF1C));
+    add(bind(5, 0x801DAFD8, 0x801DAFDC));
+    add({{bank, 283, 0x801E0A90}, {next, 0, 0}});
+    add(bind(6, 0x801DB660, 0x801DB664));
+    std::vector<std::vector<uint32_t>> got = log(out.calls, 3);
+    for (auto& row : got)
+        if (row[0] == next) row[1] = row[2] = 0;
+    EXPECT_EQ(got, expected);
+
+    // The chain of seven tasks below the root, each task's first child the next.
+    constexpr uint32_t root = 0x80700000;
+    mem.write_u32(0x801DAB14, root);
+    for (uint32_t k = 0; k < 7; ++k) mem.write_u32(root + 0x100 * k + 8, k < 6 ? root + 0x100 * (k + 1) : 0);
+    out = run_handler(0x801F6F28, 32, below(32), 0x1C);
+    EXPECT_EQ(out.v0, 2);
+    const uint32_t task = s6::create_task_address;
+    const auto parent = [&](uint32_t k) { return root + 0x100 * k; };
+    expected = {{task, parent(0), 0x801DB300}, {task, parent(1), 0x801DB320}, {task, parent(2), 0x801DB340},
+                {s60::event_actor11_set_option1_address, 0, 0}, {s60::event_actor11_set_option2_address, 0, 0},
+                {task, parent(3), 0x801DB244},
+                {s60::event_actor05_set_option3_address, 0, 0}, {s60::event_actor05_set_option1_address, 0, 0},
+                {s60::event_actor05_set_option2_address, 0, 0}, {task, parent(4), 0x801DAF04},
+                {s60::event_actor06_set_option1_address, 0, 0}, {task, parent(5), 0x801DAFC4},
+                {s60::event_actor17_set_option1_address, 0, 0}, {s60::event_actor17_set_option2_address, 0, 0},
+                {task, parent(6), 0x801DB64C}, {s60::release_event_actors_address, 0, 0}};
+    got = log(out.calls, 3);
+    for (auto& row : got)
+        if (row[0] == s60::release_event_actors_address) row[1] = row[2] = 0;
+        else if (row[0] != task) row[2] = 0;
+    EXPECT_EQ(got, expected);
+}
+
+}  // namespace
+}  // namespace section69
