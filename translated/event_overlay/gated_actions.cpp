@@ -33,7 +33,7 @@ bool condition_holds(uint8_t* rdram, zephr_context* ctx, const GateCondition& c)
 }
 
 bool writes_record(const EventAction& a) {
-    return a.kind == EventAction::Kind::place || a.kind == EventAction::Kind::object;
+    return (a.kind == EventAction::Kind::place || a.kind == EventAction::Kind::object) && (a.fields & untested_record) == 0;
 }
 uint32_t record_of(const uint8_t* rdram, const EventAction& a) {
     return a.kind == EventAction::Kind::place ? actor_kind_record(rdram, a.words[0])
@@ -91,6 +91,7 @@ void run_event_action(uint8_t* rdram, zephr_context* ctx, uint16_t section, cons
         break;
     case Kind::place:
     case Kind::object:
+        if ((a.fields & untested_record) != 0) record = record_of(rdram, a);
         if (missing(record)) break;
         for (uint32_t i = 0; i < 3; ++i)
             if ((a.fields & (1u << i)) != 0) store_f32(rdram, record + 4 + 4 * i, f(static_cast<int>(i)));

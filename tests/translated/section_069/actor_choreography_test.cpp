@@ -8,6 +8,7 @@
 #include "section69_fixture.h"
 #include "testbench/event_action_family_harness.h"
 #include "velquora/event_overlay/gated_actions.h"
+#include "velquora/event_overlay/track_gated_actions.h"
 #include "velquora/event_overlay/section_069_rows.h"
 
 namespace section69 {
@@ -26,9 +27,14 @@ protected:
 };
 
 TEST_F(ActorChoreographyActions69, GatedActionRowsTestTheirGatesAndActInOrderOnceAllHold) {
-    ASSERT_EQ(std::size(rows::gated_actions), 28u);
+    ASSERT_EQ(std::size(rows::gated_actions), 31u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
+}
+
+TEST_F(ActorChoreographyActions69, TrackGatedActionRowsWaitBelowTheirStateAndActFromIt) {
+    ASSERT_EQ(std::size(rows::track_gated_actions), 1u);
+    for (const eo::TrackGatedActionsRow& row : rows::track_gated_actions) check_track_gated_actions(row);
 }
 
 }  // namespace

@@ -37,7 +37,10 @@ protected:
                               s60::event_actor03_fade_done_address, s60::event_actor09_fade_done_address,
                               s60::event_actor16_fade_done_address, s60::event_actor04_fade_done_address,
                               s60::event_actor01_is_idle_address, s60::event_actor01_is_ready_address,
-                              s60::event_actor07_is_ready_address, s60::get_color_transition_task_address})
+                              s60::event_actor07_is_ready_address, s60::get_color_transition_task_address,
+                              s60::event_actor11_is_ready_address, s60::event_actor11_busy_address,
+                              s60::event_actor11_set_target_address, s60::event_actor05_is_ready_address,
+                              s60::event_actor14_busy_address})
             world->record(60, test);
     }
 };
@@ -389,6 +392,30 @@ TEST_F(FamilyHarness69, TheGroupShareHandlersAreRowsOfTheirFamiliesTables) {
         {"clock_motion_gate", count(rows::clock_motion_gate), 4},
         {"clock_gate", count(rows::clock_gate), 1},
         {"clock_effect_c", count(rows::clock_effect_c), 5},
+    });
+    EXPECT_EQ(seen, share);
+}
+
+// Each handler of the walk share (the machines of actors 14, 11 and 5 and
+// the track-4 gate at 0x801F92B4) is a row of its family's table or one of
+// the three written by hand.
+TEST_F(FamilyHarness69, TheWalkShareHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(walk_share_handlers), std::end(walk_share_handlers));
+    ASSERT_EQ(share.size(), 65u);
+    std::set<uint32_t> seen = {0x801F8008, 0x801F8714, 0x801F8F14};  // written by hand
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 16},
+        {"placement_float_sources", count(rows::placement_float_sources), 1},
+        {"placement", count(rows::placement), 2},
+        {"track_waits_gate", count(rows::track_waits_gate), 17},
+        {"clock_motion_gate", count(rows::clock_motion_gate), 1},
+        {"motion_sequence_gate", count(rows::motion_sequence_gate), 1},
+        {"track_copy_gate", count(rows::track_copy_gate), 3},
+        {"gated_actions", count(rows::gated_actions), 3},
+        {"actor_step", count(rows::actor_step), 7},
+        {"actor_gate", count(rows::actor_gate), 10},
+        {"track_gated_actions", count(rows::track_gated_actions), 1},
     });
     EXPECT_EQ(seen, share);
 }

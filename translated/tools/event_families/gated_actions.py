@@ -14,6 +14,7 @@ Actions:
   routine ADDRESS (a module routine) | set WORD VALUE (a module word)
   motion SLOT ID P1 P2 RATE | timed_motion SLOT ID P1 P2 RATE
   place SLOT X Y Z YAW | object K X Y Z YAW VISIBLE   ('-' leaves a field)
+  place_untested SLOT X Y Z YAW   (the record not tested: a missing one skips the stores)
   task DESCRIPTOR LINKS | unblock | fade R G B DURATION MODE
 """
 
@@ -89,9 +90,11 @@ def _action(words, cells, in_module):
         return action('post', POSTS[name], 4, [cells.integer(args[0], 0, 9), cells.unsigned_word(args[1]),
                                                 cells.integer(args[2], 0, 0xFFFF), cells.integer(args[3], 0, 0xFFFF)],
                       rate=cells.single(args[4]))
-    if name in ('place', 'object'):
-        need(5 if name == 'place' else 6)
+    if name in ('place', 'place_untested', 'object'):
+        need(6 if name == 'object' else 5)
         fields = sum(1 << i for i in range(3) if args[1 + i] != '-')
+        if name == 'place_untested':
+            fields |= 32
         floats = [cells.float_source(a, in_module) if a != '-' else '{0.0f, 0u}' for a in args[1:4]]
         yaw = 0
         if args[4] != '-':
@@ -101,7 +104,8 @@ def _action(words, cells, in_module):
         if name == 'object' and args[5] != '-':
             fields |= 16
             visible = cells.integer(args[5], 0, 255)
-        return action(name, 0, 0, [cells.integer(args[0], 0, 99), yaw, visible], floats, fields=fields)
+        return action('object' if name == 'object' else 'place', 0, 0, [cells.integer(args[0], 0, 99), yaw, visible],
+                      floats, fields=fields)
     if name == 'task':
         need(2)
         return action('create_task', 0, 0, [cells.hex_address(args[0]), cells.integer(args[1], 0, 9)])

@@ -58,8 +58,11 @@ struct EventAction {
     uint32_t words[6] = {};
     FloatSource floats[3] = {};
     float rate = 0.0f;
-    uint32_t fields = 0;  // place/object: bit 0 x, 1 y, 2 z, 3 yaw, 4 visible
+    uint32_t fields = 0;  // place/object: bit 0 x, 1 y, 2 z, 3 yaw, 4 visible, 5 untested_record
 };
+// A place or object action whose record the handler does not test: it is
+// found at the store, a missing one skips the stores, and the handler goes on.
+inline constexpr uint32_t untested_record = 32;
 
 inline constexpr uint32_t max_gate_conditions = 2;
 inline constexpr uint32_t max_before_actions = 1;
