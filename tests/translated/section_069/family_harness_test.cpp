@@ -420,6 +420,21 @@ TEST_F(FamilyHarness69, TheWalkShareHandlersAreRowsOfTheirFamiliesTables) {
     EXPECT_EQ(seen, share);
 }
 
+// Each handler of the effect timeline (its 71 states) is a row of its
+// family's table or one of the two written by hand.
+TEST_F(FamilyHarness69, TheTimelineHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(timeline_share_handlers), std::end(timeline_share_handlers));
+    ASSERT_EQ(share.size(), 71u);
+    std::set<uint32_t> seen = {0x801FF4DC, 0x801FF80C};  // written by hand
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 9},
+        {"clock_gate", count(rows::clock_gate), 4},
+        {"clock_effect_c", count(rows::clock_effect_c), 56},
+    });
+    EXPECT_EQ(seen, share);
+}
+
 TEST_F(FamilyHarness69, ShotTimerStepsOnlyStartTheShotTimer) {
     for (const auto& row : rows::shot_timer_step) {
         const HandlerOutcome out = run_handler(row.address, 24);

@@ -131,6 +131,38 @@ TEST_F(GroupMachines69, TheBurstSpawnsItsEightEffectsInTableOrderAndMovesOnEvenW
     }
 }
 
+// Machine O from state 0, 0.1 s a step from 2.4 s: the burst's five steps
+// at 2.5 to 2.9 s with their eight spawns, the advances, the wait until
+// 6.8 s and the idle end in 19.
+TEST_F(GroupMachines69, MachineORunsItsBurstAndWaitsUntilSixPointEightSecondsBeforeItsIdleEnd) {
+    std::vector<uint32_t> table = {0x801F6810, 0x801F6820, 0x801F6934, 0x801F69DC, 0x801F6AF4, 0x801F6C0C, 0x801F6CB8,
+                                   0x801F6CC8, 0x801F6CD8, 0x801F6CE8, 0x801F6CF8, 0x801F6D08, 0x801F6D18, 0x801F6D28,
+                                   0x801F6D64, 0x801F6D74, 0x801F6D84, 0x801F6D94, 0x801F6DA4, 0x801F6DB4};
+    testbench::MachineStepper stepper(*world, rdram(), &ctx, 100'000);
+    stepper.add({3, 0, table});
+    world->set_state(3, 0, 0);
+    world->set_clock_us(2'400'000);
+    size_t spawns = 0;
+    std::vector<std::pair<int32_t, uint64_t>> moves;  // (new state, clock of the call)
+    while (world->state(3, 0) != 19) {
+        const int32_t before = world->state(3, 0);
+        const uint64_t now = world->clock_us();
+        world->clear_log();
+        ASSERT_TRUE(stepper.frame());
+        ASSERT_LT(stepper.frames(), 100);
+        for (const auto& c : world->calls()) spawns += c.address == s60::spawn_event_effect_c_address;
+        if (world->state(3, 0) != before) moves.push_back({world->state(3, 0), now});
+    }
+    EXPECT_EQ(spawns, 8u);
+    ASSERT_EQ(moves.size(), 19u);
+    for (size_t i = 0; i < moves.size(); ++i) EXPECT_EQ(moves[i].first, static_cast<int32_t>(i + 1));
+    EXPECT_EQ(moves[1].second, 2'500'000u);
+    EXPECT_EQ(moves[5].second, 2'900'000u);
+    EXPECT_EQ(moves[13].second, 6'800'000u) << "state 13 waits for 6.8 s";
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(stepper.frame());
+    EXPECT_EQ(world->state(3, 0), 19);
+}
+
 // Machine P's state 0: four banks, each followed by a slot count, and the
 // mailboxes of slots 0 to 6 as its slot table gives them; state 1: the seven
 // tasks in a chain, the options of actors 11, 5, 6 and 17 zeroed before

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cfenv>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "section69_fixture.h"
@@ -76,6 +77,36 @@ TEST_F(WalkMachines69, ActorElevensWalkTruncatesItsStepCountAndLeavesTheRounding
     EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1}), (std::vector<uint32_t>{4, 3}));
     EXPECT_EQ(mem.f32(step), 20.0f) << "(41 - 1) / 2";
     EXPECT_EQ(mem.u32(phase), 1u);
+}
+
+// The step count's conversion by value: truncation toward zero, (-1, 0)
+// giving 0, -1 or below and a NaN all ones; a count of 0 gives an infinite
+// step without a trap.
+TEST_F(WalkMachines69, ActorElevensStepCountConvertsLikeTheGamesUnsignedTruncation) {
+    constexpr uint32_t handler = 0x801F8008, phase = 0x802073A4, step = 0x80208E3C;
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float length;
+        float step;
+    } cases[] = {
+        {0.099f, 20.0f},                                  // 2.97 -> 2
+        {0.1f, 40.0f / 3.0f},                             // 3.0000002 -> 3
+        {0.0f, inf},                                      // 0 steps
+        {-0.02f, inf},                                    // -0.6 -> 0
+        {-1.0f, 40.0f / 4294967296.0f},                   // -30 -> 0xFFFFFFFF
+        {std::numeric_limits<float>::quiet_NaN(), 40.0f / 4294967296.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        mem.write_f32(0x80208C20, c.length);
+        mem.write_f32(0x80208C1C, 41.0f);
+        mem.write_f32(record(4) + 0xC, 1.0f);
+        mem.write_u32(phase, 0);
+        if (world->timer_slot(4, 3) != 0) testbench::call_guest(rdram(), &ctx, s60::stop_event_timer_address, {4u, 3u});
+        const HandlerOutcome out = run_handler(handler, 32, walk_writes(4, {{phase, 4}, {step, 4}}), 0x1C);
+        EXPECT_EQ(out.v0, 5);
+        EXPECT_EQ(mem.f32(step), c.step);
+    }
 }
 
 // Phase 1: the step is added on every call, the one that finds the timer
