@@ -1,9 +1,12 @@
-// Section 69's light flicker and its eight-object spawn as the event runtime
-// calls them, through get_function on the section's test world: the flicker
-// before 10.8 s stepping its counter through all 30 values (the light-colour
-// calls on the world's recorders), and the spawn of the eight-object group
-// (its creation, collection and bank calls on recorders, its poses and
-// scales stored through the object array). Reported in calls per second.
+// Section 69's light flicker, its eight-object spawn and the effect
+// timeline's state 61 as the event runtime calls them, through get_function
+// on the section's test world: the flicker before 10.8 s stepping its
+// counter through all 30 values (the light-colour calls on the world's
+// recorders), the spawn of the eight-object group (its creation, collection
+// and bank calls on recorders, its poses and scales stored through the object
+// array), and state 61 past 10.8 s with its once-word cleared before each
+// call, so every call makes its seven flare spawns (on a recorder). Reported
+// in calls per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -33,10 +36,11 @@ public:
     }
 };
 
-void run_calls(benchmark::State& state, World& w, uint32_t handler) {
+void run_calls(benchmark::State& state, World& w, uint32_t handler, uint32_t reset_word = 0) {
     constexpr int calls_per_round = 240;
     for (auto _ : state) {
         for (int i = 0; i < calls_per_round; ++i) {
+            if (reset_word != 0) w.mem.write_u32(reset_word, 0);
             const testbench::CallResult r = testbench::call_guest(w.memory(), &w.ctx, handler, {uint32_t{0}, uint32_t{0}});
             benchmark::DoNotOptimize(r.v0);
         }
@@ -59,6 +63,14 @@ void BM_eight_object_spawn(benchmark::State& state) {
     run_calls(state, w, 0x801FC008);
 }
 BENCHMARK(BM_eight_object_spawn);
+
+void BM_timeline_state_61(benchmark::State& state) {
+    World w;
+    w.world->record(60, velquora::section_60::spawn_event_flare_address);
+    w.world->set_clock_us(11'000'000);
+    run_calls(state, w, 0x801FF4DC, 0x80207A4C);
+}
+BENCHMARK(BM_timeline_state_61);
 
 }  // namespace
 
