@@ -201,6 +201,21 @@ protected:
             EXPECT_EQ(mem.u32(k + 0x48), 0x5C000048u | i << 16) << i;
         }
     }
+    // The calls of a group spawn: a create_object per descriptor, the
+    // collection, then a bank entry per object (bank, entry) in index order.
+    void expect_group_calls(const std::vector<uint32_t>& descriptors, const std::vector<std::vector<uint32_t>>& banks) {
+        std::vector<std::vector<uint32_t>> expected;
+        for (uint32_t d : descriptors) expected.push_back({s6::create_object_address, task, d});
+        expected.push_back({s6::collect_task_objects_address, task});
+        for (uint32_t i = 0; i < banks.size(); ++i)
+            expected.push_back({s11::set_indexed_object_bank_entry_address, task, i, banks[i][0], banks[i][1]});
+        std::vector<std::vector<uint32_t>> got = log();
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            got[i].resize(expected[i].size());
+            EXPECT_EQ(got[i], expected[i]) << "call " << i;
+        }
+    }
     // The log as (service, a0, a1, a2, a3) rows.
     std::vector<std::vector<uint32_t>> log() const {
         std::vector<std::vector<uint32_t>> rows;
@@ -248,18 +263,8 @@ TEST_F(ObjectGroups, SevenObjectsTakeTheirDescriptorsBanksAndPlacesInOrder) {
         build(7);
         const HandlerOutcome out = run_handler(spawn.handler, 24, records(7));
         EXPECT_EQ(out.v0, 2);
-        std::vector<std::vector<uint32_t>> expected;
-        for (uint32_t d : {0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu})
-            expected.push_back({s6::create_object_address, task, d});
-        expected.push_back({s6::collect_task_objects_address, task});
-        const uint32_t banks[7][2] = {{729, 0}, {729, 1}, {727, 0}, {729, 2}, {729, 3}, {727, 0}, {729, 4}};
-        for (uint32_t i = 0; i < 7; ++i) expected.push_back({s11::set_indexed_object_bank_entry_address, task, i, banks[i][0], banks[i][1]});
-        std::vector<std::vector<uint32_t>> got = log();
-        ASSERT_EQ(got.size(), expected.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            got[i].resize(expected[i].size());
-            EXPECT_EQ(got[i], expected[i]) << "call " << i;
-        }
+        expect_group_calls({0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu},
+                           {{729, 0}, {729, 1}, {727, 0}, {729, 2}, {729, 3}, {727, 0}, {729, 4}});
         const float places[7][3] = {{22.0f, 0.0f, -28.0f},  {22.0f, 0.0f, -28.0f},  {22.0f, 0.0f, -28.0f}, {-22.0f, 0.0f, -28.0f},
                                     {-22.0f, 0.0f, -28.0f}, {-22.0f, 0.0f, -28.0f}, {0.0f, 0.0f, 0.0f}};
         for (uint32_t i = 0; i < 7; ++i)
@@ -276,18 +281,8 @@ TEST_F(ObjectGroups, EightObjectsTakeTheirOrderBanksPlacesAndTheScaleOfObjectsSi
     mem.write_f32(0x80208DA0, 0.375f);
     const HandlerOutcome out = run_handler(0x801FC008, 24, records(8));
     EXPECT_EQ(out.v0, 2);
-    std::vector<std::vector<uint32_t>> expected;
-    for (uint32_t d : {0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu})
-        expected.push_back({s6::create_object_address, task, d});
-    expected.push_back({s6::collect_task_objects_address, task});
-    for (uint32_t i = 0; i < 8; ++i)
-        expected.push_back({s11::set_indexed_object_bank_entry_address, task, i, i == 4 ? 727u : 729u, i == 4 ? 0u : i});
-    std::vector<std::vector<uint32_t>> got = log();
-    ASSERT_EQ(got.size(), expected.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        got[i].resize(expected[i].size());
-        EXPECT_EQ(got[i], expected[i]) << "call " << i;
-    }
+    expect_group_calls({0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu},
+                       {{729, 0}, {729, 1}, {729, 2}, {729, 3}, {727, 0}, {729, 5}, {729, 6}, {729, 7}});
     const float places[8][3] = {{22.0f, 0.0f, -28.0f},  {22.0f, 0.0f, -28.0f},   {-22.0f, 0.0f, -28.0f}, {-22.0f, 0.0f, -28.0f},
                                 {5120.0f, 0.0f, -28.0f}, {0.0f, 0.0f, 0.0f},     {13.0f, 0.0f, -12.0f},  {13.0f, 0.0f, -12.0f}};
     for (uint32_t i = 0; i < 8; ++i) {
@@ -315,18 +310,8 @@ TEST_F(ObjectGroups, MachineHsSevenObjectsSinkObjectThreeShowObjectFiveAndHideOb
     writes.push_back({object(6) + 0x22, 1});
     const HandlerOutcome out = run_handler(0x801F5FAC, 24, writes);
     EXPECT_EQ(out.v0, 2);
-    std::vector<std::vector<uint32_t>> expected;
-    for (uint32_t d : {0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu, 0x8038D88Cu})
-        expected.push_back({s6::create_object_address, task, d});
-    expected.push_back({s6::collect_task_objects_address, task});
-    const uint32_t banks[7][2] = {{729, 0}, {729, 1}, {729, 2}, {729, 3}, {727, 0}, {729, 4}, {729, 5}};
-    for (uint32_t i = 0; i < 7; ++i) expected.push_back({s11::set_indexed_object_bank_entry_address, task, i, banks[i][0], banks[i][1]});
-    std::vector<std::vector<uint32_t>> got = log();
-    ASSERT_EQ(got.size(), expected.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        got[i].resize(expected[i].size());
-        EXPECT_EQ(got[i], expected[i]) << "call " << i;
-    }
+    expect_group_calls({0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu, 0x8038D88Cu},
+                       {{729, 0}, {729, 1}, {729, 2}, {729, 3}, {727, 0}, {729, 4}, {729, 5}});
     const float places[7][3] = {{22.0f, 0.0f, -28.0f},  {22.0f, 0.0f, -28.0f}, {-22.0f, 0.0f, -28.0f}, {-22.0f, -23.0f, -28.0f},
                                 {-22.0f, 0.0f, -28.0f}, {0.0f, 0.0f, 0.0f},    {0.0f, 0.0f, 0.0f}};
     for (uint32_t i = 0; i < 7; ++i) expect_posed(i, {places[i][0], places[i][1], places[i][2], i == 4 ? 512u : 0u, i == 4});

@@ -2,7 +2,7 @@
 // more than a family row: the white fade at 7.2 s behind the fade byte, the
 // message started on track 6 alone, the six camera shots with the camera
 // set at each end and the shot timer's restarts, the machine played on
-// section 285's own camera routines, and actor 4's two timed fades.
+// section 285's own camera routines, and the timed fades of actors 4 and 1.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "camera_fixture.h"
-#include "section69_fixture.h"
+#include "screen_fixture.h"
 
 namespace section69 {
 namespace {
@@ -19,17 +19,7 @@ namespace s60 = velquora::section_60;
 namespace s285 = velquora::section_285;
 using testbench::GuestRange;
 
-constexpr uint32_t fade_byte = 0x801BBD54, input_block = 0x80089354, event_task_word = 0x801D8D60;
-uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
-
-class ScreenMachines69 : public Section69Test {
-protected:
-    void SetUp() override {
-        Section69Test::SetUp();
-        world->set_clock_us(0);
-        mem.write_u32(event_task_word, 0x80520000);
-    }
-};
+using ScreenMachines69 = ScreenTest69;
 
 // State 3 of the fade machine: the clock first, then the fade byte; only
 // with both it clears the input half-word and starts a white fade.
@@ -64,7 +54,7 @@ TEST_F(ScreenMachines69, TheWhiteFadeWaitsForSevenPointTwoSecondsAndAClearFadeBy
         EXPECT_EQ(mem.u16(input_block), c.fades ? 0u : 0x3344u);
         if (!c.fades) continue;
         EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[1].a1, out.calls[1].a2, out.calls[1].a3}),
-                  (std::vector<uint32_t>{0x80520000, 255, 255, 255}));
+                  (std::vector<uint32_t>{event_task, 255, 255, 255}));
         EXPECT_EQ((std::vector<uint32_t>{stack_word(1, 0), stack_word(1, 1), stack_word(1, 2)}),
                   (std::vector<uint32_t>{90, 0, 1}));
     }
@@ -166,16 +156,21 @@ TEST_F(ScreenMachines69, TheShotTimerRestartsAtZeroEightTwelveSixteenAndTwentySe
     }
 }
 
-// Actor 4's fades: at 12 s from 255 to 127 and at 20 s from 127 to 0, each
-// 4.0 s (0x40800000) on timer (4, 0), then a wait on its fade-done test.
-TEST_F(ScreenMachines69, ActorFoursFadesStartOnlyAtTwelveAndTwentySecondsWithTheirAlphas) {
+// The actor fades behind clocks: actor 4's at 12 s (255 to 127) and 20 s
+// (127 to 0) on timer (4, 0), actor 1's at 12 s (0 to 127) and 20 s (127 to
+// 255) on timer (4, 1), each 4.0 s (0x40800000), started only at its time.
+TEST_F(ScreenMachines69, ActorFadesStartOnlyAtTwelveAndTwentySecondsWithTheirAlphas) {
     world->record(60, s60::event_actor04_start_address);
+    world->record(60, s60::event_actor01_start_fade_address);
     const struct {
         uint32_t handler;
         uint64_t at_us;
         int32_t own;
-        uint32_t from, to;
-    } fades[] = {{0x801F48A8, 12'000'000, 4, 255, 127}, {0x801F4938, 20'000'000, 6, 127, 0}};
+        uint32_t starter, key, from, to;
+    } fades[] = {{0x801F48A8, 12'000'000, 4, s60::event_actor04_start_address, 0, 255, 127},
+                 {0x801F4938, 20'000'000, 6, s60::event_actor04_start_address, 0, 127, 0},
+                 {0x801F4B84, 12'000'000, 4, s60::event_actor01_start_fade_address, 1, 0, 127},
+                 {0x801F4C14, 20'000'000, 6, s60::event_actor01_start_fade_address, 1, 127, 255}};
     for (const auto& f : fades) {
         SCOPED_TRACE(::testing::Message() << std::hex << f.handler);
         world->set_clock_us(f.at_us - 1);
@@ -185,11 +180,10 @@ TEST_F(ScreenMachines69, ActorFoursFadesStartOnlyAtTwelveAndTwentySecondsWithThe
         world->set_clock_us(f.at_us);
         out = run_handler(f.handler, 32, below(32), 0x1C);
         EXPECT_EQ(out.v0, f.own + 1);
-        ASSERT_EQ(call_addresses(out.calls),
-                  (std::vector<uint32_t>{s60::event_clock_reached_us_address, s60::event_actor04_start_address}));
+        ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address, f.starter}));
         EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[1].a1, out.calls[1].a2, out.calls[1].a3,
                                          stack_word(1, 0), stack_word(1, 1)}),
-                  (std::vector<uint32_t>{1, 0, 0x40800000, f.from, f.to, 0}));
+                  (std::vector<uint32_t>{1, f.key, 0x40800000, f.from, f.to, 0}));
     }
 }
 

@@ -1,6 +1,6 @@
 // Section 69's transition share (0x801F4A38 to 0x801F5D7C) where its tables
-// give more than a family row: actor 1's placing with its held alpha and its
-// two fades, the colour-transition machine played from state 0 to its idle
+// give more than a family row: actor 1's placing with its held alpha (its
+// two timed fades stand with actor 4's), the colour-transition machine played from state 0 to its idle
 // end with its input-release countdown, the light machine's two fades from
 // one microsecond short of 3.8 s on, and the event camera's exact constants.
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "section69_fixture.h"
+#include "screen_fixture.h"
 
 namespace section69 {
 namespace {
@@ -18,15 +18,10 @@ namespace s60 = velquora::section_60;
 namespace s285 = velquora::section_285;
 using testbench::GuestRange;
 
-constexpr uint32_t fade_byte = 0x801BBD54, input_block = 0x80089354, event_task_word = 0x801D8D60;
-uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
-
-class TransitionMachines69 : public Section69Test {
+class TransitionMachines69 : public ScreenTest69 {
 protected:
     void SetUp() override {
-        Section69Test::SetUp();
-        world->set_clock_us(0);
-        mem.write_u32(event_task_word, 0x80520000);
+        ScreenTest69::SetUp();
         namespace s60 = velquora::section_60;
         for (uint32_t a : {s60::start_color_transition_address, s60::get_color_transition_task_address,
                            s60::set_color_transition_address, s60::clear_color_transition_address,
@@ -78,31 +73,6 @@ TEST_F(TransitionMachines69, ActorOneIsPlacedThenHeldAtAlphaZeroAndWalksOnlyOnce
         if (!idle) continue;
         EXPECT_EQ(args(out.calls[1]), (std::vector<uint32_t>{1, 0x2A80012, 0, 4096}));
         EXPECT_EQ(stack_word(1, 0), bits(6.0f));
-    }
-}
-
-// Actor 1's fades start only at 12 s (alpha 0 to 127) and 20 s (127 to 255),
-// 4.0 s each on timer (4, 1).
-TEST_F(TransitionMachines69, ActorOnesFadesStartOnlyAtTwelveAndTwentySeconds) {
-    const struct {
-        uint32_t handler;
-        uint64_t at_us;
-        int32_t own;
-        uint32_t from, to;
-    } fades[] = {{0x801F4B84, 12'000'000, 4, 0, 127}, {0x801F4C14, 20'000'000, 6, 127, 255}};
-    for (const auto& f : fades) {
-        SCOPED_TRACE(::testing::Message() << std::hex << f.handler);
-        world->set_clock_us(f.at_us - 1);
-        HandlerOutcome out = run_handler(f.handler, 32, below(32), 0x1C);
-        EXPECT_EQ(out.v0, f.own);
-        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
-        world->set_clock_us(f.at_us);
-        out = run_handler(f.handler, 32, below(32), 0x1C);
-        EXPECT_EQ(out.v0, f.own + 1);
-        ASSERT_EQ(call_addresses(out.calls),
-                  (std::vector<uint32_t>{s60::event_clock_reached_us_address, s60::event_actor01_start_fade_address}));
-        EXPECT_EQ(args(out.calls[1]), (std::vector<uint32_t>{1, 1, 0x40800000, f.from}));
-        EXPECT_EQ(stack(1, 2), (std::vector<uint32_t>{f.to, 0}));
     }
 }
 
@@ -206,7 +176,7 @@ TEST_F(TransitionMachines69, TheColourTransitionRunsFromItsStartThroughTheCountd
     out = step();
     EXPECT_EQ(state, 5);
     ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::start_event_screen_fade_address});
-    EXPECT_EQ(args(out.calls[0]), (std::vector<uint32_t>{0x80520000, 255, 255, 255}));
+    EXPECT_EQ(args(out.calls[0]), (std::vector<uint32_t>{event_task, 255, 255, 255}));
     EXPECT_EQ(stack(0, 3), (std::vector<uint32_t>{1, 0, 1}));
     EXPECT_EQ(mem.u16(input_block), 0u);
     // State 5 until the fade has ended, then the clear and the idle end.
