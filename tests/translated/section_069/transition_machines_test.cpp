@@ -282,6 +282,51 @@ TEST_F(TransitionMachines69, TheTwoFadesRunUntilEachHasEndedAndTheMachineMovesOn
     }
 }
 
+// The light machine's states 6 and 7 on the runtime's own fades and keyed
+// timers, 0.1 s a step from 3 799 999 µs: the ambient fade (2 s here) ends
+// first and the light fade (3.0000002 s) later, each timer stopped exactly
+// once, by its own fade, and the machine moves on only after both.
+class LiveLightFades69 : public ScreenTest69 {
+protected:
+    std::vector<uint32_t> live_services() const override {
+        return {s60::fade_event_lights_address, s60::fade_event_ambient_address, s60::start_event_timer_1_address,
+                s60::start_ambient_fade_timer_address};
+    }
+};
+
+TEST_F(LiveLightFades69, EachFadeFreesItsTimerOnceAndTheMachineWaitsForBoth) {
+    mem.write_f32(0x80208BFC, 2.0f);  // the ambient fade's seconds, a module float
+    world->set_clock_us(3'799'999);
+    // The runtime's timer starts run as written in the handler's frame and below it.
+    HandlerOutcome out = run_handler(0x801F5BCC, 32, {below(64)[0], {sp() - 0x40, 0x40}, {0x80208E2C, 8},
+                                                      {testbench::event_world::timer_count, 4},
+                                                      {testbench::event_world::timer_slots, 32 * 16}}, 0x1C);
+    ASSERT_EQ(out.v0, 7);
+    EXPECT_NE(world->timer_slot(1, 0), 0u);
+    EXPECT_NE(world->timer_slot(1, 22232), 0u);
+    std::vector<std::vector<uint32_t>> stops;
+    int32_t state = 7;
+    uint64_t now = 3'799'999, ambient_end = 0, light_end = 0;
+    for (int step = 0; state == 7 && step < 60; ++step) {
+        now += 100'000;
+        world->set_clock_us(now);
+        world->clear_log();
+        state = testbench::call_guest(rdram(), &ctx, 0x801F5C30, {0u, 0u}).v0_s32();
+        for (const auto& c : world->calls())
+            if (c.address == s60::stop_event_timer_address) {
+                stops.push_back({c.a0, c.a1});
+                (c.a1 == 0 ? light_end : ambient_end) = now;
+            }
+        EXPECT_EQ(mem.u32(0x80208E30), ambient_end != 0 ? 1u : 0u) << now;
+        EXPECT_EQ(mem.u32(0x80208E2C), light_end != 0 ? 1u : 0u) << now;
+    }
+    EXPECT_EQ(state, 8);
+    EXPECT_EQ(stops, (std::vector<std::vector<uint32_t>>{{1, 22232}, {1, 0}}));
+    EXPECT_LT(ambient_end, light_end);
+    EXPECT_EQ(world->timer_slot(1, 0), 0u);
+    EXPECT_EQ(world->timer_slot(1, 22232), 0u);
+}
+
 // The event camera's constants as their bits: 22.7 and -2.1 in the set-up of
 // state 3 and the shots of states 7 and 11.
 TEST_F(TransitionMachines69, TheEventCamerasDecimalConstantsPassAsTheirSinglePrecisionBits) {
