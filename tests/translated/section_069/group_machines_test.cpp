@@ -131,6 +131,41 @@ TEST_F(GroupMachines69, TheBurstSpawnsItsEightEffectsInTableOrderAndMovesOnEvenW
     }
 }
 
+// The hide and show rows at their clocks: the object's own visible byte
+// (+0x22, not its record's) takes 0 or 1; a missing entry of the object
+// array is skipped and the state moves on all the same.
+TEST_F(GroupMachines69, TheHideAndShowRowsSetTheObjectsOwnByteAndSkipAMissingObject) {
+    constexpr uint32_t array = 0x80703000;
+    const auto object = [](uint32_t k) { return 0x80704000 + 0x100 * k; };
+    const auto record = [](uint32_t k) { return 0x80706000 + 0x100 * k; };
+    const struct {
+        uint32_t handler, k;
+        uint64_t at_us;
+        int32_t own;
+        uint32_t visible;
+    } rows[] = {{0x801F6698, 5, 3'000'000, 2, 0}, {0x801F677C, 6, 3'000'000, 2, 1},
+                {0x801FCB44, 6, 4'300'000, 2, 0}, {0x801FCCB8, 7, 4'300'000, 3, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(::testing::Message() << std::hex << r.handler);
+        mem.write_u32(0x8038D8D0, array);
+        for (uint32_t k = 0; k < 8; ++k) {
+            mem.write_u32(array + 4 * k, object(k));
+            mem.write_u32(object(k) + 0x30, record(k));
+            mem.write_u32(object(k) + 0x20, 0x77777777);
+            mem.write_u32(record(k) + 0x20, 0x77777777);
+        }
+        world->set_clock_us(r.at_us - 1);
+        EXPECT_EQ(run_handler(r.handler, 32, below(32), 0x1C).v0, r.own);
+        EXPECT_EQ(mem.u8(object(r.k) + 0x22), 0x77u);
+        world->set_clock_us(r.at_us);
+        EXPECT_EQ(run_handler(r.handler, 32, {below(32)[0], {object(r.k) + 0x22, 1}}, 0x1C).v0, r.own + 1);
+        EXPECT_EQ(mem.u8(object(r.k) + 0x22), r.visible);
+        EXPECT_EQ(mem.u32(record(r.k) + 0x20), 0x77777777u) << "the record's bytes stay";
+        mem.write_u32(array + 4 * r.k, 0);
+        EXPECT_EQ(run_handler(r.handler, 32, below(32), 0x1C).v0, r.own + 1) << "a missing object";
+    }
+}
+
 // Machine O from state 0, 0.1 s a step from 2.4 s: the burst's five steps
 // at 2.5 to 2.9 s with their eight spawns, the advances, the wait until
 // 6.8 s and the idle end in 19.

@@ -14,7 +14,8 @@ Actions:
   routine ADDRESS (a module routine) | set WORD VALUE (a module word)
   motion SLOT ID P1 P2 RATE | timed_motion SLOT ID P1 P2 RATE
   place SLOT X Y Z YAW | object K X Y Z YAW VISIBLE   ('-' leaves a field)
-  place_untested SLOT X Y Z YAW   (the record not tested: a missing one skips the stores)
+  place_untested SLOT X Y Z YAW | object_untested K X Y Z YAW VISIBLE
+                                  (the record not tested: a missing one skips the stores)
   task DESCRIPTOR LINKS | unblock | fade R G B DURATION MODE
 """
 
@@ -90,10 +91,11 @@ def _action(words, cells, in_module):
         return action('post', POSTS[name], 4, [cells.integer(args[0], 0, 9), cells.unsigned_word(args[1]),
                                                 cells.integer(args[2], 0, 0xFFFF), cells.integer(args[3], 0, 0xFFFF)],
                       rate=cells.single(args[4]))
-    if name in ('place', 'place_untested', 'object'):
-        need(6 if name == 'object' else 5)
+    if name in ('place', 'place_untested', 'object', 'object_untested'):
+        is_object = name.startswith('object')
+        need(6 if is_object else 5)
         fields = sum(1 << i for i in range(3) if args[1 + i] != '-')
-        if name == 'place_untested':
+        if name.endswith('_untested'):
             fields |= 32
         floats = [cells.float_source(a, in_module) if a != '-' else '{0.0f, 0u}' for a in args[1:4]]
         yaw = 0
@@ -101,10 +103,10 @@ def _action(words, cells, in_module):
             fields |= 8
             yaw = _word(cells, args[4]) & 0xFFFF
         visible = 0
-        if name == 'object' and args[5] != '-':
+        if is_object and args[5] != '-':
             fields |= 16
             visible = cells.integer(args[5], 0, 255)
-        return action('object' if name == 'object' else 'place', 0, 0, [cells.integer(args[0], 0, 99), yaw, visible],
+        return action('object' if is_object else 'place', 0, 0, [cells.integer(args[0], 0, 99), yaw, visible],
                       floats, fields=fields)
     if name == 'task':
         need(2)
