@@ -33,7 +33,7 @@ bool condition_holds(uint8_t* rdram, zephr_context* ctx, const GateCondition& c)
 }
 
 bool writes_record(const EventAction& a) {
-    return a.kind == EventAction::Kind::place || a.kind == EventAction::Kind::object;
+    return (a.kind == EventAction::Kind::place || a.kind == EventAction::Kind::object) && (a.fields & untested_record) == 0;
 }
 uint32_t record_of(const uint8_t* rdram, const EventAction& a) {
     return a.kind == EventAction::Kind::place ? actor_kind_record(rdram, a.words[0])
@@ -66,7 +66,14 @@ void run_event_action(uint8_t* rdram, zephr_context* ctx, uint16_t section, cons
         case 1: call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0]); break;
         case 2: call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1]); break;
         case 3: call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1], a.words[2]); break;
-        default: call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1], a.words[2], a.words[3]); break;
+        case 4: call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1], a.words[2], a.words[3]); break;
+        case 5:
+            call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1], a.words[2], a.words[3], a.words[4]);
+            break;
+        default:
+            call_guest(rdram, ctx, LOOKUP_FUNC(a.address), a.words[0], a.words[1], a.words[2], a.words[3], a.words[4],
+                       a.words[5]);
+            break;
         }
         break;
     case Kind::call_floats:
@@ -84,6 +91,7 @@ void run_event_action(uint8_t* rdram, zephr_context* ctx, uint16_t section, cons
         break;
     case Kind::place:
     case Kind::object:
+        if ((a.fields & untested_record) != 0) record = record_of(rdram, a);
         if (missing(record)) break;
         for (uint32_t i = 0; i < 3; ++i)
             if ((a.fields & (1u << i)) != 0) store_f32(rdram, record + 4 + 4 * i, f(static_cast<int>(i)));

@@ -42,6 +42,7 @@ void track_gated_actions(uint8_t* rdram, zephr_context* ctx, const TrackGatedAct
     for (uint32_t i = 0; i < row.action_count; ++i) {
         const EventAction& a = row.actions[i];
         if (a.kind != EventAction::Kind::place && a.kind != EventAction::Kind::object) continue;
+        if ((a.fields & untested_record) != 0) continue;
         records[i] = record_of(rdram, a);
         if (missing(records[i])) return return_s32(ctx, row.own);
     }

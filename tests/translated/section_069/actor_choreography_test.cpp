@@ -8,6 +8,7 @@
 #include "section69_fixture.h"
 #include "testbench/event_action_family_harness.h"
 #include "velquora/event_overlay/gated_actions.h"
+#include "velquora/event_overlay/track_gated_actions.h"
 #include "velquora/event_overlay/section_069_rows.h"
 
 namespace section69 {
@@ -18,14 +19,22 @@ namespace rows = velquora::event_overlay::section_69;
 
 class ActorChoreographyActions69 : public testbench::ActionFamilyHarness {
 protected:
-    ActorChoreographyActions69() : ActionFamilyHarness(section) { prepared_actors = 6; }
+    ActorChoreographyActions69() : ActionFamilyHarness(section) {
+        prepared_actors = 6;
+        prepared_objects = 8;  // the hide rows reach objects 6 and 7
+    }
     void write_image() override { write_synthetic_image(mem); }
 };
 
 TEST_F(ActorChoreographyActions69, GatedActionRowsTestTheirGatesAndActInOrderOnceAllHold) {
-    ASSERT_EQ(std::size(rows::gated_actions), 9u);
+    ASSERT_EQ(std::size(rows::gated_actions), 31u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
+}
+
+TEST_F(ActorChoreographyActions69, TrackGatedActionRowsWaitBelowTheirStateAndActFromIt) {
+    ASSERT_EQ(std::size(rows::track_gated_actions), 1u);
+    for (const eo::TrackGatedActionsRow& row : rows::track_gated_actions) check_track_gated_actions(row);
 }
 
 }  // namespace

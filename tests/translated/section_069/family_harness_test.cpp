@@ -16,6 +16,7 @@
 #include "later_choreography_handlers.h"
 #include "message_script_handlers.h"
 #include "opening_handlers.h"
+#include "screen_and_light_handlers.h"
 #include "section69_fixture.h"
 #include "velquora/event_overlay/section_069_rows.h"
 
@@ -34,7 +35,12 @@ protected:
         for (uint32_t test : {s60::event_actor13_is_ready_address, s60::event_actor13_busy_address,
                               s60::event_actor14_is_ready_address, s60::event_actor14_busy_address,
                               s60::event_actor03_fade_done_address, s60::event_actor09_fade_done_address,
-                              s60::event_actor16_fade_done_address})
+                              s60::event_actor16_fade_done_address, s60::event_actor04_fade_done_address,
+                              s60::event_actor01_is_idle_address, s60::event_actor01_is_ready_address,
+                              s60::event_actor07_is_ready_address, s60::get_color_transition_task_address,
+                              s60::event_actor11_is_ready_address, s60::event_actor11_busy_address,
+                              s60::event_actor11_set_target_address, s60::event_actor05_is_ready_address,
+                              s60::event_actor14_busy_address})
             world->record(60, test);
     }
 };
@@ -276,6 +282,167 @@ TEST_F(FamilyHarness69, TheLaterMachinesHandlersAreRowsOfTheirFamiliesTables) {
     EXPECT_EQ(seen, share);
 }
 
+// Each handler of the screen share (the machines from 0x801F34C4 to the
+// track-4 gate at 0x801F49F4) is a row of its family's table.
+TEST_F(FamilyHarness69, TheScreenShareHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(screen_share_handlers), std::end(screen_share_handlers));
+    ASSERT_EQ(share.size(), 80u);
+    std::set<uint32_t> seen;
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 38},
+        {"placement_float_sources", count(rows::placement_float_sources), 2},
+        {"placement", count(rows::placement), 2},
+        {"actor_gate", count(rows::actor_gate), 5},
+        {"track_copy_gate", count(rows::track_copy_gate), 3},
+        {"clock_motion_gate", count(rows::clock_motion_gate), 1},
+        {"scene_flag_gate", count(rows::scene_flag_gate), 3},
+        {"fade_cue", count(rows::fade_cue), 1},
+        {"track_gated_message_start", count(rows::track_gated_message_start), 1},
+        {"timed_message_gate", count(rows::timed_message_gate), 1},
+        {"clock_gate", count(rows::clock_gate), 9},
+        {"shot_interpolation_then_actions", count(rows::shot_interpolation_then_actions), 5},
+        {"shot_interpolation", count(rows::shot_interpolation), 1},
+        {"light_set_prelude", count(rows::light_set_prelude), 1},
+        {"light_set", count(rows::light_set), 1},
+        {"bank_load", count(rows::bank_load), 1},
+        {"spawn_bank_object", count(rows::spawn_bank_object), 1},
+        {"gated_actions", count(rows::gated_actions), 4},
+    });
+    EXPECT_EQ(seen, share);
+}
+
+// Each handler of the transition share (actor 1's and actor 7's machines,
+// the colour transition, the event camera and the light set, 0x801F4A38 to
+// 0x801F5D7C) is a row of its family's table or one of the four written by hand.
+TEST_F(FamilyHarness69, TheTransitionShareHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(transition_share_handlers), std::end(transition_share_handlers));
+    ASSERT_EQ(share.size(), 66u);
+    std::set<uint32_t> seen = {0x801F4EB4, 0x801F4F48, 0x801F4FFC, 0x801F5C30};  // written by hand
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 22},
+        {"actor_gate", count(rows::actor_gate), 6},
+        {"gated_actions", count(rows::gated_actions), 6},
+        {"track_copy_gate", count(rows::track_copy_gate), 1},
+        {"placement_float_sources", count(rows::placement_float_sources), 1},
+        {"clock_motion_gate", count(rows::clock_motion_gate), 1},
+        {"fade_start_sound", count(rows::fade_start_sound), 1},
+        {"scene_flag_gate", count(rows::scene_flag_gate), 1},
+        {"shot_setup", count(rows::shot_setup), 4},
+        {"track_waits_gate", count(rows::track_waits_gate), 8},
+        {"shot_timer_step", count(rows::shot_timer_step), 2},
+        {"shot_interpolation_then_actions", count(rows::shot_interpolation_then_actions), 2},
+        {"shot_interpolation", count(rows::shot_interpolation), 3},
+        {"clock_gate", count(rows::clock_gate), 1},
+        {"light_set_prelude", count(rows::light_set_prelude), 1},
+        {"light_set", count(rows::light_set), 1},
+        {"ordered_light_calls", count(rows::ordered_light_calls), 1},
+    });
+    EXPECT_EQ(seen, share);
+}
+
+// Each handler of the sweep share (the sound cue, the camera, the lights, the
+// two object groups and the seven track-3 machines, 0x801FAE00 to
+// 0x801FCD68) is a row of its family's table or one of the two written by hand.
+TEST_F(FamilyHarness69, TheSweepShareHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(sweep_share_handlers), std::end(sweep_share_handlers));
+    ASSERT_EQ(share.size(), 103u);
+    std::set<uint32_t> seen = {0x801FB994, 0x801FBCB8};  // written by hand
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 63},
+        {"clock_gate", count(rows::clock_gate), 3},
+        {"gated_actions", count(rows::gated_actions), 5},
+        {"track_waits_gate", count(rows::track_waits_gate), 1},
+        {"shot_interpolation", count(rows::shot_interpolation), 2},
+        {"shot_interpolation_then_actions", count(rows::shot_interpolation_then_actions), 8},
+        {"light_set_prelude", count(rows::light_set_prelude), 1},
+        {"light_set", count(rows::light_set), 1},
+        {"bank_load", count(rows::bank_load), 1},
+        {"spawn_bank_object", count(rows::spawn_bank_object), 1},
+        {"object_group_spawn", count(rows::object_group_spawn), 1},
+        {"track_copy_gate", count(rows::track_copy_gate), 7},
+        {"clock_window_rate_turn", count(rows::clock_window_rate_turn), 6},
+        {"bank_buffer_loads", count(rows::bank_buffer_loads), 1},
+    });
+    EXPECT_EQ(seen, share);
+}
+
+// Each handler of the group share (machines G to Q and machine R's state 0,
+// 0x801F5D8C to 0x801F7A00) is a row of its family's table.
+TEST_F(FamilyHarness69, TheGroupShareHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(group_share_handlers), std::end(group_share_handlers));
+    ASSERT_EQ(share.size(), 119u);
+    std::set<uint32_t> seen;
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 71},
+        {"bank_load", count(rows::bank_load), 1},
+        {"spawn_bank_object", count(rows::spawn_bank_object), 1},
+        {"bank_buffer_loads", count(rows::bank_buffer_loads), 1},
+        {"object_group_spawn", count(rows::object_group_spawn), 1},
+        {"track_copy_gate", count(rows::track_copy_gate), 8},
+        {"gated_actions", count(rows::gated_actions), 4},
+        {"placement", count(rows::placement), 1},
+        {"placement_float_sources", count(rows::placement_float_sources), 1},
+        {"track_waits_gate", count(rows::track_waits_gate), 8},
+        {"actor_step", count(rows::actor_step), 5},
+        {"actor_gate", count(rows::actor_gate), 7},
+        {"clock_motion_gate", count(rows::clock_motion_gate), 4},
+        {"clock_gate", count(rows::clock_gate), 1},
+        {"clock_effect_c", count(rows::clock_effect_c), 5},
+    });
+    EXPECT_EQ(seen, share);
+}
+
+// Each handler of the walk share (the machines of actors 14, 11 and 5 and
+// the track-4 gate at 0x801F92B4) is a row of its family's table or one of
+// the three written by hand.
+TEST_F(FamilyHarness69, TheWalkShareHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(walk_share_handlers), std::end(walk_share_handlers));
+    ASSERT_EQ(share.size(), 65u);
+    std::set<uint32_t> seen = {0x801F8008, 0x801F8714, 0x801F8F14};  // written by hand
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 16},
+        {"placement_float_sources", count(rows::placement_float_sources), 1},
+        {"placement", count(rows::placement), 2},
+        {"track_waits_gate", count(rows::track_waits_gate), 17},
+        {"clock_motion_gate", count(rows::clock_motion_gate), 1},
+        {"motion_sequence_gate", count(rows::motion_sequence_gate), 1},
+        {"track_copy_gate", count(rows::track_copy_gate), 3},
+        {"gated_actions", count(rows::gated_actions), 3},
+        {"actor_step", count(rows::actor_step), 7},
+        {"actor_gate", count(rows::actor_gate), 10},
+        {"track_gated_actions", count(rows::track_gated_actions), 1},
+    });
+    EXPECT_EQ(seen, share);
+}
+
+// Each handler of the effect timeline (its 71 states) is a row of its
+// family's table or one of the two written by hand.
+TEST_F(FamilyHarness69, TheTimelineHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share(std::begin(timeline_share_handlers), std::end(timeline_share_handlers));
+    ASSERT_EQ(share.size(), 71u);
+    std::set<uint32_t> seen = {0x801FF4DC, 0x801FF80C};  // written by hand
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 9},
+        {"clock_gate", count(rows::clock_gate), 4},
+        {"clock_effect_c", count(rows::clock_effect_c), 56},
+    });
+    EXPECT_EQ(seen, share);
+}
+
+TEST_F(FamilyHarness69, ShotTimerStepsOnlyStartTheShotTimer) {
+    for (const auto& row : rows::shot_timer_step) {
+        const HandlerOutcome out = run_handler(row.address, 24);
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{velquora::section_285::start_shot_timer_address});
+    }
+}
+
 // The flag word of the sound machine's state 0: 0 stored, no frame, 1.
 TEST_F(FamilyHarness69, TheModuleFlagStepZeroesItsWordWithoutAFrame) {
     ASSERT_EQ(std::size(rows::module_flag), 1u);
@@ -336,6 +503,7 @@ TEST_F(FamilyHarness69, CameraSetUpsPassEyeThenTargetAsTheyStandNow) {
 
 TEST_F(FamilyHarness69, ShotGatesPassTheirWindowAndBothVectorsAndEndWithTheShot) {
     for (const auto& row : rows::shot_interpolation) check_shot_interpolation(row);
+    for (const auto& row : rows::shot_interpolation_then_actions) check_shot_interpolation_then_actions(row);
 }
 
 TEST_F(FamilyHarness69, ShotTimerGatesStartTheShotTimerOnlyOnceTheClockHasReachedTheirTime) {

@@ -62,8 +62,15 @@ TEST_F(Section69FamilyModules, ReadTheCellsOfEachModule) {
          "{0x801E7F1Cu, 69, 0x80206CC8u, 8u, 0u, 0x1.8000000000000p+0f, true, 361u, 7, 8}"},
         {"object_group_spawn",
          "address\tobjects\tn\n0x801E7F1C\t0x8038D88C 729 1 22.0 0.0 -28.0 4096 -; 0x8038D89C 727 0 -22.0 0.0 -28.0 512 lit\t2\n",
-         "{0x801E7F1Cu, {{0x8038D88Cu, 729u, 1u, {0x1.6000000000000p+4f, 0.0f, -0x1.c000000000000p+4f, 4096u, false}}, "
-         "{0x8038D89Cu, 727u, 0u, {-0x1.6000000000000p+4f, 0.0f, -0x1.c000000000000p+4f, 512u, true}}}, 2u, 2}"},
+         "{0x801E7F1Cu, {{0x8038D88Cu, 729u, 1u, {0x1.6000000000000p+4f, 0.0f, -0x1.c000000000000p+4f, 4096u, false}, "
+         "0x00000000u, -1}, {0x8038D89Cu, 727u, 0u, {-0x1.6000000000000p+4f, 0.0f, -0x1.c000000000000p+4f, 512u, true}, "
+         "0x00000000u, -1}}, 2u, 2, 69}"},
+        {"object_group_spawn",
+         "address\tobjects\tn\n0x801E7F1C\t0x8038D88C 729 6 13.0 0.0 -12.0 0 [0x80208DA0]\t2\n",
+         "{0x801E7F1Cu, {{0x8038D88Cu, 729u, 6u, {0x1.a000000000000p+3f, 0.0f, -0x1.8000000000000p+3f, 0u, false}, "
+         "0x80208DA0u, -1}}, 1u, 2, 69}"},
+        {"object_group_spawn", "address\tobjects\tn\n0x801E7F1C\t0x8038D88C 729 5 0.0 0.0 0.0 0 shown\t2\n",
+         "{0x801E7F1Cu, {{0x8038D88Cu, 729u, 5u, {0.0f, 0.0f, 0.0f, 0u, false}, 0x00000000u, 1}}, 1u, 2, 69}"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(generate(c.family, c.table), 0) << c.family << ": " << errors;
@@ -96,12 +103,14 @@ TEST_F(Section69FamilyModules, RefuseCellsOutsideTheirShapes) {
         {"object_group_spawn", "address\tobjects\tn\n0x801E7F1C\t0x8038D88C 729 1 22.0 0.0 -28.0 4096\t2\n",
          "DESCRIPTOR BANK ENTRY X Y Z YAW LIT expected"},
         {"object_group_spawn", "address\tobjects\tn\n0x801E7F1C\t0x8038D88C 729 1 22.0 0.0 -28.0 4096 bright\t2\n",
-         "LIT is lit or -"},
+         "LIT is lit, [ADDRESS], shown, hidden or -"},
+        {"object_group_spawn", "address\tobjects\tn\n0x801E7F1C\t0x8038D88C 729 1 0 0 0 0 [0x80208E80]\t2\n",
+         "lies outside section 69"},
         {"object_group_spawn",
          "address\tobjects\tn\n0x801E7F1C\t0x8038D88C 729 1 0 0 0 0 -; 0x8038D88C 729 1 0 0 0 0 -; 0x8038D88C 729 1 0 0 0 0 -; "
          "0x8038D88C 729 1 0 0 0 0 -; 0x8038D88C 729 1 0 0 0 0 -; 0x8038D88C 729 1 0 0 0 0 -; 0x8038D88C 729 1 0 0 0 0 -; "
-         "0x8038D88C 729 1 0 0 0 0 -\t2\n",
-         "at most 7 objects"},
+         "0x8038D88C 729 1 0 0 0 0 -; 0x8038D88C 729 1 0 0 0 0 -\t2\n",
+         "at most 8 objects"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(generate(c.family, c.table), 1) << c.family;

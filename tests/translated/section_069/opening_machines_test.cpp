@@ -201,6 +201,21 @@ protected:
             EXPECT_EQ(mem.u32(k + 0x48), 0x5C000048u | i << 16) << i;
         }
     }
+    // The calls of a group spawn: a create_object per descriptor, the
+    // collection, then a bank entry per object (bank, entry) in index order.
+    void expect_group_calls(const std::vector<uint32_t>& descriptors, const std::vector<std::vector<uint32_t>>& banks) {
+        std::vector<std::vector<uint32_t>> expected;
+        for (uint32_t d : descriptors) expected.push_back({s6::create_object_address, task, d});
+        expected.push_back({s6::collect_task_objects_address, task});
+        for (uint32_t i = 0; i < banks.size(); ++i)
+            expected.push_back({s11::set_indexed_object_bank_entry_address, task, i, banks[i][0], banks[i][1]});
+        std::vector<std::vector<uint32_t>> got = log();
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            got[i].resize(expected[i].size());
+            EXPECT_EQ(got[i], expected[i]) << "call " << i;
+        }
+    }
     // The log as (service, a0, a1, a2, a3) rows.
     std::vector<std::vector<uint32_t>> log() const {
         std::vector<std::vector<uint32_t>> rows;
@@ -242,29 +257,68 @@ TEST_F(ObjectGroups, SevenObjectsTakeTheirDescriptorsBanksAndPlacesInOrder) {
         {0x801EAF90, {0, 0, 7680, 0, 0, 512, 0}},
         {0x801F295C, {0, 4096, 7680, 0, 0, 512, 0}},
     };
-    ASSERT_EQ(std::size(rows::object_group_spawn), std::size(spawns));
+    ASSERT_EQ(std::size(rows::object_group_spawn), std::size(spawns) + 2);  // and the eight- and seven-object spawns below
     for (const auto& spawn : spawns) {
         SCOPED_TRACE(::testing::Message() << std::hex << spawn.handler);
         build(7);
         const HandlerOutcome out = run_handler(spawn.handler, 24, records(7));
         EXPECT_EQ(out.v0, 2);
-        std::vector<std::vector<uint32_t>> expected;
-        for (uint32_t d : {0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu})
-            expected.push_back({s6::create_object_address, task, d});
-        expected.push_back({s6::collect_task_objects_address, task});
-        const uint32_t banks[7][2] = {{729, 0}, {729, 1}, {727, 0}, {729, 2}, {729, 3}, {727, 0}, {729, 4}};
-        for (uint32_t i = 0; i < 7; ++i) expected.push_back({s11::set_indexed_object_bank_entry_address, task, i, banks[i][0], banks[i][1]});
-        std::vector<std::vector<uint32_t>> got = log();
-        ASSERT_EQ(got.size(), expected.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            got[i].resize(expected[i].size());
-            EXPECT_EQ(got[i], expected[i]) << "call " << i;
-        }
+        expect_group_calls({0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu},
+                           {{729, 0}, {729, 1}, {727, 0}, {729, 2}, {729, 3}, {727, 0}, {729, 4}});
         const float places[7][3] = {{22.0f, 0.0f, -28.0f},  {22.0f, 0.0f, -28.0f},  {22.0f, 0.0f, -28.0f}, {-22.0f, 0.0f, -28.0f},
                                     {-22.0f, 0.0f, -28.0f}, {-22.0f, 0.0f, -28.0f}, {0.0f, 0.0f, 0.0f}};
         for (uint32_t i = 0; i < 7; ++i)
             expect_posed(i, {places[i][0], places[i][1], places[i][2], spawn.yaws[i], i == 2 || i == 5});
     }
+}
+
+// The eight-object spawn: four objects from 0x8038D88C, one from 0x8038D89C,
+// three more from 0x8038D88C; bank 729 entry k for each object k but object
+// 4 (bank 727, entry 0); object 4 lit at x 5120.0, yaw 512; objects 6 and 7
+// scaled on all three axes by the module float 0x80208DA0.
+TEST_F(ObjectGroups, EightObjectsTakeTheirOrderBanksPlacesAndTheScaleOfObjectsSixAndSeven) {
+    build(8);
+    mem.write_f32(0x80208DA0, 0.375f);
+    const HandlerOutcome out = run_handler(0x801FC008, 24, records(8));
+    EXPECT_EQ(out.v0, 2);
+    expect_group_calls({0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu},
+                       {{729, 0}, {729, 1}, {729, 2}, {729, 3}, {727, 0}, {729, 5}, {729, 6}, {729, 7}});
+    const float places[8][3] = {{22.0f, 0.0f, -28.0f},  {22.0f, 0.0f, -28.0f},   {-22.0f, 0.0f, -28.0f}, {-22.0f, 0.0f, -28.0f},
+                                {5120.0f, 0.0f, -28.0f}, {0.0f, 0.0f, 0.0f},     {13.0f, 0.0f, -12.0f},  {13.0f, 0.0f, -12.0f}};
+    for (uint32_t i = 0; i < 8; ++i) {
+        expect_posed(i, {places[i][0], places[i][1], places[i][2], i == 4 ? 512u : 0u, i == 4});
+        for (uint32_t o = 0x18; o <= 0x20; o += 4) {
+            if (i >= 6) {
+                EXPECT_EQ(mem.f32(record(i) + o), 0.375f) << i;
+            } else {
+                EXPECT_EQ(mem.u32(record(i) + o), 0x5C000000u | i << 16 | o) << i;
+            }
+        }
+    }
+}
+
+// Machine H's seven objects: four from 0x8038D88C, one from 0x8038D89C, two
+// more from 0x8038D88C; bank 727 entry 0 for object 4, bank 729 entries 0 to
+// 5 for the others in index order; object 3 at y -23.0; object 4 lit; the
+// objects' own visible bytes +0x22 (not the records') 1 for object 5 and 0
+// for object 6.
+TEST_F(ObjectGroups, MachineHsSevenObjectsSinkObjectThreeShowObjectFiveAndHideObjectSix) {
+    build(7);
+    for (uint32_t i = 0; i < 7; ++i) mem.write_u8(object(i) + 0x22, 0x77);
+    std::vector<GuestRange> writes = records(7);
+    writes.push_back({object(5) + 0x22, 1});
+    writes.push_back({object(6) + 0x22, 1});
+    const HandlerOutcome out = run_handler(0x801F5FAC, 24, writes);
+    EXPECT_EQ(out.v0, 2);
+    expect_group_calls({0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D88Cu, 0x8038D89Cu, 0x8038D88Cu, 0x8038D88Cu},
+                       {{729, 0}, {729, 1}, {729, 2}, {729, 3}, {727, 0}, {729, 4}, {729, 5}});
+    const float places[7][3] = {{22.0f, 0.0f, -28.0f},  {22.0f, 0.0f, -28.0f}, {-22.0f, 0.0f, -28.0f}, {-22.0f, -23.0f, -28.0f},
+                                {-22.0f, 0.0f, -28.0f}, {0.0f, 0.0f, 0.0f},    {0.0f, 0.0f, 0.0f}};
+    for (uint32_t i = 0; i < 7; ++i) expect_posed(i, {places[i][0], places[i][1], places[i][2], i == 4 ? 512u : 0u, i == 4});
+    EXPECT_EQ(mem.u8(object(5) + 0x22), 1u);
+    EXPECT_EQ(mem.u8(object(6) + 0x22), 0u);
+    for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(mem.u8(object(i) + 0x22), 0x77u) << i;
+    EXPECT_EQ(mem.u32(record(5) + 0x20), 0x5C050020u) << "the record's own bytes stay";
 }
 
 TEST_F(ObjectGroups, AMissingTaskArrayOrEntryIsSkippedAndTheStateStillMovesOn) {

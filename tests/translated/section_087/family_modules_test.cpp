@@ -94,12 +94,12 @@ TEST_F(Section87FamilyModules, RefuseCellsOutsideTheirShapes) {
     }
 }
 
-// The actor set-up of four actors is one gated action row of sixteen actions
-// (bank, slot, two mailboxes per actor); a seventeenth is refused.
-TEST_F(Section87FamilyModules, AGatedActionRowBindsUpToFourActors) {
+// The actor set-up of six actors is one gated action row of twenty-four
+// actions (bank, slot, two mailboxes per actor); a twenty-fifth is refused.
+TEST_F(Section87FamilyModules, AGatedActionRowBindsUpToSixActors) {
     const auto bind = [](int actors) {
         std::string actions;
-        const char* mailboxes[] = {"0x801DAC70", "0x801DAD28", "0x801DB314", "0x801DB660"};
+        const char* mailboxes[] = {"0x801DAC70", "0x801DAD28", "0x801DB314", "0x801DB660", "0x801DB334", "0x801DB354"};
         for (int k = 0; k < actors; ++k) {
             if (k) actions += "; ";
             actions += "bank 41 0x801E0A48; next_actor_slot; bind_motion " + std::to_string(k) + " " + mailboxes[k] +
@@ -108,10 +108,10 @@ TEST_F(Section87FamilyModules, AGatedActionRowBindsUpToFourActors) {
         return actions;
     };
     const std::string header = "address\tbefore\tgate\twaiting\tactions\town\tnext\n0x801E34C4\t-\t-\t-\t";
-    ASSERT_EQ(generate("gated_actions", header + bind(4) + "\t0\t1\n"), 0) << errors;
-    EXPECT_NE(rows.find("16u, 0, 1}"), std::string::npos) << rows;
-    EXPECT_EQ(generate("gated_actions", header + bind(4) + "; release_actors\t0\t1\n"), 1);
-    EXPECT_NE(errors.find("actions: at most 16 entries"), std::string::npos) << errors;
+    ASSERT_EQ(generate("gated_actions", header + bind(6) + "\t0\t1\n"), 0) << errors;
+    EXPECT_NE(rows.find("24u, 0, 1}"), std::string::npos) << rows;
+    EXPECT_EQ(generate("gated_actions", header + bind(6) + "; release_actors\t0\t1\n"), 1);
+    EXPECT_NE(errors.find("actions: at most 24 entries"), std::string::npos) << errors;
 }
 
 }  // namespace

@@ -9,12 +9,14 @@ Actions:
   timer K1 K2 | timer1 K | counter K1 K2 | camera_timer | sound ID | light_count N
   light_color I R G B | light_direction I X Y Z | ambient R G B
   bank BANK RECORD | count_bank | next_actor_slot | bind_motion SLOT MAILBOX
-  bind_timed SLOT MAILBOX | release_actors | call ADDRESS [WORD...]
+  bind_timed SLOT MAILBOX | release_actors | call ADDRESS [WORD...] (up to six: a0..a3, sp+0x10, +0x14)
   shot_float F | scalar F | eye X Y Z | target X Y Z   (F: a float or [ADDRESS])
   call_floats ADDRESS F [F F]   (a routine with one float, or three as f12, f14, a2)
   routine ADDRESS (a module routine) | set WORD VALUE (a module word)
   motion SLOT ID P1 P2 RATE | timed_motion SLOT ID P1 P2 RATE
   place SLOT X Y Z YAW | object K X Y Z YAW VISIBLE   ('-' leaves a field)
+  place_untested SLOT X Y Z YAW | object_untested K X Y Z YAW VISIBLE
+                                  (the record not tested: a missing one skips the stores)
   task DESCRIPTOR LINKS | unblock | fade R G B DURATION MODE
 """
 
@@ -45,7 +47,7 @@ FLOAT_CALLS = {'shot_float': (0x8038BEC8, 1), 'scalar': (0x8038BE98, 1), 'eye': 
                'target': (0x8038BD88, 3)}
 POSTS = {'motion': 0x801CC470, 'timed_motion': 0x801CC4D8}
 
-MAX = {'before': 1, 'gate': 2, 'waiting': 1, 'actions': 16}
+MAX = {'before': 1, 'gate': 2, 'waiting': 1, 'actions': 24}
 
 
 def _word(cells, text):
@@ -59,7 +61,7 @@ def _action(words, cells, in_module):
     name, args = words[0], words[1:]
 
     def action(kind, address=0, count=0, ints=(), floats=(), rate='0.0f', fields=0):
-        ints = list(ints) + [0] * (5 - len(ints))
+        ints = list(ints) + [0] * (5 - len(ints))  # a sixth word only where a call passes one
         floats = list(floats) + ['{0.0f, 0u}'] * (3 - len(floats))
         return '{eo::EventAction::Kind::%s, 0x%08Xu, %du, {%s}, {%s}, %s, 0x%Xu}' % (
             kind, address, count, ', '.join('0x%Xu' % w for w in ints), ', '.join(floats), rate, fields)
@@ -73,8 +75,8 @@ def _action(words, cells, in_module):
         need(count)
         return action('call', address, count, [_word(cells, a) for a in args])
     if name == 'call':
-        if not 1 <= len(args) <= 5:
-            raise cells.RowError('call ADDRESS [up to four words]')
+        if not 1 <= len(args) <= 7:
+            raise cells.RowError('call ADDRESS [up to six words]')
         return action('call', cells.hex_address(args[0]), len(args) - 1, [_word(cells, a) for a in args[1:]])
     if name == 'call_floats':
         if len(args) not in (2, 4):
@@ -96,19 +98,23 @@ def _action(words, cells, in_module):
         return action('post', POSTS[name], 4, [cells.integer(args[0], 0, 9), cells.unsigned_word(args[1]),
                                                 cells.integer(args[2], 0, 0xFFFF), cells.integer(args[3], 0, 0xFFFF)],
                       rate=cells.single(args[4]))
-    if name in ('place', 'object'):
-        need(5 if name == 'place' else 6)
+    if name in ('place', 'place_untested', 'object', 'object_untested'):
+        is_object = name.startswith('object')
+        need(6 if is_object else 5)
         fields = sum(1 << i for i in range(3) if args[1 + i] != '-')
+        if name.endswith('_untested'):
+            fields |= 32
         floats = [cells.float_source(a, in_module) if a != '-' else '{0.0f, 0u}' for a in args[1:4]]
         yaw = 0
         if args[4] != '-':
             fields |= 8
             yaw = _word(cells, args[4]) & 0xFFFF
         visible = 0
-        if name == 'object' and args[5] != '-':
+        if is_object and args[5] != '-':
             fields |= 16
             visible = cells.integer(args[5], 0, 255)
-        return action(name, 0, 0, [cells.integer(args[0], 0, 99), yaw, visible], floats, fields=fields)
+        return action('object' if is_object else 'place', 0, 0, [cells.integer(args[0], 0, 99), yaw, visible],
+                      floats, fields=fields)
     if name == 'task':
         need(2)
         return action('create_task', 0, 0, [cells.hex_address(args[0]), cells.integer(args[1], 0, 9)])

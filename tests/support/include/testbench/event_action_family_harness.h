@@ -453,7 +453,9 @@ private:
     static bool can_fail(const Condition& c) { return !(c.kind == Condition::Kind::clock && c.value == 0); }
     static bool writes_records(const velquora::event_overlay::GatedActionsRow& row) {
         for (uint32_t i = 0; i < row.action_count; ++i)
-            if (row.actions[i].kind == Action::Kind::place || row.actions[i].kind == Action::Kind::object) return true;
+            if ((row.actions[i].kind == Action::Kind::place || row.actions[i].kind == Action::Kind::object) &&
+                (row.actions[i].fields & velquora::event_overlay::untested_record) == 0)
+                return true;
         return false;
     }
 
@@ -546,6 +548,9 @@ private:
             const uint32_t got[4] = {c.a0, c.a1, c.a2, c.a3};
             for (uint32_t i = 0; i < a.count && i < 4; ++i) {
                 EXPECT_EQ(got[i], a.words[i]) << std::hex << where << " word " << i;
+            }
+            for (uint32_t i = 4; i < a.count; ++i) {
+                EXPECT_EQ(world->recorded(call).stack[i - 4], a.words[i]) << std::hex << where << " word " << i;
             }
             ++call;
             break;

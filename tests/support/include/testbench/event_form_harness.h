@@ -178,20 +178,25 @@ protected:
         }
     }
 
-    // One microsecond short of the time, at it and past 32 bits: the action
-    // only in the calls that pass.
+    // One microsecond short of the time (a gate at 0 µs has no such call),
+    // at it and past 32 bits: the action only in the calls that pass.
     void check_clock_action(const velquora::event_overlay::ClockGateRow& row) {
         namespace s60 = velquora::section_60;
-        world->set_clock_us(row.microseconds - 1);
-        HandlerOutcome out = run_handler(row.address, 24);
-        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
-        ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
-        EXPECT_EQ(out.calls[0].a0, 0u);
-        EXPECT_EQ(out.calls[0].a1, row.microseconds);
+        HandlerOutcome out{};
+        if (row.microseconds != 0) {
+            world->set_clock_us(row.microseconds - 1);
+            out = run_handler(row.address, 24);
+            EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+            ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+        }
         for (uint64_t t : {uint64_t{row.microseconds}, uint64_t{0x100000000ull}}) {
             world->set_clock_us(t);
             out = run_handler(row.address, 24);
             EXPECT_EQ(out.v0, row.n + 1) << std::hex << row.address;
+            ASSERT_FALSE(out.calls.empty()) << std::hex << row.address;
+            EXPECT_EQ(out.calls[0].address, s60::event_clock_reached_us_address) << std::hex << row.address;
+            EXPECT_EQ(out.calls[0].a0, 0u);
+            EXPECT_EQ(out.calls[0].a1, row.microseconds) << std::hex << row.address;
             if (row.action.kind == velquora::event_overlay::GateAction::Kind::none) {
                 EXPECT_EQ(out.calls.size(), 1u) << std::hex << row.address;
                 continue;

@@ -41,7 +41,7 @@ struct GateCondition {
 struct EventAction {
     enum class Kind : uint8_t {
         none,
-        call,          // routine `address` (section 60 or 285) with `count` integer words
+        call,          // routine `address` (section 60 or 285) with `count` integer words (a0..a3, sp+0x10, +0x14)
         call_floats,   // routine `address` with `count` floats (f12, f14, a2)
         routine,       // the module routine at `address`, no arguments
         set_word,      // the module word at `address` = words[0]
@@ -55,16 +55,19 @@ struct EventAction {
     Kind kind = Kind::none;
     uint32_t address = 0;
     uint32_t count = 0;
-    uint32_t words[5] = {};
+    uint32_t words[6] = {};
     FloatSource floats[3] = {};
     float rate = 0.0f;
-    uint32_t fields = 0;  // place/object: bit 0 x, 1 y, 2 z, 3 yaw, 4 visible
+    uint32_t fields = 0;  // place/object: bit 0 x, 1 y, 2 z, 3 yaw, 4 visible, 5 untested_record
 };
+// A place or object action whose record the handler does not test: it is
+// found at the store, a missing one skips the stores, and the handler goes on.
+inline constexpr uint32_t untested_record = 32;
 
 inline constexpr uint32_t max_gate_conditions = 2;
 inline constexpr uint32_t max_before_actions = 1;
 inline constexpr uint32_t max_waiting_actions = 1;
-inline constexpr uint32_t max_gated_actions = 16;  // four actors bound: four actions each
+inline constexpr uint32_t max_gated_actions = 24;  // seven slots bound behind four banks: 22 actions
 
 struct GatedActionsRow {
     uint32_t address;

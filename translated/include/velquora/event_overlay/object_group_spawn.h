@@ -1,4 +1,4 @@
-// The object group spawn: up to seven objects created under the task that
+// The object group spawn: up to eight objects created under the task that
 // section 285 keeps for the event's objects (its word 0x8038D8CC), each from
 // its row's descriptor of section 285's data, then collect_task_objects on
 // that task, then set_indexed_object_bank_entry(task, i, bank, entry) for
@@ -7,8 +7,11 @@
 // address section 285 keeps at 0x8038D8D0) is posed: x, y, z at +0x4..+0xC
 // and the yaw half-word +0x12 and, for a lit object, the render word
 // 0xC01D9110 at +0x30, the render selector 0x100 at +0x24 and the colour
-// 102, 229, 229, 127 at +0x48..+0x4B. The array, the entry and the record are
-// read again for every store. N; a 24-byte frame with ra at +0x14.
+// 102, 229, 229, 127 at +0x48..+0x4B, for a scaled object the module float
+// of its row at the scale +0x18, +0x1C and +0x20, and for a shown or hidden
+// object 1 or 0 into the object's own visible byte +0x22. The array, the entry
+// and the record are read again for every store. N; a 24-byte frame with ra
+// at +0x14.
 //
 // A task word of 0 (its create failed) takes no objects: the calls on it are
 // skipped. A store whose array, entry or record cannot be followed (0, or
@@ -33,15 +36,18 @@ struct GroupObject {
     uint32_t descriptor;  // section 285's object descriptor, at its link address
     uint32_t bank, entry;
     ObjectPose pose;
+    uint32_t scale;   // module address of the float of all three scales; 0: not written
+    int32_t visible;  // the object's byte +0x22; -1: not written
 };
 
-inline constexpr uint32_t max_group_objects = 7;
+inline constexpr uint32_t max_group_objects = 8;
 
 struct ObjectGroupSpawnRow {
     uint32_t address;
     GroupObject objects[max_group_objects];
     uint32_t count;
     int32_t n;
+    uint16_t section;  // where the scale floats are read
 };
 
 void object_group_spawn(uint8_t* rdram, zephr_context* ctx, const ObjectGroupSpawnRow& row);
