@@ -153,32 +153,32 @@ TEST_F(SlidesAndSounds, LongSlideEndsAtStateTwentyFourAndRestartsItsCounter) {
 TEST_F(SlidesAndSounds, ActorTwentyThreeFrameSoundsWithoutASlide) {
     const uint32_t motion_is = s60::event_actor23_motion_is_address;
     world->set_answer(motion_is, 1);
-    world->set_state(0, 0, 22);
-    HandlerOutcome out = run32(0x801E6314);
-    EXPECT_EQ(out.v0, 16);
-    ASSERT_EQ(out.calls.size(), 3u);
-    expect_sound(2, 4, mem.f32(kind(4) + 0xC), 1620, 0x5D54);
-    world->set_state(0, 0, 23);
-    out = run32(0x801E6314);
-    EXPECT_EQ(out.v0, 17);
-    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::get_event_track_address});
+    // The two track-gated ones: a sound below their state, only the track read at it.
+    struct Gated {
+        uint32_t address, track;
+        int32_t below, at, v_below, v_at;
+        uint32_t w;
+    };
+    for (const Gated g : {Gated{0x801E6314, 0, 22, 23, 16, 17, 0x5D54}, Gated{0x801E66DC, 6, 7, 8, 20, 20, 0x5D6C}}) {
+        world->set_state(g.track, 0, g.below);
+        HandlerOutcome out = run32(g.address);
+        EXPECT_EQ(out.v0, g.v_below);
+        ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::get_event_track_address, motion_is,
+                                                                    s285::play_positional_sound_address}));
+        EXPECT_EQ(out.calls[0].a0, g.track);
+        expect_sound(2, 4, mem.f32(kind(4) + 0xC), 1620, g.w);
+        world->set_state(g.track, 0, g.at);
+        out = run32(g.address);
+        EXPECT_EQ(out.v0, g.v_at);
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::get_event_track_address});
+    }
 
-    out = run32(0x801E63CC);
+    const HandlerOutcome out = run32(0x801E63CC);
     EXPECT_EQ(out.v0, 18);
     ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::start_event_frame_counter_address, motion_is,
                                                                 s285::play_positional_sound_address}));
     EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1}), (std::vector<uint32_t>{4, 3}));
     expect_sound(2, 4, mem.f32(kind(4) + 0xC), 1620, 0x5D58);
-
-    world->set_state(6, 0, 7);
-    out = run32(0x801E66DC);
-    EXPECT_EQ(out.v0, 20);
-    ASSERT_EQ(out.calls.size(), 3u);
-    expect_sound(2, 4, mem.f32(kind(4) + 0xC), 1620, 0x5D6C);
-    world->set_state(6, 0, 8);
-    out = run32(0x801E66DC);
-    EXPECT_EQ(out.v0, 20);
-    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::get_event_track_address});
 }
 
 TEST_F(SlidesAndSounds, ActorFifteenIsPolledWithTheHandlersArguments) {
