@@ -124,14 +124,21 @@ void gated_actions(uint8_t* rdram, zephr_context* ctx, const GatedActionsRow& ro
         for (uint32_t w = 0; w < row.waiting_count; ++w) run_event_action(rdram, ctx, row.section, row.waiting[w], 0);
         return return_s32(ctx, row.own);
     }
-    uint32_t records[max_gated_actions] = {};
-    for (uint32_t i = 0; i < row.action_count; ++i) {
-        if (!writes_record(row.actions[i])) continue;
-        records[i] = record_of(rdram, row.actions[i]);
-        if (missing(records[i])) return return_s32(ctx, row.own);
-    }
-    for (uint32_t i = 0; i < row.action_count; ++i) run_event_action(rdram, ctx, row.section, row.actions[i], records[i]);
+    if (!run_event_actions(rdram, ctx, row.section, row.actions, row.action_count)) return return_s32(ctx, row.own);
     return_s32(ctx, row.next);
+}
+
+bool run_event_actions(uint8_t* rdram, zephr_context* ctx, uint16_t section, const EventAction* actions,
+                       uint32_t count) {
+    uint32_t records[max_gated_actions] = {};
+    for (uint32_t i = 0; i < count && i < max_gated_actions; ++i) {
+        if (!writes_record(actions[i])) continue;
+        records[i] = record_of(rdram, actions[i]);
+        if (missing(records[i])) return false;
+    }
+    for (uint32_t i = 0; i < count && i < max_gated_actions; ++i)
+        run_event_action(rdram, ctx, section, actions[i], records[i]);
+    return true;
 }
 
 }  // namespace velquora::event_overlay

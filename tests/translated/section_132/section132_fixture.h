@@ -53,6 +53,7 @@ inline const std::vector<uint32_t>& recorded_section60_services() {
         s60::event_actor02_is_ready_address, s60::event_actor02_motion_is_address,
         s60::event_actor02_set_option1_address, s60::event_actor02_set_option2_address,
         s60::event_actor12_busy_address, s60::event_actor12_is_ready_address, s60::release_event_actors_address,
+        s60::event_actor13_busy_address, s60::event_actor13_is_ready_address, s60::event_actor02_set_target_address,
         s60::load_bank_resources_address, s60::set_event_light_count_address, s60::set_event_light_color_address,
         s60::set_event_light_direction_address, s60::set_event_ambient_color_address,
         s60::start_event_frame_counter_address, s60::stop_event_frame_counter_address,

@@ -17,11 +17,11 @@ using testbench::EventCast;
 class FamilyHarness : public Section135Test {};
 
 TEST_F(FamilyHarness, ConstantLightObjectAndFadeWaitRows) {
-    ASSERT_EQ(std::size(rows::constant), 2u);
+    ASSERT_EQ(std::size(rows::constant), 4u);
     for (const eo::ConstantRow& row : rows::constant) check_constant(row);
     ASSERT_EQ(std::size(rows::light_set_prelude), 1u);
     for (const eo::PlainRow& row : rows::light_set_prelude) check_light_set_prelude(row);
-    ASSERT_EQ(std::size(rows::scene_flag_gate), 1u);
+    ASSERT_EQ(std::size(rows::scene_flag_gate), 2u);
     for (const eo::SceneFlagGateRow& row : rows::scene_flag_gate) check_scene_flag_gate(row);
 }
 

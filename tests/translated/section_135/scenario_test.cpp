@@ -32,7 +32,7 @@ TEST_F(Scenario, SetUpPanScheduleAndPulseInOrder) {
                        s285::next_effect_slot_ok_address, s285::interpolate_camera_shot_scalar_address, show_effect,
                        step_effect})
         record_once(a);
-    world->record(section, 0x801E1BE0, 1);  // the other share's state after the light object
+    world->set_clock_us(5500000);  // the shot after the light object holds its second state from 5.5 s on
 
     testbench::RuntimeTrackStepper stepper(*world, mem, rdram(), &ctx, 0x80740000);
     stepper.add(5, {0x801E1EB0, 0x801E388C, 0x801E1CF4, 0x801E38BC});

@@ -2,7 +2,7 @@
 // slots through the overlay paths, the event world over them and a synthetic
 // image of section 135's data (+0x1DB0 to +0x21B0: every word a distinct
 // sentinel, the pan floats +0x1F58 to +0x1F70 distinct floats), with the
-// effect-slot routines of the other share recorded. Section135Test carries
+// slot set and slot step routines recorded. Section135Test carries
 // the family harness with 22 objects in the object array (effect slot i is
 // object i + 8) and the camera; Section135Actions the harness of the
 // action-list families.

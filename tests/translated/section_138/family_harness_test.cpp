@@ -19,29 +19,44 @@ using testbench::ServiceCall;
 class FamilyHarness : public Section138Test {};
 
 TEST_F(FamilyHarness, ShapeRowsRunTheirShapeWithTheirValues) {
-    ASSERT_EQ(std::size(rows::constant), 30u);
+    ASSERT_EQ(std::size(rows::constant), 82u);
     for (const eo::ConstantRow& row : rows::constant) check_constant(row);
-    ASSERT_EQ(std::size(rows::actor_gate), 8u);
+    ASSERT_EQ(std::size(rows::actor_gate), 17u);
     for (const eo::ActorGateRow& row : rows::actor_gate) check_actor_gate(row);
-    ASSERT_EQ(std::size(rows::actor_step), 1u);
+    ASSERT_EQ(std::size(rows::actor_step), 3u);
     for (const eo::ActorStepRow& row : rows::actor_step) check_actor_step(row);
-    ASSERT_EQ(std::size(rows::clock_motion_gate), 4u);
+    ASSERT_EQ(std::size(rows::clock_motion_gate), 7u);
     for (const eo::ClockMotionGateRow& row : rows::clock_motion_gate) check_clock_motion_gate(row);
-    ASSERT_EQ(std::size(rows::track_copy_gate), 1u);
+    ASSERT_EQ(std::size(rows::track_copy_gate), 5u);
     for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) check_track_copy_gate(row);
-    ASSERT_EQ(std::size(rows::track_waits_gate), 2u);
+    ASSERT_EQ(std::size(rows::track_waits_gate), 7u);
     for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) check_track_waits_gate(row);
-    ASSERT_EQ(std::size(rows::scene_flag_gate), 1u);
+    ASSERT_EQ(std::size(rows::scene_flag_gate), 2u);
     for (const eo::SceneFlagGateRow& row : rows::scene_flag_gate) check_scene_flag_gate(row);
+    ASSERT_EQ(std::size(rows::light_set_prelude), 1u);
+    world->record(60, s60::clear_scene_tint_bytes_address);
+    world->record(60, s60::init_event_light_object_address);
+    for (const eo::PlainRow& row : rows::light_set_prelude) check_light_set_prelude(row);
+}
+
+TEST_F(FamilyHarness, MessageClearClockAndPhaseResetRows) {
+    ASSERT_EQ(std::size(rows::clear_waits), 4u);
+    for (const eo::PlainRow& row : rows::clear_waits) check_clear_waits(row);
+    ASSERT_EQ(std::size(rows::timed_message_start), 3u);
+    for (const eo::TimedMessageStartRow& row : rows::timed_message_start) check_timed_message_start(row);
+    ASSERT_EQ(std::size(rows::timed_message_gate), 3u);
+    for (const eo::PlainRow& row : rows::timed_message_gate) check_timed_message_gate(row);
+    ASSERT_EQ(std::size(rows::motion_clear_word), 1u);
+    for (const eo::MotionClearWordRow& row : rows::motion_clear_word) check_motion_clear_word(row);
 }
 
 TEST_F(FamilyHarness, ArmRowsArmTheirLists) {
-    ASSERT_EQ(std::size(rows::arm_waits), 2u);
+    ASSERT_EQ(std::size(rows::arm_waits), 4u);
     for (const eo::ArmWaitsRow& row : rows::arm_waits) check_arm_waits(row);
 }
 
 TEST_F(FamilyHarness, WaitRowGoesOnOnceItsWaitsAreSatisfied) {
-    ASSERT_EQ(std::size(rows::waits_gate), 1u);
+    ASSERT_EQ(std::size(rows::waits_gate), 4u);
     for (const eo::PlainRow& row : rows::waits_gate) check_waits_gate(row);
 }
 
@@ -56,7 +71,7 @@ TEST_F(FamilyHarness, ThreeWaitRowArmsExactlyThreeTriples) {
 }
 
 TEST_F(FamilyHarness, BlinkerResetsStoreTheirCounterThenTheirFlag) {
-    ASSERT_EQ(std::size(rows::module_word_pair_routine), 2u);
+    ASSERT_EQ(std::size(rows::module_word_pair_routine), 3u);
     for (const eo::ModuleFlagPairRow& row : rows::module_word_pair_routine) check_module_word_pair_routine(row);
 }
 
@@ -109,11 +124,16 @@ TEST_F(FamilyHarness, AmbientPulseRunsBetweenGreyAndRedOverThirtyOneCallsEachWay
 class ActionHarness : public Section138Actions {};
 
 TEST_F(ActionHarness, ActionListsActInOrderOnTheirGates) {
-    ASSERT_EQ(std::size(rows::gated_actions), 15u);
+    ASSERT_EQ(std::size(rows::gated_actions), 29u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
-    ASSERT_EQ(std::size(rows::track_gated_actions), 3u);
+    ASSERT_EQ(std::size(rows::track_gated_actions), 8u);
     for (const eo::TrackGatedActionsRow& row : rows::track_gated_actions) check_track_gated_actions(row);
+}
+
+TEST_F(ActionHarness, ThirdCameraMoveInterpolatesItsSixteenValues) {
+    ASSERT_EQ(std::size(rows::scalar_shot_move), 1u);
+    for (const eo::ScalarShotMoveRow& row : rows::scalar_shot_move) check_scalar_shot_move(row);
 }
 
 // The clock rows at 6.4 s and 9,066,666 us start frame counter (3, 0) with

@@ -92,4 +92,10 @@ void gated_actions(uint8_t* rdram, zephr_context* ctx, const GatedActionsRow& ro
 // a step with the rows); `record` is the resolved record of place/object.
 void run_event_action(uint8_t* rdram, zephr_context* ctx, uint16_t section, const EventAction& action, uint32_t record);
 
+// An action list as the family performs its acting call: the records of its
+// place and object actions resolved first (false, nothing done, when one is
+// missing), then every action in order.
+bool run_event_actions(uint8_t* rdram, zephr_context* ctx, uint16_t section, const EventAction* actions,
+                       uint32_t count);
+
 }  // namespace velquora::event_overlay
