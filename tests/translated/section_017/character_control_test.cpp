@@ -14,6 +14,7 @@
 #include "section17_rig.h"
 #include "velquora/game_globals.h"
 #include "velquora/section_011/game_state.h"
+#include "velquora/section_035.h"
 #include "velquora/section_153.h"
 #include "velquora/section_011.h"
 #include "velquora/section_006.h"
@@ -517,7 +518,8 @@ TEST_F(CharacterControl, TheCrawlMotionsDriftFirstAndEndTheFrameOnACurrent) {
     set_motion(0x1680015);
     world->quads.clear();
     world->floor(0.0f, -100.0f, 100.0f, -100.0f, 100.0f, 37);
-    testbench::RecordingFake query({35, 0x80247294});
+    // The scene module's written push query, recorded on its patched entry.
+    testbench::PatchedEntryFake query(velquora::section_35::scene35_flow_surface_push_address, velquora::section_35::scene35_flow_surface_push);
     run();
     EXPECT_EQ(query.calls().size(), 1u);
     EXPECT_EQ(neighbours->crawl->calls().size(), 0u);

@@ -6,6 +6,7 @@
 #include "section17_rig.h"
 #include "velquora/game_globals.h"
 #include "velquora/section_011/game_state.h"
+#include "velquora/section_035.h"
 
 namespace {
 
@@ -134,7 +135,8 @@ TEST_F(SurfaceDrift, AHitOfAnotherKindDragsLikeNoHit) {
 
 TEST_F(SurfaceDrift, ACurrentSurfaceSetsTheVelocityFromTheSceneModulesQuery) {
     world->floor(9.0f, -100.0f, 100.0f, -100.0f, 100.0f, 37).record = 0x80563000;
-    testbench::RecordingFake query({35, 0x80247294});
+    // The scene module's written push query, recorded on its patched entry.
+    testbench::PatchedEntryFake query(velquora::section_35::scene35_flow_surface_push_address, velquora::section_35::scene35_flow_surface_push);
     query.on_call([](uint8_t* rdram_, zephr_context* c) {
         const uint32_t record = static_cast<uint32_t>(c->r5);
         zephr::store_u16(rdram_, record + 0xC, 0x0800);  // a quarter turn: along +x
