@@ -112,4 +112,15 @@ struct AnimatedObjectRow {
 };
 void animated_object_init(uint8_t* rdram, zephr_context* ctx, const AnimatedObjectRow& row);
 
+// A state of one of the four encounters E1-E4. Every member calls the one
+// routine with its step and its encounter (0-3); what differs between the
+// encounters lives in the routine's record of that encounter.
+struct EncounterRow {
+    enum class Step : uint8_t { setup, wait_trigger, approach, appearance };
+    uint32_t address;
+    Step step;
+    uint8_t encounter;
+};
+void encounter_step(uint8_t* rdram, zephr_context* ctx, const EncounterRow& row);
+
 }  // namespace velquora::event_overlay

@@ -1,0 +1,488 @@
+// The four encounters' opening (set-up, trigger wait, approach, appearance)
+// as one family: every member row of the generated table through the
+// function map, each encounter's values typed here from its tables, the set-up
+// memory-diff checked, and one walk per encounter from its set-up to the
+// struggle's first handler.
+#include <bit>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scene38_fixture.h"
+#include "testbench/memory_diff.h"
+#include "velquora/event_overlay/section_038_rows.h"
+#include "velquora/section_011.h"
+
+namespace {
+
+using namespace scene38_test;
+
+constexpr uint32_t M(uint32_t offset) { return base + offset; }
+
+// A bank entry's word, and its loaded address, tell its bank and entry apart.
+constexpr uint32_t entry_word(uint32_t bank, uint32_t entry) { return (bank << 12) | (entry << 4); }
+constexpr uint32_t loaded(uint32_t bank, uint32_t entry) { return 0x80700000u + 0x100u * bank + entry; }
+
+struct Obj {
+    uint32_t sort_key, bank, entry;
+    uint32_t model;      // +0x40: entry_word of the second bank entry, or 0 (left)
+    uint32_t or_bits;
+    uint32_t display;    // +0x30
+    bool f32_colour;     // +0x4C..+0x4F copied from game_state +0xF32
+    int first, count;    // colour bytes written from +0x48 + first
+    uint8_t bytes[8];
+    int visible;         // -1: left as created
+    int yaw;             // -1: left
+    bool scaled;
+};
+
+struct Enc {
+    uint32_t setup, wait, approach, appearance, scatter;
+    std::vector<Obj> objects;
+    uint32_t collision_entry;
+    bool e1_stores;
+    uint32_t trigger, fade;
+    float sx, sz;
+    uint8_t colour_a[4], colour_b[3];
+    uint32_t fraction;
+    uint32_t tag, tag_number, type, word;
+    uint32_t glow_y;
+};
+
+constexpr uint32_t sec11_a = 0xC017AF38, sec11_b = 0xC017AF90;
+constexpr uint32_t disp(uint32_t offset) { return (base + offset) | 0x40000000; }
+
+const Enc encounters[] = {
+    {0x8024A610, 0x8024ABC0, 0x8024ACD8, 0x8024AF30, 0x8024B0E0,
+     {{0x80000900, 770, 6, 0, 0x500, disp(0x184F8), true, 3, 1, {0xFF}, -1, -1, false},
+      {0x80000900, 770, 14, 0, 0x400, sec11_a, true, 0, 0, {}, 0, -1, false},
+      {0x80000900, 770, 42, 0, 0x400, sec11_a, true, 0, 0, {}, 0, -1, false},
+      {0x80000900, 770, 22, 0, 0x400, sec11_b, true, 0, 0, {}, -1, -1, false},
+      {0x80000600, 770, 30, loaded(770, 38), 0x4100, disp(0x18598), false, 0, 8, {0, 0xB4, 0xFF, 0x80, 0, 0, 0xFF, 0xFF}, 0, -1, false},
+      {0x80000900, 770, 45, 0, 0x100, disp(0x18640), false, 0, 4, {0, 0, 0, 0xFF}, 1, 0x1000, false},
+      {0x80000300, 3, 1, 0, 0x60100, disp(0x18690), false, 0, 4, {0xFF, 0xFF, 0xFF, 0}, 0, -1, true}},
+     7, true, 301, 6, -128.0f, 150.0f, {0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0xC0, 0xFF},
+     M(0x1C6C4), M(0x1C4AC), 653, 251, 0x8025DDE0, M(0x1C6D8)},
+    {0x8024D030, 0x8024D650, 0x8024D768, 0x8024D9B8, 0x8024DB60,
+     {{0x80000900, 770, 8, 0, 0x500, disp(0x18780), true, 3, 1, {0xFF}, -1, -1, false},
+      {0x80000900, 770, 15, 0, 0x400, sec11_a, true, 0, 0, {}, 0, -1, false},
+      {0x80000900, 770, 21, 0, 0x400, sec11_b, true, 0, 0, {}, -1, -1, false},
+      {0x80000900, 770, 39, loaded(760, 12), 0x4100, disp(0x18820), false, 3, 5, {0xFF, 0, 0, 0xFF, 0xFF}, -1, -1, false},
+      {0x80000600, 770, 40, loaded(760, 12), 0x4100, disp(0x18820), false, 3, 5, {0xFF, 0, 0, 0xFF, 0xFF}, 0, -1, false},
+      {0x80000600, 770, 41, loaded(760, 12), 0x4100, disp(0x18820), false, 3, 5, {0x80, 0, 0, 0xFF, 0xFF}, 0, -1, false},
+      {0x80000900, 770, 45, 0, 0x100, disp(0x188C0), false, 0, 4, {0, 0, 0, 0xFF}, -1, 0x800, false},
+      {0x80000300, 3, 1, 0, 0x60100, disp(0x18910), false, 0, 4, {0xFF, 0xFF, 0xFF, 0}, 0, -1, true}},
+     9, false, 302, 7, -143.0f, -130.0f, {0xFF, 0xFF, 0xF0, 0xFF}, {0xFF, 0x00, 0x00},
+     M(0x1C944), M(0x1C79C), 605, 250, 0x8025DDF0, M(0x1C968)},
+    {0x8024F4F0, 0x8024FB5C, 0x8024FC74, 0x8024FEC4, 0x8025006C,
+     {{0x80000900, 770, 10, 0, 0x500, disp(0x189A0), true, 3, 1, {0xFF}, -1, -1, false},
+      {0x80000900, 770, 16, 0, 0x400, sec11_a, true, 0, 0, {}, 0, -1, false},
+      {0x80000900, 770, 43, 0, 0x400, sec11_a, true, 0, 0, {}, 0, -1, false},
+      {0x80000900, 770, 23, 0, 0x400, sec11_b, true, 0, 0, {}, -1, -1, false},
+      {0x80000600, 770, 19, loaded(760, 19), 0x4100, disp(0x18A40), false, 0, 8, {0x14, 0x14, 0xFF, 0x80, 0, 0, 0xFF, 0xFF}, 0, -1, false},
+      {0x80000600, 770, 25, loaded(760, 17), 0x4100, disp(0x18A40), false, 0, 8, {0xFF, 0x64, 0xAA, 0xCC, 0, 0, 0xFF, 0xFF}, 0, -1, false},
+      {0x80000900, 770, 45, 0, 0x100, disp(0x18AE8), false, 0, 4, {0, 0, 0, 0xFF}, 1, 0, false},
+      {0x80000300, 3, 1, 0, 0x60100, disp(0x18B38), false, 0, 4, {0xFF, 0xFF, 0xFF, 0}, 0, -1, true}},
+     11, false, 303, 7, 125.0f, -142.0f, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xC8, 0x00},
+     M(0x1CBF8), M(0x1CA40), 617, 252, 0x8025DE00, M(0x1CC20)},
+    {0x80251820, 0x80251E6C, 0x80251F80, 0x802521D0, 0x80252378,
+     {{0x80000900, 770, 4, 0, 0x500, disp(0x18BE0), true, 3, 1, {0xFF}, -1, -1, false},
+      {0x80000900, 770, 13, 0, 0x400, sec11_a, true, 0, 0, {}, 0, -1, false},
+      {0x80000600, 770, 44, 0, 0x500, disp(0x18C30), true, 3, 1, {0x60}, 0, -1, false},
+      {0x80000900, 770, 24, 0, 0x400, sec11_b, true, 0, 0, {}, -1, -1, false},
+      {0x80000600, 770, 17, loaded(770, 18), 0x4100, disp(0x18C80), false, 0, 8, {0x96, 0x64, 0xFF, 0x80, 0, 0, 0xFF, 0xFF}, 0, -1, false},
+      {0x80000600, 770, 20, loaded(770, 18), 0x4100, disp(0x18C80), false, 0, 8, {0xC8, 0xFF, 0xC8, 0x4C, 0, 0, 0xFF, 0xFF}, 0, -1, false},
+      {0x80000900, 770, 45, 0, 0x100, disp(0x18D28), false, 0, 4, {0, 0, 0, 0xFF}, -1, 0x1800, false},
+      {0x80000300, 3, 1, 0, 0x60100, disp(0x18D78), false, 0, 4, {0xFF, 0xFF, 0xFF, 0}, 0, -1, true}},
+     5, false, 304, 7, 150.0f, 125.0f, {0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0xFF, 0x00},
+     M(0x1CEA8), M(0x1CCF0), 604, 253, 0x8025DE10, M(0x1CED0)},
+};
+
+constexpr uint32_t spot_glow_descriptor = 0x802408F0 + 0x184B4;
+constexpr uint32_t part_glow_descriptor = 0x802408F0 + 0x184C8;
+constexpr uint32_t opponent_display = 0x8017BAD8;
+
+class Scene38Encounter : public Scene38Test {
+protected:
+    void SetUp() override {
+        Scene38Test::SetUp();
+        bank(770, 46);
+        bank(760, 20);
+        bank(3, 2);
+        for (uint32_t i = 0; i < 4; ++i) mem.write_u8(gs + 0xF32 + i, static_cast<uint8_t>(0xA1 + i));
+        // The glow tasks idle where they are created: their own handlers are other sets of tests'.
+        data.task_descriptor(spot_glow_descriptor, 0x390, 20, m38::walkup_idle);
+        data.task_descriptor(part_glow_descriptor, 0x391, 20, m38::walkup_idle);
+        // The module doubles the handlers aim with (E1's literal -128.0 where its table says so).
+        for (uint32_t o = 0x1C6C8; o <= 0x1C6E8; o += 8) data.f64(base + o, 10.0);
+        for (uint32_t o = 0x1C948; o <= 0x1C988; o += 8) data.f64(base + o, 20.0);
+        for (uint32_t o = 0x1CC00; o <= 0x1CC40; o += 8) data.f64(base + o, 30.0);
+        for (uint32_t o = 0x1CEB0; o <= 0x1CEF0; o += 8) data.f64(base + o, 40.0);
+        for (const Enc& e : encounters) {
+            data.f32(e.fraction, 0.5f);
+            data.f32(e.glow_y, 6.5f);
+        }
+        mem.write_u32(gs + 0xE0, player_object);
+        mem.write_u32(player_object + 0x2C, player_record);
+        mem.write_u32(gs + 0xE8, camera_object);
+        mem.write_u32(camera_object + 0x2C, camera_record);
+        mem.write_u32(gs + 0x44, parent);  // the layer-3 parent of the glow tasks
+        // Loaded bank entries: an address that encodes (bank, entry).
+        entry_address = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::get_bank_entry_address_address,
+                                                                     velquora::section_11::get_bank_entry_address);
+        entry_address->on_call([](uint8_t*, zephr_context* x) {
+            x->r2 = static_cast<int32_t>(loaded(static_cast<uint32_t>(x->r4), static_cast<uint32_t>(x->r5)));
+        });
+        resolve = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::resolve_bank_entry_address_address,
+                                                               velquora::section_11::resolve_bank_entry_address);
+        resolve->on_call([](uint8_t* rdram, zephr_context* x) {
+            zephr::store_u32(rdram, static_cast<uint32_t>(x->r5),
+                             loaded(static_cast<uint32_t>(x->r6), static_cast<uint32_t>(x->r7)));
+        });
+        opponents = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::spawn_task_from_table_83300_address,
+                                                                 velquora::section_11::spawn_task_from_table_83300);
+    }
+    void TearDown() override {
+        opponents.reset();
+        resolve.reset();
+        entry_address.reset();
+        Scene38Test::TearDown();
+    }
+    void bank(uint32_t b, uint32_t entries) {
+        write_bank(b, static_cast<uint16_t>(b), static_cast<uint16_t>(b + 1), entries);
+        const uint32_t words = mem.u32(mem.u32(0x80171CEC + 4 * b) + 4);
+        for (uint32_t i = 0; i < entries; ++i) mem.write_u32(words + 4 * i, entry_word(b, i));
+    }
+    // A task that ran its set-up.
+    uint32_t built(const Enc& e) {
+        const uint32_t t = spawn(e.setup);
+        call_state(e.setup, t);
+        return t;
+    }
+    float atan_of(float dx, float dz) {
+        return static_cast<float>(call(velquora::section_6::atan2_13bit_address, {std::bit_cast<uint32_t>(dx),
+                                                                                  std::bit_cast<uint32_t>(dz)}).v0);
+    }
+    // An opponent task that can move (spawn_task_from_table_83300 sets the bit) with `parts` objects.
+    testbench::SceneActor opponent(uint16_t parts) {
+        testbench::SceneActor a = actor(m38::walkup_idle, parts);
+        mem.write_u16(a.task + 0x28, static_cast<uint16_t>(mem.u16(a.task + 0x28) | 2));
+        return a;
+    }
+    std::unique_ptr<testbench::PatchedEntryFake> entry_address, resolve, opponents;
+};
+
+TEST_F(Scene38Encounter, TheTableHoldsEveryMemberOnceAndEachIsInTheFunctionMap) {
+    std::set<uint32_t> expected;
+    for (const Enc& e : encounters) expected.insert({e.setup, e.wait, e.approach, e.appearance});
+    std::set<uint32_t> rows;
+    for (const auto& row : velquora::event_overlay::section_38::encounter) {
+        EXPECT_TRUE(rows.insert(row.address).second) << std::hex << row.address;
+        EXPECT_NE(zephr::get_function(static_cast<int32_t>(row.address)), nullptr);
+    }
+    EXPECT_EQ(rows, expected);
+}
+
+TEST_F(Scene38Encounter, EachSetUpBuildsItsObjectsWithTheirBanksDrawWordsAndColours) {
+    for (const Enc& e : encounters) {
+        SCOPED_TRACE(e.setup);
+        const uint32_t t = spawn(e.setup);
+        mem.write_u16(t + 0x94, 9);
+        mem.write_u16(t + 0x96, 9);
+        mem.write_u16(t + 0x90, 9);
+        mem.write_u16(t + 0x92, 9);
+        call_state(e.setup, t);
+        EXPECT_EQ(handler(t), e.wait);
+        ASSERT_EQ(object_count(t), e.objects.size());
+        for (uint32_t i = 0; i < e.objects.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Obj& o = e.objects[i];
+            const uint32_t r = scenery(t, i);
+            EXPECT_EQ(mem.u32(object_of(t, i) + 0x24), o.sort_key);
+            EXPECT_EQ(mem.u32(r + 0x28), entry_word(o.bank, o.entry));
+            if (o.model != 0) {
+                EXPECT_EQ(mem.u32(r + 0x40), o.model);
+            }
+            EXPECT_EQ(mem.u32(r + 0x24) & o.or_bits, o.or_bits);
+            EXPECT_EQ(mem.u32(r + 0x30), o.display);
+            if (o.f32_colour) {
+                for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(mem.u8(r + 0x4C + k), 0xA1 + k);
+            }
+            for (int k = 0; k < o.count; ++k) EXPECT_EQ(mem.u8(r + 0x48 + static_cast<uint32_t>(o.first + k)), o.bytes[k]) << k;
+            if (o.visible >= 0) {
+                EXPECT_EQ(mem.u8(object_of(t, i) + 0x22), o.visible);
+            }
+            if (o.yaw >= 0) {
+                EXPECT_EQ(mem.u16(r + 0x12), o.yaw);
+            }
+            if (o.scaled) {
+                for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(mem.f32(r + 0x18 + 4 * k), 10.0f);
+            }
+        }
+        if (e.setup == 0x8024A610) {
+            EXPECT_EQ(mem.f32(scenery(t, 4) + 4), -152.0f);
+            EXPECT_EQ(mem.f32(scenery(t, 4) + 8), 0.0f);
+            EXPECT_EQ(mem.f32(scenery(t, 4) + 0xC), 148.0f);
+        }
+        EXPECT_EQ(mem.u32(t + 0x2C), 0x800u);
+        EXPECT_EQ(mem.u32(t + 0x74), loaded(770, e.collision_entry));
+        EXPECT_EQ(mem.u16(t + 0x90), 0);
+        EXPECT_EQ(mem.u16(t + 0x92), 0);
+        EXPECT_EQ(mem.u16(t + 0x94), e.e1_stores ? 1 : 9) << "pulse_step";
+        EXPECT_EQ(mem.u16(t + 0x96), e.e1_stores ? 0 : 9) << "color_pulse_count";
+        EXPECT_EQ(mem.u16(t + 0x28) & 1, 1) << "pausable";
+        retire(t);
+    }
+}
+
+TEST_F(Scene38Encounter, EachSetUpCallWritesOnlyItsTaskItsObjectsAndThePools) {
+    namespace k = velquora::kernel::task_globals;
+    for (const Enc& e : encounters) {
+        SCOPED_TRACE(e.setup);
+        const uint32_t t = spawn(e.setup);
+        call(velquora::section_6::collect_task_objects_address, {t});
+        testbench::MemorySnapshot before(rdram());
+        call(e.setup, {t, object_array});
+        EXPECT_EQ(unexpected_changes(before, {{testbench::scene_modules::heap_start, testbench::scene_modules::heap_size},
+                                              {k::task_system_state, 0x200},
+                                              {t + 0x1C, 4}, {t + 0x28, 2}, {t + 0x2C, 0x88},
+                                              {object_array, 4 * 8}}),
+                  "");
+        retire(t);
+    }
+}
+
+TEST_F(Scene38Encounter, TheWaitKeepsTheCollisionBitInStepWithTheFightModeAndFiresOnItsTrigger) {
+    for (const Enc& e : encounters) {
+        SCOPED_TRACE(e.trigger);
+        for (uint32_t f = 301; f <= 306; ++f) set_flag(f, false);
+        const uint32_t t = built(e);
+        mem.write_u8(gs + 0x3A0, 1);
+        call_state(e.wait, t);
+        EXPECT_EQ(mem.u32(t + 0x2C) & 0x800, 0u);
+        EXPECT_EQ(handler(t), e.wait);
+        mem.write_u8(gs + 0x3A0, 0);
+        call_state(e.wait, t);
+        EXPECT_EQ(mem.u32(t + 0x2C) & 0x800, 0x800u);
+        EXPECT_EQ(handler(t), e.wait);
+        // Another encounter's trigger does not fire this one.
+        set_flag(e.trigger == 301 ? 302 : 301);
+        call_state(e.wait, t);
+        EXPECT_EQ(handler(t), e.wait);
+        set_flag(e.trigger == 301 ? 302 : 301, false);
+
+        mem.write_u16(t + 0x3C, 77);
+        mem.write_u8(t + 0x98, 77);
+        mem.write_u16(gs + 0x18E, 0);
+        mem.write_u16(gs + 0x190, 0);
+        mem.write_u8(gs + 0x20B, 0x5A);
+        set_flag(e.trigger);
+        set_flag(305);
+        set_flag(306);
+        mem.write_u8(gs + 0x3A0, 1);
+        call_state(e.wait, t);
+        EXPECT_EQ(mem.u32(t + 0x2C) & 0x800, 0u) << "in step on the trigger's frame too";
+        EXPECT_EQ(handler(t), e.approach);
+        EXPECT_FALSE(flag(e.trigger));
+        EXPECT_FALSE(flag(305));
+        EXPECT_FALSE(flag(306));
+        EXPECT_EQ(mem.u16(gs + 0x190), 2);
+        EXPECT_EQ(mem.u16(gs + 0x18E), 1);
+        const uint32_t r = scenery(t, e.fade);
+        EXPECT_EQ(mem.f32(r + 4), e.sx);
+        EXPECT_EQ(mem.f32(r + 8), 0.0f);
+        EXPECT_EQ(mem.f32(r + 0xC), e.sz);
+        for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(mem.u8(gs + 0x204 + i), e.colour_a[i]) << i;
+        for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(mem.u8(gs + 0x208 + i), e.colour_b[i]) << i;
+        EXPECT_EQ(mem.u8(gs + 0x20B), 0x5A) << "not written";
+        EXPECT_EQ(mem.u32(t + 0x74), 0u);
+        EXPECT_EQ(mem.u16(t + 0x3C), 0);
+        EXPECT_EQ(mem.u8(t + 0x98), 0);
+        retire(t);
+    }
+}
+
+TEST_F(Scene38Encounter, TheApproachWaitsForTheCameraOrItsEyeWithin10ThenAimsAtTheSpotAndMakesTheOpponent) {
+    for (const Enc& e : encounters) {
+        SCOPED_TRACE(e.tag_number);
+        const uint32_t t = built(e);
+        write_point(player_record + 4, 1.0f, 2.0f, 3.0f);
+        mem.write_u16(player_record + 0x12, 0);
+        // The camera far from its goal and 20 units from the player: it stays.
+        write_point(camera_record + 0x30, 21.0f, 40.0f, 3.0f);
+        write_point(camera_record + 0x3C, 100.0f, 100.0f, 100.0f);
+        opponents->script_returns({}, 0x80560000);
+        call_state(e.approach, t);
+        EXPECT_EQ(handler(t), e.approach);
+        EXPECT_TRUE(opponents->calls().empty());
+        // Still moving, but the eye within 10 of the player: it goes on.
+        write_point(camera_record + 0x30, 1.0f + 9.9f, 40.0f, 3.0f);
+        services->camera.clear_calls();
+        mem.write_u16(t + 0x3C, 5);
+        call_state(e.approach, t);
+        EXPECT_EQ(handler(t), e.appearance);
+        ASSERT_FALSE(services->camera.calls().empty());
+        const auto r = testbench::camera_request(services->camera.calls().back());
+        EXPECT_EQ(r.tag, e.tag);
+        EXPECT_EQ(r.number, e.tag_number);
+        EXPECT_EQ(r.owner, t);
+        EXPECT_EQ(r.mode, 0u);
+        EXPECT_EQ(r.target[0], e.sx);
+        EXPECT_EQ(r.target[1], 14.0f);
+        EXPECT_EQ(r.target[2], e.sz);
+        EXPECT_FLOAT_EQ(r.eye[1], 17.0f) << "15 above the player";
+        EXPECT_EQ(r.f2, 35.0f);
+        ASSERT_EQ(opponents->calls().size(), 1u);
+        EXPECT_EQ(opponents->calls()[0].a0, e.type);
+        EXPECT_EQ(mem.u32(e.word), 0x80560000u);
+        EXPECT_EQ(mem.u16(t + 0x3C), 0);
+        opponents->clear_calls();
+        retire(t);
+    }
+}
+
+TEST_F(Scene38Encounter, AnArrivedCameraEndsTheApproachWhereverItsEyeIs) {
+    const Enc& e = encounters[0];
+    const uint32_t t = built(e);
+    write_point(player_record + 4, 0.0f, 0.0f, 0.0f);
+    mem.write_u16(player_record + 0x12, 0);
+    // Eye and target already at the approach's goal (yaw 0: target 40 ahead in z).
+    write_point(camera_record + 0x30, 0.0f, 18.0f, 0.0f);
+    write_point(camera_record + 0x3C, 0.0f, 15.0f, 40.0f);
+    call_state(e.approach, t);
+    EXPECT_EQ(handler(t), e.appearance);
+    // E1 aims from the player toward (-128.0, the double 10.0): the eye 70 back from (-128.0, 10.0).
+    const uint32_t a = static_cast<uint32_t>(atan_of(-128.0f, 10.0f));
+    const auto r = testbench::camera_request(services->camera.calls().back());
+    EXPECT_FLOAT_EQ(r.eye[0], static_cast<float>(-128.0 - static_cast<double>(70.0f * sin13(a))));
+    EXPECT_FLOAT_EQ(r.eye[2], static_cast<float>(10.0 - static_cast<double>(70.0f * cos13(a))));
+}
+
+TEST_F(Scene38Encounter, TheAppearanceGlowsTurnsAndSoundsOnceThenPlacesTheOpponentOnItsThirtiethFrame) {
+    for (uint32_t n = 0; n < 4; ++n) {
+        const Enc& e = encounters[n];
+        SCOPED_TRACE(e.appearance);
+        const uint32_t t = built(e);
+        write_point(player_record + 4, 1.0f, 2.0f, 3.0f);
+        testbench::SceneActor opp = opponent(3);
+        mem.write_u32(e.word, opp.task);
+        services->sound.clear_calls();
+        const uint32_t children = child_count(parent);
+        for (int frame_no = 1; frame_no < 30; ++frame_no) {
+            call_state(e.appearance, t);
+            ASSERT_EQ(handler(t), e.appearance) << frame_no;
+        }
+        ASSERT_EQ(services->sound.calls().size(), 1u);
+        EXPECT_EQ(services->sound.calls()[0].a0, 386u);
+        ASSERT_EQ(child_count(parent), children + 1) << "one spot glow";
+        uint32_t glow = mem.u32(parent + velquora::kernel::game_task::first_child);
+        while (mem.u32(glow + 0x10) != 0x390) glow = mem.u32(glow + velquora::kernel::game_task::next);
+        EXPECT_EQ(mem.f32(glow + 0x90), e.sx);
+        EXPECT_EQ(mem.f32(glow + 0x94), 6.5f);
+        EXPECT_EQ(mem.f32(glow + 0x98), e.sz);
+        const float turn_x = n == 0 ? -128.0f : 10.0f * static_cast<float>(n + 1);
+        const float turn_z = 10.0f * static_cast<float>(n + 1);
+        EXPECT_EQ(mem.u16(player_record + 0x12),
+                  static_cast<uint16_t>(atan_of(static_cast<float>(static_cast<double>(turn_x) - 1.0),
+                                                static_cast<float>(static_cast<double>(turn_z) - 3.0))));
+        for (uint32_t i = 0; i < 3; ++i) {
+            mem.write_u32(opp.records[i] + 0x30, 0);
+            mem.write_u8(opp.records[i] + 0x4B, 0x77);
+        }
+        call_state(e.appearance, t);
+        EXPECT_EQ(handler(t), e.scatter);
+        EXPECT_EQ(mem.u16(t + 0x3C), 0);
+        EXPECT_EQ(mem.f32(opp.records[0] + 4), e.sx);
+        EXPECT_EQ(mem.f32(opp.records[0] + 8), 0.0f);
+        EXPECT_EQ(mem.f32(opp.records[0] + 0xC), e.sz);
+        EXPECT_EQ(mem.u16(opp.records[0] + 0x12),
+                  static_cast<uint16_t>(atan_of(static_cast<float>(1.0 - static_cast<double>(turn_x)),
+                                                static_cast<float>(3.0 - static_cast<double>(turn_z)))));
+        for (uint32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(mem.u32(opp.records[i] + 0x30), opponent_display) << i;
+            EXPECT_EQ(mem.u8(opp.records[i] + 0x4B), 0) << i;
+        }
+        EXPECT_EQ(services->sound.calls().size(), 1u) << "the sound once";
+        retire(glow);
+        retire(opp.task);
+        retire(t);
+    }
+}
+
+TEST_F(Scene38Encounter, AnOpponentThatCannotMoveHoldsTheAppearanceAndTheTimerWrapsToTheFirstFrameAgain) {
+    const Enc& e = encounters[1];
+    const uint32_t t = built(e);
+    mem.write_u32(e.word, 0);
+    services->sound.clear_calls();
+    for (int i = 0; i < 40; ++i) call_state(e.appearance, t);
+    EXPECT_EQ(handler(t), e.appearance);
+    EXPECT_EQ(mem.u16(t + 0x3C), 40);
+    EXPECT_EQ(services->sound.calls().size(), 1u);
+    mem.write_u16(t + 0x3C, 0xFFFF);
+    call_state(e.appearance, t);
+    EXPECT_EQ(mem.u16(t + 0x3C), 0) << "16 bits";
+    EXPECT_EQ(services->sound.calls().size(), 1u);
+    call_state(e.appearance, t);
+    EXPECT_EQ(services->sound.calls().size(), 2u) << "the first-frame actions again";
+    EXPECT_EQ(mem.u16(t + 0x3C), 1);
+}
+
+TEST_F(Scene38Encounter, AnOpponentWithoutObjectsIsStillPlacedAndTurned) {
+    const Enc& e = encounters[2];
+    const uint32_t t = built(e);
+    write_point(player_record + 4, 1.0f, 2.0f, 3.0f);
+    testbench::SceneActor opp = opponent(1);
+    mem.write_u16(opp.model + 0x0C, 0);
+    mem.write_u32(opp.records[0] + 0x30, 0x1234);
+    mem.write_u8(opp.records[0] + 0x4B, 0x77);
+    mem.write_u32(e.word, opp.task);
+    mem.write_u16(t + 0x3C, 29);
+    call_state(e.appearance, t);
+    EXPECT_EQ(handler(t), e.scatter);
+    EXPECT_EQ(mem.f32(opp.records[0] + 4), e.sx);
+    EXPECT_EQ(mem.f32(opp.records[0] + 0xC), e.sz);
+    EXPECT_EQ(mem.u32(opp.records[0] + 0x30), 0x1234u);
+    EXPECT_EQ(mem.u8(opp.records[0] + 0x4B), 0x77);
+}
+
+TEST_F(Scene38Encounter, ThePartGlowCreatorKeepsTheIndexsLowByteAndTheTask) {
+    const uint32_t owner = 0x80561234;
+    const uint32_t made = call(0x8024CF18, {owner, 0x1205}).v0;
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(mem.u32(made + 0x10), 0x391u);
+    EXPECT_EQ(mem.u8(made + 0x90), 0x05);
+    EXPECT_EQ(mem.u32(made + 0x94), owner);
+}
+
+TEST_F(Scene38Encounter, EachEncounterWalksFromItsSetUpToTheStruggle) {
+    for (uint32_t n = 0; n < 4; ++n) {
+        const Enc& e = encounters[n];
+        SCOPED_TRACE(e.setup);
+        for (uint32_t f = 301; f <= 306; ++f) set_flag(f, false);
+        write_point(player_record + 4, 1.0f, 2.0f, 3.0f);
+        write_point(camera_record + 0x30, 1.0f, 50.0f, 3.0f);
+        testbench::SceneActor opp = opponent(2);
+        opponents->script_returns({}, static_cast<int32_t>(opp.task));
+        const uint32_t t = spawn(e.setup);
+        frames(3);
+        EXPECT_EQ(handler(t), e.wait);
+        set_flag(e.trigger);
+        frame();
+        EXPECT_EQ(handler(t), e.approach);
+        frame();
+        EXPECT_EQ(handler(t), e.appearance);
+        EXPECT_EQ(mem.u32(e.word), opp.task);
+        frames(29);
+        EXPECT_EQ(handler(t), e.appearance);
+        // The struggle's first handler is another set of tests': the walk stops before it runs.
+        frame();
+        EXPECT_EQ(handler(t), e.scatter);
+        retire(t);
+        retire(opp.task);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,366 @@
+// The four encounters E1-E4 of scene module 38: their one routine, run by
+// the members generated from handlers/encounter.tsv with their step and
+// encounter, and the two task creators of block E1 that all four use.
+// The encounters differ only in the records below.
+#include <array>
+
+#include "scene38_access.h"
+#include "velquora/section_038/families.h"
+
+using namespace velquora::scene38;
+
+namespace {
+
+constexpr uint32_t M(uint32_t offset) { return 0x802408F0 + offset; }  // a module offset at the link address
+
+// A double of the module's data (link address), or a constant when 0.
+struct Wide {
+    double constant;
+    uint32_t link;
+};
+constexpr Wide lit(double v) { return {v, 0}; }
+constexpr Wide datum(uint32_t offset) { return {0.0, M(offset)}; }
+double value(const uint8_t* rdram, const Wide& w) { return w.link == 0 ? w.constant : module_f64(rdram, w.link); }
+
+// One object of an encounter's set-up.
+struct ObjectSpec {
+    uint32_t sort_key;
+    uint16_t entry;             // of bank `bank`
+    uint16_t bank = 770;
+    uint16_t model_bank = 0;    // the +0x40 address from (model_bank, model_entry); 0: none
+    uint16_t model_entry = 0;
+    uint32_t render_bits = 0;   // ORed into +0x24
+    uint32_t display = 0;       // the draw word +0x30 (with bit 30): module offset or, when `absolute`, the word itself
+    bool absolute = false;
+    bool object_colour = false;  // +0x4C..+0x4F from game_state +0xF32..+0xF35
+    uint8_t colour_at = 0;       // first written byte of +0x48..+0x4F (0: none)
+    uint8_t colour_count = 0;
+    std::array<uint8_t, 8> colour{};
+    uint8_t position_mask = 0;   // bit 0 x, 1 y, 2 z
+    float position[3] = {};
+    bool scaled = false;         // scale 10.0 on all three axes
+    bool yawed = false;
+    uint16_t yaw = 0;
+    int8_t visible = -1;         // -1: left as created
+};
+
+constexpr uint32_t section_11_display_a = 0xC017AF38;  // section 11's 0x8017AF38 marked as a set-up record
+constexpr uint32_t section_11_display_b = 0xC017AF90;
+
+constexpr ObjectSpec alpha_ff(uint16_t entry, uint32_t display) {
+    ObjectSpec o{0x80000900, entry};
+    o.render_bits = 0x500;
+    o.display = display;
+    o.object_colour = true;
+    o.colour_at = 0x4B;
+    o.colour_count = 1;
+    o.colour = {0xFF};
+    return o;
+}
+constexpr ObjectSpec section_11_drawn(uint16_t entry, uint32_t display, int8_t visible) {
+    ObjectSpec o{0x80000900, entry};
+    o.render_bits = 0x400;
+    o.display = display;
+    o.absolute = true;
+    o.object_colour = true;
+    o.visible = visible;
+    return o;
+}
+constexpr ObjectSpec coloured(uint32_t key, uint16_t entry, uint16_t model_bank, uint16_t model_entry, uint32_t display,
+                              uint8_t from, std::array<uint8_t, 8> bytes, uint8_t count, int8_t visible) {
+    ObjectSpec o{key, entry};
+    o.model_bank = model_bank;
+    o.model_entry = model_entry;
+    o.render_bits = 0x4100;
+    o.display = display;
+    o.colour_at = from;
+    o.colour_count = count;
+    o.colour = bytes;
+    o.visible = visible;
+    return o;
+}
+constexpr ObjectSpec dark(uint32_t display, uint16_t yaw, int8_t visible) {
+    ObjectSpec o{0x80000900, 45};
+    o.render_bits = 0x100;
+    o.display = display;
+    o.colour_at = 0x48;
+    o.colour_count = 4;
+    o.colour = {0, 0, 0, 0xFF};
+    o.yawed = true;
+    o.yaw = yaw;
+    o.visible = visible;
+    return o;
+}
+constexpr ObjectSpec fade(uint32_t display) {
+    ObjectSpec o{0x80000300, 1, 3};
+    o.render_bits = 0x60100;
+    o.display = display;
+    o.colour_at = 0x48;
+    o.colour_count = 4;
+    o.colour = {0xFF, 0xFF, 0xFF, 0};
+    o.scaled = true;
+    o.visible = 0;
+    return o;
+}
+constexpr ObjectSpec placed(ObjectSpec o, uint8_t mask, float x, float y, float z) {
+    o.position_mask = mask;
+    o.position[0] = x;
+    o.position[1] = y;
+    o.position[2] = z;
+    return o;
+}
+
+struct Encounter {
+    uint32_t object_count;
+    ObjectSpec objects[8];
+    uint16_t collision_entry;  // of bank 770
+    bool pulse_stores;         // E1: pulse_step 1, color_pulse_count 0
+    uint16_t trigger;
+    uint32_t fade_object;
+    float spot_x, spot_z;
+    uint8_t colour_a[4], colour_b[3];
+    uint32_t fraction;  // module float
+    Wide look_x, look_z, eye_x, eye_z;
+    uint32_t tag;
+    uint16_t tag_number, opponent_type;
+    uint32_t glow_y;  // module float
+    Wide turn_x, turn_z, face_x, face_z;
+    uint32_t wait, approach, appearance, scatter;
+};
+
+const Encounter encounters[4] = {
+    {7,
+     {alpha_ff(6, M(0x184F8)), section_11_drawn(14, section_11_display_a, 0), section_11_drawn(42, section_11_display_a, 0),
+      section_11_drawn(22, section_11_display_b, -1),
+      placed(coloured(0x80000600, 30, 770, 38, M(0x18598), 0x48, {0x00, 0xB4, 0xFF, 0x80, 0, 0, 0xFF, 0xFF}, 8, 0), 7,
+             -152.0f, 0.0f, 148.0f),
+      dark(M(0x18640), 0x1000, 1), fade(M(0x18690))},
+     7, true, 301, 6, -128.0f, 150.0f, {0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0xC0, 0xFF},
+     M(0x1C6C4), lit(-128.0), datum(0x1C6C8), lit(-128.0), datum(0x1C6D0), M(0x1C4AC), 653, 251,
+     M(0x1C6D8), lit(-128.0), datum(0x1C6E0), lit(-128.0), datum(0x1C6E8),
+     0x8024ABC0, 0x8024ACD8, 0x8024AF30, 0x8024B0E0},
+    {8,
+     {alpha_ff(8, M(0x18780)), section_11_drawn(15, section_11_display_a, 0), section_11_drawn(21, section_11_display_b, -1),
+      coloured(0x80000900, 39, 760, 12, M(0x18820), 0x4B, {0xFF, 0, 0, 0xFF, 0xFF}, 5, -1),
+      coloured(0x80000600, 40, 760, 12, M(0x18820), 0x4B, {0xFF, 0, 0, 0xFF, 0xFF}, 5, 0),
+      coloured(0x80000600, 41, 760, 12, M(0x18820), 0x4B, {0x80, 0, 0, 0xFF, 0xFF}, 5, 0),
+      dark(M(0x188C0), 0x800, -1), fade(M(0x18910))},
+     9, false, 302, 7, -143.0f, -130.0f, {0xFF, 0xFF, 0xF0, 0xFF}, {0xFF, 0x00, 0x00},
+     M(0x1C944), datum(0x1C948), datum(0x1C950), datum(0x1C958), datum(0x1C960), M(0x1C79C), 605, 250,
+     M(0x1C968), datum(0x1C970), datum(0x1C978), datum(0x1C980), datum(0x1C988),
+     0x8024D650, 0x8024D768, 0x8024D9B8, 0x8024DB60},
+    {8,
+     {alpha_ff(10, M(0x189A0)), section_11_drawn(16, section_11_display_a, 0), section_11_drawn(43, section_11_display_a, 0),
+      section_11_drawn(23, section_11_display_b, -1),
+      coloured(0x80000600, 19, 760, 19, M(0x18A40), 0x48, {0x14, 0x14, 0xFF, 0x80, 0, 0, 0xFF, 0xFF}, 8, 0),
+      coloured(0x80000600, 25, 760, 17, M(0x18A40), 0x48, {0xFF, 0x64, 0xAA, 0xCC, 0, 0, 0xFF, 0xFF}, 8, 0),
+      placed(dark(M(0x18AE8), 0, 1), 7, 0.0f, 0.0f, 0.0f), fade(M(0x18B38))},
+     11, false, 303, 7, 125.0f, -142.0f, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xC8, 0x00},
+     M(0x1CBF8), datum(0x1CC00), datum(0x1CC08), datum(0x1CC10), datum(0x1CC18), M(0x1CA40), 617, 252,
+     M(0x1CC20), datum(0x1CC28), datum(0x1CC30), datum(0x1CC38), datum(0x1CC40),
+     0x8024FB5C, 0x8024FC74, 0x8024FEC4, 0x8025006C},
+    {8,
+     {alpha_ff(4, M(0x18BE0)), section_11_drawn(13, section_11_display_a, 0),
+      [] {
+          ObjectSpec o = alpha_ff(44, M(0x18C30));
+          o.sort_key = 0x80000600;
+          o.colour = {0x60};
+          o.visible = 0;
+          return o;
+      }(),
+      section_11_drawn(24, section_11_display_b, -1),
+      placed(coloured(0x80000600, 17, 770, 18, M(0x18C80), 0x48, {0x96, 0x64, 0xFF, 0x80, 0, 0, 0xFF, 0xFF}, 8, 0), 2,
+             0.0f, 0.0f, 0.0f),
+      coloured(0x80000600, 20, 770, 18, M(0x18C80), 0x48, {0xC8, 0xFF, 0xC8, 0x4C, 0, 0, 0xFF, 0xFF}, 8, 0),
+      dark(M(0x18D28), 0x1800, -1), fade(M(0x18D78))},
+     5, false, 304, 7, 150.0f, 125.0f, {0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0xFF, 0x00},
+     M(0x1CEA8), datum(0x1CEB0), datum(0x1CEB8), datum(0x1CEC0), datum(0x1CEC8), M(0x1CCF0), 604, 253,
+     M(0x1CED0), datum(0x1CED8), datum(0x1CEE0), datum(0x1CEE8), datum(0x1CEF0),
+     0x80251E6C, 0x80251F80, 0x802521D0, 0x80252378},
+};
+
+namespace field {
+constexpr uint32_t work_flags = 0x2C;
+constexpr uint32_t anim_up = 0x90;
+constexpr uint32_t anim_down = 0x92;
+constexpr uint32_t pulse_step = 0x94;
+constexpr uint32_t pulse_count = 0x96;
+constexpr uint32_t opponent_alpha = 0x98;
+}  // namespace field
+
+constexpr uint32_t effect_colour_a = 0x204;
+constexpr uint32_t effect_colour_b = 0x208;
+constexpr uint32_t opponent_display = 0x8017BAD8;  // section 11's data the opponent's objects draw with
+constexpr uint32_t no_count = 0xFFFF;              // get_task_object_count of a task that cannot move
+
+int32_t atan2_13(uint8_t* rdram, zephr_context* ctx, float dx, float dz) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, s6::atan2_13bit, dx, dz);
+}
+uint32_t call_u32(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f, uint32_t a0) {
+    GuestFrame frame(ctx, 0x18);
+    return static_cast<uint32_t>(call_guest(rdram, ctx, f, a0));
+}
+// The opponent's object count; a task that cannot move has none to walk.
+uint32_t opponent_objects(uint8_t* rdram, zephr_context* ctx, uint32_t opponent) {
+    const uint32_t n = call_u32(rdram, ctx, s11::get_task_object_count, opponent) & 0xFFFF;
+    return n == no_count ? 0 : n;
+}
+// A float widened, stepped by a double, rounded back: the difference the handlers take.
+float less(double a, float b) { return static_cast<float>(a - wide(b)); }
+
+void setup(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e) {
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < e.object_count; ++i) count = create_keyed_object(rdram, ctx, t, e.objects[i].sort_key);
+    for (uint32_t i = 0; i < e.object_count; ++i) {
+        const ObjectSpec& o = e.objects[i];
+        set_bank_entry(rdram, ctx, t, i, o.bank, o.entry);
+        const uint32_t r = counted_record(rdram, count, i);
+        if (o.model_bank != 0) resolve_model(rdram, ctx, t, r, o.model_bank, o.model_entry);
+        or_u32(rdram, r, kind::flags, o.render_bits);
+        if (!missing(r)) store_u32(rdram, r + kind::display, o.absolute ? o.display : here(o.display) | 0x40000000);
+        if (o.object_colour) copy_object_colour(rdram, r);
+        for (uint32_t k = 0; k < o.colour_count; ++k) put_u8(rdram, r, o.colour_at + k, o.colour[k]);
+        for (uint32_t k = 0; k < 3; ++k)
+            if (o.position_mask & (1u << k)) put_f32(rdram, r, kind::x + 4 * k, o.position[k]);
+        if (o.scaled) put_scale(rdram, r, 10.0f, 10.0f, 10.0f);
+        if (o.yawed && !missing(r)) store_u16(rdram, r + kind::yaw, o.yaw);
+        if (o.visible >= 0 && i < count)
+            store_u8(rdram, object(rdram, object_array_address, i) + object_visible, static_cast<uint8_t>(o.visible));
+    }
+    store_u16(rdram, t + field::anim_up, 0);
+    store_u16(rdram, t + field::anim_down, 0);
+    if (e.pulse_stores) {
+        store_u16(rdram, t + field::pulse_count, 0);
+        store_u16(rdram, t + field::pulse_step, 1);
+    }
+    store_u32(rdram, t + field::work_flags, work::collidable);
+    store_u32(rdram, t + work::collision_data, bank_entry(rdram, ctx, 770, e.collision_entry));
+    pausable(rdram, ctx, t);
+    next(rdram, ctx, t, e.wait);
+}
+
+void wait_trigger(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const Encounter& e) {
+    const uint32_t flags = load_u32(rdram, t + field::work_flags);
+    store_u32(rdram, t + field::work_flags,
+              fight_mode(rdram, ctx) != 0 ? flags & ~work::collidable : flags | work::collidable);
+    if (!flag_test(rdram, ctx, e.trigger)) return;
+    flag_clear(rdram, ctx, e.trigger);
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, LOOKUP_FUNC(s17::clear_overlay17_flag_36644_address));
+    }
+    request_actions(rdram, ctx);
+    put_position(rdram, object_record(rdram, t, objects, e.fade_object), e.spot_x, 0.0f, e.spot_z);
+    for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, game_state + effect_colour_a + i, e.colour_a[i]);
+    for (uint32_t i = 0; i < 3; ++i) store_u8(rdram, game_state + effect_colour_b + i, e.colour_b[i]);
+    store_u32(rdram, t + work::collision_data, 0);
+    store_u16(rdram, t + work::counter, 0);
+    store_u8(rdram, t + field::opponent_alpha, 0);
+    flag_clear(rdram, ctx, 305);
+    flag_clear(rdram, ctx, 306);
+    next(rdram, ctx, t, e.approach);
+}
+
+void approach(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t n, const Encounter& e) {
+    const uint32_t p = player_record(rdram);
+    const Vec3 at = player_at(rdram);
+    const uint32_t yaw = missing(p) ? 0 : load_u16(rdram, p + kind::yaw);
+    const float s = sin13(rdram, ctx, yaw);
+    const float c = cos13(rdram, ctx, yaw);
+    const int32_t moving = camera_approach(rdram, ctx, t, {at.x, at.y + 18.0f, at.z},
+                                           {at.x + 40.0f * s, at.y + 15.0f, at.z + 40.0f * c},
+                                           module_f32(rdram, e.fraction), 35.0f);
+    if (moving != 0) {
+        const uint32_t cam = camera_record(rdram);
+        const float ex = missing(cam) ? 0.0f : load_f32(rdram, cam + 0x30);
+        const float ez = missing(cam) ? 0.0f : load_f32(rdram, cam + 0x38);
+        if (!player_within(rdram, ctx, ex, ez, 10.0f)) return;
+    }
+    const int32_t a = atan2_13(rdram, ctx, less(value(rdram, e.look_x), at.x), less(value(rdram, e.look_z), at.z));
+    const float s2 = sin13(rdram, ctx, static_cast<uint32_t>(a));
+    const float c2 = cos13(rdram, ctx, static_cast<uint32_t>(a));
+    const Vec3 eye{static_cast<float>(value(rdram, e.eye_x) - wide(70.0f * s2)), at.y + 15.0f,
+                   static_cast<float>(value(rdram, e.eye_z) - wide(70.0f * c2))};
+    camera_request(rdram, ctx, e.tag, e.tag_number, t, 0, eye, {e.spot_x, 14.0f, e.spot_z}, 35.0f);
+    store_u32(rdram, here(bss::encounter(n)), call_u32(rdram, ctx, s11::spawn_task_from_table_83300, e.opponent_type));
+    store_u16(rdram, t + work::counter, 0);
+    next(rdram, ctx, t, e.appearance);
+}
+
+void appearance(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t n, const Encounter& e) {
+    const uint32_t opponent = load_u32(rdram, here(bss::encounter(n)));
+    const uint16_t timer = load_u16(rdram, t + work::counter);
+    if (timer == 0) {
+        store_u16(rdram, t + work::counter, 1);
+        {
+            GuestFrame frame(ctx, 0x18);
+            call_guest(rdram, ctx, velquora::section_38::spawn_spot_glow_task, e.spot_x, module_f32(rdram, e.glow_y),
+                       e.spot_z);
+        }
+        const Vec3 at = player_at(rdram);
+        const int32_t turn = atan2_13(rdram, ctx, less(value(rdram, e.turn_x), at.x), less(value(rdram, e.turn_z), at.z));
+        if (const uint32_t p = player_record(rdram); !missing(p)) store_u16(rdram, p + kind::yaw, static_cast<uint16_t>(turn));
+        sound(rdram, ctx, 386);
+    } else {
+        store_u16(rdram, t + work::counter, static_cast<uint16_t>(timer + 1));
+    }
+    if (load_u16(rdram, t + work::counter) < 30) return;
+    if (call_u32(rdram, ctx, s11::actor_accepts_requests, opponent) == 0) return;
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::set_task_position, opponent, e.spot_x, 0.0f, e.spot_z);
+    }
+    const Vec3 at = player_at(rdram);
+    const int32_t face = atan2_13(rdram, ctx, static_cast<float>(wide(at.x) - value(rdram, e.face_x)),
+                                  static_cast<float>(wide(at.z) - value(rdram, e.face_z)));
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::set_task_yaw, opponent, static_cast<uint32_t>(face));
+    }
+    for (uint32_t i = 0; i < opponent_objects(rdram, ctx, opponent); ++i) {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::set_task_object_word30, opponent, i, opponent_display);
+        call_guest(rdram, ctx, s11::set_task_object_alpha, opponent, i, uint32_t{0});
+    }
+    store_u16(rdram, t + work::counter, 0);
+    next(rdram, ctx, t, e.scatter);
+}
+
+}  // namespace
+
+// spawn_opponent_part_task(task, index): the part glow task for one of the task's objects, or 0
+ZEPHR_FUNC void func_8024CF18_642218(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const uint8_t index = static_cast<uint8_t>(arg_u32(ctx, 1));
+    const uint32_t made = task_from_descriptor(rdram, ctx, load_u32(rdram, game_state + gs::spawn_parent), M(0x184C8), 3);
+    if (!missing(made)) {
+        store_u8(rdram, made + 0x90, index);
+        store_u32(rdram, made + 0x94, task);
+    }
+    return_u32(ctx, made);
+}
+
+// spawn_spot_glow_task(x, y, z): the spot glow task at the point, or 0
+ZEPHR_FUNC void func_8024CF9C_64229C(uint8_t* rdram, zephr_context* ctx) {
+    const Vec3 point{arg_f32(ctx, 0), arg_f32(ctx, 1), arg_word_f32(rdram, ctx, 2)};
+    const uint32_t made = task_from_descriptor(rdram, ctx, load_u32(rdram, game_state + gs::spawn_parent), M(0x184B4), 3);
+    if (!missing(made)) put_vec3(rdram, made + 0x90, point);
+    return_u32(ctx, made);
+}
+
+namespace velquora::event_overlay {
+
+void encounter_step(uint8_t* rdram, zephr_context* ctx, const EncounterRow& row) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
+    const Encounter& e = encounters[row.encounter];
+    switch (row.step) {
+        case EncounterRow::Step::setup: return setup(rdram, ctx, t, e);
+        case EncounterRow::Step::wait_trigger: return wait_trigger(rdram, ctx, t, objects, e);
+        case EncounterRow::Step::approach: return approach(rdram, ctx, t, row.encounter, e);
+        case EncounterRow::Step::appearance: return appearance(rdram, ctx, t, row.encounter, e);
+    }
+}
+
+}  // namespace velquora::event_overlay
