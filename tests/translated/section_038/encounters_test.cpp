@@ -3,6 +3,7 @@
 // function map, each encounter's values typed here from its tables, the set-up
 // memory-diff checked, and one walk per encounter from its set-up to the
 // struggle's first handler.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "testbench/memory_diff.h"
 #include "velquora/event_overlay/section_038_rows.h"
 #include "velquora/section_011.h"
+#include "velquora/section_153.h"
 
 namespace {
 
@@ -482,6 +484,194 @@ TEST_F(Scene38Encounter, EachEncounterWalksFromItsSetUpToTheStruggle) {
         EXPECT_EQ(handler(t), e.scatter);
         retire(t);
         retire(opp.task);
+    }
+}
+
+// The glow tasks.
+constexpr uint32_t spot_glow_setup = 0x8024C5B4, update_spot_glow = 0x8024C794;
+constexpr uint32_t part_glow_setup = 0x8024C8F4, update_part_glow = 0x8024CA74;
+
+class Scene38Glow : public Scene38Encounter {
+protected:
+    void SetUp() override {
+        Scene38Encounter::SetUp();
+        bank(1202, 2);
+        bank(1203, 2);
+        bank(3, 4);
+        data.f32(M(0x1C738), 2.5f);
+        data.f32(M(0x1C73C), 1.5f);
+        data.f32(M(0x1C740), 0.75f);
+        for (uint32_t i = 0; i < 3; ++i) {
+            mem.write_u8(gs + 0x204 + i, static_cast<uint8_t>(0x31 + i));
+            mem.write_u8(gs + 0x208 + i, static_cast<uint8_t>(0x41 + i));
+        }
+        set_flag(306, false);
+        animation = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::start_task_animation_default_address,
+                                                                 velquora::section_11::start_task_animation_default);
+        effects = std::make_unique<testbench::PatchedEntryFake>(velquora::section_153::spawn_effect_task_at_address,
+                                                               velquora::section_153::spawn_effect_task_at);
+        parts = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::get_part_world_position_address,
+                                                             velquora::section_11::get_part_world_position);
+        parts->on_call([](uint8_t* rdram, zephr_context* x) {
+            const uint32_t v = static_cast<uint32_t>(x->r4);
+            zephr::store_f32(rdram, v, 7.0f + static_cast<float>(x->r7));
+            zephr::store_f32(rdram, v + 4, 20.0f);
+            zephr::store_f32(rdram, v + 8, -5.0f);
+        });
+    }
+    void TearDown() override {
+        parts.reset();
+        effects.reset();
+        animation.reset();
+        Scene38Encounter::TearDown();
+    }
+    bool alive(uint32_t t) {
+        for (uint32_t c = mem.u32(velquora::kernel::task_globals::task_root); c != 0; c = mem.u32(c))
+            if (c == t) return true;
+        return false;
+    }
+    // The draw rng_next makes next, from the seed in game_state as the game forms it.
+    uint32_t next_random(uint32_t range) {
+        const uint32_t seed = (mem.u16(gs + 0x2A) * 23u + 2345u) % 4535u;
+        return static_cast<uint32_t>(static_cast<float>(mem.f64(0x8018D530) * static_cast<double>(range * seed)));
+    }
+    void expect_colours(uint32_t r) {
+        for (uint32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(mem.u8(r + 0x48 + i), 0x31 + i);
+            EXPECT_EQ(mem.u8(r + 0x4C + i), 0x41 + i);
+        }
+    }
+    std::unique_ptr<testbench::PatchedEntryFake> animation, effects, parts;
+};
+
+TEST_F(Scene38Glow, TheSpotGlowFadesInTo158ThenFlickersFromTheDrawsAndFadesOutBy4ToItsEnd) {
+    const uint32_t t = spawn(spot_glow_setup);
+    write_point(t + 0x90, -128.0f, 6.5f, 150.0f);
+    frame();
+    EXPECT_EQ(handler(t), update_spot_glow);
+    ASSERT_EQ(object_count(t), 1u);
+    const uint32_t r = scenery(t, 0);
+    EXPECT_EQ(mem.u32(object_of(t, 0) + 0x24), 0x80000300u);
+    EXPECT_EQ(mem.u32(r + 0x28), entry_word(3, 2));
+    EXPECT_EQ(mem.u32(r + 0x40), loaded(1203, 0));
+    EXPECT_EQ(mem.u32(r + 0x24) & 0x300, 0x300u);
+    EXPECT_EQ(mem.u32(r + 0x30), disp(0x186F0));
+    EXPECT_EQ(mem.f32(r + 4), -128.0f);
+    EXPECT_EQ(mem.f32(r + 8), 6.5f);
+    EXPECT_EQ(mem.f32(r + 0xC), 150.0f);
+    for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(mem.f32(r + 0x18 + 4 * k), 2.5f);
+    EXPECT_EQ(mem.u16(r + 0x10), 0x1800);
+    EXPECT_EQ(mem.u16(r + 0x12), 0);
+    EXPECT_EQ(mem.u16(r + 0x14), 0);
+    expect_colours(r);
+    EXPECT_EQ(mem.u8(r + 0x4B), 0);
+    EXPECT_EQ(mem.u16(t + 0x3C), 0);
+    EXPECT_EQ(mem.u16(t + 0x90), 0);
+    for (int k = 1; k < 80; ++k) {
+        frame();
+        ASSERT_EQ(mem.u8(r + 0x4B), 2 * k) << k;
+    }
+    set_flag(306);  // seen on the first flicker frame: the fade-in runs its 80 frames first
+    mem.write_u8(gs + 0x204, 0x99);
+    frame();
+    EXPECT_EQ(mem.u8(r + 0x4B), 200) << "on the 80th frame";
+    EXPECT_EQ(mem.u8(r + 0x48), 0x99) << "the colours follow every frame";
+    EXPECT_EQ(mem.u16(t + 0x3C), 1);
+    mem.write_u16(gs + 0x2A, 1234);
+    const uint32_t draw = next_random(30);
+    frame();
+    EXPECT_EQ(mem.u8(r + 0x4B), 170 + draw) << "drawn also on the frame that sees 306";
+    EXPECT_EQ(mem.u16(t + 0x3C), 2);
+    int n = 0;
+    uint8_t alpha = static_cast<uint8_t>(170 + draw);
+    while (alive(t) && n < 100) {
+        frame();
+        ++n;
+        alpha = static_cast<uint8_t>(alpha - 4);
+        if (alive(t)) {
+            ASSERT_EQ(mem.u8(r + 0x4B), alpha);
+        }
+    }
+    EXPECT_FALSE(alive(t));
+    EXPECT_EQ(n, static_cast<int>((170 + draw) / 4)) << "ends on the frame its alpha drops below 4";
+}
+
+TEST_F(Scene38Glow, ThePartGlowFollowsItsPartThrowsEffectsOnItsTurnAndFadesInTo196) {
+    testbench::SceneActor opp = opponent(3);
+    mem.write_u32(0x8025DDE0, opp.task);
+    for (uint32_t part : {1u, 2u, 32u}) {
+        SCOPED_TRACE(part);
+        const uint32_t t = spawn(part_glow_setup);
+        mem.write_u8(t + 0x90, static_cast<uint8_t>(part));
+        mem.write_u32(t + 0x94, opp.task);
+        animation->clear_calls();
+        effects->clear_calls();
+        frame();
+        EXPECT_EQ(handler(t), update_part_glow);
+        const uint32_t r = scenery(t, 0);
+        EXPECT_EQ(mem.u32(object_of(t, 0) + 0x24), 0x80000600u);
+        EXPECT_EQ(mem.u32(r + 0x28), entry_word(1202, 0));
+        ASSERT_EQ(animation->calls().size(), 1u);
+        EXPECT_EQ(animation->calls()[0].a0, t);
+        EXPECT_EQ(animation->calls()[0].a1, 1202u);
+        EXPECT_EQ(animation->calls()[0].a2, 1u);
+        EXPECT_EQ(std::bit_cast<float>(animation->calls()[0].a3), 1.0f);
+        EXPECT_EQ(animation->calls()[0].stack[0], 1u);
+        EXPECT_EQ(mem.u32(r + 0x24), 0x60300u);
+        EXPECT_EQ(mem.u32(r + 0x30), 0xC0175C58u);
+        for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(mem.f32(r + 0x18 + 4 * k), 1.5f);
+        expect_colours(r);
+        EXPECT_EQ(mem.u8(r + 0x4B), 0);
+        std::vector<uint32_t> effect_frames;
+        for (uint32_t k = 0; k < 70; ++k) {
+            const size_t before = effects->calls().size();
+            frame();
+            if (effects->calls().size() != before) effect_frames.push_back(k);
+            ASSERT_EQ(mem.u8(r + 0x4B), std::min<uint32_t>(4 * (k + 1), 196)) << k;
+        }
+        EXPECT_EQ(mem.f32(r + 4), 7.0f + static_cast<float>(part));
+        EXPECT_EQ(mem.f32(r + 8), 24.0f);
+        EXPECT_EQ(mem.f32(r + 0xC), -5.0f);
+        if (part >= 32) {
+            EXPECT_TRUE(effect_frames.empty());
+        } else {
+            EXPECT_EQ(effect_frames, (std::vector<uint32_t>{part, part + 32, part + 64}));
+            const auto& e = effects->calls().back();
+            EXPECT_EQ(e.stack[0], std::bit_cast<uint32_t>(0.75f)) << "the rise";
+            EXPECT_EQ(e.stack[1], 0u);
+            EXPECT_EQ(e.stack[2] & 0xFF, 5u);
+            EXPECT_EQ(e.a3, 0u);
+            const float dx = e.f12 - (7.0f + static_cast<float>(part)), dz = std::bit_cast<float>(e.a2) + 5.0f;
+            EXPECT_NEAR(dx * dx + dz * dz, 1.0f, 1e-3f) << "one unit from the glow";
+            EXPECT_EQ(e.f14, 24.0f);
+        }
+        retire(t);
+    }
+}
+
+TEST_F(Scene38Glow, AtFlag306APartGlowFadesBy2AndEndsBelow20AndAnAlphaOf1WrapsTo255) {
+    testbench::SceneActor opp = opponent(2);
+    struct Case {
+        uint8_t alpha;
+        bool ends;
+        uint8_t after;
+    };
+    for (const Case& c : {Case{21, true, 19}, Case{22, false, 20}, Case{2, true, 0}, Case{1, false, 255}, Case{0, false, 254}}) {
+        SCOPED_TRACE(static_cast<int>(c.alpha));
+        const uint32_t t = spawn(part_glow_setup);
+        mem.write_u32(t + 0x94, opp.task);
+        mem.write_u8(t + 0x90, 40);
+        frame();
+        set_flag(306);
+        const uint32_t r = scenery(t, 0);
+        mem.write_u8(r + 0x4B, c.alpha);
+        frame();
+        EXPECT_EQ(alive(t), !c.ends);
+        if (!c.ends) {
+            EXPECT_EQ(mem.u8(r + 0x4B), c.after);
+            retire(t);
+        }
+        set_flag(306, false);
     }
 }
 
