@@ -3,6 +3,7 @@
 // encounter, and the two task creators of block E1 that all four use.
 // The encounters differ only in the records below.
 #include <array>
+#include <cmath>
 
 #include "scene38_access.h"
 #include "velquora/section_038/families.h"
@@ -126,6 +127,12 @@ struct Encounter {
     uint32_t glow_y;  // module float
     Wide turn_x, turn_z, face_x, face_z;
     uint32_t wait, approach, appearance, scatter;
+    uint16_t fight_flag;
+    uint32_t wait_won, victory, props;
+    uint32_t return_fraction;  // module float
+    uint32_t return_tag;
+    uint16_t return_number;
+    uint32_t wait_312, final_state;
 };
 
 const Encounter encounters[4] = {
@@ -138,7 +145,8 @@ const Encounter encounters[4] = {
      7, true, 301, 6, -128.0f, 150.0f, {0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0xC0, 0xFF},
      M(0x1C6C4), lit(-128.0), datum(0x1C6C8), lit(-128.0), datum(0x1C6D0), M(0x1C4AC), 653, 251,
      M(0x1C6D8), lit(-128.0), datum(0x1C6E0), lit(-128.0), datum(0x1C6E8),
-     0x8024ABC0, 0x8024ACD8, 0x8024AF30, 0x8024B0E0},
+     0x8024ABC0, 0x8024ACD8, 0x8024AF30, 0x8024B0E0,
+     307, 0x8024BB68, 0x8024BBD4, 0x8024CEA0, M(0x1C734), M(0x1C610), 1201, 0x8024C560, 0x8024C5A8},
     {8,
      {alpha_ff(8, M(0x18780)), section_11_drawn(15, section_11_display_a, 0), section_11_drawn(21, section_11_display_b, -1),
       coloured(0x80000900, 39, 760, 12, M(0x18820), 0x4B, {0xFF, 0, 0, 0xFF, 0xFF}, 5, -1),
@@ -148,7 +156,8 @@ const Encounter encounters[4] = {
      9, false, 302, 7, -143.0f, -130.0f, {0xFF, 0xFF, 0xF0, 0xFF}, {0xFF, 0x00, 0x00},
      M(0x1C944), datum(0x1C948), datum(0x1C950), datum(0x1C958), datum(0x1C960), M(0x1C79C), 605, 250,
      M(0x1C968), datum(0x1C970), datum(0x1C978), datum(0x1C980), datum(0x1C988),
-     0x8024D650, 0x8024D768, 0x8024D9B8, 0x8024DB60},
+     0x8024D650, 0x8024D768, 0x8024D9B8, 0x8024DB60,
+     308, 0x8024E5E8, 0x8024E654, 0x8024F294, M(0x1C9EC), M(0x1C908), 1160, 0x8024F030, 0x8024F078},
     {8,
      {alpha_ff(10, M(0x189A0)), section_11_drawn(16, section_11_display_a, 0), section_11_drawn(43, section_11_display_a, 0),
       section_11_drawn(23, section_11_display_b, -1),
@@ -158,7 +167,8 @@ const Encounter encounters[4] = {
      11, false, 303, 7, 125.0f, -142.0f, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xC8, 0x00},
      M(0x1CBF8), datum(0x1CC00), datum(0x1CC08), datum(0x1CC10), datum(0x1CC18), M(0x1CA40), 617, 252,
      M(0x1CC20), datum(0x1CC28), datum(0x1CC30), datum(0x1CC38), datum(0x1CC40),
-     0x8024FB5C, 0x8024FC74, 0x8024FEC4, 0x8025006C},
+     0x8024FB5C, 0x8024FC74, 0x8024FEC4, 0x8025006C,
+     309, 0x80250AE8, 0x80250B54, 0x80251750, M(0x1CC9C), M(0x1CBB8), 1170, 0x802514F4, 0x8025153C},
     {8,
      {alpha_ff(4, M(0x18BE0)), section_11_drawn(13, section_11_display_a, 0),
       [] {
@@ -176,7 +186,8 @@ const Encounter encounters[4] = {
      5, false, 304, 7, 150.0f, 125.0f, {0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0xFF, 0x00},
      M(0x1CEA8), datum(0x1CEB0), datum(0x1CEB8), datum(0x1CEC0), datum(0x1CEC8), M(0x1CCF0), 604, 253,
      M(0x1CED0), datum(0x1CED8), datum(0x1CEE0), datum(0x1CEE8), datum(0x1CEF0),
-     0x80251E6C, 0x80251F80, 0x802521D0, 0x80252378},
+     0x80251E6C, 0x80251F80, 0x802521D0, 0x80252378,
+     310, 0x80252E0C, 0x80252E78, 0x80253A80, M(0x1CF4C), M(0x1CE68), 1157, 0x80253824, 0x8025386C},
 };
 
 namespace field {
@@ -327,6 +338,69 @@ void appearance(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t n, cons
     next(rdram, ctx, t, e.scatter);
 }
 
+
+void hand_over_fight(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e) {
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::save_playing_sound_ids);
+        store_u16(rdram, game_state + gs::awaited_flag, e.fight_flag);
+        call_guest(rdram, ctx, s11::set_game_state_word_3a2, uint32_t{0});
+    }
+    sound_alt(rdram, ctx, 10);
+    next(rdram, ctx, t, e.wait_won);
+}
+
+// The encounter's own prop animation with the handler's two arguments.
+void animate_props(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const Encounter& e) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, LOOKUP_FUNC(here(e.props)), t, objects);
+}
+
+void wait_fight_won(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const Encounter& e) {
+    animate_props(rdram, ctx, t, objects, e);
+    if (!flag_test(rdram, ctx, e.fight_flag)) return;
+    if (fight_mode(rdram, ctx) == 1) return;
+    request_actions(rdram, ctx);
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, LOOKUP_FUNC(s17::clear_overlay17_flag_36644_address));
+    }
+    next(rdram, ctx, t, e.victory);
+}
+
+void return_camera(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e) {
+    if (!camera_back_to_player(rdram, ctx, t, module_f32(rdram, e.return_fraction), e.return_tag, e.return_number)) return;
+    store_u32(rdram, t + work::collision_data, 0);
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, LOOKUP_FUNC(s17::set_overlay17_flag_36644_address));
+    }
+    next(rdram, ctx, t, e.wait_312);
+}
+
+constexpr uint32_t released = 312;  // the player has reached a release circle
+
+void wait_flag_312(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const Encounter& e) {
+    if (!flag_test(rdram, ctx, released)) return;
+    set_shown(rdram, t, objects, 1, 0);
+    next(rdram, ctx, t, e.final_state);
+}
+
+void keep_prop_hidden(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects) {
+    if (flag_test(rdram, ctx, released)) set_shown(rdram, t, objects, 1, 0);
+}
+
+// A colour byte from a double product: truncated toward zero, a negative result giving -1 (0xFF).
+uint8_t ramp_byte(double product) {
+    const double whole = std::trunc(product);
+    return whole < 0.0 ? uint8_t{0xFF} : static_cast<uint8_t>(static_cast<int64_t>(whole));
+}
+// The two prop counters: up +1, down -1 (both wrapping), after the frame's use.
+void step_counters(uint8_t* rdram, uint32_t t) {
+    store_u16(rdram, t + field::anim_up, static_cast<uint16_t>(load_u16(rdram, t + field::anim_up) + 1));
+    store_u16(rdram, t + field::anim_down, static_cast<uint16_t>(load_u16(rdram, t + field::anim_down) - 1));
+}
+
 }  // namespace
 
 // spawn_opponent_part_task(task, index): the part glow task for one of the task's objects, or 0
@@ -349,6 +423,51 @@ ZEPHR_FUNC void func_8024CF9C_64229C(uint8_t* rdram, zephr_context* ctx) {
     return_u32(ctx, made);
 }
 
+// animate_encounter_props of E1 (task, objects): object [4] turns 54 units a frame back and pulses its alpha
+ZEPHR_FUNC void func_8024CEA0_6421A0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t r = object_record(rdram, t, arg_u32(ctx, 1), 4);
+    if (!missing(r)) {
+        store_u16(rdram, r + kind::yaw, static_cast<uint16_t>((load_u16(rdram, r + kind::yaw) - 54) & 0x1FFF));
+        const int16_t step = load_s16(rdram, t + field::pulse_step);
+        store_u8(rdram, r + kind::alpha, static_cast<uint8_t>(load_u8(rdram, r + kind::alpha) + step));
+        const uint8_t alpha = load_u8(rdram, r + kind::alpha);
+        if (alpha >= 154 || alpha < 37) store_u16(rdram, t + field::pulse_step, static_cast<uint16_t>(-step));
+    }
+    step_counters(rdram, t);
+}
+
+// animate_encounter_props of E2 (task, objects): three colour ramps by the module's factor
+ZEPHR_FUNC void func_8024F294_644594(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
+    const double k = module_f64(rdram, M(0x1CA00));
+    const double up = load_u16(rdram, t + field::anim_up), down = load_u16(rdram, t + field::anim_down);
+    put_u8(rdram, object_record(rdram, t, objects, 3), 0x4D, ramp_byte(k * down));
+    put_u8(rdram, object_record(rdram, t, objects, 4), 0x4D, ramp_byte(k * up));
+    put_u8(rdram, object_record(rdram, t, objects, 5), 0x4C, ramp_byte(k * up));
+    step_counters(rdram, t);
+}
+
+// animate_encounter_props of E3 (task, objects): object [5] cycles five bank entries, shown one frame in 15; [4] ramps
+ZEPHR_FUNC void func_80251750_646A50(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
+    const uint32_t c = load_u16(rdram, t + field::anim_up);
+    set_bank_entry(rdram, ctx, t, 5, 770, load_u16(rdram, here(M(0x18B98)) + 2 * ((c / 15) % 5)));
+    if (c % 15 == 1) set_shown(rdram, t, objects, 5, 0);
+    if (c % 15 == 0) set_shown(rdram, t, objects, 5, 1);
+    add_u8(rdram, object_record(rdram, t, objects, 4), 0x4C, 2);
+    step_counters(rdram, t);
+}
+
+// animate_encounter_props of E4 (task, objects): two colour ramps at half the counters
+ZEPHR_FUNC void func_80253A80_648D80(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
+    const double up = load_u16(rdram, t + field::anim_up), down = load_u16(rdram, t + field::anim_down);
+    put_u8(rdram, object_record(rdram, t, objects, 4), 0x4C, ramp_byte(0.5 * up));
+    put_u8(rdram, object_record(rdram, t, objects, 5), 0x4C, ramp_byte(0.5 * down));
+    step_counters(rdram, t);
+}
+
 namespace velquora::event_overlay {
 
 void encounter_step(uint8_t* rdram, zephr_context* ctx, const EncounterRow& row) {
@@ -360,6 +479,11 @@ void encounter_step(uint8_t* rdram, zephr_context* ctx, const EncounterRow& row)
         case EncounterRow::Step::wait_trigger: return wait_trigger(rdram, ctx, t, objects, e);
         case EncounterRow::Step::approach: return approach(rdram, ctx, t, row.encounter, e);
         case EncounterRow::Step::appearance: return appearance(rdram, ctx, t, row.encounter, e);
+        case EncounterRow::Step::hand_over_fight: return hand_over_fight(rdram, ctx, t, e);
+        case EncounterRow::Step::wait_fight_won: return wait_fight_won(rdram, ctx, t, objects, e);
+        case EncounterRow::Step::return_camera: return return_camera(rdram, ctx, t, e);
+        case EncounterRow::Step::wait_flag_312: return wait_flag_312(rdram, ctx, t, objects, e);
+        case EncounterRow::Step::keep_prop_hidden: return keep_prop_hidden(rdram, ctx, t, objects);
     }
 }
 

@@ -52,6 +52,8 @@ struct Enc {
     uint32_t fraction;
     uint32_t tag, tag_number, type, word;
     uint32_t glow_y;
+    uint32_t fight_flag, hand_over, wait_won, victory, props;
+    uint32_t return_camera, return_fraction, return_tag, return_number, wait_312, final_state;
 };
 
 constexpr uint32_t sec11_a = 0xC017AF38, sec11_b = 0xC017AF90;
@@ -67,7 +69,8 @@ const Enc encounters[] = {
       {0x80000900, 770, 45, 0, 0x100, disp(0x18640), false, 0, 4, {0, 0, 0, 0xFF}, 1, 0x1000, false},
       {0x80000300, 3, 1, 0, 0x60100, disp(0x18690), false, 0, 4, {0xFF, 0xFF, 0xFF, 0}, 0, -1, true}},
      7, true, 301, 6, -128.0f, 150.0f, {0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0xC0, 0xFF},
-     M(0x1C6C4), M(0x1C4AC), 653, 251, 0x8025DDE0, M(0x1C6D8)},
+     M(0x1C6C4), M(0x1C4AC), 653, 251, 0x8025DDE0, M(0x1C6D8),
+     307, 0x8024BB18, 0x8024BB68, 0x8024BBD4, 0x8024CEA0, 0x8024C3BC, M(0x1C734), M(0x1C610), 1201, 0x8024C560, 0x8024C5A8},
     {0x8024D030, 0x8024D650, 0x8024D768, 0x8024D9B8, 0x8024DB60,
      {{0x80000900, 770, 8, 0, 0x500, disp(0x18780), true, 3, 1, {0xFF}, -1, -1, false},
       {0x80000900, 770, 15, 0, 0x400, sec11_a, true, 0, 0, {}, 0, -1, false},
@@ -78,7 +81,8 @@ const Enc encounters[] = {
       {0x80000900, 770, 45, 0, 0x100, disp(0x188C0), false, 0, 4, {0, 0, 0, 0xFF}, -1, 0x800, false},
       {0x80000300, 3, 1, 0, 0x60100, disp(0x18910), false, 0, 4, {0xFF, 0xFF, 0xFF, 0}, 0, -1, true}},
      9, false, 302, 7, -143.0f, -130.0f, {0xFF, 0xFF, 0xF0, 0xFF}, {0xFF, 0x00, 0x00},
-     M(0x1C944), M(0x1C79C), 605, 250, 0x8025DDF0, M(0x1C968)},
+     M(0x1C944), M(0x1C79C), 605, 250, 0x8025DDF0, M(0x1C968),
+     308, 0x8024E598, 0x8024E5E8, 0x8024E654, 0x8024F294, 0x8024EE8C, M(0x1C9EC), M(0x1C908), 1160, 0x8024F030, 0x8024F078},
     {0x8024F4F0, 0x8024FB5C, 0x8024FC74, 0x8024FEC4, 0x8025006C,
      {{0x80000900, 770, 10, 0, 0x500, disp(0x189A0), true, 3, 1, {0xFF}, -1, -1, false},
       {0x80000900, 770, 16, 0, 0x400, sec11_a, true, 0, 0, {}, 0, -1, false},
@@ -89,7 +93,8 @@ const Enc encounters[] = {
       {0x80000900, 770, 45, 0, 0x100, disp(0x18AE8), false, 0, 4, {0, 0, 0, 0xFF}, 1, 0, false},
       {0x80000300, 3, 1, 0, 0x60100, disp(0x18B38), false, 0, 4, {0xFF, 0xFF, 0xFF, 0}, 0, -1, true}},
      11, false, 303, 7, 125.0f, -142.0f, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xC8, 0x00},
-     M(0x1CBF8), M(0x1CA40), 617, 252, 0x8025DE00, M(0x1CC20)},
+     M(0x1CBF8), M(0x1CA40), 617, 252, 0x8025DE00, M(0x1CC20),
+     309, 0x80250A98, 0x80250AE8, 0x80250B54, 0x80251750, 0x80251350, M(0x1CC9C), M(0x1CBB8), 1170, 0x802514F4, 0x8025153C},
     {0x80251820, 0x80251E6C, 0x80251F80, 0x802521D0, 0x80252378,
      {{0x80000900, 770, 4, 0, 0x500, disp(0x18BE0), true, 3, 1, {0xFF}, -1, -1, false},
       {0x80000900, 770, 13, 0, 0x400, sec11_a, true, 0, 0, {}, 0, -1, false},
@@ -100,7 +105,8 @@ const Enc encounters[] = {
       {0x80000900, 770, 45, 0, 0x100, disp(0x18D28), false, 0, 4, {0, 0, 0, 0xFF}, -1, 0x1800, false},
       {0x80000300, 3, 1, 0, 0x60100, disp(0x18D78), false, 0, 4, {0xFF, 0xFF, 0xFF, 0}, 0, -1, true}},
      5, false, 304, 7, 150.0f, 125.0f, {0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0xFF, 0x00},
-     M(0x1CEA8), M(0x1CCF0), 604, 253, 0x8025DE10, M(0x1CED0)},
+     M(0x1CEA8), M(0x1CCF0), 604, 253, 0x8025DE10, M(0x1CED0),
+     310, 0x80252DBC, 0x80252E0C, 0x80252E78, 0x80253A80, 0x80253680, M(0x1CF4C), M(0x1CE68), 1157, 0x80253824, 0x8025386C},
 };
 
 constexpr uint32_t spot_glow_descriptor = 0x802408F0 + 0x184B4;
@@ -179,7 +185,10 @@ protected:
 
 TEST_F(Scene38Encounter, TheTableHoldsEveryMemberOnceAndEachIsInTheFunctionMap) {
     std::set<uint32_t> expected;
-    for (const Enc& e : encounters) expected.insert({e.setup, e.wait, e.approach, e.appearance});
+    for (const Enc& e : encounters) {
+        expected.insert({e.setup, e.wait, e.approach, e.appearance, e.hand_over, e.wait_won, e.return_camera, e.wait_312});
+        if (e.final_state != 0x8024C5A8) expected.insert(e.final_state);  // E1's end is an empty state
+    }
     std::set<uint32_t> rows;
     for (const auto& row : velquora::event_overlay::section_38::encounter) {
         EXPECT_TRUE(rows.insert(row.address).second) << std::hex << row.address;
@@ -672,6 +681,182 @@ TEST_F(Scene38Glow, AtFlag306APartGlowFadesBy2AndEndsBelow20AndAnAlphaOf1WrapsTo
             retire(t);
         }
         set_flag(306, false);
+    }
+}
+
+// The fight hand-over, the wait for the fight, the props and the return.
+class Scene38EncounterFight : public Scene38Encounter {
+protected:
+    void SetUp() override {
+        Scene38Encounter::SetUp();
+        sound_alt = std::make_unique<testbench::PatchedEntryFake>(velquora::section_6::play_sound_alt_address,
+                                                                 velquora::section_6::play_sound_alt);
+        for (const Enc& e : encounters) data.f32(e.return_fraction, 0.5f);
+        data.f64(M(0x1CA00), 0.5);
+        const uint16_t cycle[5] = {1, 2, 3, 4, 6};
+        for (uint32_t i = 0; i < 5; ++i) mem.write_u16(M(0x18B98) + 2 * i, cycle[i]);
+    }
+    void TearDown() override {
+        sound_alt.reset();
+        Scene38Encounter::TearDown();
+    }
+    std::unique_ptr<testbench::PatchedEntryFake> sound_alt;
+};
+
+TEST_F(Scene38EncounterFight, TheHandOverNamesTheEncountersFlagAndTheWaitMovesOnOnceItIsSetAndTheFightModeIsOver) {
+    for (const Enc& e : encounters) {
+        SCOPED_TRACE(e.fight_flag);
+        for (uint32_t f = 307; f <= 310; ++f) set_flag(f, false);
+        const uint32_t t = built(e);
+        mem.write_u16(gs + 0x02, 0x4321);
+        sound_alt->clear_calls();
+        call_state(e.hand_over, t);
+        EXPECT_EQ(handler(t), e.wait_won);
+        EXPECT_EQ(mem.u16(gs + 0x3A4), e.fight_flag);
+        EXPECT_EQ(mem.u16(gs + 0x3A2), 0x4321);
+        ASSERT_EQ(sound_alt->calls().size(), 1u);
+        EXPECT_EQ(sound_alt->calls()[0].a0, 10u);
+
+        mem.write_u8(gs + 0x3A0, 0);
+        set_flag(e.fight_flag == 307 ? 308 : 307);  // another encounter's flag
+        call_state(e.wait_won, t);
+        EXPECT_EQ(handler(t), e.wait_won);
+        EXPECT_EQ(mem.u16(t + 0x90), 1) << "the props move while it waits";
+        set_flag(e.fight_flag);
+        mem.write_u8(gs + 0x3A0, 1);
+        call_state(e.wait_won, t);
+        EXPECT_EQ(handler(t), e.wait_won) << "the fight mode is still on";
+        mem.write_u16(gs + 0x18E, 0);
+        mem.write_u16(gs + 0x190, 0);
+        mem.write_u8(gs + 0x3A0, 2);
+        call_state(e.wait_won, t);
+        EXPECT_EQ(handler(t), e.victory);
+        EXPECT_EQ(mem.u16(gs + 0x190), 2);
+        EXPECT_EQ(mem.u16(gs + 0x18E), 1);
+        EXPECT_EQ(mem.u16(t + 0x90), 3);
+        EXPECT_EQ(mem.u16(t + 0x92), 0xFFFD);
+        retire(t);
+    }
+}
+
+TEST_F(Scene38EncounterFight, E1sPropTurnsBack54AFrameAndItsAlphaTurnsAt154And36) {
+    const Enc& e = encounters[0];
+    const uint32_t t = built(e);
+    const uint32_t r = scenery(t, 4);
+    mem.write_u16(r + 0x12, 20);
+    mem.write_u8(r + 0x4B, 150);
+    const uint8_t want[] = {151, 152, 153, 154, 153, 152};
+    for (uint8_t w : want) {
+        call_state(e.props, t);
+        EXPECT_EQ(mem.u8(r + 0x4B), w);
+    }
+    EXPECT_EQ(mem.u16(r + 0x12), (20 - 6 * 54) & 0x1FFF);
+    mem.write_u8(r + 0x4B, 37);
+    call_state(e.props, t);
+    EXPECT_EQ(mem.u8(r + 0x4B), 36);
+    call_state(e.props, t);
+    EXPECT_EQ(mem.u8(r + 0x4B), 37) << "turned at 36";
+    mem.write_u8(r + 0x4B, 255);
+    call_state(e.props, t);
+    EXPECT_EQ(mem.u8(r + 0x4B), 0) << "stored modulo 256, then tested as stored";
+    EXPECT_EQ(static_cast<int16_t>(mem.u16(t + 0x94)), -1);
+}
+
+TEST_F(Scene38EncounterFight, TheOtherPropsRampWithTheCountersAndE3CyclesItsEntryShowingOneFrameIn15) {
+    const uint32_t t2 = built(encounters[1]);
+    call_state(encounters[1].props, t2);  // down 0 first
+    EXPECT_EQ(mem.u8(scenery(t2, 3) + 0x4D), 0);
+    EXPECT_EQ(mem.u16(t2 + 0x92), 0xFFFF);
+    mem.write_u16(t2 + 0x90, 11);
+    call_state(encounters[1].props, t2);
+    EXPECT_EQ(mem.u8(scenery(t2, 3) + 0x4D), 0xFF) << "trunc(0.5 * 65535) = 32767";
+    EXPECT_EQ(mem.u8(scenery(t2, 4) + 0x4D), 5);
+    EXPECT_EQ(mem.u8(scenery(t2, 5) + 0x4C), 5);
+    retire(t2);  // the object pool holds two encounters' objects at a time
+
+    const uint32_t t4 = built(encounters[3]);
+    mem.write_u16(t4 + 0x90, 601);
+    mem.write_u16(t4 + 0x92, 7);
+    call_state(encounters[3].props, t4);
+    EXPECT_EQ(mem.u8(scenery(t4, 4) + 0x4C), 300 & 0xFF);
+    EXPECT_EQ(mem.u8(scenery(t4, 5) + 0x4C), 3);
+    retire(t4);
+
+    const uint32_t t3 = built(encounters[2]);
+    ASSERT_EQ(object_count(t3), 8u);
+    mem.write_u8(scenery(t3, 4) + 0x4C, 255);
+    mem.write_u16(t3 + 0x90, 15);
+    call_state(encounters[2].props, t3);
+    EXPECT_EQ(mem.u32(scenery(t3, 5) + 0x28), entry_word(770, 2)) << "table index 1";
+    EXPECT_EQ(mem.u8(object_of(t3, 5) + 0x22), 1);
+    EXPECT_EQ(mem.u8(scenery(t3, 4) + 0x4C), 1) << "+2, wrapping";
+    call_state(encounters[2].props, t3);
+    EXPECT_EQ(mem.u8(object_of(t3, 5) + 0x22), 0);
+    for (int k = 0; k < 13; ++k) call_state(encounters[2].props, t3);
+    EXPECT_EQ(mem.u8(object_of(t3, 5) + 0x22), 0) << "hidden up to the 15th";
+    mem.write_u16(t3 + 0x90, 74);
+    call_state(encounters[2].props, t3);
+    EXPECT_EQ(mem.u32(scenery(t3, 5) + 0x28), entry_word(770, 6)) << "index 4";
+    call_state(encounters[2].props, t3);
+    EXPECT_EQ(mem.u32(scenery(t3, 5) + 0x28), entry_word(770, 1)) << "back to index 0";
+    EXPECT_EQ(mem.u8(object_of(t3, 5) + 0x22), 1);
+}
+
+TEST_F(Scene38EncounterFight, TheReturnFollowsThePlayerUntilTheCameraArrivesThenHoldsItAndGivesControlBack) {
+    for (const Enc& e : encounters) {
+        SCOPED_TRACE(e.return_number);
+        const uint32_t t = built(e);
+        mem.write_u32(t + 0x74, 0x1234);
+        write_point(player_record + 4, 0.0f, 0.0f, 0.0f);
+        mem.write_u16(player_record + 0x12, 0);
+        write_point(camera_record + 0x30, 60.0f, 20.0f, 60.0f);
+        write_point(camera_record + 0x3C, 0.0f, 17.0f, 0.0f);
+        actions_ready();
+        actions.clear();
+        call_state(e.return_camera, t);
+        EXPECT_EQ(handler(t), e.return_camera);
+        EXPECT_TRUE(actions.empty());
+        // At the goal: 40 behind the player (yaw 0: -z), 20 above, looking at 17 above.
+        write_point(camera_record + 0x30, 0.0f, 20.0f, -40.0f);
+        services->camera.clear_calls();
+        call_state(e.return_camera, t);
+        EXPECT_EQ(handler(t), e.wait_312);
+        ASSERT_FALSE(services->camera.calls().empty());
+        expect_camera(services->camera.calls().back(), e.return_tag, e.return_number, t, 2, {0.0f, 20.0f, -40.0f},
+                      {0.0f, 17.0f, 0.0f}, 35.0f);
+        EXPECT_EQ(mem.u32(t + 0x74), 0u);
+        ASSERT_EQ(actions.size(), 1u);
+        EXPECT_EQ(actions[0].id, 1u);
+        EXPECT_EQ(actions[0].block_address, 0u);
+        retire(t);
+    }
+}
+
+TEST_F(Scene38EncounterFight, Flag312HidesObject1AndTheLaterEndsKeepItHiddenOnlyWhileItIsSet) {
+    for (const Enc& e : encounters) {
+        SCOPED_TRACE(e.wait_312);
+        set_flag(312, false);
+        const uint32_t t = built(e);
+        const uint32_t o1 = object_of(t, 1);
+        mem.write_u8(o1 + 0x22, 1);
+        call_state(e.wait_312, t);
+        EXPECT_EQ(handler(t), e.wait_312);
+        EXPECT_EQ(mem.u8(o1 + 0x22), 1);
+        set_flag(312);
+        call_state(e.wait_312, t);
+        EXPECT_EQ(handler(t), e.final_state);
+        EXPECT_EQ(mem.u8(o1 + 0x22), 0);
+        mem.write_u8(o1 + 0x22, 1);
+        call_state(e.final_state, t);
+        EXPECT_EQ(mem.u8(o1 + 0x22), e.final_state == 0x8024C5A8 ? 1 : 0) << "E1's end does nothing";
+        set_flag(312, false);
+        mem.write_u8(o1 + 0x22, 1);
+        call_state(e.final_state, t);
+        EXPECT_EQ(mem.u8(o1 + 0x22), 1) << "not hidden without the flag, and not shown";
+        mem.write_u8(o1 + 0x22, 0);
+        call_state(e.final_state, t);
+        EXPECT_EQ(mem.u8(o1 + 0x22), 0);
+        retire(t);
     }
 }
 

@@ -1,13 +1,15 @@
 """A state of one of scene module 38's four encounters (velquora/section_038/families.h).
 
-  step        setup, wait_trigger, approach or appearance
+  step        setup, wait_trigger, approach, appearance, hand_over_fight, wait_fight_won,
+              return_camera, wait_flag_312 or keep_prop_hidden
   encounter   1-4 (E1-E4): the record of the encounter the routine uses
 """
 COLUMNS = ['address', 'step', 'encounter']
 ROW = 'EncounterRow'
 ROUTINE = 'encounter_step'
 HEADER = 'velquora/section_038/families.h'
-STEPS = ('setup', 'wait_trigger', 'approach', 'appearance')
+STEPS = ('setup', 'wait_trigger', 'approach', 'appearance', 'hand_over_fight', 'wait_fight_won', 'return_camera',
+         'wait_flag_312', 'keep_prop_hidden')
 
 
 def literal(row, section, in_module, cells):

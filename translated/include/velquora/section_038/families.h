@@ -116,7 +116,10 @@ void animated_object_init(uint8_t* rdram, zephr_context* ctx, const AnimatedObje
 // routine with its step and its encounter (0-3); what differs between the
 // encounters lives in the routine's record of that encounter.
 struct EncounterRow {
-    enum class Step : uint8_t { setup, wait_trigger, approach, appearance };
+    enum class Step : uint8_t {
+        setup, wait_trigger, approach, appearance, hand_over_fight, wait_fight_won, return_camera, wait_flag_312,
+        keep_prop_hidden
+    };
     uint32_t address;
     Step step;
     uint8_t encounter;
