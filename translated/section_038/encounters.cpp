@@ -7,6 +7,7 @@
 
 #include "scene38_access.h"
 #include "velquora/section_038/families.h"
+#include "velquora/section_153.h"
 
 using namespace velquora::scene38;
 
@@ -133,6 +134,14 @@ struct Encounter {
     uint32_t return_tag;
     uint16_t return_number;
     uint32_t wait_312, final_state;
+    Wide face_eye_x, face_eye_z;
+    uint32_t face_tag;
+    uint16_t face_number;
+    uint32_t second_point;  // three module floats
+    uint16_t face_sound;
+    Wide effect_x, effect_z;
+    uint32_t effect_w2;  // module float
+    uint32_t fight_start, hand_over;
 };
 
 const Encounter encounters[4] = {
@@ -146,7 +155,8 @@ const Encounter encounters[4] = {
      M(0x1C6C4), lit(-128.0), datum(0x1C6C8), lit(-128.0), datum(0x1C6D0), M(0x1C4AC), 653, 251,
      M(0x1C6D8), lit(-128.0), datum(0x1C6E0), lit(-128.0), datum(0x1C6E8),
      0x8024ABC0, 0x8024ACD8, 0x8024AF30, 0x8024B0E0,
-     307, 0x8024BB68, 0x8024BBD4, 0x8024CEA0, M(0x1C734), M(0x1C610), 1201, 0x8024C560, 0x8024C5A8},
+     307, 0x8024BB68, 0x8024BBD4, 0x8024CEA0, M(0x1C734), M(0x1C610), 1201, 0x8024C560, 0x8024C5A8,
+     lit(-128.0), datum(0x1C6F8), M(0x1C4E8), 899, M(0x184E8), 550, lit(-128.0), datum(0x1C700), M(0x1C708), 0x8024B96C, 0x8024BB18},
     {8,
      {alpha_ff(8, M(0x18780)), section_11_drawn(15, section_11_display_a, 0), section_11_drawn(21, section_11_display_b, -1),
       coloured(0x80000900, 39, 760, 12, M(0x18820), 0x4B, {0xFF, 0, 0, 0xFF, 0xFF}, 5, -1),
@@ -157,7 +167,8 @@ const Encounter encounters[4] = {
      M(0x1C944), datum(0x1C948), datum(0x1C950), datum(0x1C958), datum(0x1C960), M(0x1C79C), 605, 250,
      M(0x1C968), datum(0x1C970), datum(0x1C978), datum(0x1C980), datum(0x1C988),
      0x8024D650, 0x8024D768, 0x8024D9B8, 0x8024DB60,
-     308, 0x8024E5E8, 0x8024E654, 0x8024F294, M(0x1C9EC), M(0x1C908), 1160, 0x8024F030, 0x8024F078},
+     308, 0x8024E5E8, 0x8024E654, 0x8024F294, M(0x1C9EC), M(0x1C908), 1160, 0x8024F030, 0x8024F078,
+     datum(0x1C9A0), datum(0x1C9A8), M(0x1C7E0), 852, M(0x18770), 549, datum(0x1C9B0), datum(0x1C9B8), M(0x1C9C0), 0x8024E3F0, 0x8024E598},
     {8,
      {alpha_ff(10, M(0x189A0)), section_11_drawn(16, section_11_display_a, 0), section_11_drawn(43, section_11_display_a, 0),
       section_11_drawn(23, section_11_display_b, -1),
@@ -168,7 +179,8 @@ const Encounter encounters[4] = {
      M(0x1CBF8), datum(0x1CC00), datum(0x1CC08), datum(0x1CC10), datum(0x1CC18), M(0x1CA40), 617, 252,
      M(0x1CC20), datum(0x1CC28), datum(0x1CC30), datum(0x1CC38), datum(0x1CC40),
      0x8024FB5C, 0x8024FC74, 0x8024FEC4, 0x8025006C,
-     309, 0x80250AE8, 0x80250B54, 0x80251750, M(0x1CC9C), M(0x1CBB8), 1170, 0x802514F4, 0x8025153C},
+     309, 0x80250AE8, 0x80250B54, 0x80251750, M(0x1CC9C), M(0x1CBB8), 1170, 0x802514F4, 0x8025153C,
+     datum(0x1CC58), datum(0x1CC60), M(0x1CA88), 866, M(0x18990), 551, datum(0x1CC68), datum(0x1CC70), M(0x1CC78), 0x802508F0, 0x80250A98},
     {8,
      {alpha_ff(4, M(0x18BE0)), section_11_drawn(13, section_11_display_a, 0),
       [] {
@@ -187,7 +199,8 @@ const Encounter encounters[4] = {
      M(0x1CEA8), datum(0x1CEB0), datum(0x1CEB8), datum(0x1CEC0), datum(0x1CEC8), M(0x1CCF0), 604, 253,
      M(0x1CED0), datum(0x1CED8), datum(0x1CEE0), datum(0x1CEE8), datum(0x1CEF0),
      0x80251E6C, 0x80251F80, 0x802521D0, 0x80252378,
-     310, 0x80252E0C, 0x80252E78, 0x80253A80, M(0x1CF4C), M(0x1CE68), 1157, 0x80253824, 0x8025386C},
+     310, 0x80252E0C, 0x80252E78, 0x80253A80, M(0x1CF4C), M(0x1CE68), 1157, 0x80253824, 0x8025386C,
+     datum(0x1CF08), datum(0x1CF10), M(0x1CD38), 853, M(0x18BD0), 552, datum(0x1CF18), datum(0x1CF20), M(0x1CF28), 0x80252C14, 0x80252DBC},
 };
 
 namespace field {
@@ -390,6 +403,73 @@ void keep_prop_hidden(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t o
     if (flag_test(rdram, ctx, released)) set_shown(rdram, t, objects, 1, 0);
 }
 
+// camera_orbit_target(owner, height step, distance step, angle step).
+void orbit(uint8_t* rdram, zephr_context* ctx, uint32_t t, float height, float distance, int32_t angle) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s14::camera_orbit_target_address), t, height, distance, angle);
+}
+void spawn_effect(uint8_t* rdram, zephr_context* ctx, const Vec3& at, float w2, uint32_t effect_kind) {
+    GuestFrame frame(ctx, 0x28);
+    call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_153::spawn_effect_task_at_address), at.x, at.y, at.z, uint32_t{0},
+               w2, 0.0f, effect_kind);
+}
+
+void face_off(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t n, const Encounter& e) {
+    const uint32_t time = tick(rdram, t);
+    animate_props(rdram, ctx, t, objects, e);
+    if (time < 20) return;
+    const uint32_t opponent = load_u32(rdram, here(bss::encounter(n)));
+    if (time == 20) {
+        // An opponent that cannot move answers 0xFFFF: the angle -1.
+        const int16_t yaw = static_cast<int16_t>(call_u32(rdram, ctx, s11::get_task_yaw, opponent));
+        const float s = sin13(rdram, ctx, static_cast<uint32_t>(static_cast<int32_t>(yaw)));
+        const float c = cos13(rdram, ctx, static_cast<uint32_t>(static_cast<int32_t>(yaw)));
+        const Vec3 eye{static_cast<float>(wide(100.0f * s) + value(rdram, e.face_eye_x)), 45.0f,
+                       static_cast<float>(wide(100.0f * c) + value(rdram, e.face_eye_z))};
+        camera_request(rdram, ctx, e.face_tag, e.face_number, t, 0, eye, {e.spot_x, 12.0f, e.spot_z}, 35.0f);
+        {
+            GuestFrame frame(ctx, 0x18);
+            call_guest(rdram, ctx, s11::actor_play_animation, opponent, here(e.second_point));
+        }
+        sound(rdram, ctx, e.face_sound);
+    } else {
+        orbit(rdram, ctx, t, -0.15f, -0.25f, 0);
+    }
+    const uint32_t r = object_record(rdram, t, objects, e.fade_object);
+    add_u8(rdram, r, kind::alpha, -4);
+    if (!missing(r) && load_u8(rdram, r + kind::alpha) >= 252) {
+        set_shown(rdram, t, objects, e.fade_object, 0);
+        store_u16(rdram, t + work::counter, 0);
+        next(rdram, ctx, t, e.fight_start);
+    }
+}
+
+void fight_start(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t n, const Encounter& e) {
+    const uint32_t time = tick(rdram, t);
+    animate_props(rdram, ctx, t, objects, e);
+    if (time < 60 && time % 2 == 0) {
+        const uint32_t angle = call_u32(rdram, ctx, s11::rng_next, 8192);
+        const float radius = static_cast<float>(2.0 + static_cast<int32_t>(call_u32(rdram, ctx, s11::rng_next, 30)) / 10.0);
+        const float s = sin13(rdram, ctx, angle);
+        const float c = cos13(rdram, ctx, angle);
+        spawn_effect(rdram, ctx,
+                     {static_cast<float>(wide(radius * s) + value(rdram, e.effect_x)), 14.0f,
+                      static_cast<float>(wide(radius * c) + value(rdram, e.effect_z))},
+                     module_f32(rdram, e.effect_w2), 5);
+    }
+    if (time < 120) orbit(rdram, ctx, t, -0.15f, -0.25f, 0);
+    if (time == 120) {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, LOOKUP_FUNC(s17::ensure_overlay17_singleton_task_address));
+    }
+    if (time >= 150) {
+        const uint32_t opponent = load_u32(rdram, here(bss::encounter(n)));
+        if (call_u32(rdram, ctx, s11::switch_to_overlay20_handler, opponent) == 0) return;
+        start_action_without_block(rdram, ctx, 1);
+        next(rdram, ctx, t, e.hand_over);
+    }
+}
+
 // A colour byte from a double product: truncated toward zero, a negative result giving -1 (0xFF).
 uint8_t ramp_byte(double product) {
     const double whole = std::trunc(product);
@@ -484,6 +564,8 @@ void encounter_step(uint8_t* rdram, zephr_context* ctx, const EncounterRow& row)
         case EncounterRow::Step::return_camera: return return_camera(rdram, ctx, t, e);
         case EncounterRow::Step::wait_flag_312: return wait_flag_312(rdram, ctx, t, objects, e);
         case EncounterRow::Step::keep_prop_hidden: return keep_prop_hidden(rdram, ctx, t, objects);
+        case EncounterRow::Step::face_off: return face_off(rdram, ctx, t, objects, row.encounter, e);
+        case EncounterRow::Step::fight_start: return fight_start(rdram, ctx, t, objects, row.encounter, e);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "velquora/event_overlay/section_038_rows.h"
 #include "velquora/section_011.h"
 #include "velquora/section_153.h"
+#include "velquora/section_017.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ struct Enc {
     uint32_t glow_y;
     uint32_t fight_flag, hand_over, wait_won, victory, props;
     uint32_t return_camera, return_fraction, return_tag, return_number, wait_312, final_state;
+    uint32_t face_off, fight_start, face_tag, face_number, face_sound, second_point;
+    uint32_t face_x, face_z, effect_x, effect_z, effect_w2;  // module doubles (0: the literal -128.0 / 150.0 below) and float
 };
 
 constexpr uint32_t sec11_a = 0xC017AF38, sec11_b = 0xC017AF90;
@@ -70,7 +73,8 @@ const Enc encounters[] = {
       {0x80000300, 3, 1, 0, 0x60100, disp(0x18690), false, 0, 4, {0xFF, 0xFF, 0xFF, 0}, 0, -1, true}},
      7, true, 301, 6, -128.0f, 150.0f, {0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0xC0, 0xFF},
      M(0x1C6C4), M(0x1C4AC), 653, 251, 0x8025DDE0, M(0x1C6D8),
-     307, 0x8024BB18, 0x8024BB68, 0x8024BBD4, 0x8024CEA0, 0x8024C3BC, M(0x1C734), M(0x1C610), 1201, 0x8024C560, 0x8024C5A8},
+     307, 0x8024BB18, 0x8024BB68, 0x8024BBD4, 0x8024CEA0, 0x8024C3BC, M(0x1C734), M(0x1C610), 1201, 0x8024C560, 0x8024C5A8,
+     0x8024B7A8, 0x8024B96C, M(0x1C4E8), 899, 550, M(0x184E8), 0, M(0x1C6F8), 0, M(0x1C700), M(0x1C708)},
     {0x8024D030, 0x8024D650, 0x8024D768, 0x8024D9B8, 0x8024DB60,
      {{0x80000900, 770, 8, 0, 0x500, disp(0x18780), true, 3, 1, {0xFF}, -1, -1, false},
       {0x80000900, 770, 15, 0, 0x400, sec11_a, true, 0, 0, {}, 0, -1, false},
@@ -82,7 +86,8 @@ const Enc encounters[] = {
       {0x80000300, 3, 1, 0, 0x60100, disp(0x18910), false, 0, 4, {0xFF, 0xFF, 0xFF, 0}, 0, -1, true}},
      9, false, 302, 7, -143.0f, -130.0f, {0xFF, 0xFF, 0xF0, 0xFF}, {0xFF, 0x00, 0x00},
      M(0x1C944), M(0x1C79C), 605, 250, 0x8025DDF0, M(0x1C968),
-     308, 0x8024E598, 0x8024E5E8, 0x8024E654, 0x8024F294, 0x8024EE8C, M(0x1C9EC), M(0x1C908), 1160, 0x8024F030, 0x8024F078},
+     308, 0x8024E598, 0x8024E5E8, 0x8024E654, 0x8024F294, 0x8024EE8C, M(0x1C9EC), M(0x1C908), 1160, 0x8024F030, 0x8024F078,
+     0x8024E230, 0x8024E3F0, M(0x1C7E0), 852, 549, M(0x18770), M(0x1C9A0), M(0x1C9A8), M(0x1C9B0), M(0x1C9B8), M(0x1C9C0)},
     {0x8024F4F0, 0x8024FB5C, 0x8024FC74, 0x8024FEC4, 0x8025006C,
      {{0x80000900, 770, 10, 0, 0x500, disp(0x189A0), true, 3, 1, {0xFF}, -1, -1, false},
       {0x80000900, 770, 16, 0, 0x400, sec11_a, true, 0, 0, {}, 0, -1, false},
@@ -94,7 +99,8 @@ const Enc encounters[] = {
       {0x80000300, 3, 1, 0, 0x60100, disp(0x18B38), false, 0, 4, {0xFF, 0xFF, 0xFF, 0}, 0, -1, true}},
      11, false, 303, 7, 125.0f, -142.0f, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xC8, 0x00},
      M(0x1CBF8), M(0x1CA40), 617, 252, 0x8025DE00, M(0x1CC20),
-     309, 0x80250A98, 0x80250AE8, 0x80250B54, 0x80251750, 0x80251350, M(0x1CC9C), M(0x1CBB8), 1170, 0x802514F4, 0x8025153C},
+     309, 0x80250A98, 0x80250AE8, 0x80250B54, 0x80251750, 0x80251350, M(0x1CC9C), M(0x1CBB8), 1170, 0x802514F4, 0x8025153C,
+     0x80250730, 0x802508F0, M(0x1CA88), 866, 551, M(0x18990), M(0x1CC58), M(0x1CC60), M(0x1CC68), M(0x1CC70), M(0x1CC78)},
     {0x80251820, 0x80251E6C, 0x80251F80, 0x802521D0, 0x80252378,
      {{0x80000900, 770, 4, 0, 0x500, disp(0x18BE0), true, 3, 1, {0xFF}, -1, -1, false},
       {0x80000900, 770, 13, 0, 0x400, sec11_a, true, 0, 0, {}, 0, -1, false},
@@ -106,7 +112,8 @@ const Enc encounters[] = {
       {0x80000300, 3, 1, 0, 0x60100, disp(0x18D78), false, 0, 4, {0xFF, 0xFF, 0xFF, 0}, 0, -1, true}},
      5, false, 304, 7, 150.0f, 125.0f, {0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0xFF, 0x00},
      M(0x1CEA8), M(0x1CCF0), 604, 253, 0x8025DE10, M(0x1CED0),
-     310, 0x80252DBC, 0x80252E0C, 0x80252E78, 0x80253A80, 0x80253680, M(0x1CF4C), M(0x1CE68), 1157, 0x80253824, 0x8025386C},
+     310, 0x80252DBC, 0x80252E0C, 0x80252E78, 0x80253A80, 0x80253680, M(0x1CF4C), M(0x1CE68), 1157, 0x80253824, 0x8025386C,
+     0x80252A54, 0x80252C14, M(0x1CD38), 853, 552, M(0x18BD0), M(0x1CF08), M(0x1CF10), M(0x1CF18), M(0x1CF20), M(0x1CF28)},
 };
 
 constexpr uint32_t spot_glow_descriptor = 0x802408F0 + 0x184B4;
@@ -186,7 +193,8 @@ protected:
 TEST_F(Scene38Encounter, TheTableHoldsEveryMemberOnceAndEachIsInTheFunctionMap) {
     std::set<uint32_t> expected;
     for (const Enc& e : encounters) {
-        expected.insert({e.setup, e.wait, e.approach, e.appearance, e.hand_over, e.wait_won, e.return_camera, e.wait_312});
+        expected.insert({e.setup, e.wait, e.approach, e.appearance, e.hand_over, e.wait_won, e.return_camera, e.wait_312,
+                         e.face_off, e.fight_start});
         if (e.final_state != 0x8024C5A8) expected.insert(e.final_state);  // E1's end is an empty state
     }
     std::set<uint32_t> rows;
@@ -856,6 +864,152 @@ TEST_F(Scene38EncounterFight, Flag312HidesObject1AndTheLaterEndsKeepItHiddenOnly
         mem.write_u8(o1 + 0x22, 0);
         call_state(e.final_state, t);
         EXPECT_EQ(mem.u8(o1 + 0x22), 0);
+        retire(t);
+    }
+}
+
+// The face-off and the fight start.
+class Scene38EncounterFaceOff : public Scene38Encounter {
+protected:
+    void SetUp() override {
+        Scene38Encounter::SetUp();
+        for (uint32_t n = 0; n < 4; ++n) {
+            const Enc& e = encounters[n];
+            const double k = 100.0 * (n + 1);
+            if (e.face_x != 0) data.f64(e.face_x, k + 1.0);
+            data.f64(e.face_z, k + 2.0);
+            if (e.effect_x != 0) data.f64(e.effect_x, k + 3.0);
+            data.f64(e.effect_z, k + 4.0);
+            data.f32(e.effect_w2, 0.25f * static_cast<float>(n + 1));
+            write_point(e.second_point, 1.0f + static_cast<float>(n), 2.0f, 3.0f);
+        }
+        data.f64(M(0x1CA00), 0.5);
+        effects = std::make_unique<testbench::PatchedEntryFake>(velquora::section_153::spawn_effect_task_at_address,
+                                                               velquora::section_153::spawn_effect_task_at);
+        singleton = std::make_unique<testbench::PatchedEntryFake>(velquora::section_17::ensure_overlay17_singleton_task_address,
+                                                                 velquora::section_17::ensure_overlay17_singleton_task);
+        fight = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::switch_to_overlay20_handler_address,
+                                                             velquora::section_11::switch_to_overlay20_handler);
+        fight->script_returns({}, 1);
+    }
+    void TearDown() override {
+        fight.reset();
+        singleton.reset();
+        effects.reset();
+        Scene38Encounter::TearDown();
+    }
+    size_t requests_numbered(uint32_t number) {
+        size_t k = 0;
+        for (const auto& c : services->camera.calls()) k += c.a1 == number ? 1 : 0;
+        return k;
+    }
+    std::unique_ptr<testbench::PatchedEntryFake> effects, singleton, fight;
+};
+
+TEST_F(Scene38EncounterFaceOff, TheFaceOffAimsOnFrame20ThenSinksAndEndsWhenTheFadeAlphaWrapsOnFrame83) {
+    for (uint32_t n = 0; n < 4; ++n) {
+        const Enc& e = encounters[n];
+        SCOPED_TRACE(e.face_number);
+        const uint32_t t = built(e);
+        testbench::SceneActor opp = opponent(2);
+        mem.write_u16(opp.records[0] + 0x12, 0x0400);
+        mem.write_u32(e.word, opp.task);
+        const uint32_t fade = object_of(t, e.fade);
+        mem.write_u8(fade + 0x22, 1);
+        mem.write_u8(scenery(t, e.fade) + 0x4B, 255);
+        services->camera.clear_calls();
+        services->sound.clear_calls();
+        for (uint32_t k = 0; k < 20; ++k) call_state(e.face_off, t);
+        EXPECT_TRUE(services->camera.calls().empty());
+        EXPECT_EQ(mem.u8(scenery(t, e.fade) + 0x4B), 255);
+        call_state(e.face_off, t);  // t = 20
+        ASSERT_EQ(services->camera.calls().size(), 1u);
+        const double x0 = e.face_x == 0 ? -128.0 : 100.0 * (n + 1) + 1.0;
+        const double z0 = 100.0 * (n + 1) + 2.0;
+        const float s = sin13(0x0400), c = cos13(0x0400);
+        expect_camera(services->camera.calls()[0], e.face_tag, e.face_number, t, 0,
+                      {static_cast<float>(static_cast<double>(100.0f * s) + x0), 45.0f,
+                       static_cast<float>(static_cast<double>(100.0f * c) + z0)},
+                      {e.sx, 12.0f, e.sz}, 35.0f);
+        ASSERT_EQ(services->sound.calls().size(), 1u);
+        EXPECT_EQ(services->sound.calls()[0].a0, e.face_sound);
+        EXPECT_EQ(mem.f32(opp.task + 0x98), 1.0f + static_cast<float>(n)) << "sent to the second point";
+        EXPECT_EQ(mem.f32(opp.task + 0x9C), 2.0f);
+        EXPECT_EQ(mem.u8(scenery(t, e.fade) + 0x4B), 251);
+        for (uint32_t k = 21; k < 83; ++k) {
+            call_state(e.face_off, t);
+            ASSERT_EQ(handler(t), e.face_off) << k;
+        }
+        EXPECT_EQ(mem.u8(scenery(t, e.fade) + 0x4B), 3);
+        EXPECT_EQ(requests_numbered(438), 62u) << "one drift step a frame after 20";
+        EXPECT_EQ(mem.u8(fade + 0x22), 1);
+        call_state(e.face_off, t);  // t = 83
+        EXPECT_EQ(handler(t), e.fight_start);
+        EXPECT_EQ(mem.u8(fade + 0x22), 0);
+        EXPECT_EQ(mem.u16(t + 0x3C), 0);
+        EXPECT_EQ(mem.u16(t + 0x90), 84) << "the props every frame";
+        retire(opp.task);
+        retire(t);
+    }
+}
+
+TEST_F(Scene38EncounterFaceOff, AnOpponentThatCannotMoveGivesTheFaceOffTheAngleMinus1) {
+    const Enc& e = encounters[0];
+    const uint32_t t = built(e);
+    mem.write_u32(e.word, 0);
+    mem.write_u16(t + 0x3C, 20);
+    call_state(e.face_off, t);
+    ASSERT_EQ(services->camera.calls().size(), 1u);
+    const auto r = testbench::camera_request(services->camera.calls()[0]);
+    EXPECT_EQ(r.eye[0], static_cast<float>(static_cast<double>(100.0f * sin13(8191)) - 128.0));
+    EXPECT_EQ(r.eye[2], static_cast<float>(static_cast<double>(100.0f * cos13(8191)) + 102.0));
+}
+
+TEST_F(Scene38EncounterFaceOff, TheFightStartThrows30EffectsDriftsFor120StartsTheSingletonOnceAndHandsOverOn150) {
+    for (uint32_t n = 0; n < 4; ++n) {
+        const Enc& e = encounters[n];
+        SCOPED_TRACE(e.fight_start);
+        const uint32_t t = built(e);
+        const uint32_t opp = 0x80561000 + n;
+        mem.write_u32(e.word, opp);
+        effects->clear_calls();
+        singleton->clear_calls();
+        fight->clear_calls();
+        services->camera.clear_calls();
+        actions_ready();
+        actions.clear();
+        std::vector<uint32_t> singleton_frames;
+        for (uint32_t k = 0; k < 150; ++k) {
+            const size_t before = singleton->calls().size();
+            call_state(e.fight_start, t);
+            if (singleton->calls().size() != before) singleton_frames.push_back(k);
+            ASSERT_EQ(handler(t), e.fight_start) << k;
+        }
+        EXPECT_EQ(effects->calls().size(), 30u);
+        EXPECT_EQ(requests_numbered(438), 120u);
+        EXPECT_EQ(singleton_frames, std::vector<uint32_t>{120});
+        EXPECT_TRUE(fight->calls().empty());
+        const double x0 = e.effect_x == 0 ? -128.0 : 100.0 * (n + 1) + 3.0;
+        const double z0 = 100.0 * (n + 1) + 4.0;
+        for (const auto& c : effects->calls()) {
+            const double dx = static_cast<double>(c.f12) - x0, dz = static_cast<double>(std::bit_cast<float>(c.a2)) - z0;
+            const double d = std::sqrt(dx * dx + dz * dz);
+            EXPECT_GE(d, 1.99);
+            EXPECT_LE(d, 4.91);
+            EXPECT_EQ(c.f14, 14.0f);
+            EXPECT_EQ(c.a3, 0u);
+            EXPECT_EQ(c.stack[0], std::bit_cast<uint32_t>(0.25f * static_cast<float>(n + 1)));
+            EXPECT_EQ(c.stack[1], 0u);
+            EXPECT_EQ(c.stack[2] & 0xFF, 5u);
+        }
+        call_state(e.fight_start, t);  // t = 150
+        ASSERT_EQ(fight->calls().size(), 1u);
+        EXPECT_EQ(fight->calls()[0].a0, opp);
+        EXPECT_EQ(handler(t), e.hand_over);
+        EXPECT_EQ(mem.u16(t + 0x3C), 151) << "not reset";
+        ASSERT_EQ(actions.size(), 1u);
+        EXPECT_EQ(actions[0].id, 1u);
+        EXPECT_EQ(actions[0].block_address, 0u);
         retire(t);
     }
 }

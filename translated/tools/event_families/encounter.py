@@ -1,7 +1,7 @@
 """A state of one of scene module 38's four encounters (velquora/section_038/families.h).
 
   step        setup, wait_trigger, approach, appearance, hand_over_fight, wait_fight_won,
-              return_camera, wait_flag_312 or keep_prop_hidden
+              return_camera, wait_flag_312, keep_prop_hidden, face_off or fight_start
   encounter   1-4 (E1-E4): the record of the encounter the routine uses
 """
 COLUMNS = ['address', 'step', 'encounter']
@@ -9,7 +9,7 @@ ROW = 'EncounterRow'
 ROUTINE = 'encounter_step'
 HEADER = 'velquora/section_038/families.h'
 STEPS = ('setup', 'wait_trigger', 'approach', 'appearance', 'hand_over_fight', 'wait_fight_won', 'return_camera',
-         'wait_flag_312', 'keep_prop_hidden')
+         'wait_flag_312', 'keep_prop_hidden', 'face_off', 'fight_start')
 
 
 def literal(row, section, in_module, cells):
