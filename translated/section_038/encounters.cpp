@@ -112,6 +112,12 @@ constexpr ObjectSpec placed(ObjectSpec o, uint8_t mask, float x, float y, float 
     return o;
 }
 
+// A short list of object indices.
+struct Indices {
+    uint8_t count;
+    uint8_t index[4];
+};
+
 struct Encounter {
     uint32_t object_count;
     ObjectSpec objects[8];
@@ -142,6 +148,24 @@ struct Encounter {
     Wide effect_x, effect_z;
     uint32_t effect_w2;  // module float
     uint32_t fight_start, hand_over;
+    // The victory: the white-out's camera goal, the pose's moving prop and lists, the orbit's camera and lists.
+    Vec3 white_eye;
+    float white_target_x;
+    uint32_t white_target_y;  // module float, or 0 for `white_target_y_value`
+    float white_target_y_value, white_target_z;
+    uint32_t white_fraction;  // module float
+    uint32_t pose, victory_orbit, return_camera;
+    uint32_t moving_prop;
+    uint32_t velocity;  // three module doubles
+    Indices pose_hide, pose_word30;
+    uint32_t pose_data;  // module data the word-30 list's objects take
+    bool orbit_animates;
+    uint32_t orbit_tag;
+    uint16_t orbit_number;
+    uint32_t alpha_factor;  // module float
+    Indices fade_list, end_hide;
+    uint32_t list_entries[2];
+    uint16_t subscene;
 };
 
 const Encounter encounters[4] = {
@@ -156,7 +180,9 @@ const Encounter encounters[4] = {
      M(0x1C6D8), lit(-128.0), datum(0x1C6E0), lit(-128.0), datum(0x1C6E8),
      0x8024ABC0, 0x8024ACD8, 0x8024AF30, 0x8024B0E0,
      307, 0x8024BB68, 0x8024BBD4, 0x8024CEA0, M(0x1C734), M(0x1C610), 1201, 0x8024C560, 0x8024C5A8,
-     lit(-128.0), datum(0x1C6F8), M(0x1C4E8), 899, M(0x184E8), 550, lit(-128.0), datum(0x1C700), M(0x1C708), 0x8024B96C, 0x8024BB18},
+     lit(-128.0), datum(0x1C6F8), M(0x1C4E8), 899, M(0x184E8), 550, lit(-128.0), datum(0x1C700), M(0x1C708), 0x8024B96C, 0x8024BB18,
+     {-168.0f, 86.0f, 180.0f}, -78.0f, M(0x1C70C), 0.0f, -218.0f, M(0x1C710), 0x8024BD1C, 0x8024BF7C, 0x8024C3BC, 3, M(0x1C718),
+     {2, {4, 3}}, {1, {0}}, M(0x18548), false, M(0x1C5D4), 1153, M(0x1C730), {1, {0}}, {2, {0, 2}}, {1, 2}, 2},
     {8,
      {alpha_ff(8, M(0x18780)), section_11_drawn(15, section_11_display_a, 0), section_11_drawn(21, section_11_display_b, -1),
       coloured(0x80000900, 39, 760, 12, M(0x18820), 0x4B, {0xFF, 0, 0, 0xFF, 0xFF}, 5, -1),
@@ -168,7 +194,9 @@ const Encounter encounters[4] = {
      M(0x1C968), datum(0x1C970), datum(0x1C978), datum(0x1C980), datum(0x1C988),
      0x8024D650, 0x8024D768, 0x8024D9B8, 0x8024DB60,
      308, 0x8024E5E8, 0x8024E654, 0x8024F294, M(0x1C9EC), M(0x1C908), 1160, 0x8024F030, 0x8024F078,
-     datum(0x1C9A0), datum(0x1C9A8), M(0x1C7E0), 852, M(0x18770), 549, datum(0x1C9B0), datum(0x1C9B8), M(0x1C9C0), 0x8024E3F0, 0x8024E598},
+     datum(0x1C9A0), datum(0x1C9A8), M(0x1C7E0), 852, M(0x18770), 549, datum(0x1C9B0), datum(0x1C9B8), M(0x1C9C0), 0x8024E3F0, 0x8024E598,
+     {-173.0f, 86.0f, -180.0f}, 191.0f, M(0x1C9C4), 0.0f, -46.0f, M(0x1C9C8), 0x8024E79C, 0x8024EA0C, 0x8024EE8C, 2, M(0x1C9D0),
+     {1, {2}}, {3, {0, 4, 3}}, M(0x187D0), true, M(0x1C8CC), 1109, M(0x1C9E8), {4, {0, 4, 3, 5}}, {4, {0, 4, 3, 5}}, {7, 8}, 4},
     {8,
      {alpha_ff(10, M(0x189A0)), section_11_drawn(16, section_11_display_a, 0), section_11_drawn(43, section_11_display_a, 0),
       section_11_drawn(23, section_11_display_b, -1),
@@ -180,7 +208,9 @@ const Encounter encounters[4] = {
      M(0x1CC20), datum(0x1CC28), datum(0x1CC30), datum(0x1CC38), datum(0x1CC40),
      0x8024FB5C, 0x8024FC74, 0x8024FEC4, 0x8025006C,
      309, 0x80250AE8, 0x80250B54, 0x80251750, M(0x1CC9C), M(0x1CBB8), 1170, 0x802514F4, 0x8025153C,
-     datum(0x1CC58), datum(0x1CC60), M(0x1CA88), 866, M(0x18990), 551, datum(0x1CC68), datum(0x1CC70), M(0x1CC78), 0x802508F0, 0x80250A98},
+     datum(0x1CC58), datum(0x1CC60), M(0x1CA88), 866, M(0x18990), 551, datum(0x1CC68), datum(0x1CC70), M(0x1CC78), 0x802508F0, 0x80250A98,
+     {165.0f, 88.0f, -190.0f}, 134.0f, 0, 223.0f, 150.0f, M(0x1CC7C), 0x80250C9C, 0x80250F04, 0x80251350, 3, M(0x1CC80),
+     {3, {5, 4, 3}}, {1, {0}}, M(0x189F0), false, M(0x1CB78), 1123, M(0x1CC98), {2, {0, 4}}, {2, {0, 2}}, {5, 6}, 8},
     {8,
      {alpha_ff(4, M(0x18BE0)), section_11_drawn(13, section_11_display_a, 0),
       [] {
@@ -200,7 +230,9 @@ const Encounter encounters[4] = {
      M(0x1CED0), datum(0x1CED8), datum(0x1CEE0), datum(0x1CEE8), datum(0x1CEF0),
      0x80251E6C, 0x80251F80, 0x802521D0, 0x80252378,
      310, 0x80252E0C, 0x80252E78, 0x80253A80, M(0x1CF4C), M(0x1CE68), 1157, 0x80253824, 0x8025386C,
-     datum(0x1CF08), datum(0x1CF10), M(0x1CD38), 853, M(0x18BD0), 552, datum(0x1CF18), datum(0x1CF20), M(0x1CF28), 0x80252C14, 0x80252DBC},
+     datum(0x1CF08), datum(0x1CF10), M(0x1CD38), 853, M(0x18BD0), 552, datum(0x1CF18), datum(0x1CF20), M(0x1CF28), 0x80252C14, 0x80252DBC,
+     {190.0f, 75.0f, 160.0f}, -5.0f, 0, 180.0f, 140.0f, M(0x1CF2C), 0x80252FC0, 0x80253220, 0x80253680, 3, M(0x1CF30),
+     {2, {4, 3}}, {1, {0}}, M(0x18C30), true, M(0x1CE28), 1109, M(0x1CF48), {2, {0, 5}}, {3, {0, 2, 5}}, {3, 4}, 16},
 };
 
 namespace field {
@@ -210,6 +242,7 @@ constexpr uint32_t anim_down = 0x92;
 constexpr uint32_t pulse_step = 0x94;
 constexpr uint32_t pulse_count = 0x96;
 constexpr uint32_t opponent_alpha = 0x98;
+constexpr uint32_t cleared_count = 0x99;
 }  // namespace field
 
 constexpr uint32_t effect_colour_a = 0x204;
@@ -470,6 +503,103 @@ void fight_start(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t object
     }
 }
 
+// fade_environment_colors' targets: the 19 channel bytes as they stand now (+0xF20..+0xF2E, +0xF32..+0xF35).
+void current_channels(const uint8_t* rdram, uint32_t from_f20, uint32_t from_f32, int32_t (&bytes)[19]) {
+    for (uint32_t i = 0; i < 15; ++i) bytes[i] = load_u8(rdram, game_state + from_f20 + i);
+    for (uint32_t i = 0; i < 4; ++i) bytes[15 + i] = load_u8(rdram, game_state + from_f32 + i);
+}
+
+void whiteout_and_frame(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const Encounter& e) {
+    animate_props(rdram, ctx, t, objects, e);
+    int32_t bytes[19];
+    current_channels(rdram, 0xF20, 0xF32, bytes);
+    bytes[0] = bytes[1] = bytes[2] = 255;
+    fade_environment(rdram, ctx, bytes, load_f32(rdram, game_state + gs::environment),
+                     load_f32(rdram, game_state + gs::environment + 4), 2, 0.0f);
+    const float target_y = e.white_target_y != 0 ? module_f32(rdram, e.white_target_y) : e.white_target_y_value;
+    if (camera_approach(rdram, ctx, t, e.white_eye, {e.white_target_x, target_y, e.white_target_z},
+                        module_f32(rdram, e.white_fraction), 35.0f) != 0)
+        return;
+    store_u16(rdram, t + work::counter, 0);
+    sound(rdram, ctx, 336);
+    next(rdram, ctx, t, e.pose);
+}
+
+void victory_pose(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const Encounter& e) {
+    const uint32_t c = tick(rdram, t);
+    animate_props(rdram, ctx, t, objects, e);
+    if (c <= 120) {
+        const uint32_t r = object_record(rdram, t, objects, e.moving_prop);
+        for (uint32_t k = 0; k < 3; ++k) add_f64(rdram, r, kind::x + 4 * k, module_f64(rdram, e.velocity + 8 * k));
+    }
+    if (c < 150) return;
+    store_u16(rdram, t + work::counter, 0);
+    for (uint32_t k = 0; k < e.pose_hide.count; ++k) set_shown(rdram, t, objects, e.pose_hide.index[k], 0);
+    for (uint32_t k = 0; k < e.pose_word30.count; ++k) {
+        const uint32_t r = object_record(rdram, t, objects, e.pose_word30.index[k]);
+        if (!missing(r)) store_u32(rdram, r + kind::display, here(e.pose_data) | 0x40000000);
+    }
+    sound(rdram, ctx, 394);
+    uint8_t won = 0;
+    for (uint32_t flag : {309u, 308u, 307u, 310u}) won = static_cast<uint8_t>(won + (flag_test(rdram, ctx, flag) ? 1 : 0));
+    store_u8(rdram, t + field::cleared_count, won);
+    switch (won) {
+        case 1: start_pose_action(rdram, ctx, 4, 0x1000, 0x04100043, 5.0f); break;
+        case 2: start_pose_action(rdram, ctx, 4, 0x1000, 0x0410002C, 5.0f); break;
+        case 3: start_pose_action(rdram, ctx, 4, 0x1100, 0x01B80026, 3.0f); break;
+        case 4: start_pose_action(rdram, ctx, 4, 0x1100, 0x01B80032, 10.0f); break;
+        default: break;
+    }
+    next(rdram, ctx, t, e.victory_orbit);
+}
+
+// The alpha of the orbit's fade: truncated toward zero, a negative value giving -1, its low byte kept.
+uint8_t fade_alpha(float value) {
+    const float whole = std::trunc(value);
+    return whole < 0.0f ? uint8_t{0xFF} : static_cast<uint8_t>(static_cast<int32_t>(whole));
+}
+
+void victory_orbit(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const Encounter& e) {
+    const uint32_t c = tick(rdram, t);
+    if (e.orbit_animates) animate_props(rdram, ctx, t, objects, e);
+    const uint8_t won = load_u8(rdram, t + field::cleared_count);
+    if (!action_running(rdram, ctx) && (won == 1 || won == 2))
+        start_pose_action(rdram, ctx, 5, 0x1100, 0x01B80026, 3.0f, 10);
+    const uint32_t p = player_record(rdram);
+    const Vec3 at = player_at(rdram);
+    const uint32_t yaw = missing(p) ? 0 : load_u16(rdram, p + kind::yaw);
+    const uint32_t a = (yaw + 45 * (c + 1)) & 0x1FFF;
+    const double s = sin13(rdram, ctx, a);
+    const double co = cos13(rdram, ctx, a);
+    const Vec3 eye{static_cast<float>(wide(at.x) - s * 15.0), at.y, static_cast<float>(wide(at.z) - co * 15.0)};
+    const Vec3 target{at.x, static_cast<float>(wide(at.y) + 20.0), at.z};
+    put_vec3(rdram, game_state + 0x1E8, eye);
+    put_vec3(rdram, game_state + 0x1F4, target);
+    camera_request(rdram, ctx, e.orbit_tag, e.orbit_number, t, 0, eye, target, 35.0f);
+    int32_t bytes[19];
+    current_channels(rdram, 0xF36, 0xF36 + 15, bytes);
+    fade_environment(rdram, ctx, bytes, load_f32(rdram, game_state + 0x2A4), load_f32(rdram, game_state + 0x2A8), 2, 6.0f);
+    if (c < 90) {
+        const uint8_t alpha = fade_alpha(255.0f - module_f32(rdram, e.alpha_factor) * static_cast<float>(c));
+        for (uint32_t k = 0; k < e.fade_list.count; ++k)
+            put_u8(rdram, object_record(rdram, t, objects, e.fade_list.index[k]), kind::alpha, alpha);
+    }
+    if (c < 150) return;
+    for (uint32_t k = 0; k < e.end_hide.count; ++k) set_shown(rdram, t, objects, e.end_hide.index[k], 0);
+    set_shown(rdram, t, objects, 1, 1);
+    for (uint32_t entry : e.list_entries) {
+        const uint32_t listed = call_u32(rdram, ctx, s11::get_game_state_list_entry, entry);
+        // A missing entry is skipped.
+        if (missing(listed)) continue;
+        const uint32_t first = load_u32(rdram, listed + kernel::game_task::first_object);
+        if (!missing(first)) store_u8(rdram, first + object_visible, 0);
+        store_u32(rdram, listed + work::collision_data, 0);
+    }
+    call_u32(rdram, ctx, s11::request_subscene_change, e.subscene);
+    store_u32(rdram, t + field::work_flags, load_u32(rdram, t + field::work_flags) & ~work::collidable);
+    next(rdram, ctx, t, e.return_camera);
+}
+
 // A colour byte from a double product: truncated toward zero, a negative result giving -1 (0xFF).
 uint8_t ramp_byte(double product) {
     const double whole = std::trunc(product);
@@ -566,6 +696,9 @@ void encounter_step(uint8_t* rdram, zephr_context* ctx, const EncounterRow& row)
         case EncounterRow::Step::keep_prop_hidden: return keep_prop_hidden(rdram, ctx, t, objects);
         case EncounterRow::Step::face_off: return face_off(rdram, ctx, t, objects, row.encounter, e);
         case EncounterRow::Step::fight_start: return fight_start(rdram, ctx, t, objects, row.encounter, e);
+        case EncounterRow::Step::whiteout_and_frame: return whiteout_and_frame(rdram, ctx, t, objects, e);
+        case EncounterRow::Step::victory_pose: return victory_pose(rdram, ctx, t, objects, e);
+        case EncounterRow::Step::victory_orbit: return victory_orbit(rdram, ctx, t, objects, e);
     }
 }
 

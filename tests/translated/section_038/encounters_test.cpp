@@ -194,9 +194,11 @@ TEST_F(Scene38Encounter, TheTableHoldsEveryMemberOnceAndEachIsInTheFunctionMap) 
     std::set<uint32_t> expected;
     for (const Enc& e : encounters) {
         expected.insert({e.setup, e.wait, e.approach, e.appearance, e.hand_over, e.wait_won, e.return_camera, e.wait_312,
-                         e.face_off, e.fight_start});
+                         e.face_off, e.fight_start, e.victory});
         if (e.final_state != 0x8024C5A8) expected.insert(e.final_state);  // E1's end is an empty state
     }
+    // The victory poses and orbits.
+    expected.insert({0x8024BD1C, 0x8024BF7C, 0x8024E79C, 0x8024EA0C, 0x80250C9C, 0x80250F04, 0x80252FC0, 0x80253220});
     std::set<uint32_t> rows;
     for (const auto& row : velquora::event_overlay::section_38::encounter) {
         EXPECT_TRUE(rows.insert(row.address).second) << std::hex << row.address;
@@ -1012,6 +1014,239 @@ TEST_F(Scene38EncounterFaceOff, TheFightStartThrows30EffectsDriftsFor120StartsTh
         EXPECT_EQ(actions[0].block_address, 0u);
         retire(t);
     }
+}
+
+// The victory sequence.
+struct Victory {
+    uint32_t whiteout, pose, orbit;
+    float eye[3], target[3];  // target y of E1 and E2: their module float, written 33.0 here
+    uint32_t target_y, fraction;
+    uint32_t moving, velocity;
+    std::vector<uint32_t> pose_hide, word30;
+    uint32_t data_w;
+    bool orbit_animates;
+    uint32_t tag, number, alpha_k;
+    std::vector<uint32_t> fade_list, end_hide;
+    uint32_t entries[2], subscene;
+};
+
+const Victory victories[] = {
+    {0x8024BBD4, 0x8024BD1C, 0x8024BF7C, {-168.0f, 86.0f, 180.0f}, {-78.0f, 33.0f, -218.0f}, M(0x1C70C), M(0x1C710),
+     3, M(0x1C718), {4, 3}, {0}, M(0x18548), false, M(0x1C5D4), 1153, M(0x1C730), {0}, {0, 2}, {1, 2}, 2},
+    {0x8024E654, 0x8024E79C, 0x8024EA0C, {-173.0f, 86.0f, -180.0f}, {191.0f, 33.0f, -46.0f}, M(0x1C9C4), M(0x1C9C8),
+     2, M(0x1C9D0), {2}, {0, 4, 3}, M(0x187D0), true, M(0x1C8CC), 1109, M(0x1C9E8), {0, 4, 3, 5}, {0, 4, 3, 5}, {7, 8}, 4},
+    {0x80250B54, 0x80250C9C, 0x80250F04, {165.0f, 88.0f, -190.0f}, {134.0f, 223.0f, 150.0f}, 0, M(0x1CC7C),
+     3, M(0x1CC80), {5, 4, 3}, {0}, M(0x189F0), false, M(0x1CB78), 1123, M(0x1CC98), {0, 4}, {0, 2}, {5, 6}, 8},
+    {0x80252E78, 0x80252FC0, 0x80253220, {190.0f, 75.0f, 160.0f}, {-5.0f, 180.0f, 140.0f}, 0, M(0x1CF2C),
+     3, M(0x1CF30), {4, 3}, {0}, M(0x18C30), true, M(0x1CE28), 1109, M(0x1CF48), {0, 5}, {0, 2, 5}, {3, 4}, 16},
+};
+
+constexpr uint32_t listed_descriptor = 0x80570000;
+
+class Scene38Victory : public Scene38Encounter {
+protected:
+    void SetUp() override {
+        Scene38Encounter::SetUp();
+        data.f64(M(0x1CA00), 0.5);
+        for (const Victory& v : victories) {
+            if (v.target_y != 0) data.f32(v.target_y, 33.0f);
+            data.f32(v.fraction, 0.5f);
+            data.f64(v.velocity, 0.5);
+            data.f64(v.velocity + 8, 0.25);
+            data.f64(v.velocity + 16, -0.5);
+            data.f32(v.alpha_k, 2.0f);
+        }
+        subscene = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::request_subscene_change_address,
+                                                                velquora::section_11::request_subscene_change);
+    }
+    void TearDown() override {
+        subscene.reset();
+        Scene38Encounter::TearDown();
+    }
+    void won(uint32_t n) {
+        for (uint32_t f = 307; f <= 310; ++f) set_flag(f, f < 307 + n);
+    }
+    std::unique_ptr<testbench::PatchedEntryFake> subscene;
+};
+
+TEST_F(Scene38Victory, TheWhiteoutRaisesTheFirstThreeColoursBy2UntilTheCameraArrives) {
+    for (uint32_t n : {0u, 2u}) {
+        const Enc& e = encounters[n];
+        const Victory& v = victories[n];
+        SCOPED_TRACE(v.whiteout);
+        const uint32_t t = built(e);
+        for (uint32_t i = 0; i < 15; ++i) mem.write_u8(gs + 0xF20 + i, static_cast<uint8_t>(100 + i));
+        write_point(camera_record + 0x30, 0.0f, 0.0f, 0.0f);
+        write_point(camera_record + 0x3C, 0.0f, 0.0f, 0.0f);
+        services->sound.clear_calls();
+        call_state(v.whiteout, t);
+        EXPECT_EQ(handler(t), v.whiteout);
+        EXPECT_EQ(mem.u8(gs + 0xF20), 102);
+        EXPECT_EQ(mem.u8(gs + 0xF22), 104);
+        EXPECT_EQ(mem.u8(gs + 0xF23), 103) << "the others stay";
+        EXPECT_EQ(mem.u16(t + 0x90), 1) << "the props";
+        write_point(camera_record + 0x30, v.eye[0], v.eye[1], v.eye[2]);
+        write_point(camera_record + 0x3C, v.target[0], v.target[1], v.target[2]);
+        mem.write_u16(t + 0x3C, 9);
+        call_state(v.whiteout, t);
+        EXPECT_EQ(handler(t), v.pose);
+        EXPECT_EQ(mem.u16(t + 0x3C), 0);
+        ASSERT_EQ(services->sound.calls().size(), 1u);
+        EXPECT_EQ(services->sound.calls()[0].a0, 336u);
+        EXPECT_EQ(mem.u8(gs + 0xF20), 104) << "kept where it got to";
+        retire(t);
+    }
+}
+
+TEST_F(Scene38Victory, ThePoseDriftsItsPropFor121FramesAndOnFrame150PicksTheActionByTheWonCount) {
+    struct Case {
+        uint32_t won;
+        uint16_t a;
+        uint32_t word;
+        float speed;
+    };
+    const Case cases[] = {{1, 0x1000, 0x04100043, 5.0f}, {2, 0x1000, 0x0410002C, 5.0f},
+                          {3, 0x1100, 0x01B80026, 3.0f}, {4, 0x1100, 0x01B80032, 10.0f}, {0, 0, 0, 0.0f}};
+    for (uint32_t n = 0; n < 4; ++n) {
+        const Enc& e = encounters[n];
+        const Victory& v = victories[n];
+        const Case& c = cases[n == 3 ? 4 : n];
+        SCOPED_TRACE(v.pose);
+        won(c.won);
+        const uint32_t t = built(e);
+        const uint32_t r = scenery(t, v.moving);
+        write_point(r + 4, 1.0f, 2.0f, 3.0f);
+        actions_ready();
+        actions.clear();
+        services->sound.clear_calls();
+        for (uint32_t k = 0; k < 150; ++k) {
+            call_state(v.pose, t);
+            ASSERT_EQ(handler(t), v.pose) << k;
+        }
+        float x = 1.0f, y = 2.0f, z = 3.0f;
+        for (int k = 0; k < 121; ++k) {
+            x = static_cast<float>(static_cast<double>(x) + 0.5);
+            y = static_cast<float>(static_cast<double>(y) + 0.25);
+            z = static_cast<float>(static_cast<double>(z) - 0.5);
+        }
+        EXPECT_EQ(mem.f32(r + 4), x);
+        EXPECT_EQ(mem.f32(r + 8), y);
+        EXPECT_EQ(mem.f32(r + 0xC), z);
+        EXPECT_TRUE(actions.empty());
+        for (uint32_t i : v.pose_hide) mem.write_u8(object_of(t, i) + 0x22, 1);
+        call_state(v.pose, t);  // c = 150
+        EXPECT_EQ(handler(t), v.orbit);
+        EXPECT_EQ(mem.u16(t + 0x3C), 0);
+        for (uint32_t i : v.pose_hide) EXPECT_EQ(mem.u8(object_of(t, i) + 0x22), 0) << i;
+        for (uint32_t i : v.word30) EXPECT_EQ(mem.u32(scenery(t, i) + 0x30), disp(v.data_w - base)) << i;
+        ASSERT_EQ(services->sound.calls().size(), 1u);
+        EXPECT_EQ(services->sound.calls()[0].a0, 394u);
+        EXPECT_EQ(mem.u8(t + 0x99), c.won);
+        if (c.won == 0) {
+            EXPECT_TRUE(actions.empty());
+        } else {
+            ASSERT_EQ(actions.size(), 1u);
+            EXPECT_EQ(actions[0].id, 4u);
+            EXPECT_EQ(actions[0].block, BlockBuilder{}.u16(0, c.a).u32(4, c.word).f32(8, c.speed).b);
+        }
+        retire(t);
+    }
+}
+
+TEST_F(Scene38Victory, TheFourthWinCountsAllFourFlagsWhateverTheEncounter) {
+    won(4);
+    const uint32_t t = built(encounters[1]);
+    mem.write_u16(t + 0x3C, 150);
+    actions_ready();
+    call_state(victories[1].pose, t);
+    EXPECT_EQ(mem.u8(t + 0x99), 4);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].block, BlockBuilder{}.u16(0, 0x1100).u32(4, 0x01B80032).f32(8, 10.0f).b);
+}
+
+TEST_F(Scene38Victory, TheOrbitCirclesThePlayerFadesItsListFor90FramesAndOn150ClearsTheListedTasksAndAsksForTheSubscene) {
+    for (uint32_t n = 0; n < 4; ++n) {
+        const Enc& e = encounters[n];
+        const Victory& v = victories[n];
+        SCOPED_TRACE(v.orbit);
+        const uint32_t t = built(e);
+        mem.write_u8(t + 0x99, n == 0 ? 1 : 3);
+        write_point(player_record + 4, 10.0f, 2.0f, -4.0f);
+        mem.write_u16(player_record + 0x12, 100);
+        // Two listed tasks with an object each, at the encounter's entries.
+        const uint32_t listed[2] = {spawn(m38::walkup_idle), spawn(m38::walkup_idle)};
+        mem.write_u16(gs + 0x3B8, 9);
+        for (uint32_t k = 0; k < 2; ++k) {
+            data.object_descriptor(listed_descriptor, 0x0100, 0x10, 0x0003, 1);
+            call(velquora::section_6::create_object_address, {listed[k], listed_descriptor});
+            mem.write_u32(gs + 0x3BC + 4 * v.entries[k], listed[k]);
+            mem.write_u32(listed[k] + 0x74, 0x77);
+        }
+        action_running(0);
+        actions_ready();
+        actions.clear();
+        services->camera.clear_calls();
+        subscene->clear_calls();
+        for (uint32_t k = 0; k < 150; ++k) {
+            call_state(v.orbit, t);
+            ASSERT_EQ(handler(t), v.orbit) << k;
+            if (k == 0) {
+                const uint32_t a = (100 + 45) & 0x1FFF;
+                const auto r = testbench::camera_request(services->camera.calls().back());
+                EXPECT_EQ(r.number, v.number);
+                EXPECT_EQ(r.tag, v.tag);
+                EXPECT_EQ(r.eye[0], static_cast<float>(10.0 - static_cast<double>(sin13(a)) * 15.0));
+                EXPECT_EQ(r.eye[1], 2.0f);
+                EXPECT_EQ(r.eye[2], static_cast<float>(-4.0 - static_cast<double>(cos13(a)) * 15.0));
+                EXPECT_EQ(r.target[1], 22.0f);
+                EXPECT_EQ(mem.f32(gs + 0x1E8), r.eye[0]);
+                EXPECT_EQ(mem.f32(gs + 0x1F8), 22.0f);
+            }
+            if (k < 90) {
+                for (uint32_t i : v.fade_list) ASSERT_EQ(mem.u8(scenery(t, i) + 0x4B), 255 - 2 * k) << k;
+            }
+        }
+        for (uint32_t i : v.fade_list) EXPECT_EQ(mem.u8(scenery(t, i) + 0x4B), 77) << "the value of c = 89 stays";
+        // Action 5 only for the first or second win, whenever no action runs (none is made to run here).
+        EXPECT_EQ(actions.size(), n == 0 ? 150u : 0u);
+        if (n == 0) {
+            EXPECT_EQ(actions[0].id, 5u);
+            EXPECT_EQ(actions[0].block, BlockBuilder{}.u16(0, 0x1100).u32(4, 0x01B80026).f32(8, 3.0f).u16(12, 10).b);
+        }
+        EXPECT_TRUE(subscene->calls().empty());
+        mem.write_u8(object_of(t, 1) + 0x22, 0);
+        call_state(v.orbit, t);  // c = 150
+        EXPECT_EQ(handler(t), e.return_camera);
+        for (uint32_t i : v.end_hide) EXPECT_EQ(mem.u8(object_of(t, i) + 0x22), 0) << i;
+        EXPECT_EQ(mem.u8(object_of(t, 1) + 0x22), 1);
+        for (uint32_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(mem.u8(object_of(listed[k], 0) + 0x22), 0);
+            EXPECT_EQ(mem.u32(listed[k] + 0x74), 0u);
+        }
+        ASSERT_EQ(subscene->calls().size(), 1u);
+        EXPECT_EQ(subscene->calls()[0].a0, v.subscene);
+        EXPECT_EQ(mem.u32(t + 0x2C) & 0x800, 0u);
+        EXPECT_EQ(mem.u16(t + 0x3C), 151) << "not reset on leaving";
+        retire(listed[0]);
+        retire(listed[1]);
+        retire(t);
+    }
+}
+
+TEST_F(Scene38Victory, AMissingListEntryIsSkipped) {
+    const uint32_t t = built(encounters[0]);
+    mem.write_u16(gs + 0x3B8, 9);
+    mem.write_u32(gs + 0x3BC + 4, 0);
+    mem.write_u32(gs + 0x3BC + 8, 0);
+    mem.write_u16(t + 0x3C, 150);
+    testbench::MemorySnapshot before(rdram());
+    call_state(victories[0].orbit, t);
+    EXPECT_EQ(handler(t), encounters[0].return_camera);
+    EXPECT_EQ(unexpected_changes(before, {{t + 0x1C, 4}, {t + 0x2C, 4}, {t + 0x3C, 2}, {gs + 0x1E8, 24},
+                                          {testbench::scene_modules::heap_start, testbench::scene_modules::heap_size},
+                                          {velquora::kernel::task_globals::task_system_state, 0x200}, {gs + 0xF20, 0x30},
+                                          {gs + 0x29C, 8}, {gs + 0x18E, 0x60}}),
+              "");
 }
 
 }  // namespace

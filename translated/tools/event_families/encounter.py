@@ -1,7 +1,8 @@
 """A state of one of scene module 38's four encounters (velquora/section_038/families.h).
 
   step        setup, wait_trigger, approach, appearance, hand_over_fight, wait_fight_won,
-              return_camera, wait_flag_312, keep_prop_hidden, face_off or fight_start
+              return_camera, wait_flag_312, keep_prop_hidden, face_off, fight_start,
+              whiteout_and_frame, victory_pose or victory_orbit
   encounter   1-4 (E1-E4): the record of the encounter the routine uses
 """
 COLUMNS = ['address', 'step', 'encounter']
@@ -9,7 +10,8 @@ ROW = 'EncounterRow'
 ROUTINE = 'encounter_step'
 HEADER = 'velquora/section_038/families.h'
 STEPS = ('setup', 'wait_trigger', 'approach', 'appearance', 'hand_over_fight', 'wait_fight_won', 'return_camera',
-         'wait_flag_312', 'keep_prop_hidden', 'face_off', 'fight_start')
+         'wait_flag_312', 'keep_prop_hidden', 'face_off', 'fight_start', 'whiteout_and_frame', 'victory_pose',
+         'victory_orbit')
 
 
 def literal(row, section, in_module, cells):
