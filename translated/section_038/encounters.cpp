@@ -118,6 +118,12 @@ struct Indices {
     uint8_t index[4];
 };
 
+// A camera_orbit_target step: height, distance, angle.
+struct Step {
+    float height, distance;
+    int16_t angle;
+};
+
 struct Encounter {
     uint32_t object_count;
     ObjectSpec objects[8];
@@ -166,6 +172,18 @@ struct Encounter {
     Indices fade_list, end_hide;
     uint32_t list_entries[2];
     uint16_t subscene;
+    // The struggle.
+    uint32_t pulse;
+    uint32_t pulse_byte[2];  // game_state offsets
+    Wide pulse_amplitude[2], pulse_centre[2];
+    Wide scatter_x, scatter_z;
+    uint32_t orbit_state, close_in, circle, fade_in, face_off;
+    uint32_t opponent_point;  // three module floats
+    uint32_t hidden_at_switch;
+    Indices shown_at_switch;
+    Step camera[4];  // orbit, close in, circle, fade in
+    uint8_t environment[19];
+    float environment_2a0;
 };
 
 const Encounter encounters[4] = {
@@ -182,7 +200,11 @@ const Encounter encounters[4] = {
      307, 0x8024BB68, 0x8024BBD4, 0x8024CEA0, M(0x1C734), M(0x1C610), 1201, 0x8024C560, 0x8024C5A8,
      lit(-128.0), datum(0x1C6F8), M(0x1C4E8), 899, M(0x184E8), 550, lit(-128.0), datum(0x1C700), M(0x1C708), 0x8024B96C, 0x8024BB18,
      {-168.0f, 86.0f, 180.0f}, -78.0f, M(0x1C70C), 0.0f, -218.0f, M(0x1C710), 0x8024BD1C, 0x8024BF7C, 0x8024C3BC, 3, M(0x1C718),
-     {2, {4, 3}}, {1, {0}}, M(0x18548), false, M(0x1C5D4), 1153, M(0x1C730), {1, {0}}, {2, {0, 2}}, {1, 2}, 2},
+     {2, {4, 3}}, {1, {0}}, M(0x18548), false, M(0x1C5D4), 1153, M(0x1C730), {1, {0}}, {2, {0, 2}}, {1, 2}, 2,
+     0x8024CCC4, {0x205, 0x209}, {datum(0x1C748), datum(0x1C758)}, {datum(0x1C750), datum(0x1C760)}, lit(-128.0), datum(0x1C6F0),
+     0x8024B2A4, 0x8024B368, 0x8024B444, 0x8024B524, 0x8024B7A8, M(0x184DC), 5, {2, {2, 4}},
+     {{0.6f, 0.0f, 22}, {0.0f, -0.4f, 0}, {-0.3f, 0.0f, -34}, {0.0f, 0.0f, -34}},
+     {1, 1, 1, 90, 160, 255, 216, 131, 72, 220, 220, 255, 60, 125, 0, 0, 0, 0, 185}, 200.0f},
     {8,
      {alpha_ff(8, M(0x18780)), section_11_drawn(15, section_11_display_a, 0), section_11_drawn(21, section_11_display_b, -1),
       coloured(0x80000900, 39, 760, 12, M(0x18820), 0x4B, {0xFF, 0, 0, 0xFF, 0xFF}, 5, -1),
@@ -196,7 +218,11 @@ const Encounter encounters[4] = {
      308, 0x8024E5E8, 0x8024E654, 0x8024F294, M(0x1C9EC), M(0x1C908), 1160, 0x8024F030, 0x8024F078,
      datum(0x1C9A0), datum(0x1C9A8), M(0x1C7E0), 852, M(0x18770), 549, datum(0x1C9B0), datum(0x1C9B8), M(0x1C9C0), 0x8024E3F0, 0x8024E598,
      {-173.0f, 86.0f, -180.0f}, 191.0f, M(0x1C9C4), 0.0f, -46.0f, M(0x1C9C8), 0x8024E79C, 0x8024EA0C, 0x8024EE8C, 2, M(0x1C9D0),
-     {1, {2}}, {3, {0, 4, 3}}, M(0x187D0), true, M(0x1C8CC), 1109, M(0x1C9E8), {4, {0, 4, 3, 5}}, {4, {0, 4, 3, 5}}, {7, 8}, 4},
+     {1, {2}}, {3, {0, 4, 3}}, M(0x187D0), true, M(0x1C8CC), 1109, M(0x1C9E8), {4, {0, 4, 3, 5}}, {4, {0, 4, 3, 5}}, {7, 8}, 4,
+     0x8024F0B0, {0x206, 0x208}, {lit(24.0), datum(0x1C9F0)}, {lit(216.0), datum(0x1C9F8)}, datum(0x1C990), datum(0x1C998),
+     0x8024DD20, 0x8024DDE4, 0x8024DEC4, 0x8024DFA8, 0x8024E230, M(0x18764), 6, {2, {4, 5}},
+     {{-0.2f, -0.4f, 0}, {-0.2f, -0.4f, 0}, {0.4f, 0.1f, -22}, {0.4f, 0.1f, -22}},
+     {100, 50, 0, 255, 80, 20, 226, 131, 50, 255, 150, 0, 226, 125, 20, 0, 0, 0, 185}, 1800.0f},
     {8,
      {alpha_ff(10, M(0x189A0)), section_11_drawn(16, section_11_display_a, 0), section_11_drawn(43, section_11_display_a, 0),
       section_11_drawn(23, section_11_display_b, -1),
@@ -210,7 +236,11 @@ const Encounter encounters[4] = {
      309, 0x80250AE8, 0x80250B54, 0x80251750, M(0x1CC9C), M(0x1CBB8), 1170, 0x802514F4, 0x8025153C,
      datum(0x1CC58), datum(0x1CC60), M(0x1CA88), 866, M(0x18990), 551, datum(0x1CC68), datum(0x1CC70), M(0x1CC78), 0x802508F0, 0x80250A98,
      {165.0f, 88.0f, -190.0f}, 134.0f, 0, 223.0f, 150.0f, M(0x1CC7C), 0x80250C9C, 0x80250F04, 0x80251350, 3, M(0x1CC80),
-     {3, {5, 4, 3}}, {1, {0}}, M(0x189F0), false, M(0x1CB78), 1123, M(0x1CC98), {2, {0, 4}}, {2, {0, 2}}, {5, 6}, 8},
+     {3, {5, 4, 3}}, {1, {0}}, M(0x189F0), false, M(0x1CB78), 1123, M(0x1CC98), {2, {0, 4}}, {2, {0, 2}}, {5, 6}, 8,
+     0x80251574, {0x206, 0x208}, {datum(0x1CCA0), datum(0x1CCB0)}, {datum(0x1CCA8), datum(0x1CCB8)}, datum(0x1CC48), datum(0x1CC50),
+     0x8025022C, 0x802502F0, 0x802503CC, 0x802504AC, 0x80250730, M(0x18984), 6, {3, {4, 5, 2}},
+     {{0.6f, 0.0f, 22}, {0.0f, -0.4f, 0}, {-0.3f, 0.0f, -34}, {0.0f, 0.0f, -34}},
+     {0, 0, 1, 160, 255, 160, 30, 90, 45, 255, 255, 255, 0, 138, 184, 0, 0, 0, 185}, 200.0f},
     {8,
      {alpha_ff(4, M(0x18BE0)), section_11_drawn(13, section_11_display_a, 0),
       [] {
@@ -232,7 +262,11 @@ const Encounter encounters[4] = {
      310, 0x80252E0C, 0x80252E78, 0x80253A80, M(0x1CF4C), M(0x1CE68), 1157, 0x80253824, 0x8025386C,
      datum(0x1CF08), datum(0x1CF10), M(0x1CD38), 853, M(0x18BD0), 552, datum(0x1CF18), datum(0x1CF20), M(0x1CF28), 0x80252C14, 0x80252DBC,
      {190.0f, 75.0f, 160.0f}, -5.0f, 0, 180.0f, 140.0f, M(0x1CF2C), 0x80252FC0, 0x80253220, 0x80253680, 3, M(0x1CF30),
-     {2, {4, 3}}, {1, {0}}, M(0x18C30), true, M(0x1CE28), 1109, M(0x1CF48), {2, {0, 5}}, {3, {0, 2, 5}}, {3, 4}, 16},
+     {2, {4, 3}}, {1, {0}}, M(0x18C30), true, M(0x1CE28), 1109, M(0x1CF48), {2, {0, 5}}, {3, {0, 2, 5}}, {3, 4}, 16,
+     0x802538A4, {0x206, 0x209}, {datum(0x1CF50), datum(0x1CF60)}, {datum(0x1CF58), datum(0x1CF68)}, datum(0x1CEF8), datum(0x1CF00),
+     0x80252538, 0x802525FC, 0x802526DC, 0x802527C0, 0x80252A54, M(0x18BC4), 6, {3, {4, 5, 2}},
+     {{-0.02f, -0.15f, 0}, {-0.02f, -0.15f, 0}, {-0.02f, -0.15f, 0}, {-0.02f, -0.15f, 0}},
+     {50, 62, 30, 1, 110, 1, 6, 131, 246, 200, 200, 200, 15, 81, 192, 0, 0, 0, 185}, 200.0f},
 };
 
 namespace field {
@@ -600,6 +634,134 @@ void victory_orbit(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t obje
     next(rdram, ctx, t, e.return_camera);
 }
 
+// A pulse value: truncated toward zero; a negative result stores 0xFF, otherwise its low 8 bits.
+uint8_t pulse_byte(double v) {
+    const double whole = std::trunc(v);
+    return whole < 0.0 ? uint8_t{0xFF} : static_cast<uint8_t>(static_cast<int64_t>(whole));
+}
+
+void pulse(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e) {
+    const uint32_t c = tick(rdram, t, field::pulse_count);
+    const uint32_t angles[2] = {(c * 100) & 0x1FFC, (c * 110) & 0x1FFF};
+    for (uint32_t k = 0; k < 2; ++k) {
+        const double v = value(rdram, e.pulse_centre[k]) + value(rdram, e.pulse_amplitude[k]) * wide(cos13(rdram, ctx, angles[k]));
+        store_u8(rdram, game_state + e.pulse_byte[k], pulse_byte(v));
+    }
+}
+void pulse_of(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, LOOKUP_FUNC(here(e.pulse)), t);
+}
+void orbit_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Step& s) { orbit(rdram, ctx, t, s.height, s.distance, s.angle); }
+// The struggle's frame prologue: the old timer, the timer advanced, the colour pulse.
+uint32_t struggle_frame(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e) {
+    const uint32_t time = tick(rdram, t);
+    pulse_of(rdram, ctx, t, e);
+    return time;
+}
+void spot_effect(uint8_t* rdram, zephr_context* ctx, const Encounter& e, uint32_t effect_kind) {
+    spawn_effect(rdram, ctx, {e.spot_x, 0.0f, e.spot_z}, 0.0f, effect_kind);
+}
+
+void scatter(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e) {
+    const uint32_t time = struggle_frame(rdram, ctx, t, e);
+    if (time == 5) sound(rdram, ctx, 387);
+    if (time % (time < 25 ? 10 : 2) == 0) {
+        const uint32_t angle = call_u32(rdram, ctx, s11::rng_next, 8192);
+        const float scale = static_cast<float>(1.0 + static_cast<int32_t>(call_u32(rdram, ctx, s11::rng_next, 100)) / 100.0);
+        const float s = sin13(rdram, ctx, angle);
+        const int32_t h = static_cast<int32_t>(call_u32(rdram, ctx, s11::rng_next, 100));
+        const float c = cos13(rdram, ctx, angle);
+        spawn_effect(rdram, ctx,
+                     {static_cast<float>(wide(scale * s) + value(rdram, e.scatter_x)), static_cast<float>(10.0 + h / 10.0),
+                      static_cast<float>(wide(scale * c) + value(rdram, e.scatter_z))},
+                     0.0f, 9);
+    }
+    if (time >= 40) {
+        store_u16(rdram, t + work::counter, 0);
+        next(rdram, ctx, t, e.orbit_state);
+    }
+}
+
+void orbit_state(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e) {
+    const uint32_t time = struggle_frame(rdram, ctx, t, e);
+    if (time < 60) return;
+    if (time == 60) sound(rdram, ctx, 388);
+    orbit_step(rdram, ctx, t, e.camera[0]);
+    if (time % 10 == 0) spot_effect(rdram, ctx, e, 10);
+    if (time >= 90) {
+        store_u16(rdram, t + work::counter, 0);
+        next(rdram, ctx, t, e.close_in);
+    }
+}
+
+void close_in(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t n, const Encounter& e) {
+    const uint32_t time = struggle_frame(rdram, ctx, t, e);
+    orbit_step(rdram, ctx, t, e.camera[1]);
+    if (time < 45) return;
+    flag_set(rdram, ctx, 305);
+    store_u16(rdram, t + work::counter, 0);
+    const uint32_t opponent = load_u32(rdram, here(bss::encounter(n)));
+    for (uint32_t i = 1; i < opponent_objects(rdram, ctx, opponent); ++i) {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, velquora::section_38::spawn_opponent_part_task, opponent, i & 0xFF);
+    }
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::actor_play_animation, opponent, here(e.opponent_point));
+    }
+    sound(rdram, ctx, 389);
+    next(rdram, ctx, t, e.circle);
+}
+
+void circle(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t n, const Encounter& e) {
+    pulse_of(rdram, ctx, t, e);
+    orbit_step(rdram, ctx, t, e.camera[2]);
+    const uint32_t time = tick(rdram, t);
+    if (time < 90) return;
+    flag_set(rdram, ctx, 306);
+    store_u16(rdram, t + work::counter, 0);
+    set_shown(rdram, t, objects, e.fade_object, 1);
+    const uint32_t opponent = load_u32(rdram, here(bss::encounter(n)));
+    for (uint32_t i = 0; i < opponent_objects(rdram, ctx, opponent); ++i) {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::set_task_object_word30, opponent, i, opponent_display);
+    }
+    next(rdram, ctx, t, e.fade_in);
+}
+
+void fade_in(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t n, const Encounter& e) {
+    const uint32_t time = struggle_frame(rdram, ctx, t, e);
+    orbit_step(rdram, ctx, t, e.camera[3]);
+    const uint8_t alpha = load_u8(rdram, t + field::opponent_alpha);
+    if (alpha <= 250) store_u8(rdram, t + field::opponent_alpha, static_cast<uint8_t>(alpha + 4));
+    const uint32_t opponent = load_u32(rdram, here(bss::encounter(n)));
+    for (uint32_t i = 0; i < opponent_objects(rdram, ctx, opponent); ++i) {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::set_task_object_alpha, opponent, i, uint32_t{load_u8(rdram, t + field::opponent_alpha)});
+    }
+    if (time < 52) return;
+    if (time == 52) sound(rdram, ctx, 390);
+    if (time % 4 == 0) spot_effect(rdram, ctx, e, 11);
+    const uint32_t r = object_record(rdram, t, objects, e.fade_object);
+    add_u8(rdram, r, kind::alpha, 16);
+    if (missing(r) || load_u8(rdram, r + kind::alpha) < 240) return;
+    store_u8(rdram, r + kind::alpha, 255);
+    set_shown(rdram, t, objects, e.hidden_at_switch, 0);
+    for (uint32_t k = 0; k < e.shown_at_switch.count; ++k) set_shown(rdram, t, objects, e.shown_at_switch.index[k], 1);
+    if (const uint32_t p = player_record(rdram); !missing(p)) {
+        const uint32_t yaw = static_cast<uint32_t>(static_cast<int32_t>(load_s16(rdram, p + kind::yaw)));
+        store_f32(rdram, p + kind::x, load_f32(rdram, p + kind::x) + 20.0f * sin13(rdram, ctx, yaw));
+        store_f32(rdram, p + kind::z, load_f32(rdram, p + kind::z) + 20.0f * cos13(rdram, ctx, yaw));
+    }
+    for (uint32_t i = 0; i < 15; ++i) store_u8(rdram, game_state + gs::colours + i, e.environment[i]);
+    for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, game_state + gs::object_colour + i, e.environment[15 + i]);
+    store_f32(rdram, game_state + gs::environment, 5.0f);
+    store_f32(rdram, game_state + gs::environment + 4, e.environment_2a0);
+    store_u16(rdram, t + work::counter, 0);
+    next(rdram, ctx, t, e.face_off);
+}
+
 // A colour byte from a double product: truncated toward zero, a negative result giving -1 (0xFF).
 uint8_t ramp_byte(double product) {
     const double whole = std::trunc(product);
@@ -699,6 +861,12 @@ void encounter_step(uint8_t* rdram, zephr_context* ctx, const EncounterRow& row)
         case EncounterRow::Step::whiteout_and_frame: return whiteout_and_frame(rdram, ctx, t, objects, e);
         case EncounterRow::Step::victory_pose: return victory_pose(rdram, ctx, t, objects, e);
         case EncounterRow::Step::victory_orbit: return victory_orbit(rdram, ctx, t, objects, e);
+        case EncounterRow::Step::pulse: return pulse(rdram, ctx, t, e);
+        case EncounterRow::Step::scatter: return scatter(rdram, ctx, t, e);
+        case EncounterRow::Step::orbit: return orbit_state(rdram, ctx, t, e);
+        case EncounterRow::Step::close_in: return close_in(rdram, ctx, t, row.encounter, e);
+        case EncounterRow::Step::circle: return circle(rdram, ctx, t, objects, row.encounter, e);
+        case EncounterRow::Step::fade_in: return fade_in(rdram, ctx, t, objects, row.encounter, e);
     }
 }
 

@@ -116,6 +116,36 @@ const Enc encounters[] = {
      0x80252A54, 0x80252C14, M(0x1CD38), 853, 552, M(0x18BD0), M(0x1CF08), M(0x1CF10), M(0x1CF18), M(0x1CF20), M(0x1CF28)},
 };
 
+// The struggle: what the four encounters' tables give.
+struct Struggle {
+    uint32_t pulse, orbit, close_in, circle, fade_in;
+    uint32_t pulse_byte[2];
+    uint32_t pulse_amp[2], pulse_centre[2];  // module doubles (0: E2's literal 24.0 and 216.0)
+    uint32_t scatter_x, scatter_z;           // module doubles (0: E1's literal -128.0)
+    uint32_t point;
+    uint32_t hidden;
+    std::vector<uint32_t> shown;
+    float camera[4][3];
+    uint8_t environment[19];
+    float environment_2a0;
+    uint32_t face_off;
+};
+
+const Struggle struggles[] = {
+    {0x8024CCC4, 0x8024B2A4, 0x8024B368, 0x8024B444, 0x8024B524, {0x205, 0x209}, {M(0x1C748), M(0x1C758)}, {M(0x1C750), M(0x1C760)},
+     0, M(0x1C6F0), M(0x184DC), 5, {2, 4}, {{0.6f, 0.0f, 22}, {0.0f, -0.4f, 0}, {-0.3f, 0.0f, -34}, {0.0f, 0.0f, -34}},
+     {1, 1, 1, 90, 160, 255, 216, 131, 72, 220, 220, 255, 60, 125, 0, 0, 0, 0, 185}, 200.0f, 0x8024B7A8},
+    {0x8024F0B0, 0x8024DD20, 0x8024DDE4, 0x8024DEC4, 0x8024DFA8, {0x206, 0x208}, {0, M(0x1C9F0)}, {0, M(0x1C9F8)},
+     M(0x1C990), M(0x1C998), M(0x18764), 6, {4, 5}, {{-0.2f, -0.4f, 0}, {-0.2f, -0.4f, 0}, {0.4f, 0.1f, -22}, {0.4f, 0.1f, -22}},
+     {100, 50, 0, 255, 80, 20, 226, 131, 50, 255, 150, 0, 226, 125, 20, 0, 0, 0, 185}, 1800.0f, 0x8024E230},
+    {0x80251574, 0x8025022C, 0x802502F0, 0x802503CC, 0x802504AC, {0x206, 0x208}, {M(0x1CCA0), M(0x1CCB0)}, {M(0x1CCA8), M(0x1CCB8)},
+     M(0x1CC48), M(0x1CC50), M(0x18984), 6, {4, 5, 2}, {{0.6f, 0.0f, 22}, {0.0f, -0.4f, 0}, {-0.3f, 0.0f, -34}, {0.0f, 0.0f, -34}},
+     {0, 0, 1, 160, 255, 160, 30, 90, 45, 255, 255, 255, 0, 138, 184, 0, 0, 0, 185}, 200.0f, 0x80250730},
+    {0x802538A4, 0x80252538, 0x802525FC, 0x802526DC, 0x802527C0, {0x206, 0x209}, {M(0x1CF50), M(0x1CF60)}, {M(0x1CF58), M(0x1CF68)},
+     M(0x1CEF8), M(0x1CF00), M(0x18BC4), 6, {4, 5, 2}, {{-0.02f, -0.15f, 0}, {-0.02f, -0.15f, 0}, {-0.02f, -0.15f, 0}, {-0.02f, -0.15f, 0}},
+     {50, 62, 30, 1, 110, 1, 6, 131, 246, 200, 200, 200, 15, 81, 192, 0, 0, 0, 185}, 200.0f, 0x80252A54},
+};
+
 constexpr uint32_t spot_glow_descriptor = 0x802408F0 + 0x184B4;
 constexpr uint32_t part_glow_descriptor = 0x802408F0 + 0x184C8;
 constexpr uint32_t opponent_display = 0x8017BAD8;
@@ -194,11 +224,12 @@ TEST_F(Scene38Encounter, TheTableHoldsEveryMemberOnceAndEachIsInTheFunctionMap) 
     std::set<uint32_t> expected;
     for (const Enc& e : encounters) {
         expected.insert({e.setup, e.wait, e.approach, e.appearance, e.hand_over, e.wait_won, e.return_camera, e.wait_312,
-                         e.face_off, e.fight_start, e.victory});
+                         e.face_off, e.fight_start, e.victory, e.scatter});
         if (e.final_state != 0x8024C5A8) expected.insert(e.final_state);  // E1's end is an empty state
     }
     // The victory poses and orbits.
     expected.insert({0x8024BD1C, 0x8024BF7C, 0x8024E79C, 0x8024EA0C, 0x80250C9C, 0x80250F04, 0x80252FC0, 0x80253220});
+    for (const Struggle& g : struggles) expected.insert({g.pulse, g.orbit, g.close_in, g.circle, g.fade_in});
     std::set<uint32_t> rows;
     for (const auto& row : velquora::event_overlay::section_38::encounter) {
         EXPECT_TRUE(rows.insert(row.address).second) << std::hex << row.address;
@@ -1247,6 +1278,283 @@ TEST_F(Scene38Victory, AMissingListEntryIsSkipped) {
                                           {velquora::kernel::task_globals::task_system_state, 0x200}, {gs + 0xF20, 0x30},
                                           {gs + 0x29C, 8}, {gs + 0x18E, 0x60}}),
               "");
+}
+
+class Scene38Struggle : public Scene38Encounter {
+protected:
+    void SetUp() override {
+        Scene38Encounter::SetUp();
+        for (uint32_t n = 0; n < 4; ++n) {
+            const Struggle& g = struggles[n];
+            for (uint32_t k = 0; k < 2; ++k) {
+                if (g.pulse_amp[k] != 0) data.f64(g.pulse_amp[k], 100.0);
+                if (g.pulse_centre[k] != 0) data.f64(g.pulse_centre[k], 50.0);
+            }
+            if (g.scatter_x != 0) data.f64(g.scatter_x, 10.0 * (n + 1));
+            data.f64(g.scatter_z, 20.0 * (n + 1));
+            write_point(g.point, 5.0f, 6.0f, 7.0f + static_cast<float>(n));
+        }
+        effects = std::make_unique<testbench::PatchedEntryFake>(velquora::section_153::spawn_effect_task_at_address,
+                                                               velquora::section_153::spawn_effect_task_at);
+    }
+    void TearDown() override {
+        effects.reset();
+        Scene38Encounter::TearDown();
+    }
+    uint32_t next_seed(uint32_t seed) { return (seed * 23u + 2345u) % 4535u; }
+    int32_t draw(uint32_t& seed, uint32_t range) {
+        seed = next_seed(seed);
+        return static_cast<int32_t>(static_cast<float>(mem.f64(0x8018D530) * static_cast<double>(range * seed)));
+    }
+    size_t requests_numbered(uint32_t number) {
+        size_t k = 0;
+        for (const auto& c : services->camera.calls()) k += c.a1 == number ? 1 : 0;
+        return k;
+    }
+    std::unique_ptr<testbench::PatchedEntryFake> effects;
+};
+
+TEST_F(Scene38Struggle, ThePulseSwingsTwoEffectBytesAroundTheirCentres) {
+    for (uint32_t n = 0; n < 4; ++n) {
+        const Struggle& g = struggles[n];
+        SCOPED_TRACE(g.pulse);
+        const uint32_t t = built(encounters[n]);
+        for (uint16_t c : {uint16_t{0}, uint16_t{41}, uint16_t{1000}}) {
+            mem.write_u16(t + 0x96, c);
+            call(g.pulse, {t, object_array});
+            EXPECT_EQ(mem.u16(t + 0x96), c + 1);
+            const uint32_t angles[2] = {(c * 100u) % 8192u, (c * 110u) & 0x1FFFu};
+            for (uint32_t k = 0; k < 2; ++k) {
+                const bool literal = g.pulse_amp[k] == 0;
+                const double v = (literal ? 216.0 : 50.0) + (literal ? 24.0 : 100.0) * static_cast<double>(cos13(angles[k]));
+                const uint8_t want = v < 0.0 ? uint8_t{0xFF} : static_cast<uint8_t>(static_cast<int64_t>(std::trunc(v)));
+                EXPECT_EQ(mem.u8(gs + g.pulse_byte[k]), want) << c << " " << k;
+            }
+        }
+        retire(t);
+    }
+    // Below zero 0xFF; 256 or more its low byte.
+    const uint32_t t = built(encounters[0]);
+    data.f64(M(0x1C750), -60.0);
+    mem.write_u16(t + 0x96, 41);
+    call(struggles[0].pulse, {t, object_array});
+    EXPECT_EQ(mem.u8(gs + 0x205), 0xFF);
+    data.f64(M(0x1C750), 300.0);
+    data.f64(M(0x1C748), 10.0);
+    mem.write_u16(t + 0x96, 0);
+    call(struggles[0].pulse, {t, object_array});
+    EXPECT_EQ(mem.u8(gs + 0x205), 310 - 256);
+}
+
+TEST_F(Scene38Struggle, TheScatterSpawnsOn0_10_20AndEveryEvenFrameFrom26To40WithItsDrawsMadeEachTime) {
+    for (uint32_t n = 0; n < 4; ++n) {
+        const Enc& e = encounters[n];
+        SCOPED_TRACE(e.scatter);
+        const uint32_t t = built(e);
+        effects->clear_calls();
+        effects->script_returns({}, 0);  // refused: the draws are made all the same
+        services->sound.clear_calls();
+        mem.write_u16(gs + 0x2A, 77);
+        uint32_t seed = 77;
+        std::vector<uint32_t> spawned;
+        for (uint32_t k = 0; k <= 40; ++k) {
+            const size_t before = effects->calls().size();
+            call_state(e.scatter, t);
+            if (effects->calls().size() != before) {
+                spawned.push_back(k);
+                const int32_t angle = draw(seed, 8192);
+                const float scale = static_cast<float>(1.0 + draw(seed, 100) / 100.0);
+                const int32_t h = draw(seed, 100);
+                const auto& c = effects->calls().back();
+                const double x0 = n == 0 ? -128.0 : 10.0 * (n + 1);
+                EXPECT_EQ(c.f12, static_cast<float>(static_cast<double>(scale * sin13(static_cast<uint32_t>(angle))) + x0));
+                EXPECT_EQ(c.f14, static_cast<float>(10.0 + h / 10.0));
+                EXPECT_EQ(std::bit_cast<float>(c.a2),
+                          static_cast<float>(static_cast<double>(scale * cos13(static_cast<uint32_t>(angle))) + 20.0 * (n + 1)));
+                EXPECT_EQ(c.stack[2] & 0xFF, 9u);
+            }
+            if (k < 40) {
+                ASSERT_EQ(handler(t), e.scatter) << k;
+            }
+        }
+        EXPECT_EQ(spawned, (std::vector<uint32_t>{0, 10, 20, 26, 28, 30, 32, 34, 36, 38, 40}));
+        EXPECT_EQ(mem.u16(gs + 0x2A), seed) << "three draws per spawn";
+        ASSERT_EQ(services->sound.calls().size(), 1u);
+        EXPECT_EQ(services->sound.calls()[0].a0, 387u);
+        EXPECT_EQ(handler(t), struggles[n].orbit);
+        EXPECT_EQ(mem.u16(t + 0x3C), 0);
+        EXPECT_EQ(mem.u16(t + 0x96), 41) << "the pulse every frame";
+        retire(t);
+    }
+}
+
+TEST_F(Scene38Struggle, TheOrbitWaits60FramesThenTurnsTheCameraAndBurstsAtTheSpotEvery10) {
+    for (uint32_t n = 0; n < 4; ++n) {
+        const Enc& e = encounters[n];
+        const Struggle& g = struggles[n];
+        SCOPED_TRACE(g.orbit);
+        const uint32_t t = built(e);
+        effects->clear_calls();
+        services->camera.clear_calls();
+        services->sound.clear_calls();
+        for (uint32_t k = 0; k < 60; ++k) call_state(g.orbit, t);
+        EXPECT_TRUE(services->camera.calls().empty());
+        EXPECT_TRUE(effects->calls().empty());
+        for (uint32_t k = 60; k < 90; ++k) {
+            call_state(g.orbit, t);
+            ASSERT_EQ(handler(t), g.orbit);
+        }
+        call_state(g.orbit, t);
+        EXPECT_EQ(handler(t), g.close_in);
+        EXPECT_EQ(requests_numbered(438), 31u);
+        ASSERT_EQ(services->sound.calls().size(), 1u);
+        EXPECT_EQ(services->sound.calls()[0].a0, 388u);
+        ASSERT_EQ(effects->calls().size(), 4u);
+        for (const auto& c : effects->calls()) {
+            EXPECT_EQ(c.f12, e.sx);
+            EXPECT_EQ(c.f14, 0.0f);
+            EXPECT_EQ(std::bit_cast<float>(c.a2), e.sz);
+            EXPECT_EQ(c.stack[2] & 0xFF, 10u);
+        }
+        retire(t);
+    }
+}
+
+TEST_F(Scene38Struggle, TheCloseInSets305AndGivesEachOpponentObjectAfterTheFirstAPartGlow) {
+    for (uint32_t n = 0; n < 4; ++n) {
+        const Enc& e = encounters[n];
+        const Struggle& g = struggles[n];
+        SCOPED_TRACE(g.close_in);
+        set_flag(305, false);
+        const uint32_t t = built(e);
+        testbench::SceneActor opp = opponent(3);
+        mem.write_u32(e.word, opp.task);
+        services->sound.clear_calls();
+        for (uint32_t k = 0; k < 45; ++k) call_state(g.close_in, t);
+        EXPECT_EQ(handler(t), g.close_in);
+        EXPECT_FALSE(flag(305));
+        const uint32_t before = child_count(parent);
+        call_state(g.close_in, t);
+        EXPECT_EQ(handler(t), g.circle);
+        EXPECT_TRUE(flag(305));
+        EXPECT_EQ(mem.u16(t + 0x3C), 0);
+        EXPECT_EQ(child_count(parent), before + 2);
+        std::set<uint32_t> parts;
+        for (uint32_t c = mem.u32(parent + velquora::kernel::game_task::first_child); c != 0;
+             c = mem.u32(c + velquora::kernel::game_task::next))
+            if (mem.u32(c + 0x10) == 0x391 && mem.u32(c + 0x94) == opp.task) parts.insert(mem.u8(c + 0x90));
+        EXPECT_EQ(parts, (std::set<uint32_t>{1, 2}));
+        EXPECT_EQ(mem.f32(opp.task + 0x98), 5.0f);
+        EXPECT_EQ(mem.f32(opp.task + 0xA0), 7.0f + static_cast<float>(n));
+        ASSERT_EQ(services->sound.calls().size(), 1u);
+        EXPECT_EQ(services->sound.calls()[0].a0, 389u);
+        for (uint32_t c = mem.u32(parent + velquora::kernel::game_task::first_child); c != 0;) {
+            const uint32_t after = mem.u32(c + velquora::kernel::game_task::next);
+            if (mem.u32(c + 0x10) == 0x391) retire(c);
+            c = after;
+        }
+        retire(opp.task);
+        retire(t);
+    }
+}
+
+TEST_F(Scene38Struggle, AnOpponentWithOneObjectOrNoneThatCanMoveGetsNoPartGlow) {
+    const Enc& e = encounters[0];
+    for (bool movable : {true, false}) {
+        SCOPED_TRACE(movable);
+        const uint32_t t = built(e);
+        testbench::SceneActor opp = movable ? opponent(1) : actor(m38::walkup_idle, 3);
+        mem.write_u32(e.word, opp.task);
+        mem.write_u16(t + 0x3C, 45);
+        const uint32_t before = child_count(parent);
+        call_state(struggles[0].close_in, t);
+        EXPECT_EQ(handler(t), struggles[0].circle);
+        EXPECT_EQ(child_count(parent), before) << "the count 0xFFFF of an opponent that cannot move runs no step";
+        retire(opp.task);
+        retire(t);
+    }
+}
+
+TEST_F(Scene38Struggle, TheCircleSets306ShowsTheFadeObjectAndGivesTheOpponentsObjectsTheirWord) {
+    for (uint32_t n = 0; n < 4; ++n) {
+        const Enc& e = encounters[n];
+        const Struggle& g = struggles[n];
+        SCOPED_TRACE(g.circle);
+        set_flag(306, false);
+        const uint32_t t = built(e);
+        testbench::SceneActor opp = opponent(2);
+        mem.write_u32(e.word, opp.task);
+        services->camera.clear_calls();
+        for (uint32_t k = 0; k < 90; ++k) call_state(g.circle, t);
+        EXPECT_EQ(handler(t), g.circle);
+        EXPECT_EQ(mem.u8(object_of(t, e.fade) + 0x22), 0);
+        call_state(g.circle, t);
+        EXPECT_EQ(handler(t), g.fade_in);
+        EXPECT_TRUE(flag(306));
+        EXPECT_EQ(mem.u8(object_of(t, e.fade) + 0x22), 1);
+        for (uint32_t i = 0; i < 2; ++i) EXPECT_EQ(mem.u32(opp.records[i] + 0x30), opponent_display);
+        EXPECT_EQ(requests_numbered(438), 91u);
+        EXPECT_EQ(mem.u16(t + 0x96), 91);
+        retire(opp.task);
+        retire(t);
+    }
+}
+
+TEST_F(Scene38Struggle, TheFadeInBringsTheOpponentTo252AndOnTheFadeObjectsSwitchPushesThePlayer20AndSetsTheEnvironment) {
+    for (uint32_t n = 0; n < 4; ++n) {
+        const Enc& e = encounters[n];
+        const Struggle& g = struggles[n];
+        SCOPED_TRACE(g.fade_in);
+        const uint32_t t = built(e);
+        testbench::SceneActor opp = opponent(2);
+        mem.write_u32(e.word, opp.task);
+        const uint16_t yaw = n % 2 == 0 ? 0 : 2048;
+        write_point(player_record + 4, 1.0f, 50.0f, 3.0f);
+        mem.write_u16(player_record + 0x12, yaw);
+        services->sound.clear_calls();
+        effects->clear_calls();
+        for (uint32_t k = 0; k < 66; ++k) {
+            call_state(g.fade_in, t);
+            ASSERT_EQ(handler(t), g.fade_in) << k;
+            ASSERT_EQ(mem.u8(opp.records[1] + 0x4B), std::min<uint32_t>(4 * (k + 1), 252)) << k;
+            if (k >= 52) {
+                ASSERT_EQ(mem.u8(scenery(t, e.fade) + 0x4B), 16 * (k - 51)) << k;
+            }
+        }
+        EXPECT_EQ(mem.u8(t + 0x98), 252);
+        call_state(g.fade_in, t);  // t = 66: 240
+        EXPECT_EQ(handler(t), g.face_off);
+        EXPECT_EQ(mem.u16(t + 0x3C), 0);
+        EXPECT_EQ(mem.u8(scenery(t, e.fade) + 0x4B), 255);
+        EXPECT_EQ(mem.u8(object_of(t, g.hidden) + 0x22), 0);
+        for (uint32_t i : g.shown) EXPECT_EQ(mem.u8(object_of(t, i) + 0x22), 1) << i;
+        EXPECT_FLOAT_EQ(mem.f32(player_record + 4), 1.0f + 20.0f * sin13(yaw));
+        EXPECT_FLOAT_EQ(mem.f32(player_record + 0xC), 3.0f + 20.0f * cos13(yaw));
+        EXPECT_EQ(mem.f32(player_record + 8), 50.0f);
+        for (uint32_t i = 0; i < 15; ++i) EXPECT_EQ(mem.u8(gs + 0xF20 + i), g.environment[i]) << i;
+        for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(mem.u8(gs + 0xF32 + i), g.environment[15 + i]) << i;
+        EXPECT_EQ(mem.f32(gs + 0x29C), 5.0f);
+        EXPECT_EQ(mem.f32(gs + 0x2A0), g.environment_2a0);
+        ASSERT_EQ(services->sound.calls().size(), 1u);
+        EXPECT_EQ(services->sound.calls()[0].a0, 390u);
+        ASSERT_EQ(effects->calls().size(), 4u) << "kind 11 on 52, 56, 60, 64";
+        EXPECT_EQ(effects->calls()[0].stack[2] & 0xFF, 11u);
+        retire(opp.task);
+        retire(t);
+    }
+}
+
+TEST_F(Scene38Struggle, AFadeObjectStartingAt8SwitchesOnTheFifteenthStepAt248) {
+    const Enc& e = encounters[1];
+    const uint32_t t = built(e);
+    mem.write_u32(e.word, 0);
+    mem.write_u8(scenery(t, e.fade) + 0x4B, 8);
+    mem.write_u16(t + 0x3C, 52);
+    for (int k = 1; k < 15; ++k) call_state(struggles[1].fade_in, t);
+    EXPECT_EQ(mem.u8(scenery(t, e.fade) + 0x4B), 8 + 16 * 14);
+    EXPECT_EQ(handler(t), struggles[1].fade_in);
+    call_state(struggles[1].fade_in, t);
+    EXPECT_EQ(handler(t), struggles[1].face_off);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
   step        setup, wait_trigger, approach, appearance, hand_over_fight, wait_fight_won,
               return_camera, wait_flag_312, keep_prop_hidden, face_off, fight_start,
-              whiteout_and_frame, victory_pose or victory_orbit
+              whiteout_and_frame, victory_pose, victory_orbit, pulse, scatter, orbit, close_in,
+              circle or fade_in
   encounter   1-4 (E1-E4): the record of the encounter the routine uses
 """
 COLUMNS = ['address', 'step', 'encounter']
@@ -11,7 +12,7 @@ ROUTINE = 'encounter_step'
 HEADER = 'velquora/section_038/families.h'
 STEPS = ('setup', 'wait_trigger', 'approach', 'appearance', 'hand_over_fight', 'wait_fight_won', 'return_camera',
          'wait_flag_312', 'keep_prop_hidden', 'face_off', 'fight_start', 'whiteout_and_frame', 'victory_pose',
-         'victory_orbit')
+         'victory_orbit', 'pulse', 'scatter', 'orbit', 'close_in', 'circle', 'fade_in')
 
 
 def literal(row, section, in_module, cells):

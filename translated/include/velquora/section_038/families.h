@@ -118,7 +118,8 @@ void animated_object_init(uint8_t* rdram, zephr_context* ctx, const AnimatedObje
 struct EncounterRow {
     enum class Step : uint8_t {
         setup, wait_trigger, approach, appearance, hand_over_fight, wait_fight_won, return_camera, wait_flag_312,
-        keep_prop_hidden, face_off, fight_start, whiteout_and_frame, victory_pose, victory_orbit
+        keep_prop_hidden, face_off, fight_start, whiteout_and_frame, victory_pose, victory_orbit,
+        pulse, scatter, orbit, close_in, circle, fade_in
     };
     uint32_t address;
     Step step;
