@@ -1557,4 +1557,121 @@ TEST_F(Scene38Struggle, AFadeObjectStartingAt8SwitchesOnTheFifteenthStepAt248) {
     EXPECT_EQ(handler(t), struggles[1].face_off);
 }
 
+// One encounter's whole chain on the task walk, its fight scripted: the states in order and the frames each lasts.
+class Scene38EncounterRoad : public Scene38Struggle {
+protected:
+    void SetUp() override {
+        Scene38Struggle::SetUp();
+        for (const Victory& v : victories) {
+            data.f32(v.fraction, 0.5f);
+            if (v.target_y != 0) data.f32(v.target_y, 33.0f);
+        }
+        for (const Enc& e : encounters) data.f32(e.return_fraction, 0.5f);
+        fight = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::switch_to_overlay20_handler_address,
+                                                             velquora::section_11::switch_to_overlay20_handler);
+        fight->script_returns({}, 1);
+        singleton = std::make_unique<testbench::PatchedEntryFake>(velquora::section_17::ensure_overlay17_singleton_task_address,
+                                                                 velquora::section_17::ensure_overlay17_singleton_task);
+        subscene = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::request_subscene_change_address,
+                                                                velquora::section_11::request_subscene_change);
+        parts = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::get_part_world_position_address,
+                                                             velquora::section_11::get_part_world_position);
+    }
+    void TearDown() override {
+        parts.reset();
+        subscene.reset();
+        singleton.reset();
+        fight.reset();
+        Scene38Struggle::TearDown();
+    }
+    // Frames the task stays in `state` (the frame that installs the next one counted), at most `cap`.
+    int frames_in(uint32_t t, uint32_t state, int cap = 400) {
+        int k = 0;
+        while (handler(t) == state && k < cap) {
+            frame();
+            ++k;
+        }
+        return k;
+    }
+    std::unique_ptr<testbench::PatchedEntryFake> fight, singleton, subscene, parts;
+};
+
+TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToItsEnd) {
+    for (uint32_t f = 301; f <= 312; ++f) set_flag(f, false);
+    for (uint32_t n = 0; n < 4; ++n) {
+        const Enc& e = encounters[n];
+        const Struggle& g = struggles[n];
+        const Victory& v = victories[n];
+        SCOPED_TRACE(e.setup);
+        for (uint32_t f : {301u, 302u, 303u, 304u, 305u, 306u, 312u}) set_flag(f, false);
+        write_point(player_record + 4, 1.0f, 2.0f, 3.0f);
+        write_point(camera_record + 0x30, 1.0f, 50.0f, 3.0f);
+        testbench::SceneActor opp = opponent(2);
+        opponents->script_returns({}, static_cast<int32_t>(opp.task));
+        fight->clear_calls();
+        subscene->clear_calls();
+        const uint32_t t = spawn(e.setup);
+        frames(3);
+        EXPECT_EQ(handler(t), e.wait);
+        set_flag(e.trigger);
+        EXPECT_EQ(frames_in(t, e.wait), 1);
+        EXPECT_EQ(frames_in(t, e.approach), 1) << "the eye within 10 of the player";
+        EXPECT_EQ(mem.u32(e.word), opp.task);
+        EXPECT_EQ(frames_in(t, e.appearance), 30);
+        EXPECT_EQ(frames_in(t, e.scatter), 41);
+        EXPECT_EQ(frames_in(t, g.orbit), 91);
+        EXPECT_EQ(frames_in(t, g.close_in), 46);
+        EXPECT_TRUE(flag(305));
+        EXPECT_EQ(frames_in(t, g.circle), 91);
+        EXPECT_TRUE(flag(306));
+        EXPECT_EQ(frames_in(t, g.fade_in), 67);
+        EXPECT_EQ(frames_in(t, g.face_off), 84);
+        EXPECT_EQ(frames_in(t, e.fight_start), 151);
+        ASSERT_EQ(fight->calls().size(), 1u);
+        EXPECT_EQ(fight->calls()[0].a0, opp.task);
+        EXPECT_EQ(frames_in(t, e.hand_over), 1);
+        EXPECT_EQ(mem.u16(gs + 0x3A4), e.fight_flag);
+        // The fight, outside the module: it sets the flag it was named and ends.
+        frames(5);
+        EXPECT_EQ(handler(t), e.wait_won);
+        set_flag(e.fight_flag);
+        EXPECT_EQ(frames_in(t, e.wait_won), 1);
+        // The camera request is recorded, not carried out: the camera is put at the goal.
+        frames(3);
+        EXPECT_EQ(handler(t), v.whiteout);
+        write_point(camera_record + 0x30, v.eye[0], v.eye[1], v.eye[2]);
+        write_point(camera_record + 0x3C, v.target[0], v.target[1], v.target[2]);
+        EXPECT_EQ(frames_in(t, v.whiteout), 1);
+        EXPECT_EQ(frames_in(t, v.pose), 151);
+        EXPECT_EQ(mem.u8(t + 0x99), n + 1) << "one more flag won each time";
+        EXPECT_EQ(frames_in(t, v.orbit), 151);
+        ASSERT_EQ(subscene->calls().size(), 1u);
+        EXPECT_EQ(subscene->calls()[0].a0, v.subscene);
+        frames(3);
+        EXPECT_EQ(handler(t), e.return_camera);
+        const float px = mem.f32(player_record + 4), py = mem.f32(player_record + 8), pz = mem.f32(player_record + 0xC);
+        const uint16_t yaw = mem.u16(player_record + 0x12);
+        write_point(camera_record + 0x30, static_cast<float>(static_cast<double>(px) - 40.0 * static_cast<double>(sin13(yaw))),
+                    py + 20.0f, static_cast<float>(static_cast<double>(pz) - 40.0 * static_cast<double>(cos13(yaw))));
+        write_point(camera_record + 0x3C, px, py + 17.0f, pz);
+        EXPECT_EQ(frames_in(t, e.return_camera), 1);
+        EXPECT_EQ(handler(t), e.wait_312);
+        frames(3);
+        EXPECT_EQ(handler(t), e.wait_312);
+        EXPECT_EQ(mem.u8(object_of(t, 1) + 0x22), 1);
+        set_flag(312);
+        frame();
+        EXPECT_EQ(handler(t), e.final_state);
+        EXPECT_EQ(mem.u8(object_of(t, 1) + 0x22), 0);
+        set_flag(312, false);
+        retire(t);
+        retire(opp.task);
+        for (uint32_t c = mem.u32(parent + velquora::kernel::game_task::first_child); c != 0;) {
+            const uint32_t after = mem.u32(c + velquora::kernel::game_task::next);
+            if (mem.u32(c + 0x10) == 0x390 || mem.u32(c + 0x10) == 0x391) retire(c);
+            c = after;
+        }
+    }
+}
+
 }  // namespace
