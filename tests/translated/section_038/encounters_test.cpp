@@ -217,6 +217,13 @@ protected:
         mem.write_u16(a.task + 0x28, static_cast<uint16_t>(mem.u16(a.task + 0x28) | 2));
         return a;
     }
+    // An encounter task after its set-up, with a movable opponent of `parts` objects in its word.
+    std::pair<uint32_t, testbench::SceneActor> staged(const Enc& e, uint16_t parts) {
+        const uint32_t t = built(e);
+        testbench::SceneActor opp = opponent(parts);
+        mem.write_u32(e.word, opp.task);
+        return {t, opp};
+    }
     std::unique_ptr<testbench::PatchedEntryFake> entry_address, resolve, opponents;
 };
 
@@ -943,10 +950,8 @@ TEST_F(Scene38EncounterFaceOff, TheFaceOffAimsOnFrame20ThenSinksAndEndsWhenTheFa
     for (uint32_t n = 0; n < 4; ++n) {
         const Enc& e = encounters[n];
         SCOPED_TRACE(e.face_number);
-        const uint32_t t = built(e);
-        testbench::SceneActor opp = opponent(2);
+        const auto [t, opp] = staged(e, 2);
         mem.write_u16(opp.records[0] + 0x12, 0x0400);
-        mem.write_u32(e.word, opp.task);
         const uint32_t fade = object_of(t, e.fade);
         mem.write_u8(fade + 0x22, 1);
         mem.write_u8(scenery(t, e.fade) + 0x4B, 255);
@@ -1426,9 +1431,7 @@ TEST_F(Scene38Struggle, TheCloseInSets305AndGivesEachOpponentObjectAfterTheFirst
         const Struggle& g = struggles[n];
         SCOPED_TRACE(g.close_in);
         set_flag(305, false);
-        const uint32_t t = built(e);
-        testbench::SceneActor opp = opponent(3);
-        mem.write_u32(e.word, opp.task);
+        const auto [t, opp] = staged(e, 3);
         services->sound.clear_calls();
         for (uint32_t k = 0; k < 45; ++k) call_state(g.close_in, t);
         EXPECT_EQ(handler(t), g.close_in);
@@ -1481,9 +1484,7 @@ TEST_F(Scene38Struggle, TheCircleSets306ShowsTheFadeObjectAndGivesTheOpponentsOb
         const Struggle& g = struggles[n];
         SCOPED_TRACE(g.circle);
         set_flag(306, false);
-        const uint32_t t = built(e);
-        testbench::SceneActor opp = opponent(2);
-        mem.write_u32(e.word, opp.task);
+        const auto [t, opp] = staged(e, 2);
         services->camera.clear_calls();
         for (uint32_t k = 0; k < 90; ++k) call_state(g.circle, t);
         EXPECT_EQ(handler(t), g.circle);
@@ -1505,9 +1506,7 @@ TEST_F(Scene38Struggle, TheFadeInBringsTheOpponentTo252AndOnTheFadeObjectsSwitch
         const Enc& e = encounters[n];
         const Struggle& g = struggles[n];
         SCOPED_TRACE(g.fade_in);
-        const uint32_t t = built(e);
-        testbench::SceneActor opp = opponent(2);
-        mem.write_u32(e.word, opp.task);
+        const auto [t, opp] = staged(e, 2);
         const uint16_t yaw = n % 2 == 0 ? 0 : 2048;
         write_point(player_record + 4, 1.0f, 50.0f, 3.0f);
         mem.write_u16(player_record + 0x12, yaw);
