@@ -1597,6 +1597,11 @@ protected:
 
 TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToItsEnd) {
     for (uint32_t f = 301; f <= 312; ++f) set_flag(f, false);
+    // The four-flag release runs beside them and waits for all four fights.
+    constexpr uint32_t release_init = 0x80257B10, release_wait = 0x80257DA0, release_countdown = 0x80257E48;
+    const uint32_t release = spawn(release_init);
+    frame();
+    ASSERT_EQ(handler(release), release_wait);
     for (uint32_t n = 0; n < 4; ++n) {
         const Enc& e = encounters[n];
         const Struggle& g = struggles[n];
@@ -1635,6 +1640,7 @@ TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToIts
         EXPECT_EQ(handler(t), e.wait_won);
         set_flag(e.fight_flag);
         EXPECT_EQ(frames_in(t, e.wait_won), 1);
+        EXPECT_EQ(handler(release), n < 3 ? release_wait : release_countdown) << "the release's wait on 307-310";
         // The camera request is recorded, not carried out: the camera is put at the goal.
         frames(3);
         EXPECT_EQ(handler(t), v.whiteout);
