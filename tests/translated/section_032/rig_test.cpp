@@ -11,24 +11,20 @@ using testbench::CounterKind;
 using testbench::CounterRow;
 
 uint32_t g_answered_by = 0;
-void encounter_of_38(uint8_t*, zephr_context*) { g_answered_by = 38; }
 void entry_of_29(uint8_t*, zephr_context*) { g_answered_by = 29; }
 void state_of_32(uint8_t*, zephr_context*) { g_answered_by = 32; }
 
 class SceneRig : public testbench::SceneModuleTest {};
 
 TEST_F(SceneRig, EachLoadedModuleAnswersAtTheSlotInTurnAndItsStandInsOnlyWhileItIsLoaded) {
-    // Module 38's encounter set-up is still unwritten: its stand-in answers.
-    testbench::register_section_fake({38, 0x8024A610}, encounter_of_38);
     testbench::register_section_fake({29, 0x802408F0}, entry_of_29);
     testbench::register_section_fake({32, 0x80240C00}, state_of_32);
     const uint32_t task = spawn(0);
 
     load_scene(38);
     EXPECT_EQ(section_at(0x802408F0), 38);
-    g_answered_by = 0;
-    call(0x8024A610, {task, testbench::scene_modules::object_array});
-    EXPECT_EQ(g_answered_by, 38u);
+    EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(0x80240C00)), &state_of_32)
+        << "section 32's stand-in is not bound while section 38 is loaded";
 
     load_scene(29);
     EXPECT_EQ(section_at(0x802408F0), 29);
@@ -52,6 +48,11 @@ TEST_F(SceneRig, EachLoadedModuleAnswersAtTheSlotInTurnAndItsStandInsOnlyWhileIt
     ASSERT_EQ(services->bank.calls().size(), 1u);
     EXPECT_EQ(services->bank.calls()[0].a0, task);
     EXPECT_EQ(handler(task), 0x80240930u);
+    // The binding is checked at the seam, so it holds whether or not the
+    // function it stands for is written yet.
+    load_scene(38);
+    EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(0x80240C00)), &state_of_32)
+        << "section 32's stand-in ends its binding when another module replaces it";
 }
 
 TEST_F(SceneRig, LoadingAModuleZeroesItsBssAndTheDataImageWritesDoublesHighWordFirst) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../section_038/scene38_fixture.h"
+#include "velquora/section_011.h"
 #include "velquora/section_038.h"
 #include "zephr/overlays.h"
 #include "zephr/sections.h"
@@ -62,6 +63,34 @@ TEST_F(MovedSection38, ASpawnerUsesTheModulesWordsAtTheNewBase) {
     ASSERT_NE(w, 0u);
     EXPECT_EQ(mem.u32(w + 0x1C), moved(m38::walkup_init));
     EXPECT_EQ(mem.f32(w + 0x90), 604.5f);
+    expect_link_words_untouched();
+}
+
+TEST_F(MovedSection38, AnEncounterBuildsAndAimsWithTheModulesWordsAtTheNewBase) {
+    write_bank(770, 0x0770, 0x1770, 46);
+    write_bank(760, 0x0760, 0x1760, 20);
+    write_bank(3, 0x0003, 0x1003, 4);
+    const uint32_t t = spawn(moved(0x8024A610));  // E1's set-up
+    call_state(moved(0x8024A610), t);
+    EXPECT_EQ(handler(t), moved(0x8024ABC0)) << "the trigger wait at the new base";
+    EXPECT_EQ(mem.u32(record_at(t, 0) + 0x30), moved(base + 0x184F8) | 0x40000000u) << "module data at the new base";
+    EXPECT_EQ(mem.u32(record_at(t, 1) + 0x30), 0xC017AF38u) << "section 11's data stays";
+    // The approach: the camera's eye within 10 of the player; the opponent goes to E1's BSS word at the new base.
+    mem.write_f32(moved(base + 0x1C6C4), 0.5f);
+    mem.write_u32(gs + 0xE0, player_object);
+    mem.write_u32(player_object + 0x2C, player_record);
+    mem.write_u32(gs + 0xE8, camera_object);
+    mem.write_u32(camera_object + 0x2C, camera_record);
+    write_point(player_record + 4, 0.0f, 0.0f, 0.0f);
+    write_point(camera_record + 0x30, 1.0f, 40.0f, 1.0f);
+    testbench::PatchedEntryFake opponents(velquora::section_11::spawn_task_from_table_83300_address,
+                                          velquora::section_11::spawn_task_from_table_83300);
+    opponents.script_returns({}, 0x80561000);
+    call_state(moved(0x8024ACD8), t);
+    EXPECT_EQ(handler(t), moved(0x8024AF30));
+    EXPECT_EQ(mem.u32(moved(0x8025DDE0)), 0x80561000u);
+    ASSERT_FALSE(services->camera.calls().empty());
+    EXPECT_EQ(testbench::camera_request(services->camera.calls().back()).tag, moved(base + 0x1C4AC));
     expect_link_words_untouched();
 }
 

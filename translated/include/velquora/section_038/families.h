@@ -112,4 +112,19 @@ struct AnimatedObjectRow {
 };
 void animated_object_init(uint8_t* rdram, zephr_context* ctx, const AnimatedObjectRow& row);
 
+// A state of one of the four encounters E1-E4. Every member calls the one
+// routine with its step and its encounter (0-3); what differs between the
+// encounters lives in the routine's record of that encounter.
+struct EncounterRow {
+    enum class Step : uint8_t {
+        setup, wait_trigger, approach, appearance, hand_over_fight, wait_fight_won, return_camera, wait_flag_312,
+        keep_prop_hidden, face_off, fight_start, whiteout_and_frame, victory_pose, victory_orbit,
+        pulse, scatter, orbit, close_in, circle, fade_in
+    };
+    uint32_t address;
+    Step step;
+    uint8_t encounter;
+};
+void encounter_step(uint8_t* rdram, zephr_context* ctx, const EncounterRow& row);
+
 }  // namespace velquora::event_overlay
