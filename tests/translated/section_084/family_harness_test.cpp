@@ -1,0 +1,192 @@
+// Section 84's family harness: every row of every family table through
+// get_function in the cases that tell its results apart, on hostile
+// services, with its calls in order, its frame, the caller's home words, the
+// callee-saved registers and the memory it may change; and the module's own
+// numbers for the rows whose family checks do not pin them.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "section84_fixture.h"
+#include "testbench/event_cast.h"
+#include "velquora/event_overlay/clock_effect_b.h"
+#include "velquora/event_overlay/gated_actions.h"
+#include "velquora/event_overlay/scalar_shot_move.h"
+#include "velquora/event_overlay/seconds_timer_gated_actions.h"
+#include "velquora/event_overlay/section_084_rows.h"
+#include "velquora/event_overlay/shot_interpolation_then_actions.h"
+#include "velquora/event_overlay/step_word_script.h"
+#include "velquora/event_overlay/track_gated_actions.h"
+
+namespace section84 {
+namespace {
+
+namespace rows = velquora::event_overlay::section_84;
+namespace eo = velquora::event_overlay;
+namespace s60 = velquora::section_60;
+namespace s285 = velquora::section_285;
+using testbench::EventCast;
+using testbench::event_family::bits;
+
+// The handlers written by hand, the trap among them.
+constexpr uint32_t by_hand[] = {0x801E2760, 0x801E27C8, 0x801E507C, 0x801E5110};
+
+class FamilyHarness84 : public Section84Test {};
+class ActionHarness84 : public Section84ActionTest {};
+
+// The first range's 66 functions (65 handlers, one predicate): every one a
+// row of one table or written by hand; the two rows past it are the scalar
+// view and the scalar shot of the next range.
+TEST_F(FamilyHarness84, EveryFunctionOfTheFirstRangeIsARowOfOneTableOrWrittenByHand) {
+    std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
+    const auto add = [&](const auto& table) {
+        for (const auto& row : table) EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " twice";
+        return std::size(table);
+    };
+    const struct {
+        const char* family;
+        size_t rows, expected;
+    } tables[] = {
+        {"constant", add(rows::constant), 21},
+        {"track_waits_gate", add(rows::track_waits_gate), 14},
+        {"shot_setup", add(rows::shot_setup), 3},
+        {"shot_interpolation_then_actions", add(rows::shot_interpolation_then_actions), 3},
+        {"clock_gate", add(rows::clock_gate), 1},
+        {"light_set_prelude", add(rows::light_set_prelude), 1},
+        {"bank_load", add(rows::bank_load), 1},
+        {"clock_effect_b", add(rows::clock_effect_b), 4},
+        {"placement", add(rows::placement), 1},
+        {"gated_actions", add(rows::gated_actions), 4 + 1},
+        {"seconds_timer_gated_actions", add(rows::seconds_timer_gated_actions), 1},
+        {"module_flag", add(rows::module_flag), 1},
+        {"step_word_script", add(rows::step_word_script), 3},
+        {"track_gated_actions", add(rows::track_gated_actions), 1},
+        {"clock_motion_gate", add(rows::clock_motion_gate), 1},
+        {"actor_gate", add(rows::actor_gate), 1},
+        {"track_copy_gate", add(rows::track_copy_gate), 1},
+        {"scalar_shot_move", add(rows::scalar_shot_move), 1},
+    };
+    for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
+    size_t in_range = 0;
+    for (const uint32_t a : seen) in_range += a >= 0x801E1D14 && a <= 0x801E6B9C;
+    EXPECT_EQ(in_range, 66u);
+    EXPECT_EQ(seen.size(), 68u);
+}
+
+TEST_F(FamilyHarness84, StatesTrackSevenWaitsClockGateLightsAndBank) {
+    for (const auto& row : rows::constant) check_constant(row);
+    for (const auto& row : rows::track_waits_gate) {
+        EXPECT_EQ(row.track, 7u) << std::hex << row.address;
+        check_track_waits_action(row);
+    }
+    for (const auto& row : rows::clock_gate) check_clock_action(row);
+    for (const auto& row : rows::light_set_prelude) check_light_set_prelude(row);
+    for (const auto& row : rows::bank_load) check_bank_load(row);
+}
+
+TEST_F(FamilyHarness84, CameraViewsAndShots) {
+    for (const auto& row : rows::shot_setup) check_shot_setup(row);
+    for (const auto& row : rows::shot_interpolation_then_actions) check_shot_interpolation_then_actions(row);
+}
+
+// 0x801E35F8 ends with set_camera_scalar (+0x12B98), not a timer restart;
+// the two shots before it restart the shot timer.
+TEST_F(FamilyHarness84, TheThirdShotEndsWithTheScalarAndTheOthersRestartTheTimer) {
+    world->set_answer(s285::interpolate_camera_shot_address, 1);
+    const struct {
+        uint32_t address;
+        int32_t next;
+        uint32_t completion;
+    } cases[] = {{0x801E1D14, 3, s285::start_shot_timer_address},
+                 {0x801E1E98, 5, s285::start_shot_timer_address},
+                 {0x801E35F8, 58, s285::set_camera_scalar_address}};
+    for (const auto& c : cases) {
+        const HandlerOutcome out = run_handler(c.address, eo::shot_interpolation_frame_size, {}, eo::shot_interpolation_frame_ra);
+        EXPECT_EQ(out.v0, c.next) << std::hex << c.address;
+        ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s285::interpolate_camera_shot_address, c.completion}))
+            << std::hex << c.address;
+        if (c.completion == s285::set_camera_scalar_address) EXPECT_EQ(out.calls[1].f12, float_at(0x12B98));
+    }
+    // 0x801E1D14's numbers: 0.0 to 2.5 s, eye from (7.4, 57.0, +0x12940), the target held.
+    world->set_answer(s285::interpolate_camera_shot_address, 0);
+    const HandlerOutcome out = run_handler(0x801E1D14, eo::shot_interpolation_frame_size, {}, eo::shot_interpolation_frame_ra);
+    EXPECT_EQ(out.v0, 2);
+    ASSERT_EQ(out.calls.size(), 1u);
+    EXPECT_EQ(out.calls[0].f12, 0.0f);
+    EXPECT_EQ(out.calls[0].f14, 2.5f);
+    EXPECT_EQ(out.calls[0].a2, bits(7.4f));
+    EXPECT_EQ(out.calls[0].a3, bits(57.0f));
+    const float stack[10] = {float_at(0x12940), float_at(0x12944), float_at(0x12948), float_at(0x1294C), float_at(0x12934),
+                             float_at(0x12938), float_at(0x1293C), float_at(0x12934), float_at(0x12938), float_at(0x1293C)};
+    for (int w = 0; w < 10; ++w) EXPECT_EQ(stack_word(0, w), bits(stack[w])) << w;
+}
+
+TEST_F(FamilyHarness84, ActorGatesClockMotionPlacementAndTrackTest) {
+    for (const auto& row : rows::actor_gate) check_actor_gate(row);
+    for (const auto& row : rows::clock_motion_gate) check_clock_motion_gate(row);
+    for (const auto& row : rows::placement) check_placement(row);
+    for (const auto& row : rows::track_copy_gate) check_track_copy_gate(row);
+}
+
+// The effect cues: their own state one microsecond short of t, nothing
+// spawned; at t and past 32 bits each effect spawned once, in order, with
+// the row's seventeen arguments; a failed spawn still gives NEXT.
+TEST_F(FamilyHarness84, EffectCuesSpawnOnlyAtTheirTimeAndMoveOnWhateverTheSpawnAnswers) {
+    world->set_answer(s60::spawn_event_effect_b_address, 0);
+    for (const auto& row : rows::clock_effect_b) {
+        world->set_clock_us(row.microseconds - 1);
+        HandlerOutcome out = run_handler(row.address, eo::effect_b_frame_size, {}, eo::effect_b_frame_ra);
+        EXPECT_EQ(out.v0, row.own) << std::hex << row.address;
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+        EXPECT_EQ(out.calls[0].a1, row.microseconds);
+        for (const uint64_t t : {uint64_t{row.microseconds}, uint64_t{0x100000000ull}}) {
+            world->set_clock_us(t);
+            out = run_handler(row.address, eo::effect_b_frame_size, {}, eo::effect_b_frame_ra);
+            EXPECT_EQ(out.v0, row.next) << std::hex << row.address;
+            ASSERT_EQ(out.calls.size(), 1 + row.effect_count) << std::hex << row.address;
+            for (uint32_t i = 0; i < row.effect_count; ++i) {
+                const eo::EffectB& e = row.effects[i];
+                const testbench::ServiceCall& c = out.calls[1 + i];
+                EXPECT_EQ(c.address, s60::spawn_event_effect_b_address);
+                EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3}),
+                          (std::vector<uint32_t>{e.kind, bits(value_of(e.position[0])), bits(value_of(e.position[1])),
+                                                 bits(value_of(e.position[2]))}));
+                const std::vector<uint32_t> words = {e.rotation[0], e.rotation[1], e.rotation[2], bits(value_of(e.scale[0])),
+                                                     bits(value_of(e.scale[1])), e.color[0], e.color[1], e.color[2],
+                                                     e.color[3], e.color[4], e.color[5], e.parameter, e.cycles};
+                for (size_t w = 0; w < words.size(); ++w)
+                    EXPECT_EQ(stack_word(1 + i, static_cast<int>(w)), words[w]) << std::hex << row.address << " word " << w;
+            }
+        }
+    }
+}
+
+// The module's numbers for the double cue 0x801E4C2C at 12.1 s: kind 2 at
+// (-8.0, 14.0, -39.0) and at (-8.0, 8.0, -39.0), rotation y 335, colour A
+// (200, 100, 40), colour B white, 3, 1.
+TEST_F(FamilyHarness84, TheDoubleCueSpawnsBothFlamesWithTheirOwnScales) {
+    world->set_clock_us(12'100'000);
+    const HandlerOutcome out = run_handler(0x801E4C2C, eo::effect_b_frame_size, {}, eo::effect_b_frame_ra);
+    EXPECT_EQ(out.v0, 9);
+    ASSERT_EQ(out.calls.size(), 3u);
+    const float y[2] = {14.0f, 8.0f};
+    const uint32_t scales[2][2] = {{0x12C04, 0x12C08}, {0x12C0C, 0x12C10}};
+    for (int i = 0; i < 2; ++i) {
+        const testbench::ServiceCall& c = out.calls[1 + i];
+        EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3}), (std::vector<uint32_t>{2, bits(-8.0f), bits(y[i]), bits(-39.0f)}));
+        std::vector<uint32_t> words;
+        for (int w = 0; w < 13; ++w) words.push_back(stack_word(1 + i, w));
+        EXPECT_EQ(words, (std::vector<uint32_t>{0, 335, 0, bits(float_at(scales[i][0])), bits(float_at(scales[i][1])), 200, 100,
+                                                40, 255, 255, 255, 3, 1}));
+    }
+}
+
+TEST_F(ActionHarness84, GatedActionListsTrackGatedPostAndScalarShot) {
+    record_services(rows::gated_actions);
+    for (const auto& row : rows::gated_actions) check_gated_actions(row);
+    for (const auto& row : rows::track_gated_actions) check_track_gated_actions(row);
+    for (const auto& row : rows::scalar_shot_move) check_scalar_shot_move(row);
+}
+
+}  // namespace
+}  // namespace section84
