@@ -85,7 +85,9 @@ TEST_F(Actors84, TheStateWordScriptsPostOnlyOnTheirGuardsFrameAndKeepTheLastWord
         ASSERT_EQ(call_addresses(out.calls), c.calls) << std::hex << c.address << " " << at_case;
         const size_t first = out.calls.size() - c.posts.size();
         for (size_t i = 0; i < c.posts.size(); ++i) expect_post(out.calls[first + i], first + i, c.posts[i], at_case);
-        if (c.calls.size() == 3) EXPECT_EQ(out.calls[1].a0, 0u) << "actor 18's target cleared before the timed motion";
+        if (c.calls.size() == 3) {
+            EXPECT_EQ(out.calls[1].a0, 0u) << "actor 18's target cleared before the timed motion";
+        }
     }
 }
 
@@ -132,7 +134,9 @@ TEST_F(Actors84, TheStoresAheadOfTheScriptsWriteTheirWordsOnlyWhenTheyMoveOn) {
                   (std::vector<uint32_t>{2, c.motion, 0, 0}))
             << std::hex << c.address;
         EXPECT_EQ(stack_word(post, 0), bits(c.value)) << std::hex << c.address;
-        if (c.calls.size() == 2) EXPECT_EQ(out.calls[post + 1].a0, 1u) << std::hex << c.address;
+        if (c.calls.size() == 2) {
+            EXPECT_EQ(out.calls[post + 1].a0, 1u) << std::hex << c.address;
+        }
     }
     mem.write_u32(word1, 0);
     const HandlerOutcome out = run_handler(0x801E589C, 0, {{word1, 4}});

@@ -50,7 +50,9 @@ TEST_F(ShotPair84, TheGateClearsThePhaseWordPlaysItsSoundAndRestartsTheTimerOnce
         EXPECT_EQ(call_addresses(out.calls), c.calls) << at_case;
         EXPECT_EQ(out.calls[0].a0, 7u) << at_case;
         EXPECT_EQ(mem.u32(phase_word), c.v0 == 34 ? 0u : 7u) << at_case;
-        if (c.v0 == 34) EXPECT_EQ(out.calls[2].a0, 535u) << at_case;
+        if (c.v0 == 34) {
+            EXPECT_EQ(out.calls[2].a0, 535u) << at_case;
+        }
     }
 }
 
@@ -144,7 +146,9 @@ TEST_F(LiveShotPair84, TheSecondShotStartsAtZeroOfTheTimerRestartedAsTheFirstEnd
         world->advance_clock_us(100'000);
         const std::vector<float> eye_before = eye();
         EXPECT_EQ(call(0x801E27C8), 34);
-        if (mem.u32(phase_word) == 1) EXPECT_EQ(eye(), eye_before) << "the ending frame leaves the camera";
+        if (mem.u32(phase_word) == 1) {
+            EXPECT_EQ(eye(), eye_before) << "the ending frame leaves the camera";
+        }
     }
     EXPECT_EQ(frames, 5) << "0.5 s of 0.1 s frames";
     EXPECT_EQ(call(0x801E27C8), 34);

@@ -29,15 +29,15 @@ using testbench::EventCast;
 using testbench::event_family::bits;
 
 // The handlers written by hand, the trap among them.
-constexpr uint32_t by_hand[] = {0x801E2760, 0x801E27C8, 0x801E507C, 0x801E5110};
+constexpr uint32_t by_hand[] = {0x801E2760, 0x801E27C8, 0x801E507C, 0x801E5110, 0x801EAE64, 0x801EB154, 0x801EC09C};
 
 class FamilyHarness84 : public Section84Test {};
 class ActionHarness84 : public Section84ActionTest {};
 
-// The first range's 66 functions (65 handlers, one predicate): every one a
-// row of one table or written by hand; the two rows past it are the scalar
-// view and the scalar shot of the next range.
-TEST_F(FamilyHarness84, EveryFunctionOfTheFirstRangeIsARowOfOneTableOrWrittenByHand) {
+// The functions of the covered ranges, every one a row of one table or
+// written by hand: 66 (65 handlers and one predicate) from 0x801E1D14 to
+// 0x801E6B9C and 81 from 0x801E6F60 to 0x801EC4D0.
+TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
     const auto add = [&](const auto& table) {
         for (const auto& row : table) EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " twice";
@@ -47,30 +47,45 @@ TEST_F(FamilyHarness84, EveryFunctionOfTheFirstRangeIsARowOfOneTableOrWrittenByH
         const char* family;
         size_t rows, expected;
     } tables[] = {
-        {"constant", add(rows::constant), 21},
-        {"track_waits_gate", add(rows::track_waits_gate), 14},
-        {"shot_setup", add(rows::shot_setup), 3},
+        {"constant", add(rows::constant), 21 + 23},
+        {"track_waits_gate", add(rows::track_waits_gate), 14 + 23},
+        {"shot_setup", add(rows::shot_setup), 3 + 3},
         {"shot_interpolation_then_actions", add(rows::shot_interpolation_then_actions), 3},
-        {"clock_gate", add(rows::clock_gate), 1},
+        {"clock_gate", add(rows::clock_gate), 1 + 1},
         {"light_set_prelude", add(rows::light_set_prelude), 1},
         {"bank_load", add(rows::bank_load), 1},
         {"clock_effect_b", add(rows::clock_effect_b), 4},
-        {"placement", add(rows::placement), 1},
-        {"gated_actions", add(rows::gated_actions), 4 + 1},
+        {"placement", add(rows::placement), 1 + 1},
+        {"gated_actions", add(rows::gated_actions), 4 + 3},
         {"seconds_timer_gated_actions", add(rows::seconds_timer_gated_actions), 1},
         {"module_flag", add(rows::module_flag), 1},
         {"step_word_script", add(rows::step_word_script), 3},
         {"track_gated_actions", add(rows::track_gated_actions), 1},
         {"clock_motion_gate", add(rows::clock_motion_gate), 1},
-        {"actor_gate", add(rows::actor_gate), 1},
+        {"actor_gate", add(rows::actor_gate), 1 + 3},
         {"track_copy_gate", add(rows::track_copy_gate), 1},
         {"scalar_shot_move", add(rows::scalar_shot_move), 1},
+        {"clear_waits", add(rows::clear_waits), 5},
+        {"arm_waits", add(rows::arm_waits), 6},
+        {"waits_gate", add(rows::waits_gate), 5},
+        {"timed_message_start", add(rows::timed_message_start), 1},
+        {"timed_message_gate", add(rows::timed_message_gate), 1},
+        {"actor_step", add(rows::actor_step), 1},
+        {"spawn_bank_object", add(rows::spawn_bank_object), 1},
     };
     for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
-    size_t in_range = 0;
-    for (const uint32_t a : seen) in_range += a >= 0x801E1D14 && a <= 0x801E6B9C;
-    EXPECT_EQ(in_range, 66u);
-    EXPECT_EQ(seen.size(), 68u);
+    const struct {
+        uint32_t first, last;
+        size_t count;
+    } ranges[] = {{0x801E1D14, 0x801E6B9C, 66}, {0x801E6F60, 0x801EC4D0, 81}};
+    size_t covered = 0;
+    for (const auto& r : ranges) {
+        size_t in = 0;
+        for (const uint32_t a : seen) in += a >= r.first && a <= r.last;
+        EXPECT_EQ(in, r.count) << std::hex << r.first;
+        covered += in;
+    }
+    EXPECT_EQ(seen.size(), covered) << "no row outside the ranges";
 }
 
 TEST_F(FamilyHarness84, StatesTrackSevenWaitsClockGateLightsAndBank) {
@@ -79,9 +94,29 @@ TEST_F(FamilyHarness84, StatesTrackSevenWaitsClockGateLightsAndBank) {
         EXPECT_EQ(row.track, 7u) << std::hex << row.address;
         check_track_waits_action(row);
     }
-    for (const auto& row : rows::clock_gate) check_clock_action(row);
+    for (const auto& row : rows::clock_gate) {
+        if (row.microseconds > 0) check_clock_action(row);  // time 0: its own test below
+    }
     for (const auto& row : rows::light_set_prelude) check_light_set_prelude(row);
     for (const auto& row : rows::bank_load) check_bank_load(row);
+    for (const auto& row : rows::spawn_bank_object) check_spawn_bank_object(row);
+}
+
+TEST_F(FamilyHarness84, WaitsAndTheTimedMessage) {
+    for (const auto& row : rows::waits_gate) check_waits_gate(row);  // first: the others leave waits in the slots
+    for (const auto& row : rows::clear_waits) check_clear_waits(row);
+    for (const auto& row : rows::arm_waits) check_arm_waits(row);
+    for (const auto& row : rows::timed_message_start) check_timed_message_start(row);
+    for (const auto& row : rows::timed_message_gate) check_timed_message_gate(row);
+}
+
+// 0x801EA5DC waits for event time 0: the shot timer and 79 on its first call.
+TEST_F(FamilyHarness84, TheClockAtZeroMovesOnInItsFirstCall) {
+    world->set_clock_us(0);
+    const HandlerOutcome out = run_handler(0x801EA5DC, 24);
+    EXPECT_EQ(out.v0, 79);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address, s285::start_shot_timer_address}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1}), (std::vector<uint32_t>{0, 0}));
 }
 
 TEST_F(FamilyHarness84, CameraViewsAndShots) {
@@ -105,7 +140,9 @@ TEST_F(FamilyHarness84, TheThirdShotEndsWithTheScalarAndTheOthersRestartTheTimer
         EXPECT_EQ(out.v0, c.next) << std::hex << c.address;
         ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s285::interpolate_camera_shot_address, c.completion}))
             << std::hex << c.address;
-        if (c.completion == s285::set_camera_scalar_address) EXPECT_EQ(out.calls[1].f12, float_at(0x12B98));
+        if (c.completion == s285::set_camera_scalar_address) {
+            EXPECT_EQ(out.calls[1].f12, float_at(0x12B98));
+        }
     }
     // 0x801E1D14's numbers: 0.0 to 2.5 s, eye from (7.4, 57.0, +0x12940), the target held.
     world->set_answer(s285::interpolate_camera_shot_address, 0);
@@ -126,6 +163,7 @@ TEST_F(FamilyHarness84, ActorGatesClockMotionPlacementAndTrackTest) {
     for (const auto& row : rows::clock_motion_gate) check_clock_motion_gate(row);
     for (const auto& row : rows::placement) check_placement(row);
     for (const auto& row : rows::track_copy_gate) check_track_copy_gate(row);
+    for (const auto& row : rows::actor_step) check_actor_step(row);
 }
 
 // The effect cues: their own state one microsecond short of t, nothing

@@ -37,7 +37,8 @@ inline void record_module_services(testbench::EventWorld& world) {
     namespace s285 = velquora::section_285;
     for (uint32_t a :
          {s60::post_actor_motion_address, s60::post_actor_timed_motion_address, s60::event_actor01_busy_address,
-          s60::event_actor01_is_ready_address, s60::event_actor17_is_ready_address, s60::event_actor17_set_option1_address,
+          s60::event_actor01_is_ready_address, s60::event_actor17_is_ready_address, s60::event_actor17_busy_address, s60::event_actor17_set_target_address,
+          s60::event_actor17_set_option1_address,
           s60::event_actor17_set_option2_address, s60::event_actor18_busy_address, s60::event_actor18_is_ready_address,
           s60::event_actor18_set_target_address, s60::event_actor18_set_option1_address,
           s60::release_event_actors_address, s60::spawn_event_effect_b_address, s60::clear_scene_tint_bytes_address,
