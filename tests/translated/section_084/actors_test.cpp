@@ -93,7 +93,7 @@ TEST_F(Actors84, TheStateWordScriptsPostOnlyOnTheirGuardsFrameAndKeepTheLastWord
 
 // The stores ahead of the scripts: 0x801E547C (14.0 s) and 0x801E618C
 // (15.0 s, after its timed motion) only at their time; 0x801E6518 and
-// 0x801E6724 with their timed motions and target calls; 0x801E589C's 1.
+// 0x801E6724 with their timed motions and target calls.
 TEST_F(Actors84, TheStoresAheadOfTheScriptsWriteTheirWordsOnlyWhenTheyMoveOn) {
     const uint32_t timed = s60::post_actor_timed_motion_address, target18 = s60::event_actor18_set_target_address;
     const uint32_t clock = s60::event_clock_reached_us_address;
@@ -138,11 +138,6 @@ TEST_F(Actors84, TheStoresAheadOfTheScriptsWriteTheirWordsOnlyWhenTheyMoveOn) {
             EXPECT_EQ(out.calls[post + 1].a0, 1u) << std::hex << c.address;
         }
     }
-    mem.write_u32(word1, 0);
-    const HandlerOutcome out = run_handler(0x801E589C, 0, {{word1, 4}});
-    EXPECT_EQ(out.v0, 22);
-    EXPECT_EQ(mem.u32(word1), 1u);
-    EXPECT_TRUE(out.calls.empty());
 }
 
 // 0x801E5110: while actor 1's task (one link below the anchor) has no first

@@ -36,7 +36,8 @@ class ActionHarness84 : public Section84ActionTest {};
 
 // The functions of the covered ranges, every one a row of one table or
 // written by hand: 66 (65 handlers and one predicate) from 0x801E1D14 to
-// 0x801E6B9C and 81 from 0x801E6F60 to 0x801EC4D0.
+// 0x801E6B9C, 81 from 0x801E6F60 to 0x801EC4D0 and 79 (78 handlers and one
+// predicate) from 0x801EC608 to the end of the code, 226 in all.
 TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
     const auto add = [&](const auto& table) {
@@ -47,8 +48,8 @@ TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWritten
         const char* family;
         size_t rows, expected;
     } tables[] = {
-        {"constant", add(rows::constant), 21 + 23},
-        {"track_waits_gate", add(rows::track_waits_gate), 14 + 23},
+        {"constant", add(rows::constant), 21 + 23 + 6},
+        {"track_waits_gate", add(rows::track_waits_gate), 14 + 23 + 12},
         {"shot_setup", add(rows::shot_setup), 3 + 3},
         {"shot_interpolation_then_actions", add(rows::shot_interpolation_then_actions), 3},
         {"clock_gate", add(rows::clock_gate), 1 + 1},
@@ -56,28 +57,29 @@ TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWritten
         {"bank_load", add(rows::bank_load), 1},
         {"clock_effect_b", add(rows::clock_effect_b), 4},
         {"placement", add(rows::placement), 1 + 1},
-        {"gated_actions", add(rows::gated_actions), 4 + 3},
+        {"gated_actions", add(rows::gated_actions), 4 + 3 + 1},
         {"seconds_timer_gated_actions", add(rows::seconds_timer_gated_actions), 1},
-        {"module_flag", add(rows::module_flag), 1},
+        {"module_flag", add(rows::module_flag), 1 + 1},
         {"step_word_script", add(rows::step_word_script), 3},
         {"track_gated_actions", add(rows::track_gated_actions), 1},
         {"clock_motion_gate", add(rows::clock_motion_gate), 1},
-        {"actor_gate", add(rows::actor_gate), 1 + 3},
-        {"track_copy_gate", add(rows::track_copy_gate), 1},
+        {"actor_gate", add(rows::actor_gate), 1 + 3 + 3},
+        {"track_copy_gate", add(rows::track_copy_gate), 1 + 1},
         {"scalar_shot_move", add(rows::scalar_shot_move), 1},
-        {"clear_waits", add(rows::clear_waits), 5},
-        {"arm_waits", add(rows::arm_waits), 6},
-        {"waits_gate", add(rows::waits_gate), 5},
-        {"timed_message_start", add(rows::timed_message_start), 1},
-        {"timed_message_gate", add(rows::timed_message_gate), 1},
-        {"actor_step", add(rows::actor_step), 1},
+        {"clear_waits", add(rows::clear_waits), 5 + 14},
+        {"arm_waits", add(rows::arm_waits), 6 + 16},
+        {"waits_gate", add(rows::waits_gate), 5 + 7},
+        {"timed_message_start", add(rows::timed_message_start), 1 + 6},
+        {"timed_message_gate", add(rows::timed_message_gate), 1 + 9},
+        {"actor_step", add(rows::actor_step), 1 + 1},
         {"spawn_bank_object", add(rows::spawn_bank_object), 1},
+        {"fade_cue", add(rows::fade_cue), 2},
     };
     for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
     const struct {
         uint32_t first, last;
         size_t count;
-    } ranges[] = {{0x801E1D14, 0x801E6B9C, 66}, {0x801E6F60, 0x801EC4D0, 81}};
+    } ranges[] = {{0x801E1D14, 0x801E6B9C, 66}, {0x801E6F60, 0x801EC4D0, 81}, {0x801EC608, 0x801F185B, 79}};
     size_t covered = 0;
     for (const auto& r : ranges) {
         size_t in = 0;
@@ -86,6 +88,7 @@ TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWritten
         covered += in;
     }
     EXPECT_EQ(seen.size(), covered) << "no row outside the ranges";
+    EXPECT_EQ(covered, 226u);
 }
 
 TEST_F(FamilyHarness84, StatesTrackSevenWaitsClockGateLightsAndBank) {
