@@ -1,13 +1,14 @@
 // Section 84's actor handlers that fit no family: actor 1's placement that
-// also starts the keyed timer (4, 0), the set-ups of the tasks of actors 1,
-// 17 and 18, and the two switch scripts of actors 1 and 17 on their state
-// words. The actor machines' other states are rows of handlers/.
+// also starts the keyed timer (4, 0), and the two switch scripts of actors 1
+// and 17 on their state words. The actor machines' other states are rows of
+// handlers/; the two set-ups of the actor tasks (0x801E507C, 0x801EAE64) call
+// event_actor18_set_option0, whose address is unknown, and stay traps that
+// say so (manifests/trap_reasons.tsv).
 #include "module.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
-#include "zephr/traps.h"
 
 using namespace velquora::guest;
 namespace eo = velquora::event_overlay;
@@ -135,16 +136,4 @@ ZEPHR_FUNC void func_801EC09C_74C4BC(uint8_t* rdram, zephr_context* ctx) {
     }
     store_u32(rdram, word, step + 1);
     return_s32(ctx, self);
-}
-
-// The set-ups of the three actor tasks (0x801EAE64: the same with actor
-// 18's option 1 set to 1) call event_actor18_set_option0, whose address no
-// record of the event runtime gives: they stay traps that say so.
-ZEPHR_FUNC void func_801E507C_74549C(uint8_t* rdram, zephr_context* ctx) {
-    zephr::run_stand_in_or_trap(rdram, ctx, 0x801E507C, func_801E507C_74549C, "func_801E507C_74549C",
-                                "the address of event_actor18_set_option0 is missing");
-}
-ZEPHR_FUNC void func_801EAE64_74B284(uint8_t* rdram, zephr_context* ctx) {
-    zephr::run_stand_in_or_trap(rdram, ctx, 0x801EAE64, func_801EAE64_74B284, "func_801EAE64_74B284",
-                                "the address of event_actor18_set_option0 is missing");
 }

@@ -3,6 +3,8 @@
 // placement that starts the keyed timer (4, 0), and actor 17's placement.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "testbench/event_cast.h"
 #include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/step_word_script.h"
+#include "zephr/func.h"
 
 namespace section84 {
 namespace {
@@ -212,6 +215,37 @@ TEST_F(Actors84, ActorSeventeensPlacementWaitsForItsObject) {
     EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2, out.calls[0].a3}),
               (std::vector<uint32_t>{1, 0x0348001C, 0, 0}));
     EXPECT_EQ(stack_word(0, 0), bits(1.0f));
+}
+
+}  // namespace
+}  // namespace section84
+
+namespace section84 {
+namespace {
+
+using ActorSetUpDeathTest84 = Section84Test;
+
+// The two actor-task set-ups call event_actor18_set_option0, whose address
+// is unknown: each ends the program naming itself and the missing address.
+TEST_F(ActorSetUpDeathTest84, TheActorTaskSetUpsStopNamingTheMissingAddress) {
+    const struct {
+        uint32_t address;
+        const char* message;
+    } traps[] = {
+        {0x801E507C, "^Translated function func_801E507C_74549C at 0x801E507C is not translated: the address of "
+                     "event_actor18_set_option0 is missing\n$"},
+        {0x801EAE64, "^Translated function func_801EAE64_74B284 at 0x801EAE64 is not translated: the address of "
+                     "event_actor18_set_option0 is missing\n$"},
+    };
+    for (const auto& t : traps) {
+        zephr_func_t* trap = zephr::get_function(t.address);
+        EXPECT_EXIT(
+            {
+                dup2(STDERR_FILENO, STDOUT_FILENO);
+                trap(rdram(), &ctx);
+            },
+            testing::ExitedWithCode(1), t.message);
+    }
 }
 
 }  // namespace

@@ -28,18 +28,21 @@ namespace s285 = velquora::section_285;
 using testbench::EventCast;
 using testbench::event_family::bits;
 
-// The handlers written by hand, the trap among them.
-constexpr uint32_t by_hand[] = {0x801E2760, 0x801E27C8, 0x801E507C, 0x801E5110, 0x801EAE64, 0x801EB154, 0x801EC09C};
+// The handlers written by hand, and the two actor-task set-ups that stay
+// traps for want of event_actor18_set_option0's address.
+constexpr uint32_t by_hand[] = {0x801E2760, 0x801E27C8, 0x801E5110, 0x801EB154, 0x801EC09C};
+constexpr uint32_t named_traps[] = {0x801E507C, 0x801EAE64};
 
 class FamilyHarness84 : public Section84Test {};
 class ActionHarness84 : public Section84ActionTest {};
 
-// The functions of the covered ranges, every one a row of one table or
-// written by hand: 66 (65 handlers and one predicate) from 0x801E1D14 to
+// The functions of the covered ranges, every one a row of one table, written
+// by hand or one of the two named traps: 66 (65 handlers and one predicate) from 0x801E1D14 to
 // 0x801E6B9C, 81 from 0x801E6F60 to 0x801EC4D0 and 79 (78 handlers and one
 // predicate) from 0x801EC608 to the end of the code, 226 in all.
 TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
+    seen.insert(std::begin(named_traps), std::end(named_traps));
     const auto add = [&](const auto& table) {
         for (const auto& row : table) EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " twice";
         return std::size(table);
