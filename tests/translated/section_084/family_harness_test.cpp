@@ -232,5 +232,59 @@ TEST_F(ActionHarness84, GatedActionListsTrackGatedPostAndScalarShot) {
     for (const auto& row : rows::scalar_shot_move) check_scalar_shot_move(row);
 }
 
+// The slot binding 0x801EAD98: for slots 0, 1, 2 the bank (41, 283, 52)
+// with its load record, the slot test, the two mailboxes of actors 1, 17
+// and 18; 1 even when the slot test answers 0.
+TEST_F(ActionHarness84, TheSlotBindingLoadsBindsActorsOneSeventeenAndEighteenInTurn) {
+    record_services(rows::gated_actions);
+    world->set_answer(s60::next_actor_slot_ok_address, 0);
+    const HandlerOutcome out = run_handler(0x801EAD98, eo::gated_actions_frame_size, {}, eo::gated_actions_frame_ra);
+    EXPECT_EQ(out.v0, 1);
+    const struct {
+        uint32_t bank, record, motion, timed;
+    } slots[] = {{41, 0x801E0A48, 0x801DAC70, 0x801DAC74}, {283, 0x801E0A60, 0x801DB660, 0x801DB664},
+                 {52, 0x801E0A78, 0x801DB730, 0x801DB734}};
+    ASSERT_EQ(out.calls.size(), 12u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        const testbench::ServiceCall* c = &out.calls[4 * i];
+        EXPECT_EQ(call_addresses({c, c + 4}),
+                  (std::vector<uint32_t>{s60::load_bank_resources_address, s60::next_actor_slot_ok_address,
+                                         s60::bind_actor_motion_mailbox_address, s60::bind_actor_timed_motion_mailbox_address}));
+        EXPECT_EQ((std::vector<uint32_t>{c[0].a0, c[0].a1}), (std::vector<uint32_t>{slots[i].bank, slots[i].record})) << i;
+        EXPECT_EQ((std::vector<uint32_t>{c[2].a0, c[2].a1}), (std::vector<uint32_t>{i, slots[i].motion})) << i;
+        EXPECT_EQ((std::vector<uint32_t>{c[3].a0, c[3].a1}), (std::vector<uint32_t>{i, slots[i].timed})) << i;
+    }
+}
+
+// Actor 18's two motions of the second range: at 5.5 s option 1 := 1 and the
+// timed motion (2, 0x03200048, 0, 0, 15.0), 55 (54 before); then, once the
+// actor is not busy, the motion (2, 0x03200048, 0, 256, 7.0), 56 (55 while busy).
+TEST_F(FamilyHarness84, ActorEighteensOptionTimedMotionAndItsFollowingMotion) {
+    world->set_clock_us(5'499'999);
+    HandlerOutcome out = run_handler(0x801E763C, eo::gated_actions_frame_size, {}, eo::gated_actions_frame_ra);
+    EXPECT_EQ(out.v0, 54);
+    EXPECT_EQ(out.calls.size(), 1u);
+    world->set_clock_us(5'500'000);
+    out = run_handler(0x801E763C, eo::gated_actions_frame_size, {}, eo::gated_actions_frame_ra);
+    EXPECT_EQ(out.v0, 55);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address,
+                                                                 s60::event_actor18_set_option1_address,
+                                                                 s60::post_actor_timed_motion_address}));
+    EXPECT_EQ(out.calls[1].a0, 1u);
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[2].a0, out.calls[2].a1, out.calls[2].a2, out.calls[2].a3}),
+              (std::vector<uint32_t>{2, 0x03200048, 0, 0}));
+    EXPECT_EQ(stack_word(2, 0), bits(15.0f));
+    for (const int32_t busy : {1, 0}) {
+        world->set_answer(s60::event_actor18_busy_address, busy);
+        out = run_motion_frame(0x801E76AC);
+        EXPECT_EQ(out.v0, busy ? 55 : 56);
+        ASSERT_EQ(out.calls.size(), busy ? 1u : 2u);
+        if (busy) continue;
+        EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[1].a1, out.calls[1].a2, out.calls[1].a3}),
+                  (std::vector<uint32_t>{2, 0x03200048, 0, 256}));
+        EXPECT_EQ(stack_word(1, 0), bits(7.0f));
+    }
+}
+
 }  // namespace
 }  // namespace section84
