@@ -280,9 +280,14 @@ protected:
                 const eo::EventAction& action = row.actions[a];
                 const ServiceCall& c = out.calls[1 + a];
                 if (action.kind == eo::EventAction::Kind::call_floats) {
+                    // Only the floats the call passes: a one-float call (the camera scalar) leaves f14 and a2.
                     EXPECT_EQ(c.f12, value_of(action.floats[0])) << std::hex << row.address;
-                    EXPECT_EQ(c.f14, value_of(action.floats[1])) << std::hex << row.address;
-                    EXPECT_EQ(c.a2, float_bits(value_of(action.floats[2]))) << std::hex << row.address;
+                    if (action.count > 1) {
+                        EXPECT_EQ(c.f14, value_of(action.floats[1])) << std::hex << row.address;
+                    }
+                    if (action.count > 2) {
+                        EXPECT_EQ(c.a2, float_bits(value_of(action.floats[2]))) << std::hex << row.address;
+                    }
                 } else {
                     EXPECT_EQ(action.kind, eo::EventAction::Kind::call) << std::hex << row.address;
                     EXPECT_EQ(action.count, 0u) << std::hex << row.address;

@@ -1,0 +1,73 @@
+// The fixtures of event overlay 84: sections 60, 285, 84 and 11 loaded at
+// their slots, the event world over them with hostile services, recording
+// stand-ins for the services the world does not run, and a synthetic image
+// of the module's data (+0xFC7C to +0x12F10): every word a distinct
+// sentinel, the floats (+0x12910 to +0x12F0C) distinct floats.
+// Section84Test carries the family and form checks, Section84ActionTest the
+// gated action lists' checks.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "testbench/event_action_family_harness.h"
+#include "testbench/event_form_harness.h"
+#include "testbench/event_module_image.h"
+#include "velquora/section_060.h"
+#include "velquora/section_285.h"
+
+namespace section84 {
+
+inline constexpr uint16_t section = 84;
+inline constexpr uint8_t tag = 0x54;
+inline constexpr uint32_t data_start = 0xFC7C;
+inline constexpr uint32_t image_end = 0x12F10;
+
+inline constexpr uint32_t at(uint32_t offset) { return testbench::event_module_image::address(offset); }
+inline constexpr float float_at(uint32_t offset) { return testbench::event_module_image::float_sentinel(offset); }
+
+inline void write_image(testbench::GuestMemory& mem) {
+    testbench::event_module_image::write(mem, tag, data_start, image_end, {{0x12910, 0x12F0C}}, {});
+}
+
+// The actor, light, effect and camera services of the module that the world
+// does not run.
+inline void record_module_services(testbench::EventWorld& world) {
+    namespace s60 = velquora::section_60;
+    namespace s285 = velquora::section_285;
+    for (uint32_t a :
+         {s60::post_actor_motion_address, s60::post_actor_timed_motion_address, s60::event_actor01_busy_address,
+          s60::event_actor01_is_ready_address, s60::event_actor17_is_ready_address, s60::event_actor17_busy_address, s60::event_actor17_set_target_address,
+          s60::event_actor17_set_option1_address,
+          s60::event_actor17_set_option2_address, s60::event_actor18_busy_address, s60::event_actor18_is_ready_address,
+          s60::event_actor18_set_target_address, s60::event_actor18_set_option1_address,
+          s60::release_event_actors_address, s60::spawn_event_effect_b_address, s60::clear_scene_tint_bytes_address,
+          s60::init_event_light_object_address})
+        world.record(60, a);
+    for (uint32_t a : {s285::set_camera_scalar_address, s285::interpolate_camera_shot_scalar_address,
+                       s285::play_event_sound_address})
+        world.record(285, a);
+}
+
+class Section84Test : public testbench::EventFormHarness {
+protected:
+    Section84Test() : EventFormHarness(section) {}
+    void SetUp() override {
+        EventFormHarness::SetUp();
+        load_section(11);  // the second segment: the object bank entries
+        record_form_services(live_services());
+        record_module_services(*world);
+        world->set_hostile(true);
+    }
+    void write_image() override { section84::write_image(mem); }
+    // The services a test runs as written rather than recorded.
+    virtual std::vector<uint32_t> live_services() const { return {}; }
+};
+
+class Section84ActionTest : public testbench::ActionFamilyHarness {
+protected:
+    Section84ActionTest() : ActionFamilyHarness(section) { prepared_actors = 3; }
+    void write_image() override { section84::write_image(mem); }
+};
+
+}  // namespace section84
