@@ -42,8 +42,8 @@ protected:
         pieces = std::make_unique<testbench::PatchedEntryFake>(velquora::section_17::spawn_bank_object_overlay17_address,
                                                                velquora::section_17::spawn_bank_object_overlay17);
         destroy_object = std::make_unique<testbench::PatchedEntryFake>(s6::destroy_object_address, s6::destroy_object);
-        labels = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x803821B0});
-        grade_mark = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x803822F0});
+        labels = std::make_unique<testbench::PatchedEntryFake>(0x803821B0, s156::spawn_small_label_image);
+        grade_mark = std::make_unique<testbench::PatchedEntryFake>(0x803822F0, s156::spawn_strip_cell_image);
         // The sprites: objects laid out by hand in their task's list.
         mark->on_call([this](uint8_t*, zephr_context* c) { add_object(static_cast<uint32_t>(c->r4)); });
         pieces->on_call([this](uint8_t*, zephr_context* c) { add_object(static_cast<uint32_t>(c->r4)); });
