@@ -50,7 +50,7 @@ protected:
         destroy_object->on_call([this](uint8_t*, zephr_context* c) { unlink(static_cast<uint32_t>(c->r4)); });
         // The links: after the flash the report may start; a row of the list waits three frames for its advance;
         // the end of the list opens the item window under the result screen.
-        after_flash = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8037EBD0});
+        after_flash = std::make_unique<testbench::PatchedEntryFake>(0x8037EBD0, s156::count_marks_show_count);
         after_flash->on_call([this](uint8_t* rdram, zephr_context* c) {
             const auto t = static_cast<uint32_t>(c->r4);
             mem.write_u8(screen + 0xAE, 1);
