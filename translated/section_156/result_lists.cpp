@@ -259,3 +259,118 @@ ZEPHR_FUNC void func_80385208_828E28(uint8_t* rdram, zephr_context* ctx) {
     store_s16(rdram, task + counter, 20);
     go(rdram, ctx, task, s156::choice_window_close_state_address);
 }
+
+// The list of the actions learned in the fight, five rows a page, and what
+// follows it: the item reward of game mode 5 or the signal to the parent; the
+// reward window's wait for its resource; the choice window's close.
+namespace {
+
+constexpr uint32_t action_table = 0x801842A0, action_entry_size = 28;
+constexpr uint32_t row_format = 0x8038CB14, list_clear_format = 0x8038CB20;
+constexpr uint32_t reward_descriptor = 0x80389B8C;
+constexpr uint32_t window_flag = 0x80;  // of the parent's u16 +0xA4
+constexpr uint32_t close_formats[4] = {0x8038CB8C, 0x8038CB90, 0x8038CB94, 0x8038CB98};
+constexpr uint16_t reward_mode = 5;
+
+// spawn_label_image(task, x, y, r, g, b, index, counter)
+void label(uint8_t* rdram, zephr_context* ctx, uint32_t task, int32_t x, int32_t y, uint8_t grey, uint32_t index) {
+    GuestFrame frame(ctx, 0x30);
+    const auto made_objects = static_cast<uint32_t>(frame.at(0x28));
+    store_u8(rdram, made_objects, 0);
+    call_guest(rdram, ctx, s156::spawn_label_image, task, x, y, uint32_t{grey}, uint32_t{grey}, uint32_t{grey}, index, made_objects);
+}
+// Ends the wait of a countdown: at 0 at once, else after the decrement only on A or Z newly pressed.
+bool wait_ends(uint8_t* rdram, uint32_t task) {
+    const int16_t d = load_s16(rdram, task + counter);
+    if (d == 0) {
+        store_s16(rdram, task + counter, -1);
+        return true;
+    }
+    store_s16(rdram, task + counter, static_cast<int16_t>(d - 1));
+    return (pad(rdram, pad_one_pressed) & a_or_z) != 0;
+}
+
+}  // namespace
+
+// action_list_start_state(list task, object array): the heading, or straight to the end for an empty list
+ZEPHR_FUNC void func_80384718_828338(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    store_u8(rdram, task + shown, 0);
+    if (load_u8(rdram, tally::address() + tally_entries) == 0) {
+        store_s16(rdram, task + counter, 0);
+        return go(rdram, ctx, task, s156::action_list_end_state_address);
+    }
+    label(rdram, ctx, task, 0, 72, 160, 23);
+    label(rdram, ctx, task, 46, 72, 255, 25);
+    store_s16(rdram, task + counter, 10);
+    go(rdram, ctx, task, s156::paged_list_delay_address);
+}
+
+// action_list_row_state(list task, object array): one row: its bar and the action's text
+ZEPHR_FUNC void func_8038481C_82843C(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const uint8_t k = load_u8(rdram, task + shown);
+    const auto r = static_cast<int32_t>(k % lines_a_page);
+    label(rdram, ctx, task, 40, 90 + 20 * r, 160, 23);
+    const uint8_t a = load_u8(rdram, tally::address() + tally::learned_list + k);
+    const uint32_t text = load_u32(rdram, load_u32(rdram, action_table + action_entry_size * a));
+    {
+        GuestFrame frame(ctx, 0x20);
+        call_guest(rdram, ctx, s6::print_text, static_cast<uint32_t>(r), int32_t{92}, 93 + 20 * r, module_data(row_format), uint32_t{4}, text);
+    }
+    store_s16(rdram, task + counter, r == 4 ? 50 : 10);
+    go(rdram, ctx, task, s156::paged_list_advance_address);
+}
+
+// action_list_end_state(list task, object array): after 200 frames or A or Z, the reward or the parent's signal
+ZEPHR_FUNC void func_80384AB4_8286D4(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    if (!wait_ends(rdram, task)) return;
+    for (uint32_t i = 0; i < lines_a_page; ++i) print(rdram, ctx, i, 0, 0, list_clear_format);
+    const uint32_t parent = parent_of(rdram, task);
+    bool signal = true;
+    if (load_u16(rdram, g::game_state + game_mode) == reward_mode) {
+        GuestFrame frame(ctx, 0x20);
+        set_f32(ctx, 12, 0.0f);
+        set_f32(ctx, 14, 0.0f);
+        ctx->r6 = 0;
+        ctx->r7 = 0;
+        frame.set_stack_argument(rdram, first_stack_argument, 0);
+        LOOKUP_FUNC(s20::grant_random_item_reward_address)(rdram, ctx);
+        const uint32_t item = result_u32(ctx);
+        if (item != 0) {
+            const auto reward = static_cast<uint32_t>(call_guest(rdram, ctx, s6::create_task, parent, module_data(reward_descriptor)));
+            // Without a reward task nothing would signal the parent: it is told here instead.
+            if (!missing(reward)) {
+                store_u8(rdram, reward + item_id, static_cast<uint8_t>(item));
+                signal = false;
+            }
+        }
+    }
+    if (signal) store_u8(rdram, parent + parent_window_done, 1);
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s6::destroy_task, task);
+}
+
+// reward_wait_resource_state(reward task, object array): waits for the window's resource
+ZEPHR_FUNC void func_80384BB8_8287D8(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    GuestFrame frame(ctx, 0x18);
+    if (call_guest(rdram, ctx, s11::request_resource_load_checked, task, window_resource, uint32_t{0}) == 0) return;
+    install(rdram, ctx, task, s156::open_item_window_address);
+}
+
+// choice_window_close_state(window task, object array): 21 frames, then the parent told and the window gone
+ZEPHR_FUNC void func_8038540C_82902C(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const int16_t before = load_s16(rdram, task + counter);
+    store_s16(rdram, task + counter, static_cast<int16_t>(before - 1));
+    if (before >= 0) return;
+    const uint32_t parent = parent_of(rdram, task);
+    store_u16(rdram, parent + cursor, static_cast<uint16_t>(load_u16(rdram, parent + cursor) | window_flag));
+    for (uint32_t i = 0; i < 4; ++i) print(rdram, ctx, 10 + i, 0, 0, close_formats[i]);
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::release_resource_id, menu_resource);
+    call_guest(rdram, ctx, s6::clear_button_repeat_all);
+    call_guest(rdram, ctx, s6::destroy_task, task);
+}

@@ -58,14 +58,14 @@ protected:
             velquora::guest::GuestFrame f(c, 0x18);
             velquora::guest::call_guest(rdram, c, velquora::section_6::destroy_task, t);
         });
-        list_row = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8038481C});
+        list_row = std::make_unique<testbench::PatchedEntryFake>(0x8038481C, s156::action_list_row_state);
         list_row->on_call([this](uint8_t* rdram, zephr_context* c) {
             const auto t = static_cast<uint32_t>(c->r4);
             mem.write_u16(t + 0xB0, 3);
             velquora::guest::GuestFrame f(c, 0x18);
             velquora::guest::call_guest(rdram, c, velquora::section_6::set_task_handler, t, s156::paged_list_advance_address);
         });
-        list_end = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80384AB4});
+        list_end = std::make_unique<testbench::PatchedEntryFake>(0x80384AB4, s156::action_list_end_state);
         list_end->on_call([this](uint8_t* rdram, zephr_context* c) {
             const auto t = static_cast<uint32_t>(c->r4);
             window_opened_in = current_frame;
