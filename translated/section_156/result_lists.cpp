@@ -2,6 +2,8 @@
 // the fight's level tally, in stat order) and then a wait or a hand-over; the
 // paged list that steps line by line, five lines a page, by time-out, holding
 // or pressing A or Z; the framed item window; and the three-entry choice menu.
+#include <cmath>
+
 #include "combat_moves.h"
 #include "screen_objects.h"
 #include "velquora/section_017.h"
@@ -373,4 +375,138 @@ ZEPHR_FUNC void func_8038540C_82902C(uint8_t* rdram, zephr_context* ctx) {
     call_guest(rdram, ctx, s11::release_resource_id, menu_resource);
     call_guest(rdram, ctx, s6::clear_button_repeat_all);
     call_guest(rdram, ctx, s6::destroy_task, task);
+}
+
+// The stat gain screen: the fight's gains applied to the six stats and, when
+// one rose, a panel row per stat every 10 frames (faster with A or Z), the
+// raised rows brighter with their old value and a pulsing label; the panel
+// closes after 200 frames or on A or Z and the action list follows.
+namespace {
+
+constexpr uint32_t stat_values = 0x8017DC40;
+constexpr uint32_t stat_value_offsets[6] = {0x00, 0x08, 0x40, 0x42, 0x46, 0x44};
+constexpr uint32_t old_values = 0x90, rose = 0xA0, stat_row = 0xA9;  // u16 x 6, u8, u8
+constexpr uint32_t pulse_descriptor = 0x80389B64, action_list_descriptor = 0x80389B78;
+constexpr uint32_t plain_row_format = 0x8038CB00, raised_row_format = 0x8038CAE0, stat_clear_format = 0x8038CB10;
+constexpr uint32_t value_row_format = 0x8038CA30;
+constexpr uint32_t pulse_clock = 0x30;  // u16 of game_state
+constexpr uint32_t stat_rows = 6;
+
+uint32_t stat_call(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f, uint32_t k) {
+    GuestFrame frame(ctx, 0x18);
+    return static_cast<uint32_t>(call_guest(rdram, ctx, f, k));
+}
+
+}  // namespace
+
+// stat_screen_start_state(stat task, object array)
+ZEPHR_FUNC void func_803840A4_827CC4(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    for (uint32_t k = 0; k < stat_rows; ++k) store_u16(rdram, task + old_values + 2 * k, load_u16(rdram, stat_values + stat_value_offsets[k]));
+    uint8_t m = 0;
+    {
+        GuestFrame frame(ctx, 0x18);
+        m = static_cast<uint8_t>(call_guest(rdram, ctx, s156::award_fight_experience));
+    }
+    if (m == 0) {
+        store_u8(rdram, task + rose, 0);
+        store_s16(rdram, task + counter, 0);
+        return go(rdram, ctx, task, s156::stat_screen_end_state_address);
+    }
+    store_u8(rdram, task + rose, m);
+    store_u8(rdram, task + stat_row, 0);
+    {
+        GuestFrame frame(ctx, 0x48);
+        const auto made_objects = static_cast<uint32_t>(frame.at(0x40));
+        store_u8(rdram, made_objects, 0);
+        call_guest(rdram, ctx, s11::spawn_object_two_colors, task, made_objects, int32_t{36}, int32_t{86}, uint32_t{240}, uint32_t{100},
+                   uint32_t{11}, uint32_t{32}, uint32_t{32}, uint32_t{32}, uint32_t{128}, uint32_t{2}, uint32_t{32}, uint32_t{32}, uint32_t{32},
+                   uint32_t{64});
+    }
+    label(rdram, ctx, task, 166, 88, 255, 24);
+    label(rdram, ctx, task, 115, 88, 192, 12);
+    store_s16(rdram, task + counter, 10);
+    go(rdram, ctx, task, s156::stat_screen_delay_state_address);
+}
+
+// stat_screen_delay_state(stat task, object array): 11 frames before the first row
+ZEPHR_FUNC void func_80384228_827E48(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    if (count_down(rdram, task) < 0) go(rdram, ctx, task, s156::stat_screen_row_state_address);
+}
+
+// stat_screen_row_state(stat task, object array): one stat's row
+ZEPHR_FUNC void func_80384268_827E88(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const uint8_t k = load_u8(rdram, task + stat_row);
+    const int32_t y = 100 + 14 * k;
+    const bool raised = ((load_u8(rdram, task + rose) >> k) & 1) != 0;
+    label(rdram, ctx, task, 46, y, raised ? 192 : 96, k + 6u);
+    const uint32_t v = stat_call(rdram, ctx, s156::stat_level_number, k), w = stat_call(rdram, ctx, s156::stat_current_value, k);
+    {
+        GuestFrame frame(ctx, 0x40);
+        if (raised) {
+            call_guest(rdram, ctx, s6::print_text, uint32_t{k}, int32_t{117}, y, module_data(raised_row_format), uint32_t{1}, uint32_t{2}, v,
+                       uint32_t{0}, uint32_t{0}, uint32_t{load_u16(rdram, task + old_values + 2u * k)}, uint32_t{1}, uint32_t{2}, w);
+        } else {
+            call_guest(rdram, ctx, s6::print_text, uint32_t{k}, int32_t{117}, y, module_data(plain_row_format), uint32_t{1}, uint32_t{0}, v,
+                       uint32_t{0}, w);
+        }
+    }
+    if (raised) {
+        GuestFrame frame(ctx, 0x18);
+        const auto pulse = static_cast<uint32_t>(call_guest(rdram, ctx, s6::create_task, task, module_data(pulse_descriptor)));
+        // Without a pulse task the row is shown without its pulse.
+        if (!missing(pulse)) {
+            store_s16(rdram, pulse + counter, 2);
+            store_u8(rdram, pulse + stat_row, static_cast<uint8_t>(k + 3));
+        }
+    }
+    store_s16(rdram, task + counter, 10);
+    go(rdram, ctx, task, s156::stat_screen_row_wait_state_address);
+}
+
+// stat_screen_row_wait_state(stat task, object array): 10 frames or A or Z, then the next row or the end
+ZEPHR_FUNC void func_80384484_8280A4(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    if (count_down(rdram, task) >= 0 && (pad(rdram, pad_one_pressed) & a_or_z) == 0) return;
+    const auto k = static_cast<uint8_t>(load_u8(rdram, task + stat_row) + 1);
+    store_u8(rdram, task + stat_row, k);
+    if (k < stat_rows) return go(rdram, ctx, task, s156::stat_screen_row_state_address);
+    store_s16(rdram, task + counter, 200);
+    go(rdram, ctx, task, s156::stat_screen_end_state_address);
+}
+
+// stat_screen_end_state(stat task, object array): after 200 frames or A or Z, the action list follows
+ZEPHR_FUNC void func_80384514_828134(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    if (!wait_ends(rdram, task)) return;
+    for (uint32_t i = 0; i < stat_rows; ++i) print(rdram, ctx, i, 0, 0, stat_clear_format);
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s6::create_task, parent_of(rdram, task), module_data(action_list_descriptor));
+    call_guest(rdram, ctx, s6::destroy_task, task);
+}
+
+// pulse_stat_label_state(pulse task, object array): the parent's label green and blue pulse with the clock
+ZEPHR_FUNC void func_803845BC_8281DC(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const uint32_t parent = parent_of(rdram, task);
+    float s = 0.0f;
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s6::collect_task_objects, parent);
+        s = call_guest_f32(rdram, ctx, s6::sin_13bit, int32_t{static_cast<int16_t>(load_u16(rdram, g::game_state + pulse_clock) * 128)});
+    }
+    const auto c = static_cast<uint8_t>(zephr::trunc_to_s32(static_cast<double>(192.0f * std::fabs(s))));
+    const uint32_t kind = owned_kind(rdram, parent, load_u8(rdram, task + stat_row));
+    if (missing(kind)) return;  // the parent has no such label
+    store_u8(rdram, kind + 0x09, c);
+    store_u8(rdram, kind + 0x0A, c);
+}
+
+// print_value_row(value, row, word argument)
+ZEPHR_FUNC void func_80382140_825D60(uint8_t* rdram, zephr_context* ctx) {
+    const auto value = static_cast<uint8_t>(arg_u32(ctx, 0)), row_ = static_cast<uint8_t>(arg_u32(ctx, 1));
+    const auto word = static_cast<uint8_t>(arg_u32(ctx, 2));
+    print(rdram, ctx, row_ + 1u, 117, 100 + 14 * row_, value_row_format, 1, word, value);
 }
