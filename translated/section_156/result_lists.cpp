@@ -510,3 +510,143 @@ ZEPHR_FUNC void func_80382140_825D60(uint8_t* rdram, zephr_context* ctx) {
     const auto word = static_cast<uint8_t>(arg_u32(ctx, 2));
     print(rdram, ctx, row_ + 1u, 117, 100 + 14 * row_, value_row_format, 1, word, value);
 }
+
+// The result tally: two groups of six framed entries, dimmed, then lit one
+// step at a time by highlight tasks that flash an entry for 33 frames.
+namespace {
+
+constexpr uint32_t group_1_highlight = 0x80389B3C;
+constexpr uint32_t side_selector_byte = 0x1030;  // u8 of game_state: the icon colours of the group being built
+constexpr uint32_t entry = 0xA9;                 // u8 of a highlight task
+constexpr uint32_t none_left = 6;
+
+// spawn_label_image with a colour.
+void colour_label(uint8_t* rdram, zephr_context* ctx, uint32_t task, int32_t x, int32_t y, Rgba c, uint32_t index) {
+    GuestFrame frame(ctx, 0x30);
+    const auto made_objects = static_cast<uint32_t>(frame.at(0x28));
+    store_u8(rdram, made_objects, 0);
+    call_guest(rdram, ctx, s156::spawn_label_image, task, x, y, uint32_t{c.r}, uint32_t{c.g}, uint32_t{c.b}, index, made_objects);
+}
+void tally_label(uint8_t* rdram, zephr_context* ctx, uint32_t task, int32_t x, int32_t y, uint32_t index, uint32_t made_objects) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s156::spawn_count_sprite, task, x, y, index, made_objects);
+}
+void tally_icons(uint8_t* rdram, zephr_context* ctx, uint32_t task, int32_t top, uint32_t made_objects) {
+    for (uint32_t i = 0; i < stats; ++i) {
+        const int32_t x = 40 + 68 * static_cast<int32_t>(i / 2), y = top + 24 * static_cast<int32_t>(i % 2);
+        GuestFrame frame(ctx, 0x20);
+        call_guest(rdram, ctx, s156::spawn_row_sprite, task, x, y, uint32_t{32}, uint32_t{6}, made_objects);
+        call_guest(rdram, ctx, s156::spawn_row_sprite, task, x, y, uint32_t{32}, i, made_objects);
+    }
+}
+uint8_t cut(float v) { return static_cast<uint8_t>(zephr::trunc_to_s32(static_cast<double>(v))); }
+void set_rgb(uint8_t* rdram, uint32_t kind, int channel, float v) {
+    if (!missing(kind)) store_u8(rdram, kind + 0x08 + static_cast<uint32_t>(channel), cut(v));
+}
+// One frame of a highlight (group 0 or 1).
+void flash_entry(uint8_t* rdram, zephr_context* ctx, uint32_t task, bool group_1) {
+    const uint32_t parent = parent_of(rdram, task);
+    const uint8_t k = load_u8(rdram, task + entry);
+    const int16_t t = load_s16(rdram, task + counter);
+    float s = 0.0f;
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s6::collect_task_objects, parent);
+        if (k == none_left) {
+            call_guest(rdram, ctx, s6::destroy_task, task);
+            return;
+        }
+        s = std::fabs(call_guest_f32(rdram, ctx, s6::sin_13bit, int32_t{static_cast<int16_t>(t * 128)}));
+    }
+    const auto object_kind = [&](uint32_t i) { return owned_kind(rdram, parent, i); };
+    if (t <= 32) {
+        const uint32_t label_kind = object_kind(1u + k);
+        set_rgb(rdram, label_kind, 0, group_1 ? 255.0f - 255.0f * s : 255.0f);
+        set_rgb(rdram, label_kind, 1, group_1 ? 255.0f - 80.0f * s : 255.0f - 128.0f * s);
+        set_rgb(rdram, label_kind, 2, group_1 ? 255.0f : 255.0f - 255.0f * s);
+    }
+    if (t <= 16) {
+        const uint32_t first = group_1 ? 19u : 7u;
+        const uint32_t frame_kind = object_kind(first + 2u * k), icon_kind = object_kind(first + 2u * k + 1u);
+        const float bright = 191.0f * s + 63.0f;
+        if (group_1) {
+            set_rgb(rdram, frame_kind, 1, 120.0f * s + 40.0f);
+            set_rgb(rdram, frame_kind, 2, bright);
+        } else {
+            set_rgb(rdram, frame_kind, 0, bright);
+            set_rgb(rdram, frame_kind, 1, 96.0f * s + 32.0f);
+        }
+        for (int c = 0; c < 3; ++c) set_rgb(rdram, icon_kind, c, bright);
+    }
+    store_s16(rdram, task + counter, static_cast<int16_t>(t + 1));
+    if (t + 1 <= 32) return;
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s6::destroy_task, task);
+}
+
+}  // namespace
+
+// tally_screen_start_state(tally task, object array): the panel, dimmed, then the group steps
+ZEPHR_FUNC void func_80382DA0_8269C0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const uint32_t record = tally::address();
+    const uint8_t group_0_steps = load_u8(rdram, record + tally::list_rise_total), group_1_steps = load_u8(rdram, record + tally::stat_rise_total);
+    if (group_0_steps == 0 && group_1_steps == 0) {
+        store_s16(rdram, task + counter, 0);
+        return go(rdram, ctx, task, s156::wait_then_hand_over_address);
+    }
+    GuestFrame frame(ctx, 0x48);
+    const auto made_objects = static_cast<uint32_t>(frame.at(0x40));
+    store_u8(rdram, made_objects, 0);
+    call_guest(rdram, ctx, s11::spawn_object_two_colors, task, made_objects, int32_t{36}, int32_t{56}, uint32_t{240}, uint32_t{140}, uint32_t{11},
+               uint32_t{32}, uint32_t{32}, uint32_t{32}, uint32_t{128}, uint32_t{2}, uint32_t{32}, uint32_t{32}, uint32_t{32}, uint32_t{64});
+    for (uint32_t i = 0; i < stats; ++i) tally_label(rdram, ctx, task, 242, 90, i, made_objects);
+    store_u8(rdram, g::game_state + side_selector_byte, 0);
+    tally_icons(rdram, ctx, task, 72, made_objects);
+    store_u8(rdram, g::game_state + side_selector_byte, 1);
+    tally_icons(rdram, ctx, task, 144, made_objects);
+    colour_label(rdram, ctx, task, 40, 60, {255, 128, 0, 255}, 8);
+    colour_label(rdram, ctx, task, 40, 132, {0, 128, 255, 255}, 9);
+    tally_label(rdram, ctx, task, 242, 92, 6, made_objects);
+    tally_label(rdram, ctx, task, 242, 156, 7, made_objects);
+    store_u8(rdram, task + 0xAB, static_cast<uint8_t>(call_guest(rdram, ctx, s6::collect_task_objects, task)));
+    for (uint32_t i = 7; i <= 30; ++i) {
+        const uint32_t kind = owned_kind(rdram, task, i);
+        if (missing(kind)) continue;
+        for (uint32_t c = 0; c < 3; ++c) store_u8(rdram, kind + 0x08 + c, static_cast<uint8_t>(load_u8(rdram, kind + 0x08 + c) >> 2));
+    }
+    store_u8(rdram, task + made, 0);
+    store_u8(rdram, task + stat_index, 0);
+    store_s16(rdram, task + counter, 10);
+    install(rdram, ctx, task, group_0_steps == 0 ? s156::tally_group1_step_state_address : s156::spawn_counted_children_address);
+}
+
+// tally_group1_step_state(tally task, object array): a group-1 highlight every 32 frames
+ZEPHR_FUNC void func_803832F4_826F14(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    if (count_down(rdram, task) >= 0) return;
+    const uint32_t record = tally::address();
+    GuestFrame frame(ctx, 0x18);
+    const auto child = static_cast<uint32_t>(call_guest(rdram, ctx, s6::create_task, task, module_data(group_1_highlight)));
+    // The step is taken even without a highlight task: that highlight is left out.
+    const auto slot = static_cast<uint8_t>(call_guest(rdram, ctx, s156::take_next_counted_slot, task,
+                                                      record + tally::stat_rises + load_u8(rdram, task + stat_index)));
+    if (!missing(child)) {
+        store_u8(rdram, child + entry, slot);
+        store_s16(rdram, child + counter, 0);
+    }
+    const auto n = static_cast<uint8_t>(load_u8(rdram, task + made) + 1);
+    store_u8(rdram, task + made, n);
+    if (n < load_u8(rdram, record + tally::stat_rise_total)) {
+        store_s16(rdram, task + counter, 31);
+        return;
+    }
+    store_s16(rdram, task + counter, 200);
+    install(rdram, ctx, task, s156::wait_then_hand_over_address);
+}
+
+// flash_tally_entry_group0_state(highlight task, object array)
+ZEPHR_FUNC void func_80383414_827034(uint8_t* rdram, zephr_context* ctx) { flash_entry(rdram, ctx, arg_u32(ctx, 0), false); }
+
+// flash_tally_entry_group1_state(highlight task, object array)
+ZEPHR_FUNC void func_80383A60_827680(uint8_t* rdram, zephr_context* ctx) { flash_entry(rdram, ctx, arg_u32(ctx, 0), true); }
