@@ -60,13 +60,12 @@ protected:
     }
     uint32_t task() {
         made = 0;
-        return testbench::call_guest(rdram(), &ctx, s6::create_task_address, {task_a, descriptor}).v0_u32();
+        return new_task(task_a, descriptor);
     }
     void learned(const std::vector<uint8_t>& actions) {
         mem.write_bytes(tally, actions);
         mem.write_u8(tally + 0x20, static_cast<uint8_t>(actions.size()));
     }
-    void step(uint32_t t) { call_handler(handler_of(t), t); }
     // The children of task a in the reward's first state (a bounded walk of the sibling links).
     std::vector<uint32_t> reward_tasks() const {
         std::vector<uint32_t> found;
@@ -76,11 +75,7 @@ protected:
         }
         return found;
     }
-    bool destroyed(uint32_t t) const {
-        for (const testbench::RecordedCall& c : destroy->calls())
-            if (c.a0 == t) return true;
-        return false;
-    }
+    bool destroyed(uint32_t t) const { return ended(*destroy, t); }
     std::unique_ptr<testbench::PatchedEntryFake> destroy, destroy_object, print, labels, grant;
     uint32_t made = 0;
 };
@@ -88,7 +83,7 @@ protected:
 TEST_F(ActionList, SevenActionsMakeTwoPages) {
     learned({3, 4, 5, 6, 7, 8, 9});
     const uint32_t t = task();
-    step(t);
+    step_task(t);
     ASSERT_EQ(labels->calls().size(), 2u);
     const testbench::RecordedCall &h1 = labels->calls()[0], &h2 = labels->calls()[1];
     EXPECT_EQ((std::vector<uint32_t>{h1.a1, h1.a2, h1.a3, h1.stack[0], h1.stack[1], h1.stack[2]}), (std::vector<uint32_t>{0, 72, 160, 160, 160, 23}));
@@ -101,7 +96,7 @@ TEST_F(ActionList, SevenActionsMakeTwoPages) {
     while (handler_of(t) != list_end && frames < 400) {
         const bool row_frame = handler_of(t) == row;
         const size_t before = print->calls().size();
-        step(t);
+        step_task(t);
         ++frames;
         for (size_t i = before; i < print->calls().size(); ++i) {
             const testbench::RecordedCall& p = print->calls()[i];
@@ -124,9 +119,9 @@ TEST_F(ActionList, SevenActionsMakeTwoPages) {
     EXPECT_EQ(clears, 5) << "the first page cleared once";
     EXPECT_EQ(mem.u16(t + 0xB0), 200);
     print->clear_calls();
-    for (int i = 0; i < 200; ++i) step(t);
+    for (int i = 0; i < 200; ++i) step_task(t);
     EXPECT_FALSE(destroyed(t));
-    step(t);
+    step_task(t);
     ASSERT_EQ(print->calls().size(), 5u);
     for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ((std::vector<uint32_t>{print->calls()[i].a0, print->calls()[i].a3}), (std::vector<uint32_t>{i, list_clear}));
     EXPECT_EQ(mem.u8(task_a + 0xB3), 1);
@@ -138,11 +133,11 @@ TEST_F(ActionList, AnEmptyListEndsInItsFirstFrame) {
     learned({});
     const uint32_t t = task();
     mem.write_u16(t + 0xB0, 9);
-    step(t);
+    step_task(t);
     EXPECT_TRUE(labels->calls().empty());
     EXPECT_EQ(mem.u16(t + 0xB0), 0);
     EXPECT_EQ(handler_of(t), list_end);
-    step(t);
+    step_task(t);
     EXPECT_TRUE(destroyed(t));
     EXPECT_EQ(mem.u8(task_a + 0xB3), 1);
 }
@@ -197,10 +192,10 @@ TEST_F(ActionList, TheRewardWaitsForItsResource) {
     request.script_returns({0, 0}, 1);
     const uint32_t t = task();
     mem.write_u32(t + 0x1C, reward_wait);
-    step(t);
-    step(t);
+    step_task(t);
+    step_task(t);
     EXPECT_EQ(handler_of(t), reward_wait);
-    step(t);
+    step_task(t);
     EXPECT_EQ(handler_of(t), reward_display);
     ASSERT_EQ(request.calls().size(), 3u);
     EXPECT_EQ((std::vector<uint32_t>{request.calls()[0].a0, request.calls()[0].a1, request.calls()[0].a2}), (std::vector<uint32_t>{t, 0xC1, 0}));
@@ -217,10 +212,10 @@ TEST_F(ActionList, TheChoiceWindowClosesOnThe22ndFrame) {
         mem.write_u16(t + 0xB0, static_cast<uint16_t>(start));
         mem.write_u32(t + 0x1C, choice_close);
         const int quiet = start + 1;
-        for (int i = 0; i < quiet; ++i) step(t);
+        for (int i = 0; i < quiet; ++i) step_task(t);
         EXPECT_FALSE(destroyed(t)) << start;
         EXPECT_EQ(mem.u16(task_a + 0xA4), 0x0002);
-        step(t);
+        step_task(t);
         EXPECT_TRUE(destroyed(t)) << start;
         EXPECT_EQ(mem.u16(task_a + 0xA4), 0x0082);
         ASSERT_EQ(print->calls().size(), 4u);

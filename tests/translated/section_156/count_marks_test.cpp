@@ -48,7 +48,7 @@ protected:
         Section156Test::TearDown();
     }
     uint32_t marks(uint8_t side) {
-        const uint32_t t = testbench::call_guest(rdram(), &ctx, velquora::section_6::create_task_address, {task_a, descriptor}).v0_u32();
+        const uint32_t t = new_task(task_a, descriptor);
         mem.write_u8(t + 0xA8, side);
         made = 0;
         return t;

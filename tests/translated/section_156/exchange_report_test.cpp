@@ -65,14 +65,9 @@ protected:
     }
     uint32_t report() {
         made = 0;
-        return testbench::call_guest(rdram(), &ctx, velquora::section_6::create_task_address, {task_a, descriptor}).v0_u32();
+        return new_task(task_a, descriptor);
     }
-    void step(uint32_t t) { call_handler(handler_of(t), t); }
-    bool destroyed(uint32_t t) const {
-        for (const testbench::RecordedCall& c : destroy->calls())
-            if (c.a0 == t) return true;
-        return false;
-    }
+    bool destroyed(uint32_t t) const { return ended(*destroy, t); }
     std::unique_ptr<testbench::PatchedEntryFake> destroy, print, bar, text, setup;
     uint32_t made = 0;
 };
@@ -105,7 +100,7 @@ TEST_F(ExchangeReport, TheStartPlacesTheBannersByTheActorsStateAndLevel) {
         mem.write_u8(task_a + 0xAE, 1);
         const uint32_t t = report();
         mem.write_u16(t + 0xB0, 4);
-        step(t);
+        step_task(t);
         ASSERT_EQ(bar->calls().size(), 2u);
         const testbench::RecordedCall &b1 = bar->calls()[0], &b2 = bar->calls()[1];
         EXPECT_EQ((std::vector<int32_t>{static_cast<int16_t>(b1.a1), static_cast<int16_t>(b1.a2), static_cast<int16_t>(b2.a1), static_cast<int16_t>(b2.a2)}),
@@ -138,11 +133,11 @@ TEST_F(ExchangeReport, TheReportsTimelineByMode) {
         mem.write_u16(record_a + 0x9A, 0);
         mem.write_u16(record_b + 0x9A, 12);
         const uint32_t t = report();
-        step(t);
+        step_task(t);
         const int32_t yb = mode == 5 ? 198 : 170;
         for (int c = 0; c < 5; ++c) {
             print->clear_calls();
-            step(t);
+            step_task(t);
             ASSERT_EQ(print->calls().size(), 2u);
             const testbench::RecordedCall &l1 = print->calls()[0], &l2 = print->calls()[1];
             const uint32_t a = static_cast<uint32_t>(255 * c / 4);
@@ -156,7 +151,7 @@ TEST_F(ExchangeReport, TheReportsTimelineByMode) {
         EXPECT_EQ(mem.u16(t + 0xB0), 32);
         ASSERT_EQ(handler_of(t), damage_lines);
         print->clear_calls();
-        for (int i = 0; i < 33; ++i) step(t);
+        for (int i = 0; i < 33; ++i) step_task(t);
         ASSERT_EQ(print->calls().size(), 33u) << "side 0: line 2's damage";
         for (int i = 0; i < 33; ++i) {
             const int c = 31 - i;
@@ -168,7 +163,7 @@ TEST_F(ExchangeReport, TheReportsTimelineByMode) {
         EXPECT_EQ(print->calls()[15].stack[0], 1u);
         EXPECT_EQ(print->calls()[31].stack[0], 257u);
         ASSERT_EQ(handler_of(t), damage_lines);
-        step(t);
+        step_task(t);
         EXPECT_EQ(handler_of(t), settle);
         // What the settle state leaves for the toss.
         mem.write_u16(t + 0xA4, 100);
@@ -178,7 +173,7 @@ TEST_F(ExchangeReport, TheReportsTimelineByMode) {
         print->clear_calls();
         int frames_in_toss = 0;
         while (handler_of(t) == toss && frames_in_toss < 50) {
-            step(t);
+            step_task(t);
             ++frames_in_toss;
         }
         EXPECT_EQ(frames_in_toss, held + 2) << mode;
@@ -198,14 +193,14 @@ TEST_F(ExchangeReport, TheReportsTimelineByMode) {
         ASSERT_EQ(handler_of(t), fade_out);
         print->clear_calls();
         for (int e = 7; e >= 0; --e) {
-            step(t);
+            step_task(t);
             EXPECT_EQ(mem.u8(kind(1) + 0xB), 255 * e / 8) << e;
         }
         ASSERT_EQ(print->calls().size(), 8u);
         EXPECT_EQ(print->calls()[7].stack[0], 0u) << "the last visible frame prints 0";
         EXPECT_EQ(print->calls()[0].a3, fmt_fade);
         EXPECT_FALSE(destroyed(t));
-        step(t);
+        step_task(t);
         ASSERT_EQ(print->calls().size(), 9u);
         EXPECT_EQ((std::vector<uint32_t>{print->calls()[8].a0, print->calls()[8].a1, print->calls()[8].a2, print->calls()[8].a3}),
                   (std::vector<uint32_t>{14, 0, 100, fmt_clear}));
@@ -224,16 +219,16 @@ TEST_F(ExchangeReport, TheDamageLineFollowsTheSideAndIsLeftOutWithoutDamage) {
         mem.write_u16(record_a + 0x9A, da);
         mem.write_u16(record_b + 0x9A, db);
         const uint32_t t = report();
-        for (int i = 0; i < 6; ++i) step(t);
+        for (int i = 0; i < 6; ++i) step_task(t);
         print->clear_calls();
-        for (int i = 0; i < 33; ++i) step(t);
+        for (int i = 0; i < 33; ++i) step_task(t);
         EXPECT_EQ(print->calls().size(), prints);
         if (prints > 0) {
             EXPECT_EQ((std::vector<uint32_t>{print->calls()[0].a0, print->calls()[0].a3, print->calls()[0].stack[2]}),
                       (std::vector<uint32_t>{13, fmt_damage_1, text_of(1)}));
         }
         EXPECT_EQ(handler_of(t), damage_lines);
-        step(t);
+        step_task(t);
         EXPECT_EQ(handler_of(t), settle) << "the same 33 frames";
     }
 }
@@ -245,12 +240,12 @@ TEST_F(ExchangeReport, ALevelStateActorHolds11FramesThenTheOtherEnding) {
         mem.write_u8(record_a + 0x375, 2);
         mem.write_u8(record_a + 0x376, mark);
         const uint32_t t = report();
-        for (int i = 0; i < 6; ++i) step(t);
+        for (int i = 0; i < 6; ++i) step_task(t);
         ASSERT_EQ(handler_of(t), hold);
         EXPECT_EQ(mem.u16(t + 0xB0), 10);
-        for (int i = 0; i < 11; ++i) step(t);
+        for (int i = 0; i < 11; ++i) step_task(t);
         EXPECT_EQ(handler_of(t), hold);
-        step(t);
+        step_task(t);
         EXPECT_EQ(handler_of(t), alt_end);
         const uint8_t want = mark == 2 ? 20 : 16;
         EXPECT_EQ(mem.u16(t + 0xB0), want);

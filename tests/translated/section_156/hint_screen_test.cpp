@@ -41,7 +41,7 @@ protected:
         Section156Test::TearDown();
     }
     uint32_t hint(uint8_t side) {
-        const uint32_t t = testbench::call_guest(rdram(), &ctx, s6::create_task_address, {task_a, descriptor}).v0_u32();
+        const uint32_t t = new_task(task_a, descriptor);
         mem.write_u8(t + 0x90, side);
         return t;
     }

@@ -53,7 +53,7 @@ protected:
         Section156Test::TearDown();
     }
     uint32_t marker(uint8_t side = 0) {
-        const uint32_t t = testbench::call_guest(rdram(), &ctx, velquora::section_6::create_task_address, {task_a, descriptor}).v0_u32();
+        const uint32_t t = new_task(task_a, descriptor);
         mem.write_u8(t + 0xA8, side);
         made = 0;
         return t;
@@ -65,13 +65,7 @@ protected:
         mem.write_u8(object(made) + 0x22, 1);
         ++made;
     }
-    // One frame of the task as the walk runs it: the state it holds now.
-    void step(uint32_t t) { call_handler(handler_of(t), t); }
-    bool destroyed(uint32_t t) const {
-        for (const testbench::RecordedCall& c : destroy->calls())
-            if (c.a0 == t) return true;
-        return false;
-    }
+    bool destroyed(uint32_t t) const { return ended(*destroy, t); }
     std::unique_ptr<testbench::PatchedEntryFake> destroy, flag, rng, label, timer, banner;
     uint32_t made = 0;
 };
@@ -87,7 +81,7 @@ TEST_F(HudMarkers, TheStatusLabelIsPlacedByItsKindAndLives31FramesAfterItsStart)
         mem.write_u8(t + 0x90, k);
         mem.write_u16(t + 0xB0, 77);
         testbench::MemorySnapshot before(rdram());
-        step(t);
+        step_task(t);
         EXPECT_EQ(unexpected_changes(before, {{t + 0x1C, 4}, {t + 0xB0, 2}}), "") << int{k};
         ASSERT_EQ(label->calls().size(), 1u);
         const testbench::RecordedCall& c = label->calls()[0];
@@ -96,10 +90,10 @@ TEST_F(HudMarkers, TheStatusLabelIsPlacedByItsKindAndLives31FramesAfterItsStart)
         EXPECT_EQ(mem.u16(t + 0xB0), 0);
         EXPECT_EQ(handler_of(t), label_wait) << "also when the sprite was not made";
         for (int i = 1; i <= 31; ++i) {
-            step(t);
+            step_task(t);
             ASSERT_FALSE(destroyed(t)) << i;
         }
-        step(t);
+        step_task(t);
         EXPECT_TRUE(destroyed(t)) << "the 32nd frame of the wait";
     }
 }
@@ -137,7 +131,7 @@ TEST_F(HudMarkers, TheStanceMarkerMovesEvery16FramesAndItsAlphaFallsOverEachCycl
     mem.write_u16(kind(0), 0);
     mem.write_u16(kind(0) + 2, 0);
     for (int c = 0; c < 40; ++c) {
-        step(t);
+        step_task(t);
         const int cycle = c / 16;
         ASSERT_EQ(mem.u16(kind(0)), 221 + cycle) << c;
         ASSERT_EQ(mem.u16(kind(0) + 2), 17 - cycle) << c;
@@ -180,13 +174,13 @@ TEST_F(HudMarkers, TheGaugeWarningFadesOver20FramesAndHandsBackOnThe21st) {
     mem.write_u32(t + 0x1C, gauge_fade);
     mem.write_u16(t + 0xB0, 20);
     for (int i = 0; i < 20; ++i) {
-        step(t);
+        step_task(t);
         const int c = 20 - i;
         ASSERT_EQ(mem.u8(kind(0) + 0xB), (c - 1) * 255 / 20) << i;
         ASSERT_EQ(handler_of(t), gauge_fade) << i;
     }
     EXPECT_EQ(mem.u8(kind(0) + 0xB), 0) << "alpha 0 on the 20th frame";
-    step(t);
+    step_task(t);
     EXPECT_EQ(mem.s16(t + 0xB0), -1);
     EXPECT_EQ(handler_of(t), gauge_pulse);
     EXPECT_EQ(mem.u8(kind(0) + 0xB), 0);
@@ -224,7 +218,7 @@ TEST_F(HudMarkers, TheIconRowKeeps20FramesFades40AndEndsOnThe61st) {
         mem.write_u32(t + 0x1C, icon_fade);
         mem.write_u16(t + 0xB0, 60);
         for (int f = 1; f <= 60; ++f) {
-            step(t);
+            step_task(t);
             const int c = 61 - f;
             const uint32_t a = pairs == 0 || c - 1 >= 40 ? 128 : static_cast<uint32_t>(255 * (c - 1) / 40);
             for (uint32_t k = 0; k < 4; ++k) ASSERT_EQ(mem.u8(kind(k) + 0xB), a) << f << " object " << k;
@@ -234,7 +228,7 @@ TEST_F(HudMarkers, TheIconRowKeeps20FramesFades40AndEndsOnThe61st) {
             EXPECT_EQ(mem.u8(kind(0) + 0xB), 0);
         }
         EXPECT_EQ(mem.u8(task_a + 0xAF), 1);
-        step(t);
+        step_task(t);
         EXPECT_TRUE(destroyed(t));
         EXPECT_EQ(mem.u8(task_a + 0xAF), 0);
     }

@@ -50,7 +50,7 @@ protected:
         destroy.reset();
         Section156Test::TearDown();
     }
-    uint32_t screen() { return testbench::call_guest(rdram(), &ctx, s6::create_task_address, {task_a, descriptor}).v0_u32(); }
+    uint32_t screen() { return new_task(task_a, descriptor); }
     void run(uint32_t state, uint32_t t, uint16_t edges, uint16_t pressed) {
         mem.write_u16(pad_edges, edges);
         mem.write_u16(pad_pressed, pressed);

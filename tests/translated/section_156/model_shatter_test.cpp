@@ -98,7 +98,7 @@ protected:
     }
     uint32_t shatter_task() {
         mem.write_u32(target_word, task_a);
-        return testbench::call_guest(rdram(), &ctx, s6::create_task_address, {task_a, shatter_descriptor}).v0_u32();
+        return new_task(task_a, shatter_descriptor);
     }
     std::vector<uint32_t> sounds() const {
         std::vector<uint32_t> ids;
@@ -193,7 +193,7 @@ TEST_F(ModelShatter, TheEffectStateGoesFrom0To1To2) {
     ASSERT_EQ(children_of(task_a).size(), 1u);
     const uint32_t t = children_of(task_a)[0];
     EXPECT_EQ(testbench::call_guest(rdram(), &ctx, starter, {task_a}).v0_u32(), 0u) << "running";
-    const uint32_t piece = testbench::call_guest(rdram(), &ctx, s6::create_task_address, {t, piece_descriptor}).v0_u32();
+    const uint32_t piece = new_task(t, piece_descriptor);
     call_handler(wait_pieces, t);
     EXPECT_EQ(mem.u16(gs + 0xB9A), 1) << "a piece still flies";
     testbench::call_guest(rdram(), &ctx, s6::destroy_task_address, {piece});
@@ -219,7 +219,7 @@ protected:
         ModelShatter::TearDown();
     }
     uint32_t piece() {
-        const uint32_t p = testbench::call_guest(rdram(), &ctx, s6::create_task_address, {task_a, piece_descriptor}).v0_u32();
+        const uint32_t p = new_task(task_a, piece_descriptor);
         add_sprite_object(p, object(20), kind(20));
         place(kind(20), 5.0f, 12.0f, -2.0f);
         return p;
@@ -377,7 +377,7 @@ TEST_F(ModelShatter, TheModelSparkFillsItsTaskAndObject) {
 }
 
 TEST_F(ModelShatter, RiseAndFadeLowersTheAlphaByFiveDownToZero) {
-    const uint32_t t = testbench::call_guest(rdram(), &ctx, s6::create_task_address, {task_a, piece_descriptor}).v0_u32();
+    const uint32_t t = new_task(task_a, piece_descriptor);
     add_sprite_object(t, object(1), kind(1));
     mem.write_u32(object(1) + 0x30, kind(2));
     mem.write_u32(0x80303F00, object(1));

@@ -47,7 +47,7 @@ protected:
         Section156Test::TearDown();
     }
     uint32_t figure(uint32_t record) {
-        const uint32_t t = testbench::call_guest(rdram(), &ctx, velquora::section_6::create_task_address, {task_a, descriptor}).v0_u32();
+        const uint32_t t = new_task(task_a, descriptor);
         mem.write_u32(t + 0x94, record);
         made = 0;
         return t;

@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(ResultChain, FromTheTallyToTheRewardWindow) {
-    const uint32_t owner = testbench::call_guest(rdram(), &ctx, s6::create_task_address, {task_a, owner_descriptor}).v0_u32();
+    const uint32_t owner = new_task(task_a, owner_descriptor);
     testbench::call_guest(rdram(), &ctx, s6::create_task_address, {owner, tally_descriptor});
     std::vector<std::pair<uint32_t, int>> screens;  // (descriptor id, first frame)
     uint32_t reward = 0;

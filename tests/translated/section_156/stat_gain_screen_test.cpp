@@ -64,14 +64,9 @@ protected:
     }
     uint32_t task() {
         made = 0;
-        return testbench::call_guest(rdram(), &ctx, s6::create_task_address, {task_a, descriptor}).v0_u32();
+        return new_task(task_a, descriptor);
     }
-    void step(uint32_t t) { call_handler(handler_of(t), t); }
-    bool destroyed(uint32_t t) const {
-        for (const testbench::RecordedCall& c : destroy->calls())
-            if (c.a0 == t) return true;
-        return false;
-    }
+    bool destroyed(uint32_t t) const { return ended(*destroy, t); }
     std::vector<uint32_t> pulse_tasks(uint32_t t) const {
         std::vector<uint32_t> found;
         for (uint32_t c : children_of(t))
@@ -85,7 +80,7 @@ protected:
 TEST_F(StatGainScreen, OnlyRowFiveRose) {
     gains->script_returns({}, 0x20);
     const uint32_t t = task();
-    step(t);
+    step_task(t);
     for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(mem.u16(t + 0x90 + 2 * k), 300 + k) << "the value before the gains";
     EXPECT_EQ(mem.u8(t + 0xA0), 0x20);
     ASSERT_EQ(box->calls().size(), 1u);
@@ -101,7 +96,7 @@ TEST_F(StatGainScreen, OnlyRowFiveRose) {
     std::vector<int> row_frames;
     for (int f = 1; f <= 100 && handler_of(t) != stat_end; ++f) {
         if (handler_of(t) == stat_row) row_frames.push_back(f);
-        step(t);
+        step_task(t);
     }
     EXPECT_EQ(row_frames, (std::vector<int>{12, 24, 36, 48, 60, 72})) << "after the 11 frames of the delay, then each row and its 11 frames of wait";
     ASSERT_EQ(print->calls().size(), 6u);
@@ -123,9 +118,9 @@ TEST_F(StatGainScreen, OnlyRowFiveRose) {
     EXPECT_EQ(mem.u16(pulses[0] + 0xB0), 2);
     EXPECT_EQ(mem.u16(t + 0xB0), 200);
     print->clear_calls();
-    for (int i = 0; i < 200; ++i) step(t);
+    for (int i = 0; i < 200; ++i) step_task(t);
     EXPECT_FALSE(destroyed(t));
-    step(t);
+    step_task(t);
     EXPECT_TRUE(destroyed(t));
     ASSERT_EQ(print->calls().size(), 6u);
     for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ((std::vector<uint32_t>{print->calls()[i].a0, print->calls()[i].a3}), (std::vector<uint32_t>{i, clear_format}));
@@ -137,19 +132,19 @@ TEST_F(StatGainScreen, OnlyRowFiveRose) {
 TEST_F(StatGainScreen, EachNewPressSkipsOneRowsWait) {
     gains->script_returns({}, 0x3F);
     const uint32_t t = task();
-    step(t);
-    for (int i = 0; i < 11; ++i) step(t);
+    step_task(t);
+    for (int i = 0; i < 11; ++i) step_task(t);
     ASSERT_EQ(handler_of(t), stat_row);
-    step(t);
+    step_task(t);
     mem.write_u16(pad_one + 4, 0x2000);
-    step(t);
+    step_task(t);
     EXPECT_EQ(handler_of(t), stat_row) << "Z newly pressed ends the wait";
     EXPECT_EQ(mem.u8(t + 0xA9), 1);
     EXPECT_EQ(pulse_tasks(t).size(), 1u);
     mem.write_u16(pad_one + 4, 0);
     mem.write_u16(pad_one + 2, 0xA000);  // held, not newly pressed
-    step(t);
-    step(t);
+    step_task(t);
+    step_task(t);
     EXPECT_EQ(handler_of(t), stat_row_wait);
     EXPECT_EQ(mem.u16(t + 0xB0), 9);
 }
@@ -157,11 +152,11 @@ TEST_F(StatGainScreen, EachNewPressSkipsOneRowsWait) {
 TEST_F(StatGainScreen, NoRaisedStatHandsOverInTheFirstFrame) {
     gains->script_returns({}, 0);
     const uint32_t t = task();
-    step(t);
+    step_task(t);
     EXPECT_TRUE(box->calls().empty());
     EXPECT_EQ(mem.u16(t + 0xB0), 0);
     EXPECT_EQ(handler_of(t), stat_end);
-    step(t);
+    step_task(t);
     EXPECT_TRUE(destroyed(t));
     EXPECT_EQ(print->calls().size(), 6u) << "the slots 0..5 still cleared";
 }
@@ -173,7 +168,7 @@ TEST_F(StatGainScreen, ThePulseFollowsTheClock) {
         mem.write_u32(kinds + 0x40 * made + 8, 0x11223344);
         ++made;
     }
-    const uint32_t p = testbench::call_guest(rdram(), &ctx, s6::create_task_address, {t, pulse_descriptor}).v0_u32();
+    const uint32_t p = new_task(t, pulse_descriptor);
     mem.write_u8(p + 0xA9, 8);
     // {clock, c = trunc(192 |sin(clock x 128)|)}
     for (const auto& [clock, c] : std::vector<std::pair<uint16_t, uint32_t>>{{16, 192}, {8, 135}, {0, 0}, {48, 192}}) {

@@ -58,14 +58,9 @@ protected:
     }
     uint32_t task() {
         made = 0;
-        return testbench::call_guest(rdram(), &ctx, s6::create_task_address, {task_a, descriptor}).v0_u32();
+        return new_task(task_a, descriptor);
     }
-    void step(uint32_t t) { call_handler(handler_of(t), t); }
-    bool destroyed(uint32_t t) const {
-        for (const testbench::RecordedCall& c : destroy->calls())
-            if (c.a0 == t) return true;
-        return false;
-    }
+    bool destroyed(uint32_t t) const { return ended(*destroy, t); }
     std::vector<uint32_t> rgb(uint32_t i) const { return {mem.u8(kind(i) + 8), mem.u8(kind(i) + 9), mem.u8(kind(i) + 10)}; }
     std::unique_ptr<testbench::PatchedEntryFake> destroy, box, count_label, icon, label;
     std::vector<const testbench::RecordingFake*> order;
@@ -76,7 +71,7 @@ protected:
 TEST_F(TallyScreen, NoStepsDrawNothingAndCloseAtOnce) {
     const uint32_t t = task();
     mem.write_u16(t + 0xB0, 9);
-    step(t);
+    step_task(t);
     EXPECT_TRUE(order.empty());
     EXPECT_EQ(mem.u16(t + 0xB0), 0);
     EXPECT_EQ(handler_of(t), closing);
@@ -89,7 +84,7 @@ TEST_F(TallyScreen, ThePanelIsBuiltAndDimmed) {
         mem.write_u8(tally + 0x21, group0);
         mem.write_u8(tally + 0x22, 3);
         const uint32_t t = task();
-        step(t);
+        step_task(t);
         ASSERT_EQ(made, 35u);
         std::vector<const testbench::RecordingFake*> want{box.get()};
         for (int i = 0; i < 6; ++i) want.push_back(count_label.get());
@@ -133,7 +128,7 @@ TEST_F(TallyScreen, GroupOneStepsEvery32FramesUntilTheStepCount) {
     std::vector<uint32_t> entries;
     for (int f = 1; f <= 200 && handler_of(t) == group1_step; ++f) {
         const std::vector<uint32_t> before = children_of(t);
-        step(t);
+        step_task(t);
         for (uint32_t c : children_of(t))
             if (std::find(before.begin(), before.end(), c) == before.end()) {
                 step_frames.push_back(f);
@@ -157,7 +152,7 @@ TEST_F(TallyScreen, AHighlightFlashesItsEntryFor33Frames) {
     for (const Want& w : cases) {
         const uint32_t t = task();
         for (int i = 0; i < 35; ++i) add(t);
-        const uint32_t h = testbench::call_guest(rdram(), &ctx, s6::create_task_address, {t, descriptor}).v0_u32();
+        const uint32_t h = new_task(t, descriptor);
         mem.write_u8(h + 0xA9, 2);
         mem.write_u16(h + 0xB0, 0);
         for (int f = 0; f <= 32; ++f) {
@@ -179,7 +174,7 @@ TEST_F(TallyScreen, AHighlightFlashesItsEntryFor33Frames) {
 TEST_F(TallyScreen, AHighlightWithNothingLeftEndsAtOnce) {
     const uint32_t t = task();
     for (int i = 0; i < 35; ++i) add(t);
-    const uint32_t h = testbench::call_guest(rdram(), &ctx, s6::create_task_address, {t, descriptor}).v0_u32();
+    const uint32_t h = new_task(t, descriptor);
     mem.write_u8(h + 0xA9, 6);
     call_handler(flash0, h);
     EXPECT_TRUE(destroyed(h));
