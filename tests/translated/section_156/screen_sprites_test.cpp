@@ -9,6 +9,7 @@
 #include "section156_rig.h"
 #include "testbench/fakes.h"
 #include "testbench/guest_call.h"
+#include "testbench/memory_diff.h"
 #include "velquora/section_011.h"
 
 namespace {
@@ -140,7 +141,10 @@ TEST_F(ScreenSprites, EverySpawnerWritesItsBlock) {
         mem.write_u8(counter, 3);
         std::vector<testbench::GuestArg> args{task_a};
         for (uint32_t a : sc.args) args.emplace_back(a);
+        testbench::MemorySnapshot before(rdram());
         const testbench::CallResult result_ = testbench::call_guest(rdram(), &ctx, sc.spawner, args);
+        // Besides the template's block word and the counter, only the stack words of the call itself.
+        EXPECT_EQ(unexpected_changes(before, {{sc.want.object_template + 0x0C, 4}, {counter, 1}, {static_cast<uint32_t>(ctx.r29) + 0x10, 0x20}}), "") << sc.name;
         ASSERT_EQ(spawner->calls().size(), 1u) << sc.name;
         EXPECT_EQ(result_.v0_u32(), 0u) << sc.name << ": created";
         const testbench::RecordedCall& call = spawner->calls()[0];
