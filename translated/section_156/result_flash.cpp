@@ -104,7 +104,7 @@ ZEPHR_FUNC void func_8037EB58_822778(uint8_t* rdram, zephr_context* ctx) {
     next_state(rdram, ctx, task, s156::count_marks_show_count_address);
 }
 
-// count_marks_start(task): the first mark, then the flashes of Part 0.50's states
+// count_marks_start(task): the first mark, then the two flash states
 ZEPHR_FUNC void func_8037E780_8223A0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     add_mark(rdram, ctx, task, 8);
