@@ -247,7 +247,11 @@ ZEPHR_FUNC void func_803805A0_8241C0(uint8_t* rdram, zephr_context* ctx) {
         store_u16(rdram, block + 0x18, load_u16(rdram, part_kind));
         store_u32(rdram, block + 0x1C, load_u32(rdram, part_kind + kind_bank_entry));
         const auto o = static_cast<uint32_t>(call_guest(rdram, ctx, s6::create_object, piece, module_data(piece_object_descriptor)));
-        if (missing(o)) continue;  // no free object: the piece task flies without one
+        if (missing(o)) {
+            // No free object: a piece without one has nothing to fly, so its task goes again.
+            call_guest(rdram, ctx, s6::destroy_task, piece);
+            continue;
+        }
         store_u32(rdram, o + 0x24, 0x80000900);
         const uint32_t k = load_u32(rdram, o + object_kind_record);
         for (uint32_t c = 0; c < 12; c += 4) store_u32(rdram, k + kind_scale + c, load_u32(rdram, root_kind + kind_scale + c));

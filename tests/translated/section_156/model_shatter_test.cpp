@@ -393,3 +393,19 @@ TEST_F(ModelShatter, RiseAndFadeLowersTheAlphaByFiveDownToZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelShatter, APieceWithoutAnObjectIsNotKept) {
+    give_parts({0, 5});
+    const uint32_t t = shatter_task();
+    call_handler(shatter_start, t);
+    for (int f = 1; f <= 11; ++f) call_handler(flash, t);
+    make_object->on_call([](uint8_t*, zephr_context* c) { c->r2 = 0; });
+    call_handler(flash, t);
+    EXPECT_EQ(make_object->calls().size(), 1u);
+    EXPECT_TRUE(children_of(t).empty()) << "the piece task went again";
+    EXPECT_EQ(handler_of(t), spark_burst);
+}
+
+}  // namespace
