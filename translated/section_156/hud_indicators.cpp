@@ -184,3 +184,126 @@ ZEPHR_FUNC void func_8037BD64_81F984(uint8_t* rdram, zephr_context* ctx) {
     store_s16(rdram, task + counter, 60);
     install(rdram, ctx, task, row_panel_state);
 }
+
+// status_label_task_start(task, object array): one word label in the middle of
+// the screen, then the 32-frame lifetime
+ZEPHR_FUNC void func_8037AC58_81E878(uint8_t* rdram, zephr_context* ctx) {
+    constexpr uint32_t label_kind = 0x90;
+    const uint32_t task = arg_u32(ctx, 0);
+    const uint8_t k = load_u8(rdram, task + label_kind);
+    GuestFrame frame(ctx, 0x20);
+    const auto made = static_cast<uint32_t>(frame.at(0x18));
+    store_u8(rdram, made, 0);
+    call_guest(rdram, ctx, s156::spawn_status_label_sprite, task, int32_t{k == 0 ? 124 : 136}, int32_t{110}, uint32_t{k}, made);
+    store_s16(rdram, task + counter, 0);
+    install(rdram, ctx, task, s156::end_task_after_32_frames_address);
+}
+
+// status_timer_marker_start(task, object array): the marker over the record the
+// side selector points away from
+ZEPHR_FUNC void func_8037BA70_81F690(uint8_t* rdram, zephr_context* ctx) {
+    constexpr uint32_t side_selector = 0x1030;
+    const uint32_t task = arg_u32(ctx, 0);
+    const bool first = load_u8(rdram, g::game_state + side_selector) != 0;
+    const int32_t x = first ? 214 : lower_left_mode(rdram) ? 70 : 260;
+    const int32_t y = first ? 56 : lower_left_mode(rdram) ? 160 : 180;
+    store_u32(rdram, task + timer_record, g::game_state + (first ? rec::current : rec::other));
+    GuestFrame frame(ctx, 0x20);
+    const auto made = static_cast<uint32_t>(frame.at(0x18));
+    store_u8(rdram, made, 0);
+    call_guest(rdram, ctx, s156::spawn_timer_icon_sprite, task, uint32_t{load_u8(rdram, task + timer_choice)}, x, y, made);
+    refill_objects(rdram, ctx, task);
+    install(rdram, ctx, task, s156::run_timer_icon_address);
+}
+
+// The stance marker while it lives (task, object array): shown with the stance
+// bits, moved by a small random step every 16 frames, its alpha falling over
+// each 16-frame cycle
+ZEPHR_FUNC void func_8037AED8_81EAF8(uint8_t* rdram, zephr_context* ctx) {
+    constexpr uint32_t hud_flags = 0x2D0;
+    constexpr uint8_t hud_hidden = 0x10;
+    const uint32_t task = arg_u32(ctx, 0);
+    const uint32_t r = record_of_side(rdram, task);
+    const uint32_t s = load_u32(rdram, r + rec::status);
+    const int16_t c = load_s16(rdram, task + counter);
+    // Without its sprite the marker has nothing to show; it still counts and ends.
+    const uint32_t marker = owned_object(rdram, task, 0);
+    const uint32_t kind = missing(marker) ? 0 : load_u32(rdram, marker + object_kind_record);
+    GuestFrame frame(ctx, 0x18);
+    if ((s & stance_bits_mask) != 0) {
+        if (!missing(marker)) store_u8(rdram, marker + object_visible, 1);
+        if (c % 16 == 0) {
+            const auto x = static_cast<int16_t>(load_s16(rdram, task + marker_x) + call_guest(rdram, ctx, LOOKUP_FUNC(s20::rng_next_u16_address), uint32_t{8}));
+            if (!missing(kind)) store_s16(rdram, kind + 0x00, x);
+            const auto y = static_cast<int16_t>(load_s16(rdram, task + marker_y) + call_guest(rdram, ctx, LOOKUP_FUNC(s20::rng_next_u16_address), uint32_t{4}));
+            if (!missing(kind)) store_s16(rdram, kind + 0x02, y);
+        }
+    } else if (!missing(marker)) {
+        store_u8(rdram, marker + object_visible, 0);
+    }
+    if ((load_u8(rdram, r + hud_flags) & hud_hidden) != 0) {
+        if (!missing(marker)) store_u8(rdram, marker + object_visible, 0);
+    } else if (call_guest(rdram, ctx, LOOKUP_FUNC(s20::overlay20_flag_23264_set_address)) == 0 && !missing(marker)) {
+        store_u8(rdram, marker + object_visible, 0);
+    }
+    if (!missing(kind)) store_u8(rdram, kind + alpha, static_cast<uint8_t>(255 - 17 * (c % 16)));
+    store_s16(rdram, task + counter, static_cast<int16_t>(c + 1));
+    const uint8_t phase = fight_phase_of(rdram);
+    const bool second = r != g::game_state + rec::current;
+    if ((phase > 9 && phase != fight_frozen) || (second && status_field(rdram, r, bits::down_shift, bits::down_mask) == bits::down_mask))
+        call_guest(rdram, ctx, s6::destroy_task, task);
+}
+
+// The gauge warning's fade (task, object array), 20 frames from the counter at 20, then back to the pulse
+ZEPHR_FUNC void func_8037B530_81F150(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const int16_t c = load_s16(rdram, task + counter);
+    if (c != 0) {
+        store_s16(rdram, task + counter, static_cast<int16_t>(c - 1));
+        const uint32_t kind = owned_kind(rdram, task, 0);
+        if (!missing(kind)) store_u8(rdram, kind + alpha, static_cast<uint8_t>((c - 1) * 255 / 20));
+        return;
+    }
+    store_s16(rdram, task + counter, -1);
+    next_state(rdram, ctx, task, s156::run_low_gauge_warning_address);
+}
+
+// side_marker_task_start(task, object array): the flash banner of one side; the
+// second side has one only in modes 10 and 11
+ZEPHR_FUNC void func_8037B680_81F2A0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const bool second = load_u8(rdram, task + side) != 0;
+    if (!lower_left_mode(rdram) && second) return end(rdram, ctx, task);
+    GuestFrame frame(ctx, 0x20);
+    const auto made = static_cast<uint32_t>(frame.at(0x18));
+    store_u8(rdram, made, 0);
+    call_guest(rdram, ctx, s156::spawn_flash_banner_sprite, task, int32_t{second ? 139 : 146}, int32_t{second ? 201 : 32}, made);
+    refill_objects(rdram, ctx, task);
+    store_s16(rdram, task + counter, 0);
+    install(rdram, ctx, task, s156::run_flash_banner_address);
+}
+
+// The row panel's fade (task, object array): 20 frames as spawned, 40 frames of
+// falling alpha, then the parent's row flag is cleared and the task ends
+ZEPHR_FUNC void func_8037BEA4_81FAC4(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const int16_t c = load_s16(rdram, task + counter);
+    store_s16(rdram, task + counter, static_cast<int16_t>(c - 1));
+    int32_t shown = 0;
+    if (c > 0) {
+        GuestFrame frame(ctx, 0x18);
+        shown = call_guest(rdram, ctx, LOOKUP_FUNC(s20::overlay20_flag_23264_set_address));
+    }
+    if (shown == 0) {
+        store_u8(rdram, load_u32(rdram, task + task_parent) + parent_rows_flag, 0);
+        return end(rdram, ctx, task);
+    }
+    if (c - 1 >= 40) return;
+    const uint8_t pairs = load_u8(rdram, task + rows_made);
+    const auto a = static_cast<uint8_t>(255 * (c - 1) / 40);
+    for (uint32_t i = 0; i < pairs; ++i)
+        for (uint32_t k : {2 * i + 1, 2 * i}) {
+            const uint32_t kind = owned_kind(rdram, task, k);
+            if (!missing(kind)) store_u8(rdram, kind + alpha, a);
+        }
+}

@@ -4,6 +4,8 @@
 // it and creates the object for the calling task, counting it in the
 // caller's counter byte. The spawners differ only in the numbers they write.
 // Fields a spawner does not name are left zero.
+#include <cmath>
+
 #include "fight_sides.h"
 #include "velquora/section_011.h"
 
@@ -16,10 +18,11 @@ namespace s11 = velquora::section_11;
 // SpriteParams, the parameter block of a screen sprite.
 constexpr uint32_t block_size = 0x34;
 constexpr uint32_t p_x = 0x00, p_y = 0x02, p_size_a = 0x04, p_colour_a = 0x08, p_colour_b = 0x0C;
-constexpr uint32_t p_flags = 0x10, p_bank = 0x18, p_entry = 0x1C, p_size_b = 0x28, p_size_c = 0x30;
-// Image bank records {u32 resource ids, u32 entry words} and the object templates.
-constexpr uint32_t bank_262 = 0x8017251C, bank_273 = 0x80172574, bank_274 = 0x8017257C;
-constexpr uint32_t count_template = 0x80389BB4;
+constexpr uint32_t p_flags = 0x10, p_bank = 0x18, p_entry = 0x1C, p_size_b = 0x28, p_texture_x = 0x2E, p_size_c = 0x30;
+// Image bank records {u32 resource ids, u32 entry words} (bank_table words of
+// banks 524, 546, 548 and 554) and the object templates.
+constexpr uint32_t bank_524 = 0x8017251C, bank_546 = 0x80172574, bank_548 = 0x8017257C, bank_554 = 0x80172594;
+constexpr uint32_t image_template = 0x80389BB4, box_template = 0x80389AD8;
 constexpr uint16_t plain_flags = 102;
 constexpr uint32_t side_selector = 0x1030;  // u8 of game_state
 
@@ -31,7 +34,8 @@ struct Sprite {
     Size a{}, b{}, c{};
     Rgba colour_a{0, 0, 0, 0}, colour_b{0, 0, 0, 255};
     uint16_t flags = plain_flags;
-    uint32_t bank = bank_273, entry = 0;
+    uint16_t texture_x = 0;
+    uint32_t bank = bank_546, entry = 0;
     uint32_t object_template = g::screen_object_template;
     bool sized = true;      // false: no sizes written
     bool alpha_only = false;  // only the alpha byte of colour A, no colour B
@@ -52,7 +56,7 @@ void put_colour(uint8_t* rdram, uint32_t at, Rgba c) {
     store_u8(rdram, at + 3, c.a);
 }
 
-void spawn(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t counter, const Sprite& s) {
+int32_t spawn(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t counter, const Sprite& s) {
     GuestFrame frame(ctx, 0x18 + block_size + 4);
     const auto block = static_cast<uint32_t>(frame.at(0x18));
     fill_guest_bytes(rdram, block, 0, block_size);
@@ -70,11 +74,13 @@ void spawn(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t counter, 
         put_colour(rdram, block + p_colour_b, s.colour_b);
     }
     store_u16(rdram, block + p_flags, s.flags);
+    store_u16(rdram, block + p_texture_x, s.texture_x);
     store_u16(rdram, block + p_bank, load_u16(rdram, load_u32(rdram, s.bank)));
     store_u32(rdram, block + p_entry, load_u32(rdram, load_u32(rdram, s.bank + 4) + 4 * s.entry));
     store_u32(rdram, s.object_template + 0x0C, block);
-    call_guest(rdram, ctx, s11::spawn_object_counted, task, s.object_template, counter);
+    return call_guest(rdram, ctx, s11::spawn_object_counted, task, s.object_template, counter);
 }
+
 
 int32_t arg_s16(const zephr_context* ctx, int i) { return static_cast<int16_t>(arg_u32(ctx, i)); }
 uint8_t word_u8(const uint8_t* rdram, const zephr_context* ctx, int i) { return static_cast<uint8_t>(arg_word(rdram, ctx, i)); }
@@ -158,7 +164,7 @@ ZEPHR_FUNC void func_8037E438_822058(uint8_t* rdram, zephr_context* ctx) {
     const bool side = static_cast<uint8_t>(arg_u32(ctx, 3)) != 0;
     const uint8_t kind = word_u8(rdram, ctx, 4), n = word_u8(rdram, ctx, 6);
     Sprite s{};
-    s.bank = bank_262;
+    s.bank = bank_524;
     s.entry = kind;
     s.colour_a = side ? Rgba{0, 0, 255, 255} : Rgba{160, 0, 0, 255};
     switch (kind) {
@@ -179,8 +185,8 @@ ZEPHR_FUNC void func_80382B2C_82674C(uint8_t* rdram, zephr_context* ctx) {
     const int32_t x = arg_s16(ctx, 1), y = arg_s16(ctx, 2);
     const auto kind = static_cast<uint8_t>(arg_u32(ctx, 3));
     Sprite s{};
-    s.object_template = module_data(count_template);
-    s.bank = bank_274;
+    s.object_template = module_data(image_template);
+    s.bank = bank_548;
     s.entry = kind + 15u;
     // Kinds 6 and up are grey; above 7 no size is written.
     s.colour_a = kind < 6 ? Rgba{255, 255, 255, 255} : Rgba{160, 160, 160, 128};
@@ -197,4 +203,125 @@ ZEPHR_FUNC void func_80382B2C_82674C(uint8_t* rdram, zephr_context* ctx) {
         s.sized = false;
     }
     spawn(rdram, ctx, arg_u32(ctx, 0), arg_word(rdram, ctx, 4), s);
+}
+
+// spawn_status_label_sprite(task, x, y, label kind, counter): kinds 0 and 1
+// have their own size and colour, every other kind those of kind 2; the image
+// is entry kind + 20 whatever the kind.
+ZEPHR_FUNC void func_8037AAC0_81E6E0(uint8_t* rdram, zephr_context* ctx) {
+    const auto kind = static_cast<uint8_t>(arg_u32(ctx, 3));
+    Sprite s = same_sizes({}, {static_cast<uint16_t>(kind == 0 ? 72 : kind == 1 ? 48 : 64), 16});
+    s.x = arg_s16(ctx, 1), s.y = arg_s16(ctx, 2);
+    s.colour_a = kind == 0 ? Rgba{255, 255, 0, 255} : kind == 1 ? Rgba{255, 0, 0, 255} : Rgba{255, 128, 0, 255};
+    s.entry = kind + 20u;
+    return_u32(ctx, static_cast<uint32_t>(spawn(rdram, ctx, arg_u32(ctx, 0), arg_word(rdram, ctx, 4), s)));
+}
+
+// spawn_part_icon(task, origin x, origin y, part, icon kind, counter): one icon
+// of the part figure, placed by the part, coloured by the kind.
+ZEPHR_FUNC void func_8037BFB8_81FBD8(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0), counter = arg_word(rdram, ctx, 5);
+    const auto part = static_cast<uint8_t>(arg_u32(ctx, 3));
+    const uint8_t kind = word_u8(rdram, ctx, 4);
+    // The figure has six parts; any other index would leave the position
+    // unwritten, so nothing is spawned for it.
+    if (part > 5) return return_u32(ctx, 1);
+    constexpr int32_t dx[6] = {0, 4, 0, 8, 0, 8}, dy[6] = {0, 8, 8, 8, 16, 16};
+    Sprite s = same_sizes({}, part == 0 ? Size{16, 8} : Size{8, 16});
+    s.x = arg_s16(ctx, 1) + dx[part], s.y = arg_s16(ctx, 2) + dy[part];
+    s.flags = 38;
+    s.entry = part;
+    switch (kind) {
+    case 0: s.colour_a = {255, 255, 255, 255}; break;
+    case 1: {
+        // The broken-part pulse: one angle for every figure, from game_state +0x30.
+        const auto angle = static_cast<int16_t>(load_u16(rdram, g::game_state + 0x30) * 128);
+        float v = 0.0f;
+        {
+            GuestFrame frame(ctx, 0x18);
+            v = call_guest_f32(rdram, ctx, s6::sin_13bit, int32_t{angle});
+        }
+        const auto p = static_cast<uint8_t>(zephr::trunc_to_s32(std::fabs(v * 255.0f)));
+        s.colour_a = {255, p, p, 255};
+        break;
+    }
+    case 2: s.colour_a = {128, 0, 255, 255}; break;
+    default: s.colour_a = {0, 0, 255, 255}; break;
+    }
+    return_u32(ctx, static_cast<uint32_t>(spawn(rdram, ctx, task, counter, s)));
+}
+
+// The module's image spawners: bank 548 (554 for the frame tiles) through the
+// module's image template; colour A from the arguments with alpha 255.
+namespace {
+Sprite module_image(const uint8_t* rdram, const zephr_context* ctx, uint32_t entry, Size size) {
+    Sprite s = same_sizes({}, size);
+    s.x = arg_s16(ctx, 1), s.y = arg_s16(ctx, 2);
+    s.colour_a = {static_cast<uint8_t>(arg_u32(ctx, 3)), word_u8(rdram, ctx, 4), word_u8(rdram, ctx, 5), 255};
+    s.bank = bank_548;
+    s.entry = entry;
+    s.object_template = module_data(image_template);
+    return s;
+}
+void spawn_module_image(uint8_t* rdram, zephr_context* ctx, const Sprite& s, int counter_arg) {
+    return_u32(ctx, static_cast<uint32_t>(spawn(rdram, ctx, arg_u32(ctx, 0), arg_word(rdram, ctx, counter_arg), s)));
+}
+}  // namespace
+
+// spawn_label_image(task, x, y, r, g, b, index, counter)
+ZEPHR_FUNC void func_80381F40_825B60(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t index = word_u8(rdram, ctx, 6);
+    const uint16_t width = index == 12 ? 32 : index == 13 ? 80 : index == 25 || index == 23 ? 128 : 64;
+    Sprite s = module_image(rdram, ctx, index, {width, 16});
+    if (index == 23) {
+        s.a = {256, 16};  // the 128-wide image drawn twice as wide, in front
+        s.flags = 230;
+    }
+    spawn_module_image(rdram, ctx, s, 7);
+}
+
+// spawn_small_label_image(task, x, y, r, g, b, index, counter)
+ZEPHR_FUNC void func_803821B0_825DD0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t index = word_u8(rdram, ctx, 6);
+    spawn_module_image(rdram, ctx, module_image(rdram, ctx, index, index < 4 ? Size{64, 16} : Size{32, 8}), 7);
+}
+
+// spawn_strip_cell_image(task, x, y, r, g, b, cell, counter): one 16-pixel cell of the strip image
+ZEPHR_FUNC void func_803822F0_825F10(uint8_t* rdram, zephr_context* ctx) {
+    Sprite s = module_image(rdram, ctx, 14, {16, 16});
+    s.b = {128, 16};
+    s.texture_x = static_cast<uint16_t>(word_u8(rdram, ctx, 6) * 16);
+    spawn_module_image(rdram, ctx, s, 7);
+}
+
+// spawn_frame_tile_image(task, x, y, index, counter): a grey 16 x 48 window frame tile of bank 554
+ZEPHR_FUNC void func_80384F24_828B44(uint8_t* rdram, zephr_context* ctx) {
+    Sprite s = same_sizes({}, {16, 48});
+    s.x = arg_s16(ctx, 1), s.y = arg_s16(ctx, 2);
+    s.colour_a = {160, 160, 160, 255};
+    s.bank = bank_554;
+    s.entry = static_cast<uint8_t>(arg_u32(ctx, 3));
+    s.object_template = module_data(image_template);
+    spawn_module_image(rdram, ctx, s, 4);
+}
+
+// spawn_module_box(task, counter, x, y, width, height, colour A RGBA, u16 +0x12, colour B RGBA)
+ZEPHR_FUNC void func_80381310_824F30(uint8_t* rdram, zephr_context* ctx) {
+    constexpr uint32_t box_size = 0x18;
+    uint32_t words[15];
+    for (int i = 0; i < 15; ++i) words[i] = arg_word(rdram, ctx, i);
+    GuestFrame frame(ctx, 0x18 + box_size);
+    const auto block = static_cast<uint32_t>(frame.at(0x18));
+    fill_guest_bytes(rdram, block, 0, box_size);
+    store_s16(rdram, block + 0x00, static_cast<int16_t>(words[2]));
+    store_s16(rdram, block + 0x02, static_cast<int16_t>(words[3]));
+    store_u16(rdram, block + 0x04, static_cast<uint16_t>(words[4]));
+    store_u16(rdram, block + 0x06, static_cast<uint16_t>(words[5]));
+    for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, block + 0x08 + i, static_cast<uint8_t>(words[6 + i]));
+    store_u16(rdram, block + 0x10, 11);
+    store_u16(rdram, block + 0x12, static_cast<uint16_t>(words[10]));
+    for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, block + 0x14 + i, static_cast<uint8_t>(words[11 + i]));
+    const uint32_t descriptor = module_data(box_template);
+    store_u32(rdram, descriptor + 0x0C, block);
+    return_u32(ctx, static_cast<uint32_t>(call_guest(rdram, ctx, s11::spawn_object_counted, words[0], descriptor, words[1])));
 }

@@ -136,3 +136,32 @@ ZEPHR_FUNC void func_8037D088_820CA8(uint8_t* rdram, zephr_context* ctx) {
     toggle_side();
     install(rdram, ctx, task, icon_setup_state);
 }
+
+// part_figure_wait(task, object array): builds the six icons of the figure once
+// the record has something to show, then hands over to the display state
+ZEPHR_FUNC void func_8037C554_820174(uint8_t* rdram, zephr_context* ctx) {
+    constexpr uint32_t icon_kind_byte = 0x99, object_total = 0xAB;
+    const uint32_t task = arg_u32(ctx, 0);
+    const uint32_t r = load_u32(rdram, task + shown_record);
+    if (nothing_to_show(rdram, r)) return;
+    const uint32_t parent = load_u32(rdram, task + task_parent);
+    store_u8(rdram, parent + parent_sides, load_u8(rdram, parent + parent_sides) | side_bit(r));
+    const uint16_t mode = load_u16(rdram, g::game_state + game_mode);
+    const bool lower_left = mode == 10 || mode == 11;
+    const int32_t x = r == record_a() ? 220 : lower_left ? 80 : 270;
+    const int32_t y = r == record_a() ? 22 : lower_left ? 180 : 190;
+    GuestFrame frame(ctx, 0x20);
+    const auto made = static_cast<uint32_t>(frame.at(0x1C));
+    store_u8(rdram, made, 0);
+    for (uint32_t i = 0; i < icons; ++i) {
+        // A timer colours every icon; only without one does the part's own state show.
+        const uint8_t kind = load_u16(rdram, r + timer_1) != 0                                                          ? 2
+                             : load_u16(rdram, r + timer_2) != 0 || (load_u8(rdram, r + flag_byte) & timer_2_flag) != 0 ? 3
+                             : load_s16(rdram, r + conditions + 2 * i) < 0                                              ? 1
+                                                                                                                        : 0;
+        store_u8(rdram, task + icon_kind_byte, kind);
+        call_guest(rdram, ctx, s156::spawn_part_icon, task, x, y, i, uint32_t{kind}, made);
+    }
+    store_u8(rdram, task + object_total, static_cast<uint8_t>(call_guest(rdram, ctx, s6::collect_task_objects, task)));
+    install(rdram, ctx, task, s156::run_status_icons_address);
+}

@@ -7,6 +7,7 @@
 
 #include "section156_rig.h"
 #include "testbench/fakes.h"
+#include "velquora/section_156.h"
 #include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
 #include "velquora/section_006.h"
@@ -44,7 +45,7 @@ protected:
                                                              velquora::section_20::overlay20_flag_23264_set);
         flag->script_returns({}, 1);
         item = std::make_unique<testbench::PatchedEntryFake>(s11::get_item_data_word_address, s11::get_item_data_word);
-        colours = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8037DCEC});
+        colours = std::make_unique<testbench::PatchedEntryFake>(0x8037DCEC, velquora::section_156::set_sprite_grey);
         mem.write_words(descriptor, {0x00157901, 0x40, 0, 0, 0});
         // The image banks 262, 273 and 274: a resource id and an entry list each.
         for (uint32_t bank : {0x8017251Cu, 0x80172574u, 0x8017257Cu}) mem.write_words(bank, {0x80309A00, 0x80309A10});

@@ -14,10 +14,12 @@
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_017.h"
+#include "velquora/section_156.h"
 
 namespace {
 
 using namespace section156_rig;
+namespace s156 = velquora::section_156;
 
 constexpr uint32_t take_slot = 0x803831B8, spawn_children = 0x80383210, wait_hand_over = 0x803833A8, group_step = 0x803832F4;
 constexpr uint32_t list_delay = 0x803847DC, list_advance = 0x80384948, row_state = 0x8038481C, list_end = 0x80384AB4;
@@ -236,7 +238,7 @@ protected:
         ResultLists::SetUp();
         load = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::request_resource_load_checked_address,
                                                              velquora::section_11::request_resource_load_checked);
-        bar = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80384F24});
+        bar = std::make_unique<testbench::PatchedEntryFake>(0x80384F24, s156::spawn_frame_tile_image);
         repeat = std::make_unique<testbench::PatchedEntryFake>(velquora::section_6::set_button_repeat_address, velquora::section_6::set_button_repeat);
         for (uint32_t at : {0xA0u, 0xA8u, 0xC0u, 0xC8u}) mem.write_u16(gs + at, 0);
     }

@@ -10,10 +10,12 @@
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_020.h"
+#include "velquora/section_156.h"
 
 namespace {
 
 using namespace section156_rig;
+namespace s156 = velquora::section_156;
 
 constexpr uint32_t start = 0x803823D8, scores = 0x803825CC, ratio = 0x80382744, grade = 0x803828F0, final_wait = 0x80382A24,
                    end_report = 0x80382A78;
@@ -33,8 +35,8 @@ protected:
                                                                velquora::section_20::grade_fight_performance);
         grader->script_returns({}, 2);
         uses = std::make_unique<testbench::PatchedEntryFake>(velquora::section_20::count_move_use_address, velquora::section_20::count_move_use);
-        labels = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x803821B0});
-        mark = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x803822F0});
+        labels = std::make_unique<testbench::PatchedEntryFake>(0x803821B0, s156::spawn_small_label_image);
+        mark = std::make_unique<testbench::PatchedEntryFake>(0x803822F0, s156::spawn_strip_cell_image);
         mem.write_words(descriptor, {0x00157601, 0x40, 0, start, 0});
         mem.write_words(follow_up, {0x00157602, 0x40, 0, 0, 0});
         for (uint32_t g = 0; g < 8; ++g) {

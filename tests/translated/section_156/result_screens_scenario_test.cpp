@@ -42,15 +42,15 @@ protected:
         pieces = std::make_unique<testbench::PatchedEntryFake>(velquora::section_17::spawn_bank_object_overlay17_address,
                                                                velquora::section_17::spawn_bank_object_overlay17);
         destroy_object = std::make_unique<testbench::PatchedEntryFake>(s6::destroy_object_address, s6::destroy_object);
-        labels = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x803821B0});
-        grade_mark = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x803822F0});
+        labels = std::make_unique<testbench::PatchedEntryFake>(0x803821B0, s156::spawn_small_label_image);
+        grade_mark = std::make_unique<testbench::PatchedEntryFake>(0x803822F0, s156::spawn_strip_cell_image);
         // The sprites: objects laid out by hand in their task's list.
         mark->on_call([this](uint8_t*, zephr_context* c) { add_object(static_cast<uint32_t>(c->r4)); });
         pieces->on_call([this](uint8_t*, zephr_context* c) { add_object(static_cast<uint32_t>(c->r4)); });
         destroy_object->on_call([this](uint8_t*, zephr_context* c) { unlink(static_cast<uint32_t>(c->r4)); });
         // The links: after the flash the report may start; a row of the list waits three frames for its advance;
         // the end of the list opens the item window under the result screen.
-        after_flash = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8037EBD0});
+        after_flash = std::make_unique<testbench::PatchedEntryFake>(0x8037EBD0, s156::count_marks_show_count);
         after_flash->on_call([this](uint8_t* rdram, zephr_context* c) {
             const auto t = static_cast<uint32_t>(c->r4);
             mem.write_u8(screen + 0xAE, 1);
@@ -58,14 +58,14 @@ protected:
             velquora::guest::GuestFrame f(c, 0x18);
             velquora::guest::call_guest(rdram, c, velquora::section_6::destroy_task, t);
         });
-        list_row = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8038481C});
+        list_row = std::make_unique<testbench::PatchedEntryFake>(0x8038481C, s156::action_list_row_state);
         list_row->on_call([this](uint8_t* rdram, zephr_context* c) {
             const auto t = static_cast<uint32_t>(c->r4);
             mem.write_u16(t + 0xB0, 3);
             velquora::guest::GuestFrame f(c, 0x18);
             velquora::guest::call_guest(rdram, c, velquora::section_6::set_task_handler, t, s156::paged_list_advance_address);
         });
-        list_end = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x80384AB4});
+        list_end = std::make_unique<testbench::PatchedEntryFake>(0x80384AB4, s156::action_list_end_state);
         list_end->on_call([this](uint8_t* rdram, zephr_context* c) {
             const auto t = static_cast<uint32_t>(c->r4);
             window_opened_in = current_frame;

@@ -9,6 +9,7 @@
 
 #include "section156_rig.h"
 #include "testbench/fakes.h"
+#include "velquora/section_156.h"
 #include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
 #include "velquora/section_006.h"
@@ -41,7 +42,7 @@ protected:
                                                              velquora::section_20::overlay20_flag_23264_set);
         flag->script_returns({}, 1);
         // The object colour service, by its contract: colour A's and B's red, green and blue to the value.
-        colours = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{156, 0x8037DCEC});
+        colours = std::make_unique<testbench::PatchedEntryFake>(0x8037DCEC, velquora::section_156::set_sprite_grey);
         colours->on_call([](uint8_t* rdram, zephr_context* c) {
             const uint32_t k = zephr::load_u32(rdram, static_cast<uint32_t>(c->r5) + 0x2C);
             for (uint32_t at : {8u, 9u, 10u, 12u, 13u, 14u}) zephr::store_u8(rdram, k + at, static_cast<uint8_t>(c->r6));

@@ -248,6 +248,16 @@ testbench::CallResult Section156Test::call_handler(uint32_t address, uint32_t ta
     return testbench::call_guest(rdram(), &ctx, address, {task, object_array});
 }
 
+uint32_t Section156Test::new_task(uint32_t parent, uint32_t descriptor) {
+    return testbench::call_guest(rdram(), &ctx, s6::create_task_address, {parent, descriptor}).v0_u32();
+}
+
+bool Section156Test::ended(const testbench::RecordingFake& destroy, uint32_t task) {
+    for (const testbench::RecordedCall& c : destroy.calls())
+        if (c.a0 == task) return true;
+    return false;
+}
+
 void Section156Test::frame() {
     std::vector<std::pair<uint32_t, uint32_t>> planned;
     for (uint32_t task : live_tasks()) planned.emplace_back(task, handler_of(task));

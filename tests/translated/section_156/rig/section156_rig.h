@@ -163,6 +163,12 @@ protected:
     std::vector<uint32_t> live_tasks() const;
     std::vector<uint32_t> children_of(uint32_t task) const;
     uint32_t handler_of(uint32_t task) const { return mem.u32(task + 0x1C); }
+    // One frame of one task as the walk runs it: the state it holds now.
+    void step_task(uint32_t task) { call_handler(handler_of(task), task); }
+    // A task created from a descriptor in guest memory under `parent` (0 when the pool is empty).
+    uint32_t new_task(uint32_t parent, uint32_t descriptor);
+    // Whether a recording stand-in of destroy_task was called for the task.
+    static bool ended(const testbench::RecordingFake& destroy, uint32_t task);
     // A memory diff that allows the object array, the stack below sp and the given ranges.
     std::string unexpected_changes(const testbench::MemorySnapshot& before, std::vector<testbench::GuestRange> allowed) const;
     // The motion the model plays and its frame.
