@@ -5,7 +5,8 @@
 // four actors (bindings and tasks, posts on the clock, on the tracks and on
 // the actors' tests, the walks of the level 2 and level 4 bodies, the level 3
 // body placed, actor 15 attached, loosed and placed and its per-frame routine
-// polled, actor 23 placed, actor 23's update run until it has finished), the
+// polled, actor 23 placed and section 60's update of actor 23 run until it
+// has finished), the
 // machine that arms the waits and waits on them, and the end machine (the
 // fade to black at 50.3 s, then the wait while it runs). The phase's cue
 // list holds its end cue only, at 51.5 s. The set objects are the fixture's.
@@ -14,8 +15,8 @@
 // functions of an address range in address order, one a state, every one the
 // section's own handler. The world around them: machine 0 of track 0 moved on
 // by the test at 20, 30 and 40 s, the levers of the four armed wait lists,
-// the first camera move's end time, and actor 15's task for section 60's
-// per-frame routine of actor 15.
+// the first camera move's end time, and the tasks of actors 15 and 23 and
+// actor 23's scale curve for section 60's per-frame routines of those actors.
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -73,9 +74,7 @@ protected:
                            s285::set_camera_eye_address, s285::set_camera_target_address, camera_bob})
             record_once(a);
         for (uint32_t a : {s60::event_actor01_is_ready_address, s60::event_actor02_is_ready_address}) world->set_answer(a, 1);
-        world->stand_in_for(60, s60::event_actor23_update_address, [this](uint8_t*, zephr_context* c) {
-            c->r2 = ++updates >= 30 ? 1 : 0;  // finished on its 30th frame
-        });
+        world->log_calls_of(60, s60::event_actor23_update_address, [this](uint8_t*, zephr_context*) { ++updates; });
         world->stand_in_for(285, s285::start_event_screen_fade_address, [this](uint8_t* r, zephr_context*) {
             zephr::store_u8(r, fade_running, 1);
             fade_started = frame;
@@ -88,14 +87,17 @@ protected:
         mem.write_f32(0x801E781C, 1.0f);  // the pan-in's end time in seconds
         mem.write_f32(0x801E782C, 2.0f);  // the first camera move's end time in seconds
         testbench::event_phase::write_end_cue_only(mem, 7, end_cue_us, cue_area);
-        build_actor15();
+        build_actor(0x801E14A0, actor15_area);
+        build_actor(0x801E17B0, actor23_area);
+        // Actor 23's scale curve: ten keys of no frames, each segment shown on one frame.
+        for (uint32_t k = 0; k < 10; ++k) mem.write_words(0x801DD5F0 + 8 * k, {0, bits(1.0f)});
     }
-    // Actor 15 as its set-up leaves it: its task (word 0x801E14A0) with one
-    // object and a model record of two parts, neither with a matrix.
-    void build_actor15() {
-        constexpr uint32_t task = actor15_area, object = task + 0x100, kind = task + 0x200, record = task + 0x300,
-                           parts = task + 0x340;
-        mem.write_u32(0x801E14A0, task);
+    // An actor as its set-up leaves it: its task (at `task`, in the actor's
+    // task word) with one object and a model record of two parts, neither
+    // with a matrix.
+    void build_actor(uint32_t task_word, uint32_t task) {
+        const uint32_t object = task + 0x100, kind = task + 0x200, record = task + 0x300, parts = task + 0x340;
+        mem.write_u32(task_word, task);
         mem.write_u32(task + 0x24, object);
         mem.write_u32(task + 0x5C, record);
         mem.write_u32(object + 0x2C, kind);
@@ -109,7 +111,7 @@ protected:
         return mem.u32(mem.u32(task + 0x24) + 0x2C);
     }
 
-    static constexpr uint32_t actor15_area = 0x80760000;
+    static constexpr uint32_t actor15_area = 0x80760000, actor23_area = 0x80761000;
     static constexpr uint32_t frame_number = 0x801D8DA8, fade_running = 0x801BBD54;
     static constexpr uint32_t attach15 = 0x801D3750, place15 = 0x801D3788, place23 = 0x801D766C;
     int updates = 0, frame = 0, fade_started = -1;
@@ -215,7 +217,11 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
     // Actor 15 attached once track 0 is past 8, then loosed and placed on one call.
     EXPECT_EQ(attaches, (std::vector<std::pair<int, uint32_t>>{{frame_of(20'000'000), 1}, {log.first_call(place15), 0}}));
     EXPECT_EQ(log.first_call(place23), log.first_call(s60::event_actor23_update_address) - 1);
-    EXPECT_EQ(updates, 30) << "actor 23's update runs until it reports it has finished";
+    // Actor 23's assembly: one frame each for states 0 and 1, nine segments of
+    // the curve, 256 frames of flight, one to snap back, 91 of the fade, and
+    // the call of state 6 that reports it finished.
+    EXPECT_EQ(updates, 1 + 1 + 9 + 256 + 1 + 91 + 1) << "actor 23's update runs until it reports it has finished";
+    EXPECT_EQ(mem.s32(0x801DBAF0), 6) << "the assembly's last state";
     // Sounds: 140 (the camera's first shot), 527 (actor 23 placed), 526 (level 3), then 10 with the fade.
     EXPECT_EQ(sounds, (std::vector<uint32_t>{140, 527, 526, 10}));
     EXPECT_EQ(fade_started, frame_of(50'299'999));
