@@ -184,7 +184,8 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
         {2, 0x0320005C, false, -1},                   // level 3: actor 15 not busy
         {0, 0x0348005F, true, frame_of(7'400'000)},   // level 1 at 7.4 s
         {0, 0x0348005F, false, frame_of(7'400'000) + 1},
-        {0, 0x04100026, false, -1},                   // after the count steps
+        // Level 1 once the waits hold (the levers at 12 s), two states later.
+        {0, 0x04100026, false, frame_of(12'000'000) + 2},
         {1, 0x03480028, false, -1},
         {0, 0x01B80026, true, frame_of(20'000'000)},  // level 1 once track 0 is at 22
         {0, 0x01B80026, false, frame_of(20'000'000) + 1},
