@@ -71,9 +71,10 @@ protected:
                            s60::event_actor02_set_option2_address, s60::event_actor15_set_option1_address,
                            s60::release_event_actors_address, attach15, place15, place23, s6::create_task_address,
                            s285::play_positional_sound_address, s285::set_camera_scalar_address,
-                           s285::set_camera_eye_address, s285::set_camera_target_address, camera_bob})
+                           s285::set_camera_eye_address, s285::set_camera_target_address})
             record_once(a);
         for (uint32_t a : {s60::event_actor01_is_ready_address, s60::event_actor02_is_ready_address}) world->set_answer(a, 1);
+        world->log_calls_of(section, camera_bob);
         world->log_calls_of(60, s60::event_actor23_update_address, [this](uint8_t*, zephr_context*) { ++updates; });
         world->stand_in_for(285, s285::start_event_screen_fade_address, [this](uint8_t* r, zephr_context*) {
             zephr::store_u8(r, fade_running, 1);
@@ -138,6 +139,7 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
     std::vector<uint32_t> sounds, banks;
     std::vector<float> shot_scalars;
     std::vector<std::pair<int, uint32_t>> attaches;
+    int last_bob = -1;
     const auto states = [&] {
         std::vector<int32_t> out;
         for (const Running& r : running) out.push_back(world->state(r.range->track, r.slot));
@@ -160,6 +162,7 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
             if (c.address == s60::load_bank_resources_address) banks.push_back(c.a0);
             if (c.address == s285::set_camera_scalar_address) shot_scalars.push_back(c.f12);
             if (c.address == attach15) attaches.emplace_back(frame, c.a0);
+            if (c.address == camera_bob) last_bob = frame;
         }
         sounds.insert(sounds.end(), world->sounds().begin(), world->sounds().end());
         if (world->state(6, running[0].slot) == 24 && level4_z_at_48 == 0.0f) level4_z_at_48 = mem.f32(body(4) + 0xC);
@@ -230,6 +233,9 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
     EXPECT_EQ(shot_scalars, (std::vector<float>{float_at(0x801E7848), float_at(0x801E785C), float_at(0x801E7864),
                                                  float_at(0x801E7874), float_at(0x801E7898), float_at(0x801E78AC),
                                                  float_at(0x801E78C8), float_at(0x801E78EC)}));
+    // The section's own bob step, from the state after the first shot to the shot at 7.4 s.
+    EXPECT_EQ(log.first_call(camera_bob), 1);
+    EXPECT_EQ(last_bob, frame_of(7'400'000));
     EXPECT_EQ(mem.f32(body(4) + 4), float_at(0x801E7900));
     EXPECT_EQ(level4_z_at_48, 69.0f) << "the level 4 body at z 69 once placed at 48.3 s";
 }
