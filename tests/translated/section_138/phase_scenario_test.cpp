@@ -1,27 +1,27 @@
 // A phase of section 138 from the first states of its machines to the end
 // cue, on the runtime's own track step and its timeline: the camera machine
-// (pan-in with the bob, shots at 7.4, 29.5, 44 and 48.3 s with the bodies
-// placed), the machines of the four actors (bindings and tasks, posts on the
-// clock, on the tracks and on the actors' tests, the walks of the level 2 and
-// level 4 bodies, the level 3 body placed, actor 15 and actor 23 placed at
-// their point, actor 23's update run until it has finished), the machine that
-// arms the waits and waits on them, and the end machine (the fade to black at
-// 50.3 s, then the wait while it runs). The phase's cue list holds its end
-// cue only, at 51.5 s. The set objects are the fixture's.
+// (the first shot with the bob start, the camera moves, shots at 7.4, 8.4,
+// 29.5, 34.5, 44 and 48.3 s with the bodies placed), the machines of the
+// four actors (bindings and tasks, posts on the clock, on the tracks and on
+// the actors' tests, the walks of the level 2 and level 4 bodies, the level 3
+// body placed, actor 15 attached, loosed and placed and its per-frame routine
+// polled, actor 23 placed and section 60's update of actor 23 run until it
+// has finished), the
+// machine that arms the waits and waits on them, and the end machine (the
+// fade to black at 50.3 s, then the wait while it runs). The phase's cue
+// list holds its end cue only, at 51.5 s. The set objects are the fixture's.
 //
 // The handler tables are the test's: each machine runs the section's
-// functions of an address range in address order, one a state; the states
-// whose functions belong to the section's other share run stand-ins that go
-// on to the next state (the last one of a machine holds), three of them
-// doing what their state must have done for the next one: the camera-move
-// timer started before the pan-in, the frame counters (4, 1) and (4, 3)
-// started before the walks.
+// functions of an address range in address order, one a state, every one the
+// section's own handler. The world around them: machine 0 of track 0 moved on
+// by the test at 20, 30 and 40 s, the levers of the four armed wait lists,
+// the first camera move's end time, and the tasks of actors 15 and 23 and
+// actor 23's scale curve for section 60's per-frame routines of those actors.
 #include <algorithm>
 
 #include <gtest/gtest.h>
 
 #include "section138_fixture.h"
-#include "testbench/event_pass_states.h"
 #include "testbench/event_phase.h"
 #include "testbench/event_runtime_stepper.h"
 #include "velquora/game_globals.h"
@@ -32,18 +32,6 @@ namespace {
 
 namespace g = velquora::globals;
 
-// The section's functions that this share writes.
-constexpr uint32_t written[] = {
-    0x801E1BE0, 0x801E1D78, 0x801E2008, 0x801E2124, 0x801E2418, 0x801E2530, 0x801E2540, 0x801E2638, 0x801E281C,
-    0x801E29B0, 0x801E2AD4, 0x801E2C1C, 0x801E2C2C, 0x801E2C3C, 0x801E2C5C, 0x801E2C6C, 0x801E34F4, 0x801E360C,
-    0x801E375C, 0x801E37F0, 0x801E3858, 0x801E3A58, 0x801E3AAC, 0x801E3C90, 0x801E3E8C, 0x801E444C, 0x801E4484,
-    0x801E44F4, 0x801E45F8, 0x801E477C, 0x801E4840, 0x801E497C, 0x801E498C, 0x801E49E4, 0x801E4A38, 0x801E4A58,
-    0x801E4A68, 0x801E4ACC, 0x801E4B34, 0x801E4B98, 0x801E4BF0, 0x801E4CA0, 0x801E4ED8, 0x801E4FF4, 0x801E50B8,
-    0x801E5110, 0x801E51EC, 0x801E5260, 0x801E5408, 0x801E54B8, 0x801E551C, 0x801E5574, 0x801E5644, 0x801E5840,
-    0x801E5AAC, 0x801E5C14, 0x801E5C24, 0x801E5C34, 0x801E5C98, 0x801E5CF0, 0x801E5D00, 0x801E5D8C, 0x801E5DDC,
-    0x801E5DEC, 0x801E5F38, 0x801E5F48, 0x801E5F58, 0x801E5F78, 0x801E5FD4, 0x801E6014, 0x801E65AC, 0x801E6884,
-    0x801E6914, 0x801E694C, 0x801E6AE0, 0x801E6B9C, 0x801E6CF8, 0x801E6D50, 0x801E6D60};
-
 struct MachineRange {
     const char* name;
     uint32_t track, first, last;
@@ -51,7 +39,10 @@ struct MachineRange {
 };
 constexpr MachineRange ranges[] = {
     {"camera", 6, 0x801E1CDC, 0x801E2AD4, 24},  {"level 1", 5, 0x801E44F4, 0x801E4EC8, 30},
-    {"level 2", 5, 0x801E4ED8, 0x801E5A58, 40}, {"level 3", 5, 0x801E5A68, 0x801E5DEC, 19},
+    // Levels 2 and 3 end on constant handlers that return their own state
+    // (0x801E5A18 gives 36, 0x801E5DAC gives 16); the states after them are
+    // not reached on these tables.
+    {"level 2", 5, 0x801E4ED8, 0x801E5A58, 36}, {"level 3", 5, 0x801E5A68, 0x801E5DEC, 16},
     {"level 4", 5, 0x801E5DFC, 0x801E66DC, 20}, {"waits", 7, 0x801E694C, 0x801E6D60, 20},
     {"end", 8, 0x801E678C, 0x801E693C, 8},
 };
@@ -80,37 +71,40 @@ protected:
                            s60::event_actor02_set_option2_address, s60::event_actor15_set_option1_address,
                            s60::release_event_actors_address, attach15, place15, place23, s6::create_task_address,
                            s285::play_positional_sound_address, s285::set_camera_scalar_address,
-                           s285::set_camera_eye_address, s285::set_camera_target_address, camera_bob})
+                           s285::set_camera_eye_address, s285::set_camera_target_address})
             record_once(a);
         for (uint32_t a : {s60::event_actor01_is_ready_address, s60::event_actor02_is_ready_address}) world->set_answer(a, 1);
-        world->stand_in_for(60, s60::event_actor23_update_address, [this](uint8_t*, zephr_context* c) {
-            c->r2 = ++updates >= 30 ? 1 : 0;  // finished on its 30th frame
-        });
+        world->log_calls_of(section, camera_bob);
+        world->log_calls_of(60, s60::event_actor23_update_address, [this](uint8_t*, zephr_context*) { ++updates; });
         world->stand_in_for(285, s285::start_event_screen_fade_address, [this](uint8_t* r, zephr_context*) {
             zephr::store_u8(r, fade_running, 1);
             fade_started = frame;
         });
-        // The armed triples name four levers.
+        // The four armed lists name nine levers.
+        write_waits(0x801E753C, {{lever_track, 1, lever_target}, {lever_track, 2, lever_target}, {lever_track, 3, lever_target}});
         write_waits(0x801E7560, {{lever_track, 5, lever_target}, {lever_track, 6, lever_target}, {lever_track, 7, lever_target}});
         write_waits(0x801E7584, {{lever_track, 8, lever_target}});
+        write_waits(0x801E7590, {{lever_track, 9, lever_target}});
         mem.write_f32(0x801E781C, 1.0f);  // the pan-in's end time in seconds
+        mem.write_f32(0x801E782C, 2.0f);  // the first camera move's end time in seconds
         testbench::event_phase::write_end_cue_only(mem, 7, end_cue_us, cue_area);
+        build_actor(0x801E14A0, actor15_area);
+        build_actor(0x801E17B0, actor23_area);
+        // Actor 23's scale curve: ten keys of no frames, each segment shown on one frame.
+        for (uint32_t k = 0; k < 10; ++k) mem.write_words(0x801DD5F0 + 8 * k, {0, bits(1.0f)});
     }
-    static bool is_written(uint32_t a) { return std::find(std::begin(written), std::end(written), a) != std::end(written); }
-    // The handler of the other share's state `state` (at `address`) of a
-    // machine with `count` states: on to the next state (the last holds).
-    uint32_t stand_in_state(uint32_t address, int32_t state, size_t count) {
-        const int32_t next = static_cast<size_t>(state) + 1 < count ? state + 1 : state;
-        if (address == 0x801E1CDC)
-            return pass.doing([](uint8_t* r, zephr_context* c) { testbench::call_guest(r, c, s285::start_shot_timer_b_address, {}); },
-                              next);
-        if (address == 0x801E55E4 || address == 0x801E6470) {
-            const uint32_t key = address == 0x801E55E4 ? 1 : 3;
-            return pass.doing([key](uint8_t* r, zephr_context* c) {
-                testbench::call_guest(r, c, s60::start_event_frame_counter_address, {uint32_t{4}, key});
-            }, next);
-        }
-        return pass.to(next);
+    // An actor as its set-up leaves it: its task (at `task`, in the actor's
+    // task word) with one object and a model record of two parts, neither
+    // with a matrix.
+    void build_actor(uint32_t task_word, uint32_t task) {
+        const uint32_t object = task + 0x100, kind = task + 0x200, record = task + 0x300, parts = task + 0x340;
+        mem.write_u32(task_word, task);
+        mem.write_u32(task + 0x24, object);
+        mem.write_u32(task + 0x5C, record);
+        mem.write_u32(object + 0x2C, kind);
+        mem.write_u32(record + 0x04, parts);
+        mem.write_u16(record + 0x0C, 2);
+        mem.write_words(parts, {0, 0});
     }
     uint32_t body(uint32_t level) const {
         uint32_t task = mem.u32(g::actor_layer_task);
@@ -118,14 +112,10 @@ protected:
         return mem.u32(mem.u32(task + 0x24) + 0x2C);
     }
 
+    static constexpr uint32_t actor15_area = 0x80760000, actor23_area = 0x80761000;
     static constexpr uint32_t frame_number = 0x801D8DA8, fade_running = 0x801BBD54;
     static constexpr uint32_t attach15 = 0x801D3750, place15 = 0x801D3788, place23 = 0x801D766C;
     int updates = 0, frame = 0, fade_started = -1;
-    testbench::PassStates pass;
-    void TearDown() override {
-        pass.clear();
-        Section138Actions::TearDown();
-    }
 };
 
 TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActorsPosting) {
@@ -136,10 +126,7 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
     };
     std::vector<Running> running;
     for (const MachineRange& m : ranges) {
-        std::vector<uint32_t> handlers = functions_between(m.first, m.last);
-        for (size_t s = 0; s < handlers.size(); ++s)
-            if (!is_written(handlers[s])) handlers[s] = stand_in_state(handlers[s], static_cast<int32_t>(s), handlers.size());
-        running.push_back({&m, stepper.add(m.track, handlers)});
+        running.push_back({&m, stepper.add(m.track, functions_between(m.first, m.last))});
     }
     ASSERT_EQ(running[5].slot, 0u) << "the waits machine is machine 0 of track 7, which the wait gates read";
     // The machines of other modules that the gates read.
@@ -151,6 +138,8 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
     testbench::event_phase::PhaseLog log;
     std::vector<uint32_t> sounds, banks;
     std::vector<float> shot_scalars;
+    std::vector<std::pair<int, uint32_t>> attaches;
+    int last_bob = -1;
     const auto states = [&] {
         std::vector<int32_t> out;
         for (const Running& r : running) out.push_back(world->state(r.range->track, r.slot));
@@ -162,8 +151,9 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
         frame = f;
         const uint64_t clock = world->clock_us();
         if (clock >= 12'000'000)
-            for (uint32_t m : {5u, 6u, 7u, 8u}) world->set_state(lever_track, m, lever_target);
-        if (clock >= 20'000'000) world->set_state(0, 0, 22);
+            for (uint32_t m = 1; m <= 9; ++m) world->set_state(lever_track, m, lever_target);
+        // Machine 0 of track 0 (another module's) at 22 from 20 s, 23 from 30 s, 24 from 40 s.
+        if (clock >= 20'000'000) world->set_state(0, 0, clock >= 40'000'000 ? 24 : clock >= 30'000'000 ? 23 : 22);
         if (fade_started >= 0 && f == fade_started + 15) mem.write_u8(fade_running, 0);  // the fade's 15 frames
         before_end = states();
     };
@@ -171,6 +161,8 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
         for (const testbench::ServiceCall& c : world->calls()) {
             if (c.address == s60::load_bank_resources_address) banks.push_back(c.a0);
             if (c.address == s285::set_camera_scalar_address) shot_scalars.push_back(c.f12);
+            if (c.address == attach15) attaches.emplace_back(frame, c.a0);
+            if (c.address == camera_bob) last_bob = frame;
         }
         sounds.insert(sounds.end(), world->sounds().begin(), world->sounds().end());
         if (world->state(6, running[0].slot) == 24 && level4_z_at_48 == 0.0f) level4_z_at_48 = mem.f32(body(4) + 0xC);
@@ -187,32 +179,63 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheActors
     EXPECT_EQ(log.first_call(s60::release_event_actors_address), 1) << "the tasks on the step after the bindings";
     // The actors' posts in order, each with its frame's condition.
     const std::vector<testbench::event_phase::ExpectedPost> expected = {
+        {0, 0x0348007A, false, -1},                   // level 1 placed
         {2, 0x0320005B, false, -1},                   // level 3 placed, once its task has its object
+        {1, 0x02A80046, false, -1},                   // level 2 placed
+        {1, 0x04100034, true, -1},                    // level 2's count of six
         {1, 0x04100034, false, -1},                   // level 2: actor 2 not busy
         {2, 0x0320005C, false, -1},                   // level 3: actor 15 not busy
         {0, 0x0348005F, true, frame_of(7'400'000)},   // level 1 at 7.4 s
-        {0, 0x04100026, false, frame_of(7'400'000) + 7},
+        {0, 0x0348005F, false, frame_of(7'400'000) + 1},
+        // Level 1 once the waits hold (the levers at 12 s), two states later.
+        {0, 0x04100026, false, frame_of(12'000'000) + 2},
+        {1, 0x03480028, false, -1},
         {0, 0x01B80026, true, frame_of(20'000'000)},  // level 1 once track 0 is at 22
         {0, 0x01B80026, false, frame_of(20'000'000) + 1},
+        {1, 0x01B80027, true, frame_of(20'000'000)},  // level 2 once track 0 is at 22
+        {1, 0x01B80027, false, frame_of(20'000'000) + 1},
         {0, 0x01B80028, true, frame_of(36'500'000)},
         {0, 0x01B80028, false, frame_of(36'500'000) + 1},
         {0, 0x01B80029, true, frame_of(36'500'000) + 2},
+        {0, 0x01B80029, false, -1},
+        {1, 0x01B8002C, true, frame_of(38'000'000)},  // level 2 at 38 s
+        {1, 0x01B8002C, false, frame_of(38'000'000) + 1},
         {0, 0x01B8002A, true, frame_of(40'000'000)},
+        {0, 0x01B8002A, false, -1},
+        {0, 0x01B8002B, true, -1},                    // actor 1 ready
+        {0, 0x01B8002B, false, -1},
         {1, 0x01B8002D, true, -1},
+        {1, 0x01B8002D, false, -1},
         {1, 0x01B8002E, true, frame_of(42'000'000)},
         {1, 0x01B8002E, false, frame_of(42'000'000) + 1},
-        {1, 0x04100000, true, -1},  // level 2 on machine 1 of track 3, after its walk
+        {1, 0x04100000, true, -1},                    // track 0 at 23
+        {1, 0x04100000, false, -1},                   // and the walk's counter (4, 1) started
+        {1, 0x02A80045, true, -1},
+        {1, 0x02A80045, false, -1},
+        {0, 0x01B80026, true, -1},                    // level 1 at 44 s
+        {0, 0x01B80026, false, -1},
+        {1, 0x04100000, true, -1},                    // level 2 on machine 1 of track 3, after its walk
+        {1, 0x04100000, false, -1},                   // and the second walk
     };
     log.expect_posts(expected, 3);
-    EXPECT_EQ(log.first_call(place15), log.first_call(attach15));
+    // Actor 15 attached once track 0 is past 8, then loosed and placed on one call.
+    EXPECT_EQ(attaches, (std::vector<std::pair<int, uint32_t>>{{frame_of(20'000'000), 1}, {log.first_call(place15), 0}}));
     EXPECT_EQ(log.first_call(place23), log.first_call(s60::event_actor23_update_address) - 1);
-    EXPECT_EQ(updates, 30) << "actor 23's update runs until it reports it has finished";
-    // Sounds: 527 (actor 23 placed), 526 (level 3), then 10 with the fade.
-    EXPECT_EQ(sounds, (std::vector<uint32_t>{527, 526, 10}));
+    // Actor 23's assembly: one frame each for states 0 and 1, nine segments of
+    // the curve, 256 frames of flight, one to snap back, 91 of the fade, and
+    // the call of state 6 that reports it finished.
+    EXPECT_EQ(updates, 1 + 1 + 9 + 256 + 1 + 91 + 1) << "actor 23's update runs until it reports it has finished";
+    EXPECT_EQ(mem.s32(0x801DBAF0), 6) << "the assembly's last state";
+    // Sounds: 140 (the camera's first shot), 527 (actor 23 placed), 526 (level 3), then 10 with the fade.
+    EXPECT_EQ(sounds, (std::vector<uint32_t>{140, 527, 526, 10}));
     EXPECT_EQ(fade_started, frame_of(50'299'999));
-    // The shots: 7.4 s, 29.5 s, 44 s, 48.3 s.
-    EXPECT_EQ(shot_scalars, (std::vector<float>{float_at(0x801E7848), float_at(0x801E7898), float_at(0x801E78C8),
-                                                 float_at(0x801E78EC)}));
+    // The shots with a scalar: 7.4 s, 8.4 s, the two after the first wait, 29.5 s, 34.5 s, 44 s, 48.3 s.
+    EXPECT_EQ(shot_scalars, (std::vector<float>{float_at(0x801E7848), float_at(0x801E785C), float_at(0x801E7864),
+                                                 float_at(0x801E7874), float_at(0x801E7898), float_at(0x801E78AC),
+                                                 float_at(0x801E78C8), float_at(0x801E78EC)}));
+    // The section's own bob step, from the state after the first shot to the shot at 7.4 s.
+    EXPECT_EQ(log.first_call(camera_bob), 1);
+    EXPECT_EQ(last_bob, frame_of(7'400'000));
     EXPECT_EQ(mem.f32(body(4) + 4), float_at(0x801E7900));
     EXPECT_EQ(level4_z_at_48, 69.0f) << "the level 4 body at z 69 once placed at 48.3 s";
 }
