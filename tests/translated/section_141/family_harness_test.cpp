@@ -14,17 +14,17 @@ namespace eo = velquora::event_overlay;
 class FamilyHarness : public Section141Test {};
 
 TEST_F(FamilyHarness, ConstantHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 14u);
+    ASSERT_EQ(std::size(rows::constant), 19u);
     for (const eo::ConstantRow& row : rows::constant) check_constant(row);
 }
 
 TEST_F(FamilyHarness, TrackCopyGatesCopyTheWholeRecordAndTestItsFirstMachine) {
-    ASSERT_EQ(std::size(rows::track_copy_gate), 2u);
+    ASSERT_EQ(std::size(rows::track_copy_gate), 3u);
     for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) check_track_copy_gate(row);
 }
 
 TEST_F(FamilyHarness, ClockGatesPassAtTheirTime) {
-    ASSERT_EQ(std::size(rows::clock_gate), 2u);
+    ASSERT_EQ(std::size(rows::clock_gate), 3u);
     for (const eo::ClockGateRow& row : rows::clock_gate)
         if (row.action.kind == eo::GateAction::Kind::none) check_clock_gate(row);  // the clearing one: below
 }
@@ -46,8 +46,13 @@ TEST_F(FamilyHarness, StarterRoutinesStoreTheirPairOnly) {
 
 class ActionHarness : public Section141Actions {};
 
+TEST_F(ActionHarness, LightObjectIsSetUpAfterTheTintIsCleared) {
+    ASSERT_EQ(std::size(rows::light_set_prelude), 1u);
+    for (const eo::PlainRow& row : rows::light_set_prelude) check_light_set_prelude(row);
+}
+
 TEST_F(ActionHarness, CameraMoveInterpolatesItsSixteenValues) {
-    ASSERT_EQ(std::size(rows::scalar_shot_move), 1u);
+    ASSERT_EQ(std::size(rows::scalar_shot_move), 2u);
     for (const eo::ScalarShotMoveRow& row : rows::scalar_shot_move) check_scalar_shot_move(row);
 }
 
@@ -57,7 +62,7 @@ TEST_F(ActionHarness, TrackGatedActionsActOnlyAtTheirMachinesState) {
 }
 
 TEST_F(ActionHarness, ClockGatedPlacementWaitsForItsTimeAndItsBody) {
-    ASSERT_EQ(std::size(rows::gated_actions), 1u);
+    ASSERT_EQ(std::size(rows::gated_actions), 3u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }
