@@ -5,6 +5,7 @@
 #include <map>
 
 #include "section141_fixture.h"
+#include "testbench/event_ambient_pulse.h"
 #include "velquora/event_overlay/section_141_rows.h"
 
 namespace section141 {
@@ -84,44 +85,13 @@ TEST_F(FamilyHarness, AlphaPulsesRiseAndFallOverThirtyOneCallsEach) {
     }
 }
 
-// The ambient pulse's colour sent and stored at c = 1 and c = 30, rising and
-// falling.
+// The ambient pulse's colour sent and stored from each counter and flag.
 TEST_F(FamilyHarness, AmbientPulseRunsBetweenGreyAndRed) {
     ASSERT_EQ(std::size(rows::counter_flag_ambient_pulse), 1u);
-    constexpr uint32_t step = 0x801E376C, counter = 0x801E580C, flag = 0x801E5810, colours = 0x801E5814;
     world->record(60, s60::set_event_ambient_color_address);
-    struct Case {
-        int32_t c;
-        uint32_t d;
-        uint32_t red, green;
-        int32_t counter_after;
-        uint32_t flag_after;
-    };
-    const Case cases[] = {{0, 1, 40, 40, 1, 1},  {1, 1, 47, 38, 2, 1}, {15, 1, 147, 20, 16, 1},
-                          {30, 1, 255, 0, 0, 0}, {0, 0, 255, 0, 1, 0}, {30, 0, 40, 40, 0, 1}};
-    for (const Case& c : cases) {
-        mem.write_u32(counter, static_cast<uint32_t>(c.c));
-        mem.write_u32(flag, c.d);
-        world->clear_log();
-        const MemorySnapshot before(rdram());
-        const uint32_t entry_sp = sp();
-        call(step);
-        EXPECT_EQ(before.describe_unexpected({{counter, 8}, {colours, 12},
-                                              {entry_sp - 24 - testbench::event_handler_call::service_frames,
-                                               24 + testbench::event_handler_call::service_frames}},
-                                             entry_sp, 0),
-                  "")
-            << c.c;
-        ASSERT_EQ(world->calls().size(), 1u);
-        const testbench::ServiceCall& set = world->calls()[0];
-        EXPECT_EQ((std::vector<uint32_t>{set.address, set.a0, set.a1, set.a2}),
-                  (std::vector<uint32_t>{s60::set_event_ambient_color_address, c.red, c.green, c.green}))
-            << c.c << " " << c.d;
-        EXPECT_EQ((std::vector<float>{mem.f32(colours), mem.f32(colours + 4), mem.f32(colours + 8)}),
-                  (std::vector<float>{float(c.red), float(c.green), float(c.green)}));
-        EXPECT_EQ(mem.s32(counter), c.counter_after);
-        EXPECT_EQ(mem.u32(flag), c.flag_after);
-    }
+    testbench::check_grey_red_ambient_pulse(
+        mem, *world, [&] { call(0x801E376C); }, sp(), 24 + testbench::event_handler_call::service_frames, 0x801E580C,
+        0x801E5810, 0x801E5814, s60::set_event_ambient_color_address);
 }
 
 class ActionHarness : public Section141Actions {};

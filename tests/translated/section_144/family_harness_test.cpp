@@ -17,7 +17,7 @@ using testbench::MemorySnapshot;
 class FamilyHarness : public Section144Test {};
 
 TEST_F(FamilyHarness, BlinkerResetsStoreTheirCounterThenTheirFlag) {
-    ASSERT_EQ(std::size(rows::module_word_pair_routine), 2u);
+    ASSERT_EQ(std::size(rows::module_word_pair_routine), 3u);
     for (const eo::ModuleFlagPairRow& row : rows::module_word_pair_routine) check_module_word_pair_routine(row);
 }
 
@@ -92,7 +92,7 @@ TEST_F(FamilyHarness, ABlinkerWithoutItsObjectStillCounts) {
 }
 
 TEST_F(FamilyHarness, ShapeRowsRunTheirShapeWithTheirValues) {
-    ASSERT_EQ(std::size(rows::constant), 23u);
+    ASSERT_EQ(std::size(rows::constant), 38u);
     for (const eo::ConstantRow& row : rows::constant) check_constant(row);
     ASSERT_EQ(std::size(rows::actor_gate), 12u);
     for (const eo::ActorGateRow& row : rows::actor_gate) check_actor_gate(row);
@@ -100,9 +100,9 @@ TEST_F(FamilyHarness, ShapeRowsRunTheirShapeWithTheirValues) {
     for (const eo::ActorStepRow& row : rows::actor_step) check_actor_step(row);
     ASSERT_EQ(std::size(rows::clock_motion_gate), 1u);
     for (const eo::ClockMotionGateRow& row : rows::clock_motion_gate) check_clock_motion_gate(row);
-    ASSERT_EQ(std::size(rows::track_copy_gate), 1u);
+    ASSERT_EQ(std::size(rows::track_copy_gate), 4u);
     for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) check_track_copy_gate(row);
-    ASSERT_EQ(std::size(rows::track_waits_gate), 5u);
+    ASSERT_EQ(std::size(rows::track_waits_gate), 9u);
     for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) check_track_waits_gate(row);
 }
 
@@ -140,9 +140,14 @@ TEST_F(FamilyHarness, TrackWaitAtThirtyOneWaitsAtThirtyAndTestsTheWaitsAtThirtyO
 class ActionHarness : public Section144Actions {};
 
 TEST_F(ActionHarness, ActionListsActInOrderOnTheirGates) {
-    ASSERT_EQ(std::size(rows::gated_actions), 14u);
+    ASSERT_EQ(std::size(rows::gated_actions), 20u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
+}
+
+TEST_F(ActionHarness, TrackGatedActionsActOnlyAtTheirMachinesState) {
+    ASSERT_EQ(std::size(rows::track_gated_actions), 4u);
+    for (const eo::TrackGatedActionsRow& row : rows::track_gated_actions) check_track_gated_actions(row);
 }
 
 // The rows that start frame counters start them with
