@@ -65,8 +65,8 @@ ZEPHR_FUNC void func_801E1FC4_7C9FE4(uint8_t* rdram, zephr_context* ctx) {
 
 namespace {
 
-// The kind-record fields of the ten objects; '-' fields of the table are
-// those left at 0 here and flagged off.
+// The kind-record fields of the ten objects; a field with 0 (or false) here
+// is not written.
 struct SetUpObject {
     float z;
     bool scale;          // +0x18..+0x20 = 1.0

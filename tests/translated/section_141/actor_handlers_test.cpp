@@ -1,4 +1,4 @@
-// Section 141's second-half handlers with the values of their Part: the
+// Section 141's second-half handlers with their expected values: the
 // counted motion delay, the saving of C2's position with the generator reset
 // and the jitter around it.
 #include <gtest/gtest.h>

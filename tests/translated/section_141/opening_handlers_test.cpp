@@ -1,7 +1,6 @@
-// Section 141's opening handlers with the values of their Part: the effect
+// Section 141's opening handlers with their expected values: the effect
 // sequence over every step, the growth of object 9, the fixed shot and its
-// timer restart, the bank and buffer loads, the ten-object set-up (golden)
-// and the clock gate that clears its word at 8.3 s.
+// timer restart, the bank and buffer loads and the ten-object set-up (golden).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -281,21 +280,6 @@ TEST_F(OpeningHandlers, SetUpCreatesTheTenObjectsAndWritesTheirRecords) {
     EXPECT_EQ(mem.u16(r9 + 0x2C), 0u);
     EXPECT_EQ(mem.u16(r9 + 0x10), 0x800u);
     EXPECT_EQ(mem.u16(r9 + 0x14), 0u);
-}
-
-TEST_F(OpeningHandlers, ModuleWordIsClearedAtEightPointThreeSeconds) {
-    constexpr uint32_t word = 0x801E57B8;
-    mem.write_u32(word, 5);
-    world->set_clock_us(8'299'999);
-    HandlerOutcome out = run_handler(0x801E2A5C, 24);
-    EXPECT_EQ(out.v0, 2);
-    EXPECT_EQ(mem.u32(word), 5u);
-    ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
-    EXPECT_EQ(out.calls[0].a1, 8'300'000u);
-    world->set_clock_us(8'300'000);
-    out = run_handler(0x801E2A5C, 24, {{word, 4}});
-    EXPECT_EQ(out.v0, 3);
-    EXPECT_EQ(mem.u32(word), 0u);
 }
 
 }  // namespace

@@ -106,6 +106,11 @@ TEST_F(FamilyHarness, ShapeRowsRunTheirShapeWithTheirValues) {
     for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) check_track_waits_gate(row);
 }
 
+TEST_F(FamilyHarness, ClockGateClearsItsWordAtItsTime) {
+    ASSERT_EQ(std::size(rows::clock_gate), 1u);
+    for (const eo::ClockGateRow& row : rows::clock_gate) check_clearing_clock_gate(row);
+}
+
 TEST_F(FamilyHarness, LightSetUpClearsTheTintThenSetsUpTheLightObject) {
     ASSERT_EQ(std::size(rows::light_set_prelude), 1u);
     for (const eo::PlainRow& row : rows::light_set_prelude) check_light_set_prelude(row);

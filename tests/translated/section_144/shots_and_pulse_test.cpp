@@ -1,6 +1,6 @@
-// Section 144's camera-and-light share with the values of its Part: the two
+// Section 144's camera-and-light handlers with their expected values: the two
 // frame-counter fades around their reaching step, the ambient pulse from its
-// start, the word clear at 3,299,999 us and the centred particle burst.
+// start and the centred particle burst.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -91,21 +91,6 @@ TEST_F(ShotsAndPulse, AmbientPulseFromItsStartHoldsEachEndColourForTwoSteps) {
         const testbench::ServiceCall& set = world->calls()[0];
         EXPECT_EQ((std::vector<uint32_t>{set.a0, set.a1, set.a2}), expected->second) << n;
     }
-}
-
-TEST_F(ShotsAndPulse, WordIsClearedAtItsTime) {
-    constexpr uint32_t word = 0x801E8184;
-    mem.write_u32(word, 6);
-    world->set_clock_us(3'299'998);
-    HandlerOutcome out = run_handler(0x801E338C, 24);
-    EXPECT_EQ(out.v0, 1);
-    EXPECT_EQ(mem.u32(word), 6u);
-    ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
-    EXPECT_EQ(out.calls[0].a1, 3'299'999u);
-    world->set_clock_us(3'299'999);
-    out = run_handler(0x801E338C, 24, {{word, 4}});
-    EXPECT_EQ(out.v0, 2);
-    EXPECT_EQ(mem.u32(word), 0u);
 }
 
 TEST_F(ShotsAndPulse, CentredBurstSpawnsOnceAtItsCentre) {

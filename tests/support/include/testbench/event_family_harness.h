@@ -239,6 +239,22 @@ protected:
         EXPECT_EQ(out.v0, row.n + 1) << std::hex << row.address;
         EXPECT_EQ(out.calls.size(), 1u);
     }
+    // A clock gate that clears its module word on the call that goes on, not before.
+    void check_clearing_clock_gate(const velquora::event_overlay::ClockGateRow& row) {
+        ASSERT_EQ(row.action.kind, velquora::event_overlay::GateAction::Kind::clear_word);
+        const uint32_t word = row.action.value;
+        mem.write_u32(word, 0x5A5A5A5A);
+        world->set_clock_us(row.microseconds - 1);
+        HandlerOutcome out = run_handler(row.address, 24);
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+        EXPECT_EQ(mem.u32(word), 0x5A5A5A5Au) << std::hex << row.address;
+        ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{velquora::section_60::event_clock_reached_us_address});
+        EXPECT_EQ(out.calls[0].a1, row.microseconds);
+        world->set_clock_us(row.microseconds);
+        out = run_handler(row.address, 24, {{word, 4}});
+        EXPECT_EQ(out.v0, row.n + 1) << std::hex << row.address;
+        EXPECT_EQ(mem.u32(word), 0u) << std::hex << row.address;
+    }
     void check_clock_motion_gate(const velquora::event_overlay::ClockMotionGateRow& row) {
         HandlerOutcome out;
         // A gate at 0 s has no time short of it.
