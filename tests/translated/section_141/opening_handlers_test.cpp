@@ -29,11 +29,6 @@ protected:
         world->record(60, spawn);
         world->record(285, s285::start_shot_timer_b_address);
     }
-    std::vector<GuestRange> with_service_frames(std::vector<GuestRange> allowed, uint32_t frame) const {
-        allowed.push_back({sp() - frame - testbench::event_handler_call::service_frames,
-                           testbench::event_handler_call::service_frames});
-        return allowed;
-    }
 };
 
 TEST_F(OpeningHandlers, EffectSequenceSpawnsItsStepsEffectsThenAdvances) {
@@ -56,7 +51,7 @@ TEST_F(OpeningHandlers, EffectSequenceSpawnsItsStepsEffectsThenAdvances) {
     size_t spawned = 0;
     for (int32_t k = -1; k <= 40; ++k) {
         mem.write_u32(effect_step, static_cast<uint32_t>(k));
-        const HandlerOutcome out = run_handler(0x801E2CFC, 40, with_service_frames({{effect_step, 4}}, 40), 0x24);
+        const HandlerOutcome out = run_handler(0x801E2CFC, 40, with_service_frames_below({{effect_step, 4}}, 40), 0x24);
         EXPECT_EQ(out.v0, k + 1 < 34 ? 2 : 3) << k;
         EXPECT_EQ(static_cast<int32_t>(mem.u32(effect_step)), k + 1) << k;
         const auto step = table.find(k);
@@ -125,7 +120,7 @@ TEST_F(OpeningHandlers, FixedShotFromEightPointThreeSecondsAndTimerRestartAtTenP
     for (uint32_t i = 0; i < 5; ++i) mem.write_f32(0x801E5954 + 4 * i, shot[i]);
     for (const Case& c : cases) {
         world->set_clock_us(c.us);
-        const HandlerOutcome out = run_handler(0x801E1D00, 24, with_service_frames({}, 24));
+        const HandlerOutcome out = run_handler(0x801E1D00, 24, with_service_frames_below({}, 24));
         EXPECT_EQ(out.v0, c.v0) << c.us;
         ASSERT_EQ(call_addresses(out.calls), c.calls) << c.us;
         EXPECT_EQ(out.calls[0].a1, 10'300'000u);
@@ -153,7 +148,7 @@ TEST_F(OpeningHandlers, BanksLoadAndBuffersCountAsEffectSlotsOnlyWhenLoadedNow) 
         });
         mem.write_u32(0x8038DF74, 0);
         mem.write_u32(0x8038DF80, 0);
-        const HandlerOutcome out = run_handler(0x801E1FC4, 24, with_service_frames({{0x8038DF74, 4}, {0x8038DF80, 4}}, 24));
+        const HandlerOutcome out = run_handler(0x801E1FC4, 24, with_service_frames_below({{0x8038DF74, 4}, {0x8038DF80, 4}}, 24));
         EXPECT_EQ(out.v0, 1);
         std::vector<uint32_t> calls = {s60::load_bank_resources_address, s285::count_bank_record_address, buffer};
         if (loaded_now) calls.push_back(slot);
@@ -206,7 +201,7 @@ TEST_F(OpeningHandlers, SetUpCreatesTheTenObjectsAndWritesTheirRecords) {
     allowed.push_back({r9 + 0x14, 2});
     allowed.push_back({r9 + 0x28, 4});
     allowed.push_back({r9 + 0x2C, 2});
-    const HandlerOutcome out = run_handler(0x801E2054, 160, with_service_frames(allowed, 160), 0x9C);
+    const HandlerOutcome out = run_handler(0x801E2054, 160, with_service_frames_below(allowed, 160), 0x9C);
     EXPECT_EQ(out.v0, 2);
 
     std::vector<uint32_t> calls(10, create);

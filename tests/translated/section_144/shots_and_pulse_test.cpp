@@ -18,14 +18,7 @@ using testbench::GuestRange;
 
 constexpr uint32_t pulse_counter = 0x801E9248, pulse_flag = 0x801E924C, pulse_colours = 0x801E9250;
 
-class ShotsAndPulse : public Section144Test {
-protected:
-    std::vector<GuestRange> with_service_frames(std::vector<GuestRange> allowed, uint32_t frame) const {
-        allowed.push_back({sp() - frame - testbench::event_handler_call::service_frames,
-                           testbench::event_handler_call::service_frames});
-        return allowed;
-    }
-};
+class ShotsAndPulse : public Section144Test {};
 
 // The value is written on every step, the reaching one too, unclamped past F.
 TEST_F(ShotsAndPulse, FramesFadesWriteTheirValueThenStopOnTheReachingStep) {
@@ -95,7 +88,7 @@ TEST_F(ShotsAndPulse, AmbientPulseFromItsStartHoldsEachEndColourForTwoSteps) {
 
 TEST_F(ShotsAndPulse, CentredBurstSpawnsOnceAtItsCentre) {
     world->record(60, s60::spawn_centred_particle_burst_address);
-    const HandlerOutcome out = run_handler(0x801E32BC, 24, with_service_frames({}, 24));
+    const HandlerOutcome out = run_handler(0x801E32BC, 24, with_service_frames_below({}, 24));
     EXPECT_EQ(out.v0, 3);
     ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::spawn_centred_particle_burst_address});
     EXPECT_EQ(out.calls[0].f12, 0.0f);

@@ -53,6 +53,11 @@ protected:
     }
     // Stack word i (sp + 0x10 + 4i) of logged call `index`.
     uint32_t stack_word(size_t index, int i) const { return world->recorded(index).stack[i]; }
+    // `allowed` with the frames of the services a handler with a `frame`-byte frame calls.
+    std::vector<GuestRange> with_service_frames_below(std::vector<GuestRange> allowed, uint32_t frame) const {
+        allowed.push_back({sp() - frame - event_handler_call::service_frames, event_handler_call::service_frames});
+        return allowed;
+    }
     HandlerOutcome run_motion_frame(uint32_t address, std::vector<GuestRange> allowed = {}) {
         return run_handler(address, velquora::event_overlay::motion_frame_size, std::move(allowed),
                            velquora::event_overlay::motion_frame_ra);
