@@ -317,6 +317,26 @@ void timed_motion(uint8_t* rdram, zephr_context* ctx, uint32_t slot, uint32_t mo
 bool actor01_motion_is(uint8_t* rdram, zephr_context* ctx, uint32_t motion, uint32_t frame) {
     return call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_motion_is_address), motion, frame) != 0;
 }
+// The end of a line move of the level 1 body on counter (4, 0): at F frames
+// the counter stops, slot 0's timed motion follows and the state is N + 1;
+// before, a footstep when the walk motion is on one of its two frames, and N.
+struct FootstepLine {
+    uint32_t frames, end_motion, walk;
+    uint32_t footstep_frames[2];
+    uint32_t loudness;  // module float
+    int32_t n;
+};
+void footstep_line_end(uint8_t* rdram, zephr_context* ctx, const FootstepLine& line) {
+    if (frames_reached(rdram, ctx, 0, line.frames)) {
+        stop_counter(rdram, ctx, 0);
+        timed_motion(rdram, ctx, 0, line.end_motion);
+        return return_s32(ctx, line.n + 1);
+    }
+    if (actor01_motion_is(rdram, ctx, line.walk, line.footstep_frames[0]) ||
+        actor01_motion_is(rdram, ctx, line.walk, line.footstep_frames[1]))
+        sound_at_body(rdram, ctx, 1, 1659, module_float(rdram, line.loudness));
+    return_s32(ctx, line.n);
+}
 // A kind-record float of level n's body; a missing body is not written.
 void set_body_float(uint8_t* rdram, uint32_t level, uint32_t offset, float value) {
     const uint32_t record = eo::placement_record(rdram, level);
@@ -353,14 +373,7 @@ ZEPHR_FUNC void func_801E48EC_7D07AC(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, stack_frame_size, stack_frame_ra);
     const float t = eo::unsigned_to_float(frames_since(rdram, ctx, 0)) / 15.0f;
     set_body_float(rdram, 1, 0xC, module_float(rdram, 0x801E995C) + module_float(rdram, 0x801E9958) * t);
-    if (frames_reached(rdram, ctx, 0, 15)) {
-        stop_counter(rdram, ctx, 0);
-        timed_motion(rdram, ctx, 0, 0x0348007A);
-        return return_s32(ctx, 20);
-    }
-    if (actor01_motion_is(rdram, ctx, 0x0168003F, 10) || actor01_motion_is(rdram, ctx, 0x0168003F, 22))
-        sound_at_body(rdram, ctx, 1, 1659, module_float(rdram, 0x801E9960));
-    return_s32(ctx, 19);
+    footstep_line_end(rdram, ctx, {15, 0x0348007A, 0x0168003F, {10, 22}, 0x801E9960, 19});
 }
 
 // ev144_line_60 (own 40, next 41) on counter (4, 0): the level 1 body's x
@@ -371,14 +384,7 @@ ZEPHR_FUNC void func_801E4E74_7D0D34(uint8_t* rdram, zephr_context* ctx) {
     const float t = eo::unsigned_to_float(frames_since(rdram, ctx, 0)) / 60.0f;
     set_body_float(rdram, 1, 4, module_float(rdram, 0x801E9968) + module_float(rdram, 0x801E9964) * t);
     set_body_float(rdram, 1, 0xC, module_float(rdram, 0x801E996C) + t * -24.0f);
-    if (frames_reached(rdram, ctx, 0, 60)) {
-        stop_counter(rdram, ctx, 0);
-        timed_motion(rdram, ctx, 0, 0x04100045);
-        return return_s32(ctx, 41);
-    }
-    if (actor01_motion_is(rdram, ctx, 0x01B8001B, 12) || actor01_motion_is(rdram, ctx, 0x01B8001B, 30))
-        sound_at_body(rdram, ctx, 1, 1659, module_float(rdram, 0x801E9970));
-    return_s32(ctx, 40);
+    footstep_line_end(rdram, ctx, {60, 0x04100045, 0x01B8001B, {12, 30}, 0x801E9970, 40});
 }
 
 // ev144_actor2_footsteps (own 9, next 10): until actor 2 is ready, a

@@ -30,13 +30,7 @@ TEST_F(FamilyHarness, TrackCopyGatesCopyTheWholeRecordAndTestItsFirstMachine) {
 
 TEST_F(FamilyHarness, ClockGatesPassAtTheirTime) {
     ASSERT_EQ(std::size(rows::clock_gate), 3u);
-    for (const eo::ClockGateRow& row : rows::clock_gate) {
-        if (row.action.kind == eo::GateAction::Kind::none) {
-            check_clock_gate(row);
-        } else {
-            check_clearing_clock_gate(row);
-        }
-    }
+    for (const eo::ClockGateRow& row : rows::clock_gate) check_any_clock_gate(row);
 }
 
 TEST_F(FamilyHarness, ActorTestGatesActOnlyOnTheirAnswer) {

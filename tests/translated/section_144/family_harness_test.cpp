@@ -108,13 +108,7 @@ TEST_F(FamilyHarness, ShapeRowsRunTheirShapeWithTheirValues) {
 
 TEST_F(FamilyHarness, ClockGatesPassAtTheirTimeAndClearTheirWord) {
     ASSERT_EQ(std::size(rows::clock_gate), 2u);
-    for (const eo::ClockGateRow& row : rows::clock_gate) {
-        if (row.action.kind == eo::GateAction::Kind::none) {
-            check_clock_gate(row);
-        } else {
-            check_clearing_clock_gate(row);
-        }
-    }
+    for (const eo::ClockGateRow& row : rows::clock_gate) check_any_clock_gate(row);
 }
 
 TEST_F(FamilyHarness, TrackGatesGoOnAtTheirState) {

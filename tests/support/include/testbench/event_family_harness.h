@@ -260,6 +260,14 @@ protected:
         EXPECT_EQ(out.v0, row.n + 1) << std::hex << row.address;
         EXPECT_EQ(mem.u32(word), 0u) << std::hex << row.address;
     }
+    // Either clock gate by its action.
+    void check_any_clock_gate(const velquora::event_overlay::ClockGateRow& row) {
+        if (row.action.kind == velquora::event_overlay::GateAction::Kind::none) {
+            check_clock_gate(row);
+        } else {
+            check_clearing_clock_gate(row);
+        }
+    }
     void check_clock_motion_gate(const velquora::event_overlay::ClockMotionGateRow& row) {
         HandlerOutcome out;
         // A gate at 0 s has no time short of it.
