@@ -55,6 +55,21 @@ void sound_at_body(uint8_t* rdram, zephr_context* ctx, uint32_t level, uint32_t 
                load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), sound, loudness, 1.0f);
 }
 
+// N while actor 1 is busy; once it is free, the sound at the level 1 body,
+// slot 0's motion (p1 0) and N + 1.
+struct SoundThenMotion {
+    uint32_t sound, loudness;  // loudness: a module float
+    uint32_t motion, p2;
+    float rate;
+    int32_t n;
+};
+void sound_then_motion_when_free(uint8_t* rdram, zephr_context* ctx, const SoundThenMotion& m) {
+    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_busy_address)) != 0) return return_s32(ctx, m.n);
+    sound_at_body(rdram, ctx, 1, m.sound, module_float(rdram, m.loudness));
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_motion_address), 0u, m.motion, 0u, m.p2, m.rate);
+    return_s32(ctx, m.n + 1);
+}
+
 void set_panel_x(uint8_t* rdram, uint32_t k, float x) {
     const uint32_t record = eo::event_object_record(rdram, k);
     if (!missing(record)) store_f32(rdram, record + 4, x);  // an empty slot: nothing is written through it
@@ -204,10 +219,7 @@ ZEPHR_FUNC void func_801E44F4_7D03B4(uint8_t* rdram, zephr_context* ctx) {
 // 1659 at its body, then the motion 1040/69.
 ZEPHR_FUNC void func_801E4FE0_7D0EA0(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, stack_frame_size, stack_frame_ra);
-    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_busy_address)) != 0) return return_s32(ctx, 41);
-    sound_at_body(rdram, ctx, 1, 1659, module_float(rdram, 0x801E9974));
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_motion_address), 0u, 0x04100045u, 0u, 0u, 3.0f);
-    return_s32(ctx, 42);
+    sound_then_motion_when_free(rdram, ctx, {1659, 0x801E9974, 0x04100045, 0, 3.0f, 41});
 }
 
 // ev144_copy_6534: the copy of track 4 at state 2 gives 1 and sets the level
@@ -349,10 +361,7 @@ void set_body_float(uint8_t* rdram, uint32_t level, uint32_t offset, float value
 // footstep at the level 1 body, then its motion 840/122.
 ZEPHR_FUNC void func_801E4630_7D04F0(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, stack_frame_size, stack_frame_ra);
-    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_busy_address)) != 0) return return_s32(ctx, 13);
-    sound_at_body(rdram, ctx, 1, 1655, module_float(rdram, 0x801E9950));
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_motion_address), 0u, 0x0348007Au, 0u, 256u, 10.0f);
-    return_s32(ctx, 14);
+    sound_then_motion_when_free(rdram, ctx, {1655, 0x801E9950, 0x0348007A, 256, 10.0f, 13});
 }
 
 // ev144_line_30 (own 16, next 17) on counter (4, 0): the level 1 body's z
