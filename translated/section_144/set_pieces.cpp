@@ -2,7 +2,10 @@
 // counter (3, 0), the set building, the bank and buffer loads, the six-step
 // effect sequence, the opening shot with its placements, the walk of the
 // level 1 body with its footsteps, the placing of the level 3 body, the post
-// that plays a sound first and the track copy that sets the level 3 variant.
+// that plays a sound first and the track copy that sets the level 3 variant;
+// the footstep post, the three line moves of the level 1 body, actor 2's
+// footsteps, the turn of the level 2 body, and the two-stage fade of actor
+// 24 with the sinking and jitter of the level 3 body.
 // The blinkers and their resets, the light animation states, the
 // fade-running choice and the other shape handlers are rows of the family
 // tables.
@@ -50,6 +53,21 @@ void sound_at_body(uint8_t* rdram, zephr_context* ctx, uint32_t level, uint32_t 
     if (missing(record)) return;  // no body: no position to play at
     call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
                load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), sound, loudness, 1.0f);
+}
+
+// N while actor 1 is busy; once it is free, the sound at the level 1 body,
+// slot 0's motion (p1 0) and N + 1.
+struct SoundThenMotion {
+    uint32_t sound, loudness;  // loudness: a module float
+    uint32_t motion, p2;
+    float rate;
+    int32_t n;
+};
+void sound_then_motion_when_free(uint8_t* rdram, zephr_context* ctx, const SoundThenMotion& m) {
+    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_busy_address)) != 0) return return_s32(ctx, m.n);
+    sound_at_body(rdram, ctx, 1, m.sound, module_float(rdram, m.loudness));
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_motion_address), 0u, m.motion, 0u, m.p2, m.rate);
+    return_s32(ctx, m.n + 1);
 }
 
 void set_panel_x(uint8_t* rdram, uint32_t k, float x) {
@@ -201,10 +219,7 @@ ZEPHR_FUNC void func_801E44F4_7D03B4(uint8_t* rdram, zephr_context* ctx) {
 // 1659 at its body, then the motion 1040/69.
 ZEPHR_FUNC void func_801E4FE0_7D0EA0(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, stack_frame_size, stack_frame_ra);
-    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_busy_address)) != 0) return return_s32(ctx, 41);
-    sound_at_body(rdram, ctx, 1, 1659, module_float(rdram, 0x801E9974));
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_motion_address), 0u, 0x04100045u, 0u, 0u, 3.0f);
-    return_s32(ctx, 42);
+    sound_then_motion_when_free(rdram, ctx, {1659, 0x801E9974, 0x04100045, 0, 3.0f, 41});
 }
 
 // ev144_copy_6534: the copy of track 4 at state 2 gives 1 and sets the level
@@ -292,4 +307,171 @@ ZEPHR_FUNC void func_801E33D4_7CF294(uint8_t* rdram, zephr_context* ctx) {
     }
     if (next != state) store_u32(rdram, at(effect_state), next);
     return_s32(ctx, 2);
+}
+
+namespace {
+
+constexpr uint32_t saved_k3_x = 0x801E9990;  // the first word past the module's data
+constexpr uint32_t k3_jitter_save = 0x801E66F4, k3_jitter_step = 0x801E6738;
+
+uint32_t frames_since(uint8_t* rdram, zephr_context* ctx, uint32_t key_b) {
+    return static_cast<uint32_t>(call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_frames_since_address), 4u, key_b));
+}
+bool frames_reached(uint8_t* rdram, zephr_context* ctx, uint32_t key_b, uint32_t frames) {
+    return call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_frame_counter_reached_address), 4u, key_b, frames) != 0;
+}
+void stop_counter(uint8_t* rdram, zephr_context* ctx, uint32_t key_b) {
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_frame_counter_address), 4u, key_b);
+}
+void timed_motion(uint8_t* rdram, zephr_context* ctx, uint32_t slot, uint32_t motion) {
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_timed_motion_address), slot, motion, 0u, 0u, 5.0f);
+}
+bool actor01_motion_is(uint8_t* rdram, zephr_context* ctx, uint32_t motion, uint32_t frame) {
+    return call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_motion_is_address), motion, frame) != 0;
+}
+// The end of a line move of the level 1 body on counter (4, 0): at F frames
+// the counter stops, slot 0's timed motion follows and the state is N + 1;
+// before, a footstep when the walk motion is on one of its two frames, and N.
+struct FootstepLine {
+    uint32_t frames, end_motion, walk;
+    uint32_t footstep_frames[2];
+    uint32_t loudness;  // module float
+    int32_t n;
+};
+void footstep_line_end(uint8_t* rdram, zephr_context* ctx, const FootstepLine& line) {
+    if (frames_reached(rdram, ctx, 0, line.frames)) {
+        stop_counter(rdram, ctx, 0);
+        timed_motion(rdram, ctx, 0, line.end_motion);
+        return return_s32(ctx, line.n + 1);
+    }
+    if (actor01_motion_is(rdram, ctx, line.walk, line.footstep_frames[0]) ||
+        actor01_motion_is(rdram, ctx, line.walk, line.footstep_frames[1]))
+        sound_at_body(rdram, ctx, 1, 1659, module_float(rdram, line.loudness));
+    return_s32(ctx, line.n);
+}
+// A kind-record float of level n's body; a missing body is not written.
+void set_body_float(uint8_t* rdram, uint32_t level, uint32_t offset, float value) {
+    const uint32_t record = eo::placement_record(rdram, level);
+    if (!missing(record)) store_f32(rdram, record + offset, value);
+}
+
+}  // namespace
+
+// ev144_walk_with_sound (own 13, next 14): once actor 1 is not busy, a
+// footstep at the level 1 body, then its motion 840/122.
+ZEPHR_FUNC void func_801E4630_7D04F0(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, stack_frame_size, stack_frame_ra);
+    sound_then_motion_when_free(rdram, ctx, {1655, 0x801E9950, 0x0348007A, 256, 10.0f, 13});
+}
+
+// ev144_line_30 (own 16, next 17) on counter (4, 0): the level 1 body's z
+// at [0x801E9954] * n / 30 - 113 on every step; at 30 frames the counter stops.
+ZEPHR_FUNC void func_801E4774_7D0634(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    const float t = eo::unsigned_to_float(frames_since(rdram, ctx, 0)) / 30.0f;
+    set_body_float(rdram, 1, 0xC, module_float(rdram, 0x801E9954) * t + -113.0f);
+    if (!frames_reached(rdram, ctx, 0, 30)) return return_s32(ctx, 16);
+    stop_counter(rdram, ctx, 0);
+    return_s32(ctx, 17);
+}
+
+// ev144_line_15 (own 19, next 20) on counter (4, 0): the level 1 body's z
+// moved over 15 frames, with a footstep on frames 10 and 22 of motion 360/63
+// while it runs; at 15 frames the counter stops and motion 840/122 follows.
+ZEPHR_FUNC void func_801E48EC_7D07AC(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, stack_frame_size, stack_frame_ra);
+    const float t = eo::unsigned_to_float(frames_since(rdram, ctx, 0)) / 15.0f;
+    set_body_float(rdram, 1, 0xC, module_float(rdram, 0x801E995C) + module_float(rdram, 0x801E9958) * t);
+    footstep_line_end(rdram, ctx, {15, 0x0348007A, 0x0168003F, {10, 22}, 0x801E9960, 19});
+}
+
+// ev144_line_60 (own 40, next 41) on counter (4, 0): the level 1 body's x
+// and z moved over 60 frames, with a footstep on frames 12 and 30 of motion
+// 440/27 while it runs; at 60 frames the counter stops and motion 1040/69 follows.
+ZEPHR_FUNC void func_801E4E74_7D0D34(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, stack_frame_size, stack_frame_ra);
+    const float t = eo::unsigned_to_float(frames_since(rdram, ctx, 0)) / 60.0f;
+    set_body_float(rdram, 1, 4, module_float(rdram, 0x801E9968) + module_float(rdram, 0x801E9964) * t);
+    set_body_float(rdram, 1, 0xC, module_float(rdram, 0x801E996C) + t * -24.0f);
+    footstep_line_end(rdram, ctx, {60, 0x04100045, 0x01B8001B, {12, 30}, 0x801E9970, 40});
+}
+
+// ev144_actor2_footsteps (own 9, next 10): until actor 2 is ready, a
+// footstep at the level 2 body on frames 18, 51, 63 and 72 of motion 680/87.
+ZEPHR_FUNC void func_801E5458_7D1318(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, stack_frame_size, stack_frame_ra);
+    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor02_is_ready_address)) != 0) return return_s32(ctx, 10);
+    for (uint32_t n : {18u, 51u, 63u, 72u}) {
+        if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor02_motion_is_address), 0x02A80057u, n) == 0) continue;
+        sound_at_body(rdram, ctx, 2, 1658, module_float(rdram, 0x801E9980));
+        break;
+    }
+    return_s32(ctx, 9);
+}
+
+// ev144_turn_level2 (own 57, next 58): the level 2 body turned by -68 a step
+// until actor 2 is ready or counter (4, 1) has run 30 frames; then the
+// counter stops and motion 680/69 follows.
+ZEPHR_FUNC void func_801E6424_7D22E4(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, stack_frame_size, stack_frame_ra);
+    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor02_is_ready_address)) != 0 ||
+        frames_reached(rdram, ctx, 1, 30)) {
+        stop_counter(rdram, ctx, 1);
+        timed_motion(rdram, ctx, 1, 0x02A80045);
+        return return_s32(ctx, 58);
+    }
+    const uint32_t record = eo::placement_record(rdram, 2);
+    if (!missing(record))
+        store_u16(rdram, record + 0x12, static_cast<uint16_t>(load_s16(rdram, record + 0x12) - 68));
+    return_s32(ctx, 57);
+}
+
+// save_k3_x(): the effects' random generator reset, then the level 3 body's
+// x kept in the word past the module's data.
+ZEPHR_FUNC void func_801E66F4_7D25B4(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::seed_event_effect_random_address));
+    const uint32_t record = eo::placement_record(rdram, 3);
+    if (!missing(record)) store_u32(rdram, at(saved_k3_x), load_u32(rdram, record + 4));
+}
+
+// jitter_k3(): the level 3 body's x = the saved x + (r - 0.5), r the
+// generator's next unit value.
+ZEPHR_FUNC void func_801E6738_7D25F8(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    const float r = call_guest_f32(rdram, ctx, LOOKUP_FUNC(s60::event_effect_random_unit_address));
+    set_body_float(rdram, 3, 4, load_f32(rdram, at(saved_k3_x)) + (r + -0.5f));
+}
+
+// ev144_fade_half (own 4, next 5) on counter (4, 2): actor 24's parts from
+// alpha 255 to 127 over 90 frames; then the counter restarts with the level
+// 3 body's x saved for the jitter.
+ZEPHR_FUNC void func_801E67E4_7D26A4(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    const float t = eo::unsigned_to_float(frames_since(rdram, ctx, 2)) / 90.0f;
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor24_set_part_colour_address),
+               static_cast<uint32_t>(eo::byte_conversion(t * -128.0f + 255.0f)));
+    if (!frames_reached(rdram, ctx, 2, 90)) return return_s32(ctx, 4);
+    stop_counter(rdram, ctx, 2);
+    LOOKUP_FUNC(at(k3_jitter_save))(rdram, ctx);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::start_event_frame_counter_address), 4u, 2u);
+    return_s32(ctx, 5);
+}
+
+// ev144_fade_out_sinking (own 5, next 6) on counter (4, 2): the level 3
+// body sinks to y = -5 and actor 24's parts fade from 127 to 0 over 180
+// frames, jittering in x; at 180 it is moved away to x = 5120.0.
+ZEPHR_FUNC void func_801E691C_7D27DC(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    const float t = eo::unsigned_to_float(frames_since(rdram, ctx, 2)) / 180.0f;
+    set_body_float(rdram, 3, 8, -5.0f * t);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor24_set_part_colour_address),
+               static_cast<uint32_t>(eo::byte_conversion(t * -127.0f + 127.0f)));
+    if (frames_reached(rdram, ctx, 2, 180)) {
+        stop_counter(rdram, ctx, 2);
+        set_body_float(rdram, 3, 4, 5120.0f);
+        return return_s32(ctx, 6);
+    }
+    LOOKUP_FUNC(at(k3_jitter_step))(rdram, ctx);
+    return_s32(ctx, 5);
 }

@@ -47,6 +47,7 @@ TEST_F(Handlers, ObjectNineIsShownOnTheSeventeenthCallWithItsSound) {
 }
 
 TEST_F(Handlers, ActorTwentyThreeSinksFromFrameEightyAndLeavesAtOneHundredSixty) {
+    world->record(section, jitter_actor23);
     struct Case {
         uint32_t n;
         bool sinks;
@@ -107,6 +108,7 @@ TEST_F(Handlers, ActorTwentyThreeIsPlacedScaledAndGivenItsFirstMotionOnceItHasIt
 }
 
 TEST_F(Handlers, StartersAreCalledInTheOrderABCOnTheCallThatGoesOn) {
+    world->record(section, start_effect_a);
     world->record(section, start_effect_b);
     world->record(section, start_effect_c);
     world->set_state(1, 0, 1);

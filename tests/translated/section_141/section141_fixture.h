@@ -47,7 +47,7 @@ inline constexpr uint32_t start_effect_b = 0x801E3570, start_effect_c = 0x801E37
 inline const std::vector<uint32_t>& recorded_section60_services() {
     static const std::vector<uint32_t> services = {
         s60::post_actor_motion_address, s60::post_actor_timed_motion_address, s60::event_actor01_busy_address,
-        s60::event_actor24_is_ready_address, s60::event_actor23_set_part_colour_address,
+        s60::event_actor24_is_ready_address, s60::event_actor23_set_part_colour_address, s60::event_actor24_busy_address,
         s60::start_event_frame_counter_address, s60::stop_event_frame_counter_address,
         s60::event_frames_since_address, s60::event_frame_counter_reached_address};
     return services;
@@ -63,8 +63,6 @@ protected:
         for (uint32_t a : {s285::set_camera_scalar_address, s285::set_camera_eye_address, s285::set_camera_target_address,
                            s285::interpolate_camera_shot_scalar_address})
             world->record(285, a);
-        world->record(section, start_effect_a);
-        world->record(section, jitter_actor23);
         cast.build_chain(3);
         cast.build_objects(12);
         cast.build_camera();

@@ -17,7 +17,7 @@ using testbench::MemorySnapshot;
 class FamilyHarness : public Section144Test {};
 
 TEST_F(FamilyHarness, BlinkerResetsStoreTheirCounterThenTheirFlag) {
-    ASSERT_EQ(std::size(rows::module_word_pair_routine), 2u);
+    ASSERT_EQ(std::size(rows::module_word_pair_routine), 3u);
     for (const eo::ModuleFlagPairRow& row : rows::module_word_pair_routine) check_module_word_pair_routine(row);
 }
 
@@ -92,18 +92,33 @@ TEST_F(FamilyHarness, ABlinkerWithoutItsObjectStillCounts) {
 }
 
 TEST_F(FamilyHarness, ShapeRowsRunTheirShapeWithTheirValues) {
-    ASSERT_EQ(std::size(rows::constant), 23u);
+    ASSERT_EQ(std::size(rows::constant), 64u);
     for (const eo::ConstantRow& row : rows::constant) check_constant(row);
-    ASSERT_EQ(std::size(rows::actor_gate), 12u);
+    ASSERT_EQ(std::size(rows::actor_gate), 26u);
     for (const eo::ActorGateRow& row : rows::actor_gate) check_actor_gate(row);
-    ASSERT_EQ(std::size(rows::actor_step), 2u);
+    ASSERT_EQ(std::size(rows::actor_step), 10u);
     for (const eo::ActorStepRow& row : rows::actor_step) check_actor_step(row);
-    ASSERT_EQ(std::size(rows::clock_motion_gate), 1u);
+    ASSERT_EQ(std::size(rows::clock_motion_gate), 4u);
     for (const eo::ClockMotionGateRow& row : rows::clock_motion_gate) check_clock_motion_gate(row);
-    ASSERT_EQ(std::size(rows::track_copy_gate), 1u);
+    ASSERT_EQ(std::size(rows::track_copy_gate), 5u);
     for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) check_track_copy_gate(row);
-    ASSERT_EQ(std::size(rows::track_waits_gate), 5u);
+    ASSERT_EQ(std::size(rows::track_waits_gate), 21u);
     for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) check_track_waits_gate(row);
+}
+
+TEST_F(FamilyHarness, ClockGatesPassAtTheirTimeAndClearTheirWord) {
+    ASSERT_EQ(std::size(rows::clock_gate), 2u);
+    for (const eo::ClockGateRow& row : rows::clock_gate) check_any_clock_gate(row);
+}
+
+TEST_F(FamilyHarness, TrackGatesGoOnAtTheirState) {
+    ASSERT_EQ(std::size(rows::track_gate), 1u);
+    for (const eo::TrackGateRow& row : rows::track_gate) check_track_gate(row);
+}
+
+TEST_F(FamilyHarness, PlacementsWaitForTheirObjectThenPlaceAndPost) {
+    ASSERT_EQ(std::size(rows::placement_float_sources), 2u);
+    for (const eo::PlacementFloatSourcesRow& row : rows::placement_float_sources) check_placement_float_sources(row);
 }
 
 TEST_F(FamilyHarness, LightSetUpClearsTheTintThenSetsUpTheLightObject) {
@@ -112,15 +127,15 @@ TEST_F(FamilyHarness, LightSetUpClearsTheTintThenSetsUpTheLightObject) {
 }
 
 TEST_F(FamilyHarness, MessageAndWaitRowsArmStartAndTestTheirLists) {
-    ASSERT_EQ(std::size(rows::timed_message_start), 5u);
+    ASSERT_EQ(std::size(rows::timed_message_start), 7u);
     for (const eo::TimedMessageStartRow& row : rows::timed_message_start) check_timed_message_start(row);
-    ASSERT_EQ(std::size(rows::timed_message_gate), 4u);
+    ASSERT_EQ(std::size(rows::timed_message_gate), 7u);
     for (const eo::PlainRow& row : rows::timed_message_gate) check_timed_message_gate(row);
-    ASSERT_EQ(std::size(rows::arm_waits), 4u);
+    ASSERT_EQ(std::size(rows::arm_waits), 15u);
     for (const eo::ArmWaitsRow& row : rows::arm_waits) check_arm_waits(row);
-    ASSERT_EQ(std::size(rows::clear_waits), 4u);
+    ASSERT_EQ(std::size(rows::clear_waits), 16u);
     for (const eo::PlainRow& row : rows::clear_waits) check_clear_waits(row);
-    ASSERT_EQ(std::size(rows::waits_gate), 5u);
+    ASSERT_EQ(std::size(rows::waits_gate), 15u);
     for (const eo::PlainRow& row : rows::waits_gate) check_waits_gate(row);
 }
 
@@ -140,9 +155,14 @@ TEST_F(FamilyHarness, TrackWaitAtThirtyOneWaitsAtThirtyAndTestsTheWaitsAtThirtyO
 class ActionHarness : public Section144Actions {};
 
 TEST_F(ActionHarness, ActionListsActInOrderOnTheirGates) {
-    ASSERT_EQ(std::size(rows::gated_actions), 14u);
+    ASSERT_EQ(std::size(rows::gated_actions), 29u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
+}
+
+TEST_F(ActionHarness, TrackGatedActionsActOnlyAtTheirMachinesState) {
+    ASSERT_EQ(std::size(rows::track_gated_actions), 6u);
+    for (const eo::TrackGatedActionsRow& row : rows::track_gated_actions) check_track_gated_actions(row);
 }
 
 // The rows that start frame counters start them with

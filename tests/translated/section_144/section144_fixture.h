@@ -64,7 +64,6 @@ protected:
         for (uint32_t a : recorded_section60_services()) world->record(60, a);
         for (uint32_t a : {s285::set_camera_scalar_address, s285::set_camera_eye_address, s285::set_camera_target_address})
             world->record(285, a);
-        world->record(section, pulse_ambient);
         cast.build_chain(3);
         cast.build_objects(12);
         cast.build_camera();

@@ -53,6 +53,11 @@ protected:
     }
     // Stack word i (sp + 0x10 + 4i) of logged call `index`.
     uint32_t stack_word(size_t index, int i) const { return world->recorded(index).stack[i]; }
+    // `allowed` with the frames of the services a handler with a `frame`-byte frame calls.
+    std::vector<GuestRange> with_service_frames_below(std::vector<GuestRange> allowed, uint32_t frame) const {
+        allowed.push_back({sp() - frame - event_handler_call::service_frames, event_handler_call::service_frames});
+        return allowed;
+    }
     HandlerOutcome run_motion_frame(uint32_t address, std::vector<GuestRange> allowed = {}) {
         return run_handler(address, velquora::event_overlay::motion_frame_size, std::move(allowed),
                            velquora::event_overlay::motion_frame_ra);
@@ -238,6 +243,30 @@ protected:
         out = run_handler(row.address, 24);
         EXPECT_EQ(out.v0, row.n + 1) << std::hex << row.address;
         EXPECT_EQ(out.calls.size(), 1u);
+    }
+    // A clock gate that clears its module word on the call that goes on, not before.
+    void check_clearing_clock_gate(const velquora::event_overlay::ClockGateRow& row) {
+        ASSERT_EQ(row.action.kind, velquora::event_overlay::GateAction::Kind::clear_word);
+        const uint32_t word = row.action.value;
+        mem.write_u32(word, 0x5A5A5A5A);
+        world->set_clock_us(row.microseconds - 1);
+        HandlerOutcome out = run_handler(row.address, 24);
+        EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
+        EXPECT_EQ(mem.u32(word), 0x5A5A5A5Au) << std::hex << row.address;
+        ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{velquora::section_60::event_clock_reached_us_address});
+        EXPECT_EQ(out.calls[0].a1, row.microseconds);
+        world->set_clock_us(row.microseconds);
+        out = run_handler(row.address, 24, {{word, 4}});
+        EXPECT_EQ(out.v0, row.n + 1) << std::hex << row.address;
+        EXPECT_EQ(mem.u32(word), 0u) << std::hex << row.address;
+    }
+    // Either clock gate by its action.
+    void check_any_clock_gate(const velquora::event_overlay::ClockGateRow& row) {
+        if (row.action.kind == velquora::event_overlay::GateAction::Kind::none) {
+            check_clock_gate(row);
+        } else {
+            check_clearing_clock_gate(row);
+        }
     }
     void check_clock_motion_gate(const velquora::event_overlay::ClockMotionGateRow& row) {
         HandlerOutcome out;
