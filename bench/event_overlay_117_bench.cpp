@@ -16,23 +16,14 @@
 
 #include <cstdint>
 
+#include "event_bench_world.h"
 #include "event_handler_frame.h"
 #include "section117_fixture.h"
 
 namespace {
 
-class World : public section117::Section117Test {
+class World : public EventBenchWorld<section117::Section117Test> {
 public:
-    World() {
-        service_watch = testbench::EventWorld::ServiceWatch::in_place;
-        SetUp();
-    }
-    ~World() override { TearDown(); }
-    void TestBody() override {}
-    using Section117Test::ctx;
-    using Section117Test::mem;
-    using Section117Test::world;
-    uint8_t* memory() { return rdram(); }
     void prepare() {
         namespace s60 = velquora::section_60;
         build_event_records(0, 10);

@@ -9,23 +9,14 @@
 
 #include <cstdint>
 
+#include "event_bench_world.h"
 #include "event_handler_frame.h"
 #include "section144_fixture.h"
 
 namespace {
 
-class World : public section144::Section144Test {
+class World : public EventBenchWorld<section144::Section144Test> {
 public:
-    World() {
-        service_watch = testbench::EventWorld::ServiceWatch::in_place;
-        SetUp();
-    }
-    ~World() override { TearDown(); }
-    void TestBody() override {}
-    using Section144Test::ctx;
-    using Section144Test::mem;
-    using Section144Test::world;
-    uint8_t* memory() { return rdram(); }
     void prepare() {
         namespace s60 = velquora::section_60;
         namespace s285 = velquora::section_285;

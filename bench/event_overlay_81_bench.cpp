@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "event_bench_world.h"
 #include "section81_fixture.h"
 #include "section81_handlers.h"
 #include "testbench/event_runtime_stepper.h"
@@ -18,21 +19,8 @@ namespace {
 
 namespace rows = velquora::event_overlay::section_81;
 
-class World : public section81::Section81Test {
+class World : public EventBenchWorld<section81::Section81Test> {
 public:
-    World() {
-        // Written services stay patched: the logged calls jump past the
-        // patch instead of putting the entry back around every call.
-        service_watch = testbench::EventWorld::ServiceWatch::in_place;
-        SetUp();
-    }
-    ~World() override { TearDown(); }
-    void TestBody() override {}
-    using Section81Test::ctx;
-    using Section81Test::mem;
-    using Section81Test::world;
-    uint8_t* memory() { return rdram(); }
-
     // The machine's handlers in address order; every wait triple {8, k, 5}
     // with track 8's machines at 5; messages one call long.
     std::vector<uint32_t> prepare() {
