@@ -104,10 +104,10 @@ void reset_shot_list(uint8_t* rdram) {
     store_u16(rdram, own(shots::hold_count), 0);
 }
 
-// set_text_window(window, specification, a2, a3, six stack words).
-void text_window(uint8_t* rdram, zephr_context* ctx, uint32_t spec, const std::array<uint32_t, 8>& v) {
+// set_text_window(window, layout record, a2, a3, six stack words).
+void text_window(uint8_t* rdram, zephr_context* ctx, uint32_t layout, const std::array<uint32_t, 8>& v) {
     GuestFrame frame(ctx, 0x28);
-    call_guest(rdram, ctx, s6::set_text_window, uint32_t{0}, own(spec), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    call_guest(rdram, ctx, s6::set_text_window, uint32_t{0}, own(layout), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
 }
 bool query(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f) {
     GuestFrame frame(ctx, 0x18);
@@ -135,7 +135,7 @@ void play_camera_shots(uint8_t* rdram, zephr_context* ctx) {
             else if (extras == 0x10)
                 text_window(rdram, ctx, 0x8024F330, {0, 0, 320, 240, 0, 96, 0, 96});
             else
-                // The plain window is set up with the specification's arguments all 0: a2, a3 and the six stack
+                // The plain window is set up with the layout record's arguments all 0: a2, a3 and the six stack
                 // words +0x10..+0x24 that the other two variants pass.
                 text_window(rdram, ctx, 0x8024F348, {0, 0, 0, 0, 0, 0, 0, 0});
         }
