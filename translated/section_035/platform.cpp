@@ -135,8 +135,8 @@ void play_camera_shots(uint8_t* rdram, zephr_context* ctx) {
             else if (extras == 0x10)
                 text_window(rdram, ctx, 0x8024F330, {0, 0, 320, 240, 0, 96, 0, 96});
             else
-                // The plain window is set up with the layout record's arguments all 0: a2, a3 and the six stack
-                // words +0x10..+0x24 that the other two variants pass.
+                // The plain window passes 0 in every argument the other two variants give: a2, a3 and
+                // the six stack words +0x10..+0x24 (the call has no more stack arguments than those).
                 text_window(rdram, ctx, 0x8024F348, {0, 0, 0, 0, 0, 0, 0, 0});
         }
         if (kind_bits == 0) return;
