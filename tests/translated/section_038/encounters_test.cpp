@@ -18,6 +18,7 @@
 #include "velquora/section_011.h"
 #include "velquora/section_153.h"
 #include "velquora/section_017.h"
+#include "velquora/section_014.h"
 
 namespace {
 
@@ -1559,6 +1560,8 @@ TEST_F(Scene38Struggle, AFadeObjectStartingAt8SwitchesOnTheFifteenthStepAt248) {
 // One encounter's whole chain on the task walk, its fight scripted: the states in order and the frames each lasts.
 class Scene38EncounterRoad : public Scene38Struggle {
 protected:
+    // The scene's set pieces all at once: more tasks, objects and records than one set piece needs.
+    Scene38EncounterRoad() { pools_ = {96, 160, 48, 96}; }
     void SetUp() override {
         Scene38Struggle::SetUp();
         for (const Victory& v : victories) {
@@ -1592,17 +1595,8 @@ protected:
         }
         return k;
     }
-    std::unique_ptr<testbench::PatchedEntryFake> fight, singleton, subscene, parts;
-};
-
-TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToItsEnd) {
-    for (uint32_t f = 301; f <= 312; ++f) set_flag(f, false);
-    // The four-flag release runs beside them and waits for all four fights.
-    constexpr uint32_t release_init = 0x80257B10, release_wait = 0x80257DA0, release_countdown = 0x80257E48;
-    const uint32_t release = spawn(release_init);
-    frame();
-    ASSERT_EQ(handler(release), release_wait);
-    for (uint32_t n = 0; n < 4; ++n) {
+    // Encounter n from its set-up to its wait on flag 312, the release task beside it; the encounter task.
+    uint32_t walk_to_wait_312(uint32_t n, uint32_t release) {
         const Enc& e = encounters[n];
         const Struggle& g = struggles[n];
         const Victory& v = victories[n];
@@ -1610,7 +1604,8 @@ TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToIts
         for (uint32_t f : {301u, 302u, 303u, 304u, 305u, 306u, 312u}) set_flag(f, false);
         write_point(player_record + 4, 1.0f, 2.0f, 3.0f);
         write_point(camera_record + 0x30, 1.0f, 50.0f, 3.0f);
-        testbench::SceneActor opp = opponent(2);
+        const testbench::SceneActor opp = opponent(2);
+        opponent_of[n] = opp.task;
         opponents->script_returns({}, static_cast<int32_t>(opp.task));
         fight->clear_calls();
         subscene->clear_calls();
@@ -1631,7 +1626,8 @@ TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToIts
         EXPECT_EQ(frames_in(t, g.fade_in), 67);
         EXPECT_EQ(frames_in(t, g.face_off), 84);
         EXPECT_EQ(frames_in(t, e.fight_start), 151);
-        ASSERT_EQ(fight->calls().size(), 1u);
+        EXPECT_EQ(fight->calls().size(), 1u);
+        if (fight->calls().empty()) return t;
         EXPECT_EQ(fight->calls()[0].a0, opp.task);
         EXPECT_EQ(frames_in(t, e.hand_over), 1);
         EXPECT_EQ(mem.u16(gs + 0x3A4), e.fight_flag);
@@ -1650,7 +1646,8 @@ TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToIts
         EXPECT_EQ(frames_in(t, v.pose), 151);
         EXPECT_EQ(mem.u8(t + 0x99), n + 1) << "one more flag won each time";
         EXPECT_EQ(frames_in(t, v.orbit), 151);
-        ASSERT_EQ(subscene->calls().size(), 1u);
+        EXPECT_EQ(subscene->calls().size(), 1u);
+        if (subscene->calls().empty()) return t;
         EXPECT_EQ(subscene->calls()[0].a0, v.subscene);
         frames(3);
         EXPECT_EQ(handler(t), e.return_camera);
@@ -1664,19 +1661,108 @@ TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToIts
         frames(3);
         EXPECT_EQ(handler(t), e.wait_312);
         EXPECT_EQ(mem.u8(object_of(t, 1) + 0x22), 1);
-        set_flag(312);
-        frame();
-        EXPECT_EQ(handler(t), e.final_state);
-        EXPECT_EQ(mem.u8(object_of(t, 1) + 0x22), 0);
-        set_flag(312, false);
-        retire(t);
-        retire(opp.task);
+        return t;
+    }
+    // The glow tasks the encounters left under the layer-3 parent.
+    void retire_glows() {
         for (uint32_t c = mem.u32(parent + velquora::kernel::game_task::first_child); c != 0;) {
             const uint32_t after = mem.u32(c + velquora::kernel::game_task::next);
             if (mem.u32(c + 0x10) == 0x390 || mem.u32(c + 0x10) == 0x391) retire(c);
             c = after;
         }
     }
+    static constexpr uint32_t release_init = 0x80257B10, release_wait = 0x80257DA0, release_countdown = 0x80257E48;
+    uint32_t opponent_of[4] = {};
+    std::unique_ptr<testbench::PatchedEntryFake> fight, singleton, subscene, parts;
+};
+
+TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToItsEnd) {
+    for (uint32_t f = 301; f <= 312; ++f) set_flag(f, false);
+    // The four-flag release runs beside them and waits for all four fights.
+    const uint32_t release = spawn(release_init);
+    frame();
+    ASSERT_EQ(handler(release), release_wait);
+    for (uint32_t n = 0; n < 4; ++n) {
+        const Enc& e = encounters[n];
+        const uint32_t t = walk_to_wait_312(n, release);
+        ASSERT_EQ(handler(t), e.wait_312);
+        set_flag(312);
+        frame();
+        EXPECT_EQ(handler(t), e.final_state);
+        EXPECT_EQ(mem.u8(object_of(t, 1) + 0x22), 0);
+        set_flag(312, false);
+        retire(t);
+        retire(opponent_of[n]);
+        retire_glows();
+    }
+}
+
+// The scene's flag road from the four triggers through the release: the encounters stay waiting on flag 312 while
+// the release counts down, dissolves (flag 311) and, once the player stands in its circle, sets 312 for all four.
+TEST_F(Scene38EncounterRoad, TheFourFightsOpenTheReleaseWhoseFlag312EndsEveryEncounter) {
+    data.f32(base + 0x1D498, 321.0f);
+    data.f64(base + 0x1D4A0, 0.0625);
+    data.f32(base + 0x1D4A8, 0.375f);
+    testbench::PatchedEntryFake scene_change(velquora::section_11::request_scene_change_address,
+                                             velquora::section_11::request_scene_change);
+    for (uint32_t f = 301; f <= 317; ++f) set_flag(f, false);
+    const uint32_t release = spawn(release_init);
+    frame();
+    ASSERT_EQ(handler(release), release_wait);
+    uint32_t waiting[4] = {};
+    for (uint32_t n = 0; n < 4; ++n) {
+        waiting[n] = walk_to_wait_312(n, release);
+        ASSERT_EQ(handler(waiting[n]), encounters[n].wait_312);
+        // The fight ended its opponent and the glows faded out by themselves; here they idle and are retired.
+        retire(opponent_of[n]);
+        retire_glows();
+        for (uint32_t f = 307; f <= 310; ++f) EXPECT_EQ(flag(f), f <= 307 + n) << f;
+        EXPECT_FALSE(flag(311));
+    }
+    // The countdown's 601 frames began on the fourth win; 313 of them passed in the fourth encounter's victory and return.
+    ASSERT_EQ(handler(release), release_countdown);
+    int counting = 0;
+    while (handler(release) == release_countdown && counting < 700) {
+        frame();
+        ++counting;
+    }
+    ASSERT_EQ(handler(release), 0x80257F34u) << "the dissolve";
+    EXPECT_EQ(counting, 601 - 313);
+    ASSERT_EQ(scene_change.calls().size(), 1u);
+    EXPECT_EQ(scene_change.calls()[0].a0, 32u);
+    actions_ready();
+    int dissolving = 0;
+    while (handler(release) == 0x80257F34u && dissolving < 200) {
+        EXPECT_FALSE(flag(311));
+        frame();
+        ++dissolving;
+    }
+    EXPECT_EQ(dissolving, 87) << "the alpha from 255 by 6 at n = 45..86";
+    EXPECT_TRUE(flag(311));
+    EXPECT_FALSE(flag(312));
+    ASSERT_EQ(handler(release), 0x80258268u) << "the camera back behind the player";
+    // The camera's approach is scripted (the encounters' own camera moves ran for real): one frame on its way, then arrived.
+    testbench::PatchedEntryFake approach(velquora::section_14::camera_move_toward_goal_address,
+                                         velquora::section_14::camera_move_toward_goal);
+    approach.script_returns({1, 0});
+    frames(2);
+    ASSERT_EQ(handler(release), 0x802583FCu);
+    for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(handler(waiting[n]), encounters[n].wait_312);
+    // The player's walk is scripted: outside the circle of radius 15 around (-76, 12), then on its edge.
+    write_point(player_record + 4, -76.0f, 1.0f, 27.01f);
+    frame();
+    EXPECT_FALSE(flag(312));
+    write_point(player_record + 4, -76.0f, 1.0f, 27.0f);
+    frame();
+    EXPECT_TRUE(flag(312));
+    frame();
+    for (uint32_t n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(handler(waiting[n]), encounters[n].final_state);
+        EXPECT_EQ(mem.u8(object_of(waiting[n], 1) + 0x22), 0);
+    }
+    EXPECT_EQ(handler(release), 0x80258580u);
+    for (uint32_t f = 313; f <= 317; ++f) EXPECT_FALSE(flag(f)) << f;
 }
 
 }  // namespace
