@@ -1671,7 +1671,19 @@ protected:
             c = after;
         }
     }
+    // A game-mode request (mode, scene, 1, 1, last).
+    void expect_mode_request(const testbench::RecordedCall& c, uint32_t mode, uint32_t scene, uint32_t last) {
+        EXPECT_EQ(c.a0, mode);
+        EXPECT_EQ(c.a1, scene);
+        EXPECT_EQ(c.a2, 1u);
+        EXPECT_EQ(c.a3, 1u);
+        EXPECT_EQ(c.stack[0], last);
+    }
     static constexpr uint32_t release_init = 0x80257B10, release_wait = 0x80257DA0, release_countdown = 0x80257E48;
+    static constexpr uint32_t closing_init = 0x80253C20, closing_wait = 0x802543F8, closing_waves = 0x80254470,
+                              closing_quake = 0x80254808, closing_fade_in = 0x80254B3C;
+    static constexpr uint32_t handover_init = 0x80254D48, handover_wait = 0x802550A8, handover_done = 0x80256308;
+    static constexpr uint32_t platform_start = 0x80241A60, platform_ride_setup = 0x80241C34;
     uint32_t opponent_of[4] = {};
     std::unique_ptr<testbench::PatchedEntryFake> fight, singleton, subscene, parts;
 };
@@ -1697,18 +1709,36 @@ TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToIts
     }
 }
 
-// The scene's flag road from the four triggers through the release: the encounters stay waiting on flag 312 while
-// the release counts down, dissolves (flag 311) and, once the player stands in its circle, sets 312 for all four.
-TEST_F(Scene38EncounterRoad, TheFourFightsOpenTheReleaseWhoseFlag312EndsEveryEncounter) {
+// The scene's whole flag road on one walk: the four triggers and fights (301-310), the release (311, 312) that ends
+// every encounter and starts the hand-over and the closing, the hand-over's flags 313-317 in order, the closing's
+// request of game mode 9 for scene 41, and, on the scene's next entry with flag 317 set, the platform ride's request
+// of game mode 16 for scene 50. Scripted: the fights, the camera's arrivals, the player's walk into the circle and
+// the closing of each message.
+TEST_F(Scene38EncounterRoad, TheWholeFlagRoadRunsFromTheTriggersToTheClosingAndPlatformRequests) {
     data.f32(base + 0x1D498, 321.0f);
     data.f64(base + 0x1D4A0, 0.0625);
     data.f32(base + 0x1D4A8, 0.375f);
     testbench::PatchedEntryFake scene_change(velquora::section_11::request_scene_change_address,
                                              velquora::section_11::request_scene_change);
+    // The hand-over's and the closing's module data and banks; their child tasks idle where they are created.
+    for (uint32_t b : {1241u, 885u}) write_bank(b, static_cast<uint16_t>(b), static_cast<uint16_t>(b + 1), 4);
+    for (uint32_t b : {771u, 772u, 760u, 762u}) write_bank(b, static_cast<uint16_t>(b), static_cast<uint16_t>(b + 1), 40);
+    bank(3, 4);
+    for (uint32_t d : {0x802596F8u, 0x8025975Cu, 0x80259734u, 0x80259748u, 0x802596E4u, 0x8025970Cu, 0x80259720u})
+        data.task_descriptor(d, 0x3B0, 5, m38::walkup_idle);
+    write_handover_data();
+    data.f64(base + 0x1D3D0, 0.25);
+    data.f64(base + 0x1D3D8, 0.5);
+    testbench::PatchedEntryFake mode(velquora::section_11::request_game_mode_address, velquora::section_11::request_game_mode);
     for (uint32_t f = 301; f <= 317; ++f) set_flag(f, false);
     const uint32_t release = spawn(release_init);
+    services->bank.script_returns({1});
+    const uint32_t closing = spawn(closing_init);
+    const uint32_t handover = spawn(handover_init);
     frame();
     ASSERT_EQ(handler(release), release_wait);
+    ASSERT_EQ(handler(closing), closing_wait);
+    ASSERT_EQ(handler(handover), handover_wait);
     uint32_t waiting[4] = {};
     for (uint32_t n = 0; n < 4; ++n) {
         waiting[n] = walk_to_wait_312(n, release);
@@ -1762,7 +1792,64 @@ TEST_F(Scene38EncounterRoad, TheFourFightsOpenTheReleaseWhoseFlag312EndsEveryEnc
         EXPECT_EQ(mem.u8(object_of(waiting[n], 1) + 0x22), 0);
     }
     EXPECT_EQ(handler(release), 0x80258580u);
+    EXPECT_EQ(handler(closing), closing_waves) << "flag 312 starts the colour waves";
     for (uint32_t f = 313; f <= 317; ++f) EXPECT_FALSE(flag(f)) << f;
+
+    // The action runner, outside the module, takes up the release's request of the action mode.
+    EXPECT_EQ(mem.u16(gs + 0x18E), 1);
+    actions_ready();
+    // The hand-over: each message closed as soon as it shows; its flags 313 to 317 one after another, each once.
+    std::vector<uint32_t> order;
+    for (int k = 0; k < 3000 && handler(handover) != handover_done; ++k) {
+        if (current_message() != 0) end_message();
+        frame();
+        for (uint32_t f = 313; f <= 317; ++f)
+            if (flag(f) && std::find(order.begin(), order.end(), f) == order.end()) order.push_back(f);
+        if (!flag(317)) {
+            ASSERT_TRUE(mode.calls().empty());
+        }
+    }
+    ASSERT_EQ(handler(handover), handover_done);
+    EXPECT_EQ(order, (std::vector<uint32_t>{313, 314, 315, 316, 317}));
+    // The closing runs before the hand-over in the walk: it sees flag 317 on the next frame.
+    EXPECT_EQ(handler(closing), closing_waves);
+    frame();
+    EXPECT_EQ(handler(closing), closing_quake) << "flag 317 starts the quake";
+
+    // The closing: the quake's 121 frames, the fade-in's 91 and the drop's request at its n = 150, once.
+    EXPECT_EQ(frames_in(closing, closing_quake), 121);
+    EXPECT_EQ(frames_in(closing, closing_fade_in), 91);
+    mem.write_u8(gs + 0x3A6, 7);
+    frames(150);
+    EXPECT_TRUE(mode.calls().empty());
+    frame();
+    ASSERT_EQ(mode.calls().size(), 1u);
+    expect_mode_request(mode.calls()[0], 9, 41, 1);
+    EXPECT_EQ(mem.u16(gs + 0x04), 41);
+    EXPECT_EQ(mem.u8(gs + 0x3A6), 0);
+
+    // The game mode leaves the scene; on its next entry flag 317 is set and the platform entry takes the ride.
+    for (uint32_t n = 0; n < 4; ++n) retire(waiting[n]);
+    for (uint32_t task : {release, closing, handover}) retire(task);
+    write_ride_data();
+    data.task_descriptor(base + 0x17CE4, 0x3C0, 5, m38::walkup_idle);
+    testbench::PatchedEntryFake orbits(velquora::section_14::camera_orbit_target_ext_address,
+                                       velquora::section_14::camera_orbit_target_ext);
+    mode.clear_calls();
+    services->camera.clear_calls();
+    mem.write_u8(gs + 0x3A6, 0);
+    mem.write_u8(gs + 0x3A7, 0);
+    const uint32_t platform = spawn(platform_start);
+    frame();
+    ASSERT_EQ(handler(platform), platform_ride_setup);
+    services->camera.script_returns({0, 0, 0, 0, 0, 1, 1, 0}, 0);  // the shots' arrivals
+    for (int k = 0; k < 3000 && mode.calls().empty(); ++k) frame();
+    ASSERT_EQ(mode.calls().size(), 1u);
+    expect_mode_request(mode.calls()[0], 16, 50, 2);
+    EXPECT_EQ(mem.u16(gs + 0x04), 50);
+    EXPECT_EQ(mem.u16(gs + 0x06), 1);
+    EXPECT_EQ(mem.u8(gs + 0x3A6), 1);
+    EXPECT_EQ(mem.u8(gs + 0x3A7), 1);
 }
 
 }  // namespace
