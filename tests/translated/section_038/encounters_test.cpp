@@ -18,6 +18,7 @@
 #include "velquora/section_011.h"
 #include "velquora/section_153.h"
 #include "velquora/section_017.h"
+#include "velquora/section_014.h"
 
 namespace {
 
@@ -1559,6 +1560,8 @@ TEST_F(Scene38Struggle, AFadeObjectStartingAt8SwitchesOnTheFifteenthStepAt248) {
 // One encounter's whole chain on the task walk, its fight scripted: the states in order and the frames each lasts.
 class Scene38EncounterRoad : public Scene38Struggle {
 protected:
+    // The scene's set pieces all at once: more tasks, objects and records than one set piece needs.
+    Scene38EncounterRoad() { pools_ = {96, 160, 48, 96}; }
     void SetUp() override {
         Scene38Struggle::SetUp();
         for (const Victory& v : victories) {
@@ -1592,17 +1595,8 @@ protected:
         }
         return k;
     }
-    std::unique_ptr<testbench::PatchedEntryFake> fight, singleton, subscene, parts;
-};
-
-TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToItsEnd) {
-    for (uint32_t f = 301; f <= 312; ++f) set_flag(f, false);
-    // The four-flag release runs beside them and waits for all four fights.
-    constexpr uint32_t release_init = 0x80257B10, release_wait = 0x80257DA0, release_countdown = 0x80257E48;
-    const uint32_t release = spawn(release_init);
-    frame();
-    ASSERT_EQ(handler(release), release_wait);
-    for (uint32_t n = 0; n < 4; ++n) {
+    // Encounter n from its set-up to its wait on flag 312, the release task beside it; the encounter task.
+    uint32_t walk_to_wait_312(uint32_t n, uint32_t release) {
         const Enc& e = encounters[n];
         const Struggle& g = struggles[n];
         const Victory& v = victories[n];
@@ -1610,7 +1604,8 @@ TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToIts
         for (uint32_t f : {301u, 302u, 303u, 304u, 305u, 306u, 312u}) set_flag(f, false);
         write_point(player_record + 4, 1.0f, 2.0f, 3.0f);
         write_point(camera_record + 0x30, 1.0f, 50.0f, 3.0f);
-        testbench::SceneActor opp = opponent(2);
+        const testbench::SceneActor opp = opponent(2);
+        opponent_of[n] = opp.task;
         opponents->script_returns({}, static_cast<int32_t>(opp.task));
         fight->clear_calls();
         subscene->clear_calls();
@@ -1631,7 +1626,8 @@ TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToIts
         EXPECT_EQ(frames_in(t, g.fade_in), 67);
         EXPECT_EQ(frames_in(t, g.face_off), 84);
         EXPECT_EQ(frames_in(t, e.fight_start), 151);
-        ASSERT_EQ(fight->calls().size(), 1u);
+        EXPECT_EQ(fight->calls().size(), 1u);
+        if (fight->calls().empty()) return t;
         EXPECT_EQ(fight->calls()[0].a0, opp.task);
         EXPECT_EQ(frames_in(t, e.hand_over), 1);
         EXPECT_EQ(mem.u16(gs + 0x3A4), e.fight_flag);
@@ -1650,7 +1646,8 @@ TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToIts
         EXPECT_EQ(frames_in(t, v.pose), 151);
         EXPECT_EQ(mem.u8(t + 0x99), n + 1) << "one more flag won each time";
         EXPECT_EQ(frames_in(t, v.orbit), 151);
-        ASSERT_EQ(subscene->calls().size(), 1u);
+        EXPECT_EQ(subscene->calls().size(), 1u);
+        if (subscene->calls().empty()) return t;
         EXPECT_EQ(subscene->calls()[0].a0, v.subscene);
         frames(3);
         EXPECT_EQ(handler(t), e.return_camera);
@@ -1664,19 +1661,195 @@ TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToIts
         frames(3);
         EXPECT_EQ(handler(t), e.wait_312);
         EXPECT_EQ(mem.u8(object_of(t, 1) + 0x22), 1);
-        set_flag(312);
-        frame();
-        EXPECT_EQ(handler(t), e.final_state);
-        EXPECT_EQ(mem.u8(object_of(t, 1) + 0x22), 0);
-        set_flag(312, false);
-        retire(t);
-        retire(opp.task);
+        return t;
+    }
+    // The glow tasks the encounters left under the layer-3 parent.
+    void retire_glows() {
         for (uint32_t c = mem.u32(parent + velquora::kernel::game_task::first_child); c != 0;) {
             const uint32_t after = mem.u32(c + velquora::kernel::game_task::next);
             if (mem.u32(c + 0x10) == 0x390 || mem.u32(c + 0x10) == 0x391) retire(c);
             c = after;
         }
     }
+    // A game-mode request (mode, scene, 1, 1, last).
+    void expect_mode_request(const testbench::RecordedCall& c, uint32_t mode, uint32_t scene, uint32_t last) {
+        EXPECT_EQ(c.a0, mode);
+        EXPECT_EQ(c.a1, scene);
+        EXPECT_EQ(c.a2, 1u);
+        EXPECT_EQ(c.a3, 1u);
+        EXPECT_EQ(c.stack[0], last);
+    }
+    static constexpr uint32_t release_init = 0x80257B10, release_wait = 0x80257DA0, release_countdown = 0x80257E48;
+    static constexpr uint32_t closing_init = 0x80253C20, closing_wait = 0x802543F8, closing_waves = 0x80254470,
+                              closing_quake = 0x80254808, closing_fade_in = 0x80254B3C;
+    static constexpr uint32_t handover_init = 0x80254D48, handover_wait = 0x802550A8, handover_done = 0x80256308;
+    static constexpr uint32_t platform_start = 0x80241A60, platform_ride_setup = 0x80241C34;
+    uint32_t opponent_of[4] = {};
+    std::unique_ptr<testbench::PatchedEntryFake> fight, singleton, subscene, parts;
+};
+
+TEST_F(Scene38EncounterRoad, EachEncounterRunsFromItsTriggerThroughItsFightToItsEnd) {
+    for (uint32_t f = 301; f <= 312; ++f) set_flag(f, false);
+    // The four-flag release runs beside them and waits for all four fights.
+    const uint32_t release = spawn(release_init);
+    frame();
+    ASSERT_EQ(handler(release), release_wait);
+    for (uint32_t n = 0; n < 4; ++n) {
+        const Enc& e = encounters[n];
+        const uint32_t t = walk_to_wait_312(n, release);
+        ASSERT_EQ(handler(t), e.wait_312);
+        set_flag(312);
+        frame();
+        EXPECT_EQ(handler(t), e.final_state);
+        EXPECT_EQ(mem.u8(object_of(t, 1) + 0x22), 0);
+        set_flag(312, false);
+        retire(t);
+        retire(opponent_of[n]);
+        retire_glows();
+    }
+}
+
+// The scene's whole flag road on one walk: the four triggers and fights (301-310), the release (311, 312) that ends
+// every encounter and starts the hand-over and the closing, the hand-over's flags 313-317 in order, the closing's
+// request of game mode 9 for scene 41, and, on the scene's next entry with flag 317 set, the platform ride's request
+// of game mode 16 for scene 50. Scripted: the fights, the camera's arrivals, the player's walk into the circle and
+// the closing of each message.
+TEST_F(Scene38EncounterRoad, TheWholeFlagRoadRunsFromTheTriggersToTheClosingAndPlatformRequests) {
+    data.f32(base + 0x1D498, 321.0f);
+    data.f64(base + 0x1D4A0, 0.0625);
+    data.f32(base + 0x1D4A8, 0.375f);
+    testbench::PatchedEntryFake scene_change(velquora::section_11::request_scene_change_address,
+                                             velquora::section_11::request_scene_change);
+    // The hand-over's and the closing's module data and banks; their child tasks idle where they are created.
+    for (uint32_t b : {1241u, 885u}) write_bank(b, static_cast<uint16_t>(b), static_cast<uint16_t>(b + 1), 4);
+    for (uint32_t b : {771u, 772u, 760u, 762u}) write_bank(b, static_cast<uint16_t>(b), static_cast<uint16_t>(b + 1), 40);
+    bank(3, 4);
+    for (uint32_t d : {0x802596F8u, 0x8025975Cu, 0x80259734u, 0x80259748u, 0x802596E4u, 0x8025970Cu, 0x80259720u})
+        data.task_descriptor(d, 0x3B0, 5, m38::walkup_idle);
+    write_handover_data();
+    data.f64(base + 0x1D3D0, 0.25);
+    data.f64(base + 0x1D3D8, 0.5);
+    testbench::PatchedEntryFake mode(velquora::section_11::request_game_mode_address, velquora::section_11::request_game_mode);
+    for (uint32_t f = 301; f <= 317; ++f) set_flag(f, false);
+    const uint32_t release = spawn(release_init);
+    services->bank.script_returns({1});
+    const uint32_t closing = spawn(closing_init);
+    const uint32_t handover = spawn(handover_init);
+    frame();
+    ASSERT_EQ(handler(release), release_wait);
+    ASSERT_EQ(handler(closing), closing_wait);
+    ASSERT_EQ(handler(handover), handover_wait);
+    uint32_t waiting[4] = {};
+    for (uint32_t n = 0; n < 4; ++n) {
+        waiting[n] = walk_to_wait_312(n, release);
+        ASSERT_EQ(handler(waiting[n]), encounters[n].wait_312);
+        // The fight ended its opponent and the glows faded out by themselves; here they idle and are retired.
+        retire(opponent_of[n]);
+        retire_glows();
+        for (uint32_t f = 307; f <= 310; ++f) EXPECT_EQ(flag(f), f <= 307 + n) << f;
+        EXPECT_FALSE(flag(311));
+    }
+    // The countdown's 601 frames began on the fourth win; 313 of them passed in the fourth encounter's victory and return.
+    ASSERT_EQ(handler(release), release_countdown);
+    int counting = 0;
+    while (handler(release) == release_countdown && counting < 700) {
+        frame();
+        ++counting;
+    }
+    ASSERT_EQ(handler(release), 0x80257F34u) << "the dissolve";
+    EXPECT_EQ(counting, 601 - 313);
+    ASSERT_EQ(scene_change.calls().size(), 1u);
+    EXPECT_EQ(scene_change.calls()[0].a0, 32u);
+    actions_ready();
+    int dissolving = 0;
+    while (handler(release) == 0x80257F34u && dissolving < 200) {
+        EXPECT_FALSE(flag(311));
+        frame();
+        ++dissolving;
+    }
+    EXPECT_EQ(dissolving, 87) << "the alpha from 255 by 6 at n = 45..86";
+    EXPECT_TRUE(flag(311));
+    EXPECT_FALSE(flag(312));
+    ASSERT_EQ(handler(release), 0x80258268u) << "the camera back behind the player";
+    // The camera's approach is scripted (the encounters' own camera moves ran for real): one frame on its way, then arrived.
+    testbench::PatchedEntryFake approach(velquora::section_14::camera_move_toward_goal_address,
+                                         velquora::section_14::camera_move_toward_goal);
+    approach.script_returns({1, 0});
+    frames(2);
+    ASSERT_EQ(handler(release), 0x802583FCu);
+    for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(handler(waiting[n]), encounters[n].wait_312);
+    // The player's walk is scripted: outside the circle of radius 15 around (-76, 12), then on its edge.
+    write_point(player_record + 4, -76.0f, 1.0f, 27.01f);
+    frame();
+    EXPECT_FALSE(flag(312));
+    write_point(player_record + 4, -76.0f, 1.0f, 27.0f);
+    frame();
+    EXPECT_TRUE(flag(312));
+    frame();
+    for (uint32_t n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(handler(waiting[n]), encounters[n].final_state);
+        EXPECT_EQ(mem.u8(object_of(waiting[n], 1) + 0x22), 0);
+    }
+    EXPECT_EQ(handler(release), 0x80258580u);
+    EXPECT_EQ(handler(closing), closing_waves) << "flag 312 starts the colour waves";
+    for (uint32_t f = 313; f <= 317; ++f) EXPECT_FALSE(flag(f)) << f;
+
+    // The action runner, outside the module, takes up the release's request of the action mode.
+    EXPECT_EQ(mem.u16(gs + 0x18E), 1);
+    actions_ready();
+    // The hand-over: each message closed as soon as it shows; its flags 313 to 317 one after another, each once.
+    std::vector<uint32_t> order;
+    for (int k = 0; k < 3000 && handler(handover) != handover_done; ++k) {
+        if (current_message() != 0) end_message();
+        frame();
+        for (uint32_t f = 313; f <= 317; ++f)
+            if (flag(f) && std::find(order.begin(), order.end(), f) == order.end()) order.push_back(f);
+        if (!flag(317)) {
+            ASSERT_TRUE(mode.calls().empty());
+        }
+    }
+    ASSERT_EQ(handler(handover), handover_done);
+    EXPECT_EQ(order, (std::vector<uint32_t>{313, 314, 315, 316, 317}));
+    // The closing runs before the hand-over in the walk: it sees flag 317 on the next frame.
+    EXPECT_EQ(handler(closing), closing_waves);
+    frame();
+    EXPECT_EQ(handler(closing), closing_quake) << "flag 317 starts the quake";
+
+    // The closing: the quake's 121 frames, the fade-in's 91 and the drop's request at its n = 150, once.
+    EXPECT_EQ(frames_in(closing, closing_quake), 121);
+    EXPECT_EQ(frames_in(closing, closing_fade_in), 91);
+    mem.write_u8(gs + 0x3A6, 7);
+    frames(150);
+    EXPECT_TRUE(mode.calls().empty());
+    frame();
+    ASSERT_EQ(mode.calls().size(), 1u);
+    expect_mode_request(mode.calls()[0], 9, 41, 1);
+    EXPECT_EQ(mem.u16(gs + 0x04), 41);
+    EXPECT_EQ(mem.u8(gs + 0x3A6), 0);
+
+    // The game mode leaves the scene; on its next entry flag 317 is set and the platform entry takes the ride.
+    for (uint32_t n = 0; n < 4; ++n) retire(waiting[n]);
+    for (uint32_t task : {release, closing, handover}) retire(task);
+    write_ride_data();
+    data.task_descriptor(base + 0x17CE4, 0x3C0, 5, m38::walkup_idle);
+    testbench::PatchedEntryFake orbits(velquora::section_14::camera_orbit_target_ext_address,
+                                       velquora::section_14::camera_orbit_target_ext);
+    mode.clear_calls();
+    services->camera.clear_calls();
+    mem.write_u8(gs + 0x3A6, 0);
+    mem.write_u8(gs + 0x3A7, 0);
+    const uint32_t platform = spawn(platform_start);
+    frame();
+    ASSERT_EQ(handler(platform), platform_ride_setup);
+    services->camera.script_returns({0, 0, 0, 0, 0, 1, 1, 0}, 0);  // the shots' arrivals
+    for (int k = 0; k < 3000 && mode.calls().empty(); ++k) frame();
+    ASSERT_EQ(mode.calls().size(), 1u);
+    expect_mode_request(mode.calls()[0], 16, 50, 2);
+    EXPECT_EQ(mem.u16(gs + 0x04), 50);
+    EXPECT_EQ(mem.u16(gs + 0x06), 1);
+    EXPECT_EQ(mem.u8(gs + 0x3A6), 1);
+    EXPECT_EQ(mem.u8(gs + 0x3A7), 1);
 }
 
 }  // namespace

@@ -48,16 +48,7 @@ protected:
         load_section(153);
         for (uint32_t b : {3u, 1241u, 885u}) write_bank(b, static_cast<uint16_t>(b), static_cast<uint16_t>(b + 1), 4);
         for (uint32_t d : {0x802596F8u, 0x8025975Cu, 0x80259734u, 0x80259748u}) data.task_descriptor(d, 0x3B0, 5, m38::walkup_idle);
-        data.f32(base + 0x1D308, 1.25f);
-        data.f32(base + 0x1D30C, 1.5f);
-        data.f32(base + 0x1D310, 1.75f);
-        data.u32(base + 0x1D3E0, 0x3F000000);
-        data.f64(base + 0x1D338, 0.5);
-        data.u32(base + 0x1D340, 0x3E800000);
-        data.f64(base + 0x1D348, 200.0);
-        data.f64(base + 0x1D350, 0.75);
-        data.f32(base + 0x1D32C, 12.0f);
-        data.f32(base + 0x1D330, 14.0f);
+        write_handover_data();
         for (uint32_t i = 0; i < 4; ++i) mem.write_u8(gs + 0xF32 + i, static_cast<uint8_t>(0x11 + i));
         effects = std::make_unique<PatchedEntryFake>(velquora::section_153::spawn_effect_task_at_address,
                                                      velquora::section_153::spawn_effect_task_at);

@@ -29,19 +29,7 @@ protected:
     void SetUp() override {
         Scene38Test::SetUp();
         for (uint32_t b : {771u, 772u, 762u, 760u}) write_bank(b, static_cast<uint16_t>(b), static_cast<uint16_t>(b + 1), 20);
-        for (uint32_t o = 0x1BDC8; o < 0x1BEB0; o += 4) data.f32(base + o, 7.0f);
-        data.f64(base + 0x1BE18, 100.0);   // the rise per frame
-        data.f32(base + 0x1BE28, -430.0f); // after the rise
-        data.f32(base + 0x1BE3C, -420.0f); // after the sweep
-        data.f64(base + 0x1BE40, 10.0);    // the climb per frame
-        data.f32(base + 0x1BE48, -400.0f); // the climb's end
-        data.f32(base + 0x1BE4C, 2.0f);    // the settle's first speed
-        data.u32(base + 0x1BE50, 0x43480000);
-        data.f64(base + 0x1BE58, 0.25);
-        data.f64(base + 0x1BE68, 2.0);
-        data.f64(base + 0x1BE98, 1.0);
-        data.f64(base + 0x1BEA0, -1000.0);
-        data.f32(base + 0x1BEA8, 0.0f);
+        write_ride_data();
         entries = std::make_unique<PatchedEntryFake>(velquora::section_11::get_bank_entry_address_address,
                                                      velquora::section_11::get_bank_entry_address);
         resolve = std::make_unique<PatchedEntryFake>(velquora::section_11::resolve_bank_entry_address_address,

@@ -132,6 +132,36 @@ protected:
         return n;
     }
 
+    // The module data the hand-over reads (its sizes, its effect word and its flight's constants) as its tests set it.
+    void write_handover_data() {
+        data.f32(base + 0x1D308, 1.25f);
+        data.f32(base + 0x1D30C, 1.5f);
+        data.f32(base + 0x1D310, 1.75f);
+        data.u32(base + 0x1D3E0, 0x3F000000);
+        data.f64(base + 0x1D338, 0.5);
+        data.u32(base + 0x1D340, 0x3E800000);
+        data.f64(base + 0x1D348, 200.0);
+        data.f64(base + 0x1D350, 0.75);
+        data.f32(base + 0x1D32C, 12.0f);
+        data.f32(base + 0x1D330, 14.0f);
+    }
+    // The module data the platform ride reads, as its tests set it.
+    void write_ride_data() {
+        for (uint32_t o = 0x1BDC8; o < 0x1BEB0; o += 4) data.f32(base + o, 7.0f);
+        data.f64(base + 0x1BE18, 100.0);   // the rise per frame
+        data.f32(base + 0x1BE28, -430.0f); // after the rise
+        data.f32(base + 0x1BE3C, -420.0f); // after the sweep
+        data.f64(base + 0x1BE40, 10.0);    // the climb per frame
+        data.f32(base + 0x1BE48, -400.0f); // the climb's end
+        data.f32(base + 0x1BE4C, 2.0f);    // the settle's first speed
+        data.u32(base + 0x1BE50, 0x43480000);
+        data.f64(base + 0x1BE58, 0.25);
+        data.f64(base + 0x1BE68, 2.0);
+        data.f64(base + 0x1BE98, 1.0);
+        data.f64(base + 0x1BEA0, -1000.0);
+        data.f32(base + 0x1BEA8, 0.0f);
+    }
+
     uint32_t parent = 0;
     uint32_t layer_parent = 0;
     std::unique_ptr<testbench::PatchedEntryFake> starter;

@@ -181,7 +181,7 @@ protected:
         kind1_setup_ = std::make_unique<RecordingFake>(SectionAddress{6, 0x80007BD0});
         init_game_heap(rdram(), &ctx, scene_modules::heap_start, scene_modules::heap_size);
         call_guest(rdram(), &ctx, velquora::section_6::init_task_system_address,
-                   {uint32_t{32}, uint32_t{48}, uint32_t{4}, uint32_t{24}, uint32_t{16}});
+                   {pools_.tasks, pools_.objects, uint32_t{4}, pools_.large_records, pools_.small_records});
         mem.write_u32(velquora::kernel::task_globals::task_root + velquora::kernel::game_task::priority, 0xFFFFFFFF);
         mem.write_u32(velquora::kernel::task_globals::object_root + velquora::kernel::game_object::key, 0xFFFFFFFF);
         data.object_descriptor(scene_modules::scenery_descriptor, 0x0527, 0x20, 0x0003, 12);
@@ -193,6 +193,13 @@ protected:
         kind1_setup_.reset();
         Section14Test::TearDown();
     }
+
+    // The kernel pools the rig starts with; a fixture that runs a whole scene's set pieces at once sets larger ones
+    // in its constructor.
+    struct Pools {
+        uint32_t tasks = 32, objects = 48, large_records = 24, small_records = 16;
+    };
+    Pools pools_;
 
     // Loads scene module `section` into the slot (the module there before
     // evicted) and zeroes `bss_size` bytes of BSS after its code and data (as
