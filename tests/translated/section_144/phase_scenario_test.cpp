@@ -9,16 +9,17 @@
 // actors 1 and 2 create the tasks and post on the clock, on their actors'
 // tests and, for actor 2, on the message machine's states (track 7, which
 // the test moves, with waits armed); the level 3 machine places the level 3
-// body once track 4 has its state; the end machine waits while a screen fade
-// runs. The phase's cue list holds its end cue only, at 45 s.
+// body once track 4 has its state, fades the objects of one task and sinks
+// the body; the end machine waits while a screen fade runs. The phase's cue list holds its end cue only, at 45 s.
 //
-// The handler tables are the test's: the set, counter, light, effect and
-// end machines run the section's own handlers, one a state; the machines of
-// actors 1 and 2, the level 3 machine and the camera machine still run the
+// The handler tables are the test's: the set, counter, light, effect, level 3
+// and end machines run the section's own handlers, one a state; the machines
+// of actors 1 and 2 and the camera machine still run the
 // handlers of their states named here, the states between them going on to
 // the next state (the last holds). The world around them: machine 0 of
 // track 3 past the copies' threshold, machine 0 of track 1 past the
-// blinkers' reset gate, machine 0 of track 4 at the set's two gates.
+// blinkers' reset gate, machine 0 of track 4 at the set's two gates, and
+// the task that the level 3 machine fades.
 #include <algorithm>
 #include <map>
 
@@ -74,6 +75,21 @@ protected:
         world->stand_in_for(6, s6::create_object_address, [](uint8_t*, zephr_context* c) { c->r2 = 1; });
         mem.write_u8(fade_running, 1);  // a fade of the event's start runs until 30 s
         testbench::event_phase::write_end_cue_only(mem, 7, end_cue_us, cue_area);
+        build_faded_task();
+    }
+    // The task whose objects the level 3 machine fades, as its set-up leaves
+    // it (task word 0x801E1BB0): one object and a model record of two parts,
+    // neither with a matrix.
+    void build_faded_task() {
+        constexpr uint32_t task = faded_task_area, object = task + 0x100, kind = task + 0x200, record = task + 0x300,
+                           parts = task + 0x340;
+        mem.write_u32(0x801E1BB0, task);
+        mem.write_u32(task + 0x24, object);
+        mem.write_u32(task + 0x5C, record);
+        mem.write_u32(object + 0x2C, kind);
+        mem.write_u32(record + 0x04, parts);
+        mem.write_u16(record + 0x0C, 2);
+        mem.write_words(parts, {0, 0});
     }
     void TearDown() override {
         pass.clear();
@@ -85,6 +101,7 @@ protected:
         return mem.u32(mem.u32(task + 0x24) + 0x2C);
     }
 
+    static constexpr uint32_t faded_task_area = 0x80760000;
     static constexpr uint32_t frame_number = 0x801D8DA8, fade_running = 0x801BBD54;
     testbench::PassStates pass;
 };
@@ -111,7 +128,10 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
                             {25, 0x801E59A8}, {26, 0x801E5A00}, {29, 0x801E5B10}, {30, 0x801E5B64}, {31, 0x801E5BB4},
                             {32, 0x801E5C0C}, {33, 0x801E5C70}, {37, 0x801E5DC0}, {38, 0x801E5E18}, {40, 0x801E5ED4},
                             {41, 0x801E5F28}, {42, 0x801E5F7C}, {43, 0x801E5FCC}, {44, 0x801E6024}, {56, 0x801E63C0}}), 57},
-        {"level 3", 5, pass.table(3, {{0, 0x801E6534}, {1, 0x801E6584}}), 2},
+        // The level 3 body placed, the objects of the task in word 0x801E1BB0
+        // faded and the body sunk, in address order past the two helpers.
+        {"level 3", 5, {0x801E6534, 0x801E6584, 0x801E66E4, 0x801E6790, 0x801E67E4, 0x801E691C, 0x801E6AA0, 0x801E6AB0,
+                        0x801E6AC0, 0x801E6AD0, 0x801E6AE0}, 10},
         {"camera", 6, pass.table(15, {{4, 0x801E1EDC}, {6, 0x801E2078}, {8, 0x801E20DC}, {11, 0x801E21E8}, {13, 0x801E22B4}}), 14},
         {"end", 8, functions_between(0x801E6AF0, 0x801E6C20), 8},
     };
@@ -229,6 +249,9 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
     EXPECT_EQ(level1_z_after_walk, -113.0f) << "the walk's last write at 80 frames";
     EXPECT_EQ(mem.u32(0x801E9434), 1u);
     EXPECT_EQ(mem.f32(body(3) + 0xC), float_at(0x801E9984));
+    // Sunk over 180 frames of counter (4, 2): y at -5.0, then x moved out to 5120.0.
+    EXPECT_EQ(mem.f32(body(3) + 8), -5.0f);
+    EXPECT_EQ(mem.f32(body(3) + 4), 5120.0f);
     EXPECT_EQ(mem.f32(body(2) + 4), float_at(0x801E98FC)) << "the level 2 body where the opening shot put it";
     EXPECT_EQ(mem.u16(body(2) + 0x12), 7736u);
     EXPECT_EQ(end_machine_on, frame_of(30'000'000)) << "the end machine waits while the fade runs";
