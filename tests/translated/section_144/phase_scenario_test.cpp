@@ -3,23 +3,25 @@
 // loads the banks and buffers, builds the ten set objects and opens the
 // panels; the counter machine starts counter (3, 1) at 3.3 s; the light
 // machine sets up the lights and steps the blinkers with the ambient pulse;
-// the effect machine runs the six-step sequence; the camera machine holds
-// the opening shot until machine 1 of track 4 is at 10 and then places the
-// level 1 and level 2 bodies, with the two later shots; the machines of
-// actors 1 and 2 create the tasks and post on the clock, on their actors'
-// tests and, for actor 2, on the message machine's states (track 7, which
-// the test moves, with waits armed); the level 3 machine places the level 3
-// body once track 4 has its state, fades the objects of one task and sinks
-// the body; the end machine waits while a screen fade runs. The phase's cue list holds its end cue only, at 45 s.
+// the effect machine runs the six-step sequence; the camera machine takes
+// its shots at the start, at 12.3 s and at 18.7 s, then, once track 3 is
+// past 3, the opening shot (machine 1 of track 4 at 10), which places the
+// level 1 and level 2 bodies, and the two later shots on the message
+// machine's states; the machines of actors 1 and 2 create the tasks and
+// post on the clock, on their actors' tests and, for actor 2, on the message
+// machine's states (track 7, which the test moves, with waits armed); the
+// level 3 machine places the level 3 body once track 4 has its state, fades
+// the objects of one task and sinks the body; the end machine waits while a
+// screen fade runs. The phase's cue list holds its end cue only, at 45 s.
 //
-// The handler tables are the test's: the set, counter, light, effect, level 3
-// and end machines run the section's own handlers, one a state; the machines
-// of actors 1 and 2 and the camera machine still run the
-// handlers of their states named here, the states between them going on to
-// the next state (the last holds). The world around them: machine 0 of
-// track 3 past the copies' threshold, machine 0 of track 1 past the
-// blinkers' reset gate, machine 0 of track 4 at the set's two gates, and
-// the task that the level 3 machine fades.
+// The handler tables are the test's: the set, counter, light, effect,
+// level 3, camera and end machines run the section's own handlers, one a
+// state; the machines of actors 1 and 2 still run the handlers of their
+// states named here, the states between them going on to the next state
+// (the last holds). The world around them: machine 0 of track 3 past the
+// copies' and the camera's thresholds, machine 0 of track 1 past the
+// blinkers' reset gate, machine 0 of track 4 at the set's two gates, and the
+// task that the level 3 machine fades.
 #include <algorithm>
 #include <map>
 
@@ -132,7 +134,7 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
         // faded and the body sunk, in address order past the two helpers.
         {"level 3", 5, {0x801E6534, 0x801E6584, 0x801E66E4, 0x801E6790, 0x801E67E4, 0x801E691C, 0x801E6AA0, 0x801E6AB0,
                         0x801E6AC0, 0x801E6AD0, 0x801E6AE0}, 10},
-        {"camera", 6, pass.table(15, {{4, 0x801E1EDC}, {6, 0x801E2078}, {8, 0x801E20DC}, {11, 0x801E21E8}, {13, 0x801E22B4}}), 14},
+        {"camera", 6, functions_between(0x801E1BE0, 0x801E22B4), 14},
         {"end", 8, functions_between(0x801E6AF0, 0x801E6C20), 8},
     };
     testbench::RuntimeTrackStepper stepper(*world, mem, rdram(), &ctx, 0x80740000);
@@ -140,7 +142,7 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
     for (const Machine& m : machines) slots.push_back(stepper.add(m.track, m.handlers));
     // Other modules' machines that the gates read: track 3's machine 0 past
     // the copies' threshold, track 1's past the blinkers' reset gate.
-    world->set_state(3, 0, 2);
+    world->set_state(3, 0, 4);
     world->set_state(1, 0, 2);
     world->set_clock_us(0);
     // The message machine's states that actor 2's gates wait for, from these times on.
@@ -222,7 +224,7 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
         {0, 0x04100045, false, -1},                     // with the sound 1659
         {0, 0x0348007A, false, -1},
         {1, 0x0410002F, true, 5},                       // actor 2 ready at state 5
-        {1, 0x02A80045, false, frame_of(2'000'000)},  // the opening shot's post once machine 1 of track 4 is at 10
+        {1, 0x02A80045, false, frame_of(18'699'998) + 2},  // the opening shot, two steps after the 18.7 s shot
         {1, 0x02A8004D, false, frame_of(20'000'000) + 2},
         {1, 0x02A80045, false, -1},
         {1, 0x02A8004F, false, frame_of(24'000'000) + 2},
