@@ -3,23 +3,27 @@
 // loads the banks and buffers, builds the ten set objects and opens the
 // panels; the counter machine starts counter (3, 1) at 3.3 s; the light
 // machine sets up the lights and steps the blinkers with the ambient pulse;
-// the effect machine runs the six-step sequence; the camera machine holds
-// the opening shot until machine 1 of track 4 is at 10 and then places the
-// level 1 and level 2 bodies, with the two later shots; the machines of
-// actors 1 and 2 create the tasks and post on the clock, on their actors'
-// tests and, for actor 2, on the message machine's states (track 7, which
-// the test moves, with waits armed); the level 3 machine places the level 3
-// body once track 4 has its state; the end machine waits while a screen fade
-// runs. The phase's cue list holds its end cue only, at 45 s.
+// the effect machine runs the six-step sequence; the camera machine takes
+// its shots at the start, at 12.3 s and at 18.7 s, then, once track 3 is
+// past 3, the opening shot (machine 1 of track 4 at 10), which places the
+// level 1 and level 2 bodies, and the two later shots on the message
+// machine's states; the machines of actors 1 and 2 create the tasks and
+// post on the clock, on their actors' tests and, for actor 2, on the message
+// machine's states (track 7, which the test moves, with waits armed); the
+// level 3 machine places the level 3 body once track 4 has its state, fades
+// the objects of one task and sinks the body; the end machine waits while a
+// screen fade runs. The phase's cue list holds its end cue only, at 45 s.
 //
-// The handler tables are the test's: each machine runs this share's
-// handlers at the states their results give, and the states between them,
-// which the section's other share writes, go on to the next state (the last
-// holds); the set machine's state 2 also starts counter (3, 0), which the
-// panels read.
+// The handler tables are the test's: the set, counter, light, effect,
+// level 3, camera and end machines run the section's own handlers, one a
+// state; the machines of actors 1 and 2 still run the handlers of their
+// states named here, the states between them going on to the next state
+// (the last holds). The world around them: machine 0 of track 3 past the
+// copies' and the camera's thresholds, machine 0 of track 1 past the
+// blinkers' reset gate, machine 0 of track 4 at the set's two gates, and the
+// task that the level 3 machine fades.
 #include <algorithm>
 #include <map>
-#include <string>
 
 #include <gtest/gtest.h>
 
@@ -51,8 +55,6 @@ protected:
         call(s60::reset_event_frame_counters_address);
         mem.write_u32(frame_number, 0);
         mem.write_u32(0x801E8184, 0);
-        call(0x801E3630);  // the blinkers' resets, which the other share's set-up makes
-        call(0x801E3814);
         for (uint32_t a : {s60::post_actor_motion_address, s60::post_actor_timed_motion_address,
                            s60::event_actor01_busy_address, s60::event_actor01_is_ready_address,
                            s60::event_actor02_busy_address, s60::event_actor02_is_ready_address,
@@ -75,6 +77,21 @@ protected:
         world->stand_in_for(6, s6::create_object_address, [](uint8_t*, zephr_context* c) { c->r2 = 1; });
         mem.write_u8(fade_running, 1);  // a fade of the event's start runs until 30 s
         testbench::event_phase::write_end_cue_only(mem, 7, end_cue_us, cue_area);
+        build_faded_task();
+    }
+    // The task whose objects the level 3 machine fades, as its set-up leaves
+    // it (task word 0x801E1BB0): one object and a model record of two parts,
+    // neither with a matrix.
+    void build_faded_task() {
+        constexpr uint32_t task = faded_task_area, object = task + 0x100, kind = task + 0x200, record = task + 0x300,
+                           parts = task + 0x340;
+        mem.write_u32(0x801E1BB0, task);
+        mem.write_u32(task + 0x24, object);
+        mem.write_u32(task + 0x5C, record);
+        mem.write_u32(object + 0x2C, kind);
+        mem.write_u32(record + 0x04, parts);
+        mem.write_u16(record + 0x0C, 2);
+        mem.write_words(parts, {0, 0});
     }
     void TearDown() override {
         pass.clear();
@@ -86,6 +103,7 @@ protected:
         return mem.u32(mem.u32(task + 0x24) + 0x2C);
     }
 
+    static constexpr uint32_t faded_task_area = 0x80760000;
     static constexpr uint32_t frame_number = 0x801D8DA8, fade_running = 0x801BBD54;
     testbench::PassStates pass;
 };
@@ -93,40 +111,39 @@ protected:
 struct Machine {
     const char* name;
     uint32_t track;
-    size_t states;
-    std::map<int32_t, uint32_t> own;  // this share's handlers at their states
+    std::vector<uint32_t> handlers;  // one a state
     int32_t final_state;
 };
 
 TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBuiltAndTheActorsPosting) {
     const Machine machines[] = {
-        {"set", 5, 11, {{0, 0x801E23EC}, {1, 0x801E2500}, {3, 0x801E2E38}, {4, 0x801E2EF8}, {6, 0x801E2F18},
-                        {7, 0x801E2F28}, {10, 0x801E3028}}, 10},
-        {"counter", 5, 6, {{1, 0x801E307C}, {4, 0x801E31FC}}, 5},
-        {"lights", 5, 5, {{0, 0x801E22C4}, {4, 0x801E3FD0}}, 4},
-        {"effects", 5, 8, {{2, 0x801E33D4}, {4, 0x801E35AC}, {5, 0x801E35BC}, {6, 0x801E35CC}}, 7},
-        {"actor 1", 5, 45, {{1, 0x801E4144}, {4, 0x801E4294}, {11, 0x801E4490}, {12, 0x801E44F4}, {18, 0x801E4888},
+        {"set", 5, functions_between(0x801E23EC, 0x801E3028), 10},
+        {"counter", 5, functions_between(0x801E3038, 0x801E321C), 6},
+        // The light set-up, the blinkers' resets once machine 0 of track 1 is
+        // at 2, the lights, then the blinkers and the ambient pulse each step.
+        {"lights", 5, {0x801E22C4, 0x801E3F3C, 0x801E2300, 0x801E3F98}, 3},
+        {"effects", 5, functions_between(0x801E3348, 0x801E35DC), 7},
+        {"actor 1", 5, pass.table(45, {{1, 0x801E4144}, {4, 0x801E4294}, {11, 0x801E4490}, {12, 0x801E44F4}, {18, 0x801E4888},
                             {20, 0x801E4A28}, {27, 0x801E4BA4}, {31, 0x801E4CFC}, {32, 0x801E4D0C}, {36, 0x801E4D90},
-                            {39, 0x801E4E10}, {41, 0x801E4FE0}, {43, 0x801E50DC}}, 44},
-        {"actor 2", 5, 58, {{5, 0x801E52F8}, {17, 0x801E56F8}, {19, 0x801E579C}, {21, 0x801E5858}, {23, 0x801E5904},
+                            {39, 0x801E4E10}, {41, 0x801E4FE0}, {43, 0x801E50DC}}), 44},
+        {"actor 2", 5, pass.table(58, {{5, 0x801E52F8}, {17, 0x801E56F8}, {19, 0x801E579C}, {21, 0x801E5858}, {23, 0x801E5904},
                             {25, 0x801E59A8}, {26, 0x801E5A00}, {29, 0x801E5B10}, {30, 0x801E5B64}, {31, 0x801E5BB4},
                             {32, 0x801E5C0C}, {33, 0x801E5C70}, {37, 0x801E5DC0}, {38, 0x801E5E18}, {40, 0x801E5ED4},
-                            {41, 0x801E5F28}, {42, 0x801E5F7C}, {43, 0x801E5FCC}, {44, 0x801E6024}, {56, 0x801E63C0}}, 57},
-        {"level 3", 5, 3, {{0, 0x801E6534}, {1, 0x801E6584}}, 2},
-        {"camera", 6, 15, {{4, 0x801E1EDC}, {6, 0x801E2078}, {8, 0x801E20DC}, {11, 0x801E21E8}, {13, 0x801E22B4}}, 14},
-        {"end", 8, 9, {{7, 0x801E6BF8}, {8, 0x801E6C20}}, 8},
+                            {41, 0x801E5F28}, {42, 0x801E5F7C}, {43, 0x801E5FCC}, {44, 0x801E6024}, {56, 0x801E63C0}}), 57},
+        // The level 3 body placed, the objects of the task in word 0x801E1BB0
+        // faded and the body sunk, in address order past the two helpers.
+        {"level 3", 5, {0x801E6534, 0x801E6584, 0x801E66E4, 0x801E6790, 0x801E67E4, 0x801E691C, 0x801E6AA0, 0x801E6AB0,
+                        0x801E6AC0, 0x801E6AD0, 0x801E6AE0}, 10},
+        {"camera", 6, functions_between(0x801E1BE0, 0x801E22B4), 14},
+        {"end", 8, functions_between(0x801E6AF0, 0x801E6C20), 8},
     };
     testbench::RuntimeTrackStepper stepper(*world, mem, rdram(), &ctx, 0x80740000);
     std::vector<uint32_t> slots;
-    for (const Machine& m : machines) {
-        std::map<int32_t, uint32_t> own = m.own;
-        if (std::string(m.name) == "set")
-            own[2] = pass.doing([](uint8_t* r, zephr_context* c) {
-                testbench::call_guest(r, c, s60::start_event_frame_counter_address, {uint32_t{3}, uint32_t{0}});
-            }, 3);
-        slots.push_back(stepper.add(m.track, pass.table(m.states, own)));
-    }
-    world->set_state(4, 0, 2);
+    for (const Machine& m : machines) slots.push_back(stepper.add(m.track, m.handlers));
+    // Other modules' machines that the gates read: track 3's machine 0 past
+    // the copies' threshold, track 1's past the blinkers' reset gate.
+    world->set_state(3, 0, 4);
+    world->set_state(1, 0, 2);
     world->set_clock_us(0);
     // The message machine's states that actor 2's gates wait for, from these times on.
     const std::pair<uint64_t, int32_t> messages[] = {
@@ -145,6 +162,9 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
     const auto before = [&](int) {
         const uint64_t clock = world->clock_us();
         if (clock >= 2'000'000) world->set_state(4, 1, 10);
+        // Machine 0 of track 4 at 13 (the panels' gate, past the level 3 copy's
+        // threshold), then at 43 from 10 s (the set's second gate).
+        world->set_state(4, 0, clock >= 10'000'000 ? 43 : 13);
         if (clock >= 30'000'000) mem.write_u8(fade_running, 0);
         for (const auto& [at, state] : messages)
             if (clock >= at && world->state(7, 0) < state) {
@@ -184,6 +204,8 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
     EXPECT_EQ(mem.f32(testbench::event_family::object_record(8) + 0xC), float_at(0x801E992C));
     EXPECT_EQ(mem.f32(testbench::event_family::object_record(2) + 4), 15.0f) << "the panels open on ten frames of counter (3, 0)";
     EXPECT_EQ(mem.f32(testbench::event_family::object_record(3) + 4), -15.0f);
+    EXPECT_EQ(mem.f32(testbench::event_family::object_record(9) + 4), 20.0f)
+        << "the set's ramp on ten frames of counter (3, 0), restarted once track 4 is at 43";
     // The effect sequence: batch A at once, the flag off at 5.3 s, batch B, effects on at 5.8 s, batch C.
     EXPECT_EQ(effects, (std::vector<uint32_t>{s60::start_effect_list_address, s60::spawn_billboard_effect_list_address,
                                               s60::stop_event_sparkles_address, s60::spawn_effect_list_32_address,
@@ -202,7 +224,7 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
         {0, 0x04100045, false, -1},                     // with the sound 1659
         {0, 0x0348007A, false, -1},
         {1, 0x0410002F, true, 5},                       // actor 2 ready at state 5
-        {1, 0x02A80045, false, frame_of(2'000'000)},  // the opening shot's post once machine 1 of track 4 is at 10
+        {1, 0x02A80045, false, frame_of(18'699'998) + 2},  // the opening shot, two steps after the 18.7 s shot
         {1, 0x02A8004D, false, frame_of(20'000'000) + 2},
         {1, 0x02A80045, false, -1},
         {1, 0x02A8004F, false, frame_of(24'000'000) + 2},
@@ -229,6 +251,9 @@ TEST_F(PhaseScenario, TheMachinesRunFromTheirFirstStatesToTheEndCueWithTheSetBui
     EXPECT_EQ(level1_z_after_walk, -113.0f) << "the walk's last write at 80 frames";
     EXPECT_EQ(mem.u32(0x801E9434), 1u);
     EXPECT_EQ(mem.f32(body(3) + 0xC), float_at(0x801E9984));
+    // Sunk over 180 frames of counter (4, 2): y at -5.0, then x moved out to 5120.0.
+    EXPECT_EQ(mem.f32(body(3) + 8), -5.0f);
+    EXPECT_EQ(mem.f32(body(3) + 4), 5120.0f);
     EXPECT_EQ(mem.f32(body(2) + 4), float_at(0x801E98FC)) << "the level 2 body where the opening shot put it";
     EXPECT_EQ(mem.u16(body(2) + 0x12), 7736u);
     EXPECT_EQ(end_machine_on, frame_of(30'000'000)) << "the end machine waits while the fade runs";
