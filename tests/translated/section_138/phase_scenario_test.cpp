@@ -88,23 +88,10 @@ protected:
         mem.write_f32(0x801E781C, 1.0f);  // the pan-in's end time in seconds
         mem.write_f32(0x801E782C, 2.0f);  // the first camera move's end time in seconds
         testbench::event_phase::write_end_cue_only(mem, 7, end_cue_us, cue_area);
-        build_actor(0x801E14A0, actor15_area);
-        build_actor(0x801E17B0, actor23_area);
+        build_two_part_task(0x801E14A0, actor15_area);
+        build_two_part_task(0x801E17B0, actor23_area);
         // Actor 23's scale curve: ten keys of no frames, each segment shown on one frame.
         for (uint32_t k = 0; k < 10; ++k) mem.write_words(0x801DD5F0 + 8 * k, {0, bits(1.0f)});
-    }
-    // An actor as its set-up leaves it: its task (at `task`, in the actor's
-    // task word) with one object and a model record of two parts, neither
-    // with a matrix.
-    void build_actor(uint32_t task_word, uint32_t task) {
-        const uint32_t object = task + 0x100, kind = task + 0x200, record = task + 0x300, parts = task + 0x340;
-        mem.write_u32(task_word, task);
-        mem.write_u32(task + 0x24, object);
-        mem.write_u32(task + 0x5C, record);
-        mem.write_u32(object + 0x2C, kind);
-        mem.write_u32(record + 0x04, parts);
-        mem.write_u16(record + 0x0C, 2);
-        mem.write_words(parts, {0, 0});
     }
     uint32_t body(uint32_t level) const {
         uint32_t task = mem.u32(g::actor_layer_task);

@@ -77,21 +77,8 @@ protected:
         world->stand_in_for(6, s6::create_object_address, [](uint8_t*, zephr_context* c) { c->r2 = 1; });
         mem.write_u8(fade_running, 1);  // a fade of the event's start runs until 30 s
         testbench::event_phase::write_end_cue_only(mem, 7, end_cue_us, cue_area);
-        build_faded_task();
-    }
-    // The task whose objects the level 3 machine fades, as its set-up leaves
-    // it (task word 0x801E1BB0): one object and a model record of two parts,
-    // neither with a matrix.
-    void build_faded_task() {
-        constexpr uint32_t task = faded_task_area, object = task + 0x100, kind = task + 0x200, record = task + 0x300,
-                           parts = task + 0x340;
-        mem.write_u32(0x801E1BB0, task);
-        mem.write_u32(task + 0x24, object);
-        mem.write_u32(task + 0x5C, record);
-        mem.write_u32(object + 0x2C, kind);
-        mem.write_u32(record + 0x04, parts);
-        mem.write_u16(record + 0x0C, 2);
-        mem.write_words(parts, {0, 0});
+        // The task whose objects the level 3 machine fades (task word 0x801E1BB0).
+        build_two_part_task(0x801E1BB0, faded_task_area);
     }
     void TearDown() override {
         pass.clear();

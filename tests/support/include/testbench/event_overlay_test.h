@@ -55,6 +55,21 @@ protected:
 
     uint32_t sp() const { return static_cast<uint32_t>(ctx.r29); }
 
+    // A task as an actor's set-up leaves it: at `task`, stored in `task_word`,
+    // with one object (+0x24, its kind record at +0x2C) and a model record
+    // (+0x5C) of two parts, neither with a matrix. The blocks lie at +0x100,
+    // +0x200, +0x300 and +0x340 from the task.
+    void build_two_part_task(uint32_t task_word, uint32_t task) {
+        const uint32_t object = task + 0x100, kind = task + 0x200, record = task + 0x300, parts = task + 0x340;
+        mem.write_u32(task_word, task);
+        mem.write_u32(task + 0x24, object);
+        mem.write_u32(task + 0x5C, record);
+        mem.write_u32(object + 0x2C, kind);
+        mem.write_u32(record + 0x04, parts);
+        mem.write_u16(record + 0x0C, 2);
+        mem.write_words(parts, {0, 0});
+    }
+
     // The overlay's functions from `first` to `last` (both included), in address order.
     std::vector<uint32_t> functions_between(uint32_t first, uint32_t last) const {
         std::vector<uint32_t> out;
