@@ -14,7 +14,7 @@ namespace eo = velquora::event_overlay;
 class FamilyHarness : public Section102Test {};
 
 TEST_F(FamilyHarness, ReturnNHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 18u);
+    ASSERT_EQ(std::size(rows::constant), 96u);
     for (const eo::ConstantRow& row : rows::constant) check_constant(row);
 }
 
@@ -28,12 +28,33 @@ TEST_F(FamilyHarness, PlainClockWaitPassesAtItsTime) {
     for (const eo::ClockGateRow& row : rows::clock_gate) check_any_clock_gate(row);
 }
 
+TEST_F(FamilyHarness, TrackPredicatesCopyTrack3AndWaitForItsSecondState) {
+    ASSERT_EQ(std::size(rows::track_copy_gate), 10u);
+    for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) check_track_copy_gate(row);
+}
+
+TEST_F(FamilyHarness, StepsCallTheirRoutineOnce) {
+    ASSERT_EQ(std::size(rows::call_step), 16u);
+    for (uint32_t routine : {0x801E3B78u, 0x801E4A18u, 0x801E5204u}) world->record(section, routine);
+    for (const eo::CallStepRow& row : rows::call_step) check_call_step(row);
+}
+
+TEST_F(FamilyHarness, PulseResetClearsTheCounterAndThePhase) {
+    ASSERT_EQ(std::size(rows::module_word_pair_routine), 1u);
+    for (const eo::ModuleFlagPairRow& row : rows::module_word_pair_routine) check_module_word_pair_routine(row);
+}
+
 class ActionHarness : public Section102Actions {};
 
 TEST_F(ActionHarness, ClockWaitsShotTimerStartsAndShotSetUpsActInOrder) {
-    ASSERT_EQ(std::size(rows::gated_actions), 18u);
+    ASSERT_EQ(std::size(rows::gated_actions), 22u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
+}
+
+TEST_F(ActionHarness, LightObjectIsSetUpAfterTheTintIsCleared) {
+    ASSERT_EQ(std::size(rows::light_set_prelude), 1u);
+    for (const eo::PlainRow& row : rows::light_set_prelude) check_light_set_prelude(row);
 }
 
 TEST_F(ActionHarness, ShotMovesInterpolateTheirSixteenValues) {

@@ -1,0 +1,24 @@
+#include "velquora/event_overlay/collected_objects.h"
+
+#include "velquora/event_overlay/families.h"
+#include "velquora/game_globals.h"
+#include "velquora/guest.h"
+#include "velquora/section_006.h"
+
+using namespace velquora::guest;
+namespace s6 = velquora::section_6;
+
+namespace velquora::event_overlay {
+
+uint32_t create_and_collect_track3_objects(uint8_t* rdram, zephr_context* ctx, uint32_t descriptor, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+        call_guest(rdram, ctx, LOOKUP_FUNC(s6::create_object_address), load_u32(rdram, globals::track3_task_word), descriptor);
+    return static_cast<uint32_t>(call_guest(rdram, ctx, LOOKUP_FUNC(s6::collect_task_objects_address),
+                                            load_u32(rdram, globals::track3_task_word)));
+}
+
+uint32_t collected_object_record(const uint8_t* rdram, uint32_t k, uint32_t collected) {
+    return k < collected ? event_object_record(rdram, k) : 0;
+}
+
+}  // namespace velquora::event_overlay

@@ -1,0 +1,22 @@
+// The objects an event overlay's set-up creates under the track-3 task and
+// then writes through the event object array: the set-up collects the task's
+// objects once and writes only the entries below the count it collected, so
+// that when fewer objects could be created than asked, entries past the
+// task's own objects (stale words of another task's walk) are left alone.
+#pragma once
+
+#include <cstdint>
+
+#include "zephr/context.h"
+
+namespace velquora::event_overlay {
+
+// create_object(track-3 task, descriptor) `count` times (results not kept),
+// then collect_task_objects(track-3 task); gives the collected count.
+uint32_t create_and_collect_track3_objects(uint8_t* rdram, zephr_context* ctx, uint32_t descriptor, uint32_t count);
+
+// The kind record (object word +0x30) of entry k of the event object array
+// while k is below `collected`; 0 for an entry the set-up must not write.
+uint32_t collected_object_record(const uint8_t* rdram, uint32_t k, uint32_t collected);
+
+}  // namespace velquora::event_overlay
