@@ -16,7 +16,17 @@ float float_of(const uint8_t* rdram, uint16_t section, const FloatSource& source
     return source.module_word != 0 ? module_f32(rdram, section, source.module_word) : source.constant;
 }
 
-bool condition_holds(uint8_t* rdram, zephr_context* ctx, const GateCondition& c) {
+bool writes_record(const EventAction& a) {
+    return (a.kind == EventAction::Kind::place || a.kind == EventAction::Kind::object) && (a.fields & untested_record) == 0;
+}
+uint32_t record_of(const uint8_t* rdram, const EventAction& a) {
+    return a.kind == EventAction::Kind::place ? actor_kind_record(rdram, a.words[0])
+                                              : event_object_record(rdram, a.words[0]);
+}
+
+}  // namespace
+
+bool gate_condition_holds(uint8_t* rdram, zephr_context* ctx, const GateCondition& c) {
     switch (c.kind) {
     case GateCondition::Kind::none:
         return true;
@@ -31,16 +41,6 @@ bool condition_holds(uint8_t* rdram, zephr_context* ctx, const GateCondition& c)
     }
     return false;
 }
-
-bool writes_record(const EventAction& a) {
-    return (a.kind == EventAction::Kind::place || a.kind == EventAction::Kind::object) && (a.fields & untested_record) == 0;
-}
-uint32_t record_of(const uint8_t* rdram, const EventAction& a) {
-    return a.kind == EventAction::Kind::place ? actor_kind_record(rdram, a.words[0])
-                                              : event_object_record(rdram, a.words[0]);
-}
-
-}  // namespace
 
 uint32_t actor_kind_record(const uint8_t* rdram, uint32_t slot) {
     uint32_t task = load_u32(rdram, globals::actor_layer_task);
@@ -120,7 +120,7 @@ void gated_actions(uint8_t* rdram, zephr_context* ctx, const GatedActionsRow& ro
     HandlerFrame frame(rdram, ctx, gated_actions_frame_size, gated_actions_frame_ra);
     for (uint32_t i = 0; i < row.before_count; ++i) run_event_action(rdram, ctx, row.section, row.before[i], 0);
     for (uint32_t i = 0; i < row.gate_count; ++i) {
-        if (condition_holds(rdram, ctx, row.gate[i])) continue;
+        if (gate_condition_holds(rdram, ctx, row.gate[i])) continue;
         for (uint32_t w = 0; w < row.waiting_count; ++w) run_event_action(rdram, ctx, row.section, row.waiting[w], 0);
         return return_s32(ctx, row.own);
     }

@@ -7,6 +7,7 @@ Lists are ';'-separated, '-' for none.
 Conditions: clock US | busy_clear ADDRESS | ready ADDRESS | scene_clear
 Actions:
   timer K1 K2 | timer1 K | counter K1 K2 | camera_timer | sound ID | light_count N
+  effect_entry ID FLAG (push_effect_entry)
   light_color I R G B | light_direction I X Y Z | ambient R G B
   bank BANK RECORD | count_bank | next_actor_slot | bind_motion SLOT MAILBOX
   bind_timed SLOT MAILBOX | release_actors | call ADDRESS [WORD...] (up to six: a0..a3, sp+0x10, +0x14)
@@ -31,6 +32,7 @@ CALLS = {
     'timer1': (0x801CD074, 1),
     'counter': (0x801C1000, 2),  # start_event_frame_counter
     'camera_timer': (0x8038C158, 0),
+    'effect_entry': (0x8038C4D8, 2),  # push_effect_entry(id, flag)
     'sound': (0x8038D28C, 1),
     'light_count': (0x801CCE0C, 1),
     'light_color': (0x801CCE88, 4),

@@ -37,6 +37,8 @@ struct GateCondition {
     uint32_t address = 0;
     uint32_t value = 0;
 };
+// Whether the condition holds now (its test called through get_function).
+bool gate_condition_holds(uint8_t* rdram, zephr_context* ctx, const GateCondition& condition);
 
 struct EventAction {
     enum class Kind : uint8_t {
