@@ -13,6 +13,7 @@
 #include "testbench/event_action_family_harness.h"
 #include "testbench/event_form_harness.h"
 #include "testbench/event_module_image.h"
+#include "testbench/event_shape_harness.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
 
@@ -45,15 +46,15 @@ inline void record_module_services(testbench::EventWorld& world) {
           s60::init_event_light_object_address})
         world.record(60, a);
     for (uint32_t a : {s285::set_camera_scalar_address, s285::interpolate_camera_shot_scalar_address,
-                       s285::play_event_sound_address})
+                       s285::play_event_sound_address, s285::start_shot_timer_b_address})
         world.record(285, a);
 }
 
-class Section84Test : public testbench::EventFormHarness {
+class Section84Test : public testbench::EventShapeHarness {
 protected:
-    Section84Test() : EventFormHarness(section) {}
+    Section84Test() : EventShapeHarness(section) {}
     void SetUp() override {
-        EventFormHarness::SetUp();
+        EventShapeHarness::SetUp();
         load_section(11);  // the second segment: the object bank entries
         record_form_services(live_services());
         record_module_services(*world);

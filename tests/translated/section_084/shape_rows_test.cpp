@@ -1,0 +1,104 @@
+// The module's rows of the clock-timer starts and the camera shots with
+// their A-path steps, every row through get_function in the family checks,
+// and the module's own numbers for the rows the checks do not pin.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "section84_fixture.h"
+#include "velquora/event_overlay/section_084_rows.h"
+
+namespace section84 {
+namespace {
+
+namespace rows = velquora::event_overlay::section_84;
+namespace eo = velquora::event_overlay;
+namespace s60 = velquora::section_60;
+namespace s285 = velquora::section_285;
+using testbench::event_family::bits;
+
+class ShapeRows84 : public Section84Test {};
+
+// Three shot starts (two opening, one of the camera machine) and twenty shots
+// (eleven opening, nine of the camera machine).
+TEST_F(ShapeRows84, EveryShotStartAndShotRowRunsAsItsShape) {
+    EXPECT_EQ(std::size(rows::clock_timer_start), 3u);
+    EXPECT_EQ(std::size(rows::camera_shot_steps), 20u);
+    for (const auto& row : rows::clock_timer_start) check_clock_timer_start(row);
+    for (const auto& row : rows::camera_shot_steps) check_camera_shot_steps(row);
+}
+
+// 0x801E2BC4 (T = 0) returns 44 at its first call after sound 120 and the
+// shot timer; 0x801E905C plays 0x280 first as well; 0x801E3744 waits for
+// 14.6 s and plays nothing.
+TEST_F(ShapeRows84, ShotStartsOnTheirClockTimes) {
+    const struct {
+        uint32_t address;
+        uint64_t clock;
+        int32_t v0;
+        std::vector<uint32_t> calls;
+        uint32_t sound;
+    } cases[] = {
+        {0x801E2BC4, 0, 44, {s60::event_clock_reached_us_address, s285::play_event_sound_address, s285::start_shot_timer_address}, 120},
+        {0x801E905C, 0, 17, {s60::event_clock_reached_us_address, s285::play_event_sound_address, s285::start_shot_timer_address}, 0x280},
+        {0x801E3744, 14'599'999, 59, {s60::event_clock_reached_us_address}, 0},
+        {0x801E3744, 14'600'000, 60, {s60::event_clock_reached_us_address, s285::start_shot_timer_address}, 0},
+    };
+    for (const auto& c : cases) {
+        world->set_clock_us(c.clock);
+        const HandlerOutcome out = run_handler(c.address, 24);
+        EXPECT_EQ(out.v0, c.v0) << std::hex << c.address;
+        ASSERT_EQ(call_addresses(out.calls), c.calls) << std::hex << c.address;
+        if (c.sound != 0) {
+            EXPECT_EQ(out.calls[1].a0, c.sound) << std::hex << c.address;
+        }
+    }
+}
+
+// The shots' completions as the module gives them: 0x801E90AC restarts the
+// shot timer and then sets the scalar 31.0; 0x801E918C restarts by
+// start_scalar_shot_timer; 0x801E9260 is a scalar shot (scalar from
+// +0x12CFC to 4.0); 0x801E2018 and 0x801EA6F4 do not restart; 0x801EA0EC's
+// end is the module float +0x12DC4.
+TEST_F(ShapeRows84, ShotCompletionsAreTheModulesOwn) {
+    const struct {
+        uint32_t address;
+        uint32_t routine;
+        std::vector<uint32_t> after;
+        int32_t next;
+    } cases[] = {
+        {0x801E90AC, s285::interpolate_camera_shot_address, {s285::start_shot_timer_address, s285::set_camera_scalar_address}, 18},
+        {0x801E918C, s285::interpolate_camera_shot_address, {s285::start_shot_timer_b_address}, 19},
+        {0x801E9260, s285::interpolate_camera_shot_scalar_address, {s285::start_shot_timer_b_address}, 20},
+        {0x801E2018, s285::interpolate_camera_shot_address, {}, 7},
+        {0x801EA6F4, s285::interpolate_camera_shot_address, {}, 81},
+        {0x801E1C48, s285::interpolate_camera_shot_address, {s285::start_shot_timer_address}, 2},
+    };
+    for (const auto& c : cases) {
+        world->set_answer(c.routine, 1);
+        const bool scalar = c.routine == s285::interpolate_camera_shot_scalar_address;
+        const HandlerOutcome out = run_handler(c.address, scalar ? 72 : 64, below(scalar ? 72 : 64), scalar ? 0x44 : 0x3C);
+        EXPECT_EQ(out.v0, c.next) << std::hex << c.address;
+        std::vector<uint32_t> expected{c.routine};
+        expected.insert(expected.end(), c.after.begin(), c.after.end());
+        ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << c.address;
+        if (c.address == 0x801E90AC) {
+            EXPECT_EQ(out.calls[2].f12, 31.0f);
+        }
+        if (scalar) {
+            EXPECT_EQ(stack_word(0, 10), bits(float_at(0x12CFC)));
+            EXPECT_EQ(stack_word(0, 11), bits(4.0f));
+        }
+    }
+    world->set_answer(s285::interpolate_camera_shot_address, 0);
+    const HandlerOutcome out = run_handler(0x801EA0EC, 64, below(64), 0x3C);
+    EXPECT_EQ(out.v0, 62);
+    ASSERT_EQ(out.calls.size(), 1u);
+    EXPECT_EQ(out.calls[0].f12, 0.0f);
+    EXPECT_EQ(out.calls[0].f14, float_at(0x12DC4));
+    EXPECT_EQ(out.calls[0].a2, bits(4.4f));
+    EXPECT_EQ(out.calls[0].a3, bits(38.8f));
+}
+
+}  // namespace
+}  // namespace section84
