@@ -4,7 +4,8 @@
 // sentinel, the camera, placement, column and effect floats +0x9460 to
 // +0x97AC distinct floats). Section102Test carries the family harness with
 // twenty objects in the object array and the camera; Section102Actions the
-// harness of the action-list families.
+// harness of the action-list families; Section102Shots the harness of the
+// camera shots with on-done steps.
 #pragma once
 
 #include <bit>
@@ -14,6 +15,7 @@
 #include "testbench/event_cast.h"
 #include "testbench/event_family_harness.h"
 #include "testbench/event_module_image.h"
+#include "testbench/event_shape_harness.h"
 #include "velquora/section_060.h"
 #include "velquora/section_102.h"
 #include "velquora/section_285.h"
@@ -55,6 +57,19 @@ class Section102Actions : public testbench::ActionFamilyHarness {
 protected:
     Section102Actions() : ActionFamilyHarness(section) { prepared_objects = 20; }
     void write_image() override { section102::write_image(mem); }
+};
+
+// The shape harness for the camera shots with their on-done steps.
+class Section102Shots : public testbench::EventShapeHarness {
+protected:
+    Section102Shots() : EventShapeHarness(section) {}
+    void write_image() override { section102::write_image(mem); }
+    void SetUp() override {
+        EventShapeHarness::SetUp();
+        for (uint32_t a : {s285::interpolate_camera_shot_scalar_address, s285::start_shot_timer_b_address,
+                           s285::push_effect_entry_address})
+            world->record(285, a);
+    }
 };
 
 }  // namespace section102
