@@ -136,6 +136,18 @@ protected:
         world->record(11, s11::set_indexed_object_bank_entry_address);
     }
     static constexpr uint32_t track3_task = 0x80512340;
+    // The set-up with `collected` objects collected, on records of 0xCD that
+    // only the collected ones may change; it gives 2.
+    HandlerOutcome run_set_up(uint32_t collected) {
+        world->set_answer(s6::collect_task_objects_address, static_cast<int32_t>(collected));
+        fill_records(20, 0xCD);
+        std::vector<GuestRange> records;
+        for (uint32_t k = 0; k < collected; ++k)
+            records.push_back({EventCast::record(k), testbench::event_cast::object_record_size});
+        HandlerOutcome out = run_small(0x801E3ED4, records);
+        EXPECT_EQ(out.v0, 2);
+        return out;
+    }
 };
 
 struct Model {
@@ -190,12 +202,7 @@ std::vector<uint8_t> expected_record(uint32_t k, float far_z) {
 }
 
 TEST_F(ObjectSetUp, TwentyObjectsGetTheirModelsAndTheirFieldsOneByOne) {
-    world->set_answer(s6::collect_task_objects_address, 20);
-    fill_records(20, 0xCD);
-    std::vector<GuestRange> records;
-    for (uint32_t k = 0; k < 20; ++k) records.push_back({EventCast::record(k), testbench::event_cast::object_record_size});
-    const HandlerOutcome out = run_small(0x801E3ED4, records);
-    EXPECT_EQ(out.v0, 2);
+    const HandlerOutcome out = run_set_up(20);
     std::vector<uint32_t> expected(20, s6::create_object_address);
     expected.push_back(s6::collect_task_objects_address);
     expected.insert(expected.end(), 20, s11::set_indexed_object_bank_entry_address);
@@ -221,12 +228,7 @@ TEST_F(ObjectSetUp, TwentyObjectsGetTheirModelsAndTheirFieldsOneByOne) {
 // Nineteen objects collected: the twentieth entry (another task's stale
 // object) gets no model and no write.
 TEST_F(ObjectSetUp, EntriesPastTheCollectedCountAreLeftAlone) {
-    world->set_answer(s6::collect_task_objects_address, 19);
-    fill_records(20, 0xCD);
-    std::vector<GuestRange> records;
-    for (uint32_t k = 0; k < 19; ++k) records.push_back({EventCast::record(k), testbench::event_cast::object_record_size});
-    const HandlerOutcome out = run_small(0x801E3ED4, records);
-    EXPECT_EQ(out.v0, 2);
+    const HandlerOutcome out = run_set_up(19);
     ASSERT_EQ(out.calls.size(), 20u + 1u + 19u);
     EXPECT_EQ(out.calls.back().a1, 18u);
     EXPECT_EQ(mem.bytes(EventCast::record(19), testbench::event_cast::object_record_size),
