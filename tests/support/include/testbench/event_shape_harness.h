@@ -23,6 +23,12 @@ class EventShapeHarness : public EventFormHarness {
 protected:
     using EventFormHarness::EventFormHarness;
 
+    // A step that calls a routine (not a store or a placement).
+    static bool makes_call(const velquora::event_overlay::EventAction& step) {
+        using K = velquora::event_overlay::EventAction::Kind;
+        return step.kind == K::call || step.kind == K::call_floats || step.kind == K::post;
+    }
+
     // One microsecond short of T (none for T = 0): the own state and the
     // clock alone; at T and past 32 bits: the sound on its side of the timer
     // start, the next state.
@@ -66,7 +72,8 @@ protected:
     }
 
     // The routine's 0: the own state and no other call; its 1: the steps in
-    // order (the calls with their words or floats, the stores), the next
+    // order (the calls with their words or floats, the stores; a placement step
+    // writes nothing here, with no cast set up), the next
     // state. The floats in f12, f14, a2, a3 and the stack words, every module
     // float read at the call.
     void check_camera_shot_steps(const velquora::event_overlay::CameraShotStepsRow& row) {
@@ -90,7 +97,7 @@ protected:
             std::vector<uint32_t> expected = {routine};
             if (done)
                 for (uint32_t s = 0; s < row.step_count; ++s)
-                    if (row.steps[s].kind != K::set_word) expected.push_back(row.steps[s].address);
+                    if (makes_call(row.steps[s])) expected.push_back(row.steps[s].address);
             ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << row.address;
             EXPECT_EQ(out.calls[0].f12, value_of(row.values[0])) << std::hex << row.address;
             EXPECT_EQ(out.calls[0].f14, value_of(row.values[1])) << std::hex << row.address;
@@ -107,7 +114,7 @@ protected:
                     EXPECT_EQ(mem.u32(word), done ? step.words[0] : ~step.words[0]) << std::hex << row.address;
                     continue;
                 }
-                if (!done) continue;
+                if (!done || !makes_call(step)) continue;  // a placement's stores: the rows' own tests
                 const ServiceCall& c = out.calls[call++];
                 if (step.kind == K::call_floats) {
                     EXPECT_EQ(c.f12, value_of(step.floats[0])) << std::hex << row.address;
