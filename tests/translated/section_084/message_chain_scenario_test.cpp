@@ -108,6 +108,17 @@ protected:
             zephr::map_function(static_cast<int32_t>(address), stand_in);
         }
     }
+    // The 48 lists' triples in the image, their machines at 0; each message
+    // finishes on its third call.
+    void write_lists() {
+    for (uint32_t k = 0; k < std::size(arms); ++k)
+        for (uint32_t j = 0; j < arms[k].count; ++j) {
+            const Wait w = triple(k, j);
+            mem.write_words(at(arms[k].list) + 12 * j, {w.track, w.machine, w.target});
+        }
+    for (uint32_t m = 0; m < 20; ++m) world->set_state(8, m, 0);
+    world->set_message_length(3);
+    }
     static void stand_in(uint8_t* r, zephr_context* c) { running->act(r, c); }
     void act(uint8_t* r, zephr_context* c) {
         const int32_t s = world->state(track, 0);
@@ -162,13 +173,7 @@ TEST_F(MessageChain84, TheChainsArmsAndMessagesFollowItsShapes) {
 TEST_F(MessageChain84, RunsItsTwentyOneMessagesAndFortyEightWaitListsToTheIdleEnd) {
     const std::vector<uint32_t> table = functions_between(first_handler, last_handler);
     ASSERT_EQ(table.size(), 194u) << "one handler per state 0 to 193";
-    for (uint32_t k = 0; k < std::size(arms); ++k)
-        for (uint32_t j = 0; j < arms[k].count; ++j) {
-            const Wait w = triple(k, j);
-            mem.write_words(at(arms[k].list) + 12 * j, {w.track, w.machine, w.target});
-        }
-    for (uint32_t m = 0; m < 20; ++m) world->set_state(8, m, 0);
-    world->set_message_length(3);
+    write_lists();
     stand_in_for_unwritten(table);
     EXPECT_GE(written_in_chain, 53) << "this range's waits, clears, arms, message starts and waits and the idle return";
 
@@ -278,13 +283,7 @@ TEST_F(MessageChain84, TheCameraMachineFollowsTheConductorToBothEnds) {
     ASSERT_EQ(camera.size(), 91u) << "one handler per state 0 to 90";
     stand_in_for_unwritten(conductor);
     EXPECT_TRUE(unwritten.empty()) << "the whole chain is written";
-    for (uint32_t k = 0; k < std::size(arms); ++k)
-        for (uint32_t j = 0; j < arms[k].count; ++j) {
-            const Wait w = triple(k, j);
-            mem.write_words(at(arms[k].list) + 12 * j, {w.track, w.machine, w.target});
-        }
-    for (uint32_t m = 0; m < 20; ++m) world->set_state(8, m, 0);
-    world->set_message_length(3);
+    write_lists();
     world->record(285, s285::set_shot_global_float_address);
     world->set_answer(s285::interpolate_camera_shot_address, 1);
     world->set_answer(s285::interpolate_camera_shot_scalar_address, 1);
