@@ -1,8 +1,8 @@
 // Section 123's second share played through the machine stepper: the gated
 // shot at 1.5 s and the shot-timer start, the 4 s camera move ending with its
 // sound, the actor set-up once track 3 reaches 2 with the first placement,
-// and a run of timed message, clear-waits and a wait-all on armed waits; the
-// first share's states in between are stand-ins that move on. The machines
+// and a run of timed message, clear-waits, the arming and a wait-all on the
+// armed wait. The machines
 // park in their last states and the events come in order. A second play
 // runs the opening camera to its cut at 11.4 s and the two timed moves, the
 // nine objects' set-up and object 2 shown at the cut, the light step until
@@ -20,10 +20,10 @@ using Machine = testbench::MachineStepper::Machine;
 class Scenario : public Section123Test {};
 
 TEST_F(Scenario, ShotsCameraMoveActorsAndWaitsInOrder) {
-    // The first share's states on the way: each stand-in gives the next state.
-    world->record(section, 0x801E1D8C, 2);   // after the camera move: parked
-    world->record(section, 0x801E8258, 18);  // between the clear and the wait-all
-    world->record(section, 0x801E8300, 22);  // after the last clear
+    // The handlers on the way: the 15.4 s gate holds the move machine at 2,
+    // the arming step arms machine 0 of track 5 at 3, and the fixed step after
+    // the last clear gives 21.
+    write_waits(at(0x8FF0), {{5, 0, 3}});
     world->set_message_length(3);
 
     std::vector<uint32_t> shots(34, 0);
@@ -41,6 +41,7 @@ TEST_F(Scenario, ShotsCameraMoveActorsAndWaitsInOrder) {
     talk[18] = 0x801E82A8;  // wait-all
     talk[19] = 0x801E82D8;  // clear waits
     talk[20] = 0x801E8300;
+    talk[21] = 0x801E8310;  // 22
     talk[22] = 0x801E8310;  // parked at 22
 
     testbench::MachineStepper stepper(*world, rdram(), &ctx);
@@ -61,7 +62,6 @@ TEST_F(Scenario, ShotsCameraMoveActorsAndWaitsInOrder) {
         if (frame == 60) world->set_state(4, 2, 10);
         if (frame == 80) world->set_state(3, 0, 2);
         if (frame == 100) world->set_answer(s285::interpolate_camera_shot_scalar_address, 1);
-        if (frame == 120) world->arm({{5, 0, 3}});
         if (frame == 130) world->set_state(5, 0, 3);
         ASSERT_TRUE(stepper.frame()) << frame;
         for (const testbench::ServiceCall& c : world->calls()) {
