@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "section120_fixture.h"
+#include "testbench/event_setup_checks.h"
 #include "velquora/game_globals.h"
 
 namespace section120 {
@@ -115,11 +116,7 @@ TEST_F(FadeCues, BlackFadesStartAtTheirTimeTheSecondOnlyOnceNoFadeRuns) {
             EXPECT_EQ(out.calls[0].a1, c.handler == 0x801E3CC0 ? 1000000u : 1200000u);
         }
         if (!fades) continue;
-        EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[1].a1, out.calls[1].a2, out.calls[1].a3}),
-                  (std::vector<uint32_t>{event_task, 0, 0, 0}));
-        const testbench::RecordedCall& r = world->recorded(1);
-        EXPECT_EQ((std::vector<uint32_t>{r.stack[0], r.stack[1], r.stack[2]}), (std::vector<uint32_t>{c.duration, 0, c.mode}))
-            << std::hex << c.handler;
+        testbench::expect_screen_fade(out.calls[1], world->recorded(1), event_task, 0, 0, 0, c.duration, c.mode);
     }
 }
 
@@ -166,19 +163,9 @@ protected:
 TEST_F(CastSetUps, BindingLoadsAndBindsActorsOneAndTwoToSlotsZeroAndOne) {
     const HandlerOutcome out = run_handler(0x801E3280, 32, {}, 0x1C);
     EXPECT_EQ(out.v0, 1);
-    const uint32_t bank = s60::load_bank_resources_address, slot = s60::next_actor_slot_ok_address;
-    const uint32_t motion = s60::bind_actor_motion_mailbox_address, timed = s60::bind_actor_timed_motion_mailbox_address;
-    const struct {
-        uint32_t address, a0, a1;
-    } expected[] = {{bank, 41, 0x801E0A48}, {slot, 0, 0}, {motion, 0, 0x801DAC70}, {timed, 0, 0x801DAC74},
-                    {bank, 45, 0x801E0A60}, {slot, 0, 0}, {motion, 1, 0x801DAD28}, {timed, 1, 0x801DAD2C}};
-    ASSERT_EQ(out.calls.size(), std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        EXPECT_EQ(out.calls[i].address, expected[i].address) << i;
-        if (expected[i].address == slot) continue;
-        EXPECT_EQ(out.calls[i].a0, expected[i].a0) << i;
-        EXPECT_EQ(out.calls[i].a1, expected[i].a1) << i;
-    }
+    const testbench::ActorSlotBinding slots[] = {{41, 0x801E0A48, 0x801DAC70, 0x801DAC74},
+                                                 {45, 0x801E0A60, 0x801DAD28, 0x801DAD2C}};
+    testbench::expect_actor_bindings(out.calls, slots);
 }
 
 // The task form on a recorded create_task: parents p, p, p and q, three

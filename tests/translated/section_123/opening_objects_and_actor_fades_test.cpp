@@ -8,6 +8,7 @@
 #include <bit>
 
 #include "section123_fixture.h"
+#include "testbench/event_setup_checks.h"
 #include "velquora/game_globals.h"
 
 namespace section123 {
@@ -362,10 +363,7 @@ TEST_F(WhiteFade, WaitsForNoFadeThenForPointOneSecondsThenFadesWhiteUnblockingIn
         EXPECT_EQ(mem.u16(input_block), c.v0 == 1 ? 0u : 0x0101u);
         if (c.v0 != 1) continue;
         EXPECT_EQ(out.calls[0].a1, 100000u);
-        EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[1].a1, out.calls[1].a2, out.calls[1].a3}),
-                  (std::vector<uint32_t>{event_task, 255, 255, 255}));
-        const testbench::RecordedCall& r = world->recorded(1);
-        EXPECT_EQ((std::vector<uint32_t>{r.stack[0], r.stack[1], r.stack[2]}), (std::vector<uint32_t>{9, 0, 2}));
+        testbench::expect_screen_fade(out.calls[1], world->recorded(1), event_task, 255, 255, 255, 9, 2);
     }
 }
 
@@ -382,29 +380,11 @@ protected:
 TEST_F(SixSlotBinding, FiveBankLoadsAndSixBindingsSlotFiveWithoutABank) {
     const HandlerOutcome out = run_handler(0x801E5680, 32, {}, 0x1C);
     EXPECT_EQ(out.v0, 1);
-    const uint32_t bank = s60::load_bank_resources_address, slot = s60::next_actor_slot_ok_address;
-    const uint32_t motion = s60::bind_actor_motion_mailbox_address, timed = s60::bind_actor_timed_motion_mailbox_address;
-    const struct {
-        uint32_t bank, record, motion, timed;
-    } slots[6] = {{41, 0x801E0A48, 0x801DAC70, 0x801DAC74}, {45, 0x801E0A60, 0x801DAD28, 0x801DAD2C},
-                  {328, 0x801E0A78, 0x801DB374, 0x801DB378}, {49, 0x801E0A90, 0x801DB198, 0x801DB19C},
-                  {47, 0x801E0AA8, 0x801DB314, 0x801DB318}, {0, 0, 0x801DB334, 0x801DB338}};
-    std::vector<uint32_t> expected;
-    for (const auto& s : slots) {
-        if (s.bank != 0) expected.insert(expected.end(), {bank, slot});
-        expected.insert(expected.end(), {motion, timed});
-    }
-    ASSERT_EQ(call_addresses(out.calls), expected);
-    size_t i = 0;
-    for (uint32_t n = 0; n < 6; ++n) {
-        if (slots[n].bank != 0) {
-            EXPECT_EQ((std::vector<uint32_t>{out.calls[i].a0, out.calls[i].a1}), (std::vector<uint32_t>{slots[n].bank, slots[n].record}));
-            i += 2;
-        }
-        EXPECT_EQ((std::vector<uint32_t>{out.calls[i].a0, out.calls[i].a1}), (std::vector<uint32_t>{n, slots[n].motion}));
-        EXPECT_EQ((std::vector<uint32_t>{out.calls[i + 1].a0, out.calls[i + 1].a1}), (std::vector<uint32_t>{n, slots[n].timed}));
-        i += 2;
-    }
+    const testbench::ActorSlotBinding slots[] = {
+        {41, 0x801E0A48, 0x801DAC70, 0x801DAC74},  {45, 0x801E0A60, 0x801DAD28, 0x801DAD2C},
+        {328, 0x801E0A78, 0x801DB374, 0x801DB378}, {49, 0x801E0A90, 0x801DB198, 0x801DB19C},
+        {47, 0x801E0AA8, 0x801DB314, 0x801DB318},  {0, 0, 0x801DB334, 0x801DB338}};
+    testbench::expect_actor_bindings(out.calls, slots);
 }
 
 }  // namespace
