@@ -510,6 +510,31 @@ TEST_F(FamilyHarness69, TheClosingActorShareHandlersAreRowsOfTheirFamiliesTables
     EXPECT_EQ(seen, share);
 }
 
+// Each message start behind a track test: below its state the own state and
+// no message, from it the message (its delay in f12, its record in a1) and
+// N + 1; the armed waits are not asked.
+TEST_F(FamilyHarness69, TrackGatedMessageStartsStartTheirRecordOnlyFromTheirTracksState) {
+    namespace s60 = velquora::section_60;
+    namespace s285 = velquora::section_285;
+    world->arm({{5, 0, 99}});  // not met
+    for (const auto& row : rows::track_gated_message_start) {
+        SCOPED_TRACE(::testing::Message() << std::hex << row.address);
+        for (const int32_t state : {row.threshold - 1, row.threshold, row.threshold + 3}) {
+            world->set_state(row.track, 0, state);
+            const HandlerOutcome out = run_handler(row.address, 24, below(24));
+            const bool starts = state >= row.threshold;
+            EXPECT_EQ(out.v0, starts ? row.n + 1 : row.n);
+            std::vector<uint32_t> expected = {s60::get_event_track_address};
+            if (starts) expected.push_back(s285::start_timed_message_address);
+            ASSERT_EQ(call_addresses(out.calls), expected);
+            EXPECT_EQ(out.calls[0].a0, row.track);
+            if (!starts) continue;
+            EXPECT_EQ(out.calls[1].f12, row.delay);
+            EXPECT_EQ(out.calls[1].a1, row.record);
+        }
+    }
+}
+
 TEST_F(FamilyHarness69, ShotTimerStepsOnlyStartTheShotTimer) {
     for (const auto& row : rows::shot_timer_step) {
         const HandlerOutcome out = run_handler(row.address, 24);
