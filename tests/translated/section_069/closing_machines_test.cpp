@@ -38,7 +38,8 @@ protected:
                            s60::event_actor11_set_option1_address, s60::event_actor11_set_option2_address,
                            s60::event_actor05_set_option1_address, s60::event_actor05_set_option2_address,
                            s60::event_actor05_set_option3_address, s60::event_actor01_is_ready_address,
-                           s60::event_actor11_is_ready_address, s60::event_actor13_is_ready_address})
+                           s60::event_actor11_is_ready_address, s60::event_actor13_is_ready_address,
+                           s60::event_actor06_is_ready_address, s60::event_actor06_busy_address})
             world->record(60, a);
         cast.build_chain(7);
     }
@@ -481,6 +482,74 @@ TEST_F(ClosingMachines69, TheSoundMachinesStepPlaysThreeSixtyFiveThenOneSeventee
     EXPECT_EQ(second.v0, 4);
     ASSERT_EQ(second.calls.size(), 2u);
     EXPECT_EQ(second.calls[1].a0, 366u);
+}
+
+// ---- the machines played with every condition met -------------------------------------------
+
+// Each machine on the stepper alone, with track 4 past state 1, tracks 6 and 7
+// far on, a met wait set armed (the two-message machine's own lists point at
+// it), every actor ready and actor 6's mailbox empty, every object present,
+// no fade running and the clock at 30 s: each state hands on to the next one
+// of its table in one frame, but the sound step, which takes two, down to the
+// idle end, which keeps itself.
+TEST_F(ClosingMachines69, EachMachineStepsThroughItsStatesToItsIdleEndOnceEveryConditionHolds) {
+    std::vector<uint32_t> slot5 = {0x801F92B4};  // its state 0, the track-4 gate before this range
+    slot5.insert(slot5.end(), std::begin(slot5_states_1_to_16), std::end(slot5_states_1_to_16));
+    const auto table = [](const auto& machine) { return std::vector<uint32_t>(std::begin(machine), std::end(machine)); };
+    const auto run_of = [](int32_t last) {
+        std::vector<int32_t> states;
+        for (int32_t s = 0; s <= last; ++s) states.push_back(s);
+        return states;
+    };
+    std::vector<int32_t> sound = run_of(7);
+    sound.insert(sound.begin() + 3, 3);  // state 3: its first phase, then its second
+    const struct {
+        const char* name;
+        std::vector<uint32_t> handlers;
+        std::vector<int32_t> states;  // the states of the frames until the idle end
+    } machines[] = {
+        {"slot 5", slot5, run_of(16)},
+        {"slot 6", table(slot6_machine), run_of(8)},
+        {"five-actor set-up", table(five_actor_setup), run_of(5)},
+        {"actor 13", table(actor13_machine), run_of(4)},
+        {"actor 1", table(actor1_machine), run_of(8)},
+        {"actor 11", table(actor11_machine), run_of(11)},
+        {"actor 5", table(actor5_machine), run_of(4)},
+        {"fade", table(closing_fade_machine), run_of(7)},
+        {"two messages", table(two_message_machine), run_of(14)},
+        {"sound", table(closing_sound_machine), sound},
+    };
+    for (uint32_t list : {0x80207CECu, 0x80207CF8u, 0x80207D04u, 0x80207D10u}) write_waits(list, {{5, 0, 9}});
+    world->stand_in_for(6, s6::create_task_address, [](uint8_t*, zephr_context* c) { c->r2 = 0; });
+    for (uint32_t ready : {s60::event_actor06_is_ready_address, s60::event_actor12_is_ready_address,
+                           s60::event_actor13_is_ready_address, s60::event_actor01_is_ready_address,
+                           s60::event_actor11_is_ready_address})
+        world->set_answer(ready, 1);
+    world->set_answer(s60::event_actor06_busy_address, 0);
+    world->set_message_length(1);
+    for (const auto& m : machines) {
+        SCOPED_TRACE(m.name);
+        cast.build_chain(7);
+        mem.write_u8(fade_byte, 0);
+        mem.write_u32(sound_phase, 0);
+        world->set_state(4, 0, 2);
+        world->set_state(6, 0, 2);
+        world->set_state(7, 0, 99);
+        world->set_state(5, 0, 9);
+        world->arm({{5, 0, 9}});
+        world->set_clock_us(30'000'000);
+        testbench::MachineStepper stepper(*world, rdram(), &ctx, 16'667);
+        stepper.add({2, 4, m.handlers});
+        world->set_state(2, 4, 0);
+        std::vector<int32_t> seen;
+        for (size_t frame = 0; frame < m.states.size() + 3; ++frame) {
+            seen.push_back(world->state(2, 4));
+            ASSERT_TRUE(stepper.frame());
+        }
+        std::vector<int32_t> expected = m.states;
+        expected.insert(expected.end(), 3, m.states.back());
+        EXPECT_EQ(seen, expected);
+    }
 }
 
 }  // namespace
