@@ -10,23 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <iterator>
 
 #include "event_handler_frame.h"
-#include "section69_fixture.h"
+#include "section69_bench_world.h"
 
 namespace {
-
-class World : public section69::Section69Test {
-public:
-    World() { SetUp(); }
-    ~World() override { TearDown(); }
-    void TestBody() override {}
-    using Section69Test::cast;
-    using Section69Test::ctx;
-    using Section69Test::mem;
-    using Section69Test::world;
-    uint8_t* memory() { return rdram(); }
-};
 
 constexpr uint32_t frame_handlers[] = {
     0x801F9C88,  // message start behind track 6
@@ -43,8 +32,7 @@ constexpr uint32_t frame_handlers[] = {
     0x801FFD60,  // advance
 };
 
-void BM_closing_machines_frame(benchmark::State& state) {
-    World w;
+void prepare(bench::Section69World& w) {
     w.world->record(60, velquora::section_60::spawn_event_effect_d_address);
     w.world->set_clock_us(11'000'000);
     w.world->set_state(6, 0, 2);
@@ -52,9 +40,23 @@ void BM_closing_machines_frame(benchmark::State& state) {
     w.mem.write_u32(0x801D8D60, 0x80655500);
     w.mem.write_u32(0x80207D60, 1);  // the sound step's second phase: the clock and sound 366 every call
     w.cast.build_chain(7);
+}
+
+void BM_closing_machines_frame(benchmark::State& state) {
+    bench::Section69World w;
+    prepare(w);
     bench::run_handler_frames(state, w, frame_handlers);
 }
 BENCHMARK(BM_closing_machines_frame)->Unit(benchmark::kMicrosecond);
+
+// Each handler of the mix alone, 180 calls a frame (the argument is its index above).
+void BM_closing_handler(benchmark::State& state) {
+    bench::Section69World w;
+    prepare(w);
+    const uint32_t handler[] = {frame_handlers[state.range(0)]};
+    bench::run_handler_frames(state, w, handler);
+}
+BENCHMARK(BM_closing_handler)->DenseRange(0, std::size(frame_handlers) - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -287,16 +287,7 @@ TEST_F(ChoreographyHandlers69, TheSetUpLoadsFourBanksAndBindsTheSixSlotsInOrder)
 }
 
 TEST_F(ChoreographyHandlers69, EachTaskIsCreatedUnderTheTaskTheCreateBeforeItLinked) {
-    // Only the root stands; each create links a fresh task as its parent's first child.
-    mem.write_u32(EventCast::task(0) + 8, 0);
-    uint32_t next_task = 0x80700000;
-    world->stand_in_for(6, s6::create_task_address, [&](uint8_t*, zephr_context* c) {
-        const uint32_t parent = static_cast<uint32_t>(c->r4);
-        mem.write_u32(next_task + 8, 0);
-        mem.write_u32(parent + 8, next_task);
-        c->r2 = static_cast<int32_t>(next_task);
-        next_task += 0x100;
-    });
+    link_created_tasks(0x80700000);
     std::vector<GuestRange> allowed = below(32);
     allowed.push_back({EventCast::task(0) + 8, 4});
     allowed.push_back({0x80700000, 0x600});

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+#include <set>
 
 namespace section69 {
 
@@ -68,5 +70,31 @@ inline constexpr uint32_t two_message_machine[] = {
 inline constexpr uint32_t closing_sound_machine[] = {
     0x80200FEC, 0x80200FFC, 0x8020100C, 0x80201024, 0x802010C4, 0x80201110, 0x80201120, 0x80201130,
 };
+
+// The two shares: the 118 handlers from 0x801F92F8 to 0x801FADF0 and the 100
+// from 0x801FFA34 to 0x80201130.
+inline std::set<uint32_t> closing_script_share() {
+    std::set<uint32_t> share;
+    const auto add = [&](const auto& machine) { share.insert(std::begin(machine), std::end(machine)); };
+    add(slot5_states_1_to_16);
+    add(slot6_machine);
+    add(screen_machine);
+    add(message_script);
+    return share;
+}
+inline std::set<uint32_t> closing_actor_share() {
+    std::set<uint32_t> share;
+    const auto add = [&](const auto& machine) { share.insert(std::begin(machine), std::end(machine)); };
+    add(effect_d_timeline);
+    add(five_actor_setup);
+    add(actor13_machine);
+    add(actor1_machine);
+    add(actor11_machine);
+    add(actor5_machine);
+    add(closing_fade_machine);
+    add(two_message_machine);
+    add(closing_sound_machine);
+    return share;
+}
 
 }  // namespace section69

@@ -48,6 +48,7 @@ protected:
         allowed.insert(allowed.end(), more.begin(), more.end());
         return allowed;
     }
+    static std::vector<uint32_t> args(const testbench::ServiceCall& c) { return {c.a0, c.a1, c.a2, c.a3}; }
     std::vector<uint32_t> stack(size_t index, int count) const {
         std::vector<uint32_t> out;
         for (int i = 0; i < count; ++i) out.push_back(world->recorded(index).stack[i]);
@@ -90,7 +91,7 @@ TEST_F(ClosingMachines69, TheScreenMachinesStateOneCountsSixteenCallsThenStartsT
     HandlerOutcome out = step();
     EXPECT_EQ(out.v0, 1);
     ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::start_event_screen_fade_address});
-    EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2, out.calls[0].a3}),
+    EXPECT_EQ(args(out.calls[0]),
               (std::vector<uint32_t>{event_task, 255, 255, 255}));
     EXPECT_EQ(stack(0, 3), (std::vector<uint32_t>{30, 0, 2}));
     EXPECT_EQ(mem.u16(input_block), 0u);
@@ -145,7 +146,7 @@ TEST_F(ClosingMachines69, TheColourTransitionStartsOneMicrosecondShortOfThreePoi
         ASSERT_EQ(call_addresses(out.calls), expected);
         EXPECT_EQ(out.calls[0].a1, 3'799'999u);
         if (!starts) continue;
-        EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[1].a1, out.calls[1].a2, out.calls[1].a3}),
+        EXPECT_EQ(args(out.calls[1]),
                   (std::vector<uint32_t>{255, 255, 255, 127}));
         EXPECT_EQ(stack(1, 5), (std::vector<uint32_t>{255, 255, 255, 0, 90}));
     }
@@ -171,7 +172,7 @@ TEST_F(ClosingMachines69, TheScreenMachinesBlackFadeStartsNothingWhileTheFadeByt
     out = run_handler(0x801F9BD4, 40, with_below(40, {{input_block, 2}}), 0x24);
     EXPECT_EQ(out.v0, 8);
     ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::start_event_screen_fade_address});
-    EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2, out.calls[0].a3}),
+    EXPECT_EQ(args(out.calls[0]),
               (std::vector<uint32_t>{event_task, 0, 0, 0}));
     EXPECT_EQ(stack(0, 3), (std::vector<uint32_t>{30, 0, 1}));
     EXPECT_EQ(mem.u16(input_block), 0u);
@@ -275,16 +276,7 @@ TEST_F(ClosingMachines69, TheSetUpLoadsBankFortySevenOnceForSlotsZeroAndOneAndCo
 }
 
 TEST_F(ClosingMachines69, EachActorTaskIsCreatedUnderTheTaskFoundBelowThePreviousParentAtThatCall) {
-    // Only the anchor stands; each create links a fresh task as its parent's first child.
-    mem.write_u32(EventCast::task(0) + 8, 0);
-    uint32_t next_task = 0x80700000;
-    world->stand_in_for(6, s6::create_task_address, [&](uint8_t*, zephr_context* c) {
-        const uint32_t parent = static_cast<uint32_t>(c->r4);
-        mem.write_u32(next_task + 8, 0);
-        mem.write_u32(parent + 8, next_task);
-        c->r2 = static_cast<int32_t>(next_task);
-        next_task += 0x100;
-    });
+    link_created_tasks(0x80700000);
     const HandlerOutcome out =
         run_handler(0x801FFEF4, 32, with_below(32, {{EventCast::task(0) + 8, 4}, {0x80700000, 0x500}}), 0x1C);
     EXPECT_EQ(out.v0, 2);
@@ -347,7 +339,7 @@ TEST_F(ClosingMachines69, APositioningHandlerWaitsForItsObjectThenWritesTheRecor
         EXPECT_EQ(mem.f32(k + 0xC), p.z_word ? mem.f32(p.z_word) : p.z);
         EXPECT_EQ(mem.u16(k + 0x12), p.yaw);
         ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::post_actor_motion_address});
-        EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2, out.calls[0].a3}),
+        EXPECT_EQ(args(out.calls[0]),
                   (std::vector<uint32_t>{p.slot, p.motion, p.p1, p.p2}));
         EXPECT_EQ(world->recorded(0).stack[0], bits(p.speed));
     }
@@ -367,7 +359,7 @@ TEST_F(ClosingMachines69, ActorOnesSecondPlacingAtTenPointEightSecondsDoesNotTes
     EXPECT_EQ(mem.u16(k + 0x12), 0u);
     ASSERT_EQ(call_addresses(out.calls),
               (std::vector<uint32_t>{s60::event_clock_reached_us_address, s60::post_actor_motion_address}));
-    EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[1].a1, out.calls[1].a2, out.calls[1].a3}),
+    EXPECT_EQ(args(out.calls[1]),
               (std::vector<uint32_t>{2, 0x03480016, 0, 4096}));
     EXPECT_EQ(world->recorded(1).stack[0], bits(4.0f));
     // Without the object the state still moves on and nothing is written through address 0.
@@ -407,13 +399,13 @@ TEST_F(ClosingMachines69, TheClockTestsOneMicrosecondShortOfTheirTenthsPassAtTha
     // What passes at those times: actor 1's third motion, sound 10, actor 11's motion at time 0.
     world->set_clock_us(30'000'000);
     HandlerOutcome out = run_handler(0x802004C4, 32, below(32), 0x1C);
-    EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[1].a1, out.calls[1].a2, out.calls[1].a3}),
+    EXPECT_EQ(args(out.calls[1]),
               (std::vector<uint32_t>{2, 0x03480017, 0, 0}));
     EXPECT_EQ(world->recorded(1).stack[0], bits(2.5f));
     out = run_handler(0x802010C4, 24, below(24));
     EXPECT_EQ(out.calls[1].a0, 10u);
     out = run_handler(0x80200878, 32, below(32), 0x1C);
-    EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[1].a1, out.calls[1].a2, out.calls[1].a3}),
+    EXPECT_EQ(args(out.calls[1]),
               (std::vector<uint32_t>{3, 0x03200015, 0, 0}));
     EXPECT_EQ(world->recorded(1).stack[0], bits(2.0f));
 }

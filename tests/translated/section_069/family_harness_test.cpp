@@ -441,12 +441,7 @@ TEST_F(FamilyHarness69, TheTimelineHandlersAreRowsOfTheirFamiliesTables) {
 // screen machine and the 82-state message script, 0x801F92F8 to 0x801FADF0)
 // is a row of its family's table or one of the three written by hand.
 TEST_F(FamilyHarness69, TheClosingScriptShareHandlersAreRowsOfTheirFamiliesTables) {
-    std::set<uint32_t> share;
-    const auto add = [&](const auto& machine) { share.insert(std::begin(machine), std::end(machine)); };
-    add(slot5_states_1_to_16);
-    add(slot6_machine);
-    add(screen_machine);
-    add(message_script);
+    const std::set<uint32_t> share = closing_script_share();
     ASSERT_EQ(share.size(), 118u);
     std::set<uint32_t> seen = {0x801F99B0, 0x801F99E8, 0x801F9AB8};  // written by hand
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
@@ -473,17 +468,7 @@ TEST_F(FamilyHarness69, TheClosingScriptShareHandlersAreRowsOfTheirFamiliesTable
 // machines, the fade, two-message and sound machines, 0x801FFA34 to
 // 0x80201130) is a row of its family's table or the one written by hand.
 TEST_F(FamilyHarness69, TheClosingActorShareHandlersAreRowsOfTheirFamiliesTables) {
-    std::set<uint32_t> share;
-    const auto add = [&](const auto& machine) { share.insert(std::begin(machine), std::end(machine)); };
-    add(effect_d_timeline);
-    add(five_actor_setup);
-    add(actor13_machine);
-    add(actor1_machine);
-    add(actor11_machine);
-    add(actor5_machine);
-    add(closing_fade_machine);
-    add(two_message_machine);
-    add(closing_sound_machine);
+    const std::set<uint32_t> share = closing_actor_share();
     ASSERT_EQ(share.size(), 100u);
     std::set<uint32_t> seen = {0x80200CCC};  // written by hand
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };

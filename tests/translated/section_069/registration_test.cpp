@@ -64,21 +64,8 @@ TEST_F(Registration69, TheOpeningHandlersAreWrittenAndEveryOtherFunctionIsStillA
     for (uint32_t address : choreography_handlers) EXPECT_EQ(written.count(address), 1u) << std::hex << address << " is a trap";
     EXPECT_GE(written.size(), 211u + std::size(first_machines_handlers) + std::size(choreography_handlers));
     // With the closing machines' 218 no function of the section is a trap.
-    std::set<uint32_t> closing;
-    const auto add = [&](const auto& machine) { closing.insert(std::begin(machine), std::end(machine)); };
-    add(slot5_states_1_to_16);
-    add(slot6_machine);
-    add(screen_machine);
-    add(message_script);
-    add(effect_d_timeline);
-    add(five_actor_setup);
-    add(actor13_machine);
-    add(actor1_machine);
-    add(actor11_machine);
-    add(actor5_machine);
-    add(closing_fade_machine);
-    add(two_message_machine);
-    add(closing_sound_machine);
+    std::set<uint32_t> closing = closing_script_share();
+    closing.merge(closing_actor_share());
     ASSERT_EQ(closing.size(), 218u);
     for (uint32_t address : closing) EXPECT_EQ(written.count(address), 1u) << std::hex << address << " is a trap";
     EXPECT_EQ(written.size(), function_count);

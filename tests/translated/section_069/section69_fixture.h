@@ -66,8 +66,25 @@ protected:
         velquora::section_60::event_actor17_set_option2_address,
     };
     void write_image() override { write_synthetic_image(mem); }
+    // A create_task stand-in for the actor set-ups: only the anchor task
+    // stands (its child link cleared), and each create links a fresh task
+    // (from `first`, 0x100 apart) as its parent's first child and returns it.
+    void link_created_tasks(uint32_t first) {
+        mem.write_u32(testbench::EventCast::task(0) + 8, 0);
+        next_created_task_ = first;
+        world->stand_in_for(6, velquora::section_6::create_task_address, [this](uint8_t*, zephr_context* c) {
+            const uint32_t parent = static_cast<uint32_t>(c->r4);
+            mem.write_u32(next_created_task_ + 8, 0);
+            mem.write_u32(parent + 8, next_created_task_);
+            c->r2 = static_cast<int32_t>(next_created_task_);
+            next_created_task_ += 0x100;
+        });
+    }
     // The services a test runs as written rather than recorded.
     virtual std::vector<uint32_t> live_services() const { return {}; }
+
+private:
+    uint32_t next_created_task_ = 0;
 };
 
 }  // namespace section69
