@@ -39,7 +39,7 @@ TEST_F(Registration69, TheSectionRecordStatesItsImageAndItsFunctionsAreDistinctA
     EXPECT_EQ(record.functions[record.num_functions - 1].offset, 0x80201130u - base);
 }
 
-TEST_F(Registration69, TheOpeningHandlersAreWrittenAndEveryOtherFunctionIsStillATrap) {
+TEST_F(Registration69, TheOpeningHandlersAreWrittenAndWithTheLaterSharesNoFunctionIsATrap) {
     const std::set<uint32_t> expected(std::begin(opening_handlers), std::end(opening_handlers));
     ASSERT_EQ(expected.size(), 211u);
     const ::CodeSection& record = code_section(section);
