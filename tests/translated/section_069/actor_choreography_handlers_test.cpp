@@ -266,24 +266,14 @@ TEST_F(ChoreographyHandlers69, TheSetUpLoadsFourBanksAndBindsTheSixSlotsInOrder)
     EXPECT_EQ(out.v0, 1);
     const uint32_t bank = s60::load_bank_resources_address, next = s60::next_actor_slot_ok_address;
     const uint32_t motion = s60::bind_actor_motion_mailbox_address, timed = s60::bind_actor_timed_motion_mailbox_address;
-    const struct {
-        uint32_t service, a0, a1;
-    } expected[] = {
-        {bank, 47, 0x801E0A48},  {next, 0, 0},         {motion, 0, 0x801DB314}, {timed, 0, 0x801DB318},
+    const ExpectedCall counted = {next, 0, 0, 0};
+    expect_calls(out.calls, {
+        {bank, 47, 0x801E0A48},  counted,                {motion, 0, 0x801DB314}, {timed, 0, 0x801DB318},
         {motion, 1, 0x801DB334}, {timed, 1, 0x801DB338}, {motion, 2, 0x801DB354}, {timed, 2, 0x801DB358},
-        {bank, 284, 0x801E0A60}, {next, 0, 0},         {motion, 3, 0x801DAECC}, {timed, 3, 0x801DAED0},
-        {bank, 43, 0x801E0A78},  {next, 0, 0},         {motion, 4, 0x801DB164}, {bank, 283, 0x801E0A90},
-        {next, 0, 0},            {motion, 5, 0x801DB660}, {timed, 5, 0x801DB664},
-    };
-    ASSERT_EQ(out.calls.size(), std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(out.calls[i].address, expected[i].service);
-        if (expected[i].service != next) {
-            EXPECT_EQ(out.calls[i].a0, expected[i].a0);
-            EXPECT_EQ(out.calls[i].a1, expected[i].a1);
-        }
-    }
+        {bank, 284, 0x801E0A60}, counted,                {motion, 3, 0x801DAECC}, {timed, 3, 0x801DAED0},
+        {bank, 43, 0x801E0A78},  counted,                {motion, 4, 0x801DB164}, {bank, 283, 0x801E0A90},
+        counted,                 {motion, 5, 0x801DB660}, {timed, 5, 0x801DB664},
+    });
 }
 
 TEST_F(ChoreographyHandlers69, EachTaskIsCreatedUnderTheTaskTheCreateBeforeItLinked) {

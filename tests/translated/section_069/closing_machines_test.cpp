@@ -256,23 +256,14 @@ TEST_F(ClosingMachines69, TheSetUpLoadsBankFortySevenOnceForSlotsZeroAndOneAndCo
     EXPECT_EQ(out.v0, 1);
     const uint32_t bank = s60::load_bank_resources_address, next = s60::next_actor_slot_ok_address;
     const uint32_t motion = s60::bind_actor_motion_mailbox_address, timed = s60::bind_actor_timed_motion_mailbox_address;
-    const struct {
-        uint32_t service, a0, a1;
-    } expected[] = {
-        {bank, 47, 0x801E0A48},  {next, 0, 0},           {motion, 0, 0x801DB314}, {timed, 0, 0x801DB318},
-        {motion, 1, 0x801DB334}, {timed, 1, 0x801DB338}, {bank, 41, 0x801E0A60},  {next, 0, 0},
-        {motion, 2, 0x801DAC70}, {timed, 2, 0x801DAC74}, {bank, 50, 0x801E0A78},  {next, 0, 0},
-        {motion, 3, 0x801DB258}, {timed, 3, 0x801DB25C}, {bank, 87, 0x801E0A90},  {next, 0, 0},
+    const ExpectedCall counted = {next, 0, 0, 0};
+    expect_calls(out.calls, {
+        {bank, 47, 0x801E0A48},  counted,                {motion, 0, 0x801DB314}, {timed, 0, 0x801DB318},
+        {motion, 1, 0x801DB334}, {timed, 1, 0x801DB338}, {bank, 41, 0x801E0A60},  counted,
+        {motion, 2, 0x801DAC70}, {timed, 2, 0x801DAC74}, {bank, 50, 0x801E0A78},  counted,
+        {motion, 3, 0x801DB258}, {timed, 3, 0x801DB25C}, {bank, 87, 0x801E0A90},  counted,
         {motion, 4, 0x801DAF18}, {timed, 4, 0x801DAF1C},
-    };
-    ASSERT_EQ(out.calls.size(), std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(out.calls[i].address, expected[i].service);
-        if (expected[i].service == next) continue;
-        EXPECT_EQ(out.calls[i].a0, expected[i].a0);
-        EXPECT_EQ(out.calls[i].a1, expected[i].a1);
-    }
+    });
 }
 
 TEST_F(ClosingMachines69, EachActorTaskIsCreatedUnderTheTaskFoundBelowThePreviousParentAtThatCall) {
@@ -281,25 +272,14 @@ TEST_F(ClosingMachines69, EachActorTaskIsCreatedUnderTheTaskFoundBelowThePreviou
         run_handler(0x801FFEF4, 32, with_below(32, {{EventCast::task(0) + 8, 4}, {0x80700000, 0x500}}), 0x1C);
     EXPECT_EQ(out.v0, 2);
     const uint32_t create = s6::create_task_address;
-    const struct {
-        uint32_t service, a0, a1;
-    } expected[] = {
+    const auto zero = [](uint32_t service) { return ExpectedCall{service, 0, 0, 1}; };
+    expect_calls(out.calls, {
         {create, EventCast::task(0), 0x801DB300}, {create, 0x80700000, 0x801DB320}, {create, 0x80700100, 0x801DAC5C},
-        {s60::event_actor11_set_option1_address, 0, 0}, {s60::event_actor11_set_option2_address, 0, 0},
-        {create, 0x80700200, 0x801DB244},         {s60::event_actor05_set_option3_address, 0, 0},
-        {s60::event_actor05_set_option1_address, 0, 0}, {s60::event_actor05_set_option2_address, 0, 0},
-        {create, 0x80700300, 0x801DAF04},         {s60::release_event_actors_address, 0, 0},
-    };
-    ASSERT_EQ(out.calls.size(), std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(out.calls[i].address, expected[i].service);
-        if (expected[i].service == s60::release_event_actors_address) continue;
-        EXPECT_EQ(out.calls[i].a0, expected[i].a0);
-        if (expected[i].service == create) {
-            EXPECT_EQ(out.calls[i].a1, expected[i].a1);
-        }
-    }
+        zero(s60::event_actor11_set_option1_address), zero(s60::event_actor11_set_option2_address),
+        {create, 0x80700200, 0x801DB244}, zero(s60::event_actor05_set_option3_address),
+        zero(s60::event_actor05_set_option1_address), zero(s60::event_actor05_set_option2_address),
+        {create, 0x80700300, 0x801DAF04}, {s60::release_event_actors_address, 0, 0, 0},
+    });
 }
 
 struct Positioning {

@@ -44,11 +44,6 @@ constexpr int32_t script_idle = 81;
 // Sentinel triple i: tracks 4 and 5, machines 1 to 19 and 1 to 20, targets 30 + 5 i.
 Wait triple(uint32_t i) { return {i < 19 ? 4u : 5u, i % 19 + 1, 30 + 5 * i}; }
 
-template <typename T, size_t N>
-bool among(const T (&values)[N], T value) {
-    return std::find(std::begin(values), std::end(values), value) != std::end(values);
-}
-
 class ClosingScenario69 : public Section69Test {
 protected:
     void SetUp() override {
@@ -73,19 +68,8 @@ protected:
         }
         return out;
     }
-    // Sets the waited machines for the k-th frame in wait state `state`: two
-    // frames one short, a frame with the first one two past, then at the
-    // target or the one after it.
-    void drive_waits(int32_t state, int k) {
-        const std::vector<Wait> waits = waited_by(state);
-        for (size_t i = 0; i < waits.size(); ++i) {
-            const int32_t t = static_cast<int32_t>(waits[i].target);
-            int32_t at = t - 1;
-            if (k == 3) at = i == 0 ? t + 2 : t;
-            if (k >= 4) at = t + static_cast<int32_t>(i % 2);
-            world->set_state(waits[i].track, waits[i].machine, at);
-        }
-    }
+    // The waited machines of the k-th frame in wait state `state`, under the waits' contract.
+    void drive_waits(int32_t state, int k) { drive_contract_waits(*world, waited_by(state), k); }
 };
 
 TEST_F(ClosingScenario69, TheScriptOpensOnTrackSixAndRunsItsArmsAndMessagesToItsIdleEndUnderTheWaitsContract) {

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "testbench/event_form_harness.h"
 #include "velquora/section_069.h"
@@ -26,6 +29,46 @@ inline float float_sentinel(uint32_t address) { return 1000.0f + 0.25f * static_
 
 inline void write_synthetic_image(testbench::GuestMemory& mem) {
     for (uint32_t a = code_end; a < image_end; a += 4) mem.write_f32(a, float_sentinel(a));
+}
+
+// The waits' contract for the scenario runs: the waited machines of the k-th
+// frame (from 1) of a wait state stand one short on two frames, then the
+// first of them two past its target (no longer counted) on the third, then
+// at the target or the one after it.
+inline void drive_contract_waits(testbench::EventWorld& world, const std::vector<testbench::EventWorld::Wait>& waits,
+                                 int k) {
+    for (size_t i = 0; i < waits.size(); ++i) {
+        const int32_t t = static_cast<int32_t>(waits[i].target);
+        int32_t at = t - 1;
+        if (k == 3) at = i == 0 ? t + 2 : t;
+        if (k >= 4) at = t + static_cast<int32_t>(i % 2);
+        world.set_state(waits[i].track, waits[i].machine, at);
+    }
+}
+
+template <typename T, size_t N>
+bool among(const T (&values)[N], T value) {
+    return std::find(std::begin(values), std::end(values), value) != std::end(values);
+}
+
+// One expected service call of an ordered log: its address and its first
+// `checked` arguments (a0, then a1).
+struct ExpectedCall {
+    uint32_t service, a0 = 0, a1 = 0;
+    int checked = 2;
+};
+inline void expect_calls(const std::vector<testbench::ServiceCall>& calls, const std::vector<ExpectedCall>& expected) {
+    ASSERT_EQ(calls.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].address, expected[i].service);
+        if (expected[i].checked >= 1) {
+            EXPECT_EQ(calls[i].a0, expected[i].a0);
+        }
+        if (expected[i].checked >= 2) {
+            EXPECT_EQ(calls[i].a1, expected[i].a1);
+        }
+    }
 }
 
 class Section69Test : public testbench::EventFormHarness {
