@@ -49,12 +49,6 @@ protected:
             world->record(60, a);
         cast.build_chain(7);
     }
-    std::vector<GuestRange> with_below(uint32_t frame, std::vector<GuestRange> more) const {
-        std::vector<GuestRange> allowed = below(frame);
-        allowed.insert(allowed.end(), more.begin(), more.end());
-        return allowed;
-    }
-    std::vector<uint32_t> args(const ServiceCall& c) const { return {c.a0, c.a1, c.a2, c.a3}; }
 };
 
 // ---- ready, then the sequence --------------------------------------------------------------

@@ -43,17 +43,6 @@ protected:
             world->record(60, a);
         cast.build_chain(7);
     }
-    std::vector<GuestRange> with_below(uint32_t frame, std::vector<GuestRange> more) const {
-        std::vector<GuestRange> allowed = below(frame);
-        allowed.insert(allowed.end(), more.begin(), more.end());
-        return allowed;
-    }
-    static std::vector<uint32_t> args(const testbench::ServiceCall& c) { return {c.a0, c.a1, c.a2, c.a3}; }
-    std::vector<uint32_t> stack(size_t index, int count) const {
-        std::vector<uint32_t> out;
-        for (int i = 0; i < count; ++i) out.push_back(world->recorded(index).stack[i]);
-        return out;
-    }
 };
 
 // ---- the screen machine ---------------------------------------------------------------------

@@ -109,6 +109,19 @@ protected:
         velquora::section_60::event_actor17_set_option2_address,
     };
     void write_image() override { write_synthetic_image(mem); }
+    // The frame's range and `more`: what a handler may write.
+    std::vector<testbench::GuestRange> with_below(uint32_t frame, std::vector<testbench::GuestRange> more) const {
+        std::vector<testbench::GuestRange> allowed = below(frame);
+        allowed.insert(allowed.end(), more.begin(), more.end());
+        return allowed;
+    }
+    // A call's four argument registers, and the first n stack words of the call at `call` in the log.
+    static std::vector<uint32_t> args(const testbench::ServiceCall& c) { return {c.a0, c.a1, c.a2, c.a3}; }
+    std::vector<uint32_t> stack(size_t call, int n) const {
+        std::vector<uint32_t> out;
+        for (int i = 0; i < n; ++i) out.push_back(stack_word(call, i));
+        return out;
+    }
     // A create_task stand-in for the actor set-ups: only the anchor task
     // stands (its child link cleared), and each create links a fresh task
     // (from `first`, 0x100 apart) as its parent's first child and returns it.
