@@ -148,8 +148,11 @@ TEST_F(Opening, TheBobMovesYByDirectionAndOnlyCountsForAnyOtherDirection) {
         mem.write_u32(direction, c.direction);
         mem.write_u32(r9 + 8, 0x12345678);
         call(bob_step);
-        if (c.writes) EXPECT_EQ(mem.f32(r9 + 8), c.y) << c.count << " " << c.direction;
-        else EXPECT_EQ(mem.u32(r9 + 8), 0x12345678u) << c.count << " " << c.direction;
+        if (c.writes) {
+            EXPECT_EQ(mem.f32(r9 + 8), c.y) << c.count << " " << c.direction;
+        } else {
+            EXPECT_EQ(mem.u32(r9 + 8), 0x12345678u) << c.count << " " << c.direction;
+        }
         EXPECT_EQ(mem.u32(count), c.count_after) << c.count << " " << c.direction;
         EXPECT_EQ(mem.u32(direction), c.direction_after) << c.count << " " << c.direction;
     }
@@ -170,10 +173,12 @@ TEST_F(Opening, TheFirstCameraMovePassesItsFloatsAndRestartsTheTimerAtItsEnd) {
         EXPECT_EQ(c.f14, float_at(0x889C));
         EXPECT_EQ(c.a2, float_bits(0.0f));
         EXPECT_EQ(c.a3, float_bits(40.0f));
-        const float stack[14] = {float_at(0x888C), 0.0f, 9.5f, float_at(0x888C), 0.0f, float_at(0x8890), float_at(0x8894),
+        const float stack[12] = {float_at(0x888C), 0.0f, 9.5f, float_at(0x888C), 0.0f, float_at(0x8890), float_at(0x8894),
                                  0.0f, float_at(0x8890), float_at(0x8894), float_at(0x8898), float_at(0x8898)};
         for (int i = 0; i < 12; ++i) EXPECT_EQ(stack_word(0, i), float_bits(stack[i])) << i;
-        if (ended) EXPECT_EQ(out.calls[1].address, s285::start_shot_timer_b_address);
+        if (ended) {
+            EXPECT_EQ(out.calls[1].address, s285::start_shot_timer_b_address);
+        }
     }
 }
 

@@ -1,8 +1,9 @@
 // The fixtures of event overlay 129: sections 60, 285 and 129 loaded at their
 // slots through the overlay paths, the event world over them and a synthetic
 // image of section 129's data (+0x7C38 to +0x8A10: every word a distinct
-// sentinel, the floats +0x8888 to +0x89DC and +0x89E8 to +0x89F4 distinct
-// floats, like +0x84F0, the glide's divisor +0x89E0 a double of 1e6). Section129Test carries
+// sentinel, the floats +0x8888 to +0x89DC, +0x89E8 to +0x89F4 and +0x8A00, +0x8A04 distinct
+// floats, like +0x84F0 and +0x84F4, the divisors +0x89E0 and +0x8998 doubles
+// of 1e6, +0x89B8 of 2e6 and +0x89F8 of 4e6). Section129Test carries
 // the family harness with the actor chain C1..C3, 23 objects in the object
 // array and the camera,
 // the frame counters, actor tests and the module's step routines recorded;
@@ -36,7 +37,7 @@ inline constexpr uint32_t at(uint32_t offset) { return image::address(offset); }
 inline constexpr float float_at(uint32_t offset) { return image::float_sentinel(offset); }
 
 inline void write_image(testbench::GuestMemory& mem) {
-    image::write(mem, tag, data_start, image_end, {{0x84F0, 0x84F0}, {0x8888, 0x89DC}, {0x89E8, 0x89F4}}, {{0x89E0, 1e6}});
+    image::write(mem, tag, data_start, image_end, {{0x84F0, 0x84F4}, {0x8888, 0x89DC}, {0x89E8, 0x89F4}, {0x8A00, 0x8A04}}, {{0x89E0, 1e6}, {0x8998, 1e6}, {0x89B8, 2e6}, {0x89F8, 4e6}});
 }
 
 // The module's routines that handlers call by address.
@@ -47,7 +48,7 @@ inline constexpr uint32_t saved_y = 0x801EA5F4, saved_z = 0x801EA5F8;  // just p
 inline const std::vector<uint32_t>& recorded_section60_services() {
     static const std::vector<uint32_t> services = {
         s60::post_actor_motion_address, s60::post_actor_timed_motion_address, s60::event_actor01_busy_address, s60::event_actor01_is_ready_address,
-        s60::event_actor12_motion_is_address, s60::event_timer_reached_seconds_address,
+        s60::event_actor12_motion_is_address, s60::event_actor12_busy_address, s60::event_timer_reached_seconds_address,
         s60::start_event_timer_address, s60::stop_event_timer_address,
         s60::next_actor_slot_ok_address, s60::bind_actor_motion_mailbox_address,
         s60::bind_actor_timed_motion_mailbox_address, s60::clear_scene_tint_bytes_address,
