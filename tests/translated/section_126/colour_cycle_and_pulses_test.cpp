@@ -118,18 +118,9 @@ TEST_F(Pulses, LightTwoFadesInOverSixtyFramesAndStopsWithoutAWrite) {
         set_frames(c.n, c.reached);
         const HandlerOutcome out = run_handler(0x801E2404, 24, with_service_frames_below({}, 24));
         EXPECT_EQ(out.v0, c.v0) << c.n;
-        EXPECT_EQ(out.calls[0].address, s60::event_frame_counter_reached_address);
-        EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2}), (std::vector<uint32_t>{1, 1, 60}));
-        if (c.colour.empty()) {
-            EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_frame_counter_reached_address,
-                                                                         s60::stop_event_frame_counter_address}));
-            continue;
-        }
-        ASSERT_EQ(out.calls.size(), 3u);
-        EXPECT_EQ(out.calls[2].address, s60::set_event_light_color_address);
-        EXPECT_EQ((std::vector<uint32_t>{out.calls[2].a0, out.calls[2].a1, out.calls[2].a2, out.calls[2].a3}),
-                  (std::vector<uint32_t>{2, c.colour[0], c.colour[1], c.colour[2]}))
-            << c.n;
+        std::vector<uint32_t> light_rgb;
+        if (!c.colour.empty()) light_rgb = {2, c.colour[0], c.colour[1], c.colour[2]};
+        expect_light_fade_step(out, 1, 1, 60, light_rgb);
     }
 }
 

@@ -14,13 +14,10 @@ namespace {
 class Scenario : public Section126Actions {};
 
 TEST_F(Scenario, TheColourCycleRunsBesideTheLightFadeAndObjectFour) {
-    build_event_records(2, 6);
-    call(0x801C0FA8);  // the runtime frees its counters as an event starts
-    for (uint32_t a : {s60::set_event_ambient_color_address, s60::set_event_light_color_address,
+    start_event({s60::set_event_ambient_color_address, s60::set_event_light_color_address,
                        s60::set_event_light_count_address, s60::set_event_light_direction_address,
                        s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address,
-                       s285::play_event_sound_address})
-        record_once(a);
+                       s285::play_event_sound_address});
     const uint32_t r4 = testbench::event_family::object_record(4);
     mem.write_u16(r4 + 0x12, 0);
 
@@ -37,7 +34,7 @@ TEST_F(Scenario, TheColourCycleRunsBesideTheLightFadeAndObjectFour) {
     for (int frame = 0; frame < 420; ++frame) {
         const uint64_t clock = world->clock_us();
         ASSERT_TRUE(stepper.frame()) << frame;
-        mem.write_u32(0x801D8DA8, mem.u32(0x801D8DA8) + 1);  // the runtime's event frame number
+        next_event_frame();
         for (const testbench::ServiceCall& c : world->calls()) {
             if (c.address == s60::set_event_ambient_color_address) ambient.push_back({c.a0, c.a1, c.a2});
             if (c.address == s60::set_event_light_color_address && c.a0 == 2) light2.push_back({c.a1, c.a2, c.a3});

@@ -187,12 +187,7 @@ TEST_F(Opening, AtSixPointThreeSecondsObjectFourIsShownAtAlphaZeroWithSoundAndCo
     for (uint32_t o : {0x2158u, 0x215Cu, 0x2160u}) EXPECT_EQ(mem.u32(at(o)), 0u);
     EXPECT_EQ(mem.u8(r4 + 0x4B), 0u);
     EXPECT_EQ(mem.u8(EventCast::array_object(4) + 0x22), 1u);
-    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address,
-                                                                 s60::start_event_frame_counter_address,
-                                                                 s285::play_event_sound_address}));
-    EXPECT_EQ(out.calls[1].a0, 3u);
-    EXPECT_EQ(out.calls[1].a1, 9u);
-    EXPECT_EQ(out.calls[2].a0, 609u);
+    expect_counter_then_sound(out, 3, 9, 609);
 }
 
 }  // namespace

@@ -194,11 +194,7 @@ TEST_F(Effects, FlatObjectsAreShownAtTheirTimes) {
     EXPECT_EQ((std::vector<float>{mem.f32(r18 + 0x18), mem.f32(r18 + 0x1C), mem.f32(r18 + 0x20)}),
               (std::vector<float>{0.0f, 1.0f, 1.0f}));
     EXPECT_EQ(mem.u8(EventCast::array_object(18) + 0x22), 1u);
-    EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address,
-                                                                 s60::start_event_frame_counter_address,
-                                                                 s285::play_event_sound_address}));
-    EXPECT_EQ(out.calls[1].a1, 11u);
-    EXPECT_EQ(out.calls[2].a0, 523u);
+    expect_counter_then_sound(out, 3, 11, 523);
     world->set_clock_us(38199995);
     EXPECT_EQ(run(0x801E7BF0).v0, 3);
     world->set_clock_us(38199996);

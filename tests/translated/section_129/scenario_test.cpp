@@ -16,12 +16,9 @@ namespace {
 class Scenario : public Section129Actions {};
 
 TEST_F(Scenario, TheLightRunAndObjectThreesSlidesRunOnTheirCounters) {
-    build_event_records(2, 23);
-    call(0x801C0FA8);  // the runtime frees its counters as an event starts
-    for (uint32_t a : {s60::set_event_ambient_color_address, s60::set_event_light_color_address,
+    start_event({s60::set_event_ambient_color_address, s60::set_event_light_color_address,
                        s60::set_event_light_direction_address, s60::clear_scene_tint_bytes_address,
-                       s60::init_event_light_object_address, s285::play_event_sound_address})
-        record_once(a);
+                       s60::init_event_light_object_address, s285::play_event_sound_address});
     const uint32_t r3 = testbench::event_family::object_record(3);
     mem.write_f32(r3 + 4, 0.0f);
     mem.write_f32(r3 + 0xC, 68.0f);
@@ -46,7 +43,7 @@ TEST_F(Scenario, TheLightRunAndObjectThreesSlidesRunOnTheirCounters) {
     for (int frame = 0; frame < 1200; ++frame) {
         const uint64_t clock = world->clock_us();
         ASSERT_TRUE(stepper.frame()) << frame;
-        mem.write_u32(0x801D8DA8, mem.u32(0x801D8DA8) + 1);  // the runtime's event frame number
+        next_event_frame();
         for (const testbench::ServiceCall& c : world->calls()) {
             if (c.address == s60::set_event_light_color_address)
                 (c.a0 == 0 ? light0 : light1).push_back({clock, {c.a1, c.a2, c.a3}});

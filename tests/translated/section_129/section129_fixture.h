@@ -13,28 +13,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "testbench/event_action_family_harness.h"
-#include "testbench/event_cast.h"
-#include "testbench/event_form_harness.h"
-#include "testbench/event_module_image.h"
-#include "velquora/section_006.h"
-#include "velquora/section_011.h"
-#include "velquora/section_060.h"
+#include "testbench/event_section_fixture.h"
 #include "velquora/section_129.h"
-#include "velquora/section_285.h"
 
 namespace section129 {
 
-namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
-namespace image = testbench::event_module_image;
+using namespace testbench::event_section_names;
 
 inline constexpr uint16_t section = 129;
 inline constexpr uint8_t tag = 0x81;
 inline constexpr uint32_t data_start = 0x7C38, image_end = 0x8A10;
-
-inline constexpr uint32_t at(uint32_t offset) { return image::address(offset); }
-inline constexpr float float_at(uint32_t offset) { return image::float_sentinel(offset); }
 
 inline void write_image(testbench::GuestMemory& mem) {
     image::write(mem, tag, data_start, image_end, {{0x84F0, 0x84F4}, {0x8888, 0x89DC}, {0x89E8, 0x89F4}, {0x8A00, 0x8A04}}, {{0x89E0, 1e6}, {0x8998, 1e6}, {0x89B8, 2e6}, {0x89F8, 4e6}});
@@ -47,9 +35,9 @@ inline constexpr uint32_t saved_y = 0x801EA5F4, saved_z = 0x801EA5F8;  // just p
 
 inline const std::vector<uint32_t>& recorded_section60_services() {
     static const std::vector<uint32_t> services = {
-        s60::post_actor_motion_address, s60::post_actor_timed_motion_address, s60::event_actor01_busy_address, s60::event_actor01_is_ready_address,
-        s60::event_actor12_motion_is_address, s60::event_actor12_busy_address, s60::event_timer_reached_seconds_address,
-        s60::start_event_timer_address, s60::stop_event_timer_address,
+        s60::post_actor_motion_address, s60::post_actor_timed_motion_address, s60::event_actor01_busy_address,
+        s60::event_actor01_is_ready_address, s60::event_actor12_motion_is_address, s60::event_actor12_busy_address,
+        s60::event_timer_reached_seconds_address, s60::start_event_timer_address, s60::stop_event_timer_address,
         s60::next_actor_slot_ok_address, s60::bind_actor_motion_mailbox_address,
         s60::bind_actor_timed_motion_mailbox_address, s60::clear_scene_tint_bytes_address,
         s60::init_event_light_object_address, s60::start_event_frame_counter_address,
@@ -58,35 +46,17 @@ inline const std::vector<uint32_t>& recorded_section60_services() {
     return services;
 }
 
-class Section129Test : public testbench::EventFormHarness {
+inline const std::vector<uint32_t>& recorded_section285_services() {
+    static const std::vector<uint32_t> services = {
+        s285::set_shot_global_float_address, s285::set_camera_scalar_address, s285::start_shot_timer_b_address,
+        s285::interpolate_camera_shot_scalar_address, s285::play_event_sound_address, s285::play_positional_sound_address};
+    return services;
+}
+
+class Section129Test : public testbench::EventSectionTest {
 protected:
-    Section129Test() : EventFormHarness(section) {}
+    Section129Test() : EventSectionTest(section, 23, recorded_section60_services(), recorded_section285_services()) {}
     void write_image() override { section129::write_image(mem); }
-    void SetUp() override {
-        EventFormHarness::SetUp();
-        load_section(11);  // the second segment: the object bank entries
-        record_form_services();
-        for (uint32_t a : recorded_section60_services()) world->record(60, a);
-        for (uint32_t a : {s285::set_shot_global_float_address, s285::set_camera_scalar_address,
-                           s285::start_shot_timer_b_address, s285::interpolate_camera_shot_scalar_address,
-                           s285::play_event_sound_address, s285::play_positional_sound_address})
-            world->record(285, a);
-        cast.build_chain(3);
-        cast.build_objects(23);
-        cast.build_camera();
-    }
-    // The answers of the recorded frame counter services.
-    void set_frames(uint32_t since, bool reached) {
-        world->set_answer(s60::event_frames_since_address, static_cast<int32_t>(since));
-        world->set_answer(s60::event_frame_counter_reached_address, reached ? 1 : 0);
-    }
-    // event_timer_elapsed_us answering `us` (v0 the high word, v1 the low word).
-    void set_elapsed_us(uint64_t us) {
-        world->stand_in_for(60, s60::event_timer_elapsed_us_address, [us](uint8_t*, zephr_context* c) {
-            c->r2 = static_cast<int64_t>(static_cast<int32_t>(us >> 32));
-            c->r3 = static_cast<int64_t>(static_cast<int32_t>(us));
-        });
-    }
     // The module's routines recorded where a test watches their calls.
     void record_routines() {
         for (uint32_t a : {empty_routine, object9_tint, bob_reset, bob_step, object6_model_step, object11_model_start})
@@ -94,12 +64,9 @@ protected:
     }
 };
 
-class Section129Actions : public testbench::ActionFamilyHarness {
+class Section129Actions : public testbench::EventSectionActions {
 protected:
-    Section129Actions() : ActionFamilyHarness(section) {
-        prepared_actors = 2;
-        prepared_objects = 23;
-    }
+    Section129Actions() : EventSectionActions(section, 2, 23) {}
     void write_image() override { section129::write_image(mem); }
 };
 

@@ -1,13 +1,20 @@
-// Calls that hand-written event handlers make by address again and again:
-// the keyed frame counters of section 60 (start, stop, frames since, the
-// frames-reached test at 0x801C1088), section 285's sound, and the float a
-// frame count becomes.
+// What hand-written event handlers use again and again: the words and
+// floats of their module in the event slot by module offset, the keyed frame
+// counters of section 60 (start, stop, frames since, the frames-reached test
+// at 0x801C1088), section 285's sound, the float a frame count becomes and
+// the byte a computed colour becomes. A section brings them in with
+// `using namespace velquora::event_overlay::handler_scope` and names its own
+// module words with the slot_* templates.
 #pragma once
 
 #include <cstdint>
 
 #include "velquora/event_overlay/arithmetic.h"
+#include "velquora/event_overlay/families.h"
+#include "velquora/game_globals.h"
 #include "velquora/guest.h"
+#include "velquora/section_006.h"
+#include "velquora/section_011.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
 
@@ -32,5 +39,40 @@ inline void play_event_sound(uint8_t* rdram, zephr_context* ctx, uint32_t id) {
 inline float frames_since_float(uint8_t* rdram, zephr_context* ctx, uint32_t a, uint32_t b) {
     return unsigned_to_float(frames_since(rdram, ctx, a, b));
 }
+
+// Module offset `offset` of section `Section` in the event slot (0x801E1BE0),
+// where the section is loaded now, and its word and float.
+template <uint16_t Section>
+uint32_t slot_address(uint32_t offset) {
+    return module_address(Section, 0x801E1BE0 + offset);
+}
+template <uint16_t Section>
+float slot_float(const uint8_t* rdram, uint32_t offset) {
+    return guest::load_f32(rdram, slot_address<Section>(offset));
+}
+template <uint16_t Section>
+uint32_t slot_word(const uint8_t* rdram, uint32_t offset) {
+    return guest::load_u32(rdram, slot_address<Section>(offset));
+}
+template <uint16_t Section>
+void set_slot_word(uint8_t* rdram, uint32_t offset, uint32_t value) {
+    guest::store_u32(rdram, slot_address<Section>(offset), value);
+}
+
+namespace handler_scope {
+using namespace velquora::guest;
+namespace eo = velquora::event_overlay;
+namespace s60 = velquora::section_60;
+namespace s285 = velquora::section_285;
+namespace globals = velquora::globals;
+using eo::frames_reached;
+using eo::frames_since;
+using eo::frames_since_float;
+using eo::play_event_sound;
+using eo::start_frame_counter;
+using eo::stop_frame_counter;
+inline constexpr uint32_t base = 0x801E1BE0;
+inline uint8_t to_byte(float value) { return eo::byte_conversion(value); }
+}  // namespace handler_scope
 
 }  // namespace velquora::event_overlay
