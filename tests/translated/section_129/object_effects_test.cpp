@@ -171,7 +171,9 @@ TEST_F(ModelSteps, ShowTheEntryOfTheirStepThenAdvanceIt) {
     for (const auto& c : cases) {
         mem.write_u32(at(c.step_word), c.step);
         world->clear_log();
+        const testbench::MemorySnapshot before(rdram());
         call(c.routine);
+        EXPECT_EQ(before.describe_unexpected({{at(c.step_word), 4}}, sp(), 0x40), "") << std::hex << c.routine;
         ASSERT_EQ(world->calls().size(), 1u) << std::hex << c.routine;
         const testbench::ServiceCall& s = world->calls()[0];
         EXPECT_EQ(s.address, s11::resolve_bank_entry_address_address);
