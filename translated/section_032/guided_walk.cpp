@@ -11,7 +11,6 @@ using namespace velquora::scene32;
 namespace {
 
 constexpr uint32_t guide_task = 0x8025A2E4;  // scene32_guide_task
-constexpr uint32_t input_block = 0x80089354;
 constexpr uint32_t later_stops = 0x8024DFA4;
 
 uint32_t guide(const uint8_t* rdram) { return load_u32(rdram, own(guide_task)); }
@@ -22,16 +21,6 @@ void send_guide(uint8_t* rdram, zephr_context* ctx, uint32_t point) {
 bool guide_moving(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
     return call_guest(rdram, ctx, s11::actor_animation_running, guide(rdram)) != 0;
-}
-void start_message_if_idle(uint8_t* rdram, zephr_context* ctx, uint32_t message) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::start_message_if_idle, own(message));
-}
-void white_fade(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t frames, uint32_t mode) {
-    store_u16(rdram, input_block, 0);
-    GuestFrame frame(ctx, 0x20);
-    call_guest(rdram, ctx, s6::start_screen_fade, t, uint32_t{255}, uint32_t{255}, uint32_t{255}, frames, uint32_t{0}, mode,
-               uint32_t{0});
 }
 // The stop of the route where both entries join it: the message and the guide sent on, then the later stops.
 void join_later_stops(uint8_t* rdram, zephr_context* ctx, uint32_t t) {

@@ -137,10 +137,11 @@ inline int32_t request_camera(uint8_t* rdram, zephr_context* ctx, uint32_t owner
 }
 // A request from the camera point block: eye and target as the block holds them now.
 inline int32_t request_camera_from_block(uint8_t* rdram, zephr_context* ctx, uint32_t owner, uint32_t tag, uint32_t number,
-                                         uint32_t mode, uint32_t kind, float eye_time = 0.0f, float target_time = 0.0f) {
+                                         uint32_t mode, uint32_t kind, float eye_time = 0.0f, float target_time = 0.0f,
+                                         float f2 = 35.0f) {
     const auto b = camera_block(rdram);
     return request_camera(rdram, ctx, owner,
-                          {tag, number, mode, kind, eye_time, {b[0], b[1], b[2]}, target_time, {b[3], b[4], b[5]}});
+                          {tag, number, mode, kind, eye_time, {b[0], b[1], b[2]}, target_time, {b[3], b[4], b[5]}, 0.0f, f2});
 }
 
 // The support actions of section 14. The 32-byte parameter block lies on the
@@ -243,6 +244,10 @@ inline bool message_idle(uint8_t* rdram, zephr_context* ctx) {
 inline void start_message(uint8_t* rdram, zephr_context* ctx, uint32_t message) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::start_message, own(message));
+}
+inline void start_message_if_idle(uint8_t* rdram, zephr_context* ctx, uint32_t message) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s6::start_message_if_idle, own(message));
 }
 inline void play_sound(uint8_t* rdram, zephr_context* ctx, uint32_t sound) {
     GuestFrame frame(ctx, 0x18);
@@ -389,6 +394,37 @@ inline void black_fade(uint8_t* rdram, zephr_context* ctx, uint32_t task_address
     call_guest(rdram, ctx, s6::start_screen_fade, task_address, uint32_t{0}, uint32_t{0}, uint32_t{0}, frames, uint32_t{0},
                uint32_t{2}, uint32_t{0});
 }
+// A white screen fade under the task; the input-blocked word is cleared first, as before every fade of the module.
+inline void white_fade(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t frames, uint32_t mode) {
+    constexpr uint32_t input_blocked = 0x80089354;
+    store_u16(rdram, input_blocked, 0);
+    GuestFrame frame(ctx, 0x20);
+    call_guest(rdram, ctx, s6::start_screen_fade, task_address, uint32_t{255}, uint32_t{255}, uint32_t{255}, frames,
+               uint32_t{0}, mode, uint32_t{0});
+}
+// The scripted movers the module keeps in its words: one service call on the mover with one or two more arguments.
+inline int32_t on_actor(uint8_t* rdram, zephr_context* ctx, zephr_func_t* service, uint32_t actor_task) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, service, actor_task);
+}
+// Sends the mover to the point of module data at `point` (the full move).
+inline void send_actor(uint8_t* rdram, zephr_context* ctx, uint32_t actor_task, uint32_t point) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::actor_play_animation, actor_task, own(point));
+}
+// Sends the mover to the point in the timed mode, over `frames` frames.
+inline void send_actor_timed(uint8_t* rdram, zephr_context* ctx, uint32_t actor_task, uint32_t point, uint32_t frames) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::actor_play_animation_timed, actor_task, own(point), frames & 0xFFFF);
+}
+inline void place_actor_task(uint8_t* rdram, zephr_context* ctx, uint32_t actor_task, uint32_t x, uint32_t y, uint32_t z,
+                             uint32_t yaw) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::set_task_position, actor_task, std::bit_cast<float>(x), std::bit_cast<float>(y),
+               std::bit_cast<float>(z));
+    call_guest(rdram, ctx, s11::set_task_yaw, actor_task, yaw);
+}
+
 // create_task(parent, descriptor of the module) -> stored in the module word `slot` as returned.
 inline void create_child_task(uint8_t* rdram, zephr_context* ctx, uint32_t parent, uint32_t descriptor, uint32_t slot) {
     GuestFrame frame(ctx, 0x18);
