@@ -1,8 +1,10 @@
 // The guided walk: the walk task's marker object and the guide (a type-48
-// mover) spawned, the guide placed out of view and walked stop by stop while
-// it stands still and no message shows; the flash variant's entry with its
-// white fades, fixed view and colours; the guide's turn away; the two idle
-// end states.
+// mover) spawned, the guide placed out of view, brought in on flag 115 and
+// walked stop by stop while it stands still and no message shows (five
+// stops, then seven more ending in two camera cuts); the flash variant's
+// entry with its white fades, fixed view and colours; the guide's turn away
+// and its leave, which retires it, hands flag 119 back and ends the walk
+// task; the two idle end states.
 #include "scene32_access.h"
 #include "zephr/traps.h"
 
@@ -75,6 +77,16 @@ ZEPHR_FUNC void func_8024DA04_61A784(uint8_t* rdram, zephr_context* ctx) {
     set_handler(rdram, ctx, t, 0x8024DA8C);
 }
 
+// scene32_relay_walker_enter(task, objects): flag 115 taken: the guide walks in to its first point from below
+ZEPHR_FUNC void func_8024DA8C_61A80C(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (!consume_flag(rdram, ctx, 0x73)) return;
+    send_actor_timed(rdram, ctx, guide(rdram), 0x80254214, 20);
+    set_actor_position(rdram, ctx, guide(rdram), 0x4413B333, 0xC3020000, 0x42DD6666);
+    store_u16(rdram, t + task::work_90, 0);
+    set_handler(rdram, ctx, t, 0x8024DB10);
+}
+
 // func_8024DB10_61A890(task, objects): with the guide standing and no message, five stops by the counter; later
 // counts only count
 ZEPHR_FUNC void func_8024DB10_61A890(uint8_t* rdram, zephr_context* ctx) {
@@ -136,6 +148,49 @@ ZEPHR_FUNC void func_8024DF34_61ACB4(uint8_t* rdram, zephr_context* ctx) {
     if (count(rdram, t, task::work_90) > 27) join_later_stops(rdram, ctx, t);
 }
 
+// func_8024DFA4_61AD24(task, objects): with the guide standing and no message, seven stops by the counter, the last
+// two with camera cuts; later counts only count
+ZEPHR_FUNC void func_8024DFA4_61AD24(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (guide_moving(rdram, ctx) || !message_idle(rdram, ctx)) return;
+    const uint32_t c = count(rdram, t, task::work_90);
+    if (c >= 7) return;
+    switch (c) {
+        case 0:
+            send_guide(rdram, ctx, 0x8025422C);
+            start_message_if_idle(rdram, ctx, 0x802546C4);
+            break;
+        case 1:
+            send_guide(rdram, ctx, 0x8025422C);
+            start_message_if_idle(rdram, ctx, 0x80254760);
+            break;
+        case 2:
+            send_guide(rdram, ctx, 0x8025422C);
+            start_message_if_idle(rdram, ctx, 0x802547D4);
+            break;
+        case 3:
+            send_guide(rdram, ctx, 0x80254244);
+            start_message_if_idle(rdram, ctx, 0x80254864);
+            break;
+        case 4:
+            send_guide(rdram, ctx, 0x80254214);
+            start_message_if_idle(rdram, ctx, 0x80254940);
+            break;
+        case 5:
+            show_view(rdram, ctx, t, {0x802599E8, 699, {0x80259AE8, 0x80259AEC, 0x80259AF0, 0x80259AF4, 0x80259AF8, 110.0f}});
+            send_guide(rdram, ctx, 0x80254238);
+            start_message(rdram, ctx, 0x802549F0);
+            break;
+        case 6:
+            show_view(rdram, ctx, t, {0x80259A28, 717, {0x80259AFC, -117.0f, 0x80259B00, 0x80259B04, 0x80259B08, 0x80259B0C}});
+            send_actor_timed(rdram, ctx, guide(rdram), 0x80254250, 10);
+            set_handler(rdram, ctx, t, 0x8024E2BC);
+            break;
+        default:  // kept out by the bound above
+            switch_error("func_8024DFA4_61AD24", 0x8024DFA4, own(0x80259ACC));
+    }
+}
+
 // scene32_guide_turn_away(task, objects): the guide turns 113 a frame; once it stands, sent off to its last point
 ZEPHR_FUNC void func_8024E2BC_61B03C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
@@ -147,6 +202,24 @@ ZEPHR_FUNC void func_8024E2BC_61B03C(uint8_t* rdram, zephr_context* ctx) {
     send_guide(rdram, ctx, 0x80254250);
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x8024E324);
+}
+
+// scene32_relay_walker_leave(task, objects): the guide turns 113 a frame while below 6144; on the 61st call it is
+// retired, flag 119 goes back to the lead and the walk task ends
+ZEPHR_FUNC void func_8024E324_61B0A4(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t g = guide(rdram);
+    // A signed compare of the zero-extended halfword the yaw query returns: a guide that cannot move answers 0xFFFF
+    // (65535), which is not below 6144.
+    if (on_actor(rdram, ctx, s11::get_task_yaw, g) < 6144) {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::add_task_yaw, g, uint32_t{113});
+    }
+    if (count(rdram, t, task::work_90) < 60) return;
+    on_actor(rdram, ctx, s11::start_task_removal, g);
+    flag_set(rdram, ctx, 0x77);
+    on_actor(rdram, ctx, s6::destroy_task, t);
+    // The game then stores the idle handler into the freed node; nothing reads a freed node, so the store is left out.
 }
 
 // scene32_rest_state_1(task, objects), scene32_rest_guide(task, objects): where event F and the walk task rest

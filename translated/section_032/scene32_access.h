@@ -417,11 +417,14 @@ inline void send_actor_timed(uint8_t* rdram, zephr_context* ctx, uint32_t actor_
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s11::actor_play_animation_timed, actor_task, own(point), frames & 0xFFFF);
 }
-inline void place_actor_task(uint8_t* rdram, zephr_context* ctx, uint32_t actor_task, uint32_t x, uint32_t y, uint32_t z,
-                             uint32_t yaw) {
+// The mover's position from three float bit patterns.
+inline void set_actor_position(uint8_t* rdram, zephr_context* ctx, uint32_t actor_task, uint32_t x, uint32_t y, uint32_t z) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s11::set_task_position, actor_task, std::bit_cast<float>(x), std::bit_cast<float>(y),
                std::bit_cast<float>(z));
+}
+inline void set_actor_yaw(uint8_t* rdram, zephr_context* ctx, uint32_t actor_task, uint32_t yaw) {
+    GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s11::set_task_yaw, actor_task, yaw);
 }
 

@@ -96,7 +96,8 @@ ZEPHR_FUNC void func_8024C3D8_619158(uint8_t* rdram, zephr_context* ctx) {
     send_actor_timed(rdram, ctx, mover(rdram, first_mover), p2, 10);
     store_u16(rdram, t + talk_step, 0);
     const uint32_t b = mover(rdram, second_mover);
-    place_actor_task(rdram, ctx, b, 0xC43E1333, 0x00000000, 0xC0C33333, 6144);
+    set_actor_position(rdram, ctx, b, 0xC43E1333, 0x00000000, 0xC0C33333);
+    set_actor_yaw(rdram, ctx, b, 6144);
     uint32_t attached = 0;
     {
         GuestFrame frame(ctx, 0x30);
