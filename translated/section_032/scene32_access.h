@@ -553,4 +553,16 @@ inline bool step_done_and_quiet(uint8_t* rdram, zephr_context* ctx) {
     return model_contact(rdram, ctx, arg_u32(ctx, 0), arg_u32(ctx, 1)) && message_idle(rdram, ctx);
 }
 
+// A talk stop: the model step done and no message, then the part values from `vector`, the message (`if_idle`: only
+// when none is pending) and `next`.
+inline void talk_on_step(uint8_t* rdram, zephr_context* ctx, uint32_t vector, uint32_t message, bool if_idle, uint32_t next) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
+    if (!step_done_and_quiet(rdram, ctx)) return;
+    set_part_target(rdram, ctx, objects, vector);
+    if (if_idle) start_message_if_idle(rdram, ctx, message);
+    else start_message(rdram, ctx, message);
+    set_handler(rdram, ctx, t, next);
+}
+
 }  // namespace velquora::scene32
