@@ -442,6 +442,16 @@ inline void create_scenery_object(uint8_t* rdram, zephr_context* ctx, uint32_t t
     store_u32(rdram, descriptor + 4, sort_key);
     call_guest(rdram, ctx, s6::create_object, task_address, descriptor);
 }
+// Fills the shared object array with the task's objects; gives their count.
+inline uint32_t collect_objects(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
+    GuestFrame frame(ctx, 0x18);
+    return static_cast<uint32_t>(call_guest(rdram, ctx, s6::collect_task_objects, task_address));
+}
+// Object i of the array just collected, or 0 past the `count` collected: the array keeps older entries there, which
+// the game would write through when a creation failed.
+inline uint32_t collected_object(const uint8_t* rdram, uint32_t count, uint32_t i) {
+    return i < count ? object(rdram, object_array, i) : 0;
+}
 inline void set_object_bank_entry(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t index,
                                   uint32_t bank, uint32_t entry) {
     GuestFrame frame(ctx, 0x18);

@@ -103,8 +103,11 @@ ZEPHR_FUNC void func_8024C3D8_619158(uint8_t* rdram, zephr_context* ctx) {
         GuestFrame frame(ctx, 0x30);
         const uint32_t local = static_cast<uint32_t>(frame.at(0x18));
         for (uint32_t i = 0; i < 16; i += 4) store_u32(rdram, local + i, word_at(rdram, 0x802541C4 + i));
-        call_guest(rdram, ctx, s6::collect_task_objects, b);
-        attached = static_cast<uint32_t>(call_guest(rdram, ctx, s6::create_child_object, b, object(rdram, objects, 12), local));
+        // The parent is the second mover's object 12; a model with fewer objects gives none (the game would take
+        // whatever the array held there).
+        const uint32_t count = static_cast<uint32_t>(call_guest(rdram, ctx, s6::collect_task_objects, b));
+        const uint32_t parent = count > 12 ? object(rdram, objects, 12) : 0;
+        attached = static_cast<uint32_t>(call_guest(rdram, ctx, s6::create_child_object, b, parent, local));
     }
     // The game writes into the new object unchecked; an object that was not created is left out.
     if (const uint32_t record = large_record(rdram, attached); !missing(record)) {

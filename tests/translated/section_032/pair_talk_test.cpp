@@ -114,6 +114,23 @@ TEST_F(Scene32PairTalk, TheStageSkipsTheModelWhenNoObjectIsCreatedAndStillHandsO
     retire(t);
 }
 
+TEST_F(Scene32PairTalk, ASecondMoverWithoutAnObject12GetsNoModel) {
+    const SceneActor small = actor(0x80244BF0, 3);
+    mem.write_u16(small.task + 0x28, 2);
+    mem.write_u32(0x8025A2D8, small.task);
+    const uint32_t t = with_scenery(stage, 1);
+    // Entries past the collected three still name the 13-part mover's objects.
+    call(velquora::section_6::collect_task_objects_address, {second.task});
+    set_flag(125);
+    call(stage, {t, object_array});
+    EXPECT_EQ(handler(t), 0x8024C5B4u);
+    EXPECT_EQ(mem.u32(second.parts[12] + 0x08), 0u) << "no child on a stale entry";
+    for (uint32_t part : small.parts) EXPECT_EQ(mem.u32(part + 0x08), 0u);
+    EXPECT_EQ(mem.u16(small.records[0] + 0x12), 6144) << "still placed";
+    retire(t);
+    retire(small.task);
+}
+
 TEST_F(Scene32PairTalk, BothTalksStepOnlyWithTheFirstMoverStandingAndNoMessage) {
     struct Step {
         uint32_t state;
