@@ -352,18 +352,18 @@ inline std::array<float, 2> sin_cos(uint8_t* rdram, zephr_context* ctx, uint32_t
     return {s, call_guest_f32(rdram, ctx, s6::cos_13bit, yaw)};
 }
 
-// Moves the camera a fraction of the way to its place behind the player (40.0
-// back, 20.0 up, looking at 17.0 above him); 1 while still moving, 0 on arrival.
-inline int32_t camera_toward_player(uint8_t* rdram, zephr_context* ctx, uint32_t owner, float fraction) {
+// Moves the camera a fraction of the way to its place behind the player (`back`
+// units back, 20.0 up, looking at 17.0 above him); 1 while still moving, 0 on arrival.
+inline int32_t camera_toward_player(uint8_t* rdram, zephr_context* ctx, uint32_t owner, float fraction, double back = 40.0) {
     const uint32_t player = player_record(rdram);
     if (missing(player)) return 1;  // the game does not check
     const float x = load_f32(rdram, player + kind::x);
     const float y = load_f32(rdram, player + kind::y);
     const float z = load_f32(rdram, player + kind::z);
     const auto [s, c] = sin_cos(rdram, ctx, load_u16(rdram, player + kind::yaw));
-    const float eye_x = static_cast<float>(static_cast<double>(x) - 40.0 * static_cast<double>(s));
+    const float eye_x = static_cast<float>(static_cast<double>(x) - back * static_cast<double>(s));
     const float eye_y = y + 20.0f;
-    const float eye_z = static_cast<float>(static_cast<double>(z) - 40.0 * static_cast<double>(c));
+    const float eye_z = static_cast<float>(static_cast<double>(z) - back * static_cast<double>(c));
     GuestFrame frame(ctx, 0x28);
     return call_guest(rdram, ctx, LOOKUP_FUNC(s14::camera_move_toward_goal_address), owner, eye_x, eye_y, eye_z, x,
                       y + 17.0f, z, fraction, 35.0f);

@@ -23,9 +23,6 @@ constexpr uint32_t wait_cue = 0x8024A780;
 constexpr uint32_t camera_back = 0x8024A7C8;
 constexpr uint32_t rest = 0x8024A984;
 
-// The event's state written elsewhere, as its contract names its successor.
-void camera_back_stand_in(uint8_t* rdram, zephr_context* ctx) { install_successor(rdram, ctx, rest); }
-
 class Scene32EventD : public Scene32Events {
 protected:
     void SetUp() override {
@@ -187,7 +184,6 @@ TEST_F(Scene32EventD, Actor48fLeavesOnItsOldCount60WithTheFlagSetThenNothingOfIt
 }
 
 TEST_F(Scene32EventD, TheEventHandsTheSceneToActor48fAndGoesOnWhenItLeaves) {
-    testbench::register_section_fake({32, camera_back}, camera_back_stand_in);
     ActionLog actions;
     services->model_contact.script_returns({}, 1);
     services->point_contact.script_returns({}, 1);
