@@ -6,7 +6,6 @@
 // and its leave, which retires it, hands flag 119 back and ends the walk
 // task; the two idle end states.
 #include "scene32_access.h"
-#include "zephr/traps.h"
 
 using namespace velquora::scene32;
 
@@ -93,31 +92,14 @@ ZEPHR_FUNC void func_8024DB10_61A890(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (guide_moving(rdram, ctx) || !message_idle(rdram, ctx)) return;
     const uint32_t c = count(rdram, t, task::work_90);
-    if (c >= 5) return;
-    switch (c) {
-        case 0:
-            send_guide(rdram, ctx, 0x80254214);
-            start_message(rdram, ctx, 0x802542F0);
-            break;
-        case 1:
-            send_guide(rdram, ctx, 0x8025422C);
-            start_message_if_idle(rdram, ctx, 0x8025438C);
-            break;
-        case 2:
-            send_guide(rdram, ctx, 0x80254220);
-            start_message_if_idle(rdram, ctx, 0x80254470);
-            break;
-        case 3:
-            send_guide(rdram, ctx, 0x80254238);
-            start_message_if_idle(rdram, ctx, 0x802544D4);
-            break;
-        case 4:
-            show_view(rdram, ctx, t, {0x80259928, 517, {0x80259AAC, -120.0f, 71.0f, 0x80259AB0, 0x80259AB4, 0x80259AB8}});
-            join_later_stops(rdram, ctx, t);
-            break;
-        default:  // the bound above keeps the index in the table; its address is not known here
-            switch_error("func_8024DB10_61A890", 0x8024DB10, 0);
-    }
+    if (c >= 5) return;  // the game's jump table has five entries
+    static constexpr TalkStop stops[4] = {{0x80254214, 0x802542F0, false},
+                                          {0x8025422C, 0x8025438C, true},
+                                          {0x80254220, 0x80254470, true},
+                                          {0x80254238, 0x802544D4, true}};
+    if (c < 4) return walk_and_talk(rdram, ctx, guide(rdram), stops[c]);
+    show_view(rdram, ctx, t, {0x80259928, 517, {0x80259AAC, -120.0f, 71.0f, 0x80259AB0, 0x80259AB4, 0x80259AB8}});
+    join_later_stops(rdram, ctx, t);
 }
 
 // scene32_guide_flash_wait(task, objects): on the 24th call a 20-frame white fade (mode 1)
@@ -154,41 +136,20 @@ ZEPHR_FUNC void func_8024DFA4_61AD24(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (guide_moving(rdram, ctx) || !message_idle(rdram, ctx)) return;
     const uint32_t c = count(rdram, t, task::work_90);
-    if (c >= 7) return;
-    switch (c) {
-        case 0:
-            send_guide(rdram, ctx, 0x8025422C);
-            start_message_if_idle(rdram, ctx, 0x802546C4);
-            break;
-        case 1:
-            send_guide(rdram, ctx, 0x8025422C);
-            start_message_if_idle(rdram, ctx, 0x80254760);
-            break;
-        case 2:
-            send_guide(rdram, ctx, 0x8025422C);
-            start_message_if_idle(rdram, ctx, 0x802547D4);
-            break;
-        case 3:
-            send_guide(rdram, ctx, 0x80254244);
-            start_message_if_idle(rdram, ctx, 0x80254864);
-            break;
-        case 4:
-            send_guide(rdram, ctx, 0x80254214);
-            start_message_if_idle(rdram, ctx, 0x80254940);
-            break;
-        case 5:
-            show_view(rdram, ctx, t, {0x802599E8, 699, {0x80259AE8, 0x80259AEC, 0x80259AF0, 0x80259AF4, 0x80259AF8, 110.0f}});
-            send_guide(rdram, ctx, 0x80254238);
-            start_message(rdram, ctx, 0x802549F0);
-            break;
-        case 6:
-            show_view(rdram, ctx, t, {0x80259A28, 717, {0x80259AFC, -117.0f, 0x80259B00, 0x80259B04, 0x80259B08, 0x80259B0C}});
-            send_actor_timed(rdram, ctx, guide(rdram), 0x80254250, 10);
-            set_handler(rdram, ctx, t, 0x8024E2BC);
-            break;
-        default:  // kept out by the bound above
-            switch_error("func_8024DFA4_61AD24", 0x8024DFA4, own(0x80259ACC));
+    if (c >= 7) return;  // the game's jump table has seven entries
+    static constexpr TalkStop stops[5] = {{0x8025422C, 0x802546C4, true},
+                                          {0x8025422C, 0x80254760, true},
+                                          {0x8025422C, 0x802547D4, true},
+                                          {0x80254244, 0x80254864, true},
+                                          {0x80254214, 0x80254940, true}};
+    if (c < 5) return walk_and_talk(rdram, ctx, guide(rdram), stops[c]);
+    if (c == 5) {
+        show_view(rdram, ctx, t, {0x802599E8, 699, {0x80259AE8, 0x80259AEC, 0x80259AF0, 0x80259AF4, 0x80259AF8, 110.0f}});
+        return walk_and_talk(rdram, ctx, guide(rdram), {0x80254238, 0x802549F0, false});
     }
+    show_view(rdram, ctx, t, {0x80259A28, 717, {0x80259AFC, -117.0f, 0x80259B00, 0x80259B04, 0x80259B08, 0x80259B0C}});
+    send_actor_timed(rdram, ctx, guide(rdram), 0x80254250, 10);
+    set_handler(rdram, ctx, t, 0x8024E2BC);
 }
 
 // scene32_guide_turn_away(task, objects): the guide turns 113 a frame; once it stands, sent off to its last point

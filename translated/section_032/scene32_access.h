@@ -417,6 +417,20 @@ inline void send_actor_timed(uint8_t* rdram, zephr_context* ctx, uint32_t actor_
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s11::actor_play_animation_timed, actor_task, own(point), frames & 0xFFFF);
 }
+// One talk stop of a mover: sent to the point of module data (in the timed mode over `frames` frames when that is not
+// 0), then the message (`if_idle`: only when none is pending).
+struct TalkStop {
+    uint32_t point;
+    uint32_t message;
+    bool if_idle;
+    uint16_t frames = 0;
+};
+inline void walk_and_talk(uint8_t* rdram, zephr_context* ctx, uint32_t actor_task, const TalkStop& stop) {
+    if (stop.frames != 0) send_actor_timed(rdram, ctx, actor_task, stop.point, stop.frames);
+    else send_actor(rdram, ctx, actor_task, stop.point);
+    if (stop.if_idle) start_message_if_idle(rdram, ctx, stop.message);
+    else start_message(rdram, ctx, stop.message);
+}
 // The mover's position from three float bit patterns.
 inline void set_actor_position(uint8_t* rdram, zephr_context* ctx, uint32_t actor_task, uint32_t x, uint32_t y, uint32_t z) {
     GuestFrame frame(ctx, 0x18);

@@ -7,7 +7,6 @@
 // first mover walks off turning, both are dismissed, flag 0x73 is set and the
 // scene task ends.
 #include "scene32_access.h"
-#include "zephr/traps.h"
 
 using namespace velquora::scene32;
 
@@ -45,7 +44,7 @@ bool next_talk_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t& st
     if (on_actor(rdram, ctx, s11::actor_animation_running, mover(rdram, first_mover)) != 0) return false;
     if (!message_idle(rdram, ctx)) return false;
     step = count(rdram, t, talk_step);
-    return step < 5;  // the jump tables have five entries
+    return step < 5;  // the game's jump tables have five entries; larger counts only count
 }
 // A cut from the six floats of module data at `floats` (eye, then target), requested with its last float f2.
 void cut_to(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t floats, uint32_t tag, uint32_t number, float f2) {
@@ -147,32 +146,12 @@ ZEPHR_FUNC void func_8024C630_6193B0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     uint32_t step = 0;
     if (!next_talk_step(rdram, ctx, t, step)) return;
-    const uint32_t m = mover(rdram, first_mover);
-    switch (step) {
-        case 0:
-            send_actor(rdram, ctx, m, p2);
-            start_message(rdram, ctx, 0x802539BC);
-            break;
-        case 1:
-            send_actor(rdram, ctx, m, p4);
-            start_message(rdram, ctx, 0x80253A64);
-            break;
-        case 2:
-            send_actor(rdram, ctx, m, p4);
-            start_message_if_idle(rdram, ctx, 0x80253BA8);
-            break;
-        case 3:
-            send_actor(rdram, ctx, m, p4);
-            start_message_if_idle(rdram, ctx, 0x80253C60);
-            break;
-        case 4:
-            cut_to(rdram, ctx, t, 0x80259758, 0x80259538, 572, f32_at(rdram, 0x80259770));
-            start_message(rdram, ctx, 0x80253D50);
-            set_handler(rdram, ctx, t, 0x8024C824);
-            break;
-        default:  // kept out by the bound above
-            switch_error("func_8024C630_6193B0", 0x8024C630, own(0x80259744));
-    }
+    static constexpr TalkStop stops[4] = {
+        {p2, 0x802539BC, false}, {p4, 0x80253A64, false}, {p4, 0x80253BA8, true}, {p4, 0x80253C60, true}};
+    if (step < 4) return walk_and_talk(rdram, ctx, mover(rdram, first_mover), stops[step]);
+    cut_to(rdram, ctx, t, 0x80259758, 0x80259538, 572, f32_at(rdram, 0x80259770));
+    start_message(rdram, ctx, 0x80253D50);
+    set_handler(rdram, ctx, t, 0x8024C824);
 }
 
 // scene32_pair_talk_place_player(task, objects): the player put at a fixed x and z
@@ -257,32 +236,13 @@ ZEPHR_FUNC void func_8024CF30_619CB0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     uint32_t step = 0;
     if (!next_talk_step(rdram, ctx, t, step)) return;
+    static constexpr TalkStop stops[4] = {
+        {p3, 0x80253ED4, true}, {p4, 0x80253F68, true}, {p0, 0x8025401C, true, 20}, {p5, 0x802540D0, true}};
     const uint32_t m = mover(rdram, first_mover);
-    switch (step) {
-        case 0:
-            send_actor(rdram, ctx, m, p3);
-            start_message_if_idle(rdram, ctx, 0x80253ED4);
-            break;
-        case 1:
-            send_actor(rdram, ctx, m, p4);
-            start_message_if_idle(rdram, ctx, 0x80253F68);
-            break;
-        case 2:
-            send_actor_timed(rdram, ctx, m, p0, 20);
-            start_message_if_idle(rdram, ctx, 0x8025401C);
-            break;
-        case 3:
-            send_actor(rdram, ctx, m, p5);
-            start_message_if_idle(rdram, ctx, 0x802540D0);
-            break;
-        case 4:
-            cut_to(rdram, ctx, t, 0x80259814, 0x802596D0, 801, 35.0f);
-            send_actor_timed(rdram, ctx, m, p1, 10);
-            set_handler(rdram, ctx, t, 0x8024D134);
-            break;
-        default:  // kept out by the bound above
-            switch_error("func_8024CF30_619CB0", 0x8024CF30, own(0x80259800));
-    }
+    if (step < 4) return walk_and_talk(rdram, ctx, m, stops[step]);
+    cut_to(rdram, ctx, t, 0x80259814, 0x802596D0, 801, 35.0f);
+    send_actor_timed(rdram, ctx, m, p1, 10);
+    set_handler(rdram, ctx, t, 0x8024D134);
 }
 
 // scene32_pair_turn_walk(task, objects): the first mover turns 113 a frame; once it stands, sent to its last point
