@@ -23,6 +23,13 @@ bool guide_moving(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
     return call_guest(rdram, ctx, s11::actor_animation_running, guide(rdram)) != 0;
 }
+// The start of a stop: the guide standing and no message shown; then the counter (old value given, old + 1 stored).
+// Counts from `stops` on, past the game's jump table, only count.
+bool next_stop(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t stops, uint32_t& c) {
+    if (guide_moving(rdram, ctx) || !message_idle(rdram, ctx)) return false;
+    c = count(rdram, t, task::work_90);
+    return c < stops;
+}
 // The stop of the route where both entries join it: the message and the guide sent on, then the later stops.
 void join_later_stops(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
     start_message(rdram, ctx, 0x802545D4);
@@ -90,9 +97,8 @@ ZEPHR_FUNC void func_8024DA8C_61A80C(uint8_t* rdram, zephr_context* ctx) {
 // counts only count
 ZEPHR_FUNC void func_8024DB10_61A890(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (guide_moving(rdram, ctx) || !message_idle(rdram, ctx)) return;
-    const uint32_t c = count(rdram, t, task::work_90);
-    if (c >= 5) return;  // the game's jump table has five entries
+    uint32_t c = 0;
+    if (!next_stop(rdram, ctx, t, 5, c)) return;
     static constexpr TalkStop stops[4] = {{0x80254214, 0x802542F0, false},
                                           {0x8025422C, 0x8025438C, true},
                                           {0x80254220, 0x80254470, true},
@@ -134,9 +140,8 @@ ZEPHR_FUNC void func_8024DF34_61ACB4(uint8_t* rdram, zephr_context* ctx) {
 // two with camera cuts; later counts only count
 ZEPHR_FUNC void func_8024DFA4_61AD24(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (guide_moving(rdram, ctx) || !message_idle(rdram, ctx)) return;
-    const uint32_t c = count(rdram, t, task::work_90);
-    if (c >= 7) return;  // the game's jump table has seven entries
+    uint32_t c = 0;
+    if (!next_stop(rdram, ctx, t, 7, c)) return;
     static constexpr TalkStop stops[5] = {{0x8025422C, 0x802546C4, true},
                                           {0x8025422C, 0x80254760, true},
                                           {0x8025422C, 0x802547D4, true},

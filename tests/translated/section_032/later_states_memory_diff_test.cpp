@@ -225,13 +225,7 @@ TEST_F(Scene32LaterStatesDiff, EveryStateWritesOnlyItsFields) {
         action_running(0);
         for (const SceneActor* a : {&first, &second}) mem.write_u8(a->task + 0x91, 0);  // standing
         const uint32_t t = row.make();
-        mem.write_u32(t + 0x1C, row.state);
-        call(velquora::section_6::collect_task_objects_address, {t});
-        testbench::MemorySnapshot before(rdram());
-        call(row.state, {t, object_array});
-        auto allowed = row.writes(t);
-        allowed.push_back({t + 0x1C, 4});
-        EXPECT_EQ(unexpected_changes(before, allowed), "");
+        expect_only_writes(row.state, t, row.writes);
         if (row.successor == any) {
             EXPECT_NE(handler(t), 0x8024E3B0u) << "no store into the freed node";
         } else {
