@@ -100,7 +100,10 @@ TEST_F(Glides84, ActorOnesGlideWritesZInSinglePrecisionAndStopsAtSevenAndAHalfSe
     const float q = static_cast<float>(1'000'016.0 / 1'000'000.0);
     const float f = q / 7.5f;
     ASSERT_NE(bits(f), bits(static_cast<float>(1'000'016.0 / 1'000'000.0 / 7.5))) << "the case tells the two divides apart";
-    const float z = float_at(0x12C3C) + float_at(0x12C38) * f;
+    // Start 0.0 and length 2.0: a z that shows every bit of f.
+    mem.write_f32(at(0x12C3C), 0.0f);
+    mem.write_f32(at(0x12C38), 2.0f);
+    const float z = 0.0f + 2.0f * f;
     const uint32_t query = s60::event_actor01_motion_is_address;
     const struct {
         uint32_t position;
@@ -152,8 +155,10 @@ TEST_F(Glides84, ActorSeventeensGlideRunsItsThreePhasesAndSoundsOnlyAtFifteenAnd
     EXPECT_EQ(mem.u32(word), 2u);
 
     mem.write_f64(at(0x12E90), 1'000'000.0);
-    const float q = static_cast<float>(1'000'016.0 / 1'000'000.0);
+    const float q = static_cast<float>(1'000'144.0 / 1'000'000.0);
     const float z = q * 0.25f * -29.0f + -10.0f;
+    ASSERT_NE(bits(z), bits(static_cast<float>(1'000'144.0 / 1'000'000.0 * 0.25 * -29.0 - 10.0)))
+        << "the case tells single from double precision";
     const uint32_t query = s60::event_actor17_motion_is_address;
     const struct {
         uint32_t position;
@@ -161,7 +166,7 @@ TEST_F(Glides84, ActorSeventeensGlideRunsItsThreePhasesAndSoundsOnlyAtFifteenAnd
         bool sounds;
     } cases[] = {{15, 1, true}, {42, 2, true}, {16, 2, false}};
     for (const auto& c : cases) {
-        start_timer(4, 1, 1'000'016);
+        start_timer(4, 1, 1'000'144);
         motion_at(query, c.position);
         mem.write_u32(kind + 0xC, 0);
         out = run(0x801EBC00, {{kind + 0xC, 4}});
@@ -274,6 +279,13 @@ TEST_F(Glides84, ActorEighteensSlideStandsAtTwentyEightAndAHalfAfterOneSecond) {
             EXPECT_EQ((std::vector<uint32_t>{out.calls[2 + i].a0, out.calls[2 + i].a1}), (std::vector<uint32_t>{0x03200052, c.asked[i]}));
         if (c.sounds) expect_sound(out, expected.size() - 1, kind, float_at(0x12F08));
     }
+    // 1.000016 s: x in single precision, step by step.
+    start_timer(4, 2, 1'000'016);
+    motion_at(query, 0);
+    const float x = static_cast<float>(1'000'016.0 / 1'000'000.0) * 0.5f * -13.0f + 35.0f;
+    ASSERT_NE(bits(x), bits(static_cast<float>(1'000'016.0 / 1'000'000.0 * 0.5 * -13.0 + 35.0)));
+    out = run(0x801EDD3C, {{kind + 4, 4}});
+    EXPECT_EQ(mem.f32(kind + 4), x);
     start_timer(4, 2, 2'000'000);
     out = run(0x801EDD3C);
     EXPECT_EQ(out.v0, 20);
@@ -281,7 +293,7 @@ TEST_F(Glides84, ActorEighteensSlideStandsAtTwentyEightAndAHalfAfterOneSecond) {
     EXPECT_EQ(out.calls[0].a2, bits(2.0f));
     EXPECT_EQ(out.calls[2].a0, 0u);
     expect_post(out, 3, timed, {2, 0x03200051, 0, 0}, 15.0f);
-    EXPECT_EQ(mem.f32(kind + 4), 28.5f);
+    EXPECT_EQ(mem.f32(kind + 4), x) << "not moved by the call that ends the slide";
     EXPECT_EQ(mem.u32(word), 1u);
     EXPECT_EQ(world->timer_slot(4, 2), 0u);
 }
