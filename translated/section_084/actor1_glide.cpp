@@ -19,18 +19,13 @@ using namespace section84;
 // A missing task or object takes no store and no sound.
 ZEPHR_FUNC void func_801E51E4_745604(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
-    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address), 4u, 0u, 7.5f) != 0) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 4u, 0u);
+    if (glide_ended(rdram, ctx, 4, 0, 7.5f)) {
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_timed_motion_address), 0u, 0x03480027u, 0u, 0u, 15.0f);
         return return_s32(ctx, 4);
     }
-    const double elapsed = timer_elapsed_us(rdram, ctx, 4, 0);
-    const float f = static_cast<float>(elapsed / eo::module_f64(rdram, section, m(0x12C30))) / 7.5f;
+    const float f = timer_quotient(rdram, ctx, 4, 0, m(0x12C30)) / 7.5f;
     const float z = eo::module_f32(rdram, section, m(0x12C3C)) + eo::module_f32(rdram, section, m(0x12C38)) * f;
-    if (const uint32_t record = eo::placement_record(rdram, 1); !missing(record)) store_f32(rdram, record + 0xC, z);
-    if (motion_at_either(rdram, ctx, s60::event_actor01_motion_is_address, 0x0168003E, 10, 28)) {
-        if (const uint32_t record = eo::placement_record(rdram, 1); !missing(record)) glide_sound(rdram, ctx, record, m(0x12C40));
-    }
+    glide_move(rdram, ctx, {1, 0xC, s60::event_actor01_motion_is_address, 0x0168003E, 10, 28, m(0x12C40)}, z);
     return_s32(ctx, 3);
 }
 

@@ -70,20 +70,13 @@ ZEPHR_FUNC void func_801EDD3C_74E15C(uint8_t* rdram, zephr_context* ctx) {
         store_u32(rdram, word, 1);
         break;
     case 1: {
-        if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address), 4u, 2u, 2.0f) != 0) {
-            call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 4u, 2u);
+        if (glide_ended(rdram, ctx, 4, 2, 2.0f)) {
             call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor18_set_target_address), 0u);
             call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_timed_motion_address), 2u, 0x03200051u, 0u, 0u, 15.0f);
             return return_s32(ctx, self + 1);
         }
-        const double elapsed = timer_elapsed_us(rdram, ctx, 4, 2);
-        const float q = static_cast<float>(elapsed / eo::module_f64(rdram, section, m(0x12F00)));
-        const float x = q * 0.5f * -13.0f + 35.0f;
-        if (const uint32_t record = eo::placement_record(rdram, 3); !missing(record)) store_f32(rdram, record + 4, x);
-        if (motion_at_either(rdram, ctx, s60::event_actor18_motion_is_address, 0x03200052, 24, 56)) {
-            if (const uint32_t record = eo::placement_record(rdram, 3); !missing(record))
-                glide_sound(rdram, ctx, record, m(0x12F08));
-        }
+        const float x = timer_quotient(rdram, ctx, 4, 2, m(0x12F00)) * 0.5f * -13.0f + 35.0f;
+        glide_move(rdram, ctx, {3, 4, s60::event_actor18_motion_is_address, 0x03200052, 24, 56, m(0x12F08)}, x);
         break;
     }
     default:

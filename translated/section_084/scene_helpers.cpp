@@ -20,16 +20,27 @@ int32_t track_state(uint8_t* rdram, zephr_context* ctx, uint32_t track) {
     return load_s32(rdram, record + 0xC);
 }
 
-double timer_elapsed_us(uint8_t* rdram, zephr_context* ctx, uint32_t k1, uint32_t k2) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_elapsed_us_address), k1, k2);
-    const uint64_t us = static_cast<uint64_t>(result_u32(ctx)) << 32 | static_cast<uint32_t>(ctx->r3);
-    return call_guest_f64(rdram, ctx, __ull_to_d_zephr, DoubleWord{us});
+bool glide_ended(uint8_t* rdram, zephr_context* ctx, uint32_t k1, uint32_t k2, float seconds) {
+    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address), k1, k2, seconds) == 0) return false;
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), k1, k2);
+    return true;
 }
 
-bool motion_at_either(uint8_t* rdram, zephr_context* ctx, uint32_t query, uint32_t motion, uint32_t first,
-                      uint32_t second) {
-    return call_guest(rdram, ctx, LOOKUP_FUNC(query), motion, first) != 0 ||
-           call_guest(rdram, ctx, LOOKUP_FUNC(query), motion, second) != 0;
+float timer_quotient(uint8_t* rdram, zephr_context* ctx, uint32_t k1, uint32_t k2, uint32_t divisor) {
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_elapsed_us_address), k1, k2);
+    const uint64_t us = static_cast<uint64_t>(result_u32(ctx)) << 32 | static_cast<uint32_t>(ctx->r3);
+    const double elapsed = call_guest_f64(rdram, ctx, __ull_to_d_zephr, DoubleWord{us});
+    return static_cast<float>(elapsed / eo::module_f64(rdram, section, divisor));
+}
+
+void glide_move(uint8_t* rdram, zephr_context* ctx, const GlideMove& move, float value) {
+    if (const uint32_t record = eo::placement_record(rdram, move.chain); !missing(record))
+        store_f32(rdram, record + move.field, value);
+    const bool sounds = call_guest(rdram, ctx, LOOKUP_FUNC(move.query), move.motion, move.first) != 0 ||
+                        call_guest(rdram, ctx, LOOKUP_FUNC(move.query), move.motion, move.second) != 0;
+    if (!sounds) return;
+    if (const uint32_t record = eo::placement_record(rdram, move.chain); !missing(record))
+        glide_sound(rdram, ctx, record, move.loudness);
 }
 
 void glide_sound(uint8_t* rdram, zephr_context* ctx, uint32_t record, uint32_t loudness) {

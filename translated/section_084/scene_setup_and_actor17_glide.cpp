@@ -56,18 +56,9 @@ ZEPHR_FUNC void func_801EBC00_74C020(uint8_t* rdram, zephr_context* ctx) {
         store_u32(rdram, word, 2);
         break;
     case 2: {
-        if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address), 4u, 1u, 4.0f) != 0) {
-            call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 4u, 1u);
-            return return_s32(ctx, self + 1);
-        }
-        const double elapsed = timer_elapsed_us(rdram, ctx, 4, 1);
-        const float q = static_cast<float>(elapsed / eo::module_f64(rdram, section, m(0x12E90)));
-        const float z = q * 0.25f * -29.0f + -10.0f;
-        if (const uint32_t record = eo::placement_record(rdram, 2); !missing(record)) store_f32(rdram, record + 0xC, z);
-        if (motion_at_either(rdram, ctx, s60::event_actor17_motion_is_address, 0x03480052, 15, 42)) {
-            if (const uint32_t record = eo::placement_record(rdram, 2); !missing(record))
-                glide_sound(rdram, ctx, record, m(0x12E98));
-        }
+        if (glide_ended(rdram, ctx, 4, 1, 4.0f)) return return_s32(ctx, self + 1);
+        const float z = timer_quotient(rdram, ctx, 4, 1, m(0x12E90)) * 0.25f * -29.0f + -10.0f;
+        glide_move(rdram, ctx, {2, 0xC, s60::event_actor17_motion_is_address, 0x03480052, 15, 42, m(0x12E98)}, z);
         break;
     }
     default:

@@ -243,27 +243,29 @@ TEST_F(ActionHarness84, GatedActionListsTrackGatedPostAndScalarShot) {
     for (const auto& row : rows::scalar_shot_move) check_scalar_shot_move(row);
 }
 
-// The slot binding 0x801EAD98: for slots 0, 1, 2 the bank (41, 283, 52)
-// with its load record, the slot test, the two mailboxes of actors 1, 17
-// and 18; 1 even when the slot test answers 0.
+// The slot bindings 0x801EAD98 and 0x801E4FB0: for slots 0, 1, 2 the bank
+// (41, 283, 52) with its load record, the slot test, the two mailboxes of
+// actors 1, 17 and 18; 1 even when the slot test answers 0.
 TEST_F(ActionHarness84, TheSlotBindingLoadsBindsActorsOneSeventeenAndEighteenInTurn) {
     record_services(rows::gated_actions);
     world->set_answer(s60::next_actor_slot_ok_address, 0);
-    const HandlerOutcome out = run_handler(0x801EAD98, eo::gated_actions_frame_size, {}, eo::gated_actions_frame_ra);
-    EXPECT_EQ(out.v0, 1);
-    const struct {
-        uint32_t bank, record, motion, timed;
-    } slots[] = {{41, 0x801E0A48, 0x801DAC70, 0x801DAC74}, {283, 0x801E0A60, 0x801DB660, 0x801DB664},
-                 {52, 0x801E0A78, 0x801DB730, 0x801DB734}};
-    ASSERT_EQ(out.calls.size(), 12u);
-    for (uint32_t i = 0; i < 3; ++i) {
-        const testbench::ServiceCall* c = &out.calls[4 * i];
-        EXPECT_EQ(call_addresses({c, c + 4}),
-                  (std::vector<uint32_t>{s60::load_bank_resources_address, s60::next_actor_slot_ok_address,
-                                         s60::bind_actor_motion_mailbox_address, s60::bind_actor_timed_motion_mailbox_address}));
-        EXPECT_EQ((std::vector<uint32_t>{c[0].a0, c[0].a1}), (std::vector<uint32_t>{slots[i].bank, slots[i].record})) << i;
-        EXPECT_EQ((std::vector<uint32_t>{c[2].a0, c[2].a1}), (std::vector<uint32_t>{i, slots[i].motion})) << i;
-        EXPECT_EQ((std::vector<uint32_t>{c[3].a0, c[3].a1}), (std::vector<uint32_t>{i, slots[i].timed})) << i;
+    for (const uint32_t address : {0x801EAD98u, 0x801E4FB0u}) {
+        const HandlerOutcome out = run_handler(address, eo::gated_actions_frame_size, {}, eo::gated_actions_frame_ra);
+        EXPECT_EQ(out.v0, 1);
+        const struct {
+            uint32_t bank, record, motion, timed;
+        } slots[] = {{41, 0x801E0A48, 0x801DAC70, 0x801DAC74}, {283, 0x801E0A60, 0x801DB660, 0x801DB664},
+                     {52, 0x801E0A78, 0x801DB730, 0x801DB734}};
+        ASSERT_EQ(out.calls.size(), 12u);
+        for (uint32_t i = 0; i < 3; ++i) {
+            const testbench::ServiceCall* c = &out.calls[4 * i];
+            EXPECT_EQ(call_addresses({c, c + 4}),
+                      (std::vector<uint32_t>{s60::load_bank_resources_address, s60::next_actor_slot_ok_address,
+                                             s60::bind_actor_motion_mailbox_address, s60::bind_actor_timed_motion_mailbox_address}));
+            EXPECT_EQ((std::vector<uint32_t>{c[0].a0, c[0].a1}), (std::vector<uint32_t>{slots[i].bank, slots[i].record})) << i;
+            EXPECT_EQ((std::vector<uint32_t>{c[2].a0, c[2].a1}), (std::vector<uint32_t>{i, slots[i].motion})) << i;
+            EXPECT_EQ((std::vector<uint32_t>{c[3].a0, c[3].a1}), (std::vector<uint32_t>{i, slots[i].timed})) << i;
+        }
     }
 }
 

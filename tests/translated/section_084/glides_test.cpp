@@ -77,6 +77,38 @@ protected:
         EXPECT_EQ(stack_word(i, 0), bits(loudness));
         EXPECT_EQ(stack_word(i, 1), bits(1.0f));
     }
+    // One moving call of a glide: the timer `us` in, the motion query
+    // answering only at `position`; the value at `field` of the kind record,
+    // the queries in order (`first`, then `second` unless the first matched),
+    // the sound only when one matched; the own state.
+    struct Glide {
+        uint32_t address;
+        int32_t own;
+        uint32_t keys[2];
+        uint32_t kind, field;
+        uint32_t query, motion, first, second;
+        float loudness;
+    };
+    void check_move(const Glide& g, uint64_t us, uint32_t position, float value) {
+        start_timer(g.keys[0], g.keys[1], us);
+        motion_at(g.query, position);
+        mem.write_u32(g.kind + g.field, 0);
+        const HandlerOutcome out = run(g.address, {{g.kind + g.field, 4}});
+        const std::string at_case = std::to_string(g.own) + " at " + std::to_string(position);
+        EXPECT_EQ(out.v0, g.own) << at_case;
+        EXPECT_EQ(mem.f32(g.kind + g.field), value) << at_case;
+        std::vector<uint32_t> asked = {g.first};
+        if (position != g.first) asked.push_back(g.second);
+        std::vector<uint32_t> expected = {reached, elapsed};
+        for (size_t i = 0; i < asked.size(); ++i) expected.push_back(g.query);
+        const bool sounds = position == g.first || position == g.second;
+        if (sounds) expected.push_back(sound);
+        ASSERT_EQ(call_addresses(out.calls), expected) << at_case;
+        for (size_t i = 0; i < asked.size(); ++i)
+            EXPECT_EQ((std::vector<uint32_t>{out.calls[2 + i].a0, out.calls[2 + i].a1}), (std::vector<uint32_t>{g.motion, asked[i]}))
+                << at_case;
+        if (sounds) expect_sound(out, expected.size() - 1, g.kind, g.loudness);
+    }
 };
 
 // 0x801E51E4 at exactly 7.5 s on (4, 0): the timer stopped, the timed motion
@@ -104,27 +136,9 @@ TEST_F(Glides84, ActorOnesGlideWritesZInSinglePrecisionAndStopsAtSevenAndAHalfSe
     mem.write_f32(at(0x12C3C), 0.0f);
     mem.write_f32(at(0x12C38), 2.0f);
     const float z = 0.0f + 2.0f * f;
-    const uint32_t query = s60::event_actor01_motion_is_address;
-    const struct {
-        uint32_t position;
-        std::vector<uint32_t> asked;  // the positions asked, in order
-        bool sounds;
-    } cases[] = {{10, {10}, true}, {28, {10, 28}, true}, {11, {10, 28}, false}};
-    for (const auto& c : cases) {
-        start_timer(4, 0, 1'000'016);
-        motion_at(query, c.position);
-        mem.write_u32(kind + 0xC, 0);
-        out = run(0x801E51E4, {{kind + 0xC, 4}});
-        EXPECT_EQ(out.v0, 3) << c.position;
-        EXPECT_EQ(mem.f32(kind + 0xC), z) << c.position;
-        std::vector<uint32_t> expected = {reached, elapsed};
-        for (size_t i = 0; i < c.asked.size(); ++i) expected.push_back(query);
-        if (c.sounds) expected.push_back(sound);
-        ASSERT_EQ(call_addresses(out.calls), expected) << c.position;
-        for (size_t i = 0; i < c.asked.size(); ++i)
-            EXPECT_EQ((std::vector<uint32_t>{out.calls[2 + i].a0, out.calls[2 + i].a1}), (std::vector<uint32_t>{0x0168003E, c.asked[i]}));
-        if (c.sounds) expect_sound(out, expected.size() - 1, kind, float_at(0x12C40));
-    }
+    const Glide glide{0x801E51E4, 3, {4, 0}, kind, 0xC, s60::event_actor01_motion_is_address, 0x0168003E, 10, 28,
+                      float_at(0x12C40)};
+    for (const uint32_t position : {10u, 28u, 11u}) check_move(glide, 1'000'016, position, z);
 }
 
 // Actor 17's glide 0x801EBC00 on +0x118FC: phase 0 the timed motion, phase 1
@@ -159,32 +173,14 @@ TEST_F(Glides84, ActorSeventeensGlideRunsItsThreePhasesAndSoundsOnlyAtFifteenAnd
     const float z = q * 0.25f * -29.0f + -10.0f;
     ASSERT_NE(bits(z), bits(static_cast<float>(1'000'144.0 / 1'000'000.0 * 0.25 * -29.0 - 10.0)))
         << "the case tells single from double precision";
-    const uint32_t query = s60::event_actor17_motion_is_address;
-    const struct {
-        uint32_t position;
-        size_t asked;
-        bool sounds;
-    } cases[] = {{15, 1, true}, {42, 2, true}, {16, 2, false}};
-    for (const auto& c : cases) {
-        start_timer(4, 1, 1'000'144);
-        motion_at(query, c.position);
-        mem.write_u32(kind + 0xC, 0);
-        out = run(0x801EBC00, {{kind + 0xC, 4}});
-        EXPECT_EQ(out.v0, 15) << c.position;
-        EXPECT_EQ(mem.f32(kind + 0xC), z) << c.position;
+    const Glide glide{0x801EBC00, 15, {4, 1}, kind, 0xC, s60::event_actor17_motion_is_address, 0x03480052, 15, 42,
+                      float_at(0x12E98)};
+    for (const uint32_t position : {15u, 42u, 16u}) {
+        check_move(glide, 1'000'144, position, z);
         EXPECT_EQ(mem.u32(word), 2u);
-        std::vector<uint32_t> expected = {reached, elapsed};
-        for (size_t i = 0; i < c.asked; ++i) expected.push_back(query);
-        if (c.sounds) expected.push_back(sound);
-        ASSERT_EQ(call_addresses(out.calls), expected) << c.position;
-        EXPECT_EQ(out.calls[2].a1, 15u);
-        if (c.asked == 2) {
-            EXPECT_EQ(out.calls[3].a1, 42u);
-        }
-        if (c.sounds) expect_sound(out, expected.size() - 1, kind, float_at(0x12E98));
     }
     start_timer(4, 1, 4'000'000);
-    motion_at(query, 15);
+    motion_at(glide.query, 15);
     const uint32_t z_before = mem.u32(kind + 0xC);
     out = run(0x801EBC00);
     EXPECT_EQ(out.v0, 16);
@@ -258,34 +254,13 @@ TEST_F(Glides84, ActorEighteensSlideStandsAtTwentyEightAndAHalfAfterOneSecond) {
     EXPECT_EQ(mem.u32(word), 1u);
 
     mem.write_f64(at(0x12F00), 1'000'000.0);
-    const uint32_t query = s60::event_actor18_motion_is_address;
-    const struct {
-        uint32_t position;
-        std::vector<uint32_t> asked;
-        bool sounds;
-    } cases[] = {{24, {24}, true}, {56, {24, 56}, true}, {25, {24, 56}, false}};
-    for (const auto& c : cases) {
-        start_timer(4, 2, 1'000'000);
-        motion_at(query, c.position);
-        mem.write_u32(kind + 4, 0);
-        out = run(0x801EDD3C, {{kind + 4, 4}});
-        EXPECT_EQ(out.v0, 19) << c.position;
-        EXPECT_EQ(mem.f32(kind + 4), 28.5f) << c.position;
-        std::vector<uint32_t> expected = {reached, elapsed};
-        for (size_t i = 0; i < c.asked.size(); ++i) expected.push_back(query);
-        if (c.sounds) expected.push_back(sound);
-        ASSERT_EQ(call_addresses(out.calls), expected) << c.position;
-        for (size_t i = 0; i < c.asked.size(); ++i)
-            EXPECT_EQ((std::vector<uint32_t>{out.calls[2 + i].a0, out.calls[2 + i].a1}), (std::vector<uint32_t>{0x03200052, c.asked[i]}));
-        if (c.sounds) expect_sound(out, expected.size() - 1, kind, float_at(0x12F08));
-    }
+    const Glide glide{0x801EDD3C, 19, {4, 2}, kind, 4, s60::event_actor18_motion_is_address, 0x03200052, 24, 56,
+                      float_at(0x12F08)};
+    for (const uint32_t position : {24u, 56u, 25u}) check_move(glide, 1'000'000, position, 28.5f);
     // 1.000016 s: x in single precision, step by step.
-    start_timer(4, 2, 1'000'016);
-    motion_at(query, 0);
     const float x = static_cast<float>(1'000'016.0 / 1'000'000.0) * 0.5f * -13.0f + 35.0f;
     ASSERT_NE(bits(x), bits(static_cast<float>(1'000'016.0 / 1'000'000.0 * 0.5 * -13.0 + 35.0)));
-    out = run(0x801EDD3C, {{kind + 4, 4}});
-    EXPECT_EQ(mem.f32(kind + 4), x);
+    check_move(glide, 1'000'016, 0, x);
     start_timer(4, 2, 2'000'000);
     out = run(0x801EDD3C);
     EXPECT_EQ(out.v0, 20);

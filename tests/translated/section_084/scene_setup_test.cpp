@@ -1,7 +1,6 @@
 // Section 84's scene set-up and the module's own numbers of its cue rows: the
 // two light sets, the tinted track-3 objects, the bank and buffer loads on
-// track 2's start, the triple effect cue, the actor set-up, the actor
-// placements, the phase-word stores and clears, and the phased handlers'
+// track 2's start, the triple effect cue, the actor placements, the phase-word stores and clears, and the phased handlers'
 // edges (a continued phase, bounded switches, a last phase that repeats).
 #include <gtest/gtest.h>
 
@@ -12,7 +11,6 @@
 #include "testbench/event_cast.h"
 #include "velquora/event_overlay/actor_placement_post.h"
 #include "velquora/event_overlay/clock_effect_b.h"
-#include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/section_084_rows.h"
 #include "velquora/event_overlay/step_word_script.h"
 #include "velquora/section_006.h"
@@ -187,32 +185,6 @@ TEST_F(SceneSetup84, TheTripleCueSpawnsItsThreeEffectsInOrder) {
         for (int w = 0; w < 13; ++w) words.push_back(stack_word(1 + i, w));
         EXPECT_EQ(words, (std::vector<uint32_t>{0, e.ry, e.rz, bits(e.scale_a), bits(e.scale_b), 255, 255, 255, 255, 255, 255, 3, 2}))
             << i;
-    }
-}
-
-// 0x801E4FB0: for slots 0, 1, 2 the bank (41, 283, 52) with its record, the
-// slot test, the motion and timed-motion mailboxes of actors 1, 17 and 18;
-// 1 even when the slot test answers 0.
-TEST_F(SceneSetup84, TheActorSetUpBindsActorsOneSeventeenAndEighteen) {
-    for (const uint32_t a : {s60::next_actor_slot_ok_address, s60::bind_actor_motion_mailbox_address,
-                             s60::bind_actor_timed_motion_mailbox_address})
-        world->record(60, a);
-    world->set_answer(s60::next_actor_slot_ok_address, 0);
-    const HandlerOutcome out = run_handler(0x801E4FB0, eo::gated_actions_frame_size, {}, eo::gated_actions_frame_ra);
-    EXPECT_EQ(out.v0, 1);
-    const struct {
-        uint32_t bank, record, motion, timed;
-    } slots[] = {{41, 0x801E0A48, 0x801DAC70, 0x801DAC74}, {283, 0x801E0A60, 0x801DB660, 0x801DB664},
-                 {52, 0x801E0A78, 0x801DB730, 0x801DB734}};
-    ASSERT_EQ(out.calls.size(), 12u);
-    for (uint32_t i = 0; i < 3; ++i) {
-        const testbench::ServiceCall* c = &out.calls[4 * i];
-        EXPECT_EQ(call_addresses({c, c + 4}),
-                  (std::vector<uint32_t>{s60::load_bank_resources_address, s60::next_actor_slot_ok_address,
-                                         s60::bind_actor_motion_mailbox_address, s60::bind_actor_timed_motion_mailbox_address}));
-        EXPECT_EQ(args(c[0], 2), (std::vector<uint32_t>{slots[i].bank, slots[i].record})) << i;
-        EXPECT_EQ(args(c[2], 2), (std::vector<uint32_t>{i, slots[i].motion})) << i;
-        EXPECT_EQ(args(c[3], 2), (std::vector<uint32_t>{i, slots[i].timed})) << i;
     }
 }
 
