@@ -273,8 +273,9 @@ TEST_F(Glides84, ActorEighteensSlideStandsAtTwentyEightAndAHalfAfterOneSecond) {
     EXPECT_EQ(world->timer_slot(4, 2), 0u);
 }
 
-// A glide, slide or cue whose actor has no task or object takes no store and
-// no sound; its state is as with the actor there.
+// A glide, slide, cue or placement whose actor has no task or object takes
+// no store and no sound; its state and its other calls are as with the
+// actor there.
 TEST_F(Glides84, AMissingActorTakesNoStoreAndNoSound) {
     const struct {
         uint32_t address, word, phase;
@@ -298,14 +299,22 @@ TEST_F(Glides84, AMissingActorTakesNoStoreAndNoSound) {
     }
     for (const bool no_task : {true, false}) {
         cast.build_chain(4);
-        if (no_task) mem.write_u32(EventCast::task(0) + 8, 0);
-        else cast.remove_object(2);
+        if (no_task) {
+            mem.write_u32(EventCast::task(0) + 8, 0);
+        } else {
+            cast.remove_object(2);
+            cast.remove_object(3);
+        }
         mem.write_u32(at(0x118FC), 1);
         mem.write_u32(at(0x11900), 4);
         world->set_answer(s60::event_actor17_busy_address, 1);
-        const HandlerOutcome out = run(0x801EBE6C, {{at(0x11900), 4}});
+        HandlerOutcome out = run(0x801EBE6C, {{at(0x11900), 4}});
         EXPECT_EQ(out.v0, 20);
         EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_actor17_busy_address});
+        // The second placement of actor 18 still posts and hides the child.
+        out = run(0x801EDBF0);
+        EXPECT_EQ(out.v0, 17);
+        EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{motion, s60::event_actor18_set_option1_address}));
     }
 }
 
