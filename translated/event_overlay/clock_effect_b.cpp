@@ -13,7 +13,7 @@ void clock_effect_b(uint8_t* rdram, zephr_context* ctx, const ClockEffectBRow& r
     const auto f = [&](const FloatSource& s) {
         return s.module_word != 0 ? module_f32(rdram, row.section, s.module_word) : s.constant;
     };
-    for (uint32_t i = 0; i < row.effect_count && i < 2; ++i) {
+    for (uint32_t i = 0; i < row.effect_count && i < max_effects_b; ++i) {
         const EffectB& e = row.effects[i];
         call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_60::spawn_event_effect_b_address), e.kind, f(e.position[0]),
                    f(e.position[1]), f(e.position[2]), e.rotation[0], e.rotation[1], e.rotation[2], f(e.scale[0]),

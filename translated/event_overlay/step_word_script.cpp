@@ -46,6 +46,7 @@ void step_word_script(uint8_t* rdram, zephr_context* ctx, const StepWordScriptRo
     for (;;) {
         if (step < 0 || static_cast<uint32_t>(step) >= row.step_count) return return_s32(ctx, row.own);
         const ScriptStep& s = row.steps[step];
+        if (s.hole) return return_s32(ctx, row.own);
         if (!guard_holds(rdram, ctx, s.guard)) return return_s32(ctx, row.own);
         play_step_sound(rdram, ctx, row.section, s.sound);
         for (uint32_t i = 0; i < s.call_count; ++i) run_actor_call(rdram, ctx, s.calls[i]);

@@ -60,8 +60,8 @@ TEST_F(Section81FamilyModules, RefuseCellsOutsideTheirShapes) {
         const char* message;
     } cases[] = {
         {"step_word_script", std::string(script_header) + "0x801E52B0\t0x801EADAC\t" + step + "; " + step + "; " + step + "; " + step +
-                                 "; " + step + "\t4\t5\n",
-         "one to 4 steps"},
+                                 "; " + step + "; " + step + "; " + step + "\t4\t5\n",
+         "one to 6 steps"},
         {"step_word_script", std::string(script_header) + "0x801E52B0\t0x801EADAC\t- / - / step 1\t4\t5\n", "outside 0..0"},
         {"step_word_script", std::string(script_header) + "0x801E52B0\t0x801EADAC\t- / - / step 0 jump\t4\t5\n", "is no step end"},
         {"step_word_script", std::string(script_header) + "0x801E52B0\t0x801EADAC\tscene_clear / - / next\t4\t5\n", "is no guard"},

@@ -31,7 +31,9 @@ using testbench::event_family::bits;
 // The handlers written by hand, and the two actor-task set-ups that stay
 // traps for want of event_actor18_set_option0's address.
 constexpr uint32_t by_hand[] = {0x801E2760, 0x801E27C8, 0x801E5110, 0x801EB154, 0x801EC09C,
-                                0x801E1BE0, 0x801E33A4, 0x801E34CC, 0x801E8C00};
+                                0x801E1BE0, 0x801E33A4, 0x801E34CC, 0x801E8C00, 0x801E3BA0,
+                                0x801E3C64, 0x801E51E4, 0x801E5594, 0x801EAB4C, 0x801EABA4,
+                                0x801EBC00, 0x801EBE6C, 0x801EDD3C};
 constexpr uint32_t named_traps[] = {0x801E507C, 0x801EAE64};
 
 class FamilyHarness84 : public Section84Test {};
@@ -43,7 +45,11 @@ class ActionHarness84 : public Section84ActionTest {};
 // predicate) from 0x801EC608 to the end of the code, 226 in all; with them the
 // 333 handlers of the opening camera, the fades and message machine, the
 // camera machine, the fade gate and the conductor (2 before 0x801E1D14, 42, 137
-// and 152 in the three ranges), 559.
+// and 152 in the three ranges, the second term of each count) and the 290
+// handlers of the scene set-up, the effects, the actor set-up, glides and
+// phased cues and the actor-17 and actor-18 cue machines among and between
+// them (the third term of each count, and two short runs between the ranges):
+// the whole section, 849.
 TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
     seen.insert(std::begin(named_traps), std::end(named_traps));
@@ -55,27 +61,28 @@ TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWritten
         const char* family;
         size_t rows, expected;
     } tables[] = {
-        {"constant", add(rows::constant), 21 + 23 + 6 + 8 + 13 + 18 + 15 + 1},
-        {"track_waits_gate", add(rows::track_waits_gate), 14 + 23 + 12 + 10 + 26},
+        {"constant", add(rows::constant), 21 + 23 + 6 + 8 + 13 + 18 + 15 + 1 + 121},
+        {"track_waits_gate", add(rows::track_waits_gate), 14 + 23 + 12 + 10 + 26 + 53},
         {"shot_setup", add(rows::shot_setup), 3 + 3 + 5 + 6},
         {"clock_shot_setup", add(rows::clock_shot_setup), 4},
         {"clock_timer_start", add(rows::clock_timer_start), 2 + 1},
         {"camera_shot_steps", add(rows::camera_shot_steps), 12 + 9},
         {"scene_flag_gate", add(rows::scene_flag_gate), 2 + 2},
         {"shot_interpolation_then_actions", add(rows::shot_interpolation_then_actions), 3},
-        {"clock_gate", add(rows::clock_gate), 1 + 1},
-        {"light_set_prelude", add(rows::light_set_prelude), 1},
-        {"bank_load", add(rows::bank_load), 1},
-        {"clock_effect_b", add(rows::clock_effect_b), 4},
+        {"clock_gate", add(rows::clock_gate), 1 + 1 + 2},
+        {"light_set_prelude", add(rows::light_set_prelude), 1 + 1},
+        {"light_set", add(rows::light_set), 2},
+        {"bank_load", add(rows::bank_load), 1 + 1},
+        {"clock_effect_b", add(rows::clock_effect_b), 4 + 13},
         {"placement", add(rows::placement), 1 + 1},
-        {"gated_actions", add(rows::gated_actions), 4 + 3 + 1 + 2 + 3},
+        {"gated_actions", add(rows::gated_actions), 4 + 3 + 1 + 2 + 3 + 1},
         {"seconds_timer_gated_actions", add(rows::seconds_timer_gated_actions), 1},
-        {"module_flag", add(rows::module_flag), 1 + 1},
-        {"step_word_script", add(rows::step_word_script), 3},
+        {"module_flag", add(rows::module_flag), 1 + 1 + 10},
+        {"step_word_script", add(rows::step_word_script), 3 + 28},
         {"track_gated_actions", add(rows::track_gated_actions), 1},
         {"clock_motion_gate", add(rows::clock_motion_gate), 1},
-        {"actor_gate", add(rows::actor_gate), 1 + 3 + 3},
-        {"track_copy_gate", add(rows::track_copy_gate), 1 + 1},
+        {"actor_gate", add(rows::actor_gate), 1 + 3 + 3 + 6},
+        {"track_copy_gate", add(rows::track_copy_gate), 1 + 1 + 5},
         {"scalar_shot_move", add(rows::scalar_shot_move), 1},
         {"clear_waits", add(rows::clear_waits), 5 + 14 + 13 + 16 + 18},
         {"arm_waits", add(rows::arm_waits), 6 + 16 + 12 + 16 + 16},
@@ -83,17 +90,22 @@ TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWritten
         {"timed_message_start", add(rows::timed_message_start), 1 + 6 + 8 + 6 + 9},
         {"timed_message_gate", add(rows::timed_message_gate), 1 + 9 + 8 + 5 + 7},
         {"actor_step", add(rows::actor_step), 1 + 1},
-        {"spawn_bank_object", add(rows::spawn_bank_object), 1},
+        {"spawn_bank_object", add(rows::spawn_bank_object), 1 + 1},
         {"fade_cue", add(rows::fade_cue), 2 + 2},
+        {"clock_gated_post_steps", add(rows::clock_gated_post_steps), 8},
+        {"actor_target", add(rows::actor_target), 25},
+        {"actor_placement_post", add(rows::actor_placement_post), 4},
     };
     for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
     const struct {
         uint32_t first, last;
         size_t count;
     } ranges[] = {{0x801E1BE0, 0x801E1D13, 2},
-                  {0x801E1D14, 0x801E6B9C, 66 + 42},
-                  {0x801E6F60, 0x801EC4D0, 81 + 137},
-                  {0x801EC608, 0x801F185B, 79 + 152}};
+                  {0x801E1D14, 0x801E6B9C, 66 + 42 + 119},
+                  {0x801E6BA0, 0x801E6F5C, 5},
+                  {0x801E6F60, 0x801EC4D0, 81 + 137 + 93},
+                  {0x801EC4D4, 0x801EC604, 3},
+                  {0x801EC608, 0x801F185B, 79 + 152 + 70}};
     size_t covered = 0;
     for (const auto& r : ranges) {
         size_t in = 0;
@@ -102,7 +114,7 @@ TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWritten
         covered += in;
     }
     EXPECT_EQ(seen.size(), covered) << "no row outside the ranges";
-    EXPECT_EQ(covered, 226u + 333u);
+    EXPECT_EQ(covered, 226u + 333u + 290u);
 }
 
 TEST_F(FamilyHarness84, StatesTrackSevenWaitsClockGateLightsAndBank) {
@@ -243,27 +255,29 @@ TEST_F(ActionHarness84, GatedActionListsTrackGatedPostAndScalarShot) {
     for (const auto& row : rows::scalar_shot_move) check_scalar_shot_move(row);
 }
 
-// The slot binding 0x801EAD98: for slots 0, 1, 2 the bank (41, 283, 52)
-// with its load record, the slot test, the two mailboxes of actors 1, 17
-// and 18; 1 even when the slot test answers 0.
+// The slot bindings 0x801EAD98 and 0x801E4FB0: for slots 0, 1, 2 the bank
+// (41, 283, 52) with its load record, the slot test, the two mailboxes of
+// actors 1, 17 and 18; 1 even when the slot test answers 0.
 TEST_F(ActionHarness84, TheSlotBindingLoadsBindsActorsOneSeventeenAndEighteenInTurn) {
     record_services(rows::gated_actions);
     world->set_answer(s60::next_actor_slot_ok_address, 0);
-    const HandlerOutcome out = run_handler(0x801EAD98, eo::gated_actions_frame_size, {}, eo::gated_actions_frame_ra);
-    EXPECT_EQ(out.v0, 1);
-    const struct {
-        uint32_t bank, record, motion, timed;
-    } slots[] = {{41, 0x801E0A48, 0x801DAC70, 0x801DAC74}, {283, 0x801E0A60, 0x801DB660, 0x801DB664},
-                 {52, 0x801E0A78, 0x801DB730, 0x801DB734}};
-    ASSERT_EQ(out.calls.size(), 12u);
-    for (uint32_t i = 0; i < 3; ++i) {
-        const testbench::ServiceCall* c = &out.calls[4 * i];
-        EXPECT_EQ(call_addresses({c, c + 4}),
-                  (std::vector<uint32_t>{s60::load_bank_resources_address, s60::next_actor_slot_ok_address,
-                                         s60::bind_actor_motion_mailbox_address, s60::bind_actor_timed_motion_mailbox_address}));
-        EXPECT_EQ((std::vector<uint32_t>{c[0].a0, c[0].a1}), (std::vector<uint32_t>{slots[i].bank, slots[i].record})) << i;
-        EXPECT_EQ((std::vector<uint32_t>{c[2].a0, c[2].a1}), (std::vector<uint32_t>{i, slots[i].motion})) << i;
-        EXPECT_EQ((std::vector<uint32_t>{c[3].a0, c[3].a1}), (std::vector<uint32_t>{i, slots[i].timed})) << i;
+    for (const uint32_t address : {0x801EAD98u, 0x801E4FB0u}) {
+        const HandlerOutcome out = run_handler(address, eo::gated_actions_frame_size, {}, eo::gated_actions_frame_ra);
+        EXPECT_EQ(out.v0, 1);
+        const struct {
+            uint32_t bank, record, motion, timed;
+        } slots[] = {{41, 0x801E0A48, 0x801DAC70, 0x801DAC74}, {283, 0x801E0A60, 0x801DB660, 0x801DB664},
+                     {52, 0x801E0A78, 0x801DB730, 0x801DB734}};
+        ASSERT_EQ(out.calls.size(), 12u);
+        for (uint32_t i = 0; i < 3; ++i) {
+            const testbench::ServiceCall* c = &out.calls[4 * i];
+            EXPECT_EQ(call_addresses({c, c + 4}),
+                      (std::vector<uint32_t>{s60::load_bank_resources_address, s60::next_actor_slot_ok_address,
+                                             s60::bind_actor_motion_mailbox_address, s60::bind_actor_timed_motion_mailbox_address}));
+            EXPECT_EQ((std::vector<uint32_t>{c[0].a0, c[0].a1}), (std::vector<uint32_t>{slots[i].bank, slots[i].record})) << i;
+            EXPECT_EQ((std::vector<uint32_t>{c[2].a0, c[2].a1}), (std::vector<uint32_t>{i, slots[i].motion})) << i;
+            EXPECT_EQ((std::vector<uint32_t>{c[3].a0, c[3].a1}), (std::vector<uint32_t>{i, slots[i].timed})) << i;
+        }
     }
 }
 

@@ -39,7 +39,7 @@ TEST_F(Section84FamilyModules, RefuseEffectCellsOutsideTheShape) {
         const char* message;
     } cases[] = {
         {"2 -8.0 14.0 -39.0 0 335 0 1.0 1.0 200 100 40 255 255 255 3", "an effect has 17 values"},
-        {effect + "; " + effect + "; " + effect, "one or two effects"},
+        {effect + "; " + effect + "; " + effect + "; " + effect, "one to three effects"},
         {"2 -8.0 14.0 [0x802F47A0] 0 335 0 1.0 1.0 200 100 40 255 255 255 3 1", "outside section 84"},
     };
     for (const auto& c : cases) {

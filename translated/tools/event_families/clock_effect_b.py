@@ -1,7 +1,7 @@
-"""Clock-timed spawn_event_effect_b, one or two effects (velquora/event_overlay/clock_effect_b.h).
+"""Clock-timed spawn_event_effect_b, one to three effects (velquora/event_overlay/clock_effect_b.h).
 
 time_us   the clock gate's microseconds
-effects   one or two effects, ';'-separated, each
+effects   one to three effects, ';'-separated, each
           KIND X Y Z R1 R2 R3 S1 S2 AR AG AB BR BG BB PARAMETER CYCLES
           (X Y Z S1 S2: a float or [ADDRESS] for a module float)
 own       the state while short of the time
@@ -28,8 +28,8 @@ def _effect(text, in_module, cells):
 
 def literal(row, section, in_module, cells):
     effects = [_effect(e.strip(), in_module, cells) for e in row['effects'].split(';')]
-    if not 1 <= len(effects) <= 2:
-        raise cells.RowError('one or two effects')
+    if not 1 <= len(effects) <= 3:
+        raise cells.RowError('one to three effects')
     return '{0x%08Xu, %d, %du, {%s}, %du, %d, %d}' % (
         cells.hex_address(row['address']), section, cells.integer(row['time_us'], 0, 0xFFFFFFFF), ', '.join(effects),
         len(effects), cells.state(row['own']), cells.state(row['next']))

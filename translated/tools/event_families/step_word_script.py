@@ -1,8 +1,9 @@
 """The step script on a module step word (velquora/event_overlay/step_word_script.h).
 
 Columns: word (the module address of the step word), steps, own, next.
-Steps are ';'-separated in step order (step 0 first, at most four), each
-'GUARD / CALLS / THEN':
+Steps are ';'-separated in step order (step 0 first, at most six), each
+'GUARD / CALLS / THEN', or '-' for a step number the script skips (a hole:
+the own state, nothing done):
   GUARD  - | clock US | busy_clear ADDRESS | ready ADDRESS
   CALLS  - or up to two ','-separated actor calls
          (motion|timed_motion SLOT MOTION P1 P2 SPEED, value OPERATION VALUE),
@@ -17,7 +18,7 @@ ROW = 'StepWordScriptRow'
 ROUTINE = 'step_word_script'
 HEADER = 'velquora/event_overlay/step_word_script.h'
 
-MAX_STEPS = 4
+MAX_STEPS = 6
 MAX_CALLS = 2
 
 
@@ -49,6 +50,9 @@ def literal(row, section, in_module, cells):
         raise cells.RowError('a step script has one to %d steps' % MAX_STEPS)
     steps = []
     for text in texts:
+        if text == '-':
+            steps.append('{{}, {}, 0u, false, 0u, false, {}, true}')
+            continue
         parts = [p.strip() for p in text.split('/')]
         if len(parts) != 3:
             raise cells.RowError('a step is GUARD / CALLS / THEN, not %r' % text)

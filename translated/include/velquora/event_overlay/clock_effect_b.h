@@ -1,6 +1,6 @@
 // The effect-b cue on the event clock. Short of the row's time it calls
 // nothing else and gives its own state; at the time it calls
-// spawn_event_effect_b once for each of its one or two effects, in order,
+// spawn_event_effect_b once for each of its one to three effects, in order,
 // and gives the next state whatever the spawns return. Each spawn passes
 // seventeen arguments: a0 = the kind, a1..a3 = x, y, z (float bits) and the
 // thirteen words at sp+0x10..+0x40: three rotations (16-bit), two scales
@@ -26,12 +26,14 @@ struct EffectB {
     uint32_t cycles;       // sp+0x40
 };
 
+inline constexpr uint32_t max_effects_b = 3;
+
 struct ClockEffectBRow {
     uint32_t address;
     uint16_t section;
     uint32_t microseconds;
-    EffectB effects[2];
-    uint32_t effect_count;  // 1 or 2
+    EffectB effects[max_effects_b];
+    uint32_t effect_count;  // 1 to max_effects_b
     int32_t own, next;
 };
 

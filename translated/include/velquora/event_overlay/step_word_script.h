@@ -8,8 +8,9 @@
 // either the next state (the word left as it is) or the next step's number
 // stored into the word (after the calls) and the own state. A step that falls
 // through goes on with the step it stored in the same call, without reading
-// the word again. A word naming no step (negative, or the step count or more)
-// gives the own state with no call and no store. A 32-byte frame with ra at
+// the word again. A word naming no step (negative, the step count or more, or
+// a hole: a step number the script skips) gives the own state with no call
+// and no store. A 32-byte frame with ra at
 // +0x1C (a motion's speed at +0x10).
 #pragma once
 
@@ -20,7 +21,7 @@
 
 namespace velquora::event_overlay {
 
-inline constexpr uint32_t max_script_steps = 4;
+inline constexpr uint32_t max_script_steps = 6;
 inline constexpr uint32_t max_step_calls = 2;
 
 // play_positional_sound(x, y, z, id, loudness, 1.0) at the actor in `slot`.
@@ -38,6 +39,7 @@ struct ScriptStep {
     uint32_t next_step;
     bool falls_through;              // after the store, runs `next_step` in the same call
     StepSound sound = {};            // ahead of the calls; rows without one leave it out
+    bool hole = false;               // the script has no step of this number
 };
 
 struct StepWordScriptRow {
