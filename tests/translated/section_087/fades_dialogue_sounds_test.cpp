@@ -10,6 +10,7 @@
 
 #include "section87_fixture.h"
 #include "testbench/event_form_harness.h"
+#include "testbench/event_sub_state_harness.h"
 #include "velquora/event_overlay/section_087_rows.h"
 #include "velquora/event_overlay/sub_state_sequence.h"
 #include "velquora/section_285.h"
@@ -22,34 +23,12 @@ namespace s60 = velquora::section_60;
 namespace s285 = velquora::section_285;
 namespace rows = velquora::event_overlay::section_87;
 using testbench::event_family::bits;
-using Step = eo::SequenceStep;
 
-class Phased87 : public Section87Test {
+class Phased87 : public testbench::WithSubStateChecks<Section87Test> {
 protected:
     void SetUp() override {
-        Section87Test::SetUp();
+        WithSubStateChecks::SetUp();
         for (uint32_t a : {s60::event_actor01_busy_address, s60::event_actor03_busy_address}) world->record(60, a);
-    }
-    void set_condition(const Step& step, bool holds) {
-        world->set_clock_us(0);
-        switch (step.kind) {
-        case Step::Test::ready:
-            world->set_answer(step.test, holds ? 3 : 0);
-            break;
-        case Step::Test::free:
-            world->set_answer(step.test, holds ? 0 : 1);
-            break;
-        case Step::Test::clock:
-            world->set_clock_us(holds ? step.test : step.test - 1);
-            break;
-        default:
-            break;
-        }
-    }
-    static std::vector<uint32_t> test_calls(const Step& step) {
-        if (step.kind == Step::Test::ready || step.kind == Step::Test::free) return {step.test};
-        if (step.kind == Step::Test::clock) return {s60::event_clock_reached_us_address};
-        return {};
     }
     HandlerOutcome run(uint32_t address, uint32_t word, bool writes) {
         std::vector<testbench::GuestRange> allowed = below(32);
@@ -63,58 +42,7 @@ protected:
 // word left; a word naming no phase holds the state and calls nothing.
 TEST_F(Phased87, EveryPhasedRowWaitsForEachPhasesConditionThenCallsAndAdvances) {
     ASSERT_EQ(std::size(rows::sub_state_sequence), 7u);
-    for (const eo::SubStateSequenceRow& row : rows::sub_state_sequence) {
-        for (uint32_t i = 0; i < eo::sub_state_sequence_steps; ++i) {
-            const Step& step = row.steps[i];
-            if (step.kind == Step::Test::absent) {
-                mem.write_u32(row.word, i);
-                const HandlerOutcome out = run(row.address, row.word, false);
-                EXPECT_EQ(out.v0, row.own) << std::hex << row.address << " word " << i;
-                EXPECT_TRUE(out.calls.empty()) << std::hex << row.address << " word " << i;
-                continue;
-            }
-            if (step.kind != Step::Test::none) {
-                mem.write_u32(row.word, i);
-                set_condition(step, false);
-                const HandlerOutcome out = run(row.address, row.word, false);
-                EXPECT_EQ(out.v0, row.own) << std::hex << row.address << " step " << i << " waiting";
-                EXPECT_EQ(call_addresses(out.calls), test_calls(step)) << std::hex << row.address << " step " << i;
-                EXPECT_EQ(mem.u32(row.word), i);
-            }
-            mem.write_u32(row.word, i);
-            set_condition(step, true);
-            const HandlerOutcome out = run(row.address, row.word, !step.finishes);
-            EXPECT_EQ(out.v0, step.finishes ? row.next : row.own) << std::hex << row.address << " step " << i;
-            EXPECT_EQ(mem.u32(row.word), step.finishes ? i : step.then) << std::hex << row.address << " step " << i;
-            std::vector<uint32_t> expected = test_calls(step);
-            const size_t first = expected.size();
-            for (uint32_t c = 0; c < step.call_count; ++c) {
-                const eo::ActorCall& call = step.calls[c];
-                expected.push_back(call.kind == eo::ActorCall::Kind::motion         ? s60::post_actor_motion_address
-                                   : call.kind == eo::ActorCall::Kind::timed_motion ? s60::post_actor_timed_motion_address
-                                                                                    : call.operation);
-            }
-            ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << row.address << " step " << i;
-            for (uint32_t c = 0; c < step.call_count; ++c) {
-                const eo::ActorCall& call = step.calls[c];
-                const testbench::ServiceCall& got = out.calls[first + c];
-                if (call.kind == eo::ActorCall::Kind::value) {
-                    EXPECT_EQ(got.a0, call.value) << std::hex << row.address;
-                    continue;
-                }
-                EXPECT_EQ((std::vector<uint32_t>{got.a0, got.a1, got.a2, got.a3, world->recorded(first + c).stack[0]}),
-                          (std::vector<uint32_t>{call.slot, call.motion, call.p1, call.p2, bits(call.speed)}))
-                    << std::hex << row.address << " step " << i;
-            }
-        }
-        for (uint32_t unmatched : {4u, 7u, 0xFFFFFFFFu}) {
-            mem.write_u32(row.word, unmatched);
-            world->set_clock_us(20'000'000);
-            const HandlerOutcome out = run(row.address, row.word, false);
-            EXPECT_EQ(out.v0, row.own) << std::hex << row.address << " word " << unmatched;
-            EXPECT_TRUE(out.calls.empty()) << std::hex << row.address << " word " << unmatched;
-        }
-    }
+    for (const eo::SubStateSequenceRow& row : rows::sub_state_sequence) check_sub_state_sequence(row);
 }
 
 // The phased rows' values: each handler's phase word, states and calls.
