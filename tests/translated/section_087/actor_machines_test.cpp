@@ -584,6 +584,42 @@ TEST_F(ActorMachines87, TheTurnsOtherPhasesWaitForActorThreeAndAdvance) {
     }
 }
 
+// Without the actors' chain (the anchor task has no first child) the
+// hand-written handlers store nothing into a record and play no sound at an
+// actor; their states go on as with the actor in place.
+TEST_F(ActorMachines87, WithoutTheActorChainTheHandlersSkipTheirStoresAndKeepTheirStates) {
+    const uint32_t ready1 = s60::event_actor01_is_ready_address, motion1 = s60::event_actor01_motion_is_address;
+    const struct {
+        uint32_t address;
+        uint32_t footfall;
+        int32_t result;
+        std::vector<uint32_t> calls;
+    } cases[] = {
+        {0x801E530C, 9, 34, {ready1, s60::event_actor01_position_address, motion1}},
+        {0x801E54A8, 5, 36, {ready1, motion1}},
+        {0x801E5568, 4, 37, {ready1, motion1}},
+        {0x801E57E8, 12, 4, {s60::event_actor03_motion_is_address}},
+        {0x801E58F0, 0, 6, {s60::event_actor03_busy_address}},
+        {0x801E5A6C, 0, 11, {s60::event_timer_reached_seconds_address, s60::event_timer_elapsed_us_address}},
+        {0x801E6270, 0, 27, {s60::event_actor03_set_target_address, s60::post_actor_motion_address}},
+        {0x801E6FD8, 0, 22, {s60::event_clock_reached_us_address, s60::event_frames_since_address}},
+    };
+    for (const auto& c : cases) {
+        cast.build_chain(4);
+        mem.write_u32(EventCast::task(0) + 8, 0);
+        ready(ready1, false);
+        ready(s60::event_actor03_busy_address, false);
+        world->set_answer(s60::event_timer_reached_seconds_address, 0);
+        world->set_clock_us(0);
+        mem.write_u32(at(0x7218), 0);
+        frames = 3;
+        footfall_frame = c.footfall;
+        const HandlerOutcome out = run32(c.address, {{at(0x7218), 4}});
+        EXPECT_EQ(out.v0, c.result) << std::hex << c.address;
+        EXPECT_EQ(call_addresses(out.calls), c.calls) << std::hex << c.address;
+    }
+}
+
 // 0x801E6078 in phase 0 stores phase 1 before it starts the timer, so the
 // next call already turns.
 class TurnStart87 : public testbench::EventFormHarness {

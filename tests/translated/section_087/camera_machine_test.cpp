@@ -276,5 +276,19 @@ TEST_F(SceneBuilder87, AtStateOneTheTenObjectsAreCreatedCollectedAndGivenTheirFi
     }
 }
 
+// Without section 285's task word the builder creates, collects and gives
+// banks to nothing; without the object array it stores into no record; the
+// descriptors' sort keys are still stored and it still gives 2.
+TEST_F(SceneBuilder87, WithoutItsTaskOrObjectsTheBuilderCallsAndStoresNothingButTheKeys) {
+    world->set_state(2, 0, 1);
+    mem.write_u32(testbench::event_cast::object_task_word, 0);
+    mem.write_u32(testbench::event_cast::objects_word, 0);
+    const HandlerOutcome out = run_handler(0x801E2AC4, 24, {below(24)[0], {0x8038D8BC + 4, 4}, {0x8038D89C + 4, 4}});
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::get_event_track_address});
+    EXPECT_EQ(mem.u32(0x8038D8BC + 4), 0x80000B00u);
+    EXPECT_EQ(mem.u32(0x8038D89C + 4), 0x80000A00u);
+}
+
 }  // namespace
 }  // namespace section87
