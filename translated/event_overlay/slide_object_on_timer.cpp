@@ -48,7 +48,11 @@ float keyed_timer_fraction(uint8_t* rdram, zephr_context* ctx, uint32_t key_a, u
 void slide_object_on_timer(uint8_t* rdram, zephr_context* ctx, const SlideObjectOnTimerRow& row) {
     HandlerFrame frame(rdram, ctx, small_frame_size, small_frame_ra);
     if (!row.move_first) {
-        if (event_clock_reached_us(rdram, ctx, row.end_us)) {
+        const bool ended = row.timer_first
+                               ? call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address),
+                                            row.key_a, row.key_b, row.timer_seconds) != 0
+                               : event_clock_reached_us(rdram, ctx, row.end_us);
+        if (ended) {
             call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), row.key_a, row.key_b);
             return return_s32(ctx, row.next);
         }

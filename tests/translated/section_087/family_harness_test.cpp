@@ -1,5 +1,4 @@
-// Section 87's family harness for the handlers of this share (0x801E1C5C to
-// the end of the code, 85 functions): every row of every family table through
+// Section 87's family harness for all 306 handlers of the module: every row of every family table through
 // get_function in the cases that tell its results apart, on hostile services,
 // with its calls in order, its frame, the caller's home words, the
 // callee-saved registers and the memory it may change.
@@ -20,7 +19,8 @@ namespace s60 = velquora::section_60;
 namespace s285 = velquora::section_285;
 using testbench::event_family::bits;
 
-// The handlers of this share, and those of them written by hand.
+// The 85 handlers of the module's camera, scene and actor views from
+// 0x801E1C5C, and the 20 handlers of the module written by hand.
 const uint32_t share[] = {
     0x801E1C5C, 0x801E1D4C, 0x801E21EC, 0x801E229C, 0x801E22BC, 0x801E2440, 0x801E2544, 0x801E2720, 0x801E276C,
     0x801E278C, 0x801E27C8, 0x801E2894, 0x801E28C8, 0x801E33F4, 0x801E3414, 0x801E34C4, 0x801E35DC, 0x801E3750,
@@ -33,14 +33,17 @@ const uint32_t share[] = {
     0x801E75C4, 0x801E768C, 0x801E76BC, 0x801E76DC, 0x801E77EC, 0x801E7894, 0x801E7B3C, 0x801E7B94, 0x801E7CB8,
     0x801E7DC8, 0x801E7E2C, 0x801E80B8, 0x801E81A8, 0x801E81DC, 0x801E8234, 0x801E8324, 0x801E8364, 0x801E844C,
 };
-const uint32_t by_hand[] = {0x801E2544, 0x801E28C8, 0x801E4E58, 0x801E6334, 0x801E65C4, 0x801E6A84};
+const uint32_t by_hand[] = {0x801E1BE0, 0x801E1FF4, 0x801E20A0, 0x801E2544, 0x801E28C8, 0x801E2AC4, 0x801E4E58,
+                            0x801E530C, 0x801E54A8, 0x801E5568, 0x801E57E8, 0x801E58F0, 0x801E5A6C, 0x801E5C9C,
+                            0x801E6078, 0x801E6270, 0x801E6334, 0x801E65C4, 0x801E6A84, 0x801E6FD8};
 
 class FamilyHarness87 : public Section87Test {};
 
-TEST_F(FamilyHarness87, EveryHandlerOfTheShareIsARowOfOneTableOrWrittenByHand) {
-    const std::set<uint32_t> expected(std::begin(share), std::end(share));
+TEST_F(FamilyHarness87, EveryHandlerOfTheModuleIsARowOfOneTableOrWrittenByHand) {
+    std::set<uint32_t> expected(std::begin(share), std::end(share));
     ASSERT_EQ(expected.size(), 85u);
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
+    ASSERT_EQ(seen.size(), 20u);
     const auto add = [&](const auto& table) {
         for (const auto& row : table) EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " twice";
         return std::size(table);
@@ -49,31 +52,36 @@ TEST_F(FamilyHarness87, EveryHandlerOfTheShareIsARowOfOneTableOrWrittenByHand) {
         const char* family;
         size_t rows, expected;
     } tables[] = {
-        {"constant", add(rows::constant), 35},
-        {"clock_shot_setup", add(rows::clock_shot_setup), 3},
-        {"shot_setup", add(rows::shot_setup), 1},
-        {"shot_interpolation", add(rows::shot_interpolation), 1},
-        {"clock_gate", add(rows::clock_gate), 3},
+        {"constant", add(rows::constant), 114},
+        {"clock_shot_setup", add(rows::clock_shot_setup), 6},
+        {"shot_setup", add(rows::shot_setup), 2},
+        {"shot_interpolation", add(rows::shot_interpolation), 2},
+        {"clock_gate", add(rows::clock_gate), 4},
+        {"clock_timer_start", add(rows::clock_timer_start), 10},
         {"light_set_prelude", add(rows::light_set_prelude), 1},
         {"light_set", add(rows::light_set), 1},
-        {"bank_load", add(rows::bank_load), 1},
-        {"slide_object_on_timer", add(rows::slide_object_on_timer), 3},
-        {"track_copy_gate", add(rows::track_copy_gate), 1},
-        {"gated_actions", add(rows::gated_actions), 4},
-        {"clock_motion_gate", add(rows::clock_motion_gate), 2},
-        {"actor_walk_frames", add(rows::actor_walk_frames), 3},
-        {"sub_state_sequence", add(rows::sub_state_sequence), 1},
-        {"scene_flag_gate", add(rows::scene_flag_gate), 1},
-        {"actor_gate", add(rows::actor_gate), 1},
-        {"track_waits_gate", add(rows::track_waits_gate), 6},
-        {"timed_message_start", add(rows::timed_message_start), 2},
-        {"timed_message_gate", add(rows::timed_message_gate), 2},
-        {"arm_waits", add(rows::arm_waits), 3},
-        {"waits_gate", add(rows::waits_gate), 3},
-        {"module_flag", add(rows::module_flag), 1},
+        {"bank_load", add(rows::bank_load), 2},
+        {"slide_object_on_timer", add(rows::slide_object_on_timer), 9},
+        {"track_copy_gate", add(rows::track_copy_gate), 8},
+        {"gated_actions", add(rows::gated_actions), 25},
+        {"clock_motion_gate", add(rows::clock_motion_gate), 7},
+        {"actor_walk_frames", add(rows::actor_walk_frames), 6},
+        {"sub_state_sequence", add(rows::sub_state_sequence), 7},
+        {"scene_flag_gate", add(rows::scene_flag_gate), 2},
+        {"fade_cue", add(rows::fade_cue), 2},
+        {"actor_gate", add(rows::actor_gate), 8},
+        {"track_waits_gate", add(rows::track_waits_gate), 20},
+        {"timed_message_start", add(rows::timed_message_start), 6},
+        {"timed_message_gate", add(rows::timed_message_gate), 6},
+        {"arm_waits", add(rows::arm_waits), 12},
+        {"waits_gate", add(rows::waits_gate), 12},
+        {"clear_waits", add(rows::clear_waits), 12},
+        {"module_flag", add(rows::module_flag), 2},
     };
     for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(seen.size(), size_t{function_count});
+    for (uint32_t a : expected) EXPECT_EQ(seen.count(a), 1u) << std::hex << a;
+    for (uint32_t a : seen) EXPECT_TRUE(a >= 0x801E1BE0 && a <= 0x801E844C) << std::hex << a;
 }
 
 TEST_F(FamilyHarness87, StatesTrackAndClockGates) {
@@ -115,6 +123,7 @@ TEST_F(FamilyHarness87, MessagesWaitsAndTheFadeWait) {
 
 TEST_F(FamilyHarness87, WaitGates) {
     for (const auto& row : rows::waits_gate) check_waits_gate(row);
+    for (const auto& row : rows::clear_waits) check_clear_waits(row);
 }
 
 // A camera view on the event clock sets neither eye nor target before its
@@ -149,6 +158,12 @@ TEST_F(FamilyHarness87, SlidesOnKeyedTimers) {
 
 TEST_F(FamilyHarness87, ActorWalksOnFrameCounters) {
     for (const auto& row : rows::actor_walk_frames) check_actor_walk_frames(row);
+}
+
+class ShapeRows87 : public Section87ShapeTest {};
+
+TEST_F(ShapeRows87, ShotAndSlideStartsRunAsTheirShape) {
+    for (const auto& row : rows::clock_timer_start) check_clock_timer_start(row);
 }
 
 class Actions87 : public Section87ActionTest {};

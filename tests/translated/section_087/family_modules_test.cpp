@@ -38,6 +38,12 @@ TEST_F(Section87FamilyModules, ReadTheCellsOfEachModule) {
                                      "move_first [0x801E9554] [0x801E9558]\t9\t10\n",
          "{0x801E34C4u, 87, 2u, 3u, 2u, 0x801E9548u, 0x1.0000000000000p-1, {0.0, 0x801E9550u}, {0x1.5000000000000p+3, 0u}, "
          "false, {0x1.1800000000000p+8, 0u}, {0x1.4000000000000p+3, 0u}, 12500000u, true, 0x801E9554u, 0x801E9558u, 9, 10}"},
+        {"slide_object_on_timer",
+         std::string(slide_header) + "0x801E34C4\t5\t3 5\t[0x801E95F0] 1.0\t[0x801E95FC] [0x801E95F8]\t"
+                                     "single [0x801E9600] [0x801E95F8]\t-\ttimer_first 1.0\t5\t6\n",
+         "{0x801E34C4u, 87, 5u, 3u, 5u, 0x801E95F0u, 0x1.0000000000000p+0, {0.0, 0x801E95FCu}, {0.0, 0x801E95F8u}, "
+         "false, {0.0, 0x801E9600u}, {0.0, 0x801E95F8u}, 0u, false, 0x00000000u, 0x00000000u, 5, 6, true, "
+         "0x1.0000000000000p+0f}"},
         {"actor_walk_frames",
          std::string(walk_header) + "0x801E34C4\t0\t0x801CE284\t0 55\t[0x801E961C] -2.25\t[0x801E9624] [0x801E9620]\t"
                                     "0x801CE2D0 0x02A80023 30 50 1637 [0x801E9628] 1.0\t21\t22\n",
@@ -78,6 +84,12 @@ TEST_F(Section87FamilyModules, RefuseCellsOutsideTheirShapes) {
         {"slide_object_on_timer",
          std::string(slide_header) + "0x801E34C4\t1\t3 1\t[0x801E9500] 0.5\t1.0 2.0\tsingle 1.0 2.0\t1\tmove_first 1.0 2.0\t2\t3\n",
          "the end position is two module floats"},
+        {"slide_object_on_timer",
+         std::string(slide_header) + "0x801E34C4\t5\t3 5\t[0x801E9500] 1.0\t1.0 2.0\tsingle 1.0 2.0\t1000000\ttimer_first 1.0\t5\t6\n",
+         "end_us is - exactly for timer_first"},
+        {"slide_object_on_timer",
+         std::string(slide_header) + "0x801E34C4\t5\t3 5\t[0x801E9500] 1.0\t1.0 2.0\tsingle 1.0 2.0\t-\tend_first\t5\t6\n",
+         "end_us is - exactly for timer_first"},
         {"actor_walk_frames", std::string(walk_header) + "0x801E34C4\t0\t0x801CE284\t0 0\t1.0 2.0\t1.0 2.0\t-\t1\t2\n",
          "outside 1..65535"},
         {"actor_walk_frames",

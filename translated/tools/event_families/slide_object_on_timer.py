@@ -5,8 +5,9 @@
   divisor  [ADDRESS] of the module double D, then the constant div: [0x...] 0.5
   x        BASE SCALE (single precision; each a float or [ADDRESS] for a module float)
   z        single|double BASE SCALE (double: [ADDRESS] is a module double)
-  end_us   the event time that ends the slide
-  order    end_first, or move_first [END_X] [END_Z] (the module floats of the end position)
+  end_us   the event time that ends the slide (- for timer_first)
+  order    end_first, move_first [END_X] [END_Z] (the module floats of the end position),
+           or timer_first SECONDS (the slide's own timer ends it, asked first)
   own, next
 """
 import re
@@ -54,15 +55,22 @@ def literal(row, section, in_module, cells):
             if not m:
                 raise cells.RowError('the end position is two module floats [ADDRESS]')
             ends.append(in_module(cells.hex_address(m.group(1))))
+    elif len(order) == 2 and order[0] == 'timer_first':
+        ends = [0, 0]
     else:
-        raise cells.RowError('order: end_first or move_first [END_X] [END_Z]')
+        raise cells.RowError('order: end_first, move_first [END_X] [END_Z] or timer_first SECONDS')
+    if (order[0] == 'timer_first') != (row['end_us'] == '-'):
+        raise cells.RowError('end_us is - exactly for timer_first')
+    end_us = 0 if row['end_us'] == '-' else cells.integer(row['end_us'], 0, 0xFFFFFFFF)
+    # The timer end's two fields are left to their defaults in the other orders.
+    timer_end = ', true, %s' % cells.single(order[1]) if order[0] == 'timer_first' else ''
     divisor_address = in_module(cells.hex_address(divisor[0][1:-1]))
     in_module(divisor_address + 7)
-    return '{0x%08Xu, %d, %du, %du, %du, 0x%08Xu, %s, %s, %s, %s, %s, %s, %du, %s, 0x%08Xu, 0x%08Xu, %d, %d}' % (
+    return '{0x%08Xu, %d, %du, %du, %du, 0x%08Xu, %s, %s, %s, %s, %s, %s, %du, %s, 0x%08Xu, 0x%08Xu, %d, %d%s}' % (
         cells.hex_address(row['address']), section, cells.integer(row['object'], 0, 63),
         cells.integer(timer[0], 0, 0xFFFFFFFF), cells.integer(timer[1], 0, 0xFFFFFFFF), divisor_address,
         float.hex(float(divisor[1])), source(x[0], 4, in_module, cells), source(x[1], 4, in_module, cells),
         'true' if z[0] == 'double' else 'false', source(z[1], z_width, in_module, cells),
-        source(z[2], z_width, in_module, cells), cells.integer(row['end_us'], 0, 0xFFFFFFFF),
+        source(z[2], z_width, in_module, cells), end_us,
         'true' if order[0] == 'move_first' else 'false', ends[0], ends[1], cells.state(row['own']),
-        cells.state(row['next']))
+        cells.state(row['next']), timer_end)

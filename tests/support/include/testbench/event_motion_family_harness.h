@@ -70,15 +70,16 @@ protected:
             elapsed_us = us;
             mem.write_f32(record + 4, -1.0f);
             mem.write_f32(record + 0xC, -1.0f);
-            world->set_clock_us(row.end_us - 1);
+            short_of_end(row);
             const HandlerOutcome out = run_handler(row.address, 24, moved(record, 24));
             EXPECT_EQ(out.v0, row.own) << std::hex << row.address;
             const std::vector<uint32_t> order = row.move_first
                                                     ? std::vector<uint32_t>{s60::event_timer_elapsed_us_address,
                                                                             s60::event_clock_reached_us_address}
-                                                    : std::vector<uint32_t>{s60::event_clock_reached_us_address,
+                                                    : std::vector<uint32_t>{end_test(row),
                                                                             s60::event_timer_elapsed_us_address};
             ASSERT_EQ(call_addresses(out.calls), order) << std::hex << row.address;
+            if (row.timer_first) check_timer_end_call(row, out.calls[0]);
             const size_t timer = row.move_first ? 0 : 1;
             EXPECT_EQ((std::vector<uint32_t>{out.calls[timer].a0, out.calls[timer].a1}),
                       (std::vector<uint32_t>{row.key_a, row.key_b}));
@@ -91,17 +92,19 @@ protected:
         mem.write_f32(record + 4, -1.0f);
         mem.write_f32(record + 0xC, -1.0f);
         world->set_clock_us(row.end_us);
+        if (row.timer_first) world->set_answer(s60::event_timer_reached_seconds_address, 1);
         const HandlerOutcome out = run_handler(row.address, 24, moved(record, 24));
         EXPECT_EQ(out.v0, row.next) << std::hex << row.address;
-        std::vector<uint32_t> order = {s60::event_clock_reached_us_address, s60::stop_event_timer_address};
+        std::vector<uint32_t> order = {end_test(row), s60::stop_event_timer_address};
         if (row.move_first) order.insert(order.begin(), s60::event_timer_elapsed_us_address);
         ASSERT_EQ(call_addresses(out.calls), order) << std::hex << row.address;
+        if (row.timer_first) check_timer_end_call(row, out.calls[0]);
         EXPECT_EQ((std::vector<uint32_t>{out.calls.back().a0, out.calls.back().a1}), (std::vector<uint32_t>{row.key_a, row.key_b}));
         EXPECT_EQ(mem.f32(record + 4), row.move_first ? mem.f32(row.end_x) : -1.0f) << std::hex << row.address;
         EXPECT_EQ(mem.f32(record + 0xC), row.move_first ? mem.f32(row.end_z) : -1.0f) << std::hex << row.address;
         // Without its object the slide stores nothing and keeps its results.
         mem.write_u32(event_cast::kernel_object_array + 4 * row.object, 0);
-        world->set_clock_us(row.end_us - 1);
+        short_of_end(row);
         EXPECT_EQ(run_handler(row.address, 24).v0, row.own) << std::hex << row.address << " without its object";
     }
 
@@ -182,6 +185,26 @@ protected:
     void build_actor_chain(uint32_t depth) { cast.build_chain(depth > 4 ? depth : 4); }
 
 private:
+    // The test that ends a slide (the clock, or the slide's own timer), and
+    // the world set one short of it: the clock a microsecond before the end,
+    // or the timer answering 0.
+    static uint32_t end_test(const velquora::event_overlay::SlideObjectOnTimerRow& row) {
+        namespace s60 = velquora::section_60;
+        return row.timer_first ? s60::event_timer_reached_seconds_address : s60::event_clock_reached_us_address;
+    }
+    void short_of_end(const velquora::event_overlay::SlideObjectOnTimerRow& row) {
+        if (row.timer_first) {
+            world->set_answer(velquora::section_60::event_timer_reached_seconds_address, 0);
+            world->set_clock_us(0xFFFFFFFFull + 1);  // the clock is not asked
+        } else {
+            world->set_clock_us(row.end_us - 1);
+        }
+    }
+    void check_timer_end_call(const velquora::event_overlay::SlideObjectOnTimerRow& row, const ServiceCall& c) const {
+        EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2}),
+                  (std::vector<uint32_t>{row.key_a, row.key_b, std::bit_cast<uint32_t>(row.timer_seconds)}))
+            << std::hex << row.address;
+    }
     std::vector<GuestRange> moved(uint32_t record, uint32_t frame) const {
         std::vector<GuestRange> allowed = below(frame);
         allowed.push_back({record + 4, 4});

@@ -12,8 +12,10 @@
 // call that reaches it stops the timer and gives NEXT without a move, else
 // moves and gives SELF; move_first moves first, then asks the clock, and in
 // the call that reaches it stores the end position (two module floats),
-// stops the timer and gives NEXT. A missing object takes no store; the
-// results stay. A 24-byte frame with ra at +0x14.
+// stops the timer and gives NEXT; timer_first asks the slide's own timer
+// (event_timer_reached_seconds(key a, key b, seconds)) first, and in the call
+// that reaches it stops the timer and gives NEXT without a move. A missing
+// object takes no store; the results stay. A 24-byte frame with ra at +0x14.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,8 @@ struct SlideObjectOnTimerRow {
     bool move_first;
     uint32_t end_x, end_z;       // move_first: the module floats of the end position
     int32_t own, next;
+    bool timer_first = false;    // the timer's own end, not end_us, ends the slide
+    float timer_seconds = 0.0f;
 };
 
 void slide_object_on_timer(uint8_t* rdram, zephr_context* ctx, const SlideObjectOnTimerRow& row);
