@@ -11,20 +11,13 @@
 
 #include <cstdint>
 
-#include "section69_fixture.h"
+#include "section69_bench_world.h"
 #include "testbench/guest_call.h"
 
 namespace {
 
-class World : public section69::Section69Test {
+class World : public bench::Section69World {
 public:
-    World() { SetUp(); }
-    ~World() override { TearDown(); }
-    void TestBody() override {}
-    using Section69Test::ctx;
-    using Section69Test::mem;
-    using Section69Test::world;
-    uint8_t* memory() { return rdram(); }
     // The eight objects of the group, each with its second kind record.
     void build_group() {
         mem.write_u32(0x8038D8CC, 0x80690000);

@@ -18,12 +18,16 @@ constexpr uint32_t second_segment_link = 0x80107830;  // section 11
 }  // namespace
 
 void spawn_bank_object(uint8_t* rdram, zephr_context* ctx, const SpawnBankObjectRow& row) {
+    spawn_bank_object_from(rdram, ctx, row, spawn_descriptor);
+}
+
+void spawn_bank_object_from(uint8_t* rdram, zephr_context* ctx, const SpawnBankObjectRow& row, uint32_t descriptor) {
     HandlerFrame frame(rdram, ctx, small_frame_size, small_frame_ra);
     const auto task = [&] { return load_u32(rdram, event_module_word(spawn_task_word)); };
     // A task word of 0 (its create failed) takes no object: the calls on it
     // and the stores are skipped and the state goes on.
     if (!missing(task())) {
-        call_guest(rdram, ctx, velquora::section_6::create_object, task(), event_module_word(spawn_descriptor));
+        call_guest(rdram, ctx, velquora::section_6::create_object, task(), event_module_word(descriptor));
         call_guest(rdram, ctx, velquora::section_6::collect_task_objects, task());
         call_guest(rdram, ctx, velquora::section_11::set_indexed_object_bank_entry, task(), row.object, row.bank,
                    row.entry);

@@ -1,6 +1,7 @@
 // Actor 48f of event D: cued by the event on flag 0x73, it talks in five
-// message steps under two views, spins while it blends into its last motion,
-// and 60 frames later gives the event its flag back and ends its task.
+// message steps (each on the model's contact with no message shown) under two
+// views, spins while it blends into its last motion, and 60 frames later
+// gives the event its flag back and ends its task.
 #include "scene32_access.h"
 
 using namespace velquora::scene32;
@@ -46,6 +47,17 @@ ZEPHR_FUNC void func_8024AAC4_617844(uint8_t* rdram, zephr_context* ctx) {
     start_message(rdram, ctx, 0x8025360C);
     show_view(rdram, ctx, t, {0x80259268, 440, {-110.5f, 0x802592FC, 0x80259300, 0x80259304, 0x80259308, 0x8025930C}});
     set_handler(rdram, ctx, t, 0x8024AC24);
+}
+
+// scene32_contact_msg_2, _3, _4(task, objects): three talk stops on the model's contact with no message shown
+ZEPHR_FUNC void func_8024AC24_6179A4(uint8_t* rdram, zephr_context* ctx) {
+    talk_on_step(rdram, ctx, 0x802534B8, 0x80253738, false, 0x8024ACB8);
+}
+ZEPHR_FUNC void func_8024ACB8_617A38(uint8_t* rdram, zephr_context* ctx) {
+    talk_on_step(rdram, ctx, 0x802534C4, 0x80253800, false, 0x8024AD4C);
+}
+ZEPHR_FUNC void func_8024AD4C_617ACC(uint8_t* rdram, zephr_context* ctx) {
+    talk_on_step(rdram, ctx, 0x802534D0, 0x802538B8, false, 0x8024ADE0);
 }
 
 // scene32_actor48f_last_view(task, objects): the motion ended and no message: the last view and the actor's

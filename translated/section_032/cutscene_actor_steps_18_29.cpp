@@ -1,5 +1,5 @@
-// The cut-scene actor, steps 18 to 29 (25 written elsewhere): talk stops and
-// views, two interpolated camera glides, the last motions, the effects
+// The cut-scene actor, steps 18 to 29: talk stops and views, the wait for
+// the model's contact, two interpolated camera glides, the last motions, the effects
 // around the director's first side task, the white flash, the actor hidden
 // with flag 0x7B set, and its task's end; and the effect spawner.
 #include "scene32_access.h"
@@ -13,16 +13,6 @@ constexpr uint32_t director_side_task = 0x8025A2F4;  // scene32_director_side_ta
 constexpr uint32_t input_block = 0x80089354;
 constexpr uint32_t spawn_effect = 0x802515AC;
 
-// A talk stop: motion end and no message, then the motion and the message (`if_idle`: only when none is pending).
-void talk(uint8_t* rdram, zephr_context* ctx, uint32_t vector, uint32_t message, bool if_idle, uint32_t next) {
-    const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t objects = arg_u32(ctx, 1);
-    if (!step_done_and_quiet(rdram, ctx)) return;
-    set_part_target(rdram, ctx, objects, vector);
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, if_idle ? s6::start_message_if_idle : s6::start_message, own(message));
-    set_handler(rdram, ctx, t, next);
-}
 void effect(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, LOOKUP_FUNC(own(spawn_effect)), t);
@@ -59,9 +49,9 @@ ZEPHR_FUNC void func_8024FCC0_61CA40(uint8_t* rdram, zephr_context* ctx) {
 }
 
 // scene32_actor_step20_talk, step21_talk, step22_talk(task, objects): three talk stops
-ZEPHR_FUNC void func_8024FE38_61CBB8(uint8_t* rdram, zephr_context* ctx) { talk(rdram, ctx, 0x80254AD0, 0x8025513C, false, 0x8024FECC); }
-ZEPHR_FUNC void func_8024FECC_61CC4C(uint8_t* rdram, zephr_context* ctx) { talk(rdram, ctx, 0x80254AC4, 0x8025522C, false, 0x8024FF60); }
-ZEPHR_FUNC void func_8024FF60_61CCE0(uint8_t* rdram, zephr_context* ctx) { talk(rdram, ctx, 0x80254B0C, 0x80255324, true, 0x8024FFF4); }
+ZEPHR_FUNC void func_8024FE38_61CBB8(uint8_t* rdram, zephr_context* ctx) { talk_on_step(rdram, ctx, 0x80254AD0, 0x8025513C, false, 0x8024FECC); }
+ZEPHR_FUNC void func_8024FECC_61CC4C(uint8_t* rdram, zephr_context* ctx) { talk_on_step(rdram, ctx, 0x80254AC4, 0x8025522C, false, 0x8024FF60); }
+ZEPHR_FUNC void func_8024FF60_61CCE0(uint8_t* rdram, zephr_context* ctx) { talk_on_step(rdram, ctx, 0x80254B0C, 0x80255324, true, 0x8024FFF4); }
 
 // scene32_actor_step23_camera(task, objects): motion end and no message: a view
 ZEPHR_FUNC void func_8024FFF4_61CD74(uint8_t* rdram, zephr_context* ctx) {
@@ -75,6 +65,12 @@ ZEPHR_FUNC void func_8024FFF4_61CD74(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80250110_61CE90(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (reach_and_retarget(rdram, ctx, t, arg_u32(ctx, 1), 0x80254B24, 30)) set_handler(rdram, ctx, t, 0x802501B4);
+}
+
+// scene32_contact_actor_wait_contact(task, objects): the model's contact: on to the last camera
+ZEPHR_FUNC void func_802501B4_61CF34(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (model_contact(rdram, ctx, t, arg_u32(ctx, 1))) set_handler(rdram, ctx, t, 0x802501F4);
 }
 
 // scene32_actor_step26_blend_motion(task, objects): the blend toward 0x80254B30 (20 frames), then a view

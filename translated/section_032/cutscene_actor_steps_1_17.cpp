@@ -1,7 +1,7 @@
-// The cut-scene actor, steps 1 to 17 (3 and 17 are written elsewhere): each
-// step waits for a motion end (with no message, in some), a completed blend
-// or the director's go (flag 0x73), then sets part values, talks, frames a
-// view or answers with flag 0x77; steps 7, 11 and 13 have their own shapes.
+// The cut-scene actor, its spawn and steps 1 to 17: each step waits for a
+// motion end (with no message, in some), a completed blend or the director's
+// go (flag 0x73), then sets part values, talks, frames a view, moves the
+// player or answers with flag 0x77; steps 7, 11 and 13 have their own shapes.
 #include "scene32_access.h"
 
 using namespace velquora::scene32;
@@ -17,8 +17,23 @@ void add_yaw(uint8_t* rdram, uint32_t objects, int16_t step) {
     const uint32_t root = root_of(rdram, objects);
     if (!missing(root)) store_u16(rdram, root + kind::yaw, static_cast<uint16_t>(load_u16(rdram, root + kind::yaw) + step));
 }
+// The director's go taken: the message, the part values of 0x80254AD0 and `next`.
+void talk_on_go(uint8_t* rdram, zephr_context* ctx, uint32_t message, uint32_t next) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
+    if (!take_go(rdram, ctx)) return;
+    start_message(rdram, ctx, message);
+    set_part_target(rdram, ctx, objects, 0x80254AD0);
+    set_handler(rdram, ctx, t, next);
+}
 
 }  // namespace
+
+// scene32_contact_actor_spawn(task) -> the actor's task, or 0 when no actor record is free (the state runs again).
+// Flags 0 make the task itself the actor; the message chain's spawn (0x8024A990) is the same call.
+ZEPHR_FUNC void func_8024EF34_61BCB4(uint8_t* rdram, zephr_context* ctx) {
+    return_s32(ctx, become_actor(rdram, ctx, arg_u32(ctx, 0), 48, 0x8024EF6C));
+}
 
 // scene32_actor_step01_place(task, objects): at (27.0, -130.0, 406.0) facing 2048 with its first motion
 ZEPHR_FUNC void func_8024EF6C_61BCEC(uint8_t* rdram, zephr_context* ctx) {
@@ -44,6 +59,21 @@ ZEPHR_FUNC void func_8024F024_61BDA4(uint8_t* rdram, zephr_context* ctx) {
     set_part_target(rdram, ctx, objects, 0x80254AC4);
     start_message(rdram, ctx, 0x80254CE0);
     set_handler(rdram, ctx, t, 0x8024F188);
+}
+
+// scene32_contact_actor_move_player(task, objects): motion end and no message: a message, the next motion and the
+// player put at x 150.0 (y kept)
+ZEPHR_FUNC void func_8024F188_61BF08(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
+    if (!step_done_and_quiet(rdram, ctx)) return;
+    start_message_if_idle(rdram, ctx, 0x80254D64);
+    set_part_target(rdram, ctx, objects, 0x80254AD0);
+    if (const uint32_t player = player_record(rdram); !missing(player)) {
+        store_f32(rdram, player + kind::x, 150.0f);
+        store_f32(rdram, player + kind::z, f32_at(rdram, 0x8025A0A4));
+    }
+    set_handler(rdram, ctx, t, 0x8024F24C);
 }
 
 // scene32_actor_step04_retarget(task, objects): motion end and no message: the next motion
@@ -172,12 +202,7 @@ ZEPHR_FUNC void func_8024F984_61C704(uint8_t* rdram, zephr_context* ctx) {
 
 // scene32_actor_step15_second_cue(task, objects): no model step; the director's go: a message and a motion
 ZEPHR_FUNC void func_8024F9F0_61C770(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t objects = arg_u32(ctx, 1);
-    if (!take_go(rdram, ctx)) return;
-    start_message(rdram, ctx, 0x80254FE0);
-    set_part_target(rdram, ctx, objects, 0x80254AD0);
-    set_handler(rdram, ctx, t, 0x8024FA7C);
+    talk_on_go(rdram, ctx, 0x80254FE0, 0x8024FA7C);
 }
 
 // scene32_actor_step16_reply(task, objects): motion end and no message: flag 0x77 for the director
@@ -187,3 +212,6 @@ ZEPHR_FUNC void func_8024FA7C_61C7FC(uint8_t* rdram, zephr_context* ctx) {
     flag_set(rdram, ctx, done_flag);
     set_handler(rdram, ctx, t, 0x8024FAD8);
 }
+
+// scene32_contact_actor_message(task, objects): the director's go: a message and the part values, no model step
+ZEPHR_FUNC void func_8024FAD8_61C858(uint8_t* rdram, zephr_context* ctx) { talk_on_go(rdram, ctx, 0x80255030, 0x8024FB64); }

@@ -1,4 +1,5 @@
-// The cut-scene director: its two invisible objects and two side tasks, the
+// The cut-scene director: its two invisible objects and two side tasks, a
+// camera cut on its fourth frame and the player taken over on flag 122, the
 // player led through walks, poses and fixed views, hand-overs with the
 // scene's actor (0x73 go, 0x77 done), the objects' fade-in and, on flag
 // 0x7B, their hiding and the director's rest.
@@ -81,6 +82,21 @@ ZEPHR_FUNC void func_8024E60C_61B38C(uint8_t* rdram, zephr_context* ctx) {
     create_child_task(rdram, ctx, t, 0x80254A54, 0x8025A2F4);  // scene32_director_side_tasks
     create_child_task(rdram, ctx, t, 0x80254A68, 0x8025A2F8);
     set_handler(rdram, ctx, t, 0x8024E67C);
+}
+
+// scene32_action_seq_camera(task, objects): a cut on the call that finds the counter at 3; flag 122 with no field
+// action requested takes the player over
+ZEPHR_FUNC void func_8024E67C_61B3FC(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (count(rdram, t, task::counter) == 3) {
+        set_camera_block(rdram, {f32_at(rdram, 0x8025A040), -126.5f, f32_at(rdram, 0x8025A044), f32_at(rdram, 0x8025A048),
+                                 f32_at(rdram, 0x8025A04C), f32_at(rdram, 0x8025A050)});
+        request_camera_from_block(rdram, ctx, t, 0x80259B3C, 618, 0, 1, 0.0f, 0.0f, f32_at(rdram, 0x8025A054));
+    }
+    if (!flag_test(rdram, ctx, 122) || section14_call(rdram, ctx, s14::get_game_state_half_18e_address) != 0) return;
+    take_player_control(rdram, ctx);
+    store_u16(rdram, t + task::counter, 0);
+    set_handler(rdram, ctx, t, 0x8024E7EC);
 }
 
 // scene32_director_walk_player(task, objects): once actions may start, the walk (action 2)
@@ -168,6 +184,15 @@ ZEPHR_FUNC void func_8024ED2C_61BAAC(uint8_t* rdram, zephr_context* ctx) {
     if (count(rdram, t, task::counter) < 20) return;
     flag_set(rdram, ctx, go_flag);
     set_handler(rdram, ctx, t, 0x8024ED80);
+}
+
+// scene32_action_seq_action5(task, objects): the actor's 0x77 taken: sound 370 and a pose (action 5)
+ZEPHR_FUNC void func_8024ED80_61BB00(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (!take_done(rdram, ctx)) return;
+    play_sound(rdram, ctx, 370);
+    start_action(rdram, ctx, 5, pose_block(0x1000, 0x01900016, 1.0f, 20));
+    set_handler(rdram, ctx, t, 0x8024EE04);
 }
 
 // scene32_director_fade_in_first(task, objects): object 0 fades in by 3 a frame

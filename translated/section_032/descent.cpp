@@ -1,7 +1,10 @@
-// The descent: the platform (object 1) falls, brakes below -390.0 and stops
-// below -410.0 with the player's height following it under a camera that
-// keeps it in view; 15 frames later the scene asks for game mode 16 and the
-// second model (object 0) moves off forward.
+// The descent: once the task's bank is loaded its two scenery objects (the
+// model of bank 666 and the platform of bank 653) are placed and coloured; 46
+// frames into flag 128 a sound and a rumble; then the platform (object 1)
+// falls, brakes below -390.0 and stops below -410.0 with the player's height
+// following it under a camera that keeps it in view; 15 frames later the
+// scene asks for game mode 16 and the second model (object 0) moves off
+// forward.
 #include "scene32_access.h"
 
 using namespace velquora::scene32;
@@ -30,7 +33,62 @@ void player_at_height(uint8_t* rdram, float y) {
     if (!missing(player)) store_f32(rdram, player + kind::y, y);
 }
 
+// The render word, flag 0x400 and the scenery colour of one of the descent's objects (skipped when it was not made).
+void colour_scenery(uint8_t* rdram, uint32_t record) {
+    store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x400);
+    store_u32(rdram, record + kind::render_setup, 0xC017AF90);
+}
+void copy_scenery_colour(uint8_t* rdram, uint32_t record) {
+    for (uint32_t i = 0; i < 4; ++i)
+        store_u8(rdram, record + kind::colour_2 + i, load_u8(rdram, game_state + gs::scenery_colour + i));
+}
+void place(uint8_t* rdram, uint32_t record, float x, float y, float z) {
+    store_f32(rdram, record + kind::x, x);
+    store_f32(rdram, record + kind::y, y);
+    store_f32(rdram, record + kind::z, z);
+}
+
 }  // namespace
+
+// scene32_pair_objects_setup(task, objects): the bank loaded: two scenery objects, bank 666 entry 0 and bank 653
+// entry 2, placed and coloured
+ZEPHR_FUNC void func_8024B090_617E10(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (!bank_ready(rdram, ctx, t)) return;
+    create_scenery_object(rdram, ctx, t, 0x80000900);
+    create_scenery_object(rdram, ctx, t, 0x80000900);
+    const uint32_t made = collect_objects(rdram, ctx, t);
+    // The game binds and writes both objects unchecked; an object that was not created is left out.
+    if (const uint32_t r = small_record(rdram, collected_object(rdram, made, 0)); !missing(r)) {
+        set_object_bank_entry(rdram, ctx, t, 0, 666, 0);
+        colour_scenery(rdram, r);
+        place(rdram, r, 100.0f, -410.0f, f32_at(rdram, 0x802593D8));
+        store_u16(rdram, r + kind::yaw, 4096);
+        copy_scenery_colour(rdram, r);
+    }
+    if (const uint32_t r = small_record(rdram, collected_object(rdram, made, 1)); !missing(r)) {
+        set_object_bank_entry(rdram, ctx, t, 1, 653, 2);
+        colour_scenery(rdram, r);
+        place(rdram, r, 100.0f, -130.0f, 744.0f);
+        copy_scenery_colour(rdram, r);
+    }
+    store_u16(rdram, t + task::counter, 0);
+    set_handler(rdram, ctx, t, 0x8024B2D8);
+}
+
+// scene32_pair_objects_wait(task, objects): counts the frames with flag 128; on the 46th sound 506 and a rumble
+ZEPHR_FUNC void func_8024B2D8_618058(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (!flag_test(rdram, ctx, 128)) return;
+    if (count(rdram, t, task::counter) <= 44) return;
+    store_u32(rdram, t + 0x44, 0);
+    play_sound(rdram, ctx, 506);
+    {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::set_controller_rumble, uint32_t{0}, uint32_t{1}, uint32_t{10});
+    }
+    set_handler(rdram, ctx, t, 0x8024B350);
+}
 
 // scene32_descent_fall(task, objects): the speed grows downward while above -1.0; below -390.0 the brake
 ZEPHR_FUNC void func_8024B350_6180D0(uint8_t* rdram, zephr_context* ctx) {

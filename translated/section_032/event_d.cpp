@@ -1,6 +1,8 @@
 // Event D: the player within 40.0 of (-380.0, -540.0) is taken over once
 // (game flag 0x76), walked to his spot, shown the first words, and the scene
-// handed to actor 48f on flag 0x73 until it hands it back.
+// handed to actor 48f on flag 0x73 until it hands it back; then the camera
+// swings back behind the player, and once it has settled control returns
+// with four music ids.
 #include "scene32_access.h"
 
 using namespace velquora::scene32;
@@ -57,6 +59,18 @@ ZEPHR_FUNC void func_8024A780_617500(uint8_t* rdram, zephr_context* ctx) {
     if (!flag_test(rdram, ctx, cue_flag)) return;
     play_sound(rdram, ctx, 7);
     set_handler(rdram, ctx, t, 0x8024A7C8);
+}
+
+// scene32_follow_camera_settle(task, objects): the camera moved toward 30.0 behind and 20.0 above the player, the
+// goal taken afresh each frame; once settled a holding request, action 1, section 17's flag and music 38 to 41
+ZEPHR_FUNC void func_8024A7C8_617548(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (camera_toward_player(rdram, ctx, t, f32_at(rdram, 0x802592F8), 30.0) != 0) return;
+    hold_camera(rdram, ctx, t, 0x8025922C, 350);
+    start_action_without_block(rdram, ctx, 1);
+    section17_flag(rdram, ctx, true);
+    for (uint32_t music : {38u, 39u, 40u, 41u}) play_music(rdram, ctx, music);
+    set_handler(rdram, ctx, t, 0x8024A984);
 }
 
 // scene32_rest_event_d(task, objects): the event's end, and where a played event rests

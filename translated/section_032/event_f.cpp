@@ -1,6 +1,8 @@
 // Event F: played once (game flag 0x7E) when the player comes within 25.0 of
 // either of two points; the take-over with a message and a partner task, the
-// walk, and (after the partner's hand-over) the camera's eased return.
+// walk, a pose (action 5) with a camera cut that hands the scene to the
+// walker's chain on flag 115, the player turned toward heading 0 until the
+// walker's flag 119 comes back, and the camera's eased return.
 #include "scene32_access.h"
 
 using namespace velquora::scene32;
@@ -42,6 +44,29 @@ ZEPHR_FUNC void func_8024D384_61A104(uint8_t* rdram, zephr_context* ctx) {
     start_action(rdram, ctx, 2,
                  walk_block(f32_at(rdram, 0x80259A68), f32_at(rdram, 0x80259A6C), 0.0f, 0x1100, 0x0168003F, 1.0f, 0, 250));
     set_handler(rdram, ctx, t, 0x8024D424);
+}
+
+// scene32_relay_lead_action5(task, objects): no action running: the pose (action 5), a cut and flag 115 for the walker
+ZEPHR_FUNC void func_8024D424_61A1A4(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (action_running(rdram, ctx)) return;
+    start_action(rdram, ctx, 5, pose_block(0x1100, 0x0348007A, 10.0f, 20));
+    show_view(rdram, ctx, t, {0x80259850, 331, {0x80259A70, -117.0f, 0x80259A74, 0x80259A78, 0x80259A7C, 0x80259A80}});
+    flag_set(rdram, ctx, 0x73);
+    set_handler(rdram, ctx, t, 0x8024D564);
+}
+
+// scene32_relay_lead_turn_player(task, objects): the player turned 0.05 of the shorter arc toward heading 0 every
+// frame; the walker's flag 119 taken ends the turn
+ZEPHR_FUNC void func_8024D564_61A2E4(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (const uint32_t player = player_record(rdram); !missing(player)) {
+        GuestFrame frame(ctx, 0x18);
+        const int32_t yaw = call_guest(rdram, ctx, LOOKUP_FUNC(s17::lerp_angle_shortest_address),
+                                       int32_t{load_s16(rdram, player + kind::yaw)}, uint32_t{0}, uint32_t{0x3D4CCCCD});
+        store_u16(rdram, player + kind::yaw, static_cast<uint16_t>(yaw));
+    }
+    if (consume_flag(rdram, ctx, 0x77)) set_handler(rdram, ctx, t, 0x8024D5DC);
 }
 
 // scene32_event_f_camera_return(task, objects): the eased return, then the rest

@@ -1,17 +1,17 @@
 // The guided walk: the walk task's marker object and the guide (a type-48
-// mover) spawned, the guide placed out of view and walked stop by stop while
-// it stands still and no message shows; the flash variant's entry with its
-// white fades, fixed view and colours; the guide's turn away; the two idle
-// end states.
+// mover) spawned, the guide placed out of view, brought in on flag 115 and
+// walked stop by stop while it stands still and no message shows (five
+// stops, then seven more ending in two camera cuts); the flash variant's
+// entry with its white fades, fixed view and colours; the guide's turn away
+// and its leave, which retires it, hands flag 119 back and ends the walk
+// task; the two idle end states.
 #include "scene32_access.h"
-#include "zephr/traps.h"
 
 using namespace velquora::scene32;
 
 namespace {
 
 constexpr uint32_t guide_task = 0x8025A2E4;  // scene32_guide_task
-constexpr uint32_t input_block = 0x80089354;
 constexpr uint32_t later_stops = 0x8024DFA4;
 
 uint32_t guide(const uint8_t* rdram) { return load_u32(rdram, own(guide_task)); }
@@ -23,15 +23,12 @@ bool guide_moving(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
     return call_guest(rdram, ctx, s11::actor_animation_running, guide(rdram)) != 0;
 }
-void start_message_if_idle(uint8_t* rdram, zephr_context* ctx, uint32_t message) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::start_message_if_idle, own(message));
-}
-void white_fade(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t frames, uint32_t mode) {
-    store_u16(rdram, input_block, 0);
-    GuestFrame frame(ctx, 0x20);
-    call_guest(rdram, ctx, s6::start_screen_fade, t, uint32_t{255}, uint32_t{255}, uint32_t{255}, frames, uint32_t{0}, mode,
-               uint32_t{0});
+// The start of a stop: the guide standing and no message shown; then the counter (old value given, old + 1 stored).
+// Counts from `stops` on, past the game's jump table, only count.
+bool next_stop(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t stops, uint32_t& c) {
+    if (guide_moving(rdram, ctx) || !message_idle(rdram, ctx)) return false;
+    c = count(rdram, t, task::work_90);
+    return c < stops;
 }
 // The stop of the route where both entries join it: the message and the guide sent on, then the later stops.
 void join_later_stops(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
@@ -86,37 +83,29 @@ ZEPHR_FUNC void func_8024DA04_61A784(uint8_t* rdram, zephr_context* ctx) {
     set_handler(rdram, ctx, t, 0x8024DA8C);
 }
 
+// scene32_relay_walker_enter(task, objects): flag 115 taken: the guide walks in to its first point from below
+ZEPHR_FUNC void func_8024DA8C_61A80C(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    if (!consume_flag(rdram, ctx, 0x73)) return;
+    send_actor_timed(rdram, ctx, guide(rdram), 0x80254214, 20);
+    set_actor_position(rdram, ctx, guide(rdram), 0x4413B333, 0xC3020000, 0x42DD6666);
+    store_u16(rdram, t + task::work_90, 0);
+    set_handler(rdram, ctx, t, 0x8024DB10);
+}
+
 // func_8024DB10_61A890(task, objects): with the guide standing and no message, five stops by the counter; later
 // counts only count
 ZEPHR_FUNC void func_8024DB10_61A890(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (guide_moving(rdram, ctx) || !message_idle(rdram, ctx)) return;
-    const uint32_t c = count(rdram, t, task::work_90);
-    if (c >= 5) return;
-    switch (c) {
-        case 0:
-            send_guide(rdram, ctx, 0x80254214);
-            start_message(rdram, ctx, 0x802542F0);
-            break;
-        case 1:
-            send_guide(rdram, ctx, 0x8025422C);
-            start_message_if_idle(rdram, ctx, 0x8025438C);
-            break;
-        case 2:
-            send_guide(rdram, ctx, 0x80254220);
-            start_message_if_idle(rdram, ctx, 0x80254470);
-            break;
-        case 3:
-            send_guide(rdram, ctx, 0x80254238);
-            start_message_if_idle(rdram, ctx, 0x802544D4);
-            break;
-        case 4:
-            show_view(rdram, ctx, t, {0x80259928, 517, {0x80259AAC, -120.0f, 71.0f, 0x80259AB0, 0x80259AB4, 0x80259AB8}});
-            join_later_stops(rdram, ctx, t);
-            break;
-        default:  // the bound above keeps the index in the table; its address is not known here
-            switch_error("func_8024DB10_61A890", 0x8024DB10, 0);
-    }
+    uint32_t c = 0;
+    if (!next_stop(rdram, ctx, t, 5, c)) return;
+    static constexpr TalkStop stops[4] = {{0x80254214, 0x802542F0, false},
+                                          {0x8025422C, 0x8025438C, true},
+                                          {0x80254220, 0x80254470, true},
+                                          {0x80254238, 0x802544D4, true}};
+    if (c < 4) return walk_and_talk(rdram, ctx, guide(rdram), stops[c]);
+    show_view(rdram, ctx, t, {0x80259928, 517, {0x80259AAC, -120.0f, 71.0f, 0x80259AB0, 0x80259AB4, 0x80259AB8}});
+    join_later_stops(rdram, ctx, t);
 }
 
 // scene32_guide_flash_wait(task, objects): on the 24th call a 20-frame white fade (mode 1)
@@ -147,6 +136,27 @@ ZEPHR_FUNC void func_8024DF34_61ACB4(uint8_t* rdram, zephr_context* ctx) {
     if (count(rdram, t, task::work_90) > 27) join_later_stops(rdram, ctx, t);
 }
 
+// func_8024DFA4_61AD24(task, objects): with the guide standing and no message, seven stops by the counter, the last
+// two with camera cuts; later counts only count
+ZEPHR_FUNC void func_8024DFA4_61AD24(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    uint32_t c = 0;
+    if (!next_stop(rdram, ctx, t, 7, c)) return;
+    static constexpr TalkStop stops[5] = {{0x8025422C, 0x802546C4, true},
+                                          {0x8025422C, 0x80254760, true},
+                                          {0x8025422C, 0x802547D4, true},
+                                          {0x80254244, 0x80254864, true},
+                                          {0x80254214, 0x80254940, true}};
+    if (c < 5) return walk_and_talk(rdram, ctx, guide(rdram), stops[c]);
+    if (c == 5) {
+        show_view(rdram, ctx, t, {0x802599E8, 699, {0x80259AE8, 0x80259AEC, 0x80259AF0, 0x80259AF4, 0x80259AF8, 110.0f}});
+        return walk_and_talk(rdram, ctx, guide(rdram), {0x80254238, 0x802549F0, false});
+    }
+    show_view(rdram, ctx, t, {0x80259A28, 717, {0x80259AFC, -117.0f, 0x80259B00, 0x80259B04, 0x80259B08, 0x80259B0C}});
+    send_actor_timed(rdram, ctx, guide(rdram), 0x80254250, 10);
+    set_handler(rdram, ctx, t, 0x8024E2BC);
+}
+
 // scene32_guide_turn_away(task, objects): the guide turns 113 a frame; once it stands, sent off to its last point
 ZEPHR_FUNC void func_8024E2BC_61B03C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
@@ -158,6 +168,24 @@ ZEPHR_FUNC void func_8024E2BC_61B03C(uint8_t* rdram, zephr_context* ctx) {
     send_guide(rdram, ctx, 0x80254250);
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x8024E324);
+}
+
+// scene32_relay_walker_leave(task, objects): the guide turns 113 a frame while below 6144; on the 61st call it is
+// retired, flag 119 goes back to the lead and the walk task ends
+ZEPHR_FUNC void func_8024E324_61B0A4(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t g = guide(rdram);
+    // A signed compare of the zero-extended halfword the yaw query returns: a guide that cannot move answers 0xFFFF
+    // (65535), which is not below 6144.
+    if (on_actor(rdram, ctx, s11::get_task_yaw, g) < 6144) {
+        GuestFrame frame(ctx, 0x18);
+        call_guest(rdram, ctx, s11::add_task_yaw, g, uint32_t{113});
+    }
+    if (count(rdram, t, task::work_90) < 60) return;
+    on_actor(rdram, ctx, s11::start_task_removal, g);
+    flag_set(rdram, ctx, 0x77);
+    on_actor(rdram, ctx, s6::destroy_task, t);
+    // The game then stores the idle handler into the freed node; nothing reads a freed node, so the store is left out.
 }
 
 // scene32_rest_state_1(task, objects), scene32_rest_guide(task, objects): where event F and the walk task rest

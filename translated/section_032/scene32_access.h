@@ -137,10 +137,11 @@ inline int32_t request_camera(uint8_t* rdram, zephr_context* ctx, uint32_t owner
 }
 // A request from the camera point block: eye and target as the block holds them now.
 inline int32_t request_camera_from_block(uint8_t* rdram, zephr_context* ctx, uint32_t owner, uint32_t tag, uint32_t number,
-                                         uint32_t mode, uint32_t kind, float eye_time = 0.0f, float target_time = 0.0f) {
+                                         uint32_t mode, uint32_t kind, float eye_time = 0.0f, float target_time = 0.0f,
+                                         float f2 = 35.0f) {
     const auto b = camera_block(rdram);
     return request_camera(rdram, ctx, owner,
-                          {tag, number, mode, kind, eye_time, {b[0], b[1], b[2]}, target_time, {b[3], b[4], b[5]}});
+                          {tag, number, mode, kind, eye_time, {b[0], b[1], b[2]}, target_time, {b[3], b[4], b[5]}, 0.0f, f2});
 }
 
 // The support actions of section 14. The 32-byte parameter block lies on the
@@ -243,6 +244,10 @@ inline bool message_idle(uint8_t* rdram, zephr_context* ctx) {
 inline void start_message(uint8_t* rdram, zephr_context* ctx, uint32_t message) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::start_message, own(message));
+}
+inline void start_message_if_idle(uint8_t* rdram, zephr_context* ctx, uint32_t message) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s6::start_message_if_idle, own(message));
 }
 inline void play_sound(uint8_t* rdram, zephr_context* ctx, uint32_t sound) {
     GuestFrame frame(ctx, 0x18);
@@ -347,18 +352,18 @@ inline std::array<float, 2> sin_cos(uint8_t* rdram, zephr_context* ctx, uint32_t
     return {s, call_guest_f32(rdram, ctx, s6::cos_13bit, yaw)};
 }
 
-// Moves the camera a fraction of the way to its place behind the player (40.0
-// back, 20.0 up, looking at 17.0 above him); 1 while still moving, 0 on arrival.
-inline int32_t camera_toward_player(uint8_t* rdram, zephr_context* ctx, uint32_t owner, float fraction) {
+// Moves the camera a fraction of the way to its place behind the player (`back`
+// units back, 20.0 up, looking at 17.0 above him); 1 while still moving, 0 on arrival.
+inline int32_t camera_toward_player(uint8_t* rdram, zephr_context* ctx, uint32_t owner, float fraction, double back = 40.0) {
     const uint32_t player = player_record(rdram);
     if (missing(player)) return 1;  // the game does not check
     const float x = load_f32(rdram, player + kind::x);
     const float y = load_f32(rdram, player + kind::y);
     const float z = load_f32(rdram, player + kind::z);
     const auto [s, c] = sin_cos(rdram, ctx, load_u16(rdram, player + kind::yaw));
-    const float eye_x = static_cast<float>(static_cast<double>(x) - 40.0 * static_cast<double>(s));
+    const float eye_x = static_cast<float>(static_cast<double>(x) - back * static_cast<double>(s));
     const float eye_y = y + 20.0f;
-    const float eye_z = static_cast<float>(static_cast<double>(z) - 40.0 * static_cast<double>(c));
+    const float eye_z = static_cast<float>(static_cast<double>(z) - back * static_cast<double>(c));
     GuestFrame frame(ctx, 0x28);
     return call_guest(rdram, ctx, LOOKUP_FUNC(s14::camera_move_toward_goal_address), owner, eye_x, eye_y, eye_z, x,
                       y + 17.0f, z, fraction, 35.0f);
@@ -389,6 +394,54 @@ inline void black_fade(uint8_t* rdram, zephr_context* ctx, uint32_t task_address
     call_guest(rdram, ctx, s6::start_screen_fade, task_address, uint32_t{0}, uint32_t{0}, uint32_t{0}, frames, uint32_t{0},
                uint32_t{2}, uint32_t{0});
 }
+// A white screen fade under the task; the input-blocked word is cleared first, as before every fade of the module.
+inline void white_fade(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t frames, uint32_t mode) {
+    constexpr uint32_t input_blocked = 0x80089354;
+    store_u16(rdram, input_blocked, 0);
+    GuestFrame frame(ctx, 0x20);
+    call_guest(rdram, ctx, s6::start_screen_fade, task_address, uint32_t{255}, uint32_t{255}, uint32_t{255}, frames,
+               uint32_t{0}, mode, uint32_t{0});
+}
+// The scripted movers the module keeps in its words: one service call on the mover with one or two more arguments.
+inline int32_t on_actor(uint8_t* rdram, zephr_context* ctx, zephr_func_t* service, uint32_t actor_task) {
+    GuestFrame frame(ctx, 0x18);
+    return call_guest(rdram, ctx, service, actor_task);
+}
+// Sends the mover to the point of module data at `point` (the full move).
+inline void send_actor(uint8_t* rdram, zephr_context* ctx, uint32_t actor_task, uint32_t point) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::actor_play_animation, actor_task, own(point));
+}
+// Sends the mover to the point in the timed mode, over `frames` frames.
+inline void send_actor_timed(uint8_t* rdram, zephr_context* ctx, uint32_t actor_task, uint32_t point, uint32_t frames) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::actor_play_animation_timed, actor_task, own(point), frames & 0xFFFF);
+}
+// One talk stop of a mover: sent to the point of module data (in the timed mode over `frames` frames when that is not
+// 0), then the message (`if_idle`: only when none is pending).
+struct TalkStop {
+    uint32_t point;
+    uint32_t message;
+    bool if_idle;
+    uint16_t frames = 0;
+};
+inline void walk_and_talk(uint8_t* rdram, zephr_context* ctx, uint32_t actor_task, const TalkStop& stop) {
+    if (stop.frames != 0) send_actor_timed(rdram, ctx, actor_task, stop.point, stop.frames);
+    else send_actor(rdram, ctx, actor_task, stop.point);
+    if (stop.if_idle) start_message_if_idle(rdram, ctx, stop.message);
+    else start_message(rdram, ctx, stop.message);
+}
+// The mover's position from three float bit patterns.
+inline void set_actor_position(uint8_t* rdram, zephr_context* ctx, uint32_t actor_task, uint32_t x, uint32_t y, uint32_t z) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::set_task_position, actor_task, std::bit_cast<float>(x), std::bit_cast<float>(y),
+               std::bit_cast<float>(z));
+}
+inline void set_actor_yaw(uint8_t* rdram, zephr_context* ctx, uint32_t actor_task, uint32_t yaw) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, s11::set_task_yaw, actor_task, yaw);
+}
+
 // create_task(parent, descriptor of the module) -> stored in the module word `slot` as returned.
 inline void create_child_task(uint8_t* rdram, zephr_context* ctx, uint32_t parent, uint32_t descriptor, uint32_t slot) {
     GuestFrame frame(ctx, 0x18);
@@ -402,6 +455,16 @@ inline void create_scenery_object(uint8_t* rdram, zephr_context* ctx, uint32_t t
     for (uint32_t i = 0; i < 16; i += 4) store_u32(rdram, descriptor + i, load_u32(rdram, section11_object_descriptor + i));
     store_u32(rdram, descriptor + 4, sort_key);
     call_guest(rdram, ctx, s6::create_object, task_address, descriptor);
+}
+// Fills the shared object array with the task's objects; gives their count.
+inline uint32_t collect_objects(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
+    GuestFrame frame(ctx, 0x18);
+    return static_cast<uint32_t>(call_guest(rdram, ctx, s6::collect_task_objects, task_address));
+}
+// Object i of the array just collected, or 0 past the `count` collected: the array keeps older entries there, which
+// the game would write through when a creation failed.
+inline uint32_t collected_object(const uint8_t* rdram, uint32_t count, uint32_t i) {
+    return i < count ? object(rdram, object_array, i) : 0;
 }
 inline void set_object_bank_entry(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t index,
                                   uint32_t bank, uint32_t entry) {
@@ -512,6 +575,18 @@ inline void take_flag(uint8_t* rdram, zephr_context* ctx, bool stepping, uint32_
 // The model step with no message shown: both hold on this frame.
 inline bool step_done_and_quiet(uint8_t* rdram, zephr_context* ctx) {
     return model_contact(rdram, ctx, arg_u32(ctx, 0), arg_u32(ctx, 1)) && message_idle(rdram, ctx);
+}
+
+// A talk stop: the model step done and no message, then the part values from `vector`, the message (`if_idle`: only
+// when none is pending) and `next`.
+inline void talk_on_step(uint8_t* rdram, zephr_context* ctx, uint32_t vector, uint32_t message, bool if_idle, uint32_t next) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t objects = arg_u32(ctx, 1);
+    if (!step_done_and_quiet(rdram, ctx)) return;
+    set_part_target(rdram, ctx, objects, vector);
+    if (if_idle) start_message_if_idle(rdram, ctx, message);
+    else start_message(rdram, ctx, message);
+    set_handler(rdram, ctx, t, next);
 }
 
 }  // namespace velquora::scene32

@@ -48,12 +48,14 @@ TEST_F(Scene32CutsceneActor, EachShapedStepWaitsForItsConditionAndThenMakesItsCa
         {"14 blend", 0x8024F984, Wait::blend, 0x80254AD0, 10, 0, 0, 0, 0, false, 0x8024F9F0},
         {"15 second cue", 0x8024F9F0, Wait::go, 0, 0, 0x80254AD0, 0x80254FE0, 0, 0, false, 0x8024FA7C},
         {"16 reply", 0x8024FA7C, Wait::end_idle, 0, 0, 0, 0, 0, 0, true, 0x8024FAD8},
+        {"17 message", 0x8024FAD8, Wait::go, 0, 0, 0x80254AD0, 0x80255030, 0, 0, false, 0x8024FB64},
         {"18 camera", 0x8024FB64, Wait::end_idle, 0, 0, 0x80254B0C, 0, 1224, 0, false, 0x8024FCC0},
         {"20 talk", 0x8024FE38, Wait::end_idle, 0, 0, 0x80254AD0, 0x8025513C, 0, 0, false, 0x8024FECC},
         {"21 talk", 0x8024FECC, Wait::end_idle, 0, 0, 0x80254AC4, 0x8025522C, 0, 0, false, 0x8024FF60},
         {"22 talk", 0x8024FF60, Wait::end_idle, 0, 0, 0x80254B0C, 0x80255324, 0, 0, false, 0x8024FFF4},
         {"23 camera", 0x8024FFF4, Wait::end_idle, 0, 0, 0, 0, 1312, 0, false, 0x80250110},
         {"24 blend", 0x80250110, Wait::blend, 0x80254B24, 30, 0x80254B24, 0, 0, 0, false, 0x802501B4},
+        {"25 wait contact", 0x802501B4, Wait::end, 0, 0, 0, 0, 0, 0, false, 0x802501F4},
         {"26 blend", 0x802501F4, Wait::blend, 0x80254B30, 20, 0, 0, 1357, 0, false, 0x80250334},
     };
     for (const StepRow& row : rows) {

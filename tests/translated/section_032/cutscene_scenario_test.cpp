@@ -1,7 +1,6 @@
 // The long cut-scene on the walk, from game flag 0x79: the director and the
 // actor trading flags 0x73 and 0x77, the actor's exit with flag 0x7B, and the
-// opponent's entrance up to the accepted fight hand-over. The states written
-// elsewhere stand in by their contracts.
+// opponent's entrance (its ramp) up to the accepted fight hand-over.
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -14,31 +13,9 @@ using namespace scene32_test;
 using testbench::PatchedEntryFake;
 using testbench::SceneActor;
 
-// A state that waits for a game flag, clears it and installs its successor.
-template <uint32_t Flag, uint32_t Next>
-void on_flag(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t byte = testbench::scene_modules::game_flags + (Flag >> 3);
-    const uint8_t bit = static_cast<uint8_t>(1u << (Flag & 7));
-    if ((zephr::load_u8(rdram, byte) & bit) == 0) return;
-    zephr::store_u8(rdram, byte, static_cast<uint8_t>(zephr::load_u8(rdram, byte) & ~bit));
-    install_successor(rdram, ctx, Next);
-}
-template <uint32_t Next>
-void go_on(uint8_t* rdram, zephr_context* ctx) {
-    install_successor(rdram, ctx, Next);
-}
-
 class Scene32Cutscene : public Scene32Events {};
 
 TEST_F(Scene32Cutscene, FromFlag0x79TheDirectorAndTheActorHandOverUntilTheOpponentsFightIsAccepted) {
-    testbench::register_section_fake({32, 0x8024E67C}, go_on<0x8024E7EC>);
-    testbench::register_section_fake({32, 0x8024ED80}, on_flag<0x77, 0x8024EE04>);
-    testbench::register_section_fake({32, 0x8024F188}, go_on<0x8024F24C>);
-    testbench::register_section_fake({32, 0x8024FAD8}, on_flag<0x73, 0x8024FB64>);
-    testbench::register_section_fake({32, 0x802501B4}, go_on<0x802501F4>);
-    testbench::register_section_fake({32, 0x80250914}, go_on<0x80250AB0>);
-    testbench::register_section_fake({32, 0x80250C58}, go_on<0x80250DDC>);
-    testbench::register_section_fake({32, 0x80250DDC}, go_on<0x80251504>);
     ActionLog actions;
     services->model_contact.script_returns({}, 1);
     services->point_contact.script_returns({}, 1);
@@ -71,7 +48,13 @@ TEST_F(Scene32Cutscene, FromFlag0x79TheDirectorAndTheActorHandOverUntilTheOppone
     int shown_for = 0;
     bool accepted = false;
     for (int f = 0; f < 3000 && !accepted; ++f) {
-        actions_ready();
+        if (handler(director) == 0x8024E67C) {
+            // Flag 122 (the director's own "played" flag at its entry) and no field action requested: the take-over.
+            set_flag(122);
+            mem.write_u16(game_state + 0x18E, 0);
+        } else {
+            actions_ready();
+        }
         if (current_message() != 0 && current_message() == shown && ++shown_for >= 2) end_message();
         if (current_message() != shown) {
             shown = current_message();

@@ -1,6 +1,8 @@
 // Event D and actor 48f: the wait's radius, the walk, the first words that
 // take every result, the 22-frame pause, the cue wait; the actor's last view,
 // its unwrapped spin and its leave; and the event with the actor on the walk.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "scene32_fixture.h"
@@ -20,12 +22,6 @@ constexpr uint32_t cue = 0x8024A644;
 constexpr uint32_t wait_cue = 0x8024A780;
 constexpr uint32_t camera_back = 0x8024A7C8;
 constexpr uint32_t rest = 0x8024A984;
-
-// The states of the event and the actor written elsewhere, as their contracts name their successors.
-void talk_2(uint8_t* rdram, zephr_context* ctx) { install_successor(rdram, ctx, 0x8024ACB8); }
-void talk_3(uint8_t* rdram, zephr_context* ctx) { install_successor(rdram, ctx, 0x8024AD4C); }
-void talk_4(uint8_t* rdram, zephr_context* ctx) { install_successor(rdram, ctx, 0x8024ADE0); }
-void camera_back_stand_in(uint8_t* rdram, zephr_context* ctx) { install_successor(rdram, ctx, rest); }
 
 class Scene32EventD : public Scene32Events {
 protected:
@@ -188,10 +184,6 @@ TEST_F(Scene32EventD, Actor48fLeavesOnItsOldCount60WithTheFlagSetThenNothingOfIt
 }
 
 TEST_F(Scene32EventD, TheEventHandsTheSceneToActor48fAndGoesOnWhenItLeaves) {
-    testbench::register_section_fake({32, 0x8024AC24}, talk_2);
-    testbench::register_section_fake({32, 0x8024ACB8}, talk_3);
-    testbench::register_section_fake({32, 0x8024AD4C}, talk_4);
-    testbench::register_section_fake({32, camera_back}, camera_back_stand_in);
     ActionLog actions;
     services->model_contact.script_returns({}, 1);
     services->point_contact.script_returns({}, 1);
@@ -227,6 +219,12 @@ TEST_F(Scene32EventD, TheEventHandsTheSceneToActor48fAndGoesOnWhenItLeaves) {
     for (uint32_t h : tr)
         if (states.back() != h) states.push_back(h);
     EXPECT_EQ(states, (std::vector<uint32_t>{entry, wait_player, walk, first_words, pause, cue, wait_cue, camera_back, rest}));
+    std::vector<uint32_t> actor_states{0x8024A9C8};
+    for (uint32_t h : trace(a.task))
+        if (actor_states.back() != h && h != 0) actor_states.push_back(h);
+    const std::vector<uint32_t> talk_stops{0x8024AA38, 0x8024AAC4, 0x8024AC24, 0x8024ACB8, 0x8024AD4C, 0x8024ADE0};
+    for (uint32_t stop : talk_stops)
+        EXPECT_NE(std::find(actor_states.begin(), actor_states.end(), stop), actor_states.end()) << std::hex << stop;
 }
 
 }  // namespace

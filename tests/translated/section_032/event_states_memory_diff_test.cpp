@@ -601,13 +601,7 @@ TEST_F(Scene32EventStatesDiff, EveryStateWritesOnlyItsFields) {
         actions_ready();
         action_running(0);
         const uint32_t t = row.make();
-        mem.write_u32(t + 0x1C, row.state);
-        call(velquora::section_6::collect_task_objects_address, {t});
-        testbench::MemorySnapshot before(rdram());
-        call(row.state, {t, object_array});
-        auto allowed = row.writes(t);
-        allowed.push_back({t + 0x1C, 4});
-        EXPECT_EQ(unexpected_changes(before, allowed), "");
+        expect_only_writes(row.state, t, row.writes);
         EXPECT_EQ(handler(t), row.successor == 0 ? row.state : row.successor);
         retire(t);
         if (last_actor.task != 0 && last_actor.task != t) retire(last_actor.task);  // a partner the row made
@@ -622,7 +616,7 @@ TEST_F(Scene32EventStatesDiff, TheSpawnRoutinesOnlyAskForTheirActor) {
     };
     for (const Spawn& s : {Spawn{0x802426F8, 48, 0x80242730}, Spawn{0x80243258, 87, 0x80243290},
                            Spawn{0x80243F70, 48, 0x80243FA8}, Spawn{0x8024461C, 87, 0x80244654},
-                           Spawn{0x8024A990, 48, 0x8024A9C8}}) {
+                           Spawn{0x8024A990, 48, 0x8024A9C8}, Spawn{0x8024EF34, 48, 0x8024EF6C}}) {
         SCOPED_TRACE(testing::Message() << std::hex << s.routine);
         services->actor.clear_calls();
         services->actor.script_returns({0x7E0});

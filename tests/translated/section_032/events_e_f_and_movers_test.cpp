@@ -188,25 +188,23 @@ TEST_F(Scene32EventsEF, EventFsWalkWaitsForTheSupportModuleAndTheFirstMessage) {
 }
 
 TEST_F(Scene32EventsEF, TheTwoMoverSceneEndsWithBothMoversDismissedAndFlag0x73) {
-    // The scene's states written elsewhere, as their contracts name their successors.
-    testbench::register_section_fake({32, 0x8024C3D8}, [](uint8_t* r, zephr_context* c) { install_successor(r, c, 0x8024C5B4); });
-    testbench::register_section_fake({32, 0x8024C630}, [](uint8_t* r, zephr_context* c) { install_successor(r, c, 0x8024C824); });
-    testbench::register_section_fake({32, 0x8024C824}, [](uint8_t* r, zephr_context* c) { install_successor(r, c, 0x8024C87C); });
-    testbench::register_section_fake({32, 0x8024C8F0}, [](uint8_t* r, zephr_context* c) { install_successor(r, c, 0x8024CA84); });
-    testbench::register_section_fake({32, 0x8024CA84}, [](uint8_t* r, zephr_context* c) { install_successor(r, c, 0x8024CBB0); });
-    testbench::register_section_fake({32, 0x8024CBB0}, [](uint8_t* r, zephr_context* c) { install_successor(r, c, 0x8024CDE8); });
-    testbench::register_section_fake({32, 0x8024CF30}, [](uint8_t* r, zephr_context* c) { install_successor(r, c, 0x8024D134); });
     testbench::PatchedEntryFake spawn_mover{velquora::section_11::spawn_task_from_table_83300_address,
                                             velquora::section_11::spawn_task_from_table_83300};
     testbench::PatchedEntryFake dismiss{velquora::section_11::start_task_removal_address,
                                         velquora::section_11::start_task_removal};
     const SceneActor first = actor(0x80244BF0);
-    const SceneActor second = actor(0x80244BF0);
+    const SceneActor second = actor(0x80244BF0, 13);  // the stage attaches a model to its object 12
     mem.write_u8(first.task + 0x90, 1);  // blocked at first
     spawn_mover.script_returns({static_cast<int32_t>(first.task), static_cast<int32_t>(second.task)});
-    data.point(0x80253968, 1.0f, 2.0f, 3.0f);
-    data.point(0x80253974, 4.0f, 5.0f, 6.0f);
-    data.point(0x80253980, 7.0f, 8.0f, 9.0f);
+    // P0..P6 at x = 1, 4, 7, .., 19.
+    for (uint32_t i = 0; i < 7; ++i) {
+        const float x = 1.0f + 3.0f * static_cast<float>(i);
+        data.point(0x80253968 + 12 * i, x, x + 1.0f, x + 2.0f);
+    }
+    write_bank(610, 0x0610, 0x1610);
+    data.object_descriptor(0x802541C4, 0x0200, 0x30, 0x0003, 1);
+    // The first mover arrives: the test plays its walk's end.
+    const auto arrive = [&] { mem.write_u8(first.task + 0x91, 0); };
     events->camera_move.script_returns({1}, 0);
     const uint32_t t = spawn(0x8024C300);
     frame();
@@ -226,12 +224,29 @@ TEST_F(Scene32EventsEF, TheTwoMoverSceneEndsWithBothMoversDismissedAndFlag0x73) 
     EXPECT_EQ(mem.u16(first.records[0] + 0x12), 0x1000);
     EXPECT_EQ((std::vector<float>{mem.f32(first.task + 0x98), mem.f32(first.task + 0x9C), mem.f32(first.task + 0xA0)}),
               (std::vector<float>{1.0f, 2.0f, 3.0f}));
-    frames(3);  // the stand-in, one camera frame still moving, then arrived
+    frame();
+    EXPECT_EQ(handler(t), 0x8024C3D8u) << "the stage waits for flag 125";
+    set_flag(125);
+    frames(3);  // the stage, one camera frame still moving, then arrived
     EXPECT_EQ(handler(t), 0x8024C630u);
-    mem.write_u32(testbench::scene_modules::current_message, 0x80253E2C);
+    EXPECT_EQ(mem.f32(first.task + 0x98), 7.0f) << "staged toward P2";
+    EXPECT_NE(mem.u32(second.parts[12] + 0x08), 0u) << "the model attached to the second mover's object 12";
+    // The first talk: a step each time the mover has arrived and no message shows.
+    const std::vector<float> first_talk_points{7.0f, 13.0f, 13.0f, 13.0f, 13.0f};
+    for (size_t step = 0; step < first_talk_points.size(); ++step) {
+        frame();
+        EXPECT_EQ(mem.u16(t + 0x92), step) << "held while the mover walks";
+        arrive();
+        end_message();
+        frame();
+        EXPECT_EQ(mem.f32(first.task + 0x98), first_talk_points[step]) << step;
+    }
+    EXPECT_EQ(handler(t), 0x8024C824u);
+    EXPECT_EQ(current_message(), 0x80253D50u);
     mem.write_u16(input_block, 2);
-    frames(3);
+    frames(2);
     EXPECT_EQ(handler(t), 0x8024C87Cu) << "the fade waits for the message";
+    EXPECT_EQ(mem.f32(player_record + 4), synthetic(0x80259774));
     end_message();
     frame();
     EXPECT_EQ(handler(t), 0x8024C8F0u);
@@ -239,8 +254,21 @@ TEST_F(Scene32EventsEF, TheTwoMoverSceneEndsWithBothMoversDismissedAndFlag0x73) 
     const auto& f = events->fade.calls().at(0);
     EXPECT_EQ((std::vector<uint32_t>{f.a0, f.a1, f.a2, f.a3, f.stack[0], f.stack[1], f.stack[2], f.stack[3]}),
               (std::vector<uint32_t>{t, 255, 255, 255, 20, 0, 1, 0}));
-    frames(3);
+    frames(25);
+    EXPECT_EQ(handler(t), 0x8024C8F0u);
+    frame();  // the 26th frame
+    EXPECT_EQ(handler(t), 0x8024CA84u);
+    EXPECT_EQ(mem.f32(second.task + 0x98), 19.0f) << "the second mover sent to P6";
+    frames(40);
+    EXPECT_EQ(handler(t), 0x8024CA84u);
+    frame();  // the 41st
+    EXPECT_EQ(handler(t), 0x8024CBB0u);
+    frames(30);
+    EXPECT_EQ(handler(t), 0x8024CBB0u);
+    frame();  // the 31st
     ASSERT_EQ(handler(t), 0x8024CDE8u);
+    EXPECT_EQ(events->fade.calls().size(), 4u) << "the talk's fade and the three shots'";
+    EXPECT_EQ(mem.u8(game_state + 0xF20), 117);
     services->camera.clear_calls();
     frames(60);
     EXPECT_EQ(handler(t), 0x8024CDE8u);
@@ -255,7 +283,16 @@ TEST_F(Scene32EventsEF, TheTwoMoverSceneEndsWithBothMoversDismissedAndFlag0x73) 
     EXPECT_EQ(v.eye[0], synthetic(0x802597E8));
     EXPECT_EQ(v.target[2], synthetic(0x802597FC));
 
-    frame();
+    // The second talk.
+    const std::vector<float> second_talk_points{10.0f, 13.0f, 1.0f, 16.0f, 4.0f};
+    for (size_t step = 0; step < second_talk_points.size(); ++step) {
+        frame();
+        EXPECT_EQ(mem.u16(t + 0x92), step) << "held while the mover walks or a message shows";
+        arrive();
+        end_message();
+        frame();
+        EXPECT_EQ(mem.f32(first.task + 0x98), second_talk_points[step]) << step;
+    }
     ASSERT_EQ(handler(t), 0x8024D134u);
     mem.write_u16(first.records[0] + 0x12, 0x500);
     frames(2);

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,17 @@ protected:
     }
     static testbench::GuestRange flag_byte(uint32_t flag) {
         return {testbench::scene_modules::game_flags + (flag >> 3), 1};
+    }
+    // Calls `state` once on task t as the walk calls it (its handler word set, its objects collected) and checks that
+    // only the ranges `writes` names after the call (and the handler word) changed.
+    void expect_only_writes(uint32_t state, uint32_t t, const std::function<std::vector<testbench::GuestRange>(uint32_t)>& writes) {
+        mem.write_u32(t + 0x1C, state);
+        call(velquora::section_6::collect_task_objects_address, {t});
+        testbench::MemorySnapshot before(rdram());
+        call(state, {t, object_array});
+        auto allowed = writes(t);
+        allowed.push_back({t + 0x1C, 4});
+        EXPECT_EQ(unexpected_changes(before, allowed), "");
     }
     static constexpr uint32_t render_setup = 0x80561230;
     std::unique_ptr<Scene32EventServices> events;

@@ -49,12 +49,6 @@ protected:
             world->record(60, a);
         cast.build_chain(7);
     }
-    std::vector<GuestRange> with_below(uint32_t frame, std::vector<GuestRange> more) const {
-        std::vector<GuestRange> allowed = below(frame);
-        allowed.insert(allowed.end(), more.begin(), more.end());
-        return allowed;
-    }
-    std::vector<uint32_t> args(const ServiceCall& c) const { return {c.a0, c.a1, c.a2, c.a3}; }
 };
 
 // ---- ready, then the sequence --------------------------------------------------------------
@@ -266,37 +260,18 @@ TEST_F(ChoreographyHandlers69, TheSetUpLoadsFourBanksAndBindsTheSixSlotsInOrder)
     EXPECT_EQ(out.v0, 1);
     const uint32_t bank = s60::load_bank_resources_address, next = s60::next_actor_slot_ok_address;
     const uint32_t motion = s60::bind_actor_motion_mailbox_address, timed = s60::bind_actor_timed_motion_mailbox_address;
-    const struct {
-        uint32_t service, a0, a1;
-    } expected[] = {
-        {bank, 47, 0x801E0A48},  {next, 0, 0},         {motion, 0, 0x801DB314}, {timed, 0, 0x801DB318},
+    const ExpectedCall counted = {next, 0, 0, 0};
+    expect_calls(out.calls, {
+        {bank, 47, 0x801E0A48},  counted,                {motion, 0, 0x801DB314}, {timed, 0, 0x801DB318},
         {motion, 1, 0x801DB334}, {timed, 1, 0x801DB338}, {motion, 2, 0x801DB354}, {timed, 2, 0x801DB358},
-        {bank, 284, 0x801E0A60}, {next, 0, 0},         {motion, 3, 0x801DAECC}, {timed, 3, 0x801DAED0},
-        {bank, 43, 0x801E0A78},  {next, 0, 0},         {motion, 4, 0x801DB164}, {bank, 283, 0x801E0A90},
-        {next, 0, 0},            {motion, 5, 0x801DB660}, {timed, 5, 0x801DB664},
-    };
-    ASSERT_EQ(out.calls.size(), std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(out.calls[i].address, expected[i].service);
-        if (expected[i].service != next) {
-            EXPECT_EQ(out.calls[i].a0, expected[i].a0);
-            EXPECT_EQ(out.calls[i].a1, expected[i].a1);
-        }
-    }
+        {bank, 284, 0x801E0A60}, counted,                {motion, 3, 0x801DAECC}, {timed, 3, 0x801DAED0},
+        {bank, 43, 0x801E0A78},  counted,                {motion, 4, 0x801DB164}, {bank, 283, 0x801E0A90},
+        counted,                 {motion, 5, 0x801DB660}, {timed, 5, 0x801DB664},
+    });
 }
 
 TEST_F(ChoreographyHandlers69, EachTaskIsCreatedUnderTheTaskTheCreateBeforeItLinked) {
-    // Only the root stands; each create links a fresh task as its parent's first child.
-    mem.write_u32(EventCast::task(0) + 8, 0);
-    uint32_t next_task = 0x80700000;
-    world->stand_in_for(6, s6::create_task_address, [&](uint8_t*, zephr_context* c) {
-        const uint32_t parent = static_cast<uint32_t>(c->r4);
-        mem.write_u32(next_task + 8, 0);
-        mem.write_u32(parent + 8, next_task);
-        c->r2 = static_cast<int32_t>(next_task);
-        next_task += 0x100;
-    });
+    link_created_tasks(0x80700000);
     std::vector<GuestRange> allowed = below(32);
     allowed.push_back({EventCast::task(0) + 8, 4});
     allowed.push_back({0x80700000, 0x600});

@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(ActorChoreographyActions69, GatedActionRowsTestTheirGatesAndActInOrderOnceAllHold) {
-    ASSERT_EQ(std::size(rows::gated_actions), 31u);
+    ASSERT_EQ(std::size(rows::gated_actions), 36u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "choreography_handlers.h"
+#include "closing_machines_handlers.h"
 #include "closing_run_handlers.h"
 #include "first_machines_handlers.h"
 #include "later_choreography_handlers.h"
@@ -40,7 +41,8 @@ protected:
                               s60::event_actor07_is_ready_address, s60::get_color_transition_task_address,
                               s60::event_actor11_is_ready_address, s60::event_actor11_busy_address,
                               s60::event_actor11_set_target_address, s60::event_actor05_is_ready_address,
-                              s60::event_actor14_busy_address})
+                              s60::event_actor14_busy_address, s60::event_actor06_is_ready_address,
+                              s60::event_actor06_busy_address})
             world->record(60, test);
     }
 };
@@ -435,6 +437,89 @@ TEST_F(FamilyHarness69, TheTimelineHandlersAreRowsOfTheirFamiliesTables) {
     EXPECT_EQ(seen, share);
 }
 
+// Each handler of the closing machines' first share (actor slots 5 and 6, the
+// screen machine and the 82-state message script, 0x801F92F8 to 0x801FADF0)
+// is a row of its family's table or one of the three written by hand.
+TEST_F(FamilyHarness69, TheClosingScriptShareHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share = closing_script_share();
+    ASSERT_EQ(share.size(), 118u);
+    std::set<uint32_t> seen = {0x801F99B0, 0x801F99E8, 0x801F9AB8};  // written by hand
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 22},
+        {"placement", count(rows::placement), 2},
+        {"actor_gate", count(rows::actor_gate), 2},
+        {"actor_step", count(rows::actor_step), 2},
+        {"gated_actions", count(rows::gated_actions), 2},
+        {"track_waits_gate", count(rows::track_waits_gate), 5},
+        {"track_copy_gate", count(rows::track_copy_gate), 1},
+        {"scene_flag_gate", count(rows::scene_flag_gate), 2},
+        {"track_gated_message_start", count(rows::track_gated_message_start), 1},
+        {"timed_message_start", count(rows::timed_message_start), 8},
+        {"timed_message_gate", count(rows::timed_message_gate), 9},
+        {"arm_waits", count(rows::arm_waits), 20},
+        {"waits_gate", count(rows::waits_gate), 20},
+        {"clear_waits", count(rows::clear_waits), 19},
+    });
+    EXPECT_EQ(seen, share);
+}
+
+// Each handler of the last hundred (the effect-d timeline, the five-actor
+// machines, the fade, two-message and sound machines, 0x801FFA34 to
+// 0x80201130) is a row of its family's table or the one written by hand.
+TEST_F(FamilyHarness69, TheClosingActorShareHandlersAreRowsOfTheirFamiliesTables) {
+    const std::set<uint32_t> share = closing_actor_share();
+    ASSERT_EQ(share.size(), 100u);
+    std::set<uint32_t> seen = {0x80200CCC};  // written by hand
+    const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
+    expect_counts({
+        {"constant", count(rows::constant), 48},
+        {"clock_effect_d", count(rows::clock_effect_d), 6},
+        {"gated_actions", count(rows::gated_actions), 3},
+        {"placement_float_sources", count(rows::placement_float_sources), 5},
+        {"actor_gate", count(rows::actor_gate), 7},
+        {"actor_step", count(rows::actor_step), 1},
+        {"clock_motion_gate", count(rows::clock_motion_gate), 2},
+        {"track_copy_gate", count(rows::track_copy_gate), 4},
+        {"track_waits_gate", count(rows::track_waits_gate), 3},
+        {"scene_flag_gate", count(rows::scene_flag_gate), 4},
+        {"clock_gate", count(rows::clock_gate), 2},
+        {"timed_message_start", count(rows::timed_message_start), 1},
+        {"timed_message_gate", count(rows::timed_message_gate), 2},
+        {"arm_waits", count(rows::arm_waits), 3},
+        {"waits_gate", count(rows::waits_gate), 3},
+        {"clear_waits", count(rows::clear_waits), 3},
+        {"module_flag", count(rows::module_flag), 1},
+        {"sub_state_sequence", count(rows::sub_state_sequence), 1},
+    });
+    EXPECT_EQ(seen, share);
+}
+
+// Each message start behind a track test: below its state the own state and
+// no message, from it the message (its delay in f12, its record in a1) and
+// N + 1; the armed waits are not asked.
+TEST_F(FamilyHarness69, TrackGatedMessageStartsStartTheirRecordOnlyFromTheirTracksState) {
+    namespace s60 = velquora::section_60;
+    namespace s285 = velquora::section_285;
+    world->arm({{5, 0, 99}});  // not met
+    for (const auto& row : rows::track_gated_message_start) {
+        SCOPED_TRACE(::testing::Message() << std::hex << row.address);
+        for (const int32_t state : {row.threshold - 1, row.threshold, row.threshold + 3}) {
+            world->set_state(row.track, 0, state);
+            const HandlerOutcome out = run_handler(row.address, 24, below(24));
+            const bool starts = state >= row.threshold;
+            EXPECT_EQ(out.v0, starts ? row.n + 1 : row.n);
+            std::vector<uint32_t> expected = {s60::get_event_track_address};
+            if (starts) expected.push_back(s285::start_timed_message_address);
+            ASSERT_EQ(call_addresses(out.calls), expected);
+            EXPECT_EQ(out.calls[0].a0, row.track);
+            if (!starts) continue;
+            EXPECT_EQ(out.calls[1].f12, row.delay);
+            EXPECT_EQ(out.calls[1].a1, row.record);
+        }
+    }
+}
+
 TEST_F(FamilyHarness69, ShotTimerStepsOnlyStartTheShotTimer) {
     for (const auto& row : rows::shot_timer_step) {
         const HandlerOutcome out = run_handler(row.address, 24);
@@ -443,14 +528,21 @@ TEST_F(FamilyHarness69, ShotTimerStepsOnlyStartTheShotTimer) {
     }
 }
 
-// The flag word of the sound machine's state 0: 0 stored, no frame, 1.
+// The flag word of the sound machine's state 0 (0 stored, 1) and the phase
+// word of the closing sound machine's state 2 (0 stored, 3), neither with a frame.
 TEST_F(FamilyHarness69, TheModuleFlagStepZeroesItsWordWithoutAFrame) {
-    ASSERT_EQ(std::size(rows::module_flag), 1u);
-    mem.write_u32(0x80206CC8, 0x12345678);
-    const HandlerOutcome out = run_handler(0x801F20CC, 0, {{0x80206CC8, 4}});
-    EXPECT_EQ(out.v0, 1);
-    EXPECT_TRUE(out.calls.empty());
-    EXPECT_EQ(mem.u32(0x80206CC8), 0u);
+    ASSERT_EQ(std::size(rows::module_flag), 2u);
+    const struct {
+        uint32_t handler, word;
+        int32_t v0;
+    } cases[] = {{0x801F20CC, 0x80206CC8, 1}, {0x8020100C, 0x80207D60, 3}};
+    for (const auto& c : cases) {
+        mem.write_u32(c.word, 0x12345678);
+        const HandlerOutcome out = run_handler(c.handler, 0, {{c.word, 4}});
+        EXPECT_EQ(out.v0, c.v0) << std::hex << c.handler;
+        EXPECT_TRUE(out.calls.empty());
+        EXPECT_EQ(mem.u32(c.word), 0u);
+    }
 }
 
 TEST_F(FamilyHarness69, TheEmptyRoutineReturnsWithoutAFrameAStoreOrAResult) {

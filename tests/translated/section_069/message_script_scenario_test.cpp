@@ -79,11 +79,6 @@ protected:
     std::unique_ptr<testbench::MachineStepper> stepper;
 };
 
-template <typename T, size_t N>
-bool among(const T (&values)[N], T value) {
-    return std::find(std::begin(values), std::end(values), value) != std::end(values);
-}
-
 TEST_F(ScriptEnd69, RunsFromTheWaitAtStateOneFortyNineToTheIdleEndUnderTheWaitsContract) {
     // Each wait state: two frames with its machines one short, one with the
     // first of them two past its target (no longer counted), then the frame
@@ -99,13 +94,7 @@ TEST_F(ScriptEnd69, RunsFromTheWaitAtStateOneFortyNineToTheIdleEndUnderTheWaitsC
             const int k = ++frames_in[state];
             const std::vector<Wait> waits = waited_by(state);
             ASSERT_FALSE(waits.empty()) << state;
-            for (size_t i = 0; i < waits.size(); ++i) {
-                const int32_t t = static_cast<int32_t>(waits[i].target);
-                int32_t at = t - 1;
-                if (k == 3) at = i == 0 ? t + 2 : t;
-                if (k >= 4) at = t + static_cast<int32_t>(i % 2);
-                world->set_state(waits[i].track, waits[i].machine, at);
-            }
+            drive_contract_waits(*world, waits, k);
         }
         ASSERT_TRUE(stepper->frame()) << "state " << state;
         for (const Arm& a : arms)

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "closing_machines_handlers.h"
 #include "closing_run_handlers.h"
 #include "message_script_handlers.h"
 #include "module_layout.h"
@@ -100,9 +101,21 @@ TEST_F(ModuleLayout69, TheNamedDataLiesOutsideTheRunsWhereItsHandlersReadIt) {
     std::set<uint32_t> closing(std::begin(closing_run_handlers), std::end(closing_run_handlers));
     closing.insert(std::begin(script_share_handlers), std::end(script_share_handlers));
     closing.insert(std::begin(later_machines_handlers), std::end(later_machines_handlers));
+    // The 82-state script's lists fill the gap between the runs that end at
+    // 0x80207538 and start at 0x80207710; the two-message machine's the one
+    // between 0x80207CE8 and 0x80207D1C.
+    const auto within = [](uint32_t first, uint32_t bytes, uint32_t from, uint32_t to) {
+        return first >= from && first + bytes <= to;
+    };
+    const std::set<uint32_t> script(std::begin(message_script), std::end(message_script));
+    const std::set<uint32_t> two_messages(std::begin(two_message_machine), std::end(two_message_machine));
     for (const auto& row : rows::arm_waits) {
         if (closing.count(row.address) != 0)
             EXPECT_TRUE(in_closing_gap(row.list, 12 * row.count)) << std::hex << row.address;
+        else if (script.count(row.address) != 0)
+            EXPECT_TRUE(within(row.list, 12 * row.count, 0x80207538u, 0x80207710u)) << std::hex << row.address;
+        else if (two_messages.count(row.address) != 0)
+            EXPECT_TRUE(within(row.list, 12 * row.count, 0x80207CE8u, 0x80207D1Cu)) << std::hex << row.address;
         else
             EXPECT_TRUE(in_gap(row.list, 12 * row.count)) << std::hex << row.address;
     }

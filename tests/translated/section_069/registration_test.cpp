@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "choreography_handlers.h"
+#include "closing_machines_handlers.h"
 #include "first_machines_handlers.h"
 #include "opening_handlers.h"
 #include "section69_fixture.h"
@@ -38,7 +39,7 @@ TEST_F(Registration69, TheSectionRecordStatesItsImageAndItsFunctionsAreDistinctA
     EXPECT_EQ(record.functions[record.num_functions - 1].offset, 0x80201130u - base);
 }
 
-TEST_F(Registration69, TheOpeningHandlersAreWrittenAndEveryOtherFunctionIsStillATrap) {
+TEST_F(Registration69, TheOpeningHandlersAreWrittenAndWithTheLaterSharesNoFunctionIsATrap) {
     const std::set<uint32_t> expected(std::begin(opening_handlers), std::end(opening_handlers));
     ASSERT_EQ(expected.size(), 211u);
     const ::CodeSection& record = code_section(section);
@@ -62,6 +63,12 @@ TEST_F(Registration69, TheOpeningHandlersAreWrittenAndEveryOtherFunctionIsStillA
     // And the actor choreography's 153.
     for (uint32_t address : choreography_handlers) EXPECT_EQ(written.count(address), 1u) << std::hex << address << " is a trap";
     EXPECT_GE(written.size(), 211u + std::size(first_machines_handlers) + std::size(choreography_handlers));
+    // With the closing machines' 218 no function of the section is a trap.
+    std::set<uint32_t> closing = closing_script_share();
+    closing.merge(closing_actor_share());
+    ASSERT_EQ(closing.size(), 218u);
+    for (uint32_t address : closing) EXPECT_EQ(written.count(address), 1u) << std::hex << address << " is a trap";
+    EXPECT_EQ(written.size(), function_count);
 }
 
 TEST_F(Registration69, ASoundStandInSwappedBetweenTwoCallsIsTheOneTheSecondCallReaches) {

@@ -46,7 +46,6 @@ protected:
         allowed.insert(allowed.end(), more.begin(), more.end());
         return allowed;
     }
-    static std::vector<uint32_t> args(const ServiceCall& c) { return {c.a0, c.a1, c.a2, c.a3}; }
     void expect_sequence(uint32_t handler, uint32_t word, uint32_t slot, const Sequence& s, int32_t own, int32_t ending,
                          const std::vector<uint32_t>& ending_calls);
 };

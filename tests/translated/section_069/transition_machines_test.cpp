@@ -29,12 +29,6 @@ protected:
                            s60::start_ambient_fade_timer_address, s60::fade_event_ambient_address})
             world->record(60, a);
     }
-    std::vector<uint32_t> stack(size_t call, int n) const {
-        std::vector<uint32_t> out;
-        for (int i = 0; i < n; ++i) out.push_back(stack_word(call, i));
-        return out;
-    }
-    static std::vector<uint32_t> args(const testbench::ServiceCall& c) { return {c.a0, c.a1, c.a2, c.a3}; }
 };
 
 // Actor 1's state 1: nothing while task 2 has no object; otherwise x 200.0,

@@ -30,7 +30,8 @@ using testbench::event_family::bits;
 
 // The handlers written by hand, and the two actor-task set-ups that stay
 // traps for want of event_actor18_set_option0's address.
-constexpr uint32_t by_hand[] = {0x801E2760, 0x801E27C8, 0x801E5110, 0x801EB154, 0x801EC09C};
+constexpr uint32_t by_hand[] = {0x801E2760, 0x801E27C8, 0x801E5110, 0x801EB154, 0x801EC09C,
+                                0x801E1BE0, 0x801E33A4, 0x801E34CC, 0x801E8C00};
 constexpr uint32_t named_traps[] = {0x801E507C, 0x801EAE64};
 
 class FamilyHarness84 : public Section84Test {};
@@ -39,7 +40,10 @@ class ActionHarness84 : public Section84ActionTest {};
 // The functions of the covered ranges, every one a row of one table, written
 // by hand or one of the two named traps: 66 (65 handlers and one predicate) from 0x801E1D14 to
 // 0x801E6B9C, 81 from 0x801E6F60 to 0x801EC4D0 and 79 (78 handlers and one
-// predicate) from 0x801EC608 to the end of the code, 226 in all.
+// predicate) from 0x801EC608 to the end of the code, 226 in all; with them the
+// 333 handlers of the opening camera, the fades and message machine, the
+// camera machine, the fade gate and the conductor (2 before 0x801E1D14, 42, 137
+// and 152 in the three ranges), 559.
 TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
     seen.insert(std::begin(named_traps), std::end(named_traps));
@@ -51,16 +55,20 @@ TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWritten
         const char* family;
         size_t rows, expected;
     } tables[] = {
-        {"constant", add(rows::constant), 21 + 23 + 6},
-        {"track_waits_gate", add(rows::track_waits_gate), 14 + 23 + 12},
-        {"shot_setup", add(rows::shot_setup), 3 + 3},
+        {"constant", add(rows::constant), 21 + 23 + 6 + 8 + 13 + 18 + 15 + 1},
+        {"track_waits_gate", add(rows::track_waits_gate), 14 + 23 + 12 + 10 + 26},
+        {"shot_setup", add(rows::shot_setup), 3 + 3 + 5 + 6},
+        {"clock_shot_setup", add(rows::clock_shot_setup), 4},
+        {"clock_timer_start", add(rows::clock_timer_start), 2 + 1},
+        {"camera_shot_steps", add(rows::camera_shot_steps), 12 + 9},
+        {"scene_flag_gate", add(rows::scene_flag_gate), 2 + 2},
         {"shot_interpolation_then_actions", add(rows::shot_interpolation_then_actions), 3},
         {"clock_gate", add(rows::clock_gate), 1 + 1},
         {"light_set_prelude", add(rows::light_set_prelude), 1},
         {"bank_load", add(rows::bank_load), 1},
         {"clock_effect_b", add(rows::clock_effect_b), 4},
         {"placement", add(rows::placement), 1 + 1},
-        {"gated_actions", add(rows::gated_actions), 4 + 3 + 1},
+        {"gated_actions", add(rows::gated_actions), 4 + 3 + 1 + 2 + 3},
         {"seconds_timer_gated_actions", add(rows::seconds_timer_gated_actions), 1},
         {"module_flag", add(rows::module_flag), 1 + 1},
         {"step_word_script", add(rows::step_word_script), 3},
@@ -69,20 +77,23 @@ TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWritten
         {"actor_gate", add(rows::actor_gate), 1 + 3 + 3},
         {"track_copy_gate", add(rows::track_copy_gate), 1 + 1},
         {"scalar_shot_move", add(rows::scalar_shot_move), 1},
-        {"clear_waits", add(rows::clear_waits), 5 + 14},
-        {"arm_waits", add(rows::arm_waits), 6 + 16},
-        {"waits_gate", add(rows::waits_gate), 5 + 7},
-        {"timed_message_start", add(rows::timed_message_start), 1 + 6},
-        {"timed_message_gate", add(rows::timed_message_gate), 1 + 9},
+        {"clear_waits", add(rows::clear_waits), 5 + 14 + 13 + 16 + 18},
+        {"arm_waits", add(rows::arm_waits), 6 + 16 + 12 + 16 + 16},
+        {"waits_gate", add(rows::waits_gate), 5 + 7 + 13 + 21 + 20},
+        {"timed_message_start", add(rows::timed_message_start), 1 + 6 + 8 + 6 + 9},
+        {"timed_message_gate", add(rows::timed_message_gate), 1 + 9 + 8 + 5 + 7},
         {"actor_step", add(rows::actor_step), 1 + 1},
         {"spawn_bank_object", add(rows::spawn_bank_object), 1},
-        {"fade_cue", add(rows::fade_cue), 2},
+        {"fade_cue", add(rows::fade_cue), 2 + 2},
     };
     for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
     const struct {
         uint32_t first, last;
         size_t count;
-    } ranges[] = {{0x801E1D14, 0x801E6B9C, 66}, {0x801E6F60, 0x801EC4D0, 81}, {0x801EC608, 0x801F185B, 79}};
+    } ranges[] = {{0x801E1BE0, 0x801E1D13, 2},
+                  {0x801E1D14, 0x801E6B9C, 66 + 42},
+                  {0x801E6F60, 0x801EC4D0, 81 + 137},
+                  {0x801EC608, 0x801F185B, 79 + 152}};
     size_t covered = 0;
     for (const auto& r : ranges) {
         size_t in = 0;
@@ -91,7 +102,7 @@ TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWritten
         covered += in;
     }
     EXPECT_EQ(seen.size(), covered) << "no row outside the ranges";
-    EXPECT_EQ(covered, 226u);
+    EXPECT_EQ(covered, 226u + 333u);
 }
 
 TEST_F(FamilyHarness84, StatesTrackSevenWaitsClockGateLightsAndBank) {

@@ -61,32 +61,12 @@ protected:
         Section84Test::SetUp();
         world->record(60, s60::start_event_frame_counter_address);
     }
-    // Runs a family routine as its member would run, on hostile services:
-    // sp, the home words and the ra slot of its frame; gives v0.
-    template <typename Row>
-    int32_t run(void (*family)(uint8_t*, zephr_context*, const Row&), const Row& row, uint32_t frame, uint32_t ra) {
-        ctx.r4 = 0x1234;
-        ctx.r5 = 0x5678;
-        ctx.r31 = 0xFFFFFFFF8000ABC0ull;
-        const uint32_t entry_sp = sp();
-        world->clear_log();
-        family(rdram(), &ctx, row);
-        EXPECT_EQ(sp(), entry_sp);
-        EXPECT_EQ(mem.u32(entry_sp), 0x1234u);
-        EXPECT_EQ(mem.u32(entry_sp + 4), 0x5678u);
-        EXPECT_EQ(mem.u32(entry_sp - frame + ra), 0x8000ABC0u) << "ra in a frame of " << frame;
-        return static_cast<int32_t>(ctx.r2);
-    }
-    std::vector<uint32_t> stack_words(size_t call, int count) const {
-        std::vector<uint32_t> words;
-        for (int i = 0; i < count; ++i) words.push_back(world->recorded(call).stack[i]);
-        return words;
-    }
 };
 
-// Shape 7: the clock short of T returns B and starts nothing; at T the timer
-// starts (the keyed timer with its keys, or the shot timer by either routine)
-// with the sound before it, or after it where the row says so, and A.
+// The clock-timer start: the clock short of T returns B and starts nothing; at
+// T the timer starts (the keyed timer with its keys, or the shot timer by
+// either routine) with the sound before it, or after it where the row says so,
+// and A.
 TEST_F(HandlerShapes84, ClockTimerStartsItsTimerWithTheSoundOnTheRowsSideOnlyOnceTheClockHolds) {
     using Timer = eo::ClockTimerStartRow::Timer;
     const struct {
@@ -129,9 +109,9 @@ TEST_F(HandlerShapes84, ClockTimerStartsItsTimerWithTheSoundOnTheRowsSideOnlyOnc
                                                               s285::play_event_sound_address, s285::start_shot_timer_address}));
 }
 
-// Shape 13: before T, B and nothing else (the phase word keeps its value);
-// at T the steps before the post, the post (its value at sp+0x10), the store
-// of 0 and the frame-counter start after it, and A.
+// The clock-gated cue: before T, B and nothing else (the phase word keeps its
+// value); at T the steps before the post, the post (its value at sp+0x10), the
+// store of 0 and the frame-counter start after it, and A.
 TEST_F(HandlerShapes84, ClockGatedCuePostsAndMakesItsStepsInOrderOnlyOnceTheClockHolds) {
     eo::ClockGatedPostStepsRow row{};
     row.address = 0x801F6000;
@@ -165,9 +145,9 @@ TEST_F(HandlerShapes84, ClockGatedCuePostsAndMakesItsStepsInOrderOnlyOnceTheCloc
     EXPECT_EQ(mem.u32(at(0x110F8)), 0u);
 }
 
-// Shape 14, plain: the post first, then the target call with x and the store
-// of 0 in the row's order, N. Gated: the ready query 0 gives B with nothing
-// else; non-zero calls the target routine with x and gives A.
+// The actor target, plain: the post first, then the target call with x and the
+// store of 0 in the row's order, N. Gated: the ready query 0 gives B with
+// nothing else; non-zero calls the target routine with x and gives A.
 TEST_F(HandlerShapes84, ActorTargetPostsThenCallsAndStoresInTheRowsOrderAndTheGatedOneWaitsForReady) {
     uint32_t word_at_call = 0;
     world->stand_in_for(60, s60::event_actor01_set_target_address,
@@ -208,9 +188,9 @@ TEST_F(HandlerShapes84, ActorTargetPostsThenCallsAndStoresInTheRowsOrderAndTheGa
     EXPECT_EQ(world->calls()[1].a0, 0u);
 }
 
-// Shape 16: the interpolation's 0 gives B and calls nothing more; its 1 runs
-// the steps in the row's order (here the restart, then the scalar 31.0) and
-// gives A. The floats go f12, f14, a2, a3 and the stack; a module float is
+// The camera shot: the interpolation's 0 gives B and calls nothing more; its 1
+// runs the steps in the row's order (here the restart, then the scalar 31.0)
+// and gives A. The floats go f12, f14, a2, a3 and the stack; a module float is
 // read in the call. The scalar routine takes the two scalars after the target.
 TEST_F(HandlerShapes84, CameraShotMakesItsStepsInOrderOnlyInTheCallThatEndsTheShot) {
     eo::CameraShotStepsRow row{};
@@ -259,9 +239,9 @@ TEST_F(HandlerShapes84, CameraShotMakesItsStepsInOrderOnlyInTheCallThatEndsTheSh
     EXPECT_EQ(stack_words(0, 12)[10], bits(float_at(0x12CFC)));
 }
 
-// Shape 22: the clock short of T writes nothing; at T object k's kind record
-// (+0x30) gets x, y, z and the u16 yaw, then the visible byte 1 where the row
-// shows it (left alone where it does not).
+// The object placement: the clock short of T writes nothing; at T object k's
+// kind record (+0x30) gets x, y, z and the u16 yaw, then the visible byte 1
+// where the row shows it (left alone where it does not).
 TEST_F(HandlerShapes84, ObjectPlacementWritesItsObjectOnlyInTheCallThatSeesTheTime) {
     namespace g = velquora::globals;
     const uint32_t array = 0x80650000, object = 0x80650100, record = 0x80650200;
@@ -294,10 +274,10 @@ TEST_F(HandlerShapes84, ObjectPlacementWritesItsObjectOnlyInTheCallThatSeesTheTi
     }
 }
 
-// Shape 24: the guard gives B and writes and posts nothing while the chain
-// task has no object; the clock gate gives B before T; otherwise the given
-// fields (a '-' field is not written), the steps before the post, the post,
-// the steps after it, and A (N without a gate).
+// The actor placement: the guard gives B and writes and posts nothing while the
+// chain task has no object; the clock gate gives B before T; otherwise the
+// given fields (a '-' field is not written), the steps before the post, the
+// post, the steps after it, and A (N without a gate).
 TEST_F(HandlerShapes84, ActorPlacementGatesWritesTheGivenFieldsThenPostsBetweenItsSteps) {
     namespace g = velquora::globals;
     using Gate = eo::ActorPlacementPostRow::Gate;

@@ -8,10 +8,11 @@
 // met two frames after it is armed, every other list one past its targets.
 // Checked: the states frame by frame, the 21 messages in order, every clear
 // and arm at its state with exactly its slice of the 100 triples, and the
-// idle end in 193.
+// idle end in 193. Then the camera machine beside it, to both ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -107,6 +108,17 @@ protected:
             zephr::map_function(static_cast<int32_t>(address), stand_in);
         }
     }
+    // The 48 lists' triples in the image, their machines at 0; each message
+    // finishes on its third call.
+    void write_lists() {
+    for (uint32_t k = 0; k < std::size(arms); ++k)
+        for (uint32_t j = 0; j < arms[k].count; ++j) {
+            const Wait w = triple(k, j);
+            mem.write_words(at(arms[k].list) + 12 * j, {w.track, w.machine, w.target});
+        }
+    for (uint32_t m = 0; m < 20; ++m) world->set_state(8, m, 0);
+    world->set_message_length(3);
+    }
     static void stand_in(uint8_t* r, zephr_context* c) { running->act(r, c); }
     void act(uint8_t* r, zephr_context* c) {
         const int32_t s = world->state(track, 0);
@@ -161,13 +173,7 @@ TEST_F(MessageChain84, TheChainsArmsAndMessagesFollowItsShapes) {
 TEST_F(MessageChain84, RunsItsTwentyOneMessagesAndFortyEightWaitListsToTheIdleEnd) {
     const std::vector<uint32_t> table = functions_between(first_handler, last_handler);
     ASSERT_EQ(table.size(), 194u) << "one handler per state 0 to 193";
-    for (uint32_t k = 0; k < std::size(arms); ++k)
-        for (uint32_t j = 0; j < arms[k].count; ++j) {
-            const Wait w = triple(k, j);
-            mem.write_words(at(arms[k].list) + 12 * j, {w.track, w.machine, w.target});
-        }
-    for (uint32_t m = 0; m < 20; ++m) world->set_state(8, m, 0);
-    world->set_message_length(3);
+    write_lists();
     stand_in_for_unwritten(table);
     EXPECT_GE(written_in_chain, 53) << "this range's waits, clears, arms, message starts and waits and the idle return";
 
@@ -260,6 +266,80 @@ TEST_F(MessageChain84, RunsItsTwentyOneMessagesAndFortyEightWaitListsToTheIdleEn
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(stepper.frame());
     EXPECT_EQ(world->state(track, 0), idle_state);
     EXPECT_TRUE(world->calls().empty());
+}
+
+// The camera machine (0x801E8C00 to 0x801EA848 in address order, one per
+// state; state 81's handler keeps 81, its end) on track 2 beside the
+// conductor on track 7, whose first machine's state its track-gated waits
+// read, every handler as written; each shot ends at its first call. A wait is reached at its target or one past it, not two
+// past: the first list is first set two past and holds the conductor. Both
+// machines reach their ends; every track-gated wait of the camera is passed
+// only in a frame that found the conductor at or past its threshold.
+TEST_F(MessageChain84, TheCameraMachineFollowsTheConductorToBothEnds) {
+    constexpr uint32_t conductor_track = 7, camera_track = 2;
+    constexpr int32_t camera_end = 81;
+    const std::vector<uint32_t> conductor = functions_between(first_handler, last_handler);
+    const std::vector<uint32_t> camera = functions_between(0x801E8C00, 0x801EA848);
+    ASSERT_EQ(camera.size(), 91u) << "one handler per state 0 to 90";
+    stand_in_for_unwritten(conductor);
+    EXPECT_TRUE(unwritten.empty()) << "the whole chain is written";
+    write_lists();
+    world->record(285, s285::set_shot_global_float_address);
+    world->set_answer(s285::interpolate_camera_shot_address, 1);
+    world->set_answer(s285::interpolate_camera_shot_scalar_address, 1);
+    // The camera's track-gated waits: state, threshold.
+    std::map<int32_t, int32_t> thresholds;
+    for (const auto& row : rows::track_waits_gate) {
+        const auto at_state = std::find(camera.begin(), camera.end(), row.address);
+        if (at_state != camera.end()) thresholds[static_cast<int32_t>(at_state - camera.begin())] = row.threshold;
+    }
+    EXPECT_EQ(thresholds.size(), 40u) << "the camera machine's track waits";
+
+    testbench::RuntimeTrackStepper stepper(*world, mem, rdram(), &ctx, stepper_area);
+    stepper.add(camera_track, camera);
+    stepper.add(conductor_track, conductor);
+    world->set_state(camera_track, 0, 0);
+    world->set_state(conductor_track, 0, 0);
+    world->set_clock_us(0);
+    world->clear_log();
+    std::vector<int32_t> camera_seen;
+    int reach_at = -1, arms_seen = 0;
+    bool held_two_past = false;
+    for (int frame = 0; frame < 3000; ++frame) {
+        const int32_t cam = world->state(camera_track, 0), lead = world->state(conductor_track, 0);
+        if (cam == camera_end && lead == idle_state) break;
+        if (camera_seen.empty() || camera_seen.back() != cam) camera_seen.push_back(cam);
+        if (frame == reach_at) {
+            const uint32_t k = static_cast<uint32_t>(arms_seen - 1);
+            // The first list two past its targets first: not reached.
+            const uint32_t past = k == 0 && !held_two_past ? 2 : k % 2;
+            for (uint32_t j = 0; j < arms[k].count; ++j) {
+                const Wait w = triple(k, j);
+                world->set_state(w.track, w.machine, static_cast<int32_t>(w.target + past));
+            }
+            if (past == 2) {
+                held_two_past = true;
+                reach_at = frame + 3;
+            }
+        }
+        ASSERT_TRUE(stepper.frame()) << "camera " << cam << ", conductor " << lead;
+        if (held_two_past && reach_at == frame + 3) {
+            EXPECT_EQ(world->state(conductor_track, 0), arms[0].state + 1) << "a wait two past its target is not reached";
+        }
+        const auto passed = thresholds.find(cam);
+        if (passed != thresholds.end() && world->state(camera_track, 0) != cam) {
+            EXPECT_GE(lead, passed->second) << "camera state " << cam;
+        }
+        for (const testbench::ServiceCall& c : world->calls())
+            if (c.address == s60::arm_event_waits_address) ++arms_seen, reach_at = frame + 2;
+        world->clear_log();
+    }
+    EXPECT_TRUE(held_two_past);
+    ASSERT_EQ(world->state(conductor_track, 0), idle_state);
+    ASSERT_EQ(world->state(camera_track, 0), camera_end);
+    std::vector<int32_t> every_state;
+    for (int32_t s = 0; s < camera_end; ++s) every_state.push_back(s);
+    EXPECT_EQ(camera_seen, every_state) << "the camera went through its states in order";
 }
 
 }  // namespace

@@ -175,8 +175,8 @@ TEST_F(RoutineShapes, ModelStepsShowTheEntryOfTheirStepThenMoveOnAndWrap) {
     constexpr uint32_t resolve = 0x8012CF8C;
     world->record(11, resolve);
     cast.build_objects(7);
-    const uint32_t kind = EventCast::kind(1);  // a kind record for element 6
-    mem.write_u32(EventCast::array_object(6) + 0x2C, kind);
+    const uint32_t record = EventCast::record(6);  // element 6's 80-byte record
+    mem.write_u32(EventCast::array_object(6) + 0x2C, EventCast::kind(1));  // its kind record is not the one
     mem.write_u32(testbench::event_cast::object_task_word, 0x80612000);
     const uint32_t step = at(0x6554), table = at(0x6C00);
     for (uint32_t i = 0; i < 8; ++i) mem.write_u32(table + 4 * i, 100 + i);
@@ -195,7 +195,7 @@ TEST_F(RoutineShapes, ModelStepsShowTheEntryOfTheirStepThenMoveOnAndWrap) {
         ASSERT_EQ(call_addresses(world->calls()), std::vector<uint32_t>{resolve});
         const testbench::ServiceCall& call = world->calls()[0];
         EXPECT_EQ(call.a0, 0x80612000u);
-        EXPECT_EQ(call.a1, kind + 0x40);
+        EXPECT_EQ(call.a1, record + 0x40);
         EXPECT_EQ(call.a2, 1133u);
         EXPECT_EQ(call.a3, c.entry) << c.c;
     }

@@ -38,14 +38,16 @@ struct WaitList {
     uint32_t offset, count;
 };
 inline constexpr WaitList wait_lists[] = {{0x66AC, 1}, {0x66B8, 1}, {0x6A30, 1}, {0x6A3C, 1}, {0x6A48, 1},
-                                          {0x6A60, 1}, {0x6A6C, 1}, {0x6A78, 1}, {0x6AA8, 2}, {0x6AF0, 3},
+                                          {0x6A54, 1}, {0x6A60, 1}, {0x6A6C, 1}, {0x6A78, 1}, {0x6A84, 1},
+                                          {0x6A90, 2}, {0x6AA8, 2}, {0x6AC0, 2}, {0x6AD8, 2}, {0x6AF0, 3},
                                           {0x6B14, 3}};
-inline constexpr uint32_t messages[] = {0x5BB0, 0x5C38, 0x5DD8, 0x5F34, 0x6110};
+inline constexpr uint32_t messages[] = {0x5BB0, 0x5C38, 0x5C88, 0x5DD8, 0x5F34, 0x6110, 0x6394};
 // The camera, placement and sound floats.
 inline constexpr uint32_t floats_start = 0x7050;
 inline constexpr uint32_t floats_end = 0x7128;
 // Module words of the handlers (phase, pulse and flag words).
 inline constexpr uint32_t module_words[] = {0x6470, 0x6474, 0x64A4, 0x64A8, 0x6550, 0x6554, 0x6570, 0x6574,
-                                            0x663C, 0x6808, 0x680C, 0x68A0, 0x68D8, 0x6920, 0x6990};
+                                            0x663C, 0x675C, 0x6760, 0x6808, 0x680C, 0x6828, 0x682C, 0x68A0,
+                                            0x68D8, 0x6920, 0x6990};
 
 }  // namespace section120::layout

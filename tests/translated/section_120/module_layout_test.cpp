@@ -48,8 +48,12 @@ TEST_F(ModuleLayout, DataOfTheHandlersFallsBetweenTheRuns) {
         EXPECT_FALSE(in_pointer_run(w)) << std::hex << w;
         EXPECT_GE(w, layout::code_end);
     }
-    for (const layout::WaitList& list : layout::wait_lists)
+    uint32_t list_end = 0;
+    for (const layout::WaitList& list : layout::wait_lists) {
+        EXPECT_GE(list.offset, list_end) << std::hex << list.offset << " overlaps the list before";
+        list_end = list.offset + 12 * list.count;
         for (uint32_t i = 0; i < 12 * list.count; i += 4) EXPECT_FALSE(in_pointer_run(list.offset + i)) << std::hex << list.offset;
+    }
     for (uint32_t m : layout::messages) {
         EXPECT_GE(m, layout::code_end);
         EXPECT_LT(m, layout::pointer_runs[0].offset);

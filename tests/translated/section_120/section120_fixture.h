@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "module_layout.h"
+#include "testbench/event_action_family_harness.h"
 #include "testbench/event_cast.h"
-#include "testbench/event_family_harness.h"
+#include "testbench/event_form_harness.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_060.h"
@@ -68,21 +69,22 @@ inline const std::vector<uint32_t>& recorded_section60_services() {
 inline const std::vector<uint32_t>& recorded_section285_services() {
     static const std::vector<uint32_t> services = {
         s285::set_shot_global_float_address, s285::set_camera_scalar_address, s285::set_camera_eye_address,
-        s285::set_camera_target_address, s285::play_positional_sound_address, s285::start_event_screen_fade_address};
+        s285::set_camera_target_address, s285::play_positional_sound_address, s285::start_event_screen_fade_address,
+        s285::count_bank_record_address};
     return services;
 }
 inline constexpr uint32_t create_object_address = 0x80005E44;
 inline constexpr uint32_t create_task_address = 0x80005670;
 inline constexpr uint32_t collect_task_objects_address = 0x80006214;
 inline constexpr uint32_t set_indexed_object_bank_entry_address = 0x8012C89C;
-inline constexpr uint32_t ambient_pulse_step = 0x801E2290;  // the other share's step routine
+inline constexpr uint32_t ambient_pulse_step = 0x801E2290;  // the ambient pulse routine, recorded unless told
 
-class Section120Test : public testbench::EventFamilyHarness {
+class Section120Test : public testbench::EventFormHarness {
 protected:
-    Section120Test() : EventFamilyHarness(section) {}
+    Section120Test() : EventFormHarness(section) {}
     void write_image() override { write_synthetic_image(mem); }
     void SetUp() override {
-        EventFamilyHarness::SetUp();
+        EventFormHarness::SetUp();
         load_section(11);  // the second segment: the object bank entries
         for (uint32_t a : recorded_section60_services()) {
             if (runs_frame_counters && is_frame_counter_service(a)) continue;
@@ -91,7 +93,7 @@ protected:
         for (uint32_t a : recorded_section285_services()) world->record(285, a);
         for (uint32_t a : {create_object_address, create_task_address, collect_task_objects_address}) world->record(6, a);
         world->record(11, set_indexed_object_bank_entry_address);
-        world->record(section, ambient_pulse_step);
+        if (records_ambient_pulse) world->record(section, ambient_pulse_step);
         cast.build_chain(4);
         cast.build_objects(6);
         cast.build_camera();
@@ -103,6 +105,14 @@ protected:
     }
 
     bool runs_frame_counters = false;  // true: the runtime's frame counters run as they are, unrecorded
+    bool records_ambient_pulse = true;  // false: the handlers reach the pulse routine as written
+};
+
+// The harness of the gated action lists on section 120's image.
+class Section120Actions : public testbench::ActionFamilyHarness {
+protected:
+    Section120Actions() : ActionFamilyHarness(section) {}
+    void write_image() override { write_synthetic_image(mem); }
 };
 
 }  // namespace section120

@@ -16,7 +16,7 @@ namespace eo = velquora::event_overlay;
 class FamilyHarness : public Section123Test {};
 
 TEST_F(FamilyHarness, ConstantHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 110u);
+    ASSERT_EQ(std::size(rows::constant), 150u);
     for (const eo::ConstantRow& row : rows::constant) check_constant(row);
 }
 
@@ -26,48 +26,48 @@ TEST_F(FamilyHarness, TrackGatesPassAtTheirStateOfMachineZero) {
 }
 
 TEST_F(FamilyHarness, TrackCopyGatesCopyTheWholeRecordAndTestItsFirstMachine) {
-    ASSERT_EQ(std::size(rows::track_copy_gate), 11u);
+    ASSERT_EQ(std::size(rows::track_copy_gate), 12u);
     for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) check_track_copy_gate(row);
 }
 
 TEST_F(FamilyHarness, GatedWaitAllHandlersAskForTheWaitsOnlyOnceTrackSevenIsAtTheirState) {
-    ASSERT_EQ(std::size(rows::track_waits_gate), 25u);
+    ASSERT_EQ(std::size(rows::track_waits_gate), 36u);
     for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) check_track_waits_gate(row);
 }
 
 TEST_F(FamilyHarness, ArmWaitsHandlersCopyTheirTriplesIntoTheFrameAndArmThem) {
-    ASSERT_EQ(std::size(rows::arm_waits), 15u);
+    ASSERT_EQ(std::size(rows::arm_waits), 26u);
     for (const eo::ArmWaitsRow& row : rows::arm_waits) check_arm_waits(row);
 }
 
 TEST_F(FamilyHarness, WaitAllHandlersPassOnceEveryArmedMachineIsAtItsTarget) {
-    ASSERT_EQ(std::size(rows::waits_gate), 19u);
+    ASSERT_EQ(std::size(rows::waits_gate), 26u);
     for (const eo::PlainRow& row : rows::waits_gate) check_waits_gate(row);
 }
 
 TEST_F(FamilyHarness, ClearWaitsHandlersFreeEverySlot) {
-    ASSERT_EQ(std::size(rows::clear_waits), 14u);
+    ASSERT_EQ(std::size(rows::clear_waits), 26u);
     for (const eo::PlainRow& row : rows::clear_waits) check_clear_waits(row);
 }
 
 TEST_F(FamilyHarness, TimedMessageStartsStartTheirMessageAtOnce) {
-    ASSERT_EQ(std::size(rows::timed_message_start), 6u);
+    ASSERT_EQ(std::size(rows::timed_message_start), 9u);
     for (const eo::TimedMessageStartRow& row : rows::timed_message_start) check_timed_message_start(row);
 }
 
 TEST_F(FamilyHarness, TimedMessageRunHandlersPassOnceTheMessageHasFinished) {
-    ASSERT_EQ(std::size(rows::timed_message_gate), 7u);
+    ASSERT_EQ(std::size(rows::timed_message_gate), 9u);
     for (const eo::PlainRow& row : rows::timed_message_gate) check_timed_message_gate(row);
 }
 
 TEST_F(FamilyHarness, CallHandlersRunTheirStepRoutineOnceAndReturnTheirState) {
-    ASSERT_EQ(std::size(rows::call_step), 26u);
+    ASSERT_EQ(std::size(rows::call_step), 35u);
     for (uint32_t step : {blink_step, alpha_fade_step, float_fade_step, scale_pulse_step}) world->record(section, step);
     for (const eo::CallStepRow& row : rows::call_step) check_call_step(row);
 }
 
-TEST_F(FamilyHarness, FlagHandlerStartsTheAlphaFadeCountingUpWithoutAFrame) {
-    ASSERT_EQ(std::size(rows::module_flag_pair), 1u);
+TEST_F(FamilyHarness, FlagHandlersStartTheirFadesCountingUpWithoutAFrame) {
+    ASSERT_EQ(std::size(rows::module_flag_pair), 2u);
     for (const eo::ModuleFlagPairRow& row : rows::module_flag_pair) check_module_flag_pair(row);
 }
 
@@ -87,22 +87,22 @@ TEST_F(FamilyHarness, MotionHandlersMakeTheirCallsInOrder) {
 }
 
 TEST_F(FamilyHarness, ActorTestGatesActOnlyOnTheirAnswer) {
-    ASSERT_EQ(std::size(rows::actor_gate), 11u);
+    ASSERT_EQ(std::size(rows::actor_gate), 15u);
     for (const eo::ActorGateRow& row : rows::actor_gate) check_actor_gate(row);
 }
 
 TEST_F(FamilyHarness, PlacementsWaitForTheirObjectThenPlaceAndPost) {
-    ASSERT_EQ(std::size(rows::placement_float_sources), 3u);
+    ASSERT_EQ(std::size(rows::placement_float_sources), 4u);
     for (const eo::PlacementFloatSourcesRow& row : rows::placement_float_sources) check_placement_float_sources(row);
 }
 
 TEST_F(FamilyHarness, BusyGatedMotionsPostAndClearTheStepFlagOnceTheActorIsFree) {
-    ASSERT_EQ(std::size(rows::motion_clear_word), 2u);
+    ASSERT_EQ(std::size(rows::motion_clear_word), 4u);
     for (const eo::MotionClearWordRow& row : rows::motion_clear_word) check_motion_clear_word(row);
 }
 
 TEST_F(FamilyHarness, TwoStepMotionsMoveTheirFlagForwardOneStepPerCall) {
-    ASSERT_EQ(std::size(rows::two_phase_motion), 2u);
+    ASSERT_EQ(std::size(rows::two_phase_motion), 3u);
     for (const eo::TwoPhaseMotionRow& row : rows::two_phase_motion) check_two_phase_motion(row);
 }
 
@@ -115,9 +115,19 @@ protected:
 };
 
 TEST_F(ActionHarness, GatedActionRowsTestTheirGatesInOrderAndActOnlyOnceAllHold) {
-    ASSERT_EQ(std::size(rows::gated_actions), 14u);
+    ASSERT_EQ(std::size(rows::gated_actions), 23u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
+}
+
+TEST_F(ActionHarness, CameraMovesStepTheShotTimerMoveUntilItEnds) {
+    ASSERT_EQ(std::size(rows::scalar_shot_move), 3u);
+    for (const eo::ScalarShotMoveRow& row : rows::scalar_shot_move) check_scalar_shot_move(row);
+}
+
+TEST_F(ActionHarness, TrackGatedLightStepRunsItsRoutineBelowItsThreshold) {
+    ASSERT_EQ(std::size(rows::track_gated_actions), 1u);
+    for (const eo::TrackGatedActionsRow& row : rows::track_gated_actions) check_track_gated_actions(row);
 }
 
 }  // namespace

@@ -41,8 +41,7 @@ inline void write_image(testbench::GuestMemory& mem) {
     testbench::event_module_image::write(mem, tag, data_start, image_end, {{floats_first, floats_last}}, {});
 }
 
-// The module routines of the other share that handlers of this one call.
-inline constexpr uint32_t spin_step = 0x801E51C0;
+inline constexpr uint32_t spin_step = 0x801E51C0;  // element 6's spin
 // The module's own step routines.
 inline constexpr uint32_t pulse_reset = 0x801E292C, colour_pulse = 0x801E2980;
 inline constexpr uint32_t blink_step = 0x801E40BC, alpha_fade_step = 0x801E43D8, float_fade_step = 0x801E4870,
@@ -56,7 +55,8 @@ inline constexpr uint32_t set_indexed_object_bank_entry_address =
 
 inline const std::vector<uint32_t>& recorded_section60_services() {
     static const std::vector<uint32_t> services = {
-        s60::post_actor_motion_address, s60::post_actor_timed_motion_address, s60::event_actor02_is_ready_address,
+        s60::post_actor_motion_address, s60::post_actor_timed_motion_address, s60::event_actor01_busy_address,
+        s60::event_actor02_is_ready_address,
         s60::event_actor02_busy_address, s60::event_actor02_set_target_address, s60::event_actor02_set_option1_address,
         s60::event_actor02_set_option2_address, s60::event_actor02_start_address,
         s60::event_actor02_set_prop_variant_address, s60::event_actor15_busy_address,
@@ -90,11 +90,13 @@ protected:
         for (uint32_t a : recorded_section285_services()) world->record(285, a);
         for (uint32_t a : {create_object_address, create_task_address, collect_task_objects_address}) world->record(6, a);
         world->record(11, set_indexed_object_bank_entry_address);
-        world->record(section, spin_step);
+        if (records_spin_step) world->record(section, spin_step);
         cast.build_chain(6);
         cast.build_objects(9);
         cast.build_camera();
     }
+
+    bool records_spin_step = true;  // false: the handlers reach element 6's spin as written
 
     // Calls a module routine (no home words) on a fresh frame of the test and
     // gives the calls it made.

@@ -566,7 +566,7 @@ protected:
 
     // The one-object spawn on a task whose object array holds its object:
     // the three calls on the task, then the kind record reset.
-    void check_spawn_bank_object(const velquora::event_overlay::SpawnBankObjectRow& row) {
+    void check_spawn_bank_object(const velquora::event_overlay::SpawnBankObjectRow& row, uint32_t descriptor = 0x8038D830) {
         namespace s6 = velquora::section_6;
         namespace s11 = velquora::section_11;
         using namespace event_form;
@@ -580,7 +580,7 @@ protected:
         ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s6::create_object_address, s6::collect_task_objects_address,
                                                                     s11::set_indexed_object_bank_entry_address}));
         EXPECT_EQ(out.calls[0].a0, spawn_task);
-        EXPECT_EQ(out.calls[0].a1, 0x8038D830u);
+        EXPECT_EQ(out.calls[0].a1, descriptor);
         EXPECT_EQ(out.calls[1].a0, spawn_task);
         EXPECT_EQ((std::vector<uint32_t>{out.calls[2].a0, out.calls[2].a1, out.calls[2].a2, out.calls[2].a3}),
                   (std::vector<uint32_t>{spawn_task, row.object, row.bank, row.entry}));

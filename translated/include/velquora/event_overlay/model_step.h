@@ -1,9 +1,9 @@
 // Model step routine (called directly: no arguments, no result): with c the
 // step word of the module, resolve_bank_entry_address(the task of the word
-// 0x8038D8CC, word +0x40 of element k's kind record, the bank, the entry
-// number at table + 4c) sets the model entry; then the step word moves on,
-// forward (c + 1) mod length, or backward c - 1, wrapping to length - 1
-// below 0. A 24-byte frame, ra at +0x14.
+// 0x8038D8CC, word +0x40 of element k's 80-byte record (object word +0x30),
+// the bank, the entry number at table + 4c) sets the model entry; then the
+// step word moves on, forward (c + 1) mod length, or backward c - 1,
+// wrapping to length - 1 below 0. A 24-byte frame, ra at +0x14.
 #pragma once
 
 #include <cstdint>

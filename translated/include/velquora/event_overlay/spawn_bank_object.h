@@ -23,5 +23,7 @@ struct SpawnBankObjectRow {
 };
 
 void spawn_bank_object(uint8_t* rdram, zephr_context* ctx, const SpawnBankObjectRow& row);
+// The same spawn from another object descriptor of section 285 (at its link address).
+void spawn_bank_object_from(uint8_t* rdram, zephr_context* ctx, const SpawnBankObjectRow& row, uint32_t descriptor);
 
 }  // namespace velquora::event_overlay
