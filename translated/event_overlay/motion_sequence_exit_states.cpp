@@ -12,7 +12,7 @@ void motion_sequence_exit_states(uint8_t* rdram, zephr_context* ctx, const Motio
     // Compared unsigned: a negative counter names no step, as one past the last does.
     const uint32_t k = load_u32(rdram, word);
     if (k >= row.step_count) return return_s32(ctx, row.own);
-    const SequenceStep& step = row.steps[k];
+    const ExitSequenceStep& step = row.steps[k];
     if (!gate_condition_holds(rdram, ctx, step.condition)) return return_s32(ctx, row.own);
     if (!run_event_actions(rdram, ctx, row.section, step.actions, step.action_count)) return return_s32(ctx, row.own);
     if (step.exits) return return_s32(ctx, step.then);

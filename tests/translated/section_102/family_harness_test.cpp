@@ -14,12 +14,12 @@ namespace eo = velquora::event_overlay;
 class FamilyHarness : public Section102Test {};
 
 TEST_F(FamilyHarness, ReturnNHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 96u);
+    ASSERT_EQ(std::size(rows::constant), 158u);
     for (const eo::ConstantRow& row : rows::constant) check_constant(row);
 }
 
 TEST_F(FamilyHarness, TrackProgressWaitsNeedTrack7AndTheArmedWaits) {
-    ASSERT_EQ(std::size(rows::track_waits_gate), 23u);
+    ASSERT_EQ(std::size(rows::track_waits_gate), 46u);
     for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) check_track_waits_gate(row);
 }
 
@@ -28,8 +28,8 @@ TEST_F(FamilyHarness, PlainClockWaitPassesAtItsTime) {
     for (const eo::ClockGateRow& row : rows::clock_gate) check_any_clock_gate(row);
 }
 
-TEST_F(FamilyHarness, TrackPredicatesCopyTrack3AndWaitForItsSecondState) {
-    ASSERT_EQ(std::size(rows::track_copy_gate), 10u);
+TEST_F(FamilyHarness, TrackPredicatesCopyTheirTrackAndWaitForItsState) {
+    ASSERT_EQ(std::size(rows::track_copy_gate), 11u);
     for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) check_track_copy_gate(row);
 }
 
@@ -44,10 +44,41 @@ TEST_F(FamilyHarness, PulseResetClearsTheCounterAndThePhase) {
     for (const eo::ModuleFlagPairRow& row : rows::module_word_pair_routine) check_module_word_pair_routine(row);
 }
 
+TEST_F(FamilyHarness, WaitsArmsCopyTheirTriplesIntoTheirFrame) {
+    ASSERT_EQ(std::size(rows::arm_waits), 23u);
+    for (const eo::ArmWaitsRow& row : rows::arm_waits) check_arm_waits(row);
+}
+
+TEST_F(FamilyHarness, WaitsWaitsAndClearsCallTheirServiceOnce) {
+    ASSERT_EQ(std::size(rows::waits_gate), 23u);
+    ASSERT_EQ(std::size(rows::clear_waits), 23u);
+    for (const eo::PlainRow& row : rows::waits_gate) check_waits_gate(row);
+    for (const eo::PlainRow& row : rows::clear_waits) check_clear_waits(row);
+}
+
+TEST_F(FamilyHarness, TimedMessagesStartWithTheirRecordAndRunUntilDone) {
+    ASSERT_EQ(std::size(rows::timed_message_start), 9u);
+    ASSERT_EQ(std::size(rows::timed_message_gate), 9u);
+    for (const eo::TimedMessageStartRow& row : rows::timed_message_start) check_timed_message_start(row);
+    for (const eo::PlainRow& row : rows::timed_message_gate) check_timed_message_gate(row);
+}
+
+TEST_F(FamilyHarness, FadeWaitsHoldWhileAFadeRuns) {
+    ASSERT_EQ(std::size(rows::scene_flag_gate), 2u);
+    for (const eo::SceneFlagGateRow& row : rows::scene_flag_gate) check_scene_flag_gate(row);
+}
+
 class ActionHarness : public Section102Actions {};
 
+TEST_F(ActionHarness, MotionSequencesRunOneStepPerCall) {
+    ASSERT_EQ(std::size(rows::motion_sequence_exit_states), 10u);
+    record_services(rows::motion_sequence_exit_states);
+    for (const eo::MotionSequenceExitStatesRow& row : rows::motion_sequence_exit_states)
+        check_motion_sequence_exit_states(row);
+}
+
 TEST_F(ActionHarness, ClockWaitsShotTimerStartsAndShotSetUpsActInOrder) {
-    ASSERT_EQ(std::size(rows::gated_actions), 22u);
+    ASSERT_EQ(std::size(rows::gated_actions), 63u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }

@@ -25,6 +25,7 @@
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/light_fade_gate.h"
+#include "velquora/event_overlay/motion_sequence_exit_states.h"
 #include "velquora/event_overlay/scalar_shot_move.h"
 #include "velquora/event_overlay/scalar_shot_move_sound.h"
 #include "velquora/event_overlay/timer_lerp_gate.h"
@@ -331,6 +332,69 @@ protected:
 
     // The light fade: the runtime's fade answers 0 (own) and 1 (next); the
     // light, the key, the seconds' bits and the twelve floats.
+    // The motion sequence with exit states: a counter naming no step (the
+    // step count, past it, negative) does nothing; for each step its condition
+    // failing keeps own and the counter; passing runs its actions in order and
+    // stores the next counter value (own) or gives its exit state with the
+    // counter kept.
+    void check_motion_sequence_exit_states(const velquora::event_overlay::MotionSequenceExitStatesRow& row) {
+        namespace eo = velquora::event_overlay;
+        const uint32_t word = eo::module_address(overlay_section, row.word);
+        const auto run_at = [&](uint32_t counter, std::vector<GuestRange> allowed) {
+            mem.write_u32(word, counter);
+            allowed.push_back({word, 4});
+            return run_framed(row.address, eo::motion_sequence_exit_states_frame_size,
+                              eo::motion_sequence_exit_states_frame_ra, std::move(allowed));
+        };
+        for (const uint32_t counter : {row.step_count, row.step_count + 1, 0x80000000u, 0xFFFFFFFFu}) {
+            build_event_records(prepared_actors, prepared_objects);
+            const HandlerOutcome out = run_at(counter, {});
+            EXPECT_EQ(out.v0, row.own) << std::hex << row.address << " counter " << counter;
+            EXPECT_TRUE(out.calls.empty()) << std::hex << row.address << " counter " << counter;
+            EXPECT_EQ(mem.u32(word), counter) << std::hex << row.address;
+        }
+        for (uint32_t k = 0; k < row.step_count; ++k) {
+            const eo::ExitSequenceStep& step = row.steps[k];
+            eo::GatedActionsRow list{};
+            list.address = row.address;
+            list.section = row.section;
+            list.gate_count = step.condition.kind == Condition::Kind::none ? 0 : 1;
+            list.gate[0] = step.condition;
+            for (uint32_t i = 0; i < step.action_count; ++i) list.actions[i] = step.actions[i];
+            list.action_count = step.action_count;
+            if (list.gate_count == 1 && can_fail(step.condition)) {
+                prepare(list, 0);
+                const HandlerOutcome out = run_at(k, {});
+                EXPECT_EQ(out.v0, row.own) << std::hex << row.address << " step " << k << " failing";
+                std::vector<uint32_t> tested;
+                append_condition(step.condition, tested);
+                EXPECT_EQ(call_addresses(out.calls), tested) << std::hex << row.address << " step " << k;
+                EXPECT_EQ(mem.u32(word), k) << std::hex << row.address << " step " << k;
+            }
+            prepare(list, list.gate_count);
+            const HandlerOutcome out = run_at(k, allowed_writes(list));
+            EXPECT_EQ(out.v0, step.exits ? step.then : row.own) << std::hex << row.address << " step " << k;
+            EXPECT_EQ(mem.u32(word), step.exits ? k : static_cast<uint32_t>(step.then))
+                << std::hex << row.address << " step " << k;
+            std::vector<uint32_t> expected;
+            append_condition(step.condition, expected);
+            const size_t first_action = expected.size();
+            for (uint32_t i = 0; i < step.action_count; ++i) append_calls(step.actions[i], expected);
+            ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << row.address << " step " << k;
+            size_t call = first_action;
+            for (uint32_t i = 0; i < step.action_count; ++i) check_action(list, step.actions[i], out.calls, call);
+        }
+    }
+    void record_services(std::span<const velquora::event_overlay::MotionSequenceExitStatesRow> rows) {
+        for (const auto& row : rows) {
+            for (uint32_t k = 0; k < row.step_count; ++k) {
+                const Condition& c = row.steps[k].condition;
+                if (c.kind == Condition::Kind::test_zero || c.kind == Condition::Kind::test_nonzero) record_once(c.address);
+                for (uint32_t i = 0; i < row.steps[k].action_count; ++i) record_action(row.steps[k].actions[i]);
+            }
+        }
+    }
+
     void check_light_fade_gate(const velquora::event_overlay::LightFadeGateRow& row) {
         namespace s60 = velquora::section_60;
         record_once(s60::fade_event_lights_address);

@@ -20,7 +20,7 @@ namespace velquora::event_overlay {
 inline constexpr uint32_t max_sequence_steps = 12;
 inline constexpr uint32_t max_sequence_step_actions = 3;
 
-struct SequenceStep {
+struct ExitSequenceStep {
     GateCondition condition;  // none, clock, test_zero (idle) or test_nonzero (ready)
     EventAction actions[max_sequence_step_actions];
     uint32_t action_count;
@@ -32,7 +32,7 @@ struct MotionSequenceExitStatesRow {
     uint32_t address;
     uint16_t section;
     uint32_t word;            // module address of the counter word
-    SequenceStep steps[max_sequence_steps];
+    ExitSequenceStep steps[max_sequence_steps];
     uint32_t step_count;
     int32_t own;
 };
