@@ -14,7 +14,7 @@ namespace eo = velquora::event_overlay;
 class FamilyHarness99 : public Section99Test {};
 
 TEST_F(FamilyHarness99, ReturnHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 8u);
+    ASSERT_EQ(std::size(rows::constant), 33u);
     for (const eo::ConstantRow& row : rows::constant) check_constant(row);
 }
 
@@ -24,7 +24,7 @@ TEST_F(FamilyHarness99, TrackTestsCopyTrack3AndPassFromItsSecondState) {
 }
 
 TEST_F(FamilyHarness99, TrackGatedWaitsNeedTrack7AndTheArmedWaits) {
-    ASSERT_EQ(std::size(rows::track_waits_gate), 2u);
+    ASSERT_EQ(std::size(rows::track_waits_gate), 3u);
     for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) {
         EXPECT_EQ(row.track, 7u);
         check_track_waits_gate(row);
@@ -37,10 +37,48 @@ TEST_F(FamilyHarness99, SweepAndScrollHandlersCallTheirRoutineOnce) {
     for (const eo::CallStepRow& row : rows::call_step) check_call_step(row);
 }
 
+TEST_F(FamilyHarness99, TheClockHandlerPassesAtEightSeconds) {
+    ASSERT_EQ(std::size(rows::clock_gate), 1u);
+    for (const eo::ClockGateRow& row : rows::clock_gate) check_any_clock_gate(row);
+}
+
+TEST_F(FamilyHarness99, ActorReadyHandlersPassOnANonZeroAnswer) {
+    ASSERT_EQ(std::size(rows::actor_gate), 3u);
+    for (const eo::ActorGateRow& row : rows::actor_gate) check_actor_gate(row);
+}
+
+TEST_F(FamilyHarness99, FadeWaitsHoldWhileTheFadeRuns) {
+    ASSERT_EQ(std::size(rows::scene_flag_gate), 2u);
+    for (const eo::SceneFlagGateRow& row : rows::scene_flag_gate) check_scene_flag_gate(row);
+}
+
+TEST_F(FamilyHarness99, ArmWaitsHandlersArmTheirTwoTriples) {
+    ASSERT_EQ(std::size(rows::arm_waits), 5u);
+    for (const eo::ArmWaitsRow& row : rows::arm_waits) {
+        world->arm({});
+        check_arm_waits(row);
+    }
+}
+
+TEST_F(FamilyHarness99, WaitHandlersPassOnceTheArmedWaitsHold) {
+    ASSERT_EQ(std::size(rows::waits_gate), 4u);
+    for (const eo::PlainRow& row : rows::waits_gate) check_waits_gate(row);
+}
+
+TEST_F(FamilyHarness99, ClearWaitsHandlersClearTheWaits) {
+    ASSERT_EQ(std::size(rows::clear_waits), 2u);
+    for (const eo::PlainRow& row : rows::clear_waits) check_clear_waits(row);
+}
+
+TEST_F(FamilyHarness99, MessageRunHandlersPassOnceTheMessageHasRun) {
+    ASSERT_EQ(std::size(rows::timed_message_gate), 2u);
+    for (const eo::PlainRow& row : rows::timed_message_gate) check_timed_message_gate(row);
+}
+
 class ActionHarness99 : public Section99Actions {};
 
 TEST_F(ActionHarness99, GatedRowsTestTheirGatesInOrderAndActOnlyOnceAllHold) {
-    ASSERT_EQ(std::size(rows::gated_actions), 1u);
+    ASSERT_EQ(std::size(rows::gated_actions), 12u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }
@@ -70,6 +108,21 @@ TEST_F(ShapeHarness99, ClockTimersStartTheShotTimerOrTheRampTimers) {
 TEST_F(ShapeHarness99, ObjectPlacementsWriteTheirObjectAtTheirTime) {
     ASSERT_EQ(std::size(rows::clock_object_placement), 5u);
     for (const auto& row : rows::clock_object_placement) check_clock_object_placement(row);
+}
+
+TEST_F(ShapeHarness99, ClockGatedCuesPostAtTheirTime) {
+    ASSERT_EQ(std::size(rows::clock_gated_post_steps), 6u);
+    for (const auto& row : rows::clock_gated_post_steps) check_clock_gated_post_steps(row);
+}
+
+TEST_F(ShapeHarness99, ActorPlacementsWriteTheChainRecordAndPost) {
+    ASSERT_EQ(std::size(rows::actor_placement_post), 2u);
+    for (const auto& row : rows::actor_placement_post) check_actor_placement_post(row);
+}
+
+TEST_F(ShapeHarness99, ActorTargetsPostStoreAndCallTheTarget) {
+    ASSERT_EQ(std::size(rows::actor_target), 2u);
+    for (const auto& row : rows::actor_target) check_actor_target(row);
 }
 
 TEST_F(ShapeHarness99, TheBankLoadsLoadAndCountThreeBanks) {

@@ -77,6 +77,7 @@ protected:
     void write_image() override { section99::write_image(mem); }
     void SetUp() override {
         EventFamilyHarness::SetUp();
+        record_module_services(*world);
         cast.build_objects(16);
         cast.build_camera();
     }
