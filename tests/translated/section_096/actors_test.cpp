@@ -342,3 +342,37 @@ TEST_F(Actors96, TheActorSetUpBindsActors1And2ToSlots0And1) {
 
 }  // namespace
 }  // namespace section96
+
+namespace section96 {
+namespace {
+
+// Without the actor's object the movement handlers skip their stores and keep
+// their state sequence.
+TEST_F(Actors96, AMissingActorObjectSkipsTheStoresAndKeepsTheStates) {
+    cast.remove_object(1);
+    cast.remove_object(2);
+    start_timer(0, 0);
+    start_timer(1, 0);
+    mem.write_u32(at(0x4E78), 3);  // a step of actor 1 with only the rise
+    mem.write_u32(at(0x4ED8), 11);  // actor 2's held step, with the rise
+    struct Case {
+        uint32_t address;
+        int32_t result;
+    };
+    for (const Case& c : {Case{0x801E4744, 3}, Case{0x801E52D4, 2}, Case{0x801E5008, 18}, Case{0x801E565C, 8}}) {
+        world->set_clock_us(1'000'000);
+        const HandlerOutcome out = run(c.address, {{at(0x4ED8), 4}});
+        EXPECT_EQ(out.v0, c.result) << std::hex << c.address;
+    }
+    // Step 3 of actor 2's sequence at its time: the post and the timer, no start height.
+    mem.write_u32(at(0x4ED8), 3);
+    world->set_clock_us(18'800'001);
+    const uint32_t base = mem.u32(at(0x4EDC));
+    const HandlerOutcome out = run(0x801E565C, {{at(0x4ED8), 4}});
+    EXPECT_EQ(out.v0, 8);
+    EXPECT_EQ(mem.u32(at(0x4ED8)), 4u);
+    EXPECT_EQ(mem.u32(at(0x4EDC)), base);
+}
+
+}  // namespace
+}  // namespace section96

@@ -297,9 +297,9 @@ TEST_F(Scene96, TheLoadsCountEachBankAndOnlyTheBuffersThatLoaded) {
         size_t counted;
     };
     for (const Case& c : {Case{1, 1, 2}, Case{0, 1, 1}, Case{1, 0, 1}, Case{0, 0, 0}}) {
-        world->stand_in_for(60, s60::load_bank_resource_into_buffer_address, [c](uint8_t*, zephr_context* ctx) {
-            const int32_t v0 = static_cast<uint32_t>(ctx->r4) == 1084 ? c.first : c.second;
-            ctx->r2 = static_cast<uint64_t>(static_cast<int64_t>(v0));
+        world->stand_in_for(60, s60::load_bank_resource_into_buffer_address, [c](uint8_t*, zephr_context* service) {
+            const int32_t v0 = static_cast<uint32_t>(service->r4) == 1084 ? c.first : c.second;
+            service->r2 = static_cast<uint64_t>(static_cast<int64_t>(v0));
         });
         const HandlerOutcome out =
             run(0x801E3018, 24, 0x14, {{0x8038DF74, 4}, {0x8038DF80, 4}});
@@ -336,6 +336,23 @@ TEST_F(Scene96, TheModelObjectIsBank1091UnderTaskA) {
     EXPECT_EQ(row.spawn.render, 0x8017AE98u);
     EXPECT_EQ(row.spawn.n, 2);
     check_spawn_bank_object(row.spawn, 0x8038D840);
+}
+
+}  // namespace
+}  // namespace section96
+
+namespace section96 {
+namespace {
+
+TEST_F(AnchoredShot, WithoutActor1sObjectTheAnchorIsNotWrittenAndThePhaseStillMovesOn) {
+    cast.remove_object(1);
+    world->set_state(3, 2, 2);
+    std::vector<testbench::GuestRange> writes(phase0_writes.begin(), phase0_writes.end() - 2);
+    writes.push_back({at(0x4D00), 4});
+    const HandlerOutcome out = run(anchored_shot, 72, 0x44, writes);
+    EXPECT_EQ(out.v0, 15);
+    EXPECT_EQ(mem.u32(at(0x4D00)), 1u);
+    EXPECT_EQ(mem.u32(at(0x52C0)), static_cast<uint32_t>(tag) << 24 | 0x52C0) << "the poisoned anchor stays";
 }
 
 }  // namespace
