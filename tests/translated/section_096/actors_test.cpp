@@ -13,7 +13,6 @@ namespace {
 namespace rows = velquora::event_overlay::section_96;
 using testbench::EventCast;
 using testbench::ServiceCall;
-namespace ew = testbench::event_world;
 
 struct Post {
     uint32_t service, slot, motion, p1, p2;
@@ -37,11 +36,9 @@ protected:
         Section96Shots::SetUp();
         cast.build_chain(2);
     }
+    // The actor handlers open a 32-byte frame with ra at +0x1C.
     HandlerOutcome run(uint32_t address, std::vector<testbench::GuestRange> allowed = {}) {
-        allowed.push_back({sp() - 32 - 0x80, 0x80});
-        allowed.push_back({ew::timer_slots, ew::timer_slot_count * ew::timer_slot_size});
-        allowed.push_back({ew::timer_count, 4});
-        return run_handler(address, 32, allowed, 0x1C);
+        return run_with_services(address, 32, 0x1C, std::move(allowed));
     }
     // The posts of a call log, with their values from the stack.
     std::vector<Post> posts(const std::vector<ServiceCall>& calls) const {

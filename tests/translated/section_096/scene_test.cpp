@@ -28,11 +28,6 @@ protected:
         cast.build_camera();
         mem.write_u32(task_b_word, 0x80650000);
     }
-    // A handler call, the frames of the services it calls allowed.
-    HandlerOutcome run(uint32_t address, uint32_t frame, uint32_t ra, std::vector<testbench::GuestRange> allowed = {}) {
-        allowed.push_back({sp() - frame - 0x80, 0x80});
-        return run_handler(address, frame, allowed, ra);
-    }
     testbench::EventCast cast{mem};
 };
 
@@ -66,7 +61,7 @@ protected:
 TEST_F(AnchoredShot, WaitsUntilMachine2OfTrack3ReachesState2) {
     world->set_state(3, 2, 1);
     world->set_state(3, 0, 9);  // machine 0 is not the one it reads
-    const HandlerOutcome out = run(anchored_shot, 72, 0x44);
+    const HandlerOutcome out = run_with_services(anchored_shot, 72, 0x44);
     EXPECT_EQ(out.v0, 15);
     EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::get_event_track_address});
     EXPECT_EQ(mem.u32(at(0x4D00)), 0u);
@@ -74,7 +69,7 @@ TEST_F(AnchoredShot, WaitsUntilMachine2OfTrack3ReachesState2) {
 
 TEST_F(AnchoredShot, FixesTheRelativePointsAndTheAnchorThenRunsTheShotAroundIt) {
     world->set_state(3, 2, 2);
-    HandlerOutcome out = run(anchored_shot, 72, 0x44, phase0_writes);
+    HandlerOutcome out = run_with_services(anchored_shot, 72, 0x44, phase0_writes);
     EXPECT_EQ(out.v0, 15);
     EXPECT_EQ(call_addresses(out.calls),
               (std::vector<uint32_t>{s60::get_event_track_address, s6::collect_task_objects_address,
@@ -94,7 +89,7 @@ TEST_F(AnchoredShot, FixesTheRelativePointsAndTheAnchorThenRunsTheShotAroundIt) 
     // Phase 1: a later move of the actor does not move the shot.
     mem.write_f32(EventCast::kind(1) + 4, 100.0f);
     world->set_state(3, 2, 0);
-    out = run(anchored_shot, 72, 0x44);
+    out = run_with_services(anchored_shot, 72, 0x44);
     EXPECT_EQ(out.v0, 15);
     ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::interpolate_camera_shot_scalar_address});
     const float anchor[3] = {3.0f, 21.5f, -7.0f};
@@ -111,7 +106,7 @@ TEST_F(AnchoredShot, FixesTheRelativePointsAndTheAnchorThenRunsTheShotAroundIt) 
     EXPECT_EQ(shot.stack[11], bits(float_at(0x5170)));
 
     world->set_answer(s285::interpolate_camera_shot_scalar_address, 1);
-    out = run(anchored_shot, 72, 0x44);
+    out = run_with_services(anchored_shot, 72, 0x44);
     EXPECT_EQ(out.v0, 16);
     EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s285::interpolate_camera_shot_scalar_address,
                                                                 s285::start_shot_timer_b_address}));
@@ -120,7 +115,7 @@ TEST_F(AnchoredShot, FixesTheRelativePointsAndTheAnchorThenRunsTheShotAroundIt) 
 TEST_F(AnchoredShot, AnyOtherPhaseHoldsWithoutACall) {
     for (uint32_t phase : {2u, 0xFFFFFFFFu}) {
         mem.write_u32(at(0x4D00), phase);
-        const HandlerOutcome out = run(anchored_shot, 72, 0x44);
+        const HandlerOutcome out = run_with_services(anchored_shot, 72, 0x44);
         EXPECT_EQ(out.v0, 15);
         EXPECT_TRUE(out.calls.empty()) << phase;
     }
@@ -136,11 +131,11 @@ TEST_F(Scene96, RiseStartsTakeTheObjectsHeightAtTheirTime) {
     };
     for (const Case& c : {Case{0x801E38D0, 2, 0x4DD0, {587}}, Case{0x801E3A4C, 3, 0x4DE4, {}}}) {
         world->set_clock_us(18'800'000);
-        HandlerOutcome out = run(c.address, 24, 0x14);
+        HandlerOutcome out = run_with_services(c.address, 24, 0x14);
         EXPECT_EQ(out.v0, 1) << std::hex << c.address;
         EXPECT_EQ(world->timer_slot(3, c.object), 0u);
         world->set_clock_us(18'800'001);
-        out = run(c.address, 24, 0x14,
+        out = run_with_services(c.address, 24, 0x14,
                   {{at(c.start_word), 4},
                    {testbench::event_world::timer_slots, testbench::event_world::timer_slot_count * 16},
                    {testbench::event_world::timer_count, 4}});
@@ -223,7 +218,7 @@ TEST_F(Scene96, ThirteenColouredEffectsAreSpawnedInOrderWithElevenArguments) {
         {0x5268, {62.0f, 205.0f, 44.0f, 90.0f, 90.0f, 270.0f, 4.0f, 4.0f}, 0, 1},
         {0x526C, {29.0f, 45.0f, 67.0f, 0.0f, 0.0f, 153.0f, 2.0f, 4.0f}, 0, 1},
     };
-    const HandlerOutcome out = run(0x801E3FAC, 48, 0x2C);
+    const HandlerOutcome out = run_with_services(0x801E3FAC, 48, 0x2C);
     EXPECT_EQ(out.v0, 3);
     ASSERT_EQ(out.calls.size(), 13u);
     for (size_t i = 0; i < 13; ++i) {
@@ -260,11 +255,11 @@ TEST_F(Scene96, TheTimedEffectsSpawnAtTheirTimeAndTheFirstEntersItsEffectTwice) 
     };
     for (const Case& c : cases) {
         world->set_clock_us(c.time_us - 1);
-        HandlerOutcome out = run(c.address, 72, 0x44);
+        HandlerOutcome out = run_with_services(c.address, 72, 0x44);
         EXPECT_EQ(out.v0, c.own) << std::hex << c.address;
         EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
         world->set_clock_us(c.time_us);
-        out = run(c.address, 72, 0x44);
+        out = run_with_services(c.address, 72, 0x44);
         EXPECT_EQ(out.v0, c.next) << std::hex << c.address;
         std::vector<uint32_t> expected = {s60::event_clock_reached_us_address, s285::play_event_sound_address,
                                           s60::spawn_event_effect_c_address};
@@ -302,7 +297,7 @@ TEST_F(Scene96, TheLoadsCountEachBankAndOnlyTheBuffersThatLoaded) {
             service->r2 = static_cast<uint64_t>(static_cast<int64_t>(v0));
         });
         const HandlerOutcome out =
-            run(0x801E3018, 24, 0x14, {{0x8038DF74, 4}, {0x8038DF80, 4}});
+            run_with_services(0x801E3018, 24, 0x14, {{0x8038DF74, 4}, {0x8038DF80, 4}});
         EXPECT_EQ(out.v0, 1);
         std::vector<uint32_t> expected;
         const uint32_t banks[4][2] = {{1092, 0x8038DD90}, {611, 0x8038DDA8}, {615, 0x8038DDC0}, {167, 0x8038DDD8}};
@@ -349,7 +344,7 @@ TEST_F(AnchoredShot, WithoutActor1sObjectTheAnchorIsNotWrittenAndThePhaseStillMo
     world->set_state(3, 2, 2);
     std::vector<testbench::GuestRange> writes(phase0_writes.begin(), phase0_writes.end() - 2);
     writes.push_back({at(0x4D00), 4});
-    const HandlerOutcome out = run(anchored_shot, 72, 0x44, writes);
+    const HandlerOutcome out = run_with_services(anchored_shot, 72, 0x44, writes);
     EXPECT_EQ(out.v0, 15);
     EXPECT_EQ(mem.u32(at(0x4D00)), 1u);
     EXPECT_EQ(mem.u32(at(0x52C0)), static_cast<uint32_t>(tag) << 24 | 0x52C0) << "the poisoned anchor stays";

@@ -11,7 +11,6 @@ namespace section99 {
 namespace {
 
 namespace s6 = velquora::section_6;
-namespace ew = testbench::event_world;
 using testbench::EventCast;
 using testbench::ServiceCall;
 
@@ -27,10 +26,6 @@ protected:
     void SetUp() override {
         Section99Shots::SetUp();
         cast.build_chain(3);
-    }
-    HandlerOutcome run(uint32_t address, uint32_t frame, uint32_t ra, std::vector<testbench::GuestRange> allowed = {}) {
-        allowed.push_back({sp() - frame - 0x80, 0x80});
-        return run_handler(address, frame, allowed, ra);
     }
     void expect_calls(const HandlerOutcome& out, const std::vector<Call>& calls, uint32_t handler) {
         ASSERT_EQ(out.calls.size(), calls.size()) << std::hex << handler;
@@ -48,7 +43,7 @@ protected:
 };
 
 TEST_F(Actors99, TheSetUpBindsActors1_2And17ToSlots0_1And2) {
-    const HandlerOutcome out = run(0x801E46C8, 32, 0x1C);
+    const HandlerOutcome out = run_with_services(0x801E46C8, 32, 0x1C);
     EXPECT_EQ(out.v0, 1);
     std::vector<Call> calls;
     const uint32_t slots[3][4] = {{41, 0x801E0A48, 0x801DAC70, 0x801DAC74},
@@ -64,7 +59,7 @@ TEST_F(Actors99, TheSetUpBindsActors1_2And17ToSlots0_1And2) {
 }
 
 TEST_F(Actors99, TheActorTasksHangEachBelowThePreviousOne) {
-    const HandlerOutcome out = run(0x801E4794, 32, 0x1C);
+    const HandlerOutcome out = run_with_services(0x801E4794, 32, 0x1C);
     EXPECT_EQ(out.v0, 2);
     expect_calls(out,
                  {{s6::create_task_address, {EventCast::task(0), 0x801DAC5C}},
@@ -80,12 +75,12 @@ TEST_F(Actors99, TheActorTasksHangEachBelowThePreviousOne) {
 
 TEST_F(Actors99, Actor1sPlacementWaitsForItsObjectThenPlacesAndPostsInOneCall) {
     cast.remove_object(1);
-    HandlerOutcome out = run(0x801E4828, 32, 0x1C);
+    HandlerOutcome out = run_with_services(0x801E4828, 32, 0x1C);
     EXPECT_EQ(out.v0, 2);
     EXPECT_TRUE(out.calls.empty());
     cast.build_chain(3);
     const uint32_t k = EventCast::kind(1);
-    out = run(0x801E4828, 32, 0x1C, {{k + 4, 12}, {k + 0x12, 2}});
+    out = run_with_services(0x801E4828, 32, 0x1C, {{k + 4, 12}, {k + 0x12, 2}});
     EXPECT_EQ(out.v0, 3);
     EXPECT_EQ(mem.f32(k + 4), -51.0f);
     EXPECT_EQ(mem.f32(k + 8), 0.0f);
@@ -99,19 +94,19 @@ TEST_F(Actors99, Actor17sFirstPhasedHandlerEndsInTheCallAfterItsSecondPost) {
     // The clock-gated cue opens the sequence at phase 0 whatever the word held.
     mem.write_u32(at(phase_word), 2);
     world->set_clock_us(7'400'000);
-    HandlerOutcome out = run(0x801E57E8, 32, 0x1C, {{at(phase_word), 4}});
+    HandlerOutcome out = run_with_services(0x801E57E8, 32, 0x1C, {{at(phase_word), 4}});
     EXPECT_EQ(out.v0, 4);
     EXPECT_EQ(mem.u32(at(phase_word)), 0u);
 
     const std::vector<testbench::GuestRange> word = {{at(phase_word), 4}};
     world->set_answer(s60::event_actor17_is_ready_address, 0);
-    out = run(0x801E5854, 32, 0x1C, word);
+    out = run_with_services(0x801E5854, 32, 0x1C, word);
     EXPECT_EQ(out.v0, 4);
     expect_calls(out, {{s60::event_actor17_is_ready_address, {}}}, 0x801E5854);
     EXPECT_EQ(mem.u32(at(phase_word)), 0u);
 
     world->set_answer(s60::event_actor17_is_ready_address, 1);
-    out = run(0x801E5854, 32, 0x1C, word);
+    out = run_with_services(0x801E5854, 32, 0x1C, word);
     EXPECT_EQ(out.v0, 4);
     expect_calls(out,
                  {{s60::event_actor17_is_ready_address, {}},
@@ -122,11 +117,11 @@ TEST_F(Actors99, Actor17sFirstPhasedHandlerEndsInTheCallAfterItsSecondPost) {
     EXPECT_EQ(mem.u32(at(phase_word)), 1u);
 
     world->set_answer(s60::event_actor17_busy_address, 1);
-    out = run(0x801E5854, 32, 0x1C, word);
+    out = run_with_services(0x801E5854, 32, 0x1C, word);
     EXPECT_EQ(out.v0, 4);
     EXPECT_EQ(mem.u32(at(phase_word)), 1u);
     world->set_answer(s60::event_actor17_busy_address, 0);
-    out = run(0x801E5854, 32, 0x1C, word);
+    out = run_with_services(0x801E5854, 32, 0x1C, word);
     EXPECT_EQ(out.v0, 4);
     expect_calls(out,
                  {{s60::event_actor17_busy_address, {}}, {s60::post_actor_motion_address, {2, 0x02A80034, 0, 0x100}}},
@@ -134,12 +129,12 @@ TEST_F(Actors99, Actor17sFirstPhasedHandlerEndsInTheCallAfterItsSecondPost) {
     EXPECT_EQ(value(1), 10.0f);
     EXPECT_EQ(mem.u32(at(phase_word)), 2u);
 
-    out = run(0x801E5854, 32, 0x1C, word);
+    out = run_with_services(0x801E5854, 32, 0x1C, word);
     EXPECT_EQ(out.v0, 5);
     EXPECT_TRUE(out.calls.empty()) << "phase 2 tests nothing";
 
     mem.write_u32(at(phase_word), 3);
-    out = run(0x801E5854, 32, 0x1C, word);
+    out = run_with_services(0x801E5854, 32, 0x1C, word);
     EXPECT_EQ(out.v0, 4);
     EXPECT_TRUE(out.calls.empty());
 }
@@ -148,7 +143,7 @@ TEST_F(Actors99, Actor17sSecondPhasedHandlerLeavesItsWordAt1WhenItEnds) {
     const std::vector<testbench::GuestRange> word = {{at(phase_word), 4}};
     mem.write_u32(at(phase_word), 0);
     world->set_answer(s60::event_actor17_is_ready_address, 1);
-    HandlerOutcome out = run(0x801E5FA0, 32, 0x1C, word);
+    HandlerOutcome out = run_with_services(0x801E5FA0, 32, 0x1C, word);
     EXPECT_EQ(out.v0, 23);
     expect_calls(out,
                  {{s60::event_actor17_is_ready_address, {}},
@@ -159,7 +154,7 @@ TEST_F(Actors99, Actor17sSecondPhasedHandlerLeavesItsWordAt1WhenItEnds) {
     EXPECT_EQ(mem.u32(at(phase_word)), 1u);
 
     for (int round = 0; round < 2; ++round) {  // run again, it posts again
-        out = run(0x801E5FA0, 32, 0x1C, word);
+        out = run_with_services(0x801E5FA0, 32, 0x1C, word);
         EXPECT_EQ(out.v0, 24);
         expect_calls(out,
                      {{s60::event_actor17_busy_address, {}},
@@ -170,7 +165,7 @@ TEST_F(Actors99, Actor17sSecondPhasedHandlerLeavesItsWordAt1WhenItEnds) {
     }
 
     mem.write_u32(at(phase_word), 3);
-    out = run(0x801E5FA0, 32, 0x1C, word);
+    out = run_with_services(0x801E5FA0, 32, 0x1C, word);
     EXPECT_EQ(out.v0, 23);
     EXPECT_TRUE(out.calls.empty());
 }

@@ -15,7 +15,6 @@ namespace {
 namespace rows = velquora::event_overlay::section_99;
 namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
-namespace ew = testbench::event_world;
 using testbench::EventCast;
 using testbench::ServiceCall;
 
@@ -29,22 +28,16 @@ protected:
         cast.build_camera();
         mem.write_u32(task_b_word, task_b);
     }
-    HandlerOutcome run(uint32_t address, uint32_t frame, uint32_t ra, std::vector<testbench::GuestRange> allowed = {}) {
-        allowed.push_back({sp() - frame - 0x80, 0x80});
-        allowed.push_back({ew::timer_slots, ew::timer_slot_count * ew::timer_slot_size});
-        allowed.push_back({ew::timer_count, 4});
-        return run_handler(address, frame, allowed, ra);
-    }
     testbench::EventCast cast{mem};
 };
 
 TEST_F(Scene99, TheBuilderMakesSixteenObjectsAndPlaysItsSoundOnce) {
     std::vector<testbench::GuestRange> writes;
     for (uint32_t k = 0; k < 16; ++k) {
-        writes.push_back({EventCast::record(k), ew::track_record_size > 0 ? 0x50u : 0u});
+        writes.push_back({EventCast::record(k), 0x50});
         writes.push_back({EventCast::array_object(k) + 0x22, 1});
     }
-    const HandlerOutcome out = run(0x801E31C0, 24, 0x14, writes);
+    const HandlerOutcome out = run_with_services(0x801E31C0, 24, 0x14, writes);
     EXPECT_EQ(out.v0, 2);
     std::vector<uint32_t> expected(16, s6::create_object_address);
     expected.push_back(s6::collect_task_objects_address);
@@ -108,7 +101,7 @@ TEST_F(Scene99, Objects2And3AreShownOnlyByTheirPlacementsAtThreeSeconds) {
         mem.write_u8(EventCast::array_object(c.object) + 0x22, 0);
         world->set_clock_us(7'233'333);
         const uint32_t r = EventCast::record(c.object);
-        run(c.address, 24, 0x14, {{r + 4, 12}, {r + 0x12, 2}, {EventCast::array_object(c.object) + 0x22, 1}});
+        run_with_services(c.address, 24, 0x14, {{r + 4, 12}, {r + 0x12, 2}, {EventCast::array_object(c.object) + 0x22, 1}});
         EXPECT_EQ(mem.f32(r + 4), 49.0f) << std::hex << c.address;
         EXPECT_EQ(mem.f32(r + 8), c.y) << std::hex << c.address;
         EXPECT_EQ(mem.f32(r + 0xC), 49.0f) << std::hex << c.address;
@@ -121,25 +114,25 @@ TEST_F(Scene99, TheRampOfObject3StoresFiftyTwoAtRampTimeOneAndAQuarter) {
     call(s60::start_event_timer_address, {3u, 3u});
     world->set_clock_us(500'000);  // 500000 / 400000 = 1.25
     const uint32_t r = EventCast::record(3);
-    HandlerOutcome out = run(0x801E3F9C, 24, 0x14, {{r + 8, 4}});
+    HandlerOutcome out = run_with_services(0x801E3F9C, 24, 0x14, {{r + 8, 4}});
     EXPECT_EQ(out.v0, 7);
     EXPECT_EQ(mem.f32(r + 8), 52.0f);  // 158.0 + (-212.0 x 0.5)
     EXPECT_NE(world->timer_slot(3, 3), 0u);
 
     mem.write_f32(r + 8, -3.0f);
     world->set_clock_us(2'500'000);  // exactly L = 2.5 s
-    out = run(0x801E3F9C, 24, 0x14);
+    out = run_with_services(0x801E3F9C, 24, 0x14);
     EXPECT_EQ(out.v0, 8);
     EXPECT_EQ(mem.f32(r + 8), -3.0f);
     EXPECT_EQ(world->timer_slot(3, 3), 0u);
 }
 
 TEST_F(Scene99, TheEndingShotPlaysItsSoundOnlyInItsEndingCallAfterTheRestart) {
-    HandlerOutcome out = run(0x801E26EC, 72, 0x44);
+    HandlerOutcome out = run_with_services(0x801E26EC, 72, 0x44);
     EXPECT_EQ(out.v0, 23);
     EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::interpolate_camera_shot_scalar_address});
     world->set_answer(s285::interpolate_camera_shot_scalar_address, 1);
-    out = run(0x801E26EC, 72, 0x44);
+    out = run_with_services(0x801E26EC, 72, 0x44);
     EXPECT_EQ(out.v0, 24);
     ASSERT_EQ(call_addresses(out.calls),
               (std::vector<uint32_t>{s285::interpolate_camera_shot_scalar_address, s285::start_shot_timer_b_address,

@@ -11,13 +11,9 @@
 
 #include <bit>
 #include <cstdint>
-#include <vector>
 
-#include "testbench/event_action_family_harness.h"
-#include "testbench/event_cast.h"
-#include "testbench/event_family_harness.h"
+#include "testbench/event_module_fixtures.h"
 #include "testbench/event_module_image.h"
-#include "testbench/event_shape_harness.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
 
@@ -51,56 +47,8 @@ inline void write_image(testbench::GuestMemory& mem) {
         {{0x5680, ramp_divisor_a}, {0x5690, ramp_divisor_b}, {0x5698, ramp_divisor_c}, {0x56A8, ramp_divisor_d}});
 }
 
-// The actor, effect and camera services of the module that the world does not run.
-inline void record_module_services(testbench::EventWorld& world) {
-    for (uint32_t a : {s60::post_actor_motion_address, s60::post_actor_timed_motion_address,
-                       s60::event_actor01_busy_address, s60::event_actor01_is_ready_address,
-                       s60::event_actor02_busy_address, s60::event_actor02_is_ready_address,
-                       s60::event_actor01_motion_is_address, s60::event_actor02_motion_is_address,
-                       s60::spawn_event_effect_c_address, s60::spawn_scripted_event_effect_address,
-                       s60::next_actor_slot_ok_address, s60::bind_actor_motion_mailbox_address,
-                       s60::bind_actor_timed_motion_mailbox_address, s60::event_actor17_busy_address,
-                       s60::event_actor17_is_ready_address, s60::event_actor17_set_target_address,
-                       s60::event_actor02_set_option1_address, s60::event_actor02_set_option2_address,
-                       s60::event_actor17_set_option1_address, s60::event_actor17_set_option2_address,
-                       s60::release_event_actors_address})
-        world.record(60, a);
-    for (uint32_t a : {s285::set_camera_scalar_address, s285::interpolate_camera_shot_scalar_address,
-                       s285::play_event_sound_address, s285::start_shot_timer_b_address,
-                       s285::push_effect_entry_address})
-        world.record(285, a);
-}
-
-class Section99Test : public testbench::EventFamilyHarness {
-protected:
-    Section99Test() : EventFamilyHarness(section) {}
-    void write_image() override { section99::write_image(mem); }
-    void SetUp() override {
-        EventFamilyHarness::SetUp();
-        record_module_services(*world);
-        cast.build_objects(16);
-        cast.build_camera();
-    }
-};
-
-class Section99Actions : public testbench::ActionFamilyHarness {
-protected:
-    Section99Actions() : ActionFamilyHarness(section) { prepared_objects = 16; }
-    void write_image() override { section99::write_image(mem); }
-};
-
-class Section99Shots : public testbench::EventShapeHarness {
-protected:
-    Section99Shots() : EventShapeHarness(section) {}
-    void write_image() override { section99::write_image(mem); }
-    void SetUp() override {
-        EventShapeHarness::SetUp();
-        load_section(11);  // the second segment: the object bank entries
-        record_form_services(live_services());
-        record_module_services(*world);
-    }
-    // The services a test runs as written rather than recorded.
-    virtual std::vector<uint32_t> live_services() const { return {}; }
-};
+using Section99Test = testbench::EventModuleFamilyTest<section, 16, write_image>;
+using Section99Actions = testbench::EventModuleActionTest<section, 16, write_image>;
+using Section99Shots = testbench::EventModuleShapeTest<section, write_image>;
 
 }  // namespace section99
