@@ -352,3 +352,29 @@ TEST_F(AnchoredShot, WithoutActor1sObjectTheAnchorIsNotWrittenAndThePhaseStillMo
 
 }  // namespace
 }  // namespace section96
+
+namespace section96 {
+namespace {
+
+TEST_F(Scene96, TheFourthShotParksActor1AtItsEndThenRestartsTheShotTimer) {
+    const uint32_t k = EventCast::kind(1);
+    HandlerOutcome out = run_with_services(0x801E1FA8, 72, 0x44);
+    EXPECT_EQ(out.v0, 5);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::interpolate_camera_shot_scalar_address});
+    world->set_answer(s285::interpolate_camera_shot_scalar_address, 1);
+    out = run_with_services(0x801E1FA8, 72, 0x44, {{k + 4, 12}, {k + 0x12, 2}});
+    EXPECT_EQ(out.v0, 6);
+    EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s285::interpolate_camera_shot_scalar_address,
+                                                                s285::start_shot_timer_b_address}));
+    EXPECT_EQ(mem.f32(k + 4), 9.0f);
+    EXPECT_EQ(mem.f32(k + 8), 0.0f);
+    EXPECT_EQ(mem.f32(k + 0xC), -2.0f);
+    EXPECT_EQ(mem.u16(k + 0x12), 0x13D2u);
+    // The end time is the module float +0x4FF4, the scalar +0x4FF0 at both ends.
+    EXPECT_EQ(out.calls[0].f14, float_at(0x4FF4));
+    EXPECT_EQ(world->recorded(0).stack[10], bits(float_at(0x4FF0)));
+    EXPECT_EQ(world->recorded(0).stack[11], bits(float_at(0x4FF0)));
+}
+
+}  // namespace
+}  // namespace section96
