@@ -9,6 +9,7 @@
 #include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
+#include "velquora/event_overlay/owner_words.h"
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "velquora/section_060.h"
@@ -128,7 +129,8 @@ ZEPHR_FUNC void func_801E292C_767F4C(uint8_t* rdram, zephr_context* ctx) {
             put_f32(rdram, relative_points + 0x20 + 4 * i, 0.0f);
             put_f32(rdram, relative_points + 0x30 + 4 * i, target_to[i] - base[i]);
         }
-        call_guest(rdram, ctx, LOOKUP_FUNC(s6::collect_task_objects_address), load_u32(rdram, task_b_word));
+        call_guest(rdram, ctx, LOOKUP_FUNC(s6::collect_task_objects_address),
+                   load_u32(rdram, eo::event_module_word(task_b_word)));
         const uint32_t record = eo::actor_kind_record(rdram, 0);
         if (!missing(record)) {
             put_f32(rdram, anchor, load_f32(rdram, record + 4));
