@@ -3,11 +3,9 @@
 #include "velquora/event_overlay/clock_gated_post_steps.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
-#include "velquora/section_285.h"
 
 using namespace velquora::guest;
 namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
 
 namespace velquora::event_overlay {
 
@@ -19,14 +17,7 @@ float value_of(const uint8_t* rdram, uint16_t section, const FloatSource& s) {
 
 void camera_shot_effect_record(uint8_t* rdram, zephr_context* ctx, const CameraShotEffectRecordRow& row) {
     HandlerFrame frame(rdram, ctx, camera_shot_effect_record_frame_size(row), camera_shot_effect_record_frame_ra(row));
-    float v[16];
-    for (int i = 0; i < 16; ++i) v[i] = value_of(rdram, row.section, row.values[i]);
-    const bool ended =
-        row.scalar ? call_guest(rdram, ctx, LOOKUP_FUNC(s285::interpolate_camera_shot_scalar_address), v[0], v[1], v[2],
-                                v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15]) != 0
-                   : call_guest(rdram, ctx, LOOKUP_FUNC(s285::interpolate_camera_shot_address), v[0], v[1], v[2], v[3],
-                                v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13]) != 0;
-    if (!ended) return return_s32(ctx, row.own);
+    if (!camera_shot_ended(rdram, ctx, row.section, row.scalar, row.values)) return return_s32(ctx, row.own);
     run_steps(rdram, ctx, row.section, row.before, row.before_count);
     const uint32_t record = module_address(row.section, row.record);
     for (uint32_t i = 0; i < 6; ++i)

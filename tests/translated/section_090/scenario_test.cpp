@@ -10,10 +10,11 @@
 
 #include <bit>
 #include <map>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "section90_fixture.h"
+#include "testbench/event_shot_model.h"
 #include "zephr/func.h"
 
 namespace section90 {
@@ -26,20 +27,7 @@ class Scenario90 : public Section90Test {
 protected:
     void SetUp() override {
         Section90Test::SetUp();
-        for (const uint32_t shot : {s285::interpolate_camera_shot_address, s285::interpolate_camera_shot_scalar_address})
-            world->stand_in_for(285, shot, [this](uint8_t*, zephr_context* c) {
-                const float end = std::bit_cast<float>(static_cast<uint32_t>(zephr::fpr_array(c)[14].u64));
-                if (!shot_start_) shot_start_ = world->clock_us();
-                const bool ended = world->clock_us() - *shot_start_ >= static_cast<uint64_t>(end * 1e6f);
-                if (ended) shot_start_.reset();
-                c->r2 = ended;
-            });
-        for (const uint32_t restart : {s285::start_shot_timer_address, s285::start_shot_timer_b_address})
-            world->stand_in_for(285, restart, [this](uint8_t*, zephr_context* c) {
-                shot_start_ = world->clock_us();
-                ++restarts;
-                c->r2 = 1;
-            });
+        shots = std::make_unique<testbench::EventShotModel>(*world);
         for (const uint32_t post : {s60::post_actor_motion_address, s60::post_actor_timed_motion_address})
             world->stand_in_for(60, post, [this](uint8_t*, zephr_context* c) {
                 const uint32_t slot = static_cast<uint32_t>(c->r4);
@@ -80,10 +68,9 @@ protected:
     }
     std::vector<Posted> posts;
     std::map<int32_t, uint64_t> entered;
-    int restarts = 0;
+    std::unique_ptr<testbench::EventShotModel> shots;
 
 private:
-    std::optional<uint64_t> shot_start_;
     std::map<uint32_t, int> busy_, unready_;
 };
 
@@ -113,7 +100,7 @@ TEST_F(Scenario90, TheCameraMachineRunsItsShotsToItsHeldState) {
     EXPECT_GE(entered[31], 57'866'664u);
     EXPECT_LT(entered[31], 57'966'664u);
     // Restarts: 9.5 s, the shots 4, 10, 16, 17, 20, 24, 27, 28 and 57.87 s.
-    EXPECT_EQ(restarts, 10);
+    EXPECT_EQ(shots->restarts(), 10);
     ASSERT_EQ(posts.size(), 3u);
     EXPECT_EQ((std::vector<uint32_t>{posts[0].slot, posts[0].motion, posts[1].slot, posts[1].motion, posts[2].slot,
                                      posts[2].motion}),

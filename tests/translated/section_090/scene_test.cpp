@@ -58,6 +58,45 @@ protected:
         world->set_clock_us(now);
         call(s60::start_event_timer_address, {3u, 5u});
     }
+    // One ramp call `elapsed` microseconds after the timer's start: v0, then
+    // object 5's x = X + t * 0, y = Y + DY * t, z = Z + t * 16.5 and alpha;
+    // gives the timer tests' third arguments.
+    struct RampStart {
+        uint32_t x, dy, y, z;
+    };
+    std::vector<uint32_t> expect_ramp_step(uint32_t address, int32_t v0, const RampStart& r, uint64_t elapsed, float t,
+                                           uint8_t alpha) {
+        start_ramp_timer(1'000'000);
+        world->advance_clock_us(elapsed);
+        const uint32_t record = b_record(5);
+        std::vector<GuestRange> allowed = below(24);
+        allowed.insert(allowed.end(), {{record + 4, 12}, {record + 0x4B, 1}});
+        const HandlerOutcome out = run_handler(address, 24, allowed);
+        EXPECT_EQ(out.v0, v0) << elapsed;
+        EXPECT_EQ(mem.f32(record + 4), float_at(r.x)) << elapsed;
+        EXPECT_EQ(mem.f32(record + 8), float_at(r.y) + float_at(r.dy) * t) << elapsed;
+        EXPECT_EQ(mem.f32(record + 0xC), float_at(r.z) + t * 16.5f) << elapsed;
+        EXPECT_EQ(mem.u8(record + 0x4B), alpha) << elapsed;
+        std::vector<uint32_t> thresholds;
+        for (const auto& c : calls_of(s60::event_timer_reached_seconds_address)) {
+            EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1}), (std::vector<uint32_t>{3, 5}));
+            thresholds.push_back(c.a2);
+        }
+        return thresholds;
+    }
+    // The call that finds the end: v0, the timer stopped, nothing written.
+    void expect_ramp_end(uint32_t address, int32_t v0, uint64_t elapsed) {
+        start_ramp_timer(1'000'000);
+        world->advance_clock_us(elapsed);
+        const uint32_t record = b_record(5);
+        mem.write_u8(record + 0x4B, 0x33);
+        mem.write_f32(record + 8, -1.0f);
+        const HandlerOutcome out = run_handler(address, 24, timer_writes());
+        EXPECT_EQ(out.v0, v0);
+        EXPECT_EQ(mem.u8(record + 0x4B), 0x33u);
+        EXPECT_EQ(mem.f32(record + 8), -1.0f);
+        EXPECT_EQ(world->timer_slot(3, 5), 0u) << "the timer is stopped";
+    }
 };
 
 // Its first call (event time 0 is always reached): the global float 5.0,
@@ -229,37 +268,17 @@ struct RampCase {
 TEST_F(Scene90, TheFirstRampMovesAndFadesObjectFiveAndStopsAtItsEnd) {
     mem.write_f64(at(0x70D8), 5.0e5);
     const RampCase cases[] = {{1'125'000, 0.5f, 127}, {3'375'000, 1.5f, 0xFF}, {0, 0.0f, 255}};
-    const uint32_t record = b_record(5);
-    for (const auto& c : cases) {
-        start_ramp_timer(1'000'000);
-        world->advance_clock_us(c.elapsed);
-        std::vector<GuestRange> allowed = below(24);
-        allowed.insert(allowed.end(), {{record + 4, 12}, {record + 0x4B, 1}});
-        const HandlerOutcome out = run_handler(0x801E4D5C, 24, allowed);
-        EXPECT_EQ(out.v0, 2) << c.elapsed;
-        EXPECT_EQ(mem.f32(record + 4), float_at(0x70E0)) << c.elapsed;
-        EXPECT_EQ(mem.f32(record + 8), float_at(0x70E8) + float_at(0x70E4) * c.t) << c.elapsed;
-        EXPECT_EQ(mem.f32(record + 0xC), float_at(0x70EC) + c.t * 16.5f) << c.elapsed;
-        EXPECT_EQ(mem.u8(record + 0x4B), c.alpha) << c.elapsed;
-        const auto reached = calls_of(s60::event_timer_reached_seconds_address);
-        ASSERT_EQ(reached.size(), 1u);
-        EXPECT_EQ((std::vector<uint32_t>{reached[0].a0, reached[0].a1, reached[0].a2}), (std::vector<uint32_t>{3, 5, bits(4.5f)}));
-    }
-    start_ramp_timer(1'000'000);
-    world->advance_clock_us(4'500'000);
-    mem.write_u8(record + 0x4B, 0x33);
-    mem.write_f32(record + 8, -1.0f);
-    const HandlerOutcome out = run_handler(0x801E4D5C, 24, timer_writes());
-    EXPECT_EQ(out.v0, 3);
-    EXPECT_EQ(mem.u8(record + 0x4B), 0x33u);
-    EXPECT_EQ(mem.f32(record + 8), -1.0f);
-    EXPECT_EQ(world->timer_slot(3, 5), 0u) << "the timer is stopped";
+    for (const auto& c : cases)
+        EXPECT_EQ(expect_ramp_step(0x801E4D5C, 2, {0x70E0, 0x70E4, 0x70E8, 0x70EC}, c.elapsed, c.t, c.alpha),
+                  std::vector<uint32_t>{bits(4.5f)});
+    expect_ramp_end(0x801E4D5C, 3, 4'500'000);
 }
 
 // The second ramp with the divisor 2.5e5 and a length [+0x70F8] of 4.0:
 // t = elapsed / 1e6. Alpha 510t until the timer reaches 2.2500019 s
 // (0x40100008), then 510 - 510t, whatever the length: at 2.2 s, past half
-// of 4.0 s, it still fades in. The low byte of 510t: 510 gives 0xFE.
+// of 4.0 s, it still fades in. The low byte of 510t: 510 gives 0xFE. The
+// end at 4.5000038 s (0x40900008).
 TEST_F(Scene90, TheSecondRampSwitchesAtTwoPointTwoFiveSecondsNotAtHalfItsLength) {
     mem.write_f64(at(0x70F0), 2.5e5);
     mem.write_f32(at(0x70F8), 4.0f);
@@ -268,30 +287,10 @@ TEST_F(Scene90, TheSecondRampSwitchesAtTwoPointTwoFiveSecondsNotAtHalfItsLength)
                               {2'250'000, 2.25f, static_cast<uint8_t>(1147)},
                               {2'250'008, 2.250008f, 0xFF},
                               {500'000, 0.5f, 255}};
-    const uint32_t record = b_record(5);
-    for (const auto& c : cases) {
-        start_ramp_timer(2'000'000);
-        world->advance_clock_us(c.elapsed);
-        std::vector<GuestRange> allowed = below(24);
-        allowed.insert(allowed.end(), {{record + 4, 12}, {record + 0x4B, 1}});
-        const HandlerOutcome out = run_handler(0x801E4F4C, 24, allowed);
-        EXPECT_EQ(out.v0, 4) << c.elapsed;
-        EXPECT_EQ(mem.f32(record + 4), float_at(0x70FC)) << c.elapsed;
-        EXPECT_EQ(mem.f32(record + 8), float_at(0x7104) + float_at(0x7100) * c.t) << c.elapsed;
-        EXPECT_EQ(mem.f32(record + 0xC), float_at(0x7108) + c.t * 16.5f) << c.elapsed;
-        EXPECT_EQ(mem.u8(record + 0x4B), c.alpha) << c.elapsed;
-        const auto reached = calls_of(s60::event_timer_reached_seconds_address);
-        ASSERT_EQ(reached.size(), 2u);
-        EXPECT_EQ(reached[0].a2, 0x40900008u);
-        EXPECT_EQ(reached[1].a2, 0x40100008u);
-    }
-    start_ramp_timer(2'000'000);
-    world->advance_clock_us(4'500'008);
-    mem.write_u8(record + 0x4B, 0x33);
-    const HandlerOutcome out = run_handler(0x801E4F4C, 24, timer_writes());
-    EXPECT_EQ(out.v0, 5);
-    EXPECT_EQ(mem.u8(record + 0x4B), 0x33u);
-    EXPECT_EQ(world->timer_slot(3, 5), 0u);
+    for (const auto& c : cases)
+        EXPECT_EQ(expect_ramp_step(0x801E4F4C, 4, {0x70FC, 0x7100, 0x7104, 0x7108}, c.elapsed, c.t, c.alpha),
+                  (std::vector<uint32_t>{0x40900008, 0x40100008}));
+    expect_ramp_end(0x801E4F4C, 5, 4'500'008);
 }
 
 // Routine task A's object: the module's descriptor words copied to the

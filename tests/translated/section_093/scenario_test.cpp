@@ -10,10 +10,11 @@
 #include <array>
 #include <bit>
 #include <map>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "section93_fixture.h"
+#include "testbench/event_shot_model.h"
 #include "zephr/func.h"
 
 namespace section93 {
@@ -33,19 +34,7 @@ class Scenario93 : public Section93Test {
 protected:
     void SetUp() override {
         Section93Test::SetUp();
-        for (const uint32_t shot : {s285::interpolate_camera_shot_address, s285::interpolate_camera_shot_scalar_address})
-            world->stand_in_for(285, shot, [this](uint8_t*, zephr_context* c) {
-                const float end = std::bit_cast<float>(static_cast<uint32_t>(zephr::fpr_array(c)[14].u64));
-                if (!shot_start_) shot_start_ = world->clock_us();
-                const bool ended = world->clock_us() - *shot_start_ >= static_cast<uint64_t>(end * 1e6f);
-                if (ended) shot_start_.reset();
-                c->r2 = ended;
-            });
-        for (const uint32_t restart : {s285::start_shot_timer_address, s285::start_shot_timer_b_address})
-            world->stand_in_for(285, restart, [this](uint8_t*, zephr_context* c) {
-                shot_start_ = world->clock_us();
-                c->r2 = 1;
-            });
+        shots = std::make_unique<testbench::EventShotModel>(*world);
         world->stand_in_for(60, s60::set_event_param_block_address, [this](uint8_t* rdram, zephr_context* c) {
             std::array<uint32_t, 7> words{};
             for (uint32_t i = 0; i < 7; ++i) words[i] = velquora::guest::load_u32(rdram, static_cast<uint32_t>(c->r4) + 4 * i);
@@ -68,9 +57,7 @@ protected:
         world->advance_clock_us(100'000);
     }
     std::vector<std::array<uint32_t, 7>> records;
-
-private:
-    std::optional<uint64_t> shot_start_;
+    std::unique_ptr<testbench::EventShotModel> shots;
 };
 
 uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }

@@ -33,15 +33,7 @@ def _module(name):
 
 
 def literal(row, section, in_module, cells):
-    if row['routine'] not in ('shot', 'scalar_shot'):
-        raise cells.RowError('routine is shot or scalar_shot, not %r' % row['routine'])
-    scalar = row['routine'] == 'scalar_shot'
-    if scalar == (row['scalar'] == '-'):
-        raise cells.RowError('a scalar shot gives FROM TO, a plain shot -')
-    values = cells.float_sources(row['times'], 2, in_module)
-    for column in ('eye_from', 'eye_to', 'target_from', 'target_to'):
-        values += cells.float_sources(row[column], 3, in_module)
-    values += cells.float_sources(row['scalar'], 2, in_module) if scalar else ['{0.0f, 0u}'] * 2
+    scalar, values = _module('camera_shot_steps').shot_values(row, cells, in_module)
     steps = _module('clock_gated_post_steps')
     before = steps.step_list(row['before'], MAX_STEPS, cells, in_module)
     after = steps.step_list(row['after'], MAX_STEPS, cells, in_module)
