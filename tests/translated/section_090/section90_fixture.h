@@ -8,6 +8,7 @@
 // gated action lists' checks.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
