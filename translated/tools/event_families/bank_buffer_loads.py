@@ -1,6 +1,6 @@
 """Bank loads and buffer loads in one step (velquora/event_overlay/bank_buffer_loads.h).
 
-banks    one to four BANK:RECORD, comma-separated: each loaded, then counted
+banks    one to eight BANK:RECORD, comma-separated: each loaded, then counted
 buffers  one to four BANK:RECORD:SIZE, comma-separated: SIZE stored into the
          record's word +4, the bank loaded into the buffer, an effect slot
          counted when the load answers non-zero
@@ -11,25 +11,26 @@ ROW = 'BankBufferLoadsRow'
 ROUTINE = 'bank_buffer_loads'
 HEADER = 'velquora/event_overlay/bank_buffer_loads.h'
 
-MOST = 4
+MOST_BANKS = 8
+MOST_BUFFERS = 4
 
 
-def _items(text, fields, what, cells):
+def _items(text, fields, what, most, cells):
     items = []
     for item in text.split(','):
         parts = item.strip().split(':')
         if len(parts) != fields:
             raise cells.RowError('%r is no %s' % (item, what))
         items.append(parts)
-    if not 1 <= len(items) <= MOST:
-        raise cells.RowError('one to %d of %s' % (MOST, what))
+    if not 1 <= len(items) <= most:
+        raise cells.RowError('one to %d of %s' % (most, what))
     return items
 
 
 def literal(row, section, in_module, cells):
     banks = ['{%du, 0x%08Xu}' % (cells.integer(b, 0, 0xFFFF), cells.hex_address(r))
-             for b, r in _items(row['banks'], 2, 'BANK:RECORD', cells)]
+             for b, r in _items(row['banks'], 2, 'BANK:RECORD', MOST_BANKS, cells)]
     buffers = ['{%du, 0x%08Xu, 0x%Xu}' % (cells.integer(b, 0, 0xFFFF), cells.hex_address(r), cells.unsigned_word(s))
-               for b, r, s in _items(row['buffers'], 3, 'BANK:RECORD:SIZE', cells)]
+               for b, r, s in _items(row['buffers'], 3, 'BANK:RECORD:SIZE', MOST_BUFFERS, cells)]
     return '{0x%08Xu, {%s}, %du, {%s}, %du, %d}' % (cells.hex_address(row['address']), ', '.join(banks), len(banks),
                                                   ', '.join(buffers), len(buffers), cells.state(row['n']))

@@ -32,7 +32,8 @@ def _steps_module():
     return module
 
 
-def literal(row, section, in_module, cells):
+def shot_values(row, cells, in_module):
+    """The routine (scalar or not) and the sixteen float sources of a shot's columns."""
     if row['routine'] not in ('shot', 'scalar_shot'):
         raise cells.RowError('routine is shot or scalar_shot, not %r' % row['routine'])
     scalar = row['routine'] == 'scalar_shot'
@@ -42,6 +43,11 @@ def literal(row, section, in_module, cells):
     for column in ('eye_from', 'eye_to', 'target_from', 'target_to'):
         values += cells.float_sources(row[column], 3, in_module)
     values += cells.float_sources(row['scalar'], 2, in_module) if scalar else ['{0.0f, 0u}'] * 2
+    return scalar, values
+
+
+def literal(row, section, in_module, cells):
+    scalar, values = shot_values(row, cells, in_module)
     steps = _steps_module().step_list(row['steps'], MAX_STEPS, cells, in_module)
     return '{0x%08Xu, %d, %s, {%s}, {%s}, %du, %d, %d}' % (
         cells.hex_address(row['address']), section, 'true' if scalar else 'false', ', '.join(values),

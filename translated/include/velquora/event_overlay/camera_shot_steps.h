@@ -33,4 +33,8 @@ inline constexpr uint32_t camera_shot_frame_ra(const CameraShotStepsRow& row) { 
 
 void camera_shot_steps(uint8_t* rdram, zephr_context* ctx, const CameraShotStepsRow& row);
 
+// The shot's interpolation call with the sixteen values (the last two only
+// for the scalar shot) read at this call; true when it reports the end.
+bool camera_shot_ended(uint8_t* rdram, zephr_context* ctx, uint16_t section, bool scalar, const FloatSource (&values)[16]);
+
 }  // namespace velquora::event_overlay

@@ -1,0 +1,95 @@
+// Section 90's family harness: every row of every family table through
+// get_function in the cases that tell its results apart, on hostile
+// services, with its calls in order, its frame, the caller's home words, the
+// callee-saved registers and the memory it may change.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "section90_fixture.h"
+#include "velquora/event_overlay/gated_actions.h"
+#include "velquora/event_overlay/section_090_rows.h"
+#include "velquora/event_overlay/track_gated_actions.h"
+
+namespace section90 {
+namespace {
+
+namespace rows = velquora::event_overlay::section_90;
+
+// The handlers written by hand: the light wait with light 2's blink switch,
+// the object of routine task A, the hides of object 3, object 4's blink, the
+// ramps of object 5; the two track-gated targets and actor 5's one-shot cue.
+constexpr uint32_t by_hand[] = {0x801E3A28, 0x801E3CA4, 0x801E48A0, 0x801E49E0, 0x801E4A30, 0x801E4B14,
+                                0x801E4D5C, 0x801E4F4C, 0x801E5A7C, 0x801E6678, 0x801E7780};
+
+class FamilyHarness90 : public Section90Test {};
+class ActionHarness90 : public Section90ActionTest {};
+
+// The 57 handlers of the camera, light and scene share (0x801E1BE0 to
+// 0x801E5414) and the 88 of the actor, fade and clock share (0x801E56E4 to
+// 0x801E7EC8), each a row of one table or written by hand.
+TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand) {
+    std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
+    const auto add = [&](const auto& table) {
+        for (const auto& row : table) EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " twice";
+        return std::size(table);
+    };
+    const struct {
+        const char* family;
+        size_t rows, expected;
+    } tables[] = {
+        {"constant", add(rows::constant), 21 + 46},
+        {"track_copy_gate", add(rows::track_copy_gate), 3 + 2},
+        {"clock_timer_start", add(rows::clock_timer_start), 2},
+        {"camera_shot_steps", add(rows::camera_shot_steps), 6 + 5},
+        {"gated_actions", add(rows::gated_actions), 6 + 3},
+        {"track_gated_actions", add(rows::track_gated_actions), 4},
+        {"light_set_prelude", add(rows::light_set_prelude), 1},
+        {"bank_buffer_loads", add(rows::bank_buffer_loads), 1},
+        {"clock_gate", add(rows::clock_gate), 6},
+        {"actor_gate", add(rows::actor_gate), 2 + 7 + 4},
+        {"module_flag", add(rows::module_flag), 1},
+        {"actor_target", add(rows::actor_target), 1},
+        {"clock_gated_post_steps", add(rows::clock_gated_post_steps), 4},
+        {"actor_placement_post", add(rows::actor_placement_post), 6},
+        {"step_word_script", add(rows::step_word_script), 1},
+        {"fade_cue", add(rows::fade_cue), 1},
+        {"scene_flag_gate", add(rows::scene_flag_gate), 1},
+    };
+    for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
+    size_t first = 0, second = 0;
+    for (const uint32_t a : seen) {
+        first += a >= 0x801E1BE0 && a <= 0x801E5414;
+        second += a >= 0x801E56E4 && a <= 0x801E7EC8;
+    }
+    EXPECT_EQ(first, 57u);
+    EXPECT_EQ(second, 88u);
+    EXPECT_EQ(seen.size(), 57u + 88u);
+}
+
+TEST_F(FamilyHarness90, ConstantsTrackTestsClocksAndTheLightObject) {
+    for (const auto& row : rows::constant) check_constant(row);
+    for (const auto& row : rows::track_copy_gate) check_track_copy_gate(row);
+    for (const auto& row : rows::clock_gate) check_clock_gate(row);
+    for (const auto& row : rows::light_set_prelude) check_light_set_prelude(row);
+    for (const auto& row : rows::scene_flag_gate) check_scene_flag_gate(row);
+}
+
+TEST_F(FamilyHarness90, ShotsTimerStartsCuesTargetsAndPlacements) {
+    for (const auto& row : rows::clock_timer_start) check_clock_timer_start(row);
+    for (const auto& row : rows::camera_shot_steps) check_camera_shot_steps(row);
+    for (const auto& row : rows::actor_gate) check_actor_gate(row);
+    for (const auto& row : rows::actor_target) check_actor_target(row);
+    for (const auto& row : rows::clock_gated_post_steps) check_clock_gated_post_steps(row);
+    for (const auto& row : rows::actor_placement_post) check_actor_placement_post(row);
+}
+
+TEST_F(ActionHarness90, GatedActionListsAndTrackGatedLightStates) {
+    record_services(rows::gated_actions);
+    record_once(update_event_lights);  // the light states' waiting action
+    for (const auto& row : rows::gated_actions) check_gated_actions(row);
+    for (const auto& row : rows::track_gated_actions) check_track_gated_actions(row);
+}
+
+}  // namespace
+}  // namespace section90

@@ -1,0 +1,163 @@
+// Section 93's handlers and routines that fit no family: the model object of
+// routine task A, the second emitter's start and run, the counted target of
+// event actor 21, the blinking model of event object 0, the first emitter's
+// step and the second emitter's start routine. The shots, lights, cues,
+// placements, gates and constants are rows of handlers/.
+#include <bit>
+
+#include "module.h"
+#include "velquora/event_overlay/owner_words.h"
+#include "velquora/event_overlay/routine_frame.h"
+#include "velquora/guest.h"
+#include "velquora/section_006.h"
+#include "velquora/section_011.h"
+#include "velquora/section_060.h"
+
+using namespace velquora::guest;
+namespace eo = velquora::event_overlay;
+namespace s6 = velquora::section_6;
+namespace s11 = velquora::section_11;
+namespace s60 = velquora::section_60;
+
+namespace {
+
+using namespace section93;
+
+constexpr uint32_t task_a_word = 0x8038D850, task_a_array_word = 0x8038D854;
+constexpr uint32_t task_b_word = 0x8038D8CC;
+constexpr uint32_t model_descriptor = 0x8038D88C;
+
+// The kind record (+0x30) of A object 0, the array and object re-read.
+uint32_t task_a_record(const uint8_t* rdram) {
+    const uint32_t array = load_u32(rdram, eo::event_module_word(task_a_array_word));
+    const uint32_t object = eo::followable(array) ? load_u32(rdram, array) : 0;
+    return eo::followable(object) ? load_u32(rdram, object + 0x30) : 0;
+}
+
+// The frame of a routine that passes two stack words: 32 bytes, ra at +0x1C.
+class StackArgumentFrame {
+public:
+    StackArgumentFrame(uint8_t* rdram, zephr_context* ctx) : rdram_(rdram), ctx_(ctx) {
+        ctx_->r29 = guest_word(ctx_->r29 - size);
+        store_u32(rdram_, static_cast<uint32_t>(ctx_->r29) + ra, static_cast<uint32_t>(ctx_->r31));
+    }
+    ~StackArgumentFrame() {
+        ctx_->r31 = guest_word(load_u32(rdram_, static_cast<uint32_t>(ctx_->r29) + ra));
+        ctx_->r29 = guest_word(ctx_->r29 + size);
+    }
+    StackArgumentFrame(const StackArgumentFrame&) = delete;
+    StackArgumentFrame& operator=(const StackArgumentFrame&) = delete;
+
+private:
+    static constexpr uint32_t size = 32, ra = 0x1C;
+    uint8_t* rdram_;
+    zephr_context* ctx_;
+};
+
+}  // namespace
+
+// Routine task A's model object: created from section 285's descriptor,
+// collected, given entry 0 of bank 161; its kind record (+0x30) placed at
+// (0.0, [+0x3608], [+0x360C]), scaled 1.0 on all three axes, angle 0. 2.
+ZEPHR_FUNC void func_801E31B8_7651B8(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    const auto task = [&] { return load_u32(rdram, eo::event_module_word(task_a_word)); };
+    call_guest(rdram, ctx, s6::create_object, task(), eo::event_module_word(model_descriptor));
+    call_guest(rdram, ctx, s6::collect_task_objects, task());
+    call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, task(), 0u, 161u, 0u);
+    // A missing object (its creation failed) takes no stores.
+    const auto store_float = [&](uint32_t offset, float value) {
+        if (const uint32_t r = task_a_record(rdram); eo::followable(r)) store_f32(rdram, r + offset, value);
+    };
+    store_float(4, 0.0f);
+    store_float(8, load_f32(rdram, word(0x3608)));
+    store_float(0xC, load_f32(rdram, word(0x360C)));
+    for (uint32_t i = 0; i < 3; ++i) store_float(0x18 + 4 * i, 1.0f);
+    if (const uint32_t r = task_a_record(rdram); eo::followable(r)) store_u16(rdram, r + 0x12, 0);
+    return_s32(ctx, 2);
+}
+
+// The second emitter switched on at (47.5, 16.0, 44.0) with the triple
+// (48.5, 16.5, 44.0), then enabled. 2.
+ZEPHR_FUNC void func_801E38B0_7658B0(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
+    call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, start_periodic_effect_b)), 47.5f, 16.0f, 44.0f, 48.5f,
+               16.5f, 44.0f);
+    call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, set_periodic_effect_b_enabled)), 1u);
+    return_s32(ctx, 2);
+}
+
+// Until 52.833335 s the second emitter steps once per call (3); from then on
+// it is switched off and 4 returned.
+ZEPHR_FUNC void func_801E3938_765938(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    if (eo::event_clock_reached_us(rdram, ctx, 52'833'335)) {
+        call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, set_periodic_effect_b_enabled)), 0u);
+        return return_s32(ctx, 4);
+    }
+    call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, tick_periodic_effect_b)));
+    return_s32(ctx, 3);
+}
+
+// The step counter [+0x3190] is stored incremented on every call; the call
+// that reads 75 or more ends event actor 21's action (its target 0) and
+// returns 13, the others 12.
+ZEPHR_FUNC void func_801E3EEC_765EEC(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    const uint32_t counter = word(0x3190);
+    const int32_t count = static_cast<int32_t>(load_u32(rdram, counter));
+    store_u32(rdram, counter, static_cast<uint32_t>(count) + 1);
+    if (count < 75) return return_s32(ctx, 12);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor21_set_target_address), 0u);
+    return_s32(ctx, 13);
+}
+
+// blink_task_model(): the counter [+0x312C] below 21 is raised; at 21 it is
+// reset and the phase [+0x3130] flips (1 becomes 0 with entry 0, any other
+// phase is XORed with 1 with entry 1), and event object 0's model address
+// (its record's word +0x40) is pointed at that entry of bank 1090.
+ZEPHR_FUNC void func_801E34D4_7654D4(uint8_t* rdram, zephr_context* ctx) {
+    eo::RoutineFrame frame(rdram, ctx);
+    const uint32_t counter = word(0x312C), phase_word = word(0x3130);
+    const int32_t count = static_cast<int32_t>(load_u32(rdram, counter));
+    if (count < 21) {
+        store_u32(rdram, counter, static_cast<uint32_t>(count) + 1);
+        return;
+    }
+    store_u32(rdram, counter, 0);
+    const uint32_t phase = load_u32(rdram, phase_word);
+    const uint32_t entry = phase == 1 ? 0u : 1u;
+    store_u32(rdram, phase_word, phase == 1 ? 0u : phase ^ 1u);
+    const uint32_t record = eo::event_object_record(rdram, 0);
+    if (!eo::followable(record)) return;
+    call_guest(rdram, ctx, LOOKUP_FUNC(s11::resolve_bank_entry_address_address),
+               load_u32(rdram, eo::event_module_word(task_b_word)), record + 0x40, 1090u, entry);
+}
+
+// tick_periodic_effect_a(): while the switch [+0x3138] is on and the counter
+// [+0x3134] is 0, one effect at ([+0x3640], [+0x3644], [+0x3648]) with the
+// value [+0x3610] twice and 36; on or off the counter then runs 0..150.
+ZEPHR_FUNC void func_801E35DC_7655DC(uint8_t* rdram, zephr_context* ctx) {
+    StackArgumentFrame frame(rdram, ctx);
+    const uint32_t counter = word(0x3134);
+    if (load_u32(rdram, word(0x3138)) != 0 && load_u32(rdram, counter) == 0) {
+        const float value = load_f32(rdram, word(0x3610));
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::spawn_event_effect_i_address), load_f32(rdram, word(0x3640)),
+                   load_f32(rdram, word(0x3644)), load_f32(rdram, word(0x3648)), value, value, 36u);
+    }
+    const uint32_t next = load_u32(rdram, counter) + 1;
+    store_u32(rdram, counter, next >= 151 ? 0u : next);
+}
+
+// start_periodic_effect_b(x, y, z, p, q, r): the position (f12, f14, a2) and
+// the triple (a3, sp+0x10, sp+0x14) stored, the counter 0, the switch on.
+ZEPHR_FUNC void func_801E37C8_7657C8(uint8_t* rdram, zephr_context* ctx) {
+    store_f32(rdram, word(0x3660), arg_f32(ctx, 0));
+    store_f32(rdram, word(0x3664), arg_f32(ctx, 1));
+    store_u32(rdram, word(0x3668), arg_word(rdram, ctx, 2));
+    store_u32(rdram, word(0x3670), arg_word(rdram, ctx, 3));
+    store_u32(rdram, word(0x3674), arg_word(rdram, ctx, 4));
+    store_u32(rdram, word(0x3678), arg_word(rdram, ctx, 5));
+    store_u32(rdram, word(0x3164), 0);
+    store_u32(rdram, word(0x3168), 1);
+}
