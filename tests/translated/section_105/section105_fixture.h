@@ -2,9 +2,9 @@
 // slots through the overlay paths, the event world over them and a synthetic
 // image of section 105's data (+0x5938 to +0x6D30: every word a distinct
 // sentinel; the camera floats +0x6910 to +0x6BF0 and the lengths, rotations
-// and places the other machines read distinct floats; the divisors the
-// values a test sets). Section105Test carries the family harness with seven
-// objects in the object array and the camera; Section105Actions the harness
+// and places the other machines read distinct floats; the divisors distinct
+// doubles, only some of them 1e6). Section105Test carries the family harness
+// with seven objects in the object array and the camera; Section105Actions the harness
 // of the action-list families; Section105Shots the harness of the camera
 // shots with on-done steps.
 #pragma once
@@ -44,7 +44,8 @@ inline void write_image(testbench::GuestMemory& mem) {
         mem, tag, data_start, image_end,
         {{floats_first, floats_last}, {0x6C00, 0x6C00}, {0x6C20, 0x6C20}, {0x6C74, 0x6C78}, {0x6CD8, 0x6CE0},
          {0x6D10, 0x6D10}},
-        {});
+        {{0x6BF8, 1.0e6}, {0x6C08, 2.0e6}, {0x6C10, 0.5e6}, {0x6C18, 1.25e6}, {0x6C28, 2.5e6}, {0x6C30, 0.25e6},
+         {0x6CC8, 1.0e6}, {0x6CD0, 2.0e6}, {0x6D08, 1.0e6}, {0x6D18, 2.0e6}, {0x6D20, 0.5e6}});
 }
 
 class Section105Test : public testbench::EventFamilyHarness {
