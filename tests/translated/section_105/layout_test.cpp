@@ -1,11 +1,14 @@
 // Section 105's section record: its place in the ROM and the event slot, its
 // 163 functions end to end over the code up to 0x801E7518 with the data to
 // +0x6D30 after them, each registered under the name its address and ROM
-// offset give; and the section-address table, which holds the link address
+// offset give, none of them a trap; and the section-address table, which holds the link address
 // of every section the code reaches through another section's address.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "section105_fixture.h"
+#include "testbench/fakes.h"
 #include "zephr/func.h"
 #include "zephr/sections.h"
 
@@ -42,6 +45,24 @@ TEST_F(Layout105, LookupFindsTheFunctionNamedByAddressAndRomOffset) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(zephr::get_function(static_cast<int32_t>(c.address)), c.function) << std::hex << c.address;
+}
+
+// A trap runs the stand-in mapped at its own address; a written function runs its own code.
+TEST_F(Layout105, NoFunctionOfTheSectionIsATrap) {
+    load_section(11);
+    stand_in_event_services(*world);
+    const ::CodeSection& record = code_section(section);
+    std::set<uint32_t> written;
+    for (uint64_t i = 0; i < record.num_functions; ++i) {
+        const uint32_t address = base + record.functions[i].offset;
+        world->clear_log();
+        testbench::RecordingFake stand_in(address);
+        ctx.r4 = 0;
+        ctx.r5 = 0;
+        record.functions[i].func(rdram(), &ctx);
+        if (stand_in.calls().empty()) written.insert(address);
+    }
+    EXPECT_EQ(written.size(), 163u);
 }
 
 // The code reaches section 60's track-1 words through section 14's address

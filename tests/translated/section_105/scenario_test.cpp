@@ -10,14 +10,10 @@
 #include <vector>
 
 #include "section105_fixture.h"
-#include "velquora/section_006.h"
-#include "velquora/section_011.h"
 
 namespace section105 {
 namespace {
 
-namespace s6 = velquora::section_6;
-namespace s11 = velquora::section_11;
 using testbench::MachineStepper;
 
 class Scenario : public Section105Actions {};
@@ -29,24 +25,7 @@ TEST_F(Scenario, EveryMachineReachesItsEndAndTheSoundsFollowTheClock) {
     set_up_camera();
     build_event_records(2, 7);
     load_section(11);
-    for (uint32_t a : {s60::load_bank_resources_address, s60::load_bank_resource_into_buffer_address,
-                       s60::spawn_event_effect_c_address, s60::spawn_scripted_event_effect_address,
-                       s60::spawn_event_effect_g_801C7F74_address, s60::reset_event_effect_table_address,
-                       s60::reset_event_effect_table_b_address, s60::clear_event_effect_slots_b_address,
-                       s60::post_actor_motion_address, s60::post_actor_timed_motion_address,
-                       s60::event_actor01_busy_address, s60::event_actor02_busy_address,
-                       s60::event_actor01_is_ready_address, s60::event_actor02_set_option1_address,
-                       s60::event_actor02_set_option2_address, s60::clear_scene_tint_bytes_address, 0x801CCF48u,
-                       0x801CC318u, 0x801CC458u, 0x801CC4C0u, 0x801CC530u})
-        world->record(60, a);
-    world->set_answer(s60::event_actor01_is_ready_address, 1);
-    for (uint32_t a : {s285::count_bank_record_address, s285::next_effect_slot_ok_address,
-                       s285::start_event_screen_fade_address})
-        world->record(285, a);
-    world->record(6, s6::create_object_address);
-    world->record(6, s6::collect_task_objects_address, 7);
-    world->record(6, s6::create_task_address);
-    world->record(11, s11::set_indexed_object_bank_entry_address);
+    stand_in_event_services(*world);
     // Shot lengths of a real event: 1.5 s for each shot whose length is a data word.
     for (uint32_t o : {0x6914u, 0x6938u, 0x6968u, 0x6988u, 0x6A14u, 0x6A30u, 0x6A6Cu, 0x6A84u, 0x6AACu, 0x6AD0u, 0x6B04u,
                        0x6B28u})

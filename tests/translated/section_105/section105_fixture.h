@@ -17,6 +17,8 @@
 #include "testbench/event_family_harness.h"
 #include "testbench/event_module_image.h"
 #include "testbench/event_shape_harness.h"
+#include "velquora/section_006.h"
+#include "velquora/section_011.h"
 #include "velquora/section_060.h"
 #include "velquora/section_105.h"
 #include "velquora/section_285.h"
@@ -46,6 +48,35 @@ inline void write_image(testbench::GuestMemory& mem) {
          {0x6D10, 0x6D10}},
         {{0x6BF8, 1.0e6}, {0x6C08, 2.0e6}, {0x6C10, 0.5e6}, {0x6C18, 1.25e6}, {0x6C28, 2.5e6}, {0x6C30, 0.25e6},
          {0x6CC8, 1.0e6}, {0x6CD0, 2.0e6}, {0x6D08, 1.0e6}, {0x6D18, 2.0e6}, {0x6D20, 0.5e6}});
+}
+
+// Recording stand-ins for the services of the whole event that the event
+// world neither runs nor records (loads, objects, tasks, effects, actor
+// posts and tests, the fade): actor 1 ready, both actors idle, seven objects
+// collected. Section 11 must be loaded.
+inline void stand_in_event_services(testbench::EventWorld& world) {
+    namespace s6 = velquora::section_6;
+    namespace s11 = velquora::section_11;
+    for (uint32_t a : {s60::load_bank_resources_address, s60::load_bank_resource_into_buffer_address,
+                       s60::spawn_event_effect_c_address, s60::spawn_scripted_event_effect_address,
+                       s60::spawn_event_effect_g_801C7F74_address, s60::reset_event_effect_table_address,
+                       s60::reset_event_effect_table_b_address, s60::clear_event_effect_slots_b_address,
+                       s60::post_actor_motion_address, s60::post_actor_timed_motion_address,
+                       s60::event_actor01_busy_address, s60::event_actor02_busy_address,
+                       s60::event_actor01_is_ready_address, s60::event_actor02_set_option1_address,
+                       s60::event_actor02_set_option2_address, s60::clear_scene_tint_bytes_address,
+                       0x801CCF48u /* init_event_light_object */, 0x801CC318u /* next_actor_slot_ok */,
+                       0x801CC458u /* bind_actor_motion_mailbox */, 0x801CC4C0u /* bind_actor_timed_motion_mailbox */,
+                       0x801CC530u /* release_event_actors */})
+        world.record(60, a);
+    world.set_answer(s60::event_actor01_is_ready_address, 1);
+    for (uint32_t a : {s285::count_bank_record_address, s285::next_effect_slot_ok_address,
+                       s285::start_event_screen_fade_address})
+        world.record(285, a);
+    world.record(6, s6::create_object_address);
+    world.record(6, s6::collect_task_objects_address, 7);
+    world.record(6, s6::create_task_address);
+    world.record(11, s11::set_indexed_object_bank_entry_address);
 }
 
 class Section105Test : public testbench::EventFamilyHarness {
