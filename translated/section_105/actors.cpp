@@ -97,6 +97,18 @@ void keep_actor2_height(uint8_t* rdram) {
         store_u32(rdram, eo::module_address(section, actor2_start_y), load_u32(rdram, record + 8));
 }
 
+// The clock wait that starts a move of actor 2: step 0, the start height,
+// the timed motion (1, 0x2A80039, 0, 0, 5.0) where it posts one, the timer (4, 1) (own + 1).
+void actor2_move_start(uint8_t* rdram, zephr_context* ctx, uint32_t microseconds, bool posts, int32_t own) {
+    eo::HandlerFrame frame(rdram, ctx, eo::gated_actions_frame_size, eo::gated_actions_frame_ra);
+    if (!eo::event_clock_reached_us(rdram, ctx, microseconds)) return return_s32(ctx, own);
+    set_word(rdram, actor2_step, 0);
+    keep_actor2_height(rdram);
+    if (posts) timed_motion(rdram, ctx, 1, 0x2A80039, 5.0f);
+    start_timer(rdram, ctx, 1);
+    return_s32(ctx, own + 1);
+}
+
 }  // namespace
 
 // Sequence 16: cut at 13,966,667 us (17); else one step of eleven motions
@@ -209,12 +221,7 @@ ZEPHR_FUNC void func_801E6AAC_7801CC(uint8_t* rdram, zephr_context* ctx) {
 
 // Clock wait of 21,933,334 us: move 4's step 0, its start height, the timer (4, 1) started (4).
 ZEPHR_FUNC void func_801E6F6C_78068C(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    if (!eo::event_clock_reached_us(rdram, ctx, 21'933'334)) return return_s32(ctx, 3);
-    set_word(rdram, actor2_step, 0);
-    keep_actor2_height(rdram);
-    start_timer(rdram, ctx, 1);
-    return_s32(ctx, 4);
+    actor2_move_start(rdram, ctx, 21'933'334, false, 3);
 }
 
 // Move 4: the step word counts through two clock waits; at step 7 the timer
@@ -247,13 +254,7 @@ ZEPHR_FUNC void func_801E6FE4_780704(uint8_t* rdram, zephr_context* ctx) {
 // Clock wait of 32,966,667 us: move 6's step 0, its start height, the timed
 // motion, the timer (4, 1) started (6).
 ZEPHR_FUNC void func_801E7158_780878(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, eo::gated_actions_frame_size, eo::gated_actions_frame_ra);
-    if (!eo::event_clock_reached_us(rdram, ctx, 32'966'667)) return return_s32(ctx, 5);
-    set_word(rdram, actor2_step, 0);
-    keep_actor2_height(rdram);
-    timed_motion(rdram, ctx, 1, 0x2A80039, 5.0f);
-    start_timer(rdram, ctx, 1);
-    return_s32(ctx, 6);
+    actor2_move_start(rdram, ctx, 32'966'667, true, 5);
 }
 
 // Move 6: at step 0 a motion once actor 2 is idle; at step 1 the clock wait

@@ -2,31 +2,21 @@
 // table order, their numbers into the sixteen words from 0x801E8990 (past
 // the image); script 0, variant 0 for the first ten and 1 for the rest.
 // The machines' other handlers are rows of the family tables in handlers/.
-#include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/numbered_effect_set.h"
 #include "velquora/guest.h"
-#include "velquora/section_060.h"
 
 using namespace velquora::guest;
 namespace eo = velquora::event_overlay;
-namespace s60 = velquora::section_60;
 
 namespace {
 
 constexpr uint16_t section = 105;
 constexpr uint32_t effect_numbers = 0x801E8990;
-// The spawns' frame: a0..a3 and seven stack words from +0x10, ra at +0x2C.
-constexpr uint32_t spawn_frame_size = 48, spawn_frame_ra = 0x2C;
 
 constexpr eo::FloatSource c(float value) { return {value, 0}; }
 constexpr eo::FloatSource m(uint32_t address) { return {0.0f, address}; }
 
-struct SetEffect {
-    float x, y, z;
-    eo::FloatSource rx;
-    float ry, rz, sx, sy;
-    uint32_t variant;
-};
-const SetEffect effect_set[16] = {
+const eo::NumberedSetEffect effect_set[16] = {
     {-62, 72, -45, c(90), 26, 90, 4, 2, 0},          {-37, 50, -62, c(0), 0, 63, 2, 2, 0},
     {55, 50, -62, c(0), 0, 90, 4, 2, 0},             {64, 112, -20, m(0x801E8854), 37, 270, 4, 2, 0},
     {64, 25, -27, c(270), 39, 270, 4, 2, 0},         {62, 112, 43, m(0x801E8858), 37, 270, 4, 2, 0},
@@ -41,13 +31,7 @@ const SetEffect effect_set[16] = {
 
 // The set of sixteen (3).
 ZEPHR_FUNC void func_801E56D0_77EDF0(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, spawn_frame_size, spawn_frame_ra);
-    for (uint32_t i = 0; i < 16; ++i) {
-        const SetEffect& s = effect_set[i];
-        const float rx = s.rx.module_word != 0 ? eo::module_f32(rdram, section, s.rx.module_word) : s.rx.constant;
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::spawn_scripted_event_effect_address),
-                   eo::module_address(section, effect_numbers + 4 * i), s.x, s.y, s.z, rx, s.ry, s.rz, s.sx, s.sy, 0u,
-                   s.variant);
-    }
+    eo::HandlerFrame frame(rdram, ctx, eo::numbered_spawn_frame_size, eo::numbered_spawn_frame_ra);
+    eo::spawn_numbered_effect_set(rdram, ctx, section, effect_numbers, effect_set, 16);
     return_s32(ctx, 3);
 }

@@ -6,6 +6,7 @@
 // of the family tables in handlers/. No spawn's result is tested.
 #include "velquora/event_overlay/clock_effects.h"
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/numbered_effect_set.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
@@ -21,7 +22,7 @@ constexpr uint16_t section = 105;
 constexpr uint32_t effect_phase = 0x801E82F4;  // the sub-step word
 constexpr uint32_t effect_b_numbers = 0x801E8910;  // eight words past the image
 // The numbered spawns' frame: a0..a3 and six stack words from +0x10, ra at +0x2C.
-constexpr uint32_t spawn_frame_size = 48, spawn_frame_ra = 0x2C;
+constexpr uint32_t spawn_frame_size = eo::numbered_spawn_frame_size, spawn_frame_ra = eo::numbered_spawn_frame_ra;
 
 uint32_t at(uint32_t address) { return eo::module_address(section, address); }
 uint32_t phase(const uint8_t* rdram) { return load_u32(rdram, at(effect_phase)); }
@@ -90,6 +91,18 @@ const Numbered schedule13[4] = {
     {6, -22, 54, 43, {33, 169, 15, 6, 6}},
     {7, -53, 63, 41, {33, 169, 15, 6, 6}},
 };
+// A schedule without a clock wait: row k's coloured effect on the call that
+// finds k, k + 1 stored after it; own + 1 after the last row, which leaves k.
+void coloured_schedule(uint8_t* rdram, zephr_context* ctx, const Coloured* rows, uint32_t count, int32_t own) {
+    eo::HandlerFrame frame(rdram, ctx, eo::effect_c_frame_size, eo::effect_c_frame_ra);
+    const uint32_t k = phase(rdram);
+    if (k >= count) return return_s32(ctx, own);
+    coloured(rdram, ctx, rows[k]);
+    if (k + 1 == count) return return_s32(ctx, own + 1);
+    set_phase(rdram, k + 1);
+    return_s32(ctx, own);
+}
+
 constexpr uint32_t schedule13_wait_us = 36'966'667;
 
 struct Timed {
@@ -142,13 +155,7 @@ ZEPHR_FUNC void func_801E4664_77DD84(uint8_t* rdram, zephr_context* ctx) {
 
 // Schedule 6: three coloured effects on three calls; 7 after the third.
 ZEPHR_FUNC void func_801E4790_77DEB0(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, eo::effect_c_frame_size, eo::effect_c_frame_ra);
-    const uint32_t k = phase(rdram);
-    if (k > 2) return return_s32(ctx, 6);
-    coloured(rdram, ctx, schedule6[k]);
-    if (k == 2) return return_s32(ctx, 7);
-    set_phase(rdram, k + 1);
-    return_s32(ctx, 6);
+    coloured_schedule(rdram, ctx, schedule6, 3, 6);
 }
 
 // Clock wait of 18,466,667 us: two coloured effects, the sub-step 0 (8).
@@ -163,13 +170,7 @@ ZEPHR_FUNC void func_801E4944_77E064(uint8_t* rdram, zephr_context* ctx) {
 
 // Schedule 8: two coloured effects on two calls; 9 after the second.
 ZEPHR_FUNC void func_801E4A5C_77E17C(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, eo::effect_c_frame_size, eo::effect_c_frame_ra);
-    const uint32_t k = phase(rdram);
-    if (k > 1) return return_s32(ctx, 8);
-    coloured(rdram, ctx, schedule8[k]);
-    if (k == 1) return return_s32(ctx, 9);
-    set_phase(rdram, 1);
-    return_s32(ctx, 8);
+    coloured_schedule(rdram, ctx, schedule8, 2, 8);
 }
 
 // Clock wait of 27,966,667 us: a coloured effect, then the second family reset (12).

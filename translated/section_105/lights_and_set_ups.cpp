@@ -28,7 +28,6 @@ constexpr uint16_t section = 105;
 constexpr uint32_t sweep_word = 0x801E821C;
 constexpr uint32_t track2_descriptor = 0x8038D840, track2_bank = 1091, track2_draw = 0x8017AE98;
 constexpr uint32_t lift_descriptor = 0x8038D89C, scenery_descriptor = 0x801E8248;
-constexpr uint32_t display_bit = 0x40000000;
 
 // Track-3 objects 0 to 6: bank entry, place, yaw, then either unit scales or
 // a display set-up (section 60's) with drawing flags 0x100 and an opaque
@@ -84,7 +83,7 @@ ZEPHR_FUNC void func_801E2F34_77C654(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t record = missing(object) ? 0 : load_u32(rdram, object + 0x2C);
     if (!missing(record)) {
         for (uint32_t f = 4; f <= 0xC; f += 4) store_f32(rdram, record + f, 0.0f);
-        for (uint32_t f = 0x18; f <= 0x20; f += 4) store_f32(rdram, record + f, 1.0f);
+        eo::write_unit_scales(rdram, record);
         store_u16(rdram, record + 0x12, 0);
         store_u32(rdram, record + 0x30, track2_draw);
     }
@@ -111,14 +110,9 @@ ZEPHR_FUNC void func_801E3114_77C834(uint8_t* rdram, zephr_context* ctx) {
         store_f32(rdram, record + 0xC, o.z);
         store_u16(rdram, record + 0x12, o.yaw);
         if (o.display == 0) {
-            for (uint32_t f = 0x18; f <= 0x20; f += 4) store_f32(rdram, record + f, 1.0f);
+            eo::write_unit_scales(rdram, record);
         } else {
-            store_u32(rdram, record + 0x30, o.display | display_bit);
-            store_u32(rdram, record + 0x24, 0x100);
-            store_u8(rdram, record + 0x48, 0);
-            store_u8(rdram, record + 0x49, 0);
-            store_u8(rdram, record + 0x4A, 0);
-            store_u8(rdram, record + 0x4B, 255);
+            eo::write_display_setup(rdram, record, o.display);
         }
         if (o.hidden) store_u8(rdram, eo::event_object(rdram, k) + 0x22, 0);
     }
