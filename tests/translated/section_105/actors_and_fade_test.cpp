@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "section105_runs.h"
+#include "testbench/event_setup_checks.h"
 #include "velquora/game_globals.h"
 
 namespace section105 {
@@ -57,6 +58,18 @@ protected:
         return {kind, slot, id, 0, p2, bits(value)};
     }
 };
+
+// State 0 loads both actors' banks and binds slots 0 and 1 to their mailboxes.
+TEST_F(Actors, SetUpBindsSlots0And1ToTheActorsMailboxes) {
+    for (uint32_t a : {s60::load_bank_resources_address, s60::next_actor_slot_ok_address,
+                       s60::bind_actor_motion_mailbox_address, s60::bind_actor_timed_motion_mailbox_address})
+        world->record(60, a);
+    const HandlerOutcome out = run_actor(0x801E5C3C);
+    EXPECT_EQ(out.v0, 1);
+    const testbench::ActorSlotBinding slots[2] = {{41, 0x801E0A48, 0x801DAC70, 0x801DAC74},
+                                                  {45, 0x801E0A60, 0x801DAD28, 0x801DAD2C}};
+    testbench::expect_actor_bindings(out.calls, slots);
+}
 
 // Reaching 13,966,667 us cuts sequence 16 at any step: 17, nothing posted, the step kept.
 TEST_F(Actors, Sequence16IsCutAtItsTimeWithoutPosting) {
@@ -313,8 +326,8 @@ TEST_F(Actors, WhiteFadeAfterTheInputUnblockThenTheWaitForIt) {
     const HandlerOutcome out = run_actor(0x801E7488, {{g::draw_control, 2}});
     EXPECT_EQ(out.v0, 4);
     EXPECT_EQ(block_at_fade, 0u);
-    ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::start_event_screen_fade_address});
-    EXPECT_EQ(arguments(0, 3), (std::vector<uint32_t>{0x80512340, 255, 255, 255, 60, 0, 1}));
+    ASSERT_EQ(out.calls.size(), 1u);
+    testbench::expect_screen_fade(out.calls[0], world->recorded(0), 0x80512340, 255, 255, 255, 60, 1);
     mem.write_u8(g::screen_fade_busy_byte, 1);
     EXPECT_EQ(run_actor(0x801E74E0).v0, 4);
     mem.write_u8(g::screen_fade_busy_byte, 0);  // the fade has run out, or none was made

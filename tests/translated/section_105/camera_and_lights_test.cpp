@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "section105_runs.h"
-#include "testbench/memory_diff.h"
+#include "testbench/event_setup_checks.h"
 #include "velquora/game_globals.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
@@ -17,7 +17,7 @@ namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
 namespace g = velquora::globals;
 
-constexpr uint32_t light_block = 0x801E0BC0;  // ambient and its copy, then 16-byte lights from +8
+constexpr uint32_t light_block = testbench::event_light_block;
 constexpr uint32_t light_count = 0x801DAB20;
 constexpr uint32_t sweep_word = 0x801E821C;
 
@@ -76,26 +76,9 @@ TEST_F(CameraAndLights, LightSetUpInstallsThreeLightsTheAmbientAndTheSweepStart)
     EXPECT_EQ(out.v0, 2);
     EXPECT_EQ(mem.u32(light_count), 3u);
     // A direction component of 0 is stored as 1.
-    const struct {
-        uint8_t r, g, b;
-        int8_t x, y, z;
-    } lights[3] = {{255, 0, 0, 1, 1, -100}, {248, 29, 8, 57, -33, 72}, {190, 117, 10, -126, -55, -94}};
-    for (uint32_t i = 0; i < 3; ++i) {
-        const uint32_t light = light_block + 8 + 16 * i;
-        for (uint32_t copy : {0u, 4u}) {
-            EXPECT_EQ(mem.u8(light + copy), lights[i].r) << i;
-            EXPECT_EQ(mem.u8(light + copy + 1), lights[i].g) << i;
-            EXPECT_EQ(mem.u8(light + copy + 2), lights[i].b) << i;
-        }
-        EXPECT_EQ(static_cast<int8_t>(mem.u8(light + 8)), lights[i].x) << i;
-        EXPECT_EQ(static_cast<int8_t>(mem.u8(light + 9)), lights[i].y) << i;
-        EXPECT_EQ(static_cast<int8_t>(mem.u8(light + 10)), lights[i].z) << i;
-    }
-    for (uint32_t copy : {0u, 4u}) {
-        EXPECT_EQ(mem.u8(light_block + copy), 8u);
-        EXPECT_EQ(mem.u8(light_block + copy + 1), 8u);
-        EXPECT_EQ(mem.u8(light_block + copy + 2), 3u);
-    }
+    const testbench::ExpectedLight lights[3] = {
+        {255, 0, 0, 1, 1, -100}, {248, 29, 8, 57, -33, 72}, {190, 117, 10, -126, -55, -94}};
+    testbench::expect_event_lights(mem, lights, 8, 8, 3);
     EXPECT_EQ(mem.u32(sweep_word), 16u);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "section105_runs.h"
+#include "testbench/event_setup_checks.h"
 #include "velquora/game_globals.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
@@ -40,38 +41,14 @@ protected:
 TEST_F(SetUpAndLifts, FourBanksThenTwoBuffersEachCountedOnlyWhenLoaded) {
     world->record(60, s60::load_bank_resources_address);
     for (uint32_t a : {s285::count_bank_record_address, s285::next_effect_slot_ok_address}) world->record(285, a);
-    for (const int first : {0, 1}) {
-        for (const int second : {0, 1}) {
-            int call = 0;
-            std::vector<uint32_t> sizes_seen;
-            world->stand_in_for(60, s60::load_bank_resource_into_buffer_address, [&](uint8_t*, zephr_context* c) {
-                sizes_seen.push_back(mem.u32(static_cast<uint32_t>(c->r5) + 4));
-                c->r2 = static_cast<uint32_t>(call++ == 0 ? first : second);
-            });
-            mem.write_u32(0x8038DF74, 0);
-            mem.write_u32(0x8038DF80, 0);
-            const HandlerOutcome out = run_small(0x801E303C, {{0x8038DF74, 4}, {0x8038DF80, 4}});
-            EXPECT_EQ(out.v0, 1);
-            std::vector<uint32_t> expected;
-            for (int i = 0; i < 4; ++i)
-                expected.insert(expected.end(), {s60::load_bank_resources_address, s285::count_bank_record_address});
-            expected.push_back(s60::load_bank_resource_into_buffer_address);
-            if (first) expected.push_back(s285::next_effect_slot_ok_address);
-            expected.push_back(s60::load_bank_resource_into_buffer_address);
-            if (second) expected.push_back(s285::next_effect_slot_ok_address);
-            ASSERT_EQ(call_addresses(out.calls), expected) << first << second;
-            const uint32_t banks[4][2] = {{1092, 0x8038DD90}, {611, 0x8038DDA8}, {615, 0x8038DDC0}, {167, 0x8038DDD8}};
-            for (int i = 0; i < 4; ++i) {
-                EXPECT_EQ(out.calls[2 * i].a0, banks[i][0]);
-                EXPECT_EQ(out.calls[2 * i].a1, banks[i][1]);
-            }
-            EXPECT_EQ((std::vector<uint32_t>{out.calls[8].a0, out.calls[8].a1}), (std::vector<uint32_t>{1084, 0x8038DF70}));
-            const size_t second_load = first ? 10 : 9;
-            EXPECT_EQ((std::vector<uint32_t>{out.calls[second_load].a0, out.calls[second_load].a1}),
-                      (std::vector<uint32_t>{733, 0x8038DF7C}));
-            EXPECT_EQ(sizes_seen, (std::vector<uint32_t>{0x3000, 0xE000}));
-        }
-    }
+    const testbench::BankLoad banks[4] = {{1092, 0x8038DD90}, {611, 0x8038DDA8}, {615, 0x8038DDC0}, {167, 0x8038DDD8}};
+    testbench::expect_bank_and_buffer_loads(*world, mem, banks, {{1084, 0x8038DF70, 0x3000}, {733, 0x8038DF7C, 0xE000}},
+                                            [&] {
+                                                const HandlerOutcome out =
+                                                    run_small(0x801E303C, {{0x8038DF74, 4}, {0x8038DF80, 4}});
+                                                EXPECT_EQ(out.v0, 1);
+                                                return out.calls;
+                                            });
 }
 
 class ObjectSetUp : public SetUpAndLifts {
