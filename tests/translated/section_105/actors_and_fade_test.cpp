@@ -10,6 +10,7 @@
 #include "section105_runs.h"
 #include "testbench/event_setup_checks.h"
 #include "velquora/game_globals.h"
+#include "velquora/section_006.h"
 
 namespace section105 {
 namespace {
@@ -69,6 +70,27 @@ TEST_F(Actors, SetUpBindsSlots0And1ToTheActorsMailboxes) {
     const testbench::ActorSlotBinding slots[2] = {{41, 0x801E0A48, 0x801DAC70, 0x801DAC74},
                                                   {45, 0x801E0A60, 0x801DAD28, 0x801DAD2C}};
     testbench::expect_actor_bindings(out.calls, slots);
+}
+
+// State 1 creates actor 1's task under the host task, sets actor 2's two
+// options to 0, creates actor 2's task under actor 1's and releases the actors.
+TEST_F(Actors, TasksOfBothActorsAreCreatedUnderTheHostChain) {
+    for (uint32_t a : {s60::event_actor02_set_option1_address, s60::event_actor02_set_option2_address,
+                       s60::release_event_actors_address})
+        world->record(60, a);
+    world->record(6, velquora::section_6::create_task_address);
+    const uint32_t host = mem.u32(g::actor_layer_task);
+    const HandlerOutcome out = run_actor(0x801E5CD0);
+    EXPECT_EQ(out.v0, 2);
+    ASSERT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{velquora::section_6::create_task_address, s60::event_actor02_set_option1_address,
+                                     s60::event_actor02_set_option2_address, velquora::section_6::create_task_address,
+                                     s60::release_event_actors_address}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1}), (std::vector<uint32_t>{host, 0x801DAC5C}));
+    EXPECT_EQ(out.calls[1].a0, 0u);
+    EXPECT_EQ(out.calls[2].a0, 0u);
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[3].a0, out.calls[3].a1}),
+              (std::vector<uint32_t>{EventCast::task(1), 0x801DAD14}));
 }
 
 // Reaching 13,966,667 us cuts sequence 16 at any step: 17, nothing posted, the step kept.

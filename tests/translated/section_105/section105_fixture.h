@@ -65,9 +65,9 @@ inline void stand_in_event_services(testbench::EventWorld& world) {
                        s60::event_actor01_busy_address, s60::event_actor02_busy_address,
                        s60::event_actor01_is_ready_address, s60::event_actor02_set_option1_address,
                        s60::event_actor02_set_option2_address, s60::clear_scene_tint_bytes_address,
-                       0x801CCF48u /* init_event_light_object */, 0x801CC318u /* next_actor_slot_ok */,
-                       0x801CC458u /* bind_actor_motion_mailbox */, 0x801CC4C0u /* bind_actor_timed_motion_mailbox */,
-                       0x801CC530u /* release_event_actors */})
+                       s60::init_event_light_object_address, s60::next_actor_slot_ok_address,
+                       s60::bind_actor_motion_mailbox_address, s60::bind_actor_timed_motion_mailbox_address,
+                       s60::release_event_actors_address})
         world.record(60, a);
     world.set_answer(s60::event_actor01_is_ready_address, 1);
     for (uint32_t a : {s285::count_bank_record_address, s285::next_effect_slot_ok_address,
