@@ -21,4 +21,17 @@ uint32_t collected_object_record(const uint8_t* rdram, uint32_t k, uint32_t coll
     return k < collected ? event_object_record(rdram, k) : 0;
 }
 
+void write_unit_scales(uint8_t* rdram, uint32_t record) {
+    for (uint32_t f = 0x18; f <= 0x20; f += 4) store_f32(rdram, record + f, 1.0f);
+}
+
+void write_display_setup(uint8_t* rdram, uint32_t record, uint32_t display) {
+    store_u32(rdram, record + 0x30, display | 0x40000000u);
+    store_u32(rdram, record + 0x24, 0x100);
+    store_u8(rdram, record + 0x48, 0);
+    store_u8(rdram, record + 0x49, 0);
+    store_u8(rdram, record + 0x4A, 0);
+    store_u8(rdram, record + 0x4B, 255);
+}
+
 }  // namespace velquora::event_overlay

@@ -5,6 +5,7 @@
 // are rows of the family tables in handlers/. No spawn's result is tested.
 #include "velquora/event_overlay/clock_effects.h"
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/numbered_effect_set.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
@@ -57,13 +58,7 @@ const Burst bursts[4] = {
 };
 
 // The set: position, rotation, scale, variant (script 0), number word i.
-struct SetEffect {
-    float x, y, z;
-    eo::FloatSource rx;
-    float ry, rz, sx, sy;
-    uint32_t variant;
-};
-const SetEffect effect_set[16] = {
+const eo::NumberedSetEffect effect_set[16] = {
     {-62, 72, -468, c(90), 26, 90, 4, 2, 0},          {-37, 50, -485, c(0), 0, 63, 2, 2, 0},
     {55, 50, -485, c(0), 0, 90, 4, 2, 0},             {64, 112, -443, m(0x801EB384), 37, 270, 4, 2, 0},
     {64, 25, -450, c(270), 39, 270, 4, 2, 0},         {62, 112, -380, m(0x801EB388), 37, 270, 4, 2, 0},
@@ -106,11 +101,7 @@ ZEPHR_FUNC void func_801E561C_77554C(uint8_t* rdram, zephr_context* ctx) {
 // The set of sixteen, in table order, numbers into the words from 0x801EB3D0 (8).
 ZEPHR_FUNC void func_801E58B4_7757E4(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, spawn_frame_size, spawn_frame_ra);
-    for (uint32_t i = 0; i < 16; ++i) {
-        const SetEffect& s = effect_set[i];
-        spawn(rdram, ctx,
-              {effect_numbers + 4 * i, {c(s.x), c(s.y), c(s.z), s.rx, c(s.ry), c(s.rz), c(s.sx), c(s.sy)}, 0, s.variant});
-    }
+    eo::spawn_numbered_effect_set(rdram, ctx, section, effect_numbers, effect_set, 16);
     return_s32(ctx, 8);
 }
 

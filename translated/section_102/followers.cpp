@@ -7,8 +7,8 @@
 // The objects come from the event object array as track 3's per-frame
 // handler left it, without collecting them again. An entry without an object
 // is skipped rather than written through a null record.
-#include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/grey_pulse.h"
 #include "velquora/guest.h"
 #include "zephr/convert.h"
 
@@ -48,21 +48,7 @@ void stack_column(uint8_t* rdram, float start) {
 // rising and 255 - 128 c / 30 falling; the counter then counts to 30 and restarts,
 // toggling the phase.
 ZEPHR_FUNC void func_801E4A18_774948(uint8_t* rdram, zephr_context*) {
-    const uint32_t counter = load_u32(rdram, at(pulse_counter));
-    const uint32_t phase = load_u32(rdram, at(pulse_phase));
-    const float x = eo::unsigned_to_float(counter) / 30.0f;
-    const float level = phase == 0 ? 127.0f + 128.0f * x : 255.0f - 128.0f * x;
-    const uint8_t grey = static_cast<uint8_t>(zephr::trunc_to_s32(level) & 0xFF);
-    const uint32_t record = eo::event_object_record(rdram, pulse_object);
-    if (!missing(record))
-        for (uint32_t c = 0x48; c <= 0x4A; ++c) store_u8(rdram, record + c, grey);
-    const uint32_t next = counter + 1;
-    if (next > 30) {
-        store_u32(rdram, at(pulse_counter), 0);
-        store_u32(rdram, at(pulse_phase), (phase + 1) & 1);
-    } else {
-        store_u32(rdram, at(pulse_counter), next);
-    }
+    eo::grey_pulse_step(rdram, section, {pulse_counter, pulse_phase, pulse_object});
 }
 
 // Column scroll step: each column object one unit up; one whose height has

@@ -24,7 +24,6 @@ constexpr uint16_t section = 102;
 constexpr uint32_t sweep_word = 0x801EA4BC;
 constexpr uint32_t object_descriptor = 0x801EA4F0, far_z = 0x801EB358;
 constexpr uint32_t object_count = 20;
-constexpr uint32_t display_bit = 0x40000000;
 
 // The bank records of section 285's data and the two buffer records.
 constexpr uint32_t bank_loads[6][2] = {{611, 0x8038DD90},  {615, 0x8038DDA8},  {1091, 0x8038DDC0},
@@ -100,15 +99,10 @@ ZEPHR_FUNC void func_801E3ED4_773E04(uint8_t* rdram, zephr_context* ctx) {
         store_f32(rdram, record + 0xC, o.far ? eo::module_f32(rdram, section, far_z) : o.z);
         store_u16(rdram, record + 0x12, o.yaw);
         if (o.display == 0) {
-            for (uint32_t f = 0x18; f <= 0x20; f += 4) store_f32(rdram, record + f, 1.0f);
+            eo::write_unit_scales(rdram, record);
             continue;
         }
-        store_u32(rdram, record + 0x30, o.display | display_bit);
-        store_u32(rdram, record + 0x24, 0x100);
-        store_u8(rdram, record + 0x48, 0);
-        store_u8(rdram, record + 0x49, 0);
-        store_u8(rdram, record + 0x4A, 0);
-        store_u8(rdram, record + 0x4B, 255);
+        eo::write_display_setup(rdram, record, o.display);
     }
     return_s32(ctx, 2);
 }

@@ -1,11 +1,13 @@
 // Checks of the calls that the event overlays' set-up handlers make, on the
 // event world's call log: the actor slot bindings (each slot's bank load and
 // slot count when it has a bank, then its two mailbox bindings) and a screen
-// fade started under the event task. Header-only, for test programs that
-// link the game code.
+// fade started under the event task; the light set a light set-up leaves,
+// and the bank and buffer loads of an object set-up. Header-only, for test
+// programs that link the game code.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -13,6 +15,7 @@
 
 #include "testbench/event_world.h"
 #include "testbench/fakes.h"
+#include "testbench/guest_memory.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
 
@@ -57,6 +60,86 @@ inline void expect_screen_fade(const ServiceCall& call, const RecordedCall& reco
     EXPECT_EQ((std::vector<uint32_t>{call.a0, call.a1, call.a2, call.a3}), (std::vector<uint32_t>{event_task, r, g, b}));
     EXPECT_EQ((std::vector<uint32_t>{recorded.stack[0], recorded.stack[1], recorded.stack[2]}),
               (std::vector<uint32_t>{duration, 0, mode}));
+}
+
+// The runtime's light block: the ambient colour and its copy, then 16-byte
+// lights from +8 (colour, its copy, direction).
+inline constexpr uint32_t event_light_block = 0x801E0BC0;
+
+struct ExpectedLight {
+    uint8_t r, g, b;
+    int8_t x, y, z;  // as stored: a component of 0 is stored as 1
+};
+
+inline void expect_event_lights(const GuestMemory& mem, std::span<const ExpectedLight> lights, uint8_t ambient_r,
+                                uint8_t ambient_g, uint8_t ambient_b) {
+    for (uint32_t i = 0; i < lights.size(); ++i) {
+        const uint32_t light = event_light_block + 8 + 16 * i;
+        for (uint32_t copy : {0u, 4u}) {
+            EXPECT_EQ(mem.u8(light + copy), lights[i].r) << i;
+            EXPECT_EQ(mem.u8(light + copy + 1), lights[i].g) << i;
+            EXPECT_EQ(mem.u8(light + copy + 2), lights[i].b) << i;
+        }
+        EXPECT_EQ(static_cast<int8_t>(mem.u8(light + 8)), lights[i].x) << i;
+        EXPECT_EQ(static_cast<int8_t>(mem.u8(light + 9)), lights[i].y) << i;
+        EXPECT_EQ(static_cast<int8_t>(mem.u8(light + 10)), lights[i].z) << i;
+    }
+    for (uint32_t copy : {0u, 4u}) {
+        EXPECT_EQ(mem.u8(event_light_block + copy), ambient_r);
+        EXPECT_EQ(mem.u8(event_light_block + copy + 1), ambient_g);
+        EXPECT_EQ(mem.u8(event_light_block + copy + 2), ambient_b);
+    }
+}
+
+struct BankLoad {
+    uint32_t bank, record;
+};
+struct BufferLoad {
+    uint32_t bank, record, size;
+};
+
+// The loads of a set-up for each answer (0 or 1) of the two buffer loads:
+// each bank loaded and counted in order, then each buffer's size word in
+// place when it is loaded and the effect slot counted only after a load
+// that answers non-zero. `run` runs the handler and gives its calls; the
+// bank and slot services must be recorded, the buffer load is stood in here.
+inline void expect_bank_and_buffer_loads(EventWorld& world, GuestMemory& mem, std::span<const BankLoad> banks,
+                                         const BufferLoad (&buffers)[2],
+                                         const std::function<std::vector<ServiceCall>()>& run) {
+    namespace s60 = velquora::section_60;
+    namespace s285 = velquora::section_285;
+    for (const int first : {0, 1}) {
+        for (const int second : {0, 1}) {
+            int call = 0;
+            std::vector<uint32_t> sizes_seen;
+            world.stand_in_for(60, s60::load_bank_resource_into_buffer_address, [&](uint8_t*, zephr_context* c) {
+                sizes_seen.push_back(mem.u32(static_cast<uint32_t>(c->r5) + 4));
+                c->r2 = static_cast<uint32_t>(call++ == 0 ? first : second);
+            });
+            for (const BufferLoad& b : buffers) mem.write_u32(b.record + 4, 0);
+            const std::vector<ServiceCall> calls = run();
+            std::vector<uint32_t> expected;
+            for (size_t i = 0; i < banks.size(); ++i)
+                expected.insert(expected.end(), {s60::load_bank_resources_address, s285::count_bank_record_address});
+            expected.push_back(s60::load_bank_resource_into_buffer_address);
+            if (first) expected.push_back(s285::next_effect_slot_ok_address);
+            expected.push_back(s60::load_bank_resource_into_buffer_address);
+            if (second) expected.push_back(s285::next_effect_slot_ok_address);
+            std::vector<uint32_t> addresses;
+            for (const ServiceCall& c : calls) addresses.push_back(c.address);
+            ASSERT_EQ(addresses, expected) << first << second;
+            for (size_t i = 0; i < banks.size(); ++i) {
+                EXPECT_EQ(calls[2 * i].a0, banks[i].bank);
+                EXPECT_EQ(calls[2 * i].a1, banks[i].record);
+            }
+            const size_t first_load = 2 * banks.size(), second_load = first_load + (first ? 2 : 1);
+            EXPECT_EQ((std::vector<uint32_t>{calls[first_load].a0, calls[first_load].a1}),
+                      (std::vector<uint32_t>{buffers[0].bank, buffers[0].record}));
+            EXPECT_EQ((std::vector<uint32_t>{calls[second_load].a0, calls[second_load].a1}),
+                      (std::vector<uint32_t>{buffers[1].bank, buffers[1].record}));
+            EXPECT_EQ(sizes_seen, (std::vector<uint32_t>{buffers[0].size, buffers[1].size}));
+        }
+    }
 }
 
 }  // namespace testbench

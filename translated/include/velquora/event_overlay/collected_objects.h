@@ -19,4 +19,10 @@ uint32_t create_and_collect_track3_objects(uint8_t* rdram, zephr_context* ctx, u
 // while k is below `collected`; 0 for an entry the set-up must not write.
 uint32_t collected_object_record(const uint8_t* rdram, uint32_t k, uint32_t collected);
 
+// Kind-record writes the set-ups share: scales +0x18, +0x1C, +0x20 = 1.0; or
+// a display set-up: +0x30 = `display` (section 60 data) with bit 30 set,
+// drawing flags +0x24 = 0x100, an opaque black colour +0x48..+0x4B.
+void write_unit_scales(uint8_t* rdram, uint32_t record);
+void write_display_setup(uint8_t* rdram, uint32_t record, uint32_t display);
+
 }  // namespace velquora::event_overlay
