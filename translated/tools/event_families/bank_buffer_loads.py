@@ -1,6 +1,6 @@
 """Bank loads and buffer loads in one step (velquora/event_overlay/bank_buffer_loads.h).
 
-banks    one to four BANK:RECORD, comma-separated: each loaded, then counted
+banks    one to six BANK:RECORD, comma-separated: each loaded, then counted
 buffers  one to four BANK:RECORD:SIZE, comma-separated: SIZE stored into the
          record's word +4, the bank loaded into the buffer, an effect slot
          counted when the load answers non-zero
@@ -11,7 +11,7 @@ ROW = 'BankBufferLoadsRow'
 ROUTINE = 'bank_buffer_loads'
 HEADER = 'velquora/event_overlay/bank_buffer_loads.h'
 
-MOST = 4
+MOST = {'BANK:RECORD': 6, 'BANK:RECORD:SIZE': 4}  # max_counted_banks, max_buffer_loads
 
 
 def _items(text, fields, what, cells):
@@ -21,8 +21,8 @@ def _items(text, fields, what, cells):
         if len(parts) != fields:
             raise cells.RowError('%r is no %s' % (item, what))
         items.append(parts)
-    if not 1 <= len(items) <= MOST:
-        raise cells.RowError('one to %d of %s' % (MOST, what))
+    if not 1 <= len(items) <= MOST[what]:
+        raise cells.RowError('one to %d of %s' % (MOST[what], what))
     return items
 
 

@@ -23,7 +23,7 @@ struct BufferLoad {
     uint32_t size;
 };
 
-inline constexpr uint32_t max_counted_banks = 4, max_buffer_loads = 4;
+inline constexpr uint32_t max_counted_banks = 6, max_buffer_loads = 4;
 
 struct BankBufferLoadsRow {
     uint32_t address;
