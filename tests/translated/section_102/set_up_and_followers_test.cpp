@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "section102_fixture.h"
+#include "testbench/event_set_up_checks.h"
 #include "testbench/memory_diff.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
@@ -21,8 +22,8 @@ namespace s11 = velquora::section_11;
 using testbench::EventCast;
 using testbench::GuestRange;
 
-constexpr uint32_t light_block = 0x801E0BC0;  // ambient and its copy, then 16-byte lights from +8
-constexpr uint32_t light_count = 0x801DAB20;
+using testbench::event_set_up::light_block;
+using testbench::event_set_up::light_count;
 constexpr uint32_t sweep_word = 0x801EA4BC;
 constexpr uint32_t service_frames = testbench::event_handler_call::service_frames;
 
@@ -42,28 +43,10 @@ TEST_F(SetUpAndFollowers, LightSetUpInstallsThreeLightsTheAmbientAndTheSweepStar
     mem.write_u32(sweep_word, 0);
     const HandlerOutcome out = run_small(0x801E3BD0, {{light_block, 0x60}, {light_count, 4}, {sweep_word, 4}});
     EXPECT_EQ(out.v0, 2);
-    EXPECT_EQ(mem.u32(light_count), 3u);
-    // {colour, copy, direction}: a direction component of 0 is stored as 1 and -128 as 127.
-    const struct {
-        uint8_t r, g, b;
-        int8_t x, y, z;
-    } lights[3] = {{255, 0, 0, 1, 1, 1}, {248, 29, 8, 57, -33, 72}, {132, 24, 118, 127, 28, -95}};
-    for (uint32_t i = 0; i < 3; ++i) {
-        const uint32_t light = light_block + 8 + 16 * i;
-        for (uint32_t copy : {0u, 4u}) {
-            EXPECT_EQ(mem.u8(light + copy), lights[i].r) << i;
-            EXPECT_EQ(mem.u8(light + copy + 1), lights[i].g) << i;
-            EXPECT_EQ(mem.u8(light + copy + 2), lights[i].b) << i;
-        }
-        EXPECT_EQ(static_cast<int8_t>(mem.u8(light + 8)), lights[i].x) << i;
-        EXPECT_EQ(static_cast<int8_t>(mem.u8(light + 9)), lights[i].y) << i;
-        EXPECT_EQ(static_cast<int8_t>(mem.u8(light + 10)), lights[i].z) << i;
-    }
-    for (uint32_t copy : {0u, 4u}) {
-        EXPECT_EQ(mem.u8(light_block + copy), 48u);
-        EXPECT_EQ(mem.u8(light_block + copy + 1), 9u);
-        EXPECT_EQ(mem.u8(light_block + copy + 2), 4u);
-    }
+    // A direction component of 0 is stored as 1 and -128 as 127.
+    const testbench::event_set_up::Light lights[3] = {
+        {255, 0, 0, 1, 1, 1}, {248, 29, 8, 57, -33, 72}, {132, 24, 118, 127, 28, -95}};
+    testbench::event_set_up::expect_lights(mem, lights, {48, 9, 4});
     EXPECT_EQ(mem.u32(sweep_word), 16u);
 }
 
@@ -86,43 +69,11 @@ TEST_F(SetUpAndFollowers, LightSweepRunsFromSixteenToOneHundredAndEightAndStarts
 }
 
 TEST_F(SetUpAndFollowers, BankLoadsCountEachBankAndOnlyBuffersLoadedNow) {
-    for (uint32_t a : {s60::load_bank_resources_address}) world->record(60, a);
-    for (uint32_t a : {s285::count_bank_record_address, s285::next_effect_slot_ok_address}) world->record(285, a);
-    std::vector<uint32_t> sizes_seen;
-    for (const int first : {0, 1}) {
-        for (const int second : {0, 1}) {
-            int call = 0;
-            world->stand_in_for(60, s60::load_bank_resource_into_buffer_address, [&](uint8_t*, zephr_context* c) {
-                sizes_seen.push_back(mem.u32(static_cast<uint32_t>(c->r5) + 4));
-                c->r2 = static_cast<uint32_t>(call++ == 0 ? first : second);
-            });
-            mem.write_u32(0x8038DF74, 0);
-            mem.write_u32(0x8038DF80, 0);
-            sizes_seen.clear();
-            const HandlerOutcome out = run_small(0x801E3DCC, {{0x8038DF74, 4}, {0x8038DF80, 4}});
-            EXPECT_EQ(out.v0, 1);
-            std::vector<uint32_t> expected;
-            for (int i = 0; i < 6; ++i)
-                expected.insert(expected.end(), {s60::load_bank_resources_address, s285::count_bank_record_address});
-            expected.push_back(s60::load_bank_resource_into_buffer_address);
-            if (first) expected.push_back(s285::next_effect_slot_ok_address);
-            expected.push_back(s60::load_bank_resource_into_buffer_address);
-            if (second) expected.push_back(s285::next_effect_slot_ok_address);
-            ASSERT_EQ(call_addresses(out.calls), expected) << first << second;
-            const uint32_t banks[6][2] = {{611, 0x8038DD90},  {615, 0x8038DDA8},  {1091, 0x8038DDC0},
-                                          {1092, 0x8038DDD8}, {1093, 0x8038DDF0}, {167, 0x8038DE08}};
-            for (int i = 0; i < 6; ++i) {
-                EXPECT_EQ(out.calls[2 * i].a0, banks[i][0]);
-                EXPECT_EQ(out.calls[2 * i].a1, banks[i][1]);
-            }
-            EXPECT_EQ(out.calls[12].a0, 1084u);
-            EXPECT_EQ(out.calls[12].a1, 0x8038DF70u);
-            EXPECT_EQ(out.calls[first ? 14 : 13].a0, 733u);
-            EXPECT_EQ(out.calls[first ? 14 : 13].a1, 0x8038DF7Cu);
-            // Each size word is in place when its load is called.
-            EXPECT_EQ(sizes_seen, (std::vector<uint32_t>{0x3000, 0xE000}));
-        }
-    }
+    const testbench::event_set_up::BankLoad banks[6] = {{611, 0x8038DD90},  {615, 0x8038DDA8},  {1091, 0x8038DDC0},
+                                                        {1092, 0x8038DDD8}, {1093, 0x8038DDF0}, {167, 0x8038DE08}};
+    testbench::event_set_up::check_bank_and_buffer_loads(
+        *world, mem, 60, 285, [&] { return run_small(0x801E3DCC, {{0x8038DF74, 4}, {0x8038DF80, 4}}); }, banks,
+        {{1084, 0x8038DF70, 0x3000}, {733, 0x8038DF7C, 0xE000}}, 1);
 }
 
 class ObjectSetUp : public SetUpAndFollowers {
