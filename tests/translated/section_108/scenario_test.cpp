@@ -1,7 +1,8 @@
 // Section 108's whole event played frame by frame on the event clock (33,333
 // us a frame): all fourteen machines on their tracks, the services outside
 // the event runtime recorded, the wait lists pointing at the parked
-// pass-through machine. Every machine ends in its final state, the camera
+// pass-through machine. Every machine ends in its final state, object 2 is
+// shown, the four rises end short of 178 units up, the camera
 // float holds 5.0, sounds 620, 8 and 133 play once each, seventeen effects
 // come before the spawn machine parks and both fades start at their times.
 #include <gtest/gtest.h>
@@ -114,6 +115,16 @@ TEST_F(Scenario108, WholeEventEndsEveryMachineInItsFinalState) {
     for (size_t m = 0; m < std::size(machines); ++m)
         EXPECT_EQ(world->state(machines[m].track, machines[m].slot), machines[m].final_state) << "machine " << m;
     EXPECT_EQ(mem.f32(0x801BBE8C), 5.0f);
+    // Object 2 shown; the four rises stopped short of H + 178 (their last write on the frame before 5 s).
+    EXPECT_EQ(mem.u8(testbench::event_family::event_object(2) + 0x22), 1u);
+    const struct {
+        uint32_t record, start;
+    } rises[] = {{testbench::event_family::object_record(0), 0x6C70}, {testbench::event_family::object_record(1), 0x6C88},
+                 {testbench::event_family::actor_record(0), 0x6D38}, {testbench::event_family::actor_record(1), 0x6D78}};
+    for (const auto& r : rises) {
+        EXPECT_LT(mem.f32(r.record + 8), float_at(r.start) + 178.0f) << std::hex << r.start;
+        EXPECT_GT(mem.f32(r.record + 8), float_at(r.start) + 176.0f) << std::hex << r.start;
+    }
     // Sound 133 follows the camera's last wait on track 7 (state 36), after the fourth message's sound 8.
     EXPECT_EQ(sounds, (std::vector<uint32_t>{620, 8, 133}));
     EXPECT_EQ(effects, 17u);
