@@ -13,6 +13,18 @@ float value_of(const uint8_t* rdram, uint16_t section, const FloatSource& source
 }
 }  // namespace
 
+void clock_effect_a(uint8_t* rdram, zephr_context* ctx, const ClockEffectARow& row) {
+    HandlerFrame frame(rdram, ctx, effect_a_frame_size, effect_a_frame_ra);
+    if (row.timed && !event_clock_reached_us(rdram, ctx, row.microseconds)) return return_s32(ctx, row.own);
+    for (uint32_t i = 0; i < row.effect_count && i < 2; ++i) {
+        const EffectA& e = row.effects[i];
+        const auto f = [&](int k) { return value_of(rdram, row.section, e.floats[k]); };
+        call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_60::spawn_event_effect_a_address), f(0), f(1), f(2), f(3),
+                   f(4), f(5), f(6), f(7), e.count);
+    }
+    return_s32(ctx, row.next);
+}
+
 void clock_effect_c(uint8_t* rdram, zephr_context* ctx, const ClockEffectCRow& row) {
     HandlerFrame frame(rdram, ctx, effect_c_frame_size, effect_c_frame_ra);
     if (!event_clock_reached_us(rdram, ctx, row.microseconds)) return return_s32(ctx, row.n);

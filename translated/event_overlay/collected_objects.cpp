@@ -11,8 +11,15 @@ namespace s6 = velquora::section_6;
 namespace velquora::event_overlay {
 
 uint32_t create_and_collect_track3_objects(uint8_t* rdram, zephr_context* ctx, uint32_t descriptor, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i)
-        call_guest(rdram, ctx, LOOKUP_FUNC(s6::create_object_address), load_u32(rdram, globals::track3_task_word), descriptor);
+    const ObjectRun run{descriptor, count};
+    return create_and_collect_track3_objects(rdram, ctx, std::span<const ObjectRun>(&run, 1));
+}
+
+uint32_t create_and_collect_track3_objects(uint8_t* rdram, zephr_context* ctx, std::span<const ObjectRun> runs) {
+    for (const ObjectRun& run : runs)
+        for (uint32_t i = 0; i < run.count; ++i)
+            call_guest(rdram, ctx, LOOKUP_FUNC(s6::create_object_address), load_u32(rdram, globals::track3_task_word),
+                       run.descriptor);
     return static_cast<uint32_t>(call_guest(rdram, ctx, LOOKUP_FUNC(s6::collect_task_objects_address),
                                             load_u32(rdram, globals::track3_task_word)));
 }

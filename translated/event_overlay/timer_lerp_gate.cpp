@@ -29,9 +29,12 @@ void timer_lerp_gate(uint8_t* rdram, zephr_context* ctx, const TimerLerpGateRow&
         return return_s32(ctx, row.next);
     }
     const float q = timer_seconds(rdram, ctx, row.key_a, row.key_b, row.section, row.divisor);
-    const float span = row.span.module_word != 0 ? module_f32(rdram, row.section, row.span.module_word) : row.span.constant;
+    const auto source = [&](const FloatSource& f) {
+        return f.module_word != 0 ? module_f32(rdram, row.section, f.module_word) : f.constant;
+    };
+    const float span = source(row.span), offset = source(row.offset);
     const uint32_t record = row.actor ? actor_kind_record(rdram, row.index) : event_object_record(rdram, row.index);
-    if (!missing(record)) store_f32(rdram, record + row.field, q / span * row.scale + row.offset);
+    if (!missing(record)) store_f32(rdram, record + row.field, q / span * row.scale + offset);
     return_s32(ctx, row.own);
 }
 

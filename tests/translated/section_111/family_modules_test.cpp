@@ -120,8 +120,16 @@ TEST_F(FamilyModules, TheOtherModulesReadTheirCells) {
               0)
         << errors;
     EXPECT_NE(rows.find("{0x801E1CF8u, 111, 3u, 0u, 0x1.4000000000000p+1f, 0x801E5010u, {0x1.4000000000000p+1f, 0u}, "
-                        "0x1.a000000000000p+3f, -0x1.0000000000000p+5f, false, 0u, 0x8u, 595u, 3, 4}"),
+                        "0x1.a000000000000p+3f, {-0x1.0000000000000p+5f, 0u}, false, 0u, 0x8u, 595u, 3, 4}"),
               std::string::npos)
+        << rows;
+    // The offset may also be a module float.
+    ASSERT_EQ(generate("timer_lerp_gate",
+                       "address\tkeys\tseconds\tdivisor\tspan\tscale\toffset\ttarget\tsound\town\tnext\n"
+                       "0x801E1CF8\t3 0\t2.5\t0x801E5010\t2.5\t13.0\t[0x801E5018]\tobject 0 0x8\t-\t3\t4\n"),
+              0)
+        << errors;
+    EXPECT_NE(rows.find("0x1.a000000000000p+3f, {0.0f, 0x801E5018u}, false, 0u, 0x8u, 0u, 3, 4}"), std::string::npos)
         << rows;
     EXPECT_EQ(generate("timer_lerp_gate",
                        "address\tkeys\tseconds\tdivisor\tspan\tscale\toffset\ttarget\tsound\town\tnext\n"

@@ -438,7 +438,7 @@ protected:
             EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_timer_reached_seconds_address,
                                                                         s60::event_timer_elapsed_us_address}));
             const float q = static_cast<float>(static_cast<double>(elapsed) / divisor);
-            EXPECT_EQ(mem.f32(target), q / span * row.scale + row.offset) << std::hex << row.address << std::dec
+            EXPECT_EQ(mem.f32(target), q / span * row.scale + value(row.offset)) << std::hex << row.address << std::dec
                                                                            << " at " << elapsed;
         }
         start_timer(row.key_a, row.key_b, end_us + 8);

@@ -91,6 +91,26 @@ inline void expect_event_lights(const GuestMemory& mem, std::span<const Expected
     }
 }
 
+// The light sweep over 26 calls of `run` (each one call of a sweeping
+// handler, giving its outcome) from a counter of 16: light 0's x runs 16, 20,
+// ..., 108 and then 16 and 20 again, its y and z stay the stored 1; every
+// call gives `own`.
+template <class Run>
+void expect_light_sweep(const GuestMemory& mem, Run run, int32_t own) {
+    std::vector<int> seen;
+    for (int call = 0; call < 26; ++call) {
+        EXPECT_EQ(run().v0, own);
+        seen.push_back(static_cast<int8_t>(mem.u8(event_light_block + 8 + 8)));
+        EXPECT_EQ(mem.u8(event_light_block + 8 + 9), 1u);
+        EXPECT_EQ(mem.u8(event_light_block + 8 + 10), 1u);
+    }
+    std::vector<int> expected;
+    for (int x = 16; x <= 108; x += 4) expected.push_back(x);
+    expected.push_back(16);
+    expected.push_back(20);
+    EXPECT_EQ(seen, expected);
+}
+
 struct BankLoad {
     uint32_t bank, record;
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "zephr/context.h"
 
@@ -14,6 +15,13 @@ namespace velquora::event_overlay {
 // create_object(track-3 task, descriptor) `count` times (results not kept),
 // then collect_task_objects(track-3 task); gives the collected count.
 uint32_t create_and_collect_track3_objects(uint8_t* rdram, zephr_context* ctx, uint32_t descriptor, uint32_t count);
+
+// The same for runs of objects from several descriptors, in run order.
+struct ObjectRun {
+    uint32_t descriptor;  // guest address
+    uint32_t count;
+};
+uint32_t create_and_collect_track3_objects(uint8_t* rdram, zephr_context* ctx, std::span<const ObjectRun> runs);
 
 // The kind record (object word +0x30) of entry k of the event object array
 // while k is below `collected`; 0 for an entry the set-up must not write.

@@ -3,7 +3,7 @@
 // optional sound; before that the elapsed microseconds of the timer, turned
 // into a double (__ull_to_d_zephr) and divided by the module double D, are
 // narrowed to a float q, and offset + scale * (q / span) (single precision;
-// span a constant or a module float) is stored into the float at `field` of
+// span and offset each a constant or a module float) is stored into the float at `field` of
 // the target record: an event object's record (+0x30 of array entry k) or
 // the kind record of the actor in slot k. A missing target keeps the own
 // state and writes nothing. A 24-byte frame with ra at +0x14.
@@ -22,7 +22,8 @@ struct TimerLerpGateRow {
     float seconds;
     uint32_t divisor;     // module address of the double D
     FloatSource span;
-    float scale, offset;
+    float scale;
+    FloatSource offset;   // a constant or a module float
     bool actor;           // the target: the actor in slot `index`, else event object `index`
     uint32_t index;
     uint32_t field;       // offset of the float in the record
