@@ -4,8 +4,7 @@
 // state 0 to its end state 14, and the slot-4 machine (chain task 5 placed
 // with its alpha fade, then moved out to x = 5120.0) from state 0 to its idle
 // state 11. Each waiting state is held one frame short of its condition and
-// passes in the next (t, then t + 1); states whose handlers are not written
-// yet run as recorded advances at their addresses.
+// passes in the next (t, then t + 1); every state runs its written handler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,7 +102,7 @@ TEST_F(ChoreographyRuns69, MachineSixteenPlacesSlidesAndWaitsFromStateZeroToFour
 }
 
 TEST_F(ChoreographyRuns69, TheSlotFourMachinePlacesFadesAndMovesOutFromStateZeroToEleven) {
-    // The machine's twelve handlers in code order; states 1, 2, 7, 9 and 10 are advances recorded at their addresses.
+    // The machine's twelve handlers in code order.
     const ::CodeSection& record = code_section(section);
     std::vector<uint32_t> table;
     for (uint64_t i = 0; i < record.num_functions; ++i) {
@@ -114,10 +113,10 @@ TEST_F(ChoreographyRuns69, TheSlotFourMachinePlacesFadesAndMovesOutFromStateZero
     ASSERT_EQ(table.size(), 12u);
     const std::map<int32_t, uint32_t> written = {{0, 0x801EEB04}, {3, 0x801EEC50}, {4, 0x801EECA4}, {5, 0x801EEDC0},
                                                  {6, 0x801EEDF0}, {8, 0x801EEE98}, {11, 0x801EEF3C}};
+    const std::map<int32_t, uint32_t> later = {{1, 0x801EEB48}, {2, 0x801EEC40}, {7, 0x801EEE44}, {9, 0x801EEED8},
+                                               {10, 0x801EEF2C}};
     for (const auto& [state, address] : written) ASSERT_EQ(table[static_cast<size_t>(state)], address) << state;
-    for (int32_t state : {1, 2, 7, 9, 10})
-        world->stand_in_for(69, table[static_cast<size_t>(state)],
-                            [state](uint8_t*, zephr_context* c) { c->r2 = state + 1; });
+    for (const auto& [state, address] : later) ASSERT_EQ(table[static_cast<size_t>(state)], address) << state;
     const uint32_t k5 = EventCast::kind(5);
     const std::vector<int32_t> seen = play(table, 11, [&](int32_t state) {
         switch (state) {
@@ -125,13 +124,21 @@ TEST_F(ChoreographyRuns69, TheSlotFourMachinePlacesFadesAndMovesOutFromStateZero
         case 3: world->set_state(7, 0, 55); break;
         case 5: world->set_answer(s60::event_actor09_fade_done_address, 1); break;
         case 6: world->set_state(7, 0, 58); break;
+        case 7: world->set_state(7, 0, 117); break;  // track 7 reaches each gate's state; the waits hold
+        case 9: world->set_state(7, 0, 122); break;
         default: break;
         }
     });
     std::vector<int32_t> expected;
     for (int32_t s = 0; s <= 11; ++s) expected.push_back(s);
     EXPECT_EQ(order(seen), expected);
-    for (int32_t waiting : {0, 3, 5, 6}) EXPECT_EQ(frames_in(seen, waiting), 2) << waiting;
+    for (int32_t waiting : {0, 3, 5, 6, 7, 9}) EXPECT_EQ(frames_in(seen, waiting), 2) << waiting;
+    // Chain task 5 has its object: state 1 places it and posts its motion in one frame.
+    for (int32_t once : {1, 2, 10}) EXPECT_EQ(frames_in(seen, once), 1) << once;
+    const std::vector<testbench::ServiceCall> posts = calls_of(s60::post_actor_motion_address);
+    EXPECT_TRUE(std::any_of(posts.begin(), posts.end(), [](const testbench::ServiceCall& c) {
+        return c.a0 == 4 && c.a1 == 0x03480000u && c.a2 == 0 && c.a3 == 4097;
+    }));
     EXPECT_EQ(mem.f32(k5 + 4), 5120.0f);  // moved out in state 8
     EXPECT_EQ(mem.f32(k5 + 8), 3.0f);     // y and z from state 4's placement
     EXPECT_EQ(mem.f32(k5 + 0xC), -33.0f);
