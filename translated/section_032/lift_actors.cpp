@@ -35,22 +35,21 @@ void reset_parts(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t object
 }
 // The type-48 actor's blend toward a part value once its counter +0x90 has passed 30 frames; on completion the part
 // values set, the near sound, then `next`. True in that frame.
-bool blend_after_30(uint8_t* rdram, zephr_context* ctx, uint32_t vector, uint32_t frames, uint32_t next) {
-    const uint32_t t = arg_u32(ctx, 0);
+bool blend_after_30(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t vector, uint32_t frames, uint32_t next) {
+    const uint32_t objects = arg_u32(ctx, 1);
     if (count(rdram, t, task::work_90) < 30) return false;
-    if (!reach_and_retarget(rdram, ctx, t, arg_u32(ctx, 1), vector, frames)) return false;
+    if (!reach_and_retarget(rdram, ctx, t, objects, vector, frames)) return false;
     near_sound(rdram, ctx);
     set_handler(rdram, ctx, t, next);
     return true;
 }
 // The type-45 actor's pacing states end on flag 0x77, over whatever the state installed this frame.
-void leave_on_actor_flag(uint8_t* rdram, zephr_context* ctx) {
-    if (consume_flag(rdram, ctx, actor_flag)) set_handler(rdram, ctx, arg_u32(ctx, 0), actor45_leave);
+void leave_on_actor_flag(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
+    if (consume_flag(rdram, ctx, actor_flag)) set_handler(rdram, ctx, t, actor45_leave);
 }
 // The type-45 actor's move to a part value (blend of 10 frames): on completion the part values set, then `next`; the
 // flag test follows.
-bool pace_to(uint8_t* rdram, zephr_context* ctx, uint32_t vector, uint32_t next) {
-    const uint32_t t = arg_u32(ctx, 0);
+bool pace_to(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t vector, uint32_t next) {
     const bool arrived = reach_and_retarget(rdram, ctx, t, arg_u32(ctx, 1), vector, 10);
     if (arrived) set_handler(rdram, ctx, t, next);
     return arrived;
@@ -98,7 +97,9 @@ ZEPHR_FUNC void func_802469F8_613778(uint8_t* rdram, zephr_context* ctx) {
 }
 
 // scene32_lift_actor48_return_blend(task, objects): from the 31st frame the blend back to the first part values
-ZEPHR_FUNC void func_80246A44_6137C4(uint8_t* rdram, zephr_context* ctx) { blend_after_30(rdram, ctx, p1, 20, 0x80246B38); }
+ZEPHR_FUNC void func_80246A44_6137C4(uint8_t* rdram, zephr_context* ctx) {
+    blend_after_30(rdram, ctx, arg_u32(ctx, 0), p1, 20, 0x80246B38);
+}
 
 // scene32_lift_actor48_wait_signal(task, objects): on a motion end, flag 0x73 resets the parts and leads on with sound
 // 1639; without it the first part values again and the near sound
@@ -138,7 +139,8 @@ ZEPHR_FUNC void func_80246CDC_613A5C(uint8_t* rdram, zephr_context* ctx) {
 
 // scene32_lift_actor48_final_blend(task, objects): from the 31st frame the blend to P6; on completion its counter cleared
 ZEPHR_FUNC void func_80246D34_613AB4(uint8_t* rdram, zephr_context* ctx) {
-    if (blend_after_30(rdram, ctx, p6, 15, 0x80246E34)) store_u16(rdram, arg_u32(ctx, 0) + task::work_90, 0);
+    const uint32_t t = arg_u32(ctx, 0);
+    if (blend_after_30(rdram, ctx, t, p6, 15, 0x80246E34)) store_u16(rdram, t + task::work_90, 0);
 }
 
 // scene32_lift_actor48_hold_signal(task, objects): blends toward P1 every frame; flag 0x73 leads on
@@ -157,7 +159,8 @@ ZEPHR_FUNC void func_8024714C_613ECC(uint8_t* rdram, zephr_context* ctx) {
 
 // scene32_lift_actor45_wait_signal(task, objects): flag 0x77 starts the actor
 ZEPHR_FUNC void func_8024723C_613FBC(uint8_t* rdram, zephr_context* ctx) {
-    if (consume_flag(rdram, ctx, actor_flag)) set_handler(rdram, ctx, arg_u32(ctx, 0), 0x80247284);
+    const uint32_t t = arg_u32(ctx, 0);
+    if (consume_flag(rdram, ctx, actor_flag)) set_handler(rdram, ctx, t, 0x80247284);
 }
 
 // scene32_lift_actor45_wait_motion_end(task, objects): on the motion's end the parts reset
@@ -171,8 +174,9 @@ ZEPHR_FUNC void func_80247284_614004(uint8_t* rdram, zephr_context* ctx) {
 
 // scene32_lift_actor45_move_out(task, objects): at Q3 the cycle with its rhythm counter cleared; flag 0x77 wins
 ZEPHR_FUNC void func_80247498_614218(uint8_t* rdram, zephr_context* ctx) {
-    if (pace_to(rdram, ctx, q3, 0x80247568)) store_u16(rdram, arg_u32(ctx, 0) + task::counter, 0);
-    leave_on_actor_flag(rdram, ctx);
+    const uint32_t t = arg_u32(ctx, 0);
+    if (pace_to(rdram, ctx, t, q3, 0x80247568)) store_u16(rdram, t + task::counter, 0);
+    leave_on_actor_flag(rdram, ctx, t);
 }
 
 // scene32_lift_actor45_cycle(task, objects): while the camera's eye is near, the rhythm counter with sound 439 at 42, 54
@@ -188,13 +192,14 @@ ZEPHR_FUNC void func_80247568_6142E8(uint8_t* rdram, zephr_context* ctx) {
         reset_parts(rdram, ctx, t, objects);
         set_handler(rdram, ctx, t, 0x8024763C);
     }
-    leave_on_actor_flag(rdram, ctx);
+    leave_on_actor_flag(rdram, ctx, t);
 }
 
 // scene32_lift_actor45_move_back(task, objects): at Q2 the pacing again with its contact count cleared; flag 0x77 wins
 ZEPHR_FUNC void func_8024763C_6143BC(uint8_t* rdram, zephr_context* ctx) {
-    if (pace_to(rdram, ctx, q2, 0x80247380)) store_u16(rdram, arg_u32(ctx, 0) + task::work_92, 0);
-    leave_on_actor_flag(rdram, ctx);
+    const uint32_t t = arg_u32(ctx, 0);
+    if (pace_to(rdram, ctx, t, q2, 0x80247380)) store_u16(rdram, t + task::work_92, 0);
+    leave_on_actor_flag(rdram, ctx, t);
 }
 
 // scene32_lift_actor45_collide(task, objects): the last state: the model keeps moving
