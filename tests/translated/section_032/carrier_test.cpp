@@ -468,43 +468,6 @@ TEST_F(Scene32CarrierCrash, WithNoFreeNodesThePuffsAndEffectsAreSkippedAndTheCra
     EXPECT_FALSE(spawners->effect.calls().empty());
 }
 
-TEST_F(Scene32Carrier, TheCameraReturnsFortyBehindThePlayerThenHoldsAndGivesControlBack) {
-    ActionLog actions;
-    events->camera_move.script_returns({1, 0});
-    place_player(10.0f, -3.0f, 7.0f);
-    mem.write_u16(player_record + 0x12, 1024);
-    mem.write_u8(game_state + 0xBA2, 1);
-    for (uint32_t i = 0; i < 6; ++i) mem.write_f32(camera_record + 0x30 + 4 * i, 50.0f + static_cast<float>(i));
-    const uint32_t t = spawn(camera_return);
-    frame();
-    EXPECT_EQ(handler(t), camera_return);
-    const auto& m = events->camera_move.calls().at(0);
-    const float s = call(velquora::section_6::sin_13bit_address, {uint32_t{1024}}).f0;
-    const float k = call(velquora::section_6::cos_13bit_address, {uint32_t{1024}}).f0;
-    EXPECT_EQ((std::vector<uint32_t>{m.a0, m.a1, m.a2, m.a3}),
-              (std::vector<uint32_t>{t, bits_of(static_cast<float>(10.0 - 40.0 * static_cast<double>(s))), bits_of(17.0f),
-                                     bits_of(static_cast<float>(7.0 - 40.0 * static_cast<double>(k)))}));
-    EXPECT_EQ((std::vector<uint32_t>{m.stack[0], m.stack[1], m.stack[2], m.stack[3], m.stack[4]}),
-              (std::vector<uint32_t>{bits_of(10.0f), bits_of(14.0f), bits_of(7.0f), bits_of(synthetic(0x80259174)),
-                                     bits_of(35.0f)}));
-    frame();
-    EXPECT_EQ(handler(t), ride_idle);
-    const auto hold = camera_request(services->camera.calls().at(0));
-    EXPECT_EQ(hold.tag, 0x80258F90u);
-    EXPECT_EQ(hold.number, 701u);
-    EXPECT_EQ(hold.mode, 2u);
-    EXPECT_EQ(hold.eye[0], 50.0f);
-    EXPECT_EQ(hold.target[2], 55.0f);
-    ASSERT_EQ(actions.started.size(), 1u);
-    EXPECT_EQ(actions.started[0].id, 1u);
-    EXPECT_FALSE(actions.started[0].with_block);
-    EXPECT_EQ(mem.u8(overlay17_flag), 1);
-    EXPECT_EQ(mem.u8(game_state + 0xBA2), 0);
-    ASSERT_EQ(events->music.calls().size(), 2u);
-    EXPECT_EQ(events->music.calls()[0].a0, 38u);
-    EXPECT_EQ(events->music.calls()[1].a0, 50u);
-}
-
 // The ride on the walk: the flags given in turn, the carrier moved toward -z by the test, every action finished at
 // once and every camera move arriving at once.
 TEST_F(Scene32Carrier, TheRideRunsFromItsSetUpToTheIdleStateWithFlag0x72) {

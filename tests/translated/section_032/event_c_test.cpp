@@ -173,44 +173,66 @@ TEST_F(Scene32EventC, TheLastMessageWaitsForTheOneShowing) {
     EXPECT_EQ(handler(t), end_sound);
 }
 
-TEST_F(Scene32EventC, TheCameraReturnsTwentyBehindThePlayerThenHoldsGivesControlBackAndEndsTheTask) {
-    ActionLog actions;
-    events->camera_move.script_returns({1, 0});
-    mem.write_f32(player_record + 0x04, 10.0f);
-    mem.write_f32(player_record + 0x08, -3.0f);
-    mem.write_f32(player_record + 0x0C, 7.0f);
-    mem.write_u16(player_record + 0x12, 1024);  // an eighth of a turn
-    for (uint32_t i = 0; i < 6; ++i) mem.write_f32(camera_record + 0x30 + 4 * i, 50.0f + static_cast<float>(i));
-    const uint32_t t = spawn(camera_return);
-    frame();
-    EXPECT_EQ(handler(t), camera_return);
-    EXPECT_TRUE(actions.started.empty());
-    const auto& m = events->camera_move.calls().at(0);
-    const float s = call(velquora::section_6::sin_13bit_address, {uint32_t{1024}}).f0;
-    const float k = call(velquora::section_6::cos_13bit_address, {uint32_t{1024}}).f0;
-    EXPECT_EQ(m.a0, t);
-    EXPECT_EQ(m.a1, bits_of(static_cast<float>(10.0 - 20.0 * static_cast<double>(s))));
-    EXPECT_EQ(m.a2, bits_of(17.0f));
-    EXPECT_EQ(m.a3, bits_of(static_cast<float>(7.0 - 20.0 * static_cast<double>(k))));
-    EXPECT_EQ((std::vector<uint32_t>{m.stack[0], m.stack[1], m.stack[2], m.stack[3], m.stack[4]}),
-              (std::vector<uint32_t>{bits_of(10.0f), bits_of(14.0f), bits_of(7.0f), bits_of(synthetic(0x80258D7C)),
-                                     bits_of(35.0f)}));
-    frame();
-    EXPECT_TRUE(freed(t)) << "the task destroyed itself";
-    const auto hold = camera_request(services->camera.calls().at(0));
-    EXPECT_EQ(hold.tag, 0x80258CC0u);
-    EXPECT_EQ(hold.number, 459u);
-    EXPECT_EQ(hold.mode, 2u);
-    EXPECT_EQ(hold.kind, 1u);
-    EXPECT_EQ(hold.eye[0], 50.0f);
-    EXPECT_EQ(hold.target[2], 55.0f);
-    ASSERT_EQ(actions.started.size(), 1u);
-    EXPECT_EQ(actions.started[0].id, 1u);
-    EXPECT_FALSE(actions.started[0].with_block);
-    EXPECT_EQ(mem.u8(overlay17_flag), 1);
-    ASSERT_EQ(events->music.calls().size(), 2u);
-    EXPECT_EQ(events->music.calls()[0].a0, 38u);
-    EXPECT_EQ(events->music.calls()[1].a0, 51u);
+// The two camera returns, of event C (20 behind, ending its task) and of the carrier ride (40 behind, into the ride's
+// idle state with its scene byte cleared).
+TEST_F(Scene32EventC, TheCameraReturnsBehindThePlayerThenHoldsGivesControlBackAndEnds) {
+    struct Row {
+        uint32_t state;
+        double back;
+        uint32_t fraction, tag, number, second_music, successor;  // successor 0: the task ends
+        bool clears_scene_byte;
+    };
+    for (const Row& row : {Row{camera_return, 20.0, 0x80258D7C, 0x80258CC0, 459, 51, 0, false},
+                           Row{0x8024965C, 40.0, 0x80259174, 0x80258F90, 701, 50, 0x80249810, true}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.state);
+        ActionLog actions;
+        services->camera.clear_calls();
+        events->music.clear_calls();
+        events->camera_move.clear_calls();
+        events->camera_move.script_returns({1, 0});
+        mem.write_u8(overlay17_flag, 0);
+        mem.write_u8(game_state + 0xBA2, 1);
+        mem.write_f32(player_record + 0x04, 10.0f);
+        mem.write_f32(player_record + 0x08, -3.0f);
+        mem.write_f32(player_record + 0x0C, 7.0f);
+        mem.write_u16(player_record + 0x12, 1024);  // an eighth of a turn
+        for (uint32_t i = 0; i < 6; ++i) mem.write_f32(camera_record + 0x30 + 4 * i, 50.0f + static_cast<float>(i));
+        const uint32_t t = spawn(row.state);
+        frame();
+        EXPECT_EQ(handler(t), row.state);
+        EXPECT_TRUE(actions.started.empty());
+        const auto& m = events->camera_move.calls().at(0);
+        const double s = call(velquora::section_6::sin_13bit_address, {uint32_t{1024}}).f0;
+        const double k = call(velquora::section_6::cos_13bit_address, {uint32_t{1024}}).f0;
+        EXPECT_EQ((std::vector<uint32_t>{m.a0, m.a1, m.a2, m.a3}),
+                  (std::vector<uint32_t>{t, bits_of(static_cast<float>(10.0 - row.back * s)), bits_of(17.0f),
+                                         bits_of(static_cast<float>(7.0 - row.back * k))}));
+        EXPECT_EQ((std::vector<uint32_t>{m.stack[0], m.stack[1], m.stack[2], m.stack[3], m.stack[4]}),
+                  (std::vector<uint32_t>{bits_of(10.0f), bits_of(14.0f), bits_of(7.0f), bits_of(synthetic(row.fraction)),
+                                         bits_of(35.0f)}));
+        frame();
+        if (row.successor == 0) {
+            EXPECT_TRUE(freed(t)) << "the task destroyed itself";
+        } else {
+            EXPECT_EQ(handler(t), row.successor);
+        }
+        const auto hold = camera_request(services->camera.calls().at(0));
+        EXPECT_EQ(hold.tag, row.tag);
+        EXPECT_EQ(hold.number, row.number);
+        EXPECT_EQ(hold.mode, 2u);
+        EXPECT_EQ(hold.kind, 1u);
+        EXPECT_EQ(hold.eye[0], 50.0f);
+        EXPECT_EQ(hold.target[2], 55.0f);
+        ASSERT_EQ(actions.started.size(), 1u);
+        EXPECT_EQ(actions.started[0].id, 1u);
+        EXPECT_FALSE(actions.started[0].with_block);
+        EXPECT_EQ(mem.u8(overlay17_flag), 1);
+        EXPECT_EQ(mem.u8(game_state + 0xBA2), row.clears_scene_byte ? 0 : 1);
+        ASSERT_EQ(events->music.calls().size(), 2u);
+        EXPECT_EQ(events->music.calls()[0].a0, 38u);
+        EXPECT_EQ(events->music.calls()[1].a0, row.second_music);
+        if (row.successor != 0) retire(t);
+    }
 }
 
 // The event on the walk: the player at the trigger point, messages read at once, actions finished at once, the

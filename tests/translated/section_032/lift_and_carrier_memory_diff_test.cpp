@@ -64,22 +64,12 @@ protected:
     std::unique_ptr<RecordingFake> effects;
 };
 
-struct Row {
-    const char* name;
-    uint32_t state;
-    std::function<uint32_t()> make;  // the task, arranged so the state's action is due
-    std::function<std::vector<GuestRange>(uint32_t)> writes;
-    uint32_t successor;  // 0: the state itself
-};
+using Row = StateDiffRow;
 
 TEST_F(Scene32LiftAndCarrierDiff, EveryStateWritesOnlyItsFields) {
-    const auto gs = [](uint32_t offset, uint32_t size) { return GuestRange{game_state + offset, size}; };
-    const auto join = [](std::vector<std::vector<GuestRange>> parts) {
-        std::vector<GuestRange> r;
-        for (auto& p : parts) r.insert(r.end(), p.begin(), p.end());
-        return r;
-    };
-    const auto at = [](uint32_t t, uint32_t offset, uint32_t size) { return GuestRange{t + offset, size}; };
+    const auto gs = state_field;
+    const auto join = join_ranges;
+    const auto at = task_field;
     const auto none = [](uint32_t) { return std::vector<GuestRange>{}; };
     const auto plain = [this](uint16_t counter_3c = 0, std::vector<uint32_t> flags = {}, uint32_t objects = 0) {
         return [=, this] {
