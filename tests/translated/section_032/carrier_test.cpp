@@ -267,6 +267,42 @@ TEST_F(Scene32Carrier, TheArrivalCountsOnFlag0x73RepeatsItsViewFromCount5AndStar
               (std::vector<uint32_t>{0, 6, 15}));
 }
 
+// With every task node taken the lift's set-up and the ride's start keep 0 in their task words and go on; the states
+// that read the words later skip what they would do through them.
+TEST_F(Scene32Carrier, WithNoFreeTaskNodeTheChildTaskWordsHold0AndTheSequencesGoOn) {
+    write_bank(722, 0x0722, 0x1722);
+    write_bank(724, 0x0724, 0x1724);
+    write_bank(649, 0x0649, 0x1649, 9);
+    set_flag(0x70);
+    const uint32_t lift = spawn(0x80244C10);
+    const uint32_t ride = spawn(wait_start);
+    for (uint32_t w : {0x8025A2A0u, 0x8025A2A4u, carrier_word}) mem.write_u32(w, 0x12345678);
+    const uint32_t d = 0x80561F40;
+    data.task_descriptor(d, 0x70, 1, carrier_state);
+    for (int i = 0; i < 64 && call_u32(velquora::section_6::create_root_task_address, {d}) != 0; ++i) {
+    }
+    ASSERT_EQ(call_u32(velquora::section_6::create_root_task_address, {d}), 0u) << "the pool is exhausted";
+    frame();
+    EXPECT_EQ(handler(lift), 0x802453FCu);
+    EXPECT_EQ(mem.u32(0x8025A2A0), 0u);
+    EXPECT_EQ(mem.u32(0x8025A2A4), 0u);
+    EXPECT_EQ(object_count(lift), 8u);
+    EXPECT_EQ(handler(ride), board);
+    EXPECT_EQ(mem.u32(carrier_word), 0u);
+    // The boarding without a carrier: the take-over goes on, the distance is not computed.
+    mem.write_f32(ride + 0x90, 7.0f);
+    set_flag(0x71);
+    mem.write_u16(ride + 0x3C, 5);
+    frame();
+    EXPECT_EQ(handler(ride), follow);
+    EXPECT_EQ(mem.f32(ride + 0x90), 7.0f);
+    // The rise moves no second child task.
+    mem.write_u32(lift + 0x1C, 0x802461CC);
+    mem.write_u16(lift + 0x3C, 30);
+    frame();
+    EXPECT_EQ(mem.u16(lift + 0x3C), 31);
+}
+
 class Scene32CarrierCrash : public Scene32Carrier {
 protected:
     void SetUp() override {
