@@ -11,11 +11,6 @@ namespace {
 constexpr uint32_t gate_task_a = 0x8025A2A0;
 constexpr uint32_t gate_task_b = 0x8025A2A4;
 
-bool camera_eye_near(const uint8_t* rdram) {
-    const uint32_t camera = camera_record(rdram);
-    return !missing(camera) && load_f32(rdram, camera + kind::eye_z) < 500.0f;
-}
-
 void destroy_side_task(uint8_t* rdram, zephr_context* ctx, uint32_t word) {
     const uint32_t side = load_u32(rdram, own(word));
     if (missing(side)) return;

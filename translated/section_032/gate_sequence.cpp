@@ -9,13 +9,7 @@ using namespace velquora::scene32;
 namespace {
 
 constexpr uint32_t gate_task_b = 0x8025A2A4;  // scene32_gate_task_b
-constexpr uint32_t animate_object5 = 0x80246598;
 constexpr uint32_t action_finished = 4;
-
-void animate_gate_object(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, LOOKUP_FUNC(own(animate_object5)), t, objects);
-}
 
 }  // namespace
 
@@ -52,7 +46,7 @@ ZEPHR_FUNC void func_80245BCC_61294C(uint8_t* rdram, zephr_context* ctx) {
         store_u16(rdram, t + task::counter, 0);
         set_handler(rdram, ctx, t, 0x80245C60);
     }
-    animate_gate_object(rdram, ctx, t, objects);
+    grow_light_column(rdram, ctx, t, objects);
 }
 
 // scene32_gate_count_flag(task, objects): flag 119 once, on the counter's sixth frame; the finished action moves on
@@ -70,7 +64,7 @@ ZEPHR_FUNC void func_80245C60_6129E0(uint8_t* rdram, zephr_context* ctx) {
         store_u16(rdram, t + task::counter, 0);
         set_handler(rdram, ctx, t, 0x80245CE4);
     }
-    animate_gate_object(rdram, ctx, t, objects);
+    grow_light_column(rdram, ctx, t, objects);
 }
 
 // scene32_gate_open_start(task, objects): action 5 and flag 115 on frame 31; from frame 91, on flag 115, a camera cut

@@ -100,6 +100,11 @@ inline uint32_t player_record(const uint8_t* rdram) {
 inline uint32_t camera_record(const uint8_t* rdram) {
     return large_record(rdram, load_u32(rdram, game_state + gs::camera_object));
 }
+// The camera's eye short of z 500: the actors' sounds play only then.
+inline bool camera_eye_near(const uint8_t* rdram) {
+    const uint32_t camera = camera_record(rdram);
+    return !missing(camera) && load_f32(rdram, camera + kind::eye_z) < 500.0f;
+}
 
 struct Vec3 {
     float x, y, z;
@@ -198,13 +203,15 @@ inline bool actions_ready(uint8_t* rdram, zephr_context* ctx) {
 inline int32_t take_action_result(uint8_t* rdram, zephr_context* ctx) {
     return section14_call(rdram, ctx, s14::take_overlay14_action_result_address);
 }
-// Takes the player over as the module's triggers do: request mode 2, control 1, no velocity.
+// The take-over request: request mode 2, control 1.
+inline void request_take_over(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s14::set_game_state_half_190_address), uint32_t{2});
+    call_guest(rdram, ctx, LOOKUP_FUNC(s14::set_game_state_half_18e_address), uint32_t{1});
+}
+// Takes the player over as the module's triggers do: the take-over request, no velocity.
 inline void take_player_control(uint8_t* rdram, zephr_context* ctx) {
-    {
-        GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, LOOKUP_FUNC(s14::set_game_state_half_190_address), uint32_t{2});
-        call_guest(rdram, ctx, LOOKUP_FUNC(s14::set_game_state_half_18e_address), uint32_t{1});
-    }
+    request_take_over(rdram, ctx);
     const uint32_t player = load_u32(rdram, game_state + gs::player_task);
     if (missing(player)) return;  // the game does not check
     store_f32(rdram, player + task::velocity_x, 0.0f);
@@ -304,6 +311,13 @@ inline std::array<float, 6> six_floats(const uint8_t* rdram, uint32_t first) {
     std::array<float, 6> v{};
     for (uint32_t i = 0; i < 6; ++i) v[i] = f32_at(rdram, first + 4 * i);
     return v;
+}
+
+// The lift's light column grown by one frame (a routine of the module, not a state).
+inline void grow_light_column(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects) {
+    constexpr uint32_t light_column = 0x80246598;
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, LOOKUP_FUNC(own(light_column)), task_address, objects);
 }
 
 // The empty state: the two arguments in their home slots of the caller's frame.
@@ -471,6 +485,27 @@ inline void set_object_bank_entry(uint8_t* rdram, zephr_context* ctx, uint32_t t
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, task_address, index, bank, entry);
 }
+// A lit scenery object: render set-up of type 19, unit scale, at (x, y, z) facing 0, flag 0x400, colour 2 from the
+// scenery colour of game_state.
+inline void fill_lit_scenery(uint8_t* rdram, zephr_context* ctx, uint32_t object_address, float x, float y, float z) {
+    const uint32_t record = small_record(rdram, object_address);
+    if (missing(record)) return;  // no object was free: the game would write through 0
+    store_u32(rdram, record + kind::render_flags, 19);
+    {
+        GuestFrame frame(ctx, 0x18);
+        store_u32(rdram, record + kind::render_setup,
+                  static_cast<uint32_t>(call_guest(rdram, ctx, s6::get_object_render_setup, object_address)));
+    }
+    for (uint32_t scale : {kind::scale_x, kind::scale_y, kind::scale_z}) store_f32(rdram, record + scale, 1.0f);
+    store_f32(rdram, record + kind::x, x);
+    store_f32(rdram, record + kind::y, y);
+    store_f32(rdram, record + kind::z, z);
+    store_u16(rdram, record + kind::yaw, 0);
+    store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x400);
+    for (uint32_t i = 0; i < 4; ++i)
+        store_u8(rdram, record + kind::colour_2 + i, load_u8(rdram, game_state + gs::scenery_colour + i));
+}
+
 // The bank-660 ground object of the events: render set-up of type 19 (or-ed in), unit scale, at
 // (-42.0, 0.0, 272.0) facing 0, flag 0x400, colour 2 from the scenery colour of game_state.
 inline void fill_ground_object(uint8_t* rdram, zephr_context* ctx, uint32_t object_address) {

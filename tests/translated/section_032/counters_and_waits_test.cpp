@@ -54,7 +54,8 @@ TEST_F(Scene32CountersAndWaits, EveryWaitingStateChangesAtMostItsOwnCounter) {
                                                  velquora::section_11::switch_to_overlay20_handler};
     testbench::PatchedEntryFake camera_move{velquora::section_14::camera_move_toward_goal_address,
                                             velquora::section_14::camera_move_toward_goal};
-    testbench::RecordingFake gate_object{{32, 0x80246598}};
+    testbench::PatchedEntryFake light_column{velquora::section_32::scene32_lift_grow_light_column_address,
+                                             velquora::section_32::scene32_lift_grow_light_column};
     camera_move.script_returns({}, 1);
     services->bank.script_returns({}, 0);
     services->camera.script_returns({}, 1);

@@ -616,7 +616,9 @@ TEST_F(Scene32EventStatesDiff, TheSpawnRoutinesOnlyAskForTheirActor) {
     };
     for (const Spawn& s : {Spawn{0x802426F8, 48, 0x80242730}, Spawn{0x80243258, 87, 0x80243290},
                            Spawn{0x80243F70, 48, 0x80243FA8}, Spawn{0x8024461C, 87, 0x80244654},
-                           Spawn{0x8024A990, 48, 0x8024A9C8}, Spawn{0x8024EF34, 48, 0x8024EF6C}}) {
+                           Spawn{0x8024A990, 48, 0x8024A9C8}, Spawn{0x8024EF34, 48, 0x8024EF6C},
+                           Spawn{0x8024666C, 48, 0x802466A4}, Spawn{0x8024714C, 45, 0x80247184},
+                           Spawn{0x8024981C, 48, 0x80249854}}) {
         SCOPED_TRACE(testing::Message() << std::hex << s.routine);
         services->actor.clear_calls();
         services->actor.script_returns({0x7E0});

@@ -32,14 +32,15 @@ protected:
         data.floats(0x80258B60, {51.0f, 52.0f, 53.0f, 54.0f, 55.0f, 56.0f});
         data.u32(0x80258B78, 0x3F400000);
         data.f32(0x80258BA0, 0.25f);
-        animate_fake = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{32, 0x80246598});
+        animate_fake = std::make_unique<testbench::PatchedEntryFake>(velquora::section_32::scene32_lift_grow_light_column_address,
+                                                                       velquora::section_32::scene32_lift_grow_light_column);
     }
     void TearDown() override {
         animate_fake.reset();
         Scene32Test::TearDown();
     }
-    // scene32_gate_animate_object5, written elsewhere.
-    std::unique_ptr<testbench::RecordingFake> animate_fake;
+    // The light column's growth, recorded.
+    std::unique_ptr<testbench::PatchedEntryFake> animate_fake;
     const testbench::RecordingFake& animate() const { return *animate_fake; }
 };
 

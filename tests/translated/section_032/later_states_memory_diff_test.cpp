@@ -73,22 +73,12 @@ protected:
     SceneActor first, second;
 };
 
-struct Row {
-    const char* name;
-    uint32_t state;
-    std::function<uint32_t()> make;  // the task, arranged so the state's action is due
-    std::function<std::vector<GuestRange>(uint32_t)> writes;
-    uint32_t successor;  // 0: the state itself
-};
+using Row = StateDiffRow;
 
 TEST_F(Scene32LaterStatesDiff, EveryStateWritesOnlyItsFields) {
-    const auto gs = [](uint32_t offset, uint32_t size) { return GuestRange{game_state + offset, size}; };
-    const auto join = [](std::vector<std::vector<GuestRange>> parts) {
-        std::vector<GuestRange> r;
-        for (auto& p : parts) r.insert(r.end(), p.begin(), p.end());
-        return r;
-    };
-    const auto at = [](uint32_t t, uint32_t offset, uint32_t size) { return GuestRange{t + offset, size}; };
+    const auto gs = state_field;
+    const auto join = join_ranges;
+    const auto at = task_field;
     const auto plain = [this](uint16_t counter_3c = 0, uint16_t counter_90 = 0, uint16_t counter_92 = 0) {
         return [=, this] {
             const uint32_t t = spawn(0x80000000);

@@ -54,6 +54,23 @@ struct Scene32EventServices {
                                             velquora::section_14::camera_move_toward_goal};
 };
 
+// One row of a state-diff table: the state, a task arranged so that its action is due, the ranges it may write and the
+// handler it leaves (0: the state itself).
+struct StateDiffRow {
+    const char* name;
+    uint32_t state;
+    std::function<uint32_t()> make;
+    std::function<std::vector<testbench::GuestRange>(uint32_t)> writes;
+    uint32_t successor;
+};
+inline std::vector<testbench::GuestRange> join_ranges(std::vector<std::vector<testbench::GuestRange>> parts) {
+    std::vector<testbench::GuestRange> r;
+    for (auto& p : parts) r.insert(r.end(), p.begin(), p.end());
+    return r;
+}
+inline testbench::GuestRange state_field(uint32_t offset, uint32_t size) { return {game_state + offset, size}; }
+inline testbench::GuestRange task_field(uint32_t t, uint32_t offset, uint32_t size) { return {t + offset, size}; }
+
 // What a stand-in of a state written elsewhere does by its contract: installs the successor on its task.
 inline void install_successor(uint8_t* rdram, zephr_context* ctx, uint32_t next) {
     zephr::store_u32(rdram, static_cast<uint32_t>(ctx->r4) + 0x1C, next);
