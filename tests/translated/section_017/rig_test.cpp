@@ -11,6 +11,7 @@
 #include "velquora/section_108.h"
 #include "velquora/section_153.h"
 #include "zephr/sections.h"
+#include "zephr/traps.h"
 
 namespace {
 
@@ -41,8 +42,9 @@ TEST_F(Rig, SectionSeventeenIsRegisteredFromItsRomRangeAndAnEventOverlayOverItDr
 void answer_seven(uint8_t*, zephr_context* ctx) { ctx->r2 = 7; }
 
 TEST_F(Rig, AStandInAnswersOnlyWhileItsOwnSectionIsLoadedAtTheAddress) {
-    // 0x801E1BE0 is the first function of event overlay 108, which still traps;
-    // overlay 63 shares its slot.
+    // 0x801E1BE0 is the first function of event overlay 108; overlay 63 shares
+    // its slot. A trap there (an unwritten function) runs what the seam maps
+    // at its address, so the seam is driven here the way a trap drives it.
     constexpr uint32_t address = 0x801E1BE0;
     testbench::register_section_fake({108, address}, answer_seven);
     EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(address)), &answer_seven);
@@ -51,7 +53,11 @@ TEST_F(Rig, AStandInAnswersOnlyWhileItsOwnSectionIsLoadedAtTheAddress) {
     EXPECT_EQ(zephr::find_mapped_function(static_cast<int32_t>(address)),
               zephr::find_function_by_rom(velquora::section_108::rom, address));
     EXPECT_EQ(testbench::stand_in_at(static_cast<int32_t>(address)), &answer_seven);
-    EXPECT_EQ(call_u32(address, {uint32_t{3}}), 7u);
+    zephr_context trap_ctx{};
+    trap_ctx.r4 = 3;
+    zephr::run_stand_in_or_trap(rdram(), &trap_ctx, address,
+                                zephr::find_function_by_rom(velquora::section_108::rom, address), "overlay 108's first");
+    EXPECT_EQ(trap_ctx.r2, 7u);
     load_overlay(velquora::section_63::rom, velquora::section_63::link_address, velquora::section_63::size);
     EXPECT_NE(testbench::stand_in_at(static_cast<int32_t>(address)), &answer_seven);
 }
