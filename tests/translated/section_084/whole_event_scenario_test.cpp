@@ -1,0 +1,223 @@
+// Section 84's machines of the conductor's event played together through the
+// runtime's own track step, frame by frame, until the conductor stands at its
+// end: the camera machine and the task-A object set-up on track 2, the
+// task-B object set-up on track 3, the actor-1, actor-17 and actor-18
+// machines on track 4, the conductor on track 7. Nothing the handlers read
+// ties the light set-up and the fade gate to a track: here they run on track
+// 0 and as track 7's second machine. The handler tables are cartridge data;
+// each machine's handlers stand in the module in the order of its states, so
+// its table here is its address range. The actors are models (a posted motion keeps the actor busy for three
+// frames and not ready for five); the conductor's lists all wait on one
+// puppet machine of track 8, which reaches its target a few frames after each
+// arm; each message ends on its third call; the clock and the keyed timers
+// run live. Actor 1 starts at its placement: its task set-up (state 1) is not
+// written, the cast stands in for it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "section84_fixture.h"
+#include "testbench/event_cast.h"
+#include "testbench/event_runtime_stepper.h"
+
+namespace section84 {
+namespace {
+
+namespace s60 = velquora::section_60;
+namespace s285 = velquora::section_285;
+using testbench::EventCast;
+
+struct Machine {
+    const char* name;
+    uint32_t track, first, last;
+    int32_t start, end;
+};
+// In slot order per track: track 2's first machine is the camera, whose
+// start the track-3 loads wait for; track 4's first is actor 1, whose
+// placement actor 17's first state waits for.
+const Machine machines[] = {
+    {"lights", 0, 0x801EA858, 0x801EA990, 0, 9},         {"camera", 2, 0x801E8C00, 0x801EA848, 0, 81},
+    {"task A object", 2, 0x801EA9A0, 0x801EAB3C, 0, 9},  {"task B object", 3, 0x801EAB4C, 0x801EAD88, 0, 9},
+    {"actor 1", 4, 0x801EAD98, 0x801EB850, 2, 30},       {"actor 17", 4, 0x801EB860, 0x801ED690, 0, 81},
+    {"actor 18", 4, 0x801ED6A0, 0x801EEA80, 0, 46},      {"conductor", 7, 0x801EEC98, 0x801F184C, 0, 193},
+    {"fade gate", 7, 0x801EEA90, 0x801EEC88, 0, 13},
+};
+constexpr size_t conductor = 7;
+
+// The track-7 waits of the actor machines: state, threshold S.
+const std::map<std::string, std::map<int32_t, int32_t>> track7_waits = {
+    {"actor 1", {{5, 3}, {13, 37}, {16, 42}, {20, 104}, {21, 147}, {24, 152}, {25, 155}, {28, 158}}},
+    {"actor 17", {{5, 11},  {9, 17},   {18, 29},  {22, 37},  {25, 42},  {29, 72},  {30, 75},  {33, 80},
+                  {34, 83}, {37, 88},  {38, 91},  {41, 96},  {45, 104}, {49, 128}, {53, 144}, {54, 147},
+                  {58, 155}, {61, 158}, {62, 161}, {65, 166}, {66, 169}, {69, 174}, {73, 182}, {74, 185}, {77, 190}}},
+    {"actor 18", {{8, 8}, {9, 17}, {20, 48}, {25, 59}, {28, 64}, {32, 111}, {33, 115}, {36, 120}, {40, 136}}},
+};
+
+class WholeEvent84 : public Section84Test {
+protected:
+    static constexpr uint32_t stepper_area = 0x80740000;
+    static constexpr uint32_t lists_first = 0x11B5C, lists_end = 0x1200C;  // the conductor's 100 triples
+    static constexpr int32_t puppet_target = 10;
+    static constexpr uint32_t object_a_array = 0x80750000, object_a_kind = object_a_array + 0x200;
+
+    void SetUp() override {
+        Section84Test::SetUp();
+        world->record(285, s285::play_positional_sound_address);
+        world->record(285, s285::set_shot_global_float_address);
+        world->set_answer(s285::interpolate_camera_shot_address, 1);
+        world->set_answer(s285::interpolate_camera_shot_scalar_address, 1);
+        for (const uint32_t q : {s60::event_actor01_motion_is_address, s60::event_actor17_motion_is_address,
+                                 s60::event_actor18_motion_is_address})
+            world->record(60, q);
+        actors.install(*world, false);
+        cast.build_chain(4);
+        cast.build_objects(2);
+        cast.build_camera();
+        // Task A's object array: one object, its kind record at +0x2C.
+        mem.write_u32(0x8038D854, object_a_array);
+        mem.write_u32(object_a_array, object_a_array + 0x100);
+        mem.write_u32(object_a_array + 0x100 + 0x2C, object_a_kind);
+        mem.write_u8(0x801BBD54, 0);  // no screen fade running
+        for (uint32_t w = lists_first; w < lists_end; w += 12) mem.write_words(at(w), {8, 0, puppet_target});
+        world->set_state(8, 0, 0);
+        world->set_message_length(3);
+    }
+
+    using Posted = ModelActors::Posted;
+    ModelActors actors;
+};
+
+TEST_F(WholeEvent84, EveryMachineReachesItsEndBesideTheConductor) {
+    testbench::RuntimeTrackStepper stepper(*world, mem, rdram(), &ctx, stepper_area);
+    std::vector<uint32_t> slot_of;
+    for (const Machine& m : machines) {
+        std::vector<uint32_t> table = functions_between(m.first, m.last);
+        slot_of.push_back(stepper.add(m.track, table));
+        world->set_state(m.track, slot_of.back(), m.start);
+    }
+    world->set_clock_us(0);
+    world->clear_log();
+
+    struct Timed {
+        testbench::ServiceCall call;
+        uint64_t clock_us;
+    };
+    std::vector<Timed> calls;
+    std::vector<std::vector<int32_t>> seen(std::size(machines));
+    for (size_t i = 0; i < std::size(machines); ++i) seen[i].push_back(machines[i].start);
+    // Track 7's state, and whether the armed waits stood satisfied, in the
+    // frame each state was left.
+    std::map<std::string, std::map<int32_t, int32_t>> left_with;
+    std::map<std::string, std::map<int32_t, bool>> left_satisfied;
+    constexpr int reach_delay = 6;
+    int reach_at = -1, frame = 0;
+    for (; frame < 20000; ++frame) {
+        bool all_ended = true;
+        for (size_t i = 0; i < std::size(machines); ++i)
+            all_ended = all_ended && world->state(machines[i].track, slot_of[i]) == machines[i].end;
+        if (all_ended) break;
+        if (frame == reach_at) world->set_state(8, 0, puppet_target);
+        const int32_t lead = world->state(7, slot_of[conductor]);
+        const uint64_t frame_clock = world->clock_us();
+        const bool satisfied = world->waits_satisfied();
+        std::vector<int32_t> before;
+        for (size_t i = 0; i < std::size(machines); ++i) before.push_back(world->state(machines[i].track, slot_of[i]));
+        actors.age();
+        ASSERT_TRUE(stepper.frame()) << "frame " << frame;
+        for (const testbench::ServiceCall& c : world->calls()) {
+            if (c.address == s60::arm_event_waits_address) world->set_state(8, 0, 0), reach_at = frame + reach_delay;
+            calls.push_back({c, frame_clock});
+        }
+        world->clear_log();
+        for (size_t i = 0; i < std::size(machines); ++i) {
+            const int32_t now = world->state(machines[i].track, slot_of[i]);
+            if (now == before[i]) continue;
+            seen[i].push_back(now);
+            left_with[machines[i].name][before[i]] = lead;
+            left_satisfied[machines[i].name][before[i]] = satisfied;
+        }
+    }
+    for (size_t i = 0; i < std::size(machines); ++i) {
+        const Machine& m = machines[i];
+        EXPECT_EQ(world->state(m.track, slot_of[i]), m.end) << m.name << " frames " << frame;
+        std::vector<int32_t> every;
+        for (int32_t s = m.start; s <= m.end; ++s) every.push_back(s);
+        EXPECT_EQ(seen[i], every) << m.name << ": its states in turn";
+    }
+    for (const auto& [name, waits] : track7_waits)
+        for (const auto& [state, s] : waits) {
+            ASSERT_EQ(left_with[name].count(state), 1u) << name << " state " << state;
+            EXPECT_GE(left_with[name][state], s) << name << " state " << state;
+            EXPECT_TRUE(left_satisfied[name][state]) << name << " state " << state;
+        }
+
+    // The posts of each actor in its machine's order.
+    const auto p = [](uint32_t slot, uint32_t m) { return Posted{slot, m, false}; };
+    const auto t = [](uint32_t slot, uint32_t m) { return Posted{slot, m, true}; };
+    std::map<uint32_t, std::vector<Posted>> by_slot;
+    for (const Posted& x : actors.posts) by_slot[x.slot].push_back(x);
+    const uint32_t a = 0x03480000, b = 0x03200000;
+    EXPECT_EQ(by_slot[0], (std::vector<Posted>{p(0, a + 0x34), t(0, a + 0x34), p(0, a + 0x35), p(0, a + 0x3C),
+                                               p(0, a + 0x3C), t(0, a + 0x3C), p(0, a + 0x3C), p(0, a + 0x3C),
+                                               p(0, a + 0x3C), t(0, a + 0x3C), p(0, a + 0x3C), p(0, a + 0x3C),
+                                               p(0, a + 0x3C)}))
+        << "actor 1: its placement, its script and its two sequences";
+    const std::vector<Posted> actor17 = {
+        p(1, a + 0x36), p(1, a + 0x36), t(1, a + 0x52), p(1, a + 0x52), t(1, a + 0x37), p(1, a + 0x37), p(1, a + 0x41),
+        p(1, a + 0x40), p(1, a + 0x41), t(1, a + 0x3A), p(1, a + 0x3A), p(1, a + 0x3A), p(1, a + 0x3A), t(1, a + 0x3E),
+        p(1, a + 0x3E), t(1, a + 0x40), p(1, a + 0x40), t(1, a + 0x3A), p(1, a + 0x3A), p(1, a + 0x3A), p(1, a + 0x3A),
+        t(1, a + 0x40), p(1, a + 0x40), p(1, a + 0x41), t(1, a + 0x3F), p(1, a + 0x3F), t(1, a + 0x3B), p(1, a + 0x3B)};
+    size_t next = 0;
+    for (const Posted& x : by_slot[1])
+        if (next < actor17.size() && x == actor17[next]) ++next;
+    EXPECT_EQ(next, actor17.size()) << "actor 17 stopped before post " << next;
+    EXPECT_EQ(by_slot[2], (std::vector<Posted>{p(2, b + 0x4B), p(2, b + 0x4B), t(2, b + 0x50), p(2, b + 0x50), t(2, b + 0x3F),
+                                               p(2, b + 0x3F), t(2, b + 0x43), p(2, b + 0x43), p(2, b + 0x52), p(2, b + 0x52),
+                                               t(2, b + 0x51), p(2, b + 0x51), t(2, b + 0x4C), p(2, b + 0x4C), t(2, b + 0x51),
+                                               p(2, b + 0x51), t(2, b + 0x4D), p(2, b + 0x4D), t(2, b + 0x51), p(2, b + 0x51),
+                                               t(2, b + 0x4C), p(2, b + 0x4C), t(2, b + 0x51), p(2, b + 0x51), t(2, b + 0x4E),
+                                               p(2, b + 0x4E), t(2, b + 0x51), p(2, b + 0x51), t(2, b + 0x4E), p(2, b + 0x4E)}))
+        << "actor 18";
+
+    // The conductor's 21 messages and 48 arms; the fade gate's two fades at
+    // 1.0 s and 5.3 s; the light set's ambient colour.
+    const auto count = [&](uint32_t address) {
+        return std::count_if(calls.begin(), calls.end(), [address](const Timed& c) { return c.call.address == address; });
+    };
+    EXPECT_EQ(count(s285::start_timed_message_address), 21);
+    EXPECT_EQ(count(s60::arm_event_waits_address), 48);
+    std::vector<Timed> fades;
+    for (const Timed& c : calls)
+        if (c.call.address == s285::start_event_screen_fade_address) fades.push_back(c);
+    ASSERT_EQ(fades.size(), 2u);
+    // Each in the first frame at or past its time (a frame is 33,333 us).
+    EXPECT_GE(fades[0].clock_us, 1'000'000u);
+    EXPECT_LT(fades[0].clock_us, 1'033'333u);
+    EXPECT_GE(fades[1].clock_us, 5'300'000u);
+    EXPECT_LT(fades[1].clock_us, 5'333'333u);
+    EXPECT_EQ(count(s60::set_event_ambient_color_address), 1);
+    for (const Timed& c : calls) {
+        if (c.call.address == s60::set_event_ambient_color_address) {
+            EXPECT_EQ((std::vector<uint32_t>{c.call.a0, c.call.a1, c.call.a2}), (std::vector<uint32_t>{53, 29, 10}));
+        }
+    }
+
+    // Where the set-ups left the objects and the keyed timers.
+    EXPECT_EQ(mem.f32(object_a_kind + 0xC), 0.0f);
+    EXPECT_EQ(mem.u32(object_a_kind + 0x30), 0x8017AE98u);
+    EXPECT_EQ(mem.f32(EventCast::record(0) + 0xC), 65.0f);
+    EXPECT_EQ(mem.u32(EventCast::record(0) + 0x30), 0xC01DA0E8u);
+    EXPECT_EQ((std::vector<float>{mem.f32(EventCast::kind(1) + 4), mem.f32(EventCast::kind(1) + 0xC)}),
+              (std::vector<float>{10.5f, -42.0f}));
+    EXPECT_EQ(mem.u16(EventCast::kind(1) + 0x12), 0x1800u);
+    EXPECT_EQ(mem.f32(EventCast::kind(2) + 4), 12.5f);
+    EXPECT_EQ(mem.u16(EventCast::kind(2) + 0x12), 4096u);
+    EXPECT_EQ(mem.f32(EventCast::kind(3) + 0xC), float_at(0x12EF8));
+    for (const uint32_t key : {0u, 1u, 2u}) EXPECT_EQ(world->timer_slot(4, key), 0u) << "timer (4, " << key << ")";
+}
+
+}  // namespace
+}  // namespace section84
