@@ -38,17 +38,19 @@ struct Machine {
 // In slot order per track: track 2's first machine is the camera, whose
 // start the track-3 loads wait for; track 4's first is actor 1, whose
 // placement actor 17's first state waits for.
-const Machine machines[] = {
-    {"lights", 0, 0x801EA858, 0x801EA990, 0, 9},         {"camera", 2, 0x801E8C00, 0x801EA848, 0, 81},
-    {"task A object", 2, 0x801EA9A0, 0x801EAB3C, 0, 9},  {"task B object", 3, 0x801EAB4C, 0x801EAD88, 0, 9},
-    {"actor 1", 4, 0x801EAD98, 0x801EB850, 2, 30},       {"actor 17", 4, 0x801EB860, 0x801ED690, 0, 81},
-    {"actor 18", 4, 0x801ED6A0, 0x801EEA80, 0, 46},      {"conductor", 7, 0x801EEC98, 0x801F184C, 0, 193},
+const std::vector<Machine> second_event = {
+    {"conductor", 7, 0x801EEC98, 0x801F184C, 0, 193},    {"lights", 0, 0x801EA858, 0x801EA990, 0, 9},
+    {"camera", 2, 0x801E8C00, 0x801EA848, 0, 81},        {"task A object", 2, 0x801EA9A0, 0x801EAB3C, 0, 9},
+    {"task B object", 3, 0x801EAB4C, 0x801EAD88, 0, 9},  {"actor 1", 4, 0x801EAD98, 0x801EB850, 2, 30},
+    {"actor 17", 4, 0x801EB860, 0x801ED690, 0, 81},      {"actor 18", 4, 0x801ED6A0, 0x801EEA80, 0, 46},
     {"fade gate", 7, 0x801EEA90, 0x801EEC88, 0, 13},
 };
-constexpr size_t conductor = 7;
 
 // The track-7 waits of the actor machines: state, threshold S.
-const std::map<std::string, std::map<int32_t, int32_t>> track7_waits = {
+struct Track7Wait {
+    int32_t state, threshold;
+};
+const std::map<std::string, std::vector<Track7Wait>> second_event_waits = {
     {"actor 1", {{5, 3}, {13, 37}, {16, 42}, {20, 104}, {21, 147}, {24, 152}, {25, 155}, {28, 158}}},
     {"actor 17", {{5, 11},  {9, 17},   {18, 29},  {22, 37},  {25, 42},  {29, 72},  {30, 75},  {33, 80},
                   {34, 83}, {37, 88},  {38, 91},  {41, 96},  {45, 104}, {49, 128}, {53, 144}, {54, 147},
@@ -59,7 +61,6 @@ const std::map<std::string, std::map<int32_t, int32_t>> track7_waits = {
 class WholeEvent84 : public Section84Test {
 protected:
     static constexpr uint32_t stepper_area = 0x80740000;
-    static constexpr uint32_t lists_first = 0x11B5C, lists_end = 0x1200C;  // the conductor's 100 triples
     static constexpr int32_t puppet_target = 10;
     static constexpr uint32_t object_a_array = 0x80750000, object_a_kind = object_a_array + 0x200;
 
@@ -81,79 +82,94 @@ protected:
         mem.write_u32(object_a_array, object_a_array + 0x100);
         mem.write_u32(object_a_array + 0x100 + 0x2C, object_a_kind);
         mem.write_u8(0x801BBD54, 0);  // no screen fade running
-        for (uint32_t w = lists_first; w < lists_end; w += 12) mem.write_words(at(w), {8, 0, puppet_target});
         world->set_state(8, 0, 0);
         world->set_message_length(3);
     }
 
     using Posted = ModelActors::Posted;
     ModelActors actors;
-};
-
-TEST_F(WholeEvent84, EveryMachineReachesItsEndBesideTheConductor) {
-    testbench::RuntimeTrackStepper stepper(*world, mem, rdram(), &ctx, stepper_area);
-    std::vector<uint32_t> slot_of;
-    for (const Machine& m : machines) {
-        std::vector<uint32_t> table = functions_between(m.first, m.last);
-        slot_of.push_back(stepper.add(m.track, table));
-        world->set_state(m.track, slot_of.back(), m.start);
-    }
-    world->set_clock_us(0);
-    world->clear_log();
-
     struct Timed {
         testbench::ServiceCall call;
         uint64_t clock_us;
     };
-    std::vector<Timed> calls;
-    std::vector<std::vector<int32_t>> seen(std::size(machines));
-    for (size_t i = 0; i < std::size(machines); ++i) seen[i].push_back(machines[i].start);
-    // Track 7's state, and whether the armed waits stood satisfied, in the
-    // frame each state was left.
-    std::map<std::string, std::map<int32_t, int32_t>> left_with;
-    std::map<std::string, std::map<int32_t, bool>> left_satisfied;
-    constexpr int reach_delay = 6;
-    int reach_at = -1, frame = 0;
-    for (; frame < 20000; ++frame) {
-        bool all_ended = true;
-        for (size_t i = 0; i < std::size(machines); ++i)
-            all_ended = all_ended && world->state(machines[i].track, slot_of[i]) == machines[i].end;
-        if (all_ended) break;
-        if (frame == reach_at) world->set_state(8, 0, puppet_target);
-        const int32_t lead = world->state(7, slot_of[conductor]);
-        const uint64_t frame_clock = world->clock_us();
-        const bool satisfied = world->waits_satisfied();
-        std::vector<int32_t> before;
-        for (size_t i = 0; i < std::size(machines); ++i) before.push_back(world->state(machines[i].track, slot_of[i]));
-        actors.age();
-        ASSERT_TRUE(stepper.frame()) << "frame " << frame;
-        for (const testbench::ServiceCall& c : world->calls()) {
-            if (c.address == s60::arm_event_waits_address) world->set_state(8, 0, 0), reach_at = frame + reach_delay;
-            calls.push_back({c, frame_clock});
-        }
-        world->clear_log();
-        for (size_t i = 0; i < std::size(machines); ++i) {
-            const int32_t now = world->state(machines[i].track, slot_of[i]);
-            if (now == before[i]) continue;
-            seen[i].push_back(now);
-            left_with[machines[i].name][before[i]] = lead;
-            left_satisfied[machines[i].name][before[i]] = satisfied;
-        }
-    }
-    for (size_t i = 0; i < std::size(machines); ++i) {
-        const Machine& m = machines[i];
-        EXPECT_EQ(world->state(m.track, slot_of[i]), m.end) << m.name << " frames " << frame;
-        std::vector<int32_t> every;
-        for (int32_t s = m.start; s <= m.end; ++s) every.push_back(s);
-        EXPECT_EQ(seen[i], every) << m.name << ": its states in turn";
-    }
-    for (const auto& [name, waits] : track7_waits)
-        for (const auto& [state, s] : waits) {
-            ASSERT_EQ(left_with[name].count(state), 1u) << name << " state " << state;
-            EXPECT_GE(left_with[name][state], s) << name << " state " << state;
-            EXPECT_TRUE(left_satisfied[name][state]) << name << " state " << state;
-        }
+    std::vector<Timed> calls;  // every service call, with the clock of its frame
 
+    // Steps `event` (the conductor first on track 7) until every machine
+    // stands at its end; the conductor's lists, from `lists_first` to
+    // `lists_end`, all wait on the puppet, which reaches its target a few
+    // frames after each arm. Checks that each machine went through its states
+    // in turn and left each of its track-7 waits only in a frame that found
+    // track 7 at or past the threshold and the waits satisfied.
+    void play(const std::vector<Machine>& event, uint32_t lists_first, uint32_t lists_end,
+              const std::map<std::string, std::vector<Track7Wait>>& track7_waits) {
+        for (uint32_t w = lists_first; w < lists_end; w += 12) mem.write_words(at(w), {8, 0, puppet_target});
+        testbench::RuntimeTrackStepper stepper(*world, mem, rdram(), &ctx, stepper_area);
+        std::vector<uint32_t> slot_of;
+        for (const Machine& m : event) {
+            slot_of.push_back(stepper.add(m.track, functions_between(m.first, m.last)));
+            world->set_state(m.track, slot_of.back(), m.start);
+        }
+        ASSERT_EQ(event[0].track, 7u);
+        ASSERT_EQ(slot_of[0], 0u);
+        world->set_clock_us(0);
+        world->clear_log();
+
+        std::vector<std::vector<int32_t>> seen(event.size());
+        for (size_t i = 0; i < event.size(); ++i) seen[i].push_back(event[i].start);
+        // Track 7's state, and whether the armed waits stood satisfied, in the
+        // frame each state was left.
+        std::map<std::string, std::map<int32_t, int32_t>> left_with;
+        std::map<std::string, std::map<int32_t, bool>> left_satisfied;
+        constexpr int reach_delay = 6;
+        int reach_at = -1, frame = 0;
+        for (; frame < 20000; ++frame) {
+            bool all_ended = true;
+            for (size_t i = 0; i < event.size(); ++i)
+                all_ended = all_ended && world->state(event[i].track, slot_of[i]) == event[i].end;
+            if (all_ended) break;
+            if (frame == reach_at) world->set_state(8, 0, puppet_target);
+            const int32_t lead = world->state(7, 0);
+            const uint64_t frame_clock = world->clock_us();
+            const bool satisfied = world->waits_satisfied();
+            std::vector<int32_t> before;
+            for (size_t i = 0; i < event.size(); ++i) before.push_back(world->state(event[i].track, slot_of[i]));
+            actors.age();
+            ASSERT_TRUE(stepper.frame()) << "frame " << frame;
+            for (const testbench::ServiceCall& c : world->calls()) {
+                if (c.address == s60::arm_event_waits_address) world->set_state(8, 0, 0), reach_at = frame + reach_delay;
+                calls.push_back({c, frame_clock});
+            }
+            world->clear_log();
+            for (size_t i = 0; i < event.size(); ++i) {
+                const int32_t now = world->state(event[i].track, slot_of[i]);
+                if (now == before[i]) continue;
+                seen[i].push_back(now);
+                left_with[event[i].name][before[i]] = lead;
+                left_satisfied[event[i].name][before[i]] = satisfied;
+            }
+        }
+        for (size_t i = 0; i < event.size(); ++i) {
+            const Machine& m = event[i];
+            EXPECT_EQ(world->state(m.track, slot_of[i]), m.end) << m.name << " after " << frame << " frames";
+            std::vector<int32_t> every;
+            for (int32_t s = m.start; s <= m.end; ++s) every.push_back(s);
+            EXPECT_EQ(seen[i], every) << m.name << ": its states in turn";
+        }
+        for (const auto& [name, waits] : track7_waits)
+            for (const Track7Wait& w : waits) {
+                ASSERT_EQ(left_with[name].count(w.state), 1u) << name << " state " << w.state;
+                EXPECT_GE(left_with[name][w.state], w.threshold) << name << " state " << w.state;
+                EXPECT_TRUE(left_satisfied[name][w.state]) << name << " state " << w.state;
+            }
+    }
+    size_t count(uint32_t address) const {
+        return static_cast<size_t>(
+            std::count_if(calls.begin(), calls.end(), [address](const Timed& c) { return c.call.address == address; }));
+    }
+};
+
+TEST_F(WholeEvent84, EveryMachineReachesItsEndBesideTheConductor) {
+    play(second_event, 0x11B5C, 0x1200C, second_event_waits);
     // The posts of each actor in its machine's order.
     const auto p = [](uint32_t slot, uint32_t m) { return Posted{slot, m, false}; };
     const auto t = [](uint32_t slot, uint32_t m) { return Posted{slot, m, true}; };
@@ -184,11 +200,8 @@ TEST_F(WholeEvent84, EveryMachineReachesItsEndBesideTheConductor) {
 
     // The conductor's 21 messages and 48 arms; the fade gate's two fades at
     // 1.0 s and 5.3 s; the light set's ambient colour.
-    const auto count = [&](uint32_t address) {
-        return std::count_if(calls.begin(), calls.end(), [address](const Timed& c) { return c.call.address == address; });
-    };
-    EXPECT_EQ(count(s285::start_timed_message_address), 21);
-    EXPECT_EQ(count(s60::arm_event_waits_address), 48);
+    EXPECT_EQ(count(s285::start_timed_message_address), 21u);
+    EXPECT_EQ(count(s60::arm_event_waits_address), 48u);
     std::vector<Timed> fades;
     for (const Timed& c : calls)
         if (c.call.address == s285::start_event_screen_fade_address) fades.push_back(c);
@@ -198,7 +211,7 @@ TEST_F(WholeEvent84, EveryMachineReachesItsEndBesideTheConductor) {
     EXPECT_LT(fades[0].clock_us, 1'033'333u);
     EXPECT_GE(fades[1].clock_us, 5'300'000u);
     EXPECT_LT(fades[1].clock_us, 5'333'333u);
-    EXPECT_EQ(count(s60::set_event_ambient_color_address), 1);
+    EXPECT_EQ(count(s60::set_event_ambient_color_address), 1u);
     for (const Timed& c : calls) {
         if (c.call.address == s60::set_event_ambient_color_address) {
             EXPECT_EQ((std::vector<uint32_t>{c.call.a0, c.call.a1, c.call.a2}), (std::vector<uint32_t>{53, 29, 10}));
