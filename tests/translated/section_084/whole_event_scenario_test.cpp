@@ -1,17 +1,22 @@
-// Section 84's machines of the conductor's event played together through the
-// runtime's own track step, frame by frame, until the conductor stands at its
-// end: the camera machine and the task-A object set-up on track 2, the
-// task-B object set-up on track 3, the actor-1, actor-17 and actor-18
-// machines on track 4, the conductor on track 7. Nothing the handlers read
-// ties the light set-up and the fade gate to a track: here they run on track
-// 0 and as track 7's second machine. The handler tables are cartridge data;
-// each machine's handlers stand in the module in the order of its states, so
-// its table here is its address range. The actors are models (a posted motion keeps the actor busy for three
-// frames and not ready for five); the conductor's lists all wait on one
-// puppet machine of track 8, which reaches its target a few frames after each
-// arm; each message ends on its third call; the clock and the keyed timers
-// run live. Actor 1 starts at its placement: its task set-up (state 1) is not
-// written, the cast stands in for it.
+// Section 84's two events, each with all its machines played together
+// through the runtime's own track step, frame by frame, until every machine
+// stands at its end. The handler tables are cartridge data; each machine's
+// handlers stand in the module in the order of its states, so its table here
+// is its address range, and its slot and track follow what the handlers read
+// of other machines: the conductor (or, in the first event, the message
+// machine) is track 7's first machine; actor 1's machine is track 4's first
+// (the actor track tests wait for its placement); track 2's first machine
+// starts before the track-3 loads, whose machine is track 3's first (the
+// effect and ramp machines wait for its state 2); the first event's opening
+// camera is track 0's first (actor 1 waits for its state 56). Machines that
+// nothing reads run where a slot is free. The actors are models (a posted
+// motion keeps the actor busy for three frames and not ready for five); the
+// leader's wait lists all wait on one puppet machine of track 8, which reaches
+// its target a number of frames after each arm chosen so that the clock-timed
+// cues of the other machines come before the leader's last wait; each message
+// ends on its third call; the clock and the keyed timers run live. Actor 1
+// starts at its placement: its task set-up (state 1) is not written, the cast
+// stands in for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,9 +40,8 @@ struct Machine {
     uint32_t track, first, last;
     int32_t start, end;
 };
-// In slot order per track: track 2's first machine is the camera, whose
-// start the track-3 loads wait for; track 4's first is actor 1, whose
-// placement actor 17's first state waits for.
+// The second event: the conductor leads on track 7; nothing reads the light
+// set-up's or the fade gate's track.
 const std::vector<Machine> second_event = {
     {"conductor", 7, 0x801EEC98, 0x801F184C, 0, 193},    {"lights", 0, 0x801EA858, 0x801EA990, 0, 9},
     {"camera", 2, 0x801E8C00, 0x801EA848, 0, 81},        {"task A object", 2, 0x801EA9A0, 0x801EAB3C, 0, 9},
@@ -46,9 +50,25 @@ const std::vector<Machine> second_event = {
     {"fade gate", 7, 0x801EEA90, 0x801EEC88, 0, 13},
 };
 
+// The first event: its message machine leads on track 7; the followers wait
+// for the state of their track's first machine.
+const std::vector<Machine> first_event = {
+    {"message machine", 7, 0x801E7A6C, 0x801E8BF0, 0, 81}, {"opening camera", 0, 0x801E1BE0, 0x801E385C, 0, 62},
+    {"lights", 1, 0x801E386C, 0x801E39C4, 0, 11},         {"task A object", 2, 0x801E39D4, 0x801E3B90, 0, 11},
+    {"task B object", 3, 0x801E3BA0, 0x801E3E70, 0, 11},   {"track-3 follower", 3, 0x801E3E80, 0x801E3F54, 0, 10},
+    {"effects", 3, 0x801E3F64, 0x801E4B68, 0, 22},         {"ramps", 3, 0x801E4B78, 0x801E4FA0, 0, 13},
+    {"actor 1", 4, 0x801E4FB0, 0x801E5DDC, 2, 40},         {"track-4 follower", 4, 0x801E5DEC, 0x801E5FC4, 0, 12},
+    {"actor 18", 4, 0x801E5FD4, 0x801E7854, 0, 62},        {"fades", 7, 0x801E7864, 0x801E7A5C, 0, 13},
+};
+
 // The track-7 waits of the actor machines: state, threshold S.
 struct Track7Wait {
     int32_t state, threshold;
+};
+const std::map<std::string, std::vector<Track7Wait>> first_event_waits = {
+    {"actor 1", {{10, 19}, {13, 24}, {20, 63}, {23, 68}}},
+    {"actor 18", {{9, 3},   {12, 8},  {13, 11}, {16, 16}, {17, 19}, {20, 24}, {21, 27}, {24, 32}, {25, 35},
+                  {28, 40}, {29, 43}, {32, 48}, {38, 55}, {41, 60}, {42, 63}, {45, 68}, {46, 71}, {49, 76}}},
 };
 const std::map<std::string, std::vector<Track7Wait>> second_event_waits = {
     {"actor 1", {{5, 3}, {13, 37}, {16, 42}, {20, 104}, {21, 147}, {24, 152}, {25, 155}, {28, 158}}},
@@ -75,7 +95,7 @@ protected:
             world->record(60, q);
         actors.install(*world, false);
         cast.build_chain(4);
-        cast.build_objects(2);
+        cast.build_objects(6);
         cast.build_camera();
         // Task A's object array: one object, its kind record at +0x2C.
         mem.write_u32(0x8038D854, object_a_array);
@@ -101,7 +121,7 @@ protected:
     // in turn and left each of its track-7 waits only in a frame that found
     // track 7 at or past the threshold and the waits satisfied.
     void play(const std::vector<Machine>& event, uint32_t lists_first, uint32_t lists_end,
-              const std::map<std::string, std::vector<Track7Wait>>& track7_waits) {
+              const std::map<std::string, std::vector<Track7Wait>>& track7_waits, int reach_delay) {
         for (uint32_t w = lists_first; w < lists_end; w += 12) mem.write_words(at(w), {8, 0, puppet_target});
         testbench::RuntimeTrackStepper stepper(*world, mem, rdram(), &ctx, stepper_area);
         std::vector<uint32_t> slot_of;
@@ -120,7 +140,6 @@ protected:
         // frame each state was left.
         std::map<std::string, std::map<int32_t, int32_t>> left_with;
         std::map<std::string, std::map<int32_t, bool>> left_satisfied;
-        constexpr int reach_delay = 6;
         int reach_at = -1, frame = 0;
         for (; frame < 20000; ++frame) {
             bool all_ended = true;
@@ -169,7 +188,7 @@ protected:
 };
 
 TEST_F(WholeEvent84, EveryMachineReachesItsEndBesideTheConductor) {
-    play(second_event, 0x11B5C, 0x1200C, second_event_waits);
+    play(second_event, 0x11B5C, 0x1200C, second_event_waits, 6);
     // The posts of each actor in its machine's order.
     const auto p = [](uint32_t slot, uint32_t m) { return Posted{slot, m, false}; };
     const auto t = [](uint32_t slot, uint32_t m) { return Posted{slot, m, true}; };
@@ -230,6 +249,28 @@ TEST_F(WholeEvent84, EveryMachineReachesItsEndBesideTheConductor) {
     EXPECT_EQ(mem.u16(EventCast::kind(2) + 0x12), 4096u);
     EXPECT_EQ(mem.f32(EventCast::kind(3) + 0xC), float_at(0x12EF8));
     for (const uint32_t key : {0u, 1u, 2u}) EXPECT_EQ(world->timer_slot(4, key), 0u) << "timer (4, " << key << ")";
+}
+
+TEST_F(WholeEvent84, TheFirstEventsMachinesReachTheirEndsBesideItsMessageMachine) {
+    play(first_event, 0x11324, 0x11504, first_event_waits, 120);
+
+    // The message machine's own eight messages in order among its starts.
+    const std::vector<uint32_t> own = {0xFC80, 0xFD2C, 0xFD7C, 0xFE50, 0xFF5C, 0xFFA4, 0x10020, 0x10084};
+    size_t next = 0;
+    for (const Timed& c : calls)
+        if (c.call.address == s285::start_timed_message_address && next < own.size() && c.call.a1 == at(own[next])) ++next;
+    EXPECT_EQ(next, own.size()) << "stopped before message " << next;
+    // The fade machine's two fades, each in the first frame at or past its
+    // time: 1.0 s and 15.1 s.
+    std::vector<uint64_t> fades;
+    for (const Timed& c : calls)
+        if (c.call.address == s285::start_event_screen_fade_address) fades.push_back(c.clock_us);
+    ASSERT_EQ(fades.size(), 2u);
+    EXPECT_GE(fades[0], 1'000'000u);
+    EXPECT_LT(fades[0], 1'033'333u);
+    EXPECT_GE(fades[1], 15'100'000u);
+    EXPECT_LT(fades[1], 15'133'333u);
+    for (const uint32_t key : {0u, 2u}) EXPECT_EQ(world->timer_slot(4, key), 0u) << "timer (4, " << key << ")";
 }
 
 }  // namespace
