@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -191,33 +192,27 @@ protected:
 
 TEST_F(WholeEvent84, EveryMachineReachesItsEndBesideTheConductor) {
     play(second_event, 0x11B5C, 0x1200C, second_event_waits, 6);
-    // The posts of each actor in its machine's order.
-    const auto p = [](uint32_t slot, uint32_t m) { return Posted{slot, m, false}; };
-    const auto t = [](uint32_t slot, uint32_t m) { return Posted{slot, m, true}; };
+    // The posts of each actor in its machine's order: per slot the motions'
+    // base and their low bytes, t a timed post, p a plain one.
+    const struct {
+        uint32_t slot, base;
+        const char* motions;
+    } expected[] = {
+        {0, 0x03480000, "p34 t34 p35 p3C p3C t3C p3C p3C p3C t3C p3C p3C p3C"},
+        {1, 0x03480000, "p36 p36 t52 p52 t37 p37 t38 p38 p39 p3A p3A t3E p3E p40 p41 p40 p41 t3A p3A p3A p3A t3E p3E "
+                        "t40 p40 p40 t3A p3A p3A p3A t40 p40 p41 t3F p3F t3B p3B"},
+        {2, 0x03200000, "p4B p4B t50 p50 t3F p3F t43 p43 p52 p52 t51 p51 t4C p4C t51 p51 t4D p4D t51 p51 t4C p4C t51 p51 "
+                        "t4E p4E t51 p51 t4E p4E"},
+    };
     std::map<uint32_t, std::vector<Posted>> by_slot;
     for (const Posted& x : actors.posts) by_slot[x.slot].push_back(x);
-    const uint32_t a = 0x03480000, b = 0x03200000;
-    EXPECT_EQ(by_slot[0], (std::vector<Posted>{p(0, a + 0x34), t(0, a + 0x34), p(0, a + 0x35), p(0, a + 0x3C),
-                                               p(0, a + 0x3C), t(0, a + 0x3C), p(0, a + 0x3C), p(0, a + 0x3C),
-                                               p(0, a + 0x3C), t(0, a + 0x3C), p(0, a + 0x3C), p(0, a + 0x3C),
-                                               p(0, a + 0x3C)}))
-        << "actor 1: its placement, its script and its two sequences";
-    EXPECT_EQ(by_slot[1], (std::vector<Posted>{p(1, a + 0x36), p(1, a + 0x36), t(1, a + 0x52), p(1, a + 0x52), t(1, a + 0x37),
-                                               p(1, a + 0x37), t(1, a + 0x38), p(1, a + 0x38), p(1, a + 0x39), p(1, a + 0x3A),
-                                               p(1, a + 0x3A), t(1, a + 0x3E), p(1, a + 0x3E), p(1, a + 0x40), p(1, a + 0x41),
-                                               p(1, a + 0x40), p(1, a + 0x41), t(1, a + 0x3A), p(1, a + 0x3A), p(1, a + 0x3A),
-                                               p(1, a + 0x3A), t(1, a + 0x3E), p(1, a + 0x3E), t(1, a + 0x40), p(1, a + 0x40),
-                                               p(1, a + 0x40), t(1, a + 0x3A), p(1, a + 0x3A), p(1, a + 0x3A), p(1, a + 0x3A), t(1, a + 0x40),
-                                               p(1, a + 0x40), p(1, a + 0x41), t(1, a + 0x3F), p(1, a + 0x3F), t(1, a + 0x3B),
-                                               p(1, a + 0x3B)}))
-        << "actor 17";
-    EXPECT_EQ(by_slot[2], (std::vector<Posted>{p(2, b + 0x4B), p(2, b + 0x4B), t(2, b + 0x50), p(2, b + 0x50), t(2, b + 0x3F),
-                                               p(2, b + 0x3F), t(2, b + 0x43), p(2, b + 0x43), p(2, b + 0x52), p(2, b + 0x52),
-                                               t(2, b + 0x51), p(2, b + 0x51), t(2, b + 0x4C), p(2, b + 0x4C), t(2, b + 0x51),
-                                               p(2, b + 0x51), t(2, b + 0x4D), p(2, b + 0x4D), t(2, b + 0x51), p(2, b + 0x51),
-                                               t(2, b + 0x4C), p(2, b + 0x4C), t(2, b + 0x51), p(2, b + 0x51), t(2, b + 0x4E),
-                                               p(2, b + 0x4E), t(2, b + 0x51), p(2, b + 0x51), t(2, b + 0x4E), p(2, b + 0x4E)}))
-        << "actor 18";
+    for (const auto& e : expected) {
+        std::vector<Posted> want;
+        std::istringstream words(e.motions);
+        for (std::string w; words >> w;)
+            want.push_back({e.slot, e.base + static_cast<uint32_t>(std::stoul(w.substr(1), nullptr, 16)), w[0] == 't'});
+        EXPECT_EQ(by_slot[e.slot], want) << "slot " << e.slot;
+    }
 
     // The conductor's 21 messages and 48 arms; the fade gate's two fades at
     // 1.0 s and 5.3 s; the light set's ambient colour.
