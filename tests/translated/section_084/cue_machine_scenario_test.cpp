@@ -29,21 +29,7 @@ protected:
         world->record(285, s285::play_positional_sound_address);
         for (const uint32_t q : {s60::event_actor01_motion_is_address, s60::event_actor18_motion_is_address})
             world->record(60, q);
-        for (const uint32_t post : {s60::post_actor_motion_address, s60::post_actor_timed_motion_address})
-            world->stand_in_for(60, post, [this, post](uint8_t*, zephr_context* c) {
-                const uint32_t slot = static_cast<uint32_t>(c->r4);
-                const bool is_timed = post == s60::post_actor_timed_motion_address;
-                busy_[slot] = is_timed ? 3 : 0, unready_[slot] = 5;
-                posts.push_back({slot, static_cast<uint32_t>(c->r5), is_timed});
-                c->r2 = 1;
-            });
-        const auto query = [this](uint32_t address, uint32_t slot, bool busy) {
-            world->stand_in_for(60, address, [this, slot, busy](uint8_t*, zephr_context* c) {
-                c->r2 = busy ? busy_[slot] > 0 : unready_[slot] == 0;
-            });
-        };
-        query(s60::event_actor01_busy_address, 0, true), query(s60::event_actor01_is_ready_address, 0, false);
-        query(s60::event_actor18_busy_address, 2, true), query(s60::event_actor18_is_ready_address, 2, false);
+        actors.install(*world, false);
         cast.build_chain(4);
         world->set_state(4, 0, 2);
         world->set_state(0, 0, 100);  // track 0's gate of actor 1's machine stands open
@@ -58,8 +44,7 @@ protected:
         visited = {state};
         for (int f = 0; f < frames && stayed < 10; ++f) {
             world->advance_clock_us(100'000);
-            for (auto& [slot, n] : busy_) n = n > 0 ? n - 1 : 0;
-            for (auto& [slot, n] : unready_) n = n > 0 ? n - 1 : 0;
+            actors.age();
             world->set_state(7, 0, world->state(7, 0) + 1);
             const auto handler = table.find(state);
             ASSERT_NE(handler, table.end()) << "no handler for state " << state;
@@ -75,17 +60,10 @@ protected:
         EXPECT_EQ(state, last);
         EXPECT_EQ(stayed, 10) << "the last state holds";
     }
-    struct Posted {
-        uint32_t slot, motion;
-        bool timed;
-        bool operator==(const Posted&) const = default;
-    };
-    std::vector<Posted> posts;
+    using Posted = ModelActors::Posted;
+    ModelActors actors;
     std::vector<int32_t> visited;
     std::map<int32_t, int32_t> left_at;  // track 7's state in the frame each state was left
-
-private:
-    std::map<uint32_t, int> busy_, unready_;
 };
 
 // The actor-18 machine's handlers by state, in the module's order.
@@ -114,7 +92,7 @@ TEST_F(CueMachine84, ActorEighteensMachineRunsFromOneToFortySix) {
     const uint32_t b = 0x03200000;
     const auto p = [b](uint32_t m) { return Posted{2, b + m, false}; };
     const auto t = [b](uint32_t m) { return Posted{2, b + m, true}; };
-    EXPECT_EQ(posts, (std::vector<Posted>{p(0x4B), p(0x4B), t(0x50), p(0x50), t(0x3F), p(0x3F), t(0x43), p(0x43), p(0x52),
+    EXPECT_EQ(actors.posts, (std::vector<Posted>{p(0x4B), p(0x4B), t(0x50), p(0x50), t(0x3F), p(0x3F), t(0x43), p(0x43), p(0x52),
                                           p(0x52), t(0x51), p(0x51), t(0x4C), p(0x4C), t(0x51), p(0x51), t(0x4D), p(0x4D),
                                           t(0x51), p(0x51), t(0x4C), p(0x4C), t(0x51), p(0x51), t(0x4E), p(0x4E), t(0x51),
                                           p(0x51), t(0x4E), p(0x4E)}));
@@ -149,7 +127,7 @@ TEST_F(CueMachine84, ActorOnesMachineRunsFromItsPlacementToForty) {
                                      {0, 0x0348002D, true},  {0, 0x0348002D, false}, {0, 0x0348002E, false},
                                      {0, 0x0348002F, true},  {0, 0x03480030, false}, {0, 0x03480032, false}};
     size_t next = 0;
-    for (const Posted& p : posts)
+    for (const Posted& p : actors.posts)
         if (next < own.size() && p == own[next]) ++next;
     EXPECT_EQ(next, own.size()) << "stopped before post " << next;
 }

@@ -21,27 +21,12 @@ class Scenario84 : public Section84Test {
 protected:
     void SetUp() override {
         Section84Test::SetUp();
-        for (const uint32_t post : {s60::post_actor_motion_address, s60::post_actor_timed_motion_address})
-            world->stand_in_for(60, post, [this](uint8_t*, zephr_context* c) {
-                const uint32_t slot = static_cast<uint32_t>(c->r4);
-                busy_[slot] = 3, unready_[slot] = 5;
-                posts.push_back({slot, static_cast<uint32_t>(c->r5)});
-                c->r2 = 1;
-            });
-        const auto query = [this](uint32_t address, uint32_t slot, bool busy) {
-            world->stand_in_for(60, address, [this, slot, busy](uint8_t*, zephr_context* c) {
-                c->r2 = busy ? busy_[slot] > 0 : unready_[slot] == 0;
-            });
-        };
-        query(s60::event_actor01_busy_address, 0, true), query(s60::event_actor01_is_ready_address, 0, false);
-        query(s60::event_actor17_busy_address, 1, true), query(s60::event_actor17_is_ready_address, 1, false);
-        query(s60::event_actor18_busy_address, 2, true), query(s60::event_actor18_is_ready_address, 2, false);
+        actors.install(*world, true);
     }
     // One frame: the clock on by 0.1 s, the actors one frame older, the handler's v0.
     int32_t frame(uint32_t address) {
         world->advance_clock_us(100'000);
-        for (auto& [slot, n] : busy_) n = n > 0 ? n - 1 : 0;
-        for (auto& [slot, n] : unready_) n = n > 0 ? n - 1 : 0;
+        actors.age();
         zephr::get_function(address)(rdram(), &ctx);
         return static_cast<int32_t>(ctx.r2);
     }
@@ -49,10 +34,13 @@ protected:
         uint32_t slot, motion;
         bool operator==(const Posted&) const = default;
     };
-    std::vector<Posted> posts;
-
-private:
-    std::map<uint32_t, int> busy_, unready_;
+    // The posts' slots and motions.
+    std::vector<Posted> posts() const {
+        std::vector<Posted> out;
+        for (const ModelActors::Posted& p : actors.posts) out.push_back({p.slot, p.motion});
+        return out;
+    }
+    ModelActors actors;
 };
 
 TEST_F(Scenario84, ActorOnesScriptRunsToSixteenThroughItsTimerAndTwoReadyMotions) {
@@ -65,7 +53,7 @@ TEST_F(Scenario84, ActorOnesScriptRunsToSixteenThroughItsTimerAndTwoReadyMotions
         if (stopped_at == 0 && mem.u32(at(0x1187C)) == 3) stopped_at = world->clock_us();
     }
     EXPECT_EQ(mem.u32(at(0x1187C)), 5u);
-    EXPECT_EQ(posts, (std::vector<Posted>{{0, 0x03480034}, {0, 0x03480035}, {0, 0x0348003C}, {0, 0x0348003C}}));
+    EXPECT_EQ(posts(), (std::vector<Posted>{{0, 0x03480034}, {0, 0x03480035}, {0, 0x0348003C}, {0, 0x0348003C}}));
     EXPECT_EQ(world->timer_slot(4, 0), 0u) << "the timer stopped";
     const std::vector<testbench::ServiceCall> sounds = calls_of(s285::play_event_sound_address);
     ASSERT_EQ(sounds.size(), 1u);
@@ -80,7 +68,7 @@ TEST_F(Scenario84, ActorSeventeensScriptRunsToTwentyFiveWithItsWordStillSix) {
     int frames = 0;
     while (frame(0x801EC09C) == 24) ASSERT_LT(++frames, 100);
     EXPECT_EQ(mem.u32(at(0x118FC)), 6u);
-    EXPECT_EQ(posts, (std::vector<Posted>{{1, 0x03480038},
+    EXPECT_EQ(posts(), (std::vector<Posted>{{1, 0x03480038},
                                           {1, 0x03480038},
                                           {1, 0x03480039},
                                           {1, 0x0348003A},
@@ -102,7 +90,7 @@ TEST_F(Scenario84, ActorEighteensStateWordHandlersRunFromTheirStoresToTwentyEigh
     EXPECT_EQ(mem.u32(at(0x111D4)), 0u);
     while (frame(0x801E6B9C) == 27) ASSERT_LT(++frames, 100);
     EXPECT_EQ(mem.u32(at(0x111D4)), 2u);
-    EXPECT_EQ(posts, (std::vector<Posted>{{2, 0x0320003D},
+    EXPECT_EQ(posts(), (std::vector<Posted>{{2, 0x0320003D},
                                           {2, 0x0320003D},
                                           {2, 0x03200047},
                                           {2, 0x0320003E},

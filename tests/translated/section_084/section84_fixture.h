@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,46 @@ inline void record_module_services(testbench::EventWorld& world) {
                        s285::play_event_sound_address, s285::start_shot_timer_b_address})
         world.record(285, a);
 }
+
+// Model actors for the scenarios: a post keeps its slot busy for three frames
+// (a plain post only when `plain_posts_busy`) and not ready for five; actors
+// 1, 17 and 18 (slots 0, 1, 2) answer their busy and ready queries from it.
+// The posts are kept in order; age() makes the actors one frame older.
+class ModelActors {
+public:
+    struct Posted {
+        uint32_t slot, motion;
+        bool timed;
+        bool operator==(const Posted&) const = default;
+    };
+    void install(testbench::EventWorld& world, bool plain_posts_busy) {
+        namespace s60 = velquora::section_60;
+        for (const uint32_t post : {s60::post_actor_motion_address, s60::post_actor_timed_motion_address})
+            world.stand_in_for(60, post, [this, post, plain_posts_busy](uint8_t*, zephr_context* c) {
+                const uint32_t slot = static_cast<uint32_t>(c->r4);
+                const bool is_timed = post == s60::post_actor_timed_motion_address;
+                busy_[slot] = is_timed || plain_posts_busy ? 3 : 0, unready_[slot] = 5;
+                posts.push_back({slot, static_cast<uint32_t>(c->r5), is_timed});
+                c->r2 = 1;
+            });
+        const auto query = [this, &world](uint32_t address, uint32_t slot, bool busy) {
+            world.stand_in_for(60, address, [this, slot, busy](uint8_t*, zephr_context* c) {
+                c->r2 = busy ? busy_[slot] > 0 : unready_[slot] == 0;
+            });
+        };
+        query(s60::event_actor01_busy_address, 0, true), query(s60::event_actor01_is_ready_address, 0, false);
+        query(s60::event_actor17_busy_address, 1, true), query(s60::event_actor17_is_ready_address, 1, false);
+        query(s60::event_actor18_busy_address, 2, true), query(s60::event_actor18_is_ready_address, 2, false);
+    }
+    void age() {
+        for (auto& [slot, n] : busy_) n = n > 0 ? n - 1 : 0;
+        for (auto& [slot, n] : unready_) n = n > 0 ? n - 1 : 0;
+    }
+    std::vector<Posted> posts;
+
+private:
+    std::map<uint32_t, int> busy_, unready_;
+};
 
 class Section84Test : public testbench::EventShapeHarness {
 protected:
