@@ -1,6 +1,5 @@
 #include "velquora/event_overlay/clock_gated_placement.h"
 
-#include "velquora/game_globals.h"
 #include "velquora/guest.h"
 
 using namespace velquora::guest;
@@ -10,10 +9,7 @@ namespace velquora::event_overlay {
 uint32_t placement_target_record(const uint8_t* rdram, PlacementTarget target, uint32_t index) {
     if (target == PlacementTarget::chain_actor) return placement_record(rdram, index);
     if (target != PlacementTarget::module_object) return 0;
-    const uint32_t array = load_u32(rdram, globals::track3_objects_word);
-    if (missing(array)) return 0;
-    const uint32_t object = load_u32(rdram, array + 4 * index);
-    return missing(object) ? 0 : load_u32(rdram, object + 0x30);
+    return event_object_record(rdram, index);
 }
 
 void write_placement(uint8_t* rdram, uint16_t section, const ObjectPlacement& placement) {

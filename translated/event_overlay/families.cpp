@@ -107,7 +107,7 @@ uint32_t cast_task(const uint8_t* rdram, uint32_t k) {
 }  // namespace
 
 uint32_t event_object(const uint8_t* rdram, uint32_t k) {
-    const uint32_t table = load_u32(rdram, globals::track3_objects_word);
+    const uint32_t table = load_u32(rdram, event_module_word(globals::track3_objects_word));
     return missing(table) ? 0 : load_u32(rdram, table + 4 * k);
 }
 uint32_t event_object_record(const uint8_t* rdram, uint32_t k) {

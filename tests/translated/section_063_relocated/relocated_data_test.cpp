@@ -158,5 +158,29 @@ TEST_F(RelocatedSection63, CastCuesAndScenerySetUpUseTheWordsAtTheNewBase) {
     expect_link_words_untouched();
 }
 
+// With section 285 moved too, a placement of the event's module object reads
+// the object array through section 285's word where that section now stands:
+// object 6 waits at (0.0, 0.0, 85.0) with yaw 280 before 46.3 s.
+TEST_F(RelocatedSection63, ModuleObjectPlacementsFollowSection285) {
+    constexpr uint32_t module_base = 0x80500000, array = 0x80693000, object = 0x80693100, record = 0x80693200;
+    const ::CodeSection& shared = code_section(285);
+    evict(shared.ram, shared.size);
+    zephr::announce_load(shared.rom, module_base, shared.size);
+    ASSERT_EQ(zephr::game_section_addresses()[285], module_base);
+    mem.write_u32(0x8038D8D0, 0x0BADBAD0u);  // the link-address word names nothing
+    mem.write_u32(module_base + (0x8038D8D0 - 0x8038B7E0), array);
+    mem.write_u32(array + 4 * 6, object);
+    mem.write_u32(object + 0x30, record);
+    for (uint32_t o = 4; o < 0x10; o += 4) mem.write_f32(record + o, -1.0f);
+    mem.write_u16(record + 0x12, 0x1234);
+    world->set_clock_us(46'299'999);
+    EXPECT_EQ(call(here(0x801E44B4)).v0_s32(), 1);
+    EXPECT_EQ(mem.f32(record + 4), 0.0f);
+    EXPECT_EQ(mem.f32(record + 8), 0.0f);
+    EXPECT_EQ(mem.f32(record + 0xC), 85.0f);
+    EXPECT_EQ(mem.u16(record + 0x12), 280u);
+    EXPECT_EQ(mem.u32(0x8038D8D0), 0x0BADBAD0u);
+}
+
 }  // namespace
 }  // namespace section63

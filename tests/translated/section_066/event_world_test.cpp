@@ -84,6 +84,40 @@ TEST_F(EventRuntimeContract, KeyedTimersByBothKeysAndAbsentKeysGiveZero) {
     EXPECT_EQ(ask(s60::event_timer_reached_seconds_address, {uint32_t{1}, uint32_t{2}, testbench::F32{0.0f}}), 0);
 }
 
+// The world's own reading of a keyed timer answers what the runtime's query
+// answers: the console ticks since the stamp, times 64 / 3000.
+TEST_F(EventRuntimeContract, TheWorldReadsAKeyedTimerAsTheRuntimeReportsIt) {
+    const auto runtime_us = [&](uint32_t a, uint32_t b) {
+        const testbench::CallResult r = call(s60::event_timer_elapsed_us_address, {a, b});
+        return static_cast<uint64_t>(static_cast<uint32_t>(r.v0)) << 32 | static_cast<uint32_t>(r.v1);
+    };
+    world->set_clock_us(1'000'000);
+    ask(s60::start_event_timer_address, {uint32_t{1}, uint32_t{2}});
+    world->set_clock_us(3'500'000);
+    EXPECT_EQ(world->timer_elapsed_us(1, 2), 2'500'000u);
+    EXPECT_EQ(runtime_us(1, 2), 2'500'000u);
+    // 13 us more is 609 ticks (46.875 a microsecond, the part tick dropped),
+    // which the runtime turns into 609 * 64 / 3000 = 12 us.
+    world->set_clock_us(3'500'013);
+    EXPECT_EQ(world->timer_elapsed_us(1, 2), 2'500'012u);
+    EXPECT_EQ(runtime_us(1, 2), 2'500'012u);
+    // Stopped and started again on the same frame: no time has passed yet.
+    ask(s60::stop_event_timer_address, {uint32_t{1}, uint32_t{2}});
+    ask(s60::start_event_timer_address, {uint32_t{1}, uint32_t{2}});
+    EXPECT_EQ(world->timer_elapsed_us(1, 2), 0u);
+    EXPECT_EQ(runtime_us(1, 2), 0u);
+    world->advance_clock_us(40'000);
+    EXPECT_EQ(world->timer_elapsed_us(1, 2), 40'000u);
+    EXPECT_EQ(runtime_us(1, 2), 40'000u);
+    // A restart within the count restamps in place.
+    ask(s60::start_event_timer_address, {uint32_t{1}, uint32_t{2}});
+    world->advance_clock_us(8);
+    EXPECT_EQ(world->timer_elapsed_us(1, 2), 8u);
+    EXPECT_EQ(runtime_us(1, 2), 8u);
+    // A key no slot holds.
+    EXPECT_EQ(world->timer_elapsed_us(2, 1), 0u);
+}
+
 TEST_F(EventRuntimeContract, EventClockComparesAllSixtyFourBitsUnsigned) {
     world->set_clock_us(0x100000000ull);
     EXPECT_EQ(ask(s60::event_clock_reached_us_address, {uint32_t{0}, uint32_t{0xFFFFFFFF}}), 1);

@@ -79,5 +79,21 @@ TEST_F(RelocatedEventModule, TheObjectGroupsUseTheMovedTaskArrayAndDescriptors) 
     expect_link_words_untouched();
 }
 
+// The event object table is reached through section 285's object-array word
+// where the section now stands: object 0 turns its +0x14 angle from 4.8 s on
+// by trunc(1.0 * 2048 / 90) = 22 a call.
+TEST_F(RelocatedEventModule, TheEventObjectTableIsReadThroughTheMovedArrayWord) {
+    constexpr uint32_t array = 0x80693000, object = 0x80693100, record = 0x80693200;
+    mem.write_u32(moved(0x8038D8D0), array);
+    mem.write_u32(array, object);
+    mem.write_u32(object + 0x30, record);
+    mem.write_u16(record + 0x14, 100);
+    mem.write_f32(0x80208DA4, 1.0f);  // the turn's rate in degrees, section 69's data
+    world->set_clock_us(4'800'000);
+    EXPECT_EQ(call(0x801FC490, {0, 0}).v0_s32(), 3);
+    EXPECT_EQ(mem.u16(record + 0x14), 122u);
+    expect_link_words_untouched();
+}
+
 }  // namespace
 }  // namespace section69

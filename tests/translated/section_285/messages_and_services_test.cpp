@@ -70,6 +70,24 @@ TEST_F(Messages, ShowNowAndSetCue) {
     EXPECT_EQ(mem.u16(cue), 0x2345u);
 }
 
+// Showing a message at once writes the cue and nothing else of the game's
+// state: the main camera task word (game_state + 0x250, 0x801BBE40) and the
+// module's data keep what they held.
+TEST_F(Messages, ShowNowWritesOnlyTheCue) {
+    constexpr uint32_t main_camera_task = 0x801BBE40;
+    mem.write_u32(main_camera_task, 0x80654320);
+    mem.write_u32(0x8038DB8C, 0x5A5A5A5A);
+    mem.write_u16(cue, 9);
+    const MemorySnapshot before(rdram());
+    call(s285::show_message_now_address, {message_text});
+    ASSERT_EQ(start->calls().size(), 1u);
+    EXPECT_EQ(start->calls()[0].a0, message_text);
+    EXPECT_EQ(mem.u16(cue), 0u);
+    EXPECT_EQ(before.describe_unexpected({{cue, 2}}, sp()), "");
+    EXPECT_EQ(mem.u32(main_camera_task), 0x80654320u);
+    EXPECT_EQ(mem.u32(0x8038DB8C), 0x5A5A5A5Au);
+}
+
 TEST_F(Messages, HeldCueHoldsForItsLimitThenClears) {
     struct Case {
         int32_t limit;

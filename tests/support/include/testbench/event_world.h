@@ -191,10 +191,14 @@ public:
         }
         return 0;
     }
+    // The microseconds the runtime's query reports for the key: the stamp is
+    // console time, so the console ticks since it times 64 / 3000; 0 for a
+    // key no slot holds.
     uint64_t timer_elapsed_us(uint32_t key_a, uint32_t key_b) const {
         const uint32_t slot = timer_slot(key_a, key_b);
         if (slot == 0) return 0;
-        return clock_us_ - (static_cast<uint64_t>(mem_.u32(slot + 8)) << 32 | mem_.u32(slot + 12));
+        const uint64_t stamp = static_cast<uint64_t>(mem_.u32(slot + 8)) << 32 | mem_.u32(slot + 12);
+        return (vantrel::osGetTime() - stamp) * 64 / 3000;
     }
 
     // ---- waits -------------------------------------------------------------------------

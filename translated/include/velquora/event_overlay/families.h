@@ -99,7 +99,8 @@ bool event_clock_reached_us(uint8_t* rdram, zephr_context* ctx, uint32_t microse
 // object is missing.
 uint32_t placement_record(const uint8_t* rdram, uint32_t k);
 // Entry k of the event object table (the track-3 task's object array, whose
-// address section 285 keeps in its word 0x8038D8D0) and that object's
+// address section 285 keeps in its word 0x8038D8D0, read where the section
+// stands) and that object's
 // placement record (its word +0x30); 0 when the table word, the entry or the
 // object is missing.
 uint32_t event_object(const uint8_t* rdram, uint32_t k);
