@@ -188,5 +188,46 @@ TEST_F(Actor1Moves96, TheShotOfState11ParksActor1AtItsEnd) {
     EXPECT_EQ(world->recorded(0).stack[11], bits(float_at(0x50E0)));
 }
 
+// Actor 2: past 9.1 s on its first call state 3 places and posts at once;
+// state 4 posts only on a call on which actor 2 is not busy.
+TEST_F(Actor1Moves96, Actor2IsPlacedPastItsTimeInOneCallThenPostsWhenNotBusy) {
+    const uint32_t k = EventCast::kind(2);
+    world->set_clock_us(9'099'999);
+    HandlerOutcome out = run_with_services(0x801E53B8, 32, 0x1C);
+    EXPECT_EQ(out.v0, 3);
+    world->set_clock_us(12'000'000);
+    out = run_with_services(0x801E53B8, 32, 0x1C, {{k + 4, 12}, {k + 0x12, 2}});
+    EXPECT_EQ(out.v0, 4);
+    EXPECT_EQ(mem.f32(k + 4), -42.0f);
+    EXPECT_EQ(mem.f32(k + 8), 9.0f);
+    EXPECT_EQ(mem.f32(k + 0xC), 42.0f);
+    EXPECT_EQ(mem.u16(k + 0x12), 2878u);
+    ASSERT_EQ(out.calls.back().address, s60::post_actor_timed_motion_address);
+    EXPECT_EQ((std::vector<uint32_t>{out.calls.back().a0, out.calls.back().a1, out.calls.back().a2, out.calls.back().a3}),
+              (std::vector<uint32_t>{1, 0x02A80032, 0, 0}));
+    EXPECT_EQ(world->recorded(out.calls.size() - 1).stack[0], bits(5.0f));
+
+    world->set_answer(s60::event_actor02_busy_address, 1);
+    out = run_with_services(0x801E54A0, 32, 0x1C);
+    EXPECT_EQ(out.v0, 4);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_actor02_busy_address});
+    world->set_answer(s60::event_actor02_busy_address, 0);
+    out = run_with_services(0x801E54A0, 32, 0x1C);
+    EXPECT_EQ(out.v0, 5);
+    ASSERT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{s60::event_actor02_busy_address, s60::post_actor_motion_address}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[1].a1, out.calls[1].a2, out.calls[1].a3}),
+              (std::vector<uint32_t>{1, 0x02A80032, 0, 256}));
+    EXPECT_EQ(world->recorded(1).stack[0], bits(3.0f));
+}
+
+// The fade machine's wait passes at 26,800,001 us, not a microsecond before.
+TEST_F(Actor1Moves96, TheFadeWaitPassesAt26800001) {
+    for (const auto& [us, state] : {std::pair<uint64_t, int32_t>{26'800'000, 2}, {26'800'001, 3}}) {
+        world->set_clock_us(us);
+        EXPECT_EQ(run_with_services(0x801E5B68, 24, 0x14).v0, state) << us;
+    }
+}
+
 }  // namespace
 }  // namespace section96

@@ -14,14 +14,15 @@ namespace eo = velquora::event_overlay;
 class FamilyHarness96 : public Section96Test {};
 
 TEST_F(FamilyHarness96, ReturnHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 24u);
+    ASSERT_EQ(std::size(rows::constant), 27u);
     for (const eo::ConstantRow& row : rows::constant) check_constant(row);
 }
 
+// Every track test but actor 2's (track 4) watches track 3.
 TEST_F(FamilyHarness96, TrackTestsCopyTrack3AndPassFromItsSecondState) {
-    ASSERT_EQ(std::size(rows::track_copy_gate), 8u);
+    ASSERT_EQ(std::size(rows::track_copy_gate), 9u);
     for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) {
-        EXPECT_EQ(row.track, 3u);
+        EXPECT_EQ(row.track, row.address == 0x801E51B4 ? 4u : 3u);
         EXPECT_EQ(row.threshold, 2);
         EXPECT_EQ(row.n, 0);
         check_track_copy_gate(row);
@@ -32,6 +33,11 @@ TEST_F(FamilyHarness96, LightSweepsAndThePulseResetCallTheirRoutineOnce) {
     ASSERT_EQ(std::size(rows::call_step), 6u);
     for (uint32_t routine : {0x801E2CF8u, 0x801E3CA4u, 0x801E3CB8u}) world->record(section, routine);
     for (const eo::CallStepRow& row : rows::call_step) check_call_step(row);
+}
+
+TEST_F(FamilyHarness96, TheFadeWaitPassesAtItsTime) {
+    ASSERT_EQ(std::size(rows::clock_gate), 1u);
+    for (const eo::ClockGateRow& row : rows::clock_gate) check_any_clock_gate(row);
 }
 
 TEST_F(FamilyHarness96, PulseResetClearsTheCounterAndThePhase) {
@@ -47,7 +53,7 @@ TEST_F(FamilyHarness96, FadeFlagTestsUnblockInputOnlyWhereTheyShould) {
 class ActionHarness96 : public Section96Actions {};
 
 TEST_F(ActionHarness96, GatedRowsTestTheirGatesInOrderAndActOnlyOnceAllHold) {
-    ASSERT_EQ(std::size(rows::gated_actions), 15u);
+    ASSERT_EQ(std::size(rows::gated_actions), 17u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }
@@ -85,7 +91,7 @@ TEST_F(ShapeHarness96, ClockGatedCuesPostThenClearTheirWord) {
 }
 
 TEST_F(ShapeHarness96, ActorPlacementsWriteTheChainRecordAndPost) {
-    ASSERT_EQ(std::size(rows::actor_placement_post), 2u);
+    ASSERT_EQ(std::size(rows::actor_placement_post), 3u);
     for (const auto& row : rows::actor_placement_post) check_actor_placement_post(row);
 }
 
