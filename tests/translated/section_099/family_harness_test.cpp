@@ -14,12 +14,12 @@ namespace eo = velquora::event_overlay;
 class FamilyHarness99 : public Section99Test {};
 
 TEST_F(FamilyHarness99, ReturnHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 47u);
+    ASSERT_EQ(std::size(rows::constant), 58u);
     for (const eo::ConstantRow& row : rows::constant) check_constant(row);
 }
 
 TEST_F(FamilyHarness99, TrackTestsCopyTrack3AndPassFromItsSecondState) {
-    ASSERT_EQ(std::size(rows::track_copy_gate), 4u);
+    ASSERT_EQ(std::size(rows::track_copy_gate), 5u);
     for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) check_track_copy_gate(row);
 }
 
@@ -43,7 +43,7 @@ TEST_F(FamilyHarness99, TheClockHandlerPassesAtEightSeconds) {
 }
 
 TEST_F(FamilyHarness99, ActorReadyHandlersPassOnANonZeroAnswer) {
-    ASSERT_EQ(std::size(rows::actor_gate), 3u);
+    ASSERT_EQ(std::size(rows::actor_gate), 4u);
     for (const eo::ActorGateRow& row : rows::actor_gate) check_actor_gate(row);
 }
 
@@ -82,7 +82,7 @@ protected:
 };
 
 TEST_F(ActionHarness99, GatedRowsTestTheirGatesInOrderAndActOnlyOnceAllHold) {
-    ASSERT_EQ(std::size(rows::gated_actions), 18u);
+    ASSERT_EQ(std::size(rows::gated_actions), 24u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }
@@ -95,6 +95,18 @@ TEST_F(ActionHarness99, TheLightObjectIsSetUpAfterTheTintIsCleared) {
 TEST_F(ActionHarness99, HeightRampsInterpolateUntilTheirTimerRunsOut) {
     ASSERT_EQ(std::size(rows::timer_lerp_gate), 6u);
     for (const eo::TimerLerpGateRow& row : rows::timer_lerp_gate) check_timer_lerp_gate(row);
+}
+
+TEST_F(ActionHarness99, MotionSequencesRunOneStepPerCall) {
+    ASSERT_EQ(std::size(rows::motion_sequence_exit_states), 2u);
+    record_services(rows::motion_sequence_exit_states);
+    for (const eo::MotionSequenceExitStatesRow& row : rows::motion_sequence_exit_states)
+        check_motion_sequence_exit_states(row);
+}
+
+TEST_F(ActionHarness99, TrackStateWaitsActOnceTrack0ReachesTheirState) {
+    ASSERT_EQ(std::size(rows::track_gated_actions), 2u);
+    for (const eo::TrackGatedActionsRow& row : rows::track_gated_actions) check_track_gated_actions(row);
 }
 
 class ShapeHarness99 : public Section99Shots {};
@@ -120,7 +132,7 @@ TEST_F(ShapeHarness99, ClockGatedCuesPostAtTheirTime) {
 }
 
 TEST_F(ShapeHarness99, ActorPlacementsWriteTheChainRecordAndPost) {
-    ASSERT_EQ(std::size(rows::actor_placement_post), 2u);
+    ASSERT_EQ(std::size(rows::actor_placement_post), 4u);
     for (const auto& row : rows::actor_placement_post) check_actor_placement_post(row);
 }
 

@@ -1,0 +1,123 @@
+// Section 99's actor-1 and actor-2 machines: actor 1's ready wait with its
+// one sound, the motion sequence of state 25 outside its steps, the
+// track-state wait of state 24, and actor 2's wait for its object.
+#include <gtest/gtest.h>
+
+#include "section99_fixture.h"
+
+namespace section99 {
+namespace {
+
+using testbench::EventCast;
+using testbench::ServiceCall;
+
+class ActorMachines99 : public Section99Shots {
+protected:
+    void SetUp() override {
+        Section99Shots::SetUp();
+        cast.build_chain(3);
+    }
+    static std::vector<uint32_t> sounds(const std::vector<ServiceCall>& calls) {
+        std::vector<uint32_t> out;
+        for (const ServiceCall& c : calls)
+            if (c.address == s285::play_event_sound_address) out.push_back(c.a0);
+        return out;
+    }
+    testbench::EventCast cast{mem};
+};
+
+// Never ready: sound 0x677 on the 19th waiting call only; ready: angle 3090 and the motion.
+TEST_F(ActorMachines99, Actor1ReadyWaitPlaysItsSoundOnceOnTheNineteenthCall) {
+    mem.write_u32(at(0x4F68), 0);
+    mem.write_u32(at(0x4F6C), 0);
+    world->set_answer(s60::event_actor01_is_ready_address, 0);
+    std::vector<int> sound_calls;
+    for (int call = 1; call <= 30; ++call) {
+        const HandlerOutcome out = run_with_services(0x801E4A6C, 32, 0x1C, {{at(0x4F6C), 4}});
+        EXPECT_EQ(out.v0, 7);
+        if (!sounds(out.calls).empty()) {
+            EXPECT_EQ(sounds(out.calls), std::vector<uint32_t>{0x677});
+            sound_calls.push_back(call);
+        }
+    }
+    EXPECT_EQ(sound_calls, std::vector<int>{19});
+
+    // A set step word keeps the state without asking the actor.
+    mem.write_u32(at(0x4F68), 1);
+    world->set_answer(s60::event_actor01_is_ready_address, 1);
+    HandlerOutcome out = run_with_services(0x801E4A6C, 32, 0x1C);
+    EXPECT_EQ(out.v0, 7);
+    EXPECT_TRUE(out.calls.empty());
+
+    mem.write_u32(at(0x4F68), 0);
+    const uint32_t k = EventCast::kind(1);
+    out = run_with_services(0x801E4A6C, 32, 0x1C, {{k + 0x12, 2}});
+    EXPECT_EQ(out.v0, 8);
+    EXPECT_EQ(mem.u16(k + 0x12), 3090u);
+    ASSERT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{s60::event_actor01_is_ready_address, s60::post_actor_motion_address}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[1].a1, out.calls[1].a2, out.calls[1].a3}),
+              (std::vector<uint32_t>{0, 0x0348005E, 0, 256}));
+    EXPECT_EQ(world->recorded(1).stack[0], bits(6.0f));
+}
+
+TEST_F(ActorMachines99, TheSequenceOfState25DoesNothingPastItsSteps) {
+    world->set_answer(s60::event_actor01_busy_address, 0);
+    world->set_answer(s60::event_actor01_is_ready_address, 1);
+    for (uint32_t counter : {5u, 6u, 100u, 0xFFFFFFFFu}) {
+        mem.write_u32(at(0x4F68), counter);
+        const HandlerOutcome out = run_with_services(0x801E4EEC, 32, 0x1C);
+        EXPECT_EQ(out.v0, 25) << counter;
+        EXPECT_TRUE(out.calls.empty()) << counter;
+        EXPECT_EQ(mem.u32(at(0x4F68)), counter);
+    }
+    // Step 4 exits to 26 and keeps the counter.
+    mem.write_u32(at(0x4F68), 4);
+    const HandlerOutcome out = run_with_services(0x801E4EEC, 32, 0x1C);
+    EXPECT_EQ(out.v0, 26);
+    EXPECT_EQ(mem.u32(at(0x4F68)), 4u);
+    ASSERT_EQ(out.calls.back().address, s60::post_actor_motion_address);
+    EXPECT_EQ((std::vector<uint32_t>{out.calls.back().a1, out.calls.back().a3}), (std::vector<uint32_t>{0x0348005E, 256}));
+}
+
+TEST_F(ActorMachines99, State24HoldsWhileTrack0IsBelow23) {
+    mem.write_u32(at(0x4F68), 9);
+    for (int32_t state : {0, 22}) {
+        world->set_state(0, 0, state);
+        const HandlerOutcome out = run_with_services(0x801E4E80, 24, 0x14);
+        EXPECT_EQ(out.v0, 24) << state;
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::get_event_track_address}) << state;
+        EXPECT_EQ(mem.u32(at(0x4F68)), 9u);
+    }
+    world->set_state(0, 0, 23);
+    const HandlerOutcome out = run_with_services(0x801E4E80, 24, 0x14, {{at(0x4F68), 4}});
+    EXPECT_EQ(out.v0, 25);
+    ASSERT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{s60::get_event_track_address, s60::post_actor_timed_motion_address}));
+    EXPECT_EQ(out.calls[1].a1, 0x03480061u);
+    EXPECT_EQ(world->recorded(1).stack[0], bits(3.0f));
+    EXPECT_EQ(mem.u32(at(0x4F68)), 0u);
+}
+
+TEST_F(ActorMachines99, Actor2WaitsForItsObjectThenStandsAtItsPlace) {
+    const uint32_t t2 = EventCast::task(2);
+    const uint32_t object = mem.u32(t2 + 0x24);
+    mem.write_u32(t2 + 0x24, 0);
+    HandlerOutcome out = run_with_services(0x801E51CC, 32, 0x1C);
+    EXPECT_EQ(out.v0, 1);
+    EXPECT_TRUE(out.calls.empty());
+    mem.write_u32(t2 + 0x24, object);
+    const uint32_t k = EventCast::kind(2);
+    out = run_with_services(0x801E51CC, 32, 0x1C, {{k + 4, 12}, {k + 0x12, 2}});
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_EQ(mem.f32(k + 4), -62.0f);
+    EXPECT_EQ(mem.f32(k + 8), 0.0f);
+    EXPECT_EQ(mem.f32(k + 0xC), 61.0f);
+    EXPECT_EQ(mem.u16(k + 0x12), 2830u);
+    ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::post_actor_motion_address});
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2, out.calls[0].a3}),
+              (std::vector<uint32_t>{1, 0x02A80059, 0, 256}));
+}
+
+}  // namespace
+}  // namespace section99
