@@ -14,17 +14,17 @@ namespace eo = velquora::event_overlay;
 class FamilyHarness99 : public Section99Test {};
 
 TEST_F(FamilyHarness99, ReturnHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 58u);
+    ASSERT_EQ(std::size(rows::constant), 63u);
     for (const eo::ConstantRow& row : rows::constant) check_constant(row);
 }
 
 TEST_F(FamilyHarness99, TrackTestsCopyTrack3AndPassFromItsSecondState) {
-    ASSERT_EQ(std::size(rows::track_copy_gate), 5u);
+    ASSERT_EQ(std::size(rows::track_copy_gate), 6u);
     for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) check_track_copy_gate(row);
 }
 
 TEST_F(FamilyHarness99, TrackGatedWaitsNeedTrack7AndTheArmedWaits) {
-    ASSERT_EQ(std::size(rows::track_waits_gate), 6u);
+    ASSERT_EQ(std::size(rows::track_waits_gate), 10u);
     for (const eo::TrackWaitsGateRow& row : rows::track_waits_gate) {
         EXPECT_EQ(row.track, 7u);
         check_track_waits_gate(row);
@@ -61,17 +61,22 @@ TEST_F(FamilyHarness99, ArmWaitsHandlersArmTheirTwoTriples) {
 }
 
 TEST_F(FamilyHarness99, WaitHandlersPassOnceTheArmedWaitsHold) {
-    ASSERT_EQ(std::size(rows::waits_gate), 4u);
+    ASSERT_EQ(std::size(rows::waits_gate), 5u);
     for (const eo::PlainRow& row : rows::waits_gate) check_waits_gate(row);
 }
 
 TEST_F(FamilyHarness99, ClearWaitsHandlersClearTheWaits) {
-    ASSERT_EQ(std::size(rows::clear_waits), 2u);
+    ASSERT_EQ(std::size(rows::clear_waits), 5u);
     for (const eo::PlainRow& row : rows::clear_waits) check_clear_waits(row);
 }
 
+TEST_F(FamilyHarness99, MessageStartsStartTheirRecordAtOnce) {
+    ASSERT_EQ(std::size(rows::timed_message_start), 3u);
+    for (const eo::TimedMessageStartRow& row : rows::timed_message_start) check_timed_message_start(row);
+}
+
 TEST_F(FamilyHarness99, MessageRunHandlersPassOnceTheMessageHasRun) {
-    ASSERT_EQ(std::size(rows::timed_message_gate), 2u);
+    ASSERT_EQ(std::size(rows::timed_message_gate), 3u);
     for (const eo::PlainRow& row : rows::timed_message_gate) check_timed_message_gate(row);
 }
 
@@ -82,7 +87,7 @@ protected:
 };
 
 TEST_F(ActionHarness99, GatedRowsTestTheirGatesInOrderAndActOnlyOnceAllHold) {
-    ASSERT_EQ(std::size(rows::gated_actions), 24u);
+    ASSERT_EQ(std::size(rows::gated_actions), 31u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }
@@ -98,14 +103,14 @@ TEST_F(ActionHarness99, HeightRampsInterpolateUntilTheirTimerRunsOut) {
 }
 
 TEST_F(ActionHarness99, MotionSequencesRunOneStepPerCall) {
-    ASSERT_EQ(std::size(rows::motion_sequence_exit_states), 2u);
+    ASSERT_EQ(std::size(rows::motion_sequence_exit_states), 3u);
     record_services(rows::motion_sequence_exit_states);
     for (const eo::MotionSequenceExitStatesRow& row : rows::motion_sequence_exit_states)
         check_motion_sequence_exit_states(row);
 }
 
 TEST_F(ActionHarness99, TrackStateWaitsActOnceTrack0ReachesTheirState) {
-    ASSERT_EQ(std::size(rows::track_gated_actions), 2u);
+    ASSERT_EQ(std::size(rows::track_gated_actions), 3u);
     for (const eo::TrackGatedActionsRow& row : rows::track_gated_actions) check_track_gated_actions(row);
 }
 
@@ -132,7 +137,7 @@ TEST_F(ShapeHarness99, ClockGatedCuesPostAtTheirTime) {
 }
 
 TEST_F(ShapeHarness99, ActorPlacementsWriteTheChainRecordAndPost) {
-    ASSERT_EQ(std::size(rows::actor_placement_post), 4u);
+    ASSERT_EQ(std::size(rows::actor_placement_post), 5u);
     for (const auto& row : rows::actor_placement_post) check_actor_placement_post(row);
 }
 
