@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "section99_fixture.h"
+#include "testbench/event_setup_checks.h"
 
 namespace section99 {
 namespace {
@@ -117,6 +118,84 @@ TEST_F(ActorMachines99, Actor2WaitsForItsObjectThenStandsAtItsPlace) {
     ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::post_actor_motion_address});
     EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2, out.calls[0].a3}),
               (std::vector<uint32_t>{1, 0x02A80059, 0, 256}));
+}
+
+TEST_F(ActorMachines99, Actor17WaitsForItsObjectThenStandsAtItsPlace) {
+    const uint32_t t3 = EventCast::task(3);
+    const uint32_t object = mem.u32(t3 + 0x24);
+    mem.write_u32(t3 + 0x24, 0);
+    HandlerOutcome out = run_with_services(0x801E56EC, 32, 0x1C);
+    EXPECT_EQ(out.v0, 1);
+    EXPECT_TRUE(out.calls.empty());
+    mem.write_u32(t3 + 0x24, object);
+    const uint32_t k = EventCast::kind(3);
+    out = run_with_services(0x801E56EC, 32, 0x1C, {{k + 4, 12}, {k + 0x12, 2}});
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_EQ(mem.f32(k + 4), -36.0f);
+    EXPECT_EQ(mem.f32(k + 8), -23.0f);
+    EXPECT_EQ(mem.f32(k + 0xC), 36.0f);
+    EXPECT_EQ(mem.u16(k + 0x12), 0u);
+    ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::post_actor_motion_address});
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2, out.calls[0].a3}),
+              (std::vector<uint32_t>{2, 0x03480063, 0, 1}));
+    EXPECT_EQ(world->recorded(0).stack[0], bits(1.0f));
+}
+
+// Step 1 of state 17 with actor 17 not ready keeps the state and leaves the target alone.
+TEST_F(ActorMachines99, Actor17SequenceStepOneWaitsForReadinessBeforeTheTargetSwitch) {
+    mem.write_u32(at(0x5054), 1);
+    world->set_answer(s60::event_actor17_is_ready_address, 0);
+    HandlerOutcome out = run_with_services(0x801E5D28, 32, 0x1C);
+    EXPECT_EQ(out.v0, 17);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_actor17_is_ready_address});
+    EXPECT_EQ(mem.u32(at(0x5054)), 1u);
+    world->set_answer(s60::event_actor17_is_ready_address, 1);
+    out = run_with_services(0x801E5D28, 32, 0x1C, {{at(0x5054), 4}});
+    EXPECT_EQ(out.v0, 17);
+    ASSERT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{s60::event_actor17_is_ready_address, s60::event_actor17_set_target_address,
+                                     s60::post_actor_timed_motion_address}));
+    EXPECT_EQ(out.calls[1].a0, 0u);
+    EXPECT_EQ(out.calls[2].a1, 0x03480079u);
+    EXPECT_EQ(mem.u32(at(0x5054)), 2u);
+}
+
+class Fades99 : public Section99Shots {};
+
+// Fade state 6: nothing, not even the clock, while a fade runs; on its
+// passing call the input block cleared, the black fade of 30 (mode 1), then sound 8.
+TEST_F(Fades99, TheSecondFadeClearsTheInputBlockFadesThenPlaysSound8) {
+    constexpr uint32_t input_block = 0x80089354, fade_busy = 0x801BBD54;
+    world->set_clock_us(20'000'000);
+    mem.write_u16(input_block, 3);
+    mem.write_u8(fade_busy, 1);
+    HandlerOutcome out = run_with_services(0x801E62D0, 24, 0x14);
+    EXPECT_EQ(out.v0, 6);
+    EXPECT_TRUE(out.calls.empty());
+    mem.write_u8(fade_busy, 0);
+    world->set_clock_us(9'433'332);
+    out = run_with_services(0x801E62D0, 24, 0x14);
+    EXPECT_EQ(out.v0, 6);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+    EXPECT_EQ(mem.u16(input_block), 3u);
+    world->set_clock_us(9'433'333);
+    uint32_t block_at_fade = 0xFFFF;
+    world->stand_in_for(285, s285::start_event_screen_fade_address,
+                        [&](uint8_t*, zephr_context*) { block_at_fade = mem.u16(input_block); });
+    out = run_with_services(0x801E62D0, 24, 0x14, {{input_block, 2}});
+    EXPECT_EQ(out.v0, 7);
+    ASSERT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{s60::event_clock_reached_us_address, s285::start_event_screen_fade_address,
+                                     s285::play_event_sound_address}));
+    EXPECT_EQ(block_at_fade, 0u) << "the input block is cleared before the fade starts";
+    EXPECT_EQ(mem.u16(input_block), 0u);
+    testbench::expect_screen_fade(out.calls[1], world->recorded(1), mem.u32(0x801D8D60), 0, 0, 0, 30, 1);
+    EXPECT_EQ(out.calls[2].a0, 8u);
+}
+
+// State 7 of the message machine holds while no waits are armed.
+TEST_F(Fades99, TheMessageWaitHoldsWhileNothingIsArmed) {
+    for (int call = 0; call < 3; ++call) EXPECT_EQ(run_with_services(0x801E6534, 24, 0x14).v0, 7);
 }
 
 }  // namespace
