@@ -13,19 +13,15 @@
 #include "velquora/event_overlay/light_sweep.h"
 #include "velquora/event_overlay/owner_words.h"
 #include "velquora/event_overlay/timer_lerp_gate.h"
-#include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
-#include "velquora/section_011.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
 #include "zephr/convert.h"
 
 using namespace velquora::guest;
 namespace eo = velquora::event_overlay;
-namespace g = velquora::globals;
 namespace s6 = velquora::section_6;
-namespace s11 = velquora::section_11;
 namespace s60 = velquora::section_60;
 namespace s285 = velquora::section_285;
 
@@ -159,17 +155,12 @@ ZEPHR_FUNC void func_801E2CF8_768318(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801E30F0_768710(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
     const uint32_t collected = eo::create_and_collect_track3_objects(rdram, ctx, at(object_descriptor), 7);
-    for (uint32_t k = 0; k < 7 && k < collected; ++k)
-        call_guest(rdram, ctx, LOOKUP_FUNC(s11::set_indexed_object_bank_entry_address),
-                   load_u32(rdram, g::track3_task_word), k, scenery[k].bank, scenery[k].entry);
+    for (uint32_t k = 0; k < 7 && k < collected; ++k) eo::set_track3_bank_entry(rdram, ctx, k, scenery[k].bank, scenery[k].entry);
     for (uint32_t k = 0; k < 7; ++k) {
         const uint32_t record = eo::collected_object_record(rdram, k, collected);
         if (missing(record)) continue;
         const SceneryObject& o = scenery[k];
-        store_f32(rdram, record + 4, o.x);
-        store_f32(rdram, record + 8, o.y);
-        store_f32(rdram, record + 0xC, o.z);
-        store_u16(rdram, record + 0x12, o.yaw);
+        eo::write_place(rdram, record, o.x, o.y, o.z, o.yaw);
         if (o.display == 0) {
             eo::write_unit_scales(rdram, record);
             continue;

@@ -36,12 +36,7 @@ protected:
             c->r2 = std::find(records.begin(), records.end(), record) != records.end() ? 1 : 0;
         });
     }
-    static std::vector<uint32_t> sounds(const std::vector<ServiceCall>& calls) {
-        std::vector<uint32_t> out;
-        for (const ServiceCall& c : calls)
-            if (c.address == s285::play_event_sound_address) out.push_back(c.a0);
-        return out;
-    }
+    static std::vector<uint32_t> sounds(const std::vector<ServiceCall>& calls) { return testbench::event_sounds(calls); }
     testbench::EventCast cast{mem};
 };
 

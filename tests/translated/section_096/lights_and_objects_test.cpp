@@ -43,20 +43,7 @@ TEST_F(Lights96, SetUpThenTheSweepRunsSixteenToOneHundredAndEightAndStartsAgain)
     testbench::expect_event_lights(mem, lights, 48, 9, 4);
     EXPECT_EQ(mem.u32(at(0x4D54)), 16u);
 
-    std::vector<int> seen;
-    for (int call = 0; call < 25; ++call) {
-        out = run_handler(0x801E2CF8, 24, {{light_block, 0x60}, {at(0x4D54), 4}});
-        seen.push_back(static_cast<int8_t>(mem.u8(light_block + 8 + 8)));
-        EXPECT_EQ(mem.u8(light_block + 8 + 9), 1u);
-        EXPECT_EQ(mem.u8(light_block + 8 + 10), 1u);
-    }
-    std::vector<int> expected;
-    for (int x = 16; x <= 108; x += 4) expected.push_back(x);
-    expected.push_back(16);
-    ASSERT_EQ(expected.size(), 25u);
-    EXPECT_EQ(seen[23], 108);
-    EXPECT_EQ(seen, expected);
-    EXPECT_EQ(mem.u32(at(0x4D54)), 20u);
+    expect_light_sweep_cycle(0x801E2CF8, at(0x4D54));
 }
 
 // The sweep takes the word's low byte as a signed byte.

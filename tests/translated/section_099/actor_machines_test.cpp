@@ -18,12 +18,7 @@ protected:
         Section99Shots::SetUp();
         cast.build_chain(3);
     }
-    static std::vector<uint32_t> sounds(const std::vector<ServiceCall>& calls) {
-        std::vector<uint32_t> out;
-        for (const ServiceCall& c : calls)
-            if (c.address == s285::play_event_sound_address) out.push_back(c.a0);
-        return out;
-    }
+    static std::vector<uint32_t> sounds(const std::vector<ServiceCall>& calls) { return testbench::event_sounds(calls); }
     testbench::EventCast cast{mem};
 };
 
@@ -100,45 +95,38 @@ TEST_F(ActorMachines99, State24HoldsWhileTrack0IsBelow23) {
     EXPECT_EQ(mem.u32(at(0x4F68)), 0u);
 }
 
-TEST_F(ActorMachines99, Actor2WaitsForItsObjectThenStandsAtItsPlace) {
-    const uint32_t t2 = EventCast::task(2);
-    const uint32_t object = mem.u32(t2 + 0x24);
-    mem.write_u32(t2 + 0x24, 0);
-    HandlerOutcome out = run_with_services(0x801E51CC, 32, 0x1C);
-    EXPECT_EQ(out.v0, 1);
-    EXPECT_TRUE(out.calls.empty());
-    mem.write_u32(t2 + 0x24, object);
-    const uint32_t k = EventCast::kind(2);
-    out = run_with_services(0x801E51CC, 32, 0x1C, {{k + 4, 12}, {k + 0x12, 2}});
-    EXPECT_EQ(out.v0, 2);
-    EXPECT_EQ(mem.f32(k + 4), -62.0f);
-    EXPECT_EQ(mem.f32(k + 8), 0.0f);
-    EXPECT_EQ(mem.f32(k + 0xC), 61.0f);
-    EXPECT_EQ(mem.u16(k + 0x12), 2830u);
-    ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::post_actor_motion_address});
-    EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2, out.calls[0].a3}),
-              (std::vector<uint32_t>{1, 0x02A80059, 0, 256}));
-}
-
-TEST_F(ActorMachines99, Actor17WaitsForItsObjectThenStandsAtItsPlace) {
-    const uint32_t t3 = EventCast::task(3);
-    const uint32_t object = mem.u32(t3 + 0x24);
-    mem.write_u32(t3 + 0x24, 0);
-    HandlerOutcome out = run_with_services(0x801E56EC, 32, 0x1C);
-    EXPECT_EQ(out.v0, 1);
-    EXPECT_TRUE(out.calls.empty());
-    mem.write_u32(t3 + 0x24, object);
-    const uint32_t k = EventCast::kind(3);
-    out = run_with_services(0x801E56EC, 32, 0x1C, {{k + 4, 12}, {k + 0x12, 2}});
-    EXPECT_EQ(out.v0, 2);
-    EXPECT_EQ(mem.f32(k + 4), -36.0f);
-    EXPECT_EQ(mem.f32(k + 8), -23.0f);
-    EXPECT_EQ(mem.f32(k + 0xC), 36.0f);
-    EXPECT_EQ(mem.u16(k + 0x12), 0u);
-    ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::post_actor_motion_address});
-    EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2, out.calls[0].a3}),
-              (std::vector<uint32_t>{2, 0x03480063, 0, 1}));
-    EXPECT_EQ(world->recorded(0).stack[0], bits(1.0f));
+// Actors 2 and 17 wait, with no call, while their task has no object; the
+// first call that finds it places the object and posts the motion.
+TEST_F(ActorMachines99, Actors2And17WaitForTheirObjectThenStandAtTheirPlace) {
+    struct Case {
+        uint32_t address, depth;
+        float x, y, z;
+        uint16_t angle;
+        uint32_t slot, motion, p2;
+        float value;
+    };
+    const Case cases[] = {{0x801E51CC, 2, -62.0f, 0.0f, 61.0f, 2830, 1, 0x02A80059, 256, 6.0f},
+                          {0x801E56EC, 3, -36.0f, -23.0f, 36.0f, 0, 2, 0x03480063, 1, 1.0f}};
+    for (const Case& c : cases) {
+        const uint32_t task = EventCast::task(c.depth);
+        const uint32_t object = mem.u32(task + 0x24);
+        mem.write_u32(task + 0x24, 0);
+        HandlerOutcome out = run_with_services(c.address, 32, 0x1C);
+        EXPECT_EQ(out.v0, 1) << std::hex << c.address;
+        EXPECT_TRUE(out.calls.empty());
+        mem.write_u32(task + 0x24, object);
+        const uint32_t k = EventCast::kind(c.depth);
+        out = run_with_services(c.address, 32, 0x1C, {{k + 4, 12}, {k + 0x12, 2}});
+        EXPECT_EQ(out.v0, 2) << std::hex << c.address;
+        EXPECT_EQ(mem.f32(k + 4), c.x);
+        EXPECT_EQ(mem.f32(k + 8), c.y);
+        EXPECT_EQ(mem.f32(k + 0xC), c.z);
+        EXPECT_EQ(mem.u16(k + 0x12), c.angle);
+        ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::post_actor_motion_address});
+        EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2, out.calls[0].a3}),
+                  (std::vector<uint32_t>{c.slot, c.motion, 0, c.p2}));
+        EXPECT_EQ(world->recorded(0).stack[0], bits(c.value));
+    }
 }
 
 // Step 1 of state 17 with actor 17 not ready keeps the state and leaves the target alone.

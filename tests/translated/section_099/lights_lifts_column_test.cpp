@@ -22,19 +22,7 @@ protected:
 
 // From 16 the sweep sets light 0's x to 16, 20, ..., 108 and then 16 again.
 TEST_F(Sweep99, TheSweepRunsSixteenToOneHundredAndEightAndStartsAgain) {
-    mem.write_u32(at(0x4E70), 16);
-    std::vector<int> seen;
-    for (int call = 0; call < 25; ++call) {
-        run_handler(0x801E2FA0, 24, {{light_block, 0x60}, {at(0x4E70), 4}});
-        seen.push_back(static_cast<int8_t>(mem.u8(light_block + 8 + 8)));
-        EXPECT_EQ(mem.u8(light_block + 8 + 9), 1u);
-        EXPECT_EQ(mem.u8(light_block + 8 + 10), 1u);
-    }
-    std::vector<int> expected;
-    for (int x = 16; x <= 108; x += 4) expected.push_back(x);
-    expected.push_back(16);
-    EXPECT_EQ(seen[23], 108);
-    EXPECT_EQ(seen, expected);
+    expect_light_sweep_cycle(0x801E2FA0, at(0x4E70));
 }
 
 class Objects99 : public Section99Shots {
