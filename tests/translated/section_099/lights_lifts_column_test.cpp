@@ -49,8 +49,9 @@ TEST_F(Objects99, TheTwoDescentsOfObject2MoveItsHeightOnly) {
         {0x801E3BC8, 0x5670, std::bit_cast<float>(0x3EAAAAB0u), short_duration, -69.0f, -105.0f, 10, 11},
     };
     const uint32_t r = EventCast::record(2);
-    for (const Descent& d : descents) {
-        mem.write_f64(at(d.divisor), 1'000'000.0);
+    for (const Descent& d : descents)
+    for (double divisor : {1'000'000.0, 3'000'000.0}) {  // seconds, then another unit
+        mem.write_f64(at(d.divisor), divisor);
         world->set_clock_us(1'000'000);
         call(s60::start_event_timer_address, {3u, 2u});
         world->set_clock_us(1'000'000 + 200'000);
@@ -60,7 +61,8 @@ TEST_F(Objects99, TheTwoDescentsOfObject2MoveItsHeightOnly) {
         EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[0].a2}),
                   (std::vector<uint32_t>{3u, 2u, bits(d.end)}))
             << std::hex << d.address;
-        EXPECT_EQ(mem.f32(r + 8), 0.2f / d.duration * d.distance + d.start) << std::hex << d.address;
+        const float seconds = static_cast<float>(200'000.0 / divisor);
+        EXPECT_EQ(mem.f32(r + 8), seconds / d.duration * d.distance + d.start) << std::hex << d.address;
         EXPECT_EQ(mem.u32(r + 4), x);
         EXPECT_EQ(mem.u32(r + 0xC), z);
 
