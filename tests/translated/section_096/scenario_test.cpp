@@ -1,4 +1,5 @@
-// Section 96 played on the machine stepper: the actor-2 machine (the
+// Section 96 played on the machine stepper: the camera machine through its
+// whole table, the actor-2 machine (the
 // placement at 15.4 s, the clock-gated cue that opens the sequence, then the
 // sequence and its rise until it holds at step 11), and the light, track-3
 // object and object-1 slide machines from their set-ups for 10 s (the sweep
@@ -101,6 +102,66 @@ TEST_F(Scenario96, Actor2RunsItsSequenceToStep11AndKeepsRising) {
     const float t = static_cast<float>(static_cast<double>(last_elapsed) / 1'000'000.0);
     EXPECT_EQ(mem.f32(k + 8), t / 10.0f * ((9.0f + 121.0f) - 9.0f) + 9.0f);
     EXPECT_GT(t, 6.0f);
+}
+
+// The camera machine with its whole table, each shot ending on its first
+// call: one state per frame, state 15 two (its anchor, then its shot), to the
+// terminal state 17; actor 1 parked by state 5's shot and then by state 11's.
+class CameraScenario96 : public Section96Shots {
+protected:
+    void SetUp() override {
+        Section96Shots::SetUp();
+        cast.build_chain(2);
+        cast.build_objects(8);
+        cast.build_camera();
+        mem.write_u32(0x8038D8CC, 0x80650000);
+        mem.write_u32(at(0x4D00), 0xFFFFFFFF);  // the anchored shot's phase, set by state 14
+        world->set_answer(s285::interpolate_camera_shot_scalar_address, 1);
+        world->set_state(3, 2, 2);  // the anchored shot's track test passes
+        stepper = std::make_unique<testbench::MachineStepper>(*world, rdram(), &ctx, frame_us);
+        stepper->add({0, 0, {0x801E1BE0, 0x801E1C3C, 0x801E1D18, 0x801E1DE0, 0x801E1EC4, 0x801E1FA8, 0x801E20F4,
+                             0x801E21C0, 0x801E22AC, 0x801E2374, 0x801E2454, 0x801E2540, 0x801E2698, 0x801E276C,
+                             0x801E284C, 0x801E292C, 0x801E2BD8, 0x801E2CAC}});
+    }
+    testbench::EventCast cast{mem};
+    std::unique_ptr<testbench::MachineStepper> stepper;
+};
+
+TEST_F(CameraScenario96, EveryShotInTurnToTheTerminalState) {
+    const uint32_t k = EventCast::kind(1);
+    std::vector<int32_t> states;
+    for (int frame = 0; frame < 30; ++frame) {
+        const int32_t before = world->state(0, 0);
+        const size_t logged = world->calls().size();
+        ASSERT_TRUE(stepper->frame());
+        states.push_back(world->state(0, 0));
+        if (before == 3 || (before >= 8 && before <= 13)) {
+            // This share's shots each end with one shot-timer start.
+            size_t timers = 0;
+            for (size_t i = logged; i < world->calls().size(); ++i)
+                timers += world->calls()[i].address == s285::start_shot_timer_b_address;
+            EXPECT_EQ(timers, 1u) << "state " << before;
+        }
+        if (states.back() == 6 && states.size() == 6) {
+            EXPECT_EQ(mem.f32(k + 4), 9.0f);
+            EXPECT_EQ(mem.f32(k + 0xC), -2.0f);
+            EXPECT_EQ(mem.u16(k + 0x12), 0x13D2u);
+        }
+    }
+    std::vector<int32_t> expected;
+    for (int32_t n = 1; n <= 15; ++n) expected.push_back(n);
+    expected.push_back(15);  // the anchor's frame
+    for (int32_t n = 16; n <= 17; ++n) expected.push_back(n);
+    while (expected.size() < 30) expected.push_back(17);
+    EXPECT_EQ(states, expected);
+    EXPECT_EQ(mem.f32(k + 4), -46.0f);
+    EXPECT_EQ(mem.f32(k + 8), 8.0f);
+    EXPECT_EQ(mem.f32(k + 0xC), 58.0f);
+    EXPECT_EQ(mem.u16(k + 0x12), 3595u);
+    size_t shots = 0;
+    for (const testbench::ServiceCall& c : world->calls())
+        shots += c.address == s285::interpolate_camera_shot_scalar_address;
+    EXPECT_EQ(shots, 16u) << "states 1 to 16 each end one shot";
 }
 
 class SceneryScenario96 : public Section96Shots {
