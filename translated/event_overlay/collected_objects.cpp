@@ -4,6 +4,7 @@
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
+#include "velquora/section_011.h"
 
 using namespace velquora::guest;
 namespace s6 = velquora::section_6;
@@ -26,6 +27,18 @@ uint32_t create_and_collect_track3_objects(uint8_t* rdram, zephr_context* ctx, s
 
 uint32_t collected_object_record(const uint8_t* rdram, uint32_t k, uint32_t collected) {
     return k < collected ? event_object_record(rdram, k) : 0;
+}
+
+void set_track3_bank_entry(uint8_t* rdram, zephr_context* ctx, uint32_t k, uint32_t bank, uint32_t entry) {
+    call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_11::set_indexed_object_bank_entry_address),
+               load_u32(rdram, globals::track3_task_word), k, bank, entry);
+}
+
+void write_place(uint8_t* rdram, uint32_t record, float x, float y, float z, uint16_t yaw) {
+    store_f32(rdram, record + 4, x);
+    store_f32(rdram, record + 8, y);
+    store_f32(rdram, record + 0xC, z);
+    store_u16(rdram, record + 0x12, yaw);
 }
 
 void write_unit_scales(uint8_t* rdram, uint32_t record) {

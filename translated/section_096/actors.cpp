@@ -5,15 +5,21 @@
 //
 // A missing actor object skips the store that needs it; the state sequence
 // stays the same.
+#include <bit>
+
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/timer_lerp_gate.h"
+#include "velquora/game_globals.h"
 #include "velquora/guest.h"
+#include "velquora/section_006.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
 
 using namespace velquora::guest;
 namespace eo = velquora::event_overlay;
+namespace g = velquora::globals;
+namespace s6 = velquora::section_6;
 namespace s60 = velquora::section_60;
 namespace s285 = velquora::section_285;
 
@@ -27,6 +33,11 @@ constexpr uint32_t actor1_base = 0x801E6A60;      // +0x4E80
 constexpr uint32_t actor2_step = 0x801E6AB8;      // +0x4ED8
 constexpr uint32_t actor2_base = 0x801E6ABC;      // +0x4EDC
 constexpr uint32_t actor1_walk_divisor = 0x801E6D98;  // +0x51B8
+constexpr uint32_t actor1_move_divisor = 0x801E6DA0;  // +0x51C0 (double)
+constexpr uint32_t actor1_move_length = 0x801E6DA8;   // +0x51C8
+constexpr uint32_t actor1_move_span_x = 0x801E6DAC;   // +0x51CC
+constexpr uint32_t actor1_move_span_z = 0x801E6DB0;   // +0x51D0
+constexpr uint32_t actor1_move_volume = 0x801E6DB4;   // +0x51D4
 constexpr uint32_t actor1_rise_divisor = 0x801E6DB8;  // +0x51D8
 constexpr uint32_t actor2_walk_divisor = 0x801E6DC0;  // +0x51E0
 constexpr uint32_t actor2_rise_divisor = 0x801E6E08;  // +0x5228
@@ -86,6 +97,75 @@ void rise(uint8_t* rdram, zephr_context* ctx, uint32_t slot, uint32_t divisor, u
 }
 
 }  // namespace
+
+// The actors' tasks: actor 1's under the host task, actor 2's options, actor
+// 2's under actor 1's task as it is after the first creation, then the
+// actors are released (2). A host with no child yet creates no second task.
+ZEPHR_FUNC void func_801E460C_769C2C(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s6::create_task_address), load_u32(rdram, g::actor_layer_task), 0x801DAC5Cu);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor02_set_option1_address), 0u);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor02_set_option2_address), 0u);
+    const uint32_t host = load_u32(rdram, g::actor_layer_task);
+    const uint32_t child = missing(host) ? 0 : load_u32(rdram, host + 8);
+    if (!missing(child)) call_guest(rdram, ctx, LOOKUP_FUNC(s6::create_task_address), child, 0x801DAD14u);
+    call(rdram, ctx, s60::release_event_actors_address);
+    return_s32(ctx, 2);
+}
+
+// Actor 1's move from (9, 0, -2) on the timer (4, 0) for 2.3 s: at its end
+// the actor stands at (-46, 8, 58), yaw 7122, and its next motion is posted
+// (16); before, x and z run along the line from the timer's seconds, with the
+// footstep at the new position while the motion shows record 9 or else 18.
+ZEPHR_FUNC void func_801E4D04_76A324(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, 40, 0x24);
+    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address), 4u, 0u,
+                   std::bit_cast<float>(0x40133334u)) != 0) {
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 4u, 0u);
+        store_actor_field(rdram, 0, 4, -46.0f);
+        store_actor_field(rdram, 0, 8, 8.0f);
+        store_actor_field(rdram, 0, 0xC, 58.0f);
+        const uint32_t record = eo::actor_kind_record(rdram, 0);
+        if (!missing(record)) store_u16(rdram, record + 0x12, 7122);
+        post_motion(rdram, ctx, 0, 0x0348005F, 1, 1.0f);
+        return return_s32(ctx, 16);
+    }
+    const float s = eo::timer_seconds(rdram, ctx, 4, 0, section, actor1_move_divisor);
+    const float q = s / load_f32(rdram, at(actor1_move_length));
+    store_actor_field(rdram, 0, 4, q * load_f32(rdram, at(actor1_move_span_x)) + 9.0f);
+    store_actor_field(rdram, 0, 0xC, q * load_f32(rdram, at(actor1_move_span_z)) - 2.0f);
+    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_motion_is_address), 0x01680040u, 9u) != 0 ||
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_motion_is_address), 0x01680040u, 18u) != 0) {
+        const uint32_t record = eo::actor_kind_record(rdram, 0);
+        if (!missing(record))
+            call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
+                       load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), footstep,
+                       load_f32(rdram, at(actor1_move_volume)), 1.0f);
+    }
+    return_s32(ctx, 15);
+}
+
+// Waits for track 0's first machine to reach state 12, counting the calls
+// below it (the footstep on the call that finds 18); at 12 the rise's step
+// word, start height and timer (4, 0) are set (18).
+ZEPHR_FUNC void func_801E4F60_76A580(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    const uint32_t track = static_cast<uint32_t>(call_guest(rdram, ctx, LOOKUP_FUNC(s60::get_event_track_address), 0u));
+    if (load_s32(rdram, track + 0xC) >= 12) {
+        store_u32(rdram, at(actor1_step), 0);
+        const uint32_t record = eo::actor_kind_record(rdram, 0);
+        if (!missing(record)) store_f32(rdram, at(actor1_base), load_f32(rdram, record + 8));
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::start_event_timer_address), 4u, 0u);
+        return return_s32(ctx, 18);
+    }
+    uint32_t count = load_u32(rdram, at(actor1_sound_count));
+    if (count == 18) {
+        play_sound(rdram, ctx, footstep);
+        count = load_u32(rdram, at(actor1_sound_count));
+    }
+    store_u32(rdram, at(actor1_sound_count), count + 1);
+    return_s32(ctx, 17);
+}
 
 // Actor 1's walk to z = -2: timed motion 0x0348005E once it ends (4), else 3.
 ZEPHR_FUNC void func_801E4744_769D64(uint8_t* rdram, zephr_context* ctx) {

@@ -7,9 +7,12 @@
 // A missing actor object or event object skips the store that needs it; the
 // state sequence stays the same.
 #include "velquora/event_overlay/arithmetic.h"
+#include "velquora/event_overlay/collected_objects.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
+#include "velquora/event_overlay/light_sweep.h"
 #include "velquora/event_overlay/owner_words.h"
+#include "velquora/event_overlay/timer_lerp_gate.h"
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "velquora/section_060.h"
@@ -26,6 +29,8 @@ namespace {
 
 constexpr uint16_t section = 96;
 
+constexpr uint32_t light_sweep = 0x801E6934;       // +0x4D54
+constexpr uint32_t object_descriptor = 0x801E6978;  // +0x4D98
 constexpr uint32_t shot_phase = 0x801E68E0;        // +0x4D00
 constexpr uint32_t object2_start = 0x801E69B0;     // +0x4DD0
 constexpr uint32_t object3_start = 0x801E69C4;     // +0x4DE4
@@ -44,6 +49,25 @@ constexpr uint32_t anchor = 0x801E6EA0;            // +0x52C0
 
 constexpr uint32_t task_b_word = 0x8038D8CC;
 constexpr uint32_t pulse_object = 6;
+constexpr uint32_t object2_rise_divisor = 0x801E6D80;  // +0x51A0
+constexpr uint32_t object3_rise_divisor = 0x801E6D88;  // +0x51A8
+
+// The seven track-3 objects: bank entry, place, yaw, then the unit scales or
+// a display set-up (section 60 data with bit 30, drawing flag 0x100 or-ed in,
+// opaque black).
+struct SceneryObject {
+    uint32_t bank, entry;
+    float x, y, z;
+    uint16_t yaw;
+    uint32_t display;  // 0: the unit scales
+};
+constexpr SceneryObject scenery[7] = {
+    {1092, 1, -25, 5, -77, 0, 0},         {1092, 2, 40, 5, -77, 0, 0},
+    {611, 0, -49, 9, 49, 4096, 0},        {615, 0, -49, 9, 49, 4096, 0x801D9040},
+    {611, 0, -49, 97, -49, 2048, 0},      {615, 0, -49, 97, -49, 2048, 0x801D9040},
+    {1092, 0, 0, 0, 0, 0, 0x801DA198},
+};
+
 
 uint32_t at(uint32_t address) { return eo::module_address(section, address); }
 float word_f32(uint8_t* rdram, uint32_t address) { return load_f32(rdram, at(address)); }
@@ -51,6 +75,25 @@ void put_f32(uint8_t* rdram, uint32_t address, float value) { store_f32(rdram, a
 
 void play_sound(uint8_t* rdram, zephr_context* ctx, uint32_t sound) {
     call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_event_sound_address), sound);
+}
+
+// A rise of a track-3 object on the keyed timer (3, key) over 10 s: once the
+// timer has run out it stops and nothing is written (`done`); before, the
+// height is s / 10 * ((c0 + 121) - c0) + c0 in single precision, c0 the
+// stored start height.
+void rise(uint8_t* rdram, zephr_context* ctx, uint32_t key, uint32_t divisor, uint32_t start_word, int32_t own,
+          int32_t done) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address), 3u, key, 10.0f) != 0) {
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 3u, key);
+        return return_s32(ctx, done);
+    }
+    const float s = eo::timer_seconds(rdram, ctx, 3, key, section, divisor);
+    const float c0 = load_f32(rdram, at(start_word));
+    const float y = s / 10.0f * ((c0 + 121.0f) - c0) + c0;
+    const uint32_t record = eo::event_object_record(rdram, key);
+    if (!missing(record)) store_f32(rdram, record + 8, y);
+    return_s32(ctx, own);
 }
 
 // A rise start: at the time, the sound (when given), the object's keyed
@@ -101,6 +144,47 @@ void spawn_second_kind(uint8_t* rdram, zephr_context* ctx, const SecondKindEffec
 }
 
 }  // namespace
+
+// Light sweep step: light 0's direction x from the sweep word, which steps by 4 from 16 below 112.
+ZEPHR_FUNC void func_801E2CF8_768318(uint8_t* rdram, zephr_context* ctx) {
+    eo::light_sweep_step(rdram, ctx, section, {light_sweep, 0, false});
+}
+
+// Track-3 objects: seven from the module's descriptor, collected; each
+// collected object's bank entry, then its fields in table order; sound 1718 (2).
+ZEPHR_FUNC void func_801E30F0_768710(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    const uint32_t collected = eo::create_and_collect_track3_objects(rdram, ctx, at(object_descriptor), 7);
+    for (uint32_t k = 0; k < 7 && k < collected; ++k) eo::set_track3_bank_entry(rdram, ctx, k, scenery[k].bank, scenery[k].entry);
+    for (uint32_t k = 0; k < 7; ++k) {
+        const uint32_t record = eo::collected_object_record(rdram, k, collected);
+        if (missing(record)) continue;
+        const SceneryObject& o = scenery[k];
+        eo::write_place(rdram, record, o.x, o.y, o.z, o.yaw);
+        if (o.display == 0) {
+            eo::write_unit_scales(rdram, record);
+            continue;
+        }
+        store_u32(rdram, record + 0x30, o.display | 0x40000000u);
+        store_u32(rdram, record + 0x24, load_u32(rdram, record + 0x24) | 0x100u);
+        store_u8(rdram, record + 0x48, 0);
+        store_u8(rdram, record + 0x49, 0);
+        store_u8(rdram, record + 0x4A, 0);
+        store_u8(rdram, record + 0x4B, 255);
+    }
+    play_sound(rdram, ctx, 1718);
+    return_s32(ctx, 2);
+}
+
+// Object 2's rise on the timer (3, 2) (3 at its end).
+ZEPHR_FUNC void func_801E3944_768F64(uint8_t* rdram, zephr_context* ctx) {
+    rise(rdram, ctx, 2, object2_rise_divisor, object2_start, 2, 3);
+}
+
+// Object 3's rise on the timer (3, 3) (3 at its end).
+ZEPHR_FUNC void func_801E3AB4_7690D4(uint8_t* rdram, zephr_context* ctx) {
+    rise(rdram, ctx, 3, object3_rise_divisor, object3_start, 2, 3);
+}
 
 // First shot set-up is a gated_actions row; the actor-anchored shot (state 15):
 // phase 0 waits for machine 2 of track 3 to reach state 2, then fixes the

@@ -1,15 +1,18 @@
 // Section 99's object builder: the module's sixteen scene objects under the
-// track-3 task, their bank entries and first placements. The module's other
+// track-3 task, their bank entries and first placements; the light sweep
+// step; the column of objects 4 to 15 and its sink step. The module's other
 // camera, light and object handlers are rows of the family tables in handlers/.
 //
 // An array entry without an object leaves that object's record unwritten;
 // the state still moves on.
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/light_sweep.h"
 #include "velquora/event_overlay/owner_words.h"
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_285.h"
+#include "zephr/convert.h"
 
 using namespace velquora::guest;
 namespace eo = velquora::event_overlay;
@@ -23,6 +26,11 @@ constexpr uint32_t task_word = 0x8038D8CC;
 constexpr uint32_t object_descriptor = 0x8038D88C;
 constexpr uint32_t lit_record = 0x801D9040;  // event-runtime data, stored with bit 30 set
 constexpr uint32_t object_count = 16;
+constexpr uint16_t section = 99;
+constexpr uint32_t light_sweep = 0x801E6A50;     // +0x4E70
+constexpr uint32_t column_base_y = 0x801E7294;   // +0x56B4
+constexpr uint32_t column_restart = 0x801E7298;  // +0x56B8
+constexpr uint32_t column_first = 4, column_end = 16;
 
 void place(uint8_t* rdram, uint32_t k, float x, float y, float z, uint16_t yaw) {
     uint32_t record = eo::event_object_record(rdram, k);
@@ -88,4 +96,38 @@ ZEPHR_FUNC void func_801E31C0_76DA10(uint8_t* rdram, zephr_context* ctx) {
     for (uint32_t k = 4; k < object_count; ++k) place(rdram, k, 0.0f, 0.0f, 0.0f, 0);
     call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_event_sound_address), 573u);
     return_s32(ctx, 2);
+}
+
+// Light sweep step: light 0's direction x from the sweep word, which steps by 4 from 16 below 112.
+ZEPHR_FUNC void func_801E2FA0_76D7F0(uint8_t* rdram, zephr_context* ctx) {
+    eo::light_sweep_step(rdram, ctx, section, {light_sweep, 0, false});
+}
+
+// Column placement: objects 4 to 15 at x = z = 0, angle 0, stacked from the
+// module's base height upwards by 195 each (a running single-precision sum) (2).
+ZEPHR_FUNC void func_801E43CC_76EC1C(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t sp = static_cast<uint32_t>(ctx->r29);  // a leaf: the arguments go to their home words
+    store_u32(rdram, sp, static_cast<uint32_t>(ctx->r4));
+    store_u32(rdram, sp + 4, static_cast<uint32_t>(ctx->r5));
+    float y = eo::module_f32(rdram, section, column_base_y);
+    for (uint32_t k = column_first; k < column_end; ++k) {
+        place(rdram, k, 0.0f, y, 0.0f, 0);
+        y = y + 195.0f;
+    }
+    return_s32(ctx, 2);
+}
+
+// Column sink step: each of objects 4 to 15 sinks by 1.0; one whose height,
+// truncated, is below -1169 first starts again at the restart height.
+ZEPHR_FUNC void func_801E4558_76EDA8(uint8_t* rdram, zephr_context*) {
+    for (uint32_t k = column_first; k < column_end; ++k) {
+        const uint32_t record = eo::event_object_record(rdram, k);
+        if (missing(record)) continue;
+        float y = load_f32(rdram, record + 8);
+        if (zephr::trunc_to_s32(y) < -1169) {
+            store_f32(rdram, record + 8, eo::module_f32(rdram, section, column_restart));
+            y = load_f32(rdram, record + 8);
+        }
+        store_f32(rdram, record + 8, y - 1.0f);
+    }
 }

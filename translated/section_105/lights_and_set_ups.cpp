@@ -98,17 +98,12 @@ ZEPHR_FUNC void func_801E3114_77C834(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, LOOKUP_FUNC(s6::create_object_address), load_u32(rdram, g::track3_task_word),
                    lift_descriptor);
     const uint32_t collected = eo::create_and_collect_track3_objects(rdram, ctx, scenery_descriptor, 5);
-    for (uint32_t k = 0; k < 7 && k < collected; ++k)
-        call_guest(rdram, ctx, LOOKUP_FUNC(s11::set_indexed_object_bank_entry_address),
-                   load_u32(rdram, g::track3_task_word), k, scenery[k].bank, scenery[k].entry);
+    for (uint32_t k = 0; k < 7 && k < collected; ++k) eo::set_track3_bank_entry(rdram, ctx, k, scenery[k].bank, scenery[k].entry);
     for (uint32_t k = 0; k < 7; ++k) {
         const uint32_t record = eo::collected_object_record(rdram, k, collected);
         if (missing(record)) continue;
         const SceneryObject& o = scenery[k];
-        store_f32(rdram, record + 4, o.x);
-        store_f32(rdram, record + 8, o.y);
-        store_f32(rdram, record + 0xC, o.z);
-        store_u16(rdram, record + 0x12, o.yaw);
+        eo::write_place(rdram, record, o.x, o.y, o.z, o.yaw);
         if (o.display == 0) {
             eo::write_unit_scales(rdram, record);
         } else {

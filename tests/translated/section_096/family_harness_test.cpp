@@ -14,14 +14,15 @@ namespace eo = velquora::event_overlay;
 class FamilyHarness96 : public Section96Test {};
 
 TEST_F(FamilyHarness96, ReturnHandlersOpenNoFrameAndReturnTheirConstant) {
-    ASSERT_EQ(std::size(rows::constant), 16u);
+    ASSERT_EQ(std::size(rows::constant), 27u);
     for (const eo::ConstantRow& row : rows::constant) check_constant(row);
 }
 
+// Every track test but actor 2's (track 4) watches track 3.
 TEST_F(FamilyHarness96, TrackTestsCopyTrack3AndPassFromItsSecondState) {
-    ASSERT_EQ(std::size(rows::track_copy_gate), 6u);
+    ASSERT_EQ(std::size(rows::track_copy_gate), 9u);
     for (const eo::TrackCopyGateRow& row : rows::track_copy_gate) {
-        EXPECT_EQ(row.track, 3u);
+        EXPECT_EQ(row.track, row.address == 0x801E51B4 ? 4u : 3u);
         EXPECT_EQ(row.threshold, 2);
         EXPECT_EQ(row.n, 0);
         check_track_copy_gate(row);
@@ -29,9 +30,14 @@ TEST_F(FamilyHarness96, TrackTestsCopyTrack3AndPassFromItsSecondState) {
 }
 
 TEST_F(FamilyHarness96, LightSweepsAndThePulseResetCallTheirRoutineOnce) {
-    ASSERT_EQ(std::size(rows::call_step), 3u);
-    for (uint32_t routine : {0x801E2CF8u, 0x801E3CA4u}) world->record(section, routine);
+    ASSERT_EQ(std::size(rows::call_step), 6u);
+    for (uint32_t routine : {0x801E2CF8u, 0x801E3CA4u, 0x801E3CB8u}) world->record(section, routine);
     for (const eo::CallStepRow& row : rows::call_step) check_call_step(row);
+}
+
+TEST_F(FamilyHarness96, TheFadeWaitPassesAtItsTime) {
+    ASSERT_EQ(std::size(rows::clock_gate), 1u);
+    for (const eo::ClockGateRow& row : rows::clock_gate) check_any_clock_gate(row);
 }
 
 TEST_F(FamilyHarness96, PulseResetClearsTheCounterAndThePhase) {
@@ -47,7 +53,7 @@ TEST_F(FamilyHarness96, FadeFlagTestsUnblockInputOnlyWhereTheyShould) {
 class ActionHarness96 : public Section96Actions {};
 
 TEST_F(ActionHarness96, GatedRowsTestTheirGatesInOrderAndActOnlyOnceAllHold) {
-    ASSERT_EQ(std::size(rows::gated_actions), 5u);
+    ASSERT_EQ(std::size(rows::gated_actions), 17u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }
@@ -62,10 +68,15 @@ TEST_F(ActionHarness96, TheTrackGatedCueWaitsForTrack0) {
     for (const eo::TrackGatedActionsRow& row : rows::track_gated_actions) check_track_gated_actions(row);
 }
 
+TEST_F(ActionHarness96, SlidesInterpolateUntilTheirTimerRunsOut) {
+    ASSERT_EQ(std::size(rows::timer_lerp_gate), 2u);
+    for (const eo::TimerLerpGateRow& row : rows::timer_lerp_gate) check_timer_lerp_gate(row);
+}
+
 class ShapeHarness96 : public Section96Shots {};
 
 TEST_F(ShapeHarness96, ScalarShotsInterpolateAndMakeTheirEndStepsInOrder) {
-    ASSERT_EQ(std::size(rows::camera_shot_steps), 8u);
+    ASSERT_EQ(std::size(rows::camera_shot_steps), 15u);
     for (const eo::CameraShotStepsRow& row : rows::camera_shot_steps) check_camera_shot_steps(row);
 }
 
@@ -80,7 +91,7 @@ TEST_F(ShapeHarness96, ClockGatedCuesPostThenClearTheirWord) {
 }
 
 TEST_F(ShapeHarness96, ActorPlacementsWriteTheChainRecordAndPost) {
-    ASSERT_EQ(std::size(rows::actor_placement_post), 2u);
+    ASSERT_EQ(std::size(rows::actor_placement_post), 3u);
     for (const auto& row : rows::actor_placement_post) check_actor_placement_post(row);
 }
 

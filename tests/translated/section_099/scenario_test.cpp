@@ -1,11 +1,10 @@
-// Section 99's scene objects played on the machine stepper for 30 s: the bank
-// loads and the builder on one machine of track 3 that then scrolls, and the
-// machines of objects 2 and 3 (track tests, placements, ramp timers and
-// ramps). The handler tables are test data (the binding is the ROM image's);
-// object creation and bank files lie outside (the objects are built as the
-// builder's calls would give them); the scroll routine, which lands with the
-// module's other share, is a stand-in that lowers objects 4 to 15 as that
-// routine does.
+// Section 99's scene objects played on the machine stepper for 30 s: the
+// track-3 model machine (bank loads, the builder), the column machine (its
+// track test, the column placement and the sink step on every later frame),
+// and the lifts of objects 2 and 3 (track tests, placements, timers and
+// descents) with their whole tables. The handler tables are test data (the
+// binding is the ROM image's); object creation and bank files lie outside
+// (the objects are built as the builder's calls would give them).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,24 +25,21 @@ protected:
         Section99Shots::SetUp();
         cast.build_objects(16);
         mem.write_u32(0x8038D8CC, 0x80650000);
-        for (uint32_t d : {0x5690u, 0x5698u}) mem.write_f64(at(d), 1'000'000.0);  // ramp time in seconds
-        mem.write_f32(at(0x56A0), 0.3333335f);                                    // the second ramp's length
-        world->stand_in_for(section, scroll, [this](uint8_t*, zephr_context*) {
-            ++scrolls;
-            for (uint32_t k = 4; k <= 15; ++k) {
-                const uint32_t r = EventCast::record(k);
-                float y = mem.f32(r + 8);
-                if (static_cast<int32_t>(y) < -1169) y = mem.f32(at(0x56B8));
-                mem.write_f32(r + 8, y - 1.0f);
-            }
-        });
+        // The descents in seconds of their timers.
+        for (uint32_t d : {0x5668u, 0x5670u, 0x5680u, 0x5690u, 0x5698u, 0x56A8u}) mem.write_f64(at(d), 1'000'000.0);
+        mem.write_f32(at(0x56A0), 0.3333335f);  // the second descents' lengths
+        mem.write_f32(at(0x5678), 0.3333335f);
+        mem.write_f32(at(0x56B4), -1000.5f);  // the column's lowest object
+        world->log_calls_of(section, scroll, [this](uint8_t*, zephr_context*) { ++scrolls; });
         stepper = std::make_unique<testbench::MachineStepper>(*world, rdram(), &ctx, frame_us);
-        stepper->add({3, 0, {0x801E3154, 0x801E31C0, 0x801E4628, 0x801E4628}});
-        // Object 2's machine is held at its first placement: its next handlers are of the other share.
-        stepper->add({3, 1, {0x801E3834, 0x801E3E64, 0x801E3E94, 0, 0, 0x801E393C, 0x801E393C}});
-        // Object 3's machine; its last placement holds it (its next handlers are of the other share).
-        stepper->add({3, 2, {0x801E3E20, 0x801E3E64, 0x801E3E94, 0, 0, 0x801E3EA4, 0x801E3F50, 0x801E3F9C,
-                             0x801E4048, 0x801E40E4, 0x801E4130, 0x801E41E0, 0x801E41E0}});
+        stepper->add({3, 0, {0x801E3154, 0x801E31C0, 0x801E37F4, 0x801E3804, 0x801E3814, 0x801E3824}});
+        stepper->add({3, 1, {0x801E38B8, 0x801E38FC, 0x801E390C, 0x801E391C, 0x801E392C, 0x801E393C, 0x801E39E8,
+                             0x801E3A34, 0x801E3AE0, 0x801E3B7C, 0x801E3BC8, 0x801E3C78, 0x801E3D14, 0x801E3D60,
+                             0x801E3E10}});
+        stepper->add({3, 2, {0x801E3E20, 0x801E3E64, 0x801E3E74, 0x801E3E84, 0x801E3E94, 0x801E3EA4, 0x801E3F50,
+                             0x801E3F9C, 0x801E4048, 0x801E40E4, 0x801E4130, 0x801E41E0, 0x801E427C, 0x801E42C8,
+                             0x801E4378}});
+        stepper->add({3, 3, {0x801E4388, 0x801E43CC, 0x801E4628, 0x801E4650, 0x801E4678, 0x801E46A0}});
     }
     void frame() { ASSERT_TRUE(stepper->frame()); }
     // The runtime's elapsed microseconds of a started timer at the present clock.
@@ -58,13 +54,23 @@ protected:
     int scrolls = 0;
 };
 
-TEST_F(Scenario99, SixteenObjectsArePlacedRampedAndScrolledForThirtySeconds) {
+TEST_F(Scenario99, SixteenObjectsArePlacedLoweredAndSunkForThirtySeconds) {
     frame();
     frame();  // the loads, then the builder
     EXPECT_EQ(visible(2), 0u);
     EXPECT_EQ(visible(3), 0u);
     EXPECT_EQ(y(2), 97.0f);
     for (uint32_t k = 4; k <= 15; ++k) EXPECT_EQ(y(k), 0.0f) << k;
+    // The column: its track test, after the model machine in the same frame,
+    // passes on the builder's frame; the placement follows, then one sink
+    // step per frame.
+    EXPECT_EQ(world->state(3, 3), 1);
+    frame();
+    EXPECT_EQ(world->state(3, 3), 2);
+    float column[12];
+    column[0] = -1000.5f;
+    for (uint32_t i = 1; i < 12; ++i) column[i] = column[i - 1] + 195.0f;
+    for (uint32_t k = 4; k <= 15; ++k) EXPECT_EQ(y(k), column[k - 4]) << k;
 
     float last = 0.0f;
     bool ramp_checked = false;
@@ -91,22 +97,41 @@ TEST_F(Scenario99, SixteenObjectsArePlacedRampedAndScrolledForThirtySeconds) {
         last = y(3);
     }
     EXPECT_TRUE(ramp_checked);
-    EXPECT_EQ(world->state(3, 1), 6);
-    EXPECT_EQ(world->state(3, 2), 12);
+    EXPECT_EQ(world->state(3, 1), 14);
+    EXPECT_EQ(world->state(3, 2), 14);
+    EXPECT_EQ(world->state(3, 3), 5);
     EXPECT_EQ(visible(2), 1u);
     EXPECT_EQ(visible(3), 1u);
-    EXPECT_EQ(y(2), 158.0f);
-    EXPECT_EQ(y(3), -116.0f);
+    for (uint32_t k : {2u, 3u}) {
+        EXPECT_LT(y(k), -116.0f) << "the last descent ran " << k;
+        EXPECT_GT(y(k), -116.0f - 102.0f * 1.1f) << k;
+    }
     for (uint32_t k : {2u, 3u}) {
         EXPECT_EQ(mem.f32(EventCast::record(k) + 4), 49.0f);
         EXPECT_EQ(mem.f32(EventCast::record(k) + 0xC), 49.0f);
         EXPECT_EQ(mem.u16(EventCast::record(k) + 0x12), 6144u);
     }
-    EXPECT_EQ(scrolls, stepper->frames() - 2);
-    for (uint32_t k = 4; k <= 15; ++k) EXPECT_EQ(y(k), -static_cast<float>(scrolls)) << k;
+    EXPECT_EQ(scrolls, stepper->frames() - 3);
+    // Each sink step: below -1169 (truncated) the restart height first, then 1.0 lower.
+    const float restart = float_at(0x56B8);
+    for (int step = 0; step < scrolls; ++step)
+        for (float& c : column) {
+            if (static_cast<int32_t>(c) < -1169) c = restart;
+            c = c - 1.0f;
+        }
+    bool restarted = false;
+    for (uint32_t k = 4; k <= 15; ++k) {
+        EXPECT_EQ(y(k), column[k - 4]) << k;
+        restarted = restarted || y(k) > -1000.5f + 195.0f * static_cast<float>(k - 4);
+    }
+    EXPECT_TRUE(restarted) << "the lowest objects passed -1170 within the run";
     size_t built = 0;
     for (const testbench::ServiceCall& c : world->calls()) built += c.address == s285::play_event_sound_address;
-    EXPECT_EQ(built, 1u) << "sound 573, once";
+    EXPECT_GE(built, 1u);
+    size_t builder_sounds = 0;
+    for (const testbench::ServiceCall& c : world->calls())
+        builder_sounds += c.address == s285::play_event_sound_address && c.a0 == 573;
+    EXPECT_EQ(builder_sounds, 1u) << "sound 573, once";
 }
 
 }  // namespace

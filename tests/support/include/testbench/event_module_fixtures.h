@@ -42,6 +42,14 @@ inline void record_event_module_services(EventWorld& world) {
         world.record(285, a);
 }
 
+// The ids of the play_event_sound calls of a call log, in order.
+inline std::vector<uint32_t> event_sounds(const std::vector<ServiceCall>& calls) {
+    std::vector<uint32_t> out;
+    for (const ServiceCall& c : calls)
+        if (c.address == velquora::section_285::play_event_sound_address) out.push_back(c.a0);
+    return out;
+}
+
 template <uint16_t Section, uint32_t Objects, void (*WriteImage)(GuestMemory&)>
 class EventModuleFamilyTest : public EventFamilyHarness {
 protected:
@@ -81,6 +89,27 @@ protected:
         allowed.push_back({event_world::timer_slots, event_world::timer_slot_count * event_world::timer_slot_size});
         allowed.push_back({event_world::timer_count, 4});
         return run_handler(address, frame, allowed, ra);
+    }
+
+    // 25 calls of a light sweep step (a 24-byte frame) from the sweep word at
+    // 16, with set_event_light_direction live: light 0's x runs 16, 20, ...,
+    // 108 and then 16 again, y and z stored as 1.
+    void expect_light_sweep_cycle(uint32_t routine, uint32_t sweep_word) {
+        constexpr uint32_t light_block = 0x801E0BC0;
+        mem.write_u32(sweep_word, 16);
+        std::vector<int> seen;
+        for (int call = 0; call < 25; ++call) {
+            run_handler(routine, 24, {{light_block, 0x60}, {sweep_word, 4}});
+            seen.push_back(static_cast<int8_t>(mem.u8(light_block + 8 + 8)));
+            EXPECT_EQ(mem.u8(light_block + 8 + 9), 1u);
+            EXPECT_EQ(mem.u8(light_block + 8 + 10), 1u);
+        }
+        std::vector<int> expected;
+        for (int x = 16; x <= 108; x += 4) expected.push_back(x);
+        expected.push_back(16);
+        EXPECT_EQ(seen[23], 108);
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(mem.u32(sweep_word), 20u);
     }
 };
 

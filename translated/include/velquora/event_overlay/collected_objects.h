@@ -27,6 +27,12 @@ uint32_t create_and_collect_track3_objects(uint8_t* rdram, zephr_context* ctx, s
 // while k is below `collected`; 0 for an entry the set-up must not write.
 uint32_t collected_object_record(const uint8_t* rdram, uint32_t k, uint32_t collected);
 
+// set_indexed_object_bank_entry(track-3 task, k, bank, entry).
+void set_track3_bank_entry(uint8_t* rdram, zephr_context* ctx, uint32_t k, uint32_t bank, uint32_t entry);
+
+// A kind record's place: x, y, z (+4, +8, +0xC), then the yaw (+0x12).
+void write_place(uint8_t* rdram, uint32_t record, float x, float y, float z, uint16_t yaw);
+
 // Kind-record writes the set-ups share: scales +0x18, +0x1C, +0x20 = 1.0; or
 // a display set-up: +0x30 = `display` (section 60 data) with bit 30 set,
 // drawing flags +0x24 = 0x100, an opaque black colour +0x48..+0x4B.
