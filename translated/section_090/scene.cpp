@@ -89,7 +89,7 @@ ZEPHR_FUNC void func_801E3A28_75E8A8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t track = static_cast<uint32_t>(
         call_guest(rdram, ctx, LOOKUP_FUNC(eo::service_address(eo::Service::get_event_track)), 0u));
     if (static_cast<int32_t>(load_u32(rdram, track + 0xC)) < 19) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, update_event_lights)));
+        call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, s90_apply_lights)));
         return return_s32(ctx, 3);
     }
     store_u32(rdram, word(light_mode), 0);

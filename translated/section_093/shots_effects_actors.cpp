@@ -134,30 +134,117 @@ ZEPHR_FUNC void func_801E34D4_7654D4(uint8_t* rdram, zephr_context* ctx) {
                load_u32(rdram, eo::event_module_word(task_b_word)), record + 0x40, 1090u, entry);
 }
 
-// tick_periodic_effect_a(): while the switch [+0x3138] is on and the counter
-// [+0x3134] is 0, one effect at ([+0x3640], [+0x3644], [+0x3648]) with the
-// value [+0x3610] twice and 36; on or off the counter then runs 0..150.
-ZEPHR_FUNC void func_801E35DC_7655DC(uint8_t* rdram, zephr_context* ctx) {
+namespace {
+
+// An emitter's step: while its switch is on and its counter is 0, one effect
+// at its first point with its float value twice and 36; on or off the
+// counter then runs 0..150.
+struct Emitter {
+    uint32_t count, on, points, value;
+};
+constexpr Emitter emitter_a{0x3134, 0x3138, 0x3640, 0x3610};
+constexpr Emitter emitter_b{0x3164, 0x3168, 0x3660, 0x3614};
+
+void step_emitter(uint8_t* rdram, zephr_context* ctx, const Emitter& e) {
     StackArgumentFrame frame(rdram, ctx);
-    const uint32_t counter = word(0x3134);
-    if (load_u32(rdram, word(0x3138)) != 0 && load_u32(rdram, counter) == 0) {
-        const float value = load_f32(rdram, word(0x3610));
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::spawn_event_effect_i_address), load_f32(rdram, word(0x3640)),
-                   load_f32(rdram, word(0x3644)), load_f32(rdram, word(0x3648)), value, value, 36u);
+    const uint32_t counter = word(e.count);
+    if (load_u32(rdram, word(e.on)) != 0 && load_u32(rdram, counter) == 0) {
+        const float value = load_f32(rdram, word(e.value));
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::spawn_event_effect_i_address), load_f32(rdram, word(e.points)),
+                   load_f32(rdram, word(e.points + 4)), load_f32(rdram, word(e.points + 8)), value, value, 36u);
     }
     const uint32_t next = load_u32(rdram, counter) + 1;
     store_u32(rdram, counter, next >= 151 ? 0u : next);
 }
 
-// start_periodic_effect_b(x, y, z, p, q, r): the position (f12, f14, a2) and
-// the triple (a3, sp+0x10, sp+0x14) stored, the counter 0, the switch on.
-ZEPHR_FUNC void func_801E37C8_7657C8(uint8_t* rdram, zephr_context* ctx) {
-    store_f32(rdram, word(0x3660), arg_f32(ctx, 0));
-    store_f32(rdram, word(0x3664), arg_f32(ctx, 1));
-    store_u32(rdram, word(0x3668), arg_word(rdram, ctx, 2));
-    store_u32(rdram, word(0x3670), arg_word(rdram, ctx, 3));
-    store_u32(rdram, word(0x3674), arg_word(rdram, ctx, 4));
-    store_u32(rdram, word(0x3678), arg_word(rdram, ctx, 5));
-    store_u32(rdram, word(0x3164), 0);
-    store_u32(rdram, word(0x3168), 1);
+// An emitter's set-up (x, y, z, x2, y2, z2): the first point (f12, f14, a2)
+// and the second (a3, sp+0x10, sp+0x14) stored, the counter 0, the switch on.
+void set_up_emitter(uint8_t* rdram, zephr_context* ctx, const Emitter& e) {
+    store_f32(rdram, word(e.points), arg_f32(ctx, 0));
+    store_f32(rdram, word(e.points + 4), arg_f32(ctx, 1));
+    store_u32(rdram, word(e.points + 8), arg_word(rdram, ctx, 2));
+    store_u32(rdram, word(e.points + 0x10), arg_word(rdram, ctx, 3));
+    store_u32(rdram, word(e.points + 0x14), arg_word(rdram, ctx, 4));
+    store_u32(rdram, word(e.points + 0x18), arg_word(rdram, ctx, 5));
+    store_u32(rdram, word(e.count), 0);
+    store_u32(rdram, word(e.on), 1);
+}
+
+}  // namespace
+
+ZEPHR_FUNC void func_801E35DC_7655DC(uint8_t* rdram, zephr_context* ctx) { step_emitter(rdram, ctx, emitter_a); }
+ZEPHR_FUNC void func_801E3820_765820(uint8_t* rdram, zephr_context* ctx) { step_emitter(rdram, ctx, emitter_b); }
+ZEPHR_FUNC void func_801E3584_765584(uint8_t* rdram, zephr_context* ctx) { set_up_emitter(rdram, ctx, emitter_a); }
+ZEPHR_FUNC void func_801E37C8_7657C8(uint8_t* rdram, zephr_context* ctx) { set_up_emitter(rdram, ctx, emitter_b); }
+
+// An emitter's switch: its on word = a0.
+ZEPHR_FUNC void func_801E3660_765660(uint8_t* rdram, zephr_context* ctx) {
+    store_u32(rdram, word(emitter_a.on), static_cast<uint32_t>(ctx->r4));
+}
+ZEPHR_FUNC void func_801E38A4_7658A4(uint8_t* rdram, zephr_context* ctx) {
+    store_u32(rdram, word(emitter_b.on), static_cast<uint32_t>(ctx->r4));
+}
+
+// The model blink's reset: counter [+0x312C] and phase [+0x3130] 0.
+ZEPHR_FUNC void func_801E34C0_7654C0(uint8_t* rdram, zephr_context*) {
+    store_u32(rdram, word(0x312C), 0);
+    store_u32(rdram, word(0x3130), 0);
+}
+
+// Light 0's blink, every call 2: the counter [+0x30E4] up to 20 is raised;
+// above it is reset and the phase [+0x30E8] flips, 1 to 0 with light 0
+// green, any other phase XORed with 1 with light 0 red.
+ZEPHR_FUNC void func_801E30C0_7650C0(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    const uint32_t counter = word(0x30E4), phase_word = word(0x30E8);
+    const int32_t count = load_s32(rdram, counter);
+    if (count <= 20) {
+        store_s32(rdram, counter, count + 1);
+        return return_s32(ctx, 2);
+    }
+    store_u32(rdram, counter, 0);
+    const uint32_t phase = load_u32(rdram, phase_word);
+    store_u32(rdram, phase_word, phase == 1 ? 0u : phase ^ 1u);
+    if (phase == 1)
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::set_event_light_color_address), 0, 0, 255, 0);
+    else
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::set_event_light_color_address), 0, 255, 0, 0);
+    return_s32(ctx, 2);
+}
+
+// The model machine's start of its run: the model blink reset, the first
+// emitter set up at (45.5, 16.5, -94.5; 45, 17, -94.5) and switched off. 3.
+ZEPHR_FUNC void func_801E366C_76566C(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
+    call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, 0x801E34C0)));
+    call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, 0x801E3584)), 45.5f, 16.5f, -94.5f, 45.0f, 17.0f,
+               -94.5f);
+    call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, 0x801E3660)), 0u);
+    return_s32(ctx, 3);
+}
+
+// From 47.833335 s the first emitter is switched on (on every such call);
+// on every call the model blinks and the first emitter steps. 3.
+ZEPHR_FUNC void func_801E36D0_7656D0(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    if (eo::event_clock_reached_us(rdram, ctx, 47'833'335))
+        call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, 0x801E3660)), 1u);
+    call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, 0x801E34D4)));
+    call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, tick_periodic_effect_a)));
+    return_s32(ctx, 3);
+}
+
+// Until 63.833335 s the second emitter steps (4); the call that reaches it
+// sets the emitter up at (45.5, 16, 42; 46.5, 16.5, 42), switches it on and
+// returns 5 without a step.
+ZEPHR_FUNC void func_801E398C_76598C(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
+    if (!eo::event_clock_reached_us(rdram, ctx, 63'833'335)) {
+        call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, tick_periodic_effect_b)));
+        return return_s32(ctx, 4);
+    }
+    call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, start_periodic_effect_b)), 45.5f, 16.0f, 42.0f, 46.5f,
+               16.5f, 42.0f);
+    call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, set_periodic_effect_b_enabled)), 1u);
+    return_s32(ctx, 5);
 }

@@ -26,7 +26,7 @@ class FamilyHarness90 : public Section90Test {};
 class ActionHarness90 : public Section90ActionTest {};
 
 // The 57 handlers of the camera, light and scene share (0x801E1BE0 to
-// 0x801E5414) and the 88 of the actor, fade and clock share (0x801E56E4 to
+// 0x801E5414) with the light state 8 beside them, and the 88 of the actor, fade and clock share (0x801E56E4 to
 // 0x801E7EC8), each a row of one table or written by hand.
 TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
@@ -43,7 +43,7 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         {"clock_timer_start", add(rows::clock_timer_start), 2},
         {"camera_shot_steps", add(rows::camera_shot_steps), 6 + 5},
         {"gated_actions", add(rows::gated_actions), 6 + 3},
-        {"track_gated_actions", add(rows::track_gated_actions), 4},
+        {"track_gated_actions", add(rows::track_gated_actions), 4 + 1},
         {"light_set_prelude", add(rows::light_set_prelude), 1},
         {"bank_buffer_loads", add(rows::bank_buffer_loads), 1},
         {"clock_gate", add(rows::clock_gate), 6},
@@ -62,9 +62,9 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         first += a >= 0x801E1BE0 && a <= 0x801E5414;
         second += a >= 0x801E56E4 && a <= 0x801E7EC8;
     }
-    EXPECT_EQ(first, 57u);
+    EXPECT_EQ(first, 57u + 1u);
     EXPECT_EQ(second, 88u);
-    EXPECT_EQ(seen.size(), 57u + 88u);
+    EXPECT_EQ(seen.size(), 57u + 1u + 88u);
 }
 
 TEST_F(FamilyHarness90, ConstantsTrackTestsClocksAndTheLightObject) {
@@ -86,7 +86,7 @@ TEST_F(FamilyHarness90, ShotsTimerStartsCuesTargetsAndPlacements) {
 
 TEST_F(ActionHarness90, GatedActionListsAndTrackGatedLightStates) {
     record_services(rows::gated_actions);
-    record_once(update_event_lights);  // the light states' waiting action
+    record_once(s90_apply_lights);  // the light states' waiting action
     for (const auto& row : rows::gated_actions) check_gated_actions(row);
     for (const auto& row : rows::track_gated_actions) check_track_gated_actions(row);
 }

@@ -27,7 +27,7 @@ inline constexpr uint16_t section = 90;
 inline constexpr uint8_t tag = 0x5A;
 inline constexpr uint32_t data_start = 0x62F0;
 inline constexpr uint32_t image_end = 0x7180;
-inline constexpr uint32_t update_event_lights = 0x801E375C;
+inline constexpr uint32_t s90_apply_lights = 0x801E375C;
 inline constexpr double ramp1_divisor = 2.0e6, ramp2_divisor = 5.0e5;
 
 inline constexpr uint32_t at(uint32_t offset) { return testbench::event_module_image::address(offset); }
@@ -65,7 +65,7 @@ inline void record_module_services(testbench::EventWorld& world, const std::vect
                        s285::play_event_sound_address, s285::start_shot_timer_b_address,
                        s285::set_shot_global_float_address, s285::next_effect_slot_ok_address})
         record(285, a);
-    record(section, update_event_lights);
+    record(section, s90_apply_lights);
 }
 
 class Section90Test : public testbench::EventShapeHarness {

@@ -145,6 +145,25 @@ protected:
         EXPECT_EQ(before.describe_unexpected(allowed, entry_sp, frame), "") << std::hex << address;
         return {v0, world->calls()};
     }
+    // One call of a routine that takes no arguments (so it has no home words
+    // to keep): its frame's ra at `ra_offset`, the callee-saved registers and
+    // the memory it may change besides its frame (`allowed`), as run_handler.
+    std::vector<ServiceCall> run_routine(uint32_t address, uint32_t frame, std::vector<GuestRange> allowed = {},
+                                         uint32_t ra_offset = 0x14) {
+        using namespace event_handler_call;
+        const SavedRegisters saved = seed_callee_saved();
+        const uint32_t entry_sp = sp();
+        for (uint32_t a = entry_sp - 0x400; a < entry_sp + 8; a += 4) mem.write_u32(a, 0x5EED0000u | (a & 0xFFFF));
+        const MemorySnapshot before(rdram());
+        world->clear_log();
+        call(address);
+        EXPECT_TRUE(read_callee_saved() == saved) << std::hex << address;
+        if (frame != 0) {
+            EXPECT_EQ(mem.u32(entry_sp - frame + ra_offset), caller_ra) << std::hex << "ra of " << address;
+        }
+        EXPECT_EQ(before.describe_unexpected(allowed, entry_sp, frame), "") << std::hex << address;
+        return world->calls();
+    }
     static std::vector<uint32_t> call_addresses(const std::vector<ServiceCall>& calls) {
         std::vector<uint32_t> out;
         for (const ServiceCall& c : calls) out.push_back(c.address);
