@@ -24,15 +24,8 @@ namespace {
 using namespace section93;
 
 constexpr uint32_t task_a_word = 0x8038D850, task_a_array_word = 0x8038D854;
-constexpr uint32_t task_b_word = 0x8038D8CC;
+constexpr uint32_t task_b_word = 0x8038D8CC, task_b_array_word = 0x8038D8D0;
 constexpr uint32_t model_descriptor = 0x8038D88C;
-
-// The kind record (+0x30) of A object 0, the array and object re-read.
-uint32_t task_a_record(const uint8_t* rdram) {
-    const uint32_t array = load_u32(rdram, eo::event_module_word(task_a_array_word));
-    const uint32_t object = eo::followable(array) ? load_u32(rdram, array) : 0;
-    return eo::followable(object) ? load_u32(rdram, object + 0x30) : 0;
-}
 
 // The frame of a routine that passes two stack words: 32 bytes, ra at +0x1C.
 class StackArgumentFrame {
@@ -56,24 +49,55 @@ private:
 
 }  // namespace
 
-// Routine task A's model object: created from section 285's descriptor,
-// collected, given entry 0 of bank 161; its kind record (+0x30) placed at
-// (0.0, [+0x3608], [+0x360C]), scaled 1.0 on all three axes, angle 0. 2.
-ZEPHR_FUNC void func_801E31B8_7651B8(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    const auto task = [&] { return load_u32(rdram, eo::event_module_word(task_a_word)); };
+namespace {
+
+// A model object under a track task: created from section 285's descriptor,
+// collected, given entry 0 of `bank`; its kind record (object 0's +0x30,
+// the array and object re-read for every store) placed at (0.0, y, z),
+// scaled 1.0 on all three axes, angle 0. A missing object (its creation
+// failed) takes no stores.
+struct ModelObject {
+    uint32_t task_word, array_word, bank;
+};
+void create_model_object(uint8_t* rdram, zephr_context* ctx, const ModelObject& m, float y, float z) {
+    const auto task = [&] { return load_u32(rdram, eo::event_module_word(m.task_word)); };
+    const auto record = [&] {
+        const uint32_t array = load_u32(rdram, eo::event_module_word(m.array_word));
+        const uint32_t object = eo::followable(array) ? load_u32(rdram, array) : 0;
+        return eo::followable(object) ? load_u32(rdram, object + 0x30) : 0;
+    };
     call_guest(rdram, ctx, s6::create_object, task(), eo::event_module_word(model_descriptor));
     call_guest(rdram, ctx, s6::collect_task_objects, task());
-    call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, task(), 0u, 161u, 0u);
-    // A missing object (its creation failed) takes no stores.
+    call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, task(), 0u, m.bank, 0u);
     const auto store_float = [&](uint32_t offset, float value) {
-        if (const uint32_t r = task_a_record(rdram); eo::followable(r)) store_f32(rdram, r + offset, value);
+        if (const uint32_t r = record(); eo::followable(r)) store_f32(rdram, r + offset, value);
     };
     store_float(4, 0.0f);
-    store_float(8, load_f32(rdram, word(0x3608)));
-    store_float(0xC, load_f32(rdram, word(0x360C)));
+    store_float(8, y);
+    store_float(0xC, z);
     for (uint32_t i = 0; i < 3; ++i) store_float(0x18 + 4 * i, 1.0f);
-    if (const uint32_t r = task_a_record(rdram); eo::followable(r)) store_u16(rdram, r + 0x12, 0);
+    if (const uint32_t r = record(); eo::followable(r)) store_u16(rdram, r + 0x12, 0);
+}
+
+}  // namespace
+
+// Routine task A's model object from bank 161 at (0.0, [+0x3608],
+// [+0x360C]). 2.
+ZEPHR_FUNC void func_801E31B8_7651B8(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    create_model_object(rdram, ctx, {task_a_word, task_a_array_word, 161}, load_f32(rdram, word(0x3608)),
+                        load_f32(rdram, word(0x360C)));
+    return_s32(ctx, 2);
+}
+
+// Track 3's model object from bank 162 at the origin, then its address word
+// (+0x40) pointed at entry 0 of bank 1090. 2.
+ZEPHR_FUNC void func_801E33BC_7653BC(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    create_model_object(rdram, ctx, {task_b_word, task_b_array_word, 162}, 0.0f, 0.0f);
+    if (const uint32_t record = eo::event_object_record(rdram, 0); eo::followable(record))
+        call_guest(rdram, ctx, LOOKUP_FUNC(s11::resolve_bank_entry_address_address),
+                   load_u32(rdram, eo::event_module_word(task_b_word)), record + 0x40, 1090u, 0u);
     return_s32(ctx, 2);
 }
 

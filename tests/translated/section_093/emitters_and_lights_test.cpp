@@ -1,19 +1,25 @@
-// Section 93's two emitters, light 0's blink and the model machine's run as
+// Section 93's two emitters, light 0's blink and the model machine as
 // written: each emitter's period of 151 steps and its count while off, the
-// set-ups and switches, the model machine's start and its clock mark for
-// the first emitter, the second emitter's move at 63.833335 s, and the
-// blink of light 0 on every 22nd call.
+// set-ups and switches, the model machine's loads, its model object, its
+// start and its clock mark for the first emitter, the second emitter's move
+// at 63.833335 s, and the blink of light 0 on every 22nd call.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <vector>
 
 #include "section93_fixture.h"
+#include "velquora/game_globals.h"
+#include "velquora/section_006.h"
 
 namespace section93 {
 namespace {
 
+namespace g = velquora::globals;
+namespace s6 = velquora::section_6;
+namespace s11 = velquora::section_11;
 namespace s60 = velquora::section_60;
+namespace s285 = velquora::section_285;
 using testbench::GuestRange;
 
 uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
@@ -124,6 +130,71 @@ TEST_F(Emitters93, SetUpStoresBothPointsAndSwitchesOnTheSwitchStoresItsArgument)
         }
         EXPECT_EQ(mem.u32(at(e.count)), 0u);
     }
+}
+
+// State 0: banks 162 and 167 into the records 0x8038DD90 and 0x8038DDA8,
+// each counted; then bank 1090 into a buffer of 0x1000 bytes, 168 into one
+// of 0x4000 and 1138 into one of 0x6000 (the size stored in the record's
+// word +4 first), each counted only when it loaded. 1 either way.
+TEST_F(Emitters93, TheModelMachineLoadsTwoBanksAndThreeBuffers) {
+    const uint32_t buffers[3][3] = {{1090, 0x8038DF70, 0x1000}, {168, 0x8038DF7C, 0x4000}, {1138, 0x8038DF88, 0x6000}};
+    world->record(60, s60::load_bank_resource_into_buffer_address);
+    world->record(285, s285::next_effect_slot_ok_address);
+    for (const int32_t loaded : {1, 0}) {
+        SCOPED_TRACE(loaded);
+        world->set_answer(s60::load_bank_resource_into_buffer_address, loaded);
+        for (const auto& b : buffers) mem.write_u32(b[1] + 4, 0);
+        const HandlerOutcome out = run_handler(0x801E32E8, 24, {{0x8038DF74, 4}, {0x8038DF80, 4}, {0x8038DF8C, 4}});
+        EXPECT_EQ(out.v0, 1);
+        std::vector<uint32_t> expected;
+        for (int i = 0; i < 2; ++i) expected.insert(expected.end(), {s60::load_bank_resources_address, s285::count_bank_record_address});
+        for (int i = 0; i < 3; ++i) {
+            expected.push_back(s60::load_bank_resource_into_buffer_address);
+            if (loaded) expected.push_back(s285::next_effect_slot_ok_address);
+        }
+        ASSERT_EQ(call_addresses(out.calls), expected);
+        EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[2].a0, out.calls[2].a1}),
+                  (std::vector<uint32_t>{162, 0x8038DD90, 167, 0x8038DDA8}));
+        const auto loads = calls_of(s60::load_bank_resource_into_buffer_address);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ((std::vector<uint32_t>{loads[i].a0, loads[i].a1}), (std::vector<uint32_t>{buffers[i][0], buffers[i][1]}));
+            EXPECT_EQ(mem.u32(buffers[i][1] + 4), buffers[i][2]);
+        }
+    }
+}
+
+// State 1: track 3's model object from descriptor 0x8038D88C with entry 0
+// of bank 162, its record (+0x30 of object 0) at the origin, angle 0, scale
+// 1, then its address word +0x40 given entry 0 of bank 1090. 2. Without an
+// object the record takes no stores and no entry is resolved.
+TEST_F(Emitters93, TheModelMachineCreatesTrackThreesModelObject) {
+    constexpr uint32_t task = 0x80668000, array = 0x80668100, object = 0x80668200, record = 0x80668300;
+    mem.write_u32(g::track3_task_word, task);
+    mem.write_u32(g::track3_objects_word, array);
+    mem.write_u32(array, object);
+    mem.write_u32(object + 0x30, record);
+    for (uint32_t o = 0; o < 0x44; o += 4) mem.write_u32(record + o, 0xABABABAB);
+    std::vector<GuestRange> allowed = with_service_frames_below({{record + 4, 12}, {record + 0x12, 2}, {record + 0x18, 12}}, 24);
+    HandlerOutcome out = run_handler(0x801E33BC, 24, allowed);
+    EXPECT_EQ(out.v0, 2);
+    ASSERT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{s6::create_object_address, s6::collect_task_objects_address,
+                                     s11::set_indexed_object_bank_entry_address, s11::resolve_bank_entry_address_address}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1, out.calls[1].a0}), (std::vector<uint32_t>{task, 0x8038D88C, task}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[2].a0, out.calls[2].a1, out.calls[2].a2, out.calls[2].a3}),
+              (std::vector<uint32_t>{task, 0, 162, 0}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[3].a0, out.calls[3].a1, out.calls[3].a2, out.calls[3].a3}),
+              (std::vector<uint32_t>{task, record + 0x40, 1090, 0}));
+    for (uint32_t o : {4u, 8u, 0xCu}) EXPECT_EQ(mem.f32(record + o), 0.0f) << o;
+    for (uint32_t o : {0x18u, 0x1Cu, 0x20u}) EXPECT_EQ(mem.f32(record + o), 1.0f) << o;
+    EXPECT_EQ(mem.u16(record + 0x12), 0u);
+    EXPECT_EQ(mem.u16(record + 0x10), 0xABABu) << "only the yaw of the angle";
+
+    mem.write_u32(array, 0);
+    out = run_handler(0x801E33BC, 24, with_service_frames_below({}, 24));
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s6::create_object_address, s6::collect_task_objects_address,
+                                                                 s11::set_indexed_object_bank_entry_address}));
 }
 
 // The model machine's state 2: the model blink reset (counter and phase 0),

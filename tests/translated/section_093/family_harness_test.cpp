@@ -30,12 +30,12 @@ uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 // emitter's move, and both emitters' other set-up, step and switches.
 constexpr uint32_t by_hand[] = {0x801E31B8, 0x801E38B0, 0x801E3938, 0x801E3EEC, 0x801E34D4, 0x801E35DC,
                                 0x801E37C8, 0x801E30C0, 0x801E34C0, 0x801E366C, 0x801E36D0, 0x801E398C,
-                                0x801E3584, 0x801E3660, 0x801E3820, 0x801E38A4};
+                                0x801E3584, 0x801E3660, 0x801E3820, 0x801E38A4, 0x801E33BC};
 
 class FamilyHarness93 : public Section93Test {};
 class ActionHarness93 : public Section93ActionTest {};
 
-// 65 handlers and 3 routines of the first share, 11 handlers and 5 routines
+// 65 handlers and 3 routines of the first share, 13 handlers and 5 routines
 // of the light, model and emitter machines, each a row of one table or
 // written by hand.
 TEST_F(FamilyHarness93, EveryRoutineOfTheShareIsARowOfOneTableOrWrittenByHand) {
@@ -60,11 +60,12 @@ TEST_F(FamilyHarness93, EveryRoutineOfTheShareIsARowOfOneTableOrWrittenByHand) {
         {"clock_gate", add(rows::clock_gate), 1},
         {"actor_placement_post", add(rows::actor_placement_post), 3},
         {"bank_load", add(rows::bank_load), 1},
+        {"bank_buffer_loads", add(rows::bank_buffer_loads), 1},
         {"track_gated_actions", add(rows::track_gated_actions), 1},
         {"scene_flag_gate", add(rows::scene_flag_gate), 1},
     };
     for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
-    EXPECT_EQ(seen.size(), 68u + 16u);
+    EXPECT_EQ(seen.size(), 68u + 18u);
     for (const uint32_t a : seen) EXPECT_TRUE(a >= 0x801E1BE0 && a < 0x801E1BE0 + 0x2F4C) << std::hex << a;
 }
 

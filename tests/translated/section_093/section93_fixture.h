@@ -1,7 +1,7 @@
 // The fixtures of event overlay 93: sections 60, 285, 93 and 11 loaded at
 // their slots, the event world over them with hostile services, recording
 // stand-ins for the services the world does not run (the second emitter's
-// step and switch of the module's other share among them), a synthetic
+// step and switch among them, recorded so their callers show), a synthetic
 // image of the module's data (+0x2F4C to +0x3620: every word a distinct
 // sentinel, the floats +0x33A0 to +0x361C distinct floats) and the words
 // above the image (+0x3620 to +0x367F) poisoned with 0xCD bytes.
