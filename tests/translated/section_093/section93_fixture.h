@@ -3,7 +3,7 @@
 // stand-ins for the services the world does not run (the second emitter's
 // step and switch among them, recorded so their callers show), a synthetic
 // image of the module's data (+0x2F4C to +0x3620: every word a distinct
-// sentinel, the floats +0x33A0 to +0x361C distinct floats) and the words
+// sentinel, the floats +0x3360 to +0x361C distinct floats) and the words
 // above the image (+0x3620 to +0x367F) poisoned with 0xCD bytes.
 #pragma once
 
@@ -34,7 +34,7 @@ inline constexpr uint32_t at(uint32_t offset) { return testbench::event_module_i
 inline constexpr float float_at(uint32_t offset) { return testbench::event_module_image::float_sentinel(offset); }
 
 inline void write_image(testbench::GuestMemory& mem) {
-    testbench::event_module_image::write(mem, tag, data_start, image_end, {{0x33A0, 0x361C}}, {});
+    testbench::event_module_image::write(mem, tag, data_start, image_end, {{0x3360, 0x361C}}, {});
     for (uint32_t o = image_end; o < 0x3680; o += 4) mem.write_u32(at(o), poison);
 }
 
