@@ -123,17 +123,60 @@ ZEPHR_FUNC void func_801E3938_765938(uint8_t* rdram, zephr_context* ctx) {
     return_s32(ctx, 3);
 }
 
-// The step counter [+0x3190] is stored incremented on every call; the call
-// that reads 75 or more ends event actor 21's action (its target 0) and
-// returns 13, the others 12.
-ZEPHR_FUNC void func_801E3EEC_765EEC(uint8_t* rdram, zephr_context* ctx) {
+namespace {
+
+// A frame count: the word is read and stored incremented on every call;
+// below the limit (signed) the own state, at or above it the actor's target
+// switched to `flag` (and the sound when one is given) and own + 1.
+struct FrameCount {
+    uint32_t word;
+    int32_t limit;
+    uint32_t set_target;
+    uint32_t flag;
+    uint32_t sound;  // 0: none
+    int32_t own;
+};
+void frame_count(uint8_t* rdram, zephr_context* ctx, const FrameCount& f) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    const uint32_t counter = word(0x3190);
-    const int32_t count = static_cast<int32_t>(load_u32(rdram, counter));
+    const uint32_t counter = word(f.word);
+    const int32_t count = load_s32(rdram, counter);
     store_u32(rdram, counter, static_cast<uint32_t>(count) + 1);
-    if (count < 75) return return_s32(ctx, 12);
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor21_set_target_address), 0u);
-    return_s32(ctx, 13);
+    if (count < f.limit) return return_s32(ctx, f.own);
+    call_guest(rdram, ctx, LOOKUP_FUNC(f.set_target), f.flag);
+    if (f.sound != 0) call_guest(rdram, ctx, LOOKUP_FUNC(eo::service_address(eo::Service::play_event_sound)), f.sound);
+    return_s32(ctx, f.own + 1);
+}
+
+}  // namespace
+
+// Actor 21's count [+0x3190]: target on with sound 0x632 at 53 (11 to 12),
+// off at 75 (12 to 13).
+ZEPHR_FUNC void func_801E3E88_765E88(uint8_t* rdram, zephr_context* ctx) {
+    frame_count(rdram, ctx, {0x3190, 53, s60::event_actor21_set_target_address, 1, 0x632, 11});
+}
+ZEPHR_FUNC void func_801E3EEC_765EEC(uint8_t* rdram, zephr_context* ctx) {
+    frame_count(rdram, ctx, {0x3190, 75, s60::event_actor21_set_target_address, 0, 0, 12});
+}
+// Actor 22's count [+0x31D8]: target on with sound 0x633 at 85 (39 to 40),
+// off at 120 (40 to 41).
+ZEPHR_FUNC void func_801E4944_766944(uint8_t* rdram, zephr_context* ctx) {
+    frame_count(rdram, ctx, {0x31D8, 85, s60::event_actor22_set_target_address, 1, 0x633, 39});
+}
+ZEPHR_FUNC void func_801E49A0_7669A0(uint8_t* rdram, zephr_context* ctx) {
+    frame_count(rdram, ctx, {0x31D8, 120, s60::event_actor22_set_target_address, 0, 0, 40});
+}
+
+// The actors' tasks: actor 21's under the host task, actor 22's under the
+// host task's first child as it stands after that creation (0 when the host
+// task word holds no address); then every event actor released. 2.
+ZEPHR_FUNC void func_801E3ACC_765ACC(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    constexpr uint32_t host_word = 0x801DAB14;
+    call_guest(rdram, ctx, s6::create_task, load_u32(rdram, host_word), 0x801DB954u);
+    const uint32_t host = load_u32(rdram, host_word);
+    call_guest(rdram, ctx, s6::create_task, eo::followable(host) ? load_u32(rdram, host + 8) : 0u, 0x801DBA10u);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::release_event_actors_address));
+    return_s32(ctx, 2);
 }
 
 // blink_task_model(): the counter [+0x312C] below 21 is raised; at 21 it is

@@ -28,18 +28,19 @@ uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 // tick_periodic_effect_a and start_periodic_effect_b; light 0's blink, the
 // model blink's reset, the model machine's object, start and clock mark, the
 // second emitter's move, both emitters' other set-up, step and switches;
-// the camera's opening and its two fixed shots.
+// the camera's opening and its two fixed shots; the actors' other three
+// frame counts and their tasks.
 constexpr uint32_t by_hand[] = {0x801E31B8, 0x801E38B0, 0x801E3938, 0x801E3EEC, 0x801E34D4, 0x801E35DC,
                                 0x801E37C8, 0x801E30C0, 0x801E34C0, 0x801E366C, 0x801E36D0, 0x801E398C,
                                 0x801E3584, 0x801E3660, 0x801E3820, 0x801E38A4, 0x801E33BC, 0x801E1BE0,
-                                0x801E2684, 0x801E2E4C};
+                                0x801E2684, 0x801E2E4C, 0x801E3E88, 0x801E4944, 0x801E49A0, 0x801E3ACC};
 
 class FamilyHarness93 : public Section93Test {};
 class ActionHarness93 : public Section93ActionTest {};
 
 // 65 handlers and 3 routines of the first share, 13 handlers and 5 routines
-// of the light, model and emitter machines and 18 camera handlers, each a
-// row of one table or written by hand.
+// of the light, model and emitter machines, 18 camera handlers and 30
+// actor, fade and idle handlers, each a row of one table or written by hand.
 TEST_F(FamilyHarness93, EveryRoutineOfTheShareIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
     const auto add = [&](const auto& table) {
@@ -50,24 +51,25 @@ TEST_F(FamilyHarness93, EveryRoutineOfTheShareIsARowOfOneTableOrWrittenByHand) {
         const char* family;
         size_t rows, expected;
     } tables[] = {
-        {"constant", add(rows::constant), 33 + 4 + 6},
+        {"constant", add(rows::constant), 33 + 4 + 6 + 7},
         {"camera_shot_effect_record", add(rows::camera_shot_effect_record), 6 + 5},
         {"camera_shot_steps", add(rows::camera_shot_steps), 1 + 4},
-        {"gated_actions", add(rows::gated_actions), 2 + 2},
+        {"gated_actions", add(rows::gated_actions), 2 + 2 + 3},
         {"light_set", add(rows::light_set), 1},
         {"light_set_prelude", add(rows::light_set_prelude), 1},
         {"track_copy_gate", add(rows::track_copy_gate), 1 + 1},
-        {"actor_gate", add(rows::actor_gate), 3 + 4},
-        {"clock_gated_post_steps", add(rows::clock_gated_post_steps), 2},
-        {"clock_gate", add(rows::clock_gate), 1},
+        {"actor_gate", add(rows::actor_gate), 3 + 4 + 6},
+        {"clock_gated_post_steps", add(rows::clock_gated_post_steps), 2 + 7},
+        {"clock_gate", add(rows::clock_gate), 1 + 2},
         {"actor_placement_post", add(rows::actor_placement_post), 3},
         {"bank_load", add(rows::bank_load), 1},
         {"bank_buffer_loads", add(rows::bank_buffer_loads), 1},
         {"track_gated_actions", add(rows::track_gated_actions), 1},
         {"scene_flag_gate", add(rows::scene_flag_gate), 1},
+        {"fade_cue", add(rows::fade_cue), 1},
     };
     for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
-    EXPECT_EQ(seen.size(), 68u + 18u + 18u);
+    EXPECT_EQ(seen.size(), 68u + 18u + 18u + 30u);
     for (const uint32_t a : seen) EXPECT_TRUE(a >= 0x801E1BE0 && a < 0x801E1BE0 + 0x2F4C) << std::hex << a;
 }
 
