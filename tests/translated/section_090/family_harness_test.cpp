@@ -26,7 +26,8 @@ class FamilyHarness90 : public Section90Test {};
 class ActionHarness90 : public Section90ActionTest {};
 
 // The 57 handlers of the camera, light and scene share (0x801E1BE0 to
-// 0x801E5414) with the light state 8 beside them, and the 88 of the actor, fade and clock share (0x801E56E4 to
+// 0x801E5414) with the light state 8 and 20 camera states beside them, and
+// the 88 of the actor, fade and clock share (0x801E56E4 to
 // 0x801E7EC8), each a row of one table or written by hand.
 TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
@@ -38,11 +39,11 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         const char* family;
         size_t rows, expected;
     } tables[] = {
-        {"constant", add(rows::constant), 21 + 46},
+        {"constant", add(rows::constant), 21 + 46 + 4},
         {"track_copy_gate", add(rows::track_copy_gate), 3 + 2},
         {"clock_timer_start", add(rows::clock_timer_start), 2},
-        {"camera_shot_steps", add(rows::camera_shot_steps), 6 + 5},
-        {"gated_actions", add(rows::gated_actions), 6 + 3},
+        {"camera_shot_steps", add(rows::camera_shot_steps), 6 + 5 + 12},
+        {"gated_actions", add(rows::gated_actions), 6 + 3 + 4},
         {"track_gated_actions", add(rows::track_gated_actions), 4 + 1},
         {"light_set_prelude", add(rows::light_set_prelude), 1},
         {"bank_buffer_loads", add(rows::bank_buffer_loads), 1},
@@ -62,9 +63,9 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         first += a >= 0x801E1BE0 && a <= 0x801E5414;
         second += a >= 0x801E56E4 && a <= 0x801E7EC8;
     }
-    EXPECT_EQ(first, 57u + 1u);
+    EXPECT_EQ(first, 57u + 1u + 20u);
     EXPECT_EQ(second, 88u);
-    EXPECT_EQ(seen.size(), 57u + 1u + 88u);
+    EXPECT_EQ(seen.size(), 57u + 1u + 20u + 88u);
 }
 
 TEST_F(FamilyHarness90, ConstantsTrackTestsClocksAndTheLightObject) {

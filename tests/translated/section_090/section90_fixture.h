@@ -58,7 +58,7 @@ inline void record_module_services(testbench::EventWorld& world, const std::vect
           s60::event_actor20_set_target_address, s60::release_event_actors_address, s60::next_actor_slot_ok_address,
           s60::bind_actor_motion_mailbox_address, s60::bind_actor_timed_motion_mailbox_address,
           s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address,
-          s60::set_effect_pair_visible_address, s60::start_screen_capture_fade_address,
+          s60::set_effect_pair_visible_address, s60::spawn_event_effect_pair_address, s60::start_screen_capture_fade_address,
           s60::screen_capture_idle_address, s60::load_bank_resource_into_buffer_address})
         record(60, a);
     for (uint32_t a : {s285::set_camera_scalar_address, s285::interpolate_camera_shot_scalar_address,
