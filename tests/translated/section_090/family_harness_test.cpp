@@ -18,15 +18,16 @@ namespace rows = velquora::event_overlay::section_90;
 
 // The handlers written by hand: the light wait with light 2's blink switch,
 // the object of routine task A, the hides of object 3, object 4's blink, the
-// ramps of object 5; the two track-gated targets and actor 5's one-shot cue.
+// ramps of object 5; the two track-gated targets and actor 5's one-shot cue;
+// the two shots that show the effect pair on every call.
 constexpr uint32_t by_hand[] = {0x801E3A28, 0x801E3CA4, 0x801E48A0, 0x801E49E0, 0x801E4A30, 0x801E4B14,
-                                0x801E4D5C, 0x801E4F4C, 0x801E5A7C, 0x801E6678, 0x801E7780};
+                                0x801E4D5C, 0x801E4F4C, 0x801E5A7C, 0x801E6678, 0x801E7780, 0x801E2F84, 0x801E3234};
 
 class FamilyHarness90 : public Section90Test {};
 class ActionHarness90 : public Section90ActionTest {};
 
 // The 57 handlers of the camera, light and scene share (0x801E1BE0 to
-// 0x801E5414) with the light state 8 and 20 camera states beside them, and
+// 0x801E5414) with the light state 8 and 22 camera states beside them, and
 // the 88 of the actor, fade and clock share (0x801E56E4 to
 // 0x801E7EC8), each a row of one table or written by hand.
 TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand) {
@@ -63,9 +64,9 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         first += a >= 0x801E1BE0 && a <= 0x801E5414;
         second += a >= 0x801E56E4 && a <= 0x801E7EC8;
     }
-    EXPECT_EQ(first, 57u + 1u + 20u);
+    EXPECT_EQ(first, 57u + 1u + 22u);
     EXPECT_EQ(second, 88u);
-    EXPECT_EQ(seen.size(), 57u + 1u + 20u + 88u);
+    EXPECT_EQ(seen.size(), 57u + 1u + 22u + 88u);
 }
 
 TEST_F(FamilyHarness90, ConstantsTrackTestsClocksAndTheLightObject) {
