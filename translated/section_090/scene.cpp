@@ -185,3 +185,125 @@ ZEPHR_FUNC void func_801E4F4C_75FDCC(uint8_t* rdram, zephr_context* ctx) {
     move_object5(rdram, {0x70FC, 0x7100, 0x7104, 0x7108}, t, second_half ? 510.0f + t * -510.0f : t * 510.0f);
     return_s32(ctx, 4);
 }
+
+// Object 3's later hides: its visible byte 0 at T.
+ZEPHR_FUNC void func_801E48F0_75F770(uint8_t* rdram, zephr_context* ctx) { timed_hide(rdram, ctx, {41'533'332, 3, 2}); }
+ZEPHR_FUNC void func_801E4940_75F7C0(uint8_t* rdram, zephr_context* ctx) { timed_hide(rdram, ctx, {46'533'332, 4, 3}); }
+ZEPHR_FUNC void func_801E4990_75F810(uint8_t* rdram, zephr_context* ctx) { timed_hide(rdram, ctx, {47'133'331, 5, 4}); }
+
+// The flicker's start: once track 3's first machine has reached state 2 the
+// flicker phase [+0x69A0] and then its count [+0x69A4] are cleared and 1
+// returned; before that 0.
+ZEPHR_FUNC void func_801E4AC0_75F940(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::track_copy_frame_size, eo::small_frame_ra);
+    const uint32_t copy = frame.at(eo::track_copy_offset);
+    call_guest(rdram, ctx, LOOKUP_FUNC(eo::service_address(eo::Service::copy_event_track)), 3u, copy);
+    if (load_s32(rdram, copy + 0xC) < 2) return return_s32(ctx, 0);
+    store_u32(rdram, word(0x69A0), 0);
+    store_u32(rdram, word(0x69A4), 0);
+    return_s32(ctx, 1);
+}
+
+namespace {
+
+// One model of the set-up: its position, rotation and scale, in that order.
+struct ModelPlacement {
+    eo::FloatSource position[3];
+    uint16_t rotation_x, rotation_y, rotation_z;
+    bool turns_x_and_z;  // +0x10 and +0x14 written as well
+    eo::FloatSource scale[3];
+};
+
+float source_value(const uint8_t* rdram, const eo::FloatSource& s) {
+    return s.module_word != 0 ? load_f32(rdram, word(s.module_word - base)) : s.constant;
+}
+
+constexpr eo::FloatSource c(float v) { return {v, 0u}; }
+constexpr eo::FloatSource d(uint32_t offset) { return {0.0f, m(offset)}; }
+
+constexpr ModelPlacement placements[7] = {
+    {{c(0), c(0), c(900)}, 0, 0, 0, false, {c(1), c(1), c(1)}},
+    {{c(0), d(0x70AC), d(0x70B0)}, 0, 0, 0, false, {d(0x70A8), d(0x70A8), d(0x70A8)}},
+    {{c(0), c(0), c(0)}, 0, 0, 0, false, {c(1), c(1), c(1)}},
+    {{c(0), c(0), c(0)}, 0, 0, 0, false, {c(1), c(1), c(1)}},
+    {{c(-3.5f), d(0x70B4), c(6)}, 227, 3845, 0, true, {d(0x70B8), c(0.25f), d(0x70A8)}},
+    {{d(0x70BC), d(0x70C0), d(0x70C4)}, 0, 2048, 0, false, {c(50), c(11), c(1)}},
+    {{d(0x70C8), d(0x70CC), d(0x70D0)}, 0, 2048, 0, false, {c(60), c(8), c(1)}},
+};
+constexpr uint32_t model_banks[7] = {601, 605, 1087, 164, 167, 167, 167};
+constexpr uint32_t runtime_render_word = 0xC01D9408;  // 0x801D9408 with bit 30
+
+}  // namespace
+
+// The seven models of track 3: created from section 285's descriptors and
+// two stack copies of the module's (+0x6908 once, +0x6918 for both of its
+// objects), collected, given their banks, then placed one by one; objects
+// 3 and 4 hidden, 4 to 6 given the runtime's render word, their bank 1089 or
+// 1088 entry, flag 0x100 and their colour. 2.
+//
+// The creations are not checked; a model is written only when its entry is
+// below the count collect_task_objects returned, so a failed creation leaves
+// the entries past the task's objects alone.
+ZEPHR_FUNC void func_801E3F20_75EDA0(uint8_t* rdram, zephr_context* ctx) {
+    constexpr uint32_t frame_size = 64, ra_offset = 0x3C, single_copy = 0x18, shared_copy = 0x28;
+    eo::HandlerFrame frame(rdram, ctx, frame_size, ra_offset);
+    const auto task = [&] { return load_u32(rdram, eo::event_module_word(task_b_word)); };
+    const auto create = [&](uint32_t descriptor) { call_guest(rdram, ctx, s6::create_object, task(), descriptor); };
+    const auto copy_descriptor = [&](uint32_t offset, uint32_t at) {
+        for (uint32_t i = 0; i < 4; ++i) store_u32(rdram, frame.at(at + 4 * i), load_u32(rdram, word(offset + 4 * i)));
+    };
+    const uint32_t pair_descriptor = eo::event_module_word(0x8038D88C), lit_descriptor = eo::event_module_word(0x8038D89C);
+    create(pair_descriptor);
+    create(pair_descriptor);
+    copy_descriptor(0x6908, single_copy);
+    create(frame.at(single_copy));
+    create(lit_descriptor);
+    create(lit_descriptor);
+    copy_descriptor(0x6918, shared_copy);
+    create(frame.at(shared_copy));
+    create(frame.at(shared_copy));
+    const uint32_t count = static_cast<uint32_t>(call_guest(rdram, ctx, s6::collect_task_objects, task()));
+
+    // Entry i's object and kind record, re-read for every write; 0 past the count.
+    const auto object = [&](uint32_t i) { return i < count ? eo::event_object(rdram, i) : 0u; };
+    const auto record = [&](uint32_t i) {
+        const uint32_t o = object(i);
+        return eo::followable(o) ? load_u32(rdram, o + 0x30) : 0u;
+    };
+    const auto hide = [&](uint32_t i) {
+        if (const uint32_t o = object(i); eo::followable(o)) store_u8(rdram, o + 0x22, 0);
+    };
+    for (uint32_t i = 0; i < 7 && i < count; ++i)
+        call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, task(), i, model_banks[i], 0u);
+    for (uint32_t i = 0; i < 7; ++i) {
+        const ModelPlacement& p = placements[i];
+        const auto f32 = [&](uint32_t offset, const eo::FloatSource& s) {
+            if (const uint32_t r = record(i); eo::followable(r)) store_f32(rdram, r + offset, source_value(rdram, s));
+        };
+        const auto u16 = [&](uint32_t offset, uint16_t v) {
+            if (const uint32_t r = record(i); eo::followable(r)) store_u16(rdram, r + offset, v);
+        };
+        for (uint32_t k = 0; k < 3; ++k) f32(4 + 4 * k, p.position[k]);
+        if (p.turns_x_and_z) u16(0x10, p.rotation_x);
+        u16(0x12, p.rotation_y);
+        if (p.turns_x_and_z) u16(0x14, p.rotation_z);
+        for (uint32_t k = 0; k < 3; ++k) f32(0x18 + 4 * k, p.scale[k]);
+        if (i == 3) {
+            if (const uint32_t r = record(i); eo::followable(r)) store_u32(rdram, r + 0x30, word(0x68B0) | 0x40000000u);
+            hide(3);
+        }
+        if (i >= 4) {
+            if (const uint32_t r = record(i); eo::followable(r)) store_u32(rdram, r + 0x30, runtime_render_word);
+            if (const uint32_t r = record(i); eo::followable(r))
+                call_guest(rdram, ctx, LOOKUP_FUNC(s11::resolve_bank_entry_address_address), task(), r + 0x40,
+                           i == 4 ? 1089u : 1088u, 0u);
+            if (const uint32_t r = record(i); eo::followable(r)) store_u32(rdram, r + 0x24, load_u32(rdram, r + 0x24) | 0x100u);
+            const uint8_t colour[4] = {static_cast<uint8_t>(i == 4 ? 117 : 255), static_cast<uint8_t>(i == 4 ? 199 : 255),
+                                       static_cast<uint8_t>(i == 4 ? 231 : 255), 255};
+            for (uint32_t k = 0; k < 4; ++k)
+                if (const uint32_t r = record(i); eo::followable(r)) store_u8(rdram, r + 0x48 + k, colour[k]);
+            if (i == 4) hide(4);
+        }
+    }
+    return_s32(ctx, 2);
+}

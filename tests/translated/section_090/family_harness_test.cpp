@@ -19,15 +19,17 @@ namespace rows = velquora::event_overlay::section_90;
 // The handlers written by hand: the light wait with light 2's blink switch,
 // the object of routine task A, the hides of object 3, object 4's blink, the
 // ramps of object 5; the two track-gated targets and actor 5's one-shot cue;
-// the two shots that show the effect pair on every call.
+// the two shots that show the effect pair on every call; the seven models'
+// set-up, object 3's later hides and the flicker's start.
 constexpr uint32_t by_hand[] = {0x801E3A28, 0x801E3CA4, 0x801E48A0, 0x801E49E0, 0x801E4A30, 0x801E4B14,
-                                0x801E4D5C, 0x801E4F4C, 0x801E5A7C, 0x801E6678, 0x801E7780, 0x801E2F84, 0x801E3234};
+                                0x801E4D5C, 0x801E4F4C, 0x801E5A7C, 0x801E6678, 0x801E7780, 0x801E2F84, 0x801E3234,
+                                0x801E3F20, 0x801E48F0, 0x801E4940, 0x801E4990, 0x801E4AC0};
 
 class FamilyHarness90 : public Section90Test {};
 class ActionHarness90 : public Section90ActionTest {};
 
 // The 57 handlers of the camera, light and scene share (0x801E1BE0 to
-// 0x801E5414) with the light state 8 and 22 camera states beside them, and
+// 0x801E5414) with the light state 8, 22 camera states and 19 model states beside them, and
 // the 88 of the actor, fade and clock share (0x801E56E4 to
 // 0x801E7EC8), each a row of one table or written by hand.
 TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand) {
@@ -40,8 +42,9 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         const char* family;
         size_t rows, expected;
     } tables[] = {
-        {"constant", add(rows::constant), 21 + 46 + 4},
-        {"track_copy_gate", add(rows::track_copy_gate), 3 + 2},
+        {"constant", add(rows::constant), 21 + 46 + 4 + 12},
+        {"track_copy_gate", add(rows::track_copy_gate), 3 + 2 + 1},
+        {"bank_load", add(rows::bank_load), 1},
         {"clock_timer_start", add(rows::clock_timer_start), 2},
         {"camera_shot_steps", add(rows::camera_shot_steps), 6 + 5 + 12},
         {"gated_actions", add(rows::gated_actions), 6 + 3 + 4},
@@ -64,14 +67,15 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         first += a >= 0x801E1BE0 && a <= 0x801E5414;
         second += a >= 0x801E56E4 && a <= 0x801E7EC8;
     }
-    EXPECT_EQ(first, 57u + 1u + 22u);
+    EXPECT_EQ(first, 57u + 1u + 22u + 19u);
     EXPECT_EQ(second, 88u);
-    EXPECT_EQ(seen.size(), 57u + 1u + 22u + 88u);
+    EXPECT_EQ(seen.size(), 57u + 1u + 22u + 19u + 88u);
 }
 
 TEST_F(FamilyHarness90, ConstantsTrackTestsClocksAndTheLightObject) {
     for (const auto& row : rows::constant) check_constant(row);
     for (const auto& row : rows::track_copy_gate) check_track_copy_gate(row);
+    for (const auto& row : rows::bank_load) check_bank_load(row);
     for (const auto& row : rows::clock_gate) check_clock_gate(row);
     for (const auto& row : rows::light_set_prelude) check_light_set_prelude(row);
     for (const auto& row : rows::scene_flag_gate) check_scene_flag_gate(row);
