@@ -13,6 +13,7 @@
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
+#include "velquora/section_011/round_nearest.h"
 #include "velquora/section_060.h"
 
 using namespace velquora::guest;
@@ -64,6 +65,25 @@ void move_object5(uint8_t* rdram, const RampStart& r, float t, float alpha) {
     store_f32(rdram, record + 8, load_f32(rdram, word(r.y)) + load_f32(rdram, word(r.dy)) * t);
     store_f32(rdram, record + 0xC, load_f32(rdram, word(r.z)) + t * 16.5f);
     store_u8(rdram, record + 0x4B, eo::byte_conversion(alpha));
+}
+
+// One step of a glide of event object 6: x = X + 0 * f, y = Y + DY * f,
+// z = Z + DZ * f, and the alpha's low byte rounded to nearest (halves to
+// even; no rounding mode carries between translated functions, so the
+// default one is taken).
+struct Glide {
+    uint32_t x, dy, y, dz, z;
+};
+void glide_object6(uint8_t* rdram, const Glide& g, float f, float alpha) {
+    const auto record = [&] { return eo::event_object_record(rdram, 6); };
+    const auto f32 = [&](uint32_t offset, float v) {
+        if (const uint32_t r = record(); eo::followable(r)) store_f32(rdram, r + offset, v);
+    };
+    f32(4, load_f32(rdram, word(g.x)) + 0.0f * f);
+    f32(8, load_f32(rdram, word(g.y)) + load_f32(rdram, word(g.dy)) * f);
+    f32(0xC, load_f32(rdram, word(g.z)) + load_f32(rdram, word(g.dz)) * f);
+    if (const uint32_t r = record(); eo::followable(r))
+        store_u8(rdram, r + 0x4B, static_cast<uint8_t>(velquora::section11::round_nearest_s32(alpha) & 0xFF));
 }
 
 struct TimedHide {
@@ -306,4 +326,38 @@ ZEPHR_FUNC void func_801E3F20_75EDA0(uint8_t* rdram, zephr_context* ctx) {
         }
     }
     return_s32(ctx, 2);
+}
+
+// Object 6's first glide on timer (3, 6) over 4.5 s: it moves and fades out
+// (alpha 255 - 255f); the call that finds the end stops the timer, writes
+// nothing and returns 3.
+ZEPHR_FUNC void func_801E526C_7600EC(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address), 3u, 6u,
+                   std::bit_cast<uint32_t>(4.5f)) != 0) {
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 3u, 6u);
+        return return_s32(ctx, 3);
+    }
+    // The seconds as a float first, then divided in single precision.
+    const float f = eo::keyed_timer_fraction(rdram, ctx, 3, 6, section, m(0x7110), 1.0) / 4.5f;
+    glide_object6(rdram, {0x7118, 0x711C, 0x7120, 0x7124, 0x7128}, f, f * -255.0f + 255.0f);
+    return_s32(ctx, 2);
+}
+
+// The second glide, [+0x7138] seconds long: alpha 510f until the timer
+// reaches 2.250002 s, then 510 - 510f; the end at 4.500004 s stops the
+// timer, writes nothing and returns 5.
+ZEPHR_FUNC void func_801E5460_7602E0(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    const auto reached = [&](uint32_t seconds_bits) {
+        return call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address), 3u, 6u, seconds_bits) != 0;
+    };
+    if (reached(0x40900008u)) {
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 3u, 6u);
+        return return_s32(ctx, 5);
+    }
+    const bool falling = reached(0x40100008u);
+    const float f = eo::keyed_timer_fraction(rdram, ctx, 3, 6, section, m(0x7130), 1.0) / load_f32(rdram, word(0x7138));
+    glide_object6(rdram, {0x713C, 0x7140, 0x7144, 0x7148, 0x714C}, f, falling ? f * -510.0f + 510.0f : 510.0f * f);
+    return_s32(ctx, 4);
 }

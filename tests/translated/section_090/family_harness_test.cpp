@@ -20,16 +20,17 @@ namespace rows = velquora::event_overlay::section_90;
 // the object of routine task A, the hides of object 3, object 4's blink, the
 // ramps of object 5; the two track-gated targets and actor 5's one-shot cue;
 // the two shots that show the effect pair on every call; the seven models'
-// set-up, object 3's later hides and the flicker's start.
+// set-up, object 3's later hides and the flicker's start; object 6's glides.
 constexpr uint32_t by_hand[] = {0x801E3A28, 0x801E3CA4, 0x801E48A0, 0x801E49E0, 0x801E4A30, 0x801E4B14,
                                 0x801E4D5C, 0x801E4F4C, 0x801E5A7C, 0x801E6678, 0x801E7780, 0x801E2F84, 0x801E3234,
-                                0x801E3F20, 0x801E48F0, 0x801E4940, 0x801E4990, 0x801E4AC0};
+                                0x801E3F20, 0x801E48F0, 0x801E4940, 0x801E4990, 0x801E4AC0, 0x801E526C,
+                                0x801E5460};
 
 class FamilyHarness90 : public Section90Test {};
 class ActionHarness90 : public Section90ActionTest {};
 
 // The 57 handlers of the camera, light and scene share (0x801E1BE0 to
-// 0x801E5414) with the light state 8, 22 camera states and 19 model states beside them, and
+// 0x801E5414) with the light state 8, 22 camera states, 19 model states and 7 glide states beside them, and
 // the 88 of the actor, fade and clock share (0x801E56E4 to
 // 0x801E7EC8), each a row of one table or written by hand.
 TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand) {
@@ -42,10 +43,10 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         const char* family;
         size_t rows, expected;
     } tables[] = {
-        {"constant", add(rows::constant), 21 + 46 + 4 + 12},
-        {"track_copy_gate", add(rows::track_copy_gate), 3 + 2 + 1},
+        {"constant", add(rows::constant), 21 + 46 + 4 + 12 + 2},
+        {"track_copy_gate", add(rows::track_copy_gate), 3 + 2 + 1 + 1},
         {"bank_load", add(rows::bank_load), 1},
-        {"clock_timer_start", add(rows::clock_timer_start), 2},
+        {"clock_timer_start", add(rows::clock_timer_start), 2 + 2},
         {"camera_shot_steps", add(rows::camera_shot_steps), 6 + 5 + 12},
         {"gated_actions", add(rows::gated_actions), 6 + 3 + 4},
         {"track_gated_actions", add(rows::track_gated_actions), 4 + 1},
@@ -67,9 +68,9 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         first += a >= 0x801E1BE0 && a <= 0x801E5414;
         second += a >= 0x801E56E4 && a <= 0x801E7EC8;
     }
-    EXPECT_EQ(first, 57u + 1u + 22u + 19u);
+    EXPECT_EQ(first, 57u + 1u + 22u + 19u + 5u);  // two glide states lie past 0x801E5414
     EXPECT_EQ(second, 88u);
-    EXPECT_EQ(seen.size(), 57u + 1u + 22u + 19u + 88u);
+    EXPECT_EQ(seen.size(), 57u + 1u + 22u + 19u + 7u + 88u);
 }
 
 TEST_F(FamilyHarness90, ConstantsTrackTestsClocksAndTheLightObject) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <tuple>
 #include <vector>
 
 #include "section90_fixture.h"
@@ -190,6 +191,86 @@ TEST_F(Models90, TheFlickerStartsFromPhaseAndCountZero) {
         EXPECT_EQ((std::vector<uint32_t>{mem.u32(at(0x69A0)), mem.u32(at(0x69A4))}),
                   passes ? (std::vector<uint32_t>{0, 0}) : (std::vector<uint32_t>{1, 3}))
             << track_state;
+    }
+}
+
+}  // namespace
+}  // namespace section90
+
+namespace section90 {
+namespace {
+
+class Glides90 : public Models90 {
+protected:
+    // One glide call `elapsed` microseconds after the timer (3, 6) started.
+    HandlerOutcome glide(uint32_t address, uint64_t elapsed, std::vector<GuestRange> allowed) {
+        world->set_clock_us(1'000'000);
+        call(s60::start_event_timer_address, {3u, 6u});
+        world->advance_clock_us(elapsed);
+        return run_handler(address, 24, std::move(allowed));
+    }
+    std::vector<GuestRange> glide_writes() const {
+        return with_service_frames_below({{record(6) + 4, 12}, {record(6) + 0x4B, 1}}, 24);
+    }
+    std::vector<GuestRange> end_writes() const {
+        namespace w = testbench::event_world;
+        return with_service_frames_below({{w::timer_slots, w::timer_slot_count * w::timer_slot_size}, {w::timer_count, 4}}, 24);
+    }
+};
+
+// The glides' steps: f = (float)(e / 1e6) / L; x = X, y = Y + DY * f,
+// z = Z + DZ * f; alpha 255 - 255f for the first, 510f before 2.250002 s and
+// 510 - 510f from it for the second (L = [+0x7138] = 4.5), halves rounded
+// to even; the timer tests' thresholds.
+TEST_F(Glides90, BothGlidesMoveObjectSixAndRoundItsAlphaToEven) {
+    mem.write_f32(at(0x7138), 4.5f);
+    const struct {
+        uint32_t address;
+        uint64_t elapsed;
+        uint32_t x, dy, y, dz, z;
+        uint8_t alpha;
+        int32_t v0;
+        std::vector<uint32_t> thresholds;
+    } cases[] = {
+        {0x801E526C, 0, 0x7118, 0x711C, 0x7120, 0x7124, 0x7128, 255, 2, {0x40900000}},
+        {0x801E526C, 2'250'000, 0x7118, 0x711C, 0x7120, 0x7124, 0x7128, 128, 2, {0x40900000}},
+        {0x801E526C, 4'499'999, 0x7118, 0x711C, 0x7120, 0x7124, 0x7128, 0, 2, {0x40900000}},
+        {0x801E5460, 0, 0x713C, 0x7140, 0x7144, 0x7148, 0x714C, 0, 4, {0x40900008, 0x40100008}},
+        {0x801E5460, 1'125'000, 0x713C, 0x7140, 0x7144, 0x7148, 0x714C, 128, 4, {0x40900008, 0x40100008}},
+        {0x801E5460, 2'250'000, 0x713C, 0x7140, 0x7144, 0x7148, 0x714C, 255, 4, {0x40900008, 0x40100008}},
+        {0x801E5460, 3'375'000, 0x713C, 0x7140, 0x7144, 0x7148, 0x714C, 128, 4, {0x40900008, 0x40100008}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        const HandlerOutcome out = glide(c.address, c.elapsed, glide_writes());
+        EXPECT_EQ(out.v0, c.v0);
+        const float f = static_cast<float>(static_cast<double>(c.elapsed) / 1.0e6) / 4.5f;
+        EXPECT_EQ(mem.f32(record(6) + 4), float_at(c.x));
+        EXPECT_EQ(mem.f32(record(6) + 8), float_at(c.y) + float_at(c.dy) * f);
+        EXPECT_EQ(mem.f32(record(6) + 0xC), float_at(c.z) + float_at(c.dz) * f);
+        EXPECT_EQ(mem.u8(record(6) + 0x4B), c.alpha);
+        std::vector<uint32_t> thresholds;
+        for (const auto& t : calls_of(s60::event_timer_reached_seconds_address)) {
+            EXPECT_EQ((std::vector<uint32_t>{t.a0, t.a1}), (std::vector<uint32_t>{3, 6}));
+            thresholds.push_back(t.a2);
+        }
+        EXPECT_EQ(thresholds, c.thresholds);
+    }
+}
+
+// The call that finds the end (4.5 s; 4.500004 s) stops the timer, writes
+// nothing and gives 3 or 5.
+TEST_F(Glides90, EachGlideEndsByStoppingItsTimer) {
+    mem.write_f32(at(0x7138), 4.5f);
+    for (const auto& [address, elapsed, v0] :
+         {std::tuple{0x801E526Cu, uint64_t{4'500'000}, 3}, std::tuple{0x801E5460u, uint64_t{4'500'004}, 5}}) {
+        mem.write_u8(record(6) + 0x4B, 0x33);
+        mem.write_f32(record(6) + 8, -1.0f);
+        const HandlerOutcome out = glide(address, elapsed, end_writes());
+        EXPECT_EQ(out.v0, v0);
+        EXPECT_EQ(mem.u8(record(6) + 0x4B), 0x33u);
+        EXPECT_EQ(mem.f32(record(6) + 8), -1.0f);
+        EXPECT_EQ(world->timer_slot(3, 6), 0u) << "the timer is stopped";
     }
 }
 
