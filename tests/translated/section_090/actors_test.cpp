@@ -189,6 +189,90 @@ TEST_F(Actors90, TheTwoStepCueReturnsTenAsItMovesToItsSecondPhase) {
     }
 }
 
+// State 28's two steps on [+0x6A14]: step 0 posts the timed motion (0,
+// 0x0348005C, 0, 0, 5.0) once actor 1 is ready and stores 1, keeping 28;
+// step 1 posts (0, 0x0348005C, 0, 0x100, 10.0) once it is idle and gives
+// 29, so the two motions are at least a frame apart; any other step value
+// does nothing and keeps 28.
+TEST_F(Actors90, StateTwentyEightPostsItsTwoMotionsOnSeparateCalls) {
+    const uint32_t ready = s60::event_actor01_is_ready_address, busy = s60::event_actor01_busy_address;
+    const struct {
+        uint32_t step;
+        uint32_t answer_address;
+        int32_t answer;
+        int32_t v0;
+        uint32_t step_after;
+        std::vector<uint32_t> calls;
+    } cases[] = {
+        {0, ready, 0, 28, 0, {ready}},
+        {0, ready, 1, 28, 1, {ready, s60::post_actor_timed_motion_address}},
+        {1, busy, 1, 28, 1, {busy}},
+        {1, busy, 0, 29, 1, {busy, s60::post_actor_motion_address}},
+        {2, busy, 0, 28, 2, {}},
+        {7, ready, 1, 28, 7, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        mem.write_u32(at(0x6A14), c.step);
+        world->set_answer(c.answer_address, c.answer);
+        const HandlerOutcome out = run_handler(0x801E61C4, 32, with_service_frames_below({{at(0x6A14), 4}}, 32), 0x1C);
+        EXPECT_EQ(out.v0, c.v0) << c.answer;
+        EXPECT_EQ(mem.u32(at(0x6A14)), c.step_after) << c.answer;
+        ASSERT_EQ(call_addresses(out.calls), c.calls) << c.answer;
+        if (c.calls.size() == 2) {
+            const bool timed = c.step == 0;
+            EXPECT_EQ(words(out.calls[1]), (std::vector<uint32_t>{0, 0x0348005C, 0, timed ? 0u : 0x100u}));
+            EXPECT_EQ(stack_word(1, 0), bits(timed ? 5.0f : 10.0f));
+        }
+    }
+}
+
+// State 15 waits on track 0's first machine: at 11 it keeps 15 with no
+// call but the track's; at 12 it posts (0, 0x03480056, 0, 0, 5.0), sets
+// actor 1's target 1 and goes straight to 17.
+TEST_F(Actors90, StateFifteenJumpsToSeventeenAtTrackStateTwelve) {
+    for (const int32_t track_state : {11, 12}) {
+        world->set_state(0, 0, track_state);
+        const HandlerOutcome out = run_gated(0x801E5D80);
+        std::vector<testbench::ServiceCall> calls;
+        for (const auto& c : out.calls)
+            if (c.address != s60::get_event_track_address) calls.push_back(c);
+        if (track_state == 11) {
+            EXPECT_EQ(out.v0, 15);
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        EXPECT_EQ(out.v0, 17);
+        ASSERT_EQ(call_addresses(calls),
+                  (std::vector<uint32_t>{s60::post_actor_motion_address, s60::event_actor01_set_target_address}));
+        EXPECT_EQ(words(calls[0]), (std::vector<uint32_t>{0, 0x03480056, 0, 0}));
+        EXPECT_EQ(calls[1].a0, 1u);
+    }
+}
+
+// State 2: while actor 1's task has no object, 2 and no writes; with its
+// object, on one call the placement (5120, [+0x7150], [+0x7154]; yaw 0),
+// the motion (0, 0x03480054, 0, 1, 1.0), option 1 and target set to 1; 3.
+TEST_F(Actors90, StateTwoPlacesActorOneOnceItsObjectExists) {
+    build_chain(1);
+    HandlerOutcome out = run_handler(0x801E58F8, 32, with_service_frames_below({}, 32), 0x1C);
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_TRUE(out.calls.empty());
+    constexpr uint32_t object = 0x80690000, record = 0x80690100;
+    mem.write_u32(0x80680100 + 0x24, object);
+    mem.write_u32(object + 0x2C, record);
+    out = run_handler(0x801E58F8, 32, with_service_frames_below({{record + 4, 12}, {record + 0x12, 2}}, 32), 0x1C);
+    EXPECT_EQ(out.v0, 3);
+    ASSERT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{s60::post_actor_motion_address, s60::event_actor01_set_option1_address,
+                                     s60::event_actor01_set_target_address}));
+    EXPECT_EQ((std::vector<float>{mem.f32(record + 4), mem.f32(record + 8), mem.f32(record + 0xC)}),
+              (std::vector<float>{5120.0f, float_at(0x7150), float_at(0x7154)}));
+    EXPECT_EQ(mem.u16(record + 0x12), 0u);
+    EXPECT_EQ(words(out.calls[0]), (std::vector<uint32_t>{0, 0x03480054, 0, 1}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[2].a0}), (std::vector<uint32_t>{1, 1}));
+}
+
 // Actor 5's cue: 4 before, at and after 49.133331 s; the motion (4,
 // 0x03480090, 0, 0x100, 3.0) exactly once, at the first call from that time,
 // which sets the latch; with the latch set the clock is not asked.

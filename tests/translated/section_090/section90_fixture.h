@@ -3,7 +3,7 @@
 // stand-ins for the services the world does not run (the light set's
 // rewrite at 0x801E375C among them), and a synthetic image of the module's
 // data (+0x62F0 to +0x7180): every word a distinct sentinel, the floats
-// (+0x6CF0 to +0x7108, +0x7118 to +0x714C) distinct floats, the two ramp
+// (+0x6CF0 to +0x7108, +0x7118 to +0x717C) distinct floats, the two ramp
 // divisors 2e6 and 5e5 and the glides' divisors 1e6 (+0x7110, +0x7130).
 // Section90Test carries the family and form checks, Section90ActionTest the
 // gated action lists' checks.
@@ -35,7 +35,7 @@ inline constexpr uint32_t at(uint32_t offset) { return testbench::event_module_i
 inline constexpr float float_at(uint32_t offset) { return testbench::event_module_image::float_sentinel(offset); }
 
 inline void write_image(testbench::GuestMemory& mem) {
-    testbench::event_module_image::write(mem, tag, data_start, image_end, {{0x6CF0, 0x7108}, {0x7118, 0x714C}},
+    testbench::event_module_image::write(mem, tag, data_start, image_end, {{0x6CF0, 0x7108}, {0x7118, 0x717C}},
                                          {{0x70D8, ramp1_divisor}, {0x70F0, ramp2_divisor}, {0x7110, glide_divisor},
                                           {0x7130, glide_divisor}});
 }
