@@ -126,6 +126,11 @@ TEST_F(Actors90, TrackGatedTargetsAskReadinessBelowTheirStateAndPostAtIt) {
         {0x801E5A7C, s60::event_actor01_is_ready_address, s60::event_actor01_set_target_address, -8, 0, 6, false, 0, 0, 0},
         {0x801E6678, s60::event_actor20_is_ready_address, s60::event_actor20_set_target_address, 5, 1, 7, false, 0, 0, 0},
         {0x801E6678, s60::event_actor20_is_ready_address, s60::event_actor20_set_target_address, 6, 1, 17, true, 1, 0x03480083, 3.0f},
+        {0x801E678C, s60::event_actor20_is_ready_address, s60::event_actor20_set_target_address, 9, 1, 17, false, 0, 0, 0},
+        {0x801E678C, s60::event_actor20_is_ready_address, s60::event_actor20_set_target_address, 9, 0, 17, false, 0, 0, 0},
+        {0x801E678C, s60::event_actor20_is_ready_address, s60::event_actor20_set_target_address, 10, 1, 21, true, 1, 0x03480087, 5.0f},
+        {0x801E6840, s60::event_actor20_is_ready_address, s60::event_actor20_set_target_address, 12, 1, 21, false, 0, 0, 0},
+        {0x801E6840, s60::event_actor20_is_ready_address, s60::event_actor20_set_target_address, 13, 0, 23, true, 1, 0x03480083, 2.0f},
     };
     for (const auto& c : cases) {
         world->set_state(0, 0, c.state);
@@ -271,6 +276,101 @@ TEST_F(Actors90, StateTwoPlacesActorOneOnceItsObjectExists) {
     EXPECT_EQ(mem.u16(record + 0x12), 0u);
     EXPECT_EQ(words(out.calls[0]), (std::vector<uint32_t>{0, 0x03480054, 0, 1}));
     EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[2].a0}), (std::vector<uint32_t>{1, 1}));
+}
+
+// Actor 2's sequence of state 9 on [+0x6B38]: step 0 from 49.133331 s the
+// motion (2, 0x02A80061, 0, 0, 3.0), step 1; step 1 once ready the motion
+// (2, 0x02A80062, 0, 0, 3.0) and option 3 set to 1 through its guest
+// address, step 2; step 2 once ready (2, 0x02A80063, 0, 0x100, 3.0), step 3;
+// step 3 and above nothing. Always 9.
+TEST_F(Actors90, ActorTwosSequenceAdvancesOneStepPerCallAndStaysInNine) {
+    const uint32_t ready = s60::event_actor02_is_ready_address, option3 = s60::event_actor02_set_option3_address;
+    world->record(60, option3);
+    const struct {
+        uint32_t step;
+        uint64_t clock;
+        int32_t ready_answer;
+        uint32_t step_after;
+        std::vector<uint32_t> calls;
+        uint32_t motion, p2;
+    } cases[] = {
+        {0, 49'133'330, 1, 0, {s60::event_clock_reached_us_address}, 0, 0},
+        {0, 49'133'331, 1, 1, {s60::event_clock_reached_us_address, s60::post_actor_motion_address}, 0x02A80061, 0},
+        {1, 60'000'000, 0, 1, {ready}, 0, 0},
+        {1, 60'000'000, 1, 2, {ready, s60::post_actor_motion_address, option3}, 0x02A80062, 0},
+        {2, 60'000'000, 1, 3, {ready, s60::post_actor_motion_address}, 0x02A80063, 0x100},
+        {3, 60'000'000, 1, 3, {}, 0, 0},
+        {9, 60'000'000, 1, 9, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        mem.write_u32(at(0x6B38), c.step);
+        world->set_clock_us(c.clock);
+        world->set_answer(ready, c.ready_answer);
+        const HandlerOutcome out = run_handler(0x801E7004, 32, with_service_frames_below({{at(0x6B38), 4}}, 32), 0x1C);
+        EXPECT_EQ(out.v0, 9);
+        EXPECT_EQ(mem.u32(at(0x6B38)), c.step_after);
+        ASSERT_EQ(call_addresses(out.calls), c.calls);
+        if (c.motion != 0) {
+            const size_t post = 1;
+            EXPECT_EQ(words(out.calls[post]), (std::vector<uint32_t>{2, c.motion, 0, c.p2}));
+            EXPECT_EQ(stack_word(post, 0), bits(3.0f));
+        }
+        if (c.calls.size() == 3) {
+            EXPECT_EQ(out.calls[2].a0, 1u);
+        }
+    }
+}
+
+// Actor 2's placements on its chain (depth 3): state 3 from 39.599998 s at
+// ([+0x7160], 0, [+0x7164]) yaw 6144 with the timed motion (2, 0x03480042,
+// 0, 0, 5.0), staying in 3; then once idle (2, 0x02A80060, 0, 0, 1.5) and 4.
+// State 5 from 44.033332 s at (0, 0, [+0x7168]) yaw 6144 without a post,
+// and from 46.533332 s the timed motion, 6; it never asks the actor.
+TEST_F(Actors90, ActorTwosPlacementsRunInTwoSteps) {
+    build_chain(3);
+    constexpr uint32_t object = 0x80690000, record = 0x80690100;
+    mem.write_u32(0x80680300 + 0x24, object);
+    mem.write_u32(object + 0x2C, record);
+    const std::vector<GuestRange> writes =
+        with_service_frames_below({{at(0x6B38), 4}, {record + 4, 12}, {record + 0x12, 2}}, 32);
+    const auto run = [&](uint32_t address) { return run_handler(address, 32, writes, 0x1C); };
+    const auto position = [&] {
+        return std::vector<float>{mem.f32(record + 4), mem.f32(record + 8), mem.f32(record + 0xC)};
+    };
+    mem.write_u32(at(0x6B38), 0);
+    world->set_clock_us(39'599'997);
+    EXPECT_EQ(run(0x801E6BCC).v0, 3);
+    EXPECT_EQ(mem.u32(at(0x6B38)), 0u);
+    world->set_clock_us(39'599'998);
+    HandlerOutcome out = run(0x801E6BCC);
+    EXPECT_EQ(out.v0, 3);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address, s60::post_actor_timed_motion_address}));
+    EXPECT_EQ(words(out.calls[1]), (std::vector<uint32_t>{2, 0x03480042, 0, 0}));
+    EXPECT_EQ(position(), (std::vector<float>{float_at(0x7160), 0.0f, float_at(0x7164)}));
+    EXPECT_EQ(mem.u16(record + 0x12), 6144u);
+    world->set_answer(s60::event_actor02_busy_address, 1);
+    EXPECT_EQ(run(0x801E6BCC).v0, 3);
+    world->set_answer(s60::event_actor02_busy_address, 0);
+    out = run(0x801E6BCC);
+    EXPECT_EQ(out.v0, 4);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_actor02_busy_address, s60::post_actor_motion_address}));
+    EXPECT_EQ(words(out.calls[1]), (std::vector<uint32_t>{2, 0x02A80060, 0, 0}));
+    EXPECT_EQ(stack_word(1, 0), bits(1.5f));
+
+    mem.write_u32(at(0x6B38), 0);
+    world->set_clock_us(44'033'332);
+    out = run(0x801E6D5C);
+    EXPECT_EQ(out.v0, 5);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+    EXPECT_EQ(position(), (std::vector<float>{0.0f, 0.0f, float_at(0x7168)}));
+    world->set_clock_us(46'533'331);
+    EXPECT_EQ(run(0x801E6D5C).v0, 5);
+    world->set_clock_us(46'533'332);
+    out = run(0x801E6D5C);
+    EXPECT_EQ(out.v0, 6);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address, s60::post_actor_timed_motion_address}));
+    EXPECT_EQ(out.calls[0].a1, 46'533'332u);
 }
 
 // Actor 5's cue: 4 before, at and after 49.133331 s; the motion (4,

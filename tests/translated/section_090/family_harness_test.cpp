@@ -20,11 +20,12 @@ namespace rows = velquora::event_overlay::section_90;
 // the object of routine task A, the hides of object 3, object 4's blink, the
 // ramps of object 5; the two track-gated targets and actor 5's one-shot cue;
 // the two shots that show the effect pair on every call; the seven models'
-// set-up, object 3's later hides and the flicker's start; object 6's glides.
+// set-up, object 3's later hides and the flicker's start; object 6's glides;
+// actor 20's two released track waits and actor 2's two placements.
 constexpr uint32_t by_hand[] = {0x801E3A28, 0x801E3CA4, 0x801E48A0, 0x801E49E0, 0x801E4A30, 0x801E4B14,
                                 0x801E4D5C, 0x801E4F4C, 0x801E5A7C, 0x801E6678, 0x801E7780, 0x801E2F84, 0x801E3234,
                                 0x801E3F20, 0x801E48F0, 0x801E4940, 0x801E4990, 0x801E4AC0, 0x801E526C,
-                                0x801E5460};
+                                0x801E5460, 0x801E678C, 0x801E6840, 0x801E6BCC, 0x801E6D5C};
 
 class FamilyHarness90 : public Section90Test {};
 class ActionHarness90 : public Section90ActionTest {};
@@ -32,8 +33,8 @@ class ActionHarness90 : public Section90ActionTest {};
 // The 57 handlers of the camera, light and scene share (0x801E1BE0 to
 // 0x801E5414) with the light state 8, 22 camera states, 19 model states and
 // 7 glide states beside them, and the 88 of the actor, fade and clock share
-// (0x801E56E4 to 0x801E7EC8) with 18 actor-1 states beside them, each a row
-// of one table or written by hand.
+// (0x801E56E4 to 0x801E7EC8) with 18 actor-1, 14 actor-20 and 11 actor-2
+// states beside them, each a row of one table or written by hand.
 TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
     const auto add = [&](const auto& table) {
@@ -44,8 +45,8 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         const char* family;
         size_t rows, expected;
     } tables[] = {
-        {"constant", add(rows::constant), 21 + 46 + 4 + 12 + 2 + 4},
-        {"track_copy_gate", add(rows::track_copy_gate), 3 + 2 + 1 + 1},
+        {"constant", add(rows::constant), 21 + 46 + 4 + 12 + 2 + 4 + 14},
+        {"track_copy_gate", add(rows::track_copy_gate), 3 + 2 + 1 + 1 + 1},
         {"bank_load", add(rows::bank_load), 1},
         {"clock_timer_start", add(rows::clock_timer_start), 2 + 2},
         {"camera_shot_steps", add(rows::camera_shot_steps), 6 + 5 + 12},
@@ -54,12 +55,12 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         {"light_set_prelude", add(rows::light_set_prelude), 1},
         {"bank_buffer_loads", add(rows::bank_buffer_loads), 1},
         {"clock_gate", add(rows::clock_gate), 6},
-        {"actor_gate", add(rows::actor_gate), 2 + 7 + 4 + 5},
+        {"actor_gate", add(rows::actor_gate), 2 + 7 + 4 + 5 + 3},
         {"module_flag", add(rows::module_flag), 1},
         {"actor_target", add(rows::actor_target), 1},
-        {"clock_gated_post_steps", add(rows::clock_gated_post_steps), 4 + 2},
+        {"clock_gated_post_steps", add(rows::clock_gated_post_steps), 4 + 2 + 2},
         {"actor_placement_post", add(rows::actor_placement_post), 6 + 1},
-        {"step_word_script", add(rows::step_word_script), 1 + 1},
+        {"step_word_script", add(rows::step_word_script), 1 + 1 + 1},
         {"fade_cue", add(rows::fade_cue), 1},
         {"scene_flag_gate", add(rows::scene_flag_gate), 1},
     };
@@ -70,8 +71,8 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         second += a >= 0x801E56E4 && a <= 0x801E7EC8;
     }
     EXPECT_EQ(first, 57u + 1u + 22u + 19u + 5u);  // two glide states lie past 0x801E5414
-    EXPECT_EQ(second, 88u + 18u);
-    EXPECT_EQ(seen.size(), 57u + 1u + 22u + 19u + 7u + 88u + 18u);
+    EXPECT_EQ(second, 88u + 18u + 14u + 11u);
+    EXPECT_EQ(seen.size(), 57u + 1u + 22u + 19u + 7u + 88u + 18u + 14u + 11u);
 }
 
 TEST_F(FamilyHarness90, ConstantsTrackTestsClocksAndTheLightObject) {

@@ -52,7 +52,7 @@ inline void record_module_services(testbench::EventWorld& world, const std::vect
          {s60::post_actor_motion_address, s60::post_actor_timed_motion_address, s60::event_actor01_busy_address,
           s60::event_actor01_is_ready_address, s60::event_actor01_set_target_address,
           s60::event_actor01_set_option1_address, s60::event_actor01_set_option2_address,
-          s60::event_actor02_is_ready_address, s60::event_actor02_set_option1_address,
+          s60::event_actor02_busy_address, s60::event_actor02_is_ready_address, s60::event_actor02_set_option1_address,
           s60::event_actor02_set_option2_address, s60::event_actor05_set_option1_address,
           s60::event_actor05_set_option2_address, s60::event_actor05_set_option3_address,
           s60::event_actor05_clear_part19_flag_address, s60::event_actor19_busy_address,
