@@ -458,18 +458,25 @@ TEST_F(Actors90, TheStartFadeWaitsForHalfASecondWithNoFadeRunning) {
         int32_t v0;
         std::vector<uint32_t> calls;
         bool unblocks;
+        uint32_t duration = 30, mode = 2;
     } cases[] = {
         {0x801E7828, 1, 1'000'000, 0, {}, false},
         {0x801E7828, 0, 499'999, 0, {s60::event_clock_reached_us_address}, false},
         {0x801E7828, 0, 500'000, 1, {s60::event_clock_reached_us_address, s285::start_event_screen_fade_address}, true},
         {0x801E78B0, 1, 0, 1, {}, false},
         {0x801E78B0, 0, 0, 2, {}, true},
+        // The late fade: a running fade holds it past 65.366668 s, the clock unasked.
+        {0x801E7A18, 1, 70'000'000, 8, {}, false},
+        {0x801E7A18, 0, 65'366'667, 8, {s60::event_clock_reached_us_address}, false},
+        {0x801E7A18, 0, 65'366'668, 9, {s60::event_clock_reached_us_address, s285::start_event_screen_fade_address}, true, 60, 1},
+        {0x801E7AA0, 1, 0, 9, {}, false},
+        {0x801E7AA0, 0, 0, 10, {}, false},
     };
     for (const auto& c : cases) {
         mem.write_u8(g::screen_fade_busy_byte, c.fade);
         mem.write_u16(g::draw_control, 2);
         world->set_clock_us(c.clock);
-        const bool framed = c.address == 0x801E7828;
+        const bool framed = c.address == 0x801E7828 || c.address == 0x801E7A18;
         const std::vector<GuestRange> allowed = with_service_frames_below({{g::draw_control, 2}}, 40);
         const HandlerOutcome out = run_handler(c.address, framed ? eo::fade_frame_size : 0, allowed, eo::fade_frame_ra);
         EXPECT_EQ(out.v0, c.v0) << std::hex << c.address << std::dec << " at " << c.clock;
@@ -478,7 +485,8 @@ TEST_F(Actors90, TheStartFadeWaitsForHalfASecondWithNoFadeRunning) {
         if (c.calls.size() == 2) {
             EXPECT_EQ(words(out.calls[1]), (std::vector<uint32_t>{event_task, 0, 0, 0}));
             EXPECT_EQ((std::vector<uint32_t>{stack_word(1, 0), stack_word(1, 1), stack_word(1, 2)}),
-                      (std::vector<uint32_t>{30, 0, 2}));
+                      (std::vector<uint32_t>{c.duration, 0, c.mode}));
+            EXPECT_EQ(out.calls[0].a1, c.address == 0x801E7A18 ? 65'366'668u : 500'000u);
         }
     }
 }

@@ -33,8 +33,9 @@ class ActionHarness90 : public Section90ActionTest {};
 // The 57 handlers of the camera, light and scene share (0x801E1BE0 to
 // 0x801E5414) with the light state 8, 22 camera states, 19 model states and
 // 7 glide states beside them, and the 88 of the actor, fade and clock share
-// (0x801E56E4 to 0x801E7EC8) with 18 actor-1, 14 actor-20 and 11 actor-2
-// states beside them, each a row of one table or written by hand.
+// (0x801E56E4 to 0x801E7EC8) with 18 actor-1, 14 actor-20, 11 actor-2 and
+// 28 actor-19, actor-5, fade and timeline states beside them, each a row of
+// one table or written by hand: every function of the section.
 TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
     const auto add = [&](const auto& table) {
@@ -45,8 +46,8 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         const char* family;
         size_t rows, expected;
     } tables[] = {
-        {"constant", add(rows::constant), 21 + 46 + 4 + 12 + 2 + 4 + 14},
-        {"track_copy_gate", add(rows::track_copy_gate), 3 + 2 + 1 + 1 + 1},
+        {"constant", add(rows::constant), 21 + 46 + 4 + 12 + 2 + 4 + 14 + 15},
+        {"track_copy_gate", add(rows::track_copy_gate), 3 + 2 + 1 + 1 + 1 + 1},
         {"bank_load", add(rows::bank_load), 1},
         {"clock_timer_start", add(rows::clock_timer_start), 2 + 2},
         {"camera_shot_steps", add(rows::camera_shot_steps), 6 + 5 + 12},
@@ -54,15 +55,15 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         {"track_gated_actions", add(rows::track_gated_actions), 4 + 1 + 4},
         {"light_set_prelude", add(rows::light_set_prelude), 1},
         {"bank_buffer_loads", add(rows::bank_buffer_loads), 1},
-        {"clock_gate", add(rows::clock_gate), 6},
+        {"clock_gate", add(rows::clock_gate), 6 + 8},
         {"actor_gate", add(rows::actor_gate), 2 + 7 + 4 + 5 + 3},
         {"module_flag", add(rows::module_flag), 1},
         {"actor_target", add(rows::actor_target), 1},
-        {"clock_gated_post_steps", add(rows::clock_gated_post_steps), 4 + 2 + 2},
+        {"clock_gated_post_steps", add(rows::clock_gated_post_steps), 4 + 2 + 2 + 2},
         {"actor_placement_post", add(rows::actor_placement_post), 6 + 1},
         {"step_word_script", add(rows::step_word_script), 1 + 1 + 1},
-        {"fade_cue", add(rows::fade_cue), 1},
-        {"scene_flag_gate", add(rows::scene_flag_gate), 1},
+        {"fade_cue", add(rows::fade_cue), 1 + 1},
+        {"scene_flag_gate", add(rows::scene_flag_gate), 1 + 1},
     };
     for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
     size_t first = 0, second = 0;
@@ -71,8 +72,8 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         second += a >= 0x801E56E4 && a <= 0x801E7EC8;
     }
     EXPECT_EQ(first, 57u + 1u + 22u + 19u + 5u);  // two glide states lie past 0x801E5414
-    EXPECT_EQ(second, 88u + 18u + 14u + 11u);
-    EXPECT_EQ(seen.size(), 57u + 1u + 22u + 19u + 7u + 88u + 18u + 14u + 11u);
+    EXPECT_EQ(second, 88u + 18u + 14u + 11u + 28u);
+    EXPECT_EQ(seen.size(), 57u + 1u + 22u + 19u + 7u + 88u + 18u + 14u + 11u + 28u);
 }
 
 TEST_F(FamilyHarness90, ConstantsTrackTestsClocksAndTheLightObject) {
