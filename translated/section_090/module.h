@@ -14,7 +14,7 @@ inline constexpr uint32_t base = 0x801E1BE0;
 inline constexpr uint32_t m(uint32_t offset) { return base + offset; }
 
 // The light set's rewrite from the light words +0x6834 to +0x6848.
-inline constexpr uint32_t update_event_lights = 0x801E375C;
+inline constexpr uint32_t s90_apply_lights = 0x801E375C;
 
 inline uint32_t word(uint32_t offset) { return velquora::event_overlay::module_address(section, m(offset)); }
 

@@ -13,6 +13,7 @@
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
+#include "velquora/section_011/round_nearest.h"
 #include "velquora/section_060.h"
 
 using namespace velquora::guest;
@@ -66,6 +67,25 @@ void move_object5(uint8_t* rdram, const RampStart& r, float t, float alpha) {
     store_u8(rdram, record + 0x4B, eo::byte_conversion(alpha));
 }
 
+// One step of a glide of event object 6: x = X + 0 * f, y = Y + DY * f,
+// z = Z + DZ * f, and the alpha's low byte rounded to nearest (halves to
+// even; no rounding mode carries between translated functions, so the
+// default one is taken).
+struct Glide {
+    uint32_t x, dy, y, dz, z;
+};
+void glide_object6(uint8_t* rdram, const Glide& g, float f, float alpha) {
+    const auto record = [&] { return eo::event_object_record(rdram, 6); };
+    const auto f32 = [&](uint32_t offset, float v) {
+        if (const uint32_t r = record(); eo::followable(r)) store_f32(rdram, r + offset, v);
+    };
+    f32(4, load_f32(rdram, word(g.x)) + 0.0f * f);
+    f32(8, load_f32(rdram, word(g.y)) + load_f32(rdram, word(g.dy)) * f);
+    f32(0xC, load_f32(rdram, word(g.z)) + load_f32(rdram, word(g.dz)) * f);
+    if (const uint32_t r = record(); eo::followable(r))
+        store_u8(rdram, r + 0x4B, static_cast<uint8_t>(velquora::section11::round_nearest_s32(alpha) & 0xFF));
+}
+
 struct TimedHide {
     uint32_t microseconds;
     int32_t a, b;
@@ -89,7 +109,7 @@ ZEPHR_FUNC void func_801E3A28_75E8A8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t track = static_cast<uint32_t>(
         call_guest(rdram, ctx, LOOKUP_FUNC(eo::service_address(eo::Service::get_event_track)), 0u));
     if (static_cast<int32_t>(load_u32(rdram, track + 0xC)) < 19) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, update_event_lights)));
+        call_guest(rdram, ctx, LOOKUP_FUNC(eo::module_address(section, s90_apply_lights)));
         return return_s32(ctx, 3);
     }
     store_u32(rdram, word(light_mode), 0);
@@ -183,5 +203,161 @@ ZEPHR_FUNC void func_801E4F4C_75FDCC(uint8_t* rdram, zephr_context* ctx) {
     const bool second_half = timer_reached(rdram, ctx, std::bit_cast<float>(0x40100008u));
     const float t = eo::keyed_timer_fraction(rdram, ctx, 3, 5, section, m(0x70F0), load_f32(rdram, word(0x70F8)));
     move_object5(rdram, {0x70FC, 0x7100, 0x7104, 0x7108}, t, second_half ? 510.0f + t * -510.0f : t * 510.0f);
+    return_s32(ctx, 4);
+}
+
+// Object 3's later hides: its visible byte 0 at T.
+ZEPHR_FUNC void func_801E48F0_75F770(uint8_t* rdram, zephr_context* ctx) { timed_hide(rdram, ctx, {41'533'332, 3, 2}); }
+ZEPHR_FUNC void func_801E4940_75F7C0(uint8_t* rdram, zephr_context* ctx) { timed_hide(rdram, ctx, {46'533'332, 4, 3}); }
+ZEPHR_FUNC void func_801E4990_75F810(uint8_t* rdram, zephr_context* ctx) { timed_hide(rdram, ctx, {47'133'331, 5, 4}); }
+
+// The flicker's start: once track 3's first machine has reached state 2 the
+// flicker phase [+0x69A0] and then its count [+0x69A4] are cleared and 1
+// returned; before that 0.
+ZEPHR_FUNC void func_801E4AC0_75F940(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::track_copy_frame_size, eo::small_frame_ra);
+    const uint32_t copy = frame.at(eo::track_copy_offset);
+    call_guest(rdram, ctx, LOOKUP_FUNC(eo::service_address(eo::Service::copy_event_track)), 3u, copy);
+    if (load_s32(rdram, copy + 0xC) < 2) return return_s32(ctx, 0);
+    store_u32(rdram, word(0x69A0), 0);
+    store_u32(rdram, word(0x69A4), 0);
+    return_s32(ctx, 1);
+}
+
+namespace {
+
+// One model of the set-up: its position, rotation and scale, in that order.
+struct ModelPlacement {
+    eo::FloatSource position[3];
+    uint16_t rotation_x, rotation_y, rotation_z;
+    bool turns_x_and_z;  // +0x10 and +0x14 written as well
+    eo::FloatSource scale[3];
+};
+
+float source_value(const uint8_t* rdram, const eo::FloatSource& s) {
+    return s.module_word != 0 ? load_f32(rdram, word(s.module_word - base)) : s.constant;
+}
+
+constexpr eo::FloatSource c(float v) { return {v, 0u}; }
+constexpr eo::FloatSource d(uint32_t offset) { return {0.0f, m(offset)}; }
+
+constexpr ModelPlacement placements[7] = {
+    {{c(0), c(0), c(900)}, 0, 0, 0, false, {c(1), c(1), c(1)}},
+    {{c(0), d(0x70AC), d(0x70B0)}, 0, 0, 0, false, {d(0x70A8), d(0x70A8), d(0x70A8)}},
+    {{c(0), c(0), c(0)}, 0, 0, 0, false, {c(1), c(1), c(1)}},
+    {{c(0), c(0), c(0)}, 0, 0, 0, false, {c(1), c(1), c(1)}},
+    {{c(-3.5f), d(0x70B4), c(6)}, 227, 3845, 0, true, {d(0x70B8), c(0.25f), d(0x70A8)}},
+    {{d(0x70BC), d(0x70C0), d(0x70C4)}, 0, 2048, 0, false, {c(50), c(11), c(1)}},
+    {{d(0x70C8), d(0x70CC), d(0x70D0)}, 0, 2048, 0, false, {c(60), c(8), c(1)}},
+};
+constexpr uint32_t model_banks[7] = {601, 605, 1087, 164, 167, 167, 167};
+constexpr uint32_t runtime_render_word = 0xC01D9408;  // 0x801D9408 with bit 30
+
+}  // namespace
+
+// The seven models of track 3: created from section 285's descriptors and
+// two stack copies of the module's (+0x6908 once, +0x6918 for both of its
+// objects), collected, given their banks, then placed one by one; objects
+// 3 and 4 hidden, 4 to 6 given the runtime's render word, their bank 1089 or
+// 1088 entry, flag 0x100 and their colour. 2.
+//
+// The creations are not checked; a model is written only when its entry is
+// below the count collect_task_objects returned, so a failed creation leaves
+// the entries past the task's objects alone.
+ZEPHR_FUNC void func_801E3F20_75EDA0(uint8_t* rdram, zephr_context* ctx) {
+    constexpr uint32_t frame_size = 64, ra_offset = 0x3C, single_copy = 0x18, shared_copy = 0x28;
+    eo::HandlerFrame frame(rdram, ctx, frame_size, ra_offset);
+    const auto task = [&] { return load_u32(rdram, eo::event_module_word(task_b_word)); };
+    const auto create = [&](uint32_t descriptor) { call_guest(rdram, ctx, s6::create_object, task(), descriptor); };
+    const auto copy_descriptor = [&](uint32_t offset, uint32_t at) {
+        for (uint32_t i = 0; i < 4; ++i) store_u32(rdram, frame.at(at + 4 * i), load_u32(rdram, word(offset + 4 * i)));
+    };
+    const uint32_t pair_descriptor = eo::event_module_word(0x8038D88C), lit_descriptor = eo::event_module_word(0x8038D89C);
+    create(pair_descriptor);
+    create(pair_descriptor);
+    copy_descriptor(0x6908, single_copy);
+    create(frame.at(single_copy));
+    create(lit_descriptor);
+    create(lit_descriptor);
+    copy_descriptor(0x6918, shared_copy);
+    create(frame.at(shared_copy));
+    create(frame.at(shared_copy));
+    const uint32_t count = static_cast<uint32_t>(call_guest(rdram, ctx, s6::collect_task_objects, task()));
+
+    // Entry i's object and kind record, re-read for every write; 0 past the count.
+    const auto object = [&](uint32_t i) { return i < count ? eo::event_object(rdram, i) : 0u; };
+    const auto record = [&](uint32_t i) {
+        const uint32_t o = object(i);
+        return eo::followable(o) ? load_u32(rdram, o + 0x30) : 0u;
+    };
+    const auto hide = [&](uint32_t i) {
+        if (const uint32_t o = object(i); eo::followable(o)) store_u8(rdram, o + 0x22, 0);
+    };
+    for (uint32_t i = 0; i < 7 && i < count; ++i)
+        call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, task(), i, model_banks[i], 0u);
+    for (uint32_t i = 0; i < 7; ++i) {
+        const ModelPlacement& p = placements[i];
+        const auto f32 = [&](uint32_t offset, const eo::FloatSource& s) {
+            if (const uint32_t r = record(i); eo::followable(r)) store_f32(rdram, r + offset, source_value(rdram, s));
+        };
+        const auto u16 = [&](uint32_t offset, uint16_t v) {
+            if (const uint32_t r = record(i); eo::followable(r)) store_u16(rdram, r + offset, v);
+        };
+        for (uint32_t k = 0; k < 3; ++k) f32(4 + 4 * k, p.position[k]);
+        if (p.turns_x_and_z) u16(0x10, p.rotation_x);
+        u16(0x12, p.rotation_y);
+        if (p.turns_x_and_z) u16(0x14, p.rotation_z);
+        for (uint32_t k = 0; k < 3; ++k) f32(0x18 + 4 * k, p.scale[k]);
+        if (i == 3) {
+            if (const uint32_t r = record(i); eo::followable(r)) store_u32(rdram, r + 0x30, word(0x68B0) | 0x40000000u);
+            hide(3);
+        }
+        if (i >= 4) {
+            if (const uint32_t r = record(i); eo::followable(r)) store_u32(rdram, r + 0x30, runtime_render_word);
+            if (const uint32_t r = record(i); eo::followable(r))
+                call_guest(rdram, ctx, LOOKUP_FUNC(s11::resolve_bank_entry_address_address), task(), r + 0x40,
+                           i == 4 ? 1089u : 1088u, 0u);
+            if (const uint32_t r = record(i); eo::followable(r)) store_u32(rdram, r + 0x24, load_u32(rdram, r + 0x24) | 0x100u);
+            const uint8_t colour[4] = {static_cast<uint8_t>(i == 4 ? 117 : 255), static_cast<uint8_t>(i == 4 ? 199 : 255),
+                                       static_cast<uint8_t>(i == 4 ? 231 : 255), 255};
+            for (uint32_t k = 0; k < 4; ++k)
+                if (const uint32_t r = record(i); eo::followable(r)) store_u8(rdram, r + 0x48 + k, colour[k]);
+            if (i == 4) hide(4);
+        }
+    }
+    return_s32(ctx, 2);
+}
+
+// Object 6's first glide on timer (3, 6) over 4.5 s: it moves and fades out
+// (alpha 255 - 255f); the call that finds the end stops the timer, writes
+// nothing and returns 3.
+ZEPHR_FUNC void func_801E526C_7600EC(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address), 3u, 6u,
+                   std::bit_cast<uint32_t>(4.5f)) != 0) {
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 3u, 6u);
+        return return_s32(ctx, 3);
+    }
+    // The seconds as a float first, then divided in single precision.
+    const float f = eo::keyed_timer_fraction(rdram, ctx, 3, 6, section, m(0x7110), 1.0) / 4.5f;
+    glide_object6(rdram, {0x7118, 0x711C, 0x7120, 0x7124, 0x7128}, f, f * -255.0f + 255.0f);
+    return_s32(ctx, 2);
+}
+
+// The second glide, [+0x7138] seconds long: alpha 510f until the timer
+// reaches 2.250002 s, then 510 - 510f; the end at 4.500004 s stops the
+// timer, writes nothing and returns 5.
+ZEPHR_FUNC void func_801E5460_7602E0(uint8_t* rdram, zephr_context* ctx) {
+    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    const auto reached = [&](uint32_t seconds_bits) {
+        return call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address), 3u, 6u, seconds_bits) != 0;
+    };
+    if (reached(0x40900008u)) {
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 3u, 6u);
+        return return_s32(ctx, 5);
+    }
+    const bool falling = reached(0x40100008u);
+    const float f = eo::keyed_timer_fraction(rdram, ctx, 3, 6, section, m(0x7130), 1.0) / load_f32(rdram, word(0x7138));
+    glide_object6(rdram, {0x713C, 0x7140, 0x7144, 0x7148, 0x714C}, f, falling ? f * -510.0f + 510.0f : 510.0f * f);
     return_s32(ctx, 4);
 }

@@ -14,7 +14,8 @@ inline constexpr uint16_t section = 93;
 inline constexpr uint32_t base = 0x801E1BE0;
 inline constexpr uint32_t m(uint32_t offset) { return base + offset; }
 
-// The second emitter's step and switch, routines of the module's other share.
+// The emitters' steps, switch and set-up.
+inline constexpr uint32_t tick_periodic_effect_a = 0x801E35DC;
 inline constexpr uint32_t tick_periodic_effect_b = 0x801E3820;
 inline constexpr uint32_t set_periodic_effect_b_enabled = 0x801E38A4;
 inline constexpr uint32_t start_periodic_effect_b = 0x801E37C8;

@@ -126,6 +126,11 @@ TEST_F(Actors90, TrackGatedTargetsAskReadinessBelowTheirStateAndPostAtIt) {
         {0x801E5A7C, s60::event_actor01_is_ready_address, s60::event_actor01_set_target_address, -8, 0, 6, false, 0, 0, 0},
         {0x801E6678, s60::event_actor20_is_ready_address, s60::event_actor20_set_target_address, 5, 1, 7, false, 0, 0, 0},
         {0x801E6678, s60::event_actor20_is_ready_address, s60::event_actor20_set_target_address, 6, 1, 17, true, 1, 0x03480083, 3.0f},
+        {0x801E678C, s60::event_actor20_is_ready_address, s60::event_actor20_set_target_address, 9, 1, 17, false, 0, 0, 0},
+        {0x801E678C, s60::event_actor20_is_ready_address, s60::event_actor20_set_target_address, 9, 0, 17, false, 0, 0, 0},
+        {0x801E678C, s60::event_actor20_is_ready_address, s60::event_actor20_set_target_address, 10, 1, 21, true, 1, 0x03480087, 5.0f},
+        {0x801E6840, s60::event_actor20_is_ready_address, s60::event_actor20_set_target_address, 12, 1, 21, false, 0, 0, 0},
+        {0x801E6840, s60::event_actor20_is_ready_address, s60::event_actor20_set_target_address, 13, 0, 23, true, 1, 0x03480083, 2.0f},
     };
     for (const auto& c : cases) {
         world->set_state(0, 0, c.state);
@@ -187,6 +192,185 @@ TEST_F(Actors90, TheTwoStepCueReturnsTenAsItMovesToItsSecondPhase) {
             EXPECT_EQ(stack_word(1, 0), bits(9.0f));
         }
     }
+}
+
+// State 28's two steps on [+0x6A14]: step 0 posts the timed motion (0,
+// 0x0348005C, 0, 0, 5.0) once actor 1 is ready and stores 1, keeping 28;
+// step 1 posts (0, 0x0348005C, 0, 0x100, 10.0) once it is idle and gives
+// 29, so the two motions are at least a frame apart; any other step value
+// does nothing and keeps 28.
+TEST_F(Actors90, StateTwentyEightPostsItsTwoMotionsOnSeparateCalls) {
+    const uint32_t ready = s60::event_actor01_is_ready_address, busy = s60::event_actor01_busy_address;
+    const struct {
+        uint32_t step;
+        uint32_t answer_address;
+        int32_t answer;
+        int32_t v0;
+        uint32_t step_after;
+        std::vector<uint32_t> calls;
+    } cases[] = {
+        {0, ready, 0, 28, 0, {ready}},
+        {0, ready, 1, 28, 1, {ready, s60::post_actor_timed_motion_address}},
+        {1, busy, 1, 28, 1, {busy}},
+        {1, busy, 0, 29, 1, {busy, s60::post_actor_motion_address}},
+        {2, busy, 0, 28, 2, {}},
+        {7, ready, 1, 28, 7, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        mem.write_u32(at(0x6A14), c.step);
+        world->set_answer(c.answer_address, c.answer);
+        const HandlerOutcome out = run_handler(0x801E61C4, 32, with_service_frames_below({{at(0x6A14), 4}}, 32), 0x1C);
+        EXPECT_EQ(out.v0, c.v0) << c.answer;
+        EXPECT_EQ(mem.u32(at(0x6A14)), c.step_after) << c.answer;
+        ASSERT_EQ(call_addresses(out.calls), c.calls) << c.answer;
+        if (c.calls.size() == 2) {
+            const bool timed = c.step == 0;
+            EXPECT_EQ(words(out.calls[1]), (std::vector<uint32_t>{0, 0x0348005C, 0, timed ? 0u : 0x100u}));
+            EXPECT_EQ(stack_word(1, 0), bits(timed ? 5.0f : 10.0f));
+        }
+    }
+}
+
+// State 15 waits on track 0's first machine: at 11 it keeps 15 with no
+// call but the track's; at 12 it posts (0, 0x03480056, 0, 0, 5.0), sets
+// actor 1's target 1 and goes straight to 17.
+TEST_F(Actors90, StateFifteenJumpsToSeventeenAtTrackStateTwelve) {
+    for (const int32_t track_state : {11, 12}) {
+        world->set_state(0, 0, track_state);
+        const HandlerOutcome out = run_gated(0x801E5D80);
+        std::vector<testbench::ServiceCall> calls;
+        for (const auto& c : out.calls)
+            if (c.address != s60::get_event_track_address) calls.push_back(c);
+        if (track_state == 11) {
+            EXPECT_EQ(out.v0, 15);
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        EXPECT_EQ(out.v0, 17);
+        ASSERT_EQ(call_addresses(calls),
+                  (std::vector<uint32_t>{s60::post_actor_motion_address, s60::event_actor01_set_target_address}));
+        EXPECT_EQ(words(calls[0]), (std::vector<uint32_t>{0, 0x03480056, 0, 0}));
+        EXPECT_EQ(calls[1].a0, 1u);
+    }
+}
+
+// State 2: while actor 1's task has no object, 2 and no writes; with its
+// object, on one call the placement (5120, [+0x7150], [+0x7154]; yaw 0),
+// the motion (0, 0x03480054, 0, 1, 1.0), option 1 and target set to 1; 3.
+TEST_F(Actors90, StateTwoPlacesActorOneOnceItsObjectExists) {
+    build_chain(1);
+    HandlerOutcome out = run_handler(0x801E58F8, 32, with_service_frames_below({}, 32), 0x1C);
+    EXPECT_EQ(out.v0, 2);
+    EXPECT_TRUE(out.calls.empty());
+    constexpr uint32_t object = 0x80690000, record = 0x80690100;
+    mem.write_u32(0x80680100 + 0x24, object);
+    mem.write_u32(object + 0x2C, record);
+    out = run_handler(0x801E58F8, 32, with_service_frames_below({{record + 4, 12}, {record + 0x12, 2}}, 32), 0x1C);
+    EXPECT_EQ(out.v0, 3);
+    ASSERT_EQ(call_addresses(out.calls),
+              (std::vector<uint32_t>{s60::post_actor_motion_address, s60::event_actor01_set_option1_address,
+                                     s60::event_actor01_set_target_address}));
+    EXPECT_EQ((std::vector<float>{mem.f32(record + 4), mem.f32(record + 8), mem.f32(record + 0xC)}),
+              (std::vector<float>{5120.0f, float_at(0x7150), float_at(0x7154)}));
+    EXPECT_EQ(mem.u16(record + 0x12), 0u);
+    EXPECT_EQ(words(out.calls[0]), (std::vector<uint32_t>{0, 0x03480054, 0, 1}));
+    EXPECT_EQ((std::vector<uint32_t>{out.calls[1].a0, out.calls[2].a0}), (std::vector<uint32_t>{1, 1}));
+}
+
+// Actor 2's sequence of state 9 on [+0x6B38]: step 0 from 49.133331 s the
+// motion (2, 0x02A80061, 0, 0, 3.0), step 1; step 1 once ready the motion
+// (2, 0x02A80062, 0, 0, 3.0) and option 3 set to 1 through its guest
+// address, step 2; step 2 once ready (2, 0x02A80063, 0, 0x100, 3.0), step 3;
+// step 3 and above nothing. Always 9.
+TEST_F(Actors90, ActorTwosSequenceAdvancesOneStepPerCallAndStaysInNine) {
+    const uint32_t ready = s60::event_actor02_is_ready_address, option3 = s60::event_actor02_set_option3_address;
+    world->record(60, option3);
+    const struct {
+        uint32_t step;
+        uint64_t clock;
+        int32_t ready_answer;
+        uint32_t step_after;
+        std::vector<uint32_t> calls;
+        uint32_t motion, p2;
+    } cases[] = {
+        {0, 49'133'330, 1, 0, {s60::event_clock_reached_us_address}, 0, 0},
+        {0, 49'133'331, 1, 1, {s60::event_clock_reached_us_address, s60::post_actor_motion_address}, 0x02A80061, 0},
+        {1, 60'000'000, 0, 1, {ready}, 0, 0},
+        {1, 60'000'000, 1, 2, {ready, s60::post_actor_motion_address, option3}, 0x02A80062, 0},
+        {2, 60'000'000, 1, 3, {ready, s60::post_actor_motion_address}, 0x02A80063, 0x100},
+        {3, 60'000'000, 1, 3, {}, 0, 0},
+        {9, 60'000'000, 1, 9, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        mem.write_u32(at(0x6B38), c.step);
+        world->set_clock_us(c.clock);
+        world->set_answer(ready, c.ready_answer);
+        const HandlerOutcome out = run_handler(0x801E7004, 32, with_service_frames_below({{at(0x6B38), 4}}, 32), 0x1C);
+        EXPECT_EQ(out.v0, 9);
+        EXPECT_EQ(mem.u32(at(0x6B38)), c.step_after);
+        ASSERT_EQ(call_addresses(out.calls), c.calls);
+        if (c.motion != 0) {
+            const size_t post = 1;
+            EXPECT_EQ(words(out.calls[post]), (std::vector<uint32_t>{2, c.motion, 0, c.p2}));
+            EXPECT_EQ(stack_word(post, 0), bits(3.0f));
+        }
+        if (c.calls.size() == 3) {
+            EXPECT_EQ(out.calls[2].a0, 1u);
+        }
+    }
+}
+
+// Actor 2's placements on its chain (depth 3): state 3 from 39.599998 s at
+// ([+0x7160], 0, [+0x7164]) yaw 6144 with the timed motion (2, 0x03480042,
+// 0, 0, 5.0), staying in 3; then once idle (2, 0x02A80060, 0, 0, 1.5) and 4.
+// State 5 from 44.033332 s at (0, 0, [+0x7168]) yaw 6144 without a post,
+// and from 46.533332 s the timed motion, 6; it never asks the actor.
+TEST_F(Actors90, ActorTwosPlacementsRunInTwoSteps) {
+    build_chain(3);
+    constexpr uint32_t object = 0x80690000, record = 0x80690100;
+    mem.write_u32(0x80680300 + 0x24, object);
+    mem.write_u32(object + 0x2C, record);
+    const std::vector<GuestRange> writes =
+        with_service_frames_below({{at(0x6B38), 4}, {record + 4, 12}, {record + 0x12, 2}}, 32);
+    const auto run = [&](uint32_t address) { return run_handler(address, 32, writes, 0x1C); };
+    const auto position = [&] {
+        return std::vector<float>{mem.f32(record + 4), mem.f32(record + 8), mem.f32(record + 0xC)};
+    };
+    mem.write_u32(at(0x6B38), 0);
+    world->set_clock_us(39'599'997);
+    EXPECT_EQ(run(0x801E6BCC).v0, 3);
+    EXPECT_EQ(mem.u32(at(0x6B38)), 0u);
+    world->set_clock_us(39'599'998);
+    HandlerOutcome out = run(0x801E6BCC);
+    EXPECT_EQ(out.v0, 3);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address, s60::post_actor_timed_motion_address}));
+    EXPECT_EQ(words(out.calls[1]), (std::vector<uint32_t>{2, 0x03480042, 0, 0}));
+    EXPECT_EQ(position(), (std::vector<float>{float_at(0x7160), 0.0f, float_at(0x7164)}));
+    EXPECT_EQ(mem.u16(record + 0x12), 6144u);
+    world->set_answer(s60::event_actor02_busy_address, 1);
+    EXPECT_EQ(run(0x801E6BCC).v0, 3);
+    world->set_answer(s60::event_actor02_busy_address, 0);
+    out = run(0x801E6BCC);
+    EXPECT_EQ(out.v0, 4);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_actor02_busy_address, s60::post_actor_motion_address}));
+    EXPECT_EQ(words(out.calls[1]), (std::vector<uint32_t>{2, 0x02A80060, 0, 0}));
+    EXPECT_EQ(stack_word(1, 0), bits(1.5f));
+
+    mem.write_u32(at(0x6B38), 0);
+    world->set_clock_us(44'033'332);
+    out = run(0x801E6D5C);
+    EXPECT_EQ(out.v0, 5);
+    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+    EXPECT_EQ(position(), (std::vector<float>{0.0f, 0.0f, float_at(0x7168)}));
+    world->set_clock_us(46'533'331);
+    EXPECT_EQ(run(0x801E6D5C).v0, 5);
+    world->set_clock_us(46'533'332);
+    out = run(0x801E6D5C);
+    EXPECT_EQ(out.v0, 6);
+    ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{s60::event_clock_reached_us_address, s60::post_actor_timed_motion_address}));
+    EXPECT_EQ(out.calls[0].a1, 46'533'332u);
 }
 
 // Actor 5's cue: 4 before, at and after 49.133331 s; the motion (4,
@@ -274,18 +458,25 @@ TEST_F(Actors90, TheStartFadeWaitsForHalfASecondWithNoFadeRunning) {
         int32_t v0;
         std::vector<uint32_t> calls;
         bool unblocks;
+        uint32_t duration = 30, mode = 2;
     } cases[] = {
         {0x801E7828, 1, 1'000'000, 0, {}, false},
         {0x801E7828, 0, 499'999, 0, {s60::event_clock_reached_us_address}, false},
         {0x801E7828, 0, 500'000, 1, {s60::event_clock_reached_us_address, s285::start_event_screen_fade_address}, true},
         {0x801E78B0, 1, 0, 1, {}, false},
         {0x801E78B0, 0, 0, 2, {}, true},
+        // The late fade: a running fade holds it past 65.366668 s, the clock unasked.
+        {0x801E7A18, 1, 70'000'000, 8, {}, false},
+        {0x801E7A18, 0, 65'366'667, 8, {s60::event_clock_reached_us_address}, false},
+        {0x801E7A18, 0, 65'366'668, 9, {s60::event_clock_reached_us_address, s285::start_event_screen_fade_address}, true, 60, 1},
+        {0x801E7AA0, 1, 0, 9, {}, false},
+        {0x801E7AA0, 0, 0, 10, {}, false},
     };
     for (const auto& c : cases) {
         mem.write_u8(g::screen_fade_busy_byte, c.fade);
         mem.write_u16(g::draw_control, 2);
         world->set_clock_us(c.clock);
-        const bool framed = c.address == 0x801E7828;
+        const bool framed = c.address == 0x801E7828 || c.address == 0x801E7A18;
         const std::vector<GuestRange> allowed = with_service_frames_below({{g::draw_control, 2}}, 40);
         const HandlerOutcome out = run_handler(c.address, framed ? eo::fade_frame_size : 0, allowed, eo::fade_frame_ra);
         EXPECT_EQ(out.v0, c.v0) << std::hex << c.address << std::dec << " at " << c.clock;
@@ -294,7 +485,8 @@ TEST_F(Actors90, TheStartFadeWaitsForHalfASecondWithNoFadeRunning) {
         if (c.calls.size() == 2) {
             EXPECT_EQ(words(out.calls[1]), (std::vector<uint32_t>{event_task, 0, 0, 0}));
             EXPECT_EQ((std::vector<uint32_t>{stack_word(1, 0), stack_word(1, 1), stack_word(1, 2)}),
-                      (std::vector<uint32_t>{30, 0, 2}));
+                      (std::vector<uint32_t>{c.duration, 0, c.mode}));
+            EXPECT_EQ(out.calls[0].a1, c.address == 0x801E7A18 ? 65'366'668u : 500'000u);
         }
     }
 }

@@ -53,7 +53,7 @@ protected:
         namespace w = testbench::event_world;
         return with_service_frames_below({{w::timer_slots, w::timer_slot_count * w::timer_slot_size}, {w::timer_count, 4}}, 24);
     }
-    size_t lights_rewritten() const { return calls_of(update_event_lights).size(); }
+    size_t lights_rewritten() const { return calls_of(s90_apply_lights).size(); }
     void start_ramp_timer(uint64_t now) {
         world->set_clock_us(now);
         call(s60::start_event_timer_address, {3u, 5u});

@@ -1,10 +1,9 @@
 // Section 93's routines and hand-written handlers with the module's own
 // numbers: the counted target of actor 21, the model blink every 22 calls,
-// the first emitter's period of 151 calls, the second emitter's start and
-// run, the clock at exactly 37.166667 s and the model object of task A.
+// the second emitter's start and run, the clock at exactly 37.166667 s and
+// the model object of task A.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <vector>
 
 #include "section93_fixture.h"
@@ -20,7 +19,6 @@ namespace s11 = velquora::section_11;
 namespace s60 = velquora::section_60;
 using testbench::GuestRange;
 
-uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 class Routines93 : public Section93Test {
 protected:
@@ -93,45 +91,6 @@ TEST_F(Routines93, TheModelSwitchesOnceEveryTwentyTwoCalls) {
         EXPECT_EQ(mem.u32(at(0x312C)), 0u);
         EXPECT_EQ(mem.u32(at(0x3130)), c.phase_after);
     }
-}
-
-// tick_periodic_effect_a switched on from a counter of 0: an effect at its
-// first call and again at its 152nd (every 151 calls), at ([+0x3640],
-// [+0x3644], [+0x3648]) with [+0x3610] twice and 36. Switched off it still
-// counts: switched on at a counter of 1, it spawns only 150 calls later.
-TEST_F(Routines93, TheFirstEmitterSpawnsEveryHundredFiftyFirstCallAndCountsWhileOff) {
-    mem.write_f32(at(0x3640), 47.5f);
-    mem.write_f32(at(0x3644), -16.25f);
-    mem.write_f32(at(0x3648), 44.0f);
-    mem.write_u32(at(0x3134), 0);
-    mem.write_u32(at(0x3138), 1);
-    std::vector<int> spawned_at;
-    for (int i = 1; i <= 303; ++i) {
-        call_routine(0x801E35DC);
-        if (!world->calls().empty()) spawned_at.push_back(i);
-    }
-    EXPECT_EQ(spawned_at, (std::vector<int>{1, 152, 303}));
-    call_routine(0x801E35DC);  // the counter is 1 again
-    mem.write_u32(at(0x3134), 0);
-    call_routine(0x801E35DC);
-    ASSERT_EQ(world->call_addresses(), std::vector<uint32_t>{s60::spawn_event_effect_i_address});
-    const auto& c = world->calls()[0];
-    EXPECT_EQ((std::vector<float>{c.f12, c.f14}), (std::vector<float>{47.5f, -16.25f}));
-    EXPECT_EQ((std::vector<uint32_t>{c.a2, c.a3, stack_word(0, 0), stack_word(0, 1)}),
-              (std::vector<uint32_t>{bits(44.0f), bits(float_at(0x3610)), bits(float_at(0x3610)), 36}));
-
-    mem.write_u32(at(0x3134), 0);
-    mem.write_u32(at(0x3138), 0);
-    call_routine(0x801E35DC);
-    EXPECT_TRUE(world->calls().empty());
-    EXPECT_EQ(mem.u32(at(0x3134)), 1u);
-    mem.write_u32(at(0x3138), 1);
-    int calls = 0;
-    do {
-        call_routine(0x801E35DC);
-        ++calls;
-    } while (world->calls().empty() && calls < 400);
-    EXPECT_EQ(calls, 151);
 }
 
 // The emitter start: the position (47.5, 16.0, 44.0) and the triple (48.5,

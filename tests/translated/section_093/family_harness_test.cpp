@@ -25,13 +25,22 @@ uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 // The handlers and routines written by hand: the model object, the emitter's
 // start and run, the counted target, blink_task_model,
-// tick_periodic_effect_a and start_periodic_effect_b.
-constexpr uint32_t by_hand[] = {0x801E31B8, 0x801E38B0, 0x801E3938, 0x801E3EEC, 0x801E34D4, 0x801E35DC, 0x801E37C8};
+// tick_periodic_effect_a and start_periodic_effect_b; light 0's blink, the
+// model blink's reset, the model machine's object, start and clock mark, the
+// second emitter's move, both emitters' other set-up, step and switches;
+// the camera's opening and its two fixed shots; the actors' other three
+// frame counts and their tasks.
+constexpr uint32_t by_hand[] = {0x801E31B8, 0x801E38B0, 0x801E3938, 0x801E3EEC, 0x801E34D4, 0x801E35DC,
+                                0x801E37C8, 0x801E30C0, 0x801E34C0, 0x801E366C, 0x801E36D0, 0x801E398C,
+                                0x801E3584, 0x801E3660, 0x801E3820, 0x801E38A4, 0x801E33BC, 0x801E1BE0,
+                                0x801E2684, 0x801E2E4C, 0x801E3E88, 0x801E4944, 0x801E49A0, 0x801E3ACC};
 
 class FamilyHarness93 : public Section93Test {};
 class ActionHarness93 : public Section93ActionTest {};
 
-// 65 handlers and 3 routines, each a row of one table or written by hand.
+// 65 handlers and 3 routines of the first share, 13 handlers and 5 routines
+// of the light, model and emitter machines, 18 camera handlers and 30
+// actor, fade and idle handlers, each a row of one table or written by hand.
 TEST_F(FamilyHarness93, EveryRoutineOfTheShareIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
     const auto add = [&](const auto& table) {
@@ -42,23 +51,25 @@ TEST_F(FamilyHarness93, EveryRoutineOfTheShareIsARowOfOneTableOrWrittenByHand) {
         const char* family;
         size_t rows, expected;
     } tables[] = {
-        {"constant", add(rows::constant), 33},
-        {"camera_shot_effect_record", add(rows::camera_shot_effect_record), 6},
-        {"camera_shot_steps", add(rows::camera_shot_steps), 1},
-        {"gated_actions", add(rows::gated_actions), 2},
+        {"constant", add(rows::constant), 33 + 4 + 6 + 7},
+        {"camera_shot_effect_record", add(rows::camera_shot_effect_record), 6 + 5},
+        {"camera_shot_steps", add(rows::camera_shot_steps), 1 + 4},
+        {"gated_actions", add(rows::gated_actions), 2 + 2 + 3},
         {"light_set", add(rows::light_set), 1},
         {"light_set_prelude", add(rows::light_set_prelude), 1},
-        {"track_copy_gate", add(rows::track_copy_gate), 1},
-        {"actor_gate", add(rows::actor_gate), 3 + 4},
-        {"clock_gated_post_steps", add(rows::clock_gated_post_steps), 2},
-        {"clock_gate", add(rows::clock_gate), 1},
+        {"track_copy_gate", add(rows::track_copy_gate), 1 + 1},
+        {"actor_gate", add(rows::actor_gate), 3 + 4 + 6},
+        {"clock_gated_post_steps", add(rows::clock_gated_post_steps), 2 + 7},
+        {"clock_gate", add(rows::clock_gate), 1 + 2},
         {"actor_placement_post", add(rows::actor_placement_post), 3},
         {"bank_load", add(rows::bank_load), 1},
+        {"bank_buffer_loads", add(rows::bank_buffer_loads), 1},
         {"track_gated_actions", add(rows::track_gated_actions), 1},
         {"scene_flag_gate", add(rows::scene_flag_gate), 1},
+        {"fade_cue", add(rows::fade_cue), 1},
     };
     for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
-    EXPECT_EQ(seen.size(), 68u);
+    EXPECT_EQ(seen.size(), 68u + 18u + 18u + 30u);
     for (const uint32_t a : seen) EXPECT_TRUE(a >= 0x801E1BE0 && a < 0x801E1BE0 + 0x2F4C) << std::hex << a;
 }
 
@@ -122,7 +133,9 @@ TEST_F(FamilyHarness93, ShotsWriteSixWordsOfTheEffectRecordAndHandItOver) {
 // [+0x3408], [+0x340C]; ...; 30, 50, -130, [+0x35D0] with [+0x35D4],
 // [+0x35D8]); which of them restart the shot timer; the opening shot's
 // scalar 13.5 and restart before its record (40, 50, 50, 0.5; [+0x33BC],
-// [+0x33C0]); 0x801E25B0 ends with no step at all.
+// [+0x33C0]); the first shot's record (100, 50, 10, 1; [+0x3394],
+// [+0x3398]) before its scalar [+0x339C] and restart; 0x801E25B0 ends with
+// no step at all.
 TEST_F(FamilyHarness93, TheShotsRecordsAndRestartsAreTheModulesOwn) {
     const struct {
         uint32_t address;
@@ -130,6 +143,7 @@ TEST_F(FamilyHarness93, TheShotsRecordsAndRestartsAreTheModulesOwn) {
         uint32_t scale, drop;
         int32_t next;
         std::vector<uint32_t> before, after;
+        uint32_t after_scalar = 0;  // the scalar set after the record: [+this]
     } cases[] = {
         {0x801E1E3C, {40.0f, 50.0f, 50.0f, 0.5f}, 0x33BC, 0x33C0, 4,
          {s285::set_camera_scalar_address, s285::start_shot_timer_address}, {}},
@@ -138,10 +152,16 @@ TEST_F(FamilyHarness93, TheShotsRecordsAndRestartsAreTheModulesOwn) {
         {0x801E2498, {40.0f, 50.0f, 50.0f, 0.5f}, 0x34AC, 0x34B0, 10, {}, {s285::start_shot_timer_b_address}},
         {0x801E2A24, {30.0f, 50.0f, -130.0f, float_at(0x3574)}, 0x3578, 0x357C, 16, {}, {s285::start_shot_timer_b_address}},
         {0x801E2D2C, {30.0f, 50.0f, -130.0f, float_at(0x35D0)}, 0x35D4, 0x35D8, 19, {}, {}},
+        {0x801E1D0C, {100.0f, 50.0f, 10.0f, 1.0f}, 0x3394, 0x3398, 2, {},
+         {s285::set_camera_scalar_address, s285::start_shot_timer_address}, 0x339C},
+        {0x801E2294, {40.0f, 50.0f, 70.0f, 1.5f}, 0x3460, 0x3464, 8, {}, {s285::start_shot_timer_b_address}},
+        {0x801E27E4, {40.0f, 50.0f, -100.0f, 1.0f}, 0x351C, 0x3520, 14, {}, {s285::start_shot_timer_b_address}},
+        {0x801E2904, {30.0f, 50.0f, -40.0f, 2.0f}, 0x3540, 0x3544, 15, {}, {s285::start_shot_timer_b_address}},
+        {0x801E2C20, {40.0f, 50.0f, 50.0f, 0.5f}, 0x35AC, 0x35B0, 18, {}, {s285::start_shot_timer_b_address}},
     };
     const uint32_t record = at(0x3620);
     for (const auto& c : cases) {
-        const bool scalar = c.address != 0x801E1E3C;
+        const bool scalar = c.address != 0x801E1E3C && c.address != 0x801E1D0C;
         const uint32_t routine = scalar ? s285::interpolate_camera_shot_scalar_address : s285::interpolate_camera_shot_address;
         world->set_answer(routine, 1);
         const uint32_t frame = scalar ? 72 : 64;
@@ -154,6 +174,9 @@ TEST_F(FamilyHarness93, TheShotsRecordsAndRestartsAreTheModulesOwn) {
         ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << c.address;
         if (!c.before.empty()) {
             EXPECT_EQ(out.calls[1].f12, 13.5f);
+        }
+        if (c.after_scalar != 0) {
+            EXPECT_EQ(out.calls[2].f12, float_at(c.after_scalar)) << std::hex << c.address;
         }
         for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(mem.f32(record + 4 * i), c.words[i]) << std::hex << c.address << " " << i;
         EXPECT_EQ(mem.f32(record + 20), float_at(c.scale)) << std::hex << c.address;

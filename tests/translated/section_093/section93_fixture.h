@@ -1,9 +1,9 @@
 // The fixtures of event overlay 93: sections 60, 285, 93 and 11 loaded at
 // their slots, the event world over them with hostile services, recording
 // stand-ins for the services the world does not run (the second emitter's
-// step and switch of the module's other share among them), a synthetic
+// step and switch among them, recorded so their callers show), a synthetic
 // image of the module's data (+0x2F4C to +0x3620: every word a distinct
-// sentinel, the floats +0x33A0 to +0x361C distinct floats) and the words
+// sentinel, the floats +0x3360 to +0x361C distinct floats) and the words
 // above the image (+0x3620 to +0x367F) poisoned with 0xCD bytes.
 #pragma once
 
@@ -34,7 +34,7 @@ inline constexpr uint32_t at(uint32_t offset) { return testbench::event_module_i
 inline constexpr float float_at(uint32_t offset) { return testbench::event_module_image::float_sentinel(offset); }
 
 inline void write_image(testbench::GuestMemory& mem) {
-    testbench::event_module_image::write(mem, tag, data_start, image_end, {{0x33A0, 0x361C}}, {});
+    testbench::event_module_image::write(mem, tag, data_start, image_end, {{0x3360, 0x361C}}, {});
     for (uint32_t o = image_end; o < 0x3680; o += 4) mem.write_u32(at(o), poison);
 }
 
@@ -49,7 +49,8 @@ inline void record_module_services(testbench::EventWorld& world, const std::vect
          {s60::post_actor_motion_address, s60::post_actor_timed_motion_address, s60::event_actor22_busy_address,
           s60::event_actor22_is_ready_address, s60::event_actor22_set_pose_address, s60::event_actor21_set_target_address,
           s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address, s60::set_event_param_block_address,
-          s60::spawn_event_effect_i_address})
+          s60::spawn_event_effect_i_address, s60::event_actor21_busy_address, s60::event_actor21_is_ready_address,
+          s60::event_actor22_set_target_address})
         record(60, a);
     for (uint32_t a : {s285::set_camera_scalar_address, s285::interpolate_camera_shot_scalar_address,
                        s285::start_shot_timer_b_address})

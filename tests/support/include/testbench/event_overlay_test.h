@@ -129,19 +129,36 @@ protected:
     HandlerOutcome run_handler(uint32_t address, uint32_t frame, std::vector<GuestRange> allowed = {},
                                uint32_t ra_offset = 0x14) {
         using namespace event_handler_call;
+        allowed.push_back({sp(), 8});
+        return checked_call(address, frame, allowed, ra_offset, {home_a0, home_a1}, true);
+    }
+    // One call of a routine that takes no arguments (so it has no home words
+    // to keep): its frame's ra at `ra_offset`, the callee-saved registers and
+    // the memory it may change besides its frame (`allowed`), as run_handler.
+    std::vector<ServiceCall> run_routine(uint32_t address, uint32_t frame, std::vector<GuestRange> allowed = {},
+                                         uint32_t ra_offset = 0x14) {
+        return checked_call(address, frame, allowed, ra_offset, {}, false).calls;
+    }
+    // The call of run_handler and run_routine: the stack seeded, the call
+    // with `args`, the home words (when `homes`), callee-saved registers, the
+    // frame's ra and the memory checked.
+    HandlerOutcome checked_call(uint32_t address, uint32_t frame, const std::vector<GuestRange>& allowed,
+                                uint32_t ra_offset, const std::vector<GuestArg>& args, bool homes) {
+        using namespace event_handler_call;
         const SavedRegisters saved = seed_callee_saved();
         const uint32_t entry_sp = sp();
         for (uint32_t a = entry_sp - 0x400; a < entry_sp + 8; a += 4) mem.write_u32(a, 0x5EED0000u | (a & 0xFFFF));
         const MemorySnapshot before(rdram());
         world->clear_log();
-        const int32_t v0 = call(address, {home_a0, home_a1}).v0_s32();
-        EXPECT_EQ(mem.u32(entry_sp), home_a0) << std::hex << address;
-        EXPECT_EQ(mem.u32(entry_sp + 4), home_a1) << std::hex << address;
+        const int32_t v0 = call(address, args).v0_s32();
+        if (homes) {
+            EXPECT_EQ(mem.u32(entry_sp), home_a0) << std::hex << address;
+            EXPECT_EQ(mem.u32(entry_sp + 4), home_a1) << std::hex << address;
+        }
         EXPECT_TRUE(read_callee_saved() == saved) << std::hex << address;
         if (frame != 0) {
             EXPECT_EQ(mem.u32(entry_sp - frame + ra_offset), caller_ra) << std::hex << "ra of " << address;
         }
-        allowed.push_back({entry_sp, 8});
         EXPECT_EQ(before.describe_unexpected(allowed, entry_sp, frame), "") << std::hex << address;
         return {v0, world->calls()};
     }
