@@ -54,19 +54,8 @@ TEST_F(SetUpAndFollowers, LightSetUpInstallsThreeLightsTheAmbientAndTheSweepStar
 // State 9 sweeps on every frame: light 0's x runs 16, 20, ..., 108 and then 16 again.
 TEST_F(SetUpAndFollowers, LightSweepRunsFromSixteenToOneHundredAndEightAndStartsAgain) {
     mem.write_u32(sweep_word, 16);
-    std::vector<int> seen;
-    for (int call = 0; call < 26; ++call) {
-        const HandlerOutcome out = run_small(0x801E3DA4, {{light_block, 0x60}, {sweep_word, 4}});
-        EXPECT_EQ(out.v0, 9);
-        seen.push_back(static_cast<int8_t>(mem.u8(light_block + 8 + 8)));
-        EXPECT_EQ(mem.u8(light_block + 8 + 9), 1u);
-        EXPECT_EQ(mem.u8(light_block + 8 + 10), 1u);
-    }
-    std::vector<int> expected;
-    for (int x = 16; x <= 108; x += 4) expected.push_back(x);
-    expected.push_back(16);
-    expected.push_back(20);
-    EXPECT_EQ(seen, expected);
+    testbench::expect_light_sweep(
+        mem, [&] { return run_small(0x801E3DA4, {{light_block, 0x60}, {sweep_word, 4}}); }, 9);
 }
 
 TEST_F(SetUpAndFollowers, BankLoadsCountEachBankAndOnlyBuffersLoadedNow) {
