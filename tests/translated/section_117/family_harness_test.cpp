@@ -42,6 +42,7 @@ TEST_F(ActionRows, TheTablesHoldTheFamilyMembersOfWholeModule) {
         {"bank_load", std::size(rows::bank_load), 1},
         {"spawn_bank_object", std::size(rows::spawn_bank_object), 1},
         {"byte_pulse_step", std::size(rows::byte_pulse_step), 1},
+        {"triangle_ambient_pulse", std::size(rows::triangle_ambient_pulse), 1},
         {"frame_counter_step", std::size(rows::frame_counter_step), 1},
         {"empty_function", std::size(rows::empty_function), 1},
         {"clock_gate", std::size(rows::clock_gate), 2 + 3},
@@ -61,7 +62,7 @@ TEST_F(ActionRows, TheTablesHoldTheFamilyMembersOfWholeModule) {
         EXPECT_EQ(t.rows, t.expected) << t.family;
         total += t.rows;
     }
-    EXPECT_EQ(total + 7 + 7 + 11, 618u) << "the rows and the hand-written functions: every function of the module";
+    EXPECT_EQ(total + 6 + 7 + 11, 618u) << "the rows and the hand-written functions: every function of the module";
 }
 
 TEST_F(ActionRows, FixedStateHandlersOpenNoFrameAndReturnTheirState) {
