@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "section117_fixture.h"
+#include "testbench/event_row_census.h"
 #include "velquora/event_overlay/section_117_rows.h"
 
 namespace section117 {
@@ -19,10 +20,7 @@ class ActionRows : public Section117Test {};
 class BuiltInRows : public Section117Families {};
 
 TEST_F(ActionRows, TheTablesHoldTheFamilyMembersOfWholeModule) {
-    const struct {
-        const char* family;
-        size_t rows, expected;
-    } tables[] = {
+    const testbench::FamilyTableCount tables[] = {
         {"constant", std::size(rows::constant), 226 + 34 + 40 + 24},
         {"call_step", std::size(rows::call_step), 24},
         {"gated_actions", std::size(rows::gated_actions), 21 + 29 + 33 + 2},
@@ -57,11 +55,7 @@ TEST_F(ActionRows, TheTablesHoldTheFamilyMembersOfWholeModule) {
         {"counter_path_step", std::size(rows::counter_path_step), 5},
         {"sub_state_sequence", std::size(rows::sub_state_sequence), 2},
     };
-    size_t total = 0;
-    for (const auto& t : tables) {
-        EXPECT_EQ(t.rows, t.expected) << t.family;
-        total += t.rows;
-    }
+    const size_t total = testbench::expect_family_table_counts(tables);
     EXPECT_EQ(total + 6 + 7 + 11, 618u) << "the rows and the hand-written functions: every function of the module";
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <set>
 #include <span>
@@ -32,8 +33,17 @@ struct FamilyTableCount {
     size_t rows, expected;
 };
 
-inline void expect_family_table_counts(std::span<const FamilyTableCount> tables) {
-    for (const FamilyTableCount& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
+// Each table's size against its expected count; gives the rows of all the tables.
+inline size_t expect_family_table_counts(std::span<const FamilyTableCount> tables) {
+    size_t total = 0;
+    for (const FamilyTableCount& t : tables) {
+        EXPECT_EQ(t.rows, t.expected) << t.family;
+        total += t.rows;
+    }
+    return total;
+}
+inline size_t expect_family_table_counts(std::initializer_list<FamilyTableCount> tables) {
+    return expect_family_table_counts(std::span<const FamilyTableCount>(tables.begin(), tables.size()));
 }
 
 }  // namespace testbench
