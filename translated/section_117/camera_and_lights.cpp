@@ -1,21 +1,14 @@
-// Section 117's camera and light handlers that fit no family: the opening
-// shot held until 2 s, the move that ends in a shot, and the ambient pulse
-// routine. The machines' other handlers are rows of the family tables in
-// handlers/.
+// Section 117's camera handlers that fit no family: the opening shot held
+// until 2 s and the move that ends in a shot. The machines' other handlers
+// and the ambient pulse routine are rows of the family tables in handlers/.
 #include "module.h"
-#include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/scalar_shot_move.h"
-#include "velquora/section_060.h"
 #include "velquora/section_285.h"
 
 using namespace velquora::section117;
-namespace s60 = velquora::section_60;
 namespace s285 = velquora::section_285;
 
 namespace {
-
-constexpr uint32_t pulse_direction = 0xADF4;
-constexpr uint32_t pulse_counter = 0xADF8;
 
 constexpr Shot opening_shot{m(0xBF4C), {c(57.5f), m(0xBF50), c(-32.7f)}, {c(48.0f), m(0xBF54), c(-48.0f)}};
 constexpr Shot closing_shot{m(0xBFD0), {m(0xBFD4), m(0xBFD8), c(-88.1f)}, {m(0xBFDC), m(0xBFE0), c(-51.1f)}};
@@ -51,16 +44,4 @@ ZEPHR_FUNC void func_801E210C_794DDC(uint8_t* rdram, zephr_context* ctx) {
     if (!eo::scalar_shot_move_ended(rdram, ctx, second_move)) return return_s32(ctx, 16);
     set_shot(rdram, ctx, closing_shot);
     return_s32(ctx, 17);
-}
-
-// The ambient pulse step: h = g / 30 (single precision) of the triangle
-// counter, the ambient colour (40 + 87h, 40 + 215h, 40 + 215h) as bytes
-// truncated toward zero, then the counter advanced.
-ZEPHR_FUNC void func_801E2E34_795B04(uint8_t* rdram, zephr_context* ctx) {
-    RoutineFrame frame(rdram, ctx);
-    const float h = static_cast<float>(pulse_value(rdram, pulse_direction, pulse_counter)) / 30.0f;
-    const uint32_t r = eo::byte_conversion(87.0f * h + 40.0f);
-    const uint32_t g = eo::byte_conversion(215.0f * h + 40.0f);
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::set_event_ambient_color_address), r, g, g);
-    pulse_advance(rdram, pulse_direction, pulse_counter);
 }

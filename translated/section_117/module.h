@@ -1,12 +1,11 @@
 // What section 117's hand-written handlers share: the module's words and
-// floats where the section is loaded, the frame of its module routines and
-// the camera shot (scalar, eye, target).
+// floats where the section is loaded and the camera shot (scalar, eye,
+// target).
 #pragma once
 
 #include <cstdint>
 
 #include "velquora/event_overlay/families.h"
-#include "velquora/event_overlay/routine_frame.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
@@ -46,8 +45,6 @@ inline void set_shot(uint8_t* rdram, zephr_context* ctx, const Shot& shot) {
                shot.target[1].read(rdram), shot.target[2].read(rdram));
 }
 
-using RoutineFrame = eo::RoutineFrame;
-
 // The frame of the handlers that pass four stack words (the trailing
 // effects, actor 15's start): the words at +0x10, ra at +0x24.
 inline constexpr uint32_t effects_frame_size = 40, effects_frame_ra = 0x24;
@@ -80,19 +77,6 @@ inline bool counter_reached(uint8_t* rdram, zephr_context* ctx, uint32_t b, uint
 }
 inline uint32_t frames_since(uint8_t* rdram, zephr_context* ctx, uint32_t b) {
     return static_cast<uint32_t>(call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_60::event_frames_since_address), 4u, b));
-}
-
-// The triangle counter of the pulses: with the direction word d and the
-// counter n, g = n while d is not 0, else 29 - n; then n + 1, d inverted
-// when that reaches 30, n := (n + 1) mod 30.
-inline int32_t pulse_value(const uint8_t* rdram, uint32_t direction_offset, uint32_t counter_offset) {
-    const int32_t n = load_s32(rdram, at(counter_offset));
-    return load_u32(rdram, at(direction_offset)) != 0 ? n : 29 - n;
-}
-inline void pulse_advance(uint8_t* rdram, uint32_t direction_offset, uint32_t counter_offset) {
-    const int32_t n = load_s32(rdram, at(counter_offset)) + 1;
-    if (n >= 30) store_u32(rdram, at(direction_offset), load_u32(rdram, at(direction_offset)) == 0 ? 1u : 0u);
-    store_s32(rdram, at(counter_offset), n % 30);
 }
 
 }  // namespace velquora::section117

@@ -6,6 +6,7 @@
 
 #include "module_layout.h"
 #include "section66_fixture.h"
+#include "testbench/code_section_layout.h"
 #include "zephr/sections.h"
 
 namespace section66 {
@@ -25,11 +26,7 @@ TEST_F(ModuleLayout, SectionRecordSpansCodeAndDataAtTheEventOverlaySlot) {
 TEST_F(ModuleLayout, NineHundredNineteenHandlersTileTheCode) {
     const ::CodeSection& record = code_section(66);
     ASSERT_EQ(record.num_functions, 919u);
-    uint32_t next = 0;
-    for (uint64_t i = 0; i < record.num_functions; ++i) {
-        EXPECT_EQ(record.functions[i].offset, next) << i;
-        next = record.functions[i].offset + record.functions[i].rom_size;
-    }
+    const uint32_t next = testbench::expect_functions_end_to_end(record);
     EXPECT_EQ(next, 0x10360u);
 }
 

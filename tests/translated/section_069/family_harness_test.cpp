@@ -19,6 +19,7 @@
 #include "opening_handlers.h"
 #include "screen_and_light_handlers.h"
 #include "section69_fixture.h"
+#include "testbench/event_row_census.h"
 #include "velquora/event_overlay/section_069_rows.h"
 
 namespace section69 {
@@ -59,13 +60,8 @@ size_t rows_in(const Table& table, const std::set<uint32_t>& share, std::set<uin
     }
     return n;
 }
-struct TableCount {
-    const char* family;
-    size_t rows, expected;
-};
-void expect_counts(std::initializer_list<TableCount> tables) {
-    for (const TableCount& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
-}
+
+using testbench::expect_family_table_counts;
 
 // Each handler of the opening share is a row of the table of its family (or
 // one of the three written by hand), in the numbers its handler tables give;
@@ -75,7 +71,7 @@ TEST_F(FamilyHarness69, TheOpeningHandlersAreRowsOfTheirFamiliesTables) {
     ASSERT_EQ(opening.size(), 211u);
     std::set<uint32_t> seen = {0x801E3068, 0x801E3814};  // written by hand
     const auto count = [&](const auto& table) { return rows_in(table, opening, seen); };
-    expect_counts({
+    expect_family_table_counts({
         {"constant", count(rows::constant), 32},
         {"shot_setup", count(rows::shot_setup), 14},
         {"track_waits_gate", count(rows::track_waits_gate), 44},
@@ -109,7 +105,7 @@ TEST_F(FamilyHarness69, TheFirstMachinesHandlersAreRowsOfTheirFamiliesTables) {
     ASSERT_EQ(first.size(), 241u);
     std::set<uint32_t> seen(std::begin(first_machines_by_hand), std::end(first_machines_by_hand));
     const auto count = [&](const auto& table) { return rows_in(table, first, seen); };
-    expect_counts({
+    expect_family_table_counts({
         {"empty_function", count(rows::empty_function), 1},
         {"constant", count(rows::constant), 45},
         {"track_waits_gate", count(rows::track_waits_gate), 57},
@@ -148,7 +144,7 @@ TEST_F(FamilyHarness69, TheChoreographyHandlersAreRowsOfTheirFamiliesTables) {
     std::set<uint32_t> seen = {0x801E4014, 0x801E5E74, 0x801E64E0, 0x801EBA30,
                                0x801ED9E4, 0x801EECA4, 0x801EEE98};  // written by hand
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
-    expect_counts({
+    expect_family_table_counts({
         {"constant", count(rows::constant), 33},
         {"track_waits_gate", count(rows::track_waits_gate), 49},
         {"track_copy_gate", count(rows::track_copy_gate), 10},
@@ -172,7 +168,7 @@ TEST_F(FamilyHarness69, TheClosingRunHandlersAreRowsOfTheWaitingAndMessagingTabl
     ASSERT_EQ(share.size(), 62u);
     std::set<uint32_t> seen;
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
-    expect_counts({
+    expect_family_table_counts({
         {"clear_waits", count(rows::clear_waits), 17},
         {"arm_waits", count(rows::arm_waits), 18},
         {"waits_gate", count(rows::waits_gate), 20},
@@ -235,7 +231,7 @@ TEST_F(FamilyHarness69, TheScriptShareHandlersAreRowsOfTheirFamiliesTables) {
     ASSERT_EQ(share.size(), 97u);
     std::set<uint32_t> seen;
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
-    expect_counts({
+    expect_family_table_counts({
         {"constant", count(rows::constant), 6},
         {"arm_waits", count(rows::arm_waits), 20},
         {"clear_waits", count(rows::clear_waits), 20},
@@ -256,7 +252,7 @@ TEST_F(FamilyHarness69, TheLaterMachinesHandlersAreRowsOfTheirFamiliesTables) {
     ASSERT_EQ(share.size(), 118u);
     std::set<uint32_t> seen(std::begin(later_machines_by_hand), std::end(later_machines_by_hand));
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
-    expect_counts({
+    expect_family_table_counts({
         {"constant", count(rows::constant), 39},
         {"waits_gate", count(rows::waits_gate), 12},
         {"clear_waits", count(rows::clear_waits), 12},
@@ -291,7 +287,7 @@ TEST_F(FamilyHarness69, TheScreenShareHandlersAreRowsOfTheirFamiliesTables) {
     ASSERT_EQ(share.size(), 80u);
     std::set<uint32_t> seen;
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
-    expect_counts({
+    expect_family_table_counts({
         {"constant", count(rows::constant), 38},
         {"placement_float_sources", count(rows::placement_float_sources), 2},
         {"placement", count(rows::placement), 2},
@@ -322,7 +318,7 @@ TEST_F(FamilyHarness69, TheTransitionShareHandlersAreRowsOfTheirFamiliesTables) 
     ASSERT_EQ(share.size(), 66u);
     std::set<uint32_t> seen = {0x801F4EB4, 0x801F4F48, 0x801F4FFC, 0x801F5C30};  // written by hand
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
-    expect_counts({
+    expect_family_table_counts({
         {"constant", count(rows::constant), 22},
         {"actor_gate", count(rows::actor_gate), 6},
         {"gated_actions", count(rows::gated_actions), 6},
@@ -352,7 +348,7 @@ TEST_F(FamilyHarness69, TheSweepShareHandlersAreRowsOfTheirFamiliesTables) {
     ASSERT_EQ(share.size(), 103u);
     std::set<uint32_t> seen = {0x801FB994, 0x801FBCB8};  // written by hand
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
-    expect_counts({
+    expect_family_table_counts({
         {"constant", count(rows::constant), 63},
         {"clock_gate", count(rows::clock_gate), 3},
         {"gated_actions", count(rows::gated_actions), 5},
@@ -378,7 +374,7 @@ TEST_F(FamilyHarness69, TheGroupShareHandlersAreRowsOfTheirFamiliesTables) {
     ASSERT_EQ(share.size(), 119u);
     std::set<uint32_t> seen;
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
-    expect_counts({
+    expect_family_table_counts({
         {"constant", count(rows::constant), 71},
         {"bank_load", count(rows::bank_load), 1},
         {"spawn_bank_object", count(rows::spawn_bank_object), 1},
@@ -406,7 +402,7 @@ TEST_F(FamilyHarness69, TheWalkShareHandlersAreRowsOfTheirFamiliesTables) {
     ASSERT_EQ(share.size(), 65u);
     std::set<uint32_t> seen = {0x801F8008, 0x801F8714, 0x801F8F14};  // written by hand
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
-    expect_counts({
+    expect_family_table_counts({
         {"constant", count(rows::constant), 16},
         {"placement_float_sources", count(rows::placement_float_sources), 1},
         {"placement", count(rows::placement), 2},
@@ -429,7 +425,7 @@ TEST_F(FamilyHarness69, TheTimelineHandlersAreRowsOfTheirFamiliesTables) {
     ASSERT_EQ(share.size(), 71u);
     std::set<uint32_t> seen = {0x801FF4DC, 0x801FF80C};  // written by hand
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
-    expect_counts({
+    expect_family_table_counts({
         {"constant", count(rows::constant), 9},
         {"clock_gate", count(rows::clock_gate), 4},
         {"clock_effect_c", count(rows::clock_effect_c), 56},
@@ -445,7 +441,7 @@ TEST_F(FamilyHarness69, TheClosingScriptShareHandlersAreRowsOfTheirFamiliesTable
     ASSERT_EQ(share.size(), 118u);
     std::set<uint32_t> seen = {0x801F99B0, 0x801F99E8, 0x801F9AB8};  // written by hand
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
-    expect_counts({
+    expect_family_table_counts({
         {"constant", count(rows::constant), 22},
         {"placement", count(rows::placement), 2},
         {"actor_gate", count(rows::actor_gate), 2},
@@ -472,7 +468,7 @@ TEST_F(FamilyHarness69, TheClosingActorShareHandlersAreRowsOfTheirFamiliesTables
     ASSERT_EQ(share.size(), 100u);
     std::set<uint32_t> seen = {0x80200CCC};  // written by hand
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
-    expect_counts({
+    expect_family_table_counts({
         {"constant", count(rows::constant), 48},
         {"clock_effect_d", count(rows::clock_effect_d), 6},
         {"gated_actions", count(rows::gated_actions), 3},

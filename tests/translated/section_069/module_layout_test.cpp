@@ -14,6 +14,7 @@
 #include "message_script_handlers.h"
 #include "module_layout.h"
 #include "section69_fixture.h"
+#include "testbench/code_section_layout.h"
 #include "velquora/event_overlay/section_069_rows.h"
 #include "zephr/func.h"
 
@@ -36,11 +37,7 @@ TEST_F(ModuleLayout69, AFourByteEmptyRoutineThenAHoleThenHandlersEndToEndOverThe
     EXPECT_EQ(record.functions[0].offset, 0u);
     EXPECT_EQ(record.functions[0].rom_size, layout::empty_routine_end - layout::code_start);
     EXPECT_EQ(record.functions[1].offset, layout::first_handler - layout::code_start);
-    uint32_t next = record.functions[1].offset;
-    for (uint64_t i = 1; i < record.num_functions; ++i) {
-        EXPECT_EQ(record.functions[i].offset, next) << i;
-        next = record.functions[i].offset + record.functions[i].rom_size;
-    }
+    const uint32_t next = testbench::expect_functions_end_to_end(record, 1, record.functions[1].offset);
     EXPECT_EQ(layout::code_start + next, layout::data_start);
     EXPECT_EQ(section_at(layout::image_end - 4), section);
     EXPECT_NE(section_at(layout::image_end), section);

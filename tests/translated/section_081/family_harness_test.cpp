@@ -9,6 +9,7 @@
 #include <set>
 
 #include "section81_fixture.h"
+#include "testbench/event_row_census.h"
 #include "section81_handlers.h"
 #include "velquora/event_overlay/section_081_rows.h"
 #include "velquora/event_overlay/shot_interpolation_then_actions.h"
@@ -30,45 +31,39 @@ class FamilyHarness81 : public Section81Test {};
 // The module's 445 functions: every one a row of one table or written by
 // hand; by the module's eight ranges 73, 42, 69, 71, 20, 68, 70 and 32.
 TEST_F(FamilyHarness81, EveryHandlerOfTheCoveredRangesIsARowOfOneTableOrWrittenByHand) {
-    std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
-    const auto add = [&](const auto& table) {
-        for (const auto& row : table) EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " twice";
-        return std::size(table);
+    testbench::EventRowCensus census(by_hand);
+    const std::set<uint32_t>& seen = census.seen;
+    const testbench::FamilyTableCount tables[] = {
+        {"empty_function", census.add(rows::empty_function), 1},
+        {"constant", census.add(rows::constant), 10 + 32 + 16 + 21 + 6 + 1 + 4 + 2},
+        {"clock_gate", census.add(rows::clock_gate), 4 + 1},
+        {"shot_interpolation", census.add(rows::shot_interpolation), 6},
+        {"shot_interpolation_then_actions", census.add(rows::shot_interpolation_then_actions), 1},
+        {"shot_setup", census.add(rows::shot_setup), 13},
+        {"shot_timer_step", census.add(rows::shot_timer_step), 2},
+        {"track_waits_gate", census.add(rows::track_waits_gate), 35 + 22 + 20 + 1},
+        {"light_set_prelude", census.add(rows::light_set_prelude), 1},
+        {"light_set", census.add(rows::light_set), 1},
+        {"gated_actions", census.add(rows::gated_actions), 3 + 4 + 1},
+        {"bank_load", census.add(rows::bank_load), 1},
+        {"spawn_bank_object", census.add(rows::spawn_bank_object), 1},
+        {"track_gate", census.add(rows::track_gate), 1 + 1},
+        {"track_copy_gate", census.add(rows::track_copy_gate), 1 + 1 + 2},
+        {"clock_motion_gate", census.add(rows::clock_motion_gate), 2 + 1},
+        {"actor_step", census.add(rows::actor_step), 2 + 9 + 1},
+        {"actor_gate", census.add(rows::actor_gate), 3 + 8 + 1 + 2},
+        {"placement", census.add(rows::placement), 1 + 2},
+        {"module_flag", census.add(rows::module_flag), 9},
+        {"step_word_script", census.add(rows::step_word_script), 10},
+        {"scene_flag_query_gate", census.add(rows::scene_flag_query_gate), 9},
+        {"clock_fade_color_transition", census.add(rows::clock_fade_color_transition), 3},
+        {"timed_message_start", census.add(rows::timed_message_start), 8 + 8 + 4},
+        {"timed_message_gate", census.add(rows::timed_message_gate), 8 + 8 + 4},
+        {"arm_waits", census.add(rows::arm_waits), 17 + 17 + 7},
+        {"waits_gate", census.add(rows::waits_gate), 17 + 17 + 7},
+        {"clear_waits", census.add(rows::clear_waits), 17 + 16 + 8},
     };
-    const struct {
-        const char* family;
-        size_t rows, expected;
-    } tables[] = {
-        {"empty_function", add(rows::empty_function), 1},
-        {"constant", add(rows::constant), 10 + 32 + 16 + 21 + 6 + 1 + 4 + 2},
-        {"clock_gate", add(rows::clock_gate), 4 + 1},
-        {"shot_interpolation", add(rows::shot_interpolation), 6},
-        {"shot_interpolation_then_actions", add(rows::shot_interpolation_then_actions), 1},
-        {"shot_setup", add(rows::shot_setup), 13},
-        {"shot_timer_step", add(rows::shot_timer_step), 2},
-        {"track_waits_gate", add(rows::track_waits_gate), 35 + 22 + 20 + 1},
-        {"light_set_prelude", add(rows::light_set_prelude), 1},
-        {"light_set", add(rows::light_set), 1},
-        {"gated_actions", add(rows::gated_actions), 3 + 4 + 1},
-        {"bank_load", add(rows::bank_load), 1},
-        {"spawn_bank_object", add(rows::spawn_bank_object), 1},
-        {"track_gate", add(rows::track_gate), 1 + 1},
-        {"track_copy_gate", add(rows::track_copy_gate), 1 + 1 + 2},
-        {"clock_motion_gate", add(rows::clock_motion_gate), 2 + 1},
-        {"actor_step", add(rows::actor_step), 2 + 9 + 1},
-        {"actor_gate", add(rows::actor_gate), 3 + 8 + 1 + 2},
-        {"placement", add(rows::placement), 1 + 2},
-        {"module_flag", add(rows::module_flag), 9},
-        {"step_word_script", add(rows::step_word_script), 10},
-        {"scene_flag_query_gate", add(rows::scene_flag_query_gate), 9},
-        {"clock_fade_color_transition", add(rows::clock_fade_color_transition), 3},
-        {"timed_message_start", add(rows::timed_message_start), 8 + 8 + 4},
-        {"timed_message_gate", add(rows::timed_message_gate), 8 + 8 + 4},
-        {"arm_waits", add(rows::arm_waits), 17 + 17 + 7},
-        {"waits_gate", add(rows::waits_gate), 17 + 17 + 7},
-        {"clear_waits", add(rows::clear_waits), 17 + 16 + 8},
-    };
-    for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
+    testbench::expect_family_table_counts(tables);
     EXPECT_EQ(seen.size(), 445u);
     const struct {
         uint32_t first, last;

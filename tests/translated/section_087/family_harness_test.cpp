@@ -7,6 +7,7 @@
 #include <set>
 
 #include "section87_fixture.h"
+#include "testbench/event_row_census.h"
 #include "velquora/event_overlay/section_087_rows.h"
 #include "velquora/section_285.h"
 
@@ -42,43 +43,37 @@ class FamilyHarness87 : public Section87Test {};
 TEST_F(FamilyHarness87, EveryHandlerOfTheModuleIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> expected(std::begin(share), std::end(share));
     ASSERT_EQ(expected.size(), 85u);
-    std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
+    testbench::EventRowCensus census(by_hand);
+    const std::set<uint32_t>& seen = census.seen;
     ASSERT_EQ(seen.size(), 20u);
-    const auto add = [&](const auto& table) {
-        for (const auto& row : table) EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " twice";
-        return std::size(table);
+    const testbench::FamilyTableCount tables[] = {
+        {"constant", census.add(rows::constant), 114},
+        {"clock_shot_setup", census.add(rows::clock_shot_setup), 6},
+        {"shot_setup", census.add(rows::shot_setup), 2},
+        {"shot_interpolation", census.add(rows::shot_interpolation), 2},
+        {"clock_gate", census.add(rows::clock_gate), 4},
+        {"clock_timer_start", census.add(rows::clock_timer_start), 10},
+        {"light_set_prelude", census.add(rows::light_set_prelude), 1},
+        {"light_set", census.add(rows::light_set), 1},
+        {"bank_load", census.add(rows::bank_load), 2},
+        {"slide_object_on_timer", census.add(rows::slide_object_on_timer), 9},
+        {"track_copy_gate", census.add(rows::track_copy_gate), 8},
+        {"gated_actions", census.add(rows::gated_actions), 25},
+        {"clock_motion_gate", census.add(rows::clock_motion_gate), 7},
+        {"actor_walk_frames", census.add(rows::actor_walk_frames), 6},
+        {"sub_state_sequence", census.add(rows::sub_state_sequence), 7},
+        {"scene_flag_gate", census.add(rows::scene_flag_gate), 2},
+        {"fade_cue", census.add(rows::fade_cue), 2},
+        {"actor_gate", census.add(rows::actor_gate), 8},
+        {"track_waits_gate", census.add(rows::track_waits_gate), 20},
+        {"timed_message_start", census.add(rows::timed_message_start), 6},
+        {"timed_message_gate", census.add(rows::timed_message_gate), 6},
+        {"arm_waits", census.add(rows::arm_waits), 12},
+        {"waits_gate", census.add(rows::waits_gate), 12},
+        {"clear_waits", census.add(rows::clear_waits), 12},
+        {"module_flag", census.add(rows::module_flag), 2},
     };
-    const struct {
-        const char* family;
-        size_t rows, expected;
-    } tables[] = {
-        {"constant", add(rows::constant), 114},
-        {"clock_shot_setup", add(rows::clock_shot_setup), 6},
-        {"shot_setup", add(rows::shot_setup), 2},
-        {"shot_interpolation", add(rows::shot_interpolation), 2},
-        {"clock_gate", add(rows::clock_gate), 4},
-        {"clock_timer_start", add(rows::clock_timer_start), 10},
-        {"light_set_prelude", add(rows::light_set_prelude), 1},
-        {"light_set", add(rows::light_set), 1},
-        {"bank_load", add(rows::bank_load), 2},
-        {"slide_object_on_timer", add(rows::slide_object_on_timer), 9},
-        {"track_copy_gate", add(rows::track_copy_gate), 8},
-        {"gated_actions", add(rows::gated_actions), 25},
-        {"clock_motion_gate", add(rows::clock_motion_gate), 7},
-        {"actor_walk_frames", add(rows::actor_walk_frames), 6},
-        {"sub_state_sequence", add(rows::sub_state_sequence), 7},
-        {"scene_flag_gate", add(rows::scene_flag_gate), 2},
-        {"fade_cue", add(rows::fade_cue), 2},
-        {"actor_gate", add(rows::actor_gate), 8},
-        {"track_waits_gate", add(rows::track_waits_gate), 20},
-        {"timed_message_start", add(rows::timed_message_start), 6},
-        {"timed_message_gate", add(rows::timed_message_gate), 6},
-        {"arm_waits", add(rows::arm_waits), 12},
-        {"waits_gate", add(rows::waits_gate), 12},
-        {"clear_waits", add(rows::clear_waits), 12},
-        {"module_flag", add(rows::module_flag), 2},
-    };
-    for (const auto& t : tables) EXPECT_EQ(t.rows, t.expected) << t.family;
+    testbench::expect_family_table_counts(tables);
     EXPECT_EQ(seen.size(), size_t{function_count});
     for (uint32_t a : expected) EXPECT_EQ(seen.count(a), 1u) << std::hex << a;
     for (uint32_t a : seen) EXPECT_TRUE(a >= 0x801E1BE0 && a <= 0x801E844C) << std::hex << a;

@@ -22,20 +22,9 @@ TEST_F(CameraShots, ShotsWithOnDoneStepsRunTheirStepsWhenTheyEnd) {
     for (const eo::CameraShotStepsRow& row : rows::camera_shot_steps) check_camera_shot_steps(row);
 }
 
-// A value of the table: a constant, or the float at a section offset.
-struct V {
-    float constant;
-    uint32_t offset;  // 0: the constant
-};
-constexpr V k(float value) { return {value, 0}; }
-constexpr V w(uint32_t offset) { return {0.0f, offset}; }
-
-struct Move {
-    uint32_t address;
-    int32_t own;
-    V values[16];  // t0, t1, eye from, eye to, target from, target to, scalar from, to
-    std::vector<uint32_t> on_done;
-};
+using testbench::shot_moves::k;
+using testbench::shot_moves::Move;
+using testbench::shot_moves::w;
 
 TEST_F(CameraShots, EveryShotMovePassesItsTableValuesAndEndsWithItsSteps) {
     namespace s285 = velquora::section_285;
@@ -65,24 +54,8 @@ TEST_F(CameraShots, EveryShotMovePassesItsTableValuesAndEndsWithItsSteps) {
         {0x801E3A24, 76, {k(0), k(2), k(14.5f), k(13.4f), w(0x9748), w(0x974C), w(0x9750), w(0x9754), w(0x9758), w(0x975C), w(0x9760), w(0x9764), w(0x9768), w(0x976C), w(0x9770), w(0x9774)}, {}},
     };
     ASSERT_EQ(std::size(moves), 21u);
-    const auto value = [](const V& v) { return v.offset != 0 ? float_at(v.offset) : v.constant; };
     EXPECT_EQ(bits(-31.1f), 0xC1F8CCCDu);
-    for (const Move& m : moves) {
-        for (const int done : {0, 1}) {
-            world->set_answer(s285::interpolate_camera_shot_scalar_address, done);
-            const HandlerOutcome out = run_handler(m.address, 72, {{sp() - 72 - 0x400, 0x400}}, 0x44);
-            EXPECT_EQ(out.v0, m.own + done) << std::hex << m.address;
-            std::vector<uint32_t> expected = {s285::interpolate_camera_shot_scalar_address};
-            if (done) expected.insert(expected.end(), m.on_done.begin(), m.on_done.end());
-            ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << m.address;
-            const testbench::ServiceCall& c = out.calls[0];
-            std::vector<uint32_t> passed = {bits(c.f12), bits(c.f14), c.a2, c.a3};
-            for (int i = 0; i < 12; ++i) passed.push_back(stack_word(0, i));
-            std::vector<uint32_t> table;
-            for (const V& v : m.values) table.push_back(bits(value(v)));
-            EXPECT_EQ(passed, table) << std::hex << m.address;
-        }
-    }
+    expect_shot_moves(moves);
 }
 
 // The on-done steps' arguments: the effect entries of states 1 and 37, sound 8 of state 40.

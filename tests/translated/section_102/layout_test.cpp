@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "section102_fixture.h"
+#include "testbench/code_section_layout.h"
 #include "velquora/section_105.h"
 #include "zephr/func.h"
 
@@ -20,11 +21,7 @@ TEST_F(Layout102, RecordPlacesTheSectionAndItsFunctionsEndToEnd) {
     EXPECT_EQ(record.ram, 0x801E1BE0u);
     EXPECT_EQ(record.size, 0x97F0u);
     ASSERT_EQ(record.num_functions, 429u);
-    uint32_t next = 0;
-    for (uint64_t i = 0; i < record.num_functions; ++i) {
-        EXPECT_EQ(record.functions[i].offset, next) << i;
-        next = record.functions[i].offset + record.functions[i].rom_size;
-    }
+    const uint32_t next = testbench::expect_functions_end_to_end(record);
     EXPECT_EQ(record.ram + next, 0x801E9DE8u);  // the code end, where the data begins (+0x8208)
     EXPECT_EQ(next, 0x8208u);
 }

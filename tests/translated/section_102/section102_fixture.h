@@ -15,7 +15,7 @@
 #include "testbench/event_cast.h"
 #include "testbench/event_family_harness.h"
 #include "testbench/event_module_image.h"
-#include "testbench/event_shape_harness.h"
+#include "testbench/event_shot_moves.h"
 #include "velquora/section_060.h"
 #include "velquora/section_102.h"
 #include "velquora/section_285.h"
@@ -60,12 +60,12 @@ protected:
 };
 
 // The shape harness for the camera shots with their on-done steps.
-class Section102Shots : public testbench::EventShapeHarness {
+class Section102Shots : public testbench::EventShotMoveHarness {
 protected:
-    Section102Shots() : EventShapeHarness(section) {}
+    Section102Shots() : EventShotMoveHarness(section) {}
     void write_image() override { section102::write_image(mem); }
     void SetUp() override {
-        EventShapeHarness::SetUp();
+        EventShotMoveHarness::SetUp();
         for (uint32_t a : {s285::interpolate_camera_shot_scalar_address, s285::start_shot_timer_b_address,
                            s285::push_effect_entry_address})
             world->record(285, a);

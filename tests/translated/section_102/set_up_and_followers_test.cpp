@@ -54,19 +54,8 @@ TEST_F(SetUpAndFollowers, LightSetUpInstallsThreeLightsTheAmbientAndTheSweepStar
 // State 9 sweeps on every frame: light 0's x runs 16, 20, ..., 108 and then 16 again.
 TEST_F(SetUpAndFollowers, LightSweepRunsFromSixteenToOneHundredAndEightAndStartsAgain) {
     mem.write_u32(sweep_word, 16);
-    std::vector<int> seen;
-    for (int call = 0; call < 26; ++call) {
-        const HandlerOutcome out = run_small(0x801E3DA4, {{light_block, 0x60}, {sweep_word, 4}});
-        EXPECT_EQ(out.v0, 9);
-        seen.push_back(static_cast<int8_t>(mem.u8(light_block + 8 + 8)));
-        EXPECT_EQ(mem.u8(light_block + 8 + 9), 1u);
-        EXPECT_EQ(mem.u8(light_block + 8 + 10), 1u);
-    }
-    std::vector<int> expected;
-    for (int x = 16; x <= 108; x += 4) expected.push_back(x);
-    expected.push_back(16);
-    expected.push_back(20);
-    EXPECT_EQ(seen, expected);
+    testbench::expect_light_sweep(
+        mem, [&] { return run_small(0x801E3DA4, {{light_block, 0x60}, {sweep_word, 4}}); }, 9);
 }
 
 TEST_F(SetUpAndFollowers, BankLoadsCountEachBankAndOnlyBuffersLoadedNow) {
@@ -108,12 +97,13 @@ protected:
     }
 };
 
-struct Model {
-    uint32_t bank, entry;
-};
-constexpr Model models[20] = {{611, 0},  {615, 0},  {1091, 0}, {1092, 0}, {611, 0},  {615, 0},  {1092, 1},
-                              {1092, 2}, {1093, 0}, {1093, 0}, {1093, 0}, {1093, 0}, {1093, 0}, {1093, 0},
-                              {1093, 0}, {1093, 0}, {1093, 0}, {1093, 0}, {1093, 0}, {1093, 0}};
+// Every object from the descriptor at 0x801EA4F0, with its model.
+constexpr uint32_t descriptor = 0x801EA4F0;
+constexpr testbench::SetUpObject objects[20] = {
+    {descriptor, 611, 0},  {descriptor, 615, 0},  {descriptor, 1091, 0}, {descriptor, 1092, 0}, {descriptor, 611, 0},
+    {descriptor, 615, 0},  {descriptor, 1092, 1}, {descriptor, 1092, 2}, {descriptor, 1093, 0}, {descriptor, 1093, 0},
+    {descriptor, 1093, 0}, {descriptor, 1093, 0}, {descriptor, 1093, 0}, {descriptor, 1093, 0}, {descriptor, 1093, 0},
+    {descriptor, 1093, 0}, {descriptor, 1093, 0}, {descriptor, 1093, 0}, {descriptor, 1093, 0}, {descriptor, 1093, 0}};
 
 // The bytes of a record as the set-up must leave it, from 0xCD everywhere.
 std::vector<uint8_t> expected_record(uint32_t k, float far_z) {
@@ -165,17 +155,7 @@ TEST_F(ObjectSetUp, TwentyObjectsGetTheirModelsAndTheirFieldsOneByOne) {
     expected.push_back(s6::collect_task_objects_address);
     expected.insert(expected.end(), 20, s11::set_indexed_object_bank_entry_address);
     ASSERT_EQ(call_addresses(out.calls), expected);
-    for (uint32_t i = 0; i < 20; ++i) {
-        EXPECT_EQ(out.calls[i].a0, track3_task);
-        EXPECT_EQ(out.calls[i].a1, 0x801EA4F0u);
-    }
-    EXPECT_EQ(out.calls[20].a0, track3_task);
-    for (uint32_t k = 0; k < 20; ++k) {
-        const testbench::ServiceCall& c = out.calls[21 + k];
-        EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3}),
-                  (std::vector<uint32_t>{track3_task, k, models[k].bank, models[k].entry}))
-            << k;
-    }
+    testbench::expect_object_set_up_calls(out.calls, 0, track3_task, objects);
     for (uint32_t k = 0; k < 20; ++k) {
         EXPECT_EQ(mem.bytes(EventCast::record(k), testbench::event_cast::object_record_size),
                   expected_record(k, float_at(0x9778)))

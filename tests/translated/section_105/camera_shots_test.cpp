@@ -12,20 +12,9 @@ namespace {
 
 class CameraShots : public Section105Shots {};
 
-// A value of the table: a constant, or the float at a section offset.
-struct V {
-    float constant;
-    uint32_t offset;  // 0: the constant
-};
-constexpr V k(float value) { return {value, 0}; }
-constexpr V w(uint32_t offset) { return {0.0f, offset}; }
-
-struct Move {
-    uint32_t address;
-    int32_t own;
-    V values[16];  // t0, t1, eye from, eye to, target from, target to, scalar from, to
-    std::vector<uint32_t> on_done;
-};
+using testbench::shot_moves::k;
+using testbench::shot_moves::Move;
+using testbench::shot_moves::w;
 
 TEST_F(CameraShots, EveryShotMovePassesItsTableValuesAndEndsWithItsTimerStart) {
     const uint32_t timer = s285::start_shot_timer_address, timer_b = s285::start_shot_timer_b_address;
@@ -50,23 +39,7 @@ TEST_F(CameraShots, EveryShotMovePassesItsTableValuesAndEndsWithItsTimerStart) {
         {0x801E2CA8, 23, {k(0.0f), k(4.0f), k(-56.0f), k(204.3f), w(0x6BCC), w(0x6BD0), w(0x6BD4), w(0x6BD8), w(0x6BDC), w(0x6BE0), w(0x6BE4), w(0x6BE8), w(0x6BEC), w(0x6BF0), w(0x6BC8), w(0x6BC8)}, {}},
     };
     ASSERT_EQ(std::size(moves), 18u);
-    const auto value = [](const V& v) { return v.offset != 0 ? float_at(v.offset) : v.constant; };
-    for (const Move& m : moves) {
-        for (const int done : {0, 1}) {
-            world->set_answer(s285::interpolate_camera_shot_scalar_address, done);
-            const HandlerOutcome out = run_handler(m.address, 72, {{sp() - 72 - 0x400, 0x400}}, 0x44);
-            EXPECT_EQ(out.v0, m.own + done) << std::hex << m.address;
-            std::vector<uint32_t> expected = {s285::interpolate_camera_shot_scalar_address};
-            if (done) expected.insert(expected.end(), m.on_done.begin(), m.on_done.end());
-            ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << m.address;
-            const testbench::ServiceCall& c = out.calls[0];
-            std::vector<uint32_t> passed = {bits(c.f12), bits(c.f14), c.a2, c.a3};
-            for (int i = 0; i < 12; ++i) passed.push_back(stack_word(0, i));
-            std::vector<uint32_t> table;
-            for (const V& v : m.values) table.push_back(bits(value(v)));
-            EXPECT_EQ(passed, table) << std::hex << m.address;
-        }
-    }
+    expect_shot_moves(moves);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "section105_fixture.h"
+#include "testbench/code_section_layout.h"
 #include "testbench/fakes.h"
 #include "zephr/func.h"
 #include "zephr/sections.h"
@@ -23,11 +24,7 @@ TEST_F(Layout105, RecordPlacesTheSectionAndItsFunctionsEndToEnd) {
     EXPECT_EQ(record.ram, 0x801E1BE0u);
     EXPECT_EQ(record.size, 0x6D30u);
     ASSERT_EQ(record.num_functions, 163u);
-    uint32_t next = 0;
-    for (uint64_t i = 0; i < record.num_functions; ++i) {
-        EXPECT_EQ(record.functions[i].offset, next) << i;
-        next = record.functions[i].offset + record.functions[i].rom_size;
-    }
+    const uint32_t next = testbench::expect_functions_end_to_end(record);
     EXPECT_EQ(record.ram + next, 0x801E7518u);  // the code end, where the data begins (+0x5938)
     EXPECT_EQ(next, 0x5938u);
 }

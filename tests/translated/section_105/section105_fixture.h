@@ -16,7 +16,7 @@
 #include "testbench/event_cast.h"
 #include "testbench/event_family_harness.h"
 #include "testbench/event_module_image.h"
-#include "testbench/event_shape_harness.h"
+#include "testbench/event_shot_moves.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_060.h"
@@ -97,12 +97,12 @@ protected:
 };
 
 // The shape harness for the camera shots with their on-done steps.
-class Section105Shots : public testbench::EventShapeHarness {
+class Section105Shots : public testbench::EventShotMoveHarness {
 protected:
-    Section105Shots() : EventShapeHarness(section) {}
+    Section105Shots() : EventShotMoveHarness(section) {}
     void write_image() override { section105::write_image(mem); }
     void SetUp() override {
-        EventShapeHarness::SetUp();
+        EventShotMoveHarness::SetUp();
         for (uint32_t a : {s285::interpolate_camera_shot_scalar_address, s285::start_shot_timer_b_address,
                            s285::start_shot_timer_address})
             world->record(285, a);

@@ -118,13 +118,11 @@ TEST_F(ObjectSetUp, SevenObjectsGetTheirModelsFieldsAndVisibilityThenSound1719) 
     expected.insert(expected.end(), 7, s11::set_indexed_object_bank_entry_address);
     expected.push_back(s285::play_event_sound_address);
     ASSERT_EQ(call_addresses(out.calls), expected);
-    for (uint32_t i = 0; i < 7; ++i) {
-        EXPECT_EQ(out.calls[i].a0, track3_task);
-        EXPECT_EQ(out.calls[i].a1, i < 2 ? 0x8038D89Cu : 0x801E8248u) << i;
-    }
-    const uint32_t models[7][2] = {{611, 0}, {615, 0}, {611, 0}, {615, 0}, {1092, 1}, {1092, 2}, {1092, 0}};
-    for (uint32_t k = 0; k < 7; ++k)
-        EXPECT_EQ(arguments(8 + k, 0), (std::vector<uint32_t>{track3_task, k, models[k][0], models[k][1]})) << k;
+    // Objects 0 and 1 from section 285's descriptor, the others from the module's.
+    const testbench::SetUpObject objects[7] = {{0x8038D89C, 611, 0},  {0x8038D89C, 615, 0},  {0x801E8248, 611, 0},
+                                               {0x801E8248, 615, 0},  {0x801E8248, 1092, 1}, {0x801E8248, 1092, 2},
+                                               {0x801E8248, 1092, 0}};
+    testbench::expect_object_set_up_calls(out.calls, 0, track3_task, objects);
     EXPECT_EQ(out.calls.back().a0, 1719u);
     for (uint32_t k = 0; k < 7; ++k) {
         EXPECT_EQ(mem.bytes(EventCast::record(k), testbench::event_cast::object_record_size), expected_record(k))

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "section108_fixture.h"
+#include "testbench/code_section_layout.h"
 #include "velquora/section_102.h"
 #include "zephr/func.h"
 
@@ -20,11 +21,7 @@ TEST_F(Layout108, RecordPlacesTheSectionAndItsFunctionsEndToEnd) {
     EXPECT_EQ(record.ram, 0x801E1BE0u);
     EXPECT_EQ(record.size, 0x6D80u);
     ASSERT_EQ(record.num_functions, 258u);
-    uint32_t next = 0;
-    for (uint64_t i = 0; i < record.num_functions; ++i) {
-        EXPECT_EQ(record.functions[i].offset, next) << i;
-        next = record.functions[i].offset + record.functions[i].rom_size;
-    }
+    const uint32_t next = testbench::expect_functions_end_to_end(record);
     EXPECT_EQ(record.ram + next, 0x801E7C64u);  // the code end, where the data begins
     EXPECT_EQ(next, 0x6084u);
 }

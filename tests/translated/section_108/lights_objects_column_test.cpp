@@ -130,19 +130,12 @@ TEST_F(ObjectSetUp108, FifteenObjectsFromThreeDescriptorsGetTheirModelsAndFirstP
     expected.push_back(s6::collect_task_objects_address);
     expected.insert(expected.end(), 15, s11::set_indexed_object_bank_entry_address);
     ASSERT_EQ(call_addresses(out.calls), expected);
-    for (uint32_t i = 0; i < 15; ++i) {
-        EXPECT_EQ(out.calls[i].a0, track3_task);
-        EXPECT_EQ(out.calls[i].a1, i < 2 ? 0x8038D89Cu : i == 2 ? 0x801E800Cu : 0x801E801Cu) << i;
-    }
-    EXPECT_EQ(out.calls[15].a0, track3_task);
-    const uint32_t banks[3] = {611, 615, 1094};
-    for (uint32_t k = 0; k < 15; ++k) {
-        const testbench::ServiceCall& c = out.calls[16 + k];
-        EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3}),
-                  (std::vector<uint32_t>{track3_task, k, k < 3 ? banks[k] : 1093u, 0}))
-            << k;
+    // Objects 0 and 1 from section 285's descriptor, 2 and the column from the module's two.
+    std::vector<testbench::SetUpObject> objects = {{0x8038D89C, 611, 0}, {0x8038D89C, 615, 0}, {0x801E800C, 1094, 0}};
+    objects.resize(15, {0x801E801C, 1093, 0});
+    testbench::expect_object_set_up_calls(out.calls, 0, track3_task, objects);
+    for (uint32_t k = 0; k < 15; ++k)
         EXPECT_EQ(mem.bytes(EventCast::record(k), record_size), expected_record(k)) << "object " << k;
-    }
     EXPECT_EQ(mem.u8(EventCast::array_object(2) + 0x22), 0u);  // object 2 hidden
     EXPECT_EQ(mem.u8(EventCast::array_object(0) + 0x22), 0xCDu);
 }

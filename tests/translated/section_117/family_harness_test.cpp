@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "section117_fixture.h"
+#include "testbench/event_row_census.h"
 #include "velquora/event_overlay/section_117_rows.h"
 
 namespace section117 {
@@ -19,10 +20,7 @@ class ActionRows : public Section117Test {};
 class BuiltInRows : public Section117Families {};
 
 TEST_F(ActionRows, TheTablesHoldTheFamilyMembersOfWholeModule) {
-    const struct {
-        const char* family;
-        size_t rows, expected;
-    } tables[] = {
+    const testbench::FamilyTableCount tables[] = {
         {"constant", std::size(rows::constant), 226 + 34 + 40 + 24},
         {"call_step", std::size(rows::call_step), 24},
         {"gated_actions", std::size(rows::gated_actions), 21 + 29 + 33 + 2},
@@ -42,6 +40,7 @@ TEST_F(ActionRows, TheTablesHoldTheFamilyMembersOfWholeModule) {
         {"bank_load", std::size(rows::bank_load), 1},
         {"spawn_bank_object", std::size(rows::spawn_bank_object), 1},
         {"byte_pulse_step", std::size(rows::byte_pulse_step), 1},
+        {"triangle_ambient_pulse", std::size(rows::triangle_ambient_pulse), 1},
         {"frame_counter_step", std::size(rows::frame_counter_step), 1},
         {"empty_function", std::size(rows::empty_function), 1},
         {"clock_gate", std::size(rows::clock_gate), 2 + 3},
@@ -56,12 +55,8 @@ TEST_F(ActionRows, TheTablesHoldTheFamilyMembersOfWholeModule) {
         {"counter_path_step", std::size(rows::counter_path_step), 5},
         {"sub_state_sequence", std::size(rows::sub_state_sequence), 2},
     };
-    size_t total = 0;
-    for (const auto& t : tables) {
-        EXPECT_EQ(t.rows, t.expected) << t.family;
-        total += t.rows;
-    }
-    EXPECT_EQ(total + 7 + 7 + 11, 618u) << "the rows and the hand-written functions: every function of the module";
+    const size_t total = testbench::expect_family_table_counts(tables);
+    EXPECT_EQ(total + 6 + 7 + 11, 618u) << "the rows and the hand-written functions: every function of the module";
 }
 
 TEST_F(ActionRows, FixedStateHandlersOpenNoFrameAndReturnTheirState) {

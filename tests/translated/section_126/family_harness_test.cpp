@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "section126_fixture.h"
+#include "testbench/event_row_census.h"
 #include "velquora/event_overlay/section_126_rows.h"
 
 namespace section126 {
@@ -16,10 +17,7 @@ class FamilyRows : public Section126Test {};
 class ActionRows : public Section126Actions {};
 
 TEST_F(FamilyRows, TheTablesHoldTheFamilyMembersOfTheModule) {
-    const struct {
-        const char* family;
-        size_t rows, expected;
-    } tables[] = {
+    const testbench::FamilyTableCount tables[] = {
         {"constant", std::size(rows::constant), 6 + 8},
         {"clock_gate", std::size(rows::clock_gate), 1},
         {"clock_motion_gate", std::size(rows::clock_motion_gate), 2},
@@ -36,11 +34,7 @@ TEST_F(FamilyRows, TheTablesHoldTheFamilyMembersOfTheModule) {
         {"placement_float_sources", std::size(rows::placement_float_sources), 1},
         {"scene_flag_gate", std::size(rows::scene_flag_gate), 1},
     };
-    size_t total = 0;
-    for (const auto& t : tables) {
-        EXPECT_EQ(t.rows, t.expected) << t.family;
-        total += t.rows;
-    }
+    const size_t total = testbench::expect_family_table_counts(tables);
     EXPECT_EQ(total + 4 + 5, 54u) << "the rows and the hand-written functions: every function of the module";
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "section129_fixture.h"
+#include "testbench/event_row_census.h"
 #include "velquora/event_overlay/section_129_rows.h"
 
 namespace section129 {
@@ -16,10 +17,7 @@ class FamilyRows : public Section129Test {};
 class ActionRows : public Section129Actions {};
 
 TEST_F(FamilyRows, TheTablesHoldTheFamilyMembersOfTheModule) {
-    const struct {
-        const char* family;
-        size_t rows, expected;
-    } tables[] = {
+    const testbench::FamilyTableCount tables[] = {
         {"constant", std::size(rows::constant), 29 + 12 + 10 + 32 + 21},
         {"arm_waits", std::size(rows::arm_waits), 1 + 2},
         {"waits_gate", std::size(rows::waits_gate), 1 + 2},
@@ -49,11 +47,7 @@ TEST_F(FamilyRows, TheTablesHoldTheFamilyMembersOfTheModule) {
         {"empty_function", std::size(rows::empty_function), 1},
         {"module_word_pair_routine", std::size(rows::module_word_pair_routine), 1},
     };
-    size_t total = 0;
-    for (const auto& t : tables) {
-        EXPECT_EQ(t.rows, t.expected) << t.family;
-        total += t.rows;
-    }
+    const size_t total = testbench::expect_family_table_counts(tables);
     EXPECT_EQ(total + 11 + 26, 275u) << "the rows and the hand-written functions: every function of the module";
 }
 

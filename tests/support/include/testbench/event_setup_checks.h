@@ -2,8 +2,8 @@
 // event world's call log: the actor slot bindings (each slot's bank load and
 // slot count when it has a bank, then its two mailbox bindings) and a screen
 // fade started under the event task; the light set a light set-up leaves,
-// and the bank and buffer loads of an object set-up. Header-only, for test
-// programs that link the game code.
+// the bank and buffer loads of an object set-up and its objects' creation
+// and models. Header-only, for test programs that link the game code.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,8 @@
 #include "testbench/event_world.h"
 #include "testbench/fakes.h"
 #include "testbench/guest_memory.h"
+#include "velquora/section_006.h"
+#include "velquora/section_011.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
 
@@ -159,6 +161,33 @@ inline void expect_bank_and_buffer_loads(EventWorld& world, GuestMemory& mem, st
                       (std::vector<uint32_t>{buffers[1].bank, buffers[1].record}));
             EXPECT_EQ(sizes_seen, (std::vector<uint32_t>{buffers[0].size, buffers[1].size}));
         }
+    }
+}
+
+struct SetUpObject {
+    uint32_t descriptor, bank, entry;
+};
+
+// An object set-up's calls from calls[first] on: object k created on `task`
+// from its descriptor, for every k; the task's objects collected; then
+// object k's bank entry set to (bank, entry), for every k.
+inline void expect_object_set_up_calls(const std::vector<ServiceCall>& calls, size_t first, uint32_t task,
+                                       std::span<const SetUpObject> objects) {
+    const size_t n = objects.size();
+    ASSERT_GE(calls.size(), first + 2 * n + 1);
+    for (uint32_t k = 0; k < n; ++k) {
+        const ServiceCall& c = calls[first + k];
+        EXPECT_EQ(c.address, velquora::section_6::create_object_address) << k;
+        EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1}), (std::vector<uint32_t>{task, objects[k].descriptor})) << k;
+    }
+    EXPECT_EQ(calls[first + n].address, velquora::section_6::collect_task_objects_address);
+    EXPECT_EQ(calls[first + n].a0, task);
+    for (uint32_t k = 0; k < n; ++k) {
+        const ServiceCall& c = calls[first + n + 1 + k];
+        EXPECT_EQ(c.address, velquora::section_11::set_indexed_object_bank_entry_address) << k;
+        EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3}),
+                  (std::vector<uint32_t>{task, k, objects[k].bank, objects[k].entry}))
+            << k;
     }
 }
 
