@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "section96_fixture.h"
-#include "testbench/event_runtime_stepper.h"
+#include "testbench/whole_event_play.h"
 #include "velquora/section_006.h"
 
 namespace section96 {
@@ -31,12 +31,7 @@ namespace {
 
 using testbench::EventCast;
 
-struct Machine {
-    const char* name;
-    uint32_t track, first, last;
-    int32_t end;
-};
-const std::vector<Machine> machines = {
+const std::vector<testbench::EventMachine> machines = {
     {"camera", 0, 0x801E1BE0, 0x801E2CAC, 17},         {"lights", 1, 0x801E2CBC, 0x801E2E84, 5},
     {"track-2 model", 2, 0x801E2EAC, 0x801E3008, 5},   {"track-3 objects", 3, 0x801E3018, 0x801E3724, 4},
     {"object-1 slide", 3, 0x801E3734, 0x801E387C, 4},  {"object-2 rise", 3, 0x801E388C, 0x801E39F8, 3},
@@ -48,9 +43,9 @@ const std::vector<Machine> machines = {
 };
 const std::vector<uint32_t> routines = {0x801E2CF8, 0x801E3CA4, 0x801E3CB8};
 
-constexpr uint64_t frame_us = 33333;
-// The clock of the first frame at or past `us` of event time (frames start at 0).
-constexpr uint64_t first_frame_at(uint64_t us) { return (us + frame_us - 1) / frame_us * frame_us; }
+using testbench::first_frame_at;
+using testbench::TimedCall;
+constexpr uint64_t frame_us = testbench::play_frame_us;
 // The clock of the first frame on which a timer started on the frame at
 // `start` has run `us`.
 constexpr uint64_t timer_ends(uint64_t start, uint64_t us) { return start + first_frame_at(us); }
@@ -76,60 +71,28 @@ protected:
             mem.write_f64(at(d), 1'000'000.0);
         mem.write_u8(0x801BBD54, 0);  // no scene flag: the fades run
     }
-    std::vector<uint32_t> table(const Machine& m) const {
-        std::vector<uint32_t> out = functions_between(m.first, m.last);
-        std::erase_if(out, [](uint32_t a) { return std::find(routines.begin(), routines.end(), a) != routines.end(); });
-        return out;
-    }
-    struct Timed {
-        testbench::ServiceCall call;
-        uint32_t stack0, stack1, stack2;
-        uint64_t clock_us;
-    };
-    // Plays every machine from state 0 until each stands at its end; checks
-    // that each went through its states in turn.
+    // Plays every machine from state 0 to 30 s (past 28.8 s every machine
+    // stands at its end; the last frames show it stays); checks that each
+    // went through its states in turn.
     void play() {
-        testbench::RuntimeTrackStepper stepper(*world, mem, rdram(), &ctx, stepper_area);
-        std::vector<uint32_t> slot_of;
-        for (const Machine& m : machines) {
-            slot_of.push_back(stepper.add(m.track, table(m)));
-            world->set_state(m.track, slot_of.back(), 0);
-        }
-        ASSERT_EQ(slot_of[5], 2u) << "the object-2 rise is track 3's third machine";
-        world->set_clock_us(0);
-        world->clear_log();
-        std::vector<std::vector<int32_t>> seen(machines.size(), std::vector<int32_t>{0});
-        int frame = 0;
-        // Past 28.8 s every machine stands at its end; the last frames show it stays.
-        for (; world->clock_us() < 30'000'000; ++frame) {
-            const uint64_t frame_clock = world->clock_us();
-            ASSERT_TRUE(stepper.frame()) << "frame " << frame;
-            for (size_t i = 0; i < world->calls().size(); ++i) {
-                const testbench::RecordedCall& r = world->recorded(i);
-                calls.push_back({world->calls()[i], r.stack[0], r.stack[1], r.stack[2], frame_clock});
-            }
-            world->clear_log();
-            for (size_t i = 0; i < machines.size(); ++i) {
-                const int32_t now = world->state(machines[i].track, slot_of[i]);
-                if (now != seen[i].back()) seen[i].push_back(now);
-            }
-        }
+        std::vector<std::vector<uint32_t>> tables;
+        for (const testbench::EventMachine& m : machines)
+            tables.push_back(testbench::without_routines(functions_between(m.first, m.last), routines));
+        ASSERT_TRUE(testbench::play_whole_event(*world, mem, rdram(), &ctx, stepper_area, machines, tables,
+                                                30'000'000, run));
+        ASSERT_EQ(run.slots[5], 2u) << "the object-2 rise is track 3's third machine";
         for (size_t i = 0; i < machines.size(); ++i) {
-            const Machine& m = machines[i];
-            EXPECT_EQ(world->state(m.track, slot_of[i]), m.end) << m.name;
+            const testbench::EventMachine& m = machines[i];
+            EXPECT_EQ(world->state(m.track, run.slots[i]), m.end) << m.name;
             std::vector<int32_t> every;
             for (int32_t s = 0; s <= m.end; ++s)
                 if (std::string(m.name) != "object-1 slide" || s != 3) every.push_back(s);
-            EXPECT_EQ(seen[i], every) << m.name << ": its states in turn";
+            EXPECT_EQ(run.states[i], every) << m.name << ": its states in turn";
         }
     }
-    std::vector<Timed> of(uint32_t address) const {
-        std::vector<Timed> out;
-        for (const Timed& c : calls)
-            if (c.call.address == address) out.push_back(c);
-        return out;
-    }
-    std::vector<Timed> calls;
+    std::vector<TimedCall> of(uint32_t address) const { return run.of(address); }
+    testbench::WholeEventRun run;
+    const std::vector<TimedCall>& calls = run.calls;
     testbench::EventCast cast{mem};
 };
 
@@ -153,7 +116,7 @@ TEST_F(WholeEvent96, EveryMachineReachesItsEndWithItsSoundsFadesAndTimers) {
                   {587, first_frame_at(18'800'001)},
                   {586, first_frame_at(18'800'001)},
                   {8, first_frame_at(26'800'001) + frame_us}};
-    const std::vector<Timed> played = of(s285::play_event_sound_address);
+    const std::vector<TimedCall> played = of(s285::play_event_sound_address);
     ASSERT_EQ(played.size(), std::size(sounds));
     for (size_t i = 0; i < played.size(); ++i) {
         EXPECT_EQ(played[i].call.a0, sounds[i].id) << "sound " << i;
@@ -162,7 +125,7 @@ TEST_F(WholeEvent96, EveryMachineReachesItsEndWithItsSoundsFadesAndTimers) {
 
     // The fades: out over 30 frames at 0.5 s, then over 60 frames one frame
     // after the wait for 26,800,001 us; the sound of the second after it.
-    const std::vector<Timed> fades = of(s285::start_event_screen_fade_address);
+    const std::vector<TimedCall> fades = of(s285::start_event_screen_fade_address);
     ASSERT_EQ(fades.size(), 2u);
     const std::vector<uint32_t> fade_args[] = {{0, 0, 0, 30, 0, 2}, {0, 0, 0, 60, 0, 1}};
     const uint64_t fade_clocks[] = {first_frame_at(500'000), first_frame_at(26'800'001) + frame_us};
@@ -201,8 +164,8 @@ TEST_F(WholeEvent96, EveryMachineReachesItsEndWithItsSoundsFadesAndTimers) {
         {s60::stop_event_timer_address, 3, 2, timer_ends(rise, 10'000'000)},
         {s60::stop_event_timer_address, 3, 3, timer_ends(rise, 10'000'000)},
     };
-    std::vector<Timed> seen;
-    for (const Timed& c : calls)
+    std::vector<TimedCall> seen;
+    for (const TimedCall& c : calls)
         if (c.call.address == s60::start_event_timer_address || c.call.address == s60::stop_event_timer_address)
             seen.push_back(c);
     ASSERT_EQ(seen.size(), std::size(timers));
@@ -242,7 +205,7 @@ TEST_F(WholeEvent96, EveryMachineReachesItsEndWithItsSoundsFadesAndTimers) {
     };
     for (const uint32_t slot : {0u, 1u}) {
         std::vector<std::string> got, want;
-        for (const Timed& c : calls) {
+        for (const TimedCall& c : calls) {
             const bool timed = c.call.address == s60::post_actor_timed_motion_address;
             if ((timed || c.call.address == s60::post_actor_motion_address) && c.call.a0 == slot)
                 got.push_back(std::string(1, timed ? 't' : 'p') + " " + std::to_string(c.call.a1) + " " +
@@ -259,7 +222,7 @@ TEST_F(WholeEvent96, EveryMachineReachesItsEndWithItsSoundsFadesAndTimers) {
         const uint32_t service =
             e.kind == 't' ? s60::post_actor_timed_motion_address : s60::post_actor_motion_address;
         // The order is checked above; here the gated post stands in its frame.
-        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const Timed& c) {
+        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const TimedCall& c) {
             return c.call.address == service && c.call.a0 == e.slot && c.call.a1 == e.motion && c.call.a3 == e.p2 &&
                    c.clock_us == e.clock;
         })) << std::hex << e.motion << " p2 " << e.p2 << std::dec << " at " << e.clock;
@@ -268,18 +231,18 @@ TEST_F(WholeEvent96, EveryMachineReachesItsEndWithItsSoundsFadesAndTimers) {
     // The first shot's scalar; the light sweep on every frame from its
     // set-up on, 16 to 108 and again; the effects: thirteen of the set, two
     // timed ones, the first entered once more.
-    const std::vector<Timed> scalar = of(s285::set_shot_global_float_address);
+    const std::vector<TimedCall> scalar = of(s285::set_shot_global_float_address);
     ASSERT_EQ(scalar.size(), 1u);
     EXPECT_EQ(scalar[0].call.f12, 5.0f);
-    const std::vector<Timed> sweep = of(s60::set_event_light_direction_address);
+    const std::vector<TimedCall> sweep = of(s60::set_event_light_direction_address);
     std::vector<uint32_t> x;
-    for (const Timed& c : sweep)
+    for (const TimedCall& c : sweep)
         if (c.clock_us > set_up) x.push_back(c.call.a1);
     ASSERT_GT(x.size(), 800u);
     for (size_t i = 0; i < x.size(); ++i) ASSERT_EQ(x[i], 16u + 4u * (i % 24)) << "sweep step " << i;
     EXPECT_EQ(of(s60::spawn_scripted_event_effect_address).size(), 13u);
     EXPECT_EQ(of(s60::spawn_event_effect_c_address).size(), 2u);
-    const std::vector<Timed> pushed = of(s285::push_effect_entry_address);
+    const std::vector<TimedCall> pushed = of(s285::push_effect_entry_address);
     ASSERT_EQ(pushed.size(), 1u);
     EXPECT_EQ((std::vector<uint32_t>{pushed[0].call.a0, pushed[0].call.a1}), (std::vector<uint32_t>{2, 0}));
 

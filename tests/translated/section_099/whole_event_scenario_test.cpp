@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "section99_fixture.h"
-#include "testbench/event_runtime_stepper.h"
+#include "testbench/whole_event_play.h"
 #include "velquora/section_006.h"
 
 namespace section99 {
@@ -36,12 +36,7 @@ namespace {
 
 using testbench::EventCast;
 
-struct Machine {
-    const char* name;
-    uint32_t track, first, last;
-    int32_t end;
-};
-const std::vector<Machine> machines = {
+const std::vector<testbench::EventMachine> machines = {
     {"message", 7, 0x801E6398, 0x801E68A4, 23},      {"camera", 0, 0x801E1BE0, 0x801E2F54, 33},
     {"lights", 1, 0x801E2F64, 0x801E312C, 5},        {"track-3 models", 3, 0x801E3154, 0x801E3824, 5},
     {"track-3 follower", 3, 0x801E3834, 0x801E38A8, 4}, {"object-2 lift", 3, 0x801E38B8, 0x801E3E10, 14},
@@ -50,7 +45,9 @@ const std::vector<Machine> machines = {
     {"actor 17", 4, 0x801E56A8, 0x801E61C8, 30},     {"screen fade", 5, 0x801E61D8, 0x801E6388, 8},
 };
 const std::vector<uint32_t> routines = {0x801E2FA0, 0x801E4558};
-constexpr uint64_t frame_us = 33333;
+using testbench::first_frame_at;
+using testbench::TimedCall;
+constexpr uint64_t frame_us = testbench::play_frame_us;
 
 class WholeEvent99 : public Section99Shots {
 protected:
@@ -82,67 +79,34 @@ protected:
         write_waits(at(0x5158), {{0, 0, 16}, {4, 2, 20}});
         write_waits(at(0x5170), {{0, 0, 19}, {4, 2, 24}});
     }
-    std::vector<uint32_t> table(const Machine& m) const {
-        std::vector<uint32_t> out = functions_between(m.first, m.last);
-        std::erase_if(out, [](uint32_t a) { return std::find(routines.begin(), routines.end(), a) != routines.end(); });
-        return out;
-    }
-    struct Timed {
-        testbench::ServiceCall call;
-        uint32_t stack0, stack1, stack2;
-        uint64_t clock_us;
-    };
-    std::vector<Timed> of(uint32_t address) const {
-        std::vector<Timed> out;
-        for (const Timed& c : calls)
-            if (c.call.address == address) out.push_back(c);
-        return out;
-    }
-    std::vector<Timed> calls;
+    std::vector<TimedCall> of(uint32_t address) const { return run.of(address); }
+    testbench::WholeEventRun run;
+    const std::vector<TimedCall>& calls = run.calls;
     testbench::EventCast cast{mem};
 };
 
-constexpr uint64_t first_frame_at(uint64_t us) { return (us + frame_us - 1) / frame_us * frame_us; }
-
 TEST_F(WholeEvent99, EveryMachineReachesItsEndBesideTheMessages) {
-    testbench::RuntimeTrackStepper stepper(*world, mem, rdram(), &ctx, stepper_area);
-    std::vector<uint32_t> slot_of;
-    for (const Machine& m : machines) {
-        slot_of.push_back(stepper.add(m.track, table(m)));
-        world->set_state(m.track, slot_of.back(), 0);
-    }
-    ASSERT_EQ(slot_of[0], 0u);
-    ASSERT_EQ(slot_of[10], 2u) << "actor 17 is track 4's third machine";
-    world->set_clock_us(0);
-    world->clear_log();
-    std::vector<std::vector<int32_t>> seen(machines.size(), std::vector<int32_t>{0});
-    while (world->clock_us() < 20'000'000) {
-        const uint64_t frame_clock = world->clock_us();
-        ASSERT_TRUE(stepper.frame()) << "at " << frame_clock;
-        for (size_t i = 0; i < world->calls().size(); ++i) {
-            const testbench::RecordedCall& r = world->recorded(i);
-            calls.push_back({world->calls()[i], r.stack[0], r.stack[1], r.stack[2], frame_clock});
-        }
-        world->clear_log();
-        for (size_t i = 0; i < machines.size(); ++i) {
-            const int32_t now = world->state(machines[i].track, slot_of[i]);
-            if (now != seen[i].back()) seen[i].push_back(now);
-        }
-    }
+    std::vector<std::vector<uint32_t>> tables;
+    for (const testbench::EventMachine& m : machines)
+        tables.push_back(testbench::without_routines(functions_between(m.first, m.last), routines));
+    ASSERT_TRUE(
+        testbench::play_whole_event(*world, mem, rdram(), &ctx, stepper_area, machines, tables, 20'000'000, run));
+    ASSERT_EQ(run.slots[0], 0u);
+    ASSERT_EQ(run.slots[10], 2u) << "actor 17 is track 4's third machine";
     for (size_t i = 0; i < machines.size(); ++i) {
-        const Machine& m = machines[i];
-        EXPECT_EQ(world->state(m.track, slot_of[i]), m.end) << m.name;
+        const testbench::EventMachine& m = machines[i];
+        EXPECT_EQ(world->state(m.track, run.slots[i]), m.end) << m.name;
         std::vector<int32_t> every;
         for (int32_t s = 0; s <= m.end; ++s)
             if (std::string(m.name) != "actor 2" || s < 14 || s > 16) every.push_back(s);
-        EXPECT_EQ(seen[i], every) << m.name << ": its states in turn (actor 2's state 13 passes over 14 to 16)";
+        EXPECT_EQ(run.states[i], every) << m.name << ": its states in turn (actor 2's state 13 passes over 14 to 16)";
     }
 
     // The message machine's calls in the order of its states: three
     // messages, five arms of two waits, five clears.
     namespace s285n = velquora::section_285;
     std::vector<std::string> chain;
-    for (const Timed& c : calls) {
+    for (const TimedCall& c : calls) {
         if (c.call.address == s285n::start_timed_message_address) chain.push_back("m " + std::to_string(c.call.a1 - base));
         if (c.call.address == s60::arm_event_waits_address) chain.push_back("a " + std::to_string(c.call.a0));
         if (c.call.address == s60::clear_event_waits_address) chain.push_back("c");
@@ -160,7 +124,7 @@ TEST_F(WholeEvent99, EveryMachineReachesItsEndBesideTheMessages) {
         uint64_t clock;
     } sounds[] = {{0x66, frame_us}, {573, frame_us}, {574, any}, {8, first_frame_at(9'433'333)}, {1415, any},
                   {0x23F, any}};
-    const std::vector<Timed> played = of(s285::play_event_sound_address);
+    const std::vector<TimedCall> played = of(s285::play_event_sound_address);
     ASSERT_EQ(played.size(), std::size(sounds));
     for (size_t i = 0; i < played.size(); ++i) {
         EXPECT_EQ(played[i].call.a0, sounds[i].id) << "sound " << i;
@@ -171,7 +135,7 @@ TEST_F(WholeEvent99, EveryMachineReachesItsEndBesideTheMessages) {
 
     // The fades at 1 s and at 9,433,333 us, black over 30 frames, the
     // second in mode 1 and just before its sound.
-    const std::vector<Timed> fades = of(s285::start_event_screen_fade_address);
+    const std::vector<TimedCall> fades = of(s285::start_event_screen_fade_address);
     ASSERT_EQ(fades.size(), 2u);
     const std::vector<uint32_t> fade_args[] = {{0, 0, 0, 30, 0, 2}, {0, 0, 0, 30, 0, 1}};
     const uint64_t fade_clocks[] = {first_frame_at(1'000'000), first_frame_at(9'433'333)};
@@ -184,10 +148,10 @@ TEST_F(WholeEvent99, EveryMachineReachesItsEndBesideTheMessages) {
     }
 
     // The first shot's scalar on its one call; state 25's eye.
-    const std::vector<Timed> scalar = of(s285::set_shot_global_float_address);
+    const std::vector<TimedCall> scalar = of(s285::set_shot_global_float_address);
     ASSERT_EQ(scalar.size(), 1u);
     EXPECT_EQ(scalar[0].call.f12, 5.0f);
-    const std::vector<Timed> eye = of(s285::set_camera_eye_address);
+    const std::vector<TimedCall> eye = of(s285::set_camera_eye_address);
     ASSERT_FALSE(eye.empty());
     EXPECT_EQ((std::vector<float>{eye.back().call.f12, eye.back().call.f14, std::bit_cast<float>(eye.back().call.a2)}),
               (std::vector<float>{-43.5f, 5.5f, 53.4f}));
@@ -195,8 +159,8 @@ TEST_F(WholeEvent99, EveryMachineReachesItsEndBesideTheMessages) {
     // The lifts' first two descents: 2.5 s and the f32 0x3EAAAAB0 seconds on
     // their timers (3, 2) and (3, 3), each stopped on the first frame its
     // length has run.
-    std::vector<Timed> timer_calls;
-    for (const Timed& c : calls)
+    std::vector<TimedCall> timer_calls;
+    for (const TimedCall& c : calls)
         if ((c.call.address == s60::start_event_timer_address || c.call.address == s60::stop_event_timer_address) &&
             c.call.a0 == 3)
             timer_calls.push_back(c);
@@ -204,8 +168,8 @@ TEST_F(WholeEvent99, EveryMachineReachesItsEndBesideTheMessages) {
     const double lengths_us[] = {2'500'000.0, static_cast<double>(std::bit_cast<float>(0x3EAAAAB0u)) * 1e6};
     for (uint32_t k = 0; k < 2; ++k)
         for (uint32_t j = 0; j < 2; ++j) {
-            const Timed& start = timer_calls[4 * k + j];
-            const Timed& stop = timer_calls[4 * k + 2 + j];
+            const TimedCall& start = timer_calls[4 * k + j];
+            const TimedCall& stop = timer_calls[4 * k + 2 + j];
             EXPECT_EQ(start.call.address, s60::start_event_timer_address);
             EXPECT_EQ(stop.call.address, s60::stop_event_timer_address);
             EXPECT_EQ((std::vector<uint32_t>{start.call.a1, stop.call.a1}), (std::vector<uint32_t>{2 + j, 2 + j}));
