@@ -20,30 +20,7 @@ namespace s285 = velquora::section_285;
 uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
 eo::FloatSource constant(float value) { return {value, 0}; }
 
-class FormShapes : public Section69Test {
-protected:
-    // Runs a family routine as its member would run, on hostile services:
-    // the home words, sp and the ra slot of its frame; gives v0.
-    template <typename Row>
-    int32_t run(void (*family)(uint8_t*, zephr_context*, const Row&), const Row& row, uint32_t frame, uint32_t ra) {
-        ctx.r4 = 0x1234;
-        ctx.r5 = 0x5678;
-        ctx.r31 = 0xFFFFFFFF8000ABC0ull;
-        const uint32_t entry_sp = sp();
-        world->clear_log();
-        family(rdram(), &ctx, row);
-        EXPECT_EQ(sp(), entry_sp);
-        EXPECT_EQ(mem.u32(entry_sp), 0x1234u);
-        EXPECT_EQ(mem.u32(entry_sp + 4), 0x5678u);
-        EXPECT_EQ(mem.u32(entry_sp - frame + ra), 0x8000ABC0u) << "ra in a frame of " << frame;
-        return static_cast<int32_t>(ctx.r2);
-    }
-    std::vector<uint32_t> stack_words(size_t call, int count) const {
-        std::vector<uint32_t> words;
-        for (int i = 0; i < count; ++i) words.push_back(stack_word(call, i));
-        return words;
-    }
-};
+using FormShapes = Section69Test;
 
 TEST_F(FormShapes, EffectCueSpawnsWithItsSixteenArgumentsOnlyOnceTheClockHasReachedItsTime) {
     // clock (2.6 s); then effect (0; 0.0, 13.0, 40.0; 0, 194, 0, 1.5, 1.5, 255, 255, 112, 216, 32, 0, 20): 3 / 2.
@@ -51,10 +28,10 @@ TEST_F(FormShapes, EffectCueSpawnsWithItsSixteenArgumentsOnlyOnceTheClockHasReac
                              {constant(1.5f), constant(1.5f)}, {255, 255, 112, 216, 32, 0}, 20};
     eo::ClockEffectCRow row{0x801F6000, section, 2'600'000, {effect, {}}, 1, 2};
     world->set_clock_us(2'599'999);
-    EXPECT_EQ(run(eo::clock_effect_c, row, 72, 0x44), 2);
+    EXPECT_EQ(run_family(eo::clock_effect_c, row, 72, 0x44), 2);
     EXPECT_EQ(world->call_addresses(), std::vector<uint32_t>{s60::event_clock_reached_us_address});
     world->set_clock_us(2'600'000);
-    EXPECT_EQ(run(eo::clock_effect_c, row, 72, 0x44), 3);
+    EXPECT_EQ(run_family(eo::clock_effect_c, row, 72, 0x44), 3);
     ASSERT_EQ(world->call_addresses(),
               (std::vector<uint32_t>{s60::event_clock_reached_us_address, s60::spawn_event_effect_c_address}));
     const testbench::ServiceCall& c = world->calls()[1];
@@ -67,7 +44,7 @@ TEST_F(FormShapes, EffectCueSpawnsWithItsSixteenArgumentsOnlyOnceTheClockHasReac
     row.effects[1].scale[1] = {0.0f, 0x80208DC0};
     row.effect_count = 2;
     mem.write_f32(0x80208DC0, 2.25f);
-    EXPECT_EQ(run(eo::clock_effect_c, row, 72, 0x44), 3);
+    EXPECT_EQ(run_family(eo::clock_effect_c, row, 72, 0x44), 3);
     ASSERT_EQ(world->calls().size(), 3u);
     EXPECT_EQ(world->calls()[2].a0, 1u);
     EXPECT_EQ(stack_word(2, 4), bits(2.25f));
@@ -80,10 +57,10 @@ TEST_F(FormShapes, EffectDCuePassesSixFloatsInF12F14A2A3AndTwoStackWordsAndItsVa
                                    constant(20.0f)},
                                   10, 4};
     world->set_clock_us(8'899'999);
-    EXPECT_EQ(run(eo::clock_effect_d, row, 40, 0x24), 4);
+    EXPECT_EQ(run_family(eo::clock_effect_d, row, 40, 0x24), 4);
     EXPECT_EQ(world->calls().size(), 1u);
     world->set_clock_us(8'900'000);
-    EXPECT_EQ(run(eo::clock_effect_d, row, 40, 0x24), 5);
+    EXPECT_EQ(run_family(eo::clock_effect_d, row, 40, 0x24), 5);
     ASSERT_EQ(world->call_addresses(),
               (std::vector<uint32_t>{s60::event_clock_reached_us_address, s60::spawn_event_effect_d_address}));
     const testbench::ServiceCall& c = world->calls()[1];
@@ -103,7 +80,7 @@ TEST_F(FormShapes, TrackGatedMessageStartStartsItsMessageOnlyFromItsStateOn) {
     for (const auto& c : cases) {
         world->set_state(4, 0, c.state);
         world->set_state(4, 1, 99);  // another machine of the track does not count
-        EXPECT_EQ(run(eo::track_gated_message_start, row, 24, 0x14), c.result) << c.state;
+        EXPECT_EQ(run_family(eo::track_gated_message_start, row, 24, 0x14), c.result) << c.state;
         std::vector<uint32_t> expected = {s60::get_event_track_address};
         if (c.starts) expected.push_back(s285::start_timed_message_address);
         ASSERT_EQ(world->call_addresses(), expected) << c.state;
@@ -123,7 +100,7 @@ TEST_F(FormShapes, LightCallsGoInTheHandlersOrderWithSignedDirectionsAndAClocked
     row.calls[1] = {eo::LightCall::Kind::color, {0, 0, 200, 255}};
     row.calls[2] = {eo::LightCall::Kind::direction, {0, 0, 0, -100}};
     row.calls[3] = {eo::LightCall::Kind::ambient, {135, 99, 28, 0}};
-    EXPECT_EQ(run(eo::ordered_light_calls, row, 24, 0x14), 2);
+    EXPECT_EQ(run_family(eo::ordered_light_calls, row, 24, 0x14), 2);
     ASSERT_EQ(world->call_addresses(),
               (std::vector<uint32_t>{s60::set_event_light_count_address, s60::set_event_light_color_address,
                                      s60::set_event_light_direction_address, s60::set_event_ambient_color_address}));
@@ -139,10 +116,10 @@ TEST_F(FormShapes, LightCallsGoInTheHandlersOrderWithSignedDirectionsAndAClocked
     row.microseconds = 1'200'000;
     row.n = 1;
     world->set_clock_us(1'199'999);
-    EXPECT_EQ(run(eo::ordered_light_calls, row, 24, 0x14), 1);
+    EXPECT_EQ(run_family(eo::ordered_light_calls, row, 24, 0x14), 1);
     EXPECT_EQ(world->call_addresses(), std::vector<uint32_t>{s60::event_clock_reached_us_address});
     world->set_clock_us(1'200'000);
-    EXPECT_EQ(run(eo::ordered_light_calls, row, 24, 0x14), 2);
+    EXPECT_EQ(run_family(eo::ordered_light_calls, row, 24, 0x14), 2);
     EXPECT_EQ(world->calls().size(), 5u);
 }
 
@@ -153,7 +130,7 @@ TEST_F(FormShapes, WhiteFadeWithoutTheByteTestStartsOnEveryCall) {
     for (int busy = 1; busy >= 0; --busy) {
         mem.write_u8(0x801BBD54, static_cast<uint8_t>(busy));
         mem.write_u16(0x80089354, 7);
-        EXPECT_EQ(run(eo::fade_start_sound, row, 40, 0x24), 6);
+        EXPECT_EQ(run_family(eo::fade_start_sound, row, 40, 0x24), 6);
         ASSERT_EQ(world->call_addresses(), std::vector<uint32_t>{s285::start_event_screen_fade_address});
         const testbench::ServiceCall& c = world->calls()[0];
         EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3}), (std::vector<uint32_t>{0x80654320u, 255, 255, 255}));
@@ -182,7 +159,7 @@ TEST_F(FormShapes, OneObjectSpawnSkipsWhatItCannotReachAndKeepsItsState) {
         mem.write_u32(0x8038D850, c.task);
         mem.write_u32(0x8008DA88, c.entry);
         mem.write_f32(kind + 0x4, 5.0f);
-        EXPECT_EQ(run(eo::spawn_bank_object, row, 24, 0x14), 2) << c.what;
+        EXPECT_EQ(run_family(eo::spawn_bank_object, row, 24, 0x14), 2) << c.what;
         EXPECT_EQ(world->calls().size(), c.calls ? 3u : 0u) << c.what;
         EXPECT_EQ(mem.f32(kind + 0x4), c.writes ? 0.0f : 5.0f) << c.what;
     }
@@ -193,7 +170,7 @@ TEST_F(FormShapes, TrackAndWaitsGateCanStartEventTimerOneWithItsKey) {
     world->arm({{1, 1, 0}});
     world->set_state(7, 0, 16);
     world->set_state(1, 1, 1);
-    EXPECT_EQ(run(eo::track_waits_gate, row, 24, 0x14), 4);
+    EXPECT_EQ(run_family(eo::track_waits_gate, row, 24, 0x14), 4);
     ASSERT_EQ(world->call_addresses(), (std::vector<uint32_t>{s60::get_event_track_address, s60::event_waits_satisfied_address,
                                                               s60::start_event_timer_1_address}));
     EXPECT_EQ(world->calls()[2].a0, 0u);

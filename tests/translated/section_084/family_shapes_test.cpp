@@ -31,11 +31,11 @@ TEST_F(FormShapes84, EffectBCueSpawnsWithSeventeenArgumentsOnlyOnceTheClockHasRe
     eo::ClockEffectBRow row{0x801F6000, section, 2'600'000, {effect, {}}, 1, 2, 3};
     static_assert(eo::effect_b_frame_size >= 0x48, "the outgoing words reach sp+0x40");
     world->set_clock_us(2'599'999);
-    EXPECT_EQ(run(eo::clock_effect_b, row, eo::effect_b_frame_size, eo::effect_b_frame_ra), 2);
+    EXPECT_EQ(run_family(eo::clock_effect_b, row, eo::effect_b_frame_size, eo::effect_b_frame_ra), 2);
     EXPECT_EQ(world->call_addresses(), std::vector<uint32_t>{s60::event_clock_reached_us_address});
     world->set_clock_us(2'600'000);
     world->set_answer(s60::spawn_event_effect_b_address, 0);  // no effect task created: still the next state
-    EXPECT_EQ(run(eo::clock_effect_b, row, eo::effect_b_frame_size, eo::effect_b_frame_ra), 3);
+    EXPECT_EQ(run_family(eo::clock_effect_b, row, eo::effect_b_frame_size, eo::effect_b_frame_ra), 3);
     ASSERT_EQ(world->call_addresses(),
               (std::vector<uint32_t>{s60::event_clock_reached_us_address, s60::spawn_event_effect_b_address}));
     const testbench::ServiceCall& c = world->calls()[1];
@@ -49,7 +49,7 @@ TEST_F(FormShapes84, EffectBCueSpawnsWithSeventeenArgumentsOnlyOnceTheClockHasRe
     row.effects[1].scale[1] = {0.0f, at(0x12C10)};
     row.effect_count = 2;
     mem.write_f32(at(0x12C10), 2.25f);
-    EXPECT_EQ(run(eo::clock_effect_b, row, eo::effect_b_frame_size, eo::effect_b_frame_ra), 3);
+    EXPECT_EQ(run_family(eo::clock_effect_b, row, eo::effect_b_frame_size, eo::effect_b_frame_ra), 3);
     ASSERT_EQ(world->calls().size(), 3u);
     EXPECT_EQ(world->calls()[1].a0, 1u);
     EXPECT_EQ(world->calls()[2].a0, 2u);

@@ -82,10 +82,10 @@ TEST_F(HandlerShapes84, ClockTimerStartsItsTimerWithTheSoundOnTheRowsSideOnlyOnc
     };
     for (const auto& c : cases) {
         world->set_clock_us(c.row.microseconds - 1);
-        EXPECT_EQ(run(eo::clock_timer_start, c.row, 24, 0x14), c.row.own);
+        EXPECT_EQ(run_family(eo::clock_timer_start, c.row, 24, 0x14), c.row.own);
         EXPECT_EQ(world->call_addresses(), std::vector<uint32_t>{s60::event_clock_reached_us_address});
         world->set_clock_us(c.row.microseconds);
-        EXPECT_EQ(run(eo::clock_timer_start, c.row, 24, 0x14), c.row.next);
+        EXPECT_EQ(run_family(eo::clock_timer_start, c.row, 24, 0x14), c.row.next);
         std::vector<uint32_t> expected{s60::event_clock_reached_us_address};
         expected.insert(expected.end(), c.passing.begin(), c.passing.end());
         ASSERT_EQ(world->call_addresses(), expected) << c.row.microseconds;
@@ -104,7 +104,7 @@ TEST_F(HandlerShapes84, ClockTimerStartsItsTimerWithTheSoundOnTheRowsSideOnlyOnc
     // T = 0 holds at the first step: the event time is never below 0.
     world->set_clock_us(0);
     const eo::ClockTimerStartRow at_zero{0x801F6000, 0, Timer::shot, 0, 0, true, 120, false, 43, 44};
-    EXPECT_EQ(run(eo::clock_timer_start, at_zero, 24, 0x14), 44);
+    EXPECT_EQ(run_family(eo::clock_timer_start, at_zero, 24, 0x14), 44);
     EXPECT_EQ(world->call_addresses(), (std::vector<uint32_t>{s60::event_clock_reached_us_address,
                                                               s285::play_event_sound_address, s285::start_shot_timer_address}));
 }
@@ -127,13 +127,13 @@ TEST_F(HandlerShapes84, ClockGatedCuePostsAndMakesItsStepsInOrderOnlyOnceTheCloc
     row.next = 29;
     mem.write_u32(at(0x110F8), 3);
     world->set_clock_us(4'999'999);
-    EXPECT_EQ(run(eo::clock_gated_post_steps, row, 32, 0x1C), 28);
+    EXPECT_EQ(run_family(eo::clock_gated_post_steps, row, 32, 0x1C), 28);
     EXPECT_EQ(world->call_addresses(), std::vector<uint32_t>{s60::event_clock_reached_us_address});
     EXPECT_EQ(mem.u32(at(0x110F8)), 3u);
 
     world->set_clock_us(5'000'000);
     world->set_answer(s60::post_actor_timed_motion_address, 0);  // a failed post still takes A
-    EXPECT_EQ(run(eo::clock_gated_post_steps, row, 32, 0x1C), 29);
+    EXPECT_EQ(run_family(eo::clock_gated_post_steps, row, 32, 0x1C), 29);
     ASSERT_EQ(world->call_addresses(),
               (std::vector<uint32_t>{s60::event_clock_reached_us_address, s285::play_event_sound_address,
                                      s60::post_actor_timed_motion_address, s60::start_event_frame_counter_address}));
@@ -161,7 +161,7 @@ TEST_F(HandlerShapes84, ActorTargetPostsThenCallsAndStoresInTheRowsOrderAndTheGa
         const eo::ActorTargetRow row{0x801F6000, section, s60::event_actor01_set_target_address, 1, timed, at(0x111D4),
                                      o.store_first, 0, 0, 40};
         mem.write_u32(at(0x111D4), 7);
-        EXPECT_EQ(run(eo::actor_target, row, 32, 0x1C), 40);
+        EXPECT_EQ(run_family(eo::actor_target, row, 32, 0x1C), 40);
         ASSERT_EQ(world->call_addresses(),
                   (std::vector<uint32_t>{s60::post_actor_timed_motion_address, s60::event_actor01_set_target_address}));
         EXPECT_EQ((std::vector<uint32_t>{world->calls()[0].a0, world->calls()[0].a1}), (std::vector<uint32_t>{2, 0x03200044}));
@@ -172,17 +172,17 @@ TEST_F(HandlerShapes84, ActorTargetPostsThenCallsAndStoresInTheRowsOrderAndTheGa
     }
     // No post, no store: the target call alone in the small frame.
     const eo::ActorTargetRow bare{0x801F6000, section, s60::event_actor01_set_target_address, 0, {}, 0, false, 0, 0, 4};
-    EXPECT_EQ(run(eo::actor_target, bare, 24, 0x14), 4);
+    EXPECT_EQ(run_family(eo::actor_target, bare, 24, 0x14), 4);
     ASSERT_EQ(world->call_addresses(), std::vector<uint32_t>{s60::event_actor01_set_target_address});
     EXPECT_EQ(world->calls()[0].a0, 0u);
 
     const eo::ActorTargetRow gated{0x801F6000, section, s60::event_actor17_set_target_address, 0, {}, 0, false,
                                    s60::event_actor17_is_ready_address, 11, 12};
     world->set_answer(s60::event_actor17_is_ready_address, 0);
-    EXPECT_EQ(run(eo::actor_target, gated, 24, 0x14), 11);
+    EXPECT_EQ(run_family(eo::actor_target, gated, 24, 0x14), 11);
     EXPECT_EQ(world->call_addresses(), std::vector<uint32_t>{s60::event_actor17_is_ready_address});
     world->set_answer(s60::event_actor17_is_ready_address, 1);
-    EXPECT_EQ(run(eo::actor_target, gated, 24, 0x14), 12);
+    EXPECT_EQ(run_family(eo::actor_target, gated, 24, 0x14), 12);
     ASSERT_EQ(world->call_addresses(),
               (std::vector<uint32_t>{s60::event_actor17_is_ready_address, s60::event_actor17_set_target_address}));
     EXPECT_EQ(world->calls()[1].a0, 0u);
@@ -209,7 +209,7 @@ TEST_F(HandlerShapes84, CameraShotMakesItsStepsInOrderOnlyInTheCallThatEndsTheSh
     mem.write_f32(at(0x12CA0), 2.25f);
     for (int done = 0; done < 2; ++done) {
         world->set_answer(s285::interpolate_camera_shot_address, done);
-        EXPECT_EQ(run(eo::camera_shot_steps, row, 64, 0x3C), done ? 18 : 17);
+        EXPECT_EQ(run_family(eo::camera_shot_steps, row, 64, 0x3C), done ? 18 : 17);
         std::vector<uint32_t> expected{s285::interpolate_camera_shot_address};
         if (done) expected.insert(expected.end(), {s285::start_shot_timer_address, s285::set_camera_scalar_address});
         ASSERT_EQ(world->call_addresses(), expected);
@@ -232,7 +232,7 @@ TEST_F(HandlerShapes84, CameraShotMakesItsStepsInOrderOnlyInTheCallThatEndsTheSh
     row.steps[0] = call_step(s285::start_shot_timer_b_address, {});
     row.step_count = 1;
     world->set_answer(s285::interpolate_camera_shot_scalar_address, 1);
-    EXPECT_EQ(run(eo::camera_shot_steps, row, 72, 0x44), 18);
+    EXPECT_EQ(run_family(eo::camera_shot_steps, row, 72, 0x44), 18);
     ASSERT_EQ(world->call_addresses(),
               (std::vector<uint32_t>{s285::interpolate_camera_shot_scalar_address, s285::start_shot_timer_b_address}));
     EXPECT_EQ(stack_words(0, 12).back(), bits(4.0f));
@@ -259,12 +259,12 @@ TEST_F(HandlerShapes84, ObjectPlacementWritesItsObjectOnlyInTheCallThatSeesTheTi
         const eo::ClockObjectPlacementRow row{0x801F6000, section, 5'500'000, 3,
                                               {constant(49.0f), word(0x12B4C), constant(49.0f)}, 6144, c.shows, 8, 9};
         world->set_clock_us(5'499'999);
-        EXPECT_EQ(run(eo::clock_object_placement, row, 24, 0x14), 8);
+        EXPECT_EQ(run_family(eo::clock_object_placement, row, 24, 0x14), 8);
         EXPECT_EQ(mem.u32(record + 4), sentinel);
         EXPECT_EQ(mem.u32(record + 0x10), sentinel);
         EXPECT_EQ(mem.u8(object + 0x22), 0x77);
         world->set_clock_us(5'500'000);
-        EXPECT_EQ(run(eo::clock_object_placement, row, 24, 0x14), 9);
+        EXPECT_EQ(run_family(eo::clock_object_placement, row, 24, 0x14), 9);
         EXPECT_EQ(world->call_addresses(), std::vector<uint32_t>{s60::event_clock_reached_us_address});
         EXPECT_EQ((std::vector<float>{mem.f32(record + 4), mem.f32(record + 8), mem.f32(record + 0xC)}),
                   (std::vector<float>{49.0f, float_at(0x12B4C), 49.0f}));
@@ -323,12 +323,12 @@ TEST_F(HandlerShapes84, ActorPlacementGatesWritesTheGivenFieldsThenPostsBetweenI
     // The guard: no object yet, then the object.
     row.gate = Gate::guard;
     reset();
-    EXPECT_EQ(run(eo::actor_placement_post, row, 32, 0x1C), 6);
+    EXPECT_EQ(run_family(eo::actor_placement_post, row, 32, 0x1C), 6);
     EXPECT_TRUE(world->call_addresses().empty());
     EXPECT_EQ(mem.u32(record + 4), sentinel);
     EXPECT_EQ(mem.u32(at(0x4E7C)), 9u);
     mem.write_u32(task2 + 0x24, object);
-    EXPECT_EQ(run(eo::actor_placement_post, row, 32, 0x1C), 7);
+    EXPECT_EQ(run_family(eo::actor_placement_post, row, 32, 0x1C), 7);
     EXPECT_EQ(world->call_addresses(), acting);
     expect_written();
     const testbench::ServiceCall& post = world->calls()[1];
@@ -340,11 +340,11 @@ TEST_F(HandlerShapes84, ActorPlacementGatesWritesTheGivenFieldsThenPostsBetweenI
     row.microseconds = 15'400'000;
     reset();
     world->set_clock_us(15'399'999);
-    EXPECT_EQ(run(eo::actor_placement_post, row, 32, 0x1C), 6);
+    EXPECT_EQ(run_family(eo::actor_placement_post, row, 32, 0x1C), 6);
     EXPECT_EQ(world->call_addresses(), std::vector<uint32_t>{s60::event_clock_reached_us_address});
     EXPECT_EQ(mem.u32(record + 4), sentinel);
     world->set_clock_us(15'400'000);
-    EXPECT_EQ(run(eo::actor_placement_post, row, 32, 0x1C), 7);
+    EXPECT_EQ(run_family(eo::actor_placement_post, row, 32, 0x1C), 7);
     std::vector<uint32_t> clocked{s60::event_clock_reached_us_address};
     clocked.insert(clocked.end(), acting.begin(), acting.end());
     EXPECT_EQ(world->call_addresses(), clocked);
@@ -354,7 +354,7 @@ TEST_F(HandlerShapes84, ActorPlacementGatesWritesTheGivenFieldsThenPostsBetweenI
     row.gate = Gate::none;
     row.next = 3;
     reset();
-    EXPECT_EQ(run(eo::actor_placement_post, row, 32, 0x1C), 3);
+    EXPECT_EQ(run_family(eo::actor_placement_post, row, 32, 0x1C), 3);
     EXPECT_EQ(world->call_addresses(), acting);
     expect_written();
 }
@@ -383,7 +383,7 @@ TEST_F(HandlerShapes84, ActorPlacementFollowsTheChainAgainForEveryStore) {
     row.fields = 1 | 4;
     row.post = motion(eo::ActorCall::Kind::motion, 0, 0x0348007A, 0, 0x100, 10.0f);
     row.next = 3;
-    EXPECT_EQ(run(eo::actor_placement_post, row, 32, 0x1C), 3);
+    EXPECT_EQ(run_family(eo::actor_placement_post, row, 32, 0x1C), 3);
     EXPECT_EQ(mem.u32(task1 + 0x24), 0x80670400u);
     EXPECT_EQ(mem.f32(second_record + 0xC), -96.0f);
 }

@@ -107,27 +107,6 @@ protected:
     // The services a test runs as written rather than recorded.
     virtual std::vector<uint32_t> live_services() const { return {}; }
 
-    // Runs a family routine as its member would run, on hostile services:
-    // the home words, sp and the ra slot of its frame; gives v0.
-    template <typename Row>
-    int32_t run(void (*family)(uint8_t*, zephr_context*, const Row&), const Row& row, uint32_t frame, uint32_t ra) {
-        ctx.r4 = 0x1234;
-        ctx.r5 = 0x5678;
-        ctx.r31 = 0xFFFFFFFF8000ABC0ull;
-        const uint32_t entry_sp = sp();
-        world->clear_log();
-        family(rdram(), &ctx, row);
-        EXPECT_EQ(sp(), entry_sp);
-        EXPECT_EQ(mem.u32(entry_sp), 0x1234u);
-        EXPECT_EQ(mem.u32(entry_sp + 4), 0x5678u);
-        EXPECT_EQ(mem.u32(entry_sp - frame + ra), 0x8000ABC0u) << "ra in a frame of " << frame;
-        return static_cast<int32_t>(ctx.r2);
-    }
-    std::vector<uint32_t> stack_words(size_t call, int count) const {
-        std::vector<uint32_t> words;
-        for (int i = 0; i < count; ++i) words.push_back(stack_word(call, i));
-        return words;
-    }
 };
 
 class Section84ActionTest : public testbench::ActionFamilyHarness {
