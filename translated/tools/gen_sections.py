@@ -33,7 +33,10 @@ not listed in that section, or one that has no trap (written, or a native).
 
 Natives (names ending in _zephr, the native patch symbols) get no trap: they
 are written in the OS services and the port glue, so a missing one is a link
-error. Every file is written only when its content changed, so touching one
+error. A function that the port's patch code replaces (replaced_by) gets a
+body that runs its replacement, so a direct call of the game's symbol and a
+call through the function map run the same code; writing it as well stops the
+generator. Every file is written only when its content changed, so touching one
 translated source recompiles at most its own section's table.
 """
 import argparse
@@ -295,10 +298,15 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons):
     traps_in = set()
     for s in sections:
         for fn in s.functions:
-            if fn.symbol in trap_symbols or fn.native or fn.symbol in defined:
+            if fn.symbol in trap_symbols or fn.native or fn.symbol in defined or fn.replaced_by is not None:
                 continue
             trap_symbols.add(fn.symbol)
             traps_in.add((s.name, fn.address))
+    for s in sections:
+        for fn in s.functions:
+            if fn.replaced_by is not None and fn.symbol in defined:
+                sys.exit('section %s address 0x%08X: %s is written, but the patch code at 0x%08X replaces it '
+                         '(a direct call would run the game\'s body)' % (s.name, fn.address, fn.symbol, fn.replaced_by))
     for section, address in sorted(reasons):
         if (section, address) not in traps_in:
             sys.exit('trap_reasons.tsv: section %s address 0x%08X: the function has no trap there '
@@ -331,6 +339,14 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons):
             total += 1
             if fn.native or fn.symbol in defined:
                 written += 1
+                continue
+            if fn.replaced_by is not None:
+                # The port's patch code stands in the game's place: a direct
+                # call of the game's symbol runs the replacement, as a call
+                # through the function map does.
+                written += 1
+                out.append('ZEPHR_FUNC void %s(uint8_t* rdram, zephr_context* ctx) { %s(rdram, ctx); }'
+                           % (fn.symbol, patch_by_address[fn.replaced_by].symbol))
                 continue
             section_traps += 1
             reason = reasons.get((s.name, fn.address))

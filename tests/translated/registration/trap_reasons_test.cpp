@@ -87,16 +87,28 @@ protected:
 
     void SetUp() override {
         std::filesystem::create_directories(folder / "manifests");
-        char sections[160];
-        std::snprintf(sections, sizeof sections, "section\trom\tram\tsize\tsize_source\n6\t0x%06X\t0x%08X\t0x%X\tstated\n",
+        char sections[200];
+        std::snprintf(sections, sizeof sections,
+                      "section\trom\tram\tsize\tsize_source\n6\t0x%06X\t0x%08X\t0x%X\tstated\n"
+                      "patch2\t0x000970\t0x80801970\t0x1900\tstated\n",
                       velquora::section_6::rom, velquora::section_6::link_address, velquora::section_6::size);
         testbench::write_text_file(folder / "manifests" / "sections.tsv", sections);
-        testbench::write_text_file(folder / "manifests" / "section_006.tsv",
-                                   "address\tsize\tname\treplaced_by\n" + hex(velquora::section_6::scheduler_init_address) +
-                                       "\t-\tscheduler_init\t\n" + hex(plain) + "\t-\tfunc_plain\t\n" + hex(named) +
-                                       "\t-\tprobe_named\t\n" + hex(native) + "\t-\tosProbe_zephr\t\n");
+        write_section_6();
+        // The port's file loader, written in this program.
+        testbench::write_text_file(folder / "manifests" / "patch2.tsv",
+                                   "address\tsize\tname\treplaced_by\n0x80803114\t-\tload_file\t\n");
         testbench::write_text_file(folder / "manifests" / "natives.tsv", "address\tname\n");
         testbench::write_text_file(folder / "objects.txt", std::filesystem::read_symlink("/proc/self/exe").string() + "\n");
+    }
+
+    // Section 6's rows; the plain function, or the written one, can be marked
+    // as replaced by the patch code at `replaced_by`.
+    void write_section_6(const std::string& plain_replaced_by = "", const std::string& written_replaced_by = "") {
+        testbench::write_text_file(folder / "manifests" / "section_006.tsv",
+                                   "address\tsize\tname\treplaced_by\n" + hex(velquora::section_6::scheduler_init_address) +
+                                       "\t-\tscheduler_init\t" + written_replaced_by + "\n" + hex(plain) +
+                                       "\t-\tfunc_plain\t" + plain_replaced_by + "\n" + hex(named) +
+                                       "\t-\tprobe_named\t\n" + hex(native) + "\t-\tosProbe_zephr\t\n");
     }
 
     static std::string symbol(uint32_t address) {
@@ -162,6 +174,38 @@ TEST_F(TrapReasonGenerator, TheTableIsRewrittenOnlyWhenItsContentChanges) {
     EXPECT_NE(std::filesystem::last_write_time(path), long_ago);
     EXPECT_NE(table().find("\"second reason\""), std::string::npos);
     EXPECT_EQ(table().find("\"first reason\""), std::string::npos);
+}
+
+// A game function that the patch code replaces gets a body that runs its
+// replacement, so a direct call and the function map run the same code, and
+// it is no trap: a reason for it is refused like one for a written function.
+TEST_F(TrapReasonGenerator, AReplacedFunctionsBodyRunsItsReplacementAndIsNoTrap) {
+    write_section_6("0x80803114");
+    write_reasons("");
+    ASSERT_EQ(generate(), 0) << errors;
+    const std::string text = table();
+    EXPECT_NE(text.find("ZEPHR_FUNC void " + symbol(plain) +
+                        "(uint8_t* rdram, zephr_context* ctx) { func_80803114_002114(rdram, ctx); }\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("    {func_80803114_002114, 0x5D000, 0x10},\n"), std::string::npos) << "the table's entry";
+    EXPECT_EQ(text.find("run_stand_in_or_trap(rdram, ctx, " + hex(plain)), std::string::npos);
+    EXPECT_NE(testbench::read_text_file(folder / "out" / "trap_report.txt").find("\n6\t3\t1\n"), std::string::npos);
+
+    write_reasons("6\t" + hex(plain) + "\tr\n");
+    EXPECT_EQ(generate(), 1);
+    EXPECT_NE(errors.find("section 6 address " + hex(plain) + ": the function has no trap"), std::string::npos)
+        << errors;
+}
+
+TEST_F(TrapReasonGenerator, AReplacedFunctionThatIsWrittenAsWellStopsTheGenerator) {
+    write_section_6("", "0x80803114");
+    write_reasons("");
+    EXPECT_EQ(generate(), 1);
+    const std::string written = symbol(velquora::section_6::scheduler_init_address);
+    EXPECT_NE(errors.find(written + " is written, but the patch code at 0x80803114 replaces it"), std::string::npos)
+        << errors;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out" / "tables" / "section_006.cpp"));
 }
 
 struct BadRow {

@@ -10,6 +10,7 @@
 #include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
 #include "testbench/overlay_sections.h"
+#include "testbench/ai_module_files.h"
 #include "velquora/section_006.h"
 #include "velquora/section_020.h"
 #include "zephr/overlays.h"
@@ -23,7 +24,8 @@ constexpr uint32_t task_a = 0x80300000, task_b = 0x80300400;  // the combatant t
 constexpr uint32_t decision = 0x80300800;                     // an AI task
 constexpr uint32_t pad = 0x80301000;
 constexpr uint32_t model_a = 0x80302000;
-constexpr uint32_t set_task_handler = 0x800058DC, load_file = 0x8000469C;
+constexpr uint32_t set_task_handler = 0x800058DC;
+constexpr uint32_t module_slot = 0x8038CFC0;
 
 class FightAiSupport : public testbench::OverlaySectionsTest {
 protected:
@@ -250,14 +252,27 @@ TEST_F(CommitDecision, WaitsWhenTheSelectorNamesItsSideOrTheOtherIsBoosted) {
 // ---- load_object_type_overlay ----
 
 struct TypeFile { uint16_t type; uint32_t file; };
-class LoadAiModule : public FightAiSupport, public testing::WithParamInterface<TypeFile> {};
+// The AI modules' files on a cartridge, read by the port's file loader.
+class LoadAiModule : public FightAiSupport, public testing::WithParamInterface<TypeFile> {
+protected:
+    void SetUp() override {
+        FightAiSupport::SetUp();
+        testbench::add_ai_module_files(cartridge);
+    }
+    testbench::TestCartridge cartridge{mem, 0x1000000};
+};
 TEST_P(LoadAiModule, LoadsTheTypesFileToTheModuleSlot) {
-    testbench::RecordingFake loader(load_file);
-    mem.write_u16(task_b + 0x36, GetParam().type);
+    const TypeFile c = GetParam();
+    mem.write_u16(task_b + 0x36, c.type);
     call(0x8022AF94, {task_b});
-    ASSERT_EQ(loader.calls().size(), 1u);
-    EXPECT_EQ(loader.calls()[0].a0, GetParam().file);
-    EXPECT_EQ(loader.calls()[0].a1, 0x8038CFC0u);
+    ASSERT_EQ(cartridge.file_loads.size(), 1u);
+    EXPECT_EQ(cartridge.file_loads[0].id, c.file);
+    EXPECT_EQ(cartridge.file_loads[0].destination, module_slot);
+    EXPECT_EQ(mem.u32(module_slot), 0x01010101u * c.file) << "the file's bytes are there";
+    // The file's module is what runs at the slot now (the loader's announcement).
+    const ::CodeSection& module = code_section(static_cast<uint16_t>(159 + 3 * (c.file - 58)));  // file 58 + k: 159 + 3k
+    EXPECT_EQ(zephr::get_function(static_cast<int32_t>(module_slot)),
+              zephr::find_function_by_rom(module.rom, module_slot));
 }
 INSTANTIATE_TEST_SUITE_P(RangeEdges, LoadAiModule, testing::Values(
     TypeFile{46, 94}, TypeFile{49, 95}, TypeFile{50, 96}, TypeFile{80, 58}, TypeFile{81, 59}, TypeFile{86, 64},
