@@ -18,6 +18,7 @@
 #include <SDL.h>
 #include <xxhash.h>
 
+#include "boot_cartridge_digests.h"
 #include "lumbrix/gbi.h"
 #include "process_test_rom.h"
 #include "program_entry.h"
@@ -25,6 +26,7 @@
 #include "rml/Elements.h"
 #include "rml/Layout.h"
 #include "virtual_pad_device.h"
+#include "testbench/boot_cartridge.h"
 #include "testbench/fill_rectangle_list.h"
 #include "testbench/idle_renderer.h"
 #include "vantrel/controllers.h"
@@ -36,6 +38,7 @@
 #include "vantrel/renderer_context.h"
 #include "vantrel/threads.h"
 #include "vantrel/time.h"
+#include "velquora/game_entry.h"
 #include "velquora/menu/config_menu.h"
 #include "velquora/menu/launcher_menu.h"
 #include "zephr/memory.h"
@@ -247,6 +250,43 @@ void test_entry(uint8_t* rdram, zephr_context* ctx) {
     vantrel::osCreateMesgQueue(rdram, to_worker_queue, to_worker_queue + 0x40, 4);
     vantrel::osCreateThread(rdram, main_thread, 2, main_entry, 0, 0x80490000, 10);
     vantrel::osStartThread(rdram, main_thread);
+}
+
+// With VQ_TEST_BOOT_CARTRIDGE the program is the game itself: the real game
+// entry and boot code over the synthetic boot cartridge, whose digests this
+// build is configured with. The one thing added is the place where the
+// cartridge's opening screen hands over (an address no section lists): it
+// says so once.
+bool boot_cartridge_mode() {
+    static const bool on = std::getenv("VQ_TEST_BOOT_CARTRIDGE") != nullptr;
+    return on;
+}
+
+void boot_stop_handler(uint8_t*, zephr_context*) {
+    static bool said = false;
+    if (!said) say("stop handler reached");
+    said = true;
+}
+
+// Runs once the boot image is in place (the registry is fresh by then).
+void map_boot_stop_handler(uint8_t*, zephr_context*) {
+    zephr::map_function(static_cast<int32_t>(testbench::boot_cartridge::stop_handler), boot_stop_handler);
+}
+
+// The cartridge's microcode cannot be the console's: the renderer's
+// detection is told its digests as those of the F3DEX2 microcode.
+void recognise_boot_microcode() {
+    namespace digests = velquora_test::boot_cartridge_digests;
+    namespace cart = testbench::boot_cartridge;
+    const Lumbrix::GBIDescription* microcode = Lumbrix::findGBIDescription("F3DEX2.fifo 2.05");
+    if (microcode == nullptr) {
+        say("no such microcode");
+        return;
+    }
+    Lumbrix::gbiTextDatabase.push_back({cart::microcode_text_hashed, digests::microcode_text_xxh3, {microcode}});
+    Lumbrix::gbiDataDatabase.push_back({cart::microcode_data_hashed, digests::microcode_data_xxh3, {microcode}});
+    Lumbrix::sortGBITable(Lumbrix::gbiTextDatabase);
+    Lumbrix::sortGBITable(Lumbrix::gbiDataDatabase);
 }
 
 class SilentRenderer : public testbench::IdleRenderer {
@@ -477,6 +517,12 @@ void update_screen_for_tests(vantrel::GfxCallbacks::GraphicsHandle handle) {
 namespace velquora::app {
 
 std::vector<zephr::GameEntry> program_games() {
+    if (boot_cartridge_mode()) {
+        zephr::GameEntry game = velquora::game_entry();
+        game.digest = velquora_test::boot_cartridge_digests::image_xxh3;
+        game.on_init_hook = map_boot_stop_handler;
+        return {game};
+    }
     zephr::GameEntry entry;
     entry.digest = zephr::rom_digest(velquora_test::process_test_rom());
     entry.internal_name = "VELQUORAVALE";
@@ -494,7 +540,9 @@ std::vector<zephr::GameEntry> program_games() {
 #ifdef VQ_TEST_BUILD_WITHOUT_DIGEST
 const char* expected_rom_sha1() { return ""; }
 #else
-const char* expected_rom_sha1() { return velquora_test::process_test_sha1; }
+const char* expected_rom_sha1() {
+    return boot_cartridge_mode() ? velquora_test::boot_cartridge_digests::image_sha1 : velquora_test::process_test_sha1;
+}
 #endif
 
 void adjust_host_tables(host::HostCallbackTables& tables) {
@@ -508,8 +556,9 @@ void adjust_host_tables(host::HostCallbackTables& tables) {
     if (std::getenv("VQ_TEST_MOD_GAME_FUNCTION") != nullptr) zephr::register_section_tables(g_mod_test_sections, 1, 1);
     // The frame and launcher runs keep the program's own renderer (and with
     // it the UI it draws).
-    const bool real_renderer =
-        std::getenv("VQ_TEST_DRAW_FRAME") != nullptr || std::getenv("VQ_TEST_REAL_RENDERER") != nullptr;
+    if (boot_cartridge_mode()) recognise_boot_microcode();
+    const bool real_renderer = std::getenv("VQ_TEST_DRAW_FRAME") != nullptr ||
+                               std::getenv("VQ_TEST_REAL_RENDERER") != nullptr || boot_cartridge_mode();
     if (!real_renderer) tables.renderer.create_render_context = create_silent_renderer;
     g_update_screen = tables.gfx.update_screen;
     tables.gfx.update_screen = update_screen_for_tests;
