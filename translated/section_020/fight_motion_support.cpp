@@ -200,7 +200,9 @@ ZEPHR_FUNC void func_80221040_5D1EA0(uint8_t* rdram, zephr_context* ctx) {
 // combatant_clear_status_and_step (state handler of a combatant task, the
 // usual end of an action): the side byte back to 0, the action's status bits
 // cleared (byte +0x30 bits 0 and 7, byte +0x31 bit 7, byte +0x38 bits 4-7),
-// then the step that picks the combatant's next state.
+// then the step that picks the combatant's next state. Bits 4-7 of +0x38 are
+// those of the byte, as for the bytes +0x30 and +0x31 and as the grab's
+// recovery clears the same four bits (byte +0x38 AND 0x0F).
 ZEPHR_FUNC void func_80222708_5D3568(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     GuestFrame frame(ctx, 0x18);
