@@ -26,10 +26,16 @@ its symbol is defined in one of the compiled objects, as nm lists them)
   tables/trap_count.cpp            the number of traps
   trap_report.txt                  written and trap counts per section
 
-manifests/trap_reasons.tsv (section, address, reason), when present, gives the
-reason why a listed function stays a trap; that trap prints it when it ends the
-program. The generator stops with an error when a row names a function that is
-not listed in that section, or one that has no trap (written, or a native).
+manifests/trap_reasons.tsv (section, address, reason, and optionally written),
+when present, gives the reason why a listed function stays a trap; that trap
+prints it when it ends the program. A row whose written cell is "partly" names
+a function that is written up to where its description stops and ends there in
+its own trap: the section header gives it that trap (`<alias>_trap()`, with
+the name, address and reason of the row). The generator stops with an error
+when a row names a function that is not listed in that section, a plain row one
+that has no trap (written, or a native), or a "partly" row one that is not
+written. The trap report lists every trap and every partly written function
+with its reason.
 
 Natives (names ending in _zephr, the native patch symbols) get no trap: they
 are written in the OS services and the port glue, so a missing one is a link
@@ -214,16 +220,35 @@ def read_trap_reasons(manifests, sections):
             sys.exit('%s: the reason is empty or holds a control character' % where)
         if (section.name, address) in reasons:
             sys.exit('%s: given twice' % where)
-        reasons[(section.name, address)] = row['reason']
+        written = row.get('written', '')
+        if written not in ('', 'partly'):
+            sys.exit('%s: the written cell is neither empty nor "partly"' % where)
+        reasons[(section.name, address)] = TrapReason(row['reason'], written == 'partly')
     return reasons
 
 
-def write_headers(args, sections, skipped, natives, unlisted):
+class TrapReason:
+    def __init__(self, text, partly):
+        self.text = text
+        self.partly = partly  # the function is written and ends in this trap where its description stops
+
+
+def display_name(fn):
+    """The name a trap prints: the symbol, with the descriptive name beside it."""
+    return fn.symbol if fn.name.startswith('func_') else '%s (%s)' % (fn.symbol, fn.name)
+
+
+def write_headers(args, sections, skipped, natives, unlisted, reasons):
     inc_dir = os.path.join(args.out, 'include', 'velquora')
     os.makedirs(inc_dir, exist_ok=True)
     for s in sections:
+        partly = [fn for fn in s.functions
+                  if (s.name, fn.address) in reasons and reasons[(s.name, fn.address)].partly]
         lines = ['// Generated from the section manifest; do not edit.',
-                 '#pragma once', '', '#include <cstdint>', '', '#include "zephr/func.h"', '']
+                 '#pragma once', '', '#include <cstdint>', '', '#include "zephr/func.h"']
+        if partly:
+            lines.append('#include "zephr/traps.h"')
+        lines.append('')
         for fn in s.functions:
             lines.append('ZEPHR_FUNC void %s(uint8_t* rdram, zephr_context* ctx);' % fn.symbol)
         lines += ['', 'namespace velquora::%s {' % s.cpp_name,
@@ -235,6 +260,11 @@ def write_headers(args, sections, skipped, natives, unlisted):
         for fn, alias in list(aliases.items()) + other_aliases(s, aliases):
             lines.append('inline constexpr zephr_func_t* %s = %s;' % (alias, fn.symbol))
             lines.append('inline constexpr uint32_t %s_address = 0x%08X;' % (alias, fn.address))
+        for fn in partly:
+            # Written up to where its description stops; it ends there in its own trap.
+            lines.append('[[noreturn]] inline void %s_trap() { zephr::unimplemented_function(%s, 0x%08X, %s); }'
+                         % (aliases.get(fn, fn.symbol), cpp_string(display_name(fn)), fn.address,
+                            cpp_string(reasons[(s.name, fn.address)].text)))
         lines += ['}  // namespace velquora::%s' % s.cpp_name, '']
         write_if_changed(os.path.join(inc_dir, s.file_stem + '.h'), '\n'.join(lines))
 
@@ -307,8 +337,13 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons):
             if fn.replaced_by is not None and fn.symbol in defined:
                 sys.exit('section %s address 0x%08X: %s is written, but the patch code at 0x%08X replaces it '
                          '(a direct call would run the game\'s body)' % (s.name, fn.address, fn.symbol, fn.replaced_by))
+    listed = {(s.name, fn.address): fn for s in sections for fn in s.functions}
     for section, address in sorted(reasons):
-        if (section, address) not in traps_in:
+        if reasons[(section, address)].partly:
+            if listed[(section, address)].symbol not in defined:
+                sys.exit('trap_reasons.tsv: section %s address 0x%08X: the function is marked written in part '
+                         'but is not written' % (section, address))
+        elif (section, address) not in traps_in:
             sys.exit('trap_reasons.tsv: section %s address 0x%08X: the function has no trap there '
                      '(it is written, a native, or listed in an earlier section)' % (section, address))
     out_dir = os.path.join(args.out, 'tables')
@@ -323,6 +358,7 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons):
     total = 0
     seen_symbols = set()
     report = []
+    trap_rows = []
     for s in sections:
         out = ['// Generated from the section manifest and the compiled translated code; do not edit.',
                '#include <cstdint>', '', '#include "zephr/section_table.h"', '#include "zephr/traps.h"',
@@ -351,10 +387,11 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons):
             section_traps += 1
             reason = reasons.get((s.name, fn.address))
             out.append('ZEPHR_FUNC void %s(uint8_t* rdram, zephr_context* ctx) '
-                       '{ zephr::run_stand_in_or_trap(rdram, ctx, 0x%08X, %s, "%s"%s); }'
-                       % (fn.symbol, fn.address, fn.symbol,
-                          fn.symbol if fn.name.startswith('func_') else '%s (%s)' % (fn.symbol, fn.name),
-                          '' if reason is None else ', ' + cpp_string(reason)))
+                       '{ zephr::run_stand_in_or_trap(rdram, ctx, 0x%08X, %s, %s%s); }'
+                       % (fn.symbol, fn.address, fn.symbol, cpp_string(display_name(fn)),
+                          '' if reason is None else ', ' + cpp_string(reason.text)))
+            trap_rows.append('%s\t0x%08X\t%s\t%s' % (s.name, fn.address, fn.name,
+                                                     'no reason given' if reason is None else reason.text))
         traps += section_traps
         report.append((s.name, written, section_traps))
         out.append('')
@@ -434,6 +471,13 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons):
     if skipped:
         lines.append('sections left out of the table for want of a ROM offset: %s'
                      % ', '.join(s.name for s in skipped))
+    lines += ['', 'the traps and why they remain:', 'section\taddress\tname\treason'] + trap_rows
+    partly_rows = ['%s\t0x%08X\t%s\t%s' % (s.name, fn.address, fn.name, reasons[(s.name, fn.address)].text)
+                   for s in sections for fn in s.functions
+                   if (s.name, fn.address) in reasons and reasons[(s.name, fn.address)].partly]
+    if partly_rows:
+        lines += ['', 'written up to where their description stops, then ending in their trap:',
+                  'section\taddress\tname\treason'] + partly_rows
     write_if_changed(os.path.join(args.out, 'trap_report.txt'), '\n'.join(lines) + '\n')
     print(summary)
     # The stamp tells the build the tables are current, whether or not a table changed.
@@ -460,7 +504,7 @@ def main():
     unlisted_path = os.path.join(args.manifests, 'unlisted_natives.tsv')
     unlisted = read_tsv(unlisted_path) if os.path.exists(unlisted_path) else []
     if args.headers:
-        write_headers(args, sections, skipped, natives, unlisted)
+        write_headers(args, sections, skipped, natives, unlisted, read_trap_reasons(args.manifests, sections))
         with open(os.path.join(args.out, 'headers.stamp'), 'w', encoding='utf-8') as f:
             f.write('current\n')
     else:

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,36 @@ TEST(TrapReasons, EveryNamedTrapEndsTheProgramWithItsNameAndReason) {
     const TrapCase notify{velquora::section_20::combatant_part_bounds_notify,
                           "func_802261CC_5D702C (combatant_part_bounds_notify)", 0x802261CC};
     expect_trap_line(notify, reason_line(notify, fight_layer));
+    const TrapCase step{velquora::section_20::combatant_step_action_state,
+                        "func_80222450_5D32B0 (combatant_step_action_state)", 0x80222450};
+    expect_trap_line(step, reason_line(step, "the next state after an action is not described"));
+    const TrapCase fight{velquora::section_20::combatant_fight_handler, "func_8021D8D0_5CE730 (combatant_fight_handler)",
+                         0x8021D8D0};
+    expect_trap_line(fight, reason_line(fight, "the fight's running state is not described"));
+}
+
+// The build's trap report: every trap of the combat overlay (section 20) is
+// listed with what is missing, and the list holds as many as the section's
+// count of traps.
+TEST(TrapReasons, EveryTrapOfTheCombatOverlaySaysWhatIsMissing) {
+    std::istringstream report(testbench::read_text_file(VQ_TRAP_REPORT));
+    std::string line;
+    int counted = -1, listed = 0;
+    enum class Part { counts, traps, after } part = Part::counts;
+    while (std::getline(report, line)) {
+        if (line == "the traps and why they remain:") {
+            part = Part::traps;
+        } else if (part == Part::traps && line.empty()) {
+            part = Part::after;
+        } else if (line.rfind("20\t", 0) == 0 && part == Part::counts) {
+            counted = std::stoi(line.substr(line.rfind('\t') + 1));
+        } else if (line.rfind("20\t", 0) == 0 && part == Part::traps) {
+            ++listed;
+            EXPECT_EQ(line.find("no reason given"), std::string::npos) << line;
+        }
+    }
+    EXPECT_GT(counted, 0);
+    EXPECT_EQ(listed, counted);
 }
 
 TEST(TrapReasons, ATrapWithoutAReasonPrintsAsBefore) {
@@ -98,6 +129,7 @@ protected:
         testbench::write_text_file(folder / "manifests" / "patch2.tsv",
                                    "address\tsize\tname\treplaced_by\n0x80803114\t-\tload_file\t\n");
         testbench::write_text_file(folder / "manifests" / "natives.tsv", "address\tname\n");
+        testbench::write_text_file(folder / "manifests" / "globals.tsv", "address\tname\tnote\n");
         testbench::write_text_file(folder / "objects.txt", std::filesystem::read_symlink("/proc/self/exe").string() + "\n");
     }
 
@@ -119,12 +151,14 @@ protected:
     }
 
     void write_reasons(const std::string& rows) {
-        testbench::write_text_file(folder / "manifests" / "trap_reasons.tsv", "section\taddress\treason\n" + rows);
+        testbench::write_text_file(folder / "manifests" / "trap_reasons.tsv", "section\taddress\treason\twritten\n" + rows);
     }
 
-    // The generator's exit status; its standard error is left in `errors`.
-    int generate() {
-        const std::string command = std::string("'") + VQ_PYTHON + "' '" + VQ_SECTION_GENERATOR + "' --tables --manifests '" +
+    // The generator's exit status (the tables step, or the headers step);
+    // its standard error is left in `errors`.
+    int generate(bool headers = false) {
+        const std::string step = headers ? "' --headers" : "' --tables";
+        const std::string command = std::string("'") + VQ_PYTHON + "' '" + VQ_SECTION_GENERATOR + step + " --manifests '" +
                                     (folder / "manifests").string() + "' --out '" + (folder / "out").string() +
                                     "' --objects '" + (folder / "objects.txt").string() + "' --patch-data '" +
                                     (folder / "none.bin").string() + "' > '" + (folder / "stdout.txt").string() +
@@ -135,6 +169,7 @@ protected:
     }
 
     std::string table() const { return testbench::read_text_file(folder / "out" / "tables" / "section_006.cpp"); }
+    std::string report() const { return testbench::read_text_file(folder / "out" / "trap_report.txt"); }
 
     testbench::TempFolder folder;
     std::string errors;
@@ -227,6 +262,10 @@ TEST_F(TrapReasonGenerator, ARowThatNamesNoTrapStopsTheGeneratorBeforeItWritesAT
          "section 6 address " + hex(plain) + ": given twice"},
         {"empty reason", "6\t" + hex(plain) + "\t\n", "section 6 address " + hex(plain) + ": the reason is empty"},
         {"not an address", "6\tplain\tr\n", "section 6 address plain: the address is not hexadecimal"},
+        {"unwritten function marked written in part", "6\t" + hex(plain) + "\tr\tpartly\n",
+         "section 6 address " + hex(plain) + ": the function is marked written in part but is not written"},
+        {"unknown written cell", "6\t" + written + "\tr\tyes\n",
+         "section 6 address " + written + ": the written cell is neither empty nor \"partly\""},
     };
     for (const BadRow& c : cases) {
         std::filesystem::remove_all(folder / "out");
@@ -236,6 +275,40 @@ TEST_F(TrapReasonGenerator, ARowThatNamesNoTrapStopsTheGeneratorBeforeItWritesAT
         EXPECT_FALSE(std::filesystem::exists(folder / "out" / "tables" / "section_006.cpp")) << c.what;
         EXPECT_FALSE(std::filesystem::exists(folder / "out" / "tables.stamp")) << c.what;
     }
+}
+
+TEST_F(TrapReasonGenerator, TheReportListsEveryTrapWithItsReasonAndThePartlyWrittenOnes) {
+    const std::string written = hex(velquora::section_6::scheduler_init_address);
+    write_reasons("6\t" + hex(plain) + "\tthe plain body is not described\n6\t" + written +
+                  "\tits last step is not described\tpartly\n");
+    ASSERT_EQ(generate(), 0) << errors;
+    const std::string text = report();
+    EXPECT_NE(text.find("\nthe traps and why they remain:\nsection\taddress\tname\treason\n"
+                        "6\t" + hex(plain) + "\tfunc_plain\tthe plain body is not described\n"
+                        "6\t" + hex(named) + "\tprobe_named\tno reason given\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nwritten up to where their description stops, then ending in their trap:\n"
+                        "section\taddress\tname\treason\n"
+                        "6\t" + written + "\tscheduler_init\tits last step is not described\n"),
+              std::string::npos)
+        << text;
+    // The written function keeps its own translation: the table holds no trap for it.
+    EXPECT_EQ(table().find("ZEPHR_FUNC void " + symbol(velquora::section_6::scheduler_init_address)), std::string::npos);
+}
+
+TEST_F(TrapReasonGenerator, APartlyWrittenFunctionGetsItsOwnTrapInTheSectionHeader) {
+    const std::string written = hex(velquora::section_6::scheduler_init_address);
+    write_reasons("6\t" + written + "\tits \"last\" step is not described\tpartly\n6\t" + hex(plain) + "\tr\n");
+    ASSERT_EQ(generate(true), 0) << errors;
+    const std::string header = testbench::read_text_file(folder / "out" / "include" / "velquora" / "section_006.h");
+    EXPECT_NE(header.find("#include \"zephr/traps.h\"\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("[[noreturn]] inline void scheduler_init_trap() { zephr::unimplemented_function(\"" +
+                          symbol(velquora::section_6::scheduler_init_address) + " (scheduler_init)\", " + written +
+                          ", \"its \\\"last\\\" step is not described\"); }\n"),
+              std::string::npos)
+        << header;
+    EXPECT_EQ(header.find("func_plain_trap"), std::string::npos) << "a plain row's trap is the table's";
 }
 
 }  // namespace

@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(Stances, StancePick, testing::Values(
 
 namespace {
 
-// Actions of 37 and above press nothing (below 37: ai_choosers_test.cpp).
+// Actions of 37 and above press nothing (below 37 the buttons end in their trap: ai_choosers_test.cpp).
 class ActionButtons : public FightAiSupport, public testing::WithParamInterface<uint8_t> {};
 TEST_P(ActionButtons, AnActionOf37OrAbovePressesNothing) {
     mem.write_u8(record_a + 0x2D9, GetParam());
@@ -375,7 +375,8 @@ INSTANTIATE_TEST_SUITE_P(Actions, ActionButtons, testing::Values(uint8_t{37}, ui
 
 TEST_F(FightAiSupport, TheSharedActionChoiceIsStillATrap) {
     EXPECT_EXIT(call_to_the_end(0x80229CE0, {decision, record_a, uint32_t{0}}), testing::ExitedWithCode(1),
-                "\\(ai_choose_action\\) at 0x80229CE0 is not implemented yet");
+                "\\(ai_choose_action\\) at 0x80229CE0 is not translated: the percentages of its rolls and the actions "
+                "they choose are not described");
 }
 
 }  // namespace

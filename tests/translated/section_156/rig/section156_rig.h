@@ -42,6 +42,7 @@
 #include "../../section_020/two_fighters_fixture.h"
 #include "testbench/fakes.h"
 #include "testbench/memory_diff.h"
+#include "velquora/section_020.h"
 
 namespace section156_rig {
 
@@ -132,9 +133,9 @@ struct Neighbours {
     testbench::PatchedEntryFake begin_presentation, end_presentation, overlay14_start;
     testbench::PatchedEntryFake part_position; // get_part_world_position: the root position + (part, 2 part, -part)
     testbench::PatchedEntryFake action_part_models, actor_action;
-    testbench::RecordingFake rumble{testbench::SectionAddress{20, 0x802254F8}};
+    // rumble_task_controller, written (it does nothing), recorded on its entry.
+    testbench::PatchedEntryFake rumble{0x802254F8, velquora::section_20::rumble_task_controller};
     testbench::RecordingFake settle_facing{testbench::SectionAddress{20, 0x80224F5C}};
-    testbench::RecordingFake clear_status{testbench::SectionAddress{20, 0x80222708}};
     testbench::RecordingFake fight{testbench::SectionAddress{20, 0x8021D8D0}};
     // set_combatant_push, recorded on its entry; a test of the push resets it.
     std::unique_ptr<testbench::RecordingFake> push;
