@@ -182,5 +182,27 @@ TEST_F(RelocatedSection63, ModuleObjectPlacementsFollowSection285) {
     EXPECT_EQ(mem.u32(0x8038D8D0), 0x0BADBAD0u);
 }
 
+// With section 285 moved too, putting entry 1 of the track-3 task's object
+// array back to the origin reads the array through section 285's word where
+// that section now stands: its kind record (+0x30) gets position 0 and yaw 0.
+TEST_F(RelocatedSection63, TheOriginResetOfEntryOneFollowsSection285) {
+    constexpr uint32_t module_base = 0x80500000, array = 0x80693000, object = 0x80693100, record = 0x80693200;
+    const ::CodeSection& shared = code_section(285);
+    evict(shared.ram, shared.size);
+    zephr::announce_load(shared.rom, module_base, shared.size);
+    ASSERT_EQ(zephr::game_section_addresses()[285], module_base);
+    mem.write_u32(0x8038D8D0, 0x0BADBAD0u);  // the link-address word names nothing
+    mem.write_u32(module_base + (0x8038D8D0 - 0x8038B7E0), array);
+    mem.write_u32(array + 4, object);
+    mem.write_u32(object + 0x30, record);
+    for (uint32_t o = 4; o < 0x10; o += 4) mem.write_f32(record + o, -1.0f);
+    mem.write_u16(record + 0x12, 0x1234);
+    EXPECT_EQ(call(here(0x801F6144)).v0_s32(), 2);
+    EXPECT_EQ((std::vector<uint32_t>{mem.u32(record + 4), mem.u32(record + 8), mem.u32(record + 0xC)}),
+              (std::vector<uint32_t>{0, 0, 0}));
+    EXPECT_EQ(mem.u16(record + 0x12), 0u);
+    EXPECT_EQ(mem.u32(0x8038D8D0), 0x0BADBAD0u);
+}
+
 }  // namespace
 }  // namespace section63
