@@ -164,6 +164,47 @@ TEST_F(TrapReasonGenerator, TheTableIsRewrittenOnlyWhenItsContentChanges) {
     EXPECT_EQ(table().find("\"first reason\""), std::string::npos);
 }
 
+// The report lists every stop: each trap of a listed function with its
+// reason (or that it is not written yet), then each named stop; the named
+// stops are declared by the headers step and given their bodies by the
+// tables step.
+TEST_F(TrapReasonGenerator, TheReportListsEveryStopAndTheNamedStopsGetTheirBodies) {
+    write_reasons("6\t" + hex(plain) + "\tthe plain body is not described\n");
+    testbench::write_text_file(folder / "manifests" / "named_stops.tsv",
+                               "# two routines without an address\nsymbol\treason\n"
+                               "velquora::probe::refresh_values\tits rule is not described\n"
+                               "settle_all\tthe \"settle\" rule is not described\n");
+    testbench::write_text_file(folder / "manifests" / "globals.tsv", "address\tname\tnote\n");
+    ASSERT_EQ(generate(), 0) << errors;
+    const std::string report = testbench::read_text_file(folder / "out" / "trap_report.txt");
+    EXPECT_NE(report.find("2 traps remain; 2 named stops without a guest address;"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nstops: 4\nsection\taddress\tfunction\treason\n"
+                          "6\t" + hex(plain) + "\t" + symbol(plain) + "\tthe plain body is not described\n"
+                          "6\t" + hex(named) + "\t" + symbol(named) + " (probe_named)\tnot written yet\n"
+                          "-\t-\tvelquora::probe::refresh_values\tits rule is not described\n"
+                          "-\t-\tsettle_all\tthe \"settle\" rule is not described\n"),
+              std::string::npos)
+        << report;
+    const std::string bodies = testbench::read_text_file(folder / "out" / "tables" / "named_stops.cpp");
+    EXPECT_NE(bodies.find("namespace velquora::probe {\n"
+                          "void refresh_values(uint8_t* rdram, zephr_context* ctx) { zephr::run_named_stand_in_or_stop(rdram, ctx, "
+                          "\"refresh_values\", \"its rule is not described\"); }\n}  // namespace velquora::probe\n"),
+              std::string::npos)
+        << bodies;
+    EXPECT_NE(bodies.find("void settle_all(uint8_t* rdram, zephr_context* ctx) { zephr::run_named_stand_in_or_stop(rdram, ctx, "
+                          "\"settle_all\", \"the \\\"settle\\\" rule is not described\"); }\n"),
+              std::string::npos)
+        << bodies;
+    const std::string headers_command = std::string("'") + VQ_PYTHON + "' '" + VQ_SECTION_GENERATOR + "' --headers --manifests '" +
+                                        (folder / "manifests").string() + "' --out '" + (folder / "out").string() + "'";
+    ASSERT_EQ(std::system(headers_command.c_str()), 0);
+    const std::string header = testbench::read_text_file(folder / "out" / "include" / "velquora" / "named_stops.h");
+    EXPECT_NE(header.find("namespace velquora::probe {\nvoid refresh_values(uint8_t* rdram, zephr_context* ctx);\n}"),
+              std::string::npos)
+        << header;
+    EXPECT_NE(header.find("\nvoid settle_all(uint8_t* rdram, zephr_context* ctx);\n"), std::string::npos) << header;
+}
+
 struct BadRow {
     const char* what;
     std::string rows;
