@@ -51,13 +51,19 @@ KEYWORDS = {'if', 'for', 'while', 'switch', 'catch', 'return', 'sizeof', 'declty
 class Index:
     """The listed functions by section."""
 
-    def __init__(self, sections, natives):
+    def __init__(self, sections, skipped, natives):
         self.sections = sections
+        # Sections without a ROM offset have no table and no function list to
+        # judge against: their own calls into their range are not judged.
+        self.unjudged = {s.number: s for s in skipped}
         self.native_addresses = {int(n['address'], 0) for n in natives}
 
     def judge(self, address, caller_section):
         """None when the address may be called, else the fault."""
         if address in self.native_addresses:
+            return None
+        own_unjudged = self.unjudged.get(caller_section)
+        if own_unjudged is not None and own_unjudged.ram <= address < own_unjudged.ram + own_unjudged.size:
             return None
         holding = [s for s in self.sections if s.ram <= address < s.ram + s.size]
         own = [s for s in holding if s.number is not None and s.number == caller_section]
@@ -373,7 +379,7 @@ def check(manifests, sources_root=None, family_calls=None):
     """The faults found, each one line naming the caller and the address."""
     sections, skipped = gen_sections.load_sections(manifests)
     natives = gen_sections.read_tsv(os.path.join(manifests, 'natives.tsv'))
-    index = Index(sections + skipped, natives)
+    index = Index(sections, skipped, natives)
     faults = check_sources(sources_root, index) if sources_root else []
     if family_calls and os.path.exists(family_calls):
         faults += check_family_calls(family_calls, index)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "section6_manifests.h"
 #include "testbench/temp_folder.h"
 #include "velquora/section_006.h"
 
@@ -36,14 +37,9 @@ protected:
     static constexpr uint32_t patch_symbol = 0x80002000;
 
     void SetUp() override {
-        std::filesystem::create_directories(folder / "manifests");
-        char sections[160];
-        std::snprintf(sections, sizeof sections, "section\trom\tram\tsize\tsize_source\n6\t0x%06X\t0x%08X\t0x%X\tstated\n",
-                      velquora::section_6::rom, velquora::section_6::link_address, velquora::section_6::size);
-        testbench::write_text_file(folder / "manifests" / "sections.tsv", sections);
-        testbench::write_text_file(folder / "manifests" / "section_006.tsv",
-                                   "address\tsize\tname\treplaced_by\n" + hex(first) + "\t0x10\tfirst_routine\t\n" + hex(second) +
-                                       "\t-\tfunc_second\t\n" + hex(native) + "\t-\tosProbe_zephr\t\n");
+        registration_test::write_section6_manifests(folder / "manifests", hex(first) + "\t0x10\tfirst_routine\t\n" + hex(second) +
+                                                                              "\t-\tfunc_second\t\n" + hex(native) +
+                                                                              "\t-\tosProbe_zephr\t\n");
         testbench::write_text_file(folder / "manifests" / "natives.tsv", "address\tname\n" + hex(patch_symbol) + "\tprobe\n");
         std::filesystem::create_directories(folder / "src" / "section_006");
     }

@@ -227,23 +227,15 @@ TEST_F(HudIndicators, TheRowPanelMakesAFrameAndAnImagePerRowAtTheParentsNextRows
     EXPECT_EQ(handler_of(t), row_panel_next);
 }
 
-}  // namespace
-
-namespace {
-
-using namespace section156_rig;
-
 // The warning banner made by its own spawner through the resident object
 // spawner and the kernel's kind-13 set-up: a screen rectangle keeps its
 // record at object word +0x30 (+0x2C stays 0), and the banner's pulse writes
 // there.
-class HudIndicatorSprites : public Section156Test {
+class HudIndicatorSprites : public HudIndicators {
 protected:
     void SetUp() override {
-        Section156Test::SetUp();
-        flag = std::make_unique<testbench::PatchedEntryFake>(velquora::section_20::overlay20_flag_23264_set_address,
-                                                             velquora::section_20::overlay20_flag_23264_set);
-        flag->script_returns({}, 1);
+        HudIndicators::SetUp();
+        warning.reset();  // the banner's own spawner runs
         // The kind-13 template: id, key, draw passes, kind.
         mem.write_u32(0x80181A84, 0x77);
         mem.write_u32(0x80181A84 + 0x04, 0x1000);
@@ -253,20 +245,12 @@ protected:
         for (uint32_t bank : {0x8017251Cu, 0x80172574u, 0x8017257Cu}) mem.write_words(bank, {0x80309A00, 0x80309A10});
         mem.write_u16(0x80309A00, 0x1111);
         for (uint32_t n = 0; n < 32; ++n) mem.write_u32(0x80309A10 + 4 * n, 0xE0000000 + n);
-        mem.write_words(descriptor, {0x00157201, 0x40, 0, 0x80300FF0, 0});
-        mem.write_u8(gs + 0x1031, 5);
     }
-    void TearDown() override {
-        flag.reset();
-        Section156Test::TearDown();
-    }
-    std::unique_ptr<testbench::PatchedEntryFake> flag;
 };
 
 TEST_F(HudIndicatorSprites, TheBannerFromItsSpawnerIsPulsedInItsSmallRecord) {
-    const uint32_t t = testbench::call_guest(rdram(), &ctx, velquora::section_6::create_task_address, {task_a, descriptor}).v0_u32();
+    const uint32_t t = indicator(0);
     ASSERT_NE(t, 0u);
-    mem.write_u8(t + 0xA8, 0);
     mem.write_u16(record_a + 0x06, 10);  // the gauge below 30: the banner pulses
     call_handler(warning_start, t);
     const uint32_t banner = mem.u32(t + 0x24);
